@@ -229,6 +229,24 @@ float Clamp01(double u) {
     return u >= 1.0 ? 1.0f : static_cast<float>(u);
 }
 
+// The coordinate of a cosine c between a normal and a light axis: folded,
+// |c| or its angle in [0, 1]; unfolded for a mirrored texture, c in [-1, 1]
+// or its angle in [0, 2].
+float FoldCoordinate(double c, bool angleDistribution, bool mirrored) {
+    if (!mirrored) {
+        double a = std::fabs(c);
+        if (angleDistribution) {
+            a = std::acos(std::min(1.0, a)) * 2.0 / kPi;
+        }
+        return Clamp01(a);
+    }
+    if (!std::isfinite(c)) {
+        return 0.0f;
+    }
+    c = std::max(-1.0, std::min(1.0, c));
+    return static_cast<float>(angleDistribution ? std::acos(c) * 2.0 / kPi : c);
+}
+
 }  // namespace
 
 double HevKrComputeHighlightsMapping::TunnelU(const double normal[3], const double p[3]) const {
@@ -334,21 +352,12 @@ bool HevKrComputeHighlightsMapping::Compute(int normalCount, const float* normal
             }
             const double x[3] = {firstAxis[0], firstAxis[1], firstAxis[2]};
             const double y[3] = {secondAxis[0], secondAxis[1], secondAxis[2]};
-            double a = std::fabs(Dot(n, x));
-            double b = std::fabs(Dot(n, y));
-            if (angleDistribution) {
-                a = std::acos(std::min(1.0, a)) * 2.0 / kPi;
-                b = std::acos(std::min(1.0, b)) * 2.0 / kPi;
-            }
-            u = Clamp01(a);
-            v = Clamp01(b);
+            u = FoldCoordinate(Dot(n, x), angleDistribution, mirroredWrap);
+            v = FoldCoordinate(Dot(n, y), angleDistribution, mirroredWrap);
             return;
         }
-        double a = std::fabs(nf[0] * m_lightF[0] + nf[1] * m_lightF[1] + nf[2] * m_lightF[2]);
-        if (angleDistribution) {
-            a = std::acos(std::min(1.0, a)) * 2.0 / kPi;
-        }
-        u = Clamp01(a);
+        u = FoldCoordinate(nf[0] * m_lightF[0] + nf[1] * m_lightF[1] + nf[2] * m_lightF[2], angleDistribution,
+                           mirroredWrap);
     };
     if (normalCount == 1) {
         float u = 0.0f;

@@ -80,6 +80,14 @@ public:
 
     Krx3DDirection firstAxis{1.0, 0.0, 0.0};
     Krx3DDirection secondAxis{0.0, 1.0, 0.0};
+    // For a display that mirrors the texture at its edges (mirrored repeat):
+    // the one-directional and grid coordinates are written without their
+    // fold, n . D itself (-1 to 1) or its angle acos(n . D) x 2/pi (0 to 2).
+    // Mirrored they show the folded value at every vertex, and across a
+    // triangle that a fold line crosses they run linearly through the fold
+    // instead of cutting off its stripes, which left a jagged band along the
+    // line where the normal turns perpendicular to the light.
+    bool mirroredWrap = false;
     bool angleDistribution = true;
     bool grid = false;
     Krx3DPoint tunnelAxisPoint{0.0, 0.0, 0.0};

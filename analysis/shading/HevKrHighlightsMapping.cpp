@@ -168,6 +168,9 @@ bool HevKrHighlightsMapping::TakeWorldFrameChange() {
 void HevKrHighlightsMapping::Configure(HevKrComputeHighlightsMapping& compute) const {
     compute = *m_compute;
     compute.angleDistribution = m_angleDistribution;
+    // The views mirror analysis textures at their edges: the coordinates go
+    // unfolded, so a triangle across a fold shows its stripes.
+    compute.mirroredWrap = true;
     if (m_tunnelMode) {
         compute.firstAxis = m_frameX;
         compute.secondAxis = m_frameY;

@@ -798,15 +798,33 @@ bool RynUIHighlightsCtrl::IsOwnResult(const HevKrFeatureInfo* object) const {
     if (object == nullptr || op == nullptr || !op->GetFeature()) {
         return false;
     }
+    const HevKrFeature& feature = *op->GetFeature();
+    // What the analysis's feature wrote: its result reference and every
+    // object its last update collected.
+    std::vector<HevKrRefPtr<HevKrFeatureInfo>> results = feature.GetResultInfoList();
     HevKrRefPtr<HevKrFeatureInfo> result;
-    op->GetFeature()->GetFeatureInfo(result);
-    if (!result) {
+    feature.GetFeatureInfo(result);
+    if (result) {
+        results.push_back(result);
+    }
+    const auto isResult = [&results](const HevKrFeatureInfo& candidate) {
+        for (const HevKrRefPtr<HevKrFeatureInfo>& own : results) {
+            if (own && own->GetObject() != nullptr && candidate.IsSameObject(own.Get())) {
+                return true;
+            }
+        }
         return false;
+    };
+    // The host's sub-feature walk yields nothing, so an object that is the
+    // result itself is compared too; otherwise a picked result would never
+    // be found.
+    if (isResult(*object)) {
+        return true;
     }
     HevKrSubFeatIterator walk(*object);
     HevKrFeatureInfo sub;
     while (walk.Next(sub)) {
-        if (sub.IsSameObject(result.Get())) {
+        if (isResult(sub)) {
             return true;
         }
     }

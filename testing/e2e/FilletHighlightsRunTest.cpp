@@ -415,6 +415,52 @@ std::string E2eTextureBits(const CRhinoView& view)
     return out;
 }
 
+// Where the analysis meshes of two faces sharing an edge part: every mesh
+// vertex lying on such an edge (within the fillet's fit tolerance, 0.01)
+// needs a vertex of the other face's mesh within half of that, or the
+// meshes leave a T-junction and a crack along the edge. Answers the misses,
+// empty when none; edges counts the shared edges looked at.
+std::string E2eSharedEdgeMisses(const CRhinoDoc& doc, int& edges)
+{
+    std::string misses;
+    edges = 0;
+    for (const CRhinoObject* object : doc.ObjectTable()) {
+        if (object->IsDeleted()) continue;
+        const ON_Brep* brep = ON_Brep::Cast(object->Geometry());
+        ON_SimpleArray<const ON_Mesh*> meshes;
+        if (brep == nullptr || object->GetMeshes(ON::analysis_mesh, meshes) != brep->m_F.Count()) continue;
+        for (int ei = 0; ei < brep->m_E.Count(); ++ei) {
+            const ON_BrepEdge& edge = brep->m_E[ei];
+            if (edge.m_ti.Count() != 2) continue;
+            const int fa = brep->m_T[edge.m_ti[0]].Face()->m_face_index;
+            const int fb = brep->m_T[edge.m_ti[1]].Face()->m_face_index;
+            if (fa == fb) continue;
+            ++edges;
+            for (const auto& pair : {std::make_pair(fa, fb), std::make_pair(fb, fa)}) {
+                const ON_Mesh& from = *meshes[pair.first];
+                const ON_Mesh& to = *meshes[pair.second];
+                int missed = 0;
+                double worst = 0.0;
+                for (int i = 0; i < from.m_V.Count(); ++i) {
+                    const ON_3dPoint p(from.m_V[i].x, from.m_V[i].y, from.m_V[i].z);
+                    double t = 0.0;
+                    if (!edge.GetClosestPoint(p, &t) || edge.PointAt(t).DistanceTo(p) > 0.01) continue;
+                    double nearest = 1e300;
+                    for (int j = 0; j < to.m_V.Count(); ++j)
+                        nearest = std::min(nearest, p.DistanceTo(ON_3dPoint(to.m_V[j].x, to.m_V[j].y, to.m_V[j].z)));
+                    if (nearest > 0.005) ++missed;
+                    worst = std::max(worst, nearest);
+                }
+                if (missed > 0)
+                    misses += "edge " + std::to_string(ei) + ": " + std::to_string(missed) + " points of face " +
+                              std::to_string(pair.first) + " have none of face " + std::to_string(pair.second) +
+                              " within 0.005 (farthest " + std::to_string(worst) + ")\n";
+            }
+        }
+    }
+    return misses;
+}
+
 // Compares a screenshot's text with its golden: the same lines, the same
 // words, numbers equal within 1e-6 (relative above 1). Answers the first
 // difference, empty when none.
@@ -776,6 +822,11 @@ enum class E2eChecks {
             E2eCheckDefinition(5.0, report, "after the redo");
         } else if (what == "screenshot stripes50") {
             stripesBits = E2eTextureBits(*d->ActiveView());
+            int sharedEdges = 0;
+            const std::string misses = E2eSharedEdgeMisses(*d, sharedEdges);
+            report.Check(sharedEdges >= 2, "the analysed fillet has " + std::to_string(sharedEdges) +
+                                               " edges between two faces");
+            report.Check(misses.empty(), "the analysis meshes part along shared edges:\n" + misses);
             report.Check(!stripesBits.empty(), "the stripes drew no textured mesh");
             E2eStripeTexture(*d->ActiveView(), stripes50);
         } else if (what == "screenshot stripes25") {

@@ -608,3 +608,97 @@ TEST(HighlightTextureFile, AFailedWriteIsReportedAndRetried) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- mirrored wrap
+
+namespace {
+
+// What a display with mirrored repeat samples for a coordinate: the texture
+// position in [0, 1] (written from the wrap rule, not from the mapping).
+double HighlightMirrorSample(double s) {
+    const double whole = std::floor(s);
+    const double part = s - whole;
+    return (static_cast<long long>(whole) % 2 != 0) ? 1.0 - part : part;
+}
+
+void HighlightUnitNormal(double theta, double phi, float n[3]) {
+    n[0] = static_cast<float>(std::sin(theta) * std::cos(phi));
+    n[1] = static_cast<float>(std::sin(theta) * std::sin(phi));
+    n[2] = static_cast<float>(std::cos(theta));
+}
+
+}  // namespace
+
+// Unfolded, every coordinate shows through the mirror the folded value of
+// the same normal, in each lighting the fold concerns.
+TEST(HighlightMapping, MirroredCoordinatesShowTheFoldedValue) {
+    for (const bool grid : {false, true}) {
+        for (const bool angle : {false, true}) {
+            SCOPED_TRACE(std::string(grid ? "grid" : "one direction") + (angle ? ", angle" : ", cosine"));
+            HevKrComputeHighlightsMapping folded;
+            ASSERT_TRUE(folded.SetLightDirection(Krx3DVector(0.3, -0.5, 0.8)));
+            folded.grid = grid;
+            folded.angleDistribution = angle;
+            folded.firstAxis = Krx3DDirection(0.6, 0.8, 0.0);
+            folded.secondAxis = Krx3DDirection(0.0, 0.0, 1.0);
+            HevKrComputeHighlightsMapping mirrored = folded;
+            mirrored.mirroredWrap = true;
+            std::vector<float> normals;
+            for (int i = 0; i <= 36; ++i) {
+                for (int j = 0; j < 24; ++j) {
+                    float n[3];
+                    HighlightUnitNormal(kHighlightTexturePi * i / 36.0, 2.0 * kHighlightTexturePi * j / 24.0, n);
+                    normals.insert(normals.end(), n, n + 3);
+                }
+            }
+            const int count = static_cast<int>(normals.size() / 3);
+            std::vector<float> a(2 * static_cast<std::size_t>(count)), b(a.size());
+            ASSERT_TRUE(folded.Compute(count, normals.data(), count, normals.data(), a.data()));
+            ASSERT_TRUE(mirrored.Compute(count, normals.data(), count, normals.data(), b.data()));
+            for (std::size_t k = 0; k < a.size(); ++k) {
+                ASSERT_NEAR(HighlightMirrorSample(b[k]), a[k], 2e-6) << "coordinate " << k;
+            }
+        }
+    }
+}
+
+// Along an edge whose two normals lie on either side of the line where the
+// normal turns perpendicular to the light, the display interpolates the
+// vertices' coordinates. Mirrored, the interpolated value matches the value
+// of the surface's own normal along the edge to second order; folded
+// coordinates lose the fold and miss by the edge's first-order turn.
+TEST(HighlightMapping, AnEdgeAcrossTheFoldInterpolatesThroughIt) {
+    for (const bool angle : {false, true}) {
+        SCOPED_TRACE(angle ? "angle" : "cosine");
+        HevKrComputeHighlightsMapping folded;
+        ASSERT_TRUE(folded.SetLightDirection(Krx3DVector(0.0, 0.0, 1.0)));
+        folded.angleDistribution = angle;
+        HevKrComputeHighlightsMapping mirrored = folded;
+        mirrored.mirroredWrap = true;
+        // The normal turns from 80 to 100 degrees off the light (the fold
+        // at 90), an edge of a fine mesh turning 20 degrees at most.
+        const double from = 80.0 * kHighlightTexturePi / 180.0, to = 100.0 * kHighlightTexturePi / 180.0;
+        float ends[6];
+        HighlightUnitNormal(from, 0.4, ends);
+        HighlightUnitNormal(to, 0.4, ends + 3);
+        float fa[4], ma[4];
+        ASSERT_TRUE(folded.Compute(2, ends, 2, ends, fa));
+        ASSERT_TRUE(mirrored.Compute(2, ends, 2, ends, ma));
+        double worstFolded = 0.0, worstMirrored = 0.0;
+        for (int k = 0; k <= 20; ++k) {
+            const double t = k / 20.0;
+            float n[3];
+            HighlightUnitNormal(from + t * (to - from), 0.4, n);
+            // The true value: the folded coordinate of the normal itself.
+            float truth[2];
+            ASSERT_TRUE(folded.Compute(1, n, 1, n, truth));
+            const double shownFolded = (1 - t) * fa[0] + t * fa[2];
+            const double shownMirrored = HighlightMirrorSample((1 - t) * ma[0] + t * ma[2]);
+            worstFolded = std::max(worstFolded, std::fabs(shownFolded - truth[0]));
+            worstMirrored = std::max(worstMirrored, std::fabs(shownMirrored - truth[0]));
+        }
+        // A stripe at density 50 is 0.02 wide.
+        EXPECT_LT(worstMirrored, 0.002);
+        EXPECT_GT(worstFolded, 0.1);
+    }
+}

@@ -241,7 +241,10 @@ QOpenGLTexture* GlReplay::Texture(const CRhinoDib* dib)
     auto texture = std::make_unique<QOpenGLTexture>(image, QOpenGLTexture::DontGenerateMipMaps);
     texture->setMinificationFilter(QOpenGLTexture::Linear);
     texture->setMagnificationFilter(QOpenGLTexture::Linear);
-    texture->setWrapMode(QOpenGLTexture::Repeat);
+    // Mirrored at the edges: the analysis mappings write coordinates that run
+    // on past a fold of their stripes (see HevKrComputeHighlightsMapping::
+    // mirroredWrap), and the mirror shows them folded back.
+    texture->setWrapMode(QOpenGLTexture::MirroredRepeat);
     QOpenGLTexture* raw = texture.get();
     m_textures[dib] = std::move(texture);
     return raw;

@@ -147,7 +147,12 @@ TEST_F(HighlightsTest, CylinderFollowsTheClosedFormWithAndWithoutAngleDistributi
             if (angle) {
                 c = std::acos(std::min(1.0, c)) / (kPi / 2);
             }
-            EXPECT_NEAR(out[2 * i], c, 2e-6) << "vertex " << i << " angle " << angle;
+            // The views mirror the texture at its edges: the coordinate goes
+            // unfolded and shows the folded value.
+            const double whole = std::floor(out[2 * i]);
+            const double part = out[2 * i] - whole;
+            const double shown = static_cast<long long>(whole) % 2 != 0 ? 1.0 - part : part;
+            EXPECT_NEAR(shown, c, 2e-6) << "vertex " << i << " angle " << angle;
         }
     }
 }

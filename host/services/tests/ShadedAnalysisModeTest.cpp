@@ -5,7 +5,9 @@
 #include <omp.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -490,3 +492,72 @@ TEST_F(ShadedAnalysisMode, TheProgressWindowOfTheInterfaceFollowsAndCancelsTheLo
 }
 
 }  // namespace
+
+// What the views show inside every triangle of the real analysis meshes: the
+// vertex coordinates interpolated at the triangle's middle and sampled with
+// the mirror at the texture's edges, against the value of the face's own
+// normal there (the surface evaluated at the middle's surface parameters,
+// folded as the stripes are: |n . D| or its angle). The light is tilted, so
+// the line where the cylinder's normal turns perpendicular to it runs through
+// the mesh; triangles across it showed a cut-off stripe before.
+TEST_F(ShadedAnalysisMode, StripesInsideEveryTriangleFollowTheSurfaceAcrossTheFold) {
+    for (const bool angle : {false, true}) {
+        SCOPED_TRACE(angle ? "angle distribution" : "cosine");
+        auto mapping = HevKrHighlightsMapping::Create();
+        const double s3 = 1.0 / std::sqrt(3.0), s2 = 1.0 / std::sqrt(2.0);
+        const Krx3DDirection light(s3, s3, s3);
+        mapping->SetFrame(Krx3DDirection(s2, -s2, 0.0), light, false, true);
+        mapping->SetAngleDistribution(angle);
+        auto material = Material(objects[0], true, mapping.Get());
+        auto& mode = HevKrShadedAnalysisModeImpl::GetInstance();
+        mode.Remesh(material.Get(), Parameters(0.01), nullptr);
+        mode.ApplyMappingsAll(nullptr);
+        int acrossTheFold = 0;
+        // The worst miss in the triangles across the fold.
+        double worstAcross = 0.0;
+        for (std::size_t k = 0; k < objects.size(); ++k) {
+            const ON_Brep* brep = ON_Brep::Cast(objects[k]->Geometry());
+            ASSERT_NE(brep, nullptr);
+            std::vector<ON_Mesh*> meshes;
+            HevKrShadedAnalysisModeImpl::GetAnalysisMeshes(*objects[k], meshes);
+            ASSERT_EQ(static_cast<int>(meshes.size()), brep->FaceCount());
+            for (int fi = 0; fi < brep->FaceCount(); ++fi) {
+                const ON_Mesh& mesh = *meshes[static_cast<std::size_t>(fi)];
+                const ON_BrepFace& face = brep->m_F[fi];
+                ASSERT_EQ(mesh.m_S.Count(), mesh.m_V.Count());
+                ASSERT_EQ(mesh.m_T.Count(), mesh.m_V.Count());
+                for (int t = 0; t < mesh.m_F.Count(); ++t) {
+                    const int* vi = mesh.m_F[t].vi;
+                    double u = 0.0, v = 0.0, s = 0.0;
+                    double lowest = 1e9, highest = -1e9;
+                    for (int c = 0; c < 3; ++c) {
+                        u += mesh.m_S[vi[c]].x / 3.0;
+                        v += mesh.m_S[vi[c]].y / 3.0;
+                        s += mesh.m_T[vi[c]].x / 3.0;
+                        const ON_3fVector& n = mesh.m_N[vi[c]];
+                        const double d = n.x * light[0] + n.y * light[1] + n.z * light[2];
+                        lowest = std::min(lowest, d);
+                        highest = std::max(highest, d);
+                    }
+                    ON_3dPoint p;
+                    ON_3dVector n;
+                    ASSERT_TRUE(face.SurfaceOf()->EvNormal(u, v, p, n));
+                    if (face.m_bRev) n = -n;
+                    double truth = std::fabs(n.x * light[0] + n.y * light[1] + n.z * light[2]);
+                    if (angle) truth = std::acos(std::min(1.0, truth)) * 2.0 / 3.14159265358979323846;
+                    const double whole = std::floor(s);
+                    const double shown = static_cast<long long>(whole) % 2 != 0 ? 1.0 - (s - whole) : s - whole;
+                    if (lowest < 0.0 && highest > 0.0) {
+                        worstAcross = std::max(worstAcross, std::fabs(shown - truth));
+                        ++acrossTheFold;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(acrossTheFold, 10);
+        // A stripe at density 50 spans 0.02 of the coordinate; a triangle
+        // across the fold with its coordinates folded missed by about that.
+        EXPECT_LT(worstAcross, 0.005);
+        HevKrShadedAnalysisModeImpl::Destroy();
+    }
+}

@@ -19,7 +19,16 @@
 #include "interaction/controllers/RynUIHighlightsCtrl.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/HevKrTmpDataElement.h"
+#include "framework/HevKrErrorMessage.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrModelAccess.h"
+#include "model/document/HevKrPartDocumentImpl.h"
+#include "model/document/tests/LiveObjects.h"
 #include "model/document/tests/StandInDocument.h"
+#include "model/features/HevKrFeature.h"
+#include "model/features/HevKrPartDocument.h"
+#include "topology/HevKrONObjectBridges.h"
+#include "topology/HevKrTopBody.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
@@ -362,3 +371,103 @@ TEST_F(HighlightsControllerTest, TheTunnelIsA64SegmentCircleAroundTheDirection) 
 }
 
 }  // namespace
+
+namespace {
+
+// Gives the object a name the user would see in the message.
+void HighlightsControllerRename(CRhinoDoc& doc, const CRhinoObject* object, const char16_t* name) {
+    ON_3dmObjectAttributes attributes = object->Attributes();
+    ASSERT_TRUE(attributes.SetName(ON_wString(name), false));
+    ASSERT_TRUE(doc.ModifyObjectAttributes(CRhinoObjRef(object), attributes, false));
+}
+
+// The messages of at least kind 3 the user is shown or that wait to be
+// shown.
+class HighlightsControllerMessages : public HevKrEventSubscriber {
+public:
+    void On(HevKrErrorMessageEvent& event, HevKrEventSender&, int) {
+        for (const auto& m : event.GetMessages()) {
+            shown.push_back(m);
+        }
+    }
+    std::vector<HevKrRefPtr<HevKrErrorMessage>> All() const {
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> all = shown;
+        HevKrErrorMsgHandler::Instance()->CollectMessages(3, all);
+        return all;
+    }
+    void Clear() {
+        shown.clear();
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+    }
+    std::vector<HevKrRefPtr<HevKrErrorMessage>> shown;
+};
+
+std::vector<const CRhinoObject*> HighlightsControllerObjectsOf(HevKrFeatureInput* input) {
+    std::vector<const CRhinoObject*> objects;
+    for (const HevKrRefPtr<HevKrFeatureInfo>& info : input->GetFeatureInfos(false, false)) {
+        objects.push_back(info ? info->GetObject() : nullptr);
+    }
+    return objects;
+}
+
+}  // namespace
+
+// The analysis's feature writes a real result object into the document; the
+// user picks it into "Input" together with two other objects: it is taken out
+// again, the others keep their order, the analysed objects follow, and the
+// error names the object.
+TEST_F(HighlightsControllerTest, ItsOwnResultPickedIntoInputIsRemovedAndNamed) {
+    HevKrModelAccess::ReleaseInstance();
+    auto document = HevKrMakeRef<HevKrPartDocument>(HevKrMakeRef<HevKrPartDocumentImpl>(Doc()));
+    auto feature = HevKrMakeRef<HevKrFeature>(HevKrWString(u"HevKrXHighlights"), document.Get(), false);
+    OrvaneTestBreps::Twins box = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
+    HevKrRefPtr<HevKrTopBody> body = MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(new ON_Brep(*box.brep)));
+    ASSERT_TRUE(feature->CreateResult(body.Get(), false, 1));
+    const CRhinoObject* result = LiveObjects(*Doc()).back();
+    ASSERT_TRUE(feature->Update(nullptr, true));
+    ASSERT_EQ(feature->GetResultInfoList().size(), 1u);
+    HighlightsControllerRename(*Doc(), result, u"Stripes of the fillet");
+    m_op->SetFeature(feature);
+
+    const CRhinoObject* floor = AddPlaneSurface(TiltedPlane());
+    const CRhinoObject* post = AddBox();
+    ASSERT_NE(floor, nullptr);
+    ASSERT_NE(post, nullptr);
+    auto* input = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(HighlightsControllerW(u"Input")).Get());
+    auto* surface = dynamic_cast<HevKrFeatureInput*>(Group()->FindParameter(HighlightsControllerW(u"Surface")).Get());
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(surface, nullptr);
+
+    auto messages = HevKrMakeRef<HighlightsControllerMessages>();
+    messages->Subscribe(HevKrErrorMsgHandler::Instance().Get(), HevKrErrorMessageEvent(), &HighlightsControllerMessages::On, 0);
+    // Without the result among them, a pick stays whole and nothing is said.
+    messages->Clear();
+    input->SetFeatureInfos({HevKrFeatureInfo::FromObject(floor), HevKrFeatureInfo::FromObject(post)});
+    Change(u"Input");
+    EXPECT_EQ(HighlightsControllerObjectsOf(input), (std::vector<const CRhinoObject*>{floor, post}));
+    EXPECT_TRUE(messages->All().empty());
+
+    input->SetFeatureInfos({HevKrFeatureInfo::FromObject(floor), HevKrFeatureInfo::FromObject(result),
+                            HevKrFeatureInfo::FromObject(post)});
+    Change(u"Input");
+    EXPECT_EQ(HighlightsControllerObjectsOf(input), (std::vector<const CRhinoObject*>{floor, post}));
+    EXPECT_EQ(HighlightsControllerObjectsOf(surface), (std::vector<const CRhinoObject*>{floor, post}));
+    const std::vector<HevKrRefPtr<HevKrErrorMessage>> said = messages->All();
+    ASSERT_EQ(said.size(), 1u);
+    const HevKrRefPtr<HevKrErrorMessage>& message = said[0];
+    EXPECT_STREQ(message->GetId(), "SelectedFeatureContainsShadedAnalysis");
+    EXPECT_STREQ(message->GetGroup(), "ZorHighlightsDlgWnd");
+    EXPECT_EQ(message->GetKind(), 3);
+    ASSERT_EQ(message->GetArgumentCount(), 1);
+    EXPECT_EQ(message->GetArgumentList()[0], HighlightsControllerW(u"Stripes of the fillet"));
+
+    // The same object picked by another analysis is no result of it: kept.
+    m_op->SetFeature(HevKrMakeRef<HevKrFeature>(HevKrWString(u"HevKrXHighlights"), document.Get(), false));
+    messages->Clear();
+    input->SetFeatureInfos({HevKrFeatureInfo::FromObject(result)});
+    Change(u"Input");
+    EXPECT_EQ(HighlightsControllerObjectsOf(input), (std::vector<const CRhinoObject*>{result}));
+    EXPECT_TRUE(messages->All().empty());
+    messages->UnsubscribeAll();
+    HevKrModelAccess::ReleaseInstance();
+}

@@ -138,23 +138,25 @@ bool MeshFaces(const ON_Brep& brep, const ON_MeshParameters& parameters, ON_Simp
         ShapeIndexMaps maps;
         if (!ToShape(brep, std::max(1.0e-3, std::min(sag, 1.0e-2)), shape, &maps)) return false;
         if (maps.faces.size() != static_cast<std::size_t>(brep.m_F.Count())) return false;
+        // Serial and absolute sag. Left alone, the mesher widens a face's
+        // deflection to twice the largest tolerance of its edges and vertices
+        // (the conversion tolerance, which may reach the sag), so triangles next
+        // to the trims could sit up to twice the sag off the surface: the faces
+        // keep the sag asked for. The shape is meshed as a whole, so that two
+        // faces sharing an edge take the same points along it and their meshes
+        // meet without T-junctions.
+        IMeshTools_Parameters params;
+        params.Deflection = sag;
+        params.DeflectionInterior = sag;
+        params.Angle = angle;
+        params.Relative = false;
+        params.InParallel = false;
+        params.ForceFaceDeflection = true;
+        BRepMesh_IncrementalMesh mesher(shape, params);
+        if (!mesher.IsDone()) return false;
         for (int fi = 0; fi < brep.m_F.Count(); ++fi) {
             const TopoDS_Face& f = maps.faces[static_cast<std::size_t>(fi)];
             if (f.IsNull()) return false;
-            // Serial and absolute sag. Left alone, the mesher widens a face's
-            // deflection to twice the largest tolerance of its edges and vertices
-            // (the conversion tolerance, which may reach the sag), so triangles next
-            // to the trims could sit up to twice the sag off the surface: the face
-            // keeps the sag asked for.
-            IMeshTools_Parameters params;
-            params.Deflection = sag;
-            params.DeflectionInterior = sag;
-            params.Angle = angle;
-            params.Relative = false;
-            params.InParallel = false;
-            params.ForceFaceDeflection = true;
-            BRepMesh_IncrementalMesh mesher(f, params);
-            if (!mesher.IsDone()) return false;
             std::unique_ptr<ON_Mesh> m(FaceMesh(brep.m_F[fi], f));
             if (!m) return false;
             made.push_back(std::move(m));

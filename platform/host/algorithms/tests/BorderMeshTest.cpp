@@ -252,6 +252,58 @@ TEST(BorderMesh, BadParametersAndBrepsFailAndLeaveTheOutputAlone)
     EXPECT_EQ(out.list.Count(), 1 + box->FaceCount());
 }
 
+// Two faces that share an edge put the same points along it: every vertex of
+// one face's mesh that lies on a shared edge has a vertex of the other face's
+// mesh at its place, so the meshes meet without T-junctions or cracks.
+TEST(BorderMesh, FacesSharingAnEdgeMeetAtTheSamePointsAlongIt)
+{
+    int sharedEdgesChecked = 0;
+    for (BorderMeshCase& c : BorderMeshCases()) {
+        SCOPED_TRACE(c.name);
+        const ON_Brep& brep = *c.brep;
+        ON_MeshParameters mp;
+        ON_BoundingBox box;
+        ASSERT_TRUE(brep.GetBoundingBox(box));
+        const double size = box.Diagonal().Length();
+        mp.m_tolerance = 0.0005 * size;
+        mp.m_refine_angle = 10.0 * ON_PI / 180.0;
+        Meshes m;
+        ASSERT_TRUE(zh::MeshBrepFaces(brep, mp, m.list));
+        ASSERT_EQ(m.list.Count(), brep.FaceCount());
+        for (int ei = 0; ei < brep.m_E.Count(); ++ei) {
+            const ON_BrepEdge& edge = brep.m_E[ei];
+            if (edge.m_ti.Count() != 2) continue;
+            const int fa = brep.m_T[edge.m_ti[0]].Face()->m_face_index;
+            const int fb = brep.m_T[edge.m_ti[1]].Face()->m_face_index;
+            if (fa == fb) continue;
+            ++sharedEdgesChecked;
+            for (const auto& pair : {std::make_pair(fa, fb), std::make_pair(fb, fa)}) {
+                const ON_Mesh& from = *m.list[pair.first];
+                const ON_Mesh& to = *m.list[pair.second];
+                int onEdge = 0, unmatched = 0;
+                double worst = 0.0;
+                for (int i = 0; i < from.m_V.Count(); ++i) {
+                    const ON_3dPoint p(from.m_V[i].x, from.m_V[i].y, from.m_V[i].z);
+                    double t = 0.0;
+                    if (!edge.GetClosestPoint(p, &t) || edge.PointAt(t).DistanceTo(p) > 1e-4 * size) continue;
+                    ++onEdge;
+                    double nearest = std::numeric_limits<double>::max();
+                    for (int j = 0; j < to.m_V.Count(); ++j) {
+                        nearest = std::min(nearest, p.DistanceTo(ON_3dPoint(to.m_V[j].x, to.m_V[j].y, to.m_V[j].z)));
+                    }
+                    worst = std::max(worst, nearest);
+                    unmatched += nearest > 1e-5 * size;
+                }
+                EXPECT_GT(onEdge, 1) << "edge " << ei << " of face " << pair.first;
+                EXPECT_EQ(unmatched, 0) << "edge " << ei << ": " << unmatched << " of face " << pair.first
+                                        << "'s points along it have no point of face " << pair.second
+                                        << " there (farthest " << worst << ")";
+            }
+        }
+    }
+    EXPECT_GT(sharedEdgesChecked, 10);
+}
+
 TEST(BorderMesh, PreparedResultStillWins)
 {
     auto box = bordertest::Box(1.0, 1.0, 1.0);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QFormLayout>
+#include <QImage>
 #include <QTabWidget>
 #include <QTest>
 #include <QPushButton>
@@ -390,6 +391,29 @@ TEST_F(QtFilletDialogTest, TheRadiusTextRenamesTheThirdRowOfTheFirstPage)
         Group()->SetWString(HevKrWString(u"RadiusText"), HevKrWString(text));
         EXPECT_EQ(label->text(), QString::fromUtf16(text)) << "shown as it stands, no number formatting";
     }
+}
+
+// The two buttons that create a fillet curve show pictures of their own:
+// both draw something, and not the same.
+TEST_F(QtFilletDialogTest, TheTwoCreateCurveButtonsShowDifferentPictures)
+{
+    CmdDlgFillet* qt = StartFillet();
+    ASSERT_NE(qt, nullptr);
+    QImage pictures[2];
+    int index = 0;
+    for (const char* name : {"toolButtonCreateFilletCurve1", "toolButtonCreateFilletCurve2"}) {
+        auto* button = qt->findChild<QToolButton*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_FALSE(button->icon().isNull()) << name;
+        QImage picture = button->icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(picture.isNull()) << name;
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) drawn += qAlpha(picture.pixel(x, y)) > 0;
+        EXPECT_GT(drawn, 100) << name << " draws almost nothing";
+        pictures[index++] = picture;
+    }
+    EXPECT_NE(pictures[0], pictures[1]);
 }
 
 // The individual-lengths button is inverted: checked while the two lengths
