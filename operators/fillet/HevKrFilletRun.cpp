@@ -415,12 +415,24 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     firstAttempt = true;
 
     RunLists lists;
+    const KrxWire* guide = spineWire.Get();
     ComputeFilletSegments(lists.segments, lists.junctionFlags, lists.transitions, lists.closed,
                           lists.referenceLength, lists.directionA, lists.directionB, lists.gapSegments, lists.faces1,
                           lists.faces2);
     if (lists.segments.empty()) {
         timer.reset();
         return false;
+    }
+    // An implicit spine that the spine fillet put in place becomes the
+    // operator's spine, so that the spine correction bends the spine the
+    // chain was computed along.
+    if (arcOrientationMode > 0 && orthogonalMode > 0 && !spineInput && spineSource == 2 && spineWire &&
+        spineWire.Get() != guide) {
+        if (HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(support1.Get())) {
+            HevKrRefPtr<HevKrTopBody> body =
+                factory->CreateBodyFromWire(config.Get(), spineWire, true, assembleTolerance, 0.001);
+            if (body) spineInput2 = HevKrRefPtr<HevKrTopObject>(body);
+        }
     }
     if (CorrectSpine(lists) && lists.segments.empty()) {
         timer.reset();

@@ -307,13 +307,13 @@ TEST_F(FilletSpineCorrection, TheBicubicPairsFilletAlongTheCorrectedSpineIsTheRo
     EXPECT_LT(w.angle, kSpineNormalTolerance);
 }
 
-// Without arc orientation or orthogonal mode, or without a spine, the stage
-// sets no plane and the spine stays the one given.
-TEST_F(FilletSpineCorrection, TheStageRunsOnlyWithBothModesAndASpine) {
+// Without arc orientation or orthogonal mode the stage sets no plane and
+// the spine stays the one given (none, or the caller's).
+TEST_F(FilletSpineCorrection, TheStageRunsOnlyWithBothModes) {
     struct Case {
         int arcOrientation, orthogonal;
         bool spine;
-    } cases[] = {{0, 3, true}, {1, 0, true}, {1, 3, false}};
+    } cases[] = {{0, 3, true}, {1, 0, true}, {0, 3, false}, {1, 0, false}};
     for (const Case& c : cases) {
         fillet_pairs::Supports p = fillet_pairs::Planes(100.0);
         HevKrRefPtr<SpineCorrectionRun> op = SpineCorrectionOperator(p, 5.0);
@@ -361,4 +361,34 @@ TEST_F(FilletSpineCorrection, ASpineAgainstTheChainIsRebuiltUnbent) {
     for (double f : {0.2, 0.5, 0.8}) {
         EXPECT_LT(SpineSampledDistance(*op->spineWire, SpinePointAt(*HevKrMakeRef<KrxWire>(pieces), 0, f)), 1e-6);
     }
+}
+
+// Without a spine of the caller's, the implicit spine that the spine fillet
+// builds is the one corrected, and the fillet along it stays the rolling
+// ball's.
+TEST_F(FilletSpineCorrection, TheImplicitSpineIsCorrectedWhenNoSpineIsGiven) {
+    fillet_pairs::Supports p = fillet_pairs::Planes(100.0);
+    HevKrRefPtr<SpineCorrectionRun> op = SpineCorrectionOperator(p, 5.0);
+    op->SetBoundaryConditions(false, 0, false, false, 0, false, 1.0);
+    op->SetOrientationsAndKind(p.sign1, p.sign2, 0, 1, 3, 2);
+    int trimmed = -1;
+    ASSERT_TRUE(op->Run(trimmed));
+    EXPECT_EQ(trimmed, 3);
+    EXPECT_EQ(op->spinePlanes.size(), 2u);
+    EXPECT_EQ(op->recomputeFlag, 0);
+    ASSERT_TRUE(op->spineWire);
+    // Extended by 10 beyond the planes at x = 0 and 100.
+    const KrxWire& spine = *op->spineWire;
+    const int last = spine.GetCurveCount() - 1;
+    double x0 = SpinePointAt(spine, 0, 0.0)[0], x1 = SpinePointAt(spine, last, 1.0)[0];
+    if (x0 > x1) std::swap(x0, x1);
+    EXPECT_NEAR(x0, -10.0, 0.05);
+    EXPECT_NEAR(x1, 110.0, 0.05);
+    SpineWorst w;
+    for (const auto& s : op->fitted) SpineCheckRails(*s, p, 5.0, w);
+    EXPECT_GT(w.stations, 0);
+    EXPECT_LT(w.contact, kSpineApprox);
+    EXPECT_LT(w.circle, kSpineApprox);
+    EXPECT_LT(w.centre, kSpineApprox);
+    EXPECT_LT(w.angle, kSpineNormalTolerance);
 }
