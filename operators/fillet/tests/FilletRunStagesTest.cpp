@@ -31,6 +31,7 @@
 #include "framework/HevKrConfig.h"
 #include "kernel/fillets/tests/FilletPeer.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrWireBodyUtilities.h"
@@ -385,6 +386,68 @@ TEST_F(FilletRunStages, EndCurvesRunAcrossTheSurfaceFromContactToContact) {
         EXPECT_LT(xSpread, 0.01) << c.name;
         // The point's normal is the surface's there: perpendicular to x.
         EXPECT_NEAR(std::fabs(N[0]), 0.0, 1e-6) << c.name;
+    }
+}
+
+// Boundary directions that do not lie in one plane with the chord: no plane
+// section. The end curve is the blend curve in space between the contacts,
+// leaving each along its boundary direction, laid onto the fitted surface
+// by the ribbon that stands on the surface's normals: a curve in space (not
+// one in the surface's parameters) that lies on the surface, runs from G to
+// H and leaves G along the boundary direction turned into the surface's
+// tangent plane.
+TEST_F(FilletRunStages, SkewBoundaryDirectionsGiveTheSpaceBlendLaidOntoTheSurface) {
+    KeepingRun op;
+    SetCorner(op);
+    op.SetTrimOptions(0, 0, 0);
+    int trimmed = -1;
+    ASSERT_TRUE(op.Run(trimmed));
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(op.support1.Get());
+    for (int continuity : {1, 2}) {
+        auto* segment = dynamic_cast<HevKrTopFilletSegment310*>(op.segments.front()->GetChainFirst());
+        ASSERT_NE(segment, nullptr);
+        HevKrRefPtr<KrxNurbsDiPar> surface = op.surfaces[size_t(segment->GetAuxiliaryValue())];
+        Krx3DVector keep1s, keep1e, keep2s, keep2e;
+        segment->GetFirstExits(&keep1s, &keep1e);
+        segment->GetSecondExits(&keep2s, &keep2e);
+        // On the floor leaving the edge at 20 degrees off its normal.
+        const Krx3DVector skew(std::sin(20.0 * M_PI / 180.0), std::cos(20.0 * M_PI / 180.0), 0.0);
+        segment->SetFirstExits(skew, keep1e);
+        Krx3DPoint G, H, P;
+        Krx3DVector N;
+        ASSERT_TRUE(segment->GetContactPoint(true, false, true, G, nullptr));
+        ASSERT_TRUE(segment->GetContactPoint(false, false, true, H, nullptr));
+        HevKrRefPtr<HevKrTopBody> body;
+        op.CreateEndBoundaryCurve(body, factory.Get(), segment, surface, false, continuity, continuity, P, N);
+        segment->SetFirstExits(keep1s, keep1e);
+        ASSERT_TRUE(body) << continuity;
+        HevKrRefPtr<KrxWire> wire;
+        body->GetEdgeWire(wire, 0);
+        ASSERT_TRUE(wire);
+        for (int c = 0; c < wire->GetCurveCount(); ++c) {
+            EXPECT_EQ(dynamic_cast<const KrxNurbsPCurve*>(wire->GetCurves()[size_t(c)]), nullptr) << continuity;
+        }
+        Krx3DPoint start, end;
+        Krx3DVector startTangent;
+        body->GetEndPoints(start, end, &startTangent);
+        EXPECT_LT(start.DistanceTo(G), op.approxTolerance) << continuity;
+        EXPECT_LT(end.DistanceTo(H), op.approxTolerance) << continuity;
+        double off = 0.0, xSpread = 0.0;
+        for (int k = 0; k <= 20; ++k) {
+            Krx3DPoint q;
+            EvaluateAtRelativePositionOnWire(body, k / 20.0, q);
+            double uv[2] = {0, 0};
+            off = std::max(off, surface->ClosestPoint(q, uv, false));
+        }
+        EXPECT_LT(off, op.approxTolerance) << continuity;
+        // Not the section across: the skew start carries it along the edge.
+        double offArc = 0.0;
+        MeasureOnArc(body, offArc, xSpread);
+        EXPECT_GT(xSpread, 0.1) << continuity;
+        // The surface's normal at G is the floor's (0, 0, 1).
+        const Krx3DVector along = Krx3DVector(skew[0], skew[1], 0.0).GetNormalized();
+        const double turn = std::acos(std::min(1.0, std::fabs(startTangent.GetNormalized().Dot(along))));
+        EXPECT_LT(turn, 0.5 * M_PI / 180.0) << continuity;
     }
 }
 
