@@ -268,6 +268,16 @@ TEST_F(FilletSpineCorrection, TheCorrectedSpineMeetsThePlanesNormallyAndStaysTan
             EXPECT_LT(SpineSampledDistance(*original, SpinePointAt(corrected, joint, 1.0)), 0.3);
         }
 
+        // The caller's spine body itself is left as it was.
+        HevKrRefPtr<KrxWire> given;
+        HevKrRefPtr<HevKrTopBody>(spine)->GetOrientedEdgeWire(given);
+        ASSERT_TRUE(given);
+        ASSERT_EQ(given->GetCurveCount(), 2);
+        for (double f : {0.0, 0.3, 1.0}) {
+            EXPECT_LT(SpinePointAt(*given, 0, f).DistanceTo(SpinePointAt(*original, 0, f)), 1e-9) << f;
+            EXPECT_LT(SpinePointAt(*given, 1, f).DistanceTo(SpinePointAt(*original, 1, f)), 1e-9) << f;
+        }
+
         // The fillet along the corrected spine is the rolling ball's.
         ASSERT_FALSE(op->fitted.empty());
         SpineWorst w;
