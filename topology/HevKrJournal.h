@@ -42,8 +42,10 @@ class HevKrJournal : public HevKrBaseUnknown {
     // The implementation, no reference added (may be null).
     HevKrJournalImpl* GetImpl() const;
 
-    // Recording; each does nothing without an implementation.
-    void Record(bool flag, const ObjectList& inputs, const ObjectList& results, int tag);
+    // Recording; each does nothing without an implementation. Record is
+    // virtual so that a journal keeping its relations (a test's) can stand
+    // in for this one.
+    virtual void Record(bool flag, const ObjectList& inputs, const ObjectList& results, int tag);
     void RecordOne(bool flag, const HevKrRefPtr<HevKrTopObject>& input, const HevKrRefPtr<HevKrTopObject>& result,
                    int tag);
     void RecordCreated(const HevKrRefPtr<HevKrTopBody>& body);

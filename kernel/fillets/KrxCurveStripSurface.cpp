@@ -2,6 +2,7 @@
 
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/Krx3DVector.h"
 #include "kernel/primitives/KrxVec3.h"
 
 #include <cmath>
@@ -140,4 +141,20 @@ void KrxCurveStripSurface::Rebuild() {
         SetControlPointRaw(0, j, lo);
         SetControlPointRaw(1, j, hi);
     }
+}
+
+HevKrRefPtr<KrxNurbsDiPar> CreateNormalRibbon(const KrxNurbsMonoForm& curve, const Krx3DVector& startVector,
+                                              const Krx3DVector& endVector) {
+    if (curve.GetNumberOfControlPoints() < 2 || curve.GetDimension() != 3 || !(startVector.Length() > 0.0) ||
+        !(endVector.Length() > 0.0)) {
+        return HevKrRefPtr<KrxNurbsDiPar>();
+    }
+    KrxNurbsMonoForm copy(curve);
+    const double d0[3] = {startVector[0], startVector[1], startVector[2]};
+    const double d1[3] = {endVector[0], endVector[1], endVector[2]};
+    KrxCurveStripSurface strip(&copy, d0, d1);
+    if (!(strip.GetHalfWidth() > 0.0)) {
+        return HevKrRefPtr<KrxNurbsDiPar>();
+    }
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(strip));
 }

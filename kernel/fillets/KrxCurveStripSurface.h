@@ -9,11 +9,13 @@
 // referenced, not owned; the setters change it.
 #pragma once
 
+#include "framework/HevKrBaseUnknown.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
 class KrxNurbsMonoForm;
 class Krx3DPoint;
+class Krx3DVector;
 
 class KrxCurveStripSurface : public KrxNurbsDiPar {
 public:
@@ -40,3 +42,12 @@ private:
     bool m_rebuild = true;
     bool m_parallel = false;
 };
+
+// A ribbon through a 3-D curve: the strip above, made on a copy of the
+// curve, its cross direction sliding from the start vector to the end
+// vector and reaching the curve's chord length to both sides. Laid across a
+// surface along the surface's normals, it cuts the surface in the curve
+// projected onto it. Null for a curve of fewer than two control points or
+// of another dimension than 3, or for a zero vector.
+HevKrRefPtr<KrxNurbsDiPar> CreateNormalRibbon(const KrxNurbsMonoForm& curve, const Krx3DVector& startVector,
+                                              const Krx3DVector& endVector);

@@ -7,6 +7,7 @@
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/queries/KrxGeometricUtilities.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
+#include "operators/profile/HevKrTopIntersectBodyAtBodyImpl.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopBodyImpl.h"
 #include "topology/HevKrTopFactory.h"
@@ -76,9 +77,31 @@ bool HevKrTopSectionOperator::Execute() {
         }
     }
     if (!m_planeMode) {
+        if (DimensionKind(m_first.Get()) == 2 && DimensionKind(m_cut.Get()) == 2) {
+            return CrossSurfaces();
+        }
         return false;
     }
     return CutSurface();
+}
+
+bool HevKrTopSectionOperator::CrossSurfaces() {
+    const auto* first = dynamic_cast<const HevKrTopBody*>(m_first.Get());
+    const auto* cut = dynamic_cast<const HevKrTopBody*>(m_cut.Get());
+    HevKrTopIntersectBodyAtBodyImpl crossing(first->GetBodyImpl(), cut->GetBodyImpl(), kMeetDistance, nullptr);
+    if (!crossing.Run()) {
+        return false;
+    }
+    std::vector<HevKrRefPtr<HevKrTopBodyImpl>> curves;
+    crossing.GetResults(curves);
+    std::vector<HevKrRefPtr<HevKrTopObject>> pieces;
+    for (const HevKrRefPtr<HevKrTopBodyImpl>& curve : curves) {
+        if (curve) {
+            pieces.push_back(HevKrRefPtr<HevKrTopObject>(HevKrMakeRef<HevKrTopBody>(curve.Get())));
+        }
+    }
+    m_result = Joined(pieces);
+    return static_cast<bool>(m_result);
 }
 
 bool HevKrTopSectionOperator::CutCurves() {

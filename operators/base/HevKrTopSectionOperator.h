@@ -1,6 +1,7 @@
-// Cuts a body by a plane, or intersects two curve bodies, and hands out the
-// result as one topology body: the joined section curves of a surface
-// body, or the intersection points of curves gathered into one point body.
+// Cuts a body by a plane, or intersects two curve bodies or two surface
+// bodies, and hands out the result as one topology body: the joined section
+// curves of a surface body or of two surface bodies, or the intersection
+// points of curves gathered into one point body.
 // A second operation refits a surface section as smooth curves.
 //
 // Each Execute computes its result afresh, and the point bodies it makes do
@@ -29,8 +30,9 @@ public:
     // True when the run found a result. A curve cut by the plane gives its
     // crossing points; two curve bodies give the points where they meet
     // within 0.001; a surface body cut by the plane gives its section
-    // curves joined. Object mode with a surface body gives nothing (there is
-    // no plane to cut it with).
+    // curves joined; two surface bodies give the curves where they cross
+    // (within 0.001), joined. Object mode with a surface body and anything
+    // else gives nothing.
     bool Execute() override;
     // The result with a reference added; an empty result empties the slot.
     void GetResult(HevKrRefPtr<HevKrTopObject>& result) override;
@@ -45,6 +47,7 @@ public:
 private:
     bool CutCurves();
     bool CutSurface();
+    bool CrossSurfaces();
 
     HevKrRefPtr<HevKrTopObject> m_first;
     HevKrRefPtr<HevKrTopObject> m_cut;

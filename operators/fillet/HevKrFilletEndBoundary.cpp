@@ -1,8 +1,9 @@
 // The curve that closes a fitted fillet surface at a segment's start or end:
 // across the surface from the contact point on support 1 to the one on
 // support 2, as a plane section when the supports' boundary directions lie
-// in one plane, else as a blend curve in the surface's parameters, or as a
-// geodesic when only position is asked for.
+// in one plane, else as a blend curve in space laid onto the surface, or a
+// blend curve in the surface's parameters, or as a geodesic when only
+// position is asked for.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/curves/KrxWire.h"
+#include "kernel/fillets/KrxCurveStripSurface.h"
 #include "kernel/fillets/KrxGeoFillet.h"
 #include "kernel/primitives/Krx2D.h"
 #include "kernel/primitives/KrxMatPlane.h"
@@ -54,25 +56,51 @@ bool Evaluate(const KrxNurbsDiPar& surface, const double* uv, Krx3DPoint& point,
 }
 
 
-// The end of a polygon's curve given the curvature k along the direction:
-// the third control point becomes its foot on the line of the first two,
-// moved by (n - 1) / (n - 2) k |P1 - P0|^2 along the direction (n control
-// points of a single span).
-void SetEndCurvatureByControlPoint(const Krx3DVector& direction, double k, int n, const Krx3DPoint& p0,
-                                   const Krx3DPoint& p1, Krx3DPoint& p2) {
-    if (n < 3) return;
-    const Krx3DVector leg = p1 - p0;
-    const double l2 = leg.SquaredLength();
-    if (!(l2 > 0.0)) return;
-    const Krx3DPoint foot = p0 + leg * ((p2 - p0).Dot(leg) / l2);
-    Krx3DVector d = direction;
-    const double dl = d.Length();
-    if (!(dl > 0.0)) {
-        p2 = foot;
-        return;
+// The curvature vector of a space curve at its start (end): its second
+// derivative without the part along the tangent, over the speed squared.
+bool EndCurvatureVector(const KrxNurbsMonoForm& curve, bool atEnd, Krx3DVector& tangent, Krx3DVector& curvature) {
+    double p[3], d1[3], d2[3];
+    curve.Evaluate(atEnd ? curve.GetEndParameter() : curve.GetStartParameter(), p, d1, d2);
+    const Krx3DVector a(d1[0], d1[1], d1[2]), b(d2[0], d2[1], d2[2]);
+    const double speed2 = a.SquaredLength();
+    if (!(speed2 > 1e-300)) return false;
+    tangent = a / std::sqrt(speed2);
+    curvature = (b - tangent * b.Dot(tangent)) / speed2;
+    return true;
+}
+
+// The end of a space curve given the curvature vector `target` (its part
+// across the curve's tangent counts): the third control point from that end
+// moves across the tangent. The curvature there depends linearly on that
+// point, so one trial move measures the factor. The curve is first raised
+// to order 6 when it has fewer than 6 control points, so that the point
+// moved is never the other end.
+bool SetEndCurvatureByControlPoint(KrxNurbsMonoForm& curve, bool atEnd, const Krx3DVector& target) {
+    if (curve.GetNumberOfControlPoints() < 6) curve.ElevateOrder(6 - curve.GetOrder());
+    const int n = curve.GetNumberOfControlPoints();
+    if (n < 3) return false;
+    const int index = atEnd ? n - 3 : 2;
+    Krx3DVector tangent, k0;
+    if (!EndCurvatureVector(curve, atEnd, tangent, k0)) return false;
+    Krx3DPoint original, first, second;
+    curve.GetControlPoint(0, index, original);
+    curve.GetControlPoint(0, atEnd ? n - 1 : 0, first);
+    curve.GetControlPoint(0, atEnd ? n - 2 : 1, second);
+    const Krx3DVector wanted = (target - tangent * target.Dot(tangent)) - (k0 - tangent * k0.Dot(tangent));
+    const double size = wanted.Length();
+    if (!(size > 1e-14)) return true;
+    const Krx3DVector across = wanted / size;
+    const double step = std::max(first.DistanceTo(second), 1e-9);
+    curve.SetControlPoint(0, index, original + across * step);
+    Krx3DVector t1, k1;
+    const bool measured = EndCurvatureVector(curve, atEnd, t1, k1);
+    const double factor = measured ? (k1 - k0).Dot(across) / step : 0.0;
+    if (!(std::fabs(factor) > 1e-300)) {
+        curve.SetControlPoint(0, index, original);
+        return false;
     }
-    d /= dl;
-    p2 = foot + d * ((n - 1.0) / (n - 2.0) * k * l2);
+    curve.SetControlPoint(0, index, original + across * (size / factor));
+    return true;
 }
 
 // The curve's curvature within the surface's tangent plane at t (its
@@ -125,7 +153,7 @@ bool MatchEndCurvature(KrxNurbsPCurve& curve, const Krx2DDirection& direction, d
 // The curvature, within the support's tangent plane, of the support
 // boundary edge nearest to the point, and its direction.
 bool CrossCurvature(HevKrTopFilletSegment310* segment, bool first, const KrxNurbsDiPar& support,
-                    const Krx3DPoint& point, double& k, Krx3DVector& direction) {
+                    const Krx3DPoint& point, double& k, Krx3DVector& direction, Krx3DVector& normal) {
     double vector[3] = {0, 0, 0};
     if (first) {
         segment->GetFirstBoundaryCurvature(point.GetData(), vector);
@@ -141,6 +169,7 @@ bool CrossCurvature(HevKrTopFilletSegment310* segment, bool first, const KrxNurb
     v -= n * v.Dot(n);
     k = v.Length();
     direction = k > 0.0 ? v / k : Krx3DVector();
+    normal = n;
     return true;
 }
 
@@ -273,6 +302,48 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator310::CreateEndBoundaryCurve(
         }
     }
 
+    // A blend curve in space laid onto the surface: the ribbon along it,
+    // standing on the surface's normals at both ends, cuts the surface.
+    // Opposite senses try the S-shaped blend first, then the plain one.
+    if ((continuityG > 0 || continuityH > 0) && surfaceBody) {
+        const double tolerance = approxTolerance;
+        for (int attempt = 0; attempt < (sShape ? 2 : 1); ++attempt) {
+            KrxBlendCrvOperator blend(PG, PH, config ? config->GetFirst() : 1);
+            if (continuityG > 0) blend.SetStartTangent(dG);
+            if (continuityH > 0) blend.SetEndTangent(dH);
+            blend.SetMode(attempt == 0 && sShape ? 2 : 0);
+            if (!blend.Compute()) continue;
+            HevKrRefPtr<KrxNurbsMonoForm> spaceCurve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(blend.GetResult());
+            if (!spaceCurve) continue;
+            HevKrRefPtr<KrxNurbsDiPar> ribbon = CreateNormalRibbon(*spaceCurve, NG, NH);
+            if (!ribbon) continue;
+            HevKrRefPtr<HevKrTopBody> ribbonBody = factory->CreateBodyFromSurface(config.Get(), ribbon, 1);
+            if (!ribbonBody) continue;
+            HevKrTopSectionOperator crossing(HevKrRefPtr<HevKrTopObject>(ribbonBody),
+                                             HevKrRefPtr<HevKrTopObject>(surfaceBody), journal.Get());
+            if (!crossing.Execute()) continue;
+            HevKrRefPtr<HevKrTopObject> cut;
+            crossing.GetResult(cut);
+            HevKrRefPtr<HevKrTopBody> curveBody(cut);
+            if (!curveBody || curveBody->GetDimensionKind() != 1) continue;
+            Krx3DPoint start, end;
+            curveBody->GetEndPoints(start, end);
+            const bool forward = start.DistanceTo(PG) <= tolerance && end.DistanceTo(PH) <= tolerance;
+            const bool backward = end.DistanceTo(PG) <= tolerance && start.DistanceTo(PH) <= tolerance;
+            if (!forward && !backward) continue;
+            // The curve runs from G to H like every other end curve.
+            if (!forward) {
+                HevKrRefPtr<HevKrTopBody> turned;
+                MakeReversedWireBody(turned, curveBody, assembleTolerance, 0, false);
+                if (!turned) continue;
+                curveBody = turned;
+            }
+            body = curveBody;
+            MatchCurvatureEnds(body, factory, segment, atEnd, continuityG, continuityH);
+            return body;
+        }
+    }
+
     // Parameter-space curves from here on.
     KrxNurbsMonoForm parameterCurve;
     bool haveCurve = false;
@@ -294,8 +365,10 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator310::CreateEndBoundaryCurve(
             if (continuityG > 1) blend.SetStartSecondDerivative(Krx3DVector(0.0, 0.0, 0.0));
             if (continuityH > 1) blend.SetEndSecondDerivative(Krx3DVector(0.0, 0.0, 0.0));
             blend.SetMode(sShape ? 2 : 0);
-            if (!blend.Compute() || blend.GetResult() == nullptr) continue;
-            const KrxNurbsMonoForm& result = *blend.GetResult();
+            if (!blend.Compute()) continue;
+            HevKrRefPtr<KrxNurbsMonoForm> held = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(blend.GetResult());
+            if (!held) continue;
+            const KrxNurbsMonoForm& result = *held;
             const int n = result.GetNumberOfControlPoints();
             std::vector<double> values;
             bool inside = n >= 2;
@@ -347,16 +420,17 @@ void HevKrTopFilletOperator310::MatchCurvatureEnds(HevKrRefPtr<HevKrTopBody>& bo
     segment->GetSupportSurfaces(support1Surface, support2Surface);
     if (!support1Surface || !support2Surface) return;
     double k1 = 0.0, k2 = 0.0;
-    Krx3DVector d1, d2;
-    if (!CrossCurvature(segment, true, *support1Surface, p1, k1, d1) ||
-        !CrossCurvature(segment, false, *support2Surface, p2, k2, d2)) {
+    Krx3DVector d1, d2, n1, n2;
+    if (!CrossCurvature(segment, true, *support1Surface, p1, k1, d1, n1) ||
+        !CrossCurvature(segment, false, *support2Surface, p2, k2, d2, n2)) {
         return;
     }
     const bool startsAtSecond = wireStart.DistanceTo(p1) > wireEnd.DistanceTo(p1);
     const double kStart = startsAtSecond ? k2 : k1, kEnd = startsAtSecond ? k1 : k2;
     const Krx3DVector dStart = startsAtSecond ? d2 : d1, dEnd = startsAtSecond ? d1 : d2;
+    const Krx3DVector nStart = startsAtSecond ? n2 : n1, nEnd = startsAtSecond ? n1 : n2;
     // One end of a curve of the wire (a copy, put back into the wire).
-    auto match = [&](int index, bool atCurveEnd, double k, const Krx3DVector& direction) {
+    auto match = [&](int index, bool atCurveEnd, double k, const Krx3DVector& direction, const Krx3DVector& normal) {
         HevKrRefPtr<KrxCurve> curve;
         wire->GetCurve(curve, index);
         if (!curve) return;
@@ -369,20 +443,17 @@ void HevKrTopFilletOperator310::MatchCurvatureEnds(HevKrRefPtr<HevKrTopBody>& bo
             }
             MatchEndCurvature(*onSurface, Krx2DDirection(1.0, 0.0), k, atCurveEnd);
         } else if (auto* nurbs = dynamic_cast<KrxNurbsMonoForm*>(copy.Get())) {
-            const int n = nurbs->GetNumberOfControlPoints();
-            if (n < 3) return;
-            const int i0 = atCurveEnd ? n - 1 : 0, step = atCurveEnd ? -1 : 1;
-            Krx3DPoint q0, q1, q2;
-            nurbs->GetControlPoint(0, i0, q0);
-            nurbs->GetControlPoint(0, i0 + step, q1);
-            nurbs->GetControlPoint(0, i0 + 2 * step, q2);
-            SetEndCurvatureByControlPoint(direction, k, nurbs->GetOrder(), q0, q1, q2);
-            nurbs->SetControlPoint(0, i0 + 2 * step, q2);
+            // A space curve lying on the fillet keeps the bending along the
+            // support's normal that the surface gives it; only its bending
+            // within the tangent plane becomes the boundary edge's.
+            Krx3DVector tangent, current;
+            if (!EndCurvatureVector(*nurbs, atCurveEnd, tangent, current)) return;
+            SetEndCurvatureByControlPoint(*nurbs, atCurveEnd, normal * current.Dot(normal) + direction * k);
         }
         wire->SetCurve(copy, index);
     };
-    match(0, false, kStart, dStart);
-    match(wire->GetCurveCount() - 1, true, kEnd, dEnd);
+    match(0, false, kStart, dStart, nStart);
+    match(wire->GetCurveCount() - 1, true, kEnd, dEnd, nEnd);
     HevKrRefPtr<HevKrTopBody> remade = factory->CreateBodyFromWire(config.Get(), wire, true, assembleTolerance, 0.001);
     if (!remade) return;
     Krx3DPoint a, b;

@@ -8,14 +8,54 @@
 
 #include "framework/HevKrTimer.h"
 #include "framework/HevKrTrace.h"
+#include "kernel/blends/KrxBlendCrvOperator.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxWire.h"
+#include "kernel/fillets/KrxGeoFillet.h"
 #include "kernel/primitives/HevKrTmpDataElement.h"
+#include "kernel/primitives/KrxMatPlane.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/fillet/HevKrFilletSectionFlaws.h"
+#include "operators/base/HevKrTopSectionOperator.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
+#include "topology/HevKrTopVertex.h"
+
+namespace {
+
+// Order the spine's curves are raised to before they are bent at a joint.
+constexpr int kSpineJointOrder = 8;
+// Length of the straight pieces that extend the corrected spine.
+constexpr double kSpineExtension = 10.0;
+
+bool SameFace(HevKrTopFace* a, HevKrTopFace* b) {
+    if (a == b) return true;
+    return a != nullptr && b != nullptr && a->IsEqual(b);
+}
+
+// A straight piece from a to b as a degree-1 curve over [0, 1].
+HevKrRefPtr<KrxCurve> StraightPiece(const Krx3DPoint& a, const Krx3DPoint& b) {
+    auto* line = new KrxNurbsMonoForm(KrxKnotVector(2, 0.0, 1.0, 0.001), 3, 1, false);
+    line->SetControlPoint(0, 0, a);
+    line->SetControlPoint(0, 1, b);
+    return HevKrRefPtr<KrxCurve>::Adopt(line);
+}
+
+KrxNurbsMonoForm* FamilyAt(KrxWire& wire, int index) {
+    if (index < 0 || index >= wire.GetCurveCount()) return nullptr;
+    KrxNurbsMonoForm* family = dynamic_cast<KrxNurbsMonoForm*>(wire.GetCurves()[size_t(index)]);
+    if (family != nullptr && family->GetOrder() < kSpineJointOrder) {
+        family->ElevateOrder(kSpineJointOrder - family->GetOrder());
+    }
+    return family;
+}
+
+}  // namespace
 
 int HevKrTopFilletOperator310::SortFilletDomains(const RunLists& lists, std::vector<int>& domainEnds,
                                                  std::vector<int>& domainOrder) {
@@ -177,6 +217,246 @@ void HevKrTopFilletOperator310::CountSectionFlaws(RunLists& lists) {
     }
 }
 
+bool HevKrTopFilletOperator310::CorrectSpine(RunLists& lists) {
+    spinePlanes.clear();
+    HevKrRefPtr<HevKrTopBody> spine(spineInput2);
+    if (arcOrientationMode <= 0 || orthogonalMode <= 0 || !spine) return false;
+    HevKrRefPtr<KrxWire> spineEdges;
+    spine->GetOrientedEdgeWire(spineEdges);
+    if (!spineEdges || spineEdges->GetCurveCount() == 0) return false;
+    if (displayNormals > 0) spineEdges->DisplayTmp(0, -1, -1, false, false, 0.0);
+
+    // The plane through the point, its X axis given, its Y axis the spine's
+    // tangent at the point's foot crossed with X: the plane stands across
+    // the spine.
+    std::vector<KrxMatPlane> planes;
+    std::vector<int> tags;
+    auto addPlane = [&](const Krx3DPoint& at, const Krx3DVector& x, int tag) {
+        Krx3DVector tangent;
+        if (spine->ClosestPoint(at, nullptr, &tangent, 0.0) < 0.0) return;
+        KrxMatPlane plane(at, x, tangent.Cross(x));
+        HevKrTopSectionOperator section(plane, HevKrRefPtr<HevKrTopObject>(spine), journal.Get());
+        if (section.Execute()) {
+            HevKrRefPtr<HevKrTopObject> cut;
+            section.GetResult(cut);
+            std::vector<HevKrRefPtr<HevKrTopCell>> vertices;
+            if (HevKrRefPtr<HevKrTopBody> points{cut}) points->GetCellsOfDimension(0, vertices);
+            double best = 1e59;
+            Krx3DPoint nearest;
+            for (const auto& cell : vertices) {
+                const auto* vertex = dynamic_cast<const HevKrTopVertex*>(cell.Get());
+                if (vertex == nullptr) continue;
+                Krx3DPoint p;
+                vertex->GetPoint(p);
+                const double d = p.DistanceTo(at);
+                if (d < best) {
+                    best = d;
+                    nearest = p;
+                }
+            }
+            if (best < 1e59) plane.SetOrigin(nearest);
+        }
+        planes.push_back(plane);
+        tags.push_back(tag);
+    };
+    // The plane through the middle of the contacts at a chain end, across
+    // from the second contact to the first.
+    auto addEndPlane = [&](HevKrTopFilletSegment310* segment, bool atEnd) {
+        int index = 0;
+        HevKrRefPtr<KrxGeoFillet> kernel = HevKrRefPtr<KrxGeoFillet>::Adopt(segment->GetKernelFillet(&index));
+        if (!kernel) return;
+        double s1 = 0, e1 = 0, s2 = 0, e2 = 0;
+        segment->GetFirstContactRange(&s1, &e1);
+        segment->GetSecondContactRange(&s2, &e2);
+        Krx3DPoint c, d;
+        kernel->SetCurrentSegment(index);
+        kernel->EvaluateFirstRail(atEnd ? e1 : s1, c.GetData(), nullptr, nullptr);
+        kernel->EvaluateSecondRail(atEnd ? e2 : s2, d.GetData(), nullptr, nullptr);
+        addPlane((c + d) * 0.5, c - d, 0);
+    };
+    const int n = static_cast<int>(lists.segments.size());
+    for (int j = 0; j < n; ++j) {
+        HevKrTopFilletSegment310* segment = lists.segments[size_t(j)].Get();
+        const int previous = j > 0 ? j - 1 : (lists.closed ? n - 1 : -1);
+        if (previous >= 0 && previous != j) {
+            HevKrTopFilletSegment310* before = lists.segments[size_t(previous)].Get();
+            HevKrFilletFrame start, end;
+            segment->GetChainStartFrame(start);
+            before->GetChainEndFrame(end);
+            HevKrTopFace *a1 = nullptr, *a2 = nullptr, *b1 = nullptr, *b2 = nullptr;
+            segment->GetFaces(&a1, &a2);
+            before->GetFaces(&b1, &b2);
+            HevKrRefPtr<HevKrTopFace> h1 = HevKrRefPtr<HevKrTopFace>::Adopt(a1), h2 = HevKrRefPtr<HevKrTopFace>::Adopt(a2),
+                                      h3 = HevKrRefPtr<HevKrTopFace>::Adopt(b1), h4 = HevKrRefPtr<HevKrTopFace>::Adopt(b2);
+            const bool firstSame = SameFace(a1, b1), secondSame = SameFace(a2, b2);
+            Krx3DVector firstExit, secondExit;
+            segment->GetFirstExits(&firstExit, nullptr);
+            segment->GetSecondExits(&secondExit, nullptr);
+            if (firstSame && !secondSame && (orthogonalMode == 2 || orthogonalMode == 3)) {
+                addPlane(Krx3DPoint(start.secondPoint[0], start.secondPoint[1], start.secondPoint[2]), secondExit, 2);
+            } else if (!firstSame && (orthogonalMode == 1 || orthogonalMode == 3)) {
+                addPlane(Krx3DPoint(start.firstPoint[0], start.firstPoint[1], start.firstPoint[2]), firstExit, 1);
+            }
+        } else if (previous < 0) {
+            addEndPlane(segment, false);
+        }
+        if (j == n - 1 && !lists.closed) addEndPlane(segment, true);
+    }
+    if (displayNormals > 0) {
+        for (size_t k = 0; k < planes.size(); ++k) planes[k].ShowTmp(tags[k], 2.5);
+    }
+    for (size_t k = 0; k < planes.size(); ++k) {
+        SpinePlane record;
+        planes[k].GetOrigin(record.origin);
+        planes[k].GetNormal(record.normal);
+        record.tag = tags[k];
+        spinePlanes.push_back(record);
+    }
+    if (planes.size() < 2) return false;
+
+    HevKrRefPtr<KrxWire> corrected;
+    if (spineConstructionMode >= 1) {
+        corrected = spineEdges;
+        if (planes.size() > 2) {
+            planes.erase(planes.end() - 1);
+            planes.erase(planes.begin());
+        }
+        std::vector<Krx3DPoint> joints;
+        corrected->GetJunctionPoints(joints);
+        std::vector<int> at;
+        for (const KrxMatPlane& plane : planes) {
+            int nearest = -1;
+            double best = 0.0;
+            for (size_t i = 0; i < joints.size(); ++i) {
+                const double d = plane.DistanceTo(joints[i]);
+                if (nearest < 0 || d < best) {
+                    nearest = static_cast<int>(i);
+                    best = d;
+                }
+            }
+            at.push_back(nearest);
+        }
+        const int count = corrected->GetCurveCount();
+        bool usable = count >= static_cast<int>(planes.size()) - 1;
+        for (size_t k = 1; k < at.size() && usable; ++k) usable = at[k] > at[k - 1];
+        const size_t last = planes.size() - 1;
+        // Every curve the planes need must be a curve family.
+        for (size_t k = 0; k < planes.size() && usable; ++k) {
+            if (k > 0 && FamilyAt(*corrected, at[k] - 1) == nullptr) usable = false;
+            if (k < last && FamilyAt(*corrected, at[k]) == nullptr) usable = false;
+        }
+        if (usable) {
+            for (size_t k = 0; k < planes.size(); ++k) {
+                Krx3DPoint origin;
+                if (k == 0) {
+                    Krx3DPoint second;
+                    FamilyAt(*corrected, at[k])->GetControlPoint(0, 1, second);
+                    planes[k].ProjectPoint(second, origin);
+                } else if (k == last) {
+                    KrxNurbsMonoForm* family = FamilyAt(*corrected, at[k] - 1);
+                    Krx3DPoint nextToLast;
+                    family->GetControlPoint(0, family->GetNumberOfControlPoints() - 2, nextToLast);
+                    planes[k].ProjectPoint(nextToLast, origin);
+                } else {
+                    Krx3DPoint start;
+                    Krx3DVector tangent;
+                    FamilyAt(*corrected, at[k])->GetEndPointsAndTangents(start, origin, &tangent, nullptr);
+                    Krx3DVector normal;
+                    planes[k].GetNormal(normal);
+                    const double along = normal.Dot(tangent);
+                    planes[k].GetOrigin(origin);
+                    if (std::fabs(along) > 1e-12) {
+                        origin = start + tangent * (normal.Dot(origin - start) / along);
+                    } else {
+                        planes[k].ProjectPoint(start, origin);
+                    }
+                }
+                planes[k].SetOrigin(origin);
+            }
+            // Through the planes' points first, then normal to the planes.
+            for (int order = 0; order < 2; ++order) {
+                for (size_t k = 0; k < planes.size(); ++k) {
+                    Krx3DPoint origin;
+                    Krx3DVector normal;
+                    planes[k].GetOrigin(origin);
+                    planes[k].GetNormal(normal);
+                    const int level = order == 0 ? 1 : 2;
+                    const int before = k == 0 && at[k] == 1 ? 0 : level;
+                    const int after = k == last && at[k] == count - 1 ? 0 : level;
+                    corrected->SetJunction(at[k], order, origin, normal, order == 0, before, 0, &after);
+                }
+            }
+            Krx3DVector startTangent, endTangent;
+            const Krx3DPoint start = corrected->GetStartPointAndTangent(&startTangent);
+            const Krx3DPoint end = corrected->GetEndPointAndTangent(&endTangent);
+            startTangent.Normalize();
+            endTangent.Normalize();
+            corrected->InsertCurve(StraightPiece(start - startTangent * kSpineExtension, start), 0, false);
+            corrected->InsertCurve(StraightPiece(end, end + endTangent * kSpineExtension),
+                                   corrected->GetCurveCount(), false);
+        }
+    } else {
+        // A new spine of blend curves from plane to plane, each origin moved
+        // between the plane's own and where the previous plane's normal line
+        // meets it.
+        const size_t m = planes.size();
+        std::vector<Krx3DPoint> origins(m);
+        std::vector<Krx3DVector> normals(m);
+        for (size_t k = 0; k < m; ++k) {
+            planes[k].GetOrigin(origins[k]);
+            planes[k].GetNormal(normals[k]);
+            normals[k].Normalize();
+        }
+        std::vector<HevKrRefPtr<KrxCurve>> curves;
+        const size_t pairs = lists.closed ? m : m - 1;
+        for (size_t j = 0; j < pairs; ++j) {
+            const size_t k = (j + 1) % m;
+            Krx3DPoint R, Q = origins[j];
+            planes[k].ProjectPoint(origins[j], R);
+            const double along = normals[k].Dot(normals[j]);
+            if (std::fabs(along) > 1e-12) Q = origins[j] + normals[j] * (normals[k].Dot(origins[k] - origins[j]) / along);
+            const Krx3DVector rq = Q - R;
+            const double l2 = rq.SquaredLength();
+            const double s = l2 > 0.0 ? std::clamp(rq.Dot(origins[k] - R) / l2, 0.1, 0.9) : 0.0;
+            origins[k] = R + rq * s;
+            Krx3DVector toNext = origins[k] - origins[j];
+            if (normals[j].Dot(toNext) < 0.0) normals[j] = -normals[j];
+            if (normals[k].Dot(toNext) < 0.0) normals[k] = -normals[k];
+            if (j == 0 && !lists.closed) {
+                curves.push_back(StraightPiece(origins[0] - normals[0] * kSpineExtension, origins[0]));
+            }
+            KrxBlendCrvOperator blend(origins[j], normals[j], origins[k], normals[k], 1);
+            blend.SetStartTangent(normals[j]);
+            blend.SetEndTangent(normals[k]);
+            blend.SetMode(1);
+            if (!blend.Compute()) return false;
+            HevKrRefPtr<KrxNurbsMonoForm> piece = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(blend.GetResult());
+            if (!piece) return false;
+            curves.push_back(HevKrRefPtr<KrxCurve>(piece));
+            if (k == m - 1 && !lists.closed) {
+                curves.push_back(StraightPiece(origins[k], origins[k] - normals[k] * kSpineExtension));
+            }
+        }
+        corrected = HevKrMakeRef<KrxWire>(curves);
+    }
+    if (displayNormals > 0) corrected->DisplayTmp(1, -1, -1, false, false, 0.0);
+
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(support1.Get());
+    if (!factory) return false;
+    HevKrRefPtr<HevKrTopBody> body = factory->CreateBodyFromWire(config.Get(), corrected, true, assembleTolerance, 0.001);
+    if (!body) return false;
+    SetSecondSpine(HevKrRefPtr<HevKrTopObject>(body));
+    lists = RunLists();
+    recomputeFlag = 0;
+    // The second spine fillet runs along the corrected spine, not a new
+    // implicit one.
+    firstAttempt = false;
+    ComputeFilletSegments(lists.segments, lists.junctionFlags, lists.transitions, lists.closed,
+                          lists.referenceLength, lists.directionA, lists.directionB, lists.gapSegments, lists.faces1,
+                          lists.faces2);
+    return true;
+}
+
 bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     trimStatus = 0;
     filletResult = ObjectHolder();
@@ -187,10 +467,26 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     firstAttempt = true;
 
     RunLists lists;
+    const KrxWire* guide = spineWire.Get();
     ComputeFilletSegments(lists.segments, lists.junctionFlags, lists.transitions, lists.closed,
                           lists.referenceLength, lists.directionA, lists.directionB, lists.gapSegments, lists.faces1,
                           lists.faces2);
     if (lists.segments.empty()) {
+        timer.reset();
+        return false;
+    }
+    // An implicit spine that the spine fillet put in place becomes the
+    // operator's spine, so that the spine correction bends the spine the
+    // chain was computed along.
+    if (arcOrientationMode > 0 && orthogonalMode > 0 && !spineInput && spineSource == 2 && spineWire &&
+        spineWire.Get() != guide) {
+        if (HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(support1.Get())) {
+            HevKrRefPtr<HevKrTopBody> body =
+                factory->CreateBodyFromWire(config.Get(), spineWire, true, assembleTolerance, 0.001);
+            if (body) spineInput2 = HevKrRefPtr<HevKrTopObject>(body);
+        }
+    }
+    if (CorrectSpine(lists) && lists.segments.empty()) {
         timer.reset();
         return false;
     }

@@ -588,6 +588,20 @@ public:
     // trims, assembly, support trims, join): whether a result came out.
     virtual bool FinishRun(RunLists& lists, int& trimStatus);
     unsigned char recomputeFlag = 0;
+    // Stage 2 of the run: where the chain changes support faces (and at the
+    // ends of an open chain) a section plane is set across the fillet; the
+    // spine is bent through the planes' points, normal to them, extended
+    // straight at both ends, and the chain is computed again along it. True
+    // when the chain was computed again.
+    virtual bool CorrectSpine(RunLists& lists);
+    // The planes of the last spine correction (origin on the spine, unit
+    // normal, tag: 0 chain end, 1 first support changes, 2 second one).
+    struct SpinePlane {
+        Krx3DPoint origin;
+        Krx3DVector normal;
+        int tag = 0;
+    };
+    std::vector<SpinePlane> spinePlanes;
 
     // Fitting of the segment chain
     // The boundary state of the chain's two ends while fitting (start and end

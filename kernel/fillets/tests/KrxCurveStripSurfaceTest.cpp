@@ -8,6 +8,7 @@
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/fillets/KrxCurveStripSurface.h"
 #include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/Krx3DVector.h"
 #include "testing/KrxTestCurves.h"
 
 namespace {
@@ -102,3 +103,47 @@ TEST(KrxCurveStripSurface, ParallelEndDirectionsGiveOneDirection) {
 }
 
 }  // namespace
+
+// The ribbon of a curve holds the curve along its middle, is made on a copy
+// (the caller's curve stays as it was) and reaches the chord length to both
+// sides along the end vectors at the ends; zero vectors or a curve of one
+// point give none.
+TEST(KrxCurveStripSurface, TheNormalRibbonHoldsTheCurveAndLeavesItAlone) {
+    auto curve = KrxTestCurves::Polynomial({0, 0, 0, 1, 2, 0.5, 3, 2.5, -0.5, 5, 1, 0, 6, 0, 1}, 4);
+    const KrxNurbsMonoForm before(*curve);
+    HevKrRefPtr<KrxNurbsDiPar> ribbon = CreateNormalRibbon(*curve, Krx3DVector(0, 0, 2), Krx3DVector(0.3, 0, 1));
+    ASSERT_TRUE(ribbon);
+    EXPECT_TRUE(*curve == before);
+    Krx3DPoint a, b;
+    curve->GetControlPoint(0, 0, a);
+    curve->GetControlPoint(0, 4, b);
+    const double w = a.DistanceTo(b);
+    double u0, u1, v0, v1;
+    ribbon->GetDomain(u0, u1, v0, v1);
+    EXPECT_NEAR(u0, -w, 1e-12);
+    EXPECT_NEAR(u1, w, 1e-12);
+    for (int i = 0; i <= 20; ++i) {
+        const double t = v0 + (v1 - v0) * i / 20.0;
+        const double uv[2] = {0.5 * (u0 + u1), t};
+        Krx3DPoint p;
+        ribbon->EvaluatePointTo(uv, p);
+        double q[3];
+        curve->Evaluate(t, q);
+        EXPECT_NEAR(p.DistanceTo(Krx3DPoint(q[0], q[1], q[2])), 0.0, 1e-12) << t;
+    }
+    // Across at the start along the start vector, at the end along the end
+    // vector, by the chord length to both sides.
+    const Krx3DVector ends[2] = {Krx3DVector(0, 0, 1), Krx3DVector(0.3, 0, 1).GetNormalized()};
+    for (int k = 0; k < 2; ++k) {
+        const double v = k == 0 ? v0 : v1;
+        Krx3DPoint lo, hi;
+        const double uvLo[2] = {u0, v}, uvHi[2] = {u1, v};
+        ribbon->EvaluatePointTo(uvLo, lo);
+        ribbon->EvaluatePointTo(uvHi, hi);
+        EXPECT_NEAR(lo.DistanceTo(hi), 2.0 * w, 1e-9) << k;
+        const Krx3DVector across = (hi - lo).GetNormalized();
+        EXPECT_NEAR(std::fabs(across.Dot(ends[k])), 1.0, 1e-12) << k;
+    }
+    EXPECT_FALSE(CreateNormalRibbon(*curve, Krx3DVector(), Krx3DVector(0, 0, 1)));
+    EXPECT_FALSE(CreateNormalRibbon(*curve, Krx3DVector(0, 0, 1), Krx3DVector()));
+}

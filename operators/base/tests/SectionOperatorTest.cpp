@@ -256,3 +256,35 @@ TEST(SectionOperator, ZeroLengthCurvesAnswerCleanly) {
 }
 
 }  // namespace
+
+// Two surface bodies in object mode give the curve where they cross; two
+// faces apart give nothing.
+TEST(SectionOperator, TwoSurfaceBodiesGiveTheCurveWhereTheyCross) {
+    auto floor = OperatorTest::BodyOver(
+        OperatorTest::PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 2, 2));
+    // The plane x + z = 1 over y in [0, 2], crossing the floor along x = 1.
+    auto slope = OperatorTest::BodyOver(OperatorTest::PlanarFace(
+        ON_3dPoint(2, 0, -1), ON_3dVector(-std::sqrt(0.5), 0, std::sqrt(0.5)), ON_3dVector(0, 1, 0), 3, 2));
+    HevKrTopSectionOperator op(slope, floor, nullptr);
+    ASSERT_TRUE(op.Execute());
+    HevKrRefPtr<HevKrTopObject> result;
+    op.GetResult(result);
+    auto* body = dynamic_cast<HevKrTopBody*>(result.Get());
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetDimensionKind(), 1);
+    Krx3DPoint start, end;
+    body->GetEndPoints(start, end);
+    if (start.GetY() > end.GetY()) std::swap(start, end);
+    EXPECT_LT(start.DistanceTo(Krx3DPoint(1, 0, 0)), 1e-6);
+    EXPECT_LT(end.DistanceTo(Krx3DPoint(1, 2, 0)), 1e-6);
+    for (int k = 0; k <= 10; ++k) {
+        Krx3DPoint foot;
+        const Krx3DPoint p(1.0, 0.2 * k, 0.0);
+        EXPECT_LT(body->ClosestPoint(p, &foot, nullptr, 0.0), 1e-6) << k;
+    }
+
+    auto apart = OperatorTest::BodyOver(
+        OperatorTest::PlanarFace(ON_3dPoint(0, 0, 5), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 2, 2));
+    HevKrTopSectionOperator none(apart, floor, nullptr);
+    EXPECT_FALSE(none.Execute());
+}

@@ -31,6 +31,7 @@
 #include "framework/HevKrConfig.h"
 #include "kernel/fillets/tests/FilletPeer.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrWireBodyUtilities.h"
@@ -385,6 +386,82 @@ TEST_F(FilletRunStages, EndCurvesRunAcrossTheSurfaceFromContactToContact) {
         EXPECT_LT(xSpread, 0.01) << c.name;
         // The point's normal is the surface's there: perpendicular to x.
         EXPECT_NEAR(std::fabs(N[0]), 0.0, 1e-6) << c.name;
+    }
+}
+
+// Boundary directions that do not lie in one plane with the chord: no plane
+// section. The end curve is the blend curve in space between the contacts,
+// leaving each along its boundary direction, laid onto the fitted surface
+// by the ribbon that stands on the surface's normals: a curve in space (not
+// one in the surface's parameters) that lies on the surface, runs from G to
+// H and leaves and reaches the supports along their boundary directions.
+TEST_F(FilletRunStages, SkewBoundaryDirectionsGiveTheSpaceBlendLaidOntoTheSurface) {
+    KeepingRun op;
+    SetCorner(op);
+    op.SetTrimOptions(0, 0, 0);
+    int trimmed = -1;
+    ASSERT_TRUE(op.Run(trimmed));
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(op.support1.Get());
+    const double a = 20.0 * M_PI / 180.0;
+    // On the floor leaving the edge at 20 degrees off its normal, on the
+    // wall straight up.
+    struct Case {
+        int continuity;
+        Krx3DVector onWall;
+    } cases[] = {{1, Krx3DVector(0, 0, 1)}, {2, Krx3DVector(0, 0, 1)}};
+    const Krx3DVector onFloor(std::sin(a), std::cos(a), 0.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.continuity << " " << c.onWall[0]);
+        auto* segment = dynamic_cast<HevKrTopFilletSegment310*>(op.segments.front()->GetChainFirst());
+        ASSERT_NE(segment, nullptr);
+        HevKrRefPtr<KrxNurbsDiPar> surface = op.surfaces[size_t(segment->GetAuxiliaryValue())];
+        Krx3DVector keep1s, keep1e, keep2s, keep2e;
+        segment->GetFirstExits(&keep1s, &keep1e);
+        segment->GetSecondExits(&keep2s, &keep2e);
+        segment->SetFirstExits(onFloor, keep1e);
+        segment->SetSecondExits(c.onWall, keep2e);
+        Krx3DPoint G, H, P;
+        Krx3DVector N;
+        ASSERT_TRUE(segment->GetContactPoint(true, false, true, G, nullptr));
+        ASSERT_TRUE(segment->GetContactPoint(false, false, true, H, nullptr));
+        HevKrRefPtr<HevKrTopBody> body;
+        op.CreateEndBoundaryCurve(body, factory.Get(), segment, surface, false, c.continuity, c.continuity, P, N);
+        segment->SetFirstExits(keep1s, keep1e);
+        segment->SetSecondExits(keep2s, keep2e);
+        ASSERT_TRUE(body);
+        HevKrRefPtr<KrxWire> wire;
+        body->GetEdgeWire(wire, 0);
+        ASSERT_TRUE(wire);
+        for (int k = 0; k < wire->GetCurveCount(); ++k) {
+            EXPECT_EQ(dynamic_cast<const KrxNurbsPCurve*>(wire->GetCurves()[size_t(k)]), nullptr);
+        }
+        Krx3DPoint start, end;
+        body->GetEndPoints(start, end);
+        EXPECT_LT(start.DistanceTo(G), op.approxTolerance);
+        EXPECT_LT(end.DistanceTo(H), op.approxTolerance);
+        double off = 0.0;
+        for (int k = 0; k <= 20; ++k) {
+            Krx3DPoint q;
+            EvaluateAtRelativePositionOnWire(body, k / 20.0, q);
+            double uv[2] = {0, 0};
+            off = std::max(off, surface->ClosestPoint(q, uv, false));
+        }
+        EXPECT_LT(off, op.approxTolerance);
+        // Not the section across: the skew start carries it along the edge.
+        double offArc = 0.0, xSpread = 0.0;
+        MeasureOnArc(body, offArc, xSpread);
+        EXPECT_GT(xSpread, 0.1);
+        // It leaves G along the floor's direction and reaches H along the
+        // wall's (the fillet's tangent planes there are the supports').
+        Krx3DPoint q0, q1;
+        EvaluateAtRelativePositionOnWire(body, 0.0, q0);
+        EvaluateAtRelativePositionOnWire(body, 1e-4, q1);
+        const double leave = std::acos(std::min(1.0, std::fabs((q1 - q0).GetNormalized().Dot(onFloor))));
+        EvaluateAtRelativePositionOnWire(body, 1.0 - 1e-4, q0);
+        EvaluateAtRelativePositionOnWire(body, 1.0, q1);
+        const double arrive = std::acos(std::min(1.0, std::fabs((q1 - q0).GetNormalized().Dot(c.onWall))));
+        EXPECT_LT(leave, 0.5 * M_PI / 180.0);
+        EXPECT_LT(arrive, 0.5 * M_PI / 180.0);
     }
 }
 
