@@ -189,3 +189,5 @@ bool RynHighlightsOperator::HasRequiredInputs() { return true; }
 bool RynHighlightsOperator::CanExecute() { return true; }
 
 void RynHighlightsOperator::ReleaseFeatureDisplay() { HevKrFeatureDispatcher::PublishDelete(GetFeature()); }
+
+void RynHighlightsOperator::OnDelete() { ReleaseFeatureDisplay(); }

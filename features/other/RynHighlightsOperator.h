@@ -26,6 +26,8 @@ class RynHighlightsOperator : public HevKrBuildOperator {
     // Tells the shading display of the operator's feature to go: publishes
     // the feature's delete event through the feature dispatcher.
     void ReleaseFeatureDisplay();
+    // The build operator's name of it, called when the feature goes.
+    void OnDelete() override;
 
     // The host display's largest texture edge; -1 when the display cannot
     // tell.

@@ -377,7 +377,8 @@ bool RynSectionOperator::AppendGuidePlanes(const KrxMatPlane& start) {
     for (int i = 0; i < guides->GetBRepAccessCount(); ++i) {
         HevKrRefPtr<HevKrTopObject> top = guides->GetTopObject(i);
         auto* body = top ? dynamic_cast<HevKrTopBody*>(top.Get()) : nullptr;
-        if (!body) continue;
+        // Only curves guide: a surface's boundary edges are no guide.
+        if (!body || body->GetDimensionKind() != 1) continue;
         std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
         body->GetEdgesWithSenses(edges, 0);
         for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {

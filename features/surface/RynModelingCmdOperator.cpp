@@ -317,6 +317,10 @@ void RynModelingCmdOperator::RefreshAfterUndo() {
     BuildControlNets();
 }
 
+void RynModelingCmdOperator::GetModifiedObjects(InfoList& out) { GetDatumInfos(out); }
+
+void RynModelingCmdOperator::ResetState() { RefreshAfterUndo(); }
+
 void RynModelingCmdOperator::RunRefreshSequence() {
     ReadDatumInputs();
     BuildDatumTopology(true);

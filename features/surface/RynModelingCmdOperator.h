@@ -78,6 +78,11 @@ class RynModelingCmdOperator : public HevKrDatumOperator {
     virtual void OnDatumsChanged();
     // After an undo of host objects: datums, slots with baseline and nets.
     void RefreshAfterUndo();
+    // The build operator's names of the last two: the objects the operator
+    // edits in place (the command records them as its results) and the
+    // reset of its working data.
+    void GetModifiedObjects(InfoList& out) override;
+    void ResetState() override;
 
     // ---- datums and face slots
 

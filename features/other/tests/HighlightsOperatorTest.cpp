@@ -116,6 +116,11 @@ TEST(HighlightsOperatorTest, ReleasingTheDisplayPublishesTheFeatureDelete) {
     op->ReleaseFeatureDisplay();
     ASSERT_EQ(listener->received.size(), 1u);
     EXPECT_EQ(listener->received.front(), feature.Get());
+    // The same through the build operator's delete hook.
+    HevKrBuildOperator& base = *op;
+    base.OnDelete();
+    ASSERT_EQ(listener->received.size(), 2u);
+    EXPECT_EQ(listener->received.back(), feature.Get());
     listener->UnsubscribeAll();
 }
 

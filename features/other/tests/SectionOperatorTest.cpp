@@ -14,6 +14,7 @@
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrParValueAccess.h"
+#include "model/parameters/HevKrFeatureInput.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
 
@@ -184,6 +185,69 @@ TEST_F(SectionOperatorTest, AxisOrderPositionStackAndMirror) {
     List()->SetInt(u"SectionType", 3);
     op->ComputePlanes();
     EXPECT_EQ(op->GetPlanes().size(), 3u);
+}
+
+// A true section: planes normal to the guide curves of "Position1". One
+// plane in the middle of an unevenly parametrised quadratic over [2, 6] (at
+// parameter 4, normal along the tangent there, both from the host curve's
+// own evaluation); a closed circle with "Number" 2 gives two planes at its
+// seam. A surface is no guide: the free-plane stack is laid out instead.
+TEST_F(SectionOperatorTest, TrueSectionPlanesAreNormalToTheGuideCurves) {
+    auto guide = [&](const CRhinoObject* object) {
+        ASSERT_NE(object, nullptr);
+        HevKrRefPtr<HevKrParBase> found;
+        List()->FindChild(HevKrWString(u"Position1"), found);
+        auto* input = dynamic_cast<HevKrFeatureInput*>(found.Get());
+        ASSERT_NE(input, nullptr);
+        input->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
+    };
+    auto expectNormalTo = [](const KrxMatPlane& plane, const ON_3dPoint& at, const ON_3dVector& tangent,
+                             const char* what) {
+        Krx3DPoint o;
+        Krx3DVector n;
+        plane.GetOrigin(o);
+        plane.GetNormal(n);
+        EXPECT_LT(o.DistanceTo(Krx3DPoint(at.x, at.y, at.z)), 1e-6) << what;
+        ON_3dVector t = tangent;
+        t.Unitize();
+        EXPECT_GT(std::fabs(n[0] * t.x + n[1] * t.y + n[2] * t.z), 1.0 - 1e-6) << what;
+    };
+    List()->SetInt(u"SectionType", 3);
+    List()->SetBool(u"TrueSection", true);
+
+    ON_NurbsCurve quadratic(3, false, 3, 3);
+    const ON_3dPoint points[3] = {{0, 0, 0}, {1, 0, 0}, {10, 5, 0}};
+    for (int i = 0; i < 3; ++i) quadratic.SetCV(i, points[i]);
+    for (int i = 0; i < 4; ++i) quadratic.SetKnot(i, i < 2 ? 2.0 : 6.0);
+    ASSERT_TRUE(quadratic.IsValid());
+    guide(Doc()->AddCurveObject(quadratic));
+    List()->SetInt(u"Number", 1);
+    op->ComputePlanes();
+    ASSERT_EQ(op->GetPlanes().size(), 1u);
+    double v[6] = {0, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(quadratic.Evaluate(4.0, 1, 3, v));
+    expectNormalTo(op->GetPlanes()[0], ON_3dPoint(v[0], v[1], v[2]), ON_3dVector(v[3], v[4], v[5]), "middle");
+    KrxMatPlane single;
+    EXPECT_TRUE(op->GetSinglePlane(single));
+
+    const ON_ArcCurve circle(ON_Circle(ON_Plane::World_xy, 10.0));
+    guide(Doc()->AddCurveObject(circle));
+    List()->SetInt(u"Number", 2);
+    op->ComputePlanes();
+    ASSERT_EQ(op->GetPlanes().size(), 2u);
+    for (const KrxMatPlane& plane : op->GetPlanes()) {
+        expectNormalTo(plane, circle.PointAtStart(), circle.TangentAt(circle.Domain().Min()), "seam");
+    }
+
+    ON_PlaneSurface* face = new ON_PlaneSurface(ON_Plane::World_xy);
+    face->SetExtents(0, ON_Interval(0.0, 5.0), true);
+    face->SetExtents(1, ON_Interval(0.0, 5.0), true);
+    ON_Surface* surface = face;
+    std::unique_ptr<ON_Brep> brep(ON_Brep::Create(surface));
+    guide(Doc()->AddBrepObject(*brep));
+    List()->SetDouble(u"Distance", 100.0);
+    op->ComputePlanes();
+    ExpectValues(Coordinates(2), {-50, 50}, "a surface is no guide");
 }
 
 TEST_F(SectionOperatorTest, EmptyDocumentShowsNothing) {

@@ -566,6 +566,22 @@ TEST_F(ModelingCmdDatumsTest, TheDatumHooksRunThroughTheBase) {
     base.GetModifiedDatums(modified);
     ASSERT_EQ(modified.size(), 1u);
     EXPECT_TRUE(modified[0]->m_result->IsSameObject(HevKrFeatureInfo::FromObject(object).Get()));
+
+    // The build operator's reset after an undo reads a datum selected since,
+    // with its baseline and net; the objects edited in place, which the
+    // command records as its results, are the datums in their order.
+    CRhinoObject* second = AddSurfaces({ModelingDatumPatch(2.0, 3.0)});
+    Select(second);
+    HevKrBuildOperator& build = *op;
+    build.ResetState();
+    EXPECT_EQ(op->GetFaceSlotCount(), 2);
+    EXPECT_EQ(op->GetBaselineCount(), 2);
+    EXPECT_EQ(Array(u"ControlPtNurbsSurfaces")->GetCount(), 2);
+    HevKrBuildOperator::InfoList objects;
+    build.GetModifiedObjects(objects);
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_TRUE(objects[0]->IsSameObject(HevKrFeatureInfo::FromObject(object).Get()));
+    EXPECT_TRUE(objects[1]->IsSameObject(HevKrFeatureInfo::FromObject(second).Get()));
 }
 
 
