@@ -128,7 +128,9 @@ private:
 struct FilletDocPair {
     const char* name;
     std::function<fillet_pairs::Supports()> make;
-    // A move of the second support that keeps the supports meeting.
+    // A move of the second support by 10 that keeps the supports meeting:
+    // along the common edge for the planes and the patches (their edge is
+    // the x axis), across the floor for the cylinder and the post.
     ON_3dVector move;
     // The level of both end boundaries; -1 keeps the list's.
     int boundaryMode = -1;
@@ -137,8 +139,8 @@ struct FilletDocPair {
 std::vector<FilletDocPair> FilletDocPairs() {
     return {
         {"planes at 90 degrees", [] { return fillet_pairs::Planes(40.0); }, ON_3dVector(10, 0, 0)},
-        {"quarter cylinder on a plane", [] { return fillet_pairs::CylinderOnPlane(); }, ON_3dVector(0, 0, 0), 1},
-        {"bicubic patches", [] { return fillet_pairs::BicubicPatches(); }, ON_3dVector(0, 0, 0)},
+        {"quarter cylinder on a plane", [] { return fillet_pairs::CylinderOnPlane(); }, ON_3dVector(-10, 0, 0), 1},
+        {"bicubic patches", [] { return fillet_pairs::BicubicPatches(); }, ON_3dVector(10, 0, 0)},
         {"post on a floor", [] { return fillet_pairs::PostOnFloor(); }, ON_3dVector(10, 0, 0)},
     };
 }
@@ -218,8 +220,8 @@ FilletDocMeasure FilletDocMeasureRadius(const std::vector<HevKrRefPtr<HevKrTopFa
         const double u0 = surface->GetStartU(), u1 = surface->GetEndU();
         const double v0 = surface->GetStartV(), v1 = surface->GetEndV();
         for (int side = 0; side < 4; ++side) {
-            for (int i = 0; i <= 24; ++i) {
-                const double t = i / 24.0;
+            for (int i = 0; i <= 48; ++i) {
+                const double t = i / 48.0;
                 double uv[2];
                 if (side < 2) {
                     uv[0] = u0 + (u1 - u0) * t;
@@ -533,9 +535,6 @@ TEST_F(FilletFeatureDocumentTest, OneUndoStepBuildsTheFilletAndTrimsItsSupportsI
 // internal error of the update that loses nothing.
 TEST_F(FilletFeatureDocumentTest, TheFilletFeatureFollowsAMovedSupportAndComesBackFromTheFile) {
     for (const FilletDocPair& pair : FilletDocPairs()) {
-        if (pair.move.Length() == 0.0) {
-            continue;
-        }
         SCOPED_TRACE(pair.name);
         PlugInStreamTest::ResetStoredManagers();
         CRhinoDoc* doc = zh::App::NewDocument();
@@ -574,17 +573,20 @@ TEST_F(FilletFeatureDocumentTest, TheFilletFeatureFollowsAMovedSupportAndComesBa
         EXPECT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 0);
         EXPECT_EQ(FilletDocFindLive(doc, resultId), nullptr);
         {
+            // Both ends of the common edge lie on either support again (the
+            // trim had cut them away).
             const fillet_pairs::Supports shape = pair.make();
-            const Krx3DPoint middle(0.5 * (shape.edgeStart[0] + shape.edgeEnd[0]),
-                                    0.5 * (shape.edgeStart[1] + shape.edgeEnd[1]),
-                                    0.5 * (shape.edgeStart[2] + shape.edgeEnd[2]));
+            const Krx3DPoint ends[2] = {Krx3DPoint(shape.edgeStart[0], shape.edgeStart[1], shape.edgeStart[2]),
+                                        Krx3DPoint(shape.edgeEnd[0], shape.edgeEnd[1], shape.edgeEnd[2])};
             for (int k = 0; k < 2; ++k) {
                 const CRhinoObject* support = FilletDocFindLive(doc, m_ids[k]);
                 ASSERT_NE(support, nullptr) << "support " << k + 1;
                 EXPECT_TRUE(support->IsVisible()) << "support " << k + 1;
                 HevKrRefPtr<HevKrTopBody> body = FilletDocBody(support);
                 ASSERT_TRUE(body);
-                EXPECT_LT(body->ClosestPoint(middle, nullptr, nullptr, 0.0), 1e-6) << "support " << k + 1;
+                for (const Krx3DPoint& end : ends) {
+                    EXPECT_LT(body->ClosestPoint(end, nullptr, nullptr, 0.0), 1e-6) << "support " << k + 1;
+                }
             }
         }
         EXPECT_TRUE(Run("!_Redo\n"));
