@@ -7,10 +7,13 @@
 #include "model/document/tests/StandInDocument.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "topology/HevKrJournal.h"
+#include "kernel/curves/KrxCurve.h"
 #include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -142,6 +145,76 @@ TEST_F(FilletPreparationTest, UnknownOrientationsAreFilledAndMinusOneReversesThe
     EXPECT_EQ(filled.orientation2, 1);
     // Two single plane patches are single-span supports.
     EXPECT_TRUE(filled.singleSpan);
+}
+
+// With a preview and no spine curve, a fillet that counts as variable (a
+// law of three values: one tool between the ends) gets an implicit spine,
+// derived from the supports: a curve along the planes' common edge, in the
+// plane y = z that halves the corner (equal end radii). A law of two values
+// with the dialog's variable state off gets none, and neither does a law of
+// three values without a preview.
+TEST_F(FilletPreparationTest, AVariableLawWithoutSpineGetsAnImplicitSpine) {
+    struct Case {
+        const char* what;
+        bool tool;
+        bool preview;
+    } cases[] = {{"three values", true, true}, {"two values", false, true}, {"no preview", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HevKrRefPtr<RynFilletOperator220> op = Make(0);
+        HevKrParList* list = op->GetParameterList();
+        list->SetBool(HevKrWString(u"TrimOption"), false);
+        list->SetBool(HevKrWString(u"TrimOption2"), false);
+        if (c.tool) {
+            HevKrParArray* tools = op->FindToolArray();
+            tools->AddElement(-1, -1, false);
+            HevKrRefPtr<HevKrParList> element;
+            ASSERT_TRUE(tools->GetElement(0, element));
+            element->SetDouble(HevKrWString(u"FlangeToolChordalParameter"), 0.5);
+            element->SetDouble(HevKrWString(u"FlangeToolLength"), 6.0);
+        }
+        std::vector<double> parameters, radii;
+        op->GetRadiusLaw(parameters, radii);
+        ASSERT_EQ(radii.size(), c.tool ? 3u : 2u);
+        // The floor z = 0 and the wall y = 0 over x in [0, 20], kept
+        // towards +z and +y; a stored result stands for the preview.
+        HevKrRefPtr<HevKrTopObject> floor = Plane(ON_Plane(ON_3dPoint(10, 10, 0), ON_3dVector(0, 0, 1)));
+        HevKrRefPtr<HevKrTopObject> wall = Plane(ON_Plane(ON_3dPoint(10, 0, 10), ON_3dVector(0, 1, 0)));
+        if (c.preview) {
+            op->SetResult(HevKrRefPtr<HevKrTopObject>(Plane(ON_Plane(ON_3dPoint(10, 30, 30), ON_3dVector(0, 1, 1)))));
+        }
+        Prepare(*op, floor, wall, nullptr);
+        // The implicit spine is the topology operator's second spine.
+        HevKrTopFilletOperator::ObjectHolder spine;
+        op->GetTopFilletOperator()->GetSecondSpine(spine);
+        if (!(c.tool && c.preview)) {
+            EXPECT_FALSE(spine);
+            continue;
+        }
+        auto* body = dynamic_cast<HevKrTopBody*>(spine.Get());
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->GetDimensionKind(), 1);
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        body->GetEdgesWithSenses(edges, 0);
+        ASSERT_FALSE(edges.empty());
+        double lo = 1e300, hi = -1e300;
+        for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+            HevKrRefPtr<KrxCurve> curve;
+            edge->GetKernelCurve(curve, true);
+            ASSERT_TRUE(curve);
+            for (int i = 0; i <= 20; ++i) {
+                const double t =
+                    curve->GetStartParameter() + (curve->GetEndParameter() - curve->GetStartParameter()) * i / 20.0;
+                double p[3] = {0, 0, 0};
+                curve->Evaluate(t, p);
+                EXPECT_NEAR(p[1], p[2], 1e-3) << "at x = " << p[0];
+                EXPECT_GT(p[1], 0.0) << "at x = " << p[0];
+                lo = std::min(lo, p[0]);
+                hi = std::max(hi, p[0]);
+            }
+        }
+        EXPECT_GT(hi - lo, 10.0);
+    }
 }
 
 TEST_F(FilletPreparationTest, SpineTighterThanTheRadiusIsReportedOnce) {
