@@ -250,6 +250,44 @@ TEST_F(SectionOperatorTest, TrueSectionPlanesAreNormalToTheGuideCurves) {
     ExpectValues(Coordinates(2), {-50, 50}, "a surface is no guide");
 }
 
+// An object reaching outside the box the planes were laid out over makes
+// them be laid out again before it is cut: one X plane halves the span
+// [0, 100] at 50; a strip over [0, 300] added later moves it to 150, where
+// the new object's section lies.
+TEST_F(SectionOperatorTest, AnObjectOutsideTheBoxLaysThePlanesOutAgainBeforeItIsCut) {
+    AddSpan(0, 100);
+    ASSERT_EQ(op->Execute(0), 0);
+    ExpectValues(Coordinates(0), {50}, "first");
+    ON_PlaneSurface* plane = new ON_PlaneSurface(ON_Plane::World_xy);
+    plane->SetExtents(0, ON_Interval(0.0, 300.0), true);
+    plane->SetExtents(1, ON_Interval(5.0, 6.0), true);
+    ON_Surface* surface = plane;
+    std::unique_ptr<ON_Brep> brep(ON_Brep::Create(surface));
+    CRhinoObject* wide = Doc()->AddBrepObject(*brep);
+    ASSERT_NE(wide, nullptr);
+    HevKrAnalysisOperator::ResultRef made = op->CreateResult(HevKrFeatureInfo::FromObject(wide).Get(), false);
+    ExpectValues(Coordinates(0), {150}, "laid out again");
+    auto* result = dynamic_cast<HevKrSectionAnalysisResultCurve*>(made.Get());
+    ASSERT_NE(result, nullptr);
+    int points = 0;
+    for (const HevKrRefPtr<HevKrTopObject>& curve : result->GetTopObjectList()) {
+        auto* body = dynamic_cast<HevKrTopBody*>(curve.Get());
+        ASSERT_NE(body, nullptr);
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        body->GetEdgesWithSenses(edges, 0);
+        for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+            std::vector<double> polyline;
+            edge->GetPolylinePoints(polyline);
+            for (std::size_t i = 0; i + 2 < polyline.size(); i += 3, ++points) {
+                EXPECT_NEAR(polyline[i], 150.0, 1e-6);
+                EXPECT_GE(polyline[i + 1], 5.0 - 1e-6);
+                EXPECT_LE(polyline[i + 1], 6.0 + 1e-6);
+            }
+        }
+    }
+    EXPECT_GE(points, 2);
+}
+
 TEST_F(SectionOperatorTest, EmptyDocumentShowsNothing) {
     EXPECT_EQ(op->Execute(0), 0);
     EXPECT_TRUE(op->GetResults().empty());
@@ -366,6 +404,35 @@ TEST_F(SectionOperatorTest, LabelsAndScaleSuggestion) {
         EXPECT_NEAR(List()->GetDouble(u"ScalingFactor"), c.scale, 1e-9 * c.scale) << c.name;
         const bool served = c.suggest && c.mode != 2 && c.maximum > 0.0;
         EXPECT_EQ(List()->GetBool(u"SuggestScale"), c.suggest && !served) << c.name;
+    }
+}
+
+// The display hands each result the list's settings: "Invert" except in
+// the distance mode, and a comb scale only when it is above 0 (a result
+// keeps the factor it had otherwise).
+TEST_F(SectionOperatorTest, DisplaySettingsReachTheResults) {
+    AddSpan(0, 100);
+    op->ComputePlanes();
+    HevKrRefPtr<HevKrSectionAnalysisResultCurve> result = ResultWithExtremes(0.01, 0.5);
+    op->AddResult(result);
+    struct Case {
+        int mode;
+        bool invert;
+        double scale;
+        bool expectedInvert;
+        double expectedScale;
+    } cases[] = {{0, true, 250.0, true, 250.0},
+                 {1, true, 40.0, true, 40.0},
+                 {2, true, 60.0, false, 60.0},
+                 {0, false, 0.0, false, 60.0},
+                 {0, false, -5.0, false, 60.0}};
+    for (const Case& c : cases) {
+        List()->SetInt(u"AddOnMode", c.mode);
+        List()->SetBool(u"Invert", c.invert);
+        List()->SetDouble(u"ScalingFactor", c.scale);
+        op->UpdateDisplay();
+        EXPECT_EQ(result->GetGraphSetting(), c.expectedInvert) << c.mode << " " << c.scale;
+        EXPECT_DOUBLE_EQ(result->GetGraphScale(), c.expectedScale) << c.mode << " " << c.scale;
     }
 }
 
