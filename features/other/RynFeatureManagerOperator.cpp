@@ -435,6 +435,10 @@ std::pair<bool, int> RynFeatureManagerOperator::ApplyObjectChanges(const HevKrMo
                 for (FeatureManagerHighlightEntry& entry : m_highlights) {
                     if (SameObject(entry.object.Get(), old)) {
                         entry.object = record.GetNew();
+                        // The mark lived on the replaced geometry: the new
+                        // object is marked again, or the row would stay
+                        // chosen with its object shown unmarked.
+                        if (entry.object) entry.object->SetSelectionMark(true, 0);
                         break;
                     }
                 }

@@ -225,6 +225,41 @@ TEST_F(FeatureManagerOperatorTest, DocumentChangesPatchTheObjectList) {
     EXPECT_TRUE(RynFeatureManagerOperator::IsLayerListEvent(current));
 }
 
+// A marked object that the document replaces stays marked under its new
+// reference: its row and its highlight entry follow it, the new object is
+// marked (the mark of the replaced geometry is gone with it), choosing the
+// row again keeps the entry, and leaving the row unmarks the new object.
+TEST_F(FeatureManagerOperatorTest, AReplacedMarkedObjectStaysMarkedUnderItsNewReference) {
+    CRhinoObject* first = AddSegment(0);
+    AddSegment(1);
+    op->BuildObjectList();
+    const int row = RowOf(first);
+    ASSERT_GE(row, 0);
+    Select({row});
+    op->HighlightSelection();
+    ASSERT_EQ(op->GetHighlights().size(), 1u);
+    const CRhinoObject* replaced =
+        Doc()->ReplaceObject(CRhinoObjRef(first), ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(0, 2, 0)));
+    ASSERT_NE(replaced, nullptr);
+    ASSERT_NE(replaced, first);
+    const HevKrRefPtr<HevKrFeatureInfo> now = HevKrFeatureInfo::FromObject(replaced);
+    auto changed = op->ApplyObjectChanges({HevKrModificationInfo(3, HevKrFeatureInfo::FromObject(first), now)});
+    EXPECT_TRUE(changed.first);
+    EXPECT_EQ(changed.second, row);
+    EXPECT_EQ(RowOf(replaced), row);
+    ASSERT_EQ(op->GetHighlights().size(), 1u);
+    const HevKrFeatureInfo* entry = op->GetHighlights().front().object.Get();
+    EXPECT_TRUE(entry->IsSameObject(now.Get()));
+    EXPECT_TRUE(now->IsSelectionMarked());
+    op->HighlightSelection();
+    ASSERT_EQ(op->GetHighlights().size(), 1u);
+    EXPECT_EQ(op->GetHighlights().front().object.Get(), entry);
+    Select({});
+    op->HighlightSelection();
+    EXPECT_TRUE(op->GetHighlights().empty());
+    EXPECT_FALSE(now->IsSelectionMarked());
+}
+
 TEST_F(FeatureManagerOperatorTest, ChildrenAndParentsWithRecursion) {
     CRhinoObject* o = AddSegment(0);
     auto f1 = MakeFeature("F1", o, AddSegment(1));
