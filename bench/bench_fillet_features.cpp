@@ -1,10 +1,12 @@
 // Fillet features saved and reopened through the plug-in data block in
-// memory: 10 and 100 surface fillets over pairs of plane objects, each with
-// one radius tool. Writing the block and reading it into emptied managers
-// (the feature creator recreating every fillet operator with its list) are
-// timed. Goal: time linear in the number of features (100 / 10 about 10x).
+// memory: 10, 100 and 1,000 surface fillets over pairs of plane objects, each
+// with one radius tool. Writing the block and reading it into emptied
+// managers (the feature creator recreating every fillet operator with its
+// list) are timed. Goal: time linear in the number of features (about 10x
+// per step; the third size tells a cost per feature from cache effects of
+// the small block).
 // The fillet run itself is not part of this benchmark: the feature overhead
-// against the bare run is measured once the run is in the build.
+// against the bare run is bench_fillet_feature_overhead's.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
@@ -83,7 +85,7 @@ void BM_SaveFillets(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
     ResetStoredManagers();
 }
-BENCHMARK(BM_SaveFillets)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveFillets)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ReopenFillets(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -103,26 +105,32 @@ void BM_ReopenFillets(benchmark::State& state) {
     }
     ResetStoredManagers();
 }
-BENCHMARK(BM_ReopenFillets)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReopenFillets)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 class Table : public BenchTableReporter {
 public:
     Table() : BenchTableReporter(Clock::Real, true) {}
 
     void PrintTable() const override {
-        std::printf("\n%-32s %10s %10s %12s\n", "case (times in ms)", "10", "100", "100 / 10");
+        std::printf("\n%-24s %9s %9s %9s %10s %12s\n", "case (times in ms)", "10", "100", "1000", "100 / 10",
+                    "1000 / 100");
         for (const char* run : {"BM_SaveFillets/", "BM_ReopenFillets/"}) {
-            const double* a = TimeOf(std::string(run) + "10/iterations:5");
-            const double* b = TimeOf(std::string(run) + "100/iterations:5");
-            std::printf("%-32s %10.3f %10.3f", run, a != nullptr ? *a : 0.0, b != nullptr ? *b : 0.0);
-            if (a != nullptr && b != nullptr && *a > 0.0) {
-                std::printf(" %11.1fx (linear: 10x)\n", *b / *a);
-            } else {
-                std::printf(" %12s\n", "-");
+            const double* t[3] = {TimeOf(std::string(run) + "10/iterations:5"),
+                                  TimeOf(std::string(run) + "100/iterations:5"),
+                                  TimeOf(std::string(run) + "1000/iterations:5")};
+            std::printf("%-24s", run);
+            for (const double* time : t) std::printf(" %9.3f", time != nullptr ? *time : 0.0);
+            for (int k = 0; k < 2; ++k) {
+                if (t[k] != nullptr && t[k + 1] != nullptr && *t[k] > 0.0) {
+                    std::printf(" %9.1fx", *t[k + 1] / *t[k]);
+                } else {
+                    std::printf(" %10s", "-");
+                }
             }
+            std::printf("   (linear: 10x)\n");
         }
-        std::printf("%-32s %10.0f %10.0f\n", "block bytes", g_bytes.count(10) ? g_bytes.at(10) : 0.0,
-                    g_bytes.count(100) ? g_bytes.at(100) : 0.0);
+        std::printf("%-24s %9.0f %9.0f %9.0f\n", "block bytes", g_bytes.count(10) ? g_bytes.at(10) : 0.0,
+                    g_bytes.count(100) ? g_bytes.at(100) : 0.0, g_bytes.count(1000) ? g_bytes.at(1000) : 0.0);
     }
 };
 
