@@ -11,6 +11,7 @@
 #include "model/document/HevKrFeatureManager.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParArray.h"
+#include "operators/fillet/HevKrTopTriTangentFilletOperator.h"
 #include "operators/profile/HevKrTopTrimBodyAtPlane.h"
 #include "topology/HevKrJournal.h"
 #include "topology/HevKrTopBody.h"
@@ -306,19 +307,32 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
     if (!surface1) {
         skipped = true;
     } else if (surface2 && surface3 && GetJournal()) {
-        // 10. The tri-tangent fillet: the three supports decide the hold
-        // curve. It is built with tangent continuity only.
-        if (c1 != 1 || c2 != 1) {
-            list->SetInt(HevKrWString(u"Continuity"), 1);
-            list->SetInt(HevKrWString(u"Continuity2"), 1);
-            c1 = 1;
-            c2 = 1;
-            PostErrorMessage("TriTangentFilletWrongContinuity", kGroup, 2);
+        // 10. The tri-tangent fillet: the three supports decide the first
+        // hold curve and the direction. It is built with tangent continuity
+        // only; without a tri-tangent fillet nothing is built.
+        HevKrTriTangentFilletInputs inputs;
+        inputs.surface1 = surface1;
+        inputs.surface2 = surface2;
+        inputs.surface3 = surface3;
+        inputs.orientSurface1 = o1 < 0;
+        inputs.orientSurface2 = o2 < 0;
+        inputs.orientSurface3 = getBool(u"OrientSurface3");
+        inputs.approxTolerance = approxTolerance;
+        const HevKrRefPtr<HevKrConfig> config = GetConfig();
+        const int before1 = c1, before2 = c2;
+        HevKrRefPtr<HevKrTopObject> triTangentHold;
+        const bool found = RunTriTangentFillet(config, GetJournal(), inputs, c1, c2,
+                                               m_topOperator.Get(), triTangentHold);
+        if (c1 != before1 || c2 != before2) {
+            list->SetInt(HevKrWString(u"Continuity"), c1);
+            list->SetInt(HevKrWString(u"Continuity2"), c2);
         }
-        // The tri-tangent topology operator is not part of this build: no
-        // hold curve comes out of it.
-        PostErrorMessage("TriTangentFilletNotPossible", kGroup, 3);
-        skipped = true;
+        if (found) {
+            hold1 = triTangentHold;
+            haveHold1 = true;
+        } else {
+            skipped = true;
+        }
     }
     if (!skipped && !(surface1 && (surface2 || commandType == 1) && GetJournal())) {
         skipped = true;

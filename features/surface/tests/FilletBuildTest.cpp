@@ -8,6 +8,8 @@
 #include "model/document/tests/StandInDocument.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParArray.h"
+#include "operators/base/tests/UtilityTestSupport.h"
+#include "operators/fillet/HevKrTopTriTangentFilletOperator.h"
 #include "topology/HevKrJournal.h"
 #include "topology/HevKrTopBody.h"
 
@@ -334,6 +336,64 @@ TEST_F(FilletBuildTest, TrimWarningsOfTheBuildAndOfTheUpdate) {
             EXPECT_EQ(CountOf(ids, "NormalTransitionFailed"), 1);
         }
     }
+}
+
+// A tri-tangent fillet whose result is a strip standing on the first
+// support along y = 5: its edge there becomes the first hold curve handed to
+// the run, the strip's normal the run's direction, and the continuities are
+// forced to 1 with the warning. Without a tri-tangent result (no
+// implementation installed) nothing is built and the build answers 3.
+HevKrRefPtr<HevKrTopObject> g_triTangentResult;
+
+class ScriptedTriTangent : public HevKrTriTangentFilletImplementation {
+public:
+    void SetInputs(HevKrTopObject*, int, HevKrTopObject*, int, HevKrTopObject*, int) override {}
+    void SetJournal(HevKrJournal*) override {}
+    bool Run() override { return true; }
+    int GetStatus() const override { return 0; }
+    void GetResult(HevKrRefPtr<HevKrTopObject>& out) const override { out = g_triTangentResult; }
+};
+
+HevKrRefPtr<HevKrTriTangentFilletImplementation> MakeScriptedTriTangent(HevKrConfig*) {
+    return HevKrRefPtr<HevKrTriTangentFilletImplementation>::Adopt(new ScriptedTriTangent());
+}
+
+TEST_F(FilletBuildTest, TheTriTangentFilletGivesTheFirstHoldCurveAndTheDirection) {
+    const Krx3DPoint a(-5, 5, 0), b(5, 5, 0), c(-5, 9, 3), d(5, 9, 3);
+    g_triTangentResult = UtilityTest::SurfaceBody(UtilityTest::Bilinear(a, b, c, d));
+    for (bool installed : {true, false}) {
+        SCOPED_TRACE(installed ? "with a tri-tangent result" : "without an implementation");
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        InstallTriTangentFilletImplementationMaker(installed ? &MakeScriptedTriTangent : nullptr);
+        HevKrRefPtr<TestFillet> op = Make();
+        Reference(*op, u"Surface3", AddPlane(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(0, 1, 0))));
+        List(*op)->SetInt(HevKrWString(u"Continuity"), 2);
+        const int code = op->Execute(1);
+        EXPECT_EQ(List(*op)->GetInt(HevKrWString(u"Continuity")), 1);
+        EXPECT_EQ(List(*op)->GetInt(HevKrWString(u"Continuity2")), 1);
+        const std::vector<std::string> ids = QueuedIds();
+        EXPECT_EQ(CountOf(ids, "TriTangentFilletWrongContinuity"), 1);
+        if (!installed) {
+            EXPECT_EQ(code, 3);
+            EXPECT_EQ(op->scripted->runs, 0);
+            EXPECT_EQ(CountOf(ids, "TriTangentFilletNotPossible"), 1);
+            continue;
+        }
+        EXPECT_EQ(CountOf(ids, "TriTangentFilletNotPossible"), 0);
+        EXPECT_EQ(op->scripted->runs, 1);
+        auto* hold = dynamic_cast<HevKrTopBody*>(op->scripted->holdCurve1.Get());
+        ASSERT_NE(hold, nullptr);
+        for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+            EXPECT_LT(hold->ClosestPoint(a + (b - a) * t, nullptr, nullptr, 0.0), 1e-6) << t;
+        }
+        Krx3DVector n = (b - a).Cross(c - a);
+        n = n * (1.0 / n.Length());
+        const Krx3DVector& direction = op->scripted->triTangentDirection;
+        ASSERT_GT(direction.Length(), 0.0);
+        EXPECT_NEAR(std::fabs(direction.Dot(n)) / direction.Length(), 1.0, 1e-9);
+    }
+    InstallTriTangentFilletImplementationMaker(nullptr);
+    g_triTangentResult.Reset();
 }
 
 TEST_F(FilletBuildTest, RepeatedEdgeFilletPassesAreBounded) {
