@@ -25,6 +25,23 @@
 
 namespace {
 
+// The points of every section polyline of a result; false (nothing more
+// collected) when a section is not a body.
+bool SectionPoints(const HevKrSectionAnalysisResultCurve& result, std::vector<Krx3DPoint>& out) {
+    for (const HevKrRefPtr<HevKrTopObject>& curve : result.GetTopObjectList()) {
+        auto* body = dynamic_cast<HevKrTopBody*>(curve.Get());
+        if (body == nullptr) return false;
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        body->GetEdgesWithSenses(edges, 0);
+        for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+            std::vector<double> xyz;
+            edge->GetPolylinePoints(xyz);
+            for (std::size_t i = 0; i + 2 < xyz.size(); i += 3) out.emplace_back(xyz[i], xyz[i + 1], xyz[i + 2]);
+        }
+    }
+    return true;
+}
+
 class SectionOperatorTest : public StandInDocumentTest {
 protected:
     void SetUp() override {
@@ -269,23 +286,14 @@ TEST_F(SectionOperatorTest, AnObjectOutsideTheBoxLaysThePlanesOutAgainBeforeItIs
     ExpectValues(Coordinates(0), {150}, "laid out again");
     auto* result = dynamic_cast<HevKrSectionAnalysisResultCurve*>(made.Get());
     ASSERT_NE(result, nullptr);
-    int points = 0;
-    for (const HevKrRefPtr<HevKrTopObject>& curve : result->GetTopObjectList()) {
-        auto* body = dynamic_cast<HevKrTopBody*>(curve.Get());
-        ASSERT_NE(body, nullptr);
-        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
-        body->GetEdgesWithSenses(edges, 0);
-        for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
-            std::vector<double> polyline;
-            edge->GetPolylinePoints(polyline);
-            for (std::size_t i = 0; i + 2 < polyline.size(); i += 3, ++points) {
-                EXPECT_NEAR(polyline[i], 150.0, 1e-6);
-                EXPECT_GE(polyline[i + 1], 5.0 - 1e-6);
-                EXPECT_LE(polyline[i + 1], 6.0 + 1e-6);
-            }
-        }
+    std::vector<Krx3DPoint> points;
+    ASSERT_TRUE(SectionPoints(*result, points));
+    for (const Krx3DPoint& p : points) {
+        EXPECT_NEAR(p[0], 150.0, 1e-6);
+        EXPECT_GE(p[1], 5.0 - 1e-6);
+        EXPECT_LE(p[1], 6.0 + 1e-6);
     }
-    EXPECT_GE(points, 2);
+    EXPECT_GE(points.size(), 2u);
 }
 
 TEST_F(SectionOperatorTest, EmptyDocumentShowsNothing) {
@@ -315,27 +323,18 @@ TEST_F(SectionOperatorTest, BoxSectionsLieInTheirPlanesAndOnTheBox) {
     ASSERT_GE(result->GetTopObjectList().size(), 2u);  // one closed section per plane at least
     const double step = (hi[0] - lo[0]) / 3.0;
     int onFirst = 0, onSecond = 0;
-    for (const HevKrRefPtr<HevKrTopObject>& curve : result->GetTopObjectList()) {
-        auto* body = dynamic_cast<HevKrTopBody*>(curve.Get());
-        ASSERT_NE(body, nullptr);
-        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
-        body->GetEdgesWithSenses(edges, 0);
-        for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
-            std::vector<double> points;
-            edge->GetPolylinePoints(points);
-            for (std::size_t i = 0; i + 2 < points.size(); i += 3) {
-                const double x = points[i], y = points[i + 1], z = points[i + 2];
-                const bool first = std::fabs(x - (lo[0] + step)) < 1e-6;
-                const bool second = std::fabs(x - (lo[0] + 2 * step)) < 1e-6;
-                EXPECT_TRUE(first || second) << x;
-                onFirst += first;
-                onSecond += second;
-                // On the box's boundary: y or z at a limit.
-                const bool onFace = std::fabs(y - lo[1]) < 1e-6 || std::fabs(y - hi[1]) < 1e-6 ||
-                                    std::fabs(z - lo[2]) < 1e-6 || std::fabs(z - hi[2]) < 1e-6;
-                EXPECT_TRUE(onFace) << y << " " << z;
-            }
-        }
+    std::vector<Krx3DPoint> points;
+    ASSERT_TRUE(SectionPoints(*result, points));
+    for (const Krx3DPoint& p : points) {
+        const bool first = std::fabs(p[0] - (lo[0] + step)) < 1e-6;
+        const bool second = std::fabs(p[0] - (lo[0] + 2 * step)) < 1e-6;
+        EXPECT_TRUE(first || second) << p[0];
+        onFirst += first;
+        onSecond += second;
+        // On the box's boundary: y or z at a limit.
+        const bool onFace = std::fabs(p[1] - lo[1]) < 1e-6 || std::fabs(p[1] - hi[1]) < 1e-6 ||
+                            std::fabs(p[2] - lo[2]) < 1e-6 || std::fabs(p[2] - hi[2]) < 1e-6;
+        EXPECT_TRUE(onFace) << p[1] << " " << p[2];
     }
     EXPECT_GT(onFirst, 0);
     EXPECT_GT(onSecond, 0);
@@ -630,26 +629,16 @@ TEST_F(SectionOperatorTest, CylinderSectionsAreCirclesOfItsRadius) {
     auto* result = dynamic_cast<HevKrSectionAnalysisResultCurve*>(op->GetResults().front().Get());
     ASSERT_NE(result, nullptr);
     const double step = (hi[2] - lo[2]) / 4.0;
-    int points = 0;
-    for (const HevKrRefPtr<HevKrTopObject>& curve : result->GetTopObjectList()) {
-        auto* body = dynamic_cast<HevKrTopBody*>(curve.Get());
-        ASSERT_NE(body, nullptr);
-        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
-        body->GetEdgesWithSenses(edges, 0);
-        for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
-            std::vector<double> xyz;
-            edge->GetPolylinePoints(xyz);
-            for (std::size_t i = 0; i + 2 < xyz.size(); i += 3) {
-                ++points;
-                EXPECT_NEAR(std::hypot(xyz[i] - cx, xyz[i + 1] - cy), radius, 1e-3 * radius);
-                const double k = (xyz[i + 2] - lo[2]) / step;
-                EXPECT_NEAR(k, std::round(k), 1e-6);
-                EXPECT_GE(std::round(k), 1.0);
-                EXPECT_LE(std::round(k), 3.0);
-            }
-        }
+    std::vector<Krx3DPoint> points;
+    ASSERT_TRUE(SectionPoints(*result, points));
+    for (const Krx3DPoint& p : points) {
+        EXPECT_NEAR(std::hypot(p[0] - cx, p[1] - cy), radius, 1e-3 * radius);
+        const double k = (p[2] - lo[2]) / step;
+        EXPECT_NEAR(k, std::round(k), 1e-6);
+        EXPECT_GE(std::round(k), 1.0);
+        EXPECT_LE(std::round(k), 3.0);
     }
-    EXPECT_GT(points, 0);
+    EXPECT_FALSE(points.empty());
 }
 
 TEST_F(SectionOperatorTest, AReplacedObjectKeepsItsResultInPlace) {
