@@ -30,6 +30,7 @@
 #include "testing/KrxSurfaceBruteForce.h"
 #include "topology/HevKrONConversions.h"
 #include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
 
@@ -318,7 +319,11 @@ protected:
             HevKrRefPtr<HevKrParList> list;
             op->CreateParameterList(list);
             op->SetParameterList(list);
-            op->FindInput(u"Surface1")->SetFeatureInfos({HevKrFeatureInfo::FromObject(m_objects[0])});
+            op->FindInput(u"Surface1")
+                ->SetFeatureInfos({m_surface1Face < 0 ? HevKrFeatureInfo::FromObject(m_objects[0])
+                                                      : HevKrFeatureInfo::FromComponent(
+                                                            m_objects[0], ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_face,
+                                                                                             m_surface1Face))});
             if (m_edgeFillet) {
                 // One body: the edge is designated by the pick, on the first
                 // support's side of it.
@@ -334,8 +339,10 @@ protected:
             // The sides the pair keeps (an edge fillet's body is oriented by
             // its join and keeps the side of its faces' normals); tangent
             // continuity on both, so that the section is the ball's.
-            list->SetBool(HevKrWString(u"OrientSurface1"), !m_edgeFillet && m_supports.sign[0] < 0);
-            list->SetBool(HevKrWString(u"OrientSurface2"), !m_edgeFillet && m_supports.sign[1] < 0);
+            const int side1 = m_orientSign[0] != 0 ? m_orientSign[0] : m_supports.sign[0];
+            const int side2 = m_orientSign[1] != 0 ? m_orientSign[1] : m_supports.sign[1];
+            list->SetBool(HevKrWString(u"OrientSurface1"), !m_edgeFillet && side1 < 0);
+            list->SetBool(HevKrWString(u"OrientSurface2"), !m_edgeFillet && side2 < 0);
             list->SetInt(HevKrWString(u"Continuity"), 1);
             list->SetInt(HevKrWString(u"Continuity2"), 1);
             // What the command's controller takes from the creation option:
@@ -392,6 +399,36 @@ protected:
         return RhinoApp().ActiveDoc()->AddBrepObject(brep, &attributes);
     }
 
+    // The surfaces joined into one body, saved as one host object of the
+    // current document in the slot; the undo records cleared.
+    bool AddJoined(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, int slot) {
+        HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(nullptr);
+        std::vector<HevKrRefPtr<HevKrTopObject>> bodies;
+        for (const HevKrRefPtr<KrxNurbsDiPar>& surface : surfaces) {
+            bodies.push_back(HevKrRefPtr<HevKrTopObject>(factory->CreateBodyFromSurface(nullptr, surface, 1)));
+        }
+        HevKrTopAssembleOperator join(bodies, nullptr);
+        join.SetTolerances(0.01, 0.001);
+        const bool ran = join.Execute();
+        HevKrRefPtr<HevKrTopObject> joined;
+        int pieces = 0;
+        int status = 0;
+        join.GetResultInfo(joined, pieces, &status);
+        HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+        HevKrRefPtr<HevKrFeatureInfo> stored;
+        if (!ran || status != 1 || !joined || !document ||
+            !document->SaveResult(joined.Get(), stored, 0, HevKrWString(u"Join")) || !stored) {
+            return false;
+        }
+        m_objects[slot] = stored->GetObject();
+        if (m_objects[slot] == nullptr) {
+            return false;
+        }
+        m_ids[slot] = m_objects[slot]->ModelObjectId();
+        RhinoApp().ActiveDoc()->ClearUndoRecords();
+        return true;
+    }
+
     bool Run(const std::string& macro) { return zh::RunMacro(macro, "fillet-document"); }
 
     // The fillet made through the command by macro with the radius.
@@ -434,6 +471,12 @@ protected:
     const CRhinoObject* m_objects[2] = {nullptr, nullptr};
     ON_UUID m_ids[2] = {};
     int m_boundaryMode = -1;
+    // The sides the command keeps when a support's object turns its faces
+    // against their surfaces (0: the pair's own signs).
+    int m_orientSign[2] = {0, 0};
+    // The face of the first support's object the fillet is given (-1: the
+    // whole object).
+    int m_surface1Face = -1;
     // An edge fillet on m_objects[0] alone, picked at m_edgePick.
     bool m_edgeFillet = false;
     double m_edgePick[3] = {0, 0, 0};
@@ -778,6 +821,105 @@ TEST_F(FilletFeatureDocumentTest, LocalUndoRestoresEveryParameterOfTheList) {
 }
 
 
+// A support object of several faces: the floor of the planes pair joined
+// with a second floor face beyond it (y from 40 to 80) is one host object,
+// given to the fillet whole or as its first face alone. The fillet trims the
+// first face only; the object keeps its id and holds the trimmed face joined
+// with the untouched one. Given the face alone, the run's trimmed support is
+// that face, and the untouched face is joined back by the replacement.
+TEST_F(FilletFeatureDocumentTest, ASupportOfTwoFacesGetsItsUntouchedFaceJoinedBack) {
+    const fillet_pairs::Supports pair = fillet_pairs::Planes(40.0);
+    const double o[3] = {0, 40, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
+    const HevKrRefPtr<KrxNurbsDiPar> beyond = fillet_test::MakePlane(o, du, dv, 0.0, 40.0, 0.0, 40.0);
+    for (int given : {-1, 0}) {
+        SCOPED_TRACE(given < 0 ? "the whole object" : "its first face");
+        Doc()->ClearUndoRecords();
+        for (const CRhinoObject* object : FilletDocLiveObjects(Doc())) {
+            Doc()->DeleteObject(CRhinoObjRef(object));
+        }
+        m_supports = FilletDocSupports();
+        m_supports.s[0] = pair.s1;
+        m_supports.s[1] = pair.s2;
+        m_supports.sign[0] = pair.sign1;
+        m_supports.sign[1] = pair.sign2;
+        ASSERT_TRUE(AddJoined({pair.s1, beyond}, 0));
+        m_objects[1] = AddSurface(*pair.s2, u"Support2", ON_3dVector(0, 0, 0));
+        ASSERT_NE(m_objects[1], nullptr);
+        m_ids[1] = m_objects[1]->ModelObjectId();
+        Doc()->ClearUndoRecords();
+        // The floor's side up (+z) as the joined body's faces carry it.
+        {
+            std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+            std::vector<int> senses;
+            FilletDocBody(m_objects[0])->GetFaces(faces, &senses);
+            ASSERT_EQ(faces.size(), 2u);
+            ASSERT_EQ(senses.size(), 2u);
+            HevKrRefPtr<KrxNurbsDiPar> surface;
+            ASSERT_TRUE(faces[0]->GetSurface(surface, true));
+            const double uv[2] = {0.5 * (surface->GetStartU() + surface->GetEndU()),
+                                  0.5 * (surface->GetStartV() + surface->GetEndV())};
+            Krx3DVector normal;
+            surface->EvaluateNormal(uv, normal);
+            m_orientSign[0] = senses[0] * normal[2] > 0.0 ? 1 : -1;
+        }
+        m_creationOption->SetInt(0);
+        m_surface1Face = given;
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        const int steps = Doc()->UndoRecordCount();
+        const CRhinoObject* original = m_objects[0];
+        MakeFillet(5.0);
+        ASSERT_TRUE(m_operator);
+        EXPECT_EQ(m_operator->GetParameterList()->GetInt(HevKrWString(u"ResultTrimDone")), 3)
+            << "messages:" << FilletDocMessages();
+        EXPECT_EQ(Doc()->UndoRecordCount(), steps + 1);
+        if (given >= 0) {
+            auto* trimmed = dynamic_cast<HevKrTopBody*>(m_operator->GetTopFilletOperator()->support1Trimmed.Get());
+            ASSERT_NE(trimmed, nullptr);
+            EXPECT_EQ(trimmed->GetNumberOfFaces(), 1);
+        }
+
+        const CRhinoObject* floor = FilletDocFindLive(Doc(), m_ids[0]);
+        ASSERT_NE(floor, nullptr);
+        EXPECT_NE(floor, original);
+        HevKrRefPtr<HevKrTopBody> body = FilletDocBody(floor);
+        ASSERT_TRUE(body);
+        EXPECT_TRUE(body->IsValid());
+        EXPECT_EQ(body->GetNumberOfFaces(), 2);
+        // The floor keeps its far part and loses the band along the wall;
+        // the face beyond it is whole, corners and all.
+        EXPECT_LT(body->ClosestPoint(Krx3DPoint(20, 20, 0), nullptr, nullptr, 0.0), 1e-6);
+        EXPECT_GT(body->ClosestPoint(Krx3DPoint(20, 2.5, 0), nullptr, nullptr, 0.0), 1.0);
+        for (const Krx3DPoint& corner : {Krx3DPoint(0, 80, 0), Krx3DPoint(40, 80, 0), Krx3DPoint(20, 60, 0)}) {
+            EXPECT_LT(body->ClosestPoint(corner, nullptr, nullptr, 0.0), 1e-6);
+        }
+        // Joined, not laid side by side: the two four-sided faces share
+        // their edge at y = 40, seven edges in all.
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        body->GetEdges(edges);
+        EXPECT_EQ(edges.size(), 7u);
+
+        // The fillet is an object of its own and measures 5.
+        const CRhinoObject* fillet = nullptr;
+        for (const CRhinoObject* object : FilletDocLiveObjects(Doc())) {
+            if (object->ModelObjectId() != m_ids[0] && object->ModelObjectId() != m_ids[1]) fillet = object;
+        }
+        ASSERT_NE(fillet, nullptr);
+        HevKrRefPtr<HevKrTopBody> filletBody = FilletDocBody(fillet);
+        ASSERT_TRUE(filletBody);
+        ExpectTheRadius(MeasureBody(*filletBody, 5.0), 5.0, "the fillet");
+
+        // One undo gives the object back with both faces whole.
+        EXPECT_TRUE(Run("!_Undo\n"));
+        EXPECT_EQ(FilletDocFindLive(Doc(), m_ids[0]), original);
+        EXPECT_EQ(FilletDocBody(original)->GetNumberOfFaces(), 2);
+        EXPECT_LT(FilletDocBody(original)->ClosestPoint(Krx3DPoint(20, 2.5, 0), nullptr, nullptr, 0.0), 1e-6);
+        m_operator.Reset();
+        m_command.Reset();
+    }
+    m_surface1Face = -1;
+    m_orientSign[0] = 0;
+}
+
 // The edge fillet ("HevKrXEdgeFillet", "FilletCmdType" 1): the two planes at
 // 90 degrees joined into one body are one host object; the pick on the
 // floor next to their common edge designates it. The fillet is measured
@@ -793,32 +935,7 @@ TEST_F(FilletFeatureDocumentTest, AnEdgeFilletOnOneBodyBuildsFromThePickedEdge) 
     m_supports.sign[1] = pair.sign2;
     // The planes joined into one body, saved as one host object of the
     // current document.
-    auto addJoinedPlanes = [&]() -> bool {
-        HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(nullptr);
-        std::vector<HevKrRefPtr<HevKrTopObject>> planes{
-            HevKrRefPtr<HevKrTopObject>(factory->CreateBodyFromSurface(nullptr, pair.s1, 1)),
-            HevKrRefPtr<HevKrTopObject>(factory->CreateBodyFromSurface(nullptr, pair.s2, 1))};
-        HevKrTopAssembleOperator join(planes, nullptr);
-        join.SetTolerances(0.01, 0.001);
-        const bool ran = join.Execute();
-        HevKrRefPtr<HevKrTopObject> joined;
-        int pieces = 0;
-        int status = 0;
-        join.GetResultInfo(joined, pieces, &status);
-        HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
-        HevKrRefPtr<HevKrFeatureInfo> stored;
-        if (!ran || status != 1 || !joined || !document ||
-            !document->SaveResult(joined.Get(), stored, 0, HevKrWString(u"Join")) || !stored) {
-            return false;
-        }
-        m_objects[0] = stored->GetObject();
-        if (m_objects[0] == nullptr) {
-            return false;
-        }
-        m_ids[0] = m_objects[0]->ModelObjectId();
-        RhinoApp().ActiveDoc()->ClearUndoRecords();
-        return true;
-    };
+    auto addJoinedPlanes = [&]() { return AddJoined({pair.s1, pair.s2}, 0); };
     ASSERT_TRUE(addJoinedPlanes());
     HevKrRefPtr<HevKrTopBody> input = FilletDocBody(m_objects[0]);
     ASSERT_TRUE(input);
