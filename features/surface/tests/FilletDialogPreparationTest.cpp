@@ -218,10 +218,13 @@ TEST_F(FilletPreparationTest, AVariableLawWithoutSpineGetsAnImplicitSpine) {
 }
 
 TEST_F(FilletPreparationTest, SpineTighterThanTheRadiusIsReportedOnce) {
+    // The spine's largest curvature 0.1 (admissible radius 10) against law
+    // radii 12 and 10, and 0.25 (admissible radius 4) against 5 and 4.
     struct Case {
+        double curvature;
         double radius;
         int expected;
-    } cases[] = {{12.0, 1}, {10.0, 0}};
+    } cases[] = {{0.1, 12.0, 1}, {0.1, 10.0, 0}, {0.25, 5.0, 1}, {0.25, 4.0, 0}};
     for (const Case& c : cases) {
         HevKrErrorMsgHandler::Instance()->ClearMessages();
         HevKrRefPtr<RynFilletOperator220> op = Make(0);
@@ -229,12 +232,11 @@ TEST_F(FilletPreparationTest, SpineTighterThanTheRadiusIsReportedOnce) {
         op->GetParameterList()->SetDouble(HevKrWString(u"Radius2"), c.radius);
         HevKrRefPtr<HevKrTopObject> spine =
             HevKrFeatureInfo::FromObject(AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(10, 0, 0)))->GetTopObject();
-        // The spine's largest curvature 0.1: admissible radius 10.
         op->GetTopFilletOperator()->SetInput(spine);
-        op->GetTopFilletOperator()->spineMaxCurvature = 0.1;
+        op->GetTopFilletOperator()->spineMaxCurvature = c.curvature;
         Prepare(*op, Plane(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(0, 0, 1))),
                 Plane(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(0, 1, 0))), nullptr, spine);
-        EXPECT_EQ(Count("SpineCurvatureViolation"), c.expected) << c.radius;
+        EXPECT_EQ(Count("SpineCurvatureViolation"), c.expected) << c.curvature << " " << c.radius;
         EXPECT_EQ(Count("SpineHasTangentErrors"), 0);
     }
 }
