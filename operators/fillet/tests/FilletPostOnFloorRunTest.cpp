@@ -42,6 +42,7 @@
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/base/tests/OperatorTestSupport.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/tests/FilletPeerShells.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "operators/profile/HevKrTopTrimBodyAtWire.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
@@ -109,32 +110,6 @@ std::vector<Krx3DPoint> PostFloorEdgePoints(const HevKrTopFilletOperator::Object
     return points;
 }
 
-// The floor already holed where the post stands: the floor cut along the
-// post's foot circle, the piece outside kept.
-HevKrRefPtr<HevKrTopBody> PostFloorHoledFloor(const fillet_pairs::Supports& pair, double R) {
-    HevKrRefPtr<HevKrTopFactory> factory = HevKrTopFactory::Instance();
-    HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>();
-    HevKrRefPtr<HevKrTopBody> floor(UtilityTest::SurfaceBody(pair.s1));
-    KrxNurbsMonoForm* foot = pair.s2->GetIsoCurve(0.0, false);
-    if (!factory || !floor || foot == nullptr) return HevKrRefPtr<HevKrTopBody>();
-    HevKrRefPtr<HevKrTopBody> circle =
-        factory->CreateBodyFromCurve(config.Get(), HevKrRefPtr<KrxCurve>::Adopt(foot), false);
-    if (!circle) return HevKrRefPtr<HevKrTopBody>();
-    HevKrTopTrimBodyAtWire cut(floor, circle, nullptr, config.Get(), true, false, false);
-    cut.SetSide(0);
-    cut.SetTolerances(0.001, 0.001);
-    if (!cut.Execute()) return HevKrRefPtr<HevKrTopBody>();
-    std::vector<HevKrRefPtr<HevKrTopBody>> pieces;
-    cut.GetResults(pieces);
-    for (auto& piece : pieces) {
-        if (PostFloorDistance(HevKrRefPtr<HevKrTopObject>(piece), Krx3DPoint(R + 10.0, 0.0, 0.0)) < 1e-6 &&
-            PostFloorDistance(HevKrRefPtr<HevKrTopObject>(piece), Krx3DPoint(0.0, 0.0, 0.0)) > R - 0.01) {
-            return piece;
-        }
-    }
-    return HevKrRefPtr<HevKrTopBody>();
-}
-
 // Distance from the point to OpenCASCADE's fillet faces as bounded.
 double PostFloorDistanceToTheirs(const fillet_peer::Fillet& theirs, const gp_Pnt& p) {
     const TopoDS_Vertex vertex = BRepBuilderAPI_MakeVertex(p);
@@ -144,40 +119,6 @@ double PostFloorDistanceToTheirs(const fillet_peer::Fillet& theirs, const gp_Pnt
         if (distance.IsDone() && (best < 0.0 || distance.Value() < best)) best = distance.Value();
     }
     return best;
-}
-
-// The floor holed at the post's foot and the post's wall, as OpenCASCADE's
-// own analytic faces sewn along the foot circle.
-fillet_peer::Shell PostFloorPeerShell(double R) {
-    const gp_Ax2 axis(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
-    const gp_Circ foot(axis, R);
-    const double a = kPostFloorHalf;
-    const gp_Pnt c[4] = {gp_Pnt(-a, -a, 0), gp_Pnt(a, -a, 0), gp_Pnt(a, a, 0), gp_Pnt(-a, a, 0)};
-    BRepBuilderAPI_MakeWire outer;
-    for (int k = 0; k < 4; ++k) outer.Add(BRepBuilderAPI_MakeEdge(c[k], c[(k + 1) % 4]));
-    BRepBuilderAPI_MakeFace floor(gp_Pln(axis), outer.Wire(), true);
-    TopoDS_Wire hole = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(foot));
-    hole.Reverse();
-    floor.Add(hole);
-    const TopoDS_Face wall = BRepBuilderAPI_MakeFace(gp_Cylinder(gp_Ax3(axis), R), 0.0, 2.0 * M_PI, 0.0,
-                                                     kPostFloorH);
-    fillet_peer::Shell shell;
-    BRepBuilderAPI_Sewing sewing(1e-6);
-    sewing.Add(floor.Face());
-    sewing.Add(wall);
-    sewing.Perform();
-    shell.shape = sewing.SewedShape();
-    // The foot circle is the one edge between two different faces (the
-    // wall's seam lies twice on the wall).
-    TopTools_IndexedDataMapOfShapeListOfShape faces;
-    TopExp::MapShapesAndAncestors(shell.shape, TopAbs_EDGE, TopAbs_FACE, faces);
-    for (int i = 1; i <= faces.Extent(); ++i) {
-        if (faces(i).Extent() == 2 && !faces(i).First().IsSame(faces(i).Last())) {
-            shell.edge = TopoDS::Edge(faces.FindKey(i));
-        }
-    }
-    if (shell.edge.IsNull()) shell.error = "the sewing left the foot circle unshared";
-    return shell;
 }
 
 class FilletPostOnFloorRun : public ::testing::Test {
@@ -194,12 +135,12 @@ protected:
 TEST_F(FilletPostOnFloorRun, TheRingCutsTheFloorAndThePostAndJoinsThemIntoOneBody) {
     const double H = kPostFloorH, A = kPostFloorHalf;
     // The designer's post of radius 20 with fillets of 5 and 8, a thicker
-    // post of radius 30, and the post standing in a floor already holed
+    // post of radius 30, and both posts standing in a floor already holed
     // where they meet.
     const struct {
         double R, r;
         bool holed;
-    } cases[] = {{20.0, 5.0, false}, {20.0, 8.0, false}, {30.0, 5.0, false}, {20.0, 5.0, true}};
+    } cases[] = {{20.0, 5.0, false}, {20.0, 8.0, false}, {30.0, 5.0, false}, {20.0, 5.0, true}, {30.0, 5.0, true}};
     for (const auto& c : cases) {
         const double R = c.R, r = c.r;
         SCOPED_TRACE("post radius " + std::to_string(R) + ", fillet radius " + std::to_string(r) +
@@ -207,7 +148,7 @@ TEST_F(FilletPostOnFloorRun, TheRingCutsTheFloorAndThePostAndJoinsThemIntoOneBod
         const fillet_pairs::Supports pair = fillet_pairs::PostOnFloor(R, H, A);
         HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_pairs::MakeOperator(pair, r);
         if (c.holed) {
-            HevKrRefPtr<HevKrTopBody> holed = PostFloorHoledFloor(pair, R);
+            HevKrRefPtr<HevKrTopBody> holed = fillet_pairs::HoledFloor(pair, R);
             ASSERT_TRUE(holed);
             op->support1 = HevKrRefPtr<HevKrTopObject>(holed);
         }
@@ -246,7 +187,7 @@ TEST_F(FilletPostOnFloorRun, TheRingCutsTheFloorAndThePostAndJoinsThemIntoOneBod
         // whole, not a part of it).
         const TopoDS_Shape fillet = PostFloorShapeOf(op->resultCopy, why);
         ASSERT_FALSE(fillet.IsNull()) << why;
-        const fillet_peer::Shell shell = PostFloorPeerShell(R);
+        const fillet_peer::Shell shell = fillet_peer::PostInHoledFloor(R, H, A);
         const fillet_peer::Fillet theirs = fillet_peer::MakeFillet(shell, r);
         double radiusError = 0.0, largest = 0.0, lowest = 1e9, highest = -1e9, nearest = 1e9, farthest = -1e9;
         for (TopExp_Explorer it(fillet, TopAbs_FACE); it.More(); it.Next()) {

@@ -38,6 +38,7 @@
 #include "operators/base/tests/OperatorTestSupport.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/tests/FilletPeerShells.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
@@ -889,32 +890,6 @@ TEST_F(FilletRunStages, TheFittedCornerMatchesTheClosedFormAndOpenCascade) {
                 radiusError, largest, ourFilletArea, theirFilletArea);
 }
 
-namespace {
-
-// A polynomial bicubic Bezier patch as OpenCASCADE's B-spline face, from the
-// same control net.
-TopoDS_Face BicubicPeerFace(const KrxNurbsDiPar& patch) {
-    TColgp_Array2OfPnt poles(1, 4, 1, 4);
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            Krx3DPoint p;
-            patch.GetControlPoint(i, j, p);
-            poles(i + 1, j + 1) = gp_Pnt(p[0], p[1], p[2]);
-        }
-    }
-    double u0, u1, v0, v1;
-    patch.GetDomain(u0, u1, v0, v1);
-    TColStd_Array1OfReal uk(1, 2), vk(1, 2);
-    TColStd_Array1OfInteger um(1, 2), vm(1, 2);
-    uk(1) = u0, uk(2) = u1, vk(1) = v0, vk(2) = v1;
-    um.Init(4);
-    vm.Init(4);
-    Handle(Geom_BSplineSurface) surface = new Geom_BSplineSurface(poles, uk, vk, um, vm, 3, 3);
-    return BRepBuilderAPI_MakeFace(surface, 1e-7);
-}
-
-}  // namespace
-
 TEST_F(FilletRunStages, TheBicubicPairsFilletIsTheRollingBallsAndOpenCascadesIsReported) {
     // At every floor contact of our fillet, the ball of radius r resting on
     // the floor there touches the wall: its centre lies at r from the wall
@@ -934,7 +909,7 @@ TEST_F(FilletRunStages, TheBicubicPairsFilletIsTheRollingBallsAndOpenCascadesIsR
     ASSERT_FALSE(fillet.IsNull()) << why;
     HevKrRefPtr<HevKrTopBody> floor(op->support1), wall(op->support2);
     ASSERT_TRUE(floor && wall);
-    const fillet_peer::Shell shell = fillet_peer::Sew(BicubicPeerFace(*pair.s1), BicubicPeerFace(*pair.s2));
+    const fillet_peer::Shell shell = fillet_peer::Sew(fillet_peer::BicubicFace(*pair.s1), fillet_peer::BicubicFace(*pair.s2));
     const fillet_peer::Fillet theirs = fillet_peer::MakeFillet(shell, kRadius);
     double ballError = 0.0, largest = 0.0;
     int contacts = 0;
