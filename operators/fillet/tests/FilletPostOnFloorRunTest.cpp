@@ -8,11 +8,9 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepCheck_Analyzer.hxx>
-#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
 #include <BRepAdaptor_Curve.hxx>
@@ -22,7 +20,6 @@
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
-#include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Cylinder.hxx>
@@ -110,17 +107,6 @@ std::vector<Krx3DPoint> PostFloorEdgePoints(const HevKrTopFilletOperator::Object
     return points;
 }
 
-// Distance from the point to OpenCASCADE's fillet faces as bounded.
-double PostFloorDistanceToTheirs(const fillet_peer::Fillet& theirs, const gp_Pnt& p) {
-    const TopoDS_Vertex vertex = BRepBuilderAPI_MakeVertex(p);
-    double best = -1.0;
-    for (const TopoDS_Face& face : theirs.faces) {
-        BRepExtrema_DistShapeShape distance(vertex, face);
-        if (distance.IsDone() && (best < 0.0 || distance.Value() < best)) best = distance.Value();
-    }
-    return best;
-}
-
 class FilletPostOnFloorRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -204,7 +190,7 @@ TEST_F(FilletPostOnFloorRun, TheRingCutsTheFloorAndThePostAndJoinsThemIntoOneBod
                     highest = std::max(highest, p.Z());
                     nearest = std::min(nearest, rho);
                     farthest = std::max(farthest, rho);
-                    if (theirs.error.empty()) largest = std::max(largest, PostFloorDistanceToTheirs(theirs, p));
+                    if (theirs.error.empty()) largest = std::max(largest, fillet_peer::DistanceToFilletFaces(theirs, p));
                 }
             }
         }

@@ -5,9 +5,6 @@
 // and the side each keeps, the join, the stage switches.
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepBuilderAPI_MakeVertex.hxx>
-#include <BRepExtrema_DistShapeShape.hxx>
-#include <TopoDS_Vertex.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
@@ -924,17 +921,7 @@ TEST_F(FilletRunStages, TheBicubicPairsFilletIsTheRollingBallsAndOpenCascadesIsR
                 // The stretch where both supports lie (x in [0, 20], the
                 // wall leaning by less than 0.5).
                 if (p.X() < 1.0 || p.X() > 19.0) continue;
-                if (theirs.error.empty()) {
-                    const TopoDS_Vertex vertex = BRepBuilderAPI_MakeVertex(p);
-                    double nearest = -1.0;
-                    for (const TopoDS_Face& theirFace : theirs.faces) {
-                        BRepExtrema_DistShapeShape distance(vertex, theirFace);
-                        if (distance.IsDone() && (nearest < 0.0 || distance.Value() < nearest)) {
-                            nearest = distance.Value();
-                        }
-                    }
-                    largest = std::max(largest, nearest);
-                }
+                if (theirs.error.empty()) largest = std::max(largest, fillet_peer::DistanceToFilletFaces(theirs, p));
                 if (j != 0) continue;
                 Krx3DPoint foot;
                 Krx3DVector normal;
