@@ -92,19 +92,9 @@ Outcome RunOurs(int n, bool measure) {
     const ON_Brep* brep = OperatorTest::BrepOf(run.resultCopy.Get());
     if (brep == nullptr || !zh::ToShape(*brep, 1e-6, shape)) return out;
     out.radiusError = 0.0;
-    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
-        const TopoDS_Face face = TopoDS::Face(it.Current());
-        double u0, u1, v0, v1;
-        BRepTools::UVBounds(face, u0, u1, v0, v1);
-        const BRepAdaptor_Surface surface(face, false);
-        for (int i = 0; i < 50; ++i) {
-            for (int j = 0; j < 10; ++j) {
-                const gp_Pnt p = surface.Value(u0 + (u1 - u0) * i / 49.0, v0 + (v1 - v0) * j / 9.0);
-                out.radiusError =
-                    std::max(out.radiusError, std::fabs(std::hypot(p.Y() - kRadius, p.Z() - kRadius) - kRadius));
-            }
-        }
-    }
+    fillet_peer::SampleShapeFaces(shape, 50, 10, [&](const gp_Pnt& p) {
+        out.radiusError = std::max(out.radiusError, std::fabs(std::hypot(p.Y() - kRadius, p.Z() - kRadius) - kRadius));
+    });
     return out;
 }
 
@@ -155,32 +145,28 @@ CaseOutcome RunCase(Pair pair, const fillet_pairs::Supports& supports, const fil
     if (brep == nullptr || !zh::ToShape(*brep, 1e-6, shape)) return out;
     HevKrRefPtr<HevKrTopBody> floor(op->support1), wall(op->support2);
     out.radiusError = 0.0;
-    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
-        const TopoDS_Face face = TopoDS::Face(it.Current());
-        double u0, u1, v0, v1;
-        BRepTools::UVBounds(face, u0, u1, v0, v1);
-        const BRepAdaptor_Surface surface(face, false);
-        for (int i = 0; i < 50; ++i) {
-            for (int j = 0; j < 10; ++j) {
-                const gp_Pnt p = surface.Value(u0 + (u1 - u0) * i / 49.0, v0 + (v1 - v0) * j / 9.0);
-                if (pair == Pair::Bicubic && (p.X() < 1.0 || p.X() > 19.0)) continue;  // over both patches
-                if (peer->error.empty()) out.toPeer = std::max(out.toPeer, fillet_peer::DistanceToFilletFaces(*peer, p));
-                if (pair == Pair::Post) {
-                    const double rho = std::hypot(p.X(), p.Y());
-                    out.radiusError =
-                        std::max(out.radiusError, std::fabs(std::hypot(rho - (kPostR + kRadius), p.Z() - kRadius) - kRadius));
-                } else if (j == 0 && floor && wall) {
-                    Krx3DPoint foot;
-                    Krx3DVector normal;
-                    if (floor->ClosestPoint(Krx3DPoint(p.X(), p.Y(), p.Z()), &foot, &normal, 0.0) < 0.0) continue;
-                    const double up = normal[2] > 0.0 ? kRadius : -kRadius;
-                    const Krx3DPoint centre(foot[0] + up * normal[0], foot[1] + up * normal[1], foot[2] + up * normal[2]);
-                    const double toWall = wall->ClosestPoint(centre, nullptr, nullptr, 0.0);
-                    if (toWall >= 0.0) out.radiusError = std::max(out.radiusError, std::fabs(toWall - kRadius));
-                }
-            }
+    // On the patches only where both lie, and the ball from the floor's
+    // contacts (the first row of every face).
+    int sample = 0;
+    fillet_peer::SampleShapeFaces(shape, 50, 10, [&](const gp_Pnt& p) {
+        const bool floorContact = sample++ % 10 == 0;
+        if (pair == Pair::Bicubic && (p.X() < 1.0 || p.X() > 19.0)) return;
+        if (peer->error.empty()) out.toPeer = std::max(out.toPeer, fillet_peer::DistanceToFilletFaces(*peer, p));
+        if (pair == Pair::Post) {
+            const double rho = std::hypot(p.X(), p.Y());
+            out.radiusError =
+                std::max(out.radiusError, std::fabs(std::hypot(rho - (kPostR + kRadius), p.Z() - kRadius) - kRadius));
+            return;
         }
-    }
+        if (!floorContact || !floor || !wall) return;
+        Krx3DPoint foot;
+        Krx3DVector normal;
+        if (floor->ClosestPoint(Krx3DPoint(p.X(), p.Y(), p.Z()), &foot, &normal, 0.0) < 0.0) return;
+        const double up = normal[2] > 0.0 ? kRadius : -kRadius;
+        const Krx3DPoint centre(foot[0] + up * normal[0], foot[1] + up * normal[1], foot[2] + up * normal[2]);
+        const double toWall = wall->ClosestPoint(centre, nullptr, nullptr, 0.0);
+        if (toWall >= 0.0) out.radiusError = std::max(out.radiusError, std::fabs(toWall - kRadius));
+    });
     return out;
 }
 

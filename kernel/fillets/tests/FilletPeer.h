@@ -202,6 +202,13 @@ inline void SampleFaces(const Fillet& f, int n, int m, const std::function<void(
     }
 }
 
+// The same over every face of a shape.
+inline void SampleShapeFaces(const TopoDS_Shape& shape, int n, int m, const std::function<void(const gp_Pnt&)>& visit) {
+    Fillet faces;
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) faces.faces.push_back(TopoDS::Face(it.Current()));
+    SampleFaces(faces, n, m, visit);
+}
+
 // Distance from p to the nearest of the fillet faces' surfaces (their
 // parameter boxes), or -1 when no projection is found.
 inline double DistanceToFillet(const Fillet& f, const gp_Pnt& p) {

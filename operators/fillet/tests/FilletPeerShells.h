@@ -21,9 +21,13 @@
 #include <gp_Pln.hxx>
 
 #include <cmath>
+#include <string>
 
 #include "kernel/fillets/tests/FilletPeer.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/tests/OperatorTestSupport.h"
+#include "platform/host/algorithms/src/zh_occt_shape.h"
+#include "topology/HevKrTopObject.h"
 
 namespace fillet_peer {
 
@@ -81,6 +85,19 @@ inline Shell PostInHoledFloor(double R, double h, double half) {
     }
     if (shell.edge.IsNull()) shell.error = "the sewing left the foot circle unshared";
     return shell;
+}
+
+// The body in OpenCASCADE's form through the border; a null shape, with
+// why, when it does not convert.
+inline TopoDS_Shape ShapeOfBody(const HevKrRefPtr<HevKrTopObject>& object, std::string& why) {
+    TopoDS_Shape shape;
+    const ON_Brep* brep = OperatorTest::BrepOf(object.Get());
+    if (brep == nullptr) {
+        why = "no brep";
+        return shape;
+    }
+    zh::ToShape(*brep, 1e-6, shape, nullptr, &why);
+    return shape;
 }
 
 }  // namespace fillet_peer

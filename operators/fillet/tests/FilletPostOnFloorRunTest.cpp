@@ -55,37 +55,12 @@ constexpr double kPostFloorHalf = 100.0;  // half the floor's side
 
 double PostFloorRadial(double x, double y) { return std::hypot(x, y); }
 
-TopoDS_Shape PostFloorShapeOf(const HevKrTopFilletOperator::ObjectHolder& object, std::string& why) {
-    TopoDS_Shape shape;
-    const ON_Brep* brep = OperatorTest::BrepOf(object.Get());
-    if (brep == nullptr) {
-        why = "no brep";
-        return shape;
-    }
-    zh::ToShape(*brep, 1e-6, shape, nullptr, &why);
-    return shape;
-}
-
 double PostFloorArea(const TopoDS_Shape& shape) {
     GProp_GProps properties;
     // The adaptive integration: the default one is off by 0.2 % on the
     // post's rational wall.
     BRepGProp::SurfaceProperties(shape, properties, 1e-9);
     return properties.Mass();
-}
-
-// Distance from the point to the body's faces as trimmed, or -1.
-double PostFloorDistance(const HevKrTopFilletOperator::ObjectHolder& object, const Krx3DPoint& point) {
-    HevKrRefPtr<HevKrTopBody> body(object);
-    if (!body) return -1.0;
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    body->GetFaces(faces);
-    double best = -1.0;
-    for (auto& face : faces) {
-        const double d = face->ClosestPoint(point);
-        if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
-    }
-    return best;
 }
 
 // 40 points along every edge of the body.
@@ -149,7 +124,7 @@ TEST_F(FilletPostOnFloorRun, TheRingCutsTheFloorAndThePostAndJoinsThemIntoOneBod
         // and the post's top circle: the hole, the ring and the post's cut
         // are all shared by two faces.
         std::string why;
-        const TopoDS_Shape joined = PostFloorShapeOf(op->filletResult, why);
+        const TopoDS_Shape joined = fillet_peer::ShapeOfBody(op->filletResult, why);
         ASSERT_FALSE(joined.IsNull()) << why;
         EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
         TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
@@ -171,7 +146,7 @@ TEST_F(FilletPostOnFloorRun, TheRingCutsTheFloorAndThePostAndJoinsThemIntoOneBod
         // The fillet alone: every sample at r from the ball's centre circle,
         // between the supports; its area is the closed form's (the ring is
         // whole, not a part of it).
-        const TopoDS_Shape fillet = PostFloorShapeOf(op->resultCopy, why);
+        const TopoDS_Shape fillet = fillet_peer::ShapeOfBody(op->resultCopy, why);
         ASSERT_FALSE(fillet.IsNull()) << why;
         const fillet_peer::Shell shell = fillet_peer::PostInHoledFloor(R, H, A);
         const fillet_peer::Fillet theirs = fillet_peer::MakeFillet(shell, r);
@@ -207,8 +182,8 @@ TEST_F(FilletPostOnFloorRun, TheRingCutsTheFloorAndThePostAndJoinsThemIntoOneBod
         // The floor keeps everything outside the circle of radius R + r,
         // and its hole's boundary lies on that circle; the post keeps its
         // wall above z = r, cut along the circle at that height.
-        const TopoDS_Shape floor = PostFloorShapeOf(op->support1Trimmed, why);
-        const TopoDS_Shape post = PostFloorShapeOf(op->support2Trimmed, why);
+        const TopoDS_Shape floor = fillet_peer::ShapeOfBody(op->support1Trimmed, why);
+        const TopoDS_Shape post = fillet_peer::ShapeOfBody(op->support2Trimmed, why);
         ASSERT_FALSE(floor.IsNull()) << why;
         ASSERT_FALSE(post.IsNull()) << why;
         const double floorArea = 4.0 * A * A - M_PI * (R + r) * (R + r);
@@ -217,10 +192,10 @@ TEST_F(FilletPostOnFloorRun, TheRingCutsTheFloorAndThePostAndJoinsThemIntoOneBod
         EXPECT_NEAR(PostFloorArea(post), postArea, 2.0 * M_PI * R * tol);
         for (int k = 0; k < 8; ++k) {
             const double a = (k + 0.3) * M_PI / 4.0, c = std::cos(a), s = std::sin(a);
-            EXPECT_LT(PostFloorDistance(op->support1Trimmed, Krx3DPoint((R + r + 1) * c, (R + r + 1) * s, 0)), 1e-6);
-            EXPECT_GT(PostFloorDistance(op->support1Trimmed, Krx3DPoint((R + r - 1) * c, (R + r - 1) * s, 0)), 0.9);
-            EXPECT_LT(PostFloorDistance(op->support2Trimmed, Krx3DPoint(R * c, R * s, r + 1)), 1e-6);
-            EXPECT_GT(PostFloorDistance(op->support2Trimmed, Krx3DPoint(R * c, R * s, r - 1)), 0.9);
+            EXPECT_LT(fillet_pairs::FaceDistance(op->support1Trimmed, Krx3DPoint((R + r + 1) * c, (R + r + 1) * s, 0)), 1e-6);
+            EXPECT_GT(fillet_pairs::FaceDistance(op->support1Trimmed, Krx3DPoint((R + r - 1) * c, (R + r - 1) * s, 0)), 0.9);
+            EXPECT_LT(fillet_pairs::FaceDistance(op->support2Trimmed, Krx3DPoint(R * c, R * s, r + 1)), 1e-6);
+            EXPECT_GT(fillet_pairs::FaceDistance(op->support2Trimmed, Krx3DPoint(R * c, R * s, r - 1)), 0.9);
         }
         double holeOff = 0.0, cutOff = 0.0;
         int holePoints = 0, cutPoints = 0;

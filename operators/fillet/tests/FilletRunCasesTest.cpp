@@ -20,12 +20,11 @@
 
 #include "kernel/curves/KrxWire.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
-#include "operators/base/tests/OperatorTestSupport.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/fillet/tests/FilletFeatureDriver.h"
+#include "operators/fillet/tests/FilletPeerShells.h"
 #include "operators/fillet/tests/FilletStationChecks.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
-#include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
 
@@ -94,47 +93,10 @@ std::vector<CasesPoint> CasesSidePoints(CasesPair which, const fillet_pairs::Sup
     return points;
 }
 
-TopoDS_Shape CasesShapeOf(const HevKrTopFilletOperator::ObjectHolder& object, std::string& why) {
-    TopoDS_Shape shape;
-    const ON_Brep* brep = OperatorTest::BrepOf(object.Get());
-    if (brep == nullptr) {
-        why = "no brep";
-        return shape;
-    }
-    zh::ToShape(*brep, 1e-6, shape, nullptr, &why);
-    return shape;
-}
-
 int CasesCount(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind) {
     int n = 0;
     for (TopExp_Explorer it(shape, kind); it.More(); it.Next()) ++n;
     return n;
-}
-
-// Relative position along the spine of its point nearest to p (the spine
-// sampled by arc length, refined by golden section).
-double CasesShare(KrxWire& spine, const V3& p) {
-    const double length = spine.GetEndParameter();
-    auto distance = [&](double w) {
-        double q[3];
-        spine.Evaluate(w, q);
-        return std::hypot(q[0] - p.x, q[1] - p.y, q[2] - p.z);
-    };
-    constexpr int kSamples = 2000;
-    int best = 0;
-    for (int k = 1; k <= kSamples; ++k) {
-        if (distance(length * k / kSamples) < distance(length * best / kSamples)) best = k;
-    }
-    double a = length * std::max(0, best - 1) / kSamples, b = length * std::min(kSamples, best + 1) / kSamples;
-    for (int it = 0; it < 60; ++it) {
-        const double m1 = b - 0.618034 * (b - a), m2 = a + 0.618034 * (b - a);
-        if (distance(m1) < distance(m2)) {
-            b = m2;
-        } else {
-            a = m1;
-        }
-    }
-    return 0.5 * (a + b) / length;
 }
 
 class FilletRunCases : public ::testing::Test {
@@ -228,11 +190,13 @@ TEST_F(FilletRunCases, EachCaseGivesOneValidBodyWithBothSupportsTrimmedAndTheBal
         // One valid body: the fillet joined with both trimmed supports into
         // one shell.
         std::string why;
-        const TopoDS_Shape joined = CasesShapeOf(op->filletResult, why);
+        const TopoDS_Shape joined = fillet_peer::ShapeOfBody(op->filletResult, why);
         ASSERT_FALSE(joined.IsNull()) << why;
         EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
         EXPECT_EQ(CasesCount(joined, TopAbs_SHELL), 1);
-        if (c.pair == CasesPair::Planes) EXPECT_EQ(CasesCount(joined, TopAbs_FACE), 3);
+        if (c.pair == CasesPair::Planes) {
+            EXPECT_EQ(CasesCount(joined, TopAbs_FACE), 3);
+        }
 
         // Every fitted surface across its width at 50 stations. The radius
         // the ball must have at a centre: the law's at the centre's place
@@ -245,7 +209,7 @@ TEST_F(FilletRunCases, EachCaseGivesOneValidBodyWithBothSupportsTrimmedAndTheBal
         auto radiusAt = [&](const V3& centre) {
             double r = 5.0;
             if (r2 != 5.0 && c.pair == CasesPair::Planes) {
-                const double share = CasesShare(*spine, centre);
+                const double share = fillet_stations::ShareAlongSpine(*spine, centre);
                 r = 5.0 + (r2 - 5.0) * share;
             } else if (r2 != 5.0) {
                 r = 0.5 * (fillet_stations::Foot(*pair.s1, centre, nullptr) + fillet_stations::Foot(*pair.s2, centre, nullptr));

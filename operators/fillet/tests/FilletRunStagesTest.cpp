@@ -119,20 +119,6 @@ int FaceCount(const HevKrTopFilletOperator::ObjectHolder& object) {
     return static_cast<int>(faces.size());
 }
 
-// Distance from the point to the body (its faces as trimmed), or -1.
-double FilletRunStagesDistanceTo(const HevKrTopFilletOperator::ObjectHolder& object, const Krx3DPoint& point) {
-    HevKrRefPtr<HevKrTopBody> body(object);
-    if (!body) return -1.0;
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    body->GetFaces(faces);
-    double best = -1.0;
-    for (auto& face : faces) {
-        const double d = face->ClosestPoint(point);
-        if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
-    }
-    return best;
-}
-
 class FilletRunStages : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -160,15 +146,15 @@ TEST_F(FilletRunStages, TheCornerGivesOneBodyOfFilletAndBothTrimmedSupports) {
     // Each support keeps the side away from the fillet: the floor keeps
     // y > 5 and loses the strip under the fillet, the wall likewise for z.
     for (double x : {10.0, 50.0, 90.0}) {
-        EXPECT_LT(FilletRunStagesDistanceTo(op.support1Trimmed, Krx3DPoint(x, 50.0, 0.0)), 1e-6) << x;
-        EXPECT_GT(FilletRunStagesDistanceTo(op.support1Trimmed, Krx3DPoint(x, 2.0, 0.0)), 2.0) << x;
-        EXPECT_LT(FilletRunStagesDistanceTo(op.support2Trimmed, Krx3DPoint(x, 0.0, 50.0)), 1e-6) << x;
-        EXPECT_GT(FilletRunStagesDistanceTo(op.support2Trimmed, Krx3DPoint(x, 0.0, 2.0)), 2.0) << x;
+        EXPECT_LT(fillet_pairs::FaceDistance(op.support1Trimmed, Krx3DPoint(x, 50.0, 0.0)), 1e-6) << x;
+        EXPECT_GT(fillet_pairs::FaceDistance(op.support1Trimmed, Krx3DPoint(x, 2.0, 0.0)), 2.0) << x;
+        EXPECT_LT(fillet_pairs::FaceDistance(op.support2Trimmed, Krx3DPoint(x, 0.0, 50.0)), 1e-6) << x;
+        EXPECT_GT(fillet_pairs::FaceDistance(op.support2Trimmed, Krx3DPoint(x, 0.0, 2.0)), 2.0) << x;
         // The joined body holds the arc's middle and both trimmed sides.
         const double m = kRadius - kRadius * std::sqrt(0.5);
-        EXPECT_LT(FilletRunStagesDistanceTo(op.filletResult, Krx3DPoint(x, m, m)), 1e-3) << x;
-        EXPECT_LT(FilletRunStagesDistanceTo(op.filletResult, Krx3DPoint(x, 30.0, 0.0)), 1e-6) << x;
-        EXPECT_GT(FilletRunStagesDistanceTo(op.filletResult, Krx3DPoint(x, 0.0, 0.0)), 1.0) << x;
+        EXPECT_LT(fillet_pairs::FaceDistance(op.filletResult, Krx3DPoint(x, m, m)), 1e-3) << x;
+        EXPECT_LT(fillet_pairs::FaceDistance(op.filletResult, Krx3DPoint(x, 30.0, 0.0)), 1e-6) << x;
+        EXPECT_GT(fillet_pairs::FaceDistance(op.filletResult, Krx3DPoint(x, 0.0, 0.0)), 1.0) << x;
     }
     EXPECT_EQ(op.stateValue, 1);
     EXPECT_FALSE(op.modifiedFlag);
@@ -186,7 +172,7 @@ TEST_F(FilletRunStages, BothTrimOptionsOffTrimNothingAndJoinNothing) {
     EXPECT_FALSE(op.support2Trimmed);
     // No join: the result is the fillet alone, one face per strip.
     EXPECT_EQ(FaceCount(op.filletResult), static_cast<int>(op.segmentsFitted));
-    EXPECT_GT(FilletRunStagesDistanceTo(op.filletResult, Krx3DPoint(50.0, 30.0, 0.0)), 10.0);
+    EXPECT_GT(fillet_pairs::FaceDistance(op.filletResult, Krx3DPoint(50.0, 30.0, 0.0)), 10.0);
 }
 
 TEST_F(FilletRunStages, OneFittedSurfaceRunsNoImprovement) {
@@ -218,19 +204,6 @@ TEST_F(FilletRunStages, WithoutTimeMeasurementNothingIsPrinted) {
 
 namespace {
 
-// The body in OpenCASCADE's form through the border (null shape when it
-// does not convert).
-TopoDS_Shape ShapeOf(const HevKrTopFilletOperator::ObjectHolder& object, std::string& why) {
-    TopoDS_Shape shape;
-    const ON_Brep* brep = OperatorTest::BrepOf(object.Get());
-    if (brep == nullptr) {
-        why = "no brep";
-        return shape;
-    }
-    zh::ToShape(*brep, 1e-6, shape, nullptr, &why);
-    return shape;
-}
-
 double AreaOf(const TopoDS_Shape& shape) {
     GProp_GProps properties;
     BRepGProp::SurfaceProperties(shape, properties);
@@ -252,11 +225,11 @@ TEST_F(FilletRunStages, TheJoinedBodyIsValidAndAgreesWithOpenCascadesFillet) {
     int trimmed = -1;
     ASSERT_TRUE(op.Run(trimmed));
     std::string why;
-    const TopoDS_Shape joined = ShapeOf(op.filletResult, why);
+    const TopoDS_Shape joined = fillet_peer::ShapeOfBody(op.filletResult, why);
     ASSERT_FALSE(joined.IsNull()) << why;
     EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
     EXPECT_EQ(ShapeFaceCount(joined), 3);
-    const TopoDS_Shape fillet = ShapeOf(op.resultCopy, why);
+    const TopoDS_Shape fillet = fillet_peer::ShapeOfBody(op.resultCopy, why);
     ASSERT_FALSE(fillet.IsNull()) << why;
 
     const fillet_peer::Shell shell = fillet_peer::Wedge(kSide);
@@ -490,7 +463,7 @@ TEST_F(FilletRunStages, ActiveBoundariesCloseTheOpenChainAtBothEnds) {
             EXPECT_EQ(op.boundaries[1].index, static_cast<int>(op.surfaces.size()) - 1);
         }
         std::string why;
-        const TopoDS_Shape joined = ShapeOf(op.filletResult, why);
+        const TopoDS_Shape joined = fillet_peer::ShapeOfBody(op.filletResult, why);
         ASSERT_FALSE(joined.IsNull()) << why;
         EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
     }
@@ -624,7 +597,7 @@ TEST_F(FilletRunStages, TheImprovementMakesTheStripsMeetTangentially) {
     EXPECT_GE(op.resultInternalNormalDeviation, 0.0);
     EXPECT_EQ(trimmed, 3);
     std::string why;
-    const TopoDS_Shape joined = ShapeOf(op.filletResult, why);
+    const TopoDS_Shape joined = fillet_peer::ShapeOfBody(op.filletResult, why);
     ASSERT_FALSE(joined.IsNull()) << why;
     EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
     EXPECT_EQ(ShapeFaceCount(joined), 4);
@@ -679,12 +652,12 @@ TEST_F(FilletRunStages, WithAJournalAndTheSingleSpanConversionTheBodyStaysValid)
     ASSERT_TRUE(op.Run(trimmed));
     EXPECT_EQ(trimmed, 3);
     std::string why;
-    const TopoDS_Shape joined = ShapeOf(op.filletResult, why);
+    const TopoDS_Shape joined = fillet_peer::ShapeOfBody(op.filletResult, why);
     ASSERT_FALSE(joined.IsNull()) << why;
     EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
     EXPECT_EQ(ShapeFaceCount(joined), 3);
     const double m = kRadius - kRadius * std::sqrt(0.5);
-    EXPECT_LT(FilletRunStagesDistanceTo(op.filletResult, Krx3DPoint(50.0, m, m)), 1e-3);
+    EXPECT_LT(fillet_pairs::FaceDistance(op.filletResult, Krx3DPoint(50.0, m, m)), 1e-3);
 }
 
 TEST_F(FilletRunStages, AnEndCurveWhoseGeodesicFailsIsNoCurve) {
@@ -805,7 +778,7 @@ TEST_F(FilletRunStages, TheRunOnTheSupportPairsCutsWhatItsContactsCrossAndJoinsI
         ASSERT_TRUE(op->filletResult) << c.name;
         EXPECT_LE(op->resultDeviation, op->approxTolerance) << c.name;
         std::string why;
-        const TopoDS_Shape joined = ShapeOf(op->filletResult, why);
+        const TopoDS_Shape joined = fillet_peer::ShapeOfBody(op->filletResult, why);
         ASSERT_FALSE(joined.IsNull()) << c.name << ": " << why;
         EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid()) << c.name;
         EXPECT_EQ(ShapeFaceCount(joined), c.faces) << c.name;
@@ -819,7 +792,7 @@ TEST_F(FilletRunStages, TheRunOnTheSupportPairsCutsWhatItsContactsCrossAndJoinsI
                 continue;
             }
             std::string w;
-            const TopoDS_Shape cut = ShapeOf(*cuts[side], w), whole = ShapeOf(*supports[side], w);
+            const TopoDS_Shape cut = fillet_peer::ShapeOfBody(*cuts[side], w), whole = fillet_peer::ShapeOfBody(*supports[side], w);
             ASSERT_FALSE(cut.IsNull()) << c.name << ": " << w;
             ASSERT_FALSE(whole.IsNull()) << c.name << ": " << w;
             EXPECT_TRUE(BRepCheck_Analyzer(cut).IsValid()) << c.name;
@@ -837,18 +810,18 @@ TEST_F(FilletRunStages, TheFittedCornerMatchesTheClosedFormAndOpenCascade) {
     ASSERT_TRUE(op->Run(trimmed));
     EXPECT_EQ(trimmed, 3);
     std::string why;
-    const TopoDS_Shape joined = ShapeOf(op->filletResult, why);
+    const TopoDS_Shape joined = fillet_peer::ShapeOfBody(op->filletResult, why);
     ASSERT_FALSE(joined.IsNull()) << why;
     EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
     EXPECT_EQ(ShapeFaceCount(joined), 3);
     // Kept sides.
     for (double x : {10.0, 50.0, 90.0}) {
-        EXPECT_LT(FilletRunStagesDistanceTo(op->support1Trimmed, Krx3DPoint(x, 50.0, 0.0)), 1e-6) << x;
-        EXPECT_GT(FilletRunStagesDistanceTo(op->support1Trimmed, Krx3DPoint(x, 2.0, 0.0)), 2.0) << x;
-        EXPECT_LT(FilletRunStagesDistanceTo(op->support2Trimmed, Krx3DPoint(x, 0.0, 50.0)), 1e-6) << x;
-        EXPECT_GT(FilletRunStagesDistanceTo(op->support2Trimmed, Krx3DPoint(x, 0.0, 2.0)), 2.0) << x;
+        EXPECT_LT(fillet_pairs::FaceDistance(op->support1Trimmed, Krx3DPoint(x, 50.0, 0.0)), 1e-6) << x;
+        EXPECT_GT(fillet_pairs::FaceDistance(op->support1Trimmed, Krx3DPoint(x, 2.0, 0.0)), 2.0) << x;
+        EXPECT_LT(fillet_pairs::FaceDistance(op->support2Trimmed, Krx3DPoint(x, 0.0, 50.0)), 1e-6) << x;
+        EXPECT_GT(fillet_pairs::FaceDistance(op->support2Trimmed, Krx3DPoint(x, 0.0, 2.0)), 2.0) << x;
     }
-    const TopoDS_Shape fillet = ShapeOf(op->resultCopy, why);
+    const TopoDS_Shape fillet = fillet_peer::ShapeOfBody(op->resultCopy, why);
     ASSERT_FALSE(fillet.IsNull()) << why;
     // Closed form: every sample of the fillet lies at r from (x, r, r).
     double radiusError = 0.0, largest = 0.0;
@@ -902,7 +875,7 @@ TEST_F(FilletRunStages, TheBicubicPairsFilletIsTheRollingBallsAndOpenCascadesIsR
     ASSERT_TRUE(op->Run(trimmed));
     ASSERT_EQ(trimmed, 3);
     std::string why;
-    const TopoDS_Shape fillet = ShapeOf(op->resultCopy, why);
+    const TopoDS_Shape fillet = fillet_peer::ShapeOfBody(op->resultCopy, why);
     ASSERT_FALSE(fillet.IsNull()) << why;
     HevKrRefPtr<HevKrTopBody> floor(op->support1), wall(op->support2);
     ASSERT_TRUE(floor && wall);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
@@ -182,6 +183,35 @@ inline void CheckCurvatureEnds(const KrxNurbsDiPar& s, KrxNurbsDiPar& s1, KrxNur
             worst = std::max(worst, std::fabs(own - theirs) / tightest);
         }
     }
+}
+
+// Relative position along the spine of its point nearest to p: the spine
+// sampled by arc length at 2000 steps, the nearest sample refined by golden
+// section.
+inline double ShareAlongSpine(KrxWire& spine, const V3& p) {
+    const double length = spine.GetEndParameter();
+    auto distance = [&](double w) {
+        double q[3];
+        spine.Evaluate(w, q);
+        return std::hypot(q[0] - p.x, q[1] - p.y, q[2] - p.z);
+    };
+    constexpr int kSamples = 2000;
+    int best = 0;
+    double nearest = distance(0.0);
+    for (int k = 1; k <= kSamples; ++k) {
+        const double d = distance(length * k / kSamples);
+        if (d < nearest) nearest = d, best = k;
+    }
+    double a = length * std::max(0, best - 1) / kSamples, b = length * std::min(kSamples, best + 1) / kSamples;
+    for (int it = 0; it < 60; ++it) {
+        const double m1 = b - 0.618034 * (b - a), m2 = a + 0.618034 * (b - a);
+        if (distance(m1) < distance(m2)) {
+            b = m2;
+        } else {
+            a = m1;
+        }
+    }
+    return 0.5 * (a + b) / length;
 }
 
 }  // namespace fillet_stations

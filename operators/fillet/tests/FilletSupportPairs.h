@@ -132,6 +132,10 @@ inline double FaceDistance(const HevKrRefPtr<HevKrTopBody>& body, const Krx3DPoi
     return best;
 }
 
+inline double FaceDistance(const HevKrRefPtr<HevKrTopObject>& object, const Krx3DPoint& point) {
+    return FaceDistance(HevKrRefPtr<HevKrTopBody>(object), point);
+}
+
 // The floor of a post on a floor already holed where the post of radius R
 // stands: the floor cut along the post's foot circle, the piece outside
 // kept. Null when the cut fails.
