@@ -1,11 +1,16 @@
 // The whole fillet run of the operator (segments, fitting, gaps, improver,
-// trims, assembly, join with the trimmed supports) on two 100 x 100 planes
-// meeting at 90 degrees with radius 5, against OpenCASCADE's
-// BRepFilletAPI_MakeFillet on the same supports; then the same run on
-// planes split into n strip faces across the fillet (n = 4, 16, 64), to see
-// how the time grows with the face count. Prints both times, their ratio,
-// the radius error of our fillet face (largest |distance to the closed-form
-// centre line - r| over 50 x 10 samples) and the run's fitting deviation.
+// trims, assembly, join with the trimmed supports) with radius 5 on the three
+// cases, against OpenCASCADE's BRepFilletAPI_MakeFillet on the same supports:
+// two 100 x 100 planes meeting at 90 degrees, a post of radius 30 standing
+// in a floor holed at its foot (a closed ring), two bicubic patches meeting
+// at 70 to 110 degrees; then the run on the planes split into n strip faces
+// across the fillet (n = 4, 16, 64), to see how the time grows with the face
+// count. Prints both times, their ratio, the radius error of our fillet
+// faces (over 50 x 10 samples: the distance to the closed-form centre line
+// or circle minus r; on the patches, where there is no closed form, how far
+// the ball of radius r resting on the floor at our floor contact is from
+// touching the wall), the largest distance from those samples to the
+// peer's fillet, and the run's fitting deviation.
 #include <benchmark/benchmark.h>
 
 #include <BRepAdaptor_Surface.hxx>
@@ -28,6 +33,8 @@
 #include "operators/base/tests/OperatorTestSupport.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/tests/FilletPeerShells.h"
+#include "operators/fillet/tests/FilletSupportPairs.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
@@ -85,20 +92,108 @@ Outcome RunOurs(int n, bool measure) {
     const ON_Brep* brep = OperatorTest::BrepOf(run.resultCopy.Get());
     if (brep == nullptr || !zh::ToShape(*brep, 1e-6, shape)) return out;
     out.radiusError = 0.0;
-    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
-        const TopoDS_Face face = TopoDS::Face(it.Current());
-        double u0, u1, v0, v1;
-        BRepTools::UVBounds(face, u0, u1, v0, v1);
-        const BRepAdaptor_Surface surface(face, false);
-        for (int i = 0; i < 50; ++i) {
-            for (int j = 0; j < 10; ++j) {
-                const gp_Pnt p = surface.Value(u0 + (u1 - u0) * i / 49.0, v0 + (v1 - v0) * j / 9.0);
-                out.radiusError =
-                    std::max(out.radiusError, std::fabs(std::hypot(p.Y() - kRadius, p.Z() - kRadius) - kRadius));
-            }
-        }
-    }
+    fillet_peer::SampleShapeFaces(shape, 50, 10, [&](const gp_Pnt& p) {
+        out.radiusError = std::max(out.radiusError, std::fabs(std::hypot(p.Y() - kRadius, p.Z() - kRadius) - kRadius));
+    });
     return out;
+}
+
+// ---- the ring and the patches ----
+
+constexpr double kPostR = 30.0, kPostH = 60.0, kFloorHalf = 100.0;
+
+enum class Pair { Post, Bicubic };
+
+struct CaseOutcome {
+    bool done = false;
+    int trimmed = 0;
+    double deviation = -1.0;
+    double radiusError = -1.0;
+    double toPeer = -1.0;
+};
+
+HevKrRefPtr<HevKrTopFilletOperator310> CaseOperator(Pair pair, const fillet_pairs::Supports& supports) {
+    HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_pairs::MakeOperator(supports, kRadius);
+    if (pair == Pair::Post) {
+        op->support1 = HevKrRefPtr<HevKrTopObject>(fillet_pairs::HoledFloor(supports, kPostR));
+        op->SetBoundaryConditions(false, 0, false, false, 0, false, 1.0);
+    } else {
+        op->SetBoundaryConditions(true, 1, false, true, 1, false, 1.0);
+    }
+    op->SetTrimOptions(1, 1, 0);
+    return op;
+}
+
+fillet_pairs::Supports CaseSupports(Pair pair) {
+    return pair == Pair::Post ? fillet_pairs::PostOnFloor(kPostR, kPostH, kFloorHalf) : fillet_pairs::BicubicPatches();
+}
+
+fillet_peer::Shell CaseShell(Pair pair, const fillet_pairs::Supports& supports) {
+    return pair == Pair::Post ? fillet_peer::PostInHoledFloor(kPostR, kPostH, kFloorHalf)
+                              : fillet_peer::Sew(fillet_peer::BicubicFace(*supports.s1),
+                                                 fillet_peer::BicubicFace(*supports.s2));
+}
+
+CaseOutcome RunCase(Pair pair, const fillet_pairs::Supports& supports, const fillet_peer::Fillet* peer) {
+    CaseOutcome out;
+    HevKrRefPtr<HevKrTopFilletOperator310> op = CaseOperator(pair, supports);
+    out.done = op->Run(out.trimmed);
+    out.deviation = op->resultDeviation;
+    if (!out.done || peer == nullptr || !op->resultCopy) return out;
+    TopoDS_Shape shape;
+    const ON_Brep* brep = OperatorTest::BrepOf(op->resultCopy.Get());
+    if (brep == nullptr || !zh::ToShape(*brep, 1e-6, shape)) return out;
+    HevKrRefPtr<HevKrTopBody> floor(op->support1), wall(op->support2);
+    out.radiusError = 0.0;
+    // On the patches only where both lie, and the ball from the floor's
+    // contacts (the first row of every face).
+    int sample = 0;
+    fillet_peer::SampleShapeFaces(shape, 50, 10, [&](const gp_Pnt& p) {
+        const bool floorContact = sample++ % 10 == 0;
+        if (pair == Pair::Bicubic && (p.X() < 1.0 || p.X() > 19.0)) return;
+        if (peer->error.empty()) out.toPeer = std::max(out.toPeer, fillet_peer::DistanceToFilletFaces(*peer, p));
+        if (pair == Pair::Post) {
+            const double rho = std::hypot(p.X(), p.Y());
+            out.radiusError =
+                std::max(out.radiusError, std::fabs(std::hypot(rho - (kPostR + kRadius), p.Z() - kRadius) - kRadius));
+            return;
+        }
+        if (!floorContact || !floor || !wall) return;
+        Krx3DPoint foot;
+        Krx3DVector normal;
+        if (floor->ClosestPoint(Krx3DPoint(p.X(), p.Y(), p.Z()), &foot, &normal, 0.0) < 0.0) return;
+        const double up = normal[2] > 0.0 ? kRadius : -kRadius;
+        const Krx3DPoint centre(foot[0] + up * normal[0], foot[1] + up * normal[1], foot[2] + up * normal[2]);
+        const double toWall = wall->ClosestPoint(centre, nullptr, nullptr, 0.0);
+        if (toWall >= 0.0) out.radiusError = std::max(out.radiusError, std::fabs(toWall - kRadius));
+    });
+    return out;
+}
+
+void BM_OurCase(benchmark::State& state) {
+    GetBoundTopFactory(nullptr);
+    const Pair pair = static_cast<Pair>(state.range(0));
+    const fillet_pairs::Supports supports = CaseSupports(pair);
+    CaseOutcome out;
+    for (auto _ : state) {
+        out = RunCase(pair, supports, nullptr);
+        benchmark::DoNotOptimize(out.done);
+    }
+    if (!out.done) state.SkipWithError("the run gave no result");
+}
+
+void BM_PeerCase(benchmark::State& state) {
+    const Pair pair = static_cast<Pair>(state.range(0));
+    const fillet_pairs::Supports supports = CaseSupports(pair);
+    const fillet_peer::Shell shell = CaseShell(pair, supports);
+    if (!shell.error.empty()) {
+        state.SkipWithError(shell.error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        const fillet_peer::Fillet f = fillet_peer::MakeFillet(shell, kRadius);
+        benchmark::DoNotOptimize(f.faces.size());
+    }
 }
 
 void BM_OurRun(benchmark::State& state) {
@@ -126,6 +221,9 @@ void BM_Peer(benchmark::State& state) {
 
 BENCHMARK(BM_OurRun)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Peer)->Unit(benchmark::kMillisecond);
+// 0: the post in the holed floor, 1: the bicubic patches.
+BENCHMARK(BM_OurCase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerCase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 template <class F>
 double BestMilliseconds(F call) {
@@ -167,6 +265,32 @@ int main(int argc, char** argv) {
         std::printf("  %-10d %10.2f %10.2f %9.2f %14.2e %12.2e   time / (n log2(2n)) of n = 1: %.2f%s\n", n, t,
                     tPeer, t / tPeer, out.radiusError, out.deviation, t / (first * n * std::log2(2.0 * n)),
                     n == 1 && t > 2.0 * tPeer ? "  (above the goal of 2)" : "");
+    }
+    std::printf("\nThe ring and the patches, radius %g (best of 5 runs, ms)\n", kRadius);
+    std::printf("  %-24s %8s %8s %9s %7s %14s %14s %12s\n", "case", "ours", "peer", "ratio", "trimmed", "radius error",
+                "to the peer", "deviation");
+    for (Pair pair : {Pair::Post, Pair::Bicubic}) {
+        const char* name = pair == Pair::Post ? "post 30 in a holed floor" : "bicubic patches";
+        const fillet_pairs::Supports supports = CaseSupports(pair);
+        const fillet_peer::Shell caseShell = CaseShell(pair, supports);
+        const fillet_peer::Fillet peer = fillet_peer::MakeFillet(caseShell, kRadius);
+        const CaseOutcome out = RunCase(pair, supports, &peer);
+        if (!out.done) {
+            std::printf("  %-24s the run gave no result\n", name);
+            continue;
+        }
+        const double t = BestMilliseconds([&] { benchmark::DoNotOptimize(RunCase(pair, supports, nullptr).done); });
+        if (!peer.error.empty()) {
+            std::printf("  %-24s %8.2f %8s %9s %7d %14.2e %14s %12.2e   (peer: %s)\n", name, t, "-", "-", out.trimmed,
+                        out.radiusError, "-", out.deviation, peer.error.c_str());
+            continue;
+        }
+        const double tp = BestMilliseconds([&] {
+            const fillet_peer::Fillet f = fillet_peer::MakeFillet(caseShell, kRadius);
+            benchmark::DoNotOptimize(f.faces.size());
+        });
+        std::printf("  %-24s %8.2f %8.2f %9.2f %7d %14.2e %14.2e %12.2e%s\n", name, t, tp, t / tp, out.trimmed,
+                    out.radiusError, out.toPeer, out.deviation, t > 2.0 * tp ? "  (above the goal of 2)" : "");
     }
     return 0;
 }

@@ -75,6 +75,63 @@ bool CutsAlongWire(const HevKrRefPtr<HevKrTopBody>& body, const HevKrRefPtr<HevK
     return true;
 }
 
+// The surface closed along the direction (0 u, 1 v) with its seam moved
+// half way round: the same surface, parametrised from the opposite side of
+// the old seam. Null when the surface is not closed that way (its first and
+// last control rows differ, weights included) or the split or the join is
+// refused.
+HevKrRefPtr<KrxNurbsDiPar> SeamMovedHalfWayRound(const KrxNurbsDiPar& surface, int direction) {
+    HevKrRefPtr<KrxNurbsDiPar> copy = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(surface));
+    if (direction == 1) copy->SwapUV();
+    const int nu = copy->GetNumberOfControlPointsU(), nv = copy->GetNumberOfControlPointsV();
+    if (nu < 3 || nv < 1) return {};
+    double size = 0.0;
+    for (int j = 0; j < nv; ++j) {
+        std::vector<double> first, last;
+        copy->GetControlPoint(0, j, first);
+        copy->GetControlPoint(nu - 1, j, last);
+        if (first.size() != last.size() || first.empty()) return {};
+        for (size_t k = 0; k < first.size(); ++k) {
+            size = std::max(size, std::fabs(first[k]));
+            if (!(std::fabs(first[k] - last[k]) <= 1e-9 * std::max(1.0, size))) return {};
+        }
+    }
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    copy->GetDomain(u0, u1, v0, v1);
+    KrxNurbsDiPar* before = nullptr;
+    if (!copy->Split(0.5 * (u0 + u1), true, 0, &before) || before == nullptr) return {};
+    HevKrRefPtr<KrxNurbsDiPar> head = HevKrRefPtr<KrxNurbsDiPar>::Adopt(before);
+    double joint = 0.0;
+    int flag = 0;
+    if (copy->Join(*head, joint, flag) != 0) return {};
+    copy->SetDomain(u0, u1, v0, v1);
+    if (direction == 1) copy->SwapUV();
+    return copy;
+}
+
+// A support of one untrimmed face on a surface closed in u or v, rebuilt with
+// the seam moved half way round; null for any other support. A cut that runs
+// along or a hair beside the seam (the step a radius law leaves where a ring
+// of fillet comes back to its start) crosses the seam's two edges in one
+// place and cannot be told apart from them; half way round it crosses the
+// seam once, like any ring.
+HevKrRefPtr<HevKrTopBody> SupportWithSeamMoved(const HevKrRefPtr<HevKrTopBody>& body, HevKrConfig* config,
+                                               double tolerance) {
+    if (!body) return {};
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    body->GetFaces(faces);
+    if (faces.size() != 1 || !faces[0] || !faces[0]->IsUntrimmed(true, tolerance)) return {};
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    if (!faces[0]->GetSurface(surface, true) || !surface) return {};
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(body.Get());
+    if (!factory) return {};
+    for (int direction : {0, 1}) {
+        HevKrRefPtr<KrxNurbsDiPar> moved = SeamMovedHalfWayRound(*surface, direction);
+        if (moved) return factory->CreateBodyFromSurface(config, moved, 1);
+    }
+    return {};
+}
+
 void MarkValue(const Krx3DPoint& point, double value) { HevKrTmpShow::Number(point, value, 1, 0, 4, nullptr, 5.0); }
 
 }  // namespace
@@ -626,10 +683,16 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
         HevKrRefPtr<HevKrTopBody> body(useAlternativeSupports && alternative ? alternative : support);
         HevKrRefPtr<HevKrTopBody> curve(wire);
         if (!body || !curve) return ObjectHolder();
-        for (int attempt = 0; attempt < 2; ++attempt) {
+        // Two attempts on the support, then, on a closed support, two more
+        // with its seam moved away from where the cut may run along it.
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (attempt == 2) {
+                body = SupportWithSeamMoved(body, config.Get(), trimTolerance);
+                if (!body) break;
+            }
             HevKrTopTrimBodyAtWire cut(body, curve, journal.Get(), config.Get(), true, false, false);
             cut.SetSidePoint(point, direction, 0);
-            if (attempt == 0) {
+            if (attempt % 2 == 0) {
                 cut.SetTolerances(approxTolerance, trimTolerance);
             } else {
                 cut.SetCutWidth(0.1);

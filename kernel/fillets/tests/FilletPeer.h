@@ -9,6 +9,8 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
@@ -30,6 +32,7 @@
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
+#include <TopoDS_Vertex.hxx>
 
 #include <cmath>
 #include <functional>
@@ -199,6 +202,13 @@ inline void SampleFaces(const Fillet& f, int n, int m, const std::function<void(
     }
 }
 
+// The same over every face of a shape.
+inline void SampleShapeFaces(const TopoDS_Shape& shape, int n, int m, const std::function<void(const gp_Pnt&)>& visit) {
+    Fillet faces;
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) faces.faces.push_back(TopoDS::Face(it.Current()));
+    SampleFaces(faces, n, m, visit);
+}
+
 // Distance from p to the nearest of the fillet faces' surfaces (their
 // parameter boxes), or -1 when no projection is found.
 inline double DistanceToFillet(const Fillet& f, const gp_Pnt& p) {
@@ -214,6 +224,18 @@ inline double DistanceToFillet(const Fillet& f, const gp_Pnt& p) {
         if (projection.NbPoints() > 0 && (best < 0.0 || projection.LowerDistance() < best)) {
             best = projection.LowerDistance();
         }
+    }
+    return best;
+}
+
+// Distance from p to the nearest of the fillet faces as bounded by their
+// trims, or -1 when no distance is found.
+inline double DistanceToFilletFaces(const Fillet& f, const gp_Pnt& p) {
+    const TopoDS_Vertex vertex = BRepBuilderAPI_MakeVertex(p);
+    double best = -1.0;
+    for (const TopoDS_Face& face : f.faces) {
+        BRepExtrema_DistShapeShape distance(vertex, face);
+        if (distance.IsDone() && (best < 0.0 || distance.Value() < best)) best = distance.Value();
     }
     return best;
 }

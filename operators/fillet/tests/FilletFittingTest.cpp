@@ -18,6 +18,7 @@
 #include "kernel/curves/KrxWire.h"
 #include "kernel/fillets/KrxGeoFillet.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/fillet/tests/FilletStationChecks.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "operators/segments/tests/FilletPairFixture.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
@@ -28,82 +29,23 @@ namespace {
 const double kApprox = 0.01;
 const double kNormalTolerance = 0.5 * M_PI / 180.0;
 
-struct V3 {
-    double x = 0, y = 0, z = 0;
-};
-V3 Sub(const V3& a, const V3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 Add(const V3& a, const V3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 Mul(const V3& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-double Dot(const V3& a, const V3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 Cross(const V3& a, const V3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double Len(const V3& a) { return std::sqrt(Dot(a, a)); }
+using fillet_stations::Add;
+using fillet_stations::At;
+using fillet_stations::Circumcentre;
+using fillet_stations::Cross;
+using fillet_stations::Dot;
+using fillet_stations::Foot;
+using fillet_stations::Len;
+using fillet_stations::Mul;
+using fillet_stations::NormalAt;
+using fillet_stations::Sub;
+using fillet_stations::V3;
+using fillet_stations::Worst;
 
-V3 At(const KrxNurbsDiPar& s, double u, double v) {
-    const double uv[2] = {u, v};
-    std::vector<double> p;
-    s.EvaluatePoint(uv, p);
-    return {p[0], p[1], p[2]};
-}
-
-V3 NormalAt(const KrxNurbsDiPar& s, double u, double v) {
-    const double uv[2] = {u, v};
-    std::vector<double> p, su, sv;
-    s.EvaluateFirst(uv, p, su, sv);
-    const V3 n = Cross({su[0], su[1], su[2]}, {sv[0], sv[1], sv[2]});
-    return Mul(n, 1.0 / Len(n));
-}
-
-// Distance to the support and its unit normal at the foot.
-double Foot(KrxNurbsDiPar& support, const V3& p, V3* normal) {
-    double uv[2] = {0, 0};
-    const double d = support.ClosestPoint(Krx3DPoint(p.x, p.y, p.z), uv, false);
-    if (normal != nullptr) *normal = NormalAt(support, uv[0], uv[1]);
-    return d;
-}
-
-// Centre of the circle through three points.
-V3 Circumcentre(const V3& a, const V3& b, const V3& c) {
-    const V3 ab = Sub(b, a), ac = Sub(c, a);
-    const V3 n = Cross(ab, ac);
-    const double n2 = Dot(n, n);
-    const V3 t = Add(Mul(Cross(n, ab), Dot(ac, ac)), Mul(Cross(ac, n), Dot(ab, ab)));
-    return Add(a, Mul(t, 0.5 / n2));
-}
-
-struct Worst {
-    double contact = 0, circle = 0, centre = 0, angle = 0;
-    int stations = 0;
-};
-
-// The checks at 50 stations of one fitted surface; radiusAt gives the
-// radius the fillet must have at a centre point.
+// The checks at 50 stations of one fitted surface of the pair.
 void CheckSurface(const KrxNurbsDiPar& surface, fillet_pairs::Supports& p, const std::function<double(const V3&)>& radiusAt,
                   Worst& w) {
-    double u0, u1, v0, v1;
-    surface.GetDomain(u0, u1, v0, v1);
-    for (int i = 0; i < 50; ++i) {
-        const double u = u0 + (u1 - u0) * (i + 0.5) / 50.0;
-        const V3 a = At(surface, u, v0), m = At(surface, u, 0.5 * (v0 + v1)), b = At(surface, u, v1);
-        V3 n1, n2;
-        w.contact = std::max({w.contact, Foot(*p.s1, a, &n1), Foot(*p.s2, b, &n2)});
-        const V3 c = Circumcentre(a, m, b);
-        const double r = Len(Sub(a, c));
-        const V3 planeNormal = Cross(Sub(m, a), Sub(b, a));
-        const V3 pn = Mul(planeNormal, 1.0 / Len(planeNormal));
-        for (int j = 1; j < 20; ++j) {
-            const V3 q = At(surface, u, v0 + (v1 - v0) * j / 20.0);
-            const double offPlane = std::fabs(Dot(Sub(q, c), pn));
-            const double offCircle = std::fabs(Len(Sub(q, c)) - r);
-            w.circle = std::max(w.circle, std::hypot(offPlane, offCircle));
-        }
-        const double expected = radiusAt(c);
-        w.centre = std::max({w.centre, std::fabs(Foot(*p.s1, c, nullptr) - expected),
-                             std::fabs(Foot(*p.s2, c, nullptr) - expected)});
-        const V3 f1 = NormalAt(surface, u, v0), f2 = NormalAt(surface, u, v1);
-        w.angle = std::max({w.angle, std::acos(std::min(1.0, std::fabs(Dot(f1, n1)))),
-                            std::acos(std::min(1.0, std::fabs(Dot(f2, n2))))});
-        ++w.stations;
-    }
+    fillet_stations::CheckSurface(surface, *p.s1, *p.s2, radiusAt, w);
 }
 
 class FilletFitting : public ::testing::TestWithParam<int> {
@@ -507,38 +449,6 @@ TEST_F(FilletGroupFitting, EmptyOrClosedChainsAndBoundaryRequests) {
     HevKrErrorMsgHandler::Instance()->ClearMessages();
 }
 
-namespace {
-
-V3 Derivative(const KrxNurbsDiPar& s, double u, double v, bool alongV) {
-    const double uv[2] = {u, v};
-    std::vector<double> p, su, sv;
-    s.EvaluateFirst(uv, p, su, sv);
-    const std::vector<double>& d = alongV ? sv : su;
-    return {d[0], d[1], d[2]};
-}
-
-// Normal curvature of a surface at (u, v) in the tangent direction t, from
-// central differences of its first derivatives.
-double NormalCurvature(const KrxNurbsDiPar& s, double u, double v, const V3& t) {
-    const V3 su = Derivative(s, u, v, false), sv = Derivative(s, u, v, true);
-    const V3 n = NormalAt(s, u, v);
-    // t = a su + b sv in the tangent plane.
-    const double e = Dot(su, su), f = Dot(su, sv), g = Dot(sv, sv);
-    const double tu = Dot(t, su), tv = Dot(t, sv), det = e * g - f * f;
-    const double a = (tu * g - tv * f) / det, b = (tv * e - tu * f) / det;
-    double u0, u1, v0, v1;
-    s.GetDomain(u0, u1, v0, v1);
-    const double h = 1e-5 * std::max(u1 - u0, v1 - v0);
-    const V3 suu = Mul(Sub(Derivative(s, u + h, v, false), Derivative(s, u - h, v, false)), 0.5 / h);
-    const V3 suv = Mul(Sub(Derivative(s, u + h, v, true), Derivative(s, u - h, v, true)), 0.5 / h);
-    const V3 svv = Mul(Sub(Derivative(s, u, v + h, true), Derivative(s, u, v - h, true)), 0.5 / h);
-    const V3 second = Add(Add(Mul(suu, a * a), Mul(suv, 2 * a * b)), Mul(svv, b * b));
-    const V3 first = Add(Mul(su, a), Mul(sv, b));
-    return Dot(n, second) / Dot(first, first);
-}
-
-}  // namespace
-
 // Curvature-continuous sections: the contacts lie on the supports and each
 // cross curve bends at its ends as its support bends in the section's
 // direction, within 1 % of the section's tightest bend.
@@ -555,37 +465,7 @@ TEST_P(FilletFitting, CurvatureContinuousSectionsMeetTheSupportsCurvature) {
     op->FitSegmentsSingly(lists);
     ASSERT_EQ(lists.surfaces.size(), lists.segments.size());
     double contact = 0.0, worst = 0.0;
-    for (const auto& s : lists.surfaces) {
-        double u0, u1, v0, v1;
-        s->GetDomain(u0, u1, v0, v1);
-        for (int i = 0; i < 50; ++i) {
-            const double u = u0 + (u1 - u0) * (i + 0.5) / 50.0;
-            const double h = 1e-5 * (v1 - v0);
-            double tightest = 0.0;
-            for (int j = 0; j <= 40; ++j) {
-                const double v = std::min(v1 - h, std::max(v0 + h, v0 + (v1 - v0) * j / 40.0));
-                const V3 d1 = Derivative(*s, u, v, true);
-                const V3 d2 = Mul(Sub(Derivative(*s, u, v + h, true), Derivative(*s, u, v - h, true)), 0.5 / h);
-                tightest = std::max(tightest, Len(Cross(d1, d2)) / std::pow(Len(d1), 3));
-            }
-            for (int side = 0; side < 2; ++side) {
-                KrxNurbsDiPar& support = side == 0 ? *p.s1 : *p.s2;
-                const double v = side == 0 ? v0 : v1;
-                const V3 q = At(*s, u, v);
-                double uv[2] = {0, 0};
-                contact = std::max(contact, support.ClosestPoint(Krx3DPoint(q.x, q.y, q.z), uv, false));
-                // The cross curve's bend towards the support normal, one-sided
-                // at the end.
-                const double hv = side == 0 ? h : -h;
-                const V3 d1 = Derivative(*s, u, v, true);
-                const V3 d2 = Mul(Sub(Derivative(*s, u, v + hv, true), d1), 1.0 / hv);
-                const V3 n = NormalAt(support, uv[0], uv[1]);
-                const double own = Dot(n, d2) / Dot(d1, d1);
-                const double theirs = NormalCurvature(support, uv[0], uv[1], Mul(d1, 1.0 / Len(d1)));
-                worst = std::max(worst, std::fabs(own - theirs) / tightest);
-            }
-        }
-    }
+    for (const auto& s : lists.surfaces) fillet_stations::CheckCurvatureEnds(*s, *p.s1, *p.s2, contact, worst);
     EXPECT_LT(contact, kApprox);
     EXPECT_LT(worst, 0.01);
 }

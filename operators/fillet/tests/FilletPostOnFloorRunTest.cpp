@@ -8,11 +8,9 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepCheck_Analyzer.hxx>
-#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
 #include <BRepAdaptor_Curve.hxx>
@@ -22,7 +20,6 @@
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
-#include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Cylinder.hxx>
@@ -42,6 +39,7 @@
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/base/tests/OperatorTestSupport.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/tests/FilletPeerShells.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "operators/profile/HevKrTopTrimBodyAtWire.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
@@ -57,37 +55,12 @@ constexpr double kPostFloorHalf = 100.0;  // half the floor's side
 
 double PostFloorRadial(double x, double y) { return std::hypot(x, y); }
 
-TopoDS_Shape PostFloorShapeOf(const HevKrTopFilletOperator::ObjectHolder& object, std::string& why) {
-    TopoDS_Shape shape;
-    const ON_Brep* brep = OperatorTest::BrepOf(object.Get());
-    if (brep == nullptr) {
-        why = "no brep";
-        return shape;
-    }
-    zh::ToShape(*brep, 1e-6, shape, nullptr, &why);
-    return shape;
-}
-
 double PostFloorArea(const TopoDS_Shape& shape) {
     GProp_GProps properties;
     // The adaptive integration: the default one is off by 0.2 % on the
     // post's rational wall.
     BRepGProp::SurfaceProperties(shape, properties, 1e-9);
     return properties.Mass();
-}
-
-// Distance from the point to the body's faces as trimmed, or -1.
-double PostFloorDistance(const HevKrTopFilletOperator::ObjectHolder& object, const Krx3DPoint& point) {
-    HevKrRefPtr<HevKrTopBody> body(object);
-    if (!body) return -1.0;
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    body->GetFaces(faces);
-    double best = -1.0;
-    for (auto& face : faces) {
-        const double d = face->ClosestPoint(point);
-        if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
-    }
-    return best;
 }
 
 // 40 points along every edge of the body.
@@ -109,77 +82,6 @@ std::vector<Krx3DPoint> PostFloorEdgePoints(const HevKrTopFilletOperator::Object
     return points;
 }
 
-// The floor already holed where the post stands: the floor cut along the
-// post's foot circle, the piece outside kept.
-HevKrRefPtr<HevKrTopBody> PostFloorHoledFloor(const fillet_pairs::Supports& pair, double R) {
-    HevKrRefPtr<HevKrTopFactory> factory = HevKrTopFactory::Instance();
-    HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>();
-    HevKrRefPtr<HevKrTopBody> floor(UtilityTest::SurfaceBody(pair.s1));
-    KrxNurbsMonoForm* foot = pair.s2->GetIsoCurve(0.0, false);
-    if (!factory || !floor || foot == nullptr) return HevKrRefPtr<HevKrTopBody>();
-    HevKrRefPtr<HevKrTopBody> circle =
-        factory->CreateBodyFromCurve(config.Get(), HevKrRefPtr<KrxCurve>::Adopt(foot), false);
-    if (!circle) return HevKrRefPtr<HevKrTopBody>();
-    HevKrTopTrimBodyAtWire cut(floor, circle, nullptr, config.Get(), true, false, false);
-    cut.SetSide(0);
-    cut.SetTolerances(0.001, 0.001);
-    if (!cut.Execute()) return HevKrRefPtr<HevKrTopBody>();
-    std::vector<HevKrRefPtr<HevKrTopBody>> pieces;
-    cut.GetResults(pieces);
-    for (auto& piece : pieces) {
-        if (PostFloorDistance(HevKrRefPtr<HevKrTopObject>(piece), Krx3DPoint(R + 10.0, 0.0, 0.0)) < 1e-6 &&
-            PostFloorDistance(HevKrRefPtr<HevKrTopObject>(piece), Krx3DPoint(0.0, 0.0, 0.0)) > R - 0.01) {
-            return piece;
-        }
-    }
-    return HevKrRefPtr<HevKrTopBody>();
-}
-
-// Distance from the point to OpenCASCADE's fillet faces as bounded.
-double PostFloorDistanceToTheirs(const fillet_peer::Fillet& theirs, const gp_Pnt& p) {
-    const TopoDS_Vertex vertex = BRepBuilderAPI_MakeVertex(p);
-    double best = -1.0;
-    for (const TopoDS_Face& face : theirs.faces) {
-        BRepExtrema_DistShapeShape distance(vertex, face);
-        if (distance.IsDone() && (best < 0.0 || distance.Value() < best)) best = distance.Value();
-    }
-    return best;
-}
-
-// The floor holed at the post's foot and the post's wall, as OpenCASCADE's
-// own analytic faces sewn along the foot circle.
-fillet_peer::Shell PostFloorPeerShell(double R) {
-    const gp_Ax2 axis(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
-    const gp_Circ foot(axis, R);
-    const double a = kPostFloorHalf;
-    const gp_Pnt c[4] = {gp_Pnt(-a, -a, 0), gp_Pnt(a, -a, 0), gp_Pnt(a, a, 0), gp_Pnt(-a, a, 0)};
-    BRepBuilderAPI_MakeWire outer;
-    for (int k = 0; k < 4; ++k) outer.Add(BRepBuilderAPI_MakeEdge(c[k], c[(k + 1) % 4]));
-    BRepBuilderAPI_MakeFace floor(gp_Pln(axis), outer.Wire(), true);
-    TopoDS_Wire hole = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(foot));
-    hole.Reverse();
-    floor.Add(hole);
-    const TopoDS_Face wall = BRepBuilderAPI_MakeFace(gp_Cylinder(gp_Ax3(axis), R), 0.0, 2.0 * M_PI, 0.0,
-                                                     kPostFloorH);
-    fillet_peer::Shell shell;
-    BRepBuilderAPI_Sewing sewing(1e-6);
-    sewing.Add(floor.Face());
-    sewing.Add(wall);
-    sewing.Perform();
-    shell.shape = sewing.SewedShape();
-    // The foot circle is the one edge between two different faces (the
-    // wall's seam lies twice on the wall).
-    TopTools_IndexedDataMapOfShapeListOfShape faces;
-    TopExp::MapShapesAndAncestors(shell.shape, TopAbs_EDGE, TopAbs_FACE, faces);
-    for (int i = 1; i <= faces.Extent(); ++i) {
-        if (faces(i).Extent() == 2 && !faces(i).First().IsSame(faces(i).Last())) {
-            shell.edge = TopoDS::Edge(faces.FindKey(i));
-        }
-    }
-    if (shell.edge.IsNull()) shell.error = "the sewing left the foot circle unshared";
-    return shell;
-}
-
 class FilletPostOnFloorRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -194,12 +96,12 @@ protected:
 TEST_F(FilletPostOnFloorRun, TheRingCutsTheFloorAndThePostAndJoinsThemIntoOneBody) {
     const double H = kPostFloorH, A = kPostFloorHalf;
     // The designer's post of radius 20 with fillets of 5 and 8, a thicker
-    // post of radius 30, and the post standing in a floor already holed
+    // post of radius 30, and both posts standing in a floor already holed
     // where they meet.
     const struct {
         double R, r;
         bool holed;
-    } cases[] = {{20.0, 5.0, false}, {20.0, 8.0, false}, {30.0, 5.0, false}, {20.0, 5.0, true}};
+    } cases[] = {{20.0, 5.0, false}, {20.0, 8.0, false}, {30.0, 5.0, false}, {20.0, 5.0, true}, {30.0, 5.0, true}};
     for (const auto& c : cases) {
         const double R = c.R, r = c.r;
         SCOPED_TRACE("post radius " + std::to_string(R) + ", fillet radius " + std::to_string(r) +
@@ -207,7 +109,7 @@ TEST_F(FilletPostOnFloorRun, TheRingCutsTheFloorAndThePostAndJoinsThemIntoOneBod
         const fillet_pairs::Supports pair = fillet_pairs::PostOnFloor(R, H, A);
         HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_pairs::MakeOperator(pair, r);
         if (c.holed) {
-            HevKrRefPtr<HevKrTopBody> holed = PostFloorHoledFloor(pair, R);
+            HevKrRefPtr<HevKrTopBody> holed = fillet_pairs::HoledFloor(pair, R);
             ASSERT_TRUE(holed);
             op->support1 = HevKrRefPtr<HevKrTopObject>(holed);
         }
@@ -222,7 +124,7 @@ TEST_F(FilletPostOnFloorRun, TheRingCutsTheFloorAndThePostAndJoinsThemIntoOneBod
         // and the post's top circle: the hole, the ring and the post's cut
         // are all shared by two faces.
         std::string why;
-        const TopoDS_Shape joined = PostFloorShapeOf(op->filletResult, why);
+        const TopoDS_Shape joined = fillet_peer::ShapeOfBody(op->filletResult, why);
         ASSERT_FALSE(joined.IsNull()) << why;
         EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
         TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
@@ -244,9 +146,9 @@ TEST_F(FilletPostOnFloorRun, TheRingCutsTheFloorAndThePostAndJoinsThemIntoOneBod
         // The fillet alone: every sample at r from the ball's centre circle,
         // between the supports; its area is the closed form's (the ring is
         // whole, not a part of it).
-        const TopoDS_Shape fillet = PostFloorShapeOf(op->resultCopy, why);
+        const TopoDS_Shape fillet = fillet_peer::ShapeOfBody(op->resultCopy, why);
         ASSERT_FALSE(fillet.IsNull()) << why;
-        const fillet_peer::Shell shell = PostFloorPeerShell(R);
+        const fillet_peer::Shell shell = fillet_peer::PostInHoledFloor(R, H, A);
         const fillet_peer::Fillet theirs = fillet_peer::MakeFillet(shell, r);
         double radiusError = 0.0, largest = 0.0, lowest = 1e9, highest = -1e9, nearest = 1e9, farthest = -1e9;
         for (TopExp_Explorer it(fillet, TopAbs_FACE); it.More(); it.Next()) {
@@ -263,7 +165,7 @@ TEST_F(FilletPostOnFloorRun, TheRingCutsTheFloorAndThePostAndJoinsThemIntoOneBod
                     highest = std::max(highest, p.Z());
                     nearest = std::min(nearest, rho);
                     farthest = std::max(farthest, rho);
-                    if (theirs.error.empty()) largest = std::max(largest, PostFloorDistanceToTheirs(theirs, p));
+                    if (theirs.error.empty()) largest = std::max(largest, fillet_peer::DistanceToFilletFaces(theirs, p));
                 }
             }
         }
@@ -280,8 +182,8 @@ TEST_F(FilletPostOnFloorRun, TheRingCutsTheFloorAndThePostAndJoinsThemIntoOneBod
         // The floor keeps everything outside the circle of radius R + r,
         // and its hole's boundary lies on that circle; the post keeps its
         // wall above z = r, cut along the circle at that height.
-        const TopoDS_Shape floor = PostFloorShapeOf(op->support1Trimmed, why);
-        const TopoDS_Shape post = PostFloorShapeOf(op->support2Trimmed, why);
+        const TopoDS_Shape floor = fillet_peer::ShapeOfBody(op->support1Trimmed, why);
+        const TopoDS_Shape post = fillet_peer::ShapeOfBody(op->support2Trimmed, why);
         ASSERT_FALSE(floor.IsNull()) << why;
         ASSERT_FALSE(post.IsNull()) << why;
         const double floorArea = 4.0 * A * A - M_PI * (R + r) * (R + r);
@@ -290,10 +192,10 @@ TEST_F(FilletPostOnFloorRun, TheRingCutsTheFloorAndThePostAndJoinsThemIntoOneBod
         EXPECT_NEAR(PostFloorArea(post), postArea, 2.0 * M_PI * R * tol);
         for (int k = 0; k < 8; ++k) {
             const double a = (k + 0.3) * M_PI / 4.0, c = std::cos(a), s = std::sin(a);
-            EXPECT_LT(PostFloorDistance(op->support1Trimmed, Krx3DPoint((R + r + 1) * c, (R + r + 1) * s, 0)), 1e-6);
-            EXPECT_GT(PostFloorDistance(op->support1Trimmed, Krx3DPoint((R + r - 1) * c, (R + r - 1) * s, 0)), 0.9);
-            EXPECT_LT(PostFloorDistance(op->support2Trimmed, Krx3DPoint(R * c, R * s, r + 1)), 1e-6);
-            EXPECT_GT(PostFloorDistance(op->support2Trimmed, Krx3DPoint(R * c, R * s, r - 1)), 0.9);
+            EXPECT_LT(fillet_pairs::FaceDistance(op->support1Trimmed, Krx3DPoint((R + r + 1) * c, (R + r + 1) * s, 0)), 1e-6);
+            EXPECT_GT(fillet_pairs::FaceDistance(op->support1Trimmed, Krx3DPoint((R + r - 1) * c, (R + r - 1) * s, 0)), 0.9);
+            EXPECT_LT(fillet_pairs::FaceDistance(op->support2Trimmed, Krx3DPoint(R * c, R * s, r + 1)), 1e-6);
+            EXPECT_GT(fillet_pairs::FaceDistance(op->support2Trimmed, Krx3DPoint(R * c, R * s, r - 1)), 0.9);
         }
         double holeOff = 0.0, cutOff = 0.0;
         int holePoints = 0, cutPoints = 0;

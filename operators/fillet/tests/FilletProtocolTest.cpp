@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernel/curves/KrxWire.h"
+#include "operators/fillet/tests/FilletFeatureDriver.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "topology/HevKrTopBody.h"
@@ -19,65 +20,8 @@ namespace {
 
 using Holder = HevKrTopFilletOperator::ObjectHolder;
 
-// The settings of a fillet feature as the feature stores them.
-struct FeatureSettings {
-    int commandKind = 1;  // edge fillet
-    double sharpEdgeTolerance = 0.01;
-    double radius = 3.0;
-    double radius2 = 4.0;
-    std::vector<double> lawParameters{0.0, 0.5, 1.0};
-    std::vector<double> lawValues{3.0, 3.5, 4.0};
-    int continuity = 2;
-    int continuity2 = 1;
-    int boundaryMode = 3;
-    double approxTolerance = 0.02;
-    double assembleFactor = 2.0;
-    double positionTolerance = 0.3;
-    double curvaturePercent = 4.0;
-    int ripCollisionMode = 2;
-};
-
-class FeatureDriver {
-public:
-    explicit FeatureDriver(FeatureSettings settings) : s(std::move(settings)) {}
-
-    // Steps 3 to 22 of a build, shared with the preview (which skips the
-    // pick position and the support preparation of faces).
-    void SetUp(HevKrTopFilletOperator& op, const Holder& body, const Holder& spine, bool build) {
-        if (build) {
-            op.SetPickPosition(pick);
-        }
-        op.SetCommandKind(s.commandKind);
-        op.SetSharpEdgeTolerance(s.sharpEdgeTolerance);
-        op.SetSupportSurfaces(0, body, Holder(), 0, Holder(), Holder(), true, &pick);
-        op.SetJournal(journal);
-        op.SetInput(spine);
-        op.SetSupports(Holder(), Holder());
-        op.SetDisplayOptions(0, 0);
-        op.SetChordalType(0);
-        op.chordalRadius = 0.0;
-        op.SetDomainOptions(0, 1);
-        op.SetContinuity(s.continuity, s.continuity2, 1);
-        // Kind: a spine or a varying radius adds 1 to the constant kind 0.
-        const bool varies = std::fabs(s.radius - s.radius2) > 0.001 || !spine.IsNull();
-        op.SetOrientationsAndKind(1, 1, varies ? 1 : 0, 0, 0, 2);
-        op.SetBoundaryConditions(s.boundaryMode >= 0, std::max(s.boundaryMode, 0), false, true, 0, false, 1.0);
-        op.SetTrimOptions(1, 1, 0);
-        op.SetResultOrientation(0, Holder());
-        op.SetRadii(s.radius, s.radius2, 1.5, 0);
-        op.SetRadiusLaw(s.lawParameters, s.lawValues);
-        op.SetParameters(6, 0, s.approxTolerance, 0.5, 0, 0.1, kHevKrFilletHalfDegree, kHevKrFilletHalfDegree, 0,
-                         0.1, s.ripCollisionMode, 2, 0, 0, false, 0, 0);
-        op.SetTolerances(s.assembleFactor, s.positionTolerance, 0.01, s.curvaturePercent);
-        op.timeMeasurement = 0;
-        op.SetOvercrowning(0.0, 0.0, 0);
-        op.SetAdapters({});
-    }
-
-    FeatureSettings s;
-    Krx3DPoint pick{10, 5, 4};  // on the wall
-    HevKrRefPtr<HevKrJournal> journal = HevKrMakeRef<HevKrJournal>();
-};
+using FeatureSettings = fillet_feature::Settings;
+using FeatureDriver = fillet_feature::Driver;
 
 class FilletProtocol : public ::testing::Test {
 protected:
@@ -106,7 +50,7 @@ TEST_F(FilletProtocol, BuildPreviewAndToolUpdateInTheFeaturesOrder) {
 
     // ---- build ----
     op->ClearSupportData();  // "run over all edges"
-    driver.SetUp(*op, body, spine, true);
+    driver.SetUp(*op, body, Holder(), spine, true);
     // The supports: the wall (picked) and the floor, with their face data.
     ASSERT_TRUE(op->support1 && op->support2);
     EXPECT_EQ(op->support1Faces.size(), 1u);
@@ -147,7 +91,7 @@ TEST_F(FilletProtocol, BuildPreviewAndToolUpdateInTheFeaturesOrder) {
 
     // ---- preview of the fillet domains: same setters, no run ----
     const HevKrTopObject* support1 = op->support1.Get();
-    driver.SetUp(*op, body, spine, false);
+    driver.SetUp(*op, body, Holder(), spine, false);
     EXPECT_EQ(op->support1.Get(), support1);  // nothing changed, nothing rebuilt
     EXPECT_GE(op->ShowFilletDomain(0), 0);
 

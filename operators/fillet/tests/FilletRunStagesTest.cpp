@@ -5,9 +5,6 @@
 // and the side each keeps, the join, the stage switches.
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepBuilderAPI_MakeVertex.hxx>
-#include <BRepExtrema_DistShapeShape.hxx>
-#include <TopoDS_Vertex.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
@@ -38,6 +35,7 @@
 #include "operators/base/tests/OperatorTestSupport.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/tests/FilletPeerShells.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
@@ -121,20 +119,6 @@ int FaceCount(const HevKrTopFilletOperator::ObjectHolder& object) {
     return static_cast<int>(faces.size());
 }
 
-// Distance from the point to the body (its faces as trimmed), or -1.
-double FilletRunStagesDistanceTo(const HevKrTopFilletOperator::ObjectHolder& object, const Krx3DPoint& point) {
-    HevKrRefPtr<HevKrTopBody> body(object);
-    if (!body) return -1.0;
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    body->GetFaces(faces);
-    double best = -1.0;
-    for (auto& face : faces) {
-        const double d = face->ClosestPoint(point);
-        if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
-    }
-    return best;
-}
-
 class FilletRunStages : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -162,15 +146,15 @@ TEST_F(FilletRunStages, TheCornerGivesOneBodyOfFilletAndBothTrimmedSupports) {
     // Each support keeps the side away from the fillet: the floor keeps
     // y > 5 and loses the strip under the fillet, the wall likewise for z.
     for (double x : {10.0, 50.0, 90.0}) {
-        EXPECT_LT(FilletRunStagesDistanceTo(op.support1Trimmed, Krx3DPoint(x, 50.0, 0.0)), 1e-6) << x;
-        EXPECT_GT(FilletRunStagesDistanceTo(op.support1Trimmed, Krx3DPoint(x, 2.0, 0.0)), 2.0) << x;
-        EXPECT_LT(FilletRunStagesDistanceTo(op.support2Trimmed, Krx3DPoint(x, 0.0, 50.0)), 1e-6) << x;
-        EXPECT_GT(FilletRunStagesDistanceTo(op.support2Trimmed, Krx3DPoint(x, 0.0, 2.0)), 2.0) << x;
+        EXPECT_LT(fillet_pairs::FaceDistance(op.support1Trimmed, Krx3DPoint(x, 50.0, 0.0)), 1e-6) << x;
+        EXPECT_GT(fillet_pairs::FaceDistance(op.support1Trimmed, Krx3DPoint(x, 2.0, 0.0)), 2.0) << x;
+        EXPECT_LT(fillet_pairs::FaceDistance(op.support2Trimmed, Krx3DPoint(x, 0.0, 50.0)), 1e-6) << x;
+        EXPECT_GT(fillet_pairs::FaceDistance(op.support2Trimmed, Krx3DPoint(x, 0.0, 2.0)), 2.0) << x;
         // The joined body holds the arc's middle and both trimmed sides.
         const double m = kRadius - kRadius * std::sqrt(0.5);
-        EXPECT_LT(FilletRunStagesDistanceTo(op.filletResult, Krx3DPoint(x, m, m)), 1e-3) << x;
-        EXPECT_LT(FilletRunStagesDistanceTo(op.filletResult, Krx3DPoint(x, 30.0, 0.0)), 1e-6) << x;
-        EXPECT_GT(FilletRunStagesDistanceTo(op.filletResult, Krx3DPoint(x, 0.0, 0.0)), 1.0) << x;
+        EXPECT_LT(fillet_pairs::FaceDistance(op.filletResult, Krx3DPoint(x, m, m)), 1e-3) << x;
+        EXPECT_LT(fillet_pairs::FaceDistance(op.filletResult, Krx3DPoint(x, 30.0, 0.0)), 1e-6) << x;
+        EXPECT_GT(fillet_pairs::FaceDistance(op.filletResult, Krx3DPoint(x, 0.0, 0.0)), 1.0) << x;
     }
     EXPECT_EQ(op.stateValue, 1);
     EXPECT_FALSE(op.modifiedFlag);
@@ -188,7 +172,7 @@ TEST_F(FilletRunStages, BothTrimOptionsOffTrimNothingAndJoinNothing) {
     EXPECT_FALSE(op.support2Trimmed);
     // No join: the result is the fillet alone, one face per strip.
     EXPECT_EQ(FaceCount(op.filletResult), static_cast<int>(op.segmentsFitted));
-    EXPECT_GT(FilletRunStagesDistanceTo(op.filletResult, Krx3DPoint(50.0, 30.0, 0.0)), 10.0);
+    EXPECT_GT(fillet_pairs::FaceDistance(op.filletResult, Krx3DPoint(50.0, 30.0, 0.0)), 10.0);
 }
 
 TEST_F(FilletRunStages, OneFittedSurfaceRunsNoImprovement) {
@@ -220,19 +204,6 @@ TEST_F(FilletRunStages, WithoutTimeMeasurementNothingIsPrinted) {
 
 namespace {
 
-// The body in OpenCASCADE's form through the border (null shape when it
-// does not convert).
-TopoDS_Shape ShapeOf(const HevKrTopFilletOperator::ObjectHolder& object, std::string& why) {
-    TopoDS_Shape shape;
-    const ON_Brep* brep = OperatorTest::BrepOf(object.Get());
-    if (brep == nullptr) {
-        why = "no brep";
-        return shape;
-    }
-    zh::ToShape(*brep, 1e-6, shape, nullptr, &why);
-    return shape;
-}
-
 double AreaOf(const TopoDS_Shape& shape) {
     GProp_GProps properties;
     BRepGProp::SurfaceProperties(shape, properties);
@@ -254,11 +225,11 @@ TEST_F(FilletRunStages, TheJoinedBodyIsValidAndAgreesWithOpenCascadesFillet) {
     int trimmed = -1;
     ASSERT_TRUE(op.Run(trimmed));
     std::string why;
-    const TopoDS_Shape joined = ShapeOf(op.filletResult, why);
+    const TopoDS_Shape joined = fillet_peer::ShapeOfBody(op.filletResult, why);
     ASSERT_FALSE(joined.IsNull()) << why;
     EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
     EXPECT_EQ(ShapeFaceCount(joined), 3);
-    const TopoDS_Shape fillet = ShapeOf(op.resultCopy, why);
+    const TopoDS_Shape fillet = fillet_peer::ShapeOfBody(op.resultCopy, why);
     ASSERT_FALSE(fillet.IsNull()) << why;
 
     const fillet_peer::Shell shell = fillet_peer::Wedge(kSide);
@@ -492,7 +463,7 @@ TEST_F(FilletRunStages, ActiveBoundariesCloseTheOpenChainAtBothEnds) {
             EXPECT_EQ(op.boundaries[1].index, static_cast<int>(op.surfaces.size()) - 1);
         }
         std::string why;
-        const TopoDS_Shape joined = ShapeOf(op.filletResult, why);
+        const TopoDS_Shape joined = fillet_peer::ShapeOfBody(op.filletResult, why);
         ASSERT_FALSE(joined.IsNull()) << why;
         EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
     }
@@ -626,7 +597,7 @@ TEST_F(FilletRunStages, TheImprovementMakesTheStripsMeetTangentially) {
     EXPECT_GE(op.resultInternalNormalDeviation, 0.0);
     EXPECT_EQ(trimmed, 3);
     std::string why;
-    const TopoDS_Shape joined = ShapeOf(op.filletResult, why);
+    const TopoDS_Shape joined = fillet_peer::ShapeOfBody(op.filletResult, why);
     ASSERT_FALSE(joined.IsNull()) << why;
     EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
     EXPECT_EQ(ShapeFaceCount(joined), 4);
@@ -681,12 +652,12 @@ TEST_F(FilletRunStages, WithAJournalAndTheSingleSpanConversionTheBodyStaysValid)
     ASSERT_TRUE(op.Run(trimmed));
     EXPECT_EQ(trimmed, 3);
     std::string why;
-    const TopoDS_Shape joined = ShapeOf(op.filletResult, why);
+    const TopoDS_Shape joined = fillet_peer::ShapeOfBody(op.filletResult, why);
     ASSERT_FALSE(joined.IsNull()) << why;
     EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
     EXPECT_EQ(ShapeFaceCount(joined), 3);
     const double m = kRadius - kRadius * std::sqrt(0.5);
-    EXPECT_LT(FilletRunStagesDistanceTo(op.filletResult, Krx3DPoint(50.0, m, m)), 1e-3);
+    EXPECT_LT(fillet_pairs::FaceDistance(op.filletResult, Krx3DPoint(50.0, m, m)), 1e-3);
 }
 
 TEST_F(FilletRunStages, AnEndCurveWhoseGeodesicFailsIsNoCurve) {
@@ -807,7 +778,7 @@ TEST_F(FilletRunStages, TheRunOnTheSupportPairsCutsWhatItsContactsCrossAndJoinsI
         ASSERT_TRUE(op->filletResult) << c.name;
         EXPECT_LE(op->resultDeviation, op->approxTolerance) << c.name;
         std::string why;
-        const TopoDS_Shape joined = ShapeOf(op->filletResult, why);
+        const TopoDS_Shape joined = fillet_peer::ShapeOfBody(op->filletResult, why);
         ASSERT_FALSE(joined.IsNull()) << c.name << ": " << why;
         EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid()) << c.name;
         EXPECT_EQ(ShapeFaceCount(joined), c.faces) << c.name;
@@ -821,7 +792,7 @@ TEST_F(FilletRunStages, TheRunOnTheSupportPairsCutsWhatItsContactsCrossAndJoinsI
                 continue;
             }
             std::string w;
-            const TopoDS_Shape cut = ShapeOf(*cuts[side], w), whole = ShapeOf(*supports[side], w);
+            const TopoDS_Shape cut = fillet_peer::ShapeOfBody(*cuts[side], w), whole = fillet_peer::ShapeOfBody(*supports[side], w);
             ASSERT_FALSE(cut.IsNull()) << c.name << ": " << w;
             ASSERT_FALSE(whole.IsNull()) << c.name << ": " << w;
             EXPECT_TRUE(BRepCheck_Analyzer(cut).IsValid()) << c.name;
@@ -839,18 +810,18 @@ TEST_F(FilletRunStages, TheFittedCornerMatchesTheClosedFormAndOpenCascade) {
     ASSERT_TRUE(op->Run(trimmed));
     EXPECT_EQ(trimmed, 3);
     std::string why;
-    const TopoDS_Shape joined = ShapeOf(op->filletResult, why);
+    const TopoDS_Shape joined = fillet_peer::ShapeOfBody(op->filletResult, why);
     ASSERT_FALSE(joined.IsNull()) << why;
     EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
     EXPECT_EQ(ShapeFaceCount(joined), 3);
     // Kept sides.
     for (double x : {10.0, 50.0, 90.0}) {
-        EXPECT_LT(FilletRunStagesDistanceTo(op->support1Trimmed, Krx3DPoint(x, 50.0, 0.0)), 1e-6) << x;
-        EXPECT_GT(FilletRunStagesDistanceTo(op->support1Trimmed, Krx3DPoint(x, 2.0, 0.0)), 2.0) << x;
-        EXPECT_LT(FilletRunStagesDistanceTo(op->support2Trimmed, Krx3DPoint(x, 0.0, 50.0)), 1e-6) << x;
-        EXPECT_GT(FilletRunStagesDistanceTo(op->support2Trimmed, Krx3DPoint(x, 0.0, 2.0)), 2.0) << x;
+        EXPECT_LT(fillet_pairs::FaceDistance(op->support1Trimmed, Krx3DPoint(x, 50.0, 0.0)), 1e-6) << x;
+        EXPECT_GT(fillet_pairs::FaceDistance(op->support1Trimmed, Krx3DPoint(x, 2.0, 0.0)), 2.0) << x;
+        EXPECT_LT(fillet_pairs::FaceDistance(op->support2Trimmed, Krx3DPoint(x, 0.0, 50.0)), 1e-6) << x;
+        EXPECT_GT(fillet_pairs::FaceDistance(op->support2Trimmed, Krx3DPoint(x, 0.0, 2.0)), 2.0) << x;
     }
-    const TopoDS_Shape fillet = ShapeOf(op->resultCopy, why);
+    const TopoDS_Shape fillet = fillet_peer::ShapeOfBody(op->resultCopy, why);
     ASSERT_FALSE(fillet.IsNull()) << why;
     // Closed form: every sample of the fillet lies at r from (x, r, r).
     double radiusError = 0.0, largest = 0.0;
@@ -889,32 +860,6 @@ TEST_F(FilletRunStages, TheFittedCornerMatchesTheClosedFormAndOpenCascade) {
                 radiusError, largest, ourFilletArea, theirFilletArea);
 }
 
-namespace {
-
-// A polynomial bicubic Bezier patch as OpenCASCADE's B-spline face, from the
-// same control net.
-TopoDS_Face BicubicPeerFace(const KrxNurbsDiPar& patch) {
-    TColgp_Array2OfPnt poles(1, 4, 1, 4);
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            Krx3DPoint p;
-            patch.GetControlPoint(i, j, p);
-            poles(i + 1, j + 1) = gp_Pnt(p[0], p[1], p[2]);
-        }
-    }
-    double u0, u1, v0, v1;
-    patch.GetDomain(u0, u1, v0, v1);
-    TColStd_Array1OfReal uk(1, 2), vk(1, 2);
-    TColStd_Array1OfInteger um(1, 2), vm(1, 2);
-    uk(1) = u0, uk(2) = u1, vk(1) = v0, vk(2) = v1;
-    um.Init(4);
-    vm.Init(4);
-    Handle(Geom_BSplineSurface) surface = new Geom_BSplineSurface(poles, uk, vk, um, vm, 3, 3);
-    return BRepBuilderAPI_MakeFace(surface, 1e-7);
-}
-
-}  // namespace
-
 TEST_F(FilletRunStages, TheBicubicPairsFilletIsTheRollingBallsAndOpenCascadesIsReported) {
     // At every floor contact of our fillet, the ball of radius r resting on
     // the floor there touches the wall: its centre lies at r from the wall
@@ -930,11 +875,11 @@ TEST_F(FilletRunStages, TheBicubicPairsFilletIsTheRollingBallsAndOpenCascadesIsR
     ASSERT_TRUE(op->Run(trimmed));
     ASSERT_EQ(trimmed, 3);
     std::string why;
-    const TopoDS_Shape fillet = ShapeOf(op->resultCopy, why);
+    const TopoDS_Shape fillet = fillet_peer::ShapeOfBody(op->resultCopy, why);
     ASSERT_FALSE(fillet.IsNull()) << why;
     HevKrRefPtr<HevKrTopBody> floor(op->support1), wall(op->support2);
     ASSERT_TRUE(floor && wall);
-    const fillet_peer::Shell shell = fillet_peer::Sew(BicubicPeerFace(*pair.s1), BicubicPeerFace(*pair.s2));
+    const fillet_peer::Shell shell = fillet_peer::Sew(fillet_peer::BicubicFace(*pair.s1), fillet_peer::BicubicFace(*pair.s2));
     const fillet_peer::Fillet theirs = fillet_peer::MakeFillet(shell, kRadius);
     double ballError = 0.0, largest = 0.0;
     int contacts = 0;
@@ -949,17 +894,7 @@ TEST_F(FilletRunStages, TheBicubicPairsFilletIsTheRollingBallsAndOpenCascadesIsR
                 // The stretch where both supports lie (x in [0, 20], the
                 // wall leaning by less than 0.5).
                 if (p.X() < 1.0 || p.X() > 19.0) continue;
-                if (theirs.error.empty()) {
-                    const TopoDS_Vertex vertex = BRepBuilderAPI_MakeVertex(p);
-                    double nearest = -1.0;
-                    for (const TopoDS_Face& theirFace : theirs.faces) {
-                        BRepExtrema_DistShapeShape distance(vertex, theirFace);
-                        if (distance.IsDone() && (nearest < 0.0 || distance.Value() < nearest)) {
-                            nearest = distance.Value();
-                        }
-                    }
-                    largest = std::max(largest, nearest);
-                }
+                if (theirs.error.empty()) largest = std::max(largest, fillet_peer::DistanceToFilletFaces(theirs, p));
                 if (j != 0) continue;
                 Krx3DPoint foot;
                 Krx3DVector normal;

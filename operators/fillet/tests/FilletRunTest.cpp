@@ -142,7 +142,7 @@ TEST_F(FilletRun, TheDomainIndicatorKeepsOneDomain) {
     struct Case {
         int indicator;
         int kept;  // -1: all
-    } cases[] = {{0, -1}, {1, 1}, {2, 2}, {3, 0}, {7, 1}};
+    } cases[] = {{0, -1}, {1, 1}, {2, 2}, {3, 0}, {4, 1}, {7, 1}};
     for (const Case& c : cases) {
         RecordingRun op;
         HevKrTopFilletOperator310::RunLists lists;

@@ -11,6 +11,11 @@
 #include "kernel/fillets/tests/FilletTestSupports.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/tests/UtilityTestSupport.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "operators/profile/HevKrTopTrimBodyAtWire.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFactory.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
@@ -112,6 +117,50 @@ inline Supports PostOnFloor(double R = 20.0, double h = 60.0, double half = 100.
     p.edgeStart[0] = R;
     p.edgeEnd[0] = R;
     return p;
+}
+
+// Distance from the point to the body's faces as trimmed, or -1.
+inline double FaceDistance(const HevKrRefPtr<HevKrTopBody>& body, const Krx3DPoint& point) {
+    if (!body) return -1.0;
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    body->GetFaces(faces);
+    double best = -1.0;
+    for (auto& face : faces) {
+        const double d = face->ClosestPoint(point);
+        if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
+    }
+    return best;
+}
+
+inline double FaceDistance(const HevKrRefPtr<HevKrTopObject>& object, const Krx3DPoint& point) {
+    return FaceDistance(HevKrRefPtr<HevKrTopBody>(object), point);
+}
+
+// The floor of a post on a floor already holed where the post of radius R
+// stands: the floor cut along the post's foot circle, the piece outside
+// kept. Null when the cut fails.
+inline HevKrRefPtr<HevKrTopBody> HoledFloor(const Supports& pair, double R) {
+    HevKrRefPtr<HevKrTopFactory> factory = HevKrTopFactory::Instance();
+    HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>();
+    HevKrRefPtr<HevKrTopBody> floor(UtilityTest::SurfaceBody(pair.s1));
+    KrxNurbsMonoForm* foot = pair.s2->GetIsoCurve(0.0, false);
+    if (!factory || !floor || foot == nullptr) return HevKrRefPtr<HevKrTopBody>();
+    HevKrRefPtr<HevKrTopBody> circle =
+        factory->CreateBodyFromCurve(config.Get(), HevKrRefPtr<KrxCurve>::Adopt(foot), false);
+    if (!circle) return HevKrRefPtr<HevKrTopBody>();
+    HevKrTopTrimBodyAtWire cut(floor, circle, nullptr, config.Get(), true, false, false);
+    cut.SetSide(0);
+    cut.SetTolerances(0.001, 0.001);
+    if (!cut.Execute()) return HevKrRefPtr<HevKrTopBody>();
+    std::vector<HevKrRefPtr<HevKrTopBody>> pieces;
+    cut.GetResults(pieces);
+    for (auto& piece : pieces) {
+        if (FaceDistance(piece, Krx3DPoint(R + 10.0, 0.0, 0.0)) < 1e-6 &&
+            FaceDistance(piece, Krx3DPoint(0.0, 0.0, 0.0)) > R - 0.01) {
+            return piece;
+        }
+    }
+    return HevKrRefPtr<HevKrTopBody>();
 }
 
 // The planes at 90 degrees with the first cut across the edge into n strip

@@ -7,6 +7,8 @@
 // measured apart from the fillet: the ball's centre at that radius from both
 // supports by a brute-force closest point on each support surface.
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/tests/OperatorTestSupport.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/tests/FilletStationChecks.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "testing/KrxSurfaceBruteForce.h"
@@ -62,18 +65,6 @@ void RingCircle(const Krx3DPoint& a, const Krx3DPoint& m, const Krx3DPoint& b, K
     radius = (a - centre).Length();
 }
 
-// Distance from the point to the body's faces as trimmed, or -1.
-double RingFaceDistance(const HevKrRefPtr<HevKrTopBody>& body, const Krx3DPoint& point) {
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    body->GetFaces(faces);
-    double best = -1.0;
-    for (auto& face : faces) {
-        const double d = face->ClosestPoint(point);
-        if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
-    }
-    return best;
-}
-
 class FilletVariableRing : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -103,41 +94,15 @@ TEST_F(FilletVariableRing, ALawRoundAPostCutsTheFloorAlongTheContactAndEverySect
         const double tol = op->approxTolerance;
         ASSERT_TRUE(op->spineWire);
         EXPECT_TRUE(op->spineWire->IsClosed());
-        // The floor is cut: the law's step does not leave its contact open.
-        // (The post is not yet: the step's corner lies on the post's seam,
-        // where the cut at a wire sees one crossing only.)
-        EXPECT_EQ(trimmed & 1, 1);
+        // Both supports are cut: the law's step does not leave the contacts
+        // open, and on the post, where the step runs beside the seam, the
+        // cut is made with the seam moved half way round.
+        EXPECT_EQ(trimmed, 3);
 
         // Stations on the spine by brute force: the spine point nearest to
         // the section's middle, refined by golden section.
-        KrxWire& spine = *op->spineWire;
-        const double length = spine.GetEndParameter();
-        std::vector<Krx3DPoint> spinePoints(2001);
-        for (size_t k = 0; k < spinePoints.size(); ++k) {
-            double q[3];
-            ASSERT_TRUE(spine.Evaluate(length * k / 2000.0, q));
-            spinePoints[k] = Krx3DPoint(q);
-        }
         auto shareOf = [&](const Krx3DPoint& point) {
-            size_t best = 0;
-            for (size_t k = 1; k < spinePoints.size(); ++k) {
-                if ((spinePoints[k] - point).Length() < (spinePoints[best] - point).Length()) best = k;
-            }
-            double a = length * std::max(0.0, best - 1.0) / 2000.0, b = length * std::min(2000.0, best + 1.0) / 2000.0;
-            auto distance = [&](double w) {
-                double q[3];
-                spine.Evaluate(w, q);
-                return (Krx3DPoint(q) - point).Length();
-            };
-            for (int it = 0; it < 60; ++it) {
-                const double m1 = b - 0.618034 * (b - a), m2 = a + 0.618034 * (b - a);
-                if (distance(m1) < distance(m2)) {
-                    b = m2;
-                } else {
-                    a = m1;
-                }
-            }
-            return 0.5 * (a + b) / length;
+            return fillet_stations::ShareAlongSpine(*op->spineWire, {point[0], point[1], point[2]});
         };
 
         HevKrRefPtr<HevKrTopBody> fillet(op->resultCopy);
@@ -203,7 +168,7 @@ TEST_F(FilletVariableRing, ALawRoundAPostCutsTheFloorAlongTheContactAndEverySect
                 // Between the law's smallest and largest contact circle.
                 EXPECT_GE(rho, kRingPostR + c.first - tol);
                 EXPECT_LE(rho, kRingPostR + c.last + tol);
-                const double d = RingFaceDistance(fillet, p);
+                const double d = fillet_pairs::FaceDistance(fillet, p);
                 holeOff = std::max(holeOff, d);
                 ++holePoints;
             }
@@ -215,8 +180,52 @@ TEST_F(FilletVariableRing, ALawRoundAPostCutsTheFloorAlongTheContactAndEverySect
         for (int k = 0; k < 8; ++k) {
             const double angle = (k + 0.5) * M_PI / 4.0;
             const double outside = kRingPostR + c.last + 1.0, inside = kRingPostR + 0.5 * c.first;
-            EXPECT_LT(RingFaceDistance(floor, Krx3DPoint(outside * std::cos(angle), outside * std::sin(angle), 0)), 1e-6);
-            EXPECT_GT(RingFaceDistance(floor, Krx3DPoint(inside * std::cos(angle), inside * std::sin(angle), 0)), 0.4);
+            EXPECT_LT(fillet_pairs::FaceDistance(floor, Krx3DPoint(outside * std::cos(angle), outside * std::sin(angle), 0)), 1e-6);
+            EXPECT_GT(fillet_pairs::FaceDistance(floor, Krx3DPoint(inside * std::cos(angle), inside * std::sin(angle), 0)), 0.4);
+        }
+
+        // The post keeps its wall above the contact, whose height is the
+        // law's radius round the post: the wall loses 2 pi R times the
+        // law's mean; the cut's points lie between the law's two heights.
+        HevKrRefPtr<HevKrTopBody> post(op->support2Trimmed);
+        ASSERT_TRUE(post);
+        const ON_Brep* postBrep = OperatorTest::BrepOf(op->support2Trimmed.Get());
+        ASSERT_NE(postBrep, nullptr);
+        TopoDS_Shape postShape;
+        std::string postWhy;
+        zh::ToShape(*postBrep, 1e-6, postShape, nullptr, &postWhy);
+        ASSERT_FALSE(postShape.IsNull()) << postWhy;
+        EXPECT_TRUE(BRepCheck_Analyzer(postShape).IsValid());
+        GProp_GProps postProperties;
+        BRepGProp::SurfaceProperties(postShape, postProperties, 1e-9);
+        EXPECT_NEAR(postProperties.Mass(), 2.0 * M_PI * kRingPostR * (60.0 - 0.5 * (c.first + c.last)),
+                    2.0 * M_PI * kRingPostR * tol);
+        std::vector<HevKrRefPtr<HevKrTopEdge>> postEdges;
+        post->GetEdges(postEdges);
+        int cutPoints = 0;
+        for (auto& edge : postEdges) {
+            double e0 = 0.0, e1 = 0.0;
+            edge->GetDomain(e0, e1);
+            Krx3DPoint start, end;
+            edge->Evaluate(e0, start);
+            edge->Evaluate(e1, end);
+            // The seam and the step run straight up the wall.
+            if (std::hypot(start[0] - end[0], start[1] - end[1]) < 1e-3) continue;
+            for (int k = 0; k < 30; ++k) {
+                Krx3DPoint p;
+                edge->Evaluate(e0 + (e1 - e0) * k / 29.0, p);
+                if (p[2] > c.last + 1.0) continue;  // the top circle
+                EXPECT_NEAR(std::hypot(p[0], p[1]), kRingPostR, tol);
+                EXPECT_GE(p[2], c.first - tol);
+                EXPECT_LE(p[2], c.last + tol);
+                ++cutPoints;
+            }
+        }
+        EXPECT_GT(cutPoints, 0);
+        for (int k = 0; k < 8; ++k) {
+            const double angle = (k + 0.5) * M_PI / 4.0, x = kRingPostR * std::cos(angle), y = kRingPostR * std::sin(angle);
+            EXPECT_LT(fillet_pairs::FaceDistance(post, Krx3DPoint(x, y, c.last + 1.0)), 1e-6);
+            EXPECT_GT(fillet_pairs::FaceDistance(post, Krx3DPoint(x, y, c.first - 1.0)), 0.9);
         }
 
         // The joined body is valid.

@@ -1,0 +1,98 @@
+// The fillet feature's calling protocol on one operator, replayed by tests:
+// the settings a fillet feature stores and the setters a build (and the
+// preview, which skips the pick position and the face preparation) calls
+// with them, in the feature's order, before its Run.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "operators/fillet/HevKrTopFilletOperator.h"
+#include "topology/HevKrJournal.h"
+
+namespace fillet_feature {
+
+using Holder = HevKrTopFilletOperator::ObjectHolder;
+
+// The settings of a fillet feature as the feature stores them.
+struct Settings {
+    int commandKind = 1;  // edge fillet
+    double sharpEdgeTolerance = 0.01;
+    double radius = 3.0;
+    double radius2 = 4.0;
+    int lawType = 0;
+    std::vector<double> lawParameters{0.0, 0.5, 1.0};
+    std::vector<double> lawValues{3.0, 3.5, 4.0};
+    int continuity = 2;
+    int continuity2 = 1;
+    int arcMode = 1;
+    int orientation1 = 1;
+    int orientation2 = 1;
+    int arcOrientationMode = 0;
+    int orthogonalMode = 0;
+    int orthogonalMatchingMode = 2;
+    int boundaryMode = 3;
+    int boundaryMode2 = 0;
+    bool extrapolation2 = true;
+    int domainIndicator = 0;
+    int approxOrder = 6;
+    double smoothingFactor = 0.5;
+    double approxTolerance = 0.02;
+    double assembleFactor = 2.0;
+    double positionTolerance = 0.3;
+    double curvaturePercent = 4.0;
+    int ripCollisionMode = 2;
+};
+
+class Driver {
+public:
+    explicit Driver(Settings settings) : s(std::move(settings)) {}
+
+    // Steps 3 to 22 of a build on the feature's "Surface1" and "Surface2"
+    // (an edge fillet's body and no second surface), shared with the
+    // preview (build false: no pick position, no face preparation).
+    void SetUp(HevKrTopFilletOperator& op, const Holder& surface1, const Holder& surface2, const Holder& spine,
+               bool build) {
+        if (build && withPick) {
+            op.SetPickPosition(pick);
+        }
+        op.SetCommandKind(s.commandKind);
+        op.SetSharpEdgeTolerance(s.sharpEdgeTolerance);
+        op.SetSupportSurfaces(0, surface1, Holder(), 0, surface2, Holder(), true, withPick ? &pick : nullptr);
+        op.SetJournal(journal);
+        op.SetInput(spine);
+        op.SetSupports(Holder(), Holder());
+        op.SetDisplayOptions(0, 0);
+        op.SetChordalType(0);
+        op.chordalRadius = 0.0;
+        op.SetDomainOptions(s.domainIndicator, 1);
+        op.SetContinuity(s.continuity, s.continuity2, s.arcMode);
+        // Kind: a spine or a varying radius adds 1 to the constant kind 0.
+        const bool varies = std::fabs(s.radius - s.radius2) > 0.001 || !spine.IsNull();
+        op.SetOrientationsAndKind(s.orientation1, s.orientation2, varies ? 1 : 0, s.arcOrientationMode, s.orthogonalMode,
+                                  s.orthogonalMatchingMode);
+        op.SetBoundaryConditions(s.boundaryMode >= 0, std::max(s.boundaryMode, 0), false, s.extrapolation2,
+                                 s.boundaryMode2, false, 1.0);
+        op.SetTrimOptions(1, 1, 0);
+        op.SetResultOrientation(0, Holder());
+        op.SetRadii(s.radius, s.radius2, 1.5, s.lawType);
+        op.SetRadiusLaw(s.lawParameters, s.lawValues);
+        op.SetParameters(s.approxOrder, 0, s.approxTolerance, s.smoothingFactor, 0, 0.1, kHevKrFilletHalfDegree, kHevKrFilletHalfDegree, 0,
+                         0.1, s.ripCollisionMode, 2, 0, 0, false, 0, 0);
+        op.SetTolerances(s.assembleFactor, s.positionTolerance, 0.01, s.curvaturePercent);
+        op.timeMeasurement = 0;
+        op.SetOvercrowning(0.0, 0.0, 0);
+        op.SetAdapters({});
+    }
+
+    Settings s;
+    // The feature's pick on the supports; a surface fillet built from its
+    // stored inputs has none.
+    bool withPick = true;
+    Krx3DPoint pick{10, 5, 4};  // on the wall of the protocol's edge-fillet body
+    HevKrRefPtr<HevKrJournal> journal = HevKrMakeRef<HevKrJournal>();
+};
+
+}  // namespace fillet_feature
