@@ -931,6 +931,136 @@ enum class E2eChecks {
     E2eFinish(report);
 }
 
+// An object id as the document file writes it: in the order its text reads.
+std::string E2eWrittenId(const ON_UUID& id)
+{
+    std::string hex;
+    for (const char c : E2eIdText(id)) {
+        if (c != '-') hex += c;
+    }
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+// The document's chunks as the document file writes them, by kind, with the
+// byte runs of each pair written over by the other (what process-wide
+// counters and new ids make differ between two builds of one thing).
+std::vector<std::pair<std::uint32_t, std::string>> E2eChunks(
+    CRhinoDoc& doc, const std::vector<std::pair<std::string, std::string>>& replaced)
+{
+    std::vector<std::pair<std::uint32_t, std::string>> out;
+    std::vector<std::uint8_t> file;
+    if (!zh::WriteDocumentBytes(doc, file)) return out;
+    size_t at = zh::kDocumentHeaderSize;
+    while (at + 24 <= file.size()) {
+        std::uint32_t type = 0;
+        std::uint64_t length = 0;
+        std::memcpy(&type, file.data() + at + 4, 4);
+        std::memcpy(&length, file.data() + at + 12, 8);
+        if (length > file.size() || at + 28 + length > file.size()) break;
+        std::string payload(reinterpret_cast<const char*>(file.data() + at + 24), static_cast<size_t>(length));
+        for (const auto& r : replaced) {
+            for (size_t found = payload.find(r.first); !r.first.empty() && found != std::string::npos;
+                 found = payload.find(r.first, found + r.second.size())) {
+                payload.replace(found, r.first.size(), r.second);
+            }
+        }
+        out.emplace_back(type, payload);
+        at += 28 + static_cast<size_t>(length);
+    }
+    return out;
+}
+
+// The object the fillet command's build left in the document: the one live
+// object besides the floor and the post (null unless exactly one).
+const CRhinoObject* E2eBuiltObject(const CRhinoDoc& doc)
+{
+    const CRhinoObject* built = nullptr;
+    int count = 0;
+    for (const CRhinoObject* o : E2eLiveObjects(doc)) {
+        if (o == zh::FindMacroObject("Floor") || o == zh::FindMacroObject("Post")) continue;
+        built = o;
+        ++count;
+    }
+    return count == 1 ? built : nullptr;
+}
+
+// OK after a radius set to the value the dialog shows takes the fillet the
+// preview built when the second support was picked; OK after the radius was
+// changed and changed back builds it again. Both leave the same document,
+// byte for byte but for the fillet's new id, in one undo step that one undo
+// takes back and one redo brings again.
+[[noreturn]] void E2eOkTakesTheLastBuildChild()
+{
+    E2eReport report;
+    E2ePlugIn plugIn;
+    CRhinoDoc* doc = E2eStart(plugIn, report);
+    if (!doc) E2eFinish(report);
+    const std::map<std::string, std::string> before = E2eObjectBytes(*doc);
+    const char* const picks = "!ZorFillet\npick Floor face 0 at 40,0,0\nenter\npick Post face 0 at 20,0,30\nenter\n";
+    struct Run {
+        const char* sets = "";
+        bool takesThePreview = false;
+        std::vector<std::pair<std::uint32_t, std::string>> chunks;
+        ON_UUID id = ON_nil_uuid;
+        std::int32_t serial = 0;
+    };
+    Run runs[2];
+    runs[0].sets = "set Radius=5\n";
+    runs[0].takesThePreview = true;
+    runs[1].sets = "set Radius=6\nset Radius=5\n";
+    runs[1].takesThePreview = false;
+    for (Run& run : runs) {
+        const std::string label = std::string("OK after \"") + run.sets + "\": ";
+        const int steps = doc->UndoRecordCount();
+        size_t from = zh::InputLog().size();
+        report.Check(E2ePlay(picks, "ok.zhm", nullptr), label + "the picks logged:\n" + E2eLogSince(from));
+        const CRhinoObject* previewed = E2eBuiltObject(*doc);
+        report.Check(previewed != nullptr, label + "the second pick built no preview");
+        const unsigned int previewSerial = previewed ? previewed->RuntimeSerialNumber() : 0;
+        from = zh::InputLog().size();
+        report.Check(E2ePlay(std::string(run.sets) + "dialog OK\n", "ok.zhm", nullptr),
+                     label + "the OK logged:\n" + E2eLogSince(from));
+        E2eCheckDefinition(5.0, report, label);
+        const CRhinoObject* result = E2eFilletObject();
+        report.Check(result != nullptr, label + "no fillet");
+        if (!result) continue;
+        report.Check((result->RuntimeSerialNumber() == previewSerial) == run.takesThePreview,
+                     label + (run.takesThePreview ? "the fillet was built again" : "the fillet was not built again"));
+        report.Check(doc->UndoRecordCount() == steps + 1,
+                     label + std::to_string(doc->UndoRecordCount() - steps) + " undo steps");
+        // The new fillet's id and its definition's serial number (status 0,
+        // parametric twice, the serial) come from process-wide counters: the
+        // second document is read with the first one's.
+        run.id = result->ModelObjectId();
+        run.serial = E2eOnlyDefinition() ? E2eOnlyDefinition()->GetSerialNumber() : 0;
+        auto stored = [](std::int32_t serial) {
+            std::string bytes("\0\0\0\0\1\1", 6);
+            bytes.append(reinterpret_cast<const char*>(&serial), sizeof serial);
+            return bytes;
+        };
+        run.chunks = E2eChunks(*doc, {{E2eWrittenId(run.id), E2eWrittenId(runs[0].id)},
+                                      {stored(run.serial), stored(runs[0].serial)}});
+        const std::map<std::string, std::string> after = E2eObjectBytes(*doc);
+        report.Check(E2ePlay("!_Undo\n", "ok.zhm", nullptr), label + "the undo logged");
+        report.Check(E2eObjectBytes(*doc) == before, label + "one undo does not give back the bytes before the fillet");
+        report.Check(HevKrFeatureManager::Instance().GetDefinitions().empty(), label + "one undo leaves a definition");
+        report.Check(E2ePlay("!_Redo\n", "ok.zhm", nullptr), label + "the redo logged");
+        report.Check(E2eObjectBytes(*doc) == after, label + "one redo does not bring back the fillet's bytes");
+        report.Check(E2ePlay("!_Undo\n", "ok.zhm", nullptr), label + "the second undo logged");
+    }
+    report.Check(!runs[0].chunks.empty() && runs[0].chunks.size() == runs[1].chunks.size(),
+                 "the two documents have " + std::to_string(runs[0].chunks.size()) + " and " +
+                     std::to_string(runs[1].chunks.size()) + " chunks");
+    for (size_t i = 0; i < std::min(runs[0].chunks.size(), runs[1].chunks.size()); ++i) {
+        report.Check(runs[0].chunks[i] == runs[1].chunks[i],
+                     "chunk " + std::to_string(i) + " (kind " + std::to_string(runs[0].chunks[i].first) +
+                         ") differs between OK on the preview and OK after a rebuild");
+    }
+    E2eFinish(report);
+}
+
 // Bad input on the run's path: a pick naming no object is logged with its
 // line and the command cancels on the empty queue, nothing made; a radius
 // out of range or no number is refused and logged, and the cancel shows the
@@ -1141,6 +1271,11 @@ enum class E2eChecks {
 TEST(FilletHighlightsRun, BadInputIsReportedAndLosesNothing)
 {
     EXPECT_EXIT(E2eBadInputChild(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(FilletHighlightsRun, OkTakesTheLastBuildAndLeavesTheDocumentARebuildLeaves)
+{
+    EXPECT_EXIT(E2eOkTakesTheLastBuildChild(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(FilletHighlightsRun, TheMacroMakesJudgesSavesAndReopensTheFillet)

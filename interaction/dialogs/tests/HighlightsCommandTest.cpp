@@ -56,7 +56,8 @@ protected:
         CommandFixture::SetUp();
         SetNlsFolder(HighlightsCommandMessages());
         HevKrGlobalShadingInfo::DestroyInstance();
-        HevKrCurrentView::SetServices({[] { return std::shared_ptr<HevKrCurrentViewHost>(new FixedView()); }, [] {}});
+        HevKrCurrentView::SetServices(
+            {[] { return std::shared_ptr<HevKrCurrentViewHost>(new FixedView()); }, [] {}, nullptr, nullptr});
         m_factory = std::make_shared<DialogTest::RecordingDialogFactory>(std::set<std::string>{"CmdDlgHighlights"});
     }
     void TearDown() override {
