@@ -1205,6 +1205,22 @@ const CRhinoObject* E2eBuiltObject(const CRhinoDoc& doc)
         report.Check(list && list->GetInt(HevKrWString(u"ConfigKey")) == 0x20002, "the newer fillet is not loaded as stored");
         report.Check(RhinoApp().ActiveDoc() && E2eLiveObjects(*RhinoApp().ActiveDoc()).size() == stored,
                      "the objects beside the newer fillet are not all loaded");
+        // Edited, the fillet's command tells the user once that a later
+        // release made it; cancelled, the edit leaves it as stored.
+        auto messages = HevKrMakeRef<E2eMessageRecorder>();
+        report.Check(d && HevKrFeatureManager::Instance().EditFeature(d, false), "the newer fillet is not editable");
+        report.Check(static_cast<bool>(E2eRunningFillet()), "editing the newer fillet started no fillet command");
+        std::string told;
+        for (const std::string& id : messages->ids) told += "[" + id + "]";
+        report.Check(std::count(messages->ids.begin(), messages->ids.end(),
+                                std::string("FeatureCreatedWithNewerReleaseWarning")) == 1,
+                     "the edit of the newer fillet does not warn once: " + told);
+        from = zh::InputLog().size();
+        report.Check(E2ePlay("dialog Cancel\n", "newer.zhm", nullptr), "the edit's cancel logged:\n" + E2eLogSince(from));
+        report.Check(!E2eRunningFillet(), "the edit's cancel did not end it");
+        list = d && d->GetOperator() ? d->GetOperator()->GetParameterList() : nullptr;
+        report.Check(list && list->GetInt(HevKrWString(u"ConfigKey")) == 0x20002,
+                     "the cancelled edit does not leave the newer fillet as stored");
     }
 
     // A save where no file can be written (a file stands where the folder
