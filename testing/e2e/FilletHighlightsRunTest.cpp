@@ -1066,7 +1066,9 @@ const CRhinoObject* E2eBuiltObject(const CRhinoDoc& doc)
 // out of range or no number is refused and logged, and the cancel shows the
 // supports again; a dialog the factory does not know leaves the command on
 // the headless window; a stored fillet of a type not built is reported and
-// passed over; a save that cannot be written is told and changes no file; a
+// passed over, the view as it was when saved; a stored fillet of a later
+// release loads as stored and its edit warns once; a save that cannot be
+// written is told and changes no file; a
 // model with a flipped byte in an object opens with that object reported,
 // the rest kept.
 [[noreturn]] void E2eBadInputChild()
@@ -1165,6 +1167,13 @@ const CRhinoObject* E2eBuiltObject(const CRhinoDoc& doc)
                                   "later.zhm", nullptr);
         report.Check(made, "the stored fillet logged:\n" + E2eLogSince(from));
         const size_t stored = E2eLiveObjects(*RhinoApp().ActiveDoc()).size();
+        // What the view shows: the fillet's result, which holds the trimmed
+        // floor and post; the untrimmed supports hidden by the feature.
+        std::map<std::string, bool> shown;
+        for (const CRhinoObject* o : E2eLiveObjects(*RhinoApp().ActiveDoc())) {
+            shown[E2eIdText(o->ModelObjectId())] = o->IsVisible() && !o->IsHidden();
+        }
+        const std::map<std::string, std::string> savedBytes = E2eObjectBytes(*RhinoApp().ActiveDoc());
         const fs::path later = fs::current_path() / "later.zh3dm";
         std::string bytes = E2eReadFile(later);
         report.Check(E2eRenameStoredType(bytes, u"HevKrXFillet", u"HevKrXFillex"), "no stored fillet type in the file");
@@ -1180,6 +1189,31 @@ const CRhinoObject* E2eBuiltObject(const CRhinoDoc& doc)
         report.Check(HevKrFeatureManager::Instance().GetDefinitions().empty(), "the unknown fillet was made");
         report.Check(RhinoApp().ActiveDoc() && E2eLiveObjects(*RhinoApp().ActiveDoc()).size() == stored,
                      "the objects beside the unknown fillet are not all loaded");
+        // Nothing the user made leaves the view: every object shows or stays
+        // hidden as it did when saved, the supports the feature hid come
+        // back whole, and the result in view holds the supports' faces
+        // beside the fillet's, as the user saw them.
+        if (CRhinoDoc* reopened = RhinoApp().ActiveDoc()) {
+            report.Check(E2eObjectBytes(*reopened) == savedBytes, "the objects beside the unknown fillet changed");
+            bool floorShown = false, postShown = false;
+            for (const CRhinoObject* o : E2eLiveObjects(*reopened)) {
+                const std::string id = E2eIdText(o->ModelObjectId());
+                const bool visible = o->IsVisible() && !o->IsHidden();
+                report.Check(shown.count(id) && shown[id] == visible,
+                             o->Attributes().Name().ToUtf8() + (visible ? " shows" : " is hidden") +
+                                 " after the unknown fillet was passed over, unlike before the save");
+                const ON_Brep* brep = ON_Brep::Cast(o->Geometry());
+                if (!visible || brep == nullptr) continue;
+                for (int f = 0; f < brep->m_F.Count(); ++f) {
+                    const ON_Surface* surface = brep->m_S[brep->m_F[f].m_si];
+                    if (surface == nullptr || !E2eOnSupport(*surface)) continue;
+                    const ON_3dPoint p = surface->PointAt(surface->Domain(0).Mid(), surface->Domain(1).Mid());
+                    floorShown = floorShown || std::fabs(p.z) < 1e-6;
+                    postShown = postShown || std::fabs(E2eRadial(p) - kE2ePostRadius) < 1e-6;
+                }
+            }
+            report.Check(floorShown && postShown, "the floor or the post is out of view after the unknown fillet");
+        }
     }
 
     // A stored fillet of a newer release (its configuration key names a
