@@ -70,6 +70,7 @@
 #include "platform/host/document/zh_document_file.h"
 #include "platform/host/ui/rhinoSdkPlugIn.h"
 #include "platform/host/ui/zh_input.h"
+#include "testing/OrvaneDocumentBytes.h"
 
 namespace {
 
@@ -179,37 +180,6 @@ std::string E2eHex(const unsigned char* bytes, size_t count)
         out += digits[bytes[i] & 15];
     }
     return out;
-}
-
-// The document's live objects as the document file writes them: each object
-// chunk whole, by its object id (the 16 bytes after the chunk's version).
-std::map<std::string, std::string> E2eObjectBytes(CRhinoDoc& doc)
-{
-    std::map<std::string, std::string> out;
-    std::vector<std::uint8_t> file;
-    if (!zh::WriteDocumentBytes(doc, file)) return out;
-    size_t at = zh::kDocumentHeaderSize;
-    while (at + 24 <= file.size()) {
-        std::uint32_t type = 0;
-        std::uint64_t length = 0;
-        std::memcpy(&type, file.data() + at + 4, 4);
-        std::memcpy(&length, file.data() + at + 12, 8);
-        if (length > file.size() || at + 28 + length > file.size()) break;
-        if (type == zh::kChunkObject && length >= 20) {
-            const unsigned char* payload = file.data() + at + 24;
-            out[E2eHex(payload + 4, 16)] =
-                std::string(reinterpret_cast<const char*>(file.data() + at), static_cast<size_t>(28 + length));
-        }
-        at += 28 + static_cast<size_t>(length);
-    }
-    return out;
-}
-
-std::string E2eIdText(const ON_UUID& id)
-{
-    char text[40] = {};
-    ON_UuidToString(id, text);
-    return text;
 }
 
 std::vector<const CRhinoObject*> E2eLiveObjects(const CRhinoDoc& doc)
@@ -621,16 +591,16 @@ void E2eCheckTheEdit(CRhinoDoc& doc, E2eReport& report)
                                         ON_wString(std::u16string(title.GetData(), title.GetLength()).c_str()).ToUtf8() + "\"");
     HevKrParList* shown = command->GetParameterList();
     report.Check(shown && shown->GetDouble(HevKrWString(u"Radius")) == 5.0, "the edit does not show radius 5");
-    const std::map<std::string, std::string> radius5 = E2eObjectBytes(doc);
+    const std::map<std::string, std::string> radius5 = orvane_test::ObjectBytes(doc);
     const int steps = doc.UndoRecordCount();
     const size_t from = zh::InputLog().size();
     report.Check(E2ePlay("set Radius=8\ndialog OK\n", "edit.zhm", nullptr), "the edit logged messages:\n" + E2eLogSince(from));
     E2eCheckDefinition(8.0, report, "after the edit");
     report.Check(doc.UndoRecordCount() == steps + 1,
                  "the edit left " + std::to_string(doc.UndoRecordCount() - steps) + " undo steps");
-    report.Check(E2eObjectBytes(doc) != radius5, "the edit changed no object");
+    report.Check(orvane_test::ObjectBytes(doc) != radius5, "the edit changed no object");
     report.Check(E2ePlay("!_Undo\n", "edit.zhm", nullptr), "the undo logged messages");
-    report.Check(E2eObjectBytes(doc) == radius5, "one undo does not give back the radius-5 bytes");
+    report.Check(orvane_test::ObjectBytes(doc) == radius5, "one undo does not give back the radius-5 bytes");
 }
 
 // A pixel of the view where the fillet of radius r is seen: a point of its
@@ -787,7 +757,7 @@ enum class E2eChecks {
     if (!doc) E2eFinish(report);
 
     const unsigned int docSerial = doc ? doc->RuntimeSerialNumber() : 0;
-    const std::map<std::string, std::string> beforeFillet = E2eObjectBytes(*doc);
+    const std::map<std::string, std::string> beforeFillet = orvane_test::ObjectBytes(*doc);
     std::map<std::string, std::string> afterFillet;
     std::map<std::string, std::string> beforeSave;
     std::string filletId;
@@ -803,7 +773,7 @@ enum class E2eChecks {
         if (!d) return;
         const std::string what = zh::WriteMacroItem(item);
         if (what == "screenshot fillet") {
-            afterFillet = E2eObjectBytes(*d);
+            afterFillet = orvane_test::ObjectBytes(*d);
             report.Check(afterFillet.size() == 3, "after the fillet: " + std::to_string(afterFillet.size()) + " objects");
             // One command, one undo step.
             if (checks == E2eChecks::Undo) report.Check(d->UndoRecordCount() == undoStepsBefore + 1,
@@ -812,13 +782,13 @@ enum class E2eChecks {
             E2eCheckDefinition(5.0, report, "after the fillet");
             const CRhinoObject* fillet = E2eFilletObject();
             report.Check(fillet != nullptr, "after the fillet: no result object");
-            if (fillet) filletId = E2eIdText(fillet->ModelObjectId());
+            if (fillet) filletId = orvane_test::IdText(fillet->ModelObjectId());
         } else if (what == "!_Undo" && checks == E2eChecks::Undo) {
-            report.Check(E2eObjectBytes(*d) == beforeFillet, "one undo does not give back the bytes before the fillet");
+            report.Check(orvane_test::ObjectBytes(*d) == beforeFillet, "one undo does not give back the bytes before the fillet");
             report.Check(HevKrFeatureManager::Instance().GetDefinitions().empty(),
                          "one undo leaves a definition in the feature manager");
         } else if (what == "!_Redo") {
-            report.Check(E2eObjectBytes(*d) == afterFillet, "one redo does not bring back the fillet's ids and bytes");
+            report.Check(orvane_test::ObjectBytes(*d) == afterFillet, "one redo does not bring back the fillet's ids and bytes");
             E2eCheckDefinition(5.0, report, "after the redo");
         } else if (what == "screenshot stripes50") {
             stripesBits = E2eTextureBits(*d->ActiveView());
@@ -832,7 +802,7 @@ enum class E2eChecks {
         } else if (what == "screenshot stripes25") {
             E2eStripeTexture(*d->ActiveView(), stripes25);
         } else if (what.rfind("!_SaveAs", 0) == 0) {
-            beforeSave = E2eObjectBytes(*d);
+            beforeSave = orvane_test::ObjectBytes(*d);
         }
     });
     report.Check(clean, "the macro logged messages:\n" + E2eLogSince(logStart));
@@ -874,7 +844,7 @@ enum class E2eChecks {
     if (reopened != nullptr && reopened->RuntimeSerialNumber() == docSerial) reopened = nullptr;
     report.Check(reopened != nullptr, "no reopened document");
     if (reopened) {
-        const std::map<std::string, std::string> now = E2eObjectBytes(*reopened);
+        const std::map<std::string, std::string> now = orvane_test::ObjectBytes(*reopened);
         std::string ids, idsBefore;
         for (const auto& entry : now) ids += entry.first + " ";
         for (const auto& entry : beforeSave) idsBefore += entry.first + " ";
@@ -884,7 +854,7 @@ enum class E2eChecks {
                          o->Attributes().Name().ToUtf8() + " is not valid after the reopen");
         }
         const CRhinoObject* fillet = E2eFilletObject();
-        report.Check(fillet && E2eIdText(fillet->ModelObjectId()) == filletId, "the fillet's id changed on reopen");
+        report.Check(fillet && orvane_test::IdText(fillet->ModelObjectId()) == filletId, "the fillet's id changed on reopen");
         // Every object as written before the save, the fillet's included.
         for (const auto& entry : beforeSave) {
             const auto found = now.find(entry.first);
@@ -935,7 +905,7 @@ enum class E2eChecks {
 std::string E2eWrittenId(const ON_UUID& id)
 {
     std::string hex;
-    for (const char c : E2eIdText(id)) {
+    for (const char c : orvane_test::IdText(id)) {
         if (c != '-') hex += c;
     }
     std::string bytes;
@@ -949,25 +919,15 @@ std::string E2eWrittenId(const ON_UUID& id)
 std::vector<std::pair<std::uint32_t, std::string>> E2eChunks(
     CRhinoDoc& doc, const std::vector<std::pair<std::string, std::string>>& replaced)
 {
-    std::vector<std::pair<std::uint32_t, std::string>> out;
-    std::vector<std::uint8_t> file;
-    if (!zh::WriteDocumentBytes(doc, file)) return out;
-    size_t at = zh::kDocumentHeaderSize;
-    while (at + 24 <= file.size()) {
-        std::uint32_t type = 0;
-        std::uint64_t length = 0;
-        std::memcpy(&type, file.data() + at + 4, 4);
-        std::memcpy(&length, file.data() + at + 12, 8);
-        if (length > file.size() || at + 28 + length > file.size()) break;
-        std::string payload(reinterpret_cast<const char*>(file.data() + at + 24), static_cast<size_t>(length));
+    std::vector<std::pair<std::uint32_t, std::string>> out = orvane_test::DocumentChunks(doc);
+    for (auto& chunk : out) {
+        std::string& payload = chunk.second;
         for (const auto& r : replaced) {
             for (size_t found = payload.find(r.first); !r.first.empty() && found != std::string::npos;
                  found = payload.find(r.first, found + r.second.size())) {
                 payload.replace(found, r.first.size(), r.second);
             }
         }
-        out.emplace_back(type, payload);
-        at += 28 + static_cast<size_t>(length);
     }
     return out;
 }
@@ -997,7 +957,7 @@ const CRhinoObject* E2eBuiltObject(const CRhinoDoc& doc)
     E2ePlugIn plugIn;
     CRhinoDoc* doc = E2eStart(plugIn, report);
     if (!doc) E2eFinish(report);
-    const std::map<std::string, std::string> before = E2eObjectBytes(*doc);
+    const std::map<std::string, std::string> before = orvane_test::ObjectBytes(*doc);
     const char* const picks = "!ZorFillet\npick Floor face 0 at 40,0,0\nenter\npick Post face 0 at 20,0,30\nenter\n";
     struct Run {
         const char* sets = "";
@@ -1042,12 +1002,12 @@ const CRhinoObject* E2eBuiltObject(const CRhinoDoc& doc)
         };
         run.chunks = E2eChunks(*doc, {{E2eWrittenId(run.id), E2eWrittenId(runs[0].id)},
                                       {stored(run.serial), stored(runs[0].serial)}});
-        const std::map<std::string, std::string> after = E2eObjectBytes(*doc);
+        const std::map<std::string, std::string> after = orvane_test::ObjectBytes(*doc);
         report.Check(E2ePlay("!_Undo\n", "ok.zhm", nullptr), label + "the undo logged");
-        report.Check(E2eObjectBytes(*doc) == before, label + "one undo does not give back the bytes before the fillet");
+        report.Check(orvane_test::ObjectBytes(*doc) == before, label + "one undo does not give back the bytes before the fillet");
         report.Check(HevKrFeatureManager::Instance().GetDefinitions().empty(), label + "one undo leaves a definition");
         report.Check(E2ePlay("!_Redo\n", "ok.zhm", nullptr), label + "the redo logged");
-        report.Check(E2eObjectBytes(*doc) == after, label + "one redo does not bring back the fillet's bytes");
+        report.Check(orvane_test::ObjectBytes(*doc) == after, label + "one redo does not bring back the fillet's bytes");
         report.Check(E2ePlay("!_Undo\n", "ok.zhm", nullptr), label + "the second undo logged");
     }
     report.Check(!runs[0].chunks.empty() && runs[0].chunks.size() == runs[1].chunks.size(),
@@ -1171,9 +1131,9 @@ const CRhinoObject* E2eBuiltObject(const CRhinoDoc& doc)
         // floor and post; the untrimmed supports hidden by the feature.
         std::map<std::string, bool> shown;
         for (const CRhinoObject* o : E2eLiveObjects(*RhinoApp().ActiveDoc())) {
-            shown[E2eIdText(o->ModelObjectId())] = o->IsVisible() && !o->IsHidden();
+            shown[orvane_test::IdText(o->ModelObjectId())] = o->IsVisible() && !o->IsHidden();
         }
-        const std::map<std::string, std::string> savedBytes = E2eObjectBytes(*RhinoApp().ActiveDoc());
+        const std::map<std::string, std::string> savedBytes = orvane_test::ObjectBytes(*RhinoApp().ActiveDoc());
         const fs::path later = fs::current_path() / "later.zh3dm";
         std::string bytes = E2eReadFile(later);
         report.Check(E2eRenameStoredType(bytes, u"HevKrXFillet", u"HevKrXFillex"), "no stored fillet type in the file");
@@ -1194,10 +1154,10 @@ const CRhinoObject* E2eBuiltObject(const CRhinoDoc& doc)
         // back whole, and the result in view holds the supports' faces
         // beside the fillet's, as the user saw them.
         if (CRhinoDoc* reopened = RhinoApp().ActiveDoc()) {
-            report.Check(E2eObjectBytes(*reopened) == savedBytes, "the objects beside the unknown fillet changed");
+            report.Check(orvane_test::ObjectBytes(*reopened) == savedBytes, "the objects beside the unknown fillet changed");
             bool floorShown = false, postShown = false;
             for (const CRhinoObject* o : E2eLiveObjects(*reopened)) {
-                const std::string id = E2eIdText(o->ModelObjectId());
+                const std::string id = orvane_test::IdText(o->ModelObjectId());
                 const bool visible = o->IsVisible() && !o->IsHidden();
                 report.Check(shown.count(id) && shown[id] == visible,
                              o->Attributes().Name().ToUtf8() + (visible ? " shows" : " is hidden") +
