@@ -505,10 +505,33 @@ fs::path E2eOutFolder()
     return out && *out ? fs::path(out) : fs::temp_directory_path() / "orvane-e2e-out";
 }
 
+// Flips one byte in the middle of the first object's payload of a model
+// file. False when the file holds no object.
+bool E2eDamageFirstObject(const fs::path& model)
+{
+    std::string bytes = E2eReadFile(model);
+    size_t at = 0;
+    for (size_t chunk = zh::kDocumentHeaderSize; chunk + 24 <= bytes.size() && at == 0;) {
+        std::uint32_t type = 0;
+        std::uint64_t length = 0;
+        std::memcpy(&type, bytes.data() + chunk + 4, 4);
+        std::memcpy(&length, bytes.data() + chunk + 12, 8);
+        if (length > bytes.size()) break;
+        if (type == zh::kChunkObject) at = chunk + 24 + static_cast<size_t>(length) / 2;
+        chunk += 28 + static_cast<size_t>(length);
+    }
+    if (at == 0) return false;
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
+    std::ofstream(model, std::ios::binary | std::ios::trunc) << bytes;
+    return true;
+}
+
 // A child's start: a fresh folder as the current one, the model written
-// there, the plug-in loaded, the model opened. Answers the document (null
-// with the reason in the report).
-CRhinoDoc* E2eStart(E2ePlugIn& plugIn, E2eReport& report)
+// there (one byte of an object flipped when damaged), the plug-in loaded,
+// the model opened. Answers the document; null with the reason in the
+// report, the document file's own messages among it, when anything went
+// wrong: a model that opens with a damaged object stops the run there.
+CRhinoDoc* E2eStart(E2ePlugIn& plugIn, E2eReport& report, bool damaged = false)
 {
     const fs::path work = fs::temp_directory_path() / ("orvane-e2e-" + std::to_string(::getpid()));
     fs::remove_all(work);
@@ -523,6 +546,7 @@ CRhinoDoc* E2eStart(E2ePlugIn& plugIn, E2eReport& report)
         writer.start(ORVANE_WRITE_DEMO, {"--post-on-floor", QString::fromStdString(model.string())});
         report.Check(writer.waitForFinished(60000) && writer.exitCode() == 0, "the model writer failed");
     }
+    if (damaged) report.Check(E2eDamageFirstObject(model), "no object to damage in the model");
     const zh::LoadedPlugIn& loaded = zh::LoadPlugIn(plugIn);
     report.Check(loaded.loaded, "the plug-in did not load: " + loaded.error);
     // The message texts of the source tree, as an installed plug-in finds
@@ -537,7 +561,9 @@ CRhinoDoc* E2eStart(E2ePlugIn& plugIn, E2eReport& report)
     if (creationMode) creationMode->SetInt(2);
     zh::DocumentFileReport opened;
     CRhinoDoc* doc = zh::App::OpenDocumentFile(model.u16string(), &opened);
-    report.Check(doc != nullptr && opened.messages.empty(), "the model did not open cleanly");
+    std::string messages;
+    for (const std::string& m : opened.messages) messages += "\n  " + m;
+    report.Check(doc != nullptr && opened.messages.empty(), "the model did not open cleanly:" + messages);
     zh::SetScreenshotFolder((work / "shots").string());
     return report.text.empty() ? doc : nullptr;
 }
@@ -1247,23 +1273,9 @@ const CRhinoObject* E2eBuiltObject(const CRhinoDoc& doc)
     }
 
     // The model with one byte of an object flipped.
-    const fs::path model = fs::current_path() / "post-on-floor.zh3dm";
-    std::string bytes = E2eReadFile(model);
-    // A byte in the middle of the first object's payload.
-    size_t at = 0;
-    for (size_t chunk = zh::kDocumentHeaderSize; chunk + 24 <= bytes.size() && at == 0;) {
-        std::uint32_t type = 0;
-        std::uint64_t length = 0;
-        std::memcpy(&type, bytes.data() + chunk + 4, 4);
-        std::memcpy(&length, bytes.data() + chunk + 12, 8);
-        if (length > bytes.size()) break;
-        if (type == zh::kChunkObject) at = chunk + 24 + static_cast<size_t>(length) / 2;
-        chunk += 28 + static_cast<size_t>(length);
-    }
-    report.Check(at > 0, "no object chunk in the model");
-    if (at > 0) bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
     const fs::path damaged = fs::current_path() / "damaged.zh3dm";
-    std::ofstream(damaged, std::ios::binary) << bytes;
+    fs::copy_file(fs::current_path() / "post-on-floor.zh3dm", damaged, fs::copy_options::overwrite_existing);
+    report.Check(E2eDamageFirstObject(damaged), "no object chunk in the model");
     zh::DocumentFileReport opened;
     CRhinoDoc* reopened = zh::App::OpenDocumentFile(damaged.u16string(), &opened);
     report.Check(reopened != nullptr, "the damaged model did not open");
@@ -1276,6 +1288,30 @@ const CRhinoObject* E2eBuiltObject(const CRhinoDoc& doc)
                      std::to_string(E2eLiveObjects(*reopened).size()) + " objects kept of " + std::to_string(objects));
     }
     E2eFinish(report);
+}
+
+// The run started on the model with one byte of an object flipped: the
+// document file reports the damaged object, and the run stops there with
+// that message, before its first item, nothing saved.
+[[noreturn]] void E2eDamagedModelChild()
+{
+    E2eReport report;
+    E2eReport run;
+    E2ePlugIn plugIn;
+    const CRhinoDoc* doc = E2eStart(plugIn, run, true);
+    report.Check(doc == nullptr, "the run goes on with the damaged model");
+    report.Check(run.text.find("object") != std::string::npos && run.text.find("damaged") != std::string::npos,
+                 "the run stops without the damage's message: " + run.text);
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::current_path())) {
+        report.Check(entry.path().extension() != ".zh3dm" || entry.path().filename() == "post-on-floor.zh3dm",
+                     "the stopped run saved " + entry.path().string());
+    }
+    E2eFinish(report);
+}
+
+TEST(FilletHighlightsRun, ADamagedModelStopsTheRunWithItsMessage)
+{
+    EXPECT_EXIT(E2eDamagedModelChild(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(FilletHighlightsRun, BadInputIsReportedAndLosesNothing)
