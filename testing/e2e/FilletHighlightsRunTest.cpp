@@ -921,8 +921,15 @@ enum class E2eChecks {
     }
     if (checks == E2eChecks::Threads) {
         fs::create_directories(E2eOutFolder());
-        std::ofstream(E2eOutFolder() / ("texture-" + std::to_string(threads) + ".txt"), std::ios::binary)
-            << stripesBits;
+        const fs::path kept = E2eOutFolder() / ("texture-" + std::to_string(threads) + ".txt");
+        {
+            std::ofstream out(kept, std::ios::binary | std::ios::trunc);
+            out << stripesBits;
+            out.close();
+            report.Check(static_cast<bool>(out), "the texture coordinates cannot be written to " + kept.string());
+        }
+        report.Check(E2eReadFile(kept) == stripesBits,
+                     "the texture coordinates written to " + kept.string() + " do not read back");
     }
     E2eFinish(report);
 }
