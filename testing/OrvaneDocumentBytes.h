@@ -22,6 +22,25 @@ inline std::string IdText(const ON_UUID& id)
     return text;
 }
 
+// Walks the chunks of a document file's bytes after its header, in order:
+// visit (kind, where the payload starts, its length) answers whether to go
+// on. Answers false when a chunk runs past the end of the bytes.
+template <class Visit>
+bool ForEachChunk(const char* bytes, size_t size, Visit&& visit)
+{
+    size_t at = zh::kDocumentHeaderSize;
+    while (at + 24 <= size) {
+        std::uint32_t type = 0;
+        std::uint64_t length = 0;
+        std::memcpy(&type, bytes + at + 4, 4);
+        std::memcpy(&length, bytes + at + 12, 8);
+        if (length > size || at + 28 + length > size) return false;
+        if (!visit(type, at + 24, static_cast<size_t>(length))) return true;
+        at += 28 + static_cast<size_t>(length);
+    }
+    return true;
+}
+
 // The chunks of the document file as written now, each with its kind and
 // its payload (the bytes between the chunk's header and its CRC).
 inline std::vector<std::pair<std::uint32_t, std::string>> DocumentChunks(CRhinoDoc& doc)
@@ -29,17 +48,11 @@ inline std::vector<std::pair<std::uint32_t, std::string>> DocumentChunks(CRhinoD
     std::vector<std::pair<std::uint32_t, std::string>> out;
     std::vector<std::uint8_t> file;
     if (!zh::WriteDocumentBytes(doc, file)) return out;
-    size_t at = zh::kDocumentHeaderSize;
-    while (at + 24 <= file.size()) {
-        std::uint32_t type = 0;
-        std::uint64_t length = 0;
-        std::memcpy(&type, file.data() + at + 4, 4);
-        std::memcpy(&length, file.data() + at + 12, 8);
-        if (length > file.size() || at + 28 + length > file.size()) break;
-        out.emplace_back(type, std::string(reinterpret_cast<const char*>(file.data() + at + 24),
-                                           static_cast<size_t>(length)));
-        at += 28 + static_cast<size_t>(length);
-    }
+    const char* bytes = reinterpret_cast<const char*>(file.data());
+    ForEachChunk(bytes, file.size(), [&](std::uint32_t type, size_t payload, size_t length) {
+        out.emplace_back(type, std::string(bytes + payload, length));
+        return true;
+    });
     return out;
 }
 

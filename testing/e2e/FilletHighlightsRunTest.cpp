@@ -111,30 +111,25 @@ bool E2eRenameStoredType(std::string& file, const std::u16string& from, const st
     if (from.size() != to.size()) return false;
     const std::string wideFrom(reinterpret_cast<const char*>(from.data()), from.size() * 2);
     const std::string wideTo(reinterpret_cast<const char*>(to.data()), to.size() * 2);
-    size_t at = zh::kDocumentHeaderSize;
-    while (at + 24 <= file.size()) {
-        std::uint32_t type = 0;
-        std::uint64_t length = 0;
-        std::memcpy(&type, file.data() + at + 4, 4);
-        std::memcpy(&length, file.data() + at + 12, 8);
-        if (length > file.size() || at + 28 + length > file.size()) return false;
-        const size_t payload = at + 24, end = payload + static_cast<size_t>(length);
-        if (type == zh::kChunkPlugInData) {
-            for (size_t found = file.find(wideFrom, payload); found != std::string::npos && found + wideFrom.size() <= end;
-                 found = file.find(wideFrom, found + 2)) {
-                if (found + wideFrom.size() + 2 <= end && file[found + wideFrom.size()] == '.' &&
-                    file[found + wideFrom.size() + 1] == 0) {
-                    continue;
-                }
-                file.replace(found, wideTo.size(), wideTo);
-                const std::uint32_t crc = zh::Crc32(file.data() + payload, static_cast<size_t>(length));
-                std::memcpy(&file[end], &crc, 4);
-                return true;
+    bool renamed = false;
+    orvane_test::ForEachChunk(file.data(), file.size(), [&](std::uint32_t type, size_t payload, size_t length) {
+        if (type != zh::kChunkPlugInData) return true;
+        const size_t end = payload + length;
+        for (size_t found = file.find(wideFrom, payload); found != std::string::npos && found + wideFrom.size() <= end;
+             found = file.find(wideFrom, found + 2)) {
+            if (found + wideFrom.size() + 2 <= end && file[found + wideFrom.size()] == '.' &&
+                file[found + wideFrom.size() + 1] == 0) {
+                continue;
             }
+            file.replace(found, wideTo.size(), wideTo);
+            const std::uint32_t crc = zh::Crc32(file.data() + payload, length);
+            std::memcpy(&file[end], &crc, 4);
+            renamed = true;
+            return false;
         }
-        at = end + 4;
-    }
-    return false;
+        return true;
+    });
+    return renamed;
 }
 
 // The ids of the messages the plug-in publishes (offscreen they go to the
@@ -511,15 +506,10 @@ bool E2eDamageFirstObject(const fs::path& model)
 {
     std::string bytes = E2eReadFile(model);
     size_t at = 0;
-    for (size_t chunk = zh::kDocumentHeaderSize; chunk + 24 <= bytes.size() && at == 0;) {
-        std::uint32_t type = 0;
-        std::uint64_t length = 0;
-        std::memcpy(&type, bytes.data() + chunk + 4, 4);
-        std::memcpy(&length, bytes.data() + chunk + 12, 8);
-        if (length > bytes.size()) break;
-        if (type == zh::kChunkObject) at = chunk + 24 + static_cast<size_t>(length) / 2;
-        chunk += 28 + static_cast<size_t>(length);
-    }
+    orvane_test::ForEachChunk(bytes.data(), bytes.size(), [&at](std::uint32_t type, size_t payload, size_t length) {
+        if (type == zh::kChunkObject) at = payload + length / 2;
+        return at == 0;
+    });
     if (at == 0) return false;
     bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
     std::ofstream(model, std::ios::binary | std::ios::trunc) << bytes;
