@@ -56,7 +56,11 @@ if [ "$demo" = 1 ]; then
   mkdir -p "$shots" "$run_dir/appdata" "$run_dir/config"
   # Settings of its own: the dialogs restore what was set in earlier
   # sessions, and a density kept from one would change the macro's pictures.
+  # The designer works with parametric features (the creation mode's option
+  # 2): the fillet stays a feature that can be edited after the reopen.
   export APPDATA="$run_dir/appdata" XDG_CONFIG_HOME="$run_dir/config"
+  mkdir -p "$APPDATA/ZorSettings"
+  printf 'HevKrFeatureCreationMode="2"\r\n' > "$APPDATA/ZorSettings/GlobalOptions.settings"
   # The macro saves and reopens by names relative to where zorhost starts.
   cd "$run_dir"
   if has_display; then

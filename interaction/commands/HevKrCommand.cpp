@@ -878,6 +878,19 @@ void HevKrCommand::End(bool cancelled) {
     HevKrModelAccess* access = GetModelAccess();
     HevKrFeatureRep* rep = GetFeatureRep();
     bool saved = false;
+    // What the end of a confirmed command changes in the document (the
+    // result named after its feature, the inputs hidden or shown) belongs to
+    // the command's undo step: recorded, then joined to the steps the
+    // command made, so that one Undo takes it all back and one Redo brings
+    // back the document the command left, whether OK rebuilt the result or
+    // took the one its last build made.
+    HevKrRefPtr<HevKrPartDocument> endDocument;
+    if (!cancelled && !m_documentClosed && m_usesTransactions && access != nullptr) {
+        endDocument = HevKrPartDocument::GetCurrent();
+        if (endDocument) {
+            endDocument->BeginUndoRecord(m_title, true);
+        }
+    }
     if (!m_documentClosed) {
         HevKrRefPtr<HevKrFeatureInfo> result = ResultReference();
         if (!m_resultWasVisible) {
@@ -975,6 +988,12 @@ void HevKrCommand::End(bool cancelled) {
             access->PublishRecoveryInfo(saved);
             access->SetInterruptBusy(false);
             access->RemoveCommandTransactions(m_id);
+        }
+    }
+    if (endDocument) {
+        endDocument->EndUndoRecord();
+        if (m_undoMarkTaken) {
+            endDocument->JoinUndoStepsAfter(m_undoMark);
         }
     }
     m_rollbackOnCancel = false;

@@ -109,6 +109,7 @@ bool HevKrUiDlgHeadless::SetValue(const zh::InputItem& item) {
     auto rangeText = [value]() {
         return "[" + std::to_string(value->GetMinimum()) + ", " + std::to_string(value->GetMaximum()) + "]";
     };
+    bool changed = false;
     switch (value->GetCategory()) {
         case HevKrParKindBool: {
             const std::string v = Lower(item.value);
@@ -118,6 +119,7 @@ bool HevKrUiDlgHeadless::SetValue(const zh::InputItem& item) {
             } else if (v != "false" && v != "off" && v != "0") {
                 return refuse("\"" + item.name + "\" takes true or false");
             }
+            changed = value->GetBool() != on;
             value->SetBool(on);
             break;
         }
@@ -130,6 +132,7 @@ bool HevKrUiDlgHeadless::SetValue(const zh::InputItem& item) {
             if (!inRange(number)) {
                 return refuse("\"" + item.name + "\" takes a number in " + rangeText());
             }
+            changed = value->GetInt() != static_cast<int>(number);
             value->SetInt(static_cast<int>(number));
             break;
         }
@@ -141,17 +144,26 @@ bool HevKrUiDlgHeadless::SetValue(const zh::InputItem& item) {
             if (!inRange(number)) {
                 return refuse("\"" + item.name + "\" takes a number in " + rangeText());
             }
+            changed = value->GetDouble() != number;
             value->SetDouble(number);
             break;
         }
-        case HevKrParKindWString:
-            value->SetWString(WideFromUtf8(item.value));
+        case HevKrParKindWString: {
+            const HevKrWString text = WideFromUtf8(item.value);
+            changed = !(value->GetWString() == text);
+            value->SetWString(text);
             break;
+        }
         default:
             return refuse("no widget sets \"" + item.name + "\" from text");
     }
     m_record.push_back("set " + item.name);
-    // As a widget reports its edit: the controller reacts to the change.
-    group->PostUIChange(value, 0, 0, 0, false);
+    // As a widget reports its edit: the controller reacts to the change. A
+    // widget given the value it shows reports nothing (a spin box emits no
+    // change), so neither does this window: the dialog's result stays up to
+    // date, and an OK after it takes what the last build made.
+    if (changed) {
+        group->PostUIChange(value, 0, 0, 0, false);
+    }
     return true;
 }

@@ -36,9 +36,10 @@ public:
     // the dialog's path refuses (dispatching off) is refused.
     // "set <name>=<value>" edits the named value of the dialog's group as its
     // widget would: the value written, then the group's UI change, so the
-    // controller reacts. Booleans take true/false, on/off or 1/0; whole
-    // numbers and numbers are read under the "C" locale; text is taken as
-    // it stands. A missing name, a value of another kind, a value outside the
+    // controller reacts; a value set to what it holds reports no change, as
+    // a widget given the value it shows does. Booleans take true/false,
+    // on/off or 1/0; whole numbers and numbers are read under the "C"
+    // locale; text is taken as it stands. A missing name, a value of another kind, a value outside the
     // widget's range, a disabled value or a value no widget edits (points,
     // lists, selections) is refused with its reason logged, the group
     // unchanged.

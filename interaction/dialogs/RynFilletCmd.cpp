@@ -21,6 +21,12 @@ void RynFilletCmdBase::Construct(const std::shared_ptr<HevKrUiDlgFactory>& facto
         op = edited->GetOperator();
         ParameterListCell() = HevKrRefPtr<HevKrParList>(op->GetParameterList());
         op->SetEditingExisting(true);
+        // The stored definition's operator checked its configuration when
+        // the definition was made, before its stored list was read, so the
+        // key it judged was the fresh list's. The edit checks the stored
+        // key again, as an edit does: a later release's feature is told to
+        // the user and built with this release's configuration.
+        op->GetConfig().Reset();
         if (auto* revision = dynamic_cast<RynFilletOperator220*>(op.Get())) {
             revision->SetEditFlag(true);
         }

@@ -70,6 +70,7 @@
 #include "platform/host/document/zh_document_file.h"
 #include "platform/host/ui/rhinoSdkPlugIn.h"
 #include "platform/host/ui/zh_input.h"
+#include "testing/OrvaneDocumentBytes.h"
 
 namespace {
 
@@ -110,30 +111,25 @@ bool E2eRenameStoredType(std::string& file, const std::u16string& from, const st
     if (from.size() != to.size()) return false;
     const std::string wideFrom(reinterpret_cast<const char*>(from.data()), from.size() * 2);
     const std::string wideTo(reinterpret_cast<const char*>(to.data()), to.size() * 2);
-    size_t at = zh::kDocumentHeaderSize;
-    while (at + 24 <= file.size()) {
-        std::uint32_t type = 0;
-        std::uint64_t length = 0;
-        std::memcpy(&type, file.data() + at + 4, 4);
-        std::memcpy(&length, file.data() + at + 12, 8);
-        if (length > file.size() || at + 28 + length > file.size()) return false;
-        const size_t payload = at + 24, end = payload + static_cast<size_t>(length);
-        if (type == zh::kChunkPlugInData) {
-            for (size_t found = file.find(wideFrom, payload); found != std::string::npos && found + wideFrom.size() <= end;
-                 found = file.find(wideFrom, found + 2)) {
-                if (found + wideFrom.size() + 2 <= end && file[found + wideFrom.size()] == '.' &&
-                    file[found + wideFrom.size() + 1] == 0) {
-                    continue;
-                }
-                file.replace(found, wideTo.size(), wideTo);
-                const std::uint32_t crc = zh::Crc32(file.data() + payload, static_cast<size_t>(length));
-                std::memcpy(&file[end], &crc, 4);
-                return true;
+    bool renamed = false;
+    orvane_test::ForEachChunk(file.data(), file.size(), [&](std::uint32_t type, size_t payload, size_t length) {
+        if (type != zh::kChunkPlugInData) return true;
+        const size_t end = payload + length;
+        for (size_t found = file.find(wideFrom, payload); found != std::string::npos && found + wideFrom.size() <= end;
+             found = file.find(wideFrom, found + 2)) {
+            if (found + wideFrom.size() + 2 <= end && file[found + wideFrom.size()] == '.' &&
+                file[found + wideFrom.size() + 1] == 0) {
+                continue;
             }
+            file.replace(found, wideTo.size(), wideTo);
+            const std::uint32_t crc = zh::Crc32(file.data() + payload, length);
+            std::memcpy(&file[end], &crc, 4);
+            renamed = true;
+            return false;
         }
-        at = end + 4;
-    }
-    return false;
+        return true;
+    });
+    return renamed;
 }
 
 // The ids of the messages the plug-in publishes (offscreen they go to the
@@ -179,37 +175,6 @@ std::string E2eHex(const unsigned char* bytes, size_t count)
         out += digits[bytes[i] & 15];
     }
     return out;
-}
-
-// The document's live objects as the document file writes them: each object
-// chunk whole, by its object id (the 16 bytes after the chunk's version).
-std::map<std::string, std::string> E2eObjectBytes(CRhinoDoc& doc)
-{
-    std::map<std::string, std::string> out;
-    std::vector<std::uint8_t> file;
-    if (!zh::WriteDocumentBytes(doc, file)) return out;
-    size_t at = zh::kDocumentHeaderSize;
-    while (at + 24 <= file.size()) {
-        std::uint32_t type = 0;
-        std::uint64_t length = 0;
-        std::memcpy(&type, file.data() + at + 4, 4);
-        std::memcpy(&length, file.data() + at + 12, 8);
-        if (length > file.size() || at + 28 + length > file.size()) break;
-        if (type == zh::kChunkObject && length >= 20) {
-            const unsigned char* payload = file.data() + at + 24;
-            out[E2eHex(payload + 4, 16)] =
-                std::string(reinterpret_cast<const char*>(file.data() + at), static_cast<size_t>(28 + length));
-        }
-        at += 28 + static_cast<size_t>(length);
-    }
-    return out;
-}
-
-std::string E2eIdText(const ON_UUID& id)
-{
-    char text[40] = {};
-    ON_UuidToString(id, text);
-    return text;
 }
 
 std::vector<const CRhinoObject*> E2eLiveObjects(const CRhinoDoc& doc)
@@ -535,10 +500,28 @@ fs::path E2eOutFolder()
     return out && *out ? fs::path(out) : fs::temp_directory_path() / "orvane-e2e-out";
 }
 
+// Flips one byte in the middle of the first object's payload of a model
+// file. False when the file holds no object.
+bool E2eDamageFirstObject(const fs::path& model)
+{
+    std::string bytes = E2eReadFile(model);
+    size_t at = 0;
+    orvane_test::ForEachChunk(bytes.data(), bytes.size(), [&at](std::uint32_t type, size_t payload, size_t length) {
+        if (type == zh::kChunkObject) at = payload + length / 2;
+        return at == 0;
+    });
+    if (at == 0) return false;
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
+    std::ofstream(model, std::ios::binary | std::ios::trunc) << bytes;
+    return true;
+}
+
 // A child's start: a fresh folder as the current one, the model written
-// there, the plug-in loaded, the model opened. Answers the document (null
-// with the reason in the report).
-CRhinoDoc* E2eStart(E2ePlugIn& plugIn, E2eReport& report)
+// there (one byte of an object flipped when damaged), the plug-in loaded,
+// the model opened. Answers the document; null with the reason in the
+// report, the document file's own messages among it, when anything went
+// wrong: a model that opens with a damaged object stops the run there.
+CRhinoDoc* E2eStart(E2ePlugIn& plugIn, E2eReport& report, bool damaged = false)
 {
     const fs::path work = fs::temp_directory_path() / ("orvane-e2e-" + std::to_string(::getpid()));
     fs::remove_all(work);
@@ -553,6 +536,7 @@ CRhinoDoc* E2eStart(E2ePlugIn& plugIn, E2eReport& report)
         writer.start(ORVANE_WRITE_DEMO, {"--post-on-floor", QString::fromStdString(model.string())});
         report.Check(writer.waitForFinished(60000) && writer.exitCode() == 0, "the model writer failed");
     }
+    if (damaged) report.Check(E2eDamageFirstObject(model), "no object to damage in the model");
     const zh::LoadedPlugIn& loaded = zh::LoadPlugIn(plugIn);
     report.Check(loaded.loaded, "the plug-in did not load: " + loaded.error);
     // The message texts of the source tree, as an installed plug-in finds
@@ -567,7 +551,9 @@ CRhinoDoc* E2eStart(E2ePlugIn& plugIn, E2eReport& report)
     if (creationMode) creationMode->SetInt(2);
     zh::DocumentFileReport opened;
     CRhinoDoc* doc = zh::App::OpenDocumentFile(model.u16string(), &opened);
-    report.Check(doc != nullptr && opened.messages.empty(), "the model did not open cleanly");
+    std::string messages;
+    for (const std::string& m : opened.messages) messages += "\n  " + m;
+    report.Check(doc != nullptr && opened.messages.empty(), "the model did not open cleanly:" + messages);
     zh::SetScreenshotFolder((work / "shots").string());
     return report.text.empty() ? doc : nullptr;
 }
@@ -621,16 +607,16 @@ void E2eCheckTheEdit(CRhinoDoc& doc, E2eReport& report)
                                         ON_wString(std::u16string(title.GetData(), title.GetLength()).c_str()).ToUtf8() + "\"");
     HevKrParList* shown = command->GetParameterList();
     report.Check(shown && shown->GetDouble(HevKrWString(u"Radius")) == 5.0, "the edit does not show radius 5");
-    const std::map<std::string, std::string> radius5 = E2eObjectBytes(doc);
+    const std::map<std::string, std::string> radius5 = orvane_test::ObjectBytes(doc);
     const int steps = doc.UndoRecordCount();
     const size_t from = zh::InputLog().size();
     report.Check(E2ePlay("set Radius=8\ndialog OK\n", "edit.zhm", nullptr), "the edit logged messages:\n" + E2eLogSince(from));
     E2eCheckDefinition(8.0, report, "after the edit");
     report.Check(doc.UndoRecordCount() == steps + 1,
                  "the edit left " + std::to_string(doc.UndoRecordCount() - steps) + " undo steps");
-    report.Check(E2eObjectBytes(doc) != radius5, "the edit changed no object");
+    report.Check(orvane_test::ObjectBytes(doc) != radius5, "the edit changed no object");
     report.Check(E2ePlay("!_Undo\n", "edit.zhm", nullptr), "the undo logged messages");
-    report.Check(E2eObjectBytes(doc) == radius5, "one undo does not give back the radius-5 bytes");
+    report.Check(orvane_test::ObjectBytes(doc) == radius5, "one undo does not give back the radius-5 bytes");
 }
 
 // A pixel of the view where the fillet of radius r is seen: a point of its
@@ -787,7 +773,7 @@ enum class E2eChecks {
     if (!doc) E2eFinish(report);
 
     const unsigned int docSerial = doc ? doc->RuntimeSerialNumber() : 0;
-    const std::map<std::string, std::string> beforeFillet = E2eObjectBytes(*doc);
+    const std::map<std::string, std::string> beforeFillet = orvane_test::ObjectBytes(*doc);
     std::map<std::string, std::string> afterFillet;
     std::map<std::string, std::string> beforeSave;
     std::string filletId;
@@ -803,7 +789,7 @@ enum class E2eChecks {
         if (!d) return;
         const std::string what = zh::WriteMacroItem(item);
         if (what == "screenshot fillet") {
-            afterFillet = E2eObjectBytes(*d);
+            afterFillet = orvane_test::ObjectBytes(*d);
             report.Check(afterFillet.size() == 3, "after the fillet: " + std::to_string(afterFillet.size()) + " objects");
             // One command, one undo step.
             if (checks == E2eChecks::Undo) report.Check(d->UndoRecordCount() == undoStepsBefore + 1,
@@ -812,13 +798,13 @@ enum class E2eChecks {
             E2eCheckDefinition(5.0, report, "after the fillet");
             const CRhinoObject* fillet = E2eFilletObject();
             report.Check(fillet != nullptr, "after the fillet: no result object");
-            if (fillet) filletId = E2eIdText(fillet->ModelObjectId());
+            if (fillet) filletId = orvane_test::IdText(fillet->ModelObjectId());
         } else if (what == "!_Undo" && checks == E2eChecks::Undo) {
-            report.Check(E2eObjectBytes(*d) == beforeFillet, "one undo does not give back the bytes before the fillet");
+            report.Check(orvane_test::ObjectBytes(*d) == beforeFillet, "one undo does not give back the bytes before the fillet");
             report.Check(HevKrFeatureManager::Instance().GetDefinitions().empty(),
                          "one undo leaves a definition in the feature manager");
         } else if (what == "!_Redo") {
-            report.Check(E2eObjectBytes(*d) == afterFillet, "one redo does not bring back the fillet's ids and bytes");
+            report.Check(orvane_test::ObjectBytes(*d) == afterFillet, "one redo does not bring back the fillet's ids and bytes");
             E2eCheckDefinition(5.0, report, "after the redo");
         } else if (what == "screenshot stripes50") {
             stripesBits = E2eTextureBits(*d->ActiveView());
@@ -832,7 +818,7 @@ enum class E2eChecks {
         } else if (what == "screenshot stripes25") {
             E2eStripeTexture(*d->ActiveView(), stripes25);
         } else if (what.rfind("!_SaveAs", 0) == 0) {
-            beforeSave = E2eObjectBytes(*d);
+            beforeSave = orvane_test::ObjectBytes(*d);
         }
     });
     report.Check(clean, "the macro logged messages:\n" + E2eLogSince(logStart));
@@ -874,7 +860,7 @@ enum class E2eChecks {
     if (reopened != nullptr && reopened->RuntimeSerialNumber() == docSerial) reopened = nullptr;
     report.Check(reopened != nullptr, "no reopened document");
     if (reopened) {
-        const std::map<std::string, std::string> now = E2eObjectBytes(*reopened);
+        const std::map<std::string, std::string> now = orvane_test::ObjectBytes(*reopened);
         std::string ids, idsBefore;
         for (const auto& entry : now) ids += entry.first + " ";
         for (const auto& entry : beforeSave) idsBefore += entry.first + " ";
@@ -884,7 +870,7 @@ enum class E2eChecks {
                          o->Attributes().Name().ToUtf8() + " is not valid after the reopen");
         }
         const CRhinoObject* fillet = E2eFilletObject();
-        report.Check(fillet && E2eIdText(fillet->ModelObjectId()) == filletId, "the fillet's id changed on reopen");
+        report.Check(fillet && orvane_test::IdText(fillet->ModelObjectId()) == filletId, "the fillet's id changed on reopen");
         // Every object as written before the save, the fillet's included.
         for (const auto& entry : beforeSave) {
             const auto found = now.find(entry.first);
@@ -925,8 +911,135 @@ enum class E2eChecks {
     }
     if (checks == E2eChecks::Threads) {
         fs::create_directories(E2eOutFolder());
-        std::ofstream(E2eOutFolder() / ("texture-" + std::to_string(threads) + ".txt"), std::ios::binary)
-            << stripesBits;
+        const fs::path kept = E2eOutFolder() / ("texture-" + std::to_string(threads) + ".txt");
+        {
+            std::ofstream out(kept, std::ios::binary | std::ios::trunc);
+            out << stripesBits;
+            out.close();
+            report.Check(static_cast<bool>(out), "the texture coordinates cannot be written to " + kept.string());
+        }
+        report.Check(E2eReadFile(kept) == stripesBits,
+                     "the texture coordinates written to " + kept.string() + " do not read back");
+    }
+    E2eFinish(report);
+}
+
+// An object id as the document file writes it: in the order its text reads.
+std::string E2eWrittenId(const ON_UUID& id)
+{
+    std::string hex;
+    for (const char c : orvane_test::IdText(id)) {
+        if (c != '-') hex += c;
+    }
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+// The document's chunks as the document file writes them, by kind, with the
+// byte runs of each pair written over by the other (what process-wide
+// counters and new ids make differ between two builds of one thing).
+std::vector<std::pair<std::uint32_t, std::string>> E2eChunks(
+    CRhinoDoc& doc, const std::vector<std::pair<std::string, std::string>>& replaced)
+{
+    std::vector<std::pair<std::uint32_t, std::string>> out = orvane_test::DocumentChunks(doc);
+    for (auto& chunk : out) {
+        std::string& payload = chunk.second;
+        for (const auto& r : replaced) {
+            for (size_t found = payload.find(r.first); !r.first.empty() && found != std::string::npos;
+                 found = payload.find(r.first, found + r.second.size())) {
+                payload.replace(found, r.first.size(), r.second);
+            }
+        }
+    }
+    return out;
+}
+
+// The object the fillet command's build left in the document: the one live
+// object besides the floor and the post (null unless exactly one).
+const CRhinoObject* E2eBuiltObject(const CRhinoDoc& doc)
+{
+    const CRhinoObject* built = nullptr;
+    int count = 0;
+    for (const CRhinoObject* o : E2eLiveObjects(doc)) {
+        if (o == zh::FindMacroObject("Floor") || o == zh::FindMacroObject("Post")) continue;
+        built = o;
+        ++count;
+    }
+    return count == 1 ? built : nullptr;
+}
+
+// OK after a radius set to the value the dialog shows takes the fillet the
+// preview built when the second support was picked; OK after the radius was
+// changed and changed back builds it again. Both leave the same document,
+// byte for byte but for the fillet's new id, in one undo step that one undo
+// takes back and one redo brings again.
+[[noreturn]] void E2eOkTakesTheLastBuildChild()
+{
+    E2eReport report;
+    E2ePlugIn plugIn;
+    CRhinoDoc* doc = E2eStart(plugIn, report);
+    if (!doc) E2eFinish(report);
+    const std::map<std::string, std::string> before = orvane_test::ObjectBytes(*doc);
+    const char* const picks = "!ZorFillet\npick Floor face 0 at 40,0,0\nenter\npick Post face 0 at 20,0,30\nenter\n";
+    struct Run {
+        const char* sets = "";
+        bool takesThePreview = false;
+        std::vector<std::pair<std::uint32_t, std::string>> chunks;
+        ON_UUID id = ON_nil_uuid;
+        std::int32_t serial = 0;
+    };
+    Run runs[2];
+    runs[0].sets = "set Radius=5\n";
+    runs[0].takesThePreview = true;
+    runs[1].sets = "set Radius=6\nset Radius=5\n";
+    runs[1].takesThePreview = false;
+    for (Run& run : runs) {
+        const std::string label = std::string("OK after \"") + run.sets + "\": ";
+        const int steps = doc->UndoRecordCount();
+        size_t from = zh::InputLog().size();
+        report.Check(E2ePlay(picks, "ok.zhm", nullptr), label + "the picks logged:\n" + E2eLogSince(from));
+        const CRhinoObject* previewed = E2eBuiltObject(*doc);
+        report.Check(previewed != nullptr, label + "the second pick built no preview");
+        const unsigned int previewSerial = previewed ? previewed->RuntimeSerialNumber() : 0;
+        from = zh::InputLog().size();
+        report.Check(E2ePlay(std::string(run.sets) + "dialog OK\n", "ok.zhm", nullptr),
+                     label + "the OK logged:\n" + E2eLogSince(from));
+        E2eCheckDefinition(5.0, report, label);
+        const CRhinoObject* result = E2eFilletObject();
+        report.Check(result != nullptr, label + "no fillet");
+        if (!result) continue;
+        report.Check((result->RuntimeSerialNumber() == previewSerial) == run.takesThePreview,
+                     label + (run.takesThePreview ? "the fillet was built again" : "the fillet was not built again"));
+        report.Check(doc->UndoRecordCount() == steps + 1,
+                     label + std::to_string(doc->UndoRecordCount() - steps) + " undo steps");
+        // The new fillet's id and its definition's serial number (status 0,
+        // parametric twice, the serial) come from process-wide counters: the
+        // second document is read with the first one's.
+        run.id = result->ModelObjectId();
+        run.serial = E2eOnlyDefinition() ? E2eOnlyDefinition()->GetSerialNumber() : 0;
+        auto stored = [](std::int32_t serial) {
+            std::string bytes("\0\0\0\0\1\1", 6);
+            bytes.append(reinterpret_cast<const char*>(&serial), sizeof serial);
+            return bytes;
+        };
+        run.chunks = E2eChunks(*doc, {{E2eWrittenId(run.id), E2eWrittenId(runs[0].id)},
+                                      {stored(run.serial), stored(runs[0].serial)}});
+        const std::map<std::string, std::string> after = orvane_test::ObjectBytes(*doc);
+        report.Check(E2ePlay("!_Undo\n", "ok.zhm", nullptr), label + "the undo logged");
+        report.Check(orvane_test::ObjectBytes(*doc) == before, label + "one undo does not give back the bytes before the fillet");
+        report.Check(HevKrFeatureManager::Instance().GetDefinitions().empty(), label + "one undo leaves a definition");
+        report.Check(E2ePlay("!_Redo\n", "ok.zhm", nullptr), label + "the redo logged");
+        report.Check(orvane_test::ObjectBytes(*doc) == after, label + "one redo does not bring back the fillet's bytes");
+        report.Check(E2ePlay("!_Undo\n", "ok.zhm", nullptr), label + "the second undo logged");
+    }
+    report.Check(!runs[0].chunks.empty() && runs[0].chunks.size() == runs[1].chunks.size(),
+                 "the two documents have " + std::to_string(runs[0].chunks.size()) + " and " +
+                     std::to_string(runs[1].chunks.size()) + " chunks");
+    for (size_t i = 0; i < std::min(runs[0].chunks.size(), runs[1].chunks.size()); ++i) {
+        report.Check(runs[0].chunks[i] == runs[1].chunks[i],
+                     "chunk " + std::to_string(i) + " (kind " + std::to_string(runs[0].chunks[i].first) +
+                         ") differs between OK on the preview and OK after a rebuild");
     }
     E2eFinish(report);
 }
@@ -936,7 +1049,9 @@ enum class E2eChecks {
 // out of range or no number is refused and logged, and the cancel shows the
 // supports again; a dialog the factory does not know leaves the command on
 // the headless window; a stored fillet of a type not built is reported and
-// passed over; a save that cannot be written is told and changes no file; a
+// passed over, the view as it was when saved; a stored fillet of a later
+// release loads as stored and its edit warns once; a save that cannot be
+// written is told and changes no file; a
 // model with a flipped byte in an object opens with that object reported,
 // the rest kept.
 [[noreturn]] void E2eBadInputChild()
@@ -1035,6 +1150,13 @@ enum class E2eChecks {
                                   "later.zhm", nullptr);
         report.Check(made, "the stored fillet logged:\n" + E2eLogSince(from));
         const size_t stored = E2eLiveObjects(*RhinoApp().ActiveDoc()).size();
+        // What the view shows: the fillet's result, which holds the trimmed
+        // floor and post; the untrimmed supports hidden by the feature.
+        std::map<std::string, bool> shown;
+        for (const CRhinoObject* o : E2eLiveObjects(*RhinoApp().ActiveDoc())) {
+            shown[orvane_test::IdText(o->ModelObjectId())] = o->IsVisible() && !o->IsHidden();
+        }
+        const std::map<std::string, std::string> savedBytes = orvane_test::ObjectBytes(*RhinoApp().ActiveDoc());
         const fs::path later = fs::current_path() / "later.zh3dm";
         std::string bytes = E2eReadFile(later);
         report.Check(E2eRenameStoredType(bytes, u"HevKrXFillet", u"HevKrXFillex"), "no stored fillet type in the file");
@@ -1050,6 +1172,31 @@ enum class E2eChecks {
         report.Check(HevKrFeatureManager::Instance().GetDefinitions().empty(), "the unknown fillet was made");
         report.Check(RhinoApp().ActiveDoc() && E2eLiveObjects(*RhinoApp().ActiveDoc()).size() == stored,
                      "the objects beside the unknown fillet are not all loaded");
+        // Nothing the user made leaves the view: every object shows or stays
+        // hidden as it did when saved, the supports the feature hid come
+        // back whole, and the result in view holds the supports' faces
+        // beside the fillet's, as the user saw them.
+        if (CRhinoDoc* reopened = RhinoApp().ActiveDoc()) {
+            report.Check(orvane_test::ObjectBytes(*reopened) == savedBytes, "the objects beside the unknown fillet changed");
+            bool floorShown = false, postShown = false;
+            for (const CRhinoObject* o : E2eLiveObjects(*reopened)) {
+                const std::string id = orvane_test::IdText(o->ModelObjectId());
+                const bool visible = o->IsVisible() && !o->IsHidden();
+                report.Check(shown.count(id) && shown[id] == visible,
+                             o->Attributes().Name().ToUtf8() + (visible ? " shows" : " is hidden") +
+                                 " after the unknown fillet was passed over, unlike before the save");
+                const ON_Brep* brep = ON_Brep::Cast(o->Geometry());
+                if (!visible || brep == nullptr) continue;
+                for (int f = 0; f < brep->m_F.Count(); ++f) {
+                    const ON_Surface* surface = brep->m_S[brep->m_F[f].m_si];
+                    if (surface == nullptr || !E2eOnSupport(*surface)) continue;
+                    const ON_3dPoint p = surface->PointAt(surface->Domain(0).Mid(), surface->Domain(1).Mid());
+                    floorShown = floorShown || std::fabs(p.z) < 1e-6;
+                    postShown = postShown || std::fabs(E2eRadial(p) - kE2ePostRadius) < 1e-6;
+                }
+            }
+            report.Check(floorShown && postShown, "the floor or the post is out of view after the unknown fillet");
+        }
     }
 
     // A stored fillet of a newer release (its configuration key names a
@@ -1075,6 +1222,22 @@ enum class E2eChecks {
         report.Check(list && list->GetInt(HevKrWString(u"ConfigKey")) == 0x20002, "the newer fillet is not loaded as stored");
         report.Check(RhinoApp().ActiveDoc() && E2eLiveObjects(*RhinoApp().ActiveDoc()).size() == stored,
                      "the objects beside the newer fillet are not all loaded");
+        // Edited, the fillet's command tells the user once that a later
+        // release made it; cancelled, the edit leaves it as stored.
+        auto messages = HevKrMakeRef<E2eMessageRecorder>();
+        report.Check(d && HevKrFeatureManager::Instance().EditFeature(d, false), "the newer fillet is not editable");
+        report.Check(static_cast<bool>(E2eRunningFillet()), "editing the newer fillet started no fillet command");
+        std::string told;
+        for (const std::string& id : messages->ids) told += "[" + id + "]";
+        report.Check(std::count(messages->ids.begin(), messages->ids.end(),
+                                std::string("FeatureCreatedWithNewerReleaseWarning")) == 1,
+                     "the edit of the newer fillet does not warn once: " + told);
+        from = zh::InputLog().size();
+        report.Check(E2ePlay("dialog Cancel\n", "newer.zhm", nullptr), "the edit's cancel logged:\n" + E2eLogSince(from));
+        report.Check(!E2eRunningFillet(), "the edit's cancel did not end it");
+        list = d && d->GetOperator() ? d->GetOperator()->GetParameterList() : nullptr;
+        report.Check(list && list->GetInt(HevKrWString(u"ConfigKey")) == 0x20002,
+                     "the cancelled edit does not leave the newer fillet as stored");
     }
 
     // A save where no file can be written (a file stands where the folder
@@ -1107,23 +1270,9 @@ enum class E2eChecks {
     }
 
     // The model with one byte of an object flipped.
-    const fs::path model = fs::current_path() / "post-on-floor.zh3dm";
-    std::string bytes = E2eReadFile(model);
-    // A byte in the middle of the first object's payload.
-    size_t at = 0;
-    for (size_t chunk = zh::kDocumentHeaderSize; chunk + 24 <= bytes.size() && at == 0;) {
-        std::uint32_t type = 0;
-        std::uint64_t length = 0;
-        std::memcpy(&type, bytes.data() + chunk + 4, 4);
-        std::memcpy(&length, bytes.data() + chunk + 12, 8);
-        if (length > bytes.size()) break;
-        if (type == zh::kChunkObject) at = chunk + 24 + static_cast<size_t>(length) / 2;
-        chunk += 28 + static_cast<size_t>(length);
-    }
-    report.Check(at > 0, "no object chunk in the model");
-    if (at > 0) bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
     const fs::path damaged = fs::current_path() / "damaged.zh3dm";
-    std::ofstream(damaged, std::ios::binary) << bytes;
+    fs::copy_file(fs::current_path() / "post-on-floor.zh3dm", damaged, fs::copy_options::overwrite_existing);
+    report.Check(E2eDamageFirstObject(damaged), "no object chunk in the model");
     zh::DocumentFileReport opened;
     CRhinoDoc* reopened = zh::App::OpenDocumentFile(damaged.u16string(), &opened);
     report.Check(reopened != nullptr, "the damaged model did not open");
@@ -1138,9 +1287,38 @@ enum class E2eChecks {
     E2eFinish(report);
 }
 
+// The run started on the model with one byte of an object flipped: the
+// document file reports the damaged object, and the run stops there with
+// that message, before its first item, nothing saved.
+[[noreturn]] void E2eDamagedModelChild()
+{
+    E2eReport report;
+    E2eReport run;
+    E2ePlugIn plugIn;
+    const CRhinoDoc* doc = E2eStart(plugIn, run, true);
+    report.Check(doc == nullptr, "the run goes on with the damaged model");
+    report.Check(run.text.find("object") != std::string::npos && run.text.find("damaged") != std::string::npos,
+                 "the run stops without the damage's message: " + run.text);
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::current_path())) {
+        report.Check(entry.path().extension() != ".zh3dm" || entry.path().filename() == "post-on-floor.zh3dm",
+                     "the stopped run saved " + entry.path().string());
+    }
+    E2eFinish(report);
+}
+
+TEST(FilletHighlightsRun, ADamagedModelStopsTheRunWithItsMessage)
+{
+    EXPECT_EXIT(E2eDamagedModelChild(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST(FilletHighlightsRun, BadInputIsReportedAndLosesNothing)
 {
     EXPECT_EXIT(E2eBadInputChild(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(FilletHighlightsRun, OkTakesTheLastBuildAndLeavesTheDocumentARebuildLeaves)
+{
+    EXPECT_EXIT(E2eOkTakesTheLastBuildChild(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(FilletHighlightsRun, TheMacroMakesJudgesSavesAndReopensTheFillet)

@@ -208,6 +208,34 @@ TEST_F(DialogCommandTest, OkWithNothingToSplitLeavesNoUndoRecordOpen) {
     }
 }
 
+// A macro's "set" reaches the controller as a widget's edit, and only when
+// it changes the value: given the value it holds, a widget reports nothing,
+// so an OK after an Apply still has nothing left to build.
+TEST_F(DialogCommandTest, ASetThatChangesNothingLeavesOkNothingToBuild) {
+    struct Case {
+        double offset;  // from the value the dialog shows
+        int okBuildKind;
+        bool controllerHears;
+    };
+    const Case cases[] = {{0.0, 0, false}, {1.5, 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        ASSERT_TRUE(RunMacro("!_ZorDlgStub\ndialog Apply\n"));
+        ASSERT_TRUE(m_command);
+        const double shown = m_command->control->GetParameterList()->GetDouble(HevKrWString(u"Radius"));
+        m_command->control->calls.clear();
+        ASSERT_TRUE(RunMacro("set Radius=" + std::to_string(shown + c.offset) + "\n"));
+        EXPECT_EQ(!m_command->control->calls.empty(), c.controllerHears);
+        EXPECT_EQ(m_command->window->GetRecord().back(), "set Radius");
+        ASSERT_TRUE(RunMacro("dialog OK\n"));
+        EXPECT_EQ(m_command->okBuildKinds, std::vector<int>{c.okBuildKind});
+        EXPECT_EQ(m_command->endFlags, std::vector<bool>{false});
+        ASSERT_TRUE(RunMacro("!_Undo\n"));
+        HevKrFeatureManager::Instance().RemoveAllFeatures(false);
+        m_command.Reset();
+    }
+}
+
 TEST_F(DialogCommandTest, OkWithUnappliedChangesKeepsItsBuildKind) {
     ASSERT_TRUE(RunMacro("!_ZorDlgStub\n"));
     ASSERT_TRUE(m_command);

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "analysis/shading/HevKrGlobalShadingInfo.h"
+#include "analysis/shading/tests/ShadingTestDoubles.h"
 #include "features/other/RynHighlightsOperator.h"
 #include "framework/HevKrEventsCmd.h"
 #include "interaction/commands/tests/CommandFixture.h"
@@ -56,7 +57,8 @@ protected:
         CommandFixture::SetUp();
         SetNlsFolder(HighlightsCommandMessages());
         HevKrGlobalShadingInfo::DestroyInstance();
-        HevKrCurrentView::SetServices({[] { return std::shared_ptr<HevKrCurrentViewHost>(new FixedView()); }, [] {}});
+        HevKrCurrentView::SetServices(
+            {[] { return std::shared_ptr<HevKrCurrentViewHost>(new FixedView()); }, [] {}, nullptr, nullptr});
         m_factory = std::make_shared<DialogTest::RecordingDialogFactory>(std::set<std::string>{"CmdDlgHighlights"});
     }
     void TearDown() override {
@@ -230,6 +232,48 @@ TEST_F(HighlightsCommandTest, ANewSurfaceIsTakenInWhileInputAllIsOnACurveIsNot) 
     command->OnObjectsChanged(added);
     EXPECT_EQ(Surface(*command)->GetBRepAccessCount(), 2);
     EXPECT_FALSE(command->IsFirstActivation());
+}
+
+// A listener of the host's update-value control: it stays while the shading
+// operations are deactivated keeping their output listeners.
+class UpdateOutputWatcher : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(UpdateOutputWatcher, HevKrEventSubscriber)
+public:
+    void Watch(HevKrEventSubscriber* control) {
+        Subscribe(control, HevKrParUIUpdateOutput(), &UpdateOutputWatcher::OnOutput, 0);
+    }
+    void OnOutput(HevKrEvent&, HevKrEventSender&, int) { ++outputs; }
+    int outputs = 0;
+};
+
+// Switching the shading type away from flat spots (2) deactivates the
+// operations keeping the host's output listeners; switching between other
+// types lets them go.
+TEST_F(HighlightsCommandTest, LeavingFlatSpotsKeepsTheOutputListeners) {
+    shading_test::RecordingServices* services = shading_test::InstallRecordingServices();
+    AddSurface(0);
+    HevKrRefPtr<RynHighlightsCmd> command = Start();
+    ASSERT_TRUE(command);
+    HevKrParList* list = command->GetParameterList();
+    struct Step {
+        int from, to;
+        bool kept;
+    };
+    const Step steps[] = {{0, 2, false}, {2, 0, true}, {0, 1, false}, {1, 2, false}, {2, 3, true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.from) + " to " + std::to_string(step.to));
+        ASSERT_EQ(list->GetInt(W(u"ShadingType")), step.from);
+        auto watcher = HevKrMakeRef<UpdateOutputWatcher>();
+        watcher->Watch(services->control.Get());
+        list->SetInt(W(u"ShadingType"), step.to);
+        HevKrUIApplyEvent apply;
+        command->GetDialog()->Publish(apply, 0);
+        services->control->Publish(HevKrParUIUpdateOutput(), 0);
+        EXPECT_EQ(watcher->outputs, step.kept ? 1 : 0);
+        watcher->UnsubscribeAll();
+    }
+    command->End(true);
+    HevKrInstallShadingHostServices(nullptr);
 }
 
 TEST(HighlightsActionEvents, AnApplyIsAnActionAndAnEvent) {

@@ -9,14 +9,25 @@
 // "close-<name>" picture, the view's camera restored after it). There the
 // stripes are counted along screen lines across the fillet, found by
 // projecting its spine with that camera. The document is checked directly
-// after the run's save and reopen. Without a display it fails.
+// after the run's save and reopen: the objects with their ids and bytes as
+// saved, all valid; then the reopened fillet is edited as a person does it,
+// double-click editing switched on in the plug-in's menu and a double click
+// on the fillet (the pixel taken from the view), radius 8 and OK in one undo
+// step, one Undo giving back the radius-5 bytes. The run works with
+// parametric features, as the headless run does. Without a display it
+// fails.
 //
 // Goldens are written only by hand (scripts/update-goldens.sh sets
 // ORVANE_UPDATE_GOLDENS=1); a failed comparison writes the actual picture and
 // the difference into ORVANE_GOLDEN_OUT and names them.
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
+#include <QDoubleSpinBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -25,6 +36,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +47,7 @@
 #include "platform/host/document/rhinoSdkObject.h"
 #include "platform/host/document/rhinoSdkView.h"
 #include "platform/host/ui/zh_input.h"
+#include "testing/OrvaneDocumentBytes.h"
 #include "testing/OrvaneGoldenImage.h"
 #include "testing/OrvaneQtTestSettings.h"
 #include "zorhost/Host.h"
@@ -197,7 +211,78 @@ struct ZfrRunResult {
     std::vector<std::string> documentFaults;
     std::string documentPath;
     int objects = 0;
+    // What the edit after the reopen found, in order.
+    std::vector<std::string> editFaults;
+    bool edited = false;
 };
+
+// The objects of the document that are neither the floor nor the post.
+std::vector<const CRhinoObject*> ZfrMadeObjects(const CRhinoDoc& doc)
+{
+    std::vector<const CRhinoObject*> out;
+    for (const CRhinoObject* o : doc.ObjectTable()) {
+        if (o->IsDeleted()) continue;
+        const ON_wString& n = o->Attributes().Name();
+        if (n == ON_wString(u"Floor") || n == ON_wString(u"Post")) continue;
+        out.push_back(o);
+    }
+    return out;
+}
+
+std::string ZfrUtf8(const ON_wString& text)
+{
+    return QString::fromUtf16(text.Array(), text.Length()).toStdString();
+}
+
+// A pixel of the active view, as macro items give it, on the fillet's near
+// side: on the section's diagonal, between the corner of the floor and the
+// post and the chord of the fillet's contacts, where the fillet faces the
+// camera. False when it falls outside the view.
+bool ZfrFilletPixel(const ON_Viewport& vp, int& x, int& y)
+{
+    ON_Xform toScreen;
+    if (!vp.GetXform(ON::world_cs, ON::screen_cs, toScreen)) return false;
+    int left = 0, right = 0, bottom = 0, top = 0;
+    vp.GetScreenPort(&left, &right, &bottom, &top);
+    const double d = 0.4 * kZfrRadius;
+    const ON_3dPoint p = toScreen * ZfrOnCircle(kZfrPostRadius + d, d, ZfrFacingAngle(vp.CameraLocation()));
+    x = static_cast<int>(std::lround(p.x)) - left;
+    y = static_cast<int>(std::lround(p.y)) - std::min(top, bottom);
+    return x > 2 && y > 2 && x < right - left - 3 && y < std::abs(bottom - top) - 3;
+}
+
+// Switches double-click editing on as a person does: the plug-in's menu
+// "Double Click Editing" (its submenus filled as when shown).
+bool ZfrSwitchDoubleClickEditingOn(zorhost::MainWindow& window)
+{
+    std::vector<QMenu*> menus;
+    for (QAction* a : window.menuBar()->actions()) {
+        if (a->menu()) menus.push_back(a->menu());
+    }
+    while (!menus.empty()) {
+        QMenu* menu = menus.back();
+        menus.pop_back();
+        emit menu->aboutToShow();
+        for (QAction* a : menu->actions()) {
+            if (a->menu()) {
+                menus.push_back(a->menu());
+            } else if (a->text() == "Double Click Editing") {
+                if (!a->isChecked()) a->trigger();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The fillet's Qt dialog, when one shows.
+QWidget* ZfrShownFilletDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->objectName() == "CmdDlgFillet") return w;
+    }
+    return nullptr;
+}
 
 // The run: zorhost's Host with the plug-in, the model, the macro and a
 // screenshot folder; each screenshot also notes the view's camera. The
@@ -209,7 +294,9 @@ ZfrRunResult ZfrRunTheMacro(const QString& folder)
     zorhost::HostOptions options;
     options.plugin = ZH_ORVANE_PLUGIN;
     options.model = (folder + "/post-on-floor.zh3dm").toStdString();
-    options.script = ZH_FILLET_MACRO;
+    // The macro, then the edit of the reopened fillet (written once the
+    // view is there: the double click's pixel is the view's).
+    options.script = (folder + "/run.zhm").toStdString();
     options.screenshotDir = (folder + "/shots").toStdString();
     options.width = 1024;
     options.height = 768;
@@ -220,6 +307,76 @@ ZfrRunResult ZfrRunTheMacro(const QString& folder)
         result.exitCode = host.ExitCode();
         return result;
     }
+    // The edit: a double click on the reopened fillet with double-click
+    // editing on, radius 8 and OK, then Undo. The reopened document shows
+    // the camera the model was saved with, the one seen now.
+    int px = 0, py = 0;
+    const CRhinoView* firstView = RhinoApp().ActiveView();
+    const bool editable = firstView && ZfrFilletPixel(firstView->ActiveViewport().VP(), px, py) && host.Window() &&
+                          ZfrSwitchDoubleClickEditingOn(*host.Window());
+    if (!editable) result.editFaults.push_back("no pixel of the fillet, or no double-click editing to switch on");
+    {
+        std::ifstream in(ZH_FILLET_MACRO, std::ios::binary);
+        std::string script(std::istreambuf_iterator<char>(in), {});
+        if (editable) {
+            const std::string at = std::to_string(px) + " " + std::to_string(py);
+            script += "\n# 4. The reopened fillet edited by a double click on it.\nmouse dbl left " + at +
+                      "\nmouse up left " + at + "\nset Radius=8\ndialog OK\n!_Undo\n";
+        }
+        std::ofstream(options.script, std::ios::binary) << script;
+    }
+    // The document at the save, after the reopen and around the edit.
+    std::map<std::string, std::string> beforeSave, radius5;
+    bool reopened = false;
+    int steps = 0;
+    zh::SetMacroItemListener([&](const zh::InputItem& item) {
+        CRhinoDoc* doc = RhinoApp().ActiveDoc();
+        const std::string what = zh::WriteMacroItem(item);
+        auto fault = [&result](const std::string& text) { result.editFaults.push_back(text); };
+        if (doc == nullptr) return;
+        if (what.rfind("!_SaveAs", 0) == 0) {
+            beforeSave = orvane_test::ObjectBytes(*doc);
+        } else if (what.rfind("!_Open", 0) == 0) {
+            reopened = true;
+        } else if (reopened && what.rfind("mouse dbl", 0) == 0) {
+            // After the reopen: the objects with their ids and bytes, valid.
+            const std::map<std::string, std::string> now = orvane_test::ObjectBytes(*doc);
+            if (now.size() != 3 || now != beforeSave) fault("the reopened objects' ids or bytes differ from the saved ones");
+            for (const CRhinoObject* o : doc->ObjectTable()) {
+                if (!o->IsDeleted() && (!o->Geometry() || !o->Geometry()->IsValid()))
+                    fault(ZfrUtf8(o->Attributes().Name()) + " is not valid after the reopen");
+            }
+            int x = 0, y = 0;
+            if (!RhinoApp().ActiveView() || !ZfrFilletPixel(RhinoApp().ActiveView()->ActiveViewport().VP(), x, y) ||
+                x != px || y != py) {
+                fault("the reopened view does not show the fillet where the saved one did");
+            }
+        } else if (reopened && item.kind == zh::InputKind::Set && item.name == "Radius") {
+            // The double click started the stored fillet's edit: its dialog
+            // under "Orvane " and the fillet's name, showing radius 5.
+            result.edited = true;
+            const std::vector<const CRhinoObject*> made = ZfrMadeObjects(*doc);
+            const std::string title =
+                made.size() == 1 ? "Orvane " + ZfrUtf8(made.front()->Attributes().Name()) : std::string("?");
+            QWidget* dialog = ZfrShownFilletDialog();
+            if (!dialog) {
+                fault("the double click started no fillet dialog");
+            } else {
+                if (dialog->windowTitle().toStdString() != title)
+                    fault("the edit is titled \"" + dialog->windowTitle().toStdString() + "\", not \"" + title + "\"");
+                auto* radius = dialog->findChild<QDoubleSpinBox*>("doubleSpinBoxLength1");
+                if (!radius || std::fabs(radius->value() - kZfrRadius) > 1e-9)
+                    fault("the edit does not show the stored radius 5");
+            }
+            radius5 = orvane_test::ObjectBytes(*doc);
+            steps = doc->UndoRecordCount();
+        } else if (reopened && result.edited && what == "!_Undo") {
+            if (doc->UndoRecordCount() != steps + 1)
+                fault("the edit left " + std::to_string(doc->UndoRecordCount() - steps) + " undo steps");
+            if (orvane_test::ObjectBytes(*doc) == radius5) fault("the edit to radius 8 changed no object");
+            if (ZfrShownFilletDialog()) fault("the edit's dialog stays after OK");
+        }
+    });
     zh::SetScreenshotHandler([&host, &result](const std::string& name, std::string& why) {
         CRhinoView* view = RhinoApp().ActiveView();
         if (view == nullptr) {
@@ -239,6 +396,11 @@ ZfrRunResult ZfrRunTheMacro(const QString& folder)
         return true;
     });
     result.exitCode = host.Exec();
+    zh::SetMacroItemListener(nullptr);
+    if (CRhinoDoc* doc = RhinoApp().ActiveDoc()) {
+        if (result.edited && orvane_test::ObjectBytes(*doc) != radius5)
+            result.editFaults.push_back("one undo does not give back the radius-5 bytes");
+    }
     if (const CRhinoDoc* doc = RhinoApp().ActiveDoc()) {
         const ON_wString& path = doc->GetPathName();
         result.documentPath = QString::fromUtf16(path.Array(), path.Length()).toStdString();
@@ -289,6 +451,12 @@ TEST(ZorhostFilletRun, TheMacroPlaysInZorhostAndItsPicturesHoldTheStripes)
     ASSERT_TRUE(QDir().mkpath(folder + "/appdata"));
     const ZfrKeepPicturesOnFailure keep{folder + "/shots"};
     qputenv("APPDATA", (folder + "/appdata").toUtf8());
+    // The designer works with parametric features, as the headless run does:
+    // the creation mode stored from an earlier session makes every new
+    // result a feature that can be edited.
+    ASSERT_TRUE(QDir().mkpath(folder + "/appdata/ZorSettings"));
+    std::ofstream(QString(folder + "/appdata/ZorSettings/GlobalOptions.settings").toStdString(), std::ios::binary)
+        << "HevKrFeatureCreationMode=\"2\"\r\n";
     ASSERT_EQ(std::system((std::string(ZH_WRITE_DEMO) + " --post-on-floor '" +
                            (folder + "/post-on-floor.zh3dm").toStdString() + "' >/dev/null")
                               .c_str()),
@@ -305,6 +473,9 @@ TEST(ZorhostFilletRun, TheMacroPlaysInZorhostAndItsPicturesHoldTheStripes)
     EXPECT_NE(run.documentPath.find("post-on-floor-fillet.zh3dm"), std::string::npos) << run.documentPath;
     EXPECT_GE(run.objects, 3) << "the floor, the post and the fillet";
     for (const std::string& fault : run.documentFaults) ADD_FAILURE() << fault;
+    // The reopened fillet edited through its dialog, undone in one step.
+    EXPECT_TRUE(run.edited) << "the edit after the reopen did not run";
+    for (const std::string& fault : run.editFaults) ADD_FAILURE() << fault;
 
     // The pictures against their goldens.
     const bool update = qEnvironmentVariableIntValue("ORVANE_UPDATE_GOLDENS") == 1;
