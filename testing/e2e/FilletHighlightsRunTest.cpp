@@ -497,7 +497,18 @@ int E2eAlternations(const std::vector<ON_Color>& row)
 fs::path E2eOutFolder()
 {
     const char* out = std::getenv("ORVANE_E2E_OUT");
-    return out && *out ? fs::path(out) : fs::temp_directory_path() / "orvane-e2e-out";
+    return out && *out ? fs::path(out) : fs::path(ORVANE_E2E_OUT_DIR);
+}
+
+// Where a threads run leaves its texture coordinates. The name holds the
+// test program's id, taken at its start (a forked child keeps it), so two runs of
+// the suite over one build folder do not read each other's files.
+const pid_t kE2eTestProcess = ::getpid();
+
+fs::path E2eTextureFile(int threads)
+{
+    const pid_t owner = kE2eTestProcess;
+    return E2eOutFolder() / ("texture-" + std::to_string(owner) + "-" + std::to_string(threads) + ".txt");
 }
 
 // Flips one byte in the middle of the first object's payload of a model
@@ -911,7 +922,7 @@ enum class E2eChecks {
     }
     if (checks == E2eChecks::Threads) {
         fs::create_directories(E2eOutFolder());
-        const fs::path kept = E2eOutFolder() / ("texture-" + std::to_string(threads) + ".txt");
+        const fs::path kept = E2eTextureFile(threads);
         {
             std::ofstream out(kept, std::ios::binary | std::ios::trunc);
             out << stripesBits;
@@ -1347,11 +1358,11 @@ TEST(FilletHighlightsRun, OneUndoStepTakesTheWholeFilletBack)
 TEST(FilletHighlightsRun, TheStripesMappingIsTheSameOnOneAndEightThreads)
 {
     for (const int threads : {1, 8}) {
-        fs::remove(E2eOutFolder() / ("texture-" + std::to_string(threads) + ".txt"));
+        fs::remove(E2eTextureFile(threads));
         EXPECT_EXIT(E2eRunChild(E2eChecks::Threads, threads), ::testing::ExitedWithCode(0), "");
     }
-    const std::string one = E2eReadFile(E2eOutFolder() / "texture-1.txt");
-    const std::string eight = E2eReadFile(E2eOutFolder() / "texture-8.txt");
+    const std::string one = E2eReadFile(E2eTextureFile(1));
+    const std::string eight = E2eReadFile(E2eTextureFile(8));
     EXPECT_FALSE(one.empty());
     EXPECT_TRUE(one == eight) << "the texture coordinates differ between 1 and 8 threads";
 }
