@@ -278,6 +278,11 @@ CRhinoGet::result CRhinoGet::Wait()
         case zh::InputKind::Cursor:
             zh::MoveCursor(item);
             continue;
+        case zh::InputKind::Menu:
+            // The answer of a popup that a key or click opens while the
+            // prompt waits.
+            zh::LoadMenuChoice(item);
+            continue;
         case zh::InputKind::Screenshot:
             // A picture while a prompt waits shows what the command previews.
             zh::TakeScreenshot(item);
