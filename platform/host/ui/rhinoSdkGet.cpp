@@ -506,6 +506,7 @@ void CRhinoGetObject::Add(const CRhinoObject* object, const ON_COMPONENT_INDEX& 
     if (at) {
         p.hasPoint = true;
         p.point = *at;
+        p.ref.SetPickPointParameters(*at);
     }
     m_picked.push_back(p);
 }
