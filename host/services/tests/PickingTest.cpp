@@ -757,3 +757,19 @@ TEST_F(PickCases, AWideObjectPickThatMeetsNothingTakesTheSmallestBox) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PickCases, AnEdgeExactlyAtThreeRadiiIsNotPicked) {
+    // Radius 10: an edge counts within 30 pixels, strictly.
+    for (const double pixels : {29.9, 30.0, 30.1}) {
+        SCOPED_TRACE(pixels);
+        Fresh();
+        const CRhinoObject* plate = Plate(Px(pixels), 10.0, 0.0);
+        HevKrPickRequest request = At(HevKrPickRequest::kEdge);
+        ON_3dPoint point;
+        EXPECT_EQ(PickObject(request, point) == plate, pixels < 30.0 - 1e-9);
+    }
+}
+
+}  // namespace
