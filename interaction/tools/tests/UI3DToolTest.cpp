@@ -308,6 +308,8 @@ TEST(UI3DTool, CopiesCarryTheSettingsTheFiltersAndTheMenu) {
     // The whole filter state with CopyFiltersFrom.
     target->CopyFiltersFrom(source.Get());
     EXPECT_EQ(factorOf(*target), 0.5);
+    source->Disconnect();
+    target->Disconnect();
 }
 
 namespace {
@@ -380,6 +382,8 @@ TEST(UI3DTool, AToolWithoutAParentKeepsItsHandlesHiddenUntilItIsAttached) {
     EXPECT_FALSE(selection->GetSelectionHandle()->IsHandleVisible());
     selection->Show(true);
     EXPECT_TRUE(selection->GetSelectionHandle()->IsHandleVisible());
+    // The tools and their handles hold each other until disconnected.
+    free->Disconnect();
     root->Disconnect();
 }
 
@@ -415,5 +419,6 @@ TEST(UI3DTool, ConstructorsGiveEveryHandleTheCursorTypeOnce) {
         }
     }
     EXPECT_GE(handles, 16);
+    tool->Disconnect();
     root->Disconnect();
 }
