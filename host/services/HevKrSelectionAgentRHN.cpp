@@ -236,7 +236,8 @@ void HevKrRhSelectionAgentImpl::BuildPrompt(CRhinoGet& getter, int limit) {
 }
 
 void HevKrRhSelectionAgentImpl::AddObject(const CRhinoObject* object, const ON_COMPONENT_INDEX& component,
-                                          bool hasPoint, const ON_3dPoint& point, bool unique) {
+                                          bool hasPoint, const ON_3dPoint& point, bool unique,
+                                          const CRhinoObjRef* reference) {
     if (!m_input || object == nullptr) {
         return;
     }
@@ -279,7 +280,12 @@ void HevKrRhSelectionAgentImpl::AddObject(const CRhinoObject* object, const ON_C
     if (hasPoint) {
         item->SetPickPoint(Krx3DPoint(point.x, point.y, point.z), false, false, -1);
     }
-    // The stand-in's object references report no parameter of the pick.
+    double u = 0.0, v = 0.0;
+    if (reference != nullptr && reference->SurfaceParameter(&u, &v)) {
+        item->SetCoordinates(u, v);
+    } else if (reference != nullptr && reference->CurveParameter(&u)) {
+        item->SetCoordinate(u);
+    }
     item->RestoreBRep();
     m_input->AddBRepAccess(item.Get());
 }
@@ -344,6 +350,11 @@ bool HevKrRhSelectionAgentImpl::SetupGetObject(HevKrRhinoGetObject& getter, int 
         }
         if (in.IsAllowedType(HevKrSelectSurface)) {
             mask |= CRhinoGetObject::polysrf_object;
+        }
+        if (in.IsAllowedType(HevKrSelectPatch) || in.IsAllowedType(HevKrSelectSurface)) {
+            // Faces and surfaces are taken from B-reps themselves, not from
+            // the proxies of SubD objects.
+            getter.EnableSubDProxyBreps(false);
         }
         if (in.IsAllowedType(HevKrSelectMesh)) {
             mask |= CRhinoGetObject::mesh_object;
@@ -469,7 +480,7 @@ void HevKrRhSelectionAgentImpl::RunObjectSelection(int a, int b, bool unique, in
         if (r == CRhinoGet::object && m_input && (ShiftDown() || input->IsAddRequested())) {
             HevKrSetCandidateAccepted(true);
             const CRhinoObjRef first = getter.Object(0);
-            AddObject(first.Object(), first.GeometryComponentIndex(), false, ON_3dPoint(), unique);
+            AddObject(first.Object(), first.GeometryComponentIndex(), false, ON_3dPoint(), unique, &first);
             SetupGetObject(getter, mode, true, unique);
             getter.Highlight(first.Object(), first.GeometryComponentIndex());
             getter.SetSelectionInput(input);
@@ -523,7 +534,8 @@ void HevKrRhSelectionAgentImpl::RunObjectSelection(int a, int b, bool unique, in
                     ref.GeometryComponentIndex().m_type == ON_COMPONENT_INDEX::invalid_type) {
                     object = ResolveFeatureInput(object, at);
                 }
-                AddObject(object, ref.GeometryComponentIndex(), hasPoint, at, unique);
+                AddObject(object, ref.GeometryComponentIndex(), hasPoint, at, unique,
+                          object == ref.Object() ? &ref : nullptr);
                 getter.Highlight(object, ref.GeometryComponentIndex());
             }
             m_selecting = false;

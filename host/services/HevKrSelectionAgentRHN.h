@@ -24,6 +24,7 @@
 
 class CRhinoGet;
 class CRhinoObject;
+class CRhinoObjRef;
 class HevKrDisplayRHN;
 class HevKrRhinoGetObject;
 class HevKrRhinoGetPoint;
@@ -68,9 +69,11 @@ public:
     const CRhinoObject* ResolveFeatureInput(const CRhinoObject* picked, const ON_3dPoint& selectionPoint);
 
     // Adds an object or component item unless the input (or, with unique, a
-    // linked input) holds it already, or it is a refused working object.
+    // linked input) holds it already, or it is a refused working object. The
+    // host's reference of a getter pick gives the item the surface or curve
+    // parameters of the pick when it reports them.
     void AddObject(const CRhinoObject* object, const ON_COMPONENT_INDEX& component, bool hasPoint,
-                   const ON_3dPoint& point, bool unique);
+                   const ON_3dPoint& point, bool unique, const CRhinoObjRef* reference = nullptr);
     // Adds a point-only item with the Ctrl and Shift states; with
     // requirePlane only for a plane index of 0 or more.
     void AddPoint(const ON_3dPoint& point, bool requirePlane, int planeIndex);

@@ -160,6 +160,21 @@ HevKrRefPtr<HevKrUiCommand> HevKrUiCommandList::FindCommand(const std::string& p
     return entry == m_entries.end() ? HevKrRefPtr<HevKrUiCommand>() : entry->second;
 }
 
+bool HevKrUiCommandList::RemoveCommand(const std::string& path) {
+    const auto [head, tail] = Split(path, false);
+    if (!tail.empty()) {
+        const auto child = m_children.find(head);
+        return child != m_children.end() && child->second->RemoveCommand(tail);
+    }
+    const auto entry = m_entries.find(path);
+    if (entry == m_entries.end()) {
+        return false;
+    }
+    entry->second->m_parent = nullptr;
+    m_entries.erase(entry);
+    return true;
+}
+
 HevKrUiCommandList* HevKrUiCommandList::FindChildList(const std::string& path) const {
     const auto [rest, list] = DescendExisting(path);
     return rest.empty() ? list : nullptr;

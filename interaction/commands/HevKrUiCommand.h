@@ -96,6 +96,9 @@ class HevKrUiCommandList : public HevKrUiCommand {
     // the path runs through a plain command.
     HevKrUiCommandList* CreateChildLists(const std::string& path);
     HevKrRefPtr<HevKrUiCommand> FindCommand(const std::string& path) const;
+    // Takes the command at the path out of its list (lists stay); false when
+    // there is none.
+    bool RemoveCommand(const std::string& path);
     // The existing list at exactly the path; null otherwise.
     HevKrUiCommandList* FindChildList(const std::string& path) const;
     // A search by name through the whole subtree (this list's entries

@@ -133,9 +133,11 @@ void HevKrUI3DHandle::InitFields(HevKrUI3DTool* parent) {
 
 HevKrUI3DHandle::HevKrUI3DHandle(HevKrUI3DTool* parent, const HevKrString& name, int typeCode,
                                  HevKrUI3DHandleRep* rep, const HevKrWString& parameterName, int hostKind,
-                                 bool fixed, bool moveFrameEnabled, bool visibilityFromParameter, bool)
+                                 bool fixed, bool moveFrameEnabled, bool visibilityFromParameter,
+                                 bool withCursor)
     : HevKrUIElement(parent, name, typeCode, nullptr, parameterName), m_rep(rep), m_fixed(fixed),
-      m_moveFrameEnabled(moveFrameEnabled), m_visibilityFromParameter(visibilityFromParameter) {
+      m_moveFrameEnabled(moveFrameEnabled), m_visibilityFromParameter(visibilityFromParameter),
+      m_cursorAllowed(withCursor) {
     InitFields(parent);
     if (hostKind == 3) {
         m_stepValue = 0.017453292519943295;

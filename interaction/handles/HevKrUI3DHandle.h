@@ -115,8 +115,9 @@ class HevKrUI3DHandle : public HevKrUIElement {
     };
 
     // The full form: a drawable (may be null) and a host side of the host
-    // kind (1 along a direction, 2 in a plane, 3 about an axis). This system
-    // makes handles without a 3D cursor: withCursor is accepted and ignored.
+    // kind (1 along a direction, 2 in a plane, 3 about an axis). withCursor
+    // allows the handle's 3D cursor; this system draws no 3D cursor, so it
+    // only decides whether the cursor type given by the tool shows one.
     HevKrUI3DHandle(HevKrUI3DTool* parent, const HevKrString& name, int typeCode, HevKrUI3DHandleRep* rep,
                     const HevKrWString& parameterName, int hostKind, bool fixed, bool moveFrameEnabled,
                     bool visibilityFromParameter, bool withCursor);
@@ -243,11 +244,16 @@ class HevKrUI3DHandle : public HevKrUIElement {
     void SetRepNameAndLabel(const HevKrString& text, const HevKrString& label);
     void CallRepSetLabel(const HevKrString& label);
     void CallRepSetText(const HevKrWString& text);
-    // Cursor mode 0 off, 1 on, 2 sticky; the cursor itself is not made in
-    // this system, so only the handle's flags change.
+    // The tool's cursor type: 0 off, 1 on, 2 the second style; the cursor
+    // itself is not made in this system, so only the handle's flags change.
     void SetCursorMode(int mode);
     bool IsCursorOn() const { return m_cursorOn; }
     bool IsCursorSticky() const { return m_cursorSticky; }
+    // Whether the handle was made with a 3D cursor (the light form never is).
+    bool IsCursorAllowed() const { return m_cursorAllowed; }
+    void SetCursorAllowed(bool allowed) { m_cursorAllowed = allowed; }
+    // The 3D cursor shows for a non-zero type on a handle that allows it.
+    bool IsCursorShown() const { return m_cursorOn && m_cursorAllowed; }
     void HideCursor() {}
     // The cursor's labels, frame and menu: nothing without a cursor.
     void UpdateCursorLabels(bool netLabels) { (void)netLabels; }
@@ -406,5 +412,6 @@ private:
     int m_currentDragState = 0;
     bool m_cursorOn = true;
     bool m_cursorSticky = false;
+    bool m_cursorAllowed = false;
     Krx3DAxis m_lastFiniteFrame;
 };

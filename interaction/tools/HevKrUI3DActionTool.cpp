@@ -19,7 +19,7 @@ HevKrString Narrow(const HevKrWString& text) { return HevKrString(text); }
 void ActionToolShow(HevKrUI3DTool& tool, HevKrUI3DActionHandle* action, bool visible) {
     tool.HevKrUI3DTool::Show(visible);
     if (action != nullptr) {
-        action->Show(visible && tool.IsConnected());
+        action->Show(visible && tool.IsAttached());
     }
     tool.Redraw();
 }
@@ -103,9 +103,10 @@ HevKrUI3DActionTool::HevKrUI3DActionTool(const HevKrString& name, const HevKrWSt
                                                    m_rep.Get(), actionParameter, true, true);
     m_positionSupport = HevKrMakeRef<HevKrUI3DSupportHandle>(this, HevKrString("AAction"), positionParameter,
                                                              HevKrUI3DSupportHandle::kAxis, -1, true);
-    m_action->Show(IsVisible() && IsConnected());
+    m_action->Show(IsVisible() && IsAttached());
     Redraw();
     m_rep->SetHighlight(startHighlighted ? 1 : 0, 0);
+    ApplyCursorType();
 }
 
 HevKrUI3DActionTool::~HevKrUI3DActionTool() = default;
@@ -219,8 +220,9 @@ HevKrUI3DActionOptionTool::HevKrUI3DActionOptionTool(const HevKrString& name, co
     Krx3DAxis frame = FrameAt(m_position);
     int state = 0;
     HevKrUI3DTool::HandleDrag(static_cast<HevKrUI3DHandle*>(nullptr), frame, state, 0);
-    m_action->Show(IsVisible() && IsConnected());
+    m_action->Show(IsVisible() && IsAttached());
     Redraw();
+    ApplyCursorType();
 }
 
 HevKrUI3DActionOptionTool::~HevKrUI3DActionOptionTool() = default;

@@ -116,7 +116,9 @@ HevKrUI3DPlaneTool::HevKrUI3DPlaneTool(HevKrUIList* parent, const HevKrString& n
       m_menuFlags(menuFlags),
       m_frameParameter(frameParameter) {
     if (parent != nullptr) {
-        SetParent(parent);
+        // Only the link: the tool's own SetParent would show handles that do
+        // not exist yet; the constructor shows them once they are made.
+        HevKrUIList::SetParent(parent);
     }
     if (const HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance()) {
         if (HevKrRefPtr<HevKrParUIValue> option = options->GetOption(HevKrWString(u"GumballSize"))) {
@@ -140,6 +142,7 @@ HevKrUI3DPlaneTool::HevKrUI3DPlaneTool(HevKrUIList* parent, const HevKrString& n
         CreateContextMenu();
     }
     Show(IsVisible());
+    ApplyCursorType();
     SetViewTracking();
 }
 
@@ -274,7 +277,8 @@ void HevKrUI3DPlaneTool::MakeHandle(int index) {
     if (index == kPosition) {
         auto position =
             HevKrMakeRef<HevKrUI3DMovePlaneHandle>(this, HevKrString(row.name), rep.Get(), m_frameParameter, false);
-        position->SetCursorMode(0);
+        // Every handle of the plane tool is made without a 3D cursor.
+        position->SetCursorAllowed(false);
         m_handles[index] = position;
     } else if (index >= kSetX && index <= kSetC) {
         // The frame handles: a pick turns the frame (or the view) by the
@@ -338,7 +342,7 @@ void HevKrUI3DPlaneTool::ShowHandle(int index, bool on) {
 
 void HevKrUI3DPlaneTool::Show(bool visible) {
     SetVisibleFlag(visible);
-    const bool common = visible && m_handlesOn && !m_customPlane && GetParent() != nullptr;
+    const bool common = visible && m_handlesOn && !m_customPlane && IsAttached();
     const bool d3 = common && m_zAxisSwitch;
     const bool freeTool = !m_positionOnly;
     const bool scaleHidden = m_anyDrag && !m_dragScale;

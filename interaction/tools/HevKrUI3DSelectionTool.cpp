@@ -29,6 +29,7 @@ HevKrUI3DSelectionTool::HevKrUI3DSelectionTool(const HevKrString& name, const He
     SetVisibleFlag(false);
     m_handle->Show(false);
     Redraw();
+    ApplyCursorType();
 }
 
 HevKrUI3DSelectionTool::~HevKrUI3DSelectionTool() = default;
@@ -68,7 +69,7 @@ void HevKrUI3DSelectionTool::OnHandleClick(HevKrUI3DHandle*) {
 void HevKrUI3DSelectionTool::Show(bool visible) {
     HevKrUI3DTool::Show(visible);
     if (m_handle) {
-        m_handle->Show(visible && IsConnected());
+        m_handle->Show(visible && IsAttached());
     }
     Redraw();
 }
@@ -189,7 +190,7 @@ void HevKrUI3DOrderTool::OnSupportHighlight(bool state) {
 void HevKrUI3DOrderTool::Show(bool visible) {
     HevKrUI3DTool::Show(visible);
     if (m_option) {
-        m_option->Show(visible && IsConnected());
+        m_option->Show(visible && IsAttached());
     }
     m_ownContainer->Redraw();
 }

@@ -57,6 +57,7 @@ HevKrUI3DTensionTool::HevKrUI3DTensionTool(const HevKrString& name, const HevKrW
     int state = 0;
     HandleDrag(static_cast<HevKrUI3DHandle*>(nullptr), frame, state, 0);
     Show(IsVisible());
+    ApplyCursorType();
 }
 
 HevKrUI3DTensionTool::~HevKrUI3DTensionTool() = default;
@@ -118,7 +119,7 @@ void HevKrUI3DTensionTool::SetSupport(const Krx3DPoint& point, const Krx3DVector
 }
 
 void HevKrUI3DTensionTool::ShowHandles() {
-    const bool a = IsVisible() && IsConnected();
+    const bool a = IsVisible() && IsAttached();
     if (m_lengthHandle) {
         m_lengthHandle->Show(a && m_invertShown);
     }

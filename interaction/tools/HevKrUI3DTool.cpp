@@ -329,6 +329,21 @@ void HevKrUI3DTool::ApplyCursorType() {
     }
 }
 
+// ---------------------------------------------------------------- attached and visible
+
+void HevKrUI3DTool::SetParent(HevKrUIList* parent) {
+    HevKrUIList::SetParent(parent);
+    if (parent != nullptr) {
+        m_attached = true;
+    }
+    Show(IsVisible());
+}
+
+void HevKrUI3DTool::ApplyStoredVisibility() {
+    m_attached = true;
+    Show(IsVisible());
+}
+
 // ---------------------------------------------------------------- context menu
 
 void HevKrUI3DTool::GetContextMenu(HevKrRefPtr<HevKrUIContextMenu>& out, const HevKrString& name) {

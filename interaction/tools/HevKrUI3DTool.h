@@ -106,6 +106,18 @@ class HevKrUI3DTool : public HevKrUIList {
     // the cursor type, once.
     void ApplyCursorType();
 
+    // ---- attached and visible
+    // A tool shows its handles only while it is visible and attached: it was
+    // given a parent (SetParent, or a list took it as a child), or its
+    // stored visibility was applied without one (ApplyStoredVisibility).
+    bool IsAttached() const { return m_attached || GetParent() != nullptr; }
+    // The element's parent link, then the tool counts as attached and shows
+    // what its stored visible state says.
+    void SetParent(HevKrUIList* parent) override;
+    // For a tool that lives without a parent (the view controller's light
+    // tool): attached from now on, shown by its stored visible state.
+    void ApplyStoredVisibility();
+
     // ---- copies (every tool's Clone)
     // The target gets the setting names, copies of the support handles, the
     // filters' common state and, when this tool has a menu, its frames.
@@ -213,4 +225,5 @@ private:
     bool m_fixedGeometry = false;
     bool m_normalSwitchForbidden = true;
     bool m_busyMark = false;
+    bool m_attached = false;
 };

@@ -3,10 +3,86 @@
 #include <map>
 #include <memory>
 
+#include "platform/win/win_window.h"
+
+namespace {
+
+// The objects behind the windows CWnd::Create made.
+std::map<HWND, CWnd*>& OwnWindows()
+{
+    static auto* windows = new std::map<HWND, CWnd*>;
+    return *windows;
+}
+
+}  // namespace
+
+LRESULT CWnd::OwnWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto& own = OwnWindows();
+    const auto it = own.find(hWnd);
+    if (it == own.end()) return DefWindowProcW(hWnd, message, wParam, lParam);
+    CWnd* window = it->second;
+    const LRESULT result = window->WindowProc(message, wParam, lParam);
+    if (message == WM_DESTROY) {
+        // Destroyed by its handle: the object keeps no dead window.
+        own.erase(hWnd);
+        window->m_hWnd = nullptr;
+        window->m_ownsWindow = false;
+    }
+    return result;
+}
+
+CWnd::~CWnd()
+{
+    if (m_ownsWindow) {
+        // Forgotten first: a derived object is gone by now.
+        OwnWindows().erase(m_hWnd);
+        ::DestroyWindow(m_hWnd);
+        m_hWnd = nullptr;
+    }
+}
+
+BOOL CWnd::Create(LPCWSTR, LPCWSTR, DWORD dwStyle, const RECT&, CWnd* pParentWnd, UINT)
+{
+    if (m_hWnd) return FALSE;
+    HWND h = zh::CreateWindowHandle(pParentWnd ? pParentWnd->m_hWnd : nullptr, dwStyle, &CWnd::OwnWindowProc);
+    if (!h) return FALSE;
+    m_hWnd = h;
+    m_ownsWindow = true;
+    OwnWindows()[h] = this;
+    return TRUE;
+}
+
+BOOL CWnd::DestroyWindow()
+{
+    // WM_DESTROY reaches WindowProc, then the object lets the window go.
+    return m_ownsWindow ? ::DestroyWindow(m_hWnd) : FALSE;
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::SendMessageW(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProc(message, wParam, lParam);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
+}
+
 CWnd* CWnd::FromHandle(HWND hWnd)
 {
     if (!hWnd) {
         return nullptr;
+    }
+    const auto& own = OwnWindows();
+    const auto found = own.find(hWnd);
+    if (found != own.end()) {
+        return found->second;
     }
     static std::map<HWND, std::unique_ptr<CWnd>> windows;
     std::unique_ptr<CWnd>& w = windows[hWnd];

@@ -1,7 +1,8 @@
-// Stands in for MFC: CWnd (a window object over a window handle), CMenu over
-// the menu model, CWinThread/CWinApp (a plug-in's application object, which
-// sees input messages first), and the module-state switch, which does
-// nothing here (one module state per process).
+// Stands in for MFC: CWnd (a window object over a window handle, or a window
+// of its own whose messages reach its WindowProc), CFrameWnd, CMenu over the
+// menu model, CWinThread/CWinApp (a plug-in's application object, which sees
+// input messages first), and the module-state switch, which does nothing
+// here (one module state per process).
 #pragma once
 
 #include <vector>
@@ -14,16 +15,46 @@ public:
     CWnd() = default;
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
-    virtual ~CWnd() = default;
+    // Destroys the window the object made (the object's WindowProc no
+    // longer runs then: WM_DESTROY goes to the default procedure).
+    virtual ~CWnd();
 
     HWND GetSafeHwnd() const { return m_hWnd; }
 
-    // The window object of a handle: the same object for the same handle for
-    // the life of the process (MFC would make a temporary one; keeping it is
-    // the safe reading, since callers may hold the pointer). Null for a null handle.
+    // The window object of a handle: for a window a CWnd created, that
+    // object while it lives; for any other handle the same object for the
+    // life of the process (MFC would make a temporary one; keeping it is the
+    // safe reading, since callers may hold the pointer). Null for a null handle.
     static CWnd* FromHandle(HWND hWnd);
 
+    // Makes the object's window (class and title are not kept; the rectangle
+    // places nothing headless): a child of the parent's window when a parent
+    // is given. Its messages reach WindowProc until it is destroyed. FALSE
+    // when the object has a window already.
+    BOOL Create(LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                UINT nID = 0);
+    // Destroys the window made by Create; FALSE when there is none.
+    BOOL DestroyWindow();
+    // The message through the object's WindowProc (SendMessageW).
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Every message of the object's window; the base passes it to
+    // DefWindowProc.
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // The default procedure (handles nothing, answers 0).
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+
     HWND m_hWnd = nullptr;
+
+private:
+    // The procedure of the windows Create makes: their object's WindowProc.
+    static LRESULT OwnWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    bool m_ownsWindow = false;
+};
+
+// A frame window: a CWnd here (no frame, menu bar or layout headless).
+class CFrameWnd : public CWnd {
+public:
+    CFrameWnd() = default;
 };
 
 // A menu object; it destroys the menu it holds when destroyed, unless the

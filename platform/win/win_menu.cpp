@@ -1,6 +1,8 @@
 // Stands in for the Windows API: the menu model (see the header).
 #include "platform/win/win_menu.h"
 
+#include "platform/win/win_window.h"
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -261,6 +263,17 @@ int GetMenuStringW(HMENU hMenu, UINT uIDItem, LPWSTR lpString, int cchMax, UINT 
     return n;
 }
 
+BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, const RECT*)
+{
+    if (!Find(hMenu) || !IsWindow(hWnd)) return 0;
+    UINT chosen = 0;
+    zh::MenuPresenter* presenter = zh::CurrentMenuPresenter();
+    const bool taken = presenter && presenter->TrackPopup(hMenu, x, y, chosen) && zh::IsChoosableMenuItem(hMenu, chosen);
+    if (uFlags & TPM_RETURNCMD) return taken ? static_cast<BOOL>(chosen) : 0;
+    if (taken) SendMessageW(hWnd, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+    return TRUE;
+}
+
 int GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData)
 {
     if (LCType != LOCALE_SISO639LANGNAME) return 0;
@@ -298,6 +311,12 @@ bool GetMenuItems(HMENU hMenu, std::vector<MenuItem>& items)
 
 int LiveMenuCount() { return static_cast<int>(TheModel().menus.size()); }
 
+bool IsChoosableMenuItem(HMENU hMenu, UINT id)
+{
+    const Item* item = Locate(hMenu, id, MF_BYCOMMAND);
+    return item && item->kind == MenuItem::String && (item->state & (MF_GRAYED | MF_DISABLED)) == 0;
+}
+
 }  // namespace zh
 
 namespace zh {
@@ -314,6 +333,9 @@ MenuPresenter::~MenuPresenter()
 {
     if (Presenter() == this) Presenter() = nullptr;
 }
+
+bool MenuPresenter::TrackPopup(HMENU, int, int, UINT&) { return false; }
+bool MenuPresenter::LoadChoice(UINT) { return false; }
 
 void SetMenuPresenter(MenuPresenter* presenter) { Presenter() = presenter; }
 MenuPresenter* CurrentMenuPresenter() { return Presenter(); }

@@ -49,6 +49,17 @@ HMENU GetSubMenu(HMENU hMenu, int nPos);
 // answers the units copied. A null buffer answers the text's length.
 int GetMenuStringW(HMENU hMenu, UINT uIDItem, LPWSTR lpString, int cchMax, UINT flags);
 
+// Shows the popup at the screen point and tracks it until an item is chosen
+// or the popup is dismissed; the current zh::MenuPresenter does the showing
+// (none: dismissed at once). Only an enabled string item of the menu (or of
+// a popup inside it) can be chosen: any other answer counts as dismissed.
+// With TPM_RETURNCMD the chosen id is answered (0: nothing chosen) and no
+// message is sent; otherwise the owner window receives WM_COMMAND with the
+// id in the low 16 bits of wParam (lParam 0) before the call answers, and
+// the answer is TRUE whether something was chosen or not. 0 for a handle
+// that names no menu or an owner that is not a live window (win_window.h).
+BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd, const RECT* prcRect);
+
 // The ISO 639 language name of a language id, for LOCALE_SISO639LANGNAME:
 // 1031 "de", 1033 "en". With cchData 0 answers the size needed (with the
 // terminator); otherwise copies the name and answers the units written.
@@ -75,6 +86,10 @@ bool GetMenuItems(HMENU hMenu, std::vector<MenuItem>& items);
 // How many menus are alive (tests check that nothing leaks).
 int LiveMenuCount();
 
+// Whether a popup can answer the id: the menu, or a popup inside it, holds a
+// string item with that id that is neither greyed nor disabled.
+bool IsChoosableMenuItem(HMENU hMenu, UINT id);
+
 }  // namespace zh
 
 namespace zh {
@@ -88,6 +103,13 @@ public:
     virtual ~MenuPresenter();
     // A plug-in menu was added to or removed from the host's menu bar.
     virtual void MenuBarChanged() = 0;
+    // Shows a popup menu at the screen point until a choice: true with the
+    // chosen item's id, false when the popup was dismissed. The base shows
+    // nothing and answers false.
+    virtual bool TrackPopup(HMENU menu, int x, int y, UINT& chosen);
+    // A choice given ahead, which the next popup answers (a scripted
+    // presenter takes it; the base, which asks nobody, refuses it).
+    virtual bool LoadChoice(UINT id);
 };
 
 // The presenter in use (null: none; the menu bar is then only a model).

@@ -119,6 +119,21 @@ typedef MSG* LPMSG;
 // Locale queries (GetLocaleInfoW).
 #define LOCALE_SISO639LANGNAME 0x0059
 
+// Popup tracking (TrackPopupMenu).
+#define TPM_LEFTBUTTON 0x0000
+#define TPM_LEFTALIGN 0x0000
+#define TPM_TOPALIGN 0x0000
+#define TPM_RIGHTBUTTON 0x0002
+#define TPM_NONOTIFY 0x0080
+#define TPM_RETURNCMD 0x0100
+
+// Window styles.
+#define WS_CHILD 0x40000000L
+#define WS_VISIBLE 0x10000000L
+
+// A window's message procedure.
+typedef LRESULT (*WNDPROC)(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+
 struct RECT {
     LONG left;
     LONG top;

@@ -4,14 +4,19 @@
 // the menu and leaves the handle idle, and the modifier state.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/services/HevKrMouseEventListenerRHN.h"
+#include "host/services/HevKrPickRequest.h"
 #include "host/services/HevKrUIHostServices.h"
 #include "platform/host/ui/zh_input.h"
 #include "host/services/HevKrUI3DHandleRHN.h"
+#include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdk.h"
+#include "platform/host/document/zh_view_backend.h"
+#include "platform/host/geometry/opennurbs_planesurface.h"
 #include "platform/win/win_api.h"
 
 namespace {
@@ -199,6 +204,86 @@ TEST_F(HandleMouse, AScriptedDragReachesTheHandleThroughTheViewsHook) {
     // Without the hook the items are refused and logged.
     zh::ClearInputLog();
     EXPECT_FALSE(zh::RunMacro("mouse move left " + at + "\n", "nohook"));
+}
+
+}  // namespace
+
+namespace {
+
+// Mouse input in views that cannot show anything: a view of no size and a
+// view whose frustum is so wide that its pick lines are not finite. The
+// handle under the pixel it had, the face behind it and the point on it are
+// not picked, and nothing breaks.
+TEST_F(HandleMouse, ADegenerateViewHoversNothingAndPicksNothing) {
+    HevKrInstallUIHostServices();
+    PointImpl impl(Krx3DPoint(0, 0, 0), 1.0, &log, "h");
+    const auto handle = HevKrMakeRef<HevKrUI3DHandleRHN>(HevKrString("h"), 2, &impl);
+    handle->SetAxis(Krx3DAxis(Krx3DPoint(0, 0, 0)));
+    POINT at = ScreenOf(Krx3DPoint(0, 0, 0));
+    view->ScreenToClient(&at);
+    const std::string pixel = std::to_string(at.x) + " " + std::to_string(at.y);
+    const std::string drag = "mouse move left " + pixel + "\nmouse down left " + pixel + "\nmouse move left 0 0\n" +
+                             "mouse up left 0 0\nmouse move left 0 0\n";
+    RECT client;
+    view->GetClientRect(&client);
+    POINT corner{0, 0};
+    view->ClientToScreen(&corner);
+    const ON_Viewport good = view->ActiveViewport().VP();
+    // A plate under the handle, picked while the view is sound.
+    ON_PlaneSurface* plane = new ON_PlaneSurface(ON_Plane::World_xy);
+    plane->SetExtents(0, ON_Interval(-1.0, 1.0), true);
+    plane->SetExtents(1, ON_Interval(-1.0, 1.0), true);
+    ON_Surface* surface = plane;
+    std::unique_ptr<ON_Brep> brep(ON_Brep::Create(surface));
+    const CRhinoObject* plate = RhinoApp().ActiveDoc()->AddBrepObject(*brep);
+    auto pickAt = [](const POINT& p, int kind) {
+        HevKrPickRequest request;
+        request.SetKind(kind);
+        request.SetScreenPoint(p.x, p.y);
+        return request;
+    };
+    {
+        HevKrPickRequest request = pickAt(ScreenOf(Krx3DPoint(0, 0, 0)), HevKrPickRequest::kObject);
+        ON_3dPoint point;
+        ASSERT_EQ(PickObject(request, point), plate);
+    }
+
+    for (const char* degenerate : {"no size", "no finite frustum"}) {
+        SCOPED_TRACE(degenerate);
+        log.clear();
+        if (std::string(degenerate) == "no size") {
+            zh::SetViewClientArea(*view, corner.x, corner.y, 0, 0);
+        } else {
+            ON_Viewport wide = good;
+            ASSERT_TRUE(wide.SetFrustum(-1e308, 1e308, -1e308, 1e308, 1.0, 1e308));
+            ASSERT_TRUE(view->ActiveViewport().SetVP(wide));
+        }
+        zh::ClearInputLog();
+        zh::RunMacro(drag, "degenerate");
+        EXPECT_TRUE(log.empty()) << log.front();
+        EXPECT_EQ(handle->GetState(), HevKrUI3DHandleRHN::kIdle);
+        EXPECT_EQ(HevKrUI3DHandleRHN::GetHovered(), nullptr);
+        // Picks at the handle's pixel and at the corner of the view.
+        for (const POINT p : {ScreenOf(Krx3DPoint(0, 0, 0)), corner}) {
+            HevKrPickRequest request = pickAt(p, HevKrPickRequest::kObject);
+            ON_3dPoint point(1, 2, 3);
+            ON_Line line;
+            if (std::string(degenerate) == "no finite frustum") {
+                EXPECT_FALSE(HevKrPickLine(request, line));
+                EXPECT_FALSE(PickPoint(request, point));
+                EXPECT_EQ(DistanceToCursorRay(request, plate), 1e59);
+            }
+            EXPECT_EQ(PickObject(request, point), nullptr);
+        }
+        zh::SetViewClientArea(*view, corner.x, corner.y, client.right, client.bottom);
+        ASSERT_TRUE(view->ActiveViewport().SetVP(good));
+    }
+    // The view as it was: the same drag reaches the handle again.
+    log.clear();
+    EXPECT_TRUE(zh::RunMacro(drag, "restored"));
+    EXPECT_EQ(log.front(), "h pre");
+    handle->Shutdown();
+    HevKrRemoveUIHostServices();
 }
 
 }  // namespace

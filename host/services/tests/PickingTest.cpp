@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <gp_Lin.hxx>
+#include <memory>
 #include <random>
+#include <vector>
 
 #include "host/services/HevKrPickRequest.h"
 #include "kernel/primitives/Krx3DLine.h"
@@ -28,6 +30,7 @@
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/document/tests/ViewportProjection.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
+#include "platform/host/geometry/opennurbs_planesurface.h"
 #include "testing/breps/OrvaneTestBreps.h"
 #include "topology/HevKrTopObject.h"
 
@@ -546,3 +549,227 @@ TEST_F(Picking, TheAnalysisAtAPixelIsTheOneWhoseCurvePassesUnderIt) {
     HevKrAnalysisManager::Instance().RemoveAnalysis(analysis.Get());
 }
 
+
+namespace {
+
+// The Part's own cases on flat plates and boxes seen from above in a
+// parallel view (pixels measure world distances alike): the pick is made at
+// one pixel, and the plates are placed relative to where its pick line
+// actually runs.
+class PickCases : public ::testing::Test {
+protected:
+    void SetUp() override { Fresh(); }
+    // A new document seen from above.
+    void Fresh() {
+        zh::App::NewDocument();
+        doc = RhinoApp().ActiveDoc();
+        ON_SimpleArray<CRhinoView*> views;
+        doc->GetViewList(views);
+        view = views[0];
+        doc->SetActiveView(view);
+        ON_Viewport vp = view->ActiveViewport().VP();
+        vp.SetProjection(ON::parallel_view);
+        ASSERT_TRUE(vp.SetCameraLocation(ON_3dPoint(0, 0, 50)));
+        ASSERT_TRUE(vp.SetCameraDirection(ON_3dVector(0, 0, -1)));
+        ASSERT_TRUE(vp.SetCameraUp(ON_3dVector(0, 1, 0)));
+        double aspect = 1.0;
+        vp.GetScreenPortAspect(aspect);
+        ASSERT_TRUE(vp.SetFrustum(-10.0 * aspect, 10.0 * aspect, -10.0, 10.0, 1.0, 100.0));
+        ASSERT_TRUE(view->ActiveViewport().SetVP(vp));
+        view->ActiveViewport().SetDisplayModeId(zh::DisplayModes::Wireframe());
+        // The pixel a little right of the middle, and where its line runs.
+        RECT rect;
+        view->GetClientRect(&rect);
+        pixel = POINT{rect.right / 2 + 20, rect.bottom / 2};
+        HevKrPickRequest probe = At(HevKrPickRequest::kObject);
+        ON_Line line;
+        ASSERT_TRUE(HevKrPickLine(probe, line));
+        sx = line.from.x;
+        sy = line.from.y;
+        double scale = 0.0;
+        ASSERT_TRUE(view->ActiveViewport().VP().GetWorldToScreenScale(ON_3dPoint(sx, sy, 0), &scale));
+        pixelsPerUnit = scale;
+        ASSERT_GT(pixelsPerUnit, 5.0);  // edges within three radii: 30 px, above 2 units
+    }
+    void TearDown() override {
+        HevKrDisplayGlobalAttributes& display = HevKrDisplayGlobalAttributes::GetInstance();
+        display.SetShadedMode(false);
+        display.SetFilterActive(false);
+    }
+    HevKrPickRequest At(int kind) const {
+        POINT p = pixel;
+        view->ClientToScreen(&p);
+        HevKrPickRequest request;
+        request.SetKind(kind);
+        request.SetScreenPoint(p.x, p.y);
+        return request;
+    }
+    // A plate over x0..x1 (offsets from the line) and y -5..5 at height z.
+    const CRhinoObject* Plate(double x0, double x1, double z) {
+        ON_PlaneSurface* plane = new ON_PlaneSurface(ON_Plane(ON_3dPoint(0, 0, z), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)));
+        plane->SetExtents(0, ON_Interval(sx + x0, sx + x1), true);
+        plane->SetExtents(1, ON_Interval(sy - 5.0, sy + 5.0), true);
+        ON_Surface* surface = plane;
+        std::unique_ptr<ON_Brep> brep(ON_Brep::Create(surface));
+        return doc->AddBrepObject(*brep);
+    }
+    // Distances in world units of a number of pixels.
+    double Px(double pixels) const { return pixels / pixelsPerUnit; }
+
+    CRhinoDoc* doc = nullptr;
+    CRhinoView* view = nullptr;
+    POINT pixel{0, 0};
+    double sx = 0.0, sy = 0.0, pixelsPerUnit = 0.0;
+};
+
+TEST_F(PickCases, OfTwoSurfacesOneBehindTheOtherTheFrontOneIsPicked) {
+    // Whatever the order and the size: the plate nearer to the viewer.
+    for (const bool frontFirst : {true, false}) {
+        SCOPED_TRACE(frontFirst);
+        Fresh();
+        const CRhinoObject* front = nullptr;
+        const CRhinoObject* back = nullptr;
+        if (frontFirst) {
+            front = Plate(-0.5, 0.5, 4.0);
+            back = Plate(-20.0, 20.0, 0.0);
+        } else {
+            back = Plate(-20.0, 20.0, 0.0);
+            front = Plate(-0.5, 0.5, 4.0);
+        }
+        for (const int kind : {HevKrPickRequest::kObject, HevKrPickRequest::kPatch, HevKrPickRequest::kSurface}) {
+            SCOPED_TRACE(kind);
+            HevKrPickRequest request = At(kind);
+            ON_3dPoint point;
+            EXPECT_EQ(PickObject(request, point), front);
+            EXPECT_NEAR(point.z, 4.0, 1e-9);
+            EXPECT_NEAR(point.x, sx, 1e-9);
+            if (kind != HevKrPickRequest::kSurface) {  // a point pick has no Surface kind
+                ASSERT_TRUE(PickPoint(request, point));
+                EXPECT_NEAR(point.z, 4.0, 1e-9);
+            }
+        }
+        EXPECT_NE(back, nullptr);
+    }
+}
+
+TEST_F(PickCases, AShadedViewPrefersTheEdgeOfTheFaceUnderTheCursor) {
+    // Edge distances from the line in pixels; "over" means the line meets the
+    // plate's face. Each row: the plates, then the plate picked in a
+    // wireframe view and in a shaded one (-1 none).
+    struct PlateSpec {
+        double nearEdge;  // pixels from the line to the plate's nearer edge
+        bool over;        // the plate lies under the cursor
+        double z;
+    };
+    struct Case {
+        const char* what;
+        std::vector<PlateSpec> plates;
+        int wireframe, shaded;
+    };
+    const Case cases[] = {
+        {"a nearer edge beside the cursor against the face under it", {{8, false, 2.0}, {20, true, 0.0}}, 0, 1},
+        {"two faces under the cursor: the nearer edge, or the front face", {{8, true, 0.0}, {20, true, 3.0}}, 0, 1},
+        {"a tie decided by the face hit", {{12, false, 0.0}, {12, true, 2.0}}, 1, 1},
+        {"a tie without face hits picks nothing", {{12, false, 0.0}, {12, false, 2.0}}, -1, -1},
+    };
+    HevKrDisplayGlobalAttributes& display = HevKrDisplayGlobalAttributes::GetInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        std::vector<const CRhinoObject*> plates;
+        for (const PlateSpec& p : c.plates) {
+            const double d = Px(p.nearEdge);
+            // Under the cursor: the plate starts d to the left; beside it, d
+            // to the right.
+            plates.push_back(p.over ? Plate(-d, 10.0, p.z) : Plate(d, 10.0 + d, p.z));
+        }
+        for (const bool shaded : {false, true}) {
+            SCOPED_TRACE(shaded ? "shaded" : "wireframe");
+            view->ActiveViewport().SetDisplayModeId(shaded ? zh::DisplayModes::Shaded()
+                                                           : zh::DisplayModes::Wireframe());
+            ASSERT_EQ(HevKrPickDisplayIsShaded(), shaded);
+            HevKrPickRequest request = At(HevKrPickRequest::kEdge);
+            ON_3dPoint point;
+            const CRhinoObject* got = PickObject(request, point);
+            const int expected = shaded ? c.shaded : c.wireframe;
+            EXPECT_EQ(got, expected < 0 ? nullptr : plates[static_cast<size_t>(expected)]);
+        }
+        // The display filter's shaded flag stands for the view's mode.
+        view->ActiveViewport().SetDisplayModeId(zh::DisplayModes::Wireframe());
+        display.SetFilterActive(true);
+        display.SetShadedMode(true);
+        EXPECT_TRUE(HevKrPickDisplayIsShaded());
+        HevKrPickRequest request = At(HevKrPickRequest::kEdge);
+        ON_3dPoint point;
+        EXPECT_EQ(PickObject(request, point), c.shaded < 0 ? nullptr : plates[static_cast<size_t>(c.shaded)]);
+        display.SetShadedMode(false);
+        display.SetFilterActive(false);
+    }
+}
+
+TEST_F(PickCases, ASurfacePickBesideTheFacesTakesTheNearestEdgeOfAnyCandidate) {
+    // Neither plate lies under the cursor; both are candidates, and the
+    // second one's edge is the nearer (4 px against 7 px, radius 10).
+    const CRhinoObject* first = Plate(Px(7), 10.0, 0.0);
+    const CRhinoObject* second = Plate(-10.0, -Px(4), 1.0);
+    HevKrPickRequest request = At(HevKrPickRequest::kSurface);
+    ON_3dPoint point;
+    EXPECT_EQ(PickObject(request, point), second);
+    EXPECT_NEAR(point.x, sx - Px(4), 1e-6);
+    EXPECT_EQ(request.GetComponentIndex().m_type, ON_COMPONENT_INDEX::invalid_type);
+    // Beyond the radius nothing is taken.
+    doc->DeleteObject(CRhinoObjRef(second));
+    request = At(HevKrPickRequest::kSurface);
+    EXPECT_EQ(PickObject(request, point), first);
+    doc->DeleteObject(CRhinoObjRef(first));
+    Plate(Px(12), 10.0, 0.0);
+    request = At(HevKrPickRequest::kSurface);
+    EXPECT_EQ(PickObject(request, point), nullptr);
+}
+
+TEST_F(PickCases, AWideObjectPickThatMeetsNothingTakesTheSmallestBox) {
+    // Two boxes beside the cursor, neither under it: the big one near, the
+    // small one farther. Radius 500 takes the smaller box; radius 10 none.
+    OrvaneTestBreps::Twins big = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
+    OrvaneTestBreps::Twins small = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
+    // The box spans 2 x 1.5 x 1 from the origin.
+    ASSERT_TRUE(big.brep->Transform(ON_Xform::TranslationTransformation(ON_3dVector(sx + 1.0, sy - 0.75, 0))));
+    ASSERT_TRUE(small.brep->Transform(ON_Xform::ScaleTransformation(ON_3dPoint(), 0.25)));
+    ASSERT_TRUE(small.brep->Transform(ON_Xform::TranslationTransformation(ON_3dVector(sx - 4.0, sy, 0))));
+    const CRhinoObject* bigObject = doc->AddBrepObject(*big.brep);
+    const CRhinoObject* smallObject = doc->AddBrepObject(*small.brep);
+    ASSERT_NE(bigObject, nullptr);
+    ASSERT_NE(smallObject, nullptr);
+    HevKrPickRequest request = At(HevKrPickRequest::kObject);
+    ON_3dPoint point;
+    EXPECT_EQ(PickObject(request, point), nullptr);
+    request.SetRadius(500);
+    EXPECT_EQ(PickObject(request, point), smallObject);
+    // The point is the small box's nearest to the line: its right side.
+    EXPECT_NEAR(point.x, sx - 4.0 + 0.5, 1e-6);
+    // A point pick keeps each object's nearest point within the radius
+    // before any box is weighed: the big box's side facing the line.
+    ASSERT_TRUE(PickPoint(request, point));
+    EXPECT_NEAR(point.x, sx + 1.0, 1e-6);
+    // Only kind 1 searches that wide.
+    request.SetKind(HevKrPickRequest::kPatch);
+    EXPECT_EQ(PickObject(request, point), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PickCases, AnEdgeExactlyAtThreeRadiiIsNotPicked) {
+    // Radius 10: an edge counts within 30 pixels, strictly.
+    for (const double pixels : {29.9, 30.0, 30.1}) {
+        SCOPED_TRACE(pixels);
+        Fresh();
+        const CRhinoObject* plate = Plate(Px(pixels), 10.0, 0.0);
+        HevKrPickRequest request = At(HevKrPickRequest::kEdge);
+        ON_3dPoint point;
+        EXPECT_EQ(PickObject(request, point) == plate, pixels < 30.0 - 1e-9);
+    }
+}
+
+}  // namespace

@@ -91,10 +91,12 @@ protected:
         for (const char* path : paths) commands.push_back(HevKrUiCommandList::GetInstance().FindCommand(path));
         return commands;
     }
+    // The menus the starter keeps tell these until TearDown lets them go.
+    StarterTestLog log;
+    StarterTestLog emptyLog;
 };
 
 TEST_F(RadialMenuStarterTest, WithoutAFactoryNoMenuIsMadeAndTheOldOneStays) {
-    StarterTestLog log;
     SetRadialMenuFactory(new StarterTestFactory(log));
     ASSERT_TRUE(SetRadialMenuCommands(2, Commands({"starterTest/a"})));
     HevKrRadialMenuStarter::Menu* before = HevKrRadialMenuStarter::Instance().GetMenu(2);
@@ -128,7 +130,6 @@ TEST_F(RadialMenuStarterTest, EachMenuGetsItsRingAndItsFixedCentre) {
 }
 
 TEST_F(RadialMenuStarterTest, OpensHiddenMenusWithRingsAndFeedsOnlyTheShownOne) {
-    StarterTestLog log;
     SetRadialMenuFactory(new StarterTestFactory(log));
     ASSERT_TRUE(SetRadialMenuCommands(3, Commands({"starterTest/a"})));
     HevKrRadialMenuStarter& starter = HevKrRadialMenuStarter::Instance();
@@ -147,7 +148,6 @@ TEST_F(RadialMenuStarterTest, OpensHiddenMenusWithRingsAndFeedsOnlyTheShownOne) 
     EXPECT_EQ(log.mouse.size(), 2u);
 
     // A menu without rings does not open.
-    StarterTestLog emptyLog;
     SetRadialMenuFactory(new StarterTestFactory(emptyLog, true));
     ASSERT_TRUE(SetRadialMenuCommands(1, {}));
     EXPECT_FALSE(starter.Open(1));

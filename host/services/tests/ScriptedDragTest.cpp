@@ -125,6 +125,38 @@ TEST(ScriptedDrag, MouseItemsWriteTheDroppedValueOncePerStep) {
     EXPECT_NEAR(value[2], dropped.GetZ(), 1e-12);
     EXPECT_FALSE(HevKrUIBase::IsDeferredCommitMode());
 
+    // With the discrete filter on (steps of 1), a second drag: the handle
+    // moves by whole steps in its plane, not with the cursor, and the value
+    // written at each step is where the handle stands. (The tool does not
+    // move its drawing with the handle, so the drag starts where it is
+    // drawn.)
+    tool->SetDiscreteSwitch(true);
+    tool->SetStaticValue(1.0);  // the discrete step; the static filter stays off
+    handle->discreteFilterOn = true;  // the handle takes discrete steps
+    handle->states.clear();
+    handle->written.clear();
+    const Krx3DPoint start = dropped;
+    const std::string steps = "mouse move left " + pixel(0, 0) + "\nmouse down left " + pixel(0, 0) +
+                              "\nmouse move left " + pixel(1.3, 0.4) + "\nmouse move left " + pixel(2.4, 1.7) +
+                              "\nmouse up left " + pixel(2.4, 1.7) + "\n";
+    EXPECT_TRUE(zh::RunMacro(steps, "discrete"));
+    ASSERT_EQ(handle->states, (std::vector<int>{1, 2, 2, 3}));
+    // Cursor offsets (1.3, 0.4) and (2.4, 1.7) become whole steps; the
+    // release keeps the last step.
+    const double offsets[4][2] = {{0, 0}, {1, 0}, {2, 2}, {2, 2}};
+    ASSERT_EQ(handle->written.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(handle->written[i][0] - start.GetX(), offsets[i][0], 1e-9) << i;
+        EXPECT_NEAR(handle->written[i][1] - start.GetY(), offsets[i][1], 1e-9) << i;
+    }
+    handle->GetAxis(frame);
+    Krx3DPoint stepped;
+    frame.GetOrigin(stepped);
+    EXPECT_NEAR(stepped.GetX() - start.GetX(), 2.0, 1e-9);
+    EXPECT_NEAR(stepped.GetY() - start.GetY(), 2.0, 1e-9);
+    EXPECT_EQ(position->GetDoubles(), (std::vector<double>{stepped.GetX(), stepped.GetY(), stepped.GetZ()}));
+    EXPECT_EQ(handle->written.back(), position->GetDoubles());
+
     handle->Disconnect();
     tool->Disconnect();
     HevKrMouseEventListenerRHN::GetInstance().Disable();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -1003,3 +1004,85 @@ TEST_F(SelectionAgent, AShiftClickOnAFeatureResultTakesTheInputUnderTheClick) {
     manager.OnCloseDocument(close, sender, 0);
     manager.SetFeatureCreator(nullptr);
 }
+
+namespace {
+
+// A pick with a point: the item keeps the surface or curve parameters the
+// host's reference reports. The face's parameters are checked on the box's
+// own description: face 2 is bilinear over its four poles.
+TEST_F(SelectionAgent, AnItemKeepsTheParametersOfWhereItWasPicked) {
+    ASSERT_TRUE(input->SetSelectionMode(0, 0, false, 0, false, false));
+    // Face 2 is the box's front side (y = 0).
+    const ON_3dPoint onFace(1.25, 0.0, 0.375);
+    const ON_BrepEdge* edge = twins.brep->Edge(0);
+    ASSERT_NE(edge, nullptr);
+    const ON_Interval d = edge->Domain();
+    const ON_3dPoint onEdge = edge->PointAt(d[0] + 0.4 * (d[1] - d[0]));
+    auto text = [](const ON_3dPoint& p) {
+        char buffer[128];
+        std::snprintf(buffer, sizeof buffer, "%.17g,%.17g,%.17g", p.x, p.y, p.z);
+        return std::string(buffer);
+    };
+    EXPECT_TRUE(Run(input, "pick Box face 2 at " + text(onFace) + "\npick Box edge 0 at " + text(onEdge) +
+                               "\npick Box2 face 1\nenter\n"));
+    ASSERT_EQ(input->GetBRepAccessCount(), 3);
+
+    double u = 0.0, v = 0.0, t = 0.0;
+    const HevKrRefPtr<HevKrBRepAccess> face = input->GetBRepAccess(0);
+    ASSERT_TRUE(face->GetCoordinates(u, v));
+    const OrvaneTestBreps::Description description = OrvaneTestBreps::Describe(OrvaneTestBreps::Kind::Box);
+    const OrvaneTestBreps::Surface& described = description.faces[2].surface;
+    ASSERT_EQ(described.poles.size(), 4u);
+    ASSERT_EQ(described.knotsU, (std::vector<double>{0, 0, 1, 1}));
+    ASSERT_EQ(described.knotsV, (std::vector<double>{0, 0, 1, 1}));
+    ON_3dPoint bilinear(0, 0, 0);
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            const double w = (i == 0 ? 1.0 - u : u) * (j == 0 ? 1.0 - v : v);
+            const auto& pole = described.poles[static_cast<size_t>(i * 2 + j)];
+            bilinear = bilinear + ON_3dVector(pole[0], pole[1], pole[2]) * w;
+        }
+    }
+    EXPECT_LT(bilinear.DistanceTo(onFace), 1e-9);
+
+    const HevKrRefPtr<HevKrBRepAccess> side = input->GetBRepAccess(1);
+    ASSERT_TRUE(side->GetCoordinate(t));
+    EXPECT_FALSE(side->GetCoordinates(u, v));
+    EXPECT_LT(edge->PointAt(t).DistanceTo(onEdge), 1e-9);
+    EXPECT_GE(t, d[0]);
+    EXPECT_LE(t, d[1]);
+
+    // Picked without a point: no parameters.
+    EXPECT_TRUE(input->GetBRepAccess(2)->GetCoordinateValues().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Inputs that take faces or surfaces turn off the host's offer of SubD
+// objects as proxy B-reps; the others leave it on. Read from the getter
+// while the run waits in it.
+TEST_F(SelectionAgent, FacesAndSurfacesTurnOffTheSubDProxies) {
+    const struct {
+        int type;
+        bool proxies;
+    } cases[] = {{HevKrSelectSurface, false}, {HevKrSelectPatch, false}, {HevKrSelectEdge, true},
+                 {HevKrSelectSubD, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto in = AddInput((u"Only" + std::u16string(1, static_cast<char16_t>(u'A' + c.type))).c_str());
+        in->AddAllowedType(c.type);
+        ASSERT_TRUE(in->SetSelectionMode(0, 0, false, 0, false, false));
+        int seen = -1;
+        zh::SetPreTranslateHook([&](const MSG&) {
+            const auto* getter = dynamic_cast<const CRhinoGetObject*>(zh::InnermostWaitingGetter());
+            seen = getter == nullptr ? -1 : (getter->SubDProxyBrepsEnabled() ? 1 : 0);
+            return true;
+        });
+        Run(in, "mouse move left 5 5\n!\n");
+        EXPECT_EQ(seen, c.proxies ? 1 : 0);
+    }
+}
+
+}  // namespace

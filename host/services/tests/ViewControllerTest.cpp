@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "analysis/display/HevKrAnalysisDisplay.h"
 #include "analysis/display/HevKrDisplayRHNImpl.h"
@@ -36,6 +37,18 @@ protected:
         setenv("APPDATA", dir.c_str(), 1);
         HevKrInstallParSettings();
         zh::App::NewDocument();
+        // The command registry lives for the whole process and keeps a taken
+        // name's command: the commands of a controller made by an earlier
+        // test would stand in for this test's own.
+        if (HevKrUiCommandList* list = HevKrUiCommandList::GetInstance().FindChildList("ViewController")) {
+            std::vector<std::string> names;
+            for (const auto& entry : list->GetEntries()) {
+                names.push_back(entry.first);
+            }
+            for (const std::string& name : names) {
+                list->RemoveCommand(name);
+            }
+        }
     }
     void TearDown() override {
         unsetenv("APPDATA");

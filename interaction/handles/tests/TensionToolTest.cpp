@@ -36,6 +36,7 @@ protected:
         if (tool) {
             tool->Disconnect();
         }
+        root->Disconnect();
         HevKrUI3DHandle::SetHostMaker(nullptr);
         HevKrMouseEventListenerRHN::GetInstance().Disable();
         HevKrRemoveUIHostServices();
@@ -46,6 +47,8 @@ protected:
         tool = HevKrMakeRef<HevKrUI3DTensionTool>(HevKrString("RadiusTool"), HevKrWString(u"Radius"),
                                                   HevKrWString(u"FilletPosDirTool"), HevKrWString(u"Invert"), 1, true,
                                                   false, true, invertShown, valueShown);
+        // A tool shows its handles once it is attached to its dialog.
+        tool->SetParent(root.Get());
         tool->Connect(group.Get());
         tool->InitFromParameter();
     }
@@ -64,6 +67,7 @@ protected:
     HevKrRefPtr<HevKrParList> group;
     HevKrRefPtr<HevKrParUIValue> length, support, invert;
     HevKrRefPtr<HevKrUI3DTensionTool> tool;
+    const HevKrRefPtr<HevKrUIList> root = HevKrMakeRef<HevKrUIList>(HevKrString("Dialog"));
 };
 
 }  // namespace

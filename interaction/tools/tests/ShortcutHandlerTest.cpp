@@ -60,6 +60,11 @@ protected:
         zoom = Register("view/zoomExtents");
         other = Register("test/other");
         keypad = Register("test/keypad");
+        // The registry lives for the whole process: each test counts its own
+        // runs.
+        for (CountingCommand* command : {undo.Get(), zoom.Get(), other.Get(), keypad.Get()}) {
+            command->runs = 0;
+        }
         savedCtrl = Option(u"KeyboardCommandsModifierCtrl")->GetStdStrings();
     }
     void TearDown() override { Option(u"KeyboardCommandsModifierCtrl")->SetStdStrings(savedCtrl); }

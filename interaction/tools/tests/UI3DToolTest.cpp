@@ -6,7 +6,14 @@
 #include <cmath>
 #include <vector>
 
+#include "interaction/handles/HevKrUI3DActionHandle.h"
 #include "interaction/handles/HevKrUI3DHandle.h"
+#include "interaction/handles/HevKrUI3DSelectionHandle.h"
+#include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrParList.h"
+#include "interaction/tools/HevKrUI3DActionTool.h"
+#include "interaction/tools/HevKrUI3DPlaneTool.h"
+#include "interaction/tools/HevKrUI3DSelectionTool.h"
 #include "interaction/tools/HevKrUI3DTool.h"
 #include "interaction/tools/HevKrUIContextMenu.h"
 #include "model/document/HevKrGeoFeature.h"
@@ -301,4 +308,117 @@ TEST(UI3DTool, CopiesCarryTheSettingsTheFiltersAndTheMenu) {
     // The whole filter state with CopyFiltersFrom.
     target->CopyFiltersFrom(source.Get());
     EXPECT_EQ(factorOf(*target), 0.5);
+    source->Disconnect();
+    target->Disconnect();
+}
+
+namespace {
+
+// The option group the tools read their cursor type from, set for one test.
+class CursorTypeOption {
+public:
+    explicit CursorTypeOption(int type) {
+        m_group = HevKrGlobalOptions::Instance()->GetOptionGroup(HevKrWString(u"UI3DToolConfig"));
+        m_saved = m_group->GetInt(HevKrWString(u"UI3DToolCursorType"));
+        m_group->SetInt(HevKrWString(u"UI3DToolCursorType"), type);
+    }
+    ~CursorTypeOption() { m_group->SetInt(HevKrWString(u"UI3DToolCursorType"), m_saved); }
+
+private:
+    HevKrRefPtr<HevKrParList> m_group;
+    int m_saved = 0;
+};
+
+}  // namespace
+
+TEST(UI3DTool, AToolWithoutAParentKeepsItsHandlesHiddenUntilItIsAttached) {
+    // No parent: not attached, the handle stays hidden though the tool is
+    // visible.
+    const auto free = HevKrMakeRef<HevKrUI3DActionTool>(HevKrString("Free"), HevKrWString(u"Action"),
+                                                        HevKrWString(u"Position"), HevKrWString(), HevKrString(),
+                                                        false, false, 1.0, false);
+    EXPECT_TRUE(free->IsVisible());
+    EXPECT_FALSE(free->IsAttached());
+    EXPECT_FALSE(free->GetActionHandle()->IsHandleVisible());
+    free->Show(true);
+    EXPECT_FALSE(free->GetActionHandle()->IsHandleVisible());
+    // Without a parent the stored visibility is applied on request.
+    free->ApplyStoredVisibility();
+    EXPECT_TRUE(free->IsAttached());
+    EXPECT_EQ(free->GetParent(), nullptr);
+    EXPECT_TRUE(free->GetActionHandle()->IsHandleVisible());
+
+    // A parent given later shows what the stored state says: a hidden tool
+    // stays hidden, and shows once it is shown.
+    const auto root = HevKrMakeRef<HevKrUIList>(HevKrString("Dialog"));
+    const auto later = HevKrMakeRef<HevKrUI3DActionTool>(HevKrString("Later"), HevKrWString(u"Action"),
+                                                         HevKrWString(u"Position"), HevKrWString(), HevKrString(),
+                                                         false, false, 1.0, false);
+    later->Show(false);
+    later->SetParent(root.Get());
+    EXPECT_TRUE(later->IsAttached());
+    EXPECT_EQ(later->GetParent(), root.Get());
+    EXPECT_EQ(root->GetChildCount(), 1);
+    EXPECT_FALSE(later->GetActionHandle()->IsHandleVisible());
+    later->Show(true);
+    EXPECT_TRUE(later->GetActionHandle()->IsHandleVisible());
+
+    // A visible tool given a parent shows at once.
+    const auto shown = HevKrMakeRef<HevKrUI3DActionTool>(HevKrString("Shown"), HevKrWString(u"Action"),
+                                                         HevKrWString(u"Position"), HevKrWString(), HevKrString(),
+                                                         false, false, 1.0, false);
+    shown->SetParent(root.Get());
+    EXPECT_TRUE(shown->GetActionHandle()->IsHandleVisible());
+
+    // A tool a list takes as its child has a parent: attached, so showing it
+    // shows its handle. The selection tool starts hidden until shown.
+    const auto selection = HevKrMakeRef<HevKrUI3DSelectionTool>(HevKrString("Select"), HevKrWString(u"Surface1"));
+    EXPECT_FALSE(selection->IsAttached());
+    selection->Show(true);
+    EXPECT_FALSE(selection->GetSelectionHandle()->IsHandleVisible());
+    selection->Show(false);
+    ASSERT_TRUE(root->AddChild(selection.Get()));
+    EXPECT_TRUE(selection->IsAttached());
+    EXPECT_FALSE(selection->GetSelectionHandle()->IsHandleVisible());
+    selection->Show(true);
+    EXPECT_TRUE(selection->GetSelectionHandle()->IsHandleVisible());
+    // The tools and their handles hold each other until disconnected.
+    free->Disconnect();
+    root->Disconnect();
+}
+
+TEST(UI3DTool, ConstructorsGiveEveryHandleTheCursorTypeOnce) {
+    const CursorTypeOption option(2);
+    const auto tool = HevKrMakeRef<HevKrUI3DActionTool>(HevKrString("Action"), HevKrWString(u"Action"),
+                                                        HevKrWString(u"Position"), HevKrWString(), HevKrString(),
+                                                        false, false, 1.0, false);
+    EXPECT_EQ(tool->GetCursorType(), 2);
+    HevKrUI3DHandle* handle = tool->GetActionHandle();
+    EXPECT_TRUE(handle->IsCursorOn());
+    EXPECT_TRUE(handle->IsCursorSticky());
+    // The action handle is made without a 3D cursor: the type reaches it but
+    // shows none.
+    EXPECT_FALSE(handle->IsCursorShown());
+    // Later calls change nothing.
+    handle->SetCursorMode(0);
+    tool->ApplyCursorType();
+    EXPECT_FALSE(handle->IsCursorOn());
+
+    // Type 0 switches the cursor off on every handle of the tool, the plane
+    // tool's included.
+    const CursorTypeOption off(0);
+    const auto root = HevKrMakeRef<HevKrUIList>(HevKrString("Dialog"));
+    const auto plane = HevKrMakeRef<HevKrUI3DPlaneTool>(root.Get(), HevKrString("PlaneTool"), HevKrWString(u"Plane"),
+                                                        15.0, false, true, false, false, 0, 0);
+    int handles = 0;
+    for (int i = 0; i < plane->GetChildCount(); ++i) {
+        if (auto* h = dynamic_cast<HevKrUI3DHandle*>(plane->GetChildAt(i))) {
+            ++handles;
+            EXPECT_FALSE(h->IsCursorOn()) << h->GetName().GetData();
+            EXPECT_FALSE(h->IsCursorShown());
+        }
+    }
+    EXPECT_GE(handles, 16);
+    tool->Disconnect();
+    root->Disconnect();
 }

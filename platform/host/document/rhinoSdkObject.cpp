@@ -353,6 +353,50 @@ const ON_Mesh* CRhinoObjRef::Mesh() const
 
 const ON_Point* CRhinoObjRef::Point() const { return ON_Point::Cast(Geometry()); }
 
+bool CRhinoObjRef::SurfaceParameter(double* u, double* v) const
+{
+    if (m_parameter_kind != PickParameter::Surface) return false;
+    if (u) *u = m_parameters[0];
+    if (v) *v = m_parameters[1];
+    return true;
+}
+
+bool CRhinoObjRef::CurveParameter(double* t) const
+{
+    if (m_parameter_kind != PickParameter::Curve) return false;
+    if (t) *t = m_parameters[0];
+    return true;
+}
+
+void CRhinoObjRef::SetPickPointParameters(const ON_3dPoint& point)
+{
+    m_parameter_kind = PickParameter::None;
+    if (!point.IsValid()) return;
+    const ON_Geometry* geometry = Geometry();
+    if (m_ci.m_type == ON_COMPONENT_INDEX::brep_trim) {
+        // A side of an edge: the parameter on the edge.
+        const ON_Brep* brep = Brep();
+        const ON_BrepTrim* trim = brep ? brep->Trim(m_ci.m_index) : nullptr;
+        geometry = trim ? trim->Edge() : nullptr;
+    } else if (const ON_Brep* whole = ON_Brep::Cast(geometry)) {
+        geometry = whole->m_F.Count() == 1 ? whole->Face(0) : nullptr;
+    }
+    if (const ON_Surface* surface = ON_Surface::Cast(geometry)) {
+        double u = 0.0, v = 0.0;
+        if (surface->GetClosestPoint(point, &u, &v)) {
+            m_parameter_kind = PickParameter::Surface;
+            m_parameters[0] = u;
+            m_parameters[1] = v;
+        }
+    } else if (const ON_Curve* curve = ON_Curve::Cast(geometry)) {
+        double t = 0.0;
+        if (curve->GetClosestPoint(point, &t)) {
+            m_parameter_kind = PickParameter::Curve;
+            m_parameters[0] = t;
+        }
+    }
+}
+
 namespace zh {
 
 bool DocumentHasShadedView(const CRhinoDoc& doc)

@@ -203,7 +203,21 @@ public:
     const ON_Mesh* Mesh() const;
     const ON_Point* Point() const;
 
+    // Where on the object it was picked, when the getter that made the
+    // reference knew the pick point: on a surface (a face, a surface object
+    // or a one-face B-rep) its (u, v); on a curve (an edge, or a curve object)
+    // its t. False when no parameter of that kind was given (the arguments
+    // are left as they are).
+    bool SurfaceParameter(double* u, double* v) const;
+    bool CurveParameter(double* t) const;
+    // Set by the getters: the parameters of the pick point's nearest point on
+    // the reference's geometry; a reference has one kind or none.
+    void SetPickPointParameters(const ON_3dPoint& point);
+
 private:
+    enum class PickParameter { None, Curve, Surface };
+    PickParameter m_parameter_kind = PickParameter::None;
+    double m_parameters[2] = {0.0, 0.0};
     unsigned int m_doc_sn = 0;
     ON_UUID m_id;
     // An object outside any document is referred to by pointer.

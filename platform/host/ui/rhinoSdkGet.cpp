@@ -278,6 +278,11 @@ CRhinoGet::result CRhinoGet::Wait()
         case zh::InputKind::Cursor:
             zh::MoveCursor(item);
             continue;
+        case zh::InputKind::Menu:
+            // The answer of a popup that a key or click opens while the
+            // prompt waits.
+            zh::LoadMenuChoice(item);
+            continue;
         case zh::InputKind::Screenshot:
             // A picture while a prompt waits shows what the command previews.
             zh::TakeScreenshot(item);
@@ -501,6 +506,7 @@ void CRhinoGetObject::Add(const CRhinoObject* object, const ON_COMPONENT_INDEX& 
     if (at) {
         p.hasPoint = true;
         p.point = *at;
+        p.ref.SetPickPointParameters(*at);
     }
     m_picked.push_back(p);
 }

@@ -197,6 +197,11 @@ public:
     // Preselected objects (selected before the getter started and accepted
     // by the filters) are taken first. Unacceptable ones are ignored.
     void EnablePreSelect(bool bEnable = true, bool bIgnoreUnacceptablePreselectedObjects = true);
+    // Whether SubD objects are offered to the surface filters as proxy
+    // B-reps (on by default). The stand-in's documents hold no SubD objects,
+    // so the switch is only kept: it changes no pick.
+    void EnableSubDProxyBreps(bool enable) { m_subd_proxy_breps = enable; }
+    bool SubDProxyBrepsEnabled() const { return m_subd_proxy_breps; }
 
     // The final say on a candidate that passed the type filters: geometry is
     // the object's, or the component's for a component pick.
@@ -237,6 +242,7 @@ private:
     unsigned int m_attribute_filter = 0;
     bool m_preselect = true;
     bool m_preselected = false;
+    bool m_subd_proxy_breps = true;
     int m_min = 1;
     int m_max = 1;
     std::vector<Picked> m_picked;

@@ -335,6 +335,45 @@ const CRhinoObject* FindMacroObject(const std::string& nameOrId)
     return nullptr;
 }
 
+bool LoadMenuChoice(const InputItem& item, std::string* why)
+{
+    MenuPresenter* presenter = CurrentMenuPresenter();
+    const char* reason = nullptr;
+    if (!presenter) {
+        reason = "no popup menu can be shown here";
+    } else if (!presenter->LoadChoice(item.menuId)) {
+        reason = "the popup menus here take no scripted choice";
+    }
+    if (!reason) return true;
+    if (why) {
+        *why = reason;
+    } else {
+        LogInput(item, reason);
+    }
+    return false;
+}
+
+bool ScriptedMenuPresenter::TrackPopup(HMENU menu, int x, int y, UINT& chosen)
+{
+    ++m_popups;
+    m_last = POINT{x, y};
+    if (!m_loaded) return false;
+    m_loaded = false;
+    if (!IsChoosableMenuItem(menu, m_choice)) {
+        LogInput("menu " + std::to_string(m_choice) + ": the popup has no item to choose with this id; dismissed");
+        return false;
+    }
+    chosen = m_choice;
+    return true;
+}
+
+bool ScriptedMenuPresenter::LoadChoice(UINT id)
+{
+    m_loaded = true;
+    m_choice = id;
+    return true;
+}
+
 bool SelectMacroObject(const InputItem& item, std::string* why)
 {
     auto refuse = [&](const std::string& reason) {
@@ -447,6 +486,8 @@ bool RunTopLevelItem(const InputItem& item)
         return SelectMacroObject(item);
     case InputKind::Screenshot:
         return TakeScreenshot(item);
+    case InputKind::Menu:
+        return LoadMenuChoice(item);
     default:
         LogInput(item, "no command waits for input; dropped");
         return false;

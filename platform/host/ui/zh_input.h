@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/host/ui/zh_macro.h"
+#include "platform/win/win_menu.h"
 #include "platform/win/win_types.h"
 
 class CRhinoGet;
@@ -133,6 +134,32 @@ const CRhinoObject* FindMacroObject(const std::string& nameOrId);
 // unselectable object or a component it lacks.
 bool SelectMacroObject(const InputItem& item, std::string* why = nullptr);
 
+// "menu" items: the current menu presenter (win_menu.h) takes the id as the
+// answer of the next popup. False (logged, or the reason in why) when no
+// presenter is installed or it takes no scripted choice.
+bool LoadMenuChoice(const InputItem& item, std::string* why = nullptr);
+
+// The popup presenter of headless runs and tests: each popup answers the
+// choice a "menu" item loaded before it, once, or is dismissed when none was
+// loaded. A loaded id the popup cannot answer (no such item, a separator, a
+// popup, a greyed or disabled item) is refused with a logged message and the
+// popup is dismissed.
+class ScriptedMenuPresenter : public MenuPresenter {
+public:
+    void MenuBarChanged() override {}
+    bool TrackPopup(HMENU menu, int x, int y, UINT& chosen) override;
+    bool LoadChoice(UINT id) override;
+    // Popups shown so far, and the screen point of the last.
+    int PopupCount() const { return m_popups; }
+    POINT LastPosition() const { return m_last; }
+
+private:
+    bool m_loaded = false;
+    UINT m_choice = 0;
+    int m_popups = 0;
+    POINT m_last{0, 0};
+};
+
 // "screenshot" items. A handler set here takes them (zorhost: the view's
 // pixels as PNG); without one, the headless writer draws one frame of the
 // active view into a recording pipeline and writes its draw calls as text
@@ -153,8 +180,9 @@ bool NextInputItem(InputItem& item);
 
 // Runs one item at top level: scripts through RhinoApp().RunScript, dialog
 // and set items to the dialog target, "idle" as one idle call, screenshots
-// through zh::TakeScreenshot; other items
-// have no taker there and are logged and dropped. False when the item was
+// through zh::TakeScreenshot, menu choices to the menu presenter, input
+// messages to the views' hook; other items have no taker there and are
+// logged and dropped. False when the item was
 // refused or failed.
 bool RunTopLevelItem(const InputItem& item);
 

@@ -389,6 +389,17 @@ bool ParseItem(const std::string& line, InputItem& item, std::string& reason)
         reason = "dialog: expected OK, Apply, Preview, Cancel or Close";
         return false;
     }
+    if (kw == "menu") {
+        if (!needArgs(1)) return false;
+        item.kind = InputKind::Menu;
+        int id = -1;
+        if (!ParseInt(t[1].text, id) || id < 0 || id > 0xFFFF) {
+            reason = "menu: the id must be a whole number from 0 to 65535";
+            return false;
+        }
+        item.menuId = static_cast<unsigned int>(id);
+        return true;
+    }
     if (kw == "screenshot") {
         if (!needArgs(1)) return false;
         item.kind = InputKind::Screenshot;
@@ -507,6 +518,7 @@ std::string WriteMacroItem(const InputItem& item)
     case InputKind::Set: return "set " + item.name + "=" + Quote(item.value);
     case InputKind::Idle: return "idle";
     case InputKind::Screenshot: return "screenshot " + item.name;
+    case InputKind::Menu: return "menu " + std::to_string(item.menuId);
     }
     return std::string();
 }

@@ -33,6 +33,8 @@
 //     select <object> [face|edge|vertex|trim <index>]
 //                              selects the object (or the component) in the
 //                              host, as a person does before a command
+//     menu <id>                the item the next popup menu answers, by its
+//                              command id (a whole number 0 to 65535)
 //     screenshot <name>        a picture of the active view under the name
 //                              (1 to 64 letters, digits, '-' or '_', so it
 //                              can name a file): headless the view's frame
@@ -69,6 +71,7 @@ enum class InputKind {
     Cursor,   // x, y
     Select,   // object, component
     Screenshot,  // name
+    Menu,     // menuId
 };
 
 // Component kinds of a pick (the values of ON_COMPONENT_INDEX's types).
@@ -98,6 +101,7 @@ struct InputItem {
     bool shift = false;
     bool ctrl = false;
     bool alt = false;
+    unsigned int menuId = 0;
 
     // "<source>:<line>" (or the source alone for line 0).
     std::string Where() const;

@@ -471,3 +471,60 @@ TEST_F(Getters, PromptOfTheInnermostWaitingGetter)
 }
 
 }  // namespace
+
+// A pick with a point gives the reference the parameters of the point's
+// nearest point on what was picked: (u, v) on a face or a one-face B-rep, t
+// on an edge, an edge side or a curve; nothing without a point or on a point.
+TEST_F(Getters, APickPointGivesTheReferenceItsSurfaceOrCurveParameter)
+{
+    const ON_Brep* plate = ON_Brep::Cast(plateObject->Geometry());
+    ASSERT_NE(plate, nullptr);
+    const ON_BrepEdge* edge = plate->Edge(1);
+    ASSERT_NE(edge, nullptr);
+    const ON_Interval d = edge->Domain();
+    const ON_3dPoint onEdge = edge->PointAt(d[0] + 0.3 * (d[1] - d[0]));
+    const int sideOfEdge = edge->m_ti[0];
+    Queue("pick Plate at 3,4,0\npick Plate face 0 at 6,7,5\npick Plate edge 1 at " + Text(onEdge) +
+          "\npick Plate trim " + std::to_string(sideOfEdge) + " at " + Text(onEdge) +
+          "\npick Rail at 2,1,0\npick Pin at 1,2,3\npick Rail\nenter\n");
+    CRhinoGetObject go;
+    ASSERT_EQ(go.GetObjects(1, 0), CRhinoGet::object);
+    ASSERT_EQ(go.ObjectCount(), 6) << zh::InputLog().front();  // the second Rail is picked already
+    const ON_Surface* surface = plate->Face(0);
+    const struct {
+        ON_3dPoint foot;  // the pick point's nearest point on the picked geometry
+        bool onSurface;
+    } expected[] = {{ON_3dPoint(3, 4, 0), true}, {ON_3dPoint(6, 7, 0), true}, {onEdge, false}, {onEdge, false},
+                    {ON_3dPoint(2, 0, 0), false}};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const CRhinoObjRef& ref = go.Object(i);
+        double u = -1.0, v = -1.0, t = -1.0;
+        if (expected[i].onSurface) {
+            ASSERT_TRUE(ref.SurfaceParameter(&u, &v));
+            EXPECT_FALSE(ref.CurveParameter(&t));
+            EXPECT_LT(surface->PointAt(u, v).DistanceTo(expected[i].foot), 1e-9);
+        } else {
+            ASSERT_TRUE(ref.CurveParameter(&t));
+            EXPECT_FALSE(ref.SurfaceParameter(&u, &v));
+            const ON_Curve* curve = i < 4 ? static_cast<const ON_Curve*>(edge) : ref.Curve();
+            ASSERT_NE(curve, nullptr);
+            EXPECT_LT(curve->PointAt(t).DistanceTo(expected[i].foot), 1e-9);
+        }
+    }
+    // A point object has no parameter.
+    double t = -1.0;
+    EXPECT_FALSE(go.Object(5).CurveParameter(&t));
+    EXPECT_FALSE(go.Object(5).SurfaceParameter(&t, &t));
+    EXPECT_EQ(t, -1.0);
+    // Without a point nothing is reported.
+    Queue("pick Rail\npick Plate face 0\nenter\n");
+    CRhinoGetObject again;
+    again.EnablePreSelect(false, true);  // the first getter's picks stay selected
+    ASSERT_EQ(again.GetObjects(1, 0), CRhinoGet::object);
+    ASSERT_EQ(again.ObjectCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(again.Object(i).CurveParameter(&t));
+        EXPECT_FALSE(again.Object(i).SurfaceParameter(&t, &t));
+    }
+}

@@ -36,10 +36,11 @@ TEST(MacroReader, EveryItemOfTheGrammar)
         "set Radius = 5.25\n"
         "set Name=\"two words\"\n"
         "idle\n"
-        "Screenshot stripes-50_b\n";
+        "Screenshot stripes-50_b\n"
+        "menu 65535\n";
     const zh::MacroParseResult r = ParseMacro(text, "t");
     EXPECT_TRUE(r.messages.empty()) << r.messages.front();
-    ASSERT_EQ(r.items.size(), 19u);
+    ASSERT_EQ(r.items.size(), 20u);
     const auto& it = r.items;
     EXPECT_EQ(it[0].kind, InputKind::Script);
     EXPECT_EQ(it[0].text, "!_Open \"a b.zh3dm\"");
@@ -78,6 +79,8 @@ TEST(MacroReader, EveryItemOfTheGrammar)
     EXPECT_EQ(it[17].line, 19);
     EXPECT_EQ(it[18].kind, InputKind::Screenshot);
     EXPECT_EQ(it[18].name, "stripes-50_b");
+    EXPECT_EQ(it[19].kind, InputKind::Menu);
+    EXPECT_EQ(it[19].menuId, 65535u);
 }
 
 TEST(MacroReader, WrittenItemsReadBackTheSame)
@@ -85,7 +88,7 @@ TEST(MacroReader, WrittenItemsReadBackTheSame)
     const std::string text =
         "pick \"A \\\"quoted\\\" name\" edge 4 at 0.1,1e-300,-7\npoint 0.30000000000000004,2,3\n"
         "option Both\nnumber 6.02e23\nstring \"\"\nkey 9\nkey 07\nmouse up right 1 2 +ctrl\ndialog Close\nset P=\"x y\"\n"
-        "screenshot fillet\n";
+        "screenshot fillet\nmenu 0\n";
     const zh::MacroParseResult first = ParseMacro(text, "t");
     ASSERT_TRUE(first.messages.empty());
     std::string written;
@@ -134,6 +137,12 @@ TEST(MacroReader, BadLinesGiveAMessageWithTheirLine)
         {"enter now", "expected 0 arguments"},
         {"\"quoted\" start", "cannot start with a string"},
         // A screenshot name becomes a file name: no path, nothing empty.
+        // A menu id travels in the low 16 bits of a command message.
+        {"menu", "expected 1 argument"},
+        {"menu 1 2", "expected 1 argument"},
+        {"menu -1", "from 0 to 65535"},
+        {"menu 65536", "from 0 to 65535"},
+        {"menu 1.5", "from 0 to 65535"},
         {"screenshot", "expected 1 argument"},
         {"screenshot a b", "expected 1 argument"},
         {"screenshot ../up", "the name takes"},
