@@ -297,17 +297,22 @@ void HevKrShadedAnalysisModeImpl::Unregister(HevKrSpecialMaterialImpl* entry) {
     if (!entry) {
         return;
     }
-    if (entry->GetDisplay().IsDocumentWide()) {
-        if (m_entries.size() == 1) {
-            EnableAnalysis(m_entries.front().Get());
-        }
-        return;
-    }
     const int index = FindEntry(entry);
     if (index >= 0) {
         HevKrRefPtr<HevKrSpecialMaterialImpl> keep = m_entries[static_cast<std::size_t>(index)];
         DisableAnalysis(keep.Get());
         m_entries.erase(m_entries.begin() + index);
+    }
+    // A document entry goes like an object entry: kept, it would leave every
+    // object of the document in the mode, striped, once its analysis ended,
+    // and as the first entry that applies it would stop the later ones from
+    // mapping. Switching the whole document off also switched off the
+    // objects of the entries that stay: they are switched on again.
+    if (entry->GetDisplay().IsDocumentWide()) {
+        const std::vector<HevKrRefPtr<HevKrSpecialMaterialImpl>> entries = m_entries;
+        for (const HevKrRefPtr<HevKrSpecialMaterialImpl>& remaining : entries) {
+            EnableAnalysis(remaining.Get());
+        }
     }
 }
 

@@ -312,9 +312,7 @@ TEST_F(ShadedAnalysisMode, EntryRulesAndSupportTest) {
     EXPECT_EQ(mode.GetEntries()[0].Get(), again.Get());
     mode.DisableAnalysis(again.Get());
     EXPECT_FALSE(objects[1]->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
-    // Unregistering the only document entry keeps it and switches it on.
-    mode.Unregister(again.Get());
-    EXPECT_EQ(mode.GetEntries().size(), 1u);
+    mode.EnableAnalysis(again.Get());
     EXPECT_TRUE(objects[1]->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
     mode.Clear();
     EXPECT_TRUE(mode.GetEntries().empty());
@@ -327,6 +325,39 @@ TEST_F(ShadedAnalysisMode, EntryRulesAndSupportTest) {
     mode.GetMode().GetAnalysisModeName(name);
     EXPECT_TRUE(name == ON_wString(u"ZorShadedAnalysis"));
     EXPECT_EQ(CRhinoVisualAnalysisMode::Mode(HevKrShadedAnalysisModeRHN::kModeId), &mode.GetMode());
+}
+
+// A document-wide material that ends its analysis takes its document out of
+// the mode, as an object's material does: nothing stays striped, and the
+// entries that stay keep their objects in the mode and map them.
+TEST_F(ShadedAnalysisMode, ADetachedDocumentMaterialLeavesNothingInTheMode) {
+    auto& mode = HevKrShadedAnalysisModeImpl::GetInstance();
+    const auto inMode = [this](std::size_t i) { return objects[i]->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId); };
+    {
+        auto whole = Material(objects[0], true, nullptr);
+        for (std::size_t i = 0; i < objects.size(); ++i) EXPECT_TRUE(inMode(i)) << i;
+        whole->Detach(0);
+        EXPECT_TRUE(mode.GetEntries().empty());
+        for (std::size_t i = 0; i < objects.size(); ++i) EXPECT_FALSE(inMode(i)) << i;
+    }
+    // Beside one object's analysis: that object stays, and its mapping is
+    // the one that applies to it afterwards.
+    auto mapping = HevKrMakeRef<ProbeMapping>();
+    auto one = Material(objects[1], false, mapping.Get());
+    auto whole = Material(objects[0], true, nullptr);
+    ASSERT_EQ(mode.GetEntries().size(), 2u);
+    whole->Detach(0);
+    ASSERT_EQ(mode.GetEntries().size(), 1u);
+    EXPECT_EQ(mode.GetEntries()[0].Get(), one.Get());
+    EXPECT_TRUE(inMode(1));
+    EXPECT_FALSE(inMode(0));
+    EXPECT_FALSE(inMode(2));
+    mode.Remesh(one.Get(), Parameters(0.05), nullptr);
+    mode.SetForceRemap(true);
+    mode.ApplyMappings(*objects[1]);
+    EXPECT_GT(mapping->calls, 0);
+    one->Detach(0);
+    EXPECT_FALSE(inMode(1));
 }
 
 TEST_F(ShadedAnalysisMode, TextureGoesToAPrivateFolderRemovedAtTheEnd) {
@@ -400,11 +431,10 @@ TEST_F(ShadedAnalysisMode, AFrameDrawsTheAnalysisMeshesWithTheTextureAndTheirCoo
     HevKrShadedAnalysisModeImpl::GetAnalysisMeshes(*objects[0], meshes);
     EXPECT_EQ(textured, static_cast<int>(meshes.size()));
     EXPECT_GT(textured, 0);
-    // A document-wide entry stays registered until every material is dropped.
+    // Detached, the document-wide material takes its objects out of the mode.
     material.Detach(0);
-    EXPECT_TRUE(objects[0]->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
-    HevKrShadedAnalysisModeImpl::GetInstance().Clear();
     EXPECT_FALSE(objects[0]->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
+    EXPECT_TRUE(HevKrShadedAnalysisModeImpl::GetInstance().GetEntries().empty());
     HevKrUninstallShadingHost();
 }
 
@@ -455,15 +485,27 @@ TEST_F(ShadedAnalysisMode, TheProgressWindowOfTheInterfaceFollowsAndCancelsTheLo
     EXPECT_EQ(r.made, 1);
     EXPECT_EQ(r.title, "Create Meshes");
     EXPECT_EQ(r.label, "Create Meshes ...");
-    ASSERT_FALSE(r.fractions.empty());
-    EXPECT_EQ(r.callers, std::set<std::thread::id>{std::this_thread::get_id()});
-    for (std::size_t i = 0; i < r.fractions.size(); ++i) {
-        EXPECT_GT(r.fractions[i], 0.0);
-        EXPECT_LE(r.fractions[i], 1.0);
-        if (i > 0) {
-            EXPECT_GT(r.fractions[i], r.fractions[i - 1]);
+    const auto expectRising = [](const std::vector<double>& fractions) {
+        for (std::size_t i = 0; i < fractions.size(); ++i) {
+            EXPECT_GT(fractions[i], 0.0);
+            EXPECT_LE(fractions[i], 1.0);
+            if (i > 0) {
+                EXPECT_GT(fractions[i], fractions[i - 1]);
+            }
         }
-    }
+    };
+    // The dynamic schedule may hand the entering thread no object at all,
+    // and then the window hears nothing; no other thread ever reaches it.
+    EXPECT_TRUE(r.callers.empty() || r.callers == std::set<std::thread::id>{std::this_thread::get_id()});
+    expectRising(r.fractions);
+    // On one thread the entering thread reports every object, up to the end.
+    omp_set_num_threads(1);
+    ShadedProgress() = ShadedProgressRecord();
+    HevKrMaterialDispControlImpl::Instance().CreateMeshes(tolerance == 0.05 ? 0.06 : 0.05, &services);
+    ASSERT_EQ(r.fractions.size(), objects.size());
+    EXPECT_EQ(r.callers, std::set<std::thread::id>{std::this_thread::get_id()});
+    expectRising(r.fractions);
+    EXPECT_EQ(r.fractions.back(), 1.0);
     for (const CRhinoObject* object : objects) {
         std::vector<ON_Mesh*> meshes;
         HevKrShadedAnalysisModeImpl::GetAnalysisMeshes(*object, meshes);
