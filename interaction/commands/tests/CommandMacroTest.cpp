@@ -1,11 +1,14 @@
 // The command core driven as a person drives it, by macro files through the
 // headless host: a host command "ZorStub" starts the stub command through
 // the starter; "dialog" items press its buttons, host scripts undo and redo.
+#include "host/services/HevKrSpecialMaterialImpl.h"
 #include "interaction/commands/HevKrQuickAnalysisControl.h"
 #include "interaction/commands/HevKrTmpDisplay.h"
 #include "interaction/commands/tests/CommandFixture.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/HevKrTmpDataElement.h"
+#include "model/features/HevKrFeature.h"
+#include "model/features/HevKrFeatureDefinition.h"
 #include "platform/host/archive/zh_archive_chunks.h"
 #include "platform/host/brep/zh_object_io.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
@@ -313,6 +316,87 @@ TEST_F(CommandMacroTest, ThrowingOperatorLeavesTheDocumentAndTheCommand) {
     EXPECT_TRUE(Run("dialog OK\n"));
     EXPECT_EQ(m_command->endFlags, std::vector<bool>{false});
     EXPECT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 1);
+}
+
+}  // namespace
+}  // namespace CommandTest
+
+namespace CommandTest {
+namespace {
+
+// The host command that edits a kept feature, as the feature manager's edit
+// starts it: the edited definition handed to the starter, then the command
+// made over the definition's operator and its kept feature.
+class ZorStubEditCommand : public CRhinoCommand {
+public:
+    ZorStubEditCommand()
+        : CRhinoCommand(ON_wString(u"ZorStubEdit"), ON_UUID{0x5a0b5a0c, 0x1, 0x2, {1, 2, 3, 4, 5, 6, 7, 8}}) {}
+    result RunCommand(const CRhinoCommandContext&) override {
+        if (!definition) {
+            return failure;
+        }
+        HevKrCommandStarter::Instance().SetEditedDefinition(definition);
+        HevKrRefPtr<FeatureTreeTest::CopyOperator> op(
+            static_cast<FeatureTreeTest::CopyOperator*>(definition->GetOperator().Get()));
+        const HevKrRefPtr<HevKrFeatureInfo> result = definition->GetResult();
+        HevKrRefPtr<StubCommand>& made = command;
+        const bool started = HevKrCommandStarter::Instance().Start(std::make_unique<StubCreator>(u"Edit", [&made, op, result] {
+            made = HevKrMakeRef<StubCommand>(op);
+            if (result) {
+                made->FeatureCell() = HevKrMakeRef<HevKrFeature>(*result);
+            }
+            return HevKrRefPtr<HevKrCommand>(made);
+        }));
+        return started ? success : nothing;
+    }
+    HevKrRefPtr<HevKrFeatureDefinition> definition;
+    HevKrRefPtr<StubCommand> command;
+};
+
+// A kept feature whose result the user hid: the command that edits it shows
+// the result while it runs (the object's own visibility in the document,
+// through the host's feature display) and hides it again when it ends,
+// whichever way it ends. A result that was visible stays visible.
+TEST_F(CommandMacroTest, EditingAHiddenResultShowsItWhileRunningAndHidesItAtTheEnd) {
+    HevKrInstallShadingHost();
+    ASSERT_TRUE(Run("!_ZorStub\ndialog OK\n"));
+    ASSERT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 1);
+    ZorStubEditCommand edit;
+    ASSERT_TRUE(edit.IsInCommandTable());
+    edit.definition = HevKrFeatureManager::Instance().GetDefinitions().front();
+    const auto resultObject = [&edit]() -> const CRhinoObject* {
+        const HevKrRefPtr<HevKrFeatureInfo> result = edit.definition->GetResult();
+        return result ? result->GetObject() : nullptr;
+    };
+    ASSERT_NE(resultObject(), nullptr);
+    struct Case {
+        const char* end;
+        bool hidden;
+    };
+    const Case cases[] = {{"dialog OK\n", true}, {"dialog Cancel\n", true}, {"dialog Close\n", true},
+                          {"dialog OK\n", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.end) + (c.hidden ? " hidden" : " shown"));
+        const CRhinoObject* object = resultObject();
+        ASSERT_NE(object, nullptr);
+        CRhinoObjectAttributes attributes = object->Attributes();
+        attributes.SetVisible(!c.hidden);
+        ASSERT_TRUE(Doc()->ModifyObjectAttributes(CRhinoObjRef(object), attributes));
+        ASSERT_EQ(resultObject()->Attributes().IsVisible(), !c.hidden);
+
+        EXPECT_TRUE(Run("!_ZorStubEdit\n"));
+        ASSERT_TRUE(edit.command);
+        EXPECT_TRUE(edit.command->IsEditMode());
+        ASSERT_NE(resultObject(), nullptr);
+        EXPECT_TRUE(resultObject()->Attributes().IsVisible());
+        EXPECT_TRUE(Run(c.end));
+        EXPECT_FALSE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Edit")));
+        ASSERT_NE(resultObject(), nullptr);
+        EXPECT_EQ(resultObject()->Attributes().IsVisible(), !c.hidden);
+        edit.command.Reset();
+    }
+    EXPECT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 1);
+    HevKrUninstallShadingHost();
 }
 
 }  // namespace
