@@ -551,12 +551,24 @@ void HevKrShadedAnalysisModeImpl::SetTextureFrom(HevKrSpecialMaterialImpl* mater
     if (!material) {
         return;
     }
+    std::string problem;
     if (m_writer) {
         std::unique_ptr<ON_Texture> written;
-        if (m_writer->Update(written, material->GetTextureSource(), flag) && written) {
-            m_texture = std::move(written);
+        if (m_writer->Update(written, material->GetTextureSource(), flag)) {
+            if (written) {
+                m_texture = std::move(written);
+            }
+        } else {
+            problem = m_writer->GetLastError();
         }
+    } else if (material->GetTextureSource() != nullptr) {
+        problem = "no private temporary folder could be made for the analysis texture";
     }
+    // Told once for each new reason, not at every texture change.
+    if (!problem.empty() && problem != m_textureProblem) {
+        RhinoApp().Print("Orvane: %s; the shaded analyses are shown without it\n", problem.c_str());
+    }
+    m_textureProblem = problem;
     const HevKrMaterialLighting& values = material->GetLightingValues();
     m_shine = values.specular;
     m_transparency = values.transparency;

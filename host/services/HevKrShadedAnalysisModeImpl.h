@@ -180,5 +180,7 @@ private:
     std::unique_ptr<HevKrShadedAnalysisModeRHN> m_mode;
     std::string m_textureFolder;
     std::unique_ptr<HevKrUpdateRHNTexture> m_writer;
+    // Why the last texture could not be written (empty when it was).
+    std::string m_textureProblem;
     int m_lastMeshFailures = 0;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +12,8 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -21,6 +24,7 @@
 #include "host/services/HevKrSpecialMaterialImpl.h"
 #include "interaction/tools/HevKrUiServiceWindows.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/display/rhinoSdkDisplayAttributes.h"
 #include "platform/host/display/rhinoSdkDib.h"
@@ -386,6 +390,95 @@ TEST_F(ShadedAnalysisMode, TextureGoesToAPrivateFolderRemovedAtTheEnd) {
     EXPECT_TRUE(attrs.m_pMaterial->m_FrontMaterial.m_bHasTexture);
     HevKrShadedAnalysisModeImpl::Destroy();
     EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+// The texts printed on the command line that hold the part.
+int ShadedPrinted(const std::string& part) {
+    int count = 0;
+    for (const std::u16string& text : zh::App::PrintedTexts()) {
+        count += ToUtf8StdString(HevKrWString(text.c_str())).find(part) != std::string::npos;
+    }
+    return count;
+}
+
+// A file planted in the private folder under the texture's name (a link to
+// a file of the user's) is replaced, never written through.
+TEST_F(ShadedAnalysisMode, ALinkPlantedUnderTheTexturesNameIsNeverFollowed) {
+    auto& mode = HevKrShadedAnalysisModeImpl::GetInstance();
+    const std::filesystem::path folder = mode.GetTextureFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::filesystem::path victim =
+        std::filesystem::temp_directory_path() / ("shd-victim-" + std::to_string(::getpid()));
+    {
+        std::ofstream(victim) << "the user's file";
+    }
+    const std::filesystem::path planted = folder / "HighlightsTexture.bmp";
+    std::filesystem::create_symlink(victim, planted);
+    auto texture = HevKrMakeRef<HevKrDspTexture>(4, 4, 2, 4);
+    texture->SetValid(true);
+    auto material = Material(objects[0], true, nullptr);
+    material->SetTexture(texture.Get(), true);
+    ASSERT_NE(mode.GetTexture(), nullptr);
+    EXPECT_EQ(ToUtf8StdString(HevKrWString(mode.GetTexture()->m_image_file_reference.FullPath())), planted.string());
+    EXPECT_FALSE(std::filesystem::is_symlink(planted));
+    EXPECT_TRUE(std::filesystem::is_regular_file(planted));
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's file");
+    std::filesystem::remove(victim);
+}
+
+// Without a temporary folder to make its own in, the mode still shows the
+// analysis, without the texture, and says why once.
+TEST_F(ShadedAnalysisMode, WithoutATemporaryFolderTheTextureIsLeftOutAndTheUserTold) {
+    HevKrShadedAnalysisModeImpl::Destroy();
+    const char* old = std::getenv("TMPDIR");
+    const std::string kept = old ? old : "";
+    ::setenv("TMPDIR", "/nonexistent/orvane-no-temporary-folder", 1);
+    zh::App::ClearPrintedTexts();
+    auto& mode = HevKrShadedAnalysisModeImpl::GetInstance();
+    EXPECT_TRUE(mode.GetTextureFolder().empty());
+    auto material = Material(objects[0], true, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        auto texture = HevKrMakeRef<HevKrDspTexture>(4, 4, 2, 4);
+        texture->SetValid(true);
+        material->SetTexture(texture.Get(), true);
+    }
+    EXPECT_EQ(mode.GetTexture(), nullptr);
+    EXPECT_EQ(ShadedPrinted("no private temporary folder"), 1);
+    EXPECT_TRUE(objects[1]->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
+    material->Detach(0);
+    HevKrShadedAnalysisModeImpl::Destroy();
+    if (old) {
+        ::setenv("TMPDIR", kept.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
+}
+
+// A mesh the tessellation cannot make is counted in the loop and reported
+// once after it, with the count; the other objects get their meshes.
+TEST_F(ShadedAnalysisMode, FailedMeshesAreReportedOnceAfterTheLoop) {
+    auto material = Material(objects[0], true, nullptr);
+    zh::App::ClearPrintedTexts();
+    zh::PreparedResult fails;
+    fails.value = 0;
+    zh::PrepareNextResult(zh::HostOp::MeshBrepFaces, std::move(fails));
+    const double tolerance = doc->Properties().AnalysisMeshSettings().m_tolerance == 0.05 ? 0.07 : 0.05;
+    HevKrMaterialDispControlImpl::Instance().CreateMeshes(tolerance, nullptr);
+    EXPECT_FALSE(zh::HasPreparedResult(zh::HostOp::MeshBrepFaces));
+    EXPECT_EQ(ShadedPrinted("analysis meshes could not be made"), 1);
+    EXPECT_EQ(ShadedPrinted("1 analysis meshes could not be made"), 1);
+    int meshed = 0;
+    for (const CRhinoObject* object : objects) {
+        std::vector<ON_Mesh*> meshes;
+        HevKrShadedAnalysisModeImpl::GetAnalysisMeshes(*object, meshes);
+        meshed += !meshes.empty();
+    }
+    EXPECT_EQ(meshed, static_cast<int>(objects.size()) - 1);
+    // A run where every mesh is made says nothing.
+    zh::App::ClearPrintedTexts();
+    HevKrMaterialDispControlImpl::Instance().CreateMeshes(tolerance + 0.01, nullptr);
+    EXPECT_EQ(ShadedPrinted("could not be made"), 0);
 }
 
 TEST_F(ShadedAnalysisMode, AFrameDrawsTheAnalysisMeshesWithTheTextureAndTheirCoordinates) {
