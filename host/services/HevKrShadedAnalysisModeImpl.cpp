@@ -151,6 +151,10 @@ void HevKrMappingImpl::Apply(ON_Mesh& mesh, bool mirror) const {
     // null, so no topology object is ever made off the user-interface thread.
     mesh.m_T.SetCount(nV);
     float* coordinates = nV > 0 ? &mesh.m_T.Array()->x : nullptr;
+    std::unique_lock<std::mutex> range(m_rangeLock, std::defer_lock);
+    if (mapping->GathersRange()) {
+        range.lock();
+    }
     mapping->computeMapping(0, nN, normals, nV, vertices, nS, nS > 0 ? &mesh.m_S.Array()->x : nullptr,
                             coordinates, 0, nullptr);
     mesh.InvalidateTextureCoordinateBoundingBox();

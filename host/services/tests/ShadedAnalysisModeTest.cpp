@@ -392,6 +392,67 @@ TEST_F(ShadedAnalysisMode, TextureGoesToAPrivateFolderRemovedAtTheEnd) {
     EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
+// A mapping that gathers the range of its values (here the vertices' z)
+// with plain members, as a colour-scale analysis does; it notes how many of
+// its computations ran at once.
+class RangeMapping : public HevKrDspMapping {
+public:
+    void computeMapping(int, int, const float*, int vertexCount, const float* vertices, int, const double*, float* out,
+                        int, HevKrTopFace*) override {
+        const int now = ++running;
+        int seen = mostAtOnce.load();
+        while (now > seen && !mostAtOnce.compare_exchange_weak(seen, now)) {
+        }
+        for (int i = 0; i < vertexCount; ++i) {
+            const double z = vertices[3 * i + 2];
+            if (!m_hasRange || z < m_lowerBound) m_lowerBound = z;
+            if (!m_hasRange || z > m_upperBound) m_upperBound = z;
+            m_hasRange = true;
+            out[2 * i] = static_cast<float>(z);
+            out[2 * i + 1] = 0.0f;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        --running;
+    }
+    bool GathersRange() const override { return true; }
+    std::atomic<int> running{0};
+    std::atomic<int> mostAtOnce{0};
+};
+
+// The range race: the objects of a document entry are mapped on eight
+// threads through one mapping; one that gathers its range computes one
+// mesh at a time, and its bounds are those of every vertex mapped.
+TEST_F(ShadedAnalysisMode, AMappingThatGathersItsRangeComputesOneMeshAtATime) {
+    auto mapping = HevKrMakeRef<RangeMapping>();
+    auto material = Material(objects[0], true, mapping.Get());
+    auto& mode = HevKrShadedAnalysisModeImpl::GetInstance();
+    const int fromEnvironment = omp_get_max_threads();
+    omp_set_num_threads(8);
+    mode.Remesh(material.Get(), Parameters(0.05), nullptr);
+    mode.SetForceRemap(true);
+    mode.ApplyMappingsAll(nullptr);
+    omp_set_num_threads(fromEnvironment);
+    EXPECT_EQ(mapping->mostAtOnce.load(), 1);
+    double low = 0.0, high = 0.0;
+    bool any = false;
+    for (const CRhinoObject* object : objects) {
+        std::vector<ON_Mesh*> meshes;
+        HevKrShadedAnalysisModeImpl::GetAnalysisMeshes(*object, meshes);
+        for (ON_Mesh* mesh : meshes) {
+            for (int i = 0; i < mesh->m_V.Count(); ++i) {
+                const double z = mesh->m_V[i].z;
+                low = any ? std::min(low, z) : z;
+                high = any ? std::max(high, z) : z;
+                any = true;
+            }
+        }
+    }
+    ASSERT_TRUE(any);
+    ASSERT_TRUE(mapping->HasRange());
+    EXPECT_EQ(mapping->GetLowerBound(), low);
+    EXPECT_EQ(mapping->GetUpperBound(), high);
+}
+
 // The texts printed on the command line that hold the part.
 int ShadedPrinted(const std::string& part) {
     int count = 0;
