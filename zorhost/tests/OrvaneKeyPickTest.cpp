@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
@@ -67,10 +68,7 @@ std::set<const CRhinoObject*> KpBreps(CRhinoDoc& doc)
     QTemporaryDir settings;
     setenv("APPDATA", settings.path().toUtf8().constData(), 1);
     unsetenv("ORVANE_LIGHT");
-    std::string report;
-    const auto check = [&report](bool ok, const std::string& what) {
-        if (!ok) report += what + "\n";
-    };
+    zhtest::ChildReport report;
     {
         zorhost::HostOptions options;
         options.plugin = ZH_ORVANE_PLUGIN;
@@ -113,7 +111,7 @@ std::set<const CRhinoObject*> KpBreps(CRhinoDoc& doc)
         top->repaint();
         QApplication::processEvents();
 
-        check(KpBreps(*doc).size() == 2, "the floor and the post");
+        report.Check(KpBreps(*doc).size() == 2, "the floor and the post");
         const ON_3dPoint onFloor(0, -45, 0);
         const ON_3dPoint onPost(0, -kKpPostRadius, 35);
 
@@ -134,13 +132,13 @@ std::set<const CRhinoObject*> KpBreps(CRhinoDoc& doc)
         const auto key = [top](Qt::Key k) { QTest::keyClick(top, k); };
         const auto hover = [&](const ON_3dPoint& p) {
             const QPoint at = KpPixel(*RhinoApp().ActiveView(), p);
-            check(top->rect().contains(at), "the point shows in the view");
+            report.Check(top->rect().contains(at), "the point shows in the view");
             QTest::mouseMove(top, at);
         };
         // A step that never comes ends the run: every waiting getter gives
         // up, so the command returns and the child reports.
         const auto abandon = [&](const std::string& why) {
-            check(false, why);
+            report.Check(false, why);
             done = true;
             driver.CloseAll();
         };
@@ -160,11 +158,11 @@ std::set<const CRhinoObject*> KpBreps(CRhinoDoc& doc)
             case 1:
                 // An edge is no surface: nothing was picked, the same
                 // selection still waits.
-                check(waiting() && prompt() == prompts[0], "G picks nothing for a surface input: " + prompt());
+                report.Check(waiting() && prompt() == prompts[0], "G picks nothing for a surface input: " + prompt());
                 key(Qt::Key_F);
                 break;
             case 2:
-                check(waiting(), "the first selection waits for more after F");
+                report.Check(waiting(), "the first selection waits for more after F");
                 key(Qt::Key_Return);
                 break;
             case 3:  // the second surface asked for
@@ -184,7 +182,7 @@ std::set<const CRhinoObject*> KpBreps(CRhinoDoc& doc)
                     if (since.elapsed() > 20000) abandon("a selection still waits after the second Enter: " + prompt());
                     return;
                 }
-                check(zh::RunMacro("dialog OK\n", "test"), "dialog OK taken");
+                report.Check(zh::RunMacro("dialog OK\n", "test"), "dialog OK taken");
                 done = true;
                 break;
             default:
@@ -199,8 +197,8 @@ std::set<const CRhinoObject*> KpBreps(CRhinoDoc& doc)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
         }
         ticker.stop();
-        check(done, "the steps ended, at step " + std::to_string(step));
-        check(prompts.size() == 2 && prompts[0] != prompts[1], "two selections, each with its prompt");
+        report.Check(done, "the steps ended, at step " + std::to_string(step));
+        report.Check(prompts.size() == 2 && prompts[0] != prompts[1], "two selections, each with its prompt");
 
         // The fillet: one object all of whose mesh points lie in the ring
         // between the contact circles, going all round the post (the
@@ -231,14 +229,10 @@ std::set<const CRhinoObject*> KpBreps(CRhinoDoc& doc)
             inRing += ring && points > 0 && reach.m_min.x < -kKpPostRadius && reach.m_max.x > kKpPostRadius &&
                       reach.m_min.y < -kKpPostRadius && reach.m_max.y > kKpPostRadius;
         }
-        check(inRing == 1, "one fillet made round the post (" + std::to_string(inRing) + ")");
+        report.Check(inRing == 1, "one fillet made round the post (" + std::to_string(inRing) + ")");
         host.Shutdown();
     }
-    if (!report.empty()) {
-        std::fprintf(stderr, "%s", report.c_str());
-        std::_Exit(1);
-    }
-    std::_Exit(0);
+    report.Finish();
 }
 
 TEST(OrvaneKeyPick, LetterKeysPickAndEnterEndsEachSelectionOfTheFillet)
