@@ -12,8 +12,16 @@
 #include "platform/host/archive/zh_archive_chunks.h"
 #include "platform/host/brep/zh_object_io.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/geometry/opennurbs_planesurface.h"
+#include "interaction/commands/HevKrViewController.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <memory>
 
 namespace CommandTest {
 namespace {
@@ -397,6 +405,63 @@ TEST_F(CommandMacroTest, EditingAHiddenResultShowsItWhileRunningAndHidesItAtTheE
     }
     EXPECT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 1);
     HevKrUninstallShadingHost();
+}
+
+}  // namespace
+}  // namespace CommandTest
+
+namespace CommandTest {
+namespace {
+
+// A build whose result is a curve switches the views' curves on, one whose
+// result is a surface their surfaces: through the view controller itself,
+// whose switches were off.
+TEST_F(CommandMacroTest, ABuiltCurveOrSurfaceSwitchesItsKindOnInTheViewController) {
+    const std::filesystem::path settings =
+        std::filesystem::temp_directory_path() / ("orvane-macro-view-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(settings);
+    const char* old = std::getenv("APPDATA");
+    const std::string kept = old ? old : "";
+    ::setenv("APPDATA", settings.c_str(), 1);
+    {
+        HevKrViewController view;
+        HevKrViewController::SetInstance(&view);
+        const auto on = [&view](const char16_t* name) {
+            return view.GetParameterList()->GetValue(HevKrWString(name))->GetBool();
+        };
+        ON_PlaneSurface* plane = new ON_PlaneSurface(ON_Plane(ON_3dPoint(0, 0, 2), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)));
+        plane->SetExtents(0, ON_Interval(0, 4), true);
+        plane->SetExtents(1, ON_Interval(0, 4), true);
+        ON_Surface* surface = plane;
+        std::unique_ptr<ON_Brep> plate(ON_Brep::Create(surface));
+        ASSERT_TRUE(plate);
+        CRhinoObject* line = m_input;
+        CRhinoObject* sheet = Doc()->AddBrepObject(*plate);
+        ASSERT_NE(sheet, nullptr);
+        struct Case {
+            CRhinoObject* input;
+            const char16_t* shown;
+            const char16_t* other;
+        };
+        for (const Case& c : {Case{line, u"Curves", u"Surfaces"}, Case{sheet, u"Surfaces", u"Curves"}}) {
+            SCOPED_TRACE(c.input == line ? "curve" : "surface");
+            view.GetParameterList()->GetValue(HevKrWString(u"Curves"))->SetBool(false);
+            view.GetParameterList()->GetValue(HevKrWString(u"Surfaces"))->SetBool(false);
+            m_input = c.input;
+            EXPECT_TRUE(Run("!_ZorStub\ndialog Apply\n"));
+            EXPECT_TRUE(on(c.shown));
+            EXPECT_FALSE(on(c.other));
+            EXPECT_TRUE(Run("dialog Cancel\n"));
+        }
+        m_input = line;
+        HevKrViewController::SetInstance(nullptr);
+    }
+    if (old) {
+        ::setenv("APPDATA", kept.c_str(), 1);
+    } else {
+        ::unsetenv("APPDATA");
+    }
+    std::filesystem::remove_all(settings);
 }
 
 }  // namespace
