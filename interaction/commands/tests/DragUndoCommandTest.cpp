@@ -73,7 +73,7 @@ protected:
         HevKrInstallUIHostServices();
         HevKrMouseEventListenerRHN::GetInstance().Enable();
         HevKrUI3DHandle::SetHostMaker([](HevKrUI3DToolContHost*, const HevKrString&, HevKrUI3DHandleRepHost*, int,
-                                         int, int) { return HevKrRefPtr<HevKrUI3DHandleHost>(new TestHandleHost()); });
+                                         int, int) { return HevKrRefPtr<HevKrUI3DHandleHost>::Adopt(new TestHandleHost()); });
     }
     void TearDown() override {
         CommandFixture::TearDown();

@@ -62,7 +62,7 @@ TEST(HandleDragDialog, ADragIsOneStepOfTheCommandAndItsUndoRedrawsTheHandle) {
     HevKrInstallUIHostServices();
     HevKrMouseEventListenerRHN::GetInstance().Enable();
     HevKrUI3DHandle::SetHostMaker([](HevKrUI3DToolContHost*, const HevKrString&, HevKrUI3DHandleRepHost*, int, int,
-                                     int) { return HevKrRefPtr<HevKrUI3DHandleHost>(new TestHandleHost()); });
+                                     int) { return HevKrRefPtr<HevKrUI3DHandleHost>::Adopt(new TestHandleHost()); });
     {
         DialogTest::TestDialog d;
         d.dialog->Setup(false, nullptr, false);

@@ -105,7 +105,7 @@ protected:
         HevKrInstallUIHostServices();
         HevKrMouseEventListenerRHN::GetInstance().Enable();
         HevKrUI3DHandle::SetHostMaker([](HevKrUI3DToolContHost*, const HevKrString&, HevKrUI3DHandleRepHost*, int,
-                                         int, int) { return HevKrRefPtr<HevKrUI3DHandleHost>(new TestHandleHost()); });
+                                         int, int) { return HevKrRefPtr<HevKrUI3DHandleHost>::Adopt(new TestHandleHost()); });
         group = HevKrMakeRef<HevKrParList>(HevKrWString(u"Dialog"));
         position = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Position"), HevKrParKindPoint);
         position->SetDoubles({0.0, 0.0, 0.0});

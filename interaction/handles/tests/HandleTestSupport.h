@@ -221,6 +221,6 @@ inline CRhinoView* StartTopViewWithTestHandles() {
     HevKrInstallUIHostServices();
     HevKrMouseEventListenerRHN::GetInstance().Enable();
     HevKrUI3DHandle::SetHostMaker([](HevKrUI3DToolContHost*, const HevKrString&, HevKrUI3DHandleRepHost*, int, int,
-                                     int) { return HevKrRefPtr<HevKrUI3DHandleHost>(new TestHandleHost()); });
+                                     int) { return HevKrRefPtr<HevKrUI3DHandleHost>::Adopt(new TestHandleHost()); });
     return top;
 }

@@ -18,7 +18,7 @@ struct PositionHandleDialog {
     explicit PositionHandleDialog(int kind, int referenceKind = 0) {
         // A recording host side keeps the handle's frame.
         HevKrUI3DHandle::SetHostMaker([](HevKrUI3DToolContHost*, const HevKrString&, HevKrUI3DHandleRepHost*, int,
-                                         int, int) { return HevKrRefPtr<HevKrUI3DHandleHost>(new TestHandleHost()); });
+                                         int, int) { return HevKrRefPtr<HevKrUI3DHandleHost>::Adopt(new TestHandleHost()); });
         value = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Position"), kind, true, false, false, referenceKind);
         if (kind == HevKrParKindFrame) {
             value->SetDoubles({0, 0, 1, 1, 0, 0, 0, 0, 0});  // normal, X axis, origin
