@@ -41,6 +41,10 @@ class HevKrDspMapping : public HevKrBaseUnknown {
     virtual double GetUpperBound() const { return m_upperBound; }
     virtual void GetSecondTriple(std::vector<double>& triple) const;
     virtual bool HasRange() const { return m_hasRange; }
+    // True for a mapping that widens its value range (the two bounds) while
+    // it computes: those writes are its own state, so the shaded analysis
+    // loop never runs two of its computations at the same time.
+    virtual bool GathersRange() const { return false; }
 
     // Inverts the second flag when the third flag is set; answers whether it did.
     bool ToggleFlag();

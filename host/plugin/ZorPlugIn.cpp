@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "framework/HevKrGlobalOptions.h"
+#include "analysis/display/HevKrAnalysisDisplay.h"
 #include "framework/HevKrParUIValue.h"
 #include "host/plugin/RynCreators.h"
 #include "host/plugin/ZorCommandRegistration.h"
@@ -142,9 +143,12 @@ int ZorPlugInBase::OnLoadPlugIn() {
     SetResourceFolder(HevKrWString(resourcesFolder.c_str()));
     RecordStep(10, ZorLoadStepState::Ran, "document folders");
 
-    // 11. The document event watcher.
+    // 11. The document event watcher. The analysis display goes in first:
+    // the document data it announces makes display managers and conduits,
+    // and the view controller its drawing conduit, through its creators.
+    HevKrInstallAnalysisDisplay();
     HevKrDocumentEventWatcher::Instance().Start();
-    RecordStep(11, ZorLoadStepState::Ran, "document event watcher on");
+    RecordStep(11, ZorLoadStepState::Ran, "analysis display; document event watcher on");
 
     // 12. Tool windows.
     service(12, ZorService::ToolWindows, "edit-value window and window factories");
@@ -222,6 +226,9 @@ void ZorPlugInBase::OnUnloadPlugIn() {
     }
     ZorCloseTrace();
     HevKrDocumentEventWatcher::Instance().Stop();
+    // Made from now on, display objects have no conduit (the creators live
+    // in this library); those made before keep theirs.
+    HevKrUninstallAnalysisDisplay();
     RunStartupService(ZorService::MouseListenerOff);
     RunStartupService(ZorService::ViewManipulatorOff);
     // Ends the shaded analysis mode and removes its private texture folder.

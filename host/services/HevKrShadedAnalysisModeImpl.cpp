@@ -151,6 +151,10 @@ void HevKrMappingImpl::Apply(ON_Mesh& mesh, bool mirror) const {
     // null, so no topology object is ever made off the user-interface thread.
     mesh.m_T.SetCount(nV);
     float* coordinates = nV > 0 ? &mesh.m_T.Array()->x : nullptr;
+    std::unique_lock<std::mutex> range(m_rangeLock, std::defer_lock);
+    if (mapping->GathersRange()) {
+        range.lock();
+    }
     mapping->computeMapping(0, nN, normals, nV, vertices, nS, nS > 0 ? &mesh.m_S.Array()->x : nullptr,
                             coordinates, 0, nullptr);
     mesh.InvalidateTextureCoordinateBoundingBox();
@@ -297,17 +301,22 @@ void HevKrShadedAnalysisModeImpl::Unregister(HevKrSpecialMaterialImpl* entry) {
     if (!entry) {
         return;
     }
-    if (entry->GetDisplay().IsDocumentWide()) {
-        if (m_entries.size() == 1) {
-            EnableAnalysis(m_entries.front().Get());
-        }
-        return;
-    }
     const int index = FindEntry(entry);
     if (index >= 0) {
         HevKrRefPtr<HevKrSpecialMaterialImpl> keep = m_entries[static_cast<std::size_t>(index)];
         DisableAnalysis(keep.Get());
         m_entries.erase(m_entries.begin() + index);
+    }
+    // A document entry goes like an object entry: kept, it would leave every
+    // object of the document in the mode, striped, once its analysis ended,
+    // and as the first entry that applies it would stop the later ones from
+    // mapping. Switching the whole document off also switched off the
+    // objects of the entries that stay: they are switched on again.
+    if (entry->GetDisplay().IsDocumentWide()) {
+        const std::vector<HevKrRefPtr<HevKrSpecialMaterialImpl>> entries = m_entries;
+        for (const HevKrRefPtr<HevKrSpecialMaterialImpl>& remaining : entries) {
+            EnableAnalysis(remaining.Get());
+        }
     }
 }
 
@@ -546,12 +555,24 @@ void HevKrShadedAnalysisModeImpl::SetTextureFrom(HevKrSpecialMaterialImpl* mater
     if (!material) {
         return;
     }
+    std::string problem;
     if (m_writer) {
         std::unique_ptr<ON_Texture> written;
-        if (m_writer->Update(written, material->GetTextureSource(), flag) && written) {
-            m_texture = std::move(written);
+        if (m_writer->Update(written, material->GetTextureSource(), flag)) {
+            if (written) {
+                m_texture = std::move(written);
+            }
+        } else {
+            problem = m_writer->GetLastError();
         }
+    } else if (material->GetTextureSource() != nullptr) {
+        problem = "no private temporary folder could be made for the analysis texture";
     }
+    // Told once for each new reason, not at every texture change.
+    if (!problem.empty() && problem != m_textureProblem) {
+        RhinoApp().Print("Orvane: %s; the shaded analyses are shown without it\n", problem.c_str());
+    }
+    m_textureProblem = problem;
     const HevKrMaterialLighting& values = material->GetLightingValues();
     m_shine = values.specular;
     m_transparency = values.transparency;

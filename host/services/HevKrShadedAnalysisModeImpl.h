@@ -73,13 +73,18 @@ public:
     virtual void Detach();
     // Writes the mesh's texture coordinates (one pair per vertex). With
     // mirror the mapping sees mirrored vertices and normals. Safe on several
-    // threads for different meshes.
+    // threads for different meshes; a mapping that gathers its value range
+    // computes for one mesh at a time.
     void Apply(ON_Mesh& mesh, bool mirror) const;
 
 private:
     HevKrRefPtr<HevKrDspMapping> m_mapping;
     HevKrSpecialMaterialImpl* m_owner;
     int m_value = 0;
+    // Taken around the computation of a mapping that gathers its value
+    // range: one entry's objects are mapped on several threads, and the
+    // bounds are the mapping's own members.
+    mutable std::mutex m_rangeLock;
     float m_point[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     float m_normal[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 };
@@ -180,5 +185,7 @@ private:
     std::unique_ptr<HevKrShadedAnalysisModeRHN> m_mode;
     std::string m_textureFolder;
     std::unique_ptr<HevKrUpdateRHNTexture> m_writer;
+    // Why the last texture could not be written (empty when it was).
+    std::string m_textureProblem;
     int m_lastMeshFailures = 0;
 };

@@ -156,6 +156,10 @@ void HevKrSpecialMaterialImpl::Deactivate() {
     }
     m_textureSlot = -1;
     m_needsMapping = true;
+    // A detached material needs no meshes rebuilt: it lets go of its
+    // tessellation record, which holds it in turn. Kept, the two would keep
+    // each other alive after the analysis is gone.
+    m_tessellation = nullptr;
 }
 
 void HevKrSpecialMaterialImpl::Attach(bool /*dynamicUpdate*/) {

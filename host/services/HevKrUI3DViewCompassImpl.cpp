@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/HevKrDspTexture.h"
+#include "framework/HevKrGetGuiIcon.h"
 #include "host/services/HevKrMouseEventListenerRHN.h"
 #include "interaction/tools/HevKrKeyboardEventHandler.h"
 #include "model/document/HevKrCPlanesManager.h"
@@ -18,6 +20,32 @@ constexpr int kSegments = 32;
 HevKrGuiIconService& IconService() {
     static HevKrGuiIconService service;
     return service;
+}
+
+// The user interface's SVG rasteriser, installed at start-up: its texture
+// holds its rows from the bottom, the compass's icons from the top.
+bool RasteriseWithTheGuiProvider(const std::string& resource, int width, int height, std::vector<std::uint8_t>& pixels,
+                                 int& bytesPerPixel) {
+    HevKrGetGuiIcon* provider = GetGuiIconProvider();
+    if (provider == nullptr) {
+        return false;
+    }
+    const HevKrRefPtr<HevKrDspTexture> texture = provider->GetIcon(resource.c_str(), width, height);
+    if (!texture || !texture->IsValid() || texture->GetWidth() != width || texture->GetHeight() != height ||
+        (texture->GetBytesPerSample() != 3 && texture->GetBytesPerSample() != 4)) {
+        return false;
+    }
+    bytesPerPixel = texture->GetBytesPerSample();
+    const std::size_t row = static_cast<std::size_t>(width) * static_cast<std::size_t>(bytesPerPixel);
+    if (texture->GetDataSize() < row * static_cast<std::size_t>(height)) {
+        return false;
+    }
+    pixels.resize(row * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(texture->GetData() + row * static_cast<std::size_t>(height - 1 - y), row,
+                    pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
+    }
+    return true;
 }
 
 ON_3dVector Normal(const std::vector<ON_3dPoint>& p) {
@@ -144,8 +172,11 @@ void HevKrUI3DFixedViewCompassRHN::LoadIcons() {
             std::vector<std::uint8_t> pixels;
             int bytes = 0;
             // Without the service (or when it fails) the icon stays empty;
-            // its box still toggles the projection.
-            if (!IconService() || !IconService()(resources[kind], icon.size, icon.size, pixels, bytes) ||
+            // its box still toggles the projection. A service set for the
+            // compass goes before the user interface's rasteriser.
+            const HevKrGuiIconService& service =
+                IconService() ? IconService() : HevKrGuiIconService(&RasteriseWithTheGuiProvider);
+            if (!service(resources[kind], icon.size, icon.size, pixels, bytes) ||
                 (bytes != 3 && bytes != 4) || pixels.size() < static_cast<size_t>(icon.size * icon.size * bytes)) {
                 continue;
             }

@@ -200,6 +200,7 @@ void HevKrParameterVariantControl::CreateVariant() {
     if (!WriteFlagged(m_dialogGroup.Get(), path)) {
         // Nothing was written: listing a variant without its file would lose
         // the user's next load.
+        PostErrorMessageText(WideOf("The variant cannot be written to " + path.u8string()), HevKrMessageError);
         return;
     }
     m_names.push_back(wideName);
@@ -252,14 +253,58 @@ void HevKrParameterVariantControl::RenameSelectedVariant() {
     if (!fileNames) {
         return;
     }
-    const std::vector<HevKrWString>& edited = fileNames->GetWStrings();
+    // A copy: the row is shown again below, which replaces the list.
+    const std::vector<HevKrWString> edited = fileNames->GetWStrings();
     const int row = SelectedRow();
     if (row < 0 || row >= static_cast<int>(edited.size()) || row >= static_cast<int>(m_names.size())) {
         return;
     }
     const std::size_t r = static_cast<std::size_t>(row);
-    fs::rename(VariantPath(m_names[r]), VariantPath(edited[r]));
-    m_names[r] = edited[r];
+    if (edited[r] == m_names[r]) {
+        return;
+    }
+    const HevKrWString typed = edited[r];
+    const std::string problem = RenameProblem(typed);
+    if (!problem.empty()) {
+        // The row shows its file's name again: nothing on disk changed.
+        std::vector<HevKrWString> shown = edited;
+        shown[r] = m_names[r];
+        fileNames->SetWStrings(shown);
+        PostErrorMessageText(WideOf("The variant \"" + ToUtf8StdString(m_names[r]) + "\" cannot be renamed to \"" +
+                                    ToUtf8StdString(typed) + "\": " + problem),
+                             HevKrMessageError);
+        return;
+    }
+    try {
+        fs::rename(VariantPath(m_names[r]), VariantPath(typed));
+    } catch (const fs::filesystem_error&) {
+        std::vector<HevKrWString> shown = edited;
+        shown[r] = m_names[r];
+        fileNames->SetWStrings(shown);
+        throw;
+    }
+    m_names[r] = typed;
+}
+
+std::string HevKrParameterVariantControl::RenameProblem(const HevKrWString& typed) const {
+    // The typed name becomes a file name in the variants folder and nothing
+    // else: no path, no folder of its own, never another variant's file
+    // (rename would replace it without a word).
+    const std::string name = ToUtf8StdString(typed);
+    if (name.empty()) {
+        return "the name is empty";
+    }
+    if (name.find_first_of("/\\") != std::string::npos || name.find('\0') != std::string::npos) {
+        return "a name may not hold a folder separator";
+    }
+    if (name == "." || name == "..") {
+        return "the name is a folder";
+    }
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(VariantPath(typed), error))) {
+        return "a variant of that name exists";
+    }
+    return std::string();
 }
 
 void HevKrParameterVariantControl::DeleteMarkedVariants() {

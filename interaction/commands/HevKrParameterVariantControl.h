@@ -7,11 +7,14 @@
 //
 // The actions themselves raise std::filesystem::filesystem_error when the
 // file system refuses; the handlers of the group's events catch it, post the
-// error for the user and leave list and files as they were.
+// error for the user and leave list and files as they were. A typed new name
+// that is empty, holds a folder separator, names a folder or another
+// variant's file is refused with a message before the file system is asked.
 #pragma once
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "framework/HevKrEventSubscriber.h"
@@ -81,6 +84,9 @@ private:
     // Runs the action of the name; a file-system error is posted for the user.
     void RunActionReported(const HevKrWString& name);
     std::filesystem::path VariantPath(const HevKrWString& name) const;
+    // Why a typed name cannot become the selected variant's new name (empty,
+    // a path or folder, the name of a file that exists), or empty when it can.
+    std::string RenameProblem(const HevKrWString& typed) const;
     // The file of the selected row; false without "FileNameList" or a
     // selected row within it.
     bool SelectedVariantPath(std::filesystem::path& path) const;

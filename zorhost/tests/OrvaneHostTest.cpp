@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "TestSupport.h"
 #include "platform/host/document/rhinoSdkEventWatcher.h"
 #include "platform/host/ui/rhinoSdkDockBar.h"
 #include "platform/host/ui/rhinoSdkPlugIn.h"
@@ -58,10 +59,7 @@ public:
     QTemporaryDir dir;
     setenv("APPDATA", dir.path().toUtf8().constData(), 1);
     unsetenv("ORVANE_LIGHT");
-    std::string report;
-    const auto check = [&report](bool ok, const std::string& what) {
-        if (!ok) report += what + "\n";
-    };
+    zhtest::ChildReport report;
     {
         zorhost::HostOptions options;
         options.plugin = ZH_ORVANE_PLUGIN;
@@ -73,30 +71,30 @@ public:
             std::_Exit(1);
         }
         const auto& menus = host.Window()->PlugInMenus();
-        check(menus.size() == 1 && menus[0] != nullptr, "one plug-in menu");
+        report.Check(menus.size() == 1 && menus[0] != nullptr, "one plug-in menu");
         if (menus.size() == 1 && menus[0] != nullptr) {
             QMenu& orvane = *menus[0];
-            check(orvane.title() == "Orvane", "titled Orvane");
+            report.Check(orvane.title() == "Orvane", "titled Orvane");
             emit orvane.aboutToShow();
-            check(Titles(orvane) ==
+            report.Check(Titles(orvane) ==
                       QStringList({"Surfaces", "Curves", "Analyses", "Tools", "Services", "Display"}),
                   "submenus: " + Titles(orvane).join(", ").toStdString());
             QMenu* surfaces = Submenu(orvane, "Surfaces");
-            check(surfaces != nullptr, "Surfaces submenu");
+            report.Check(surfaces != nullptr, "Surfaces submenu");
             // Choosing a surface tool in the menu runs its host command;
             // a tool whose command object is not built says so.
             if (surfaces != nullptr) {
                 emit surfaces->aboutToShow();
-                check(!surfaces->actions().isEmpty(), "surface commands listed");
+                report.Check(!surfaces->actions().isEmpty(), "surface commands listed");
                 QAction* blend = nullptr;
                 for (QAction* a : surfaces->actions()) {
                     if (a->text() == "Blend") blend = a;
                 }
-                check(blend != nullptr, "Blend in Surfaces");
+                report.Check(blend != nullptr, "Blend in Surfaces");
                 if (blend != nullptr) {
                     blend->trigger();
                     host.Window()->Commands()->Refresh();
-                    check(host.Window()->Commands()->History()->toPlainText().contains("Blend: not available yet"),
+                    report.Check(host.Window()->Commands()->History()->toPlainText().contains("Blend: not available yet"),
                           "the menu ran Blend");
                 }
             }
@@ -107,14 +105,14 @@ public:
             for (QAction* a : menus[0]->actions()) {
                 if (a->text() == "About Orvane") about = a;
             }
-            check(about != nullptr, "About Orvane in the menu");
+            report.Check(about != nullptr, "About Orvane in the menu");
             if (about != nullptr) {
                 about->trigger();
                 QWidget* shown = nullptr;
                 for (QWidget* w : QApplication::topLevelWidgets()) {
                     if (w->isVisible() && QString(w->metaObject()->className()) == "ZorUiQt::AboutDialog") shown = w;
                 }
-                check(shown != nullptr, "the About dialog is shown");
+                report.Check(shown != nullptr, "the About dialog is shown");
                 if (shown != nullptr) shown->close();
             }
         }
@@ -123,17 +121,13 @@ public:
         CommandResults results;
         results.Register();
         host.Window()->Commands()->Submit("ZorBlend");
-        check(results.name == u"ZorBlend" && results.result == CRhinoCommand::failure,
+        report.Check(results.name == u"ZorBlend" && results.result == CRhinoCommand::failure,
               "typed ZorBlend answered " + std::to_string(results.result));
         results.UnRegister();
         host.Shutdown();
-        check(zh::PlugInMenuBar().empty(), "menu gone at exit");
+        report.Check(zh::PlugInMenuBar().empty(), "menu gone at exit");
     }
-    if (!report.empty()) {
-        std::fprintf(stderr, "%s", report.c_str());
-        std::_Exit(1);
-    }
-    std::_Exit(0);
+    report.Finish();
 }
 
 
@@ -149,10 +143,7 @@ public:
     } else {
         unsetenv("ORVANE_LIGHT");
     }
-    std::string report;
-    const auto check = [&report](bool ok, const std::string& what) {
-        if (!ok) report += what + "\n";
-    };
+    zhtest::ChildReport report;
     {
         zorhost::HostOptions options;
         options.plugin = ZH_ORVANE_PLUGIN;
@@ -165,16 +156,16 @@ public:
         }
         const QList<QDockWidget*> docks = host.Window()->findChildren<QDockWidget*>();
         if (reduced) {
-            check(docks.isEmpty() && RhinoUiDockBarManager().DockBarCount() == 0, "no dock bar in reduced mode");
+            report.Check(docks.isEmpty() && RhinoUiDockBarManager().DockBarCount() == 0, "no dock bar in reduced mode");
         } else {
-            check(docks.size() == 1, "one dock bar");
-            check(RhinoUiDockBarManager().DockBarCount() == 1, "one bar in the manager");
+            report.Check(docks.size() == 1, "one dock bar");
+            report.Check(RhinoUiDockBarManager().DockBarCount() == 1, "one bar in the manager");
         }
         if (!reduced && docks.size() == 1) {
             QDockWidget* dock = docks[0];
-            check(dock->windowTitle() == "Display Options", "titled " + dock->windowTitle().toStdString());
-            check(dock->isHidden(), "created hidden");
-            check(host.Window()->dockWidgetArea(dock) == Qt::RightDockWidgetArea, "on the right");
+            report.Check(dock->windowTitle() == "Display Options", "titled " + dock->windowTitle().toStdString());
+            report.Check(dock->isHidden(), "created hidden");
+            report.Check(host.Window()->dockWidgetArea(dock) == Qt::RightDockWidgetArea, "on the right");
             const ON_UUID id =
                 ON_UuidFromString(dock->objectName().mid(QStringLiteral("DockBar_").size()).toLatin1().constData());
             // The "View Display Options" entry of the Display menu follows
@@ -190,10 +181,10 @@ public:
                     }
                 }
             }
-            check(entry != nullptr, "the dock bar's entry in the Display menu");
-            if (entry != nullptr) check(!entry->isChecked(), "unchecked at start");
-            check(RhinoUiDockBarManager().ShowDockBar(id, true, false), "shown by id");
-            check(!dock->isHidden(), "the dock widget is shown");
+            report.Check(entry != nullptr, "the dock bar's entry in the Display menu");
+            if (entry != nullptr) report.Check(!entry->isChecked(), "unchecked at start");
+            report.Check(RhinoUiDockBarManager().ShowDockBar(id, true, false), "shown by id");
+            report.Check(!dock->isHidden(), "the dock widget is shown");
             if (entry != nullptr) {
                 emit menus[0]->aboutToShow();
                 if (QMenu* display = Submenu(*menus[0], "Display")) {
@@ -202,25 +193,21 @@ public:
                         if (a->text().contains("Display Options")) entry = a;
                     }
                 }
-                check(entry->isChecked(), "checked once shown");
+                report.Check(entry->isChecked(), "checked once shown");
             }
             dock->close();
-            check(!RhinoUiDockBarManager().IsDockBarVisible(id), "closing the dock hides the bar");
+            report.Check(!RhinoUiDockBarManager().IsDockBarVisible(id), "closing the dock hides the bar");
             // "ZorDockbar" shows the hidden bar; run twice it leaves the bar
             // as it was.
             host.Window()->Commands()->Submit("ZorDockbar");
-            check(RhinoUiDockBarManager().IsDockBarVisible(id) && !dock->isHidden(), "ZorDockbar shows the bar");
+            report.Check(RhinoUiDockBarManager().IsDockBarVisible(id) && !dock->isHidden(), "ZorDockbar shows the bar");
             host.Window()->Commands()->Submit("ZorDockbar");
             host.Window()->Commands()->Submit("ZorDockbar");
-            check(RhinoUiDockBarManager().IsDockBarVisible(id), "ZorDockbar twice leaves the bar shown");
+            report.Check(RhinoUiDockBarManager().IsDockBarVisible(id), "ZorDockbar twice leaves the bar shown");
         }
         host.Shutdown();
     }
-    if (!report.empty()) {
-        std::fprintf(stderr, "%s", report.c_str());
-        std::_Exit(1);
-    }
-    std::_Exit(0);
+    report.Finish();
 }
 
 TEST(OrvaneHost, TheOrvaneMenuIsInTheMenuBarAndRunsTheCommands)

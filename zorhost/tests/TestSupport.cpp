@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QProcess>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace zhtest {
 
 RunResult RunZorhost(const QStringList& args, const QProcessEnvironment& env)
@@ -47,6 +50,16 @@ QByteArray ReadFile(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return QByteArray();
     return f.readAll();
+}
+
+void ChildReport::Finish() const
+{
+    if (!text.empty()) {
+        std::fprintf(stderr, "%s", text.c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    std::_Exit(0);
 }
 
 }  // namespace zhtest

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <string>
+
 namespace zhtest {
 
 struct RunResult {
@@ -25,6 +27,17 @@ QString PlugInPath(const char* name);
 QString CopyPlugIn(const char* name, const QString& folder, const QString& newName);
 
 bool WriteFile(const QString& path, const QByteArray& bytes);
+
+// What went wrong in a test's child process, a line each; Finish ends the
+// child: with 0 when nothing did, else with 1 after printing the lines.
+struct ChildReport {
+    std::string text;
+    void Check(bool ok, const std::string& what)
+    {
+        if (!ok) text += what + "\n";
+    }
+    [[noreturn]] void Finish() const;
+};
 QByteArray ReadFile(const QString& path);
 
 }  // namespace zhtest

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "analysis/display/HevKrDisplayRHNImpl.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
 #include "host/plugin/ZorBaseCommand.h"
@@ -18,7 +19,9 @@
 #include "interaction/commands/HevKrUiCommand.h"
 #include "interaction/commands/HevKrUiController.h"
 #include "interaction/commands/HevKrViewController.h"
+#include "interaction/commands/HevKrViewControllerImpl.h"
 #include "model/document/HevKrAnalysisManager.h"
+#include "model/document/HevKrDisplayManager.h"
 #include "model/document/HevKrFeatureCreator.h"
 #include "model/document/HevKrFeatureManager.h"
 #include "model/document/HevKrMessageFile.h"
@@ -120,6 +123,20 @@ std::size_t HostCommandCount() {
     check(dockbar != nullptr && dockbar->IsCheckable() && !dockbar->IsChecked(), "dock bar command");
     check(states[24] == ZorLoadStepState::Declared, "step 24 declared");
 
+    // The analysis display is there from the load on: display objects get
+    // the system's conduit, documents' display managers their host side, and
+    // the view controller (made by the option controller) its drawing
+    // conduit.
+    check(dynamic_cast<HevKrDisplayRHNImpl*>(HevKrDisplayRHN::Create().get()) != nullptr, "analysis display conduit");
+    {
+        HevKrDisplayManager manager;
+        check(manager.GetImpl() != nullptr, "display manager's host side");
+    }
+    HevKrViewController* viewController = HevKrViewController::GetExisting();
+    check(viewController != nullptr && viewController->GetImpl() != nullptr &&
+              dynamic_cast<HevKrDisplayRHNImpl*>(viewController->GetImpl()->GetDisplay()) != nullptr,
+          "view controller's drawing conduit");
+
     const std::filesystem::path traceFile = traceBase + "_ZOR_TraceFile_R6.txt";
     // The view switches reach their file at unload, not at the end of the
     // process.
@@ -128,6 +145,7 @@ std::size_t HostCommandCount() {
     std::filesystem::remove(viewSettings);
     zh::UnloadPlugIns();
     check(std::filesystem::exists(viewSettings), "view switches written at unload");
+    check(!HevKrDisplayRHN::Create(), "no analysis display after unload");
     const std::string trace = ReadFile(traceFile);
     const std::string rule(43, '-');
     check(trace.rfind(rule + "\nStart of Debug/Trace Output\n" + rule + "\n", 0) == 0, "trace banner");

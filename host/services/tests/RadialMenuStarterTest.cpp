@@ -107,6 +107,8 @@ TEST_F(RadialMenuStarterTest, WithoutAFactoryNoMenuIsMadeAndTheOldOneStays) {
     SetRadialMenuFactory(new StarterTestFactory(log));
     EXPECT_FALSE(SetRadialMenuCommands(0, Commands({"starterTest/a"})));
     EXPECT_FALSE(SetRadialMenuCommands(4, Commands({"starterTest/a"})));
+    // The menus write into the log when they go: before it goes.
+    HevKrRadialMenuStarter::Instance().Clear();
 }
 
 TEST_F(RadialMenuStarterTest, EachMenuGetsItsRingAndItsFixedCentre) {
@@ -152,6 +154,7 @@ TEST_F(RadialMenuStarterTest, OpensHiddenMenusWithRingsAndFeedsOnlyTheShownOne) 
     ASSERT_TRUE(SetRadialMenuCommands(1, {}));
     EXPECT_FALSE(starter.Open(1));
     EXPECT_EQ(emptyLog.shows, 0);
+    starter.Clear();
 }
 
 }  // namespace

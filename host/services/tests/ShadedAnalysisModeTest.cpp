@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +12,8 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -21,6 +24,7 @@
 #include "host/services/HevKrSpecialMaterialImpl.h"
 #include "interaction/tools/HevKrUiServiceWindows.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/display/rhinoSdkDisplayAttributes.h"
 #include "platform/host/display/rhinoSdkDib.h"
@@ -312,9 +316,7 @@ TEST_F(ShadedAnalysisMode, EntryRulesAndSupportTest) {
     EXPECT_EQ(mode.GetEntries()[0].Get(), again.Get());
     mode.DisableAnalysis(again.Get());
     EXPECT_FALSE(objects[1]->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
-    // Unregistering the only document entry keeps it and switches it on.
-    mode.Unregister(again.Get());
-    EXPECT_EQ(mode.GetEntries().size(), 1u);
+    mode.EnableAnalysis(again.Get());
     EXPECT_TRUE(objects[1]->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
     mode.Clear();
     EXPECT_TRUE(mode.GetEntries().empty());
@@ -327,6 +329,39 @@ TEST_F(ShadedAnalysisMode, EntryRulesAndSupportTest) {
     mode.GetMode().GetAnalysisModeName(name);
     EXPECT_TRUE(name == ON_wString(u"ZorShadedAnalysis"));
     EXPECT_EQ(CRhinoVisualAnalysisMode::Mode(HevKrShadedAnalysisModeRHN::kModeId), &mode.GetMode());
+}
+
+// A document-wide material that ends its analysis takes its document out of
+// the mode, as an object's material does: nothing stays striped, and the
+// entries that stay keep their objects in the mode and map them.
+TEST_F(ShadedAnalysisMode, ADetachedDocumentMaterialLeavesNothingInTheMode) {
+    auto& mode = HevKrShadedAnalysisModeImpl::GetInstance();
+    const auto inMode = [this](std::size_t i) { return objects[i]->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId); };
+    {
+        auto whole = Material(objects[0], true, nullptr);
+        for (std::size_t i = 0; i < objects.size(); ++i) EXPECT_TRUE(inMode(i)) << i;
+        whole->Detach(0);
+        EXPECT_TRUE(mode.GetEntries().empty());
+        for (std::size_t i = 0; i < objects.size(); ++i) EXPECT_FALSE(inMode(i)) << i;
+    }
+    // Beside one object's analysis: that object stays, and its mapping is
+    // the one that applies to it afterwards.
+    auto mapping = HevKrMakeRef<ProbeMapping>();
+    auto one = Material(objects[1], false, mapping.Get());
+    auto whole = Material(objects[0], true, nullptr);
+    ASSERT_EQ(mode.GetEntries().size(), 2u);
+    whole->Detach(0);
+    ASSERT_EQ(mode.GetEntries().size(), 1u);
+    EXPECT_EQ(mode.GetEntries()[0].Get(), one.Get());
+    EXPECT_TRUE(inMode(1));
+    EXPECT_FALSE(inMode(0));
+    EXPECT_FALSE(inMode(2));
+    mode.Remesh(one.Get(), Parameters(0.05), nullptr);
+    mode.SetForceRemap(true);
+    mode.ApplyMappings(*objects[1]);
+    EXPECT_GT(mapping->calls, 0);
+    one->Detach(0);
+    EXPECT_FALSE(inMode(1));
 }
 
 TEST_F(ShadedAnalysisMode, TextureGoesToAPrivateFolderRemovedAtTheEnd) {
@@ -355,6 +390,156 @@ TEST_F(ShadedAnalysisMode, TextureGoesToAPrivateFolderRemovedAtTheEnd) {
     EXPECT_TRUE(attrs.m_pMaterial->m_FrontMaterial.m_bHasTexture);
     HevKrShadedAnalysisModeImpl::Destroy();
     EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+// A mapping that gathers the range of its values (here the vertices' z)
+// with plain members, as a colour-scale analysis does; it notes how many of
+// its computations ran at once.
+class RangeMapping : public HevKrDspMapping {
+public:
+    void computeMapping(int, int, const float*, int vertexCount, const float* vertices, int, const double*, float* out,
+                        int, HevKrTopFace*) override {
+        const int now = ++running;
+        int seen = mostAtOnce.load();
+        while (now > seen && !mostAtOnce.compare_exchange_weak(seen, now)) {
+        }
+        for (int i = 0; i < vertexCount; ++i) {
+            const double z = vertices[3 * i + 2];
+            if (!m_hasRange || z < m_lowerBound) m_lowerBound = z;
+            if (!m_hasRange || z > m_upperBound) m_upperBound = z;
+            m_hasRange = true;
+            out[2 * i] = static_cast<float>(z);
+            out[2 * i + 1] = 0.0f;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        --running;
+    }
+    bool GathersRange() const override { return true; }
+    std::atomic<int> running{0};
+    std::atomic<int> mostAtOnce{0};
+};
+
+// The range race: the objects of a document entry are mapped on eight
+// threads through one mapping; one that gathers its range computes one
+// mesh at a time, and its bounds are those of every vertex mapped.
+TEST_F(ShadedAnalysisMode, AMappingThatGathersItsRangeComputesOneMeshAtATime) {
+    auto mapping = HevKrMakeRef<RangeMapping>();
+    auto material = Material(objects[0], true, mapping.Get());
+    auto& mode = HevKrShadedAnalysisModeImpl::GetInstance();
+    const int fromEnvironment = omp_get_max_threads();
+    omp_set_num_threads(8);
+    mode.Remesh(material.Get(), Parameters(0.05), nullptr);
+    mode.SetForceRemap(true);
+    mode.ApplyMappingsAll(nullptr);
+    omp_set_num_threads(fromEnvironment);
+    EXPECT_EQ(mapping->mostAtOnce.load(), 1);
+    double low = 0.0, high = 0.0;
+    bool any = false;
+    for (const CRhinoObject* object : objects) {
+        std::vector<ON_Mesh*> meshes;
+        HevKrShadedAnalysisModeImpl::GetAnalysisMeshes(*object, meshes);
+        for (ON_Mesh* mesh : meshes) {
+            for (int i = 0; i < mesh->m_V.Count(); ++i) {
+                const double z = mesh->m_V[i].z;
+                low = any ? std::min(low, z) : z;
+                high = any ? std::max(high, z) : z;
+                any = true;
+            }
+        }
+    }
+    ASSERT_TRUE(any);
+    ASSERT_TRUE(mapping->HasRange());
+    EXPECT_EQ(mapping->GetLowerBound(), low);
+    EXPECT_EQ(mapping->GetUpperBound(), high);
+}
+
+// The texts printed on the command line that hold the part.
+int ShadedPrinted(const std::string& part) {
+    int count = 0;
+    for (const std::u16string& text : zh::App::PrintedTexts()) {
+        count += ToUtf8StdString(HevKrWString(text.c_str())).find(part) != std::string::npos;
+    }
+    return count;
+}
+
+// A file planted in the private folder under the texture's name (a link to
+// a file of the user's) is replaced, never written through.
+TEST_F(ShadedAnalysisMode, ALinkPlantedUnderTheTexturesNameIsNeverFollowed) {
+    auto& mode = HevKrShadedAnalysisModeImpl::GetInstance();
+    const std::filesystem::path folder = mode.GetTextureFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::filesystem::path victim =
+        std::filesystem::temp_directory_path() / ("shd-victim-" + std::to_string(::getpid()));
+    {
+        std::ofstream(victim) << "the user's file";
+    }
+    const std::filesystem::path planted = folder / "HighlightsTexture.bmp";
+    std::filesystem::create_symlink(victim, planted);
+    auto texture = HevKrMakeRef<HevKrDspTexture>(4, 4, 2, 4);
+    texture->SetValid(true);
+    auto material = Material(objects[0], true, nullptr);
+    material->SetTexture(texture.Get(), true);
+    ASSERT_NE(mode.GetTexture(), nullptr);
+    EXPECT_EQ(ToUtf8StdString(HevKrWString(mode.GetTexture()->m_image_file_reference.FullPath())), planted.string());
+    EXPECT_FALSE(std::filesystem::is_symlink(planted));
+    EXPECT_TRUE(std::filesystem::is_regular_file(planted));
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's file");
+    std::filesystem::remove(victim);
+}
+
+// Without a temporary folder to make its own in, the mode still shows the
+// analysis, without the texture, and says why once.
+TEST_F(ShadedAnalysisMode, WithoutATemporaryFolderTheTextureIsLeftOutAndTheUserTold) {
+    HevKrShadedAnalysisModeImpl::Destroy();
+    const char* old = std::getenv("TMPDIR");
+    const std::string kept = old ? old : "";
+    ::setenv("TMPDIR", "/nonexistent/orvane-no-temporary-folder", 1);
+    zh::App::ClearPrintedTexts();
+    auto& mode = HevKrShadedAnalysisModeImpl::GetInstance();
+    EXPECT_TRUE(mode.GetTextureFolder().empty());
+    auto material = Material(objects[0], true, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        auto texture = HevKrMakeRef<HevKrDspTexture>(4, 4, 2, 4);
+        texture->SetValid(true);
+        material->SetTexture(texture.Get(), true);
+    }
+    EXPECT_EQ(mode.GetTexture(), nullptr);
+    EXPECT_EQ(ShadedPrinted("no private temporary folder"), 1);
+    EXPECT_TRUE(objects[1]->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
+    material->Detach(0);
+    HevKrShadedAnalysisModeImpl::Destroy();
+    if (old) {
+        ::setenv("TMPDIR", kept.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
+}
+
+// A mesh the tessellation cannot make is counted in the loop and reported
+// once after it, with the count; the other objects get their meshes.
+TEST_F(ShadedAnalysisMode, FailedMeshesAreReportedOnceAfterTheLoop) {
+    auto material = Material(objects[0], true, nullptr);
+    zh::App::ClearPrintedTexts();
+    zh::PreparedResult fails;
+    fails.value = 0;
+    zh::PrepareNextResult(zh::HostOp::MeshBrepFaces, std::move(fails));
+    const double tolerance = doc->Properties().AnalysisMeshSettings().m_tolerance == 0.05 ? 0.07 : 0.05;
+    HevKrMaterialDispControlImpl::Instance().CreateMeshes(tolerance, nullptr);
+    EXPECT_FALSE(zh::HasPreparedResult(zh::HostOp::MeshBrepFaces));
+    EXPECT_EQ(ShadedPrinted("analysis meshes could not be made"), 1);
+    EXPECT_EQ(ShadedPrinted("1 analysis meshes could not be made"), 1);
+    int meshed = 0;
+    for (const CRhinoObject* object : objects) {
+        std::vector<ON_Mesh*> meshes;
+        HevKrShadedAnalysisModeImpl::GetAnalysisMeshes(*object, meshes);
+        meshed += !meshes.empty();
+    }
+    EXPECT_EQ(meshed, static_cast<int>(objects.size()) - 1);
+    // A run where every mesh is made says nothing.
+    zh::App::ClearPrintedTexts();
+    HevKrMaterialDispControlImpl::Instance().CreateMeshes(tolerance + 0.01, nullptr);
+    EXPECT_EQ(ShadedPrinted("could not be made"), 0);
 }
 
 TEST_F(ShadedAnalysisMode, AFrameDrawsTheAnalysisMeshesWithTheTextureAndTheirCoordinates) {
@@ -400,11 +585,10 @@ TEST_F(ShadedAnalysisMode, AFrameDrawsTheAnalysisMeshesWithTheTextureAndTheirCoo
     HevKrShadedAnalysisModeImpl::GetAnalysisMeshes(*objects[0], meshes);
     EXPECT_EQ(textured, static_cast<int>(meshes.size()));
     EXPECT_GT(textured, 0);
-    // A document-wide entry stays registered until every material is dropped.
+    // Detached, the document-wide material takes its objects out of the mode.
     material.Detach(0);
-    EXPECT_TRUE(objects[0]->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
-    HevKrShadedAnalysisModeImpl::GetInstance().Clear();
     EXPECT_FALSE(objects[0]->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
+    EXPECT_TRUE(HevKrShadedAnalysisModeImpl::GetInstance().GetEntries().empty());
     HevKrUninstallShadingHost();
 }
 
@@ -455,15 +639,27 @@ TEST_F(ShadedAnalysisMode, TheProgressWindowOfTheInterfaceFollowsAndCancelsTheLo
     EXPECT_EQ(r.made, 1);
     EXPECT_EQ(r.title, "Create Meshes");
     EXPECT_EQ(r.label, "Create Meshes ...");
-    ASSERT_FALSE(r.fractions.empty());
-    EXPECT_EQ(r.callers, std::set<std::thread::id>{std::this_thread::get_id()});
-    for (std::size_t i = 0; i < r.fractions.size(); ++i) {
-        EXPECT_GT(r.fractions[i], 0.0);
-        EXPECT_LE(r.fractions[i], 1.0);
-        if (i > 0) {
-            EXPECT_GT(r.fractions[i], r.fractions[i - 1]);
+    const auto expectRising = [](const std::vector<double>& fractions) {
+        for (std::size_t i = 0; i < fractions.size(); ++i) {
+            EXPECT_GT(fractions[i], 0.0);
+            EXPECT_LE(fractions[i], 1.0);
+            if (i > 0) {
+                EXPECT_GT(fractions[i], fractions[i - 1]);
+            }
         }
-    }
+    };
+    // The dynamic schedule may hand the entering thread no object at all,
+    // and then the window hears nothing; no other thread ever reaches it.
+    EXPECT_TRUE(r.callers.empty() || r.callers == std::set<std::thread::id>{std::this_thread::get_id()});
+    expectRising(r.fractions);
+    // On one thread the entering thread reports every object, up to the end.
+    omp_set_num_threads(1);
+    ShadedProgress() = ShadedProgressRecord();
+    HevKrMaterialDispControlImpl::Instance().CreateMeshes(tolerance == 0.05 ? 0.06 : 0.05, &services);
+    ASSERT_EQ(r.fractions.size(), objects.size());
+    EXPECT_EQ(r.callers, std::set<std::thread::id>{std::this_thread::get_id()});
+    expectRising(r.fractions);
+    EXPECT_EQ(r.fractions.back(), 1.0);
     for (const CRhinoObject* object : objects) {
         std::vector<ON_Mesh*> meshes;
         HevKrShadedAnalysisModeImpl::GetAnalysisMeshes(*object, meshes);

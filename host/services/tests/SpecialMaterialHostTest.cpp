@@ -159,6 +159,12 @@ TEST_F(SpecialMaterialHost, SecondRecordWithTheSameToleranceRebuildsNothing) {
     EXPECT_EQ(material->GetTessellation(), nullptr);
     EXPECT_EQ(other->GetTessellation(), b);
     EXPECT_TRUE(a->GetMaterials().empty());
+    // A detached material lets go of its record: the record and the
+    // materials it lists no longer hold each other.
+    const int held = b->GetRefCount();
+    other->Detach(0);
+    EXPECT_EQ(other->GetTessellation(), nullptr);
+    EXPECT_EQ(b->GetRefCount(), held - 1);
 }
 
 TEST(CurrentColorMap, KindsFourAndNineHaveTheirColoursOthersBlack) {

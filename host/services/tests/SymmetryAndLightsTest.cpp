@@ -236,6 +236,39 @@ TEST_F(Lights, InvalidIndicesAndModeIdsAreRefused) {
     EXPECT_EQ(lights.GetLightCount(), 3);
 }
 
+// Light numbers 8 and 9 (of 0 to 9) are beyond the eight the host holds:
+// asked for in a mode full of lights, they are refused and write nothing,
+// whatever is set, re-applied or orbited; light 7 is written.
+TEST_F(Lights, LightsEightAndNineAreNeverTouched) {
+    ON_Light extra;
+    extra.SetStyle(ON_Light::camera_directional_light);
+    extra.SetDirection(ON_3dVector(0.0, 0.6, -0.8));
+    extra.SetIntensity(0.3);
+    while (desc->m_pAttrs->AddLight(extra)) {
+    }
+    ASSERT_EQ(desc->m_pAttrs->LightCount(), CDisplayPipelineAttributes::kMaxLights);
+    HevKrCurrentLightsImpl lights;
+    for (int index = 0; index < 10; ++index) {
+        SCOPED_TRACE(index);
+        lights.SetCameraLight(index, false);
+        EXPECT_EQ(lights.SetDirection(index, Krx3DVector(0.0, 0.0, -1.0)), index < 8);
+        EXPECT_EQ(lights.SetIntensity(index, 0.7), index < 8);
+    }
+    const CDisplayPipelineAttributes written = *desc->m_pAttrs;
+    for (int index : {8, 9}) {
+        lights.SetDirection(index, Krx3DVector(1.0, 0.0, 0.0));
+        lights.SetIntensity(index, 0.1);
+        lights.SetCameraLight(index, true);
+    }
+    EXPECT_TRUE(*desc->m_pAttrs == written);
+    for (double step : {25.0, -60.0}) {
+        Orbit(step);
+        lights.Reapply();
+    }
+    EXPECT_EQ(desc->m_pAttrs->LightCount(), CDisplayPipelineAttributes::kMaxLights);
+    EXPECT_EQ(desc->m_pAttrs->Light(7).Intensity(), 0.7);
+}
+
 TEST_F(Lights, FrameLightsFollowTheWorldFixedLight) {
     HevKrCurrentLightsImpl lights;
     lights.SetCameraLight(0, false);

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "framework/HevKrDspTexture.h"
+#include "framework/HevKrGetGuiIcon.h"
 #include "host/services/HevKrMouseEventListenerRHN.h"
 #include "host/services/HevKrUI3DViewCompassImpl.h"
 #include "interaction/tools/HevKrKeyboardEventHandler.h"
@@ -244,6 +248,53 @@ TEST(ViewCompassAlone, WithoutAnIconServiceOrAViewNothingBreaks) {
     EXPECT_EQ(HevKrUI3DViewCompassImpl::GetInstance(), compass);
     HevKrUI3DViewCompassImpl::DestroyInstance();
     EXPECT_EQ(HevKrUI3DViewCompassImpl::GetInstance(), nullptr);
+}
+
+// The user interface's icon renderer, as the Qt services install it: a
+// texture whose rows run from the bottom; the top row here is red, the
+// others blue.
+class CompassIconRenderer : public HevKrGetGuiIcon {
+public:
+    HevKrRefPtr<HevKrDspTexture> GetIcon(const char* path, int width, int height) override {
+        paths.emplace_back(path);
+        auto texture = HevKrMakeRef<HevKrDspTexture>(width, height, 2, 4);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                std::uint8_t* p = texture->GetData() + 4 * (y * width + x);
+                const bool top = y == height - 1;
+                p[0] = top ? 255 : 0;
+                p[1] = 0;
+                p[2] = top ? 0 : 255;
+                p[3] = 200;
+            }
+        }
+        texture->SetValid(true);
+        return texture;
+    }
+    std::vector<std::string> paths;
+};
+
+// Without a service of its own the compass rasterises its icons through the
+// installed renderer, top row first.
+TEST(ViewCompassAlone, WithoutItsOwnServiceTheIconsComeFromTheInstalledRenderer) {
+    HevKrSetGuiIconService({});
+    CompassIconRenderer renderer;
+    SetGuiIconProvider(&renderer);
+    HevKrUI3DViewCompassImpl* compass = HevKrUI3DViewCompassImpl::CreateInstance(7.0);
+    SetGuiIconProvider(nullptr);
+    EXPECT_EQ(renderer.paths.size(), 4u);
+    for (bool parallel : {true, false}) {
+        for (bool large : {true, false}) {
+            const auto& icon = compass->GetDrawable().GetIcon(parallel, large);
+            const int size = large ? 30 : 26;
+            ASSERT_EQ(icon.rgba.size(), static_cast<std::size_t>(size * size * 4));
+            EXPECT_EQ(icon.rgba[0], 255);  // the top row first
+            EXPECT_EQ(icon.rgba[2], 0);
+            EXPECT_EQ(icon.rgba[3], 200);
+            EXPECT_EQ(icon.rgba[4 * size * (size - 1) + 2], 255);  // the bottom row last
+        }
+    }
+    HevKrUI3DViewCompassImpl::DestroyInstance();
 }
 
 }  // namespace

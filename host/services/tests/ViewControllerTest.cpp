@@ -4,6 +4,8 @@
 // showing a kind of result do to the switches.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -117,6 +119,33 @@ TEST_F(ViewControllerTest, DefaultsAndGridSurvivesARestart) {
     HevKrViewController restarted;
     EXPECT_TRUE(Value(restarted, u"Grid")->GetBool());
     EXPECT_FALSE(Value(restarted, u"Features")->GetBool());
+}
+
+// A settings file that is not one (noise, a cut line, values of the wrong
+// kind, a huge line): the switches keep their defaults, nothing breaks, and
+// the next save writes a file a restart reads again.
+TEST_F(ViewControllerTest, AGarbledSettingsFileGivesTheDefaults) {
+    fs::create_directories(dir / "ZorSettings");
+    const fs::path file = dir / "ZorSettings" / "ViewController.settings";
+    std::string garbage = "\xFF\xFE\x00\x01 junk\n[ViewController\nGrid=\"\x80\x81\nSymmetryMode=abc\nUVTypes=1e999\n";
+    garbage += std::string(100000, 'x') + "\n=\n==\nFeatures\n";
+    {
+        std::ofstream(file, std::ios::binary) << garbage;
+    }
+    {
+        HevKrViewController controller;
+        for (const Expected& e : kTable) {
+            SCOPED_TRACE(std::string(e.name, e.name + std::char_traits<char16_t>::length(e.name)));
+            const HevKrRefPtr<HevKrParValue> v = Value(controller, e.name);
+            ASSERT_TRUE(v);
+            EXPECT_EQ(e.isInt ? v->GetInt() : static_cast<int>(v->GetBool()), e.value);
+        }
+        Value(controller, u"Grid")->SetBool(true);
+        controller.SaveSettings();
+    }
+    HevKrViewController restarted;
+    EXPECT_TRUE(Value(restarted, u"Grid")->GetBool());
+    EXPECT_EQ(Value(restarted, u"SymmetryMode")->GetInt(), 1);
 }
 
 TEST_F(ViewControllerTest, CommandsToggleTheirSwitchAndFollowItsEnabledState) {

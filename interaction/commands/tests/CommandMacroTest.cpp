@@ -1,16 +1,27 @@
 // The command core driven as a person drives it, by macro files through the
 // headless host: a host command "ZorStub" starts the stub command through
 // the starter; "dialog" items press its buttons, host scripts undo and redo.
+#include "host/services/HevKrSpecialMaterialImpl.h"
 #include "interaction/commands/HevKrQuickAnalysisControl.h"
 #include "interaction/commands/HevKrTmpDisplay.h"
 #include "interaction/commands/tests/CommandFixture.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/HevKrTmpDataElement.h"
+#include "model/features/HevKrFeature.h"
+#include "model/features/HevKrFeatureDefinition.h"
 #include "platform/host/archive/zh_archive_chunks.h"
 #include "platform/host/brep/zh_object_io.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/geometry/opennurbs_planesurface.h"
+#include "interaction/commands/HevKrViewController.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <memory>
 
 namespace CommandTest {
 namespace {
@@ -313,6 +324,144 @@ TEST_F(CommandMacroTest, ThrowingOperatorLeavesTheDocumentAndTheCommand) {
     EXPECT_TRUE(Run("dialog OK\n"));
     EXPECT_EQ(m_command->endFlags, std::vector<bool>{false});
     EXPECT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 1);
+}
+
+}  // namespace
+}  // namespace CommandTest
+
+namespace CommandTest {
+namespace {
+
+// The host command that edits a kept feature, as the feature manager's edit
+// starts it: the edited definition handed to the starter, then the command
+// made over the definition's operator and its kept feature.
+class ZorStubEditCommand : public CRhinoCommand {
+public:
+    ZorStubEditCommand()
+        : CRhinoCommand(ON_wString(u"ZorStubEdit"), ON_UUID{0x5a0b5a0c, 0x1, 0x2, {1, 2, 3, 4, 5, 6, 7, 8}}) {}
+    result RunCommand(const CRhinoCommandContext&) override {
+        if (!definition) {
+            return failure;
+        }
+        HevKrCommandStarter::Instance().SetEditedDefinition(definition);
+        HevKrRefPtr<FeatureTreeTest::CopyOperator> op(
+            static_cast<FeatureTreeTest::CopyOperator*>(definition->GetOperator().Get()));
+        const HevKrRefPtr<HevKrFeatureInfo> result = definition->GetResult();
+        HevKrRefPtr<StubCommand>& made = command;
+        const bool started = HevKrCommandStarter::Instance().Start(std::make_unique<StubCreator>(u"Edit", [&made, op, result] {
+            made = HevKrMakeRef<StubCommand>(op);
+            if (result) {
+                made->FeatureCell() = HevKrMakeRef<HevKrFeature>(*result);
+            }
+            return HevKrRefPtr<HevKrCommand>(made);
+        }));
+        return started ? success : nothing;
+    }
+    HevKrRefPtr<HevKrFeatureDefinition> definition;
+    HevKrRefPtr<StubCommand> command;
+};
+
+// A kept feature whose result the user hid: the command that edits it shows
+// the result while it runs (the object's own visibility in the document,
+// through the host's feature display) and hides it again when it ends,
+// whichever way it ends. A result that was visible stays visible.
+TEST_F(CommandMacroTest, EditingAHiddenResultShowsItWhileRunningAndHidesItAtTheEnd) {
+    HevKrInstallShadingHost();
+    ASSERT_TRUE(Run("!_ZorStub\ndialog OK\n"));
+    ASSERT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 1);
+    ZorStubEditCommand edit;
+    ASSERT_TRUE(edit.IsInCommandTable());
+    edit.definition = HevKrFeatureManager::Instance().GetDefinitions().front();
+    const auto resultObject = [&edit]() -> const CRhinoObject* {
+        const HevKrRefPtr<HevKrFeatureInfo> result = edit.definition->GetResult();
+        return result ? result->GetObject() : nullptr;
+    };
+    ASSERT_NE(resultObject(), nullptr);
+    struct Case {
+        const char* end;
+        bool hidden;
+    };
+    const Case cases[] = {{"dialog OK\n", true}, {"dialog Cancel\n", true}, {"dialog Close\n", true},
+                          {"dialog OK\n", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.end) + (c.hidden ? " hidden" : " shown"));
+        const CRhinoObject* object = resultObject();
+        ASSERT_NE(object, nullptr);
+        CRhinoObjectAttributes attributes = object->Attributes();
+        attributes.SetVisible(!c.hidden);
+        ASSERT_TRUE(Doc()->ModifyObjectAttributes(CRhinoObjRef(object), attributes));
+        ASSERT_EQ(resultObject()->Attributes().IsVisible(), !c.hidden);
+
+        EXPECT_TRUE(Run("!_ZorStubEdit\n"));
+        ASSERT_TRUE(edit.command);
+        EXPECT_TRUE(edit.command->IsEditMode());
+        ASSERT_NE(resultObject(), nullptr);
+        EXPECT_TRUE(resultObject()->Attributes().IsVisible());
+        EXPECT_TRUE(Run(c.end));
+        EXPECT_FALSE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Edit")));
+        ASSERT_NE(resultObject(), nullptr);
+        EXPECT_EQ(resultObject()->Attributes().IsVisible(), !c.hidden);
+        edit.command.Reset();
+    }
+    EXPECT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 1);
+    HevKrUninstallShadingHost();
+}
+
+}  // namespace
+}  // namespace CommandTest
+
+namespace CommandTest {
+namespace {
+
+// A build whose result is a curve switches the views' curves on, one whose
+// result is a surface their surfaces: through the view controller itself,
+// whose switches were off.
+TEST_F(CommandMacroTest, ABuiltCurveOrSurfaceSwitchesItsKindOnInTheViewController) {
+    const std::filesystem::path settings =
+        std::filesystem::temp_directory_path() / ("orvane-macro-view-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(settings);
+    const char* old = std::getenv("APPDATA");
+    const std::string kept = old ? old : "";
+    ::setenv("APPDATA", settings.c_str(), 1);
+    {
+        HevKrViewController view;
+        HevKrViewController::SetInstance(&view);
+        const auto on = [&view](const char16_t* name) {
+            return view.GetParameterList()->GetValue(HevKrWString(name))->GetBool();
+        };
+        ON_PlaneSurface* plane = new ON_PlaneSurface(ON_Plane(ON_3dPoint(0, 0, 2), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)));
+        plane->SetExtents(0, ON_Interval(0, 4), true);
+        plane->SetExtents(1, ON_Interval(0, 4), true);
+        ON_Surface* surface = plane;
+        std::unique_ptr<ON_Brep> plate(ON_Brep::Create(surface));
+        ASSERT_TRUE(plate);
+        CRhinoObject* line = m_input;
+        CRhinoObject* sheet = Doc()->AddBrepObject(*plate);
+        ASSERT_NE(sheet, nullptr);
+        struct Case {
+            CRhinoObject* input;
+            const char16_t* shown;
+            const char16_t* other;
+        };
+        for (const Case& c : {Case{line, u"Curves", u"Surfaces"}, Case{sheet, u"Surfaces", u"Curves"}}) {
+            SCOPED_TRACE(c.input == line ? "curve" : "surface");
+            view.GetParameterList()->GetValue(HevKrWString(u"Curves"))->SetBool(false);
+            view.GetParameterList()->GetValue(HevKrWString(u"Surfaces"))->SetBool(false);
+            m_input = c.input;
+            EXPECT_TRUE(Run("!_ZorStub\ndialog Apply\n"));
+            EXPECT_TRUE(on(c.shown));
+            EXPECT_FALSE(on(c.other));
+            EXPECT_TRUE(Run("dialog Cancel\n"));
+        }
+        m_input = line;
+        HevKrViewController::SetInstance(nullptr);
+    }
+    if (old) {
+        ::setenv("APPDATA", kept.c_str(), 1);
+    } else {
+        ::unsetenv("APPDATA");
+    }
+    std::filesystem::remove_all(settings);
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 // The global option controller: the feature manager's update flags after
-// creation and option changes, and the radial menus rebuilt one by one.
+// creation and option changes, the update it runs when made, and the radial
+// menus rebuilt one by one.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "framework/HevKrGlobalOptions.h"
 #include "interaction/commands/HevKrGlobalOptionController.h"
+#include "interaction/commands/tests/CommandFixture.h"
+#include "model/features/HevKrFeatureDefinition.h"
+#include "model/features/HevKrPartDocument.h"
+#include "topology/HevKrTopObject.h"
 #include "model/document/HevKrFeatureManager.h"
 
 namespace {
@@ -71,3 +76,64 @@ TEST(GlobalOptionController, WritingOneRadialMenuRebuildsOnlyThatMenu) {
 }
 
 }  // namespace
+
+
+namespace CommandTest {
+namespace {
+
+// Made with automatic update on (the options' default), the controller runs
+// the feature update once, one pass, for the reason the automatic update
+// gives its builds (3): a feature left waiting while automatic update was
+// off is rebuilt then; with automatic update off nothing is.
+class OptionControllerUpdate : public CommandFixture {};
+
+TEST_F(OptionControllerUpdate, CreationRunsTheUpdateOnceWithReasonThree) {
+    HevKrGlobalOptions::Instance()->GetRootList()->ResetToDefault(false);
+    HevKrFeatureManager& manager = HevKrFeatureManager::Instance();
+    for (const bool automatic : {false, true}) {
+        SCOPED_TRACE(automatic);
+        manager.RemoveAllFeatures(false);
+        HevKrRefPtr<StubCommand> creating = Start();
+        ASSERT_TRUE(creating);
+        creating->dialog->PressOK();
+        zh::App::RunIdle();
+        ASSERT_EQ(manager.GetFeatureCount(), 1);
+        const HevKrRefPtr<HevKrFeatureDefinition> definition = manager.GetDefinitions().front();
+        auto* op = static_cast<FeatureTreeTest::CopyOperator*>(definition->GetOperator().Get());
+        ASSERT_NE(op, nullptr);
+
+        // The input moves while nothing updates: the feature waits.
+        manager.SetAutomaticUpdate(false);
+        CRhinoObject* moved = AddLine(ON_3dPoint(0, 0, 1), ON_3dPoint(1, 0, 1));
+        HevKrRefPtr<HevKrTopObject> body = HevKrFeatureInfo::FromObject(moved)->GetTopObject();
+        ASSERT_TRUE(body);
+        HevKrRefPtr<HevKrFeatureInfo> cell = HevKrFeatureInfo::FromObject(m_input);
+        ASSERT_TRUE(HevKrPartDocument::GetCurrent()->SaveResult(body.Get(), cell, 0, HevKrWString(u"Move")));
+        m_input = const_cast<CRhinoObject*>(cell->GetObject());
+        ASSERT_EQ(definition->GetStatus(), 1);
+        FeatureTreeTest::BuildLog().clear();
+        op->lastMode = -1;
+
+        Option(u"UpdateAutomatic")->SetBool(automatic);
+        manager.SetAutomaticUpdate(false);
+        manager.SetUpdateLevel(0);
+        {
+            HevKrGlobalOptionController controller;
+            EXPECT_EQ(manager.IsAutomaticUpdate(), automatic);
+        }
+        if (automatic) {
+            EXPECT_EQ(manager.GetUpdateLevel(), 1);
+            EXPECT_EQ(FeatureTreeTest::BuildLog().size(), 1u);
+            EXPECT_EQ(manager.GetLastPassCount(), 1);
+            EXPECT_EQ(op->lastMode, 3);
+            EXPECT_EQ(definition->GetStatus(), 0);
+        } else {
+            EXPECT_TRUE(FeatureTreeTest::BuildLog().empty());
+            EXPECT_EQ(definition->GetStatus(), 1);
+        }
+    }
+    HevKrGlobalOptions::Instance()->GetRootList()->ResetToDefault(false);
+}
+
+}  // namespace
+}  // namespace CommandTest

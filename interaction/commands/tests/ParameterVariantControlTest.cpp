@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -268,6 +269,99 @@ TEST_F(VariantFixture, ARefusedFileOperationIsReportedAndChangesNothing) {
     ASSERT_EQ(v->GetStoredNames().size(), 1u);
     EXPECT_EQ(Narrow(v->GetStoredNames()[0]), "Variant_1765800000");
     EXPECT_FALSE(fs::exists(Folder("ZorMatchingVariants") / "Renamed.settings"));
+}
+
+// A typed name becomes a file name in the variants folder and nothing else:
+// an empty name, a path, a folder, a name too long for the file system and
+// the name of another variant are refused with a message; the row shows its
+// old name again and every file stays as it was.
+TEST_F(VariantFixture, ABadTypedNameIsRefusedAndLosesNoFile) {
+    const HevKrRefPtr<HevKrParameterVariantControl> v = Make();
+    Press(*v, u"CreateNewFile");
+    now += 1;
+    Press(*v, u"CreateNewFile");
+    const fs::path folder = Folder("ZorMatchingVariants");
+    ASSERT_EQ(Names(*v), (std::vector<std::string>{"Variant_1765800000", "Variant_1765800001"}));
+    const auto read = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string first = read(folder / "Variant_1765800000.settings");
+    const std::string second = read(folder / "Variant_1765800001.settings");
+    ASSERT_FALSE(first.empty());
+    // Outside the folder, where "../" would lead.
+    const fs::path outside = folder.parent_path() / "Outside.settings";
+    std::ofstream(outside) << "kept";
+
+    const std::u16string tooLong(300, u'x');
+    const char16_t* names[] = {u"", u"a/b", u"..", u".", u"../Outside", u"a\\b", tooLong.c_str(),
+                               u"Variant_1765800001"};
+    for (const char16_t* typed : names) {
+        SCOPED_TRACE(Narrow(W(typed)).substr(0, 20));
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        Select(*v, 0);
+        Edit(*v, u"FileNameList", [typed](HevKrParUIValue& value) {
+            value.SetWStrings(std::vector<HevKrWString>{W(typed), W(u"Variant_1765800001")});
+        });
+        EXPECT_EQ(HevKrErrorMsgHandler::Instance()->GetHighestKind(), HevKrMessageError);
+        EXPECT_EQ(Names(*v), (std::vector<std::string>{"Variant_1765800000", "Variant_1765800001"}));
+        ASSERT_EQ(v->GetStoredNames().size(), 2u);
+        EXPECT_EQ(Narrow(v->GetStoredNames()[0]), "Variant_1765800000");
+        EXPECT_EQ(read(folder / "Variant_1765800000.settings"), first);
+        EXPECT_EQ(read(folder / "Variant_1765800001.settings"), second);
+        EXPECT_EQ(read(outside), "kept");
+        std::size_t files = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            files += entry.is_regular_file();
+        }
+        EXPECT_EQ(files, 2u);
+    }
+    // The same name again is no rename and no error; a good name still goes.
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    Edit(*v, u"FileNameList", [](HevKrParUIValue& value) {
+        value.SetWStrings(std::vector<HevKrWString>{W(u"Variant_1765800000"), W(u"Variant_1765800001")});
+    });
+    EXPECT_EQ(HevKrErrorMsgHandler::Instance()->GetMessageCount(), 0);
+    Edit(*v, u"FileNameList", [](HevKrParUIValue& value) {
+        value.SetWStrings(std::vector<HevKrWString>{W(u"Good"), W(u"Variant_1765800001")});
+    });
+    EXPECT_EQ(HevKrErrorMsgHandler::Instance()->GetMessageCount(), 0);
+    EXPECT_EQ(read(folder / "Good.settings"), first);
+}
+
+// A folder the user may not write into: a new variant is not listed and the
+// user is told; renaming is refused the same way. (Root writes anyway, so
+// the refusal itself is seen only as another user.)
+TEST_F(VariantFixture, AReadOnlyFolderListsNoNewVariantAndSaysSo) {
+    const HevKrRefPtr<HevKrParameterVariantControl> v = Make();
+    Press(*v, u"CreateNewFile");
+    const fs::path folder = Folder("ZorMatchingVariants");
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    const bool refused = ::access(folder.c_str(), W_OK) != 0;
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    now += 1;
+    Press(*v, u"CreateNewFile");
+    Select(*v, 0);
+    Edit(*v, u"FileNameList", [](HevKrParUIValue& value) {
+        std::vector<HevKrWString> names = value.GetWStrings();
+        names[0] = W(u"Renamed");
+        value.SetWStrings(names);
+    });
+    if (refused) {
+        EXPECT_EQ(Names(*v), std::vector<std::string>{"Variant_1765800000"});
+        EXPECT_EQ(HevKrErrorMsgHandler::Instance()->GetHighestKind(), HevKrMessageError);
+        EXPECT_GE(HevKrErrorMsgHandler::Instance()->GetMessageCount(), 2);
+        EXPECT_TRUE(fs::exists(folder / "Variant_1765800000.settings"));
+        EXPECT_FALSE(fs::exists(folder / "Renamed.settings"));
+    }
+    fs::permissions(folder, fs::perms::owner_all);
+    // Whatever happened, the list names exactly the files in the folder.
+    std::set<std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        files.insert(entry.path().stem().u8string());
+    }
+    const std::vector<std::string> listed = Names(*v);
+    EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), files);
 }
 
 TEST_F(VariantFixture, TheControlsGroupIsNeverStoredAndTakesNoMoreValues) {

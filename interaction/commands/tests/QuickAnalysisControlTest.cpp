@@ -584,34 +584,43 @@ TEST_F(QuickHighlightsOnTheHost, TheSwitchShowsAndTakesAwayTheHighlightLines) {
     const OrvaneTestBreps::Twins box = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
     const CRhinoObject* object = RhinoApp().ActiveDoc()->AddBrepObject(*box.brep);
     ASSERT_NE(object, nullptr);
+    const OrvaneTestBreps::Twins other = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
+    const CRhinoObject* bystander = RhinoApp().ActiveDoc()->AddBrepObject(*other.brep);
+    ASSERT_NE(bystander, nullptr);
     // The result of a command: analysed whatever the selection.
     HevKrQuickMarks::Set(*Ref(object), -1, HevKrQuickAnalysisControl::kMarkCommand);
     control->Collect(false, false);
     ASSERT_EQ(control->GetActiveList().size(), 1u);
-    // One material per analysed object: a document-wide material that is
-    // the only entry stays registered when it is detached.
-    const HevKrRefPtr<HevKrParList> parameters = shading_test::MakeHighlightParameters();
-    parameters->SetBool(HevKrWString(u"InputAll"), false);
-    control->SetHighlightParameters(parameters);
-    // Connected, so that the control follows the options.
-    control->SetConnectAnalysis(true);
-    SetOption(u"QuickConnectLocalSwitch", true, false);
+    // One material per analysed object, and one for the whole document
+    // ("InputAll"): either way the switch takes every stripe away again.
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "InputAll" : "one material per object");
+        const HevKrRefPtr<HevKrParList> parameters = shading_test::MakeHighlightParameters();
+        parameters->SetBool(HevKrWString(u"InputAll"), all);
+        control->SetHighlightParameters(parameters);
+        // Connected, so that the control follows the options.
+        control->SetConnectAnalysis(true);
+        SetOption(u"QuickConnectLocalSwitch", true, false);
 
-    SetOption(u"QuickHighlightsSwitch", true);
-    auto* operation = dynamic_cast<HevKrHighlightsOperation*>(control->GetHighlights());
-    ASSERT_NE(operation, nullptr);
-    EXPECT_TRUE(operation->IsActive());
-    EXPECT_TRUE(operation->GetDisplayFlag());
-    EXPECT_NE(control->GetAnalysisFlags() & HevKrQuickAnalysisControl::kHighlights, 0);
-    EXPECT_TRUE(object->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
+        SetOption(u"QuickHighlightsSwitch", true);
+        auto* operation = dynamic_cast<HevKrHighlightsOperation*>(control->GetHighlights());
+        ASSERT_NE(operation, nullptr);
+        EXPECT_TRUE(operation->IsActive());
+        EXPECT_TRUE(operation->GetDisplayFlag());
+        EXPECT_NE(control->GetAnalysisFlags() & HevKrQuickAnalysisControl::kHighlights, 0);
+        EXPECT_TRUE(object->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
+        EXPECT_EQ(bystander->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId), all);
 
-    SetOption(u"QuickHighlightsSwitch", false);
-    EXPECT_EQ(control->GetAnalysisFlags() & HevKrQuickAnalysisControl::kHighlights, 0);
-    // Deactivated, not released.
-    EXPECT_EQ(control->GetHighlights(), operation);
-    EXPECT_FALSE(operation->IsActive());
-    EXPECT_FALSE(object->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
-    control->SetConnectAnalysis(false);
+        SetOption(u"QuickHighlightsSwitch", false);
+        EXPECT_EQ(control->GetAnalysisFlags() & HevKrQuickAnalysisControl::kHighlights, 0);
+        // Deactivated, not released.
+        EXPECT_EQ(control->GetHighlights(), operation);
+        EXPECT_FALSE(operation->IsActive());
+        EXPECT_FALSE(object->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
+        EXPECT_FALSE(bystander->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
+        EXPECT_TRUE(HevKrShadedAnalysisModeImpl::GetInstance().GetEntries().empty());
+        control->SetConnectAnalysis(false);
+    }
 }
 
 }  // namespace
