@@ -34,7 +34,12 @@ namespace fs = std::filesystem;
 class ViewControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("zh_view_controller_" + std::to_string(getpid()));
+        // A folder of each test's own: the settings read at a controller's
+        // start are kept per file for the process's life, so a file another
+        // test wrote under the same name would answer in its place.
+        dir = fs::temp_directory_path() /
+              ("zh_view_controller_" + std::to_string(getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
         setenv("APPDATA", dir.c_str(), 1);
         HevKrInstallParSettings();
