@@ -125,12 +125,8 @@ TEST_F(FilletRunCases, EachCaseGivesOneValidBodyWithBothSupportsTrimmedAndTheBal
         {"planes, radius 5", CasesPair::Planes, 5.0, 1, false, kCasesApprox},
         {"planes, law 5 -> 8", CasesPair::Planes, 8.0, 1, false, kCasesApprox},
         {"planes, continuity 2", CasesPair::Planes, 5.0, 2, false, kCasesApprox},
-        // One single-span surface of the feature's order 6 goes round the
-        // whole ring: it keeps within the tolerance of the fillet's points
-        // (0.007), and the circle through a section's ends and middle has
-        // its centre within 0.003 of the radius round the ring, but within
-        // 0.011 where the surface starts and ends, beside the ring's seam.
-        {"post in a holed floor, radius 5", CasesPair::Post, 5.0, 1, false, 1.25 * kCasesApprox},
+        // One surface of the feature's order 6 goes round the whole ring.
+        {"post in a holed floor, radius 5", CasesPair::Post, 5.0, 1, false, kCasesApprox},
         {"post in a holed floor, continuity 2", CasesPair::Post, 5.0, 2, false, kCasesApprox},
         {"bicubic patches, radius 5", CasesPair::Bicubic, 5.0, 1, false, kCasesApprox},
         // Along the implicit spine the wall's contact of radius 8 ends 0.06
@@ -222,6 +218,26 @@ TEST_F(FilletRunCases, EachCaseGivesOneValidBodyWithBothSupportsTrimmedAndTheBal
             }
             return r;
         };
+        // Round the ring one surface closes on itself: its two ends meet
+        // in position and normal, a seam no improver smooths.
+        if (c.pair == CasesPair::Post) {
+            ASSERT_EQ(op->fitted.size(), 1u);
+            const KrxNurbsDiPar& ring = *op->fitted.front();
+            double u0, u1, v0, v1;
+            ring.GetDomain(u0, u1, v0, v1);
+            double gap = 0.0, crease = 0.0;
+            for (int j = 0; j <= 20; ++j) {
+                const double v = v0 + (v1 - v0) * j / 20.0;
+                gap = std::max(gap, fillet_stations::Len(fillet_stations::Sub(fillet_stations::At(ring, u0, v),
+                                                                              fillet_stations::At(ring, u1, v))));
+                const double cosine = fillet_stations::Dot(fillet_stations::NormalAt(ring, u0, v),
+                                                           fillet_stations::NormalAt(ring, u1, v));
+                crease = std::max(crease, std::acos(std::min(1.0, cosine)));
+            }
+            std::printf("%s: seam gap %.2e, crease %.3f deg\n", c.name, gap, crease * 180.0 / M_PI);
+            EXPECT_LE(gap, kCasesApprox);
+            EXPECT_LE(crease, kCasesNormal);
+        }
         if (c.continuity == 1) {
             fillet_stations::Worst w;
             for (const auto& s : op->fitted) fillet_stations::CheckSurface(*s, *pair.s1, *pair.s2, radiusAt, w, kCasesApprox);
