@@ -129,12 +129,11 @@ TEST_F(FilletRunCases, EachCaseGivesOneValidBodyWithBothSupportsTrimmedAndTheBal
         {"post in a holed floor, radius 5", CasesPair::Post, 5.0, 1, false, kCasesApprox},
         {"post in a holed floor, continuity 2", CasesPair::Post, 5.0, 2, false, kCasesApprox},
         {"bicubic patches, radius 5", CasesPair::Bicubic, 5.0, 1, false, kCasesApprox},
-        // Along the implicit spine the wall's contact of radius 8 ends 0.06
-        // short of the wall's leaning edge and the wall is not cut; along
-        // the corrected spine, extended beyond the supports, both are. The
-        // law then runs over the extended spine, so between the supports
-        // the radius rises through part of 5 -> 8.
-        {"bicubic patches, law 5 -> 8", CasesPair::Bicubic, 8.0, 1, true, kCasesApprox},
+        {"bicubic patches, law 5 -> 8", CasesPair::Bicubic, 8.0, 1, false, kCasesApprox},
+        // Along the corrected spine, extended beyond the supports, the law
+        // runs over the extended spine, so between the supports the radius
+        // rises through part of 5 -> 8.
+        {"bicubic patches, law 5 -> 8, corrected spine", CasesPair::Bicubic, 8.0, 1, true, kCasesApprox},
         {"bicubic patches, continuity 2", CasesPair::Bicubic, 5.0, 2, false, kCasesApprox},
     };
     for (const Case& c : cases) {
@@ -195,20 +194,17 @@ TEST_F(FilletRunCases, EachCaseGivesOneValidBodyWithBothSupportsTrimmedAndTheBal
         }
 
         // Every fitted surface across its width at 50 stations. The radius
-        // the ball must have at a centre: the law's at the centre's place
-        // along the straight spine between the planes; along a bent spine
-        // the sections do not stand across a spine through the law's
-        // stations, and the centre must lie equally far from both supports.
+        // the ball must have: the law's at the place along the spine whose
+        // normal plane holds the middle of the section's two contacts (where
+        // the kernel solves a law's section), the law running linearly over
+        // the spine's whole parameter range.
         const double r2 = c.radius2;
         HevKrRefPtr<KrxWire> spine = op->spineWire;
         double closedForm = 0.0, smallest = 1e9, largest = 0.0;
-        auto radiusAt = [&](const V3& centre) {
+        auto radiusAt = [&](const V3& centre, const V3& middle) {
             double r = 5.0;
-            if (r2 != 5.0 && c.pair == CasesPair::Planes) {
-                const double share = fillet_stations::ShareAlongSpine(*spine, centre);
-                r = 5.0 + (r2 - 5.0) * share;
-            } else if (r2 != 5.0) {
-                r = 0.5 * (fillet_stations::Foot(*pair.s1, centre, nullptr) + fillet_stations::Foot(*pair.s2, centre, nullptr));
+            if (r2 != 5.0) {
+                r = 5.0 + (r2 - 5.0) * fillet_stations::ShareAlongSpine(*spine, middle);
             }
             smallest = std::min(smallest, r);
             largest = std::max(largest, r);
@@ -252,9 +248,12 @@ TEST_F(FilletRunCases, EachCaseGivesOneValidBodyWithBothSupportsTrimmedAndTheBal
             EXPECT_LE(w.angle, kCasesNormal);
             EXPECT_LE(closedForm, kCasesApprox);
             if (r2 != 5.0 && !c.correctedSpine) {
-                // The fillet runs through the law's whole range.
+                // The fillet runs through the law's whole range. Beside the
+                // leaning wall of the bicubic pair the last stations lie
+                // beyond the wall's edge, where the fillet runs on, and are
+                // not measured.
                 EXPECT_LT(smallest, 5.0 + 0.1);
-                EXPECT_GT(largest, r2 - 0.1);
+                EXPECT_GT(largest, r2 - (c.pair == CasesPair::Planes ? 0.1 : 0.2));
             } else if (r2 != 5.0) {
                 EXPECT_GE(smallest, 5.0 - kCasesApprox);
                 EXPECT_LE(largest, r2 + kCasesApprox);
