@@ -26,23 +26,6 @@ namespace {
 using SurfaceRef = HevKrRefPtr<KrxNurbsDiPar>;
 
 // Exact fillet strip of radius r between the floor (v = 0) and a wall on
-// the strip's left (v = 1), along u in [0, length] from start at `angle`.
-SurfaceRef FilletGapCornerStrip(const double* start, double angle, double length, double r) {
-    const double c = std::cos(angle), s = std::sin(angle), w = std::sqrt(0.5);
-    const double section[3][3] = {{r, 0, 1}, {0, 0, w}, {0, r, 1}};
-    std::vector<double> net;
-    for (double u : {0.0, length}) {
-        for (const auto& q : section) {
-            const double x = start[0] + u * c - q[0] * s;
-            const double y = start[1] + u * s + q[0] * c;
-            net.insert(net.end(), {q[2] * x, q[2] * y, q[2] * q[1], q[2]});
-        }
-    }
-    return SurfaceRef::Adopt(new KrxNurbsDiPar(net, fillet_test::BezierKnots(2, 0.0, length),
-                                               fillet_test::BezierKnots(3, 0.0, 1.0), 4, true));
-}
-
-// Exact fillet strip of radius r between the floor (v = 0) and a wall on
 // the strip's left that leans away from the fillet by `lean` from upright,
 // along u in [0, length] from start at `angle`: the section's circle touches
 // the floor at t from the wall's foot and the wall at t up its slope, with
@@ -63,6 +46,13 @@ SurfaceRef LeaningWallStrip(const double* start, double angle, double length, do
     }
     return SurfaceRef::Adopt(new KrxNurbsDiPar(net, fillet_test::BezierKnots(2, 0.0, length),
                                                fillet_test::BezierKnots(3, 0.0, 1.0), 4, true));
+}
+
+// Exact fillet strip of radius r between the floor (v = 0) and an upright
+// wall on the strip's left (v = 1), along u in [0, length] from start at
+// `angle`.
+SurfaceRef FilletGapCornerStrip(const double* start, double angle, double length, double r) {
+    return LeaningWallStrip(start, angle, length, r, 0.0);
 }
 
 SurfaceRef Floor(double z = 0.0) {
