@@ -107,6 +107,19 @@ public:
     }
 };
 
+// What a gap answers after its compute.
+struct GapResults {
+    HevKrRefPtr<KrxNurbsDiPar> patch;
+    HevKrRefPtr<HevKrTopBody> firstTrim, secondTrim, body;
+    int join = -1, made = -1;
+};
+
+GapResults ResultsOf(HevKrTopFilletGapSegment& gap) {
+    GapResults r;
+    r.body = gap.GetResults(&r.patch, &r.firstTrim, &r.secondTrim, &r.join, &r.made, nullptr);
+    return r;
+}
+
 HevKrRefPtr<OrchestratedGap> Orchestrated(Corner& c, KrxNurbsDiPar* support) {
     auto gap = HevKrRefPtr<OrchestratedGap>::Adopt(new OrchestratedGap(GetBoundTopFactory(nullptr).Get(), nullptr,
                                                                         nullptr, nullptr, nullptr, support, 1,
@@ -180,12 +193,10 @@ TEST(FilletGapCorner, TheKernelPatchOnTheCornerFailsCleanly) {
     SurfaceRef floor = Floor();
     auto gap = c.Gap(floor.Get());
     EXPECT_FALSE(gap->Compute());
-    HevKrRefPtr<KrxNurbsDiPar> patch;
-    HevKrRefPtr<HevKrTopBody> t1, t2;
-    int join = -1, made = -1;
-    EXPECT_FALSE(gap->GetResults(&patch, &t1, &t2, &join, &made, nullptr));
-    EXPECT_FALSE(patch);
-    EXPECT_EQ(made, 0);
+    const GapResults results = ResultsOf(*gap);
+    EXPECT_FALSE(results.body);
+    EXPECT_FALSE(results.patch);
+    EXPECT_EQ(results.made, 0);
 }
 
 // The walls of the L lean outwards by 30 degrees, like the sides of a
@@ -206,13 +217,11 @@ TEST(FilletGapCorner, TheKernelPatchClosesTheCornerOfLeaningWalls) {
     SurfaceRef floor = Floor();
     auto gap = c.Gap(floor.Get());
     ASSERT_TRUE(gap->Compute());
-    HevKrRefPtr<KrxNurbsDiPar> patch;
-    HevKrRefPtr<HevKrTopBody> t1, t2;
-    int join = -1, made = -1;
-    HevKrRefPtr<HevKrTopBody> body = gap->GetResults(&patch, &t1, &t2, &join, &made, nullptr);
+    const GapResults results = ResultsOf(*gap);
+    const HevKrRefPtr<KrxNurbsDiPar>& patch = results.patch;
     ASSERT_TRUE(patch);
-    ASSERT_TRUE(body);
-    EXPECT_EQ(body->GetNumberOfFaces(), 1);
+    ASSERT_TRUE(results.body);
+    EXPECT_EQ(results.body->GetNumberOfFaces(), 1);
 
     // Each fillet's end section against the patch: distance by the patch's
     // global closest point, normals as lines. At the apex the two fillets'
