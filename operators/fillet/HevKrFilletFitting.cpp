@@ -304,7 +304,8 @@ HevKrRefPtr<KrxNurbsDiPar> HevKrTopFilletOperator310::FitStrip(Segment* segment,
                                                                const std::vector<int>* rowsB, bool lowContinuity,
                                                                bool singleSegment, double maxSection,
                                                                FitOutcome& outcome,
-                                                               std::vector<double>* fittedParameters) {
+                                                               std::vector<double>* fittedParameters,
+                                                               bool closesOnItself) {
     const bool allowLinear = singleSegment;
     outcome = FitOutcome();
     const int rows = strip.sectionCount;
@@ -427,8 +428,14 @@ HevKrRefPtr<KrxNurbsDiPar> HevKrTopFilletOperator310::FitStrip(Segment* segment,
         if (!fitting) return HevKrRefPtr<KrxNurbsDiPar>();
         fitting->SetSmoothing(smoothingFactor, 0, 4);
 
-        // Corner tangents along the contacts.
-        if (lowContinuity && order > 3 && dimension == 3 && strip.endTangents.size() == 12 && rows > 1) {
+        // Corner tangents along the contacts. Round a ring fitted as one
+        // surface the first and the last section are one cross-section:
+        // tangents held there on the two contact rows alone, with the rows
+        // between them free, bend the sections beside the seam off their
+        // circle (by three times what they are off elsewhere on the ring,
+        // putting the circle's centre twice as far from the radius), and
+        // no neighbour surface needs the contact direction there.
+        if (lowContinuity && !closesOnItself && order > 3 && dimension == 3 && strip.endTangents.size() == 12 && rows > 1) {
             const double* v = strip.endTangents.data();
             bool any = false;
             for (int c = 0; c < 12; ++c) any = any || v[c] != 0.0;
@@ -649,7 +656,8 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
 
         FitOutcome outcome;
         HevKrRefPtr<KrxNurbsDiPar> surface =
-            FitStrip(segment, strip, nullptr, nullptr, lowContinuity, true, -1.0, outcome, nullptr);
+            FitStrip(segment, strip, nullptr, nullptr, lowContinuity, true, -1.0, outcome, nullptr,
+                     lists.closed != 0 && lists.segments.size() == 1);
         if (!surface) {
             RemoveFailedSegment(lists, k, false);
             continue;

@@ -162,7 +162,7 @@ void HevKrTopFilletOperator310::FitSegmentsGlobally(RunLists& lists) {
         Segment* first = lists.segments[size_t(group.members.front())].Get();
         HevKrRefPtr<KrxNurbsDiPar> surface =
             FitStrip(first, group.strip, &group.junctions, &twos, lowContinuity, group.members.size() == 1,
-                     group.smallestMaximum, outcome, &fitted);
+                     group.smallestMaximum, outcome, &fitted, lists.closed != 0 && lists.segments.size() == 1);
         std::vector<HevKrRefPtr<KrxNurbsDiPar>> pieces;
         if (surface) {
             pieces.push_back(surface);

@@ -155,13 +155,15 @@ void HevKrTopFilletOperator310::ComputeImplicitSpine(HevKrRefPtr<KrxWire>& spine
         double startTangent[3] = {0, 0, 0}, endTangent[3] = {0, 0, 0};
         segment->BuildSectionData(startFree, endFree, points, parameters, startTangent, endTangent);
         // A piece running against its fillet lists falling parameters: read
-        // mirrored. Parameters that still do not rise say the piece turned
-        // back: it gives no curve and leaves the chain.
+        // mirrored. Parameters that still fall say the piece turned back: it
+        // gives no curve and leaves the chain. A merged piece lists the
+        // section at each of its inner joints twice, once for each segment
+        // meeting there, at one parameter: that is no turning back.
         if (segment->GetOrientation() == -1) {
             for (double& p : parameters) p = -p;
         }
-        bool rising = parameters.size() >= 4;
-        for (size_t i = 1; i < parameters.size() && rising; ++i) rising = parameters[i] > parameters[i - 1];
+        bool rising = parameters.size() >= 4 && parameters.back() > parameters.front();
+        for (size_t i = 1; i < parameters.size() && rising; ++i) rising = parameters[i] >= parameters[i - 1];
         if (!rising) {
             if (k < static_cast<int>(junctionFlags.size())) junctionFlags.erase(junctionFlags.begin() + k);
             segments.erase(segments.begin() + k);

@@ -100,6 +100,23 @@ struct Cuts {
     double start = 0.0, end = 0.0;
 };
 
+// A cut at a contact's end moved on along the surface's edge v by the
+// margin (a length), outwards (towards u0 for a start cut, u1 for an end
+// cut), never past the surface's end.
+double RunOnPast(const KrxNurbsDiPar& surface, double u, double v, double margin, bool atEnd) {
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface.GetDomain(u0, u1, v0, v1);
+    Krx3DVector su, sv;
+    const double uv[2] = {u, v};
+    surface.EvaluateFirstTo(uv, su, sv);
+    const double speed = su.Length();
+    if (!(speed > 1e-12)) {
+        return u;
+    }
+    const double du = margin / speed;
+    return atEnd ? std::min(u1, u + du) : std::max(u0, u - du);
+}
+
 HevKrRefPtr<KrxCurve> ApplyCuts(HevKrRefPtr<KrxCurve> curve, const Cuts& cuts) {
     if (cuts.hasStart) {
         curve = Cut(curve, cuts.start, true);
@@ -254,6 +271,9 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
         keepAt(s, start1, start2);
     }
 
+    // Ten times the fit tolerance: well past any fitted contact's distance
+    // from its true one.
+    const double margin = 10.0 * approxTolerance;
     CurveList side1, side2;
     std::vector<int> marks1, marks2;
     for (std::size_t i = 0; i < surfaces.size(); ++i) {
@@ -264,7 +284,13 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
         double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
         surfaces[i]->GetDomain(u0, u1, v0, v1);
         // An open chain's first and last surfaces may reach beyond their
-        // segment's contacts: their contact curves are cut back to them.
+        // segment's contacts: their contact curves are cut back to them, but
+        // run on past them by a margin. A contact ends where it leaves its
+        // face, and the fitted contact curve lies within the fit tolerance of
+        // it on either side: cut back exactly, the wire's end falls inside
+        // the face about as often as outside, and a wire that ends inside
+        // the face cuts nothing. Where the contact ends inside the face the
+        // short run on changes nothing: that wire cuts nothing either way.
         Cuts cuts1, cuts2;
         HevKrTopFilletSegment* segment =
             segments != nullptr && i < segments->size() ? (*segments)[i].Get() : nullptr;
@@ -279,11 +305,11 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
                     a += 0.001;
                     if (s1 > a && FootU(*surfaces[i], segment, true, s1, s1, v0, foot)) {
                         cuts1.hasStart = true;
-                        cuts1.start = foot;
+                        cuts1.start = RunOnPast(*surfaces[i], foot, v0, margin, false);
                     }
                     if (s2 > a && FootU(*surfaces[i], segment, false, s2, s2, v1, foot)) {
                         cuts2.hasStart = true;
-                        cuts2.start = foot;
+                        cuts2.start = RunOnPast(*surfaces[i], foot, v1, margin, false);
                     }
                 }
             }
@@ -293,11 +319,11 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
                     a -= 0.001;
                     if (e1 < a && FootU(*surfaces[i], segment, true, e1, e1, v0, foot)) {
                         cuts1.hasEnd = true;
-                        cuts1.end = foot;
+                        cuts1.end = RunOnPast(*surfaces[i], foot, v0, margin, true);
                     }
                     if (e2 < a && FootU(*surfaces[i], segment, false, e2, e2, v1, foot)) {
                         cuts2.hasEnd = true;
-                        cuts2.end = foot;
+                        cuts2.end = RunOnPast(*surfaces[i], foot, v1, margin, true);
                     }
                 }
             }

@@ -635,10 +635,13 @@ public:
     // The fitted surface of a strip after the order, tolerance and
     // control-check attempts (empty: none acceptable); rowsA/rowsB are
     // sections the solver treats as rows of their own with their values.
+    // A strip that closes on itself (one surface round a closed chain) has
+    // no ends, and no corner tangents are held at its seam.
     HevKrRefPtr<KrxNurbsDiPar> FitStrip(HevKrTopFilletSegment310* segment, HevKrFilletStrip& strip,
                                         const std::vector<int>* rowsA, const std::vector<int>* rowsB,
                                         bool lowContinuity, bool singleSegment, double maxSection,
-                                        FitOutcome& outcome, std::vector<double>* fittedParameters);
+                                        FitOutcome& outcome, std::vector<double>* fittedParameters,
+                                        bool closesOnItself = false);
     void RecordFit(const FitOutcome& outcome, const KrxNurbsDiPar& surface, Krx3DPoint& worstPoint);
     void RecordSegmentMeasures(HevKrTopFilletSegment310* segment, bool firstOfChain, double& minRadius,
                                Krx3DPoint& minRadiusPoint);

@@ -292,14 +292,16 @@ bool HevKrTopFilletGapSegment210::ComputeThreeSidedPatch(const double* sA, const
     HevKrRefPtr<KrxNurbsPCurve> c1 = BuildGapBoundaryPCurve(m_secondSurface.Get(), cornerB, apexB, nullptr, nullptr);
     HevKrRefPtr<KrxNurbsPCurve> c2 = BuildGapBoundaryPCurve(m_firstSurface.Get(), apexA, cornerA, nullptr, nullptr);
     if (!c0 || !c1 || !c2) return false;
-    // 2. Trim curves on the two fillet surfaces.
+    // 2. Trim curves on the two fillet surfaces, built on their own: a copy
+    // of a boundary shares its parameter curve, and turning the copy round
+    // would turn the blend's boundary round with it.
     if (m_factory) {
-        HevKrRefPtr<KrxNurbsPCurve> onA = HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(*c2));
-        HevKrRefPtr<KrxNurbsPCurve> onB = HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(*c1));
-        if (m_side == 1) {
-            onA->Reverse();
-            onB->Reverse();
-        }
+        const bool reversed = m_side == 1;
+        HevKrRefPtr<KrxNurbsPCurve> onA = BuildGapBoundaryPCurve(m_firstSurface.Get(), reversed ? cornerA : apexA,
+                                                                 reversed ? apexA : cornerA, nullptr, nullptr);
+        HevKrRefPtr<KrxNurbsPCurve> onB = BuildGapBoundaryPCurve(m_secondSurface.Get(), reversed ? apexB : cornerB,
+                                                                 reversed ? cornerB : apexB, nullptr, nullptr);
+        if (!onA || !onB) return false;
         m_firstTrimCurve = m_factory->CreateBodyFromPCurve(m_config.Get(), onA, false);
         m_secondTrimCurve = m_factory->CreateBodyFromPCurve(m_config.Get(), onB, false);
     }

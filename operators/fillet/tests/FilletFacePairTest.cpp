@@ -261,7 +261,8 @@ TEST_F(FilletFacePair, ATrimmedFaceCutsTheSegmentAtItsEdgesWithTheirDirections) 
 // The fitted surface of the wedge's segment reaches 2 beyond the segment at
 // both ends (x from -2 to 12, in the segment's direction): the support trim
 // wires are its contact curves cut back to the segment's contacts, x in
-// [0, 10].
+// [0, 10], run on past them by ten times the fit tolerance, so that a wire
+// whose contact ends on the support's edge crosses that edge.
 TEST_F(FilletFacePair, TrimWiresOfAnExtendedSurfaceStopAtTheSegmentsContacts) {
     FacePair p = Wedge();
     Segments segments;
@@ -292,11 +293,12 @@ TEST_F(FilletFacePair, TrimWiresOfAnExtendedSurfaceStopAtTheSegmentsContacts) {
     Krx3DPoint k1, k2;
     Krx3DVector d1, d2;
     op->ComputeSupportTrimWires(factory, &segments, surfaces, {0}, wire1, wire2, k1, d1, k2, d2, false);
+    const double runOn = 10.0 * op->approxTolerance;
     struct Expect {
         HevKrTopFilletOperator::ObjectHolder wire;
         Krx3DPoint start, end;
-    } expects[] = {{wire1, Krx3DPoint(xa, 5, 0), Krx3DPoint(10 - xa, 5, 0)},
-                   {wire2, Krx3DPoint(xa, 0, 5), Krx3DPoint(10 - xa, 0, 5)}};
+    } expects[] = {{wire1, Krx3DPoint(xa - dir * runOn, 5, 0), Krx3DPoint(10 - xa + dir * runOn, 5, 0)},
+                   {wire2, Krx3DPoint(xa - dir * runOn, 0, 5), Krx3DPoint(10 - xa + dir * runOn, 0, 5)}};
     for (const Expect& e : expects) {
         auto* body = dynamic_cast<HevKrTopBody*>(e.wire.Get());
         ASSERT_NE(body, nullptr);

@@ -21,6 +21,7 @@
 #include "operators/fillet/tests/FilletStationChecks.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "operators/segments/tests/FilletPairFixture.h"
+#include "operators/segments/HevKrFilletStrip.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "topology/HevKrTopFactory.h"
 
@@ -596,5 +597,44 @@ TEST_P(FilletFitting, ExtendedEndsStayArcsOfTheRadius) {
         EXPECT_LT(circle, kApprox);
         EXPECT_EQ(op->fittedStartActive, 1);
         EXPECT_EQ(op->fittedEndActive, 1);
+    }
+}
+
+TEST_F(FilletGroupFitting, AFoldedNetWithCrossPolygonsBeyondTwentySectionSizesIsRejected) {
+    // A strip whose sections run out along the fillet and back again: every
+    // fit through it turns its rows back and fails the net check, so the best
+    // of the attempts is kept unless its cross polygons run longer than 20
+    // times the largest section size (here 1). Sections 1 wide and zig-zag
+    // free keep that best fit; sections zig-zagging 5 to each side across
+    // their width are rejected.
+    fillet_pairs::Supports p = fillet_pairs::Planes(30.0);
+    auto op = fillet_pairs::MakeOperator(p, 5.0);
+    HevKrTopFilletOperator310::RunLists lists;
+    fillet_pairs::ComputeChain(*op, lists);
+    ASSERT_FALSE(lists.segments.empty());
+    for (double zigzag : {0.0, 5.0}) {
+        HevKrFilletStrip strip;
+        strip.dimension = 3;
+        strip.sectionCount = 21;
+        strip.pointsPerSection = 6;
+        for (int i = 0; i < strip.sectionCount; ++i) {
+            strip.parameters.push_back(i);
+            const double x = i <= 10 ? i : 20 - i;
+            for (int j = 0; j < strip.pointsPerSection; ++j) {
+                const double across = (j == 0 || j == 5) ? 0.0 : (j % 2 == 1 ? zigzag : -zigzag);
+                strip.controlPoints.insert(strip.controlPoints.end(), {x, across, 0.2 * j});
+            }
+        }
+        // The cross polygon at the checked places, as laid out.
+        const double polygon = 5.0 * std::hypot(0.2, zigzag > 0.0 ? 2.0 * zigzag : 0.0);
+        HevKrTopFilletOperator310::FitOutcome outcome;
+        HevKrRefPtr<KrxNurbsDiPar> surface = op->FitStrip(lists.segments.front().Get(), strip, nullptr, nullptr, true,
+                                                          false, 1.0, outcome, nullptr);
+        if (polygon < 20.0) {
+            ASSERT_TRUE(surface) << zigzag;
+            EXPECT_FALSE(outcome.netOk);
+        } else {
+            EXPECT_FALSE(surface) << zigzag;
+        }
     }
 }

@@ -94,3 +94,73 @@ TEST_F(FilletImplicitSpine, FarSupportsGiveNoSpineAndKeepTheOldOne) {
     op->ComputeImplicitSpine(holder, true);
     EXPECT_EQ(holder.Get(), old.Get());
 }
+
+TEST_F(FilletImplicitSpine, KeptSegmentsGiveOneCurveEach) {
+    // The floor cut across the edge into ten strip faces: ten segments in
+    // one smooth chain. Merged, they make the pieces 3, 4 and 3 (three
+    // curves); kept, every segment gives its own curve.
+    fillet_pairs::Supports p = fillet_pairs::Planes(100.0);
+    for (bool keep : {false, true}) {
+        auto op = fillet_pairs::MakeOperator(p, 5.0);
+        op->support1 = fillet_pairs::StripedFirstPlane(100.0, 10);
+        HevKrTopFilletOperator310::RunLists lists;
+        fillet_pairs::ComputeChain(*op, lists);  // prepares the faces
+        ASSERT_EQ(lists.segments.size(), 10u);
+        HevKrRefPtr<KrxWire> spine;
+        op->ComputeImplicitSpine(spine, keep);
+        ASSERT_TRUE(spine) << (keep ? "kept" : "merged");
+        EXPECT_EQ(spine->GetCurveCount(), keep ? 10 : 3);
+        // Either way the spine is the line of centres (x, 5, 5) over the
+        // fillet's whole length.
+        double q[3], d[3], dd[3];
+        spine->Evaluate(0.0, q, d, dd);
+        const double x0 = q[0];
+        spine->Evaluate(spine->GetEndParameter(), q, d, dd);
+        EXPECT_NEAR(std::fabs(q[0] - x0), 100.0, 0.1) << keep;
+        for (int i = 0; i <= 40; ++i) {
+            spine->Evaluate(spine->GetEndParameter() * i / 40.0, q, d, dd);
+            EXPECT_NEAR(q[1], 5.0, op->approxTolerance) << keep << " " << i;
+            EXPECT_NEAR(q[2], 5.0, op->approxTolerance) << keep << " " << i;
+        }
+    }
+}
+
+TEST_F(FilletImplicitSpine, SupportsFartherThanOneAndThreeQuarterRadiiGiveNoSpine) {
+    // Two small half planes (4 x 4) in a wedge of 30 degrees about the x
+    // axis, both starting g from the axis: a ball of radius 5 touches both
+    // 5 / tan 15 = 18.66 from the axis, on both faces. The faces lie 0.5 g
+    // apart, their cells as the pair search measures them (each grown by a
+    // sixteenth of its size, 0.25) 0.5 g - 0.5. At g = 18.4 the cells lie
+    // 1.74 radii apart and the spine is made; at g = 18.6, 1.76 radii apart,
+    // the pair is not even tried and the old spine stays.
+    const double r = 5.0, half = M_PI / 12.0;
+    for (double g : {18.4, 18.6}) {
+        fillet_pairs::Supports p;
+        const double o1[3] = {0, g, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+        p.s1 = fillet_test::MakePlane(o1, x, y, 0.0, 4.0, 0.0, 4.0);
+        const double c = std::cos(2 * half), s = std::sin(2 * half);
+        const double o2[3] = {0, g * c, g * s}, slope[3] = {0, c, s};
+        p.s2 = fillet_test::MakePlane(o2, x, slope, 0.0, 4.0, 0.0, 4.0);
+        const double up[3] = {0, 0, 1}, under[3] = {0, s, -c};
+        p.sign1 = fillet_test::KeepsSide(*p.s1, 2, 2, up) ? 1 : -1;
+        p.sign2 = fillet_test::KeepsSide(*p.s2, 2, 2, under) ? 1 : -1;
+        auto op = fillet_pairs::MakeOperator(p, r);
+        HevKrTopFilletOperator310::RunLists lists;
+        fillet_pairs::ComputeChain(*op, lists);  // prepares the faces
+        HevKrRefPtr<KrxWire> old = HevKrMakeRef<KrxWire>(std::vector<HevKrRefPtr<KrxCurve>>{
+            UtilityTest::Segment(Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0))});
+        HevKrRefPtr<KrxWire> holder = old;
+        op->ComputeImplicitSpine(holder, false);
+        if (g < 18.5) {
+            ASSERT_TRUE(holder);
+            EXPECT_NE(holder.Get(), old.Get());
+            // The spine runs along the wedge, equally far from both faces.
+            double q[3], d[3], dd[3];
+            holder->Evaluate(0.5 * holder->GetEndParameter(), q, d, dd);
+            const double toFloor = q[2], toSlope = std::fabs(-s * q[1] + c * q[2]);
+            EXPECT_NEAR(toFloor, toSlope, 0.01);
+        } else {
+            EXPECT_EQ(holder.Get(), old.Get());
+        }
+    }
+}

@@ -9,6 +9,7 @@
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxWire.h"
+#include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "operators/base/tests/OperatorTestSupport.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
@@ -83,10 +84,22 @@ TEST_F(FilletRunBadInput, EveryCaseEndsWithNothingHalfTrimmed) {
         op->SetBoundaryConditions(false, 0, false, false, 0, false, 1.0);
         op->SetTrimOptions(1, 1, 0);
         c.spoil(*op);
+        // The temporary display as the feature leaves it before a build:
+        // cleared of the marks of earlier runs.
+        HevKrTmpDataContainer* display = HevKrTmpDataContainer::GetInstance();
+        display->Clear(true, false);
         int trimmed = -1;
         const bool ran = op->Run(trimmed);
         if (c.mustFail) EXPECT_FALSE(ran);
         if (!ran) {
+            // A run that makes nothing shows nothing.
+            int shown = 0;
+            for (int i = 0; i < display->GetElementCount(); ++i) {
+                HevKrRefPtr<HevKrTmpDataElement> element;
+                display->GetElement(i, element);
+                if (element) ++shown;
+            }
+            EXPECT_EQ(shown, 0);
             EXPECT_EQ(trimmed, 0);
             EXPECT_FALSE(op->filletResult);
             EXPECT_FALSE(op->support1Trimmed);

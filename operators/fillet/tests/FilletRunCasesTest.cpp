@@ -125,20 +125,15 @@ TEST_F(FilletRunCases, EachCaseGivesOneValidBodyWithBothSupportsTrimmedAndTheBal
         {"planes, radius 5", CasesPair::Planes, 5.0, 1, false, kCasesApprox},
         {"planes, law 5 -> 8", CasesPair::Planes, 8.0, 1, false, kCasesApprox},
         {"planes, continuity 2", CasesPair::Planes, 5.0, 2, false, kCasesApprox},
-        // One single-span surface of the feature's order 6 goes round the
-        // whole ring: it keeps within the tolerance of the fillet's points
-        // (0.007), and the circle through a section's ends and middle has
-        // its centre within 0.003 of the radius round the ring, but within
-        // 0.011 where the surface starts and ends, beside the ring's seam.
-        {"post in a holed floor, radius 5", CasesPair::Post, 5.0, 1, false, 1.25 * kCasesApprox},
+        // One surface of the feature's order 6 goes round the whole ring.
+        {"post in a holed floor, radius 5", CasesPair::Post, 5.0, 1, false, kCasesApprox},
         {"post in a holed floor, continuity 2", CasesPair::Post, 5.0, 2, false, kCasesApprox},
         {"bicubic patches, radius 5", CasesPair::Bicubic, 5.0, 1, false, kCasesApprox},
-        // Along the implicit spine the wall's contact of radius 8 ends 0.06
-        // short of the wall's leaning edge and the wall is not cut; along
-        // the corrected spine, extended beyond the supports, both are. The
-        // law then runs over the extended spine, so between the supports
-        // the radius rises through part of 5 -> 8.
-        {"bicubic patches, law 5 -> 8", CasesPair::Bicubic, 8.0, 1, true, kCasesApprox},
+        {"bicubic patches, law 5 -> 8", CasesPair::Bicubic, 8.0, 1, false, kCasesApprox},
+        // Along the corrected spine, extended beyond the supports, the law
+        // runs over the extended spine, so between the supports the radius
+        // rises through part of 5 -> 8.
+        {"bicubic patches, law 5 -> 8, corrected spine", CasesPair::Bicubic, 8.0, 1, true, kCasesApprox},
         {"bicubic patches, continuity 2", CasesPair::Bicubic, 5.0, 2, false, kCasesApprox},
     };
     for (const Case& c : cases) {
@@ -199,20 +194,17 @@ TEST_F(FilletRunCases, EachCaseGivesOneValidBodyWithBothSupportsTrimmedAndTheBal
         }
 
         // Every fitted surface across its width at 50 stations. The radius
-        // the ball must have at a centre: the law's at the centre's place
-        // along the straight spine between the planes; along a bent spine
-        // the sections do not stand across a spine through the law's
-        // stations, and the centre must lie equally far from both supports.
+        // the ball must have: the law's at the place along the spine whose
+        // normal plane holds the middle of the section's two contacts (where
+        // the kernel solves a law's section), the law running linearly over
+        // the spine's whole parameter range.
         const double r2 = c.radius2;
         HevKrRefPtr<KrxWire> spine = op->spineWire;
         double closedForm = 0.0, smallest = 1e9, largest = 0.0;
-        auto radiusAt = [&](const V3& centre) {
+        auto radiusAt = [&](const V3& centre, const V3& middle) {
             double r = 5.0;
-            if (r2 != 5.0 && c.pair == CasesPair::Planes) {
-                const double share = fillet_stations::ShareAlongSpine(*spine, centre);
-                r = 5.0 + (r2 - 5.0) * share;
-            } else if (r2 != 5.0) {
-                r = 0.5 * (fillet_stations::Foot(*pair.s1, centre, nullptr) + fillet_stations::Foot(*pair.s2, centre, nullptr));
+            if (r2 != 5.0) {
+                r = 5.0 + (r2 - 5.0) * fillet_stations::ShareAlongSpine(*spine, middle);
             }
             smallest = std::min(smallest, r);
             largest = std::max(largest, r);
@@ -222,6 +214,26 @@ TEST_F(FilletRunCases, EachCaseGivesOneValidBodyWithBothSupportsTrimmedAndTheBal
             }
             return r;
         };
+        // Round the ring one surface closes on itself: its two ends meet
+        // in position and normal, a seam no improver smooths.
+        if (c.pair == CasesPair::Post) {
+            ASSERT_EQ(op->fitted.size(), 1u);
+            const KrxNurbsDiPar& ring = *op->fitted.front();
+            double u0, u1, v0, v1;
+            ring.GetDomain(u0, u1, v0, v1);
+            double gap = 0.0, crease = 0.0;
+            for (int j = 0; j <= 20; ++j) {
+                const double v = v0 + (v1 - v0) * j / 20.0;
+                gap = std::max(gap, fillet_stations::Len(fillet_stations::Sub(fillet_stations::At(ring, u0, v),
+                                                                              fillet_stations::At(ring, u1, v))));
+                const double cosine = fillet_stations::Dot(fillet_stations::NormalAt(ring, u0, v),
+                                                           fillet_stations::NormalAt(ring, u1, v));
+                crease = std::max(crease, std::acos(std::min(1.0, cosine)));
+            }
+            std::printf("%s: seam gap %.2e, crease %.3f deg\n", c.name, gap, crease * 180.0 / M_PI);
+            EXPECT_LE(gap, kCasesApprox);
+            EXPECT_LE(crease, kCasesNormal);
+        }
         if (c.continuity == 1) {
             fillet_stations::Worst w;
             for (const auto& s : op->fitted) fillet_stations::CheckSurface(*s, *pair.s1, *pair.s2, radiusAt, w, kCasesApprox);
@@ -236,9 +248,12 @@ TEST_F(FilletRunCases, EachCaseGivesOneValidBodyWithBothSupportsTrimmedAndTheBal
             EXPECT_LE(w.angle, kCasesNormal);
             EXPECT_LE(closedForm, kCasesApprox);
             if (r2 != 5.0 && !c.correctedSpine) {
-                // The fillet runs through the law's whole range.
+                // The fillet runs through the law's whole range. Beside the
+                // leaning wall of the bicubic pair the last stations lie
+                // beyond the wall's edge, where the fillet runs on, and are
+                // not measured.
                 EXPECT_LT(smallest, 5.0 + 0.1);
-                EXPECT_GT(largest, r2 - 0.1);
+                EXPECT_GT(largest, r2 - (c.pair == CasesPair::Planes ? 0.1 : 0.2));
             } else if (r2 != 5.0) {
                 EXPECT_GE(smallest, 5.0 - kCasesApprox);
                 EXPECT_LE(largest, r2 + kCasesApprox);

@@ -4,6 +4,10 @@
 // be checked against the closed form: the result body, the trimmed supports
 // and the side each keeps, the join, the stage switches.
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
@@ -866,7 +870,9 @@ TEST_F(FilletRunStages, TheBicubicPairsFilletIsTheRollingBallsAndOpenCascadesIsR
     // (both measured by the supports' own closest points). OpenCASCADE's
     // fillet of the same sewn pair is measured against ours and reported:
     // near x = 1 its floor contact lies 0.16 nearer the edge, where that
-    // ball would sink 0.16 into the wall.
+    // ball would sink 0.16 into the wall. Cut to the stretch where both run
+    // between the supports, the fillets' areas and the trimmed supports'
+    // agree within 0.5 %.
     const fillet_pairs::Supports pair = fillet_pairs::BicubicPatches();
     HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_pairs::MakeOperator(pair, kRadius);
     op->SetBoundaryConditions(true, 1, false, true, 1, false, 1.0);
@@ -919,4 +925,37 @@ TEST_F(FilletRunStages, TheBicubicPairsFilletIsTheRollingBallsAndOpenCascadesIsR
     std::printf("bicubic pair: ball error at our contacts %.2e; largest distance to OpenCASCADE's fillet %.2e; "
                 "fillet areas %.3f (ours, over the extended ends) / %.3f\n",
                 ballError, largest, AreaOf(fillet), theirArea);
+
+    // The areas compared where both fillets run between the supports: ours
+    // runs on beyond the supports' leaning ends, theirs stops at them, so
+    // both are cut to the slab x in [a, b] before they are measured; the
+    // trimmed supports likewise, from the joined bodies.
+    BRep_Builder builder;
+    TopoDS_Compound theirFaces;
+    builder.MakeCompound(theirFaces);
+    for (const TopoDS_Face& face : theirs.faces) builder.Add(theirFaces, face);
+    BRepFilletAPI_MakeFillet whole(shell.shape);
+    whole.Add(kRadius, shell.edge);
+    whole.Build();
+    ASSERT_TRUE(whole.IsDone());
+    const TopoDS_Shape joined = fillet_peer::ShapeOfBody(op->filletResult, why);
+    ASSERT_FALSE(joined.IsNull()) << why;
+    auto slabArea = [](const TopoDS_Shape& shape, double a, double b) {
+        const TopoDS_Shape slab = BRepPrimAPI_MakeBox(gp_Pnt(a, -100, -100), gp_Pnt(b, 100, 100)).Shape();
+        BRepAlgoAPI_Common common(shape, slab);
+        return common.IsDone() ? AreaOf(common.Shape()) : -1.0;
+    };
+    for (const auto& [a, b] : {std::pair<double, double>{1.0, 19.0}, {3.0, 17.0}}) {
+        const double ours = slabArea(fillet, a, b), theirsInSlab = slabArea(theirFaces, a, b);
+        const double ourSupports = slabArea(joined, a, b) - ours;
+        const double theirSupports = slabArea(whole.Shape(), a, b) - theirsInSlab;
+        ASSERT_GT(ours, 0.0);
+        ASSERT_GT(theirsInSlab, 0.0);
+        std::printf("bicubic pair, x in [%g, %g]: fillet areas %.4f / %.4f (%.2f %%), trimmed supports %.4f / %.4f "
+                    "(%.2f %%)\n",
+                    a, b, ours, theirsInSlab, 100.0 * (ours / theirsInSlab - 1.0), ourSupports, theirSupports,
+                    100.0 * (ourSupports / theirSupports - 1.0));
+        EXPECT_NEAR(ours, theirsInSlab, 0.005 * theirsInSlab);
+        EXPECT_NEAR(ourSupports, theirSupports, 0.005 * theirSupports);
+    }
 }

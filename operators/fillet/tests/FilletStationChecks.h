@@ -107,11 +107,13 @@ struct Worst {
 };
 
 // The checks at 50 stations of one fitted surface between the supports s1
-// (at v0) and s2 (at v1); radiusAt gives the radius the fillet must have at
-// a centre point. With a skip tolerance above 0, a station whose contact
-// lies beyond a support's edge is not checked (nor counted).
+// (at v0) and s2 (at v1); radiusAt gives the radius the fillet must have for
+// a section's circle centre and the middle of its two contacts. With a skip
+// tolerance above 0, a station whose contact lies beyond a support's edge is
+// not checked (nor counted).
 inline void CheckSurface(const KrxNurbsDiPar& surface, KrxNurbsDiPar& s1, KrxNurbsDiPar& s2,
-                         const std::function<double(const V3&)>& radiusAt, Worst& w, double skipTolerance = 0.0) {
+                         const std::function<double(const V3& centre, const V3& middle)>& radiusAt, Worst& w,
+                         double skipTolerance = 0.0) {
     double u0, u1, v0, v1;
     surface.GetDomain(u0, u1, v0, v1);
     for (int i = 0; i < 50; ++i) {
@@ -132,7 +134,7 @@ inline void CheckSurface(const KrxNurbsDiPar& surface, KrxNurbsDiPar& s1, KrxNur
             const double offCircle = std::fabs(Len(Sub(q, c)) - r);
             w.circle = std::max(w.circle, std::hypot(offPlane, offCircle));
         }
-        const double expected = radiusAt(c);
+        const double expected = radiusAt(c, Mul(Add(a, b), 0.5));
         w.centre = std::max({w.centre, std::fabs(Foot(s1, c, nullptr) - expected),
                              std::fabs(Foot(s2, c, nullptr) - expected)});
         const V3 f1 = NormalAt(surface, u, v0), f2 = NormalAt(surface, u, v1);
@@ -140,6 +142,12 @@ inline void CheckSurface(const KrxNurbsDiPar& surface, KrxNurbsDiPar& s1, KrxNur
                             std::acos(std::min(1.0, std::fabs(Dot(f2, n2))))});
         ++w.stations;
     }
+}
+
+// The same for a radius that depends on the centre alone.
+inline void CheckSurface(const KrxNurbsDiPar& surface, KrxNurbsDiPar& s1, KrxNurbsDiPar& s2,
+                         const std::function<double(const V3&)>& radiusAt, Worst& w, double skipTolerance = 0.0) {
+    CheckSurface(surface, s1, s2, [&](const V3& centre, const V3&) { return radiusAt(centre); }, w, skipTolerance);
 }
 
 // Curvature-continuous ends at 50 stations: the largest distance of a

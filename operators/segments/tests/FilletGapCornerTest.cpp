@@ -26,10 +26,16 @@ namespace {
 using SurfaceRef = HevKrRefPtr<KrxNurbsDiPar>;
 
 // Exact fillet strip of radius r between the floor (v = 0) and a wall on
-// the strip's left (v = 1), along u in [0, length] from start at `angle`.
-SurfaceRef FilletGapCornerStrip(const double* start, double angle, double length, double r) {
-    const double c = std::cos(angle), s = std::sin(angle), w = std::sqrt(0.5);
-    const double section[3][3] = {{r, 0, 1}, {0, 0, w}, {0, r, 1}};
+// the strip's left that leans away from the fillet by `lean` from upright,
+// along u in [0, length] from start at `angle`: the section's circle touches
+// the floor at t from the wall's foot and the wall at t up its slope, with
+// t = r / tan(theta / 2) for the angle theta = 90 degrees + lean between
+// them.
+SurfaceRef LeaningWallStrip(const double* start, double angle, double length, double r, double lean) {
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double half = 0.5 * (0.5 * M_PI + lean), t = r / std::tan(half), w = std::sin(half);
+    // (offset from the foot towards the fillet, height, weight)
+    const double section[3][3] = {{t, 0, 1}, {0, 0, w}, {-t * std::sin(lean), t * std::cos(lean), 1}};
     std::vector<double> net;
     for (double u : {0.0, length}) {
         for (const auto& q : section) {
@@ -40,6 +46,13 @@ SurfaceRef FilletGapCornerStrip(const double* start, double angle, double length
     }
     return SurfaceRef::Adopt(new KrxNurbsDiPar(net, fillet_test::BezierKnots(2, 0.0, length),
                                                fillet_test::BezierKnots(3, 0.0, 1.0), 4, true));
+}
+
+// Exact fillet strip of radius r between the floor (v = 0) and an upright
+// wall on the strip's left (v = 1), along u in [0, length] from start at
+// `angle`.
+SurfaceRef FilletGapCornerStrip(const double* start, double angle, double length, double r) {
+    return LeaningWallStrip(start, angle, length, r, 0.0);
 }
 
 SurfaceRef Floor(double z = 0.0) {
@@ -93,6 +106,19 @@ public:
         return overNeighbours;
     }
 };
+
+// What a gap answers after its compute.
+struct GapResults {
+    HevKrRefPtr<KrxNurbsDiPar> patch;
+    HevKrRefPtr<HevKrTopBody> firstTrim, secondTrim, body;
+    int join = -1, made = -1;
+};
+
+GapResults ResultsOf(HevKrTopFilletGapSegment& gap) {
+    GapResults r;
+    r.body = gap.GetResults(&r.patch, &r.firstTrim, &r.secondTrim, &r.join, &r.made, nullptr);
+    return r;
+}
 
 HevKrRefPtr<OrchestratedGap> Orchestrated(Corner& c, KrxNurbsDiPar* support) {
     auto gap = HevKrRefPtr<OrchestratedGap>::Adopt(new OrchestratedGap(GetBoundTopFactory(nullptr).Get(), nullptr,
@@ -158,19 +184,85 @@ TEST(FilletGapCorner, ACornerTriesTheThreeSidedPatchThenTheClosingOverNeighbours
 
 TEST(FilletGapCorner, TheKernelPatchOnTheCornerFailsCleanly) {
     // The kernel's three-sided patch refuses the corner whose two sections
-    // arrive at the apex with one tangent (both tangent to walls through the
-    // apex); the closing over neighbours has no second support here. The
-    // gap answers false and keeps no half result.
+    // arrive at the apex with one tangent (both tangent to upright walls
+    // through the apex): its condition on the patch's cross derivative at
+    // the apex, minus a third of the sum of the sides' apex tangents, has no
+    // direction there. The closing over neighbours has no second support
+    // here. The gap answers false and keeps no half result.
     Corner c;
     SurfaceRef floor = Floor();
     auto gap = c.Gap(floor.Get());
     EXPECT_FALSE(gap->Compute());
-    HevKrRefPtr<KrxNurbsDiPar> patch;
-    HevKrRefPtr<HevKrTopBody> t1, t2;
-    int join = -1, made = -1;
-    EXPECT_FALSE(gap->GetResults(&patch, &t1, &t2, &join, &made, nullptr));
-    EXPECT_FALSE(patch);
-    EXPECT_EQ(made, 0);
+    const GapResults results = ResultsOf(*gap);
+    EXPECT_FALSE(results.body);
+    EXPECT_FALSE(results.patch);
+    EXPECT_EQ(results.made, 0);
+}
+
+// The walls of the L lean outwards by 30 degrees, like the sides of a
+// frustum standing on the floor: fillet A runs along the first wall's foot
+// (the x axis) up to where its wall contact meets the walls' common edge,
+// fillet B leaves that point along the second wall's foot (the -y
+// direction). The two end sections meet on the edge at an angle, and the
+// gap on the floor between their floor contacts is closed by the kernel's
+// three-sided patch: a surface with a body that runs along each end section
+// within the tolerance, tangent to its fillet.
+TEST(FilletGapCorner, TheKernelPatchClosesTheCornerOfLeaningWalls) {
+    const double r = 1.5, lean = M_PI / 6.0;
+    const double t = r / std::tan(0.5 * (0.5 * M_PI + lean)), edge = -t * std::sin(lean);
+    const double a0[3] = {-10.0, 0.0, 0.0}, b0[3] = {0.0, edge, 0.0};
+    Corner c;
+    c.A = LeaningWallStrip(a0, 0.0, 10.0 + edge, r, lean);
+    c.B = LeaningWallStrip(b0, -M_PI / 2, 10.0, r, lean);
+    SurfaceRef floor = Floor();
+    auto gap = c.Gap(floor.Get());
+    ASSERT_TRUE(gap->Compute());
+    const GapResults results = ResultsOf(*gap);
+    const HevKrRefPtr<KrxNurbsDiPar>& patch = results.patch;
+    ASSERT_TRUE(patch);
+    ASSERT_TRUE(results.body);
+    EXPECT_EQ(results.body->GetNumberOfFaces(), 1);
+
+    // Each fillet's end section against the patch: distance by the patch's
+    // global closest point, normals as lines. At the apex the two fillets'
+    // own normals part by the angle between the walls there, so no surface
+    // is tangent to both: the normals are compared up to 85 % of the way to
+    // the apex.
+    auto normalAt = [](const KrxNurbsDiPar& s, const double* uv) {
+        Krx3DVector su, sv;
+        s.EvaluateFirstTo(uv, su, sv);
+        Krx3DVector n = su.Cross(sv);
+        n.Normalize();
+        return n;
+    };
+    constexpr double kApprox = 0.01, kNormal = 0.5 * M_PI / 180.0;
+    for (const auto& [fillet, u] : {std::pair<KrxNurbsDiPar*, double>{c.A.Get(), 10.0 + edge}, {c.B.Get(), 0.0}}) {
+        double distance = 0.0, angle = 0.0;
+        for (int j = 0; j <= 20; ++j) {
+            const double uv[2] = {u, j / 20.0};
+            Krx3DPoint p;
+            fillet->EvaluatePointTo(uv, p);
+            double foot[2] = {0.0, 0.0};
+            distance = std::max(distance, patch->ClosestPoint(p, foot, false));
+            const double cosine = std::fabs(normalAt(*fillet, uv).Dot(normalAt(*patch, foot)));
+            if (j <= 17) angle = std::max(angle, std::acos(std::min(1.0, cosine)));
+        }
+        EXPECT_LT(distance, kApprox);
+        EXPECT_LT(angle, kNormal);
+    }
+    const double apex[2] = {10.0 + edge, 1.0}, apexB[2] = {0.0, 1.0};
+    EXPECT_GT(std::acos(std::fabs(normalAt(*c.A, apex).Dot(normalAt(*c.B, apexB)))), 30.0 * M_PI / 180.0);
+    // Along its base the patch lies on the floor, tangent to it.
+    double height = 0.0, tilt = 0.0;
+    for (int i = 0; i <= 20; ++i) {
+        const double uv[2] = {i / 20.0, 0.0};
+        Krx3DPoint p;
+        patch->EvaluatePointTo(uv, p);
+        height = std::max(height, std::fabs(p[2]));
+        tilt = std::max(tilt, std::acos(std::min(1.0, std::fabs(normalAt(*patch, uv).GetZ()))));
+    }
+    EXPECT_LT(height, kApprox);
+    EXPECT_LT(tilt, kNormal);
 }
 
 TEST(FilletGapCorner, NoGapWhereBothRailsMeet) {
