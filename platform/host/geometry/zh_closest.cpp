@@ -408,6 +408,46 @@ double Dist3(const double* a, const ON_3dPoint& p)
 constexpr long kWorkLimit = 40000;
 constexpr int kMaxDepth = 80;
 
+// Whether every point of the Bezier piece (order homogeneous points) lies at the same
+// distance from p, to a part in 1e12: an arc seen from a point of its axis. Then no
+// point of the piece is nearer than its ends, while no hull bound can prove it and the
+// search would split the piece down to its leaves. The squared distance times w^2 is
+// |P(t) - p w(t)|^2, a Bernstein polynomial of twice the degree, and so is w^2: the
+// distance is constant when the one is the other's multiple, coefficient by coefficient.
+bool ConstantDistance(const double* net, int order, const ON_3dPoint& p)
+{
+    const int n = order - 1;
+    double d[kMaxPatchOrder][3], w[kMaxPatchOrder], binom[kMaxPatchOrder];
+    for (int i = 0; i <= n; ++i) {
+        const double* h = net + 4 * i;
+        w[i] = h[3];
+        d[i][0] = h[0] - p.x * h[3];
+        d[i][1] = h[1] - p.y * h[3];
+        d[i][2] = h[2] - p.z * h[3];
+        binom[i] = i == 0 ? 1.0 : binom[i - 1] * (n - i + 1) / i;
+    }
+    double a[2 * kMaxPatchOrder - 1], b[2 * kMaxPatchOrder - 1];
+    double whole = 1.0, scale = 0.0;  // whole: binomial(2n, k)
+    for (int k = 0; k <= 2 * n; ++k) {
+        if (k > 0) whole = whole * (2 * n - k + 1) / k;
+        double ak = 0.0, bk = 0.0;
+        for (int i = std::max(0, k - n); i <= std::min(k, n); ++i) {
+            const int j = k - i;
+            const double f = binom[i] * binom[j];
+            ak += f * (d[i][0] * d[j][0] + d[i][1] * d[j][1] + d[i][2] * d[j][2]);
+            bk += f * w[i] * w[j];
+        }
+        a[k] = ak / whole;
+        b[k] = bk / whole;
+        scale = std::max(scale, std::fabs(a[k]));
+    }
+    if (!(scale > 0.0) || !std::isfinite(scale)) return false;
+    const double c = a[0] / b[0];
+    for (int k = 0; k <= 2 * n; ++k)
+        if (!(std::fabs(a[k] - c * b[k]) <= 1e-12 * scale)) return false;
+    return true;
+}
+
 // Global minimum over a Bezier curve given by order homogeneous points: the same branch
 // and bound in one parameter. Its two end points must have been considered already.
 // at(t) maps the curve's own parameter to the surface's (u, v).
@@ -420,6 +460,8 @@ void CurveSearch(const double* net, int order, const ON_3dPoint& p, double leaf,
         int depth;
         size_t off;
     };
+    // Its ends, considered already, are as near as any of its points.
+    if (ConstantDistance(net, order, p)) return;
     const size_t n4 = static_cast<size_t>(order * 4);
     std::vector<double> pool(net, net + n4);
     std::vector<Node> stack{{0.0, 1.0, 0, 0}};

@@ -254,4 +254,41 @@ TEST(ClosestPoint, PolyCurvePicksTheNearestSegment)
     EXPECT_LT(pc.PointAt(t).DistanceTo(ON_3dPoint(1, 1, 0)), 1e-15);
 }
 
+TEST(ClosestPoint, CircleSeenFromItsAxisAndFromNearIt)
+{
+    // From a point of the axis every point of the circle is equally near; just off the
+    // axis the nearest point lies towards the offset. Rational quadratic NURBS circles.
+    const double r = 20.0;
+    ON_NurbsCurve circle;
+    ASSERT_TRUE(ON_ArcCurve(ON_Circle(ON_Plane::World_xy, r)).GetNurbForm(circle));
+    ON_NurbsCurve arc;
+    ASSERT_TRUE(ON_ArcCurve(ON_Arc(ON_Plane::World_xy, r, 0.6 * ON_PI)).GetNurbForm(arc));
+    struct Case {
+        const ON_NurbsCurve* curve;
+        ON_3dPoint p;
+        double angle;  // of the nearest point, or -1 where every point is nearest
+    };
+    const double off = 1e-6, phi = 1.0;
+    const Case cases[] = {
+        {&circle, ON_3dPoint(0, 0, 0), -1.0},
+        {&circle, ON_3dPoint(0, 0, 7), -1.0},
+        {&arc, ON_3dPoint(0, 0, -3), -1.0},
+        {&circle, ON_3dPoint(off * std::cos(phi), off * std::sin(phi), 3), phi},
+        {&arc, ON_3dPoint(off * std::cos(phi), off * std::sin(phi), 0), phi},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << c.p.x << ", " << c.p.y << ", " << c.p.z);
+        double t = 0.0;
+        ASSERT_TRUE(c.curve->GetClosestPoint(c.p, &t));
+        const ON_3dPoint q = c.curve->PointAt(t);
+        EXPECT_NEAR(std::hypot(q.x, q.y), r, 1e-12 * r);
+        EXPECT_NEAR(q.z, 0.0, 1e-12 * r);
+        const double radial = std::hypot(c.p.x, c.p.y);
+        EXPECT_NEAR(q.DistanceTo(c.p), std::hypot(r - radial, c.p.z), 1e-12 * r);
+        if (c.angle >= 0.0) {
+            EXPECT_NEAR(std::atan2(q.y, q.x), c.angle, 1e-3);
+        }
+    }
+}
+
 }  // namespace
