@@ -129,6 +129,10 @@ bool Play(const std::string& macro)
     return ok;
 }
 
+// The command path of one run, apart so that a profiler can be told to count
+// it alone (valgrind --tool=callgrind --toggle-collect=*FilletThroughCommand*).
+__attribute__((noinline)) bool FilletThroughCommand() { return Play(kFilletMacro); }
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -181,7 +185,7 @@ int main(int argc, char** argv)
             names.push_back(zh::WriteMacroItem(item));
         });
         const BenchClock::time_point t0 = BenchClock::now();
-        const bool ok = Play(kFilletMacro);
+        const bool ok = FilletThroughCommand();
         const BenchClock::time_point t1 = BenchClock::now();
         zh::SetMacroItemListener(nullptr);
         const double ms = Milliseconds(t0, t1);
