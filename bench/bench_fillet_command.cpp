@@ -14,9 +14,14 @@
 //
 // The plug-in is linked in and loaded in process, as the end-to-end test
 // does, with parametric features on (the creation mode 2): the command makes
-// a feature. Best and median of the runs, in milliseconds. The command path
-// is also broken down by macro item (the time from handing out one item to
-// handing out the next), to show where its time goes.
+// a feature. Each command path is followed by a bare run, so that the two
+// see the same load of a shared machine. Best and median of the runs, in
+// milliseconds, and of each run's ratio of the two. The command path is also
+// broken down by macro item (the time from handing out one item to handing
+// out the next), to show where its time goes. The machine's load moves the
+// times; callgrind's instruction counts do not (valgrind --tool=callgrind
+// --collect-atstart=no --toggle-collect='*FilletThroughCommand*', or
+// '*TimedTopFillet::Run*' for the bare run, with one run).
 #include <QApplication>
 
 #include <unistd.h>
@@ -129,6 +134,10 @@ bool Play(const std::string& macro)
     return ok;
 }
 
+// The command path of one run, apart so that a profiler can be told to count
+// it alone.
+__attribute__((noinline)) bool FilletThroughCommand() { return Play(kFilletMacro); }
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -167,9 +176,17 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // The command path: the whole fillet as the macro makes it, undone after
-    // each run (the undo not timed).
-    std::vector<double> command;
+    // Each run: the command path, the whole fillet as the macro makes it, undone
+    // (the undo not timed); then the bare run right after it, with the settings
+    // the command stored and the same two faces, so that both see the same load
+    // of a shared machine.
+    const CRhinoObject* floor = zh::FindMacroObject("Floor");
+    const CRhinoObject* post = zh::FindMacroObject("Post");
+    if (floor == nullptr || post == nullptr) {
+        std::fprintf(stderr, "the supports are missing\n");
+        return 1;
+    }
+    std::vector<double> command, bare, feature, ratios;
     std::vector<std::string> itemNames;
     std::vector<std::vector<double>> itemMs;
     HevKrRefPtr<HevKrParBase> stored;
@@ -181,7 +198,7 @@ int main(int argc, char** argv)
             names.push_back(zh::WriteMacroItem(item));
         });
         const BenchClock::time_point t0 = BenchClock::now();
-        const bool ok = Play(kFilletMacro);
+        const bool ok = FilletThroughCommand();
         const BenchClock::time_point t1 = BenchClock::now();
         zh::SetMacroItemListener(nullptr);
         const double ms = Milliseconds(t0, t1);
@@ -201,17 +218,7 @@ int main(int argc, char** argv)
         command.push_back(ms);
         if (!stored) definitions.begin()->Get()->GetParameterList()->Clone(stored, 0);
         if (!Play("!_Undo\n")) return 1;
-    }
 
-    // The bare run: the settings the command stored, the same two faces.
-    const CRhinoObject* floor = zh::FindMacroObject("Floor");
-    const CRhinoObject* post = zh::FindMacroObject("Post");
-    if (floor == nullptr || post == nullptr || !stored) {
-        std::fprintf(stderr, "the supports or the stored settings are missing\n");
-        return 1;
-    }
-    std::vector<double> bare, feature;
-    for (int i = 0; i < runs; ++i) {
         HevKrRefPtr<TimedFilletOperator> op = HevKrRefPtr<TimedFilletOperator>::Adopt(new TimedFilletOperator());
         HevKrRefPtr<HevKrParList> list;
         op->CreateParameterList(list);
@@ -221,14 +228,15 @@ int main(int argc, char** argv)
         op->FindInput(u"Surface2")->SetFeatureInfos({HevKrFeatureInfo::FromObject(post)});
         op->SetJournal(HevKrMakeRef<HevKrJournal>());
         op->CreateTopOperator();
-        const BenchClock::time_point t0 = BenchClock::now();
+        const BenchClock::time_point b0 = BenchClock::now();
         const int answer = op->Execute(1);
-        feature.push_back(Milliseconds(t0, BenchClock::now()));
+        feature.push_back(Milliseconds(b0, BenchClock::now()));
         if (answer != 0 || op->timed->runs != 1) {
             std::fprintf(stderr, "the bare run failed (answer %d, %d runs)\n", answer, op->timed->runs);
             return 1;
         }
         bare.push_back(op->timed->runMs);
+        ratios.push_back(ms / op->timed->runMs);
     }
 
     // The stripes on the fillet, the density changed back and forth.
@@ -247,12 +255,15 @@ int main(int argc, char** argv)
     Play("dialog OK\n");
 
     const Figures c = Summarise(command), b = Summarise(bare), f = Summarise(feature), s = Summarise(stripes);
+    const Figures r = Summarise(ratios);
     std::printf("Fillet of radius 5 between the floor and the post of post-on-floor.zh3dm, %d runs (ms)\n", runs);
     std::printf("  %-58s best %8.1f  median %8.1f\n", "command path (macro: command, picks, set, OK)", c.best, c.median);
     std::printf("  %-58s best %8.1f  median %8.1f\n", "feature operator build alone (Execute)", f.best, f.median);
     std::printf("  %-58s best %8.1f  median %8.1f\n", "HevKrTopFilletOperator310 run alone", b.best, b.median);
     std::printf("  command path / bare run: %.2f (best), %.2f (median); goal at most 1.5\n", c.best / b.best,
                 c.median / b.median);
+    std::printf("  each run's command path / the bare run right after it: best %.2f, median %.2f\n", r.best,
+                r.median);
     std::printf("  the command path by macro item (median):\n");
     for (size_t k = 0; k < itemNames.size(); ++k) {
         std::printf("    %-40s %8.1f\n", itemNames[k].c_str(), Summarise(itemMs[k]).median);

@@ -408,6 +408,68 @@ double Dist3(const double* a, const ON_3dPoint& p)
 constexpr long kWorkLimit = 40000;
 constexpr int kMaxDepth = 80;
 
+// For a patch of orders ou x ov (homogeneous points, u index outer), 1 when its distance
+// from p does not depend on u to a part in 1e12 (a cylinder seen from a point of its
+// axis; with ov 1, a curve every point of which is as near: an arc seen from its axis),
+// 2 when it does not depend on v, else 0; orders above 8 are not examined. No hull bound
+// can prove such a piece no nearer than its edges, and the search would split it down to
+// its leaves. With a(u, v) = |P - p w|^2 and b(u, v) = w^2 as Bernstein polynomials of
+// twice the orders, the squared distance a / b does not depend on u when b factors as
+// beta(u) gamma(v) and a as beta(u) alpha(v): b is of rank one and each column of a is
+// its column of b times one number.
+int DistanceFreeDirection(const double* net, int ou, int ov, const ON_3dPoint& p)
+{
+    constexpr int kMaxOrder = 8;
+    if (ou > kMaxOrder || ov > kMaxOrder) return 0;
+    const int nu = ou - 1, nv = ov - 1, mu = 2 * nu + 1, mv = 2 * nv + 1;
+    auto products = [](int n, double* f) {  // binomial(n, i) binomial(n, j) / binomial(2n, i + j)
+        double c[kMaxOrder], whole[2 * kMaxOrder - 1];
+        for (int i = 0; i <= n; ++i) c[i] = i == 0 ? 1.0 : c[i - 1] * (n - i + 1) / i;
+        for (int k = 0; k <= 2 * n; ++k) whole[k] = k == 0 ? 1.0 : whole[k - 1] * (2 * n - k + 1) / k;
+        for (int i = 0; i <= n; ++i)
+            for (int j = 0; j <= n; ++j) f[i * (n + 1) + j] = c[i] * c[j] / whole[i + j];
+    };
+    double fu[kMaxOrder * kMaxOrder], fv[kMaxOrder * kMaxOrder];
+    products(nu, fu);
+    products(nv, fv);
+    double a[(2 * kMaxOrder - 1) * (2 * kMaxOrder - 1)] = {}, b[(2 * kMaxOrder - 1) * (2 * kMaxOrder - 1)] = {};
+    for (int i = 0; i <= nu; ++i)
+        for (int j = 0; j <= nv; ++j) {
+            const double* h = net + (i * ov + j) * 4;
+            const double d[3] = {h[0] - p.x * h[3], h[1] - p.y * h[3], h[2] - p.z * h[3]};
+            for (int k = 0; k <= nu; ++k)
+                for (int l = 0; l <= nv; ++l) {
+                    const double* g = net + (k * ov + l) * 4;
+                    const double e[3] = {g[0] - p.x * g[3], g[1] - p.y * g[3], g[2] - p.z * g[3]};
+                    const double f = fu[i * (nu + 1) + k] * fv[j * (nv + 1) + l];
+                    a[(i + k) * mv + j + l] += f * (d[0] * e[0] + d[1] * e[1] + d[2] * e[2]);
+                    b[(i + k) * mv + j + l] += f * h[3] * g[3];
+                }
+        }
+    double scaleA = 0.0, scaleB = 0.0;
+    for (int k = 0; k < mu * mv; ++k) {
+        scaleA = std::max(scaleA, std::fabs(a[k]));
+        scaleB = std::max(scaleB, std::fabs(b[k]));
+    }
+    if (!(scaleA > 0.0) || !std::isfinite(scaleA) || !(scaleB > 0.0) || !std::isfinite(scaleB)) return 0;
+    auto at = [&](const double* x, bool alongU, int k, int l) { return alongU ? x[k * mv + l] : x[l * mv + k]; };
+    for (int direction = 1; direction <= 2; ++direction) {
+        const bool alongU = direction == 1;  // k runs along the free direction, l across it
+        const int free = alongU ? mu : mv, across = alongU ? mv : mu;
+        bool ok = true;
+        for (int l = 0; l < across && ok; ++l) {
+            const double c = at(a, alongU, 0, l) / at(b, alongU, 0, l);
+            for (int k = 0; k < free && ok; ++k) {
+                const double bkl = at(b, alongU, k, l);
+                ok = std::fabs(bkl * at(b, alongU, 0, 0) - at(b, alongU, k, 0) * at(b, alongU, 0, l)) <=
+                         1e-12 * scaleB * scaleB &&
+                     std::fabs(at(a, alongU, k, l) - c * bkl) <= 1e-12 * scaleA;
+            }
+        }
+        if (ok) return direction;
+    }
+    return 0;
+}
 // Global minimum over a Bezier curve given by order homogeneous points: the same branch
 // and bound in one parameter. Its two end points must have been considered already.
 // at(t) maps the curve's own parameter to the surface's (u, v).
@@ -420,6 +482,8 @@ void CurveSearch(const double* net, int order, const ON_3dPoint& p, double leaf,
         int depth;
         size_t off;
     };
+    // Its ends, considered already, are as near as any of its points.
+    if (DistanceFreeDirection(net, order, 1, p) == 1) return;
     const size_t n4 = static_cast<size_t>(order * 4);
     std::vector<double> pool(net, net + n4);
     std::vector<Node> stack{{0.0, 1.0, 0, 0}};
@@ -541,6 +605,10 @@ bool BezierPatchesClosestPoint(int ou, int ov, const double* nets, const BezierP
     }
     std::sort(stack.begin(), stack.end(), [](const Node& a, const Node& b) { return a.lb > b.lb; });
     const int pu = ou - 1, pv = ov - 1;
+    // Per root, once a query has needed more than a few patches: the direction along which
+    // its distance does not change (-1 not examined yet).
+    std::vector<int> freeDirection(static_cast<size_t>(count), -1);
+    const long workAtStart = work;
     while (!stack.empty()) {
         const Node n = stack.back();
         stack.pop_back();
@@ -574,6 +642,13 @@ bool BezierPatchesClosestPoint(int ou, int ov, const double* nets, const BezierP
             else if (hard < 0) hard = e;
         }
         if (soft >= 0) { release(); continue; }
+        if (hard < 0 && work - workAtStart > 16) {
+            int& freeAlong = freeDirection[static_cast<size_t>(n.root)];
+            if (freeAlong < 0) freeAlong = DistanceFreeDirection(nets + n4 * static_cast<size_t>(n.root), ou, ov, p);
+            // Every line across the free direction holds the patch's nearest distance: its
+            // edge at u0 (or v0) is searched as a curve, whose ends are corners considered.
+            if (freeAlong > 0) hard = freeAlong == 1 ? 0 : 2;
+        }
         if (hard >= 0) {
             const bool alongV = hard < 2;
             const int order = alongV ? ov : ou;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -252,6 +253,82 @@ TEST(ClosestPoint, PolyCurvePicksTheNearestSegment)
     ASSERT_TRUE(pc.GetClosestPoint(ON_3dPoint(1.5, 1.0, 0.0), &t));
     EXPECT_NEAR(t, 1.5, 1e-15);  // the middle of the second segment (its domain [1, 2])
     EXPECT_LT(pc.PointAt(t).DistanceTo(ON_3dPoint(1, 1, 0)), 1e-15);
+}
+
+TEST(ClosestPoint, CircleSeenFromItsAxisAndFromNearIt)
+{
+    // From a point of the axis every point of the circle is equally near; just off the
+    // axis the nearest point lies towards the offset. Rational quadratic NURBS circles.
+    const double r = 20.0;
+    ON_NurbsCurve circle;
+    ASSERT_TRUE(ON_ArcCurve(ON_Circle(ON_Plane::World_xy, r)).GetNurbForm(circle));
+    ON_NurbsCurve arc;
+    ASSERT_TRUE(ON_ArcCurve(ON_Arc(ON_Plane::World_xy, r, 0.6 * ON_PI)).GetNurbForm(arc));
+    struct Case {
+        const ON_NurbsCurve* curve;
+        ON_3dPoint p;
+        double angle;  // of the nearest point, or -1 where every point is nearest
+    };
+    const double off = 1e-6, phi = 1.0;
+    const Case cases[] = {
+        {&circle, ON_3dPoint(0, 0, 0), -1.0},
+        {&circle, ON_3dPoint(0, 0, 7), -1.0},
+        {&arc, ON_3dPoint(0, 0, -3), -1.0},
+        {&circle, ON_3dPoint(off * std::cos(phi), off * std::sin(phi), 3), phi},
+        {&arc, ON_3dPoint(off * std::cos(phi), off * std::sin(phi), 0), phi},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << c.p.x << ", " << c.p.y << ", " << c.p.z);
+        double t = 0.0;
+        ASSERT_TRUE(c.curve->GetClosestPoint(c.p, &t));
+        const ON_3dPoint q = c.curve->PointAt(t);
+        EXPECT_NEAR(std::hypot(q.x, q.y), r, 1e-12 * r);
+        EXPECT_NEAR(q.z, 0.0, 1e-12 * r);
+        const double radial = std::hypot(c.p.x, c.p.y);
+        EXPECT_NEAR(q.DistanceTo(c.p), std::hypot(r - radial, c.p.z), 1e-12 * r);
+        if (c.angle >= 0.0) {
+            EXPECT_NEAR(std::atan2(q.y, q.x), c.angle, 1e-3);
+        }
+    }
+}
+
+TEST(ClosestPoint, CylinderSeenFromItsAxisAndFromNearIt)
+{
+    // A NURBS cylinder of radius r between the heights 0 and 60: from a point of its
+    // axis the distance does not change around it, so the nearest height alone decides.
+    const double r = 20.0, height = 60.0;
+    ON_NurbsCurve bottom, top;
+    ASSERT_TRUE(ON_ArcCurve(ON_Circle(ON_Plane::World_xy, r)).GetNurbForm(bottom));
+    const ON_Plane raised(ON_3dPoint(0, 0, height), ON_Plane::World_xy.xaxis, ON_Plane::World_xy.yaxis);
+    ASSERT_TRUE(ON_ArcCurve(ON_Circle(raised, r)).GetNurbForm(top));
+    std::unique_ptr<ON_NurbsSurface> cylinder(ON_NurbsSurface::CreateRuledSurface(bottom, top));
+    ASSERT_TRUE(cylinder != nullptr);
+    struct Case {
+        ON_3dPoint p;
+        double angle;  // of the nearest point, or -1 where every angle is nearest
+    };
+    const double off = 1e-6, phi = 2.0;
+    const Case cases[] = {
+        {ON_3dPoint(0, 0, 0), -1.0},     // the bottom rim, where the height's derivative is 0
+        {ON_3dPoint(0, 0, 30), -1.0},    // the middle ring
+        {ON_3dPoint(0, 0, -5), -1.0},    // below: the bottom rim
+        {ON_3dPoint(0, 0, 65), -1.0},    // above: the top rim
+        {ON_3dPoint(off * std::cos(phi), off * std::sin(phi), 30), phi},
+        {ON_3dPoint(off * std::cos(phi), off * std::sin(phi), 0), phi},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << c.p.x << ", " << c.p.y << ", " << c.p.z);
+        double u = 0.0, v = 0.0;
+        ASSERT_TRUE(cylinder->GetClosestPoint(c.p, &u, &v));
+        const ON_3dPoint q = cylinder->PointAt(u, v);
+        const double z = std::clamp(c.p.z, 0.0, height);
+        EXPECT_NEAR(std::hypot(q.x, q.y), r, 1e-12 * r);
+        EXPECT_NEAR(q.z, z, 1e-5);
+        EXPECT_NEAR(q.DistanceTo(c.p), std::hypot(r - std::hypot(c.p.x, c.p.y), c.p.z - z), 1e-12 * r);
+        if (c.angle >= 0.0) {
+            EXPECT_NEAR(std::atan2(q.y, q.x), c.angle, 1e-3);
+        }
+    }
 }
 
 }  // namespace
