@@ -196,6 +196,80 @@ TEST(OrvaneDialogPick, AClickOnTheSurfaceBoxStartsItsPickOverAndTheFilletTakesTh
     zhtest::ExpectFilletChildPasses(SurfaceBoxChild);
 }
 
+// With both supports given the dialog shows the fillet and waits for OK; a
+// click on the Surface1 box then asks for the first surface again; Escape
+// ends that pick and Cancel the command.
+[[noreturn]] void BothGivenChild(const QString& model)
+{
+    zhtest::ChildReport report;
+    {
+        zhtest::FilletChild run(model, report);
+        std::vector<std::string> prompts;
+        run.Run("ZorFillet",
+                {{"the first surface asked for",
+                  [&] {
+                      if (!run.Waiting()) return false;
+                      prompts.push_back(run.Prompt());
+                      run.Hover(zhtest::FloorPoint());
+                      run.Type(Qt::Key_F);
+                      return true;
+                  }},
+                 {"F over the floor",
+                  [&] {
+                      run.Type(Qt::Key_Return);
+                      return true;
+                  }},
+                 {"the second surface asked for",
+                  [&] {
+                      if (!run.Waiting() || run.Prompt() == prompts[0]) return false;
+                      run.Hover(zhtest::PostPoint());
+                      run.Type(Qt::Key_F);
+                      return true;
+                  }},
+                 {"F over the post",
+                  [&] {
+                      run.Type(Qt::Key_Return);
+                      return true;
+                  }},
+                 {"both surfaces given",
+                  [&] {
+                      if (run.Waiting()) return false;
+                      report.Check(DpRows("selectionSurface1") == "Floor" && !DpActive("selectionSurface1"),
+                                   "Surface1 holds the floor: " + DpRows("selectionSurface1"));
+                      DpClickBoxLater(report, "selectionSurface1");
+                      return true;
+                  }},
+                 {"the first surface asked for again",
+                  [&] {
+                      if (!run.Waiting()) return false;
+                      report.Check(run.Prompt() == prompts[0], "the first surface's prompt: " + run.Prompt());
+                      report.Check(DpRows("selectionSurface1") == "No Selection" && DpActive("selectionSurface1"),
+                                   "the Surface1 box is emptied and picked: " + DpRows("selectionSurface1"));
+                      report.Check(DpRows("selectionSurface2") == "Post", "Surface2 keeps the post");
+                      run.Type(Qt::Key_Escape);
+                      return true;
+                  }},
+                 {"Escape ends the pick",
+                  [&] {
+                      if (run.Waiting()) return false;
+                      report.Check(zh::RunMacro("dialog Cancel\n", "test"), "dialog Cancel taken");
+                      return true;
+                  }}});
+        // Cancelled: the fillet's preview is gone, the post, still held by
+        // Surface2, is shown again.
+        const CRhinoObject* post = DpObject(run.Doc(), "Post");
+        report.Check(zhtest::DocumentBreps(run.Doc()).size() == 2 && DpObject(run.Doc(), "Floor") != nullptr &&
+                         post != nullptr && post->IsVisible(),
+                     "after Cancel the floor and the post, and nothing else");
+    }
+    report.Finish();
+}
+
+TEST(OrvaneDialogPick, WithBothSupportsGivenAClickOnTheSurfaceBoxAsksForItAgain)
+{
+    zhtest::ExpectFilletChildPasses(BothGivenChild);
+}
+
 [[noreturn]] void HoldCurveBoxChild(const QString& model)
 {
     zhtest::ChildReport report;
