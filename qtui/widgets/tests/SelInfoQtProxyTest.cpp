@@ -262,6 +262,36 @@ TEST(GeoSelQtModel, NormalWinsAndMissingPartsShowUninitialized)
     EXPECT_EQ(model.data(model.index(0)).toString(), "uninitialized");
 }
 
+// The box of a direction is picked from its own menu: a click on it leaves
+// the pick alone and asks nothing of the input's selection request.
+TEST(GeoSelQtProxy, AClickOnTheBoxStartsNoPick)
+{
+    WidgetsTestApp();
+    Direction d;
+    d.set(6, {1.0, 0.0, 0.0});
+    const HevKrWString name(u"Dialog");
+    auto dialog = HevKrMakeRef<HevKrParUI>(name.GetData(), name.GetLength());
+    ASSERT_TRUE(dialog->AddParameter(d.input));
+    dialog->Lock();
+    SelectLog selects;
+    dialog->AddListener(&selects, HevKrSelectEvent(), &SelectLog::OnSelect, 0);
+    auto request = HevKrMakeRef<RecordingRequest>();
+    request->AddInput(d.input.Get());
+    auto* box = new ZorUiQt::ZorSelectionBox;
+    std::unique_ptr<QWidget> window(box);
+    GeoSelQtProxy proxy(d.value.Get(), d.input.Get(), d.control.Get(), nullptr);
+    proxy.attachView(box);
+    box->resize(200, 100);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    const QString shown = box->model()->data(box->model()->index(0, 0)).toString();
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualRect(box->model()->index(0, 0)).center());
+    EXPECT_TRUE(request->asked.empty());
+    EXPECT_TRUE(selects.events.empty());
+    EXPECT_EQ(box->model()->data(box->model()->index(0, 0)).toString(), shown);
+    request->ClearRequest();
+}
+
 // ---- the proxy and its box ----
 
 TEST_F(SelectionFixture, SingleObjectInputGetsOnlyTheTypeList)
