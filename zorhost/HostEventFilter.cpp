@@ -155,6 +155,10 @@ bool HostEventFilter::eventFilter(QObject* watched, QEvent* event)
     }
     const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
                        type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+    // A click anywhere, in a plug-in's dialog too, is followed by an idle
+    // call: what it asked for may wait there (a selection that could not
+    // start while another one was ending).
+    if (mouse && type != QEvent::MouseMove && watched->isWidgetType()) RequestIdle();
     if (mouse && IsInside(m_viewArea, watched)) {
         auto* m = static_cast<QMouseEvent*>(event);
         MSG msg{};
@@ -167,7 +171,6 @@ bool HostEventFilter::eventFilter(QObject* watched, QEvent* event)
         msg.pt = POINT{m->globalPos().x(), m->globalPos().y()};
         SetCursorPos(m->globalPos().x(), m->globalPos().y());
         ++m_offered;
-        if (type != QEvent::MouseMove) RequestIdle();
         if (zh::PreTranslateMessageToApps(&msg)) {
             ++m_taken;
             m_rightPending = false;

@@ -12,7 +12,6 @@
 #include <QWidgetAction>
 
 #include <mutex>
-#include <utility>
 #include <vector>
 
 #include "framework/HevKrEvent.h"
@@ -98,20 +97,7 @@ const std::vector<SelectionType>& selectionTypeTable()
 
 bool isInvalidate(const HevKrEvent& event) { return event.IsA(HevKrInvalidateEvent::StaticTypeDescriptor()); }
 
-SelInfoPickStarter& pickStarter()
-{
-    static SelInfoPickStarter starter;
-    return starter;
-}
-
-void startPick(HevKrParUISelInfo* input)
-{
-    if (pickStarter()) pickStarter()(input);
-}
-
 }  // namespace
-
-void setSelInfoPickStarter(SelInfoPickStarter starter) { pickStarter() = std::move(starter); }
 
 // ---- selection input ----
 
@@ -212,7 +198,7 @@ void SelInfoQtProxy::editIndex(QModelIndex)
     HevKrRefPtr<HevKrParUISelInfo> held(m_input.Get());
     held->RemoveAllBRepAccesses();
     held->UpdateDependencies(held->GetFirstId(), true);
-    startPick(held.Get());
+    held->RequestSelectionNow();
 }
 
 void SelInfoQtProxy::addSelection()
@@ -220,7 +206,7 @@ void SelInfoQtProxy::addSelection()
     if (!m_input) return;
     HevKrRefPtr<HevKrParUISelInfo> held(m_input.Get());
     held->SetAddRequested(true);
-    startPick(held.Get());
+    held->RequestSelectionNow();
 }
 
 void SelInfoQtProxy::removeSelection()

@@ -2,14 +2,17 @@
 // picks through SelInfoQtModel, shows whether the input is the one being
 // picked, follows its visible and enabled states, offers a context menu to
 // add, remove and edit picks, and a click on it starts the input over with a
-// new pick. GeoSelQtProxy does the same for the box of a direction input.
+// new pick. A pick is asked of the input's selection request (the command's,
+// linked by its controller), which makes the input the current one; the
+// select event the input then publishes reaches the command through its
+// dialog, and the command's selection agent runs the pick. An input without a
+// request starts nothing. GeoSelQtProxy does the same for the box of a
+// direction input, whose clicks start nothing.
 #pragma once
 
 #include <QModelIndex>
 #include <QObject>
 #include <QPoint>
-
-#include <functional>
 
 #include "framework/HevKrEventSubscriber.h"
 #include "framework/HevKrString.h"
@@ -28,12 +31,6 @@ class GeoSelQtModel;
 namespace ZorUiQt {
 class ZorSelectionBox;
 }
-
-// Starting an interactive pick for a selection input belongs to the host's UI
-// services; they install the starter here. Without one a pick request does
-// nothing.
-using SelInfoPickStarter = std::function<void(HevKrParUISelInfo* input)>;
-void setSelInfoPickStarter(SelInfoPickStarter starter);
 
 class SelInfoQtProxy : public QObject, public HevKrEventSubscriber {
     Q_OBJECT

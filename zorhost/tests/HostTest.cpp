@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -201,6 +202,28 @@ TEST_F(HostTest, IdleDoesNotRunWhileAPromptWaits)
     m_host->Filter().RequestIdle();
     QTest::qWait(30);
     EXPECT_GT(idle.count, duringWait);
+    idle.Enable(false);
+}
+
+// What a click in a plug-in's dialog asks for may wait for the next idle call
+// (a selection that starts once the one that was running has ended): a click
+// outside the views is followed by one too; moving the mouse is not.
+TEST_F(HostTest, AClickOutsideTheViewsIsFollowedByAnIdleCall)
+{
+    IdleCounter idle;
+    idle.Register();
+    idle.Enable(true);
+    QPushButton dialogButton("OK");
+    dialogButton.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialogButton));
+    QTest::qWait(30);
+    const int before = idle.count;
+    QTest::mouseMove(&dialogButton, QPoint(3, 3));
+    QTest::qWait(30);
+    EXPECT_EQ(idle.count, before);
+    QTest::mouseClick(&dialogButton, Qt::LeftButton);
+    QTest::qWait(30);
+    EXPECT_GT(idle.count, before);
     idle.Enable(false);
 }
 

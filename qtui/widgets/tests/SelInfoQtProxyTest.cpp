@@ -10,11 +10,13 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "framework/HevKrEventsPar.h"
 #include "framework/HevKrParUIValue.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "model/features/HevKrSelectionRequest.h"
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
@@ -32,6 +34,32 @@ class UpdateCounter : public HevKrEventSubscriber {
     HEVKR_DECLARE_CLASS(SelInfoTestUpdateCounter, HevKrEventSubscriber)
     void OnAny(HevKrEvent&, HevKrEventSender&, int) { ++count; }
     int count = 0;
+};
+
+// A command's selection request that notes each input asked to become the
+// current one and how many picks it held at that moment; the answer is the
+// request's own.
+class RecordingRequest : public HevKrParUISelReq {
+public:
+    bool RequestCurrent(HevKrParUISelInfo* input) override
+    {
+        asked.push_back(input);
+        picksWhenAsked.push_back(input ? input->GetBRepAccessCount() : -1);
+        return HevKrParUISelReq::RequestCurrent(input);
+    }
+    std::vector<HevKrParUISelInfo*> asked;
+    std::vector<int> picksWhenAsked;
+};
+
+// The select events published on the dialog list: the id each names and the
+// code it was published with.
+class SelectLog : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(SelInfoTestSelectLog, HevKrEventSubscriber)
+    void OnSelect(HevKrEvent& event, HevKrEventSender&, int code)
+    {
+        if (auto* select = dynamic_cast<HevKrSelectEvent*>(&event)) events.push_back({select->parameterId, code});
+    }
+    std::vector<std::pair<int, int>> events;
 };
 
 // A dialog list holding one selection input, and a document with a few
@@ -53,13 +81,31 @@ protected:
         objects.push_back(doc->AddPointObject(ON_3dPoint(1, 2, 3)));
         objects.push_back(doc->AddCurveObject(ON_LineCurve(ON_3dPoint(0, 5, 0), ON_3dPoint(0, 9, 0))));
         objects.push_back(doc->AddPointObject(ON_3dPoint(4, 4, 4)));
-        starts = 0;
-        setSelInfoPickStarter([this](HevKrParUISelInfo* picked) {
-            ++starts;
-            lastStarted = picked;
-        });
+        dialog->AddListener(&selects, HevKrSelectEvent(), &SelectLog::OnSelect, 0);
     }
-    void TearDown() override { setSelInfoPickStarter(nullptr); }
+    // The input joins a command's selection request, as its controller
+    // links it.
+    void linkRequest()
+    {
+        request = HevKrMakeRef<RecordingRequest>();
+        request->AddInput(input.Get());
+    }
+    void TearDown() override
+    {
+        if (request) request->ClearRequest();
+    }
+    // One pick asked of the request for the input and one select event with
+    // the input's first id published at once.
+    void expectOnePickStarted(int picksWhenAsked)
+    {
+        ASSERT_EQ(request->asked.size(), 1u);
+        EXPECT_EQ(request->asked[0], input.Get());
+        EXPECT_EQ(request->picksWhenAsked[0], picksWhenAsked);
+        EXPECT_EQ(request->GetCurrentInput(), input.Get());
+        ASSERT_EQ(selects.events.size(), 1u);
+        EXPECT_EQ(selects.events[0], std::make_pair(input->GetFirstId(), input->GetFirstId()));
+        EXPECT_EQ(dialog->GetPendingSelectEvent(), nullptr);
+    }
 
     void pick(int count)
     {
@@ -79,10 +125,10 @@ protected:
     HevKrRefPtr<HevKrParUI> dialog;
     HevKrRefPtr<HevKrParUISelInfo> input;
     UpdateCounter updates;
+    SelectLog selects;
+    HevKrRefPtr<RecordingRequest> request;
     CRhinoDoc* doc = nullptr;
     std::vector<CRhinoObject*> objects;
-    int starts = 0;
-    HevKrParUISelInfo* lastStarted = nullptr;
 };
 
 QStringList actionTexts(QMenu* menu)
@@ -216,6 +262,36 @@ TEST(GeoSelQtModel, NormalWinsAndMissingPartsShowUninitialized)
     EXPECT_EQ(model.data(model.index(0)).toString(), "uninitialized");
 }
 
+// The box of a direction is picked from its own menu: a click on it leaves
+// the pick alone and asks nothing of the input's selection request.
+TEST(GeoSelQtProxy, AClickOnTheBoxStartsNoPick)
+{
+    WidgetsTestApp();
+    Direction d;
+    d.set(6, {1.0, 0.0, 0.0});
+    const HevKrWString name(u"Dialog");
+    auto dialog = HevKrMakeRef<HevKrParUI>(name.GetData(), name.GetLength());
+    ASSERT_TRUE(dialog->AddParameter(d.input));
+    dialog->Lock();
+    SelectLog selects;
+    dialog->AddListener(&selects, HevKrSelectEvent(), &SelectLog::OnSelect, 0);
+    auto request = HevKrMakeRef<RecordingRequest>();
+    request->AddInput(d.input.Get());
+    auto* box = new ZorUiQt::ZorSelectionBox;
+    std::unique_ptr<QWidget> window(box);
+    GeoSelQtProxy proxy(d.value.Get(), d.input.Get(), d.control.Get(), nullptr);
+    proxy.attachView(box);
+    box->resize(200, 100);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    const QString shown = box->model()->data(box->model()->index(0, 0)).toString();
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualRect(box->model()->index(0, 0)).center());
+    EXPECT_TRUE(request->asked.empty());
+    EXPECT_TRUE(selects.events.empty());
+    EXPECT_EQ(box->model()->data(box->model()->index(0, 0)).toString(), shown);
+    request->ClearRequest();
+}
+
 // ---- the proxy and its box ----
 
 TEST_F(SelectionFixture, SingleObjectInputGetsOnlyTheTypeList)
@@ -315,6 +391,7 @@ TEST_F(SelectionFixture, MenuEntriesFollowTheCountsAndTheRowUnderTheCursor)
 TEST_F(SelectionFixture, RemoveEntriesActOnTheRowAndUpdateOnce)
 {
     pick(3);
+    linkRequest();
     auto* box = new ZorUiQt::ZorSelectionBox;
     std::unique_ptr<QWidget> window(box);
     SelInfoQtProxy proxy(input.Get(), nullptr);
@@ -333,9 +410,11 @@ TEST_F(SelectionFixture, RemoveEntriesActOnTheRowAndUpdateOnce)
 
     updates.count = 0;
     proxy.addSelectionAction()->trigger();
-    EXPECT_EQ(starts, 1);
+    // The picks stay; the next pick adds to them.
+    expectOnePickStarted(2);
     EXPECT_TRUE(input->IsAddRequested());
     EXPECT_EQ(input->GetBRepAccessCount(), 2);
+    EXPECT_EQ(updates.count, 0);
 
     proxy.removeAllAction()->trigger();
     EXPECT_EQ(updates.count, 1);
@@ -346,6 +425,7 @@ TEST_F(SelectionFixture, RemoveEntriesActOnTheRowAndUpdateOnce)
 TEST_F(SelectionFixture, ClickOnAFilledBoxEmptiesItAndStartsOnePick)
 {
     pick(2);
+    linkRequest();
     auto* box = new ZorUiQt::ZorSelectionBox;
     std::unique_ptr<QWidget> window(box);
     QObject dialogWindow;
@@ -359,9 +439,17 @@ TEST_F(SelectionFixture, ClickOnAFilledBoxEmptiesItAndStartsOnePick)
     updates.count = 0;
     QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualRect(proxy->model()->index(1)).center());
     EXPECT_EQ(input->GetBRepAccessCount(), 0);
-    EXPECT_EQ(starts, 1);
-    EXPECT_EQ(lastStarted, input.Get());
+    // Emptied before the pick was asked for.
+    expectOnePickStarted(0);
     EXPECT_EQ(updates.count, 1);
+    EXPECT_FALSE(input->IsAddRequested());
+
+    // A second click while the input is current already: the request says
+    // so, and the pick is started all the same.
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(request->asked.size(), 2u);
+    ASSERT_EQ(selects.events.size(), 2u);
+    EXPECT_EQ(selects.events[1].first, input->GetFirstId());
 
     // The box follows the input's states.
     input->SetActive(true);
@@ -372,13 +460,49 @@ TEST_F(SelectionFixture, ClickOnAFilledBoxEmptiesItAndStartsOnePick)
     EXPECT_FALSE(box->isVisible());
 
     // The input goes away: clicks go nowhere.
+    request->ClearRequest();
+    request = nullptr;
     dialog = nullptr;
     input = nullptr;
     box->setVisible(true);
     box->setEnabled(true);
     QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(selects.events.size(), 2u);
     EXPECT_EQ(proxy->model()->rowCount(), 0);
+}
+
+TEST_F(SelectionFixture, WithoutALinkedRequestNoPickStarts)
+{
+    pick(2);
+    auto* box = new ZorUiQt::ZorSelectionBox;
+    std::unique_ptr<QWidget> window(box);
+    SelInfoQtProxy proxy(input.Get(), nullptr);
+    proxy.attachToBox(box);
+    box->resize(200, 300);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+
+    // "Add Selection" keeps the picks and only notes the wish to add.
+    proxy.prepareContextMenu(box, QPoint(5, 5));
+    proxy.addSelectionAction()->trigger();
+    EXPECT_TRUE(input->IsAddRequested());
+    EXPECT_EQ(input->GetBRepAccessCount(), 2);
+    EXPECT_TRUE(selects.events.empty());
+
+    // A click still empties the box; nothing is asked to pick.
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(input->GetBRepAccessCount(), 0);
+    EXPECT_TRUE(selects.events.empty());
+
+    // A request that was linked and has gone: the same.
+    linkRequest();
+    request->ClearRequest();
+    request = nullptr;
+    pick(1);
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    proxy.addSelectionAction()->trigger();
+    EXPECT_EQ(input->GetBRepAccessCount(), 0);
+    EXPECT_TRUE(selects.events.empty());
 }
 
 TEST_F(SelectionFixture, MissingInputGivesAnInertBox)
@@ -396,6 +520,6 @@ TEST_F(SelectionFixture, MissingInputGivesAnInertBox)
     proxy->refresh();
     QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(active.count(), 0);
-    EXPECT_EQ(starts, 0);
+    EXPECT_TRUE(selects.events.empty());
     EXPECT_EQ(box->model()->rowCount(), 0);
 }
