@@ -77,12 +77,18 @@ protected:
     void SetUp() override {
         zh::App::NewDocument();
         HevKrInstallUIHostServices();
+        // The command registry is the process's and keeps the first command
+        // of a path: the shortcuts must reach these two.
         undo = HevKrMakeRef<CountingCommand>();
+        HevKrUiCommandList::GetInstance().RemoveCommand("document/undo");
         HevKrUiCommandList::GetInstance().AddCommand("document/undo", undo);
         zoom = HevKrMakeRef<CountingCommand>();
+        HevKrUiCommandList::GetInstance().RemoveCommand("view/zoomExtents");
         HevKrUiCommandList::GetInstance().AddCommand("view/zoomExtents", zoom);
     }
     void TearDown() override {
+        HevKrUiCommandList::GetInstance().RemoveCommand("document/undo");
+        HevKrUiCommandList::GetInstance().RemoveCommand("view/zoomExtents");
         HevKrRemoveUIHostServices();
         zh::ResetInputState();
     }

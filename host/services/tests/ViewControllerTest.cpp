@@ -36,9 +36,11 @@ protected:
     void SetUp() override {
         // A folder of each test's own: the settings read at a controller's
         // start are kept per file for the process's life, so a file another
-        // test wrote under the same name would answer in its place.
+        // test wrote under the same name would answer in its place (this
+        // test's own, too, when the program runs its tests again).
+        static int run = 0;
         dir = fs::temp_directory_path() /
-              ("zh_view_controller_" + std::to_string(getpid()) + "_" +
+              ("zh_view_controller_" + std::to_string(getpid()) + "_" + std::to_string(++run) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
         setenv("APPDATA", dir.c_str(), 1);

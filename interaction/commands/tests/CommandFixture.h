@@ -230,6 +230,7 @@ protected:
         HevKrDocumentEventWatcher::Instance().Start();
         HevKrFeatureManager::Instance().SubscribeToWatcher();
         HevKrCommandStarter::Instance().Reset();
+        EmptyCommandStack();
         HevKrErrorMsgHandler::Instance()->ClearMessages();
         HevKrFeatureManager::Instance().RemoveAllFeatures(false);
         HevKrFeatureManager::Instance().SetFeatureCreator(HevKrMakeRef<FeatureTreeTest::TestCreator>());
@@ -251,6 +252,7 @@ protected:
         }
         zh::App::RunIdle();
         HevKrCommandStarter::Instance().Reset();
+        EmptyCommandStack();
         HevKrSelectionAgentImpl::SetMaker(nullptr);
         HevKrViewController::SetInstance(nullptr);
         HevKrFeatDispProperties::SetMaker(nullptr);
@@ -258,6 +260,15 @@ protected:
         HevKrFeatureManager::Instance().RemoveAllFeatures(false);
         HevKrFeatureManager::Instance().SetFeatureCreator(HevKrRefPtr<HevKrFeatureCreator>());
         HevKrModelAccess::ReleaseInstance();
+    }
+
+    // The stack of nested commands is the process's. An entry a test started
+    // and left takes the next command made as its own and keeps it (and its
+    // controller, still listening to the keyboard) after that command ended.
+    static void EmptyCommandStack() {
+        HevKrCommandStack* stack = HevKrCommandStack::Instance();
+        stack->RequestClear();
+        stack->EndCommand(true, false);
     }
 
     // A stub operator reading the input line.

@@ -19,7 +19,41 @@ HevKrRefPtr<HevKrParUIValue> Option(const char16_t* name) {
     return HevKrGlobalOptions::Instance()->GetOption(HevKrWString(name));
 }
 
-TEST(GlobalOptionController, UpdateFlagsFollowTheOptions) {
+// The options and the feature manager's update flags are the process's. The
+// tests here reset the options to start from their defaults, which turns on
+// every option that keeps no stored default ("SkipWarningsActive" among
+// them, so later tests lost their warnings); each test puts back the values
+// and flags it found.
+class KeptGlobalOptions {
+public:
+    KeptGlobalOptions()
+        : m_automatic(HevKrFeatureManager::Instance().IsAutomaticUpdate()),
+          m_level(HevKrFeatureManager::Instance().GetUpdateLevel()),
+          m_dynamic(HevKrFeatureManager::Instance().IsDynamicUpdate()) {
+        HevKrGlobalOptions::Instance()->GetRootList()->Clone(m_options, 0);
+    }
+    ~KeptGlobalOptions() {
+        HevKrGlobalOptions::Instance()->GetRootList()->CopyValueFrom(m_options.Get(), true);
+        HevKrFeatureManager& manager = HevKrFeatureManager::Instance();
+        manager.SetAutomaticUpdate(m_automatic);
+        manager.SetUpdateLevel(m_level);
+        manager.SetDynamicUpdate(m_dynamic);
+    }
+    KeptGlobalOptions(const KeptGlobalOptions&) = delete;
+    KeptGlobalOptions& operator=(const KeptGlobalOptions&) = delete;
+
+private:
+    HevKrRefPtr<HevKrParBase> m_options;
+    bool m_automatic;
+    int m_level;
+    bool m_dynamic;
+};
+
+class GlobalOptionController : public ::testing::Test {
+    KeptGlobalOptions m_kept;
+};
+
+TEST_F(GlobalOptionController, UpdateFlagsFollowTheOptions) {
     HevKrGlobalOptions::Instance()->GetRootList()->ResetToDefault(false);
     HevKrFeatureManager& manager = HevKrFeatureManager::Instance();
     manager.SetAutomaticUpdate(false);
@@ -45,7 +79,7 @@ TEST(GlobalOptionController, UpdateFlagsFollowTheOptions) {
     EXPECT_EQ(manager.IsDynamicUpdate(), Option(u"DynamicUpdate")->GetBool());
 }
 
-TEST(GlobalOptionController, WritingOneRadialMenuRebuildsOnlyThatMenu) {
+TEST_F(GlobalOptionController, WritingOneRadialMenuRebuildsOnlyThatMenu) {
     HevKrGlobalOptions::Instance()->GetRootList()->ResetToDefault(false);
     std::vector<int> rebuilt;
     std::vector<std::string> paths;
@@ -85,7 +119,9 @@ namespace {
 // the feature update once, one pass, for the reason the automatic update
 // gives its builds (3): a feature left waiting while automatic update was
 // off is rebuilt then; with automatic update off nothing is.
-class OptionControllerUpdate : public CommandFixture {};
+class OptionControllerUpdate : public CommandFixture {
+    KeptGlobalOptions m_kept;
+};
 
 TEST_F(OptionControllerUpdate, CreationRunsTheUpdateOnceWithReasonThree) {
     HevKrGlobalOptions::Instance()->GetRootList()->ResetToDefault(false);
@@ -132,7 +168,6 @@ TEST_F(OptionControllerUpdate, CreationRunsTheUpdateOnceWithReasonThree) {
             EXPECT_EQ(definition->GetStatus(), 1);
         }
     }
-    HevKrGlobalOptions::Instance()->GetRootList()->ResetToDefault(false);
 }
 
 }  // namespace

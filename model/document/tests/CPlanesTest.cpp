@@ -13,6 +13,8 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -21,33 +23,91 @@ const bool kConduitRegistered = (HevKrDisplayRHN::SetCreator(&HevKrHostDisplayRH
 
 ON_3dVector Normal(const ON_Plane& plane) { return ON_CrossProduct(plane.xaxis, plane.yaxis); }
 
+std::u16string Text(const HevKrWString& text) { return std::u16string(text.GetData(), text.GetLength()); }
+
+// The manager as its first call leaves it. The manager is the process's, and
+// any test of the program may run first and change it, so the first call is
+// made before any test runs (as the plug-in's start makes it), over a
+// document of its own.
+struct FirstCall {
+    const HevKrCPlanesManagerImpl* manager = nullptr;
+    const HevKrHostDisplayRHN* conduit = nullptr;
+    int drawingMode = -1;
+    bool enabled = true;
+    bool show = false;
+    std::vector<std::u16string> names;
+    std::vector<bool> visibility;
+    int current = -2;
+};
+
+FirstCall& FirstCallState() {
+    static FirstCall state;
+    return state;
+}
+
+class FirstCallEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static const bool taken = [] {
+            zh::App::NewDocument();
+            HevKrCPlanesManagerImpl& manager = HevKrCPlanesManagerImpl::Instance();
+            FirstCall& first = FirstCallState();
+            first.manager = &manager;
+            first.conduit = dynamic_cast<const HevKrHostDisplayRHN*>(manager.GetDisplay());
+            if (first.conduit != nullptr) {
+                first.drawingMode = first.conduit->GetDrawingMode();
+                first.enabled = first.conduit->IsEnabled();
+            }
+            first.show = manager.GetShowPlanes();
+            for (int i = 0; i < manager.GetPlaneCount(); ++i) {
+                first.names.push_back(Text(manager.GetName(i)));
+            }
+            first.visibility = manager.GetVisibilities();
+            first.current = manager.GetCurrentIndex();
+            return true;
+        }();
+        (void)taken;
+    }
+};
+
+::testing::Environment* const kFirstCall = ::testing::AddGlobalTestEnvironment(new FirstCallEnvironment);
+
 class CPlanesTest : public StandInDocumentTest {};
 
 TEST_F(CPlanesTest, InstanceListsTheViewPlanes) {
     ASSERT_TRUE(kConduitRegistered);
+    ASSERT_NE(kFirstCall, nullptr);
+    const FirstCall& first = FirstCallState();
     HevKrCPlanesManagerImpl& manager = HevKrCPlanesManagerImpl::Instance();
     EXPECT_EQ(&manager, &HevKrCPlanesManagerImpl::Instance());
+    EXPECT_EQ(&manager, first.manager);
 
-    auto* conduit = dynamic_cast<HevKrHostDisplayRHN*>(manager.GetDisplay());
-    ASSERT_NE(conduit, nullptr);
-    EXPECT_EQ(conduit->GetDrawingMode(), 0);
-    EXPECT_FALSE(conduit->IsEnabled());
-    EXPECT_TRUE(manager.GetShowPlanes());
+    // Made with a host conduit in drawing mode 0, switched off, drawing on;
+    // the document's view planes listed, none visible, the last one current.
+    ASSERT_NE(first.conduit, nullptr);
+    EXPECT_EQ(first.conduit, manager.GetDisplay());
+    EXPECT_EQ(first.drawingMode, 0);
+    EXPECT_FALSE(first.enabled);
+    EXPECT_TRUE(first.show);
+    EXPECT_EQ(first.names, (std::vector<std::u16string>{u"X = 0", u"Y = 0", u"Z = 0"}));
+    EXPECT_EQ(first.visibility, std::vector<bool>(3, false));
+    EXPECT_EQ(first.current, 2);
 
-    ASSERT_EQ(manager.GetPlaneCount(), 3);
-    EXPECT_EQ(manager.GetCurrentIndex(), 2);
-    EXPECT_TRUE(manager.GetName(0) == u"X = 0");
-    EXPECT_TRUE(manager.GetName(1) == u"Y = 0");
-    EXPECT_TRUE(manager.GetName(2) == u"Z = 0");
-    EXPECT_EQ(manager.GetName(3).GetLength(), 0);
-    EXPECT_EQ(manager.GetName(-1).GetLength(), 0);
-
+    // Listing again reads this test's document: its view planes alone.
     std::vector<bool> visibility{true, true, true, true, true};
     int viewPlanes = -1;
     const std::vector<HevKrWString>& names = manager.ListPlanes(visibility, viewPlanes);
     EXPECT_EQ(names.size(), 3u);
     EXPECT_EQ(viewPlanes, 3);
-    EXPECT_EQ(visibility, std::vector<bool>(3, false));
+    // The list given is replaced by the manager's flags.
+    EXPECT_EQ(visibility, manager.GetVisibilities());
+    EXPECT_EQ(visibility.size(), 3u);
+    ASSERT_EQ(manager.GetPlaneCount(), 3);
+    EXPECT_TRUE(manager.GetName(0) == u"X = 0");
+    EXPECT_TRUE(manager.GetName(1) == u"Y = 0");
+    EXPECT_TRUE(manager.GetName(2) == u"Z = 0");
+    EXPECT_EQ(manager.GetName(3).GetLength(), 0);
+    EXPECT_EQ(manager.GetName(-1).GetLength(), 0);
 }
 
 TEST_F(CPlanesTest, PlanesAreTheNamedCoordinatePlanesOfTheViews) {

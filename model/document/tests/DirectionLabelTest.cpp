@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -29,8 +30,14 @@ TEST_F(DirectionLabelTest, LabelsAreLaidOutOnceAndDrawnWithTheirCacheHandle) {
     CRhinoDisplayPipeline dp(Viewport());
     const ON_3dPoint anchor(1, 2, 0);
     const ON_Color color(10, 20, 30);
-    const int number = 4321;  // not drawn by any other test
-    ASSERT_EQ(HevKrDirectionLabelCache::Find(HevKrDirectionLabelCache::U, number), nullptr);
+    // A number the process has not drawn yet: the cache lives as long as the
+    // process, and this test may run again in it.
+    int number = 4321;
+    while (HevKrDirectionLabelCache::Find(HevKrDirectionLabelCache::U, number) != nullptr) {
+        ++number;
+    }
+    const std::string digits = "U" + std::to_string(number);
+    const std::u16string label(digits.begin(), digits.end());
     const int sizeBefore = HevKrDirectionLabelCache::GetSize(HevKrDirectionLabelCache::U);
 
     const double w1 = DrawLabelU(dp, number, anchor, color, 0.0);
@@ -41,7 +48,7 @@ TEST_F(DirectionLabelTest, LabelsAreLaidOutOnceAndDrawnWithTheirCacheHandle) {
     EXPECT_EQ(HevKrDirectionLabelCache::Find(HevKrDirectionLabelCache::U, number), entry);
     EXPECT_EQ(zh::TextLayoutCount(HevKrDirectionLabelCache::GetText(*entry)), 1);
     EXPECT_EQ(HevKrDirectionLabelCache::GetSize(HevKrDirectionLabelCache::U), sizeBefore + 1);
-    EXPECT_TRUE(HevKrDirectionLabelCache::GetLabel(*entry) == u"U4321");
+    EXPECT_TRUE(HevKrDirectionLabelCache::GetLabel(*entry) == label.c_str());
     // The width is the laid-out text's, centred on the anchor.
     double width = 0.0;
     HevKrDirectionLabelCache::GetText(*entry).Get2dSize(&width, nullptr);
@@ -53,7 +60,7 @@ TEST_F(DirectionLabelTest, LabelsAreLaidOutOnceAndDrawnWithTheirCacheHandle) {
     ASSERT_EQ(calls.size(), 2u);
     for (const zh::DrawCall& call : calls) {
         EXPECT_EQ(call.kind, zh::DrawCall::text_content);
-        EXPECT_TRUE(call.text == ON_wString(u"U4321"));
+        EXPECT_TRUE(call.text == ON_wString(label.c_str()));
         EXPECT_EQ(call.color, color);
         EXPECT_EQ(call.cache_serial, HevKrDirectionLabelCache::GetCacheHandle(*entry).SerialNumber());
     }

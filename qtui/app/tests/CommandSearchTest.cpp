@@ -62,6 +62,16 @@ protected:
         Add("searchtest/plain", "axb (x)");
         Add("searchtest/mode/shade", "Shade");
     }
+    // The command registry is the process's: the suite takes its commands
+    // out again, so a second run adds them anew.
+    static void TearDownTestSuite() {
+        for (const char* path : {"document/open", "searchtest/zoomExtents", "searchtest/zoomWindow",
+                                 "searchtest/unzoomed", "searchtest/literal", "searchtest/plain",
+                                 "searchtest/mode/shade"}) {
+            HevKrUiCommandList::GetInstance().RemoveCommand(path);
+        }
+        open.Reset();
+    }
     static HevKrRefPtr<CountingCommand> open;
 };
 HevKrRefPtr<CountingCommand> CommandSearchTest::open;

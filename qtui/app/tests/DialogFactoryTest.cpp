@@ -50,14 +50,22 @@ const HevKrUiDlgDescription* Description()
     return &description;
 }
 
+// The host's main window, registered again when a test registered another
+// one since.
 QMainWindow& HostMainWindow()
 {
-    static QMainWindow* window = [] {
-        auto* w = new QMainWindow;
-        zh::RegisterQtWindow(RhinoApp().MainWnd(), w);
-        return w;
-    }();
+    static QMainWindow* window = new QMainWindow;
+    if (zh::QtWindowOf(RhinoApp().MainWnd()) != window) zh::RegisterQtWindow(RhinoApp().MainWnd(), window);
     return *window;
+}
+
+// The dialog parent is built once per process, over the host window known
+// then, and kept until it dies: any test of the program may have built it
+// before (over no host window at all). A test that looks at how it is built
+// starts without one.
+void DeleteDialogParent()
+{
+    delete ZorUiQt::UiDlgParentWidget::dialogParent();
 }
 
 ZorUiQt::UiDialogBase* AsDialog(const HevKrUiDlgHandle& handle)
@@ -83,6 +91,7 @@ TEST(DialogFactory, FullFactoryMakesRegisteredDialogsUnderTheDialogParent)
 {
     EnsureTestApp();
     HostMainWindow();
+    DeleteDialogParent();
     RegisterTestDialogs();
     UiDlgFactoryQt factory;
     HevKrUiDlgHandle handle = factory.CreateDialog("TestDlgShared", Description(), nullptr, Presenter());
@@ -137,6 +146,7 @@ TEST(DialogFactory, CreatorMakingNothingGivesANullHandle)
 TEST(DialogFactory, UnknownNameBuildsNoDialogParent)
 {
     EnsureTestApp();
+    DeleteDialogParent();
     UiDlgFactoryQt factory;
     EXPECT_EQ(factory.CreateDialog("NoSuchDialog", Description(), nullptr, Presenter()), nullptr);
     for (QWidget* w : QApplication::allWidgets()) EXPECT_EQ(qobject_cast<QWinWidget*>(w), nullptr);
@@ -157,6 +167,9 @@ TEST(DialogFactory, SecondRegistrationIsRefusedAndTheFirstStays)
     // The same name may stand in both registries.
     EXPECT_EQ(UiDlgFactoryQt::Registry().count("TestDlgShared"), 1u);
     EXPECT_EQ(UiDlgFactoryLiteQt::Registry().count("TestDlgShared"), 1u);
+    // The registries are the process's: the name is free again for a second run.
+    UiDlgFactoryQt::Registry().erase("TestDlgCounted");
+    EXPECT_EQ(CountingCreator::alive, 0);
 }
 
 TEST(DialogFactory, ReducedRegistrationWritesADebugLine)
@@ -169,6 +182,8 @@ TEST(DialogFactory, ReducedRegistrationWritesADebugLine)
     ASSERT_EQ(log.messages.size(), 2);
     EXPECT_EQ(log.messages[0], QStringLiteral("Register Dialog: TestDlgLogged"));
     EXPECT_EQ(log.messages[1], log.messages[0]);
+    UiDlgFactoryLiteQt::Registry().erase("TestDlgLogged");
+    UiDlgFactoryQt::Registry().erase("TestDlgQuiet");
 }
 
 TEST(DialogFactory, DisposingHidesForgetsThePresenterAndDeletesLater)
@@ -197,6 +212,7 @@ TEST(DialogParent, OneWidgetOverTheHostMainWindowRebuiltAfterItDies)
     EnsureTestApp();
     auto* host = new QMainWindow;
     zh::RegisterQtWindow(RhinoApp().MainWnd(), host);
+    DeleteDialogParent();
     QWidget* parent = ZorUiQt::UiDlgParentWidget::dialogParent();
     ASSERT_NE(parent, nullptr);
     EXPECT_EQ(ZorUiQt::UiDlgParentWidget::dialogParent(), parent);

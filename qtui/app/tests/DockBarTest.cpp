@@ -179,6 +179,13 @@ TEST_F(DockBarTest, RowsHoldTheRegisteredCommandsWithoutGaps) {
         EXPECT_EQ(menu, step.menu);
         RhinoUiDockBarManager().DestroyAll();
     }
+    // The command registry is the process's: the next bar made in it (this
+    // test run again) starts from the commands it had.
+    for (const Step& step : steps) {
+        for (const char* path : step.add) {
+            HevKrUiCommandList::GetInstance().RemoveCommand(path);
+        }
+    }
 }
 
 }  // namespace

@@ -235,10 +235,12 @@ TEST_F(HelpWindowTest, TheCollectionIsLookedForOnlyBesideTheDeliverable) {
     QDir(planted.path()).mkpath(QStringLiteral("Resources/help"));
     QFile::copy(Collection(), planted.filePath(QStringLiteral("Resources/help/ORVANE.qhc")));
     const QString before = QDir::currentPath();
+    const QByteArray path = qgetenv("PATH");
     QDir::setCurrent(planted.path());
-    qputenv("PATH", planted.path().toUtf8() + ":" + qgetenv("PATH"));
+    qputenv("PATH", planted.path().toUtf8() + ":" + path);
     EXPECT_FALSE(OrvaneHelpWindow::CollectionFile().startsWith(planted.path()));
     QDir::setCurrent(before);
+    qputenv("PATH", path);
 }
 
 TEST_F(HelpWindowTest, AGeometryOnALostScreenOpensAtTheOrigin) {

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include <QApplication>
 #include <QBuffer>
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -159,11 +161,20 @@ TEST(SvgIcon, IconsHandedOutKeepTheirPicture)
 
 class AboutTest : public ::testing::Test {
 protected:
+    // The folder and the locale are the process's: the tests after these
+    // find the translations in the test plug-in folder.
     void SetUp() override
     {
         EnsureTestApp();
+        m_folder = GetPlugInFolder();
+        m_locale = QLocale();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         SetPlugInFolder(u"/opt/orvane/plugin");
+    }
+    void TearDown() override
+    {
+        SetPlugInFolder(m_folder);
+        QLocale::setDefault(m_locale);
     }
     template <class T>
     T* Child(QWidget& w, const char* name)
@@ -172,6 +183,10 @@ protected:
         EXPECT_NE(child, nullptr) << name;
         return child;
     }
+
+private:
+    std::u16string m_folder;
+    QLocale m_locale;
 };
 
 TEST_F(AboutTest, ShowsProductVersionAndTheFirstEightCharactersOfTheBuildHash)

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QLabel>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
@@ -14,29 +13,9 @@
 #include "framework/HevKrTrace.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkAppSettings.h"
-#include "qtui/app/RynVersionInfo.h"
-#include "qtui/app/ZorAboutDialog.h"
 #include "qtui/app/ZorQtApplication.h"
 
 namespace {
-
-// Counts the language changes an installed translator announces.
-class LanguageChangeCounter : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::LanguageChange) ++count;
-        return false;
-    }
-};
-
-void SetHostLanguage(unsigned int id)
-{
-    CRhinoAppAppearanceSettings appearance = RhinoApp().AppSettings().AppearanceSettings();
-    appearance.m_language_identifier = id;
-    RhinoApp().AppSettings().SetAppearanceSettings(appearance);
-}
 
 // The style sheet wraps the application style; the standard palette still
 // comes from the style beneath, which tells Fusion apart.
@@ -128,37 +107,6 @@ TEST(QtApplication, InitSetsNamesStyleSheetAndEnglishWithoutTranslator)
     InitQtApplication(holder);
     EXPECT_NE(holder.Watcher(), nullptr);
     SetHostLanguage(1033);
-}
-
-TEST(QtApplication, HostLanguageTranslationsWhenAskedFor)
-{
-    EnsureTestApp();
-    qputenv("ZOR_LOAD_L18N", "1");
-    SetHostLanguage(1031);
-    LanguageChangeCounter counter;
-    qApp->installEventFilter(&counter);
-    MessageLog log;
-    InitQtEventWatcherHolder holder;
-    InitQtApplication(holder);
-    qApp->removeEventFilter(&counter);
-    qunsetenv("ZOR_LOAD_L18N");
-    SetHostLanguage(1033);
-
-    EXPECT_EQ(QLocale().language(), QLocale::German);
-    EXPECT_GE(counter.count, 1);
-    EXPECT_EQ(QCoreApplication::translate("AboutDialog", "Build day"), QStringLiteral("Erstellungstag"));
-    {
-        // The About dialog's title and form texts, each in its own context.
-        ZorUiQt::AboutDialog about{RynVersionInfo()};
-        EXPECT_EQ(about.windowTitle(), QString::fromUtf8("Über Orvane"));
-        EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("label_7"))->text(), QStringLiteral("Erstellungstag"));
-    }
-    // Only catalogues that were not found are warned about; ours was.
-    for (const QString& m : log.messages) {
-        if (!m.startsWith(QStringLiteral("Could not load language file:"))) continue;
-        EXPECT_FALSE(m.contains(QStringLiteral("orvane"))) << m.toStdString();
-        EXPECT_TRUE(m.contains(QStringLiteral("qt"))) << m.toStdString();
-    }
 }
 
 TEST(QtApplication, HostLanguageLocaleFollowsTheHostSetting)

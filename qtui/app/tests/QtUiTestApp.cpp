@@ -1,8 +1,11 @@
 #include "QtUiTestApp.h"
 
 #include <QApplication>
+#include <QEvent>
 
 #include "framework/HevKrTrace.h"
+#include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/ui/rhinoSdkAppSettings.h"
 #include "qtui/app/ZorQtApplication.h"
 
 namespace {
@@ -54,6 +57,19 @@ void EnsureTestApp()
         return true;
     }();
     (void)once;
+}
+
+void SetHostLanguage(unsigned int id)
+{
+    CRhinoAppAppearanceSettings appearance = RhinoApp().AppSettings().AppearanceSettings();
+    appearance.m_language_identifier = id;
+    RhinoApp().AppSettings().SetAppearanceSettings(appearance);
+}
+
+bool LanguageChangeCounter::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) ++count;
+    return false;
 }
 
 MessageLog::MessageLog()

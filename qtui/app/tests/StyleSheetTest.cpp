@@ -261,6 +261,11 @@ TEST(OrvanePalette, WorkbenchSheetBuildsTheApplicationPalette)
 TEST(OrvanePalette, TargetedPaletteReachesDescendantsOnly)
 {
     EnsureTestApp();
+    // The plug-in's start leaves its style sheet on the application, and the
+    // sheet sets the palette widget's colours when it is polished: this test
+    // sets them itself.
+    const QString sheet = qApp->styleSheet();
+    qApp->setStyleSheet(QString());
     const QColor appWindow = QGuiApplication::palette().color(QPalette::Window);
     QWidget target;
     auto* child = new QWidget(&target);
@@ -278,6 +283,7 @@ TEST(OrvanePalette, TargetedPaletteReachesDescendantsOnly)
     }
     EXPECT_EQ(target.palette().color(QPalette::Window), oldTargetWindow);
     EXPECT_EQ(grandChild->palette().color(QPalette::Window), oldTargetWindow);
+    qApp->setStyleSheet(sheet);
 }
 
 TEST(OrvanePalette, DiesQuietlyWithItsTarget)
