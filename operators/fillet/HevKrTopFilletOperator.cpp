@@ -335,20 +335,26 @@ namespace {
 // edges. A face's middle alone misleads when the other support stands on the
 // face: the middle of a floor lies on the axis of a post standing on it, inside
 // the post, although nearly all of the floor lies outside. Edge middles that
-// lie on the reference carry no side and are left out; a face middle counts
-// as the shared routine counts it (on the reference is over it). Ties and
-// missing bodies give +1.
+// lie on the reference carry no side and are left out, and so do those beyond
+// its boundary, whose foot lies on an edge or corner of the reference off the
+// normal there: the tangent plane at the boundary tells little of where they
+// lie against the reference's continuation (a point past the end of a quarter
+// cylinder lies under the tangent plane at the end, yet outside the cylinder).
+// A face middle counts as the shared routine counts it (on the reference is
+// over it), wherever its foot lies. Ties and missing bodies give +1.
 int FilletSupportSide(const HevKrRefPtr<HevKrTopBody>& sample, const HevKrRefPtr<HevKrTopBody>& reference) {
     if (!sample || !reference) {
         return 1;
     }
     int negative = 0, positive = 0;
-    auto count = [&](const Krx3DPoint& p, bool skipOnReference) {
+    auto count = [&](const Krx3DPoint& p, bool edgeSample) {
         Krx3DPoint foot;
         Krx3DVector direction;
         reference->ClosestPoint(p, &foot, &direction, 0.0);
-        const double d = (p - foot).Dot(direction);
-        if (skipOnReference && std::fabs(d) <= 1e-6 * (1.0 + p.DistanceTo(Krx3DPoint()))) {
+        const Krx3DVector away = p - foot;
+        const double d = away.Dot(direction);
+        if (edgeSample && (std::fabs(d) <= 1e-6 * (1.0 + p.DistanceTo(Krx3DPoint())) ||
+                           away.LineAngleTo(direction) > kHevKrFilletHalfDegree)) {
             return;
         }
         if (d < 0.0) {
