@@ -50,6 +50,35 @@ bool FaceNormal(const ON_BrepFace* face, double u, double v, ON_3dVector& normal
     return true;
 }
 
+// The face's normal at the point of its surface nearest to `onFace`, a point
+// of one of its edges or vertices; false when the face does not answer.
+bool FaceNormalNear(const ON_BrepFace* face, const ON_3dPoint& onFace, ON_3dVector& normal) {
+    double u = 0.0;
+    double v = 0.0;
+    return face != nullptr && face->GetClosestPoint(onFace, &u, &v, 0.1) && FaceNormal(face, u, v, normal);
+}
+
+// The normal at a foot on an edge: that of the face of the edge's first trim.
+bool EdgeFootNormal(const ON_BrepEdge* edge, const ON_3dPoint& foot, ON_3dVector& normal) {
+    const ON_BrepTrim* trim = edge != nullptr && edge->TrimCount() > 0 ? edge->Trim(0) : nullptr;
+    return trim != nullptr && FaceNormalNear(trim->Face(), foot, normal);
+}
+
+// The normal at a foot on a vertex: that of the first of its edges that has
+// a face, as the foot on that edge would get it next to the vertex. Callers
+// tell sides by the sign of (point - foot) . normal, so a corner of the body
+// must answer with a face normal as well as its faces and edges do.
+bool VertexFootNormal(const ON_Brep* brep, const ON_BrepVertex* vertex, ON_3dVector& normal) {
+    if (brep == nullptr || vertex == nullptr) {
+        return false;
+    }
+    for (int i = 0; i < vertex->EdgeCount(); ++i) {
+        if (EdgeFootNormal(brep->Edge(vertex->m_ei[i]), vertex->Point(), normal)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 HevKrRefPtr<HevKrTopFaceImpl> NewFaceImpl(ON_BrepFace* face, const GeometryRef<ON_Object>& whole) {
     return HevKrMakeRef<HevKrTopFaceImpl>(GeometryRef<ON_BrepFace>::Share(face, whole));
@@ -286,16 +315,14 @@ double HevKrTopBodyImpl::ClosestPoint(const Krx3DPoint& point, Krx3DPoint* foot,
                 } else if (ci.m_type == ON_COMPONENT_INDEX::brep_edge) {
                     const ON_BrepEdge* edge = brep->Edge(ci.m_index);
                     ON_3dPoint e;
-                    if (edge != nullptr && edge->EvPoint(s, e) && edge->TrimCount() > 0) {
-                        const ON_BrepTrim* trim = edge->Trim(0);
-                        const ON_BrepFace* face = trim != nullptr ? trim->Face() : nullptr;
-                        double u = 0.0;
-                        double v = 0.0;
-                        ON_3dVector normal;
-                        if (face != nullptr && face->GetClosestPoint(e, &u, &v, 0.1) &&
-                            FaceNormal(face, u, v, normal)) {
-                            ToKrx(normal, *vector);
-                        }
+                    ON_3dVector normal;
+                    if (edge != nullptr && edge->EvPoint(s, e) && EdgeFootNormal(edge, e, normal)) {
+                        ToKrx(normal, *vector);
+                    }
+                } else if (ci.m_type == ON_COMPONENT_INDEX::brep_vertex) {
+                    ON_3dVector normal;
+                    if (VertexFootNormal(brep, brep->Vertex(ci.m_index), normal)) {
+                        ToKrx(normal, *vector);
                     }
                 }
             } else if (const ON_Curve* curve = ON_Curve::Cast(ref.object)) {

@@ -71,7 +71,11 @@ class HevKrTopBodyImpl : public HevKrTopObjectImpl {
                               int wireFlag = 0) const;
     // Smallest distance to the objects (or, without objects, the wires);
     // the earlier candidate wins ties. -1 when nothing answered; outputs are
-    // written only with a candidate.
+    // written only with a candidate. The vector is the face's normal at the
+    // foot, against the surface's for a reversed face: on an edge that of its
+    // first trim's face, on a vertex that of the first of its edges with a
+    // face; on a curve its first derivative. A foot with no face to ask (an
+    // edge without trims, a lone vertex) leaves it as it was.
     virtual double ClosestPoint(const Krx3DPoint& point, Krx3DPoint* foot = nullptr, Krx3DVector* vector = nullptr,
                                 double maximumDistance = 0.0) const;
     // The wire count, 1 when there are none.

@@ -10,6 +10,7 @@
 #include "topology/HevKrTopWireImpl.h"
 
 #include "platform/host/algorithms/rhino_algorithms.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
 
 #include "TopImplTestSupport.h"
 
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -622,6 +624,133 @@ TEST(TopBodyImpl, OuterLoopAndHoleEdges) {
     EXPECT_EQ(static_cast<int>(edges.size()), brep->EdgeCount() - static_cast<int>(outerEdges.size()));
     for (const auto& edge : edges) {
         EXPECT_EQ(std::find(outerEdges.begin(), outerEdges.end(), edge->GetONObject().object), outerEdges.end());
+    }
+}
+
+// The vector at the foot on a box is the outward normal of a face through
+// the foot whether the foot lies inside a face, on an edge or on a corner,
+// and the inward one when every face is reversed. The box's faces, feet and
+// normals are known in closed form: the foot of an outside point is the
+// point clamped into the box, and the faces through it are those across the
+// axes on which the point lies outside.
+TEST(TopBodyImpl, ClosestPointVectorIsAFaceNormalAtFacesEdgesAndCorners) {
+    const double X = 2.0, Y = 1.5, Z = 1.0;
+    GeometryRef<ON_Brep> brep = GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box).brep.release());
+    GeometryRef<ON_Brep> flippedBrep = GeometryRef<ON_Brep>::Owning(new ON_Brep(*brep));
+    flippedBrep->Flip();
+    HevKrRefPtr<HevKrTopBodyImpl> body = BodyOver(GeometryRef<ON_Object>(brep));
+    HevKrRefPtr<HevKrTopBodyImpl> flipped = BodyOver(GeometryRef<ON_Object>(flippedBrep));
+
+    std::vector<ON_3dPoint> points = {
+        {1.0, 0.75, 1.5},     // over the top face
+        {2.5, 0.75, 1.4},     // by the edge x = X, z = Z
+        {-0.3, -0.4, 0.5},    // by the edge x = 0, y = 0
+        {2.3, 1.9, 1.2},      // by the corner (X, Y, Z)
+        {-0.5, -0.5, -0.5},   // by the corner at the origin, on its diagonal
+        {0.2, 0.75, 0.5},     // inside, nearest the face x = 0
+    };
+    std::mt19937 rng(2024);
+    std::uniform_real_distribution<double> coordinate(-1.0, 3.0);
+    for (int i = 0; i < 60; ++i) {
+        points.emplace_back(coordinate(rng), coordinate(rng), coordinate(rng));
+    }
+    int byKind[4] = {0, 0, 0, 0};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const ON_3dPoint& p = points[i];
+        SCOPED_TRACE(i);
+        // The outward normals of the faces through the foot.
+        std::vector<ON_3dVector> expected;
+        ON_3dPoint foot(std::clamp(p.x, 0.0, X), std::clamp(p.y, 0.0, Y), std::clamp(p.z, 0.0, Z));
+        const double lo[3] = {0.0, 0.0, 0.0};
+        const double hi[3] = {X, Y, Z};
+        for (int axis = 0; axis < 3; ++axis) {
+            ON_3dVector n(0, 0, 0);
+            if (p[axis] < lo[axis]) {
+                n[axis] = -1.0;
+                expected.push_back(n);
+            } else if (p[axis] > hi[axis]) {
+                n[axis] = 1.0;
+                expected.push_back(n);
+            }
+        }
+        const bool inside = expected.empty();
+        if (inside) {
+            // The nearest face; the random points that tie are passed over.
+            double gaps[6] = {p.x, X - p.x, p.y, Y - p.y, p.z, Z - p.z};
+            const int k = static_cast<int>(std::min_element(gaps, gaps + 6) - gaps);
+            std::vector<double> sorted(gaps, gaps + 6);
+            std::sort(sorted.begin(), sorted.end());
+            if (sorted[1] - sorted[0] < 1e-6) {
+                continue;
+            }
+            ON_3dVector n(0, 0, 0);
+            n[k / 2] = k % 2 == 0 ? -1.0 : 1.0;
+            expected.push_back(n);
+            foot[k / 2] = k % 2 == 0 ? 0.0 : hi[k / 2];
+        }
+        ++byKind[inside ? 0 : expected.size()];
+
+        Krx3DPoint q;
+        Krx3DVector vector(0, 0, 0);
+        const double d = body->ClosestPoint(ToKrx(p), &q, &vector);
+        EXPECT_NEAR(d, p.DistanceTo(foot), 1e-9);
+        EXPECT_LT(TopBodyImplToON(q).DistanceTo(foot), 1e-7);
+        const ON_3dVector n(vector.GetX(), vector.GetY(), vector.GetZ());
+        double best = 1e300;
+        for (const ON_3dVector& e : expected) {
+            best = std::min(best, (n - e).Length());
+        }
+        EXPECT_LT(best, 1e-9) << n.x << " " << n.y << " " << n.z;
+        // The side of the point: over the outward normal from outside, under
+        // it from inside.
+        const double side = (p - foot) * n;
+        if (inside) {
+            EXPECT_LT(side, 0.0);
+        } else {
+            EXPECT_GT(side, 0.0);
+        }
+
+        Krx3DPoint qf;
+        Krx3DVector reversed(0, 0, 0);
+        EXPECT_NEAR(flipped->ClosestPoint(ToKrx(p), &qf, &reversed), d, 1e-12);
+        EXPECT_NEAR(reversed.GetX(), -vector.GetX(), 1e-12);
+        EXPECT_NEAR(reversed.GetY(), -vector.GetY(), 1e-12);
+        EXPECT_NEAR(reversed.GetZ(), -vector.GetZ(), 1e-12);
+    }
+    // Faces, edges and corners were all met.
+    EXPECT_GT(byKind[0], 0);
+    EXPECT_GT(byKind[1], 0);
+    EXPECT_GT(byKind[2], 0);
+    EXPECT_GT(byKind[3], 0);
+}
+
+// A foot on a vertex or an edge with no face has no normal to give: the
+// distance and foot are answered, the vector is left as it was.
+TEST(TopBodyImpl, ClosestPointWithoutAFaceLeavesTheVector) {
+    GeometryRef<ON_Brep> lone = GeometryRef<ON_Brep>::Owning(new ON_Brep());
+    lone->NewVertex(ON_3dPoint(1, 2, 3), 0.0);
+    GeometryRef<ON_Brep> wire = GeometryRef<ON_Brep>::Owning(new ON_Brep());
+    wire->NewVertex(ON_3dPoint(0, 0, 0), 0.0);
+    wire->NewVertex(ON_3dPoint(4, 0, 0), 0.0);
+    const int c3 = wire->AddEdgeCurve(new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(4, 0, 0)));
+    wire->NewEdge(wire->m_V[0], wire->m_V[1], c3);
+    const struct {
+        GeometryRef<ON_Brep> brep;
+        ON_3dPoint point, foot;
+    } cases[] = {
+        {lone, {1, 2, 5}, {1, 2, 3}},
+        {wire, {2, 1, 0}, {2, 0, 0}},   // inside the edge
+        {wire, {-3, 4, 0}, {0, 0, 0}},  // at its start vertex
+    };
+    for (const auto& c : cases) {
+        HevKrRefPtr<HevKrTopBodyImpl> body = BodyOver(GeometryRef<ON_Object>(c.brep));
+        Krx3DPoint q;
+        Krx3DVector vector(7, 8, 9);
+        EXPECT_NEAR(body->ClosestPoint(ToKrx(c.point), &q, &vector), c.point.DistanceTo(c.foot), 1e-12);
+        EXPECT_LT(TopBodyImplToON(q).DistanceTo(c.foot), 1e-12);
+        EXPECT_EQ(vector.GetX(), 7.0);
+        EXPECT_EQ(vector.GetY(), 8.0);
+        EXPECT_EQ(vector.GetZ(), 9.0);
     }
 }
 

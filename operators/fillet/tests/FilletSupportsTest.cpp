@@ -216,6 +216,57 @@ TEST_F(FilletSupports, OrientationsFoundByThemselvesPutTheBallBetweenTheSupports
     }
 }
 
+// Two supports apart, each nearest to the other at a corner: every sample of
+// the tilted patch finds its foot on the floor's corner vertex, and the
+// floor's middle finds its foot on the patch's corner. The side of each
+// support is where most of the other lies against its plane, counted on a
+// dense grid of the other with the plane's normal taken from its corners.
+TEST_F(FilletSupports, OrientationsAcrossACornerAreTheSidesOfThePlanes) {
+    struct Patch {
+        Krx3DPoint c00, c10, c01, c11;
+    };
+    const Patch floor{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}};
+    const Patch tilted{{12, 12, -2}, {20, 12, -4}, {12, 20, -4}, {20, 20, -6}};
+    auto body = [](const Patch& p) { return UtilityTest::SurfaceBody(UtilityTest::Bilinear(p.c00, p.c10, p.c01, p.c11)); };
+    // The majority side of `sample` against the plane of `reference`.
+    auto side = [](const Patch& sample, const Patch& reference) {
+        const Krx3DVector n = (reference.c10 - reference.c00).Cross(reference.c01 - reference.c00);
+        int over = 0, under = 0;
+        for (int i = 0; i <= 40; ++i) {
+            for (int j = 0; j <= 40; ++j) {
+                const double u = i / 40.0, v = j / 40.0;
+                const Krx3DVector at = (sample.c00 - Krx3DPoint()) * ((1 - u) * (1 - v)) +
+                                       (sample.c10 - Krx3DPoint()) * (u * (1 - v)) +
+                                       (sample.c01 - Krx3DPoint()) * ((1 - u) * v) + (sample.c11 - Krx3DPoint()) * (u * v);
+                const double d = (at - (reference.c00 - Krx3DPoint())).Dot(n);
+                (d < 0.0 ? under : over) += 1;
+            }
+        }
+        return under > over ? -1 : 1;
+    };
+    const HevKrRefPtr<HevKrTopBody> a = body(floor);
+    const HevKrRefPtr<HevKrTopBody> b = body(tilted);
+    // The feet are corners.
+    Krx3DPoint foot;
+    Krx3DVector direction;
+    a->ClosestPoint(Krx3DPoint(16, 16, -4), &foot, &direction, 0.0);
+    EXPECT_LT(foot.DistanceTo(Krx3DPoint(10, 10, 0)), 1e-9);
+    b->ClosestPoint(Krx3DPoint(5, 5, 0), &foot, &direction, 0.0);
+    EXPECT_LT(foot.DistanceTo(Krx3DPoint(12, 12, -2)), 1e-9);
+    ASSERT_EQ(side(tilted, floor), -1);
+    ASSERT_EQ(side(floor, tilted), -1);
+    for (const bool exchanged : {false, true}) {
+        SCOPED_TRACE(exchanged ? "exchanged" : "in order");
+        op->support1 = Holder(exchanged ? b : a);
+        op->support2 = Holder(exchanged ? a : b);
+        int o1 = 0, o2 = 0;
+        op->ComputeOrientations(o1, o2);
+        // Orientation 1 is the side of support 2 against support 1.
+        EXPECT_EQ(o1, exchanged ? side(floor, tilted) : side(tilted, floor));
+        EXPECT_EQ(o2, exchanged ? side(tilted, floor) : side(floor, tilted));
+    }
+}
+
 TEST_F(FilletSupports, MatchBodyEdgeFindsTheEdgeAtTheSamePlace) {
     HevKrRefPtr<HevKrTopBody> body = FilletSupportsJoin({Floor(), Wall()});
     // The shared edge, taken from a separate copy of the wall.
