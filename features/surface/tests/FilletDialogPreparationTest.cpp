@@ -135,16 +135,19 @@ TEST_F(FilletPreparationTest, UnknownOrientationsAreFilledAndMinusOneReversesThe
     ASSERT_EQ(plain.tools.size(), 2u);
     EXPECT_LT((reversed.tools[0].direction + plain.tools[0].direction).Length(), 1e-12);
     EXPECT_LT((reversed.tools[1].direction - plain.tools[1].direction).Length(), 1e-12);
-    // 5 is no orientation: it comes back as the operator's own choice.
-    Outcome filled = Prepare(*op, s1, s2, nullptr, HevKrRefPtr<HevKrTopObject>(), false, 5, 1);
-    EXPECT_TRUE(filled.orientation1 == 1 || filled.orientation1 == -1);
-    int expected1 = 0;
-    int expected2 = 1;
-    op->GetTopFilletOperator()->ComputeOrientations(expected1, expected2);
-    EXPECT_EQ(filled.orientation1, expected1);
-    EXPECT_EQ(filled.orientation2, 1);
-    // Two single plane patches are single-span supports.
-    EXPECT_TRUE(filled.singleSpan);
+    // 2 and 5 are no orientation: each comes back as the operator's own choice.
+    for (int code : {2, 5}) {
+        SCOPED_TRACE(code);
+        Outcome filled = Prepare(*op, s1, s2, nullptr, HevKrRefPtr<HevKrTopObject>(), false, code, 1);
+        EXPECT_TRUE(filled.orientation1 == 1 || filled.orientation1 == -1);
+        int expected1 = 0;
+        int expected2 = 1;
+        op->GetTopFilletOperator()->ComputeOrientations(expected1, expected2);
+        EXPECT_EQ(filled.orientation1, expected1);
+        EXPECT_EQ(filled.orientation2, 1);
+        // Two single plane patches are single-span supports.
+        EXPECT_TRUE(filled.singleSpan);
+    }
 }
 
 // With a preview and no spine curve, a fillet that counts as variable (a
