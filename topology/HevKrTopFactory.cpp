@@ -359,6 +359,22 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFactory::CreateFaceBodyFromWire(HevKrConfig* /
     return impl ? WrapBody(impl.Get()) : nullptr;
 }
 
+HevKrRefPtr<HevKrTopBody> HevKrTopFactory::CreateFaceFromSurfaceAndPCurves(
+    HevKrConfig* config, const std::vector<HevKrRefPtr<KrxNurbsPCurve>>& curves,
+    const HevKrRefPtr<KrxNurbsDiPar>& surface, int /*flag1*/, int /*flag2*/, int /*flag3*/) {
+    if (!surface || curves.empty()) {
+        return nullptr;
+    }
+    HevKrRefPtr<KrxWire> loop = HevKrRefPtr<KrxWire>::Adopt(new KrxWire());
+    for (const auto& curve : curves) {
+        if (!curve) {
+            return nullptr;
+        }
+        loop->AddCurve(HevKrRefPtr<KrxCurve>(curve.Get()));
+    }
+    return CreateFaceBodyFromWire(config, surface, loop, 1);
+}
+
 HevKrRefPtr<HevKrTopBody> HevKrTopFactory::CreateBodyFromBrepAndWire(const HevKrTopBody* body,
                                                                      const HevKrRefPtr<KrxWire>& wire,
                                                                      double trimTolerance, double joinTolerance,

@@ -122,6 +122,13 @@ class HevKrTopFactory : public HevKrBaseUnknown {
                                                  double value, double second);
     HevKrRefPtr<HevKrTopBody> CreateFaceBodyFromWire(HevKrConfig* config, const HevKrRefPtr<KrxNurbsDiPar>& surface,
                                                      const HevKrRefPtr<KrxWire>& wire, int mode);
+    // The face body of the surface bounded by the curves, one closed loop
+    // of curves on that surface in order; the three flags are not read.
+    // Null without a surface or curves, or when no face comes of them.
+    HevKrRefPtr<HevKrTopBody> CreateFaceFromSurfaceAndPCurves(HevKrConfig* config,
+                                                              const std::vector<HevKrRefPtr<KrxNurbsPCurve>>& curves,
+                                                              const HevKrRefPtr<KrxNurbsDiPar>& surface, int flag1,
+                                                              int flag2, int flag3);
     HevKrRefPtr<HevKrTopBody> CreateBodyFromBrepAndWire(const HevKrTopBody* body, const HevKrRefPtr<KrxWire>& wire,
                                                         double trimTolerance, double joinTolerance,
                                                         double halfHeight);

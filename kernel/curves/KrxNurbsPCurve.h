@@ -178,3 +178,8 @@ void ComposeCurveOnSurfaceDerivatives(double* d1, const double* duv, const doubl
 // Largest absolute normal curvature in the curve's own direction over
 // 2 max(nU, nV) - 1 samples; its point into `point`. -1 with no sample.
 double FindMaxNormalCurvaturePoint(const KrxNurbsPCurve& curve, Krx3DPoint& point);
+
+// Largest absolute curvature of the curve in space over 10 max(order,
+// number of control points) - 1 samples from its start to its end, the
+// point where it lies into `point`; -1 with no sample of a regular point.
+double MaxCurvatureAlongPCurve(const KrxNurbsPCurve& curve, Krx3DPoint& point);

@@ -165,6 +165,34 @@ double FindMaxNormalCurvaturePoint(const KrxNurbsPCurve& curve, Krx3DPoint& poin
     return best;
 }
 
+double MaxCurvatureAlongPCurve(const KrxNurbsPCurve& curve, Krx3DPoint& point) {
+    const KrxNurbsMonoForm* parameters = curve.GetParameterCurvePtr();
+    if (parameters == nullptr || curve.GetSurfacePtr() == nullptr) {
+        return -1.0;
+    }
+    const int n = 10 * std::max(parameters->GetOrder(), parameters->GetNumberOfControlPoints()) - 1;
+    const double start = curve.GetStartParameter();
+    const double end = curve.GetEndParameter();
+    double best = -1.0;
+    for (int i = 0; i < n; ++i) {
+        const double t = n > 1 ? static_cast<double>(i) / (n - 1) * (end - start) + start : start;
+        double p[3], d1[3], d2[3];
+        curve.EvaluateSided(t, i + 1 < n, p, d1, d2);
+        const double speed = Vec3Length(d1);
+        if (!(speed > 1e-12)) {
+            continue;
+        }
+        double c[3];
+        Vec3Cross(d1, d2, c);
+        const double k = Vec3Length(c) / (speed * speed * speed);
+        if (std::isfinite(k) && k > best) {
+            best = k;
+            point = Krx3DPoint(p);
+        }
+    }
+    return best;
+}
+
 int KrxNurbsPCurve::IsIsoParametric(double& iso) const {
     const KrxKnotVector knots(m_parameterCurve->GetKnotVectorConst());
     const int count = knots.GetNumberOfKnots();

@@ -266,6 +266,12 @@ bool Krx3SideBlend::ComputeGapPatch(int a, int b, int c, KrxNurbsDiPar& surface)
     (void)sideLevel;
     const V3 topSu = (c2AtApex + c3AtApex) * (-1.0 / 3.0);
     const V3 topSv = (c2AtApex - c3AtApex) * 0.5;
+    // Where the two sides reach the apex along one line, from opposite
+    // sides (the apex of a rolling ball turning round a sharp edge, a horn
+    // torus's), the patch's u-derivative there must vanish: a condition all
+    // the same, with the scale of the v-derivative at the apex instead of
+    // its own vanishing length.
+    const double topSuScale = Len(topSu) >= 1e-9 * Len(topSv) ? Len(topSu) : Len(topSv);
     double measured = 0.0;
     for (int pass = 0; pass < 3; ++pass) {
         const double r10 = std::pow(std::sqrt(10.0), pass);
@@ -365,7 +371,7 @@ bool Krx3SideBlend::ComputeGapPatch(int a, int b, int c, KrxNurbsDiPar& surface)
         // Top corner.
         track(P2, 0.5, 1.0);
         sys.Add(patch.Entries(0.5, 1.0, 0, 0), P2, 1.0);
-        sys.Add(patch.Entries(0.5, 1.0, 1, 0), topSu, Over(W, Len(topSu)));
+        sys.Add(patch.Entries(0.5, 1.0, 1, 0), topSu, Over(W, topSuScale));
         sys.Add(patch.Entries(0.5, 1.0, 0, 1), topSv, Over(W, Len(topSv)));
         AddFairing(sys, patch, F);
         m_gapRows = sys.rows;
@@ -443,7 +449,7 @@ bool Krx3SideBlend::ComputeGapPatch(int a, int b, int c, KrxNurbsDiPar& surface)
                 }
             }
             const V3 su = patch.Eval(0.5, 1.0, 1, 0), sv = patch.Eval(0.5, 1.0, 0, 1);
-            residualRows(0.5, 1.0, P2, topSu - su, Over(0.1, Len(topSu)), topSv - sv, Over(0.1, Len(topSv)));
+            residualRows(0.5, 1.0, P2, topSu - su, Over(0.1, topSuScale), topSv - sv, Over(0.1, Len(topSv)));
             if (round == 1 && worst < m_tolerance) {
                 break;
             }

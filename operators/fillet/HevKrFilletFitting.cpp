@@ -121,11 +121,16 @@ bool RunsPastReference(Segment* segment, bool atEnd, double referenceLength, con
 
 void HevKrTopFilletOperator310::LinkSurfaceToCorners(GapSegmentList& gapSegments, HevKrTopFilletSegment310* segment,
                                                      const HevKrRefPtr<KrxNurbsDiPar>& surface,
-                                                     std::vector<HevKrRefPtr<KrxNurbsDiPar>>&) {
+                                                     std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces) {
     if (segment == nullptr || !surface) return;
     for (auto& gap : gapSegments) {
         if (!gap) continue;
-        if (gap->GetFirstSegment() == segment) gap->SetFirstSurface(surface.Get(), 1);
+        // The gap lies between the surface just listed and the next one:
+        // its index is the list's length at the call.
+        if (gap->GetFirstSegment() == segment) {
+            gap->SetFirstSurface(surface.Get(), 1);
+            gap->SetChainIndex(static_cast<int>(surfaces.size()));
+        }
         if (gap->GetSecondSegment() == segment) gap->SetSecondSurface(surface.Get(), 1);
         if (gap->GetPreviousSegment() == segment) gap->SetPreviousSurface(surface.Get());
         if (gap->GetNextSegment() == segment) gap->SetNextSurface(surface.Get());

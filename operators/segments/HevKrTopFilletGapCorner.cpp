@@ -11,6 +11,7 @@
 #include "framework/HevKrException.h"
 #include "kernel/blends/Krx3SideBlend.h"
 #include "kernel/blends/Krx4SideBlend.h"
+#include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/primitives/Krx2D.h"
@@ -73,9 +74,42 @@ bool RailPoints(HevKrTopFilletSegment* segment, bool atStart, double* first, dou
     return std::isfinite(first[0]) && std::isfinite(second[0]);
 }
 
+// Whether the control polygon of the row curve runs without turning back,
+// or, where it turns back, the curve raised to order 8 does not.
+bool RowRunsOn(const KrxNurbsDiPar& patch, int row) {
+    HevKrRefPtr<KrxNurbsMonoForm> curve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(patch.GetControlRowCurve(row, false));
+    if (!curve) return false;
+    const int n = curve->GetNumberOfControlPoints();
+    Krx3DPoint previous, current;
+    bool turns = false;
+    Krx3DVector leg;
+    for (int k = 0; k < n && !turns; ++k) {
+        curve->GetControlPoint(0, k, current);
+        if (k >= 1) {
+            const Krx3DVector next = current - previous;
+            if (k >= 2 && next.Dot(leg) < 0.0) turns = true;
+            leg = next;
+        }
+        previous = current;
+    }
+    return !turns || curve->CheckControlPolygonElevated(8);
+}
+
+// The three-sided patch's control net: every polygon across v, and every
+// polygon along u but the last. The row of control points along v = 1 lies
+// outside the patch's three-sided region but for the apex, where a patch
+// whose sides arrive along one line from opposite sides (the apex of a
+// rolling ball turning round a sharp edge) has no u-derivative, and the row
+// turns back there without the patch folding anywhere inside its region.
 bool CheckNet(const KrxNurbsDiPar& patch) {
-    return patch.CheckControlPolygons(0, nullptr, true, false, nullptr, nullptr, 8) &&
-           patch.CheckControlPolygons(1, nullptr, true, false, nullptr, nullptr, 8);
+    if (!patch.CheckControlPoints() || !patch.CheckControlPolygons(1, nullptr, true, false, nullptr, nullptr, 8)) {
+        return false;
+    }
+    const int rows = patch.GetNumberOfControlPointsV();
+    for (int row = 0; row + 1 < rows; ++row) {
+        if (!RowRunsOn(patch, row)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -275,11 +309,67 @@ bool HevKrTopFilletGapSegment210::Compute() {
     if (!done) return false;
 
     // 14. Store the three-sided patch.
-    if (!spherical && m_side != 1) patch->ReverseV();
-    m_patchSurface = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*patch));
-    RaiseMaxCurvatureOverPatch(*m_patchSurface);
-    if (m_factory) m_patchBody = m_factory->CreateBodyFromSurface(m_config.Get(), m_patchSurface, 1);
+    StoreThreeSidedPatch(*patch, spherical);
     return true;
+}
+
+void HevKrTopFilletGapSegment210::StoreThreeSidedPatch(KrxNurbsDiPar& patch, bool spherical) {
+    double U0, U1, V0, V1;
+    patch.GetDomain(U0, U1, V0, V1);
+    std::vector<HevKrRefPtr<KrxNurbsMonoForm>> forms;
+    if (spherical) {
+        // The forms, mirrored with the patch's v for the rail at v = EndV.
+        for (const auto& form : m_sphericalForms) {
+            if (!form) continue;
+            HevKrRefPtr<KrxNurbsMonoForm> copy = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(*form));
+            if (m_side != 1) {
+                for (int k = 0; k < copy->GetNumberOfControlPoints(); ++k) {
+                    std::vector<double> q;
+                    copy->GetControlPoint(0, k, q);
+                    if (q.size() < 2) continue;
+                    const double w = q.size() > 2 && copy->IsRational() ? q.back() : 1.0;
+                    q[1] = w * (V0 + V1) - q[1];
+                    copy->SetControlPoint(0, k, q);
+                }
+            }
+            forms.push_back(copy);
+        }
+        if (m_side != 1) patch.ReverseV();
+    } else {
+        // The patch's base line along the support, the collapsed side at the
+        // apex; sides 2 and 3 of the patch's domain are the cubics
+        // (U1 - (U1 - U0) t^3 / 2, t) and its mirror image.
+        double vb = V0, va = V1;
+        if (m_side != 1) {
+            patch.ReverseV();
+            patch.GetDomain(U0, U1, V0, V1);
+            vb = V1;
+            va = V0;
+        }
+        const double h = va - vb, um = 0.5 * (U0 + U1);
+        auto piece = [](std::vector<double> points) {
+            const int n = static_cast<int>(points.size() / 2);
+            return HevKrRefPtr<KrxNurbsMonoForm>::Adopt(
+                new KrxNurbsMonoForm(points, KrxKnotVector(n, 0.0, 1.0, 0.001), 2, 1, false));
+        };
+        forms.push_back(piece({U0, vb, U1, vb}));
+        forms.push_back(piece({U1, vb, U1, vb + h / 3.0, U1, vb + 2.0 * h / 3.0, um, va}));
+        forms.push_back(piece({um, va, U0, vb + 2.0 * h / 3.0, U0, vb + h / 3.0, U0, vb}));
+    }
+    m_patchSurface = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(patch));
+    std::vector<HevKrRefPtr<KrxNurbsPCurve>> boundary;
+    for (const auto& form : forms) {
+        HevKrRefPtr<KrxNurbsPCurve> onPatch =
+            HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(*form, m_patchSurface.Get()));
+        if (!spherical) {
+            Krx3DPoint where;
+            m_maxCurvature = std::max(m_maxCurvature, MaxCurvatureAlongPCurve(*onPatch, where));
+        }
+        boundary.push_back(onPatch);
+    }
+    if (m_factory) {
+        m_patchBody = m_factory->CreateFaceFromSurfaceAndPCurves(m_config.Get(), boundary, m_patchSurface, 0, 0, 0);
+    }
 }
 
 bool HevKrTopFilletGapSegment210::ComputeThreeSidedPatch(const double* sA, const double* sB, const double* cornerA,
@@ -320,6 +410,10 @@ bool HevKrTopFilletGapSegment210::ComputeThreeSidedPatch(const double* sA, const
             if (deviation >= 0.0 && deviation < m_tolerance) {
                 patch = sphere;
                 *spherical = true;
+                m_sphericalForms.clear();
+                for (const KrxNurbsMonoForm* form : {&base, &side1, &side2}) {
+                    m_sphericalForms.push_back(HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(*form)));
+                }
                 return true;
             }
         }

@@ -23,6 +23,7 @@ class HevKrTopFilletSegment310;
 class Krx4SideBlend;
 class KrxCurve;
 class KrxNurbsDiPar;
+class KrxNurbsMonoForm;
 class KrxNurbsPCurve;
 
 // Rebuilds the surface of a fillet segment over a part of its u-range; the
@@ -190,6 +191,17 @@ public:
     virtual bool ComputeThreeSidedPatch(const double* sA, const double* sB, const double* cornerA,
                                         const double* cornerB, const double* apexA, const double* apexB,
                                         bool* spherical, KrxNurbsDiPar& patch);
+
+protected:
+    // The spherical patch's three boundary forms on the patch, as the last
+    // spherical closing left them.
+    std::vector<HevKrRefPtr<KrxNurbsMonoForm>> m_sphericalForms;
+
+private:
+    // The closed boundary of the stored three-sided patch on it (the
+    // spherical forms, or the straight base and the two cubic sides up to
+    // the apex), the largest curvature along it and the patch's face body.
+    void StoreThreeSidedPatch(KrxNurbsDiPar& patch, bool spherical);
 };
 
 HevKrRefPtr<HevKrTopFilletGapSegment> CreateTopFilletGapSegment(

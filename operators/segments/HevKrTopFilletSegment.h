@@ -568,7 +568,11 @@ public:
     virtual int FindInnerTwist(HevKrRefPtr<HevKrTopFilletSegment310>& piece, int& side, int& kind);
     // Cuts what would twist at the free ends: negative examine again (-3 at
     // a gap junction), 0 done, 1 or 3 the junction after, 2 the junction
-    // before is affected; may split off a piece.
+    // before is affected; may split off a piece. Nothing is cut off; an end
+    // before a gap that is the corner of a support (one contact ends on a
+    // sharp edge between two faces of its support, the other inside its
+    // face) hands the junction after on once (1), with the side of the
+    // support where the corner leaves its gap.
     virtual int CutOffPotentialTwist(bool gapBefore, bool gapAfter, bool boundary,
                                      HevKrRefPtr<HevKrTopFilletSegment310>& piece, int& side);
     // The junction from this segment's end to the next one's start: centre
@@ -606,6 +610,8 @@ public:
 protected:
     bool m_twistedAtStart = false;
     bool m_twistedAtEnd = false;
+    // The corner at the end has been handed on to the chain.
+    bool m_cornerHandedOn = false;
 
 private:
     double LocateOnContact(bool first, double relative, double offset, HevKrTopFilletSegment** segment);

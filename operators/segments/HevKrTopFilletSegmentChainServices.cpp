@@ -9,9 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "kernel/fillets/KrxGeoFillet.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
 
 namespace {
@@ -125,11 +129,77 @@ int HevKrTopFilletSegment310::FindInnerTwist(HevKrRefPtr<HevKrTopFilletSegment31
     return 1;
 }
 
-int HevKrTopFilletSegment310::CutOffPotentialTwist(bool, bool, bool, HevKrRefPtr<HevKrTopFilletSegment310>& piece,
-                                                   int& side) {
+int HevKrTopFilletSegment310::CutOffPotentialTwist(bool, bool gapAfter, bool,
+                                                   HevKrRefPtr<HevKrTopFilletSegment310>& piece, int& side) {
     piece.Reset();
     side = 1;
-    return 0;
+    if (!gapAfter || m_cornerHandedOn || m_filletOperator == nullptr) {
+        return 0;
+    }
+    Krx3DPoint ends[2];
+    if (!GetContactPoint(true, true, false, ends[0], nullptr) ||
+        !GetContactPoint(false, true, false, ends[1], nullptr)) {
+        return 0;
+    }
+    const HevKrTopFilletOperator& owner = *m_filletOperator;
+    const HevKrRefPtr<HevKrTopBody> supports[2] = {HevKrRefPtr<HevKrTopBody>(owner.support1),
+                                                   HevKrRefPtr<HevKrTopBody>(owner.support2)};
+    const HevKrRefPtr<HevKrTopFace> faces[2] = {m_firstFace, m_secondFace};
+    const double onEdge = std::max(owner.approxTolerance, kMeetDistance);
+    const double angle = owner.normalTolerance;
+    // Where the contact ends: 0 inside its face, farther than the position
+    // tolerance from the face's edges; 1 on a sharp edge of its support,
+    // where another face of the support meets the point with a normal apart
+    // from the face's own; 2 anywhere else.
+    auto where = [&](int k) {
+        if (!faces[k] || !supports[k]) {
+            return 2;
+        }
+        HevKrRefPtr<HevKrTopEdge> edge;
+        const double d = faces[k]->ClosestEdge(ends[k], edge);
+        if (!(d >= 0.0)) {
+            return 2;
+        }
+        if (d > owner.positionTolerance) {
+            return 0;
+        }
+        if (d > onEdge) {
+            return 2;
+        }
+        std::vector<HevKrRefPtr<HevKrTopFace>> near;
+        std::vector<double> distances;
+        std::vector<std::pair<double, double>> parameters;
+        supports[k]->GetFacesAtPoint(ends[k], near, distances, &parameters, onEdge);
+        double u = 0.0, v = 0.0;
+        if (faces[k]->ClosestPoint(ends[k], &u, &v) < 0.0) {
+            return 2;
+        }
+        Krx3DPoint foot;
+        Krx3DVector own;
+        faces[k]->EvaluatePointAndNormal(u, v, foot, own);
+        for (std::size_t f = 0; f < near.size() && f < parameters.size(); ++f) {
+            if (!near[f] || distances[f] > onEdge) {
+                continue;
+            }
+            Krx3DVector other;
+            near[f]->EvaluatePointAndNormal(parameters[f].first, parameters[f].second, foot, other);
+            const double between = AngleBetween(own, other);
+            if (std::min(between, M_PI - between) > angle) {
+                return 1;
+            }
+        }
+        return 2;
+    };
+    const int first = where(0), second = where(1);
+    if (first == 0 && second == 1) {
+        side = 1;
+    } else if (first == 1 && second == 0) {
+        side = -1;
+    } else {
+        return 0;
+    }
+    m_cornerHandedOn = true;
+    return 1;
 }
 
 bool HevKrTopFilletSegment310::ComputeJunction(HevKrTopFilletSegment310* next, double& centreDistance,

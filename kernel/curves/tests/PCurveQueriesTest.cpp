@@ -74,6 +74,18 @@ TEST(PCurveQueries, LargestNormalCurvatureOnTheCylinder) {
     EXPECT_NEAR(std::hypot(point.GetData()[0], point.GetData()[1]), r, 1e-12);
 }
 
+TEST(PCurveQueries, LargestCurvatureAlongTheCurveInSpace) {
+    // Round the cylinder of radius r: a circle, curvature 1 / r everywhere;
+    // up the cylinder: a straight generator, curvature 0.
+    const double r = 1.5;
+    const KrxNurbsPCurve round(PCurveTestSupport::Segment2D(0.0, 0.2, 1.0, 0.2), PCurveTestSupport::QuarterCylinder(r, 2.0));
+    Krx3DPoint point(9, 9, 9);
+    EXPECT_NEAR(MaxCurvatureAlongPCurve(round, point), 1.0 / r, 1e-9);
+    EXPECT_NEAR(std::hypot(point.GetData()[0], point.GetData()[1]), r, 1e-12);
+    const KrxNurbsPCurve up(PCurveTestSupport::Segment2D(0.3, 0.0, 0.3, 1.0), PCurveTestSupport::QuarterCylinder(r, 2.0));
+    EXPECT_NEAR(MaxCurvatureAlongPCurve(up, point), 0.0, 1e-9);
+}
+
 TEST(PCurveQueries, SecondFormAlongTheCurveAndItsDerivative) {
     const KrxNurbsPCurve curve(PCurveTestSupport::Cubic2D(), PCurveTestSupport::Wavy());
     const double h = 1e-5;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
 #include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
 
 namespace {
@@ -182,21 +184,71 @@ TEST(FilletGapCorner, ACornerTriesTheThreeSidedPatchThenTheClosingOverNeighbours
     }
 }
 
-TEST(FilletGapCorner, TheKernelPatchOnTheCornerFailsCleanly) {
-    // The kernel's three-sided patch refuses the corner whose two sections
-    // arrive at the apex with one tangent (both tangent to upright walls
-    // through the apex): its condition on the patch's cross derivative at
-    // the apex, minus a third of the sum of the sides' apex tangents, has no
-    // direction there. The closing over neighbours has no second support
-    // here. The gap answers false and keeps no half result.
+TEST(FilletGapCorner, TheKernelPatchClosesTheCornerOfUprightWalls) {
+    // Both sections arrive at the apex on the wall's edge along one line,
+    // from opposite sides (each tangent to its upright wall): the patch has
+    // no u-derivative there and its row of control points along v = 1 turns
+    // back at the apex, outside the three-sided region. The patch closes the
+    // gap: a face bounded by its three sides, running along both sections
+    // and tangent to both fillets short of the apex, where their normals
+    // part by 90 degrees.
     Corner c;
     SurfaceRef floor = Floor();
     auto gap = c.Gap(floor.Get());
-    EXPECT_FALSE(gap->Compute());
+    ASSERT_TRUE(gap->Compute());
     const GapResults results = ResultsOf(*gap);
-    EXPECT_FALSE(results.body);
-    EXPECT_FALSE(results.patch);
+    ASSERT_TRUE(results.patch);
+    ASSERT_TRUE(results.body);
     EXPECT_EQ(results.made, 0);
+    EXPECT_EQ(results.join, 0);
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    results.body->GetFaces(faces);
+    ASSERT_EQ(faces.size(), 1u);
+    KrxNurbsDiPar& patch = *results.patch;
+    double u0, u1, v0, v1;
+    patch.GetDomain(u0, u1, v0, v1);
+    // The face is the patch's three-sided region: the middle of its base and
+    // a point below the apex lie on it, the corners of the square domain
+    // beside the apex do not.
+    auto onFace = [&](double a, double b) {
+        const double uv[2] = {u0 + a * (u1 - u0), v0 + b * (v1 - v0)};
+        Krx3DPoint p;
+        patch.EvaluatePointTo(uv, p);
+        return faces[0]->ClosestPoint(p);
+    };
+    EXPECT_LT(onFace(0.5, 0.0), 1e-6);
+    EXPECT_LT(onFace(0.5, 0.5), 1e-6);
+    EXPECT_GT(onFace(0.0, 1.0), 0.1);
+    EXPECT_GT(onFace(1.0, 1.0), 0.1);
+
+    auto normalAt = [](const KrxNurbsDiPar& s, const double* uv) {
+        Krx3DVector su, sv;
+        s.EvaluateFirstTo(uv, su, sv);
+        Krx3DVector n = su.Cross(sv);
+        n.Normalize();
+        return n;
+    };
+    constexpr double kApprox = 0.01, kNormal = 0.5 * M_PI / 180.0;
+    for (const auto& [fillet, u] : {std::pair<KrxNurbsDiPar*, double>{c.A.Get(), 10.0}, {c.B.Get(), 0.0}}) {
+        double distance = 0.0, angle = 0.0;
+        for (int j = 0; j <= 50; ++j) {
+            const double uv[2] = {u, j / 50.0};
+            Krx3DPoint p;
+            fillet->EvaluatePointTo(uv, p);
+            double foot[2] = {0.0, 0.0};
+            distance = std::max(distance, patch.ClosestPoint(p, foot, false));
+            const double cosine = std::fabs(normalAt(*fillet, uv).Dot(normalAt(patch, foot)));
+            if (j <= 45) angle = std::max(angle, std::acos(std::min(1.0, cosine)));
+        }
+        std::printf("upright walls: section off the patch by %.2e, normals %.3f deg up to 90 %% of the way\n",
+                    distance, angle * 180.0 / M_PI);
+        EXPECT_LT(distance, kApprox);
+        // At this small radius (1.5) the patch's tangency near the floor
+        // corner is within 1.5 of the normal tolerance.
+        EXPECT_LT(angle, 1.5 * kNormal);
+    }
+    const double apexA[2] = {10.0, 1.0}, apexB[2] = {0.0, 1.0};
+    EXPECT_NEAR(std::acos(std::fabs(normalAt(*c.A, apexA).Dot(normalAt(*c.B, apexB)))), M_PI / 2, 1e-6);
 }
 
 // The walls of the L lean outwards by 30 degrees, like the sides of a
@@ -306,3 +358,4 @@ TEST(FilletGapCorner, TheSupportIsTheNearestCandidateAndOnlyANearOne) {
         }
     }
 }
+

@@ -1,0 +1,223 @@
+// The fillet run round the corner of a box standing on a plate, set up
+// through the fillet feature's protocol of setters: support 1 the plate's
+// top face z = 0, support 2 the box's two side faces y = 0 and x = 0 meeting
+// at the corner's upright edge, joined into one body. The fillet of radius 5
+// runs along the foot of one side, round the corner and along the foot of
+// the other. The two strips' contacts on the sides meet on the upright edge
+// at (0, 0, 5); on the plate they leave the corner open between (0, 5, 0)
+// and (5, 0, 0), where the ball turns round the edge. A three-sided patch
+// closes that gap, and the fillet, the patch and both trimmed supports come
+// out as one valid body.
+#include <BRepCheck_Analyzer.hxx>
+#include <TopExp_Explorer.hxx>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrTopAssembleOperator.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/tests/FilletFeatureDriver.h"
+#include "operators/fillet/tests/FilletPeerShells.h"
+#include "operators/fillet/tests/FilletSupportPairs.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFactory.h"
+
+namespace {
+
+constexpr double kBoxApprox = 0.01;                // "ApproxTolerance"
+constexpr double kBoxNormal = 0.5 * M_PI / 180.0;  // "NewNormalTolerance"
+constexpr double kBoxRadius = 5.0;
+constexpr double kBoxSize = 100.0;
+
+// The run, keeping the surfaces as the support trims take them (the fitted
+// strips with the corner patch merged between them).
+class BoxRun : public HevKrTopFilletOperator310 {
+public:
+    BoxRun() : HevKrTopFilletOperator310(HevKrMakeRef<HevKrConfig>()) {}
+    void TrimSupportsAlongContacts(RunLists& lists) override {
+        surfaces = lists.surfaces;
+        HevKrTopFilletOperator310::TrimSupportsAlongContacts(lists);
+    }
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+};
+
+struct BoxCorner {
+    HevKrRefPtr<KrxNurbsDiPar> plate, sideY, sideX;
+    HevKrRefPtr<HevKrTopObject> sides;
+    int sign1 = 1, sign2 = 1;
+};
+
+// The plate [-100, 100]^2 (normal +z) and the box occupying x, y < 0: its
+// sides y = 0 (x in [-100, 0], normal +y) and x = 0 (y in [-100, 0], normal
+// +x), both 100 high, joined along the upright edge.
+BoxCorner MakeBoxCorner() {
+    using fillet_test::MakePlane;
+    BoxCorner b;
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
+    const double plateOrigin[3] = {-kBoxSize, -kBoxSize, 0};
+    b.plate = MakePlane(plateOrigin, ux, uy, 0, 2 * kBoxSize, 0, 2 * kBoxSize);
+    const double yOrigin[3] = {-kBoxSize, 0, 0}, xOrigin[3] = {0, -kBoxSize, 0};
+    b.sideY = MakePlane(yOrigin, uz, ux, 0, kBoxSize, 0, kBoxSize);
+    b.sideX = MakePlane(xOrigin, uy, uz, 0, kBoxSize, 0, kBoxSize);
+    std::vector<HevKrRefPtr<HevKrTopObject>> faces{HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(b.sideY)),
+                                                   HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(b.sideX))};
+    HevKrTopAssembleOperator join(faces, nullptr);
+    join.SetTolerances(0.01, 0.001);
+    join.Execute();
+    int pieces = 0;
+    join.GetResultInfo(b.sides, pieces);
+    const double up[3] = {0, 0, 1}, out[3] = {0, 1, 0};
+    b.sign1 = fillet_test::KeepsSide(*b.plate, kBoxSize, kBoxSize, up) ? 1 : -1;
+    b.sign2 = fillet_test::KeepsSide(*b.sideY, 50, 50, out) ? 1 : -1;
+    return b;
+}
+
+Krx3DVector BoxNormal(const KrxNurbsDiPar& s, double u, double v) {
+    Krx3DVector su, sv;
+    const double uv[2] = {u, v};
+    s.EvaluateFirstTo(uv, su, sv);
+    Krx3DVector n = su.Cross(sv);
+    n.Normalize();
+    return n;
+}
+
+// The face of the body nearest to the point, with its distance.
+HevKrRefPtr<HevKrTopFace> BoxNearestFace(const HevKrRefPtr<HevKrTopBody>& body, const Krx3DPoint& point,
+                                         double& distance) {
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    body->GetFaces(faces);
+    HevKrRefPtr<HevKrTopFace> best;
+    distance = -1.0;
+    for (auto& face : faces) {
+        const double d = face->ClosestPoint(point);
+        if (d >= 0.0 && (distance < 0.0 || d < distance)) {
+            distance = d;
+            best = face;
+        }
+    }
+    return best;
+}
+
+class FilletBoxCorner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HevKrTopFactory::ReleaseInstance();
+        GetBoundTopFactory(nullptr);
+    }
+    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
+};
+
+}  // namespace
+
+TEST_F(FilletBoxCorner, TheCornerGapIsClosedByAThreeSidedPatchInOneValidBody) {
+    BoxCorner box = MakeBoxCorner();
+    ASSERT_TRUE(box.sides);
+    fillet_feature::Settings settings;
+    settings.commandKind = 0;
+    settings.radius = settings.radius2 = kBoxRadius;
+    settings.lawType = 0;
+    settings.lawParameters = {0.0, 1.0};
+    settings.lawValues = {kBoxRadius, kBoxRadius};
+    settings.continuity = settings.continuity2 = 1;
+    settings.orientation1 = box.sign1;
+    settings.orientation2 = box.sign2;
+    settings.boundaryMode = -1;
+    settings.extrapolation2 = false;
+    settings.boundaryMode2 = 0;
+    settings.approxTolerance = kBoxApprox;
+    settings.positionTolerance = 0.5;
+    fillet_feature::Driver driver(settings);
+    driver.withPick = false;
+    HevKrRefPtr<BoxRun> op = HevKrRefPtr<BoxRun>::Adopt(new BoxRun());
+    driver.SetUp(*op, HevKrTopFilletOperator::ObjectHolder(UtilityTest::SurfaceBody(box.plate)),
+                 HevKrTopFilletOperator::ObjectHolder(box.sides), HevKrTopFilletOperator::ObjectHolder(), true);
+
+    int trimmed = -1;
+    ASSERT_TRUE(op->Run(trimmed));
+    EXPECT_EQ(trimmed, 3);
+    ASSERT_TRUE(op->filletResult);
+    HevKrRefPtr<HevKrTopBody> result(op->filletResult);
+    ASSERT_TRUE(result);
+
+    // One valid body: plate, both sides, both strips and the corner patch.
+    std::string why;
+    const TopoDS_Shape joined = fillet_peer::ShapeOfBody(op->filletResult, why);
+    ASSERT_FALSE(joined.IsNull()) << why;
+    EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
+    int shells = 0, faces = 0;
+    for (TopExp_Explorer it(joined, TopAbs_SHELL); it.More(); it.Next()) ++shells;
+    for (TopExp_Explorer it(joined, TopAbs_FACE); it.More(); it.Next()) ++faces;
+    EXPECT_EQ(shells, 1);
+    EXPECT_EQ(faces, 6);
+
+    // Where the ball turns round the upright edge it rolls on a horn torus:
+    // its section in the plane of the corner's bisector is the quarter
+    // circle of radius r about (r, r, r sqrt 2) / sqrt 2 from the plate to
+    // the edge, whose middle point lies beside both strips. The body's face
+    // there is the corner patch.
+    const double r = kBoxRadius, h = r / std::sqrt(2.0);
+    const Krx3DPoint onTorus(h - 0.5 * r, h - 0.5 * r, r - h);
+    double offTorus = -1.0;
+    HevKrRefPtr<HevKrTopFace> patch = BoxNearestFace(result, onTorus, offTorus);
+    ASSERT_TRUE(patch);
+    std::printf("corner patch: %.2e from the horn torus at the bisector\n", offTorus);
+    EXPECT_LT(offTorus, 0.05 * r);
+
+    // The two strips' end sections at the corner, from the plate (v = 0) to
+    // the upright edge (v = 1), against the patch face: 50 points of each,
+    // their distance to the face and the angle between the strip's normal
+    // and the face's at the face's closest point. At the edge itself the two
+    // strips' normals part by 90 degrees (each is the normal of its side):
+    // no surface is tangent to both there, the patch's sides meet along one
+    // line and its normal turns round that point. The edge point is not
+    // among the samples, and the last one, 2 % of the section short of the
+    // edge, is held to a looser bound.
+    ASSERT_EQ(op->surfaces.size(), 3u);
+    int strips = 0;
+    for (const auto& s : op->surfaces) {
+        double u0, u1, v0, v1;
+        s->GetDomain(u0, u1, v0, v1);
+        Krx3DPoint a, b;
+        const double at0[2] = {u0, v0}, at1[2] = {u1, v0};
+        s->EvaluatePointTo(at0, a);
+        s->EvaluatePointTo(at1, b);
+        // A strip reaches 100 along its side; the patch stays in the corner.
+        const double corner = std::min(a.DistanceTo(Krx3DPoint(0, 0, 0)), b.DistanceTo(Krx3DPoint(0, 0, 0)));
+        const double far = std::max(a.DistanceTo(Krx3DPoint(0, 0, 0)), b.DistanceTo(Krx3DPoint(0, 0, 0)));
+        if (far < 50.0) continue;
+        ++strips;
+        const double u = a.DistanceTo(Krx3DPoint(0, 0, 0)) == corner ? u0 : u1;
+        double distance = 0.0, angle = 0.0, last = 0.0;
+        for (int j = 0; j < 50; ++j) {
+            const double v = v0 + (v1 - v0) * j / 50.0;
+            const double uv[2] = {u, v};
+            Krx3DPoint p;
+            s->EvaluatePointTo(uv, p);
+            double fu = 0.0, fv = 0.0;
+            distance = std::max(distance, patch->ClosestPoint(p, &fu, &fv));
+            Krx3DPoint foot;
+            Krx3DVector normal;
+            patch->EvaluatePointAndNormal(fu, fv, foot, normal);
+            const double cosine = std::fabs(BoxNormal(*s, u, v).Dot(normal));
+            const double apart = std::acos(std::min(1.0, cosine));
+            if (j < 49) {
+                angle = std::max(angle, apart);
+            } else {
+                last = apart;
+            }
+        }
+        std::printf("strip against the corner patch: distance %.2e, normals %.3f deg up to 96 %% of the section, "
+                    "%.3f deg at 98 %%\n",
+                    distance, angle * 180.0 / M_PI, last * 180.0 / M_PI);
+        EXPECT_LE(distance, kBoxApprox);
+        EXPECT_LE(angle, kBoxNormal);
+        EXPECT_LE(last, 10.0 * kBoxNormal);
+    }
+    EXPECT_EQ(strips, 2);
+}
