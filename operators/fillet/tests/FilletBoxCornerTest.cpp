@@ -27,6 +27,7 @@
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
+#include "operators/base/tests/FreshFactoryTest.h"
 
 namespace {
 
@@ -104,14 +105,7 @@ HevKrRefPtr<HevKrTopFace> BoxNearestFace(const HevKrRefPtr<HevKrTopBody>& body, 
     return best;
 }
 
-class FilletBoxCorner : public ::testing::Test {
-protected:
-    void SetUp() override {
-        HevKrTopFactory::ReleaseInstance();
-        GetBoundTopFactory(nullptr);
-    }
-    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
-};
+class FilletBoxCorner : public UtilityTest::FreshFactoryTest {};
 
 }  // namespace
 

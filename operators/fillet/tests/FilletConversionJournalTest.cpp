@@ -18,6 +18,7 @@
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
+#include "operators/base/tests/FreshFactoryTest.h"
 
 namespace {
 
@@ -64,14 +65,7 @@ int ConversionPosition(const std::vector<HevKrRefPtr<T>>& list, const HevKrRefPt
     return -1;
 }
 
-class FilletConversionJournal : public ::testing::Test {
-protected:
-    void SetUp() override {
-        HevKrTopFactory::ReleaseInstance();
-        GetBoundTopFactory(nullptr);
-    }
-    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
-};
+class FilletConversionJournal : public UtilityTest::FreshFactoryTest {};
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
+#include "operators/base/tests/FreshFactoryTest.h"
 
 namespace {
 
@@ -64,14 +65,7 @@ void DomainPointCoverage(const HevKrRefPtr<HevKrTopBody>& body, int& first, int&
     }
 }
 
-class FilletDomainPoint : public ::testing::Test {
-protected:
-    void SetUp() override {
-        HevKrTopFactory::ReleaseInstance();
-        GetBoundTopFactory(nullptr);
-    }
-    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
-};
+class FilletDomainPoint : public UtilityTest::FreshFactoryTest {};
 
 }  // namespace
 

@@ -10,17 +10,11 @@
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
+#include "operators/base/tests/FreshFactoryTest.h"
 
 namespace {
 
-class FilletDomains : public ::testing::Test {
-protected:
-    void SetUp() override {
-        HevKrTopFactory::ReleaseInstance();
-        GetBoundTopFactory(nullptr);
-    }
-    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
-};
+class FilletDomains : public UtilityTest::FreshFactoryTest {};
 
 // The run without its own implicit spine: it counts how often one is asked
 // for.

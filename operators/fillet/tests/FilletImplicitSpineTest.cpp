@@ -9,6 +9,7 @@
 #include "kernel/curves/KrxWire.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "topology/HevKrTopFactory.h"
+#include "operators/base/tests/FreshFactoryTest.h"
 
 namespace {
 
@@ -23,14 +24,7 @@ std::vector<int> Pieces(std::vector<int> flags, int count, int closed) {
     return pieces;
 }
 
-class FilletImplicitSpine : public ::testing::Test {
-protected:
-    void SetUp() override {
-        HevKrTopFactory::ReleaseInstance();
-        GetBoundTopFactory(nullptr);
-    }
-    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
-};
+class FilletImplicitSpine : public UtilityTest::FreshFactoryTest {};
 
 }  // namespace
 

@@ -47,6 +47,7 @@
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
+#include "operators/base/tests/FreshFactoryTest.h"
 
 namespace {
 
@@ -82,14 +83,7 @@ std::vector<Krx3DPoint> PostFloorEdgePoints(const HevKrTopFilletOperator::Object
     return points;
 }
 
-class FilletPostOnFloorRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        HevKrTopFactory::ReleaseInstance();
-        GetBoundTopFactory(nullptr);
-    }
-    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
-};
+class FilletPostOnFloorRun : public UtilityTest::FreshFactoryTest {};
 
 }  // namespace
 

@@ -13,17 +13,11 @@
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
+#include "operators/base/tests/FreshFactoryTest.h"
 
 namespace {
 
-class FilletResultOrientation : public ::testing::Test {
-protected:
-    void SetUp() override {
-        HevKrTopFactory::ReleaseInstance();
-        GetBoundTopFactory(nullptr);
-    }
-    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
-};
+class FilletResultOrientation : public UtilityTest::FreshFactoryTest {};
 
 // A 10 x 10 square in z = height whose normal points up (+1) or down (-1).
 HevKrTopFilletOperator::ObjectHolder Square(double height, int facing) {

@@ -15,6 +15,7 @@
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
+#include "operators/base/tests/FreshFactoryTest.h"
 
 namespace {
 
@@ -32,14 +33,7 @@ HevKrRefPtr<HevKrTopObject> BadInputWireBody(const HevKrTopFilletOperator& op, c
         factory->CreateBodyFromWire(op.config.Get(), HevKrMakeRef<KrxWire>(std::move(pieces)), true, 0.01, 0.001));
 }
 
-class FilletRunBadInput : public ::testing::Test {
-protected:
-    void SetUp() override {
-        HevKrTopFactory::ReleaseInstance();
-        GetBoundTopFactory(nullptr);
-    }
-    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
-};
+class FilletRunBadInput : public UtilityTest::FreshFactoryTest {};
 
 }  // namespace
 

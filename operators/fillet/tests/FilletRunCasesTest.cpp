@@ -27,6 +27,7 @@
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
+#include "operators/base/tests/FreshFactoryTest.h"
 
 namespace {
 
@@ -99,14 +100,7 @@ int CasesCount(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind) {
     return n;
 }
 
-class FilletRunCases : public ::testing::Test {
-protected:
-    void SetUp() override {
-        HevKrTopFactory::ReleaseInstance();
-        GetBoundTopFactory(nullptr);
-    }
-    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
-};
+class FilletRunCases : public UtilityTest::FreshFactoryTest {};
 
 }  // namespace
 

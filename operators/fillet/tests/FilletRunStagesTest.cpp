@@ -47,6 +47,7 @@
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
+#include "operators/base/tests/FreshFactoryTest.h"
 
 namespace {
 
@@ -123,14 +124,7 @@ int FaceCount(const HevKrTopFilletOperator::ObjectHolder& object) {
     return static_cast<int>(faces.size());
 }
 
-class FilletRunStages : public ::testing::Test {
-protected:
-    void SetUp() override {
-        HevKrTopFactory::ReleaseInstance();
-        GetBoundTopFactory(nullptr);
-    }
-    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
-};
+class FilletRunStages : public UtilityTest::FreshFactoryTest {};
 
 }  // namespace
 

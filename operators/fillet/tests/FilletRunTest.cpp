@@ -17,6 +17,7 @@
 #include "operators/segments/tests/FilletPairFixture.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
+#include "operators/base/tests/FreshFactoryTest.h"
 
 namespace {
 
@@ -60,14 +61,7 @@ void SetWedge(RecordingRun& op) {
     op.firstAttempt = true;
 }
 
-class FilletRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        HevKrTopFactory::ReleaseInstance();
-        GetBoundTopFactory(nullptr);
-    }
-    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
-};
+class FilletRun : public UtilityTest::FreshFactoryTest {};
 
 }  // namespace
 

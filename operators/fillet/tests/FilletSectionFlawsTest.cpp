@@ -19,6 +19,7 @@
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "topology/HevKrTopFactory.h"
+#include "operators/base/tests/FreshFactoryTest.h"
 
 namespace {
 
@@ -103,14 +104,7 @@ HevKrFilletSectionFlaws FlawCountFromPoints(const KrxNurbsDiPar& surface, double
     return flaws;
 }
 
-class FilletSectionFlaws : public ::testing::Test {
-protected:
-    void SetUp() override {
-        HevKrTopFactory::ReleaseInstance();
-        GetBoundTopFactory(nullptr);
-    }
-    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
-};
+class FilletSectionFlaws : public UtilityTest::FreshFactoryTest {};
 
 }  // namespace
 

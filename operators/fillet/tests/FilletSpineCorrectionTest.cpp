@@ -21,6 +21,7 @@
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
+#include "operators/base/tests/FreshFactoryTest.h"
 
 namespace {
 
@@ -171,14 +172,7 @@ void SpineCheckRails(const KrxNurbsDiPar& surface, fillet_pairs::Supports& p, do
     }
 }
 
-class FilletSpineCorrection : public ::testing::Test {
-protected:
-    void SetUp() override {
-        HevKrTopFactory::ReleaseInstance();
-        GetBoundTopFactory(nullptr);
-    }
-    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
-};
+class FilletSpineCorrection : public UtilityTest::FreshFactoryTest {};
 
 }  // namespace
 

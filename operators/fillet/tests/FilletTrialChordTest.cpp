@@ -9,17 +9,11 @@
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "operators/segments/tests/FilletPairFixture.h"
 #include "topology/HevKrTopFactory.h"
+#include "operators/base/tests/FreshFactoryTest.h"
 
 namespace {
 
-class FilletTrialChord : public ::testing::Test {
-protected:
-    void SetUp() override {
-        HevKrTopFactory::ReleaseInstance();
-        GetBoundTopFactory(nullptr);
-    }
-    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
-};
+class FilletTrialChord : public UtilityTest::FreshFactoryTest {};
 
 // A segment over the relative stretch [a, b] of a wedge fillet's trace.
 HevKrRefPtr<HevKrTopFilletSegment310> FilletTrialChordPiece(fillet_pair::Pair& s, double a, double b,

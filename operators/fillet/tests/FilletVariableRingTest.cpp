@@ -30,6 +30,7 @@
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
+#include "operators/base/tests/FreshFactoryTest.h"
 
 namespace {
 
@@ -65,14 +66,7 @@ void RingCircle(const Krx3DPoint& a, const Krx3DPoint& m, const Krx3DPoint& b, K
     radius = (a - centre).Length();
 }
 
-class FilletVariableRing : public ::testing::Test {
-protected:
-    void SetUp() override {
-        HevKrTopFactory::ReleaseInstance();
-        GetBoundTopFactory(nullptr);
-    }
-    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
-};
+class FilletVariableRing : public UtilityTest::FreshFactoryTest {};
 
 }  // namespace
 

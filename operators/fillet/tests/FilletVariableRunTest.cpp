@@ -19,6 +19,7 @@
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
+#include "operators/base/tests/FreshFactoryTest.h"
 
 namespace {
 
@@ -84,14 +85,7 @@ VarRunSection VarRunSectionAt(const KrxNurbsDiPar& surface, int across, double t
     return out;
 }
 
-class FilletVariableRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        HevKrTopFactory::ReleaseInstance();
-        GetBoundTopFactory(nullptr);
-    }
-    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
-};
+class FilletVariableRun : public UtilityTest::FreshFactoryTest {};
 
 }  // namespace
 
