@@ -332,7 +332,10 @@ TEST_F(FilletSupports, EdgeFilletPicksTheNearerPieceAsSupport1AndFindsTheCommonC
     EXPECT_EQ(op->support1Faces.size(), 1u);
     EXPECT_EQ(op->support2Faces.size(), 1u);
 
-    // The same input again rebuilds nothing.
+    // The same input again rebuilds nothing. The first supports are held, so
+    // that a rebuilt support cannot come back at a freed one's address.
+    const auto heldFirst = op->support1;
+    const auto heldSecond = op->support2;
     const HevKrTopObject* first = op->support1.Get();
     const HevKrTopObject* second = op->support2.Get();
     op->SetSupportSurfaces(0, Holder(body), Holder(), 0, Holder(), Holder(), true, &pick);
