@@ -24,7 +24,8 @@ if [ -s "$tmp/both" ]; then
   exit 1
 fi
 sdkname="$(basename "$sdk")"
-if ! readelf -d "$module" | grep -q "NEEDED.*\[$sdkname\]"; then
+# Needed by its name, or by its path when it was linked by that.
+if ! readelf -d "$module" | grep -q "NEEDED.*\[\(.*/\)\{0,1\}$sdkname\]"; then
   echo "the module does not link $sdkname" >&2
   exit 1
 fi

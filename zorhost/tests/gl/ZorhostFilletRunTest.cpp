@@ -10,7 +10,11 @@
 // stripes are counted along screen lines across the fillet, found by
 // projecting its spine with that camera. The document is checked directly
 // after the run's save and reopen: the objects with their ids and bytes as
-// saved, all valid; then the reopened fillet is edited as a person does it,
+// saved, all valid; the plug-in's feature manager with its one fillet
+// definition, and its explorer listing the fillet's result on its layer with
+// the two supports as its parents (the headless run's checks, run in the
+// plug-in zorhost loaded through a probe module, see ZorhostFeatureProbe.cpp);
+// then the reopened fillet is edited as a person does it,
 // double-click editing switched on in the plug-in's menu and a double click
 // on the fillet (the pixel taken from the view), radius 8 and OK in one undo
 // step, one Undo giving back the radius-5 bytes. The run works with
@@ -33,12 +37,15 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,6 +59,7 @@
 #include "testing/OrvaneQtTestSettings.h"
 #include "zorhost/Host.h"
 #include "zorhost/MainWindow.h"
+#include "zorhost/tests/gl/ZorhostFeatureProbe.h"
 
 namespace {
 
@@ -211,10 +219,74 @@ struct ZfrRunResult {
     std::vector<std::string> documentFaults;
     std::string documentPath;
     int objects = 0;
+    // What the feature manager's checks after the reopen found.
+    std::vector<std::string> featureFaults;
+    bool featuresChecked = false;
     // What the edit after the reopen found, in order.
     std::vector<std::string> editFaults;
     bool edited = false;
 };
+
+// The feature probe's check, found once zorhost has loaded the plug-in, and
+// where that plug-in lies in memory.
+struct ZfrFeatureProbe {
+    decltype(&ZfpCheckReopened) check = nullptr;
+    const void* plugInBase = nullptr;
+    std::string fault;
+};
+
+// Loads the probe after zorhost's load of the plug-in: the probe needs
+// ZorPlugin.so, and the plug-in already loaded is what its calls bind to.
+// Loaded before, it would load the plug-in itself, outside zorhost's load;
+// so without the plug-in loaded it is not loaded at all. It stays loaded:
+// the plug-in may still hold what its code made.
+ZfrFeatureProbe ZfrLoadFeatureProbe()
+{
+    ZfrFeatureProbe probe;
+    void* plugIn = dlopen(ZH_ORVANE_PLUGIN, RTLD_NOW | RTLD_NOLOAD);
+    void* id = plugIn ? dlsym(plugIn, "RhinoPlugInId") : nullptr;
+    Dl_info info{};
+    if (id == nullptr || dladdr(id, &info) == 0) {
+        probe.fault = "zorhost has not loaded the plug-in " ZH_ORVANE_PLUGIN;
+        return probe;
+    }
+    probe.plugInBase = info.dli_fbase;
+    dlclose(plugIn);
+    dlerror();
+    void* module = dlopen(ZH_FEATURE_PROBE, RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+        const char* why = dlerror();
+        probe.fault = std::string("the feature probe does not load: ") + (why ? why : "?");
+        return probe;
+    }
+    probe.check = reinterpret_cast<decltype(&ZfpCheckReopened)>(dlsym(module, kZfpCheckReopenedName));
+    if (!probe.check) probe.fault = std::string("the feature probe exports no ") + kZfpCheckReopenedName;
+    return probe;
+}
+
+// The plug-in's feature manager after the reopen, through the probe: its one
+// fillet definition and its explorer; the checks must have run in the
+// plug-in zorhost loaded, and leave no dialog of theirs taking macro items.
+void ZfrCheckFeatures(const ZfrFeatureProbe& probe, ZfrRunResult& result)
+{
+    result.featuresChecked = true;
+    if (!probe.check) {
+        result.featureFaults.push_back(probe.fault);
+        return;
+    }
+    const zh::DialogTarget* innermost = zh::InnermostDialogTarget();
+    ZfpFeatureCheck check;
+    probe.check(kZfrRadius, check);
+    std::istringstream lines(check.faults);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty()) result.featureFaults.push_back(line);
+    }
+    Dl_info info{};
+    if (check.managerCode == nullptr || dladdr(check.managerCode, &info) == 0 || info.dli_fbase != probe.plugInBase)
+        result.featureFaults.push_back("the checks did not read the feature manager of the plug-in zorhost loaded");
+    if (zh::InnermostDialogTarget() != innermost)
+        result.featureFaults.push_back("the explorer's check left its dialog taking the macro's items");
+}
 
 // The objects of the document that are neither the floor nor the post.
 std::vector<const CRhinoObject*> ZfrMadeObjects(const CRhinoDoc& doc)
@@ -307,6 +379,7 @@ ZfrRunResult ZfrRunTheMacro(const QString& folder)
         result.exitCode = host.ExitCode();
         return result;
     }
+    const ZfrFeatureProbe probe = ZfrLoadFeatureProbe();
     // The edit: a double click on the reopened fillet with double-click
     // editing on, radius 8 and OK, then Undo. The reopened document shows
     // the camera the model was saved with, the one seen now.
@@ -346,6 +419,9 @@ ZfrRunResult ZfrRunTheMacro(const QString& folder)
                 if (!o->IsDeleted() && (!o->Geometry() || !o->Geometry()->IsValid()))
                     fault(ZfrUtf8(o->Attributes().Name()) + " is not valid after the reopen");
             }
+            // The plug-in's feature manager: the fillet still a feature, and
+            // its explorer showing it with its supports.
+            ZfrCheckFeatures(probe, result);
             int x = 0, y = 0;
             if (!RhinoApp().ActiveView() || !ZfrFilletPixel(RhinoApp().ActiveView()->ActiveViewport().VP(), x, y) ||
                 x != px || y != py) {
@@ -473,6 +549,9 @@ TEST(ZorhostFilletRun, TheMacroPlaysInZorhostAndItsPicturesHoldTheStripes)
     EXPECT_NE(run.documentPath.find("post-on-floor-fillet.zh3dm"), std::string::npos) << run.documentPath;
     EXPECT_GE(run.objects, 3) << "the floor, the post and the fillet";
     for (const std::string& fault : run.documentFaults) ADD_FAILURE() << fault;
+    // The plug-in's feature manager after the reopen.
+    EXPECT_TRUE(run.featuresChecked) << "the feature manager was not checked after the reopen";
+    for (const std::string& fault : run.featureFaults) ADD_FAILURE() << fault;
     // The reopened fillet edited through its dialog, undone in one step.
     EXPECT_TRUE(run.edited) << "the edit after the reopen did not run";
     for (const std::string& fault : run.editFaults) ADD_FAILURE() << fault;
