@@ -120,4 +120,51 @@ TEST_F(FilletEndsTest, AStartBeforeABreakIsSolvedAgainOnTheSameFaces) {
     }
 }
 
+// The same at the chain's end: contact curves that run on past the last
+// break of the kernel fillet get the one segment solved again, and the fresh
+// one touches both planes at the radius from the edge.
+TEST_F(FilletEndsTest, AnEndPastABreakIsSolvedAgainOnTheSameFaces) {
+    Segments chain = Solve();
+    ASSERT_FALSE(chain.empty());
+    HevKrRefPtr<HevKrTopFilletSegment310> g = chain.back();
+    KrxGeoFillet* fillet = g->GetKernelFillet(nullptr);
+    ASSERT_NE(fillet, nullptr);
+    std::vector<int> codes, signs;
+    std::vector<double> parameters, pairs;
+    const bool curves = fillet->GetResultCurves(codes, parameters, signs, pairs);
+    fillet->Release();
+    ASSERT_TRUE(curves);
+    ASSERT_FALSE(parameters.empty());
+    const double lastBreak = *std::max_element(parameters.begin(), parameters.end());
+    double a = 0.0, b = 0.0;
+    g->GetRange(&a, &b);
+    ASSERT_LT(b, lastBreak + 1e-12);
+    g->SetRange(a, std::min(b, lastBreak - 0.5), false);
+    g->SetFirstContactRange(a, lastBreak + 1.0);
+    g->SetSecondContactRange(a, lastBreak + 1.0);
+
+    Segments single{g};
+    // Only the start boundary active: the end is left alone.
+    op->startBoundaryActive = true;
+    op->endBoundaryActive = false;
+    op->AdjustFilletEnds(HevKrRefPtr<KrxNurbsBlendLaw>(), {}, 1.0, single);
+    ASSERT_EQ(single.size(), 1u);
+    EXPECT_EQ(single[0].Get(), g.Get());
+
+    op->endBoundaryActive = true;
+    op->AdjustFilletEnds(HevKrRefPtr<KrxNurbsBlendLaw>(), {}, 1.0, single);
+    ASSERT_EQ(single.size(), 1u);
+    ASSERT_NE(single[0].Get(), g.Get());
+    HevKrTopFilletSegment310* fresh = single[0].Get();
+    for (bool atEnd : {false, true}) {
+        Krx3DPoint p, q;
+        ASSERT_TRUE(fresh->GetContactPoint(true, atEnd, false, p, nullptr));
+        ASSERT_TRUE(fresh->GetContactPoint(false, atEnd, false, q, nullptr));
+        EXPECT_NEAR(p[2], 0.0, 1e-6);
+        EXPECT_NEAR(q[1], 0.0, 1e-6);
+        EXPECT_NEAR(p[1], 2.0, 1e-4);
+        EXPECT_NEAR(q[2], 2.0, 1e-4);
+    }
+}
+
 }  // namespace
