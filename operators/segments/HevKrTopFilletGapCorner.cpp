@@ -353,6 +353,9 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFilletGapSegment210::PinchedTrimCurve(const He
     if (!section.Execute()) return nullptr;
     HevKrRefPtr<HevKrTopObject> cut;
     section.GetResult(cut);
+    // The section's fitted form: the raw trace strays from the strip by
+    // more than the tolerance the two cuts are joined with.
+    section.ComputeFittedSection(cut);
     HevKrRefPtr<HevKrTopBody> curve(cut);
     if (!curve) return nullptr;
     // A's curve runs from the apex towards its corner, B's from its corner
