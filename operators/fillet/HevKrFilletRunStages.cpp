@@ -3,6 +3,7 @@
 // bodies with their trims, the twist check, the assembly, the trims of the
 // two supports and the join of the result with them.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "framework/HevKrTrace.h"
 #include "kernel/continuity/KrxNDiParsC0ToG1.h"
 #include "kernel/primitives/HevKrTmpDataElement.h"
+#include "kernel/primitives/Krx2D.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrConvertBezierTopOperator.h"
 #include "operators/base/HevKrOverCrowning.h"
@@ -28,6 +30,37 @@
 #include "topology/HevKrTopTmpDisplay.h"
 
 namespace {
+
+// Whether every edge of the face's loops runs along a u or a v iso-line of
+// its surface (5 samples of each, within 1e-5 of the face's parameter
+// extent in that direction).
+bool BoundedByIsoLines(HevKrTopFace& face) {
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    face.GetOuterLoopEdges(edges);
+    if (edges.empty()) return false;
+    std::vector<std::array<double, 4>> ranges;
+    double box[4] = {1e300, -1e300, 1e300, -1e300};
+    for (const auto& edge : edges) {
+        if (!edge) return false;
+        double t0 = 0.0, t1 = 1.0;
+        edge->GetDomain(t0, t1);
+        std::array<double, 4> r = {1e300, -1e300, 1e300, -1e300};
+        for (int i = 0; i <= 4; ++i) {
+            Krx2DPoint uv;
+            edge->EvaluateOnFace(t0 + (t1 - t0) * i / 4.0, &face, uv);
+            r[0] = std::min(r[0], uv.GetX()), r[1] = std::max(r[1], uv.GetX());
+            r[2] = std::min(r[2], uv.GetY()), r[3] = std::max(r[3], uv.GetY());
+        }
+        box[0] = std::min(box[0], r[0]), box[1] = std::max(box[1], r[1]);
+        box[2] = std::min(box[2], r[2]), box[3] = std::max(box[3], r[3]);
+        ranges.push_back(r);
+    }
+    const double tu = 1e-5 * (box[1] - box[0]), tv = 1e-5 * (box[3] - box[2]);
+    for (const auto& r : ranges) {
+        if (!(r[1] - r[0] <= tu || r[3] - r[2] <= tv)) return false;
+    }
+    return true;
+}
 
 using SurfaceList = std::vector<HevKrRefPtr<KrxNurbsDiPar>>;
 
@@ -582,7 +615,12 @@ void HevKrTopFilletOperator310::MakeFilletBodies(RunLists& lists) {
         std::vector<HevKrRefPtr<HevKrTopFace>> faces;
         body->GetFaces(faces);
         HevKrRefPtr<KrxNurbsDiPar> trimmedSurface;
-        if (faces.size() == 1 && faces[0]->GetTrimmedSurface(trimmedSurface, true) && trimmedSurface) {
+        // The surface cut to the face's parameter box is the face only when
+        // the trims run along iso-lines; a cut across the strip (a pinched
+        // corner's section) would be undone by it, and the trimmed body
+        // stays.
+        if (faces.size() == 1 && BoundedByIsoLines(*faces[0]) && faces[0]->GetTrimmedSurface(trimmedSurface, true) &&
+            trimmedSurface) {
             HevKrRefPtr<HevKrTopFace> face = factory->CreateFaceOnSurface(config.Get(), nullptr, trimmedSurface, 1);
             HevKrRefPtr<HevKrTopBody> faceBody =
                 face ? factory->GetBodyOf(HevKrRefPtr<HevKrTopObject>(face)) : HevKrRefPtr<HevKrTopBody>();

@@ -17,8 +17,12 @@
 #include "kernel/primitives/Krx2D.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
+#include "kernel/primitives/KrxMatPlane.h"
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrTopSectionOperator.h"
+#include "operators/base/HevKrWireBodyUtilities.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "topology/HevKrTopBody.h"
@@ -231,6 +235,20 @@ bool HevKrTopFilletGapSegment210::Compute() {
         PointSurfaceDistance(m_support.Get(), Krx3DPoint(PB), sB, false) < 0.0) {
         return false;
     }
+    double footA[3], footB[3];
+    Evaluate(m_support.Get(), sA, footA, nullptr);
+    Evaluate(m_support.Get(), sB, footB, nullptr);
+
+    // 10. A pinched corner: both fillets end at one point of the support and
+    // their inner rails meet, so the strips only need cutting where they
+    // cross, and no patch is built.
+    if (Distance(PA, PB) < 0.001 && innerDistance < 0.001 && Distance(PA, footA) < 0.001 &&
+        Distance(PB, footB) < 0.001) {
+        m_firstTrimCurve = PinchedTrimCurve(m_firstSurface, apexA, PA, true);
+        m_secondTrimCurve = PinchedTrimCurve(m_secondSurface, apexB, PB, false);
+        return true;
+    }
+
     // 11. Directions on the support, B's reversed.
     Krx2DDirection dA, dB;
     m_support->ParameterDirectionOfTangent(sA, Krx3DVector(TA), dA);
@@ -311,6 +329,46 @@ bool HevKrTopFilletGapSegment210::Compute() {
     // 14. Store the three-sided patch.
     StoreThreeSidedPatch(*patch, spherical);
     return true;
+}
+
+HevKrRefPtr<HevKrTopBody> HevKrTopFilletGapSegment210::PinchedTrimCurve(const HevKrRefPtr<KrxNurbsDiPar>& surface,
+                                                                        const double* apex, const double* corner,
+                                                                        bool towardsCorner) const {
+    if (!m_factory || !surface) return nullptr;
+    Krx3DPoint M;
+    Krx3DVector n;
+    surface->EvaluatePointNormalTo(apex, M, n);
+    const Krx3DVector w(M.GetX() - corner[0], M.GetY() - corner[1], M.GetZ() - corner[2]);
+    // The plane through the apex holding the line to the corner and the
+    // surface normal at the apex: the line's part in the tangent plane is
+    // (n x w) x n.
+    const Krx3DVector along = n.Cross(w).Cross(n);
+    Krx3DVector normal = w.Cross(along);
+    if (normal.Length() < 1e-12 * std::max(1.0, w.Length() * w.Length())) return nullptr;
+    normal.Normalize();
+    HevKrRefPtr<HevKrTopBody> body = m_factory->CreateBodyFromSurface(m_config.Get(), surface, 1);
+    if (!body) return nullptr;
+    HevKrJournal* journal = m_owner != nullptr ? m_owner->journal.Get() : nullptr;
+    HevKrTopSectionOperator section(KrxMatPlane(M, normal), HevKrRefPtr<HevKrTopObject>(body), journal);
+    if (!section.Execute()) return nullptr;
+    HevKrRefPtr<HevKrTopObject> cut;
+    section.GetResult(cut);
+    // The section's fitted form: the raw trace strays from the strip by
+    // more than the tolerance the two cuts are joined with.
+    section.ComputeFittedSection(cut);
+    HevKrRefPtr<HevKrTopBody> curve(cut);
+    if (!curve) return nullptr;
+    // A's curve runs from the apex towards its corner, B's from its corner
+    // to the apex, as the sides of a three-sided patch would.
+    Krx3DPoint start, end;
+    curve->GetEndPoints(start, end);
+    const double along_w = (end - start).Dot(w);
+    if (towardsCorner ? along_w > 0.0 : along_w < 0.0) {
+        HevKrRefPtr<HevKrTopBody> reversed;
+        MakeReversedWireBody(reversed, curve, -1.0, 0, false);
+        if (reversed) curve = reversed;
+    }
+    return curve;
 }
 
 void HevKrTopFilletGapSegment210::StoreThreeSidedPatch(KrxNurbsDiPar& patch, bool spherical) {

@@ -202,6 +202,12 @@ private:
     // spherical forms, or the straight base and the two cubic sides up to
     // the apex), the largest curvature along it and the patch's face body.
     void StoreThreeSidedPatch(KrxNurbsDiPar& patch, bool spherical);
+    // The cut of a fillet surface at a pinched corner: its section by the
+    // plane through the apex (u,v) that holds the line from the corner point
+    // and the surface normal there, running towards the corner or away
+    // from it; null when there is no section.
+    HevKrRefPtr<HevKrTopBody> PinchedTrimCurve(const HevKrRefPtr<KrxNurbsDiPar>& surface, const double* apex,
+                                               const double* corner, bool towardsCorner) const;
 };
 
 HevKrRefPtr<HevKrTopFilletGapSegment> CreateTopFilletGapSegment(

@@ -569,10 +569,12 @@ public:
     // Cuts what would twist at the free ends: negative examine again (-3 at
     // a gap junction), 0 done, 1 or 3 the junction after, 2 the junction
     // before is affected; may split off a piece. Nothing is cut off; an end
-    // before a gap that is the corner of a support (one contact ends on a
-    // sharp edge between two faces of its support, the other inside its
-    // face) hands the junction after on once (1), with the side of the
-    // support where the corner leaves its gap.
+    // before a gap that is the corner of a support hands the junction after
+    // on once (1), with the side of the support where the corner leaves its
+    // gap: one contact ends on a sharp edge between two faces of its
+    // support and the other inside its face (the gap opens on the other's
+    // side), or on an edge of its face that is no sharp edge (the strips
+    // meet on the sharp edge's side).
     virtual int CutOffPotentialTwist(bool gapBefore, bool gapAfter, bool boundary,
                                      HevKrRefPtr<HevKrTopFilletSegment310>& piece, int& side);
     // The junction from this segment's end to the next one's start: centre

@@ -150,7 +150,8 @@ int HevKrTopFilletSegment310::CutOffPotentialTwist(bool, bool gapAfter, bool,
     // Where the contact ends: 0 inside its face, farther than the position
     // tolerance from the face's edges; 1 on a sharp edge of its support,
     // where another face of the support meets the point with a normal apart
-    // from the face's own; 2 anywhere else.
+    // from the face's own; 2 on an edge of its face that is no sharp edge
+    // of its support; 3 anywhere else.
     auto where = [&](int k) {
         if (!faces[k] || !supports[k]) {
             return 2;
@@ -158,13 +159,13 @@ int HevKrTopFilletSegment310::CutOffPotentialTwist(bool, bool gapAfter, bool,
         HevKrRefPtr<HevKrTopEdge> edge;
         const double d = faces[k]->ClosestEdge(ends[k], edge);
         if (!(d >= 0.0)) {
-            return 2;
+            return 3;
         }
         if (d > owner.positionTolerance) {
             return 0;
         }
         if (d > onEdge) {
-            return 2;
+            return 3;
         }
         std::vector<HevKrRefPtr<HevKrTopFace>> near;
         std::vector<double> distances;
@@ -172,7 +173,7 @@ int HevKrTopFilletSegment310::CutOffPotentialTwist(bool, bool gapAfter, bool,
         supports[k]->GetFacesAtPoint(ends[k], near, distances, &parameters, onEdge);
         double u = 0.0, v = 0.0;
         if (faces[k]->ClosestPoint(ends[k], &u, &v) < 0.0) {
-            return 2;
+            return 3;
         }
         Krx3DPoint foot;
         Krx3DVector own;
@@ -190,10 +191,16 @@ int HevKrTopFilletSegment310::CutOffPotentialTwist(bool, bool gapAfter, bool,
         }
         return 2;
     };
+    // A concave corner: the contact inside its face is where the ball turns
+    // round the other support's edge, and the gap opens on its side. A
+    // convex corner: both contacts end on edges of their faces, one on a
+    // sharp edge of its support where the two strips meet in one point;
+    // the strips cross on the other support and the corner is pinched on
+    // the side of the sharp edge.
     const int first = where(0), second = where(1);
-    if (first == 0 && second == 1) {
+    if ((first == 0 && second == 1) || (first == 1 && second == 2)) {
         side = 1;
-    } else if (first == 1 && second == 0) {
+    } else if ((first == 1 && second == 0) || (first == 2 && second == 1)) {
         side = -1;
     } else {
         return 0;

@@ -1,13 +1,20 @@
-// The fillet run round the corner of a box standing on a plate, set up
-// through the fillet feature's protocol of setters: support 1 the plate's
-// top face z = 0, support 2 the box's two side faces y = 0 and x = 0 meeting
-// at the corner's upright edge, joined into one body. The fillet of radius 5
-// runs along the foot of one side, round the corner and along the foot of
-// the other. The two strips' contacts on the sides meet on the upright edge
-// at (0, 0, 5); on the plate they leave the corner open between (0, 5, 0)
-// and (5, 0, 0), where the ball turns round the edge. A three-sided patch
-// closes that gap, and the fillet, the patch and both trimmed supports come
-// out as one valid body.
+// The fillet run round the corner of a box, set up through the fillet
+// feature's protocol of setters, radius 5.
+//
+// A box standing on a plate: support 1 the plate's top face z = 0, support 2
+// the box's two side faces y = 0 and x = 0 meeting at the corner's upright
+// edge, joined into one body. The fillet runs along the foot of one side,
+// round the corner and along the foot of the other. The two strips'
+// contacts on the sides meet on the upright edge at (0, 0, 5); on the plate
+// they leave the corner open between (0, 5, 0) and (5, 0, 0), where the ball
+// turns round the edge. A three-sided patch closes that gap, and the fillet,
+// the patch and both trimmed supports come out as one valid body.
+//
+// The box's own corner: support 1 its top face, support 2 its two sides as
+// one body, the upright edge between them convex and not rounded. The
+// strips' contacts on the sides meet on that edge; on the top they cross.
+// The strips are cut where they meet, in the corner's bisecting plane, and
+// no patch is needed.
 #include <BRepCheck_Analyzer.hxx>
 #include <TopExp_Explorer.hxx>
 #include <gtest/gtest.h>
@@ -23,6 +30,7 @@
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/fillet/tests/FilletFeatureDriver.h"
 #include "operators/fillet/tests/FilletPeerShells.h"
+#include "operators/fillet/tests/FilletStationChecks.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
@@ -45,7 +53,12 @@ public:
         surfaces = lists.surfaces;
         HevKrTopFilletOperator310::TrimSupportsAlongContacts(lists);
     }
+    void AssembleFilletBodies(RunLists& lists) override {
+        bodies = lists.bodies;
+        HevKrTopFilletOperator310::AssembleFilletBodies(lists);
+    }
     std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    std::vector<HevKrRefPtr<HevKrTopBody>> bodies;
 };
 
 struct BoxCorner {
@@ -214,4 +227,122 @@ TEST_F(FilletBoxCorner, TheCornerGapIsClosedByAThreeSidedPatchInOneValidBody) {
         EXPECT_LE(last, 10.0 * kBoxNormal);
     }
     EXPECT_EQ(strips, 2);
+}
+
+namespace {
+
+// A box's own corner: the top z = 100 over [0, 100]^2 (normal +z) and the
+// sides y = 100 (normal +y) and x = 100 (normal +x) joined along their
+// upright edge, the ball rolling inside the box.
+BoxCorner MakeConvexBoxCorner() {
+    using fillet_test::MakePlane;
+    BoxCorner b;
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
+    const double topOrigin[3] = {0, 0, kBoxSize};
+    b.plate = MakePlane(topOrigin, ux, uy, 0, kBoxSize, 0, kBoxSize);
+    const double yOrigin[3] = {0, kBoxSize, 0}, xOrigin[3] = {kBoxSize, 0, 0};
+    b.sideY = MakePlane(yOrigin, uz, ux, 0, kBoxSize, 0, kBoxSize);
+    b.sideX = MakePlane(xOrigin, uy, uz, 0, kBoxSize, 0, kBoxSize);
+    std::vector<HevKrRefPtr<HevKrTopObject>> faces{HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(b.sideY)),
+                                                   HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(b.sideX))};
+    HevKrTopAssembleOperator join(faces, nullptr);
+    join.SetTolerances(0.01, 0.001);
+    join.Execute();
+    int pieces = 0;
+    join.GetResultInfo(b.sides, pieces);
+    const double down[3] = {0, 0, -1}, in[3] = {0, -1, 0};
+    b.sign1 = fillet_test::KeepsSide(*b.plate, 50, 50, down) ? 1 : -1;
+    b.sign2 = fillet_test::KeepsSide(*b.sideY, 50, 50, in) ? 1 : -1;
+    return b;
+}
+
+}  // namespace
+
+TEST_F(FilletBoxCorner, TheConvexCornerCutsBothStripsInOneValidBody) {
+    BoxCorner box = MakeConvexBoxCorner();
+    ASSERT_TRUE(box.sides);
+    fillet_feature::Settings settings;
+    settings.commandKind = 0;
+    settings.radius = settings.radius2 = kBoxRadius;
+    settings.lawType = 0;
+    settings.lawParameters = {0.0, 1.0};
+    settings.lawValues = {kBoxRadius, kBoxRadius};
+    settings.continuity = settings.continuity2 = 1;
+    settings.orientation1 = box.sign1;
+    settings.orientation2 = box.sign2;
+    settings.boundaryMode = -1;
+    settings.extrapolation2 = false;
+    settings.boundaryMode2 = 0;
+    settings.approxTolerance = kBoxApprox;
+    settings.positionTolerance = 0.5;
+    fillet_feature::Driver driver(settings);
+    driver.withPick = false;
+    HevKrRefPtr<BoxRun> op = HevKrRefPtr<BoxRun>::Adopt(new BoxRun());
+    driver.SetUp(*op, HevKrTopFilletOperator::ObjectHolder(UtilityTest::SurfaceBody(box.plate)),
+                 HevKrTopFilletOperator::ObjectHolder(box.sides), HevKrTopFilletOperator::ObjectHolder(), true);
+    int trimmed = -1;
+    ASSERT_TRUE(op->Run(trimmed));
+    EXPECT_EQ(trimmed, 3);
+    ASSERT_TRUE(op->filletResult);
+
+    // One valid body: the top, both sides and the two strips, which meet
+    // at the corner without a patch.
+    std::string why;
+    const TopoDS_Shape joined = fillet_peer::ShapeOfBody(op->filletResult, why);
+    ASSERT_FALSE(joined.IsNull()) << why;
+    EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
+    int shells = 0, faces = 0;
+    for (TopExp_Explorer it(joined, TopAbs_SHELL); it.More(); it.Next()) ++shells;
+    for (TopExp_Explorer it(joined, TopAbs_FACE); it.More(); it.Next()) ++faces;
+    EXPECT_EQ(shells, 1);
+    EXPECT_EQ(faces, 5);
+
+    // The strips keep the radius: at 50 stations of each fitted surface the
+    // cross curve runs on the circle through its ends and middle, whose
+    // centre lies at r from the top and from the strip's own side.
+    ASSERT_EQ(op->surfaces.size(), 2u);
+    ASSERT_EQ(op->bodies.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        const KrxNurbsDiPar& s = *op->surfaces[k];
+        double u0, u1, v0, v1;
+        s.GetDomain(u0, u1, v0, v1);
+        const fillet_stations::V3 far = fillet_stations::At(s, 0.5 * (u0 + u1), v1);
+        // Along the side x = 100 its contact has x = 100; along y = 100, y.
+        const bool onX = std::fabs(far.x - kBoxSize) < 0.1;
+        fillet_stations::Worst w;
+        fillet_stations::CheckSurface(s, *box.plate, onX ? *box.sideX : *box.sideY,
+                                      [](const fillet_stations::V3&) { return kBoxRadius; }, w);
+        std::printf("strip %zu: contact %.2e, circle %.2e, centre %.2e, normals %.3f deg\n", k, w.contact, w.circle,
+                    w.centre, w.angle * 180.0 / M_PI);
+        EXPECT_LE(w.contact, kBoxApprox);
+        EXPECT_LE(w.circle, kBoxApprox);
+        EXPECT_LE(w.centre, kBoxApprox);
+
+        // The trimmed strip stays on its own side of the corner's bisecting
+        // plane x = y (x > y for the strip along x = 100): every sample of a
+        // 40 x 10 grid of its surface that lies on its face.
+        std::vector<HevKrRefPtr<HevKrTopFace>> stripFaces;
+        op->bodies[k]->GetFaces(stripFaces);
+        ASSERT_EQ(stripFaces.size(), 1u);
+        // The untrimmed surface runs on across the plane, so the samples
+        // there show the cut.
+        double beyond = 0.0;
+        int onFace = 0, crossing = 0;
+        for (int i = 0; i <= 40; ++i) {
+            for (int j = 0; j <= 10; ++j) {
+                const double u = u0 + (u1 - u0) * i / 40.0, v = v0 + (v1 - v0) * j / 10.0;
+                const fillet_stations::V3 p = fillet_stations::At(s, u, v);
+                const double across = (onX ? p.y - p.x : p.x - p.y) / std::sqrt(2.0);
+                if (across > kBoxApprox) ++crossing;
+                if (!stripFaces[0]->IsPointOnFace(u, v, false, true, 0.0)) continue;
+                ++onFace;
+                beyond = std::max(beyond, across);
+            }
+        }
+        std::printf("strip %zu: %d samples on its face, %.2e beyond the bisecting plane (%d of the surface)\n", k,
+                    onFace, beyond, crossing);
+        EXPECT_GT(crossing, 0);
+        EXPECT_GT(onFace, 300);
+        EXPECT_LE(beyond, kBoxApprox);
+    }
 }
