@@ -69,27 +69,56 @@ protected:
     HevKrRefPtr<HevKrTopFilletOperator310> op;
 };
 
-TEST_F(FilletEndsTest, AStartBeforeABreakIsSolvedAgainOnTheSameFaces) {
-    Segments chain = Solve();
-    ASSERT_FALSE(chain.empty());
-    HevKrRefPtr<HevKrTopFilletSegment310> g = chain.front();
-    // Let the contact curves start before the first break of the kernel
-    // fillet's result pieces: the end counts as cut short.
+// One segment of the chain whose contact curves run past the first break of
+// its kernel fillet at the start (or past the last one at the end), so that
+// this end counts as cut short.
+HevKrRefPtr<HevKrTopFilletSegment310> CutShort(const Segments& chain, bool atEnd) {
+    HevKrRefPtr<HevKrTopFilletSegment310> g = atEnd ? chain.back() : chain.front();
     KrxGeoFillet* fillet = g->GetKernelFillet(nullptr);
-    ASSERT_NE(fillet, nullptr);
+    if (fillet == nullptr) return {};
     std::vector<int> codes, signs;
     std::vector<double> parameters, pairs;
     const bool curves = fillet->GetResultCurves(codes, parameters, signs, pairs);
     fillet->Release();
-    ASSERT_TRUE(curves);
-    ASSERT_FALSE(parameters.empty());
-    const double firstBreak = *std::min_element(parameters.begin(), parameters.end());
+    if (!curves || parameters.empty()) return {};
     double a = 0.0, b = 0.0;
     g->GetRange(&a, &b);
-    ASSERT_GT(a, firstBreak - 1e-12);
-    g->SetRange(std::max(a, firstBreak + 0.5), b, false);
-    g->SetFirstContactRange(firstBreak - 1.0, b);
-    g->SetSecondContactRange(firstBreak - 1.0, b);
+    if (atEnd) {
+        const double lastBreak = *std::max_element(parameters.begin(), parameters.end());
+        if (b > lastBreak + 1e-12) return {};
+        g->SetRange(a, std::min(b, lastBreak - 0.5), false);
+        g->SetFirstContactRange(a, lastBreak + 1.0);
+        g->SetSecondContactRange(a, lastBreak + 1.0);
+    } else {
+        const double firstBreak = *std::min_element(parameters.begin(), parameters.end());
+        if (a < firstBreak - 1e-12) return {};
+        g->SetRange(std::max(a, firstBreak + 0.5), b, false);
+        g->SetFirstContactRange(firstBreak - 1.0, b);
+        g->SetSecondContactRange(firstBreak - 1.0, b);
+    }
+    return g;
+}
+
+// The fresh segment's contact curves lie on the two planes (z = 0 and y = 0),
+// and a fillet of radius 2 in a right-angled wedge touches them at 2 from the
+// edge (the x axis).
+void ExpectTouchesBothPlanesAtTheRadius(HevKrTopFilletSegment310* fresh) {
+    for (bool atEnd : {false, true}) {
+        Krx3DPoint p, q;
+        ASSERT_TRUE(fresh->GetContactPoint(true, atEnd, false, p, nullptr));
+        ASSERT_TRUE(fresh->GetContactPoint(false, atEnd, false, q, nullptr));
+        EXPECT_NEAR(p[2], 0.0, 1e-6);
+        EXPECT_NEAR(q[1], 0.0, 1e-6);
+        EXPECT_NEAR(p[1], 2.0, 1e-4);
+        EXPECT_NEAR(q[2], 2.0, 1e-4);
+    }
+}
+
+TEST_F(FilletEndsTest, AStartBeforeABreakIsSolvedAgainOnTheSameFaces) {
+    Segments chain = Solve();
+    ASSERT_FALSE(chain.empty());
+    HevKrRefPtr<HevKrTopFilletSegment310> g = CutShort(chain, false);
+    ASSERT_TRUE(g);
 
     Segments single{g};
     // Inactive boundaries: nothing happens.
@@ -104,47 +133,17 @@ TEST_F(FilletEndsTest, AStartBeforeABreakIsSolvedAgainOnTheSameFaces) {
     op->AdjustFilletEnds(HevKrRefPtr<KrxNurbsBlendLaw>(), {}, 1.0, single);
     ASSERT_EQ(single.size(), 1u);
     ASSERT_NE(single[0].Get(), g.Get());
-    // The fresh segment's contact curves lie on the two planes (z = 0 and
-    // y = 0) and it runs where the old one ran.
-    HevKrTopFilletSegment310* fresh = single[0].Get();
-    for (bool atEnd : {false, true}) {
-        Krx3DPoint p, q;
-        ASSERT_TRUE(fresh->GetContactPoint(true, atEnd, false, p, nullptr));
-        ASSERT_TRUE(fresh->GetContactPoint(false, atEnd, false, q, nullptr));
-        EXPECT_NEAR(p[2], 0.0, 1e-6);
-        EXPECT_NEAR(q[1], 0.0, 1e-6);
-        // A fillet of radius 2 in a right-angled wedge touches at 2 from the
-        // edge (the x axis).
-        EXPECT_NEAR(p[1], 2.0, 1e-4);
-        EXPECT_NEAR(q[2], 2.0, 1e-4);
-    }
+    ExpectTouchesBothPlanesAtTheRadius(single[0].Get());
 }
 
-// The same at the chain's end: contact curves that run on past the last
-// break of the kernel fillet get the one segment solved again, and the fresh
-// one touches both planes at the radius from the edge.
+// The same at the chain's end, and only when the end boundary is active.
 TEST_F(FilletEndsTest, AnEndPastABreakIsSolvedAgainOnTheSameFaces) {
     Segments chain = Solve();
     ASSERT_FALSE(chain.empty());
-    HevKrRefPtr<HevKrTopFilletSegment310> g = chain.back();
-    KrxGeoFillet* fillet = g->GetKernelFillet(nullptr);
-    ASSERT_NE(fillet, nullptr);
-    std::vector<int> codes, signs;
-    std::vector<double> parameters, pairs;
-    const bool curves = fillet->GetResultCurves(codes, parameters, signs, pairs);
-    fillet->Release();
-    ASSERT_TRUE(curves);
-    ASSERT_FALSE(parameters.empty());
-    const double lastBreak = *std::max_element(parameters.begin(), parameters.end());
-    double a = 0.0, b = 0.0;
-    g->GetRange(&a, &b);
-    ASSERT_LT(b, lastBreak + 1e-12);
-    g->SetRange(a, std::min(b, lastBreak - 0.5), false);
-    g->SetFirstContactRange(a, lastBreak + 1.0);
-    g->SetSecondContactRange(a, lastBreak + 1.0);
+    HevKrRefPtr<HevKrTopFilletSegment310> g = CutShort(chain, true);
+    ASSERT_TRUE(g);
 
     Segments single{g};
-    // Only the start boundary active: the end is left alone.
     op->startBoundaryActive = true;
     op->endBoundaryActive = false;
     op->AdjustFilletEnds(HevKrRefPtr<KrxNurbsBlendLaw>(), {}, 1.0, single);
@@ -155,16 +154,7 @@ TEST_F(FilletEndsTest, AnEndPastABreakIsSolvedAgainOnTheSameFaces) {
     op->AdjustFilletEnds(HevKrRefPtr<KrxNurbsBlendLaw>(), {}, 1.0, single);
     ASSERT_EQ(single.size(), 1u);
     ASSERT_NE(single[0].Get(), g.Get());
-    HevKrTopFilletSegment310* fresh = single[0].Get();
-    for (bool atEnd : {false, true}) {
-        Krx3DPoint p, q;
-        ASSERT_TRUE(fresh->GetContactPoint(true, atEnd, false, p, nullptr));
-        ASSERT_TRUE(fresh->GetContactPoint(false, atEnd, false, q, nullptr));
-        EXPECT_NEAR(p[2], 0.0, 1e-6);
-        EXPECT_NEAR(q[1], 0.0, 1e-6);
-        EXPECT_NEAR(p[1], 2.0, 1e-4);
-        EXPECT_NEAR(q[2], 2.0, 1e-4);
-    }
+    ExpectTouchesBothPlanesAtTheRadius(single[0].Get());
 }
 
 }  // namespace
