@@ -118,13 +118,9 @@ HevKrRefPtr<HevKrTopFace> BoxNearestFace(const HevKrRefPtr<HevKrTopBody>& body, 
     return best;
 }
 
-class FilletBoxCorner : public UtilityTest::FreshFactoryTest {};
-
-}  // namespace
-
-TEST_F(FilletBoxCorner, TheCornerGapIsClosedByAThreeSidedPatchInOneValidBody) {
-    BoxCorner box = MakeBoxCorner();
-    ASSERT_TRUE(box.sides);
+// The run set up as the fillet feature does on the box's plate (support 1)
+// and its two sides (support 2), radius 5 with circular sections.
+HevKrRefPtr<BoxRun> SetUpOnBox(const BoxCorner& box) {
     fillet_feature::Settings settings;
     settings.commandKind = 0;
     settings.radius = settings.radius2 = kBoxRadius;
@@ -144,6 +140,17 @@ TEST_F(FilletBoxCorner, TheCornerGapIsClosedByAThreeSidedPatchInOneValidBody) {
     HevKrRefPtr<BoxRun> op = HevKrRefPtr<BoxRun>::Adopt(new BoxRun());
     driver.SetUp(*op, HevKrTopFilletOperator::ObjectHolder(UtilityTest::SurfaceBody(box.plate)),
                  HevKrTopFilletOperator::ObjectHolder(box.sides), HevKrTopFilletOperator::ObjectHolder(), true);
+    return op;
+}
+
+class FilletBoxCorner : public UtilityTest::FreshFactoryTest {};
+
+}  // namespace
+
+TEST_F(FilletBoxCorner, TheCornerGapIsClosedByAThreeSidedPatchInOneValidBody) {
+    BoxCorner box = MakeBoxCorner();
+    ASSERT_TRUE(box.sides);
+    HevKrRefPtr<BoxRun> op = SetUpOnBox(box);
 
     int trimmed = -1;
     ASSERT_TRUE(op->Run(trimmed));
@@ -261,25 +268,7 @@ BoxCorner MakeConvexBoxCorner() {
 TEST_F(FilletBoxCorner, TheConvexCornerCutsBothStripsInOneValidBody) {
     BoxCorner box = MakeConvexBoxCorner();
     ASSERT_TRUE(box.sides);
-    fillet_feature::Settings settings;
-    settings.commandKind = 0;
-    settings.radius = settings.radius2 = kBoxRadius;
-    settings.lawType = 0;
-    settings.lawParameters = {0.0, 1.0};
-    settings.lawValues = {kBoxRadius, kBoxRadius};
-    settings.continuity = settings.continuity2 = 1;
-    settings.orientation1 = box.sign1;
-    settings.orientation2 = box.sign2;
-    settings.boundaryMode = -1;
-    settings.extrapolation2 = false;
-    settings.boundaryMode2 = 0;
-    settings.approxTolerance = kBoxApprox;
-    settings.positionTolerance = 0.5;
-    fillet_feature::Driver driver(settings);
-    driver.withPick = false;
-    HevKrRefPtr<BoxRun> op = HevKrRefPtr<BoxRun>::Adopt(new BoxRun());
-    driver.SetUp(*op, HevKrTopFilletOperator::ObjectHolder(UtilityTest::SurfaceBody(box.plate)),
-                 HevKrTopFilletOperator::ObjectHolder(box.sides), HevKrTopFilletOperator::ObjectHolder(), true);
+    HevKrRefPtr<BoxRun> op = SetUpOnBox(box);
     int trimmed = -1;
     ASSERT_TRUE(op->Run(trimmed));
     EXPECT_EQ(trimmed, 3);
