@@ -131,6 +131,15 @@ HevKrRefPtr<OrchestratedGap> Orchestrated(Corner& c, KrxNurbsDiPar* support) {
     return gap;
 }
 
+// The unit normal of a surface at a parameter pair.
+Krx3DVector UnitNormalAt(const KrxNurbsDiPar& s, const double* uv) {
+    Krx3DVector su, sv;
+    s.EvaluateFirstTo(uv, su, sv);
+    Krx3DVector n = su.Cross(sv);
+    n.Normalize();
+    return n;
+}
+
 }  // namespace
 
 TEST(FilletGapCorner, ACornerTriesTheThreeSidedPatchThenTheClosingOverNeighbours) {
@@ -221,13 +230,6 @@ TEST(FilletGapCorner, TheKernelPatchClosesTheCornerOfUprightWalls) {
     EXPECT_GT(onFace(0.0, 1.0), 0.1);
     EXPECT_GT(onFace(1.0, 1.0), 0.1);
 
-    auto normalAt = [](const KrxNurbsDiPar& s, const double* uv) {
-        Krx3DVector su, sv;
-        s.EvaluateFirstTo(uv, su, sv);
-        Krx3DVector n = su.Cross(sv);
-        n.Normalize();
-        return n;
-    };
     constexpr double kApprox = 0.01, kNormal = 0.5 * M_PI / 180.0;
     for (const auto& [fillet, u] : {std::pair<KrxNurbsDiPar*, double>{c.A.Get(), 10.0}, {c.B.Get(), 0.0}}) {
         double distance = 0.0, angle = 0.0;
@@ -237,7 +239,7 @@ TEST(FilletGapCorner, TheKernelPatchClosesTheCornerOfUprightWalls) {
             fillet->EvaluatePointTo(uv, p);
             double foot[2] = {0.0, 0.0};
             distance = std::max(distance, patch.ClosestPoint(p, foot, false));
-            const double cosine = std::fabs(normalAt(*fillet, uv).Dot(normalAt(patch, foot)));
+            const double cosine = std::fabs(UnitNormalAt(*fillet, uv).Dot(UnitNormalAt(patch, foot)));
             if (j <= 45) angle = std::max(angle, std::acos(std::min(1.0, cosine)));
         }
         std::printf("upright walls: section off the patch by %.2e, normals %.3f deg up to 90 %% of the way\n",
@@ -248,7 +250,7 @@ TEST(FilletGapCorner, TheKernelPatchClosesTheCornerOfUprightWalls) {
         EXPECT_LT(angle, 1.5 * kNormal);
     }
     const double apexA[2] = {10.0, 1.0}, apexB[2] = {0.0, 1.0};
-    EXPECT_NEAR(std::acos(std::fabs(normalAt(*c.A, apexA).Dot(normalAt(*c.B, apexB)))), M_PI / 2, 1e-6);
+    EXPECT_NEAR(std::acos(std::fabs(UnitNormalAt(*c.A, apexA).Dot(UnitNormalAt(*c.B, apexB)))), M_PI / 2, 1e-6);
 }
 
 // The walls of the L lean outwards by 30 degrees, like the sides of a
@@ -280,13 +282,6 @@ TEST(FilletGapCorner, TheKernelPatchClosesTheCornerOfLeaningWalls) {
     // own normals part by the angle between the walls there, so no surface
     // is tangent to both: the normals are compared up to 85 % of the way to
     // the apex.
-    auto normalAt = [](const KrxNurbsDiPar& s, const double* uv) {
-        Krx3DVector su, sv;
-        s.EvaluateFirstTo(uv, su, sv);
-        Krx3DVector n = su.Cross(sv);
-        n.Normalize();
-        return n;
-    };
     constexpr double kApprox = 0.01, kNormal = 0.5 * M_PI / 180.0;
     for (const auto& [fillet, u] : {std::pair<KrxNurbsDiPar*, double>{c.A.Get(), 10.0 + edge}, {c.B.Get(), 0.0}}) {
         double distance = 0.0, angle = 0.0;
@@ -296,14 +291,14 @@ TEST(FilletGapCorner, TheKernelPatchClosesTheCornerOfLeaningWalls) {
             fillet->EvaluatePointTo(uv, p);
             double foot[2] = {0.0, 0.0};
             distance = std::max(distance, patch->ClosestPoint(p, foot, false));
-            const double cosine = std::fabs(normalAt(*fillet, uv).Dot(normalAt(*patch, foot)));
+            const double cosine = std::fabs(UnitNormalAt(*fillet, uv).Dot(UnitNormalAt(*patch, foot)));
             if (j <= 17) angle = std::max(angle, std::acos(std::min(1.0, cosine)));
         }
         EXPECT_LT(distance, kApprox);
         EXPECT_LT(angle, kNormal);
     }
     const double apex[2] = {10.0 + edge, 1.0}, apexB[2] = {0.0, 1.0};
-    EXPECT_GT(std::acos(std::fabs(normalAt(*c.A, apex).Dot(normalAt(*c.B, apexB)))), 30.0 * M_PI / 180.0);
+    EXPECT_GT(std::acos(std::fabs(UnitNormalAt(*c.A, apex).Dot(UnitNormalAt(*c.B, apexB)))), 30.0 * M_PI / 180.0);
     // Along its base the patch lies on the floor, tangent to it.
     double height = 0.0, tilt = 0.0;
     for (int i = 0; i <= 20; ++i) {
@@ -311,7 +306,7 @@ TEST(FilletGapCorner, TheKernelPatchClosesTheCornerOfLeaningWalls) {
         Krx3DPoint p;
         patch->EvaluatePointTo(uv, p);
         height = std::max(height, std::fabs(p[2]));
-        tilt = std::max(tilt, std::acos(std::min(1.0, std::fabs(normalAt(*patch, uv).GetZ()))));
+        tilt = std::max(tilt, std::acos(std::min(1.0, std::fabs(UnitNormalAt(*patch, uv).GetZ()))));
     }
     EXPECT_LT(height, kApprox);
     EXPECT_LT(tilt, kNormal);
