@@ -14,15 +14,18 @@
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/fillets/KrxGeoFillet.h"
 #include "kernel/primitives/Krx2D.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "kernel/queries/KrxDistanceQueries.h"
+#include "kernel/queries/KrxDistanceSolvers.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrTopSectionOperator.h"
 #include "operators/base/HevKrWireBodyUtilities.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/HevKrTopFilletSolvers.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "topology/HevKrTopBody.h"
@@ -134,8 +137,8 @@ bool HevKrTopFilletGapSegment210::Compute() {
     double cornerA[2] = {UA1, m_side == 1 ? VA0 : VA1};
     double cornerB[2] = {UB0, m_side == 1 ? VB0 : VB1};
     double railA[2][3], railB[2][3];
-    const bool haveA = RailPoints(m_firstSegment.Get(), false, railA[0], railA[1]);
-    const bool haveB = RailPoints(m_secondSegment.Get(), true, railB[0], railB[1]);
+    bool haveA = RailPoints(m_firstSegment.Get(), false, railA[0], railA[1]);
+    bool haveB = RailPoints(m_secondSegment.Get(), true, railB[0], railB[1]);
     if (haveA && haveB) {
         PointBoundaryDistance(gapBoundary, A, Krx3DPoint(railA[m_side == 1 ? 0 : 1]), cornerA, 3);
         PointBoundaryDistance(gapBoundary, B, Krx3DPoint(railB[m_side == 1 ? 0 : 1]), cornerB, 3);
@@ -148,7 +151,7 @@ bool HevKrTopFilletGapSegment210::Compute() {
     double apexA[2] = {UA1, 0.0}, apexB[2] = {UB0, 0.0};
     const double squared = BoundaryBoundaryDistance(innerBoundary, A, innerBoundary, B, apexA, apexB);
     if (squared < 0.0) return false;
-    const double innerDistance = std::sqrt(squared);
+    double innerDistance = std::sqrt(squared);
 
     // 4. No gap: inner rails meet and the gap-rail points at the apex too.
     if (innerDistance < 0.001) {
@@ -186,6 +189,31 @@ bool HevKrTopFilletGapSegment210::Compute() {
             m_supportIndices[m_side == 1 ? 0 : 1] = bestSum;
         }
     }
+    // 6. Support where the gap rails cross: both strips are cut back to the
+    // crossing, which then stands for both corners.
+    if (!m_support && SupportWhereRailsCross(PA, PB)) {
+        A = m_firstSurface.Get();
+        B = m_secondSurface.Get();
+        A->GetDomain(UA0, UA1, VA0, VA1);
+        B->GetDomain(UB0, UB1, VB0, VB1);
+        // The working values on the rebuilt surfaces: the corners are where
+        // the crossing lies on them, the apex is sought again, and the
+        // segments' own end points, which lie past the crossing, no longer
+        // describe the strips.
+        cornerA[0] = UA1, cornerA[1] = m_side == 1 ? VA0 : VA1;
+        cornerB[0] = UB0, cornerB[1] = m_side == 1 ? VB0 : VB1;
+        PointBoundaryDistance(gapBoundary, A, Krx3DPoint(PA), cornerA, 3);
+        PointBoundaryDistance(gapBoundary, B, Krx3DPoint(PB), cornerB, 3);
+        double unused[3];
+        Evaluate(A, cornerA, unused, TA);
+        Evaluate(B, cornerB, unused, TB);
+        apexA[0] = UA1, apexA[1] = 0.0, apexB[0] = UB0, apexB[1] = 0.0;
+        const double again = BoundaryBoundaryDistance(innerBoundary, A, innerBoundary, B, apexA, apexB);
+        if (again < 0.0) return false;
+        innerDistance = std::sqrt(again);
+        haveA = haveB = false;
+    }
+
     // 7. Nothing to close against.
     if (!m_support) return false;
 
@@ -328,6 +356,76 @@ bool HevKrTopFilletGapSegment210::Compute() {
 
     // 14. Store the three-sided patch.
     StoreThreeSidedPatch(*patch, spherical);
+    return true;
+}
+
+bool HevKrTopFilletGapSegment210::SupportWhereRailsCross(double* PA, double* PB) {
+    if (!m_firstSegment || !m_secondSegment || m_supportCandidates.empty()) return false;
+    const bool first = m_side == 1;
+    int indexA = 0, indexB = 0;
+    HevKrRefPtr<KrxGeoFillet> filletA = HevKrRefPtr<KrxGeoFillet>::Adopt(m_firstSegment->GetKernelFillet(&indexA));
+    HevKrRefPtr<KrxGeoFillet> filletB = HevKrRefPtr<KrxGeoFillet>::Adopt(m_secondSegment->GetKernelFillet(&indexB));
+    if (!filletA || !filletB) return false;
+    double rangeA[2], rangeB[2];
+    if (first) {
+        m_firstSegment->GetFirstContactRange(&rangeA[0], &rangeA[1]);
+        m_secondSegment->GetFirstContactRange(&rangeB[0], &rangeB[1]);
+    } else {
+        m_firstSegment->GetSecondContactRange(&rangeA[0], &rangeA[1]);
+        m_secondSegment->GetSecondContactRange(&rangeB[0], &rangeB[1]);
+    }
+    if (!(rangeA[1] > rangeA[0]) || !(rangeB[1] > rangeB[0])) return false;
+    HevKrTopFilletTraceDistMin solver(first, filletA.Get(), indexA, first, filletB.Get(), indexB);
+    solver.SetInput(rangeA, rangeB);
+    KrxTraceParameterPairs pairs;
+    FindTraceDistanceMinima(&solver, rangeA, rangeB, pairs, 0.0001, nullptr, nullptr, -1);
+    if (pairs.empty()) return false;
+    const double tA = pairs.front().first, tB = pairs.front().second;
+    auto rail = [first](KrxGeoFillet* fillet, int index, double t, double* p) {
+        fillet->SetCurrentSegment(index);
+        if (first) {
+            fillet->EvaluateFirstRail(t, p, nullptr, nullptr);
+        } else {
+            fillet->EvaluateSecondRail(t, p, nullptr, nullptr);
+        }
+    };
+    double crossA[3], crossB[3];
+    rail(filletA.Get(), indexA, tA, crossA);
+    rail(filletB.Get(), indexB, tB, crossB);
+    if (!(Distance(crossA, crossB) < 0.001)) return false;
+
+    // The candidate nearest to both crossing points, the first on ties.
+    int best = -1;
+    double bestSum = 0.0;
+    for (size_t i = 0; i < m_supportCandidates.size(); ++i) {
+        KrxNurbsDiPar* candidate = m_supportCandidates[i].Get();
+        if (candidate == nullptr) continue;
+        double uv[2] = {0, 0}, foot[3], normal[3];
+        const double x = Foot(candidate, crossA, uv, foot, normal);
+        const double y = Foot(candidate, crossB, uv, foot, normal);
+        if (x < 0.0 || y < 0.0) continue;
+        if (best < 0 || x + y < bestSum) best = static_cast<int>(i), bestSum = x + y;
+    }
+    if (best < 0 || !(bestSum < 10.0 * m_tolerance)) return false;
+
+    double UA0, UA1, VA0, VA1, UB0, UB1, VB0, VB1;
+    m_firstSurface->GetDomain(UA0, UA1, VA0, VA1);
+    m_secondSurface->GetDomain(UB0, UB1, VB0, VB1);
+    HevKrRefPtr<KrxNurbsDiPar> rebuiltA = Rebuild(m_firstSegment.Get(), UA0, tA, m_filletType);
+    HevKrRefPtr<KrxNurbsDiPar> rebuiltB = Rebuild(m_secondSegment.Get(), tB, UB1, m_filletType);
+    if (rebuiltA) {
+        m_firstSurface = rebuiltA;
+        m_firstSurfaceModified = 1;
+    }
+    if (rebuiltB) {
+        m_secondSurface = rebuiltB;
+        m_secondSurfaceModified = 1;
+    }
+    if (!rebuiltA || !rebuiltB) return false;
+    m_support = m_supportCandidates[size_t(best)];
+    m_supportIndices[first ? 0 : 1] = best;
+    std::copy(crossA, crossA + 3, PA);
+    std::copy(crossB, crossB + 3, PB);
     return true;
 }
 

@@ -198,6 +198,14 @@ protected:
     std::vector<HevKrRefPtr<KrxNurbsMonoForm>> m_sphericalForms;
 
 private:
+    // Without a support: where the gap rails of both segments cross, the
+    // candidate nearest to the crossing becomes the support when it holds
+    // the crossing within ten times the tolerance, and both fillet surfaces
+    // are rebuilt to end (A) and start (B) there. A surface the owner
+    // rebuilt replaces its own even when the other rebuild is refused; only
+    // both rebuilt take the support, and PA and PB become the crossing
+    // points on A's and on B's rail.
+    bool SupportWhereRailsCross(double* PA, double* PB);
     // The closed boundary of the stored three-sided patch on it (the
     // spherical forms, or the straight base and the two cubic sides up to
     // the apex), the largest curvature along it and the patch's face body.
