@@ -4,18 +4,37 @@
 
 #include <vector>
 
+class KrxCurve;
+
 // A place where an adapter's boundary edge comes close to a contact curve.
 struct HevKrAdapterHit {
     double point[3] = {0.0, 0.0, 0.0};  // on the contact curve
     double parameter = 0.0;              // fillet parameter there
     int segment = 0;                     // index in the chain
     int side = 1;                        // 1 first contact curve, 2 second
-    const void* edgeCurve = nullptr;
+    KrxCurve* edgeCurve = nullptr;      // held by the caller
     double edgeParameter = 0.0;
 };
 
 // Hits closer than this belong to one crossing.
 constexpr double kAdapterPairingDistance = 0.1;
+// A contact curve this close to an adapter edge always crosses it; up to
+// the far distance only where the junction at the nearer segment end is as
+// loose (its contact distance and a small margin).
+constexpr double kAdapterNearDistance = 0.01;
+constexpr double kAdapterFarDistance = 0.1;
+constexpr double kAdapterAllowanceMargin = 0.001;
+
+// How far from a contact curve an adapter edge may pass at a segment end
+// and still cross it there: the near distance at a free end of the chain,
+// else the junction's contact distance on that side plus the margin, at
+// most the far distance.
+double AdapterHitAllowance(bool chainEnd, double junctionDistance);
+// Whether an edge at distance d from the contact curve of a segment over
+// [r0, r1], nearest at fillet parameter t, crosses it: d below the near
+// distance, or below the far distance and within the allowance of the
+// segment end that t lies nearer to. A failed search (d < 0) never does.
+bool AcceptAdapterHit(double d, double t, double r0, double r1, double startAllowance, double endAllowance);
 
 // Chooses the two crossings of one adapter from its hits (in the order
 // found): the first pair more than the pairing distance apart, on one

@@ -201,6 +201,8 @@ HevKrFilletGapSegmentMaker InstallFilletGapSegmentMaker(HevKrFilletGapSegmentMak
     return before;
 }
 
+HevKrFilletGapSegmentMaker InstalledFilletGapSegmentMaker() { return InstalledGapMaker(); }
+
 namespace {
 
 // The gap segment between two segments of the chain (E before the gap, L

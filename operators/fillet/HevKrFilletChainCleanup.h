@@ -12,6 +12,7 @@
 
 class HevKrTopFilletSegment310;
 class HevKrTopFactory;
+class KrxCurve;
 
 struct HevKrFilletGapRequest {
     HevKrTopFactory* factory = nullptr;
@@ -42,6 +43,18 @@ struct HevKrFilletGapRequest {
     // support test; null otherwise.
     const std::vector<HevKrRefPtr<KrxNurbsDiPar>>* leadingSurfaces = nullptr;
     bool forwardGap = false;
+    // A gap where an adapter interrupts the chain: the adapter body, the
+    // contact side of the later crossing, and per crossing (A before the gap,
+    // B after it) the adapter edge's curve, the parameter on it and the
+    // fillet parameter. No adapter for the corner gaps of the clean-up.
+    HevKrTopFilletOperator::ObjectHolder adapter;
+    int adapterSide = 0;
+    KrxCurve* adapterCurveA = nullptr;
+    double adapterEdgeParameterA = 0.0;
+    double adapterFilletParameterA = 0.0;
+    KrxCurve* adapterCurveB = nullptr;
+    double adapterEdgeParameterB = 0.0;
+    double adapterFilletParameterB = 0.0;
 };
 
 using HevKrFilletGapSegmentMaker = void (*)(const HevKrFilletGapRequest& request,
@@ -49,3 +62,5 @@ using HevKrFilletGapSegmentMaker = void (*)(const HevKrFilletGapRequest& request
 
 // Installs the maker (null: none); answers the one installed before.
 HevKrFilletGapSegmentMaker InstallFilletGapSegmentMaker(HevKrFilletGapSegmentMaker maker);
+// The maker installed now (null: none).
+HevKrFilletGapSegmentMaker InstalledFilletGapSegmentMaker();

@@ -37,5 +37,11 @@ void MakeFilletGapSegment(const HevKrFilletGapRequest& request,
     if (request.leadingSurfaces != nullptr) {
         gap->SetSupportCandidates(*request.leadingSurfaces);
     }
+    // An adapter gap closes against the adapter between its two crossings.
+    if (auto* adapter = dynamic_cast<HevKrTopBody*>(request.adapter.Get())) {
+        gap->SetEndFace(adapter, request.adapterSide, request.adapterCurveA, request.adapterEdgeParameterA,
+                        request.adapterFilletParameterA, request.adapterCurveB, request.adapterEdgeParameterB,
+                        request.adapterFilletParameterB);
+    }
     gapSegments.push_back(HevKrRefPtr<HevKrTopFilletGapSegment210>(gap));
 }

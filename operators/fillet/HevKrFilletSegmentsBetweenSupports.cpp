@@ -35,9 +35,6 @@ void PrintTiming(HevKrTimer* timer, const char* label, const char* format) {
 
 }  // namespace
 
-void HevKrTopFilletOperator310::CutSegmentsAtAdapters(SegmentList&, std::vector<int>&,
-                                                      std::vector<HevKrTopFilletTransition>&, int, GapSegmentList&) {}
-
 void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std::vector<int>& junctionFlags,
                                                       std::vector<HevKrTopFilletTransition>& transitions,
                                                       int& closedChain, double& referenceLength,

@@ -530,8 +530,13 @@ public:
                                        std::vector<HevKrTopFilletTransition>& transitions, int& closedChain,
                                        double& referenceLength, Krx3DVector& directionA, Krx3DVector& directionB,
                                        GapSegmentList& cornerRecords, ObjectList& faces1, ObjectList& faces2);
-    // Cuts the chain where an adapter's boundary crosses it; the chain stays
-    // as it is until the adapter crossings are searched.
+    // Cuts the chain where an adapter's boundary crosses it, adapter by
+    // adapter: the segment before the adapter ends and the one after it
+    // begins at the two crossings of one contact curve, the segments between
+    // go, and the junction left open there gets flag -2 and a gap segment
+    // that closes against the adapter (appended to cornerRecords). Adapters
+    // with fewer than two crossings, or crossings on different contact
+    // curves, leave the chain as it is.
     virtual void CutSegmentsAtAdapters(SegmentList& segments, std::vector<int>& junctionFlags,
                                        std::vector<HevKrTopFilletTransition>& transitions, int closedChain,
                                        GapSegmentList& cornerRecords);

@@ -75,6 +75,15 @@ public:
                     double firstTrimParameter, KrxCurve* secondEndCurve, double secondEndParameter,
                     double secondTrimParameter);
     bool HasEndFace() const { return static_cast<bool>(m_endFace); }
+    HevKrTopBody* GetEndFace() const { return m_endFace.Get(); }
+    int GetEndRail() const { return m_endRail; }
+    // The end face's curve, the parameter on it and the trim parameter of
+    // the first (second) end as SetEndFace gave them.
+    KrxCurve* GetEndCurve(bool first, double* endParameter, double* trimParameter) const {
+        if (endParameter != nullptr) *endParameter = first ? m_firstEndParameter : m_secondEndParameter;
+        if (trimParameter != nullptr) *trimParameter = first ? m_firstTrimParameter : m_secondTrimParameter;
+        return first ? m_firstEndCurve.Get() : m_secondEndCurve.Get();
+    }
     // Clears both, then hands out (a reference added) each surface that the
     // gap rebuilt or trimmed.
     void GetModifiedSurfaces(HevKrRefPtr<KrxNurbsDiPar>* first, HevKrRefPtr<KrxNurbsDiPar>* second) const;
