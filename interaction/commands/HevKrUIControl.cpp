@@ -1014,7 +1014,11 @@ void HevKrUIControl::OnRestoreDefaultsEvent(HevKrUIRestoreDefaultsEvent&, HevKrE
 }
 
 void HevKrUIControl::OnKeyboardEvent(HevKrKeyboardEvent& event, HevKrEventSender&, int) {
-    event.handled = OnKeyPressed(event.key, event.alt, event.control);
+    // A key another subscriber took stays taken: the answer of this
+    // controller adds to the flag, it does not overwrite it.
+    if (OnKeyPressed(event.key, event.alt, event.control)) {
+        event.handled = true;
+    }
 }
 
 // ---------------------------------------------------------------------------

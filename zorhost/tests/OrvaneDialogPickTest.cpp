@@ -137,6 +137,8 @@ int DpEdgeThrough(const CRhinoObject* object, const ON_3dPoint& p)
                   [&] {
                       report.Check(DpRows("selectionSurface1") == "Floor",
                                    "the Surface1 box lists the floor: " + DpRows("selectionSurface1"));
+                      report.Check(run.Typed().empty(),
+                                   "the F the pick took is not typed into the command line too: " + run.Typed());
                       run.Type(Qt::Key_Return);
                       return true;
                   }},
@@ -368,7 +370,6 @@ TEST(OrvaneDialogPick, AfterThePreviewASupportPickedAnewShowsAndTakesTheNewPick)
         const std::string edgeRow = "Floor/" + std::to_string(edge);
         std::string surfacePrompt;
         std::string holdPrompt;
-        std::string nextPrompt;
         run.Run("ZorFillet",
                 {{"the first surface asked for",
                   [&] {
@@ -405,22 +406,14 @@ TEST(OrvaneDialogPick, AfterThePreviewASupportPickedAnewShowsAndTakesTheNewPick)
                       // once and the next edge input is asked for.
                       report.Check(!DpActive("selectionCurve1"), "the hold curve is picked");
                       if (!run.Waiting() || run.Prompt() == holdPrompt) return false;
-                      nextPrompt = run.Prompt();
                       report.Check(DpActive("selectionCurve2"), "the second hold curve is asked for");
                       run.Type(Qt::Key_Return);
                       return true;
                   }},
-                 {"Enter with no edge picked",
+                 {"Enter with no edge picked ends the picking",
                   [&] {
-                      // That input needs an edge too: Enter alone is refused
-                      // and its prompt stays; Escape ends the picking.
-                      report.Check(run.Waiting() && run.Prompt() == nextPrompt,
-                                   "Enter without an edge leaves the prompt: " + run.Prompt());
-                      run.Type(Qt::Key_Escape);
-                      return true;
-                  }},
-                 {"Escape ends the picking",
-                  [&] {
+                      // The second hold curve is not required: Enter alone
+                      // ends its pick and leaves it empty.
                       if (run.Waiting()) return false;
                       report.Check(DpRows("selectionCurve1") == edgeRow,
                                    "the hold curve stays: " + DpRows("selectionCurve1"));

@@ -76,4 +76,54 @@ namespace {
 
 TEST(OrvaneKeyPick, LetterKeysPickAndEnterEndsEachSelectionOfTheFillet) { zhtest::ExpectFilletChildPasses(KeyPickChild); }
 
+// Enter and Escape typed in the view answer the waiting prompt as on the
+// command line, with the mouse resting over the view: a click picks the
+// floor and Enter ends that pick; Escape over the post ends the next pick
+// without picking the post under the cursor, so no fillet is previewed.
+[[noreturn]] void ViewEnterEscapeChild(const QString& model)
+{
+    zhtest::ChildReport report;
+    {
+        zhtest::FilletChild run(model, report);
+        std::vector<std::string> prompts;
+        run.Run("ZorFillet",
+                {{"the first surface asked for",
+                  [&] {
+                      if (!run.Waiting()) return false;
+                      prompts.push_back(run.Prompt());
+                      run.Click(zhtest::FloorPoint());
+                      return true;
+                  }},
+                 {"a click on the floor",
+                  [&] {
+                      report.Check(run.Waiting() && run.Prompt() == prompts[0],
+                                   "the first selection waits for more after the click: " + run.Prompt());
+                      run.Key(Qt::Key_Return);
+                      return true;
+                  }},
+                 {"Enter in the view: the second surface asked for",
+                  [&] {
+                      if (!run.Waiting() || run.Prompt() == prompts[0]) return false;
+                      run.Hover(zhtest::PostPoint());
+                      run.Key(Qt::Key_Escape);
+                      return true;
+                  }},
+                 {"Escape in the view ends the pick",
+                  [&] {
+                      if (run.Waiting()) return false;
+                      report.Check(zhtest::DocumentBreps(run.Doc()).size() == 2,
+                                   "Escape picked nothing: no fillet previewed");
+                      report.Check(zh::RunMacro("dialog Cancel\n", "test"), "dialog Cancel taken");
+                      return true;
+                  }}});
+        report.Check(zhtest::DocumentBreps(run.Doc()).size() == 2, "after Cancel the floor and the post alone");
+    }
+    report.Finish();
+}
+
+TEST(OrvaneKeyPick, EnterAndEscapeTypedInTheViewEndAndCancelThePick)
+{
+    zhtest::ExpectFilletChildPasses(ViewEnterEscapeChild);
+}
+
 }  // namespace
