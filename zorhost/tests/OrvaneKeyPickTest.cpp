@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "OrvaneFilletChild.h"
+#include "platform/host/document/rhinoSdkObject.h"
 #include "platform/host/ui/zh_input.h"
 
 namespace {
@@ -117,6 +118,12 @@ TEST(OrvaneKeyPick, LetterKeysPickAndEnterEndsEachSelectionOfTheFillet) { zhtest
                       return true;
                   }}});
         report.Check(zhtest::DocumentBreps(run.Doc()).size() == 2, "after Cancel the floor and the post alone");
+        // As before the command: the floor the click picked is no longer
+        // drawn highlighted.
+        for (const CRhinoObject* object : zhtest::DocumentBreps(run.Doc())) {
+            report.Check(object->IsVisible() && object->IsHighlighted(true) == 0,
+                         "after Cancel " + object->Attributes().Name().ToUtf8() + " shows, not highlighted");
+        }
     }
     report.Finish();
 }
