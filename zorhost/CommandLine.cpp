@@ -11,6 +11,7 @@
 
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
+#include "platform/win/win_api.h"
 #include "zorhost/QtInputDriver.h"
 
 namespace zorhost {
@@ -105,6 +106,7 @@ void CommandLine::Escape()
 {
     zh::InputItem cancel;
     cancel.kind = zh::InputKind::Cancel;
+    cancel.key = VK_ESCAPE;
     cancel.source = "Escape";
     m_driver.Deliver(cancel);
     Refresh();

@@ -18,6 +18,7 @@
 #include "platform/host/ui/rhinoSdkGet.h"
 #include "platform/host/ui/zh_input.h"
 #include "platform/host/ui/zh_pick.h"
+#include "platform/win/win_api.h"
 #include "zorhost/CommandLine.h"
 #include "zorhost/HostEventFilter.h"
 #include "zorhost/MainWindow.h"
@@ -177,6 +178,19 @@ bool Host::Start()
         zh::InputItem item;
         if (zh::PickItemAt(*view, at.x(), at.y(), item)) m_driver->Deliver(item);
     });
+    // Enter or Escape typed in a view that the plug-in left answers the
+    // waiting prompt as on the command line: Enter ends a pick, Escape
+    // cancels it.
+    m_filter->SetViewKeyHandler([this](bool enter) {
+        zh::InputItem item;
+        item.kind = enter ? zh::InputKind::Enter : zh::InputKind::Cancel;
+        item.key = enter ? VK_RETURN : VK_ESCAPE;
+        item.source = enter ? "Enter in a view" : "Escape in a view";
+        const bool taken = m_driver->Answer(item);
+        if (taken && m_window) m_window->Commands()->Refresh();
+        return taken;
+    });
+    m_filter->SetAnswerCounter([this] { return m_driver->Answers(); });
     m_app.installEventFilter(m_filter.get());
     QObject::connect(m_window->Commands(), &CommandLine::LineHandled, m_filter.get(),
                      [this] { m_filter->RequestIdle(); });

@@ -146,8 +146,19 @@ bool HostEventFilter::eventFilter(QObject* watched, QEvent* event)
             msg.time = Now();
             ++m_offered;
             RequestIdle();
+            const int answersBefore = m_answers ? m_answers() : 0;
             if (zh::PreTranslateMessageToApps(&msg)) {
                 ++m_taken;
+                return true;
+            }
+            if (down && m_answers && m_answers() != answersBefore) {
+                ++m_taken;
+                return true;
+            }
+            // Enter and Escape typed in a view, as on the command line: the
+            // view has no use of its own for them.
+            if (down && !key->isAutoRepeat() && (vk == VK_RETURN || vk == VK_ESCAPE) && m_viewKey &&
+                IsInside(m_viewArea, watched) && m_viewKey(vk == VK_RETURN)) {
                 return true;
             }
         }

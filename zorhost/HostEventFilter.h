@@ -37,6 +37,15 @@ public:
     // pixels) that the plug-ins left, with the widget it was in and the
     // release point in that widget.
     void SetLeftClickHandler(std::function<void(QWidget*, const QPoint&)> f) { m_leftClick = std::move(f); }
+    // Called for Enter (true) or Escape (false) pressed in a view when the
+    // plug-ins did not take the key; answers whether it was taken, and a
+    // key taken goes no further.
+    void SetViewKeyHandler(std::function<bool(bool enter)> f) { m_viewKey = std::move(f); }
+    // The number of answers the waiting prompts have had so far: a key
+    // whose offer to the plug-ins answered the prompt waiting (a key pick
+    // ending its selection on Enter) goes no further, so that it answers no
+    // second prompt.
+    void SetAnswerCounter(std::function<int()> f) { m_answers = std::move(f); }
     // Schedules one idle call.
     void RequestIdle();
     QTimer* IdleTimer() const { return m_idle; }
@@ -54,6 +63,8 @@ private:
     QPoint m_rightDown;
     bool m_rightPending = false;
     std::function<void(QWidget*, const QPoint&)> m_leftClick;
+    std::function<bool(bool)> m_viewKey;
+    std::function<int()> m_answers;
     QPoint m_leftDown;
     bool m_leftPending = false;
     int m_offered = 0;

@@ -1,6 +1,9 @@
 #include "zorhost/QtInputDriver.h"
 
 #include <QEventLoop>
+#include <QTimer>
+
+#include "platform/win/win_api.h"
 
 namespace zorhost {
 
@@ -28,6 +31,7 @@ bool QtInputDriver::NextItem(zh::InputItem& item)
     if (!m_typedAhead.empty()) {
         item = m_typedAhead.front();
         m_typedAhead.pop_front();
+        ++m_answers;
         return true;
     }
     Frame frame;
@@ -45,13 +49,27 @@ bool QtInputDriver::NextItem(zh::InputItem& item)
             outer->item = m_typedAhead.front();
             m_typedAhead.pop_front();
             outer->has = true;
+            ++m_answers;
             outer->loop->quit();
         }
     }
     if (m_waitChanged) m_waitChanged();
     if (frame.closed || !frame.has) return false;
     item = frame.item;
+    if (item.kind == zh::InputKind::Cancel && item.key == VK_ESCAPE) HoldEscape();
     return true;
+}
+
+void QtInputDriver::HoldEscape()
+{
+    // What waited in the getter tells Escape from any other cancel by the
+    // key being held when the getter answers (a selection picks what lies
+    // under the cursor on another cancel). The getter answers once its loop
+    // is left, after the key press that made the cancel; a quick tap, or a
+    // test's key click, is released by then. The key counts as held until
+    // the event loop runs again, when the getter's caller has seen it.
+    zh::SetKeyDown(VK_ESCAPE, true);
+    QTimer::singleShot(0, [] { zh::SetKeyDown(VK_ESCAPE, false); });
 }
 
 bool QtInputDriver::Deliver(const zh::InputItem& item)
@@ -68,8 +86,15 @@ bool QtInputDriver::Deliver(const zh::InputItem& item)
     }
     f->item = item;
     f->has = true;
+    ++m_answers;
     f->loop->quit();
     return true;
+}
+
+bool QtInputDriver::Answer(const zh::InputItem& item)
+{
+    if (m_frames.empty() || m_frames.back()->closed || m_frames.back()->has) return false;
+    return Deliver(item);
 }
 
 int QtInputDriver::DropTypedAhead()

@@ -24,10 +24,21 @@ public:
 
     // Loops waiting now.
     int WaitingLoops() const { return static_cast<int>(m_frames.size()); }
+    // How many items have reached a waiting loop (typed-ahead items count
+    // when a loop takes them).
+    int Answers() const { return m_answers; }
     // Hands the item to the innermost waiting loop; false when none waits.
     // When that loop has its item already and is about to return, the item
-    // waits for the next wait (typed ahead); a cancel is never kept so.
+    // waits for the next wait (typed ahead); a cancel is never kept so. A
+    // cancel whose key is VK_ESCAPE is the Escape key's: the getter that
+    // takes it sees the key held.
     bool Deliver(const zh::InputItem& item);
+    // Hands the item to the innermost waiting loop only when that loop has
+    // no item yet; false otherwise, and nothing is typed ahead. A key typed
+    // in a view answers the prompt waiting now or nothing: when the key has
+    // already answered it (a key pick ending its selection on Enter), the
+    // next prompt must not take it too.
+    bool Answer(const zh::InputItem& item);
     // Drops what was typed ahead and never taken (a command ended before
     // asking for it); answers how many items were dropped.
     int DropTypedAhead();
@@ -38,6 +49,8 @@ public:
     void SetWaitChanged(std::function<void()> f) { m_waitChanged = std::move(f); }
 
 private:
+    void HoldEscape();
+
     struct Frame {
         QEventLoop* loop = nullptr;
         bool has = false;
@@ -47,6 +60,7 @@ private:
     std::vector<Frame*> m_frames;
     std::deque<zh::InputItem> m_typedAhead;
     bool m_closing = false;
+    int m_answers = 0;
     std::function<void()> m_waitChanged;
 };
 

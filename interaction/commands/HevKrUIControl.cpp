@@ -911,11 +911,15 @@ void HevKrUIControl::HandleCommonParameter(bool changed, HevKrParBase* parameter
     }
     HevKrRefPtr<HevKrParUI> hold(group);
     if (auto* input = dynamic_cast<HevKrFeatureInput*>(parameter)) {
-        // A highlighted input shows its references: a change shows the new
-        // ones, and the hidden features must follow.
+        // A highlighted input hides its references: a change takes in the
+        // new ones, and the objects it no longer references are listed to be
+        // shown again and come back into view now, so that a support taken
+        // out to be picked anew can be seen and picked, and stays visible
+        // whatever the command ends with.
         if (input->IsHighlighted()) {
             if (changed) {
-                input->RefreshHighlightInfos(false);
+                input->UpdateHighlightInfos();
+                HevKrBuildOperator::ShowReleasedInputs(input);
             }
             group->SetBool(HevKrWString(u"HiddenFeatureUpdateNeeded"), true);
         } else if (changed && input->GetHiddenFlag()) {
@@ -1010,7 +1014,11 @@ void HevKrUIControl::OnRestoreDefaultsEvent(HevKrUIRestoreDefaultsEvent&, HevKrE
 }
 
 void HevKrUIControl::OnKeyboardEvent(HevKrKeyboardEvent& event, HevKrEventSender&, int) {
-    event.handled = OnKeyPressed(event.key, event.alt, event.control);
+    // A key another subscriber took stays taken: the answer of this
+    // controller adds to the flag, it does not overwrite it.
+    if (OnKeyPressed(event.key, event.alt, event.control)) {
+        event.handled = true;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -213,7 +213,8 @@ class HevKrUIControl : public HevKrEventSubscriber {
     void OnDependencyFromPar(HevKrParUIUpdateDepFromPar& event, HevKrEventSender& sender, int code);
     void OnDependencyFromUI(HevKrParUIUpdateDepFromUI& event, HevKrEventSender& sender, int code);
     void OnRestoreDefaultsEvent(HevKrUIRestoreDefaultsEvent& event, HevKrEventSender& sender, int code);
-    // OnKeyPressed's answer goes into the event's handled flag.
+    // A key OnKeyPressed takes is marked handled; a key another subscriber
+    // took stays so.
     void OnKeyboardEvent(HevKrKeyboardEvent& event, HevKrEventSender& sender, int code);
 
 protected:

@@ -174,6 +174,10 @@ class HevKrBuildOperator : public HevKrEventSubscriber {
     bool ApplyReplacement(const HevKrRefPtr<HevKrFeatureInfo>& oldInfo, const HevKrRefPtr<HevKrFeatureInfo>& newInfo);
     bool HasPendingVisibilityChange(const HevKrFeatureInput* input, bool check) const;
     void ApplyInputVisibility(HevKrFeatureInput* input);
+    // Shows again, at once, the objects a hiding input lists to be shown
+    // and no longer references (a support taken out of the input); the
+    // objects it still references stay as they are until the next build.
+    static void ShowReleasedInputs(HevKrFeatureInput* input);
     bool ExpandFeatureResults(HevKrFeatureInput* input, const HevKrWString& featureType, DefinitionList& out);
     void DeleteResultObject(const HevKrFeatureInfo* info);
 

@@ -456,6 +456,31 @@ void HevKrBuildOperator::ApplyInputVisibility(HevKrFeatureInput* input) {
     }
 }
 
+void HevKrBuildOperator::ShowReleasedInputs(HevKrFeatureInput* input) {
+    if (input == nullptr || !input->IsHighlighted()) {
+        return;
+    }
+    InfoList highlight;
+    InfoList unhighlight;
+    input->GetHighlightInfos(highlight, unhighlight);
+    HevKrChangeAttributeEvent event;
+    bool anyRecord = false;
+    for (const HevKrRefPtr<HevKrFeatureInfo>& entry : unhighlight) {
+        if (!entry || input->IsReferenced(entry.Get())) {
+            continue;
+        }
+        if (!entry->IsVisible()) {
+            entry->SetVisible(true);
+            event.AddObject(HevKrModificationInfo(4, entry, entry));
+            anyRecord = true;
+        }
+        entry->SetFeatureHidden(false);
+    }
+    if (anyRecord) {
+        HevKrDocumentEventWatcher::Instance().Publish(event, 0);
+    }
+}
+
 // ---------------------------------------------------------------- feature results among the inputs
 
 bool HevKrBuildOperator::ExpandFeatureResults(HevKrFeatureInput* input, const HevKrWString& featureType,

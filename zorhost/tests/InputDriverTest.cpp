@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "platform/win/win_api.h"
 #include "zorhost/QtInputDriver.h"
 
 namespace {
@@ -69,4 +70,50 @@ TEST(QtInputDriver, ClosingEndsEveryWaitingLoopAndEveryLaterWait)
     EXPECT_TRUE(driver.Closing());
     EXPECT_FALSE(driver.NextItem(item));
     EXPECT_EQ(driver.WaitingLoops(), 0);
+}
+
+// A key typed in a view answers the loop waiting now or nothing: once that
+// loop has its item, the key is refused, not kept for the next wait.
+TEST(QtInputDriver, AnAnswerGoesToTheLoopWaitingNowOrNowhere)
+{
+    zorhost::QtInputDriver driver;
+    zh::InputItem enter;
+    enter.kind = zh::InputKind::Enter;
+    EXPECT_FALSE(driver.Answer(enter)) << "nobody waits";
+    QTimer::singleShot(10, qApp, [&] {
+        EXPECT_TRUE(driver.Deliver(Token("first")));
+        EXPECT_FALSE(driver.Answer(enter)) << "the loop has its item";
+    });
+    zh::InputItem item;
+    ASSERT_TRUE(driver.NextItem(item));
+    EXPECT_EQ(item.text, "first");
+    QTimer::singleShot(10, qApp, [&] { EXPECT_TRUE(driver.Answer(enter)); });
+    ASSERT_TRUE(driver.NextItem(item));
+    EXPECT_EQ(item.kind, zh::InputKind::Enter) << "nothing was typed ahead before it";
+}
+
+// The getter that takes Escape's cancel sees the key held, even when the key
+// was released before its loop returned; once the event loop runs again the
+// key is up. Another cancel leaves the key as it is.
+TEST(QtInputDriver, TheGetterTakingEscapesCancelSeesTheKeyHeld)
+{
+    zh::ResetInputState();
+    zorhost::QtInputDriver driver;
+    const auto escapeHeld = [] { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; };
+    for (const int key : {VK_ESCAPE, 0}) {
+        zh::InputItem cancel;
+        cancel.kind = zh::InputKind::Cancel;
+        cancel.key = key;
+        QTimer::singleShot(10, qApp, [&] {
+            zh::SetKeyDown(VK_ESCAPE, key == VK_ESCAPE);
+            EXPECT_TRUE(driver.Deliver(cancel));
+            zh::SetKeyDown(VK_ESCAPE, false);
+        });
+        zh::InputItem item;
+        ASSERT_TRUE(driver.NextItem(item));
+        EXPECT_EQ(item.kind, zh::InputKind::Cancel);
+        EXPECT_EQ(escapeHeld(), key == VK_ESCAPE) << key;
+        QApplication::processEvents();
+        EXPECT_FALSE(escapeHeld()) << key;
+    }
 }

@@ -137,6 +137,8 @@ int DpEdgeThrough(const CRhinoObject* object, const ON_3dPoint& p)
                   [&] {
                       report.Check(DpRows("selectionSurface1") == "Floor",
                                    "the Surface1 box lists the floor: " + DpRows("selectionSurface1"));
+                      report.Check(run.Typed().empty(),
+                                   "the F the pick took is not typed into the command line too: " + run.Typed());
                       run.Type(Qt::Key_Return);
                       return true;
                   }},
@@ -255,12 +257,15 @@ TEST(OrvaneDialogPick, AClickOnTheSurfaceBoxStartsItsPickOverAndTheFilletTakesTh
                       report.Check(zh::RunMacro("dialog Cancel\n", "test"), "dialog Cancel taken");
                       return true;
                   }}});
-        // Cancelled: the fillet's preview is gone, the post, still held by
-        // Surface2, is shown again.
+        // Cancelled: the fillet's preview is gone, and both supports its
+        // trim hid are shown again: the post, still held by Surface2, and the
+        // floor, which the click took out of Surface1.
+        const CRhinoObject* floor = DpObject(run.Doc(), "Floor");
         const CRhinoObject* post = DpObject(run.Doc(), "Post");
-        report.Check(zhtest::DocumentBreps(run.Doc()).size() == 2 && DpObject(run.Doc(), "Floor") != nullptr &&
-                         post != nullptr && post->IsVisible(),
+        report.Check(zhtest::DocumentBreps(run.Doc()).size() == 2 && floor != nullptr && post != nullptr,
                      "after Cancel the floor and the post, and nothing else");
+        report.Check(floor != nullptr && floor->IsVisible(), "after Cancel the floor shows");
+        report.Check(post != nullptr && post->IsVisible(), "after Cancel the post shows");
     }
     report.Finish();
 }
@@ -268,6 +273,90 @@ TEST(OrvaneDialogPick, AClickOnTheSurfaceBoxStartsItsPickOverAndTheFilletTakesTh
 TEST(OrvaneDialogPick, WithBothSupportsGivenAClickOnTheSurfaceBoxAsksForItAgain)
 {
     zhtest::ExpectFilletChildPasses(BothGivenChild);
+}
+
+// The preview hides both supports (the fillet trims them). A click on the
+// Surface1 box to pick the first surface anew brings the floor back into
+// view, while the post, still held by Surface2, stays hidden; a click on the
+// floor picks it, and OK makes the fillet from the new pick.
+[[noreturn]] void RepickAfterPreviewChild(const QString& model)
+{
+    zhtest::ChildReport report;
+    {
+        zhtest::FilletChild run(model, report);
+        const auto shown = [&](const char* name) {
+            const CRhinoObject* object = DpObject(run.Doc(), name);
+            return object != nullptr && object->IsVisible();
+        };
+        std::vector<std::string> prompts;
+        run.Run("ZorFillet",
+                {{"the first surface asked for",
+                  [&] {
+                      if (!run.Waiting()) return false;
+                      prompts.push_back(run.Prompt());
+                      run.Hover(zhtest::FloorPoint());
+                      run.Type(Qt::Key_F);
+                      return true;
+                  }},
+                 {"F over the floor",
+                  [&] {
+                      run.Type(Qt::Key_Return);
+                      return true;
+                  }},
+                 {"the second surface asked for",
+                  [&] {
+                      if (!run.Waiting() || run.Prompt() == prompts[0]) return false;
+                      prompts.push_back(run.Prompt());
+                      run.Hover(zhtest::PostPoint());
+                      run.Type(Qt::Key_F);
+                      return true;
+                  }},
+                 {"F over the post",
+                  [&] {
+                      run.Type(Qt::Key_Return);
+                      return true;
+                  }},
+                 {"both surfaces given: the preview shows",
+                  [&] {
+                      if (run.Waiting()) return false;
+                      report.Check(!shown("Floor") && !shown("Post"), "the preview hides both supports");
+                      DpClickBoxLater(report, "selectionSurface1");
+                      return true;
+                  }},
+                 {"the first surface asked for again",
+                  [&] {
+                      if (!run.Waiting() || run.Prompt() != prompts[0]) return false;
+                      report.Check(shown("Floor"), "the floor shows again while it is picked anew");
+                      report.Check(!shown("Post"), "the post, still in Surface2, stays hidden");
+                      run.Click(zhtest::FloorPoint());
+                      run.Type(Qt::Key_Return);
+                      return true;
+                  }},
+                 {"the floor picked again",
+                  [&] {
+                      if (!run.Waiting() || run.Prompt() != prompts[1]) return false;
+                      report.Check(DpRows("selectionSurface1") == "Floor",
+                                   "the click put the floor back into Surface1: " + DpRows("selectionSurface1"));
+                      report.Check(DpRows("selectionSurface2") == "Post", "Surface2 keeps the post: " +
+                                                                               DpRows("selectionSurface2"));
+                      run.Type(Qt::Key_Return);
+                      return true;
+                  }},
+                 {"both surfaces given again: the dialog waits for OK",
+                  [&] {
+                      if (run.Waiting()) return false;
+                      report.Check(zh::RunMacro("dialog OK\n", "test"), "dialog OK taken");
+                      return true;
+                  }}});
+        const int rings = zhtest::FilletRings(run.Doc());
+        report.Check(rings == 1, "one fillet made round the post (" + std::to_string(rings) + ")");
+    }
+    report.Finish();
+}
+
+TEST(OrvaneDialogPick, AfterThePreviewASupportPickedAnewShowsAndTakesTheNewPick)
+{
+    zhtest::ExpectFilletChildPasses(RepickAfterPreviewChild);
 }
 
 [[noreturn]] void HoldCurveBoxChild(const QString& model)
@@ -281,7 +370,6 @@ TEST(OrvaneDialogPick, WithBothSupportsGivenAClickOnTheSurfaceBoxAsksForItAgain)
         const std::string edgeRow = "Floor/" + std::to_string(edge);
         std::string surfacePrompt;
         std::string holdPrompt;
-        std::string nextPrompt;
         run.Run("ZorFillet",
                 {{"the first surface asked for",
                   [&] {
@@ -318,22 +406,14 @@ TEST(OrvaneDialogPick, WithBothSupportsGivenAClickOnTheSurfaceBoxAsksForItAgain)
                       // once and the next edge input is asked for.
                       report.Check(!DpActive("selectionCurve1"), "the hold curve is picked");
                       if (!run.Waiting() || run.Prompt() == holdPrompt) return false;
-                      nextPrompt = run.Prompt();
                       report.Check(DpActive("selectionCurve2"), "the second hold curve is asked for");
                       run.Type(Qt::Key_Return);
                       return true;
                   }},
-                 {"Enter with no edge picked",
+                 {"Enter with no edge picked ends the picking",
                   [&] {
-                      // That input needs an edge too: Enter alone is refused
-                      // and its prompt stays; Escape ends the picking.
-                      report.Check(run.Waiting() && run.Prompt() == nextPrompt,
-                                   "Enter without an edge leaves the prompt: " + run.Prompt());
-                      run.Type(Qt::Key_Escape);
-                      return true;
-                  }},
-                 {"Escape ends the picking",
-                  [&] {
+                      // The second hold curve is not required: Enter alone
+                      // ends its pick and leaves it empty.
                       if (run.Waiting()) return false;
                       report.Check(DpRows("selectionCurve1") == edgeRow,
                                    "the hold curve stays: " + DpRows("selectionCurve1"));

@@ -132,6 +132,12 @@ std::string FilletChild::Prompt()
     return m_host->Window()->Commands()->Prompt().toStdString();
 }
 
+std::string FilletChild::Typed()
+{
+    auto* typing = m_host->Window()->Commands()->findChild<QLineEdit*>();
+    return typing != nullptr ? typing->text().toStdString() : "<no command line>";
+}
+
 void FilletChild::Key(Qt::Key key) { QTest::keyClick(m_top, key); }
 
 void FilletChild::Type(Qt::Key key)

@@ -65,6 +65,8 @@ public:
     // Whether a getter waits for the person, and the prompt it shows.
     bool Waiting();
     std::string Prompt();
+    // What the command line holds, typed and not entered yet.
+    std::string Typed();
     // A key typed or a click made in the Top view; the mouse moved over a
     // world point first. Type is a key typed where a person's typing goes,
     // the command line, which offers each key to the plug-in first and takes

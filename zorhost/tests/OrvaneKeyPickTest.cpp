@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "OrvaneFilletChild.h"
+#include "platform/host/document/rhinoSdkObject.h"
 #include "platform/host/ui/zh_input.h"
 
 namespace {
@@ -75,5 +76,61 @@ namespace {
 }
 
 TEST(OrvaneKeyPick, LetterKeysPickAndEnterEndsEachSelectionOfTheFillet) { zhtest::ExpectFilletChildPasses(KeyPickChild); }
+
+// Enter and Escape typed in the view answer the waiting prompt as on the
+// command line, with the mouse resting over the view: a click picks the
+// floor and Enter ends that pick; Escape over the post ends the next pick
+// without picking the post under the cursor, so no fillet is previewed.
+[[noreturn]] void ViewEnterEscapeChild(const QString& model)
+{
+    zhtest::ChildReport report;
+    {
+        zhtest::FilletChild run(model, report);
+        std::vector<std::string> prompts;
+        run.Run("ZorFillet",
+                {{"the first surface asked for",
+                  [&] {
+                      if (!run.Waiting()) return false;
+                      prompts.push_back(run.Prompt());
+                      run.Click(zhtest::FloorPoint());
+                      return true;
+                  }},
+                 {"a click on the floor",
+                  [&] {
+                      report.Check(run.Waiting() && run.Prompt() == prompts[0],
+                                   "the first selection waits for more after the click: " + run.Prompt());
+                      run.Key(Qt::Key_Return);
+                      return true;
+                  }},
+                 {"Enter in the view: the second surface asked for",
+                  [&] {
+                      if (!run.Waiting() || run.Prompt() == prompts[0]) return false;
+                      run.Hover(zhtest::PostPoint());
+                      run.Key(Qt::Key_Escape);
+                      return true;
+                  }},
+                 {"Escape in the view ends the pick",
+                  [&] {
+                      if (run.Waiting()) return false;
+                      report.Check(zhtest::DocumentBreps(run.Doc()).size() == 2,
+                                   "Escape picked nothing: no fillet previewed");
+                      report.Check(zh::RunMacro("dialog Cancel\n", "test"), "dialog Cancel taken");
+                      return true;
+                  }}});
+        report.Check(zhtest::DocumentBreps(run.Doc()).size() == 2, "after Cancel the floor and the post alone");
+        // As before the command: the floor the click picked is no longer
+        // drawn highlighted.
+        for (const CRhinoObject* object : zhtest::DocumentBreps(run.Doc())) {
+            report.Check(object->IsVisible() && object->IsHighlighted(true) == 0,
+                         "after Cancel " + object->Attributes().Name().ToUtf8() + " shows, not highlighted");
+        }
+    }
+    report.Finish();
+}
+
+TEST(OrvaneKeyPick, EnterAndEscapeTypedInTheViewEndAndCancelThePick)
+{
+    zhtest::ExpectFilletChildPasses(ViewEnterEscapeChild);
+}
 
 }  // namespace

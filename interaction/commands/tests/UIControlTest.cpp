@@ -322,8 +322,9 @@ public:
     using DialogTest::TestControl::TestControl;
     bool OnKeyPressed(int character, bool alt, bool ctrl) override {
         offered.push_back({character, alt, ctrl});
-        return character == 'Q';
+        return !refuseAll && character == 'Q';
     }
+    bool refuseAll = false;
     struct Key {
         int character;
         bool alt;
@@ -367,6 +368,30 @@ TEST(UIControl, KeyPressesReachTheControllerAndReturnItsAnswer) {
     control.Reset();
     HevKrKeyboardEvent late('Q', false, false, false);
     EXPECT_FALSE(keyboard->Dispatch(late));
+}
+
+// Two controllers listen, the inner one (started last, so heard first)
+// taking "Q" and the outer one taking no key: a key the inner one took stays
+// taken after the outer one has heard it too; a key neither takes stays free.
+TEST(UIControl, AKeyOneControllerTookStaysTakenAfterAnotherHearsIt) {
+    HevKrRefPtr<HevKrParList> outerList = DialogTest::MakeOperatorList();
+    auto outer = HevKrMakeRef<KeyControl>(outerList.Get());
+    outer->refuseAll = true;
+    HevKrRefPtr<HevKrParList> innerList = DialogTest::MakeOperatorList();
+    auto inner = HevKrMakeRef<KeyControl>(innerList.Get());
+    HevKrKeyboardEventHandler* keyboard = HevKrKeyboardEventHandler::Instance();
+    const struct {
+        int key;
+        bool taken;
+    } cases[] = {{'Q', true}, {'W', false}};
+    for (const auto& c : cases) {
+        outer->offered.clear();
+        inner->offered.clear();
+        HevKrKeyboardEvent event(c.key, false, false, false);
+        EXPECT_EQ(keyboard->Dispatch(event), c.taken) << c.key;
+        EXPECT_EQ(inner->offered.size(), 1u) << c.key;
+        EXPECT_EQ(outer->offered.size(), 1u) << "the outer controller still hears " << c.key;
+    }
 }
 
 }  // namespace

@@ -710,4 +710,56 @@ TEST_F(FilletControllerTest, PickedSupportsPlaceTheSideArrowsOnThem) {
     EXPECT_EQ(shown, 2) << "the operator placed both side arrows";
 }
 
+// A preview hides the supports (the build's trim hides what the surface
+// inputs list). A support taken out of its input, as a click on the input's
+// selection box does to pick it anew, is shown again at once, so that it can
+// be seen and picked; the support the other input still holds stays hidden.
+// Picked again, it stays in view until the next build hides it.
+TEST_F(FilletControllerTest, ASupportTakenOutOfItsInputAfterAPreviewIsShownAgain) {
+    Make(0);
+    auto plane = [this](const ON_Plane& p) {
+        ON_PlaneSurface surface(p);
+        surface.SetExtents(0, ON_Interval(0, 40), true);
+        surface.SetExtents(1, ON_Interval(0, 40), true);
+        ON_Brep brep;
+        brep.NewFace(surface);
+        return Doc()->AddBrepObject(brep);
+    };
+    const CRhinoObject* floor = plane(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)));
+    const CRhinoObject* wall = plane(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(0, 1, 0), ON_3dVector(0, 0, 1)));
+    auto* s1 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(FilletControllerW(u"Surface1")).Get());
+    auto* s2 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(FilletControllerW(u"Surface2")).Get());
+    ASSERT_NE(s1, nullptr);
+    ASSERT_NE(s2, nullptr);
+    s1->SetMultiplePick(false);
+    auto pick = [](HevKrParUISelInfo* input, const CRhinoObject* object) {
+        auto item = HevKrMakeRef<HevKrBRepAccess>();
+        item->SetFeatureInfo(HevKrFeatureInfo::FromObject(object).Get());
+        input->AddBRepAccess(item.Get());
+    };
+    pick(s1, floor);
+    Change(u"Surface1");
+    pick(s2, wall);
+    Change(u"Surface2");
+    ASSERT_TRUE(s1->IsHighlighted() && s2->IsHighlighted()) << "both sides are trimmed";
+    for (HevKrParUISelInfo* input : {s1, s2}) {
+        m_op->ApplyInputVisibility(input);
+    }
+    ASSERT_FALSE(floor->IsVisible());
+    ASSERT_FALSE(wall->IsVisible());
+
+    // What the box's click does before it starts the pick.
+    HevKrRefPtr<HevKrParUISelInfo> held(s1);
+    held->RemoveAllBRepAccesses();
+    held->UpdateDependencies(held->GetFirstId(), true);
+    EXPECT_TRUE(floor->IsVisible()) << "the support taken out comes back into view";
+    EXPECT_FALSE(wall->IsVisible()) << "the support still held stays hidden";
+
+    pick(s1, floor);
+    Change(u"Surface1");
+    EXPECT_TRUE(floor->IsVisible()) << "a pick hides nothing by itself";
+    m_op->ApplyInputVisibility(s1);
+    EXPECT_FALSE(floor->IsVisible()) << "the next build hides the support again";
+}
+
 }  // namespace

@@ -104,8 +104,13 @@ int CRhinoObject::SelectState(bool bSelect, bool bSynchHighlight, bool bPersiste
 {
     if (!bSelect) {
         m_selected = 0;
+        if (bSynchHighlight) {
+            m_highlighted = false;
+            // The selected components were highlighted with their selection:
+            // unselected with it, they lose that highlight too.
+            for (const ON_COMPONENT_INDEX& ci : m_selectedComponents) Remove(m_highlightedComponents, ci);
+        }
         m_selectedComponents.clear();
-        if (bSynchHighlight) m_highlighted = false;
         return 0;
     }
     if (!IsSelectable()) return 0;

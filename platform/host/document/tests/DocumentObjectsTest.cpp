@@ -293,6 +293,36 @@ TEST_F(DocumentObjects, SelectionNeedsAVisibleUnlockedObject)
     EXPECT_EQ(other->IsSelected(), 0);
 }
 
+// A component selected with its highlight (as a pick selects a face) loses
+// that highlight when the document's selection is dropped; a component
+// highlighted on its own, and a selection made without highlight, leave the
+// highlight as it was.
+TEST_F(DocumentObjects, UnselectingAllTakesAwayTheHighlightOfSelectedComponents)
+{
+    std::unique_ptr<ON_Brep> brep(MakePlaneBrep(1.0));
+    CRhinoObject* picked = doc->AddBrepObject(*brep);
+    CRhinoObject* marked = doc->AddBrepObject(*brep);
+    ASSERT_TRUE(picked && marked);
+    const ON_COMPONENT_INDEX face(ON_COMPONENT_INDEX::brep_face, 0);
+    const ON_COMPONENT_INDEX edge(ON_COMPONENT_INDEX::brep_edge, 0);
+
+    ASSERT_EQ(picked->SelectSubObject(face, true, true, false), 1);
+    ASSERT_TRUE(picked->HighlightSubObject(edge));
+    ASSERT_TRUE(marked->HighlightSubObject(face));
+    ASSERT_EQ(marked->SelectSubObject(edge, true, false, false), 1);
+    EXPECT_EQ(doc->UnselectAll(), 2);
+    EXPECT_EQ(picked->IsSelected(true), 0);
+    EXPECT_FALSE(picked->IsSubObjectHighlighted(face)) << "the picked face is no longer drawn highlighted";
+    EXPECT_TRUE(picked->IsSubObjectHighlighted(edge)) << "a highlight of its own stays";
+    EXPECT_TRUE(marked->IsSubObjectHighlighted(face));
+    EXPECT_FALSE(marked->IsSubObjectHighlighted(edge));
+    // Unselecting without the highlight leaves it.
+    ASSERT_EQ(picked->SelectSubObject(face, true, true, false), 1);
+    picked->Select(false, false);
+    EXPECT_EQ(picked->IsSelected(true), 0);
+    EXPECT_TRUE(picked->IsSubObjectHighlighted(face));
+}
+
 TEST_F(DocumentObjects, ComponentHighlightAndSelectionNeedAnExistingComponent)
 {
     std::unique_ptr<ON_Brep> brep(MakePlaneBrep(1.0));
