@@ -185,9 +185,8 @@ void HevKrTopFilletOperator310::AdjustTrimmedSupports(ObjectHolder&, ObjectHolde
 
 int HevKrTopFilletOperator310::SelectResultPiece(const ObjectHolder&, int) { return -1; }
 
-// No domain is ever preferred by a point in this build.
 // The user's pick on the supports is the one reference point the operator
-// holds.
+// holds: the domain whose contacts pass nearest to it is preferred.
 bool HevKrTopFilletOperator310::GetDomainPoint(Krx3DPoint& point) const {
     if (!pickPositionSet) return false;
     point = pickPosition;
