@@ -180,7 +180,7 @@ TEST(BrepConstructionBodies, FaceFromWiresTakesNewAndSourceLoops) {
         std::vector<HevKrRefPtr<KrxWire>> wires;
         if (c.squareHole) wires.push_back(SquareOfCurvesOnSurface(surface.Get(), 0.75, 0.85));
         CreateFaceBodyImplFromWires(nullptr, body, surface,
-                                    c.newOuter ? SquareOfCurvesOnSurface(surface.Get(), 0.1, 0.9) : HevKrRefPtr<KrxWire>(),
+                                    c.newOuter ? SquareOfCurvesOnSurface(surface.Get(), 0.15, 0.85) : HevKrRefPtr<KrxWire>(),
                                     wires, from, c.sourceHoles, 1);
         ASSERT_TRUE(body);
         GeometryRef<ON_Brep> brep = BrepOf(body);
@@ -193,7 +193,7 @@ TEST(BrepConstructionBodies, FaceFromWiresTakesNewAndSourceLoops) {
         EXPECT_FALSE(RhinoIsPointOnFace(*face, 1e-9, false, 0.33, 0.5));
         EXPECT_EQ(RhinoIsPointOnFace(*face, 1e-9, false, 0.66, 0.5), !c.newOuter);
         EXPECT_EQ(RhinoIsPointOnFace(*face, 1e-9, false, 0.8, 0.8), c.newOuter);
-        EXPECT_EQ(RhinoIsPointOnFace(*face, 1e-9, false, 0.12, 0.07), c.newOuter);
+        EXPECT_EQ(RhinoIsPointOnFace(*face, 1e-9, false, 0.12, 0.5), !c.newOuter);
         EXPECT_TRUE(RhinoIsPointOnFace(*face, 1e-9, false, 0.5, 0.2));
         // The face's points are the surface's.
         const ON_3dPoint p = face->PointAt(0.5, 0.2);
