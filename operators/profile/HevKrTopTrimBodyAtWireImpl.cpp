@@ -271,6 +271,55 @@ CurvePtr OnSurfaceParameters(KrxNurbsDiPar* surface, const CurvePtr& curve, int 
     return CurvePtr(HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsPCurve(*uv, surface)));
 }
 
+// The cut's curves that may come near the face, as a wire of their own with
+// the index of each in the cut; null when every curve is to be searched. A
+// NURBS curve lies in the box of its control points and the face in the box
+// of its surface's: a curve whose box stays farther than the crossing
+// tolerance from the face's can neither cross nor touch its boundary. On a
+// body of many faces a long cut runs past most of them.
+HevKrRefPtr<KrxWire> CurvesNearFace(const KrxWire& cut, const ON_BrepFace* face, std::vector<int>& index) {
+    index.clear();
+    const int n = cut.GetCurveCount();
+    const ON_Surface* s = face != nullptr ? face->SurfaceOf() : nullptr;
+    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    if (n < 8 || s == nullptr || s->Dimension() != 3 || s->HasNurbForm() <= 0 || !s->GetBBox(lo, hi)) return nullptr;
+    const double margin = 2.0 * kCrossingTolerance;
+    auto near = HevKrMakeRef<KrxWire>();
+    for (int i = 0; i < n; ++i) {
+        const KrxCurve* c = CurveAt(cut, i);
+        bool keep = true;
+        if (c != nullptr && c->GetKind() == KrxCurve::kMonoForm) {
+            const KrxNurbsMonoForm* form = static_cast<const KrxNurbsMonoForm*>(c);
+            const bool rational = form->IsRational();
+            double cmin[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, cmax[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+            bool measured = form->GetDimension() == 3 && form->GetNumberOfControlPoints() > 0;
+            for (int j = 0; measured && j < form->GetNumberOfControlPoints(); ++j) {
+                std::vector<double> v;
+                form->GetControlPoint(0, j, v);
+                const double w = rational && v.size() > 3 ? v[3] : 1.0;
+                if (v.size() < 3 || !(w > 0.0)) {
+                    measured = false;
+                    break;
+                }
+                for (int k = 0; k < 3; ++k) {
+                    cmin[k] = std::min(cmin[k], v[std::size_t(k)] / w);
+                    cmax[k] = std::max(cmax[k], v[std::size_t(k)] / w);
+                }
+            }
+            if (measured) {
+                for (int k = 0; k < 3 && keep; ++k) {
+                    if (cmin[k] > hi[k] + margin || cmax[k] < lo[k] - margin) keep = false;
+                }
+            }
+        }
+        if (!keep) continue;
+        near->AddCurve(CloneCurve(c));
+        index.push_back(i);
+    }
+    if (static_cast<int>(index.size()) == n) return nullptr;
+    return near;
+}
+
 // ---- holes and closed cuts, in the face's parameter plane
 
 // Samples per trim of a hole and per curve of a cut.
@@ -705,6 +754,7 @@ void HevKrTopTrimBodyAtWireImpl::GetResults(std::vector<HevKrRefPtr<HevKrTopBody
 bool HevKrTopTrimBodyAtWireImpl::Run() {
     m_results.clear();
     m_cutter.Reset();
+    m_sideNormalKnown = false;
     if (!m_body) return false;
     try {
         const int faceCount = m_body->GetNumberOfFaces();
@@ -867,8 +917,14 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
             Krx3DVector tangent;
             cut->BuildFullParametrisation(false, true);
             cut->DistanceAndFoot(m_sidePoint, &foot, tangent);
-            Krx3DVector normal;
-            m_body->ClosestPoint(m_sidePoint, nullptr, &normal);
+            // The body's normal at the side point is the same for every
+            // face: it is found once per run.
+            if (!m_sideNormalKnown) {
+                m_sideNormal = Krx3DVector();
+                m_body->ClosestPoint(m_sidePoint, nullptr, &m_sideNormal);
+                m_sideNormalKnown = true;
+            }
+            const Krx3DVector& normal = m_sideNormal;
             const Krx3DVector a = normal.Cross(tangent);
             const Krx3DVector b = m_sideDirection.Cross(tangent);
             z = b.Dot(a) > 0.0 ? -1 : 1;
@@ -884,7 +940,13 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
 
         // 7. Crossings.
         KrxWireContacts contacts;
-        WireWireDistance(cut.Get(), boundary.Get(), contacts, kCrossingTolerance, false, 0.0, 0.0, kAngleTolerance);
+        std::vector<int> nearCurves;
+        HevKrRefPtr<KrxWire> nearCut = CurvesNearFace(*cut, hostFace, nearCurves);
+        WireWireDistance(nearCut ? nearCut.Get() : cut.Get(), boundary.Get(), contacts, kCrossingTolerance, false,
+                         0.0, 0.0, kAngleTolerance);
+        if (nearCut) {
+            for (int& c : contacts.curves1) c = nearCurves[static_cast<std::size_t>(c)];
+        }
         std::vector<Crossing> crossings;
         for (std::size_t i = 0; i < contacts.measures.size(); ++i) {
             // The contact's measure is a squared distance where the search
