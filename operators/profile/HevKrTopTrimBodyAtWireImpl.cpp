@@ -9,6 +9,7 @@
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/curves/KrxWire.h"
+#include "kernel/primitives/Krx2D.h"
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/queries/KrxProjection.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -643,12 +644,39 @@ double RoughArea(HevKrTopFaceImpl* face) {
     return std::isfinite(area) ? area : -1.0;
 }
 
-// Whether the body's faces together reach the area `least`. Only an area
-// near the bound by the rough measure is measured again in full, so the
-// answer is the full measure's.
+// Whether a point of the face lies `reach` or farther from all its trims:
+// the face then holds the disc of that radius about the point.
+bool ReachesFromItsTrims(HevKrTopFaceImpl& face, double reach) {
+    GeometryRef<ON_BrepFace> host = face.GetFace();
+    if (!host) return false;
+    Krx2DBox box;
+    face.GetParameterBox(box, true);
+    if (box.IsEmpty()) return false;
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    box.Get(u0, u1, v0, v1);
+    for (int i = 1; i <= 3; ++i) {
+        for (int j = 1; j <= 3; ++j) {
+            const double u = u0 + (u1 - u0) * i / 4.0, v = v0 + (v1 - v0) * j / 4.0;
+            if (!face.IsPointOnFace(u, v, true, false, 0.0)) continue;
+            const ON_3dPoint p = host->PointAt(u, v);
+            HevKrRefPtr<HevKrTopEdgeImpl> edge;
+            const double d = face.ClosestEdge(Krx3DPoint(p.x, p.y, p.z), edge);
+            if (d >= reach && d < 1e58) return true;
+        }
+    }
+    return false;
+}
+
+// Whether the body's faces together reach the area `least`. A face with a
+// point ten times the bound's side away from its trims holds far more (a
+// disc of that radius); otherwise only an area near the bound by the rough
+// measure is measured again in full, so the answer is the full measure's.
 bool AreaReaches(const HevKrTopBodyImpl& body, double least) {
     HevKrTopBodyImpl::FaceList faces;
     body.GetFaces(faces);
+    for (const auto& f : faces) {
+        if (f && least > 0.0 && ReachesFromItsTrims(*f, 10.0 * std::sqrt(least))) return true;
+    }
     double rough = 0.0;
     bool measured = true;
     for (const auto& f : faces) {
