@@ -112,10 +112,26 @@ struct CaseOutcome {
     double toPeer = -1.0;
 };
 
-HevKrRefPtr<HevKrTopFilletOperator310> CaseOperator(Pair pair, const fillet_pairs::Supports& supports) {
-    HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_pairs::MakeOperator(supports, kRadius);
+// The supports of a case as the run gets them: on the post the floor comes
+// already holed at the post's foot. The hole is cut once, outside the timed
+// runs, as the peer's shell is built once outside its own.
+struct CaseInput {
+    fillet_pairs::Supports supports;
+    HevKrRefPtr<HevKrTopBody> holedFloor;
+};
+
+CaseInput CaseSupports(Pair pair) {
+    CaseInput in;
+    in.supports =
+        pair == Pair::Post ? fillet_pairs::PostOnFloor(kPostR, kPostH, kFloorHalf) : fillet_pairs::BicubicPatches();
+    if (pair == Pair::Post) in.holedFloor = fillet_pairs::HoledFloor(in.supports, kPostR);
+    return in;
+}
+
+HevKrRefPtr<HevKrTopFilletOperator310> CaseOperator(Pair pair, const CaseInput& in) {
+    HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_pairs::MakeOperator(in.supports, kRadius);
     if (pair == Pair::Post) {
-        op->support1 = HevKrRefPtr<HevKrTopObject>(fillet_pairs::HoledFloor(supports, kPostR));
+        op->support1 = HevKrRefPtr<HevKrTopObject>(in.holedFloor);
         op->SetBoundaryConditions(false, 0, false, false, 0, false, 1.0);
     } else {
         op->SetBoundaryConditions(true, 1, false, true, 1, false, 1.0);
@@ -124,19 +140,16 @@ HevKrRefPtr<HevKrTopFilletOperator310> CaseOperator(Pair pair, const fillet_pair
     return op;
 }
 
-fillet_pairs::Supports CaseSupports(Pair pair) {
-    return pair == Pair::Post ? fillet_pairs::PostOnFloor(kPostR, kPostH, kFloorHalf) : fillet_pairs::BicubicPatches();
-}
-
 fillet_peer::Shell CaseShell(Pair pair, const fillet_pairs::Supports& supports) {
     return pair == Pair::Post ? fillet_peer::PostInHoledFloor(kPostR, kPostH, kFloorHalf)
                               : fillet_peer::Sew(fillet_peer::BicubicFace(*supports.s1),
                                                  fillet_peer::BicubicFace(*supports.s2));
 }
 
-CaseOutcome RunCase(Pair pair, const fillet_pairs::Supports& supports, const fillet_peer::Fillet* peer) {
+CaseOutcome RunCase(Pair pair, const CaseInput& in, const fillet_peer::Fillet* peer) {
     CaseOutcome out;
-    HevKrRefPtr<HevKrTopFilletOperator310> op = CaseOperator(pair, supports);
+    if (pair == Pair::Post && !in.holedFloor) return out;
+    HevKrRefPtr<HevKrTopFilletOperator310> op = CaseOperator(pair, in);
     out.done = op->Run(out.trimmed);
     out.deviation = op->resultDeviation;
     if (!out.done || peer == nullptr || !op->resultCopy) return out;
@@ -173,10 +186,10 @@ CaseOutcome RunCase(Pair pair, const fillet_pairs::Supports& supports, const fil
 void BM_OurCase(benchmark::State& state) {
     GetBoundTopFactory(nullptr);
     const Pair pair = static_cast<Pair>(state.range(0));
-    const fillet_pairs::Supports supports = CaseSupports(pair);
+    const CaseInput in = CaseSupports(pair);
     CaseOutcome out;
     for (auto _ : state) {
-        out = RunCase(pair, supports, nullptr);
+        out = RunCase(pair, in, nullptr);
         benchmark::DoNotOptimize(out.done);
     }
     if (!out.done) state.SkipWithError("the run gave no result");
@@ -184,8 +197,7 @@ void BM_OurCase(benchmark::State& state) {
 
 void BM_PeerCase(benchmark::State& state) {
     const Pair pair = static_cast<Pair>(state.range(0));
-    const fillet_pairs::Supports supports = CaseSupports(pair);
-    const fillet_peer::Shell shell = CaseShell(pair, supports);
+    const fillet_peer::Shell shell = CaseShell(pair, CaseSupports(pair).supports);
     if (!shell.error.empty()) {
         state.SkipWithError(shell.error.c_str());
         return;
@@ -271,15 +283,15 @@ int main(int argc, char** argv) {
                 "to the peer", "deviation");
     for (Pair pair : {Pair::Post, Pair::Bicubic}) {
         const char* name = pair == Pair::Post ? "post 30 in a holed floor" : "bicubic patches";
-        const fillet_pairs::Supports supports = CaseSupports(pair);
-        const fillet_peer::Shell caseShell = CaseShell(pair, supports);
+        const CaseInput in = CaseSupports(pair);
+        const fillet_peer::Shell caseShell = CaseShell(pair, in.supports);
         const fillet_peer::Fillet peer = fillet_peer::MakeFillet(caseShell, kRadius);
-        const CaseOutcome out = RunCase(pair, supports, &peer);
+        const CaseOutcome out = RunCase(pair, in, &peer);
         if (!out.done) {
             std::printf("  %-24s the run gave no result\n", name);
             continue;
         }
-        const double t = BestMilliseconds([&] { benchmark::DoNotOptimize(RunCase(pair, supports, nullptr).done); });
+        const double t = BestMilliseconds([&] { benchmark::DoNotOptimize(RunCase(pair, in, nullptr).done); });
         if (!peer.error.empty()) {
             std::printf("  %-24s %8.2f %8s %9s %7d %14.2e %14s %12.2e   (peer: %s)\n", name, t, "-", "-", out.trimmed,
                         out.radiusError, "-", out.deviation, peer.error.c_str());

@@ -403,48 +403,130 @@ void CreateFaceImplOnSurface(HevKrTopFactoryImpl* /*factory*/, HevKrRefPtr<HevKr
     WrapFace(out, result);
 }
 
-void CreateFaceBodyImplFromWire(HevKrTopFactoryImpl* /*factory*/, HevKrRefPtr<HevKrTopBodyImpl>& out,
+namespace {
+
+// The wire's curves as parameter-plane curves of `surface` (z = 0), appended
+// to `curves`; false, with nothing appended, when one of them cannot be
+// brought there.
+bool AppendParameterCurves(KrxNurbsDiPar* surface, const KrxWire& wire, ON_SimpleArray<ON_Curve*>& curves) {
+    ON_SimpleArray<ON_Curve*> made;
+    bool failed = false;
+    for (int i = 0; i < wire.GetCurveCount() && !failed; ++i) {
+        HevKrRefPtr<KrxCurve> curve;
+        wire.GetCurve(curve, i);
+        HevKrRefPtr<KrxNurbsMonoForm> parameterCurve;
+        if (curve && curve->GetKind() == KrxCurve::kPCurve) {
+            parameterCurve = static_cast<KrxNurbsPCurve*>(curve.Get())->GetParameterCurve();
+        } else if (curve && curve->GetKind() == KrxCurve::kMonoForm) {
+            parameterCurve = ProjectToParameterSpace(surface, curve.Get());
+        }
+        ON_Curve* host = parameterCurve ? ParameterCurveAs3d(parameterCurve.Get()) : nullptr;
+        if (host == nullptr) {
+            failed = true;
+        } else {
+            made.Append(host);
+        }
+    }
+    if (failed) {
+        for (int i = 0; i < made.Count(); ++i) {
+            delete made[i];
+        }
+        return false;
+    }
+    curves.Append(made.Count(), made.Array());
+    return true;
+}
+
+// Copies of the loop's trim curves raised to the parameter plane; false,
+// with nothing appended, when one cannot be copied.
+bool AppendLoopCurves(const ON_BrepLoop& loop, ON_SimpleArray<ON_Curve*>& curves) {
+    ON_SimpleArray<ON_Curve*> made;
+    for (int i = 0; i < loop.TrimCount(); ++i) {
+        const ON_BrepTrim* trim = loop.Trim(i);
+        ON_Curve* copy = trim != nullptr ? TrimCurveAs3d(trim) : nullptr;
+        if (copy == nullptr) {
+            for (int k = 0; k < made.Count(); ++k) {
+                delete made[k];
+            }
+            return false;
+        }
+        made.Append(copy);
+    }
+    curves.Append(made.Count(), made.Array());
+    return made.Count() > 0;
+}
+
+}  // namespace
+
+void CreateFaceBodyImplFromWire(HevKrTopFactoryImpl* factory, HevKrRefPtr<HevKrTopBodyImpl>& out,
                                 const void* /*unused*/, const HevKrRefPtr<KrxNurbsDiPar>& surface,
                                 const HevKrRefPtr<KrxWire>& wire, int mode) {
     out = nullptr;
-    if (!surface || !wire) {
+    if (!wire) {
+        return;
+    }
+    CreateFaceBodyImplFromWires(factory, out, surface, wire, {}, nullptr, {}, mode);
+}
+
+void CreateFaceBodyImplFromWires(HevKrTopFactoryImpl* /*factory*/, HevKrRefPtr<HevKrTopBodyImpl>& out,
+                                 const HevKrRefPtr<KrxNurbsDiPar>& surface, const HevKrRefPtr<KrxWire>& outer,
+                                 const std::vector<HevKrRefPtr<KrxWire>>& holes, const ON_BrepFace* source,
+                                 const std::vector<int>& sourceHoles, int mode) {
+    out = nullptr;
+    if (!surface || (!outer && source == nullptr)) {
         return;
     }
     GeometryRef<ON_NurbsSurface> target = DiParToONNurbsSurface(surface.Get());
     if (!target) {
         return;
     }
+    // The source's trims are taken over as they are: its surface must have
+    // the same parameters.
+    if (source != nullptr) {
+        const ON_Surface* old = source->SurfaceOf();
+        double domain[4] = {0.0, 0.0, 0.0, 0.0};
+        surface->GetDomain(domain[0], domain[1], domain[2], domain[3]);
+        if (old == nullptr || std::fabs(old->Domain(0)[0] - domain[0]) > kDomainMatch ||
+            std::fabs(old->Domain(0)[1] - domain[1]) > kDomainMatch ||
+            std::fabs(old->Domain(1)[0] - domain[2]) > kDomainMatch ||
+            std::fabs(old->Domain(1)[1] - domain[3]) > kDomainMatch) {
+            return;
+        }
+    }
     int faceIndex = -1;
     GeometryRef<ON_Brep> brep = NewParameterPlaneBrep(*target, faceIndex);
     if (!brep) {
         return;
     }
-    bool failed = false;
+    // Outer loop first, then the holes.
     ON_SimpleArray<ON_Curve*> curves;
-    for (int i = 0; i < wire->GetCurveCount(); ++i) {
-        HevKrRefPtr<KrxCurve> curve;
-        wire->GetCurve(curve, i);
-        HevKrRefPtr<KrxNurbsMonoForm> parameterCurve;
-        if (curve && curve->GetKind() == KrxCurve::kPCurve) {
-            parameterCurve = static_cast<KrxNurbsPCurve*>(curve.Get())->GetParameterCurve();
-        } else if (curve && curve->GetKind() == KrxCurve::kMonoForm) {
-            parameterCurve = ProjectToParameterSpace(surface.Get(), curve.Get());
+    if (outer) {
+        if (!AppendParameterCurves(surface.Get(), *outer, curves)) {
+            return;
         }
-        ON_Curve* host = parameterCurve ? ParameterCurveAs3d(parameterCurve.Get()) : nullptr;
-        if (host == nullptr) {
-            failed = true;
-            continue;
+    } else {
+        const ON_BrepLoop* loop = source->OuterLoop();
+        if (loop == nullptr || !AppendLoopCurves(*loop, curves)) {
+            return;
         }
-        curves.Append(host);
-    }
-    if (failed) {
-        for (int i = 0; i < curves.Count(); ++i) {
-            delete curves[i];
-        }
-        return;
     }
     if (!AddPlanarLoop(*brep, faceIndex, ON_BrepLoop::outer, curves)) {
         return;
+    }
+    for (const auto& hole : holes) {
+        ON_SimpleArray<ON_Curve*> holeCurves;
+        if (!hole || !AppendParameterCurves(surface.Get(), *hole, holeCurves) ||
+            !AddPlanarLoop(*brep, faceIndex, ON_BrepLoop::inner, holeCurves)) {
+            return;
+        }
+    }
+    for (int index : sourceHoles) {
+        const ON_BrepLoop* loop = source != nullptr ? source->Loop(index) : nullptr;
+        ON_SimpleArray<ON_Curve*> holeCurves;
+        if (loop == nullptr || loop == source->OuterLoop() || !AppendLoopCurves(*loop, holeCurves) ||
+            !AddPlanarLoop(*brep, faceIndex, ON_BrepLoop::inner, holeCurves)) {
+            return;
+        }
     }
     FinishOnSurface(*brep, faceIndex, *target, mode);
     out = HevKrRefPtr<HevKrTopBodyImpl>::Adopt(new HevKrTopBodyImpl(GeometryRef<ON_Object>(brep)));

@@ -50,6 +50,17 @@ void CreateFaceBodyImplFromWire(HevKrTopFactoryImpl* factory, HevKrRefPtr<HevKrT
                                 const HevKrRefPtr<KrxNurbsDiPar>& surface, const HevKrRefPtr<KrxWire>& wire,
                                 int mode);
 
+// A one-face body on `surface`: its outer loop the `outer` wire or, without
+// one, the outer loop of `source`; its holes the `holes` wires and copies of
+// the loops of `source` listed by index in `sourceHoles`. The wires are
+// closed chains of curves on the surface or NURBS curves projected onto it;
+// `source` is a face on a surface of the same parameters (nothing is made
+// otherwise). Mode -1 reverses the face. Null when a loop cannot be made.
+void CreateFaceBodyImplFromWires(HevKrTopFactoryImpl* factory, HevKrRefPtr<HevKrTopBodyImpl>& out,
+                                 const HevKrRefPtr<KrxNurbsDiPar>& surface, const HevKrRefPtr<KrxWire>& outer,
+                                 const std::vector<HevKrRefPtr<KrxWire>>& holes, const ON_BrepFace* source,
+                                 const std::vector<int>& sourceHoles, int mode);
+
 // A new brep with one face on its own copy of `surface` (reversed for mode
 // -1); an empty brep without surface. The caller owns the brep; null only
 // when making the face failed.

@@ -9,6 +9,7 @@
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/curves/KrxWire.h"
+#include "kernel/primitives/Krx2D.h"
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/queries/KrxProjection.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -211,7 +212,10 @@ double MaxCurvature(const KrxNurbsMonoForm& c) {
 // projection, leaves the curve as it is.
 const double kDomainSnap = 1e-4;
 
-CurvePtr OnSurfaceParameters(KrxNurbsDiPar* surface, const CurvePtr& curve) {
+// On a surface closed in the direction `closed` (0 u, 1 v; -1 none) a curve
+// traced across the seam comes out a period beside the domain: it is moved
+// back by the period first.
+CurvePtr OnSurfaceParameters(KrxNurbsDiPar* surface, const CurvePtr& curve, int closed = -1) {
     if (!curve || curve->GetKind() != KrxCurve::kMonoForm) return curve;
     HevKrRefPtr<KrxProjection> projection = HevKrRefPtr<KrxProjection>::Adopt(new KrxProjection(surface, curve.Get(), true));
     projection->SetModes(true, true, false);
@@ -221,6 +225,30 @@ CurvePtr OnSurfaceParameters(KrxNurbsDiPar* surface, const CurvePtr& curve) {
     double lo[2], hi[2];
     surface->GetDomain(lo[0], hi[0], lo[1], hi[1]);
     const bool rational = uv->IsRational();
+    if (closed == 0 || closed == 1) {
+        const std::size_t k = static_cast<std::size_t>(closed);
+        const double period = hi[k] - lo[k], snap = kDomainSnap * period;
+        double least = HUGE_VAL, most = -HUGE_VAL;
+        for (int j = 0; j < uv->GetNumberOfControlPoints(); ++j) {
+            std::vector<double> v;
+            uv->GetControlPoint(0, j, v);
+            if (v.size() < (rational ? 3u : 2u)) return curve;
+            const double w = rational ? v[2] : 1.0;
+            if (!(w > 0.0)) return curve;
+            least = std::min(least, v[k] / w);
+            most = std::max(most, v[k] / w);
+        }
+        double shift = 0.0;
+        if (least < lo[k] - snap && most + period <= hi[k] + snap) shift = period;
+        if (most > hi[k] + snap && least - period >= lo[k] - snap) shift = -period;
+        for (int j = 0; shift != 0.0 && j < uv->GetNumberOfControlPoints(); ++j) {
+            std::vector<double> v;
+            uv->GetControlPoint(0, j, v);
+            const double w = rational ? v[2] : 1.0;
+            v[k] += shift * w;
+            uv->SetControlPoint(0, j, v);
+        }
+    }
     for (int j = 0; j < uv->GetNumberOfControlPoints(); ++j) {
         std::vector<double> v;
         uv->GetControlPoint(0, j, v);
@@ -244,9 +272,444 @@ CurvePtr OnSurfaceParameters(KrxNurbsDiPar* surface, const CurvePtr& curve) {
     return CurvePtr(HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsPCurve(*uv, surface)));
 }
 
+// The cut's curves that may come near the face, as a wire of their own with
+// the index of each in the cut; null when every curve is to be searched. A
+// NURBS curve lies in the box of its control points and the face in the box
+// of its surface's: a curve whose box stays farther than the crossing
+// tolerance from the face's can neither cross nor touch its boundary. On a
+// body of many faces a long cut runs past most of them.
+HevKrRefPtr<KrxWire> CurvesNearFace(const KrxWire& cut, const ON_BrepFace* face, std::vector<int>& index) {
+    index.clear();
+    const int n = cut.GetCurveCount();
+    const ON_Surface* s = face != nullptr ? face->SurfaceOf() : nullptr;
+    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    if (n < 8 || s == nullptr || s->Dimension() != 3 || s->HasNurbForm() <= 0 || !s->GetBBox(lo, hi)) return nullptr;
+    const double margin = 2.0 * kCrossingTolerance;
+    auto near = HevKrMakeRef<KrxWire>();
+    for (int i = 0; i < n; ++i) {
+        const KrxCurve* c = CurveAt(cut, i);
+        bool keep = true;
+        if (c != nullptr && c->GetKind() == KrxCurve::kMonoForm) {
+            const KrxNurbsMonoForm* form = static_cast<const KrxNurbsMonoForm*>(c);
+            const bool rational = form->IsRational();
+            double cmin[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, cmax[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+            bool measured = form->GetDimension() == 3 && form->GetNumberOfControlPoints() > 0;
+            for (int j = 0; measured && j < form->GetNumberOfControlPoints(); ++j) {
+                std::vector<double> v;
+                form->GetControlPoint(0, j, v);
+                const double w = rational && v.size() > 3 ? v[3] : 1.0;
+                if (v.size() < 3 || !(w > 0.0)) {
+                    measured = false;
+                    break;
+                }
+                for (int k = 0; k < 3; ++k) {
+                    cmin[k] = std::min(cmin[k], v[std::size_t(k)] / w);
+                    cmax[k] = std::max(cmax[k], v[std::size_t(k)] / w);
+                }
+            }
+            if (measured) {
+                for (int k = 0; k < 3 && keep; ++k) {
+                    if (cmin[k] > hi[k] + margin || cmax[k] < lo[k] - margin) keep = false;
+                }
+            }
+        }
+        if (!keep) continue;
+        near->AddCurve(CloneCurve(c));
+        index.push_back(i);
+    }
+    if (static_cast<int>(index.size()) == n) return nullptr;
+    return near;
+}
+
+// ---- holes and closed cuts, in the face's parameter plane
+
+// Samples per trim of a hole and per curve of a cut.
+const int kLoopSamples = 32;
+
+// A hole of the face: its loop index and samples in the surface's parameters
+// and in space.
+struct HoleSamples {
+    int loop = -1;
+    std::vector<ON_2dPoint> uv;
+    std::vector<Krx3DPoint> xyz;
+};
+
+// The face's holes sampled along their trims; false when a loop is of a kind
+// the face-level trim does not take over (curves or points on the surface).
+bool SampleHoles(const ON_BrepFace& face, std::vector<HoleSamples>& holes) {
+    holes.clear();
+    const ON_Surface* s = face.SurfaceOf();
+    const ON_BrepLoop* outer = face.OuterLoop();
+    if (s == nullptr || outer == nullptr) return false;
+    for (int li = 0; li < face.LoopCount(); ++li) {
+        const ON_BrepLoop* loop = face.Loop(li);
+        if (loop == nullptr) return false;
+        if (loop == outer) continue;
+        if (loop->m_type != ON_BrepLoop::inner) return false;
+        HoleSamples hole;
+        hole.loop = li;
+        for (int k = 0; k < loop->TrimCount(); ++k) {
+            const ON_BrepTrim* trim = loop->Trim(k);
+            if (trim == nullptr) return false;
+            const ON_Interval d = trim->Domain();
+            for (int j = 0; j < kLoopSamples; ++j) {
+                const ON_3dPoint uv = trim->PointAt(d.ParameterAt(double(j) / kLoopSamples));
+                const ON_3dPoint p = s->PointAt(uv.x, uv.y);
+                if (!uv.IsValid() || !p.IsValid()) return false;
+                hole.uv.emplace_back(uv.x, uv.y);
+                hole.xyz.emplace_back(p.x, p.y, p.z);
+            }
+        }
+        if (hole.uv.empty()) return false;
+        holes.push_back(std::move(hole));
+    }
+    return true;
+}
+
+// The loop of curves on the surface as a closed polygon in its parameters,
+// with the 3-D points beside; false when a curve is not on the surface.
+bool SampleParameterLoop(const KrxWire& loop, std::vector<ON_2dPoint>& uv, std::vector<Krx3DPoint>* xyz) {
+    uv.clear();
+    if (xyz != nullptr) xyz->clear();
+    for (int i = 0; i < loop.GetCurveCount(); ++i) {
+        const KrxCurve* c = CurveAt(loop, i);
+        if (c == nullptr || c->GetKind() != KrxCurve::kPCurve) return false;
+        const KrxNurbsPCurve* pc = static_cast<const KrxNurbsPCurve*>(c);
+        const double t0 = c->GetStartParameter(), t1 = c->GetEndParameter();
+        for (int j = 0; j < kLoopSamples; ++j) {
+            const double t = t0 + (t1 - t0) * j / kLoopSamples;
+            double q[2] = {0.0, 0.0};
+            pc->EvaluateParameterCurve(t, false, q);
+            if (!std::isfinite(q[0]) || !std::isfinite(q[1])) return false;
+            uv.emplace_back(q[0], q[1]);
+            if (xyz != nullptr) xyz->push_back(CurvePoint(c, t));
+        }
+    }
+    return uv.size() >= 3;
+}
+
+double SignedArea(const std::vector<ON_2dPoint>& polygon) {
+    double a = 0.0;
+    for (std::size_t i = 0, n = polygon.size(); i < n; ++i) {
+        const ON_2dPoint& p = polygon[i];
+        const ON_2dPoint& q = polygon[(i + 1) % n];
+        a += p.x * q.y - q.x * p.y;
+    }
+    return 0.5 * a;
+}
+
+bool InsidePolygon(const std::vector<ON_2dPoint>& polygon, const ON_2dPoint& p) {
+    bool inside = false;
+    for (std::size_t i = 0, n = polygon.size(), j = n - 1; i < n; j = i++) {
+        const ON_2dPoint& a = polygon[i];
+        const ON_2dPoint& b = polygon[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+    }
+    return inside;
+}
+
+double SegmentDistance(const Krx3DPoint& p, const Krx3DPoint& a, const Krx3DPoint& b) {
+    const Krx3DVector ab = b - a, ap = p - a;
+    const double l2 = ab.Dot(ab);
+    const double s = l2 > 0.0 ? std::min(1.0, std::max(0.0, ap.Dot(ab) / l2)) : 0.0;
+    return p.DistanceTo(a + ab * s);
+}
+
+// Which holes lie inside the piece's outer loop (its parameter polygon).
+// False when a hole lies partly inside and partly outside (the cut crosses
+// it) or comes within `gap` of the cut: the face-level trim leaves such a
+// face to the host.
+bool SortHoles(const std::vector<HoleSamples>& holes, const std::vector<ON_2dPoint>& outer,
+               const std::vector<Krx3DPoint>& cut, double gap, std::vector<int>& inside, std::vector<int>& outside) {
+    inside.clear();
+    outside.clear();
+    for (const HoleSamples& hole : holes) {
+        int in = 0;
+        for (const ON_2dPoint& q : hole.uv) in += InsidePolygon(outer, q) ? 1 : 0;
+        if (in != 0 && in != static_cast<int>(hole.uv.size())) return false;
+        for (const Krx3DPoint& p : hole.xyz) {
+            for (std::size_t i = 0; i + 1 < cut.size(); ++i) {
+                if (SegmentDistance(p, cut[i], cut[i + 1]) < gap) return false;
+            }
+        }
+        (in != 0 ? inside : outside).push_back(hole.loop);
+    }
+    return true;
+}
+
+// Where a closed cut lies against the face: 1 wholly on it (every curve's
+// ends and middle within the tolerance of the trimmed face), 0 wholly off it
+// (all farther than kOffFace), -1 partly.
+int ClosedCutOnFace(const KrxWire& cut, HevKrTopFaceImpl* face, double tolerance) {
+    int on = 0, off = 0;
+    for (int i = 0; i < cut.GetCurveCount(); ++i) {
+        const KrxCurve* c = CurveAt(cut, i);
+        for (const Krx3DPoint& p : {CurvePoint(c, c->GetStartParameter()), CurveMid(c)}) {
+            const double d = face->ClosestPoint(p);
+            if (d >= 0.0 && d <= tolerance) {
+                ++on;
+            } else if (d < 0.0 || d > kOffFace) {
+                ++off;
+            } else {
+                return -1;
+            }
+        }
+    }
+    if (on > 0 && off > 0) return -1;
+    return on > 0 ? 1 : 0;
+}
+
+// The crossings of a closed cut all fall on one point of the cut (a cut
+// meeting the boundary only where the face closes on itself: one use of the
+// seam or both).
+bool SeamCrossing(const KrxWire& cut, const KrxWire& boundary, const std::vector<Crossing>& crossings) {
+    const Krx3DPoint p = CurvePoint(CurveAt(cut, crossings[0].cutCurve), crossings[0].cutParameter);
+    for (const Crossing& c : crossings) {
+        if (CurvePoint(CurveAt(cut, c.cutCurve), c.cutParameter).DistanceTo(p) > kCrossingDistance) return false;
+        if (CurvePoint(CurveAt(boundary, c.boundaryCurve), c.boundaryParameter).DistanceTo(p) > kCrossingDistance)
+            return false;
+    }
+    return true;
+}
+
+// ---- a closed cut around a closed face, across its seam
+
+// A part of the trim's 2-D curve from a to b as a curve on the surface; null
+// when it cannot be made.
+CurvePtr TrimPiece(const ON_BrepTrim& trim, double a, double b, KrxNurbsDiPar* surface) {
+    ON_NurbsCurve nurbs;
+    const ON_Interval part(a, b);
+    if (!part.IsIncreasing() || trim.GetNurbForm(nurbs, 0.0, &part) <= 0) return nullptr;
+    HevKrRefPtr<KrxNurbsMonoForm> form;
+    ONCurveToKernelCurve(&nurbs, form, true, nullptr, 0, 0.001, 0, true);
+    if (!form || form->GetDimension() != 2) return nullptr;
+    return CurvePtr(HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsPCurve(*form, surface)));
+}
+
+bool PCurveEnd(const KrxCurve* c, bool atEnd, ON_2dPoint& uv) {
+    if (c == nullptr || c->GetKind() != KrxCurve::kPCurve) return false;
+    double q[2] = {0.0, 0.0};
+    static_cast<const KrxNurbsPCurve*>(c)->EvaluateParameterCurve(atEnd ? c->GetEndParameter() : c->GetStartParameter(),
+                                                                  atEnd, q);
+    uv = ON_2dPoint(q[0], q[1]);
+    return std::isfinite(q[0]) && std::isfinite(q[1]);
+}
+
+// The loop of the piece a closed cut leaves on a face closed across a seam,
+// the cut meeting the boundary only on the seam, at `point`: the cut, opened
+// there and brought into the surface's parameters, runs from one side of
+// the seam to the other; the loop goes on along the boundary from where the
+// cut ends back to where it starts, so that the piece lies left of the cut
+// (as for a cut between two boundary crossings). Null when the face or the
+// cut is not of that kind.
+HevKrRefPtr<KrxWire> SeamRingLoop(const ON_BrepFace& face, const KrxWire& cut, const Crossing& at,
+                                  KrxNurbsDiPar* surface) {
+    HevKrRefPtr<KrxWire> none;
+    const ON_BrepLoop* outer = face.OuterLoop();
+    const ON_Surface* s = face.SurfaceOf();
+    if (outer == nullptr || s == nullptr || face.LoopCount() != 1) return none;
+    double lo[2], hi[2];
+    surface->GetDomain(lo[0], hi[0], lo[1], hi[1]);
+    for (int k = 0; k < 2; ++k) {
+        if (std::fabs(s->Domain(k)[0] - lo[k]) > 1e-9 * (hi[k] - lo[k]) ||
+            std::fabs(s->Domain(k)[1] - hi[k]) > 1e-9 * (hi[k] - lo[k]))
+            return none;
+    }
+    // The two uses of the seam, and the direction the face closes in.
+    std::vector<int> seams;
+    for (int i = 0; i < outer->TrimCount(); ++i) {
+        const ON_BrepTrim* trim = outer->Trim(i);
+        if (trim == nullptr) return none;
+        if (trim->m_type == ON_BrepTrim::seam) seams.push_back(i);
+    }
+    if (seams.size() != 2) return none;
+    const ON_3dPoint a0 = outer->Trim(seams[0])->PointAtStart(), a1 = outer->Trim(seams[0])->PointAtEnd();
+    const int dir = std::fabs(a0.x - a1.x) < std::fabs(a0.y - a1.y) ? 0 : 1;  // the constant parameter's index
+    if (!s->IsClosed(dir)) return none;
+    const double period = hi[dir] - lo[dir];
+
+    // The cut opened at the point.
+    const int n = cut.GetCurveCount();
+    auto opened = HevKrMakeRef<KrxWire>();
+    const KrxCurve* first = CurveAt(cut, at.cutCurve);
+    const double t = at.cutParameter;
+    const bool atStart = t <= first->GetStartParameter() + kPieceParameter;
+    const bool atEnd = !atStart && t >= first->GetEndParameter() - kPieceParameter;
+    if (atStart || atEnd) {
+        const int start = atStart ? at.cutCurve : (at.cutCurve + 1) % n;
+        for (int i = 0; i < n; ++i) AppendWhole(cut, (start + i) % n, *opened);
+    } else {
+        CurvePtr after = CurvePart(first, &t, nullptr), before = CurvePart(first, nullptr, &t);
+        if (!after || !before) return none;
+        opened->AddCurve(after);
+        for (int i = 1; i < n; ++i) AppendWhole(cut, (at.cutCurve + i) % n, *opened);
+        opened->AddCurve(before);
+    }
+
+    // In the surface's parameters. A projection takes the side of the seam
+    // for its first point as it comes and traces on from there: the first
+    // curve is projected from its other end, and a single curve is halved
+    // first; then each end is put on the side of the seam its curve runs on.
+    if (opened->GetCurveCount() == 1) {
+        const KrxCurve* only = CurveAt(*opened, 0);
+        const double mid = 0.5 * (only->GetStartParameter() + only->GetEndParameter());
+        CurvePtr a = CurvePart(only, nullptr, &mid), b = CurvePart(only, &mid, nullptr);
+        if (!a || !b) return none;
+        opened = HevKrMakeRef<KrxWire>();
+        opened->AddCurve(a);
+        opened->AddCurve(b);
+    }
+    auto loop = HevKrMakeRef<KrxWire>();
+    for (int i = 0; i < opened->GetCurveCount(); ++i) {
+        CurvePtr c = CloneCurve(CurveAt(*opened, i));
+        if (c && i == 0) c->Reverse();
+        c = OnSurfaceParameters(surface, c, dir);
+        if (c && i == 0) c->Reverse();
+        if (!c || c->GetKind() != KrxCurve::kPCurve) return none;
+        loop->AddCurve(c);
+    }
+    const int m = loop->GetCurveCount();
+    if (m == 0) return none;
+    for (int end = 0; end < 2; ++end) {
+        KrxNurbsPCurve* pc = static_cast<KrxNurbsPCurve*>(const_cast<KrxCurve*>(CurveAt(*loop, end == 0 ? 0 : m - 1)));
+        KrxNurbsMonoForm* uv = pc->GetParameterCurvePtr();
+        if (uv == nullptr || uv->GetNumberOfControlPoints() < 2) return none;
+        const int last = uv->GetNumberOfControlPoints() - 1;
+        const int j = end == 0 ? 0 : last, inner = end == 0 ? 1 : last - 1;
+        std::vector<double> p, q;
+        uv->GetControlPoint(0, j, p);
+        uv->GetControlPoint(0, inner, q);
+        const bool rational = uv->IsRational();
+        const double wp = rational ? p[2] : 1.0, wq = rational ? q[2] : 1.0;
+        if (!(wp > 0.0) || !(wq > 0.0)) return none;
+        const double x = p[std::size_t(dir)] / wp, y = q[std::size_t(dir)] / wq;
+        // The end lies on the seam; it moves across only when its curve
+        // runs on the other side.
+        const double target = std::fabs(y - lo[dir]) < std::fabs(y - hi[dir]) ? lo[dir] : hi[dir];
+        if (std::fabs(x - target) > 0.5 * period) {
+            if (std::fabs(std::fabs(x - target) - period) > 1e-4 * period) return none;
+            p[std::size_t(dir)] = target * wp;
+            uv->SetControlPoint(0, j, p);
+        }
+    }
+    ON_2dPoint begin, finish;
+    if (!PCurveEnd(CurveAt(*loop, 0), false, begin) || !PCurveEnd(CurveAt(*loop, m - 1), true, finish)) return none;
+    const double sideBegin = dir == 0 ? begin.x : begin.y, sideFinish = dir == 0 ? finish.x : finish.y;
+    if (std::fabs(std::fabs(sideBegin - sideFinish) - period) > 1e-6 * period) return none;
+
+    // The boundary from the cut's end to its start.
+    auto seamAt = [&](const ON_2dPoint& q, int& trimIndex, double& parameter) {
+        for (int i : seams) {
+            const ON_BrepTrim* trim = outer->Trim(i);
+            const double side = dir == 0 ? trim->PointAtStart().x : trim->PointAtStart().y;
+            if (std::fabs(side - (dir == 0 ? q.x : q.y)) > 1e-6 * period) continue;
+            if (!trim->GetClosestPoint(ON_3dPoint(q.x, q.y, 0.0), &parameter)) return false;
+            trimIndex = i;
+            return true;
+        }
+        return false;
+    };
+    int jEnd = -1, jStart = -1;
+    double sEnd = 0.0, sStart = 0.0;
+    if (!seamAt(finish, jEnd, sEnd) || !seamAt(begin, jStart, sStart) || jEnd == jStart) return none;
+    const int count = outer->TrimCount();
+    const ON_BrepTrim* endTrim = outer->Trim(jEnd);
+    if (sEnd < endTrim->Domain()[1] - kPieceParameter) {
+        CurvePtr c = TrimPiece(*endTrim, sEnd, endTrim->Domain()[1], surface);
+        if (!c) return none;
+        loop->AddCurve(c);
+    }
+    for (int i = (jEnd + 1) % count; i != jStart; i = (i + 1) % count) {
+        const ON_BrepTrim* trim = outer->Trim(i);
+        CurvePtr c = TrimPiece(*trim, trim->Domain()[0], trim->Domain()[1], surface);
+        if (!c) return none;
+        loop->AddCurve(c);
+    }
+    const ON_BrepTrim* startTrim = outer->Trim(jStart);
+    if (sStart > startTrim->Domain()[0] + kPieceParameter) {
+        CurvePtr c = TrimPiece(*startTrim, startTrim->Domain()[0], sStart, surface);
+        if (!c) return none;
+        loop->AddCurve(c);
+    }
+    return loop;
+}
+
+// The area of the face measured roughly (to a thousandth of itself, at a
+// fraction of the full measure's cost); negative when it cannot be measured.
+double RoughArea(HevKrTopFaceImpl* face) {
+    GeometryRef<ON_BrepFace> host = face != nullptr ? face->GetFace() : GeometryRef<ON_BrepFace>();
+    ON_MassProperties mp;
+    if (!host || !host->AreaMassProperties(mp, true, false, false, false, 1e-3, 1e-3)) return -1.0;
+    const double area = mp.Area();
+    return std::isfinite(area) ? area : -1.0;
+}
+
+// Whether a point of the face lies `reach` or farther from all its trims:
+// the face then holds the disc of that radius about the point.
+bool ReachesFromItsTrims(HevKrTopFaceImpl& face, double reach) {
+    GeometryRef<ON_BrepFace> host = face.GetFace();
+    if (!host) return false;
+    Krx2DBox box;
+    face.GetParameterBox(box, true);
+    if (box.IsEmpty()) return false;
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    box.Get(u0, u1, v0, v1);
+    for (int i = 1; i <= 3; ++i) {
+        for (int j = 1; j <= 3; ++j) {
+            const double u = u0 + (u1 - u0) * i / 4.0, v = v0 + (v1 - v0) * j / 4.0;
+            if (!face.IsPointOnFace(u, v, true, false, 0.0)) continue;
+            const ON_3dPoint p = host->PointAt(u, v);
+            HevKrRefPtr<HevKrTopEdgeImpl> edge;
+            const double d = face.ClosestEdge(Krx3DPoint(p.x, p.y, p.z), edge);
+            if (d >= reach && d < 1e58) return true;
+        }
+    }
+    return false;
+}
+
+// Whether the body's faces together reach the area `least`. A face with a
+// point ten times the bound's side away from its trims holds far more (a
+// disc of that radius); otherwise only an area near the bound by the rough
+// measure is measured again in full, so the answer is the full measure's.
+bool AreaReaches(const HevKrTopBodyImpl& body, double least) {
+    HevKrTopBodyImpl::FaceList faces;
+    body.GetFaces(faces);
+    for (const auto& f : faces) {
+        if (f && least > 0.0 && ReachesFromItsTrims(*f, 10.0 * std::sqrt(least))) return true;
+    }
+    double rough = 0.0;
+    bool measured = true;
+    for (const auto& f : faces) {
+        const double a = f ? RoughArea(f.Get()) : -1.0;
+        if (a < 0.0) measured = false;
+        rough += std::max(0.0, a);
+    }
+    if (measured && rough >= 2.0 * least) return true;
+    if (measured && rough < 0.5 * least) return false;
+    double area = 0.0;
+    for (const auto& f : faces) area += f ? f->GetArea() : 0.0;
+    return area >= least;
+}
+
 // True when the pieces together hold the whole face: nothing was cut off.
+// Pieces clearly short of the face by their rough areas are not measured in
+// full.
 bool HoldsWholeFace(const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces, HevKrTopFaceImpl* face,
                     double tolerance) {
+    double rough = 0.0;
+    bool measured = true;
+    for (const auto& piece : pieces) {
+        if (!piece) continue;
+        HevKrTopBodyImpl::FaceList faces;
+        piece->GetFaces(faces);
+        for (const auto& f : faces) {
+            const double a = f ? RoughArea(f.Get()) : 0.0;
+            if (a < 0.0) measured = false;
+            rough += std::max(0.0, a);
+        }
+    }
+    const double roughWhole = RoughArea(face);
+    if (measured && roughWhole > 0.0 && rough < 0.99 * roughWhole - 2.0 * tolerance * tolerance) return false;
     double area = 0.0;
     for (const auto& piece : pieces) {
         if (!piece) continue;
@@ -319,6 +782,7 @@ void HevKrTopTrimBodyAtWireImpl::GetResults(std::vector<HevKrRefPtr<HevKrTopBody
 bool HevKrTopTrimBodyAtWireImpl::Run() {
     m_results.clear();
     m_cutter.Reset();
+    m_sideNormalKnown = false;
     if (!m_body) return false;
     try {
         const int faceCount = m_body->GetNumberOfFaces();
@@ -439,7 +903,12 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                                           std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& out) {
     out.clear();
     if (face == nullptr || cuttingWire == nullptr) return false;
-    if (face->GetLoopCount() > 1) return true;
+    // The holes go with the piece that holds them; a cut that crosses or
+    // grazes one is left to the host.
+    const ON_BrepFace* hostFace = face->GetFace().Get();
+    std::vector<HoleSamples> holes;
+    if (face->GetLoopCount() > 1 && (hostFace == nullptr || !SampleHoles(*hostFace, holes))) return false;
+    const double holeGap = std::max(kCrossingTolerance, m_joinTolerance);
     HevKrRefPtr<KrxNurbsDiPar> surface;
     int status = 0;
     for (int pass = 0; pass < (m_side == 0 ? 2 : 1); ++pass) {
@@ -476,8 +945,14 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
             Krx3DVector tangent;
             cut->BuildFullParametrisation(false, true);
             cut->DistanceAndFoot(m_sidePoint, &foot, tangent);
-            Krx3DVector normal;
-            m_body->ClosestPoint(m_sidePoint, nullptr, &normal);
+            // The body's normal at the side point is the same for every
+            // face: it is found once per run.
+            if (!m_sideNormalKnown) {
+                m_sideNormal = Krx3DVector();
+                m_body->ClosestPoint(m_sidePoint, nullptr, &m_sideNormal);
+                m_sideNormalKnown = true;
+            }
+            const Krx3DVector& normal = m_sideNormal;
             const Krx3DVector a = normal.Cross(tangent);
             const Krx3DVector b = m_sideDirection.Cross(tangent);
             z = b.Dot(a) > 0.0 ? -1 : 1;
@@ -493,7 +968,13 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
 
         // 7. Crossings.
         KrxWireContacts contacts;
-        WireWireDistance(cut.Get(), boundary.Get(), contacts, kCrossingTolerance, false, 0.0, 0.0, kAngleTolerance);
+        std::vector<int> nearCurves;
+        HevKrRefPtr<KrxWire> nearCut = CurvesNearFace(*cut, hostFace, nearCurves);
+        WireWireDistance(nearCut ? nearCut.Get() : cut.Get(), boundary.Get(), contacts, kCrossingTolerance, false,
+                         0.0, 0.0, kAngleTolerance);
+        if (nearCut) {
+            for (int& c : contacts.curves1) c = nearCurves[static_cast<std::size_t>(c)];
+        }
         std::vector<Crossing> crossings;
         for (std::size_t i = 0; i < contacts.measures.size(); ++i) {
             // The contact's measure is a squared distance where the search
@@ -508,6 +989,7 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         // 8. The new loop.
         auto loop = HevKrMakeRef<KrxWire>();
         int pieceOrientation = orientation;
+        bool closedCut = false, seamRing = false;
         if (crossings.size() == 2) {
             std::sort(crossings.begin(), crossings.end(), CutOrder);
             const Crossing& c0 = crossings[0];
@@ -572,6 +1054,23 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
             pieceOrientation = 1;
         } else if (crossings.size() == 3 || crossings.size() > 4) {
             return false;
+        } else if (cut->IsClosed() && !crossings.empty() && crossings.size() <= 2 && hostFace != nullptr &&
+                   SeamCrossing(*cut, *boundary, crossings)) {
+            // A ring around a closed face, across its seam.
+            if (!surface) face->GetSurface(surface, true, false, false, false, false, status);
+            if (!surface) return false;
+            HevKrRefPtr<KrxWire> ring = SeamRingLoop(*hostFace, *cut, crossings[0], surface.Get());
+            if (!ring) return false;
+            loop = ring;
+            seamRing = true;
+        } else if (crossings.empty() && cut->IsClosed()) {
+            // A closed cut inside the face: it bounds one piece and is a hole
+            // of the other.
+            const int where = ClosedCutOnFace(*cut, face, std::max(m_trimTolerance, m_joinTolerance));
+            if (where < 0) return false;
+            if (where == 0) continue;
+            closedCut = true;
+            for (int i = 0; i < cut->GetCurveCount(); ++i) AppendWhole(*cut, i, *loop);
         } else {
             continue;  // not cut in this pass
         }
@@ -587,7 +1086,46 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         loop = onSurface;
         HevKrRefPtr<HevKrTopFactoryImpl> factory = CreateTopFactoryImpl(m_body.Get(), false);
         HevKrRefPtr<HevKrTopBodyImpl> piece;
-        CreateFaceBodyImplFromWire(factory.Get(), piece, nullptr, surface, loop, pieceOrientation);
+        if (closedCut || !holes.empty()) {
+            std::vector<ON_2dPoint> polygon;
+            std::vector<Krx3DPoint> cutPoints;
+            if (!SampleParameterLoop(*loop, polygon, closedCut ? &cutPoints : nullptr)) return false;
+            if (!closedCut) {
+                for (int i = 0; i < cut->GetCurveCount(); ++i) {
+                    const KrxCurve* c = CurveAt(*cut, i);
+                    for (int j = 0; j <= kLoopSamples; ++j) {
+                        cutPoints.push_back(CurvePoint(
+                            c, c->GetStartParameter() + (c->GetEndParameter() - c->GetStartParameter()) * j / kLoopSamples));
+                    }
+                }
+            } else {
+                cutPoints.push_back(cutPoints.front());
+            }
+            std::vector<int> inside, outside;
+            if (!SortHoles(holes, polygon, cutPoints, holeGap, inside, outside)) return false;
+            if (!closedCut) {
+                CreateFaceBodyImplFromWires(factory.Get(), piece, surface, loop, {}, hostFace, inside,
+                                            pieceOrientation);
+            } else {
+                // The kept side lies left of the cut in the surface's
+                // parameters, as where the cut crosses the boundary: a cut
+                // running counter-clockwise keeps what it encloses.
+                const double area = SignedArea(polygon);
+                if (!(std::fabs(area) > 0.0)) return false;
+                if (area > 0.0) {
+                    CreateFaceBodyImplFromWires(factory.Get(), piece, surface, loop, {}, hostFace, inside,
+                                                pieceOrientation);
+                } else {
+                    CreateFaceBodyImplFromWires(factory.Get(), piece, surface, HevKrRefPtr<KrxWire>(), {loop},
+                                                hostFace, outside, pieceOrientation);
+                }
+            }
+        } else {
+            CreateFaceBodyImplFromWire(factory.Get(), piece, nullptr, surface, loop, pieceOrientation);
+        }
+        // A face with holes, a closed cut or a ring that cannot be built
+        // here is not left whole: the host cuts it.
+        if (!piece && (closedCut || seamRing || !holes.empty())) return false;
         if (!piece) continue;
         // A piece the host would refuse (a trim off the surface, an open
         // loop) fails the face-level trim: the host cut does it instead.
@@ -595,11 +1133,7 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         if (!pieceBrep || !pieceBrep->IsValid()) return false;
         // A cut along the face's own edge leaves a sliver beside it: the
         // sliver is no piece, as in the host cut.
-        HevKrTopBodyImpl::FaceList pieceFaces;
-        piece->GetFaces(pieceFaces);
-        double area = 0.0;
-        for (const auto& f : pieceFaces) area += f ? f->GetArea() : 0.0;
-        if (!(area >= m_trimTolerance * m_trimTolerance)) continue;
+        if (!AreaReaches(*piece, m_trimTolerance * m_trimTolerance)) continue;
         out.push_back(piece);
     }
     return true;

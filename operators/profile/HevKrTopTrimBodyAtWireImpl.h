@@ -71,6 +71,9 @@ private:
     HevKrRefPtr<HevKrTopBodyImpl> m_cutter;
     int m_side = 1;
     double m_width = 1.0;
+    // The body's normal at the side point, once found in a run.
+    bool m_sideNormalKnown = false;
+    Krx3DVector m_sideNormal;
     bool m_sidePointSet = false;
 };
 

@@ -153,6 +153,69 @@ TEST(BrepConstructionBodies, FaceFromAWireRefusesOtherCurveKinds) {
     EXPECT_FALSE(body);
 }
 
+// The face with two holes (a circle about (0.33, 0.5) and a blob about
+// (0.66, 0.5)) rebuilt with other loops: a new outer square keeping both
+// holes, and its own outer loop with a new square hole and the circle only.
+TEST(BrepConstructionBodies, FaceFromWiresTakesNewAndSourceLoops) {
+    GeometryRef<ON_Brep> source = MakeBrep(OrvaneTestBreps::Kind::FaceWithTwoHoles);
+    HevKrRefPtr<KrxNurbsDiPar> surface = SurfaceOf(*source, 0);
+    const ON_BrepFace* from = source->Face(0);
+    std::vector<int> holes;
+    for (int i = 0; i < from->LoopCount(); ++i) {
+        if (from->Loop(i)->m_type == ON_BrepLoop::inner) holes.push_back(i);
+    }
+    ASSERT_EQ(holes.size(), 2u);
+    // The circle is the hole holding (0.33, 0.5)'s neighbourhood.
+    const int circle = RhinoIsPointOnFace(*from, 1e-9, false, 0.33, 0.5) ? -1 : holes[0];
+    ASSERT_GE(circle, 0);
+    struct Case {
+        bool newOuter;
+        bool squareHole;
+        std::vector<int> sourceHoles;
+        int loops;
+    } cases[] = {{true, false, holes, 3}, {false, true, {circle}, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.newOuter);
+        HevKrRefPtr<HevKrTopBodyImpl> body;
+        std::vector<HevKrRefPtr<KrxWire>> wires;
+        if (c.squareHole) wires.push_back(SquareOfCurvesOnSurface(surface.Get(), 0.75, 0.85));
+        CreateFaceBodyImplFromWires(nullptr, body, surface,
+                                    c.newOuter ? SquareOfCurvesOnSurface(surface.Get(), 0.15, 0.85) : HevKrRefPtr<KrxWire>(),
+                                    wires, from, c.sourceHoles, 1);
+        ASSERT_TRUE(body);
+        GeometryRef<ON_Brep> brep = BrepOf(body);
+        ASSERT_TRUE(brep);
+        ON_TextLog log;
+        EXPECT_TRUE(brep->IsValid(&log)) << log.Text();
+        ASSERT_EQ(brep->FaceCount(), 1);
+        const ON_BrepFace* face = brep->Face(0);
+        EXPECT_EQ(face->LoopCount(), c.loops);
+        EXPECT_FALSE(RhinoIsPointOnFace(*face, 1e-9, false, 0.33, 0.5));
+        EXPECT_EQ(RhinoIsPointOnFace(*face, 1e-9, false, 0.66, 0.5), !c.newOuter);
+        EXPECT_EQ(RhinoIsPointOnFace(*face, 1e-9, false, 0.8, 0.8), c.newOuter);
+        EXPECT_EQ(RhinoIsPointOnFace(*face, 1e-9, false, 0.12, 0.5), !c.newOuter);
+        EXPECT_TRUE(RhinoIsPointOnFace(*face, 1e-9, false, 0.5, 0.2));
+        // The face's points are the surface's.
+        const ON_3dPoint p = face->PointAt(0.5, 0.2);
+        EXPECT_LT(At(*surface, 0.5, 0.2).DistanceTo(Krx3DPoint(p.x, p.y, p.z)), 1e-12);
+    }
+    // Nothing without an outer loop, with the source's outer loop as a hole,
+    // or with a hole that does not close.
+    HevKrRefPtr<HevKrTopBodyImpl> body;
+    CreateFaceBodyImplFromWires(nullptr, body, surface, HevKrRefPtr<KrxWire>(), {}, nullptr, {}, 1);
+    EXPECT_FALSE(body);
+    int outer = -1;
+    for (int i = 0; i < from->LoopCount(); ++i) {
+        if (from->Loop(i) == from->OuterLoop()) outer = i;
+    }
+    CreateFaceBodyImplFromWires(nullptr, body, surface, HevKrRefPtr<KrxWire>(), {}, from, {outer}, 1);
+    EXPECT_FALSE(body);
+    HevKrRefPtr<KrxWire> open = SquareOfCurvesOnSurface(surface.Get(), 0.75, 0.85);
+    open->RemoveCurve(3);
+    CreateFaceBodyImplFromWires(nullptr, body, surface, HevKrRefPtr<KrxWire>(), {open}, from, {}, 1);
+    EXPECT_FALSE(body);
+}
+
 TEST(BrepConstructionBodies, SurfaceFaceBrep) {
     GeometryRef<ON_Brep> source = MakeBrep(OrvaneTestBreps::Kind::FaceWithTwoHoles);
     const ON_Surface* surface = source->Face(0)->SurfaceOf();

@@ -19,6 +19,12 @@
 
 namespace {
 
+HevKrRefPtr<KrxCurve> CloneCurveForTest(const KrxCurve* curve) {
+    KrxCurve* copy = nullptr;
+    curve->Clone(copy);
+    return HevKrRefPtr<KrxCurve>::Adopt(copy);
+}
+
 class TrimBodyAtWire : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -453,8 +459,9 @@ TEST_F(TrimBodyAtWire, FourCrossingsCutOutAStrip) {
     }
 }
 
-// A face with holes is never cut in its parameter space: the host trims it.
-TEST_F(TrimBodyAtWire, AFaceWithHolesGoesToTheHost) {
+// A face with holes cut by a wire that does not lie on it: the face level
+// finds nothing to cut, and the host trims it.
+TEST_F(TrimBodyAtWire, AFaceWithHolesCutOffItGoesToTheHost) {
     HevKrRefPtr<HevKrTopFactoryImpl> factory = CreateTopFactoryImpl(nullptr, false);
     HevKrRefPtr<HevKrTopBodyImpl> holed;
     CreateBodyImplFromHolder(factory.Get(), holed,
@@ -469,6 +476,193 @@ TEST_F(TrimBodyAtWire, AFaceWithHolesGoesToTheHost) {
     op.Run();
     EXPECT_EQ(zh::CallCount(zh::HostOp::BrepTrim), before + 1);
     EXPECT_TRUE(op.GetCutter());
+}
+
+// A closed square inside the plate, crossing none of its edges: one piece is
+// the square, the other the plate with the square as its hole. Which one a
+// side keeps follows the square's direction (the kept side lies left of the
+// cut seen from the normal, as for a cut across the plate), and side 0
+// keeps both. No host trim.
+TEST_F(TrimBodyAtWire, AClosedCutInsideTheFaceBoundsOnePieceAndHolesTheOther) {
+    HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
+    const std::vector<Krx3DPoint> square = {{1, 1, 0}, {3, 1, 0}, {3, 2, 0}, {1, 2, 0}, {1, 1, 0}};
+    const std::vector<Krx3DPoint> turned(square.rbegin(), square.rend());
+    const Krx3DPoint in(2, 1.5, 0), out(0.5, 0.5, 0), rim(3.5, 2.5, 0);
+    for (const auto* points : {&square, &turned}) {
+        HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody(*points));
+        const bool counterClockwise = points == &square;
+        for (int side : {1, -1}) {
+            const int trims = zh::CallCount(zh::HostOp::BrepTrim);
+            HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
+            op.SetSide(side);
+            std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+            ASSERT_EQ(pieces.size(), 1u) << side;
+            EXPECT_EQ(zh::CallCount(zh::HostOp::BrepTrim), trims);
+            EXPECT_FALSE(op.GetCutter());
+            GeometryRef<ON_Brep> brep = pieces[0]->GetBrep();
+            ASSERT_TRUE(brep);
+            ON_TextLog log;
+            EXPECT_TRUE(brep->IsValid(&log)) << log.Text();
+            const bool inSquare = Contains(pieces[0], in);
+            EXPECT_EQ(inSquare, counterClockwise == (side == 1)) << side;
+            EXPECT_NE(Contains(pieces[0], out), inSquare) << side;
+            EXPECT_NE(Contains(pieces[0], rim), inSquare) << side;
+            EXPECT_NEAR(Area(pieces[0]), inSquare ? 2.0 : 10.0, 1e-6) << side;
+            EXPECT_EQ(brep->m_L.Count(), inSquare ? 1 : 2) << side;
+        }
+        HevKrTopTrimBodyAtWireImpl both(plate.Get(), wire.Get(), nullptr, false, false);
+        both.SetSide(0);
+        std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(both);
+        ASSERT_EQ(pieces.size(), 2u);
+        EXPECT_NEAR(Area(pieces[0]) + Area(pieces[1]), 12.0, 1e-6);
+        EXPECT_NE(Contains(pieces[0], in), Contains(pieces[1], in));
+    }
+}
+
+namespace {
+
+// The closed polyline through n of the face's surface points on the
+// parameter circle of centre (cu, cv) and radius r, counter-clockwise.
+std::vector<Krx3DPoint> ParameterCircle(const ON_BrepFace& face, double cu, double cv, double r, int n) {
+    std::vector<Krx3DPoint> points;
+    for (int k = 0; k <= n; ++k) {
+        const double a = 2.0 * M_PI * (k % n) / n;
+        const ON_3dPoint p = face.SurfaceOf()->PointAt(cu + r * std::cos(a), cv + r * std::sin(a));
+        points.emplace_back(p.x, p.y, p.z);
+    }
+    return points;
+}
+
+Krx3DPoint SurfacePoint(const ON_BrepFace& face, double u, double v) {
+    const ON_3dPoint p = face.SurfaceOf()->PointAt(u, v);
+    return Krx3DPoint(p.x, p.y, p.z);
+}
+
+}  // namespace
+
+// The curved face with two holes (a circle of radius 0.14 about (0.33, 0.5)
+// in its parameters and a blob about (0.66, 0.5)) cut along a closed curve
+// around the first hole: the piece inside keeps that hole, the piece outside
+// the other hole and the cut as a hole of its own; together they hold the
+// face's area. A closed cut through a hole is left to the host.
+TEST_F(TrimBodyAtWire, HolesGoWithThePieceThatHoldsThem) {
+    HevKrRefPtr<HevKrTopFactoryImpl> factory = CreateTopFactoryImpl(nullptr, false);
+    HevKrRefPtr<HevKrTopBodyImpl> holed;
+    CreateBodyImplFromHolder(factory.Get(), holed,
+                             GeometryRef<ON_Brep>::Owning(
+                                 OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithTwoHoles).brep.release()));
+    GeometryRef<ON_Brep> source = holed->GetBrep();
+    ASSERT_TRUE(source);
+    const ON_BrepFace& face = source->m_F[0];
+    const double whole = Area(holed);
+    const Krx3DPoint between = SurfacePoint(face, 0.33 + 0.16, 0.5), hole = SurfacePoint(face, 0.33, 0.5),
+                     farOut = SurfacePoint(face, 0.8, 0.2), blob = SurfacePoint(face, 0.66, 0.5);
+    ASSERT_GT(holed->ClosestPoint(hole), 0.1);
+    ASSERT_LT(holed->ClosestPoint(between), 1e-6);
+    HevKrRefPtr<HevKrTopBodyImpl> ring = ImplOf(UtilityTest::PolylineBody(ParameterCircle(face, 0.33, 0.5, 0.18, 96)));
+    double areas = 0.0;
+    int insides = 0;
+    for (int side : {1, -1}) {
+        const int trims = zh::CallCount(zh::HostOp::BrepTrim);
+        HevKrTopTrimBodyAtWireImpl op(holed.Get(), ring.Get(), nullptr, false, false);
+        op.SetSide(side);
+        std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+        ASSERT_EQ(pieces.size(), 1u) << side;
+        EXPECT_EQ(zh::CallCount(zh::HostOp::BrepTrim), trims) << side;
+        GeometryRef<ON_Brep> brep = pieces[0]->GetBrep();
+        ASSERT_TRUE(brep);
+        ON_TextLog log;
+        EXPECT_TRUE(brep->IsValid(&log)) << log.Text();
+        const bool inside = Contains(pieces[0], between);
+        insides += inside ? 1 : 0;
+        EXPECT_FALSE(Contains(pieces[0], hole)) << side;
+        EXPECT_FALSE(Contains(pieces[0], blob)) << side;
+        EXPECT_NE(Contains(pieces[0], farOut), inside) << side;
+        EXPECT_EQ(brep->m_L.Count(), inside ? 2 : 3) << side;
+        areas += Area(pieces[0]);
+    }
+    EXPECT_EQ(insides, 1);
+    EXPECT_NEAR(areas, whole, 1e-4 * whole);
+
+    // The host joins the fences and trims as prepared.
+    HevKrRefPtr<HevKrTopBodyImpl> through = ImplOf(UtilityTest::PolylineBody(ParameterCircle(face, 0.42, 0.5, 0.12, 12)));
+    const int trims = zh::CallCount(zh::HostOp::BrepTrim);
+    zh::PreparedResult joined;
+    joined.breps.Append(new ON_Brep(*source.Get()));
+    zh::PrepareNextResult(zh::HostOp::JoinBreps, std::move(joined));
+    zh::PreparedResult cut;
+    cut.value = 1;
+    cut.breps.Append(new ON_Brep(*source.Get()));
+    zh::PrepareNextResult(zh::HostOp::BrepTrim, std::move(cut));
+    HevKrTopTrimBodyAtWireImpl op(holed.Get(), through.Get(), nullptr, false, false);
+    op.Run();
+    EXPECT_EQ(zh::CallCount(zh::HostOp::BrepTrim), trims + 1);
+    EXPECT_TRUE(op.GetCutter());
+}
+
+namespace {
+
+// The whole cylinder of radius R about the z axis from z = 0 to h: a closed
+// rational quadratic circle along u (its seam at (R, 0)), v = z.
+HevKrRefPtr<KrxNurbsDiPar> Cylinder(double R, double h) {
+    const double w = std::sqrt(0.5);
+    const double circle[9][3] = {{R, 0, 1},  {R, R, w},   {0, R, 1},  {-R, R, w}, {-R, 0, 1},
+                                 {-R, -R, w}, {0, -R, 1}, {R, -R, w}, {R, 0, 1}};
+    std::vector<double> net;
+    for (const auto& p : circle) {
+        for (double z : {0.0, h}) net.insert(net.end(), {p[2] * p[0], p[2] * p[1], p[2] * z, p[2]});
+    }
+    const double knots[5] = {0.0, 0.25, 0.5, 0.75, 1.0};
+    const int mult[5] = {3, 2, 2, 2, 3};
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(net, KrxKnotVector(3, 5, knots, mult), fillet_test::BezierKnots(2, 0.0, h), 4, true));
+}
+
+}  // namespace
+
+// A ring around a closed cylinder at height 5 crosses the boundary only on
+// the seam: the piece above or below is cut in the face's own parameters,
+// with the areas of the closed form, whether the ring starts on the seam or
+// a quarter round from it.
+TEST_F(TrimBodyAtWire, ARingAroundAClosedFaceCutsItAcrossTheSeam) {
+    const double R = 10.0, H = 20.0, z = 5.0;
+    HevKrRefPtr<KrxNurbsDiPar> surface = Cylinder(R, H);
+    HevKrRefPtr<HevKrTopBodyImpl> post = ImplOf(UtilityTest::SurfaceBody(surface));
+    ASSERT_TRUE(post);
+    HevKrRefPtr<KrxCurve> circle(HevKrRefPtr<KrxCurve>::Adopt(surface->GetIsoCurve(z, false)));
+    ASSERT_TRUE(circle);
+    KrxCurve* head = nullptr;
+    HevKrRefPtr<KrxCurve> tail = CloneCurveForTest(circle.Get());
+    ASSERT_NE(tail->Split(0.25, true, head), 0);
+    HevKrRefPtr<KrxCurve> first = HevKrRefPtr<KrxCurve>::Adopt(head);
+    const std::vector<std::vector<HevKrRefPtr<KrxCurve>>> rings = {{circle}, {tail, first}};
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+        HevKrRefPtr<HevKrTopBodyImpl> ring = ImplOf(UtilityTest::WireBody(rings[r]));
+        ASSERT_TRUE(ring);
+        int above = 0;
+        for (int side : {1, -1}) {
+            const int trims = zh::CallCount(zh::HostOp::BrepTrim);
+            HevKrTopTrimBodyAtWireImpl op(post.Get(), ring.Get(), nullptr, false, false);
+            op.SetSide(side);
+            std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+            ASSERT_EQ(pieces.size(), 1u) << r << " " << side;
+            EXPECT_EQ(zh::CallCount(zh::HostOp::BrepTrim), trims) << r << " " << side;
+            GeometryRef<ON_Brep> brep = pieces[0]->GetBrep();
+            ASSERT_TRUE(brep);
+            ON_TextLog log;
+            EXPECT_TRUE(brep->IsValid(&log)) << log.Text();
+            const bool up = Contains(pieces[0], Krx3DPoint(0, R, z + 1));
+            above += up ? 1 : 0;
+            for (double a : {0.0, 0.3, 1.7, 3.1, 4.4, 6.0}) {
+                const double c = R * std::cos(a), s = R * std::sin(a);
+                EXPECT_EQ(Contains(pieces[0], Krx3DPoint(c, s, z + 1)), up) << r << " " << side << " " << a;
+                EXPECT_NE(Contains(pieces[0], Krx3DPoint(c, s, z - 1)), up) << r << " " << side << " " << a;
+            }
+            const double area = 2.0 * M_PI * R * (up ? H - z : z);
+            EXPECT_NEAR(Area(pieces[0]), area, 1e-4 * area) << r << " " << side;
+        }
+        EXPECT_EQ(above, 1) << r;
+    }
 }
 
 // The box (2 x 1.5 x 1, consistently oriented, top face at z = 1 facing +z)

@@ -126,13 +126,28 @@ bool ON_CurveProxy::Reverse()
     return true;
 }
 
+bool ON_CurveProxy::ViewIsSet() const
+{
+    return m_real_curve && m_real_curve_domain.IsIncreasing() && m_this_domain.IsIncreasing();
+}
+
+// Evaluation runs in every inner loop of the trims and searches, so it checks
+// only the view itself: the real curve's own evaluation guards its data (and
+// answers false on a broken structure), and values that come out not finite
+// (a curve with a NaN control point) fail here, as a full check of the curve
+// would have failed them before.
 bool ON_CurveProxy::Evaluate(double t, int der_count, int v_stride, double* v, int side, int* hint) const
 {
-    if (!v || !IsValid() || !std::isfinite(t)) return false;
+    if (!v || !ViewIsSet() || !std::isfinite(t) || der_count < 0) return false;
+    const int dim = Dimension();
+    if (v_stride < dim) return false;
     const double rt = RealCurveParameter(t);
     if (!m_real_curve->Evaluate(rt, der_count, v_stride, v, m_bReversed ? -side : side, hint)) return false;
+    for (int k = 0; k <= der_count; ++k)
+        for (int c = 0; c < dim; ++c)
+            if (!std::isfinite(v[k * v_stride + c])) return false;
     const double k = (m_bReversed ? -1.0 : 1.0) * m_real_curve_domain.Length() / m_this_domain.Length();
-    zh::ScaleDerivativeRows(k, Dimension(), der_count, v_stride, v);
+    zh::ScaleDerivativeRows(k, dim, der_count, v_stride, v);
     return true;
 }
 

@@ -44,6 +44,9 @@ public:
     double ThisCurveParameter(double real_t) const;
 
 protected:
+    // A real curve is set and both domains increase; the real curve itself is
+    // not checked.
+    bool ViewIsSet() const;
     // The real curve's interval under sub_domain (all of the view without one); false
     // when sub_domain is invalid or misses the view.
     bool RealSubDomain(const ON_Interval* sub_domain, ON_Interval* real) const;
