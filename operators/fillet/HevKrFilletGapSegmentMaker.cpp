@@ -37,5 +37,11 @@ void MakeFilletGapSegment(const HevKrFilletGapRequest& request,
     if (request.leadingSurfaces != nullptr) {
         gap->SetSupportCandidates(*request.leadingSurfaces);
     }
+    // The closings rebuild the neighbouring segments through the operator,
+    // as fillets of its type.
+    if (request.filletOperator != nullptr) {
+        gap->SetRebuilder(request.filletOperator->GetSegmentRebuilder());
+        gap->SetFilletType(request.filletOperator->filletKind);
+    }
     gapSegments.push_back(HevKrRefPtr<HevKrTopFilletGapSegment210>(gap));
 }

@@ -92,8 +92,10 @@ public:
     // Where rebuilds of neighbouring segments go; without one no segment is
     // rebuilt.
     void SetRebuilder(HevKrFilletSegmentRebuilder* rebuilder) { m_rebuilder = rebuilder; }
+    HevKrFilletSegmentRebuilder* GetRebuilder() const { return m_rebuilder; }
     // The fillet type passed to rebuilds.
     void SetFilletType(int type) { m_filletType = type; }
+    int GetFilletType() const { return m_filletType; }
 
 protected:
     // Runs the four-sided blend into the patch: its status (0 or below no
