@@ -208,6 +208,9 @@ private:
     // both rebuilt take the support, and PA and PB become the crossing
     // points on A's and on B's rail.
     bool SupportWhereRailsCross(double* PA, double* PB);
+    // Whether the segment reports a break next to the end (atEnd) or the
+    // start of its range on the gap rail; false without a segment.
+    bool BreakNearGap(HevKrTopFilletSegment* segment, bool atEnd) const;
     // The closed boundary of the stored three-sided patch on it (the
     // spherical forms, or the straight base and the two cubic sides up to
     // the apex), the largest curvature along it and the patch's face body.
