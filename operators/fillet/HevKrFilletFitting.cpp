@@ -689,3 +689,65 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
         std::printf(" After Fitting     : %10.5f \n", Elapsed(timer.get()));
     }
 }
+
+bool HevKrTopFilletOperator310::RebuildSegment(HevKrTopFilletSegment* segment, double t0, double t1,
+                                               HevKrRefPtr<KrxNurbsDiPar>& surface,
+                                               HevKrTopFilletDiagnosis& diagnosis, int filletType) {
+    surface.Reset();
+    diagnosis.Reset();
+    auto* own = dynamic_cast<Segment*>(segment);
+    if (own == nullptr || !std::isfinite(t0) || !std::isfinite(t1) || !(t1 - t0 > 0.001)) return false;
+    // The segment stays as the fitting left it: a copy of it alone (without
+    // its chain neighbours) takes the asked range, whose sections run from
+    // t0 to t1 once the fit reads them rising.
+    HevKrRefPtr<HevKrTopFilletSegment> copy = own->Clone(false);
+    auto* piece = dynamic_cast<Segment*>(copy.Get());
+    if (piece == nullptr) return false;
+    if (piece->GetOrientation() == -1) {
+        piece->SetRange(-t1, -t0, false);
+    } else {
+        piece->SetRange(t0, t1, false);
+    }
+    if (!fittingState) {
+        fittingState = std::make_unique<KrxG2G3FilletProfile>();
+        fittingState->SetCurvatureRatio(radiusRatio);
+    }
+    const int arcModeArg = (filletType == 4 && !holdCurve2PCurves.empty()) ? -1 : arcMode;
+    HevKrFilletStrip strip;
+    // Its ends lie inside the chain (or where a neighbour was cut): no end
+    // continuity is asked of them.
+    if (BuildSegmentStrip(piece, 0, 0, arcModeArg, strip) < 0) return false;
+    const bool lowContinuity = support1Continuity <= 1 && support2Continuity <= 1;
+    FitOutcome outcome;
+    HevKrRefPtr<KrxNurbsDiPar> fitted =
+        FitStrip(piece, strip, nullptr, nullptr, lowContinuity, true, -1.0, outcome, nullptr, false);
+    if (!fitted) return false;
+
+    piece->GetConflictCounts(&diagnosis.startConflicts, &diagnosis.endConflicts);
+    diagnosis.profileSolves = piece->GetProfileSolveCount();
+    double minSection = -1.0, minParameter = 0.0;
+    int minIndex = -1;
+    piece->GetMinValue(&minSection, &minParameter, &minIndex);
+    double smallestRadius = (support1Continuity >= 2 && support2Continuity >= 2 && radiusRatio > 0.0)
+                                ? minSection / radiusRatio
+                                : minSection;
+    // The narrowest section's own curvature, as the fitting measures it; the
+    // run's smallest radius stays the fitting's.
+    if (minIndex >= 0) {
+        const double runMinimum = resultMinimumRadius;
+        Krx3DPoint at;
+        MeasureSectionCurvature(strip, minIndex, smallestRadius, at);
+        resultMinimumRadius = runMinimum;
+    }
+    diagnosis.smallestRadius = smallestRadius;
+    int widest = -1;
+    piece->GetWidthExtremes(&diagnosis.smallestWidth, &diagnosis.largestWidth, &widest);
+    diagnosis.spanCount = fitted->GetKnotVectorU().GetNumberOfKnots() - 1;
+    diagnosis.controlPointCount = fitted->GetNumberOfControlPointsU();
+    diagnosis.checkResult = outcome.netOk ? 1 : 0;
+    diagnosis.positionDeviation = outcome.position;
+    diagnosis.normalDeviation = outcome.normal;
+    diagnosis.worstPoint = outcome.positionPoint;
+    surface = fitted;
+    return true;
+}

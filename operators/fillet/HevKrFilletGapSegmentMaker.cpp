@@ -43,5 +43,11 @@ void MakeFilletGapSegment(const HevKrFilletGapRequest& request,
                         request.adapterFilletParameterA, request.adapterCurveB, request.adapterEdgeParameterB,
                         request.adapterFilletParameterB);
     }
+    // The closings rebuild the neighbouring segments through the operator,
+    // as fillets of its type.
+    if (request.filletOperator != nullptr) {
+        gap->SetRebuilder(request.filletOperator->GetSegmentRebuilder());
+        gap->SetFilletType(request.filletOperator->filletKind);
+    }
     gapSegments.push_back(HevKrRefPtr<HevKrTopFilletGapSegment210>(gap));
 }

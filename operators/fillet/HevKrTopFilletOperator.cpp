@@ -10,6 +10,7 @@
 #include "kernel/fillets/KrxG2G3FilletProfile.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/profile/HevKrEdgeChainRoutines.h"
+#include "operators/segments/HevKrTopFilletGapSegment.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
@@ -29,10 +30,28 @@ bool SameObject(const HevKrRefPtr<HevKrTopObject>& a, const HevKrRefPtr<HevKrTop
 
 bool Positive(double value) { return std::isfinite(value) && value > 0.0; }
 
+// The gap segments' way back to the operator that made them.
+class OperatorRebuilder : public HevKrFilletSegmentRebuilder {
+public:
+    explicit OperatorRebuilder(HevKrTopFilletOperator* owner) : m_owner(owner) {}
+    HevKrRefPtr<KrxNurbsDiPar> RebuildSegment(HevKrTopFilletSegment* segment, double uStart, double uEnd,
+                                              HevKrTopFilletDiagnosis& diagnosis, int filletType) override {
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        if (!m_owner->RebuildSegment(segment, uStart, uEnd, surface, diagnosis, filletType)) return {};
+        return surface;
+    }
+
+private:
+    HevKrTopFilletOperator* m_owner;
+};
+
 }  // namespace
 
 HevKrTopFilletOperator::HevKrTopFilletOperator(const HevKrRefPtr<HevKrConfig>& configuration)
-    : config(configuration), radiusLawParameters{0.0, 1.0}, radiusLawValues{5.0, 5.0} {
+    : segmentRebuilder(std::make_unique<OperatorRebuilder>(this)),
+      config(configuration),
+      radiusLawParameters{0.0, 1.0},
+      radiusLawValues{5.0, 5.0} {
     radiusLawValues = {startRadius, endRadius};
     // The second journal cell starts empty; its hook has nothing to record.
 }
@@ -50,6 +69,11 @@ double HevKrTopFilletOperator::ComputeGeoFillet(double*) { return -1.0; }
 void HevKrTopFilletOperator::CreateImplicitSpine(bool) {}
 void HevKrTopFilletOperator::FitSegmentSurface(HevKrTopFilletSegment310*) {}
 int HevKrTopFilletOperator::ShowFilletDomain(int) { return -1; }
+bool HevKrTopFilletOperator::RebuildSegment(HevKrTopFilletSegment*, double, double, HevKrRefPtr<KrxNurbsDiPar>& surface,
+                                            HevKrTopFilletDiagnosis&, int) {
+    surface.Reset();
+    return false;
+}
 bool HevKrTopFilletOperator::CreateSegmentsOnFaces(const HevKrRefPtr<KrxGeoFillet>&, int, KrxNurbsDiPar*,
                                                    KrxNurbsDiPar*, const HevKrRefPtr<HevKrTopFace>&,
                                                    const HevKrRefPtr<HevKrTopFace>&,

@@ -26,11 +26,14 @@
 #include "topology/HevKrTopObject.h"
 
 class HevKrCurve;
+class HevKrFilletSegmentRebuilder;
 class HevKrTimer;
 class HevKrTopBody;
 class HevKrTopEdge;
 class HevKrTopFace;
 class HevKrTopFactory;
+class HevKrTopFilletDiagnosis;
+class HevKrTopFilletSegment;
 class HevKrTopFilletSegment310;
 class HevKrTopFilletGapSegment210;
 class KrxG2G3FilletProfile;
@@ -115,6 +118,17 @@ public:
     // their absolute values.
     virtual double SumParameterShifts(const std::vector<double>& reference, std::vector<double>& parameters,
                                       double& negativeSum, double& positiveSum);
+    // The segment's fillet surface over [t0, t1] of the u of its fitted
+    // surface (the kernel fillet's parameters, mirrored for a segment that
+    // runs against its kernel fillet), fitted as the fitting fits one
+    // segment of its own with free ends; the diagnosis reports the fit.
+    // False, and no surface, when none can be made.
+    virtual bool RebuildSegment(HevKrTopFilletSegment* segment, double t0, double t1,
+                                HevKrRefPtr<KrxNurbsDiPar>& surface, HevKrTopFilletDiagnosis& diagnosis,
+                                int filletType);
+    // What the gap segments of a run ask for rebuilds: it answers with
+    // RebuildSegment and lives as long as the operator.
+    HevKrFilletSegmentRebuilder* GetSegmentRebuilder() const { return segmentRebuilder.get(); }
 
     // ---- non-virtual operations: settings and getters ----
     void SetJournal(const HevKrRefPtr<HevKrJournal>& journal);
@@ -276,6 +290,7 @@ public:
                                                   double* s, int windowMode, int startMode);
 
 private:
+    std::unique_ptr<HevKrFilletSegmentRebuilder> segmentRebuilder;
     HevKrRefPtr<HevKrTopBody> CreateSupport(const ObjectHolder& input, int mode) const;
     HevKrRefPtr<HevKrTopBody> JoinBodies(const BodyListType& bodies) const;
     // The faces of the body sorted to the two sides of a chain that runs
@@ -456,6 +471,8 @@ public:
                                                      HevKrRefPtr<KrxNurbsDiPar>& fittedSurface, bool atEnd,
                                                      int continuity1, int continuity2, Krx3DPoint& point,
                                                      Krx3DVector& vector) override;
+    bool RebuildSegment(HevKrTopFilletSegment* segment, double t0, double t1, HevKrRefPtr<KrxNurbsDiPar>& surface,
+                        HevKrTopFilletDiagnosis& diagnosis, int filletType) override;
 
     // ---- appended slots ----
     virtual void SetSecondSpine(const ObjectHolder& spine);

@@ -326,6 +326,11 @@ bool HevKrTopFilletGapSegment210::Compute() {
     measures.smallerChordB = std::min(chordsB[0], chordsB[1]);
     const double largerA = std::max(chordsA[0], chordsA[1]);
     const double largerB = std::max(chordsB[0], chordsB[1]);
+    // A break of A near the end of its gap rail, or of B near the start of
+    // its own, leaves the corner to the closing over neighbours first.
+    if (mode == 0 && (BreakNearGap(m_firstSegment.Get(), true) || BreakNearGap(m_secondSegment.Get(), false))) {
+        mode = 3;
+    }
     if (mode == 0) {
         if (largerA < m_minimalLength || largerB < m_minimalLength || innerDistance > m_tolerance ||
             (measures.gapWidth > measures.smallerChordA && measures.gapWidth > measures.smallerChordB && rollingA &&
@@ -357,6 +362,17 @@ bool HevKrTopFilletGapSegment210::Compute() {
     // 14. Store the three-sided patch.
     StoreThreeSidedPatch(*patch, spherical);
     return true;
+}
+
+bool HevKrTopFilletGapSegment210::BreakNearGap(HevKrTopFilletSegment* segment, bool atEnd) const {
+    if (segment == nullptr) return false;
+    double range[2] = {0.0, 0.0};
+    if (m_side == 1) {
+        segment->GetFirstContactRange(&range[0], &range[1]);
+    } else {
+        segment->GetSecondContactRange(&range[0], &range[1]);
+    }
+    return segment->IsNearSpecialParameter(atEnd ? range[1] : range[0]);
 }
 
 bool HevKrTopFilletGapSegment210::SupportWhereRailsCross(double* PA, double* PB) {

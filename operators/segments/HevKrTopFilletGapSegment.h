@@ -101,8 +101,10 @@ public:
     // Where rebuilds of neighbouring segments go; without one no segment is
     // rebuilt.
     void SetRebuilder(HevKrFilletSegmentRebuilder* rebuilder) { m_rebuilder = rebuilder; }
+    HevKrFilletSegmentRebuilder* GetRebuilder() const { return m_rebuilder; }
     // The fillet type passed to rebuilds.
     void SetFilletType(int type) { m_filletType = type; }
+    int GetFilletType() const { return m_filletType; }
 
 protected:
     // Runs the four-sided blend into the patch: its status (0 or below no
@@ -215,6 +217,9 @@ private:
     // both rebuilt take the support, and PA and PB become the crossing
     // points on A's and on B's rail.
     bool SupportWhereRailsCross(double* PA, double* PB);
+    // Whether the segment reports a break next to the end (atEnd) or the
+    // start of its range on the gap rail; false without a segment.
+    bool BreakNearGap(HevKrTopFilletSegment* segment, bool atEnd) const;
     // The closed boundary of the stored three-sided patch on it (the
     // spherical forms, or the straight base and the two cubic sides up to
     // the apex), the largest curvature along it and the patch's face body.

@@ -75,6 +75,24 @@ TEST_F(FilletGapSegmentMakerTest, TheGapSegmentBridgesTheRequestedSegmentsOnTheL
     }
 }
 
+TEST_F(FilletGapSegmentMakerTest, TheGapRebuildsItsNeighboursThroughTheOperatorAsFilletsOfItsType) {
+    for (int kind : {0, 4}) {
+        op->filletKind = kind;
+        HevKrTopFilletOperator::GapSegmentList gaps;
+        MakeFilletGapSegment(Request(1), gaps);
+        ASSERT_EQ(gaps.size(), 1u);
+        EXPECT_NE(gaps[0]->GetRebuilder(), nullptr);
+        EXPECT_EQ(gaps[0]->GetRebuilder(), op->GetSegmentRebuilder());
+        EXPECT_EQ(gaps[0]->GetFilletType(), kind);
+    }
+    // A segment without a kernel fillet cannot be rebuilt: the operator
+    // refuses and the gap gets no surface.
+    HevKrTopFilletOperator::GapSegmentList gaps;
+    MakeFilletGapSegment(Request(1), gaps);
+    HevKrTopFilletDiagnosis diagnosis;
+    EXPECT_FALSE(gaps[0]->GetRebuilder()->RebuildSegment(b.Get(), 0.0, 1.0, diagnosis, 0));
+}
+
 TEST_F(FilletGapSegmentMakerTest, AGapWithoutBothSegmentsMakesNothing) {
     HevKrTopFilletOperator::GapSegmentList gaps;
     HevKrFilletGapRequest r = Request(1);

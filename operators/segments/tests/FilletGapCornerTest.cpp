@@ -19,6 +19,7 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
+#include "operators/segments/HevKrTopFilletSegment.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
@@ -190,6 +191,69 @@ TEST(FilletGapCorner, ACornerTriesTheThreeSidedPatchThenTheClosingOverNeighbours
         EXPECT_FALSE(gap->Compute());
         EXPECT_EQ(std::string(gap->calls.begin(), gap->calls.end()), "nt");
         EXPECT_EQ(gap->seen.mode, 2);
+    }
+}
+
+namespace {
+
+// A segment that reports breaks at the listed parameters, a tenth around
+// each, on contact ranges of its own.
+class BreakingSegment : public HevKrTopFilletSegment310 {
+public:
+    BreakingSegment() : HevKrTopFilletSegment310(nullptr, 0, 0.1, nullptr, nullptr) {}
+    std::vector<double> breaks;
+    bool IsNearSpecialParameter(double t) const override {
+        for (double b : breaks) {
+            if (std::fabs(b - t) < 0.1) return true;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST(FilletGapCorner, ABreakNextToTheCornerSendsItToTheClosingOverNeighboursFirst) {
+    SurfaceRef floor = Floor();
+    // A's gap rail runs over [0, 10] and its other rail over [20, 30]; B's
+    // over [40, 50] and [60, 70]; on side -1 the rails change roles.
+    struct Case {
+        int side;
+        std::vector<double> breaksA, breaksB;
+        int mode;
+        const char* calls;
+    };
+    const Case cases[] = {
+        {1, {}, {}, 0, "tn"},
+        {1, {10.05}, {}, 3, "nt"},   // A breaks at the end of its gap rail
+        {1, {}, {39.95}, 3, "nt"},   // B at the start of its own
+        {1, {0.0}, {50.0}, 0, "tn"}, // at the far ends: no
+        {1, {10.2}, {39.8}, 0, "tn"}, // beyond the segments' tolerance
+        {1, {30.0}, {60.0}, 0, "tn"}, // on the inner rails
+        // On side -1 the floor becomes the inner rail, which gapes at the
+        // corner: mode 2 without a break, and a break goes before that.
+        {-1, {30.0}, {}, 3, "nt"},
+        {-1, {}, {60.0}, 3, "nt"},
+        {-1, {10.0}, {40.0}, 2, "nt"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.side) + " " + std::to_string(k.mode) + " " + k.calls);
+        Corner c;
+        auto a = HevKrRefPtr<BreakingSegment>::Adopt(new BreakingSegment());
+        auto b = HevKrRefPtr<BreakingSegment>::Adopt(new BreakingSegment());
+        a->SetFirstContactRange(0.0, 10.0);
+        a->SetSecondContactRange(20.0, 30.0);
+        b->SetFirstContactRange(40.0, 50.0);
+        b->SetSecondContactRange(60.0, 70.0);
+        a->breaks = k.breaksA;
+        b->breaks = k.breaksB;
+        auto gap = HevKrRefPtr<OrchestratedGap>::Adopt(new OrchestratedGap(
+            GetBoundTopFactory(nullptr).Get(), a.Get(), nullptr, b.Get(), nullptr, floor.Get(), k.side, nullptr,
+            c.config.Get()));
+        gap->SetFirstSurface(c.A.Get(), 0);
+        gap->SetSecondSurface(c.B.Get(), 0);
+        EXPECT_FALSE(gap->Compute());
+        EXPECT_EQ(std::string(gap->calls.begin(), gap->calls.end()), k.calls);
+        EXPECT_EQ(gap->seen.mode, k.mode);
     }
 }
 
