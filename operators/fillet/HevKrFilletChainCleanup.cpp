@@ -265,8 +265,11 @@ int NearestWireOf(const HevKrTopBody* body, const Krx3DPoint& point) {
         if (!wire) {
             continue;
         }
+        // The wire's own edges: the body's edge query answers every edge
+        // of the body whatever wire it is given, which would make the
+        // first wire the nearest to every point.
         std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
-        body->GetEdgesOfWire(wire.Get(), edges);
+        wire->GetEdges(edges);
         for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
             double a = 0.0, b = 0.0;
             edge->GetDomain(a, b);

@@ -15,6 +15,7 @@
 #include <deque>
 
 #include "kernel/blends/KrxNurbsBlendLaw.h"
+#include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "topology/HevKrTopFace.h"
@@ -625,6 +626,65 @@ TEST_F(FilletChainCleanupTest, ASegmentCuttingAOneWireSupportMeetsNothing) {
     EXPECT_TRUE(op->SegmentsMeetOnSupports(nullptr, other.Get()));
     op->support1.Reset();
     EXPECT_TRUE(op->SegmentsMeetOnSupports(across.Get(), other.Get()));
+}
+
+// A support of two wires (two separate curves joined into one body): two
+// segments meet on it only when their faces lie nearest the same wire. The
+// nearest wire is found here apart from the operator, by the distance from
+// each face's mid point to the two straight wires.
+TEST_F(FilletChainCleanupTest, OnASupportOfTwoWiresSegmentsMeetOnlyNearTheSameWire) {
+    // Wire 0 below faces 0 and 1, wire 1 below faces 2 and 3 (the faces
+    // stand side by side over x in [0, 40], y in [0, 10]).
+    const Krx3DPoint ends[2][2] = {{Krx3DPoint(0, -3, 0), Krx3DPoint(10, -3, 0)},
+                                   {Krx3DPoint(30, -3, 0), Krx3DPoint(40, -3, 0)}};
+    std::vector<HevKrRefPtr<HevKrTopObject>> curves{UtilityTest::PolylineBody({ends[0][0], ends[0][1]}),
+                                                    UtilityTest::PolylineBody({ends[1][0], ends[1][1]})};
+    HevKrTopAssembleOperator join(curves, nullptr);
+    join.SetTolerances(0.01, 0.001);
+    join.Execute();
+    HevKrRefPtr<HevKrTopObject> joined;
+    int count = 0;
+    join.GetResultInfo(joined, count);
+    HevKrRefPtr<HevKrTopBody> twoWires(joined);
+    ASSERT_TRUE(twoWires);
+    ASSERT_EQ(twoWires->GetNumberOfWires(), 2);
+
+    auto toSegment = [](const Krx3DPoint& p, const Krx3DPoint& a, const Krx3DPoint& b) {
+        const Krx3DVector d = b - a;
+        const double t = std::max(0.0, std::min(1.0, (p - a).Dot(d) / d.Dot(d)));
+        return p.DistanceTo(a + d * t);
+    };
+    auto nearestWire = [&](int face) {
+        Krx3DPoint mid;
+        faces[face]->GetMidPoint(mid, true);
+        return toSegment(mid, ends[0][0], ends[0][1]) < toSegment(mid, ends[1][0], ends[1][1]) ? 0 : 1;
+    };
+    // The two kinds of answer both occur below.
+    ASSERT_EQ(nearestWire(0), nearestWire(1));
+    ASSERT_NE(nearestWire(1), nearestWire(2));
+
+    // Contacts far from every support boundary, so the one-wire support
+    // never counts as cut.
+    auto segment = [] {
+        return HevKrRefPtr<LineSegment>::Adopt(new LineSegment(2, 8, Krx3DPoint(0, 50, 7), Krx3DVector(1, 0, 0),
+                                                               Krx3DPoint(0, 60, 7), Krx3DVector(1, 0, 0)));
+    };
+    for (int side : {1, 2}) {
+        op->support1 = side == 1 ? twoWires : bodies[1];
+        op->support2 = side == 2 ? twoWires : bodies[1];
+        for (int fa = 0; fa < 4; ++fa) {
+            for (int fb = 0; fb < 4; ++fb) {
+                SCOPED_TRACE(testing::Message() << "two wires on support " << side << ", faces " << fa << " and " << fb);
+                auto a = segment(), b = segment();
+                // The faces on the one-wire support play no part.
+                OnFaces(a.Get(), side == 1 ? fa : 1, side == 2 ? fa : 1);
+                OnFaces(b.Get(), side == 1 ? fb : 2, side == 2 ? fb : 2);
+                const bool expected = nearestWire(fa) == nearestWire(fb);
+                EXPECT_EQ(op->SegmentsMeetOnSupports(a.Get(), b.Get()), expected);
+                EXPECT_EQ(op->SegmentsMeetOnSupports(b.Get(), a.Get()), expected);
+            }
+        }
+    }
 }
 
 TEST_F(FilletChainCleanupTest, InactiveBoundariesOrNoBreakLeaveTheEndsAlone) {

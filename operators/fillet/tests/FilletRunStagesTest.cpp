@@ -434,6 +434,153 @@ TEST_F(FilletRunStages, SkewBoundaryDirectionsGiveTheSpaceBlendLaidOntoTheSurfac
     }
 }
 
+namespace {
+
+// Largest distance of 41 samples of the wire from the plane through its
+// start, middle and end.
+double OffPlane(const HevKrRefPtr<HevKrTopBody>& wire) {
+    Krx3DPoint a, m, b;
+    EvaluateAtRelativePositionOnWire(wire, 0.0, a);
+    EvaluateAtRelativePositionOnWire(wire, 0.5, m);
+    EvaluateAtRelativePositionOnWire(wire, 1.0, b);
+    const Krx3DVector n = (m - a).Cross(b - a).GetNormalized();
+    double off = 0.0;
+    for (int k = 0; k <= 40; ++k) {
+        Krx3DPoint q;
+        EvaluateAtRelativePositionOnWire(wire, k / 40.0, q);
+        off = std::max(off, std::fabs((q - a).Dot(n)));
+    }
+    return off;
+}
+
+// Smallest distance from the point to 2001 samples of the wire.
+double DistanceToWire(const HevKrRefPtr<HevKrTopBody>& wire, const Krx3DPoint& point) {
+    double best = 1e300;
+    for (int k = 0; k <= 2000; ++k) {
+        Krx3DPoint q;
+        EvaluateAtRelativePositionOnWire(wire, k / 2000.0, q);
+        best = std::min(best, q.DistanceTo(point));
+    }
+    return best;
+}
+
+}  // namespace
+
+// The wall's boundary direction turned out of the plane through the chord
+// and the floor's by just under and just over 1 degree: under it the end
+// curve is the plane section (a planar curve), over it the blend curve in
+// space, which leaves that plane to reach the wall along the turned
+// direction.
+TEST_F(FilletRunStages, EndDirectionsWithinOneDegreeOfOnePlaneGiveThePlaneSection) {
+    KeepingRun op;
+    SetCorner(op);
+    op.SetTrimOptions(0, 0, 0);
+    int trimmed = -1;
+    ASSERT_TRUE(op.Run(trimmed));
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(op.support1.Get());
+    auto* segment = dynamic_cast<HevKrTopFilletSegment310*>(op.segments.front()->GetChainFirst());
+    ASSERT_NE(segment, nullptr);
+    HevKrRefPtr<KrxNurbsDiPar> surface = op.surfaces[size_t(segment->GetAuxiliaryValue())];
+    Krx3DPoint G, H;
+    ASSERT_TRUE(segment->GetContactPoint(true, false, true, G, nullptr));
+    ASSERT_TRUE(segment->GetContactPoint(false, false, true, H, nullptr));
+    Krx3DVector keep1s, keep1e, keep2s, keep2e;
+    segment->GetFirstExits(&keep1s, &keep1e);
+    segment->GetSecondExits(&keep2s, &keep2e);
+    // Across the supports at the start: on the floor along y, on the wall
+    // along z, both in the plane x = G[0] through the chord.
+    const Krx3DVector onFloor(0, 1, 0), inPlane(0, 0, 1), outOfPlane(1, 0, 0);
+    for (double degrees : {0.9, 1.1}) {
+        SCOPED_TRACE(testing::Message() << degrees << " degrees");
+        const double a = degrees * M_PI / 180.0;
+        segment->SetFirstExits(onFloor, onFloor);
+        const Krx3DVector onWall = inPlane * std::cos(a) + outOfPlane * std::sin(a);
+        segment->SetSecondExits(onWall, onWall);
+        Krx3DPoint P;
+        Krx3DVector N;
+        HevKrRefPtr<HevKrTopBody> body;
+        op.CreateEndBoundaryCurve(body, factory.Get(), segment, surface, false, 1, 1, P, N);
+        segment->SetFirstExits(keep1s, keep1e);
+        segment->SetSecondExits(keep2s, keep2e);
+        ASSERT_TRUE(body);
+        Krx3DPoint start, end;
+        body->GetEndPoints(start, end);
+        EXPECT_LT(start.DistanceTo(G), op.approxTolerance);
+        EXPECT_LT(end.DistanceTo(H), op.approxTolerance);
+        double onSurface = 0.0;
+        for (int k = 0; k <= 20; ++k) {
+            Krx3DPoint q;
+            EvaluateAtRelativePositionOnWire(body, k / 20.0, q);
+            double uv[2] = {0, 0};
+            onSurface = std::max(onSurface, surface->ClosestPoint(q, uv, false));
+        }
+        EXPECT_LT(onSurface, op.approxTolerance);
+        const double off = OffPlane(body);
+        if (degrees < 1.0) {
+            EXPECT_LT(off, 1e-6);
+        } else {
+            EXPECT_GT(off, 1e-3);
+        }
+    }
+}
+
+// Boundary directions that turn the curve opposite ways at its two ends
+// (both leaning to the same side along the edge, an S): an end curve is
+// still made, runs on the fitted surface and meets both contacts, measured
+// apart from the curve's own end points by the closest of dense samples.
+// One lobe of an S at the strip's end lies beyond it, so "on the surface"
+// is measured against the strip's cylinder (its closed form).
+TEST_F(FilletRunStages, OppositeSensesAtTheEndsStillGiveACurveOnTheSurfaceBetweenTheContacts) {
+    KeepingRun op;
+    SetCorner(op);
+    op.SetTrimOptions(0, 0, 0);
+    int trimmed = -1;
+    ASSERT_TRUE(op.Run(trimmed));
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(op.support1.Get());
+    auto* segment = dynamic_cast<HevKrTopFilletSegment310*>(op.segments.front()->GetChainFirst());
+    ASSERT_NE(segment, nullptr);
+    HevKrRefPtr<KrxNurbsDiPar> surface = op.surfaces[size_t(segment->GetAuxiliaryValue())];
+    Krx3DPoint G, H;
+    ASSERT_TRUE(segment->GetContactPoint(true, false, true, G, nullptr));
+    ASSERT_TRUE(segment->GetContactPoint(false, false, true, H, nullptr));
+    Krx3DVector keep1s, keep1e, keep2s, keep2e;
+    segment->GetFirstExits(&keep1s, &keep1e);
+    segment->GetSecondExits(&keep2s, &keep2e);
+    for (int continuity : {1, 2}) {
+        for (double lean : {1.0, -1.0}) {
+            for (double degrees : {10.0, 25.0}) {
+                SCOPED_TRACE(testing::Message() << "continuity " << continuity << ", lean " << lean * degrees);
+                const double a = degrees * M_PI / 180.0;
+                // Travelling from G on the floor (towards -y) to H on the wall
+                // (towards +z), both leaning the same way along x.
+                const Krx3DVector onFloor(lean * std::sin(a), -std::cos(a), 0.0);
+                const Krx3DVector onWall(lean * std::sin(a), 0.0, std::cos(a));
+                segment->SetFirstExits(onFloor, onFloor);
+                segment->SetSecondExits(onWall, onWall);
+                Krx3DPoint P;
+                Krx3DVector N;
+                HevKrRefPtr<HevKrTopBody> body;
+                op.CreateEndBoundaryCurve(body, factory.Get(), segment, surface, false, continuity, continuity, P, N);
+                segment->SetFirstExits(keep1s, keep1e);
+                segment->SetSecondExits(keep2s, keep2e);
+                ASSERT_TRUE(body);
+                EXPECT_LE(DistanceToWire(body, G), op.approxTolerance);
+                EXPECT_LE(DistanceToWire(body, H), op.approxTolerance);
+                double offArc = 0.0, xSpread = 0.0;
+                MeasureOnArc(body, offArc, xSpread);
+                EXPECT_LT(offArc, op.approxTolerance);
+                // Between the contacts, on the fillet's side of the circle.
+                for (int k = 0; k <= 20; ++k) {
+                    Krx3DPoint q;
+                    EvaluateAtRelativePositionOnWire(body, k / 20.0, q);
+                    EXPECT_LE(q[1], kRadius + op.approxTolerance);
+                    EXPECT_LE(q[2], kRadius + op.approxTolerance);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(FilletRunStages, ActiveBoundariesCloseTheOpenChainAtBothEnds) {
     struct Case {
         bool start, end;

@@ -20,17 +20,20 @@ namespace {
 
 const double kApprox = 0.01;
 
-// Plane origin + s du + t dv, s in [0, length] of the given order and span
-// count (uniform knots, control points at the Greville abscissae so the
-// parametrisation is the distance along du), t in [0, width] linear.
-HevKrRefPtr<KrxNurbsDiPar> KnottedPlane(const double* du, const double* dv, double length, double width, int order,
-                                        int spans) {
-    std::vector<double> distinct;
-    std::vector<int> mult;
-    for (int i = 0; i <= spans; ++i) {
-        distinct.push_back(length * i / spans);
-        mult.push_back(i == 0 || i == spans ? order : 1);
+// Plane origin + s du + t dv, s in [0, length] of the given order with the
+// given simple inner knots (ascending, inside (0, length); control points at
+// the Greville abscissae so the parametrisation is the distance along du),
+// t in [0, width] linear.
+HevKrRefPtr<KrxNurbsDiPar> KnottedPlaneAt(const double* du, const double* dv, double length, double width, int order,
+                                          const std::vector<double>& inner) {
+    std::vector<double> distinct{0.0};
+    std::vector<int> mult{order};
+    for (double knot : inner) {
+        distinct.push_back(knot);
+        mult.push_back(1);
     }
+    distinct.push_back(length);
+    mult.push_back(order);
     std::vector<double> full;
     for (size_t i = 0; i < distinct.size(); ++i)
         for (int j = 0; j < mult[i]; ++j) full.push_back(distinct[i]);
@@ -46,6 +49,14 @@ HevKrRefPtr<KrxNurbsDiPar> KnottedPlane(const double* du, const double* dv, doub
     KrxKnotVector ku(order, static_cast<int>(distinct.size()), distinct.data(), mult.data());
     return HevKrRefPtr<KrxNurbsDiPar>::Adopt(
         new KrxNurbsDiPar(net, ku, fillet_test::BezierKnots(2, 0.0, width), 3, false));
+}
+
+// The same plane over `spans` uniform spans.
+HevKrRefPtr<KrxNurbsDiPar> KnottedPlane(const double* du, const double* dv, double length, double width, int order,
+                                        int spans) {
+    std::vector<double> inner;
+    for (int i = 1; i < spans; ++i) inner.push_back(length * i / spans);
+    return KnottedPlaneAt(du, dv, length, width, order, inner);
 }
 
 // The same plane with the parameters exchanged: u across (linear), v along
@@ -83,15 +94,31 @@ public:
 
 // Fillet of radius r between z = 0 (kept side +z) and y = 0 (kept side +y),
 // both running along x over [0, 10].
+void FinishWedge(fillet_pair::Pair& s, double r) {
+    const double y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
+    s.f->SetFirstSurface(s.a.Get(), fillet_test::KeepsSide(*s.a, 5, 5, z) ? 1 : -1);
+    s.f->SetSecondSurface(s.b.Get(), fillet_test::KeepsSide(*s.b, 5, 5, y) ? 1 : -1);
+    fillet_pair::Finish(s, r);
+}
+
 fillet_pair::Pair KnottedWedge(double r, int order1, int spans1, int order2, int spans2, bool spine = false) {
     fillet_pair::Pair s;
     if (spine) s.f = HevKrRefPtr<KrxRadiusOrChordFillet>::Adopt(new SpineFillet());
     const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
     s.a = KnottedPlane(x, y, 10.0, 10.0, order1, spans1);
     s.b = KnottedPlane(x, z, 10.0, 10.0, order2, spans2);
-    s.f->SetFirstSurface(s.a.Get(), fillet_test::KeepsSide(*s.a, 5, 5, z) ? 1 : -1);
-    s.f->SetSecondSurface(s.b.Get(), fillet_test::KeepsSide(*s.b, 5, 5, y) ? 1 : -1);
-    fillet_pair::Finish(s, r);
+    FinishWedge(s, r);
+    return s;
+}
+
+// The same wedge with chosen inner knots along the edge.
+fillet_pair::Pair WedgeWithKnots(double r, int order1, const std::vector<double>& inner1, int order2,
+                                 const std::vector<double>& inner2) {
+    fillet_pair::Pair s;
+    const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
+    s.a = KnottedPlaneAt(x, y, 10.0, 10.0, order1, inner1);
+    s.b = KnottedPlaneAt(x, z, 10.0, 10.0, order2, inner2);
+    FinishWedge(s, r);
     return s;
 }
 
@@ -227,6 +254,107 @@ TEST(FilletStripBuild, SectionsLieOnTheKnotLinesOfBothSupports) {
     checkSide(strip.firstKnotSections, strip.firstKnotValues, 6, 4, true);
     checkSide(strip.secondKnotSections, strip.secondKnotValues, 5, 3, false);
     for (int k = 1; k < strip.sectionCount; ++k) EXPECT_GT(strip.parameters[k], strip.parameters[k - 1]);
+}
+
+namespace {
+
+// The u of the first (second) contact at t: the x of the contact point on
+// these planes.
+double ContactU(fillet_pair::Pair& s, bool first, double t) {
+    double uv[2] = {0, 0};
+    if (first) {
+        s.f->EvaluateFirstContact(t, uv, nullptr, nullptr);
+    } else {
+        s.f->EvaluateSecondContact(t, uv, nullptr, nullptr);
+    }
+    return uv[0];
+}
+
+// The strip of the whole trace of the pair with circular sections.
+HevKrFilletStrip WholeStrip(fillet_pair::Pair& s) {
+    auto seg = FilletStripBuildSegment(s, s.t0, s.t1);
+    HevKrFilletStrip strip;
+    Revision(seg)->BuildSurface(nullptr, false, 0, 0, 1, 1, 1, 0, strip);
+    return strip;
+}
+
+// Where the sections go without inner knots: the plain samples.
+std::vector<double> PlainSamples(double r) {
+    fillet_pair::Pair plain = WedgeWithKnots(r, 4, {}, 2, {});
+    if (!plain.ok) return {};
+    return WholeStrip(plain).parameters;
+}
+
+}  // namespace
+
+// A knot line of the first support crossed just before a sample (0.0005 of
+// the parameter, within the 0.001 by which that sample's section stays, and
+// 0.002, past it, where the sample is placed again): the section before the
+// crossing is moved onto the knot line, its contact's u equal to the knot,
+// and every other section stays at its sample.
+TEST(FilletStripBuild, TheSectionBeforeAKnotCrossingMovesOntoTheKnotLine) {
+    const double r = 2.0;
+    const std::vector<double> samples = PlainSamples(r);
+    ASSERT_EQ(samples.size(), 31u);
+    const int at = 15;
+    for (double before : {0.0005, 0.002}) {
+        SCOPED_TRACE(testing::Message() << "crossing " << before << " before the sample");
+        fillet_pair::Pair plain = WedgeWithKnots(r, 4, {}, 2, {});
+        ASSERT_TRUE(plain.ok);
+        const double knot = ContactU(plain, true, samples[at] - before);
+        fillet_pair::Pair s = WedgeWithKnots(r, 4, {knot}, 2, {});
+        ASSERT_TRUE(s.ok);
+        const HevKrFilletStrip strip = WholeStrip(s);
+        ASSERT_EQ(strip.parameters.size(), samples.size());
+        ASSERT_EQ(strip.firstKnotSections.size(), 1u);
+        EXPECT_TRUE(strip.secondKnotSections.empty());
+        const int index = strip.firstKnotSections[0];
+        EXPECT_EQ(index, at - 1);
+        EXPECT_NEAR(ContactU(s, true, strip.parameters[size_t(index)]), knot, 1e-9);
+        // The section's first control point is the contact on the plane,
+        // whose u is the distance along x.
+        const int n = strip.pointsPerSection;
+        EXPECT_NEAR(strip.controlPoints[size_t(index) * n * 3], knot, 1e-9);
+        EXPECT_NEAR(strip.parameters[size_t(index)], samples[at] - before, 1e-6);
+        for (size_t k = 0; k < samples.size(); ++k) {
+            if (int(k) == index) continue;
+            EXPECT_NEAR(strip.parameters[k], samples[k], 1e-9) << k;
+        }
+    }
+}
+
+// Both supports cross a knot line between the same two samples, the second
+// halfway between the first's crossing and the sample. The earlier crossing
+// takes the section before. Farther than 0.001 before the sample, that
+// section counts as a knot section of both supports; within 0.001 only of
+// the first, and the second support's knot, already passed, gets none.
+TEST(FilletStripBuild, TwoCrossingsInOneStepShareTheSectionOnlyFartherThanTheLimitBeforeTheSample) {
+    const double r = 2.0;
+    const std::vector<double> samples = PlainSamples(r);
+    ASSERT_EQ(samples.size(), 31u);
+    const int at = 15;
+    for (double before : {0.0008, 0.004}) {
+        SCOPED_TRACE(testing::Message() << "first crossing " << before << " before the sample");
+        fillet_pair::Pair plain = WedgeWithKnots(r, 4, {}, 2, {});
+        ASSERT_TRUE(plain.ok);
+        const double knot1 = ContactU(plain, true, samples[at] - before);
+        const double knot2 = ContactU(plain, false, samples[at] - 0.5 * before);
+        fillet_pair::Pair s = WedgeWithKnots(r, 4, {knot1}, 2, {knot2});
+        ASSERT_TRUE(s.ok);
+        const HevKrFilletStrip strip = WholeStrip(s);
+        ASSERT_EQ(strip.firstKnotSections.size(), 1u);
+        const int index = strip.firstKnotSections[0];
+        EXPECT_NEAR(ContactU(s, true, strip.parameters[size_t(index)]), knot1, 1e-9);
+        if (before > 0.001) {
+            ASSERT_EQ(strip.secondKnotSections.size(), 1u);
+            EXPECT_EQ(strip.secondKnotSections[0], index);
+            // Order 2, simple knot: order - multiplicity - 1.
+            ASSERT_EQ(strip.secondKnotValues.size(), 1u);
+            EXPECT_EQ(strip.secondKnotValues[0], 0);
+        } else {
+            EXPECT_TRUE(strip.secondKnotSections.empty());
+        }
+    }
 }
 
 TEST(FilletStripBuild, DenseKnotsGetAtLeastAnOrderOfIntervalsBetweenKnotSections) {
