@@ -418,6 +418,22 @@ bool HevKrBuildOperator::HasPendingVisibilityChange(const HevKrFeatureInput* inp
     return false;
 }
 
+namespace {
+
+// Shows or hides the entry's object and marks the feature so; a change of
+// the object's visibility is added to the event. True when it changed.
+bool SetEntryShown(const HevKrRefPtr<HevKrFeatureInfo>& entry, bool shown, HevKrChangeAttributeEvent& event) {
+    const bool changed = entry->IsVisible() != shown;
+    if (changed) {
+        entry->SetVisible(shown);
+        event.AddObject(HevKrModificationInfo(4, entry, entry));
+    }
+    entry->SetFeatureHidden(!shown);
+    return changed;
+}
+
+}  // namespace
+
 void HevKrBuildOperator::ApplyInputVisibility(HevKrFeatureInput* input) {
     if (input == nullptr || (!input->IsHighlighted() && !input->IsHighlightChanged())) {
         return;
@@ -428,27 +444,15 @@ void HevKrBuildOperator::ApplyInputVisibility(HevKrFeatureInput* input) {
     InfoList unhighlight;
     input->GetHighlightInfos(highlight, unhighlight);
     for (const HevKrRefPtr<HevKrFeatureInfo>& entry : unhighlight) {
-        if (!entry) {
-            continue;
+        if (entry) {
+            anyRecord = SetEntryShown(entry, true, event) || anyRecord;
         }
-        if (!entry->IsVisible()) {
-            entry->SetVisible(true);
-            event.AddObject(HevKrModificationInfo(4, entry, entry));
-            anyRecord = true;
-        }
-        entry->SetFeatureHidden(false);
     }
     input->ClearUnhighlightInfos();
     for (const HevKrRefPtr<HevKrFeatureInfo>& entry : highlight) {
-        if (!entry) {
-            continue;
+        if (entry) {
+            anyRecord = SetEntryShown(entry, false, event) || anyRecord;
         }
-        if (entry->IsVisible()) {
-            entry->SetVisible(false);
-            event.AddObject(HevKrModificationInfo(4, entry, entry));
-            anyRecord = true;
-        }
-        entry->SetFeatureHidden(true);
     }
     input->ClearHighlightChanged();
     if (anyRecord) {
@@ -466,15 +470,9 @@ void HevKrBuildOperator::ShowReleasedInputs(HevKrFeatureInput* input) {
     HevKrChangeAttributeEvent event;
     bool anyRecord = false;
     for (const HevKrRefPtr<HevKrFeatureInfo>& entry : unhighlight) {
-        if (!entry || input->IsReferenced(entry.Get())) {
-            continue;
+        if (entry && !input->IsReferenced(entry.Get())) {
+            anyRecord = SetEntryShown(entry, true, event) || anyRecord;
         }
-        if (!entry->IsVisible()) {
-            entry->SetVisible(true);
-            event.AddObject(HevKrModificationInfo(4, entry, entry));
-            anyRecord = true;
-        }
-        entry->SetFeatureHidden(false);
     }
     if (anyRecord) {
         HevKrDocumentEventWatcher::Instance().Publish(event, 0);

@@ -212,6 +212,16 @@ double MaxCurvature(const KrxNurbsMonoForm& c) {
 // projection, leaves the curve as it is.
 const double kDomainSnap = 1e-4;
 
+// The control point j of a curve in surface parameters as stored (weighted
+// when rational) and its weight; false when it is no point of the
+// parameter plane with a positive weight.
+bool ParameterPoint(const KrxNurbsMonoForm& uv, int j, bool rational, std::vector<double>& v, double& w) {
+    uv.GetControlPoint(0, j, v);
+    if (v.size() < (rational ? 3u : 2u)) return false;
+    w = rational ? v[2] : 1.0;
+    return w > 0.0;
+}
+
 // On a surface closed in the direction `closed` (0 u, 1 v; -1 none) a curve
 // traced across the seam comes out a period beside the domain: it is moved
 // back by the period first.
@@ -231,10 +241,8 @@ CurvePtr OnSurfaceParameters(KrxNurbsDiPar* surface, const CurvePtr& curve, int 
         double least = HUGE_VAL, most = -HUGE_VAL;
         for (int j = 0; j < uv->GetNumberOfControlPoints(); ++j) {
             std::vector<double> v;
-            uv->GetControlPoint(0, j, v);
-            if (v.size() < (rational ? 3u : 2u)) return curve;
-            const double w = rational ? v[2] : 1.0;
-            if (!(w > 0.0)) return curve;
+            double w = 1.0;
+            if (!ParameterPoint(*uv, j, rational, v, w)) return curve;
             least = std::min(least, v[k] / w);
             most = std::max(most, v[k] / w);
         }
@@ -251,10 +259,8 @@ CurvePtr OnSurfaceParameters(KrxNurbsDiPar* surface, const CurvePtr& curve, int 
     }
     for (int j = 0; j < uv->GetNumberOfControlPoints(); ++j) {
         std::vector<double> v;
-        uv->GetControlPoint(0, j, v);
-        if (v.size() < (rational ? 3u : 2u)) return curve;
-        const double w = rational ? v[2] : 1.0;
-        if (!(w > 0.0)) return curve;
+        double w = 1.0;
+        if (!ParameterPoint(*uv, j, rational, v, w)) return curve;
         bool moved = false;
         for (int k = 0; k < 2; ++k) {
             const double x = v[static_cast<std::size_t>(k)] / w;
