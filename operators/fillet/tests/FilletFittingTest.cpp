@@ -18,6 +18,7 @@
 #include "kernel/curves/KrxWire.h"
 #include "kernel/fillets/KrxGeoFillet.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/tests/FreshFactoryTest.h"
 #include "operators/fillet/tests/FilletStationChecks.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "operators/segments/tests/FilletPairFixture.h"
@@ -49,30 +50,12 @@ void CheckSurface(const KrxNurbsDiPar& surface, fillet_pairs::Supports& p, const
     fillet_stations::CheckSurface(surface, *p.s1, *p.s2, radiusAt, w);
 }
 
-class FilletFitting : public ::testing::TestWithParam<int> {
-protected:
-    void SetUp() override {
-        HevKrTopFactory::ReleaseInstance();
-        GetBoundTopFactory(nullptr);
-    }
-    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
-};
-
-fillet_pairs::Supports PairOf(int which) {
-    switch (which) {
-        case 0:
-            return fillet_pairs::Planes(100.0);
-        case 1:
-            return fillet_pairs::CylinderOnPlane();
-        default:
-            return fillet_pairs::BicubicPatches();
-    }
-}
+class FilletFitting : public UtilityTest::FreshFactoryTest, public ::testing::WithParamInterface<int> {};
 
 }  // namespace
 
 TEST_P(FilletFitting, EverySegmentGetsASurfaceOnTheCircleAtTheRadius) {
-    fillet_pairs::Supports p = PairOf(GetParam());
+    fillet_pairs::Supports p = fillet_pairs::PairOf(GetParam());
     SCOPED_TRACE(p.name);
     const double radius = 5.0;
     for (int global : {0, 1}) {
@@ -84,13 +67,7 @@ TEST_P(FilletFitting, EverySegmentGetsASurfaceOnTheCircleAtTheRadius) {
         op->startBoundaryActive = false;
         op->endBoundaryActive = false;
         HevKrTopFilletOperator310::RunLists lists;
-        fillet_pairs::ComputeChain(*op, lists);
-        ASSERT_FALSE(lists.segments.empty());
-        if (global) {
-            op->FitSegmentsGlobally(lists);
-        } else {
-            op->FitSegmentsSingly(lists);
-        }
+        ASSERT_NO_FATAL_FAILURE(fillet_pairs::ComputeAndFit(*op, lists, global));
         ASSERT_FALSE(lists.surfaces.empty());
         ASSERT_EQ(lists.surfaces.size(), lists.segments.size());
         EXPECT_EQ(lists.faceIndices1.size(), lists.surfaces.size());
@@ -155,14 +132,8 @@ INSTANTIATE_TEST_SUITE_P(ThreePairs, FilletFitting, ::testing::Values(0, 1, 2));
 
 namespace {
 
-class FilletGroupFitting : public ::testing::Test {
+class FilletGroupFitting : public UtilityTest::FreshFactoryTest {
 protected:
-    void SetUp() override {
-        HevKrTopFactory::ReleaseInstance();
-        GetBoundTopFactory(nullptr);
-    }
-    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
-
     // The chain on the first plane cut into three faces across the edge.
     HevKrRefPtr<HevKrTopFilletOperator310> Striped(HevKrTopFilletOperator310::RunLists& lists) {
         fillet_pairs::Supports p = fillet_pairs::Planes(30.0);
@@ -263,7 +234,7 @@ TEST_F(FilletGroupFitting, SurfacesFittedOneByOneMeetAtTheirJunctions) {
 // radius at the centre's foot on the spine, elsewhere it rises along the
 // spine through the law's range.
 TEST_P(FilletFitting, AVariableRadiusFollowsItsLawAlongTheSpine) {
-    fillet_pairs::Supports p = PairOf(GetParam());
+    fillet_pairs::Supports p = fillet_pairs::PairOf(GetParam());
     SCOPED_TRACE(p.name);
     const V3 e0{p.edgeStart[0], p.edgeStart[1], p.edgeStart[2]}, e1{p.edgeEnd[0], p.edgeEnd[1], p.edgeEnd[2]};
     const double length = Len(Sub(e1, e0));
@@ -286,13 +257,7 @@ TEST_P(FilletFitting, AVariableRadiusFollowsItsLawAlongTheSpine) {
         op->endBoundaryActive = false;
         op->globalFitting = global;
         HevKrTopFilletOperator310::RunLists lists;
-        fillet_pairs::ComputeChain(*op, lists);
-        ASSERT_FALSE(lists.segments.empty());
-        if (global) {
-            op->FitSegmentsGlobally(lists);
-        } else {
-            op->FitSegmentsSingly(lists);
-        }
+        ASSERT_NO_FATAL_FAILURE(fillet_pairs::ComputeAndFit(*op, lists, global));
         ASSERT_EQ(lists.surfaces.size(), lists.segments.size());
         Worst w;
         double smallest = 1e9, largest = 0.0;
@@ -347,7 +312,7 @@ int CountPosted(const char* id) {
 // lies: every parametrisation, the lower orders tried first, the order from
 // the supports, the global fitting.
 TEST_P(FilletFitting, EverySettingGivesSurfacesOnTheCircle) {
-    fillet_pairs::Supports p = PairOf(GetParam());
+    fillet_pairs::Supports p = fillet_pairs::PairOf(GetParam());
     SCOPED_TRACE(p.name);
     struct Setting {
         const char* name;
@@ -380,13 +345,7 @@ TEST_P(FilletFitting, EverySettingGivesSurfacesOnTheCircle) {
         op->curvatureFittingMode = c.curvatureFittingMode;
         op->parameterCorrection = c.parameterCorrection;
         HevKrTopFilletOperator310::RunLists lists;
-        fillet_pairs::ComputeChain(*op, lists);
-        ASSERT_FALSE(lists.segments.empty());
-        if (c.global) {
-            op->FitSegmentsGlobally(lists);
-        } else {
-            op->FitSegmentsSingly(lists);
-        }
+        ASSERT_NO_FATAL_FAILURE(fillet_pairs::ComputeAndFit(*op, lists, c.global));
         ASSERT_EQ(lists.surfaces.size(), lists.segments.size());
         Worst w;
         for (const auto& s : lists.surfaces) CheckSurface(*s, p, [](const V3&) { return 5.0; }, w);
@@ -430,9 +389,7 @@ TEST_F(FilletGroupFitting, EmptyOrClosedChainsAndBoundaryRequests) {
         op->startBoundaryKind = 1;
         op->endBoundaryKind = 1;
         HevKrTopFilletOperator310::RunLists lists;
-        fillet_pairs::ComputeChain(*op, lists);
-        ASSERT_FALSE(lists.segments.empty());
-        op->FitSegmentsSingly(lists);
+        ASSERT_NO_FATAL_FAILURE(fillet_pairs::ComputeAndFit(*op, lists, false));
         EXPECT_EQ(CountPosted("GeometricStartBoundaryFailed"), 1);
         EXPECT_EQ(CountPosted("GeometricEndBoundaryFailed"), 1);
         EXPECT_EQ(op->fittedStartActive, 1);
@@ -454,16 +411,14 @@ TEST_F(FilletGroupFitting, EmptyOrClosedChainsAndBoundaryRequests) {
 // cross curve bends at its ends as its support bends in the section's
 // direction, within 1 % of the section's tightest bend.
 TEST_P(FilletFitting, CurvatureContinuousSectionsMeetTheSupportsCurvature) {
-    fillet_pairs::Supports p = PairOf(GetParam());
+    fillet_pairs::Supports p = fillet_pairs::PairOf(GetParam());
     SCOPED_TRACE(p.name);
     auto op = fillet_pairs::MakeOperator(p, 5.0);
     op->SetContinuity(2, 2, 1);
     op->startBoundaryActive = false;
     op->endBoundaryActive = false;
     HevKrTopFilletOperator310::RunLists lists;
-    fillet_pairs::ComputeChain(*op, lists);
-    ASSERT_FALSE(lists.segments.empty());
-    op->FitSegmentsSingly(lists);
+    ASSERT_NO_FATAL_FAILURE(fillet_pairs::ComputeAndFit(*op, lists, false));
     ASSERT_EQ(lists.surfaces.size(), lists.segments.size());
     double contact = 0.0, worst = 0.0;
     for (const auto& s : lists.surfaces) fillet_stations::CheckCurvatureEnds(*s, *p.s1, *p.s2, contact, worst);
@@ -564,20 +519,14 @@ TEST_F(FilletGroupFitting, ToleranceOfZeroOrBelowStillEnds) {
 // over the supports' extensions: every cross curve is still an arc of the
 // fillet's radius.
 TEST_P(FilletFitting, ExtendedEndsStayArcsOfTheRadius) {
-    fillet_pairs::Supports p = PairOf(GetParam());
+    fillet_pairs::Supports p = fillet_pairs::PairOf(GetParam());
     SCOPED_TRACE(p.name);
     for (int global : {0, 1}) {
         SCOPED_TRACE(global);
         auto op = fillet_pairs::MakeOperator(p, 5.0);
         op->globalFitting = global;
         HevKrTopFilletOperator310::RunLists lists;
-        fillet_pairs::ComputeChain(*op, lists);
-        ASSERT_FALSE(lists.segments.empty());
-        if (global) {
-            op->FitSegmentsGlobally(lists);
-        } else {
-            op->FitSegmentsSingly(lists);
-        }
+        ASSERT_NO_FATAL_FAILURE(fillet_pairs::ComputeAndFit(*op, lists, global));
         ASSERT_EQ(lists.surfaces.size(), lists.segments.size());
         double circle = 0.0, radius = 0.0;
         for (const auto& s : lists.surfaces) {

@@ -11,6 +11,7 @@
 
 #include "kernel/fillets/KrxGeoFillet.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/tests/FreshFactoryTest.h"
 #include "operators/fillet/tests/FilletStationChecks.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
@@ -31,17 +32,6 @@ using fillet_stations::Mul;
 using fillet_stations::Sub;
 using fillet_stations::V3;
 using fillet_stations::Worst;
-
-fillet_pairs::Supports PairOf(int which) {
-    switch (which) {
-        case 0:
-            return fillet_pairs::Planes(100.0);
-        case 1:
-            return fillet_pairs::CylinderOnPlane();
-        default:
-            return fillet_pairs::BicubicPatches();
-    }
-}
 
 // The kernel fillet's section at t: both contact points and the centre.
 struct Section {
@@ -67,26 +57,17 @@ double OffSection(const Section& s, const V3& x) {
     return std::max(off, std::fabs(Len(d) - kRebuildRadius));
 }
 
-class FilletSegmentRebuild : public ::testing::TestWithParam<int> {
-protected:
-    void SetUp() override {
-        HevKrTopFactory::ReleaseInstance();
-        GetBoundTopFactory(nullptr);
-    }
-    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
-};
+class FilletSegmentRebuild : public UtilityTest::FreshFactoryTest, public ::testing::WithParamInterface<int> {};
 
 
 TEST_P(FilletSegmentRebuild, ASubRangeLiesOnTheKernelSectionsAndEndsWhereAsked) {
-    fillet_pairs::Supports p = PairOf(GetParam());
+    fillet_pairs::Supports p = fillet_pairs::PairOf(GetParam());
     SCOPED_TRACE(p.name);
     auto op = fillet_pairs::MakeOperator(p, kRebuildRadius);
     op->startBoundaryActive = false;
     op->endBoundaryActive = false;
     HevKrTopFilletOperator310::RunLists lists;
-    fillet_pairs::ComputeChain(*op, lists);
-    ASSERT_FALSE(lists.segments.empty());
-    op->FitSegmentsSingly(lists);
+    ASSERT_NO_FATAL_FAILURE(fillet_pairs::ComputeAndFit(*op, lists, false));
     ASSERT_EQ(lists.surfaces.size(), lists.segments.size());
 
     for (size_t k = 0; k < lists.segments.size(); ++k) {
@@ -166,12 +147,10 @@ TEST_P(FilletSegmentRebuild, ASubRangeLiesOnTheKernelSectionsAndEndsWhereAsked) 
 INSTANTIATE_TEST_SUITE_P(ThreePairs, FilletSegmentRebuild, ::testing::Values(0, 1, 2));
 
 TEST_F(FilletSegmentRebuild, AnEmptyOrReversedRangeOrNoSegmentGivesNoSurface) {
-    fillet_pairs::Supports p = PairOf(0);
+    fillet_pairs::Supports p = fillet_pairs::PairOf(0);
     auto op = fillet_pairs::MakeOperator(p, kRebuildRadius);
     HevKrTopFilletOperator310::RunLists lists;
-    fillet_pairs::ComputeChain(*op, lists);
-    ASSERT_FALSE(lists.segments.empty());
-    op->FitSegmentsSingly(lists);
+    ASSERT_NO_FATAL_FAILURE(fillet_pairs::ComputeAndFit(*op, lists, false));
     ASSERT_FALSE(lists.surfaces.empty());
     double u0, u1, v0, v1;
     lists.surfaces[0]->GetDomain(u0, u1, v0, v1);

@@ -3,6 +3,8 @@
 // bicubic patches meeting along an edge at 70 to 110 degrees.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <vector>
 
@@ -181,6 +183,19 @@ inline HevKrRefPtr<HevKrTopObject> StripedFirstPlane(double size, int n) {
     return result;
 }
 
+// The three pairs in turn, for tests run on each: 0 the planes at 90
+// degrees, 1 the cylinder on a plane, else the bicubic patches.
+inline Supports PairOf(int which) {
+    switch (which) {
+        case 0:
+            return Planes(100.0);
+        case 1:
+            return CylinderOnPlane();
+        default:
+            return BicubicPatches();
+    }
+}
+
 // An operator of the revision on the pair with a constant radius.
 inline HevKrRefPtr<HevKrTopFilletOperator310> MakeOperator(const Supports& p, double radius) {
     HevKrRefPtr<HevKrTopFilletOperator310> op(
@@ -199,6 +214,18 @@ inline void ComputeChain(HevKrTopFilletOperator310& op, HevKrTopFilletOperator31
     op.ComputeFilletSegments(lists.segments, lists.junctionFlags, lists.transitions, lists.closed,
                              lists.referenceLength, lists.directionA, lists.directionB, lists.gapSegments,
                              lists.faces1, lists.faces2);
+}
+
+// The chain, which must not be empty, fitted one segment at a time or
+// globally (for ASSERT_NO_FATAL_FAILURE).
+inline void ComputeAndFit(HevKrTopFilletOperator310& op, HevKrTopFilletOperator310::RunLists& lists, bool global) {
+    ComputeChain(op, lists);
+    ASSERT_FALSE(lists.segments.empty());
+    if (global) {
+        op.FitSegmentsGlobally(lists);
+    } else {
+        op.FitSegmentsSingly(lists);
+    }
 }
 
 }  // namespace fillet_pairs

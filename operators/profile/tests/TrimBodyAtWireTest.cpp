@@ -11,6 +11,7 @@
 #include "operators/base/HevKrWireBodyUtilities.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/fillet/tests/FilletSupportPairs.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/base/opennurbs_textlog.h"
@@ -600,33 +601,14 @@ TEST_F(TrimBodyAtWire, HolesGoWithThePieceThatHoldsThem) {
     EXPECT_TRUE(op.GetCutter());
 }
 
-namespace {
-
-// The whole cylinder of radius R about the z axis from z = 0 to h: a closed
-// rational quadratic circle along u (its seam at (R, 0)), v = z.
-HevKrRefPtr<KrxNurbsDiPar> Cylinder(double R, double h) {
-    const double w = std::sqrt(0.5);
-    const double circle[9][3] = {{R, 0, 1},  {R, R, w},   {0, R, 1},  {-R, R, w}, {-R, 0, 1},
-                                 {-R, -R, w}, {0, -R, 1}, {R, -R, w}, {R, 0, 1}};
-    std::vector<double> net;
-    for (const auto& p : circle) {
-        for (double z : {0.0, h}) net.insert(net.end(), {p[2] * p[0], p[2] * p[1], p[2] * z, p[2]});
-    }
-    const double knots[5] = {0.0, 0.25, 0.5, 0.75, 1.0};
-    const int mult[5] = {3, 2, 2, 2, 3};
-    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(
-        new KrxNurbsDiPar(net, KrxKnotVector(3, 5, knots, mult), fillet_test::BezierKnots(2, 0.0, h), 4, true));
-}
-
-}  // namespace
-
 // A ring around a closed cylinder at height 5 crosses the boundary only on
 // the seam: the piece above or below is cut in the face's own parameters,
 // with the areas of the closed form, whether the ring starts on the seam or
 // a quarter round from it.
 TEST_F(TrimBodyAtWire, ARingAroundAClosedFaceCutsItAcrossTheSeam) {
     const double R = 10.0, H = 20.0, z = 5.0;
-    HevKrRefPtr<KrxNurbsDiPar> surface = Cylinder(R, H);
+    // The whole cylinder about the z axis, its seam at (R, 0), v = z.
+    HevKrRefPtr<KrxNurbsDiPar> surface = fillet_pairs::PostSurface(R, H);
     HevKrRefPtr<HevKrTopBodyImpl> post = ImplOf(UtilityTest::SurfaceBody(surface));
     ASSERT_TRUE(post);
     HevKrRefPtr<KrxCurve> circle(HevKrRefPtr<KrxCurve>::Adopt(surface->GetIsoCurve(z, false)));
