@@ -101,6 +101,46 @@ protected:
         return Tools()->GetElement(index, element) ? element->GetDouble(FilletControllerW(u"FlangeToolLength")) : NAN;
     }
 
+    // The supports of the side-arrow tests, 40 by 40 from the origin: the
+    // floor z = 0 and the wall x = 0.
+    const CRhinoObject* AddPlane(const ON_Plane& p) {
+        ON_PlaneSurface surface(p);
+        surface.SetExtents(0, ON_Interval(0, 40), true);
+        surface.SetExtents(1, ON_Interval(0, 40), true);
+        ON_Brep brep;
+        brep.NewFace(surface);
+        return Doc()->AddBrepObject(brep);
+    }
+    const CRhinoObject* AddFloor() {
+        return AddPlane(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)));
+    }
+    const CRhinoObject* AddWall() {
+        return AddPlane(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(0, 1, 0), ON_3dVector(0, 0, 1)));
+    }
+    // The floor and the wall added, and the two surface inputs (null where
+    // one is missing), the first set to take a single support.
+    struct FloorAndWall {
+        const CRhinoObject* floor;
+        const CRhinoObject* wall;
+        HevKrParUISelInfo* s1;
+        HevKrParUISelInfo* s2;
+    };
+    FloorAndWall AddFloorAndWall() {
+        FloorAndWall out{AddFloor(), AddWall(), nullptr, nullptr};
+        out.s1 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(FilletControllerW(u"Surface1")).Get());
+        out.s2 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(FilletControllerW(u"Surface2")).Get());
+        if (out.s1 != nullptr) {
+            out.s1->SetMultiplePick(false);
+        }
+        return out;
+    }
+    // The object put into the input, as a pick does.
+    static void PickInto(HevKrParUISelInfo* input, const CRhinoObject* object) {
+        auto item = HevKrMakeRef<HevKrBRepAccess>();
+        item->SetFeatureInfo(HevKrFeatureInfo::FromObject(object).Get());
+        input->AddBRepAccess(item.Get());
+    }
+
     HevKrRefPtr<RynFilletOperator220> m_op;
     HevKrRefPtr<HevKrUIDialogModel> m_dialog;
     HevKrRefPtr<RynUIFilletCtrl> m_control;
@@ -666,26 +706,12 @@ TEST_F(FilletControllerTest, DomainIndicatorFollowsTheNumberOfDomains) {
 // the two sides lie on their supports.
 TEST_F(FilletControllerTest, PickedSupportsPlaceTheSideArrowsOnThem) {
     Make(0);
-    auto plane = [this](const ON_Plane& p) {
-        ON_PlaneSurface surface(p);
-        surface.SetExtents(0, ON_Interval(0, 40), true);
-        surface.SetExtents(1, ON_Interval(0, 40), true);
-        ON_Brep brep;
-        brep.NewFace(surface);
-        return Doc()->AddBrepObject(brep);
-    };
-    const CRhinoObject* floor = plane(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)));
-    const CRhinoObject* wall = plane(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(0, 1, 0), ON_3dVector(0, 0, 1)));
-    auto* s1 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(FilletControllerW(u"Surface1")).Get());
-    auto* s2 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(FilletControllerW(u"Surface2")).Get());
+    const auto [floor, wall, s1, s2] = AddFloorAndWall();
     ASSERT_NE(s1, nullptr);
     ASSERT_NE(s2, nullptr);
-    s1->SetMultiplePick(false);
     for (auto [input, object, pick] : {std::make_tuple(s1, floor, Krx3DPoint(10, 10, 0)),
                                        std::make_tuple(s2, wall, Krx3DPoint(0, 10, 10))}) {
-        auto item = HevKrMakeRef<HevKrBRepAccess>();
-        item->SetFeatureInfo(HevKrFeatureInfo::FromObject(object).Get());
-        input->AddBRepAccess(item.Get());
+        PickInto(input, object);
         input->SetItemPickPoint(pick, 0);
     }
     Change(u"Surface1");
@@ -717,29 +743,12 @@ TEST_F(FilletControllerTest, PickedSupportsPlaceTheSideArrowsOnThem) {
 // Picked again, it stays in view until the next build hides it.
 TEST_F(FilletControllerTest, ASupportTakenOutOfItsInputAfterAPreviewIsShownAgain) {
     Make(0);
-    auto plane = [this](const ON_Plane& p) {
-        ON_PlaneSurface surface(p);
-        surface.SetExtents(0, ON_Interval(0, 40), true);
-        surface.SetExtents(1, ON_Interval(0, 40), true);
-        ON_Brep brep;
-        brep.NewFace(surface);
-        return Doc()->AddBrepObject(brep);
-    };
-    const CRhinoObject* floor = plane(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)));
-    const CRhinoObject* wall = plane(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(0, 1, 0), ON_3dVector(0, 0, 1)));
-    auto* s1 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(FilletControllerW(u"Surface1")).Get());
-    auto* s2 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(FilletControllerW(u"Surface2")).Get());
+    const auto [floor, wall, s1, s2] = AddFloorAndWall();
     ASSERT_NE(s1, nullptr);
     ASSERT_NE(s2, nullptr);
-    s1->SetMultiplePick(false);
-    auto pick = [](HevKrParUISelInfo* input, const CRhinoObject* object) {
-        auto item = HevKrMakeRef<HevKrBRepAccess>();
-        item->SetFeatureInfo(HevKrFeatureInfo::FromObject(object).Get());
-        input->AddBRepAccess(item.Get());
-    };
-    pick(s1, floor);
+    PickInto(s1, floor);
     Change(u"Surface1");
-    pick(s2, wall);
+    PickInto(s2, wall);
     Change(u"Surface2");
     ASSERT_TRUE(s1->IsHighlighted() && s2->IsHighlighted()) << "both sides are trimmed";
     for (HevKrParUISelInfo* input : {s1, s2}) {
@@ -755,7 +764,7 @@ TEST_F(FilletControllerTest, ASupportTakenOutOfItsInputAfterAPreviewIsShownAgain
     EXPECT_TRUE(floor->IsVisible()) << "the support taken out comes back into view";
     EXPECT_FALSE(wall->IsVisible()) << "the support still held stays hidden";
 
-    pick(s1, floor);
+    PickInto(s1, floor);
     Change(u"Surface1");
     EXPECT_TRUE(floor->IsVisible()) << "a pick hides nothing by itself";
     m_op->ApplyInputVisibility(s1);
