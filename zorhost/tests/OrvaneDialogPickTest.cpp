@@ -10,7 +10,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QVariant>
 
 #include <cmath>
@@ -26,19 +25,10 @@
 
 namespace {
 
-// The shown dialog's selection box of that object name.
-QAbstractItemView* DpBox(const char* name)
-{
-    for (QWidget* w : QApplication::allWidgets()) {
-        if (w->objectName() == QLatin1String(name)) return qobject_cast<QAbstractItemView*>(w);
-    }
-    return nullptr;
-}
-
 // What the box lists, a row each, joined by " | "; "<no box>" without one.
 std::string DpRows(const char* name)
 {
-    QAbstractItemView* box = DpBox(name);
+    QAbstractItemView* box = zhtest::DialogBox(name);
     if (box == nullptr || box->model() == nullptr) return "<no box>";
     std::string out;
     for (int r = 0; r < box->model()->rowCount(); ++r) {
@@ -50,28 +40,15 @@ std::string DpRows(const char* name)
 
 bool DpActive(const char* name)
 {
-    QAbstractItemView* box = DpBox(name);
+    QAbstractItemView* box = zhtest::DialogBox(name);
     return box != nullptr && box->property("selectionActive").toBool();
-}
-
-// A left click in the middle of the box, made once the test's step has
-// returned: the pick it starts waits in a loop of its own, which the steps
-// must be able to reach.
-void DpClickBoxLater(zhtest::ChildReport& report, const char* name)
-{
-    QAbstractItemView* box = DpBox(name);
-    report.Check(box != nullptr && box->isVisible(), std::string("the box ") + name + " shows");
-    if (box == nullptr) return;
-    QTimer::singleShot(0, box, [box] {
-        QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, box->viewport()->rect().center());
-    });
 }
 
 // Brings the page of the dialog's tabs that holds the widget to the front,
 // as a click on its tab does.
 void DpShowPageOf(zhtest::ChildReport& report, const char* name)
 {
-    QWidget* widget = DpBox(name);
+    QWidget* widget = zhtest::DialogBox(name);
     QTabWidget* tabs = nullptr;
     for (QWidget* up = widget; up != nullptr && tabs == nullptr; up = up->parentWidget()) {
         tabs = qobject_cast<QTabWidget*>(up->parentWidget());
@@ -85,15 +62,6 @@ void DpShowPageOf(zhtest::ChildReport& report, const char* name)
     QTabBar* bar = tabs->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
     report.Check(tabs->currentIndex() == index, "the click on the tab shows its page");
-}
-
-// The object of the document named so.
-const CRhinoObject* DpObject(CRhinoDoc& doc, const char* name)
-{
-    for (const CRhinoObject* object : doc.ObjectTable()) {
-        if (object != nullptr && !object->IsDeleted() && object->Attributes().Name().ToUtf8() == name) return object;
-    }
-    return nullptr;
 }
 
 // The index of the brep edge both of whose ends are nearest the point's
@@ -148,7 +116,7 @@ int DpEdgeThrough(const CRhinoObject* object, const ON_3dPoint& p)
                       prompts.push_back(run.Prompt());
                       // The person changes their mind about the first
                       // surface: a click on its box.
-                      DpClickBoxLater(report, "selectionSurface1");
+                      zhtest::ClickBoxLater(report, "selectionSurface1");
                       return true;
                   }},
                  {"the first surface asked for again",
@@ -208,37 +176,14 @@ TEST(OrvaneDialogPick, AClickOnTheSurfaceBoxStartsItsPickOverAndTheFilletTakesTh
         zhtest::FilletChild run(model, report);
         std::vector<std::string> prompts;
         run.Run("ZorFillet",
-                {{"the first surface asked for",
-                  [&] {
-                      if (!run.Waiting()) return false;
-                      prompts.push_back(run.Prompt());
-                      run.Hover(zhtest::FloorPoint());
-                      run.Type(Qt::Key_F);
-                      return true;
-                  }},
-                 {"F over the floor",
-                  [&] {
-                      run.Type(Qt::Key_Return);
-                      return true;
-                  }},
-                 {"the second surface asked for",
-                  [&] {
-                      if (!run.Waiting() || run.Prompt() == prompts[0]) return false;
-                      run.Hover(zhtest::PostPoint());
-                      run.Type(Qt::Key_F);
-                      return true;
-                  }},
-                 {"F over the post",
-                  [&] {
-                      run.Type(Qt::Key_Return);
-                      return true;
-                  }},
+                zhtest::Steps({zhtest::PickFloorAndPost(run, prompts, zhtest::PickBy::TypedKeys),
+                               {
                  {"both surfaces given",
                   [&] {
                       if (run.Waiting()) return false;
                       report.Check(DpRows("selectionSurface1") == "Floor" && !DpActive("selectionSurface1"),
                                    "Surface1 holds the floor: " + DpRows("selectionSurface1"));
-                      DpClickBoxLater(report, "selectionSurface1");
+                      zhtest::ClickBoxLater(report, "selectionSurface1");
                       return true;
                   }},
                  {"the first surface asked for again",
@@ -251,21 +196,11 @@ TEST(OrvaneDialogPick, AClickOnTheSurfaceBoxStartsItsPickOverAndTheFilletTakesTh
                       run.Type(Qt::Key_Escape);
                       return true;
                   }},
-                 {"Escape ends the pick",
-                  [&] {
-                      if (run.Waiting()) return false;
-                      report.Check(zh::RunMacro("dialog Cancel\n", "test"), "dialog Cancel taken");
-                      return true;
-                  }}});
+                 zhtest::PressWhenDone(run, report, "Escape ends the pick", "Cancel")}}));
         // Cancelled: the fillet's preview is gone, and both supports its
         // trim hid are shown again: the post, still held by Surface2, and the
         // floor, which the click took out of Surface1.
-        const CRhinoObject* floor = DpObject(run.Doc(), "Floor");
-        const CRhinoObject* post = DpObject(run.Doc(), "Post");
-        report.Check(zhtest::DocumentBreps(run.Doc()).size() == 2 && floor != nullptr && post != nullptr,
-                     "after Cancel the floor and the post, and nothing else");
-        report.Check(floor != nullptr && floor->IsVisible(), "after Cancel the floor shows");
-        report.Check(post != nullptr && post->IsVisible(), "after Cancel the post shows");
+        zhtest::CheckSupportsAsBefore(run.Doc(), report);
     }
     report.Finish();
 }
@@ -284,43 +219,16 @@ TEST(OrvaneDialogPick, WithBothSupportsGivenAClickOnTheSurfaceBoxAsksForItAgain)
     zhtest::ChildReport report;
     {
         zhtest::FilletChild run(model, report);
-        const auto shown = [&](const char* name) {
-            const CRhinoObject* object = DpObject(run.Doc(), name);
-            return object != nullptr && object->IsVisible();
-        };
+        const auto shown = [&](const char* name) { return zhtest::NamedShown(run.Doc(), name); };
         std::vector<std::string> prompts;
         run.Run("ZorFillet",
-                {{"the first surface asked for",
-                  [&] {
-                      if (!run.Waiting()) return false;
-                      prompts.push_back(run.Prompt());
-                      run.Hover(zhtest::FloorPoint());
-                      run.Type(Qt::Key_F);
-                      return true;
-                  }},
-                 {"F over the floor",
-                  [&] {
-                      run.Type(Qt::Key_Return);
-                      return true;
-                  }},
-                 {"the second surface asked for",
-                  [&] {
-                      if (!run.Waiting() || run.Prompt() == prompts[0]) return false;
-                      prompts.push_back(run.Prompt());
-                      run.Hover(zhtest::PostPoint());
-                      run.Type(Qt::Key_F);
-                      return true;
-                  }},
-                 {"F over the post",
-                  [&] {
-                      run.Type(Qt::Key_Return);
-                      return true;
-                  }},
+                zhtest::Steps({zhtest::PickFloorAndPost(run, prompts, zhtest::PickBy::TypedKeys),
+                               {
                  {"both surfaces given: the preview shows",
                   [&] {
                       if (run.Waiting()) return false;
                       report.Check(!shown("Floor") && !shown("Post"), "the preview hides both supports");
-                      DpClickBoxLater(report, "selectionSurface1");
+                      zhtest::ClickBoxLater(report, "selectionSurface1");
                       return true;
                   }},
                  {"the first surface asked for again",
@@ -342,12 +250,7 @@ TEST(OrvaneDialogPick, WithBothSupportsGivenAClickOnTheSurfaceBoxAsksForItAgain)
                       run.Type(Qt::Key_Return);
                       return true;
                   }},
-                 {"both surfaces given again: the dialog waits for OK",
-                  [&] {
-                      if (run.Waiting()) return false;
-                      report.Check(zh::RunMacro("dialog OK\n", "test"), "dialog OK taken");
-                      return true;
-                  }}});
+                 zhtest::PressWhenDone(run, report, "both surfaces given again: the dialog waits for OK", "OK")}}));
         const int rings = zhtest::FilletRings(run.Doc());
         report.Check(rings == 1, "one fillet made round the post (" + std::to_string(rings) + ")");
     }
@@ -365,7 +268,7 @@ TEST(OrvaneDialogPick, AfterThePreviewASupportPickedAnewShowsAndTakesTheNewPick)
     {
         zhtest::FilletChild run(model, report);
         const ON_3dPoint onFrontEdge(0, -100, 0);
-        const int edge = DpEdgeThrough(DpObject(run.Doc(), "Floor"), onFrontEdge);
+        const int edge = DpEdgeThrough(zhtest::NamedObject(run.Doc(), "Floor"), onFrontEdge);
         report.Check(edge >= 0, "the floor has an edge along y = -100");
         const std::string edgeRow = "Floor/" + std::to_string(edge);
         std::string surfacePrompt;
@@ -376,7 +279,7 @@ TEST(OrvaneDialogPick, AfterThePreviewASupportPickedAnewShowsAndTakesTheNewPick)
                       if (!run.Waiting()) return false;
                       surfacePrompt = run.Prompt();
                       // The hold curves are on the dialog's second page.
-                      report.Check(DpBox("selectionCurve1") != nullptr && !DpBox("selectionCurve1")->isVisible(),
+                      report.Check(zhtest::DialogBox("selectionCurve1") != nullptr && !zhtest::DialogBox("selectionCurve1")->isVisible(),
                                    "the hold curve box waits on another page");
                       DpShowPageOf(report, "selectionCurve1");
                       return true;
@@ -385,7 +288,7 @@ TEST(OrvaneDialogPick, AfterThePreviewASupportPickedAnewShowsAndTakesTheNewPick)
                   [&] {
                       report.Check(DpRows("selectionCurve1") == "No Selection",
                                    "no hold curve yet: " + DpRows("selectionCurve1"));
-                      DpClickBoxLater(report, "selectionCurve1");
+                      zhtest::ClickBoxLater(report, "selectionCurve1");
                       return true;
                   }},
                  {"the hold curve asked for",
@@ -423,11 +326,7 @@ TEST(OrvaneDialogPick, AfterThePreviewASupportPickedAnewShowsAndTakesTheNewPick)
                       return true;
                   }}});
         // Cancelled: the supports as they were, nothing made.
-        const auto breps = zhtest::DocumentBreps(run.Doc());
-        const CRhinoObject* floor = DpObject(run.Doc(), "Floor");
-        const CRhinoObject* post = DpObject(run.Doc(), "Post");
-        report.Check(breps.size() == 2 && floor != nullptr && post != nullptr && floor->IsVisible() && post->IsVisible(),
-                     "after Cancel the floor and the post, shown, and nothing else");
+        zhtest::CheckSupportsAsBefore(run.Doc(), report);
     }
     report.Finish();
 }

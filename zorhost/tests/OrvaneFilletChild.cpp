@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "platform/host/document/rhinoSdkDoc.h"
 #include "platform/host/document/rhinoSdkObject.h"
 #include "platform/host/document/rhinoSdkView.h"
+#include "platform/host/ui/zh_input.h"
 #include "zorhost/CommandLine.h"
 #include "zorhost/Host.h"
 #include "zorhost/MainWindow.h"
@@ -196,6 +198,101 @@ bool FilletChild::Run(const QString& command, const std::vector<Step>& steps)
     if (Waiting()) m_host->Driver().CloseAll();
     QApplication::processEvents();
     return !failed;
+}
+
+const CRhinoObject* NamedObject(CRhinoDoc& doc, const char* name)
+{
+    for (const CRhinoObject* object : doc.ObjectTable()) {
+        if (object != nullptr && !object->IsDeleted() && object->Attributes().Name().ToUtf8() == name) return object;
+    }
+    return nullptr;
+}
+
+bool NamedShown(CRhinoDoc& doc, const char* name)
+{
+    const CRhinoObject* object = NamedObject(doc, name);
+    return object != nullptr && object->IsVisible();
+}
+
+void CheckSupportsAsBefore(CRhinoDoc& doc, ChildReport& report)
+{
+    report.Check(DocumentBreps(doc).size() == 2 && NamedObject(doc, "Floor") != nullptr &&
+                     NamedObject(doc, "Post") != nullptr,
+                 "after Cancel the floor and the post, and nothing else");
+    report.Check(NamedShown(doc, "Floor"), "after Cancel the floor shows");
+    report.Check(NamedShown(doc, "Post"), "after Cancel the post shows");
+}
+
+QAbstractItemView* DialogBox(const char* name)
+{
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (w->objectName() == QLatin1String(name)) return qobject_cast<QAbstractItemView*>(w);
+    }
+    return nullptr;
+}
+
+void ClickBoxLater(ChildReport& report, const char* name)
+{
+    QAbstractItemView* box = DialogBox(name);
+    report.Check(box != nullptr && box->isVisible(), std::string("the box ") + name + " shows");
+    if (box == nullptr) return;
+    QTimer::singleShot(0, box, [box] {
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, box->viewport()->rect().center());
+    });
+}
+
+std::vector<FilletChild::Step> PickSurface(FilletChild& run, std::vector<std::string>& prompts, const char* nth,
+                                           const ON_3dPoint& over, const char* what, PickBy by)
+{
+    const auto enter = [&run, by] {
+        if (by == PickBy::TypedKeys) {
+            run.Type(Qt::Key_Return);
+        } else {
+            run.Key(Qt::Key_Return);
+        }
+        return true;
+    };
+    const auto pick = [&run, &prompts, over, by] {
+        if (!run.Waiting() || (!prompts.empty() && run.Prompt() == prompts.back())) return false;
+        prompts.push_back(run.Prompt());
+        if (by == PickBy::Click) {
+            run.Click(over);
+            return true;
+        }
+        run.Hover(over);
+        if (by == PickBy::TypedKeys) {
+            run.Type(Qt::Key_F);
+        } else {
+            run.Key(Qt::Key_F);
+        }
+        return true;
+    };
+    const std::string picked = by == PickBy::Click ? std::string("the ") + what + " clicked"
+                                                   : std::string("F over the ") + what;
+    return {{std::string("the ") + nth + " surface asked for", pick}, {picked, enter}};
+}
+
+std::vector<FilletChild::Step> PickFloorAndPost(FilletChild& run, std::vector<std::string>& prompts, PickBy by)
+{
+    return Steps({PickSurface(run, prompts, "first", FloorPoint(), "floor", by),
+                  PickSurface(run, prompts, "second", PostPoint(), "post", by)});
+}
+
+FilletChild::Step PressWhenDone(FilletChild& run, ChildReport& report, const std::string& name, const char* button)
+{
+    return {name, [&run, &report, button] {
+                if (run.Waiting()) return false;
+                const std::string macro = std::string("dialog ") + button + "\n";
+                report.Check(zh::RunMacro(macro, "test"), std::string("dialog ") + button + " taken");
+                return true;
+            }};
+}
+
+std::vector<FilletChild::Step> Steps(std::initializer_list<std::vector<FilletChild::Step>> parts)
+{
+    std::vector<FilletChild::Step> out;
+    for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
 }
 
 void ExpectFilletChildPasses(void (*child)(const QString& model))

@@ -11,6 +11,7 @@
 #include <Qt>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@
 class CRhinoDoc;
 class CRhinoObject;
 class CRhinoView;
+class QAbstractItemView;
 class QPoint;
 class QWidget;
 
@@ -97,6 +99,41 @@ private:
     CRhinoDoc* m_doc = nullptr;
     QWidget* m_top = nullptr;
 };
+
+// The object of the document named so; null without one.
+const CRhinoObject* NamedObject(CRhinoDoc& doc, const char* name);
+// Whether the object named so is there and shown.
+bool NamedShown(CRhinoDoc& doc, const char* name);
+// After a Cancel: the floor and the post, both shown, and nothing else.
+void CheckSupportsAsBefore(CRhinoDoc& doc, ChildReport& report);
+
+// The shown dialog's selection box of that object name (the plug-in's
+// dialog widgets are found by their object names); null without one.
+QAbstractItemView* DialogBox(const char* name);
+// A left click in the middle of the box, made once the test's step has
+// returned: the pick it starts waits in a loop of its own, which the steps
+// must be able to reach.
+void ClickBoxLater(ChildReport& report, const char* name);
+
+// How a person picks the surface under a point: F typed in the Top view, F
+// typed where typing goes (the command line), or a click; then Enter, in
+// the view or on the command line as the F, ends the selection (after a
+// click, in the view).
+enum class PickBy { ViewKeys, TypedKeys, Click };
+
+// The two steps of such a pick of one surface: once a selection waits whose
+// prompt differs from the last in prompts (which takes the new one), the
+// pick over the point; then Enter. Named "the <nth> surface asked for" and
+// "F over the <what>" ("the <what> clicked").
+std::vector<FilletChild::Step> PickSurface(FilletChild& run, std::vector<std::string>& prompts, const char* nth,
+                                           const ON_3dPoint& over, const char* what, PickBy by);
+// The floor, then the post, picked so.
+std::vector<FilletChild::Step> PickFloorAndPost(FilletChild& run, std::vector<std::string>& prompts, PickBy by);
+// A step that, once no selection waits, presses the dialog's button ("OK"
+// or "Cancel") through its macro.
+FilletChild::Step PressWhenDone(FilletChild& run, ChildReport& report, const std::string& name, const char* button);
+// The steps of the parts one after the other.
+std::vector<FilletChild::Step> Steps(std::initializer_list<std::vector<FilletChild::Step>> parts);
 
 // Writes the demo's post on the floor into a temporary folder and runs
 // child(model) in a child process, which must end with 0 (a ChildReport

@@ -26,7 +26,7 @@ namespace {
             return run.Waiting() && run.Prompt() != before;
         };
         run.Run("ZorFillet",
-                {{"the first surface asked for",
+                zhtest::Steps({{{"the first surface asked for",
                   [&] {
                       if (!asked("")) return false;
                       prompts.push_back(run.Prompt());
@@ -48,26 +48,9 @@ namespace {
                       report.Check(run.Waiting(), "the first selection waits for more after F");
                       run.Key(Qt::Key_Return);
                       return true;
-                  }},
-                 {"the second surface asked for",
-                  [&] {
-                      if (!asked(prompts[0])) return false;
-                      prompts.push_back(run.Prompt());
-                      run.Hover(zhtest::PostPoint());
-                      run.Key(Qt::Key_F);
-                      return true;
-                  }},
-                 {"F over the post",
-                  [&] {
-                      run.Key(Qt::Key_Return);
-                      return true;
-                  }},
-                 {"both surfaces given: the dialog waits for OK",
-                  [&] {
-                      if (run.Waiting()) return false;
-                      report.Check(zh::RunMacro("dialog OK\n", "test"), "dialog OK taken");
-                      return true;
-                  }}});
+                  }}},
+                 zhtest::PickSurface(run, prompts, "second", zhtest::PostPoint(), "post", zhtest::PickBy::ViewKeys),
+                 {zhtest::PressWhenDone(run, report, "both surfaces given: the dialog waits for OK", "OK")}}));
         report.Check(prompts.size() == 2 && prompts[0] != prompts[1], "two selections, each with its prompt");
         const int rings = zhtest::FilletRings(run.Doc());
         report.Check(rings == 1, "one fillet made round the post (" + std::to_string(rings) + ")");

@@ -49,6 +49,7 @@
 #include <string>
 #include <vector>
 
+#include "ZorhostGlEnvironment.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
 #include "platform/host/document/rhinoSdkObject.h"
@@ -643,17 +644,9 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
-    qputenv("GALLIUM_DRIVER", "llvmpipe");
-    qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "0");
-    qputenv("QT_SCALE_FACTOR", "1");
     qunsetenv("ORVANE_LIGHT");
     qunsetenv("ZOR_LOAD_L18N");
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::fprintf(stderr, "needs an X display: run under xvfb-run\n");
-        return 1;
-    }
+    if (!zhtest::UseSoftwareGlOnX()) return 1;
     QApplication app(argc, argv);
     // The dialogs store their state; a settings file of the process's own
     // keeps that of earlier runs (and of other tests) out of the pictures.

@@ -11,17 +11,15 @@
 // display it fails.
 #include <gtest/gtest.h>
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QImage>
 #include <QOpenGLWidget>
-#include <QTest>
-#include <QTimer>
 
-#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "OrvaneFilletChild.h"
+#include "ZorhostGlEnvironment.h"
 #include "platform/host/document/rhinoSdkDoc.h"
 #include "platform/host/document/rhinoSdkObject.h"
 #include "platform/host/ui/zh_input.h"
@@ -41,29 +39,6 @@ QImage ZpgPicture(QWidget* view)
     return gl->grabFramebuffer();
 }
 
-bool ZpgShown(CRhinoDoc& doc, const char* name)
-{
-    for (const CRhinoObject* object : doc.ObjectTable()) {
-        if (object != nullptr && !object->IsDeleted() && object->Attributes().Name().ToUtf8() == name) {
-            return object->IsVisible();
-        }
-    }
-    return false;
-}
-
-void ZpgClickBoxLater(zhtest::ChildReport& report, const char* name)
-{
-    QAbstractItemView* box = nullptr;
-    for (QWidget* w : QApplication::allWidgets()) {
-        if (w->objectName() == QLatin1String(name)) box = qobject_cast<QAbstractItemView*>(w);
-    }
-    report.Check(box != nullptr && box->isVisible(), std::string("the box ") + name + " shows");
-    if (box == nullptr) return;
-    QTimer::singleShot(0, box, [box] {
-        QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, box->viewport()->rect().center());
-    });
-}
-
 [[noreturn]] void RepickAndCancelChild(const QString& model)
 {
     zhtest::ChildReport report;
@@ -73,53 +48,27 @@ void ZpgClickBoxLater(zhtest::ChildReport& report, const char* name)
         const QImage before = ZpgPicture(run.Top());
         report.Check(!before.isNull(), "a picture of the view before the command");
         QImage preview;
-        std::string firstPrompt;
+        std::vector<std::string> prompts;
         run.Run("ZorFillet",
-                {{"the first surface asked for",
-                  [&] {
-                      if (!run.Waiting()) return false;
-                      firstPrompt = run.Prompt();
-                      run.Click(zhtest::FloorPoint());
-                      return true;
-                  }},
-                 {"the floor clicked",
-                  [&] {
-                      run.Key(Qt::Key_Return);
-                      return true;
-                  }},
-                 {"Enter in the view: the second surface asked for",
-                  [&] {
-                      if (!run.Waiting() || run.Prompt() == firstPrompt) return false;
-                      run.Click(zhtest::PostPoint());
-                      return true;
-                  }},
-                 {"the post clicked",
-                  [&] {
-                      run.Key(Qt::Key_Return);
-                      return true;
-                  }},
+                zhtest::Steps({zhtest::PickFloorAndPost(run, prompts, zhtest::PickBy::Click),
+                               {
                  {"both surfaces given: the preview",
                   [&] {
                       if (run.Waiting()) return false;
-                      report.Check(!ZpgShown(run.Doc(), "Floor") && !ZpgShown(run.Doc(), "Post"),
+                      report.Check(!zhtest::NamedShown(run.Doc(), "Floor") && !zhtest::NamedShown(run.Doc(), "Post"),
                                    "the preview hides both supports");
                       preview = ZpgPicture(run.Top());
-                      ZpgClickBoxLater(report, "selectionSurface1");
+                      zhtest::ClickBoxLater(report, "selectionSurface1");
                       return true;
                   }},
                  {"the first surface asked for again",
                   [&] {
-                      if (!run.Waiting() || run.Prompt() != firstPrompt) return false;
-                      report.Check(ZpgShown(run.Doc(), "Floor"), "the floor shows again while it is picked anew");
+                      if (!run.Waiting() || run.Prompt() != prompts[0]) return false;
+                      report.Check(zhtest::NamedShown(run.Doc(), "Floor"), "the floor shows again while it is picked anew");
                       run.Key(Qt::Key_Escape);
                       return true;
                   }},
-                 {"Escape in the view ends the pick",
-                  [&] {
-                      if (run.Waiting()) return false;
-                      report.Check(zh::RunMacro("dialog Cancel\n", "test"), "dialog Cancel taken");
-                      return true;
-                  }}});
+                 zhtest::PressWhenDone(run, report, "Escape in the view ends the pick", "Cancel")}}));
         const QImage after = ZpgPicture(run.Top());
         const orvane_golden::ImageDifference same = orvane_golden::CompareImages(after, before);
         if (!same.sameSize || same.shareWithin < kZpgShareAlike) {
@@ -151,15 +100,7 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
-    qputenv("GALLIUM_DRIVER", "llvmpipe");
-    qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "0");
-    qputenv("QT_SCALE_FACTOR", "1");
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::fprintf(stderr, "needs an X display: run under xvfb-run\n");
-        return 1;
-    }
+    if (!zhtest::UseSoftwareGlOnX()) return 1;
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
