@@ -168,8 +168,12 @@ public:
         verticalLayout = filletNamed(new QVBoxLayout(form), "verticalLayout");
         tabWidget = filletNamed(new ZorTabWidget(form), "tabWidget");
 
+        // Each page goes into the tab widget before its widgets are made, so
+        // that they are born under their final parent: moving a filled page
+        // in restyles every widget on it under the application style sheet.
         // ---- "Fillet"
         tab = filletNamed(new QWidget(), "tab");
+        tabWidget->addTab(tab, QString());
         formLayout = filletNamed(new QFormLayout(tab), "formLayout");
         label = filletNamed(new ZorLabel(tab), "label");
         formLayout->setWidget(0, QFormLayout::LabelRole, label);
@@ -256,10 +260,10 @@ public:
 
         resultFrame = filletNamed(new ZorToleranceFrame(tab), "resultFrame");
         formLayout->setWidget(8, QFormLayout::SpanningRole, resultFrame);
-        tabWidget->addTab(tab, QString());
 
         // ---- "Options"
         tab_3 = filletNamed(new QWidget(), "tab_3");
+        tabWidget->addTab(tab_3, QString());
         formLayout_2 = filletNamed(new QFormLayout(tab_3), "formLayout_2");
         label_2 = filletNamed(new ZorLabel(tab_3), "label_2");
         formLayout_2->setWidget(0, QFormLayout::LabelRole, label_2);
@@ -335,10 +339,10 @@ public:
         formLayout_2->setWidget(10, QFormLayout::LabelRole, checkButtonInvertOrient2);
         checkButton_disasemble = filletNamed(new ZorCheckButton(tab_3), "checkButton_disasemble");
         formLayout_2->setWidget(11, QFormLayout::LabelRole, checkButton_disasemble);
-        tabWidget->addTab(tab_3, QString());
 
         // ---- "Advanced"
         tab_2 = filletNamed(new QWidget(), "tab_2");
+        tabWidget->addTab(tab_2, QString());
         verticalLayout_2 = filletNamed(new QVBoxLayout(tab_2), "verticalLayout_2");
         groupBoxTolerances = filletNamed(new ZorExtendContainer(tab_2), "groupBoxTolerances");
         layoutTolerances = filletNamed(new QFormLayout(groupBoxTolerances), "layoutTolerances");
@@ -415,7 +419,6 @@ public:
 
         verticalSpacer = new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
         verticalLayout_2->addItem(verticalSpacer);
-        tabWidget->addTab(tab_2, QString());
 
         verticalLayout->addWidget(tabWidget);
 
@@ -481,7 +484,9 @@ CmdDlgFillet::CmdDlgFillet(const HevKrUiDlgDescription* description, HevKrUiDlgP
                            QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new CmdDlgFilletForm)
 {
-    auto* content = new QWidget;
+    // Made inside the content area, not moved there when filled: a move
+    // restyles the whole form again.
+    auto* content = new QWidget(contentArea());
     content->setObjectName(QString::fromLatin1(metaObject()->className()));
     m_form->setupUi(content);
     setContentWidget(content);

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QCryptographicHash>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QPalette>
 #include <QSvgRenderer>
@@ -33,6 +35,7 @@ void ZorGuiSvgIconEngine::setSvgData(const QByteArray& svg)
 {
     m_dark = svg;
     m_bright = recolourForBrightPalette(svg);
+    m_dataKey.clear();
 }
 
 QByteArray ZorGuiSvgIconEngine::recolourForBrightPalette(const QByteArray& svg)
@@ -49,17 +52,19 @@ QByteArray ZorGuiSvgIconEngine::recolourForBrightPalette(const QByteArray& svg)
     return out;
 }
 
+bool ZorGuiSvgIconEngine::drawsBright() const
+{
+    if (m_variantChoice == 1) return true;
+    if (m_variantChoice != 0) return false;
+    const QColor window = QApplication::palette().color(QPalette::Window);
+    return 0.299 * window.red() + 0.587 * window.green() + 0.114 * window.blue() > 128.0;
+}
+
 void ZorGuiSvgIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State)
 {
     painter->save();
     if (mode == QIcon::Disabled) painter->setOpacity(0.5);
-    const QByteArray* svg = &m_dark;
-    if (m_variantChoice == 1) {
-        svg = &m_bright;
-    } else if (m_variantChoice == 0) {
-        const QColor window = QApplication::palette().color(QPalette::Window);
-        if (0.299 * window.red() + 0.587 * window.green() + 0.114 * window.blue() > 128.0) svg = &m_bright;
-    }
+    const QByteArray* svg = drawsBright() ? &m_bright : &m_dark;
     if (!svg->isEmpty()) {
         QSvgRenderer renderer(*svg);
         if (renderer.isValid()) {
@@ -76,6 +81,34 @@ void ZorGuiSvgIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mod
 QPixmap ZorGuiSvgIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state)
 {
     if (m_dark.isEmpty()) return QPixmap();
+    // Each dialog makes its icons anew from the same files, and drawing an
+    // SVG (some hold text) costs far more than a look-up: the pixmaps are
+    // shared through the pixmap cache, keyed by all that decides their
+    // pixels.
+    const double strength = m_ownStrength >= 0.0 ? m_ownStrength : OrvaneIconProperties::shared().shadowValue();
+    if (m_dataKey.isEmpty()) {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        hash.addData(m_dark);
+        hash.addData(QByteArray(1, '\0'));
+        hash.addData(m_bright);
+        m_dataKey = QString::fromLatin1(hash.result().toHex());
+    }
+    const QString key = QStringLiteral("ZorSvgIcon/%1/%2/%3x%4/%5/%6")
+                            .arg(m_dataKey)
+                            .arg(drawsBright() ? 1 : 0)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(int(mode))
+                            .arg(strength, 0, 'g', 17);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached)) return cached;
+    const QPixmap drawn = drawPixmap(size, mode, state, strength);
+    if (!drawn.isNull()) QPixmapCache::insert(key, drawn);
+    return drawn;
+}
+
+QPixmap ZorGuiSvgIconEngine::drawPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, double strength)
+{
     QSvgRenderer renderer(m_dark);
     if (!renderer.isValid()) return QPixmap();
     QSizeF scaled = renderer.viewBoxF().size();
@@ -99,7 +132,6 @@ QPixmap ZorGuiSvgIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::
             }
         }
     }
-    const double strength = m_ownStrength >= 0.0 ? m_ownStrength : OrvaneIconProperties::shared().shadowValue();
     if (strength != 0.0) image = addShadow(image, strength);
     return QPixmap::fromImage(image, Qt::NoFormatConversion);
 }

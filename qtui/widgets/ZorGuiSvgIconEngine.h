@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QIconEngine>
 #include <QImage>
+#include <QString>
 #include <QWidget>
 
 // Carries the shadow strength the style sheets set ("qproperty-shadowValue").
@@ -58,8 +59,14 @@ public:
     const QByteArray& brightSvg() const { return m_bright; }
 
 private:
+    // Whether paint draws the copy for a bright palette.
+    bool drawsBright() const;
+    QPixmap drawPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, double strength);
+
     QByteArray m_dark;
     QByteArray m_bright;
+    // A digest of both pictures, made at the first pixmap asked for.
+    QString m_dataKey;
     QImage m_shadowCache;
     double m_cacheStrength = 0.0;
     double m_ownStrength = -1.0;

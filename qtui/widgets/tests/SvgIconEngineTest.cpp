@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPalette>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 #include <gtest/gtest.h>
@@ -165,6 +166,41 @@ TEST(ZorGuiSvgIconEngine, DisabledWhiteIsGrey204AtHalfAlpha)
     // Enabled: white and opaque, and with strength 0 no shadow at all.
     const QImage normal = engine.pixmap(QSize(16, 16), QIcon::Normal, QIcon::Off).toImage();
     EXPECT_EQ(normal.pixel(8, 8), qRgba(255, 255, 255, 255));
+}
+
+// Pixmaps shared between engines of one picture follow what decides their
+// pixels: a changed shadow strength or palette is drawn anew, and a second
+// engine of the same file gets what a lone engine draws.
+TEST(ZorGuiSvgIconEngine, SharedPixmapsFollowStrengthAndPalette)
+{
+    WidgetsTestApp();
+    const QByteArray svg(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 16 16\"><rect x=\"2\" y=\"2\" width=\"8\" "
+        "height=\"8\" style=\"fill:#DCDCDC;\"/></svg>");
+    const auto draw = [&svg](bool fresh) {
+        ZorGuiSvgIconEngine engine(svg);
+        if (fresh) QPixmapCache::clear();
+        return engine.pixmap(QSize(16, 16), QIcon::Normal, QIcon::Off).toImage();
+    };
+    WindowColour dark(QColor("#323232"));
+    QImage shadowed, plain;
+    {
+        ShadowStrength half(0.5);
+        shadowed = draw(true);
+        EXPECT_EQ(draw(false), shadowed);
+    }
+    {
+        ShadowStrength none(0.0);
+        plain = draw(false);
+        EXPECT_EQ(plain, draw(true));
+        // The shadow falls right of the square: only the shadowed one has it.
+        EXPECT_EQ(qAlpha(plain.pixel(11, 8)), 0);
+        EXPECT_GT(qAlpha(shadowed.pixel(11, 8)), 0);
+        WindowColour bright(QColor("#f0f0f0"));
+        const QImage recoloured = draw(false);
+        EXPECT_EQ(recoloured, draw(true));
+        EXPECT_NE(recoloured.pixel(5, 5), plain.pixel(5, 5));
+    }
 }
 
 TEST(ZorGuiSvgIconEngine, PixmapKeepsTheAspectRatioAndEmptyDataGivesNothing)
