@@ -524,12 +524,38 @@ TEST_F(FilletRunStages, EndDirectionsWithinOneDegreeOfOnePlaneGiveThePlaneSectio
     }
 }
 
+// The directions in which the end curve leaves its start and reaches its
+// end, from chords of its own curves (the body's edge wire holds the curve
+// the run made; the oriented edge wire is a conversion within 0.01 whose end
+// tangents are not kept). A chord of 1e-5 of the parameter range stays
+// within a thousandth of a degree of the tangent at these curvatures.
+void EndChordDirections(const HevKrRefPtr<HevKrTopBody>& body, Krx3DVector& leaving, Krx3DVector& arriving) {
+    HevKrRefPtr<KrxWire> wire;
+    body->GetEdgeWire(wire, 0);
+    ASSERT_TRUE(wire);
+    ASSERT_GT(wire->GetCurveCount(), 0);
+    const KrxCurve* first = wire->GetCurves().front();
+    const KrxCurve* last = wire->GetCurves().back();
+    double a[3], b[3];
+    const double h0 = 1e-5 * (first->GetEndParameter() - first->GetStartParameter());
+    first->Evaluate(first->GetStartParameter(), a);
+    first->Evaluate(first->GetStartParameter() + h0, b);
+    leaving = Krx3DVector(b[0] - a[0], b[1] - a[1], b[2] - a[2]).GetNormalized();
+    const double h1 = 1e-5 * (last->GetEndParameter() - last->GetStartParameter());
+    last->Evaluate(last->GetEndParameter() - h1, a);
+    last->Evaluate(last->GetEndParameter(), b);
+    arriving = Krx3DVector(b[0] - a[0], b[1] - a[1], b[2] - a[2]).GetNormalized();
+}
+
 // Boundary directions that turn the curve opposite ways at its two ends
 // (both leaning to the same side along the edge, an S): an end curve is
 // still made, runs on the fitted surface and meets both contacts, measured
 // apart from the curve's own end points by the closest of dense samples.
 // One lobe of an S at the strip's end lies beyond it, so "on the surface"
-// is measured against the strip's cylinder (its closed form).
+// is measured against the strip's cylinder (its closed form). For the same
+// reason the ribbon through the blend in space cuts the strip only from its
+// end edge on, and the curve comes from the surface's parameters, which
+// carry it on past that edge.
 TEST_F(FilletRunStages, OppositeSensesAtTheEndsStillGiveACurveOnTheSurfaceBetweenTheContacts) {
     KeepingRun op;
     SetCorner(op);
@@ -569,6 +595,34 @@ TEST_F(FilletRunStages, OppositeSensesAtTheEndsStillGiveACurveOnTheSurfaceBetwee
                 double offArc = 0.0, xSpread = 0.0;
                 MeasureOnArc(body, offArc, xSpread);
                 EXPECT_LT(offArc, op.approxTolerance);
+                // It leaves G along the floor's direction and reaches H along
+                // the wall's, within the fillet's normal tolerance.
+                Krx3DPoint start, end;
+                body->GetEndPoints(start, end);
+                ASSERT_LT(start.DistanceTo(G), op.approxTolerance);
+                Krx3DVector leaving, arriving;
+                EndChordDirections(body, leaving, arriving);
+                EXPECT_LT(std::acos(std::min(1.0, leaving.Dot(onFloor))), 0.5 * M_PI / 180.0);
+                EXPECT_LT(std::acos(std::min(1.0, arriving.Dot(onWall))), 0.5 * M_PI / 180.0);
+                if (continuity == 1) {
+                    // An S: every sample of the half from G lies on the side
+                    // the ends lean to, every one of the half to H on the other.
+                    HevKrRefPtr<KrxWire> wire;
+                    body->GetEdgeWire(wire, 0);
+                    ASSERT_EQ(wire->GetCurveCount(), 1);
+                    const KrxCurve* curve = wire->GetCurves().front();
+                    const double t0 = curve->GetStartParameter(), t1 = curve->GetEndParameter();
+                    double nearG = 1e300, nearH = -1e300;
+                    for (int k = 1; k < 40; ++k) {
+                        double q[3];
+                        curve->Evaluate(t0 + (t1 - t0) * k / 40.0, q);
+                        const double side = lean * (q[0] - G[0]);
+                        if (k < 20) nearG = std::min(nearG, side);
+                        if (k > 20) nearH = std::max(nearH, side);
+                    }
+                    EXPECT_GT(nearG, 0.0);
+                    EXPECT_LT(nearH, 0.0);
+                }
                 // Between the contacts, on the fillet's side of the circle.
                 for (int k = 0; k <= 20; ++k) {
                     Krx3DPoint q;
