@@ -22,6 +22,7 @@
 #include "topology/HevKrTopBodyImpl.h"
 #include "topology/HevKrTopFactory.h"
 #include "topology/HevKrTopFactoryImpl.h"
+#include "host/services/tests/TopViewTestSupport.h"
 
 namespace {
 
@@ -30,19 +31,7 @@ protected:
     void SetUp() override {
         zh::App::NewDocument();
         CRhinoDoc* doc = RhinoApp().ActiveDoc();
-        ON_SimpleArray<CRhinoView*> views;
-        doc->GetViewList(views);
-        view = views[0];
-        doc->SetActiveView(view);
-        ON_Viewport vp = view->ActiveViewport().VP();
-        vp.SetProjection(ON::parallel_view);
-        ASSERT_TRUE(vp.SetCameraLocation(ON_3dPoint(0, 0, 50)));
-        ASSERT_TRUE(vp.SetCameraDirection(ON_3dVector(0, 0, -1)));
-        ASSERT_TRUE(vp.SetCameraUp(ON_3dVector(0, 1, 0)));
-        double aspect = 1.0;
-        vp.GetScreenPortAspect(aspect);
-        ASSERT_TRUE(vp.SetFrustum(-12 * aspect, 12 * aspect, -12, 12, 1, 100));
-        ASSERT_TRUE(view->ActiveViewport().SetVP(vp));
+        ASSERT_TRUE(host_test::LookFromAbove(doc, 12.0, view));
         ASSERT_TRUE(view->ActiveViewport().VP().GetWorldToScreenScale(ON_3dPoint(0, 0, 0), &pixelsPerUnit));
         ASSERT_GT(pixelsPerUnit, 1.0);
     }

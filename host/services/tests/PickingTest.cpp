@@ -33,6 +33,7 @@
 #include "platform/host/geometry/opennurbs_planesurface.h"
 #include "testing/breps/OrvaneTestBreps.h"
 #include "topology/HevKrTopObject.h"
+#include "host/services/tests/TopViewTestSupport.h"
 
 namespace {
 
@@ -563,19 +564,7 @@ protected:
     void Fresh() {
         zh::App::NewDocument();
         doc = RhinoApp().ActiveDoc();
-        ON_SimpleArray<CRhinoView*> views;
-        doc->GetViewList(views);
-        view = views[0];
-        doc->SetActiveView(view);
-        ON_Viewport vp = view->ActiveViewport().VP();
-        vp.SetProjection(ON::parallel_view);
-        ASSERT_TRUE(vp.SetCameraLocation(ON_3dPoint(0, 0, 50)));
-        ASSERT_TRUE(vp.SetCameraDirection(ON_3dVector(0, 0, -1)));
-        ASSERT_TRUE(vp.SetCameraUp(ON_3dVector(0, 1, 0)));
-        double aspect = 1.0;
-        vp.GetScreenPortAspect(aspect);
-        ASSERT_TRUE(vp.SetFrustum(-10.0 * aspect, 10.0 * aspect, -10.0, 10.0, 1.0, 100.0));
-        ASSERT_TRUE(view->ActiveViewport().SetVP(vp));
+        ASSERT_TRUE(host_test::LookFromAbove(doc, 10.0, view));
         view->ActiveViewport().SetDisplayModeId(zh::DisplayModes::Wireframe());
         // The pixel a little right of the middle, and where its line runs.
         RECT rect;
