@@ -350,15 +350,36 @@ bool ON_NurbsSurface::Evaluate(double u, double v, int der_count, int v_stride, 
         col = col_heap.data();
         out = out_heap.data();
     }
+    // The structure was checked above: the control points are addressed directly.
+    auto cv = [this](int i, int j) {
+        return m_cv.data() + static_cast<size_t>(i) * m_cv_stride[0] + static_cast<size_t>(j) * m_cv_stride[1];
+    };
     if (m_is_rat)
         for (int a = iu - pu + 1; a <= iu + 1; ++a)
             for (int b = iv - pv + 1; b <= iv + 1; ++b)
-                if (!(CV(a, b)[m_dim] > 0.0)) return false;
+                if (!(cv(a, b)[m_dim] > 0.0)) return false;
     const double* ku = m_knot[0].data() + (iu - pu + 1);
     const double* kv = m_knot[1].data() + (iv - pv + 1);
-    for (int j = 0; j <= pv; ++j) {
-        const double* c0 = CV(iu - pu + 1, iv - pv + 1 + j);
-        if (!zh::EvaluatePiece(m_order[0], cs, ku, c0, m_cv_stride[0], u, der, rows + j * nd * cs)) return false;
+    // The rows share the u knots: a run of them, whose control points lie side by side,
+    // goes through one u evaluation as one wide control point, so the knot ratios are
+    // worked out once per run instead of once per row (the values are the same).
+    constexpr int kWide = 192;
+    double wide_work[2 * kWide], wide_out[kWide];
+    const int run = std::min({pv + 1, kWide / (m_order[0] * cs), kWide / (nd * cs)});
+    if (run < 1) {
+        for (int j = 0; j <= pv; ++j) {
+            const double* c0 = cv(iu - pu + 1, iv - pv + 1 + j);
+            if (!zh::EvaluatePiece(m_order[0], cs, ku, c0, m_cv_stride[0], u, der, rows + j * nd * cs)) return false;
+        }
+    } else {
+        for (int j0 = 0; j0 <= pv; j0 += run) {
+            const int n = std::min(run, pv + 1 - j0), w = n * cs;
+            const double* c0 = cv(iu - pu + 1, iv - pv + 1 + j0);
+            if (!zh::EvaluatePieceWith(m_order[0], w, ku, c0, m_cv_stride[0], u, der, wide_out, wide_work)) return false;
+            for (int j = 0; j < n; ++j)
+                for (int k = 0; k < nd; ++k)
+                    for (int c = 0; c < cs; ++c) rows[((j0 + j) * nd + k) * cs + c] = wide_out[k * w + j * cs + c];
+        }
     }
     // H[a][b]: homogeneous d^(a+b) / du^a dv^b.
     for (int a = 0; a <= der; ++a) {

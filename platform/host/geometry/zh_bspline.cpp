@@ -24,7 +24,7 @@ public:
     double* data() { return m_p; }
 
 private:
-    double m_local[kMaxStackOrder * kMaxStackCvDim];
+    double m_local[2 * kMaxStackOrder * kMaxStackCvDim];
     std::vector<double> m_heap;
     double* m_p;
 };
@@ -76,12 +76,18 @@ int FindSpan(int order, int cv_count, const double* knot, double t, int side)
 bool EvaluatePiece(int order, int cvdim, const double* a, const double* cvs, int cv_stride, double t, int der,
                    double* out)
 {
+    if (order < 1 || cvdim < 1) return false;
+    Scratch work(static_cast<size_t>(2 * order * cvdim));
+    return EvaluatePieceWith(order, cvdim, a, cvs, cv_stride, t, der, out, work.data());
+}
+
+bool EvaluatePieceWith(int order, int cvdim, const double* a, const double* cvs, int cv_stride, double t, int der,
+                       double* out, double* work)
+{
     if (order < 1 || cvdim < 1 || der < 0 || !std::isfinite(t)) return false;
     const int p = order - 1;
-    Scratch qbuf(static_cast<size_t>(order * cvdim));
-    Scratch ebuf(static_cast<size_t>(order * cvdim));
-    double* q = qbuf.data();
-    double* e = ebuf.data();
+    double* q = work;
+    double* e = work + order * cvdim;
     for (int j = 0; j <= p; ++j)
         for (int c = 0; c < cvdim; ++c) q[j * cvdim + c] = cvs[j * cv_stride + c];
     for (int k = 0; k <= der; ++k) {

@@ -25,6 +25,12 @@ int FindSpan(int order, int cv_count, const double* knot, double t, int side);
 // difference is not positive or a value is not finite.
 bool EvaluatePiece(int order, int cvdim, const double* local_knots, const double* cvs, int cv_stride,
                    double t, int der, double* out);
+// The same with the caller's scratch of 2 * order * cvdim doubles. Each coordinate is
+// worked on by itself, so the pieces of several polygons over the same knots, laid side
+// by side as one wide control point, come out as they would one at a time, while the
+// knot ratios are worked out once for all of them.
+bool EvaluatePieceWith(int order, int cvdim, const double* local_knots, const double* cvs, int cv_stride,
+                       double t, int der, double* out, double* work);
 
 // Derivatives 0..der of a B-spline (homogeneous values, cvdim = dim + rational) at t.
 // With weight_index >= 0 the control points acting at t must have a positive value there.
