@@ -81,13 +81,22 @@ bool EvaluatePiece(int order, int cvdim, const double* a, const double* cvs, int
     return EvaluatePieceWith(order, cvdim, a, cvs, cv_stride, t, der, out, work.data());
 }
 
-bool EvaluatePieceWith(int order, int cvdim, const double* a, const double* cvs, int cv_stride, double t, int der,
-                       double* out, double* work)
+namespace {
+
+template <int W>
+bool PieceCore(int order, int cvdim_, const double* a, const double* cvs, int cv_stride, double t, int der,
+               double* out, double* work)
 {
-    if (order < 1 || cvdim < 1 || der < 0 || !std::isfinite(t)) return false;
+    // W > 0: the width is known when compiled, so the loops over the coordinates unroll.
+    const int cvdim = W > 0 ? W : cvdim_;
     const int p = order - 1;
     double* q = work;
     double* e = work + order * cvdim;
+    // The ratios of a step are all worked out before they are applied: the divisions
+    // then do not wait on one another (the same ratios, applied in the same order).
+    constexpr int kRatios = kMaxStackOrder * (kMaxStackOrder + 1) / 2;
+    double ratio[kRatios];
+    const bool table = order <= kMaxStackOrder;
     for (int j = 0; j <= p; ++j)
         for (int c = 0; c < cvdim; ++c) q[j * cvdim + c] = cvs[j * cv_stride + c];
     for (int k = 0; k <= der; ++k) {
@@ -98,30 +107,87 @@ bool EvaluatePieceWith(int order, int cvdim, const double* a, const double* cvs,
         }
         if (k > 0) {
             // Control points of the k-th derivative, q[j] for j = k..p (in place, top down).
+            if (table) {
+                for (int j = p; j >= k; --j) {
+                    const double den = a[j + p - k] - a[j - 1];
+                    if (!(den > 0.0)) return false;
+                    ratio[j] = (p - k + 1) / den;
+                }
+            }
             for (int j = p; j >= k; --j) {
-                const double den = a[j + p - k] - a[j - 1];
-                if (!(den > 0.0)) return false;
-                const double f = (p - k + 1) / den;
+                double f;
+                if (table) {
+                    f = ratio[j];
+                } else {
+                    const double den = a[j + p - k] - a[j - 1];
+                    if (!(den > 0.0)) return false;
+                    f = (p - k + 1) / den;
+                }
                 for (int c = 0; c < cvdim; ++c) q[j * cvdim + c] = f * (q[j * cvdim + c] - q[(j - 1) * cvdim + c]);
             }
         }
-        // de Boor on the degree q = p - k piece with cvs q[k..p] and knots a[k..2p-1-k].
+        // de Boor on the degree q = p - k piece with cvs q[k..p] and knots a[k..2p-1-k];
+        // at the last derivative q itself is worked on, as it is not needed after.
         const int dq = p - k;
         const double* b = a + k;
-        for (int j = 0; j <= dq; ++j)
-            for (int c = 0; c < cvdim; ++c) e[j * cvdim + c] = q[(k + j) * cvdim + c];
-        for (int r = 1; r <= dq; ++r) {
-            for (int j = dq; j >= r; --j) {
-                const double den = b[j + dq - r] - b[j - 1];
-                if (!(den > 0.0)) return false;
-                const double al = (t - b[j - 1]) / den;
-                for (int c = 0; c < cvdim; ++c)
-                    e[j * cvdim + c] = (1.0 - al) * e[(j - 1) * cvdim + c] + al * e[j * cvdim + c];
+        double* w = e;
+        if (k == der) {
+            w = q + k * cvdim;
+        } else {
+            for (int j = 0; j <= dq; ++j)
+                for (int c = 0; c < cvdim; ++c) e[j * cvdim + c] = q[(k + j) * cvdim + c];
+        }
+        if (table) {
+            int n = 0;
+            for (int r = 1; r <= dq; ++r)
+                for (int j = dq; j >= r; --j) {
+                    const double den = b[j + dq - r] - b[j - 1];
+                    if (!(den > 0.0)) return false;
+                    ratio[n++] = (t - b[j - 1]) / den;
+                }
+            n = 0;
+            for (int r = 1; r <= dq; ++r)
+                for (int j = dq; j >= r; --j) {
+                    const double al = ratio[n++];
+                    for (int c = 0; c < cvdim; ++c)
+                        w[j * cvdim + c] = (1.0 - al) * w[(j - 1) * cvdim + c] + al * w[j * cvdim + c];
+                }
+        } else {
+            for (int r = 1; r <= dq; ++r) {
+                for (int j = dq; j >= r; --j) {
+                    const double den = b[j + dq - r] - b[j - 1];
+                    if (!(den > 0.0)) return false;
+                    const double al = (t - b[j - 1]) / den;
+                    for (int c = 0; c < cvdim; ++c)
+                        w[j * cvdim + c] = (1.0 - al) * w[(j - 1) * cvdim + c] + al * w[j * cvdim + c];
+                }
             }
         }
-        for (int c = 0; c < cvdim; ++c) o[c] = e[dq * cvdim + c];
+        for (int c = 0; c < cvdim; ++c) o[c] = w[dq * cvdim + c];
     }
     return AllFinite(out, (der + 1) * cvdim);
+}
+
+}  // namespace
+
+bool EvaluatePieceWith(int order, int cvdim, const double* a, const double* cvs, int cv_stride, double t, int der,
+                       double* out, double* work)
+{
+    if (order < 1 || cvdim < 1 || der < 0 || !std::isfinite(t)) return false;
+    switch (cvdim) {
+        case 1: return PieceCore<1>(order, cvdim, a, cvs, cv_stride, t, der, out, work);
+        case 2: return PieceCore<2>(order, cvdim, a, cvs, cv_stride, t, der, out, work);
+        case 3: return PieceCore<3>(order, cvdim, a, cvs, cv_stride, t, der, out, work);
+        case 4: return PieceCore<4>(order, cvdim, a, cvs, cv_stride, t, der, out, work);
+        case 6: return PieceCore<6>(order, cvdim, a, cvs, cv_stride, t, der, out, work);
+        case 8: return PieceCore<8>(order, cvdim, a, cvs, cv_stride, t, der, out, work);
+        case 9: return PieceCore<9>(order, cvdim, a, cvs, cv_stride, t, der, out, work);
+        case 12: return PieceCore<12>(order, cvdim, a, cvs, cv_stride, t, der, out, work);
+        case 16: return PieceCore<16>(order, cvdim, a, cvs, cv_stride, t, der, out, work);
+        case 18: return PieceCore<18>(order, cvdim, a, cvs, cv_stride, t, der, out, work);
+        case 24: return PieceCore<24>(order, cvdim, a, cvs, cv_stride, t, der, out, work);
+        default: return PieceCore<0>(order, cvdim, a, cvs, cv_stride, t, der, out, work);
+    }
 }
 
 bool EvaluateBSpline(int order, int cv_count, int cvdim, const double* knot, const double* cv, int cv_stride,
