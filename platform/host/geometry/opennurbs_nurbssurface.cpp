@@ -382,10 +382,13 @@ bool ON_NurbsSurface::Evaluate(double u, double v, int der_count, int v_stride, 
         }
     }
     // H[a][b]: homogeneous d^(a+b) / du^a dv^b.
+    const bool column_work = 2 * m_order[1] * cs <= 2 * kWide;
     for (int a = 0; a <= der; ++a) {
         for (int j = 0; j <= pv; ++j)
             for (int c = 0; c < cs; ++c) col[j * cs + c] = rows[(j * nd + a) * cs + c];
-        if (!zh::EvaluatePiece(m_order[1], cs, kv, col, cs, v, der - a, out)) return false;
+        if (column_work ? !zh::EvaluatePieceWith(m_order[1], cs, kv, col, cs, v, der - a, out, wide_work)
+                        : !zh::EvaluatePiece(m_order[1], cs, kv, col, cs, v, der - a, out))
+            return false;
         for (int b = 0; b <= der - a; ++b)
             for (int c = 0; c < cs; ++c) H[(a * nd + b) * cs + c] = out[b * cs + c];
     }
