@@ -497,6 +497,18 @@ bool FitWithinTolerance(const ON_Curve& curve, const ON_Interval& range, int sam
             return false;
         }
         const Krx3DPoint point(p.x, p.y, curve.Dimension() > 2 ? p.z : 0.0);
+        // The fit runs over the source's parameters (on the first try exactly,
+        // later ones near them): its point at t, when within the tolerance,
+        // already shows that the nearest one is, and no search is needed.
+        if (fitted.GetDimension() == 3) {
+            const double s = std::clamp(t, fitted.GetStartParameter(), fitted.GetEndParameter());
+            double q[3] = {0.0, 0.0, 0.0};
+            fitted.Evaluate(s, q);
+            const double dx = q[0] - point[0], dy = q[1] - point[1], dz = q[2] - point[2];
+            if (std::sqrt(dx * dx + dy * dy + dz * dz) <= tolerance) {
+                continue;
+            }
+        }
         double foot = 0.0;
         const double d = PointCurveDistance(&fitted, point, foot, false, 0.0);
         if (!(d >= 0.0) || d > tolerance) {

@@ -609,6 +609,11 @@ TEST(ONApproxConversionCurve, AFitOutsideItsToleranceIsReportedSo) {
     const Case cases[] = {
         {"line then a quarter arc at a right angle", [] { return CurvePtr(KinkedPolyCurve()); }},
         {"2-D quarter arc", [] { return CurvePtr(QuarterArc(2)); }},
+        {"2-D line", [] {
+             auto line = std::make_unique<ON_LineCurve>(ON_3dPoint(1, 2, 0), ON_3dPoint(7, -3, 0));
+             line->ChangeDimension(2);
+             return CurvePtr(std::move(line));
+         }},
         {"2-D polyline with a bend", [] { return CurvePtr(Polyline2d({{0, 0, 0}, {2, 0, 0}, {3, 1, 0}})); }},
         {"gentle 2-D polyline", [] { return CurvePtr(Polyline2d({{0, 0, 0}, {1, 0.1, 0}, {2, 0.3, 0}, {3, 0.6, 0}})); }},
         {"2-D polyline out and back", [] { return CurvePtr(Polyline2d({{0, 0, 0}, {4, 0, 0}, {0, 0, 0}})); }},
