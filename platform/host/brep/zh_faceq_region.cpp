@@ -271,8 +271,10 @@ bool FaceqRegion::AppendTrim(const ON_Surface& srf, const ON_Curve& c, int trimI
             const double tm = 0.5 * (it.a.t + it.b.t);
             if (!SampleAt(srf, c, tm, m)) return false;
             const double cu = 0.5 * (it.a.uv[0] + it.b.uv[0]), cv = 0.5 * (it.a.uv[1] + it.b.uv[1]);
-            ON_3dPoint Pc;
-            if (!srf.EvPoint(cu, cv, Pc) || !Finite3(Pc)) return false;
+            // Where the 2-D chord's middle is the trim's own middle point (straight
+            // trims, often to the bit), that surface point is already known.
+            ON_3dPoint Pc(m.P[0], m.P[1], m.P[2]);
+            if ((cu != m.uv[0] || cv != m.uv[1]) && (!srf.EvPoint(cu, cv, Pc) || !Finite3(Pc))) return false;
             const double mid3[3] = {0.5 * (it.a.P[0] + it.b.P[0]), 0.5 * (it.a.P[1] + it.b.P[1]),
                                     0.5 * (it.a.P[2] + it.b.P[2])};
             const double pc[3] = {Pc.x, Pc.y, Pc.z};
