@@ -151,15 +151,24 @@ double BoxDistance(const double* lo, const double* hi, const ON_3dPoint& P)
 // The nearest point strictly inside the face's trims, when there is one worth having:
 // the surface's global closest point when inside, else the best of descents from the
 // local minima of a sample grid over the trims' box.
-bool FaceCandidate(const zh::FaceqRegion& region, const ON_Surface& srf,
-                   const ON_3dPoint& P, double strictTol, double bound, Candidate& out)
+// The face's region is built only once the surface's foot shows that the face can
+// still win; `failed` tells that it could not be built.
+bool FaceCandidate(const ON_BrepFace& face, const ON_Surface& srf, const ON_3dPoint& P, double strictTol,
+                   double bound, Candidate& out, bool& failed)
 {
+    failed = false;
     double u = 0.0, v = 0.0;
     if (!srf.GetClosestPoint(P, &u, &v)) return false;
     ON_3dPoint X;
     if (!srf.EvPoint(u, v, X) || !Finite(X)) return false;
     const double dFoot = X.DistanceTo(P);
     if (dFoot > bound) return false;  // no point of the face can be nearer
+    const zh::FaceqRegion* built = RegionOf(face);
+    if (built == nullptr) {
+        failed = true;
+        return false;
+    }
+    const zh::FaceqRegion& region = *built;
     // Within a few chord tolerances of the trims the polylines cannot tell the side, so
     // such points count as boundary (the exact boundary distance decides).
     strictTol = std::max(strictTol, 4.0 * region.ChordTolerance());
@@ -328,10 +337,11 @@ bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONEN
         double lo[3], hi[3];
         const double bound = found ? best.d : HUGE_VAL;
         if (found && srf->GetBBox(lo, hi, false) && BoxDistance(lo, hi, P) > bound) continue;
-        const zh::FaceqRegion* region = RegionOf(face);
-        if (region == nullptr) return false;
         Candidate c;
-        if (!FaceCandidate(*region, *srf, P, strictTol, bound, c)) continue;
+        bool failed = false;
+        const bool candidate = FaceCandidate(face, *srf, P, strictTol, bound, c, failed);
+        if (failed) return false;
+        if (!candidate) continue;
         c.rank = 0;
         c.index = fi;
         offer(c);
