@@ -375,6 +375,12 @@ bool ON_NurbsSurface::Evaluate(double u, double v, int der_count, int v_stride, 
         for (int j0 = 0; j0 <= pv; j0 += run) {
             const int n = std::min(run, pv + 1 - j0), w = n * cs;
             const double* c0 = cv(iu - pu + 1, iv - pv + 1 + j0);
+            if (nd == 1) {
+                // Points only: the run's values already lie as the rows keep them.
+                if (!zh::EvaluatePieceWith(m_order[0], w, ku, c0, m_cv_stride[0], u, der, rows + j0 * cs, wide_work))
+                    return false;
+                continue;
+            }
             if (!zh::EvaluatePieceWith(m_order[0], w, ku, c0, m_cv_stride[0], u, der, wide_out, wide_work)) return false;
             for (int j = 0; j < n; ++j)
                 for (int k = 0; k < nd; ++k)
@@ -383,7 +389,11 @@ bool ON_NurbsSurface::Evaluate(double u, double v, int der_count, int v_stride, 
     }
     // H[a][b]: homogeneous d^(a+b) / du^a dv^b.
     const bool column_work = 2 * m_order[1] * cs <= 2 * kWide;
-    for (int a = 0; a <= der; ++a) {
+    if (nd == 1 && column_work) {
+        // Points only: the rows are the column's control points and its value is H.
+        if (!zh::EvaluatePieceWith(m_order[1], cs, kv, rows, cs, v, 0, H, wide_work)) return false;
+    }
+    for (int a = 0; a <= der && !(nd == 1 && column_work); ++a) {
         for (int j = 0; j <= pv; ++j)
             for (int c = 0; c < cs; ++c) col[j * cs + c] = rows[(j * nd + a) * cs + c];
         if (column_work ? !zh::EvaluatePieceWith(m_order[1], cs, kv, col, cs, v, der - a, out, wide_work)
