@@ -1,6 +1,7 @@
 #include "platform/host/brep/rhino_brep_queries.h"
 
 #include "platform/host/brep/zh_faceq_region.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/zh_closest.h"
 
 #include <algorithm>
@@ -277,13 +278,36 @@ bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONEN
     };
 
     // Edges and vertices first: their distance bounds which faces can still win.
+    // The edges are searched nearest box first, and an edge whose box lies
+    // farther than the best answer so far cannot win: its search is skipped.
+    // Only a NURBS curve with positive weights has such a box (its control
+    // points'); any other edge is searched.
     std::vector<char> vertexUsed(static_cast<std::size_t>(brep.VertexCount()), 0);
+    std::vector<std::pair<double, int>> edgeOrder;
     for (int ei = 0; ei < brep.EdgeCount(); ++ei) {
         const ON_BrepEdge& edge = brep.m_E[ei];
         if (edge.m_edge_index < 0) continue;  // deleted
         if (edge.EdgeCurveOf() == nullptr || edge.ProxyCurve() == nullptr) return false;
+        if (!edge.Domain().IsIncreasing()) return false;
+        for (int k = 0; k < 2; ++k) {
+            if (edge.m_vi[k] >= 0 && edge.m_vi[k] < brep.VertexCount()) vertexUsed[static_cast<std::size_t>(edge.m_vi[k])] = 1;
+        }
+        double reach = 0.0;
+        const ON_NurbsCurve* form = ON_NurbsCurve::Cast(edge.EdgeCurveOf());
+        bool boxed = form != nullptr && form->Dimension() == 3;
+        for (int i = 0; boxed && form->IsRational() && i < form->CVCount(); ++i) boxed = form->Weight(i) > 0.0;
+        double lo[3], hi[3];
+        if (boxed && form->GetBBox(lo, hi, false)) {
+            const double b = BoxDistance(lo, hi, P);
+            if (std::isfinite(b)) reach = b;
+        }
+        edgeOrder.emplace_back(reach, ei);
+    }
+    std::stable_sort(edgeOrder.begin(), edgeOrder.end());
+    for (const auto& [reach, ei] : edgeOrder) {
+        if (found && reach > best.d) break;
+        const ON_BrepEdge& edge = brep.m_E[ei];
         const ON_Interval d = edge.Domain();
-        if (!d.IsIncreasing()) return false;
         double te = 0.0;
         if (!edge.GetClosestPoint(P, &te)) return false;
         ON_3dPoint X;
@@ -302,9 +326,6 @@ bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONEN
             c.s = te;
         }
         offer(c);
-        for (int k = 0; k < 2; ++k) {
-            if (edge.m_vi[k] >= 0 && edge.m_vi[k] < brep.VertexCount()) vertexUsed[static_cast<std::size_t>(edge.m_vi[k])] = 1;
-        }
     }
     for (int vi = 0; vi < brep.VertexCount(); ++vi) {
         const ON_BrepVertex& vertex = brep.m_V[vi];
