@@ -29,8 +29,9 @@ void PushPtr(std::vector<std::uint64_t>& key, const void* p)
 void PushInt(std::vector<std::uint64_t>& key, long long i) { key.push_back(static_cast<std::uint64_t>(i)); }
 
 // Gathers the face's surface and boundary loops with the key of everything they depend
-// on. False for the bad input the header lists.
-bool GatherFace(const ON_BrepFace& face, FaceInput& in)
+// on (without the key when only the check is wanted). False for the bad input the
+// header lists.
+bool GatherFace(const ON_BrepFace& face, FaceInput& in, bool withKey = true)
 {
     in.loops.clear();
     in.curves.clear();
@@ -40,21 +41,25 @@ bool GatherFace(const ON_BrepFace& face, FaceInput& in)
     in.srf = face.SurfaceOf();
     if (in.srf == nullptr || in.srf->Dimension() < 2) return false;
     std::vector<std::uint64_t>& key = in.key;
-    PushPtr(key, &face);
-    PushPtr(key, brep);
-    PushInt(key, face.m_face_index);
-    PushInt(key, face.m_si);
-    zh::AppendSurfaceKey(in.srf, key);
-    PushInt(key, face.m_li.Count());
+    if (withKey) {
+        PushPtr(key, &face);
+        PushPtr(key, brep);
+        PushInt(key, face.m_face_index);
+        PushInt(key, face.m_si);
+        zh::AppendSurfaceKey(in.srf, key);
+        PushInt(key, face.m_li.Count());
+    }
     for (int fli = 0; fli < face.m_li.Count(); ++fli) {
         const ON_BrepLoop* loop = brep->Loop(face.m_li[fli]);
         if (loop == nullptr || loop->m_loop_index < 0) return false;
-        PushPtr(key, loop);
-        PushInt(key, loop->m_type);
+        if (withKey) {
+            PushPtr(key, loop);
+            PushInt(key, loop->m_type);
+        }
         // Curves and points on the surface are not boundary.
         if (loop->m_type == ON_BrepLoop::crvonsrf || loop->m_type == ON_BrepLoop::ptonsrf) continue;
         if (loop->m_ti.Count() == 0) return false;
-        PushInt(key, loop->m_ti.Count());
+        if (withKey) PushInt(key, loop->m_ti.Count());
         zh::FaceqLoopSource src;
         for (int lti = 0; lti < loop->m_ti.Count(); ++lti) {
             const ON_BrepTrim* trim = brep->Trim(loop->m_ti[lti]);
@@ -65,10 +70,12 @@ bool GatherFace(const ON_BrepFace& face, FaceInput& in)
             // The trim evaluates as a view of its 2-D curve; should the curve index have been
             // changed without the view, the curve itself is used.
             const ON_Curve* eval = trim->ProxyCurve() == c2 ? static_cast<const ON_Curve*>(trim) : c2;
-            PushPtr(key, trim);
-            PushInt(key, trim->m_type);
-            PushInt(key, trim->m_c2i);
-            zh::AppendCurveKey(eval, key);
+            if (withKey) {
+                PushPtr(key, trim);
+                PushInt(key, trim->m_type);
+                PushInt(key, trim->m_c2i);
+                zh::AppendCurveKey(eval, key);
+            }
             const bool band = trim->m_type != ON_BrepTrim::seam && trim->m_type != ON_BrepTrim::singular;
             src.push_back({eval, band});
             in.curves.push_back(eval);
@@ -344,7 +351,7 @@ bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONEN
         const ON_BrepFace& face = brep.m_F[fi];
         if (face.m_face_index < 0) continue;  // deleted
         thread_local FaceInput check;
-        if (!GatherFace(face, check)) return false;
+        if (!GatherFace(face, check, false)) return false;
         const ON_Surface* srf = face.SurfaceOf();
         double lo[3], hi[3];
         const double bound = found ? best.d : HUGE_VAL;
