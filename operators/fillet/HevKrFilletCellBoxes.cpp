@@ -1,6 +1,8 @@
 #include "operators/fillet/HevKrFilletCellBoxes.h"
 
 #include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/primitives/Krx3DVector.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
 #include <algorithm>
@@ -106,4 +108,131 @@ bool HevKrAnyCloseCells(const std::vector<HevKrFilletBox>& a, const std::vector<
         }
     }
     return false;
+}
+
+namespace {
+
+// The distinct knots expanded by their multiplicities; empty for a periodic
+// vector, whose nets wrap.
+std::vector<double> ExpandedKnots(const KrxKnotVector& k) {
+    std::vector<double> t;
+    if (k.IsPeriodic()) return t;
+    const std::vector<double>& knots = k.GetKnots();
+    const std::vector<int>& mult = k.GetMultiplicities();
+    for (std::size_t i = 0; i < knots.size() && i < mult.size(); ++i) t.insert(t.end(), std::size_t(std::max(0, mult[i])), knots[i]);
+    return t;
+}
+
+// Bounds of a derivative of a non-rational surface along u (alongU) or v:
+// the box of the unit directions of its net's differences (the derivative
+// is a positive combination of them, so its direction lies in their hull),
+// and a bound of its length. False when the net gives none.
+bool DerivativeBounds(const KrxNurbsDiPar& s, bool alongU, HevKrFilletBox& directions, double& speed) {
+    const KrxKnotVector& knots = alongU ? s.GetKnotVectorU() : s.GetKnotVectorV();
+    const std::vector<double> t = ExpandedKnots(knots);
+    const int p = knots.GetOrder() - 1;
+    const int nu = s.GetNumberOfControlPointsU(), nv = s.GetNumberOfControlPointsV();
+    const int n = alongU ? nu : nv;
+    if (p < 1 || n < 2 || int(t.size()) != n + p + 1) return false;
+    directions = HevKrFilletBox();
+    speed = 0.0;
+    for (int a = 0; a + 1 < n; ++a) {
+        const double span = t[std::size_t(a + p + 1)] - t[std::size_t(a + 1)];
+        // A difference over an empty span takes no part in the derivative.
+        if (!(span > 0.0)) continue;
+        for (int b = 0; b < (alongU ? nv : nu); ++b) {
+            Krx3DPoint p0, p1;
+            if (alongU) {
+                s.GetControlPoint(a, b, p0);
+                s.GetControlPoint(a + 1, b, p1);
+            } else {
+                s.GetControlPoint(b, a, p0);
+                s.GetControlPoint(b, a + 1, p1);
+            }
+            const Krx3DVector d = p1 - p0;
+            const double length = d.Length();
+            if (!std::isfinite(length)) return false;
+            if (!(length > 0.0)) continue;
+            const double unit[3] = {d[0] / length, d[1] / length, d[2] / length};
+            directions.Add(unit);
+            speed = std::max(speed, p * length / span);
+        }
+    }
+    return directions.Valid();
+}
+
+void IntervalProduct(double a0, double a1, double b0, double b1, double& lo, double& hi) {
+    const double c[4] = {a0 * b0, a0 * b1, a1 * b0, a1 * b1};
+    lo = *std::min_element(c, c + 4);
+    hi = *std::max_element(c, c + 4);
+}
+
+// A box of the unit normal from the boxes of the derivative directions:
+// the cross product taken over the boxes, divided by its least and largest
+// length. False when the product's box holds the zero vector.
+bool UnitNormalBox(const HevKrFilletBox& a, const HevKrFilletBox& b, double lo[3], double hi[3]) {
+    double clo[3], chi[3];
+    for (int k = 0; k < 3; ++k) {
+        const int i = (k + 1) % 3, j = (k + 2) % 3;
+        double l1, h1, l2, h2;
+        IntervalProduct(a.lo[i], a.hi[i], b.lo[j], b.hi[j], l1, h1);
+        IntervalProduct(a.lo[j], a.hi[j], b.lo[i], b.hi[i], l2, h2);
+        clo[k] = l1 - h2;
+        chi[k] = h1 - l2;
+    }
+    double least = 0.0, most = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        const double gap = clo[k] > 0.0 ? clo[k] : (chi[k] < 0.0 ? -chi[k] : 0.0);
+        least += gap * gap;
+        most += std::max(clo[k] * clo[k], chi[k] * chi[k]);
+    }
+    least = std::sqrt(least);
+    most = std::sqrt(most);
+    if (!(least > 1e-12) || !std::isfinite(most)) return false;
+    for (int k = 0; k < 3; ++k) {
+        lo[k] = clo[k] >= 0.0 ? clo[k] / most : clo[k] / least;
+        hi[k] = chi[k] <= 0.0 ? chi[k] / most : chi[k] / least;
+        lo[k] = std::max(-1.0, std::min(1.0, lo[k]));
+        hi[k] = std::max(-1.0, std::min(1.0, hi[k]));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool HevKrFilletCentreBoxes::Meet(const HevKrFilletCentreBoxes& o) const {
+    for (const HevKrFilletBox& a : side) {
+        for (const HevKrFilletBox& b : o.side) {
+            if (a.Valid() && b.Valid() && a.Intersects(b)) return true;
+        }
+    }
+    return false;
+}
+
+HevKrFilletCentreBoxes HevKrFilletBallCentres(const KrxNurbsDiPar& s, double radius, double slack) {
+    HevKrFilletCentreBoxes out;
+    const HevKrFilletBox box = HevKrFilletControlBox(s);
+    if (!box.Valid()) return out;
+    double nlo[3] = {-1.0, -1.0, -1.0}, nhi[3] = {1.0, 1.0, 1.0};
+    HevKrFilletBox du, dv;
+    double speedU = 0.0, speedV = 0.0;
+    if (!s.IsRational() && s.GetDimension() == 3 && DerivativeBounds(s, true, du, speedU) &&
+        DerivativeBounds(s, false, dv, speedV) && !UnitNormalBox(du, dv, nlo, nhi)) {
+        for (int k = 0; k < 3; ++k) {
+            nlo[k] = -1.0;
+            nhi[k] = 1.0;
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        out.side[0].lo[k] = box.lo[k] + radius * nlo[k];
+        out.side[0].hi[k] = box.hi[k] + radius * nhi[k];
+        out.side[1].lo[k] = box.lo[k] - radius * nhi[k];
+        out.side[1].hi[k] = box.hi[k] - radius * nlo[k];
+    }
+    // A contact counts on an untrimmed face a thousandth of the parameter
+    // beyond its domain: twice that as a length.
+    const double grow = slack + 0.002 * std::max(speedU, speedV);
+    out.side[0].Grow(grow);
+    out.side[1].Grow(grow);
+    return out;
 }

@@ -26,6 +26,21 @@ HevKrFilletBox HevKrFilletControlBox(const KrxNurbsDiPar& s);
 // quarter of the sample spacing).
 std::vector<HevKrFilletBox> HevKrFilletCells(const KrxNurbsDiPar& s, double cellLength);
 
+// The boxes that hold the centre of every ball of the radius touching the
+// surface, one for each side (the centre at the point plus or minus the
+// radius times the unit normal), each grown by the slack. The surface lies
+// in the box of its control points and its unit normal in a box bounded by
+// the nets of its first derivatives; where no such bound is had (a rational
+// or periodic surface, or one whose derivative nets allow a zero normal)
+// the unit normal may be any, and both boxes are the control box grown by
+// the radius. On a plane the boxes are exact: two faces whose ball centres
+// cannot meet can carry no fillet of that radius between them.
+struct HevKrFilletCentreBoxes {
+    HevKrFilletBox side[2];
+    bool Meet(const HevKrFilletCentreBoxes& o) const;
+};
+HevKrFilletCentreBoxes HevKrFilletBallCentres(const KrxNurbsDiPar& s, double radius, double slack);
+
 // How many pairs of cells, one of each list, lie within the distance.
 int HevKrCountCloseCellPairs(const std::vector<HevKrFilletBox>& a, const std::vector<HevKrFilletBox>& b,
                              double distance);

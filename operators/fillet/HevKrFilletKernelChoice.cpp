@@ -28,7 +28,7 @@ HevKrRefPtr<KrxGeoFillet>& HevKrTopFilletOperator::CreateKernelFillet(HevKrRefPt
     const bool scaled = support1Continuity > 1 && support2Continuity > 1;
     switch (kind) {
         case 0:
-            fillet->SetRadius(scaled ? radius * radiusRatio : radius);
+            fillet->SetRadius(GetKernelRadius(radius));
             break;
         case 1: {
             std::vector<double> values = radiusLawValues;
@@ -51,6 +51,10 @@ HevKrRefPtr<KrxGeoFillet>& HevKrTopFilletOperator::CreateKernelFillet(HevKrRefPt
     }
     out = HevKrRefPtr<KrxGeoFillet>(fillet);
     return out;
+}
+
+double HevKrTopFilletOperator::GetKernelRadius(double radius) const {
+    return support1Continuity > 1 && support2Continuity > 1 ? radius * radiusRatio : radius;
 }
 
 double HevKrTopFilletOperator::GetMaxRadius() const {

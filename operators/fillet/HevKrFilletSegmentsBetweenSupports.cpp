@@ -150,13 +150,23 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
     const size_t n1 = std::min(support1Faces.size(), support1FaceSurfaces.size());
     const size_t n2 = std::min(support2Faces.size(), support2FaceSurfaces.size());
     auto signOf = [](const std::vector<int>& v, size_t i) { return i < v.size() && v[i] < 0 ? -1 : 1; };
+    // With one radius the ball's centre lies at that radius along the normal
+    // of both faces: faces whose centre boxes do not meet carry no fillet.
+    // On supports split into many faces across the fillet this leaves the
+    // neighbours of each face, where the boxes alone leave every face
+    // within the margin. The slack covers a contact's tolerance on its face.
+    const bool centreCulling = boxCulling && filletKind == 0;
+    const double ballRadius = GetKernelRadius(startRadius);
+    const double centreSlack = 2.0 * (0.01 + approxTolerance) + 0.001 * ballRadius;
     std::vector<std::vector<HevKrFilletBox>> cells2(n2);
     std::vector<HevKrFilletBox> boxes2(n2);
+    std::vector<HevKrFilletCentreBoxes> centres2(n2);
     for (size_t j = 0; j < n2; ++j) {
         if (!support2FaceSurfaces[j]) continue;
         boxes2[j] = HevKrFilletControlBox(*support2FaceSurfaces[j]);
         boxes2[j].Grow(margin);
         cells2[j] = HevKrFilletCells(*support2FaceSurfaces[j], cellLength);
+        if (centreCulling) centres2[j] = HevKrFilletBallCentres(*support2FaceSurfaces[j], ballRadius, centreSlack);
     }
     failedFacePairs.clear();
     int pairFillets = 0;
@@ -174,6 +184,8 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
             HevKrFilletBox box1 = HevKrFilletControlBox(*surface1);
             box1.Grow(margin);
             const std::vector<HevKrFilletBox> cells1 = HevKrFilletCells(*surface1, cellLength);
+            const HevKrFilletCentreBoxes centres1 =
+                centreCulling ? HevKrFilletBallCentres(*surface1, ballRadius, centreSlack) : HevKrFilletCentreBoxes();
             for (size_t j = 0; j < n2; ++j) {
                 HevKrRefPtr<HevKrTopFace> face2(support2Faces[j]);
                 const HevKrRefPtr<KrxNurbsDiPar>& surface2 = support2FaceSurfaces[j];
@@ -195,6 +207,7 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
                     support2Orientation * signOf(support2FaceSigns, j) * signOf(support2FaceSenses, j);
                 if (boxCulling) {
                     if (!box1.Intersects(boxes2[j])) continue;
+                    if (centreCulling && !centres1.Meet(centres2[j])) continue;
                     if (HevKrCountCloseCellPairs(cells1, cells2[j], margin) == 0) continue;
                 }
                 for (int k = 0; k < 2; ++k) {

@@ -241,6 +241,9 @@ public:
     // radiusRatio when both supports ask for more than tangent continuity.
     HevKrRefPtr<KrxGeoFillet>& CreateKernelFillet(HevKrRefPtr<KrxGeoFillet>& out, int kind, double radius,
                                                   const HevKrRefPtr<KrxNurbsBlendLaw>& law) const;
+    // The radius a kernel fillet of kind 0 is given for the section radius
+    // (scaled as above).
+    double GetKernelRadius(double radius) const;
     // Largest and smallest of the two radii and the law values.
     double GetMaxRadius() const;
     double GetMinRadius() const;

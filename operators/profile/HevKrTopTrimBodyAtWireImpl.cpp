@@ -789,6 +789,7 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
     m_results.clear();
     m_cutter.Reset();
     m_sideNormalKnown = false;
+    m_sideTangentKnown = false;
     if (!m_body) return false;
     try {
         const int faceCount = m_body->GetNumberOfFaces();
@@ -924,6 +925,8 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         if (!cut) return false;
         if (cut->IsClosed()) OpenAwayFromFace(*cut, face);
         if (cut->GetCurveCount() == 0) continue;
+        // Opening a closed cut drops curves; the whole cut is the one wire.
+        const bool wholeCut = cut->GetCurveCount() == cuttingWire->GetCurveCount();
 
         // 2. The face boundary.
         std::vector<HevKrRefPtr<HevKrTopEdgeImpl>> edges;
@@ -947,10 +950,21 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         // 4. The side sign.
         int z = 1;
         if (m_sidePointSet && !m_noSidePoint) {
-            Krx3DPoint foot;
+            // The foot on the whole cut is searched once per run: a search
+            // along every curve of a long cut for each of many faces costs
+            // as much as the rest of the trim.
             Krx3DVector tangent;
-            cut->BuildFullParametrisation(false, true);
-            cut->DistanceAndFoot(m_sidePoint, &foot, tangent);
+            if (!wholeCut || !m_sideTangentKnown) {
+                Krx3DPoint foot;
+                cut->BuildFullParametrisation(false, true);
+                cut->DistanceAndFoot(m_sidePoint, &foot, tangent);
+                if (wholeCut) {
+                    m_sideTangent = tangent;
+                    m_sideTangentKnown = true;
+                }
+            } else {
+                tangent = m_sideTangent;
+            }
             // The body's normal at the side point is the same for every
             // face: it is found once per run.
             if (!m_sideNormalKnown) {

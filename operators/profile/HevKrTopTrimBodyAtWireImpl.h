@@ -74,6 +74,10 @@ private:
     // The body's normal at the side point, once found in a run.
     bool m_sideNormalKnown = false;
     Krx3DVector m_sideNormal;
+    // The cutting wire's tangent at the foot of the side point, the same
+    // for every face the whole wire is searched on.
+    bool m_sideTangentKnown = false;
+    Krx3DVector m_sideTangent;
     bool m_sidePointSet = false;
 };
 

@@ -952,10 +952,86 @@ ON_Brep* ON_Brep::SubBrep(int subfi_count, const int* sub_fi, ON_Brep* sub_brep)
         if (fi < 0 || fi >= m_F.Count() || m_F[fi].m_face_index != fi) return nullptr;
         wanted[static_cast<size_t>(fi)] = true;
     }
-    ON_Brep work(*this);
+    // The faces are deleted from a copy of the components alone (deleting
+    // reads no geometry); only the curves and surfaces that live components
+    // still use are then copied, the others left null for the compaction to
+    // drop. A one-face copy of a brep of many faces costs the face, not the
+    // whole brep's geometry.
+    ON_Brep work;
+    work.ON_Geometry::operator=(*this);
+    work.m_V = m_V;
+    work.m_E = m_E;
+    work.m_T = m_T;
+    work.m_L = m_L;
+    work.m_F = m_F;
+    // The faces go without their edges first, then the edges only they used,
+    // then the vertices those edges left without any, with the singular
+    // trims at them, as DeleteVertex takes them, but in one pass over the
+    // trims instead of one per vertex.
+    std::vector<int> touched;
+    for (int i = 0; i < work.m_F.Count(); ++i) {
+        const ON_BrepFace& f = work.m_F[i];
+        if (wanted[static_cast<size_t>(i)] || f.m_face_index != i) continue;
+        for (int k = 0; k < f.m_li.Count(); ++k) {
+            const ON_BrepLoop* l = work.m_L.At(f.m_li[k]);
+            for (int j = 0; l && l->m_loop_index >= 0 && j < l->m_ti.Count(); ++j) {
+                const ON_BrepTrim* t = work.m_T.At(l->m_ti[j]);
+                if (t && t->m_trim_index >= 0 && t->m_ei >= 0) touched.push_back(t->m_ei);
+            }
+        }
+    }
     for (int i = 0; i < work.m_F.Count(); ++i)
-        if (!wanted[static_cast<size_t>(i)]) work.DeleteFace(work.m_F[i], true);
-    // Drops the vertices no kept edge or trim uses, then compacts.
+        if (!wanted[static_cast<size_t>(i)]) work.DeleteFace(work.m_F[i], false);
+    std::vector<char> orphan(static_cast<size_t>(work.m_V.Count()), 0);
+    bool orphans = false;
+    for (int ei : touched) {
+        ON_BrepEdge* e = work.m_E.At(ei);
+        if (!e || e->m_edge_index != ei || e->m_ti.Count() != 0) continue;
+        const int ends[2] = {e->m_vi[0], e->m_vi[1]};
+        work.DeleteEdge(*e, false);
+        for (int vi : ends) {
+            const ON_BrepVertex* v = work.m_V.At(vi);
+            if (v && v->m_vertex_index >= 0 && v->m_ei.Count() == 0) orphan[static_cast<size_t>(vi)] = orphans = 1;
+        }
+    }
+    if (orphans) {
+        auto orphaned = [&](int vi) { return vi >= 0 && vi < work.m_V.Count() && orphan[static_cast<size_t>(vi)]; };
+        for (int i = 0; i < work.m_T.Count(); ++i) {
+            ON_BrepTrim& t = work.m_T[i];
+            if (t.m_trim_index >= 0 && t.m_ei < 0 && (orphaned(t.m_vi[0]) || orphaned(t.m_vi[1])))
+                work.DeleteTrim(t, false);
+        }
+        for (int vi = 0; vi < work.m_V.Count(); ++vi) {
+            if (!orphan[static_cast<size_t>(vi)]) continue;
+            work.m_V[vi].m_ei.Empty();
+            work.m_V[vi].m_vertex_index = -1;
+        }
+    }
+    std::vector<bool> used2(static_cast<size_t>(m_C2.Count()), false), used3(static_cast<size_t>(m_C3.Count()), false),
+        usedS(static_cast<size_t>(m_S.Count()), false);
+    for (int i = 0; i < work.m_T.Count(); ++i) {
+        const ON_BrepTrim& t = work.m_T[i];
+        if (t.m_trim_index == i && t.m_c2i >= 0 && t.m_c2i < m_C2.Count()) used2[static_cast<size_t>(t.m_c2i)] = true;
+    }
+    for (int i = 0; i < work.m_E.Count(); ++i) {
+        const ON_BrepEdge& e = work.m_E[i];
+        if (e.m_edge_index == i && e.m_c3i >= 0 && e.m_c3i < m_C3.Count()) used3[static_cast<size_t>(e.m_c3i)] = true;
+    }
+    for (int i = 0; i < work.m_F.Count(); ++i) {
+        const ON_BrepFace& f = work.m_F[i];
+        if (f.m_face_index == i && f.m_si >= 0 && f.m_si < m_S.Count()) usedS[static_cast<size_t>(f.m_si)] = true;
+    }
+    work.m_C2.Reserve(m_C2.Count());
+    for (int i = 0; i < m_C2.Count(); ++i)
+        work.m_C2.Append(used2[static_cast<size_t>(i)] && m_C2[i] ? m_C2[i]->Duplicate() : nullptr);
+    work.m_C3.Reserve(m_C3.Count());
+    for (int i = 0; i < m_C3.Count(); ++i)
+        work.m_C3.Append(used3[static_cast<size_t>(i)] && m_C3[i] ? m_C3[i]->Duplicate() : nullptr);
+    work.m_S.Reserve(m_S.Count());
+    for (int i = 0; i < m_S.Count(); ++i)
+        work.m_S.Append(usedS[static_cast<size_t>(i)] && m_S[i] ? m_S[i]->Duplicate() : nullptr);
+    // Drops the vertices no kept edge or trim uses, then compacts; the
+    // compaction links the components to the copied geometry.
     work.CullUnusedVertices();
     if (sub_brep) {
         *sub_brep = work;

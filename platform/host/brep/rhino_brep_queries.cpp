@@ -1,6 +1,7 @@
 #include "platform/host/brep/rhino_brep_queries.h"
 
 #include "platform/host/brep/zh_faceq_region.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/zh_closest.h"
 
 #include <algorithm>
@@ -28,8 +29,9 @@ void PushPtr(std::vector<std::uint64_t>& key, const void* p)
 void PushInt(std::vector<std::uint64_t>& key, long long i) { key.push_back(static_cast<std::uint64_t>(i)); }
 
 // Gathers the face's surface and boundary loops with the key of everything they depend
-// on. False for the bad input the header lists.
-bool GatherFace(const ON_BrepFace& face, FaceInput& in)
+// on (without the key when only the check is wanted). False for the bad input the
+// header lists.
+bool GatherFace(const ON_BrepFace& face, FaceInput& in, bool withKey = true)
 {
     in.loops.clear();
     in.curves.clear();
@@ -39,21 +41,25 @@ bool GatherFace(const ON_BrepFace& face, FaceInput& in)
     in.srf = face.SurfaceOf();
     if (in.srf == nullptr || in.srf->Dimension() < 2) return false;
     std::vector<std::uint64_t>& key = in.key;
-    PushPtr(key, &face);
-    PushPtr(key, brep);
-    PushInt(key, face.m_face_index);
-    PushInt(key, face.m_si);
-    zh::AppendSurfaceKey(in.srf, key);
-    PushInt(key, face.m_li.Count());
+    if (withKey) {
+        PushPtr(key, &face);
+        PushPtr(key, brep);
+        PushInt(key, face.m_face_index);
+        PushInt(key, face.m_si);
+        zh::AppendSurfaceKey(in.srf, key);
+        PushInt(key, face.m_li.Count());
+    }
     for (int fli = 0; fli < face.m_li.Count(); ++fli) {
         const ON_BrepLoop* loop = brep->Loop(face.m_li[fli]);
         if (loop == nullptr || loop->m_loop_index < 0) return false;
-        PushPtr(key, loop);
-        PushInt(key, loop->m_type);
+        if (withKey) {
+            PushPtr(key, loop);
+            PushInt(key, loop->m_type);
+        }
         // Curves and points on the surface are not boundary.
         if (loop->m_type == ON_BrepLoop::crvonsrf || loop->m_type == ON_BrepLoop::ptonsrf) continue;
         if (loop->m_ti.Count() == 0) return false;
-        PushInt(key, loop->m_ti.Count());
+        if (withKey) PushInt(key, loop->m_ti.Count());
         zh::FaceqLoopSource src;
         for (int lti = 0; lti < loop->m_ti.Count(); ++lti) {
             const ON_BrepTrim* trim = brep->Trim(loop->m_ti[lti]);
@@ -64,10 +70,12 @@ bool GatherFace(const ON_BrepFace& face, FaceInput& in)
             // The trim evaluates as a view of its 2-D curve; should the curve index have been
             // changed without the view, the curve itself is used.
             const ON_Curve* eval = trim->ProxyCurve() == c2 ? static_cast<const ON_Curve*>(trim) : c2;
-            PushPtr(key, trim);
-            PushInt(key, trim->m_type);
-            PushInt(key, trim->m_c2i);
-            zh::AppendCurveKey(eval, key);
+            if (withKey) {
+                PushPtr(key, trim);
+                PushInt(key, trim->m_type);
+                PushInt(key, trim->m_c2i);
+                zh::AppendCurveKey(eval, key);
+            }
             const bool band = trim->m_type != ON_BrepTrim::seam && trim->m_type != ON_BrepTrim::singular;
             src.push_back({eval, band});
             in.curves.push_back(eval);
@@ -286,13 +294,36 @@ bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONEN
     };
 
     // Edges and vertices first: their distance bounds which faces can still win.
+    // The edges are searched nearest box first, and an edge whose box lies
+    // farther than the best answer so far cannot win: its search is skipped.
+    // Only a NURBS curve with positive weights has such a box (its control
+    // points'); any other edge is searched.
     std::vector<char> vertexUsed(static_cast<std::size_t>(brep.VertexCount()), 0);
+    std::vector<std::pair<double, int>> edgeOrder;
     for (int ei = 0; ei < brep.EdgeCount(); ++ei) {
         const ON_BrepEdge& edge = brep.m_E[ei];
         if (edge.m_edge_index < 0) continue;  // deleted
         if (edge.EdgeCurveOf() == nullptr || edge.ProxyCurve() == nullptr) return false;
+        if (!edge.Domain().IsIncreasing()) return false;
+        for (int k = 0; k < 2; ++k) {
+            if (edge.m_vi[k] >= 0 && edge.m_vi[k] < brep.VertexCount()) vertexUsed[static_cast<std::size_t>(edge.m_vi[k])] = 1;
+        }
+        double reach = 0.0;
+        const ON_NurbsCurve* form = ON_NurbsCurve::Cast(edge.EdgeCurveOf());
+        bool boxed = form != nullptr && form->Dimension() == 3;
+        for (int i = 0; boxed && form->IsRational() && i < form->CVCount(); ++i) boxed = form->Weight(i) > 0.0;
+        double lo[3], hi[3];
+        if (boxed && form->GetBBox(lo, hi, false)) {
+            const double b = BoxDistance(lo, hi, P);
+            if (std::isfinite(b)) reach = b;
+        }
+        edgeOrder.emplace_back(reach, ei);
+    }
+    std::stable_sort(edgeOrder.begin(), edgeOrder.end());
+    for (const auto& [reach, ei] : edgeOrder) {
+        if (found && reach > best.d) break;
+        const ON_BrepEdge& edge = brep.m_E[ei];
         const ON_Interval d = edge.Domain();
-        if (!d.IsIncreasing()) return false;
         double te = 0.0;
         if (!edge.GetClosestPoint(P, &te)) return false;
         ON_3dPoint X;
@@ -311,9 +342,6 @@ bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONEN
             c.s = te;
         }
         offer(c);
-        for (int k = 0; k < 2; ++k) {
-            if (edge.m_vi[k] >= 0 && edge.m_vi[k] < brep.VertexCount()) vertexUsed[static_cast<std::size_t>(edge.m_vi[k])] = 1;
-        }
     }
     for (int vi = 0; vi < brep.VertexCount(); ++vi) {
         const ON_BrepVertex& vertex = brep.m_V[vi];
@@ -332,7 +360,7 @@ bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONEN
         const ON_BrepFace& face = brep.m_F[fi];
         if (face.m_face_index < 0) continue;  // deleted
         thread_local FaceInput check;
-        if (!GatherFace(face, check)) return false;
+        if (!GatherFace(face, check, false)) return false;
         const ON_Surface* srf = face.SurfaceOf();
         double lo[3], hi[3];
         const double bound = found ? best.d : HUGE_VAL;

@@ -1,5 +1,6 @@
 // Building loops from curves, rebuilding edges, changing surfaces, copying and compacting.
 #include "platform/host/brep/tests/BrepTestSupport.h"
+#include "testing/breps/OrvaneTestBreps.h"
 
 #include <gtest/gtest.h>
 
@@ -411,5 +412,90 @@ TEST(BrepEdit, CopySubBrepAndCompactKeepGeometry)
     for (int i = 0; i < 50; ++i) {
         const ON_3dPoint p = moved.m_F[0].PointAt(U(rng), U(rng));
         EXPECT_TRUE(box.IsPointIn(p)) << i;
+    }
+}
+
+// A sub-brep copies only the kept part's geometry: it must come out as the
+// whole brep copied with the other faces deleted and the rest compacted,
+// component for component, on the shared test breps (the box's faces share
+// their edges) for every single face and for pairs of faces.
+TEST(BrepEdit, SubBrepIsTheCopyWithTheOtherFacesDeleted)
+{
+    auto same = [](const ON_Brep& a, const ON_Brep& b) {
+        ASSERT_EQ(a.m_V.Count(), b.m_V.Count());
+        ASSERT_EQ(a.m_E.Count(), b.m_E.Count());
+        ASSERT_EQ(a.m_T.Count(), b.m_T.Count());
+        ASSERT_EQ(a.m_L.Count(), b.m_L.Count());
+        ASSERT_EQ(a.m_F.Count(), b.m_F.Count());
+        ASSERT_EQ(a.m_C2.Count(), b.m_C2.Count());
+        ASSERT_EQ(a.m_C3.Count(), b.m_C3.Count());
+        ASSERT_EQ(a.m_S.Count(), b.m_S.Count());
+        auto list = [](const ON_SimpleArray<int>& x) {
+            std::string s;
+            for (int k = 0; k < x.Count(); ++k) s += std::to_string(x[k]) + ",";
+            return s;
+        };
+        for (int i = 0; i < a.m_V.Count(); ++i) {
+            EXPECT_EQ(list(a.m_V[i].m_ei), list(b.m_V[i].m_ei));
+            EXPECT_EQ(a.m_V[i].Point().DistanceTo(b.m_V[i].Point()), 0.0);
+        }
+        for (int i = 0; i < a.m_E.Count(); ++i) {
+            const ON_BrepEdge &x = a.m_E[i], &y = b.m_E[i];
+            EXPECT_EQ(x.m_c3i, y.m_c3i);
+            EXPECT_EQ(x.m_vi[0], y.m_vi[0]);
+            EXPECT_EQ(x.m_vi[1], y.m_vi[1]);
+            EXPECT_EQ(list(x.m_ti), list(y.m_ti));
+            for (int k = 0; k <= 4; ++k) {
+                const double t = x.Domain().ParameterAt(k / 4.0);
+                EXPECT_EQ(x.PointAt(t).DistanceTo(y.PointAt(t)), 0.0);
+            }
+        }
+        for (int i = 0; i < a.m_T.Count(); ++i) {
+            const ON_BrepTrim &x = a.m_T[i], &y = b.m_T[i];
+            EXPECT_EQ(x.m_c2i, y.m_c2i);
+            EXPECT_EQ(x.m_ei, y.m_ei);
+            EXPECT_EQ(x.m_li, y.m_li);
+            EXPECT_EQ(x.m_type, y.m_type);
+            EXPECT_EQ(x.m_vi[0], y.m_vi[0]);
+            EXPECT_EQ(x.m_vi[1], y.m_vi[1]);
+            const double t = x.Domain().ParameterAt(0.3);
+            EXPECT_EQ(x.PointAt(t).DistanceTo(y.PointAt(t)), 0.0);
+        }
+        for (int i = 0; i < a.m_L.Count(); ++i) {
+            EXPECT_EQ(list(a.m_L[i].m_ti), list(b.m_L[i].m_ti));
+            EXPECT_EQ(a.m_L[i].m_fi, b.m_L[i].m_fi);
+            EXPECT_EQ(a.m_L[i].m_type, b.m_L[i].m_type);
+        }
+        for (int i = 0; i < a.m_F.Count(); ++i) {
+            EXPECT_EQ(a.m_F[i].m_si, b.m_F[i].m_si);
+            EXPECT_EQ(a.m_F[i].m_bRev, b.m_F[i].m_bRev);
+            EXPECT_EQ(list(a.m_F[i].m_li), list(b.m_F[i].m_li));
+            const ON_Interval u = a.m_F[i].Domain(0), v = a.m_F[i].Domain(1);
+            EXPECT_EQ(a.m_F[i].PointAt(u.ParameterAt(0.3), v.ParameterAt(0.6))
+                          .DistanceTo(b.m_F[i].PointAt(u.ParameterAt(0.3), v.ParameterAt(0.6))),
+                      0.0);
+        }
+    };
+    for (OrvaneTestBreps::Kind kind : OrvaneTestBreps::AllKinds()) {
+        const OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(kind);
+        SCOPED_TRACE(tw.name);
+        const ON_Brep& b = *tw.brep;
+        const int n = b.m_F.Count();
+        for (int f = 0; f < n; ++f) {
+            for (int g = f; g < std::min(n, f + 2); ++g) {
+                SCOPED_TRACE(f * 100 + g);
+                const int pick[2] = {f, g};
+                const int count = g == f ? 1 : 2;
+                std::unique_ptr<ON_Brep> sub(b.SubBrep(count, pick));
+                ASSERT_TRUE(sub);
+                ON_Brep reference(b);
+                for (int i = 0; i < n; ++i)
+                    if (i != f && i != g) reference.DeleteFace(reference.m_F[i], true);
+                reference.CullUnusedVertices();
+                same(*sub, reference);
+                ON_TextLog log;
+                EXPECT_TRUE(sub->IsValid(&log)) << log.Text();
+            }
+        }
     }
 }

@@ -230,3 +230,38 @@ TEST(FaceQueryClosestPoint, InteriorMinimumAwayFromTheSurfaceFoot)
 }
 
 }  // namespace
+
+// Edges are searched nearest box first and skipped beyond the best answer:
+// no edge of any test brep, searched on its own, comes nearer than the answer,
+// and an edge answer is the first edge in index order at its distance.
+TEST(FaceQueryClosestPoint, NoEdgeIsNearerThanTheAnswer)
+{
+    std::mt19937 rng(20261219);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (OrvaneTestBreps::Kind kind : OrvaneTestBreps::AllKinds()) {
+        const OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(kind);
+        SCOPED_TRACE(tw.name);
+        const ON_Brep& brep = *tw.brep;
+        double lo[3], hi[3];
+        ASSERT_TRUE(brep.GetBBox(lo, hi));
+        for (int k = 0; k < 40; ++k) {
+            ON_3dPoint P;
+            for (int c = 0; c < 3; ++c) P[c] = lo[c] - 0.3 * (hi[c] - lo[c]) + 1.6 * (hi[c] - lo[c]) * unit(rng);
+            ON_COMPONENT_INDEX ci;
+            double s = ON_UNSET_VALUE, t = ON_UNSET_VALUE;
+            ON_3dPoint Q;
+            ASSERT_TRUE(RhinoBrepClosestPoint(brep, P, &ci, &s, &t, &Q, 0.0));
+            const double answer = Q.DistanceTo(P);
+            for (int ei = 0; ei < brep.EdgeCount(); ++ei) {
+                const ON_BrepEdge& edge = brep.m_E[ei];
+                double te = 0.0;
+                ASSERT_TRUE(edge.GetClosestPoint(P, &te));
+                const double d = edge.PointAt(te).DistanceTo(P);
+                EXPECT_GE(d, answer - 1e-12) << "edge " << ei << " at point " << k;
+                if (ci.m_type == ON_COMPONENT_INDEX::brep_edge && ei < ci.m_index) {
+                    EXPECT_GT(d, answer) << "edge " << ei << " ties the answer's edge " << ci.m_index;
+                }
+            }
+        }
+    }
+}
