@@ -350,14 +350,19 @@ bool ON_NurbsSurface::Evaluate(double u, double v, int der_count, int v_stride, 
         col = col_heap.data();
         out = out_heap.data();
     }
+    // The structure was checked above and the spans lie inside the net: the control
+    // points are read directly, without checking the structure again for each.
+    const auto cvAt = [this](int a, int b) {
+        return m_cv.data() + static_cast<size_t>(a) * m_cv_stride[0] + static_cast<size_t>(b) * m_cv_stride[1];
+    };
     if (m_is_rat)
         for (int a = iu - pu + 1; a <= iu + 1; ++a)
             for (int b = iv - pv + 1; b <= iv + 1; ++b)
-                if (!(CV(a, b)[m_dim] > 0.0)) return false;
+                if (!(cvAt(a, b)[m_dim] > 0.0)) return false;
     const double* ku = m_knot[0].data() + (iu - pu + 1);
     const double* kv = m_knot[1].data() + (iv - pv + 1);
     for (int j = 0; j <= pv; ++j) {
-        const double* c0 = CV(iu - pu + 1, iv - pv + 1 + j);
+        const double* c0 = cvAt(iu - pu + 1, iv - pv + 1 + j);
         if (!zh::EvaluatePiece(m_order[0], cs, ku, c0, m_cv_stride[0], u, der, rows + j * nd * cs)) return false;
     }
     // H[a][b]: homogeneous d^(a+b) / du^a dv^b.
