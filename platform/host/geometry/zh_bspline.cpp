@@ -78,6 +78,25 @@ bool EvaluatePiece(int order, int cvdim, const double* a, const double* cvs, int
 {
     if (order < 1 || cvdim < 1 || der < 0 || !std::isfinite(t)) return false;
     const int p = order - 1;
+    if (der == 0) {
+        // The point alone, the commonest call: de Boor on the control points as they
+        // come, without the copy the derivative control points are made in.
+        Scratch ebuf(static_cast<size_t>(order * cvdim));
+        double* e = ebuf.data();
+        for (int j = 0; j <= p; ++j)
+            for (int c = 0; c < cvdim; ++c) e[j * cvdim + c] = cvs[j * cv_stride + c];
+        for (int r = 1; r <= p; ++r) {
+            for (int j = p; j >= r; --j) {
+                const double den = a[j + p - r] - a[j - 1];
+                if (!(den > 0.0)) return false;
+                const double al = (t - a[j - 1]) / den;
+                for (int c = 0; c < cvdim; ++c)
+                    e[j * cvdim + c] = (1.0 - al) * e[(j - 1) * cvdim + c] + al * e[j * cvdim + c];
+            }
+        }
+        for (int c = 0; c < cvdim; ++c) out[c] = e[p * cvdim + c];
+        return AllFinite(out, cvdim);
+    }
     Scratch qbuf(static_cast<size_t>(order * cvdim));
     Scratch ebuf(static_cast<size_t>(order * cvdim));
     double* q = qbuf.data();
