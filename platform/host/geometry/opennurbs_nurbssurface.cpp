@@ -361,6 +361,25 @@ bool ON_NurbsSurface::Evaluate(double u, double v, int der_count, int v_stride, 
                 if (!(cvAt(a, b)[m_dim] > 0.0)) return false;
     const double* ku = m_knot[0].data() + (iu - pu + 1);
     const double* kv = m_knot[1].data() + (iv - pv + 1);
+    if (der == 0) {
+        // The point alone: each row's point goes straight into the column evaluated in
+        // v, the arithmetic of the general case below without its derivative tables.
+        for (int j = 0; j <= pv; ++j)
+            if (!zh::EvaluatePiece(m_order[0], cs, ku, cvAt(iu - pu + 1, iv - pv + 1 + j), m_cv_stride[0], u, 0,
+                                   col + j * cs))
+                return false;
+        if (!zh::EvaluatePiece(m_order[1], cs, kv, col, cs, v, 0, out)) return false;
+        if (!m_is_rat) {
+            for (int c = 0; c < m_dim; ++c) value[c] = out[c];
+            return true;
+        }
+        const double w = out[m_dim];
+        if (!(w != 0.0) || !std::isfinite(w)) return false;
+        for (int c = 0; c < m_dim; ++c) value[c] = out[c] / w;
+        for (int c = 0; c < m_dim; ++c)
+            if (!std::isfinite(value[c])) return false;
+        return true;
+    }
     for (int j = 0; j <= pv; ++j) {
         const double* c0 = cvAt(iu - pu + 1, iv - pv + 1 + j);
         if (!zh::EvaluatePiece(m_order[0], cs, ku, c0, m_cv_stride[0], u, der, rows + j * nd * cs)) return false;
