@@ -22,6 +22,7 @@
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/queries/KrxGeometricUtilities.h"
 #include "kernel/queries/KrxLengthOp.h"
+#include "kernel/queries/KrxNormalProjOnCrv.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
 #include <algorithm>
@@ -487,8 +488,14 @@ HevKrRefPtr<KrxNurbsDiPar> FitPeriodicSurfacePiece(const ON_NurbsSurface& surfac
 // 20 samples does, by a fifth of the tolerance and more). The fit is
 // accepted when the source's points at and between the samples, eight to a
 // sample interval, lie within the tolerance of it.
+// Each point's distance is that of PointCurveDistance (the global nearest
+// point of the fit, clamped to its domain), measured with one projector for
+// all points: its samples of the fit are made once, not once per point.
 bool FitWithinTolerance(const ON_Curve& curve, const ON_Interval& range, int samples, KrxNurbsMonoForm& fitted,
                         double tolerance) {
+    KrxNormalProjOnCrv projector(&fitted);
+    const double start = fitted.GetStartParameter();
+    const double end = fitted.GetEndParameter();
     const int checks = 8 * std::max(samples - 1, 1);
     for (int i = 0; i <= checks; ++i) {
         const double t = i == checks ? range[1] : range[0] + (range[1] - range[0]) * static_cast<double>(i) / checks;
@@ -497,11 +504,14 @@ bool FitWithinTolerance(const ON_Curve& curve, const ON_Interval& range, int sam
             return false;
         }
         const Krx3DPoint point(p.x, p.y, curve.Dimension() > 2 ? p.z : 0.0);
+        if (!std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2])) {
+            return false;
+        }
         // The fit runs over the source's parameters (on the first try exactly,
         // later ones near them): its point at t, when within the tolerance,
         // already shows that the nearest one is, and no search is needed.
         if (fitted.GetDimension() == 3) {
-            const double s = std::clamp(t, fitted.GetStartParameter(), fitted.GetEndParameter());
+            const double s = std::clamp(t, start, end);
             double q[3] = {0.0, 0.0, 0.0};
             fitted.Evaluate(s, q);
             const double dx = q[0] - point[0], dy = q[1] - point[1], dz = q[2] - point[2];
@@ -510,7 +520,14 @@ bool FitWithinTolerance(const ON_Curve& curve, const ON_Interval& range, int sam
             }
         }
         double foot = 0.0;
-        const double d = PointCurveDistance(&fitted, point, foot, false, 0.0);
+        projector.ProjectPoint(point, foot);
+        if (projector.GetFootKind() == kFootNotFound || !std::isfinite(foot)) {
+            return false;
+        }
+        foot = std::min(std::max(foot, start), end);
+        double q[3] = {0.0, 0.0, 0.0};
+        fitted.Evaluate(foot, q);
+        const double d = point.DistanceTo(Krx3DPoint(q[0], q[1], q[2]));
         if (!(d >= 0.0) || d > tolerance) {
             return false;
         }
@@ -1080,6 +1097,14 @@ KrxNurbsPCurve* ONCurvesToPCurve(const ON_Curve* curve2d, const ON_Surface* surf
                                  bool keepRationalSurface, const ON_Interval* intervalU,
                                  const ON_Interval* intervalV, bool keepRationalCurve) {
     if (curve2d == nullptr || surface == nullptr || curve2d->Dimension() != 2) {
+        return nullptr;
+    }
+    // Only a 2-D NURBS curve converts into a 2-D parameter curve. Any other
+    // 2-D curve comes out of the conversion in space (fitted with z = 0, or
+    // replaced by its trim's iso-curve or edge curve) and would be refused
+    // below; the fit, a large part of a face trim's cost on line trims, is
+    // not made for nothing.
+    if (ON_NurbsCurve::Cast(curve2d) == nullptr) {
         return nullptr;
     }
     HevKrRefPtr<KrxNurbsMonoForm> parameterCurve;

@@ -271,18 +271,30 @@ bool FaceqRegion::AppendTrim(const ON_Surface& srf, const ON_Curve& c, int trimI
             const double tm = 0.5 * (it.a.t + it.b.t);
             if (!SampleAt(srf, c, tm, m)) return false;
             const double cu = 0.5 * (it.a.uv[0] + it.b.uv[0]), cv = 0.5 * (it.a.uv[1] + it.b.uv[1]);
-            // Where the 2-D chord's middle is the trim's own middle point (straight
-            // trims, often to the bit), that surface point is already known.
-            ON_3dPoint Pc(m.P[0], m.P[1], m.P[2]);
-            if ((cu != m.uv[0] || cv != m.uv[1]) && (!srf.EvPoint(cu, cv, Pc) || !Finite3(Pc))) return false;
             const double mid3[3] = {0.5 * (it.a.P[0] + it.b.P[0]), 0.5 * (it.a.P[1] + it.b.P[1]),
                                     0.5 * (it.a.P[2] + it.b.P[2])};
-            const double pc[3] = {Pc.x, Pc.y, Pc.z};
             const double devChord = Dist3(m.P, mid3);
-            const double devImage = Dist3(m.P, pc);
             const double dev2 = std::hypot(m.uv[0] - cu, m.uv[1] - cv);
-            const bool fine = devChord <= chord3 && devImage <= chord3 && dev2 <= chord2;
-            if (!fine && it.depth < kMaxDepth && m_seg.size() < kMaxSegments && tm > it.a.t && tm < it.b.t) {
+            const bool splits = it.depth < kMaxDepth && m_seg.size() < kMaxSegments && tm > it.a.t && tm < it.b.t;
+            // A piece whose 3-D or 2-D chord is already too far off is split whatever its
+            // chord's image does: that image is evaluated only for the pieces that may stay.
+            if (splits && !(devChord <= chord3 && dev2 <= chord2)) {
+                stack.push_back({m, it.b, it.depth + 1});
+                stack.push_back({it.a, m, it.depth + 1});
+                continue;
+            }
+            // Where the chord's middle is the trim's own point (a trim straight in (u, v)),
+            // its image is the surface point already at hand.
+            double pc[3] = {m.P[0], m.P[1], m.P[2]};
+            if (cu != m.uv[0] || cv != m.uv[1]) {
+                ON_3dPoint Pc;
+                if (!srf.EvPoint(cu, cv, Pc) || !Finite3(Pc)) return false;
+                pc[0] = Pc.x;
+                pc[1] = Pc.y;
+                pc[2] = Pc.z;
+            }
+            const double devImage = Dist3(m.P, pc);
+            if (splits && !(devImage <= chord3)) {
                 stack.push_back({m, it.b, it.depth + 1});
                 stack.push_back({it.a, m, it.depth + 1});
                 continue;

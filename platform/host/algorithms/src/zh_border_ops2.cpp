@@ -6,6 +6,7 @@
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/brep/rhino_brep_queries.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepCheck_Analyzer.hxx>
@@ -364,6 +365,68 @@ static void CloseLoopsExactly(ON_Brep& b)
     }
 }
 
+// Whether `to` is the NURBS surface `from` over other parameters: the same orders,
+// counts and control points (to a relative 1e-12) and knots moved by one increasing
+// affine map per direction. The face's trims then need no projection: their
+// images under those maps lie on the new surface exactly as before on the old.
+static bool IsReparametrisation(const ON_Surface& from, const ON_Surface& to)
+{
+    const ON_NurbsSurface* p = ON_NurbsSurface::Cast(&from);
+    const ON_NurbsSurface* q = ON_NurbsSurface::Cast(&to);
+    if (!p || !q || p->m_dim != q->m_dim || p->m_is_rat != q->m_is_rat || p->CVSize() != q->CVSize()) return false;
+    for (int d = 0; d < 2; ++d) {
+        if (p->m_order[d] != q->m_order[d] || p->m_cv_count[d] != q->m_cv_count[d]) return false;
+        const std::vector<double>& a = p->m_knot[d];
+        const std::vector<double>& b = q->m_knot[d];
+        if (a.size() != b.size() || a.size() < 2) return false;
+        const double la = a.back() - a.front(), lb = b.back() - b.front();
+        if (!(la > 0.0) || !(lb > 0.0) || !std::isfinite(la) || !std::isfinite(lb)) return false;
+        const double s = lb / la, o = b.front() - s * a.front();
+        const double slack = 1e-12 * (std::fabs(b.front()) + std::fabs(b.back()) + lb);
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!(std::fabs(o + s * a[i] - b[i]) <= slack)) return false;
+    }
+    double size = 0.0;
+    for (int i = 0; i < p->m_cv_count[0]; ++i)
+        for (int j = 0; j < p->m_cv_count[1]; ++j) {
+            const double* c = p->CV(i, j);
+            if (!c) return false;
+            for (int k = 0; k < p->CVSize(); ++k) size = std::max(size, std::fabs(c[k]));
+        }
+    if (!std::isfinite(size)) return false;
+    for (int i = 0; i < p->m_cv_count[0]; ++i)
+        for (int j = 0; j < p->m_cv_count[1]; ++j) {
+            const double* c = p->CV(i, j);
+            const double* e = q->CV(i, j);
+            if (!c || !e) return false;
+            for (int k = 0; k < p->CVSize(); ++k)
+                if (!(std::fabs(c[k] - e[k]) <= 1e-12 * std::max(1.0, size))) return false;
+        }
+    return true;
+}
+
+// The face as a one-face brep on `surface`, its trims mapped onto the new parameters;
+// null when that cannot be made.
+static ON_Brep* ReparametrisedFace(const ON_BrepFace& face, const ON_Surface& surface)
+{
+    const ON_Brep* brep = face.Brep();
+    const int fi = face.m_face_index;
+    std::unique_ptr<ON_Brep> b(brep ? brep->SubBrep(1, &fi) : nullptr);
+    if (!b || b->m_F.Count() != 1) return nullptr;
+    ON_Surface* copy = surface.DuplicateSurface();
+    if (!copy) return nullptr;
+    const int si = b->AddSurface(copy);
+    if (si < 0) {
+        delete copy;
+        return nullptr;
+    }
+    if (!b->m_F[0].ChangeSurface(si, true)) return nullptr;
+    b->Compact();
+    b->SetTolerancesBoxesAndFlags();
+    if (b->m_F.Count() != 1 || !b->IsValid()) return nullptr;
+    return b.release();
+}
+
 ON_Brep* RetrimSurface(const ON_BrepFace& face, const ON_Surface& surface, double tolerance)
 {
     if (!GoodTolerance(tolerance)) return nullptr;
@@ -371,6 +434,11 @@ ON_Brep* RetrimSurface(const ON_BrepFace& face, const ON_Surface& surface, doubl
     if (!brep || face.m_face_index < 0 || face.m_face_index >= brep->m_F.Count() || face.LoopCount() == 0)
         return nullptr;
     if (!surface.IsValid()) return nullptr;
+    // The face's own surface over other parameters (a support given lengths for
+    // parameters): the trims are mapped, not projected.
+    if (face.SurfaceOf() && IsReparametrisation(*face.SurfaceOf(), surface)) {
+        if (ON_Brep* b = ReparametrisedFace(face, surface)) return b;
+    }
     const double tol = BorderTolerance(tolerance);
     return Guarded(
         [&]() -> ON_Brep* {

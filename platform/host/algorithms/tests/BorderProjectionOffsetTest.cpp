@@ -306,6 +306,55 @@ TEST(BorderRetrim, FaceWithTwoHolesMovesOntoANearbySurfaceWithBothHoles)
     EXPECT_NEAR(bordertest::StandInArea(*r), bordertest::StandInArea(old), 1e-3 * bordertest::StandInArea(old));
 }
 
+TEST(BorderRetrim, FaceOnItsOwnSurfaceOverOtherParametersKeepsItsBoundaryExactly)
+{
+    // A support given lengths for parameters: the same surface, its knots moved by
+    // one affine map per direction. The closed cylinder with its hole and seam, and a
+    // face with holes.
+    for (OrvaneTestBreps::Kind kind : {OrvaneTestBreps::Kind::CylinderWithHole, OrvaneTestBreps::Kind::FaceWithTwoHoles}) {
+        SCOPED_TRACE(OrvaneTestBreps::KindName(kind));
+        OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(kind);
+        const ON_Brep& old = *twins.brep;
+        ASSERT_EQ(old.m_F.Count(), 1);
+        const ON_NurbsSurface* source = ON_NurbsSurface::Cast(old.m_F[0].SurfaceOf());
+        ASSERT_TRUE(source);
+        ON_NurbsSurface moved(*source);
+        const double scale[2] = {2.5, 0.5}, shift[2] = {3.0, -1.0};
+        for (int d = 0; d < 2; ++d)
+            for (int i = 0; i < moved.KnotCount(d); ++i)
+                ASSERT_TRUE(moved.SetKnot(d, i, shift[d] + scale[d] * source->Knot(d, i)));
+        std::unique_ptr<ON_Brep> r(zh::border::RetrimSurface(old.m_F[0], moved, 0.001));
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(r->IsValid());
+        ASSERT_EQ(r->m_F.Count(), 1);
+        EXPECT_EQ(r->m_F[0].LoopCount(), old.m_F[0].LoopCount());
+        EXPECT_EQ(r->m_F[0].m_bRev, old.m_F[0].m_bRev);
+        for (int d = 0; d < 2; ++d) {
+            EXPECT_DOUBLE_EQ(r->m_F[0].SurfaceOf()->Domain(d)[0], moved.Domain(d)[0]);
+            EXPECT_DOUBLE_EQ(r->m_F[0].SurfaceOf()->Domain(d)[1], moved.Domain(d)[1]);
+        }
+        TopoDS_Shape shape;
+        ASSERT_TRUE(zh::ToShape(*r, 0.001, shape));
+        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+        // Every new trim, taken through the new surface, runs through the same points as
+        // the old trim through the old surface, at the same trim parameters.
+        const ON_BrepFace& nf = r->m_F[0];
+        ASSERT_EQ(r->m_T.Count(), old.m_T.Count());
+        for (int ti = 0; ti < r->m_T.Count(); ++ti) {
+            const ON_BrepTrim& t = r->m_T[ti];
+            const ON_BrepTrim& o = old.m_T[ti];
+            ASSERT_EQ(t.Domain(), o.Domain());
+            for (int i = 0; i <= 20; ++i) {
+                const double at = t.Domain().ParameterAt(i / 20.0);
+                const ON_3dPoint uv = t.PointAt(at), ouv = o.PointAt(at);
+                EXPECT_LE(nf.PointAt(uv.x, uv.y).DistanceTo(old.m_F[0].PointAt(ouv.x, ouv.y)), 1e-9)
+                    << "trim " << ti << " at " << i;
+            }
+        }
+        EXPECT_NEAR(bordertest::StandInArea(*r), bordertest::StandInArea(old), 1e-9 * bordertest::StandInArea(old));
+    }
+}
+
 TEST(BorderProjectionOffset, BadInputFailsAndChangesNothing)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
