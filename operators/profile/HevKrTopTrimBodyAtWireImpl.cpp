@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "framework/HevKrException.h"
 #include "kernel/curves/KrxCurve.h"
@@ -37,6 +38,9 @@ const double kAngleTolerance = 0.00872664626;
 const double kPieceParameter = 0.001;
 const double kOffFace = 0.1;
 const double kTwoPi = 6.283185307179586;
+// How far apart from a bound an area bounded from the trims must lie to be
+// taken without the full measure.
+const double kClearly = 4.0;
 
 using CurvePtr = HevKrRefPtr<KrxCurve>;
 
@@ -650,6 +654,135 @@ double RoughArea(HevKrTopFaceImpl* face) {
     return std::isfinite(area) ? area : -1.0;
 }
 
+// Where the area element is sampled across [a, b] in the surface's direction
+// `dir`: the ends and quarters of every span the interval meets, so that
+// spans alike (the quarters of a rational circle) cannot hide the element's
+// swing inside them; with many spans, their ends and middles.
+std::vector<double> ElementSamples(const ON_Surface& surface, int dir, double a, double b) {
+    std::vector<double> breaks;
+    const int n = surface.SpanCount(dir);
+    if (n > 0) {
+        std::vector<double> knots(static_cast<std::size_t>(n + 1));
+        if (surface.GetSpanVector(dir, knots.data())) {
+            for (double k : knots) {
+                if (k > a && k < b) breaks.push_back(k);
+            }
+        }
+    }
+    breaks.insert(breaks.begin(), a);
+    breaks.push_back(b);
+    const int parts = breaks.size() > 17 ? 2 : 4;
+    std::vector<double> out;
+    for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
+        for (int j = 0; j < parts; ++j) out.push_back(breaks[i] + (breaks[i + 1] - breaks[i]) * j / parts);
+    }
+    out.push_back(b);
+    return out;
+}
+
+// Bounds of the face's area from its own trims, at a small part of the rough
+// measure's cost. The loops bound a region of the surface's parameters whose
+// area Green's theorem gives from the trims alone (the integral of u dv,
+// with Gauss points on each half of every trim span; the halves against the
+// whole span bound the quadrature's error). The surface's area element
+// |Su x Sv| sampled on a grid over the loops' box gives the range it takes
+// there, widened by its own width for what the grid misses: a constant
+// element (a plane) keeps exact bounds. False when the face has no loop to
+// measure or an evaluation fails.
+bool TrimAreaBounds(const HevKrTopFaceImpl& face, double& low, double& high) {
+    low = 0.0;
+    high = 0.0;
+    const GeometryRef<ON_BrepFace>& host = face.GetFace();
+    if (!host) return false;
+    const ON_Brep* brep = host->Brep();
+    const ON_Surface* surface = host->SurfaceOf();
+    if (brep == nullptr || surface == nullptr || host->LoopCount() < 1) return false;
+    // 5-point Gauss-Legendre on [-1, 1].
+    static const double kNode[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
+                                    0.9061798459386640};
+    static const double kWeight[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
+                                      0.4786286704993665, 0.2369268850561891};
+    const ON_Interval du = surface->Domain(0), dv = surface->Domain(1);
+    // u is taken from the middle of the domain so that the long trims of a
+    // thin region do not cancel large terms.
+    const double uMid = du.Mid();
+    double uMin = 1e300, uMax = -1e300, vMin = 1e300, vMax = -1e300;
+    double sum = 0.0, error = 0.0, magnitude = 0.0;
+    bool any = false;
+    for (int li = 0; li < host->LoopCount(); ++li) {
+        const ON_BrepLoop* loop = host->Loop(li);
+        if (loop == nullptr) return false;
+        if (loop->m_type != ON_BrepLoop::outer && loop->m_type != ON_BrepLoop::inner) continue;
+        for (int k = 0; k < loop->TrimCount(); ++k) {
+            const ON_BrepTrim* trim = loop->Trim(k);
+            if (trim == nullptr || !trim->ProxyCurve()) return false;
+            std::vector<double> ts;
+            const int spans = trim->SpanCount();
+            if (spans > 0) {
+                ts.resize(static_cast<std::size_t>(spans + 1));
+                if (!trim->GetSpanVector(ts.data())) ts.clear();
+            }
+            if (ts.size() < 2) ts = {trim->Domain()[0], trim->Domain()[1]};
+            bool ok = true;
+            auto gauss = [&](double a, double b) {
+                const double h = 0.5 * (b - a), m = 0.5 * (a + b);
+                double part = 0.0;
+                for (int i = 0; i < 5; ++i) {
+                    ON_3dPoint uv;
+                    ON_3dVector d;
+                    if (!trim->Ev1Der(m + h * kNode[i], uv, d)) {
+                        ok = false;
+                        return 0.0;
+                    }
+                    uMin = std::min(uMin, uv.x);
+                    uMax = std::max(uMax, uv.x);
+                    vMin = std::min(vMin, uv.y);
+                    vMax = std::max(vMax, uv.y);
+                    const double term = (uv.x - uMid) * d.y;
+                    magnitude += kWeight[i] * h * std::fabs(term);
+                    part += kWeight[i] * term;
+                }
+                return part * h;
+            };
+            for (std::size_t i = 0; i + 1 < ts.size(); ++i) {
+                const double a = ts[i], b = ts[i + 1], m = 0.5 * (a + b);
+                if (!(b > a)) continue;
+                const double whole = gauss(a, b);
+                const double halves = gauss(a, m) + gauss(m, b);
+                if (!ok) return false;
+                sum += halves;
+                error += std::fabs(halves - whole);
+                any = true;
+            }
+        }
+    }
+    if (!any || !std::isfinite(sum) || !(uMax >= uMin) || !(vMax >= vMin)) return false;
+    // Rounding of the sum, far below any quadrature error that matters.
+    error += 1e-12 * magnitude;
+    const double area = std::fabs(sum);
+
+    double gMin = 1e300, gMax = 0.0;
+    const std::vector<double> us = ElementSamples(*surface, 0, std::max(uMin, du[0]), std::min(uMax, du[1]));
+    const std::vector<double> vs = ElementSamples(*surface, 1, std::max(vMin, dv[0]), std::min(vMax, dv[1]));
+    for (double u : us) {
+        for (double v : vs) {
+            ON_3dPoint p;
+            ON_3dVector su, sv;
+            if (!surface->Ev1Der(u, v, p, su, sv)) return false;
+            const double g = ON_CrossProduct(su, sv).Length();
+            if (!std::isfinite(g)) return false;
+            gMin = std::min(gMin, g);
+            gMax = std::max(gMax, g);
+        }
+    }
+    const double spread = gMax - gMin;
+    gMin = std::max(0.0, gMin - spread) * (1.0 - 1e-6);
+    gMax = (gMax + spread) * (1.0 + 1e-6);
+    low = std::max(0.0, area - error) * gMin;
+    high = (area + error) * gMax;
+    return std::isfinite(high);
+}
+
 // Whether a point of the face lies `reach` or farther from all its trims:
 // the face then holds the disc of that radius about the point.
 bool ReachesFromItsTrims(HevKrTopFaceImpl& face, double reach) {
@@ -680,6 +813,23 @@ bool ReachesFromItsTrims(HevKrTopFaceImpl& face, double reach) {
 bool AreaReaches(const HevKrTopBodyImpl& body, double least) {
     HevKrTopBodyImpl::FaceList faces;
     body.GetFaces(faces);
+    // The bounds from the trims decide every piece clearly apart from the
+    // bound; only the others are measured below.
+    if (least > 0.0) {
+        double low = 0.0, high = 0.0;
+        bool bounded = !faces.empty();
+        for (const auto& f : faces) {
+            double l = 0.0, h = 0.0;
+            if (!f || !TrimAreaBounds(*f, l, h)) {
+                bounded = false;
+                break;
+            }
+            low += l;
+            high += h;
+        }
+        if (bounded && low >= kClearly * least) return true;
+        if (bounded && high * kClearly <= least) return false;
+    }
     for (const auto& f : faces) {
         if (f && least > 0.0 && ReachesFromItsTrims(*f, 10.0 * std::sqrt(least))) return true;
     }
@@ -702,6 +852,25 @@ bool AreaReaches(const HevKrTopBodyImpl& body, double least) {
 // full.
 bool HoldsWholeFace(const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces, HevKrTopFaceImpl* face,
                     double tolerance) {
+    // Pieces short of the face by their bounds from the trims.
+    {
+        double high = 0.0, wholeLow = 0.0, wholeHigh = 0.0;
+        bool bounded = face != nullptr && TrimAreaBounds(*face, wholeLow, wholeHigh);
+        for (const auto& piece : pieces) {
+            if (!piece || !bounded) continue;
+            HevKrTopBodyImpl::FaceList faces;
+            piece->GetFaces(faces);
+            for (const auto& f : faces) {
+                double l = 0.0, h = 0.0;
+                if (!f || !TrimAreaBounds(*f, l, h)) {
+                    bounded = false;
+                    break;
+                }
+                high += h;
+            }
+        }
+        if (bounded && wholeLow > 0.0 && high < 0.99 * wholeLow - 2.0 * tolerance * tolerance) return false;
+    }
     double rough = 0.0;
     bool measured = true;
     for (const auto& piece : pieces) {
