@@ -806,30 +806,14 @@ bool ReachesFromItsTrims(HevKrTopFaceImpl& face, double reach) {
     return false;
 }
 
-// Whether the body's faces together reach the area `least`. A face with a
-// point ten times the bound's side away from its trims holds far more (a
-// disc of that radius); otherwise only an area near the bound by the rough
-// measure is measured again in full, so the answer is the full measure's.
-bool AreaReaches(const HevKrTopBodyImpl& body, double least) {
+// Whether the body's faces together reach the area `least`, by the
+// measures alone. A face with a point ten times the bound's side away from
+// its trims holds far more (a disc of that radius); otherwise only an area
+// near the bound by the rough measure is measured again in full, so the
+// answer is the full measure's.
+bool MeasuredAreaReaches(const HevKrTopBodyImpl& body, double least) {
     HevKrTopBodyImpl::FaceList faces;
     body.GetFaces(faces);
-    // The bounds from the trims decide every piece clearly apart from the
-    // bound; only the others are measured below.
-    if (least > 0.0) {
-        double low = 0.0, high = 0.0;
-        bool bounded = !faces.empty();
-        for (const auto& f : faces) {
-            double l = 0.0, h = 0.0;
-            if (!f || !TrimAreaBounds(*f, l, h)) {
-                bounded = false;
-                break;
-            }
-            low += l;
-            high += h;
-        }
-        if (bounded && low >= kClearly * least) return true;
-        if (bounded && high * kClearly <= least) return false;
-    }
     for (const auto& f : faces) {
         if (f && least > 0.0 && ReachesFromItsTrims(*f, 10.0 * std::sqrt(least))) return true;
     }
@@ -845,6 +829,30 @@ bool AreaReaches(const HevKrTopBodyImpl& body, double least) {
     double area = 0.0;
     for (const auto& f : faces) area += f ? f->GetArea() : 0.0;
     return area >= least;
+}
+
+// The same answer, where the bounds from the trims lie clearly apart from
+// `least` without measuring: the measures build each piece's point-in-face
+// region and integrate over it, which costs more than the rest of the cut.
+bool AreaReaches(const HevKrTopBodyImpl& body, double least) {
+    if (least > 0.0) {
+        HevKrTopBodyImpl::FaceList faces;
+        body.GetFaces(faces);
+        double low = 0.0, high = 0.0;
+        bool bounded = !faces.empty();
+        for (const auto& f : faces) {
+            double l = 0.0, h = 0.0;
+            if (!f || !TrimAreaBounds(*f, l, h)) {
+                bounded = false;
+                break;
+            }
+            low += l;
+            high += h;
+        }
+        if (bounded && low >= kClearly * least) return true;
+        if (bounded && high * kClearly <= least) return false;
+    }
+    return MeasuredAreaReaches(body, least);
 }
 
 // True when the pieces together hold the whole face: nothing was cut off.
@@ -897,6 +905,16 @@ bool HoldsWholeFace(const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces, He
 }
 
 }  // namespace
+
+bool TrimPieceAreaBounds(const HevKrTopFaceImpl& face, double& low, double& high) {
+    return TrimAreaBounds(face, low, high);
+}
+
+bool PieceAreaReaches(const HevKrTopBodyImpl& body, double least) { return AreaReaches(body, least); }
+
+bool MeasuredPieceAreaReaches(const HevKrTopBodyImpl& body, double least) {
+    return MeasuredAreaReaches(body, least);
+}
 
 int CountOrientationBreaks(const HevKrTopBodyImpl* body) {
     if (body == nullptr) return 0;

@@ -85,3 +85,18 @@ private:
 // against each other (the edge runs the same way in both faces' loops once
 // the faces' reversal is applied); 0 without a brep.
 int CountOrientationBreaks(const HevKrTopBodyImpl* body);
+
+// Bounds [low, high] of the face's area taken from its trims alone (the
+// parameter area inside its loops and the range of the surface's area
+// element over them), without its point-in-face region; false when the
+// face cannot be bounded so.
+bool TrimPieceAreaBounds(const HevKrTopFaceImpl& face, double& low, double& high);
+
+// Whether the faces of a cut piece together reach the area `least` (a piece
+// below it is a sliver, no piece): told by the bounds from the trims where
+// they lie clearly apart from `least`, by the measures otherwise.
+bool PieceAreaReaches(const HevKrTopBodyImpl& body, double least);
+
+// The same question answered by the measures alone (a point far from the
+// trims, the rough area, the full area).
+bool MeasuredPieceAreaReaches(const HevKrTopBodyImpl& body, double least);
