@@ -19,6 +19,10 @@ struct FaceInput {
     std::vector<zh::FaceqLoopSource> loops;
     std::vector<const ON_Curve*> curves;  // every trim's evaluated curve, in loop order
     std::vector<std::uint64_t> key;
+    // The same words without where the objects live: equal for a copy of the face, whose
+    // region is then the same. Only when `shaped` (no part known by samples alone).
+    std::vector<std::uint64_t> shapeKey;
+    bool shaped = false;
 };
 
 void PushPtr(std::vector<std::uint64_t>& key, const void* p)
@@ -36,12 +40,17 @@ bool GatherFace(const ON_BrepFace& face, FaceInput& in, bool withKey = true)
     in.loops.clear();
     in.curves.clear();
     in.key.clear();
+    in.shapeKey.clear();
+    in.shaped = withKey;
     const ON_Brep* brep = face.Brep();
     if (brep == nullptr || face.m_face_index < 0 || brep->Face(face.m_face_index) != &face) return false;
     in.srf = face.SurfaceOf();
     if (in.srf == nullptr || in.srf->Dimension() < 2) return false;
     std::vector<std::uint64_t>& key = in.key;
+    std::vector<std::uint64_t>& shapeKey = in.shapeKey;
     if (withKey) {
+        zh::AppendSurfaceKey(in.srf, shapeKey, &in.shaped);
+        PushInt(shapeKey, face.m_li.Count());
         PushPtr(key, &face);
         PushPtr(key, brep);
         PushInt(key, face.m_face_index);
@@ -55,11 +64,15 @@ bool GatherFace(const ON_BrepFace& face, FaceInput& in, bool withKey = true)
         if (withKey) {
             PushPtr(key, loop);
             PushInt(key, loop->m_type);
+            PushInt(shapeKey, loop->m_type);
         }
         // Curves and points on the surface are not boundary.
         if (loop->m_type == ON_BrepLoop::crvonsrf || loop->m_type == ON_BrepLoop::ptonsrf) continue;
         if (loop->m_ti.Count() == 0) return false;
-        if (withKey) PushInt(key, loop->m_ti.Count());
+        if (withKey) {
+            PushInt(key, loop->m_ti.Count());
+            PushInt(shapeKey, loop->m_ti.Count());
+        }
         zh::FaceqLoopSource src;
         for (int lti = 0; lti < loop->m_ti.Count(); ++lti) {
             const ON_BrepTrim* trim = brep->Trim(loop->m_ti[lti]);
@@ -75,6 +88,8 @@ bool GatherFace(const ON_BrepFace& face, FaceInput& in, bool withKey = true)
                 PushInt(key, trim->m_type);
                 PushInt(key, trim->m_c2i);
                 zh::AppendCurveKey(eval, key);
+                PushInt(shapeKey, trim->m_type);
+                zh::AppendCurveKey(eval, shapeKey, &in.shaped);
             }
             const bool band = trim->m_type != ON_BrepTrim::seam && trim->m_type != ON_BrepTrim::singular;
             src.push_back({eval, band});
@@ -88,6 +103,7 @@ bool GatherFace(const ON_BrepFace& face, FaceInput& in, bool withKey = true)
 struct CacheEntry {
     const ON_BrepFace* face = nullptr;
     std::vector<std::uint64_t> key;
+    std::vector<std::uint64_t> shapeKey;  // empty when the face is not `shaped`
     zh::FaceqRegion region;
 };
 
@@ -114,10 +130,28 @@ const zh::FaceqRegion* RegionOf(const ON_BrepFace& face)
         cache.erase(cache.begin() + static_cast<std::ptrdiff_t>(i));
         break;
     }
+    // A copy of a face met before (a body copied between the steps of an operation) has
+    // the region of the original: it is taken over rather than built again, as the
+    // region is a function of the shape alone.
+    if (in.shaped) {
+        for (std::size_t i = 0; i < cache.size(); ++i) {
+            CacheEntry& e = *cache[i];
+            if (e.shapeKey.size() != in.shapeKey.size() ||
+                std::memcmp(e.shapeKey.data(), in.shapeKey.data(), in.shapeKey.size() * sizeof(std::uint64_t)) != 0)
+                continue;
+            e.face = &face;
+            e.key = in.key;
+            if (i != 0) std::rotate(cache.begin(), cache.begin() + static_cast<std::ptrdiff_t>(i),
+                                    cache.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            cache[0]->region.Rebind(*in.srf, in.curves);
+            return &cache[0]->region;
+        }
+    }
     auto entry = std::make_unique<CacheEntry>();
     entry->face = &face;
     if (!entry->region.Build(*in.srf, in.loops)) return nullptr;
     entry->key = in.key;
+    if (in.shaped) entry->shapeKey = in.shapeKey;
     std::size_t segments = static_cast<std::size_t>(entry->region.SegmentCount());
     for (const auto& e : cache) segments += static_cast<std::size_t>(e->region.SegmentCount());
     while (!cache.empty() && (cache.size() >= kCacheEntries || segments > kCacheSegments)) {

@@ -459,13 +459,13 @@ bool FaceqRegion::Classify(double u, double v, double tol, bool bBoundaryCounts)
     return inside;
 }
 
-void AppendCurveKey(const ON_Curve* c, std::vector<std::uint64_t>& key)
+void AppendCurveKey(const ON_Curve* c, std::vector<std::uint64_t>& key, bool* shape)
 {
     if (c == nullptr) {
         PushInt(key, 0);
         return;
     }
-    PushInt(key, reinterpret_cast<std::intptr_t>(c));
+    if (shape == nullptr) PushInt(key, reinterpret_cast<std::intptr_t>(c));
     if (const ON_NurbsCurve* n = ON_NurbsCurve::Cast(c)) {
         PushInt(key, 1);
         PushInt(key, n->m_dim);
@@ -504,7 +504,7 @@ void AppendCurveKey(const ON_Curve* c, std::vector<std::uint64_t>& key)
         PushInt(key, pc->m_t.Count());
         for (int i = 0; i < pc->m_t.Count(); ++i) PushWord(key, pc->m_t[i]);
         PushInt(key, pc->m_segment.Count());
-        for (int i = 0; i < pc->m_segment.Count(); ++i) AppendCurveKey(pc->m_segment[i], key);
+        for (int i = 0; i < pc->m_segment.Count(); ++i) AppendCurveKey(pc->m_segment[i], key, shape);
         return;
     }
     if (const ON_CurveProxy* px = ON_CurveProxy::Cast(c)) {
@@ -513,10 +513,11 @@ void AppendCurveKey(const ON_Curve* c, std::vector<std::uint64_t>& key)
         const ON_Interval rd = px->ProxyCurveDomain(), td = px->Domain();
         const double w[4] = {rd[0], rd[1], td[0], td[1]};
         PushWords(key, w, 4);
-        AppendCurveKey(px->ProxyCurve(), key);
+        AppendCurveKey(px->ProxyCurve(), key, shape);
         return;
     }
     // Any other curve: its domain and points spread over it.
+    if (shape != nullptr) *shape = false;
     PushInt(key, 6);
     PushInt(key, c->Dimension());
     const ON_Interval d = c->Domain();
@@ -531,13 +532,13 @@ void AppendCurveKey(const ON_Curve* c, std::vector<std::uint64_t>& key)
     }
 }
 
-void AppendSurfaceKey(const ON_Surface* s, std::vector<std::uint64_t>& key)
+void AppendSurfaceKey(const ON_Surface* s, std::vector<std::uint64_t>& key, bool* shape)
 {
     if (s == nullptr) {
         PushInt(key, 0);
         return;
     }
-    PushInt(key, reinterpret_cast<std::intptr_t>(s));
+    if (shape == nullptr) PushInt(key, reinterpret_cast<std::intptr_t>(s));
     if (const ON_NurbsSurface* n = ON_NurbsSurface::Cast(s)) {
         PushInt(key, 1);
         PushInt(key, n->m_dim);
@@ -555,9 +556,10 @@ void AppendSurfaceKey(const ON_Surface* s, std::vector<std::uint64_t>& key)
     }
     if (const ON_SurfaceProxy* px = ON_SurfaceProxy::Cast(s)) {
         PushInt(key, 2);
-        AppendSurfaceKey(px->ProxySurface(), key);
+        AppendSurfaceKey(px->ProxySurface(), key, shape);
         return;
     }
+    if (shape != nullptr) *shape = false;
     PushInt(key, 3);
     const ON_Interval du = s->Domain(0), dv = s->Domain(1);
     const double w[4] = {du[0], du[1], dv[0], dv[1]};

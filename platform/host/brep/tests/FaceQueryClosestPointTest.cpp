@@ -10,6 +10,9 @@
 
 #include <cmath>
 #include <random>
+#include <cstring>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -263,5 +266,81 @@ TEST(FaceQueryClosestPoint, NoEdgeIsNearerThanTheAnswer)
                 }
             }
         }
+    }
+}
+
+namespace {
+
+struct Answer {
+    bool ok = false;
+    ON_COMPONENT_INDEX ci;
+    double s = 0.0, t = 0.0;
+    ON_3dPoint Q;
+};
+
+Answer Ask(const ON_Brep& brep, const ON_3dPoint& P)
+{
+    Answer a;
+    a.ok = RhinoBrepClosestPoint(brep, P, &a.ci, &a.s, &a.t, &a.Q);
+    return a;
+}
+
+bool Same(const Answer& a, const Answer& b)
+{
+    return a.ok == b.ok && a.ci.m_type == b.ci.m_type && a.ci.m_index == b.ci.m_index &&
+           std::memcmp(&a.s, &b.s, sizeof a.s) == 0 && std::memcmp(&a.t, &b.t, sizeof a.t) == 0 &&
+           std::memcmp(&a.Q, &b.Q, sizeof a.Q) == 0;
+}
+
+}  // namespace
+
+// A copy of a body that was queried before takes the regions over from the original;
+// its answers must be the very answers of a search that builds every region afresh (a
+// new thread starts with none), bit for bit, and a moved copy must not be answered from
+// the original's regions.
+TEST(FaceQueryClosestPoint, CopiesAnswerAsIfBuiltAfresh)
+{
+    std::mt19937 rng(20261219);
+    for (OrvaneTestBreps::Kind kind : OrvaneTestBreps::AllKinds()) {
+        const OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(kind);
+        SCOPED_TRACE(tw.name);
+        double lo[3], hi[3];
+        ASSERT_TRUE(tw.brep->GetBBox(lo, hi));
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        std::vector<ON_3dPoint> points;
+        for (int k = 0; k < 40; ++k) {
+            ON_3dPoint P;
+            for (int c = 0; c < 3; ++c) P[c] = lo[c] - 0.2 * (hi[c] - lo[c]) + 1.4 * (hi[c] - lo[c]) * unit(rng);
+            points.push_back(P);
+        }
+        // Points just off the trims, on both sides: the edges' points moved a little.
+        for (int ei = 0; ei < tw.brep->EdgeCount(); ++ei) {
+            const ON_BrepEdge& e = tw.brep->m_E[ei];
+            const ON_Interval d = e.Domain();
+            for (double f : {0.21, 0.63}) {
+                ON_3dPoint X;
+                ASSERT_TRUE(e.EvPoint(d.ParameterAt(f), X));
+                for (double o : {-1.0e-4, 1.0e-4, 3.0e-2})
+                    points.push_back(X + ON_3dVector(o, -0.7 * o, 0.4 * o));
+            }
+        }
+
+        const ON_Brep copy(*tw.brep);
+        ON_Brep moved(*tw.brep);
+        ASSERT_TRUE(moved.Transform(ON_Xform::TranslationTransformation(ON_3dVector(0.0, 0.0, 0.25))));
+        std::vector<Answer> fresh, freshMoved;
+        std::thread([&] {
+            for (const ON_3dPoint& P : points) fresh.push_back(Ask(copy, P));
+            for (const ON_3dPoint& P : points) freshMoved.push_back(Ask(moved, P));
+        }).join();
+        for (const ON_3dPoint& P : points) Ask(*tw.brep, P);  // the original's regions first
+        int faces = 0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const Answer a = Ask(copy, points[i]);
+            EXPECT_TRUE(Same(a, fresh[i])) << i;
+            EXPECT_TRUE(Same(Ask(moved, points[i]), freshMoved[i])) << i;
+            faces += a.ci.m_type == ON_COMPONENT_INDEX::brep_face ? 1 : 0;
+        }
+        EXPECT_GT(faces, 0);
     }
 }
