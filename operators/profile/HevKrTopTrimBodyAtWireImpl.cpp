@@ -834,21 +834,26 @@ bool MeasuredAreaReaches(const HevKrTopBodyImpl& body, double least) {
 // The same answer, where the bounds from the trims lie clearly apart from
 // `least` without measuring: the measures build each piece's point-in-face
 // region and integrate over it, which costs more than the rest of the cut.
+// Adds the area bounds of a body's faces to `low` and `high`; false when a
+// face has none.
+bool AddBodyAreaBounds(const HevKrTopBodyImpl& body, double& low, double& high) {
+    HevKrTopBodyImpl::FaceList faces;
+    body.GetFaces(faces);
+    for (const auto& f : faces) {
+        double l = 0.0, h = 0.0;
+        if (!f || !TrimAreaBounds(*f, l, h)) return false;
+        low += l;
+        high += h;
+    }
+    return true;
+}
+
 bool AreaReaches(const HevKrTopBodyImpl& body, double least) {
     if (least > 0.0) {
         HevKrTopBodyImpl::FaceList faces;
         body.GetFaces(faces);
         double low = 0.0, high = 0.0;
-        bool bounded = !faces.empty();
-        for (const auto& f : faces) {
-            double l = 0.0, h = 0.0;
-            if (!f || !TrimAreaBounds(*f, l, h)) {
-                bounded = false;
-                break;
-            }
-            low += l;
-            high += h;
-        }
+        const bool bounded = !faces.empty() && AddBodyAreaBounds(body, low, high);
         if (bounded && low >= kClearly * least) return true;
         if (bounded && high * kClearly <= least) return false;
     }
@@ -864,18 +869,10 @@ bool HoldsWholeFace(const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces, He
     {
         double high = 0.0, wholeLow = 0.0, wholeHigh = 0.0;
         bool bounded = face != nullptr && TrimAreaBounds(*face, wholeLow, wholeHigh);
+        double low = 0.0;
         for (const auto& piece : pieces) {
             if (!piece || !bounded) continue;
-            HevKrTopBodyImpl::FaceList faces;
-            piece->GetFaces(faces);
-            for (const auto& f : faces) {
-                double l = 0.0, h = 0.0;
-                if (!f || !TrimAreaBounds(*f, l, h)) {
-                    bounded = false;
-                    break;
-                }
-                high += h;
-            }
+            bounded = AddBodyAreaBounds(*piece, low, high);
         }
         if (bounded && wholeLow > 0.0 && high < 0.99 * wholeLow - 2.0 * tolerance * tolerance) return false;
     }

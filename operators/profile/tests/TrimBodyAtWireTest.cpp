@@ -1,6 +1,7 @@
 // Trimming bodies at wires. Faces cut in their own parameter space are
 // checked by area and by which side's points they contain.
 #include "operators/profile/HevKrTopTrimBodyAtWireImpl.h"
+#include "operators/profile/tests/TrimPlateFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,16 +27,8 @@ HevKrRefPtr<KrxCurve> CloneCurveForTest(const KrxCurve* curve) {
     return HevKrRefPtr<KrxCurve>::Adopt(copy);
 }
 
-class TrimBodyAtWire : public ::testing::Test {
+class TrimBodyAtWire : public TrimPlateTest {
 protected:
-    void SetUp() override {
-        HevKrTopFactory::ReleaseInstance();
-        zh::ClearPreparedResults();
-    }
-    void TearDown() override {
-        zh::ClearPreparedResults();
-        HevKrTopFactory::ReleaseInstance();
-    }
 
     static HevKrRefPtr<HevKrTopBodyImpl> ImplOf(const HevKrRefPtr<HevKrTopBody>& body) {
         return body ? HevKrRefPtr<HevKrTopBodyImpl>(body->GetBodyImpl()) : nullptr;

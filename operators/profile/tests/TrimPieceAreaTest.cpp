@@ -4,6 +4,7 @@
 // from the bound: strips and lenses beside an edge, rings, bands on a
 // cylinder, triangles on a bulging and on random bicubic patches.
 #include "operators/profile/HevKrTopTrimBodyAtWireImpl.h"
+#include "operators/profile/tests/TrimPlateFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -133,17 +134,8 @@ std::vector<Piece> Pieces() {
     return out;
 }
 
-class TrimPieceArea : public ::testing::Test {
-protected:
-    void SetUp() override {
-        HevKrTopFactory::ReleaseInstance();
-        zh::ClearPreparedResults();
-    }
-    void TearDown() override {
-        zh::ClearPreparedResults();
-        HevKrTopFactory::ReleaseInstance();
-    }
-};
+// A clean factory and host result cache around every test.
+class TrimPieceArea : public TrimPlateTest {};
 
 TEST_F(TrimPieceArea, BoundsHoldTheMeasuredAreaAndTellSliversAsTheMeasuresDo) {
     HevKrRefPtr<HevKrTopFactoryImpl> factory = CreateTopFactoryImpl(nullptr, false);
