@@ -18,9 +18,10 @@ struct FaceInput {
     const ON_Surface* srf = nullptr;
     std::vector<zh::FaceqLoopSource> loops;
     std::vector<const ON_Curve*> curves;  // every trim's evaluated curve, in loop order
+    // Where the face and its parts live; with `shapeKey` it tells the face met before.
     std::vector<std::uint64_t> key;
-    // The same words without where the objects live: equal for a copy of the face, whose
-    // region is then the same. Only when `shaped` (no part known by samples alone).
+    // The words of the face's shape alone: equal for a copy of the face, whose region is
+    // then the same, when `shaped` (no part known by samples alone).
     std::vector<std::uint64_t> shapeKey;
     bool shaped = false;
 };
@@ -49,30 +50,25 @@ bool GatherFace(const ON_BrepFace& face, FaceInput& in, bool withKey = true)
     std::vector<std::uint64_t>& key = in.key;
     std::vector<std::uint64_t>& shapeKey = in.shapeKey;
     if (withKey) {
-        zh::AppendSurfaceKey(in.srf, shapeKey, &in.shaped);
+        zh::AppendSurfaceKey(in.srf, shapeKey, in.shaped);
         PushInt(shapeKey, face.m_li.Count());
         PushPtr(key, &face);
         PushPtr(key, brep);
         PushInt(key, face.m_face_index);
         PushInt(key, face.m_si);
-        zh::AppendSurfaceKey(in.srf, key);
-        PushInt(key, face.m_li.Count());
+        PushPtr(key, in.srf);
     }
     for (int fli = 0; fli < face.m_li.Count(); ++fli) {
         const ON_BrepLoop* loop = brep->Loop(face.m_li[fli]);
         if (loop == nullptr || loop->m_loop_index < 0) return false;
         if (withKey) {
             PushPtr(key, loop);
-            PushInt(key, loop->m_type);
             PushInt(shapeKey, loop->m_type);
         }
         // Curves and points on the surface are not boundary.
         if (loop->m_type == ON_BrepLoop::crvonsrf || loop->m_type == ON_BrepLoop::ptonsrf) continue;
         if (loop->m_ti.Count() == 0) return false;
-        if (withKey) {
-            PushInt(key, loop->m_ti.Count());
-            PushInt(shapeKey, loop->m_ti.Count());
-        }
+        if (withKey) PushInt(shapeKey, loop->m_ti.Count());
         zh::FaceqLoopSource src;
         for (int lti = 0; lti < loop->m_ti.Count(); ++lti) {
             const ON_BrepTrim* trim = brep->Trim(loop->m_ti[lti]);
@@ -85,11 +81,10 @@ bool GatherFace(const ON_BrepFace& face, FaceInput& in, bool withKey = true)
             const ON_Curve* eval = trim->ProxyCurve() == c2 ? static_cast<const ON_Curve*>(trim) : c2;
             if (withKey) {
                 PushPtr(key, trim);
-                PushInt(key, trim->m_type);
                 PushInt(key, trim->m_c2i);
-                zh::AppendCurveKey(eval, key);
+                PushPtr(key, eval);
                 PushInt(shapeKey, trim->m_type);
-                zh::AppendCurveKey(eval, shapeKey, &in.shaped);
+                zh::AppendCurveKey(eval, shapeKey, in.shaped);
             }
             const bool band = trim->m_type != ON_BrepTrim::seam && trim->m_type != ON_BrepTrim::singular;
             src.push_back({eval, band});
@@ -103,7 +98,8 @@ bool GatherFace(const ON_BrepFace& face, FaceInput& in, bool withKey = true)
 struct CacheEntry {
     const ON_BrepFace* face = nullptr;
     std::vector<std::uint64_t> key;
-    std::vector<std::uint64_t> shapeKey;  // empty when the face is not `shaped`
+    std::vector<std::uint64_t> shapeKey;
+    bool shaped = false;
     zh::FaceqRegion region;
 };
 
@@ -111,6 +107,11 @@ struct CacheEntry {
 // (a segment takes about a hundred bytes).
 constexpr std::size_t kCacheEntries = 4096;
 constexpr std::size_t kCacheSegments = 1u << 19;
+
+bool SameWords(const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(std::uint64_t)) == 0;
+}
 
 const zh::FaceqRegion* RegionOf(const ON_BrepFace& face)
 {
@@ -120,8 +121,7 @@ const zh::FaceqRegion* RegionOf(const ON_BrepFace& face)
     for (std::size_t i = 0; i < cache.size(); ++i) {
         CacheEntry& e = *cache[i];
         if (e.face != &face) continue;
-        if (e.key.size() == in.key.size() &&
-            std::memcmp(e.key.data(), in.key.data(), in.key.size() * sizeof(std::uint64_t)) == 0) {
+        if (SameWords(e.key, in.key) && SameWords(e.shapeKey, in.shapeKey)) {
             if (i != 0) std::rotate(cache.begin(), cache.begin() + static_cast<std::ptrdiff_t>(i),
                                     cache.begin() + static_cast<std::ptrdiff_t>(i) + 1);
             cache[0]->region.Rebind(*in.srf, in.curves);
@@ -136,9 +136,7 @@ const zh::FaceqRegion* RegionOf(const ON_BrepFace& face)
     if (in.shaped) {
         for (std::size_t i = 0; i < cache.size(); ++i) {
             CacheEntry& e = *cache[i];
-            if (e.shapeKey.size() != in.shapeKey.size() ||
-                std::memcmp(e.shapeKey.data(), in.shapeKey.data(), in.shapeKey.size() * sizeof(std::uint64_t)) != 0)
-                continue;
+            if (!e.shaped || !SameWords(e.shapeKey, in.shapeKey)) continue;
             e.face = &face;
             e.key = in.key;
             if (i != 0) std::rotate(cache.begin(), cache.begin() + static_cast<std::ptrdiff_t>(i),
@@ -151,7 +149,8 @@ const zh::FaceqRegion* RegionOf(const ON_BrepFace& face)
     entry->face = &face;
     if (!entry->region.Build(*in.srf, in.loops)) return nullptr;
     entry->key = in.key;
-    if (in.shaped) entry->shapeKey = in.shapeKey;
+    entry->shapeKey = in.shapeKey;
+    entry->shaped = in.shaped;
     std::size_t segments = static_cast<std::size_t>(entry->region.SegmentCount());
     for (const auto& e : cache) segments += static_cast<std::size_t>(e->region.SegmentCount());
     while (!cache.empty() && (cache.size() >= kCacheEntries || segments > kCacheSegments)) {

@@ -459,13 +459,12 @@ bool FaceqRegion::Classify(double u, double v, double tol, bool bBoundaryCounts)
     return inside;
 }
 
-void AppendCurveKey(const ON_Curve* c, std::vector<std::uint64_t>& key, bool* shape)
+void AppendCurveKey(const ON_Curve* c, std::vector<std::uint64_t>& key, bool& shape)
 {
     if (c == nullptr) {
         PushInt(key, 0);
         return;
     }
-    if (shape == nullptr) PushInt(key, reinterpret_cast<std::intptr_t>(c));
     if (const ON_NurbsCurve* n = ON_NurbsCurve::Cast(c)) {
         PushInt(key, 1);
         PushInt(key, n->m_dim);
@@ -517,7 +516,7 @@ void AppendCurveKey(const ON_Curve* c, std::vector<std::uint64_t>& key, bool* sh
         return;
     }
     // Any other curve: its domain and points spread over it.
-    if (shape != nullptr) *shape = false;
+    shape = false;
     PushInt(key, 6);
     PushInt(key, c->Dimension());
     const ON_Interval d = c->Domain();
@@ -532,13 +531,12 @@ void AppendCurveKey(const ON_Curve* c, std::vector<std::uint64_t>& key, bool* sh
     }
 }
 
-void AppendSurfaceKey(const ON_Surface* s, std::vector<std::uint64_t>& key, bool* shape)
+void AppendSurfaceKey(const ON_Surface* s, std::vector<std::uint64_t>& key, bool& shape)
 {
     if (s == nullptr) {
         PushInt(key, 0);
         return;
     }
-    if (shape == nullptr) PushInt(key, reinterpret_cast<std::intptr_t>(s));
     if (const ON_NurbsSurface* n = ON_NurbsSurface::Cast(s)) {
         PushInt(key, 1);
         PushInt(key, n->m_dim);
@@ -559,7 +557,7 @@ void AppendSurfaceKey(const ON_Surface* s, std::vector<std::uint64_t>& key, bool
         AppendSurfaceKey(px->ProxySurface(), key, shape);
         return;
     }
-    if (shape != nullptr) *shape = false;
+    shape = false;
     PushInt(key, 3);
     const ON_Interval du = s->Domain(0), dv = s->Domain(1);
     const double w[4] = {du[0], du[1], dv[0], dv[1]};
