@@ -12,6 +12,7 @@
 #include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/Krx2D.h"
 #include "kernel/queries/KrxDistanceQueries.h"
+#include "kernel/queries/KrxIntegration.h"
 #include "kernel/queries/KrxProjection.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
@@ -698,10 +699,10 @@ bool TrimAreaBounds(const HevKrTopFaceImpl& face, double& low, double& high) {
     const ON_Surface* surface = host->SurfaceOf();
     if (brep == nullptr || surface == nullptr || host->LoopCount() < 1) return false;
     // 5-point Gauss-Legendre on [-1, 1].
-    static const double kNode[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
-                                    0.9061798459386640};
-    static const double kWeight[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
-                                      0.4786286704993665, 0.2369268850561891};
+    constexpr int kPoints = 5;
+    const double* kNode = nullptr;
+    const double* kWeight = nullptr;
+    if (!GaussLegendreRule(kPoints, kNode, kWeight)) return false;
     const ON_Interval du = surface->Domain(0), dv = surface->Domain(1);
     // u is taken from the middle of the domain so that the long trims of a
     // thin region do not cancel large terms.
@@ -727,7 +728,7 @@ bool TrimAreaBounds(const HevKrTopFaceImpl& face, double& low, double& high) {
             auto gauss = [&](double a, double b) {
                 const double h = 0.5 * (b - a), m = 0.5 * (a + b);
                 double part = 0.0;
-                for (int i = 0; i < 5; ++i) {
+                for (int i = 0; i < kPoints; ++i) {
                     ON_3dPoint uv;
                     ON_3dVector d;
                     if (!trim->Ev1Der(m + h * kNode[i], uv, d)) {
