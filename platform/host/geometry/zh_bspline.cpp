@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace zh {
 
@@ -95,8 +96,13 @@ bool PieceCore(int order, int cvdim_, const double* a, const double* cvs, int cv
     // The ratios of a step are all worked out before they are applied: the divisions
     // then do not wait on one another (the same ratios, applied in the same order).
     constexpr int kRatios = kMaxStackOrder * (kMaxStackOrder + 1) / 2;
-    double ratio[kRatios];
-    const bool table = order <= kMaxStackOrder;
+    double local[kRatios];
+    std::vector<double> wide;
+    double* ratio = local;
+    if (order > kMaxStackOrder) {
+        wide.resize(static_cast<size_t>(order) * static_cast<size_t>(order + 1) / 2);
+        ratio = wide.data();
+    }
     for (int j = 0; j <= p; ++j)
         for (int c = 0; c < cvdim; ++c) q[j * cvdim + c] = cvs[j * cv_stride + c];
     for (int k = 0; k <= der; ++k) {
@@ -107,22 +113,13 @@ bool PieceCore(int order, int cvdim_, const double* a, const double* cvs, int cv
         }
         if (k > 0) {
             // Control points of the k-th derivative, q[j] for j = k..p (in place, top down).
-            if (table) {
-                for (int j = p; j >= k; --j) {
-                    const double den = a[j + p - k] - a[j - 1];
-                    if (!(den > 0.0)) return false;
-                    ratio[j] = (p - k + 1) / den;
-                }
+            for (int j = p; j >= k; --j) {
+                const double den = a[j + p - k] - a[j - 1];
+                if (!(den > 0.0)) return false;
+                ratio[j] = (p - k + 1) / den;
             }
             for (int j = p; j >= k; --j) {
-                double f;
-                if (table) {
-                    f = ratio[j];
-                } else {
-                    const double den = a[j + p - k] - a[j - 1];
-                    if (!(den > 0.0)) return false;
-                    f = (p - k + 1) / den;
-                }
+                const double f = ratio[j];
                 for (int c = 0; c < cvdim; ++c) q[j * cvdim + c] = f * (q[j * cvdim + c] - q[(j - 1) * cvdim + c]);
             }
         }
@@ -137,32 +134,20 @@ bool PieceCore(int order, int cvdim_, const double* a, const double* cvs, int cv
             for (int j = 0; j <= dq; ++j)
                 for (int c = 0; c < cvdim; ++c) e[j * cvdim + c] = q[(k + j) * cvdim + c];
         }
-        if (table) {
-            int n = 0;
-            for (int r = 1; r <= dq; ++r)
-                for (int j = dq; j >= r; --j) {
-                    const double den = b[j + dq - r] - b[j - 1];
-                    if (!(den > 0.0)) return false;
-                    ratio[n++] = (t - b[j - 1]) / den;
-                }
-            n = 0;
-            for (int r = 1; r <= dq; ++r)
-                for (int j = dq; j >= r; --j) {
-                    const double al = ratio[n++];
-                    for (int c = 0; c < cvdim; ++c)
-                        w[j * cvdim + c] = (1.0 - al) * w[(j - 1) * cvdim + c] + al * w[j * cvdim + c];
-                }
-        } else {
-            for (int r = 1; r <= dq; ++r) {
-                for (int j = dq; j >= r; --j) {
-                    const double den = b[j + dq - r] - b[j - 1];
-                    if (!(den > 0.0)) return false;
-                    const double al = (t - b[j - 1]) / den;
-                    for (int c = 0; c < cvdim; ++c)
-                        w[j * cvdim + c] = (1.0 - al) * w[(j - 1) * cvdim + c] + al * w[j * cvdim + c];
-                }
+        int n = 0;
+        for (int r = 1; r <= dq; ++r)
+            for (int j = dq; j >= r; --j) {
+                const double den = b[j + dq - r] - b[j - 1];
+                if (!(den > 0.0)) return false;
+                ratio[n++] = (t - b[j - 1]) / den;
             }
-        }
+        n = 0;
+        for (int r = 1; r <= dq; ++r)
+            for (int j = dq; j >= r; --j) {
+                const double al = ratio[n++];
+                for (int c = 0; c < cvdim; ++c)
+                    w[j * cvdim + c] = (1.0 - al) * w[(j - 1) * cvdim + c] + al * w[j * cvdim + c];
+            }
         for (int c = 0; c < cvdim; ++c) o[c] = w[dq * cvdim + c];
     }
     return AllFinite(out, (der + 1) * cvdim);
