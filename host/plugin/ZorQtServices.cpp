@@ -22,7 +22,7 @@
 #include "model/features/HevKrFeatureDefinition.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/zh_window.h"
-#include "qtui/app/HevKrUiDlgFactory.h"
+#include "interaction/tools/HevKrUiDlgFactory.h"
 #include "qtui/app/RynVersionInfo.h"
 #include "qtui/app/ZorAboutDialog.h"
 #include "qtui/app/ZorContextMenuPopup.h"

@@ -13,7 +13,7 @@
 
 #include "framework/HevKrString.h"
 #include "interaction/tools/HevKrUiDlgBase.h"
-#include "qtui/app/HevKrUiDlgFactory.h"
+#include "interaction/tools/HevKrUiDlgFactory.h"
 
 class HevKrUIDialogModel;
 

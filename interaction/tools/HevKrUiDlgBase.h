@@ -13,7 +13,7 @@
 #include "framework/HevKrEventsCmd.h"
 #include "framework/HevKrEventsPar.h"
 #include "interaction/tools/HevKrUiDlgInterface.h"
-#include "qtui/app/HevKrUiDlgFactory.h"
+#include "interaction/tools/HevKrUiDlgFactory.h"
 
 class HevKrUIBase;
 class HevKrParUI;

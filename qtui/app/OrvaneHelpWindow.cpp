@@ -10,6 +10,7 @@
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpIndexWidget>
+#include <QHelpLink>
 #include <QHelpSearchEngine>
 #include <QHelpSearchQueryWidget>
 #include <QHelpSearchResultWidget>
@@ -220,8 +221,8 @@ OrvaneHelpWindow::OrvaneHelpWindow(const QString& collectionFile) : QMainWindow(
         indexLayout->addWidget(index);
         connect(filter, &QLineEdit::textChanged, this,
                 [this](const QString& text) { m_engine->indexModel()->filter(text, QString()); });
-        connect(index, &QHelpIndexWidget::linkActivated, m_browser,
-                [this](const QUrl& link, const QString&) { m_browser->setSource(link); });
+        connect(index, &QHelpIndexWidget::documentActivated, m_browser,
+                [this](const QHelpLink& document, const QString&) { m_browser->setSource(document.url); });
         connect(index, &QAbstractItemView::clicked, index, [index] { index->activateCurrentItem(); });
         m_tabs->addTab(indexTab, tr("Index"));
 

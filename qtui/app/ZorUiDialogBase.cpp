@@ -35,13 +35,3 @@ void ReleaseUiDlgInterface(HevKrUiDlgInterface* dialog)
     ui->deleteLater();
 }
 
-namespace {
-
-void DisposeNothing(HevKrUiDlgInterface*) {}
-
-}  // namespace
-
-HevKrUiDlgHandle NullUiDlgHandle()
-{
-    return HevKrUiDlgHandle(nullptr, &DisposeNothing);
-}

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "qtui/app/HevKrUiDlgFactory.h"
+#include "interaction/tools/HevKrUiDlgFactory.h"
 
 namespace ZorUiQt {
 

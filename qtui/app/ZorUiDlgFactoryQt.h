@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "qtui/app/HevKrUiDlgFactory.h"
+#include "interaction/tools/HevKrUiDlgFactory.h"
 
 class QWidget;
 

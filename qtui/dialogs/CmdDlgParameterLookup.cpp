@@ -7,7 +7,7 @@
 #include "framework/HevKrParUIValue.h"
 #include "interaction/commands/HevKrUIDialog.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
-#include "qtui/app/HevKrUiDlgFactory.h"
+#include "interaction/tools/HevKrUiDlgFactory.h"
 #include "qtui/widgets/SelInfoQtProxy.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 

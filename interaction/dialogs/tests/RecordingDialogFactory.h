@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "qtui/app/HevKrUiDlgFactory.h"
+#include "interaction/tools/HevKrUiDlgFactory.h"
 
 namespace DialogTest {
 

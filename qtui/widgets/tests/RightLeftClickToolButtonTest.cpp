@@ -49,7 +49,9 @@ TEST(ZorRightLeftClickToolButton, DragStartsBeyondTenPixels)
         QTest::mousePress(&b, Qt::LeftButton, Qt::NoModifier, start);
         Move(&b, start + c.offset, Qt::LeftButton);
         EXPECT_EQ(b.drags.size(), c.drags ? 1u : 0u);
-        if (c.drags) EXPECT_EQ(b.drags[0], &left);
+        if (c.drags) {
+            EXPECT_EQ(b.drags[0], &left);
+        }
         QTest::mouseRelease(&b, Qt::LeftButton, Qt::NoModifier, start);
     }
 }

@@ -209,7 +209,9 @@ TEST_F(QtFilletDialogTest, EveryBoundNameIsInTheControllersGroupWithTheKindItsBi
         const std::string name = FilletDlgUtf8(row.name);
         HevKrRefPtr<HevKrParBase> found = group->FindParameter(HevKrWString(row.name));
         ASSERT_TRUE(found) << name;
-        if (row.widget != nullptr) EXPECT_NE(qt->findChild<QWidget*>(row.widget), nullptr) << row.widget;
+        if (row.widget != nullptr) {
+            EXPECT_NE(qt->findChild<QWidget*>(row.widget), nullptr) << row.widget;
+        }
         if (row.need == FilletDlgNeed::Selection) {
             EXPECT_TRUE(found->IsA(HevKrParUISelInfo::StaticTypeDescriptor())) << name;
             continue;

@@ -122,7 +122,7 @@ protected:
         QtDialogFixture::SetUp();
         HevKrGlobalShadingInfo::DestroyInstance();
         HevKrCurrentView::SetServices(
-            {[] { return std::shared_ptr<HevKrCurrentViewHost>(new HighlightsDlgView()); }, [] {}});
+            {[] { return std::shared_ptr<HevKrCurrentViewHost>(new HighlightsDlgView()); }, [] {}, {}, {}});
     }
     void TearDown() override
     {

@@ -1,6 +1,8 @@
 // The dialog factory through which the interaction layer asks for the Qt
 // dialog of a command by name, the owning handle it answers, what a dialog
 // definition tells its Qt dialog, and the presenter's side of the dialog.
+// Only the interface lives here, so that the interaction layer needs nothing
+// of the Qt layer; the Qt factories implement it.
 #pragma once
 
 #include <cstdint>
@@ -66,4 +68,7 @@ public:
 };
 
 // A handle holding nothing.
-HevKrUiDlgHandle NullUiDlgHandle();
+inline HevKrUiDlgHandle NullUiDlgHandle()
+{
+    return HevKrUiDlgHandle(nullptr, [](HevKrUiDlgInterface*) {});
+}
