@@ -270,6 +270,16 @@ std::vector<zh::BoxButton> boxButtonsOf(int kind) {
     return list;
 }
 
+bool& modalBoxesShown() {
+    static bool shown = true;
+    return shown;
+}
+
+// A box nobody could answer, on the command line instead.
+void printBox(const QString& title, const QString& text) {
+    RhinoApp().Print("%s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
+}
+
 // The host shows the box to a person, or lets the running macro answer it.
 int ask(const QString& message, const QString& title, int kind) {
     zh::MessageBoxRequest request;
@@ -285,6 +295,10 @@ int ask(const QString& message, const QString& title, int kind) {
                             : offered.testFlag(QMessageBox::Abort) ? zh::BoxButton::Abort
                                                                    : zh::BoxButton::None;
     const zh::BoxButton chosen = zh::ShowMessageBox(request, [&](const zh::MessageBoxRequest&) {
+        if (!modalBoxesShown()) {
+            printBox(title, message);
+            return zh::BoxButton::None;
+        }
         EnsureQtApplication();
         const int pressed = QMessageBox::question(ZorUiQt::UiDlgParentWidget::dialogParent(), title, message,
                                                   buttonsOf(kind), QMessageBox::NoButton);
@@ -295,6 +309,8 @@ int ask(const QString& message, const QString& title, int kind) {
 }
 
 }  // namespace
+
+void SetModalBoxesShown(bool shown) { modalBoxesShown() = shown; }
 
 int HevKrUIDlgUserInteractionQt::Ask(const char* message, const char* title, int kind) {
     return ask(QString::fromUtf8(message != nullptr ? message : ""), QString::fromUtf8(title != nullptr ? title : ""),
@@ -382,6 +398,10 @@ void ZorQtNotify::OnMessages(HevKrEvent& event, HevKrEventSender&, int) {
     request.buttons = {zh::BoxButton::OK};
     // A person gets the modal box; a running macro answers it (or stops).
     zh::ShowMessageBox(request, [&](const zh::MessageBoxRequest&) {
+        if (!modalBoxesShown()) {
+            printBox(fromWide(title), joined);
+            return zh::BoxButton::OK;
+        }
         EnsureQtApplication();
         QWidget* parent = ZorUiQt::UiDlgParentWidget::dialogParent();
         if (kind == 1) {
