@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkView.h"
@@ -312,8 +313,15 @@ CRhinoCommand::result RunFound(CRhinoCommand& command)
             --LineState().depth;
         }
     } depth;
-    return zh::App::RunCommand(command,
-                               [&](const CRhinoCommandContext& context) { return command.RunCommand(context); });
+    return zh::App::RunCommand(command, [&](const CRhinoCommandContext& context) {
+        // Memory running out is said, not only counted as a failure.
+        try {
+            return command.RunCommand(context);
+        } catch (const std::bad_alloc&) {
+            zh::LogInput(ON_wString(command.EnglishCommandName()).ToUtf8() + ": out of memory; the command failed");
+            return CRhinoCommand::failure;
+        }
+    });
 }
 
 }  // namespace
