@@ -156,6 +156,33 @@ TEST_F(MacroRun, AMessageBoxTakesTheMacrosAnswerElseItsDefaultAndTheMacroStops)
     EXPECT_EQ(ask.answer, B::Cancel);
 }
 
+TEST_F(MacroRun, AnswerItemsNameTheBoxsButtonsAndWriteBack)
+{
+    struct Row {
+        const char* line;
+        const char* button;  // "" where the line breaks the grammar
+    };
+    const Row rows[] = {{"answer OK", "OK"},         {"ANSWER yes", "Yes"},  {"answer no", "No"},
+                        {"answer Cancel", "Cancel"}, {"answer RETRY", "Retry"}, {"answer ignore", "Ignore"},
+                        {"answer Abort", ""},        {"answer Save", ""},    {"answer", ""},
+                        {"answer OK Cancel", ""},    {"answer \"OK\"", "OK"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        const zh::MacroParseResult r = zh::ParseMacro(row.line, "m");
+        if (*row.button == '\0') {
+            EXPECT_TRUE(r.items.empty());
+            ASSERT_EQ(r.messages.size(), 1u);
+            EXPECT_EQ(r.messages[0].rfind("m:1: answer", 0), 0u) << r.messages[0];
+            continue;
+        }
+        ASSERT_EQ(r.items.size(), 1u);
+        EXPECT_EQ(r.items[0].kind, zh::InputKind::Answer);
+        EXPECT_EQ(r.items[0].name, row.button);
+        EXPECT_EQ(zh::BoxButtonNamed(r.items[0].name), zh::BoxButtonNamed(row.button));
+        EXPECT_EQ(zh::WriteMacroItem(r.items[0]), std::string("answer ") + row.button);
+    }
+}
+
 TEST_F(MacroRun, AnAnswerThatNoBoxWaitsForIsDropped)
 {
     TwoPoints command;
