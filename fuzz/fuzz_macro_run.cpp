@@ -62,6 +62,8 @@ public:
     }
 };
 
+#ifndef ZH_MACRO_RUN_SEEDS
+
 // A line and a point: objects to pick and select, cheap to add (a B-rep's
 // checks would cost more than the macro's run).
 void BuildDocument()
@@ -94,6 +96,8 @@ std::vector<std::string> RunOnce(const std::string& bytes)
     Require(zh::WaitingIn() == "no command", "the host still waits in something");
     return zh::InputLog();
 }
+
+#endif
 
 }  // namespace
 
@@ -134,7 +138,7 @@ int main(int argc, char** argv)
         "_FuzzTool\npoint 0,0,0\npick Rail\npick Pin\noption Fast\nstring \"x\"\nanswer No\n_Undo\n",
         "!FuzzTool\npoint 1,2,3\n!\nidle\n!FuzzTool\nenter\nenter\n",
         "_FuzzTool\npoint 1,1,1\nselect Rail\npick Rail edge 0\nenter\nkey 27\noption Fine\nstring \"\"\n",
-        "_New\n_Undo\n_Redo\n_ViewportTabs _Hide\n_SetDisplayMode _Viewport=_Active _Mode=Shaded\n'_Zoom _Extents\n"
+        "_New\n_Undo\n_Redo\n_ViewportTabs _Hide\n_SetDisplayMode _Viewport=_Active _Mode=Shaded\n'_Zoom _Extents\n",
         "answer OK\ndialog OK\nset Radius=5\nmenu 7\ncursor 3 4\nmouse down left 10 20 +shift\n",
     };
     int n = 0;
