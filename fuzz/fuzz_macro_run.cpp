@@ -23,6 +23,8 @@
 
 namespace {
 
+#ifndef ZH_MACRO_RUN_SEEDS
+
 void Require(bool condition, const char* what)
 {
     if (!condition) {
@@ -61,8 +63,6 @@ public:
         return zh::ShowMessageBox(box, {}) == zh::BoxButton::Yes ? success : nothing;
     }
 };
-
-#ifndef ZH_MACRO_RUN_SEEDS
 
 // A line and a point: objects to pick and select, cheap to add (a B-rep's
 // checks would cost more than the macro's run).
