@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "platform/host/document/rhinoSdkApp.h"
@@ -17,6 +18,7 @@
 #include "platform/host/document/rhinoSdkView.h"
 #include "platform/host/ui/rhinoSdkGet.h"
 #include "platform/host/ui/zh_input.h"
+#include "platform/host/ui/zh_message_box.h"
 #include "platform/host/ui/zh_pick.h"
 #include "platform/win/win_api.h"
 #include "zorhost/CommandLine.h"
@@ -84,7 +86,10 @@ void Host::StartTimeLimit()
     m_watch = std::thread([this, limit, seconds] {
         std::unique_lock<std::mutex> lock(m_watchMutex);
         if (m_watchStop.wait_for(lock, limit, [this] { return m_watchStopped; })) return;
-        std::fprintf(stderr, "zorhost: the time limit of %g seconds ran out\n", seconds);
+        // What it waited in tells a hanging script from a slow one.
+        const std::string waiting = zh::WaitingIn();
+        std::fprintf(stderr, "zorhost: the time limit of %g seconds ran out, waiting in %s\n", seconds,
+                     waiting.c_str());
         std::fflush(stderr);
         std::fflush(stdout);
         std::_Exit(kExitLoadOrScriptFailure);
@@ -374,6 +379,11 @@ int RunZorhost(int argc, char** argv)
         return kExitOk;
     }
     if (!options.script.empty()) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(options.script, ec)) {
+            std::cerr << "zorhost: the script \"" << options.script << "\" is a folder, not a macro file\n";
+            return kExitLoadOrScriptFailure;
+        }
         std::FILE* f = std::fopen(options.script.c_str(), "rb");
         if (!f) {
             std::cerr << "zorhost: the script \"" << options.script << "\" cannot be read\n";

@@ -16,6 +16,7 @@
 #include "platform/host/ui/rhinoSdkContextMenu.h"
 #include "platform/host/ui/rhinoSdkPlugIn.h"
 #include "platform/host/ui/zh_input.h"
+#include "platform/host/ui/zh_message_box.h"
 #include "platform/host/ui/zh_window.h"
 #include "zorhost/CommandLine.h"
 #include "zorhost/QtInputDriver.h"
@@ -204,15 +205,30 @@ bool MainWindow::SaveChangesBeforeClosing()
     if (m_saveQuestion) {
         answer = m_saveQuestion(name);
     } else {
-        const QString platform = QGuiApplication::platformName();
-        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
+        // Yes saves, No discards. A person gets the modal box (none without
+        // a screen: the changes are discarded, as before); a running macro
+        // answers it.
+        zh::MessageBoxRequest request;
+        request.icon = zh::BoxIcon::Question;
+        request.title = "zorhost";
+        request.text = QStringLiteral("Save changes to %1?").arg(name).toStdString();
+        request.buttons = {zh::BoxButton::Yes, zh::BoxButton::No, zh::BoxButton::Cancel};
+        request.defaultButton = zh::BoxButton::Yes;
+        const zh::BoxButton chosen = zh::ShowMessageBox(request, [&](const zh::MessageBoxRequest&) {
+            const QString platform = QGuiApplication::platformName();
+            if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+                return zh::BoxButton::No;
+            }
             const auto button = QMessageBox::question(
                 this, QStringLiteral("zorhost"), QStringLiteral("Save changes to %1?").arg(name),
                 QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-            answer = button == QMessageBox::Save      ? SaveAnswer::Save
-                     : button == QMessageBox::Discard ? SaveAnswer::Discard
-                                                      : SaveAnswer::Cancel;
-        }
+            return button == QMessageBox::Save      ? zh::BoxButton::Yes
+                   : button == QMessageBox::Discard ? zh::BoxButton::No
+                                                    : zh::BoxButton::Cancel;
+        });
+        answer = chosen == zh::BoxButton::Yes ? SaveAnswer::Save
+                 : chosen == zh::BoxButton::No ? SaveAnswer::Discard
+                                               : SaveAnswer::Cancel;
     }
     if (answer == SaveAnswer::Cancel) return false;
     if (answer == SaveAnswer::Discard) return true;

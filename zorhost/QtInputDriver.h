@@ -21,6 +21,8 @@ public:
     ~QtInputDriver() override;
 
     bool NextItem(zh::InputItem& item) override;
+    // A person at the window answers the host's questions, until it closes.
+    bool PersonAnswers() const override { return !m_closing; }
 
     // Loops waiting now.
     int WaitingLoops() const { return static_cast<int>(m_frames.size()); }

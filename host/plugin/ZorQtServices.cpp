@@ -68,8 +68,8 @@ bool RepeatLastCommand() {
 }
 
 // Without a screen nobody could answer a message box: a headless run would
-// hang on the first question or message. Questions then keep the answer 0
-// of the uninstalled service and messages stay on the command line.
+// hang on the first question or message. Boxes then go to the command line
+// (questions answer 0); under a macro the macro answers them either way.
 bool HasScreen() {
     const QString platform = QGuiApplication::platformName();
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
@@ -77,9 +77,8 @@ bool HasScreen() {
 
 // Step 4: questions as message boxes.
 bool InstallUserInteraction() {
-    if (HasScreen()) {
-        HevKrUIDlgUserInteractionInterface::Install(std::make_unique<HevKrUIDlgUserInteractionQt>());
-    }
+    SetModalBoxesShown(HasScreen());
+    HevKrUIDlgUserInteractionInterface::Install(std::make_unique<HevKrUIDlgUserInteractionQt>());
     return true;
 }
 
@@ -88,7 +87,7 @@ bool InstallTranslatorAndNotifier() {
     static ZorQtTranslator translator;
     SetTranslator(&translator);
     static HevKrRefPtr<ZorQtNotify> notifier;
-    if (HasScreen() && !notifier) {
+    if (!notifier) {
         notifier = HevKrMakeRef<ZorQtNotify>();
     }
     return true;

@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "framework/HevKrErrorMessage.h"
 #include "model/document/HevKrMessageFile.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkView.h"
+#include "platform/host/ui/zh_message_box.h"
 #include "qtui/app/ZorAboutDialog.h"
 #include "qtui/app/ZorEditWindows.h"
 #include "qtui/app/ZorFileDialog.h"
@@ -212,14 +214,103 @@ int answerOf(int button) {
     }
 }
 
+QMessageBox::StandardButton standardOf(zh::BoxButton button) {
+    switch (button) {
+    case zh::BoxButton::OK:
+        return QMessageBox::Ok;
+    case zh::BoxButton::Cancel:
+        return QMessageBox::Cancel;
+    case zh::BoxButton::Yes:
+        return QMessageBox::Yes;
+    case zh::BoxButton::No:
+        return QMessageBox::No;
+    case zh::BoxButton::Retry:
+        return QMessageBox::Retry;
+    case zh::BoxButton::Abort:
+        return QMessageBox::Abort;
+    case zh::BoxButton::Ignore:
+        return QMessageBox::Ignore;
+    default:
+        return QMessageBox::NoButton;
+    }
+}
+
+zh::BoxButton boxButtonOf(int button) {
+    switch (button) {
+    case QMessageBox::Ok:
+        return zh::BoxButton::OK;
+    case QMessageBox::Cancel:
+        return zh::BoxButton::Cancel;
+    case QMessageBox::Yes:
+        return zh::BoxButton::Yes;
+    case QMessageBox::No:
+        return zh::BoxButton::No;
+    case QMessageBox::Retry:
+        return zh::BoxButton::Retry;
+    case QMessageBox::Abort:
+        return zh::BoxButton::Abort;
+    case QMessageBox::Ignore:
+        return zh::BoxButton::Ignore;
+    default:
+        return zh::BoxButton::None;
+    }
+}
+
+// The buttons of a question kind in the order the box lists them.
+std::vector<zh::BoxButton> boxButtonsOf(int kind) {
+    const QMessageBox::StandardButtons buttons = buttonsOf(kind);
+    std::vector<zh::BoxButton> list;
+    for (const QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::Abort,
+                                                QMessageBox::Retry, QMessageBox::Ignore, QMessageBox::No,
+                                                QMessageBox::Cancel}) {
+        if (buttons.testFlag(b)) {
+            list.push_back(boxButtonOf(b));
+        }
+    }
+    return list;
+}
+
+bool& modalBoxesShown() {
+    static bool shown = true;
+    return shown;
+}
+
+// A box nobody could answer, on the command line instead.
+void printBox(const QString& title, const QString& text) {
+    RhinoApp().Print("%s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
+}
+
+// The host shows the box to a person, or lets the running macro answer it.
 int ask(const QString& message, const QString& title, int kind) {
-    EnsureQtApplication();
-    const int pressed = QMessageBox::question(ZorUiQt::UiDlgParentWidget::dialogParent(), title, message,
-                                              buttonsOf(kind), QMessageBox::NoButton);
-    return answerOf(pressed);
+    zh::MessageBoxRequest request;
+    request.icon = zh::BoxIcon::Question;
+    request.title = title.toStdString();
+    request.text = message.toStdString();
+    request.buttons = boxButtonsOf(kind);
+    // The question names no default button; unanswered by a macro it takes
+    // the answer Escape gives, which changes nothing.
+    const QMessageBox::StandardButtons offered = buttonsOf(kind);
+    request.defaultButton = offered.testFlag(QMessageBox::Cancel) ? zh::BoxButton::Cancel
+                            : offered.testFlag(QMessageBox::No)   ? zh::BoxButton::No
+                            : offered.testFlag(QMessageBox::Abort) ? zh::BoxButton::Abort
+                                                                   : zh::BoxButton::None;
+    const zh::BoxButton chosen = zh::ShowMessageBox(request, [&](const zh::MessageBoxRequest&) {
+        if (!modalBoxesShown()) {
+            printBox(title, message);
+            return zh::BoxButton::None;
+        }
+        EnsureQtApplication();
+        const int pressed = QMessageBox::question(ZorUiQt::UiDlgParentWidget::dialogParent(), title, message,
+                                                  buttonsOf(kind), QMessageBox::NoButton);
+        return pressed == QMessageBox::NoButton || pressed == QMessageBox::Escape ? zh::BoxButton::None
+                                                                                   : boxButtonOf(pressed);
+    });
+    return answerOf(standardOf(chosen));
 }
 
 }  // namespace
+
+void SetModalBoxesShown(bool shown) { modalBoxesShown() = shown; }
 
 int HevKrUIDlgUserInteractionQt::Ask(const char* message, const char* title, int kind) {
     return ask(QString::fromUtf8(message != nullptr ? message : ""), QString::fromUtf8(title != nullptr ? title : ""),
@@ -300,15 +391,28 @@ void ZorQtNotify::OnMessages(HevKrEvent& event, HevKrEventSender&, int) {
         FormatErrorMessage(*messages[i], more, unusedTitle);
         joined += QStringLiteral("\n\n") + fromWide(more);
     }
-    EnsureQtApplication();
-    QWidget* parent = ZorUiQt::UiDlgParentWidget::dialogParent();
-    if (kind == 1) {
-        QMessageBox::information(parent, fromWide(title), joined, QMessageBox::Ok);
-    } else if (kind == 2) {
-        QMessageBox::warning(parent, fromWide(title), joined, QMessageBox::Ok);
-    } else {
-        QMessageBox::critical(parent, fromWide(title), joined, QMessageBox::Ok);
-    }
+    zh::MessageBoxRequest request;
+    request.icon = kind == 1 ? zh::BoxIcon::Information : kind == 2 ? zh::BoxIcon::Warning : zh::BoxIcon::Critical;
+    request.title = fromWide(title).toStdString();
+    request.text = joined.toStdString();
+    request.buttons = {zh::BoxButton::OK};
+    // A person gets the modal box; a running macro answers it (or stops).
+    zh::ShowMessageBox(request, [&](const zh::MessageBoxRequest&) {
+        if (!modalBoxesShown()) {
+            printBox(fromWide(title), joined);
+            return zh::BoxButton::OK;
+        }
+        EnsureQtApplication();
+        QWidget* parent = ZorUiQt::UiDlgParentWidget::dialogParent();
+        if (kind == 1) {
+            QMessageBox::information(parent, fromWide(title), joined, QMessageBox::Ok);
+        } else if (kind == 2) {
+            QMessageBox::warning(parent, fromWide(title), joined, QMessageBox::Ok);
+        } else {
+            QMessageBox::critical(parent, fromWide(title), joined, QMessageBox::Ok);
+        }
+        return zh::BoxButton::OK;
+    });
 }
 
 // ---- About

@@ -97,6 +97,12 @@ private:
 
 // Yes/no questions as message boxes over the dialog parent. Kinds: 0 Yes
 // No, 1 OK Cancel, 2 Yes No Cancel, 3 Retry Cancel, 4 Abort Retry Ignore.
+// Whether a box a person answers is shown as a modal box (the default);
+// off, where nobody could answer one (no screen), the box's title and text
+// go to the command line and a question answers 0. While a macro drives the
+// host the macro answers every box (platform/host/ui/zh_message_box.h).
+void SetModalBoxesShown(bool shown);
+
 // Answers: 1 OK, 2 Cancel, 3 Yes, 4 No, 5 Retry, 6 Abort, 7 Ignore, 0 any
 // other way out.
 class HevKrUIDlgUserInteractionQt : public HevKrUIDlgUserInteractionInterface {

@@ -257,6 +257,60 @@ bool WritePostOnFloorModel(const std::string& utf8_path, std::string* error)
     return true;
 }
 
+bool BuildStripOnFloorDocument(CRhinoDoc& doc, std::string* error)
+{
+    using S = StripOnFloorLayout;
+    ON_Layer surfaces;
+    surfaces.SetName(ON_wString(u"Surfaces"));
+    surfaces.SetColor(ON_Color(40, 70, 160));
+    const int surface_layer = doc.LayerTable().AddLayer(surfaces);
+    if (surface_layer < 0) return Fail(error, "the layer was refused");
+
+    ON_3dmObjectAttributes attrs;
+    attrs.m_layer_index = surface_layer;
+    ON_PlaneSurface plane(ON_Plane::World_xy);
+    plane.SetExtents(0, ON_Interval(-S::kFloorHalf, S::kFloorHalf), true);
+    plane.SetExtents(1, ON_Interval(-S::kFloorHalf, S::kFloorHalf), true);
+    ON_Brep floor;
+    if (!floor.NewFace(plane)) return Fail(error, "the floor face was refused");
+    attrs.SetName(ON_wString(u"Floor"), true);
+    if (!doc.AddBrepObject(floor, &attrs)) return Fail(error, "the floor was refused");
+
+    // The plane y = 0 spanned by x and z.
+    const ON_Plane upright(ON_3dPoint(0.0, 0.0, 0.0), ON_3dVector(1.0, 0.0, 0.0), ON_3dVector(0.0, 0.0, 1.0));
+    ON_PlaneSurface strip_surface(upright);
+    strip_surface.SetExtents(0, ON_Interval(-S::kStripHalf, S::kStripHalf), true);
+    strip_surface.SetExtents(1, ON_Interval(S::kStripBottom, S::kStripTop), true);
+    ON_Brep strip;
+    if (!strip.NewFace(strip_surface)) return Fail(error, "the strip face was refused");
+    attrs.SetName(ON_wString(u"Strip"), true);
+    if (!doc.AddBrepObject(strip, &attrs)) return Fail(error, "the strip was refused");
+
+    const ON_BoundingBox box = doc.TightBoundingBox();
+    ON_SimpleArray<CRhinoView*> views;
+    doc.GetViewList(views);
+    for (int i = 0; i < views.Count(); ++i) {
+        ON_Viewport vp = views[i]->ActiveViewport().VP();
+        Frame(vp, box);
+        views[i]->ActiveViewport().SetVP(vp);
+    }
+    return true;
+}
+
+bool WriteStripOnFloorModel(const std::string& utf8_path, std::string* error)
+{
+    if (utf8_path.empty()) return Fail(error, "no path given");
+    CRhinoDoc* doc = zh::App::NewDocument();
+    if (!doc) return Fail(error, "no document");
+    if (!BuildStripOnFloorDocument(*doc, error)) return false;
+    std::string why;
+    if (!zh::App::SaveDocumentFile(Utf16(utf8_path), &why)) {
+        if (error) *error = why.empty() ? std::string("the file could not be written") : why;
+        return false;
+    }
+    return true;
+}
+
 bool WriteDemoModel(const std::string& utf8_path, std::string* error)
 {
     if (utf8_path.empty()) return Fail(error, "no path given");

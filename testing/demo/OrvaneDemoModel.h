@@ -60,4 +60,22 @@ bool BuildPostOnFloorDocument(CRhinoDoc& doc, std::string* error = nullptr);
 // untouched on failure. False with the reason in error.
 bool WritePostOnFloorModel(const std::string& utf8_path, std::string* error = nullptr);
 
+// A fillet no ball can make (strip-on-floor.zh3dm): the floor of the fillet
+// model, "Floor", and "Strip", a narrow upright planar face in y = 0 over
+// x in [-kStripHalf, kStripHalf] and z in [kStripBottom, kStripTop], both on
+// the layer "Surfaces". A ball of radius kStripRadius touching the floor
+// touches the strip's plane at height kStripRadius, below the strip.
+struct StripOnFloorLayout {
+    static constexpr double kFloorHalf = 100.0;
+    static constexpr double kStripHalf = 20.0;
+    static constexpr double kStripBottom = 10.0;
+    static constexpr double kStripTop = 12.0;
+    static constexpr double kStripRadius = 5.0;
+};
+
+bool BuildStripOnFloorDocument(CRhinoDoc& doc, std::string* error = nullptr);
+// Opens a new document, builds the strip model and saves it to the path, as
+// WritePostOnFloorModel does.
+bool WriteStripOnFloorModel(const std::string& utf8_path, std::string* error = nullptr);
+
 }  // namespace orvane_demo

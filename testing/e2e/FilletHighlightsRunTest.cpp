@@ -1035,7 +1035,9 @@ const CRhinoObject* E2eBuiltObject(const CRhinoDoc& doc)
         std::ofstream(later, std::ios::binary | std::ios::trunc) << bytes;
         auto messages = HevKrMakeRef<E2eMessageRecorder>();
         from = zh::InputLog().size();
-        const bool opened = E2ePlay("!_Open later.zh3dm\n", "later.zhm", nullptr);
+        // The open reports the unknown fillet in a box, which the macro
+        // answers.
+        const bool opened = E2ePlay("!_Open later.zh3dm\nanswer OK\n", "later.zhm", nullptr);
         report.Check(opened, "the open logged:\n" + E2eLogSince(from));
         std::string told;
         for (const std::string& id : messages->ids) told += "[" + id + "]";

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "TestSupport.h"
 #include "platform/host/document/rhinoSdkApp.h"
@@ -24,6 +25,7 @@
 #include "platform/host/ui/rhinoSdkContextMenu.h"
 #include "platform/host/ui/rhinoSdkGet.h"
 #include "platform/host/ui/rhinoSdkPlugIn.h"
+#include "platform/host/ui/zh_message_box.h"
 #include "platform/host/ui/zh_window.h"
 #include "platform/win/win_api.h"
 #include "zorhost/CommandLine.h"
@@ -455,4 +457,27 @@ TEST_F(HostTest, ARightClickInAViewShowsTheExtensionsItemsAndADragDoesNot)
     QTest::mousePress(top, Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
     QTest::mouseRelease(top, Qt::RightButton, Qt::NoModifier, QPoint(60, 20));
     EXPECT_EQ(extension.repeat, -1);
+}
+
+TEST_F(HostTest, AMacrosLinesShowInTheHistoryAsTypedOnesAndItsBoxesWaitForNoOne)
+{
+    // Who would answer a box shown now: a person while the window drives
+    // the command, the macro while a macro does.
+    struct WhoAnswers : CRhinoCommand {
+        WhoAnswers() : CRhinoCommand(u"ZhTestWhoAnswers", ON_UuidFromString("7d3b2a19-4c5e-4f6a-9b8c-1d2e3f4a5b6c")) {}
+        std::vector<bool> person;
+        result RunCommand(const CRhinoCommandContext&) override
+        {
+            person.push_back(zh::PersonAnswers());
+            return success;
+        }
+    } who;
+    Line().Submit("ZhTestWhoAnswers");
+    EXPECT_TRUE(zh::RunMacro("_ZhTestHello\n!ZhTestWhoAnswers\n", "history.zhm"));
+    EXPECT_EQ(who.person, (std::vector<bool>{true, false}));
+    const QString history = History(*m_host);
+    const int hello = history.indexOf("Command: _ZhTestHello");
+    EXPECT_GE(hello, 0) << history.toStdString();
+    EXPECT_GT(history.indexOf("hello from the test plug-in", hello), hello) << history.toStdString();
+    EXPECT_GT(history.indexOf("Command: !ZhTestWhoAnswers"), hello) << history.toStdString();
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkView.h"
@@ -11,6 +12,7 @@
 #include "platform/host/ui/rhinoSdkAppSettings.h"
 #include "platform/host/ui/rhinoSdkGet.h"
 #include "platform/host/ui/zh_input.h"
+#include "platform/host/ui/zh_message_box.h"
 
 namespace {
 
@@ -303,11 +305,23 @@ CRhinoCommand::result RunFound(CRhinoCommand& command)
 {
     CommandLineState& s = LineState();
     ++s.depth;
+    zh::detail::PushRunningCommand(ON_wString(command.EnglishCommandName()).ToUtf8());
     struct Depth {
-        ~Depth() { --LineState().depth; }
+        ~Depth()
+        {
+            zh::detail::PopRunningCommand();
+            --LineState().depth;
+        }
     } depth;
-    return zh::App::RunCommand(command,
-                               [&](const CRhinoCommandContext& context) { return command.RunCommand(context); });
+    return zh::App::RunCommand(command, [&](const CRhinoCommandContext& context) {
+        // Memory running out is said, not only counted as a failure.
+        try {
+            return command.RunCommand(context);
+        } catch (const std::bad_alloc&) {
+            zh::LogInput(ON_wString(command.EnglishCommandName()).ToUtf8() + ": out of memory; the command failed");
+            return CRhinoCommand::failure;
+        }
+    });
 }
 
 }  // namespace
@@ -399,7 +413,7 @@ bool CRhinoApp::RunScript(unsigned int, const char16_t* script, int)
             zh::LogInput("Unknown command: " + name.substr(0, 60));
             continue;
         }
-        zh::detail::PushScriptArguments(std::vector<std::string>(tokens.begin() + static_cast<long>(i), tokens.end()));
+        zh::detail::PushScriptArguments(tokens, i);
         size_t taken = 0;
         try {
             RunFound(*command);

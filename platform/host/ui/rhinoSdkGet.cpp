@@ -257,7 +257,12 @@ CRhinoGet::result CRhinoGet::Wait()
         if (zh::detail::CancelRequested(frame)) return m_result = cancel;
         zh::InputItem item;
         if (!zh::NextInputItem(item)) {
-            zh::LogInput("no more input while a prompt waits; cancelled");
+            // Name the macro and its last line, so the author sees where it
+            // ran out.
+            const std::string where = zh::CurrentInputDriver().LastWhere();
+            const std::string prompt = CommandPrompt().ToUtf8();
+            zh::LogInput((where.empty() ? std::string() : where + ": ") +
+                         "no more input while the prompt \"" + prompt.substr(0, 80) + "\" waits; cancelled");
             return m_result = cancel;
         }
         std::string why;
@@ -289,6 +294,9 @@ CRhinoGet::result CRhinoGet::Wait()
             continue;
         case zh::InputKind::Select:
             zh::LogInput(item, "a prompt waits; objects are selected before a command");
+            continue;
+        case zh::InputKind::Answer:
+            zh::LogInput(item, "no message box waits for an answer; dropped");
             continue;
         case zh::InputKind::Enter:
             t = TakeEnter(why);

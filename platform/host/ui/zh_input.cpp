@@ -15,6 +15,8 @@
 #include "platform/host/document/rhinoSdkDoc.h"
 #include "platform/host/document/rhinoSdkObject.h"
 #include "platform/host/display/zh_draw_text.h"
+#include "platform/host/ui/rhinoSdkGet.h"
+#include "platform/host/ui/zh_message_box.h"
 
 namespace zh {
 
@@ -26,7 +28,8 @@ struct WaitFrame {
 };
 
 struct ScriptFrame {
-    std::vector<std::string> tokens;
+    const std::vector<std::string>* tokens = nullptr;
+    size_t first = 0;
     size_t next = 0;
 };
 
@@ -41,6 +44,7 @@ struct InputState {
     ScreenshotHandler screenshotHandler;
     std::string screenshotFolder;
     MacroItemListener macroItemListener;
+    size_t maxMacroFileBytes = size_t(16) << 20;
 };
 
 InputState& State()
@@ -57,6 +61,12 @@ bool ScriptQueue::NextItem(InputItem& item)
     item = std::move(m_items.front());
     m_items.pop_front();
     return true;
+}
+
+bool ScriptQueue::TakeAnswer(InputItem& item)
+{
+    if (m_items.empty() || m_items.front().kind != InputKind::Answer) return false;
+    return ScriptQueue::NextItem(item);
 }
 
 void ScriptQueue::Append(const std::vector<InputItem>& items)
@@ -82,6 +92,15 @@ InputDriver& CurrentInputDriver()
 ScriptQueue& HeadlessQueue()
 {
     return State().headless;
+}
+
+void StopScriptDrivers()
+{
+    InputState& s = State();
+    for (auto it = s.drivers.rbegin(); it != s.drivers.rend(); ++it) {
+        if (!(*it)->PersonAnswers()) (*it)->Stop();
+    }
+    s.headless.Stop();
 }
 
 InputDriverScope::InputDriverScope(InputDriver& driver) : m_driver(&driver)
@@ -488,6 +507,9 @@ bool RunTopLevelItem(const InputItem& item)
         return TakeScreenshot(item);
     case InputKind::Menu:
         return LoadMenuChoice(item);
+    case InputKind::Answer:
+        LogInput(item, "no message box waits for an answer; dropped");
+        return false;
     default:
         LogInput(item, "no command waits for input; dropped");
         return false;
@@ -496,16 +518,78 @@ bool RunTopLevelItem(const InputItem& item)
 
 namespace {
 
-// A macro's items, each shown to the listener as it is handed out.
+// Whether the item starts a command or answers a prompt, and so is echoed
+// as a typed line is.
+bool EchoedItem(const InputItem& item, bool promptWaits)
+{
+    switch (item.kind) {
+    case InputKind::Script:
+        return true;
+    case InputKind::Idle:
+    case InputKind::Cursor:
+    case InputKind::Screenshot:
+    case InputKind::Select:
+    case InputKind::Menu:
+    case InputKind::Answer:  // echoed by the box it answers
+        return false;
+    case InputKind::Mouse:
+        return promptWaits && item.mouseAction != MouseAction::Move;
+    case InputKind::Dialog:
+    case InputKind::Set:
+        return true;
+    default:
+        return promptWaits;
+    }
+}
+
+// The prompt a typed line would follow: the waiting getter's, else the
+// dialog's or the command line's own.
+std::string EchoPrompt(const InputItem& item)
+{
+    if (const CRhinoGet* getter = InnermostWaitingGetter()) {
+        const std::string prompt = Utf16ToUtf8(getter->CommandPrompt().Str());
+        if (!prompt.empty()) return prompt;
+        return "Input";
+    }
+    if (item.kind == InputKind::Dialog || item.kind == InputKind::Set) return "Dialog";
+    return "Command";
+}
+
+// A macro's items, each shown to the listener as it is handed out, and
+// echoed to the command line.
 class ListenedMacroQueue : public ScriptQueue {
 public:
     bool NextItem(InputItem& item) override
     {
         if (!ScriptQueue::NextItem(item)) return false;
+        Handed(item);
+        return true;
+    }
+    bool TakeAnswer(InputItem& item) override
+    {
+        if (!ScriptQueue::TakeAnswer(item)) return false;
+        Handed(item);
+        return true;
+    }
+
+    // The macro's line last handed out.
+    std::string LastWhere() const override { return m_lastWhere; }
+
+private:
+    std::string m_lastWhere;
+
+    void Handed(const InputItem& item)
+    {
+        m_lastWhere = item.Where();
+        if (EchoedItem(item, WaitingGetterCount() > 0)) {
+            std::string line = WriteMacroItem(item);
+            // As long as a typed line may be.
+            if (line.size() > 4096) line = line.substr(0, 4093) + "...";
+            RhinoApp().Print("%s: %s\n", EchoPrompt(item).c_str(), line.c_str());
+        }
         // A copy: the listener may remove itself while it runs.
         const MacroItemListener listener = State().macroItemListener;
         if (listener) listener(item);
-        return true;
     }
 };
 
@@ -532,6 +616,60 @@ bool RunMacro(const std::string& text, const std::string& source)
     return State().log.size() == before;
 }
 
+size_t MaxMacroFileBytes()
+{
+    return State().maxMacroFileBytes;
+}
+
+void SetMaxMacroFileBytes(size_t bytes)
+{
+    State().maxMacroFileBytes = std::max<size_t>(bytes, 1);
+}
+
+namespace {
+
+// Reads the whole macro file, at most the bound. False with the reason.
+bool ReadMacroBytes(const std::string& path, std::string& bytes, std::string& why)
+{
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(std::filesystem::path(path), ec);
+    if (ec || !std::filesystem::exists(st)) {
+        why = "cannot read the macro file (no such file)";
+        return false;
+    }
+    if (std::filesystem::is_directory(st)) {
+        why = "is a folder, not a macro file";
+        return false;
+    }
+    const size_t bound = MaxMacroFileBytes();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = "cannot read the macro file";
+        return false;
+    }
+    // Read in pieces up to the bound: a device or pipe has no size to ask.
+    std::vector<char> piece(64 * 1024);
+    bytes.clear();
+    while (in) {
+        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        const size_t got = static_cast<size_t>(in.gcount());
+        if (got > bound - bytes.size()) {
+            why = "longer than the largest macro file read (" + std::to_string(bound) + " bytes); not run";
+            bytes.clear();
+            return false;
+        }
+        bytes.append(piece.data(), got);
+    }
+    if (in.bad()) {
+        why = "cannot read the macro file";
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool RunMacroFile(const std::string& path)
 {
     std::error_code ec;
@@ -542,28 +680,48 @@ bool RunMacroFile(const std::string& path)
         LogInput(path + ": the macro is already running (it starts itself); refused");
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        LogInput(path + ": cannot read the macro file");
-        return false;
+    std::string bytes;
+    std::string why;
+    bool read = false;
+    try {
+        read = ReadMacroBytes(path, bytes, why);
+    } catch (const std::bad_alloc&) {
+        bytes = std::string();
+        why = "out of memory while reading the macro file; not run";
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) {
-        LogInput(path + ": cannot read the macro file");
+    if (!read) {
+        LogInput(path + ": " + why);
         return false;
     }
     s.runningFiles.insert(key);
-    bool ok = false;
+    struct Running {
+        std::set<std::string>& files;
+        const std::string& key;
+        ~Running() { files.erase(key); }
+    } running{s.runningFiles, key};
     try {
-        ok = RunMacro(bytes.str(), std::filesystem::path(path).filename().string());
-    } catch (...) {
-        s.runningFiles.erase(key);
-        throw;
+        return RunMacro(bytes, std::filesystem::path(path).filename().string());
+    } catch (const std::bad_alloc&) {
+        LogInput(path + ": out of memory while running the macro; stopped");
+        return false;
     }
-    s.runningFiles.erase(key);
-    return ok;
 }
+
+namespace {
+
+// What the time limit reports: the innermost waiting getter's prompt.
+void NoteWaitingPrompt()
+{
+    const auto& w = State().waiting;
+    if (w.empty() || w.back().getter == nullptr) {
+        detail::SetWaitingPrompt(nullptr);
+        return;
+    }
+    const std::string prompt = Utf16ToUtf8(w.back().getter->CommandPrompt().Str());
+    detail::SetWaitingPrompt(&prompt);
+}
+
+}  // namespace
 
 namespace detail {
 
@@ -576,6 +734,7 @@ size_t BeginWait(CRhinoGet* getter)
     }();
     (void)blockerSet;
     State().waiting.push_back(WaitFrame{getter, false});
+    NoteWaitingPrompt();
     return State().waiting.size() - 1;
 }
 
@@ -589,20 +748,23 @@ void EndWait(size_t frame)
 {
     auto& w = State().waiting;
     if (frame < w.size()) w.resize(frame);
+    NoteWaitingPrompt();
 }
 
-void PushScriptArguments(const std::vector<std::string>& tokens)
+void PushScriptArguments(const std::vector<std::string>& tokens, size_t first)
 {
     ScriptFrame f;
-    f.tokens = tokens;
-    State().scripts.push_back(std::move(f));
+    f.tokens = &tokens;
+    f.first = std::min(first, tokens.size());
+    f.next = f.first;
+    State().scripts.push_back(f);
 }
 
 size_t PopScriptArguments()
 {
     auto& s = State().scripts;
     if (s.empty()) return 0;
-    const size_t taken = s.back().next;
+    const size_t taken = s.back().next - s.back().first;
     s.pop_back();
     return taken;
 }
@@ -610,8 +772,8 @@ size_t PopScriptArguments()
 bool NextScriptToken(std::string& token)
 {
     auto& s = State().scripts;
-    if (s.empty() || s.back().next >= s.back().tokens.size()) return false;
-    token = s.back().tokens[s.back().next++];
+    if (s.empty() || s.back().next >= s.back().tokens->size()) return false;
+    token = (*s.back().tokens)[s.back().next++];
     return true;
 }
 

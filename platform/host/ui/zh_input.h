@@ -34,12 +34,28 @@ public:
     virtual ~InputDriver() = default;
     // The next item for whoever waits; false when no more input comes.
     virtual bool NextItem(InputItem& item) = 0;
+    // Whether a person at the window answers through this driver, so that
+    // the host's questions may wait for one; a script answers from its items.
+    virtual bool PersonAnswers() const { return false; }
+    // Takes the next item when it is an "answer" item; nothing else is taken.
+    virtual bool TakeAnswer(InputItem& item)
+    {
+        (void)item;
+        return false;
+    }
+    // Drops the items left: the macro stops, and waiting getters cancel.
+    virtual void Stop() {}
+    // Where the last item handed out was read ("<source>:<line>"); empty
+    // when none was.
+    virtual std::string LastWhere() const { return std::string(); }
 };
 
 // The headless driver: items in order.
 class ScriptQueue : public InputDriver {
 public:
     bool NextItem(InputItem& item) override;
+    bool TakeAnswer(InputItem& item) override;
+    void Stop() override { m_items.clear(); }
     void Append(const InputItem& item) { m_items.push_back(item); }
     void Append(const std::vector<InputItem>& items);
     // Reads a macro text and appends its items; the reader's messages are
@@ -55,6 +71,9 @@ private:
 // The driver getters wait on: the innermost one installed, else the process'
 // headless queue.
 InputDriver& CurrentInputDriver();
+// Stops every driver installed that no person answers through (the running
+// macros, innermost first), and the headless queue.
+void StopScriptDrivers();
 ScriptQueue& HeadlessQueue();
 
 // Installs a driver for its lifetime (nested scopes stack).
@@ -195,20 +214,32 @@ void SetMacroItemListener(MacroItemListener listener);
 
 // Runs a macro text: its reader messages logged, then each item at top level
 // with an idle call (zh::App::RunIdle) after each. Getters started by its
-// scripts take their input from the same items. Answers true when no message
-// was logged while it ran.
+// scripts take their input from the same items. Each item that starts a
+// command or answers a prompt is printed to the command line as a typed one
+// is echoed: the prompt ("Command" at top level), then the item. Answers
+// true when no message was logged while it ran.
 bool RunMacro(const std::string& text, const std::string& source = "macro");
 // The same for a file. A file already being run (a macro that starts itself,
-// directly or through others) is refused; so is a file that cannot be read.
+// directly or through others) is refused; so is a path that names no file
+// (a folder), a file that cannot be read, and one longer than
+// MaxMacroFileBytes (read up to that bound, so a device that never ends
+// stops there). Running out of memory while it reads or runs is reported
+// and answers false.
 bool RunMacroFile(const std::string& path);
+// The largest macro file read, in bytes: a setting (16 MiB at start, far
+// beyond any macro written by hand or by a program; at least 1).
+size_t MaxMacroFileBytes();
+void SetMaxMacroFileBytes(size_t bytes);
 
 // Used by getters: their frame on the waiting stack.
 namespace detail {
 size_t BeginWait(CRhinoGet* getter);
 bool CancelRequested(size_t frame);
 void EndWait(size_t frame);
-// Script arguments of the running command, innermost last.
-void PushScriptArguments(const std::vector<std::string>& tokens);
+// Script arguments of the running command, innermost last: the tokens from
+// first on (shared with the caller, never copied, so a script of many
+// commands stays linear in its length).
+void PushScriptArguments(const std::vector<std::string>& tokens, size_t first = 0);
 // Answers how many of the frame's tokens were taken.
 size_t PopScriptArguments();
 bool NextScriptToken(std::string& token);

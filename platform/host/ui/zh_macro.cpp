@@ -175,6 +175,7 @@ std::string Quote(const std::string& s)
 }
 
 const char* const kDialogButtons[] = {"OK", "Apply", "Preview", "Cancel", "Close"};
+const char* const kAnswerButtons[] = {"OK", "Yes", "No", "Cancel", "Retry", "Ignore"};
 
 // Parses one item line (trimmed, not a script or comment). False with a
 // reason when it breaks the grammar.
@@ -389,6 +390,18 @@ bool ParseItem(const std::string& line, InputItem& item, std::string& reason)
         reason = "dialog: expected OK, Apply, Preview, Cancel or Close";
         return false;
     }
+    if (kw == "answer") {
+        if (!needArgs(1)) return false;
+        item.kind = InputKind::Answer;
+        for (const char* b : kAnswerButtons) {
+            if (Lower(t[1].text) == Lower(b)) {
+                item.name = b;
+                return true;
+            }
+        }
+        reason = "answer: expected OK, Yes, No, Cancel, Retry or Ignore";
+        return false;
+    }
     if (kw == "menu") {
         if (!needArgs(1)) return false;
         item.kind = InputKind::Menu;
@@ -519,6 +532,7 @@ std::string WriteMacroItem(const InputItem& item)
     case InputKind::Idle: return "idle";
     case InputKind::Screenshot: return "screenshot " + item.name;
     case InputKind::Menu: return "menu " + std::to_string(item.menuId);
+    case InputKind::Answer: return "answer " + item.name;
     }
     return std::string();
 }

@@ -25,6 +25,11 @@
 //     key <virtual-key number or one letter or digit>
 //     mouse <down|move|up|dbl> <left|right|middle> x y [+shift] [+ctrl] [+alt]
 //     dialog <OK|Apply|Preview|Cancel|Close>
+//     answer <OK|Yes|No|Cancel|Retry|Ignore>
+//                              the button that answers the message box or
+//                              question shown while the item is next; a box
+//                              that finds another item next takes its
+//                              default button and stops the macro
 //     set <parameter>=<value>   the rest of the line; a value in double
 //                              quotes is unquoted; no quotes in the name
 //     idle
@@ -72,6 +77,7 @@ enum class InputKind {
     Select,   // object, component
     Screenshot,  // name
     Menu,     // menuId
+    Answer,   // name: the button of a message box, as the grammar spells it
 };
 
 // Component kinds of a pick (the values of ON_COMPONENT_INDEX's types).

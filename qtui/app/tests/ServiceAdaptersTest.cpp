@@ -24,13 +24,24 @@
 #include "model/document/HevKrMessageFile.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkView.h"
+#include "platform/host/ui/zh_message_box.h"
+#include "platform/host/ui/zh_input.h"
 #include "qtui/app/HevKrUiServiceAdapters.h"
 
 namespace {
 
+// A person at the window: the boxes wait for one.
+class PersonAtTheWindow : public zh::InputDriver {
+public:
+    bool NextItem(zh::InputItem&) override { return false; }
+    bool PersonAnswers() const override { return true; }
+};
+
 class ServiceAdaptersTest : public ::testing::Test {
 protected:
     void SetUp() override { EnsureTestApp(); }
+    PersonAtTheWindow m_person;
+    zh::InputDriverScope m_scope{m_person};
 };
 
 // What a message box showed, and a button to press in it: polls until the
@@ -274,6 +285,90 @@ TEST_F(ServiceAdaptersTest, TwoWarningsMakeOneBoxSeparatedByAnEmptyLine) {
         HevKrErrorMsgHandler::Instance()->Publish(HevKrErrorMessageEvent({message, second}), 0);
         ASSERT_TRUE(one.seen);
         EXPECT_EQ(one.icon, row.icon);
+    }
+}
+
+// What the command line printed from the index on, joined.
+std::string PrintedSince(std::size_t from) {
+    std::string text;
+    const auto& printed = zh::App::PrintedTexts();
+    for (std::size_t i = from; i < printed.size(); ++i) {
+        text += zh::Utf16ToUtf8(printed[i]);
+    }
+    return text;
+}
+
+TEST_F(ServiceAdaptersTest, UnderAMacroAMessageWaitsForNoOneAndTakesTheMacrosAnswer) {
+    ZorQtNotify notify;
+    zh::ScriptQueue macro;
+    zh::InputDriverScope scope(macro);
+    struct Row {
+        const char* items;
+        bool failed;           // a message logged: the macro fails
+        std::size_t itemsLeft;  // the answer taken; or all dropped
+    };
+    const Row rows[] = {
+        {"answer OK\nenter\n", false, 1},
+        {"answer ok\n", false, 0},
+        {"enter\nenter\n", true, 0},      // no answer: OK, and the macro stops
+        {"answer Yes\nenter\n", true, 0}, // no such button: OK, and it stops
+        {"", true, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.items);
+        macro.Clear();
+        macro.AppendMacro(row.items, "m");
+        zh::ClearInputLog();
+        const std::size_t printed = zh::App::PrintedTexts().size();
+        // A modal box would be pressed, so the test ends either way.
+        BoxScript script;
+        script.press = QMessageBox::Ok;
+        script.arm();
+        auto message = HevKrMakeRef<HevKrErrorMessage>(HevKrWString(u"The ball cannot reach the strip."), 3);
+        HevKrErrorMsgHandler::Instance()->Publish(HevKrErrorMessageEvent({message}), 0);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(script.seen);
+        const std::string text = PrintedSince(printed);
+        EXPECT_NE(text.find("The ball cannot reach the strip."), std::string::npos) << text;
+        EXPECT_EQ(!zh::InputLog().empty(), row.failed) << text;
+        EXPECT_EQ(macro.Size(), row.itemsLeft);
+    }
+}
+
+TEST_F(ServiceAdaptersTest, UnderAMacroAQuestionTakesTheAnswerItemElseWhatEscapeGives) {
+    HevKrUIDlgUserInteractionQt service;
+    zh::ScriptQueue macro;
+    zh::InputDriverScope scope(macro);
+    struct Row {
+        int kind;
+        const char* items;
+        int answer;
+        bool failed;
+    };
+    const Row rows[] = {
+        {0, "answer Yes", 3, false},  {0, "answer No", 4, false},     {1, "answer OK", 1, false},
+        {1, "answer Cancel", 2, false}, {2, "answer Cancel", 2, false}, {3, "answer Retry", 5, false},
+        {4, "answer Ignore", 7, false}, {4, "answer Retry", 5, false},
+        // Unanswered, or a button the box lacks: the way out Escape takes.
+        {0, "", 4, true},             {1, "enter", 2, true},          {2, "answer OK", 2, true},
+        {3, "", 2, true},             {4, "", 6, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        SCOPED_TRACE(row.items);
+        macro.Clear();
+        macro.AppendMacro(row.items, "m");
+        zh::ClearInputLog();
+        const std::size_t printed = zh::App::PrintedTexts().size();
+        BoxScript script;
+        script.press = QMessageBox::Ok;
+        script.arm();
+        EXPECT_EQ(service.Ask("Replace the surface?", "Question", row.kind), row.answer);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(script.seen);
+        EXPECT_NE(PrintedSince(printed).find("Replace the surface?"), std::string::npos);
+        EXPECT_EQ(!zh::InputLog().empty(), row.failed);
+        EXPECT_EQ(macro.Size(), 0u);
     }
 }
 

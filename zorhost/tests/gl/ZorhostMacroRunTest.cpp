@@ -1,0 +1,195 @@
+// zorhost and the plug-in driven by macro files, as a test run or a new user
+// drives them: each run is a zorhost process, once on the screen xvfb-run
+// gives (the "xcb" platform) and once offscreen, and neither may wait for a
+// person. A fillet that cannot be made (the ball of radius 5 rolling on the
+// floor would touch the strip's plane below the narrow strip) posts its
+// message: the macro ends at once with the message printed and the script
+// failure's exit code, leaving the model as it was; answered by the macro,
+// the run goes on. Without a display the "xcb" runs fail; they never skip.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/document/rhinoSdkDoc.h"
+#include "platform/host/document/rhinoSdkObject.h"
+#include "platform/host/document/zh_document_file.h"
+
+namespace {
+
+struct HostRun {
+    int code = -1;
+    double seconds = 0;
+    QString output;  // standard output and error
+};
+
+HostRun RunZorhost(const QString& platform, const QString& folder, const QStringList& args)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", platform);
+    env.insert("ZH_UUID_SEED", "52");
+    env.insert("XDG_CONFIG_HOME", folder + "/config");
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(folder);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer clock;
+    clock.start();
+    p.start(ZH_ZORHOST_EXE, args);
+    HostRun run;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return run;
+    }
+    run.seconds = clock.elapsed() / 1000.0;
+    run.output = QString::fromUtf8(p.readAll());
+    run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return run;
+}
+
+bool Write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray Read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The names of the document's objects as a saved file holds them.
+std::vector<std::string> ObjectNames(const QString& path)
+{
+    std::vector<std::string> names;
+    if (!zh::App::OpenDocumentFile(path.toStdU16String())) return {"(cannot be opened)"};
+    for (const CRhinoObject* o : RhinoApp().ActiveDoc()->ObjectTable()) {
+        if (!o->IsDeleted()) names.push_back(o->Attributes().Name().ToUtf8());
+    }
+    return names;
+}
+
+const QStringList kPlatforms = {"xcb", "offscreen"};
+
+// The fillet asked between the floor and the strip.
+const char* const kStripFillet =
+    "!ZorFillet\n"
+    "pick Floor face 0 at 0,-40,0\n"
+    "enter\n"
+    "pick Strip face 0 at 0,0,11\n"
+    "enter\n";
+
+class MacroRun : public ::testing::TestWithParam<QString> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_model = m_dir.path() + "/strip-on-floor.zh3dm";
+        QProcess writer;
+        writer.start(ZH_WRITE_DEMO, {"--strip-on-floor", m_model});
+        ASSERT_TRUE(writer.waitForFinished(60000));
+        ASSERT_EQ(writer.exitCode(), 0);
+        m_modelBytes = Read(m_model);
+        ASSERT_FALSE(m_modelBytes.isEmpty());
+    }
+    HostRun Play(const QByteArray& macro, const QString& model)
+    {
+        const QString script = m_dir.path() + "/run.zhm";
+        EXPECT_TRUE(Write(script, macro));
+        return RunZorhost(GetParam(), m_dir.path(),
+                          {"--script", script, "--exit-after-script", "--time-limit", "60", model});
+    }
+
+    QTemporaryDir m_dir;
+    QString m_model;
+    QByteArray m_modelBytes;
+};
+
+TEST_P(MacroRun, AFilletThatCannotBeMadeEndsTheMacroAtOnceWithItsMessage)
+{
+    const QString saved = m_dir.path() + "/after.zh3dm";
+    const HostRun run = Play(QByteArray(kStripFillet) + "set Radius=5\ndialog OK\n!_SaveAs \"" + saved.toUtf8() + "\"\n",
+                         m_model);
+    EXPECT_EQ(run.code, 1) << run.output.toStdString();
+    EXPECT_LT(run.seconds, 20.0) << run.output.toStdString();
+    // The box's title and text, and why the macro stopped.
+    EXPECT_TRUE(run.output.contains("error box \"")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("run.zhm:5: the box")) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains("time limit")) << run.output.toStdString();
+    // Nothing after the box ran: no save, the model untouched.
+    EXPECT_FALSE(QFile::exists(saved));
+    EXPECT_EQ(Read(m_model), m_modelBytes);
+}
+
+TEST_P(MacroRun, AnsweredTheMacroGoesOnAndTheDocumentHoldsNoFillet)
+{
+    const QString saved = m_dir.path() + "/after.zh3dm";
+    // The preview after the second pick posts two messages, OK one more.
+    const HostRun run = Play(QByteArray(kStripFillet) + "answer OK\nanswer OK\nset Radius=5\ndialog OK\nanswer OK\n"
+                                                    "!_SaveAs \"" + saved.toUtf8() + "\"\n",
+                         m_model);
+    EXPECT_EQ(run.code, 0) << run.output.toStdString();
+    EXPECT_LT(run.seconds, 20.0);
+    EXPECT_TRUE(run.output.contains(": answer OK")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("Command: !_SaveAs")) << run.output.toStdString();
+    ASSERT_TRUE(QFile::exists(saved)) << run.output.toStdString();
+    EXPECT_EQ(ObjectNames(saved), (std::vector<std::string>{"Floor", "Strip"}));
+}
+
+TEST_P(MacroRun, TheDemoMacrosLinesAreEchoedAsTypedOnes)
+{
+    const QString model = m_dir.path() + "/post-on-floor.zh3dm";
+    QProcess writer;
+    writer.start(ZH_WRITE_DEMO, {"--post-on-floor", model});
+    ASSERT_TRUE(writer.waitForFinished(60000));
+    const QString macroPath = ZH_FILLET_MACRO;
+    const QByteArray macro = Read(macroPath);
+    ASSERT_FALSE(macro.isEmpty());
+    const HostRun run = Play(macro, model);
+    // Headless the screenshots find no folder: the run fails, after every line.
+    EXPECT_NE(run.code, -1);
+    for (const QString& line : QString::fromUtf8(macro).split('\n')) {
+        const QString l = line.trimmed();
+        if (l.isEmpty() || l.startsWith('#') || l.startsWith("screenshot")) continue;
+        if (l.startsWith('!') || l.startsWith('_')) {
+            EXPECT_TRUE(run.output.contains("Command: " + l)) << l.toStdString() << "\n" << run.output.toStdString();
+        } else {
+            const QString word = l.section(' ', 0, 0);
+            EXPECT_TRUE(run.output.contains(": " + word)) << l.toStdString();
+        }
+    }
+}
+
+TEST_P(MacroRun, AScriptThatIsAFolderFails)
+{
+    const HostRun run = RunZorhost(GetParam(), m_dir.path(),
+                               {"--script", m_dir.path(), "--exit-after-script", "--time-limit", "60", m_model});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.output.contains("is a folder")) << run.output.toStdString();
+}
+
+TEST_P(MacroRun, TheTimeLimitSaysWhatItEndedIn)
+{
+    // No script: the window waits for a person until the limit.
+    const HostRun run = RunZorhost(GetParam(), m_dir.path(), {"--time-limit", "2", m_model});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.output.contains("the time limit of 2 seconds ran out, waiting in no command"))
+        << run.output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, MacroRun, ::testing::ValuesIn(kPlatforms),
+                         [](const ::testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });
+
+}  // namespace
