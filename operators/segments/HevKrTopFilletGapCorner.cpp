@@ -378,8 +378,13 @@ bool HevKrTopFilletGapSegment210::Compute() {
     // cross, and no patch is built.
     if (Distance(PA, PB) < 0.001 && innerDistance < 0.001 && Distance(PA, footA) < 0.001 &&
         Distance(PB, footB) < 0.001) {
-        m_firstTrimCurve = PinchedTrimCurve(m_firstSurface, apexA, PA, true);
-        m_secondTrimCurve = PinchedTrimCurve(m_secondSurface, apexB, PB, false);
+        // A strip keeps what lies left of its cut in its parameters: with
+        // the gap rail at v = EndV, A's cut runs from the apex to its
+        // corner and B's back; at v = StartV the other way round, as the
+        // trims of a three-sided patch are reversed there.
+        const bool endRail = m_side != 1;
+        m_firstTrimCurve = PinchedTrimCurve(m_firstSurface, apexA, PA, endRail);
+        m_secondTrimCurve = PinchedTrimCurve(m_secondSurface, apexB, PB, !endRail);
         return true;
     }
 

@@ -129,9 +129,9 @@ HevKrRefPtr<HevKrTopFace> BoxNearestFace(const HevKrRefPtr<HevKrTopBody>& body, 
 
 // The run set up as the fillet feature does on the box's plate (support 1)
 // and its two sides (support 2), radius 5 with circular sections.
-HevKrRefPtr<BoxRun> SetUpRun(const HevKrTopFilletOperator::ObjectHolder& support1,
-                             const HevKrTopFilletOperator::ObjectHolder& support2, int sign1, int sign2,
-                             double radius) {
+template <class Run = BoxRun>
+HevKrRefPtr<Run> SetUpRun(const HevKrTopFilletOperator::ObjectHolder& support1,
+                          const HevKrTopFilletOperator::ObjectHolder& support2, int sign1, int sign2, double radius) {
     fillet_feature::Settings settings;
     settings.commandKind = 0;
     settings.radius = settings.radius2 = radius;
@@ -148,7 +148,7 @@ HevKrRefPtr<BoxRun> SetUpRun(const HevKrTopFilletOperator::ObjectHolder& support
     settings.positionTolerance = 0.5;
     fillet_feature::Driver driver(settings);
     driver.withPick = false;
-    HevKrRefPtr<BoxRun> op = HevKrRefPtr<BoxRun>::Adopt(new BoxRun());
+    HevKrRefPtr<Run> op = HevKrRefPtr<Run>::Adopt(new Run());
     driver.SetUp(*op, support1, support2, HevKrTopFilletOperator::ObjectHolder(), true);
     return op;
 }
@@ -430,47 +430,57 @@ double BoxFaceDistance(const HevKrRefPtr<HevKrTopBody>& body, const Krx3DPoint& 
 // faces, and its free boundary is the trimmed top's two outer sides
 // (L - r each), each side's foot (L) and outer upright (L - r), and the
 // quarter circles at the strips' far ends: 2 (L - r) + 2 (2 L - r) + pi r.
+// The same with the supports picked the other way round.
 TEST_F(FilletBoxCorner, TheConvexCornerIsTheCutBoxAtEverySizeAndRadius) {
-    for (double side : {40.0, 100.0}) {
-        for (double r : {1.0, 4.0, 10.0}) {
-            SCOPED_TRACE(testing::Message() << "side " << side << ", radius " << r);
-            BoxCorner box = MakeConvexBoxCorner(side);
-            ASSERT_TRUE(box.sides);
-            HevKrRefPtr<BoxRun> op = SetUpOnBox(box, r);
-            int trimmed = -1;
-            const bool ran = op->Run(trimmed);
-            std::string why;
-            const ShellFigures peer = PeerCornerFillet(side, r, why);
-            ASSERT_TRUE(why.empty()) << why;
-            const double closedForm = 2.0 * (side - r) + 2.0 * (2.0 * side - r) + M_PI * r;
-            ShellFigures ours;
-            if (ran && op->filletResult) {
-                const TopoDS_Shape joined = fillet_peer::ShapeOfBody(op->filletResult, why);
-                ASSERT_FALSE(joined.IsNull()) << why;
-                EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
-                ours = FiguresOf(joined);
-            }
-            std::printf("side %g, r %g: run %d, trimmed %d; faces %d / %d (peer), shells %d; free boundary %.4f / "
-                        "%.4f (peer) / %.4f (closed form)\n",
-                        side, r, int(ran), trimmed, ours.faces, peer.faces, ours.shells, ours.freeBoundary,
-                        peer.freeBoundary, closedForm);
-            EXPECT_NEAR(peer.freeBoundary, closedForm, 1e-6 * closedForm);
-            ASSERT_TRUE(ran);
-            EXPECT_EQ(trimmed, 3);
-            EXPECT_EQ(ours.shells, 1);
-            EXPECT_EQ(ours.faces, peer.faces);
-            EXPECT_NEAR(ours.freeBoundary, closedForm, 10.0 * kBoxApprox);
-            // Both supports are in the body, cut back where the strips run.
-            HevKrRefPtr<HevKrTopBody> result(op->filletResult);
-            ASSERT_TRUE(result);
-            const double third = side / 3.0;
-            for (const Krx3DPoint& kept : {Krx3DPoint(third, third, side), Krx3DPoint(side, third, third),
-                                           Krx3DPoint(third, side, third)}) {
-                EXPECT_LT(BoxFaceDistance(result, kept), 1e-6) << kept[0] << " " << kept[1] << " " << kept[2];
-            }
-            for (const Krx3DPoint& cut : {Krx3DPoint(third, side - 0.5 * r, side), Krx3DPoint(side, third, side - 0.5 * r),
-                                          Krx3DPoint(side - 0.5 * r, third, side)}) {
-                EXPECT_GT(BoxFaceDistance(result, cut), 0.05 * r) << cut[0] << " " << cut[1] << " " << cut[2];
+    for (bool sidesFirst : {false, true}) {
+        for (double side : {40.0, 100.0}) {
+            for (double r : {1.0, 4.0, 10.0}) {
+                SCOPED_TRACE(testing::Message()
+                             << "side " << side << ", radius " << r << (sidesFirst ? ", the sides as support 1" : ""));
+                BoxCorner box = MakeConvexBoxCorner(side);
+                ASSERT_TRUE(box.sides);
+                HevKrRefPtr<BoxRun> op =
+                    sidesFirst ? SetUpRun(HevKrTopFilletOperator::ObjectHolder(box.sides),
+                                          HevKrTopFilletOperator::ObjectHolder(UtilityTest::SurfaceBody(box.plate)),
+                                          box.sign2, box.sign1, r)
+                               : SetUpOnBox(box, r);
+                int trimmed = -1;
+                const bool ran = op->Run(trimmed);
+                std::string why;
+                const ShellFigures peer = PeerCornerFillet(side, r, why);
+                ASSERT_TRUE(why.empty()) << why;
+                const double closedForm = 2.0 * (side - r) + 2.0 * (2.0 * side - r) + M_PI * r;
+                ShellFigures ours;
+                if (ran && op->filletResult) {
+                    const TopoDS_Shape joined = fillet_peer::ShapeOfBody(op->filletResult, why);
+                    ASSERT_FALSE(joined.IsNull()) << why;
+                    EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
+                    ours = FiguresOf(joined);
+                }
+                std::printf(
+                    "side %g, r %g: run %d, trimmed %d; faces %d / %d (peer), shells %d; free boundary %.4f / "
+                    "%.4f (peer) / %.4f (closed form)\n",
+                    side, r, int(ran), trimmed, ours.faces, peer.faces, ours.shells, ours.freeBoundary,
+                    peer.freeBoundary, closedForm);
+                EXPECT_NEAR(peer.freeBoundary, closedForm, 1e-6 * closedForm);
+                ASSERT_TRUE(ran);
+                EXPECT_EQ(trimmed, 3);
+                EXPECT_EQ(ours.shells, 1);
+                EXPECT_EQ(ours.faces, peer.faces);
+                EXPECT_NEAR(ours.freeBoundary, closedForm, kBoxApprox);
+                // Both supports are in the body, cut back where the strips run.
+                HevKrRefPtr<HevKrTopBody> result(op->filletResult);
+                ASSERT_TRUE(result);
+                const double third = side / 3.0;
+                for (const Krx3DPoint& kept :
+                     {Krx3DPoint(third, third, side), Krx3DPoint(side, third, third), Krx3DPoint(third, side, third)}) {
+                    EXPECT_LT(BoxFaceDistance(result, kept), 1e-6) << kept[0] << " " << kept[1] << " " << kept[2];
+                }
+                for (const Krx3DPoint& cut :
+                     {Krx3DPoint(third, side - 0.5 * r, side), Krx3DPoint(side, third, side - 0.5 * r),
+                      Krx3DPoint(side - 0.5 * r, third, side)}) {
+                    EXPECT_GT(BoxFaceDistance(result, cut), 0.05 * r) << cut[0] << " " << cut[1] << " " << cut[2];
+                }
             }
         }
     }
@@ -573,7 +583,66 @@ TEST_F(FilletBoxCorner, TwoRunsInARowGiveTheCornerOfAllThreeEdges) {
             EXPECT_EQ(trimmed, 3);
             EXPECT_EQ(ours.shells, 1);
             EXPECT_EQ(ours.faces, peer.faces);
-            EXPECT_NEAR(ours.freeBoundary, closedForm, 10.0 * kBoxApprox);
+            EXPECT_NEAR(ours.freeBoundary, closedForm, kBoxApprox);
+            // The top and both sides are in the body, cut back where the
+            // strips run.
+            HevKrRefPtr<HevKrTopBody> result(op->filletResult);
+            ASSERT_TRUE(result);
+            const double third = side / 3.0;
+            for (const Krx3DPoint& kept :
+                 {Krx3DPoint(third, third, side), Krx3DPoint(side, third, third), Krx3DPoint(third, side, third)}) {
+                EXPECT_LT(BoxFaceDistance(result, kept), 1e-6) << kept[0] << " " << kept[1] << " " << kept[2];
+            }
+            for (const Krx3DPoint& cut : {Krx3DPoint(third, side - 0.5 * r, side), Krx3DPoint(side, side - 0.5 * r, third),
+                                          Krx3DPoint(side - 0.5 * r, side, third)}) {
+                EXPECT_GT(BoxFaceDistance(result, cut), 0.05 * r) << cut[0] << " " << cut[1] << " " << cut[2];
+            }
         }
+    }
+}
+
+namespace {
+
+// The run with a first trimmed support that cannot be joined to anything:
+// the cut's wire in its place.
+class UnjoinableSupport : public BoxRun {
+public:
+    void TrimSupportsAlongContacts(RunLists& lists) override {
+        BoxRun::TrimSupportsAlongContacts(lists);
+        if (support1Trimmed) support1Trimmed = support1TrimWire;
+    }
+};
+
+}  // namespace
+
+// When the fillet cannot be joined with its trimmed supports, the result is
+// the fillet alone, and the run says that no support was trimmed (the
+// feature then reports the failed trims and keeps the supports): it never
+// hands out the strips, or a trimmed support, as the whole body with the
+// supports counted as trimmed. Either order of the join.
+TEST_F(FilletBoxCorner, AJoinWithoutTheSupportsLeavesThemUntrimmed) {
+    for (int orientation : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "result orientation " << orientation);
+        BoxCorner box = MakeConvexBoxCorner(40.0);
+        HevKrRefPtr<UnjoinableSupport> op =
+            SetUpRun<UnjoinableSupport>(HevKrTopFilletOperator::ObjectHolder(UtilityTest::SurfaceBody(box.plate)),
+                                        HevKrTopFilletOperator::ObjectHolder(box.sides), box.sign1, box.sign2, 4.0);
+        op->SetResultOrientation(orientation, HevKrTopFilletOperator::ObjectHolder());
+        int trimmed = -1;
+        ASSERT_TRUE(op->Run(trimmed));
+        EXPECT_EQ(trimmed, 0);
+        ASSERT_TRUE(op->filletResult);
+        std::string why;
+        const TopoDS_Shape result = fillet_peer::ShapeOfBody(op->filletResult, why);
+        ASSERT_FALSE(result.IsNull()) << why;
+        // The two strips, cut where they meet: one shell of two faces.
+        const ShellFigures figures = FiguresOf(result);
+        EXPECT_EQ(figures.faces, 2);
+        EXPECT_EQ(figures.shells, 1);
+        // No face of the result lies on the top or the sides away from the
+        // strips.
+        HevKrRefPtr<HevKrTopBody> body(op->filletResult);
+        EXPECT_GT(BoxFaceDistance(body, Krx3DPoint(10, 10, 40)), 1.0);
+        EXPECT_GT(BoxFaceDistance(body, Krx3DPoint(40, 10, 10)), 1.0);
     }
 }
