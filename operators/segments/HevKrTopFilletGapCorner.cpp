@@ -578,7 +578,7 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFilletGapSegment210::PinchedTrimCurve(const He
     }();
     if (HevKrRefPtr<KrxNurbsPCurve> onStrip =
             PlaneSectionOnSurface(surface.Get(), apex, gapV, M, normal, m_tolerance)) {
-        // Made from the apex to the corner; B's runs the other way.
+        // Made from the apex to the corner; reversed to run the other way.
         if (!towardsCorner) onStrip->Reverse();
         HevKrRefPtr<HevKrTopBody> curve = m_factory->CreateBodyFromPCurve(m_config.Get(), onStrip, true);
         if (curve) return curve;
