@@ -674,14 +674,26 @@ int HevKrTopFilletOperator310::AnalyzeInnerTwists(HevKrTopFactory* factory, Segm
                 const bool laterWrapped = chain.IndexOf(later.Get()) < c;
                 const int support = meetSide == 1 ? 2 : 1;
                 KrxNurbsDiPar* twisted = SurfaceOn(current, support).Get();
-                HevKrRefPtr<KrxNurbsDiPar> leadingSurface = SurfaceOn(current, support);
                 earlier->LimitEnd(te, SurfaceOn(earlier.Get(), support).Get() != twisted);
                 later->LimitStart(tl, SurfaceOn(later.Get(), support).Get() != twisted);
                 chain.EraseBetween(earlier.Get(), later.Get());
                 const int j = chain.IndexOf(earlier.Get());
                 const Junction m = Measure(earlier.Get(), later.Get());
                 int flag = FlagFor(m, positionTolerance, transitionTolerance);
-                const bool secondLeads = meetSide == 1;
+                // The neighbours cut where their contacts meet on one support
+                // leave the corner open on the other: when the contacts now
+                // meet on the one side and part on the other, the gap and its
+                // support lie on the side where they part (a ball turning
+                // from two top strips onto an upright one crosses the top and
+                // leaves the corner on the upright strip). Otherwise the side
+                // where they met leads.
+                bool secondLeads = meetSide == 1;
+                if (m.d1 <= kZeroDistance && m.d2 > kZeroDistance) {
+                    secondLeads = true;
+                } else if (m.d2 <= kZeroDistance && m.d1 > kZeroDistance) {
+                    secondLeads = false;
+                }
+                HevKrRefPtr<KrxNurbsDiPar> leadingSurface = SurfaceOn(current, secondLeads ? 2 : 1);
                 if (m.d1 > kZeroDistance || m.d2 > kZeroDistance) {
                     flag = -2;
                     chain.SetJunction(j, flag, TransitionOf(m));

@@ -12,6 +12,7 @@
 #include "framework/HevKrTimer.h"
 #include "framework/HevKrTrace.h"
 #include "kernel/continuity/KrxNDiParsC0ToG1.h"
+#include "kernel/curves/KrxCurve.h"
 #include "kernel/primitives/HevKrTmpDataElement.h"
 #include "kernel/primitives/Krx2D.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -167,7 +168,92 @@ HevKrRefPtr<HevKrTopBody> SupportWithSeamMoved(const HevKrRefPtr<HevKrTopBody>& 
 
 void MarkValue(const Krx3DPoint& point, double value) { HevKrTmpShow::Number(point, value, 1, 0, 4, nullptr, 5.0); }
 
+Krx3DPoint CurveEnd(const KrxCurve& curve, bool atEnd) {
+    double t0 = 0.0, t1 = 0.0;
+    curve.GetDomain(t0, t1);
+    double p[3] = {0.0, 0.0, 0.0};
+    curve.Evaluate(atEnd ? t1 : t0, p);
+    return Krx3DPoint(p[0], p[1], p[2]);
+}
+
+// The edge of the patch's face that runs on the support: the one whose
+// inner points (a quarter, the middle, three quarters) lie nearest to it,
+// within the reach; null when none does.
+HevKrRefPtr<HevKrTopEdge> PatchEdgeOnSupport(const HevKrTopBody& patch, const HevKrTopBody& support, double reach) {
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    patch.GetFaces(faces);
+    if (faces.size() != 1 || !faces[0]) return {};
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    faces[0]->GetOuterLoopEdges(edges);
+    HevKrRefPtr<HevKrTopEdge> best;
+    double nearest = reach;
+    for (const auto& edge : edges) {
+        if (!edge) continue;
+        double t0 = 0.0, t1 = 0.0;
+        edge->GetDomain(t0, t1);
+        double worst = 0.0;
+        for (double s : {0.25, 0.5, 0.75}) {
+            Krx3DPoint point;
+            edge->Evaluate(t0 + (t1 - t0) * s, point);
+            const double d = support.ClosestPoint(point, nullptr, nullptr, 0.0);
+            worst = d >= 0.0 ? std::max(worst, d) : 1e300;
+        }
+        if (worst <= nearest) {
+            nearest = worst;
+            best = edge;
+        }
+    }
+    return best;
+}
+
 }  // namespace
+
+// A corner patch on a sphere is a face trimmed out of a larger surface: its
+// side on the support is a curve on that surface, not the iso-curve the
+// strips' contacts are taken from, which runs past the patch's corners and
+// off the support. The support is cut along the patch's own edge there.
+std::vector<HevKrTopFilletOperator::ContactCurve> HevKrTopFilletOperator310::PatchContactCurves(
+    const RunLists& lists) const {
+    std::vector<ContactCurve> contacts;
+    const double reach = 10.0 * approxTolerance;
+    for (const auto& [body, p] : lists.patches) {
+        if (!body || p < 0 || p >= static_cast<int>(lists.surfaces.size()) || !lists.surfaces[size_t(p)] ||
+            p >= static_cast<int>(lists.sideCodes.size())) {
+            continue;
+        }
+        const int support = lists.sideCodes[size_t(p)];
+        if (support != 1 && support != 2) continue;
+        HevKrRefPtr<HevKrTopBody> supportBody(support == 1 ? support1 : support2);
+        if (!supportBody) continue;
+        HevKrRefPtr<HevKrTopEdge> edge = PatchEdgeOnSupport(*body, *supportBody, reach);
+        if (!edge) continue;
+        HevKrRefPtr<KrxCurve> curve;
+        edge->GetKernelCurve(curve, true);
+        if (!curve) continue;
+        const KrxNurbsDiPar& surface = *lists.surfaces[size_t(p)];
+        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+        surface.GetDomain(u0, u1, v0, v1);
+        const double v = support == 1 ? v0 : v1;
+        Krx3DPoint isoStart, isoEnd;
+        const double a[2] = {u0, v}, b[2] = {u1, v};
+        surface.EvaluatePointTo(a, isoStart);
+        surface.EvaluatePointTo(b, isoEnd);
+        const Krx3DPoint start = CurveEnd(*curve, false), end = CurveEnd(*curve, true);
+        const double along = std::max(isoStart.DistanceTo(start), isoEnd.DistanceTo(end));
+        const double against = std::max(isoStart.DistanceTo(end), isoEnd.DistanceTo(start));
+        // Where the iso-curve is the patch's edge the strips' rule holds.
+        if (std::min(along, against) <= approxTolerance) continue;
+        if (against < along) {
+            KrxCurve* copy = nullptr;
+            curve->Clone(copy);
+            if (copy == nullptr) continue;
+            curve = HevKrRefPtr<KrxCurve>::Adopt(copy);
+            curve->Reverse();
+        }
+        contacts.push_back({p, support, curve});
+    }
+    return contacts;
+}
 
 // ---- hooks: the revision keeps the least behaviour ----
 
@@ -707,8 +793,9 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
     ObjectHolder wire1, wire2;
     Krx3DPoint point1, point2;
     Krx3DVector direction1, direction2;
+    const std::vector<ContactCurve> patchContacts = PatchContactCurves(lists);
     ComputeSupportTrimWires(factory, &lists.segments, lists.surfaces, lists.sideCodes, wire1, wire2, point1,
-                            direction1, point2, direction2, lists.closed != 0);
+                            direction1, point2, direction2, lists.closed != 0, &patchContacts);
     support1TrimWire = wire1;
     support2TrimWire = wire2;
     support1KeepPoint = point1;
@@ -814,14 +901,18 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& /*lists*/, int& trimSta
             return result;
         };
         ObjectHolder joined = join(joinList);
-        if (!joined) joined = join(ObjectList{joinList.back()});
+        bool supportsJoined = static_cast<bool>(joined);
+        // The second try joins the fillet alone: whatever it gives holds
+        // neither trimmed support, so the supports count as not trimmed and
+        // stay as they were, and the caller says so; a fillet handed out
+        // as if it carried its supports would lose them.
+        if (!joined) joined = join(ObjectList{filletResult});
         if (joined) {
             assembledResult = joined;
             filletResult = joined;
             if (hasFurtherObjects) AdjustTrimmedSupports(support1Trimmed, support2Trimmed, reported, joinTolerance);
-        } else {
-            trimStatus = 0;
         }
+        if (!supportsJoined) trimStatus = 0;
     }
     if (timer) {
         const double elapsed = timer->GetElapsedSeconds();

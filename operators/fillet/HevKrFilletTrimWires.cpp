@@ -217,7 +217,16 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
                                                      const std::vector<int>& cornerKinds, ObjectHolder& wire1,
                                                      ObjectHolder& wire2, Krx3DPoint& keepPoint1,
                                                      Krx3DVector& keepDirection1, Krx3DPoint& keepPoint2,
-                                                     Krx3DVector& keepDirection2, bool closed) {
+                                                     Krx3DVector& keepDirection2, bool closed,
+                                                     const std::vector<ContactCurve>* contactCurves) {
+    // The curve given for the surface's contact on the support, or null.
+    auto givenContact = [&](std::size_t i, int support) -> HevKrRefPtr<KrxCurve> {
+        if (contactCurves == nullptr) return nullptr;
+        for (const ContactCurve& c : *contactCurves) {
+            if (c.surface == static_cast<int>(i) && c.support == support && c.curve) return c.curve;
+        }
+        return nullptr;
+    };
     HevKrTopFilletSegment* firstSegment =
         segments != nullptr && !segments->empty() ? (*segments)[0].Get() : nullptr;
     // The keep points and directions at u1 and u2 of the first surface.
@@ -329,8 +338,9 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
             }
         }
         if (kind != 2) {
-            if (HevKrRefPtr<KrxCurve> c = IsoCurveAtV(*surfaces[i], v0)) {
-                side1.push_back(ApplyCuts(c, cuts1));
+            HevKrRefPtr<KrxCurve> given = givenContact(i, 1);
+            if (HevKrRefPtr<KrxCurve> c = given ? given : IsoCurveAtV(*surfaces[i], v0)) {
+                side1.push_back(given ? c : ApplyCuts(c, cuts1));
                 const int index = static_cast<int>(side1.size()) - 1;
                 if (kind == 4) {
                     marks1.push_back(index);
@@ -343,8 +353,9 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
             }
         }
         if (kind != 1) {
-            if (HevKrRefPtr<KrxCurve> c = IsoCurveAtV(*surfaces[i], v1)) {
-                side2.push_back(ApplyCuts(c, cuts2));
+            HevKrRefPtr<KrxCurve> given = givenContact(i, 2);
+            if (HevKrRefPtr<KrxCurve> c = given ? given : IsoCurveAtV(*surfaces[i], v1)) {
+                side2.push_back(given ? c : ApplyCuts(c, cuts2));
                 const int index = static_cast<int>(side2.size()) - 1;
                 if (kind == 3) {
                     marks2.push_back(index);

@@ -36,6 +36,7 @@ class HevKrTopFilletDiagnosis;
 class HevKrTopFilletSegment;
 class HevKrTopFilletSegment310;
 class HevKrTopFilletGapSegment210;
+class KrxCurve;
 class KrxG2G3FilletProfile;
 class Krx4SideBlend;
 class KrxGeoFillet;
@@ -218,13 +219,22 @@ public:
     ObjectHolder& TrimResult(ObjectHolder& out, const ObjectHolder& body, int option1, int option2);
 
     // ---- support trim wires ----
+    // A curve that stands for a surface's contact on support 1 or 2 where
+    // the surface's iso-curve does not: a corner patch whose face is
+    // trimmed out of a larger surface.
+    struct ContactCurve {
+        int surface = -1;
+        int support = 1;
+        HevKrRefPtr<KrxCurve> curve;
+    };
     // The contact curves of the fitted surfaces joined into one wire per
     // support, and per support a keep point with its direction.
     void ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory>& factory, const SegmentList* segments,
                                  const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
                                  const std::vector<int>& cornerKinds, ObjectHolder& wire1, ObjectHolder& wire2,
                                  Krx3DPoint& keepPoint1, Krx3DVector& keepDirection1, Krx3DPoint& keepPoint2,
-                                 Krx3DVector& keepDirection2, bool closed);
+                                 Krx3DVector& keepDirection2, bool closed,
+                                 const std::vector<ContactCurve>* contactCurves = nullptr);
 
     // ---- radius law ----
     // The law of the radius values over [0, length] of the spine.
@@ -715,6 +725,9 @@ public:
     virtual void CheckTwists(RunLists& lists);
     virtual void AssembleFilletBodies(RunLists& lists);
     virtual void TrimSupportsAlongContacts(RunLists& lists);
+    // The support sides of corner patches that their surfaces' iso-curves
+    // do not follow.
+    std::vector<ContactCurve> PatchContactCurves(const RunLists& lists) const;
     virtual bool CompleteResult(RunLists& lists, int& trimStatus);
     // Hooks of the run: around a repeated improvement of a small fillet
     // (phase 0 before, 1 after), the worst points it reports, the trimmed

@@ -119,6 +119,112 @@ bool CheckNet(const KrxNurbsDiPar& patch) {
     return true;
 }
 
+// The section of a fillet surface by a plane through its point at the apex,
+// as a curve in the surface's own parameters from the apex (on the inner
+// rail) to the gap rail v = gapV: at n + 1 evenly spaced v the u where the
+// surface meets the plane (Newton from the previous one), joined by cubic
+// pieces with the section's tangents, parametrised by chord length. The
+// pieces are doubled until their middles lie within a tenth of the tolerance
+// of the plane. Its ends lie on the rails exactly and it stays inside the
+// surface's domain, so a cut along it ends on the strip's boundary and never
+// runs off the face, as a section traced in space and fitted may by a hair
+// where the strip meets its support tangentially. Null when at some v the
+// plane is not found on the strip.
+HevKrRefPtr<KrxNurbsPCurve> PlaneSectionOnSurface(KrxNurbsDiPar* surface, const double* apex, double gapV,
+                                                  const Krx3DPoint& origin, const Krx3DVector& normal,
+                                                  double tolerance) {
+    double U0, U1, V0, V1;
+    surface->GetDomain(U0, U1, V0, V1);
+    const double vA = apex[1];
+    if (!(std::fabs(gapV - vA) > 1e-9 * std::max(1.0, std::fabs(V1 - V0)))) return {};
+    auto height = [&](double u, double v, Krx3DVector* su, Krx3DVector* sv) {
+        const double uv[2] = {u, v};
+        Krx3DPoint point;
+        surface->EvaluatePointTo(uv, point);
+        if (su != nullptr) surface->EvaluateFirstTo(uv, *su, *sv);
+        return normal.Dot(point - origin);
+    };
+    // The u on the plane at v, from the guess; false when Newton does not
+    // settle inside the domain.
+    auto solve = [&](double v, double& u) {
+        for (int k = 0; k < 40; ++k) {
+            Krx3DVector su, sv;
+            const double f = height(u, v, &su, &sv);
+            const double slope = normal.Dot(su);
+            if (std::fabs(f) < 1e-11 * std::max(1.0, su.Length() * (U1 - U0))) return true;
+            if (!(std::fabs(slope) > 1e-14)) return false;
+            const double next = std::clamp(u - f / slope, U0, U1);
+            if (next == u) return std::fabs(f) <= 1e-3 * tolerance;
+            u = next;
+        }
+        return std::fabs(height(u, v, nullptr, nullptr)) <= 1e-3 * tolerance;
+    };
+    const double sign = gapV > vA ? 1.0 : -1.0;
+    for (int n = 8; n <= 512; n *= 2) {
+        std::vector<double> us(size_t(n) + 1), vs(size_t(n) + 1);
+        std::vector<Krx3DPoint> points(size_t(n) + 1);
+        std::vector<double> tangents(2 * (size_t(n) + 1));
+        bool ok = true;
+        double u = apex[0];
+        for (int j = 0; j <= n && ok; ++j) {
+            const double v = j == n ? gapV : vA + (gapV - vA) * j / n;
+            ok = solve(v, u);
+            if (!ok) break;
+            Krx3DVector su, sv;
+            height(u, v, &su, &sv);
+            // Along the section n.(Su du + Sv dv) = 0; the step runs towards
+            // the gap rail and has unit length in space.
+            double du = normal.Dot(sv), dv = -normal.Dot(su);
+            if (dv * sign < 0.0) du = -du, dv = -dv;
+            const double speed = (su * du + sv * dv).Length();
+            if (!(speed > 1e-14) || !(std::fabs(dv) > 1e-14 * std::fabs(du))) {
+                ok = false;
+                break;
+            }
+            us[size_t(j)] = u, vs[size_t(j)] = v;
+            tangents[2 * size_t(j)] = du / speed, tangents[2 * size_t(j) + 1] = dv / speed;
+            const double uv[2] = {u, v};
+            surface->EvaluatePointTo(uv, points[size_t(j)]);
+        }
+        if (!ok) return {};
+        std::vector<double> knots(size_t(n) + 1, 0.0), values;
+        std::vector<int> multiplicities(size_t(n) + 1, 3);
+        multiplicities.front() = multiplicities.back() = 4;
+        for (int j = 0; j < n; ++j) {
+            const double h = points[size_t(j)].DistanceTo(points[size_t(j) + 1]);
+            if (!(h > 1e-9)) return {};
+            knots[size_t(j) + 1] = knots[size_t(j)] + h;
+        }
+        auto clampedPush = [&](double x, double y) {
+            values.push_back(std::clamp(x, U0, U1));
+            values.push_back(std::clamp(y, V0, V1));
+        };
+        for (int j = 0; j < n; ++j) {
+            const size_t a = size_t(j), b = a + 1;
+            const double third = (knots[b] - knots[a]) / 3.0;
+            if (j == 0) clampedPush(us[a], vs[a]);
+            clampedPush(us[a] + third * tangents[2 * a], vs[a] + third * tangents[2 * a + 1]);
+            clampedPush(us[b] - third * tangents[2 * b], vs[b] - third * tangents[2 * b + 1]);
+            clampedPush(us[b], vs[b]);
+        }
+        KrxKnotVector vector(4, n + 1, knots.data(), multiplicities.data());
+        if (vector.GetNumberOfControlPoints() != static_cast<int>(values.size() / 2)) return {};
+        KrxNurbsMonoForm form(values, vector, 2, 1, false);
+        // The middle of each piece against the plane.
+        double worst = 0.0;
+        for (int j = 0; j < n; ++j) {
+            const double t = 0.5 * (knots[size_t(j)] + knots[size_t(j) + 1]);
+            double uv[3] = {0.0, 0.0, 0.0};
+            form.Evaluate(t, uv);
+            worst = std::max(worst, std::fabs(height(uv[0], uv[1], nullptr, nullptr)));
+        }
+        if (worst <= 0.1 * tolerance) {
+            return HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(form, surface));
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 bool HevKrTopFilletGapSegment210::Compute() {
@@ -272,8 +378,13 @@ bool HevKrTopFilletGapSegment210::Compute() {
     // cross, and no patch is built.
     if (Distance(PA, PB) < 0.001 && innerDistance < 0.001 && Distance(PA, footA) < 0.001 &&
         Distance(PB, footB) < 0.001) {
-        m_firstTrimCurve = PinchedTrimCurve(m_firstSurface, apexA, PA, true);
-        m_secondTrimCurve = PinchedTrimCurve(m_secondSurface, apexB, PB, false);
+        // A strip keeps what lies left of its cut in its parameters: with
+        // the gap rail at v = EndV, A's cut runs from the apex to its
+        // corner and B's back; at v = StartV the other way round, as the
+        // trims of a three-sided patch are reversed there.
+        const bool endRail = m_side != 1;
+        m_firstTrimCurve = PinchedTrimCurve(m_firstSurface, apexA, PA, endRail);
+        m_secondTrimCurve = PinchedTrimCurve(m_secondSurface, apexB, PB, !endRail);
         return true;
     }
 
@@ -460,6 +571,18 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFilletGapSegment210::PinchedTrimCurve(const He
     Krx3DVector normal = w.Cross(along);
     if (normal.Length() < 1e-12 * std::max(1.0, w.Length() * w.Length())) return nullptr;
     normal.Normalize();
+    const double gapV = [&] {
+        double U0, U1, V0, V1;
+        surface->GetDomain(U0, U1, V0, V1);
+        return m_side == 1 ? V0 : V1;
+    }();
+    if (HevKrRefPtr<KrxNurbsPCurve> onStrip =
+            PlaneSectionOnSurface(surface.Get(), apex, gapV, M, normal, m_tolerance)) {
+        // Made from the apex to the corner; reversed to run the other way.
+        if (!towardsCorner) onStrip->Reverse();
+        HevKrRefPtr<HevKrTopBody> curve = m_factory->CreateBodyFromPCurve(m_config.Get(), onStrip, true);
+        if (curve) return curve;
+    }
     HevKrRefPtr<HevKrTopBody> body = m_factory->CreateBodyFromSurface(m_config.Get(), surface, 1);
     if (!body) return nullptr;
     HevKrJournal* journal = m_owner != nullptr ? m_owner->journal.Get() : nullptr;

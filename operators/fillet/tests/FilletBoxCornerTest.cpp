@@ -15,8 +15,17 @@
 // strips' contacts on the sides meet on that edge; on the top they cross.
 // The strips are cut where they meet, in the corner's bisecting plane, and
 // no patch is needed.
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRep_Tool.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopoDS.hxx>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -120,16 +129,18 @@ HevKrRefPtr<HevKrTopFace> BoxNearestFace(const HevKrRefPtr<HevKrTopBody>& body, 
 
 // The run set up as the fillet feature does on the box's plate (support 1)
 // and its two sides (support 2), radius 5 with circular sections.
-HevKrRefPtr<BoxRun> SetUpOnBox(const BoxCorner& box) {
+template <class Run = BoxRun>
+HevKrRefPtr<Run> SetUpRun(const HevKrTopFilletOperator::ObjectHolder& support1,
+                          const HevKrTopFilletOperator::ObjectHolder& support2, int sign1, int sign2, double radius) {
     fillet_feature::Settings settings;
     settings.commandKind = 0;
-    settings.radius = settings.radius2 = kBoxRadius;
+    settings.radius = settings.radius2 = radius;
     settings.lawType = 0;
     settings.lawParameters = {0.0, 1.0};
-    settings.lawValues = {kBoxRadius, kBoxRadius};
+    settings.lawValues = {radius, radius};
     settings.continuity = settings.continuity2 = 1;
-    settings.orientation1 = box.sign1;
-    settings.orientation2 = box.sign2;
+    settings.orientation1 = sign1;
+    settings.orientation2 = sign2;
     settings.boundaryMode = -1;
     settings.extrapolation2 = false;
     settings.boundaryMode2 = 0;
@@ -137,10 +148,14 @@ HevKrRefPtr<BoxRun> SetUpOnBox(const BoxCorner& box) {
     settings.positionTolerance = 0.5;
     fillet_feature::Driver driver(settings);
     driver.withPick = false;
-    HevKrRefPtr<BoxRun> op = HevKrRefPtr<BoxRun>::Adopt(new BoxRun());
-    driver.SetUp(*op, HevKrTopFilletOperator::ObjectHolder(UtilityTest::SurfaceBody(box.plate)),
-                 HevKrTopFilletOperator::ObjectHolder(box.sides), HevKrTopFilletOperator::ObjectHolder(), true);
+    HevKrRefPtr<Run> op = HevKrRefPtr<Run>::Adopt(new Run());
+    driver.SetUp(*op, support1, support2, HevKrTopFilletOperator::ObjectHolder(), true);
     return op;
+}
+
+HevKrRefPtr<BoxRun> SetUpOnBox(const BoxCorner& box, double radius = kBoxRadius) {
+    return SetUpRun(HevKrTopFilletOperator::ObjectHolder(UtilityTest::SurfaceBody(box.plate)),
+                    HevKrTopFilletOperator::ObjectHolder(box.sides), box.sign1, box.sign2, radius);
 }
 
 class FilletBoxCorner : public UtilityTest::FreshFactoryTest {};
@@ -238,18 +253,18 @@ TEST_F(FilletBoxCorner, TheCornerGapIsClosedByAThreeSidedPatchInOneValidBody) {
 
 namespace {
 
-// A box's own corner: the top z = 100 over [0, 100]^2 (normal +z) and the
-// sides y = 100 (normal +y) and x = 100 (normal +x) joined along their
+// A box's own corner: the top z = L over [0, L]^2 (normal +z) and the
+// sides y = L (normal +y) and x = L (normal +x), L high, joined along their
 // upright edge, the ball rolling inside the box.
-BoxCorner MakeConvexBoxCorner() {
+BoxCorner MakeConvexBoxCorner(double side = kBoxSize) {
     using fillet_test::MakePlane;
     BoxCorner b;
     const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
-    const double topOrigin[3] = {0, 0, kBoxSize};
-    b.plate = MakePlane(topOrigin, ux, uy, 0, kBoxSize, 0, kBoxSize);
-    const double yOrigin[3] = {0, kBoxSize, 0}, xOrigin[3] = {kBoxSize, 0, 0};
-    b.sideY = MakePlane(yOrigin, uz, ux, 0, kBoxSize, 0, kBoxSize);
-    b.sideX = MakePlane(xOrigin, uy, uz, 0, kBoxSize, 0, kBoxSize);
+    const double topOrigin[3] = {0, 0, side};
+    b.plate = MakePlane(topOrigin, ux, uy, 0, side, 0, side);
+    const double yOrigin[3] = {0, side, 0}, xOrigin[3] = {side, 0, 0};
+    b.sideY = MakePlane(yOrigin, uz, ux, 0, side, 0, side);
+    b.sideX = MakePlane(xOrigin, uy, uz, 0, side, 0, side);
     std::vector<HevKrRefPtr<HevKrTopObject>> faces{HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(b.sideY)),
                                                    HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(b.sideX))};
     HevKrTopAssembleOperator join(faces, nullptr);
@@ -333,5 +348,301 @@ TEST_F(FilletBoxCorner, TheConvexCornerCutsBothStripsInOneValidBody) {
         EXPECT_GT(crossing, 0);
         EXPECT_GT(onFace, 300);
         EXPECT_LE(beyond, kBoxApprox);
+    }
+}
+
+namespace {
+
+// A shell's faces and the length of its free boundary: the edges that only
+// one face holds (degenerate edges have no length and are left out).
+struct ShellFigures {
+    int faces = 0;
+    int shells = 0;
+    double freeBoundary = 0.0;
+};
+
+ShellFigures FiguresOf(const TopoDS_Shape& shape) {
+    ShellFigures f;
+    for (TopExp_Explorer it(shape, TopAbs_SHELL); it.More(); it.Next()) ++f.shells;
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) ++f.faces;
+    TopTools_IndexedDataMapOfShapeListOfShape owners;
+    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, owners);
+    for (int i = 1; i <= owners.Extent(); ++i) {
+        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(i));
+        if (owners(i).Extent() != 1 || BRep_Tool::Degenerated(edge)) continue;
+        f.freeBoundary += GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(edge));
+    }
+    return f;
+}
+
+// The box corner of side L as OpenCASCADE's own B-spline faces (the same
+// bilinear nets), sewn, with its two top edges filleted at radius r.
+ShellFigures PeerCornerFillet(double side, double r, std::string& why) {
+    using fillet_peer::Plane;
+    const gp_Vec ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
+    const TopoDS_Face top = BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, 0, side), ex, ey, 0, side, 0, side), 1e-7);
+    const TopoDS_Face sideY = BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, side, 0), ez, ex, 0, side, 0, side), 1e-7);
+    const TopoDS_Face sideX = BRepBuilderAPI_MakeFace(Plane(gp_Pnt(side, 0, 0), ey, ez, 0, side, 0, side), 1e-7);
+    BRepBuilderAPI_Sewing sewing(1e-6);
+    sewing.Add(top);
+    sewing.Add(sideY);
+    sewing.Add(sideX);
+    sewing.Perform();
+    const TopoDS_Shape shell = sewing.SewedShape();
+    BRepFilletAPI_MakeFillet fillet(shell);
+    TopTools_IndexedDataMapOfShapeListOfShape owners;
+    TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, owners);
+    int edges = 0;
+    for (int i = 1; i <= owners.Extent(); ++i) {
+        if (owners(i).Extent() != 2) continue;
+        // The top edges run at z = side; the upright edge stays sharp.
+        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(i));
+        const BRepAdaptor_Curve curve(edge);
+        const gp_Pnt middle = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
+        if (std::fabs(middle.Z() - side) > 1e-6) continue;
+        fillet.Add(r, edge);
+        ++edges;
+    }
+    if (edges != 2) {
+        why = "the sewn corner has " + std::to_string(edges) + " top edges";
+        return {};
+    }
+    fillet.Build();
+    if (!fillet.IsDone()) {
+        why = "OpenCASCADE's fillet failed";
+        return {};
+    }
+    return FiguresOf(fillet.Shape());
+}
+
+// Distance from the point to the body's faces as trimmed.
+double BoxFaceDistance(const HevKrRefPtr<HevKrTopBody>& body, const Krx3DPoint& point) {
+    double distance = -1.0;
+    BoxNearestFace(body, point, distance);
+    return distance;
+}
+
+}  // namespace
+
+// The box's convex corner at several sizes and radii, against OpenCASCADE's
+// fillet of the same two top edges and against the closed form of the cut
+// box: the result is one shell of the two strips and the three trimmed
+// faces, and its free boundary is the trimmed top's two outer sides
+// (L - r each), each side's foot (L) and outer upright (L - r), and the
+// quarter circles at the strips' far ends: 2 (L - r) + 2 (2 L - r) + pi r.
+// The same with the supports picked the other way round.
+TEST_F(FilletBoxCorner, TheConvexCornerIsTheCutBoxAtEverySizeAndRadius) {
+    for (bool sidesFirst : {false, true}) {
+        for (double side : {40.0, 100.0}) {
+            for (double r : {1.0, 4.0, 10.0}) {
+                SCOPED_TRACE(testing::Message()
+                             << "side " << side << ", radius " << r << (sidesFirst ? ", the sides as support 1" : ""));
+                BoxCorner box = MakeConvexBoxCorner(side);
+                ASSERT_TRUE(box.sides);
+                HevKrRefPtr<BoxRun> op =
+                    sidesFirst ? SetUpRun(HevKrTopFilletOperator::ObjectHolder(box.sides),
+                                          HevKrTopFilletOperator::ObjectHolder(UtilityTest::SurfaceBody(box.plate)),
+                                          box.sign2, box.sign1, r)
+                               : SetUpOnBox(box, r);
+                int trimmed = -1;
+                const bool ran = op->Run(trimmed);
+                std::string why;
+                const ShellFigures peer = PeerCornerFillet(side, r, why);
+                ASSERT_TRUE(why.empty()) << why;
+                const double closedForm = 2.0 * (side - r) + 2.0 * (2.0 * side - r) + M_PI * r;
+                ShellFigures ours;
+                if (ran && op->filletResult) {
+                    const TopoDS_Shape joined = fillet_peer::ShapeOfBody(op->filletResult, why);
+                    ASSERT_FALSE(joined.IsNull()) << why;
+                    EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
+                    ours = FiguresOf(joined);
+                }
+                std::printf(
+                    "side %g, r %g: run %d, trimmed %d; faces %d / %d (peer), shells %d; free boundary %.4f / "
+                    "%.4f (peer) / %.4f (closed form)\n",
+                    side, r, int(ran), trimmed, ours.faces, peer.faces, ours.shells, ours.freeBoundary,
+                    peer.freeBoundary, closedForm);
+                EXPECT_NEAR(peer.freeBoundary, closedForm, 1e-6 * closedForm);
+                ASSERT_TRUE(ran);
+                EXPECT_EQ(trimmed, 3);
+                EXPECT_EQ(ours.shells, 1);
+                EXPECT_EQ(ours.faces, peer.faces);
+                EXPECT_NEAR(ours.freeBoundary, closedForm, kBoxApprox);
+                // Both supports are in the body, cut back where the strips run.
+                HevKrRefPtr<HevKrTopBody> result(op->filletResult);
+                ASSERT_TRUE(result);
+                const double third = side / 3.0;
+                for (const Krx3DPoint& kept :
+                     {Krx3DPoint(third, third, side), Krx3DPoint(side, third, third), Krx3DPoint(third, side, third)}) {
+                    EXPECT_LT(BoxFaceDistance(result, kept), 1e-6) << kept[0] << " " << kept[1] << " " << kept[2];
+                }
+                for (const Krx3DPoint& cut :
+                     {Krx3DPoint(third, side - 0.5 * r, side), Krx3DPoint(side, third, side - 0.5 * r),
+                      Krx3DPoint(side - 0.5 * r, third, side)}) {
+                    EXPECT_GT(BoxFaceDistance(result, cut), 0.05 * r) << cut[0] << " " << cut[1] << " " << cut[2];
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+// The orientation the fillet feature gives a support body for a ball on the
+// side the direction points to: the body's own normal at the point.
+int SideOfBody(const HevKrRefPtr<HevKrTopBody>& body, const Krx3DPoint& point, const Krx3DVector& towardsBall) {
+    Krx3DPoint foot;
+    Krx3DVector normal;
+    body->ClosestPoint(point, &foot, &normal, 0.0);
+    return normal.Dot(towardsBall) > 0.0 ? 1 : -1;
+}
+
+// OpenCASCADE's fillet of all three edges of the corner at radius r.
+ShellFigures PeerThreeEdgeFillet(double side, double r, std::string& why) {
+    using fillet_peer::Plane;
+    const gp_Vec ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
+    BRepBuilderAPI_Sewing sewing(1e-6);
+    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, 0, side), ex, ey, 0, side, 0, side), 1e-7));
+    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, side, 0), ez, ex, 0, side, 0, side), 1e-7));
+    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(side, 0, 0), ey, ez, 0, side, 0, side), 1e-7));
+    sewing.Perform();
+    const TopoDS_Shape shell = sewing.SewedShape();
+    BRepFilletAPI_MakeFillet fillet(shell);
+    TopTools_IndexedDataMapOfShapeListOfShape owners;
+    TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, owners);
+    int edges = 0;
+    for (int i = 1; i <= owners.Extent(); ++i) {
+        if (owners(i).Extent() != 2) continue;
+        fillet.Add(r, TopoDS::Edge(owners.FindKey(i)));
+        ++edges;
+    }
+    if (edges != 3) {
+        why = "the sewn corner has " + std::to_string(edges) + " shared edges";
+        return {};
+    }
+    fillet.Build();
+    if (!fillet.IsDone()) {
+        why = "OpenCASCADE's fillet failed";
+        return {};
+    }
+    return FiguresOf(fillet.Shape());
+}
+
+}  // namespace
+
+// All three edges of the corner in two runs, as a designer would: first the
+// upright edge between the two sides, then the top against the joined
+// result of the first run. The second run's corner is the ball turning from
+// the top strips onto the upright one; the body is OpenCASCADE's fillet of
+// the three edges: one shell of the same faces, whose free boundary is the
+// closed form 6 (L - r) + 3 pi r / 2 (each side loses r at its foot to the
+// upright strip and r at its outer upright to the top one, and the upright
+// strip's foot adds its quarter circle), or the second run says it could
+// not close it.
+TEST_F(FilletBoxCorner, TwoRunsInARowGiveTheCornerOfAllThreeEdges) {
+    for (double side : {40.0, 100.0}) {
+        for (double r : {1.0, 4.0, 10.0}) {
+            SCOPED_TRACE(testing::Message() << "side " << side << ", radius " << r);
+            BoxCorner box = MakeConvexBoxCorner(side);
+            const HevKrTopFilletOperator::ObjectHolder sideX(UtilityTest::SurfaceBody(box.sideX));
+            const HevKrTopFilletOperator::ObjectHolder sideY(UtilityTest::SurfaceBody(box.sideY));
+            const int signX = SideOfBody(HevKrRefPtr<HevKrTopBody>(sideX), Krx3DPoint(side, 0.5 * side, 0.5 * side),
+                                         Krx3DVector(-1, 0, 0));
+            const int signY = SideOfBody(HevKrRefPtr<HevKrTopBody>(sideY), Krx3DPoint(0.5 * side, side, 0.5 * side),
+                                         Krx3DVector(0, -1, 0));
+            HevKrRefPtr<BoxRun> upright = SetUpRun(sideX, sideY, signX, signY, r);
+            int trimmed = -1;
+            ASSERT_TRUE(upright->Run(trimmed));
+            ASSERT_EQ(trimmed, 3);
+            HevKrRefPtr<HevKrTopBody> sides(upright->filletResult);
+            ASSERT_TRUE(sides);
+
+            const HevKrTopFilletOperator::ObjectHolder top(UtilityTest::SurfaceBody(box.plate));
+            const int signTop = SideOfBody(HevKrRefPtr<HevKrTopBody>(top), Krx3DPoint(0.5 * side, 0.5 * side, side),
+                                           Krx3DVector(0, 0, -1));
+            const int signSides = SideOfBody(sides, Krx3DPoint(side, 0.3 * side, 0.5 * side), Krx3DVector(-1, 0, 0));
+            HevKrRefPtr<BoxRun> op = SetUpRun(top, HevKrTopFilletOperator::ObjectHolder(sides), signTop, signSides, r);
+            const bool ran = op->Run(trimmed);
+            std::string why;
+            const ShellFigures peer = PeerThreeEdgeFillet(side, r, why);
+            ASSERT_TRUE(why.empty()) << why;
+            const double closedForm = 6.0 * (side - r) + 1.5 * M_PI * r;
+            ShellFigures ours;
+            if (ran && op->filletResult) {
+                const TopoDS_Shape joined = fillet_peer::ShapeOfBody(op->filletResult, why);
+                ASSERT_FALSE(joined.IsNull()) << why;
+                EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
+                ours = FiguresOf(joined);
+            }
+            std::printf("two runs, side %g, r %g: run %d, trimmed %d; faces %d / %d (peer), shells %d; free boundary "
+                        "%.4f / %.4f (peer) / %.4f (closed form)\n",
+                        side, r, int(ran), trimmed, ours.faces, peer.faces, ours.shells, ours.freeBoundary,
+                        peer.freeBoundary, closedForm);
+            EXPECT_NEAR(peer.freeBoundary, closedForm, 1e-6 * closedForm);
+            if (!ran) continue;  // refused: nothing to measure
+            EXPECT_EQ(trimmed, 3);
+            EXPECT_EQ(ours.shells, 1);
+            EXPECT_EQ(ours.faces, peer.faces);
+            EXPECT_NEAR(ours.freeBoundary, closedForm, kBoxApprox);
+            // The top and both sides are in the body, cut back where the
+            // strips run.
+            HevKrRefPtr<HevKrTopBody> result(op->filletResult);
+            ASSERT_TRUE(result);
+            const double third = side / 3.0;
+            for (const Krx3DPoint& kept :
+                 {Krx3DPoint(third, third, side), Krx3DPoint(side, third, third), Krx3DPoint(third, side, third)}) {
+                EXPECT_LT(BoxFaceDistance(result, kept), 1e-6) << kept[0] << " " << kept[1] << " " << kept[2];
+            }
+            for (const Krx3DPoint& cut : {Krx3DPoint(third, side - 0.5 * r, side), Krx3DPoint(side, side - 0.5 * r, third),
+                                          Krx3DPoint(side - 0.5 * r, side, third)}) {
+                EXPECT_GT(BoxFaceDistance(result, cut), 0.05 * r) << cut[0] << " " << cut[1] << " " << cut[2];
+            }
+        }
+    }
+}
+
+namespace {
+
+// The run with a first trimmed support that cannot be joined to anything:
+// the cut's wire in its place.
+class UnjoinableSupport : public BoxRun {
+public:
+    void TrimSupportsAlongContacts(RunLists& lists) override {
+        BoxRun::TrimSupportsAlongContacts(lists);
+        if (support1Trimmed) support1Trimmed = support1TrimWire;
+    }
+};
+
+}  // namespace
+
+// When the fillet cannot be joined with its trimmed supports, the result is
+// the fillet alone, and the run says that no support was trimmed (the
+// feature then reports the failed trims and keeps the supports): it never
+// hands out the strips, or a trimmed support, as the whole body with the
+// supports counted as trimmed. Either order of the join.
+TEST_F(FilletBoxCorner, AJoinWithoutTheSupportsLeavesThemUntrimmed) {
+    for (int orientation : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "result orientation " << orientation);
+        BoxCorner box = MakeConvexBoxCorner(40.0);
+        HevKrRefPtr<UnjoinableSupport> op =
+            SetUpRun<UnjoinableSupport>(HevKrTopFilletOperator::ObjectHolder(UtilityTest::SurfaceBody(box.plate)),
+                                        HevKrTopFilletOperator::ObjectHolder(box.sides), box.sign1, box.sign2, 4.0);
+        op->SetResultOrientation(orientation, HevKrTopFilletOperator::ObjectHolder());
+        int trimmed = -1;
+        ASSERT_TRUE(op->Run(trimmed));
+        EXPECT_EQ(trimmed, 0);
+        ASSERT_TRUE(op->filletResult);
+        std::string why;
+        const TopoDS_Shape result = fillet_peer::ShapeOfBody(op->filletResult, why);
+        ASSERT_FALSE(result.IsNull()) << why;
+        // The two strips, cut where they meet: one shell of two faces.
+        const ShellFigures figures = FiguresOf(result);
+        EXPECT_EQ(figures.faces, 2);
+        EXPECT_EQ(figures.shells, 1);
+        // No face of the result lies on the top or the sides away from the
+        // strips.
+        HevKrRefPtr<HevKrTopBody> body(op->filletResult);
+        EXPECT_GT(BoxFaceDistance(body, Krx3DPoint(10, 10, 40)), 1.0);
+        EXPECT_GT(BoxFaceDistance(body, Krx3DPoint(40, 10, 10)), 1.0);
     }
 }

@@ -19,7 +19,9 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/base/HevKrWireBodyUtilities.h"
+#include "operators/profile/HevKrTopTrimBodyAtWire.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
+#include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
 
@@ -73,11 +75,11 @@ struct PinchedCorner {
     double r = 2.0;
     SurfaceRef A, B, side;
     HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>(3, 10);
-    PinchedCorner() {
-        const double a0[3] = {-10, 0, 0}, ax[3] = {1, 0, 0}, ay[3] = {0, -1, 0};
+    explicit PinchedCorner(double radius = 2.0, double length = 10.0) : r(radius) {
+        const double a0[3] = {-length, 0, 0}, ax[3] = {1, 0, 0}, ay[3] = {0, -1, 0};
         const double b0[3] = {0, 0, 0}, by[3] = {0, -1, 0}, bx[3] = {-1, 0, 0};
-        A = EdgeStrip(a0, ax, ay, 10.0, r);
-        B = EdgeStrip(b0, by, bx, 10.0, r);
+        A = EdgeStrip(a0, ax, ay, length, r);
+        B = EdgeStrip(b0, by, bx, length, r);
         const double o[3] = {-20, 0, -20}, x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
         side = fillet_test::MakePlane(o, x, z, 0, 40, 0, 40);
     }
@@ -136,7 +138,9 @@ TEST_F(FilletPinchedCorner, BothStripsAreCutInTheBisectingPlaneAndNoPatchIsBuilt
 
     // Each cut lies on its own strip and in the plane x = y, and spans the
     // strip from the side's corner (0, 0, -r) to the tops' crossing
-    // (-r, -r, 0): A's from the crossing to the corner, B's back.
+    // (-r, -r, 0). The gap rail is v = 0 here: A's runs from the corner to
+    // the crossing and B's back, so that each strip keeps the side before
+    // the corner (left of the cut in its parameters).
     const Krx3DPoint corner(0, 0, -c.r), crossing(-c.r, -c.r, 0);
     const Sampled a = Sample(first, c.A.Get());
     const Sampled b = Sample(second, c.B.Get());
@@ -146,10 +150,10 @@ TEST_F(FilletPinchedCorner, BothStripsAreCutInTheBisectingPlaneAndNoPatchIsBuilt
         EXPECT_LT(s->offPlane, 0.001);
         EXPECT_LT(s->offSurface, 0.01);
     }
-    EXPECT_LT(a.start.DistanceTo(crossing), 0.001);
-    EXPECT_LT(a.end.DistanceTo(corner), 0.001);
-    EXPECT_LT(b.start.DistanceTo(corner), 0.001);
-    EXPECT_LT(b.end.DistanceTo(crossing), 0.001);
+    EXPECT_LT(a.start.DistanceTo(corner), 0.001);
+    EXPECT_LT(a.end.DistanceTo(crossing), 0.001);
+    EXPECT_LT(b.start.DistanceTo(crossing), 0.001);
+    EXPECT_LT(b.end.DistanceTo(corner), 0.001);
 }
 
 TEST_F(FilletPinchedCorner, ACornerNotPinchedGoesOnToTheClosings) {
@@ -184,5 +188,75 @@ TEST_F(FilletPinchedCorner, ACornerNotPinchedGoesOnToTheClosings) {
         gap->GetResults(&patch, &first, &second, &join, &made, nullptr);
         EXPECT_EQ(bool(first), k.pinched);
         EXPECT_EQ(bool(second), k.pinched);
+    }
+}
+
+TEST_F(FilletPinchedCorner, TheCutsRunOnTheStripsFromRailToRailAndCutThemAtTheBisectingPlane) {
+    // Radii from a half to ten, strips four radii and 40 long, each ending
+    // where the corner lies. Each cut lies on its strip and in the plane
+    // x = y and ends on both rails (the corner and the crossing, exactly);
+    // cut along it, each strip keeps exactly
+    // its own side of the plane: every point of a 41 x 11 grid inside the
+    // strip clearly on the near side (x < y for A, y < x for B) lies on the cut
+    // face, and none clearly beyond.
+    for (double r : {0.5, 1.0, 4.0, 10.0}) {
+        for (double length : {4.0 * r, 40.0}) {
+            SCOPED_TRACE(testing::Message() << "radius " << r << ", strips " << length << " long");
+            PinchedCorner c(r, length);
+            auto gap = c.Gap();
+            ASSERT_TRUE(gap->Compute());
+            HevKrRefPtr<KrxNurbsDiPar> patch;
+            HevKrRefPtr<HevKrTopBody> first, second;
+            int join = -1, made = -1;
+            gap->GetResults(&patch, &first, &second, &join, &made, nullptr);
+            ASSERT_TRUE(first);
+            ASSERT_TRUE(second);
+            const Krx3DPoint corner(0, 0, -r), crossing(-r, -r, 0);
+            const Sampled a = Sample(first, c.A.Get());
+            const Sampled b = Sample(second, c.B.Get());
+            for (const Sampled* s : {&a, &b}) {
+                EXPECT_LT(s->offPlane, 0.001);
+                EXPECT_LT(s->offSurface, 0.01);
+            }
+            EXPECT_LT(a.start.DistanceTo(corner), 1e-6);
+            EXPECT_LT(a.end.DistanceTo(crossing), 1e-6);
+            EXPECT_LT(b.start.DistanceTo(crossing), 1e-6);
+            EXPECT_LT(b.end.DistanceTo(corner), 1e-6);
+
+            HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(nullptr);
+            for (int k = 0; k < 2; ++k) {
+                const SurfaceRef& strip = k == 0 ? c.A : c.B;
+                HevKrRefPtr<HevKrTopBody> body = factory->CreateBodyFromSurface(c.config.Get(), strip, 1);
+                ASSERT_TRUE(body);
+                HevKrTopTrimBodyAtWire cut(body, k == 0 ? first : second, nullptr, c.config.Get(), true, false,
+                                           false);
+                cut.SetTolerances(0.01, 0.01);
+                ASSERT_TRUE(cut.Execute()) << "strip " << k;
+                HevKrRefPtr<HevKrTopObject> result;
+                cut.GetResult(result);
+                HevKrRefPtr<HevKrTopBody> trimmed(result);
+                ASSERT_TRUE(trimmed);
+                std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+                trimmed->GetFaces(faces);
+                ASSERT_EQ(faces.size(), 1u);
+                double u0, u1, v0, v1;
+                strip->GetDomain(u0, u1, v0, v1);
+                int wrong = 0, near = 0;
+                for (int i = 0; i < 41; ++i) {
+                    for (int j = 0; j < 11; ++j) {
+                        const double uv[2] = {u0 + (u1 - u0) * (i + 0.5) / 41.0, v0 + (v1 - v0) * (j + 0.5) / 11.0};
+                        Krx3DPoint p;
+                        strip->EvaluatePointTo(uv, p);
+                        const double beyond = (k == 0 ? p.GetX() - p.GetY() : p.GetY() - p.GetX()) / std::sqrt(2.0);
+                        if (std::fabs(beyond) < 0.01 * r) continue;
+                        const bool on = faces[0]->IsPointOnFace(uv[0], uv[1], false, true, 0.0);
+                        if (beyond < 0.0) ++near;
+                        if (on != (beyond < 0.0)) ++wrong;
+                    }
+                }
+                EXPECT_GT(near, 100) << "strip " << k;
+                EXPECT_EQ(wrong, 0) << "strip " << k;
+            }
+        }
     }
 }
