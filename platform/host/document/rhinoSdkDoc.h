@@ -199,8 +199,12 @@ public:
     unsigned int LastUndoRecordSerialNumber() const;
     // Joins the kept steps newer than the step `undo_record_sn` (0: all kept
     // steps) into one, named and numbered as the newest: one Undo then takes
-    // them back together, newest change first. False, changing nothing, when
-    // fewer than two steps are newer.
+    // them back together, newest change first. The joined step holds only
+    // what the steps change as a whole (an object added and deleted within
+    // them leaves nothing, an object's attribute changes become one and go
+    // when they end where they began); steps that change nothing as a whole
+    // leave no step. False, changing nothing, when fewer than two steps are
+    // newer.
     bool JoinUndoRecordsAfter(unsigned int undo_record_sn);
 
     // Model units (the host's numbering: 2 millimetres, the default) and
