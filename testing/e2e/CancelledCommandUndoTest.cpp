@@ -117,7 +117,7 @@ void Play(const std::string& text, const std::function<void(const zh::InputItem&
     }
 }
 
-CRhinoDoc* Start(UndoPlugIn& plugIn, Report& report)
+CRhinoDoc* Start(UndoPlugIn& plugIn, Report& report, int creationMode = 2)
 {
     const fs::path work = fs::temp_directory_path() / ("orvane-undo-" + std::to_string(::getpid()));
     fs::remove_all(work);
@@ -136,7 +136,7 @@ CRhinoDoc* Start(UndoPlugIn& plugIn, Report& report)
     if (HevKrGlobalOptions::Instance()) {
         if (HevKrRefPtr<HevKrParUIValue> mode =
                 HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"))) {
-            mode->SetInt(2);
+            mode->SetInt(creationMode);
         }
     }
     CRhinoDoc* doc = zh::App::OpenDocumentFile(model.u16string(), nullptr);
@@ -150,11 +150,11 @@ const char* const kPicks =
 // The fillet built, set, optionally applied (and changed and previewed
 // after), then cancelled by the given line; then Undo and Redo, each step
 // checked against the models the designer had.
-[[noreturn]] void CancelChild(bool apply, bool previewAfter, const std::string& cancel)
+[[noreturn]] void CancelChild(bool apply, bool previewAfter, const std::string& cancel, int creationMode)
 {
     Report report;
     UndoPlugIn plugIn;
-    CRhinoDoc* doc = Start(plugIn, report);
+    CRhinoDoc* doc = Start(plugIn, report, creationMode);
     if (!doc) Finish(report);
     const Model before = Look();
     const int stepsBefore = doc->UndoRecordCount();
@@ -210,6 +210,7 @@ struct CancelCase {
     bool apply;
     bool previewAfter;
     const char* cancel;
+    int creationMode;
 };
 
 class CancelledCommandUndo : public ::testing::TestWithParam<CancelCase> {};
@@ -217,15 +218,17 @@ class CancelledCommandUndo : public ::testing::TestWithParam<CancelCase> {};
 TEST_P(CancelledCommandUndo, MovesOnlyBetweenTheModelsTheDesignerHad)
 {
     const CancelCase& c = GetParam();
-    EXPECT_EXIT(CancelChild(c.apply, c.previewAfter, c.cancel), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(CancelChild(c.apply, c.previewAfter, c.cancel, c.creationMode), ::testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CancelledCommandUndo,
-                         ::testing::Values(CancelCase{"Cancel", false, false, "dialog Cancel"},
-                                           CancelCase{"Bang", false, false, "!"},
-                                           CancelCase{"ApplyCancel", true, false, "dialog Cancel"},
-                                           CancelCase{"ApplyBang", true, false, "!"},
-                                           CancelCase{"ApplyPreviewCancel", true, true, "dialog Cancel"}),
+                         ::testing::Values(CancelCase{"Cancel", false, false, "dialog Cancel", 2},
+                                           CancelCase{"Bang", false, false, "!", 2},
+                                           CancelCase{"ApplyCancel", true, false, "dialog Cancel", 2},
+                                           CancelCase{"ApplyBang", true, false, "!", 2},
+                                           CancelCase{"ApplyPreviewCancel", true, true, "dialog Cancel", 2},
+                                           CancelCase{"PlainCancel", false, false, "dialog Cancel", 0},
+                                           CancelCase{"PlainApplyCancel", true, false, "dialog Cancel", 0}),
                          [](const ::testing::TestParamInfo<CancelCase>& info) { return info.param.label; });
 
 // OK after an Apply stays one undo step: Undo takes the whole command back,
