@@ -55,7 +55,8 @@ bool IsLayerAction(const zh::UndoAction& a)
 // object added (or put in by a replace) and deleted within them leaves no
 // trace but the deletion of what it replaced, an object's attribute changes
 // become one from its first attributes to its last, and a change that ends
-// where it began is dropped. Object adds and replaces are already folded
+// where it began (attributes as they were, an object replaced by itself) is
+// dropped. Object adds and replaces are already folded
 // into one action per object (JoinUndoRecordsAfter).
 void NetActions(std::deque<zh::UndoAction>& actions)
 {
@@ -107,8 +108,9 @@ void NetActions(std::deque<zh::UndoAction>& actions)
         }
     }
     for (size_t k = 0; k < n; ++k) {
-        if (!drop[k] && actions[k].kind == zh::UndoAction::modify_attributes &&
-            actions[k].old_attributes == actions[k].new_attributes) {
+        const zh::UndoAction& a = actions[k];
+        if (!drop[k] && ((a.kind == zh::UndoAction::modify_attributes && a.old_attributes == a.new_attributes) ||
+                         (a.kind == zh::UndoAction::replace_object && a.object == a.new_object))) {
             drop[k] = true;
         }
     }
