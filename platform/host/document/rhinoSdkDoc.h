@@ -19,8 +19,9 @@
 // layer and material changes go into the innermost open one; a record closed while an
 // outer one is open hands its changes on to the outer one, so the outermost
 // record is one step of Undo. EndUndoRecord(s) closes s and every record
-// opened after it. What a command or the host's idle time finds open is
-// closed then (zh::App::RunCommand, zh::App::RunIdle). Changes outside any
+// opened after it. What the outermost command or the host's idle time finds
+// open is closed then (zh::App::RunCommand, zh::App::RunIdle; there is no
+// idle time while a command runs). Changes outside any
 // record cannot be undone, but their callbacks fire. A record without
 // changes is not kept. Undo takes a step back (an added object is deleted:
 // OnDeleteObject; a deleted one comes back, the same object and serial:
