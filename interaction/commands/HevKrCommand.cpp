@@ -884,11 +884,15 @@ void HevKrCommand::End(bool cancelled) {
     // command made, so that one Undo takes it all back and one Redo brings
     // back the document the command left, whether OK rebuilt the result or
     // took the one its last build made.
+    // A cancel records what it takes back (the result deleted, the inputs
+    // shown again) the same way, and joins it to the steps made since the
+    // last Apply: the designer's Undo and Redo then move only between the
+    // model before the command (or as applied) and the model after it.
     HevKrRefPtr<HevKrPartDocument> endDocument;
-    if (!cancelled && !m_documentClosed && m_usesTransactions && access != nullptr) {
+    if (!m_documentClosed && m_usesTransactions && access != nullptr) {
         endDocument = HevKrPartDocument::GetCurrent();
         if (endDocument) {
-            endDocument->BeginUndoRecord(m_title, true);
+            endDocument->BeginUndoRecord(cancelled ? HevKrWString(u"Delete") : m_title, true);
         }
     }
     if (!m_documentClosed) {
@@ -992,7 +996,9 @@ void HevKrCommand::End(bool cancelled) {
     }
     if (endDocument) {
         endDocument->EndUndoRecord();
-        if (m_undoMarkTaken) {
+        if (cancelled && m_appliedMarkTaken) {
+            endDocument->JoinUndoStepsAfter(m_appliedMark);
+        } else if (m_undoMarkTaken) {
             endDocument->JoinUndoStepsAfter(m_undoMark);
         }
     }
@@ -1089,8 +1095,33 @@ void HevKrCommand::Cancel() {
 
 void HevKrCommand::OnDialogApply(HevKrUIActionEvent& event, HevKrEventSender&, int) {
     HevKrRefPtr<HevKrCommand> held(this);
-    Apply(event, false, false);
+    // An implicit apply (the build once the inputs are complete) is a
+    // preview to the designer; only the dialog's own Apply keeps a model.
+    if (Apply(event, false, false) && !event.implicitAction && event.actionCode == 0) {
+        SealAppliedStep();
+    }
     g_undoRedoToggle = true;
+}
+
+void HevKrCommand::SealAppliedStep() {
+    HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+    if (!document || !m_undoMarkTaken || !m_usesTransactions || GetModelAccess() == nullptr) {
+        return;
+    }
+    // The model as applied is one undo step, with the inputs as the
+    // designer keeps them: they are hidden only while the command runs, so
+    // the step shows them and a step of their own hides them again. A
+    // cancel later joins that hiding step into its own, where the inputs
+    // come back, so that neither Undo nor Redo hides them.
+    document->BeginUndoRecord(m_title, true);
+    ShowInputObjects();
+    document->EndUndoRecord();
+    document->JoinUndoStepsAfter(m_appliedMarkTaken ? m_appliedMark : m_undoMark);
+    m_appliedMark = document->GetUndoMark();
+    m_appliedMarkTaken = true;
+    document->BeginUndoRecord(m_title, true);
+    HideInputObjects();
+    document->EndUndoRecord();
 }
 
 void HevKrCommand::OnDialogOK(HevKrUIActionEvent& event, HevKrEventSender&, int) {

@@ -128,6 +128,9 @@ class HevKrCommand : public HevKrEventSubscriber {
     // A selection still running is ended first; when it ends later, the
     // command's end is queued for the next idle call: true.
     bool DeferEndWhileSelecting(bool cancelled);
+    // After a dialog Apply: the steps since the last Apply become one, the
+    // model as applied (see the .cpp).
+    void SealAppliedStep();
 
     // ---- editing services
     void StartSelection(const HevKrRefPtr<HevKrFeatureInput>& input);
@@ -192,6 +195,10 @@ protected:
     // made since (its previews' and applies') into one.
     bool m_undoMarkTaken = false;
     unsigned int m_undoMark = 0;
+    // The newest undo step of the model as last applied (dialog Apply): a
+    // cancel afterwards takes back only what followed it.
+    bool m_appliedMarkTaken = false;
+    unsigned int m_appliedMark = 0;
     bool m_datumCommand = false;
     bool m_endDeferred = false;
     HevKrRefPtr<HevKrFeatureDefinition> m_editedDefinition;

@@ -3,10 +3,17 @@
 
 #include <boost/crc.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <exception>
+#include <new>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace zh {
 
@@ -127,20 +134,97 @@ void MemoryArchive::RestorePosition(std::uint64_t position)
     }
 }
 
+namespace {
+
+std::uint64_t& LargestRead()
+{
+    static std::uint64_t bytes = kLargestArchiveFile;
+    return bytes;
+}
+
+// Reads the open regular file to its end, refusing more than `largest`
+// bytes: a file's size may grow while it is read, and some files report a
+// size that is not what they give.
+bool ReadAll(int fd, std::uint64_t sizeHint, std::uint64_t largest, std::vector<std::uint8_t>& bytes,
+             std::string& why)
+{
+    if (sizeHint > 0 && sizeHint <= largest) bytes.reserve(static_cast<std::size_t>(sizeHint));
+    std::uint8_t block[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            return false;
+        }
+        if (n == 0) return true;
+        if (static_cast<std::uint64_t>(n) > largest - bytes.size()) {
+            why = "larger than the largest document file read (" + std::to_string(largest) + " bytes)";
+            return false;
+        }
+        bytes.insert(bytes.end(), block, block + n);
+    }
+}
+
+}  // namespace
+
+std::uint64_t LargestArchiveFile()
+{
+    return LargestRead();
+}
+
+void SetLargestArchiveFile(std::uint64_t bytes)
+{
+    LargestRead() = bytes > 0 ? bytes : kLargestArchiveFile;
+}
+
 bool ReadFileArchive(const std::string& path, MemoryArchive& archive, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open " + path;
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
         return false;
+    };
+    int fd = -1;
+    try {
+        // Not blocking: a pipe put where the file was must not hold the
+        // reader up until it is refused below.
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) {
+            const int e = errno;
+            struct stat link;
+            if (e == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+                return fail("cannot open " + path + ": a broken link (what it names does not exist)");
+            }
+            return fail("cannot open " + path + ": " + std::strerror(e));
+        }
+        struct stat st;
+        std::string why;
+        if (::fstat(fd, &st) != 0) {
+            why = std::string("cannot read ") + path + ": " + std::strerror(errno);
+        } else if (S_ISDIR(st.st_mode)) {
+            why = "cannot open " + path + ": a folder, not a file";
+        } else if (!S_ISREG(st.st_mode)) {
+            why = "cannot open " + path + ": no regular file (a device, pipe or socket)";
+        } else if (static_cast<std::uint64_t>(st.st_size) > LargestRead()) {
+            why = "cannot open " + path + ": larger than the largest document file read (" +
+                  std::to_string(LargestRead()) + " bytes)";
+        }
+        std::vector<std::uint8_t> bytes;
+        if (why.empty() && !ReadAll(fd, static_cast<std::uint64_t>(st.st_size), LargestRead(), bytes, why)) {
+            why = "cannot read " + path + ": " + why;
+        }
+        ::close(fd);
+        fd = -1;
+        if (!why.empty()) return fail(why);
+        archive = MemoryArchive(std::move(bytes));
+        return true;
+    } catch (const std::bad_alloc&) {
+        if (fd >= 0) ::close(fd);
+        return fail("cannot read " + path + ": out of memory");
+    } catch (const std::exception& e) {
+        if (fd >= 0) ::close(fd);
+        return fail("cannot read " + path + ": " + e.what());
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        if (error) *error = "cannot read " + path;
-        return false;
-    }
-    archive = MemoryArchive(std::move(bytes));
-    return true;
 }
 
 // --- chunks ------------------------------------------------------------------------------

@@ -80,8 +80,18 @@ private:
 };
 
 // Reads a whole file into a reading archive. False (archive unchanged, error
-// text set when given) when the file cannot be opened or read.
+// text set when given) when the path is no regular file (a folder, a device,
+// a pipe, a broken link), cannot be opened or read, or holds more than
+// LargestArchiveFile() bytes; it throws nothing (running out of memory is
+// such an error).
 bool ReadFileArchive(const std::string& path, MemoryArchive& archive, std::string* error = nullptr);
+
+// The largest file ReadFileArchive reads, a process-wide setting: the whole
+// file is held in memory, and a model beyond it is no sensible model. 0
+// restores the default.
+constexpr std::uint64_t kLargestArchiveFile = std::uint64_t(1) << 30;
+std::uint64_t LargestArchiveFile();
+void SetLargestArchiveFile(std::uint64_t bytes);
 
 // Chunks.
 constexpr std::size_t kChunkHeaderSize = 24;   // marker .. header CRC

@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <locale.h>
+#include <exception>
+#include <new>
+#include <string>
 
 namespace {
 
@@ -219,6 +222,13 @@ std::u16string FormatWide(const char16_t* format, va_list* args)
         }
     }
     return out;
+}
+
+// Commands running now, outermost and nested (App::RunCommand).
+int& RunningCommandDepth()
+{
+    static int depth = 0;
+    return depth;
 }
 
 }  // namespace
@@ -439,13 +449,32 @@ CRhinoCommand::result App::RunCommand(
     const CRhinoCommandContext context(doc ? doc->RuntimeSerialNumber() : 0);
     zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnBeginCommand(command, context); });
     CRhinoCommand::result rc = CRhinoCommand::nothing;
-    try {
-        if (body) rc = body(context);
-    } catch (...) {
-        rc = CRhinoCommand::failure;
+    {
+        struct Depth {
+            Depth() { ++RunningCommandDepth(); }
+            ~Depth() { --RunningCommandDepth(); }
+        } depth;
+        const std::string name = ON_wString(command.EnglishCommandName()).ToUtf8();
+        try {
+            if (body) rc = body(context);
+        } catch (const std::bad_alloc&) {
+            RhinoApp().Print("%s: out of memory; the command is stopped\n", name.c_str());
+            rc = CRhinoCommand::failure;
+        } catch (const std::exception& e) {
+            RhinoApp().Print("%s: failed: %s\n", name.c_str(), e.what());
+            rc = CRhinoCommand::failure;
+        } catch (...) {
+            RhinoApp().Print("%s: failed\n", name.c_str());
+            rc = CRhinoCommand::failure;
+        }
     }
-    // The document may have been replaced by the command.
-    if (CRhinoDoc* d = context.Document()) DocUndo::CloseAll(*d);
+    // The records a command leaves open close when the outermost command
+    // ends: a command run from a macro inside another command must not end
+    // the outer command's record under it. The document may have been
+    // replaced by the command.
+    if (RunningCommandDepth() == 0) {
+        if (CRhinoDoc* d = context.Document()) DocUndo::CloseAll(*d);
+    }
     zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnEndCommand(command, context, rc); });
     return rc;
 }
@@ -467,6 +496,9 @@ void App::SetIdleBlocker(std::function<bool()> blocked)
 
 void App::RunIdle()
 {
+    // A running command's macro asks for idle time between its items; the
+    // idle work (and closing the records) waits until the command ends.
+    if (RunningCommandDepth() > 0) return;
     if (IdleBlocker() && IdleBlocker()()) return;
     CRhinoDoc* doc = RhinoApp().ActiveDoc();
     if (doc) DocUndo::CloseAll(*doc);

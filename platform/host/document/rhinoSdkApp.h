@@ -107,14 +107,17 @@ public:
     // path and modified flag unchanged, and no OnEndSaveDocument.
     static bool SaveDocumentFile(const std::u16string& path, std::string* error = nullptr);
     // Runs a command on the open document: OnBeginCommand, body, the undo
-    // records left open closed, OnEndCommand with the body's result (failure
-    // when the body throws; the exception is not passed on). Answers the
+    // records left open closed (by the outermost command only: a command run
+    // from inside another leaves the outer one's records alone), OnEndCommand
+    // with the body's result (failure when the body throws; the exception is
+    // not passed on, its text printed on the command line). Answers the
     // result.
     static CRhinoCommand::result RunCommand(
         const CRhinoCommand& command, const std::function<CRhinoCommand::result(const CRhinoCommandContext&)>& body);
     // The host's idle time: closes the undo records left open, then notifies
     // the registered, enabled CRhinoIsIdle watchers in registration order.
-    // Nothing happens while the idle blocker answers true.
+    // Nothing happens while a command runs (the host is not idle then) or
+    // while the idle blocker answers true.
     static void RunIdle();
     // The host is not idle while this answers true (the user interface sets
     // it: a getter waiting for input); an empty function removes it.

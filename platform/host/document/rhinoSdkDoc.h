@@ -19,8 +19,9 @@
 // layer and material changes go into the innermost open one; a record closed while an
 // outer one is open hands its changes on to the outer one, so the outermost
 // record is one step of Undo. EndUndoRecord(s) closes s and every record
-// opened after it. What a command or the host's idle time finds open is
-// closed then (zh::App::RunCommand, zh::App::RunIdle). Changes outside any
+// opened after it. What the outermost command or the host's idle time finds
+// open is closed then (zh::App::RunCommand, zh::App::RunIdle; there is no
+// idle time while a command runs). Changes outside any
 // record cannot be undone, but their callbacks fire. A record without
 // changes is not kept. Undo takes a step back (an added object is deleted:
 // OnDeleteObject; a deleted one comes back, the same object and serial:
@@ -199,8 +200,12 @@ public:
     unsigned int LastUndoRecordSerialNumber() const;
     // Joins the kept steps newer than the step `undo_record_sn` (0: all kept
     // steps) into one, named and numbered as the newest: one Undo then takes
-    // them back together, newest change first. False, changing nothing, when
-    // fewer than two steps are newer.
+    // them back together, newest change first. The joined step holds only
+    // what the steps change as a whole (an object added and deleted within
+    // them leaves nothing, an object's attribute changes become one and go
+    // when they end where they began); steps that change nothing as a whole
+    // leave no step. False, changing nothing, when fewer than two steps are
+    // newer.
     bool JoinUndoRecordsAfter(unsigned int undo_record_sn);
 
     // Model units (the host's numbering: 2 millimetres, the default) and

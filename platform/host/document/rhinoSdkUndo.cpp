@@ -1,5 +1,8 @@
 // Stands in for the host SDK: the document's undo records, Undo and Redo.
 #include <algorithm>
+#include <deque>
+#include <utility>
+#include <vector>
 
 #include "platform/host/document/rhinoSdkDoc.h"
 #include "platform/host/document/zh_document_internal.h"
@@ -40,6 +43,82 @@ void TellReplace(CRhinoDoc& doc, CRhinoObject& old_object, CRhinoObject& new_obj
 void TellAttributes(CRhinoDoc& doc, CRhinoObject& o, const CRhinoObjectAttributes& old_attributes)
 {
     zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnModifyObjectAttributes(doc, o, old_attributes); });
+}
+
+bool IsLayerAction(const zh::UndoAction& a)
+{
+    return a.kind == zh::UndoAction::add_layer || a.kind == zh::UndoAction::delete_layer ||
+           a.kind == zh::UndoAction::undelete_layer || a.kind == zh::UndoAction::modify_layer;
+}
+
+// Reduces the actions of joined steps to what they change as a whole: an
+// object added (or put in by a replace) and deleted within them leaves no
+// trace but the deletion of what it replaced, an object's attribute changes
+// become one from its first attributes to its last, and a change that ends
+// where it began (attributes as they were, an object replaced by itself) is
+// dropped. Object adds and replaces are already folded
+// into one action per object (JoinUndoRecordsAfter).
+void NetActions(std::deque<zh::UndoAction>& actions)
+{
+    const size_t n = actions.size();
+    std::vector<bool> drop(n, false);
+    auto dropAttributesBetween = [&](size_t from, size_t to, const CRhinoObject* o) {
+        for (size_t k = from + 1; k < to; ++k) {
+            if (actions[k].kind == zh::UndoAction::modify_attributes && actions[k].object == o) drop[k] = true;
+        }
+    };
+    for (size_t j = 0; j < n; ++j) {
+        if (actions[j].kind != zh::UndoAction::delete_object || !actions[j].object) continue;
+        CRhinoObject* gone = actions[j].object;
+        for (size_t i = j; i-- > 0;) {
+            if (drop[i]) continue;
+            zh::UndoAction& a = actions[i];
+            if (a.kind == zh::UndoAction::add_object && a.object == gone) {
+                dropAttributesBetween(i, j, gone);
+                drop[i] = drop[j] = true;
+                break;
+            }
+            if (a.kind == zh::UndoAction::replace_object && a.new_object == gone && a.object) {
+                // The object it replaced goes instead, from where it stood.
+                dropAttributesBetween(i, j, gone);
+                drop[i] = true;
+                actions[j].object = a.object;
+                break;
+            }
+        }
+    }
+    // Attribute changes merge into the last of them; a layer change between
+    // two keeps them apart (an attribute change may need that layer).
+    std::vector<std::pair<const CRhinoObject*, size_t>> last;
+    for (size_t k = 0; k < n; ++k) {
+        if (drop[k]) continue;
+        zh::UndoAction& a = actions[k];
+        if (IsLayerAction(a)) {
+            last.clear();
+            continue;
+        }
+        if (a.kind != zh::UndoAction::modify_attributes) continue;
+        auto found = std::find_if(last.begin(), last.end(), [&](const auto& e) { return e.first == a.object; });
+        if (found != last.end()) {
+            a.old_attributes = actions[found->second].old_attributes;
+            drop[found->second] = true;
+            found->second = k;
+        } else {
+            last.emplace_back(a.object, k);
+        }
+    }
+    for (size_t k = 0; k < n; ++k) {
+        const zh::UndoAction& a = actions[k];
+        if (!drop[k] && ((a.kind == zh::UndoAction::modify_attributes && a.old_attributes == a.new_attributes) ||
+                         (a.kind == zh::UndoAction::replace_object && a.object == a.new_object))) {
+            drop[k] = true;
+        }
+    }
+    std::deque<zh::UndoAction> kept;
+    for (size_t k = 0; k < n; ++k) {
+        if (!drop[k]) kept.push_back(std::move(actions[k]));
+    }
+    actions.swap(kept);
 }
 
 }  // namespace
@@ -170,14 +249,25 @@ bool CRhinoDoc::JoinUndoRecordsAfter(unsigned int undo_record_sn)
                     } else {
                         earlier->new_object = a.new_object;
                     }
+                    // The replaced object never shows outside the joined
+                    // step: its attribute changes are none of the step's.
+                    CRhinoObject* passing = a.object;
+                    joined.actions.erase(std::remove_if(joined.actions.begin(), joined.actions.end(),
+                                                        [passing](const zh::UndoAction& e) {
+                                                            return e.kind == zh::UndoAction::modify_attributes &&
+                                                                   e.object == passing;
+                                                        }),
+                                         joined.actions.end());
                     continue;
                 }
             }
             joined.actions.push_back(std::move(a));
         }
     }
+    NetActions(joined.actions);
     m_undo_stack.erase(m_undo_stack.begin() + static_cast<std::ptrdiff_t>(first), m_undo_stack.end());
-    m_undo_stack.push_back(std::move(joined));
+    // Steps that together change nothing are no step at all.
+    if (!joined.actions.empty()) m_undo_stack.push_back(std::move(joined));
     return true;
 }
 

@@ -484,7 +484,20 @@ bool SaveDocument(CRhinoDoc& doc, const std::u16string& path, std::string* error
     // of the file it replaces, so that a private document stays private; a
     // new file gets what the umask leaves of read and write for everyone.
     struct stat old_file;
-    const bool replacing = ::stat(target.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode);
+    const bool exists = ::stat(target.c_str(), &old_file) == 0;
+    // Only a regular file is replaced: the rename below would put the
+    // document in place of a device node or a pipe, and fails on a folder
+    // only after the whole document is written. A link that names nothing
+    // is refused too, rather than replaced by the file.
+    struct stat link;
+    if (exists && S_ISDIR(old_file.st_mode)) return fail("cannot save to " + target + ": a folder, not a file");
+    if (exists && !S_ISREG(old_file.st_mode)) {
+        return fail("cannot save to " + target + ": no regular file (a device, pipe or socket)");
+    }
+    if (!exists && ::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        return fail("cannot save to " + target + ": a broken link (what it names does not exist)");
+    }
+    const bool replacing = exists;
     // A temporary file left by an earlier save would keep its own mode.
     ::unlink(temporary.c_str());
     int fd = injected == SaveStep::open

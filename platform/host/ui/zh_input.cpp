@@ -488,6 +488,13 @@ bool RunTopLevelItem(const InputItem& item)
     case InputKind::Script:
         return RhinoApp().RunScript(0, Utf8ToUtf16(item.text).c_str(), 1);
     case InputKind::Cancel:
+        // No prompt waits: the cancel goes to the open dialog, as Esc does.
+        if (InnermostDialogTarget()) {
+            InputItem cancel = item;
+            cancel.kind = InputKind::Dialog;
+            cancel.name = "Cancel";
+            return DeliverDialogItem(cancel);
+        }
         LogInput(item, "no getter waits; cancel dropped");
         return false;
     case InputKind::Dialog:

@@ -21,7 +21,8 @@
 //     number <value>
 //     string "<text>"          \" and \\ inside the quotes escape
 //     enter
-//     !                        cancel
+//     !                        cancel: the waiting prompt, else the open
+//                              dialog (its Cancel)
 //     key <virtual-key number or one letter or digit>
 //     mouse <down|move|up|dbl> <left|right|middle> x y [+shift] [+ctrl] [+alt]
 //     dialog <OK|Apply|Preview|Cancel|Close>

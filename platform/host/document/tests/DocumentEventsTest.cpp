@@ -873,3 +873,87 @@ TEST_F(DocumentEvents, JoinedStepsUndoAndRedoAsOneChangePerObject)
     ASSERT_TRUE(doc->Undo());
     EXPECT_EQ(Table(*doc), empty);
 }
+
+// Joined steps keep only what they change as a whole: a command's preview
+// added and deleted again, its inputs hidden and shown again, leave no step;
+// a replaced object deleted later is the deletion of the one it replaced.
+TEST_F(DocumentEvents, JoinedStepsThatTakeThemselvesBackLeaveNoStep)
+{
+    const unsigned int s0 = doc->BeginUndoRecordEx(u"s0");
+    CRhinoObject* input = AddPoint(1.0);
+    CRhinoObject* other = AddPoint(2.0);
+    doc->EndUndoRecord(s0);
+    const unsigned int mark = doc->LastUndoRecordSerialNumber();
+    const std::vector<unsigned int> before = Table(*doc);
+    auto visible = [&](CRhinoObject* o, bool on) {
+        ON_3dmObjectAttributes a = o->Attributes();
+        a.SetVisible(on);
+        return doc->ModifyObjectAttributes(CRhinoObjRef(o), a);
+    };
+
+    const unsigned int s1 = doc->BeginUndoRecordEx(u"preview");
+    CRhinoObject* preview = AddPoint(5.0);
+    ASSERT_TRUE(visible(input, false));
+    ASSERT_TRUE(doc->ModifyObjectAttributes(CRhinoObjRef(preview), Named(preview, u"p")));
+    doc->EndUndoRecord(s1);
+    const unsigned int s2 = doc->BeginUndoRecordEx(u"rebuild");
+    CRhinoObject* rebuilt = doc->ReplaceObject(CRhinoObjRef(preview), ON_3dPoint(6.0, 0.0, 0.0));
+    doc->EndUndoRecord(s2);
+    ASSERT_TRUE(rebuilt);
+    const unsigned int s3 = doc->BeginUndoRecordEx(u"Delete");
+    ASSERT_TRUE(visible(input, true));
+    ASSERT_TRUE(doc->DeleteObject(CRhinoObjRef(rebuilt)));
+    doc->EndUndoRecord(s3);
+    ASSERT_EQ(doc->UndoRecordCount(), 4);
+
+    EXPECT_TRUE(doc->JoinUndoRecordsAfter(mark));
+    EXPECT_EQ(doc->UndoRecordCount(), 1);
+    EXPECT_EQ(doc->LastUndoRecordSerialNumber(), mark);
+    EXPECT_EQ(Table(*doc), before);
+    // The step before the joined ones is the next to undo.
+    ASSERT_TRUE(doc->Undo());
+    EXPECT_TRUE(Table(*doc).empty());
+    ASSERT_TRUE(doc->Redo());
+    EXPECT_EQ(Table(*doc), before);
+    EXPECT_FALSE(doc->Redo());
+
+    // A kept object replaced, its replacement renamed and then deleted: the
+    // joined step deletes the kept object; an object hidden in one step and
+    // renamed in the next changes once, from its first attributes to its
+    // last.
+    const unsigned int mark2 = doc->LastUndoRecordSerialNumber();
+    const unsigned int r1 = doc->BeginUndoRecordEx(u"r1");
+    CRhinoObject* replaced = doc->ReplaceObject(CRhinoObjRef(other), ON_3dPoint(3.0, 0.0, 0.0));
+    ASSERT_TRUE(replaced);
+    ASSERT_TRUE(visible(input, false));
+    doc->EndUndoRecord(r1);
+    const unsigned int r2 = doc->BeginUndoRecordEx(u"r2");
+    ASSERT_TRUE(doc->ModifyObjectAttributes(CRhinoObjRef(replaced), Named(replaced, u"r")));
+    ASSERT_TRUE(doc->ModifyObjectAttributes(CRhinoObjRef(input), Named(input, u"i")));
+    ASSERT_TRUE(doc->DeleteObject(CRhinoObjRef(replaced)));
+    doc->EndUndoRecord(r2);
+    EXPECT_TRUE(doc->JoinUndoRecordsAfter(mark2));
+    EXPECT_EQ(doc->UndoRecordCount(), 2);
+    EXPECT_EQ(Table(*doc), std::vector<unsigned int>{input->RuntimeSerialNumber()});
+
+    std::vector<std::string> log;
+    {
+        RecordingWatcher watcher(&log);
+        ASSERT_TRUE(doc->Undo());
+    }
+    EXPECT_EQ(Table(*doc), before);
+    EXPECT_FALSE(other->IsDeleted());
+    EXPECT_TRUE(input->Attributes().IsVisible());
+    EXPECT_EQ(input->Attributes().Name(), ON_wString(u""));
+    for (const std::string& line : log) {
+        if (line.rfind("undo ", 0) == 0) continue;
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        while (words >> word) EXPECT_NE(word, S(*replaced)) << line;
+    }
+    ASSERT_TRUE(doc->Redo());
+    EXPECT_TRUE(other->IsDeleted());
+    EXPECT_FALSE(input->Attributes().IsVisible());
+    EXPECT_EQ(input->Attributes().Name(), ON_wString(u"i"));
+}

@@ -1010,3 +1010,70 @@ TEST_F(DocumentFile, SavingKeepsTheFileModeAndANewFileFollowsTheUmask)
 }
 
 }  // namespace
+
+// Paths that are no regular file: the open answers with a message and keeps
+// the open document; the save answers with a message, leaves the path as it
+// was (a folder stays a folder, a pipe a pipe, a link names what it named)
+// and the document's path and modified flag as they were, and leaves no
+// temporary file. Tests run as root, who may write anywhere but where the
+// system itself refuses: /proc stands for a path without permission.
+TEST_F(DocumentFile, PathsThatAreNoRegularFileAreRefusedWithAMessage)
+{
+    const Bytes saved = Save("a.zh3dm");
+    CRhinoDoc* doc = RhinoApp().ActiveDoc();
+    doc->AddPointObject(ON_3dPoint(7, 7, 7));
+    const size_t objects = doc->ObjectTable().size();
+    const ON_wString path = doc->GetPathName();
+    fs::create_directories(folder / "sub.zh3dm");
+    ASSERT_EQ(0, ::mkfifo((folder / "pipe.zh3dm").c_str(), 0600));
+    fs::create_symlink(folder / "absent.zh3dm", folder / "broken.zh3dm");
+    const std::vector<std::string> made = {"a.zh3dm", "sub.zh3dm", "pipe.zh3dm", "broken.zh3dm"};
+    struct Case {
+        std::string path;
+        const char* reason;
+        bool open;  // also opened (a save there may make a file)
+        bool save;  // also saved (never over the system's own devices)
+    };
+    const std::vector<Case> cases = {
+        {(folder / "sub.zh3dm").string(), "a folder", true, true},
+        {(folder / "pipe.zh3dm").string(), "no regular file", true, true},
+        {(folder / "broken.zh3dm").string(), "a broken link", true, true},
+        {"/dev/zero", "no regular file", true, false},
+        {"/proc/orvane-not-allowed.zh3dm", "cannot create", false, true},
+    };
+    EventLog events;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::u16string wide = ON_wString(c.path.c_str()).Str();
+        if (c.open) {
+            zh::DocumentFileReport report;
+            CRhinoDoc* opened = nullptr;
+            EXPECT_NO_THROW(opened = zh::App::OpenDocumentFile(wide, &report));
+            EXPECT_EQ(nullptr, opened);
+            EXPECT_TRUE(report.refused);
+            EXPECT_TRUE(HasMessage(report, c.reason)) << (report.messages.empty() ? "" : report.messages[0]);
+            EXPECT_TRUE(HasMessage(report, c.path));
+            EXPECT_EQ(doc, RhinoApp().ActiveDoc());
+            EXPECT_EQ(objects, doc->ObjectTable().size());
+        }
+        if (!c.save) continue;
+        std::string error;
+        bool ok = true;
+        EXPECT_NO_THROW(ok = zh::App::SaveDocumentFile(wide, &error));
+        EXPECT_FALSE(ok);
+        EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
+        EXPECT_EQ(doc, RhinoApp().ActiveDoc());
+        EXPECT_EQ(path, doc->GetPathName());
+        EXPECT_TRUE(doc->IsModified());
+    }
+    EXPECT_TRUE(fs::is_directory(folder / "sub.zh3dm"));
+    EXPECT_TRUE(fs::is_empty(folder / "sub.zh3dm"));
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(folder / "pipe.zh3dm")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "broken.zh3dm")));
+    EXPECT_FALSE(fs::exists(folder / "absent.zh3dm"));
+    EXPECT_TRUE(fs::is_character_file("/dev/zero"));
+    EXPECT_FALSE(fs::exists("/proc/orvane-not-allowed.zh3dm"));
+    EXPECT_TRUE(Strays(made).empty()) << Strays(made).front();
+    EXPECT_EQ(saved, ReadAll(folder / "a.zh3dm"));
+    for (const auto& e : events.log) EXPECT_NE("endsave", e);
+}
