@@ -29,6 +29,7 @@
 #include "operators/base/tests/FreshFactoryTest.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/tests/FilletFeatureDriver.h"
 #include "operators/fillet/tests/FilletPeerShells.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
@@ -212,6 +213,46 @@ TEST_F(FilletOpenEndsRun, TheFilletEndsInTheWallsEndPlaneInEveryBoundaryMode) {
                 EXPECT_GE(reachedMinus, 90.0 - angleTol);
             }
         }
+    }
+}
+
+TEST_F(FilletOpenEndsRun, TheFeaturesSurfaceFilletEndsInTheWallsEndPlane) {
+    // A surface fillet as the feature stores it, with its default end
+    // boundaries (mode 2 at both ends).
+    for (bool outside : {true, false}) {
+        const fillet_pairs::Supports pair = HalfCylinderOnFloor(outside);
+        SCOPED_TRACE(pair.name);
+        fillet_feature::Settings settings;
+        settings.commandKind = 0;
+        settings.radius = settings.radius2 = 3.0;
+        settings.lawParameters = {0.0, 1.0};
+        settings.lawValues = {3.0, 3.0};
+        settings.continuity = settings.continuity2 = 1;
+        settings.orientation1 = pair.sign1;
+        settings.orientation2 = pair.sign2;
+        settings.boundaryMode = settings.boundaryMode2 = 2;
+        settings.extrapolation2 = true;
+        settings.approxTolerance = 0.01;
+        fillet_feature::Driver driver(settings);
+        driver.withPick = false;
+        HevKrRefPtr<HevKrTopFilletOperator310> op(
+            dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+        ASSERT_TRUE(op);
+        driver.SetUp(*op, HevKrTopFilletOperator::ObjectHolder(UtilityTest::SurfaceBody(pair.s1)),
+                     HevKrTopFilletOperator::ObjectHolder(UtilityTest::SurfaceBody(pair.s2)),
+                     HevKrTopFilletOperator::ObjectHolder(), true);
+        int trimmed = -1;
+        ASSERT_TRUE(op->Run(trimmed));
+        std::string why;
+        const std::vector<gp_Pnt> points = PointsOnBody(op->resultCopy, why);
+        ASSERT_FALSE(points.empty()) << why;
+        double largestAngle = 0.0, pastEndPlane = 0.0;
+        for (const gp_Pnt& p : points) {
+            largestAngle = std::max(largestAngle, AngleAboutAxis(p));
+            pastEndPlane = std::max(pastEndPlane, -p.X());
+        }
+        EXPECT_LE(pastEndPlane, op->approxTolerance);
+        EXPECT_NEAR(largestAngle, 90.0, op->approxTolerance / (outside ? kWallRadius : kWallRadius - 3.0) * 180.0 / M_PI);
     }
 }
 
