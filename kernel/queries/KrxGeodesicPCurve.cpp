@@ -130,7 +130,7 @@ bool KrxGeodesicPCurve::Compute(KrxNurbsMonoForm& result) {
     m_side[1] /= len;
     KrxGeodesicPCurveFunc f(this);
     double x[8] = {0.0};
-    f.Solve(x);
+    const int code = f.Solve(x);
     double uv[20];
     ControlPoints(x, uv);
     KrxNurbsPCurve curve(uv, m_knots, *m_surface);
@@ -143,8 +143,22 @@ bool KrxGeodesicPCurve::Compute(KrxNurbsMonoForm& result) {
         params.push_back(0.1 * i);
     }
     KrxPCurveFitting fit(m_surface);
-    if (!fit.SetPointsAndTangents(points.data(), tangents.data(), params.data(), 11)) {
-        return false;
+    if (fit.SetPointsAndTangents(points.data(), tangents.data(), params.data(), 11) &&
+        fit.Fit(m_knots, result, 1e-4) == 2) {
+        return true;
     }
-    return fit.Fit(m_knots, result, 1e-4) == 2;
+    // The solved curve is itself a curve on the surface between the two
+    // points: when the solve converged and its control points lie in the
+    // domain, it is the answer, though its refit from the samples missed
+    // its bound.
+    if (code < 1 || code > 4) return false;
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    m_surface->GetDomain(u0, u1, v0, v1);
+    const double du = 0.001 * (u1 - u0), dv = 0.001 * (v1 - v0);
+    for (int k = 0; k < 10; ++k) {
+        const double u = uv[2 * k], v = uv[2 * k + 1];
+        if (!(u >= u0 - du && u <= u1 + du && v >= v0 - dv && v <= v1 + dv)) return false;
+    }
+    result = KrxNurbsMonoForm(std::vector<double>(uv, uv + 20), m_knots, 2, 1, false);
+    return true;
 }

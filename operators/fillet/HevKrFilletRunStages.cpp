@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "framework/HevKrColor.h"
+#include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrTimer.h"
 #include "framework/HevKrTrace.h"
 #include "kernel/continuity/KrxNDiParsC0ToG1.h"
 #include "kernel/curves/KrxCurve.h"
+#include "kernel/fillets/KrxGeoFillet.h"
 #include "kernel/primitives/HevKrTmpDataElement.h"
 #include "kernel/primitives/Krx2D.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -281,6 +283,69 @@ bool HevKrTopFilletOperator310::GetDomainPoint(Krx3DPoint& point) const {
 
 // ---- stage 5: boundary bodies at the ends and at interior breaks ----
 
+namespace {
+
+// Whether a contact range runs past the segment's range at this end of the
+// segment (its start or end in the fitted surface's direction), so that the
+// fitted surface there reaches beyond one of the supports.
+bool RunsPastItsRange(HevKrTopFilletSegment310* segment, bool atEnd) {
+    double start = 0.0, end = 0.0, hullStart = 0.0, hullEnd = 0.0;
+    segment->GetRange(&start, &end);
+    segment->HevKrTopFilletSegment::GetContactHull(&hullStart, &hullEnd);
+    constexpr double kSameParameter = 0.001;
+    const bool rangeStart = atEnd == (segment->GetOrientation() == -1);
+    return rangeStart ? hullStart < start - kSameParameter : hullEnd > end + kSameParameter;
+}
+
+// The direction straight across a contact curve of the segment's kernel
+// fillet within its support's tangent plane at t; zero when none.
+Krx3DVector AcrossContact(HevKrTopFilletSegment310* segment, bool first, double t) {
+    HevKrRefPtr<KrxGeoFillet> kernel = HevKrRefPtr<KrxGeoFillet>::Adopt(segment->GetKernelFillet(nullptr));
+    HevKrRefPtr<KrxNurbsDiPar> support1, support2;
+    segment->GetSupportSurfaces(support1, support2);
+    KrxNurbsDiPar* support = first ? support1.Get() : support2.Get();
+    if (!kernel || support == nullptr) return Krx3DVector();
+    double uv[2] = {0, 0}, d[2] = {0, 0}, d2[2] = {0, 0};
+    if (first) {
+        kernel->EvaluateFirstContact(t, uv, d, d2);
+    } else {
+        kernel->EvaluateSecondContact(t, uv, d, d2);
+    }
+    Krx3DVector su, sv;
+    support->EvaluateFirstTo(uv, su, sv);
+    return su.Cross(sv).Cross(su * d[0] + sv * d[1]);
+}
+
+// Both contact ranges of the segment cut back to its range at this end, the
+// ends' directions straight across the fillet: the fitted surface then ends
+// where both contacts still lie on their faces.
+void LimitContactsToRange(HevKrTopFilletSegment310* segment, bool atEnd) {
+    double start = 0.0, end = 0.0, s1 = 0.0, e1 = 0.0, s2 = 0.0, e2 = 0.0;
+    segment->GetRange(&start, &end);
+    segment->GetFirstContactRange(&s1, &e1);
+    segment->GetSecondContactRange(&s2, &e2);
+    Krx3DVector d1s, d1e, d2s, d2e;
+    segment->GetFirstExits(&d1s, &d1e);
+    segment->GetSecondExits(&d2s, &d2e);
+    if (atEnd == (segment->GetOrientation() == -1)) {
+        if (s1 < start) d1s = AcrossContact(segment, true, start);
+        if (s2 < start) d2s = AcrossContact(segment, false, start);
+        s1 = std::max(s1, start);
+        s2 = std::max(s2, start);
+    } else {
+        if (e1 > end) d1e = AcrossContact(segment, true, end);
+        if (e2 > end) d2e = AcrossContact(segment, false, end);
+        e1 = std::min(e1, end);
+        e2 = std::min(e2, end);
+    }
+    segment->SetFirstContactRange(s1, e1);
+    segment->SetSecondContactRange(s2, e2);
+    segment->SetFirstExits(d1s, d1e);
+    segment->SetSecondExits(d2s, d2e);
+}
+
+}  // namespace
+
 void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
     if (lists.closed != 0 || lists.segments.empty() || lists.surfaces.empty()) return;
     HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(support1.Get());
@@ -294,7 +359,14 @@ void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
         Krx3DVector vector;
         CreateEndBoundaryCurve(body, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd, level,
                                level, point, vector);
-        if (body) lists.boundaries.push_back({body, point, vector, surfaceIndex});
+        if (body) {
+            lists.boundaries.push_back({body, point, vector, surfaceIndex});
+        } else if (RunsPastItsRange(segment, atEnd)) {
+            // The fitted surface was continued past where both contacts
+            // lie on their faces, for this curve to cut it back: without
+            // the curve the fillet would leave its supports there.
+            lists.failedEnds.emplace_back(segment, atEnd);
+        }
     };
     const int startLevel = std::clamp(startBoundaryKind, 0, 2);
     if (startBoundaryActive && startLevel > 0) {
@@ -932,6 +1004,39 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
         }
     }
     AddEndBoundaries(lists);
+    if (!lists.failedEnds.empty()) {
+        // An end that needed its boundary curve and got none: the fillet is
+        // fitted again with its contacts limited to where both lie on their
+        // faces, so that it ends on both supports there; the end the
+        // designer asked for could not be made, which is said.
+        for (const auto& [segment, atEnd] : lists.failedEnds) {
+            PostErrorMessage(atEnd ? "GeometricEndBoundaryFailed" : "GeometricStartBoundaryFailed", "ZorFilletDlgWnd",
+                             HevKrMessageWarning);
+            LimitContactsToRange(segment, atEnd);
+        }
+        lists.failedEnds.clear();
+        lists.boundaries.clear();
+        if (globalFitting) {
+            FitSegmentsGlobally(lists);
+        } else {
+            FitSegmentsSingly(lists);
+        }
+        if (lists.surfaces.empty()) return false;
+        if (fittedSurfaceIndices.size() == lists.segments.size()) {
+            for (size_t k = 0; k < lists.segments.size(); ++k) {
+                lists.segments[k]->SetAuxiliaryValue(fittedSurfaceIndices[k]);
+            }
+        }
+        AddEndBoundaries(lists);
+        // Limited ends need no curve; one that still runs past a support
+        // would leave it: no fillet, and the supports stay as they were.
+        if (!lists.failedEnds.empty()) {
+            filletResult = ObjectHolder();
+            support1Trimmed = ObjectHolder();
+            support2Trimmed = ObjectHolder();
+            return false;
+        }
+    }
     OvercrownSurfaces(lists);
     if (timer) WriteTraceValue(timer->GetElapsedSeconds(), "Befor Triangular     :", true);
     CloseCornerGaps(lists);

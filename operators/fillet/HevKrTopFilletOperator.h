@@ -597,6 +597,9 @@ public:
             int index = -1;
         };
         std::vector<Boundary> boundaries;
+        // The segment ends whose fitted surface runs past a support and
+        // that got no boundary curve to cut it back (segment, at its end).
+        std::vector<std::pair<HevKrTopFilletSegment310*, bool>> failedEnds;
         std::vector<std::pair<HevKrRefPtr<HevKrTopBody>, int>> patches, trimCurves;
         BodyListType bodies;
     };

@@ -120,6 +120,31 @@ struct Side {
         FaceDerivatives(uv, su, sv);
         return ByContactDerivative(d, su, sv);
     }
+    // The direction straight across the contact curve within the surface's
+    // tangent plane at t.
+    Krx3DVector AcrossDirectionAt(double t) const {
+        double uv[2], d[2];
+        Contact(t, uv, d);
+        Krx3DVector su, sv;
+        SurfaceDerivatives(uv, su, sv);
+        const Krx3DVector normal = su.Cross(sv);
+        const Krx3DVector tangent = su * d[0] + sv * d[1];
+        const Krx3DVector across = normal.Cross(tangent);
+        return across.Length() > 1e-14 ? across : ByContactDerivative(d, su, sv);
+    }
+    // Whether the contact point at t lies on a boundary edge of the face
+    // (squared distance below 0.001, as a crossing is found).
+    bool OnFaceBoundary(double t) const {
+        double X[3], T[3];
+        Rail(t, X, T);
+        std::vector<HevKrRefPtr<HevKrCurve>> edges;
+        face->GetTrimCurves(edges);
+        for (const auto& edge : edges) {
+            double foot = 0.0;
+            if (HevKrTopFilletOperator::DistanceToEdgeCurve(edge.Get(), X, &foot) < 0.001) return true;
+        }
+        return false;
+    }
     void Insert(double t, const Krx3DVector& v) { HevKrTopFilletOperator::InsertSortedParameter(P, D, t, v); }
     bool IsNew(double t) const { return P.empty() || t > P.back() + kSameParameter; }
 };
@@ -589,6 +614,34 @@ bool HevKrTopFilletOperator310::CreateSegmentsOnFaces(const HevKrRefPtr<KrxGeoFi
         }
         double start = std::max(s1, s2);
         double end = std::min(e1, e2);
+        // A contact run that ends only where the kernel solution ends, its
+        // contact inside its face there, has no boundary of its own at that
+        // end: the solution ran on because the other support's surface was
+        // continued past its boundary, where no support is. Such a run ends
+        // where the other one leaves its face, straight across the fillet,
+        // so that the fitted surface and its end curve stay on both
+        // supports.
+        auto noBoundary = [&](const Side& side, double value, double limit) {
+            return std::fabs(value - limit) < kSameParameter && !side.OnFaceBoundary(value);
+        };
+        if (start < end) {
+            if (s1 < start - kSameParameter && noBoundary(side1, s1, t0)) {
+                s1 = start;
+                d1s = side1.AcrossDirectionAt(start);
+            }
+            if (s2 < start - kSameParameter && noBoundary(side2, s2, t0)) {
+                s2 = start;
+                d2s = side2.AcrossDirectionAt(start);
+            }
+            if (e1 > end + kSameParameter && noBoundary(side1, e1, t1)) {
+                e1 = end;
+                d1e = side1.AcrossDirectionAt(end);
+            }
+            if (e2 > end + kSameParameter && noBoundary(side2, e2, t1)) {
+                e2 = end;
+                d2e = side2.AcrossDirectionAt(end);
+            }
+        }
         if (lowerBound != nullptr) {
             start = std::max(start, *lowerBound);
         }

@@ -243,6 +243,14 @@ FilletDocMeasure FilletDocMeasureRadius(const std::vector<HevKrRefPtr<HevKrTopFa
                     Krx3DVector normal;
                     supports.s[k]->EvaluatePointTo(foot, onSupport);
                     supports.s[k]->EvaluateNormal(foot, normal);
+                    // A contact touches the support: near it, a fillet that
+                    // ends across both supports runs within the distance
+                    // above for a while without touching.
+                    Krx3DVector filletNormal;
+                    surface->EvaluateNormal(uv, filletNormal);
+                    if (std::fabs(filletNormal.Dot(normal)) < std::cos(M_PI / 180.0)) {
+                        continue;
+                    }
                     const double s = supports.sign[k] * r;
                     const Krx3DPoint centre(onSupport[0] + supports.shift[k][0] + s * normal[0],
                                             onSupport[1] + supports.shift[k][1] + s * normal[1],

@@ -314,11 +314,12 @@ CRhinoCommand::result RunFound(CRhinoCommand& command)
         }
     } depth;
     return zh::App::RunCommand(command, [&](const CRhinoCommandContext& context) {
-        // Memory running out is said, not only counted as a failure.
+        // Memory running out is said in the input log too, so that the macro
+        // that ran the command fails; the host prints every other throw.
         try {
             return command.RunCommand(context);
         } catch (const std::bad_alloc&) {
-            zh::LogInput(ON_wString(command.EnglishCommandName()).ToUtf8() + ": out of memory; the command failed");
+            zh::LogInput(ON_wString(command.EnglishCommandName()).ToUtf8() + ": out of memory; the command is stopped");
             return CRhinoCommand::failure;
         }
     });

@@ -266,7 +266,7 @@ TEST_F(MacroRun, RunningOutOfMemoryInAMacroFileIsReported)
         out << "_TestGreedy\n_New\n";
     }
     EXPECT_FALSE(zh::RunMacroFile(path));
-    EXPECT_TRUE(LogHas("TestGreedy: out of memory; the command failed"));
+    EXPECT_TRUE(LogHas("TestGreedy: out of memory; the command is stopped"));
     EXPECT_EQ(RhinoApp().InCommand(), 0);
     std::filesystem::remove_all(dir);
 }
