@@ -456,6 +456,7 @@ std::shared_ptr<const KrxCurveSpanBounds> KrxCurveSpanBounds::BuildForFamily(con
         if (!(e > a) || !std::isfinite(a) || !std::isfinite(e)) {
             continue;
         }
+        b.m_kinked = b.m_kinked || (s + 2 < knotCount && knots.GetMultiplicity(s + 1) >= order - 1);
         Span span;
         span.a = a;
         span.b = e;
@@ -960,7 +961,7 @@ public:
     // knot or just past the strip, whichever is nearer, so that the distance
     // answered is the curve's at the parameter answered.
     void LeaveKinkStrip() {
-        if (!m_answer.found || m_bounds.m_knotCopy.empty()) {
+        if (!m_answer.found || !m_bounds.m_kinked) {
             return;
         }
         const auto* family = dynamic_cast<const KrxNurbsMonoForm*>(&m_curve);

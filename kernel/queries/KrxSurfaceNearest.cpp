@@ -1379,8 +1379,8 @@ KrxSurfaceNearestSearch::Status KrxSurfaceNearestSearch::Run(KrxNurbsDiPar& surf
     }
     // A foot on an inner knot line: polish over the whole rectangle with the
     // evaluation every caller uses (span below at a knot line). Within the
-    // knots' side offset the evaluation continues the span below the line,
-    // and a foot on a crease may sit there.
+    // knots' side offset the evaluation continues the span below the line;
+    // a polish that ends there above a crease is settled (below).
     // The knot line itself is tried as well (the descent may stop short of
     // it where the evaluation changes spans).
     auto knotLine = [](const KrxKnotVector& knots, double t) {
@@ -1396,18 +1396,24 @@ KrxSurfaceNearestSearch::Status KrxSurfaceNearestSearch::Run(KrxNurbsDiPar& surf
     // below past the line, off the surface: an answer there moves onto the
     // line or just past the strip, whichever is nearer, so that its distance
     // is the surface's at the parameters answered (as any evaluator that
-    // takes the span holding them sees it).
+    // takes the span holding them sees it). Returns its distance there, or
+    // -1 (uv unchanged) for an answer in no such strip.
     auto settle = [&](double* uv) {
         double candidatesU[2] = {uv[0], uv[0]};
         double candidatesV[2] = {uv[1], uv[1]};
         double knot = 0.0;
-        if (surface.GetKnotVectorU().IsInKinkStrip(uv[0], knot)) {
+        const bool stripU = surface.GetKnotVectorU().IsInKinkStrip(uv[0], knot);
+        if (stripU) {
             candidatesU[0] = knot;
             candidatesU[1] = std::nextafter(StripEnd(knot), kInfinity);
         }
-        if (surface.GetKnotVectorV().IsInKinkStrip(uv[1], knot)) {
+        const bool stripV = surface.GetKnotVectorV().IsInKinkStrip(uv[1], knot);
+        if (stripV) {
             candidatesV[0] = knot;
             candidatesV[1] = std::nextafter(StripEnd(knot), kInfinity);
+        }
+        if (!stripU && !stripV) {
+            return -1.0;
         }
         double best = -1.0;
         const double start[2] = {uv[0], uv[1]};
@@ -1451,7 +1457,7 @@ KrxSurfaceNearestSearch::Status KrxSurfaceNearestSearch::Run(KrxNurbsDiPar& surf
     }
     double uv[2] = {bestUV[0], bestUV[1]};
     const double settled = settle(uv);
-    if (settled >= 0.0 && (uv[0] != bestUV[0] || uv[1] != bestUV[1])) {
+    if (settled >= 0.0) {
         bestDistance = settled;
         bestUV[0] = uv[0];
         bestUV[1] = uv[1];
