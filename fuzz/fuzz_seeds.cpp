@@ -163,6 +163,12 @@ int main(int argc, char** argv) {
     for (const KrxKnotVector* k : {&clamped, &periodic, &linear}) {
         Seed("knot_vector", "seed" + std::to_string(n++), Text(*k));
     }
+    // Inputs that once failed stay in the corpus, so that every run tries
+    // them again: a periodic vector serving fewer control points than its
+    // degree, evaluated at a parameter that is not a number.
+    Seed("knot_vector", "found0",
+         "KrxKnotVector\nOrder = 8\nNumberOfKnots = 2\nNumberOfControlPoints = 4\nPeriodic = 1\n"
+         "knot 0 = 0, mult = 4\nknot 1 = 1, mult = 4\nEnd Of KrxKnotVector\n");
 
     const KrxNurbsMonoForm space = Family(3, 1, false, clamped);
     const KrxNurbsMonoForm rational = Family(4, 1, true, clamped);

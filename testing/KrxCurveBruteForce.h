@@ -1,11 +1,14 @@
 // An independent nearest-point reference for the tests and benchmarks of the
-// curve queries, using nothing but plain evaluation: a dense grid of
-// distances, every grid minimum refined by golden-section search between its
-// neighbours (header only, so the benchmarks can use it as well).
+// curve queries, using nothing but plain evaluation (of the span that holds
+// the parameter, also just past a knot): a dense grid of distances, every
+// grid minimum refined by golden-section search between its neighbours
+// (header only, so the benchmarks can use it as well).
 #pragma once
 
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxCurveEvaluate3.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +19,36 @@
 
 namespace KrxCurveBruteForce {
 
+// False when t lies within the side offset above a knot: the evaluators
+// take the limit from the left there, and would give the span below it
+// continued past the knot; the reference evaluates the span that holds t.
+inline bool SpanHoldingSide(const KrxKnotVector& knots, double t) {
+    const std::vector<double>& K = knots.GetKnots();
+    const auto above = std::upper_bound(K.begin(), K.end(), t);
+    if (above == K.begin() || above == K.end()) {
+        return true;  // before the domain or at or past its end
+    }
+    const double below = *(above - 1);
+    return !(below < t && t - KrxKnotVector::kSideOffset < below);
+}
+
+// The curve point at t, a family's evaluated on the span that holds t.
+inline void Point(const KrxCurve& curve, double t, double* c) {
+    const auto* family = dynamic_cast<const KrxNurbsMonoForm*>(&curve);
+    if (family != nullptr && family->GetDimension() <= 3 && t > curve.GetStartParameter() &&
+        t < curve.GetEndParameter()) {
+        double q[3] = {0.0, 0.0, 0.0};
+        family->EvaluateFormRaw(t, SpanHoldingSide(family->GetKnotVectorConst(), t), 0, q);
+        std::copy(q, q + 3, c);
+        return;
+    }
+    EvaluateCurve3(curve, t, c);
+}
+
 // Distance from p to the curve point at t.
 inline double Distance(const KrxCurve& curve, const Krx3DPoint& p, double t) {
     double c[3];
-    EvaluateCurve3(curve, t, c);
+    Point(curve, t, c);
     return std::sqrt((c[0] - p[0]) * (c[0] - p[0]) + (c[1] - p[1]) * (c[1] - p[1]) + (c[2] - p[2]) * (c[2] - p[2]));
 }
 
@@ -92,12 +121,12 @@ inline double BrutePairDistance(const KrxCurve& c1, double a1, double b1, const 
     std::vector<double> q2(static_cast<std::size_t>(3 * (n + 1)));
     for (int j = 0; j <= n; ++j) {
         t2[j] = j == n ? b2 : a2 + (b2 - a2) * j / n;
-        EvaluateCurve3(c2, t2[j], &q2[static_cast<std::size_t>(3 * j)]);
+        Point(c2, t2[j], &q2[static_cast<std::size_t>(3 * j)]);
     }
     std::vector<double> v(static_cast<std::size_t>(n + 1));
     auto toCurve2 = [&](double s) {
         double c[3];
-        EvaluateCurve3(c1, s, c);
+        Point(c1, s, c);
         const Krx3DPoint p(c[0], c[1], c[2]);
         for (int j = 0; j <= n; ++j) {
             const double* q = &q2[static_cast<std::size_t>(3 * j)];

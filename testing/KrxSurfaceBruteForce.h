@@ -1,7 +1,8 @@
 // Random NURBS surfaces and an independent nearest-point reference for the
 // tests and benchmarks of the surface projections.
 //
-// The reference uses nothing but plain evaluation (EvaluateRaw, point only):
+// The reference uses nothing but plain evaluation (EvaluateRaw, point only,
+// of the span that holds the parameters, also just past a knot line):
 // a dense grid over the rectangle (the knot lines included, so creases are
 // sampled), its discrete local minima refined by a compass search on the
 // distance (eight directions, halving steps) that stays inside the rectangle.
@@ -97,9 +98,23 @@ inline KrxNurbsDiPar RandomSurface(std::mt19937& rng, const RandomSurfaceSpec& s
     return KrxNurbsDiPar(net, ku, kv, dim, spec.rational);
 }
 
+// False when t lies within the side offset above a knot: the evaluators
+// take the limit from the left there, and would give the span below it
+// continued past the knot line; the reference evaluates the span that holds
+// t.
+inline bool SpanHoldingSide(const KrxKnotVector& knots, double t) {
+    const std::vector<double>& K = knots.GetKnots();
+    const auto above = std::upper_bound(K.begin(), K.end(), t);
+    if (above == K.begin() || above == K.end()) {
+        return true;  // before the domain or at or past its end
+    }
+    const double below = *(above - 1);
+    return !(below < t && t - KrxKnotVector::kSideOffset < below);
+}
+
 inline double PointDistance(const KrxNurbsDiPar& s, const double* P, const double* uv) {
     double S[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    s.EvaluateRaw(uv, true, true, S);
+    s.EvaluateRaw(uv, SpanHoldingSide(s.GetKnotVectorU(), uv[0]), SpanHoldingSide(s.GetKnotVectorV(), uv[1]), S);
     return std::sqrt((P[0] - S[0]) * (P[0] - S[0]) + (P[1] - S[1]) * (P[1] - S[1]) + (P[2] - S[2]) * (P[2] - S[2]));
 }
 

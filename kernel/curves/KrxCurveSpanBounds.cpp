@@ -456,6 +456,7 @@ std::shared_ptr<const KrxCurveSpanBounds> KrxCurveSpanBounds::BuildForFamily(con
         if (!(e > a) || !std::isfinite(a) || !std::isfinite(e)) {
             continue;
         }
+        b.m_kinked = b.m_kinked || (s + 2 < knotCount && knots.GetMultiplicity(s + 1) >= order - 1);
         Span span;
         span.a = a;
         span.b = e;
@@ -517,10 +518,16 @@ std::shared_ptr<const KrxCurveSpanBounds> KrxCurveSpanBounds::BuildForFamily(con
             // knots by a side offset: a span's polynomial answers up to the
             // offset past its end knot, and the next span from there on. The
             // Bezier form follows the evaluated interval, so that the search
-            // sees the curve exactly as evaluation gives it (at a kink the two
-            // differ by the offset times the slope).
-            const double ea = s == 0 ? a : a + KrxKnotVector::kSideOffset;
-            const double eb = s + 2 == knotCount ? e : e + KrxKnotVector::kSideOffset;
+            // sees the curve as evaluation gives it. Not at a kink (a knot of
+            // multiplicity order - 1 or more): there the continuation past the
+            // knot leaves the curve by the offset times the change of slope,
+            // and a foot on the kink would be answered on it. Such a span
+            // ends at the knot itself; a foot in the strip is moved out of it
+            // at the end of the search.
+            const bool kinkBefore = s > 0 && knots.GetMultiplicity(s) >= order - 1;
+            const bool kinkAfter = s + 2 < knotCount && knots.GetMultiplicity(s + 1) >= order - 1;
+            const double ea = s == 0 || kinkBefore ? a : a + KrxKnotVector::kSideOffset;
+            const double eb = s + 2 == knotCount || kinkAfter ? e : e + KrxKnotVector::kSideOffset;
             double left[kMaxSupportedOrder * 4];
             double right[kMaxSupportedOrder * 4];
             if (eb != e) {
@@ -946,6 +953,35 @@ public:
         }
         m_answer.t = bestT;
         m_answer.distanceSq = bestSq;
+    }
+
+    // An answer in the strip just above a kink, where evaluation continues
+    // the span below past the knot, is not a point of the curve as any
+    // evaluator that takes the span holding t sees it: it moves onto the
+    // knot or just past the strip, whichever is nearer, so that the distance
+    // answered is the curve's at the parameter answered.
+    void LeaveKinkStrip() {
+        if (!m_answer.found || !m_bounds.m_kinked) {
+            return;
+        }
+        const auto* family = dynamic_cast<const KrxNurbsMonoForm*>(&m_curve);
+        double knot = 0.0;
+        if (family == nullptr || !family->GetKnotVectorConst().IsInKinkStrip(m_answer.t, knot)) {
+            return;
+        }
+        const double candidates[2] = {knot, std::nextafter(KrxKnotVector::SideStripEnd(knot), HUGE_VAL)};
+        bool moved = false;
+        for (const double t : candidates) {
+            if (t < m_low || t > m_high) {
+                continue;
+            }
+            const double d = CurveDistanceSq(t);
+            if (!moved || d < m_answer.distanceSq) {
+                m_answer.t = t;
+                m_answer.distanceSq = d;
+                moved = true;
+            }
+        }
     }
 
 private:
@@ -1541,6 +1577,7 @@ KrxCurveSpanBounds::Answer KrxCurveSpanBounds::FindNearest(const KrxCurve& curve
     }
     search.Run(firstSpan);
     search.Finish();
+    search.LeaveKinkStrip();
     Answer answer = search.m_answer;
     if (answer.exhausted) {
         answer.found = false;

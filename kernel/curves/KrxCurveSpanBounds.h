@@ -118,6 +118,8 @@ private:
     std::vector<int> m_multiplicityCopy;
     std::vector<double> m_controlCopy;
     int m_order = 0;
+    // A family with an inner knot of multiplicity order - 1 or more (a kink).
+    bool m_kinked = false;
     int m_storageDimension = 0;
     int m_forms = 0;
     bool m_periodic = false;

@@ -365,6 +365,34 @@ int KrxKnotVector::FindKnotNear(double t, double tol) const {
     return -1;
 }
 
+double KrxKnotVector::SideStripEnd(double knot) {
+    double t = knot + kSideOffset;
+    for (int k = 0; k < 64 && !(t - kSideOffset < knot); ++k) {
+        t = std::nextafter(t, -HUGE_VAL);
+    }
+    return t - kSideOffset < knot ? t : knot;
+}
+
+bool KrxKnotVector::IsInKinkStrip(double t, double& knot) const {
+    if (m_periodic || m_knotCount < 3 || !std::isfinite(t)) {
+        return false;
+    }
+    // The nearest knot below t; knots lie further apart than the offset, so
+    // no other one can hold t in its strip.
+    const auto first = m_knots.begin();
+    const auto last = first + m_knotCount;
+    const int j = static_cast<int>(std::lower_bound(first, last, t) - first) - 1;
+    if (j < 1 || j > m_knotCount - 2) {
+        return false;
+    }
+    const double k = m_knots[static_cast<std::size_t>(j)];
+    if (!(k < t && t - kSideOffset < k) || m_multiplicities[static_cast<std::size_t>(j)] < m_order - 1) {
+        return false;
+    }
+    knot = k;
+    return true;
+}
+
 // ---------------------------------------------------------------- equality
 
 bool KrxKnotVector::IsEqual(const KrxKnotVector& other) const {

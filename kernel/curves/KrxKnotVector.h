@@ -81,6 +81,15 @@ public:
     double DenormalizeParameter(double s) const;
     double WrapParameter(double t) const;
     int FindKnotNear(double t, double tol) const;
+    // The last parameter above the knot that the side rule (limit from the
+    // left) still evaluates by the span below it.
+    static double SideStripEnd(double knot);
+    // True when t lies above an inner knot at which the curve has at most a
+    // kink (multiplicity order - 1 or more) yet close enough that the side
+    // rule evaluates it by the span below: there the evaluation is the
+    // continuation of that span, off the curve by the offset times the kink.
+    // knot receives the knot. Not for periodic vectors (false).
+    bool IsInKinkStrip(double t, double& knot) const;
     // Index of the interval located last (the start of the next search).
     int GetCachedInterval() const { return m_intervalCache; }
 

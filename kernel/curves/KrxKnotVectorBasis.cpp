@@ -157,8 +157,10 @@ int GallopInterval(const double* k, int count, double e, int cached) {
     if (e >= k[count - 2]) {
         return count - 2;
     }
+    // (A parameter that is not a number passes neither test above: any
+    // interval will do, but one that exists.)
     if (count < 5) {
-        return 1;
+        return count > 2 ? 1 : 0;
     }
     // Gallop away from the interval located last, then halve the bracket.
     int c = cached;

@@ -124,9 +124,13 @@ bool KrxKnotVector::Read(HevKrFile& file) {
             sum += mults[k];
         }
     }
+    // A periodic vector serves at least as many control points as the
+    // degree: one period then holds the knots a span's basis walks over on
+    // either side, and no control point enters a span more than twice.
     if (usable) {
         usable = std::isfinite(knots.back() - knots.front()) && mults.front() == mults.back() &&
-                 sum == controlPointCount && periodic == (mults.front() < order);
+                 sum == controlPointCount && periodic == (mults.front() < order) &&
+                 (!periodic || controlPointCount >= order - 1);
     }
     if (!usable) {
         return false;

@@ -5,6 +5,7 @@
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxCurveEvaluate3.h"
 #include "kernel/curves/KrxCurveSpanBounds.h"
+#include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxLine.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
@@ -165,7 +166,11 @@ void BezierPoint(const double* points, int order, double u, double* out) {
 class PairSearch {
 public:
     PairSearch(const KrxCurve& curve1, const KrxCurve& curve2, int workBound)
-        : m_curves{&curve1, &curve2}, m_workBound(workBound) {}
+        : m_curves{&curve1, &curve2}, m_workBound(workBound) {
+        for (int k = 0; k < 2; ++k) {
+            m_kinks[k] = KinkedKnots(*m_curves[k]);
+        }
+    }
 
     KrxCurvePairNearestAnswer Run(double low1, double high1, double low2, double high2);
 
@@ -206,7 +211,21 @@ private:
         return m_best < std::numeric_limits<double>::infinity() && bound >= std::sqrt(m_best) - Tolerance();
     }
 
+    // The knots of a three-dimensional family of one form that has an inner
+    // kink (a knot of multiplicity order - 1 or more), else null.
+    static const KrxKnotVector* KinkedKnots(const KrxCurve& curve);
+    // Point and derivatives of curve k at t (each may be null from the
+    // highest one asked on) in a piece whose range starts at low, as the
+    // piece's own span gives them: on a kink that starts the piece and within
+    // the side offset above it evaluation would continue the span below
+    // (across the kink, with the other slope).
+    void Point(int k, double t, double low, double* P, double* D1 = nullptr, double* D2 = nullptr) const;
+    // An answer in the strip above a kink moves onto the knot or just past
+    // the strip, whichever pair is nearer (where every evaluator agrees).
+    void LeaveKinkStrips(double low1, double high1, double low2, double high2);
+
     const KrxCurve* m_curves[2];
+    const KrxKnotVector* m_kinks[2] = {nullptr, nullptr};
     int m_workBound;
     std::vector<Piece> m_pieces;
     std::vector<int> m_roots[2];
@@ -218,6 +237,80 @@ private:
     double m_bestS = 0.0;
     double m_bestT = 0.0;
 };
+
+const KrxKnotVector* PairSearch::KinkedKnots(const KrxCurve& curve) {
+    if (!HevKrIsA<KrxNurbsMonoForm>(&curve)) {
+        return nullptr;
+    }
+    const auto& family = static_cast<const KrxNurbsMonoForm&>(curve);
+    if (family.GetDimension() != 3 || family.GetNumberOfForms() != 1) {
+        return nullptr;
+    }
+    const KrxKnotVector& knots = family.GetKnotVectorConst();
+    if (knots.IsPeriodic()) {
+        return nullptr;
+    }
+    for (int i = 1; i + 1 < knots.GetNumberOfKnots(); ++i) {
+        if (knots.GetMultiplicity(i) >= knots.GetOrder() - 1) {
+            return &knots;
+        }
+    }
+    return nullptr;
+}
+
+void PairSearch::Point(int k, double t, double low, double* P, double* D1, double* D2) const {
+    double knot = 0.0;
+    const bool strip = m_kinks[k] != nullptr &&
+                       (m_kinks[k]->IsInKinkStrip(t, knot) ||
+                        (t == low && m_kinks[k]->IsInKinkStrip(std::nextafter(t, HUGE_VAL), knot) && knot == t));
+    if (strip && low >= knot) {
+        static_cast<const KrxNurbsMonoForm*>(m_curves[k])->EvaluateFormRaw(t, false, 0, P, D1, D1 != nullptr ? D2 : nullptr);
+        return;
+    }
+    EvaluateCurve3(*m_curves[k], t, P, D1, D1 != nullptr ? D2 : nullptr);
+}
+
+void PairSearch::LeaveKinkStrips(double low1, double high1, double low2, double high2) {
+    double candidates[2][2] = {{m_bestS, m_bestS}, {m_bestT, m_bestT}};
+    bool inStrip = false;
+    for (int k = 0; k < 2; ++k) {
+        double knot = 0.0;
+        if (m_kinks[k] != nullptr && m_kinks[k]->IsInKinkStrip(candidates[k][0], knot)) {
+            candidates[k][0] = knot;
+            candidates[k][1] = std::nextafter(KrxKnotVector::SideStripEnd(knot), HUGE_VAL);
+            inStrip = true;
+        }
+    }
+    if (!inStrip) {
+        return;
+    }
+    const double low[2] = {low1, low2};
+    const double high[2] = {high1, high2};
+    double best = HUGE_VAL;
+    double bestS = m_bestS;
+    double bestT = m_bestT;
+    for (const double s : candidates[0]) {
+        for (const double t : candidates[1]) {
+            if (s < low[0] || s > high[0] || t < low[1] || t > high[1]) {
+                continue;
+            }
+            double P[3], Q[3];
+            EvaluateCurve3(*m_curves[0], s, P);
+            EvaluateCurve3(*m_curves[1], t, Q);
+            const double f = SquaredDistance3(P, Q);
+            if (std::isfinite(f) && f < best) {
+                best = f;
+                bestS = s;
+                bestT = t;
+            }
+        }
+    }
+    if (best < HUGE_VAL) {
+        m_best = best;
+        m_bestS = bestS;
+        m_bestT = bestT;
+    }
+}
 
 bool PairSearch::MakePiece(Piece& piece, const double* points) {
     const int order = piece.order;
@@ -656,20 +749,18 @@ void ModelStep(const double* g, const double* h, const double* low, const double
 }
 
 double PairSearch::Descend(const double* rect, double& s, double& t) {
-    const KrxCurve& c1 = *m_curves[0];
-    const KrxCurve& c2 = *m_curves[1];
     auto value = [&](double x, double y) {
         double P[3], Q[3];
-        EvaluateCurve3(c1, x, P);
-        EvaluateCurve3(c2, y, Q);
+        Point(0, x, rect[0], P);
+        Point(1, y, rect[2], Q);
         const double f = SquaredDistance3(P, Q);
         return std::isfinite(f) ? f : HUGE_VAL;
     };
     auto dot = [](const double* x, const double* y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; };
     double P[3], P1[3], P2[3], Q[3], Q1[3], Q2[3];
     for (int iteration = 0; iteration < 60; ++iteration) {
-        EvaluateCurve3(c1, s, P, P1, P2);
-        EvaluateCurve3(c2, t, Q, Q1, Q2);
+        Point(0, s, rect[0], P, P1, P2);
+        Point(1, t, rect[2], Q, Q1, Q2);
         const double D[3] = {P[0] - Q[0], P[1] - Q[1], P[2] - Q[2]};
         const double f = dot(D, D);
         if (!std::isfinite(f)) {
@@ -733,11 +824,11 @@ void PairSearch::SearchSampledPair(const Piece& p, const Piece& q) {
     double* f = Q + 3 * n2;
     for (int i = 0; i < n1; ++i) {
         s[i] = i + 1 == n1 ? p.b : p.a + (p.b - p.a) * i / (n1 - 1);
-        EvaluateCurve3(*m_curves[0], s[i], P + 3 * i);
+        Point(0, s[i], p.a, P + 3 * i);
     }
     for (int j = 0; j < n2; ++j) {
         t[j] = j + 1 == n2 ? q.b : q.a + (q.b - q.a) * j / (n2 - 1);
-        EvaluateCurve3(*m_curves[1], t[j], Q + 3 * j);
+        Point(1, t[j], q.a, Q + 3 * j);
     }
     for (int i = 0; i < n1; ++i) {
         for (int j = 0; j < n2; ++j) {
@@ -885,6 +976,7 @@ KrxCurvePairNearestAnswer PairSearch::Run(double low1, double high1, double low2
     }
     answer.pairsVisited = visited;
     if (m_best < std::numeric_limits<double>::infinity()) {
+        LeaveKinkStrips(low1, high1, low2, high2);
         answer.found = true;
         answer.t1 = m_bestS;
         answer.t2 = m_bestT;

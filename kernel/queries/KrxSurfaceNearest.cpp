@@ -304,12 +304,16 @@ void OrientedBox(const double* net, int kU, int kV, KrxSurfaceSpanTree::Patch& p
 // evaluates by the span below: knot + the side offset, rounded, may already
 // be located above the line, and a descent ending there would read the
 // derivatives of the other span (across a crease, of the wrong sign).
-double StripEnd(double knot) {
-    double t = knot + KrxKnotVector::kSideOffset;
-    for (int k = 0; k < 64 && !(t - KrxKnotVector::kSideOffset < knot); ++k) {
-        t = std::nextafter(t, -kInfinity);
-    }
-    return t - KrxKnotVector::kSideOffset < knot ? t : knot;
+double StripEnd(double knot) { return KrxKnotVector::SideStripEnd(knot); }
+
+// True when the surface creases along the inner knot line at t (a knot of
+// multiplicity order - 1 or more within rounding of t).
+bool IsCreaseLine(const KrxKnotVector& knots, double t) {
+    double knot = 0.0;
+    // t is the line itself up to the rounding of a piece's parameters: look
+    // just above it.
+    return knots.IsInKinkStrip(t + 4.0 * std::numeric_limits<double>::epsilon() * (1.0 + std::fabs(t)), knot) &&
+           std::fabs(knot - t) <= 8.0 * std::numeric_limits<double>::epsilon() * (1.0 + std::fabs(t));
 }
 
 // Lower bound of the distance from P to a whole patch from its two boxes.
@@ -535,9 +539,11 @@ void KrxSurfaceNearestSearch::Evaluate(KrxNurbsDiPar& surface, const double* uv,
     }
     double* e = m_eval.data();
     // At the low edge of the rectangle the span above, elsewhere the span
-    // below: the piece's own span at a knot line.
-    const bool sideU = !(uv[0] <= rect[0]);
-    const bool sideV = !(uv[1] <= rect[2]);
+    // below: the piece's own span at a knot line. Above a piece's low knot
+    // line the span above also within the side offset, where the side rule
+    // would still continue the span below.
+    const bool sideU = !(uv[0] <= rect[0] || (m_lowKnotLine[0] && uv[0] - KrxKnotVector::kSideOffset < rect[0]));
+    const bool sideV = !(uv[1] <= rect[2] || (m_lowKnotLine[1] && uv[1] - KrxKnotVector::kSideOffset < rect[2]));
     if (level == 0) {
         surface.EvaluateRaw(uv, sideU, sideV, e);
     } else {
@@ -853,10 +859,13 @@ bool KrxSurfaceNearestSearch::ProcessPiece(KrxNurbsDiPar& surface, const KrxSurf
     }
     // Within the side offset above an inner knot line the surface is
     // evaluated by the span below it: that strip belongs to this piece.
-    if (piece.s1 == 1.0 && u1 < m_rect[1]) {
+    // Not above a crease: there that continuation leaves the surface (by the
+    // offset times the change of slope), and the piece above, which
+    // evaluates the strip by its own span, holds it.
+    if (piece.s1 == 1.0 && u1 < m_rect[1] && !IsCreaseLine(surface.GetKnotVectorU(), u1)) {
         rect[1] = std::min(StripEnd(u1), m_rect[1]);
     }
-    if (piece.t1 == 1.0 && v1 < m_rect[3]) {
+    if (piece.t1 == 1.0 && v1 < m_rect[3] && !IsCreaseLine(surface.GetKnotVectorV(), v1)) {
         rect[3] = std::min(StripEnd(v1), m_rect[3]);
     }
     // Dehomogenised net, its box, and its deviation from the bilinear patch
@@ -948,6 +957,8 @@ bool KrxSurfaceNearestSearch::ProcessPiece(KrxNurbsDiPar& surface, const KrxSurf
     // A leaf: descend from the best foot so far when it lies in the piece,
     // else from the parameters of the nearest control point (or, without a
     // bound, from the nearest of a few samples).
+    m_lowKnotLine[0] = piece.s0 == 0.0 && rect[0] == u0;
+    m_lowKnotLine[1] = piece.t0 == 0.0 && rect[2] == v0;
     double uv[2];
     if (bestDistance >= 0.0 && bestUV[0] >= rect[0] && bestUV[0] <= rect[1] && bestUV[1] >= rect[2] &&
         bestUV[1] <= rect[3]) {
@@ -1005,6 +1016,8 @@ bool KrxSurfaceNearestSearch::ProcessPiece(KrxNurbsDiPar& surface, const KrxSurf
             }
         }
     }
+    m_lowKnotLine[0] = false;
+    m_lowKnotLine[1] = false;
     // Ending on an edge of the piece inside the search rectangle, the piece's
     // minimum is that of the neighbour's edge too (the neighbour is searched
     // on its own); on the rectangle's own edge the piece is split further
@@ -1366,8 +1379,8 @@ KrxSurfaceNearestSearch::Status KrxSurfaceNearestSearch::Run(KrxNurbsDiPar& surf
     }
     // A foot on an inner knot line: polish over the whole rectangle with the
     // evaluation every caller uses (span below at a knot line). Within the
-    // knots' side offset the evaluation continues the span below the line,
-    // and a foot on a crease may sit there.
+    // knots' side offset the evaluation continues the span below the line;
+    // a polish that ends there above a crease is settled (below).
     // The knot line itself is tried as well (the descent may stop short of
     // it where the evaluation changes spans).
     auto knotLine = [](const KrxKnotVector& knots, double t) {
@@ -1379,11 +1392,58 @@ KrxSurfaceNearestSearch::Status KrxSurfaceNearestSearch::Run(KrxNurbsDiPar& surf
         }
         return std::numeric_limits<double>::quiet_NaN();
     };
+    // Within the strip above a crease the evaluation continues the span
+    // below past the line, off the surface: an answer there moves onto the
+    // line or just past the strip, whichever is nearer, so that its distance
+    // is the surface's at the parameters answered (as any evaluator that
+    // takes the span holding them sees it). Returns its distance there, or
+    // -1 (uv unchanged) for an answer in no such strip.
+    auto settle = [&](double* uv) {
+        double candidatesU[2] = {uv[0], uv[0]};
+        double candidatesV[2] = {uv[1], uv[1]};
+        double knot = 0.0;
+        const bool stripU = surface.GetKnotVectorU().IsInKinkStrip(uv[0], knot);
+        if (stripU) {
+            candidatesU[0] = knot;
+            candidatesU[1] = std::nextafter(StripEnd(knot), kInfinity);
+        }
+        const bool stripV = surface.GetKnotVectorV().IsInKinkStrip(uv[1], knot);
+        if (stripV) {
+            candidatesV[0] = knot;
+            candidatesV[1] = std::nextafter(StripEnd(knot), kInfinity);
+        }
+        if (!stripU && !stripV) {
+            return -1.0;
+        }
+        double best = -1.0;
+        const double start[2] = {uv[0], uv[1]};
+        for (const double u : candidatesU) {
+            for (const double v : candidatesV) {
+                const double q[2] = {std::min(std::max(u, m_rect[0]), m_rect[1]),
+                                     std::min(std::max(v, m_rect[2]), m_rect[3])};
+                double X[3];
+                Evaluate(surface, q, m_rect, 0, X);
+                const double d = std::sqrt(Sq(P[0] - X[0]) + Sq(P[1] - X[1]) + Sq(P[2] - X[2]));
+                if (std::isfinite(d) && (best < 0.0 || d < best)) {
+                    best = d;
+                    uv[0] = q[0];
+                    uv[1] = q[1];
+                }
+            }
+        }
+        if (best < 0.0) {
+            uv[0] = start[0];
+            uv[1] = start[1];
+        }
+        return best;
+    };
     const double lineU = knotLine(surface.GetKnotVectorU(), bestUV[0]);
     const double lineV = knotLine(surface.GetKnotVectorV(), bestUV[1]);
     if (!std::isnan(lineU) || !std::isnan(lineV)) {
         double uv[2] = {bestUV[0], bestUV[1]};
-        const double d = Descend(surface, P, m_rect, uv);
+        double d = Descend(surface, P, m_rect, uv);
+        const double settled = settle(uv);
+        d = settled >= 0.0 ? settled : d;
         if (d < bestDistance) {
             bestDistance = d;
             bestUV[0] = uv[0];
@@ -1394,6 +1454,13 @@ KrxSurfaceNearestSearch::Status KrxSurfaceNearestSearch::Run(KrxNurbsDiPar& surf
         double X[3];
         Evaluate(surface, snapped, m_rect, 0, X);
         Offer(P, X, snapped[0], snapped[1], bestUV, bestDistance);
+    }
+    double uv[2] = {bestUV[0], bestUV[1]};
+    const double settled = settle(uv);
+    if (settled >= 0.0) {
+        bestDistance = settled;
+        bestUV[0] = uv[0];
+        bestUV[1] = uv[1];
     }
     return kFound;
 }

@@ -138,6 +138,9 @@ private:
     std::vector<double> m_moved;        // IsConvexPiece: the moved net
     std::vector<double> m_differences;  // IsConvexPiece: first differences
     double m_rect[4] = {0.0, 0.0, 0.0, 0.0};
+    // The low U / V edge of the rectangle being descended is a knot line of
+    // the piece's own span (set while a piece is processed).
+    bool m_lowKnotLine[2] = {false, false};
     int m_visited = 0;
     int m_iterations = 0;
 };

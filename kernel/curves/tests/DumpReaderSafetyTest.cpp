@@ -423,6 +423,102 @@ TEST(DumpReaderSafety, LineReaderJoinsPiecesOfAFileOnly) {
 
 // ---- round trips -------------------------------------------------------------------
 
+// Found by fuzzing: a periodic vector of order 8 whose two knots of
+// multiplicity 4 serve 4 control points, fewer than its degree. Every reader
+// of a block that holds a knot vector refuses it and keeps its object.
+const char kFewControlPointsPeriodic[] =
+    "KrxKnotVector\nOrder = 8\nNumberOfKnots = 2\nNumberOfControlPoints = 4\nPeriodic = 1\n"
+    "knot 0 = 0, mult = 4\nknot 1 = 1, mult = 4\nEnd Of KrxKnotVector\n";
+
+// The text with its first knot-vector block replaced by the given one.
+std::string WithKnotBlock(const std::string& text, const std::string& block) {
+    const std::string end = "End Of KrxKnotVector\n";
+    const std::size_t from = text.find("KrxKnotVector\n");
+    const std::size_t to = text.find(end, from);
+    EXPECT_NE(from, std::string::npos) << text;
+    EXPECT_NE(to, std::string::npos) << text;
+    if (from == std::string::npos || to == std::string::npos) {
+        return text;
+    }
+    return text.substr(0, from) + block + text.substr(to + end.size());
+}
+
+TEST(DumpReaderSafety, PeriodicVectorOfFewerControlPointsThanItsDegreeIsRefusedByEveryReader) {
+    const KrxNurbsMonoForm cubic = SpaceCubic();  // four control points, as the block says
+    const KrxKnotVector& goodKnots = cubic.GetKnotVectorConst();
+    KrxKnotVector knots(goodKnots);
+    EXPECT_FALSE(ReadFromMemory(kFewControlPointsPeriodic, [&](HevKrFile& f) { return knots.Read(f); }));
+    EXPECT_TRUE(knots.IsEqual(goodKnots));
+    // The degree's count of control points is enough.
+    std::string enough = DumpTestSupport::Replace(kFewControlPointsPeriodic, "NumberOfControlPoints = 4",
+                                                  "NumberOfControlPoints = 7");
+    enough = DumpTestSupport::Replace(DumpTestSupport::Replace(enough, "mult = 4", "mult = 7"), "mult = 4", "mult = 7");
+    EXPECT_TRUE(ReadFromMemory(enough, [&](HevKrFile& f) { return knots.Read(f); }));
+    EXPECT_EQ(knots.GetNumberOfControlPoints(), 7);
+    EXPECT_TRUE(knots.IsPeriodic());
+
+    // A family of four control points.
+    const std::string familyText = WithKnotBlock(Text(cubic), kFewControlPointsPeriodic);
+    KrxNurbsMonoForm family(cubic);
+    EXPECT_FALSE(ReadFromMemory(familyText, [&](HevKrFile& f) { return family.Read(f, true); }));
+    EXPECT_EQ(Text(family), Text(cubic));
+    CurveRef any;
+    EXPECT_EQ(ReadAnyCurve(familyText, any), kCurveDumpDamaged);
+    EXPECT_EQ(any.Get(), nullptr);
+
+    // A surface of four control points along U.
+    std::vector<double> net;
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            net.insert(net.end(), {static_cast<double>(i), static_cast<double>(j), 0.1 * i * i});
+        }
+    }
+    const KrxNurbsDiPar surface(net, PCurveTestSupport::Knots(4, {0, 1}, {4, 4}), PCurveTestSupport::Knots(2, {0, 1}, {2, 2}),
+                                3, false);
+    KrxNurbsDiPar readSurface(surface);
+    EXPECT_FALSE(ReadFromMemory(WithKnotBlock(SurfaceText(surface), kFewControlPointsPeriodic),
+                                [&](HevKrFile& f) { return readSurface.ReadDump(f); }));
+    EXPECT_EQ(SurfaceText(readSurface), SurfaceText(surface));
+
+    // A wire holding the family.
+    KrxWire wire;
+    wire.AddCurve(CurveRef::Adopt(new KrxNurbsMonoForm(cubic)));
+    KrxWire readWire;
+    readWire.AddCurve(CurveRef::Adopt(new KrxNurbsMonoForm(cubic)));
+    EXPECT_FALSE(ReadWire(WithKnotBlock(Text(wire), kFewControlPointsPeriodic), readWire));
+    EXPECT_EQ(Text(readWire), Text(wire));
+}
+
+// What the fuzzed vector met once read: evaluation at a parameter that is
+// not a number located the interval past the last knot, and the basis read
+// past the expanded knots. Vectors of two knots, built directly (the
+// constructors take what they are given), stay inside their arrays.
+TEST(DumpReaderSafety, ParameterThatIsNotANumberLocatesAnIntervalThatExists) {
+    const double nan = kNaN;
+    const KrxKnotVector vectors[] = {
+        PCurveTestSupport::Knots(8, {0.0, 1.0}, {4, 4}),  // periodic, the fuzzed counts
+        PCurveTestSupport::Knots(3, {0.0, 1.0}, {2, 2}),  // periodic
+        PCurveTestSupport::Knots(4, {0.0, 1.0}, {4, 4}),  // clamped
+        PCurveTestSupport::Knots(3, {0.0, 0.5, 1.0}, {2, 1, 2}),
+    };
+    for (const KrxKnotVector& kv : vectors) {
+        for (const bool side : {true, false}) {
+            const int i = kv.LocateKnotInterval(nan, side, nullptr);
+            EXPECT_GE(i, 0);
+            EXPECT_LE(i, kv.GetNumberOfKnots() - 2);
+            std::vector<double> N(static_cast<std::size_t>(kv.GetOrder()));
+            std::vector<double> D1(N.size());
+            std::vector<double> D2(N.size());
+            const int first = kv.EvaluateSpanBasis(nan, side, N.data(), D1.data(), D2.data());
+            EXPECT_GE(first, 0);
+            EXPECT_LE(first, kv.GetNumberOfControlPoints());
+            std::vector<double> basis;
+            kv.EvaluateBasis(nan, side, basis, D1, D2);
+            EXPECT_EQ(basis.size(), N.size());
+        }
+    }
+}
+
 TEST(DumpReaderSafety, SaveReadSaveGivesTheSameText) {
     // Values that need all seventeen digits, rational weights and knots of
     // every multiplicity.

@@ -639,6 +639,27 @@ TEST(KnotVectorDump, MissingContentLinesKeepTheFieldsOfTheTarget) {
 
 // ---------------------------------------------------------------- knot iterator
 
+// The strip above a kink: parameters the side rule still evaluates by the
+// span below, checked against the interval search itself.
+TEST(KnotVector, KinkStripIsWhereTheSideRuleStillTakesTheSpanBelow) {
+    // Order 4: 3 is a kink, 2 a C1 knot.
+    const KrxKnotVector kv = KnotVectorMake(4, {0.0, 0.4, 0.7, 1.0}, {4, 3, 2, 4});
+    const double end = KrxKnotVector::SideStripEnd(0.4);
+    EXPECT_GT(end, 0.4);
+    EXPECT_EQ(kv.LocateKnotInterval(end, true, nullptr), 0);
+    EXPECT_EQ(kv.LocateKnotInterval(std::nextafter(end, 1.0), true, nullptr), 1);
+    double knot = -1.0;
+    for (const double t : {std::nextafter(0.4, 1.0), 0.4 + 0.5e-8, end}) {
+        EXPECT_TRUE(kv.IsInKinkStrip(t, knot)) << t;
+        EXPECT_EQ(knot, 0.4);
+    }
+    // Not on the knot itself, not past the strip, not below the knot, not
+    // above a C1 knot or the domain's ends.
+    for (const double t : {0.4, std::nextafter(end, 1.0), 0.4 - 0.5e-8, 0.7 + 0.5e-8, 0.5e-8, 1.0 + 0.5e-8}) {
+        EXPECT_FALSE(kv.IsInKinkStrip(t, knot)) << t;
+    }
+}
+
 TEST(KnotIterator, ClampedSequence) {
     const KrxKnotVector kv = KnotVectorMake(3, {0, 1, 2}, {3, 1, 3});
     const double expected[] = {0, 0, 0, 1, 2, 2, 2};

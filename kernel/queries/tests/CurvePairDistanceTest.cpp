@@ -430,7 +430,8 @@ TEST(CurvePairDistance, SurfaceBoundariesHaveNoMiss) {
                 default: uv[0] = s.GetEndU(); uv[1] = v; break;
             }
             double out[8] = {};
-            s.EvaluateRaw(uv, true, true, out);
+            s.EvaluateRaw(uv, KrxSurfaceBruteForce::SpanHoldingSide(s.GetKnotVectorU(), uv[0]),
+                          KrxSurfaceBruteForce::SpanHoldingSide(s.GetKnotVectorV(), uv[1]), out);
             std::copy(out, out + 3, P);
         };
         auto distance = [&](double x, double y) {

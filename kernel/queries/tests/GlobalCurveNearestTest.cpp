@@ -409,7 +409,8 @@ TEST(GlobalCurveNearest, SurfaceSidesHaveNoMiss) {
                 auto f = [&](double x) {
                     const double at[2] = {fixedU ? fixed : x, fixedU ? x : fixed};
                     double s[4] = {0, 0, 0, 0};
-                    surface.EvaluateRaw(at, true, true, s);
+                    surface.EvaluateRaw(at, KrxCurveBruteForce::SpanHoldingSide(surface.GetKnotVectorU(), at[0]),
+                                        KrxCurveBruteForce::SpanHoldingSide(surface.GetKnotVectorV(), at[1]), s);
                     return Krx3DPoint(s).SquaredDistanceTo(p);
                 };
                 const double reference = KrxCurveBruteForce::BruteMinimum(f, fixedU ? v0 : u0, fixedU ? v1 : u1, 1500);
