@@ -45,9 +45,6 @@ namespace {
 
 using PT = HevKrUI3DPlaneTool;
 
-gp_Pnt PlaneDragGp(const Krx3DPoint& p) { return gp_Pnt(p.GetX(), p.GetY(), p.GetZ()); }
-gp_Vec PlaneDragGv(const Krx3DVector& v) { return gp_Vec(v.GetX(), v.GetY(), v.GetZ()); }
-
 std::string PlaneDragItem(const char* action, int x, int y, const char* mods = "") {
     return std::string("mouse ") + action + " left " + std::to_string(x) + " " + std::to_string(y) + mods + "\n";
 }

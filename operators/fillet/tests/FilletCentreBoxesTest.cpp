@@ -174,8 +174,12 @@ TEST_F(FilletCentreBoxesOnStrips, KeepEveryPairThatCarriesAFilletAndOnlyNeighbou
             for (int j = 0; j < n; ++j) {
                 const HevKrFilletCentreBoxes b = HevKrFilletBallCentres(*wall[size_t(j)], radius, 0.03);
                 const bool kept = a.Meet(b);
-                if (std::abs(i - j) > 1) EXPECT_FALSE(kept) << i << ", " << j;
-                if (i == j) EXPECT_TRUE(kept) << i;
+                if (std::abs(i - j) > 1) {
+                    EXPECT_FALSE(kept) << i << ", " << j;
+                }
+                if (i == j) {
+                    EXPECT_TRUE(kept) << i;
+                }
                 HevKrTopFilletOperator::SegmentList found;
                 int index1 = i, index2 = j, count = 0;
                 double total = 0.0, empty = 0.0;

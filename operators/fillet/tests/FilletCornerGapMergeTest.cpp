@@ -138,7 +138,9 @@ TEST_F(FilletCornerGapMerge, EachJoinModeMovesTheSurfacesAndTheirIndices) {
         // Every segment that still has a surface points at its own.
         for (size_t k = 0; k < lists.segments.size(); ++k) {
             const int a = lists.segments[k]->GetAuxiliaryValue();
-            if (a >= 0) EXPECT_EQ(lists.surfaces[size_t(a)], original[k]) << c.name << " segment " << k;
+            if (a >= 0) {
+                EXPECT_EQ(lists.surfaces[size_t(a)], original[k]) << c.name << " segment " << k;
+            }
         }
         // The boundary on the old last surface stays on it.
         EXPECT_EQ(lists.boundaries[0].index, c.mode == 0 ? 4 : (c.mode == 3 ? 2 : 3)) << c.name;

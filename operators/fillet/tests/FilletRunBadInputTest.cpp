@@ -84,7 +84,9 @@ TEST_F(FilletRunBadInput, EveryCaseEndsWithNothingHalfTrimmed) {
         display->Clear(true, false);
         int trimmed = -1;
         const bool ran = op->Run(trimmed);
-        if (c.mustFail) EXPECT_FALSE(ran);
+        if (c.mustFail) {
+            EXPECT_FALSE(ran);
+        }
         if (!ran) {
             // A run that makes nothing shows nothing.
             int shown = 0;

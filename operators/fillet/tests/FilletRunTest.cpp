@@ -112,7 +112,9 @@ TEST_F(FilletRun, TheChainGoesToTheFittingAndTheAnswerFollowsTheResult) {
         ASSERT_FALSE(op.fitted.empty()) << c.name;
         EXPECT_EQ(op.fittedFlags.size() + 1, op.fitted.size()) << c.name;
         EXPECT_EQ(op.finishes, c.surfaces ? 1 : 0) << c.name;
-        if (c.surfaces) EXPECT_EQ(op.finishedSurfaces, op.fitted.size()) << c.name;
+        if (c.surfaces) {
+            EXPECT_EQ(op.finishedSurfaces, op.fitted.size()) << c.name;
+        }
     }
 }
 

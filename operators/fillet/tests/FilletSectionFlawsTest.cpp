@@ -194,7 +194,9 @@ TEST_F(FilletSectionFlaws, TheRunCountsWhatTheFittedSectionsShow) {
         if (c.continuity == 1) {
             EXPECT_EQ(op->inflectionsG + op->inflectionsH + op->minimumRadiusViolations, 0);
         }
-        if (c.pair == 2 && c.continuity == 2) EXPECT_GT(op->inflectionsG + op->inflectionsH, 0);
+        if (c.pair == 2 && c.continuity == 2) {
+            EXPECT_GT(op->inflectionsG + op->inflectionsH, 0);
+        }
 
         // The segments tell their own surface's counts; together the run's.
         int g = 0, h = 0, v = 0;
