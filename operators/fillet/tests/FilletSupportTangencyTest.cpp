@@ -25,19 +25,23 @@
 
 namespace {
 
+// A support in closed form: the cylinder of the radius about the axis
+// (origin, along), or, with radius 0, the plane through the origin normal to
+// `along`. `first` and `second` span the circle of a cylinder.
 struct TangencyAxis {
     Krx3DPoint origin;
     Krx3DVector along, first, second;  // unit, right-handed
     double radius;
 };
 
-// The whole cylinder about the axis over [h0, h1] along it: a closed
-// rational quadratic circle along u starting in the direction `first`,
-// the axis along v; its normal points away from the axis.
-HevKrRefPtr<KrxNurbsDiPar> TangencyPipe(const TangencyAxis& a, double h0, double h1) {
+// The cylinder about the axis over [h0, h1] along it, over `quarters`
+// quarter circles from the direction `first` towards `second` (4: the whole
+// cylinder): a rational quadratic circle along u, the axis along v; its
+// normal points away from the axis.
+HevKrRefPtr<KrxNurbsDiPar> TangencyPipe(const TangencyAxis& a, double h0, double h1, int quarters = 4) {
     const double w = std::sqrt(0.5);
     std::vector<double> net;
-    for (int k = 0; k < 9; ++k) {
+    for (int k = 0; k <= 2 * quarters; ++k) {
         const double angle = k * M_PI / 4.0;
         const double reach = k % 2 == 0 ? a.radius : a.radius * std::sqrt(2.0);
         const double weight = k % 2 == 0 ? 1.0 : w;
@@ -47,16 +51,25 @@ HevKrRefPtr<KrxNurbsDiPar> TangencyPipe(const TangencyAxis& a, double h0, double
             net.insert(net.end(), {weight * p[0], weight * p[1], weight * p[2], weight});
         }
     }
-    const double knots[5] = {0.0, 0.25, 0.5, 0.75, 1.0};
-    const int mult[5] = {3, 2, 2, 2, 3};
-    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(
-        new KrxNurbsDiPar(net, KrxKnotVector(3, 5, knots, mult), fillet_test::BezierKnots(2, h0, h1), 4, true));
+    std::vector<double> knots;
+    std::vector<int> mult;
+    for (int q = 0; q <= quarters; ++q) {
+        knots.push_back(q / static_cast<double>(quarters));
+        mult.push_back(q == 0 || q == quarters ? 3 : 2);
+    }
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(
+        net, KrxKnotVector(3, quarters + 1, knots.data(), mult.data()), fillet_test::BezierKnots(2, h0, h1), 4,
+        true));
 }
 
-// The cylinder's normal line at the closest point of p, and p's distance
-// from the cylinder.
-Krx3DVector TangencyRadial(const TangencyAxis& a, const Krx3DPoint& p, double* off) {
+// The support's normal line at the closest point of p, and p's distance
+// from the support.
+Krx3DVector TangencyNormal(const TangencyAxis& a, const Krx3DPoint& p, double* off) {
     const Krx3DVector d = p - a.origin;
+    if (a.radius == 0.0) {
+        if (off != nullptr) *off = std::fabs(d.Dot(a.along));
+        return a.along;
+    }
     const Krx3DVector radial = d - a.along * d.Dot(a.along);
     if (off != nullptr) *off = std::fabs(radial.Length() - a.radius);
     return radial;
@@ -74,8 +87,8 @@ public:
 };
 
 // The largest angle between the surface's normal along its two rails (v at
-// its domain's ends) and the normal of the pipe each rail lies on, over n
-// equal steps of u; the rail off both pipes is not measured.
+// its domain's ends) and the normal of the support each rail point lies on,
+// over n equal steps of u; points off both supports are not measured.
 double TangencyBruteForce(const KrxNurbsDiPar& s, const TangencyAxis pipes[2], int n, double reach) {
     double u0, u1, v0, v1;
     s.GetDomain(u0, u1, v0, v1);
@@ -88,8 +101,8 @@ double TangencyBruteForce(const KrxNurbsDiPar& s, const TangencyAxis pipes[2], i
             const Krx3DPoint p(S[0], S[1], S[2]);
             const Krx3DVector normal = Krx3DVector(Su[0], Su[1], Su[2]).Cross(Krx3DVector(Sv[0], Sv[1], Sv[2]));
             double off0 = 0.0, off1 = 0.0;
-            const Krx3DVector n0 = TangencyRadial(pipes[0], p, &off0);
-            const Krx3DVector n1 = TangencyRadial(pipes[1], p, &off1);
+            const Krx3DVector n0 = TangencyNormal(pipes[0], p, &off0);
+            const Krx3DVector n1 = TangencyNormal(pipes[1], p, &off1);
             const double off = std::min(off0, off1);
             if (off > reach) continue;
             largest = std::max(largest, normal.LineAngleTo(off0 <= off1 ? n0 : n1));
