@@ -25,20 +25,19 @@
 
 namespace {
 
-// A support in closed form: the cylinder of the radius about the axis
-// (origin, along), or, with radius 0, the plane through the origin normal to
-// `along`. `first` and `second` span the circle of a cylinder.
+// A cylinder of the radius about the axis (origin, along); `first` and
+// `second` span its circle.
 struct TangencyAxis {
     Krx3DPoint origin;
     Krx3DVector along, first, second;  // unit, right-handed
     double radius;
 };
 
-// The cylinder about the axis over [h0, h1] along it, over `quarters`
-// quarter circles from the direction `first` towards `second` (4: the whole
-// cylinder): a rational quadratic circle along u, the axis along v; its
-// normal points away from the axis.
-HevKrRefPtr<KrxNurbsDiPar> TangencyPipe(const TangencyAxis& a, double h0, double h1, int quarters = 4) {
+// The whole cylinder about the axis over [h0, h1] along it: a closed
+// rational quadratic circle along u starting in the direction `first`
+// towards `second`, the axis along v; its normal points away from the axis.
+HevKrRefPtr<KrxNurbsDiPar> TangencyPipe(const TangencyAxis& a, double h0, double h1) {
+    const int quarters = 4;
     const double w = std::sqrt(0.5);
     std::vector<double> net;
     for (int k = 0; k <= 2 * quarters; ++k) {
@@ -62,14 +61,10 @@ HevKrRefPtr<KrxNurbsDiPar> TangencyPipe(const TangencyAxis& a, double h0, double
         true));
 }
 
-// The support's normal line at the closest point of p, and p's distance
-// from the support.
+// The cylinder's normal line at the closest point of p, and p's distance
+// from the cylinder.
 Krx3DVector TangencyNormal(const TangencyAxis& a, const Krx3DPoint& p, double* off) {
     const Krx3DVector d = p - a.origin;
-    if (a.radius == 0.0) {
-        if (off != nullptr) *off = std::fabs(d.Dot(a.along));
-        return a.along;
-    }
     const Krx3DVector radial = d - a.along * d.Dot(a.along);
     if (off != nullptr) *off = std::fabs(radial.Length() - a.radius);
     return radial;
