@@ -34,6 +34,18 @@ int CountEdges(const HevKrRefPtr<HevKrTopObject>& object) {
     return static_cast<int>(edges.size());
 }
 
+// The tolerances the build hands to the topology operator, which refuses
+// any that is no positive number (a curvature tolerance may be 0) and then
+// makes nothing.
+bool HasValidTolerances(const HevKrParList& list) {
+    auto positive = [](double value) { return std::isfinite(value) && value > 0.0; };
+    const double curvature = list.GetDouble(HevKrWString(u"ApproxCurvatureTolerance"));
+    return positive(list.GetDouble(HevKrWString(u"ApproxTolerance"))) &&
+           positive(list.GetDouble(HevKrWString(u"PositionTolerance"))) &&
+           positive(list.GetDouble(HevKrWString(u"AssembleToleranceFactor"))) && std::isfinite(curvature) &&
+           curvature >= 0.0;
+}
+
 int CountWires(const HevKrRefPtr<HevKrTopObject>& object) {
     auto* body = dynamic_cast<HevKrTopBody*>(object.Get());
     if (body == nullptr) {
@@ -337,10 +349,16 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
     if (!skipped && !(surface1 && (surface2 || commandType == 1) && GetJournal())) {
         skipped = true;
     }
-    // Radii that are no lengths and tools out of order would leave the
-    // topology operator on the settings of the previous build: such a list
-    // is not built at all.
+    // Radii that are no lengths, tools out of order and tolerances that are
+    // none would leave the topology operator on the settings of the previous
+    // build: such a list is not built at all, and the designer is told why.
+    const char* refusal = nullptr;
     if (!skipped && !HasValidRadiusSettings()) {
+        refusal = "InvalidRadiusSettings";
+    } else if (!skipped && !HasValidTolerances(*list)) {
+        refusal = "InvalidToleranceSettings";
+    }
+    if (refusal != nullptr) {
         skipped = true;
     }
 
@@ -598,7 +616,9 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
             stopped = true;
         }
     }
-    if (skipped && mode == 3) {
+    if (refusal != nullptr) {
+        PostErrorMessage(refusal, kGroup, 3);
+    } else if (skipped && mode == 3) {
         PostErrorMessage("InternalError", kGroup, 3);
     }
     SetResult(result);

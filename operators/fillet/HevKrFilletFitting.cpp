@@ -20,6 +20,8 @@
 #include "operators/segments/HevKrFilletStrip.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
 
 namespace {
 
@@ -553,6 +555,7 @@ HevKrRefPtr<KrxNurbsDiPar> HevKrTopFilletOperator310::FitStrip(Segment* segment,
             outcome.curvaturePoint = pc;
             outcome.netOk = ok;
             outcome.curvatureMode = curvatureMode;
+            outcome.samples = rows;
             if (fittedParameters != nullptr) {
                 fittedParameters->assign(size_t(rows), 0.0);
                 fitting->GetParameters(fittedParameters->data());
@@ -563,10 +566,133 @@ HevKrRefPtr<KrxNurbsDiPar> HevKrTopFilletOperator310::FitStrip(Segment* segment,
     return HevKrRefPtr<KrxNurbsDiPar>();
 }
 
+double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar& surface, bool secondRail,
+                                                             int samples,
+                                                             const std::vector<HevKrRefPtr<HevKrTopFace>>& faces,
+                                                             Krx3DPoint& worst) const {
+    const HevKrRefPtr<HevKrTopBody> support(secondRail ? support2 : support1);
+    if (!support && faces.empty()) return -1.0;
+    // The closest point on the faces (or the support) with its normal.
+    auto closest = [&](const Krx3DPoint& point, Krx3DPoint& foot, Krx3DVector& normal) {
+        if (faces.empty()) return support->ClosestPoint(point, &foot, &normal, 0.0);
+        double best = -1.0;
+        for (const HevKrRefPtr<HevKrTopFace>& face : faces) {
+            Krx3DPoint at = point;
+            Krx3DVector du, dv;
+            const double d = face->ClosestPointWithDerivatives(at, 0, du, dv);
+            if (d < 0.0 || (best >= 0.0 && d >= best)) continue;
+            best = d;
+            foot = at;
+            normal = du.Cross(dv);
+        }
+        return best;
+    };
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface.GetDomain(u0, u1, v0, v1);
+    const double v = secondRail ? v1 : v0;
+    // The angle at u, or -1 where the rail has no normal or its closest point
+    // on the support lies off the support's normal.
+    auto angleAt = [&](double u, Krx3DPoint* at) {
+        std::vector<double> S, Su, Sv;
+        const double uv[2] = {u, v};
+        surface.EvaluateFirst(uv, S, Su, Sv);
+        if (S.size() < 3 || Su.size() < 3 || Sv.size() < 3) return -1.0;
+        const Krx3DPoint point(S[0], S[1], S[2]);
+        const Krx3DVector normal = Krx3DVector(Su[0], Su[1], Su[2]).Cross(Krx3DVector(Sv[0], Sv[1], Sv[2]));
+        if (!(normal.Length() > 1e-14)) return -1.0;
+        Krx3DPoint foot;
+        Krx3DVector supportNormal;
+        const double distance = closest(point, foot, supportNormal);
+        if (distance < 0.0 || !(supportNormal.Length() > 0.0)) return -1.0;
+        const Krx3DVector away = point - foot;
+        if (distance > 1e-6 * (1.0 + point.DistanceTo(Krx3DPoint())) &&
+            away.LineAngleTo(supportNormal) > 2.0 * kHevKrFilletHalfDegree)
+            return -1.0;
+        if (at != nullptr) *at = point;
+        return normal.LineAngleTo(supportNormal);
+    };
+    const std::vector<double>& knots = surface.GetKnotVectorU().GetKnots();
+    if (knots.size() < 2 || !(u1 > u0)) return -1.0;
+    const double spacing = (u1 - u0) / std::max(samples, 1);
+    std::vector<double> us;
+    for (size_t k = 0; k + 1 < knots.size(); ++k) {
+        const double a = std::max(knots[k], u0), b = std::min(knots[k + 1], u1);
+        if (!(b > a)) continue;
+        const int m = std::max(2, static_cast<int>(std::ceil((b - a) / spacing)));
+        for (int j = 0; j < m; ++j) us.push_back(a + (b - a) * j / m);
+    }
+    us.push_back(u1);
+    double largest = -1.0;
+    size_t at = 0;
+    for (size_t i = 0; i < us.size(); ++i) {
+        const double angle = angleAt(us[i], nullptr);
+        if (angle > largest) {
+            largest = angle;
+            at = i;
+        }
+    }
+    if (largest < 0.0) return -1.0;
+    // The peak between the samples beside the largest one, by golden
+    // section.
+    double a = us[at > 0 ? at - 1 : at], b = us[at + 1 < us.size() ? at + 1 : at];
+    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+    double c = b - g * (b - a), d = a + g * (b - a);
+    double fc = angleAt(c, nullptr), fd = angleAt(d, nullptr);
+    for (int iteration = 0; iteration < 16 && b - a > 1e-9 * (1.0 + std::fabs(b)); ++iteration) {
+        if (fc >= fd) {
+            b = d;
+            d = c;
+            fd = fc;
+            c = b - g * (b - a);
+            fc = angleAt(c, nullptr);
+        } else {
+            a = c;
+            c = d;
+            fc = fd;
+            d = a + g * (b - a);
+            fd = angleAt(d, nullptr);
+        }
+    }
+    double best = us[at];
+    if (fc > largest) {
+        largest = fc;
+        best = c;
+    }
+    if (fd > largest) {
+        largest = fd;
+        best = d;
+    }
+    angleAt(best, &worst);
+    return largest;
+}
+
 void HevKrTopFilletOperator310::RecordFit(const FitOutcome& outcome, const KrxNurbsDiPar& surface,
-                                          Krx3DPoint& worstPoint) {
+                                          Krx3DPoint& worstPoint, const std::vector<Segment*>& segments) {
     resultDeviation = std::max(resultDeviation, outcome.position);
-    resultAngleDeviation = std::max(resultAngleDeviation, outcome.normal);
+    // The fit measures its normals at the sections it was made through; the
+    // surface turns away from the supports most between them, so the rails
+    // are measured again against the supports themselves.
+    double normal = outcome.normal;
+    Krx3DPoint normalPoint = outcome.normalPoint;
+    for (bool second : {false, true}) {
+        if ((second ? support2Continuity : support1Continuity) < 1) continue;
+        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+        for (Segment* segment : segments) {
+            HevKrRefPtr<HevKrTopFace> first, other;
+            if (segment != nullptr) segment->GetSupportFaces(first, other);
+            const HevKrRefPtr<HevKrTopFace>& face = second ? other : first;
+            bool listed = !face;
+            for (const auto& known : faces) listed = listed || known.Get() == face.Get();
+            if (!listed) faces.push_back(face);
+        }
+        Krx3DPoint at;
+        const double angle = MeasureRailNormalDeviation(surface, second, outcome.samples, faces, at);
+        if (angle > normal) {
+            normal = angle;
+            normalPoint = at;
+        }
+    }
+    resultAngleDeviation = std::max(resultAngleDeviation, normal);
     if (outcome.curvature > resultCurvatureDeviation) {
         resultCurvatureDeviation = outcome.curvature;
         worstPoint = outcome.curvaturePoint;
@@ -576,8 +702,8 @@ void HevKrTopFilletOperator310::RecordFit(const FitOutcome& outcome, const KrxNu
     if (displayConflicts >= 1 && outcome.curvatureMode != 0 && outcome.curvature > curvatureTolerance * 100.0)
         outcome.curvaturePoint.ShowTmpNumber(outcome.curvature, 4, 4, 4, nullptr, 5.0);
     if (displayConflicts >= 0) {
-        if (outcome.normal > normalTolerance)
-            outcome.normalPoint.ShowTmpNumber(outcome.normal, displayConflicts > 0 ? 2 : 1, 2, 4, nullptr, 5.0);
+        if (normal > normalTolerance)
+            normalPoint.ShowTmpNumber(normal, displayConflicts > 0 ? 2 : 1, 2, 4, nullptr, 5.0);
         if (outcome.position > approxTolerance)
             outcome.positionPoint.ShowTmpNumber(outcome.position, displayConflicts > 0 ? 3 : 1, 1, 4, nullptr, 5.0);
     }
@@ -675,7 +801,7 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
         fittedSurfaceIndices[size_t(k)] = static_cast<int>(lists.surfaces.size()) - 1;
         lists.sideCodes.push_back(0);
         LinkSurfaceToCorners(lists.gapSegments, segment, surface, lists.surfaces);
-        RecordFit(outcome, *surface, worstPoint);
+        RecordFit(outcome, *surface, worstPoint, {segment});
         fittedNetCheckFailed[size_t(k)] = outcome.netOk ? 0 : 1;
         if (displayConflicts > 0 || (minRadius < startRadius - 0.001 && filletKind == 0))
             minRadiusPoint.ShowTmpNumber(minRadius, 1, 0, 4, nullptr, 5.0);

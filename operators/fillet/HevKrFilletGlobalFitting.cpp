@@ -180,7 +180,9 @@ void HevKrTopFilletOperator310::FitSegmentsGlobally(RunLists& lists) {
             }
         }
         if (!pieces.empty()) {
-            RecordFit(outcome, *surface, worstPoint);
+            std::vector<Segment*> members;
+            for (int index : group.members) members.push_back(lists.segments[size_t(index)].Get());
+            RecordFit(outcome, *surface, worstPoint, members);
             for (size_t g = 0; g < group.members.size(); ++g) {
                 const int index = group.members[g];
                 Segment* segment = lists.segments[size_t(index)].Get();

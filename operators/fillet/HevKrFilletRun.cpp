@@ -459,8 +459,19 @@ bool HevKrTopFilletOperator310::CorrectSpine(RunLists& lists) {
 
 bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     trimStatus = 0;
+    // Nothing of an earlier run outlives this one: a run that makes nothing
+    // must not leave the caller the joined body or the trimmed supports of
+    // the run before, which it would take for this run's result.
     filletResult = ObjectHolder();
+    assembledResult = ObjectHolder();
+    resultCopy = ObjectHolder();
+    support1Trimmed = ObjectHolder();
+    support2Trimmed = ObjectHolder();
     if (!support1 || !support2) return false;
+    // A radius, law or tolerance that was asked for and refused leaves the
+    // one of an earlier call in place: building that would hand out a
+    // fillet of a size or accuracy nobody asked for.
+    if (HasRefusedSettings()) return false;
     recomputeFlag = 1;
     // This is the first attempt: a law without a spine curve builds its
     // implicit spine from the supports.

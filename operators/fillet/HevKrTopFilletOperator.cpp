@@ -93,7 +93,8 @@ void HevKrTopFilletOperator::SortSegments() {}
 // ---- settings ----
 
 double HevKrTopFilletOperator::SetApproxTolerance(double tolerance) {
-    if (!Positive(tolerance)) {
+    approxToleranceRefused = !Positive(tolerance);
+    if (approxToleranceRefused) {
         return assembleTolerance;
     }
     // The assembly tolerance keeps its ratio to the approximation tolerance;
@@ -138,8 +139,9 @@ void HevKrTopFilletOperator::SetParameters(int order, int orderMode, double tole
 
 double HevKrTopFilletOperator::SetTolerances(double assembleFactor, double position, double transition,
                                              double curvaturePercent) {
-    if (!Positive(assembleFactor) || !Positive(position) || !Positive(transition) || !std::isfinite(curvaturePercent) ||
-        curvaturePercent < 0.0) {
+    tolerancesRefused = !Positive(assembleFactor) || !Positive(position) || !Positive(transition) ||
+                        !std::isfinite(curvaturePercent) || curvaturePercent < 0.0;
+    if (tolerancesRefused) {
         return curvatureTolerance;
     }
     assembleTolerance = std::max(0.01, assembleFactor * approxTolerance);
@@ -287,7 +289,8 @@ void HevKrTopFilletOperator::SetResultOrientation(int orientation, const ObjectH
 }
 
 void HevKrTopFilletOperator::SetRadii(double start, double end, double ratio, int lawType) {
-    if (!Positive(start) || !Positive(end) || !Positive(ratio)) {
+    radiiRefused = !Positive(start) || !Positive(end) || !Positive(ratio);
+    if (radiiRefused) {
         return;
     }
     radiusLawType = lawType;
@@ -307,6 +310,7 @@ void HevKrTopFilletOperator::SetRadii(double start, double end, double ratio, in
 void HevKrTopFilletOperator::SetRadiusLaw(const std::vector<double>& parameters, const std::vector<double>& values) {
     // A law the radius cannot follow (lists of different lengths, unsorted
     // or missing positions, values that are no radius) leaves the old law.
+    radiusLawRefused = true;
     if (parameters.size() != values.size() || parameters.empty()) {
         return;
     }
@@ -315,12 +319,17 @@ void HevKrTopFilletOperator::SetRadiusLaw(const std::vector<double>& parameters,
             return;
         }
     }
+    radiusLawRefused = false;
     radiusLawParameters = parameters;
     radiusLawValues = values;
     if (values.size() >= 2) {
         startRadius = values.front();
         endRadius = values.back();
     }
+}
+
+bool HevKrTopFilletOperator::HasRefusedSettings() const {
+    return radiiRefused || radiusLawRefused || approxToleranceRefused || tolerancesRefused;
 }
 
 void HevKrTopFilletOperator::SetAdapters(const ObjectList& list) {

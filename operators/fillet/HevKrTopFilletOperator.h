@@ -148,6 +148,11 @@ public:
     void SetRadii(double start, double end, double ratio, int lawType);
     void SetRadiusLaw(const std::vector<double>& parameters, const std::vector<double>& values);
     void SetAdapters(const ObjectList& list);
+    // Whether the last call of SetRadii, SetRadiusLaw, SetApproxTolerance
+    // (also through SetParameters) or SetTolerances was refused: the fields
+    // then still hold the values of an earlier call, which nobody asked to
+    // build, so the run makes nothing.
+    bool HasRefusedSettings() const;
     void ClearSupportData();
     void ReleaseSupportInputs();
     void ComputeOrientations(int& orientation1, int& orientation2);
@@ -404,6 +409,11 @@ public:
     double radiusRatio = 1.5;
     double continuityRadiusRatio = 1.3;
     double modelSize = -1.0;
+    // Set by a refused call of the setter named, cleared by an accepted one.
+    bool radiiRefused = false;
+    bool radiusLawRefused = false;
+    bool approxToleranceRefused = false;
+    bool tolerancesRefused = false;
     std::unique_ptr<KrxG2G3FilletProfile> fittingState;
     double overcrowningLength1 = 0.0;
     double overcrowningLength2 = 0.0;
@@ -654,7 +664,22 @@ public:
         Krx3DPoint positionPoint, normalPoint, curvaturePoint;
         bool netOk = true;
         int curvatureMode = 0;
+        // The number of sections the fit was made through.
+        int samples = 0;
     };
+    // The largest angle between the normal of a fitted surface along its
+    // rail on one support (v start on support 1, v end on support 2) and the
+    // support's normal at the rail's closest point, sampled at the surface's
+    // U knots and between them, as densely as `samples` sections
+    // spread over its U domain (at least two samples a span), and refined
+    // around the largest sample. Rail points whose closest point lies on the
+    // support's boundary off its normal (past the support's edge) are not
+    // measured. The closest points are sought on the support faces given
+    // (the faces the surface's segments lie on), on the whole support when
+    // none is given. -1 when nothing was measured; `worst` is the rail point
+    // of the largest angle.
+    double MeasureRailNormalDeviation(const KrxNurbsDiPar& surface, bool secondRail, int samples,
+                                      const std::vector<HevKrRefPtr<HevKrTopFace>>& faces, Krx3DPoint& worst) const;
     // A boundary piece continuing the first (last) segment geometrically
     // beyond the chain's end; false: none was added (none is built yet).
     virtual bool AddGeometricBoundary(HevKrTopFilletSegment310* segment, bool atStart, double length, int kind1,
@@ -680,7 +705,9 @@ public:
                                         bool lowContinuity, bool singleSegment, double maxSection,
                                         FitOutcome& outcome, std::vector<double>* fittedParameters,
                                         bool closesOnItself = false);
-    void RecordFit(const FitOutcome& outcome, const KrxNurbsDiPar& surface, Krx3DPoint& worstPoint);
+    // The statistics of an accepted fit of the surface of the segments.
+    void RecordFit(const FitOutcome& outcome, const KrxNurbsDiPar& surface, Krx3DPoint& worstPoint,
+                   const std::vector<HevKrTopFilletSegment310*>& segments);
     void RecordSegmentMeasures(HevKrTopFilletSegment310* segment, bool firstOfChain, double& minRadius,
                                Krx3DPoint& minRadiusPoint);
     void MeasureSectionCurvature(const HevKrFilletStrip& strip, int index, double& minRadius, Krx3DPoint& point);

@@ -443,10 +443,48 @@ TEST_F(FilletBuildTest, RadiiAndToolsThatCannotBeBuiltAnswer3) {
             tools->GetElement(tools->GetCount() - 1, element);
             element->SetDouble(HevKrWString(u"FlangeToolChordalParameter"), t);
         }
-        EXPECT_EQ(op->Execute(3), 3) << c.what;
-        EXPECT_EQ(op->scripted->runs, 0) << c.what;
-        EXPECT_FALSE(op->GetResult()) << c.what;
-        EXPECT_EQ(CountOf(QueuedIds(), "InternalError"), 1) << c.what;
+        // In an update and in a build alike the designer is told why (a
+        // build of mode 0 hands the queue on at its end).
+        for (int mode : {3, 1}) {
+            HevKrErrorMsgHandler::Instance()->ClearMessages();
+            EXPECT_EQ(op->Execute(mode), 3) << c.what;
+            EXPECT_EQ(op->scripted->runs, 0) << c.what;
+            EXPECT_FALSE(op->GetResult()) << c.what;
+            EXPECT_EQ(CountOf(QueuedIds(), "InvalidRadiusSettings"), 1) << c.what << ", mode " << mode;
+            EXPECT_EQ(CountOf(QueuedIds(), "InternalError"), 0) << c.what << ", mode " << mode;
+        }
+    }
+}
+
+TEST_F(FilletBuildTest, TolerancesThatAreNoneAreNotBuiltAndSaySo) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* label;
+        const char16_t* name;
+        double value;
+    } cases[] = {{"ApproxTolerance 0", u"ApproxTolerance", 0.0},
+                 {"ApproxTolerance NaN", u"ApproxTolerance", nan},
+                 {"ApproxTolerance -0.01", u"ApproxTolerance", -0.01},
+                 {"PositionTolerance 0", u"PositionTolerance", 0.0},
+                 {"PositionTolerance -1", u"PositionTolerance", -1.0},
+                 {"PositionTolerance inf", u"PositionTolerance", std::numeric_limits<double>::infinity()},
+                 {"AssembleToleranceFactor 0", u"AssembleToleranceFactor", 0.0},
+                 {"ApproxCurvatureTolerance -0.1", u"ApproxCurvatureTolerance", -0.1}};
+    for (const auto& c : cases) {
+        const std::string what = c.label;
+        HevKrRefPtr<TestFillet> op = Make();
+        // A first build on sound settings makes a result ...
+        EXPECT_EQ(op->Execute(1), 0) << what;
+        EXPECT_TRUE(op->GetResult()) << what;
+        const int runs = op->scripted->runs;
+        // ... which a build on a tolerance that is none does not keep.
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        List(*op)->SetDouble(HevKrWString(c.name), c.value);
+        EXPECT_EQ(op->Execute(1), 3) << what;
+        EXPECT_EQ(op->scripted->runs, runs) << what;
+        EXPECT_FALSE(op->GetResult()) << what;
+        EXPECT_EQ(CountOf(QueuedIds(), "InvalidToleranceSettings"), 1) << what;
+        EXPECT_EQ(CountOf(QueuedIds(), "InternalError"), 0) << what;
     }
 }
 

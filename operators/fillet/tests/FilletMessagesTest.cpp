@@ -44,7 +44,8 @@ TEST(FilletMessages, EveryPostedKeyHasATextInBothLanguages) {
                           "MoreThanOneDomainInResult",      "MultipleDomainBodyCreated",
                           "SpineHasTangentErrors",          "SpineCurvatureViolation",
                           "GeometricStartBoundaryFailed",   "GeometricEndBoundaryFailed",
-                          "ExtrapolationNotUseFullAtStart", "ExtrapolationNotUseFullAtEnd"};
+                          "ExtrapolationNotUseFullAtStart", "ExtrapolationNotUseFullAtEnd",
+                          "InvalidRadiusSettings",          "InvalidToleranceSettings"};
     const auto english = ReadMessages(MessageFolder() / "english" / "ZorFilletDlgWnd.ZorNls");
     const auto german = ReadMessages(MessageFolder() / "german" / "ZorFilletDlgWnd.ZorNls");
     for (const char* key : keys) {
