@@ -318,6 +318,15 @@ bool OrvaneHelpWindow::openTopic(const QString& topic, const QString& anchor) {
 OrvaneHelpWindow::AnchorMap OrvaneHelpWindow::scanAnchors(const QByteArray& page) {
     static const QByteArray open = QByteArrayLiteral("<a name=\"");
     AnchorMap anchors;
+    // Every search below runs forward from where the one before it ended, so
+    // the page is read a fixed number of times whatever it holds: the next
+    // paragraph after an anchor, the next close and the next opening after
+    // that paragraph are kept until the scan passes them (-1: none left).
+    int nextParagraph = -2;
+    int nextClose = -2;
+    int nextOpening = -2;
+    int lastParagraph = -1;
+    QString lastText;
     int pos = 0;
     while (true) {
         const int at = page.indexOf(open, pos);
@@ -331,14 +340,29 @@ OrvaneHelpWindow::AnchorMap OrvaneHelpWindow::scanAnchors(const QByteArray& page
             break;
         }
         const QString name = QString::fromUtf8(page.mid(nameStart, nameEnd - nameStart));
-        QString text;
-        const int paragraph = page.indexOf("<p", nameEnd);
-        if (paragraph >= 0) {
-            const int close = page.indexOf("</p>", paragraph);
-            if (close >= 0) {
-                text = QString::fromUtf8(withoutTags(page.mid(paragraph, close - paragraph)));
-            }
+        if (nextParagraph != -1 && nextParagraph < nameEnd) {
+            nextParagraph = page.indexOf("<p", nameEnd);
         }
+        const int paragraph = nextParagraph;
+        if (paragraph >= 0 && paragraph != lastParagraph) {
+            // A paragraph's text runs to its close, or to the next paragraph
+            // where that opens first (a paragraph ends where another begins);
+            // without a close after it, it has none. Anchors before the same
+            // paragraph share its text.
+            if (nextClose != -1 && nextClose < paragraph) {
+                nextClose = page.indexOf("</p>", paragraph);
+            }
+            if (nextOpening != -1 && nextOpening <= paragraph) {
+                nextOpening = page.indexOf("<p", paragraph + 2);
+            }
+            lastText.clear();
+            if (nextClose >= 0) {
+                const int end = nextOpening >= 0 && nextOpening < nextClose ? nextOpening : nextClose;
+                lastText = QString::fromUtf8(withoutTags(page.mid(paragraph, end - paragraph)));
+            }
+            lastParagraph = paragraph;
+        }
+        const QString text = paragraph >= 0 ? lastText : QString();
         if (!anchors.contains(name)) {
             qDebug() << "help anchor" << name << text;
             anchors.insert(name, text);
