@@ -37,7 +37,7 @@ QT_QPA_PLATFORM=offscreen "$build/fuzz/fuzz_style_sheet_seeds" "$work/style_shee
 for page in "$root"/Resources/help/src/*.html; do
   { printf '\000'; cat "$page"; } >"$work/help_page/page-$(basename "$page")"
 done
-find "$root/Resources/qt/icons" -name '*.svg' -size -4k | head -20 | xargs -I{} cp {} "$work/svg_icon/"
+find "$root/Resources/qt/icons" -name '*.svg' -size -4k -exec cp {} "$work/svg_icon/" \;
 for t in archive document_file macro settings brep_border flat_points file_preview style_sheet help_page svg_icon; do
   echo "== fuzz_$t: $runs runs"
   # Qt fills its font and glyph caches on first use: checking for leaks after
