@@ -56,6 +56,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::string again;
             HevKrParSettingsImpl::FormatValue(*back, again);
             Require(again == written, "a written text reads to another value");
+            // The escaped form, as a file's line: it stays one line that
+            // reads back as the text, whatever the value holds.
+            std::string escaped;
+            Require(HevKrParSettingsImpl::FormatValue(*value, escaped, true), "a stored kind has no escaped text");
+            Require(escaped.find_first_of("\r\n") == std::string::npos, "an escaped text holds a line break");
+            const HevKrNlsTable line = ParseNlsText("V=\"" + escaped + "\"\r\nW=\"1\"\r\n");
+            Require(line.size() == 2 && line.count("V") == 1 && ToUtf8StdString(line.at("V")) == escaped,
+                    "an escaped line reads as other lines");
+            HevKrRefPtr<HevKrParValue> unescaped = Make(kind);
+            Require(HevKrParSettingsImpl::ParseValue(*unescaped, escaped, why, true), "an escaped text is refused");
+            std::string plain;
+            HevKrParSettingsImpl::FormatValue(*unescaped, plain);
+            Require(plain == written, "an escaped text reads to another value");
         }
     }
     return 0;
@@ -96,7 +109,22 @@ int main(int argc, char** argv) {
     auto ss = Make(HevKrParKindStdStrings);
     ss->SetStdStrings(std::vector<std::string>{"a", "b\"c", "d\\"});
     add("Names", ss);
-    std::ofstream out(std::string(argv[1]) + "/seed-0", std::ios::binary);
+    std::ofstream plain(std::string(argv[1]) + "/seed-0", std::ios::binary);
+    plain << text;
+    // A file of escaped texts: line breaks in strings and elements.
+    text = std::string(HevKrParSettingsImpl::kEscapesKey) + "=\"" + HevKrParSettingsImpl::kEscapesText + "\"\r\n";
+    auto addEscaped = [&](const char* name, const HevKrRefPtr<HevKrParValue>& value) {
+        std::string t;
+        if (HevKrParSettingsImpl::FormatValue(*value, t, true)) {
+            text += std::string(name) + "=\"" + t + "\"\r\n";
+        }
+    };
+    w->SetWString(HevKrWString(u"two\nlines \"quoted\" \\"));
+    addEscaped("Name", w);
+    ss->SetStdStrings(std::vector<std::string>{"a\nRadius=\"99\"", "b\r\n"});
+    addEscaped("Names", ss);
+    addEscaped("Radius", d);
+    std::ofstream out(std::string(argv[1]) + "/seed-1", std::ios::binary);
     out << text;
     return 0;
 }

@@ -20,7 +20,7 @@ workers="${2:-3}"
 shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then
-  targets=(knot_vector curve_family curve_dump curve_on_surface surface wire blend_law line circle message_file archive document_file plugin_stream macro macro_run settings brep_border flat_points file_preview)
+  targets=(knot_vector curve_family curve_dump curve_on_surface surface wire blend_law line circle message_file archive document_file plugin_stream macro macro_run settings brep_border flat_points file_preview settings_backup style_sheet help_page svg_icon)
 fi
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_FUZZ=ON \
@@ -33,7 +33,9 @@ ninja -C "$build" -j "$workers" fuzz_seeds $(printf 'fuzz_%s ' "${targets[@]}") 
   $(case " ${targets[*]} " in (*" settings "*) echo fuzz_settings_seeds ;; esac) \
   $(case " ${targets[*]} " in (*" brep_border "*) echo fuzz_brep_border_seeds ;; esac) \
   $(case " ${targets[*]} " in (*" flat_points "*) echo fuzz_flat_points_seeds ;; esac) \
-  $(case " ${targets[*]} " in (*" file_preview "*) echo fuzz_file_preview_seeds ;; esac)
+  $(case " ${targets[*]} " in (*" file_preview "*) echo fuzz_file_preview_seeds ;; esac) \
+  $(case " ${targets[*]} " in (*" settings_backup "*) echo fuzz_settings_backup_seeds ;; esac) \
+  $(case " ${targets[*]} " in (*" style_sheet "*) echo fuzz_style_sheet_seeds ;; esac)
 
 "$build/fuzz/fuzz_seeds" "$build/corpus"
 # Message files are seeded with the project's own.
@@ -80,6 +82,37 @@ if [ -x "$build/fuzz/fuzz_plugin_stream_seeds" ]; then
   "$build/fuzz/fuzz_plugin_stream_seeds" "$build/corpus/plugin_stream" >/dev/null
 fi
 
+# Settings backups are seeded with backups the writer makes.
+if [ -x "$build/fuzz/fuzz_settings_backup_seeds" ]; then
+  mkdir -p "$build/corpus/settings_backup"
+  "$build/fuzz/fuzz_settings_backup_seeds" "$build/corpus/settings_backup" >/dev/null 2>&1
+fi
+# Style sheets are seeded with the workbench template and each palette file.
+if [ -x "$build/fuzz/fuzz_style_sheet_seeds" ]; then
+  mkdir -p "$build/corpus/style_sheet"
+  QT_QPA_PLATFORM=offscreen "$build/fuzz/fuzz_style_sheet_seeds" "$build/corpus/style_sheet" \
+    "$root/Resources/qt/css/orvaneui.css" "$root"/Resources/qt/StyleSheets/*.ini >/dev/null 2>&1
+fi
+# Help pages are seeded with the project's pages (first byte 0) and its
+# collection (first byte 1).
+if [[ " ${targets[*]} " == *" help_page "* ]]; then
+  mkdir -p "$build/corpus/help_page"
+  # The collection is built where the help generator is installed.
+  ninja -C "$build" orvane_help_collection >/dev/null 2>&1 || true
+  for page in "$root"/Resources/help/src/*.html; do
+    { printf '\000'; cat "$page"; } >"$build/corpus/help_page/page-$(basename "$page")"
+  done
+  collection="$(find "$build" -name ORVANE.qhc -print -quit)"
+  if [ -n "$collection" ]; then
+    { printf '\001'; cat "$collection"; } >"$build/corpus/help_page/collection.qhc"
+  fi
+fi
+# SVG icons are seeded with the project's icons.
+if [[ " ${targets[*]} " == *" svg_icon "* ]]; then
+  mkdir -p "$build/corpus/svg_icon"
+  find "$root/Resources" -name '*.svg' -size -4k -exec cp {} "$build/corpus/svg_icon/" \;
+fi
+
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 status=0
@@ -103,9 +136,13 @@ for t in "${targets[@]}"; do
   if [ "$t" = plugin_stream ] && [ -z "${ORVANE_FUZZ_MAX_LEN:-}" ]; then
     max_len=20000
   fi
+  # The help collection the project writes is some 100 kB.
+  if [ "$t" = help_page ] && [ -z "${ORVANE_FUZZ_MAX_LEN:-}" ]; then
+    max_len=131072
+  fi
   echo "== fuzz_$t: $workers x $per_job runs"
   if ! "$build/fuzz/fuzz_$t" -runs="$per_job" -jobs="$workers" -workers="$workers" \
-      -max_len="$max_len" $(case "$t" in (message_file|archive|document_file|plugin_stream|macro|macro_run|settings|brep_border|flat_points) ;; (file_preview) echo "-detect_leaks=0" ;; (*) echo "-dict=$here/dump.dict" ;; esac) \
+      -max_len="$max_len" $(case "$t" in (message_file|archive|document_file|plugin_stream|macro|macro_run|settings|brep_border|flat_points|settings_backup) ;; (file_preview|style_sheet|help_page|svg_icon) echo "-detect_leaks=0" ;; (*) echo "-dict=$here/dump.dict" ;; esac) \
       -artifact_prefix="$build/findings/$t/" -print_final_stats=1 \
       "$build/corpus/$t" >"$build/findings/$t.log" 2>&1; then
     status=1

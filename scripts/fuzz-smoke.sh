@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of the stand-in host's archive, document file,
 # macro, profile and settings readers, of the brep border conversion, of
-# the stored flat-spot results and of the file dialog's preview decoding (Qt)
+# the stored flat-spot results, of the file dialog's preview decoding, of the
+# style sheets and palettes, of the help pages and of the SVG icons (Qt)
 # (clang, AddressSanitizer, UndefinedBehaviorSanitizer; only the host
-# stand-in's sources and the preview's one source over Qt) and runs each for
+# stand-in's sources and the user interface's few sources over Qt) and runs each for
 # a few thousand inputs from its seeds,
 # so that a reader which crashes on its first mutations stops the test run.
 # The long runs are fuzz/run.sh's job.
@@ -16,26 +17,33 @@ runs="${ORVANE_FUZZ_SMOKE_RUNS:-3000}"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_FUZZ=ON \
   -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF >/dev/null
 ninja -C "$build" fuzz_archive fuzz_document_file fuzz_document_file_seeds fuzz_macro fuzz_macro_seeds fuzz_settings fuzz_settings_seeds \
-  fuzz_brep_border fuzz_brep_border_seeds fuzz_flat_points fuzz_flat_points_seeds fuzz_file_preview fuzz_file_preview_seeds
+  fuzz_brep_border fuzz_brep_border_seeds fuzz_flat_points fuzz_flat_points_seeds fuzz_file_preview fuzz_file_preview_seeds \
+  fuzz_style_sheet fuzz_style_sheet_seeds fuzz_help_page fuzz_svg_icon
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 work="$build/smoke"
 rm -rf "$work"
 mkdir -p "$work/archive" "$work/document_file" "$work/macro" "$work/settings" "$work/brep_border" "$work/flat_points" \
-  "$work/file_preview"
+  "$work/file_preview" "$work/style_sheet" "$work/help_page" "$work/svg_icon"
 "$build/fuzz/fuzz_document_file_seeds" "$work/document_file" >/dev/null
 "$build/fuzz/fuzz_macro_seeds" "$work/macro" >/dev/null
 "$build/fuzz/fuzz_settings_seeds" "$work/settings" >/dev/null
 "$build/fuzz/fuzz_brep_border_seeds" "$work/brep_border" >/dev/null
 "$build/fuzz/fuzz_flat_points_seeds" "$work/flat_points" >/dev/null
 "$build/fuzz/fuzz_file_preview_seeds" "$work/file_preview" >/dev/null 2>&1
-for t in archive document_file macro settings brep_border flat_points file_preview; do
+QT_QPA_PLATFORM=offscreen "$build/fuzz/fuzz_style_sheet_seeds" "$work/style_sheet" "$root/Resources/qt/css/orvaneui.css" \
+  "$root"/Resources/qt/StyleSheets/*.ini >/dev/null 2>&1
+for page in "$root"/Resources/help/src/*.html; do
+  { printf '\000'; cat "$page"; } >"$work/help_page/page-$(basename "$page")"
+done
+find "$root/Resources/qt/icons" -name '*.svg' -size -4k -exec cp {} "$work/svg_icon/" \;
+for t in archive document_file macro settings brep_border flat_points file_preview style_sheet help_page svg_icon; do
   echo "== fuzz_$t: $runs runs"
   # Qt fills its font and glyph caches on first use: checking for leaks after
   # each input would stop on those (and take most of the time).
   extra=()
-  if [ "$t" = file_preview ]; then extra=(-detect_leaks=0); fi
+  case "$t" in (file_preview|style_sheet|help_page|svg_icon) extra=(-detect_leaks=0) ;; esac
   (cd "$work" && "$build/fuzz/fuzz_$t" -runs="$runs" -seed=1 -max_len=8192 "${extra[@]}" "$work/$t" >"$work/$t.log" 2>&1) || {
     tail -40 "$work/$t.log"
     exit 1

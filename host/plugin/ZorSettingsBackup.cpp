@@ -1,10 +1,13 @@
 #include "host/plugin/ZorSettingsBackup.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "model/document/HevKrHostUtilities.h"
 #include "platform/host/document/rhinoSdkApp.h"
@@ -193,6 +196,36 @@ bool RemoveSettingsBackup() {
 
 namespace {
 
+// The sections and entries the host saves, in the order it saves them.
+class SavedNames : public CRhinoProfileContext {
+public:
+    bool SaveProfileString(const char16_t* section, const char16_t* entry, const char16_t*) override {
+        if (section != nullptr && entry != nullptr) {
+            names.emplace_back(section, entry);
+        }
+        return true;
+    }
+    using CRhinoProfileContext::SaveProfileString;
+    bool LoadProfileString(const char16_t*, const char16_t*, ON_wString&) const override { return false; }
+    std::vector<std::pair<std::u16string, std::u16string>> names;
+};
+
+// Whether a value the writer put in quotes ends with its closing quote (one
+// not escaped by a backslash).
+bool QuotesClosed(const std::u16string& value) {
+    if (value.empty() || value.front() != u'"') {
+        return true;
+    }
+    if (value.size() < 2 || value.back() != u'"') {
+        return false;
+    }
+    std::size_t slashes = 0;
+    for (std::size_t i = value.size() - 1; i > 1 && value[i - 1] == u'\\'; --i) {
+        ++slashes;
+    }
+    return slashes % 2 == 0;
+}
+
 // The backup's text as UTF-8 when the bytes are a sound backup; else empty
 // with the reason.
 bool BackupText(const std::string& bytes, std::string& text, std::string& why) {
@@ -230,6 +263,8 @@ bool BackupText(const std::string& bytes, std::string& text, std::string& why) {
     // Every line is empty (the first), a section or an entry.
     std::size_t pos = 0;
     bool inSection = false;
+    std::u16string section;
+    std::vector<std::pair<std::u16string, std::u16string>> entries;
     while (pos <= wide.size()) {
         std::size_t end = wide.find(u'\n', pos);
         if (end == std::u16string::npos) end = wide.size();
@@ -241,12 +276,31 @@ bool BackupText(const std::string& bytes, std::string& text, std::string& why) {
                     return false;
                 }
                 inSection = true;
+                section = line.substr(1, line.size() - 2);
             } else if (line.find(u'=') == std::u16string::npos || line.front() == u'=' || !inSection) {
                 why = "a line that is neither a section nor an entry";
                 return false;
+            } else {
+                const std::size_t equals = line.find(u'=');
+                if (!QuotesClosed(line.substr(equals + 1))) {
+                    why = "a value cut inside its quotes";
+                    return false;
+                }
+                entries.emplace_back(section, line.substr(0, equals));
             }
         }
         pos = end + 1;
+    }
+    // A backup holds every setting the host saves, in the host's order. One
+    // that holds the first of them in that order and stops before the last
+    // was cut, maybe inside its last value ("LanguageIdentifier=10" of
+    // 1033): nothing of it is trusted.
+    SavedNames saved;
+    RhinoApp().AppSettings().SaveProfile(saved);
+    if (entries.size() < saved.names.size() &&
+        std::equal(entries.begin(), entries.end(), saved.names.begin())) {
+        why = "it ends before the last setting the host saves (a cut file)";
+        return false;
     }
     text = zh::Utf16ToUtf8(wide);
     return true;
@@ -282,8 +336,19 @@ bool RestoreSettingsBackup(const std::u16string& path) {
         std::cerr << "Backup of rhino config not restored: " << file.string() << ": " << why << "\n";
         return false;
     }
+    // All or nothing: every value is tried on a copy of the settings first;
+    // one refused value leaves the host's settings as they were.
     CRhinoIniProfileContext context;
     context.SetIniFileName(path.c_str());
+    CRhinoAppSettings trial = RhinoApp().AppSettings();
+    if (!trial.LoadProfile(context)) {
+        std::cerr << "Backup of rhino config not restored: " << file.string() << ":";
+        for (const std::string& problem : context.Problems()) {
+            std::cerr << " " << problem << ";";
+        }
+        std::cerr << " no setting was changed\n";
+        return false;
+    }
     return RhinoApp().AppSettings().LoadProfile(context);
 }
 

@@ -54,8 +54,11 @@ bool WriteSettingsBackup(const std::u16string& path);
 bool RemoveSettingsBackup();
 // Applies the backup at the path to the host settings when it is there and
 // sound; a file that is not a backup (no mark, an odd size, broken UTF-16,
-// a line that is neither a section nor an entry, too large) is refused and
-// reported, and the settings stay untouched. True when applied.
+// a line that is neither a section nor an entry, too large), one cut short
+// (a quoted value left open, or the host's first settings in its order
+// without the last) or one holding a value the host refuses is refused and
+// reported, and the settings stay untouched: all of it or nothing. True
+// when applied.
 bool RestoreSettingsBackup(const std::u16string& path);
 // The restore at the first idle, registered once per process.
 void RegisterBackupRestore();

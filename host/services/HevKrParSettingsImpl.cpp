@@ -156,8 +156,10 @@ bool HevKrParSettingsImpl::ReadValue(HevKrParValue& value) {
     if (found == table.end()) {
         return false;
     }
+    const auto mark = table.find(kEscapesKey);
+    const bool escaped = mark != table.end() && ToUtf8StdString(mark->second) == kEscapesText;
     std::string why;
-    if (!ParseValue(value, ToUtf8StdString(found->second), why)) {
+    if (!ParseValue(value, ToUtf8StdString(found->second), why, escaped)) {
         std::string shown = ToUtf8StdString(found->second);
         if (shown.size() > 40) {
             shown = shown.substr(0, 40) + "...";
@@ -169,7 +171,8 @@ bool HevKrParSettingsImpl::ReadValue(HevKrParValue& value) {
 
 void HevKrParSettingsImpl::WriteValue(const HevKrParValue& value, std::string& out) {
     std::string text;
-    if (!FormatValue(value, text)) {
+    m_needsEscapes = m_needsEscapes || NeedsEscapes(value);
+    if (!FormatValue(value, text, m_escaped)) {
         return;
     }
     const std::string name = NameOf(value);
@@ -194,20 +197,42 @@ void HevKrParSettingsImpl::WriteParameter(HevKrParBase* parameter, std::string& 
     }
 }
 
-bool HevKrParSettingsImpl::WriteAll() {
+bool HevKrParSettingsImpl::WriteFile(void (HevKrParSettingsImpl::*values)(std::string&)) {
     m_written.clear();
+    m_escaped = false;
+    m_needsEscapes = false;
     std::string out;
+    (this->*values)(out);
+    if (m_needsEscapes) {
+        // A line break would end its line and the rest read as lines of
+        // their own: the whole file is written again in the escaped form.
+        m_written.clear();
+        m_escaped = true;
+        out = std::string(kEscapesKey) + "=\"" + kEscapesText + "\"\r\n";
+        m_written.emplace_back(kEscapesKey, Widen(kEscapesText));
+        (this->*values)(out);
+        m_escaped = false;
+    }
+    return Commit(out);
+}
+
+bool HevKrParSettingsImpl::WriteAll() {
+    return WriteFile(&HevKrParSettingsImpl::WriteAllValues);
+}
+
+bool HevKrParSettingsImpl::WriteFlagged() {
+    return WriteFile(&HevKrParSettingsImpl::WriteFlaggedValues);
+}
+
+void HevKrParSettingsImpl::WriteAllValues(std::string& out) {
     if (m_list) {
         for (int i = 0; i < m_list->GetChildCount(); ++i) {
             WriteParameter(m_list->GetChildAt(i), out);
         }
     }
-    return Commit(out);
 }
 
-bool HevKrParSettingsImpl::WriteFlagged() {
-    m_written.clear();
-    std::string out;
+void HevKrParSettingsImpl::WriteFlaggedValues(std::string& out) {
     if (m_list) {
         for (int i = 0; i < m_list->GetChildCount(); ++i) {
             HevKrParBase* child = m_list->GetChildAt(i);
@@ -224,7 +249,6 @@ bool HevKrParSettingsImpl::WriteFlagged() {
             }
         }
     }
-    return Commit(out);
 }
 
 bool HevKrParSettingsImpl::Commit(const std::string& text) {
@@ -257,6 +281,9 @@ bool HevKrParSettingsImpl::Commit(const std::string& text) {
     // Later reads see what was written, also when the file could not be.
     if (!m_path.empty()) {
         HevKrNlsTable& table = CachedTable(m_path);
+        // The mark goes with the file: a plain file read from the cache must
+        // not be taken for an escaped one written before.
+        table.erase(kEscapesKey);
         for (const auto& entry : m_written) {
             table[entry.first] = entry.second;
         }

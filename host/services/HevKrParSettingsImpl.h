@@ -16,6 +16,13 @@
 //   narrow-string vector  each element in double quotes (backslash doubled,
 //                    then a quote written \"), joined by ";"
 //   narrow string    as it stands
+// A file whose values hold a line break (a carriage return or a line feed,
+// in a string or a vector's element) begins with the line
+// #ZorSettingsText="escaped": in such a file every wide and narrow string is
+// written with a backslash before a double quote and before a backslash,
+// and its line breaks as \n and \r; a vector's elements write their line
+// breaks the same way. Files without that line are read as they stand, so
+// the files written before keep their texts.
 // A value whose text is refused keeps its value and the refusal is reported
 // (GetProblems). Numbers never depend on the process locale.
 //
@@ -70,22 +77,38 @@ class HevKrParSettingsImpl : public HevKrBaseUnknown {
     // What was refused or failed since the object was made.
     const std::vector<std::string>& GetProblems() const { return m_problems; }
 
-    // The text a value is written as; false for categories without one.
-    static bool FormatValue(const HevKrParValue& value, std::string& text);
-    // Sets the value from a text; false (value unchanged, why set) when the
-    // text is refused. Categories without a text form change nothing (true).
-    static bool ParseValue(HevKrParValue& value, const std::string& text, std::string& why);
+    // The key of the line that marks a file of escaped texts, and its text.
+    static constexpr const char* kEscapesKey = "#ZorSettingsText";
+    static constexpr const char* kEscapesText = "escaped";
+    // Whether the value's text holds what only the escaped form can carry.
+    static bool NeedsEscapes(const HevKrParValue& value);
+    // The text a value is written as (in the escaped form of a marked file
+    // when escaped is set); false for categories without one.
+    static bool FormatValue(const HevKrParValue& value, std::string& text, bool escaped = false);
+    // Sets the value from a text (of a marked file when escaped is set);
+    // false (value unchanged, why set) when the text is refused. Categories
+    // without a text form change nothing (true).
+    static bool ParseValue(HevKrParValue& value, const std::string& text, std::string& why, bool escaped = false);
 
 private:
     bool ReadParameter(HevKrParBase* parameter);
     bool ReadValue(HevKrParValue& value);
     void WriteParameter(HevKrParBase* parameter, std::string& out);
     void WriteValue(const HevKrParValue& value, std::string& out);
+    void WriteAllValues(std::string& out);
+    void WriteFlaggedValues(std::string& out);
+    // Writes the values through one of the two above: plain when no value
+    // needs the escapes, else marked and escaped.
+    bool WriteFile(void (HevKrParSettingsImpl::*values)(std::string&));
     bool Commit(const std::string& text);
 
     HevKrRefPtr<HevKrParList> m_list;
     std::filesystem::path m_path;
     std::vector<std::pair<std::string, HevKrWString>> m_written;
+    // While a write runs: whether the values are written escaped, and
+    // whether one of them needs it.
+    bool m_escaped = false;
+    bool m_needsEscapes = false;
     // The file's table while a read runs.
     std::unordered_map<std::string, HevKrWString>* m_table = nullptr;
     std::vector<std::string> m_problems;

@@ -101,9 +101,17 @@ bool SplitBars(const std::string& text, std::vector<std::string>& pieces) {
     return true;
 }
 
-std::string QuoteElement(const std::string& element) {
+std::string QuoteElement(const std::string& element, bool escaped) {
     std::string doubled;
     for (char c : element) {
+        if (escaped && c == '\n') {
+            doubled += "\\n";
+            continue;
+        }
+        if (escaped && c == '\r') {
+            doubled += "\\r";
+            continue;
+        }
         doubled += c;
         if (c == '\\') {
             doubled += '\\';
@@ -127,10 +135,56 @@ void ReplaceAll(std::string& s, const std::string& from, const std::string& to) 
     }
 }
 
+// The escaped form of a text for files that carry the escapes' mark: a line
+// break, a carriage return, a double quote and the backslash itself each
+// become a backslash pair, so the text stays on its line and between its
+// quotes whatever it holds.
+std::string EscapeText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '"': out += "\\\""; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// Undoes EscapeText in one pass; a backslash before any other character (or
+// at the end) stands as written.
+std::string UnescapeText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\\' || i + 1 == text.size()) {
+            out += c;
+            continue;
+        }
+        switch (text[i + 1]) {
+        case '\\': out += '\\'; break;
+        case '"': out += '"'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        default: out += c; continue;
+        }
+        ++i;
+    }
+    return out;
+}
+
+bool HoldsLineBreak(const std::string& text) {
+    return text.find_first_of("\r\n") != std::string::npos;
+}
+
 // Elements between pairs of unescaped double quotes (a quote is escaped when
 // an odd number of backslashes stands right before it). False for an
 // element left open.
-bool SplitQuoted(const std::string& text, std::vector<std::string>& elements) {
+bool SplitQuoted(const std::string& text, std::vector<std::string>& elements, bool escaped) {
     elements.clear();
     auto unescapedQuote = [&](size_t from) {
         for (size_t i = from; i < text.size(); ++i) {
@@ -158,8 +212,12 @@ bool SplitQuoted(const std::string& text, std::vector<std::string>& elements) {
             return false;
         }
         std::string element = text.substr(open + 1, close - open - 1);
-        ReplaceAll(element, "\\\"", "\"");
-        ReplaceAll(element, "\\\\", "\\");
+        if (escaped) {
+            element = UnescapeText(element);
+        } else {
+            ReplaceAll(element, "\\\"", "\"");
+            ReplaceAll(element, "\\\\", "\\");
+        }
         elements.push_back(element);
         at = close + 1;
     }
@@ -167,7 +225,27 @@ bool SplitQuoted(const std::string& text, std::vector<std::string>& elements) {
 
 }  // namespace
 
-bool HevKrParSettingsImpl::FormatValue(const HevKrParValue& value, std::string& text) {
+bool HevKrParSettingsImpl::NeedsEscapes(const HevKrParValue& value) {
+    switch (value.GetCategory()) {
+    case HevKrParKindWString:
+        return HoldsLineBreak(ToUtf8StdString(value.GetWString()));
+    case HevKrParKindString: {
+        const HevKrString& s = value.GetString();
+        return HoldsLineBreak(std::string(s.GetData(), static_cast<size_t>(s.GetLength())));
+    }
+    case HevKrParKindStdStrings:
+        for (const std::string& element : value.GetStdStrings()) {
+            if (HoldsLineBreak(element)) {
+                return true;
+            }
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool HevKrParSettingsImpl::FormatValue(const HevKrParValue& value, std::string& text, bool escaped) {
     text.clear();
     switch (value.GetCategory()) {
     case HevKrParKindBool:
@@ -181,6 +259,9 @@ bool HevKrParSettingsImpl::FormatValue(const HevKrParValue& value, std::string& 
         return true;
     case HevKrParKindWString:
         text = ToUtf8StdString(value.GetWString());
+        if (escaped) {
+            text = EscapeText(text);
+        }
         return true;
     case HevKrParKindInts:
         for (std::int32_t v : value.GetInts()) {
@@ -195,13 +276,16 @@ bool HevKrParSettingsImpl::FormatValue(const HevKrParValue& value, std::string& 
     case HevKrParKindStdStrings: {
         const std::vector<std::string>& elements = value.GetStdStrings();
         for (size_t i = 0; i < elements.size(); ++i) {
-            text += (i ? ";" : "") + QuoteElement(elements[i]);
+            text += (i ? ";" : "") + QuoteElement(elements[i], escaped);
         }
         return true;
     }
     case HevKrParKindString: {
         const HevKrString& s = value.GetString();
         text.assign(s.GetData(), static_cast<size_t>(s.GetLength()));
+        if (escaped) {
+            text = EscapeText(text);
+        }
         return true;
     }
     default:
@@ -209,7 +293,8 @@ bool HevKrParSettingsImpl::FormatValue(const HevKrParValue& value, std::string& 
     }
 }
 
-bool HevKrParSettingsImpl::ParseValue(HevKrParValue& value, const std::string& text, std::string& why) {
+bool HevKrParSettingsImpl::ParseValue(HevKrParValue& value, const std::string& text, std::string& why,
+                                      bool escaped) {
     switch (value.GetCategory()) {
     case HevKrParKindBool: {
         const std::string t = Lower(Trim(text));
@@ -242,7 +327,7 @@ bool HevKrParSettingsImpl::ParseValue(HevKrParValue& value, const std::string& t
         return true;
     }
     case HevKrParKindWString:
-        value.SetWString(Widen(text));
+        value.SetWString(Widen(escaped ? UnescapeText(text) : text));
         return true;
     case HevKrParKindInts: {
         std::vector<std::string> pieces;
@@ -282,16 +367,18 @@ bool HevKrParSettingsImpl::ParseValue(HevKrParValue& value, const std::string& t
     }
     case HevKrParKindStdStrings: {
         std::vector<std::string> elements;
-        if (!SplitQuoted(text, elements)) {
+        if (!SplitQuoted(text, elements, escaped)) {
             why = "an element is not closed";
             return false;
         }
         value.SetStdStrings(elements);
         return true;
     }
-    case HevKrParKindString:
-        value.SetString(HevKrString(text.c_str(), static_cast<int>(text.size())));
+    case HevKrParKindString: {
+        const std::string plain = escaped ? UnescapeText(text) : text;
+        value.SetString(HevKrString(plain.c_str(), static_cast<int>(plain.size())));
         return true;
+    }
     default:
         return true;
     }

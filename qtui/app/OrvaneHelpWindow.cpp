@@ -20,7 +20,6 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
@@ -33,28 +32,6 @@
 #include "qtui/app/ZorQtApplication.h"
 
 namespace {
-
-// The text with every "<...>" taken out (what the expression <[^>]*>
-// removes): a '<' without a later '>' stays with the rest.
-QByteArray withoutTags(const QByteArray& text) {
-    QByteArray out;
-    out.reserve(text.size());
-    int pos = 0;
-    while (pos < text.size()) {
-        const int open = text.indexOf('<', pos);
-        if (open < 0) {
-            break;
-        }
-        const int close = text.indexOf('>', open);
-        if (close < 0) {
-            break;
-        }
-        out.append(text.constData() + pos, open - pos);
-        pos = close + 1;
-    }
-    out.append(text.constData() + pos, text.size() - pos);
-    return out;
-}
 
 const char* const kCollection = "Resources/help/ORVANE.qhc";
 const char* const kPrefix = "qthelp://orvane/doc/";
@@ -85,61 +62,6 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
         }
     }
     return QVariant(bytes);
-}
-
-const QSet<QString>& HelpBrowser::fixedSizeHelpIcons() {
-    static const QSet<QString> icons = {
-        "lib/show.png",         "lib/Magnifying_Glass.png", "lib/Exclamation_Mark.png", "img/arrow_up.png",
-        "img/arrow_left.png",   "img/arrow_right.png",      "lib/Mouse_over_Right.png", "lib/Mouse_over_Left.png",
-        "lib/Mouse_over_Middle.png", "lib/Ctrl.png",        "lib/Shift.png",            "lib/Alt.png",
-        "lib/Enter.png",        "lib/Esc.png"};
-    return icons;
-}
-
-bool HelpBrowser::isFixedSizeIcon(const QByteArray& tag) {
-    static const QByteArray src = QByteArrayLiteral("src=\"");
-    const int at = tag.indexOf(src);
-    if (at < 0) {
-        return false;
-    }
-    const int from = at + src.size();
-    const int to = tag.indexOf('"', from);
-    if (to < 0) {
-        return false;
-    }
-    return fixedSizeHelpIcons().contains(QString::fromUtf8(tag.mid(from, to - from)));
-}
-
-QByteArray HelpBrowser::stripImageSizes(const QByteArray& page) {
-    static const QRegularExpression sizes(QStringLiteral("width=\"\\d+\" height=\"\\d+\""));
-    QByteArray out;
-    out.reserve(page.size());
-    int pos = 0;
-    while (true) {
-        const int start = page.indexOf("<img", pos);
-        if (start < 0) {
-            break;
-        }
-        const int end = page.indexOf('>', start);
-        if (end < 0) {
-            break;  // an unclosed tag: the rest is copied as it is
-        }
-        out.append(page.constData() + pos, start - pos);
-        const QByteArray tag = page.mid(start, end + 1 - start);
-        if (isFixedSizeIcon(tag)) {
-            out.append(tag);
-        } else {
-            QString text = QString::fromUtf8(tag);
-            const QRegularExpressionMatch match = sizes.match(text);
-            if (match.hasMatch()) {
-                text.remove(match.capturedStart(), match.capturedLength());
-            }
-            out.append(text.toUtf8());
-        }
-        pos = end + 1;
-    }
-    out.append(page.constData() + pos, page.size() - pos);
-    return out;
 }
 
 void HelpBrowser::printPage() {
@@ -314,38 +236,6 @@ bool OrvaneHelpWindow::openTopic(const QString& topic, const QString& anchor) {
     qDebug() << "help page" << url.toString();
     m_browser->setSource(url);
     return true;
-}
-
-OrvaneHelpWindow::AnchorMap OrvaneHelpWindow::scanAnchors(const QByteArray& page) {
-    static const QByteArray open = QByteArrayLiteral("<a name=\"");
-    AnchorMap anchors;
-    int pos = 0;
-    while (true) {
-        const int at = page.indexOf(open, pos);
-        if (at < 0) {
-            break;
-        }
-        const int nameStart = at + open.size();
-        pos = nameStart;
-        const int nameEnd = page.indexOf('"', nameStart);
-        if (nameEnd < 0) {
-            break;
-        }
-        const QString name = QString::fromUtf8(page.mid(nameStart, nameEnd - nameStart));
-        QString text;
-        const int paragraph = page.indexOf("<p", nameEnd);
-        if (paragraph >= 0) {
-            const int close = page.indexOf("</p>", paragraph);
-            if (close >= 0) {
-                text = QString::fromUtf8(withoutTags(page.mid(paragraph, close - paragraph)));
-            }
-        }
-        if (!anchors.contains(name)) {
-            qDebug() << "help anchor" << name << text;
-            anchors.insert(name, text);
-        }
-    }
-    return anchors;
 }
 
 const OrvaneHelpWindow::AnchorMap* OrvaneHelpWindow::anchors(const QString& topic) {

@@ -64,7 +64,9 @@ public:
 
     static QUrl pageUrl(const QString& topic, const QString& anchor);
     // The anchors of a page and the text of the paragraph after each (tags
-    // removed); the first of equal names wins.
+    // removed; the paragraph ends at its close or where the next one opens,
+    // and has no text without a close after it); the first of equal names
+    // wins. Linear in the page's size.
     static AnchorMap scanAnchors(const QByteArray& page);
 
     HelpBrowser* browser() const { return m_browser; }

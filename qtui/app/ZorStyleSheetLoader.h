@@ -16,7 +16,15 @@ QString readTextFile(const QString& path);
 
 // Replaces, for every key of the INI file whose value converts to a string,
 // each occurrence of "$<key>$" by the value (case-sensitive). A key whose
-// value does not convert is logged and skipped.
+// value does not convert is logged and skipped. Values naming keys are
+// bounded: keys naming each other in a cycle, chains of keys naming keys
+// deeper than kMaxSubstitutionDepth, or a result longer than
+// kMaxSubstitutedSize characters answer false with the reason in error and
+// result the text as it was.
+constexpr int kMaxSubstitutionDepth = 8;
+constexpr qint64 kMaxSubstitutedSize = 4 * 1024 * 1024;
+bool substituteSettings(const QString& text, const QString& iniPath, QString& result, QString& error);
+// The same, giving the result; a refusal is logged and gives the text.
 QString substituteSettings(const QString& text, const QString& iniPath);
 
 // readTextFile; a non-empty text becomes the application's style sheet (only
@@ -24,6 +32,8 @@ QString substituteSettings(const QString& text, const QString& iniPath);
 void applyStyleSheetFile(const QString& path);
 // readTextFile of the template; a non-empty text is filled from the INI file
 // and becomes the application's style sheet (again only on a QApplication).
+// A fill refused (see substituteSettings) is reported as an unreadable file
+// is, and the style sheet in force stays.
 void applyStyleSheetTemplate(const QString& templatePath, const QString& iniPath);
 
 // How a file that cannot be read is shown to the user. By default an

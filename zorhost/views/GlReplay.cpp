@@ -168,7 +168,7 @@ float Bias(int mode)
 
 }  // namespace
 
-GlReplay::GlReplay() = default;
+GlReplay::GlReplay(bool mip_mapped) : m_mip_mapped(mip_mapped) {}
 
 GlReplay::~GlReplay()
 {
@@ -238,8 +238,13 @@ QOpenGLTexture* GlReplay::Texture(const CRhinoDib* dib)
             const ON_Color c = dib->GetPixel(x, dib->Height() - 1 - y);
             image.setPixelColor(x, y, QColor(c.Red(), c.Green(), c.Blue(), 255 - c.Alpha()));
         }
-    auto texture = std::make_unique<QOpenGLTexture>(image, QOpenGLTexture::DontGenerateMipMaps);
-    texture->setMinificationFilter(QOpenGLTexture::Linear);
+    // Trilinear: where the surface squeezes many texels into a pixel (the
+    // dense stripes of the highlight analyses at a grazing view) the pixel
+    // shows their mean from the fitting mip-map level instead of one texel
+    // picked from among them, which drew the stripes as moire.
+    auto texture = std::make_unique<QOpenGLTexture>(
+        image, m_mip_mapped ? QOpenGLTexture::GenerateMipMaps : QOpenGLTexture::DontGenerateMipMaps);
+    texture->setMinificationFilter(m_mip_mapped ? QOpenGLTexture::LinearMipMapLinear : QOpenGLTexture::Linear);
     texture->setMagnificationFilter(QOpenGLTexture::Linear);
     // Mirrored at the edges: the analysis mappings write coordinates that run
     // on past a fold of their stripes (see HevKrComputeHighlightsMapping::

@@ -24,7 +24,10 @@ namespace zorhost {
 
 class GlReplay : protected QOpenGLFunctions {
 public:
-    GlReplay();
+    // Textures are drawn from their mip-maps with trilinear filtering, so
+    // that stripes narrower than a pixel fade to their mean grey; without
+    // mip-maps (comparison drawings) the base level alone is sampled.
+    explicit GlReplay(bool mip_mapped = true);
     ~GlReplay();
     GlReplay(const GlReplay&) = delete;
     GlReplay& operator=(const GlReplay&) = delete;
@@ -45,6 +48,7 @@ private:
     void SetClipUniforms(QOpenGLShaderProgram& p, const FrameBatches& frame, bool on);
     QOpenGLTexture* Texture(const CRhinoDib* dib);
 
+    bool m_mip_mapped = true;
     bool m_ready = false;
     bool m_perspective = false;
     QVector3D m_eye;   // camera location

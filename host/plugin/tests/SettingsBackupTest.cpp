@@ -212,4 +212,63 @@ TEST_F(SettingsBackup, FilesThatAreNoBackupAreRefusedAndChangeNothing) {
     EXPECT_EQ(Macro(), u"from the file");
 }
 
+// The host's settings as the backup would hold them.
+std::string SettingsNow() {
+    BackupWriter writer;
+    RhinoApp().AppSettings().SaveProfile(writer);
+    return writer.FileBytes();
+}
+
+// A backup holding a value the host refuses changes none of the others.
+TEST_F(SettingsBackup, ARefusedValueAppliesNoneOfTheOthers) {
+    const CRhinoAppAppearanceSettings appearance = RhinoApp().AppSettings().AppearanceSettings();
+    SetMacro(u"kept");
+    const std::string before = SettingsNow();
+    const fs::path file = m_dir / "refused.ini";
+    const char* rows[] = {
+        "\n[General]\nMiddleMouseMacro=from the file\nMiddleMouseMode=7",
+        "\n[General]\nMiddleMouseMode=7\nMiddleMouseMacro=from the file",
+        "\n[Appearance]\nLanguageIdentifier=1031\n[ModelAids]\nGridSnap=perhaps",
+    };
+    for (const char* row : rows) {
+        SCOPED_TRACE(row);
+        WriteAll(file, "\xFF\xFE" + Le(row));
+        EXPECT_FALSE(RestoreSettingsBackup(Wide(file)));
+        EXPECT_EQ(SettingsNow(), before);
+        EXPECT_EQ(Macro(), u"kept");
+    }
+    RhinoApp().AppSettings().SetAppearanceSettings(appearance);
+}
+
+// A backup the host wrote, cut at any point, restores nothing; whole, it
+// restores every setting.
+TEST_F(SettingsBackup, ABackupCutAnywhereRestoresNothing) {
+    const CRhinoAppAppearanceSettings appearance = RhinoApp().AppSettings().AppearanceSettings();
+    CRhinoAppAppearanceSettings language = appearance;
+    language.m_language_identifier = 1033;
+    RhinoApp().AppSettings().SetAppearanceSettings(language);
+    SetMacro(u"first \"line\"\nsecond");
+    const fs::path file = m_dir / "whole.ini";
+    ASSERT_TRUE(WriteSettingsBackup(Wide(file)));
+    const std::string whole = ReadAll(file);
+    const std::string saved = SettingsNow();
+    // What the workbench changed.
+    language.m_language_identifier = 1031;
+    RhinoApp().AppSettings().SetAppearanceSettings(language);
+    SetMacro(u"workbench");
+    const std::string changed = SettingsNow();
+    ASSERT_NE(changed, saved);
+    const fs::path cut = m_dir / "cut.ini";
+    for (std::size_t n = 2; n < whole.size(); n += 2) {
+        SCOPED_TRACE(n);
+        WriteAll(cut, whole.substr(0, n));
+        EXPECT_FALSE(RestoreSettingsBackup(Wide(cut)));
+        ASSERT_EQ(SettingsNow(), changed);
+    }
+    EXPECT_TRUE(RestoreSettingsBackup(Wide(file)));
+    EXPECT_EQ(SettingsNow(), saved);
+    EXPECT_EQ(RhinoApp().AppSettings().AppearanceSettings().m_language_identifier, 1033u);
+    RhinoApp().AppSettings().SetAppearanceSettings(appearance);
+}
+
 }  // namespace

@@ -373,3 +373,131 @@ TEST_F(ParSettings, ImportOfAFileWithoutExportMarksReadsNothingAndChangesNothing
 }
 
 }  // namespace
+
+namespace {
+
+// A list holding a radius and a string of each kind, all stored in the list's own file.
+struct Texts {
+    HevKrRefPtr<HevKrParList> list = HevKrRefPtr<HevKrParList>::Adopt(new HevKrParList(u"Texts", 5));
+    HevKrRefPtr<HevKrParUIValue> radius = Stored(u"Radius", HevKrParKindDouble);
+    HevKrRefPtr<HevKrParUIValue> wide = Stored(u"Wide", HevKrParKindWString);
+    HevKrRefPtr<HevKrParUIValue> narrow = Stored(u"Narrow", HevKrParKindString);
+    HevKrRefPtr<HevKrParUIValue> names = Stored(u"Names", HevKrParKindStdStrings);
+    Texts() {
+        for (const HevKrRefPtr<HevKrParUIValue>& p : {radius, wide, narrow, names}) {
+            EXPECT_TRUE(list->AddParameter(p));
+        }
+    }
+};
+
+std::u16string Utf16(const std::string& s) {
+    return Utf8ToStdWString(HevKrString(s.c_str(), static_cast<int>(s.size())));
+}
+
+}  // namespace
+
+// Whatever a string holds (quotes, line breaks, backslashes, the vector's
+// separator, a crafted line of another key), it reads back as it was written,
+// and the other values keep theirs.
+TEST_F(ParSettings, AnyStringReadsBackAsWrittenAndInjectsNothing) {
+    std::vector<std::string> cases = {
+        "plain",
+        "a \"quote\"\nand a line",
+        "x\nRadius=\"99\"",
+        "\"\nRadius=\"99\"\n\"",
+        "ends in a break\r\n",
+        "\r",
+        "back\\slash \\n not a break \\\" \\\\",
+        "semi;colon\";\"and | bar",
+        "",
+        "\"",
+        "\\",
+        "Gr\xc3\xbc\xc3\x9f" "e\n\xe2\x82\xac",
+    };
+    // Random strings over the characters that matter.
+    std::uint32_t seed = 12345;
+    const char alphabet[] = "ab\"\\\n\r;|= n";
+    for (int k = 0; k < 200; ++k) {
+        std::string s;
+        const int len = static_cast<int>((seed = seed * 1664525u + 1013904223u) >> 28);
+        for (int i = 0; i < len; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            s += alphabet[(seed >> 24) % (sizeof alphabet - 1)];
+        }
+        cases.push_back(s);
+    }
+    for (const std::string& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c));
+        Texts t;
+        t.radius->SetDouble(5);
+        t.wide->SetWString(HevKrWString(Utf16(c).c_str()));
+        t.narrow->SetString(HevKrString(c.c_str(), static_cast<int>(c.size())));
+        t.names->SetStdStrings(std::vector<std::string>{c, "next", c});
+        HevKrParSettingsImpl writer(t.list);
+        const fs::path path = Fresh("texts");
+        writer.SetPath(path);
+        ASSERT_TRUE(writer.WriteAll());
+        // Read from the bytes, not from the writer's cache.
+        const fs::path copy = Fresh("texts-copy");
+        Write(copy, Read(path));
+        Texts back;
+        back.radius->SetDouble(-1);
+        HevKrParSettingsImpl reader(back.list);
+        reader.SetPath(copy);
+        EXPECT_TRUE(reader.ReadAll());
+        EXPECT_EQ(back.radius->GetDouble(), 5.0);
+        EXPECT_EQ(std::u16string(back.wide->GetWString().GetData()), Utf16(c));
+        const HevKrString& narrow = back.narrow->GetString();
+        EXPECT_EQ(std::string(narrow.GetData(), static_cast<size_t>(narrow.GetLength())), c);
+        EXPECT_EQ(back.names->GetStdStrings(), (std::vector<std::string>{c, "next", c}));
+        EXPECT_TRUE(reader.GetProblems().empty());
+        // The writer's cache gives the same.
+        Texts cached;
+        HevKrParSettingsImpl again(cached.list);
+        again.SetPath(path);
+        EXPECT_TRUE(again.ReadAll());
+        EXPECT_EQ(cached.names->GetStdStrings(), back.names->GetStdStrings());
+        EXPECT_EQ(std::u16string(cached.wide->GetWString().GetData()), Utf16(c));
+    }
+}
+
+// Files without line breaks in their texts keep their old bytes, and files
+// written before are read as they always were (a backslash is a backslash).
+TEST_F(ParSettings, PlainTextsKeepTheirBytesAndOldFilesTheirMeaning) {
+    Texts t;
+    t.radius->SetDouble(5);
+    t.wide->SetWString(HevKrWString(u"C:\\new \"q\""));
+    t.narrow->SetString(HevKrString("a\\nb"));
+    t.names->SetStdStrings(std::vector<std::string>{"x\\n"});
+    HevKrParSettingsImpl writer(t.list);
+    const fs::path path = Fresh("plain");
+    writer.SetPath(path);
+    ASSERT_TRUE(writer.WriteAll());
+    EXPECT_EQ(Read(path),
+              "Radius=\"5.000000\"\r\nWide=\"C:\\new \"q\"\"\r\nNarrow=\"a\\nb\"\r\nNames=\"\"x\\\\n\"\"\r\n");
+    const fs::path old = Fresh("old");
+    Write(old, Read(path));
+    Texts back;
+    HevKrParSettingsImpl reader(back.list);
+    reader.SetPath(old);
+    EXPECT_TRUE(reader.ReadAll());
+    EXPECT_TRUE(back.wide->GetWString() == u"C:\\new \"q\"");
+    const HevKrString& narrow = back.narrow->GetString();
+    EXPECT_EQ(std::string(narrow.GetData(), static_cast<size_t>(narrow.GetLength())), "a\\nb");
+    EXPECT_EQ(back.names->GetStdStrings(), (std::vector<std::string>{"x\\n"}));
+    // Once a text holds a line break, the same path is written escaped and
+    // marked; written plain again, it loses the mark in the cache as well.
+    t.wide->SetWString(HevKrWString(u"two\nlines \\"));
+    ASSERT_TRUE(writer.WriteAll());
+    const std::string escaped = Read(path);
+    EXPECT_EQ(escaped.rfind("#ZorSettingsText=\"escaped\"\r\n", 0), 0u) << escaped;
+    EXPECT_NE(escaped.find("Wide=\"two\\nlines \\\\\"\r\n"), std::string::npos) << escaped;
+    t.wide->SetWString(HevKrWString(u"one \\n"));
+    ASSERT_TRUE(writer.WriteAll());
+    EXPECT_EQ(Read(path).find("#ZorSettingsText"), std::string::npos);
+    Texts cached;
+    HevKrParSettingsImpl again(cached.list);
+    again.SetPath(path);
+    EXPECT_TRUE(again.ReadAll());
+    EXPECT_TRUE(cached.wide->GetWString() == u"one \\n");
+}

@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+
 #include "QtUiTestApp.h"
 #include "testing/OrvaneQtTestSettings.h"
 #include "framework/HevKrParUIValue.h"
@@ -201,6 +204,100 @@ TEST_F(HelpWindowTest, AMegabytePageIsScannedInLinearTime) {
     EXPECT_FALSE(stripped.contains("width=\"3\""));
     // Generous: a quadratic scan of 1 MB would take minutes.
     EXPECT_LT(timer.elapsed(), 20000);
+}
+
+namespace {
+
+// The scan as defined, searching afresh for every anchor: the next "<p"
+// after its name, the paragraph's text up to the first "</p>" after it.
+OrvaneHelpWindow::AnchorMap ReferenceAnchors(const QByteArray& page) {
+    OrvaneHelpWindow::AnchorMap anchors;
+    const QByteArray open = "<a name=\"";
+    for (int at = page.indexOf(open); at >= 0; at = page.indexOf(open, at + open.size())) {
+        const int nameStart = at + open.size();
+        const int nameEnd = page.indexOf('"', nameStart);
+        if (nameEnd < 0) break;
+        const QString name = QString::fromUtf8(page.mid(nameStart, nameEnd - nameStart));
+        QString text;
+        const int paragraph = page.indexOf("<p", nameEnd);
+        const int close = paragraph >= 0 ? page.indexOf("</p>", paragraph) : -1;
+        if (close >= 0) {
+            QByteArray inner = page.mid(paragraph, close - paragraph);
+            QByteArray plain;
+            for (int i = 0; i < inner.size(); ++i) {
+                if (inner[i] == '<' && inner.indexOf('>', i) >= 0) {
+                    i = inner.indexOf('>', i);
+                    continue;
+                }
+                plain += inner[i];
+            }
+            text = QString::fromUtf8(plain);
+        }
+        if (!anchors.contains(name)) anchors.insert(name, text);
+    }
+    return anchors;
+}
+
+}  // namespace
+
+// On pages whose paragraphs close before the next opens, the scan gives what
+// the plain definition gives: random pages of anchors (some names again),
+// headings, paragraphs with inline tags, text between them.
+TEST_F(HelpWindowTest, AnchorScanAgreesWithThePlainDefinitionOnOrdinaryPages) {
+    std::uint32_t seed = 7;
+    const auto next = [&](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    const char* pieces[] = {"<h2>Title</h2>", "plain words ", "<p>one <b>bold</b> line</p>", "<p class=\"n\">x</p>",
+                            "<br>", "<p><img src=\"a.png\" width=\"2\" height=\"3\"> picture</p>", "\n"};
+    for (int round = 0; round < 300; ++round) {
+        QByteArray page;
+        const int parts = static_cast<int>(next(25));
+        for (int k = 0; k < parts; ++k) {
+            if (next(3) == 0) {
+                page += "<a name=\"N" + QByteArray::number(next(8)) + "\"></a>";
+            } else {
+                page += pieces[next(sizeof pieces / sizeof pieces[0])];
+            }
+        }
+        SCOPED_TRACE(page.toStdString());
+        EXPECT_EQ(OrvaneHelpWindow::scanAnchors(page), ReferenceAnchors(page));
+    }
+}
+
+// Pages of a megabyte that made the scan quadratic: anchors with no
+// paragraph after them, and anchors each opening a paragraph that is closed
+// once at the end (each anchor's text then ends where the next paragraph
+// opens).
+TEST_F(HelpWindowTest, AnchorScanIsLinearOnPagesThatWereQuadratic) {
+    QByteArray bare;
+    QByteArray nested;
+    int n = 0;
+    while (bare.size() < (1 << 20)) {
+        bare += "<a name=\"B" + QByteArray::number(n) + "\"></a> word ";
+        nested += "<a name=\"P" + QByteArray::number(n) + "\"></a><p>text " + QByteArray::number(n) + " ";
+        ++n;
+    }
+    nested += "</p>";
+    QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    QElapsedTimer timer;
+    timer.start();
+    const OrvaneHelpWindow::AnchorMap a = OrvaneHelpWindow::scanAnchors(bare);
+    const qint64 bareTime = timer.restart();
+    const OrvaneHelpWindow::AnchorMap b = OrvaneHelpWindow::scanAnchors(nested);
+    const qint64 nestedTime = timer.elapsed();
+    qInstallMessageHandler(previous);
+    std::printf("%d anchors: %lld ms without paragraphs, %lld ms in one open paragraph\n", n,
+                static_cast<long long>(bareTime), static_cast<long long>(nestedTime));
+    EXPECT_EQ(a.size(), n);
+    EXPECT_TRUE(a.value(QStringLiteral("B0")).isEmpty());
+    EXPECT_EQ(b.size(), n);
+    EXPECT_EQ(b.value(QStringLiteral("P0")), QStringLiteral("text 0 "));
+    EXPECT_EQ(b.value(QStringLiteral("P%1").arg(n - 1)), QStringLiteral("text %1 ").arg(n - 1));
+    // A quadratic scan takes tens of seconds on these; a linear one well under one.
+    EXPECT_LT(bareTime, 3000);
+    EXPECT_LT(nestedTime, 3000);
 }
 
 TEST_F(HelpWindowTest, WithoutACollectionTheWindowSaysSo) {

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
@@ -297,6 +298,67 @@ TEST(OrvanePalette, DiesQuietlyWithItsTarget)
     delete target;  // takes the palette with it
     QCoreApplication::processEvents();
     EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window), appWindow);
+}
+
+// Palette values that name keys: a chain a few keys deep fills in; keys
+// naming each other in a cycle, chains deeper than the bound and fills past
+// the size bound are refused at once, reported, and the style sheet in force
+// stays.
+TEST(StyleSheetLoader, KeysNamingKeysAreBoundedInDepthAndSize)
+{
+    EnsureTestApp();
+    QTemporaryDir dir;
+    const QString sheet = WriteFile(dir, QStringLiteral("t.css"), "QLabel { color: $a00$; }");
+    {
+        const QString ini = WriteFile(dir, QStringLiteral("ok.ini"), "a00=$b$ $b$\nb=$c$\nc=#123456\n");
+        QString result, error;
+        EXPECT_TRUE(ZorUiQt::substituteSettings(QStringLiteral("x: $a00$;"), ini, result, error)) << error.toStdString();
+        EXPECT_EQ(result, QStringLiteral("x: #123456 #123456;"));
+    }
+    // 24 keys, each naming the next twice in 357 bytes: 2^24 copies of the last.
+    QByteArray chain;
+    for (int i = 0; i < 24; ++i) {
+        QByteArray value = QStringLiteral("$a%1$ $a%1$ ").arg(i + 1, 2, 10, QLatin1Char('0')).toLatin1();
+        value += QByteArray(357 - value.size(), 'x');
+        chain += QStringLiteral("a%1=").arg(i, 2, 10, QLatin1Char('0')).toLatin1() + value + "\n";
+    }
+    chain += "a24=#000000\n";
+    // Three keys deep, each naming the next 3000 times: 2.7e10 characters.
+    QByteArray wide = "a00=" + QByteArray("$b$").repeated(3000) + "\nb=" + QByteArray("$c$").repeated(3000) +
+                      "\nc=" + QByteArray("$d$").repeated(3000) + "\nd=#000000\n";
+    // 20000 keys, each naming the next once.
+    QByteArray longChain;
+    for (int i = 0; i < 20000; ++i) longChain += QStringLiteral("a%1=$a%2$\n").arg(i, 2, 10, QLatin1Char('0')).arg(i + 1, 2, 10, QLatin1Char('0')).toLatin1();
+    const struct {
+        const char* name;
+        QByteArray ini;
+        const char* reason;
+    } rows[] = {
+        {"chain of 24", chain, "deep"},
+        {"chain of 20000", longChain, "deep"},
+        {"cycle", "a00=$b$\nb=$c$\nc=$a00$\n", "cycle"},
+        {"itself", "a00=x $a00$\n", "cycle"},
+        {"wide", wide, "more than"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString ini = WriteFile(dir, QString::fromLatin1(row.name) + QStringLiteral(".ini"), row.ini);
+        QString result, error;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(ZorUiQt::substituteSettings(QStringLiteral("x: $a00$;"), ini, result, error));
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_TRUE(error.contains(QLatin1String(row.reason))) << error.toStdString();
+        EXPECT_EQ(result, QStringLiteral("x: $a00$;"));
+        qApp->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+        ReporterRecorder reports;
+        ZorUiQt::applyStyleSheetTemplate(sheet, ini);
+        EXPECT_EQ(qApp->styleSheet(), QStringLiteral("QLabel { color: red; }"));
+        ASSERT_EQ(reports.texts.size(), 1);
+        EXPECT_TRUE(reports.texts[0].contains(QLatin1String(row.reason)));
+        EXPECT_TRUE(reports.texts[0].contains(ini));
+    }
+    qApp->setStyleSheet(QString());
 }
 
 }  // namespace
