@@ -460,6 +460,7 @@ bool HevKrTopFilletOperator310::CorrectSpine(RunLists& lists) {
 bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     trimStatus = 0;
     filletResult = ObjectHolder();
+    ballNotClear = false;
     if (!support1 || !support2) return false;
     recomputeFlag = 1;
     // This is the first attempt: a law without a spine curve builds its
