@@ -504,6 +504,14 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         timer.reset();
         return false;
     }
+    // Sections that cross fold the fillet through itself: no ball rolls so.
+    for (const auto& surface : lists.surfaces) {
+        if (surface && FilletSectionsFold(*surface, approxTolerance)) {
+            ballNotClear = true;
+            timer.reset();
+            return false;
+        }
+    }
     CountSectionFlaws(lists);
     // A curvature fit that missed its tolerance shows where.
     if (curvatureFittingMode == 1 && (support1Continuity > 1 || support2Continuity > 1) && displayConflicts == 0 &&
