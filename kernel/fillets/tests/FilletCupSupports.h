@@ -16,7 +16,8 @@ namespace fillet_cup {
 
 // The wall from z = 0 to h: u runs along the arc (from (0, -R) through
 // (R, 0) to (0, R) for the half, once round from (R, 0) for the whole
-// circle), v = z.
+// circle) over its length, as the host's conversion of an arc gives it
+// (a quarter circle per span), v = z.
 inline HevKrRefPtr<KrxNurbsDiPar> Wall(double R, double h, bool whole) {
     const double w = std::sqrt(0.5);
     std::vector<std::vector<double>> arc;  // x, y, weight
@@ -33,7 +34,7 @@ inline HevKrRefPtr<KrxNurbsDiPar> Wall(double R, double h, bool whole) {
     std::vector<double> knots;
     std::vector<int> mult;
     for (int k = 0; k <= spans; ++k) {
-        knots.push_back(static_cast<double>(k) / spans);
+        knots.push_back(0.5 * M_PI * R * k);
         mult.push_back(k == 0 || k == spans ? 3 : 2);
     }
     return HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(
@@ -53,10 +54,11 @@ inline int FloorSign(const KrxNurbsDiPar& floor, double half) {
     return fillet_test::KeepsSide(floor, half, half, up) ? 1 : -1;
 }
 inline int WallSign(const KrxNurbsDiPar& wall, double h, bool whole, bool inside) {
-    // u = 0.5 lies at (R, 0) on the half, at (-R, 0) on the whole circle.
+    // The middle of u lies at (R, 0) on the half, at (-R, 0) on the whole
+    // circle.
     const double x = whole ? -1.0 : 1.0;
     const double wanted[3] = {inside ? -x : x, 0, 0};
-    return fillet_test::KeepsSide(wall, 0.5, 0.5 * h, wanted) ? 1 : -1;
+    return fillet_test::KeepsSide(wall, 0.5 * (wall.GetStartU() + wall.GetEndU()), 0.5 * h, wanted) ? 1 : -1;
 }
 
 // Distance of a point from the ball's centre circle (radius R - r, or

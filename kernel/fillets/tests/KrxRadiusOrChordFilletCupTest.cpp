@@ -56,7 +56,7 @@ TEST(KrxRadiusOrChordFilletCup, BallsSmallerThanTheWallAreTracedOnTheClosedFormA
                     // into its extension, which is no cylinder).
                     double uv[2];
                     cup.fillet->EvaluateSecondContact(t, uv, nullptr, nullptr);
-                    if (uv[0] < 0.0 || uv[0] > 1.0) continue;
+                    if (uv[0] < cup.wall->GetStartU() || uv[0] > cup.wall->GetEndU()) continue;
                     double c[3], p1[3], p2[3];
                     cup.fillet->EvaluateCenter(t, c, nullptr);
                     cup.fillet->EvaluateFirstRail(t, p1, nullptr, nullptr);
@@ -109,7 +109,7 @@ TEST(KrxRadiusOrChordFilletCup, OutsideTheWallNoSectionIsRefused) {
                 const double t = t0 + (t1 - t0) * k / 100.0;
                 double uv[2], c[3];
                 post.fillet->EvaluateSecondContact(t, uv, nullptr, nullptr);
-                if (uv[0] < 0.0 || uv[0] > 1.0) continue;
+                if (uv[0] < post.wall->GetStartU() || uv[0] > post.wall->GetEndU()) continue;
                 ++onWall;
                 post.fillet->EvaluateCenter(t, c, nullptr);
                 EXPECT_NEAR(std::hypot(c[0], c[1]), kCupR + r, 1e-3);
