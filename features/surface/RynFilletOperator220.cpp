@@ -607,7 +607,9 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
                 if (prepared2) {
                     second = prepared2;
                 }
-                PostErrorMessage(second ? "InternalError" : "EdgeFilletNotPossible", kGroup, 3);
+                // A radius no ball rolls with between the supports is no
+                // internal error: that fillet cannot be made.
+                PostErrorMessage(second && !top->ballNotClear ? "InternalError" : "EdgeFilletNotPossible", kGroup, 3);
                 stopped = true;
             }
             list->ClearChanged();

@@ -1,5 +1,6 @@
 #include "kernel/fillets/KrxRadiusOrChordEdgeFunc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -339,6 +340,21 @@ void KrxRadiusOrChordEdgeFunc::ComputeJacobian(const double* x, KrxFullMatrix& j
         j.Set(3, 3, vs);
     }
     ++iterationCounter;
+}
+
+void KrxRadiusOrChordEdgeFunc::KeepInDomain(double* x) {
+    int k = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (!m_free[i]) {
+            continue;
+        }
+        const double* d = (i < 2 ? m_firstDomain : m_secondDomain) + (i % 2 == 0 ? 0 : 2);
+        // A domain not set (empty, or not finite) bounds nothing.
+        if (d[0] < d[1] && std::isfinite(d[0]) && std::isfinite(d[1])) {
+            x[k] = std::min(std::max(x[k], d[0]), d[1]);
+        }
+        ++k;
+    }
 }
 
 bool KrxRadiusOrChordEdgeFunc::IsDone() {

@@ -26,6 +26,10 @@ public:
     void ComputeJacobian(const double* x, KrxFullMatrix& j) override;
     using KrxFunctionMN::ComputeJacobian;
     bool IsDone() override;
+    // Clips every surface parameter among the unknowns to its surface's
+    // (extended) domain: a Newton step never leaves the region where the
+    // surfaces can be evaluated.
+    void KeepInDomain(double* x) override;
 
     void SetFirstSurface(KrxNurbsDiPar* surface, bool keepSide);
     void SetSecondSurface(KrxNurbsDiPar* surface, bool keepSide);

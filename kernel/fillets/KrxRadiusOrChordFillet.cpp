@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/HevKrException.h"
 #include "kernel/blends/KrxNurbsBlendLaw.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/fillets/KrxFilletStartGrid.h"
@@ -156,7 +157,16 @@ void KrxRadiusOrChordFillet::FindBoundarySolutions(const double* b1, const doubl
                 x[3] = searched->GetBestSpineParameter();
             }
             edge.iterationCounter = 0;
-            if (edge.Solve(x) != 1) {
+            // A start whose solve cannot be carried through (a surface that
+            // gives no normal where the iteration went) is no solution; the
+            // other starts go on.
+            int code = 0;
+            try {
+                code = edge.Solve(x);
+            } catch (const HevKrException&) {
+                code = 0;
+            }
+            if (code != 1) {
                 continue;
             }
             const double free = onFirst ? x[0] : x[2];
@@ -196,6 +206,7 @@ bool KrxRadiusOrChordFillet::Compute() {
     }
     ResetResults();
     m_boundarySolutionCount = 0;
+    m_clearanceRefusals = 0;
     const double size = m_chordMode ? m_chord : m_radius;
     // Missing supports, a size or a tolerance that is not a positive
     // number, or a law without its spine or values give no fillet.
@@ -297,7 +308,14 @@ bool KrxRadiusOrChordFillet::Compute() {
             }
             f->CreateSnappingSolver(false);
             f->SetTolerance(tol);
+            auto* section = dynamic_cast<KrxRadiusOrChordFunc*>(f.Get());
+            if (section != nullptr) {
+                section->SetClearanceTolerance(std::isnan(m_clearanceTolerance) ? tol : m_clearanceTolerance);
+            }
             TraceCurrentSegment(*f, step, solutions[static_cast<size_t>(start)].x, budget);
+            if (section != nullptr) {
+                m_clearanceRefusals += section->GetClearanceRefusalCount();
+            }
         }
         std::vector<bool> removed(solutions.size(), false);
         bool anyRemoved = false;

@@ -12,6 +12,7 @@
 // (16).
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,14 @@ public:
     static bool IsInsideEdgeRange(double parameter, double low, double high, double tolerance);
     // Number of boundary solutions of the last Compute (before tracing).
     int GetBoundarySolutionCount() const { return m_boundarySolutionCount; }
+    // The traced sections must leave their ball clear of both supports: a
+    // section whose ball centre lies closer than the radius minus this
+    // tolerance to either support ends the trace there (the default is the
+    // fillet's tolerance; a negative value checks nothing).
+    void SetClearanceTolerance(double tolerance) { m_clearanceTolerance = tolerance; }
+    // Sections the last Compute refused because their ball reached into a
+    // support.
+    int GetClearanceRefusalCount() const { return m_clearanceRefusals; }
 
 private:
     struct Solution {
@@ -98,4 +107,7 @@ private:
     std::vector<double> m_chordValues;
     int m_spineMode = 0;
     int m_boundarySolutionCount = 0;
+    // Unset (NaN): the fillet's tolerance.
+    double m_clearanceTolerance = std::numeric_limits<double>::quiet_NaN();
+    int m_clearanceRefusals = 0;
 };

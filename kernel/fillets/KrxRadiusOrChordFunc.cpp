@@ -8,6 +8,7 @@
 #include "kernel/curves/KrxWire.h"
 #include "kernel/fillets/KrxFilletSnapperFunc.h"
 #include "kernel/fillets/KrxSectionAlgebra.h"
+#include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
 struct KrxRadiusOrChordFunc::Side {
@@ -126,7 +127,64 @@ void KrxRadiusOrChordFunc::CreateSnappingSolver(bool checkJacobian) {
     }
 }
 
-void KrxRadiusOrChordFunc::Snap(double* x) { RunSnappingSolver(x); }
+void KrxRadiusOrChordFunc::Snap(double* x) {
+    RunSnappingSolver(x);
+    if (m_lastSnapCode != 0 && !IsBallClear(x)) {
+        // A ball that reaches into a support makes no fillet: the section
+        // ends the trace as a degenerate one does.
+        m_lastSnapCode = 0;
+        ++m_clearanceRefusals;
+    }
+}
+
+bool KrxRadiusOrChordFunc::IsBallClear(const double* x) {
+    if (!(m_clearanceTolerance >= 0.0) || m_first == nullptr || m_second == nullptr) {
+        return true;
+    }
+    // Only the sections of the supports themselves: beyond a support's
+    // domain the trace runs on along its extension to find where it
+    // leaves, and a ball there belongs to no fillet.
+    auto inside = [this](const double* uv, const double* box) {
+        return uv[0] >= box[0] - m_tolerance && uv[0] <= box[1] + m_tolerance && uv[1] >= box[2] - m_tolerance &&
+               uv[1] <= box[3] + m_tolerance;
+    };
+    if (!inside(x, m_firstDomain) || !inside(x + 2, m_secondDomain)) {
+        return true;
+    }
+    Side s1, s2;
+    EvaluateSide(m_first, m_flipFirst, x, false, s1);
+    EvaluateSide(m_second, m_flipSecond, x + 2, false, s2);
+    double a = m_radius;
+    if (m_variable) {
+        const std::vector<double>& values = m_chordMode ? m_chordValues : m_radiusValues;
+        double slope = 0.0;
+        m_law.EvaluateValue(x[4], values.data(), &a, &slope);
+    }
+    if (m_chordMode) {
+        double delta[3];
+        for (int i = 0; i < 3; ++i) {
+            delta[i] = s1.N[i] - s2.N[i];
+        }
+        const double d = std::sqrt(Dot3(delta, delta));
+        if (!(d > kCoincidentNormals)) {
+            return true;
+        }
+        a = (m_variable ? a : m_chord) / d;
+    }
+    Krx3DPoint centre;
+    for (int i = 0; i < 3; ++i) {
+        centre[i] = (s1.S[i] + s2.S[i] + a * (s1.N[i] + s2.N[i])) / 2;
+    }
+    const double least = a - m_clearanceTolerance;
+    for (KrxNurbsDiPar* support : {m_first, m_second}) {
+        // A search that gives no answer refuses nothing.
+        const double d = support->ClosestPoint(centre, nullptr, false);
+        if (d >= 0.0 && d < least) {
+            return false;
+        }
+    }
+    return true;
+}
 
 void KrxRadiusOrChordFunc::EvaluateSide(const KrxNurbsDiPar* surface, bool flip, const double* uv, bool second,
                                         Side& s) const {

@@ -59,6 +59,20 @@ public:
     void Evaluate(const double* x, KrxFullMatrix* j, double* tangent, double* curvature, double* data,
                   double* dataD1, double* dataD2) override;
 
+    // Ball clearance of the snapped sections: with a tolerance of 0 or more,
+    // a snapped section with both contacts on their supports' real domains
+    // (widened by the function's tolerance) whose ball centre lies closer
+    // than the radius minus the clearance tolerance to either support
+    // (measured by the support's global closest point, not by the contact's
+    // foot) is no section: the snap answers code 0. A negative tolerance
+    // (the default) checks nothing.
+    void SetClearanceTolerance(double tolerance) { m_clearanceTolerance = tolerance; }
+    // Sections refused for their clearance since the function was made.
+    int GetClearanceRefusalCount() const { return m_clearanceRefusals; }
+    // Whether the ball of the section at the unknowns x lies clear of both
+    // supports by the clearance tolerance (true when nothing is checked).
+    bool IsBallClear(const double* x);
+
     double GetRadius() const { return m_radius; }
     double GetChord() const { return m_chord; }
     bool IsChordMode() const { return m_chordMode; }
@@ -97,4 +111,6 @@ private:
     std::vector<double> m_chordValues;
     int m_spineMode = 0;
     bool m_useSpine = false;
+    double m_clearanceTolerance = -1.0;
+    int m_clearanceRefusals = 0;
 };

@@ -259,6 +259,7 @@ int KrxFunctionMN::Solve(double* x) {
                 jpsq = ProductSquaredNorm(p);
                 CopyArray(xt, x, n);
                 SubtractStep(xt, p, columnScaling ? d : nullptr, n);
+                KeepInDomain(xt);
                 Evaluate(xt, ft);
                 ftnorm = Norm(ft, m);
                 m_residualNorm = ftnorm;

@@ -43,6 +43,11 @@ public:
     virtual bool IsInterrupted() { return false; }
     // Asked after every trust-region step: true ends the solve with 0.
     virtual bool IsDone() { return false; }
+    // Given every trial point before it is evaluated: a system whose
+    // variables live in a bounded domain moves the point back into it, so
+    // that no step leaves the region where the residuals can be evaluated.
+    // Nothing here.
+    virtual void KeepInDomain(double* /*x*/) {}
 
     // scale = s, trust factor = 0.05 s, tolerance = t, or 1e-10 s (1e-5 s
     // without a Jacobian matrix) when t is 0.

@@ -10,6 +10,7 @@
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/fillets/KrxGeoFillet.h"
+#include "kernel/fillets/KrxRadiusOrChordFillet.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "topology/HevKrTopFace.h"
@@ -97,6 +98,9 @@ int HevKrTopFilletOperator::ComputeOneGeoFillet(const HevKrRefPtr<KrxNurbsBlendL
 
     int runs = 0;
     const bool ok = ComputeKernelFilletWithRetry(*fillet, runs);
+    if (const auto* ball = dynamic_cast<const KrxRadiusOrChordFillet*>(fillet.Get())) {
+        if (ball->GetClearanceRefusalCount() > 0) ballNotClear = true;
+    }
     double lap = 0.0;
     if (timer) {
         timer->GetElapsedSeconds(&lap);

@@ -23,6 +23,9 @@ HevKrRefPtr<KrxGeoFillet>& HevKrTopFilletOperator::CreateKernelFillet(HevKrRefPt
         return out;
     }
     HevKrRefPtr<KrxRadiusOrChordFillet> fillet = HevKrMakeRef<KrxRadiusOrChordFillet>();
+    // A ball that reaches into a support by more than the approximation
+    // tolerance makes no fillet.
+    fillet->SetClearanceTolerance(approxTolerance);
     // Curvature-continuous sections bulge beyond the circle, so they are
     // given a larger radius to stay within the same strip.
     const bool scaled = support1Continuity > 1 && support2Continuity > 1;

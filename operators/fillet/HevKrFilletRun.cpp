@@ -467,6 +467,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     resultCopy = ObjectHolder();
     support1Trimmed = ObjectHolder();
     support2Trimmed = ObjectHolder();
+    ballNotClear = false;
     if (!support1 || !support2) return false;
     // A radius, law or tolerance that was asked for and refused leaves the
     // one of an earlier call in place: building that would hand out a
@@ -513,6 +514,14 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     if (lists.surfaces.empty()) {
         timer.reset();
         return false;
+    }
+    // Sections that cross fold the fillet through itself: no ball rolls so.
+    for (const auto& surface : lists.surfaces) {
+        if (surface && FilletSectionsFold(*surface, approxTolerance)) {
+            ballNotClear = true;
+            timer.reset();
+            return false;
+        }
     }
     CountSectionFlaws(lists);
     // A curvature fit that missed its tolerance shows where.

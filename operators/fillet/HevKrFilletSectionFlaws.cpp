@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -72,4 +73,76 @@ HevKrFilletSectionFlaws CountFilletSectionFlaws(const KrxNurbsDiPar& surface, do
         if (smallestRadius > 0.0 && 1.0 / strongest < smallestRadius - tolerance) ++flaws.radiusViolations;
     }
     return flaws;
+}
+
+namespace {
+
+// Stations and samples of the fold check: dense enough along U that
+// neighbouring sections stand close together.
+constexpr int kFoldStations = 101;
+constexpr int kFoldSamples = 9;
+
+struct FoldSection {
+    std::vector<Krx3DPoint> points;
+    Krx3DPoint origin;
+    Krx3DVector normal;
+    bool planar = false;
+};
+
+FoldSection SectionAt(const KrxNurbsDiPar& surface, double u, double v0, double v1) {
+    FoldSection s;
+    s.points.resize(kFoldSamples);
+    for (int j = 0; j < kFoldSamples; ++j) {
+        const double uv[2] = {u, v0 + (v1 - v0) * j / (kFoldSamples - 1)};
+        surface.EvaluatePointTo(uv, s.points[size_t(j)]);
+    }
+    // The plane of the chord and the sample farthest from it.
+    const Krx3DVector chord = s.points.back() - s.points.front();
+    double widest = 0.0;
+    for (int j = 1; j + 1 < kFoldSamples; ++j) {
+        const Krx3DVector c = chord.Cross(s.points[size_t(j)] - s.points.front());
+        if (c.Length() > widest) {
+            widest = c.Length();
+            s.normal = c;
+        }
+    }
+    const double chordLength = chord.Length();
+    s.planar = chordLength > 0.0 && widest > 1e-9 * chordLength * chordLength;
+    if (s.planar) s.normal.Normalize();
+    s.origin = s.points.front();
+    return s;
+}
+
+// Whether the section reaches beyond the line where its plane meets the
+// other's, by more than the tolerance on both sides. A point at e from that
+// line within its plane lies e sin(angle between the planes) from the other
+// plane, so the depth does not depend on how far apart the stations are.
+bool Straddles(const FoldSection& section, const FoldSection& other, double tolerance) {
+    double lowest = 0.0, highest = 0.0;
+    for (const Krx3DPoint& p : section.points) {
+        const double d = (p - other.origin).Dot(other.normal);
+        lowest = std::min(lowest, d);
+        highest = std::max(highest, d);
+    }
+    const double sine = section.normal.Cross(other.normal).Length();
+    const double depth = std::min(-lowest, highest);
+    return depth > 0.0 && depth > tolerance * std::max(sine, 1e-12);
+}
+
+}  // namespace
+
+bool FilletSectionsFold(const KrxNurbsDiPar& surface, double tolerance) {
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface.GetDomain(u0, u1, v0, v1);
+    if (!(u1 > u0) || !(v1 > v0)) return false;
+    const double tol = std::max(tolerance, 0.0);
+    FoldSection previous = SectionAt(surface, u0, v0, v1);
+    for (int i = 1; i < kFoldStations; ++i) {
+        FoldSection next = SectionAt(surface, u0 + (u1 - u0) * i / (kFoldStations - 1), v0, v1);
+        if (previous.planar && next.planar && (Straddles(next, previous, tol) || Straddles(previous, next, tol))) {
+            return true;
+        }
+        previous = std::move(next);
+    }
+    return false;
 }

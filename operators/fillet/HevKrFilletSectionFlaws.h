@@ -28,3 +28,11 @@ constexpr int kHevKrFilletFlawSamples = 41;
 // violation. Straight sections count nothing.
 HevKrFilletSectionFlaws CountFilletSectionFlaws(const KrxNurbsDiPar& surface, double smallestRadius,
                                                 double tolerance);
+
+// Whether the fitted surface folds: two neighbouring cross sections (V
+// iso-curves at stations evenly spaced along U) cross, one reaching beyond
+// the line where their planes meet by more than the tolerance on both of
+// its sides. The sections of a surface that does not fold stand one after
+// the other along it, each on one side of its neighbour's plane. Sections
+// too flat to have a plane are passed over.
+bool FilletSectionsFold(const KrxNurbsDiPar& surface, double tolerance);

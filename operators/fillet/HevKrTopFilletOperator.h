@@ -363,6 +363,11 @@ public:
     int splitStepCount = 0;
     int splitStepLimit = 0;
     ObjectHolder filletResult;
+    // Set by a run when no ball of the radius fits between the supports
+    // somewhere (a section whose ball reaches into a support, or fitted
+    // sections that cross): a run that then gives no fillet could not have
+    // made one.
+    bool ballNotClear = false;
     bool resultTrimmed = false;
     int trimmedResultSide = 1;
     ObjectHolder assembledResult;
