@@ -125,6 +125,56 @@ void Frame(ON_Viewport& vp, const ON_BoundingBox& box)
     }
 }
 
+
+// The floor every on-floor model stands on: a square in the XY plane on a
+// "Surfaces" layer. Leaves attrs on that layer for the rest of the model.
+bool AddFloor(CRhinoDoc& doc, double half, ON_3dmObjectAttributes& attrs, std::string* error)
+{
+    ON_Layer surfaces;
+    surfaces.SetName(ON_wString(u"Surfaces"));
+    surfaces.SetColor(ON_Color(40, 70, 160));
+    const int surface_layer = doc.LayerTable().AddLayer(surfaces);
+    if (surface_layer < 0) return Fail(error, "the layer was refused");
+
+    attrs.m_layer_index = surface_layer;
+    ON_PlaneSurface plane(ON_Plane::World_xy);
+    plane.SetExtents(0, ON_Interval(-half, half), true);
+    plane.SetExtents(1, ON_Interval(-half, half), true);
+    ON_Brep floor;
+    if (!floor.NewFace(plane)) return Fail(error, "the floor face was refused");
+    attrs.SetName(ON_wString(u"Floor"), true);
+    if (!doc.AddBrepObject(floor, &attrs)) return Fail(error, "the floor was refused");
+    return true;
+}
+
+// Frames the whole model in every view of the document.
+void FrameViews(CRhinoDoc& doc)
+{
+    const ON_BoundingBox box = doc.TightBoundingBox();
+    ON_SimpleArray<CRhinoView*> views;
+    doc.GetViewList(views);
+    for (int i = 0; i < views.Count(); ++i) {
+        ON_Viewport vp = views[i]->ActiveViewport().VP();
+        Frame(vp, box);
+        views[i]->ActiveViewport().SetVP(vp);
+    }
+}
+
+// Builds a model into a new document and saves it at the path.
+bool WriteBuiltModel(const std::string& utf8_path, bool (*build)(CRhinoDoc&, std::string*), std::string* error)
+{
+    if (utf8_path.empty()) return Fail(error, "no path given");
+    CRhinoDoc* doc = zh::App::NewDocument();
+    if (!doc) return Fail(error, "no document");
+    if (!build(*doc, error)) return false;
+    std::string why;
+    if (!zh::App::SaveDocumentFile(Utf16(utf8_path), &why)) {
+        if (error) *error = why.empty() ? std::string("the file could not be written") : why;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool BuildDemoDocument(CRhinoDoc& doc, std::string* error)
@@ -189,35 +239,15 @@ bool BuildDemoDocument(CRhinoDoc& doc, std::string* error)
         return Fail(error, "the point was refused");
     }
 
-    const ON_BoundingBox box = doc.TightBoundingBox();
-    ON_SimpleArray<CRhinoView*> views;
-    doc.GetViewList(views);
-    for (int i = 0; i < views.Count(); ++i) {
-        ON_Viewport vp = views[i]->ActiveViewport().VP();
-        Frame(vp, box);
-        views[i]->ActiveViewport().SetVP(vp);
-    }
+    FrameViews(doc);
     return true;
 }
 
 bool BuildPostOnFloorDocument(CRhinoDoc& doc, std::string* error)
 {
     using P = PostOnFloorLayout;
-    ON_Layer surfaces;
-    surfaces.SetName(ON_wString(u"Surfaces"));
-    surfaces.SetColor(ON_Color(40, 70, 160));
-    const int surface_layer = doc.LayerTable().AddLayer(surfaces);
-    if (surface_layer < 0) return Fail(error, "the layer was refused");
-
     ON_3dmObjectAttributes attrs;
-    attrs.m_layer_index = surface_layer;
-    ON_PlaneSurface plane(ON_Plane::World_xy);
-    plane.SetExtents(0, ON_Interval(-P::kFloorHalf, P::kFloorHalf), true);
-    plane.SetExtents(1, ON_Interval(-P::kFloorHalf, P::kFloorHalf), true);
-    ON_Brep floor;
-    if (!floor.NewFace(plane)) return Fail(error, "the floor face was refused");
-    attrs.SetName(ON_wString(u"Floor"), true);
-    if (!doc.AddBrepObject(floor, &attrs)) return Fail(error, "the floor was refused");
+    if (!AddFloor(doc, P::kFloorHalf, attrs, error)) return false;
 
     // The cylinder as the surface ruled between its foot and top circles:
     // an exact (rational) NURBS form.
@@ -232,49 +262,20 @@ bool BuildPostOnFloorDocument(CRhinoDoc& doc, std::string* error)
     attrs.SetName(ON_wString(u"Post"), true);
     if (!doc.AddBrepObject(post, &attrs)) return Fail(error, "the post was refused");
 
-    const ON_BoundingBox box = doc.TightBoundingBox();
-    ON_SimpleArray<CRhinoView*> views;
-    doc.GetViewList(views);
-    for (int i = 0; i < views.Count(); ++i) {
-        ON_Viewport vp = views[i]->ActiveViewport().VP();
-        Frame(vp, box);
-        views[i]->ActiveViewport().SetVP(vp);
-    }
+    FrameViews(doc);
     return true;
 }
 
 bool WritePostOnFloorModel(const std::string& utf8_path, std::string* error)
 {
-    if (utf8_path.empty()) return Fail(error, "no path given");
-    CRhinoDoc* doc = zh::App::NewDocument();
-    if (!doc) return Fail(error, "no document");
-    if (!BuildPostOnFloorDocument(*doc, error)) return false;
-    std::string why;
-    if (!zh::App::SaveDocumentFile(Utf16(utf8_path), &why)) {
-        if (error) *error = why.empty() ? std::string("the file could not be written") : why;
-        return false;
-    }
-    return true;
+    return WriteBuiltModel(utf8_path, BuildPostOnFloorDocument, error);
 }
 
 bool BuildStripOnFloorDocument(CRhinoDoc& doc, std::string* error)
 {
     using S = StripOnFloorLayout;
-    ON_Layer surfaces;
-    surfaces.SetName(ON_wString(u"Surfaces"));
-    surfaces.SetColor(ON_Color(40, 70, 160));
-    const int surface_layer = doc.LayerTable().AddLayer(surfaces);
-    if (surface_layer < 0) return Fail(error, "the layer was refused");
-
     ON_3dmObjectAttributes attrs;
-    attrs.m_layer_index = surface_layer;
-    ON_PlaneSurface plane(ON_Plane::World_xy);
-    plane.SetExtents(0, ON_Interval(-S::kFloorHalf, S::kFloorHalf), true);
-    plane.SetExtents(1, ON_Interval(-S::kFloorHalf, S::kFloorHalf), true);
-    ON_Brep floor;
-    if (!floor.NewFace(plane)) return Fail(error, "the floor face was refused");
-    attrs.SetName(ON_wString(u"Floor"), true);
-    if (!doc.AddBrepObject(floor, &attrs)) return Fail(error, "the floor was refused");
+    if (!AddFloor(doc, S::kFloorHalf, attrs, error)) return false;
 
     // The plane y = 0 spanned by x and z.
     const ON_Plane upright(ON_3dPoint(0.0, 0.0, 0.0), ON_3dVector(1.0, 0.0, 0.0), ON_3dVector(0.0, 0.0, 1.0));
@@ -286,29 +287,13 @@ bool BuildStripOnFloorDocument(CRhinoDoc& doc, std::string* error)
     attrs.SetName(ON_wString(u"Strip"), true);
     if (!doc.AddBrepObject(strip, &attrs)) return Fail(error, "the strip was refused");
 
-    const ON_BoundingBox box = doc.TightBoundingBox();
-    ON_SimpleArray<CRhinoView*> views;
-    doc.GetViewList(views);
-    for (int i = 0; i < views.Count(); ++i) {
-        ON_Viewport vp = views[i]->ActiveViewport().VP();
-        Frame(vp, box);
-        views[i]->ActiveViewport().SetVP(vp);
-    }
+    FrameViews(doc);
     return true;
 }
 
 bool WriteStripOnFloorModel(const std::string& utf8_path, std::string* error)
 {
-    if (utf8_path.empty()) return Fail(error, "no path given");
-    CRhinoDoc* doc = zh::App::NewDocument();
-    if (!doc) return Fail(error, "no document");
-    if (!BuildStripOnFloorDocument(*doc, error)) return false;
-    std::string why;
-    if (!zh::App::SaveDocumentFile(Utf16(utf8_path), &why)) {
-        if (error) *error = why.empty() ? std::string("the file could not be written") : why;
-        return false;
-    }
-    return true;
+    return WriteBuiltModel(utf8_path, BuildStripOnFloorDocument, error);
 }
 
 bool WriteDemoModel(const std::string& utf8_path, std::string* error)
