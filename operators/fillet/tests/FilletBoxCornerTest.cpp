@@ -376,35 +376,37 @@ ShellFigures FiguresOf(const TopoDS_Shape& shape) {
 }
 
 // The box corner of side L as OpenCASCADE's own B-spline faces (the same
-// bilinear nets), sewn, with its two top edges filleted at radius r.
-ShellFigures PeerCornerFillet(double side, double r, std::string& why) {
+// bilinear nets), sewn.
+TopoDS_Shape PeerSewnCorner(double side) {
     using fillet_peer::Plane;
     const gp_Vec ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
-    const TopoDS_Face top = BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, 0, side), ex, ey, 0, side, 0, side), 1e-7);
-    const TopoDS_Face sideY = BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, side, 0), ez, ex, 0, side, 0, side), 1e-7);
-    const TopoDS_Face sideX = BRepBuilderAPI_MakeFace(Plane(gp_Pnt(side, 0, 0), ey, ez, 0, side, 0, side), 1e-7);
     BRepBuilderAPI_Sewing sewing(1e-6);
-    sewing.Add(top);
-    sewing.Add(sideY);
-    sewing.Add(sideX);
+    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, 0, side), ex, ey, 0, side, 0, side), 1e-7));
+    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, side, 0), ez, ex, 0, side, 0, side), 1e-7));
+    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(side, 0, 0), ey, ez, 0, side, 0, side), 1e-7));
     sewing.Perform();
-    const TopoDS_Shape shell = sewing.SewedShape();
+    return sewing.SewedShape();
+}
+
+// OpenCASCADE's fillet at radius r of the sewn corner's shared edges that
+// pick takes, which must be `expected` of them (named `which` if not).
+template <class Pick>
+ShellFigures PeerCornerEdgesFillet(double side, double r, int expected, const char* which, Pick pick,
+                                   std::string& why) {
+    const TopoDS_Shape shell = PeerSewnCorner(side);
     BRepFilletAPI_MakeFillet fillet(shell);
     TopTools_IndexedDataMapOfShapeListOfShape owners;
     TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, owners);
     int edges = 0;
     for (int i = 1; i <= owners.Extent(); ++i) {
         if (owners(i).Extent() != 2) continue;
-        // The top edges run at z = side; the upright edge stays sharp.
         const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(i));
-        const BRepAdaptor_Curve curve(edge);
-        const gp_Pnt middle = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
-        if (std::fabs(middle.Z() - side) > 1e-6) continue;
+        if (!pick(edge)) continue;
         fillet.Add(r, edge);
         ++edges;
     }
-    if (edges != 2) {
-        why = "the sewn corner has " + std::to_string(edges) + " top edges";
+    if (edges != expected) {
+        why = "the sewn corner has " + std::to_string(edges) + " " + which;
         return {};
     }
     fillet.Build();
@@ -413,6 +415,17 @@ ShellFigures PeerCornerFillet(double side, double r, std::string& why) {
         return {};
     }
     return FiguresOf(fillet.Shape());
+}
+
+// The sewn corner with its two top edges filleted at radius r.
+ShellFigures PeerCornerFillet(double side, double r, std::string& why) {
+    // The top edges run at z = side; the upright edge stays sharp.
+    const auto isTop = [side](const TopoDS_Edge& edge) {
+        const BRepAdaptor_Curve curve(edge);
+        const gp_Pnt middle = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
+        return std::fabs(middle.Z() - side) <= 1e-6;
+    };
+    return PeerCornerEdgesFillet(side, r, 2, "top edges", isTop, why);
 }
 
 // Distance from the point to the body's faces as trimmed.
@@ -499,33 +512,8 @@ int SideOfBody(const HevKrRefPtr<HevKrTopBody>& body, const Krx3DPoint& point, c
 
 // OpenCASCADE's fillet of all three edges of the corner at radius r.
 ShellFigures PeerThreeEdgeFillet(double side, double r, std::string& why) {
-    using fillet_peer::Plane;
-    const gp_Vec ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
-    BRepBuilderAPI_Sewing sewing(1e-6);
-    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, 0, side), ex, ey, 0, side, 0, side), 1e-7));
-    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, side, 0), ez, ex, 0, side, 0, side), 1e-7));
-    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(side, 0, 0), ey, ez, 0, side, 0, side), 1e-7));
-    sewing.Perform();
-    const TopoDS_Shape shell = sewing.SewedShape();
-    BRepFilletAPI_MakeFillet fillet(shell);
-    TopTools_IndexedDataMapOfShapeListOfShape owners;
-    TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, owners);
-    int edges = 0;
-    for (int i = 1; i <= owners.Extent(); ++i) {
-        if (owners(i).Extent() != 2) continue;
-        fillet.Add(r, TopoDS::Edge(owners.FindKey(i)));
-        ++edges;
-    }
-    if (edges != 3) {
-        why = "the sewn corner has " + std::to_string(edges) + " shared edges";
-        return {};
-    }
-    fillet.Build();
-    if (!fillet.IsDone()) {
-        why = "OpenCASCADE's fillet failed";
-        return {};
-    }
-    return FiguresOf(fillet.Shape());
+    return PeerCornerEdgesFillet(
+        side, r, 3, "shared edges", [](const TopoDS_Edge&) { return true; }, why);
 }
 
 }  // namespace
