@@ -6,6 +6,7 @@
 // fillet surface (FilletFeatureDocumentTest builds fillets through a
 // command).
 #include "features/surface/RynFilletOperator.h"
+#include "features/surface/tests/FilletFeatureFixture.h"
 #include "interaction/commands/tests/CommandFixture.h"
 #include "model/parameters/HevKrParArray.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
@@ -56,12 +57,8 @@ protected:
         m_floor = AddPlane(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(0, 0, 1)));
         m_wall = AddPlane(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0)));
         m_host = std::make_unique<ZorFilletTestCommand>([this] {
-            HevKrRefPtr<RynFilletOperator220> op = MakeFilletOperator220(0);
             HevKrRefPtr<HevKrParList> list;
-            op->CreateParameterList(list);
-            op->SetParameterList(list);
-            op->FindInput(u"Surface1")->SetFeatureInfos({HevKrFeatureInfo::FromObject(m_floor)});
-            op->FindInput(u"Surface2")->SetFeatureInfos({HevKrFeatureInfo::FromObject(m_wall)});
+            HevKrRefPtr<RynFilletOperator220> op = fillet_feature_test::MakeFilletBetween(m_floor, m_wall, list);
             m_command = HevKrMakeRef<FilletTestCommand>(op);
             return HevKrRefPtr<HevKrCommand>(m_command);
         });

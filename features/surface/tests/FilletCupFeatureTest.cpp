@@ -5,6 +5,7 @@
 // with the message of a fillet that cannot be made (not an internal error)
 // and leaves the supports as they were.
 #include "features/surface/RynFilletOperator.h"
+#include "features/surface/tests/FilletFeatureFixture.h"
 #include "framework/HevKrErrorMessage.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
@@ -27,60 +28,32 @@ namespace {
 
 constexpr double kCupFeatureR = 10.0, kCupFeatureH = 30.0, kCupFeatureHalf = 15.0;
 
-class FilletCupFeatureTest : public StandInDocumentTest {
+class FilletCupFeatureTest : public fillet_feature_test::FilletFeatureDocumentTest {
 protected:
-    void SetUp() override {
-        StandInDocumentTest::SetUp();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-    }
-    void TearDown() override { HevKrErrorMsgHandler::Instance()->ClearMessages(); }
-
     // The floor, and the wall ruled between its foot and top arcs (its
     // normal outwards: the fillet keeps the side its orientation turns).
     void AddCup(bool whole) {
-        ON_PlaneSurface plane(ON_Plane::World_xy);
-        plane.SetExtents(0, ON_Interval(-kCupFeatureHalf, kCupFeatureHalf), true);
-        plane.SetExtents(1, ON_Interval(-kCupFeatureHalf, kCupFeatureHalf), true);
-        ON_Brep floor;
-        floor.NewFace(plane);
-        m_floor = Doc()->AddBrepObject(floor);
+        m_floor = AddFloor(kCupFeatureHalf, true, nullptr);
         const ON_Interval angles = whole ? ON_Interval(0.0, 2.0 * M_PI) : ON_Interval(-M_PI / 2, M_PI / 2);
-        ON_ArcCurve foot(ON_Arc(ON_Circle(ON_3dPoint(0, 0, 0), kCupFeatureR), angles));
-        ON_ArcCurve top(ON_Arc(ON_Circle(ON_3dPoint(0, 0, kCupFeatureH), kCupFeatureR), angles));
-        std::unique_ptr<ON_NurbsSurface> wall(ON_NurbsSurface::CreateRuledSurface(foot, top));
-        ASSERT_TRUE(wall);
-        ON_Brep brep;
-        brep.NewFace(*wall);
-        m_wall = Doc()->AddBrepObject(brep);
+        m_wall = AddRuledWall(kCupFeatureR, kCupFeatureH, angles, nullptr);
         ASSERT_NE(m_floor, nullptr);
         ASSERT_NE(m_wall, nullptr);
     }
 
     HevKrRefPtr<RynFilletOperator220> Build(double radius, int& answer) {
-        HevKrRefPtr<RynFilletOperator220> op = MakeFilletOperator220(0);
         HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
-        op->FindInput(u"Surface1")->SetFeatureInfos({HevKrFeatureInfo::FromObject(m_floor)});
-        op->FindInput(u"Surface2")->SetFeatureInfos({HevKrFeatureInfo::FromObject(m_wall)});
+        HevKrRefPtr<RynFilletOperator220> op = fillet_feature_test::MakeFilletBetween(m_floor, m_wall, list);
         list->SetDouble(HevKrWString(u"Radius"), radius);
         list->SetDouble(HevKrWString(u"Radius2"), radius);
         list->SetInt(HevKrWString(u"Continuity"), 1);
         list->SetInt(HevKrWString(u"Continuity2"), 1);
         // The ball inside the wall.
         list->SetBool(HevKrWString(u"OrientSurface2"), true);
-        op->SetJournal(HevKrMakeRef<HevKrJournal>());
-        op->CreateTopOperator();
-        answer = op->Execute(1);
+        answer = fillet_feature_test::BuildOnce(*op);
         return op;
     }
 
-    static std::string Messages() {
-        std::ostringstream out;
-        HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();
-        for (int i = 0; i < handler->GetMessageCount(); ++i) out << ' ' << handler->GetMessage(i)->GetId();
-        return out.str();
-    }
+    static std::string Messages() { return fillet_feature_test::PostedMessages(); }
 
     static bool Posted(const std::string& id) {
         HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();

@@ -6,6 +6,7 @@
 // contact on the floor is the circle of radius R + r at z = 0 and the contact
 // on the post is the circle of radius R at z = r.
 #include "features/surface/RynFilletOperator.h"
+#include "features/surface/tests/FilletFeatureFixture.h"
 #include "framework/HevKrErrorMessage.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/HevKrFeatureInfo.h"
@@ -69,42 +70,16 @@ Kind KindOf(HevKrTopFace& face) {
     return floor ? Kind::Floor : post ? Kind::Post : Kind::Fillet;
 }
 
-class FilletPostOnFloorTest : public StandInDocumentTest {
+class FilletPostOnFloorTest : public fillet_feature_test::FilletFeatureDocumentTest {
 protected:
-    void SetUp() override {
-        StandInDocumentTest::SetUp();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-    }
-    void TearDown() override { HevKrErrorMsgHandler::Instance()->ClearMessages(); }
-
     // The floor on the host's plane surface itself or on its NURBS form (a
     // bilinear patch), and the post on the NURBS cylinder ruled between its
     // foot and top circles.
     void AddModel(bool planeSurface) {
-        ON_3dmObjectAttributes floorName;
-        floorName.m_name = ON_wString(u"Floor");
-        ON_PlaneSurface plane(ON_Plane::World_xy);
-        plane.SetExtents(0, ON_Interval(-kFloorHalf, kFloorHalf), true);
-        plane.SetExtents(1, ON_Interval(-kFloorHalf, kFloorHalf), true);
-        ON_NurbsSurface patch;
-        ASSERT_GT(plane.GetNurbForm(patch), 0);
-        ON_Brep floor;
-        if (planeSurface) {
-            floor.NewFace(plane);
-        } else {
-            floor.NewFace(patch);
-        }
-        m_floor = Doc()->AddBrepObject(floor, &floorName);
-
-        ON_3dmObjectAttributes postName;
-        postName.m_name = ON_wString(u"Post");
-        ON_ArcCurve foot(ON_Circle(ON_3dPoint(0, 0, 0), kPostRadius));
-        ON_ArcCurve top(ON_Circle(ON_3dPoint(0, 0, kPostHeight), kPostRadius));
-        std::unique_ptr<ON_NurbsSurface> wall(ON_NurbsSurface::CreateRuledSurface(foot, top));
-        ASSERT_TRUE(wall);
-        ON_Brep post;
-        post.NewFace(*wall);
-        m_post = Doc()->AddBrepObject(post, &postName);
+        const ON_3dmObjectAttributes floorName = Named(u"Floor");
+        m_floor = AddFloor(kFloorHalf, planeSurface, &floorName);
+        const ON_3dmObjectAttributes postName = Named(u"Post");
+        m_post = AddPost(kPostRadius, kPostHeight, &postName);
         ASSERT_NE(m_floor, nullptr);
         ASSERT_NE(m_post, nullptr);
     }
@@ -112,12 +87,8 @@ protected:
     // The fillet feature with the floor as first and the post as second
     // support, built once with the radius.
     HevKrRefPtr<RynFilletOperator220> Build(double radius, int& answer) {
-        HevKrRefPtr<RynFilletOperator220> op = MakeFilletOperator220(0);
         HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
-        op->FindInput(u"Surface1")->SetFeatureInfos({HevKrFeatureInfo::FromObject(m_floor)});
-        op->FindInput(u"Surface2")->SetFeatureInfos({HevKrFeatureInfo::FromObject(m_post)});
+        HevKrRefPtr<RynFilletOperator220> op = fillet_feature_test::MakeFilletBetween(m_floor, m_post, list);
         // A constant radius: the end radius follows the start radius, as the
         // fillet controller sets it for a fillet that is not variable.
         list->SetDouble(HevKrWString(u"Radius"), radius);
@@ -125,20 +96,11 @@ protected:
         // Tangent continuity on both sides: a circular section, the ball's.
         list->SetInt(HevKrWString(u"Continuity"), 1);
         list->SetInt(HevKrWString(u"Continuity2"), 1);
-        op->SetJournal(HevKrMakeRef<HevKrJournal>());
-        op->CreateTopOperator();
-        answer = op->Execute(1);
+        answer = fillet_feature_test::BuildOnce(*op);
         return op;
     }
 
-    static std::string Messages() {
-        std::ostringstream out;
-        HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();
-        for (int i = 0; i < handler->GetMessageCount(); ++i) {
-            out << ' ' << handler->GetMessage(i)->GetId();
-        }
-        return out.str();
-    }
+    static std::string Messages() { return fillet_feature_test::PostedMessages(); }
 
     void CheckAgainstTheBall(double r);
 

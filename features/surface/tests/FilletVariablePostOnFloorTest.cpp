@@ -9,6 +9,7 @@
 // a law that is not periodic runs once round, from its first value at the
 // spine's start to its last at the spine's end.
 #include "features/surface/RynFilletOperator.h"
+#include "features/surface/tests/FilletFeatureFixture.h"
 #include "framework/HevKrErrorMessage.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -89,37 +90,15 @@ VarPostSection VarPostSectionAt(const KrxNurbsDiPar& surface, bool vAcross, doub
     return out;
 }
 
-class FilletVariablePostOnFloorTest : public StandInDocumentTest {
+class FilletVariablePostOnFloorTest : public fillet_feature_test::FilletFeatureDocumentTest {
 protected:
-    void SetUp() override {
-        StandInDocumentTest::SetUp();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-    }
-    void TearDown() override { HevKrErrorMsgHandler::Instance()->ClearMessages(); }
-
     // The floor as a bilinear NURBS patch, the post as the NURBS cylinder
     // ruled between its foot and top circles.
     void AddFloorAndPost() {
-        ON_3dmObjectAttributes floorName;
-        floorName.m_name = ON_wString(u"Floor");
-        ON_PlaneSurface plane(ON_Plane::World_xy);
-        plane.SetExtents(0, ON_Interval(-kVarFloorHalf, kVarFloorHalf), true);
-        plane.SetExtents(1, ON_Interval(-kVarFloorHalf, kVarFloorHalf), true);
-        ON_NurbsSurface patch;
-        ASSERT_GT(plane.GetNurbForm(patch), 0);
-        ON_Brep floor;
-        floor.NewFace(patch);
-        m_floor = Doc()->AddBrepObject(floor, &floorName);
-
-        ON_3dmObjectAttributes postName;
-        postName.m_name = ON_wString(u"Post");
-        ON_ArcCurve foot(ON_Circle(ON_3dPoint(0, 0, 0), kVarPostRadius));
-        ON_ArcCurve top(ON_Circle(ON_3dPoint(0, 0, kVarPostHeight), kVarPostRadius));
-        std::unique_ptr<ON_NurbsSurface> wall(ON_NurbsSurface::CreateRuledSurface(foot, top));
-        ASSERT_TRUE(wall);
-        ON_Brep post;
-        post.NewFace(*wall);
-        m_post = Doc()->AddBrepObject(post, &postName);
+        const ON_3dmObjectAttributes floorName = Named(u"Floor");
+        m_floor = AddFloor(kVarFloorHalf, false, &floorName);
+        const ON_3dmObjectAttributes postName = Named(u"Post");
+        m_post = AddPost(kVarPostRadius, kVarPostHeight, &postName);
         ASSERT_NE(m_floor, nullptr);
         ASSERT_NE(m_post, nullptr);
     }
@@ -127,31 +106,18 @@ protected:
     // The feature with "Radius" and "Radius2" as given and no spine curve,
     // as the dialog leaves it when only the two radii are set.
     HevKrRefPtr<RynFilletOperator220> Build(double radius, double radius2, int lawType, int& answer) {
-        HevKrRefPtr<RynFilletOperator220> op = MakeFilletOperator220(0);
         HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
-        op->FindInput(u"Surface1")->SetFeatureInfos({HevKrFeatureInfo::FromObject(m_floor)});
-        op->FindInput(u"Surface2")->SetFeatureInfos({HevKrFeatureInfo::FromObject(m_post)});
+        HevKrRefPtr<RynFilletOperator220> op = fillet_feature_test::MakeFilletBetween(m_floor, m_post, list);
         list->SetDouble(HevKrWString(u"Radius"), radius);
         list->SetDouble(HevKrWString(u"Radius2"), radius2);
         list->SetInt(HevKrWString(u"FilletRadiusLawType"), lawType);
         list->SetInt(HevKrWString(u"Continuity"), 1);
         list->SetInt(HevKrWString(u"Continuity2"), 1);
-        op->SetJournal(HevKrMakeRef<HevKrJournal>());
-        op->CreateTopOperator();
-        answer = op->Execute(1);
+        answer = fillet_feature_test::BuildOnce(*op);
         return op;
     }
 
-    static std::string Messages() {
-        std::ostringstream out;
-        HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();
-        for (int i = 0; i < handler->GetMessageCount(); ++i) {
-            out << ' ' << handler->GetMessage(i)->GetId();
-        }
-        return out.str();
-    }
+    static std::string Messages() { return fillet_feature_test::PostedMessages(); }
 
     const CRhinoObject* m_floor = nullptr;
     const CRhinoObject* m_post = nullptr;
