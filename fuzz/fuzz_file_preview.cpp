@@ -25,29 +25,15 @@
 
 #include "interaction/tools/HevKrUiServiceWindows.h"
 #include "qtui/widgets/ZorFileIconProvider.h"
+#include "fuzz/FuzzQtSupport.h"
 
 namespace {
 
-void Require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "fuzz check failed: %s\n", what);
-        std::abort();
-    }
-}
+using OrvaneFuzzQt::Require;
 
-// One application for the whole run, on the offscreen platform.
-void EnsureFilePreviewApp() {
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_file_preview";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
+void EnsureFilePreviewApp() { OrvaneFuzzQt::EnsureApp<QApplication>("fuzz_file_preview", false); }
 
-std::string EncodeFilePreview(const QByteArray& picture, const std::u16string& text) {
+[[maybe_unused]] std::string EncodeFilePreview(const QByteArray& picture, const std::u16string& text) {
     const std::uint32_t length = static_cast<std::uint32_t>(picture.size());
     std::string bytes(reinterpret_cast<const char*>(&length), sizeof length);
     bytes.append(picture.constData(), static_cast<std::size_t>(picture.size()));

@@ -17,35 +17,11 @@
 #include <string>
 
 #include "qtui/app/OrvaneHelpWindow.h"
+#include "fuzz/FuzzQtSupport.h"
 
 namespace {
 
-void Require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "fuzz check failed: %s\n", what);
-        std::abort();
-    }
-}
-
-void EnsureApp() {
-    static QCoreApplication* app = [] {
-        static int argc = 1;
-        static char name[] = "fuzz_help_page";
-        static char* argv[] = {name, nullptr};
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-        return new QCoreApplication(argc, argv);
-    }();
-    (void)app;
-}
-
-std::string Folder() {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/fuzz_help_page_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made != nullptr ? made : "/tmp");
-    }();
-    return folder;
-}
+using OrvaneFuzzQt::Require;
 
 void CheckPage(const QByteArray& page) {
     const OrvaneHelpWindow::AnchorMap anchors = OrvaneHelpWindow::scanAnchors(page);
@@ -66,17 +42,14 @@ void CheckPage(const QByteArray& page) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    EnsureApp();
+    OrvaneFuzzQt::EnsureApp<QCoreApplication>("fuzz_help_page", true);
     const QByteArray rest(reinterpret_cast<const char*>(data) + 1, static_cast<int>(size - 1));
     if ((data[0] & 1) == 0) {
         CheckPage(rest);
         return 0;
     }
-    const std::string path = Folder() + "/collection.qhc";
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(rest.constData(), rest.size());
-    }
+    const std::string path = OrvaneFuzzQt::ScratchFolder("fuzz_help_page") + "/collection.qhc";
+    OrvaneFuzzQt::WriteFile(path, rest.constData(), static_cast<std::size_t>(rest.size()));
     {
         QHelpEngineCore engine(QString::fromStdString(path));
         engine.setProperty("_q_readonly", true);

@@ -21,40 +21,12 @@
 
 #include "qtui/app/OrvanePalette.h"
 #include "qtui/app/ZorStyleSheetLoader.h"
+#include "fuzz/FuzzQtSupport.h"
 
 // The loader's resources are those of the files given here.
 void EnsureOrvaneResources() {}
 
-namespace {
-
-void Require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "fuzz check failed: %s\n", what);
-        std::abort();
-    }
-}
-
-[[maybe_unused]] void EnsureApp() {
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_style_sheet";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
-
-[[maybe_unused]] std::string Folder() {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/fuzz_style_sheet_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made != nullptr ? made : "/tmp");
-    }();
-    return folder;
-}
-
-}  // namespace
+using OrvaneFuzzQt::Require;
 
 #ifndef ZH_STYLE_SHEET_SEEDS
 
@@ -63,20 +35,13 @@ void Require(bool condition, const char* what) {
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    EnsureApp();
-    static const bool quiet = [] {
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-        return true;
-    }();
-    (void)quiet;
+    OrvaneFuzzQt::EnsureApp<QApplication>("fuzz_style_sheet", true);
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const std::size_t zero = bytes.find('\0');
     const QString text = QString::fromUtf8(bytes.substr(0, zero).c_str());
-    const std::string ini = Folder() + "/palette.ini";
-    {
-        std::ofstream out(ini, std::ios::binary | std::ios::trunc);
-        if (zero != std::string::npos) out << bytes.substr(zero + 1);
-    }
+    const std::string ini = OrvaneFuzzQt::ScratchFolder("fuzz_style_sheet") + "/palette.ini";
+    const std::size_t iniStart = zero == std::string::npos ? bytes.size() : zero + 1;
+    OrvaneFuzzQt::WriteFile(ini, bytes.data() + iniStart, bytes.size() - iniStart);
     QString sheet, error;
     const bool filled = ZorUiQt::substituteSettings(text, QString::fromStdString(ini), sheet, error);
     QString again, againError;

@@ -18,52 +18,20 @@
 #include <string>
 
 #include "qtui/app/ZorSvgIcon.h"
+#include "fuzz/FuzzQtSupport.h"
 
 // The icons come from the files given here, not from the resources.
 void EnsureOrvaneResources() {}
 
-namespace {
-
-void Require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "fuzz check failed: %s\n", what);
-        std::abort();
-    }
-}
-
-void EnsureApp() {
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_svg_icon";
-        static char* argv[] = {name, nullptr};
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
-
-std::string Folder() {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/fuzz_svg_icon_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made != nullptr ? made : "/tmp");
-    }();
-    return folder;
-}
-
-}  // namespace
+using OrvaneFuzzQt::Require;
 
 // The font library keeps what it reads on first use for the whole process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    EnsureApp();
-    const std::string path = Folder() + "/icon.svg";
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    OrvaneFuzzQt::EnsureApp<QApplication>("fuzz_svg_icon", true);
+    const std::string path = OrvaneFuzzQt::ScratchFolder("fuzz_svg_icon") + "/icon.svg";
+    OrvaneFuzzQt::WriteFile(path, reinterpret_cast<const char*>(data), size);
     ZorSvgIcon icon;
     icon.addFile(QString::fromStdString(path));
     const QIcon& qicon = icon;
