@@ -125,12 +125,7 @@ public:
 HevKrRefPtr<HevKrTopFilletOperator310> MakeNoEndCurvesOperator(const fillet_pairs::Supports& p, double radius) {
     HevKrRefPtr<HevKrTopFilletOperator310> op =
         HevKrRefPtr<HevKrTopFilletOperator310>::Adopt(new NoEndCurves(HevKrMakeRef<HevKrConfig>()));
-    op->SetRadii(radius, radius, 1.5, 0);
-    op->support1 = HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(p.s1));
-    op->support2 = HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(p.s2));
-    op->support1Orientation = p.sign1;
-    op->support2Orientation = p.sign2;
-    op->firstAttempt = true;
+    fillet_pairs::PlaceOnPair(*op, p, radius);
     return op;
 }
 

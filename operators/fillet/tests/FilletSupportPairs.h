@@ -196,16 +196,21 @@ inline Supports PairOf(int which) {
     }
 }
 
+// Puts the operator on the pair with a constant radius, for a first attempt.
+inline void PlaceOnPair(HevKrTopFilletOperator310& op, const Supports& p, double radius) {
+    op.SetRadii(radius, radius, 1.5, 0);
+    op.support1 = HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(p.s1));
+    op.support2 = HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(p.s2));
+    op.support1Orientation = p.sign1;
+    op.support2Orientation = p.sign2;
+    op.firstAttempt = true;
+}
+
 // An operator of the revision on the pair with a constant radius.
 inline HevKrRefPtr<HevKrTopFilletOperator310> MakeOperator(const Supports& p, double radius) {
     HevKrRefPtr<HevKrTopFilletOperator310> op(
         dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
-    op->SetRadii(radius, radius, 1.5, 0);
-    op->support1 = HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(p.s1));
-    op->support2 = HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(p.s2));
-    op->support1Orientation = p.sign1;
-    op->support2Orientation = p.sign2;
-    op->firstAttempt = true;
+    PlaceOnPair(*op, p, radius);
     return op;
 }
 
