@@ -9,6 +9,7 @@
 #include "kernel/curves/KrxCurveEvaluate3.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "testing/KrxSpanHoldingSide.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,18 +20,7 @@
 
 namespace KrxCurveBruteForce {
 
-// False when t lies within the side offset above a knot: the evaluators
-// take the limit from the left there, and would give the span below it
-// continued past the knot; the reference evaluates the span that holds t.
-inline bool SpanHoldingSide(const KrxKnotVector& knots, double t) {
-    const std::vector<double>& K = knots.GetKnots();
-    const auto above = std::upper_bound(K.begin(), K.end(), t);
-    if (above == K.begin() || above == K.end()) {
-        return true;  // before the domain or at or past its end
-    }
-    const double below = *(above - 1);
-    return !(below < t && t - KrxKnotVector::kSideOffset < below);
-}
+using KrxBruteForce::SpanHoldingSide;
 
 // The curve point at t, a family's evaluated on the span that holds t.
 inline void Point(const KrxCurve& curve, double t, double* c) {

@@ -10,6 +10,7 @@
 
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "testing/KrxSpanHoldingSide.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,19 +99,7 @@ inline KrxNurbsDiPar RandomSurface(std::mt19937& rng, const RandomSurfaceSpec& s
     return KrxNurbsDiPar(net, ku, kv, dim, spec.rational);
 }
 
-// False when t lies within the side offset above a knot: the evaluators
-// take the limit from the left there, and would give the span below it
-// continued past the knot line; the reference evaluates the span that holds
-// t.
-inline bool SpanHoldingSide(const KrxKnotVector& knots, double t) {
-    const std::vector<double>& K = knots.GetKnots();
-    const auto above = std::upper_bound(K.begin(), K.end(), t);
-    if (above == K.begin() || above == K.end()) {
-        return true;  // before the domain or at or past its end
-    }
-    const double below = *(above - 1);
-    return !(below < t && t - KrxKnotVector::kSideOffset < below);
-}
+using KrxBruteForce::SpanHoldingSide;
 
 inline double PointDistance(const KrxNurbsDiPar& s, const double* P, const double* uv) {
     double S[8] = {0, 0, 0, 0, 0, 0, 0, 0};
