@@ -30,6 +30,7 @@
 #include "platform/host/document/zh_document_file.h"
 #include "platform/host/ui/rhinoSdkPlugIn.h"
 #include "platform/host/ui/zh_input.h"
+#include "testing/e2e/E2eRun.h"
 
 namespace {
 
@@ -82,39 +83,14 @@ std::string Text(const Model& model)
     return out.empty() ? " (nothing)" : out;
 }
 
-// What went wrong, line by line; the child's exit code says whether
-// anything did.
-struct Report {
-    std::string text;
-    void Check(bool ok, const std::string& what)
-    {
-        if (!ok) text += what + "\n";
-    }
-};
+using Report = orvane_e2e::E2eReport;
+using orvane_e2e::E2eFinish;
 
-[[noreturn]] void Finish(const Report& report)
-{
-    if (!report.text.empty()) {
-        std::fprintf(stderr, "%s", report.text.c_str());
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
-    std::_Exit(0);
-}
-
-// Plays the macro at top level as the host's macro runner does (an idle
-// call after each item), calling the hook after each item.
+// Plays the macro at top level as the host's macro runner does, calling the
+// hook after each item.
 void Play(const std::string& text, const std::function<void(const zh::InputItem&)>& after = nullptr)
 {
-    zh::ScriptQueue queue;
-    queue.AppendMacro(text, "undo.zhm");
-    zh::InputDriverScope scope(queue);
-    zh::InputItem item;
-    while (queue.NextItem(item)) {
-        zh::RunTopLevelItem(item);
-        zh::App::RunIdle();
-        if (after) after(item);
-    }
+    orvane_e2e::E2ePlay(text, "undo.zhm", after);
 }
 
 CRhinoDoc* Start(UndoPlugIn& plugIn, Report& report, int creationMode = 2)
@@ -155,7 +131,7 @@ const char* const kPicks =
     Report report;
     UndoPlugIn plugIn;
     CRhinoDoc* doc = Start(plugIn, report, creationMode);
-    if (!doc) Finish(report);
+    if (!doc) E2eFinish(report);
     const Model before = Look();
     const int stepsBefore = doc->UndoRecordCount();
     report.Check(before.size() == 2, "the demo model holds" + Text(before));
@@ -202,7 +178,7 @@ const char* const kPicks =
         report.Check(now == want, "after step " + std::to_string(++n) + " (" + step + ") the model is" + Text(now) +
                                       ", not" + Text(want));
     }
-    Finish(report);
+    E2eFinish(report);
 }
 
 struct CancelCase {
@@ -238,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CancelledCommandUndo,
     Report report;
     UndoPlugIn plugIn;
     CRhinoDoc* doc = Start(plugIn, report);
-    if (!doc) Finish(report);
+    if (!doc) E2eFinish(report);
     const Model before = Look();
     const int stepsBefore = doc->UndoRecordCount();
     Play(std::string(kPicks) + "dialog Apply\ndialog OK\n");
@@ -250,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CancelledCommandUndo,
     report.Check(Look() == before, "the undo left" + Text(Look()));
     Play("!_Redo\n");
     report.Check(Look() == after, "the redo left" + Text(Look()) + " instead of" + Text(after));
-    Finish(report);
+    E2eFinish(report);
 }
 
 TEST(CancelledCommandUndoOk, OkAfterAnApplyStaysOneStep)

@@ -64,6 +64,7 @@
 #include "platform/host/ui/rhinoSdkPlugIn.h"
 #include "platform/host/ui/zh_input.h"
 #include "testing/OrvaneDocumentBytes.h"
+#include "testing/e2e/E2eRun.h"
 #include "testing/e2e/checks/E2eFeatureChecks.h"
 
 namespace {
@@ -94,6 +95,8 @@ using orvane_e2e::E2eCheckDefinition;
 using orvane_e2e::E2eCheckExplorer;
 using orvane_e2e::E2eFilletObject;
 using orvane_e2e::E2eOnlyDefinition;
+using orvane_e2e::E2eFinish;
+using orvane_e2e::E2ePlay;
 using orvane_e2e::E2eReport;
 
 // Writes another feature type name of the same length over the first one
@@ -142,16 +145,6 @@ class E2eMessageRecorder : public HevKrEventSubscriber {
     }
     std::vector<std::string> ids;
 };
-
-[[noreturn]] void E2eFinish(const E2eReport& report)
-{
-    if (!report.text.empty()) {
-        std::fprintf(stderr, "%s", report.text.c_str());
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
-    std::_Exit(0);
-}
 
 std::string E2eReadFile(const fs::path& path)
 {
@@ -275,27 +268,6 @@ void E2eCheckAgainstTheBall(const CRhinoObject& fillet, double r, E2eReport& rep
                  label + "the floor contact is " + std::to_string(worstFloor) + " off radius R + r");
     report.Check(worstPost <= kE2eFitTolerance,
                  label + "the post contact is " + std::to_string(worstPost) + " off height r");
-}
-
-// Plays the macro's items at top level as zh::RunMacro does (an idle call
-// after each), calling the hook after each top-level item. Answers whether
-// nothing was logged.
-bool E2ePlay(const std::string& text, const std::string& source,
-             const std::function<void(const zh::InputItem&)>& after)
-{
-    const size_t before = zh::InputLog().size();
-    zh::ScriptQueue queue;
-    queue.AppendMacro(text, source);
-    {
-        zh::InputDriverScope scope(queue);
-        zh::InputItem item;
-        while (queue.NextItem(item)) {
-            zh::RunTopLevelItem(item);
-            zh::App::RunIdle();
-            if (after) after(item);
-        }
-    }
-    return zh::InputLog().size() == before;
 }
 
 std::string E2eLogSince(size_t from)
