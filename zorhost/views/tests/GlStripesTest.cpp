@@ -31,30 +31,12 @@ constexpr int kPeriod = 40;
 std::vector<std::uint8_t> StripeBmp()
 {
     const int w = kStripes * kPeriod;
-    std::vector<std::uint8_t> b;
-    const auto u16 = [&](unsigned v) { b.push_back(v & 0xFF); b.push_back((v >> 8) & 0xFF); };
-    const auto u32 = [&](unsigned v) { u16(v & 0xFFFF); u16(v >> 16); };
-    b.push_back('B');
-    b.push_back('M');
-    u32(14 + 40 + 4 * w);
-    u32(0);
-    u32(14 + 40);
-    u32(40);
-    u32(static_cast<unsigned>(w));
-    u32(1);
-    u16(1);
-    u16(32);
-    u32(0);
-    u32(static_cast<unsigned>(4 * w));
-    u32(2835);
-    u32(2835);
-    u32(0);
-    u32(0);
+    std::vector<std::uint8_t> row;
     for (int x = 0; x < w; ++x) {
         const std::uint8_t v = (x % kPeriod) < kPeriod / 2 ? 255 : 0;
-        b.insert(b.end(), {v, v, v, 255});
+        row.insert(row.end(), {v, v, v, 255});
     }
-    return b;
+    return zorhost_test::Bmp32(w, 1, row);
 }
 
 // Mean and variance of the red channel over rows [r0, r1) and columns [c0, c1).

@@ -148,29 +148,9 @@ namespace {
 // green; bottom row blue, white.
 std::vector<std::uint8_t> CheckerBmp()
 {
-    std::vector<std::uint8_t> b;
-    const auto u16 = [&](unsigned v) { b.push_back(v & 0xFF); b.push_back((v >> 8) & 0xFF); };
-    const auto u32 = [&](unsigned v) { u16(v & 0xFFFF); u16(v >> 16); };
-    b.push_back('B');
-    b.push_back('M');
-    u32(14 + 40 + 16);
-    u32(0);
-    u32(14 + 40);
-    u32(40);
-    u32(2);
-    u32(2);
-    u16(1);
-    u16(32);
-    u32(0);
-    u32(16);
-    u32(2835);
-    u32(2835);
-    u32(0);
-    u32(0);
-    const std::uint8_t bgra[4][4] = {{255, 0, 0, 255}, {255, 255, 255, 255},  // bottom: blue, white
-                                     {0, 0, 255, 255}, {0, 255, 0, 255}};     // top: red, green
-    for (const auto& p : bgra) b.insert(b.end(), p, p + 4);
-    return b;
+    const std::vector<std::uint8_t> bgra = {255, 0, 0,   255, 255, 255, 255, 255,  // bottom: blue, white
+                                            0,   0, 255, 255, 0,   255, 0,   255}; // top: red, green
+    return zorhost_test::Bmp32(2, 2, bgra);
 }
 
 TEST(GlViews, TexturesFollowTheMeshsCoordinates)

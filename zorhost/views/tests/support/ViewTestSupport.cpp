@@ -65,6 +65,32 @@ double ShareUnlike(const QImage& image, const QColor& color, int tolerance)
 
 namespace zorhost_test {
 
+std::vector<std::uint8_t> Bmp32(int width, int height, const std::vector<std::uint8_t>& bgra)
+{
+    std::vector<std::uint8_t> b;
+    const auto u16 = [&](unsigned v) { b.push_back(v & 0xFF); b.push_back((v >> 8) & 0xFF); };
+    const auto u32 = [&](unsigned v) { u16(v & 0xFFFF); u16(v >> 16); };
+    const unsigned bytes = static_cast<unsigned>(4 * width * height);
+    b.push_back('B');
+    b.push_back('M');
+    u32(14 + 40 + bytes);
+    u32(0);
+    u32(14 + 40);
+    u32(40);
+    u32(static_cast<unsigned>(width));
+    u32(static_cast<unsigned>(height));
+    u16(1);
+    u16(32);
+    u32(0);
+    u32(bytes);
+    u32(2835);
+    u32(2835);
+    u32(0);
+    u32(0);
+    b.insert(b.end(), bgra.begin(), bgra.end());
+    return b;
+}
+
 ON_Mesh SquareMesh(double x0, double y0, double x1, double y1, double height)
 {
     ON_Mesh m;

@@ -3,8 +3,10 @@
 // helpers.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QApplication>
 #include <QColor>
@@ -78,6 +80,10 @@ public:
 private:
     std::function<void(CRhinoDisplayPipeline&, unsigned int)> m_f;
 };
+
+// A 32-bit BMP file of the picture: width x height pixels as B, G, R, A
+// bytes, bottom row first.
+std::vector<std::uint8_t> Bmp32(int width, int height, const std::vector<std::uint8_t>& bgra);
 
 // A square mesh of one quad in the plane z = height, corners (x0, y0) and (x1, y1), counter-clockwise seen from +z.
 ON_Mesh SquareMesh(double x0, double y0, double x1, double y1, double height);
