@@ -87,6 +87,18 @@ struct BoxScript {
     }
 };
 
+// One row under a macro: the macro holds the row's items alone, the input
+// log starts empty, and a modal box, should one open, is pressed OK (so the
+// test ends either way). Answers how many texts were printed before.
+std::size_t StartMacroRow(zh::ScriptQueue& macro, const char* items, BoxScript& script) {
+    macro.Clear();
+    macro.AppendMacro(items, "m");
+    zh::ClearInputLog();
+    script.press = QMessageBox::Ok;
+    script.arm();
+    return zh::App::PrintedTexts().size();
+}
+
 TEST_F(ServiceAdaptersTest, QuestionKindsOfferTheirButtonsAndAnswerTheirCodes) {
     using SB = QMessageBox::StandardButton;
     struct Row {
@@ -316,14 +328,8 @@ TEST_F(ServiceAdaptersTest, UnderAMacroAMessageWaitsForNoOneAndTakesTheMacrosAns
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.items);
-        macro.Clear();
-        macro.AppendMacro(row.items, "m");
-        zh::ClearInputLog();
-        const std::size_t printed = zh::App::PrintedTexts().size();
-        // A modal box would be pressed, so the test ends either way.
         BoxScript script;
-        script.press = QMessageBox::Ok;
-        script.arm();
+        const std::size_t printed = StartMacroRow(macro, row.items, script);
         auto message = HevKrMakeRef<HevKrErrorMessage>(HevKrWString(u"The ball cannot reach the strip."), 3);
         HevKrErrorMsgHandler::Instance()->Publish(HevKrErrorMessageEvent({message}), 0);
         QCoreApplication::processEvents();
@@ -356,13 +362,8 @@ TEST_F(ServiceAdaptersTest, UnderAMacroAQuestionTakesTheAnswerItemElseWhatEscape
     for (const Row& row : rows) {
         SCOPED_TRACE(row.kind);
         SCOPED_TRACE(row.items);
-        macro.Clear();
-        macro.AppendMacro(row.items, "m");
-        zh::ClearInputLog();
-        const std::size_t printed = zh::App::PrintedTexts().size();
         BoxScript script;
-        script.press = QMessageBox::Ok;
-        script.arm();
+        const std::size_t printed = StartMacroRow(macro, row.items, script);
         EXPECT_EQ(service.Ask("Replace the surface?", "Question", row.kind), row.answer);
         QCoreApplication::processEvents();
         EXPECT_FALSE(script.seen);
