@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -435,6 +436,29 @@ double BoxFaceDistance(const HevKrRefPtr<HevKrTopBody>& body, const Krx3DPoint& 
     return distance;
 }
 
+// What a run that closed the convex corner must give: all three strips
+// trimmed, one shell of the peer's faces whose free boundary is the closed
+// form, the top and both sides kept a third of the side in, and the body cut
+// back by more than `clear` at each of the cut points.
+void ExpectTheCutCorner(const HevKrRefPtr<BoxRun>& op, int trimmed, const ShellFigures& ours,
+                        const ShellFigures& peer, double closedForm, double side,
+                        std::initializer_list<Krx3DPoint> cuts, double clear) {
+    EXPECT_EQ(trimmed, 3);
+    EXPECT_EQ(ours.shells, 1);
+    EXPECT_EQ(ours.faces, peer.faces);
+    EXPECT_NEAR(ours.freeBoundary, closedForm, kBoxApprox);
+    HevKrRefPtr<HevKrTopBody> result(op->filletResult);
+    ASSERT_TRUE(result);
+    const double third = side / 3.0;
+    for (const Krx3DPoint& kept :
+         {Krx3DPoint(third, third, side), Krx3DPoint(side, third, third), Krx3DPoint(third, side, third)}) {
+        EXPECT_LT(BoxFaceDistance(result, kept), 1e-6) << kept[0] << " " << kept[1] << " " << kept[2];
+    }
+    for (const Krx3DPoint& cut : cuts) {
+        EXPECT_GT(BoxFaceDistance(result, cut), clear) << cut[0] << " " << cut[1] << " " << cut[2];
+    }
+}
+
 }  // namespace
 
 // The box's convex corner at several sizes and radii, against OpenCASCADE's
@@ -477,23 +501,12 @@ TEST_F(FilletBoxCorner, TheConvexCornerIsTheCutBoxAtEverySizeAndRadius) {
                     peer.freeBoundary, closedForm);
                 EXPECT_NEAR(peer.freeBoundary, closedForm, 1e-6 * closedForm);
                 ASSERT_TRUE(ran);
-                EXPECT_EQ(trimmed, 3);
-                EXPECT_EQ(ours.shells, 1);
-                EXPECT_EQ(ours.faces, peer.faces);
-                EXPECT_NEAR(ours.freeBoundary, closedForm, kBoxApprox);
                 // Both supports are in the body, cut back where the strips run.
-                HevKrRefPtr<HevKrTopBody> result(op->filletResult);
-                ASSERT_TRUE(result);
                 const double third = side / 3.0;
-                for (const Krx3DPoint& kept :
-                     {Krx3DPoint(third, third, side), Krx3DPoint(side, third, third), Krx3DPoint(third, side, third)}) {
-                    EXPECT_LT(BoxFaceDistance(result, kept), 1e-6) << kept[0] << " " << kept[1] << " " << kept[2];
-                }
-                for (const Krx3DPoint& cut :
-                     {Krx3DPoint(third, side - 0.5 * r, side), Krx3DPoint(side, third, side - 0.5 * r),
-                      Krx3DPoint(side - 0.5 * r, third, side)}) {
-                    EXPECT_GT(BoxFaceDistance(result, cut), 0.05 * r) << cut[0] << " " << cut[1] << " " << cut[2];
-                }
+                ExpectTheCutCorner(op, trimmed, ours, peer, closedForm, side,
+                                   {Krx3DPoint(third, side - 0.5 * r, side), Krx3DPoint(side, third, side - 0.5 * r),
+                                    Krx3DPoint(side - 0.5 * r, third, side)},
+                                   0.05 * r);
             }
         }
     }
@@ -568,23 +581,13 @@ TEST_F(FilletBoxCorner, TwoRunsInARowGiveTheCornerOfAllThreeEdges) {
                         peer.freeBoundary, closedForm);
             EXPECT_NEAR(peer.freeBoundary, closedForm, 1e-6 * closedForm);
             if (!ran) continue;  // refused: nothing to measure
-            EXPECT_EQ(trimmed, 3);
-            EXPECT_EQ(ours.shells, 1);
-            EXPECT_EQ(ours.faces, peer.faces);
-            EXPECT_NEAR(ours.freeBoundary, closedForm, kBoxApprox);
             // The top and both sides are in the body, cut back where the
             // strips run.
-            HevKrRefPtr<HevKrTopBody> result(op->filletResult);
-            ASSERT_TRUE(result);
             const double third = side / 3.0;
-            for (const Krx3DPoint& kept :
-                 {Krx3DPoint(third, third, side), Krx3DPoint(side, third, third), Krx3DPoint(third, side, third)}) {
-                EXPECT_LT(BoxFaceDistance(result, kept), 1e-6) << kept[0] << " " << kept[1] << " " << kept[2];
-            }
-            for (const Krx3DPoint& cut : {Krx3DPoint(third, side - 0.5 * r, side), Krx3DPoint(side, side - 0.5 * r, third),
-                                          Krx3DPoint(side - 0.5 * r, side, third)}) {
-                EXPECT_GT(BoxFaceDistance(result, cut), 0.05 * r) << cut[0] << " " << cut[1] << " " << cut[2];
-            }
+            ExpectTheCutCorner(op, trimmed, ours, peer, closedForm, side,
+                               {Krx3DPoint(third, side - 0.5 * r, side), Krx3DPoint(side, side - 0.5 * r, third),
+                                Krx3DPoint(side - 0.5 * r, side, third)},
+                               0.05 * r);
         }
     }
 }
