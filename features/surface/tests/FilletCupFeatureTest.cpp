@@ -43,10 +43,7 @@ protected:
     HevKrRefPtr<RynFilletOperator220> Build(double radius, int& answer) {
         HevKrRefPtr<HevKrParList> list;
         HevKrRefPtr<RynFilletOperator220> op = fillet_feature_test::MakeFilletBetween(m_floor, m_wall, list);
-        list->SetDouble(HevKrWString(u"Radius"), radius);
-        list->SetDouble(HevKrWString(u"Radius2"), radius);
-        list->SetInt(HevKrWString(u"Continuity"), 1);
-        list->SetInt(HevKrWString(u"Continuity2"), 1);
+        fillet_feature_test::SetRollingBall(*list, radius, radius);
         // The ball inside the wall.
         list->SetBool(HevKrWString(u"OrientSurface2"), true);
         answer = fillet_feature_test::BuildOnce(*op);

@@ -9,6 +9,7 @@
 
 #include "features/surface/RynFilletOperator.h"
 #include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrParList.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/parameters/HevKrFeatureInput.h"
@@ -30,6 +31,15 @@ inline HevKrRefPtr<RynFilletOperator220> MakeFilletBetween(const CRhinoObject* s
     op->FindInput(u"Surface1")->SetFeatureInfos({HevKrFeatureInfo::FromObject(surface1)});
     op->FindInput(u"Surface2")->SetFeatureInfos({HevKrFeatureInfo::FromObject(surface2)});
     return op;
+}
+
+// The rolling ball's settings: the radii at the start and at the end, and
+// tangent continuity on both sides (a circular section).
+inline void SetRollingBall(HevKrParList& list, double radius, double radius2) {
+    list.SetDouble(HevKrWString(u"Radius"), radius);
+    list.SetDouble(HevKrWString(u"Radius2"), radius2);
+    list.SetInt(HevKrWString(u"Continuity"), 1);
+    list.SetInt(HevKrWString(u"Continuity2"), 1);
 }
 
 // Builds the feature once with a journal, as a command's build does; the

@@ -91,11 +91,8 @@ protected:
         HevKrRefPtr<RynFilletOperator220> op = fillet_feature_test::MakeFilletBetween(m_floor, m_post, list);
         // A constant radius: the end radius follows the start radius, as the
         // fillet controller sets it for a fillet that is not variable.
-        list->SetDouble(HevKrWString(u"Radius"), radius);
-        list->SetDouble(HevKrWString(u"Radius2"), radius);
         // Tangent continuity on both sides: a circular section, the ball's.
-        list->SetInt(HevKrWString(u"Continuity"), 1);
-        list->SetInt(HevKrWString(u"Continuity2"), 1);
+        fillet_feature_test::SetRollingBall(*list, radius, radius);
         answer = fillet_feature_test::BuildOnce(*op);
         return op;
     }

@@ -108,11 +108,8 @@ protected:
     HevKrRefPtr<RynFilletOperator220> Build(double radius, double radius2, int lawType, int& answer) {
         HevKrRefPtr<HevKrParList> list;
         HevKrRefPtr<RynFilletOperator220> op = fillet_feature_test::MakeFilletBetween(m_floor, m_post, list);
-        list->SetDouble(HevKrWString(u"Radius"), radius);
-        list->SetDouble(HevKrWString(u"Radius2"), radius2);
+        fillet_feature_test::SetRollingBall(*list, radius, radius2);
         list->SetInt(HevKrWString(u"FilletRadiusLawType"), lawType);
-        list->SetInt(HevKrWString(u"Continuity"), 1);
-        list->SetInt(HevKrWString(u"Continuity2"), 1);
         answer = fillet_feature_test::BuildOnce(*op);
         return op;
     }
