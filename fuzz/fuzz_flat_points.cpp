@@ -20,7 +20,7 @@
 
 namespace {
 
-void Require(bool condition, const char* what) {
+[[maybe_unused]] void Require(bool condition, const char* what) {
     if (!condition) {
         std::fprintf(stderr, "fuzz check failed: %s\n", what);
         std::abort();
@@ -33,7 +33,7 @@ struct Stored {
         HevKrMakeRef<HevKrParValue>(HevKrWString(u"FlatResultDoubles"), HevKrParKindDoubles);
 };
 
-std::string Encode(const std::vector<std::int32_t>& ints, const std::vector<double>& doubles) {
+[[maybe_unused]] std::string Encode(const std::vector<std::int32_t>& ints, const std::vector<double>& doubles) {
     const std::uint32_t count = static_cast<std::uint32_t>(ints.size());
     std::string bytes(reinterpret_cast<const char*>(&count), sizeof count);
     bytes.append(reinterpret_cast<const char*>(ints.data()), ints.size() * sizeof(std::int32_t));

@@ -26,14 +26,14 @@ void Require(bool condition, const char* what)
     }
 }
 
-std::string Written(const zh::MacroParseResult& r)
+[[maybe_unused]] std::string Written(const zh::MacroParseResult& r)
 {
     std::string text;
     for (const zh::InputItem& item : r.items) text += zh::WriteMacroItem(item) + "\n";
     return text;
 }
 
-void CheckMacro(const std::string& bytes)
+[[maybe_unused]] void CheckMacro(const std::string& bytes)
 {
     const zh::MacroParseResult r = zh::ParseMacro(bytes, "fuzz");
     const zh::MacroParseResult again = zh::ParseMacro(bytes, "fuzz");
@@ -49,7 +49,7 @@ void CheckMacro(const std::string& bytes)
     }
 }
 
-void CheckProfile(const std::string& bytes)
+[[maybe_unused]] void CheckProfile(const std::string& bytes)
 {
     CRhinoIniProfileContext ini;
     ini.ReadText(bytes);

@@ -17,14 +17,14 @@
 
 namespace {
 
-void Require(bool condition, const char* what) {
+[[maybe_unused]] void Require(bool condition, const char* what) {
     if (!condition) {
         std::fprintf(stderr, "fuzz check failed: %s\n", what);
         std::abort();
     }
 }
 
-const int kKinds[] = {HevKrParKindBool,    HevKrParKindInt,     HevKrParKindDouble,     HevKrParKindWString,
+[[maybe_unused]] const int kKinds[] = {HevKrParKindBool,    HevKrParKindInt,     HevKrParKindDouble,     HevKrParKindWString,
                       HevKrParKindInts,    HevKrParKindDoubles, HevKrParKindStdStrings, HevKrParKindString};
 
 HevKrRefPtr<HevKrParValue> Make(int kind) {

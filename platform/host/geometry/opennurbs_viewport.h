@@ -76,7 +76,7 @@ public:
     // Moves the camera by the transformation (location as a point, direction
     // and up as vectors); false, viewport unchanged, when the result is no
     // valid camera.
-    bool Transform(const ON_Xform& xform);
+    bool Transform(const ON_Xform& xform) override;
 
     // The 4x4 transform from one coordinate system to another (world,
     // camera, clip, screen); each pair is mutually inverse. False, xform
