@@ -58,28 +58,6 @@ void FillKnots(const std::vector<double>& flat, TColStd_Array1OfReal& knots, TCo
     }
 }
 
-Surface Bilinear(const std::array<double, 3>& O, const std::array<double, 3>& A, const std::array<double, 3>& B)
-{
-    Surface s;
-    s.degreeU = s.degreeV = 1;
-    s.countU = s.countV = 2;
-    s.knotsU = s.knotsV = {0.0, 0.0, 1.0, 1.0};
-    for (int i = 0; i < 2; ++i) {
-        for (int j = 0; j < 2; ++j) {
-            s.poles.push_back({O[0] + i * A[0] + j * B[0], O[1] + i * A[1] + j * B[1], O[2] + i * A[2] + j * B[2]});
-        }
-    }
-    return s;
-}
-
-Loop DomainLoop(double u0, double v0, double u1, double v1)
-{
-    Loop l;
-    l.outer = true;
-    l.trims = {Line2d(u0, v0, u1, v0), Line2d(u1, v0, u1, v1), Line2d(u1, v1, u0, v1), Line2d(u0, v1, u0, v0)};
-    return l;
-}
-
 // A closed cubic curve through no particular points: its control points lie on an
 // ellipse, the first repeated at the end (clamped, so the curve starts and ends there).
 Curve2d Blob(double cu, double cv, double ru, double rv, bool clockwise)
@@ -247,6 +225,28 @@ Description Describe(Kind kind)
     case Kind::FaceWithFourHoles: return FaceWithFourHoles();
     }
     return Description();
+}
+
+Surface Bilinear(const std::array<double, 3>& O, const std::array<double, 3>& A, const std::array<double, 3>& B)
+{
+    Surface s;
+    s.degreeU = s.degreeV = 1;
+    s.countU = s.countV = 2;
+    s.knotsU = s.knotsV = {0.0, 0.0, 1.0, 1.0};
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            s.poles.push_back({O[0] + i * A[0] + j * B[0], O[1] + i * A[1] + j * B[1], O[2] + i * A[2] + j * B[2]});
+        }
+    }
+    return s;
+}
+
+Loop DomainLoop(double u0, double v0, double u1, double v1)
+{
+    Loop l;
+    l.outer = true;
+    l.trims = {Line2d(u0, v0, u1, v0), Line2d(u1, v0, u1, v1), Line2d(u1, v1, u0, v1), Line2d(u0, v1, u0, v0)};
+    return l;
 }
 
 Curve2d Line2d(double u0, double v0, double u1, double v1)
@@ -451,11 +451,19 @@ Twins Build(const Description& description)
             std::vector<TopoDS_Wire> wires;
             std::vector<TopoDS_Edge> edges;
             for (const Loop& loop : f.loops) {
+                // Trims of a loop that start at one point share its vertex (a closed
+                // trim starts and ends on one vertex, and so do the sides of a seam).
                 std::vector<TopoDS_Vertex> vertices;
+                std::vector<gp_Pnt> starts;
                 for (const Curve2d& trim : loop.trims) {
                     const Handle(Geom2d_BSplineCurve) pc = ToOcctCurve(trim);
                     const gp_Pnt2d q = pc->Value(pc->FirstParameter());
-                    vertices.push_back(BRepBuilderAPI_MakeVertex(srf->Value(q.X(), q.Y())).Vertex());
+                    const gp_Pnt start = srf->Value(q.X(), q.Y());
+                    std::size_t same = 0;
+                    while (same < starts.size() && starts[same].Distance(start) > 1.0e-7) ++same;
+                    vertices.push_back(same < starts.size() ? vertices[same]
+                                                            : BRepBuilderAPI_MakeVertex(start).Vertex());
+                    starts.push_back(start);
                 }
                 TopoDS_Wire wire;
                 B.MakeWire(wire);

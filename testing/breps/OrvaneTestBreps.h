@@ -83,6 +83,10 @@ Twins Make(Kind kind);
 // Curve builders used by the descriptions (domain [0, 1] for a line, [0, 4] for a circle).
 Curve2d Line2d(double u0, double v0, double u1, double v1);
 Curve2d Circle2d(double cu, double cv, double radius, bool clockwise);
+// The bilinear patch O + u A + v B over [0, 1]^2 (a parallelogram; its normal A x B).
+Surface Bilinear(const std::array<double, 3>& O, const std::array<double, 3>& A, const std::array<double, 3>& B);
+// The outer loop around the parameter box [u0, u1] x [v0, v1], counter-clockwise.
+Loop DomainLoop(double u0, double v0, double u1, double v1);
 // A closed cylinder about the z axis from z = 0 up: u in [0, 4] around from +x
 // counter-clockwise (rational quadratic, one span per quarter, the same ring
 // as Circle2d), v in [0, height] up.
