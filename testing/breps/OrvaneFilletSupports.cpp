@@ -271,6 +271,7 @@ FilletPair BoxCorner(double size)
         const double alongY = std::hypot(std::max(0.0, r - q[1]), std::hypot(q[0] - r, q[2] - r));
         return std::min(alongX, alongY);
     };
+    p.centreDistanceHolds = [](const std::array<double, 3>& q, double r) { return std::max(q[0], q[1]) >= r; };
     return p;
 }
 

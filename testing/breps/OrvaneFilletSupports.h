@@ -47,6 +47,10 @@ struct FilletPair {
     // rolls between the supports, in closed form; empty when there is none. A point of
     // a fillet of that radius lies at the radius from it.
     std::function<double(const std::array<double, 3>& point, double radius)> centreDistance;
+    // Where that closed form speaks for a point of a fillet of the radius; empty when
+    // it speaks everywhere. (At the box corner the edges' fillets end in a corner patch
+    // whose shape the closed form does not give.)
+    std::function<bool(const std::array<double, 3>& point, double radius)> centreDistanceHolds;
 };
 
 FilletPair Fold(double angleDegrees, int strips, double size = 100.0);

@@ -7,6 +7,7 @@
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepClass_FaceClassifier.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepTools.hxx>
 #include <Standard_Failure.hxx>
@@ -26,10 +27,6 @@ struct PairCase {
     const char* id;
     std::function<FilletPair()> make;
     double radius;
-    // OpenCASCADE ends fillets meeting in an inside corner in a mitre, where no ball
-    // touching both supports lies: its samples there (nearer the corner than the
-    // radius in x or y) are not checked.
-    bool mitredCorner = false;
 };
 
 const PairCase kCases[] = {
@@ -40,7 +37,7 @@ const PairCase kCases[] = {
     {"SphereCap1", [] { return SphereCapOnFloor(1); }, 5.0},
     {"SphereCap4", [] { return SphereCapOnFloor(4); }, 5.0},
     {"BicubicSEdge", [] { return BicubicOnSEdge(); }, 3.0},
-    {"BoxCorner", [] { return BoxCorner(); }, 5.0, true},
+    {"BoxCorner", [] { return BoxCorner(); }, 5.0},
 };
 
 class FilletSupports : public ::testing::TestWithParam<PairCase> {};
@@ -96,7 +93,7 @@ TEST_P(FilletSupports, OpenCascadeFilletsTheChain)
         EXPECT_TRUE(BRepCheck_Analyzer(fillet.Shape()).IsValid()) << pair.name;
         if (!pair.centreDistance) return;
         double worst = 0.0;
-        int samples = 0;
+        int samples = 0, checked = 0;
         for (int s = 1; s <= fillet.NbSurfaces(); ++s) {
             for (TopTools_ListIteratorOfListOfShape it(fillet.NewFaces(s)); it.More(); it.Next()) {
                 const TopoDS_Face face = TopoDS::Face(it.Value());
@@ -105,15 +102,19 @@ TEST_P(FilletSupports, OpenCascadeFilletsTheChain)
                 const BRepAdaptor_Surface surface(face, false);
                 for (int i = 0; i <= 10; ++i) {
                     for (int j = 0; j <= 10; ++j) {
-                        const gp_Pnt p = surface.Value(u0 + (u1 - u0) * i / 10.0, v0 + (v1 - v0) * j / 10.0);
-                        if (GetParam().mitredCorner && std::min(p.X(), p.Y()) < r) continue;
-                        worst = std::max(worst, std::fabs(pair.centreDistance({p.X(), p.Y(), p.Z()}, r) - r));
+                        const double u = u0 + (u1 - u0) * i / 10.0, v = v0 + (v1 - v0) * j / 10.0;
+                        if (BRepClass_FaceClassifier(face, gp_Pnt2d(u, v), 1e-7).State() == TopAbs_OUT) continue;
+                        const gp_Pnt p = surface.Value(u, v);
                         ++samples;
+                        if (pair.centreDistanceHolds && !pair.centreDistanceHolds({p.X(), p.Y(), p.Z()}, r)) continue;
+                        worst = std::max(worst, std::fabs(pair.centreDistance({p.X(), p.Y(), p.Z()}, r) - r));
+                        ++checked;
                     }
                 }
             }
         }
-        EXPECT_GT(samples, 0) << pair.name;
+        // The closed form speaks for most of the fillet (all of it but a corner patch).
+        EXPECT_GT(checked, samples / 2) << pair.name;
         // OpenCASCADE approximates the fillet on B-spline supports to its own tolerance.
         EXPECT_LE(worst, 1e-3 * r) << pair.name;
     } catch (const Standard_Failure& e) {
