@@ -289,6 +289,9 @@ using OrvaneTestBreps::FilletTwins;
 struct TwinRow {
     FilletPair pair;
     double radius = kRadius;
+    // The fillet's ends held as on the bicubic patches above (both supports end
+    // across the edge there).
+    bool patchEnds = false;
 };
 
 // The rows of a group, in the order printed.
@@ -302,7 +305,7 @@ std::vector<TwinRow> TwinRows(const std::string& group) {
     } else if (group == "cap") {
         rows.push_back({tb::SphereCapOnFloor(1), kRadius});
     } else if (group == "bicubic") {
-        for (double r : {1.0, 3.0, 7.0}) rows.push_back({tb::BicubicOnSEdge(), r});
+        for (double r : {1.0, 3.0, 7.0}) rows.push_back({tb::BicubicOnSEdge(), r, true});
     } else if (group == "corner") {
         rows.push_back({tb::BoxCorner(), kRadius});
     } else if (group == "chain") {
@@ -314,8 +317,8 @@ std::vector<TwinRow> TwinRows(const std::string& group) {
 const char* const kTwinGroups[] = {"folds", "ring", "cap", "bicubic", "corner", "chain"};
 
 // The run on fresh copies of the supports (as the peer starts from its shell), with
-// the settings of the rows above; the patches' ends as on the bicubic patches there.
-HevKrRefPtr<HevKrTopFilletOperator310> TwinOperator(const FilletTwins& t, double r, bool bicubic) {
+// the settings of the rows above.
+HevKrRefPtr<HevKrTopFilletOperator310> TwinOperator(const FilletTwins& t, double r, bool patchEnds) {
     HevKrRefPtr<HevKrTopFilletOperator310> op(
         dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
     op->SetRadii(r, r, 1.5, 0);
@@ -324,7 +327,7 @@ HevKrRefPtr<HevKrTopFilletOperator310> TwinOperator(const FilletTwins& t, double
     op->support1Orientation = t.sign1;
     op->support2Orientation = t.sign2;
     op->firstAttempt = true;
-    if (bicubic) {
+    if (patchEnds) {
         op->SetBoundaryConditions(true, 1, false, true, 1, false, 1.0);
     } else {
         op->SetBoundaryConditions(false, 0, false, false, 0, false, 1.0);
@@ -406,8 +409,7 @@ struct TwinOutcome {
 
 TwinOutcome RunTwin(const TwinRow& row, const FilletTwins& t, bool measure) {
     TwinOutcome out;
-    const bool bicubic = !row.pair.centreDistance;
-    HevKrRefPtr<HevKrTopFilletOperator310> op = TwinOperator(t, row.radius, bicubic);
+    HevKrRefPtr<HevKrTopFilletOperator310> op = TwinOperator(t, row.radius, row.patchEnds);
     out.done = op->Run(out.trimmed);
     if (!out.done || !measure) return out;
     TopoDS_Shape shape;
@@ -522,8 +524,7 @@ void PrintAnalyticRows() {
 // One table of rows built twice; the times by name for the growth lines.
 void PrintTwinGroup(const std::string& group, std::map<std::string, std::pair<double, double>>& times) {
     for (const TwinRow& row : TwinRows(group)) {
-        char label[96];
-        std::snprintf(label, sizeof label, "%s", row.pair.name.c_str());
+        const char* label = row.pair.name.c_str();
         FilletTwins twins;
         try {
             twins = OrvaneTestBreps::BuildPair(row.pair);

@@ -40,7 +40,7 @@ const PairCase kCases[] = {
     {"BoxCorner", [] { return BoxCorner(); }, 5.0},
 };
 
-class FilletSupports : public ::testing::TestWithParam<PairCase> {};
+class FilletSupportPairs : public ::testing::TestWithParam<PairCase> {};
 
 // Every face's stand-in surface against its OpenCASCADE twin over a grid spanning the
 // surface's whole domain.
@@ -69,7 +69,7 @@ void ExpectSameSurfaces(const Twins& twins)
     }
 }
 
-TEST_P(FilletSupports, BothFormsAreTheSameSurfaces)
+TEST_P(FilletSupportPairs, BothFormsAreTheSameSurfaces)
 {
     const FilletTwins twins = BuildPair(GetParam().make());
     ExpectSameSurfaces(twins.first);
@@ -78,7 +78,7 @@ TEST_P(FilletSupports, BothFormsAreTheSameSurfaces)
     EXPECT_EQ(twins.secondFaces.size(), twins.second.faces.size());
 }
 
-TEST_P(FilletSupports, OpenCascadeFilletsTheChain)
+TEST_P(FilletSupportPairs, OpenCascadeFilletsTheChain)
 {
     const FilletPair pair = GetParam().make();
     const FilletTwins twins = BuildPair(pair);
@@ -122,12 +122,12 @@ TEST_P(FilletSupports, OpenCascadeFilletsTheChain)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, FilletSupports, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Pairs, FilletSupportPairs, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<PairCase>& info) { return std::string(info.param.id); });
 
 // The arc builder: every point of the arc lies on the circle, and its ends are where
 // they are asked to be.
-TEST(FilletSupportsArc, LiesOnTheCircle)
+TEST(FilletSupportPairsArc, LiesOnTheCircle)
 {
     for (const double a1 : {1.5, -0.4, 0.3}) {
         const Curve2d arc = Arc2d(0.5, -2.0, 3.0, 0.2, a1);
