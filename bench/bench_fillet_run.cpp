@@ -52,6 +52,7 @@
 #include <iterator>
 #include <map>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 #include <string>
 #include <vector>
@@ -279,6 +280,27 @@ double BestMilliseconds(F call) {
         best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     return best;
+}
+
+// The best times of two calls run in turn, so that both meet the same load of a
+// shared machine: at least 5 rounds, more (up to 25) while the first call has had
+// less than 200 ms in all.
+template <class A, class B>
+std::pair<double, double> BestMillisecondsInTurn(A first, B second) {
+    using Clock = std::chrono::steady_clock;
+    auto time = [](auto& call) {
+        const Clock::time_point start = Clock::now();
+        call();
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    double bestFirst = 1e300, bestSecond = 1e300, total = 0.0;
+    for (int round = 0; round < 25 && (round < 5 || total < 200.0); ++round) {
+        const double t = time(first);
+        total += t;
+        bestFirst = std::min(bestFirst, t);
+        bestSecond = std::min(bestSecond, time(second));
+    }
+    return {bestFirst, bestSecond};
 }
 
 // ---- supports built twice: the same B-spline faces on both sides ----
@@ -534,12 +556,16 @@ void PrintTwinGroup(const std::string& group, std::map<std::string, std::pair<do
         }
         const TwinOutcome ours = RunTwin(row, twins, true);
         const PeerOutcome peer = RunTwinPeer(twins, row.radius, true);
-        const double t = ours.done ? BestMilliseconds([&] { benchmark::DoNotOptimize(RunTwin(row, twins, false).done); })
-                                   : -1.0;
-        const double tp = peer.done ? BestMilliseconds([&] {
-            benchmark::DoNotOptimize(RunTwinPeer(twins, row.radius, false).done);
-        })
-                                    : -1.0;
+        const auto runOurs = [&] { benchmark::DoNotOptimize(RunTwin(row, twins, false).done); };
+        const auto runPeer = [&] { benchmark::DoNotOptimize(RunTwinPeer(twins, row.radius, false).done); };
+        double t = -1.0, tp = -1.0;
+        if (ours.done && peer.done) {
+            std::tie(t, tp) = BestMillisecondsInTurn(runOurs, runPeer);
+        } else if (ours.done) {
+            t = BestMilliseconds(runOurs);
+        } else if (peer.done) {
+            tp = BestMilliseconds(runPeer);
+        }
         const double peerError = peer.done ? RadiusError(peer.faces, row.pair, twins, row.radius) : -1.0;
         times[row.pair.name + "@" + std::to_string(row.radius)] = {t, tp};
         char tOurs[16] = "-", tPeer[16] = "-", ratio[16] = "-", eOurs[16] = "-", ePeer[16] = "-";
@@ -569,7 +595,7 @@ void PrintGrowth(const char* what, const std::map<std::string, std::pair<double,
 void PrintTwinRows(const std::vector<std::string>& groups) {
     GetBoundTopFactory(nullptr);
     std::printf("\nFillet run on supports built twice, B-spline peer: BRepFilletAPI_MakeFillet on the same B-spline\n"
-                "faces sewn into one shell (best of 5 runs, ms; the run on fresh copies of the supports, strips,\n"
+                "faces sewn into one shell (ms, best of 5 to 25 runs of each in turn; the run on fresh copies of the supports, strips,\n"
                 "supports trimmed and joined; radius error of the fillet faces, ours and the peer's; valid:\n"
                 "BRepCheck_Analyzer on our joined result converted / on the peer's shape)\n");
     std::printf("  %-44s %5s %9s %9s %7s %7s %12s %12s %13s\n", "case", "r", "ours", "peer", "ratio", "trimmed",
