@@ -7,14 +7,16 @@
 # stand-in's sources and the user interface's few sources over Qt) and runs each for
 # a few thousand inputs from its seeds,
 # so that a reader which crashes on its first mutations stops the test run.
-# The long runs are fuzz/run.sh's job.
+# The long runs are fuzz/run.sh's job. A few thousand inputs need no -O3:
+# at -O1 (the sanitizers' own advice) the build takes half the compile time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
 build="${ORVANE_FUZZ_SMOKE_BUILD:-$root/build-fuzz-smoke}"
 runs="${ORVANE_FUZZ_SMOKE_RUNS:-3000}"
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_FUZZ=ON \
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" -DORVANE_FUZZ=ON \
   -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF >/dev/null
 ninja -C "$build" fuzz_archive fuzz_document_file fuzz_document_file_seeds fuzz_macro fuzz_macro_seeds fuzz_settings fuzz_settings_seeds \
   fuzz_brep_border fuzz_brep_border_seeds fuzz_flat_points fuzz_flat_points_seeds fuzz_file_preview fuzz_file_preview_seeds \

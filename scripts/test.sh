@@ -2,7 +2,9 @@
 # Builds everything and runs all tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-"$(dirname "$0")/build.sh"
+# ORVANE_BENCH_COMPILE_CHECK=ON (CI's run) builds the benchmarks unoptimised,
+# only to see that they compile; bench/run.sh times them built optimised.
+"$(dirname "$0")/build.sh" -DORVANE_BENCH_COMPILE_CHECK="${ORVANE_BENCH_COMPILE_CHECK:-OFF}"
 BUILD_DIR="${BUILD_DIR:-build}"
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 600
 # Highlight mapping from 8 threads under ThreadSanitizer (seconds).
