@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kPatches[] = {2, 4, 8};
+constexpr int kPatches[] = {2, 4, 8, 16};
 
 KrxKnotVector C0Knots(int order, int patches) {
     std::vector<double> knots;
