@@ -141,7 +141,8 @@ public:
     // numbering, into two contiguous arrays, one by rows and one by columns,
     // and runs the products of its iterations on them: each product forms
     // the same sums in the same order, so the results are the same bit for
-    // bit, while the product with the transpose gathers by column instead of
+    // bit (but for the sign of a zero: entries stored as exactly 0 are left
+    // out), while the product with the transpose gathers by column instead of
     // scattering by row and neither product steps over inactive columns. The
     // copies cost about twice the memory of the active entries; they are
     // kept for the next solve (only grown) and used only while a solve runs.

@@ -3,7 +3,9 @@
 // the row-wise products, term by term in the same order: the forward product
 // adds a row's active entries in ascending column order, the product with the
 // transpose adds to each column the contributions of the included rows in
-// ascending row order, starting from what the output held.
+// ascending row order, starting from what the output held. Entries stored as
+// exactly 0 are left out: adding their products changes nothing but,
+// possibly, the sign of a sum that is exactly 0.
 #include "kernel/linalg/KrxSparseMatrix.h"
 
 #include <algorithm>
@@ -20,11 +22,23 @@ void KrxSparseMatrix::PackActiveEntries() {
     const bool selected = HasColumnSelection();
     const int* map = selected ? m_columnMap.data() : nullptr;
     const int n = ActiveVariableCount();
-    m_packedRowStart.clear();
-    m_packedColumns.clear();
-    m_packedValues.clear();
-    m_packedRowIndex.clear();
-    m_packedRowStart.push_back(0);
+    std::size_t capacity = 0;
+    int included = 0;
+    for (int i = 0; i < m_rows; ++i) {
+        if (IsRowIncluded(i)) {
+            capacity += At(m_rowCounts[At(i)]);
+            ++included;
+        }
+    }
+    m_packedRowStart.resize(At(included + 1));
+    m_packedRowIndex.resize(At(included));
+    m_packedColumns.resize(capacity);
+    m_packedValues.resize(capacity);
+    int* outColumns = m_packedColumns.data();
+    double* outValues = m_packedValues.data();
+    int entry = 0;
+    int p = 0;
+    m_packedRowStart[0] = 0;
     for (int i = 0; i < m_rows; ++i) {
         if (!IsRowIncluded(i)) {
             continue;
@@ -33,15 +47,20 @@ void KrxSparseMatrix::PackActiveEntries() {
         const int* cols = m_rowColumns[At(i)];
         const int count = m_rowCounts[At(i)];
         for (int k = 0; k < count; ++k) {
+            // An entry stored as exactly 0 adds nothing to either product
+            // (at most the sign of a zero sum).
             const int column = map == nullptr ? cols[k] : map[cols[k]] - 1;
-            if (column >= 0) {
-                m_packedColumns.push_back(column);
-                m_packedValues.push_back(vals[k]);
+            if (column >= 0 && vals[k] != 0.0) {
+                outColumns[entry] = column;
+                outValues[entry] = vals[k];
+                ++entry;
             }
         }
-        m_packedRowIndex.push_back(i);
-        m_packedRowStart.push_back(static_cast<int>(m_packedColumns.size()));
+        m_packedRowIndex[At(p)] = i;
+        m_packedRowStart[At(++p)] = entry;
     }
+    m_packedColumns.resize(At(entry));
+    m_packedValues.resize(At(entry));
     // By columns: a counting sort of the row-wise copy, which keeps the rows
     // of every column in ascending order.
     const std::size_t entries = m_packedColumns.size();
@@ -55,8 +74,8 @@ void KrxSparseMatrix::PackActiveEntries() {
     m_packedRowsOfColumn.resize(entries);
     m_packedValuesOfColumn.resize(entries);
     std::vector<int> fill(m_packedColumnStart.begin(), m_packedColumnStart.end() - 1);
-    const int rows = static_cast<int>(m_packedRowIndex.size());
-    for (int p = 0; p < rows; ++p) {
+    const int rows = included;
+    for (p = 0; p < rows; ++p) {
         for (int e = m_packedRowStart[At(p)]; e < m_packedRowStart[At(p + 1)]; ++e) {
             const int slot = fill[At(m_packedColumns[At(e)])]++;
             m_packedRowsOfColumn[At(slot)] = p;

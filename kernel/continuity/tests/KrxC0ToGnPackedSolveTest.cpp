@@ -4,7 +4,9 @@
 // parameters of that pass), the nets come out the same bit for bit: the
 // saddle nets of the benchmark, rough nets with every interior point
 // jittered, unequal orders and patch counts, a neighbour across a side,
-// curvature rows, both modes and the third-order variant.
+// curvature rows, both modes and the third-order variant. (The zeros the
+// point rows store are left out of the packed copies; they could change only
+// the sign of a zero increment, which no coordinate of these nets shows.)
 #include "kernel/continuity/KrxC0ToGn.h"
 #include "PatchNetSupport.h"
 #include "kernel/curves/KrxKnotVector.h"

@@ -3,7 +3,8 @@
 // systems with every kind of selection (a proper subset of the variables, all
 // of them), row weights or none, column scaling or none, damping, iteration
 // caps, and a matrix changed between two solves (the copies of the first
-// solve must not answer for the second).
+// solve must not answer for the second). Entries stored as exactly 0 are
+// left out of the copies, which may change only the sign of a zero.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,7 +25,8 @@ std::uint64_t Bits(double x) {
 }
 
 // A random sparse matrix: each row gets a random run of columns and a few
-// scattered ones (ascending, distinct), some rows empty.
+// scattered ones (ascending, distinct), some rows empty, some entries stored
+// as exactly 0.
 void FillRandom(KrxSparseMatrix& a, std::mt19937& rng, int rows, int columns) {
     std::uniform_real_distribution<double> value(-2.0, 2.0);
     std::uniform_int_distribution<int> column(0, columns - 1);
@@ -47,7 +49,8 @@ void FillRandom(KrxSparseMatrix& a, std::mt19937& rng, int rows, int columns) {
         a.SetRowSize(i, static_cast<int>(cols.size()), false);
         for (std::size_t k = 0; k < cols.size(); ++k) {
             a.GetRowColumns(i)[k] = cols[k];
-            a.GetRowValues(i)[k] = value(rng);
+            // Every fourth row stores explicit zeros among its values.
+            a.GetRowValues(i)[k] = i % 4 == 3 && k % 3 != 0 ? 0.0 : value(rng);
         }
     }
 }
@@ -72,7 +75,9 @@ void ExpectSameBits(const Outcome& packed, const Outcome& plain, int index) {
     EXPECT_EQ(packed.code, plain.code) << index;
     ASSERT_EQ(packed.x.size(), plain.x.size());
     for (std::size_t k = 0; k < plain.x.size(); ++k) {
-        ASSERT_EQ(Bits(packed.x[k]), Bits(plain.x[k])) << index << " unknown " << k << ": " << packed.x[k]
+        // Entries stored as 0 are not packed: a zero may change its sign.
+        const bool zeros = packed.x[k] == 0.0 && plain.x[k] == 0.0;
+        ASSERT_TRUE(zeros || Bits(packed.x[k]) == Bits(plain.x[k])) << index << " unknown " << k << ": " << packed.x[k]
                                                        << " against " << plain.x[k];
     }
 }
