@@ -1,9 +1,12 @@
-// Continuity raising of C0 bicubic patch nets of 2 x 2, 4 x 4 and 8 x 8
-// patches (normals jumping by a few degrees across every inner knot line).
+// Continuity raising of C0 bicubic patch nets of 2 x 2, 4 x 4, 8 x 8 and
+// 16 x 16 patches (49, 169, 625 and 2,401 control points; normals jumping by
+// a few degrees across every inner knot line).
 // Reported per net: control points, time of one raising and per pass, the
 // growth exponent of the time per pass against the control-point count
 // between neighbouring sizes (goal: at most 1, linear growth), the entries
-// of the system and the time per entry and pass, and the largest
+// of the system, those the solve works on (non-zero, in the columns of the
+// interior control points, which alone move) and the time per such entry and
+// pass, and the largest
 // angle between the normals of the two sides of every inner line at 41
 // samples, before and after. No peer.
 #include <benchmark/benchmark.h>
@@ -20,7 +23,7 @@
 
 namespace {
 
-constexpr int kPatches[] = {2, 4, 8};
+constexpr int kPatches[] = {2, 4, 8, 16};
 
 KrxKnotVector C0Knots(int order, int patches) {
     std::vector<double> knots;
@@ -98,7 +101,7 @@ void RaiseNet(benchmark::State& state) {
     state.counters["code"] = code;
 }
 
-BENCHMARK(RaiseNet)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(RaiseNet)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
 
 // Rows of the table: as the callers run it, and with every solve forced to
 // its 15 iterations (no stop on tolerance or condition), which separates the
@@ -106,7 +109,7 @@ BENCHMARK(RaiseNet)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 // needs.
 void PrintTable(bool forced) {
     std::printf("\n%s\n", forced ? "every solve forced to 15 iterations:" : "as run by the callers:");
-    std::printf("patches  control points  entries  code  passes  ms/raise  ms/pass  growth  ns/entry/pass  angle before  angle after\n");
+    std::printf("patches  control points  entries  solved entries  code  passes  ms/raise  ms/pass  growth  ns/solved entry/pass  angle before  angle after\n");
     double previousTime = 0.0, previousCount = 0.0;
     for (int patches : kPatches) {
         const KrxNurbsDiPar input = Net(patches);
@@ -117,7 +120,7 @@ void PrintTable(bool forced) {
                 return A.SolveSelected(b, mask, x, w, 0.1, false, 0.0, 1e300, 15);
             };
         }
-        const int repeats = patches >= 8 ? 3 : 10;
+        const int repeats = patches >= 16 ? 2 : patches >= 8 ? 3 : 10;
         double best = 1e30;
         int code = 0;
         for (int r = 0; r < repeats; ++r) {
@@ -135,12 +138,22 @@ void PrintTable(bool forced) {
             std::snprintf(growth, sizeof growth, "%.2f", std::log(perPass / previousTime) / std::log(count / previousCount));
         }
         long entries = 0;
-        for (int r = 0; r < op.GetSystem().GetRowCount(); ++r) {
-            entries += op.GetSystem().GetRowEntryCount(r);
+        long solved = 0;
+        const KrxSparseMatrix& system = op.GetSystem();
+        const int nU = input.GetNumberOfControlPointsU();
+        const int nV = input.GetNumberOfControlPointsV();
+        for (int r = 0; r < system.GetRowCount(); ++r) {
+            entries += system.GetRowEntryCount(r);
+            for (int k = 0; k < system.GetRowEntryCount(r); ++k) {
+                const int point = system.GetRowColumns(r)[k] / 3;
+                const int i = point / nV;
+                const int j = point % nV;
+                solved += system.GetRowValues(r)[k] != 0.0 && i > 0 && i < nU - 1 && j > 0 && j < nV - 1;
+            }
         }
-        std::printf("%dx%d      %6.0f          %7ld  %3d   %d       %8.2f  %7.3f  %6s  %8.2f       %.5f       %.6f\n",
-                    patches, patches, count, entries, code, op.GetPassCount(), best, perPass, growth,
-                    perPass * 1e6 / double(entries), SeamAngle(input), SeamAngle(surface));
+        std::printf("%dx%d    %6.0f          %8ld  %8ld        %3d   %d       %8.2f  %7.3f  %6s  %8.2f              %.5f       %.6f\n",
+                    patches, patches, count, entries, solved, code, op.GetPassCount(), best, perPass, growth,
+                    perPass * 1e6 / double(solved), SeamAngle(input), SeamAngle(surface));
         previousTime = perPass;
         previousCount = count;
     }

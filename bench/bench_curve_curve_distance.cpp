@@ -7,6 +7,13 @@
 // (ours / peer), and how often each answer is farther than the brute-force
 // minimum (a dense grid on both curves refined by golden section) by more
 // than max(1e-9 d, 1e-12).
+//
+// A second table does the same on long, rough, wavy cubic curves of 10, 100
+// and 1,000 spans, the second curve running beside the first ("along") or
+// across it at an angle ("across"), polynomial and rational; its brute force
+// samples each span densely and refines every near-minimal local minimum of
+// the samples (goal: ours at most 15 times slower for 10 times the spans, and
+// at most the peer's time at 1,000 spans, with no miss).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
@@ -14,6 +21,7 @@
 #include "kernel/curves/tests/PeerCurveSupport.h"
 
 #include "kernel/queries/KrxDistanceQueries.h"
+#include "kernel/queries/tests/LongWavyCurves.h"
 #include "testing/KrxCurveBruteForce.h"
 
 #include <GeomAPI_ExtremaCurveCurve.hxx>
@@ -107,6 +115,68 @@ PairSet& GetPairs(int order, int controlPoints, bool rational, int multiplicitie
     return *slot;
 }
 
+// Long wavy pairs: spans, shape (0 along, 1 across), rational.
+int LongPairCount(int spans) { return spans >= 1000 ? 4 : spans >= 100 ? 10 : 20; }
+
+PairSet& GetLongPairs(int spans, int shape, bool rational) {
+    static std::map<std::tuple<int, int, bool>, std::unique_ptr<PairSet>> cache;
+    std::unique_ptr<PairSet>& slot = cache[{spans, shape, rational}];
+    if (!slot) {
+        slot = std::make_unique<PairSet>();
+        std::mt19937 gen(4409u + static_cast<unsigned>(spans * 31 + shape * 7) + (rational ? 3u : 0u));
+        auto peerData = [](const LongWavyCurves::CurveData& d) {
+            PeerCurves::CurveData p;
+            p.order = d.order;
+            p.knots = d.knots;
+            p.mults = d.mults;
+            p.rational = d.rational;
+            p.poles = d.poles;
+            p.weights = d.weights;
+            return p;
+        };
+        for (int i = 0; i < LongPairCount(spans); ++i) {
+            const double origin1[3] = {0.0, 0.0, 0.0};
+            const double origin2[3] = {shape == 0 ? 0.3 : 0.25 * spans, shape == 0 ? 0.5 : -0.3 * spans,
+                                       shape == 0 ? 2.5 : 1.0};
+            const LongWavyCurves::CurveData d1 = LongWavyCurves::MakeWavyCurve(gen, 4, spans, rational, 0.0, origin1, 0.6);
+            const LongWavyCurves::CurveData d2 =
+                LongWavyCurves::MakeWavyCurve(gen, 4, spans, rational, shape == 0 ? 0.02 : 1.0, origin2, 0.6);
+            const HevKrRefPtr<KrxNurbsMonoForm> c1 = LongWavyCurves::MakeOurs(d1);
+            const HevKrRefPtr<KrxNurbsMonoForm> c2 = LongWavyCurves::MakeOurs(d2);
+            Pair pair;
+            pair.first = std::make_unique<KrxNurbsMonoForm>(*c1);
+            pair.second = std::make_unique<KrxNurbsMonoForm>(*c2);
+            pair.peerFirst = PeerCurves::MakePeer(peerData(d1), *pair.first->GetKnotVector(), 0);
+            pair.peerSecond = PeerCurves::MakePeer(peerData(d2), *pair.second->GetKnotVector(), 0);
+            pair.reference = LongWavyCurves::BruteLongPairDistance(*pair.first, *pair.second);
+            slot->ourMisses += KrxCurveBruteForce::IsMiss(OurDistance(pair), pair.reference);
+            slot->peerMisses += KrxCurveBruteForce::IsMiss(PeerDistance(pair), pair.reference);
+            slot->pairs.push_back(std::move(pair));
+        }
+    }
+    return *slot;
+}
+
+void BM_LongOurs(benchmark::State& state) {
+    PairSet& set = GetLongPairs(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
+    for (auto _ : state) {
+        for (const Pair& pair : set.pairs) {
+            benchmark::DoNotOptimize(OurDistance(pair));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(set.pairs.size()));
+}
+
+void BM_LongPeer(benchmark::State& state) {
+    PairSet& set = GetLongPairs(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
+    for (auto _ : state) {
+        for (const Pair& pair : set.pairs) {
+            benchmark::DoNotOptimize(PeerDistance(pair));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(set.pairs.size()));
+}
+
 void BM_Ours(benchmark::State& state) {
     PairSet& set = GetPairs(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0,
                             static_cast<int>(state.range(3)));
@@ -143,6 +213,20 @@ void Cases(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Ours)->Apply(Cases)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Peer)->Apply(Cases)->Unit(benchmark::kMicrosecond);
 
+// spans, shape (0 along, 1 across), rational
+const std::vector<std::vector<int64_t>> kLongCases = {{10, 0, 0},  {100, 0, 0},  {1000, 0, 0}, {10, 1, 0},
+                                                      {100, 1, 0}, {1000, 1, 0}, {10, 0, 1},   {100, 0, 1},
+                                                      {1000, 0, 1}};
+
+void LongCases(benchmark::internal::Benchmark* b) {
+    for (const auto& c : kLongCases) {
+        b->Args(c);
+    }
+}
+
+BENCHMARK(BM_LongOurs)->Apply(LongCases)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LongPeer)->Apply(LongCases)->Unit(benchmark::kMicrosecond);
+
 class Table : public BenchTableReporter {
 public:
     Table() : BenchTableReporter(Clock::Cpu, true) {}
@@ -167,6 +251,32 @@ public:
                 std::printf(" %12s %12s %8s", "-", "-", "-");
             }
             std::printf(" %8d/%-3d %8d/%-3d\n", set.ourMisses, kPairCount, set.peerMisses, kPairCount);
+        }
+        std::printf("\nLong wavy cubic curves; time per pair (us); growth: ours against the row with a tenth of the spans\n");
+        std::printf("%-6s %-7s %-9s %12s %12s %8s %8s %12s %12s\n", "spans", "shape", "rational", "ours", "peer",
+                    "ratio", "growth", "our misses", "peer misses");
+        const double* previous = nullptr;
+        for (const auto& c : kLongCases) {
+            const std::string args =
+                "/" + std::to_string(c[0]) + "/" + std::to_string(c[1]) + "/" + std::to_string(c[2]);
+            const double* ours = TimeOf("BM_LongOurs" + args);
+            const double* peer = TimeOf("BM_LongPeer" + args);
+            const PairSet& set = GetLongPairs(static_cast<int>(c[0]), static_cast<int>(c[1]), c[2] != 0);
+            const double n = static_cast<double>(set.pairs.size());
+            std::printf("%-6d %-7s %-9s", static_cast<int>(c[0]), c[1] == 0 ? "along" : "across", c[2] ? "yes" : "no");
+            if (ours && peer) {
+                std::printf(" %12.2f %12.2f %8.3f", *ours / n, *peer / n, *ours / *peer);
+            } else {
+                std::printf(" %12s %12s %8s", "-", "-", "-");
+            }
+            if (ours && previous && c[0] > 10) {
+                const double before = *previous / LongPairCount(static_cast<int>(c[0] / 10));
+                std::printf(" %8.2f", *ours / n / before);
+            } else {
+                std::printf(" %8s", "-");
+            }
+            previous = ours;
+            std::printf(" %8d/%-3d %8d/%-3d\n", set.ourMisses, static_cast<int>(n), set.peerMisses, static_cast<int>(n));
         }
     }
 };

@@ -1049,6 +1049,10 @@ int KrxC0ToGn::Run(KrxNurbsDiPar* surface, double w7, double w8, double w4, doub
     }
     KrxSurfSmoothBaseEQ pointRows(&m_system, &m_rightHandSide);
     std::vector<int> mask;
+    // The capped iterations of every pass run on contiguous copies of the
+    // free unknowns' entries: the same increments bit for bit, in time that
+    // grows with the net instead of with the cache misses of scattered rows.
+    m_system.SetPackedSolves(true);
     for (int pass = 0; pass < 6; ++pass) {
         if (!withG3 && pass >= 4 && m_pointResidual > 10.0 * m_previousPointResidual) {
             return 0;

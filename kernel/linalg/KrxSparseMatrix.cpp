@@ -310,6 +310,10 @@ void KrxSparseMatrix::ApplyOperator(const double* y, double* out, const double* 
         }
         z = m_scaledInput.data();
     }
+    if (m_packed) {
+        ApplyPackedOperator(z, out, rowWeights, mode);
+        return;
+    }
     const int* map = selected ? m_columnMap.data() : nullptr;
     int position = 0;
     for (int i = 0; i < m_rows; ++i) {
@@ -358,6 +362,20 @@ void KrxSparseMatrix::ApplyTransposedOperator(const double* u, double* out,
             out[k] *= m_norms[k];
         }
     }
+    if (m_packed) {
+        ApplyPackedTransposedOperator(u, out, rowWeights);
+    } else {
+        ApplyScatteredTransposedProduct(u, out, rowWeights, selected);
+    }
+    if (scaled) {
+        for (int k = 0; k < n; ++k) {
+            out[k] *= m_inverseNorms[k];
+        }
+    }
+}
+
+void KrxSparseMatrix::ApplyScatteredTransposedProduct(const double* u, double* out, const double* rowWeights,
+                                                      bool selected) const {
     const int* map = selected ? m_columnMap.data() : nullptr;
     int position = 0;
     for (int i = 0; i < m_rows; ++i) {
@@ -382,11 +400,6 @@ void KrxSparseMatrix::ApplyTransposedOperator(const double* u, double* out,
                     out[index - 1] += c * vals[k];
                 }
             }
-        }
-    }
-    if (scaled) {
-        for (int k = 0; k < n; ++k) {
-            out[k] *= m_inverseNorms[k];
         }
     }
 }

@@ -136,6 +136,19 @@ public:
     int ClearSelection();
     int IsRowActive(int row) const;
 
+    // When set (off after construction), a selected solve (SolveSelected)
+    // first copies the entries of its active rows and columns, in the compact
+    // numbering, into two contiguous arrays, one by rows and one by columns,
+    // and runs the products of its iterations on them: each product forms
+    // the same sums in the same order, so the results are the same bit for
+    // bit (but for the sign of a zero: entries stored as exactly 0 are left
+    // out), while the product with the transpose gathers by column instead of
+    // scattering by row and neither product steps over inactive columns. The
+    // copies cost about twice the memory of the active entries; they are
+    // kept for the next solve (only grown) and used only while a solve runs.
+    void SetPackedSolves(bool packed) { m_packedSolves = packed; }
+    bool IsPackedSolves() const { return m_packedSolves; }
+
     // ---- Conjugate gradients on the normal equations ----
     // Codes: 0 breakdown (or no active variable), 1 converged to tolerance,
     // 2 iteration limit, 3 loose tolerance met after the minimum iterations.
@@ -211,6 +224,16 @@ private:
     // asked for, and the solve marked open. Returns the analysis' answer.
     int OpenSelectedSolve(const double* b, const double* x, double* residual, int* columnFlags,
                           const double* rowWeights, bool scaleColumns);
+    // Builds the packed copies of the included rows and active columns of the
+    // open solve and puts them in use.
+    void PackActiveEntries();
+    // The products on the packed copies (as ApplyOperator and
+    // ApplyTransposedOperator, after their column scaling of the input).
+    void ApplyPackedOperator(const double* z, double* out, const double* rowWeights, int mode) const;
+    void ApplyPackedTransposedOperator(const double* u, double* out, const double* rowWeights) const;
+    // out += the transpose times the weighted u, row by row over the stored rows.
+    void ApplyScatteredTransposedProduct(const double* u, double* out, const double* rowWeights,
+                                         bool selected) const;
 
     // Storage.
     std::vector<double*> m_rowValues;
@@ -246,4 +269,20 @@ private:
     std::vector<int> m_columnMap;
     bool m_hasColumnMap = false;
     bool m_hasSavedColumnMap = false;
+
+    // Packed copies of the active entries (SetPackedSolves): by rows (row p
+    // of the included rows from m_packedRowStart[p], compact columns) and by
+    // columns (compact column j from m_packedColumnStart[j], included-row
+    // positions ascending); the matrix row of each included row, and the
+    // weighted row factors of the product with the transpose.
+    bool m_packedSolves = false;
+    bool m_packed = false;
+    std::vector<int> m_packedRowStart;
+    std::vector<int> m_packedColumns;
+    std::vector<double> m_packedValues;
+    std::vector<int> m_packedColumnStart;
+    std::vector<int> m_packedRowsOfColumn;
+    std::vector<double> m_packedValuesOfColumn;
+    std::vector<int> m_packedRowIndex;
+    mutable std::vector<double> m_packedFactors;
 };

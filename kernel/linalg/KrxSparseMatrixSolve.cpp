@@ -244,6 +244,9 @@ int KrxSparseMatrix::SolveSelected(const double* b, int* columnFlags, double* x,
     if (answer == 0) {
         return 0;
     }
+    if (m_packedSolves) {
+        PackActiveEntries();
+    }
     int result = 0;
     if (answer == 2) {
         // The whole-system solve works in scaled variables while the scaling
@@ -292,6 +295,8 @@ int KrxSparseMatrix::SolveSelected(const double* b, int* columnFlags, double* x,
             }
         }
     }
+    // The packed copies serve this solve only.
+    m_packed = false;
     SaveSelection();
     return result;
 }

@@ -36,6 +36,9 @@ constexpr double kAbsolute = 6e-13;
 // A pair whose Hessian cannot fall below zero by more than this fraction of
 // its diagonal counts as convex.
 constexpr double kNearlyConvex = 0.05;
+// Up to this many pairs of pieces every pair is queued at the start; longer
+// curves pair their pieces through trees of boxes.
+constexpr std::size_t kAllPairsLimit = 1024;
 
 struct Interval {
     double lo;
@@ -87,11 +90,24 @@ struct Piece {
     int right = -1;
 };
 
+// A node of the tree of boxes over a curve's pieces (a run of neighbouring
+// pieces, halved down to single ones), so that long curves need not pair
+// every piece of one with every piece of the other.
+struct Node {
+    double lo[3] = {0.0, 0.0, 0.0};
+    double hi[3] = {0.0, 0.0, 0.0};
+    bool boxed = true;
+    int piece = -1;  // the piece of a leaf
+    int left = -1;
+    int right = -1;
+};
+
 struct Entry {
     double bound;
     int first;
     int second;
     long serial;  // ties broken by creation, so the order is deterministic
+    bool nodes;   // first and second are tree nodes, not pieces
     bool operator<(const Entry& other) const {
         if (bound != other.bound) {
             return bound > other.bound;
@@ -199,6 +215,13 @@ private:
     // entries) for comparison.
     double ConvexityError(const Piece& p, const Piece& q, double& scale) const;
     void Push(int i, int j);
+    // The tree of boxes over the pieces m_roots[k][begin, end); its index.
+    int BuildNodes(int k, std::size_t begin, std::size_t end);
+    // A pair of tree nodes: two leaves go on as their pieces' pair, else the
+    // pair is queued by the distance of the boxes unless that cannot improve.
+    void PushNodes(int a, int b);
+    // A queued pair of nodes: the node with the larger box is halved.
+    void SplitNodes(int a, int b);
     int Child(int index, bool left);
     void OfferCorners(const Piece& p, const Piece& q);
     void Offer(double s, double t, double f);
@@ -229,10 +252,12 @@ private:
     int m_workBound;
     std::vector<Piece> m_pieces;
     std::vector<int> m_roots[2];
+    std::vector<Node> m_nodes[2];
     std::vector<double> m_pool;
     std::vector<double> m_grid;  // scratch of the sampled pairs
     std::priority_queue<Entry> m_queue;
     long m_serial = 0;
+    long m_bounded = 0;
     double m_best = std::numeric_limits<double>::infinity();
     double m_bestS = 0.0;
     double m_bestT = 0.0;
@@ -668,11 +693,89 @@ void PairSearch::Push(int i, int j) {
     if (!p.sampled && !q.sampled) {
         OfferCorners(p, q);
     }
+    ++m_bounded;
     const double bound = LowerBound(p, q);
     if (CannotImprove(bound)) {
         return;
     }
-    m_queue.push({bound, i, j, m_serial++});
+    m_queue.push({bound, i, j, m_serial++, false});
+}
+
+int PairSearch::BuildNodes(int k, std::size_t begin, std::size_t end) {
+    std::vector<Node>& nodes = m_nodes[k];
+    const int index = static_cast<int>(nodes.size());
+    nodes.emplace_back();
+    if (end - begin == 1) {
+        const Piece& piece = m_pieces[static_cast<std::size_t>(m_roots[k][begin])];
+        Node& leaf = nodes.back();
+        leaf.piece = m_roots[k][begin];
+        leaf.boxed = piece.boxed;
+        std::copy(piece.lo, piece.lo + 3, leaf.lo);
+        std::copy(piece.hi, piece.hi + 3, leaf.hi);
+        return index;
+    }
+    const std::size_t middle = begin + (end - begin) / 2;
+    const int left = BuildNodes(k, begin, middle);
+    const int right = BuildNodes(k, middle, end);
+    Node& node = nodes[static_cast<std::size_t>(index)];
+    const Node& l = nodes[static_cast<std::size_t>(left)];
+    const Node& r = nodes[static_cast<std::size_t>(right)];
+    node.left = left;
+    node.right = right;
+    node.boxed = l.boxed && r.boxed;
+    for (int c = 0; c < 3; ++c) {
+        node.lo[c] = std::min(l.lo[c], r.lo[c]);
+        node.hi[c] = std::max(l.hi[c], r.hi[c]);
+    }
+    return index;
+}
+
+void PairSearch::PushNodes(int a, int b) {
+    const Node& p = m_nodes[0][static_cast<std::size_t>(a)];
+    const Node& q = m_nodes[1][static_cast<std::size_t>(b)];
+    if (p.piece >= 0 && q.piece >= 0) {
+        Push(p.piece, q.piece);
+        return;
+    }
+    double bound = 0.0;
+    ++m_bounded;
+    if (p.boxed && q.boxed) {
+        double gap = 0.0;
+        for (int c = 0; c < 3; ++c) {
+            const double d = std::max(std::max(p.lo[c] - q.hi[c], q.lo[c] - p.hi[c]), 0.0);
+            gap += d * d;
+        }
+        bound = std::sqrt(gap);
+    }
+    if (CannotImprove(bound)) {
+        return;
+    }
+    m_queue.push({bound, a, b, m_serial++, true});
+}
+
+void PairSearch::SplitNodes(int a, int b) {
+    const Node& p = m_nodes[0][static_cast<std::size_t>(a)];
+    const Node& q = m_nodes[1][static_cast<std::size_t>(b)];
+    double sizeP = 0.0;
+    double sizeQ = 0.0;
+    for (int c = 0; c < 3; ++c) {
+        sizeP += (p.hi[c] - p.lo[c]) * (p.hi[c] - p.lo[c]);
+        sizeQ += (q.hi[c] - q.lo[c]) * (q.hi[c] - q.lo[c]);
+    }
+    // An unboxed node is halved first: its halves may have boxes.
+    const bool first =
+        p.piece < 0 && (q.piece >= 0 || !p.boxed || (q.boxed && sizeP >= sizeQ));
+    if (first) {
+        const int l = p.left;
+        const int r = p.right;
+        PushNodes(l, b);
+        PushNodes(r, b);
+    } else {
+        const int l = q.left;
+        const int r = q.right;
+        PushNodes(a, l);
+        PushNodes(a, r);
+    }
 }
 
 int PairSearch::Child(int index, bool left) {
@@ -887,10 +990,19 @@ KrxCurvePairNearestAnswer PairSearch::Run(double low1, double high1, double low2
     if (!AddCurve(0, low1, high1) || !AddCurve(1, low2, high2)) {
         return answer;
     }
-    for (const int i : m_roots[0]) {
-        for (const int j : m_roots[1]) {
-            Push(i, j);
+    const std::size_t count1 = m_roots[0].size();
+    const std::size_t count2 = m_roots[1].size();
+    if (count1 * count2 <= kAllPairsLimit) {
+        for (const int i : m_roots[0]) {
+            for (const int j : m_roots[1]) {
+                Push(i, j);
+            }
         }
+    } else {
+        // Long curves: the pairs of pieces come from the pairs of tree nodes
+        // whose boxes can still beat the best distance, so far-apart runs of
+        // pieces are dropped whole.
+        PushNodes(BuildNodes(0, 0, count1), BuildNodes(1, 0, count2));
     }
     int visited = 0;
     while (!m_queue.empty()) {
@@ -899,9 +1011,14 @@ KrxCurvePairNearestAnswer PairSearch::Run(double low1, double high1, double low2
         if (CannotImprove(entry.bound)) {
             break;  // best first: nothing left can come nearer
         }
+        if (entry.nodes) {
+            SplitNodes(entry.first, entry.second);
+            continue;
+        }
         if (++visited > m_workBound) {
             answer.exhausted = true;
             answer.pairsVisited = visited;
+            answer.pairsBounded = m_bounded;
             return answer;
         }
         const Piece p = m_pieces[static_cast<std::size_t>(entry.first)];
@@ -975,6 +1092,7 @@ KrxCurvePairNearestAnswer PairSearch::Run(double low1, double high1, double low2
         }
     }
     answer.pairsVisited = visited;
+    answer.pairsBounded = m_bounded;
     if (m_best < std::numeric_limits<double>::infinity()) {
         LeaveKinkStrips(low1, high1, low2, high2);
         answer.found = true;

@@ -46,6 +46,7 @@ struct KrxCurvePairNearestAnswer {
     bool found = false;
     bool exhausted = false;   // the work bound was reached: nothing reliable
     int pairsVisited = 0;     // work done (for tests and benchmarks)
+    long pairsBounded = 0;    // pairs (of pieces or of runs of pieces) given a lower bound
 };
 
 // Pairs of pieces a search takes from its queue before it gives up.

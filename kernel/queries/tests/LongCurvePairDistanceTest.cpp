@@ -1,0 +1,142 @@
+// The two-curve distance on long curves (hundreds of spans), where the search
+// pairs runs of pieces through trees of boxes instead of every piece with
+// every piece. Answers are checked against an independent brute force that
+// samples every span densely and refines every near-minimal local minimum of
+// the samples (nested golden section); a miss is an answer farther than that
+// by more than max(1e-9 d, 1e-12).
+#include "kernel/curves/KrxCircle.h"
+#include "kernel/curves/KrxCurveEvaluate3.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/queries/KrxCurvePairNearest.h"
+#include "kernel/queries/KrxDistanceQueries.h"
+#include "testing/KrxCurveBruteForce.h"
+#include "LongWavyCurves.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+double PointDistance(const KrxCurve& c1, double t1, const KrxCurve& c2, double t2) {
+    double p[3], q[3];
+    EvaluateCurve3(c1, t1, p);
+    EvaluateCurve3(c2, t2, q);
+    return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
+}
+
+struct LongCase {
+    int spans1;
+    int spans2;
+    int order;
+    bool rational;
+    double angle;      // direction of the second curve
+    double origin[3];  // start of the second curve
+    double roughness;
+};
+
+// Beside each other (many near pairs of pieces along the whole length),
+// across at an angle (near pairs around one crossing), far apart (every
+// run of pieces dropped early), of unequal lengths and orders, rational and
+// polynomial, and rough enough that the waves are irregular.
+TEST(LongCurvePairDistance, LongWavyCurvesHaveNoMiss) {
+    const LongCase cases[] = {
+        {120, 120, 4, false, 0.02, {0.3, 0.5, 2.5}, 0.6},
+        {150, 90, 4, true, 0.03, {0.0, 0.2, 1.8}, 0.8},
+        {200, 200, 4, false, 1.0, {50.0, -60.0, 1.0}, 0.6},
+        {80, 160, 3, false, 0.7, {20.0, -30.0, 0.5}, 1.0},
+        {60, 100, 5, true, -0.4, {10.0, 20.0, -0.5}, 0.5},
+        {100, 100, 4, false, 0.0, {0.0, 40.0, 30.0}, 0.6},
+        {300, 40, 6, false, 1.4, {150.0, -20.0, 0.0}, 0.7},
+    };
+    std::mt19937 rng(7311);
+    int misses = 0;
+    int index = 0;
+    for (const LongCase& c : cases) {
+        const double origin1[3] = {0.0, 0.0, 0.0};
+        const HevKrRefPtr<KrxNurbsMonoForm> a = LongWavyCurves::MakeOurs(
+            LongWavyCurves::MakeWavyCurve(rng, c.order, c.spans1, c.rational, 0.0, origin1, c.roughness));
+        const HevKrRefPtr<KrxNurbsMonoForm> b = LongWavyCurves::MakeOurs(
+            LongWavyCurves::MakeWavyCurve(rng, c.order, c.spans2, c.rational, c.angle, c.origin, c.roughness));
+        double t1 = 0.0, t2 = 0.0;
+        const double squared = CurveCurveDistance(a.Get(), b.Get(), t1, t2, false, 0.0, 1, 0.0, 0.0, -1);
+        ASSERT_GE(squared, 0.0) << index;
+        const double d = PointDistance(*a, t1, *b, t2);
+        EXPECT_NEAR(std::sqrt(squared), d, 1e-12 * (1.0 + d)) << index;
+        const double reference = LongWavyCurves::BruteLongPairDistance(*a, *b);
+        EXPECT_FALSE(KrxCurveBruteForce::IsMiss(d, reference)) << index << ": " << d << " above " << reference;
+        misses += KrxCurveBruteForce::IsMiss(d, reference);
+        // Deterministic: the same answer bit for bit a second time.
+        double s1 = 0.0, s2 = 0.0;
+        EXPECT_EQ(CurveCurveDistance(a.Get(), b.Get(), s1, s2, false, 0.0, 1, 0.0, 0.0, -1), squared) << index;
+        EXPECT_EQ(s1, t1);
+        EXPECT_EQ(s2, t2);
+        ++index;
+    }
+    EXPECT_EQ(misses, 0);
+}
+
+// The work grows about in proportion to the length, not with its square: for
+// curves beside each other and across each other, ten times the spans take
+// at most fifteen times the pairs bounded and the pairs taken from the queue.
+TEST(LongCurvePairDistance, WorkGrowsWithTheLengthNotItsSquare) {
+    for (const bool across : {false, true}) {
+        long work[2] = {0, 0};
+        long visited[2] = {0, 0};
+        for (int size = 0; size < 2; ++size) {
+            const int spans = size == 0 ? 60 : 600;
+            // The same seed for both lengths: the same kind of waves.
+            for (unsigned seed = 0; seed < 3; ++seed) {
+                std::mt19937 rng(1200u + seed);
+                const double origin1[3] = {0.0, 0.0, 0.0};
+                const double origin2[3] = {across ? 0.25 * spans : 0.3, across ? -0.3 * spans : 0.5,
+                                           across ? 1.0 : 2.5};
+                const HevKrRefPtr<KrxNurbsMonoForm> a = LongWavyCurves::MakeOurs(
+                    LongWavyCurves::MakeWavyCurve(rng, 4, spans, false, 0.0, origin1, 0.6));
+                const HevKrRefPtr<KrxNurbsMonoForm> b = LongWavyCurves::MakeOurs(
+                    LongWavyCurves::MakeWavyCurve(rng, 4, spans, false, across ? 1.0 : 0.02, origin2, 0.6));
+                const KrxCurvePairNearestAnswer answer = FindCurvePairNearest(
+                    *a, a->GetStartParameter(), a->GetEndParameter(), *b, b->GetStartParameter(), b->GetEndParameter());
+                ASSERT_TRUE(answer.found);
+                ASSERT_FALSE(answer.exhausted);
+                work[size] += answer.pairsBounded;
+                visited[size] += answer.pairsVisited;
+            }
+        }
+        EXPECT_LE(work[1], 15 * work[0]) << (across ? "across: " : "along: ") << work[0] << " -> " << work[1];
+        EXPECT_LE(visited[1], 15 * visited[0]) << (across ? "across: " : "along: ") << visited[0] << " -> "
+                                               << visited[1];
+    }
+}
+
+// Sampled pieces (a circle has no Bezier form) in the trees: a long wavy
+// curve wound near a circle, checked against the brute force of the plain
+// pair grid.
+TEST(LongCurvePairDistance, LongCurveAgainstACircleHasNoMiss) {
+    std::mt19937 rng(8080);
+    int misses = 0;
+    for (int k = 0; k < 3; ++k) {
+        const double origin1[3] = {-100.0, 0.0, 0.0};
+        const HevKrRefPtr<KrxNurbsMonoForm> a =
+            LongWavyCurves::MakeOurs(LongWavyCurves::MakeWavyCurve(rng, 4, 200, k % 2 == 1, 0.0, origin1, 0.6));
+        const double centre[3] = {20.0 * k - 30.0, 4.0, 1.0};
+        const double x[3] = {1.0, 0.0, 0.2};
+        const double y[3] = {0.0, 1.0, 0.1 * k};
+        const HevKrRefPtr<KrxCurve> circle =
+            HevKrRefPtr<KrxCurve>::Adopt(new KrxCircle(centre, 2.0 + k, x, y, true, 0.3, 4.0));
+        double t1 = 0.0, t2 = 0.0;
+        const double squared = CurveCurveDistance(a.Get(), circle.Get(), t1, t2, false, 0.0, 1, 0.0, 0.0, -1);
+        ASSERT_GE(squared, 0.0) << k;
+        const double d = PointDistance(*a, t1, *circle, t2);
+        EXPECT_NEAR(std::sqrt(squared), d, 1e-12 * (1.0 + d)) << k;
+        const double reference = KrxCurveBruteForce::BrutePairDistance(
+            *a, a->GetStartParameter(), a->GetEndParameter(), *circle, circle->GetStartParameter(),
+            circle->GetEndParameter(), 3000);
+        EXPECT_FALSE(KrxCurveBruteForce::IsMiss(d, reference)) << k << ": " << d << " above " << reference;
+        misses += KrxCurveBruteForce::IsMiss(d, reference);
+    }
+    EXPECT_EQ(misses, 0);
+}
+
+}  // namespace
