@@ -14,6 +14,7 @@
 #include "framework/HevKrTrace.h"
 #include "kernel/continuity/KrxNDiParsC0ToG1.h"
 #include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxWire.h"
 #include "kernel/fillets/KrxGeoFillet.h"
 #include "kernel/primitives/HevKrTmpDataElement.h"
 #include "kernel/primitives/Krx2D.h"
@@ -21,7 +22,6 @@
 #include "operators/base/HevKrConvertBezierTopOperator.h"
 #include "operators/base/HevKrOverCrowning.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
-#include "operators/base/HevKrWireBodyUtilities.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/profile/HevKrTopTrimBodyAtWire.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
@@ -96,15 +96,31 @@ int ControlCountU(const KrxNurbsDiPar* surface) {
     return surface != nullptr ? surface->GetKnotVectorU().GetNumberOfControlPoints() : 0;
 }
 
-// Whether the trimmed body has a boundary edge along the wire: its interior
-// (a quarter, the middle and three quarters of its length) lies within the
-// tolerance of the body's naked edges.
-bool CutsAlongWire(const HevKrRefPtr<HevKrTopBody>& body, const HevKrRefPtr<HevKrTopBody>& wire, double tolerance) {
-    if (!body || !wire) return false;
+// The wire's interior points that tell a cut along it: at a quarter, the
+// middle and three quarters of its length. Empty when one cannot be had.
+// The wire's edges are chained and parametrised by length once for all
+// three.
+std::vector<Krx3DPoint> WireCheckPoints(const HevKrRefPtr<HevKrTopBody>& body) {
+    std::vector<Krx3DPoint> points;
+    if (!body) return points;
+    HevKrRefPtr<KrxWire> wire;
+    body->GetOrientedEdgeWire(wire);
+    if (!wire || wire->GetCurveCount() == 0 || !wire->BuildFullParametrisation(false, true)) return points;
     for (double s : {0.25, 0.5, 0.75}) {
-        Krx3DPoint point(std::nan(""), 0.0, 0.0);
-        EvaluateAtRelativePositionOnWire(wire, s, point);
-        if (!std::isfinite(point[0])) return false;
+        double p[3] = {std::nan(""), 0.0, 0.0}, d[3] = {0.0, 0.0, 0.0};
+        wire->EvaluateSide(s * wire->GetEndParameter(), false, p, d);
+        if (!std::isfinite(p[0])) return {};
+        points.emplace_back(p[0], p[1], p[2]);
+    }
+    return points;
+}
+
+// Whether the trimmed body has a boundary edge along the wire: the wire's
+// check points lie within the tolerance of the body's naked edges.
+bool CutsAlongWire(const HevKrRefPtr<HevKrTopBody>& body, const std::vector<Krx3DPoint>& wirePoints,
+                   double tolerance) {
+    if (!body || wirePoints.empty()) return false;
+    for (const Krx3DPoint& point : wirePoints) {
         const double d = body->DistanceToPoint(point, 0.0);
         if (!(d >= 0.0 && d <= tolerance)) return false;
     }
@@ -879,6 +895,9 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
         HevKrRefPtr<HevKrTopBody> body(useAlternativeSupports && alternative ? alternative : support);
         HevKrRefPtr<HevKrTopBody> curve(wire);
         if (!body || !curve) return ObjectHolder();
+        // The wire is the same for every attempt: its check points are
+        // taken once.
+        const std::vector<Krx3DPoint> wirePoints = WireCheckPoints(curve);
         // Two attempts on the support, then, on a closed support, two more
         // with its seam moved away from where the cut may run along it.
         for (int attempt = 0; attempt < 4; ++attempt) {
@@ -900,7 +919,7 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
             // A wire that ends inside the support (its contact stops short of
             // the support's boundary) splits nothing: the support comes back
             // whole. That is no trim: the support stays as it was.
-            if (result && CutsAlongWire(HevKrRefPtr<HevKrTopBody>(result), curve,
+            if (result && CutsAlongWire(HevKrRefPtr<HevKrTopBody>(result), wirePoints,
                                         5.0 * std::max(approxTolerance, trimTolerance))) {
                 return result;
             }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -17,13 +18,30 @@ HevKrFilletSectionFlaws CountFilletSectionFlaws(const KrxNurbsDiPar& surface, do
     if (!(v1 > v0)) return flaws;
     constexpr int n = kHevKrFilletFlawSamples;
     std::vector<Krx3DPoint> points(n);
+    std::vector<Krx3DVector> sv(n), svv(n);
     std::vector<double> curvature(n);
+    // One evaluation per sample gives the point and the derivatives the
+    // section's curvature needs; a surface of more than three coordinates
+    // (weights) writes them to scratch rows, of which the first three count.
+    const int dim = surface.GetDimension();
+    std::vector<double> rows(dim > 3 ? 6 * size_t(dim) : 0);
     for (int i = 0; i < kHevKrFilletFlawStations; ++i) {
         const double u = u0 + (u1 - u0) * i / (kHevKrFilletFlawStations - 1);
         auto vAt = [&](int j) { return v0 + (v1 - v0) * j / (n - 1); };
         for (int j = 0; j < n; ++j) {
             const double uv[2] = {u, vAt(j)};
-            surface.EvaluatePointTo(uv, points[size_t(j)]);
+            Krx3DVector su, suu, suv;
+            double* out[6] = {points[size_t(j)].GetData(), su.GetData(), sv[size_t(j)].GetData(),
+                              suu.GetData(), suv.GetData(), svv[size_t(j)].GetData()};
+            if (dim > 3) {
+                for (size_t k = 0; k < 6; ++k) out[k] = rows.data() + k * size_t(dim);
+            }
+            surface.EvaluateRaw(uv, true, true, out[0], out[1], out[2], out[3], out[4], out[5]);
+            if (dim > 3) {
+                std::memcpy(points[size_t(j)].GetData(), out[0], 3 * sizeof(double));
+                std::memcpy(sv[size_t(j)].GetData(), out[2], 3 * sizeof(double));
+                std::memcpy(svv[size_t(j)].GetData(), out[5], 3 * sizeof(double));
+            }
         }
         // The section's plane: its chord and the sample farthest from it.
         const Krx3DVector chord = points[size_t(n - 1)] - points[0];
@@ -41,12 +59,9 @@ HevKrFilletSectionFlaws CountFilletSectionFlaws(const KrxNurbsDiPar& surface, do
         normal.Normalize();
         double strongest = 0.0;
         for (int j = 0; j < n; ++j) {
-            const double uv[2] = {u, vAt(j)};
-            Krx3DVector su, sv, suu, suv, svv;
-            surface.EvaluateFirstTo(uv, su, sv);
-            surface.EvaluateSecondTo(uv, suu, suv, svv);
-            const double speed = sv.Length();
-            curvature[size_t(j)] = speed > 1e-12 ? sv.Cross(svv).Dot(normal) / (speed * speed * speed) : 0.0;
+            const double speed = sv[size_t(j)].Length();
+            curvature[size_t(j)] =
+                speed > 1e-12 ? sv[size_t(j)].Cross(svv[size_t(j)]).Dot(normal) / (speed * speed * speed) : 0.0;
             strongest = std::max(strongest, std::fabs(curvature[size_t(j)]));
         }
         if (!(strongest > 0.0)) continue;
