@@ -147,6 +147,10 @@ int main(int argc, char** argv)
         std::filesystem::temp_directory_path() / ("orvane-bench-fillet-" + std::to_string(::getpid()));
     std::filesystem::create_directories(work / "appdata");
     setenv("APPDATA", (work / "appdata").c_str(), 1);
+    // Qt's own settings (the dialogs' geometry) and the host's files go to the
+    // run's folder too, not to the user's: every run starts from the same state.
+    std::filesystem::create_directories(work / "config");
+    setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
     unsetenv("ORVANE_LIGHT");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;

@@ -32,6 +32,22 @@ HevKrWString Widen(const std::string& utf8) {
     return HevKrWString(w.c_str(), static_cast<int>(w.size()));
 }
 
+// True when the regular file at the path holds exactly these bytes.
+bool HoldsExactly(const fs::path& path, const std::string& bytes) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) != bytes.size() || ec) {
+        return false;
+    }
+    std::FILE* f = std::fopen(path.string().c_str(), "rb");
+    if (f == nullptr) {
+        return false;
+    }
+    std::string held(bytes.size(), '\0');
+    const bool read = std::fread(held.data(), 1, held.size(), f) == held.size() && std::fgetc(f) == EOF;
+    std::fclose(f);
+    return read && held == bytes;
+}
+
 constexpr int kOwnFileFlag = 2;
 constexpr int kVariantFlag = 4;
 
@@ -261,8 +277,14 @@ bool HevKrParSettingsImpl::Commit(const std::string& text) {
             fs::create_directories(m_path.parent_path(), ec);
         }
         const std::string temp = m_path.string() + ".tmp-" + std::to_string(static_cast<long>(getpid()));
-        std::FILE* f = std::fopen(temp.c_str(), "wb");
-        if (f == nullptr) {
+        // A dialog stores its settings at every OK, mostly unchanged: a file
+        // that already holds these bytes is left as it is, which spares the
+        // flush to disk that a replacement needs.
+        const bool unchanged = HoldsExactly(m_path, text);
+        std::FILE* f = unchanged ? nullptr : std::fopen(temp.c_str(), "wb");
+        if (unchanged) {
+            ok = true;
+        } else if (f == nullptr) {
             m_problems.push_back(m_path.string() + ": cannot be written (" + std::strerror(errno) + ")");
         } else {
             const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();

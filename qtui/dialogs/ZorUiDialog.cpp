@@ -415,12 +415,17 @@ void UiDialog::collectTreeViews(QWidget* form)
 void UiDialog::storeDialogState()
 {
     QSettings settings;
-    settings.setValue(m_settingsPrefix + QStringLiteral("geometry"), saveGeometry());
-    if (m_stateWindow) settings.setValue(m_settingsPrefix + QStringLiteral("state"), m_stateWindow->saveState(0));
+    // A dialog mostly closes as it was opened: a key that already holds the
+    // value is not set again, so that an unchanged state writes no file (the
+    // settings file is replaced and flushed to disk on every change).
+    const auto store = [&settings](const QString& key, const QByteArray& value) {
+        const QVariant held = settings.value(key);
+        if (held.type() != QVariant::ByteArray || held.toByteArray() != value) settings.setValue(key, value);
+    };
+    store(m_settingsPrefix + QStringLiteral("geometry"), saveGeometry());
+    if (m_stateWindow) store(m_settingsPrefix + QStringLiteral("state"), m_stateWindow->saveState(0));
     for (const QPointer<QTreeView>& view : m_treeViews)
-        if (view)
-            settings.setValue(m_settingsPrefix + view->objectName() + QStringLiteral("_state"),
-                              view->header()->saveState());
+        if (view) store(m_settingsPrefix + view->objectName() + QStringLiteral("_state"), view->header()->saveState());
 }
 
 void UiDialog::restoreDialogState()

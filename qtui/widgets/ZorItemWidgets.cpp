@@ -66,9 +66,14 @@ void ZorSelectionBox::setOptVisibleItems(int numItems)
 
 void ZorSelectionBox::setActiveSeletion(bool active)
 {
+    const bool changed = active != m_active;
     m_active = active;
     emit selectionActiveChanged();
-    // Style sheets select on the property: polish again so they apply.
+    // Style sheets select on the property: polish again so they apply. The
+    // proxy repeats the state on every event of its input; an unchanged state
+    // needs no new style, and polishing a list view under a style sheet is
+    // dear.
+    if (!changed) return;
     style()->unpolish(this);
     style()->polish(this);
     update();

@@ -3,6 +3,7 @@
 // writes that fail without harm, and the locale.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -258,6 +259,54 @@ TEST_F(ParSettings, FailedWritesKeepTheOldFile) {
     }
     EXPECT_EQ(files, 1);
     EXPECT_EQ(settings.GetProblems().size(), 2u);
+}
+
+// A dialog stores its settings at every OK: a file that already holds the
+// bytes is not replaced (no new inode, no flush), any other content is.
+TEST_F(ParSettings, AFileHoldingTheBytesAlreadyIsNotReplaced) {
+    const auto inode = [](const fs::path& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+        return st.st_ino;
+    };
+    Group g;
+    g.radius->SetDouble(5.25);
+    g.counts->SetInts(std::vector<std::int32_t>{3, -1, 7});
+    g.names->SetStdStrings(std::vector<std::string>{"a", "b\"c"});
+    HevKrParSettingsImpl settings(g.list);
+    const fs::path path = Fresh("unchanged");
+    settings.SetPath(path);
+    ASSERT_TRUE(settings.WriteAll());
+    const ino_t first = inode(path);
+    ASSERT_TRUE(settings.WriteAll());
+    EXPECT_EQ(inode(path), first);
+    EXPECT_EQ(Read(path), HandWritten());
+    EXPECT_TRUE(settings.GetProblems().empty());
+
+    // Same length, other bytes; a longer file that starts with the bytes; a
+    // changed value: each is written out whole.
+    std::string other = HandWritten();
+    other[9] = '3';
+    for (const std::string& held : {other, HandWritten() + "Extra=\"1\"\r\n"}) {
+        Write(path, held);
+        ASSERT_TRUE(settings.WriteAll());
+        EXPECT_EQ(Read(path), HandWritten());
+    }
+    g.radius->SetDouble(6.5);
+    const ino_t before = inode(path);
+    ASSERT_TRUE(settings.WriteAll());
+    EXPECT_NE(inode(path), before);
+    Group back;
+    HevKrParSettingsImpl reader(back.list);
+    reader.SetPath(Fresh("unchanged-copy"));
+    Write(reader.GetPath(), Read(path));
+    EXPECT_TRUE(reader.ReadAll());
+    EXPECT_EQ(back.radius->GetDouble(), 6.5);
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        files += e.path().filename().string().find(".tmp-") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(files, 0);
 }
 
 TEST_F(ParSettings, BadFilesKeepEveryValueNotRead) {

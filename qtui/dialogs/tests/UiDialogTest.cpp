@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "testing/OrvaneQtTestSettings.h"
 
 #include <string>
@@ -415,6 +417,55 @@ TEST(UiDialog, GeometryAndHeadersAreStoredUnderTheDialogsName)
     EXPECT_EQ(again.tree->header()->sectionSize(0), 77);
     EXPECT_EQ(again.tree->header()->sectionSize(1), 50);
     EXPECT_EQ(again.tree->header()->sectionResizeMode(1), QHeaderView::Fixed);
+}
+
+// The settings file is replaced (and flushed to disk) whenever a value in it
+// changes: closing the dialog as it was opened leaves the file alone, while a
+// moved dialog or a moved header is stored as before.
+TEST(UiDialog, AnUnchangedStateLeavesTheSettingsFileAlone)
+{
+    UiDialogApp();
+    Tool tool;
+    HevKrUiDlgDescription d = tool.description(1);
+    QSettings().remove("dialogs/CmdDlgTest");
+    QStandardItemModel model(2, 3);
+    const auto fileIdentity = [] {
+        const QString file = QSettings().fileName();
+        struct stat st {};
+        EXPECT_EQ(::stat(file.toLocal8Bit().constData(), &st), 0) << file.toStdString();
+        return std::pair<ino_t, off_t>(st.st_ino, st.st_size);
+    };
+    CmdDlgTest dialog(&d, nullptr);
+    dialog.tree->setModel(&model);
+    dialog.tree->header()->setStretchLastSection(false);
+    dialog.SetVisible(true);
+    dialog.setGeometry(30, 40, 420, 330);
+    dialog.SetVisible(false);
+    QSettings().sync();
+    const auto stored = fileIdentity();
+    const QByteArray geometry = QSettings().value("dialogs/CmdDlgTest/geometry").toByteArray();
+    EXPECT_EQ(geometry, dialog.saveGeometry());
+
+    for (int round = 0; round < 2; ++round) {
+        dialog.SetVisible(true);
+        dialog.SetVisible(false);
+        QSettings().sync();
+        EXPECT_EQ(fileIdentity(), stored) << "round " << round;
+    }
+
+    dialog.SetVisible(true);
+    dialog.setGeometry(30, 40, 380, 300);
+    dialog.tree->header()->resizeSection(0, 91);
+    dialog.SetVisible(false);
+    QSettings().sync();
+    EXPECT_NE(fileIdentity().first, stored.first);
+    CmdDlgTest again(&d, nullptr);
+    again.tree->setModel(&model);
+    again.tree->header()->setStretchLastSection(false);
+    again.SetVisible(true);
+    EXPECT_EQ(again.geometry().size(), QSize(380, 300));
+    EXPECT_EQ(again.tree->header()->sectionSize(0), 91);
+    again.SetVisible(false);
 }
 
 TEST(UiDialog, GarbageSettingsRestoreNothingAndOffScreenMovesHome)

@@ -2,6 +2,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStringListModel>
@@ -179,6 +180,50 @@ TEST(ZorSelectionBox, ActiveSelectionNotifiesAndReachesStyleSheets)
     EXPECT_EQ(spy.count(), 1);
     EXPECT_TRUE(box.selectionActive());
     EXPECT_EQ(box.viewport()->palette().color(box.viewport()->backgroundRole()), QColor("#4646eb"));
+}
+
+// The selection proxies repeat the active state on every event of their
+// input: only a change restyles the box, every call still notifies, and the
+// look follows the state through on, on again, off.
+TEST(ZorSelectionBox, OnlyAChangedActiveStateRestylesTheBox)
+{
+    WidgetsTestApp();
+    struct CountingStyle : QProxyStyle {
+        int polished = 0;
+        void polish(QWidget* widget) override
+        {
+            ++polished;
+            QProxyStyle::polish(widget);
+        }
+        using QProxyStyle::polish;
+    };
+    auto* style = new CountingStyle;
+    ZorUiQt::ZorSelectionBox counted;
+    counted.setStyle(style);
+    counted.show();
+    QSignalSpy notified(&counted, &ZorUiQt::ZorSelectionBox::selectionActiveChanged);
+    const int atShow = style->polished;
+    for (const bool active : {false, true, true, true, false, false}) counted.setActiveSeletion(active);
+    EXPECT_EQ(style->polished - atShow, 2);
+    EXPECT_EQ(notified.count(), 6);
+    EXPECT_FALSE(counted.selectionActive());
+
+    const QString sheet = "ZorUiQt--ZorSelectionBox[selectionActive=\"true\"] { background: #4646eb; }";
+    ZorUiQt::ZorSelectionBox plain;
+    plain.setStyleSheet(sheet);
+    plain.show();
+    const QColor idle = plain.viewport()->palette().color(plain.viewport()->backgroundRole());
+    ASSERT_NE(idle, QColor("#4646eb"));
+    ZorUiQt::ZorSelectionBox box;
+    box.setStyleSheet(sheet);
+    box.show();
+    const auto colour = [&box] { return box.viewport()->palette().color(box.viewport()->backgroundRole()); };
+    const std::pair<bool, QColor> steps[] = {
+        {false, idle}, {true, QColor("#4646eb")}, {true, QColor("#4646eb")}, {false, idle}, {false, idle}};
+    for (const auto& [active, expected] : steps) {
+        box.setActiveSeletion(active);
+        EXPECT_EQ(colour(), expected) << active;
+    }
 }
 
 TEST(ZorTabWidget, ValueFollowsRegisteredPagesOnly)
