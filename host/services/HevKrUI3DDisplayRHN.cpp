@@ -27,6 +27,16 @@ double PixelDistance(HevKrUI3DBaseObjectRHN& item, const Krx3DLine& pickLine,
 
 // ---------------------------------------------------------------- containers
 
+void HevKrUI3DContRepRHN::SetId(int id) {
+    if (id < 0) {
+        return;
+    }
+    m_id = id;
+    if (m_conduit != nullptr) {
+        m_conduit->m_idsInOrder = false;
+    }
+}
+
 int HevKrUI3DContRepRHN::AddItem(std::unique_ptr<HevKrUI3DBaseObjectRHN> drawable) {
     if (drawable) {
         m_items.push_back(std::move(drawable));
@@ -208,7 +218,9 @@ int HevKrUI3DDisplayRHN::AddContainer(std::unique_ptr<HevKrUI3DContRepRHN> conta
         return -1;
     }
     ++m_counter;
+    container->m_conduit = nullptr;
     container->SetId(m_counter);
+    container->m_conduit = this;
     m_containers.push_back(std::move(container));
     m_current = m_counter;
     return m_counter;
@@ -247,6 +259,17 @@ void HevKrUI3DDisplayRHN::SelectContainer(int id) {
 }
 
 HevKrUI3DContRepRHN* HevKrUI3DDisplayRHN::FindContainer(int id) const {
+    // Every handle's pick asks for its container on every mouse move. While
+    // the ids are the ones given here (growing along the array), a binary
+    // search finds the container; after a registered container was given
+    // another id, the array is searched from the front.
+    if (m_idsInOrder) {
+        const auto at = std::lower_bound(m_containers.begin(), m_containers.end(), id,
+                                         [](const std::unique_ptr<HevKrUI3DContRepRHN>& container, int wanted) {
+                                             return container->GetId() < wanted;
+                                         });
+        return at != m_containers.end() && (*at)->GetId() == id ? at->get() : nullptr;
+    }
     for (const auto& container : m_containers) {
         if (container->GetId() == id) {
             return container.get();
@@ -365,6 +388,7 @@ bool HevKrUI3DDisplayRHN::Pick(int containerId, const Krx3DLine& pickLine, doubl
 void HevKrUI3DDisplayRHN::Clear() {
     m_free.clear();
     m_containers.clear();
+    m_idsInOrder = true;
     Disable();
     m_current = -1;
     m_counter = -1;

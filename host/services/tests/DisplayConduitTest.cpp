@@ -6,6 +6,9 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "host/services/HevKrUI3DDisplayRHN.h"
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
@@ -518,6 +521,60 @@ TEST_F(Conduit, InactiveWorkPlaneIsGreyWithAWhiteCentreAndNoAxes) {
     EXPECT_EQ(polylines, 1);
     EXPECT_EQ(lines, 0);
     EXPECT_NEAR(plane.PickDistance(PickLineAtOrigin(), q), 0.0, 1e-9);  // the centre
+}
+
+// FindContainer against a scan of what the conduit was told, in array order:
+// random registrations, removals (also of ids that name nothing), clears and
+// ids changed on registered containers (repeats and lower ids among them);
+// the first container in array order with the id, or null.
+TEST(ConduitContainers, FindContainerIsTheFirstInArrayOrderWithTheId) {
+    std::mt19937 rng(53);
+    HevKrUI3DDisplayRHN conduit;
+    std::vector<std::pair<HevKrUI3DContRepRHN*, int>> model;  // array order
+    int lastId = -1;
+    auto expected = [&](int id) -> HevKrUI3DContRepRHN* {
+        for (const auto& entry : model) {
+            if (entry.second == id) return entry.first;
+        }
+        return nullptr;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int action = std::uniform_int_distribution<int>(0, 99)(rng);
+        if (action < 55) {
+            auto container = std::make_unique<HevKrUI3DContRepRHN>();
+            HevKrUI3DContRepRHN* raw = container.get();
+            const int id = conduit.AddContainer(std::move(container));
+            ASSERT_EQ(id, lastId + 1);
+            lastId = id;
+            model.emplace_back(raw, id);
+        } else if (action < 92) {
+            const int id = std::uniform_int_distribution<int>(-1, lastId + 1)(rng);
+            conduit.RemoveContainer(id);
+            for (auto it = model.begin(); it != model.end(); ++it) {
+                if (it->second == id) {
+                    model.erase(it);
+                    break;
+                }
+            }
+        } else if (action < 95) {
+            if (!model.empty()) {
+                auto& entry = model[std::uniform_int_distribution<std::size_t>(0, model.size() - 1)(rng)];
+                const int id = std::uniform_int_distribution<int>(-1, lastId)(rng);
+                entry.first->SetId(id);
+                if (id >= 0) entry.second = id;
+            }
+        } else {
+            conduit.Clear();
+            model.clear();
+            lastId = -1;
+        }
+        for (int id = -2; id <= lastId + 2; ++id) {
+            ASSERT_EQ(conduit.FindContainer(id), expected(id)) << "step " << step << ", id " << id;
+        }
+        std::vector<int> ids;
+        for (const auto& entry : model) ids.push_back(entry.second);
+        ASSERT_EQ(conduit.GetContainerIds(), ids) << "step " << step;
+    }
 }
 
 }  // namespace
