@@ -151,8 +151,23 @@ public:
         }
     }
 
-    // Whether a live record holds the edge.
-    bool HasEdge(const ON_BrepEdge* edge) const { return EdgeRecord(edge) >= 0; }
+    // Whether a live record holds the edge found at this index of the brep's
+    // edges (read without touching the edge while the index keys it).
+    bool HasEdgeAt(int index, const ON_BrepEdge* edge) const {
+        if (index >= 0 && static_cast<std::size_t>(index) < edgeRecord_.size()) {
+            const int record = edgeRecord_[static_cast<std::size_t>(index)];
+            if (record >= 0 && records_[static_cast<std::size_t>(record)].edge.Get() == edge) {
+                return true;
+            }
+        }
+        // An edge is keyed by its index only where that index leads back to
+        // it (the slot of its own place); any other is in the map.
+        if (otherEdges_.empty()) {
+            return false;
+        }
+        const auto found = otherEdges_.find(edge);
+        return found != otherEdges_.end() && found->second >= 0;
+    }
 
     // The first live record whose first (second) face is the face; -1 when
     // there is none.
@@ -339,14 +354,20 @@ bool IsBranch(const ON_Brep* brep, const Records& records, std::size_t index) {
         if (vertex == nullptr || vertex->EdgeCount() != 3) {
             continue;
         }
-        std::vector<const ON_BrepEdge*> others;
+        // The vertex's other edges, with their indices (up to three).
+        const ON_BrepEdge* others[3];
+        int otherIndex[3];
+        int count = 0;
         for (int k = 0; k < vertex->EdgeCount(); ++k) {
             const ON_BrepEdge* other = brep->Edge(vertex->m_ei[k]);
             if (other != nullptr && other != edge) {
-                others.push_back(other);
+                others[count] = other;
+                otherIndex[count] = vertex->m_ei[k];
+                ++count;
             }
         }
-        if (others.size() != 2 || !records.HasEdge(others[0]) || !records.HasEdge(others[1])) {
+        if (count != 2 || !records.HasEdgeAt(otherIndex[0], others[0]) ||
+            !records.HasEdgeAt(otherIndex[1], others[1])) {
             continue;
         }
         Krx3DVector mine, a, b;
