@@ -222,6 +222,7 @@ int HevKrUI3DDisplayRHN::AddContainer(std::unique_ptr<HevKrUI3DContRepRHN> conta
     container->SetId(m_counter);
     container->m_conduit = this;
     m_containers.push_back(std::move(container));
+    m_givenIds.push_back(m_counter);
     m_current = m_counter;
     return m_counter;
 }
@@ -229,6 +230,7 @@ int HevKrUI3DDisplayRHN::AddContainer(std::unique_ptr<HevKrUI3DContRepRHN> conta
 void HevKrUI3DDisplayRHN::RemoveContainer(int id) {
     for (auto it = m_containers.begin(); it != m_containers.end(); ++it) {
         if ((*it)->GetId() == id) {
+            m_givenIds.erase(m_givenIds.begin() + (it - m_containers.begin()));
             m_containers.erase(it);
             return;
         }
@@ -261,14 +263,12 @@ void HevKrUI3DDisplayRHN::SelectContainer(int id) {
 HevKrUI3DContRepRHN* HevKrUI3DDisplayRHN::FindContainer(int id) const {
     // Every handle's pick asks for its container on every mouse move. While
     // the ids are the ones given here (growing along the array), a binary
-    // search finds the container; after a registered container was given
-    // another id, the array is searched from the front.
+    // search over the given ids finds the container; after a registered
+    // container was given another id, the array is searched from the front.
     if (m_idsInOrder) {
-        const auto at = std::lower_bound(m_containers.begin(), m_containers.end(), id,
-                                         [](const std::unique_ptr<HevKrUI3DContRepRHN>& container, int wanted) {
-                                             return container->GetId() < wanted;
-                                         });
-        return at != m_containers.end() && (*at)->GetId() == id ? at->get() : nullptr;
+        const auto at = std::lower_bound(m_givenIds.begin(), m_givenIds.end(), id);
+        return at != m_givenIds.end() && *at == id ? m_containers[static_cast<size_t>(at - m_givenIds.begin())].get()
+                                                   : nullptr;
     }
     for (const auto& container : m_containers) {
         if (container->GetId() == id) {
@@ -388,6 +388,7 @@ bool HevKrUI3DDisplayRHN::Pick(int containerId, const Krx3DLine& pickLine, doubl
 void HevKrUI3DDisplayRHN::Clear() {
     m_free.clear();
     m_containers.clear();
+    m_givenIds.clear();
     m_idsInOrder = true;
     Disable();
     m_current = -1;

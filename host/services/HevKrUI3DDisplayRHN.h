@@ -104,6 +104,8 @@ private:
 
     std::vector<std::unique_ptr<HevKrUI3DBaseObjectRHN>> m_free;
     std::vector<std::unique_ptr<HevKrUI3DContRepRHN>> m_containers;
+    // The id each container was given, in the same order.
+    std::vector<int> m_givenIds;
     int m_current = -1;
     int m_counter = -1;
     bool m_visible = true;
