@@ -85,15 +85,25 @@ bool HevKrUI3DContRepRHN::Pick(int category, const Krx3DLine& pickLine, double t
     const CRhinoView* view = RhinoApp().ActiveView();
     const HevKrUI3DScreen::PixelScale scale(view != nullptr ? &view->ActiveViewport().VP() : nullptr);
 
-    for (const auto& item : m_items) {
-        if (!item) {
+    // The kind of every item, read once: the passes below look at every item
+    // again, and a drawable is only visited for its distance.
+    std::vector<int> itemKinds(m_items.size(), -1);
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i]) {
+            itemKinds[i] = m_items[i]->GetKind();
+        }
+    }
+
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        HevKrUI3DBaseObjectRHN* item = m_items[i].get();
+        if (item == nullptr) {
             continue;
         }
-        if (item->GetKind() == kUI3DKindContainer) {
+        if (itemKinds[i] == kUI3DKindContainer) {
             if (texts && static_cast<HevKrUI3DContRepRHN&>(*item).Pick(1, pickLine, t, closest, s)) {
                 hit = true;
             }
-        } else if (texts && IsKind(*item, {kUI3DKindTextLine, kUI3DKindText})) {
+        } else if (texts && (itemKinds[i] == kUI3DKindTextLine || itemKinds[i] == kUI3DKindText)) {
             const double d = PixelDistance(*item, pickLine, scale, q);
             if (d < t) {
                 hit = true;
@@ -109,12 +119,12 @@ bool HevKrUI3DContRepRHN::Pick(int category, const Krx3DLine& pickLine, double t
     struct Pass {
         bool on;
         int category;
-        std::vector<int> kinds;
+        int kinds[2];  // -1: none
         double factor;  // score = 2 t + factor d; 0: the distance itself
     };
     const Pass passes[] = {{points, 0, {kUI3DKindPoint, kUI3DKindPointLine}, 0.0},
-                           {arrows, 2, {kUI3DKindArrow}, 100.0},
-                           {arcs, 3, {kUI3DKindArc}, 100.0},
+                           {arrows, 2, {kUI3DKindArrow, -1}, 100.0},
+                           {arcs, 3, {kUI3DKindArc, -1}, 100.0},
                            {lines, 4, {kUI3DKindLine, kUI3DKindWorkPlane}, 500.0}};
     for (const Pass& pass : passes) {
         for (size_t i = 0; i < m_items.size() && !hit; ++i) {
@@ -122,11 +132,11 @@ bool HevKrUI3DContRepRHN::Pick(int category, const Krx3DLine& pickLine, double t
             if (item == nullptr || !pass.on) {
                 continue;
             }
-            if (item->GetKind() == kUI3DKindContainer) {
+            if (itemKinds[i] == kUI3DKindContainer) {
                 hit = static_cast<HevKrUI3DContRepRHN*>(item)->Pick(pass.category, pickLine, t, closest, s);
                 continue;
             }
-            if (!IsKind(*item, pass.kinds)) {
+            if (itemKinds[i] < 0 || (itemKinds[i] != pass.kinds[0] && itemKinds[i] != pass.kinds[1])) {
                 continue;
             }
             const double d = PixelDistance(*item, pickLine, scale, q);
