@@ -6,9 +6,14 @@
 // - the peer: a mouse move over the same view without a button, which asks
 //   the display conduit for the handle under the cursor;
 // - both with 10, 100 and 1,000 further handles of the tool in the view.
+// A table after the runs gives both times per handle count and how they grow
+// from 100 to 1,000 handles (goal for the view pick: at most 12 times).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchTable.h"
+
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -164,6 +169,47 @@ void BM_PlaneToolViewPick(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaneToolViewPick)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+class PlaneToolTable : public BenchTableReporter {
+public:
+    PlaneToolTable() : BenchTableReporter(Clock::Cpu, true) {}
+
+    void PrintTable() const override {
+        std::printf("\n%-34s %14s %14s\n", "further handles", "drag [us]", "view pick [us]");
+        for (int n : {10, 100, 1000}) {
+            const std::string arg = "/" + std::to_string(n);
+            std::printf("%-34d", n);
+            Cell(TimeOf("BM_PlaneToolDragStep" + arg));
+            Cell(TimeOf("BM_PlaneToolViewPick" + arg));
+            std::printf("\n");
+        }
+        std::printf("%-34s", "growth, 1,000 / 100 handles");
+        Growth("BM_PlaneToolDragStep");
+        Growth("BM_PlaneToolViewPick");
+        std::printf("\n");
+    }
+
+private:
+    static void Cell(const double* time) {
+        if (time != nullptr) {
+            std::printf(" %14.1f", *time);
+        } else {
+            std::printf(" %14s", "-");
+        }
+    }
+    void Growth(const std::string& name) const {
+        const double* t100 = TimeOf(name + "/100");
+        const double* t1000 = TimeOf(name + "/1000");
+        if (t100 != nullptr && t1000 != nullptr && *t100 > 0.0) {
+            std::printf(" %13.1fx", *t1000 / *t100);
+        } else {
+            std::printf(" %14s", "-");
+        }
+    }
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    PlaneToolTable table;
+    return RunBenchmarksWithTable(argc, argv, table);
+}

@@ -11,7 +11,8 @@
 //     with four holes (kernel path, one point-on-face test per point); goal:
 //     under 0.5 s on one core;
 //  4. GetFaceChain over strips and rings of 10, 100 and 1,000 faces (planar
-//     bilinear faces sharing their edges), to show how it grows.
+//     bilinear faces sharing their edges), to show how it grows; goal: the
+//     time at 1,000 faces at most 12 times the time at 100.
 // One iteration of 1 and 2 handles every point; the time per point is
 // reported. A table after the runs gives the times and ratios.
 #include <benchmark/benchmark.h>
@@ -341,6 +342,18 @@ public:
                                           " (" + std::to_string(c.joins) + " joins" +
                                           (c.closed ? ", closed)" : ")");
                 std::printf("%-34s %14.3f\n", label.c_str(), *t);
+            }
+        }
+        std::printf("\n%-34s %14s\n", "GetFaceChain growth", "x");
+        for (int ring = 0; ring <= 1; ++ring) {
+            const std::string suffix = "/ring:" + std::to_string(ring);
+            const double* t100 = TimeOf("BM_GetFaceChain/faces:100" + suffix);
+            const double* t1000 = TimeOf("BM_GetFaceChain/faces:1000" + suffix);
+            const std::string label = std::string(ring ? "ring" : "strip") + ", 1,000 / 100 faces";
+            if (t100 != nullptr && t1000 != nullptr && *t100 > 0.0) {
+                std::printf("%-34s %14.1f\n", label.c_str(), *t1000 / *t100);
+            } else {
+                std::printf("%-34s %14s\n", label.c_str(), "-");
             }
         }
     }

@@ -8,14 +8,20 @@
 //   mouse move asks it once);
 // - one drag step through a tool's six input filters, bare and as the
 //   tool's own HandleDrag.
+// A table after the runs gives the pick times and how they grow for ten
+// times the objects (100 to 1,000; for the conduit also 1,000 to 10,000).
 #include <benchmark/benchmark.h>
+
+#include "bench/BenchTable.h"
 
 #include <BRepBuilderAPI_Transform.hxx>
 #include <IntCurvesFace_ShapeIntersector.hxx>
 #include <gp_Lin.hxx>
 #include <gp_Trsf.hxx>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/services/HevKrPickRequest.h"
@@ -231,6 +237,56 @@ void BM_ToolDragStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ToolDragStep)->Unit(benchmark::kMicrosecond);
 
+class PickingTable : public BenchTableReporter {
+public:
+    PickingTable() : BenchTableReporter(Clock::Cpu, true) {}
+
+    void PrintTable() const override {
+        std::printf("\n%-34s %14s %14s\n", "objects", "PickObject", "peer [us]");
+        for (int n : {10, 100, 1000}) {
+            std::printf("%-34d", n);
+            Cell(TimeOf("BM_PickObject/" + std::to_string(n)));
+            Cell(TimeOf("BM_PeerShapeIntersector/" + std::to_string(n)));
+            std::printf("\n");
+        }
+        std::printf("%-34s", "growth, 1,000 / 100");
+        Growth("BM_PickObject", 100, 1000);
+        Growth("BM_PeerShapeIntersector", 100, 1000);
+        std::printf("\n\n%-34s %14s\n", "drawables", "conduit [us]");
+        for (int n : {100, 1000, 10000}) {
+            std::printf("%-34d", n);
+            Cell(TimeOf("BM_ConduitPick/" + std::to_string(n)));
+            std::printf("\n");
+        }
+        std::printf("%-34s", "growth, 1,000 / 100");
+        Growth("BM_ConduitPick", 100, 1000);
+        std::printf("\n%-34s", "growth, 10,000 / 1,000");
+        Growth("BM_ConduitPick", 1000, 10000);
+        std::printf("\n");
+    }
+
+private:
+    static void Cell(const double* time) {
+        if (time != nullptr) {
+            std::printf(" %14.1f", *time);
+        } else {
+            std::printf(" %14s", "-");
+        }
+    }
+    void Growth(const std::string& name, int from, int to) const {
+        const double* a = TimeOf(name + "/" + std::to_string(from));
+        const double* b = TimeOf(name + "/" + std::to_string(to));
+        if (a != nullptr && b != nullptr && *a > 0.0) {
+            std::printf(" %13.1fx", *b / *a);
+        } else {
+            std::printf(" %14s", "-");
+        }
+    }
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    PickingTable table;
+    return RunBenchmarksWithTable(argc, argv, table);
+}

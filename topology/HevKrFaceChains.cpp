@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -77,34 +78,258 @@ struct Record {
     const ON_BrepFace* first;
     const ON_BrepFace* second;
     GeometryRef<ON_BrepEdge> edge;
+    bool live = true;
 };
 
-int FindRecordWithFirst(const std::vector<Record>& records, const ON_BrepFace* face, std::size_t from = 0) {
-    for (std::size_t i = from; i < records.size(); ++i) {
-        if (records[i].first == face) {
-            return static_cast<int>(i);
-        }
+// The adjacency records with the lookups the chain walk asks for, each in
+// constant (amortised) time. Records are appended while the brep's edges are
+// read and afterwards only removed (removal keeps the order of the rest), so
+// "the first record that names this face" is the first live entry of the
+// face's list, found by a cursor that only moves forward. Faces and edges are
+// keyed by their index in the brep; a face or edge whose index does not lead
+// back to it is keyed through a map.
+class Records {
+public:
+    explicit Records(const ON_Brep& brep)
+        : brep_(brep),
+          firstAsFirst_(static_cast<std::size_t>(brep.m_F.Count()), -1),
+          firstAsSecond_(static_cast<std::size_t>(brep.m_F.Count()), -1),
+          edgeRecord_(static_cast<std::size_t>(brep.m_E.Count()), -1) {
+        records_.reserve(static_cast<std::size_t>(brep.m_E.Count()));
     }
-    return -1;
-}
 
-int FindRecordWithSecond(const std::vector<Record>& records, const ON_BrepFace* face) {
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (records[i].second == face) {
-            return static_cast<int>(i);
+    // Reading the edges: when the first record whose first face is f1 is
+    // also the first whose second face is f2 (nothing is removed yet), the
+    // record keeps the longer edge; otherwise a record is appended.
+    void Add(const ON_BrepFace* f1, const ON_BrepFace* f2, GeometryRef<ON_BrepEdge> edge) {
+        const std::size_t a = AddFaceKey(f1);
+        const std::size_t b = AddFaceKey(f2);
+        const int withFirst = firstAsFirst_[a];
+        if (withFirst >= 0 && withFirst == firstAsSecond_[b]) {
+            Record& record = records_[static_cast<std::size_t>(withFirst)];
+            if (EdgeLength(edge.Get()) > EdgeLength(record.edge.Get())) {
+                SetEdgeRecord(record.edge.Get(), -1);
+                SetEdgeRecord(edge.Get(), withFirst);
+                record.edge = std::move(edge);
+            }
+            return;
         }
+        const int index = static_cast<int>(records_.size());
+        if (withFirst < 0) {
+            firstAsFirst_[a] = index;
+        }
+        if (firstAsSecond_[b] < 0) {
+            firstAsSecond_[b] = index;
+        }
+        SetEdgeRecord(edge.Get(), index);
+        records_.push_back(Record{f1, f2, std::move(edge)});
+        keys_.push_back({a, b});
     }
-    return -1;
-}
 
-int FindRecordWithEdge(const std::vector<Record>& records, const ON_BrepEdge* edge) {
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (records[i].edge.Get() == edge) {
-            return static_cast<int>(i);
+    // Ends the reading: lists, per face, the records naming it as first and
+    // as second face, in record order.
+    void Index() {
+        const std::size_t faceCount = firstAsFirst_.size();
+        live_ = records_.size();
+        asFirst_.Build(faceCount, keys_, true);
+        asSecond_.Build(faceCount, keys_, false);
+    }
+
+    std::size_t Size() const { return records_.size(); }
+    std::size_t LiveCount() const { return live_; }
+    const Record& operator[](std::size_t index) const { return records_[index]; }
+
+    void Remove(std::size_t index) {
+        Record& record = records_[index];
+        if (!record.live) {
+            return;
+        }
+        record.live = false;
+        --live_;
+        if (EdgeRecord(record.edge.Get()) == static_cast<int>(index)) {
+            SetEdgeRecord(record.edge.Get(), -1);
         }
     }
-    return -1;
-}
+
+    // Whether a live record holds the edge found at this index of the brep's
+    // edges (read without touching the edge while the index keys it).
+    bool HasEdgeAt(int index, const ON_BrepEdge* edge) const {
+        if (index >= 0 && static_cast<std::size_t>(index) < edgeRecord_.size()) {
+            const int record = edgeRecord_[static_cast<std::size_t>(index)];
+            if (record >= 0 && records_[static_cast<std::size_t>(record)].edge.Get() == edge) {
+                return true;
+            }
+        }
+        // An edge is keyed by its index only where that index leads back to
+        // it (the slot of its own place); any other is in the map.
+        if (otherEdges_.empty()) {
+            return false;
+        }
+        const auto found = otherEdges_.find(edge);
+        return found != otherEdges_.end() && found->second >= 0;
+    }
+
+    // The first live record whose first (second) face is the face; -1 when
+    // there is none.
+    int FirstWithFirst(const ON_BrepFace* face) { return asFirst_.FirstLive(FaceKey(face), records_); }
+    int FirstWithSecond(const ON_BrepFace* face) { return asSecond_.FirstLive(FaceKey(face), records_); }
+
+    // The last live record after `after` whose first face is the face; -1
+    // when there is none.
+    int LastWithFirstAfter(const ON_BrepFace* face, std::size_t after) const {
+        return asFirst_.LastLiveAfter(FaceKey(face), after, records_);
+    }
+
+    // The first live record; -1 when none is left.
+    int Front() {
+        while (front_ < records_.size() && !records_[front_].live) {
+            ++front_;
+        }
+        return front_ < records_.size() ? static_cast<int>(front_) : -1;
+    }
+
+    // How many live records name the face (a record naming it twice counts
+    // twice).
+    int CountNaming(const ON_BrepFace* face) const {
+        const std::size_t key = FaceKey(face);
+        return asFirst_.CountLive(key, records_) + asSecond_.CountLive(key, records_);
+    }
+
+private:
+    static constexpr std::size_t kNoKey = static_cast<std::size_t>(-1);
+
+    // Record indices grouped by face key, each group in record order, with a
+    // cursor per group past its removed front entries.
+    struct Lists {
+        std::vector<std::size_t> begin;  // per key, and one past the last key
+        std::vector<std::size_t> entries;
+        std::vector<std::size_t> cursor;
+
+        void Build(std::size_t faceCount, const std::vector<std::pair<std::size_t, std::size_t>>& keys, bool first) {
+            std::size_t keyCount = faceCount;
+            for (const auto& k : keys) {
+                keyCount = std::max(keyCount, (first ? k.first : k.second) + 1);
+            }
+            begin.assign(keyCount + 1, 0);
+            for (const auto& k : keys) {
+                ++begin[(first ? k.first : k.second) + 1];
+            }
+            for (std::size_t i = 0; i < keyCount; ++i) {
+                begin[i + 1] += begin[i];
+            }
+            cursor.assign(begin.begin(), begin.end() - 1);
+            entries.resize(keys.size());
+            std::vector<std::size_t> fill(cursor);
+            for (std::size_t r = 0; r < keys.size(); ++r) {
+                entries[fill[first ? keys[r].first : keys[r].second]++] = r;
+            }
+        }
+
+        int FirstLive(std::size_t key, const std::vector<Record>& records) {
+            if (key >= cursor.size()) {
+                return -1;
+            }
+            std::size_t& at = cursor[key];
+            while (at < begin[key + 1] && !records[entries[at]].live) {
+                ++at;
+            }
+            return at < begin[key + 1] ? static_cast<int>(entries[at]) : -1;
+        }
+
+        int LastLiveAfter(std::size_t key, std::size_t after, const std::vector<Record>& records) const {
+            if (key >= cursor.size()) {
+                return -1;
+            }
+            for (std::size_t at = begin[key + 1]; at-- > begin[key];) {
+                if (entries[at] <= after) {
+                    break;
+                }
+                if (records[entries[at]].live) {
+                    return static_cast<int>(entries[at]);
+                }
+            }
+            return -1;
+        }
+
+        int CountLive(std::size_t key, const std::vector<Record>& records) const {
+            if (key >= cursor.size()) {
+                return 0;
+            }
+            int count = 0;
+            for (std::size_t at = cursor[key]; at < begin[key + 1]; ++at) {
+                count += records[entries[at]].live ? 1 : 0;
+            }
+            return count;
+        }
+    };
+
+    // The face's key: its index when that leads back to it, else a key past
+    // the brep's faces; kNoKey for a face no record names.
+    std::size_t FaceKey(const ON_BrepFace* face) const {
+        if (face == nullptr) {
+            return kNoKey;
+        }
+        const int index = face->m_face_index;
+        if (index >= 0 && index < brep_.m_F.Count() && brep_.Face(index) == face) {
+            return static_cast<std::size_t>(index);
+        }
+        const auto found = otherFaces_.find(face);
+        return found != otherFaces_.end() ? found->second : kNoKey;
+    }
+    // The same, making a key for a face met for the first time.
+    std::size_t AddFaceKey(const ON_BrepFace* face) {
+        const std::size_t known = FaceKey(face);
+        if (known != kNoKey) {
+            return known;
+        }
+        const std::size_t key = firstAsFirst_.size();
+        firstAsFirst_.push_back(-1);
+        firstAsSecond_.push_back(-1);
+        otherFaces_.emplace(face, key);
+        return key;
+    }
+
+    bool EdgeSlot(const ON_BrepEdge* edge, std::size_t& slot) const {
+        const int index = edge->m_edge_index;
+        if (index >= 0 && index < brep_.m_E.Count() && brep_.Edge(index) == edge) {
+            slot = static_cast<std::size_t>(index);
+            return true;
+        }
+        return false;
+    }
+    int EdgeRecord(const ON_BrepEdge* edge) const {
+        std::size_t slot = 0;
+        if (EdgeSlot(edge, slot)) {
+            return edgeRecord_[slot];
+        }
+        const auto found = otherEdges_.find(edge);
+        return found != otherEdges_.end() ? found->second : -1;
+    }
+    void SetEdgeRecord(const ON_BrepEdge* edge, int record) {
+        std::size_t slot = 0;
+        if (EdgeSlot(edge, slot)) {
+            edgeRecord_[slot] = record;
+        } else if (record >= 0) {
+            otherEdges_[edge] = record;
+        } else {
+            otherEdges_.erase(edge);
+        }
+    }
+
+    const ON_Brep& brep_;
+    std::vector<Record> records_;
+    std::vector<std::pair<std::size_t, std::size_t>> keys_;  // per record: keys of its first and second face
+    std::vector<int> firstAsFirst_;
+    std::vector<int> firstAsSecond_;
+    std::unordered_map<const ON_BrepFace*, std::size_t> otherFaces_;
+    // The live record holding each edge (an edge is in one record at most).
+    std::vector<int> edgeRecord_;
+    std::unordered_map<const ON_BrepEdge*, int> otherEdges_;
+    Lists asFirst_;
+    Lists asSecond_;
+    std::size_t live_ = 0;
+    std::size_t front_ = 0;
+};
 
 // First derivative of the edge at the vertex, pointing away from it.
 bool DerivativeAwayFrom(const ON_BrepEdge* edge, int vertexIndex, Krx3DVector& out) {
@@ -121,7 +346,7 @@ bool DerivativeAwayFrom(const ON_BrepEdge* edge, int vertexIndex, Krx3DVector& o
 
 // Whether the record's edge points against both other recorded edges at one
 // of its vertices where exactly three edges meet.
-bool IsBranch(const ON_Brep* brep, const std::vector<Record>& records, std::size_t index) {
+bool IsBranch(const ON_Brep* brep, const Records& records, std::size_t index) {
     const ON_BrepEdge* edge = records[index].edge.Get();
     for (int end = 0; end < 2; ++end) {
         const int vi = edge->m_vi[end];
@@ -129,15 +354,20 @@ bool IsBranch(const ON_Brep* brep, const std::vector<Record>& records, std::size
         if (vertex == nullptr || vertex->EdgeCount() != 3) {
             continue;
         }
-        std::vector<const ON_BrepEdge*> others;
+        // The vertex's other edges, with their indices (up to three).
+        const ON_BrepEdge* others[3];
+        int otherIndex[3];
+        int count = 0;
         for (int k = 0; k < vertex->EdgeCount(); ++k) {
             const ON_BrepEdge* other = brep->Edge(vertex->m_ei[k]);
             if (other != nullptr && other != edge) {
-                others.push_back(other);
+                others[count] = other;
+                otherIndex[count] = vertex->m_ei[k];
+                ++count;
             }
         }
-        if (others.size() != 2 || FindRecordWithEdge(records, others[0]) < 0 ||
-            FindRecordWithEdge(records, others[1]) < 0) {
+        if (count != 2 || !records.HasEdgeAt(otherIndex[0], others[0]) ||
+            !records.HasEdgeAt(otherIndex[1], others[1])) {
             continue;
         }
         Krx3DVector mine, a, b;
@@ -398,92 +628,87 @@ void GetFaceChain(const GeometryRef<ON_Brep>& brep, const std::vector<GeometryRe
     }
 
     // Adjacency records, one per pair of faces (the longer shared edge).
-    std::vector<Record> records;
-    {
-        std::vector<GeometryRef<ON_BrepEdge>> edges;
-        GetBrepEdges(brep, edges);
-        for (GeometryRef<ON_BrepEdge>& edge : edges) {
-            if (edge->TrimCount() != 2 || edge->Trim(0) == nullptr || edge->Trim(1) == nullptr) {
-                continue;
-            }
-            const ON_BrepFace* f1 = edge->Trim(0)->Face();
-            const ON_BrepFace* f2 = edge->Trim(1)->Face();
-            // A trim outside any face (no loop) joins nothing.
-            if (f1 == nullptr || f2 == nullptr) {
-                continue;
-            }
-            const int withFirst = FindRecordWithFirst(records, f1);
-            const int withSecond = FindRecordWithSecond(records, f2);
-            if (withFirst >= 0 && withFirst == withSecond) {
-                Record& record = records[static_cast<std::size_t>(withFirst)];
-                if (EdgeLength(edge.Get()) > EdgeLength(record.edge.Get())) {
-                    record.edge = std::move(edge);
-                }
-            } else {
-                records.push_back(Record{f1, f2, std::move(edge)});
-            }
+    std::vector<GeometryRef<ON_BrepEdge>> edges;
+    GetBrepEdges(brep, edges);
+    Records records(*brep);
+    for (GeometryRef<ON_BrepEdge>& edge : edges) {
+        if (edge->TrimCount() != 2 || edge->Trim(0) == nullptr || edge->Trim(1) == nullptr) {
+            continue;
         }
+        const ON_BrepFace* f1 = edge->Trim(0)->Face();
+        const ON_BrepFace* f2 = edge->Trim(1)->Face();
+        // A trim outside any face (no loop) joins nothing.
+        if (f1 == nullptr || f2 == nullptr) {
+            continue;
+        }
+        records.Add(f1, f2, std::move(edge));
     }
-    // Branch pruning.
-    for (std::size_t i = 0; i < records.size();) {
+    records.Index();
+    // Branch pruning, in record order: a removed record no longer counts for
+    // the records after it.
+    for (std::size_t i = 0; i < records.Size(); ++i) {
         if (IsBranch(brep.Get(), records, i)) {
-            records.erase(records.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
+            records.Remove(i);
         }
     }
     // Chain ends: faces of the list named by exactly one record.
     bool hasEnd = false;
     for (const GeometryRef<ON_BrepFace>& face : faceList) {
-        int count = 0;
-        for (const Record& record : records) {
-            count += (record.first == face.Get() ? 1 : 0) + (record.second == face.Get() ? 1 : 0);
-        }
-        if (count == 1) {
+        if (records.CountNaming(face.Get()) == 1) {
             hasEnd = true;
+            break;
         }
     }
-    if (records.empty()) {
-        if (!fromBrep) {
-            for (const GeometryRef<ON_BrepFace>& face : faceList) {
-                if (!face || face->SurfaceOf() == nullptr) {
-                    continue;
-                }
-                faces.push_back(faceRef(face.Get()));
-                surfaces.push_back(surfaceRef(face.Get()));
-                orientations.push_back(1);
-                directionFlags.push_back(1);
-                isoFlags.push_back(1);
-                continuityClasses.push_back(-1);
-            }
+    // No join: the listed faces each alone (none when they came from the brep).
+    auto outputUnjoined = [&]() {
+        closed = false;
+        if (fromBrep) {
+            return;
         }
+        for (const GeometryRef<ON_BrepFace>& face : faceList) {
+            if (!face || face->SurfaceOf() == nullptr) {
+                continue;
+            }
+            faces.push_back(faceRef(face.Get()));
+            surfaces.push_back(surfaceRef(face.Get()));
+            orientations.push_back(1);
+            directionFlags.push_back(1);
+            isoFlags.push_back(1);
+            continuityClasses.push_back(-1);
+        }
+    };
+    if (records.LiveCount() == 0) {
+        outputUnjoined();
         return;
     }
 
     // Start at the first record; a ring is cut open at a record of its head.
-    const ON_BrepFace* head = records[0].first;
+    const ON_BrepFace* head = records[static_cast<std::size_t>(records.Front())].first;
     GeometryRef<ON_BrepEdge> closingEdge;
     if (!hasEnd) {
         closed = true;
-        int cut = -1;
-        for (std::size_t i = records.size(); i-- > 1;) {
-            if (records[i].first == head) {
-                cut = static_cast<int>(i);
-                break;
-            }
-        }
+        const std::size_t front = static_cast<std::size_t>(records.Front());
+        int cut = records.LastWithFirstAfter(head, front);
         if (cut < 0) {
-            cut = FindRecordWithSecond(records, head);
+            cut = records.FirstWithSecond(head);
         }
         if (cut >= 0) {
             closingEdge = records[static_cast<std::size_t>(cut)].edge;
-            records.erase(records.begin() + cut);
+            records.Remove(static_cast<std::size_t>(cut));
         }
     }
-    const ON_BrepFace* tail = records[0].second;
+    const int start = records.Front();
+    if (start < 0) {
+        // The only record was the seam of the head's own surface, which joins
+        // no two faces: as when there is no record at all.
+        outputUnjoined();
+        return;
+    }
+    const Record& first = records[static_cast<std::size_t>(start)];
+    const ON_BrepFace* tail = first.second;
     const ON_BrepFace* firstTail = tail;
     {
-        const Join join = Classify(head, tail, records[0].edge.Get(), tol, 1, 1);
+        const Join join = Classify(head, tail, first.edge.Get(), tol, 1, 1);
         if (head->SurfaceOf() != nullptr) {
             faces.push_back(faceRef(head));
             surfaces.push_back(surfaceRef(head));
@@ -498,22 +723,32 @@ void GetFaceChain(const GeometryRef<ON_Brep>& brep, const std::vector<GeometryRe
         }
         continuityClasses.push_back(join.continuityClass);
         isoFlags.push_back(join.iso);
-        records.erase(records.begin());
+        records.Remove(static_cast<std::size_t>(start));
     }
+
+    // The next record of an end of the chain: the first naming it as first
+    // face (the partner is its second face), else the first naming it as
+    // second face; -1 when none.
+    auto nextRecord = [&](const ON_BrepFace* end, const ON_BrepFace*& partner) {
+        int index = records.FirstWithFirst(end);
+        if (index >= 0) {
+            partner = records[static_cast<std::size_t>(index)].second;
+            return index;
+        }
+        index = records.FirstWithSecond(end);
+        if (index >= 0) {
+            partner = records[static_cast<std::size_t>(index)].first;
+        }
+        return index;
+    };
 
     // Grow at the tail.
     const ON_BrepFace* beforeTail = head;
-    while (!records.empty()) {
-        int index = FindRecordWithFirst(records, tail);
+    while (records.LiveCount() > 0) {
         const ON_BrepFace* partner = nullptr;
-        if (index >= 0) {
-            partner = records[static_cast<std::size_t>(index)].second;
-        } else {
-            index = FindRecordWithSecond(records, tail);
-            if (index < 0) {
-                break;
-            }
-            partner = records[static_cast<std::size_t>(index)].first;
+        const int index = nextRecord(tail, partner);
+        if (index < 0) {
+            break;
         }
         if (partner != nullptr && partner != beforeTail) {
             const Join join = Classify(tail, partner, records[static_cast<std::size_t>(index)].edge.Get(), tol, 1, 1);
@@ -528,39 +763,51 @@ void GetFaceChain(const GeometryRef<ON_Brep>& brep, const std::vector<GeometryRe
             beforeTail = tail;
             tail = partner;
         }
-        records.erase(records.begin() + index);
+        records.Remove(static_cast<std::size_t>(index));
     }
 
-    // Grow at the head.
+    // Grow at the head. What goes in front of the chain is gathered nearest
+    // first and put in front once, reversed.
+    std::vector<GeometryRef<ON_BrepFace>> frontFaces;
+    std::vector<GeometryRef<ON_Surface>> frontSurfaces;
+    std::vector<int> frontOrientations, frontClasses, frontIso, frontDirections;
     // The face after the head is the tail of the first join.
     const ON_BrepFace* afterHead = firstTail;
-    while (!records.empty()) {
-        int index = FindRecordWithFirst(records, head);
+    while (records.LiveCount() > 0) {
         const ON_BrepFace* partner = nullptr;
-        if (index >= 0) {
-            partner = records[static_cast<std::size_t>(index)].second;
-        } else {
-            index = FindRecordWithSecond(records, head);
-            if (index < 0) {
-                break;
-            }
-            partner = records[static_cast<std::size_t>(index)].first;
+        const int index = nextRecord(head, partner);
+        if (index < 0) {
+            break;
         }
         if (partner != nullptr && partner != afterHead) {
             const Join join = Classify(partner, head, records[static_cast<std::size_t>(index)].edge.Get(), tol, 1, 1);
             if (partner->SurfaceOf() != nullptr) {
-                faces.insert(faces.begin(), faceRef(partner));
-                surfaces.insert(surfaces.begin(), surfaceRef(partner));
-                orientations.insert(orientations.begin(), join.orientation1);
-                continuityClasses.insert(continuityClasses.begin(), join.continuityClass);
-                isoFlags.insert(isoFlags.begin(), join.iso);
-                directionFlags.insert(directionFlags.begin(), join.direction1);
+                frontFaces.push_back(faceRef(partner));
+                frontSurfaces.push_back(surfaceRef(partner));
+                frontOrientations.push_back(join.orientation1);
+                frontClasses.push_back(join.continuityClass);
+                frontIso.push_back(join.iso);
+                frontDirections.push_back(join.direction1);
             }
             afterHead = head;
             head = partner;
         }
-        records.erase(records.begin() + index);
+        records.Remove(static_cast<std::size_t>(index));
     }
+    auto prepend = [](auto& list, auto& front) {
+        if (front.empty()) {
+            return;
+        }
+        std::reverse(front.begin(), front.end());
+        front.insert(front.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
+        list.swap(front);
+    };
+    prepend(faces, frontFaces);
+    prepend(surfaces, frontSurfaces);
+    prepend(orientations, frontOrientations);
+    prepend(continuityClasses, frontClasses);
+    prepend(isoFlags, frontIso);
+    prepend(directionFlags, frontDirections);
 
     // The join that closes a ring.
     if (closingEdge && !faces.empty()) {

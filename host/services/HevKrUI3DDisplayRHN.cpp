@@ -27,6 +27,16 @@ double PixelDistance(HevKrUI3DBaseObjectRHN& item, const Krx3DLine& pickLine,
 
 // ---------------------------------------------------------------- containers
 
+void HevKrUI3DContRepRHN::SetId(int id) {
+    if (id < 0) {
+        return;
+    }
+    m_id = id;
+    if (m_conduit != nullptr) {
+        m_conduit->m_idsInOrder = false;
+    }
+}
+
 int HevKrUI3DContRepRHN::AddItem(std::unique_ptr<HevKrUI3DBaseObjectRHN> drawable) {
     if (drawable) {
         m_items.push_back(std::move(drawable));
@@ -75,15 +85,25 @@ bool HevKrUI3DContRepRHN::Pick(int category, const Krx3DLine& pickLine, double t
     const CRhinoView* view = RhinoApp().ActiveView();
     const HevKrUI3DScreen::PixelScale scale(view != nullptr ? &view->ActiveViewport().VP() : nullptr);
 
-    for (const auto& item : m_items) {
-        if (!item) {
+    // The kind of every item, read once: the passes below look at every item
+    // again, and a drawable is only visited for its distance.
+    std::vector<int> itemKinds(m_items.size(), -1);
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i]) {
+            itemKinds[i] = m_items[i]->GetKind();
+        }
+    }
+
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        HevKrUI3DBaseObjectRHN* item = m_items[i].get();
+        if (item == nullptr) {
             continue;
         }
-        if (item->GetKind() == kUI3DKindContainer) {
+        if (itemKinds[i] == kUI3DKindContainer) {
             if (texts && static_cast<HevKrUI3DContRepRHN&>(*item).Pick(1, pickLine, t, closest, s)) {
                 hit = true;
             }
-        } else if (texts && IsKind(*item, {kUI3DKindTextLine, kUI3DKindText})) {
+        } else if (texts && (itemKinds[i] == kUI3DKindTextLine || itemKinds[i] == kUI3DKindText)) {
             const double d = PixelDistance(*item, pickLine, scale, q);
             if (d < t) {
                 hit = true;
@@ -99,12 +119,12 @@ bool HevKrUI3DContRepRHN::Pick(int category, const Krx3DLine& pickLine, double t
     struct Pass {
         bool on;
         int category;
-        std::vector<int> kinds;
+        int kinds[2];  // -1: none
         double factor;  // score = 2 t + factor d; 0: the distance itself
     };
     const Pass passes[] = {{points, 0, {kUI3DKindPoint, kUI3DKindPointLine}, 0.0},
-                           {arrows, 2, {kUI3DKindArrow}, 100.0},
-                           {arcs, 3, {kUI3DKindArc}, 100.0},
+                           {arrows, 2, {kUI3DKindArrow, -1}, 100.0},
+                           {arcs, 3, {kUI3DKindArc, -1}, 100.0},
                            {lines, 4, {kUI3DKindLine, kUI3DKindWorkPlane}, 500.0}};
     for (const Pass& pass : passes) {
         for (size_t i = 0; i < m_items.size() && !hit; ++i) {
@@ -112,11 +132,11 @@ bool HevKrUI3DContRepRHN::Pick(int category, const Krx3DLine& pickLine, double t
             if (item == nullptr || !pass.on) {
                 continue;
             }
-            if (item->GetKind() == kUI3DKindContainer) {
+            if (itemKinds[i] == kUI3DKindContainer) {
                 hit = static_cast<HevKrUI3DContRepRHN*>(item)->Pick(pass.category, pickLine, t, closest, s);
                 continue;
             }
-            if (!IsKind(*item, pass.kinds)) {
+            if (itemKinds[i] < 0 || (itemKinds[i] != pass.kinds[0] && itemKinds[i] != pass.kinds[1])) {
                 continue;
             }
             const double d = PixelDistance(*item, pickLine, scale, q);
@@ -208,8 +228,11 @@ int HevKrUI3DDisplayRHN::AddContainer(std::unique_ptr<HevKrUI3DContRepRHN> conta
         return -1;
     }
     ++m_counter;
+    container->m_conduit = nullptr;
     container->SetId(m_counter);
+    container->m_conduit = this;
     m_containers.push_back(std::move(container));
+    m_givenIds.push_back(m_counter);
     m_current = m_counter;
     return m_counter;
 }
@@ -217,6 +240,7 @@ int HevKrUI3DDisplayRHN::AddContainer(std::unique_ptr<HevKrUI3DContRepRHN> conta
 void HevKrUI3DDisplayRHN::RemoveContainer(int id) {
     for (auto it = m_containers.begin(); it != m_containers.end(); ++it) {
         if ((*it)->GetId() == id) {
+            m_givenIds.erase(m_givenIds.begin() + (it - m_containers.begin()));
             m_containers.erase(it);
             return;
         }
@@ -247,6 +271,15 @@ void HevKrUI3DDisplayRHN::SelectContainer(int id) {
 }
 
 HevKrUI3DContRepRHN* HevKrUI3DDisplayRHN::FindContainer(int id) const {
+    // Every handle's pick asks for its container on every mouse move. While
+    // the ids are the ones given here (growing along the array), a binary
+    // search over the given ids finds the container; after a registered
+    // container was given another id, the array is searched from the front.
+    if (m_idsInOrder) {
+        const auto at = std::lower_bound(m_givenIds.begin(), m_givenIds.end(), id);
+        return at != m_givenIds.end() && *at == id ? m_containers[static_cast<size_t>(at - m_givenIds.begin())].get()
+                                                   : nullptr;
+    }
     for (const auto& container : m_containers) {
         if (container->GetId() == id) {
             return container.get();
@@ -365,6 +398,8 @@ bool HevKrUI3DDisplayRHN::Pick(int containerId, const Krx3DLine& pickLine, doubl
 void HevKrUI3DDisplayRHN::Clear() {
     m_free.clear();
     m_containers.clear();
+    m_givenIds.clear();
+    m_idsInOrder = true;
     Disable();
     m_current = -1;
     m_counter = -1;

@@ -11,7 +11,11 @@
 #include "host/services/HevKrUI3DDrawablesRHN.h"
 #include "platform/host/display/rhinoSdkDisplayConduit.h"
 
+class HevKrUI3DDisplayRHN;
+
 class HevKrUI3DContRepRHN : public HevKrUI3DBaseObjectRHN {
+    friend class HevKrUI3DDisplayRHN;
+
 public:
     HevKrUI3DContRepRHN() : HevKrUI3DBaseObjectRHN(kUI3DKindContainer) {}
 
@@ -29,11 +33,7 @@ public:
     HevKrUI3DBaseObjectRHN* GetAt(int index) const { return GetItem(index); }
     int GetId() const { return m_id; }
     // A negative id is ignored.
-    void SetId(int id) {
-        if (id >= 0) {
-            m_id = id;
-        }
-    }
+    void SetId(int id);
     void SetPickable(bool pickable) { m_pickable = pickable; }
     bool IsPickable() const { return m_pickable; }
     // On the item's attribute source: every drawable sharing it follows.
@@ -48,6 +48,8 @@ private:
     std::vector<std::unique_ptr<HevKrUI3DBaseObjectRHN>> m_items;
     int m_id = -1;
     bool m_pickable = true;
+    // The conduit that registered the container (told when its id changes).
+    HevKrUI3DDisplayRHN* m_conduit = nullptr;
 };
 
 class HevKrUI3DDisplayRHN : public CRhinoDisplayConduit {
@@ -96,14 +98,21 @@ public:
                               const Krx3DPoint& offset) const;
 
 private:
+    friend class HevKrUI3DContRepRHN;
+
     void DrawEverything(CRhinoDisplayPipeline& pipeline);
 
     std::vector<std::unique_ptr<HevKrUI3DBaseObjectRHN>> m_free;
     std::vector<std::unique_ptr<HevKrUI3DContRepRHN>> m_containers;
+    // The id each container was given, in the same order.
+    std::vector<int> m_givenIds;
     int m_current = -1;
     int m_counter = -1;
     bool m_visible = true;
     Krx3DAxis m_axis;
+    // Whether the containers' ids still grow along the array, as they are
+    // given; a registered container given another id clears it.
+    bool m_idsInOrder = true;
 };
 
 // Four passes over a list: nested containers, then lines and curves, then

@@ -6,6 +6,9 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "host/services/HevKrUI3DDisplayRHN.h"
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
@@ -341,6 +344,115 @@ TEST_F(PickScore, KindOrderDecidesBetweenItemsAtTheSameDistance) {
     EXPECT_FALSE(outer.Pick(-1, line, t, closest, s));
 }
 
+// The container pick against the pick rules read literally (every pass
+// asks every item for its kind), on random lists of every pickable kind at
+// random pixel distances, nested containers among them, with random
+// tolerances, categories and incoming scores: the same answer, point and
+// score.
+bool LiteralPick(HevKrUI3DContRepRHN& c, int category, const Krx3DLine& line, double t, Krx3DPoint& closest,
+                 double& s) {
+    if (!c.IsPickable()) return false;
+    const CRhinoView* view = RhinoApp().ActiveView();
+    const HevKrUI3DScreen::PixelScale scale(view != nullptr ? &view->ActiveViewport().VP() : nullptr);
+    auto pixels = [&](HevKrUI3DBaseObjectRHN& item, Krx3DPoint& q) {
+        line.PointAt(0.0, q);
+        const double world = item.PickDistance(line, q);
+        return world * scale.At(q);
+    };
+    bool hit = false;
+    Krx3DPoint q;
+    if (category == -1 || category == 1) {
+        for (const auto& item : c.GetItems()) {
+            if (!item) continue;
+            if (item->GetKind() == kUI3DKindContainer) {
+                hit = LiteralPick(static_cast<HevKrUI3DContRepRHN&>(*item), 1, line, t, closest, s) || hit;
+            } else if (item->GetKind() == kUI3DKindTextLine || item->GetKind() == kUI3DKindText) {
+                const double d = pixels(*item, q);
+                if (d < t) {
+                    hit = true;
+                    if (s > 11.0 * d) {
+                        closest = q;
+                        s = 0.5 * t + 10.0 * d;
+                    }
+                }
+            }
+        }
+    }
+    const struct {
+        int category, a, b;
+        double factor;
+    } passes[] = {{0, kUI3DKindPoint, kUI3DKindPointLine, 0.0},
+                  {2, kUI3DKindArrow, kUI3DKindArrow, 100.0},
+                  {3, kUI3DKindArc, kUI3DKindArc, 100.0},
+                  {4, kUI3DKindLine, kUI3DKindWorkPlane, 500.0}};
+    for (const auto& pass : passes) {
+        if (category != -1 && category != pass.category) continue;
+        for (const auto& item : c.GetItems()) {
+            if (hit) break;
+            if (!item) continue;
+            if (item->GetKind() == kUI3DKindContainer) {
+                hit = LiteralPick(static_cast<HevKrUI3DContRepRHN&>(*item), pass.category, line, t, closest, s);
+                continue;
+            }
+            if (item->GetKind() != pass.a && item->GetKind() != pass.b) continue;
+            const double d = pixels(*item, q);
+            if (!(d < t)) continue;
+            hit = true;
+            if (pass.factor == 0.0) {
+                if (d < s) {
+                    closest = q;
+                    s = d;
+                }
+            } else if (s > 102.0 * d) {
+                closest = q;
+                s = 2.0 * t + pass.factor * d;
+            }
+        }
+    }
+    return hit;
+}
+
+TEST_F(PickScore, RandomListsGiveTheLiteralPick) {
+    const Krx3DLine line = PickLineAtOrigin();
+    CursorAtOrigin();
+    std::mt19937 rng(1229);
+    const int kinds[] = {kUI3DKindPoint, kUI3DKindPointLine, kUI3DKindTextLine, kUI3DKindLine,
+                         kUI3DKindArc,   kUI3DKindArrow,     kUI3DKindWorkPlane};
+    auto unit = [&]() { return std::uniform_real_distribution<double>(0.0, 1.0)(rng); };
+    auto fill = [&](HevKrUI3DContRepRHN& c, int count) {
+        for (int i = 0; i < count; ++i) {
+            const int kind = kinds[std::uniform_int_distribution<int>(0, 6)(rng)];
+            c.AddItem(Make(kind, 1.0 + 14.0 * unit(), std::uniform_int_distribution<int>(0, 4)(rng)));
+        }
+    };
+    int hits = 0;
+    for (int round = 0; round < 150; ++round) {
+        HevKrUI3DContRepRHN container;
+        fill(container, std::uniform_int_distribution<int>(0, 8)(rng));
+        if (unit() < 0.4) {
+            auto nested = std::make_unique<HevKrUI3DContRepRHN>();
+            fill(*nested, std::uniform_int_distribution<int>(1, 4)(rng));
+            nested->SetPickable(unit() < 0.8);
+            container.AddItem(std::move(nested));
+            fill(container, std::uniform_int_distribution<int>(0, 3)(rng));
+        }
+        const double t = 2.0 + 14.0 * unit();
+        const int category = std::uniform_int_distribution<int>(-1, 4)(rng);
+        const double start = unit() < 0.5 ? 1e30 : 200.0 * unit();
+        double s = start, expectedScore = start;
+        Krx3DPoint closest(-7, -7, -7), expectedPoint(-7, -7, -7);
+        const bool expected = LiteralPick(container, category, line, t, expectedPoint, expectedScore);
+        const bool got = container.Pick(category, line, t, closest, s);
+        ASSERT_EQ(got, expected) << "round " << round;
+        EXPECT_EQ(s, expectedScore) << "round " << round;
+        EXPECT_EQ(closest, expectedPoint) << "round " << round;
+        hits += got;
+    }
+    // Both answers come up often.
+    EXPECT_GT(hits, 30);
+    EXPECT_LT(hits, 140);
+}
+
 TEST_F(PickScore, ConduitPicksOnlyWhileVisible) {
     HevKrUI3DDisplayRHN conduit;
     const int id = conduit.CreateContainer();
@@ -518,6 +630,60 @@ TEST_F(Conduit, InactiveWorkPlaneIsGreyWithAWhiteCentreAndNoAxes) {
     EXPECT_EQ(polylines, 1);
     EXPECT_EQ(lines, 0);
     EXPECT_NEAR(plane.PickDistance(PickLineAtOrigin(), q), 0.0, 1e-9);  // the centre
+}
+
+// FindContainer against a scan of what the conduit was told, in array order:
+// random registrations, removals (also of ids that name nothing), clears and
+// ids changed on registered containers (repeats and lower ids among them);
+// the first container in array order with the id, or null.
+TEST(ConduitContainers, FindContainerIsTheFirstInArrayOrderWithTheId) {
+    std::mt19937 rng(53);
+    HevKrUI3DDisplayRHN conduit;
+    std::vector<std::pair<HevKrUI3DContRepRHN*, int>> model;  // array order
+    int lastId = -1;
+    auto expected = [&](int id) -> HevKrUI3DContRepRHN* {
+        for (const auto& entry : model) {
+            if (entry.second == id) return entry.first;
+        }
+        return nullptr;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int action = std::uniform_int_distribution<int>(0, 99)(rng);
+        if (action < 55) {
+            auto container = std::make_unique<HevKrUI3DContRepRHN>();
+            HevKrUI3DContRepRHN* raw = container.get();
+            const int id = conduit.AddContainer(std::move(container));
+            ASSERT_EQ(id, lastId + 1);
+            lastId = id;
+            model.emplace_back(raw, id);
+        } else if (action < 92) {
+            const int id = std::uniform_int_distribution<int>(-1, lastId + 1)(rng);
+            conduit.RemoveContainer(id);
+            for (auto it = model.begin(); it != model.end(); ++it) {
+                if (it->second == id) {
+                    model.erase(it);
+                    break;
+                }
+            }
+        } else if (action < 95) {
+            if (!model.empty()) {
+                auto& entry = model[std::uniform_int_distribution<std::size_t>(0, model.size() - 1)(rng)];
+                const int id = std::uniform_int_distribution<int>(-1, lastId)(rng);
+                entry.first->SetId(id);
+                if (id >= 0) entry.second = id;
+            }
+        } else {
+            conduit.Clear();
+            model.clear();
+            lastId = -1;
+        }
+        for (int id = -2; id <= lastId + 2; ++id) {
+            ASSERT_EQ(conduit.FindContainer(id), expected(id)) << "step " << step << ", id " << id;
+        }
+        std::vector<int> ids;
+        for (const auto& entry : model) ids.push_back(entry.second);
+        ASSERT_EQ(conduit.GetContainerIds(), ids) << "step " << step;
+    }
 }
 
 }  // namespace
