@@ -206,8 +206,13 @@ bool Best(int runs, F run, Spawned& best)
 int main(int argc, char** argv)
 {
     int runs = 3;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]).rfind("--runs=", 0) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
+    // --meshing-only: the in-process meshing alone (for a profiler), on the largest model.
+    bool meshingOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--runs=", 0) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
+        if (a == "--meshing-only") meshingOnly = true;
+    }
     char folder[] = "/tmp/bench_large_models_XXXXXX";
     if (!mkdtemp(folder)) return 1;
     const std::string dir = folder;
@@ -217,6 +222,17 @@ int main(int argc, char** argv)
         s << "_SetDisplayMode _Viewport=_Active _Mode=_Shaded\n";
     }
     const std::string shot = dir + "/shot.png";
+    if (meshingOnly) {
+        const std::string model = dir + "/faces.zh3dm";
+        InProcess one;
+        const bool ok = WriteModel(kFaceCounts[1], model) && ShadeInProcess(model, 1, one);
+        std::printf("%d faces on one thread: %.3f s, %.0f triangles per face\n", kFaceCounts[1], one.shade_s,
+                    one.triangles_per_face);
+        std::remove(model.c_str());
+        std::remove(script.c_str());
+        rmdir(dir.c_str());
+        return ok ? 0 : 1;
+    }
 
     Spawned empty;
     if (!Best(runs, [&](Spawned& s) { return RunZorhost({"--screenshot", shot}, s); }, empty)) {

@@ -1,6 +1,8 @@
 // Stands in for the host SDK: CRhinoObject and CRhinoObjRef.
 #include "platform/host/document/rhinoSdkObject.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -435,6 +437,11 @@ void SetRenderMeshThreadCount(int n) { g_renderMeshThreads = n > 0 ? n : 0; }
 int RenderMeshThreadCount()
 {
     if (g_renderMeshThreads > 0) return g_renderMeshThreads;
+    // The processors this process may run on, not all the machine has: more
+    // threads than those only take turns.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
     const unsigned hw = std::thread::hardware_concurrency();
     return hw > 0 ? static_cast<int>(hw) : 1;
 }

@@ -187,7 +187,7 @@ bool DocumentHasShadedView(const CRhinoDoc& doc);
 // view switches to a shaded mode, so shaded views never tessellate while drawing.
 int CreateMissingRenderMeshes(CRhinoDoc& doc);
 // How many threads CreateMissingRenderMeshes meshes with: n > 0 that many,
-// 0 (the default) one per hardware thread.
+// 0 (the default) one per processor the process may run on.
 void SetRenderMeshThreadCount(int n);
 int RenderMeshThreadCount();
 
