@@ -147,7 +147,9 @@ struct Spawned {
 
 bool RunZorhost(const std::vector<std::string>& args, Spawned& out)
 {
-    std::vector<std::string> all = {ZORHOST_BENCH_EXE, "--timing", "--no-plugin", "--time-limit", "600"};
+    // $ZORHOST_BENCH_EXE: another zorhost to time (an older build, for a before figure).
+    const char* exe = std::getenv("ZORHOST_BENCH_EXE");
+    std::vector<std::string> all = {exe ? exe : ZORHOST_BENCH_EXE, "--timing", "--no-plugin", "--time-limit", "600"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
@@ -208,10 +210,13 @@ int main(int argc, char** argv)
     int runs = 3;
     // --meshing-only: the in-process meshing alone (for a profiler), on the largest model.
     bool meshingOnly = false;
+    // --faces=N: only the row of N faces.
+    int onlyFaces = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--runs=", 0) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
         if (a == "--meshing-only") meshingOnly = true;
+        if (a.rfind("--faces=", 0) == 0) onlyFaces = std::atoi(argv[i] + 8);
     }
     char folder[] = "/tmp/bench_large_models_XXXXXX";
     if (!mkdtemp(folder)) return 1;
@@ -244,6 +249,7 @@ int main(int argc, char** argv)
     std::printf("%7s %9s | %9s %9s %8s | %9s %9s %8s | %8s %8s %8s\n", "faces", "file MB", "wire s", "wire/empty",
                 "B/byte", "shaded s", "shade s", "B/byte", "1 thr s", "dflt s", "tri/face");
     for (int faces : kFaceCounts) {
+        if (onlyFaces > 0 && faces != onlyFaces) continue;
         const std::string model = dir + "/faces" + std::to_string(faces) + ".zh3dm";
         if (!WriteModel(faces, model)) return 1;
         const double bytes = static_cast<double>(FileBytes(model));
