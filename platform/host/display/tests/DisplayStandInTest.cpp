@@ -364,6 +364,27 @@ TEST_F(DisplayStandIn, IsocurvesRunAcrossAWholeFaceAndStayInsideAnInsetTrim)
     }
 }
 
+// A frame taken from its pipeline: the calls in their order, the taker's
+// earlier ones gone, the pipeline left empty and recording afresh.
+TEST_F(DisplayStandIn, TakenCallsLeaveThePipelineEmpty)
+{
+    CRhinoDisplayPipeline dp(View().ActiveViewport());
+    dp.DrawPoint(ON_3dPoint(1, 2, 3));
+    dp.DrawLine(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0));
+    std::vector<zh::DrawCall> kept(5);
+    zh::TakeDrawCalls(dp, kept);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].kind, zh::DrawCall::point);
+    ASSERT_EQ(kept[0].points.size(), 1u);
+    EXPECT_EQ(kept[0].points[0], ON_3dPoint(1, 2, 3));
+    EXPECT_EQ(kept[1].kind, zh::DrawCall::line);
+    EXPECT_TRUE(zh::DrawCalls(dp).empty());
+    dp.DrawPoint(ON_3dPoint(4, 5, 6));
+    ASSERT_EQ(zh::DrawCalls(dp).size(), 1u);
+    EXPECT_EQ(zh::DrawCalls(dp)[0].points[0], ON_3dPoint(4, 5, 6));
+    EXPECT_EQ(kept.size(), 2u);
+}
+
 TEST_F(DisplayStandIn, MeshesScreenCallsAndDepthBiasAreRecorded)
 {
     ON_Mesh mesh(1, 3, false, true);
