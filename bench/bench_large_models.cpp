@@ -221,6 +221,16 @@ int main(int argc, char** argv)
     char folder[] = "/tmp/bench_large_models_XXXXXX";
     if (!mkdtemp(folder)) return 1;
     const std::string dir = folder;
+    // Whatever the outcome, the folder goes (the models are large).
+    struct Cleanup {
+        std::string dir;
+        ~Cleanup()
+        {
+            for (const char* name : {"shade.txt", "shot.png", "faces.zh3dm"}) std::remove((dir + "/" + name).c_str());
+            for (int faces : kFaceCounts) std::remove((dir + "/faces" + std::to_string(faces) + ".zh3dm").c_str());
+            rmdir(dir.c_str());
+        }
+    } cleanup{dir};
     const std::string script = dir + "/shade.txt";
     {
         std::ofstream s(script);
@@ -233,9 +243,6 @@ int main(int argc, char** argv)
         const bool ok = WriteModel(kFaceCounts[1], model) && ShadeInProcess(model, 1, one);
         std::printf("%d faces on one thread: %.3f s, %.0f triangles per face\n", kFaceCounts[1], one.shade_s,
                     one.triangles_per_face);
-        std::remove(model.c_str());
-        std::remove(script.c_str());
-        rmdir(dir.c_str());
         return ok ? 0 : 1;
     }
 
@@ -276,9 +283,5 @@ int main(int argc, char** argv)
                     one.shade_s, dflt.shade_s, dflt.triangles_per_face);
         std::fflush(stdout);
     }
-    std::remove(script.c_str());
-    std::remove(shot.c_str());
-    for (int faces : kFaceCounts) std::remove((dir + "/faces" + std::to_string(faces) + ".zh3dm").c_str());
-    rmdir(dir.c_str());
     return 0;
 }
