@@ -140,7 +140,7 @@ const FrameBatches& ViewController::Record(int screen_left, int screen_top, int 
     if (FitViewToPort(vp, width, height)) viewport.SetVP(vp);
     CRhinoDisplayPipeline pipeline(viewport);
     zh::DrawViewFrame(*view, pipeline);
-    m_calls = zh::DrawCalls(pipeline);
+    zh::TakeDrawCalls(pipeline, m_calls);
     ++m_frames;
     CDisplayPipelineAttributes attrs;
     if (const DisplayAttrsMgrListDesc* mode = CRhinoDisplayAttrsMgr::FindDisplayAttrsDesc(viewport.DisplayModeId())) {

@@ -11,8 +11,13 @@
 #include "platform/host/geometry/opennurbs_surface.h"
 #include "platform/host/mesh/opennurbs_mesh.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace zh {
 namespace {
@@ -165,6 +170,62 @@ bool MeshBrepFaces(const ON_Brep& brep, const ON_MeshParameters& parameters, ON_
     if (r.value == 0) return false;
     HandOut(r.meshes, meshes);
     return true;
+}
+
+double MeshModelScale(const ON_Brep* const* breps, int count) { return border::ModelScale(breps, count); }
+
+void MeshBrepsFaces(const ON_Brep* const* breps, const ON_MeshParameters* parameters, int count, double modelScale,
+                    int threads, std::vector<ON_SimpleArray<ON_Mesh*>>& meshes, std::vector<char>& ok)
+{
+    const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
+    meshes.clear();
+    meshes.resize(n);
+    ok.assign(n, 0);
+    auto mesh = [&](std::size_t i) {
+        try {
+            ok[i] = border::MeshFaces(*breps[i], parameters[i], meshes[i], modelScale) ? 1 : 0;
+        } catch (...) {
+            for (int k = 0; k < meshes[i].Count(); ++k) delete meshes[i][k];
+            meshes[i].Empty();
+            ok[i] = 0;
+        }
+    };
+    // Prepared results, and a border failure armed for the next call, meet the
+    // breps in order, as separate calls would: the breps up to the first one the
+    // border meshes go one by one on this thread.
+    std::size_t next = 0;
+    while (next < n) {
+        const std::size_t i = next++;
+        if (!breps[i]) continue;
+        if (SlotOf(HostOp::MeshBrepFaces).pending) {
+            ok[i] = MeshBrepFaces(*breps[i], parameters[i], meshes[i]) ? 1 : 0;
+            continue;
+        }
+        CountCall(HostOp::MeshBrepFaces);
+        mesh(i);
+        break;
+    }
+    std::vector<std::size_t> rest;
+    for (std::size_t i = next; i < n; ++i) {
+        if (!breps[i]) continue;
+        CountCall(HostOp::MeshBrepFaces);
+        rest.push_back(i);
+    }
+    const std::size_t workers = std::min<std::size_t>(threads > 1 ? static_cast<std::size_t>(threads) : 1, rest.size());
+    std::atomic<std::size_t> taken{0};
+    auto work = [&] {
+        for (std::size_t k = taken++; k < rest.size(); k = taken++) mesh(rest[k]);
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t w = 1; w < workers; ++w) {
+        try {
+            pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // fewer threads: this one takes what is left
+        }
+    }
+    work();
+    for (std::thread& t : pool) t.join();
 }
 
 }  // namespace zh

@@ -79,6 +79,7 @@
 #include "platform/host/base/opennurbs_point.h"
 
 #include <functional>
+#include <vector>
 
 class ON_Brep;
 class ON_BrepFace;
@@ -174,6 +175,19 @@ namespace zh {
 // times the diagonal. A negative or non-finite sag, an angle not in (0, pi] or a bad
 // brep gives false with meshes untouched.
 bool MeshBrepFaces(const ON_Brep& brep, const ON_MeshParameters& parameters, ON_SimpleArray<ON_Mesh*>& meshes);
+
+// The diagonal of the box around the breps that can be meshed (finite boxes
+// within the border's range); 0 when there is none. The scale of a model.
+double MeshModelScale(const ON_Brep* const* breps, int count);
+
+// The meshes of many breps: meshes[i] and ok[i] (resized to count) for breps[i]
+// with parameters[i], each as MeshBrepFaces gives it, except that a relative
+// (or the default) sag is taken against modelScale when it is > 0 instead of
+// each brep's own size. Breps are meshed on up to `threads` threads at once;
+// every brep's meshes are the same whatever the count. While a prepared result
+// waits, or with one thread, the breps go one by one through MeshBrepFaces.
+void MeshBrepsFaces(const ON_Brep* const* breps, const ON_MeshParameters* parameters, int count, double modelScale,
+                    int threads, std::vector<ON_SimpleArray<ON_Mesh*>>& meshes, std::vector<char>& ok);
 
 enum class HostOp {
     BrepSplit,

@@ -2,6 +2,7 @@
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/host/display/opennurbs_textcontent.h"
 #include "platform/host/display/rhinoSdkDisplayAttrsMgr.h"
@@ -315,6 +316,12 @@ const std::vector<DrawCall>& DrawCalls(const CRhinoDisplayPipeline& pipeline)
 
 void ClearDrawCalls(CRhinoDisplayPipeline& pipeline)
 {
+    pipeline.m_calls.clear();
+}
+
+void TakeDrawCalls(CRhinoDisplayPipeline& pipeline, std::vector<DrawCall>& into)
+{
+    into = std::move(pipeline.m_calls);
     pipeline.m_calls.clear();
 }
 

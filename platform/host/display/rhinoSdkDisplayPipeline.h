@@ -87,6 +87,10 @@ struct DrawCall {
 // The calls recorded so far, in order.
 const std::vector<DrawCall>& DrawCalls(const CRhinoDisplayPipeline& pipeline);
 void ClearDrawCalls(CRhinoDisplayPipeline& pipeline);
+// Hands the calls recorded so far to the caller (into's old calls are dropped),
+// leaving the pipeline with none: a frame kept after its pipeline is gone
+// without a second copy of every point.
+void TakeDrawCalls(CRhinoDisplayPipeline& pipeline, std::vector<DrawCall>& into);
 // The channel the frame runner is in (set by zh::DrawViewFrame).
 void SetPipelineChannel(CRhinoDisplayPipeline& pipeline, unsigned int channel);
 // Whether the pipeline's engine shades (true by default).
@@ -196,6 +200,7 @@ public:
 private:
     friend const std::vector<zh::DrawCall>& zh::DrawCalls(const CRhinoDisplayPipeline&);
     friend void zh::ClearDrawCalls(CRhinoDisplayPipeline&);
+    friend void zh::TakeDrawCalls(CRhinoDisplayPipeline&, std::vector<zh::DrawCall>&);
     friend void zh::SetPipelineChannel(CRhinoDisplayPipeline&, unsigned int);
     friend void zh::SetPipelineSupportsShading(CRhinoDisplayPipeline&, bool);
     friend void zh::SetPipelineDisplayAttrs(CRhinoDisplayPipeline&, CDisplayPipelineAttributes*);

@@ -83,8 +83,10 @@ std::vector<double> IsoParameters(const ON_Surface& srf, int dir, int density)
 }
 
 // The isocurve at c of direction dir (0: u varies, v = c; 1: v varies,
-// u = c), cut into the runs whose samples lie on the trimmed face.
-std::vector<ON_Polyline> ClippedIso(const ON_BrepFace& face, const ON_Surface& srf, int dir, double c)
+// u = c), cut into the runs whose samples lie on the trimmed face. A face that
+// is its whole surface (whole) keeps every sample: the point-on-face test
+// would accept them all, and it costs a trim region per face every frame.
+std::vector<ON_Polyline> ClippedIso(const ON_BrepFace& face, const ON_Surface& srf, int dir, double c, bool whole)
 {
     std::vector<ON_Polyline> runs;
     const ON_Interval along = srf.Domain(dir == 0 ? 0 : 1);
@@ -94,7 +96,7 @@ std::vector<ON_Polyline> ClippedIso(const ON_BrepFace& face, const ON_Surface& s
         const double u = dir == 0 ? t : c;
         const double v = dir == 0 ? c : t;
         const ON_3dPoint p = srf.PointAt(u, v);
-        if (Finite(p) && RhinoIsPointOnFace(face, kClipTolerance, true, u, v)) {
+        if (Finite(p) && (whole || RhinoIsPointOnFace(face, kClipTolerance, true, u, v))) {
             current.Append(p);
         } else {
             if (current.Count() >= 2) runs.push_back(current);
@@ -164,10 +166,11 @@ void CRhinoDisplayPipeline::DrawObject(const CRhinoObject* object, const CDispla
                 const ON_BrepFace* face = brep->Face(fi);
                 const ON_Surface* srf = face ? face->SurfaceOf() : nullptr;
                 if (!srf) continue;
+                const bool whole = brep->FaceIsSurface(fi);
                 for (int dir = 0; dir < 2; ++dir) {
                     // dir 0: curves along u at constant v (the v parameters).
                     for (double c : IsoParameters(*srf, dir == 0 ? 1 : 0, density)) {
-                        for (const ON_Polyline& run : ClippedIso(*face, *srf, dir, c)) {
+                        for (const ON_Polyline& run : ClippedIso(*face, *srf, dir, c, whole)) {
                             DrawPolyline(run, dir == 0 ? isoU : isoV, attrs.m_IsoThickness);
                         }
                     }

@@ -1,7 +1,10 @@
 // Stands in for the host SDK: CRhinoObject and CRhinoObjRef.
 #include "platform/host/document/rhinoSdkObject.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <thread>
 
 #include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/brep/opennurbs_brep.h"
@@ -219,14 +222,25 @@ int CRhinoObject::CreateMeshes(ON::mesh_type mesh_type, const ON_MeshParameters&
     const auto* brep = dynamic_cast<const ON_Brep*>(m_geometry.get());
     if (!list || !brep) return MeshCount(mesh_type);
     // Built here, serially, when a caller asks; display only reads what is kept.
-    // A failed tessellation leaves the meshes the object had.
     ON_SimpleArray<ON_Mesh*> made;
-    if (!zh::MeshBrepFaces(*brep, mp, made)) {
+    const bool ok = zh::MeshBrepFaces(*brep, mp, made);
+    return KeepMeshes(mesh_type, ok, made);
+}
+
+int CRhinoObject::KeepMeshes(ON::mesh_type mesh_type, bool ok, ON_SimpleArray<ON_Mesh*>& made)
+{
+    auto* list = mesh_type == ON::render_mesh ? &m_render_meshes
+                                              : (mesh_type == ON::analysis_mesh ? &m_analysis_meshes : nullptr);
+    // A failed tessellation leaves the meshes the object had.
+    if (!ok || !list) {
         for (int i = 0; i < made.Count(); ++i) delete made[i];
+        made.Empty();
         return MeshCount(mesh_type);
     }
     list->clear();
+    list->reserve(static_cast<std::size_t>(made.Count()));
     for (int i = 0; i < made.Count(); ++i) list->push_back(std::shared_ptr<const ON_Mesh>(made[i]));
+    made.Empty();
     return MeshCount(mesh_type);
 }
 
@@ -414,15 +428,55 @@ bool DocumentHasShadedView(const CRhinoDoc& doc)
     return false;
 }
 
+namespace {
+int g_renderMeshThreads = 0;
+}  // namespace
+
+void SetRenderMeshThreadCount(int n) { g_renderMeshThreads = n > 0 ? n : 0; }
+
+int RenderMeshThreadCount()
+{
+    if (g_renderMeshThreads > 0) return g_renderMeshThreads;
+    // The processors this process may run on, not all the machine has: more
+    // threads than those only take turns.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+    const unsigned hw = std::thread::hardware_concurrency();
+    return hw > 0 ? static_cast<int>(hw) : 1;
+}
+
 int CreateMissingRenderMeshes(CRhinoDoc& doc)
 {
     if (!DocumentHasShadedView(doc)) return 0;
-    int made = 0;
+    // The model's visible breps set the scale of every render mesh (those that
+    // have meshes already count too), so that a small face in a large model gets
+    // the few triangles it is seen with.
+    std::vector<const ON_Brep*> all;
+    std::vector<CRhinoObject*> objects;
+    std::vector<const ON_Brep*> breps;
+    std::vector<ON_MeshParameters> parameters;
     CRhinoObjectIterator it(doc, CRhinoObjectIterator::normal_or_locked_objects);
     it.EnableVisibleFilter(true);
     for (CRhinoObject* object = it.First(); object != nullptr; object = it.Next()) {
-        if (ON_Brep::Cast(object->Geometry()) == nullptr || object->MeshCount(ON::render_mesh) > 0) continue;
-        if (object->CreateMeshes(ON::render_mesh, object->GetRenderMeshParameters()) > 0) ++made;
+        const ON_Brep* brep = ON_Brep::Cast(object->Geometry());
+        if (brep == nullptr) continue;
+        all.push_back(brep);
+        if (object->MeshCount(ON::render_mesh) > 0) continue;
+        objects.push_back(object);
+        breps.push_back(brep);
+        parameters.push_back(object->GetRenderMeshParameters());
+    }
+    if (objects.empty()) return 0;
+    const double scale = zh::MeshModelScale(all.data(), static_cast<int>(all.size()));
+    std::vector<ON_SimpleArray<ON_Mesh*>> meshes;
+    std::vector<char> ok;
+    zh::MeshBrepsFaces(breps.data(), parameters.data(), static_cast<int>(breps.size()), scale,
+                       RenderMeshThreadCount(), meshes, ok);
+    int made = 0;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        objects[i]->m_mesh_requests.push_back(ON::render_mesh);
+        if (objects[i]->KeepMeshes(ON::render_mesh, ok[i] != 0, meshes[i]) > 0) ++made;
     }
     return made;
 }

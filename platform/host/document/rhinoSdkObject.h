@@ -26,6 +26,9 @@
 #include "platform/host/mesh/opennurbs_mesh.h"
 
 class CRhinoDoc;
+namespace zh {
+int CreateMissingRenderMeshes(CRhinoDoc& doc);
+}  // namespace zh
 class ON_Brep;
 class ON_Mesh;
 
@@ -134,6 +137,10 @@ private:
     friend struct DocUndo;
     friend struct ObjectAccess;
     friend struct DocumentFileAccess;
+    friend int zh::CreateMissingRenderMeshes(CRhinoDoc& doc);
+    // Replaces the meshes of that type by made (taking them) when ok; otherwise
+    // deletes made and keeps what the object had. Answers the mesh count.
+    int KeepMeshes(ON::mesh_type mesh_type, bool ok, ON_SimpleArray<ON_Mesh*>& made);
     void ClearSelectionAndHighlight() const;
     int SelectState(bool bSelect, bool bSynchHighlight, bool bPersistentSelect) const;
 
@@ -171,11 +178,18 @@ bool SetObjectMeshes(const CRhinoObject& object, ON::mesh_type mesh_type, std::v
 // Whether a view of doc that is not hidden shows a shaded display mode.
 bool DocumentHasShadedView(const CRhinoDoc& doc);
 // Gives every visible brep object of doc that has no render meshes its render
-// meshes, made serially with the object's render-mesh parameters (CreateMeshes),
-// when a view of doc shows a shaded mode; hidden objects get none. Answers how many
+// meshes, made with the object's render-mesh parameters as CreateMeshes makes
+// them, except that a relative (or the default) sag is taken against the size
+// of the model (the box of its visible breps), not of each brep; the breps are
+// meshed on RenderMeshThreadCount() threads, with the same meshes whatever the
+// count. Only when a view of doc shows a shaded mode; hidden objects get none. Answers how many
 // objects got meshes. The document calls it when a file has been read and when a
 // view switches to a shaded mode, so shaded views never tessellate while drawing.
 int CreateMissingRenderMeshes(CRhinoDoc& doc);
+// How many threads CreateMissingRenderMeshes meshes with: n > 0 that many,
+// 0 (the default) one per processor the process may run on.
+void SetRenderMeshThreadCount(int n);
+int RenderMeshThreadCount();
 
 }  // namespace zh
 

@@ -23,16 +23,27 @@ namespace {
 
 bool FinitePoint(const ON_3dPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-double BoxDiagonal(const ON_Brep& brep)
+// The brep's box when it is finite and within the border's coordinate range.
+bool BorderBox(const ON_Brep& brep, ON_BoundingBox& box)
 {
-    ON_BoundingBox box;
-    if (!brep.GetBoundingBox(box) || !box.IsValid()) return 0.0;
+    if (!brep.GetBoundingBox(box) || !box.IsValid()) return false;
     for (const ON_3dPoint& p : {box.m_min, box.m_max})
         if (!FinitePoint(p) || std::fabs(p.x) > kBorderMaxCoordinate || std::fabs(p.y) > kBorderMaxCoordinate ||
             std::fabs(p.z) > kBorderMaxCoordinate)
-            return 0.0;
+            return false;
+    return true;
+}
+
+double BoxDiagonal(const ON_BoundingBox& box)
+{
     const double d = box.Diagonal().Length();
     return std::isfinite(d) ? d : 0.0;
+}
+
+double BoxDiagonal(const ON_Brep& brep)
+{
+    ON_BoundingBox box;
+    return BorderBox(brep, box) ? BoxDiagonal(box) : 0.0;
 }
 
 // The surface normal at (u, v); at a pole or apex, where the partial derivatives
@@ -110,22 +121,40 @@ ON_Mesh* FaceMesh(const ON_BrepFace& face, const TopoDS_Face& occtFace)
 
 }  // namespace
 
-double MeshSag(const ON_Brep& brep, const ON_MeshParameters& parameters)
+double MeshSag(const ON_Brep& brep, const ON_MeshParameters& parameters, double modelScale)
 {
     const double sag = parameters.m_tolerance;
     const double rel = parameters.m_relative_tolerance;
     if (!std::isfinite(sag) || sag < 0.0 || !std::isfinite(rel) || rel < 0.0) return 0.0;
     if (sag > 0.0) return sag;
-    const double diag = BoxDiagonal(brep);
-    return (rel > 0.0 ? rel : kDefaultRelativeSag) * diag;
+    const double size = modelScale > 0.0 && std::isfinite(modelScale) ? modelScale : BoxDiagonal(brep);
+    return (rel > 0.0 ? rel : kDefaultRelativeSag) * size;
 }
 
-bool MeshFaces(const ON_Brep& brep, const ON_MeshParameters& parameters, ON_SimpleArray<ON_Mesh*>& meshes)
+double ModelScale(const ON_Brep* const* breps, int count)
+{
+    ON_BoundingBox all;
+    bool any = false;
+    for (int i = 0; i < count; ++i) {
+        ON_BoundingBox box;
+        if (!breps[i] || !BorderBox(*breps[i], box)) continue;
+        if (!any) {
+            all = box;
+            any = true;
+        } else {
+            all.Union(box);
+        }
+    }
+    return any ? BoxDiagonal(all) : 0.0;
+}
+
+bool MeshFaces(const ON_Brep& brep, const ON_MeshParameters& parameters, ON_SimpleArray<ON_Mesh*>& meshes,
+               double modelScale)
 {
     const double angle = parameters.m_refine_angle;
     if (!std::isfinite(angle) || angle <= 0.0 || angle > ON_PI) return false;
     if (brep.m_F.Count() == 0 || BoxDiagonal(brep) <= 0.0) return false;
-    const double sag = MeshSag(brep, parameters);
+    const double sag = MeshSag(brep, parameters, modelScale);
     if (!(sag > 0.0) || !std::isfinite(sag)) return false;
     if (!brep.IsValid()) return false;
 

@@ -3,9 +3,16 @@
 // OpenCASCADE type here). zh::MeshBrepFaces calls this when no prepared result waits.
 //
 // - Chord height (sag): ON_MeshParameters::m_tolerance when > 0; else
-//   m_relative_tolerance times the diagonal of the brep's bounding box when > 0; else
-//   kDefaultRelativeSag times that diagonal. Angle: m_refine_angle (radians).
-// - Faces are meshed one at a time in face order, serially. The mesher keeps the
+//   m_relative_tolerance times a size when > 0; else kDefaultRelativeSag times
+//   that size. The size is the model scale the caller gives (the diagonal of the
+//   box of a whole model, so that a small face seen in a large model gets few
+//   triangles), else the diagonal of the brep's own bounding box. Angle:
+//   m_refine_angle (radians) of turn along the edges, twice it inside the faces
+//   (the mesher's interior default), whatever the sag: a coarse sag never
+//   flattens a face's curvature beyond that.
+// - Faces are meshed one at a time in face order, serially. Nothing is shared
+//   between calls: calls on different breps may run on different threads at
+//   once, and each gives what it gives alone. The mesher keeps the
 //   sag only approximately: on trimmed rational faces triangles next to a trim can
 //   stray up to about twice the sag from the surface.
 // - Per vertex: m_S is the face surface's (u, v) taken from the mesher's UV nodes, the
@@ -30,10 +37,16 @@ namespace border {
 // The sag used when the parameters give none, relative to the brep's box diagonal.
 constexpr double kDefaultRelativeSag = 1.0e-3;
 
-// The sag the parameters ask for on brep (see above); 0 when they are bad.
-double MeshSag(const ON_Brep& brep, const ON_MeshParameters& parameters);
+// The sag the parameters ask for on brep (see above), modelScale > 0 standing for
+// the brep's own size; 0 when they are bad.
+double MeshSag(const ON_Brep& brep, const ON_MeshParameters& parameters, double modelScale = 0.0);
 
-bool MeshFaces(const ON_Brep& brep, const ON_MeshParameters& parameters, ON_SimpleArray<ON_Mesh*>& meshes);
+// The diagonal of the box around the breps (those whose box is finite and within
+// the border's coordinate range; the others are left out); 0 when there is none.
+double ModelScale(const ON_Brep* const* breps, int count);
+
+bool MeshFaces(const ON_Brep& brep, const ON_MeshParameters& parameters, ON_SimpleArray<ON_Mesh*>& meshes,
+               double modelScale = 0.0);
 
 }  // namespace border
 }  // namespace zh

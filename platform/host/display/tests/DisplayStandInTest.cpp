@@ -299,6 +299,92 @@ TEST_F(DisplayStandIn, BrepsDrawTheirEdgesAndClippedIsocurvesInTheAttributeColou
     EXPECT_EQ(polylines, brep.EdgeCount());
 }
 
+// A face that is its whole surface draws each isocurve end to end, from one
+// side of the face to the other; a face whose outer trim is inset in its
+// surface draws only what lies inside the trim.
+TEST_F(DisplayStandIn, IsocurvesRunAcrossAWholeFaceAndStayInsideAnInsetTrim)
+{
+    using namespace OrvaneTestBreps;
+    auto plane = [](double x0) {
+        Surface s;
+        s.degreeU = s.degreeV = 1;
+        s.countU = s.countV = 2;
+        s.knotsU = s.knotsV = {0, 0, 1, 1};
+        s.poles = {{x0, 0, 0}, {x0, 10, 0}, {x0 + 10, 0, 0}, {x0 + 10, 10, 0}};
+        return s;
+    };
+    auto square = [](double a, double b) {
+        Loop l;
+        l.trims = {Line2d(a, a, b, a), Line2d(b, a, b, b), Line2d(b, b, a, b), Line2d(a, b, a, a)};
+        return l;
+    };
+    for (const bool inset : {false, true}) {
+        SCOPED_TRACE(inset ? "inset trim" : "whole face");
+        Description d;
+        d.name = inset ? "Inset" : "Whole";
+        d.faces.push_back(Face{plane(0), {inset ? square(0.2, 0.8) : square(0.0, 1.0)}});
+        Twins twins = Build(d);
+        ASSERT_TRUE(twins.brep);
+        EXPECT_EQ(twins.brep->FaceIsSurface(0), !inset);
+        ON_3dmObjectAttributes oa;
+        oa.m_wire_density = 3;
+        CRhinoObject* obj = doc->AddBrepObject(*twins.brep, &oa);
+        ASSERT_NE(obj, nullptr);
+        CDisplayPipelineAttributes attrs;
+        attrs.m_nEdgeColorUsage = 1;
+        attrs.m_nIsoColorUsage = 1;
+        attrs.m_EdgeColor = ON_Color(1, 2, 3);
+        attrs.m_IsoUColor = ON_Color(4, 5, 6);
+        attrs.m_IsoVColor = ON_Color(7, 8, 9);
+        CRhinoDisplayPipeline dp(View().ActiveViewport());
+        dp.DrawObject(obj, attrs);
+        int isos = 0;
+        const double lo = inset ? 2.0 : 0.0, hi = inset ? 8.0 : 10.0;
+        for (const zh::DrawCall& call : zh::DrawCalls(dp)) {
+            if (call.kind != zh::DrawCall::polyline || call.color == attrs.m_EdgeColor) continue;
+            ++isos;
+            ASSERT_GE(call.points.size(), 2u);
+            const bool alongX = call.color == attrs.m_IsoUColor;
+            for (const ON_3dPoint& p : call.points) {
+                EXPECT_GE(p.x, lo - 0.02);
+                EXPECT_LE(p.x, hi + 0.02);
+                EXPECT_GE(p.y, lo - 0.02);
+                EXPECT_LE(p.y, hi + 0.02);
+            }
+            if (!inset) {
+                // Every sample, evenly spaced across the whole side.
+                ASSERT_EQ(call.points.size(), 33u);
+                for (std::size_t i = 0; i < call.points.size(); ++i) {
+                    const double along = alongX ? call.points[i].x : call.points[i].y;
+                    EXPECT_NEAR(along, 10.0 * static_cast<double>(i) / 32.0, 1e-9);
+                }
+            }
+        }
+        EXPECT_EQ(isos, 2 * 3);
+    }
+}
+
+// A frame taken from its pipeline: the calls in their order, the taker's
+// earlier ones gone, the pipeline left empty and recording afresh.
+TEST_F(DisplayStandIn, TakenCallsLeaveThePipelineEmpty)
+{
+    CRhinoDisplayPipeline dp(View().ActiveViewport());
+    dp.DrawPoint(ON_3dPoint(1, 2, 3));
+    dp.DrawLine(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0));
+    std::vector<zh::DrawCall> kept(5);
+    zh::TakeDrawCalls(dp, kept);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].kind, zh::DrawCall::point);
+    ASSERT_EQ(kept[0].points.size(), 1u);
+    EXPECT_EQ(kept[0].points[0], ON_3dPoint(1, 2, 3));
+    EXPECT_EQ(kept[1].kind, zh::DrawCall::line);
+    EXPECT_TRUE(zh::DrawCalls(dp).empty());
+    dp.DrawPoint(ON_3dPoint(4, 5, 6));
+    ASSERT_EQ(zh::DrawCalls(dp).size(), 1u);
+    EXPECT_EQ(zh::DrawCalls(dp)[0].points[0], ON_3dPoint(4, 5, 6));
+    EXPECT_EQ(kept.size(), 2u);
+}
+
 TEST_F(DisplayStandIn, MeshesScreenCallsAndDepthBiasAreRecorded)
 {
     ON_Mesh mesh(1, 3, false, true);

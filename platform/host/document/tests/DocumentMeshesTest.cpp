@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/host/brep/rhino_brep_queries.h"
 #include "platform/host/document/rhinoSdk.h"
@@ -173,6 +175,69 @@ TEST_F(DocumentMeshes, ObjectsOpenedFromAFileGetRenderMeshesForShadedViews)
     }
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
+}
+
+// A shaded view meshes each visible brep at the scale of the whole model: a
+// small cylinder beside a large box gets fewer triangles than it does at its
+// own scale, and the same meshes whether one thread or eight make them.
+TEST_F(DocumentMeshes, ShadedViewsMeshAtTheModelScaleOnAnyThreadCount)
+{
+    auto meshesOf = [](const CRhinoObject& o) {
+        ON_SimpleArray<const ON_Mesh*> m;
+        o.GetMeshes(ON::render_mesh, m);
+        return std::vector<const ON_Mesh*>(m.Array(), m.Array() + m.Count());
+    };
+    auto triangles = [](const std::vector<const ON_Mesh*>& meshes) {
+        int n = 0;
+        for (const ON_Mesh* m : meshes) n += m->FaceCount();
+        return n;
+    };
+    std::vector<std::vector<ON_Mesh>> shaded;
+    int alone = 0;
+    for (int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        doc = zh::App::NewDocument();
+        CRhinoObject* cylinder = AddTestBrep(OrvaneTestBreps::Kind::CylinderWithHole);
+        OrvaneTestBreps::Twins big = OrvaneTestBreps::Build(OrvaneTestBreps::Describe(OrvaneTestBreps::Kind::Box));
+        ASSERT_TRUE(big.brep->Transform(ON_Xform::ScaleTransformation(ON_3dPoint(0, 0, 0), 40.0)));
+        CRhinoObject* box = doc->AddBrepObject(*big.brep);
+        ASSERT_NE(cylinder, nullptr);
+        ASSERT_NE(box, nullptr);
+        zh::SetRenderMeshThreadCount(threads);
+        ON_SimpleArray<CRhinoView*> views;
+        doc->GetViewList(views);
+        views[0]->ActiveViewport().SetDisplayModeId(zh::DisplayModes::Shaded());
+        zh::SetRenderMeshThreadCount(0);
+        const std::vector<const ON_Mesh*> inModel = meshesOf(*cylinder);
+        ASSERT_EQ(static_cast<int>(inModel.size()), BrepOf(*cylinder).FaceCount());
+        ASSERT_EQ(static_cast<int>(meshesOf(*box).size()), BrepOf(*box).FaceCount());
+        std::vector<ON_Mesh> copies;
+        for (const ON_Mesh* m : inModel) copies.push_back(*m);
+        shaded.push_back(std::move(copies));
+        // The same object meshed on its own, at its own scale.
+        ASSERT_EQ(cylinder->CreateMeshes(ON::render_mesh, cylinder->GetRenderMeshParameters()),
+                  BrepOf(*cylinder).FaceCount());
+        alone = triangles(meshesOf(*cylinder));
+        int inModelTriangles = 0;
+        for (const ON_Mesh& m : shaded.back()) inModelTriangles += m.FaceCount();
+        EXPECT_LT(2 * inModelTriangles, alone);
+    }
+    ASSERT_EQ(shaded[0].size(), shaded[1].size());
+    for (std::size_t f = 0; f < shaded[0].size(); ++f) {
+        const ON_Mesh& a = shaded[0][f];
+        const ON_Mesh& b = shaded[1][f];
+        ASSERT_EQ(a.VertexCount(), b.VertexCount());
+        ASSERT_EQ(a.FaceCount(), b.FaceCount());
+        for (int k = 0; k < a.VertexCount(); ++k) {
+            EXPECT_EQ(a.m_V[k].x, b.m_V[k].x);
+            EXPECT_EQ(a.m_V[k].y, b.m_V[k].y);
+            EXPECT_EQ(a.m_V[k].z, b.m_V[k].z);
+            EXPECT_EQ(a.m_S[k].x, b.m_S[k].x);
+            EXPECT_EQ(a.m_S[k].y, b.m_S[k].y);
+        }
+        for (int k = 0; k < a.FaceCount(); ++k)
+            for (int j = 0; j < 4; ++j) EXPECT_EQ(a.m_F[k].vi[j], b.m_F[k].vi[j]);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,287 @@
+// Models of thousands of faces: 1,000 and 10,000 untrimmed bicubic faces (one
+// brep each, 6 x 6 control points, tiled over a square with a gentle swell),
+// written to a .zh3dm file by a writer of this benchmark.
+//
+// In this process: the file is opened and the perspective view switched to
+// shaded, which builds every render mesh; the time of that switch, the
+// triangles per face and the resident memory added (VmRSS) are reported,
+// with one meshing thread and with the default count.
+//
+// Through zorhost (spawned, the peer being the same program on the empty
+// model): the model opened to its first frame in wireframe, and opened, then
+// switched to shaded by a script, to the screenshot of the shaded frame; the
+// wall time of each and the peak resident memory (ru_maxrss, the VmHWM of
+// the child) per byte of the file. zorhost uses the display it finds: run
+// under xvfb-run -a for GL; without a display it renders offscreen.
+// Goals: first shaded frame of 10,000 faces under 10 s on one core;
+// resident memory at most 8 bytes per file byte in wireframe and 30 in
+// shaded; time and memory linear in the face count (10,000 faces in at most
+// 12 times the figure of 1,000).
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/host/algorithms/rhino_algorithms.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/document/rhinoSdk.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
+#include "platform/host/mesh/opennurbs_mesh.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kFaceCounts[] = {1000, 10000};
+
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// The resident memory of this process in bytes (VmRSS).
+double ResidentBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return 1024.0 * std::atof(line.c_str() + 6);
+    }
+    return 0.0;
+}
+
+long FileBytes(const std::string& path)
+{
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0;
+}
+
+// A bicubic face over [x, x + 1] x [y, y + 1], 6 x 6 control points, on a swell
+// that spans the whole tiling (so faces differ and none is flat).
+ON_Brep FaceBrep(int ix, int iy, int side)
+{
+    ON_NurbsSurface srf(3, false, 4, 4, 6, 6);
+    srf.MakeClampedUniformKnotVector(0);
+    srf.MakeClampedUniformKnotVector(1);
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) {
+            const double x = ix + i / 5.0, y = iy + j / 5.0;
+            const double z = 0.15 * std::sin(x * 1.7) * std::cos(y * 1.3) + 0.02 * side * std::sin(ON_PI * x / side);
+            srf.SetCV(i, j, ON_3dPoint(x, y, z));
+        }
+    ON_Brep brep;
+    brep.NewFace(srf);
+    return brep;
+}
+
+bool WriteModel(int faces, const std::string& path)
+{
+    CRhinoDoc* doc = zh::App::NewDocument();
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(faces))));
+    for (int k = 0; k < faces; ++k) {
+        if (!doc->AddBrepObject(FaceBrep(k % side, k / side, side))) return false;
+    }
+    std::string error;
+    const bool ok = zh::App::SaveDocumentFile(std::u16string(path.begin(), path.end()), &error);
+    if (!ok) std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), error.c_str());
+    zh::App::NewDocument();
+    return ok;
+}
+
+struct InProcess {
+    double shade_s = 0;
+    double triangles_per_face = 0;
+    double rss_added = 0;
+};
+
+// Opens the file and switches the perspective view to shaded (which builds the
+// render meshes).
+bool ShadeInProcess(const std::string& path, int threads, InProcess& out)
+{
+    zh::App::NewDocument();
+    zh::SetRenderMeshThreadCount(threads);
+    CRhinoDoc* doc = zh::App::OpenDocumentFile(std::u16string(path.begin(), path.end()));
+    if (!doc) return false;
+    const double rss0 = ResidentBytes();
+    ON_SimpleArray<CRhinoView*> views;
+    doc->GetViewList(views);
+    CRhinoView* view = nullptr;
+    for (int i = 0; i < views.Count(); ++i)
+        if (views[i] && !views[i]->IsHidden()) view = views[i];
+    if (!view) return false;
+    const auto t0 = std::chrono::steady_clock::now();
+    view->ActiveViewport().SetDisplayModeId(zh::DisplayModes::Shaded());
+    out.shade_s = Seconds(t0, std::chrono::steady_clock::now());
+    out.rss_added = ResidentBytes() - rss0;
+    long triangles = 0, faces = 0;
+    CRhinoObjectIterator it(*doc, CRhinoObjectIterator::normal_or_locked_objects);
+    for (CRhinoObject* o = it.First(); o; o = it.Next()) {
+        ON_SimpleArray<const ON_Mesh*> meshes;
+        o->GetMeshes(ON::render_mesh, meshes);
+        for (int i = 0; i < meshes.Count(); ++i) {
+            triangles += meshes[i]->FaceCount();
+            ++faces;
+        }
+    }
+    out.triangles_per_face = faces ? static_cast<double>(triangles) / faces : 0.0;
+    zh::SetRenderMeshThreadCount(0);
+    zh::App::NewDocument();
+    return faces > 0;
+}
+
+struct Spawned {
+    double wall = 0;
+    double first_frame = 0;
+    double peak_bytes = 0;
+};
+
+bool RunZorhost(const std::vector<std::string>& args, Spawned& out)
+{
+    // $ZORHOST_BENCH_EXE: another zorhost to time (an older build, for a before figure).
+    const char* exe = std::getenv("ZORHOST_BENCH_EXE");
+    std::vector<std::string> all = {exe ? exe : ZORHOST_BENCH_EXE, "--timing", "--no-plugin", "--time-limit", "600"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0, 0);
+    if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        return false;
+    }
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    out.wall = Seconds(t0, std::chrono::steady_clock::now());
+    out.peak_bytes = 1024.0 * static_cast<double>(usage.ru_maxrss);
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string word, step;
+        double seconds = 0;
+        if (words >> word >> step >> seconds && word == "timing" && step == "first_frame") out.first_frame = seconds;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+template <class F>
+bool Best(int runs, F run, Spawned& best)
+{
+    for (int r = 0; r < runs; ++r) {
+        Spawned s;
+        if (!run(s)) return false;
+        if (r == 0 || s.wall < best.wall) best = s;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int runs = 3;
+    // --meshing-only: the in-process meshing alone (for a profiler), on the largest model.
+    bool meshingOnly = false;
+    // --faces=N: only the row of N faces.
+    int onlyFaces = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--runs=", 0) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
+        if (a == "--meshing-only") meshingOnly = true;
+        if (a.rfind("--faces=", 0) == 0) onlyFaces = std::atoi(argv[i] + 8);
+    }
+    char folder[] = "/tmp/bench_large_models_XXXXXX";
+    if (!mkdtemp(folder)) return 1;
+    const std::string dir = folder;
+    // Whatever the outcome, the folder goes (the models are large).
+    struct Cleanup {
+        std::string dir;
+        ~Cleanup()
+        {
+            for (const char* name : {"shade.txt", "shot.png", "faces.zh3dm"}) std::remove((dir + "/" + name).c_str());
+            for (int faces : kFaceCounts) std::remove((dir + "/faces" + std::to_string(faces) + ".zh3dm").c_str());
+            rmdir(dir.c_str());
+        }
+    } cleanup{dir};
+    const std::string script = dir + "/shade.txt";
+    {
+        std::ofstream s(script);
+        s << "_SetDisplayMode _Viewport=_Active _Mode=_Shaded\n";
+    }
+    const std::string shot = dir + "/shot.png";
+    if (meshingOnly) {
+        const std::string model = dir + "/faces.zh3dm";
+        InProcess one;
+        const bool ok = WriteModel(kFaceCounts[1], model) && ShadeInProcess(model, 1, one);
+        std::printf("%d faces on one thread: %.3f s, %.0f triangles per face\n", kFaceCounts[1], one.shade_s,
+                    one.triangles_per_face);
+        return ok ? 0 : 1;
+    }
+
+    Spawned empty;
+    if (!Best(runs, [&](Spawned& s) { return RunZorhost({"--screenshot", shot}, s); }, empty)) {
+        std::fprintf(stderr, "zorhost did not run\n");
+        return 1;
+    }
+    std::printf("empty model: first frame %.3f s, wall %.3f s, peak %.1f MB\n", empty.first_frame, empty.wall,
+                empty.peak_bytes / 1e6);
+    std::printf("%7s %9s | %9s %9s %8s | %9s %9s %8s | %8s %8s %8s\n", "faces", "file MB", "wire s", "wire/empty",
+                "B/byte", "shaded s", "shade s", "B/byte", "1 thr s", "dflt s", "tri/face");
+    for (int faces : kFaceCounts) {
+        if (onlyFaces > 0 && faces != onlyFaces) continue;
+        const std::string model = dir + "/faces" + std::to_string(faces) + ".zh3dm";
+        if (!WriteModel(faces, model)) return 1;
+        const double bytes = static_cast<double>(FileBytes(model));
+        Spawned wire, shaded;
+        if (!Best(runs, [&](Spawned& s) { return RunZorhost({"--screenshot", shot, model}, s); }, wire) ||
+            !Best(runs, [&](Spawned& s) { return RunZorhost({"--script", script, "--screenshot", shot, model}, s); },
+                  shaded)) {
+            std::fprintf(stderr, "zorhost failed on %s\n", model.c_str());
+            return 1;
+        }
+        InProcess one, dflt;
+        if (!ShadeInProcess(model, 1, one) || !ShadeInProcess(model, 0, dflt)) {
+            std::fprintf(stderr, "meshing %s failed\n", model.c_str());
+            return 1;
+        }
+        // Peak memory above the empty program, per byte of the file.
+        const double wireB = (wire.peak_bytes - empty.peak_bytes) / bytes;
+        const double shadedB = (shaded.peak_bytes - empty.peak_bytes) / bytes;
+        // The shaded switch and its frame: from the first (wireframe) frame to the
+        // end of the screenshot run.
+        const double shadeSwitch = shaded.wall - shaded.first_frame;
+        std::printf("%7d %9.2f | %9.3f %9.2fx %8.1f | %9.3f %9.3f %8.1f | %8.3f %8.3f %8.0f\n", faces, bytes / 1e6,
+                    wire.first_frame, wire.first_frame / empty.first_frame, wireB, shaded.wall, shadeSwitch, shadedB,
+                    one.shade_s, dflt.shade_s, dflt.triangles_per_face);
+        std::fflush(stdout);
+    }
+    return 0;
+}
