@@ -525,8 +525,28 @@ TEST(BorderTwin, OperationsOnTwinsGiveTheUncachedResultsToTheByte)
         bordertest::DeleteAll(pieces);
         ON_SimpleArray<ON_Curve*> curves;
         EXPECT_TRUE(zh::border::IntersectBreps(*body, *plane, 0.001, curves, nullptr));
+        // A curve above the body projected down onto it, and points along the same line.
+        ON_NurbsCurve above(3, false, 4, 4);
+        for (int i = 0; i < 4; ++i) above.SetCV(i, ON_3dPoint(0.1 + 0.25 * i, 0.2 + 0.2 * (i % 2), 2.0));
+        above.MakeClampedUniformKnotVector(1.0);
+        ON_SimpleArray<const ON_Brep*> targets;
+        targets.Append(body.get());
+        ON_SimpleArray<const ON_Curve*> toProject;
+        toProject.Append(&above);
+        ON_SimpleArray<int> bi, ci;
+        EXPECT_TRUE(zh::border::ProjectCurvesToBreps(targets, toProject, ON_3dVector(0, 0, -1), curves, bi, ci, 0.001));
         for (int i = 0; i < curves.Count(); ++i) out.push_back(BytesOf(*curves[i]));
         bordertest::DeleteAll(curves);
+        ON_3dPointArray points, hits;
+        points.Append(ON_3dPoint(0.3, 0.4, 2.0));
+        points.Append(ON_3dPoint(0.7, 0.6, 2.0));
+        ON_SimpleArray<int> pi;
+        EXPECT_TRUE(zh::border::ProjectPointsToBreps(targets, points, ON_3dVector(0, 0, -1), hits, pi, 0.001));
+        for (int i = 0; i < hits.Count(); ++i)
+            for (double c : {hits[i].x, hits[i].y, hits[i].z}) {
+                const auto* b = reinterpret_cast<const std::uint8_t*>(&c);
+                out.push_back(Bytes(b, b + sizeof c));
+            }
         return out;
     };
     DropTwins({body.get(), fence.get(), neighbour.get(), plane.get(), holed.brep.get()});
@@ -537,9 +557,12 @@ TEST(BorderTwin, OperationsOnTwinsGiveTheUncachedResultsToTheByte)
     const zh::BorderTwinCounts c2 = zh::BorderTwinCountsSoFar();
     DropTwins({body.get(), fence.get(), neighbour.get(), plane.get(), holed.brep.get()});
     const std::vector<Bytes> again = run();
-    EXPECT_GE(cold.size(), 7u);
+    EXPECT_GE(cold.size(), 9u);
     EXPECT_EQ(warm, cold);
     EXPECT_EQ(again, cold);
+    // No operation changed a twin it was given.
+    for (const ON_Brep* b : {body.get(), fence.get(), plane.get(), holed.brep.get()}) EXPECT_TRUE(TwinIsFresh(*b, 0.001));
+    EXPECT_TRUE(TwinIsFresh(*neighbour, 0.01));
     // The second run used twins where the first converted (the body goes through the
     // join at another tolerance, so it is converted again there and after).
     EXPECT_LT(c2.misses - c1.misses, c1.misses - c0.misses);
