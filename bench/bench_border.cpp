@@ -2,11 +2,16 @@
 // - zh::ToShape and zh::FromShape on breps of 1 to 1,000 untrimmed bicubic faces of
 //   4x4 to 64x64 control points: time per face and per control point (growth should
 //   be linear in both).
+// - The twin check (zh::ToShapeCached on an unchanged brep: the image of its content
+//   built and compared) against the conversion it saves, with the image's and the
+//   shape's memory.
 // - RhinoBrepSplit, RhinoBrepTrim, RhinoJoinBreps and RhinoIntersectBreps against
 //   the OpenCASCADE calls they make (BRepAlgoAPI_Splitter, BRepBuilderAPI_Sewing,
 //   BRepAlgoAPI_Section) on the same shapes converted once beforehand: the ratio
-//   border / direct is the border's overhead (converting both ways on every call,
-//   checking the input, grouping the pieces).
+//   border / direct is the border's overhead. Each border row twice: the same inputs
+//   operated on again and again, as a fillet run does (the inputs' twins are used,
+//   only the results are converted), and "_Cold", every call a first one (the inputs'
+//   twins dropped before it, so both directions are converted).
 #include <benchmark/benchmark.h>
 
 #include "platform/host/algorithms/rhino_algorithms.h"
@@ -18,6 +23,8 @@
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <TopTools_ListOfShape.hxx>
+
+#include <malloc.h>
 
 #include <cmath>
 #include <cstdio>
@@ -100,6 +107,35 @@ void SizeArgs(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_ToShape)->Apply(SizeArgs);
 BENCHMARK(BM_FromShape)->Apply(SizeArgs);
 
+// The cached conversion of an unchanged brep: its image built and compared with the
+// twin's. Counters: the image's bytes and the heap bytes one conversion holds.
+void BM_TwinCheck(benchmark::State& state)
+{
+    const int faces = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
+    std::unique_ptr<ON_Brep> b = Faces(faces, n);
+    std::size_t held = 0;
+    {
+        const std::size_t before = mallinfo2().uordblks;
+        TopoDS_Shape shape;
+        zh::ShapeIndexMaps maps;
+        zh::ToShape(*b, 0.001, shape, &maps);
+        held = mallinfo2().uordblks - before;
+    }
+    TopoDS_Shape first;
+    if (!zh::ToShapeCached(*b, 0.001, first)) state.SkipWithError("conversion failed");
+    for (auto _ : state) {
+        TopoDS_Shape shape;
+        zh::ShapeIndexMaps maps;
+        if (!zh::ToShapeCached(*b, 0.001, shape, &maps) || !shape.IsSame(first)) state.SkipWithError("twin not used");
+        benchmark::DoNotOptimize(shape);
+    }
+    Rates(state, faces, n);
+    state.counters["image_bytes"] = static_cast<double>(8 * zh::BorderTwinImageWords(*b));
+    state.counters["shape_bytes"] = static_cast<double>(held);
+}
+
+BENCHMARK(BM_TwinCheck)->Apply(SizeArgs);
+
 // The operations' inputs: a waved 16 x 16 patch body of four faces side by side,
 // a vertical fence through it, a second body sharing its edge for the join.
 struct Inputs {
@@ -143,20 +179,31 @@ const Inputs& TheInputs()
     return inputs;
 }
 
-void BM_Split_Border(benchmark::State& state)
+// Every call a first one: the inputs' twins dropped (outside the timing) before it.
+void DropTwins(benchmark::State& state, std::initializer_list<const ON_Brep*> breps, bool cold)
+{
+    if (!cold) return;
+    state.PauseTiming();
+    for (const ON_Brep* b : breps) b->BorderTwin().Drop();
+    state.ResumeTiming();
+}
+
+void Split_Border(benchmark::State& state, bool cold)
 {
     const Inputs& in = TheInputs();
     for (auto _ : state) {
+        DropTwins(state, {in.body.get(), in.fence.get()}, cold);
         ON_SimpleArray<ON_Brep*> pieces;
         if (!RhinoBrepSplit(*in.body, *in.fence, 0.001, pieces)) state.SkipWithError("split failed");
         for (int i = 0; i < pieces.Count(); ++i) delete pieces[i];
     }
 }
 
-void BM_Trim_Border(benchmark::State& state)
+void Trim_Border(benchmark::State& state, bool cold)
 {
     const Inputs& in = TheInputs();
     for (auto _ : state) {
+        DropTwins(state, {in.body.get(), in.fence.get()}, cold);
         ON_SimpleArray<ON_Brep*> pieces;
         if (RhinoBrepTrim(*in.body, *in.fence, 0.001, pieces) != 1) state.SkipWithError("trim failed");
         for (int i = 0; i < pieces.Count(); ++i) delete pieces[i];
@@ -181,13 +228,14 @@ void BM_SplitOrTrim_Direct(benchmark::State& state)
     }
 }
 
-void BM_Join_Border(benchmark::State& state)
+void Join_Border(benchmark::State& state, bool cold)
 {
     const Inputs& in = TheInputs();
     ON_SimpleArray<ON_Brep*> breps;
     breps.Append(in.body.get());
     breps.Append(in.neighbour.get());
     for (auto _ : state) {
+        DropTwins(state, {in.body.get(), in.neighbour.get()}, cold);
         std::unique_ptr<ON_Brep> joined(RhinoJoinBreps(breps, 0.01));
         if (!joined) state.SkipWithError("join failed");
     }
@@ -205,10 +253,11 @@ void BM_Join_Direct(benchmark::State& state)
     }
 }
 
-void BM_Intersect_Border(benchmark::State& state)
+void Intersect_Border(benchmark::State& state, bool cold)
 {
     const Inputs& in = TheInputs();
     for (auto _ : state) {
+        DropTwins(state, {in.body.get(), in.plane.get()}, cold);
         ON_SimpleArray<ON_Curve*> curves;
         if (!RhinoIntersectBreps(*in.body, *in.plane, 0.001, curves) || curves.Count() == 0)
             state.SkipWithError("intersection failed");
@@ -231,12 +280,25 @@ void BM_Intersect_Direct(benchmark::State& state)
     }
 }
 
+void BM_Split_Border(benchmark::State& state) { Split_Border(state, false); }
+void BM_Split_Border_Cold(benchmark::State& state) { Split_Border(state, true); }
+void BM_Trim_Border(benchmark::State& state) { Trim_Border(state, false); }
+void BM_Trim_Border_Cold(benchmark::State& state) { Trim_Border(state, true); }
+void BM_Join_Border(benchmark::State& state) { Join_Border(state, false); }
+void BM_Join_Border_Cold(benchmark::State& state) { Join_Border(state, true); }
+void BM_Intersect_Border(benchmark::State& state) { Intersect_Border(state, false); }
+void BM_Intersect_Border_Cold(benchmark::State& state) { Intersect_Border(state, true); }
+
 BENCHMARK(BM_Split_Border)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Split_Border_Cold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Trim_Border)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Trim_Border_Cold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitOrTrim_Direct)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Join_Border)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Join_Border_Cold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Join_Direct)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Intersect_Border)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Intersect_Border_Cold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Intersect_Direct)->Unit(benchmark::kMillisecond);
 
 }  // namespace

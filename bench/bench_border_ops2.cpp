@@ -1,7 +1,9 @@
 // The border's offset, curve projection onto breps, retrim and tessellation against
 // the OpenCASCADE classes they use, called directly on shapes converted beforehand, in
-// the same run: the ratio border / direct is the border's overhead (conversion of the
-// inputs on every call and of the results back). Then our projections onto meshes (rays
+// the same run: the ratio border / direct is the border's overhead. The offset,
+// projection and retrim rows twice: the same input again and again (its twin used,
+// only the results converted) and "_Cold", every call a first one (the input's twin
+// dropped before it: conversion both ways). Then our projections onto meshes (rays
 // on the mesh tree) against a loop over every triangle, on meshes of 10^3 to 10^6
 // triangles: time per ray. Last, our plane sections of the test B-reps (the face tracer)
 // against OpenCASCADE's section of their twins.
@@ -70,10 +72,20 @@ std::unique_ptr<ON_NurbsCurve> CurveAbove()
     return c;
 }
 
-void BM_Offset_Border(benchmark::State& state)
+// Every call a first one: the input's twin dropped (outside the timing) before it.
+void DropTwin(benchmark::State& state, const ON_Brep& brep, bool cold)
+{
+    if (!cold) return;
+    state.PauseTiming();
+    brep.BorderTwin().Drop();
+    state.ResumeTiming();
+}
+
+void Offset_Border(benchmark::State& state, bool cold)
 {
     const auto brep = Face();
     for (auto _ : state) {
+        DropTwin(state, *brep, cold);
         ON_SimpleArray<ON_Brep*> out, blends, walls;
         if (!RhinoOffsetBrep(*brep, 0.05, kTol, false, true, out, blends, walls)) state.SkipWithError("offset failed");
         for (int i = 0; i < out.Count(); ++i) delete out[i];
@@ -97,7 +109,7 @@ void BM_Offset_Direct(benchmark::State& state)
     }
 }
 
-void BM_ProjectCurve_Border(benchmark::State& state)
+void ProjectCurve_Border(benchmark::State& state, bool cold)
 {
     const auto brep = Face();
     const auto curve = CurveAbove();
@@ -106,6 +118,7 @@ void BM_ProjectCurve_Border(benchmark::State& state)
     ON_SimpleArray<const ON_Curve*> curves;
     curves.Append(curve.get());
     for (auto _ : state) {
+        DropTwin(state, *brep, cold);
         ON_SimpleArray<ON_Curve*> out;
         ON_SimpleArray<int> bi, ci;
         if (!RhinoProjectCurvesToBreps(breps, curves, ON_3dVector(0, 0, -1), out, bi, ci, kTol))
@@ -143,10 +156,11 @@ struct RetrimInput {
     }
 };
 
-void BM_Retrim_Border(benchmark::State& state)
+void Retrim_Border(benchmark::State& state, bool cold)
 {
     RetrimInput in;
     for (auto _ : state) {
+        DropTwin(state, *in.twins.brep, cold);
         ON_Brep* r = RhinoRetrimSurface(in.twins.brep->m_F[0], *in.moved, kTol);
         if (!r) state.SkipWithError("retrim failed");
         delete r;
@@ -361,11 +375,21 @@ void BM_Section_Occt(benchmark::State& state)
 
 BENCHMARK(BM_Section_Ours)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Section_Occt)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+void BM_Offset_Border(benchmark::State& state) { Offset_Border(state, false); }
+void BM_Offset_Border_Cold(benchmark::State& state) { Offset_Border(state, true); }
+void BM_ProjectCurve_Border(benchmark::State& state) { ProjectCurve_Border(state, false); }
+void BM_ProjectCurve_Border_Cold(benchmark::State& state) { ProjectCurve_Border(state, true); }
+void BM_Retrim_Border(benchmark::State& state) { Retrim_Border(state, false); }
+void BM_Retrim_Border_Cold(benchmark::State& state) { Retrim_Border(state, true); }
+
 BENCHMARK(BM_Offset_Border)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Offset_Border_Cold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Offset_Direct)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectCurve_Border)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectCurve_Border_Cold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectCurve_Direct)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Retrim_Border)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Retrim_Border_Cold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Retrim_Direct)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mesh_Border)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mesh_Direct)->Unit(benchmark::kMillisecond);

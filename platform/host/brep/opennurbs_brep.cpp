@@ -206,6 +206,7 @@ ON_Brep& ON_Brep::operator=(const ON_Brep& src)
     m_T = src.m_T;
     m_L = src.m_L;
     m_F = src.m_F;
+    m_border_twin = src.m_border_twin;
     RelinkComponents();
     return *this;
 }
@@ -214,6 +215,7 @@ ON_Brep::~ON_Brep() { Destroy(); }
 
 void ON_Brep::Destroy()
 {
+    m_border_twin.Drop();
     m_V.Destroy();
     m_E.Destroy();
     m_T.Destroy();

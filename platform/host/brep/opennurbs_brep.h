@@ -28,6 +28,8 @@
 #include "platform/host/geometry/opennurbs_surfaceproxy.h"
 
 #include <deque>
+#include <memory>
+#include <mutex>
 
 class ON_Brep;
 class ON_BrepVertex;
@@ -86,6 +88,40 @@ private:
         return scratch;
     }
     std::deque<T> m_a;
+};
+
+// What the OpenCASCADE border keeps of a brep it converted (defined there; nothing
+// of it is visible here). The border checks it against the brep's content before
+// each use, so edits of the public arrays need not tell it anything.
+struct BorderTwin;
+
+// Holds a brep's border twin. Copies of a brep share it (they have the same
+// content); replacing it in one copy leaves the others theirs. Readers and writers
+// on several threads are safe.
+class BorderTwinSlot {
+public:
+    BorderTwinSlot() = default;
+    BorderTwinSlot(const BorderTwinSlot& o) : m_twin(o.Get()) {}
+    BorderTwinSlot& operator=(const BorderTwinSlot& o)
+    {
+        if (this != &o) Set(o.Get());
+        return *this;
+    }
+    std::shared_ptr<const BorderTwin> Get() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_twin;
+    }
+    void Set(std::shared_ptr<const BorderTwin> twin)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_twin.swap(twin);
+    }
+    void Drop() { Set(nullptr); }
+
+private:
+    mutable std::mutex m_mutex;
+    std::shared_ptr<const BorderTwin> m_twin;
 };
 
 }  // namespace zh
@@ -377,7 +413,12 @@ public:
     ON_BrepLoopArray m_L;
     ON_BrepFaceArray m_F;
 
+    // The OpenCASCADE border's twin of this brep (not part of its content: never
+    // written, compared or transformed).
+    zh::BorderTwinSlot& BorderTwin() const { return m_border_twin; }
+
 private:
+    mutable zh::BorderTwinSlot m_border_twin;
     // Sets every component's m_brep to this and re-points the proxies at the curves
     // and surfaces their indices name (null when an index is out of range).
     void RelinkComponents();

@@ -256,15 +256,27 @@ struct CutPiece {
     std::vector<int> cutter_faces;
 };
 
+// The brep's shape from its twin, unless that twin is also an earlier input of the same
+// operation (the same brep, or a copy sharing its twin, given twice): OpenCASCADE
+// then gets a conversion of its own, as two separate inputs always had.
+bool ConvertInput(const ON_Brep& brep, double tol, TopoDS_Shape& shape, ShapeIndexMaps* maps, std::string* why,
+                  const std::vector<TopoDS_Shape>& earlier)
+{
+    if (!ToShapeCached(brep, tol, shape, maps, why)) return false;
+    for (const TopoDS_Shape& e : earlier)
+        if (e.IsPartner(shape)) return ToShape(brep, tol, shape, maps, why);
+    return true;
+}
+
 bool Cut(const ON_Brep& brep, const ON_Brep* cutterBrep, const ON_Plane* plane, double tol,
          std::vector<CutPiece>& out)
 {
     TopoDS_Shape S, C;
     ShapeIndexMaps smaps;
     std::string why;
-    if (!ToShape(brep, tol, S, &smaps, &why)) return Fail("brep conversion: " + why);
+    if (!ToShapeCached(brep, tol, S, &smaps, &why)) return Fail("brep conversion: " + why);
     if (cutterBrep) {
-        if (!ToShape(*cutterBrep, tol, C, nullptr, &why)) return Fail("cutter conversion: " + why);
+        if (!ConvertInput(*cutterBrep, tol, C, nullptr, &why, {S})) return Fail("cutter conversion: " + why);
     } else {
         // A plane face twice the size of the brep's box, centred at the plane's foot
         // of the box centre.
@@ -529,6 +541,9 @@ bool Section(const TopoDS_Shape& a, const TopoDS_Shape& b, double tol, TopoDS_Sh
     section.ComputePCurveOn2(false);
     section.SetFuzzyValue(tol);
     section.SetRunParallel(false);
+    // The inputs are the breps' twins, kept for later calls: the section must not
+    // grow their tolerances in place (it copies what it changes instead).
+    section.SetNonDestructive(true);
     section.Build();
     if (section.HasErrors() || !section.IsDone()) return Fail("section failed");
     result = section.Shape();
@@ -564,7 +579,7 @@ bool IntersectBreps(const ON_Brep& brep0, const ON_Brep& brep1, double tolerance
         [&] {
             TopoDS_Shape A, B, R;
             std::string why;
-            if (!ToShape(brep0, tolerance, A, nullptr, &why) || !ToShape(brep1, tolerance, B, nullptr, &why))
+            if (!ToShapeCached(brep0, tolerance, A, nullptr, &why) || !ConvertInput(brep1, tolerance, B, nullptr, &why, {A}))
                 return Fail("conversion: " + why);
             if (!Section(A, B, tolerance, R)) return false;
             Handle(TopTools_HSequenceOfShape) edges = new TopTools_HSequenceOfShape;
@@ -610,7 +625,7 @@ bool CurveBrepIntersect(const ON_Curve& curve, const ON_Brep& brep, double toler
             if (g.IsNull()) return Fail("curve conversion");
             TopoDS_Shape S, R;
             std::string why;
-            if (!ToShape(brep, tolerance, S, nullptr, &why)) return Fail("conversion: " + why);
+            if (!ToShapeCached(brep, tolerance, S, nullptr, &why)) return Fail("conversion: " + why);
             BRepBuilderAPI_MakeEdge me(g);
             if (!me.IsDone()) return Fail("curve edge");
             if (!Section(me.Edge(), S, tolerance, R)) return false;
@@ -672,16 +687,18 @@ bool FoldsBack(const ON_Brep& brep)
 std::unique_ptr<ON_Brep> Sew(const std::vector<const ON_Brep*>& breps, double tol)
 {
     std::vector<TopoDS_Face> inputFaces;
+    std::vector<TopoDS_Shape> shapes;
     for (const ON_Brep* b : breps) {
         TopoDS_Shape S;
         ShapeIndexMaps maps;
         std::string why;
-        if (!ToShape(*b, tol, S, &maps, &why)) {
+        if (!ConvertInput(*b, tol, S, &maps, &why, shapes)) {
             Fail("conversion: " + why);
             return nullptr;
         }
         for (const TopoDS_Face& f : maps.faces)
             if (!f.IsNull()) inputFaces.push_back(f);
+        shapes.push_back(S);
     }
     BRepBuilderAPI_Sewing sewing(tol, true, true, true, false);
     for (const TopoDS_Face& f : inputFaces) sewing.Add(f);

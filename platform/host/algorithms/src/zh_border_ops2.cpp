@@ -79,7 +79,7 @@ void DeleteAll(std::vector<T*>& v)
 bool Convert(const ON_Brep& brep, double tol, TopoDS_Shape& shape, ShapeIndexMaps* maps = nullptr)
 {
     if (brep.m_F.Count() == 0 || !brep.IsValid()) return false;
-    return ToShape(brep, tol, shape, maps) && !shape.IsNull();
+    return ToShapeCached(brep, tol, shape, maps) && !shape.IsNull();
 }
 
 // Every face of result, sampled on a grid inside its trims, lies at |distance| from

@@ -44,6 +44,7 @@
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_Vertex.hxx>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,24 @@ struct ShapeIndexMaps {
 // kBorderMaxCoordinate); shape is then left null.
 bool ToShape(const ON_Brep& brep, double tolerance, TopoDS_Shape& shape, ShapeIndexMaps* maps = nullptr,
              std::string* why = nullptr);
+
+// As ToShape, but from brep's twin when brep and the tolerance are, bit for bit, what
+// the twin was converted from (see zh_border_twin.cpp); otherwise converts afresh and
+// keeps the result as brep's new twin. The shape answered is the twin's own: callers
+// must not change it (Booleans run non-destructive on it, and nothing is meshed on it).
+// A failed conversion drops the twin and fails as ToShape does.
+bool ToShapeCached(const ON_Brep& brep, double tolerance, TopoDS_Shape& shape, ShapeIndexMaps* maps = nullptr,
+                   std::string* why = nullptr);
+
+// For tests and benchmarks: how often ToShapeCached used a twin (hits) and converted
+// (misses) since the start, and the size of a brep's twin image in 8-byte words (0
+// without a twin).
+struct BorderTwinCounts {
+    long hits = 0;
+    long misses = 0;
+};
+BorderTwinCounts BorderTwinCountsSoFar();
+std::size_t BorderTwinImageWords(const ON_Brep& brep);
 
 struct FromShapeInfo {
     int dropped_faces = 0;
