@@ -7,13 +7,8 @@
 #include "framework/HevKrParValue.h"
 
 std::uint64_t HevKrParChildIndex::HashName(const HevKrWString& name) {
-    std::uint64_t h = 0;
     const char16_t* data = name.GetData();
-    const int length = data != nullptr ? name.GetLength() : 0;
-    for (int i = 0; i < length; ++i) {
-        h = h * 31u + static_cast<std::uint16_t>(data[i]);
-    }
-    return h;
+    return HevKrParName::HashText(data, data != nullptr ? name.GetLength() : 0);
 }
 
 std::uint64_t HevKrParChildIndex::HashId(std::int32_t id) {
@@ -99,19 +94,25 @@ std::size_t HevKrParChildIndex::FindIdPosition(std::int32_t id) const {
 }
 
 std::size_t HevKrParChildIndex::FindNamePosition(const HevKrWString& name) const {
+    return FindNamePosition(name, m_nameTable.empty() ? 0 : HashName(name));
+}
+
+std::size_t HevKrParChildIndex::FindNamePosition(const HevKrWString& name, std::uint64_t hash) const {
     if (m_nameTable.empty()) {
         for (std::size_t position = 0; position < m_byName.size(); ++position) {
-            if (SameName(m_byName[position].name, name)) {
+            const HevKrWString& text = m_byName[position].name.Text();
+            if (&text == &name || SameName(text, name)) {
                 return position;
             }
         }
         return kNone;
     }
     const std::size_t mask = m_nameTable.size() - 1;
-    for (std::size_t slot = static_cast<std::size_t>(Mix(HashName(name))) & mask; m_nameTable[slot] != 0;
+    for (std::size_t slot = static_cast<std::size_t>(Mix(hash)) & mask; m_nameTable[slot] != 0;
          slot = (slot + 1) & mask) {
         const std::size_t position = m_nameTable[slot] - 1;
-        if (SameName(m_byName[position].name, name)) {
+        const HevKrParName& stored = m_byName[position].name;
+        if (stored.Hash() == hash && (&stored.Text() == &name || SameName(stored.Text(), name))) {
             return position;
         }
     }
@@ -137,14 +138,29 @@ void HevKrParChildIndex::Register(HevKrParBase* child) {
             PlaceInTable(m_idTable, HashId(id), count - 1);
         }
     }
-    RegisterName(child->GetName(), child);
+    RegisterName(child->GetSharedName(), child);
 }
 
 void HevKrParChildIndex::RegisterName(const HevKrWString& name, HevKrParBase* child) {
     if (child == nullptr) {
         return;
     }
+    // The shared name is made only for a new entry: a replacement keeps the
+    // entry's own.
     const std::size_t found = FindNamePosition(name);
+    if (found != kNone) {
+        HevKrRefPtr<HevKrParBase> replaced = std::move(m_byName[found].child);
+        m_byName[found].child = child;
+        return;
+    }
+    RegisterName(HevKrParName(name), child);
+}
+
+void HevKrParChildIndex::RegisterName(const HevKrParName& name, HevKrParBase* child) {
+    if (child == nullptr) {
+        return;
+    }
+    const std::size_t found = FindNamePosition(name.Text(), name.Hash());
     if (found != kNone) {
         // Held until assigned: the old child may own the name given.
         HevKrRefPtr<HevKrParBase> replaced = std::move(m_byName[found].child);
@@ -154,9 +170,9 @@ void HevKrParChildIndex::RegisterName(const HevKrWString& name, HevKrParBase* ch
     m_byName.push_back(NameEntry{name, HevKrRefPtr<HevKrParBase>(child)});
     const std::size_t count = m_byName.size();
     const std::size_t before = m_nameTable.size();
-    GrowTable(m_nameTable, count, [this](std::size_t position) { return HashName(m_byName[position].name); });
+    GrowTable(m_nameTable, count, [this](std::size_t position) { return m_byName[position].name.Hash(); });
     if (!m_nameTable.empty() && m_nameTable.size() == before) {
-        PlaceInTable(m_nameTable, HashName(name), count - 1);
+        PlaceInTable(m_nameTable, name.Hash(), count - 1);
     }
 }
 
@@ -165,6 +181,8 @@ void HevKrParChildIndex::ClearNames() {
     auto names = std::move(m_byName);
     m_byName.clear();
     m_nameTable.clear();
+    // The names come back right away, as many as there were.
+    m_byName.reserve(names.size());
 }
 
 void HevKrParChildIndex::Clear() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/HevKrBaseUnknown.h"
+#include "framework/HevKrParName.h"
 #include "framework/HevKrString.h"
 
 class HevKrParBase;
@@ -45,6 +46,7 @@ public:
     void ClearNames();
     // Insert-or-assign in the name index alone, under the given name.
     void RegisterName(const HevKrWString& name, HevKrParBase* child);
+    void RegisterName(const HevKrParName& name, HevKrParBase* child);
 
     // Lookups: each fills the caller's holder (releasing what it held) with
     // the child, the child as a list or the child as a value, or null when
@@ -75,13 +77,14 @@ public:
 
 private:
     struct NameEntry {
-        HevKrWString name;
+        HevKrParName name;
         HevKrRefPtr<HevKrParBase> child;
     };
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     std::size_t FindIdPosition(std::int32_t id) const;
     std::size_t FindNamePosition(const HevKrWString& name) const;
+    std::size_t FindNamePosition(const HevKrWString& name, std::uint64_t hash) const;
     // Rebuilds a table of positions for the entries when it is missing or
     // more than half full; nothing while the entries are few.
     template <typename KeyHash>

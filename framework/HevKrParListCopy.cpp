@@ -85,7 +85,7 @@ void FindArrayByName(const HevKrParList& list, const HevKrWString& name, HevKrRe
 // ---------------------------------------------------------------------------
 // Construction as a copy
 
-HevKrParList::HevKrParList(const HevKrParList& source, bool withChildren) : HevKrParBase(source.GetName()) {
+HevKrParList::HevKrParList(const HevKrParList& source, bool withChildren) : HevKrParBase(source.GetSharedName()) {
     if (withChildren) {
         AssignListFrom(&source);
     } else {
@@ -148,7 +148,7 @@ HevKrParList* HevKrParList::AssignListFrom(const HevKrParList* other) {
             if (counterpart == nullptr) {
                 // Lists from one template always match; a child without
                 // counterpart keeps its value and its own name.
-                m_index.RegisterName(child->GetName(), child.Get());
+                m_index.RegisterName(child->GetSharedName(), child.Get());
                 continue;
             }
             HevKrRefPtr<HevKrParBase> holdCounterpart(counterpart);
@@ -162,7 +162,7 @@ HevKrParList* HevKrParList::AssignListFrom(const HevKrParList* other) {
             if (child->IsModified()) {
                 SetModifiedFlag(true);
             }
-            m_index.RegisterName(counterpart->GetName(), child.Get());
+            m_index.RegisterName(counterpart->GetSharedName(), child.Get());
         }
         const bool attachedDiffers = m_attached.Get() == nullptr
                                          ? other->m_attached.Get() != nullptr

@@ -79,7 +79,12 @@ HevKrParValueStorage InitialValueOfCategory(int category) {
 
 HevKrParValue::HevKrParValue(const char16_t* name, int nameLength, int kind, int persistMode, bool withIds,
                              int magnitude, bool free, int geometryType)
-    : HevKrParBase(name, nameLength, kind, persistMode, withIds),
+    : HevKrParValue(HevKrParName(name, name != nullptr ? nameLength : 0), kind, persistMode, withIds, magnitude,
+                    free, geometryType) {}
+
+HevKrParValue::HevKrParValue(const HevKrParName& name, int kind, int persistMode, bool withIds, int magnitude,
+                             bool free, int geometryType)
+    : HevKrParBase(name, kind, persistMode, withIds),
       m_magnitude(magnitude),
       m_free(free),
       m_geometryType(geometryType) {
@@ -92,8 +97,7 @@ HevKrParValue::HevKrParValue(const HevKrWString& name, int kind, int persistMode
                     magnitude, free, geometryType) {}
 
 HevKrParValue::HevKrParValue(const HevKrParValue& other)
-    : HevKrParBase(other.GetName().GetData(), other.GetName().GetLength(), HevKrParKindUntyped,
-                   other.GetPersistMode(), false) {
+    : HevKrParBase(other.GetSharedName(), HevKrParKindUntyped, other.GetPersistMode(), false) {
     // In a constructor the virtual call reaches this class's assignment.
     HevKrParValue::AssignValueFrom(&other);
 }

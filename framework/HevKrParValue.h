@@ -25,6 +25,8 @@ class HevKrParValue : public HevKrParBase {
                   int magnitude = 0, bool free = true, int geometryType = 0);
     HevKrParValue(const HevKrWString& name, int kind, int persistMode = 0, bool withIds = true,
                   int magnitude = 0, bool free = true, int geometryType = 0);
+    HevKrParValue(const HevKrParName& name, int kind, int persistMode = 0, bool withIds = true,
+                  int magnitude = 0, bool free = true, int geometryType = 0);
     // Untyped and without ids at first; the value assignment then brings
     // kind, ids, value and the remaining attributes.
     HevKrParValue(const HevKrParValue& other);
