@@ -48,7 +48,7 @@ HevKrParBase::HevKrParBase(const char16_t* name, int nameLength, int kind, int p
     : HevKrParBase(HevKrParName(name, name != nullptr ? nameLength : 0), kind, persistMode, withIds) {}
 
 HevKrParBase::HevKrParBase(const HevKrParName& name, int kind, int persistMode, bool withIds)
-    : m_persistent(persistMode != 0), m_kind(kind), m_name(name), m_persistMode(persistMode) {
+    : m_name(name), m_kind(kind), m_persistMode(persistMode), m_persistent(persistMode != 0) {
     if (withIds) {
         m_firstId = DrawFirstId();
         m_secondId = DrawSecondId();

@@ -175,18 +175,19 @@ protected:
     void CopyAttributesExceptKind(const HevKrParBase* other);
 
 private:
-    bool m_persistent = false;
+    // Ordered by size, so that a document's many parameters carry no padding.
+    HevKrParName m_name;
+    HevKrParBase* m_parent = nullptr;  // not counted
     std::int32_t m_firstId = 0;
     std::int32_t m_secondId = 0;
     std::int32_t m_kind = HevKrParKindUntyped;
     std::int32_t m_category = HevKrParKindUntyped;
-    HevKrParName m_name;
-    HevKrParBase* m_parent = nullptr;  // not counted
-    bool m_publishAtOnce = false;
-    bool m_modified = true;
     std::int32_t m_elementIndex = -1;
     std::int32_t m_elementKey = -1;
     std::int32_t m_persistMode = 0;
     std::int32_t m_updateMode = 2;
     std::int32_t m_status = 0;
+    bool m_persistent = false;
+    bool m_publishAtOnce = false;
+    bool m_modified = true;
 };

@@ -73,6 +73,56 @@ void HevKrParChildIndex::GrowTable(std::vector<std::uint32_t>& table, std::size_
     }
 }
 
+std::size_t HevKrParChildIndex::FittedTableSize(std::size_t count) {
+    std::size_t size = 32;
+    while (size < count * 2) {
+        size *= 2;
+    }
+    return size;
+}
+
+void HevKrParChildIndex::RebuildTables(std::size_t size) {
+    m_idTable = std::vector<std::uint32_t>(size, 0);
+    for (std::size_t position = 0; position < m_byIdOrder.size(); ++position) {
+        PlaceInTable(m_idTable, HashId(m_byIdOrder[position].first), position);
+    }
+    m_nameTable = std::vector<std::uint32_t>(size, 0);
+    for (std::size_t position = 0; position < m_byName.size(); ++position) {
+        PlaceInTable(m_nameTable, m_byName[position].name.Hash(), position);
+    }
+}
+
+void HevKrParChildIndex::Reserve(std::size_t count) {
+    if (count <= m_byIdOrder.capacity() && count <= m_byName.capacity()) {
+        return;
+    }
+    m_byIdOrder.reserve(count);
+    m_byName.reserve(count);
+    // Tables sized once for the children to come, as the insertions would
+    // otherwise rebuild them on the way.
+    if (count > kInPlaceLimit) {
+        const std::size_t size = FittedTableSize(count);
+        if (size > m_idTable.size() || size > m_nameTable.size()) {
+            RebuildTables(size);
+        }
+    }
+}
+
+void HevKrParChildIndex::Fit() {
+    m_byIdOrder.shrink_to_fit();
+    m_byName.shrink_to_fit();
+    const std::size_t count = m_byIdOrder.size() > m_byName.size() ? m_byIdOrder.size() : m_byName.size();
+    if (count > kInPlaceLimit) {
+        const std::size_t size = FittedTableSize(count);
+        if (size != m_idTable.size() || size != m_nameTable.size()) {
+            RebuildTables(size);
+        }
+    } else {
+        m_idTable = std::vector<std::uint32_t>();
+        m_nameTable = std::vector<std::uint32_t>();
+    }
+}
+
 std::size_t HevKrParChildIndex::FindIdPosition(std::int32_t id) const {
     if (m_idTable.empty()) {
         for (std::size_t position = 0; position < m_byIdOrder.size(); ++position) {

@@ -42,6 +42,12 @@ public:
     void Register(HevKrParBase* child);
     // Empties both indexes, releasing their references.
     void Clear();
+    // Room for count children without growing: a copy of a list knows how
+    // many children it will get.
+    void Reserve(std::size_t count);
+    // Gives back the spare room of the entries and sizes the tables for the
+    // children held (at most half full), once a list's children are all in.
+    void Fit();
     // Empties the name index only; the id index and its order stay.
     void ClearNames();
     // Insert-or-assign in the name index alone, under the given name.
@@ -90,6 +96,9 @@ private:
     template <typename KeyHash>
     static void GrowTable(std::vector<std::uint32_t>& table, std::size_t count, KeyHash keyHash);
     static void PlaceInTable(std::vector<std::uint32_t>& table, std::uint64_t hash, std::size_t position);
+    // The smallest table size that keeps count entries at most half full.
+    static std::size_t FittedTableSize(std::size_t count);
+    void RebuildTables(std::size_t size);
 
     // Entries in registration order of their keys; a replaced key keeps its
     // entry. Tables hold position + 1 per slot (0 empty) and are empty while

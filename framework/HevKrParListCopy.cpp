@@ -100,7 +100,9 @@ void HevKrParList::Clone(HevKrRefPtr<HevKrParBase>& out, std::uint16_t options) 
     out = HevKrRefPtr<HevKrParBase>::Adopt(list);
     CompleteClone(list);
     list->m_uiCopy = (options & 0xFFu) != 0;
-    for (const auto& child : HeldChildren(*this)) {
+    const std::vector<HevKrRefPtr<HevKrParBase>> children = HeldChildren(*this);
+    list->m_index.Reserve(children.size());
+    for (const auto& child : children) {
         HevKrRefPtr<HevKrParBase> copy;
         child->Clone(copy, options);
         if (copy) {
@@ -112,7 +114,9 @@ void HevKrParList::Clone(HevKrRefPtr<HevKrParBase>& out, std::uint16_t options) 
 void HevKrParList::CreateClone(HevKrRefPtr<HevKrParBase>& out, bool asUI) const {
     auto* list = new HevKrParList(*this, false);
     out = HevKrRefPtr<HevKrParBase>::Adopt(list);
-    for (const auto& child : HeldChildren(*this)) {
+    const std::vector<HevKrRefPtr<HevKrParBase>> children = HeldChildren(*this);
+    list->m_index.Reserve(children.size());
+    for (const auto& child : children) {
         HevKrRefPtr<HevKrParBase> copy;
         child->CreateClone(copy, asUI);
         if (copy) {
@@ -180,7 +184,9 @@ HevKrParList* HevKrParList::AssignListFrom(const HevKrParList* other) {
         // their links to this list are gone.
         std::vector<HevKrRefPtr<HevKrParBase>> old = HeldChildren(*this);
         DetachChildren();
-        for (const auto& child : HeldChildren(*other)) {
+        const std::vector<HevKrRefPtr<HevKrParBase>> children = HeldChildren(*other);
+        m_index.Reserve(children.size());
+        for (const auto& child : children) {
             HevKrRefPtr<HevKrParBase> copy;
             child->CreateClone(copy, false);
             if (copy) {

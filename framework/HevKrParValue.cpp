@@ -1,5 +1,8 @@
 #include "framework/HevKrParValue.h"
 
+#include <mutex>
+#include <unordered_map>
+
 #include <utility>
 
 #include "framework/HevKrEventsPar.h"
@@ -104,22 +107,68 @@ HevKrParValue::HevKrParValue(const HevKrParValue& other)
 
 HevKrParValue::~HevKrParValue() {
     EndSourceCell();
-    m_source.reset();
+    m_source.Reset(nullptr);
     m_default.Reset();
     m_datum.Reset();
 }
 
-const std::shared_ptr<HevKrParValue::Cell>& HevKrParValue::SourceCell() const {
-    if (!m_asSource) {
-        m_asSource = std::make_shared<Cell>(Cell{this});
+namespace {
+
+// The cells of the values that have been linked to, by value. Values are
+// made and linked on the model's thread; the table is guarded all the same,
+// as it is shared by every value of the process. Never destroyed: values of
+// static lifetime may end their cells after every other static is gone.
+struct SourceCells {
+    std::mutex mutex;
+    std::unordered_map<const void*, void*> cells;
+};
+
+SourceCells& TheSourceCells() {
+    static SourceCells* table = new SourceCells();
+    return *table;
+}
+
+}  // namespace
+
+void HevKrParValue::CellLink::Reset(Cell* cell) {
+    if (cell != nullptr) {
+        ++cell->holders;
     }
-    return m_asSource;
+    if (m_cell != nullptr && --m_cell->holders == 0) {
+        delete m_cell;
+    }
+    m_cell = cell;
+}
+
+HevKrParValue::Cell* HevKrParValue::SourceCell() const {
+    SourceCells& table = TheSourceCells();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    if (m_isSource) {
+        return static_cast<Cell*>(table.cells.at(this));
+    }
+    // The table holds the cell once; each linked clone holds it once more.
+    auto* cell = new Cell{this, 1};
+    table.cells.emplace(this, cell);
+    m_isSource = true;
+    return cell;
 }
 
 void HevKrParValue::EndSourceCell() {
-    if (m_asSource) {
-        m_asSource->value = nullptr;
-        m_asSource.reset();
+    if (!m_isSource) {
+        return;
+    }
+    Cell* cell = nullptr;
+    {
+        SourceCells& table = TheSourceCells();
+        std::lock_guard<std::mutex> lock(table.mutex);
+        auto found = table.cells.find(this);
+        cell = static_cast<Cell*>(found->second);
+        table.cells.erase(found);
+        m_isSource = false;
+    }
+    cell->value = nullptr;
+    if (--cell->holders == 0) {
+        delete cell;
     }
 }
 
