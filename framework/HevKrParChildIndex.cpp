@@ -235,6 +235,24 @@ void HevKrParChildIndex::ClearNames() {
     m_byName.reserve(names.size());
 }
 
+void HevKrParChildIndex::ReplaceNames(const std::vector<std::pair<HevKrParName, HevKrParBase*>>& names) {
+    // Registering the pairs one by one gives one entry per pair, in their
+    // order, unless a name comes twice or a child is null; the same entries
+    // as now mean an unchanged index.
+    bool same = names.size() == m_byName.size();
+    for (std::size_t i = 0; same && i < names.size(); ++i) {
+        same = names[i].second != nullptr && names[i].first == m_byName[i].name &&
+               names[i].second == m_byName[i].child.Get();
+    }
+    if (same) {
+        return;
+    }
+    ClearNames();
+    for (const auto& entry : names) {
+        RegisterName(entry.first, entry.second);
+    }
+}
+
 void HevKrParChildIndex::Clear() {
     m_idTable.clear();
     m_nameTable.clear();

@@ -50,6 +50,10 @@ public:
     void Fit();
     // Empties the name index only; the id index and its order stay.
     void ClearNames();
+    // The name index becomes what ClearNames followed by RegisterName of
+    // each pair in turn would make of it; left as it is when it already is
+    // that (the usual case when a list takes the values of its own copy).
+    void ReplaceNames(const std::vector<std::pair<HevKrParName, HevKrParBase*>>& names);
     // Insert-or-assign in the name index alone, under the given name.
     void RegisterName(const HevKrWString& name, HevKrParBase* child);
     void RegisterName(const HevKrParName& name, HevKrParBase* child);

@@ -146,13 +146,18 @@ HevKrParList* HevKrParList::AssignListFrom(const HevKrParList* other) {
     SetPublishAtOnce(publishAtOnce);
     const bool sameStructure = ownFirstId == other->GetFirstId() && GetChildCount() == other->GetChildCount();
     if (sameStructure) {
-        m_index.ClearNames();
-        for (const auto& child : HeldChildren(*this)) {
+        // The name index is made anew from the walk: each child under its
+        // counterpart's name. Set once the walk is done, and left alone when
+        // it comes out as it was.
+        const std::vector<HevKrRefPtr<HevKrParBase>> children = HeldChildren(*this);
+        std::vector<std::pair<HevKrParName, HevKrParBase*>> names;
+        names.reserve(children.size());
+        for (const auto& child : children) {
             HevKrParBase* counterpart = other->m_index.LookupId(child->GetFirstId());
             if (counterpart == nullptr) {
                 // Lists from one template always match; a child without
                 // counterpart keeps its value and its own name.
-                m_index.RegisterName(child->GetSharedName(), child.Get());
+                names.emplace_back(child->GetSharedName(), child.Get());
                 continue;
             }
             HevKrRefPtr<HevKrParBase> holdCounterpart(counterpart);
@@ -166,8 +171,9 @@ HevKrParList* HevKrParList::AssignListFrom(const HevKrParList* other) {
             if (child->IsModified()) {
                 SetModifiedFlag(true);
             }
-            m_index.RegisterName(counterpart->GetSharedName(), child.Get());
+            names.emplace_back(counterpart->GetSharedName(), child.Get());
         }
+        m_index.ReplaceNames(names);
         const bool attachedDiffers = m_attached.Get() == nullptr
                                          ? other->m_attached.Get() != nullptr
                                          : other->m_attached.Get() == nullptr ||
