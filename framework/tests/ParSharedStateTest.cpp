@@ -163,6 +163,36 @@ TEST(ParSharedName, FittedAndCopiedListsFindEveryChildAsBefore) {
     }
 }
 
+TEST(ParSharedName, ListsBeyondSixteenBitPositionsFindEveryChild) {
+    // More children than a table of 16-bit slots can hold half full.
+    constexpr int kCount = 40000;
+    HevKrParChildIndex grown;
+    HevKrParChildIndex reserved;
+    reserved.Reserve(kCount);
+    std::vector<HevKrRefPtr<HevKrParValue>> children;
+    children.reserve(kCount);
+    for (int i = 0; i < kCount; ++i) {
+        const std::u16string name = u"N" + std::u16string(1, static_cast<char16_t>(0x4000 + i));
+        children.push_back(MakeValue(name));
+        grown.Register(children.back().Get());
+        reserved.Register(children.back().Get());
+    }
+    for (HevKrParChildIndex* index : {&grown, &reserved}) {
+        for (int pass = 0; pass < 2; ++pass) {
+            ASSERT_EQ(index->GetCount(), kCount);
+            ASSERT_EQ(index->GetNameCount(), kCount);
+            for (int i = 0; i < kCount; i += 1) {
+                const HevKrParValue* child = children[static_cast<std::size_t>(i)].Get();
+                ASSERT_EQ(index->GetAt(i), child) << i;
+                ASSERT_EQ(index->LookupId(child->GetFirstId()), child) << i;
+                ASSERT_EQ(index->LookupName(child->GetName()), child) << i;
+            }
+            EXPECT_EQ(index->LookupName(HevKrWString(u"N")), nullptr);
+            index->Fit();
+        }
+    }
+}
+
 TEST(ParSharedName, ReplacingNamesMatchesClearingAndRegisteringInTurn) {
     std::vector<HevKrRefPtr<HevKrParValue>> children;
     for (const char16_t* name : {u"A", u"B", u"C", u"D", u"E", u"F", u"G", u"H", u"I", u"J"}) {
