@@ -43,31 +43,59 @@ std::uint64_t Mix(std::uint64_t h) {
     return h;
 }
 
+// Tables of up to this many slots have one unit a slot.
+constexpr std::size_t kNarrowSlots = 65536;
+
+std::size_t SlotCount(const std::vector<std::uint16_t>& table) {
+    return table.size() <= kNarrowSlots ? table.size() : table.size() / 2;
+}
+
+std::uint32_t SlotAt(const std::vector<std::uint16_t>& table, std::size_t slot) {
+    if (table.size() <= kNarrowSlots) {
+        return table[slot];
+    }
+    return static_cast<std::uint32_t>(table[2 * slot]) | (static_cast<std::uint32_t>(table[2 * slot + 1]) << 16);
+}
+
+void SetSlot(std::vector<std::uint16_t>& table, std::size_t slot, std::uint32_t value) {
+    if (table.size() <= kNarrowSlots) {
+        table[slot] = static_cast<std::uint16_t>(value);
+        return;
+    }
+    table[2 * slot] = static_cast<std::uint16_t>(value & 0xFFFFu);
+    table[2 * slot + 1] = static_cast<std::uint16_t>(value >> 16);
+}
+
+// An empty table of that many slots.
+std::vector<std::uint16_t> NewTable(std::size_t slots) {
+    return std::vector<std::uint16_t>(slots <= kNarrowSlots ? slots : 2 * slots, 0);
+}
+
 }  // namespace
 
 HevKrParChildIndex::HevKrParChildIndex() = default;
 
 HevKrParChildIndex::~HevKrParChildIndex() = default;
 
-void HevKrParChildIndex::PlaceInTable(std::vector<std::uint32_t>& table, std::uint64_t hash, std::size_t position) {
-    const std::size_t mask = table.size() - 1;
+void HevKrParChildIndex::PlaceInTable(std::vector<std::uint16_t>& table, std::uint64_t hash, std::size_t position) {
+    const std::size_t mask = SlotCount(table) - 1;
     std::size_t slot = static_cast<std::size_t>(Mix(hash)) & mask;
-    while (table[slot] != 0) {
+    while (SlotAt(table, slot) != 0) {
         slot = (slot + 1) & mask;
     }
-    table[slot] = static_cast<std::uint32_t>(position + 1);
+    SetSlot(table, slot, static_cast<std::uint32_t>(position + 1));
 }
 
 template <typename KeyHash>
-void HevKrParChildIndex::GrowTable(std::vector<std::uint32_t>& table, std::size_t count, KeyHash keyHash) {
-    if (count <= kInPlaceLimit || count * 2 <= table.size()) {
+void HevKrParChildIndex::GrowTable(std::vector<std::uint16_t>& table, std::size_t count, KeyHash keyHash) {
+    if (count <= kInPlaceLimit || count * 2 <= SlotCount(table)) {
         return;
     }
     std::size_t size = 32;
     while (size < count * 4) {
         size *= 2;
     }
-    table.assign(size, 0);
+    table = NewTable(size);
     for (std::size_t position = 0; position < count; ++position) {
         PlaceInTable(table, keyHash(position), position);
     }
@@ -82,11 +110,11 @@ std::size_t HevKrParChildIndex::FittedTableSize(std::size_t count) {
 }
 
 void HevKrParChildIndex::RebuildTables(std::size_t size) {
-    m_idTable = std::vector<std::uint32_t>(size, 0);
+    m_idTable = NewTable(size);
     for (std::size_t position = 0; position < m_byIdOrder.size(); ++position) {
         PlaceInTable(m_idTable, HashId(m_byIdOrder[position].first), position);
     }
-    m_nameTable = std::vector<std::uint32_t>(size, 0);
+    m_nameTable = NewTable(size);
     for (std::size_t position = 0; position < m_byName.size(); ++position) {
         PlaceInTable(m_nameTable, m_byName[position].name.Hash(), position);
     }
@@ -102,7 +130,7 @@ void HevKrParChildIndex::Reserve(std::size_t count) {
     // otherwise rebuild them on the way.
     if (count > kInPlaceLimit) {
         const std::size_t size = FittedTableSize(count);
-        if (size > m_idTable.size() || size > m_nameTable.size()) {
+        if (size > SlotCount(m_idTable) || size > SlotCount(m_nameTable)) {
             RebuildTables(size);
         }
     }
@@ -114,12 +142,12 @@ void HevKrParChildIndex::Fit() {
     const std::size_t count = m_byIdOrder.size() > m_byName.size() ? m_byIdOrder.size() : m_byName.size();
     if (count > kInPlaceLimit) {
         const std::size_t size = FittedTableSize(count);
-        if (size != m_idTable.size() || size != m_nameTable.size()) {
+        if (size != SlotCount(m_idTable) || size != SlotCount(m_nameTable)) {
             RebuildTables(size);
         }
     } else {
-        m_idTable = std::vector<std::uint32_t>();
-        m_nameTable = std::vector<std::uint32_t>();
+        m_idTable = std::vector<std::uint16_t>();
+        m_nameTable = std::vector<std::uint16_t>();
     }
 }
 
@@ -132,10 +160,10 @@ std::size_t HevKrParChildIndex::FindIdPosition(std::int32_t id) const {
         }
         return kNone;
     }
-    const std::size_t mask = m_idTable.size() - 1;
-    for (std::size_t slot = static_cast<std::size_t>(Mix(HashId(id))) & mask; m_idTable[slot] != 0;
+    const std::size_t mask = SlotCount(m_idTable) - 1;
+    for (std::size_t slot = static_cast<std::size_t>(Mix(HashId(id))) & mask; SlotAt(m_idTable, slot) != 0;
          slot = (slot + 1) & mask) {
-        const std::size_t position = m_idTable[slot] - 1;
+        const std::size_t position = SlotAt(m_idTable, slot) - 1;
         if (m_byIdOrder[position].first == id) {
             return position;
         }
@@ -157,10 +185,10 @@ std::size_t HevKrParChildIndex::FindNamePosition(const HevKrWString& name, std::
         }
         return kNone;
     }
-    const std::size_t mask = m_nameTable.size() - 1;
-    for (std::size_t slot = static_cast<std::size_t>(Mix(hash)) & mask; m_nameTable[slot] != 0;
+    const std::size_t mask = SlotCount(m_nameTable) - 1;
+    for (std::size_t slot = static_cast<std::size_t>(Mix(hash)) & mask; SlotAt(m_nameTable, slot) != 0;
          slot = (slot + 1) & mask) {
-        const std::size_t position = m_nameTable[slot] - 1;
+        const std::size_t position = SlotAt(m_nameTable, slot) - 1;
         const HevKrParName& stored = m_byName[position].name;
         if (stored.Hash() == hash && (&stored.Text() == &name || SameName(stored.Text(), name))) {
             return position;

@@ -98,8 +98,8 @@ private:
     // Rebuilds a table of positions for the entries when it is missing or
     // more than half full; nothing while the entries are few.
     template <typename KeyHash>
-    static void GrowTable(std::vector<std::uint32_t>& table, std::size_t count, KeyHash keyHash);
-    static void PlaceInTable(std::vector<std::uint32_t>& table, std::uint64_t hash, std::size_t position);
+    static void GrowTable(std::vector<std::uint16_t>& table, std::size_t count, KeyHash keyHash);
+    static void PlaceInTable(std::vector<std::uint16_t>& table, std::uint64_t hash, std::size_t position);
     // The smallest table size that keeps count entries at most half full.
     static std::size_t FittedTableSize(std::size_t count);
     void RebuildTables(std::size_t size);
@@ -109,6 +109,9 @@ private:
     // the entries are few enough to be searched in place.
     std::vector<std::pair<std::int32_t, HevKrRefPtr<HevKrParBase>>> m_byIdOrder;
     std::vector<NameEntry> m_byName;
-    std::vector<std::uint32_t> m_idTable;
-    std::vector<std::uint32_t> m_nameTable;
+    // A table is kept at most half full, so a table of up to 65,536 slots
+    // never holds a position above 32,768: such a table has one 16-bit unit
+    // per slot, a larger one two (low unit first).
+    std::vector<std::uint16_t> m_idTable;
+    std::vector<std::uint16_t> m_nameTable;
 };

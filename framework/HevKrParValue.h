@@ -160,7 +160,7 @@ class HevKrParValue : public HevKrParBase {
     void SetIntAndDefault(int value) { SetDefaultInt(value); }
     void SetDoubleAndDefault(double value) { SetDefaultDouble(value); }
     void StoreAsDefault() { StoreCurrentAsDefault(); }
-    const HevKrRefPtr<HevKrParValue>& GetDefault() const { return m_default; }
+    const HevKrRefPtr<HevKrParValue>& GetDefault() const;
 
     // ---- other state ----
     // Stores the category's initial value directly, without the protocol.
@@ -171,7 +171,7 @@ class HevKrParValue : public HevKrParBase {
     // The datum object (document construction geometry) a geometric value is
     // bound to. It is kept as a root object: its class lives in the model.
     void BindDatum(const HevKrRefPtr<HevKrBaseUnknown>& datum, bool unbound);
-    const HevKrRefPtr<HevKrBaseUnknown>& GetDatum() const { return m_datum; }
+    const HevKrRefPtr<HevKrBaseUnknown>& GetDatum() const;
     void SetUnbound(bool unbound);
     bool IsUnbound() const { return m_unbound; }
     void SetFree(bool free);
@@ -224,17 +224,21 @@ private:
     };
     Cell* SourceCell() const;
     void EndSourceCell();
+    // The stored default and the datum binding are rare: they too live in a
+    // table beside the values (m_hasExtras tells), not in every value.
+    void SetDefaultRef(const HevKrRefPtr<HevKrParValue>& value);
+    void SetDatumRef(const HevKrRefPtr<HevKrBaseUnknown>& datum);
+    void DropExtras();
 
     // Ordered by size, so that a document's many values carry no padding.
     bool m_interactive = true;
     bool m_unbound = true;
     bool m_changed = true;
     mutable bool m_isSource = false;
+    bool m_hasExtras = false;
     std::int32_t m_magnitude = 0;
     bool m_free = true;
     std::int32_t m_geometryType = 0;
     HevKrParValueStorage m_value;
-    HevKrRefPtr<HevKrBaseUnknown> m_datum;
-    HevKrRefPtr<HevKrParValue> m_default;
     CellLink m_source;
 };

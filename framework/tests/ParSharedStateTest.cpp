@@ -282,3 +282,46 @@ TEST(ParSharedName, ManyLinkedCopiesFollowTheirSourceUntilItGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stored default and a datum binding go with every copy of a value and
+// outlive the value they were given to.
+TEST(ParSharedName, CopiesShareTheStoredDefaultAndTheDatum) {
+    auto value = MakeValue(u"Radius", HevKrParKindDouble);
+    value->SetDefaultDouble(2.5);
+    auto datum = HevKrMakeRef<HevKrBaseUnknown>();
+    value->BindDatum(datum, false);
+    ASSERT_TRUE(value->GetDefault());
+    EXPECT_EQ(value->GetDefault()->GetDouble(), 2.5);
+    EXPECT_EQ(value->GetDatum().Get(), datum.Get());
+
+    std::vector<HevKrRefPtr<HevKrParValue>> copies;
+    for (int i = 0; i < 20; ++i) {
+        HevKrRefPtr<HevKrParBase> copy;
+        value->CreateClone(copy, false);
+        copies.emplace_back(static_cast<HevKrParValue*>(copy.Get()));
+    }
+    const HevKrParValue* stored = value->GetDefault().Get();
+    value.Reset();
+    for (const auto& copy : copies) {
+        EXPECT_EQ(copy->GetDefault().Get(), stored);
+        EXPECT_EQ(copy->GetDatum().Get(), datum.Get());
+        copy->SetDouble(7.0);
+        EXPECT_FALSE(copy->IsAtDefault());
+        copy->ClearModified();
+        EXPECT_TRUE(copy->RestoreDefault());
+        EXPECT_EQ(copy->GetDouble(), 2.5);
+    }
+    // A new default for one copy leaves the others theirs.
+    copies[0]->SetDefaultDouble(4.0);
+    EXPECT_EQ(copies[0]->GetDefault()->GetDouble(), 4.0);
+    EXPECT_EQ(copies[1]->GetDefault().Get(), stored);
+    // A value without either answers empty references.
+    auto plain = MakeValue(u"Plain", HevKrParKindDouble);
+    EXPECT_FALSE(plain->GetDefault());
+    EXPECT_FALSE(plain->GetDatum());
+    EXPECT_FALSE(plain->RestoreDefault());
+}
+
+}  // namespace
