@@ -45,10 +45,10 @@ int HevKrParCategoryOfKind(int kind) {
 }
 
 HevKrParBase::HevKrParBase(const char16_t* name, int nameLength, int kind, int persistMode, bool withIds)
-    : m_persistent(persistMode != 0),
-      m_kind(kind),
-      m_name(name, name != nullptr ? nameLength : 0),
-      m_persistMode(persistMode) {
+    : HevKrParBase(HevKrParName(name, name != nullptr ? nameLength : 0), kind, persistMode, withIds) {}
+
+HevKrParBase::HevKrParBase(const HevKrParName& name, int kind, int persistMode, bool withIds)
+    : m_name(name), m_kind(kind), m_persistMode(persistMode), m_persistent(persistMode != 0) {
     if (withIds) {
         m_firstId = DrawFirstId();
         m_secondId = DrawSecondId();
@@ -57,6 +57,8 @@ HevKrParBase::HevKrParBase(const char16_t* name, int nameLength, int kind, int p
 }
 
 HevKrParBase::HevKrParBase(const HevKrWString& name) : m_name(name) {}
+
+HevKrParBase::HevKrParBase(const HevKrParName& name) : m_name(name) {}
 
 HevKrParBase::HevKrParBase(const HevKrParBase& other) : HevKrEventSubscriber(other), m_name(other.m_name) {
     // In a constructor the virtual call reaches this class's copy.

@@ -9,6 +9,7 @@
 
 #include "framework/HevKrBaseUnknown.h"
 #include "framework/HevKrEventSubscriber.h"
+#include "framework/HevKrParName.h"
 #include "framework/HevKrString.h"
 
 class HevKrParList;
@@ -67,8 +68,12 @@ class HevKrParBase : public HevKrEventSubscriber {
     // Name copied from the text (pointer and length). With ids, the first and
     // second id are drawn from the two process-wide counters.
     HevKrParBase(const char16_t* name, int nameLength, int kind, int persistMode, bool withIds);
+    // The same with a name already shared.
+    HevKrParBase(const HevKrParName& name, int kind, int persistMode, bool withIds);
     // Not yet typed (kind and category 29), transient, no ids.
     explicit HevKrParBase(const HevKrWString& name);
+    // The same with a name already shared (a copy of another's name).
+    explicit HevKrParBase(const HevKrParName& name);
     // The name-only construction with the other's name, then the attribute
     // copy of this class (listeners are never copied).
     HevKrParBase(const HevKrParBase& other);
@@ -133,8 +138,11 @@ class HevKrParBase : public HevKrEventSubscriber {
     void RenewFirstId();
 
     // ---- plain fields ----
-    const HevKrWString& GetName() const { return m_name; }
-    void SetName(const HevKrWString& name) { m_name = name; }
+    const HevKrWString& GetName() const { return m_name.Text(); }
+    // The name as shared with every parameter of the same name.
+    const HevKrParName& GetSharedName() const { return m_name; }
+    void SetName(const HevKrWString& name) { m_name = HevKrParName(name); }
+    void SetName(const HevKrParName& name) { m_name = name; }
     int GetKind() const { return m_kind; }
     void SetKind(int kind) { m_kind = kind; }
     int GetCategory() const { return m_category; }
@@ -167,18 +175,19 @@ protected:
     void CopyAttributesExceptKind(const HevKrParBase* other);
 
 private:
-    bool m_persistent = false;
+    // Ordered by size, so that a document's many parameters carry no padding.
+    HevKrParName m_name;
+    HevKrParBase* m_parent = nullptr;  // not counted
     std::int32_t m_firstId = 0;
     std::int32_t m_secondId = 0;
     std::int32_t m_kind = HevKrParKindUntyped;
     std::int32_t m_category = HevKrParKindUntyped;
-    HevKrWString m_name;
-    HevKrParBase* m_parent = nullptr;  // not counted
-    bool m_publishAtOnce = false;
-    bool m_modified = true;
     std::int32_t m_elementIndex = -1;
     std::int32_t m_elementKey = -1;
     std::int32_t m_persistMode = 0;
     std::int32_t m_updateMode = 2;
     std::int32_t m_status = 0;
+    bool m_persistent = false;
+    bool m_publishAtOnce = false;
+    bool m_modified = true;
 };

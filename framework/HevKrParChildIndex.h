@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/HevKrBaseUnknown.h"
+#include "framework/HevKrParName.h"
 #include "framework/HevKrString.h"
 
 class HevKrParBase;
@@ -41,10 +42,21 @@ public:
     void Register(HevKrParBase* child);
     // Empties both indexes, releasing their references.
     void Clear();
+    // Room for count children without growing: a copy of a list knows how
+    // many children it will get.
+    void Reserve(std::size_t count);
+    // Gives back the spare room of the entries and sizes the tables for the
+    // children held (at most half full), once a list's children are all in.
+    void Fit();
     // Empties the name index only; the id index and its order stay.
     void ClearNames();
+    // The name index becomes what ClearNames followed by RegisterName of
+    // each pair in turn would make of it; left as it is when it already is
+    // that (the usual case when a list takes the values of its own copy).
+    void ReplaceNames(const std::vector<std::pair<HevKrParName, HevKrParBase*>>& names);
     // Insert-or-assign in the name index alone, under the given name.
     void RegisterName(const HevKrWString& name, HevKrParBase* child);
+    void RegisterName(const HevKrParName& name, HevKrParBase* child);
 
     // Lookups: each fills the caller's holder (releasing what it held) with
     // the child, the child as a list or the child as a value, or null when
@@ -75,24 +87,31 @@ public:
 
 private:
     struct NameEntry {
-        HevKrWString name;
+        HevKrParName name;
         HevKrRefPtr<HevKrParBase> child;
     };
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     std::size_t FindIdPosition(std::int32_t id) const;
     std::size_t FindNamePosition(const HevKrWString& name) const;
+    std::size_t FindNamePosition(const HevKrWString& name, std::uint64_t hash) const;
     // Rebuilds a table of positions for the entries when it is missing or
     // more than half full; nothing while the entries are few.
     template <typename KeyHash>
-    static void GrowTable(std::vector<std::uint32_t>& table, std::size_t count, KeyHash keyHash);
-    static void PlaceInTable(std::vector<std::uint32_t>& table, std::uint64_t hash, std::size_t position);
+    static void GrowTable(std::vector<std::uint16_t>& table, std::size_t count, KeyHash keyHash);
+    static void PlaceInTable(std::vector<std::uint16_t>& table, std::uint64_t hash, std::size_t position);
+    // The smallest table size that keeps count entries at most half full.
+    static std::size_t FittedTableSize(std::size_t count);
+    void RebuildTables(std::size_t size);
 
     // Entries in registration order of their keys; a replaced key keeps its
     // entry. Tables hold position + 1 per slot (0 empty) and are empty while
     // the entries are few enough to be searched in place.
     std::vector<std::pair<std::int32_t, HevKrRefPtr<HevKrParBase>>> m_byIdOrder;
     std::vector<NameEntry> m_byName;
-    std::vector<std::uint32_t> m_idTable;
-    std::vector<std::uint32_t> m_nameTable;
+    // A table is kept at most half full, so a table of up to 65,536 slots
+    // never holds a position above 32,768: such a table has one 16-bit unit
+    // per slot, a larger one two (low unit first).
+    std::vector<std::uint16_t> m_idTable;
+    std::vector<std::uint16_t> m_nameTable;
 };

@@ -145,6 +145,12 @@ bool HevKrParList::AddParameter(const HevKrRefPtr<HevKrParBase>& parameter) {
     return AddChild(parameter);
 }
 
+void HevKrParList::FitCapacity() {
+    m_index.Fit();
+    m_arrays.shrink_to_fit();
+    m_subLists.shrink_to_fit();
+}
+
 void HevKrParList::Lock() {
     m_locked = true;
     for (std::size_t i = 0; i < m_subLists.size(); ++i) {

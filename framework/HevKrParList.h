@@ -103,6 +103,11 @@ class HevKrParList : public HevKrParBase {
     // closed list still change; there is no reopening.
     virtual void Lock();
 
+    // Gives back the spare room the list's indexes grew while children were
+    // added (a list just read or built keeps no slack); children, order and
+    // lookups stay as they are.
+    void FitCapacity();
+
     // The same operation under the name the global options use.
     void CloseForAdding() { Lock(); }
     bool IsLocked() const { return m_locked; }

@@ -85,7 +85,7 @@ void FindArrayByName(const HevKrParList& list, const HevKrWString& name, HevKrRe
 // ---------------------------------------------------------------------------
 // Construction as a copy
 
-HevKrParList::HevKrParList(const HevKrParList& source, bool withChildren) : HevKrParBase(source.GetName()) {
+HevKrParList::HevKrParList(const HevKrParList& source, bool withChildren) : HevKrParBase(source.GetSharedName()) {
     if (withChildren) {
         AssignListFrom(&source);
     } else {
@@ -100,7 +100,9 @@ void HevKrParList::Clone(HevKrRefPtr<HevKrParBase>& out, std::uint16_t options) 
     out = HevKrRefPtr<HevKrParBase>::Adopt(list);
     CompleteClone(list);
     list->m_uiCopy = (options & 0xFFu) != 0;
-    for (const auto& child : HeldChildren(*this)) {
+    const std::vector<HevKrRefPtr<HevKrParBase>> children = HeldChildren(*this);
+    list->m_index.Reserve(children.size());
+    for (const auto& child : children) {
         HevKrRefPtr<HevKrParBase> copy;
         child->Clone(copy, options);
         if (copy) {
@@ -112,7 +114,9 @@ void HevKrParList::Clone(HevKrRefPtr<HevKrParBase>& out, std::uint16_t options) 
 void HevKrParList::CreateClone(HevKrRefPtr<HevKrParBase>& out, bool asUI) const {
     auto* list = new HevKrParList(*this, false);
     out = HevKrRefPtr<HevKrParBase>::Adopt(list);
-    for (const auto& child : HeldChildren(*this)) {
+    const std::vector<HevKrRefPtr<HevKrParBase>> children = HeldChildren(*this);
+    list->m_index.Reserve(children.size());
+    for (const auto& child : children) {
         HevKrRefPtr<HevKrParBase> copy;
         child->CreateClone(copy, asUI);
         if (copy) {
@@ -142,13 +146,18 @@ HevKrParList* HevKrParList::AssignListFrom(const HevKrParList* other) {
     SetPublishAtOnce(publishAtOnce);
     const bool sameStructure = ownFirstId == other->GetFirstId() && GetChildCount() == other->GetChildCount();
     if (sameStructure) {
-        m_index.ClearNames();
-        for (const auto& child : HeldChildren(*this)) {
+        // The name index is made anew from the walk: each child under its
+        // counterpart's name. Set once the walk is done, and left alone when
+        // it comes out as it was.
+        const std::vector<HevKrRefPtr<HevKrParBase>> children = HeldChildren(*this);
+        std::vector<std::pair<HevKrParName, HevKrParBase*>> names;
+        names.reserve(children.size());
+        for (const auto& child : children) {
             HevKrParBase* counterpart = other->m_index.LookupId(child->GetFirstId());
             if (counterpart == nullptr) {
                 // Lists from one template always match; a child without
                 // counterpart keeps its value and its own name.
-                m_index.RegisterName(child->GetName(), child.Get());
+                names.emplace_back(child->GetSharedName(), child.Get());
                 continue;
             }
             HevKrRefPtr<HevKrParBase> holdCounterpart(counterpart);
@@ -162,8 +171,9 @@ HevKrParList* HevKrParList::AssignListFrom(const HevKrParList* other) {
             if (child->IsModified()) {
                 SetModifiedFlag(true);
             }
-            m_index.RegisterName(counterpart->GetName(), child.Get());
+            names.emplace_back(counterpart->GetSharedName(), child.Get());
         }
+        m_index.ReplaceNames(names);
         const bool attachedDiffers = m_attached.Get() == nullptr
                                          ? other->m_attached.Get() != nullptr
                                          : other->m_attached.Get() == nullptr ||
@@ -180,7 +190,9 @@ HevKrParList* HevKrParList::AssignListFrom(const HevKrParList* other) {
         // their links to this list are gone.
         std::vector<HevKrRefPtr<HevKrParBase>> old = HeldChildren(*this);
         DetachChildren();
-        for (const auto& child : HeldChildren(*other)) {
+        const std::vector<HevKrRefPtr<HevKrParBase>> children = HeldChildren(*other);
+        m_index.Reserve(children.size());
+        for (const auto& child : children) {
             HevKrRefPtr<HevKrParBase> copy;
             child->CreateClone(copy, false);
             if (copy) {

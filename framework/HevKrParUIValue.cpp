@@ -82,8 +82,7 @@ HevKrParUIValue::HevKrParUIValue(const HevKrWString& name, int kind, bool withId
                       withTopoAttr, geometryType) {}
 
 HevKrParUIValue::HevKrParUIValue(const HevKrParUIValue& other)
-    : HevKrParValue(other.GetName().GetData(), other.GetName().GetLength(), HevKrParKindUntyped, 0, false, 0, true,
-                    0) {
+    : HevKrParValue(other.GetSharedName(), HevKrParKindUntyped, 0, false, 0, true, 0) {
     InitUIFields();
     if (other.m_toolAttr != nullptr) {
         m_toolAttr = NewRecord(InstalledMaker().newToolAttr);

@@ -1,5 +1,8 @@
 #include "framework/HevKrParValue.h"
 
+#include <mutex>
+#include <unordered_map>
+
 #include <utility>
 
 #include "framework/HevKrEventsPar.h"
@@ -79,7 +82,12 @@ HevKrParValueStorage InitialValueOfCategory(int category) {
 
 HevKrParValue::HevKrParValue(const char16_t* name, int nameLength, int kind, int persistMode, bool withIds,
                              int magnitude, bool free, int geometryType)
-    : HevKrParBase(name, nameLength, kind, persistMode, withIds),
+    : HevKrParValue(HevKrParName(name, name != nullptr ? nameLength : 0), kind, persistMode, withIds, magnitude,
+                    free, geometryType) {}
+
+HevKrParValue::HevKrParValue(const HevKrParName& name, int kind, int persistMode, bool withIds, int magnitude,
+                             bool free, int geometryType)
+    : HevKrParBase(name, kind, persistMode, withIds),
       m_magnitude(magnitude),
       m_free(free),
       m_geometryType(geometryType) {
@@ -92,30 +100,171 @@ HevKrParValue::HevKrParValue(const HevKrWString& name, int kind, int persistMode
                     magnitude, free, geometryType) {}
 
 HevKrParValue::HevKrParValue(const HevKrParValue& other)
-    : HevKrParBase(other.GetName().GetData(), other.GetName().GetLength(), HevKrParKindUntyped,
-                   other.GetPersistMode(), false) {
+    : HevKrParBase(other.GetSharedName(), HevKrParKindUntyped, other.GetPersistMode(), false) {
     // In a constructor the virtual call reaches this class's assignment.
     HevKrParValue::AssignValueFrom(&other);
 }
 
 HevKrParValue::~HevKrParValue() {
     EndSourceCell();
-    m_source.reset();
-    m_default.Reset();
-    m_datum.Reset();
+    m_source.Reset(nullptr);
+    DropExtras();
 }
 
-const std::shared_ptr<HevKrParValue::Cell>& HevKrParValue::SourceCell() const {
-    if (!m_asSource) {
-        m_asSource = std::make_shared<Cell>(Cell{this});
+namespace {
+
+// The cells of the values that have been linked to, by value. Values are
+// made and linked on the model's thread; the table is guarded all the same,
+// as it is shared by every value of the process. Never destroyed: values of
+// static lifetime may end their cells after every other static is gone.
+struct SourceCells {
+    std::mutex mutex;
+    std::unordered_map<const void*, void*> cells;
+};
+
+SourceCells& TheSourceCells() {
+    static SourceCells* table = new SourceCells();
+    return *table;
+}
+
+}  // namespace
+
+namespace {
+
+struct ValueExtras {
+    HevKrRefPtr<HevKrParValue> stored;
+    HevKrRefPtr<HevKrBaseUnknown> datum;
+};
+
+// The stored defaults and datum bindings of the values that have one, by
+// value; never destroyed, like the cells above.
+struct ExtrasTable {
+    std::mutex mutex;
+    std::unordered_map<const void*, ValueExtras> extras;
+};
+
+ExtrasTable& TheExtras() {
+    static ExtrasTable* table = new ExtrasTable();
+    return *table;
+}
+
+}  // namespace
+
+const HevKrRefPtr<HevKrParValue>& HevKrParValue::GetDefault() const {
+    static const HevKrRefPtr<HevKrParValue> none;
+    if (!m_hasExtras) {
+        return none;
     }
-    return m_asSource;
+    ExtrasTable& table = TheExtras();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    return table.extras.at(this).stored;
+}
+
+const HevKrRefPtr<HevKrBaseUnknown>& HevKrParValue::GetDatum() const {
+    static const HevKrRefPtr<HevKrBaseUnknown> none;
+    if (!m_hasExtras) {
+        return none;
+    }
+    ExtrasTable& table = TheExtras();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    return table.extras.at(this).datum;
+}
+
+void HevKrParValue::SetDefaultRef(const HevKrRefPtr<HevKrParValue>& value) {
+    if (!m_hasExtras && !value) {
+        return;
+    }
+    // Taken first: the reference given may be the very entry replaced. What
+    // is replaced is released once the table is free again, as a released
+    // value may end entries of its own.
+    HevKrRefPtr<HevKrParValue> taken = value;
+    ValueExtras gone;
+    {
+        ExtrasTable& table = TheExtras();
+        std::lock_guard<std::mutex> lock(table.mutex);
+        ValueExtras& entry = table.extras[this];
+        gone.stored = std::move(entry.stored);
+        entry.stored = std::move(taken);
+        m_hasExtras = entry.stored || entry.datum;
+        if (!m_hasExtras) {
+            table.extras.erase(this);
+        }
+    }
+}
+
+void HevKrParValue::SetDatumRef(const HevKrRefPtr<HevKrBaseUnknown>& datum) {
+    if (!m_hasExtras && !datum) {
+        return;
+    }
+    HevKrRefPtr<HevKrBaseUnknown> taken = datum;
+    ValueExtras gone;
+    {
+        ExtrasTable& table = TheExtras();
+        std::lock_guard<std::mutex> lock(table.mutex);
+        ValueExtras& entry = table.extras[this];
+        gone.datum = std::move(entry.datum);
+        entry.datum = std::move(taken);
+        m_hasExtras = entry.stored || entry.datum;
+        if (!m_hasExtras) {
+            table.extras.erase(this);
+        }
+    }
+}
+
+void HevKrParValue::DropExtras() {
+    if (!m_hasExtras) {
+        return;
+    }
+    ValueExtras gone;
+    {
+        ExtrasTable& table = TheExtras();
+        std::lock_guard<std::mutex> lock(table.mutex);
+        auto found = table.extras.find(this);
+        gone = std::move(found->second);
+        table.extras.erase(found);
+        m_hasExtras = false;
+    }
+}
+
+void HevKrParValue::CellLink::Reset(Cell* cell) {
+    if (cell != nullptr) {
+        ++cell->holders;
+    }
+    if (m_cell != nullptr && --m_cell->holders == 0) {
+        delete m_cell;
+    }
+    m_cell = cell;
+}
+
+HevKrParValue::Cell* HevKrParValue::SourceCell() const {
+    SourceCells& table = TheSourceCells();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    if (m_isSource) {
+        return static_cast<Cell*>(table.cells.at(this));
+    }
+    // The table holds the cell once; each linked clone holds it once more.
+    auto* cell = new Cell{this, 1};
+    table.cells.emplace(this, cell);
+    m_isSource = true;
+    return cell;
 }
 
 void HevKrParValue::EndSourceCell() {
-    if (m_asSource) {
-        m_asSource->value = nullptr;
-        m_asSource.reset();
+    if (!m_isSource) {
+        return;
+    }
+    Cell* cell = nullptr;
+    {
+        SourceCells& table = TheSourceCells();
+        std::lock_guard<std::mutex> lock(table.mutex);
+        auto found = table.cells.find(this);
+        cell = static_cast<Cell*>(found->second);
+        table.cells.erase(found);
+        m_isSource = false;
+    }
+    cell->value = nullptr;
+    if (--cell->holders == 0) {
+        delete cell;
     }
 }
 
@@ -204,8 +353,8 @@ void HevKrParValue::ResetToDefault(bool onlyTransient) {
     if (onlyTransient && GetPersistMode() != 0) {
         return;
     }
-    if (m_default) {
-        TakeValueOf(m_default.Get());
+    if (const HevKrRefPtr<HevKrParValue> stored = GetDefault()) {
+        TakeValueOf(stored.Get());
     } else if (const HevKrParValue* source = GetSource()) {
         TakeValueOf(source);
     } else {
@@ -300,7 +449,7 @@ HevKrParValue* HevKrParValue::AssignValueFrom(const HevKrParValue* other) {
         m_changed = m_changed || GetModifiedFlag();
         m_magnitude = other->m_magnitude;
         m_free = other->m_free;
-        m_datum = other->m_datum;
+        SetDatumRef(other->GetDatum());
         m_geometryType = other->m_geometryType;
         m_unbound = other->m_unbound;
         if (valueChanged) {
@@ -326,12 +475,12 @@ HevKrParValue* HevKrParValue::AssignValueFrom(const HevKrParValue* other) {
             SetDoubles(n < available ? n : available, numbers.data());
             m_magnitude = other->m_magnitude;
             m_free = other->m_free;
-            m_datum = other->m_datum;
+            SetDatumRef(other->GetDatum());
             m_geometryType = other->m_geometryType;
             m_unbound = other->m_unbound;
         }
     }
-    m_default = other->m_default;
+    SetDefaultRef(other->GetDefault());
     return this;
 }
 
@@ -461,7 +610,7 @@ int HevKrParValue::GetCount() const {
 }
 
 bool HevKrParValue::IsAtDefault() const {
-    const HevKrParValue* reference = m_default ? m_default.Get() : GetSource();
+    const HevKrParValue* reference = GetDefault() ? GetDefault().Get() : GetSource();
     return reference != nullptr && reference->m_value == m_value;
 }
 
@@ -680,40 +829,40 @@ void HevKrParValue::ResizeIntsMarked(int count) {
 
 void HevKrParValue::StoreCurrentAsDefault() {
     auto snapshot = HevKrRefPtr<HevKrParValue>::Adopt(new HevKrParValue(*this));
-    snapshot->m_default.Reset();
-    m_default = snapshot;
+    snapshot->SetDefaultRef(nullptr);
+    SetDefaultRef(snapshot);
 }
 
 void HevKrParValue::SetDefaultBool(bool value) {
     SetBool(value);
     StoreCurrentAsDefault();
-    m_default->SetBool(value);
+    GetDefault()->SetBool(value);
 }
 
 void HevKrParValue::SetDefaultInt(int value) {
     SetInt(value);
     StoreCurrentAsDefault();
-    m_default->SetInt(value);
+    GetDefault()->SetInt(value);
 }
 
 void HevKrParValue::SetDefaultDouble(double value) {
     SetDouble(value);
     StoreCurrentAsDefault();
-    m_default->SetDouble(value);
+    GetDefault()->SetDouble(value);
 }
 
 void HevKrParValue::SetDefaultWString(const HevKrWString& value) {
     SetWString(value);
     StoreCurrentAsDefault();
-    m_default->SetWString(value);
+    GetDefault()->SetWString(value);
 }
 
 bool HevKrParValue::RestoreDefault() {
-    if (!m_default) {
+    if (!GetDefault()) {
         return false;
     }
     // Held for the call: a hook may replace the default.
-    HevKrRefPtr<HevKrParValue> snapshot = m_default;
+    HevKrRefPtr<HevKrParValue> snapshot = GetDefault();
     TakeValueOf(snapshot.Get());
     NotifyParentIfModified();
     return GetModifiedFlag();
@@ -730,14 +879,14 @@ void HevKrParValue::TakeValueOf(const HevKrParValue* source) {
     if (valueChanged) {
         m_value = source->m_value;
     }
-    const HevKrBaseUnknown* mine = m_datum.Get();
-    const HevKrBaseUnknown* theirs = source->m_datum.Get();
+    const HevKrBaseUnknown* mine = GetDatum().Get();
+    const HevKrBaseUnknown* theirs = source->GetDatum().Get();
     const bool sameDatum = mine == theirs || (mine != nullptr && theirs != nullptr && mine->IsSame(theirs));
     const bool datumChanged = m_unbound != source->m_unbound || !sameDatum;
     const bool interactiveChanged = m_interactive != source->m_interactive;
     m_interactive = source->m_interactive;
     m_free = source->m_free;
-    m_datum = source->m_datum;
+    SetDatumRef(source->GetDatum());
     m_geometryType = source->m_geometryType;
     m_unbound = source->m_unbound;
     if (GetModifiedFlag() || valueChanged || datumChanged || interactiveChanged) {
@@ -750,10 +899,10 @@ void HevKrParValue::TakeValueOf(const HevKrParValue* source) {
 }
 
 void HevKrParValue::BindDatum(const HevKrRefPtr<HevKrBaseUnknown>& datum, bool unbound) {
-    if (m_datum) {
+    if (GetDatum()) {
         return;  // a value keeps its first datum
     }
-    m_datum = datum;
+    SetDatumRef(datum);
     m_unbound = unbound;
     SetModifiedFlag(true);
     if (GetParent() != nullptr) {
@@ -762,7 +911,7 @@ void HevKrParValue::BindDatum(const HevKrRefPtr<HevKrBaseUnknown>& datum, bool u
 }
 
 void HevKrParValue::SetUnbound(bool unbound) {
-    if (!m_datum) {
+    if (!GetDatum()) {
         return;
     }
     const bool differed = m_unbound != unbound;

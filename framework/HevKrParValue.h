@@ -25,6 +25,8 @@ class HevKrParValue : public HevKrParBase {
                   int magnitude = 0, bool free = true, int geometryType = 0);
     HevKrParValue(const HevKrWString& name, int kind, int persistMode = 0, bool withIds = true,
                   int magnitude = 0, bool free = true, int geometryType = 0);
+    HevKrParValue(const HevKrParName& name, int kind, int persistMode = 0, bool withIds = true,
+                  int magnitude = 0, bool free = true, int geometryType = 0);
     // Untyped and without ids at first; the value assignment then brings
     // kind, ids, value and the remaining attributes.
     HevKrParValue(const HevKrParValue& other);
@@ -158,7 +160,7 @@ class HevKrParValue : public HevKrParBase {
     void SetIntAndDefault(int value) { SetDefaultInt(value); }
     void SetDoubleAndDefault(double value) { SetDefaultDouble(value); }
     void StoreAsDefault() { StoreCurrentAsDefault(); }
-    const HevKrRefPtr<HevKrParValue>& GetDefault() const { return m_default; }
+    const HevKrRefPtr<HevKrParValue>& GetDefault() const;
 
     // ---- other state ----
     // Stores the category's initial value directly, without the protocol.
@@ -169,7 +171,7 @@ class HevKrParValue : public HevKrParBase {
     // The datum object (document construction geometry) a geometric value is
     // bound to. It is kept as a root object: its class lives in the model.
     void BindDatum(const HevKrRefPtr<HevKrBaseUnknown>& datum, bool unbound);
-    const HevKrRefPtr<HevKrBaseUnknown>& GetDatum() const { return m_datum; }
+    const HevKrRefPtr<HevKrBaseUnknown>& GetDatum() const;
     void SetUnbound(bool unbound);
     bool IsUnbound() const { return m_unbound; }
     void SetFree(bool free);
@@ -183,8 +185,8 @@ class HevKrParValue : public HevKrParBase {
     bool GetChangedFlag() const { return m_changed; }
     // The value this one was cloned from with a link; null once it is gone
     // (or has dropped its listeners).
-    const HevKrParValue* GetSource() const { return m_source ? m_source->value : nullptr; }
-    void SetSource(const HevKrParValue* source) { m_source = source != nullptr ? source->SourceCell() : nullptr; }
+    const HevKrParValue* GetSource() const { return m_source.Get() != nullptr ? m_source.Get()->value : nullptr; }
+    void SetSource(const HevKrParValue* source) { m_source.Reset(source != nullptr ? source->SourceCell() : nullptr); }
 
 protected:
     // The three write protocols.
@@ -197,24 +199,46 @@ private:
     void ElementSet(const T& value, int index, std::uint8_t tag, bool force);
     void InitialValueAndSeed();
 
-    HevKrParValueStorage m_value;
-    std::int32_t m_magnitude = 0;
-    bool m_interactive = true;
-    bool m_free = true;
-    HevKrRefPtr<HevKrBaseUnknown> m_datum;
-    std::int32_t m_geometryType = 0;
-    bool m_unbound = true;
-    bool m_changed = true;
-    HevKrRefPtr<HevKrParValue> m_default;
     // The link of a linked clone to its source. Every copy of a template
-    // links to the template's value, so the link is one shared cell per
+    // links to the template's value, so the link is one counted cell per
     // source, which the source empties when it goes away or drops its
     // listeners, instead of a registration of each copy with the source.
+    // Only a value that has been linked to has a cell: it is found in a
+    // table beside the values (m_isSource tells), so that the many values
+    // that are no source carry no room for one.
     struct Cell {
         const HevKrParValue* value;
+        std::int32_t holders;
     };
-    const std::shared_ptr<Cell>& SourceCell() const;
+    class CellLink {
+    public:
+        CellLink() = default;
+        CellLink(const CellLink&) = delete;
+        CellLink& operator=(const CellLink&) = delete;
+        ~CellLink() { Reset(nullptr); }
+        void Reset(Cell* cell);
+        Cell* Get() const { return m_cell; }
+
+    private:
+        Cell* m_cell = nullptr;
+    };
+    Cell* SourceCell() const;
     void EndSourceCell();
-    std::shared_ptr<Cell> m_source;
-    mutable std::shared_ptr<Cell> m_asSource;
+    // The stored default and the datum binding are rare: they too live in a
+    // table beside the values (m_hasExtras tells), not in every value.
+    void SetDefaultRef(const HevKrRefPtr<HevKrParValue>& value);
+    void SetDatumRef(const HevKrRefPtr<HevKrBaseUnknown>& datum);
+    void DropExtras();
+
+    // Ordered by size, so that a document's many values carry no padding.
+    bool m_interactive = true;
+    bool m_unbound = true;
+    bool m_changed = true;
+    mutable bool m_isSource = false;
+    bool m_hasExtras = false;
+    std::int32_t m_magnitude = 0;
+    bool m_free = true;
+    std::int32_t m_geometryType = 0;
+    HevKrParValueStorage m_value;
+    CellLink m_source;
 };

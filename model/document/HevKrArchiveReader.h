@@ -54,4 +54,8 @@ private:
     CRhinoDoc* m_doc;
     ON_BinaryArchive& m_archive;
     const CRhinoFileReadOptions* m_options;
+    // Room reused by every wide text read: a document has a name per
+    // parameter, and each would otherwise bring buffers of its own.
+    std::vector<std::uint8_t> m_wideBytes;
+    std::u16string m_wideUnits;
 };

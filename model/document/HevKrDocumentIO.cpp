@@ -1010,6 +1010,8 @@ bool HevKrDocumentReader::ReadListEntries(HevKrParList* list, int depth) {
     if (depth > kMaxNesting) {
         return false;
     }
+    // One name buffer for every entry of the list.
+    HevKrWString name;
     for (;;) {
         const std::uint64_t entryStart = m_archive.Position();
         int tag = TagUnknown;
@@ -1017,6 +1019,10 @@ bool HevKrDocumentReader::ReadListEntries(HevKrParList* list, int depth) {
             return false;
         }
         if (tag == TagParListEnd) {
+            if (list != nullptr) {
+                // Every child is in: the spare room of the list's indexes goes.
+                list->FitCapacity();
+            }
             return true;
         }
         if (!IsEntryTag(tag)) {
@@ -1027,7 +1033,6 @@ bool HevKrDocumentReader::ReadListEntries(HevKrParList* list, int depth) {
         }
         int kind = 0;
         int category = 0;
-        HevKrWString name;
         if (!m_archive.ReadInt(kind) || !m_archive.ReadInt(category) || !m_archive.ReadWideText(name)) {
             return false;
         }

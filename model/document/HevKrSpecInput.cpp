@@ -5,7 +5,7 @@
 HevKrSpecInput::HevKrSpecInput(const HevKrWString& name, int persistMode, bool withIds)
     : HevKrParBase(name.GetData(), name.GetLength(), HevKrParKindSpecialInput, persistMode, withIds) {}
 
-HevKrSpecInput::HevKrSpecInput(const HevKrParBase& other) : HevKrParBase(other.GetName()) {
+HevKrSpecInput::HevKrSpecInput(const HevKrParBase& other) : HevKrParBase(other.GetSharedName()) {
     CopyAttributesFrom(&other);
 }
 

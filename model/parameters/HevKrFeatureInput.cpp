@@ -112,7 +112,7 @@ HevKrFeatureInput::HevKrFeatureInput(const HevKrWString& name, int kind, int per
                                      bool withIds)
     : HevKrParBase(name.GetData(), name.GetLength(), kind, persistMode, withIds), m_highlighted(highlighted) {}
 
-HevKrFeatureInput::HevKrFeatureInput(const HevKrFeatureInput& other) : HevKrParBase(other.GetName()) {
+HevKrFeatureInput::HevKrFeatureInput(const HevKrFeatureInput& other) : HevKrParBase(other.GetSharedName()) {
     AssignInput(&other);
 }
 

@@ -54,7 +54,7 @@ HevKrParArray::HevKrParArray(const HevKrWString& name, const HevKrRefPtr<HevKrPa
     SetUpdateMode(updateMode);
 }
 
-HevKrParArray::HevKrParArray(const HevKrParArray& source, bool assign, bool asUI) : HevKrParBase(source.GetName()) {
+HevKrParArray::HevKrParArray(const HevKrParArray& source, bool assign, bool asUI) : HevKrParBase(source.GetSharedName()) {
     SetKind(HevKrParKindArray);
     RefreshCategory();
     m_elements.reserve(10);

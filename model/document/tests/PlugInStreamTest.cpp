@@ -254,3 +254,48 @@ TEST_F(PlugInStream, NewerParameterListsLoadWhatIsKnown) {
 }
 
 }  // namespace
+
+namespace {
+
+using PlugInStreamManyFeatures = PlugInStreamTest::StreamFixture;
+
+// A model of many features whose lists all come from one operator type (so
+// their parameters share names), each with its own values, saved to a
+// document file, opened in a fresh document and saved again: the second
+// file is the first byte for byte, and the model reads back as it was.
+TEST_F(PlugInStreamManyFeatures, SavedAgainAfterOpeningGivesTheSameFile) {
+    ASSERT_TRUE(HevKrDocumentHooks::Register());
+    std::vector<CRhinoObject*> inputs;
+    for (int i = 0; i < 8; ++i) {
+        inputs.push_back(AddSegment(i));
+    }
+    constexpr int kFeatures = 400;
+    for (int i = 0; i < kFeatures; ++i) {
+        const HevKrRefPtr<HevKrFeatureDefinition> feature =
+            MakeStreamFeature(i + 1, inputs[static_cast<std::size_t>(i) % inputs.size()], AddSegment(10 + i));
+        ASSERT_TRUE(feature);
+        if (i % 7 == 3) {
+            feature->SetStatus(2);
+        }
+    }
+    ASSERT_EQ(Manager().GetDefinitions().size(), static_cast<std::size_t>(kFeatures));
+    const std::string model = ModelText();
+    std::vector<std::uint8_t> file;
+    ASSERT_TRUE(zh::WriteDocumentBytes(*Doc(), file));
+
+    ResetManagers();
+    CRhinoDoc* reopened = zh::App::NewDocument();
+    zh::DocumentFileReport report;
+    const bool opened = zh::ReadDocumentBytes(*reopened, file.data(), file.size(), report);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(report.messages.empty());
+    ASSERT_EQ(Manager().GetDefinitions().size(), static_cast<std::size_t>(kFeatures));
+    EXPECT_EQ(ModelText(), model);
+    std::vector<std::uint8_t> again;
+    EXPECT_TRUE(zh::WriteDocumentBytes(*reopened, again));
+    HevKrDocumentHooks::Unregister();
+    ASSERT_EQ(again.size(), file.size());
+    EXPECT_TRUE(again == file);
+}
+
+}  // namespace
