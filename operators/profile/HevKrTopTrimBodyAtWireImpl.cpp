@@ -990,13 +990,17 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
         auto orientationOf = [&](std::size_t i) { return i < senses.size() ? senses[i] : 1; };
 
         // 1. A single face.
+        bool singleFaceTried = false;
         if (faceCount == 1 && !faces.empty()) {
             if (TrimFace(faces[0].Get(), orientationOf(0), wire.Get(), m_results) && !m_results.empty()) return true;
             m_results.clear();
+            singleFaceTried = faces.size() == 1;
         }
 
-        // 2. Every face of a consistently oriented body.
-        if (CountOrientationBreaks(m_body.Get()) == 0 && !faces.empty()) {
+        // 2. Every face of a consistently oriented body. A lone face that
+        // the face trim could not cut above would fail here the same way
+        // (same face, same cut): it goes to the host at once.
+        if (!singleFaceTried && CountOrientationBreaks(m_body.Get()) == 0 && !faces.empty()) {
             bool failed = false;
             std::vector<std::pair<HevKrRefPtr<HevKrTopFaceImpl>, int>> untouched;
             for (std::size_t j = 0; j < faces.size() && !failed; ++j) {
