@@ -50,6 +50,26 @@ protected:
         return it == m_times.end() ? nullptr : &it->second;
     }
 
+    // A table cell of 15 columns: the time, or "-" when it did not run.
+    static void Cell(const double* time) {
+        if (time != nullptr) {
+            std::printf(" %14.1f", *time);
+        } else {
+            std::printf(" %14s", "-");
+        }
+    }
+
+    // A cell with the growth of `name`'s time from argument `from` to `to`.
+    void Growth(const std::string& name, int from, int to) const {
+        const double* a = TimeOf(name + "/" + std::to_string(from));
+        const double* b = TimeOf(name + "/" + std::to_string(to));
+        if (a != nullptr && b != nullptr && *a > 0.0) {
+            std::printf(" %13.1fx", *b / *a);
+        } else {
+            std::printf(" %14s", "-");
+        }
+    }
+
     // The fastest real time per iteration of the run `name` over its
     // repetitions; null when it did not run.
     const double* FastestOf(const std::string& name) const {

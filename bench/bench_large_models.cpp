@@ -17,10 +17,7 @@
 // resident memory at most 8 bytes per file byte in wireframe and 30 in
 // shaded; time and memory linear in the face count (10,000 faces in at most
 // 12 times the figure of 1,000).
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -32,13 +29,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchProcess.h"
 #include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/mesh/opennurbs_mesh.h"
 
-extern char** environ;
 
 namespace {
 
@@ -151,45 +148,13 @@ bool RunZorhost(const std::vector<std::string>& args, Spawned& out)
     const char* exe = std::getenv("ZORHOST_BENCH_EXE");
     std::vector<std::string> all = {exe ? exe : ZORHOST_BENCH_EXE, "--timing", "--no-plugin", "--time-limit", "600"};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0, 0);
-    if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-        close(fds[0]);
-        return false;
-    }
-    std::string text;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    out.wall = Seconds(t0, std::chrono::steady_clock::now());
-    out.peak_bytes = 1024.0 * static_cast<double>(usage.ru_maxrss);
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string word, step;
-        double seconds = 0;
-        if (words >> word >> step >> seconds && word == "timing" && step == "first_frame") out.first_frame = seconds;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    bench::ChildRun run;
+    const bool ok = bench::RunChild(all, false, run);
+    out.wall = run.wall;
+    out.peak_bytes = run.peak_bytes;
+    const auto first = run.timing.find("first_frame");
+    if (first != run.timing.end()) out.first_frame = first->second;
+    return ok;
 }
 
 template <class F>

@@ -183,28 +183,11 @@ public:
             std::printf("\n");
         }
         std::printf("%-34s", "growth, 1,000 / 100 handles");
-        Growth("BM_PlaneToolDragStep");
-        Growth("BM_PlaneToolViewPick");
+        Growth("BM_PlaneToolDragStep", 100, 1000);
+        Growth("BM_PlaneToolViewPick", 100, 1000);
         std::printf("\n");
     }
 
-private:
-    static void Cell(const double* time) {
-        if (time != nullptr) {
-            std::printf(" %14.1f", *time);
-        } else {
-            std::printf(" %14s", "-");
-        }
-    }
-    void Growth(const std::string& name) const {
-        const double* t100 = TimeOf(name + "/100");
-        const double* t1000 = TimeOf(name + "/1000");
-        if (t100 != nullptr && t1000 != nullptr && *t100 > 0.0) {
-            std::printf(" %13.1fx", *t1000 / *t100);
-        } else {
-            std::printf(" %14s", "-");
-        }
-    }
 };
 
 }  // namespace

@@ -265,23 +265,6 @@ public:
         std::printf("\n");
     }
 
-private:
-    static void Cell(const double* time) {
-        if (time != nullptr) {
-            std::printf(" %14.1f", *time);
-        } else {
-            std::printf(" %14s", "-");
-        }
-    }
-    void Growth(const std::string& name, int from, int to) const {
-        const double* a = TimeOf(name + "/" + std::to_string(from));
-        const double* b = TimeOf(name + "/" + std::to_string(to));
-        if (a != nullptr && b != nullptr && *a > 0.0) {
-            std::printf(" %13.1fx", *b / *a);
-        } else {
-            std::printf(" %14s", "-");
-        }
-    }
 };
 
 }  // namespace

@@ -10,10 +10,7 @@
 // Goals: on the empty model under 1 s in all, the plug-in's share (dlopen and
 // OnLoadPlugIn) at most 0.5 s; on the demo model under 1.5 s.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -23,7 +20,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/BenchProcess.h"
 
 namespace {
 
@@ -53,41 +50,11 @@ bool RunOnce(const std::vector<std::string>& args, std::map<std::string, double>
 {
     std::vector<std::string> all = {ZORHOST_BENCH_EXE, "--timing"};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0, 0);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-        close(fds[0]);
-        return false;
-    }
-    std::string out;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::istringstream lines(out);
-    std::string word, step;
-    double seconds = 0;
-    while (lines >> word >> step >> seconds) {
-        if (word == "timing") timing[step] = seconds;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && timing.count("first_frame") == 1;
+    bench::ChildRun run;
+    const bool ok = bench::RunChild(all, true, run);
+    wall = run.wall;
+    timing = run.timing;
+    return ok && timing.count("first_frame") == 1;
 }
 
 void Measure(benchmark::State& state, const std::vector<std::string>& args)
