@@ -13,6 +13,8 @@
 // wall time of each and the peak resident memory (ru_maxrss, the VmHWM of
 // the child) per byte of the file. zorhost uses the display it finds: run
 // under xvfb-run -a for GL; without a display it renders offscreen.
+// With --trimmed every face has a square hole, so that each goes through the
+// point-on-face test when its isocurves are drawn.
 // Goals: first shaded frame of 10,000 faces under 10 s on one core;
 // resident memory at most 8 bytes per file byte in wireframe and 30 in
 // shaded; time and memory linear in the face count (10,000 faces in at most
@@ -33,6 +35,7 @@
 #include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdk.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/mesh/opennurbs_mesh.h"
 
@@ -63,9 +66,42 @@ long FileBytes(const std::string& path)
     return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0;
 }
 
+// --trimmed: each face gets a square hole over the middle fifth of its domain in both
+// directions, its trims straight in (u, v) and its edges the surface's iso curves.
+void AddSquareHole(ON_Brep& brep)
+{
+    ON_BrepFace& face = brep.m_F[0];
+    const ON_Surface& srf = *brep.m_S[face.m_si];
+    const ON_Interval du = srf.Domain(0), dv = srf.Domain(1);
+    const double u0 = du.ParameterAt(0.4), u1 = du.ParameterAt(0.6), v0 = dv.ParameterAt(0.4), v1 = dv.ParameterAt(0.6);
+    // Corners clockwise in (u, v), as an inner loop runs.
+    const ON_2dPoint c[4] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
+    ON_BrepVertex* vx[4];
+    for (int k = 0; k < 4; ++k) vx[k] = &brep.NewVertex(srf.PointAt(c[k].x, c[k].y), 0.0);
+    ON_BrepLoop& loop = brep.NewLoop(ON_BrepLoop::inner, face);
+    for (int k = 0; k < 4; ++k) {
+        const ON_2dPoint a = c[k], b = c[(k + 1) % 4];
+        // Sides 0 and 2 run along v, 1 and 3 along u; sides 2 and 3 against the iso
+        // curve's direction.
+        const bool alongV = k % 2 == 0;
+        const bool rev = k >= 2;
+        ON_Curve* iso = srf.IsoCurve(alongV ? 1 : 0, alongV ? a.x : a.y);
+        const ON_Interval sub = alongV ? ON_Interval(v0, v1) : ON_Interval(u0, u1);
+        const int c3i = brep.AddEdgeCurve(iso);
+        ON_BrepVertex& from = rev ? *vx[(k + 1) % 4] : *vx[k];
+        ON_BrepVertex& to = rev ? *vx[k] : *vx[(k + 1) % 4];
+        ON_BrepEdge& edge = brep.NewEdge(from, to, c3i, &sub);
+        ON_LineCurve* c2 = new ON_LineCurve(ON_3dPoint(a.x, a.y, 0.0), ON_3dPoint(b.x, b.y, 0.0));
+        c2->ChangeDimension(2);
+        const int c2i = brep.AddTrimCurve(c2);
+        brep.NewTrim(edge, rev, loop, c2i);
+    }
+    brep.SetTolerancesBoxesAndFlags();
+}
+
 // A bicubic face over [x, x + 1] x [y, y + 1], 6 x 6 control points, on a swell
 // that spans the whole tiling (so faces differ and none is flat).
-ON_Brep FaceBrep(int ix, int iy, int side)
+ON_Brep FaceBrep(int ix, int iy, int side, bool trimmed)
 {
     ON_NurbsSurface srf(3, false, 4, 4, 6, 6);
     srf.MakeClampedUniformKnotVector(0);
@@ -78,15 +114,23 @@ ON_Brep FaceBrep(int ix, int iy, int side)
         }
     ON_Brep brep;
     brep.NewFace(srf);
+    if (trimmed) AddSquareHole(brep);
     return brep;
 }
 
-bool WriteModel(int faces, const std::string& path)
+bool WriteModel(int faces, const std::string& path, bool trimmed)
 {
     CRhinoDoc* doc = zh::App::NewDocument();
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(faces))));
     for (int k = 0; k < faces; ++k) {
-        if (!doc->AddBrepObject(FaceBrep(k % side, k / side, side))) return false;
+        const ON_Brep brep = FaceBrep(k % side, k / side, side, trimmed);
+        if (trimmed && k == 0 && !brep.IsValid()) {
+            ON_TextLog log;
+            brep.IsValid(&log);
+            std::fprintf(stderr, "the trimmed face is not valid: %s\n", log.Text().c_str());
+            return false;
+        }
+        if (!doc->AddBrepObject(brep)) return false;
     }
     std::string error;
     const bool ok = zh::App::SaveDocumentFile(std::u16string(path.begin(), path.end()), &error);
@@ -177,10 +221,13 @@ int main(int argc, char** argv)
     bool meshingOnly = false;
     // --faces=N: only the row of N faces.
     int onlyFaces = 0;
+    // --trimmed: every face with a square hole (see AddSquareHole).
+    bool trimmed = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--runs=", 0) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
         if (a == "--meshing-only") meshingOnly = true;
+        if (a == "--trimmed") trimmed = true;
         if (a.rfind("--faces=", 0) == 0) onlyFaces = std::atoi(argv[i] + 8);
     }
     char folder[] = "/tmp/bench_large_models_XXXXXX";
@@ -205,7 +252,7 @@ int main(int argc, char** argv)
     if (meshingOnly) {
         const std::string model = dir + "/faces.zh3dm";
         InProcess one;
-        const bool ok = WriteModel(kFaceCounts[1], model) && ShadeInProcess(model, 1, one);
+        const bool ok = WriteModel(kFaceCounts[1], model, trimmed) && ShadeInProcess(model, 1, one);
         std::printf("%d faces on one thread: %.3f s, %.0f triangles per face\n", kFaceCounts[1], one.shade_s,
                     one.triangles_per_face);
         return ok ? 0 : 1;
@@ -223,7 +270,7 @@ int main(int argc, char** argv)
     for (int faces : kFaceCounts) {
         if (onlyFaces > 0 && faces != onlyFaces) continue;
         const std::string model = dir + "/faces" + std::to_string(faces) + ".zh3dm";
-        if (!WriteModel(faces, model)) return 1;
+        if (!WriteModel(faces, model, trimmed)) return 1;
         const double bytes = static_cast<double>(FileBytes(model));
         Spawned wire, shaded;
         if (!Best(runs, [&](Spawned& s) { return RunZorhost({"--screenshot", shot, model}, s); }, wire) ||

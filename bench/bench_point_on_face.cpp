@@ -9,11 +9,18 @@
 // one-off cost of our first call on a face (its trim polylines are built then and
 // kept), and how many points the two classify differently with tolerances too small
 // to matter.
+//
+// Then the lookup of a face's kept polylines among many: 10, 100 and 1,000 plane
+// faces with a square hole each (translated copies, so each has its own polylines),
+// asked one point each in turn, round and round, as a drawing pass over a model asks
+// them; the time per point should not grow with the number of faces.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
 
 #include "platform/host/brep/rhino_brep_queries.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
+#include "platform/host/geometry/opennurbs_planesurface.h"
 #include "testing/breps/OrvaneTestBreps.h"
 
 #include <BRepClass_FaceClassifier.hxx>
@@ -23,6 +30,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -74,6 +82,48 @@ void RunPeer(benchmark::State& state)
     }
 }
 
+constexpr int kManyFaces[] = {10, 100, 1000};
+
+// n plane faces of 1 x 1, each with a square hole over its middle third, side by side.
+const std::vector<std::unique_ptr<ON_Brep>>& ManyFaces(int n)
+{
+    static std::vector<std::vector<std::unique_ptr<ON_Brep>>> sets(3);
+    const int slot = n == kManyFaces[0] ? 0 : (n == kManyFaces[1] ? 1 : 2);
+    std::vector<std::unique_ptr<ON_Brep>>& set = sets[static_cast<std::size_t>(slot)];
+    if (!set.empty()) return set;
+    for (int i = 0; i < n; ++i) {
+        auto brep = std::make_unique<ON_Brep>();
+        ON_PlaneSurface plane(ON_Plane(ON_3dPoint(1.5 * i, 0.0, 0.0), ON_3dVector(0, 0, 1)));
+        plane.SetExtents(0, ON_Interval(0.0, 1.0), true);
+        plane.SetExtents(1, ON_Interval(0.0, 1.0), true);
+        if (brep->NewFace(plane) == nullptr) std::abort();
+        const ON_3dPoint c[4] = {ON_3dPoint(1.5 * i + 1.0 / 3, 1.0 / 3, 0), ON_3dPoint(1.5 * i + 2.0 / 3, 1.0 / 3, 0),
+                                 ON_3dPoint(1.5 * i + 2.0 / 3, 2.0 / 3, 0), ON_3dPoint(1.5 * i + 1.0 / 3, 2.0 / 3, 0)};
+        ON_LineCurve sides[4] = {ON_LineCurve(c[0], c[1]), ON_LineCurve(c[1], c[2]), ON_LineCurve(c[2], c[3]),
+                                 ON_LineCurve(c[3], c[0])};
+        ON_SimpleArray<ON_Curve*> boundary;
+        for (ON_LineCurve& side : sides) boundary.Append(&side);
+        if (!brep->NewPlanarFaceLoop(0, ON_BrepLoop::inner, boundary, true)) std::abort();
+        set.push_back(std::move(brep));
+    }
+    return set;
+}
+
+void RunOursManyFaces(benchmark::State& state, int n)
+{
+    const Fixture& f = TheFixture();
+    const std::vector<std::unique_ptr<ON_Brep>>& faces = ManyFaces(n);
+    std::size_t k = 0;
+    for (auto _ : state) {
+        int inside = 0;
+        for (const auto& b : faces) {
+            const gp_Pnt2d& p = f.points[k++ % f.points.size()];
+            inside += RhinoIsPointOnFace(b->m_F[0], kTolerance, true, p.X(), p.Y());
+        }
+        benchmark::DoNotOptimize(inside);
+    }
+}
+
 // Time of the first call on a fresh copy of the face (polylines built), in microseconds.
 double FirstCallMicroseconds()
 {
@@ -118,6 +168,12 @@ public:
                 std::printf(" %14s %10s\n", "-", "-");
             }
         }
+        std::printf("\nplane faces with a square hole, one point each in turn\n");
+        std::printf("%-36s %14s\n", "faces", "ns per point");
+        for (int n : kManyFaces) {
+            const double* t = TimeOf(("BM_OursManyFaces" + std::to_string(n)).c_str());
+            if (t != nullptr) std::printf("%-36d %14.1f\n", n, *t * 1000.0 / n);
+        }
         std::printf("first call on a face (polylines built): %.1f us\n", FirstCallMicroseconds());
         std::printf("points classified differently (tolerances 1e-9): %d of %d\n", Disagreements(), kPointCount);
     }
@@ -132,6 +188,11 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_OursBoundaryExcluded", [](benchmark::State& s) { RunOurs(s, false); })
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_PeerFaceClassifier", RunPeer)->Unit(benchmark::kMicrosecond);
+    for (int n : kManyFaces) {
+        benchmark::RegisterBenchmark(("BM_OursManyFaces" + std::to_string(n)).c_str(),
+                                     [n](benchmark::State& s) { RunOursManyFaces(s, n); })
+            ->Unit(benchmark::kMicrosecond);
+    }
     RatioReporter reporter;
     return RunBenchmarksWithTable(argc, argv, reporter);
 }

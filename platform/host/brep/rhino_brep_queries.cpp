@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <list>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -99,6 +101,7 @@ struct CacheEntry {
     const ON_BrepFace* face = nullptr;
     std::vector<std::uint64_t> key;
     std::vector<std::uint64_t> shapeKey;
+    std::uint64_t shapeHash = 0;
     bool shaped = false;
     zh::FaceqRegion region;
 };
@@ -113,52 +116,103 @@ bool SameWords(const std::vector<std::uint64_t>& a, const std::vector<std::uint6
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(std::uint64_t)) == 0;
 }
 
+std::uint64_t HashWords(const std::vector<std::uint64_t>& words)
+{
+    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ words.size();
+    for (const std::uint64_t w : words) {
+        h ^= w + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        h *= 0xff51afd7ed558ccdull;
+    }
+    return h ^ (h >> 33);
+}
+
+// The regions of one thread. A face finds its own entry by its address, and a copy of a
+// face met before finds the original's by the hash of its shape's words; either is
+// taken only when every word agrees, so the maps decide nothing the words would not.
+// A drawing pass over a model of many trimmed faces looks each face up in constant time.
+class RegionCache {
+public:
+    const zh::FaceqRegion* Find(const ON_BrepFace& face, FaceInput& in)
+    {
+        if (!GatherFace(face, in)) return nullptr;
+        const auto own = m_byFace.find(&face);
+        if (own != m_byFace.end()) {
+            const Entries::iterator e = own->second;
+            if (SameWords(e->key, in.key) && SameWords(e->shapeKey, in.shapeKey)) return Use(e, in);
+            Erase(e);
+        }
+        // A copy of a face met before (a body copied between the steps of an operation,
+        // or restored by undo) has the region of the original: it is taken over rather
+        // than built again, as the region is a function of the shape alone.
+        std::uint64_t hash = 0;
+        if (in.shaped) {
+            hash = HashWords(in.shapeKey);
+            const auto range = m_byShape.equal_range(hash);
+            for (auto it = range.first; it != range.second; ++it) {
+                const Entries::iterator e = it->second;
+                if (!SameWords(e->shapeKey, in.shapeKey)) continue;
+                m_byFace.erase(e->face);
+                e->face = &face;
+                m_byFace[&face] = e;
+                e->key = in.key;
+                return Use(e, in);
+            }
+        }
+        CacheEntry entry;
+        entry.face = &face;
+        if (!entry.region.Build(*in.srf, in.loops)) return nullptr;
+        entry.key = in.key;
+        entry.shapeKey = in.shapeKey;
+        entry.shaped = in.shaped;
+        entry.shapeHash = hash;
+        const std::size_t added = static_cast<std::size_t>(entry.region.SegmentCount());
+        while (!m_entries.empty() && (m_entries.size() >= kCacheEntries || m_segments + added > kCacheSegments))
+            Erase(std::prev(m_entries.end()));
+        m_entries.push_front(std::move(entry));
+        const Entries::iterator e = m_entries.begin();
+        m_segments += added;
+        m_byFace[&face] = e;
+        if (e->shaped) m_byShape.emplace(e->shapeHash, e);
+        return &e->region;
+    }
+
+private:
+    using Entries = std::list<CacheEntry>;
+
+    const zh::FaceqRegion* Use(Entries::iterator e, const FaceInput& in)
+    {
+        if (e != m_entries.begin()) m_entries.splice(m_entries.begin(), m_entries, e);
+        e->region.Rebind(*in.srf, in.curves);
+        return &e->region;
+    }
+
+    void Erase(Entries::iterator e)
+    {
+        m_byFace.erase(e->face);
+        if (e->shaped) {
+            const auto range = m_byShape.equal_range(e->shapeHash);
+            for (auto it = range.first; it != range.second; ++it) {
+                if (it->second == e) {
+                    m_byShape.erase(it);
+                    break;
+                }
+            }
+        }
+        m_segments -= static_cast<std::size_t>(e->region.SegmentCount());
+        m_entries.erase(e);
+    }
+
+    Entries m_entries;  // most recently used first
+    std::unordered_map<const ON_BrepFace*, Entries::iterator> m_byFace;
+    std::unordered_multimap<std::uint64_t, Entries::iterator> m_byShape;
+    std::size_t m_segments = 0;
+};
+
 const zh::FaceqRegion* RegionOf(const ON_BrepFace& face)
 {
-    thread_local std::vector<std::unique_ptr<CacheEntry>> cache;
+    thread_local RegionCache cache;
     thread_local FaceInput in;
-    if (!GatherFace(face, in)) return nullptr;
-    for (std::size_t i = 0; i < cache.size(); ++i) {
-        CacheEntry& e = *cache[i];
-        if (e.face != &face) continue;
-        if (SameWords(e.key, in.key) && SameWords(e.shapeKey, in.shapeKey)) {
-            if (i != 0) std::rotate(cache.begin(), cache.begin() + static_cast<std::ptrdiff_t>(i),
-                                    cache.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-            cache[0]->region.Rebind(*in.srf, in.curves);
-            return &cache[0]->region;
-        }
-        cache.erase(cache.begin() + static_cast<std::ptrdiff_t>(i));
-        break;
-    }
-    // A copy of a face met before (a body copied between the steps of an operation) has
-    // the region of the original: it is taken over rather than built again, as the
-    // region is a function of the shape alone.
-    if (in.shaped) {
-        for (std::size_t i = 0; i < cache.size(); ++i) {
-            CacheEntry& e = *cache[i];
-            if (!e.shaped || !SameWords(e.shapeKey, in.shapeKey)) continue;
-            e.face = &face;
-            e.key = in.key;
-            if (i != 0) std::rotate(cache.begin(), cache.begin() + static_cast<std::ptrdiff_t>(i),
-                                    cache.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-            cache[0]->region.Rebind(*in.srf, in.curves);
-            return &cache[0]->region;
-        }
-    }
-    auto entry = std::make_unique<CacheEntry>();
-    entry->face = &face;
-    if (!entry->region.Build(*in.srf, in.loops)) return nullptr;
-    entry->key = in.key;
-    entry->shapeKey = in.shapeKey;
-    entry->shaped = in.shaped;
-    std::size_t segments = static_cast<std::size_t>(entry->region.SegmentCount());
-    for (const auto& e : cache) segments += static_cast<std::size_t>(e->region.SegmentCount());
-    while (!cache.empty() && (cache.size() >= kCacheEntries || segments > kCacheSegments)) {
-        segments -= static_cast<std::size_t>(cache.back()->region.SegmentCount());
-        cache.pop_back();
-    }
-    cache.insert(cache.begin(), std::move(entry));
-    return &cache[0]->region;
+    return cache.Find(face, in);
 }
 
 bool Finite(const ON_3dPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }

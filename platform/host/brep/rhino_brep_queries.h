@@ -12,7 +12,10 @@
 // - The polylines are kept per face and thread and rebuilt whenever the face's surface,
 //   loops, trims or trim curves differ from what they were built from (their addresses
 //   and their control data are compared on every call), so editing a brep's arrays or
-//   curves directly never leaves a stale answer.
+//   curves directly never leaves a stale answer. A face is found by its address, and a
+//   copy of a face met before (a body copied, or restored by undo) by its shape, in
+//   constant time; the copy takes the region over only when all of its shape's words
+//   agree.
 // - Bad input answers false: a face without a brep, without a surface or without a
 //   boundary loop, a loop without trims, a trim without a 2-D curve, a trim that is not
 //   singular and has no edge, an index out of range, non-finite parameters.

@@ -4,6 +4,7 @@
 #include "platform/host/geometry/opennurbs_linecurve.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
+#include "platform/host/geometry/opennurbs_planesurface.h"
 #include "platform/host/geometry/opennurbs_polycurve.h"
 #include "platform/host/geometry/opennurbs_polylinecurve.h"
 #include "platform/host/geometry/opennurbs_surfaceproxy.h"
@@ -550,6 +551,22 @@ void AppendSurfaceKey(const ON_Surface* s, std::vector<std::uint64_t>& key, bool
         }
         PushInt(key, static_cast<long long>(n->m_cv.size()));
         PushWords(key, n->m_cv.data(), n->m_cv.size());
+        return;
+    }
+    // A plane surface is its frame, domain and extents (a derived class may add more,
+    // so only the class itself is read this way).
+    if (s->ClassId() == &ON_PlaneSurface::m_ON_PlaneSurface_class_id) {
+        const ON_PlaneSurface& ps = *static_cast<const ON_PlaneSurface*>(s);
+        const ON_Plane& pl = ps.m_plane;
+        PushInt(key, 4);
+        const ON_Interval d0 = ps.Domain(0), d1 = ps.Domain(1), e0 = ps.Extents(0), e1 = ps.Extents(1);
+        const double w[24] = {pl.origin.x,         pl.origin.y,         pl.origin.z,         pl.xaxis.x,
+                              pl.xaxis.y,          pl.xaxis.z,          pl.yaxis.x,          pl.yaxis.y,
+                              pl.yaxis.z,          pl.zaxis.x,          pl.zaxis.y,          pl.zaxis.z,
+                              pl.plane_equation.x, pl.plane_equation.y, pl.plane_equation.z, pl.plane_equation.d,
+                              d0[0],               d0[1],               d1[0],               d1[1],
+                              e0[0],               e0[1],               e1[0],               e1[1]};
+        PushWords(key, w, 24);
         return;
     }
     if (const ON_SurfaceProxy* px = ON_SurfaceProxy::Cast(s)) {

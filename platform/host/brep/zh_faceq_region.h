@@ -93,8 +93,8 @@ private:
 };
 
 // Appends words that change whenever the curve's or surface's shape or parameters change
-// (the data of NURBS, line, polyline, poly and proxy curves and of NURBS surfaces, else
-// points sampled over the domain). The words leave out where the objects live, so that
+// (the data of NURBS, line, polyline, poly and proxy curves and of NURBS, plane and proxy
+// surfaces, else points sampled over the domain). The words leave out where the objects live, so that
 // equal copies give equal words; `shape` turns false when some part is known only by
 // samples (such words do not tell two copies' shapes apart).
 void AppendCurveKey(const ON_Curve* c, std::vector<std::uint64_t>& key, bool& shape);
