@@ -50,29 +50,12 @@ bool HevKrArchiveReader::ReadText(std::string& text) {
 }
 
 bool HevKrArchiveReader::ReadWideText(HevKrWString& text) {
-    // The archive's wide string read in place: a count the bytes left can
-    // hold, then two bytes per code unit, low byte first. Nothing is
-    // consumed when it fails.
-    const std::uint64_t start = m_archive.CurrentPosition();
-    std::uint32_t count = 0;
-    if (m_archive.BytesLeft() < 4 || !m_archive.ReadInt32(&count)) {
+    // Into the reader's own buffer: a model's thousands of names cost no
+    // allocation each.
+    if (!m_archive.ReadWideString(m_wideUnits)) {
         return false;
     }
-    if (count > m_archive.BytesLeft() / 2) {
-        m_archive.SeekBackTo(start);
-        return false;
-    }
-    m_wideBytes.resize(static_cast<std::size_t>(count) * 2);
-    if (!m_archive.ReadByte(m_wideBytes.size(), m_wideBytes.data())) {
-        m_archive.SeekBackTo(start);
-        return false;
-    }
-    m_wideUnits.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        m_wideUnits[i] =
-            static_cast<char16_t>(m_wideBytes[2 * i] | (static_cast<unsigned>(m_wideBytes[2 * i + 1]) << 8));
-    }
-    text.Assign(m_wideUnits.data(), static_cast<int>(count));
+    text.Assign(m_wideUnits.data(), static_cast<int>(m_wideUnits.size()));
     return true;
 }
 

@@ -56,6 +56,5 @@ private:
     const CRhinoFileReadOptions* m_options;
     // Room reused by every wide text read: a document has a name per
     // parameter, and each would otherwise bring buffers of its own.
-    std::vector<std::uint8_t> m_wideBytes;
     std::u16string m_wideUnits;
 };

@@ -282,18 +282,29 @@ bool ON_BinaryArchive::WriteWideString(const ON_wString& s)
 
 bool ON_BinaryArchive::ReadWideString(ON_wString& s)
 {
+    std::u16string str;
+    if (!ReadWideString(str)) return false;
+    s = ON_wString(str);
+    return true;
+}
+
+bool ON_BinaryArchive::ReadWideString(std::u16string& s)
+{
     const std::uint64_t start = CurrentPosition();
     std::uint32_t n = 0;
     if (!ReadCount(&n, 2)) return false;
-    std::vector<std::uint8_t> b(static_cast<std::size_t>(n) * 2);
-    if (!ReadByte(b.size(), b.data())) {
+    // The bytes are read into the string's own storage and turned into code
+    // units in place (low byte first): unit i only reads bytes 2i and 2i + 1.
+    s.resize(n);
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(&s[0]);
+    if (!ReadByte(static_cast<std::size_t>(n) * 2, bytes)) {
         RestorePosition(start);
         return false;
     }
-    std::u16string str(n, u'\0');
-    for (std::size_t i = 0; i < n; ++i)
-        str[i] = static_cast<char16_t>(b[2 * i] | (static_cast<unsigned>(b[2 * i + 1]) << 8));
-    s = ON_wString(str);
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned lo = bytes[2 * i], hi = bytes[2 * i + 1];
+        s[i] = static_cast<char16_t>(lo | (hi << 8));
+    }
     return true;
 }
 

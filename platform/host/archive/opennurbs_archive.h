@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/host/base/opennurbs_array.h"
 #include "platform/host/base/opennurbs_component_index.h"
@@ -69,6 +70,10 @@ public:
     bool ReadString(ON_String& s);
     bool WriteWideString(const ON_wString& s);
     bool ReadWideString(ON_wString& s);
+    // The same into a buffer the caller keeps, so that a reader of many
+    // strings allocates once. On failure nothing is consumed and s holds
+    // no meaningful text.
+    bool ReadWideString(std::u16string& s);
     bool WriteString(const ON_wString& s) { return WriteWideString(s); }
     bool ReadString(ON_wString& s) { return ReadWideString(s); }
 
