@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace edge_condition_test {
 
 bool SameVector(const Krx3DVector& a, const Krx3DVector& b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
 
@@ -87,4 +87,4 @@ TEST(EdgeConditionData, CopiesAndSelfAssignmentKeepAllFields) {
     }
 }
 
-}  // namespace
+}  // namespace edge_condition_test

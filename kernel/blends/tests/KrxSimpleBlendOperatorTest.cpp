@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace simple_blend_test {
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -325,4 +325,4 @@ TEST(SimpleBlend, DefaultsAndTheConfigurationHeld) {
     EXPECT_EQ(config->GetRefCount(), before);
 }
 
-}  // namespace
+}  // namespace simple_blend_test

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <string>
 
-namespace {
+namespace coupling_test {
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -173,4 +173,4 @@ TEST(MonoFormCoupling, CreatedLengthOperatorMeasuresTheCurve) {
     EXPECT_NEAR(op->Length(1.0, 4.0), 2.0 * kPi, 1e-9);
 }
 
-}  // namespace
+}  // namespace coupling_test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace offset_crv_test {
 
 class OffsetCrvOperator : public UtilityTest::FreshFactoryTest {
 protected:
@@ -250,4 +250,4 @@ TEST_F(OffsetCrvOperator, MeasureWithoutACurveGivesZeroAndLeavesThePoint) {
     EXPECT_LT(point.DistanceTo(Krx3DPoint(10, 3, 1)), 1e-6);
 }
 
-}  // namespace
+}  // namespace offset_crv_test
