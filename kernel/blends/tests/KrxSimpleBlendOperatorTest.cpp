@@ -1,0 +1,328 @@
+// The simple blend between two curves: planar and ruled cases in closed form,
+// the pairing of reversed curves, and arcs against OpenCASCADE's ruled
+// surface through the same curves.
+#include "kernel/blends/KrxSimpleBlendOperator.h"
+
+#include "kernel/continuity/tests/CouplingTestCurves.h"
+#include "kernel/curves/KrxCircle.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+
+#include <gtest/gtest.h>
+
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomFill.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_Surface.hxx>
+#include <TColStd_Array2OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct SurfacePoint {
+    Krx3DPoint point;
+    Krx3DVector du;
+    Krx3DVector dv;
+};
+
+// At the fractions (s, t) of the surface's domain.
+SurfacePoint At(const KrxNurbsDiPar& surface, double s, double t) {
+    double u0;
+    double u1;
+    double v0;
+    double v1;
+    surface.GetDomain(u0, u1, v0, v1);
+    const double uv[2] = {u0 + s * (u1 - u0), v0 + t * (v1 - v0)};
+    SurfacePoint out;
+    surface.EvaluatePointTo(uv, out.point);
+    surface.EvaluateFirstTo(uv, out.du, out.dv);
+    return out;
+}
+
+Krx3DPoint CurvePoint(const KrxNurbsMonoForm& curve, double t) {
+    std::vector<double> p;
+    curve.EvaluateForm(t, 0, p);
+    return Krx3DPoint(p[0], p[1], p[2]);
+}
+
+// Distance of a point from a curve by dense sampling and a final bisection
+// on the best bracket: a brute-force foot.
+double DistanceToCurve(const KrxNurbsMonoForm& curve, const Krx3DPoint& p) {
+    const double a = curve.GetStartParameter();
+    const double b = curve.GetEndParameter();
+    const int n = 2000;
+    int best = 0;
+    double bestDistance = std::numeric_limits<double>::max();
+    for (int i = 0; i <= n; ++i) {
+        const double d = CurvePoint(curve, a + (b - a) * i / n).DistanceTo(p);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    double lo = a + (b - a) * std::max(0, best - 1) / n;
+    double hi = a + (b - a) * std::min(n, best + 1) / n;
+    for (int k = 0; k < 60; ++k) {
+        const double m1 = lo + (hi - lo) / 3.0;
+        const double m2 = hi - (hi - lo) / 3.0;
+        if (CurvePoint(curve, m1).DistanceTo(p) < CurvePoint(curve, m2).DistanceTo(p)) {
+            hi = m2;
+        } else {
+            lo = m1;
+        }
+    }
+    return std::min(bestDistance, CurvePoint(curve, 0.5 * (lo + hi)).DistanceTo(p));
+}
+
+HevKrRefPtr<KrxNurbsDiPar> Blend(KrxNurbsMonoForm* first, KrxNurbsMonoForm* second, int sampling) {
+    HevKrRefPtr<KrxSimpleBlendOperator> op;
+    CreateSimpleBlendOperator(op, first, second, nullptr);
+    op->SetOptions(sampling, 0.01);
+    HevKrRefPtr<KrxNurbsDiPar> result;
+    if (op->Compute()) {
+        op->GetResult(result);
+    }
+    return result;
+}
+
+Handle(Geom_BSplineSurface) ToPeerSurface(const KrxNurbsDiPar& s) {
+    const KrxKnotVector& ku = s.GetKnotVectorU();
+    const KrxKnotVector& kv = s.GetKnotVectorV();
+    const int nU = ku.GetNumberOfControlPoints();
+    const int nV = kv.GetNumberOfControlPoints();
+    TColgp_Array2OfPnt poles(1, nU, 1, nV);
+    for (int i = 0; i < nU; ++i) {
+        for (int j = 0; j < nV; ++j) {
+            double p[3];
+            s.GetControlPointRaw(i, j, p);
+            poles.SetValue(i + 1, j + 1, gp_Pnt(p[0], p[1], p[2]));
+        }
+    }
+    auto knots = [](const KrxKnotVector& k, TColStd_Array1OfReal& t, TColStd_Array1OfInteger& m) {
+        for (int i = 0; i < k.GetNumberOfKnots(); ++i) {
+            t.SetValue(i + 1, k.GetKnot(i));
+            m.SetValue(i + 1, k.GetMultiplicity(i));
+        }
+    };
+    TColStd_Array1OfReal tu(1, ku.GetNumberOfKnots());
+    TColStd_Array1OfReal tv(1, kv.GetNumberOfKnots());
+    TColStd_Array1OfInteger mu(1, ku.GetNumberOfKnots());
+    TColStd_Array1OfInteger mv(1, kv.GetNumberOfKnots());
+    knots(ku, tu, mu);
+    knots(kv, tv, mv);
+    return new Geom_BSplineSurface(poles, tu, tv, mu, mv, ku.GetOrder() - 1, kv.GetOrder() - 1);
+}
+
+double DistanceToPeer(const Handle(Geom_Surface)& surface, const Krx3DPoint& p) {
+    GeomAPI_ProjectPointOnSurf projector(gp_Pnt(p[0], p[1], p[2]), surface);
+    return projector.NbPoints() > 0 ? projector.LowerDistance() : std::numeric_limits<double>::max();
+}
+
+TEST(SimpleBlend, ParallelLinesGiveThePlanarQuadrilateral) {
+    auto a = CouplingCurves::Bezier({Krx3DPoint(0, 0, 0), Krx3DPoint(10, 0, 0)});
+    auto b = CouplingCurves::Bezier({Krx3DPoint(0, 5, 0), Krx3DPoint(10, 5, 0)});
+    for (int sampling : {1, 0}) {
+        HevKrRefPtr<KrxNurbsDiPar> s = Blend(a.Get(), b.Get(), sampling);
+        ASSERT_TRUE(s) << sampling;
+        EXPECT_EQ(s->GetKnotVectorV().GetOrder(), 2);
+        EXPECT_EQ(s->GetKnotVectorV().GetNumberOfControlPoints(), 2);
+        // The bilinear quadrilateral: (10 s, 5 t, 0) at the fractions (s, t),
+        // its first derivatives constant.
+        for (int i = 0; i <= 10; ++i) {
+            for (int j = 0; j <= 4; ++j) {
+                const double x = i / 10.0;
+                const double y = j / 4.0;
+                const SurfacePoint p = At(*s, x, y);
+                EXPECT_LT(p.point.DistanceTo(Krx3DPoint(10 * x, 5 * y, 0)), 1e-6) << sampling << " " << x << " " << y;
+                const Krx3DVector n = p.du.Cross(p.dv);
+                EXPECT_LT(std::hypot(n[0], n[1]), 1e-6 * n.Length());
+            }
+        }
+    }
+}
+
+// The second curve runs the other way. Along the knots the pairs still join
+// the near ends: every cross-section direction (first to second curve) points
+// across, never along the curves, and the normal keeps its side. Coupled by
+// arc length the pairs are taken from each curve's start: the cross-sections
+// at the two ends lean opposite ways and the surface folds over (twists).
+TEST(SimpleBlend, ReversedSecondCurveTwistsOnlyWhenCoupledByLength) {
+    auto line = CouplingCurves::Bezier({Krx3DPoint(0, 0, 0), Krx3DPoint(10, 0, 0)});
+    struct Case {
+        const char* name;
+        HevKrRefPtr<KrxNurbsMonoForm> second;
+    } cases[] = {
+        {"reversed line", CouplingCurves::Bezier({Krx3DPoint(10, 5, 0), Krx3DPoint(0, 5, 0)})},
+        {"reversed cubic, the finer curve",
+         CouplingCurves::Bezier({Krx3DPoint(10, 5, 0), Krx3DPoint(7, 6, 0), Krx3DPoint(3, 6, 0),
+                                 Krx3DPoint(0, 5, 0)})},
+    };
+    const Krx3DVector along(1, 0, 0);
+    const Krx3DVector up(0, 0, 1);
+    for (const Case& c : cases) {
+        HevKrRefPtr<KrxNurbsDiPar> plain = Blend(line.Get(), c.second.Get(), 1);
+        ASSERT_TRUE(plain) << c.name;
+        // Ends joined near to near: straight across the 5 units between the
+        // curves.
+        for (double x : {0.0, 1.0}) {
+            EXPECT_NEAR(At(*plain, x, 1).point.DistanceTo(At(*plain, x, 0).point), 5.0, 1e-3) << c.name;
+        }
+        int normalSigns[2] = {0, 0};
+        for (int i = 0; i <= 20; ++i) {
+            const double x = i / 20.0;
+            const Krx3DVector d = At(*plain, x, 1).point - At(*plain, x, 0).point;
+            EXPECT_GT(d[1], 0.0) << c.name << " " << x;
+            EXPECT_LT(std::fabs(d.Dot(along)), 0.5 * d.Length()) << c.name << " " << x;
+            for (double y : {0.1, 0.5, 0.9}) {
+                const SurfacePoint p = At(*plain, x, y);
+                ++normalSigns[p.du.Cross(p.dv).Dot(up) > 0.0 ? 0 : 1];
+            }
+            // The rows lie on their curves.
+            EXPECT_LT(DistanceToCurve(*line, At(*plain, x, 0).point), 2e-3) << c.name << " " << x;
+            EXPECT_LT(DistanceToCurve(*c.second, At(*plain, x, 1).point), 2e-3) << c.name << " " << x;
+        }
+        EXPECT_TRUE(normalSigns[0] == 0 || normalSigns[1] == 0) << c.name;
+
+        HevKrRefPtr<KrxNurbsDiPar> coupled = Blend(line.Get(), c.second.Get(), 0);
+        ASSERT_TRUE(coupled) << c.name;
+        EXPECT_LT(At(*coupled, 0, 1).point.DistanceTo(Krx3DPoint(10, 5, 0)), 1e-3) << c.name;
+        EXPECT_LT(At(*coupled, 1, 1).point.DistanceTo(Krx3DPoint(0, 5, 0)), 1e-3) << c.name;
+        const Krx3DVector startSection = At(*coupled, 0, 1).point - At(*coupled, 0, 0).point;
+        const Krx3DVector endSection = At(*coupled, 1, 1).point - At(*coupled, 1, 0).point;
+        EXPECT_GT(startSection.Dot(along), 0.0) << c.name;
+        EXPECT_LT(endSection.Dot(along), 0.0) << c.name;
+        int coupledSigns[2] = {0, 0};
+        for (int i = 1; i < 20; ++i) {
+            for (double y : {0.05, 0.95}) {
+                const SurfacePoint p = At(*coupled, i / 20.0, y);
+                ++coupledSigns[p.du.Cross(p.dv).Dot(up) > 0.0 ? 0 : 1];
+            }
+        }
+        EXPECT_GT(coupledSigns[0], 0) << c.name;
+        EXPECT_GT(coupledSigns[1], 0) << c.name;
+    }
+}
+
+// Two arcs about one axis, both running the same way, against the ruled
+// surface OpenCASCADE builds through the very same curves, along the knots
+// and coupled by arc length. The arcs are the kernel's polynomial arcs: the
+// surface is polynomial, and its U space holds them.
+TEST(SimpleBlend, ArcsMatchThePeersRuledSurface) {
+    const double centreA[3] = {1, 2, 0};
+    const double centreB[3] = {1, 2, 6};
+    const double x[3] = {1, 0, 0};
+    const double y[3] = {0, 1, 0};
+    KrxCircle circleA(centreA, 10.0, x, y, true, 0.0, 0.5 * kPi);
+    KrxCircle circleB(centreB, 13.0, x, y, true, 0.0, 0.5 * kPi);
+    struct Case {
+        const char* name;
+        HevKrRefPtr<KrxNurbsMonoForm> a;
+        HevKrRefPtr<KrxNurbsMonoForm> b;
+        int sampling;
+    } cases[] = {
+        {"polynomial arcs, knot sampling", HevKrMakeRef<KrxNurbsMonoForm>(circleA, false),
+         HevKrMakeRef<KrxNurbsMonoForm>(circleB, false), 1},
+        {"polynomial arcs, coupled", HevKrMakeRef<KrxNurbsMonoForm>(circleA, false),
+         HevKrMakeRef<KrxNurbsMonoForm>(circleB, false), 0},
+    };
+    for (const Case& c : cases) {
+        HevKrRefPtr<KrxNurbsDiPar> ours = Blend(c.a.Get(), c.b.Get(), c.sampling);
+        ASSERT_TRUE(ours) << c.name;
+        Handle(Geom_Surface) ruled = GeomFill::Surface(CouplingCurves::ToPeer(*c.a), CouplingCurves::ToPeer(*c.b));
+        ASSERT_FALSE(ruled.IsNull());
+        Handle(Geom_Surface) peerOfOurs = ToPeerSurface(*ours);
+        double worstOurs = 0.0;
+        double worstTheirs = 0.0;
+        double u0;
+        double u1;
+        double v0;
+        double v1;
+        ruled->Bounds(u0, u1, v0, v1);
+        for (int i = 0; i <= 16; ++i) {
+            for (int j = 0; j <= 4; ++j) {
+                worstOurs = std::max(worstOurs, DistanceToPeer(ruled, At(*ours, i / 16.0, j / 4.0).point));
+                const gp_Pnt q = ruled->Value(u0 + (u1 - u0) * i / 16.0, v0 + (v1 - v0) * j / 4.0);
+                worstTheirs = std::max(worstTheirs, DistanceToPeer(peerOfOurs, Krx3DPoint(q.X(), q.Y(), q.Z())));
+            }
+        }
+        EXPECT_LT(worstOurs, 1e-3) << c.name;
+        EXPECT_LT(worstTheirs, 1e-3) << c.name;
+        // The boundary rows are the curves themselves.
+        for (int i = 0; i <= 16; ++i) {
+            EXPECT_LT(DistanceToCurve(*c.a, At(*ours, i / 16.0, 0).point), 1e-3) << c.name;
+            EXPECT_LT(DistanceToCurve(*c.b, At(*ours, i / 16.0, 1).point), 1e-3) << c.name;
+        }
+    }
+}
+
+TEST(SimpleBlend, CurvesThatCannotBeSampledGiveNoSurface) {
+    auto line = CouplingCurves::Bezier({Krx3DPoint(0, 0, 0), Krx3DPoint(10, 0, 0)});
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    auto broken = CouplingCurves::Bezier({Krx3DPoint(0, 5, 0), Krx3DPoint(nan, 5, 0), Krx3DPoint(10, 5, 0)});
+    std::vector<double> flat = {0, 5, 10, 5};
+    auto planar = HevKrMakeRef<KrxNurbsMonoForm>(flat, KrxKnotVector(2, 0.0, 1.0, 0.001), 2, 1, false);
+    struct Case {
+        const char* name;
+        KrxNurbsMonoForm* first;
+        KrxNurbsMonoForm* second;
+    } cases[] = {{"missing second", line.Get(), nullptr},
+                 {"missing first", nullptr, line.Get()},
+                 {"NaN control point", line.Get(), broken.Get()},
+                 {"two-dimensional curve", planar.Get(), line.Get()}};
+    for (const Case& c : cases) {
+        for (int sampling : {1, 0}) {
+            HevKrRefPtr<KrxSimpleBlendOperator> op;
+            CreateSimpleBlendOperator(op, c.first, c.second, nullptr);
+            ASSERT_TRUE(op);
+            EXPECT_EQ(op->GetRefCount(), 1);
+            op->SetOptions(sampling, 0.01);
+            EXPECT_FALSE(op->Compute()) << c.name;
+            HevKrRefPtr<KrxNurbsDiPar> result;
+            op->GetResult(result);
+            EXPECT_FALSE(result) << c.name;
+        }
+    }
+}
+
+// A curve shrunk to a point still pairs with the other curve: the blend is the
+// cone from the point to the line, whatever the sampling.
+TEST(SimpleBlend, CurveOfNoLengthGivesTheCone) {
+    auto line = CouplingCurves::Bezier({Krx3DPoint(0, 0, 0), Krx3DPoint(10, 0, 0)});
+    auto apex = CouplingCurves::Bezier({Krx3DPoint(5, 5, 3), Krx3DPoint(5, 5, 3)});
+    for (int sampling : {1, 0}) {
+        HevKrRefPtr<KrxNurbsDiPar> s = Blend(line.Get(), apex.Get(), sampling);
+        ASSERT_TRUE(s) << sampling;
+        for (int i = 0; i <= 10; ++i) {
+            EXPECT_LT(At(*s, i / 10.0, 1).point.DistanceTo(Krx3DPoint(5, 5, 3)), 1e-6) << sampling;
+            EXPECT_LT(At(*s, i / 10.0, 0).point.DistanceTo(Krx3DPoint(i, 0, 0)), 1e-6) << sampling;
+        }
+    }
+}
+
+TEST(SimpleBlend, DefaultsAndTheConfigurationHeld) {
+    auto line = CouplingCurves::Bezier({Krx3DPoint(0, 0, 0), Krx3DPoint(10, 0, 0)});
+    auto config = HevKrMakeRef<HevKrConfig>(2, 2);
+    const int before = config->GetRefCount();
+    {
+        HevKrRefPtr<KrxSimpleBlendOperator> op;
+        CreateSimpleBlendOperator(op, line.Get(), line.Get(), config.Get());
+        EXPECT_EQ(op->GetKnotSampling(), 1);
+        EXPECT_EQ(op->GetSmoothingWeight(), 0.01);
+        EXPECT_EQ(op->GetFitTolerance(), 0.001);
+        EXPECT_TRUE(HevKrIsA<KrxSimpleBlendOperator>(op.Get()));
+        EXPECT_STREQ(op->GetTypeDescriptor()->name, "KrxSimpleBlendOperator");
+        EXPECT_EQ(config->GetRefCount(), before + 1);
+        HevKrRefPtr<KrxNurbsDiPar> result;
+        op->GetResult(result);
+        EXPECT_FALSE(result);
+    }
+    EXPECT_EQ(config->GetRefCount(), before);
+}
+
+}  // namespace
