@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace blend_state_test {
 
 using Holder = HevKrRefPtr<HevKrTopObject>;
 
@@ -444,4 +444,4 @@ TEST_F(TopBlendOperatorTest, TrimChainBetweenPointsKeepsThePartBetween) {
     EXPECT_FALSE(out);
 }
 
-}  // namespace
+}  // namespace blend_state_test
