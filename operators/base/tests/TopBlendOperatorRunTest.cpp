@@ -197,8 +197,14 @@ public:
         return 0;
     }
 
+    void ComputeCoupling(const HevKrRefPtr<KrxWire>&, const ObjectHolder&, int, const HevKrRefPtr<KrxWire>&,
+                         const ObjectHolder&, int, double, int, CouplingList& list, int) override {
+        list = couplings;
+    }
+
     ObjectHolder closedChain;
     int resolveCalls = 0;
+    CouplingList couplings;
 
 private:
     ApproxScript& m_script;
@@ -623,6 +629,43 @@ TEST_F(TopBlendRunTest, PrepareKeepsGivenInversionsAndTriesTheOpenOnes) {
         EXPECT_EQ(script.sense2, -1);
         for (const auto& senses : script.sensesTried) EXPECT_EQ(senses, std::make_pair(1, -1));
     }
+}
+
+TEST_F(TopBlendRunTest, PrepareHandsOutCouplingRecordsOnlyWithManualCoupling) {
+    // Two coupling objects across the rails at y = 3 and y = 6: the walk
+    // takes the first and keeps the last one it takes, so one record
+    // remains.
+    auto blend = HevKrMakeRef<TestBlendRevision>(Config(), script);
+    blend->SetInputs(scene.rail1, scene.rail2, scene.floor, scene.wall, Holder(), Holder(),
+                     HevKrRefPtr<HevKrJournal>());
+    blend->couplingMode = 0;
+    blend->couplings = {
+        HevKrMakeRef<HevKrBlendCoupling>(Krx3DPoint(10, 6, 0), 0, 6.0, Krx3DPoint(0, 6, 10), 0, 6.0),
+        HevKrMakeRef<HevKrBlendCoupling>(Krx3DPoint(10, 3, 0), 0, 3.0, Krx3DPoint(0, 3, 10), 0, 3.0)};
+    PrepareOut automatic;
+    automatic.Run(*blend);
+    EXPECT_TRUE(automatic.couplingList.empty());
+    EXPECT_FALSE(automatic.used1);
+    EXPECT_FALSE(automatic.used2);
+
+    ASSERT_TRUE(blend->SetManualCoupling({0.3, 0.6}, {0.3, 0.6}));
+    PrepareOut manual;
+    manual.Run(*blend);
+    ASSERT_EQ(manual.couplingList.size(), 1u);
+    Krx3DPoint p1(1, 1, 1), p2(1, 1, 1);
+    manual.couplingList[0].GetPoints(p1, p2);
+    EXPECT_EQ(p1.DistanceTo(Krx3DPoint()), 0.0);
+    EXPECT_EQ(p2.DistanceTo(Krx3DPoint()), 0.0);
+    double c1 = 1, c2 = 1;
+    manual.couplingList[0].GetParameters(c1, c2);
+    EXPECT_EQ(c1, 0.0);
+    EXPECT_EQ(c2, 0.0);
+    int m1 = 0, m2 = 0;
+    manual.couplingList[0].GetMarkers(m1, m2);
+    EXPECT_EQ(m1, -1);
+    EXPECT_EQ(m2, -1);
+    EXPECT_EQ(manual.used1.Get(), scene.rail1.Get());
+    EXPECT_EQ(manual.used2.Get(), scene.rail2.Get());
 }
 
 TEST_F(TopBlendRunTest, PrepareSuggestsOpenBlendModesFromTheJunctions) {
