@@ -246,7 +246,7 @@ void HevKrTopBlendOperator::GetTrimmedSupports(ObjectHolder& out1, ObjectHolder&
     out2 = trimmedSupport2;
 }
 
-bool HevKrTopBlendOperator::GetSpareFlag() const { return false; }
+bool HevKrTopBlendOperator::GetStatusFlag() const { return false; }
 
 void HevKrTopBlendOperator::GetResultQuality(double& deviation, double& angleDeviation, double& internalDeviation,
                                              int& segments, int& faces, int& controlPoints, double& baseDeviation1,
@@ -265,9 +265,9 @@ void HevKrTopBlendOperator::GetResultQuality(double& deviation, double& angleDev
     radius = minimumRadius;
 }
 
-void HevKrTopBlendOperator::SpareOperation1() {}
+void HevKrTopBlendOperator::ComputeCouplingEntries() {}
 
-void HevKrTopBlendOperator::SpareOperation2() {}
+void HevKrTopBlendOperator::ComputeClosingCoupling() {}
 
 void HevKrTopBlendOperator::PrepareSide(const ObjectHolder&, const ObjectHolder&, double, HevKrBlendSideData& side) {
     side.Clear();

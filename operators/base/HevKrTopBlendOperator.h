@@ -164,15 +164,15 @@ public:
     virtual void GetResult(ObjectHolder& out) const;
     virtual void GetTrimmedSupports(ObjectHolder& out1, ObjectHolder& out2) const;
     // No caller; answers false.
-    virtual bool GetSpareFlag() const;
+    virtual bool GetStatusFlag() const;
     virtual void GetResultQuality(double& maximumDeviation, double& maximumAngleDeviation,
                                   double& internalNormalDeviation, int& segmentCount, int& faceCount,
                                   int& controlPointCount, double& baseNormalDeviation1, double& baseNormalDeviation2,
                                   double& boundaryDeviation1, double& boundaryDeviation2,
                                   double& minimumRadius) const;
     // Two slots that do nothing.
-    virtual void SpareOperation1();
-    virtual void SpareOperation2();
+    virtual void ComputeCouplingEntries();
+    virtual void ComputeClosingCoupling();
     // Hook: the side's wire and lists (emptied first). The base version
     // hands back no wire.
     virtual void PrepareSide(const ObjectHolder& edgeChain, const ObjectHolder& support,

@@ -9,6 +9,7 @@
 #include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/KrxMatPlane.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
 
 #include "platform/host/geometry/opennurbs_polylinecurve.h"
 
@@ -60,7 +61,7 @@ TEST_F(TopBlendOperatorTest, FreshOperatorHasNoResultAndTheInitialResultValues) 
     EXPECT_EQ(v[5], 0.0);
     EXPECT_EQ(v[6], 0.0);
     EXPECT_EQ(radius, -1.0);
-    EXPECT_FALSE(blend->GetSpareFlag());
+    EXPECT_FALSE(blend->GetStatusFlag());
 }
 
 // Every default of the settings table, written out by hand.
@@ -332,6 +333,20 @@ TEST_F(TopBlendOperatorTest, MakeFunctionReplacesWhatTheHolderHeld) {
     EXPECT_TRUE(HevKrIsA<HevKrTopBlendOperator>(holder.Get()));
     EXPECT_STREQ(holder->GetTypeDescriptor()->name, "HevKrTopBlendOperator");
     EXPECT_EQ(holder->configuration->GetFirst(), 3);
+}
+
+// The rail mode is not in the operator yet: it never replaces a surface.
+TEST_F(TopBlendOperatorTest, RailModeLeavesTheSurfacesAsTheyAre) {
+    HevKrTopBlendOperator blend(Config());
+    blend.SetBoundaryOffsets(0, 5.0, 2, 5.0, false);
+    const KrxKnotVector knots(2, 0.0, 1.0, 0.001);
+    auto surface = HevKrMakeRef<KrxNurbsDiPar>(knots, knots, 3, false);
+    for (std::size_t count : {std::size_t(0), std::size_t(1), std::size_t(2)}) {
+        HevKrTopBlendOperator::SurfaceList surfaces(count, surface);
+        EXPECT_FALSE(blend.ApplyRailMode(surfaces));
+        ASSERT_EQ(surfaces.size(), count);
+        for (const auto& s : surfaces) EXPECT_EQ(s.Get(), surface.Get());
+    }
 }
 
 // ---- edge-chain functions ----
