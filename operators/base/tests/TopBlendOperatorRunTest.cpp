@@ -16,6 +16,7 @@
 
 #include "framework/HevKrConfig.h"
 #include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrException.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxWire.h"
@@ -719,6 +720,36 @@ TEST_F(TopBlendRunTest, PrepareWarnsOnceWhenNotAllBoundariesAreTaken) {
     PrepareOut again;
     again.Run(*blend);
     EXPECT_EQ(HevKrErrorMsgHandler::Instance()->GetMessageCount(), 0);
+}
+
+// A kernel failure below the run (here: while side 2 is prepared) ends the
+// run with nothing, and nothing leaves it.
+class ThrowingRevision : public TestBlendRevision {
+public:
+    using TestBlendRevision::TestBlendRevision;
+    void PrepareSide(const ObjectHolder& chain, const ObjectHolder& support, double tolerance,
+                     HevKrBlendSideData& side) override {
+        if (chain.Get() == edgeChain2.Get()) throw HevKrException();
+        TestBlendRevision::PrepareSide(chain, support, tolerance, side);
+    }
+};
+
+TEST_F(TopBlendRunTest, KernelFailureEndsRunAndPreparationWithNothing) {
+    auto blend = HevKrMakeRef<ThrowingRevision>(Config(), script);
+    blend->SetInputs(scene.rail1, scene.rail2, scene.floor, scene.wall, Holder(), Holder(),
+                     HevKrRefPtr<HevKrJournal>());
+    blend->couplingMode = 2;
+    blend->SetTrimSupports(1, 1);
+    ScriptChamfer(script, scene, 0, 0);
+    std::string printed;
+    Holder out;
+    EXPECT_NO_THROW(out = RunCaptured(*blend, printed));
+    EXPECT_FALSE(out);
+    EXPECT_EQ(blend->GetTrimmedSupportFlags(), 0);
+    PrepareOut prepared;
+    EXPECT_NO_THROW(prepared.Run(*blend));
+    EXPECT_EQ(prepared.order, 4);
+    EXPECT_EQ(prepared.count1, 0);
 }
 
 }  // namespace blend_run_test
