@@ -314,6 +314,18 @@ TEST_F(BlendBase, PairedModeJoinsOneSimpleBlendFacePerEdgePairIntoOneBody) {
         // The rails are 30 apart everywhere: a twisted face would cross
         // from one end of a rail to the other end of the other.
         EXPECT_LT(LongestCrossLine(surfaces), 30.0 + 1e-3);
+        // As a strip: two faces, the rails running along their first
+        // parameter, joined tangentially (the rails are tangent-continuous
+        // at x = 50 and the faces linear across).
+        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+        std::vector<HevKrRefPtr<KrxNurbsDiPar>> strip;
+        std::vector<int> senses, directions, junctions;
+        bool closed = true;
+        BodyOf(run.out)->GetFaceStrip(faces, strip, senses, directions, junctions, closed);
+        ASSERT_EQ(faces.size(), 2u);
+        EXPECT_EQ(directions, (std::vector<int>{1, 1}));
+        EXPECT_EQ(junctions, std::vector<int>{2});
+        EXPECT_FALSE(closed);
     }
 }
 
@@ -549,6 +561,36 @@ TEST_F(BlendBase, TurningARingKeepsEachJunctionBetweenItsFaces) {
         // the old 2, of new 1 and 2 the old 0, and of new 2 and 0 the old 3.
         EXPECT_EQ(junctions, ring ? (std::vector<int>{2, 0, 3}) : (std::vector<int>{2, 0}));
     }
+}
+
+TEST_F(BlendBase, AFaceThatMeasuresNoDistanceIsNotTheNearest) {
+    // Face 0 has no implementation (its distance answers -1); face 1 is a
+    // plane under the rail. Surface 0 with sense -1 runs against the rail,
+    // surface 1 along it: only face 1 may decide.
+    HevKrRefPtr<HevKrTopBody> plane = OperatorTest::BodyOver(
+        OperatorTest::PlanarFace(ON_3dPoint(0, -5, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 30, 10));
+    std::vector<HevKrRefPtr<HevKrTopFace>> planeFaces;
+    plane->GetFaces(planeFaces);
+    ASSERT_EQ(planeFaces.size(), 1u);
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> planeSurfaces;
+    plane->GetSurfaces(planeSurfaces);
+    ASSERT_EQ(planeSurfaces.size(), 1u);
+    HevKrRefPtr<KrxCurve> rail;
+    WireOf(Polyline({{0, 0, 1}, {30, 0, 1}}))->GetCurve(rail, 0);
+
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces = {HevKrMakeRef<HevKrTopFace>(), planeFaces[0]};
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = {planeSurfaces[0], planeSurfaces[0]};
+    std::vector<int> senses = {-1, 1};
+    std::vector<int> directions = {1, 1};
+    std::vector<int> junctions = {2};
+    HevKrTopBlendOperator op{HevKrRefPtr<HevKrConfig>()};
+    EXPECT_EQ(op.OrientFacesAlongRail(rail, 1, faces, surfaces, senses, junctions, directions), 1);
+    EXPECT_EQ(faces[1].Get(), planeFaces[0].Get());
+    EXPECT_EQ(senses, (std::vector<int>{-1, 1}));
+    // Against the rail's other direction the same face turns the strip.
+    EXPECT_EQ(op.OrientFacesAlongRail(rail, -1, faces, surfaces, senses, junctions, directions), -1);
+    EXPECT_EQ(faces[0].Get(), planeFaces[0].Get());
+    EXPECT_EQ(senses, (std::vector<int>{-1, 1}));
 }
 
 TEST_F(BlendBase, BaseSurfacePairsCurveForCurveAndSkipsMissingCurves) {
