@@ -138,6 +138,20 @@ public:
                      std::vector<int>* orientations = nullptr, std::vector<int>* directions = nullptr,
                      std::vector<int>* continuities = nullptr, bool* closed = nullptr) const;
     void GetSurfaces(std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces) const;
+    // The faces of a strip-shaped body (a blend, a fillet) in strip order
+    // across their shared edges, as the face chain walk finds them
+    // (tolerances 0.001, 0.01 and 0.1): per face its surface (null where it
+    // does not convert, so the lists stay parallel), its sense (+1 when its
+    // parameter along the strip grows along the strip) and its direction
+    // flag (1 when that parameter is the first); per join of two neighbours
+    // its junction code (-1 gap, 0 crease, 2 tangent, 3 tangent beyond the
+    // third tolerance). A ring sets `closed` and has one junction more, the
+    // one from the last face back to the first, so that it has as many
+    // junctions as faces. All outputs are emptied first; they stay empty for
+    // a body without implementation or brep.
+    void GetFaceStrip(std::vector<HevKrRefPtr<HevKrTopFace>>& faces,
+                      std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, std::vector<int>& senses,
+                      std::vector<int>& directionFlags, std::vector<int>& junctionCodes, bool& closed) const;
     void GetEdgesBoundingBox(Krx3DBox& box) const;
     void GetOrientedEdgeWire(HevKrRefPtr<KrxWire>& out) const;
     // The edges' curves on their faces (or fitted curves) chained into a

@@ -1,0 +1,309 @@
+// The run of the blend operator: the two prepared rails become a base blend,
+// the blend approximation improves it, the supports are trimmed back to the
+// blend and the pieces are assembled.
+#include <cstdio>
+#include <memory>
+
+#include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrException.h"
+#include "framework/HevKrTimer.h"
+#include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxWire.h"
+#include "kernel/primitives/HevKrTmpDataContainer.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrBlendApprox.h"
+#include "operators/base/HevKrTopAssembleOperator.h"
+#include "operators/base/HevKrTopBlendOperator.h"
+#include "operators/profile/HevKrTopTrimBodyAtWire.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
+
+namespace {
+
+constexpr const char* kBlendMessages = "ZorBlendDlgWnd";
+
+bool HasCurves(const HevKrBlendSideData& side) { return side.wire && side.wire->GetCurveCount() > 0; }
+
+// Cuts the support along the result's boundary wire at that side, keeping
+// the side the point and direction choose; empty when the cut fails.
+HevKrRefPtr<HevKrTopObject> TrimSupport(const HevKrRefPtr<HevKrTopObject>& support,
+                                        const HevKrRefPtr<HevKrTopObject>& wire, const Krx3DPoint& point,
+                                        const Krx3DVector& direction, HevKrJournal* journal, HevKrConfig* config) {
+    HevKrRefPtr<HevKrTopBody> body(support);
+    HevKrRefPtr<HevKrTopBody> wireBody(wire);
+    HevKrRefPtr<HevKrTopObject> trimmed;
+    if (!body || !wireBody) {
+        return trimmed;
+    }
+    HevKrTopTrimBodyAtWire cut(body, wireBody, journal, config, true, false, false);
+    cut.SetSidePoint(point, direction, 0);
+    if (cut.Execute()) {
+        cut.GetResult(trimmed);
+    }
+    return trimmed;
+}
+
+}  // namespace
+
+// Shared with the dialog preparation: the internal boundary lists from the
+// user-given boundaries (all of boundary 1's curves and surfaces, then all of
+// boundary 2's).
+void CollectBlendBoundaries(HevKrTopBlendOperator& blend, HevKrTopBlendOperator::CurveList& curves,
+                            HevKrTopBlendOperator::SurfaceList& surfaces) {
+    curves.clear();
+    surfaces.clear();
+    const HevKrTopBlendOperator::ObjectHolder none;
+    for (const HevKrTopBlendOperator::ObjectHolder* boundary : {&blend.boundary1, &blend.boundary2}) {
+        if (!*boundary) {
+            continue;
+        }
+        HevKrBlendSideData side;
+        blend.PrepareSide(*boundary, none, blend.approximationTolerance, side);
+        curves.insert(curves.end(), side.curves.begin(), side.curves.end());
+        surfaces.insert(surfaces.end(), side.supportSurfaces.begin(), side.supportSurfaces.end());
+    }
+}
+
+// Shared with the dialog preparation: for closed rails without a closing
+// mode, asks which side to prepare again, and does so.
+void ResolveBlendClosedSides(HevKrTopBlendOperator& blend, HevKrBlendSideData& side1, HevKrBlendSideData& side2) {
+    if (!(side1.closed || side2.closed) || blend.closingMode >= 0) {
+        return;
+    }
+    // Side 2 goes first when it is closed and side 1 is open, or when side
+    // 1 touches one support surface and side 2 at least two.
+    const bool secondFirst =
+        side2.closed && (!side1.closed || (side1.supportSurfaces.size() == 1 && side2.supportSurfaces.size() >= 2));
+    HevKrBlendSideData* first = secondFirst ? &side2 : &side1;
+    HevKrBlendSideData* second = secondFirst ? &side1 : &side2;
+    const HevKrTopBlendOperator::ObjectHolder& chainFirst = secondFirst ? blend.edgeChain2 : blend.edgeChain1;
+    const HevKrTopBlendOperator::ObjectHolder& chainSecond = secondFirst ? blend.edgeChain1 : blend.edgeChain2;
+    HevKrTopBlendOperator::CouplingList list;
+    const int answer =
+        blend.ResolveClosedSides(first->wire, second->wire, chainFirst, chainSecond, blend.couplingToleranceFactor, list);
+    if (answer != 1 && answer != 2) {
+        return;
+    }
+    HevKrBlendSideData* redo = answer == 1 ? first : second;
+    const bool redoSide1 = redo == &side1;
+    HevKrBlendSideData again;
+    blend.PrepareSide(redoSide1 ? blend.edgeChain1 : blend.edgeChain2, redoSide1 ? blend.support1 : blend.support2,
+                      blend.approximationTolerance, again);
+    redo->wire = again.wire;
+}
+
+HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator::Run(ObjectHolder& out, int executionMode) {
+    // 1. A run starts from nothing: no result, no trimmed supports.
+    trimmedSupportFlags = 0;
+    result.Reset();
+    trimmedSupport1.Reset();
+    trimmedSupport2.Reset();
+    HevKrTmpDataContainer* display = HevKrTmpDataContainer::GetInstance();
+    if (display != nullptr) {
+        display->Clear(true, false);
+    }
+    std::unique_ptr<HevKrTimer> timer;
+    if (timeMeasurement) {
+        timer = std::make_unique<HevKrTimer>();
+    }
+    ObjectHolder output;
+    try {
+        // 2. Without both rails there is nothing to blend.
+        if (!edgeChain1 || !edgeChain2) {
+            out.Reset();
+            return out;
+        }
+        // 3. Both sides must be prepared.
+        HevKrBlendSideData side1;
+        HevKrBlendSideData side2;
+        PrepareSide(edgeChain1, support1, approximationTolerance, side1);
+        if (HasCurves(side1)) {
+            PrepareSide(edgeChain2, support2, approximationTolerance, side2);
+        }
+        if (!HasCurves(side1) || !HasCurves(side2)) {
+            PostErrorMessage("NoResultInconsistentInput", kBlendMessages, HevKrMessageError);
+            out.Reset();
+            return out;
+        }
+        // 4. The start geometry of each rail.
+        HevKrRefPtr<KrxCurve> startCurve1;
+        HevKrRefPtr<KrxCurve> startCurve2;
+        HevKrRefPtr<KrxNurbsDiPar> startSurface1;
+        HevKrRefPtr<KrxNurbsDiPar> startSurface2;
+        GetSideStartGeometry(edgeChain1, support1, startCurve1, startSurface1);
+        GetSideStartGeometry(edgeChain2, support2, startCurve2, startSurface2);
+        // 5. The internal boundaries.
+        CurveList boundaryCurves;
+        SurfaceList boundarySurfaces;
+        CollectBlendBoundaries(*this, boundaryCurves, boundarySurfaces);
+        // 6. Closed rails.
+        ResolveBlendClosedSides(*this, side1, side2);
+        if (timer) {
+            std::printf(" Blend Impl  1 : %10.5f \n", timer->GetElapsedSeconds());
+        }
+        // 8. The base blend.
+        CouplingList coupling;
+        const CouplingList spare;
+        int orientation1 = 1;
+        int orientation2 = 1;
+        BuildBaseBlend(result, edgeChain1, side1.wire, side1.vertexCount, side1.closed,
+                       static_cast<int>(side1.supportSurfaces.size()), edgeChain2, side2.wire, side2.vertexCount,
+                       side2.closed, static_cast<int>(side2.supportSurfaces.size()), coupling, orientation1,
+                       orientation2, spare);
+        if (timer) {
+            double sinceLast = 0.0;
+            const double total = timer->GetElapsedSeconds(&sinceLast);
+            std::printf(" Base Oper  2 : %10.5f,  %10.5f\n", total, sinceLast);
+        }
+        if (!result) {
+            // 9. No base blend: nothing to approximate.
+            PostErrorMessage(automaticCoupling != 0 ? "BlendInitializationFails_AutomaticCoupling"
+                                                    : "BlendInitializationFails_ManualCoupling",
+                             kBlendMessages, HevKrMessageError);
+        } else {
+            // 10. The base blend's faces in strip order.
+            FaceList faces;
+            SurfaceList surfaces;
+            std::vector<int> senses;
+            std::vector<int> directionFlags;
+            std::vector<int> junctionCodes;
+            bool stripClosed = false;
+            HevKrRefPtr<HevKrTopBody> baseBody(result);
+            if (baseBody) {
+                baseBody->GetFaceStrip(faces, surfaces, senses, directionFlags, junctionCodes, stripClosed);
+            }
+            // 11. The faces follow rail 1; the rails' curve signs follow them.
+            if (OrientFacesAlongRail(startCurve1, 1, faces, surfaces, senses, junctionCodes, directionFlags) == -1) {
+                for (int& sign : side1.curveSigns) {
+                    sign = -sign;
+                }
+                for (int& sign : side2.curveSigns) {
+                    sign = -sign;
+                }
+            }
+            const std::vector<int> ones(surfaces.size(), 1);
+            // 12. The approximation of the strip.
+            HevKrRefPtr<HevKrBlendApprox> approximation;
+            MakeApproximation(approximation, surfaces, senses, junctionCodes, directionFlags, ones, side1, inversion1,
+                              side2, inversion2);
+            int sideCode1 = -1;
+            int sideCode2 = -1;
+            HevKrRefPtr<HevKrTopObject> boundaryWire1;
+            HevKrRefPtr<HevKrTopObject> boundaryWire2;
+            Krx3DPoint sidePoint1;
+            Krx3DPoint sidePoint2;
+            Krx3DVector sideDirection1;
+            Krx3DVector sideDirection2;
+            if (approximation) {
+                if (side1.closed && side2.closed && !surfaces.empty() && junctionCodes.size() == surfaces.size()) {
+                    approximation->SetClosed(true);
+                }
+                // 13. The settings. The segmentation switches, the added
+                // order and the final switch are fixed in this run.
+                approximation->SetParameters(
+                    approximationOrder, orderDefinitionMode, approximationTolerance, smoothingFactor, parametrisation,
+                    knotQuality, tensionMode, blendMode1, blendMode2, chordalAdjustment, withoutSimplification,
+                    crossCurveForInternalBoundary1, crossCurveForInternalBoundary2, segmentTolerance,
+                    curvatureToleranceForSegmentation, rawBoundary1CodeEdge1, rawBoundary2CodeEdge1,
+                    minimumCrossRadius, newNormalTolerance, g2Alignment, 0.1, 0, 0, true, false, 0, true);
+                approximation->SetContinuities(continuityEdge1, continuityEdge2);
+                approximation->SetSupports(support1, support2);
+                approximation->SetReferenceSurfaces(startSurface1, 1, startSurface2, 1);
+                if (!boundaryCurves.empty()) {
+                    approximation->AssignBoundaryCurves(boundaryCurves, boundarySurfaces, 0.1);
+                }
+                approximation->SetBoundaryConditions(boundary1ModeEdge1, boundary1ModeEdge2, boundary1Planar,
+                                                     *boundary1Plane, boundary2ModeEdge1, boundary2ModeEdge2,
+                                                     boundary2Planar, *boundary2Plane);
+                approximation->SetTensionFactors(tensionFactorA1, tensionFactorE1, tensionFactorA2, tensionFactorE2);
+                approximation->parameterCorrection = parameterCorrection;
+                approximation->optimizeBoundaryParameters = optimiseParametersForBoundaries;
+                approximation->normalProblemTolerance = normalProblemTolerance;
+                approximation->initialAngleTolerance = initialAngleTolerance;
+                approximation->timeMeasurement = timeMeasurement;
+                // 14. The approximation replaces the base blend.
+                approximation->Approximate(executionMode);
+                approximation->GetResult(result);
+                SurfaceList resultSurfaces;
+                approximation->GetResultMeasures(resultSurfaces, &maximumDeviation, &segmentCount, &faceCount,
+                                                 &controlPointCount, &maximumAngleDeviation, &boundaryDeviation1,
+                                                 &boundaryDeviation2, &minimumRadius);
+                sideCode1 = approximation->GetSupportContainment(1);
+                sideCode2 = approximation->GetSupportContainment(2);
+                approximation->GetNormalDeviations(internalNormalDeviation, baseNormalDeviation1,
+                                                   baseNormalDeviation2);
+                approximation->GetBoundaryWires(boundaryWire1, boundaryWire2, sidePoint1, sideDirection1, sidePoint2,
+                                                sideDirection2);
+            } else {
+                result.Reset();
+            }
+            if (timer) {
+                double sinceLast = 0.0;
+                const double total = timer->GetElapsedSeconds(&sinceLast);
+                std::printf(" Base Appr  3 : %10.5f,  %10.5f\n", total, sinceLast);
+            }
+            if (display != nullptr) {
+                display->NotifyModified();
+            }
+            // 16. Trim the supports back to the blend: side code 0 cuts,
+            // 1 or -1 keeps the support as it is.
+            if (result) {
+                if (trimSupport1 == 1 && support1 && boundaryWire1) {
+                    if (sideCode1 == 0) {
+                        trimmedSupport1 = TrimSupport(support1, boundaryWire1, sidePoint1, sideDirection1,
+                                                      journal.Get(), configuration.Get());
+                    } else if (sideCode1 == 1 || sideCode1 == -1) {
+                        trimmedSupport1 = support1;
+                    }
+                }
+                if (trimSupport2 == 1 && support2 && boundaryWire2) {
+                    if (sideCode2 == 0) {
+                        trimmedSupport2 = TrimSupport(support2, boundaryWire2, sidePoint2, sideDirection2,
+                                                      journal.Get(), configuration.Get());
+                    } else if (sideCode2 == 1 || sideCode2 == -1) {
+                        trimmedSupport2 = support2;
+                    }
+                }
+            }
+            // 17. The trimmed supports and the blend as one body.
+            output = result;
+            if (trimmedSupport1 || trimmedSupport2) {
+                std::vector<HevKrRefPtr<HevKrTopObject>> pieces;
+                if (trimmedSupport1) {
+                    pieces.push_back(trimmedSupport1);
+                    trimmedSupportFlags += 1;
+                }
+                if (trimmedSupport2) {
+                    pieces.push_back(trimmedSupport2);
+                    trimmedSupportFlags += 2;
+                }
+                pieces.push_back(result);
+                HevKrTopAssembleOperator assemble(pieces, journal.Get());
+                assemble.SetTolerances(approximationTolerance, 0.001);
+                if (assemble.Execute()) {
+                    ObjectHolder assembled;
+                    assemble.GetResult(assembled);
+                    if (assembled) {
+                        output = assembled;
+                    }
+                }
+            }
+            if (timer) {
+                double sinceLast = 0.0;
+                const double total = timer->GetElapsedSeconds(&sinceLast);
+                std::printf(" End  Run   4 : %10.5f,  %10.5f\n", total, sinceLast);
+            }
+        }
+    } catch (const HevKrException&) {
+        // A degenerate input somewhere below: the run gives nothing.
+        result.Reset();
+        trimmedSupport1.Reset();
+        trimmedSupport2.Reset();
+        trimmedSupportFlags = 0;
+        output.Reset();
+    }
+    // 19.
+    out = output;
+    return out;
+}
