@@ -225,6 +225,31 @@ public:
     bool GetActiveConstraints(std::vector<bool>& active) const;
     bool HasConstraintSolution() const;
 
+    // ---- Solves and products of the four-sided blend's stages ----
+    // Least squares with fixed unknowns: b holds `count` values per row on
+    // entry and the solution of every unknown on return (room for
+    // max(rows, columns) rows), 0 for each unknown whose flag byte is
+    // non-zero (null: none fixed). The fixed columns and every row left
+    // without a free coefficient are dropped; mode != 0 with one column runs
+    // at most `mode` iterations of the damped iterative solver (it reports
+    // no failure), otherwise the direct solve, damped by `damping` when it is
+    // not 0 (min |A x - b|^2 + damping^2 |x|^2). False when the matrix is not
+    // plain or the direct solve fails. The matrix is left reduced and
+    // factorised: reset and resize it before filling it again.
+    bool SolveWithFixedUnknowns(double* b, const char* fixed, int count, double damping,
+                                int mode);
+    // The r x c matrix becomes its c x r least-squares inverse (minimum norm
+    // when c > r); the status of the underlying QR solve (< 1: rank-deficient).
+    int ReplaceByPseudoInverse();
+    // y = A x on row-major blocks of `count` values per row (x: columns rows,
+    // y: rows rows, overwritten).
+    void MultiplyInterleaved(const double* x, double* y, int count) const;
+    // y += A x on the same blocks.
+    void MultiplyAddInterleaved(const double* x, double* y, int count) const;
+    // p (columns rows of `count` values) becomes A p (rows rows); p has room
+    // for the larger of the two.
+    void MultiplyInterleavedInPlace(double* p, int count);
+
     // ---- Pseudo-inverses ----
     int Pseudoinverse();
     int PseudoinverseWithExactRows(const int* mask);
