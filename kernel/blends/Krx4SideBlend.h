@@ -210,6 +210,13 @@ protected:
     // (v pair: sides 0 and 1; u pair: sides 2 and 3) into knots and pair;
     // false when the fitting fails.
     bool FitBoundaryPair(bool vPair, KrxKnotVector& knots, KrxNurbsMonoForm pair[2]);
+    // The junction knots of the pair's two wires matched into patch knots:
+    // the patch knot vector, the start knot vectors of the two side curves,
+    // the two side parameter maps and, per side, the junctions the fitting
+    // must meet (tied to the index of their patch knot). False when neither
+    // wire has a junction knot (the outputs then describe a single span).
+    bool MatchJunctionKnots(bool vPair, KrxKnotVector& knots, KrxKnotVector startKnots[2], KrxKnotVector maps[2],
+                            std::vector<JunctionConstraint> constraints[2]);
     // Corner closing and the initial patch on the two knot vectors;
     // -5 for a corner gap too large, 0 for a failed transfer solve, else 1.
     int BuildInitialPatch(KrxNurbsDiPar& patch, const KrxKnotVector& knotsU, const KrxKnotVector& knotsV);

@@ -206,6 +206,14 @@ public:
 
     // ---- Exact rows ----
     bool SolveWithExactRows(double* b, const std::vector<int>& exactRows, int count);
+    // Least-squares solution of A x = b over the unknowns whose mask byte is
+    // 0; those with mask 1 keep their values. b (rows x count) and values
+    // (columns x count) are interleaved: count values per row / unknown. A
+    // free unknown none of whose coefficients exceeds tolerance times the
+    // largest coefficient magnitude is not determined by the rows and keeps
+    // its value too. False, values untouched, when the reduced solve fails;
+    // the matrix itself is not changed.
+    bool SolveWithFixedPoints(const double* b, double* values, const char* mask, int count, double tolerance);
     int SolveColumnsWithExactRows(const double* b, double* x, const int* mask, int count);
     void GetExtremeSingularValues(double& smallest, double& largest);
 
