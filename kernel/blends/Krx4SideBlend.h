@@ -279,4 +279,86 @@ protected:
     std::vector<double> m_intervalErrorsU;
     std::vector<double> m_intervalErrorsV;
     // ==== end of the setup block ====
+
+    // ==== Solving passes: least squares, error measures, stages ====
+public:
+    // The curvature stage keeps its best iterate and stops when an
+    // iteration brings no sufficient improvement.
+    bool keepBestIterate = false;
+
+    // (u, v) of the interior points on patch; points that do not project
+    // strictly inside the domain shrunk by 2 % at each end are dropped
+    // (with their normals).
+    void ProjectInteriorPoints(KrxNurbsDiPar& patch);
+    // Largest distance of the interior points from patch (and normal
+    // deviation); with record, their errors per sample interval. True when
+    // both are below their tolerances; false without interior points.
+    bool MeasureInteriorPoints(KrxNurbsDiPar& patch, double& largest, bool record);
+    // Largest normal-angle (sine) and relative normal-curvature errors
+    // along the four sides at the inner samples, with the per-sample errors
+    // in units of the tolerances; true when both are below their
+    // tolerances.
+    bool MeasureBoundaryConditions(KrxNurbsDiPar& patch, double& angle, double& curvature);
+    // Knots where the sample errors of the direction (true: u) exceed 1;
+    // the number inserted, 0 for nothing to do, -1 when a knot lands on an
+    // existing one.
+    int InsertKnotsAtErrors(KrxKnotVector& knots, bool u);
+
+protected:
+    // Steps after the checks of Compute: setup, stages and status, on the
+    // working patch.
+    int Solve(KrxNurbsDiPar& patch, int& detail);
+    // One linear solve towards tangency and cross-derivative size; false
+    // when the system cannot be solved (patches unchanged).
+    bool SolveTangentStage(KrxNurbsDiPar& patch);
+    // Damped Gauss-Newton iterations for tangency, curvature and interior
+    // points; true when the last iteration met the tolerances.
+    bool SolveCurvatureStage(KrxNurbsDiPar& patch);
+    // Refinement where the errors concentrate and vector-form solves on a
+    // reference net with the patch's knots; true when it met the tolerances.
+    bool RunFinalPass(KrxNurbsDiPar& patch);
+
+    // ---- least-squares machinery shared by the stages
+    // Layout of the reference net for the next system: counts, Greville
+    // abscissae, spacings; vector form: one unknown per control point and
+    // three right-hand-side columns, else one per coordinate.
+    void BeginLayout(bool vectorForm);
+    // Plain, zeroed system of rows x unknowns and a zeroed right-hand side.
+    void BeginSystem(int rows);
+    // A vector condition with target 0 on reference control points (flat
+    // indices i * nv + j): three scalar rows or one vector row.
+    void AddNetRow(const int* points, const double* coefficients, int count);
+    static int FairingRowCount(int nu, int nv);
+    void AddFairingRows(double weight);
+    void AddNaturalBoundaryRows(int side, double factor);
+    // The solve of the built system into the right-hand-side buffer (the
+    // border control points fixed); false on failure.
+    virtual bool SolveSystem(double damping, int mode);
+    // Adds the solution to the reference patch and, through the transfer
+    // matrices, to patch.
+    void ApplyCorrection(KrxNurbsDiPar& patch);
+    // Side data of sample i: the patch parameters and which derivative
+    // crosses the side.
+    void SideSampleParameters(int side, int i, double* uv) const;
+    int SampleCount(int side) const;
+    // Basis of the reference knots at uv: first indices, values and first
+    // and second derivatives (order values each).
+    void ReferenceBasis(const double* uv, int& firstU, int& firstV);
+
+    int m_nu = 0;
+    int m_nv = 0;
+    bool m_vectorForm = false;
+    int m_rowCount = 0;
+    int m_nextRow = 0;
+    std::vector<double> m_gu;
+    std::vector<double> m_gv;
+    double m_du = 0.0;
+    double m_dv = 0.0;
+    std::vector<char> m_fixed;
+    // Reference basis values at one parameter: N, D1, D2 in u and in v.
+    std::vector<double> m_refBasisU[3];
+    std::vector<double> m_refBasisV[3];
+
+    friend class Krx4SideBlendTestAccess;
+    // ==== end of the solving block ====
 };
