@@ -649,3 +649,150 @@ TEST(Krx4SideBlendSetup, ASideTheFittingCannotTakeGivesMinusTwo) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(patch.GetOrderU(), 3);
 }
+
+namespace {
+
+// Largest distance of 50 points of the patch's side from the wire.
+double SideDeviationFromWire(const KrxNurbsDiPar& patch, int side, KrxWire& wire) {
+    double u0, u1, v0, v1;
+    patch.GetDomain(u0, u1, v0, v1);
+    double worst = 0.0;
+    for (int k = 0; k < 50; ++k) {
+        const double f = k / 49.0;
+        double uv[2] = {side < 2 ? (side == 0 ? u0 : u1) : u0 + f * (u1 - u0),
+                        side < 2 ? v0 + f * (v1 - v0) : (side == 2 ? v0 : v1)};
+        double p[3];
+        patch.EvaluateRaw(uv, false, false, p);
+        double best = 1e300;
+        for (int c = 0; c < wire.GetCurveCount(); ++c) {
+            best = std::min(best, DistanceToCurve(*wire.GetCurves()[static_cast<size_t>(c)], p));
+        }
+        worst = std::max(worst, best);
+    }
+    return worst;
+}
+
+}  // namespace
+
+TEST(Krx4SideBlendSetup, BentSidesGiveJunctionKnotsAndTheReducedKnotConstruction) {
+    // Sides 0 and 1: a line, then a tangent quadratic bend (the curvature
+    // jumps at the junction), the junctions at y = 4 and y = 4.2. The patch
+    // gets one v knot of multiplicity 4, both sides pass their junction
+    // there, and the patch, built through the reduced knots, still
+    // interpolates the four sides.
+    auto bent = [](double x, double at) {
+        const double mid = (at + 10.0) / 2.0;
+        return WireOf({Line(x, 0, 0, x, at, 0), KrxTestCurves::Polynomial({x, at, 0, x, mid, 0, x + 1, 10, 0}, 3)});
+    };
+    auto w0 = bent(0.0, 4.0);
+    auto w1 = bent(10.0, 4.2);
+    auto w2 = WireOf({Line(0, 0, 0, 10, 0, 0)});
+    auto w3 = WireOf({Line(1, 10, 0, 11, 10, 0)});
+    SetupProbe blend(w0.Get(), w1.Get(), w2.Get(), w3.Get(), nullptr);
+    blend.SetContinuities(0, 0, 0, 0);
+    KrxNurbsDiPar patch;
+    int status = -7;
+    ASSERT_EQ(blend.Setup(patch, status), 1);
+    EXPECT_EQ(status, 0);
+    const KrxKnotVector& kv = patch.GetKnotVectorV();
+    ASSERT_EQ(kv.GetNumberOfKnots(), 3);
+    EXPECT_EQ(kv.GetMultiplicity(1), 4);
+    double u0, u1, v0, v1;
+    patch.GetDomain(u0, u1, v0, v1);
+    for (int side = 0; side < 2; ++side) {
+        const double uv[2] = {side == 0 ? u0 : u1, kv.GetKnot(1)};
+        const double junction[3] = {side == 0 ? 0.0 : 10.0, side == 0 ? 4.0 : 4.2, 0.0};
+        double p[3];
+        patch.EvaluateRaw(uv, false, false, p);
+        EXPECT_LT(Vec3Distance(p, junction), 0.001) << "side " << side;
+    }
+    KrxWire* wires[4] = {w0.Get(), w1.Get(), w2.Get(), w3.Get()};
+    for (int side = 0; side < 4; ++side) {
+        EXPECT_LT(SideDeviationFromWire(patch, side, *wires[side]), 0.001 + 1e-9) << "side " << side;
+    }
+}
+
+TEST(Krx4SideBlendPatch, ReducedKnotsLowerInteriorMultiplicities) {
+    // u knot vector of order 6 with an interior knot of multiplicity 4.
+    SetupProbe blend(static_cast<KrxCurve*>(nullptr), nullptr, nullptr, nullptr, nullptr);
+    blend.SetOrders(6, 4);
+    const double knots[] = {0.0, 4.0, 10.0};
+    const int mult[] = {6, 4, 6};
+    const KrxKnotVector ku(6, 3, knots, mult);  // 10 control points
+    const KrxKnotVector kv(4, 0.0, 6.0, 0.001);
+    const int nu = ku.GetNumberOfControlPoints();
+    auto plane = [](double x, double y) { return 0.1 * x - 0.2 * y + 0.01 * x * y; };
+    auto curve = [&](const KrxKnotVector& k, bool alongU, double fixed) {
+        std::vector<double> v;
+        for (int i = 0; i < k.GetNumberOfControlPoints(); ++i) {
+            const double g = k.GetGrevilleAbscissa(i);
+            const double x = alongU ? g : fixed;
+            const double y = alongU ? fixed : g;
+            v.insert(v.end(), {x, y, plane(x, y)});
+        }
+        return KrxNurbsMonoForm(v, k, 3, 1, false);
+    };
+    blend.BoundaryV()[0] = curve(kv, false, 0.0);
+    blend.BoundaryV()[1] = curve(kv, false, 10.0);
+    blend.BoundaryU()[0] = curve(ku, true, 0.0);
+    blend.BoundaryU()[1] = curve(ku, true, 6.0);
+    KrxNurbsDiPar patch;
+    ASSERT_EQ(blend.BuildInitialPatch(patch, ku, kv), 1);
+    const KrxKnotVector& reduced = blend.ReferenceKnotsU();
+    ASSERT_EQ(reduced.GetNumberOfKnots(), 3);
+    EXPECT_DOUBLE_EQ(reduced.GetKnot(1), 4.0);
+    EXPECT_EQ(reduced.GetMultiplicity(1), 2);
+    // A bilinear boundary: the patch is the bilinear surface again.
+    ASSERT_EQ(patch.GetNumberOfControlPointsU(), nu);
+    for (int k = 0; k <= 20; ++k) {
+        for (int m = 0; m <= 10; ++m) {
+            const double uv[2] = {10.0 * k / 20.0, 6.0 * m / 10.0};
+            double p[3];
+            patch.EvaluateRaw(uv, false, false, p);
+            EXPECT_NEAR(p[2], plane(p[0], p[1]), 1e-7) << uv[0] << ", " << uv[1];
+        }
+    }
+}
+
+TEST(Krx4SideBlendSetup, BackwardWiresGiveTheSamePatchAndAFailedExactUPairCountsTwo) {
+    BumpSides bump;
+    auto wire = [](KrxCurve* c) { return HevKrRefPtr<KrxWire>::Adopt(new KrxWire(std::vector<KrxCurve*>{c})); };
+    auto w0 = wire(bump.sides[0].Get()), w1 = wire(bump.sides[1].Get()), w2 = wire(bump.sides[2].Get()),
+         w3 = wire(bump.sides[3].Get());
+    KrxNurbsDiPar forward;
+    int status = -7;
+    {
+        SetupProbe blend(w0.Get(), w1.Get(), w2.Get(), w3.Get(), nullptr);
+        ASSERT_EQ(blend.Setup(forward, status), 1);
+    }
+    auto b1 = wire(bump.sides[1].Get()), b2 = wire(bump.sides[2].Get());
+    b1->Reverse();
+    b2->Reverse();
+    KrxNurbsDiPar backward;
+    {
+        SetupProbe blend(w0.Get(), b1.Get(), b2.Get(), w3.Get(), nullptr);
+        ASSERT_EQ(blend.Setup(backward, status), 1);
+        EXPECT_EQ(status, 0);
+    }
+    ASSERT_TRUE(forward.GetKnotVectorU().IsEqualWithTolerance(backward.GetKnotVectorU(), 1e-9));
+    ASSERT_TRUE(forward.GetKnotVectorV().IsEqualWithTolerance(backward.GetKnotVectorV(), 1e-9));
+    for (int i = 0; i < forward.GetNumberOfControlPointsU(); ++i) {
+        for (int j = 0; j < forward.GetNumberOfControlPointsV(); ++j) {
+            double p[3], q[3];
+            forward.GetControlPointRaw(i, j, p);
+            backward.GetControlPointRaw(i, j, q);
+            EXPECT_NEAR(Vec3Distance(p, q), 0.0, 1e-6) << i << ", " << j;
+        }
+    }
+    // Side 2 kept exactly, but its curve is a straight segment that is not
+    // the wire's boundary: the u pair fails (status 2) and is fitted.
+    auto halfA = OnSurface(bump.surface, 0, 0, 0.5, 0);
+    auto halfB = OnSurface(bump.surface, 0.5, 0, 1, 0);
+    auto two = HevKrRefPtr<KrxWire>::Adopt(new KrxWire(std::vector<KrxCurve*>{halfA.Get(), halfB.Get()}));
+    SetupProbe blend(w0.Get(), w1.Get(), two.Get(), w3.Get(), nullptr);
+    blend.SetKeepExact(false, false, true, false, false, false);
+    KrxNurbsDiPar patch;
+    ASSERT_EQ(blend.Setup(patch, status), 1);
+    EXPECT_EQ(status, 2);
+    EXPECT_TRUE(blend.GetFitU());
+}
