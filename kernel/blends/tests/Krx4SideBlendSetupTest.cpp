@@ -35,6 +35,7 @@ public:
     Krx2AxesArray& Tangents(int side) { return m_sampleTangents[side]; }
     Krx2AxesArray& Points(int side) { return m_samplePoints[side]; }
     Krx2AxesArray& CrossVectors(int side) { return m_sampleCrossVectors[side]; }
+    Krx2AxesArray& Curvature(int side) { return m_sampleCurvature[side]; }
     const std::vector<double>& SamplesU() const { return m_samplesU; }
     const std::vector<double>& SamplesV() const { return m_samplesV; }
     const KrxNurbsDiPar& ReferencePatch() const { return m_referencePatch; }
@@ -795,4 +796,84 @@ TEST(Krx4SideBlendSetup, BackwardWiresGiveTheSamePatchAndAFailedExactUPairCounts
     ASSERT_EQ(blend.Setup(patch, status), 1);
     EXPECT_EQ(status, 2);
     EXPECT_TRUE(blend.GetFitU());
+}
+
+TEST(Krx4SideBlendSamples, CarrierNormalAndCurvatureFaceThePatchNormal) {
+    // The same boundaries on the bump and on the bump with u and v swapped
+    // (its normal points the other way): with continuity 2 both give the
+    // same sampled normals and curvature tensors, the normals on the side
+    // of the patch normal.
+    BumpSides bump;
+    KrxNurbsDiPar swapped(bump.surface);
+    swapped.SwapUV();
+    HevKrRefPtr<KrxNurbsPCurve> flipped[4] = {OnSurface(swapped, 0, 0, 1, 0), OnSurface(swapped, 0, 1, 1, 1),
+                                              OnSurface(swapped, 0, 0, 0, 1), OnSurface(swapped, 1, 0, 1, 1)};
+    SetupProbe a(bump.sides[0].Get(), bump.sides[1].Get(), bump.sides[2].Get(), bump.sides[3].Get(), nullptr);
+    SetupProbe b(flipped[0].Get(), flipped[1].Get(), flipped[2].Get(), flipped[3].Get(), nullptr);
+    a.SetContinuities(2, 2, 2, 2);
+    b.SetContinuities(2, 2, 2, 2);
+    KrxNurbsDiPar pa, pb;
+    int status = -7;
+    ASSERT_EQ(a.Setup(pa, status), 1);
+    ASSERT_EQ(b.Setup(pb, status), 1);
+    for (int side = 0; side < 4; ++side) {
+        const int n = a.Normals(side).GetRowCount();
+        ASSERT_EQ(b.Normals(side).GetRowCount(), n);
+        for (int k = 0; k < n; k += 5) {
+            const double* na = a.Normals(side).GetRowPointer(k);
+            const double* nb = b.Normals(side).GetRowPointer(k);
+            EXPECT_NEAR(Vec3Distance(na, nb), 0.0, 1e-6) << side << ", " << k;
+            const double* ka = a.Curvature(side).GetRowPointer(k);
+            const double* kb = b.Curvature(side).GetRowPointer(k);
+            for (int q = 0; q < 6; ++q) {
+                EXPECT_NEAR(ka[q], kb[q], 1e-6) << side << ", " << k << ", " << q;
+            }
+        }
+    }
+    // Against the swapped surface itself: at the first sample of side 0
+    // (its corner (0, 0)) the surface normal is the opposite of the sample.
+    double S[3], N[3], K[6], Suu[3], Suv[3], Svv[3];
+    const double uv[2] = {0.0, 0.0};
+    swapped.EvaluateCurvatureTensor(uv, S, N, K, Suu, Suv, Svv);
+    const double* n0 = b.Normals(0).GetRowPointer(0);
+    EXPECT_NEAR(Vec3Dot(N, n0), -1.0, 1e-9);
+    for (int q = 0; q < 6; ++q) {
+        EXPECT_NEAR(b.Curvature(0).GetRowPointer(0)[q], -K[q], 1e-9) << q;
+    }
+}
+
+TEST(Krx4SideBlendWires, KeptQuadraticSideIsRaisedToTheTargetOrder) {
+    // Side 0 a parabola of order 3, side 1 straight; only side 0 kept.
+    struct Case {
+        int targetOrder;
+        int expected;
+    };
+    for (const Case& c : {Case{0, 4}, Case{6, 6}}) {
+        auto w0 = WireOf({KrxTestCurves::Polynomial({0, 0, 0, -1, 3, 0.5, 0, 6, 0}, 3)});
+        auto w1 = WireOf({Line(10, 0, 0, 10, 6, 0)});
+        auto w2 = WireOf({Line(0, 0, 0, 10, 0, 0)});
+        auto w3 = WireOf({Line(0, 6, 0, 10, 6, 0)});
+        SetupProbe blend(w0.Get(), w1.Get(), w2.Get(), w3.Get(), nullptr);
+        bool reversed[4];
+        double lengths[4];
+        double mu = 0.0, mv = 0.0;
+        ASSERT_TRUE(blend.OrientWires(reversed, lengths, mu, mv));
+        bool keepA = true, keepB = false;
+        KrxNurbsMonoForm pair[2];
+        ASSERT_TRUE(blend.MakeExactWirePair(w0.Get(), w1.Get(), keepA, keepB, pair, c.targetOrder));
+        EXPECT_EQ(pair[0].GetOrder(), c.expected);
+        EXPECT_TRUE(pair[0].GetKnotVectorConst().IsEqual(pair[1].GetKnotVectorConst()));
+        EXPECT_NEAR(pair[0].GetKnotVectorConst().GetLastKnot(), mv, 1e-9);
+        // Raising the order keeps the parabola; the other side is fitted on
+        // the same knots.
+        for (int k = 0; k <= 20; ++k) {
+            const double t = mv * k / 20.0;
+            double p[3], q[3];
+            pair[0].Evaluate(t, p);
+            EXPECT_LT(DistanceToCurve(*w0->GetCurves()[0], p), 1e-9);
+            pair[1].Evaluate(t, q);
+            EXPECT_NEAR(q[0], 10.0, 1e-6);
+            EXPECT_NEAR(q[2], 0.0, 1e-6);
+        }
+    }
 }
