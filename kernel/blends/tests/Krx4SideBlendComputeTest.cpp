@@ -4,13 +4,22 @@
 // boundaries lie on.
 #include <gtest/gtest.h>
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepOffsetAPI_MakeFilling.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Geom_Surface.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <TColStd_Array2OfReal.hxx>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "framework/HevKrConfig.h"
@@ -566,5 +575,46 @@ TEST(Krx4SideBlendCompute, InteriorPointsAreMetOrDroppedWhenOutside) {
     if (status == 1) {
         EXPECT_LT(foot.LowerDistance(), b.GetPositionTolerance());
         EXPECT_LT(b.GetInteriorPointError(), b.GetPositionTolerance());
+    }
+}
+
+TEST(Krx4SideBlendCompute, MeetsItsTolerancesWhereTheFillingPeerMeetsItsOwn) {
+    // The same four boundaries with G1 constraints on their faces:
+    // OpenCASCADE's plate filling against our patch, both measured on the
+    // carriers.
+    struct Region {
+        const char* name;
+        KrxNurbsDiPar carrier;
+        double u0, u1, v0, v1;
+    };
+    const Region regions[] = {{"bicubic", Bicubic(), 0.0, 1.0, 0.0, 1.0},
+                              {"cylinder", PCurveTestSupport::QuarterCylinder(30.0, 40.0), 0.2, 0.8, 0.2, 0.8}};
+    for (const Region& r : regions) {
+        Sides s;
+        IsoSides(s, r.carrier, r.u0, r.u1, r.v0, r.v1);
+        Krx4SideBlend blend(s.c[0].Get(), s.c[1].Get(), s.c[2].Get(), s.c[3].Get(), s.config);
+        KrxNurbsDiPar patch;
+        const int status = blend.Compute(patch, nullptr);
+        const PeerMeasure ours = MeasureSides(patch, r.carrier);
+
+        Handle(Geom_BSplineSurface) carrier = Peer(r.carrier);
+        const TopoDS_Face face = BRepBuilderAPI_MakeFace(carrier, r.u0, r.u1, r.v0, r.v1, 1e-7);
+        BRepOffsetAPI_MakeFilling filling;
+        for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+            filling.Add(TopoDS::Edge(e.Current()), face, GeomAbs_G1);
+        }
+        filling.Build();
+        ASSERT_TRUE(filling.IsDone()) << r.name;
+        const double peerPosition = filling.G0Error();
+        const double peerAngle = filling.G1Error();
+        RecordProperty(std::string(r.name) + "_ours", std::to_string(ours.position) + " " + std::to_string(ours.angle));
+        RecordProperty(std::string(r.name) + "_peer", std::to_string(peerPosition) + " " + std::to_string(peerAngle));
+        std::printf("[ filling  ] %s: ours position %.3g angle %.3g (status %d); peer position %.3g angle %.3g\n",
+                    r.name, ours.position, ours.angle, status, peerPosition, peerAngle);
+        if (peerPosition <= blend.GetPositionTolerance() && peerAngle <= blend.GetAngleTolerance()) {
+            EXPECT_EQ(status, 1) << r.name;
+            EXPECT_LE(ours.position, blend.GetPositionTolerance()) << r.name;
+            EXPECT_LE(ours.angle, blend.GetAngleTolerance()) << r.name;
+        }
     }
 }
