@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "framework/HevKrConfig.h"
+#include "framework/HevKrException.h"
 #include "kernel/blends/Krx4SideBlend.h"
 #include "kernel/continuity/tests/PatchNetSupport.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
@@ -616,5 +617,38 @@ TEST(Krx4SideBlendCompute, MeetsItsTolerancesWhereTheFillingPeerMeetsItsOwn) {
             EXPECT_LE(ours.position, blend.GetPositionTolerance()) << r.name;
             EXPECT_LE(ours.angle, blend.GetAngleTolerance()) << r.name;
         }
+    }
+}
+
+TEST(Krx4SideBlendCompute, BadInputGivesAStatusOrAnExceptionAndLeavesThePatch) {
+    const KrxNurbsDiPar bicubic = Bicubic();
+    {
+        // A boundary with a NaN control point.
+        Sides s;
+        IsoSides(s, bicubic, 0, 1, 0, 1);
+        const double nan = std::nan("");
+        s.c[1] = CurveRef(KrxTestCurves::Polynomial({10, 0, 0, 10, 5, nan, 10, 10, 0}, 3).Get());
+        Krx4SideBlend b(s.c[0].Get(), s.c[1].Get(), s.c[2].Get(), s.c[3].Get(), s.config);
+        KrxNurbsDiPar patch = Sentinel();
+        try {
+            EXPECT_LE(b.Compute(patch, nullptr), 0);
+        } catch (const HevKrException&) {
+        }
+        EXPECT_TRUE(SameNet(patch, Sentinel()));
+    }
+    {
+        // Interior normals that are not unit vectors still give a run.
+        Sides s;
+        IsoSides(s, bicubic, 0, 1, 0, 1);
+        Krx4SideBlend b(s.c[0].Get(), s.c[1].Get(), s.c[2].Get(), s.c[3].Get(), s.config);
+        const double uv[2] = {0.5, 0.5};
+        double S[3];
+        bicubic.EvaluateRaw(uv, true, true, S);
+        const double nrm[3] = {0.0, 0.0, 3.0};
+        ASSERT_TRUE(b.SetInteriorPointsAndNormals(Krx2AxesArray(S, 1, 3), Krx2AxesArray(nrm, 1, 3)));
+        KrxNurbsDiPar patch = Sentinel();
+        const int status = b.Compute(patch, nullptr);
+        EXPECT_TRUE(status >= 1 && status <= 3) << status;
+        EXPECT_FALSE(SameNet(patch, Sentinel()));
     }
 }
