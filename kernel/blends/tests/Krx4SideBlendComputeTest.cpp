@@ -208,8 +208,6 @@ PeerMeasure MeasureSides(const KrxNurbsDiPar& patch, const KrxNurbsDiPar& carrie
     return m;
 }
 
-}  // namespace ComputeTests
-using namespace ComputeTests;
 
 TEST(Krx4SideBlendCompute, BoundaryIsoCurvesOfABicubicPatchAreMetWithinTheTolerances) {
     const KrxNurbsDiPar wavy = Bicubic();
@@ -264,7 +262,6 @@ TEST(Krx4SideBlendCompute, CylinderRegionStaysOnTheCylinder) {
     EXPECT_LE(m.angle, blend.GetAngleTolerance());
 }
 
-namespace ComputeTests {
 
 // Four wires in side order for wire mode.
 struct WireSides {
@@ -290,7 +287,6 @@ struct StatusCase {
     bool patchWritten;
 };
 
-}  // namespace ComputeTests
 
 TEST(Krx4SideBlendCompute, StatusCodesDetailValuesAndThePatch) {
     const KrxNurbsDiPar bicubic = Bicubic();
@@ -652,3 +648,5 @@ TEST(Krx4SideBlendCompute, BadInputGivesAStatusOrAnExceptionAndLeavesThePatch) {
         EXPECT_FALSE(SameNet(patch, Sentinel()));
     }
 }
+
+}  // namespace ComputeTests
