@@ -6,6 +6,7 @@
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepOffsetAPI_MakeFilling.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_Surface.hxx>
 #include <TopExp_Explorer.hxx>
@@ -254,9 +255,29 @@ TEST(Krx4SideBlendCompute, CylinderRegionStaysOnTheCylinder) {
             worst = std::max(worst, std::fabs(std::hypot(p.X(), p.Y()) - 30.0));
         }
     }
-    // The border rows and columns hold the sides; the interior follows the
-    // faired initial patch, which sags towards the middle.
-    EXPECT_LE(worst, 0.05);
+    // The sides hold the cylinder; the interior follows the faired initial
+    // patch and sags towards the middle. OpenCASCADE's plate filling of the
+    // same boundaries with G1 constraints, measured the same way, bounds it.
+    Handle(Geom_BSplineSurface) carrier = Peer(cylinder);
+    const TopoDS_Face face = BRepBuilderAPI_MakeFace(carrier, 0.2, 0.8, 0.2, 0.8, 1e-7);
+    BRepOffsetAPI_MakeFilling filling;
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+        filling.Add(TopoDS::Edge(e.Current()), face, GeomAbs_G1);
+    }
+    filling.Build();
+    ASSERT_TRUE(filling.IsDone());
+    BRepAdaptor_Surface plate(TopoDS::Face(filling.Shape()));
+    double peerWorst = 0.0;
+    for (int i = 0; i <= 20; ++i) {
+        for (int j = 0; j <= 20; ++j) {
+            const gp_Pnt p =
+                plate.Value(plate.FirstUParameter() + (plate.LastUParameter() - plate.FirstUParameter()) * i / 20.0,
+                            plate.FirstVParameter() + (plate.LastVParameter() - plate.FirstVParameter()) * j / 20.0);
+            peerWorst = std::max(peerWorst, std::fabs(std::hypot(p.X(), p.Y()) - 30.0));
+        }
+    }
+    RecordProperty("interior", std::to_string(worst) + " peer " + std::to_string(peerWorst));
+    EXPECT_LE(worst, std::max(0.01, peerWorst));
     const PeerMeasure m = MeasureSides(patch, cylinder);
     EXPECT_LE(m.position, blend.GetPositionTolerance());
     EXPECT_LE(m.angle, blend.GetAngleTolerance());
