@@ -670,4 +670,35 @@ TEST(Krx4SideBlendCompute, BadInputGivesAStatusOrAnExceptionAndLeavesThePatch) {
     }
 }
 
+TEST(Krx4SideBlendCompute, KeptBestIterateIsNeverWorseThanTheFirst) {
+    // A bicubic with inner knots whose fitted single-span boundaries keep
+    // the curvature stage from meeting the angle tolerance: without the
+    // guard it runs all seven iterations; with it the stage keeps its best
+    // accepted iterate, at least as good as iteration 0.
+    const KrxNurbsDiPar wavy = PCurveTestSupport::Wavy();
+    double firstAngle = 0.0;
+    int plainSolves = 0;
+    for (int run = 0; run < 3; ++run) {
+        Sides s;
+        IsoSides(s, wavy, 0, 1, 0, 1);
+        RecordingBlend b(s.c[0].Get(), s.c[1].Get(), s.c[2].Get(), s.c[3].Get(), s.config);
+        b.stageControl = 1.43;     // stop after the curvature stage
+        b.failAt = run == 0 ? 2 : -1;  // run 0: only curvature iteration 0
+        b.keepBestIterate = run == 2;
+        KrxNurbsDiPar patch;
+        b.Compute(patch, nullptr);
+        double p, t, c;
+        b.GetDeviations(&p, &t, &c);
+        if (run == 0) {
+            firstAngle = t;
+        } else if (run == 1) {
+            plainSolves = b.solves;
+            EXPECT_EQ(plainSolves, 8);
+        } else {
+            EXPECT_LE(t, firstAngle);
+            EXPECT_LE(b.solves, plainSolves);
+        }
+    }
+}
+
 }  // namespace ComputeTests
