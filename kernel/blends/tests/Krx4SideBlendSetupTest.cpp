@@ -877,3 +877,18 @@ TEST(Krx4SideBlendWires, KeptQuadraticSideIsRaisedToTheTargetOrder) {
         }
     }
 }
+
+TEST(Krx4SideBlendWires, WireWhoseCurvesDoNotChainIsRefusedByTheComputation) {
+    // Side 0's second curve runs backwards: the computation refuses the
+    // wire (-3) before the setup runs, the patch untouched.
+    auto w0 = WireOf({Line(0, 0, 0, 0, 3, 0), Line(0, 6, 0, 0, 3, 0)});
+    auto w1 = WireOf({Line(10, 0, 0, 10, 6, 0)});
+    auto w2 = WireOf({Line(0, 0, 0, 10, 0, 0)});
+    auto w3 = WireOf({Line(0, 6, 0, 10, 6, 0)});
+    SetupProbe blend(w0.Get(), w1.Get(), w2.Get(), w3.Get(), nullptr);
+    KrxNurbsDiPar patch(KrxKnotVector(3, 0.0, 1.0, 0.001), KrxKnotVector(3, 0.0, 1.0, 0.001), 3, false);
+    int detail = -7;
+    EXPECT_EQ(blend.Compute(patch, &detail), -3);
+    EXPECT_EQ(detail, 0);
+    EXPECT_EQ(patch.GetOrderU(), 3);
+}
