@@ -51,6 +51,7 @@ public:
     void EvaluateD1(double t, double* value, double* d1) override;
     double Value(double t) override;
     double Derivative(double t) override;
+    const CLCProfileTolerance* GetToleranceHolder() const { return m_tolerance; }
 
 private:
     const CLCProfileTolerance* m_tolerance;
@@ -70,6 +71,7 @@ public:
     using KrxFunctionMN::ComputeJacobian;
 
     bool IsFixedRadius() const { return m_fixed; }
+    const CLCProfileTolerance* GetToleranceHolder() const { return m_tolerance; }
     // The fixed radius's chord 2R sin(alpha - theta) keeps the sign it has
     // at the start angle throughout the solve, so that the residuals stay
     // smooth; a solution on the other side has a negative chord, which the

@@ -62,6 +62,15 @@ public:
     double GetThirdDerivative() const { return m_d3; }
     const KrxInterpol11& GetMapping() const { return m_mapping; }
     bool IsSetUp() const { return m_first != nullptr && m_second; }
+    int GetCurveCount() const { return m_count; }
+    KrxCurve* GetCurve(int i) const { return i == 0 ? m_curves[0] : i == 1 ? m_secondRaw : nullptr; }
+    bool IsExact() const { return m_exact; }
+    // The interpolated foot parameter of the last evaluation, the start of
+    // its exact projection.
+    bool GetCachedParameter(double& u) const {
+        u = m_cachedParameter;
+        return m_cachedValid;
+    }
 
     // The foot parameter of C1(x) on C2 from scratch, with phi' and phi''
     // (the mapping function's evaluation).
