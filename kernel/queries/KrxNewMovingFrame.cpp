@@ -213,6 +213,14 @@ bool KrxNewMovingFrame::Generate() {
 }
 
 void KrxNewMovingFrame::ReleaseAll() {
+    // What the caller gave is only referred to; what Read made is ours.
+    if (!m_owned) {
+        m_snapper = nullptr;
+        m_spineFrame = nullptr;
+        m_spine = nullptr;
+        m_frameData = nullptr;
+        return;
+    }
     if (m_snapper != nullptr) {
         m_snapper->Release();
     }

@@ -66,6 +66,9 @@ public:
     void SetRange(double start, double lo, double hi);
     bool Generate();
     bool EvaluateSpineFrame(double u);
+    // Lets go of the snapper, the spine frame, the spine curve and the frame
+    // data: released when Read made them, otherwise only forgotten (the
+    // caller's objects are referred to, not owned).
     void ReleaseAll();
 
     // The text dump. Read accepts a block whose first line is

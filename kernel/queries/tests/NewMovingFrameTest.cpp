@@ -255,6 +255,19 @@ TEST(KrxNewMovingFrame, DumpReadsBackToTheSameText) {
     // A second read into the same generator replaces what the first made.
     ASSERT_TRUE(ReadText(read, text));
     EXPECT_EQ(Text(read), text);
+    read.ReleaseAll();
+    EXPECT_EQ(read.GetSnapper(), nullptr);
+    EXPECT_EQ(read.GetSpine(), nullptr);
+
+    // The caller's objects are forgotten, not released.
+    Sweep s(kStraightGuide);
+    const int before = s.snapper->GetRefCount();
+    {
+        KrxNewMovingFrame generator(s.snapper.Get(), s.data.Get(), s.frame.Get(), 4);
+        generator.ReleaseAll();
+        EXPECT_EQ(generator.GetSnapper(), nullptr);
+    }
+    EXPECT_EQ(s.snapper->GetRefCount(), before);
 }
 
 TEST(KrxNewMovingFrame, DamagedDumpsAreRefusedAndChangeNothing) {
