@@ -111,26 +111,36 @@ int WeightsOnPlane(const CLCProfileTolerance* tol, const Plane& pl, const double
     KrxCLCProfileSolverMN f(tol, w, alpha, beta, d);
     const double a3 = -pl.a1 / 2.0;
     const double b3 = -pl.a2 / 2.0;
-    double x[2];
-    x[1] = (a3 - b3) / 2.0;
-    f.SetStartAngle(x[1]);
+    const double theta0 = (a3 - b3) / 2.0;
+    double start = 0.0;
     if (f.IsFixedRadius()) {
         const double c = std::fabs(2.0 * std::fabs(w[0]) * std::sin(a3));
-        x[0] = (d - std::min(0.75 * d, c)) / (std::cos(b3 + a3) * w[1] + w[2]);
+        start = (d - std::min(0.75 * d, c)) / (std::cos(b3 + a3) * w[1] + w[2]);
     } else {
-        x[0] = d / (std::cos(b3 + a3) * w[1] + std::cos(a3) * w[0] + std::cos(b3) * w[2]);
+        start = d / (std::cos(b3 + a3) * w[1] + std::cos(a3) * w[0] + std::cos(b3) * w[2]);
     }
-    if (!std::isfinite(x[0])) {
+    if (!std::isfinite(start)) {
         return -2;
     }
     f.SetTolerances(100.0, 1e-12 * std::max(1.0, d));
-    if (f.Solve(x) != 1) {
-        return -2;
+    // A fixed radius's chord keeps one sign through a solve: the sign it has
+    // at the start angle first, the other one when that solution would need
+    // a negative chord.
+    double s = 0.0, th = 0.0, chord1 = -1.0, chord2 = -1.0;
+    for (int attempt = 0; attempt < (f.IsFixedRadius() ? 2 : 1); ++attempt) {
+        double x[2] = {start, theta0};
+        f.SetStartAngle(theta0, attempt == 1);
+        if (f.Solve(x) != 1) {
+            continue;
+        }
+        s = x[0];
+        th = x[1];
+        chord1 = f.FirstChord(s, th, nullptr);
+        chord2 = s * w[2];
+        if (chord1 >= 0.0 && chord2 >= 0.0) {
+            break;
+        }
     }
-    const double s = x[0];
-    const double th = x[1];
-    const double chord1 = f.FirstChord(s, th, nullptr);
-    const double chord2 = s * w[2];
     if (!(chord1 >= 0.0) || !(chord2 >= 0.0)) {
         return -2;
     }
@@ -307,8 +317,8 @@ KrxCLCProfileSolverMN::KrxCLCProfileSolverMN(const CLCProfileTolerance* toleranc
     m_w3 = w[2];
 }
 
-void KrxCLCProfileSolverMN::SetStartAngle(double theta) {
-    m_chordSign = m_alpha - theta >= 0.0 ? 1.0 : -1.0;
+void KrxCLCProfileSolverMN::SetStartAngle(double theta, bool otherSign) {
+    m_chordSign = (m_alpha - theta >= 0.0) != otherSign ? 1.0 : -1.0;
 }
 
 double KrxCLCProfileSolverMN::FirstChord(double s, double theta, double* dTheta) const {

@@ -72,11 +72,11 @@ public:
 
     bool IsFixedRadius() const { return m_fixed; }
     const CLCProfileTolerance* GetToleranceHolder() const { return m_tolerance; }
-    // The fixed radius's chord 2R sin(alpha - theta) keeps the sign it has
-    // at the start angle throughout the solve, so that the residuals stay
-    // smooth; a solution on the other side has a negative chord, which the
-    // caller refuses.
-    void SetStartAngle(double theta);
+    // The fixed radius's chord 2R sin(alpha - theta) keeps one sign
+    // throughout a solve, so that the residuals stay smooth: the sign it has
+    // at the start angle, or the other one. A solution that needs the other
+    // sign has a negative chord, which the caller refuses.
+    void SetStartAngle(double theta, bool otherSign = false);
     // The first chord's length at (s, theta) and its derivative in theta.
     double FirstChord(double s, double theta, double* dTheta) const;
 

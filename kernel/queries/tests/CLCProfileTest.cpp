@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,29 @@ TEST(CLCProfile, NegativeWeightFixesThatRadius) {
         Profile q;
         CLCProfileCurvesFromWeights(&tol, in.p1, in.n1, in.p2, in.n2, second, q.arc1, q.segment, q.arc2);
         CheckProfile(in, q, c1, c2, "second radius " + std::to_string(r));
+    }
+}
+
+TEST(CLCProfile, FixedRadiusOnVariedSkewInputs) {
+    // Normals and end points drawn at random (fixed seed): whichever side of
+    // the start tangent the first chord ends on, the first arc has the
+    // radius asked for and the profile is tangent throughout.
+    CLCProfileTolerance tol;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    for (int k = 0; k < 40; ++k) {
+        const Input in = {"random", {0, 0, 0}, {0.5 * u(rng), 1, 0.5 * u(rng)},
+                          {10, 3 * u(rng), 3 * u(rng)}, {0.5 * u(rng) + (k % 2 != 0 ? 0.8 : -0.8), 1, 0.5 * u(rng)}};
+        const double r = 1.0 + 2.0 * (u(rng) + 1.0);
+        const double w[3] = {-r, 0.0, 1.0};
+        double t1[3], t2[3], l1[3], l2[3], c1[3], c2[3];
+        Directions(in, t1, t2);
+        const std::string what = "case " + std::to_string(k);
+        ASSERT_EQ(CLCProfileFromWeights(&tol, in.p1, t1, in.p2, t2, w, l1, l2, c1, c2), 0) << what;
+        EXPECT_NEAR(Len(Of(c1) - Of(in.p1)), r, 1e-9) << what;
+        Profile p;
+        CLCProfileCurvesFromWeights(&tol, in.p1, in.n1, in.p2, in.n2, w, p.arc1, p.segment, p.arc2);
+        CheckProfile(in, p, c1, c2, what);
     }
 }
 
