@@ -8,6 +8,10 @@
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/curves/KrxWire.h"
+#include "kernel/fitting/KrxInterpol.h"
+#include "kernel/queries/KrxMovingFrame.h"
+#include "kernel/queries/KrxNewMovingFrame.h"
+#include "kernel/queries/KrxSnapProfile.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "platform/host/archive/zh_archive_chunks.h"
 #include "platform/host/brep/opennurbs_brep.h"
@@ -220,6 +224,38 @@ int main(int argc, char** argv) {
     Seed("blend_law", "seed0", Text(nurbs));
     Seed("blend_law", "seed1", Text(constant));
     Seed("blend_law", "seed2", Text(straight));
+
+    // The new moving frame: a fresh generator, and one set up on a spine
+    // frame with its range and the spine's block in place of its flag.
+    Seed("new_moving_frame", "seed0", Text(KrxNewMovingFrame()));
+    {
+        const std::vector<double> line = {0, 0, 0, 10, 0, 0};
+        const KrxNurbsMonoForm spine(line, Knots(2, {0.0, 1.0}, {2, 2}), 3, 1, false);
+        HevKrRefPtr<KrxSnapProfile> snapper = HevKrRefPtr<KrxSnapProfile>::Adopt(new KrxSnapProfile());
+        HevKrRefPtr<KrxInterpol> frameData = HevKrRefPtr<KrxInterpol>::Adopt(new KrxInterpol());
+        KrxNurbsMonoForm spineCopy(spine);
+        HevKrRefPtr<KrxMovingFrame> frame =
+            HevKrRefPtr<KrxMovingFrame>::Adopt(new KrxMovingFrame(&spineCopy, Krx3DVector(0, 0, 1), 1));
+        KrxNewMovingFrame generator(snapper.Get(), frameData.Get(), frame.Get(), 10);
+        generator.SetRange(0.45, 0.0, 1.0);
+        std::string text = Text(generator);
+        const std::string flag = "Spine = 0\n";
+        const std::size_t at = text.find(flag);
+        if (at != std::string::npos) {
+            text.replace(at, flag.size(), "Spine = 1\n" + Text(spine));
+        }
+        Seed("new_moving_frame", "seed1", text);
+        // Damaged blocks the reader must refuse: counts far beyond their
+        // bounds, and a block cut off after the spine.
+        std::string rows = text;
+        const std::size_t r = rows.find("NbRows = 11");
+        if (r != std::string::npos) {
+            rows.replace(r, 11, "NbRows = 100000000");
+        }
+        Seed("new_moving_frame", "found0", rows);
+        const std::size_t cut = text.find("EQSize");
+        Seed("new_moving_frame", "found1", text.substr(0, cut == std::string::npos ? text.size() / 2 : cut));
+    }
 
     SeedArchive();
     return 0;

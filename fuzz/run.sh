@@ -20,7 +20,7 @@ workers="${2:-3}"
 shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then
-  targets=(knot_vector curve_family curve_dump curve_on_surface surface wire blend_law line circle message_file archive document_file plugin_stream macro macro_run settings brep_border flat_points file_preview settings_backup style_sheet help_page svg_icon)
+  targets=(knot_vector curve_family curve_dump curve_on_surface surface wire blend_law line circle new_moving_frame message_file archive document_file plugin_stream macro macro_run settings brep_border flat_points file_preview settings_backup style_sheet help_page svg_icon)
 fi
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_FUZZ=ON \

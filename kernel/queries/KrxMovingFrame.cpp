@@ -2,6 +2,7 @@
 
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
+#include "framework/HevKrException.h"
 
 #include <cmath>
 
@@ -98,8 +99,13 @@ bool KrxMovingFrame::Evaluate(double s, int level) {
         }
         ok = CaseFixed(s, level);
         break;
+    case 11:
+        if (m_spine == nullptr || m_smoothed == nullptr) {
+            return false;
+        }
+        ok = CaseSmoothedSpine(s, level);
+        break;
     default:
-        // Case 11 needs the mapped parametrisation of the two spines.
         return false;
     }
     if (!ok) {
@@ -123,7 +129,32 @@ void KrxMovingFrame::StoreSpinePoint(double s, int level, Krx3DVector* d) {
 bool KrxMovingFrame::CaseSpine(double s, int level) {
     V d[4];
     StoreSpinePoint(s, level, d);
-    const V& c1 = d[1];
+    return FrameAlongVelocity(d[1], d[2], d[3], level);
+}
+
+bool KrxMovingFrame::CaseSmoothedSpine(double s, int level) {
+    V d[4];
+    StoreSpinePoint(s, level, d);
+    double w[3][3] = {};
+    try {
+        if (!m_mappedReady) {
+            // The curves do not change between computations: the mapping
+            // is built once.
+            KrxCurve* const curves[2] = {m_spine, m_smoothed};
+            m_mapped.SetCurves(2, curves, true);
+            m_mappedReady = true;
+        }
+        double point[3];
+        m_mapped.Evaluate(s, point, w[0], level >= 1 ? w[1] : nullptr, level >= 2 ? w[2] : nullptr, true);
+    } catch (const HevKrException&) {
+        return false;
+    }
+    return FrameAlongVelocity(V(w[0][0], w[0][1], w[0][2]), V(w[1][0], w[1][1], w[1][2]),
+                              V(w[2][0], w[2][1], w[2][2]), level);
+}
+
+bool KrxMovingFrame::FrameAlongVelocity(const Krx3DVector& c1, const Krx3DVector& c2, const Krx3DVector& c3,
+                                        int level) {
     const double l2 = c1.Dot(c1);
     if (l2 < 1e-24) {
         return false;
@@ -141,7 +172,6 @@ bool KrxMovingFrame::CaseSpine(double s, int level) {
     if (level < 1) {
         return true;
     }
-    const V& c2 = d[2];
     const V K = c1.Cross(c2) * (1.0 / l2);
     const double bd = B.Dot(m_dirD);
     const double num = B.Dot(m_dirD.Cross(c2));
@@ -151,7 +181,6 @@ bool KrxMovingFrame::CaseSpine(double s, int level) {
     if (level < 2) {
         return true;
     }
-    const V& c3 = d[3];
     const double c12 = c1.Dot(c2);
     const V Kd = c1.Cross(c3) * (1.0 / l2) - K * (2.0 * c12 / l2);
     const V Td = m_omega.Cross(T);

@@ -12,12 +12,16 @@
 // A computation whose tangent or normal degenerates stores the point and the
 // curve derivatives but leaves the frame, w and w' as they were, and answers
 // false: the frame it would hand out belongs to another station. The
-// smoothed-spine case needs the mapped parametrisation of the spines, which
-// this kernel does not provide yet: it answers false and changes nothing.
+// smoothed-spine case takes the point and the derivatives from the spine and
+// the axes from W(s), the velocity of the smoothed spine at the parameter
+// the mapped parametrisation gives (the foot of the perpendicular from the
+// spine point), as the first case does with C'; a mapping that cannot be
+// set up or evaluated answers false.
 #pragma once
 
 #include "framework/HevKrBaseUnknown.h"
 #include "kernel/blends/KrxNurbsBlendLaw.h"
+#include "kernel/queries/KrxMappedCrvParam.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/primitives/Krx3x3Matrix.h"
@@ -68,6 +72,10 @@ public:
 
 private:
     bool CaseSpine(double s, int level);
+    bool CaseSmoothedSpine(double s, int level);
+    // The axes, w and w' of the first case from the velocity c1 and its
+    // derivatives c2, c3 (as far as the level needs them).
+    bool FrameAlongVelocity(const Krx3DVector& c1, const Krx3DVector& c2, const Krx3DVector& c3, int level);
     bool CaseSpineKind2(double s, int level);
     bool CaseCurveOnSurface(double s, int level);
     bool CaseCurveOnSurfaceE(double s, int level);
@@ -94,4 +102,6 @@ private:
     std::vector<double> m_angles;
     std::vector<double> m_v, m_v1, m_v2;
     KrxNurbsBlendLaw m_law;
+    KrxMappedCrvParam m_mapped;
+    bool m_mappedReady = false;
 };

@@ -129,10 +129,21 @@ TEST(KrxMovingFrame, DegenerateStationsAreRefusedAndKeepNoNewFrame) {
     EXPECT_FALSE(g.ComputeD1(0.5));
     // The point is still the station's.
     EXPECT_NEAR(g.GetPoint().GetZ(), 1.5, 1e-12);
-    // The smoothed-spine case has no mapped parametrisation here.
+    // The smoothed-spine case with a smoothed spine along D: no side axis.
+    KrxMovingFrame along(line.Get(), line.Get(), V(0, 0, 1), 1);
+    EXPECT_FALSE(along.ComputeD2(0.5));
+    // A spine that is its own smoothed spine gives the spine's frame.
     auto spine = QueryShapes::WavyCubic();
     KrxMovingFrame m(spine.Get(), spine.Get(), V(0, 0, 1), 1);
-    EXPECT_FALSE(m.ComputeD2(0.5));
+    KrxMovingFrame plain(spine.Get(), V(0, 0, 1), 1);
+    ASSERT_TRUE(m.ComputeD2(0.5));
+    ASSERT_TRUE(plain.ComputeD2(0.5));
+    V a[3], b[3];
+    Columns(m, a);
+    Columns(plain, b);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR((a[i] - b[i]).Length(), 0.0, 1e-10);
+    }
     // A fixed frame: the matrix, no rates.
     const Krx3x3Matrix fixed(0, 1, 0, 0, 0, 1, 1, 0, 0);
     KrxMovingFrame k(spine.Get(), fixed);
