@@ -16,6 +16,28 @@ namespace {
 // A tangent shorter than this has no direction.
 constexpr double kShortTangent = 1e-12;
 
+// A local foot is taken when the patch point lies within this many
+// position tolerances of it; a point farther away (a side whose corner was
+// moved, or a side that comes back near itself) is searched globally.
+constexpr double kLocalFootFactor = 10.0;
+
+// The foot of the patch point p on the curve by a local projection from
+// start; false (t untouched) when it fails or lands farther than limit.
+bool ProjectNearFoot(KrxNormalProjOnCrv& projector, const KrxCurve& curve, const Krx3DPoint& point,
+                     const double* p, double limit, double start, double& t) {
+    double local = start;
+    if (!projector.ProjectPointFrom(point, local)) {
+        return false;
+    }
+    double q[3];
+    curve.Evaluate(local, q);
+    if (!(Vec3Distance(p, q) <= limit)) {
+        return false;
+    }
+    t = local;
+    return true;
+}
+
 void GrowTo(std::vector<double>& values, size_t n) {
     if (values.size() < n) {
         values.resize(n, 0.0);
@@ -101,6 +123,13 @@ void Krx4SideBlend::SampleBoundaryConditions(KrxNurbsDiPar& patch, const KrxKnot
             continue;
         }
         const bool withFrame = continuity != 0 && (m_wireMode || onSurface != nullptr);
+        // The samples run along the side, so each foot lies near the one
+        // before: a local projection from it finds the nearest point that
+        // the global search of the whole curve would, at a fraction of its
+        // cost, as long as the patch point is close to the side.
+        bool haveFoot = false;
+        double lastFoot = 0.0;
+        const double footLimit = kLocalFootFactor * std::max(m_positionTolerance, m_positionError);
         for (int k = 0; k < n; ++k) {
             const double s = samples[static_cast<size_t>(k)];
             double uv[2];
@@ -143,7 +172,15 @@ void Krx4SideBlend::SampleBoundaryConditions(KrxNurbsDiPar& patch, const KrxKnot
                 }
             } else {
                 double t = 0.0;
-                m_curveProjector.ProjectPoint(Krx3DPoint(P[0], P[1], P[2]), t);
+                const Krx3DPoint foot(P[0], P[1], P[2]);
+                // The corner samples sit at the ends of the side, where the
+                // global search settles between the domain and its margin.
+                const bool inner = k > 0 && k + 1 < n;
+                if (!(inner && haveFoot && ProjectNearFoot(m_curveProjector, *curve, foot, P, footLimit, lastFoot, t))) {
+                    m_curveProjector.ProjectPoint(foot, t);
+                }
+                lastFoot = t;
+                haveFoot = true;
                 if (onSurface != nullptr) {
                     haveFrame = onSurface->EvaluateSurfaceDataRight(t, point, normal, tensor, tangent);
                 }

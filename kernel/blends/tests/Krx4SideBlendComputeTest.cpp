@@ -76,6 +76,19 @@ KrxNurbsDiPar Bicubic() {
     return KrxNurbsDiPar(net, k, k, 3, false);
 }
 
+// A bicubic patch of two spans each way over [0, 1]^2, as doubly curved.
+KrxNurbsDiPar TwoSpanBicubic() {
+    const KrxKnotVector k = PCurveTestSupport::Knots(4, {0, 0.5, 1}, {4, 1, 4});
+    std::vector<double> net;
+    for (int i = 0; i < 5; ++i) {
+        for (int j = 0; j < 5; ++j) {
+            const double x = 10.0 * i / 4.0, y = 10.0 * j / 4.0;
+            net.insert(net.end(), {x + 0.3 * j, y - 0.2 * i, 1.5 * std::sin(0.3 * x + 0.2 * y) + 0.05 * x * y});
+        }
+    }
+    return KrxNurbsDiPar(net, k, k, 3, false);
+}
+
 // The surface as an OpenCASCADE B-spline, weights included.
 Handle(Geom_BSplineSurface) Peer(const KrxNurbsDiPar& s) {
     if (!s.IsRational()) {
@@ -161,6 +174,13 @@ struct PeerMeasure {
     double position = 0.0;   // patch border to the carrier's iso-curves
     double angle = 0.0;      // normals across the border
     double curvature = 0.0;  // relative normal-curvature error across it
+    // The two parts of the normal angle: the patch normal turned about the
+    // side's tangent (the lean across the side, which the solving stages
+    // control), and the patch border's own tangent leaving the carrier's
+    // tangent plane (which the boundary fit decides: the border never moves
+    // after it).
+    double lean = 0.0;
+    double slope = 0.0;
 };
 
 // 50 samples per side: the patch against the carrier at the corresponding
@@ -191,6 +211,17 @@ PeerMeasure MeasureSides(const KrxNurbsDiPar& patch, const KrxNurbsDiPar& carrie
             GeomLProp_SLProps pc(c, cu, cv, 2, 1e-9);
             m.angle = std::max(m.angle, std::min(pa.Normal().Angle(pc.Normal()),
                                                  pa.Normal().Angle(pc.Normal().Reversed())));
+            {
+                gp_Vec along = side < 2 ? pc.D1V() : pc.D1U();
+                gp_Vec border = side < 2 ? pa.D1V() : pa.D1U();
+                if (along.Magnitude() > 1e-12 && border.Magnitude() > 1e-12) {
+                    along.Normalize();
+                    border.Normalize();
+                    const gp_Vec cn(pc.Normal());
+                    m.lean = std::max(m.lean, std::fabs(gp_Vec(pa.Normal()).Dot(cn.Crossed(along))));
+                    m.slope = std::max(m.slope, std::fabs(border.Dot(cn)));
+                }
+            }
             gp_Vec x = side < 2 ? pa.D1U() : pa.D1V();
             const gp_Vec n(pc.Normal());
             x -= n * x.Dot(n);
@@ -211,53 +242,81 @@ PeerMeasure MeasureSides(const KrxNurbsDiPar& patch, const KrxNurbsDiPar& carrie
 
 
 TEST(Krx4SideBlendCompute, BoundaryIsoCurvesOfABicubicPatchAreMetWithinTheTolerances) {
-    const KrxNurbsDiPar wavy = Bicubic();
-    for (int cont : {1, 2}) {
-        Sides s;
-        IsoSides(s, wavy, 0.0, 1.0, 0.0, 1.0);
-        Krx4SideBlend blend(s.c[0].Get(), s.c[1].Get(), s.c[2].Get(), s.c[3].Get(), s.config);
-        blend.SetContinuities(cont, cont, cont, cont);
-        KrxNurbsDiPar patch = Sentinel();
-        int detail = -7;
-        ASSERT_EQ(blend.Compute(patch, &detail), 1) << "continuity " << cont;
-        EXPECT_EQ(detail, 0);
-        EXPECT_FALSE(SameNet(patch, Sentinel()));
-        const PeerMeasure m = MeasureSides(patch, wavy);
-        EXPECT_LE(m.position, blend.GetPositionTolerance());
-        EXPECT_LE(m.angle, blend.GetAngleTolerance());
-        if (cont == 2) {
-            EXPECT_LE(m.curvature, blend.GetCurvatureTolerance());
+    // A single-span bicubic, whose cubic iso-curves an order-6 boundary
+    // holds exactly, and one of two spans each way, whose iso-curves the
+    // boundary fit follows only to the position tolerance: there the fitted
+    // border's tangent leaves the carrier's tangent plane by a small angle
+    // (near the inner knot) that no stage can remove, since the border stays
+    // fixed. What the stages control, the patch normal's lean across the
+    // side, meets the angle tolerance in both.
+    struct Carrier {
+        const char* name;
+        KrxNurbsDiPar surface;
+        bool exactBoundary;
+    };
+    const Carrier carriers[] = {{"single span", Bicubic(), true}, {"two spans", TwoSpanBicubic(), false}};
+    for (const Carrier& carrier : carriers) {
+        for (int cont : {1, 2}) {
+            Sides s;
+            IsoSides(s, carrier.surface, 0.0, 1.0, 0.0, 1.0);
+            Krx4SideBlend blend(s.c[0].Get(), s.c[1].Get(), s.c[2].Get(), s.c[3].Get(), s.config);
+            blend.SetContinuities(cont, cont, cont, cont);
+            KrxNurbsDiPar patch = Sentinel();
+            int detail = -7;
+            ASSERT_EQ(blend.Compute(patch, &detail), 1) << carrier.name << ", continuity " << cont;
+            EXPECT_EQ(detail, 0);
+            EXPECT_FALSE(SameNet(patch, Sentinel()));
+            const PeerMeasure m = MeasureSides(patch, carrier.surface);
+            RecordProperty(std::string(carrier.name) + "_" + std::to_string(cont),
+                           "angle " + std::to_string(m.angle) + " lean " + std::to_string(m.lean) + " slope " +
+                               std::to_string(m.slope));
+            EXPECT_LE(m.position, blend.GetPositionTolerance()) << carrier.name;
+            EXPECT_LE(m.lean, blend.GetAngleTolerance()) << carrier.name;
+            if (carrier.exactBoundary) {
+                EXPECT_LE(m.angle, blend.GetAngleTolerance()) << carrier.name;
+            } else {
+                // The normal angle is the lean and the border's slope
+                // together, each small.
+                EXPECT_LE(m.angle, blend.GetAngleTolerance() + m.slope) << carrier.name;
+                EXPECT_LE(m.slope, 2.0 * blend.GetAngleTolerance()) << carrier.name;
+            }
+            if (cont == 2) {
+                EXPECT_LE(m.curvature, blend.GetCurvatureTolerance()) << carrier.name;
+            }
+            double p, t, c;
+            blend.GetDeviations(&p, &t, &c);
+            EXPECT_LT(p, blend.GetPositionTolerance());
+            EXPECT_LT(t, blend.GetAngleTolerance());
         }
-        double p, t, c;
-        blend.GetDeviations(&p, &t, &c);
-        EXPECT_LT(p, blend.GetPositionTolerance());
-        EXPECT_LT(t, blend.GetAngleTolerance());
     }
+}
+
+// Largest distance from the cylinder of radius 30 about the z axis over a
+// 21 x 21 grid of the surface's parameters.
+template <class Surface>
+double OffCylinder(const Surface& s, double u0, double u1, double v0, double v1) {
+    double worst = 0.0;
+    for (int i = 0; i <= 20; ++i) {
+        for (int j = 0; j <= 20; ++j) {
+            const gp_Pnt p = s.Value(u0 + (u1 - u0) * i / 20.0, v0 + (v1 - v0) * j / 20.0);
+            worst = std::max(worst, std::fabs(std::hypot(p.X(), p.Y()) - 30.0));
+        }
+    }
+    return worst;
 }
 
 TEST(Krx4SideBlendCompute, CylinderRegionStaysOnTheCylinder) {
     // Two rulings and two arcs of the cylinder of radius 30, continuity 2.
+    // The faired initial patch sags towards the axis (0.046), and the
+    // curvature stage ends at the first iterate that meets the tolerances.
+    // With the default curvature tolerance (0.05, against curvatures of
+    // 1/30) that is its third iterate, whose fairing weight is still 0.1:
+    // the interior then lies 0.035 off the cylinder, inside what
+    // OpenCASCADE's plate filling of the same boundaries with G1 constraints
+    // reaches (0.072). A curvature tolerance that asks the curvature of the
+    // cylinder across every side (0.001) runs the stage to its last, direct
+    // iteration, and the patch keeps within 0.01 of the cylinder.
     const KrxNurbsDiPar cylinder = PCurveTestSupport::QuarterCylinder(30.0, 40.0);
-    Sides s;
-    IsoSides(s, cylinder, 0.2, 0.8, 0.2, 0.8);
-    Krx4SideBlend blend(s.c[0].Get(), s.c[1].Get(), s.c[2].Get(), s.c[3].Get(), s.config);
-    blend.SetContinuities(2, 2, 2, 2);
-    KrxNurbsDiPar patch;
-    const int status = blend.Compute(patch, nullptr);
-    EXPECT_EQ(status, 1);
-    Handle(Geom_BSplineSurface) a = PatchNets::ToPeer(patch);
-    double u0, u1, v0, v1;
-    a->Bounds(u0, u1, v0, v1);
-    double worst = 0.0;
-    for (int i = 0; i <= 20; ++i) {
-        for (int j = 0; j <= 20; ++j) {
-            const gp_Pnt p = a->Value(u0 + (u1 - u0) * i / 20.0, v0 + (v1 - v0) * j / 20.0);
-            worst = std::max(worst, std::fabs(std::hypot(p.X(), p.Y()) - 30.0));
-        }
-    }
-    // The sides hold the cylinder; the interior follows the faired initial
-    // patch and sags towards the middle. OpenCASCADE's plate filling of the
-    // same boundaries with G1 constraints, measured the same way, bounds it.
     Handle(Geom_BSplineSurface) carrier = Peer(cylinder);
     const TopoDS_Face face = BRepBuilderAPI_MakeFace(carrier, 0.2, 0.8, 0.2, 0.8, 1e-7);
     BRepOffsetAPI_MakeFilling filling;
@@ -267,20 +326,32 @@ TEST(Krx4SideBlendCompute, CylinderRegionStaysOnTheCylinder) {
     filling.Build();
     ASSERT_TRUE(filling.IsDone());
     BRepAdaptor_Surface plate(TopoDS::Face(filling.Shape()));
-    double peerWorst = 0.0;
-    for (int i = 0; i <= 20; ++i) {
-        for (int j = 0; j <= 20; ++j) {
-            const gp_Pnt p =
-                plate.Value(plate.FirstUParameter() + (plate.LastUParameter() - plate.FirstUParameter()) * i / 20.0,
-                            plate.FirstVParameter() + (plate.LastVParameter() - plate.FirstVParameter()) * j / 20.0);
-            peerWorst = std::max(peerWorst, std::fabs(std::hypot(p.X(), p.Y()) - 30.0));
+    const double peerWorst = OffCylinder(plate, plate.FirstUParameter(), plate.LastUParameter(),
+                                         plate.FirstVParameter(), plate.LastVParameter());
+    for (double curvatureTolerance : {0.05, 0.001}) {
+        Sides s;
+        IsoSides(s, cylinder, 0.2, 0.8, 0.2, 0.8);
+        Krx4SideBlend blend(s.c[0].Get(), s.c[1].Get(), s.c[2].Get(), s.c[3].Get(), s.config);
+        blend.SetContinuities(2, 2, 2, 2);
+        blend.SetTolerances(0.001, 0.001745329252, curvatureTolerance, 1.0, 0.2, 1.0);
+        KrxNurbsDiPar patch;
+        EXPECT_EQ(blend.Compute(patch, nullptr), 1) << curvatureTolerance;
+        Handle(Geom_BSplineSurface) a = PatchNets::ToPeer(patch);
+        double u0, u1, v0, v1;
+        a->Bounds(u0, u1, v0, v1);
+        const double worst = OffCylinder(*a, u0, u1, v0, v1);
+        RecordProperty("interior_" + std::to_string(curvatureTolerance),
+                       std::to_string(worst) + " peer " + std::to_string(peerWorst));
+        if (curvatureTolerance < 0.01) {
+            EXPECT_LE(worst, 0.01);
+        } else {
+            EXPECT_LE(worst, std::max(0.01, peerWorst));
         }
+        const PeerMeasure m = MeasureSides(patch, cylinder);
+        EXPECT_LE(m.position, blend.GetPositionTolerance()) << curvatureTolerance;
+        EXPECT_LE(m.angle, blend.GetAngleTolerance()) << curvatureTolerance;
+        EXPECT_LE(m.curvature, curvatureTolerance) << curvatureTolerance;
     }
-    RecordProperty("interior", std::to_string(worst) + " peer " + std::to_string(peerWorst));
-    EXPECT_LE(worst, std::max(0.01, peerWorst));
-    const PeerMeasure m = MeasureSides(patch, cylinder);
-    EXPECT_LE(m.position, blend.GetPositionTolerance());
-    EXPECT_LE(m.angle, blend.GetAngleTolerance());
 }
 
 
