@@ -15,9 +15,11 @@ endfunction()
 
 # orvane_test_program(<target> [<header>...]): what every test program shares.
 # GoogleTest's header (and the given system headers) is precompiled once per
-# program, and the tests' own sources are optimised at -O1: their code is
+# program, and the tests' own sources are not optimised: their code is
 # assertions and set-up around library calls, and building them at -O3 took
-# most of a cold CI run. The libraries under test keep their own flags.
+# most of a cold CI run. Against -O1, -O0 takes a third less compile time
+# and a fifth more test time, a net gain of minutes on two cores. The
+# libraries under test keep their own flags.
 # The test sources are also compiled in batches (unity build): each test file
 # pulls in most of the kernel's headers, and parsing them once per batch
 # rather than once per file halves the compile time of a cold build. Test
@@ -25,6 +27,7 @@ endfunction()
 option(ORVANE_TEST_PCH "Precompile the test programs' common headers" ON)
 option(ORVANE_TEST_UNITY "Compile the test programs' sources in batches" ON)
 set(ORVANE_TEST_UNITY_BATCH 8 CACHE STRING "Test sources per unity batch")
+set(ORVANE_TEST_OPT_FLAGS "-O0" CACHE STRING "Optimisation of the test programs' own sources in Release")
 function(orvane_test_program target)
   if(ORVANE_TEST_PCH)
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h> ${ARGN})
@@ -37,7 +40,7 @@ function(orvane_test_program target)
     # test class derived from it has internal linkage; alone, it would not.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:Release>:${ORVANE_TEST_OPT_FLAGS}>")
 endfunction()
 
 # orvane_add_tests(<name> DIR <tests-dir> LIBS <libs>...): one test executable
