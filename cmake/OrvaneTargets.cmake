@@ -43,6 +43,47 @@ function(orvane_test_program target)
   target_compile_options(${target} PRIVATE "$<$<CONFIG:Release>:${ORVANE_TEST_OPT_FLAGS}>")
 endfunction()
 
+# orvane_discover_tests(<target> [WORKING_DIRECTORY <dir>] [ENVIRONMENT <list>]
+#                       [LABELS <list>] [TIMEOUT <seconds>]): registers a
+# GoogleTest program with CTest, each test case as a test of its own (a
+# failure names its case, and `ctest -R` picks cases). With
+# ORVANE_CTEST_PER_PROGRAM (CI's run) the program is one test instead: six
+# thousand process starts of some 40 ms each are minutes on two cores. The
+# TIMEOUT, meant for one case, then gives way to CTest's own.
+option(ORVANE_CTEST_PER_PROGRAM "Register each test program as one CTest test" OFF)
+function(orvane_discover_tests target)
+  cmake_parse_arguments(PARSE_ARGV 1 D "" "WORKING_DIRECTORY;ENVIRONMENT;LABELS;TIMEOUT" "")
+  set(props)
+  if(DEFINED D_ENVIRONMENT)
+    list(APPEND props ENVIRONMENT "${D_ENVIRONMENT}")
+  endif()
+  if(DEFINED D_LABELS)
+    list(APPEND props LABELS "${D_LABELS}")
+  endif()
+  set(wd)
+  if(D_WORKING_DIRECTORY)
+    set(wd WORKING_DIRECTORY "${D_WORKING_DIRECTORY}")
+  endif()
+  if(ORVANE_CTEST_PER_PROGRAM)
+    add_test(NAME ${target} COMMAND ${target} --gtest_brief=1 ${wd})
+    if(DEFINED D_ENVIRONMENT)
+      set_tests_properties(${target} PROPERTIES ENVIRONMENT "${D_ENVIRONMENT}")
+    endif()
+    if(DEFINED D_LABELS)
+      set_tests_properties(${target} PROPERTIES LABELS "${D_LABELS}")
+    endif()
+  else()
+    if(DEFINED D_TIMEOUT)
+      list(APPEND props TIMEOUT ${D_TIMEOUT})
+    endif()
+    if(props)
+      gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST ${wd} PROPERTIES ${props})
+    else()
+      gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST ${wd})
+    endif()
+  endif()
+endfunction()
+
 # orvane_add_tests(<name> DIR <tests-dir> LIBS <libs>...): one test executable
 # for a subsystem folder, its cases registered with CTest one by one.
 function(orvane_add_tests name)
@@ -57,8 +98,8 @@ function(orvane_add_tests name)
   add_executable(${name} ${test_sources})
   target_link_libraries(${name} PRIVATE ${T_LIBS} orvane_testing GTest::gtest GTest::gmock GTest::gtest_main)
   orvane_test_program(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY "${T_DIR}"
-                       PROPERTIES ENVIRONMENT "ORVANE_TEST_DATA=${T_DIR}/data")
+  orvane_discover_tests(${name} WORKING_DIRECTORY "${T_DIR}"
+                       ENVIRONMENT "ORVANE_TEST_DATA=${T_DIR}/data")
 endfunction()
 
 # orvane_library(<name> DIRS <dir>... LINKS <libs>...): a static library of

@@ -4,7 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # ORVANE_BENCH_COMPILE_CHECK=ON (CI's run) builds the benchmarks unoptimised,
 # only to see that they compile; bench/run.sh times them built optimised.
-"$(dirname "$0")/build.sh" -DORVANE_BENCH_COMPILE_CHECK="${ORVANE_BENCH_COMPILE_CHECK:-OFF}"
+# ORVANE_CTEST_PER_PROGRAM=ON (CI's run) runs each test program as one CTest
+# test rather than each of its cases in a process of its own.
+"$(dirname "$0")/build.sh" -DORVANE_BENCH_COMPILE_CHECK="${ORVANE_BENCH_COMPILE_CHECK:-OFF}" \
+  -DORVANE_CTEST_PER_PROGRAM="${ORVANE_CTEST_PER_PROGRAM:-OFF}"
 BUILD_DIR="${BUILD_DIR:-build}"
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 600
 # Highlight mapping from 8 threads under ThreadSanitizer (seconds).
