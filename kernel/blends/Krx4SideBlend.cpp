@@ -1,5 +1,8 @@
 #include "kernel/blends/Krx4SideBlend.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "framework/HevKrConfig.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxWire.h"
@@ -135,14 +138,114 @@ void Krx4SideBlend::SetTolerances(double position, double angle, double curvatur
     m_fittingWeight = fittingWeight;
 }
 
-int Krx4SideBlend::Compute(KrxNurbsDiPar& /*patch*/, int* detail) {
+namespace {
+
+// Fractional part of the stage switch within 0.01 of the given value.
+bool StageStop(double control, double value) {
+    const double fraction = control - std::floor(control);
+    return std::fabs(fraction - value) < 0.01;
+}
+
+}  // namespace
+
+int Krx4SideBlend::Compute(KrxNurbsDiPar& patch, int* detail) {
     if (detail != nullptr) {
         *detail = 0;
     }
-    // Every run starts from fresh results.
+    // 1. Every boundary of the current mode present.
+    for (int side = 0; side < 4; ++side) {
+        if (m_wireMode ? m_wires[side] == nullptr : m_curves[side] == nullptr) {
+            return 0;
+        }
+    }
+    // 2. A side that is not made of curves on a surface has no neighbour to
+    // be tangent to; the lowered value stays for later runs.
+    for (int side = 0; side < 4; ++side) {
+        const int kind = m_wireMode ? m_wires[side]->GetCommonKind() : m_curves[side]->GetKind();
+        if (kind != 2) {
+            m_continuity[side] = 0;
+        }
+    }
+    // 3. Wires must be head-to-tail chains.
+    if (m_wireMode) {
+        for (int side = 0; side < 4; ++side) {
+            if (!m_wires[side]->IsChainOrdered()) {
+                return -3;
+            }
+        }
+    }
+    // 4. Continuity codes 0..3 (3 is treated like 2).
+    for (int side = 0; side < 4; ++side) {
+        if (static_cast<unsigned>(m_continuity[side]) > 3u) {
+            return -4;
+        }
+    }
+    // 5. Fresh results of this run.
     m_positionError = 0.0;
     m_interiorPointError = 0.0;
     m_interiorNormalError = 0.0;
-    // The setup and the solving passes are not in this kernel yet: no patch.
-    return 0;
+    // The stages need reference nets of at least 4 x 4 control points.
+    m_orderU = std::max(m_orderU, 4);
+    m_orderV = std::max(m_orderV, 4);
+    // The run works on its own patch: the caller's patch changes only when
+    // a patch is built.
+    KrxNurbsDiPar work;
+    int setupDetail = 0;
+    const int status = Solve(work, setupDetail);
+    if (detail != nullptr) {
+        *detail = setupDetail;
+    }
+    if (status >= 1) {
+        patch.CopyFrom(work);
+    }
+    // The projector must not keep pointing at the working patch.
+    m_surfaceProjector.SetSurface(nullptr);
+    return status;
+}
+
+int Krx4SideBlend::Solve(KrxNurbsDiPar& patch, int& detail) {
+    // 6. The setup.
+    const int setup = Setup(patch, detail);
+    if (setup <= 0) {
+        return setup;
+    }
+    // A reference net below 4 control points in a direction (an exactly
+    // kept boundary of low order) leaves the stages without fairing rows:
+    // refused.
+    if (m_referenceKnotsU.GetNumberOfControlPoints() < 4 || m_referenceKnotsV.GetNumberOfControlPoints() < 4) {
+        return 0;
+    }
+    // 7.
+    if (StageStop(stageControl, 0.23)) {
+        return 1;
+    }
+    // 8, 9.
+    const bool tangent = SolveTangentStage(patch);
+    if (StageStop(stageControl, 0.33)) {
+        return 1;
+    }
+    if (!tangent) {
+        return 0;
+    }
+    // 10, 11.
+    bool ok = SolveCurvatureStage(patch);
+    if (StageStop(stageControl, 0.43)) {
+        return 1;
+    }
+    // 12, 13.
+    if (ok && m_positionError < m_positionTolerance) {
+        return 1;
+    }
+    if (m_positionError < m_positionTolerance && m_cornerDefect > m_angleTolerance &&
+        0.5 * m_cornerDefect > m_tangentError) {
+        return 3;
+    }
+    // 14, 15.
+    if (finalPass) {
+        ok = RunFinalPass(patch);
+    }
+    if (ok) {
+        return 1;
+    }
+    return m_cornerDefect > m_angleTolerance ? 3 : 2;
 }

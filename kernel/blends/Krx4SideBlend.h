@@ -9,18 +9,25 @@
 // Sides 0 and 1 share the patch's v knot vector, sides 2 and 3 its u knot
 // vector.
 //
-// This object holds the inputs, the settings and the error measures of one
-// computation. The computation itself (setup and solving passes) is not yet
-// in this kernel: Compute answers 0 and leaves the patch untouched.
+// This object holds the inputs, the settings, the working data and the error
+// measures of one computation; every run rebuilds the working data.
 #pragma once
 
+#include <vector>
+
 #include "framework/HevKrBaseUnknown.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/fillets/KrxCurveLengths.h"
 #include "kernel/linalg/Krx2AxesArray.h"
+#include "kernel/linalg/KrxFullMatrix.h"
+#include "kernel/queries/KrxNormalProjOnCrv.h"
+#include "kernel/queries/KrxNormalProjOnSurf.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
 
 class HevKrConfig;
 class KrxCurve;
 class KrxWire;
-class KrxNurbsDiPar;
 
 class Krx4SideBlend : public HevKrBaseUnknown {
     HEVKR_DECLARE_CLASS(Krx4SideBlend, HevKrBaseUnknown)
@@ -61,8 +68,7 @@ public:
     void SetTolerances(double position, double angle, double curvature, double scale, double curvatureSlope,
                        double fittingWeight);
     // Runs the computation into patch; 0 (patch untouched) while a boundary
-    // slot of the current mode is empty, and for now in every case: the
-    // setup and solving passes are not part of this kernel yet.
+    // slot of the current mode is empty.
     int Compute(KrxNurbsDiPar& patch, int* detail);
 
     // ---- readers
@@ -134,4 +140,225 @@ private:
     bool m_fitV = false;
     bool m_fitU = false;
     double m_meanSize = 0.0;
+
+    // ==== Setup: boundaries, samples, initial and reference patch ====
+    // (working data and steps of the setup; the solving passes read the
+    // working data as the setup leaves it)
+public:
+    // One junction of a side wire that the boundary fitting must meet: the
+    // index of its patch knot, the wire's point and first derivative there.
+    struct JunctionConstraint {
+        int knotIndex = 0;
+        double point[3] = {0.0, 0.0, 0.0};
+        double derivative[3] = {0.0, 0.0, 0.0};
+    };
+
+    // Sample parameters of a knot vector (Greville abscissae and points
+    // between them); fine: 4 (6 for a single span) parts per interval.
+    static void BuildSampleParameters(const KrxKnotVector& knots, std::vector<double>& samples, bool fine);
+    // The matrix whose column c holds the target control points that
+    // reproduce the c-th B-spline of source; false when its solve fails.
+    bool ComputeBasisTransfer(const KrxKnotVector& source, const KrxKnotVector& target, KrxFullMatrix& transfer);
+    // Interior control points from the boundary rows and columns (Coons),
+    // optionally on top of a base patch on the same knot vectors.
+    static void CoonsFill(KrxNurbsDiPar& patch, const KrxNurbsDiPar* base, int blendOrderU, int blendOrderV);
+    // Moves the interior control points to minimise a third-order fairing
+    // energy, boundary points fixed.
+    void FairInterior(KrxNurbsDiPar& patch);
+    // Continuity class (0..3) of a wire at the junction of its curves
+    // junction and junction + 1.
+    int ClassifyWireJunction(KrxWire* wire, int junction) const;
+    // Samples sides 2 and 3 (u knots given) and 0 and 1 (v knots given) on
+    // the patch: points, carrier normals, curvature tensors, tangents and
+    // reference cross vectors.
+    void SampleBoundaryConditions(KrxNurbsDiPar& patch, const KrxKnotVector* knotsU, const KrxKnotVector* knotsV);
+
+    // Shared least-squares pieces of the setup and the solving passes
+    // (defined with the solving passes).
+    static void ComputeThirdDifferenceWeights(double t0, double t1, double t2, double t3, double x, double* w);
+    void FitCurveThroughTransfer(const KrxFullMatrix& transfer, const KrxNurbsMonoForm& source,
+                                 KrxNurbsMonoForm& target);
+    void FitReferenceNet(const KrxNurbsDiPar& source, const KrxFullMatrix& transferU, const KrxFullMatrix& transferV,
+                         KrxNurbsDiPar& target);
+
+    // Read access for the solving passes' tests and for diagnostics.
+    double GetMeanLengthU() const { return m_meanLengthU; }
+    double GetMeanLengthV() const { return m_meanLengthV; }
+    double GetMeanSize() const { return m_meanSize; }
+    bool GetFitU() const { return m_fitU; }
+    bool GetFitV() const { return m_fitV; }
+
+protected:
+    // The setup of one run. Returns 1 (patch holds the initial patch), -1
+    // (wires not a loop), -2 (a boundary fitting failed), -5 (a corner gap
+    // too large), or 0 when the basis transfer could not be solved: the run
+    // then ends with 0. The caller's patch is written only when the setup
+    // returns 1. status: +1 exact v pair failed, +2 exact u pair failed.
+    int Setup(KrxNurbsDiPar& patch, int& status);
+
+    // Curve mode: arc-length tables, lengths and the two mean lengths.
+    void ParametriseCurves(double& L0, double& L1, double& L2, double& L3, double& meanLengthU,
+                           double& meanLengthV);
+    // Wire mode: orientation test and linear reparametrisation of the four
+    // wires; false when they do not form a loop.
+    bool OrientWires(bool reversed[4], double lengths[4], double& meanLengthU, double& meanLengthV);
+    bool MakeExactWirePair(KrxWire* a, KrxWire* b, bool& keepA, bool& keepB, KrxNurbsMonoForm pair[2],
+                           int targetOrder);
+    bool MakeExactCurvePair(KrxCurve* a, KrxCurve* b, KrxCurveLengths& tableA, KrxCurveLengths& tableB,
+                            double lengthA, double lengthB, bool keepA, bool keepB, KrxNurbsMonoForm pair[2]);
+    // Junction knots, sampling and common free-knot fitting of one pair
+    // (v pair: sides 0 and 1; u pair: sides 2 and 3) into knots and pair;
+    // false when the fitting fails.
+    bool FitBoundaryPair(bool vPair, KrxKnotVector& knots, KrxNurbsMonoForm pair[2]);
+    // The junction knots of the pair's two wires matched into patch knots:
+    // the patch knot vector, the start knot vectors of the two side curves,
+    // the two side parameter maps and, per side, the junctions the fitting
+    // must meet (tied to the index of their patch knot). False when neither
+    // wire has a junction knot (the outputs then describe a single span).
+    bool MatchJunctionKnots(bool vPair, KrxKnotVector& knots, KrxKnotVector startKnots[2], KrxKnotVector maps[2],
+                            std::vector<JunctionConstraint> constraints[2]);
+    // Corner closing and the initial patch on the two knot vectors;
+    // -5 for a corner gap too large, 0 for a failed transfer solve, else 1.
+    int BuildInitialPatch(KrxNurbsDiPar& patch, const KrxKnotVector& knotsU, const KrxKnotVector& knotsV);
+    // The eight corner dot tests into cornerDefect.
+    void ComputeCornerDefect();
+    // Reference knot vectors, transfer matrices and the reference patch
+    // fitted to patch; false when a transfer solve fails.
+    bool BuildReferencePatch(const KrxNurbsDiPar& patch);
+    // Point and first derivative of a side at its pair parameter s (curve
+    // mode through the length table, wire mode on the wire).
+    void EvaluateSide(int side, double s, double* point, double* derivative);
+
+    double m_lengths[4] = {0.0, 0.0, 0.0, 0.0};
+    double m_meanLengthU = 0.0;
+    double m_meanLengthV = 0.0;
+    bool m_reversed[4] = {false, false, false, false};
+    // Curve mode: arc-length parametrisation of each side's curve.
+    KrxCurveLengths m_lengthTables[4] = {KrxCurveLengths(0.001), KrxCurveLengths(0.001), KrxCurveLengths(0.001),
+                                         KrxCurveLengths(0.001)};
+    // Compatible boundary curves: sides 0, 1 on the patch's v knots, sides
+    // 2, 3 on its u knots; and their projections on the reduced knots.
+    KrxNurbsMonoForm m_boundaryV[2];
+    KrxNurbsMonoForm m_boundaryU[2];
+    KrxNurbsMonoForm m_reducedV[2];
+    KrxNurbsMonoForm m_reducedU[2];
+    // Patch knot vectors found by the setup.
+    KrxKnotVector m_knotsU;
+    KrxKnotVector m_knotsV;
+    // Reduced knot vectors, finally single-span ones of orderU and orderV.
+    KrxKnotVector m_referenceKnotsU{4, 0.0, 1.0, 0.001};
+    KrxKnotVector m_referenceKnotsV{4, 0.0, 1.0, 0.001};
+    KrxNurbsDiPar m_referencePatch;
+    KrxFullMatrix m_basisTransferU;
+    KrxFullMatrix m_basisTransferV;
+    KrxFullMatrix m_systemMatrix;
+    // Samples along u (sides 2, 3) and along v (sides 0, 1).
+    std::vector<double> m_samplesU;
+    std::vector<double> m_samplesV;
+    // Per side, one row per sample: points (3), carrier normals (3, facing
+    // the patch normal's side), curvature tensors (6: a11, a12, a22, a13,
+    // a23, a33; continuity 2 or more), tangents (3, unit once the setup
+    // ends) and reference cross-boundary vectors (3).
+    Krx2AxesArray m_samplePoints[4];
+    Krx2AxesArray m_sampleNormals[4];
+    Krx2AxesArray m_sampleCurvature[4];
+    Krx2AxesArray m_sampleTangents[4];
+    Krx2AxesArray m_sampleCrossVectors[4];
+    // (u, v) of the interior points on the current patch.
+    Krx2AxesArray m_interiorParameters;
+    KrxNormalProjOnCrv m_curveProjector;
+    KrxNormalProjOnSurf m_surfaceProjector;
+    // Scratch arrays (capacities only grow): basis values per control point
+    // in u and v, a control-net sized right-hand side, and the per-sample
+    // and per-interval errors along u and v.
+    std::vector<double> m_basisU;
+    std::vector<double> m_basisV;
+    std::vector<double> m_rhs;
+    std::vector<double> m_sampleErrorsU;
+    std::vector<double> m_sampleErrorsV;
+    std::vector<double> m_intervalErrorsU;
+    std::vector<double> m_intervalErrorsV;
+    // ==== end of the setup block ====
+
+    // ==== Solving passes: least squares, error measures, stages ====
+public:
+    // The curvature stage keeps its best iterate and stops when an
+    // iteration brings no sufficient improvement.
+    bool keepBestIterate = false;
+
+    // (u, v) of the interior points on patch; points that do not project
+    // strictly inside the domain shrunk by 2 % at each end are dropped
+    // (with their normals).
+    void ProjectInteriorPoints(KrxNurbsDiPar& patch);
+    // Largest distance of the interior points from patch (and normal
+    // deviation); with record, their errors per sample interval. True when
+    // both are below their tolerances; false without interior points.
+    bool MeasureInteriorPoints(KrxNurbsDiPar& patch, double& largest, bool record);
+    // Largest normal-angle (sine) and relative normal-curvature errors
+    // along the four sides at the inner samples, with the per-sample errors
+    // in units of the tolerances; true when both are below their
+    // tolerances.
+    bool MeasureBoundaryConditions(KrxNurbsDiPar& patch, double& angle, double& curvature);
+    // Knots where the sample errors of the direction (true: u) exceed 1;
+    // the number inserted, 0 for nothing to do, -1 when a knot lands on an
+    // existing one.
+    int InsertKnotsAtErrors(KrxKnotVector& knots, bool u);
+
+protected:
+    // Steps after the checks of Compute: setup, stages and status, on the
+    // working patch.
+    int Solve(KrxNurbsDiPar& patch, int& detail);
+    // One linear solve towards tangency and cross-derivative size; false
+    // when the system cannot be solved (patches unchanged).
+    bool SolveTangentStage(KrxNurbsDiPar& patch);
+    // Damped Gauss-Newton iterations for tangency, curvature and interior
+    // points; true when the last iteration met the tolerances.
+    bool SolveCurvatureStage(KrxNurbsDiPar& patch);
+    // Refinement where the errors concentrate and vector-form solves on a
+    // reference net with the patch's knots; true when it met the tolerances.
+    bool RunFinalPass(KrxNurbsDiPar& patch);
+
+    // ---- least-squares machinery shared by the stages
+    // Layout of the reference net for the next system: counts, Greville
+    // abscissae, spacings; vector form: one unknown per control point and
+    // three right-hand-side columns, else one per coordinate.
+    void BeginLayout(bool vectorForm);
+    // Plain, zeroed system of rows x unknowns and a zeroed right-hand side.
+    void BeginSystem(int rows);
+    // A vector condition with target 0 on reference control points (flat
+    // indices i * nv + j): three scalar rows or one vector row.
+    void AddNetRow(const int* points, const double* coefficients, int count);
+    static int FairingRowCount(int nu, int nv);
+    void AddFairingRows(double weight);
+    void AddNaturalBoundaryRows(int side, double factor);
+    // The solve of the built system into the right-hand-side buffer (the
+    // border control points fixed); false on failure.
+    virtual bool SolveSystem(double damping, int mode);
+    // Adds the solution to the reference patch and, through the transfer
+    // matrices, to patch.
+    void ApplyCorrection(KrxNurbsDiPar& patch);
+    // Side data of sample i: the patch parameters and which derivative
+    // crosses the side.
+    void SideSampleParameters(int side, int i, double* uv) const;
+    int SampleCount(int side) const;
+    // Basis of the reference knots at uv: first indices, values and first
+    // and second derivatives (order values each).
+    void ReferenceBasis(const double* uv, int& firstU, int& firstV);
+
+    int m_nu = 0;
+    int m_nv = 0;
+    bool m_vectorForm = false;
+    int m_rowCount = 0;
+    int m_nextRow = 0;
+    std::vector<double> m_gu;
+    std::vector<double> m_gv;
+    double m_du = 0.0;
+    double m_dv = 0.0;
+    std::vector<char> m_fixed;
+    // Reference basis values at one parameter: N, D1, D2 in u and in v.
+    std::vector<double> m_refBasisU[3];
+    std::vector<double> m_refBasisV[3];
+
+    friend class Krx4SideBlendTestAccess;
+    // ==== end of the solving block ====
 };

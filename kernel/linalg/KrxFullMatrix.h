@@ -206,6 +206,14 @@ public:
 
     // ---- Exact rows ----
     bool SolveWithExactRows(double* b, const std::vector<int>& exactRows, int count);
+    // Least-squares solution of A x = b over the unknowns whose mask byte is
+    // 0; those with mask 1 keep their values. b (rows x count) and values
+    // (columns x count) are interleaved: count values per row / unknown. A
+    // free unknown none of whose coefficients exceeds tolerance times the
+    // largest coefficient magnitude is not determined by the rows and keeps
+    // its value too. False, values untouched, when the reduced solve fails;
+    // the matrix itself is not changed.
+    bool SolveWithFixedPoints(const double* b, double* values, const char* mask, int count, double tolerance);
     int SolveColumnsWithExactRows(const double* b, double* x, const int* mask, int count);
     void GetExtremeSingularValues(double& smallest, double& largest);
 
@@ -224,6 +232,31 @@ public:
     KrxLinearConstraints* FindConstraintWorkspace() const { return m_constraints; }
     bool GetActiveConstraints(std::vector<bool>& active) const;
     bool HasConstraintSolution() const;
+
+    // ---- Solves and products of the four-sided blend's stages ----
+    // Least squares with fixed unknowns: b holds `count` values per row on
+    // entry and the solution of every unknown on return (room for
+    // max(rows, columns) rows), 0 for each unknown whose flag byte is
+    // non-zero (null: none fixed). The fixed columns and every row left
+    // without a free coefficient are dropped; mode != 0 with one column runs
+    // at most `mode` iterations of the damped iterative solver (it reports
+    // no failure), otherwise the direct solve, damped by `damping` when it is
+    // not 0 (min |A x - b|^2 + damping^2 |x|^2). False when the matrix is not
+    // plain or the direct solve fails. The matrix is left reduced and
+    // factorised: reset and resize it before filling it again.
+    bool SolveWithFixedUnknowns(double* b, const char* fixed, int count, double damping,
+                                int mode);
+    // The r x c matrix becomes its c x r least-squares inverse (minimum norm
+    // when c > r); the status of the underlying QR solve (< 1: rank-deficient).
+    int ReplaceByPseudoInverse();
+    // y = A x on row-major blocks of `count` values per row (x: columns rows,
+    // y: rows rows, overwritten).
+    void MultiplyInterleaved(const double* x, double* y, int count) const;
+    // y += A x on the same blocks.
+    void MultiplyAddInterleaved(const double* x, double* y, int count) const;
+    // p (columns rows of `count` values) becomes A p (rows rows); p has room
+    // for the larger of the two.
+    void MultiplyInterleavedInPlace(double* p, int count);
 
     // ---- Pseudo-inverses ----
     int Pseudoinverse();

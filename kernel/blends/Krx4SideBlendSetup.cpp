@@ -1,0 +1,94 @@
+// The four-sided blend's setup: from the four boundaries to the initial
+// patch, the boundary samples, the corner defect and the reference patch.
+#include <cmath>
+
+#include "kernel/blends/Krx4SideBlend.h"
+#include "kernel/curves/KrxWire.h"
+#include "kernel/primitives/KrxVec3.h"
+
+int Krx4SideBlend::Setup(KrxNurbsDiPar& patch, int& status) {
+    status = 0;
+    // 1. Arc-length parametrisation and the mean lengths.
+    if (m_wireMode) {
+        if (!OrientWires(m_reversed, m_lengths, m_meanLengthU, m_meanLengthV)) {
+            return -1;
+        }
+    } else {
+        ParametriseCurves(m_lengths[0], m_lengths[1], m_lengths[2], m_lengths[3], m_meanLengthU, m_meanLengthV);
+    }
+    m_meanSize = std::sqrt(m_meanLengthU * m_meanLengthV);
+
+    // 2. Single-span start knot vectors.
+    m_knotsU = KrxKnotVector(m_orderU, 0.0, m_meanLengthU, 0.001);
+    m_knotsV = KrxKnotVector(m_orderV, 0.0, m_meanLengthV, 0.001);
+
+    // 3.-5. Exactly kept pairs where asked; a pair that cannot be kept is
+    // fitted instead.
+    m_fitV = !m_keepExact[0] && !m_keepExact[1];
+    m_fitU = !m_keepExact[2] && !m_keepExact[3];
+    for (int p = 0; p < 2; ++p) {
+        const bool vPair = p == 0;
+        bool& fit = vPair ? m_fitV : m_fitU;
+        if (fit) {
+            continue;
+        }
+        const int a = vPair ? 0 : 2;
+        const int b = vPair ? 1 : 3;
+        KrxNurbsMonoForm* pair = vPair ? m_boundaryV : m_boundaryU;
+        bool keepA = m_keepExact[a];
+        bool keepB = m_keepExact[b];
+        bool made;
+        if (m_wireMode) {
+            const bool useOrder = vPair ? m_useOrderV : m_useOrderU;
+            const int target = useOrder ? (vPair ? m_orderV : m_orderU) : 0;
+            made = MakeExactWirePair(m_wires[a], m_wires[b], keepA, keepB, pair, target);
+        } else {
+            made = MakeExactCurvePair(m_curves[a], m_curves[b], m_lengthTables[a], m_lengthTables[b], m_lengths[a],
+                                      m_lengths[b], keepA, keepB, pair);
+        }
+        if (made) {
+            KrxKnotVector& knots = vPair ? m_knotsV : m_knotsU;
+            knots = pair[0].GetKnotVectorConst();
+            (vPair ? m_orderV : m_orderU) = knots.GetOrder();
+        } else {
+            status += vPair ? 1 : 2;
+            fit = true;
+        }
+    }
+
+    // 6. Fitted pairs.
+    if (m_fitV && !FitBoundaryPair(true, m_knotsV, m_boundaryV)) {
+        return -2;
+    }
+    if (m_fitU && !FitBoundaryPair(false, m_knotsU, m_boundaryU)) {
+        return -2;
+    }
+
+    // 7. Corner closing and the initial patch, on a patch of our own so
+    // that the caller's patch only ever receives a finished setup.
+    KrxNurbsDiPar initial;
+    const int built = BuildInitialPatch(initial, m_knotsU, m_knotsV);
+    if (built <= 0) {
+        return built;
+    }
+
+    // 8., 9. Boundary conditions on the initial patch and the corner test.
+    SampleBoundaryConditions(initial, &m_knotsU, &m_knotsV);
+    ComputeCornerDefect();
+
+    // 10. Reference patch and basis transfer: a transfer that cannot be
+    // solved ends the computation.
+    if (!BuildReferencePatch(initial)) {
+        return 0;
+    }
+
+    // 11. Unit sample tangents.
+    for (int side = 0; side < 4; ++side) {
+        Krx2AxesArray& tangents = m_sampleTangents[side];
+        for (int k = 0; k < tangents.GetRowCount(); ++k) {
+            Vec3Normalize(tangents.GetRowPointer(k));
+        }
+    }
+    patch = initial;
+    return 1;
+}

@@ -1,0 +1,413 @@
+// The four-sided blend's least-squares machinery and solving stages on
+// working data filled here from a known carrier surface: closed forms of the
+// fairing and refinement pieces, and the stages' patches measured with
+// OpenCASCADE against the carrier.
+#include <gtest/gtest.h>
+
+#include <GeomLProp_SLProps.hxx>
+#include <Geom_BSplineSurface.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "framework/HevKrConfig.h"
+#include "kernel/blends/Krx4SideBlend.h"
+#include "kernel/continuity/tests/PatchNetSupport.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "testing/KrxTestCurves.h"
+
+// Reaches into the blend's working data so that the stages can run on data
+// a test fills in.
+class Krx4SideBlendTestAccess {
+public:
+    static void Layout(Krx4SideBlend& b, bool vectorForm) { b.BeginLayout(vectorForm); }
+    static void Begin(Krx4SideBlend& b, int rows) { b.BeginSystem(rows); }
+    static void Fairing(Krx4SideBlend& b, double w) { b.AddFairingRows(w); }
+    static void Natural(Krx4SideBlend& b, int side, double f) { b.AddNaturalBoundaryRows(side, f); }
+    static int Rows(const Krx4SideBlend& b) { return b.m_nextRow; }
+    static const std::vector<char>& Fixed(const Krx4SideBlend& b) { return b.m_fixed; }
+    static const std::vector<double>& Rhs(const Krx4SideBlend& b) { return b.m_rhs; }
+    static KrxFullMatrix& Matrix(Krx4SideBlend& b) { return b.m_systemMatrix; }
+    static KrxNurbsDiPar& Reference(Krx4SideBlend& b) { return b.m_referencePatch; }
+    static void SetReferenceKnots(Krx4SideBlend& b, const KrxKnotVector& u, const KrxKnotVector& v) {
+        b.m_referenceKnotsU = u;
+        b.m_referenceKnotsV = v;
+    }
+    static void SetSamplesU(Krx4SideBlend& b, const std::vector<double>& s, const std::vector<double>& e) {
+        b.m_samplesU = s;
+        b.m_sampleErrorsU = e;
+        b.m_fitU = true;
+    }
+    static bool Tangent(Krx4SideBlend& b, KrxNurbsDiPar& p) { return b.SolveTangentStage(p); }
+    static bool Curvature(Krx4SideBlend& b, KrxNurbsDiPar& p) { return b.SolveCurvatureStage(p); }
+    static bool Final(Krx4SideBlend& b, KrxNurbsDiPar& p) { return b.RunFinalPass(p); }
+    static double TangentError(const Krx4SideBlend& b) { return b.m_tangentError; }
+    static double CurvatureError(const Krx4SideBlend& b) { return b.m_curvatureError; }
+
+    // Working data as the setup would leave it: the initial patch on the
+    // carrier's knots (boundary rows of the carrier, interior by a discrete
+    // Coons fill), the reference patch equal to it, identity transfers, and
+    // the carrier's boundary conditions at the fine samples.
+    static void FillFromCarrier(Krx4SideBlend& b, const KrxNurbsDiPar& carrier, KrxNurbsDiPar& initial);
+};
+
+namespace StageTests {
+
+double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+void Cross(const double* a, const double* b, double* c) {
+    c[0] = a[1] * b[2] - a[2] * b[1];
+    c[1] = a[2] * b[0] - a[0] * b[2];
+    c[2] = a[0] * b[1] - a[1] * b[0];
+}
+void Unit(double* a) {
+    const double l = std::sqrt(Dot(a, a));
+    for (int c = 0; c < 3; ++c) {
+        a[c] /= l;
+    }
+}
+
+// A doubly curved single-span carrier of order 6 x 6 over [0, 10]^2.
+KrxNurbsDiPar Carrier() {
+    KrxKnotVector k(6, 0.0, 10.0, 0.001);
+    std::vector<double> values;
+    for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < 6; ++j) {
+            const double x = 2.0 * i, y = 2.0 * j;
+            const double z = 0.04 * (x - 5) * (x - 5) - 0.03 * (y - 5) * (y - 5) + 0.002 * x * y * (x - y) * 0.1;
+            values.insert(values.end(), {x, y + 0.1 * std::sin(0.5 * x), z});
+        }
+    }
+    return KrxNurbsDiPar(values, k, k, 3, false);
+}
+
+// Discrete Coons fill of the interior of a net from its border, bulged.
+void CoonsInterior(KrxNurbsDiPar& p) {
+    const int nu = p.GetNumberOfControlPointsU(), nv = p.GetNumberOfControlPointsV();
+    auto get = [&](int i, int j, double* q) { p.GetControlPointRaw(i, j, q); };
+    for (int i = 1; i + 1 < nu; ++i) {
+        for (int j = 1; j + 1 < nv; ++j) {
+            const double s = double(i) / (nu - 1), t = double(j) / (nv - 1);
+            double a0[3], a1[3], b0[3], b1[3], c00[3], c01[3], c10[3], c11[3], r[3];
+            get(0, j, a0);
+            get(nu - 1, j, a1);
+            get(i, 0, b0);
+            get(i, nv - 1, b1);
+            get(0, 0, c00);
+            get(0, nv - 1, c01);
+            get(nu - 1, 0, c10);
+            get(nu - 1, nv - 1, c11);
+            for (int c = 0; c < 3; ++c) {
+                r[c] = (1 - s) * a0[c] + s * a1[c] + (1 - t) * b0[c] + t * b1[c] -
+                       ((1 - s) * (1 - t) * c00[c] + (1 - s) * t * c01[c] + s * (1 - t) * c10[c] + s * t * c11[c]);
+            }
+            // A bulge, so that the start is not already tangent.
+            r[2] += 0.05 * i * (nu - 1 - i) * j * (nv - 1 - j);
+            p.SetControlPointRaw(i, j, r);
+        }
+    }
+    p.InvalidateBoundingBox();
+}
+
+// Curvature tensor (a11, a12, a22, a13, a23, a33) of a surface point from
+// its first and second derivatives and unit normal.
+void CurvatureTensor(const double* su, const double* sv, const double* suu, const double* suv,
+                     const double* svv, const double* n, double* k) {
+    const double E = Dot(su, su), F = Dot(su, sv), G = Dot(sv, sv), det = E * G - F * F;
+    double du[3], dv[3];
+    for (int c = 0; c < 3; ++c) {
+        du[c] = (G * su[c] - F * sv[c]) / det;
+        dv[c] = (E * sv[c] - F * su[c]) / det;
+    }
+    const double L = Dot(suu, n), M = Dot(suv, n), N = Dot(svv, n);
+    auto m = [&](int r, int c) { return L * du[r] * du[c] + M * (du[r] * dv[c] + dv[r] * du[c]) + N * dv[r] * dv[c]; };
+    k[0] = m(0, 0);
+    k[1] = m(0, 1);
+    k[2] = m(1, 1);
+    k[3] = m(0, 2);
+    k[4] = m(1, 2);
+    k[5] = m(2, 2);
+}
+
+}  // namespace StageTests
+using namespace StageTests;
+
+void Krx4SideBlendTestAccess::FillFromCarrier(Krx4SideBlend& b, const KrxNurbsDiPar& carrier,
+                                               KrxNurbsDiPar& initial) {
+    initial.CopyFrom(carrier);
+    CoonsInterior(initial);
+    b.m_referenceKnotsU = carrier.GetKnotVectorU();
+    b.m_referenceKnotsV = carrier.GetKnotVectorV();
+    b.m_referencePatch.CopyFrom(initial);
+    b.m_basisTransferU = KrxFullMatrix();
+    b.m_basisTransferV = KrxFullMatrix();
+    Krx4SideBlend::BuildSampleParameters(carrier.GetKnotVectorU(), b.m_samplesU, true);
+    Krx4SideBlend::BuildSampleParameters(carrier.GetKnotVectorV(), b.m_samplesV, true);
+    b.m_sampleErrorsU.assign(b.m_samplesU.size(), 0.0);
+    b.m_sampleErrorsV.assign(b.m_samplesV.size(), 0.0);
+    b.m_intervalErrorsU.assign(b.m_samplesU.size() - 1, 0.0);
+    b.m_intervalErrorsV.assign(b.m_samplesV.size() - 1, 0.0);
+    b.m_meanSize = std::sqrt(carrier.GetEndU() * carrier.GetEndV());
+    b.m_fitU = b.m_fitV = false;
+    for (int side = 0; side < 4; ++side) {
+        const std::vector<double>& s = side < 2 ? b.m_samplesV : b.m_samplesU;
+        const int n = static_cast<int>(s.size());
+        b.m_samplePoints[side].Resize(n, 3, false);
+        b.m_sampleNormals[side].Resize(n, 3, false);
+        b.m_sampleTangents[side].Resize(n, 3, false);
+        b.m_sampleCrossVectors[side].Resize(n, 3, false);
+        b.m_sampleCurvature[side].Resize(n, 6, false);
+        for (int i = 0; i < n; ++i) {
+            double uv[2];
+            b.SideSampleParameters(side, i, uv);
+            double S[3], Su[3], Sv[3], Suu[3], Suv[3], Svv[3], nrm[3];
+            carrier.EvaluateRaw(uv, true, true, S, Su, Sv, Suu, Suv, Svv);
+            Cross(Su, Sv, nrm);
+            Unit(nrm);
+            double K[6];
+            CurvatureTensor(Su, Sv, Suu, Suv, Svv, nrm, K);
+            const double* along = side < 2 ? Sv : Su;
+            double t[3] = {along[0], along[1], along[2]};
+            Unit(t);
+            b.m_samplePoints[side].SetRow(S, i);
+            b.m_sampleNormals[side].SetRow(nrm, i);
+            b.m_sampleTangents[side].SetRow(t, i);
+            b.m_sampleCurvature[side].SetRow(K, i);
+            // Reference cross vector from the initial patch's frame.
+            double P[3], Pu[3], Pv[3], pn[3];
+            initial.EvaluateRaw(uv, true, true, P, Pu, Pv);
+            Cross(Pu, Pv, pn);
+            Unit(pn);
+            double X[3], dir[3];
+            if (side < 2) {
+                Cross(Pv, pn, X);
+                Cross(Pv, nrm, dir);
+            } else {
+                Cross(pn, Pu, X);
+                Cross(nrm, Pu, dir);
+            }
+            Unit(X);
+            Unit(dir);
+            const double c = std::max(1e-6, Dot(side < 2 ? Pu : Pv, X));
+            const double cs = Dot(pn, nrm);
+            const double w = cs > 0.0 ? 2.0 / (c * (1.0 + cs)) : 2.0 * c / (1.0 - cs);
+            const double cross[3] = {w * dir[0], w * dir[1], w * dir[2]};
+            b.m_sampleCrossVectors[side].SetRow(cross, i);
+        }
+    }
+}
+
+namespace StageTests {
+
+HevKrRefPtr<KrxCurve> Line(double x0, double y0, double x1, double y1) {
+    return HevKrRefPtr<KrxCurve>(KrxTestCurves::Polynomial({x0, y0, 0, x1, y1, 0}, 2).Get());
+}
+
+// A blend object whose boundaries are placeholders: the stages read only
+// the working data filled by the access class.
+struct Fixture {
+    HevKrRefPtr<KrxCurve> c0 = Line(0, 0, 0, 10), c1 = Line(10, 0, 10, 10), c2 = Line(0, 0, 10, 0),
+                          c3 = Line(0, 10, 10, 10);
+    HevKrConfig* config = new HevKrConfig();
+    Krx4SideBlend blend{c0.Get(), c1.Get(), c2.Get(), c3.Get(), config};
+    ~Fixture() { config->Release(); }
+};
+
+// Largest normal angle and relative normal-curvature error across the four
+// sides of `patch` against `carrier`, at `samples` points per side, both
+// surfaces evaluated by OpenCASCADE.
+struct SideMeasure {
+    double angle = 0.0;
+    double curvature = 0.0;
+    double position = 0.0;
+};
+
+SideMeasure MeasureAgainstCarrier(const KrxNurbsDiPar& patch, const KrxNurbsDiPar& carrier, int samples) {
+    Handle(Geom_BSplineSurface) a = PatchNets::ToPeer(patch);
+    Handle(Geom_BSplineSurface) c = PatchNets::ToPeer(carrier);
+    SideMeasure m;
+    const double u1 = patch.GetEndU(), v1 = patch.GetEndV();
+    for (int side = 0; side < 4; ++side) {
+        for (int k = 0; k < samples; ++k) {
+            const double t = (k + 0.5) / samples;
+            const double u = side == 0 ? 0.0 : side == 1 ? u1 : t * u1;
+            const double v = side == 2 ? 0.0 : side == 3 ? v1 : t * v1;
+            GeomLProp_SLProps pa(a, u, v, 2, 1e-9), pc(c, u, v, 2, 1e-9);
+            m.position = std::max(m.position, pa.Value().Distance(pc.Value()));
+            m.angle = std::max(m.angle, pa.Normal().Angle(pc.Normal()));
+            // Normal curvature across the side, along the patch's cross
+            // derivative projected into the common tangent plane.
+            gp_Vec x = side < 2 ? pa.D1U() : pa.D1V();
+            const gp_Vec n(pc.Normal());
+            x -= n * x.Dot(n);
+            const double ka = PatchNets::NormalCurvature(pa, x.Normalized());
+            const double kc = PatchNets::NormalCurvature(pc, x.Normalized());
+            m.curvature = std::max(m.curvature, std::fabs(ka - kc) / (std::sqrt(ka * ka + kc * kc) + 1.0));
+        }
+    }
+    return m;
+}
+
+}  // namespace StageTests
+using namespace StageTests;
+
+TEST(Krx4SideBlendMachinery, SixBySixNetHasSeventySixFairingRowsAndSixteenFreePoints) {
+    Fixture f;
+    KrxKnotVector k(6, 0.0, 10.0, 0.001);
+    Krx4SideBlendTestAccess::SetReferenceKnots(f.blend, k, k);
+    Krx4SideBlendTestAccess::Reference(f.blend) = Carrier();
+    Krx4SideBlendTestAccess::Layout(f.blend, true);
+    Krx4SideBlendTestAccess::Begin(f.blend, 200);
+    Krx4SideBlendTestAccess::Fairing(f.blend, 1.0);
+    EXPECT_EQ(Krx4SideBlendTestAccess::Rows(f.blend), 76);
+    const std::vector<char>& fixed = Krx4SideBlendTestAccess::Fixed(f.blend);
+    EXPECT_EQ(std::count(fixed.begin(), fixed.end(), 0), 16);
+    // The coordinate form: three scalar rows per vector row, one flag per
+    // coordinate.
+    Krx4SideBlendTestAccess::Layout(f.blend, false);
+    Krx4SideBlendTestAccess::Begin(f.blend, 300);
+    Krx4SideBlendTestAccess::Fairing(f.blend, 1.0);
+    EXPECT_EQ(Krx4SideBlendTestAccess::Rows(f.blend), 228);
+    EXPECT_EQ(std::count(Krx4SideBlendTestAccess::Fixed(f.blend).begin(),
+                         Krx4SideBlendTestAccess::Fixed(f.blend).end(), 0),
+              48);
+}
+
+TEST(Krx4SideBlendMachinery, ThirdDifferenceWeightsAnnihilateQuadratics) {
+    const double sets[][4] = {{0, 1, 2, 3}, {0.0, 0.3, 1.1, 1.4}, {-2.0, -1.9, 0.5, 4.0}};
+    for (const auto& t : sets) {
+        double w[4];
+        Krx4SideBlend::ComputeThirdDifferenceWeights(t[0], t[1], t[2], t[3], 1.7, w);
+        EXPECT_NEAR(w[0] + w[1] + w[2] + w[3], 0.0, 1e-12);
+        for (int p = 1; p <= 2; ++p) {
+            double s = 0.0, scale = 0.0;
+            for (int k = 0; k < 4; ++k) {
+                s += w[k] * std::pow(t[k], p);
+                scale += std::fabs(w[k] * std::pow(t[k], p));
+            }
+            EXPECT_NEAR(s, 0.0, 1e-12 * std::max(scale, 1.0)) << "power " << p;
+        }
+        // A cubic is not annihilated: its third difference is a multiple of
+        // the weight.
+        double cubic = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            cubic += w[k] * t[k] * t[k] * t[k];
+        }
+        EXPECT_GT(std::fabs(cubic), 1e-6);
+    }
+}
+
+TEST(Krx4SideBlendMachinery, FairingAndNaturalRowsVanishOnQuadraticNetsAndScaleWithTheWeight) {
+    Fixture f;
+    KrxKnotVector k(6, 0.0, 10.0, 0.001);
+    Krx4SideBlendTestAccess::SetReferenceKnots(f.blend, k, k);
+    // A net that is a quadratic function of the Greville abscissae (no u^2 v
+    // or u v^2 terms): every fairing residual is 0.
+    std::vector<double> values;
+    for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < 6; ++j) {
+            const double u = k.GetGrevilleAbscissa(i), v = k.GetGrevilleAbscissa(j);
+            values.insert(values.end(), {u + 0.2 * v, v - 0.1 * u * v, 0.3 * u * u - 0.2 * v * v + 0.5 * u * v + 1});
+        }
+    }
+    Krx4SideBlendTestAccess::Reference(f.blend) = KrxNurbsDiPar(values, k, k, 3, false);
+    Krx4SideBlendTestAccess::Layout(f.blend, true);
+    Krx4SideBlendTestAccess::Begin(f.blend, 76);
+    Krx4SideBlendTestAccess::Fairing(f.blend, 3.0);
+    const std::vector<double> rhs = Krx4SideBlendTestAccess::Rhs(f.blend);
+    for (int r = 0; r < 76 * 3; ++r) {
+        EXPECT_NEAR(rhs[r], 0.0, 1e-10);
+    }
+    std::vector<double> a3(Krx4SideBlendTestAccess::Matrix(f.blend).GetData(),
+                           Krx4SideBlendTestAccess::Matrix(f.blend).GetData() + 76 * 36);
+    Krx4SideBlendTestAccess::Begin(f.blend, 76);
+    Krx4SideBlendTestAccess::Fairing(f.blend, 6.0);
+    const double* a6 = Krx4SideBlendTestAccess::Matrix(f.blend).GetData();
+    for (int e = 0; e < 76 * 36; ++e) {
+        EXPECT_NEAR(a6[e], 2.0 * a3[e], 1e-12 * (1.0 + std::fabs(a3[e])));
+    }
+    // Natural-boundary rows along side 0: second differences across the side
+    // (zero on a net linear across it), weight 2 t (1 - t) D largest mid-side.
+    Krx4SideBlendTestAccess::Begin(f.blend, 4);
+    Krx4SideBlendTestAccess::Natural(f.blend, 0, 1.0);
+    ASSERT_EQ(Krx4SideBlendTestAccess::Rows(f.blend), 4);
+    const double* a = Krx4SideBlendTestAccess::Matrix(f.blend).GetData();
+    // Row of j = 1 (t = 0.2) against j = 2 (t = 0.4): weights 0.32 : 0.48.
+    const double du = 2.0;
+    const double g0 = 0, g1 = 2, g2 = 4;
+    const double e1 = 2.0 * 0.2 * 0.8 * du / ((g1 - g0) * (g2 - g1));
+    EXPECT_NEAR(a[0 * 36 + 1 * 6 + 1], e1, 1e-12);
+    EXPECT_NEAR(a[1 * 36 + 1 * 6 + 2] / a[0 * 36 + 1 * 6 + 1], 0.48 / 0.32, 1e-12);
+    EXPECT_NEAR(a[0 * 36 + 0 * 6 + 1] + a[0 * 36 + 1 * 6 + 1] + a[0 * 36 + 2 * 6 + 1], 0.0, 1e-12);
+}
+
+TEST(Krx4SideBlendMachinery, KnotInsertionPutsOneKnotNearASingleLargeError) {
+    Fixture f;
+    KrxKnotVector knots(6, 0.0, 10.0, 0.001);
+    std::vector<double> samples;
+    Krx4SideBlend::BuildSampleParameters(knots, samples, true);
+    ASSERT_EQ(samples.size(), 31u);
+    for (int at : {15, 10, 22}) {
+        std::vector<double> errors(samples.size(), 0.0);
+        errors[at] = 5.0;
+        Krx4SideBlendTestAccess::SetSamplesU(f.blend, samples, errors);
+        KrxKnotVector k(knots);
+        EXPECT_EQ(f.blend.InsertKnotsAtErrors(k, true), 1);
+        ASSERT_EQ(k.GetNumberOfKnots(), 3);
+        EXPECT_EQ(k.GetMultiplicity(1), 2);
+        EXPECT_LT(std::fabs(k.GetKnot(1) - samples[at]), samples[1] - samples[0]) << at;
+    }
+    // All errors at or below 1: nothing to do.
+    Krx4SideBlendTestAccess::SetSamplesU(f.blend, samples, std::vector<double>(samples.size(), 1.0));
+    KrxKnotVector k(knots);
+    EXPECT_EQ(f.blend.InsertKnotsAtErrors(k, true), 0);
+    EXPECT_EQ(k.GetNumberOfKnots(), 2);
+    // v is not fitted: 0 whatever the errors.
+    EXPECT_EQ(f.blend.InsertKnotsAtErrors(k, false), 0);
+}
+
+TEST(Krx4SideBlendStages, TangentAndCurvatureStagesMeetTheCarrierAlongTheSides) {
+    const KrxNurbsDiPar carrier = Carrier();
+    for (int cont : {1, 2}) {
+        Fixture f;
+        f.blend.SetContinuities(cont, cont, cont, cont);
+        KrxNurbsDiPar patch;
+        Krx4SideBlendTestAccess::FillFromCarrier(f.blend, carrier, patch);
+        const SideMeasure before = MeasureAgainstCarrier(patch, carrier, 50);
+        ASSERT_TRUE(Krx4SideBlendTestAccess::Tangent(f.blend, patch));
+        const SideMeasure tangent = MeasureAgainstCarrier(patch, carrier, 50);
+        EXPECT_LT(tangent.angle, before.angle);
+        Krx4SideBlendTestAccess::Curvature(f.blend, patch);
+        const SideMeasure m = MeasureAgainstCarrier(patch, carrier, 50);
+        // The border never moves.
+        EXPECT_LT(m.position, 1e-9);
+        EXPECT_LE(m.angle, f.blend.GetAngleTolerance()) << "continuity " << cont << " before " << before.angle;
+        EXPECT_LT(Krx4SideBlendTestAccess::TangentError(f.blend), f.blend.GetAngleTolerance());
+        if (cont == 2) {
+            EXPECT_LE(m.curvature, f.blend.GetCurvatureTolerance());
+        }
+    }
+}
+
+TEST(Krx4SideBlendStages, FinalPassAfterTheTangentStageMeetsTheCarrier) {
+    const KrxNurbsDiPar carrier = Carrier();
+    for (int cont : {1, 2}) {
+        Fixture f;
+        f.blend.SetContinuities(cont, cont, cont, cont);
+        KrxNurbsDiPar patch;
+        Krx4SideBlendTestAccess::FillFromCarrier(f.blend, carrier, patch);
+        ASSERT_TRUE(Krx4SideBlendTestAccess::Tangent(f.blend, patch));
+        const bool ok = Krx4SideBlendTestAccess::Final(f.blend, patch);
+        const SideMeasure m = MeasureAgainstCarrier(patch, carrier, 50);
+        EXPECT_TRUE(ok);
+        EXPECT_LT(m.position, 1e-9);
+        EXPECT_LE(m.angle, f.blend.GetAngleTolerance()) << "continuity " << cont;
+        if (cont == 2) {
+            EXPECT_LE(m.curvature, f.blend.GetCurvatureTolerance());
+        }
+        // Single span and no fitted pair: the reference net stays the
+        // patch's own, on the patch's knots.
+        EXPECT_EQ(patch.GetKnotVectorU().GetNumberOfKnots(), 2);
+    }
+}
