@@ -342,7 +342,8 @@ bool HevKrTopFilletGapSegment::ComputeAgainstEndFace() {
     // 6. The closing boundaries u = EndU of A and u = StartU of B, and the
     // four corners: on the end rail and on the other rail.
     HevKrRefPtr<KrxNurbsPCurve> boundaryA = HevKrRefPtr<KrxNurbsPCurve>::Adopt(A->GetBoundaryPCurve(3));
-    HevKrRefPtr<KrxNurbsPCurve> boundaryB = HevKrRefPtr<KrxNurbsPCurve>::Adopt(B->GetBoundaryPCurve(1));
+    // Boundary codes: 0 u = StartU, 1 v = StartV, 2 v = EndV, 3 u = EndU.
+    HevKrRefPtr<KrxNurbsPCurve> boundaryB = HevKrRefPtr<KrxNurbsPCurve>::Adopt(B->GetBoundaryPCurve(0));
     double UA0, UA1, VA0, VA1, UB0, UB1, VB0, VB1;
     A->GetDomain(UA0, UA1, VA0, VA1);
     B->GetDomain(UB0, UB1, VB0, VB1);

@@ -371,9 +371,27 @@ bool BuildAdapterPlatesDocument(CRhinoDoc& doc, std::string* error)
     const ON_3dVector ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
     // The floor, normal +z; the wall, normal +y (z cross x, its first
     // direction up).
-    if (!AddPlaneObject(doc, attrs, u"Floor", ON_Plane(ON_3dPoint(0, 0, 0), ex, ey), A::kLength, A::kWidth, error) ||
-        !AddPlaneObject(doc, attrs, u"Wall", ON_Plane(ON_3dPoint(0, 0, 0), ez, ex), A::kWidth, A::kLength, error) ||
-        !AddPlaneObject(doc, attrs, u"Adapter", ON_Plane(ON_3dPoint(A::kAdapterX0, 0, A::kAdapterZ0), ez, ex),
+    if (!AddPlaneObject(doc, attrs, u"Floor", ON_Plane(ON_3dPoint(0, 0, 0), ex, ey), A::kLength, A::kWidth, error)) {
+        return false;
+    }
+    // The wall of two panels joined at the middle, so the fillet runs in
+    // two pieces, one each side of the adapter.
+    ON_Brep first, second;
+    const double half = 0.5 * A::kLength;
+    if (!AddPlaneFace(first, ON_Plane(ON_3dPoint(0, 0, 0), ez, ex), A::kWidth, half) ||
+        !AddPlaneFace(second, ON_Plane(ON_3dPoint(half, 0, 0), ez, ex), A::kWidth, half)) {
+        return Fail(error, "a wall panel was refused");
+    }
+    ON_SimpleArray<ON_Brep*> panels;
+    panels.Append(&first);
+    panels.Append(&second);
+    ON_Brep* wall = RhinoJoinBreps(panels, 0.001);
+    if (!wall) return Fail(error, "the wall panels do not join");
+    attrs.SetName(ON_wString(u"Wall"), true);
+    const bool added = doc.AddBrepObject(*wall, &attrs) != nullptr;
+    delete wall;
+    if (!added) return Fail(error, "the wall was refused");
+    if (!AddPlaneObject(doc, attrs, u"Adapter", ON_Plane(ON_3dPoint(A::kAdapterX0, 0, A::kAdapterZ0), ez, ex),
                         A::kAdapterZ1 - A::kAdapterZ0, A::kAdapterX1 - A::kAdapterX0, error)) {
         return false;
     }

@@ -94,8 +94,8 @@ bool BuildBoxCornerDocument(CRhinoDoc& doc, std::string* error = nullptr);
 bool WriteBoxCornerModel(const std::string& utf8_path, std::string* error = nullptr);
 
 // Two plates meeting at 90 degrees and an adapter (adapter-plates.zh3dm):
-// "Floor" z = 0 and "Wall" y = 0, both over x in [0, kLength] and kWidth
-// wide, their normals towards the quadrant y, z > 0 where the ball rolls, and
+// "Floor" z = 0 and "Wall" y = 0 (two panels joined at x = kLength / 2),
+// both over x in [0, kLength] and kWidth wide, their normals towards the quadrant y, z > 0 where the ball rolls, and
 // "Adapter", a band of the wall's plane over x in [kAdapterX0, kAdapterX1]
 // and z in [kAdapterZ0, kAdapterZ1], across the line where a fillet of
 // radius kRadius touches the wall (z = kRadius); all on the layer

@@ -395,7 +395,7 @@ BodyLimits PlateLimits()
         CRhinoDoc* d = RhinoApp().ActiveDoc();
         if (!d) return;
         const std::string what = zh::WriteMacroItem(item);
-        if (what == "!ZorFillet" && beforeFillet.empty()) {
+        if (what == "!_Open box-corner.zh3dm") {
             beforeFillet = orvane_test::ObjectBytes(*d);
             undoSteps = d->UndoRecordCount();
         } else if (what == "screenshot box-corner") {

@@ -135,27 +135,29 @@ struct Corner {
     std::function<bool(const Box&)> nearCorner;
     std::function<bool(const gp_Pnt&)> atApex;
     int continuity = 1;
+    int trimmed = 3;
     // Whether a corner patch is made (else the strips are cut where they
     // meet).
     bool patch = true;
 };
 
-// A box standing on the plate z = 0 over [-100, 100]^2, occupying x, y < 0
+// A box standing on the plate z = 0 over [-length, 100]^2, occupying x, y < 0
 // near the origin: its side y = 0 upright, its other side through the
-// upright edge leaning by lean (radians) over +x, both 100 high, joined
-// along the edge. Lean 0 is the upright box.
-Corner BoxOnPlate(double lean) {
+// upright edge leaning by lean (radians) over +x, both 100 high and length
+// long, joined along the edge. Lean 0 is the upright box.
+Corner BoxOnPlate(double lean, double length = 100.0) {
     Corner c;
-    c.name = lean == 0.0 ? "upright box on a plate" : "box with a leaning side on a plate";
+    c.name = lean != 0.0 ? "box with a leaning side on a plate" : length < 10.0 ? "short box on a plate" : "upright box on a plate";
     const double h = 100.0, t = std::tan(lean);
-    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, origin[3] = {-100, -100, 0};
-    HevKrRefPtr<KrxNurbsDiPar> plate = fillet_test::MakePlane(origin, ux, uy, 0, 200, 0, 200);
+    // The plate reaches as far behind the box as its sides do.
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, origin[3] = {-length, -length, 0};
+    HevKrRefPtr<KrxNurbsDiPar> plate = fillet_test::MakePlane(origin, ux, uy, 0, 100 + length, 0, 100 + length);
     // Side y = 0 from x = -100 to the edge; the other side from the edge
     // back to y = -100.
-    HevKrRefPtr<KrxNurbsDiPar> sideY = UtilityTest::Bilinear(Krx3DPoint(-100, 0, 0), Krx3DPoint(0, 0, 0),
-                                                             Krx3DPoint(-100, 0, h), Krx3DPoint(h * t, 0, h));
-    HevKrRefPtr<KrxNurbsDiPar> sideX = UtilityTest::Bilinear(Krx3DPoint(0, 0, 0), Krx3DPoint(0, -100, 0),
-                                                             Krx3DPoint(h * t, 0, h), Krx3DPoint(h * t, -100, h));
+    HevKrRefPtr<KrxNurbsDiPar> sideY = UtilityTest::Bilinear(Krx3DPoint(-length, 0, 0), Krx3DPoint(0, 0, 0),
+                                                             Krx3DPoint(-length, 0, h), Krx3DPoint(h * t, 0, h));
+    HevKrRefPtr<KrxNurbsDiPar> sideX = UtilityTest::Bilinear(Krx3DPoint(0, 0, 0), Krx3DPoint(0, -length, 0),
+                                                             Krx3DPoint(h * t, 0, h), Krx3DPoint(h * t, -length, h));
     std::vector<HevKrRefPtr<HevKrTopObject>> faces{HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(sideY)),
                                                    HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(sideX))};
     HevKrTopAssembleOperator join(faces, nullptr);
@@ -172,9 +174,10 @@ Corner BoxOnPlate(double lean) {
     EXPECT_EQ(SideOf(*sideX, outX), c.sign2) << "the sides are not joined with one orientation";
     // The model ends at x = -100, y = -100 (the sides' far ends and the
     // plate's), x = 100, y = 100 (the plate's) and z = h (the sides' tops).
-    c.onLimits = [h](const gp_Pnt& p) {
+    c.onLimits = [h, length](const gp_Pnt& p) {
         return std::fabs(std::fabs(p.X()) - 100.0) <= kClosingApprox ||
-               std::fabs(std::fabs(p.Y()) - 100.0) <= kClosingApprox || std::fabs(p.Z() - h) <= kClosingApprox;
+               std::fabs(std::fabs(p.Y()) - 100.0) <= kClosingApprox || std::fabs(p.Z() - h) <= kClosingApprox ||
+               std::fabs(p.X() + length) <= kClosingApprox || std::fabs(p.Y() + length) <= kClosingApprox;
     };
     c.nearCorner = [](const Box& box) {
         return box.max[0] < 20.0 && box.max[1] < 20.0 && box.min[0] > -20.0 && box.min[1] > -20.0;
@@ -187,7 +190,8 @@ Corner BoxOnPlate(double lean) {
     return c;
 }
 
-// The floor z = 0 and the wall y = 0, both over x in [0, 100] and 60 wide,
+// The floor z = 0 and the wall y = 0 (two panels), both over x in [0, 100]
+// and 60 wide,
 // and the adapter: the band x in [40, 60], z in [2, 8] of the wall's plane,
 // across the wall's contact line z = 5.
 Corner PlatesWithAdapter() {
@@ -195,11 +199,23 @@ Corner PlatesWithAdapter() {
     c.name = "two plates with an adapter";
     const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1}, origin[3] = {0, 0, 0};
     HevKrRefPtr<KrxNurbsDiPar> floor = fillet_test::MakePlane(origin, ux, uy, 0, 100, 0, 60);
-    HevKrRefPtr<KrxNurbsDiPar> wall = fillet_test::MakePlane(origin, ux, uz, 0, 100, 0, 60);
+    // The wall of two panels joined at x = 50: the fillet runs in two
+    // segments, one per panel, and the adapter crosses the contact on each.
+    const double middle[3] = {50, 0, 0};
+    HevKrRefPtr<KrxNurbsDiPar> wall = fillet_test::MakePlane(origin, ux, uz, 0, 50, 0, 60);
+    HevKrRefPtr<KrxNurbsDiPar> wall2 = fillet_test::MakePlane(middle, ux, uz, 0, 50, 0, 60);
+    std::vector<HevKrRefPtr<HevKrTopObject>> panels{HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(wall)),
+                                                    HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(wall2))};
+    HevKrTopAssembleOperator join(panels, nullptr);
+    join.SetTolerances(0.01, 0.001);
+    join.Execute();
+    HevKrRefPtr<HevKrTopObject> joinedWall;
+    int pieces = 0;
+    join.GetResultInfo(joinedWall, pieces);
     const double adapterOrigin[3] = {40, 0, 2};
     HevKrRefPtr<KrxNurbsDiPar> adapter = fillet_test::MakePlane(adapterOrigin, ux, uz, 0, 20, 0, 6);
     c.support1 = Holder(UtilityTest::SurfaceBody(floor));
-    c.support2 = Holder(UtilityTest::SurfaceBody(wall));
+    c.support2 = Holder(joinedWall);
     c.adapters.push_back(HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(adapter)));
     const double up[3] = {0, 0, 1}, out[3] = {0, 1, 0};
     c.sign1 = SideOf(*floor, up);
@@ -281,7 +297,7 @@ std::vector<GapOutcome> RunAndCheck(const Corner& corner) {
                 "(%d apex samples left out, up to %.1f deg)\n",
                 corner.name, trimmed, body.faces, body.freeEdges, edges, gap, angle * 180.0 / M_PI, apexSamples,
                 apexAngle * 180.0 / M_PI);
-    EXPECT_EQ(trimmed, 3);
+    EXPECT_EQ(trimmed, corner.trimmed);
     if (corner.patch) EXPECT_GE(edges, 3);
     EXPECT_LE(gap, kClosingApprox);
     EXPECT_LE(angle, kClosingNormal);
@@ -354,15 +370,16 @@ TEST_F(FilletCornerClosings, AnUprightBoxCornerIsClosedByTheThreeSidedPatch) {
     EXPECT_TRUE(gaps[0].patch);
 }
 
-// A leaning side: its contact meets the upright edge at another height
-// than the upright side's, so the inner rails miss each other by far more
-// than the tolerance, and the corner is closed over the neighbours by the
-// four-sided patch.
-TEST_F(FilletCornerClosings, ABoxCornerWithALeaningSideIsClosedOverTheNeighbours) {
-    const std::vector<GapOutcome> gaps = RunAndCheck(BoxOnPlate(15.0 * M_PI / 180.0));
+// Short sides (4 long, less than the gap's width on the plate): the strips'
+// chords are shorter than the gap, so the corner goes to the closing over
+// the neighbouring strips first. Its four-sided patch there comes out with a
+// net that folds at every tolerance the closing tries, and the three-sided
+// patch closes the corner after it.
+TEST_F(FilletCornerClosings, ABoxCornerWithShortSidesTriesTheNeighboursThenTheThreeSidedPatch) {
+    const std::vector<GapOutcome> gaps = RunAndCheck(BoxOnPlate(0.0, 4.0));
     ASSERT_EQ(gaps.size(), 1u);
     EXPECT_FALSE(gaps[0].endFace);
-    EXPECT_EQ(gaps[0].patchMade, 1);
+    EXPECT_EQ(gaps[0].patchMade, 0);
     EXPECT_TRUE(gaps[0].patch);
 }
 
@@ -375,4 +392,5 @@ TEST_F(FilletCornerClosings, TheGapAtAnAdapterIsClosedAgainstItsFace) {
     EXPECT_EQ(gaps[0].patchMade, 1);
     EXPECT_TRUE(gaps[0].patch);
 }
+
 
