@@ -222,40 +222,60 @@ ZcrRun ZcrRunTheMacro(const QString& folder)
         std::ofstream(options.script, std::ios::binary) << script;
     }
     std::map<std::string, std::string> beforeFillet, afterFillet, radius5;
-    bool reopened = false, edited = false;
+    bool reopened = false, edited = false, undone = false;
+    // The listener hears each item before it runs: what an item did is
+    // looked at when the next one comes (or when the run has ended).
+    std::function<void(CRhinoDoc&)> pending;
     zh::SetMacroItemListener([&](const zh::InputItem& item) {
         CRhinoDoc* doc = RhinoApp().ActiveDoc();
         if (!doc) return;
+        if (pending) {
+            const std::function<void(CRhinoDoc&)> check = pending;
+            pending = nullptr;
+            check(*doc);
+        }
         const std::string what = zh::WriteMacroItem(item);
         if (what == "!_Open box-corner.zh3dm") {
-            beforeFillet = orvane_test::ObjectBytes(*doc);
+            pending = [&](CRhinoDoc& d) { beforeFillet = orvane_test::ObjectBytes(d); };
         } else if (what == "screenshot box-corner") {
             afterFillet = orvane_test::ObjectBytes(*doc);
             ZcrCheckBody(*doc, "the box fillet", ZcrOnBoxLimits, run);
         } else if (what == "!_Undo" && !reopened) {
-            if (orvane_test::ObjectBytes(*doc) != beforeFillet)
-                run.faults.push_back("one undo does not give back the bytes before the fillet");
+            pending = [&](CRhinoDoc& d) {
+                if (orvane_test::ObjectBytes(d) != beforeFillet)
+                    run.faults.push_back("one undo does not give back the bytes before the fillet");
+            };
         } else if (what == "!_Redo") {
-            if (orvane_test::ObjectBytes(*doc) != afterFillet)
-                run.faults.push_back("one redo does not bring back the fillet's ids and bytes");
+            pending = [&](CRhinoDoc& d) {
+                if (orvane_test::ObjectBytes(d) != afterFillet)
+                    run.faults.push_back("one redo does not bring back the fillet's ids and bytes");
+            };
         } else if (what == "!_Open box-corner-fillet.zh3dm") {
             reopened = true;
         } else if (reopened && !edited && item.kind == zh::InputKind::Set && item.name == "Radius") {
+            // The double click has started the edit of the stored fillet.
             edited = true;
             if (!ZcrShownFilletDialog()) run.faults.push_back("the double click started no fillet dialog");
             radius5 = orvane_test::ObjectBytes(*doc);
-        } else if (edited && what == "dialog OK" && radius5.size() > 0 && run.checked.size() == 1) {
-            ZcrCheckBody(*doc, "the box fillet at radius 4", ZcrOnBoxLimits, run);
-        } else if (edited && what == "!_Undo") {
-            if (orvane_test::ObjectBytes(*doc) != radius5)
-                run.faults.push_back("one undo does not give back the radius-5 bytes");
+        } else if (edited && !undone && what == "dialog OK") {
+            pending = [&](CRhinoDoc& d) {
+                if (orvane_test::ObjectBytes(d) == radius5) run.faults.push_back("the edit to radius 4 changed nothing");
+                ZcrCheckBody(d, "the box fillet at radius 4", ZcrOnBoxLimits, run);
+            };
+        } else if (edited && !undone && what == "!_Undo") {
+            undone = true;
+            pending = [&](CRhinoDoc& d) {
+                if (orvane_test::ObjectBytes(d) != radius5)
+                    run.faults.push_back("one undo does not give back the radius-5 bytes");
+            };
         } else if (what == "screenshot adapter") {
             ZcrCheckBody(*doc, "the adapter fillet", ZcrOnPlateLimits, run);
         }
     });
     run.exitCode = host.Exec();
     zh::SetMacroItemListener(nullptr);
-    if (!edited) run.faults.push_back("the edit after the reopen did not run");
+    if (pending && RhinoApp().ActiveDoc()) pending(*RhinoApp().ActiveDoc());
+    if (!edited || !undone) run.faults.push_back("the edit after the reopen did not run");
     host.Shutdown();
     return run;
 }
