@@ -36,14 +36,14 @@ constexpr double kRebuildTolerance = 0.01;
 
 std::string Key(const HevKrString& text) { return text.GetData() != nullptr ? std::string(text.GetData()) : std::string(); }
 
-// A bicubic sheet over [0, 4] x [0, 3], its middle raised by about 1.
+// A bent sheet over [0, 4] x [0, 3]: a cubic arch along x (rising by 0.9 at
+// its middle), straight along y; cubic in both directions.
 HevKrRefPtr<HevKrTopBody> Sheet() {
     auto s = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(4, 0.0, 1.0, 0.001), KrxKnotVector(4, 0.0, 1.0, 0.001), 3,
                                         false);
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
-            const bool inner = (i == 1 || i == 2) && (j == 1 || j == 2);
-            const double z = (inner ? 1.6 : 0.0) + 0.1 * i - 0.05 * j * j;
+            const double z = (i == 1 || i == 2) ? 1.2 : 0.0;
             s->SetControlPoint(i, j, Krx3DPoint(4.0 * i / 3.0, 3.0 * j / 3.0, z));
         }
     }
