@@ -6,6 +6,10 @@
 // that ends on an adapter (adapter-plates.zh3dm). The plug-in is linked into
 // the program, so the checks read the document and the feature manager
 // directly. The run is a child process: the plug-in loads once per process.
+// The double click of step 4 is the run's, after the macro's reopen: its
+// pixel is where the view shows the fillet, which depends on the view's
+// size. After the macro the adapter fillet is saved and reopened, its
+// definition checked with its "Adapter" input.
 //
 // After each OK the result object is checked as a closed body: one valid
 // shell under OpenCASCADE's analyzer, whose free edges all lie on the
@@ -455,6 +459,17 @@ BodyLimits PlateLimits()
         }
     });
     report.Check(clean, "the macro logged messages:\n" + CornersLogSince(logStart));
+    // The adapter fillet saved and reopened: its definition with the
+    // adapter among its inputs, its result still a closed body.
+    {
+        const size_t from = zh::InputLog().size();
+        report.Check(E2ePlay("!_SaveAs adapter-fillet.zh3dm\n!_Open adapter-fillet.zh3dm\n", "reopen.zhm", nullptr),
+                     "the adapter fillet's save and reopen logged:\n" + CornersLogSince(from));
+        CheckCornerDefinition(5.0, plateInputs, "the adapter fillet after the reopen", report);
+        const CRhinoObject* fillet = E2eFilletObject();
+        report.Check(fillet != nullptr, "the reopened adapter fillet: no result object");
+        if (fillet) CheckClosedBody(*fillet, PlateLimits(), "plates and adapter, reopened", report, figures);
+    }
     std::fprintf(stderr, "%s", figures.c_str());
 
     // The screenshots against their goldens; new goldens only by hand
