@@ -135,7 +135,6 @@ struct Corner {
     std::function<bool(const Box&)> nearCorner;
     std::function<bool(const gp_Pnt&)> atApex;
     int continuity = 1;
-    int trimmed = 3;
     // Whether a corner patch is made (else the strips are cut where they
     // meet).
     bool patch = true;
@@ -297,8 +296,10 @@ std::vector<GapOutcome> RunAndCheck(const Corner& corner) {
                 "(%d apex samples left out, up to %.1f deg)\n",
                 corner.name, trimmed, body.faces, body.freeEdges, edges, gap, angle * 180.0 / M_PI, apexSamples,
                 apexAngle * 180.0 / M_PI);
-    EXPECT_EQ(trimmed, corner.trimmed);
-    if (corner.patch) EXPECT_GE(edges, 3);
+    EXPECT_EQ(trimmed, 3);
+    if (corner.patch) {
+        EXPECT_GE(edges, 3);
+    }
     EXPECT_LE(gap, kClosingApprox);
     EXPECT_LE(angle, kClosingNormal);
     return op->outcomes;
