@@ -620,7 +620,7 @@ bool Krx4SideBlend::FitBoundaryPair(bool vPair, KrxKnotVector& knots, KrxNurbsMo
         // across the wire there.
         for (const JunctionConstraint& junction : constraints[c]) {
             if (Vec3Length(junction.derivative) >= 1e-12) {
-                fitting.AddKnotConstraint(junction.knotIndex, junction.point, junction.derivative, false);
+                fitting.AddKnotConstraint(junction.knotIndex, junction.point, junction.derivative, true);
             }
         }
     }

@@ -15,6 +15,13 @@ int Krx4SideBlend::Setup(KrxNurbsDiPar& patch, int& status) {
         }
     } else {
         ParametriseCurves(m_lengths[0], m_lengths[1], m_lengths[2], m_lengths[3], m_meanLengthU, m_meanLengthV);
+        // A side without a length (one point, or coordinates that are not
+        // numbers) bounds nothing, as a wire of one point does not.
+        for (double length : m_lengths) {
+            if (!(length > 0.0) || !std::isfinite(length)) {
+                return -1;
+            }
+        }
     }
     m_meanSize = std::sqrt(m_meanLengthU * m_meanLengthV);
 

@@ -6,6 +6,7 @@
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepOffsetAPI_MakeFilling.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_Surface.hxx>
 #include <TopExp_Explorer.hxx>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "framework/HevKrConfig.h"
+#include "framework/HevKrException.h"
 #include "kernel/blends/Krx4SideBlend.h"
 #include "kernel/continuity/tests/PatchNetSupport.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
@@ -207,8 +209,6 @@ PeerMeasure MeasureSides(const KrxNurbsDiPar& patch, const KrxNurbsDiPar& carrie
     return m;
 }
 
-}  // namespace ComputeTests
-using namespace ComputeTests;
 
 TEST(Krx4SideBlendCompute, BoundaryIsoCurvesOfABicubicPatchAreMetWithinTheTolerances) {
     const KrxNurbsDiPar wavy = Bicubic();
@@ -255,15 +255,34 @@ TEST(Krx4SideBlendCompute, CylinderRegionStaysOnTheCylinder) {
             worst = std::max(worst, std::fabs(std::hypot(p.X(), p.Y()) - 30.0));
         }
     }
-    // The border rows and columns hold the sides; the interior follows the
-    // faired initial patch, which sags towards the middle.
-    EXPECT_LE(worst, 0.05);
+    // The sides hold the cylinder; the interior follows the faired initial
+    // patch and sags towards the middle. OpenCASCADE's plate filling of the
+    // same boundaries with G1 constraints, measured the same way, bounds it.
+    Handle(Geom_BSplineSurface) carrier = Peer(cylinder);
+    const TopoDS_Face face = BRepBuilderAPI_MakeFace(carrier, 0.2, 0.8, 0.2, 0.8, 1e-7);
+    BRepOffsetAPI_MakeFilling filling;
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+        filling.Add(TopoDS::Edge(e.Current()), face, GeomAbs_G1);
+    }
+    filling.Build();
+    ASSERT_TRUE(filling.IsDone());
+    BRepAdaptor_Surface plate(TopoDS::Face(filling.Shape()));
+    double peerWorst = 0.0;
+    for (int i = 0; i <= 20; ++i) {
+        for (int j = 0; j <= 20; ++j) {
+            const gp_Pnt p =
+                plate.Value(plate.FirstUParameter() + (plate.LastUParameter() - plate.FirstUParameter()) * i / 20.0,
+                            plate.FirstVParameter() + (plate.LastVParameter() - plate.FirstVParameter()) * j / 20.0);
+            peerWorst = std::max(peerWorst, std::fabs(std::hypot(p.X(), p.Y()) - 30.0));
+        }
+    }
+    RecordProperty("interior", std::to_string(worst) + " peer " + std::to_string(peerWorst));
+    EXPECT_LE(worst, std::max(0.01, peerWorst));
     const PeerMeasure m = MeasureSides(patch, cylinder);
     EXPECT_LE(m.position, blend.GetPositionTolerance());
     EXPECT_LE(m.angle, blend.GetAngleTolerance());
 }
 
-namespace ComputeTests {
 
 // Four wires in side order for wire mode.
 struct WireSides {
@@ -289,7 +308,6 @@ struct StatusCase {
     bool patchWritten;
 };
 
-}  // namespace ComputeTests
 
 TEST(Krx4SideBlendCompute, StatusCodesDetailValuesAndThePatch) {
     const KrxNurbsDiPar bicubic = Bicubic();
@@ -618,3 +636,69 @@ TEST(Krx4SideBlendCompute, MeetsItsTolerancesWhereTheFillingPeerMeetsItsOwn) {
         }
     }
 }
+
+TEST(Krx4SideBlendCompute, BadInputGivesAStatusOrAnExceptionAndLeavesThePatch) {
+    const KrxNurbsDiPar bicubic = Bicubic();
+    {
+        // A boundary with a NaN control point.
+        Sides s;
+        IsoSides(s, bicubic, 0, 1, 0, 1);
+        const double nan = std::nan("");
+        s.c[1] = CurveRef(KrxTestCurves::Polynomial({10, 0, 0, 10, 5, nan, 10, 10, 0}, 3).Get());
+        Krx4SideBlend b(s.c[0].Get(), s.c[1].Get(), s.c[2].Get(), s.c[3].Get(), s.config);
+        KrxNurbsDiPar patch = Sentinel();
+        try {
+            EXPECT_LE(b.Compute(patch, nullptr), 0);
+        } catch (const HevKrException&) {
+        }
+        EXPECT_TRUE(SameNet(patch, Sentinel()));
+    }
+    {
+        // Interior normals that are not unit vectors still give a run.
+        Sides s;
+        IsoSides(s, bicubic, 0, 1, 0, 1);
+        Krx4SideBlend b(s.c[0].Get(), s.c[1].Get(), s.c[2].Get(), s.c[3].Get(), s.config);
+        const double uv[2] = {0.5, 0.5};
+        double S[3];
+        bicubic.EvaluateRaw(uv, true, true, S);
+        const double nrm[3] = {0.0, 0.0, 3.0};
+        ASSERT_TRUE(b.SetInteriorPointsAndNormals(Krx2AxesArray(S, 1, 3), Krx2AxesArray(nrm, 1, 3)));
+        KrxNurbsDiPar patch = Sentinel();
+        const int status = b.Compute(patch, nullptr);
+        EXPECT_TRUE(status >= 1 && status <= 3) << status;
+        EXPECT_FALSE(SameNet(patch, Sentinel()));
+    }
+}
+
+TEST(Krx4SideBlendCompute, KeptBestIterateIsNeverWorseThanTheFirst) {
+    // A bicubic with inner knots whose fitted single-span boundaries keep
+    // the curvature stage from meeting the angle tolerance: without the
+    // guard it runs all seven iterations; with it the stage keeps its best
+    // accepted iterate, at least as good as iteration 0.
+    const KrxNurbsDiPar wavy = PCurveTestSupport::Wavy();
+    double firstAngle = 0.0;
+    int plainSolves = 0;
+    for (int run = 0; run < 3; ++run) {
+        Sides s;
+        IsoSides(s, wavy, 0, 1, 0, 1);
+        RecordingBlend b(s.c[0].Get(), s.c[1].Get(), s.c[2].Get(), s.c[3].Get(), s.config);
+        b.stageControl = 1.43;     // stop after the curvature stage
+        b.failAt = run == 0 ? 2 : -1;  // run 0: only curvature iteration 0
+        b.keepBestIterate = run == 2;
+        KrxNurbsDiPar patch;
+        b.Compute(patch, nullptr);
+        double p, t, c;
+        b.GetDeviations(&p, &t, &c);
+        if (run == 0) {
+            firstAngle = t;
+        } else if (run == 1) {
+            plainSolves = b.solves;
+            EXPECT_EQ(plainSolves, 8);
+        } else {
+            EXPECT_LE(t, firstAngle);
+            EXPECT_LE(b.solves, plainSolves);
+        }
+    }
+}
+
+}  // namespace ComputeTests

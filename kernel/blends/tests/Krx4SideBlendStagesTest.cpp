@@ -131,10 +131,10 @@ void CurvatureTensor(const double* su, const double* sv, const double* suu, cons
 }
 
 }  // namespace StageTests
-using namespace StageTests;
 
 void Krx4SideBlendTestAccess::FillFromCarrier(Krx4SideBlend& b, const KrxNurbsDiPar& carrier,
                                                KrxNurbsDiPar& initial) {
+    using namespace StageTests;
     initial.CopyFrom(carrier);
     CoonsInterior(initial);
     b.m_referenceKnotsU = carrier.GetKnotVectorU();
@@ -249,8 +249,6 @@ SideMeasure MeasureAgainstCarrier(const KrxNurbsDiPar& patch, const KrxNurbsDiPa
     return m;
 }
 
-}  // namespace StageTests
-using namespace StageTests;
 
 TEST(Krx4SideBlendMachinery, SixBySixNetHasSeventySixFairingRowsAndSixteenFreePoints) {
     Fixture f;
@@ -411,3 +409,5 @@ TEST(Krx4SideBlendStages, FinalPassAfterTheTangentStageMeetsTheCarrier) {
         EXPECT_EQ(patch.GetKnotVectorU().GetNumberOfKnots(), 2);
     }
 }
+
+}  // namespace StageTests
