@@ -1,7 +1,7 @@
 // The four-sided blend against OpenCASCADE's plate filling on the same four
 // boundaries with G1 constraints on their faces (a cylinder region of
-// radius 30 bounded by two rulings and two arcs, and a bicubic patch's
-// boundaries), and the blend's growth with 1, 4 and 16 spans per side
+// radius 30 bounded by two rulings and two arcs, a bicubic patch's
+// boundaries, and the fillet's gap against an adapter), and the blend's growth with 1, 4 and 16 spans per side
 // (boundaries kept exactly as iso-curves of a carrier with that many
 // spans). Prints the time per patch and, after the runs, the errors each
 // side reaches and the fitted growth exponent.
@@ -70,6 +70,14 @@ KrxNurbsDiPar Spans(int spans) {
 
 Region Cylinder() { return {PCurveTestSupport::QuarterCylinder(30.0, 40.0), 0.2, 0.8, 0.2, 0.8}; }
 Region BicubicRegion() { return {Bicubic(), 0.0, 1.0, 0.0, 1.0}; }
+// The fillet's gap against an adapter (radius 5 between two plates at 90
+// degrees, the adapter 20 long across the wall's contact line): the closing
+// patch is bounded by the two strips' end sections (quarter circles of
+// radius 5, 20 apart), the line where it meets the adapter and the line on
+// the floor, each with its face's tangent plane, which is the fillet
+// cylinder's along all four: the whole quarter cylinder of radius 5 and
+// length 20 as the carrier.
+Region AdapterGap() { return {PCurveTestSupport::QuarterCylinder(5.0, 20.0), 0.0, 1.0, 0.0, 1.0}; }
 
 HevKrRefPtr<KrxCurve> OnSurface(const KrxNurbsDiPar& s, double ua, double va, double ub, double vb) {
     return HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsPCurve(PCurveTestSupport::Segment2D(ua, va, ub, vb), s));
@@ -170,6 +178,16 @@ void BM_FillingBicubic(benchmark::State& state) {
         benchmark::DoNotOptimize(RunFilling(r).status);
     }
 }
+void BM_BlendAdapterGap(benchmark::State& state) {
+    const Region r = AdapterGap();
+    for (auto _ : state) benchmark::DoNotOptimize(RunBlend(r, false).status);
+}
+
+void BM_FillingAdapterGap(benchmark::State& state) {
+    const Region r = AdapterGap();
+    for (auto _ : state) benchmark::DoNotOptimize(RunFilling(r).status);
+}
+
 void BM_BlendSpans(benchmark::State& state) {
     const Region r{Spans(static_cast<int>(state.range(0))), 0.0, 1.0, 0.0, 1.0};
     for (auto _ : state) {
@@ -183,6 +201,8 @@ BENCHMARK(BM_BlendCylinder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillingCylinder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlendBicubic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillingBicubic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlendAdapterGap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillingAdapterGap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlendSpans)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 double Seconds(const Region& r, bool blend, bool keepExact) {
@@ -211,7 +231,7 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         Region r;
-    } rows[] = {{"cylinder r30", Cylinder()}, {"bicubic", BicubicRegion()}};
+    } rows[] = {{"cylinder r30", Cylinder()}, {"bicubic", BicubicRegion()}, {"adapter gap", AdapterGap()}};
     for (const auto& row : rows) {
         const Outcome b = RunBlend(row.r, false);
         const Outcome f = RunFilling(row.r);

@@ -6,6 +6,7 @@
 #include "framework/HevKrParUIValue.h"
 #include "platform/host/base/opennurbs_string.h"
 #include "interaction/commands/HevKrUIDialogModel.h"
+#include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 
 HevKrUiDlgHeadless::HevKrUiDlgHeadless(HevKrUiDlgBase* presenter) : m_presenter(presenter) {
@@ -90,6 +91,22 @@ bool HevKrUiDlgHeadless::SetValue(const zh::InputItem& item) {
     }
     HevKrRefPtr<HevKrParBase> found;
     group->FindParameter(WideFromUtf8(item.name), found);
+    if (auto* selection = dynamic_cast<HevKrParUISelInfo*>(found.Get())) {
+        if (Lower(item.value) != "pick") {
+            return refuse("\"" + item.name + "\" is a selection: set it to pick");
+        }
+        if (!selection->IsEnabled()) {
+            return refuse("\"" + item.name + "\" is disabled");
+        }
+        // As its box's click: the update publishes into listeners that may
+        // drop the last other reference to the input.
+        HevKrRefPtr<HevKrParUISelInfo> held(selection);
+        m_record.push_back("set " + item.name);
+        held->RemoveAllBRepAccesses();
+        held->UpdateDependencies(held->GetFirstId(), true);
+        held->RequestSelectionNow();
+        return true;
+    }
     auto* value = dynamic_cast<HevKrParUIValue*>(found.Get());
     if (value == nullptr) {
         return refuse("the dialog has no value \"" + item.name + "\"");

@@ -39,10 +39,12 @@ public:
     // controller reacts; a value set to what it holds reports no change, as
     // a widget given the value it shows does. Booleans take true/false,
     // on/off or 1/0; whole numbers and numbers are read under the "C"
-    // locale; text is taken as it stands. A missing name, a value of another kind, a value outside the
-    // widget's range, a disabled value or a value no widget edits (points,
-    // lists, selections) is refused with its reason logged, the group
-    // unchanged.
+    // locale; text is taken as it stands. "set <selection>=pick" does what
+    // a click on the selection's box does: its picks cleared, it starts over
+    // with a new pick, which the next items answer. A missing name, a value
+    // of another kind, a value outside the widget's range, a disabled value
+    // or a value no widget edits (points, lists) is refused with its reason
+    // logged, the group unchanged.
     bool OnDialogItem(const zh::InputItem& item) override;
 
     // What happened, in order: "show", "hide", "enable", "disable", "raise",

@@ -154,7 +154,11 @@ bool IsFaceChanged(const HevKrRefPtr<HevKrTopFace>& face, const HevKrRefPtr<HevK
             if (d >= 0.0) b = std::max(b, d);
         }
     }
-    return a > 0.001 || b > 0.001;
+    if (a > 0.001 || b > 0.001) return true;
+    // A piece cut from the face that holds the face's middle and whose edges
+    // all lie on it passes both tests: its area tells it from the face.
+    const double area = face->GetArea(), otherArea = found->GetArea();
+    return std::fabs(area - otherArea) > 1e-6 * std::max(1.0, std::max(std::fabs(area), std::fabs(otherArea)));
 }
 
 void GetInnerEdges(const HevKrRefPtr<HevKrTopBody>& body, std::vector<HevKrRefPtr<HevKrTopEdge>>& out) {

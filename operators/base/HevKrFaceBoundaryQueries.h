@@ -34,7 +34,8 @@ int ClassifyUVPolyline(int count, const double* uv, const HevKrRefPtr<HevKrTopFa
 // of `other` when given, else of its own face), 0 otherwise.
 int IsEdgeAlongIsoLine(const HevKrRefPtr<HevKrTopBody>& edgeBody, const HevKrRefPtr<HevKrTopBody>& other);
 // False when the body holds a face with the same middle point whose outer
-// loop passes through the face's outer loop (within 0.001); true otherwise.
+// loop passes through the face's outer loop (within 0.001) and whose area is
+// the face's (to a relative 1e-6); true otherwise.
 // False for empty holders or a body without faces.
 bool IsFaceChanged(const HevKrRefPtr<HevKrTopFace>& face, const HevKrRefPtr<HevKrTopBody>& body);
 // Clears `out`; the edges of the body whose middle lies farther than 0.01

@@ -784,7 +784,30 @@ void HevKrTopFilletOperator310::MakeFilletBodies(RunLists& lists) {
         const int k = curve.second;
         if (k < 0 || k >= static_cast<int>(lists.bodies.size())) continue;
         HevKrRefPtr<HevKrTopBody> body = lists.bodies[size_t(k)];
-        if (!trim(body, curve.first, nullptr, nullptr)) continue;
+        // A gap's trim curve runs across the strip near the gap's end of it:
+        // the strip keeps the side of its far end. Told by a side point, the
+        // cut keeps that side whichever way the fitted strip's parameters
+        // run (left to the curve's sense alone, a strip fitted with its
+        // normal the other way kept the piece beyond the cut).
+        Krx3DPoint sidePoint;
+        Krx3DVector sideDirection;
+        bool sideKnown = false;
+        if (curve.first && k < static_cast<int>(lists.surfaces.size()) && lists.surfaces[size_t(k)]) {
+            Krx3DPoint start, end;
+            curve.first->GetEndPoints(start, end);
+            const Krx3DPoint middle((start[0] + end[0]) / 2.0, (start[1] + end[1]) / 2.0, (start[2] + end[2]) / 2.0);
+            double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+            lists.surfaces[size_t(k)]->GetDomain(u0, u1, v0, v1);
+            const double atStart[2] = {u0, 0.5 * (v0 + v1)}, atEnd[2] = {u1, 0.5 * (v0 + v1)};
+            Krx3DPoint first, last;
+            lists.surfaces[size_t(k)]->EvaluatePointTo(atStart, first);
+            lists.surfaces[size_t(k)]->EvaluatePointTo(atEnd, last);
+            const Krx3DPoint& far = first.DistanceTo(middle) > last.DistanceTo(middle) ? first : last;
+            sidePoint = middle;
+            sideDirection = far - middle;
+            sideKnown = sideDirection.Length() > 1e-9;
+        }
+        if (!trim(body, curve.first, sideKnown ? &sidePoint : nullptr, sideKnown ? &sideDirection : nullptr)) continue;
         std::vector<HevKrRefPtr<HevKrTopFace>> faces;
         body->GetFaces(faces);
         HevKrRefPtr<KrxNurbsDiPar> trimmedSurface;

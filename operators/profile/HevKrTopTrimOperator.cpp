@@ -112,8 +112,44 @@ HevKrRefPtr<HevKrTopBody> FillFourSided(const HevKrRefPtr<HevKrTopFace>& face, H
         curves.push_back(curve);
         onBoundary[i] = IsEdgeOnSurfaceBoundary(face, edges[i]);
     }
-    Krx4SideBlend blend(curves[0].Get(), curves[2].Get(), curves[1].Get(), curves[3].Get(), config);
-    blend.SetKeepExact(onBoundary[0], onBoundary[2], onBoundary[1], onBoundary[3], false, false);
+    // The blend's sides are the loop's edges in the order 0, 2, 1, 3, and
+    // each must run in its side's own direction, which an edge's curve
+    // (running as its edge does, not as the loop) need not: side 0 is edge 0
+    // as it runs; side 2 the one of edges 1 and 3 that starts or ends where
+    // edge 0 starts, turned to start there; side 3 the other, turned to
+    // start where edge 0 ends; side 1 edge 2, turned to start where side 2
+    // ends.
+    auto ends = [](const HevKrRefPtr<KrxCurve>& c, Krx3DPoint& start, Krx3DPoint& end) {
+        c->GetEndPointsAndTangents(start, end, nullptr, nullptr);
+    };
+    auto turned = [](const HevKrRefPtr<KrxCurve>& c) {
+        KrxCurve* copy = nullptr;
+        c->Clone(copy);
+        HevKrRefPtr<KrxCurve> out = HevKrRefPtr<KrxCurve>::Adopt(copy);
+        if (out) out->Reverse();
+        return out;
+    };
+    // The curve c, turned when its end lies nearer to `from` than its start.
+    auto startingAt = [&](const HevKrRefPtr<KrxCurve>& c, const Krx3DPoint& from) {
+        Krx3DPoint s0, s1;
+        ends(c, s0, s1);
+        return s1.DistanceTo(from) < s0.DistanceTo(from) ? turned(c) : c;
+    };
+    Krx3DPoint p0, p1, a0, a1, b0, b1;
+    ends(curves[0], p0, p1);
+    ends(curves[1], a0, a1);
+    ends(curves[3], b0, b1);
+    const bool firstAtStart = std::min(a0.DistanceTo(p0), a1.DistanceTo(p0)) <= std::min(b0.DistanceTo(p0), b1.DistanceTo(p0));
+    const int second = firstAtStart ? 1 : 3, third = firstAtStart ? 3 : 1;
+    HevKrRefPtr<KrxCurve> side2 = startingAt(curves[second], p0);
+    HevKrRefPtr<KrxCurve> side3 = startingAt(curves[third], p1);
+    Krx3DPoint c0, c1;
+    if (side2) ends(side2, c0, c1);
+    HevKrRefPtr<KrxCurve> side1 = startingAt(curves[2], c1);
+    if (!side1 || !side2 || !side3) return {};
+    const bool keep[4] = {onBoundary[0], onBoundary[2], onBoundary[second], onBoundary[third]};
+    Krx4SideBlend blend(curves[0].Get(), side1.Get(), side2.Get(), side3.Get(), config);
+    blend.SetKeepExact(keep[0], keep[1], keep[2], keep[3], false, false);
     blend.SetTolerances(kFillTolerances[0], kFillTolerances[1], kFillTolerances[2], kFillTolerances[3],
                         kFillTolerances[4], kFillTolerances[5]);
     auto patch = HevKrMakeRef<KrxNurbsDiPar>();

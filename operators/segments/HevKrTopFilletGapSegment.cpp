@@ -20,6 +20,7 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
 
@@ -342,7 +343,8 @@ bool HevKrTopFilletGapSegment::ComputeAgainstEndFace() {
     // 6. The closing boundaries u = EndU of A and u = StartU of B, and the
     // four corners: on the end rail and on the other rail.
     HevKrRefPtr<KrxNurbsPCurve> boundaryA = HevKrRefPtr<KrxNurbsPCurve>::Adopt(A->GetBoundaryPCurve(3));
-    HevKrRefPtr<KrxNurbsPCurve> boundaryB = HevKrRefPtr<KrxNurbsPCurve>::Adopt(B->GetBoundaryPCurve(1));
+    // Boundary codes: 0 u = StartU, 1 v = StartV, 2 v = EndV, 3 u = EndU.
+    HevKrRefPtr<KrxNurbsPCurve> boundaryB = HevKrRefPtr<KrxNurbsPCurve>::Adopt(B->GetBoundaryPCurve(0));
     double UA0, UA1, VA0, VA1, UB0, UB1, VB0, VB1;
     A->GetDomain(UA0, UA1, VA0, VA1);
     B->GetDomain(UB0, UB1, VB0, VB1);
@@ -667,6 +669,43 @@ bool HevKrTopFilletGapSegment210::ComputeOverNeighbours(const HevKrFilletGapMeas
     // 13. Continuities: the fillet sides G2, the rails as asked (at most 2).
     const int supportContinuity = std::min(m_firstContinuity, 2);
     const int secondContinuity = std::min(m_secondContinuity, 2);
+    // 14. Sharp support edges: a side's corner on an edge of a support body
+    // where its two faces meet at more than the angular tolerance cannot be
+    // met with curvature there (nor, across the edge, with tangency): that
+    // side keeps tangency only, and no side is held exactly. The v = 0
+    // corners are looked at on the first operator support, the v = 1 ones
+    // on the second.
+    int sideContinuity[2] = {2, 2};
+    bool sharpEdge = false;
+    for (int rail = 0; rail < 2; ++rail) {
+        HevKrTopBody* body = m_operatorSupports[rail].Get();
+        if (body == nullptr) continue;
+        for (int k = 0; k < 2; ++k) {
+            const Krx3DPoint corner((k == 0 ? a : b).point[rail]);
+            HevKrRefPtr<HevKrTopFace> face;
+            if (body->ClosestFace(corner, face) < 0.0 || !face) continue;
+            HevKrRefPtr<HevKrTopEdge> edge;
+            const double d = face->ClosestEdge(corner, edge);
+            if (!edge || d < 0.0 || d > m_tolerance) continue;
+            std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+            edge->GetFaces(body, faces);
+            if (faces.size() != 2) continue;
+            const bool firstIsFace = faces[0].Get() == face.Get() || faces[0]->IsEqual(face.Get());
+            HevKrRefPtr<HevKrTopFace> other = firstIsFace ? faces[1] : faces[0];
+            double u = 0.0, v = 0.0, ou = 0.0, ov = 0.0;
+            if (face->ClosestPoint(corner, &u, &v) < 0.0 || other->ClosestPoint(corner, &ou, &ov) < 0.0) continue;
+            Krx3DPoint foot, otherFoot;
+            Krx3DVector normal, otherNormal;
+            face->EvaluatePointAndNormal(u, v, foot, normal);
+            other->EvaluatePointAndNormal(ou, ov, otherFoot, otherNormal);
+            const double n[3] = {normal[0], normal[1], normal[2]};
+            const double o[3] = {otherNormal[0], otherNormal[1], otherNormal[2]};
+            if (LineAngle(n, o) > m_angularTolerance) {
+                sideContinuity[k] = 1;
+                sharpEdge = true;
+            }
+        }
+    }
 
     // 15. The four-sided blend: sides 0 and 1 the fillet sections, 2 and 3
     // the rails (the support's rail at v = 0 for side +1).
@@ -674,10 +713,10 @@ bool HevKrTopFilletGapSegment210::ComputeOverNeighbours(const HevKrFilletGapMeas
     const int railContinuity[2] = {m_side == 1 ? supportContinuity : secondContinuity,
                                    m_side == 1 ? secondContinuity : supportContinuity};
     Krx4SideBlend blend(sideA.Get(), sideB.Get(), railCurves[0], railCurves[1], m_config.Get());
-    if (m_firstContinuity > 0 && m_secondContinuity > 0) {
+    if (!sharpEdge && m_firstContinuity > 0 && m_secondContinuity > 0) {
         blend.SetKeepExact(true, true, false, false, false, false);
     }
-    blend.SetContinuities(2, 2, railContinuity[0], railContinuity[1]);
+    blend.SetContinuities(sideContinuity[0], sideContinuity[1], railContinuity[0], railContinuity[1]);
     double tolerance = m_tolerance;
     blend.SetTolerances(tolerance, m_angularTolerance, 0.1, 0.1, 0.2, 1.0);
     HevKrRefPtr<KrxNurbsDiPar> patch = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar());

@@ -15,6 +15,7 @@
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/geometry/opennurbs_planesurface.h"
+#include "platform/host/algorithms/rhino_algorithms.h"
 
 namespace orvane_demo {
 
@@ -294,6 +295,113 @@ bool BuildStripOnFloorDocument(CRhinoDoc& doc, std::string* error)
 bool WriteStripOnFloorModel(const std::string& utf8_path, std::string* error)
 {
     return WriteBuiltModel(utf8_path, BuildStripOnFloorDocument, error);
+}
+
+namespace {
+
+// The layer "Surfaces" every fillet model puts its objects on; attrs on it.
+bool AddSurfaceLayer(CRhinoDoc& doc, ON_3dmObjectAttributes& attrs, std::string* error)
+{
+    ON_Layer surfaces;
+    surfaces.SetName(ON_wString(u"Surfaces"));
+    surfaces.SetColor(ON_Color(40, 70, 160));
+    const int surface_layer = doc.LayerTable().AddLayer(surfaces);
+    if (surface_layer < 0) return Fail(error, "the layer was refused");
+    attrs.m_layer_index = surface_layer;
+    return true;
+}
+
+// A planar face over [0, a] x [0, b] of the plane (normal x axis cross y axis).
+bool AddPlaneFace(ON_Brep& brep, const ON_Plane& plane, double a, double b)
+{
+    return brep.NewFace(Rectangle(plane, a, b)) != nullptr;
+}
+
+// Adds the named object of one planar face.
+bool AddPlaneObject(CRhinoDoc& doc, ON_3dmObjectAttributes& attrs, const char16_t* name, const ON_Plane& plane,
+                    double a, double b, std::string* error)
+{
+    ON_Brep brep;
+    if (!AddPlaneFace(brep, plane, a, b)) return Fail(error, "a face was refused");
+    attrs.SetName(ON_wString(name), true);
+    if (!doc.AddBrepObject(brep, &attrs)) return Fail(error, "an object was refused");
+    return true;
+}
+
+}  // namespace
+
+bool BuildBoxCornerDocument(CRhinoDoc& doc, std::string* error)
+{
+    const double l = BoxCornerLayout::kSide;
+    ON_3dmObjectAttributes attrs;
+    if (!AddSurfaceLayer(doc, attrs, error)) return false;
+    const ON_3dVector ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
+    // The top, its normal -z (y cross x).
+    if (!AddPlaneObject(doc, attrs, u"Top", ON_Plane(ON_3dPoint(0, 0, l), ey, ex), l, l, error)) return false;
+    // The sides: y = l with normal -y (x cross z), x = l with normal -x
+    // (z cross y), joined along the upright edge x = y = l.
+    ON_Brep sideY, sideX;
+    if (!AddPlaneFace(sideY, ON_Plane(ON_3dPoint(0, l, 0), ex, ez), l, l) ||
+        !AddPlaneFace(sideX, ON_Plane(ON_3dPoint(l, 0, 0), ez, ey), l, l)) {
+        return Fail(error, "a side face was refused");
+    }
+    ON_SimpleArray<ON_Brep*> pieces;
+    pieces.Append(&sideY);
+    pieces.Append(&sideX);
+    ON_Brep* sides = RhinoJoinBreps(pieces, 0.001);
+    if (!sides) return Fail(error, "the sides do not join");
+    attrs.SetName(ON_wString(u"Sides"), true);
+    const bool added = doc.AddBrepObject(*sides, &attrs) != nullptr;
+    delete sides;
+    if (!added) return Fail(error, "the sides were refused");
+    FrameViews(doc);
+    return true;
+}
+
+bool WriteBoxCornerModel(const std::string& utf8_path, std::string* error)
+{
+    return WriteBuiltModel(utf8_path, BuildBoxCornerDocument, error);
+}
+
+bool BuildAdapterPlatesDocument(CRhinoDoc& doc, std::string* error)
+{
+    using A = AdapterPlatesLayout;
+    ON_3dmObjectAttributes attrs;
+    if (!AddSurfaceLayer(doc, attrs, error)) return false;
+    const ON_3dVector ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
+    // The floor, normal +z; the wall, normal +y (z cross x, its first
+    // direction up).
+    if (!AddPlaneObject(doc, attrs, u"Floor", ON_Plane(ON_3dPoint(0, 0, 0), ex, ey), A::kLength, A::kWidth, error)) {
+        return false;
+    }
+    // The wall of two panels joined at the middle, so the fillet runs in
+    // two pieces, one each side of the adapter.
+    ON_Brep first, second;
+    const double half = 0.5 * A::kLength;
+    if (!AddPlaneFace(first, ON_Plane(ON_3dPoint(0, 0, 0), ez, ex), A::kWidth, half) ||
+        !AddPlaneFace(second, ON_Plane(ON_3dPoint(half, 0, 0), ez, ex), A::kWidth, half)) {
+        return Fail(error, "a wall panel was refused");
+    }
+    ON_SimpleArray<ON_Brep*> panels;
+    panels.Append(&first);
+    panels.Append(&second);
+    ON_Brep* wall = RhinoJoinBreps(panels, 0.001);
+    if (!wall) return Fail(error, "the wall panels do not join");
+    attrs.SetName(ON_wString(u"Wall"), true);
+    const bool added = doc.AddBrepObject(*wall, &attrs) != nullptr;
+    delete wall;
+    if (!added) return Fail(error, "the wall was refused");
+    if (!AddPlaneObject(doc, attrs, u"Adapter", ON_Plane(ON_3dPoint(A::kAdapterX0, 0, A::kAdapterZ0), ez, ex),
+                        A::kAdapterZ1 - A::kAdapterZ0, A::kAdapterX1 - A::kAdapterX0, error)) {
+        return false;
+    }
+    FrameViews(doc);
+    return true;
+}
+
+bool WriteAdapterPlatesModel(const std::string& utf8_path, std::string* error)
+{
+    return WriteBuiltModel(utf8_path, BuildAdapterPlatesDocument, error);
 }
 
 bool WriteDemoModel(const std::string& utf8_path, std::string* error)

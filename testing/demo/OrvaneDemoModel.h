@@ -78,4 +78,41 @@ bool BuildStripOnFloorDocument(CRhinoDoc& doc, std::string* error = nullptr);
 // WritePostOnFloorModel does.
 bool WriteStripOnFloorModel(const std::string& utf8_path, std::string* error = nullptr);
 
+// The box corner (box-corner.zh3dm): the corner of a box of side kSide,
+// its top z = kSide over [0, kSide]^2, the object "Top", and its two sides
+// y = kSide and x = kSide, kSide high, joined along their upright edge into
+// the object "Sides", all on the layer "Surfaces". The faces' normals point
+// into the box, where the fillet's ball rolls: the fillet rounds the two top
+// edges and meets itself at the corner (kSide, kSide, kSide).
+struct BoxCornerLayout {
+    static constexpr double kSide = 40.0;
+};
+
+bool BuildBoxCornerDocument(CRhinoDoc& doc, std::string* error = nullptr);
+// Opens a new document, builds the box corner and saves it to the path, as
+// WritePostOnFloorModel does.
+bool WriteBoxCornerModel(const std::string& utf8_path, std::string* error = nullptr);
+
+// Two plates meeting at 90 degrees and an adapter (adapter-plates.zh3dm):
+// "Floor" z = 0 and "Wall" y = 0 (two panels joined at x = kLength / 2),
+// both over x in [0, kLength] and kWidth wide, their normals towards the quadrant y, z > 0 where the ball rolls, and
+// "Adapter", a band of the wall's plane over x in [kAdapterX0, kAdapterX1]
+// and z in [kAdapterZ0, kAdapterZ1], across the line where a fillet of
+// radius kRadius touches the wall (z = kRadius); all on the layer
+// "Surfaces".
+struct AdapterPlatesLayout {
+    static constexpr double kLength = 100.0;
+    static constexpr double kWidth = 60.0;
+    static constexpr double kAdapterX0 = 40.0;
+    static constexpr double kAdapterX1 = 60.0;
+    static constexpr double kAdapterZ0 = 2.0;
+    static constexpr double kAdapterZ1 = 8.0;
+    static constexpr double kRadius = 5.0;
+};
+
+bool BuildAdapterPlatesDocument(CRhinoDoc& doc, std::string* error = nullptr);
+// Opens a new document, builds the plates and the adapter and saves them to
+// the path, as WritePostOnFloorModel does.
+bool WriteAdapterPlatesModel(const std::string& utf8_path, std::string* error = nullptr);
+
 }  // namespace orvane_demo

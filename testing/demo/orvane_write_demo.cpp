@@ -1,9 +1,11 @@
-// orvane_write_demo [--post-on-floor | --strip-on-floor] <path>: writes a
-// model that zorhost opens: the fillet model (post-on-floor.zh3dm, which
-// scripts/run.sh opens) with --post-on-floor, a floor and a narrow strip no
-// fillet ball can reach (strip-on-floor.zh3dm) with --strip-on-floor, else
-// the demo model (demo.zh3dm). Exit code 0
-// written, 1 not written, 2 bad arguments.
+// orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner |
+// --adapter-plates] <path>: writes a model that zorhost opens: the fillet
+// model (post-on-floor.zh3dm, which scripts/run.sh opens) with
+// --post-on-floor, a floor and a narrow strip no fillet ball can reach
+// (strip-on-floor.zh3dm) with --strip-on-floor, a box's corner
+// (box-corner.zh3dm) with --box-corner, two plates and an adapter
+// (adapter-plates.zh3dm) with --adapter-plates, else the demo model
+// (demo.zh3dm). Exit code 0 written, 1 not written, 2 bad arguments.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,25 +14,31 @@
 
 int main(int argc, char** argv)
 {
-    bool post_on_floor = false;
-    bool strip_on_floor = false;
+    struct Model {
+        const char* flag;
+        bool (*write)(const std::string&, std::string*);
+    };
+    const Model models[] = {{"--post-on-floor", orvane_demo::WritePostOnFloorModel},
+                            {"--strip-on-floor", orvane_demo::WriteStripOnFloorModel},
+                            {"--box-corner", orvane_demo::WriteBoxCornerModel},
+                            {"--adapter-plates", orvane_demo::WriteAdapterPlatesModel}};
+    bool (*write)(const std::string&, std::string*) = orvane_demo::WriteDemoModel;
     int first = 1;
-    if (argc > 1 && std::strcmp(argv[1], "--post-on-floor") == 0) {
-        post_on_floor = true;
-        first = 2;
-    } else if (argc > 1 && std::strcmp(argv[1], "--strip-on-floor") == 0) {
-        strip_on_floor = true;
-        first = 2;
+    for (const Model& m : models) {
+        if (argc > 1 && std::strcmp(argv[1], m.flag) == 0) {
+            write = m.write;
+            first = 2;
+        }
     }
     if (argc != first + 1 || argv[first][0] == '\0' || argv[first][0] == '-') {
-        std::fprintf(stderr, "usage: orvane_write_demo [--post-on-floor | --strip-on-floor] <path.zh3dm>\n");
+        std::fprintf(stderr,
+                     "usage: orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | "
+                     "--adapter-plates] <path.zh3dm>\n");
         return 2;
     }
     const char* path = argv[first];
     std::string error;
-    const bool written = post_on_floor    ? orvane_demo::WritePostOnFloorModel(path, &error)
-                         : strip_on_floor ? orvane_demo::WriteStripOnFloorModel(path, &error)
-                                          : orvane_demo::WriteDemoModel(path, &error);
+    const bool written = write(path, &error);
     if (!written) {
         std::fprintf(stderr, "orvane_write_demo: %s: %s\n", path, error.c_str());
         return 1;

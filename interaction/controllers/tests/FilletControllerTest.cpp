@@ -522,6 +522,7 @@ TEST_F(FilletControllerTest, MacroSetItemsEditTheGroupAsAWidgetWould) {
         {"set Radius=1,5", "takes a number"},
         {"set NoSuchValue=1", "has no value \"NoSuchValue\""},
         {"set Continuity=1.5", "takes a whole number"},
+        {"set Adapter=Floor", "is a selection: set it to pick"},
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.line);

@@ -17,6 +17,8 @@
 #include "kernel/fillets/tests/FilletTestSupports.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrBoundTopFactory.h"
+#include "operators/base/HevKrTopAssembleOperator.h"
+#include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "topology/HevKrTopBody.h"
@@ -224,6 +226,42 @@ TEST(FilletGapClosing, ThePatchSpansTheGapBetweenBothSectionsOnBothSupports) {
     gap->GetModifiedSurfaces(&m1, &m2);
     EXPECT_FALSE(m1);
     EXPECT_FALSE(m2);
+}
+
+// A corner on a sharp edge of an operator support: B's corner on the second
+// rail (1, 0, 2) lies on the edge where the second support's plane z = 2
+// meets a face rising at 28 degrees beyond x = 1. B's side keeps tangency
+// only and no side is held exactly; A's side, away from the edge, stays
+// curvature continuous. Without the sharp edge (both faces in z = 2) both
+// sides are curvature continuous and held exactly.
+TEST(FilletGapClosing, ACornerOnASharpSupportEdgeLowersOnlyThatSidesContinuity) {
+    for (const double rise : {10.0, 0.0}) {
+        SCOPED_TRACE(rise);
+        Scene s = MakeScene();
+        auto gap = MakeGap(s);
+        std::vector<HevKrRefPtr<HevKrTopObject>> faces{
+            HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(UtilityTest::Bilinear(
+                Krx3DPoint(-20, -20, 2), Krx3DPoint(1, -20, 2), Krx3DPoint(-20, 20, 2), Krx3DPoint(1, 20, 2)))),
+            HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(UtilityTest::Bilinear(
+                Krx3DPoint(1, -20, 2), Krx3DPoint(20, -20, 2 + rise), Krx3DPoint(1, 20, 2),
+                Krx3DPoint(20, 20, 2 + rise))))};
+        HevKrTopAssembleOperator join(faces, nullptr);
+        join.SetTolerances(0.01, 0.001);
+        ASSERT_TRUE(join.Execute());
+        HevKrRefPtr<HevKrTopObject> joined;
+        int pieces = 0;
+        join.GetResultInfo(joined, pieces);
+        HevKrRefPtr<HevKrTopBody> second;
+        second = joined;
+        ASSERT_TRUE(second);
+        gap->SetSupports(UtilityTest::SurfaceBody(s.support).Get(), second.Get());
+        ASSERT_TRUE(gap->ComputeOverNeighbours(s.measures));
+        const bool sharp = rise > 0.0;
+        EXPECT_EQ(gap->continuities[0], 2);
+        EXPECT_EQ(gap->continuities[1], sharp ? 1 : 2);
+        EXPECT_EQ(gap->keepExact[0], !sharp);
+        EXPECT_EQ(gap->keepExact[1], !sharp);
+    }
 }
 
 TEST(FilletGapClosing, ShortRollingNeighboursAreAbsorbedOnlyWhileTheRatioHoldsStrictly) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -300,6 +301,120 @@ TEST_F(DemoModel, PostOnFloorHoldsTheFloorAndThePost)
             EXPECT_LE(std::fabs(q.y), 1.0) << "view " << i;
         }
     }
+}
+
+// A model's planar faces by their object's name: each face's plane (normal
+// of its surface, the same at a 5 x 5 grid) and its bounding box.
+struct DemoFace {
+    ON_3dVector normal;
+    ON_BoundingBox box;
+};
+
+std::vector<DemoFace> FacesOf(const CRhinoObject& object)
+{
+    std::vector<DemoFace> out;
+    const ON_Brep* brep = ON_Brep::Cast(object.Geometry());
+    if (!brep) return out;
+    for (int f = 0; f < brep->m_F.Count(); ++f) {
+        const ON_Surface* s = brep->m_S[brep->m_F[f].m_si];
+        DemoFace face;
+        const ON_Interval u = s->Domain(0), v = s->Domain(1);
+        for (int i = 0; i <= 4; ++i) {
+            for (int j = 0; j <= 4; ++j) {
+                ON_3dPoint p;
+                ON_3dVector n;
+                EXPECT_TRUE(s->EvNormal(u.ParameterAt(i / 4.0), v.ParameterAt(j / 4.0), p, n));
+                if (brep->m_F[f].m_bRev) n = -n;
+                if (i == 0 && j == 0) face.normal = n;
+                EXPECT_NEAR((n - face.normal).Length(), 0.0, 1e-12);
+                face.box.Set(p, i > 0 || j > 0);
+            }
+        }
+        out.push_back(face);
+    }
+    return out;
+}
+
+// Edges of the brep that two faces share.
+int SharedEdges(const CRhinoObject& object)
+{
+    const ON_Brep* brep = ON_Brep::Cast(object.Geometry());
+    int shared = 0;
+    for (int e = 0; brep && e < brep->m_E.Count(); ++e) shared += brep->m_E[e].m_ti.Count() == 2;
+    return shared;
+}
+
+void ExpectBox(const ON_BoundingBox& box, const ON_3dPoint& lo, const ON_3dPoint& hi)
+{
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(box.m_min[c], lo[c], 1e-9) << c;
+        EXPECT_NEAR(box.m_max[c], hi[c], 1e-9) << c;
+    }
+}
+
+// The box corner read back: "Top" one face z = L over [0, L]^2, "Sides" the
+// faces y = L and x = L joined along the upright edge (one shared edge),
+// every normal pointing into the box.
+TEST_F(DemoModel, BoxCornerHoldsTheTopAndTheJoinedSides)
+{
+    const double l = orvane_demo::BoxCornerLayout::kSide;
+    const fs::path file = m_dir / "box-corner.zh3dm";
+    EXPECT_EQ(RunWriter("--box-corner '" + file.string() + "'"), 0);
+    zh::DocumentFileReport report;
+    CRhinoDoc* doc = zh::App::OpenDocumentFile(file.u16string(), &report);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(report.messages.empty()) << report.messages.front();
+    ASSERT_EQ(doc->ObjectTable().size(), 2u);
+    const CRhinoObject* top = Named(*doc, u"Top");
+    const CRhinoObject* sides = Named(*doc, u"Sides");
+    ASSERT_TRUE(top && sides);
+    EXPECT_TRUE(top->Geometry()->IsValid());
+    EXPECT_TRUE(sides->Geometry()->IsValid());
+    const std::vector<DemoFace> t = FacesOf(*top), s = FacesOf(*sides);
+    ASSERT_EQ(t.size(), 1u);
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_NEAR((t[0].normal - ON_3dVector(0, 0, -1)).Length(), 0.0, 1e-12);
+    ExpectBox(t[0].box, ON_3dPoint(0, 0, l), ON_3dPoint(l, l, l));
+    const DemoFace& y = std::fabs(s[0].normal.y) > 0.5 ? s[0] : s[1];
+    const DemoFace& x = std::fabs(s[0].normal.y) > 0.5 ? s[1] : s[0];
+    EXPECT_NEAR((y.normal - ON_3dVector(0, -1, 0)).Length(), 0.0, 1e-12);
+    EXPECT_NEAR((x.normal - ON_3dVector(-1, 0, 0)).Length(), 0.0, 1e-12);
+    ExpectBox(y.box, ON_3dPoint(0, l, 0), ON_3dPoint(l, l, l));
+    ExpectBox(x.box, ON_3dPoint(l, 0, 0), ON_3dPoint(l, l, l));
+    EXPECT_EQ(SharedEdges(*sides), 1);
+}
+
+// The plates read back: "Floor" z = 0 and "Wall" y = 0 (two panels joined
+// at the middle), normals towards y, z > 0; "Adapter" the band of the wall's
+// plane across the contact line z = r.
+TEST_F(DemoModel, AdapterPlatesHoldTheFloorTheWallAndTheAdapter)
+{
+    using A = orvane_demo::AdapterPlatesLayout;
+    const fs::path file = m_dir / "adapter-plates.zh3dm";
+    EXPECT_EQ(RunWriter("--adapter-plates '" + file.string() + "'"), 0);
+    zh::DocumentFileReport report;
+    CRhinoDoc* doc = zh::App::OpenDocumentFile(file.u16string(), &report);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(report.messages.empty()) << report.messages.front();
+    ASSERT_EQ(doc->ObjectTable().size(), 3u);
+    const CRhinoObject* floor = Named(*doc, u"Floor");
+    const CRhinoObject* wall = Named(*doc, u"Wall");
+    const CRhinoObject* adapter = Named(*doc, u"Adapter");
+    ASSERT_TRUE(floor && wall && adapter);
+    const std::vector<DemoFace> f = FacesOf(*floor), w = FacesOf(*wall), a = FacesOf(*adapter);
+    ASSERT_EQ(f.size(), 1u);
+    ASSERT_EQ(w.size(), 2u);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_NEAR((f[0].normal - ON_3dVector(0, 0, 1)).Length(), 0.0, 1e-12);
+    ExpectBox(f[0].box, ON_3dPoint(0, 0, 0), ON_3dPoint(A::kLength, A::kWidth, 0));
+    ON_BoundingBox wallBox = w[0].box;
+    wallBox.Union(w[1].box);
+    for (const DemoFace& panel : w) EXPECT_NEAR((panel.normal - ON_3dVector(0, 1, 0)).Length(), 0.0, 1e-12);
+    ExpectBox(wallBox, ON_3dPoint(0, 0, 0), ON_3dPoint(A::kLength, 0, A::kWidth));
+    EXPECT_EQ(SharedEdges(*wall), 1);
+    ExpectBox(a[0].box, ON_3dPoint(A::kAdapterX0, 0, A::kAdapterZ0), ON_3dPoint(A::kAdapterX1, 0, A::kAdapterZ1));
+    EXPECT_LT(A::kAdapterZ0, A::kRadius);
+    EXPECT_GT(A::kAdapterZ1, A::kRadius);
 }
 
 }  // namespace
