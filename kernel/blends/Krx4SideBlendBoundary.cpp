@@ -305,6 +305,13 @@ bool Krx4SideBlend::MakeExactCurvePair(KrxCurve* a, KrxCurve* b, KrxCurveLengths
         if (!CopyKeptCurve(curves[k], pair[k])) {
             return false;
         }
+        // A copied curve keeps its own order, but no lower than 4: a kept
+        // straight edge of order 2 would leave the patch a net of two rows in
+        // that direction, with nothing for the fairing to hold.
+        const int own = pair[k].GetOrder();
+        if (own < 4 && !pair[k].ElevateOrder(4 - own)) {
+            return false;
+        }
         Krx3DPoint start, end;
         curves[k]->GetEndPointsAndTangents(start, end, nullptr, nullptr);
         if (!MatchEnds(pair[k], start.GetData(), end.GetData()) || !pair[k].SetDomainChecked(0.0, d)) {

@@ -137,18 +137,28 @@ TEST_F(TrimOperator, SurfaceAndCurveTrimmingObjectsCut) {
     }
 }
 
-// Rebuilding is asked for but the basic-face conversion and the four-sided
-// fill give no surface: the pieces stay as cut, the key says so, the code
-// is 0 and the deviation 0.
-TEST_F(TrimOperator, PiecesThatCannotBeRebuiltStayAsCut) {
+// Rebuilding is asked for: the basic-face conversion gives no surface, but
+// the cut plate's pieces have four straight edges, so the four-sided fill
+// rebuilds each as one untrimmed plane face of the same area. (Pieces of
+// other edge counts stay as cut with "ApproximationFailed"; the four-sided
+// rebuild tests cover them.)
+TEST_F(TrimOperator, FourEdgedPiecesOfAPlateAreRebuiltAsPlaneFaces) {
     HevKrTopTrimOperator op;
     auto record = Record(1, 1);
     ASSERT_EQ(op.Execute(*record), HevKrTopTrimOperator::kSucceeded);
-    EXPECT_EQ(Std(record->m_errorKey), "ApproximationFailed");
+    EXPECT_EQ(Std(record->m_errorKey), "");
     ASSERT_TRUE(record->m_firstResult);
     const double area = TrimOperatorArea(record->m_firstResult);
-    EXPECT_TRUE(std::fabs(area - 4.5) < 1e-6 || std::fabs(area - 7.5) < 1e-6) << area;
-    EXPECT_EQ(record->m_deviation, 0.0);
+    EXPECT_TRUE(std::fabs(area - 4.5) < 1e-3 || std::fabs(area - 7.5) < 1e-3) << area;
+    EXPECT_GE(record->m_deviation, 0.0);
+    EXPECT_LT(record->m_deviation, 1e-3);
+    const HevKrTopBody* body = AsBody(record->m_firstResult);
+    ASSERT_NE(body, nullptr);
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    body->GetFaces(faces);
+    ASSERT_EQ(faces.size(), 1u);
+    // The piece holds the point of one side of the cut, not of both.
+    EXPECT_TRUE(Holds(record->m_firstResult, kRight) != Holds(record->m_firstResult, kLeft));
     // The converter itself: no face, a deviation of 0 once run.
     HevKrRefPtr<HevKrConvertToBasicFaceTopOperator> converter;
     CreateConvertToBasicFaceTopOperator(converter, nullptr);
