@@ -15,7 +15,6 @@
 #include <TopoDS_Face.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Geom_BSplineSurface.hxx>
-#include <TColStd_Array2OfReal.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -89,37 +88,6 @@ KrxNurbsDiPar TwoSpanBicubic() {
     return KrxNurbsDiPar(net, k, k, 3, false);
 }
 
-// The surface as an OpenCASCADE B-spline, weights included.
-Handle(Geom_BSplineSurface) Peer(const KrxNurbsDiPar& s) {
-    if (!s.IsRational()) {
-        return PatchNets::ToPeer(s);
-    }
-    const KrxKnotVector& ku = s.GetKnotVectorU();
-    const KrxKnotVector& kv = s.GetKnotVectorV();
-    const int nU = ku.GetNumberOfControlPoints(), nV = kv.GetNumberOfControlPoints();
-    TColgp_Array2OfPnt poles(1, nU, 1, nV);
-    TColStd_Array2OfReal weights(1, nU, 1, nV);
-    for (int i = 0; i < nU; ++i) {
-        for (int j = 0; j < nV; ++j) {
-            double p[4];
-            s.GetControlPointRaw(i, j, p);
-            poles.SetValue(i + 1, j + 1, gp_Pnt(p[0] / p[3], p[1] / p[3], p[2] / p[3]));
-            weights.SetValue(i + 1, j + 1, p[3]);
-        }
-    }
-    auto knots = [](const KrxKnotVector& k, TColStd_Array1OfReal& t, TColStd_Array1OfInteger& m) {
-        for (int i = 0; i < k.GetNumberOfKnots(); ++i) {
-            t.SetValue(i + 1, k.GetKnot(i));
-            m.SetValue(i + 1, k.GetMultiplicity(i));
-        }
-    };
-    TColStd_Array1OfReal tu(1, ku.GetNumberOfKnots()), tv(1, kv.GetNumberOfKnots());
-    TColStd_Array1OfInteger mu(1, ku.GetNumberOfKnots()), mv(1, kv.GetNumberOfKnots());
-    knots(ku, tu, mu);
-    knots(kv, tv, mv);
-    return new Geom_BSplineSurface(poles, weights, tu, tv, mu, mv, ku.GetOrder() - 1, kv.GetOrder() - 1);
-}
-
 // A patch the run must leave alone on failure.
 KrxNurbsDiPar Sentinel() {
     return PCurveTestSupport::Plane();
@@ -188,7 +156,7 @@ struct PeerMeasure {
 // [u0, u1] x [v0, v1]), the foot on the carrier found by OpenCASCADE.
 PeerMeasure MeasureSides(const KrxNurbsDiPar& patch, const KrxNurbsDiPar& carrier) {
     Handle(Geom_BSplineSurface) a = PatchNets::ToPeer(patch);
-    Handle(Geom_BSplineSurface) c = Peer(carrier);
+    Handle(Geom_BSplineSurface) c = PatchNets::ToPeer(carrier);
     PeerMeasure m;
     const int samples = 50;
     for (int side = 0; side < 4; ++side) {
@@ -317,7 +285,7 @@ TEST(Krx4SideBlendCompute, CylinderRegionStaysOnTheCylinder) {
     // cylinder across every side (0.001) runs the stage to its last, direct
     // iteration, and the patch keeps within 0.01 of the cylinder.
     const KrxNurbsDiPar cylinder = PCurveTestSupport::QuarterCylinder(30.0, 40.0);
-    Handle(Geom_BSplineSurface) carrier = Peer(cylinder);
+    Handle(Geom_BSplineSurface) carrier = PatchNets::ToPeer(cylinder);
     const TopoDS_Face face = BRepBuilderAPI_MakeFace(carrier, 0.2, 0.8, 0.2, 0.8, 1e-7);
     BRepOffsetAPI_MakeFilling filling;
     for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
@@ -686,7 +654,7 @@ TEST(Krx4SideBlendCompute, MeetsItsTolerancesWhereTheFillingPeerMeetsItsOwn) {
         const int status = blend.Compute(patch, nullptr);
         const PeerMeasure ours = MeasureSides(patch, r.carrier);
 
-        Handle(Geom_BSplineSurface) carrier = Peer(r.carrier);
+        Handle(Geom_BSplineSurface) carrier = PatchNets::ToPeer(r.carrier);
         const TopoDS_Face face = BRepBuilderAPI_MakeFace(carrier, r.u0, r.u1, r.v0, r.v1, 1e-7);
         BRepOffsetAPI_MakeFilling filling;
         for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
