@@ -62,26 +62,21 @@ void IsoSides(Sides& s, const KrxNurbsDiPar& surface, double u0, double u1, doub
     s.c[3] = OnSurface(surface, u0, v1, u1, v1);
 }
 
-// A single-span bicubic patch over [0, 1]^2 with a doubly curved net.
-KrxNurbsDiPar Bicubic() {
-    const KrxKnotVector k = PCurveTestSupport::Knots(4, {0, 1}, {4, 4});
-    std::vector<double> net;
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            const double x = 10.0 * i / 3.0, y = 10.0 * j / 3.0;
-            net.insert(net.end(), {x + 0.3 * j, y - 0.2 * i, 1.5 * std::sin(0.3 * x + 0.2 * y) + 0.05 * x * y});
-        }
+// A bicubic patch over [0, 1]^2 of `spans` equal spans each way (simple
+// inner knots) with a doubly curved net.
+KrxNurbsDiPar CurvedBicubic(int spans) {
+    std::vector<double> knots;
+    std::vector<int> mults;
+    for (int k = 0; k <= spans; ++k) {
+        knots.push_back(static_cast<double>(k) / spans);
+        mults.push_back(k == 0 || k == spans ? 4 : 1);
     }
-    return KrxNurbsDiPar(net, k, k, 3, false);
-}
-
-// A bicubic patch of two spans each way over [0, 1]^2, as doubly curved.
-KrxNurbsDiPar TwoSpanBicubic() {
-    const KrxKnotVector k = PCurveTestSupport::Knots(4, {0, 0.5, 1}, {4, 1, 4});
+    const KrxKnotVector k = PCurveTestSupport::Knots(4, knots, mults);
+    const int n = spans + 3;
     std::vector<double> net;
-    for (int i = 0; i < 5; ++i) {
-        for (int j = 0; j < 5; ++j) {
-            const double x = 10.0 * i / 4.0, y = 10.0 * j / 4.0;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const double x = 10.0 * i / (n - 1), y = 10.0 * j / (n - 1);
             net.insert(net.end(), {x + 0.3 * j, y - 0.2 * i, 1.5 * std::sin(0.3 * x + 0.2 * y) + 0.05 * x * y});
         }
     }
@@ -222,7 +217,7 @@ TEST(Krx4SideBlendCompute, BoundaryIsoCurvesOfABicubicPatchAreMetWithinTheTolera
         KrxNurbsDiPar surface;
         bool exactBoundary;
     };
-    const Carrier carriers[] = {{"single span", Bicubic(), true}, {"two spans", TwoSpanBicubic(), false}};
+    const Carrier carriers[] = {{"single span", CurvedBicubic(1), true}, {"two spans", CurvedBicubic(2), false}};
     for (const Carrier& carrier : carriers) {
         for (int cont : {1, 2}) {
             Sides s;
@@ -349,7 +344,7 @@ struct StatusCase {
 
 
 TEST(Krx4SideBlendCompute, StatusCodesDetailValuesAndThePatch) {
-    const KrxNurbsDiPar bicubic = Bicubic();
+    const KrxNurbsDiPar bicubic = CurvedBicubic(1);
     // Each case builds its blend and runs it on a sentinel patch.
     auto run = [&](const char* name, int& detail, KrxNurbsDiPar& patch) -> int {
         const std::string n = name;
@@ -454,7 +449,7 @@ TEST(Krx4SideBlendCompute, StatusCodesDetailValuesAndThePatch) {
 }
 
 TEST(Krx4SideBlendCompute, StageStopsEndTheRunAfterTheirStage) {
-    const KrxNurbsDiPar bicubic = Bicubic();
+    const KrxNurbsDiPar bicubic = CurvedBicubic(1);
     struct Stop {
         double control;
         int failAt;
@@ -478,7 +473,7 @@ TEST(Krx4SideBlendCompute, StageStopsEndTheRunAfterTheirStage) {
 }
 
 TEST(Krx4SideBlendCompute, DoubledStageControlDoublesTheFairingRows) {
-    const KrxNurbsDiPar bicubic = Bicubic();
+    const KrxNurbsDiPar bicubic = CurvedBicubic(1);
     std::vector<double> first[2];
     int width = 0;
     for (int k = 0; k < 2; ++k) {
@@ -512,7 +507,7 @@ TEST(Krx4SideBlendCompute, FinalPassSwitchDecidesWhetherMissedPositionIsRefined)
     // plain 3-D curves (continuity 0, so the stages meet their angle and
     // curvature tolerances): with the final pass off the curvature stage's
     // verdict stands (1), with it on the final pass runs and decides.
-    const KrxNurbsDiPar bicubic = Bicubic();
+    const KrxNurbsDiPar bicubic = CurvedBicubic(1);
     int solves[2] = {0, 0};
     KrxNurbsDiPar patches[2];
     for (int k = 0; k < 2; ++k) {
@@ -540,7 +535,7 @@ TEST(Krx4SideBlendCompute, FinalPassSwitchDecidesWhetherMissedPositionIsRefined)
 }
 
 TEST(Krx4SideBlendCompute, RunsKeepTheOrdersAndContinuitiesTheyGave) {
-    const KrxNurbsDiPar bicubic = Bicubic();
+    const KrxNurbsDiPar bicubic = CurvedBicubic(1);
     {
         // Sides 0 and 1 kept exactly: their iso-curves (order 4) set the
         // patch's v order, and a second run starts from it.
@@ -601,7 +596,7 @@ TEST(Krx4SideBlendCompute, RunsKeepTheOrdersAndContinuitiesTheyGave) {
 }
 
 TEST(Krx4SideBlendCompute, InteriorPointsAreMetOrDroppedWhenOutside) {
-    const KrxNurbsDiPar bicubic = Bicubic();
+    const KrxNurbsDiPar bicubic = CurvedBicubic(1);
     // A point of the carrier inside the region, with its normal, and a
     // point far outside it.
     const double uv[2] = {0.45, 0.55};
@@ -644,7 +639,7 @@ TEST(Krx4SideBlendCompute, MeetsItsTolerancesWhereTheFillingPeerMeetsItsOwn) {
         KrxNurbsDiPar carrier;
         double u0, u1, v0, v1;
     };
-    const Region regions[] = {{"bicubic", Bicubic(), 0.0, 1.0, 0.0, 1.0},
+    const Region regions[] = {{"bicubic", CurvedBicubic(1), 0.0, 1.0, 0.0, 1.0},
                               {"cylinder", PCurveTestSupport::QuarterCylinder(30.0, 40.0), 0.2, 0.8, 0.2, 0.8}};
     for (const Region& r : regions) {
         Sides s;
@@ -677,7 +672,7 @@ TEST(Krx4SideBlendCompute, MeetsItsTolerancesWhereTheFillingPeerMeetsItsOwn) {
 }
 
 TEST(Krx4SideBlendCompute, BadInputGivesAStatusOrAnExceptionAndLeavesThePatch) {
-    const KrxNurbsDiPar bicubic = Bicubic();
+    const KrxNurbsDiPar bicubic = CurvedBicubic(1);
     {
         // A boundary with a NaN control point.
         Sides s;
