@@ -10,10 +10,6 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepOffsetAPI_MakeFilling.hxx>
 #include <Geom_BSplineSurface.hxx>
-#include <TColStd_Array1OfInteger.hxx>
-#include <TColStd_Array1OfReal.hxx>
-#include <TColStd_Array2OfReal.hxx>
-#include <TColgp_Array2OfPnt.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
@@ -25,6 +21,7 @@
 
 #include "framework/HevKrConfig.h"
 #include "kernel/blends/Krx4SideBlend.h"
+#include "kernel/continuity/tests/PatchNetSupport.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/curves/tests/PCurveTestSupport.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -110,36 +107,8 @@ Outcome RunBlend(const Region& r, bool keepExact) {
     return o;
 }
 
-Handle(Geom_BSplineSurface) Peer(const KrxNurbsDiPar& s) {
-    const KrxKnotVector& ku = s.GetKnotVectorU();
-    const KrxKnotVector& kv = s.GetKnotVectorV();
-    const int nU = ku.GetNumberOfControlPoints(), nV = kv.GetNumberOfControlPoints();
-    TColgp_Array2OfPnt poles(1, nU, 1, nV);
-    TColStd_Array2OfReal weights(1, nU, 1, nV);
-    for (int i = 0; i < nU; ++i) {
-        for (int j = 0; j < nV; ++j) {
-            double p[4] = {0, 0, 0, 1};
-            s.GetControlPointRaw(i, j, p);
-            const double w = s.IsRational() ? p[3] : 1.0;
-            poles.SetValue(i + 1, j + 1, gp_Pnt(p[0] / w, p[1] / w, p[2] / w));
-            weights.SetValue(i + 1, j + 1, w);
-        }
-    }
-    auto knots = [](const KrxKnotVector& k, TColStd_Array1OfReal& t, TColStd_Array1OfInteger& m) {
-        for (int i = 0; i < k.GetNumberOfKnots(); ++i) {
-            t.SetValue(i + 1, k.GetKnot(i));
-            m.SetValue(i + 1, k.GetMultiplicity(i));
-        }
-    };
-    TColStd_Array1OfReal tu(1, ku.GetNumberOfKnots()), tv(1, kv.GetNumberOfKnots());
-    TColStd_Array1OfInteger mu(1, ku.GetNumberOfKnots()), mv(1, kv.GetNumberOfKnots());
-    knots(ku, tu, mu);
-    knots(kv, tv, mv);
-    return new Geom_BSplineSurface(poles, weights, tu, tv, mu, mv, ku.GetOrder() - 1, kv.GetOrder() - 1);
-}
-
 Outcome RunFilling(const Region& r) {
-    const TopoDS_Face face = BRepBuilderAPI_MakeFace(Peer(r.carrier), r.u0, r.u1, r.v0, r.v1, 1e-7);
+    const TopoDS_Face face = BRepBuilderAPI_MakeFace(PatchNets::ToPeer(r.carrier), r.u0, r.u1, r.v0, r.v1, 1e-7);
     BRepOffsetAPI_MakeFilling filling;
     for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
         filling.Add(TopoDS::Edge(e.Current()), face, GeomAbs_G1);

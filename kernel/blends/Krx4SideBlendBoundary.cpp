@@ -99,6 +99,54 @@ std::vector<double> PairSamples(const KrxKnotVector& knots) {
     return s;
 }
 
+// Both sides kept: their knot vectors are merged on [0, length], each side is
+// re-domained or refitted as the merge asks. True when the two sides end up
+// on the same knots.
+bool MergeKeptPair(KrxNurbsMonoForm pair[2], double length) {
+    KrxKnotVector merged(pair[1].GetKnotVectorConst());
+    KrxKnotVector own(pair[0].GetKnotVectorConst());
+    const int code = own.Merge(merged, 0.0, length, 0.001);
+    if (code < 0) {
+        return false;
+    }
+    for (int k = 0; k < 2; ++k) {
+        const int what = (code >> (2 * k)) & 3;
+        double deviation = 0.0;
+        if (what == 1 && !pair[k].SetDomainChecked(0.0, length)) {
+            return false;
+        }
+        if (what == 2 && !pair[k].RefitOnKnotVector(merged, deviation, 0)) {
+            return false;
+        }
+    }
+    return pair[0].GetKnotVectorConst().IsEqual(pair[1].GetKnotVectorConst());
+}
+
+// One side kept: the other is fitted G1 on the kept side's knots, from the
+// points and tangents `sample(s, point, tangent)` gives at the pair samples.
+template <typename Sample>
+bool FitOtherOnKeptKnots(KrxNurbsMonoForm pair[2], int kept, double length, Sample sample) {
+    const int other = 1 - kept;
+    const KrxKnotVector knots(pair[kept].GetKnotVectorConst());
+    const std::vector<double> samples = PairSamples(knots);
+    const int n = static_cast<int>(samples.size());
+    Krx2AxesArray points;
+    Krx2AxesArray tangents;
+    points.Resize(n, 3, false);
+    tangents.Resize(n, 3, false);
+    for (int i = 0; i < n; ++i) {
+        sample(samples[static_cast<size_t>(i)], points.GetRowPointer(i), tangents.GetRowPointer(i));
+    }
+    pair[other] = KrxNurbsMonoForm(KrxKnotVector(knots), 3, 1, false);
+    KrxCurveG1Fitting fitting;
+    fitting.SetCurve(&pair[other], false);
+    fitting.SetInput(&points, &tangents);
+    fitting.SetKnotVector(knots);
+    fitting.SetLength(length);
+    fitting.SetParameters(samples);
+    return fitting.Run();
+}
+
 struct JunctionKnot {
     double parameter = 0.0;
     int multiplicity = 0;
@@ -244,48 +292,17 @@ bool Krx4SideBlend::MakeExactWirePair(KrxWire* a, KrxWire* b, bool& keepA, bool&
         }
     }
     if (keepA && keepB) {
-        KrxKnotVector merged(pair[1].GetKnotVectorConst());
-        KrxKnotVector own(pair[0].GetKnotVectorConst());
-        const int code = own.Merge(merged, 0.0, M, 0.001);
-        if (code < 0) {
-            return false;
-        }
-        for (int k = 0; k < 2; ++k) {
-            const int what = (code >> (2 * k)) & 3;
-            double deviation = 0.0;
-            if (what == 1 && !pair[k].SetDomainChecked(0.0, M)) {
-                return false;
-            }
-            if (what == 2 && !pair[k].RefitOnKnotVector(merged, deviation, 0)) {
-                return false;
-            }
-        }
-        return pair[0].GetKnotVectorConst().IsEqual(pair[1].GetKnotVectorConst());
+        return MergeKeptPair(pair, M);
     }
     if (!keepA && !keepB) {
         return false;
     }
     // One side kept: the other is fitted on its knot vector.
     const int kept = keepA ? 0 : 1;
-    const int other = 1 - kept;
-    const KrxKnotVector knots(pair[kept].GetKnotVectorConst());
-    const std::vector<double> samples = PairSamples(knots);
-    const int n = static_cast<int>(samples.size());
-    Krx2AxesArray points;
-    Krx2AxesArray tangents;
-    points.Resize(n, 3, false);
-    tangents.Resize(n, 3, false);
-    for (int i = 0; i < n; ++i) {
-        wires[other]->Evaluate(samples[static_cast<size_t>(i)], points.GetRowPointer(i), tangents.GetRowPointer(i));
-    }
-    pair[other] = KrxNurbsMonoForm(KrxKnotVector(knots), 3, 1, false);
-    KrxCurveG1Fitting fitting;
-    fitting.SetCurve(&pair[other], false);
-    fitting.SetInput(&points, &tangents);
-    fitting.SetKnotVector(knots);
-    fitting.SetLength(M);
-    fitting.SetParameters(samples);
-    return fitting.Run();
+    KrxWire* otherWire = wires[1 - kept];
+    return FitOtherOnKeptKnots(pair, kept, M, [otherWire](double s, double* point, double* tangent) {
+        otherWire->Evaluate(s, point, tangent);
+    });
 }
 
 bool Krx4SideBlend::MakeExactCurvePair(KrxCurve* a, KrxCurve* b, KrxCurveLengths& tableA, KrxCurveLengths& tableB,
@@ -319,49 +336,18 @@ bool Krx4SideBlend::MakeExactCurvePair(KrxCurve* a, KrxCurve* b, KrxCurveLengths
         }
     }
     if (keepA && keepB) {
-        KrxKnotVector merged(pair[1].GetKnotVectorConst());
-        KrxKnotVector own(pair[0].GetKnotVectorConst());
-        const int code = own.Merge(merged, 0.0, d, 0.001);
-        if (code < 0) {
-            return false;
-        }
-        for (int k = 0; k < 2; ++k) {
-            const int what = (code >> (2 * k)) & 3;
-            double deviation = 0.0;
-            if (what == 1 && !pair[k].SetDomainChecked(0.0, d)) {
-                return false;
-            }
-            if (what == 2 && !pair[k].RefitOnKnotVector(merged, deviation, 0)) {
-                return false;
-            }
-        }
-        return pair[0].GetKnotVectorConst().IsEqual(pair[1].GetKnotVectorConst());
+        return MergeKeptPair(pair, d);
     }
     const int kept = keepA ? 0 : 1;
-    const int other = 1 - kept;
-    const KrxKnotVector knots(pair[kept].GetKnotVectorConst());
-    const std::vector<double> samples = PairSamples(knots);
-    const int n = static_cast<int>(samples.size());
-    Krx2AxesArray points;
-    Krx2AxesArray tangents;
-    points.Resize(n, 3, false);
-    tangents.Resize(n, 3, false);
-    for (int i = 0; i < n; ++i) {
+    KrxCurve* otherCurve = curves[1 - kept];
+    KrxCurveLengths* otherTable = tables[1 - kept];
+    return FitOtherOnKeptKnots(pair, kept, d, [otherCurve, otherTable](double s, double* point, double* tangent) {
         double t = 0.0;
         double dt = 0.0;
-        tables[other]->InverseAndDerivative(samples[static_cast<size_t>(i)], t, dt);
-        double* q = tangents.GetRowPointer(i);
-        curves[other]->Evaluate(t, points.GetRowPointer(i), q);
-        Vec3ScaleInPlace(q, dt);
-    }
-    pair[other] = KrxNurbsMonoForm(KrxKnotVector(knots), 3, 1, false);
-    KrxCurveG1Fitting fitting;
-    fitting.SetCurve(&pair[other], false);
-    fitting.SetInput(&points, &tangents);
-    fitting.SetKnotVector(knots);
-    fitting.SetLength(d);
-    fitting.SetParameters(samples);
-    return fitting.Run();
+        otherTable->InverseAndDerivative(s, t, dt);
+        otherCurve->Evaluate(t, point, tangent);
+        Vec3ScaleInPlace(tangent, dt);
+    });
 }
 
 int Krx4SideBlend::ClassifyWireJunction(KrxWire* wire, int junction) const {

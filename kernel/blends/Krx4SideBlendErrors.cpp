@@ -8,19 +8,12 @@
 #include "kernel/blends/Krx4SideBlend.h"
 #include "kernel/fitting/KrxIntervalSearch.h"
 #include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/KrxVec3.h"
 
 namespace {
 
-double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-void Cross(const double* a, const double* b, double* c) {
-    c[0] = a[1] * b[2] - a[2] * b[1];
-    c[1] = a[2] * b[0] - a[0] * b[2];
-    c[2] = a[0] * b[1] - a[1] * b[0];
-}
-
 bool Unit(double* a) {
-    const double l = std::sqrt(Dot(a, a));
+    const double l = std::sqrt(Vec3Dot(a, a));
     if (!(l > 0.0)) {
         return false;
     }
@@ -96,16 +89,16 @@ bool Krx4SideBlend::MeasureInteriorPoints(KrxNurbsDiPar& patch, double& largest,
         double s[3], su[3], sv[3];
         patch.EvaluateRaw(uv, false, false, s, su, sv);
         const double d[3] = {q[0] - s[0], q[1] - s[1], q[2] - s[2]};
-        const double distance = std::sqrt(Dot(d, d));
+        const double distance = std::sqrt(Vec3Dot(d, d));
         largest = std::max(largest, distance);
         double relative = distance / m_positionTolerance;
         if (m_hasInteriorNormals && i < m_interiorNormals.GetRowCount()) {
             double n[3];
-            Cross(su, sv, n);
+            Vec3Cross(su, sv, n);
             if (Unit(n)) {
                 const double* g = m_interiorNormals.GetRowPointer(i);
                 const double e[3] = {n[0] - g[0], n[1] - g[1], n[2] - g[2]};
-                const double deviation = std::sqrt(Dot(e, e));
+                const double deviation = std::sqrt(Vec3Dot(e, e));
                 largestNormal = std::max(largestNormal, deviation);
                 relative = std::max(relative, deviation / m_angleTolerance);
             }
@@ -152,25 +145,25 @@ bool Krx4SideBlend::MeasureBoundaryConditions(KrxNurbsDiPar& patch, double& angl
             double s[3], su[3], sv[3], suu[3], suv[3], svv[3];
             patch.EvaluateRaw(uv, true, true, s, su, sv, suu, suv, svv);
             double nh[3];
-            Cross(su, sv, nh);
+            Vec3Cross(su, sv, nh);
             if (!Unit(nh)) {
                 continue;
             }
             const double* N = m_sampleNormals[side].GetRowPointer(i);
             const double* T = m_sampleTangents[side].GetRowPointer(i);
             double nt[3];
-            Cross(N, T, nt);
-            const double a = std::fabs(Dot(nh, nt));
+            Vec3Cross(N, T, nt);
+            const double a = std::fabs(Vec3Dot(nh, nt));
             angle = std::max(angle, a);
             double& e = errors[static_cast<size_t>(i)];
             e = std::max(e, a / m_angleTolerance);
             if (cont >= 2 && m_sampleCurvature[side].GetRowCount() > i) {
                 const double* x = alongU ? sv : su;
                 const double* xx = alongU ? svv : suu;
-                const double q = Dot(x, x);
+                const double q = Vec3Dot(x, x);
                 const double* K = m_sampleCurvature[side].GetRowPointer(i);
                 const double kt = q > 0.0 ? TensorBilinear(K, x, x) / q : 0.0;
-                const double kp = Dot(xx, N) / std::max(q, 1e-8);
+                const double kp = Vec3Dot(xx, N) / std::max(q, 1e-8);
                 const double r = std::fabs(kp - kt) / (std::sqrt(kp * kp + kt * kt) * m_toleranceScale + 1.0);
                 curvature = std::max(curvature, r);
                 e = std::max(e, r / m_curvatureTolerance);

@@ -6,16 +6,9 @@
 #include <cmath>
 
 #include "kernel/blends/Krx4SideBlend.h"
+#include "kernel/primitives/KrxVec3.h"
 
 namespace {
-
-double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-void Cross(const double* a, const double* b, double* c) {
-    c[0] = a[1] * b[2] - a[2] * b[1];
-    c[1] = a[2] * b[0] - a[0] * b[2];
-    c[2] = a[0] * b[1] - a[1] * b[0];
-}
 
 // y = K x for the six tensor values a11, a12, a22, a13, a23, a33.
 void TensorApply(const double* k, const double* x, double* y) {
@@ -91,9 +84,9 @@ bool Krx4SideBlend::SolveTangentStage(KrxNurbsDiPar& patch) {
                 }
             }
             if (tangency) {
-                m_rhs[static_cast<size_t>(tangencyRow)] = -Dot(N, x);
+                m_rhs[static_cast<size_t>(tangencyRow)] = -Vec3Dot(N, x);
             }
-            m_rhs[static_cast<size_t>(magnitudeRow)] = 0.1 * (1.0 - Dot(T, x));
+            m_rhs[static_cast<size_t>(magnitudeRow)] = 0.1 * (1.0 - Vec3Dot(T, x));
             m_nextRow += tangency ? 2 : 1;
         }
     }
@@ -150,10 +143,10 @@ bool Krx4SideBlend::SolveCurvatureStage(KrxNurbsDiPar& patch) {
             double S[3], Su[3], Sv[3], Suu[3], Suv[3], Svv[3];
             patch.EvaluateRaw(uv, false, false, S, Su, Sv, Suu, Suv, Svv);
             const double d[3] = {Q[0] - S[0], Q[1] - S[1], Q[2] - S[2]};
-            m_interiorPointError = std::max(m_interiorPointError, std::sqrt(Dot(d, d)));
-            const double h11 = Dot(d, Suu) - Dot(Su, Su);
-            const double h12 = Dot(d, Suv) - Dot(Su, Sv);
-            const double h22 = Dot(d, Svv) - Dot(Sv, Sv);
+            m_interiorPointError = std::max(m_interiorPointError, std::sqrt(Vec3Dot(d, d)));
+            const double h11 = Vec3Dot(d, Suu) - Vec3Dot(Su, Su);
+            const double h12 = Vec3Dot(d, Suv) - Vec3Dot(Su, Sv);
+            const double h22 = Vec3Dot(d, Svv) - Vec3Dot(Sv, Sv);
             const double det = h11 * h22 - h12 * h12;
             double m11 = 0.0, m12 = 0.0, m22 = 0.0;
             const double* Nt = normals ? m_interiorNormals.GetRowPointer(q) : nullptr;
@@ -163,15 +156,15 @@ bool Krx4SideBlend::SolveCurvatureStage(KrxNurbsDiPar& patch) {
                 m22 = h11 / det;
                 if (Nt != nullptr) {
                     double n[3];
-                    Cross(Su, Sv, n);
-                    const double l = std::sqrt(Dot(n, n));
+                    Vec3Cross(Su, Sv, n);
+                    const double l = std::sqrt(Vec3Dot(n, n));
                     if (l > 0.0) {
                         n[0] /= l;
                         n[1] /= l;
                         n[2] /= l;
                         double c[3];
-                        Cross(Nt, n, c);
-                        m_interiorNormalError = std::max(m_interiorNormalError, std::sqrt(Dot(c, c)));
+                        Vec3Cross(Nt, n, c);
+                        m_interiorNormalError = std::max(m_interiorNormalError, std::sqrt(Vec3Dot(c, c)));
                     }
                 }
             }
@@ -201,9 +194,9 @@ bool Krx4SideBlend::SolveCurvatureStage(KrxNurbsDiPar& patch) {
                     if (withNormalRows) {
                         for (int c = 0; c < 3; ++c) {
                             a[static_cast<size_t>(r0 + 3) * width + 3 * p + c] +=
-                                0.1 * (Dot(Nt, Suu) * gu[c] + Bu * Nt[c] + Dot(Nt, Suv) * gv[c]);
+                                0.1 * (Vec3Dot(Nt, Suu) * gu[c] + Bu * Nt[c] + Vec3Dot(Nt, Suv) * gv[c]);
                             a[static_cast<size_t>(r0 + 4) * width + 3 * p + c] +=
-                                0.1 * (Dot(Nt, Suv) * gu[c] + Bv * Nt[c] + Dot(Nt, Svv) * gv[c]);
+                                0.1 * (Vec3Dot(Nt, Suv) * gu[c] + Bv * Nt[c] + Vec3Dot(Nt, Svv) * gv[c]);
                         }
                     }
                 }
@@ -213,8 +206,8 @@ bool Krx4SideBlend::SolveCurvatureStage(KrxNurbsDiPar& patch) {
             }
             m_nextRow += 3;
             if (withNormalRows) {
-                m_rhs[static_cast<size_t>(r0 + 3)] = -0.1 * Dot(Nt, Su);
-                m_rhs[static_cast<size_t>(r0 + 4)] = -0.1 * Dot(Nt, Sv);
+                m_rhs[static_cast<size_t>(r0 + 3)] = -0.1 * Vec3Dot(Nt, Su);
+                m_rhs[static_cast<size_t>(r0 + 4)] = -0.1 * Vec3Dot(Nt, Sv);
                 m_nextRow += 2;
             }
         }
@@ -239,7 +232,7 @@ bool Krx4SideBlend::SolveCurvatureStage(KrxNurbsDiPar& patch) {
                 patch.EvaluateRaw(uv, true, true, S, Su, Sv, Suu, Suv, Svv);
                 const double* X = acrossU ? Su : Sv;
                 const double* Xx = acrossU ? Suu : Svv;
-                const double L2 = std::max(Dot(X, X), 1e-8);
+                const double L2 = std::max(Vec3Dot(X, X), 1e-8);
                 const double L = std::sqrt(L2);
                 const double* N = m_sampleNormals[side].GetRowPointer(i);
                 const double* T = m_sampleCrossVectors[side].GetRowPointer(i);
@@ -249,14 +242,14 @@ bool Krx4SideBlend::SolveCurvatureStage(KrxNurbsDiPar& patch) {
                 ReferenceBasis(uv, fu, fv);
                 const int ou = static_cast<int>(m_refBasisU[0].size());
                 const int ov = static_cast<int>(m_refBasisV[0].size());
-                const double r = -Dot(N, X) / L;
-                const double sMag = std::max(Dot(T, X), 1e-4);
+                const double r = -Vec3Dot(N, X) / L;
+                const double sMag = std::max(Vec3Dot(T, X), 1e-4);
                 const double magScale = 3e-4 * (std::pow(sMag, -4.0) + sMag * sMag);
                 double KX[3] = {0.0, 0.0, 0.0};
                 double c = 0.0;
                 if (K != nullptr) {
                     TensorApply(K, X, KX);
-                    c = (Dot(X, KX) - Dot(N, Xx)) / L2;
+                    c = (Vec3Dot(X, KX) - Vec3Dot(N, Xx)) / L2;
                 }
                 const int tangencyRow = m_nextRow;
                 const int magnitudeRow = m_nextRow + (cont >= 1 ? 1 : 0);
@@ -419,8 +412,8 @@ bool Krx4SideBlend::RunFinalPass(KrxNurbsDiPar& patch) {
             SideSampleParameters(side, i, uv);
             double S[3], Su[3], Sv[3], nrm[3];
             patch.EvaluateRaw(uv, false, false, S, Su, Sv);
-            Cross(Su, Sv, nrm);
-            const double l = std::sqrt(Dot(nrm, nrm));
+            Vec3Cross(Su, Sv, nrm);
+            const double l = std::sqrt(Vec3Dot(nrm, nrm));
             double* row = m_sampleNormals[side].GetRowPointer(i);
             for (int c = 0; c < 3; ++c) {
                 row[c] = l > 0.0 ? nrm[c] / l : 0.0;
@@ -516,10 +509,10 @@ bool Krx4SideBlend::RunFinalPass(KrxNurbsDiPar& patch) {
                     const double* Xx = acrossU ? Suu : Svv;
                     const double* N = m_sampleNormals[side].GetRowPointer(i);
                     const double* Tb = m_sampleTangents[side].GetRowPointer(i);
-                    const double L2 = std::max(Dot(X, X), 1e-8);
+                    const double L2 = std::max(Vec3Dot(X, X), 1e-8);
                     const double L = std::sqrt(L2);
-                    const double tt = Dot(Tb, Tb);
-                    const double along = tt > 0.0 ? Dot(X, Tb) / tt : 0.0;
+                    const double tt = Vec3Dot(Tb, Tb);
+                    const double along = tt > 0.0 ? Vec3Dot(X, Tb) / tt : 0.0;
                     const double w[3] = {X[0] - along * Tb[0], X[1] - along * Tb[1], X[2] - along * Tb[2]};
                     int fu = 0, fv = 0;
                     ReferenceBasis(uv, fu, fv);
@@ -529,7 +522,7 @@ bool Krx4SideBlend::RunFinalPass(KrxNurbsDiPar& patch) {
                     if (curvatureRows) {
                         double KX[3];
                         TensorApply(m_sampleCurvature[side].GetRowPointer(i), X, KX);
-                        kxx = Dot(X, KX);
+                        kxx = Vec3Dot(X, KX);
                     }
                     for (size_t k = 0; k < m_refBasisU[0].size(); ++k) {
                         for (size_t j = 0; j < m_refBasisV[0].size(); ++j) {
@@ -544,12 +537,12 @@ bool Krx4SideBlend::RunFinalPass(KrxNurbsDiPar& patch) {
                             }
                         }
                     }
-                    const double wn = Dot(w, N) / L;
+                    const double wn = Vec3Dot(w, N) / L;
                     for (int c = 0; c < 3; ++c) {
                         m_rhs[static_cast<size_t>(tangencyRow) * 3 + c] = -wn * N[c];
                     }
                     if (curvatureRows) {
-                        const double g = wc * (Dot(N, Xx) / L2 - kxx / L2);
+                        const double g = wc * (Vec3Dot(N, Xx) / L2 - kxx / L2);
                         for (int c = 0; c < 3; ++c) {
                             m_rhs[static_cast<size_t>(curvatureRow) * 3 + c] = -g * N[c];
                         }

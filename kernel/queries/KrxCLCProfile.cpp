@@ -263,6 +263,11 @@ HevKrRefPtr<KrxNurbsMonoForm> SecondArc(const Plane& pl, const P2& l2, const P2*
     return arc;
 }
 
+// The length tolerance given, or the default one without a holder.
+double ToleranceOf(const CLCProfileTolerance* tolerance) {
+    return tolerance != nullptr ? tolerance->tolerance : CLCProfileTolerance{}.tolerance;
+}
+
 P2 ToPlane(const Plane& pl, const double* p) {
     const V3 d = Make(p) - pl.p1;
     return {Dot(d, pl.u), Dot(d, pl.v)};
@@ -382,7 +387,7 @@ int CLCProfileFromRadii(const CLCProfileTolerance* tolerance, const double* p1, 
     if (!Positive(r1) || !Positive(r2)) {
         return -2;
     }
-    const double tau = tolerance != nullptr ? tolerance->tolerance : 0.001;
+    const double tau = ToleranceOf(tolerance);
     const double d = pl.d;
     static const int kFirst[2][3][2] = {{{+1, -1}, {+1, +1}, {-1, +1}}, {{-1, +1}, {-1, -1}, {+1, -1}}};
     const int row = pl.t1.x >= 0.0 ? 0 : 1;
@@ -441,7 +446,7 @@ int CLCProfileFromChords(const CLCProfileTolerance* tolerance, const double* p1,
     if (!Positive(chord1) || !Positive(chord2)) {
         return -2;
     }
-    const double tau = tolerance != nullptr ? tolerance->tolerance : 0.001;
+    const double tau = ToleranceOf(tolerance);
     const double alpha = -pl.a1;
     const double beta = (pl.a1 - pl.a2) / 2.0;
     const double d = pl.d;
@@ -550,7 +555,7 @@ void CLCProfileCurvesFromRadii(const CLCProfileTolerance* tolerance, const doubl
     }
     Plane pl;
     MakePlane(p1, t1, p2, t2, pl);
-    const double tau = tolerance != nullptr ? tolerance->tolerance : 0.001;
+    const double tau = ToleranceOf(tolerance);
     const V3 L1 = Make(l1), L2 = Make(l2);
     const double d1 = Length(Make(p1) - L1), d12 = Length(L1 - L2), d2 = Length(Make(p2) - L2);
     const P2 k1 = ToPlane(pl, c1), k2 = ToPlane(pl, c2);
@@ -590,7 +595,7 @@ void CLCProfileCurvesFromChords(const CLCProfileTolerance* tolerance, const doub
     if (r < 0) {
         throw HevKrException();
     }
-    const double tau = tolerance != nullptr ? tolerance->tolerance : 0.001;
+    const double tau = ToleranceOf(tolerance);
     const P2 q1 = ToPlane(pl, l1), q2 = ToPlane(pl, l2);
     P2 k1, k2;
     const bool round1 = ArcCentre(P2{0.0, 0.0}, pl.t1, q1, k1);

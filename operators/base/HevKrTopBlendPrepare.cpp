@@ -19,6 +19,11 @@
 void CollectBlendBoundaries(HevKrTopBlendOperator& blend, HevKrTopBlendOperator::CurveList& curves,
                             HevKrTopBlendOperator::SurfaceList& surfaces);
 void ResolveBlendClosedSides(HevKrTopBlendOperator& blend, HevKrBlendSideData& side1, HevKrBlendSideData& side2);
+HevKrRefPtr<HevKrBlendApprox> ApproximateBaseStrip(HevKrTopBlendOperator& blend,
+                                                   const HevKrTopBlendOperator::ObjectHolder& base,
+                                                   const HevKrRefPtr<KrxCurve>& railCurve, HevKrBlendSideData& side1,
+                                                   int sense1, HevKrBlendSideData& side2, int sense2,
+                                                   bool railsClosed);
 
 namespace {
 
@@ -125,36 +130,12 @@ void HevKrTopBlendOperator::Prepare(int continuity1, int continuity2, int& tensi
             usedEdgeChain1 = edgeChain1;
             usedEdgeChain2 = edgeChain2;
         }
-        // 8.-9. The strip, following rail 1.
-        FaceList faces;
-        SurfaceList surfaces;
-        std::vector<int> senses;
-        std::vector<int> directionFlags;
-        std::vector<int> junctionCodes;
-        bool ringFlag = false;
-        HevKrRefPtr<HevKrTopBody> baseBody(base);
-        if (baseBody) {
-            baseBody->GetFaceStrip(faces, surfaces, senses, directionFlags, junctionCodes, ringFlag);
-        }
-        const std::vector<int> ones(surfaces.size(), 1);
-        if (OrientFacesAlongRail(startCurve1, 1, faces, surfaces, senses, junctionCodes, directionFlags) == -1) {
-            for (int& sign : side1.curveSigns) {
-                sign = -sign;
-            }
-            for (int& sign : side2.curveSigns) {
-                sign = -sign;
-            }
-        }
-        const bool stripClosed = !surfaces.empty() && junctionCodes.size() == surfaces.size();
-        // 10.-11. The approximation of the strip.
-        HevKrRefPtr<HevKrBlendApprox> approximation;
-        MakeApproximation(approximation, surfaces, senses, junctionCodes, directionFlags, ones, side1,
-                          Normalised(sideInversion1), side2, Normalised(sideInversion2));
+        // 8.-11. The approximation of the strip, following rail 1.
+        HevKrRefPtr<HevKrBlendApprox> approximation =
+            ApproximateBaseStrip(*this, base, startCurve1, side1, Normalised(sideInversion1), side2,
+                                 Normalised(sideInversion2), rail1Closed && rail2Closed);
         if (!approximation) {
             return;
-        }
-        if (rail1Closed && rail2Closed && stripClosed) {
-            approximation->SetClosed(true);
         }
         approximation->SetReferenceSurfaces(startSurface1, 1, startSurface2, 1);
         approximation->SetContinuities(continuity1, continuity2);

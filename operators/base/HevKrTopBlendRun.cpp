@@ -65,6 +65,44 @@ void CollectBlendBoundaries(HevKrTopBlendOperator& blend, HevKrTopBlendOperator:
     }
 }
 
+// Shared with the dialog preparation: the approximation of the base blend's
+// faces in strip order, turned to follow the rail curve (the rails' curve
+// signs turned with them), with the senses given; closed when the rails are
+// and the strip closes on itself. Empty when none is made.
+HevKrRefPtr<HevKrBlendApprox> ApproximateBaseStrip(HevKrTopBlendOperator& blend,
+                                                   const HevKrTopBlendOperator::ObjectHolder& base,
+                                                   const HevKrRefPtr<KrxCurve>& railCurve, HevKrBlendSideData& side1,
+                                                   int sense1, HevKrBlendSideData& side2, int sense2,
+                                                   bool railsClosed) {
+    HevKrTopBlendOperator::FaceList faces;
+    HevKrTopBlendOperator::SurfaceList surfaces;
+    std::vector<int> senses;
+    std::vector<int> directionFlags;
+    std::vector<int> junctionCodes;
+    bool ringFlag = false;
+    HevKrRefPtr<HevKrTopBody> baseBody(base);
+    if (baseBody) {
+        baseBody->GetFaceStrip(faces, surfaces, senses, directionFlags, junctionCodes, ringFlag);
+    }
+    if (blend.OrientFacesAlongRail(railCurve, 1, faces, surfaces, senses, junctionCodes, directionFlags) == -1) {
+        for (int& sign : side1.curveSigns) {
+            sign = -sign;
+        }
+        for (int& sign : side2.curveSigns) {
+            sign = -sign;
+        }
+    }
+    const std::vector<int> ones(surfaces.size(), 1);
+    HevKrRefPtr<HevKrBlendApprox> approximation;
+    blend.MakeApproximation(approximation, surfaces, senses, junctionCodes, directionFlags, ones, side1, sense1, side2,
+                            sense2);
+    const bool stripClosed = !surfaces.empty() && junctionCodes.size() == surfaces.size();
+    if (approximation && railsClosed && stripClosed) {
+        approximation->SetClosed(true);
+    }
+    return approximation;
+}
+
 // Shared with the dialog preparation: for closed rails without a closing
 // mode, asks which side to prepare again, and does so.
 void ResolveBlendClosedSides(HevKrTopBlendOperator& blend, HevKrBlendSideData& side1, HevKrBlendSideData& side2) {
@@ -162,31 +200,11 @@ HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator::Run(ObjectHolder& ou
                                                     : "BlendInitializationFails_ManualCoupling",
                              kBlendMessages, HevKrMessageError);
         } else {
-            // 10. The base blend's faces in strip order.
-            FaceList faces;
-            SurfaceList surfaces;
-            std::vector<int> senses;
-            std::vector<int> directionFlags;
-            std::vector<int> junctionCodes;
-            bool stripClosed = false;
-            HevKrRefPtr<HevKrTopBody> baseBody(result);
-            if (baseBody) {
-                baseBody->GetFaceStrip(faces, surfaces, senses, directionFlags, junctionCodes, stripClosed);
-            }
-            // 11. The faces follow rail 1; the rails' curve signs follow them.
-            if (OrientFacesAlongRail(startCurve1, 1, faces, surfaces, senses, junctionCodes, directionFlags) == -1) {
-                for (int& sign : side1.curveSigns) {
-                    sign = -sign;
-                }
-                for (int& sign : side2.curveSigns) {
-                    sign = -sign;
-                }
-            }
-            const std::vector<int> ones(surfaces.size(), 1);
-            // 12. The approximation of the strip.
-            HevKrRefPtr<HevKrBlendApprox> approximation;
-            MakeApproximation(approximation, surfaces, senses, junctionCodes, directionFlags, ones, side1, inversion1,
-                              side2, inversion2);
+            // 10.-12. The approximation of the base blend's strip, its faces
+            // following rail 1.
+            HevKrRefPtr<HevKrBlendApprox> approximation =
+                ApproximateBaseStrip(*this, result, startCurve1, side1, inversion1, side2, inversion2,
+                                     side1.closed && side2.closed);
             int sideCode1 = -1;
             int sideCode2 = -1;
             HevKrRefPtr<HevKrTopObject> boundaryWire1;
@@ -196,9 +214,6 @@ HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator::Run(ObjectHolder& ou
             Krx3DVector sideDirection1;
             Krx3DVector sideDirection2;
             if (approximation) {
-                if (side1.closed && side2.closed && !surfaces.empty() && junctionCodes.size() == surfaces.size()) {
-                    approximation->SetClosed(true);
-                }
                 // 13. The settings. The segmentation switches, the added
                 // order and the final switch are fixed in this run.
                 approximation->SetParameters(

@@ -9,6 +9,8 @@
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "testing/breps/OrvaneTestBreps.h"
 
+#include "StripBrepSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -22,6 +24,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 using P3 = std::array<double, 3>;
 using P2 = std::array<double, 2>;
+using StripBrep::Neighbours;
 
 ON_3dPoint On(const P3& p) { return ON_3dPoint(p[0], p[1], p[2]); }
 
@@ -100,26 +103,6 @@ GeometryRef<ON_Brep> BuildBrep(const std::vector<FaceSpec>& specs, double match 
     }
     brep->SetTolerancesBoxesAndFlags();
     return GeometryRef<ON_Brep>::Owning(brep);
-}
-
-// The faces of the brep that share an edge with two trims with `face`.
-std::set<const ON_BrepFace*> Neighbours(const ON_Brep& brep, const ON_BrepFace* face) {
-    std::set<const ON_BrepFace*> out;
-    for (int ei = 0; ei < brep.m_E.Count(); ++ei) {
-        const ON_BrepEdge& e = brep.m_E[ei];
-        if (e.TrimCount() != 2) {
-            continue;
-        }
-        const ON_BrepFace* f0 = e.Trim(0)->Face();
-        const ON_BrepFace* f1 = e.Trim(1)->Face();
-        if (f0 == face && f1 != face) {
-            out.insert(f1);
-        }
-        if (f1 == face && f0 != face) {
-            out.insert(f0);
-        }
-    }
-    return out;
 }
 
 ON_3dPoint Centre(const ON_BrepFace* face) {

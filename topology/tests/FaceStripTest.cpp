@@ -22,6 +22,7 @@ namespace face_strip_test {
 constexpr double kPi = 3.14159265358979323846;
 
 using StripBrep::P3;
+using StripBrep::Neighbours;
 using StripBrep::Patch;
 
 struct Strip {
@@ -43,26 +44,6 @@ const ON_BrepFace* HostFace(const HevKrTopFace* face) {
     HevKrRefPtr<HevKrTopObjectImpl> impl;
     face->GetImpl(impl);
     return impl ? ON_BrepFace::Cast(impl->GetONObject().object) : nullptr;
-}
-
-// The faces that share an edge of two trims with `face`.
-std::set<const ON_BrepFace*> Neighbours(const ON_Brep& brep, const ON_BrepFace* face) {
-    std::set<const ON_BrepFace*> out;
-    for (int ei = 0; ei < brep.m_E.Count(); ++ei) {
-        const ON_BrepEdge& e = brep.m_E[ei];
-        if (e.TrimCount() != 2) {
-            continue;
-        }
-        const ON_BrepFace* f0 = e.Trim(0)->Face();
-        const ON_BrepFace* f1 = e.Trim(1)->Face();
-        if (f0 == face && f1 != face) {
-            out.insert(f1);
-        }
-        if (f1 == face && f0 != face) {
-            out.insert(f0);
-        }
-    }
-    return out;
 }
 
 ON_3dPoint FacePoint(const ON_BrepFace* face, double u, double v) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <set>
 #include <vector>
 
 #include "platform/host/brep/opennurbs_brep.h"
@@ -109,6 +110,26 @@ inline ON_Brep* Build(const std::vector<Patch>& patches, double match = 1e-7) {
     }
     brep->SetTolerancesBoxesAndFlags();
     return brep;
+}
+
+// The faces of the brep that share an edge of two trims with `face`.
+inline std::set<const ON_BrepFace*> Neighbours(const ON_Brep& brep, const ON_BrepFace* face) {
+    std::set<const ON_BrepFace*> out;
+    for (int ei = 0; ei < brep.m_E.Count(); ++ei) {
+        const ON_BrepEdge& e = brep.m_E[ei];
+        if (e.TrimCount() != 2) {
+            continue;
+        }
+        const ON_BrepFace* f0 = e.Trim(0)->Face();
+        const ON_BrepFace* f1 = e.Trim(1)->Face();
+        if (f0 == face && f1 != face) {
+            out.insert(f1);
+        }
+        if (f1 == face && f0 != face) {
+            out.insert(f0);
+        }
+    }
+    return out;
 }
 
 }  // namespace StripBrep

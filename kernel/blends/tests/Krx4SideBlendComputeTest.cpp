@@ -15,7 +15,6 @@
 #include <TopoDS_Face.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Geom_BSplineSurface.hxx>
-#include <TColStd_Array2OfReal.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -63,61 +62,25 @@ void IsoSides(Sides& s, const KrxNurbsDiPar& surface, double u0, double u1, doub
     s.c[3] = OnSurface(surface, u0, v1, u1, v1);
 }
 
-// A single-span bicubic patch over [0, 1]^2 with a doubly curved net.
-KrxNurbsDiPar Bicubic() {
-    const KrxKnotVector k = PCurveTestSupport::Knots(4, {0, 1}, {4, 4});
+// A bicubic patch over [0, 1]^2 of `spans` equal spans each way (simple
+// inner knots) with a doubly curved net.
+KrxNurbsDiPar CurvedBicubic(int spans) {
+    std::vector<double> knots;
+    std::vector<int> mults;
+    for (int k = 0; k <= spans; ++k) {
+        knots.push_back(static_cast<double>(k) / spans);
+        mults.push_back(k == 0 || k == spans ? 4 : 1);
+    }
+    const KrxKnotVector k = PCurveTestSupport::Knots(4, knots, mults);
+    const int n = spans + 3;
     std::vector<double> net;
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            const double x = 10.0 * i / 3.0, y = 10.0 * j / 3.0;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const double x = 10.0 * i / (n - 1), y = 10.0 * j / (n - 1);
             net.insert(net.end(), {x + 0.3 * j, y - 0.2 * i, 1.5 * std::sin(0.3 * x + 0.2 * y) + 0.05 * x * y});
         }
     }
     return KrxNurbsDiPar(net, k, k, 3, false);
-}
-
-// A bicubic patch of two spans each way over [0, 1]^2, as doubly curved.
-KrxNurbsDiPar TwoSpanBicubic() {
-    const KrxKnotVector k = PCurveTestSupport::Knots(4, {0, 0.5, 1}, {4, 1, 4});
-    std::vector<double> net;
-    for (int i = 0; i < 5; ++i) {
-        for (int j = 0; j < 5; ++j) {
-            const double x = 10.0 * i / 4.0, y = 10.0 * j / 4.0;
-            net.insert(net.end(), {x + 0.3 * j, y - 0.2 * i, 1.5 * std::sin(0.3 * x + 0.2 * y) + 0.05 * x * y});
-        }
-    }
-    return KrxNurbsDiPar(net, k, k, 3, false);
-}
-
-// The surface as an OpenCASCADE B-spline, weights included.
-Handle(Geom_BSplineSurface) Peer(const KrxNurbsDiPar& s) {
-    if (!s.IsRational()) {
-        return PatchNets::ToPeer(s);
-    }
-    const KrxKnotVector& ku = s.GetKnotVectorU();
-    const KrxKnotVector& kv = s.GetKnotVectorV();
-    const int nU = ku.GetNumberOfControlPoints(), nV = kv.GetNumberOfControlPoints();
-    TColgp_Array2OfPnt poles(1, nU, 1, nV);
-    TColStd_Array2OfReal weights(1, nU, 1, nV);
-    for (int i = 0; i < nU; ++i) {
-        for (int j = 0; j < nV; ++j) {
-            double p[4];
-            s.GetControlPointRaw(i, j, p);
-            poles.SetValue(i + 1, j + 1, gp_Pnt(p[0] / p[3], p[1] / p[3], p[2] / p[3]));
-            weights.SetValue(i + 1, j + 1, p[3]);
-        }
-    }
-    auto knots = [](const KrxKnotVector& k, TColStd_Array1OfReal& t, TColStd_Array1OfInteger& m) {
-        for (int i = 0; i < k.GetNumberOfKnots(); ++i) {
-            t.SetValue(i + 1, k.GetKnot(i));
-            m.SetValue(i + 1, k.GetMultiplicity(i));
-        }
-    };
-    TColStd_Array1OfReal tu(1, ku.GetNumberOfKnots()), tv(1, kv.GetNumberOfKnots());
-    TColStd_Array1OfInteger mu(1, ku.GetNumberOfKnots()), mv(1, kv.GetNumberOfKnots());
-    knots(ku, tu, mu);
-    knots(kv, tv, mv);
-    return new Geom_BSplineSurface(poles, weights, tu, tv, mu, mv, ku.GetOrder() - 1, kv.GetOrder() - 1);
 }
 
 // A patch the run must leave alone on failure.
@@ -188,7 +151,7 @@ struct PeerMeasure {
 // [u0, u1] x [v0, v1]), the foot on the carrier found by OpenCASCADE.
 PeerMeasure MeasureSides(const KrxNurbsDiPar& patch, const KrxNurbsDiPar& carrier) {
     Handle(Geom_BSplineSurface) a = PatchNets::ToPeer(patch);
-    Handle(Geom_BSplineSurface) c = Peer(carrier);
+    Handle(Geom_BSplineSurface) c = PatchNets::ToPeer(carrier);
     PeerMeasure m;
     const int samples = 50;
     for (int side = 0; side < 4; ++side) {
@@ -254,7 +217,7 @@ TEST(Krx4SideBlendCompute, BoundaryIsoCurvesOfABicubicPatchAreMetWithinTheTolera
         KrxNurbsDiPar surface;
         bool exactBoundary;
     };
-    const Carrier carriers[] = {{"single span", Bicubic(), true}, {"two spans", TwoSpanBicubic(), false}};
+    const Carrier carriers[] = {{"single span", CurvedBicubic(1), true}, {"two spans", CurvedBicubic(2), false}};
     for (const Carrier& carrier : carriers) {
         for (int cont : {1, 2}) {
             Sides s;
@@ -317,7 +280,7 @@ TEST(Krx4SideBlendCompute, CylinderRegionStaysOnTheCylinder) {
     // cylinder across every side (0.001) runs the stage to its last, direct
     // iteration, and the patch keeps within 0.01 of the cylinder.
     const KrxNurbsDiPar cylinder = PCurveTestSupport::QuarterCylinder(30.0, 40.0);
-    Handle(Geom_BSplineSurface) carrier = Peer(cylinder);
+    Handle(Geom_BSplineSurface) carrier = PatchNets::ToPeer(cylinder);
     const TopoDS_Face face = BRepBuilderAPI_MakeFace(carrier, 0.2, 0.8, 0.2, 0.8, 1e-7);
     BRepOffsetAPI_MakeFilling filling;
     for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
@@ -381,7 +344,7 @@ struct StatusCase {
 
 
 TEST(Krx4SideBlendCompute, StatusCodesDetailValuesAndThePatch) {
-    const KrxNurbsDiPar bicubic = Bicubic();
+    const KrxNurbsDiPar bicubic = CurvedBicubic(1);
     // Each case builds its blend and runs it on a sentinel patch.
     auto run = [&](const char* name, int& detail, KrxNurbsDiPar& patch) -> int {
         const std::string n = name;
@@ -486,7 +449,7 @@ TEST(Krx4SideBlendCompute, StatusCodesDetailValuesAndThePatch) {
 }
 
 TEST(Krx4SideBlendCompute, StageStopsEndTheRunAfterTheirStage) {
-    const KrxNurbsDiPar bicubic = Bicubic();
+    const KrxNurbsDiPar bicubic = CurvedBicubic(1);
     struct Stop {
         double control;
         int failAt;
@@ -510,7 +473,7 @@ TEST(Krx4SideBlendCompute, StageStopsEndTheRunAfterTheirStage) {
 }
 
 TEST(Krx4SideBlendCompute, DoubledStageControlDoublesTheFairingRows) {
-    const KrxNurbsDiPar bicubic = Bicubic();
+    const KrxNurbsDiPar bicubic = CurvedBicubic(1);
     std::vector<double> first[2];
     int width = 0;
     for (int k = 0; k < 2; ++k) {
@@ -544,7 +507,7 @@ TEST(Krx4SideBlendCompute, FinalPassSwitchDecidesWhetherMissedPositionIsRefined)
     // plain 3-D curves (continuity 0, so the stages meet their angle and
     // curvature tolerances): with the final pass off the curvature stage's
     // verdict stands (1), with it on the final pass runs and decides.
-    const KrxNurbsDiPar bicubic = Bicubic();
+    const KrxNurbsDiPar bicubic = CurvedBicubic(1);
     int solves[2] = {0, 0};
     KrxNurbsDiPar patches[2];
     for (int k = 0; k < 2; ++k) {
@@ -572,7 +535,7 @@ TEST(Krx4SideBlendCompute, FinalPassSwitchDecidesWhetherMissedPositionIsRefined)
 }
 
 TEST(Krx4SideBlendCompute, RunsKeepTheOrdersAndContinuitiesTheyGave) {
-    const KrxNurbsDiPar bicubic = Bicubic();
+    const KrxNurbsDiPar bicubic = CurvedBicubic(1);
     {
         // Sides 0 and 1 kept exactly: their iso-curves (order 4) set the
         // patch's v order, and a second run starts from it.
@@ -633,7 +596,7 @@ TEST(Krx4SideBlendCompute, RunsKeepTheOrdersAndContinuitiesTheyGave) {
 }
 
 TEST(Krx4SideBlendCompute, InteriorPointsAreMetOrDroppedWhenOutside) {
-    const KrxNurbsDiPar bicubic = Bicubic();
+    const KrxNurbsDiPar bicubic = CurvedBicubic(1);
     // A point of the carrier inside the region, with its normal, and a
     // point far outside it.
     const double uv[2] = {0.45, 0.55};
@@ -676,7 +639,7 @@ TEST(Krx4SideBlendCompute, MeetsItsTolerancesWhereTheFillingPeerMeetsItsOwn) {
         KrxNurbsDiPar carrier;
         double u0, u1, v0, v1;
     };
-    const Region regions[] = {{"bicubic", Bicubic(), 0.0, 1.0, 0.0, 1.0},
+    const Region regions[] = {{"bicubic", CurvedBicubic(1), 0.0, 1.0, 0.0, 1.0},
                               {"cylinder", PCurveTestSupport::QuarterCylinder(30.0, 40.0), 0.2, 0.8, 0.2, 0.8}};
     for (const Region& r : regions) {
         Sides s;
@@ -686,7 +649,7 @@ TEST(Krx4SideBlendCompute, MeetsItsTolerancesWhereTheFillingPeerMeetsItsOwn) {
         const int status = blend.Compute(patch, nullptr);
         const PeerMeasure ours = MeasureSides(patch, r.carrier);
 
-        Handle(Geom_BSplineSurface) carrier = Peer(r.carrier);
+        Handle(Geom_BSplineSurface) carrier = PatchNets::ToPeer(r.carrier);
         const TopoDS_Face face = BRepBuilderAPI_MakeFace(carrier, r.u0, r.u1, r.v0, r.v1, 1e-7);
         BRepOffsetAPI_MakeFilling filling;
         for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
@@ -709,7 +672,7 @@ TEST(Krx4SideBlendCompute, MeetsItsTolerancesWhereTheFillingPeerMeetsItsOwn) {
 }
 
 TEST(Krx4SideBlendCompute, BadInputGivesAStatusOrAnExceptionAndLeavesThePatch) {
-    const KrxNurbsDiPar bicubic = Bicubic();
+    const KrxNurbsDiPar bicubic = CurvedBicubic(1);
     {
         // A boundary with a NaN control point.
         Sides s;

@@ -485,8 +485,9 @@ struct BumpSides {
                                             OnSurface(surface, 0, 0, 1, 0), OnSurface(surface, 0, 1, 1, 1)};
 };
 
-// Largest distance of 50 points of the patch's side from the curve.
-double SideDeviation(const KrxNurbsDiPar& patch, int side, KrxCurve& curve) {
+// Largest distance `distance(p)` of 50 points p of the patch's side.
+template <typename Distance>
+double SideDeviationBy(const KrxNurbsDiPar& patch, int side, Distance distance) {
     double u0, u1, v0, v1;
     patch.GetDomain(u0, u1, v0, v1);
     double worst = 0.0;
@@ -502,9 +503,14 @@ double SideDeviation(const KrxNurbsDiPar& patch, int side, KrxCurve& curve) {
         }
         double p[3];
         patch.EvaluateRaw(uv, false, false, p);
-        worst = std::max(worst, DistanceToCurve(curve, p));
+        worst = std::max(worst, distance(p));
     }
     return worst;
+}
+
+// Largest distance of 50 points of the patch's side from the curve.
+double SideDeviation(const KrxNurbsDiPar& patch, int side, KrxCurve& curve) {
+    return SideDeviationBy(patch, side, [&curve](const double* p) { return DistanceToCurve(curve, p); });
 }
 
 }  // namespace
@@ -655,22 +661,13 @@ namespace {
 
 // Largest distance of 50 points of the patch's side from the wire.
 double SideDeviationFromWire(const KrxNurbsDiPar& patch, int side, KrxWire& wire) {
-    double u0, u1, v0, v1;
-    patch.GetDomain(u0, u1, v0, v1);
-    double worst = 0.0;
-    for (int k = 0; k < 50; ++k) {
-        const double f = k / 49.0;
-        double uv[2] = {side < 2 ? (side == 0 ? u0 : u1) : u0 + f * (u1 - u0),
-                        side < 2 ? v0 + f * (v1 - v0) : (side == 2 ? v0 : v1)};
-        double p[3];
-        patch.EvaluateRaw(uv, false, false, p);
+    return SideDeviationBy(patch, side, [&wire](const double* p) {
         double best = 1e300;
         for (int c = 0; c < wire.GetCurveCount(); ++c) {
             best = std::min(best, DistanceToCurve(*wire.GetCurves()[static_cast<size_t>(c)], p));
         }
-        worst = std::max(worst, best);
-    }
-    return worst;
+        return best;
+    });
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "kernel/blends/Krx4SideBlend.h"
 #include "kernel/continuity/tests/PatchNetSupport.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/primitives/KrxVec3.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "testing/KrxTestCurves.h"
 
@@ -55,18 +56,6 @@ public:
 
 namespace StageTests {
 
-double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-void Cross(const double* a, const double* b, double* c) {
-    c[0] = a[1] * b[2] - a[2] * b[1];
-    c[1] = a[2] * b[0] - a[0] * b[2];
-    c[2] = a[0] * b[1] - a[1] * b[0];
-}
-void Unit(double* a) {
-    const double l = std::sqrt(Dot(a, a));
-    for (int c = 0; c < 3; ++c) {
-        a[c] /= l;
-    }
-}
 
 // A doubly curved single-span carrier of order 6 x 6 over [0, 10]^2.
 KrxNurbsDiPar Carrier() {
@@ -114,13 +103,13 @@ void CoonsInterior(KrxNurbsDiPar& p) {
 // its first and second derivatives and unit normal.
 void CurvatureTensor(const double* su, const double* sv, const double* suu, const double* suv,
                      const double* svv, const double* n, double* k) {
-    const double E = Dot(su, su), F = Dot(su, sv), G = Dot(sv, sv), det = E * G - F * F;
+    const double E = Vec3Dot(su, su), F = Vec3Dot(su, sv), G = Vec3Dot(sv, sv), det = E * G - F * F;
     double du[3], dv[3];
     for (int c = 0; c < 3; ++c) {
         du[c] = (G * su[c] - F * sv[c]) / det;
         dv[c] = (E * sv[c] - F * su[c]) / det;
     }
-    const double L = Dot(suu, n), M = Dot(suv, n), N = Dot(svv, n);
+    const double L = Vec3Dot(suu, n), M = Vec3Dot(suv, n), N = Vec3Dot(svv, n);
     auto m = [&](int r, int c) { return L * du[r] * du[c] + M * (du[r] * dv[c] + dv[r] * du[c]) + N * dv[r] * dv[c]; };
     k[0] = m(0, 0);
     k[1] = m(0, 1);
@@ -163,13 +152,13 @@ void Krx4SideBlendTestAccess::FillFromCarrier(Krx4SideBlend& b, const KrxNurbsDi
             b.SideSampleParameters(side, i, uv);
             double S[3], Su[3], Sv[3], Suu[3], Suv[3], Svv[3], nrm[3];
             carrier.EvaluateRaw(uv, true, true, S, Su, Sv, Suu, Suv, Svv);
-            Cross(Su, Sv, nrm);
-            Unit(nrm);
+            Vec3Cross(Su, Sv, nrm);
+            Vec3Normalize(nrm);
             double K[6];
             CurvatureTensor(Su, Sv, Suu, Suv, Svv, nrm, K);
             const double* along = side < 2 ? Sv : Su;
             double t[3] = {along[0], along[1], along[2]};
-            Unit(t);
+            Vec3Normalize(t);
             b.m_samplePoints[side].SetRow(S, i);
             b.m_sampleNormals[side].SetRow(nrm, i);
             b.m_sampleTangents[side].SetRow(t, i);
@@ -177,20 +166,20 @@ void Krx4SideBlendTestAccess::FillFromCarrier(Krx4SideBlend& b, const KrxNurbsDi
             // Reference cross vector from the initial patch's frame.
             double P[3], Pu[3], Pv[3], pn[3];
             initial.EvaluateRaw(uv, true, true, P, Pu, Pv);
-            Cross(Pu, Pv, pn);
-            Unit(pn);
+            Vec3Cross(Pu, Pv, pn);
+            Vec3Normalize(pn);
             double X[3], dir[3];
             if (side < 2) {
-                Cross(Pv, pn, X);
-                Cross(Pv, nrm, dir);
+                Vec3Cross(Pv, pn, X);
+                Vec3Cross(Pv, nrm, dir);
             } else {
-                Cross(pn, Pu, X);
-                Cross(nrm, Pu, dir);
+                Vec3Cross(pn, Pu, X);
+                Vec3Cross(nrm, Pu, dir);
             }
-            Unit(X);
-            Unit(dir);
-            const double c = std::max(1e-6, Dot(side < 2 ? Pu : Pv, X));
-            const double cs = Dot(pn, nrm);
+            Vec3Normalize(X);
+            Vec3Normalize(dir);
+            const double c = std::max(1e-6, Vec3Dot(side < 2 ? Pu : Pv, X));
+            const double cs = Vec3Dot(pn, nrm);
             const double w = cs > 0.0 ? 2.0 / (c * (1.0 + cs)) : 2.0 * c / (1.0 - cs);
             const double cross[3] = {w * dir[0], w * dir[1], w * dir[2]};
             b.m_sampleCrossVectors[side].SetRow(cross, i);

@@ -4,6 +4,7 @@
 #include "kernel/blends/KrxSimpleBlendOperator.h"
 
 #include "kernel/continuity/tests/CouplingTestCurves.h"
+#include "kernel/continuity/tests/PatchNetSupport.h"
 #include "kernel/curves/KrxCircle.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
@@ -13,8 +14,6 @@
 #include <GeomFill.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Surface.hxx>
-#include <TColStd_Array2OfReal.hxx>
-#include <TColgp_Array2OfPnt.hxx>
 
 #include <cmath>
 #include <limits>
@@ -89,34 +88,6 @@ HevKrRefPtr<KrxNurbsDiPar> Blend(KrxNurbsMonoForm* first, KrxNurbsMonoForm* seco
         op->GetResult(result);
     }
     return result;
-}
-
-Handle(Geom_BSplineSurface) ToPeerSurface(const KrxNurbsDiPar& s) {
-    const KrxKnotVector& ku = s.GetKnotVectorU();
-    const KrxKnotVector& kv = s.GetKnotVectorV();
-    const int nU = ku.GetNumberOfControlPoints();
-    const int nV = kv.GetNumberOfControlPoints();
-    TColgp_Array2OfPnt poles(1, nU, 1, nV);
-    for (int i = 0; i < nU; ++i) {
-        for (int j = 0; j < nV; ++j) {
-            double p[3];
-            s.GetControlPointRaw(i, j, p);
-            poles.SetValue(i + 1, j + 1, gp_Pnt(p[0], p[1], p[2]));
-        }
-    }
-    auto knots = [](const KrxKnotVector& k, TColStd_Array1OfReal& t, TColStd_Array1OfInteger& m) {
-        for (int i = 0; i < k.GetNumberOfKnots(); ++i) {
-            t.SetValue(i + 1, k.GetKnot(i));
-            m.SetValue(i + 1, k.GetMultiplicity(i));
-        }
-    };
-    TColStd_Array1OfReal tu(1, ku.GetNumberOfKnots());
-    TColStd_Array1OfReal tv(1, kv.GetNumberOfKnots());
-    TColStd_Array1OfInteger mu(1, ku.GetNumberOfKnots());
-    TColStd_Array1OfInteger mv(1, kv.GetNumberOfKnots());
-    knots(ku, tu, mu);
-    knots(kv, tv, mv);
-    return new Geom_BSplineSurface(poles, tu, tv, mu, mv, ku.GetOrder() - 1, kv.GetOrder() - 1);
 }
 
 double DistanceToPeer(const Handle(Geom_Surface)& surface, const Krx3DPoint& p) {
@@ -236,7 +207,7 @@ TEST(SimpleBlend, ArcsMatchThePeersRuledSurface) {
         ASSERT_TRUE(ours) << c.name;
         Handle(Geom_Surface) ruled = GeomFill::Surface(CouplingCurves::ToPeer(*c.a), CouplingCurves::ToPeer(*c.b));
         ASSERT_FALSE(ruled.IsNull());
-        Handle(Geom_Surface) peerOfOurs = ToPeerSurface(*ours);
+        Handle(Geom_Surface) peerOfOurs = PatchNets::ToPeer(*ours);
         double worstOurs = 0.0;
         double worstTheirs = 0.0;
         double u0;

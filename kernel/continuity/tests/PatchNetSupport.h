@@ -12,6 +12,7 @@
 #include <Standard_Handle.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
+#include <TColStd_Array2OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
@@ -69,17 +70,22 @@ inline KrxNurbsDiPar MakeNet(int orderU, int orderV, int patchesU, int patchesV,
     return KrxNurbsDiPar(values, ku, kv, 3, false);
 }
 
+// The surface as an OpenCASCADE B-spline; a rational one keeps its weights.
 inline Handle(Geom_BSplineSurface) ToPeer(const KrxNurbsDiPar& s) {
     const KrxKnotVector& ku = s.GetKnotVectorU();
     const KrxKnotVector& kv = s.GetKnotVectorV();
     const int nU = ku.GetNumberOfControlPoints();
     const int nV = kv.GetNumberOfControlPoints();
+    const bool rational = s.IsRational();
     TColgp_Array2OfPnt poles(1, nU, 1, nV);
+    TColStd_Array2OfReal weights(1, nU, 1, nV);
     for (int i = 0; i < nU; ++i) {
         for (int j = 0; j < nV; ++j) {
-            double p[3];
+            double p[4] = {0.0, 0.0, 0.0, 1.0};
             s.GetControlPointRaw(i, j, p);
-            poles.SetValue(i + 1, j + 1, gp_Pnt(p[0], p[1], p[2]));
+            const double w = rational ? p[3] : 1.0;
+            poles.SetValue(i + 1, j + 1, gp_Pnt(p[0] / w, p[1] / w, p[2] / w));
+            weights.SetValue(i + 1, j + 1, w);
         }
     }
     auto knots = [](const KrxKnotVector& k, TColStd_Array1OfReal& t, TColStd_Array1OfInteger& m) {
@@ -92,6 +98,9 @@ inline Handle(Geom_BSplineSurface) ToPeer(const KrxNurbsDiPar& s) {
     TColStd_Array1OfInteger mu(1, ku.GetNumberOfKnots()), mv(1, kv.GetNumberOfKnots());
     knots(ku, tu, mu);
     knots(kv, tv, mv);
+    if (rational) {
+        return new Geom_BSplineSurface(poles, weights, tu, tv, mu, mv, ku.GetOrder() - 1, kv.GetOrder() - 1);
+    }
     return new Geom_BSplineSurface(poles, tu, tv, mu, mv, ku.GetOrder() - 1, kv.GetOrder() - 1);
 }
 

@@ -6,15 +6,13 @@
 #include "operators/base/HevKrTopExtendOperator.h"
 
 #include "framework/HevKrConfig.h"
+#include "kernel/continuity/tests/PatchNetSupport.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "topology/HevKrTopFace.h"
 
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Geom_BSplineSurface.hxx>
-#include <TColStd_Array1OfInteger.hxx>
-#include <TColStd_Array1OfReal.hxx>
-#include <TColgp_Array2OfPnt.hxx>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,31 +34,6 @@ HevKrRefPtr<KrxNurbsDiPar> BentPatch() {
         }
     }
     return s;
-}
-
-Handle(Geom_BSplineSurface) Twin(const KrxNurbsDiPar& s) {
-    const KrxKnotVector& ku = s.GetKnotVectorU();
-    const KrxKnotVector& kv = s.GetKnotVectorV();
-    const int nu = s.GetNumberOfControlPointsU(), nv = s.GetNumberOfControlPointsV();
-    TColgp_Array2OfPnt poles(1, nu, 1, nv);
-    for (int i = 0; i < nu; ++i) {
-        for (int j = 0; j < nv; ++j) {
-            Krx3DPoint p;
-            s.GetControlPoint(i, j, p);
-            poles.SetValue(i + 1, j + 1, gp_Pnt(p[0], p[1], p[2]));
-        }
-    }
-    const auto knots = [](const KrxKnotVector& k, TColStd_Array1OfReal& values, TColStd_Array1OfInteger& mults) {
-        for (int i = 0; i < k.GetNumberOfKnots(); ++i) {
-            values.SetValue(i + 1, k.GetKnot(i));
-            mults.SetValue(i + 1, k.GetMultiplicity(i));
-        }
-    };
-    TColStd_Array1OfReal uk(1, ku.GetNumberOfKnots()), vk(1, kv.GetNumberOfKnots());
-    TColStd_Array1OfInteger um(1, ku.GetNumberOfKnots()), vm(1, kv.GetNumberOfKnots());
-    knots(ku, uk, um);
-    knots(kv, vk, vm);
-    return new Geom_BSplineSurface(poles, uk, vk, um, vm, ku.GetOrder() - 1, kv.GetOrder() - 1);
 }
 
 // The control points of the patch's side: u = 1 (side 1) or v = 1 (side 3);
@@ -139,8 +112,8 @@ TEST(ExtendOperator310, TheExtensionContinuesTheFaceTangentiallyAndClosesTheCorn
     // Two strips and the corner between them; the support is not included.
     ASSERT_EQ(surfaces.size(), 3u);
     std::vector<Handle(Geom_BSplineSurface)> twins;
-    for (const auto& s : surfaces) twins.push_back(Twin(*s));
-    Handle(Geom_BSplineSurface) supportTwin = Twin(*patch);
+    for (const auto& s : surfaces) twins.push_back(PatchNets::ToPeer(*s));
+    Handle(Geom_BSplineSurface) supportTwin = PatchNets::ToPeer(*patch);
 
     // Along both old sides: the extension passes through the side and its
     // normal is the support's (as lines) within half a degree.

@@ -274,6 +274,14 @@ protected:
         return out;
     }
 
+    // A blend on the scene's rails, the floor and the wall its supports.
+    HevKrRefPtr<TestBlendRevision> SceneBlend() {
+        auto blend = HevKrMakeRef<TestBlendRevision>(Config(), script);
+        blend->SetInputs(scene.rail1, scene.rail2, scene.floor, scene.wall, Holder(), Holder(),
+                         HevKrRefPtr<HevKrJournal>());
+        return blend;
+    }
+
     Scene scene;
     ApproxScript script;
 };
@@ -331,9 +339,7 @@ TEST_F(TopBlendRunTest, NoBaseBlendNamesTheCouplingThatFailed) {
 // Paired coupling of the two rails: the base blend is the simple blend
 // between them, which the approximation then replaces.
 TEST_F(TopBlendRunTest, WithoutTrimsTheOutputIsTheBlendAlone) {
-    auto blend = HevKrMakeRef<TestBlendRevision>(Config(), script);
-    blend->SetInputs(scene.rail1, scene.rail2, scene.floor, scene.wall, Holder(), Holder(),
-                     HevKrRefPtr<HevKrJournal>());
+    auto blend = SceneBlend();
     blend->couplingMode = 2;
     ScriptChamfer(script, scene, 0, 0);
     std::string printed;
@@ -360,9 +366,7 @@ TEST_F(TopBlendRunTest, WithoutTrimsTheOutputIsTheBlendAlone) {
 }
 
 TEST_F(TopBlendRunTest, BothTrimsWithSideCodeZeroAssembleThreePieces) {
-    auto blend = HevKrMakeRef<TestBlendRevision>(Config(), script);
-    blend->SetInputs(scene.rail1, scene.rail2, scene.floor, scene.wall, Holder(), Holder(),
-                     HevKrRefPtr<HevKrJournal>());
+    auto blend = SceneBlend();
     blend->couplingMode = 2;
     blend->SetTrimSupports(1, 1);
     ScriptChamfer(script, scene, 0, 0);
@@ -418,9 +422,7 @@ TEST_F(TopBlendRunTest, SideCodeOneKeepsSupportOneUntrimmed) {
 
 TEST_F(TopBlendRunTest, TimingLinesOnlyWithTimeMeasurement) {
     for (bool timing : {false, true}) {
-        auto blend = HevKrMakeRef<TestBlendRevision>(Config(), script);
-        blend->SetInputs(scene.rail1, scene.rail2, scene.floor, scene.wall, Holder(), Holder(),
-                         HevKrRefPtr<HevKrJournal>());
+        auto blend = SceneBlend();
         blend->couplingMode = 2;
         blend->SetTimeMeasurement(timing);
         ScriptChamfer(script, scene, 0, 0);
@@ -454,9 +456,7 @@ TEST_F(TopBlendRunTest, TimingLinesOnlyWithTimeMeasurement) {
 // What the run hands the approximation: the operator's settings, with the
 // segmentation switches, the added order and the final switch fixed.
 TEST_F(TopBlendRunTest, RunHandsTheSettingsWithTheFixedSegmentationValues) {
-    auto blend = HevKrMakeRef<TestBlendRevision>(Config(), script);
-    blend->SetInputs(scene.rail1, scene.rail2, scene.floor, scene.wall, Holder(), Holder(),
-                     HevKrRefPtr<HevKrJournal>());
+    auto blend = SceneBlend();
     blend->couplingMode = 2;
     blend->SetApproximationParameters(6, 2, 0.02, 0.003, 3, 1, 0.2, 0.7, 0.009, 0, 1, 4, 1, false, true, false);
     blend->addedOrderForBoundary = 2;
@@ -558,9 +558,7 @@ TEST_F(TopBlendRunTest, PrepareReportsRailsAndTheOrderBeforeAnyApproximationExis
 }
 
 TEST_F(TopBlendRunTest, PrepareFillsTheClosingOfAClosedRail) {
-    auto blend = HevKrMakeRef<TestBlendRevision>(Config(), script);
-    blend->SetInputs(scene.rail1, scene.rail2, scene.floor, scene.wall, Holder(), Holder(),
-                     HevKrRefPtr<HevKrJournal>());
+    auto blend = SceneBlend();
     blend->closedChain = scene.rail1;
     blend->SetClosing(1, 0.25, 0.75);
     PrepareOut out;
@@ -599,9 +597,7 @@ TEST_F(TopBlendRunTest, PrepareKeepsGivenInversionsAndTriesTheOpenOnes) {
     // both free: (1, -1) gives 2, not better. The suggestion is (-1, -1).
     script.codeBySenses = {{{1, 1}, 3}, {{-1, 1}, 2}, {{-1, -1}, 1}, {{1, -1}, 2}};
     {
-        auto blend = HevKrMakeRef<TestBlendRevision>(Config(), script);
-        blend->SetInputs(scene.rail1, scene.rail2, scene.floor, scene.wall, Holder(), Holder(),
-                         HevKrRefPtr<HevKrJournal>());
+        auto blend = SceneBlend();
         PrepareOut out;
         out.Run(*blend);
         EXPECT_EQ(out.inversion1, -1);
@@ -615,9 +611,7 @@ TEST_F(TopBlendRunTest, PrepareKeepsGivenInversionsAndTriesTheOpenOnes) {
     // Given as (+1, -1): no trial changes them.
     script.sensesTried.clear();
     {
-        auto blend = HevKrMakeRef<TestBlendRevision>(Config(), script);
-        blend->SetInputs(scene.rail1, scene.rail2, scene.floor, scene.wall, Holder(), Holder(),
-                         HevKrRefPtr<HevKrJournal>());
+        auto blend = SceneBlend();
         PrepareOut out;
         out.inversion1 = 1;
         out.inversion2 = -1;
@@ -636,9 +630,7 @@ TEST_F(TopBlendRunTest, PrepareHandsOutCouplingRecordsOnlyWithManualCoupling) {
     // Two coupling objects across the rails at y = 3 and y = 6: the walk
     // takes the first and keeps the last one it takes, so one record
     // remains.
-    auto blend = HevKrMakeRef<TestBlendRevision>(Config(), script);
-    blend->SetInputs(scene.rail1, scene.rail2, scene.floor, scene.wall, Holder(), Holder(),
-                     HevKrRefPtr<HevKrJournal>());
+    auto blend = SceneBlend();
     blend->couplingMode = 0;
     blend->couplings = {
         HevKrMakeRef<HevKrBlendCoupling>(Krx3DPoint(10, 6, 0), 0, 6.0, Krx3DPoint(0, 6, 10), 0, 6.0),
@@ -679,9 +671,7 @@ TEST_F(TopBlendRunTest, PrepareSuggestsOpenBlendModesFromTheJunctions) {
         int given1, given2, wanted1, wanted2;
     } cases[] = {{-1, -1, 2, 0}, {0, -1, 0, 0}, {1, 2, 1, 2}};
     for (const Case& c : cases) {
-        auto blend = HevKrMakeRef<TestBlendRevision>(Config(), script);
-        blend->SetInputs(scene.rail1, scene.rail2, scene.floor, scene.wall, Holder(), Holder(),
-                         HevKrRefPtr<HevKrJournal>());
+        auto blend = SceneBlend();
         PrepareOut out;
         out.mode1 = c.given1;
         out.mode2 = c.given2;

@@ -5,15 +5,13 @@
 #include "operators/base/HevKrTopExtrapolOperator.h"
 
 #include "kernel/curves/KrxWire.h"
+#include "kernel/continuity/tests/PatchNetSupport.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
 
 #include <GeomLProp_SLProps.hxx>
 #include <Geom_BSplineSurface.hxx>
-#include <TColStd_Array1OfInteger.hxx>
-#include <TColStd_Array1OfReal.hxx>
-#include <TColgp_Array2OfPnt.hxx>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -72,32 +70,6 @@ std::vector<HevKrRefPtr<KrxNurbsDiPar>> TopExtrapolOperatorResultSurfaces(const 
     return surfaces;
 }
 
-// The OpenCASCADE twin of a (non-rational) surface.
-Handle(Geom_BSplineSurface) TopExtrapolTwin(const KrxNurbsDiPar& s) {
-    const KrxKnotVector& ku = s.GetKnotVectorU();
-    const KrxKnotVector& kv = s.GetKnotVectorV();
-    const int nu = s.GetNumberOfControlPointsU(), nv = s.GetNumberOfControlPointsV();
-    TColgp_Array2OfPnt poles(1, nu, 1, nv);
-    for (int i = 0; i < nu; ++i) {
-        for (int j = 0; j < nv; ++j) {
-            Krx3DPoint p;
-            s.GetControlPoint(i, j, p);
-            poles.SetValue(i + 1, j + 1, gp_Pnt(p[0], p[1], p[2]));
-        }
-    }
-    const auto knots = [](const KrxKnotVector& k, TColStd_Array1OfReal& values, TColStd_Array1OfInteger& mults) {
-        for (int i = 0; i < k.GetNumberOfKnots(); ++i) {
-            values.SetValue(i + 1, k.GetKnot(i));
-            mults.SetValue(i + 1, k.GetMultiplicity(i));
-        }
-    };
-    TColStd_Array1OfReal uk(1, ku.GetNumberOfKnots()), vk(1, kv.GetNumberOfKnots());
-    TColStd_Array1OfInteger um(1, ku.GetNumberOfKnots()), vm(1, kv.GetNumberOfKnots());
-    knots(ku, uk, um);
-    knots(kv, vk, vm);
-    return new Geom_BSplineSurface(poles, uk, vk, um, vm, ku.GetOrder() - 1, kv.GetOrder() - 1);
-}
-
 }  // namespace
 
 TEST(TopExtrapolOperator, FreeSidesGrowByTheFactorAndTheSurfaceStaysG2) {
@@ -125,7 +97,7 @@ TEST(TopExtrapolOperator, FreeSidesGrowByTheFactorAndTheSurfaceStaysG2) {
     }
     // Across the old boundary: position, normal and curvatures agree from
     // both sides (OpenCASCADE's local properties on the twin).
-    Handle(Geom_BSplineSurface) twin = TopExtrapolTwin(extended);
+    Handle(Geom_BSplineSurface) twin = PatchNets::ToPeer(extended);
     const double h = 1e-6;
     const auto props = [&](double u, double v) {
         GeomLProp_SLProps p(twin, u, v, 2, 1e-9);
