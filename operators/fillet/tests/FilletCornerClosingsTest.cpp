@@ -90,13 +90,14 @@ using Holder = HevKrTopFilletOperator::ObjectHolder;
 
 // The run set up as the fillet feature does, radius 5, circular sections.
 HevKrRefPtr<ClosingRun> SetUpRun(const Holder& support1, const Holder& support2, int sign1, int sign2,
-                                 const HevKrTopFilletOperator::ObjectList& adapters = {}, int continuity = 1) {
+                                 const HevKrTopFilletOperator::ObjectList& adapters = {}, int continuity = 1,
+                                 double radius = kClosingRadius) {
     fillet_feature::Settings settings;
     settings.commandKind = 0;
-    settings.radius = settings.radius2 = kClosingRadius;
+    settings.radius = settings.radius2 = radius;
     settings.lawType = 0;
     settings.lawParameters = {0.0, 1.0};
-    settings.lawValues = {kClosingRadius, kClosingRadius};
+    settings.lawValues = {radius, radius};
     settings.continuity = settings.continuity2 = continuity;
     settings.orientation1 = sign1;
     settings.orientation2 = sign2;
@@ -135,6 +136,7 @@ struct Corner {
     std::function<bool(const Box&)> nearCorner;
     std::function<bool(const gp_Pnt&)> atApex;
     int continuity = 1;
+    double radius = kClosingRadius;
     // Whether a corner patch is made (else the strips are cut where they
     // meet).
     bool patch = true;
@@ -258,7 +260,7 @@ Box FaceBox(const TopoDS_Face& face) {
 std::vector<GapOutcome> RunAndCheck(const Corner& corner) {
     SCOPED_TRACE(corner.name);
     HevKrRefPtr<ClosingRun> op = SetUpRun(corner.support1, corner.support2, corner.sign1, corner.sign2,
-                                          corner.adapters, corner.continuity);
+                                          corner.adapters, corner.continuity, corner.radius);
     int trimmed = -1;
     EXPECT_TRUE(op->Run(trimmed));
     EXPECT_TRUE(op->filletResult);
@@ -309,8 +311,9 @@ std::vector<GapOutcome> RunAndCheck(const Corner& corner) {
 // y = 40 and x = 40 joined along their upright edge, the ball rolling inside.
 // The strips along the two top edges cross on the top and meet on the
 // upright edge: they are cut in the corner's bisecting plane, no patch.
-Corner ConvexBoxCorner(int continuity) {
+Corner ConvexBoxCorner(int continuity, double radius = kClosingRadius) {
     Corner c;
+    c.radius = radius;
     c.name = continuity == 1 ? "convex box corner, tangent sections" : "convex box corner, curvature sections";
     const double l = 40.0;
     const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
@@ -353,11 +356,14 @@ class FilletCornerClosings : public UtilityTest::FreshFactoryTest {};
 // beyond the cut, and the supports could not be joined.)
 TEST_F(FilletCornerClosings, AConvexBoxCornerCutsBothStripsWithEitherSection) {
     for (int continuity : {1, 2}) {
-        const std::vector<GapOutcome> gaps = RunAndCheck(ConvexBoxCorner(continuity));
+      for (double radius : {3.0, 4.0, 5.0}) {
+        SCOPED_TRACE(radius);
+        const std::vector<GapOutcome> gaps = RunAndCheck(ConvexBoxCorner(continuity, radius));
         ASSERT_EQ(gaps.size(), 1u);
         EXPECT_EQ(gaps[0].patchMade, 0);
         EXPECT_FALSE(gaps[0].patch);
         EXPECT_EQ(gaps[0].trims, 3);
+      }
     }
 }
 
