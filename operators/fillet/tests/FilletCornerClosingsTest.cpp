@@ -1,5 +1,6 @@
 // The fillet run's corner closings on real runs, set up through the fillet
-// feature's protocol of setters, radius 5, each result measured as a closed
+// feature's protocol of setters, radius 5 (the convex box corner at radii 3,
+// 4 and 5), each result measured as a closed
 // body by OpenCASCADE on the border's shape of it:
 //
 // - a box standing on a plate, support 1 the plate, support 2 the box's two
@@ -88,7 +89,8 @@ public:
 
 using Holder = HevKrTopFilletOperator::ObjectHolder;
 
-// The run set up as the fillet feature does, radius 5, circular sections.
+// The run set up as the fillet feature does, radius 5 unless told, circular
+// sections.
 HevKrRefPtr<ClosingRun> SetUpRun(const Holder& support1, const Holder& support2, int sign1, int sign2,
                                  const HevKrTopFilletOperator::ObjectList& adapters = {}, int continuity = 1,
                                  double radius = kClosingRadius) {
@@ -350,20 +352,23 @@ class FilletCornerClosings : public UtilityTest::FreshFactoryTest {};
 
 }  // namespace
 
-// The convex corner with either section: the strips are cut where they
-// meet and both supports are trimmed along them, one closed body. (With
-// curvature sections the strips' trims at the corner once kept the pieces
-// beyond the cut, and the supports could not be joined.)
+// The convex corner with either section, at three radii: the strips are cut
+// where they meet and both supports are trimmed along them, one closed body.
+// (With curvature sections the strips' trims at the corner once kept the
+// pieces beyond the cut, and the supports could not be joined. At radius 3
+// the cut, which leaves the apex tangent to one strip's end, came out of the
+// strips' sewing a hair past that strip's parameter domain: the strips did
+// not join, and neither support was trimmed.)
 TEST_F(FilletCornerClosings, AConvexBoxCornerCutsBothStripsWithEitherSection) {
     for (int continuity : {1, 2}) {
-      for (double radius : {3.0, 4.0, 5.0}) {
-        SCOPED_TRACE(radius);
-        const std::vector<GapOutcome> gaps = RunAndCheck(ConvexBoxCorner(continuity, radius));
-        ASSERT_EQ(gaps.size(), 1u);
-        EXPECT_EQ(gaps[0].patchMade, 0);
-        EXPECT_FALSE(gaps[0].patch);
-        EXPECT_EQ(gaps[0].trims, 3);
-      }
+        for (double radius : {3.0, 4.0, 5.0}) {
+            SCOPED_TRACE(radius);
+            const std::vector<GapOutcome> gaps = RunAndCheck(ConvexBoxCorner(continuity, radius));
+            ASSERT_EQ(gaps.size(), 1u);
+            EXPECT_EQ(gaps[0].patchMade, 0);
+            EXPECT_FALSE(gaps[0].patch);
+            EXPECT_EQ(gaps[0].trims, 3);
+        }
     }
 }
 
