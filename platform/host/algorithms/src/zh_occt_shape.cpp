@@ -1,4 +1,5 @@
 #include "platform/host/algorithms/src/zh_occt_shape.h"
+#include "platform/host/brep/zh_brep_util.h"
 
 #include "platform/host/base/opennurbs_textlog.h"
 #include "platform/host/brep/opennurbs_brep.h"
@@ -752,6 +753,18 @@ bool ReadFace(const TopoDS_Face& face, bool bRev, const TopTools_IndexedMapOfSha
 void PullOntoDomain(ON_NurbsCurve& c, const ON_Surface& s, double share)
 {
     const ON_Interval d[2] = {s.Domain(0), s.Domain(1)};
+    // A curve on the domain (as the brep measures it) stays exactly as it is.
+    const double eu = 1e-6 * (1.0 + std::fabs(d[0][0]) + std::fabs(d[0][1]));
+    const double ev = 1e-6 * (1.0 + std::fabs(d[1][0]) + std::fabs(d[1][1]));
+    bool off = false;
+    for (double x : zh::CurveSampleParameters(c, 8)) {
+        const ON_3dPoint p = c.PointAt(x);
+        if (!(p.x >= d[0].Min() - eu && p.x <= d[0].Max() + eu && p.y >= d[1].Min() - ev && p.y <= d[1].Max() + ev)) {
+            off = true;
+            break;
+        }
+    }
+    if (!off) return;
     for (int i = 0; i < c.CVCount(); ++i) {
         ON_3dPoint p;
         if (!c.GetCV(i, p)) continue;
