@@ -1,5 +1,6 @@
 // The fillet run's corner closings on real runs, set up through the fillet
-// feature's protocol of setters, radius 5, each result measured as a closed
+// feature's protocol of setters, radius 5 (the convex box corner at radii 3,
+// 4 and 5), each result measured as a closed
 // body by OpenCASCADE on the border's shape of it:
 //
 // - a box standing on a plate, support 1 the plate, support 2 the box's two
@@ -88,15 +89,17 @@ public:
 
 using Holder = HevKrTopFilletOperator::ObjectHolder;
 
-// The run set up as the fillet feature does, radius 5, circular sections.
+// The run set up as the fillet feature does, radius 5 unless told, circular
+// sections.
 HevKrRefPtr<ClosingRun> SetUpRun(const Holder& support1, const Holder& support2, int sign1, int sign2,
-                                 const HevKrTopFilletOperator::ObjectList& adapters = {}, int continuity = 1) {
+                                 const HevKrTopFilletOperator::ObjectList& adapters = {}, int continuity = 1,
+                                 double radius = kClosingRadius) {
     fillet_feature::Settings settings;
     settings.commandKind = 0;
-    settings.radius = settings.radius2 = kClosingRadius;
+    settings.radius = settings.radius2 = radius;
     settings.lawType = 0;
     settings.lawParameters = {0.0, 1.0};
-    settings.lawValues = {kClosingRadius, kClosingRadius};
+    settings.lawValues = {radius, radius};
     settings.continuity = settings.continuity2 = continuity;
     settings.orientation1 = sign1;
     settings.orientation2 = sign2;
@@ -135,6 +138,7 @@ struct Corner {
     std::function<bool(const Box&)> nearCorner;
     std::function<bool(const gp_Pnt&)> atApex;
     int continuity = 1;
+    double radius = kClosingRadius;
     // Whether a corner patch is made (else the strips are cut where they
     // meet).
     bool patch = true;
@@ -258,7 +262,7 @@ Box FaceBox(const TopoDS_Face& face) {
 std::vector<GapOutcome> RunAndCheck(const Corner& corner) {
     SCOPED_TRACE(corner.name);
     HevKrRefPtr<ClosingRun> op = SetUpRun(corner.support1, corner.support2, corner.sign1, corner.sign2,
-                                          corner.adapters, corner.continuity);
+                                          corner.adapters, corner.continuity, corner.radius);
     int trimmed = -1;
     EXPECT_TRUE(op->Run(trimmed));
     EXPECT_TRUE(op->filletResult);
@@ -309,8 +313,9 @@ std::vector<GapOutcome> RunAndCheck(const Corner& corner) {
 // y = 40 and x = 40 joined along their upright edge, the ball rolling inside.
 // The strips along the two top edges cross on the top and meet on the
 // upright edge: they are cut in the corner's bisecting plane, no patch.
-Corner ConvexBoxCorner(int continuity) {
+Corner ConvexBoxCorner(int continuity, double radius = kClosingRadius) {
     Corner c;
+    c.radius = radius;
     c.name = continuity == 1 ? "convex box corner, tangent sections" : "convex box corner, curvature sections";
     const double l = 40.0;
     const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
@@ -347,17 +352,23 @@ class FilletCornerClosings : public UtilityTest::FreshFactoryTest {};
 
 }  // namespace
 
-// The convex corner with either section: the strips are cut where they
-// meet and both supports are trimmed along them, one closed body. (With
-// curvature sections the strips' trims at the corner once kept the pieces
-// beyond the cut, and the supports could not be joined.)
+// The convex corner with either section, at three radii: the strips are cut
+// where they meet and both supports are trimmed along them, one closed body.
+// (With curvature sections the strips' trims at the corner once kept the
+// pieces beyond the cut, and the supports could not be joined. At radius 3
+// the cut, which leaves the apex tangent to one strip's end, came out of the
+// strips' sewing a hair past that strip's parameter domain: the strips did
+// not join, and neither support was trimmed.)
 TEST_F(FilletCornerClosings, AConvexBoxCornerCutsBothStripsWithEitherSection) {
     for (int continuity : {1, 2}) {
-        const std::vector<GapOutcome> gaps = RunAndCheck(ConvexBoxCorner(continuity));
-        ASSERT_EQ(gaps.size(), 1u);
-        EXPECT_EQ(gaps[0].patchMade, 0);
-        EXPECT_FALSE(gaps[0].patch);
-        EXPECT_EQ(gaps[0].trims, 3);
+        for (double radius : {3.0, 4.0, 5.0}) {
+            SCOPED_TRACE(radius);
+            const std::vector<GapOutcome> gaps = RunAndCheck(ConvexBoxCorner(continuity, radius));
+            ASSERT_EQ(gaps.size(), 1u);
+            EXPECT_EQ(gaps[0].patchMade, 0);
+            EXPECT_FALSE(gaps[0].patch);
+            EXPECT_EQ(gaps[0].trims, 3);
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/host/algorithms/src/zh_occt_shape.h"
+#include "platform/host/brep/zh_brep_util.h"
 
 #include "platform/host/base/opennurbs_textlog.h"
 #include "platform/host/brep/opennurbs_brep.h"
@@ -744,6 +745,48 @@ bool ReadFace(const TopoDS_Face& face, bool bRev, const TopTools_IndexedMapOfSha
     return true;
 }
 
+// A curve on a face that strays past its surface's domain by a hair (where
+// sewing projected it beside a boundary it runs tangent to) is pulled back
+// onto the domain: OpenCASCADE judges the curve in space, the brep refuses a
+// trim off the domain. Only control points off by at most `share` of the
+// domain's length move, so a curve truly off the surface stays as it is.
+void PullOntoDomain(ON_NurbsCurve& c, const ON_Surface& s, double share)
+{
+    const ON_Interval d[2] = {s.Domain(0), s.Domain(1)};
+    // A curve on the domain (as the brep measures it) stays exactly as it is.
+    const double eu = 1e-6 * (1.0 + std::fabs(d[0][0]) + std::fabs(d[0][1]));
+    const double ev = 1e-6 * (1.0 + std::fabs(d[1][0]) + std::fabs(d[1][1]));
+    bool off = false;
+    for (double x : zh::CurveSampleParameters(c, 8)) {
+        const ON_3dPoint p = c.PointAt(x);
+        if (!(p.x >= d[0].Min() - eu && p.x <= d[0].Max() + eu && p.y >= d[1].Min() - ev && p.y <= d[1].Max() + ev)) {
+            off = true;
+            break;
+        }
+    }
+    if (!off) return;
+    for (int i = 0; i < c.CVCount(); ++i) {
+        ON_3dPoint p;
+        if (!c.GetCV(i, p)) continue;
+        bool moved = false;
+        double q[2] = {p.x, p.y};
+        for (int k = 0; k < 2; ++k) {
+            const double lo = d[k].Min(), hi = d[k].Max(), slack = share * (hi - lo);
+            if (q[k] < lo && q[k] >= lo - slack) q[k] = lo, moved = true;
+            if (q[k] > hi && q[k] <= hi + slack) q[k] = hi, moved = true;
+        }
+        if (!moved) continue;
+        const double* cv = c.CV(i);
+        if (!cv) continue;
+        const int dim = c.Dimension();
+        const double w = c.IsRational() ? cv[dim] : 1.0;
+        double out[4] = {cv[0], cv[1], dim > 2 ? cv[2] : 0.0, 0.0};
+        out[0] = q[0] * w, out[1] = q[1] * w;
+        if (c.IsRational()) out[dim] = w;
+        c.SetCV(i, c.IsRational() ? ON::homogeneous_rational : ON::not_rational, out);
+    }
+}
+
 ON_BrepTrim::ISO SingularIso(const ON_NurbsCurve& c, const ON_Surface& s)
 {
     const ON_3dPoint a = c.PointAtStart(), b = c.PointAtEnd();
@@ -847,7 +890,8 @@ ON_Brep* FacesToBrep(const std::vector<TopoDS_Face>& input, double tolerance, Fr
         for (LoopData& loop : fd.loops) {
             ON_BrepLoop& L = brep->NewLoop(loop.outer ? ON_BrepLoop::outer : ON_BrepLoop::inner, face);
             for (TrimData& t : loop.trims) {
-                const ON_BrepTrim::ISO iso = SingularIso(*t.c2, *srf);
+                PullOntoDomain(*t.c2, *srf, 1e-4);
+            const ON_BrepTrim::ISO iso = SingularIso(*t.c2, *srf);
                 const int c2i = brep->AddTrimCurve(t.c2.release());
                 if (t.edge > 0) {
                     ON_BrepTrim& T = brep->NewTrim(brep->m_E[onEdge[static_cast<std::size_t>(t.edge)]], t.rev3d, L, c2i);
