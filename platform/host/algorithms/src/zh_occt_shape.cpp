@@ -891,7 +891,7 @@ ON_Brep* FacesToBrep(const std::vector<TopoDS_Face>& input, double tolerance, Fr
             ON_BrepLoop& L = brep->NewLoop(loop.outer ? ON_BrepLoop::outer : ON_BrepLoop::inner, face);
             for (TrimData& t : loop.trims) {
                 PullOntoDomain(*t.c2, *srf, 1e-4);
-            const ON_BrepTrim::ISO iso = SingularIso(*t.c2, *srf);
+                const ON_BrepTrim::ISO iso = SingularIso(*t.c2, *srf);
                 const int c2i = brep->AddTrimCurve(t.c2.release());
                 if (t.edge > 0) {
                     ON_BrepTrim& T = brep->NewTrim(brep->m_E[onEdge[static_cast<std::size_t>(t.edge)]], t.rev3d, L, c2i);
