@@ -622,6 +622,18 @@ void HevKrUI3DHandleHostImpl::SetDragLine(const Krx3DLine& line) {
     }
 }
 
+void HevKrUI3DHandleHostImpl::SetConstraintEnabled(bool on) {
+    if (m_impl) {
+        m_impl->SetDragProjection(on);
+    }
+}
+
+void HevKrUI3DHandleHostImpl::SetSpecialVertexSnapping(bool on) {
+    if (m_impl) {
+        m_impl->SetSpecialPointSnapping(on);
+    }
+}
+
 void HevKrUI3DHandleHostImpl::SetDragPoint(const Krx3DPoint& point) {
     if (m_impl) {
         m_impl->SetPosition(point);

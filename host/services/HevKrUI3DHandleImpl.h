@@ -197,6 +197,8 @@ class HevKrUI3DHandleHostImpl : public HevKrUI3DHandleHost {
     void GetDragStartPoint(Krx3DPoint& point) const override;
     void PickObject() override;
     void SetPickMode(int mode) override;
+    void SetConstraintEnabled(bool on) override;
+    void SetSpecialVertexSnapping(bool on) override;
 
 private:
     // The implementation's events, passed on as this object's.

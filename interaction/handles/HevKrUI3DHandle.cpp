@@ -939,6 +939,19 @@ void HevKrUI3DHandle::SetGeoDirSnapping(bool on) {
     }
 }
 
+void HevKrUI3DHandle::SetConstraintEnabled(bool on) {
+    m_constraintEnabled = on;
+    if (m_impl) {
+        m_impl->SetConstraintEnabled(on);
+    }
+}
+
+void HevKrUI3DHandle::ApplySnapMode() {
+    if (m_impl) {
+        m_impl->SetSpecialVertexSnapping(HevKrUI3DTool::GetSpecialVertexSnappingMode() != 0);
+    }
+}
+
 void HevKrUI3DHandle::SetPickMode(int mode) {
     if (m_impl && mode >= -1 && mode <= 2) {
         m_impl->SetPickMode(mode);

@@ -58,6 +58,10 @@ class HevKrUI3DHandleHost : public HevKrEventSubscriber {
     virtual void GetDragStartPoint(Krx3DPoint& point) const { point = Krx3DPoint(); }
     virtual void PickObject() {}
     virtual void SetPickMode(int mode) { (void)mode; }
+    // Off: drags follow the pointer freely instead of the set constraint.
+    virtual void SetConstraintEnabled(bool on) { (void)on; }
+    // Snapping to the special vertices of bodies (corners, ends, middles).
+    virtual void SetSpecialVertexSnapping(bool on) { (void)on; }
     virtual void SetContextMenu(HevKrUIContextMenu* menu) { (void)menu; }
     virtual void SetDrawScale(double scale) { (void)scale; }
     virtual void RefreshView() {}
@@ -236,6 +240,11 @@ class HevKrUI3DHandle : public HevKrUIElement {
     void SetSnapState(int state);
     void SetContextMenu(HevKrUIContextMenu* menu);
     void SetGeoDirSnapping(bool on);
+    // Switches the drag constraint off and on, on the host side too.
+    void SetConstraintEnabled(bool on);
+    bool IsConstraintEnabled() const { return m_constraintEnabled; }
+    // Passes the process-wide special-vertex-snapping mode to the host side.
+    void ApplySnapMode();
     void SetPickMode(int mode);
     void SetDrawScale(double scale);
     bool GetIntValue(int& value);
@@ -391,6 +400,7 @@ private:
     bool m_crossTangents = false;
     bool m_meshPlane = false;
     bool m_dragging = false;
+    bool m_constraintEnabled = true;
     KrxMatPlane m_specialPlane;
     Krx3DLine m_dragLine;
     bool m_dragIsLine = false;
