@@ -242,8 +242,15 @@ bool HevKrUI3DLengthHandle::DragTo(const Krx3DAxis& frame) {
         return false;
     }
     m_value = Signed(v, otherSide);
-    Krx3DAxis placed;
-    Place(m_value, placed);
+    // Only the drawing: the frame stays where the host put it, so that the
+    // edit state reads the same point.
+    const Krx3DPoint end = EndOf(m_value);
+    HevKrRefPtr<HevKrUI3DHandleRep> rep;
+    GetRep(rep);
+    auto* line = dynamic_cast<HevKrUI3DLengthHandleRep*>(rep.Get());
+    if (line != nullptr && FinitePoint(end)) {
+        line->SetSegment(m_lineOrigin, end);
+    }
     return true;
 }
 
