@@ -171,6 +171,12 @@ HevKrUI3DFlangeTool::HevKrUI3DFlangeTool(HevKrUIList* parent, const HevKrString&
     Highlight(m_innerMoveX.Get(), false, 1);
     Highlight(m_innerMoveY.Get(), false, 1);
     Highlight(m_outerMoveY.Get(), false, 1);
+    // The position handle took its value before the gauge existed: the
+    // layout starts from the position it holds.
+    Krx3DAxis frame;
+    m_position->GetStoredFrame(frame);
+    int state = 0;
+    HandleDrag(m_position.Get(), frame, state, 0);
     Show(IsVisible());
     ApplyCursorType();
 }

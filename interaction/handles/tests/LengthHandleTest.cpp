@@ -20,6 +20,7 @@
 #include "interaction/handles/tests/HandleTestSupport.h"
 #include "interaction/tools/HevKrUI3DTool.h"
 #include "platform/host/ui/zh_input.h"
+#include "platform/win/win_api.h"
 
 namespace length_handle_test {
 

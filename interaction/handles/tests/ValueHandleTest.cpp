@@ -15,6 +15,7 @@
 #include "interaction/tools/HevKrUIDlgEditWindows.h"
 #include "interaction/tools/HevKrUiServiceWindows.h"
 #include "platform/host/ui/zh_input.h"
+#include "platform/win/win_api.h"
 
 namespace value_handle_test {
 
