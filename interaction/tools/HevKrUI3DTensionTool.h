@@ -29,8 +29,12 @@ class HevKrUI3DTensionTool : public HevKrUI3DTool {
     void OnSupportInt(const HevKrWString& name, int value, int index) override;
     void SetSpecialVertexSnapping(bool on) override;
 
-    // Called by the support handle when its value changes.
+    // Places the support line and the handles on it.
     void SetSupport(const Krx3DPoint& point, const Krx3DVector& direction, double length);
+    // Called by the support handle after every stored position: the tension
+    // replaces the length only when the support value carries one.
+    void OnSupportMoved(const Krx3DPoint& point, const Krx3DVector& direction, double tension,
+                        bool valueCarriesTension);
 
     double GetLength() const { return m_length; }
     const Krx3DPoint& GetSupportPoint() const { return m_supportPoint; }
