@@ -57,8 +57,7 @@ void HevKrUI3DTensionSupportHandle::UpdateFromValue(HevKrParValue* value) {
         access.Refresh();
         Krx3DPoint point;
         Krx3DVector direction = m_direction;
-        m_valueCarriesTension = value->GetKind() == HevKrParKindPointDirValue;
-        if (m_valueCarriesTension) {
+        if (value->GetKind() == HevKrParKindPointDirValue) {
             Krx3DDirection unit;
             double tension = m_tensionValue;
             access.GetPointDirectionValue(point, unit, tension);
@@ -82,7 +81,7 @@ void HevKrUI3DTensionSupportHandle::UpdateFromValue(HevKrParValue* value) {
     const HevKrRefPtr<HevKrUI3DTensionTool> owner = m_tensionTool;
     if (!m_told && owner && value != nullptr && IsPositionKind(value->GetKind())) {
         UpdatePositionRep();
-        owner->OnSupportMoved(drawablePosition, m_direction, m_tensionValue, m_valueCarriesTension);
+        owner->OnSupportMoved(drawablePosition, m_direction, m_tensionValue);
     }
 }
 
@@ -179,7 +178,7 @@ void HevKrUI3DTensionSupportHandle::StorePosition() {
     const HevKrRefPtr<HevKrUI3DTensionTool> owner = m_tensionTool;
     if (owner) {
         m_told = true;
-        owner->OnSupportMoved(drawablePosition, m_direction, m_tensionValue, m_valueCarriesTension);
+        owner->OnSupportMoved(drawablePosition, m_direction, m_tensionValue);
     }
 }
 

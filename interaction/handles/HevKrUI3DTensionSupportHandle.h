@@ -46,9 +46,6 @@ private:
 
     Krx3DVector m_direction{0, 0, 1};
     double m_tensionValue = 1.0;
-    // Whether the bound value carries the tension (a point-direction-value);
-    // otherwise the tool keeps the length of its own length setting.
-    bool m_valueCarriesTension = false;
     // Set when a store told the tool during the update being processed.
     bool m_told = false;
     HevKrRefPtr<HevKrUI3DTensionTool> m_tensionTool;

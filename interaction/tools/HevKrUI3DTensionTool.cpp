@@ -118,15 +118,9 @@ void HevKrUI3DTensionTool::SetSupport(const Krx3DPoint& point, const Krx3DVector
     ShowHandles();
 }
 
-void HevKrUI3DTensionTool::OnSupportMoved(const Krx3DPoint& point, const Krx3DVector& direction, double tension,
-                                          bool valueCarriesTension) {
-    double length = m_length;
-    if (valueCarriesTension) {
-        length = tension;
-    } else if (m_lengthHandle) {
-        length = m_lengthHandle->GetLength();
-    }
-    SetSupport(point, direction, length);
+void HevKrUI3DTensionTool::OnSupportMoved(const Krx3DPoint& point, const Krx3DVector& direction, double tension) {
+    m_supportTension = tension;
+    SetSupport(point, direction, m_lengthHandle ? m_lengthHandle->GetLength() : m_length);
 }
 
 void HevKrUI3DTensionTool::ShowHandles() {

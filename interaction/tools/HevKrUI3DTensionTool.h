@@ -31,10 +31,11 @@ class HevKrUI3DTensionTool : public HevKrUI3DTool {
 
     // Places the support line and the handles on it.
     void SetSupport(const Krx3DPoint& point, const Krx3DVector& direction, double length);
-    // Called by the support handle after every stored position: the tension
-    // replaces the length only when the support value carries one.
-    void OnSupportMoved(const Krx3DPoint& point, const Krx3DVector& direction, double tension,
-                        bool valueCarriesTension);
+    // Called by the support handle after every stored position. The length
+    // stays the one of the length setting: the scalar that a support value
+    // may carry is the support's own and is only kept.
+    void OnSupportMoved(const Krx3DPoint& point, const Krx3DVector& direction, double tension);
+    double GetSupportTension() const { return m_supportTension; }
 
     double GetLength() const { return m_length; }
     const Krx3DPoint& GetSupportPoint() const { return m_supportPoint; }
@@ -63,6 +64,7 @@ private:
     Krx3DPoint m_supportPoint;
     Krx3DVector m_supportDirection{1, 0, 0};
     double m_length = 1.0;
+    double m_supportTension = 1.0;
     bool m_frameSnapping;
     bool m_frameSnappingFollowsAttributes;
     bool m_millimetreUnit;

@@ -147,15 +147,23 @@ TEST(TensionSupportHandle, HidingTheSupportParameterHidesTheWholeTool) {
     EXPECT_TRUE(d.tool->GetLengthHandle()->IsHandleVisible());
 }
 
-TEST(TensionSupportHandle, AValueOnlyTurningTheDirectionTurnsTheLine) {
-    TensionDialog d(HevKrParKindAxis);
-    d.support->SetDoubles({0, 0, 0, 1, 0, 0});
-    d.handle->UpdateFromValue(d.support.Get());
-    EXPECT_NEAR((d.tool->GetSupportDirection() - Krx3DVector(1, 0, 0)).Length(), 0.0, 1e-15);
-    Krx3DPoint end;
-    d.tool->GetLengthHandle()->GetLengthPoint(end);
-    // The length of its own setting stays: a plain axis carries no tension.
-    EXPECT_NEAR((end - Krx3DPoint(2, 0, 0)).Length(), 0.0, 1e-12);
+TEST(TensionSupportHandle, AValueOnlyTurningTheDirectionTurnsTheLineAndKeepsTheLengthSetting) {
+    // The point stays at the origin: the value is not stored again, but the
+    // line turns all the same. The length is the one of the length setting
+    // (2), never the support value's own scalar (3).
+    for (int kind : {HevKrParKindAxis, HevKrParKindPointDirValue}) {
+        TensionDialog d(kind);
+        if (kind == HevKrParKindAxis) {
+            d.support->SetDoubles({0, 0, 0, 1, 0, 0});
+        } else {
+            d.support->SetDoubles({0, 0, 0, 1, 0, 0, 3.0});
+        }
+        d.handle->UpdateFromValue(d.support.Get());
+        EXPECT_NEAR((d.tool->GetSupportDirection() - Krx3DVector(1, 0, 0)).Length(), 0.0, 1e-15) << kind;
+        Krx3DPoint end;
+        d.tool->GetLengthHandle()->GetLengthPoint(end);
+        EXPECT_NEAR((end - Krx3DPoint(2, 0, 0)).Length(), 0.0, 1e-12) << kind;
+    }
 }
 
 TEST(TensionSupportHandle, ZeroAndNonFiniteInputLeavesEverythingFinite) {
