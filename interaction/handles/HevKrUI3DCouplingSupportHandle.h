@@ -28,6 +28,9 @@ class HevKrUI3DCouplingSupportHandle : public HevKrUI3DPositionHandle {
                                    const HevKrWString& parameterName);
     ~HevKrUI3DCouplingSupportHandle() override;
 
+    // A value with a number that is not finite leaves the handle where it
+    // was; any other goes to the position handle.
+    void UpdateFromValue(HevKrParValue* value) override;
     void StorePosition() override;
     void UpdateRepState(bool onObject) override;
 

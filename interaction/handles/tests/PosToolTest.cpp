@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,23 @@ TEST_F(PosTool, EventsOfAnyOtherSenderOrBeforeTheWindowChangeNothing) {
     HevKrEventSender fromElsewhere(root.Get());
     tool->OnWindowValueChanged(event, fromElsewhere, 0);
     EXPECT_EQ(point->GetDoubles(), (std::vector<double>{2, 2, 2}));
+}
+
+TEST_F(PosTool, ANonFiniteTypedValueNeverReachesTheSetting) {
+    OpenByDoubleClick();
+    HevKrUIDlgEditToolPosWindow* window = tool->GetPositionWindow();
+    ASSERT_NE(window, nullptr);
+    window->SetComponents(std::numeric_limits<double>::quiet_NaN(), 2, std::numeric_limits<double>::infinity());
+    // The setting holds what the window reads back, every number finite.
+    Krx3DPoint read;
+    window->GetPosition(read);
+    const std::vector<double> v = point->GetDoubles();
+    ASSERT_EQ(v.size(), 3u);
+    for (double c : v) {
+        EXPECT_TRUE(std::isfinite(c));
+    }
+    EXPECT_EQ(Krx3DPoint(v[0], v[1], v[2]), read);
+    EXPECT_EQ(handle->GetStoredPosition(), read);
 }
 
 // The window outlives a tool disconnected while it is open: typing in it
