@@ -190,6 +190,15 @@ TEST_F(FlangeTool, TheTypedPositionPlacesTheGaugeTheLengthLineAndTheLabels) {
     tool->GetAngleValueHandle()->GetRep(rep);
     EXPECT_EQ(static_cast<HevKrUI3DTextHandleRep*>(rep.Get())->GetPosition(), Krx3DPoint(15.0, 15.0, 0));
     EXPECT_EQ(Text(tool->GetAngleValueHandle()->GetShownText()), " 0.00 deg");
+    // A typed position later: the position handle stores it and the gauge
+    // and the length line follow.
+    position->SetDoubles({-3.0, 5.0, 1.5});
+    Refresh();
+    const gp_Pnt q(-3.0, 5.0, 1.5);
+    EXPECT_LT(Gp(tool->GetLastOrigin()).Distance(q), 1e-12);
+    EXPECT_LT(FrameGap(AxisOf(tool->GetInnerMoveYHandle()), gp_Ax3(q, gp::DZ(), gp::DX())), 1e-12);
+    tool->GetLengthHandle()->GetLengthPoint(end);
+    EXPECT_LT(Gp(end).Distance(gp_Pnt(1.0, 5.0, 1.5)), 1e-12);
     // Every handle shows on an attached tool; a hidden tool shows none.
     EXPECT_TRUE(tool->GetPositionHandle()->IsHandleVisible());
     EXPECT_TRUE(tool->GetLengthHandle()->IsHandleVisible());
