@@ -17,13 +17,16 @@ bool Finite(const Krx3DVector& v) { return std::isfinite(v.GetX()) && std::isfin
 HevKrUI3DMatchHandleRep::HevKrUI3DMatchHandleRep(HevKrUI3DToolCont* toolContainer,
                                                  const HevKrUI3DHandleAttrImpl& attributes)
     : HevKrUI3DHandleRep(toolContainer, false, attributes, 0, 0) {
+    attributes.GetColor(m_color[0], m_color[1], m_color[2]);
     // Added points keep their pixel size; each is put back at once as a
     // model-sized marker at its index.
     AddPoint(Krx3DPoint(0, 0, 0));
     SetPointAt(0, Krx3DPoint(0, 0, 0));
     AddPoint(Krx3DPoint(0, 0, 1));
     SetPointAt(1, Krx3DPoint(0, 0, 1));
+    SetNextColor(m_color[0], m_color[1], m_color[2]);
     AddTextLine(Krx3DPoint(0, 0, 0), m_d, m_label, true, true, nullptr, 1.0);
+    ClearNextColor();
     AddLine(Krx3DPoint(0, 0, 0), Krx3DPoint(0, 0, 1));
     m_q = Krx3DPoint(0, 0, 1);
 }
@@ -31,7 +34,9 @@ HevKrUI3DMatchHandleRep::HevKrUI3DMatchHandleRep(HevKrUI3DToolCont* toolContaine
 void HevKrUI3DMatchHandleRep::PlaceLabel() {
     // outline: the text dot (where contours are allowed); second: the
     // leader is not drawn.
+    SetNextColor(m_color[0], m_color[1], m_color[2]);
     SetTextLineAt(2, m_p, m_d, m_label, true, true, nullptr, 1.0);
+    ClearNextColor();
 }
 
 void HevKrUI3DMatchHandleRep::PlaceLink() { SetLineAt(3, m_p, m_q); }
@@ -69,6 +74,14 @@ void HevKrUI3DMatchHandleRep::SetDirection(const Krx3DVector& d) {
 
 void HevKrUI3DMatchHandleRep::SetLabel(const HevKrString& text) {
     m_label = text;
+    PlaceLabel();
+}
+
+void HevKrUI3DMatchHandleRep::SetColor(int red, int green, int blue) {
+    m_color[0] = red;
+    m_color[1] = green;
+    m_color[2] = blue;
+    HevKrUI3DHandleRep::SetColor(red, green, blue);
     PlaceLabel();
 }
 

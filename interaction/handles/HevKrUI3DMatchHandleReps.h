@@ -19,6 +19,8 @@ class HevKrUI3DMatchHandleRep : public HevKrUI3DHandleRep {
     void SetDirection(const Krx3DVector& d) override;
     // A key of the drawable's message table.
     void SetLabel(const HevKrString& text) override;
+    // Link, markers and label alike.
+    void SetColor(int red, int green, int blue) override;
 
     const Krx3DPoint& GetP() const { return m_p; }
     const Krx3DPoint& GetQ() const { return m_q; }
@@ -33,6 +35,9 @@ private:
     Krx3DPoint m_q;
     Krx3DVector m_d{1, 0, 0};
     HevKrString m_label{"-"};
+    // The label is drawn in it: a text without its own colour would turn
+    // the whole drawable white.
+    int m_color[3] = {0, 0, 0};
 };
 
 class HevKrUI3DSelectHandleRep : public HevKrUI3DHandleRep {

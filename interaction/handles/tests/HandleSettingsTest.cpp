@@ -591,6 +591,16 @@ TEST_F(ViewHandles, ExtrapolationArrowSnapsShowsAndHidesItsMarker) {
     Krx3DPoint at;
     h->GetSnapMarker()->GetFrame().GetOrigin(at);
     EXPECT_EQ(at, Krx3DPoint(2, 3, 0));
+    // A flat marker: its circle, about the view's normal, and no lines.
+    EXPECT_TRUE(h->GetSnapMarker()->IsFlat());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(h->GetSnapMarker()->GetDrawable(i)->IsShown());
+    }
+    ASSERT_NE(h->GetSnapMarker()->GetDrawable(3), nullptr);
+    EXPECT_TRUE(h->GetSnapMarker()->GetDrawable(3)->IsShown());
+    Krx3DVector markerZ;
+    h->GetSnapMarker()->GetFrame().GetZAxis(markerZ);
+    EXPECT_NEAR(std::fabs(markerZ.GetZ()), 1.0, 1e-12);
     host->snapOn = false;
     EXPECT_FALSE(h->TrySnap(Krx3DPoint(7, 7, 0), snapped));
     EXPECT_EQ(snapped, Krx3DPoint(7, 7, 0));

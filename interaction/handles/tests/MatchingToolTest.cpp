@@ -25,6 +25,8 @@
 #include "interaction/handles/HevKrUI3DMatchSupportHandle.h"
 #include "interaction/handles/tests/HandleTestSupport.h"
 #include "interaction/tools/HevKrUI3DMatchingTool.h"
+#include "interaction/tools/HevKrUIArray.h"
+#include "model/parameters/HevKrParArray.h"
 #include "model/parameters/HevKrParUIToolAttr.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/ui/zh_input.h"
@@ -106,10 +108,11 @@ protected:
         return std::isfinite(v.GetX()) && std::isfinite(v.GetY()) && std::isfinite(v.GetZ());
     }
     // Every coordinate of every item of the tool's drawables is finite.
-    bool NothingNaN() const {
-        for (HevKrUI3DHandleRep* rep : {static_cast<HevKrUI3DHandleRep*>(tool->GetMatchRep()),
-                                        static_cast<HevKrUI3DHandleRep*>(tool->GetSwapRep()),
-                                        static_cast<HevKrUI3DHandleRep*>(tool->GetSelectRep())}) {
+    bool NothingNaN(const HevKrUI3DMatchingTool* which = nullptr) const {
+        const HevKrUI3DMatchingTool* t = which != nullptr ? which : tool.Get();
+        for (HevKrUI3DHandleRep* rep : {static_cast<HevKrUI3DHandleRep*>(t->GetMatchRep()),
+                                        static_cast<HevKrUI3DHandleRep*>(t->GetSwapRep()),
+                                        static_cast<HevKrUI3DHandleRep*>(t->GetSelectRep())}) {
             HevKrUI3DContRepRHN* items = Items(rep);
             if (items == nullptr) {
                 return false;
@@ -136,7 +139,7 @@ protected:
                 }
             }
         }
-        for (HevKrUI3DToolCont* c : {tool->GetContainerA(), tool->GetContainerB()}) {
+        for (HevKrUI3DToolCont* c : {t->GetContainerA(), t->GetContainerB()}) {
             Krx3DPoint o;
             FrameOf(c).GetOrigin(o);
             if (!Finite(o)) {
@@ -355,6 +358,13 @@ TEST_F(MatchingTool, AToolColourReachesLinkAndLabelButNotTheYellowArrow) {
     EXPECT_EQ(label->DrawColor(), ON_Color(10, 20, 200));
     EXPECT_EQ(colour(tool->GetSwapRep()), (HevKrUI3DRgb{255, 255, 0}));
     EXPECT_EQ(colour(tool->GetSelectRep()), (HevKrUI3DRgb{124, 124, 124}));
+    // The colour outlives a new pair and a new label.
+    pair->SetDoubles({1, 1, 1, 0, 0, 1, 2, 2, 2, 1, 0, 0}, 0, true);
+    continuity->SetInt(3, 0, true);
+    root->InitFromParameter();
+    EXPECT_EQ(colour(tool->GetMatchRep()), (HevKrUI3DRgb{10, 20, 200}));
+    EXPECT_EQ(Item<HevKrUI3DFixedPointTxtLineRHN>(tool->GetMatchRep(), 2)->DrawColor(), ON_Color(10, 20, 200));
+    EXPECT_EQ(Item<HevKrUI3DFixedLineRHN>(tool->GetMatchRep(), 3)->DrawColor(), ON_Color(10, 20, 200));
     // A clone has the colour and a highlighted arrow of its own.
     HevKrRefPtr<HevKrUIBase> copy;
     tool->Clone(copy);
@@ -430,4 +440,67 @@ TEST_F(MatchingTool, ADisconnectedToolIsLeftAlone) {
     support->UpdateVisible(pair.Get());
     ExpectNear(World(tool->GetContainerA(), Krx3DPoint()), gp_Pnt(1, 2, 0));
     root.Reset();
+}
+
+// The dialog's prototype in an element array: one clone per pair, each
+// placed by its own element's value and toggling its own element's swap.
+TEST_F(MatchingTool, AnElementArrayClonesOneToolPerPairOnItsOwnValues) {
+    auto element = HevKrMakeRef<HevKrParList>(HevKrWString(u"Pair"));
+    for (const char16_t* name : {u"MatchingSupport", u"MatchSwapReference", u"MatchContinuity", u"MatchingAction",
+                                 u"MatchingToolSel"}) {
+        const int kind = std::u16string(name) == u"MatchingSupport"  ? HevKrParKindDoubles
+                         : std::u16string(name) == u"MatchContinuity" ? HevKrParKindInt
+                                                                      : HevKrParKindBool;
+        element->AddParameter(HevKrMakeRef<HevKrParUIValue>(HevKrWString(name), kind));
+    }
+    auto pairs = HevKrMakeRef<HevKrParArray>(HevKrWString(u"MatchingParArray"), HevKrRefPtr<HevKrParBase>(element),
+                                             true, 0);
+    const std::vector<gp_Pnt> as = {gp_Pnt(0, 0, 0), gp_Pnt(10, -3, 1), gp_Pnt(-7, 8, 2)};
+    for (size_t i = 0; i < as.size(); ++i) {
+        pairs->AddElement(-1, -1, false);
+    }
+    const auto field = [&](int i, const char16_t* name) {
+        HevKrRefPtr<HevKrParList> list;
+        pairs->GetElement(i, list);
+        HevKrRefPtr<HevKrParBase> found;
+        list->FindChild(HevKrWString(name), found);
+        return dynamic_cast<HevKrParValue*>(found.Get());
+    };
+    for (int i = 0; i < 3; ++i) {
+        const gp_Pnt& a = as[static_cast<size_t>(i)];
+        field(i, u"MatchingSupport")->SetDoubles({a.X(), a.Y(), a.Z(), 0, 0, 1, a.X() + 4, a.Y(), a.Z(), 0, 1, 0});
+        field(i, u"MatchContinuity")->SetInt(i);
+        field(i, u"MatchSwapReference")->SetBool(false);
+    }
+    auto dialog = HevKrMakeRef<HevKrParList>(HevKrWString(u"Modelling"));
+    dialog->AddParameter(pairs);
+    root->SetParameter(dialog.Get());
+    tool = HevKrMakeRef<HevKrUI3DMatchingTool>(nullptr, HevKrString("MatchingTool"), HevKrWString(u"MatchingSupport"),
+                                              HevKrWString(u"MatchSwapReference"), HevKrWString(u"MatchContinuity"),
+                                              HevKrWString(u"MatchingAction"), HevKrWString(u"MatchingToolSel"));
+    tool->SetHandleColor(0, 0, 255);
+    const auto array = HevKrMakeRef<HevKrUIArray>(tool.Get(), root.Get(), HevKrWString(u"MatchingParArray"));
+    array->Connect(dialog.Get());
+    root->RouteParModify(pairs.Get());
+    ASSERT_EQ(array->GetItemCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        auto* item = dynamic_cast<HevKrUI3DMatchingTool*>(array->GetItem(i));
+        ASSERT_NE(item, nullptr);
+        EXPECT_NE(item, tool.Get());
+        const gp_Pnt& a = as[static_cast<size_t>(i)];
+        ExpectNear(World(item->GetContainerA(), Krx3DPoint()), a);
+        ExpectNear(World(item->GetContainerB(), Krx3DPoint()), gp_Pnt(a.X() + 4, a.Y(), a.Z()));
+        EXPECT_EQ(Text(Item<HevKrUI3DFixedPointTxtLineRHN>(item->GetMatchRep(), 2)->text),
+                  "G" + std::to_string(i));
+        HevKrUI3DRgb c;
+        item->GetMatchRep()->GetImpl()->GetAttributes().GetColor(c.red, c.green, c.blue);
+        EXPECT_EQ(c, (HevKrUI3DRgb{0, 0, 255}));
+        EXPECT_TRUE(NothingNaN(item));
+    }
+    // A click on the second pair's arrow swaps that pair only.
+    DragAt(Krx3DPoint(14, -3, 1), 0, 0);
+    EXPECT_FALSE(field(0, u"MatchSwapReference")->GetBool());
+    EXPECT_TRUE(field(1, u"MatchSwapReference")->GetBool());
+    EXPECT_FALSE(field(2, u"MatchSwapReference")->GetBool());
 }
