@@ -504,3 +504,26 @@ TEST_F(MatchingTool, AnElementArrayClonesOneToolPerPairOnItsOwnValues) {
     EXPECT_TRUE(field(1, u"MatchSwapReference")->GetBool());
     EXPECT_FALSE(field(2, u"MatchSwapReference")->GetBool());
 }
+
+// The whole tool follows the pair's visibility; the stored pair goes back
+// into the setting as twelve numbers, a short value completed with zeros.
+TEST_F(MatchingTool, TheToolFollowsThePairsVisibilityAndWritesTwelveNumbersBack) {
+    pair->SetDoubles({1, 2, 3, 0, 0, 1});
+    Attach();
+    ASSERT_TRUE(tool->IsVisible());
+    pair->SetVisible(false);
+    root->OnChangeVisible(pair.Get(), true);
+    EXPECT_FALSE(tool->IsVisible());
+    for (HevKrUI3DActionHandle* handle : {tool->GetActionHandle(), tool->GetSwapHandle(), tool->GetSelectHandle()}) {
+        EXPECT_FALSE(handle->IsHandleVisible());
+    }
+    pair->SetVisible(true);
+    root->OnChangeVisible(pair.Get(), true);
+    EXPECT_TRUE(tool->IsVisible());
+    EXPECT_TRUE(tool->GetSelectHandle()->IsHandleVisible());
+    HevKrUI3DEditState edit;
+    edit.state = 3;
+    tool->GetMatchSupport()->NotifyEditState(edit);
+    EXPECT_EQ(pair->GetDoubles(), (std::vector<double>{1, 2, 3, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(NothingNaN());
+}
