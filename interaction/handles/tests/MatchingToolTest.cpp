@@ -527,3 +527,20 @@ TEST_F(MatchingTool, TheToolFollowsThePairsVisibilityAndWritesTwelveNumbersBack)
     EXPECT_EQ(pair->GetDoubles(), (std::vector<double>{1, 2, 3, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(NothingNaN());
 }
+
+// The support handle holds its tool: disconnected, tool, clone and their
+// handles all go.
+TEST_F(MatchingTool, ADisconnectedToolAndItsCloneLeaveNoHandleBehind) {
+    const int before = HevKrUI3DHandle::GetLiveCount();
+    pair->SetDoubles({1, 2, 3, 0, 0, 1, 4, 5, 6, 1, 0, 0});
+    Attach();
+    HevKrRefPtr<HevKrUIBase> copy;
+    tool->Clone(copy);
+    EXPECT_GT(HevKrUI3DHandle::GetLiveCount(), before);
+    copy->Disconnect();
+    copy.Reset();
+    root->Disconnect();
+    root.Reset();
+    tool.Reset();
+    EXPECT_EQ(HevKrUI3DHandle::GetLiveCount(), before);
+}
