@@ -14,7 +14,6 @@ bool Finite(const Krx3DVector& v) { return std::isfinite(v.GetX()) && std::isfin
 }  // namespace
 
 HevKrUI3DCursorHandleRep::HevKrUI3DCursorHandleRep(double size, bool flat) : m_size(size), m_flat(flat) {
-    (void)m_unused;
     m_container = HevKrMakeRef<HevKrUI3DToolCont>(0, false);
     HevKrUI3DHandleAttrImpl attributes;
     attributes.SetColor(m_color[0], m_color[1], m_color[2]);

@@ -44,7 +44,6 @@ private:
     Krx3DAxis m_frame;
     double m_size;
     int m_color[3] = {60, 255, 60};
-    bool m_unused = false;
     bool m_displayOption = false;
     bool m_flat;
 };
