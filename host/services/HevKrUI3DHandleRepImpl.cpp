@@ -301,6 +301,19 @@ void HevKrUI3DHandleRepImpl::PlaceText(int index, const Krx3DPoint& point, const
     Place(std::move(text), Overrides::ColorOnly, true, index);
 }
 
+void HevKrUI3DHandleRepImpl::SetPointLeaderAt(int index, const Krx3DPoint& point, const Krx3DVector& direction,
+                                              double length, bool withLeader) {
+    auto drawable = std::make_unique<HevKrUI3DFixedPointLineRHN>(point, direction, Krx3DPoint(), m_viewFixed,
+                                                                 m_screenSized, true, static_cast<float>(length),
+                                                                 withLeader);
+    Place(std::move(drawable), Overrides::ColorOnly, false, index < 0 ? kAppend : index);
+}
+
+void HevKrUI3DHandleRepImpl::AddWorkPlane(const KrxMatPlane& plane) {
+    Place(std::make_unique<HevKrUI3DFixedWorkPlaneRHN>(plane, m_attributes->IsActive()), Overrides::ColorOnly,
+          false, kAppend);
+}
+
 void HevKrUI3DHandleRepImpl::ClearDrawables() {
     if (HevKrUI3DContRepRHN* container = GetDrawableContainer()) {
         container->ClearItems();

@@ -46,6 +46,10 @@ class HevKrUI3DHandleRepImpl : public HevKrUI3DHandleRepHost {
                      bool second, bool hasLiteral, const HevKrWString& literal) override;
     void SetTextLineAt(int index, const Krx3DPoint& point, const Krx3DVector& direction, const HevKrString& key,
                        bool outline, bool second, bool hasLiteral, const HevKrWString& literal) override;
+    void SetPointLeaderAt(int index, const Krx3DPoint& point, const Krx3DVector& direction, double length,
+                          bool withLeader) override;
+    // A work plane square, active as the attributes are at the call.
+    void AddWorkPlane(const KrxMatPlane& plane) override;
     void ClearDrawables() override;
     void DetachFromParent() override;
     void ReleaseParent() override;

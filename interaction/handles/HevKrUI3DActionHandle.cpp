@@ -4,6 +4,7 @@
 #include "framework/HevKrParUIValue.h"
 #include "interaction/handles/HevKrUI3DArrowHandleRep.h"
 #include "interaction/handles/HevKrUI3DLineHandleReps.h"
+#include "interaction/handles/HevKrUI3DMatchHandleReps.h"
 #include "interaction/tools/HevKrUIFacades.h"
 #include "model/parameters/HevKrParUIToolAttr.h"
 
@@ -63,10 +64,12 @@ void HevKrUI3DActionHandle::SetArrowLength(double length) {
     }
 }
 
-void HevKrUI3DActionHandle::SetPlane(const KrxMatPlane& plane, bool) {
+void HevKrUI3DActionHandle::SetPlane(const KrxMatPlane& plane, bool flag) {
     HevKrRefPtr<HevKrUI3DHandleRep> rep;
     GetRep(rep);
     if (rep) {
+        // The flag is the square's active look.
+        rep->SetHighlight(flag ? 1 : 0, 0);
         rep->RemoveItem(0);
         rep->AddWorkPlane(plane);
     }
@@ -91,7 +94,17 @@ void HevKrUI3DActionHandle::SetTableAndLabel(const HevKrString& table, const Hev
     SetRepNameAndLabel(table, label);
 }
 
-void HevKrUI3DActionHandle::UpdateFromValue(HevKrParValue* value) { HevKrUI3DHandle::UpdateFromValue(value); }
+void HevKrUI3DActionHandle::UpdateFromValue(HevKrParValue* value) {
+    HevKrUI3DHandle::UpdateFromValue(value);
+    // A selection marker shows the bound bool.
+    HevKrRefPtr<HevKrUI3DHandleRep> rep;
+    GetRep(rep);
+    if (auto* marker = dynamic_cast<HevKrUI3DSelectHandleRep*>(rep.Get())) {
+        if (value != nullptr) {
+            marker->SetSelected(value->GetBool());
+        }
+    }
+}
 
 void HevKrUI3DActionHandle::UpdateToolAttr(HevKrParUIValue* value) {
     if (value == nullptr) {

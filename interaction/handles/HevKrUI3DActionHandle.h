@@ -30,8 +30,8 @@ class HevKrUI3DActionHandle : public HevKrUI3DHandle {
     }
     void SetArrowHeadRatio(double ratio);
     void SetArrowLength(double length);
-    // Replaces the drawable's first item by a work plane of the plane; the
-    // axis follows the plane.
+    // Replaces the drawable's first item by a work plane of the plane, active
+    // when the flag is set; the axis follows the plane.
     void SetPlane(const KrxMatPlane& plane, bool flag);
     void SetLine(const Krx3DPoint& start, const Krx3DPoint& end);
 

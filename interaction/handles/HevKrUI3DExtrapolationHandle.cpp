@@ -17,13 +17,10 @@ HevKrUI3DExtrapolationHandle::HevKrUI3DExtrapolationHandle(HevKrUI3DTool* parent
                                                            const HevKrWString& parameterName)
     : HevKrUI3DPositionHandle(parent, name, rep, parameterName, true, true, true) {
     geoFilterOn = false;
-    HevKrRefPtr<HevKrUI3DToolCont> container;
-    if (parent != nullptr) {
-        parent->GetContainer(container);
-    }
-    m_snapMarker = HevKrMakeRef<HevKrUI3DCursorHandleRep>(container.Get(), 8.0, true);
-    m_snapMarker->Show(false);
-    m_snapMarker->AddCircle(true);
+    // A flat marker: only its circle shows.
+    m_snapMarker = HevKrMakeRef<HevKrUI3DCursorHandleRep>(8.0, true);
+    m_snapMarker->SetDisplayOption(0);
+    m_snapMarker->ShowCircle(true);
 }
 
 HevKrUI3DExtrapolationHandle::~HevKrUI3DExtrapolationHandle() = default;
@@ -58,12 +55,13 @@ bool HevKrUI3DExtrapolationHandle::Snap(const Krx3DPoint& point, Krx3DPoint& sna
         KrxMatPlane view;
         HevKrCurrentView current;
         current.GetViewPlane(view);
-        m_snapMarker->AlignToPlane(view);
+        // Facing the view, the circle is round on the screen.
+        m_snapMarker->SetFrame(view, false, 0, false);
         m_snapMarker->SetPosition(snapped);
-        m_snapMarker->Show(true);
+        m_snapMarker->SetDisplayOption(1);
     } else {
         snapped = point;
-        m_snapMarker->Show(false);
+        m_snapMarker->SetDisplayOption(0);
     }
     RequestRedraw();
     return ok;
@@ -83,11 +81,11 @@ void HevKrUI3DExtrapolationHandle::MoveSnapMarker(bool on, const Krx3DPoint& poi
     if (on) {
         m_snapMarker->SetPosition(point);
     } else {
-        m_snapMarker->Show(false);
+        m_snapMarker->SetDisplayOption(0);
     }
 }
 
-void HevKrUI3DExtrapolationHandle::HideSnapMarker() { m_snapMarker->Show(false); }
+void HevKrUI3DExtrapolationHandle::HideSnapMarker() { m_snapMarker->SetDisplayOption(0); }
 
 void HevKrUI3DExtrapolationHandle::Show(bool visible) {
     HevKrUI3DPositionHandle::Show(visible);

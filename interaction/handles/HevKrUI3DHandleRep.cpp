@@ -66,6 +66,13 @@ void HevKrUI3DHandleRep::AddPointLine(const Krx3DPoint& point, const Krx3DVector
     }
 }
 
+void HevKrUI3DHandleRep::SetPointLeaderAt(int index, const Krx3DPoint& point, const Krx3DVector& direction,
+                                          double length, bool withLeader) {
+    if (m_impl) {
+        m_impl->SetPointLeaderAt(index, point, direction, length, withLeader);
+    }
+}
+
 void HevKrUI3DHandleRep::AddRuler(const Krx3DPoint& point, const Krx3DPoint& end) {
     if (m_impl) {
         m_impl->AddRuler(point, end);

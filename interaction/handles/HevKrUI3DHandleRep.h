@@ -107,6 +107,13 @@ class HevKrUI3DHandleRepHost : public HevKrEventSubscriber {
     virtual void AddPointLine(const Krx3DPoint& point, const Krx3DVector& direction, int kind, int flags) {
         (void)point, (void)direction, (void)kind, (void)flags;
     }
+    // A filled point marker at the end of a leader of the length (pixels)
+    // along the direction from the point, the leader drawn only when asked
+    // for: appended for a negative index, else in place of the item there.
+    virtual void SetPointLeaderAt(int index, const Krx3DPoint& point, const Krx3DVector& direction, double length,
+                                  bool withLeader) {
+        (void)index, (void)point, (void)direction, (void)length, (void)withLeader;
+    }
     virtual void AddRuler(const Krx3DPoint& point, const Krx3DPoint& end) { (void)point, (void)end; }
     virtual void AddWorkPlane(const KrxMatPlane& plane) { (void)plane; }
     virtual void AddChild(HevKrUI3DHandleRepHost* child) { (void)child; }
@@ -198,6 +205,10 @@ class HevKrUI3DHandleRep : public HevKrEventSubscriber {
     void AddLight(const Krx3DPoint& point, const Krx3DVector& direction, double size, double factor);
     void AddPointLine(const Krx3DPoint& point, const Krx3DVector& direction, int kind, int flags);
     void AddRuler(const Krx3DPoint& point, const Krx3DPoint& end);
+    // A point marker with an optional leader: appended (negative index) or
+    // in place of the item at the index.
+    void SetPointLeaderAt(int index, const Krx3DPoint& point, const Krx3DVector& direction, double length,
+                          bool withLeader);
     void AddWorkPlane(const KrxMatPlane& plane);
     // The other drawable's items become a child item of this one.
     void AddChildRep(HevKrUI3DHandleRep* child);

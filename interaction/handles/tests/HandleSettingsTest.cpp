@@ -587,14 +587,24 @@ TEST_F(ViewHandles, ExtrapolationArrowSnapsShowsAndHidesItsMarker) {
     Krx3DPoint snapped;
     EXPECT_TRUE(h->TrySnap(Krx3DPoint(2.1, 3.1, 0), snapped));
     EXPECT_EQ(snapped, Krx3DPoint(2, 3, 0));
-    EXPECT_TRUE(h->GetSnapMarker()->IsMarkerShown());
+    EXPECT_TRUE(h->GetSnapMarker()->GetDisplayOption() != 0);
     Krx3DPoint at;
     h->GetSnapMarker()->GetFrame().GetOrigin(at);
     EXPECT_EQ(at, Krx3DPoint(2, 3, 0));
+    // A flat marker: its circle, about the view's normal, and no lines.
+    EXPECT_TRUE(h->GetSnapMarker()->IsFlat());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(h->GetSnapMarker()->GetDrawable(i)->IsShown());
+    }
+    ASSERT_NE(h->GetSnapMarker()->GetDrawable(3), nullptr);
+    EXPECT_TRUE(h->GetSnapMarker()->GetDrawable(3)->IsShown());
+    Krx3DVector markerZ;
+    h->GetSnapMarker()->GetFrame().GetZAxis(markerZ);
+    EXPECT_NEAR(std::fabs(markerZ.GetZ()), 1.0, 1e-12);
     host->snapOn = false;
     EXPECT_FALSE(h->TrySnap(Krx3DPoint(7, 7, 0), snapped));
     EXPECT_EQ(snapped, Krx3DPoint(7, 7, 0));
-    EXPECT_FALSE(h->GetSnapMarker()->IsMarkerShown());
+    EXPECT_FALSE(h->GetSnapMarker()->GetDisplayOption() != 0);
     // The end of a drag hides a shown marker.
     host->snapOn = true;
     h->TrySnap(Krx3DPoint(), snapped);
@@ -605,7 +615,7 @@ TEST_F(ViewHandles, ExtrapolationArrowSnapsShowsAndHidesItsMarker) {
     Origin(x, y);
     ASSERT_TRUE(zh::RunMacro(Item("move", x, y) + Item("down", x, y) + Item("move", x + 20, y) + Item("up", x + 20, y),
                              "extrapolate"));
-    EXPECT_FALSE(h->GetSnapMarker()->IsMarkerShown());
+    EXPECT_FALSE(h->GetSnapMarker()->GetDisplayOption() != 0);
     // Hovering re-places the tool's auxiliary handles for the view.
     EXPECT_FALSE(tool->placements.empty());
     EXPECT_FALSE(tool->placements.front());
