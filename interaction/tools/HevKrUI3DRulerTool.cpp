@@ -7,7 +7,6 @@
 #include "framework/HevKrParValue.h"
 #include "interaction/handles/HevKrUI3DArrowHandleRep.h"
 #include "interaction/handles/HevKrUI3DHandleAttrImpl.h"
-#include "interaction/handles/HevKrUI3DPositionHandle.h"
 #include "interaction/handles/HevKrUI3DRulerHandle.h"
 #include "model/features/HevKrParValueAccess.h"
 
@@ -116,8 +115,8 @@ HevKrUI3DRulerTool::HevKrUI3DRulerTool(HevKrUIList* parent, const HevKrString& n
 
     m_rulerHandle = HevKrMakeRef<HevKrUI3DRulerHandle>(this, HevKrString("RulerHandle"), m_rep.Get(), parameterName);
     m_positionRep = HevKrMakeRef<HevKrUI3DMoveAbsHandleRep>(container.Get(), HevKrUI3DHandleAttrImpl(), 0, false);
-    m_positionHandle = HevKrMakeRef<HevKrUI3DPositionHandle>(this, HevKrString("PositionHandle"), m_positionRep.Get(),
-                                                             parameterName, true, true, true);
+    m_positionHandle = HevKrMakeRef<HevKrUI3DCouplingSupportHandle>(this, HevKrString("PositionHandle"),
+                                                                    m_positionRep.Get(), parameterName);
     const bool shown = IsVisible() && m_rulerShown && IsAttached();
     m_rulerHandle->Show(shown);
     m_positionHandle->Show(shown);
@@ -272,6 +271,10 @@ void HevKrUI3DRulerTool::HighlightHandles(bool active) {
 }
 
 void HevKrUI3DRulerTool::OnHandleEditState(HevKrUI3DHandle*, const HevKrUIEditState&) {}
+
+void HevKrUI3DRulerTool::OnPositionStored(HevKrUI3DCouplingSupportHandle*, const Krx3DPoint& point) {
+    MoveRulerTo(point);
+}
 
 void HevKrUI3DRulerTool::HideSnapMarkers() {
     if (m_rep) {

@@ -7,11 +7,11 @@
 #pragma once
 
 #include "framework/HevKrEventsCmd.h"
+#include "interaction/handles/HevKrUI3DCouplingSupportHandle.h"
 #include "interaction/tools/HevKrUI3DTool.h"
 #include "interaction/tools/HevKrUIContextMenu.h"
 
 class HevKrParUIValue;
-class HevKrUI3DPositionHandle;
 class HevKrUI3DRulerHandle;
 class HevKrUI3DRulerHandleRep;
 class HevKrUI3DMoveAbsHandleRep;
@@ -38,7 +38,7 @@ private:
     int m_mode = 0;
 };
 
-class HevKrUI3DRulerTool : public HevKrUI3DTool {
+class HevKrUI3DRulerTool : public HevKrUI3DTool, public HevKrUI3DPositionStoredListener {
     HEVKR_DECLARE_CLASS(HevKrUI3DRulerTool, HevKrUI3DTool)
     // The origin is written into the parameter of that name, found through
     // the parent.
@@ -56,6 +56,9 @@ class HevKrUI3DRulerTool : public HevKrUI3DTool {
     using HevKrUI3DTool::HandleDrag;
     void OnHandleEditState(HevKrUI3DHandle* handle, const HevKrUIEditState& edit) override;
     void HideSnapMarkers() override;
+    // A position stored by the position handle (a drag's end, a typed or
+    // set value) moves the drawing there: MoveRulerTo.
+    void OnPositionStored(HevKrUI3DCouplingSupportHandle* handle, const Krx3DPoint& point) override;
 
     // ---- operations
     // 0 view, 1 model: the menu, the drawing and the move mode follow.
@@ -79,7 +82,7 @@ class HevKrUI3DRulerTool : public HevKrUI3DTool {
         blue = m_colour[2];
     }
     HevKrUI3DRulerHandle* GetRulerHandle() const { return m_rulerHandle.Get(); }
-    HevKrUI3DPositionHandle* GetPositionHandle() const { return m_positionHandle.Get(); }
+    HevKrUI3DCouplingSupportHandle* GetPositionHandle() const { return m_positionHandle.Get(); }
     HevKrUI3DRulerHandleRep* GetRulerRep() const { return m_rep.Get(); }
     HevKrUIRulerToolContext* GetContextFrame() const { return m_context.Get(); }
     const HevKrWString& GetParameterName() const { return m_parameterName; }
@@ -92,7 +95,7 @@ private:
 
     int m_colour[3] = {255, 255, 255};
     HevKrRefPtr<HevKrUI3DRulerHandle> m_rulerHandle;
-    HevKrRefPtr<HevKrUI3DPositionHandle> m_positionHandle;
+    HevKrRefPtr<HevKrUI3DCouplingSupportHandle> m_positionHandle;
     HevKrRefPtr<HevKrUI3DRulerHandleRep> m_rep;
     HevKrRefPtr<HevKrUI3DMoveAbsHandleRep> m_positionRep;
     HevKrRefPtr<HevKrUIRulerToolContext> m_context;

@@ -467,3 +467,63 @@ TEST_F(RulerTool, ModeSwitchesRebuildTheDrawingAndHideARunningMeasurement) {
     EXPECT_EQ(handlePoint, Krx3DPoint(1, 2, 3));
     EXPECT_EQ(Ruler(2)->origin, Krx3DPoint(-1, -1, -1));
 }
+
+TEST_F(RulerTool, AStoredPositionMovesOnlyTheDrawingAndDegenerateFramesWriteNothing) {
+    MakeTool();
+    tool->SetCoorMode(1);
+    // A value typed into the dialog: the position handle stores it and the
+    // drawing follows.
+    origin->SetDoubles({3.0, -2.0, 1.0});
+    root->RouteParModify(origin.Get());
+    EXPECT_EQ(tool->GetRulerRep()->GetOrigin(), Krx3DPoint(3, -2, 1));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Ruler(i)->origin, Krx3DPoint(3, -2, 1)) << i;
+    }
+    // A step of the position handle on a frame without a finite origin
+    // leaves the value and the drawing as they were.
+    Krx3DAxis broken(Krx3DPoint(NAN, 0, 0));
+    int state = 2;
+    EXPECT_TRUE(tool->HandleDrag(tool->GetPositionHandle(), broken, state, 0));
+    EXPECT_EQ(origin->GetDoubles(), (std::vector<double>{3.0, -2.0, 1.0}));
+    EXPECT_EQ(tool->GetRulerRep()->GetOrigin(), Krx3DPoint(3, -2, 1));
+    tool->SetPosition(Krx3DPoint(INFINITY, 0, 0));
+    tool->MoveRulerTo(Krx3DPoint(0, NAN, 0));
+    EXPECT_EQ(tool->GetRulerRep()->GetOrigin(), Krx3DPoint(3, -2, 1));
+}
+
+TEST_F(RulerTool, ADialogThatDropsTheToolOnItsHideEventLeavesNothingBehind) {
+    MakeTool();
+    // The dialog ends the ruler when it is hidden from the menu.
+    class Dialog : public HevKrEventSubscriber {
+        HEVKR_DECLARE_CLASS(Dialog, HevKrEventSubscriber)
+        void OnHide(HevKrUI3DRulerHideEvent&, HevKrEventSender&, int) {
+            if (held) {
+                held->Disconnect();
+                held.Reset();
+            }
+            ++hides;
+        }
+        HevKrRefPtr<HevKrUI3DRulerTool> held;
+        int hides = 0;
+    };
+    Dialog dialog;
+    dialog.held = tool;
+    dialog.Subscribe(tool.Get(), HevKrUI3DRulerHideEvent(), &Dialog::OnHide, 0);
+    HevKrRefPtr<HevKrUIContextMenu> menu;
+    tool->GetContextMenu(menu, HevKrString());
+    int hideId = -1;
+    for (const auto& e : tool->GetContextFrame()->GetEntries()) {
+        if (!e->separator && std::string(e->name.GetData()) == "Hide") {
+            hideId = e->firstId;
+        }
+    }
+    HevKrUIContextMenuImpl* model = menu->GetImplementation();
+    root->RemoveChild(tool.Get());
+    tool.Reset();
+    EXPECT_TRUE(model->ChooseItem(hideId));
+    EXPECT_EQ(dialog.hides, 1);
+    EXPECT_FALSE(dialog.held);
+    // A second choice after the tool went publishes nothing more.
+    model->ChooseItem(hideId);
+    EXPECT_EQ(dialog.hides, 1);
+}
