@@ -55,6 +55,20 @@ class RulerListener : public HevKrEventSubscriber {
     std::vector<int> modes;
 };
 
+// A dialog that ends the ruler when it is hidden from the menu.
+class RulerDialog : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(RulerDialog, HevKrEventSubscriber)
+    void OnHide(HevKrUI3DRulerHideEvent&, HevKrEventSender&, int) {
+        if (held) {
+            held->Disconnect();
+            held.Reset();
+        }
+        ++hides;
+    }
+    HevKrRefPtr<HevKrUI3DRulerTool> held;
+    int hides = 0;
+};
+
 class RulerTool : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -493,22 +507,9 @@ TEST_F(RulerTool, AStoredPositionMovesOnlyTheDrawingAndDegenerateFramesWriteNoth
 
 TEST_F(RulerTool, ADialogThatDropsTheToolOnItsHideEventLeavesNothingBehind) {
     MakeTool();
-    // The dialog ends the ruler when it is hidden from the menu.
-    class Dialog : public HevKrEventSubscriber {
-        HEVKR_DECLARE_CLASS(Dialog, HevKrEventSubscriber)
-        void OnHide(HevKrUI3DRulerHideEvent&, HevKrEventSender&, int) {
-            if (held) {
-                held->Disconnect();
-                held.Reset();
-            }
-            ++hides;
-        }
-        HevKrRefPtr<HevKrUI3DRulerTool> held;
-        int hides = 0;
-    };
-    Dialog dialog;
+    RulerDialog dialog;
     dialog.held = tool;
-    dialog.Subscribe(tool.Get(), HevKrUI3DRulerHideEvent(), &Dialog::OnHide, 0);
+    dialog.Subscribe(tool.Get(), HevKrUI3DRulerHideEvent(), &RulerDialog::OnHide, 0);
     HevKrRefPtr<HevKrUIContextMenu> menu;
     tool->GetContextMenu(menu, HevKrString());
     int hideId = -1;
@@ -526,4 +527,54 @@ TEST_F(RulerTool, ADialogThatDropsTheToolOnItsHideEventLeavesNothingBehind) {
     // A second choice after the tool went publishes nothing more.
     model->ChooseItem(hideId);
     EXPECT_EQ(dialog.hides, 1);
+}
+
+TEST_F(RulerTool, TheMeasuringHandleFollowsTheHoverAndItsParameterShowsAndEnablesTheTool) {
+    MakeTool();
+    HevKrUI3DRulerHandle* handle = tool->GetRulerHandle();
+    Krx3DAxis frame;
+    handle->GetAxis(frame);
+    Krx3DVector x, y, z;
+    frame.GetAxes(x, y, z);
+    EXPECT_EQ(x, Krx3DVector(0, 0, 1));
+    EXPECT_EQ(y, Krx3DVector(0, 1, 0));
+    EXPECT_EQ(z, Krx3DVector(1, 0, 0));
+    // A hover moves the frame's origin to the hover point, without a drag;
+    // the end of the hover leaves it there.
+    handle->Preactivate(Krx3DPoint(2, 3, 4), true, false, true);
+    handle->Preactivate(Krx3DPoint(9, 9, 9), false, false, true);
+    handle->GetAxis(frame);
+    Krx3DPoint o;
+    frame.GetOrigin(o);
+    EXPECT_EQ(o, Krx3DPoint(2, 3, 4));
+    frame.GetAxes(x, y, z);
+    EXPECT_EQ(x, Krx3DVector(0, 0, 1));
+    // A drag never moves it to a given frame.
+    EXPECT_FALSE(handle->DragTo(Krx3DAxis(Krx3DPoint(7, 7, 7))));
+    // The parameter's enabled flag highlights both handles, its visible
+    // flag shows the whole tool.
+    origin->SetEnabled(false);
+    root->RouteEnable(origin.Get());
+    EXPECT_FALSE(tool->IsHighlighted());
+    EXPECT_FALSE(handle->GetEnabledState());
+    EXPECT_FALSE(tool->GetPositionHandle()->GetEnabledState());
+    origin->SetEnabled(true);
+    root->RouteEnable(origin.Get());
+    EXPECT_TRUE(tool->IsHighlighted());
+    EXPECT_TRUE(handle->GetEnabledState());
+    origin->SetVisible(false);
+    root->RouteVisibility(origin.Get());
+    EXPECT_FALSE(tool->IsVisible());
+    EXPECT_FALSE(handle->IsHandleVisible());
+    EXPECT_FALSE(tool->GetPositionHandle()->IsHandleVisible());
+    origin->SetVisible(true);
+    root->RouteVisibility(origin.Get());
+    EXPECT_TRUE(tool->IsVisible());
+    EXPECT_TRUE(handle->IsHandleVisible());
+    // Hidden from the dialog's side only: the ruler-shown flag.
+    tool->SetRulerShown(false);
+    EXPECT_TRUE(tool->IsVisible());
+    EXPECT_FALSE(handle->IsHandleVisible());
+    tool->SetRulerShown(true);
+    EXPECT_TRUE(handle->IsHandleVisible());
 }
