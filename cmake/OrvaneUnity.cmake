@@ -11,6 +11,9 @@ set(ORVANE_UNITY_BATCH 8 CACHE STRING "Library sources per unity batch")
 if(ORVANE_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ORVANE_UNITY_BATCH})
+  # In a batch g++ takes a type in one file's anonymous namespace, used by a
+  # class of another file's header, as leaking and warns; alone it would not.
+  add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endif()
 
 set(ORVANE_UNITY_ALONE

@@ -389,7 +389,6 @@ void RynUIFilletCtrl::BuildGroup(HevKrParList* operatorList) {
     GetNlsText("ZorFilletDlgWnd", "RadiusText.Length", m_lengthText);
 }
 
-
 // ---------------------------------------------------------------- tools
 
 namespace {

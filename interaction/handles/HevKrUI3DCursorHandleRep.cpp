@@ -2,14 +2,12 @@
 
 #include <cmath>
 
+#include "kernel/primitives/KrxFiniteGeometry.h"
 #include "interaction/handles/HevKrUI3DHandleAttrImpl.h"
 
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-
-bool Finite(const Krx3DPoint& p) { return std::isfinite(p.GetX()) && std::isfinite(p.GetY()) && std::isfinite(p.GetZ()); }
-bool Finite(const Krx3DVector& v) { return std::isfinite(v.GetX()) && std::isfinite(v.GetY()) && std::isfinite(v.GetZ()); }
 
 }  // namespace
 
@@ -52,7 +50,7 @@ void HevKrUI3DCursorHandleRep::PlaceContainer() {
 
 void HevKrUI3DCursorHandleRep::SetPosition(const Krx3DPoint& point, int) {
     // A point that is not finite would carry NaN into every drawable.
-    if (!Finite(point)) {
+    if (!KrxIsFinite(point)) {
         return;
     }
     m_frame.SetOrigin(point);
@@ -67,8 +65,8 @@ void HevKrUI3DCursorHandleRep::SetFrame(const KrxMatPlane& plane, bool hover, in
     plane.GetYAxis(y);
     const Krx3DVector z = x.Cross(y);
     // A degenerate or NaN plane keeps the last frame.
-    if (Finite(x) && Finite(y) && z.Length() > 0.0 && Finite(z)) {
-        if (moveOrigin && Finite(origin)) {
+    if (KrxIsFinite(x) && KrxIsFinite(y) && z.Length() > 0.0 && KrxIsFinite(z)) {
+        if (moveOrigin && KrxIsFinite(origin)) {
             m_frame.SetOrigin(origin);
         }
         m_frame.SetAxes(x, y, z);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kernel/primitives/KrxFiniteGeometry.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
 #include "framework/HevKrParValue.h"
@@ -25,19 +26,6 @@ int& LiveHandles() {
 HevKrUI3DHandle::HostMaker& HostMakerCell() {
     static HevKrUI3DHandle::HostMaker maker;
     return maker;
-}
-
-
-bool Finite(const Krx3DVector& v) { return std::isfinite(v.GetX()) && std::isfinite(v.GetY()) && std::isfinite(v.GetZ()); }
-
-bool Finite(const Krx3DAxis& frame) {
-    Krx3DPoint o;
-    Krx3DVector x, y, z;
-    frame.GetOrigin(o);
-    frame.GetXAxis(x);
-    frame.GetYAxis(y);
-    frame.GetZAxis(z);
-    return Finite(o - Krx3DPoint()) && Finite(x) && Finite(y) && Finite(z);
 }
 
 KrxMatPlane WorldXY() { return KrxMatPlane(Krx3DPoint(), Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0)); }
@@ -1050,7 +1038,7 @@ void HevKrUI3DHandle::OnPreactivateEvent(HevKrUIPreactivateEvent&, HevKrEventSen
     const HevKrRefPtr<HevKrUI3DHandle> keep(this);
     Krx3DAxis frame;
     GetAxis(frame);
-    if (Finite(frame)) {
+    if (KrxIsFinite(frame)) {
         m_lastFiniteFrame = frame;
     }
     m_modifiers = GlobalModifiers();
@@ -1106,7 +1094,7 @@ void HevKrUI3DHandle::OnChangeValue(HevKrUIDlgChangeValueEvent& event, HevKrEven
     if (!ignoreDrag) {
         Krx3DAxis frame;
         GetAxis(frame);
-        if (Finite(frame)) {
+        if (KrxIsFinite(frame)) {
             m_lastFiniteFrame = frame;
         } else {
             // A degenerate view gave no point: the step goes on from the last

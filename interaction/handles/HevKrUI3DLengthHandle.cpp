@@ -3,20 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernel/primitives/KrxFiniteGeometry.h"
 #include "framework/HevKrParUIValue.h"
 #include "framework/HevKrParValue.h"
 #include "interaction/handles/HevKrUI3DArrowHandleRep.h"
 #include "interaction/tools/HevKrUI3DTensionTool.h"
 #include "interaction/tools/HevKrUI3DToolCont.h"
 #include "model/parameters/HevKrParUIToolAttr.h"
-
-namespace {
-
-bool FinitePoint(const Krx3DPoint& p) {
-    return std::isfinite(p.GetX()) && std::isfinite(p.GetY()) && std::isfinite(p.GetZ());
-}
-
-}  // namespace
 
 HevKrUI3DLengthHandle::HevKrUI3DLengthHandle(HevKrUI3DTool* parent, const HevKrString& name,
                                              HevKrUI3DLengthHandleRep* rep, const HevKrWString& parameterName,
@@ -50,7 +43,7 @@ void HevKrUI3DLengthHandle::GetLengthPoint(Krx3DPoint& point) const { ToWorld(En
 
 void HevKrUI3DLengthHandle::Place(double v, Krx3DAxis& frame) {
     const Krx3DPoint end = EndOf(v);
-    if (!FinitePoint(end)) {
+    if (!KrxIsFinite(end)) {
         GetAxis(frame);
         return;
     }
@@ -94,7 +87,7 @@ void HevKrUI3DLengthHandle::UpdateWith(double v, bool forward) {
 }
 
 void HevKrUI3DLengthHandle::SetLine(const Krx3DPoint& origin, const Krx3DVector& direction, double scale) {
-    if (FinitePoint(origin)) {
+    if (KrxIsFinite(origin)) {
         m_lineOrigin = origin;
     }
     const double n = direction.Length();
@@ -111,7 +104,7 @@ void HevKrUI3DLengthHandle::SetBase(const Krx3DPoint& point, const Krx3DVector& 
     if (std::isfinite(length)) {
         m_value = length;
     }
-    if (FinitePoint(point)) {
+    if (KrxIsFinite(point)) {
         m_lineOrigin = point;
     }
     const double n = direction.Length();
@@ -248,7 +241,7 @@ bool HevKrUI3DLengthHandle::DragTo(const Krx3DAxis& frame) {
     HevKrRefPtr<HevKrUI3DHandleRep> rep;
     GetRep(rep);
     auto* line = dynamic_cast<HevKrUI3DLengthHandleRep*>(rep.Get());
-    if (line != nullptr && FinitePoint(end)) {
+    if (line != nullptr && KrxIsFinite(end)) {
         line->SetSegment(m_lineOrigin, end);
     }
     return true;

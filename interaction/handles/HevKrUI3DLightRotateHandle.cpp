@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernel/primitives/KrxFiniteGeometry.h"
 #include "framework/HevKrParUIValue.h"
 #include "framework/HevKrParValue.h"
 #include "interaction/tools/HevKrUI3DLightTool.h"
@@ -14,10 +15,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-bool Finite(const Krx3DVector& v) {
-    return std::isfinite(v.GetX()) && std::isfinite(v.GetY()) && std::isfinite(v.GetZ());
-}
-
 Krx3DVector Unit(const Krx3DVector& v) {
     const double l = v.Length();
     return l > 0.0 ? v * (1.0 / l) : v;
@@ -25,7 +22,7 @@ Krx3DVector Unit(const Krx3DVector& v) {
 
 // A light direction the drawing can use: unit, (0, 0, 1) when it has none.
 Krx3DVector UsableLight(const Krx3DVector& v) {
-    if (!Finite(v) || !(v.Length() > 0.0)) {
+    if (!KrxIsFinite(v) || !(v.Length() > 0.0)) {
         return Krx3DVector(0.0, 0.0, 1.0);
     }
     return Unit(v);
@@ -132,7 +129,7 @@ void HevKrUI3DRotateLightHandleRep::UpdateCursorArc() {
     m_line.PointAt(0.0, a);
     m_line.PointAt(1.0, b);
     const Krx3DVector d = Unit(b - a);
-    if (!(d.Length() > 0.0) || !Finite(d)) {
+    if (!(d.Length() > 0.0) || !KrxIsFinite(d)) {
         return;
     }
     Krx3DPoint foot;
@@ -202,7 +199,7 @@ bool HevKrUI3DLightRotateHandle::DragTo(const Krx3DAxis& frame) {
 
 void HevKrUI3DLightRotateHandle::SetDirection(const Krx3DVector& given) {
     Krx3DVector v = given;
-    if (!Finite(v) || !(v.Length() > 0.0)) {
+    if (!KrxIsFinite(v) || !(v.Length() > 0.0)) {
         v = Krx3DVector(0.0, 0.0, 1.0);
     }
     v = Unit(v);
@@ -292,7 +289,7 @@ void HevKrUI3DLightRotateHandle::NotifyEditState(const HevKrUI3DEditState& edit)
     auto* value = dynamic_cast<HevKrParValue*>(found.Get());
     Krx3DVector x, y, z;
     m_frame.GetAxes(x, y, z);
-    if (value != nullptr && Finite(z) && z.Length() > 0.0) {
+    if (value != nullptr && KrxIsFinite(z) && z.Length() > 0.0) {
         const int kind = value->GetKind();
         HevKrRefPtr<HevKrParValue> held(value);
         HevKrParValueAccess access(held);

@@ -2,14 +2,8 @@
 
 #include <cmath>
 
+#include "kernel/primitives/KrxFiniteGeometry.h"
 #include "analysis/shading/HevKrShadingFacades.h"
-
-namespace {
-
-bool Finite(const Krx3DPoint& p) { return std::isfinite(p.GetX()) && std::isfinite(p.GetY()) && std::isfinite(p.GetZ()); }
-bool Finite(const Krx3DVector& v) { return std::isfinite(v.GetX()) && std::isfinite(v.GetY()) && std::isfinite(v.GetZ()); }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // The pair
@@ -42,7 +36,7 @@ void HevKrUI3DMatchHandleRep::PlaceLabel() {
 void HevKrUI3DMatchHandleRep::PlaceLink() { SetLineAt(3, m_p, m_q); }
 
 void HevKrUI3DMatchHandleRep::SetMatch(const Krx3DPoint& p, const Krx3DVector& d, const Krx3DPoint& q) {
-    if (!Finite(p) || !Finite(d) || !Finite(q)) {
+    if (!KrxIsFinite(p) || !KrxIsFinite(d) || !KrxIsFinite(q)) {
         return;
     }
     SetPointAt(0, p);
@@ -55,7 +49,7 @@ void HevKrUI3DMatchHandleRep::SetMatch(const Krx3DPoint& p, const Krx3DVector& d
 }
 
 void HevKrUI3DMatchHandleRep::SetPosition(const Krx3DPoint& p) {
-    if (!Finite(p)) {
+    if (!KrxIsFinite(p)) {
         return;
     }
     m_p = p;
@@ -65,7 +59,7 @@ void HevKrUI3DMatchHandleRep::SetPosition(const Krx3DPoint& p) {
 }
 
 void HevKrUI3DMatchHandleRep::SetDirection(const Krx3DVector& d) {
-    if (!Finite(d)) {
+    if (!KrxIsFinite(d)) {
         return;
     }
     m_d = d;
@@ -97,7 +91,7 @@ HevKrUI3DSelectHandleRep::HevKrUI3DSelectHandleRep(HevKrUI3DToolCont* toolContai
 }
 
 void HevKrUI3DSelectHandleRep::SetMarker(const Krx3DPoint& point, const Krx3DVector& direction, double length) {
-    if (!Finite(point) || !Finite(direction) || !std::isfinite(length)) {
+    if (!KrxIsFinite(point) || !KrxIsFinite(direction) || !std::isfinite(length)) {
         return;
     }
     SetPointLeaderAt(0, point, direction, length, m_withLeader);

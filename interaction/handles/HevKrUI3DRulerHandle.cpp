@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kernel/primitives/KrxFiniteGeometry.h"
 #include "framework/HevKrNumberText.h"
 #include "framework/HevKrParUIValue.h"
 #include "interaction/tools/HevKrUI3DRulerTool.h"
@@ -11,8 +12,6 @@
 namespace {
 
 constexpr int kMeasureDrawables = 8;
-
-bool Finite(const Krx3DPoint& p) { return std::isfinite(p.GetX()) && std::isfinite(p.GetY()) && std::isfinite(p.GetZ()); }
 
 // A unit axis; a zero, infinite or NaN one is replaced by the fallback.
 Krx3DVector UnitOr(const Krx3DVector& v, const Krx3DVector& fallback) {
@@ -55,7 +54,7 @@ void HevKrUI3DRulerHandleRep::AddRulers() {
 }
 
 void HevKrUI3DRulerHandleRep::SetPosition(const Krx3DPoint& point) {
-    if (!Finite(point)) {
+    if (!KrxIsFinite(point)) {
         return;  // a NaN origin would reach the rulers and the labels
     }
     m_origin = point;
@@ -128,7 +127,7 @@ void HevKrUI3DRulerHandleRep::UpdateMeasure(const Krx3DPoint& point, bool on) {
 
 void HevKrUI3DRulerHandleRep::PlaceMeasure(const Krx3DPoint& pointIn, bool replace) {
     // A point without coordinates is measured as the origin: no NaN label.
-    const Krx3DPoint point = Finite(pointIn) ? pointIn : m_origin;
+    const Krx3DPoint point = KrxIsFinite(pointIn) ? pointIn : m_origin;
     const Krx3DVector v = point - m_origin;
     const double d = v.Length();
     double c[3];
@@ -214,7 +213,7 @@ bool HevKrUI3DRulerHandle::DragTo(const Krx3DAxis&) { return false; }
 
 void HevKrUI3DRulerHandle::Preactivate(const Krx3DPoint& point, bool hover, bool noDrawableHighlight,
                                        bool moveCursor) {
-    if (hover && Finite(point)) {
+    if (hover && KrxIsFinite(point)) {
         Krx3DAxis frame;
         GetAxis(frame);
         frame.SetOrigin(point);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kernel/primitives/KrxFiniteGeometry.h"
 #include "interaction/tools/HevKrUI3DSelectionTool.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/parameters/HevKrBRepAccess.h"
@@ -9,15 +10,13 @@
 
 namespace {
 
-bool Finite(const Krx3DPoint& p) { return std::isfinite(p.GetX()) && std::isfinite(p.GetY()) && std::isfinite(p.GetZ()); }
-
 // A point on the referenced object: a point object's own point, else the
 // middle point of its topology; the point is left as it was when the object
 // gives none.
 void PointOnObject(const HevKrFeatureInfo& info, Krx3DPoint& point) {
     Krx3DPoint found;
     if ((info.IsPoint() && info.GetPoint(found)) || info.GetMidPoint(found)) {
-        if (Finite(found)) {
+        if (KrxIsFinite(found)) {
             point = found;
         }
     }

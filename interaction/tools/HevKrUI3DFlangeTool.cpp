@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kernel/primitives/KrxFiniteGeometry.h"
 #include "framework/HevKrParUIValue.h"
 #include "interaction/handles/HevKrUI3DActionHandle.h"
 #include "interaction/handles/HevKrUI3DArrowHandleRep.h"
@@ -17,43 +18,6 @@ namespace {
 
 const double kHalfPi = 1.5707963267948966;
 const double kPi = 3.141592653589793;
-
-bool FiniteVector(const Krx3DVector& v) {
-    return std::isfinite(v.GetX()) && std::isfinite(v.GetY()) && std::isfinite(v.GetZ());
-}
-
-bool FiniteFrame(const Krx3DAxis& frame) {
-    Krx3DPoint o;
-    Krx3DVector x, y, z;
-    frame.GetOrigin(o);
-    frame.GetAxes(x, y, z);
-    return std::isfinite(o.GetX()) && std::isfinite(o.GetY()) && std::isfinite(o.GetZ()) && FiniteVector(x) &&
-           FiniteVector(y) && FiniteVector(z);
-}
-
-Krx3DVector XOf(const Krx3DAxis& frame) {
-    Krx3DVector v;
-    frame.GetXAxis(v);
-    return v;
-}
-
-Krx3DVector YOf(const Krx3DAxis& frame) {
-    Krx3DVector v;
-    frame.GetYAxis(v);
-    return v;
-}
-
-Krx3DVector ZOf(const Krx3DAxis& frame) {
-    Krx3DVector v;
-    frame.GetZAxis(v);
-    return v;
-}
-
-Krx3DPoint OriginOf(const Krx3DAxis& frame) {
-    Krx3DPoint p;
-    frame.GetOrigin(p);
-    return p;
-}
 
 // A highlight state and its mode reach the handle's drawable.
 void Highlight(HevKrUI3DHandle* handle, bool on, int mode) {
@@ -195,9 +159,9 @@ Krx3DAxis HevKrUI3DFlangeTool::TurnedFrame(const Krx3DAxis& frame, double angle)
 }
 
 double HevKrUI3DFlangeTool::AngleOfFrame(const Krx3DVector& x, const Krx3DAxis& dragged) {
-    const Krx3DVector x2 = XOf(dragged);
+    const Krx3DVector x2 = KrxXAxisOf(dragged);
     double angle = x.AngleTo(x2);
-    if (x2.Cross(x).Dot(ZOf(dragged)) < 0.0) {
+    if (x2.Cross(x).Dot(KrxZAxisOf(dragged)) < 0.0) {
         angle = -angle;
     }
     return angle;
@@ -397,7 +361,7 @@ void HevKrUI3DFlangeTool::PlaceLengthValueAndOption() {
     if (m_optionAction && m_lengthHandle) {
         Krx3DAxis frame;
         m_lengthHandle->GetAxis(frame);
-        m_optionAction->PlaceWithArrow(m_lastOrigin + XOf(frame) * (0.67 * m_length * m_scale),
+        m_optionAction->PlaceWithArrow(m_lastOrigin + KrxXAxisOf(frame) * (0.67 * m_length * m_scale),
                                        Krx3DVector(1, 0, 0), 0.0, 0.3);
     }
 }
@@ -420,7 +384,7 @@ void HevKrUI3DFlangeTool::Relayout() {
 bool HevKrUI3DFlangeTool::HandleDrag(HevKrUI3DHandle* handle, Krx3DAxis& frame, int& state, int modifiers) {
     // A layout reported back by a handle the layout itself moves, and a
     // frame without a point (a degenerate view), change nothing.
-    if (m_busy || !FiniteFrame(frame)) {
+    if (m_busy || !KrxIsFinite(frame)) {
         return true;
     }
     if (handle != nullptr && handle == m_position.Get()) {
@@ -434,7 +398,7 @@ bool HevKrUI3DFlangeTool::HandleDrag(HevKrUI3DHandle* handle, Krx3DAxis& frame, 
             StartFilters(frame);
         }
         ApplyFilters(handle->GetFilterHandle(), frame, state, modifiers);
-        const double angle = AngleOfFrame(XOf(m_positionFrame), frame);
+        const double angle = AngleOfFrame(KrxXAxisOf(m_positionFrame), frame);
         frame = m_positionFrame;
         if (std::isfinite(angle)) {
             m_angle = angle;
@@ -482,8 +446,8 @@ bool HevKrUI3DFlangeTool::HandleDrag(HevKrUI3DHandle* handle, Krx3DAxis& frame, 
     Krx3DAxis gaugeFrame = turned;
     m_gaugeContainer->SetFrame(gaugeFrame);
 
-    const Krx3DVector gx = XOf(turned), gy = YOf(turned), gz = ZOf(turned);
-    const Krx3DPoint go = OriginOf(turned);
+    const Krx3DVector gx = KrxXAxisOf(turned), gy = KrxYAxisOf(turned), gz = KrxZAxisOf(turned);
+    const Krx3DPoint go = KrxOriginOf(turned);
     if (handle != m_position.Get()) {
         m_position->DragTo(frame);
     }
@@ -512,7 +476,7 @@ bool HevKrUI3DFlangeTool::HandleDrag(HevKrUI3DHandle* handle, Krx3DAxis& frame, 
     }
     if (handle != m_lengthHandle.Get()) {
         m_lengthHandle->SetAxis(turned);
-        m_lastOrigin = OriginOf(frame);
+        m_lastOrigin = KrxOriginOf(frame);
         m_lengthHandle->SetLine(m_lastOrigin, gx, m_scale);
         m_lengthHandle->SetAngle(m_angle);
         m_lengthHandle->SetDragDirection(gx);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernel/primitives/KrxFiniteGeometry.h"
 #include "analysis/shading/HevKrShadingFacades.h"
 #include "interaction/handles/HevKrUI3DHandleAttrImpl.h"
 #include "interaction/handles/HevKrUI3DLightRotateHandle.h"
@@ -10,21 +11,13 @@
 
 namespace {
 
-bool Finite(const Krx3DVector& v) {
-    return std::isfinite(v.GetX()) && std::isfinite(v.GetY()) && std::isfinite(v.GetZ());
-}
-
-bool Finite(const Krx3DPoint& p) {
-    return std::isfinite(p.GetX()) && std::isfinite(p.GetY()) && std::isfinite(p.GetZ());
-}
-
 // A frame a drag step may use: finite, with a Z axis of length.
 bool Usable(const Krx3DAxis& frame) {
     Krx3DPoint o;
     Krx3DVector x, y, z;
     frame.GetOrigin(o);
     frame.GetAxes(x, y, z);
-    return Finite(o) && Finite(x) && Finite(y) && Finite(z) && z.Length() > 1e-12;
+    return KrxIsFinite(o) && KrxIsFinite(x) && KrxIsFinite(y) && KrxIsFinite(z) && z.Length() > 1e-12;
 }
 
 Krx3DVector Unit(const Krx3DVector& v) {
@@ -157,7 +150,7 @@ void HevKrUI3DLightTool::SyncFromLight() {
     }
     // The host light shines towards the centre: the gizmo shows where it
     // comes from. A direction without length or not finite is no direction.
-    if (!Finite(read) || !(read.Length() > 1e-12)) {
+    if (!KrxIsFinite(read) || !(read.Length() > 1e-12)) {
         return;
     }
     const Krx3DVector light = Unit(read * -1.0);

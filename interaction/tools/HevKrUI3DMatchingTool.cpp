@@ -2,19 +2,13 @@
 
 #include <cmath>
 
+#include "kernel/primitives/KrxFiniteGeometry.h"
 #include "interaction/handles/HevKrUI3DActionHandle.h"
 #include "interaction/handles/HevKrUI3DArrowHandleRep.h"
 #include "interaction/handles/HevKrUI3DHandleAttrImpl.h"
 #include "interaction/handles/HevKrUI3DMatchHandleReps.h"
 #include "interaction/handles/HevKrUI3DMatchSupportHandle.h"
 #include "interaction/handles/HevKrUI3DSupportHandle.h"
-
-namespace {
-
-bool Finite(const Krx3DPoint& p) { return std::isfinite(p.GetX()) && std::isfinite(p.GetY()) && std::isfinite(p.GetZ()); }
-bool Finite(const Krx3DVector& v) { return std::isfinite(v.GetX()) && std::isfinite(v.GetY()) && std::isfinite(v.GetZ()); }
-
-}  // namespace
 
 HevKrUI3DMatchingTool::HevKrUI3DMatchingTool(HevKrUIList* parent, const HevKrString& name,
                                              const HevKrWString& matchSupport, const HevKrWString& swap,
@@ -117,7 +111,7 @@ void HevKrUI3DMatchingTool::PlaceMatch(const Krx3DPoint& pointA, const Krx3DVect
                                        const Krx3DPoint& pointB, const Krx3DVector& directionB) {
     // The handle reads only finite pairs; a caller that passes another
     // leaves the tool where it is.
-    if (!Finite(pointA) || !Finite(directionA) || !Finite(pointB) || !Finite(directionB)) {
+    if (!KrxIsFinite(pointA) || !KrxIsFinite(directionA) || !KrxIsFinite(pointB) || !KrxIsFinite(directionB)) {
         return;
     }
     Krx3DAxis frameA(pointA);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kernel/primitives/KrxFiniteGeometry.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
 #include "framework/HevKrParValue.h"
@@ -9,18 +10,6 @@
 #include "interaction/handles/HevKrUI3DHandleAttrImpl.h"
 #include "interaction/handles/HevKrUI3DRulerHandle.h"
 #include "model/features/HevKrParValueAccess.h"
-
-namespace {
-
-bool Finite(const Krx3DPoint& p) { return std::isfinite(p.GetX()) && std::isfinite(p.GetY()) && std::isfinite(p.GetZ()); }
-
-Krx3DPoint OriginOf(const Krx3DAxis& frame) {
-    Krx3DPoint origin;
-    frame.GetOrigin(origin);
-    return origin;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Context-menu frame
@@ -183,7 +172,7 @@ void HevKrUI3DRulerTool::SetCoorMode(int mode) {
 }
 
 void HevKrUI3DRulerTool::SetPosition(const Krx3DPoint& point) {
-    if (!Finite(point)) {
+    if (!KrxIsFinite(point)) {
         return;
     }
     if (m_positionHandle) {
@@ -289,8 +278,8 @@ bool HevKrUI3DRulerTool::HandleDrag(HevKrUI3DHandle* handle, Krx3DAxis& frame, i
         return true;
     }
     if (handle == m_positionHandle.Get()) {
-        const Krx3DPoint origin = OriginOf(frame);
-        if (!Finite(origin)) {
+        const Krx3DPoint origin = KrxOriginOf(frame);
+        if (!KrxIsFinite(origin)) {
             return true;  // nothing half-written from a degenerate frame
         }
         if (m_rep) {
@@ -314,7 +303,7 @@ bool HevKrUI3DRulerTool::HandleDrag(HevKrUI3DHandle* handle, Krx3DAxis& frame, i
         }
         // The 3D cursor's reset and point passing belong to a cursor this
         // system does not draw: skipped.
-        UpdateMeasure(OriginOf(measured), state);
+        UpdateMeasure(KrxOriginOf(measured), state);
         ClearVertexSnapped();
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kernel/primitives/KrxFiniteGeometry.h"
 #include "interaction/handles/HevKrUI3DActionHandle.h"
 #include "interaction/handles/HevKrUI3DHandleAttrImpl.h"
 #include "interaction/handles/HevKrUI3DHandleRep.h"
@@ -9,8 +10,6 @@
 #include "model/parameters/HevKrParUIToolAttr.h"
 
 namespace {
-
-bool Finite(const Krx3DVector& v) { return std::isfinite(v.GetX()) && std::isfinite(v.GetY()) && std::isfinite(v.GetZ()); }
 
 // A plane that can be drawn: finite origin and two independent axes.
 bool Drawable(const KrxMatPlane& plane) {
@@ -20,7 +19,7 @@ bool Drawable(const KrxMatPlane& plane) {
     plane.GetXAxis(x);
     plane.GetYAxis(y);
     const Krx3DVector n = x.Cross(y);
-    return Finite(Krx3DVector(o.GetX(), o.GetY(), o.GetZ())) && Finite(x) && Finite(y) && Finite(n) &&
+    return KrxIsFinite(Krx3DVector(o.GetX(), o.GetY(), o.GetZ())) && KrxIsFinite(x) && KrxIsFinite(y) && KrxIsFinite(n) &&
            n.Length() > 0.0;
 }
 

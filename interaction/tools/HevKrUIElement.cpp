@@ -4,7 +4,6 @@
 #include "framework/HevKrParUIValue.h"
 #include "framework/HevKrParValue.h"
 
-
 HevKrUIElement::HevKrUIElement(HevKrUIList* parent, const HevKrString& name, int kind, HevKrParBase* parameter,
                                const HevKrWString& parameterName)
     : HevKrUIBase(parent, name, kind), m_elementParameterName(parameterName) {
