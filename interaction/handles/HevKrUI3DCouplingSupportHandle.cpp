@@ -1,5 +1,8 @@
 #include "interaction/handles/HevKrUI3DCouplingSupportHandle.h"
 
+#include <cmath>
+
+#include "framework/HevKrParValue.h"
 #include "interaction/tools/HevKrUI3DTool.h"
 
 HevKrUI3DCouplingSupportHandle::HevKrUI3DCouplingSupportHandle(HevKrUI3DTool* parent, const HevKrString& name,
@@ -16,6 +19,17 @@ void HevKrUI3DCouplingSupportHandle::GetStoredFrame(Krx3DAxis& frame) const {
     }
     GetAxis(frame);
     frame.SetOrigin(position);
+}
+
+void HevKrUI3DCouplingSupportHandle::UpdateFromValue(HevKrParValue* value) {
+    if (value != nullptr) {
+        for (double d : value->GetDoubles()) {
+            if (!std::isfinite(d)) {
+                return;
+            }
+        }
+    }
+    HevKrUI3DPositionHandle::UpdateFromValue(value);
 }
 
 void HevKrUI3DCouplingSupportHandle::StorePosition() {

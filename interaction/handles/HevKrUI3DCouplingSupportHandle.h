@@ -28,10 +28,18 @@ class HevKrUI3DCouplingSupportHandle : public HevKrUI3DPositionHandle {
                                    const HevKrWString& parameterName);
     ~HevKrUI3DCouplingSupportHandle() override;
 
+    // A value with a number that is not finite leaves the handle where it
+    // was; any other goes to the position handle.
+    void UpdateFromValue(HevKrParValue* value) override;
     void StorePosition() override;
     void UpdateRepState(bool onObject) override;
 
     // The frame a tool without a listener is given: the own frame when the
     // value carries one, else the handle's frame with the position as origin.
     void GetStoredFrame(Krx3DAxis& frame) const;
+
+    // Whether a store may bind the position to geometry (snap to it); the
+    // position tool switches it off while it stores a typed position.
+    void SetObjectBindingAllowed(bool allowed) { snapSwitch = allowed; }
+    bool IsObjectBindingAllowed() const { return snapSwitch; }
 };

@@ -3,6 +3,7 @@
 // step of state 0 with the handle's frame at the position.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "framework/HevKrParList.h"
@@ -131,6 +132,34 @@ TEST(CouplingSupportHandle, AfterDisconnectAStoreTellsNobody) {
     d.handle->StorePosition();
     EXPECT_TRUE(d.tool->stored.empty());
     EXPECT_TRUE(d.tool->steps.empty());
+}
+
+TEST(CouplingSupportHandle, AValueWithANonFiniteNumberLeavesHandleAndToolAlone) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    // A frame value is stored again even when its point did not move: the
+    // case in which a bad value would reach the tool at once.
+    for (int kind : {HevKrParKindPoint, HevKrParKindFrame}) {
+        SupportDialog<DragRecordingTool> d(kind);
+        if (kind == HevKrParKindFrame) {
+            d.value->SetDoubles({0, 0, 1, 1, 0, 0, 1, 2, 3});
+        } else {
+            d.value->SetDoubles({1, 2, 3});
+        }
+        d.handle->UpdateFromValue(d.value.Get());
+        d.tool->steps.clear();
+        for (double bad : {nan, inf}) {
+            if (kind == HevKrParKindFrame) {
+                d.value->SetDoubles({0, 0, 1, 1, 0, 0, bad, 2, 3});
+            } else {
+                d.value->SetDoubles({bad, 2, 3});
+            }
+            d.handle->UpdateFromValue(d.value.Get());
+            EXPECT_TRUE(d.tool->steps.empty()) << kind;
+            EXPECT_EQ(Gap(d.handle->GetPosition(), Krx3DPoint(1, 2, 3)), 0.0) << kind;
+            EXPECT_EQ(Gap(d.handle->GetStoredPosition(), Krx3DPoint(1, 2, 3)), 0.0) << kind;
+        }
+    }
 }
 
 }  // namespace

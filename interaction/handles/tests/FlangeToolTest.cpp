@@ -190,6 +190,15 @@ TEST_F(FlangeTool, TheTypedPositionPlacesTheGaugeTheLengthLineAndTheLabels) {
     tool->GetAngleValueHandle()->GetRep(rep);
     EXPECT_EQ(static_cast<HevKrUI3DTextHandleRep*>(rep.Get())->GetPosition(), Krx3DPoint(15.0, 15.0, 0));
     EXPECT_EQ(Text(tool->GetAngleValueHandle()->GetShownText()), " 0.00 deg");
+    // A typed position later: the position handle stores it and the gauge
+    // and the length line follow.
+    position->SetDoubles({-3.0, 5.0, 1.5});
+    Refresh();
+    const gp_Pnt q(-3.0, 5.0, 1.5);
+    EXPECT_LT(Gp(tool->GetLastOrigin()).Distance(q), 1e-12);
+    EXPECT_LT(FrameGap(AxisOf(tool->GetInnerMoveYHandle()), gp_Ax3(q, gp::DZ(), gp::DX())), 1e-12);
+    tool->GetLengthHandle()->GetLengthPoint(end);
+    EXPECT_LT(Gp(end).Distance(gp_Pnt(1.0, 5.0, 1.5)), 1e-12);
     // Every handle shows on an attached tool; a hidden tool shows none.
     EXPECT_TRUE(tool->GetPositionHandle()->IsHandleVisible());
     EXPECT_TRUE(tool->GetLengthHandle()->IsHandleVisible());
@@ -469,6 +478,45 @@ TEST_F(FlangeTool, DraggingTheLengthEndInTheTopViewWritesItsDistanceAlongTheTurn
     tool->GetLengthValueHandle()->GetRep(rep);
     const Krx3DPoint label = static_cast<HevKrUI3DTextHandleRep*>(rep.Get())->GetPosition();
     EXPECT_NEAR(label.GetX(), d + 8.0, 1e-9);
+}
+
+TEST_F(FlangeTool, HighlightingReachesTheHandlesTheSettingConcerns) {
+    Make();
+    auto active = [](HevKrUI3DHandle* h) {
+        HevKrRefPtr<HevKrUI3DHandleRep> rep;
+        h->GetRep(rep);
+        EXPECT_TRUE(rep && rep->GetImpl() != nullptr);
+        return rep->GetImpl()->GetAttributes().IsActive();
+    };
+    HevKrUI3DHandle* lengthHandle = tool->GetLengthHandle();
+    HevKrUI3DHandle* lengthValue = tool->GetLengthValueHandle();
+    HevKrUI3DHandle* angleValue = tool->GetAngleValueHandle();
+    HevKrUI3DHandle* outer = tool->GetOuterRotateHandle();
+    HevKrUI3DHandle* moveX = tool->GetInnerMoveXHandle();
+    // Built with the move lines inactive (the labels' look follows their
+    // settings' enabled state as soon as the values arrive).
+    EXPECT_FALSE(active(moveX));
+    EXPECT_TRUE(active(outer));
+    tool->HighlightHandles(true);
+    for (HevKrUI3DHandle* h : {lengthHandle, lengthValue, angleValue, outer, tool->GetInnerRotateHandle(),
+                               static_cast<HevKrUI3DHandle*>(tool->GetPositionHandle())}) {
+        EXPECT_TRUE(active(h)) << Text(h->GetName());
+    }
+    EXPECT_FALSE(active(moveX));  // the move lines are left as they are
+    // A setting's highlight: the length setting concerns the length line
+    // and its label, the angle setting the arcs and the angle label.
+    tool->OnSupportHighlight(false, tool->GetLengthSupport());
+    EXPECT_FALSE(active(lengthHandle));
+    EXPECT_FALSE(active(lengthValue));
+    EXPECT_TRUE(active(outer));
+    tool->OnSupportHighlight(false, tool->GetAngleSupport());
+    EXPECT_FALSE(active(outer));
+    EXPECT_FALSE(active(angleValue));
+    // While the tool is not highlighted a setting cannot highlight them.
+    tool->HighlightHandles(false);
+    tool->OnSupportHighlight(true, tool->GetLengthSupport());
+    EXPECT_FALSE(active(lengthHandle));
+    EXPECT_FALSE(active(tool->GetPositionHandle()));
 }
 
 TEST_F(FlangeTool, BadInputLeavesTheToolAsItWas) {
