@@ -578,3 +578,20 @@ TEST_F(RulerTool, TheMeasuringHandleFollowsTheHoverAndItsParameterShowsAndEnable
     tool->SetRulerShown(true);
     EXPECT_TRUE(handle->IsHandleVisible());
 }
+
+TEST_F(RulerTool, AClonesMenuHasTheRulersFrameOnce) {
+    MakeTool();
+    HevKrRefPtr<HevKrUIBase> copy;
+    tool->Clone(copy);
+    auto* clone = dynamic_cast<HevKrUI3DRulerTool*>(copy.Get());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetParent(), root.Get());
+    EXPECT_EQ(std::string(clone->GetName().GetData()), "RulerTool");
+    EXPECT_EQ(clone->GetParameterName(), HevKrWString(u"RulerToolParameter"));
+    HevKrRefPtr<HevKrUIContextMenu> menu;
+    clone->GetContextMenu(menu, HevKrString());
+    ASSERT_EQ(menu->GetFrameCount(), 1);
+    EXPECT_EQ(menu->GetFrame(0), clone->GetContextFrame());
+    EXPECT_NE(clone->GetRulerHandle(), tool->GetRulerHandle());
+    clone->Disconnect();
+}
