@@ -133,9 +133,8 @@ std::vector<HevKrRefPtr<HevKrUIBase>> RynMakeDialogTools(HevKrUIList& root,
                     }
                 }
             }
-            // Made under the root, so its handles show once it is built.
             auto plane = HevKrMakeRef<HevKrUI3DPlaneTool>(
-                &root, HevKrString(row.name), Bound(row, 0), NumberAfter(settings, "size ", 15.0), options[0] != 0.0,
+                nullptr, HevKrString(row.name), Bound(row, 0), NumberAfter(settings, "size ", 15.0), options[0] != 0.0,
                 options[1] != 0.0, options[2] != 0.0, options[3] != 0.0, static_cast<int>(options[4]),
                 static_cast<int>(options[5]));
             if (Has(settings, "view-dependent switch") && row.boundValues.size() > 1) {
