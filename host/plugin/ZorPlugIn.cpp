@@ -351,8 +351,9 @@ int ZorPlugIn::OnLoadPlugIn() {
         note(InstallModeDialogFactory(false) ? done : missing, "dialog factory UiDlgFactoryQt");
         note(RunStartupService(ZorService::FullModeViewServices) ? done : missing,
              "view compass, symmetry visualisation and current lights");
-        // The light tool comes with the 3D tools.
-        note(missing, "light tool");
+        // Right after the current lights: the view's light gizmo.
+        HevKrViewController::GetInstance().CreateLightTool();
+        note(done, "light tool");
     }
     RecordStep(24, missing.empty() ? ZorLoadStepState::Ran
                    : done.empty()  ? ZorLoadStepState::Declared

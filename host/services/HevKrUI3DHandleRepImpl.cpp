@@ -1,6 +1,7 @@
 #include "host/services/HevKrUI3DHandleRepImpl.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/services/HevKrUI3DToolContImpl.h"
 #include "model/document/HevKrMessageFile.h"
@@ -205,6 +206,17 @@ void HevKrUI3DHandleRepImpl::SetPlaneArcAt(int index, const Krx3DPoint& centre, 
                                                       static_cast<float>(startAngle), static_cast<float>(endAngle),
                                                       Krx3DPoint(), m_viewFixed, m_screenSized);
     Place(std::move(arc), Overrides::All, false, index);
+}
+
+void HevKrUI3DHandleRepImpl::AddLight(const Krx3DPoint& point, const Krx3DVector& direction, double size,
+                                      double factor) {
+    const double length = direction.Length();
+    if (!(length > 0.0) || !std::isfinite(length)) {
+        return;
+    }
+    auto light = std::make_unique<HevKrUI3DFixedLightRHN>(point, Krx3DPoint(), direction * (1.0 / length), size,
+                                                          size * factor, m_viewFixed);
+    Place(std::move(light), Overrides::ColorOnly, false, kAppend);
 }
 
 void HevKrUI3DHandleRepImpl::AddPoint(const Krx3DPoint& point) {

@@ -37,6 +37,9 @@ class HevKrUI3DHandleRepImpl : public HevKrUI3DHandleRepHost {
     void SetPolylineAt(int index, const std::vector<double>& coordinates);
     void AddPlaneArc(const Krx3DPoint& centre, const Krx3DVector& normal, const Krx3DVector& startDirection,
                      double radius, double startAngle, double endAngle) override;
+    // The light symbol: a cylinder with a cone along the direction, size
+    // long (head size x factor), never picked.
+    void AddLight(const Krx3DPoint& point, const Krx3DVector& direction, double size, double factor) override;
     void SetPlaneArcAt(int index, const Krx3DPoint& centre, const Krx3DVector& normal,
                        const Krx3DVector& startDirection, double radius, double startAngle, double endAngle) override;
     void AddTextLine(const Krx3DPoint& point, const Krx3DVector& direction, const HevKrString& key, bool outline,

@@ -246,3 +246,9 @@ void HevKrViewController::SetUpdateAlert(bool show, int mode) {
         m_impl->ApplyUpdateAlert(show, mode);
     }
 }
+
+void HevKrViewController::CreateLightTool() {
+    if (m_impl) {
+        m_impl->CreateLightTool();
+    }
+}

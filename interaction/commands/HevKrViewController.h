@@ -85,6 +85,9 @@ class HevKrViewController : public HevKrEventSubscriber {
     virtual void ShowSurfaces();
     void ShowIndividualMaterials();
     void SetUpdateAlert(bool show, int mode);
+    // The light gizmo of the view (at plug-in load in the full mode, once the
+    // current lights are installed); a second call replaces it.
+    void CreateLightTool();
 
     void OnDependencyFromUI(HevKrParUIUpdateDepFromUI& event, HevKrEventSender& sender, int code);
     void OnDependencyFromPar(HevKrParUIUpdateDepFromPar& event, HevKrEventSender& sender, int code);

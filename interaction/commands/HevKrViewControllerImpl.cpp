@@ -1,8 +1,10 @@
 #include "interaction/commands/HevKrViewControllerImpl.h"
 
 #include "framework/HevKrGlobalOptions.h"
+#include "analysis/shading/HevKrShadingFacades.h"
 #include "framework/HevKrParUIValue.h"
 #include "interaction/commands/HevKrUiController.h"
+#include "interaction/tools/HevKrUI3DLightTool.h"
 #include "interaction/tools/HevKrUIFacades.h"
 #include "model/document/HevKrDisplayGlobalAttributes.h"
 #include "model/document/HevKrDisplayManagerAttributes.h"
@@ -70,6 +72,10 @@ HevKrViewControllerImpl::HevKrViewControllerImpl() : m_display(HevKrDisplayRHN::
 }
 
 HevKrViewControllerImpl::~HevKrViewControllerImpl() {
+    if (m_lightTool) {
+        m_lightTool->Disconnect();
+        m_lightTool.Reset();
+    }
     m_group = nullptr;
     UnsubscribeAll();
     m_display.reset();
@@ -114,8 +120,8 @@ void HevKrViewControllerImpl::RefreshAvailability() {
     const HevKrRefPtr<HevKrParUIValue> running = RunningSwitch();
     const HevKrRefPtr<HevKrParUIValue> option = AvailabilityOption();
     m_allowed = (running && running->GetBool()) || (option && option->GetBool());
-    // The light tool comes with its own service.
     ApplyViewNavigator(Get(u"ViewNavigator"));
+    ShowLightTool(Get(u"LightTool"));
     ApplySymmetry(Get(u"Symmetry"));
     ApplyViewState(std::string());
 }
@@ -133,6 +139,33 @@ void HevKrViewControllerImpl::ApplyViewNavigator(bool on) {
     if (Navigator()) {
         Navigator()(on && m_allowed);
     }
+}
+
+void HevKrViewControllerImpl::CreateLightTool() {
+    if (m_lightTool) {
+        m_lightTool->Disconnect();
+        m_lightTool.Reset();
+    }
+    m_lightTool = HevKrMakeRef<HevKrUI3DLightTool>(nullptr, HevKrString("LightTool1"), HevKrWString(), 100.0, 0u);
+    m_lightTool->Show(false);
+    m_lightTool->ShowAsStored();
+}
+
+void HevKrViewControllerImpl::ApplyLightTool(bool on) {
+    // The world-fixed lights again for the display mode in use.
+    HevKrCurrentLights::GetInstance().UpdateViewLights();
+    ShowLightTool(on);
+}
+
+void HevKrViewControllerImpl::ShowLightTool(bool on) {
+    if (!m_lightTool) {
+        return;
+    }
+    const bool show = m_allowed && IsShadedMode() && on;
+    if (show) {
+        m_lightTool->SyncFromLight();
+    }
+    m_lightTool->Show(show);
 }
 
 bool HevKrViewControllerImpl::IsShadedMode() const {
@@ -260,8 +293,9 @@ void HevKrViewControllerImpl::Apply(const char16_t* name, const Context& context
         Enable(u"UVTypes", on);
     } else if (Is(name, u"ConnectChecker")) {
         Enable(u"ConnectCheckerCont", on);
+    } else if (Is(name, u"LightTool")) {
+        ApplyLightTool(on);
     }
-    // The light tool comes with its own service.
     if (m_display) {
         ApplyToDisplay(name, *m_display);
     }

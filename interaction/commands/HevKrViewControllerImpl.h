@@ -20,6 +20,7 @@
 
 class DisplayAttrsMgrListDesc;
 class HevKrDisplayRHN;
+class HevKrUI3DLightTool;
 
 class HevKrViewControllerImpl : public HevKrEventSubscriber {
     HEVKR_DECLARE_CLASS(HevKrViewControllerImpl, HevKrEventSubscriber)
@@ -38,6 +39,12 @@ class HevKrViewControllerImpl : public HevKrEventSubscriber {
     void ApplyViewState(const std::string& modeIdText);
     void RefreshAvailability();
     bool IsShadedMode() const;
+    // The light gizmo of the active view's first light, "LightTool1" without
+    // parent and size 100; a second call replaces the first tool. It is
+    // shown while the tool is allowed, the view is shaded and "LightTool" is
+    // on.
+    void CreateLightTool();
+    HevKrUI3DLightTool* GetLightTool() const { return m_lightTool.Get(); }
 
     void ShowCurves() { ShowSwitch(u"Curves"); }
     void ShowSurfaces() { ShowSwitch(u"Surfaces"); }
@@ -84,6 +91,8 @@ private:
     void ApplySymmetry(bool on);
     void ApplySymmetryPlaneType(int type);
     void ApplyLightTool(bool on);
+    // Shown when allowed, shaded and on, then taking the light's direction.
+    void ShowLightTool(bool on);
     void ApplySurfaces(bool on, const Context& context);
     void ApplySurfaceEdges(bool on, const Context& context);
     void ApplySurfaceIsolines(bool on, const Context& context);
@@ -106,4 +115,5 @@ private:
     std::string m_displayModeId;
     bool m_viewEventPending = false;
     bool m_allowed = false;
+    HevKrRefPtr<HevKrUI3DLightTool> m_lightTool;
 };

@@ -121,7 +121,19 @@ std::size_t HostCommandCount() {
     const auto* dockbar =
         dynamic_cast<ZorCheckableUiCommand*>(HevKrUiCommandList::GetInstance().FindCommand("zorCmd/other/Dockbar").Get());
     check(dockbar != nullptr && dockbar->IsCheckable() && !dockbar->IsChecked(), "dock bar command");
-    check(states[24] == ZorLoadStepState::Declared, "step 24 declared");
+    // Of step 24 only the light tool is there without the Qt services.
+    check(states[24] == ZorLoadStepState::RanInPart, "step 24 in part");
+    for (const ZorLoadStepRecord& record : plugIn.LoadSteps()) {
+        if (record.step == 24) {
+            const size_t missing = record.text.find("not installed:");
+            check(record.text.rfind("done: light tool", 0) == 0, "step 24 made the light tool: " + record.text);
+            check(missing == std::string::npos || record.text.find("light tool", missing) == std::string::npos,
+                  "step 24 lists the light tool as not installed: " + record.text);
+        }
+    }
+    check(HevKrViewController::GetExisting() != nullptr && HevKrViewController::GetExisting()->GetImpl() != nullptr &&
+              HevKrViewController::GetExisting()->GetImpl()->GetLightTool() != nullptr,
+          "the view controller's light tool");
 
     // The analysis display is there from the load on: display objects get
     // the system's conduit, documents' display managers their host side, and
