@@ -136,12 +136,13 @@ protected:
         HevKrCurrentViewImpl::ReleaseShared();
         zh::ResetDisplayAttrsMgr();
     }
-    // The world direction of a host light held in view coordinates, by the
-    // viewport's own camera frame.
+    // The world direction a host light travels: the host holds the
+    // direction towards the light in view coordinates; mapped by the
+    // viewport's own camera frame and negated.
     ON_3dVector WorldOfHostLight(int i) const {
         const ON_Viewport& vp = view->ActiveViewport().VP();
         const ON_3dVector h = desc->m_pAttrs->Light(i).Direction();
-        return vp.CameraX() * h.x + vp.CameraY() * h.y + vp.CameraZ() * h.z;
+        return -(vp.CameraX() * h.x + vp.CameraY() * h.y + vp.CameraZ() * h.z);
     }
     void Orbit(double degrees) {
         ON_Viewport vp = view->ActiveViewport().VP();
@@ -170,11 +171,13 @@ TEST_F(Lights, WorldFixedLightKeepsItsWorldDirectionWhileTheCameraOrbits) {
         EXPECT_NEAR(w.y, d[1], 1e-9);
         EXPECT_NEAR(w.z, d[2], 1e-9);
     }
-    // A camera light is written as given and turns with the camera.
+    // A camera light is written as given (towards the light, so negated)
+    // and turns with the camera.
     ASSERT_TRUE(lights.SetDirection(1, Krx3DVector(0, 0.6, -0.8)));
     Orbit(40.0);
     lights.Reapply();
-    EXPECT_NEAR(desc->m_pAttrs->Light(1).Direction().y, 0.6, 1e-12);
+    EXPECT_NEAR(desc->m_pAttrs->Light(1).Direction().y, -0.6, 1e-12);
+    EXPECT_NEAR(desc->m_pAttrs->Light(1).Direction().z, 0.8, 1e-12);
     EXPECT_TRUE(lights.IsCameraLight(1));
     EXPECT_FALSE(lights.IsCameraLight(0));
 }
@@ -279,7 +282,7 @@ TEST_F(Lights, FrameLightsFollowTheWorldFixedLight) {
     lights.UpdateFrameLights(frame);
     const ON_Viewport& vp = view->ActiveViewport().VP();
     const ON_3dVector h = frame.Light(0).Direction();
-    const ON_3dVector w = vp.CameraX() * h.x + vp.CameraY() * h.y + vp.CameraZ() * h.z;
+    const ON_3dVector w = -(vp.CameraX() * h.x + vp.CameraY() * h.y + vp.CameraZ() * h.z);
     EXPECT_NEAR(w.x, 1.0, 1e-9);
     EXPECT_NEAR(w.y, 0.0, 1e-9);
     EXPECT_NEAR(w.z, 0.0, 1e-9);
