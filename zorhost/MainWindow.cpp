@@ -148,6 +148,54 @@ void MainWindow::MenuBarChanged()
     }
 }
 
+namespace {
+
+// The items of a host menu as Qt actions carrying their ids; popups nest.
+void FillPopup(QMenu* menu, HMENU model)
+{
+    std::vector<zh::MenuItem> items;
+    if (!zh::GetMenuItems(model, items)) return;
+    for (const zh::MenuItem& item : items) {
+        const QString text = QString::fromStdU16String(item.text);
+        if (item.kind == zh::MenuItem::Separator) {
+            menu->addSeparator();
+        } else if (item.kind == zh::MenuItem::Popup) {
+            QMenu* sub = menu->addMenu(text);
+            sub->setEnabled(!item.grayed && !item.disabled);
+            FillPopup(sub, item.popup);
+        } else {
+            QAction* action = menu->addAction(text);
+            action->setCheckable(item.checked);
+            action->setChecked(item.checked);
+            action->setEnabled(!item.grayed && !item.disabled);
+            action->setData(item.id);
+        }
+    }
+}
+
+}  // namespace
+
+bool MainWindow::TrackPopup(HMENU menu, int x, int y, UINT& chosen)
+{
+    if (m_popupChoiceLoaded) {
+        m_popupChoiceLoaded = false;
+        return m_scriptedPopups.TrackPopup(menu, x, y, chosen);
+    }
+    QMenu popup(this);
+    popup.setObjectName("hostPopupMenu");
+    FillPopup(&popup, menu);
+    const QAction* action = popup.exec(QPoint(x, y));
+    if (action == nullptr) return false;
+    chosen = action->data().toUInt();
+    return true;
+}
+
+bool MainWindow::LoadChoice(UINT id)
+{
+    m_popupChoiceLoaded = true;
+    return m_scriptedPopups.LoadChoice(id);
+}
+
 QMenu* MainWindow::PopupViewContextMenu(const QPoint& globalPos)
 {
     if (m_driver.WaitingLoops() > 0) return nullptr;

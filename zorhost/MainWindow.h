@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/host/ui/zh_input.h"
 #include "platform/win/win_menu.h"
 
 class QMenu;
@@ -31,6 +32,12 @@ public:
     void RunMenuScript(const QString& script);
 
     void MenuBarChanged() override;
+    // A popup menu of the host (a tool's context menu): a choice a macro's
+    // "menu" item loaded answers it without showing it; otherwise it shows
+    // as a Qt menu at the screen point until the person chooses or
+    // dismisses it.
+    bool TrackPopup(HMENU menu, int x, int y, UINT& chosen) override;
+    bool LoadChoice(UINT id) override;
 
     // The viewport context menu for a right click at the global position:
     // the items of the plug-ins' context-menu extensions, for the context
@@ -70,6 +77,9 @@ private:
     QPointer<QMenu> m_contextMenu;
     SaveQuestion m_saveQuestion;
     bool m_closingWithoutQuestion = false;
+    // Choices loaded by macros, each answering the next popup.
+    zh::ScriptedMenuPresenter m_scriptedPopups;
+    bool m_popupChoiceLoaded = false;
 };
 
 }  // namespace zorhost

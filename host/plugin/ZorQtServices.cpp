@@ -11,6 +11,7 @@
 #include "host/services/HevKrEventHandlerRHN.h"
 #include "host/services/HevKrMouseEventListenerRHN.h"
 #include "host/services/HevKrRadialMenuStarter.h"
+#include "host/services/HevKrUIContextMenuMFC.h"
 #include "host/services/HevKrUI3DViewCompassImpl.h"
 #include "host/services/HevKrUI3DViewManipulatorRHN.h"
 #include "host/services/HevKrUIHostServices.h"
@@ -25,7 +26,6 @@
 #include "interaction/tools/HevKrUiDlgFactory.h"
 #include "qtui/app/RynVersionInfo.h"
 #include "qtui/app/ZorAboutDialog.h"
-#include "qtui/app/ZorContextMenuPopup.h"
 #include "qtui/app/ZorQtApplication.h"
 #include "qtui/app/ZorUiDlgFactoryQt.h"
 #include "qtui/app/ZorUiDlgParentWidget.h"
@@ -149,8 +149,9 @@ bool CreateDockBar() {
 
 void ZorInstallQtServices() {
     HevKrInstallUIHostServices();
-    // The context menus of the 3D tools pop up as Qt menus.
-    ZorContextMenuPopup::Install();
+    // The context menus of the 3D tools pop up as the host's native popup
+    // menus over its main window.
+    HevKrUIContextMenuMFC::Install();
     // Step 14 and unload: the host input of the views.
     SetStartupService(ZorService::MouseListenerOn, [] {
         HevKrMouseEventListenerRHN::GetInstance().Enable();
@@ -217,7 +218,7 @@ void ZorRemoveQtServices() {
         SetStartupService(name, {});
     }
     HevKrUI3DViewCompassImpl::DestroyInstance();
-    ZorContextMenuPopup::Uninstall();
+    HevKrUIContextMenuMFC::Uninstall();
     SetStartupService(ZorService::QtApplication, {});
     SetStartupService(ZorService::ShowAbout, {});
     SetStartupService(ZorService::ProgramExit, {});

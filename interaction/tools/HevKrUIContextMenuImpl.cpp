@@ -17,7 +17,7 @@ HevKrUIContextMenuImpl::~HevKrUIContextMenuImpl() {
     }
 }
 
-std::unique_ptr<HevKrUIContextMenuMFC> HevKrUIContextMenuImpl::MakePresenter() {
+std::unique_ptr<HevKrUIContextMenuPresenter> HevKrUIContextMenuImpl::MakePresenter() {
     if (!Maker()) {
         return nullptr;
     }

@@ -1,8 +1,8 @@
 // The menu model behind a context menu: the ordered list of its items with
 // their ids, keys or texts, check, enabled and visible states and separator
-// marks. It shows itself through a popup presenter (a host window, made by
-// the installed presenter maker) and turns the presenter's choice, an item
-// index, into a framework event.
+// marks. It shows itself through a popup presenter (the host's native popup
+// window, made by the installed presenter maker) and turns the presenter's
+// choice, an item index, into a framework event.
 #pragma once
 
 #include <functional>
@@ -14,11 +14,11 @@
 
 class HevKrUIContextMenuImpl;
 
-// The popup window of a context menu model. Item indices are positions in
-// the model's whole list, hidden items included.
-class HevKrUIContextMenuMFC {
+// What the model asks of its popup. Item indices are positions in the
+// model's whole list, hidden items included.
+class HevKrUIContextMenuPresenter {
 public:
-    virtual ~HevKrUIContextMenuMFC() = default;
+    virtual ~HevKrUIContextMenuPresenter() = default;
     // Kinds 40, 41 and 43: the label is the key's text in the message group.
     virtual void AddKeyedItem(int kind, const HevKrString& key, const HevKrString& messageGroup, int index) = 0;
     virtual void AddTextItem(const HevKrWString& text, int index) = 0;
@@ -48,8 +48,8 @@ class HevKrUIContextMenuImpl : public HevKrEventSubscriber {
         HevKrString messageTable;
         HevKrWString text;
     };
-    using PresenterMaker =
-        std::function<std::unique_ptr<HevKrUIContextMenuMFC>(const HevKrString& context, HevKrUIContextMenuImpl* model)>;
+    using PresenterMaker = std::function<std::unique_ptr<HevKrUIContextMenuPresenter>(const HevKrString& context,
+                                                                                       HevKrUIContextMenuImpl* model)>;
     // The host installs its popup window; without one the model shows nothing.
     static void SetPresenterMaker(PresenterMaker maker);
 
@@ -82,15 +82,15 @@ class HevKrUIContextMenuImpl : public HevKrEventSubscriber {
     const HevKrString& GetName() const { return m_context; }
     const std::vector<Item>& GetItems() const { return m_items; }
     const Item* FindItem(int id) const;
-    HevKrUIContextMenuMFC* GetPresenter() const { return m_presenter.get(); }
+    HevKrUIContextMenuPresenter* GetPresenter() const { return m_presenter.get(); }
     bool IsVisibilityChanged() const { return m_visibilityChanged; }
 
 private:
     void Append(int kind, const HevKrString& key, const HevKrString& group, int id);
     int IndexOf(int id) const;
-    std::unique_ptr<HevKrUIContextMenuMFC> MakePresenter();
+    std::unique_ptr<HevKrUIContextMenuPresenter> MakePresenter();
 
-    std::unique_ptr<HevKrUIContextMenuMFC> m_presenter;
+    std::unique_ptr<HevKrUIContextMenuPresenter> m_presenter;
     std::vector<Item> m_items;
     HevKrString m_context;
     bool m_fromHandle = false;

@@ -40,8 +40,9 @@ public:
     // Every message of the object's window; the base passes it to
     // DefWindowProc.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-    // The default procedure (handles nothing, answers 0).
-    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // The default procedure (handles nothing, answers 0); a derived window
+    // may route it elsewhere.
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND m_hWnd = nullptr;
 

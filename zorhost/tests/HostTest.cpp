@@ -25,9 +25,12 @@
 #include "platform/host/ui/rhinoSdkContextMenu.h"
 #include "platform/host/ui/rhinoSdkGet.h"
 #include "platform/host/ui/rhinoSdkPlugIn.h"
+#include "platform/host/ui/zh_input.h"
 #include "platform/host/ui/zh_message_box.h"
 #include "platform/host/ui/zh_window.h"
+#include "platform/mfc/afxwin.h"
 #include "platform/win/win_api.h"
+#include "platform/win/win_menu.h"
 #include "zorhost/CommandLine.h"
 #include "zorhost/Host.h"
 #include "zorhost/HostEventFilter.h"
@@ -480,4 +483,69 @@ TEST_F(HostTest, AMacrosLinesShowInTheHistoryAsTypedOnesAndItsBoxesWaitForNoOne)
     EXPECT_GE(hello, 0) << history.toStdString();
     EXPECT_GT(history.indexOf("hello from the test plug-in", hello), hello) << history.toStdString();
     EXPECT_GT(history.indexOf("Command: !ZhTestWhoAnswers"), hello) << history.toStdString();
+}
+
+namespace {
+
+// The owner window of a popup: hears the chosen id as a command.
+class PopupOwner : public CFrameWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_COMMAND) commands.push_back(LOWORD(wParam));
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<UINT> commands;
+};
+
+}  // namespace
+
+// A host popup (a tool's context menu) shows as a Qt menu with the popup's
+// items, checks and enabled states; a macro's "menu" item answers the next one
+// without showing it.
+TEST_F(HostTest, AHostPopupShowsAsAQtMenuOrTakesAMacrosChoice)
+{
+    PopupOwner owner;
+    ASSERT_TRUE(owner.Create(nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0},
+                             CWnd::FromHandle(RhinoApp().MainWnd())));
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, 0, u"Zero");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING | MF_CHECKED, 1, u"One");
+    menu.AppendMenu(MF_STRING | MF_DISABLED, 2, u"Two");
+    auto track = [&] { return TrackPopupMenu(menu, TPM_RIGHTBUTTON, 40, 50, 0, owner.GetSafeHwnd(), nullptr); };
+
+    // A person chooses "One" by keyboard; then dismisses the next one.
+    for (const bool choose : {true, false}) {
+        SCOPED_TRACE(choose);
+        bool seen = false;
+        After(0, [&] {
+            auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->objectName(), "hostPopupMenu");
+            const QList<QAction*> actions = shown->actions();
+            ASSERT_EQ(actions.size(), 4);
+            EXPECT_EQ(actions[0]->text(), "Zero");
+            EXPECT_TRUE(actions[1]->isSeparator());
+            EXPECT_TRUE(actions[2]->isChecked());
+            EXPECT_FALSE(actions[3]->isEnabled());
+            seen = true;
+            if (choose) {
+                shown->setActiveAction(actions[2]);
+                QTest::keyClick(shown, Qt::Key_Return);
+            } else {
+                QTest::keyClick(shown, Qt::Key_Escape);
+            }
+        });
+        EXPECT_TRUE(track());
+        EXPECT_TRUE(seen);
+    }
+    EXPECT_EQ(owner.commands, std::vector<UINT>{1});
+
+    // A loaded choice answers the next popup once, without a Qt menu.
+    ASSERT_TRUE(zh::RunMacro("menu 0\n", "test"));
+    EXPECT_TRUE(track());
+    EXPECT_EQ(owner.commands, (std::vector<UINT>{1, 0}));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }

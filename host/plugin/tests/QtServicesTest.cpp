@@ -18,6 +18,7 @@
 #include "host/plugin/ZorQtServices.h"
 #include "host/plugin/ZorStartupServices.h"
 #include "host/services/HevKrRadialMenuStarter.h"
+#include "host/services/HevKrUIContextMenuMFC.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "interaction/commands/HevKrUiCommand.h"
 #include "platform/host/document/rhinoSdkApp.h"
@@ -68,6 +69,14 @@ namespace {
     check(QCoreApplication::instance() == &hostApp && CreatedQtApplication() == nullptr, "the host's application kept");
     check(QCoreApplication::applicationName() == "Orvane", "application name");
     check(!hostApp.styleSheet().isEmpty(), "style sheet applied");
+    // A tool's context menu pops up through the native popup window.
+    {
+        const auto menu = HevKrMakeRef<HevKrUIContextMenuImpl>(HevKrString("Ctx"));
+        menu->AddPlainItem("Entry", "NoSuchTable", 1);
+        menu->Show(0, 0, true);
+        check(dynamic_cast<HevKrUIContextMenuMFC*>(menu->GetPresenter()) != nullptr, "native context menu window");
+        menu->ClosePresenter();
+    }
     const std::shared_ptr<HevKrUiDlgFactory> factory = GetCommandDialogFactory();
     if (reduced) {
         check(RequestedDialogFactory() == "UiDlgFactoryLiteQt" &&

@@ -215,7 +215,7 @@ TEST_F(HandleImpl, SmallSettersKeepTheirRules) {
     EXPECT_FALSE(impl->PickObject());  // no drag yet: nothing picked either
 }
 
-class MenuPresenter : public HevKrUIContextMenuMFC {
+class MenuPresenter : public HevKrUIContextMenuPresenter {
 public:
     void AddKeyedItem(int, const HevKrString&, const HevKrString&, int) override {}
     void AddTextItem(const HevKrWString&, int) override {}

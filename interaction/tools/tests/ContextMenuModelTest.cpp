@@ -19,7 +19,7 @@ struct Calls {
     int made = 0;
 };
 
-class RecordingPresenter : public HevKrUIContextMenuMFC {
+class RecordingPresenter : public HevKrUIContextMenuPresenter {
 public:
     RecordingPresenter(Calls& calls, HevKrUIContextMenuImpl* model, int choice)
         : m_calls(calls), m_model(model), m_choice(choice) {}
@@ -83,7 +83,7 @@ struct ModelFixture {
         HevKrUIContextMenuImpl::SetPresenterMaker([this](const HevKrString& context, HevKrUIContextMenuImpl* m) {
             ++calls.made;
             calls.lines.push_back("make " + Narrow(context));
-            return std::unique_ptr<HevKrUIContextMenuMFC>(new RecordingPresenter(calls, m, choice));
+            return std::unique_ptr<HevKrUIContextMenuPresenter>(new RecordingPresenter(calls, m, choice));
         });
         model->AddListenerEvent(listener.Get(), HevKrUIContextItemEvent());
         model->AddListenerEvent(listener.Get(), HevKrUIContextCmdCreateEvent());
