@@ -13,7 +13,13 @@
 #include <gtest/gtest.h>
 
 #include "QtUiTestApp.h"
+#include "framework/HevKrGlobalOptions.h"
 #include "interaction/commands/HevKrViewController.h"
+#include "interaction/commands/HevKrViewControllerImpl.h"
+#include "interaction/handles/HevKrUI3DLightRotateHandle.h"
+#include "interaction/tools/HevKrUI3DLightTool.h"
+#include "model/document/HevKrDisplayManagerAttributes.h"
+#include "platform/host/document/rhinoSdk.h"
 #include "qtui/app/OrvaneDisplayOptions.h"
 #include "qtui/widgets/ParUiValueQtProxy.h"
 #include "qtui/widgets/ZorChooserWidgets.h"
@@ -205,3 +211,50 @@ TEST_F(DisplayOptionsTest, PlaneBoxOffersTheControllerPlaneNumbers) {
 }
 
 }  // namespace
+
+namespace display_options_light {
+
+// The check button "Light" switches the view's light tool: with the display
+// options enabled and a shaded view it shows and hides the tool.
+TEST_F(DisplayOptionsTest, TheLightButtonShowsAndHidesTheViewsLightTool) {
+    DisplayOptionsSwitchRestore light(u"LightTool");
+    zh::App::NewDocument();
+    HevKrViewController& controller = HevKrViewController::GetInstance();
+    HevKrViewControllerImpl* impl = controller.GetImpl();
+    ASSERT_NE(impl, nullptr);
+    const HevKrRefPtr<HevKrParUIValue> option =
+        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"CadSystemUiEnableDisplayOptions"));
+    ASSERT_TRUE(option);
+    option->SetBool(true);
+    HevKrDisplayManagerAttributes::GetInstance().SetUpDisplayModes();
+    RhinoApp().ActiveView()->ActiveViewport().SetDisplayModeId(HevKrDisplayManagerAttributes::GetShadedModeId());
+    impl->OnDisplayModeChanged(std::string());
+    controller.CreateLightTool();
+    HevKrUI3DLightTool* tool = impl->GetLightTool();
+    ASSERT_NE(tool, nullptr);
+    DisplayOptionsSwitch(u"LightTool")->SetBool(true);
+    impl->ApplySwitches(true);
+    ASSERT_TRUE(tool->IsVisible());
+
+    OrvaneDisplayOptions panel;
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QCheckBox* button = panel.form()->checkButtonLight;
+    // On the indicator: a check box takes clicks on its box and its text.
+    const QPoint onBox(button->height() / 2, button->height() / 2);
+    ASSERT_TRUE(button->isEnabled());
+    EXPECT_TRUE(button->isChecked());
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, onBox);
+    EXPECT_FALSE(DisplayOptionsSwitch(u"LightTool")->GetBool());
+    EXPECT_FALSE(tool->IsVisible());
+    EXPECT_FALSE(tool->GetHandleRep(HevKrUI3DLightTool::kSphere)->IsShown());
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, onBox);
+    EXPECT_TRUE(DisplayOptionsSwitch(u"LightTool")->GetBool());
+    EXPECT_TRUE(tool->IsVisible());
+    EXPECT_TRUE(tool->GetHandleRep(HevKrUI3DLightTool::kSphere)->IsShown());
+    // Not allowed any more: hidden whatever the button says.
+    option->SetBool(false);
+    EXPECT_FALSE(tool->IsVisible());
+}
+
+}  // namespace display_options_light
