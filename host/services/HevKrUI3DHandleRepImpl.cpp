@@ -264,6 +264,29 @@ void HevKrUI3DHandleRepImpl::SetPolylineAt(int index, const std::vector<double>&
           index);
 }
 
+// Rulers draw in the representation's colour, whatever override is set.
+void HevKrUI3DHandleRepImpl::AddRuler(const Krx3DPoint& origin, const Krx3DVector& direction) {
+    Place(std::make_unique<HevKrUI3DFixedRulerRHN>(origin, direction), Overrides::None, false, kAppend);
+}
+
+void HevKrUI3DHandleRepImpl::SetRulerAt(int index, const Krx3DPoint& origin, const Krx3DVector& direction) {
+    if (index == kAppend) {
+        return;
+    }
+    Place(std::make_unique<HevKrUI3DFixedRulerRHN>(origin, direction), Overrides::None, false, index);
+}
+
+void HevKrUI3DHandleRepImpl::AddScreenRuler(const Krx3DPoint& origin, int selector) {
+    Place(std::make_unique<HevKrUI3DFixedRulerRHN>(origin, selector == 1 ? 1 : 0), Overrides::None, false, kAppend);
+}
+
+void HevKrUI3DHandleRepImpl::SetScreenRulerAt(int index, const Krx3DPoint& origin, int selector) {
+    if (index == kAppend) {
+        return;
+    }
+    Place(std::make_unique<HevKrUI3DFixedRulerRHN>(origin, selector == 1 ? 1 : 0), Overrides::None, false, index);
+}
+
 HevKrWString HevKrUI3DHandleRepImpl::TextOf(const HevKrString& key, bool hasLiteral,
                                             const HevKrWString& literal) const {
     if (hasLiteral) {

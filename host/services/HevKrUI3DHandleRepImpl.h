@@ -42,6 +42,10 @@ class HevKrUI3DHandleRepImpl : public HevKrUI3DHandleRepHost {
     void AddLight(const Krx3DPoint& point, const Krx3DVector& direction, double size, double factor) override;
     void SetPlaneArcAt(int index, const Krx3DPoint& centre, const Krx3DVector& normal,
                        const Krx3DVector& startDirection, double radius, double startAngle, double endAngle) override;
+    void AddRuler(const Krx3DPoint& origin, const Krx3DVector& direction) override;
+    void SetRulerAt(int index, const Krx3DPoint& origin, const Krx3DVector& direction) override;
+    void AddScreenRuler(const Krx3DPoint& origin, int selector) override;
+    void SetScreenRulerAt(int index, const Krx3DPoint& origin, int selector) override;
     void AddTextLine(const Krx3DPoint& point, const Krx3DVector& direction, const HevKrString& key, bool outline,
                      bool second, bool hasLiteral, const HevKrWString& literal) override;
     void SetTextLineAt(int index, const Krx3DPoint& point, const Krx3DVector& direction, const HevKrString& key,

@@ -95,7 +95,11 @@ class HevKrUI3DHandleFilterView : public HevKrUI3DFilterHandle {
         }
     }
     double GetHandleValue() const override { return m_handle != nullptr ? m_handle->GetHandleValue() : 0.0; }
-    bool SetNumericValue(bool, double) override { return false; }
+    // A handle that steps its value itself answers true (the step filter
+    // then leaves the frame alone).
+    bool SetNumericValue(bool on, double step) override {
+        return m_handle != nullptr && m_handle->SetNumericValue(on ? 1 : 0, step);
+    }
     void SetSnapActive(bool) override {}
     void ResetSnap() override {}
     bool PickObject(bool) override { return m_handle != nullptr && m_handle->PickObject(); }

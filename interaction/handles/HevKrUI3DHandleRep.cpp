@@ -66,9 +66,27 @@ void HevKrUI3DHandleRep::AddPointLine(const Krx3DPoint& point, const Krx3DVector
     }
 }
 
-void HevKrUI3DHandleRep::AddRuler(const Krx3DPoint& point, const Krx3DPoint& end) {
+void HevKrUI3DHandleRep::AddRuler(const Krx3DPoint& origin, const Krx3DVector& direction) {
     if (m_impl) {
-        m_impl->AddRuler(point, end);
+        m_impl->AddRuler(origin, direction);
+    }
+}
+
+void HevKrUI3DHandleRep::ReplaceRuler(int index, const Krx3DPoint& origin, const Krx3DVector& direction) {
+    if (m_impl) {
+        m_impl->SetRulerAt(index, origin, direction);
+    }
+}
+
+void HevKrUI3DHandleRep::AddScreenRuler(const Krx3DPoint& origin, int selector) {
+    if (m_impl) {
+        m_impl->AddScreenRuler(origin, selector);
+    }
+}
+
+void HevKrUI3DHandleRep::ReplaceScreenRuler(int index, const Krx3DPoint& origin, int selector) {
+    if (m_impl) {
+        m_impl->SetScreenRulerAt(index, origin, selector);
     }
 }
 

@@ -107,7 +107,18 @@ class HevKrUI3DHandleRepHost : public HevKrEventSubscriber {
     virtual void AddPointLine(const Krx3DPoint& point, const Krx3DVector& direction, int kind, int flags) {
         (void)point, (void)direction, (void)kind, (void)flags;
     }
-    virtual void AddRuler(const Krx3DPoint& point, const Krx3DPoint& end) { (void)point, (void)end; }
+    // A ruler through the origin along the direction (drawn only while the
+    // direction lies near a screen axis), or along the screen's horizontal
+    // (selector 1) or vertical axis (any other selector); appended, or in
+    // place of the item at the index.
+    virtual void AddRuler(const Krx3DPoint& origin, const Krx3DVector& direction) { (void)origin, (void)direction; }
+    virtual void SetRulerAt(int index, const Krx3DPoint& origin, const Krx3DVector& direction) {
+        (void)index, (void)origin, (void)direction;
+    }
+    virtual void AddScreenRuler(const Krx3DPoint& origin, int selector) { (void)origin, (void)selector; }
+    virtual void SetScreenRulerAt(int index, const Krx3DPoint& origin, int selector) {
+        (void)index, (void)origin, (void)selector;
+    }
     virtual void AddWorkPlane(const KrxMatPlane& plane) { (void)plane; }
     virtual void AddChild(HevKrUI3DHandleRepHost* child) { (void)child; }
     // The pixel-sized flag of new items: set (keeping the present one) and
@@ -197,7 +208,12 @@ class HevKrUI3DHandleRep : public HevKrEventSubscriber {
     static bool ContourAllowed();
     void AddLight(const Krx3DPoint& point, const Krx3DVector& direction, double size, double factor);
     void AddPointLine(const Krx3DPoint& point, const Krx3DVector& direction, int kind, int flags);
-    void AddRuler(const Krx3DPoint& point, const Krx3DPoint& end);
+    // Rulers along a direction or a screen axis (selector 1 horizontal, else
+    // vertical), appended or replacing the item at the index.
+    void AddRuler(const Krx3DPoint& origin, const Krx3DVector& direction);
+    void ReplaceRuler(int index, const Krx3DPoint& origin, const Krx3DVector& direction);
+    void AddScreenRuler(const Krx3DPoint& origin, int selector);
+    void ReplaceScreenRuler(int index, const Krx3DPoint& origin, int selector);
     void AddWorkPlane(const KrxMatPlane& plane);
     // The other drawable's items become a child item of this one.
     void AddChildRep(HevKrUI3DHandleRep* child);

@@ -51,6 +51,8 @@ class HevKrUI3DRotateLineHandleRep : public HevKrUI3DHandleRep {
     double GetRadius() const { return m_radius; }
     const Krx3DVector& GetNormal() const { return m_normal; }
     const Krx3DVector& GetStartDirection() const { return m_startDirection; }
+    double GetStartAngle() const { return m_startAngle; }
+    double GetEndAngle() const { return m_endAngle; }
     // The read-out as last built (valid while shown).
     double GetShownAngle() const { return m_shownAngle; }
     const Krx3DPoint& GetLabelPoint() const { return m_labelPoint; }

@@ -5,6 +5,8 @@
 #include "framework/HevKrParUIValue.h"
 #include "framework/HevKrParValue.h"
 #include "interaction/tools/HevKrUI3DPlaneTool.h"
+#include "interaction/tools/HevKrUIFacades.h"
+#include "model/parameters/HevKrParUITopoAttr.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrParValueAccess.h"
 
@@ -224,6 +226,44 @@ void HevKrUI3DMovePlaneHandle::UpdateVisible(HevKrParBase* parameter) {
     } else if (HevKrUI3DTool* tool = GetTool()) {
         tool->Show(ui->IsVisible());
     }
+}
+
+void HevKrUI3DMovePlaneHandle::UpdateTopoAttr(HevKrParUIValue* value) {
+    if (value == nullptr) {
+        return;
+    }
+    if (HevKrParUITopoAttr* attributes = HevKrParUITopoAttr::Of(*value)) {
+        SetTopoAttr(attributes, false);
+    }
+}
+
+void HevKrUI3DMovePlaneHandle::UpdateEnable(HevKrParBase* parameter) {
+    auto* ui = dynamic_cast<HevKrParUIValue*>(parameter);
+    if (ui == nullptr) {
+        return;
+    }
+    if (auto* planeTool = dynamic_cast<HevKrUI3DPlaneTool*>(GetTool())) {
+        planeTool->HighlightHandles(ui->IsEnabled());
+    } else {
+        HevKrUI3DPositionHandle::UpdateEnable(parameter);
+    }
+}
+
+void HevKrUI3DMovePlaneHandle::Preactivate(const Krx3DPoint& point, bool hover, bool noDrawableHighlight,
+                                           bool moveCursor) {
+    KrxMatPlane viewPlane;
+    HevKrCurrentView view;
+    view.GetViewPlane(viewPlane);
+    // A view without extent gives no plane: the drag plane stays.
+    Krx3DPoint o;
+    Krx3DVector n;
+    viewPlane.GetOrigin(o);
+    viewPlane.GetNormal(n);
+    const double check = o.GetX() + o.GetY() + o.GetZ() + n.GetX() + n.GetY() + n.GetZ();
+    if (std::isfinite(check) && n.Length() > 0.0) {
+        SetDragPlane(viewPlane);
+    }
+    HevKrUI3DPositionHandle::Preactivate(point, hover, noDrawableHighlight, moveCursor);
 }
 
 // The frame leaves its object: the value no longer follows it.

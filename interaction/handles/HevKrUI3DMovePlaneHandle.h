@@ -22,6 +22,15 @@ class HevKrUI3DMovePlaneHandle : public HevKrUI3DPositionHandle {
     void Disconnect() override;
     void UpdateFromValue(HevKrParValue* value) override;
     void UpdateVisible(HevKrParBase* parameter) override;
+    // The plane tool's topology attributes are the tool's: the handle does
+    // not take them as its own snap objects.
+    void UpdateTopoAttr(HevKrParUIValue* value) override;
+    // An enabled or disabled frame parameter makes the plane tool's handles
+    // active or inactive together (other tools: this handle alone).
+    void UpdateEnable(HevKrParBase* parameter) override;
+    // The view plane becomes the drag plane before the hover handling, so
+    // that the handle moves parallel to the screen.
+    void Preactivate(const Krx3DPoint& point, bool hover, bool noDrawableHighlight, bool moveCursor) override;
     void TouchParameter() override;
     void NotifyEditState(const HevKrUI3DEditState& edit) override;
     void UpdatePositionRep() override;

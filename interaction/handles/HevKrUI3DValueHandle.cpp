@@ -1,18 +1,53 @@
 #include "interaction/handles/HevKrUI3DValueHandle.h"
 
+#include "framework/HevKrNumberText.h"
+#include "framework/HevKrParUIValue.h"
 #include "framework/HevKrParValue.h"
-#include "interaction/handles/HevKrUI3DArrowHandleRep.h"
+#include "interaction/tools/HevKrUIDlgEditWindows.h"
+#include "interaction/tools/HevKrUIDlgUnit.h"
+#include "model/parameters/HevKrParUIToolAttr.h"
 
 HevKrUI3DValueHandle::HevKrUI3DValueHandle(HevKrUI3DTool* parent, const HevKrString& name, HevKrUI3DHandleRep* rep,
-                                           const HevKrWString& parameterName, int unitKind)
-    : HevKrUI3DHandle(parent, name, 22, rep, parameterName, 0, true, false, false, false), m_unitKind(unitKind) {}
+                                           const HevKrWString& parameterName, int unitSelector,
+                                           bool visibilityFromParameter)
+    : HevKrUI3DHandle(parent, name, 22, rep, parameterName, 0, false, false, visibilityFromParameter, false),
+      m_unitSelector(unitSelector) {
+    // The base constructor showed the value before the selector was set.
+    InitFromParameter();
+}
 
 HevKrUI3DValueHandle::~HevKrUI3DValueHandle() = default;
+
+int HevKrUI3DValueHandle::UnitKindOf(int unitSelector) {
+    switch (unitSelector) {
+    case 0:
+    case 2:
+        return 1;
+    case 3:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+HevKrString HevKrUI3DValueHandle::LabelOf(int unitSelector, double value) {
+    const int kind = UnitKindOf(unitSelector);
+    HevKrWString formatted;
+    if (!HevKrUIDlgUnit::FormatValue(kind, value, formatted)) {
+        // Without the host's formatter the same format it uses.
+        const double shown = kind == 2 ? value * 57.29577951308232 : value;
+        const char* suffix = kind == 1 ? " mm" : (kind == 2 ? " deg" : "");
+        formatted = HevKrWString(HevKrFormatC("%.2f%s", shown, suffix).c_str());
+    }
+    HevKrWString label(u" ");
+    label += formatted;
+    return HevKrString(label);
+}
 
 void HevKrUI3DValueHandle::PlaceAt(const Krx3DPoint& point) {
     HevKrRefPtr<HevKrUI3DHandleRep> rep;
     GetRep(rep);
-    if (rep) {
+    if (dynamic_cast<HevKrUI3DTextHandleRep*>(rep.Get()) != nullptr) {
         rep->SetPosition(point);
     }
     Krx3DAxis axis;
@@ -27,15 +62,37 @@ void HevKrUI3DValueHandle::UpdateFromValue(HevKrParValue* value) {
     if (value == nullptr) {
         return;
     }
-    const HevKrWString shown = m_unitKind == 0 ? HevKrUI3DDistanceLabel(value->GetDouble()) : HevKrWString();
-    if (m_unitKind == 0) {
-        m_text = HevKrString(shown);
-    } else {
-        m_text = HevKrString(value->GetDouble(), "%.2lf");
-    }
+    m_value = value->GetDouble();
     HevKrRefPtr<HevKrUI3DHandleRep> rep;
     GetRep(rep);
-    if (rep) {
+    if (dynamic_cast<HevKrUI3DTextHandleRep*>(rep.Get()) != nullptr) {
+        m_text = LabelOf(m_unitSelector, m_value);
         rep->SetLabel(m_text);
     }
+    RequestRedraw();
 }
+
+void HevKrUI3DValueHandle::UpdateToolAttr(HevKrParUIValue* value) {
+    HevKrParUIToolAttr* attributes = value != nullptr ? HevKrParUIToolAttr::Of(*value) : nullptr;
+    if (attributes == nullptr) {
+        return;
+    }
+    if (passToolAttributes) {
+        SetToolAttr(attributes);
+    } else {
+        int r = 0, g = 0, b = 0;
+        attributes->GetColor(r, g, b);
+        SetRepColor(r, g, b);
+    }
+}
+
+void HevKrUI3DValueHandle::OnEdit(HevKrUIEditEvent&, HevKrEventSender&, int) {
+    const HevKrRefPtr<HevKrUI3DHandle> keep(this);
+    HevKrRefPtr<HevKrParBase> found;
+    FindParameter(GetElementParameterName(), found, -1);
+    if (auto* ui = dynamic_cast<HevKrParUIValue*>(found.Get())) {
+        HevKrUIDlgEditValueWindow window(ui);
+    }
+}
+
+bool HevKrUI3DValueHandle::DragTo(const Krx3DAxis&) { return false; }

@@ -118,6 +118,11 @@ void HevKrUI3DTensionTool::SetSupport(const Krx3DPoint& point, const Krx3DVector
     ShowHandles();
 }
 
+void HevKrUI3DTensionTool::OnSupportMoved(const Krx3DPoint& point, const Krx3DVector& direction, double tension) {
+    m_supportTension = tension;
+    SetSupport(point, direction, m_lengthHandle ? m_lengthHandle->GetLength() : m_length);
+}
+
 void HevKrUI3DTensionTool::ShowHandles() {
     const bool a = IsVisible() && IsAttached();
     if (m_lengthHandle) {

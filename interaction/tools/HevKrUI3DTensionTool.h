@@ -29,8 +29,13 @@ class HevKrUI3DTensionTool : public HevKrUI3DTool {
     void OnSupportInt(const HevKrWString& name, int value, int index) override;
     void SetSpecialVertexSnapping(bool on) override;
 
-    // Called by the support handle when its value changes.
+    // Places the support line and the handles on it.
     void SetSupport(const Krx3DPoint& point, const Krx3DVector& direction, double length);
+    // Called by the support handle after every stored position. The length
+    // stays the one of the length setting: the scalar that a support value
+    // may carry is the support's own and is only kept.
+    void OnSupportMoved(const Krx3DPoint& point, const Krx3DVector& direction, double tension);
+    double GetSupportTension() const { return m_supportTension; }
 
     double GetLength() const { return m_length; }
     const Krx3DPoint& GetSupportPoint() const { return m_supportPoint; }
@@ -59,6 +64,7 @@ private:
     Krx3DPoint m_supportPoint;
     Krx3DVector m_supportDirection{1, 0, 0};
     double m_length = 1.0;
+    double m_supportTension = 1.0;
     bool m_frameSnapping;
     bool m_frameSnappingFollowsAttributes;
     bool m_millimetreUnit;

@@ -192,6 +192,8 @@ class HevKrUI3DTool : public HevKrUIList {
     bool IsSnappingByKeyOn() const { return m_snappingByKeyOn; }
     bool IsDirectionSnapped() const { return m_directionSnapped; }
     bool IsVertexSnapped() const { return m_vertexSnapped; }
+    // A tool that has used the snapped point of a step clears the mark.
+    void ClearVertexSnapped() { m_vertexSnapped = false; }
     int GetSnappedIndex() const { return m_snappedIndex; }
     const Krx3DAxis& GetToolFrame() const { return m_toolFrame; }
     bool IsToolFrameChanged() const { return m_toolFrameChanged; }
