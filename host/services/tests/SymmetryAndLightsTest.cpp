@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "host/services/HevKrCurrentLightsImpl.h"
 #include "host/services/HevKrCurrentViewImpl.h"
@@ -152,6 +153,14 @@ protected:
         ASSERT_TRUE(vp.SetCameraDirection(turned));
         ASSERT_TRUE(view->ActiveViewport().SetVP(vp));
     }
+    // The first light with another direction, its style kept.
+    void ChangeFirstLight(const ON_3dVector& direction) {
+        std::vector<ON_Light> lights;
+        for (int i = 0; i < desc->m_pAttrs->LightCount(); ++i) lights.push_back(desc->m_pAttrs->Light(i));
+        lights[0].SetDirection(direction);
+        desc->m_pAttrs->RemoveAllLights();
+        for (const ON_Light& light : lights) desc->m_pAttrs->AddLight(light);
+    }
     CRhinoView* view = nullptr;
     DisplayAttrsMgrListDesc* desc = nullptr;
 };
@@ -180,6 +189,20 @@ TEST_F(Lights, WorldFixedLightKeepsItsWorldDirectionWhileTheCameraOrbits) {
     EXPECT_NEAR(desc->m_pAttrs->Light(1).Direction().z, 0.8, 1e-12);
     EXPECT_TRUE(lights.IsCameraLight(1));
     EXPECT_FALSE(lights.IsCameraLight(0));
+}
+
+// The host's headlight, (0, 0, 1) in view coordinates, comes from the camera
+// (the view draws it so): it travels along the camera's direction.
+TEST_F(Lights, TheHeadlightTravelsAlongTheCamerasDirection) {
+    ChangeFirstLight(ON_3dVector(0.0, 0.0, 1.0));
+    HevKrCurrentLightsImpl lights;
+    Krx3DVector read;
+    ASSERT_TRUE(lights.GetDirection(0, read));
+    ON_3dVector d = view->ActiveViewport().VP().CameraDirection();
+    ASSERT_TRUE(d.Unitize());
+    EXPECT_NEAR(read[0], d.x, 1e-9);
+    EXPECT_NEAR(read[1], d.y, 1e-9);
+    EXPECT_NEAR(read[2], d.z, 1e-9);
 }
 
 TEST_F(Lights, BothReadPathsAnswerTheDirectionAsItWasSet) {
