@@ -16,6 +16,7 @@
 #include "interaction/tools/HevKrUIContextMenu.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/ui/zh_input.h"
+#include "platform/win/win_api.h"
 
 namespace {
 

@@ -39,6 +39,7 @@
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/ui/zh_input.h"
 #include "platform/host/ui/zh_macro.h"
+#include "platform/win/win_api.h"
 
 // Named: the folder's tests are compiled as one unit.
 namespace light_tool_drag {

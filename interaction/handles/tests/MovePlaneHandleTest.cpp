@@ -20,6 +20,7 @@
 #include "model/features/HevKrParValueAccess.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/ui/zh_input.h"
+#include "platform/win/win_api.h"
 
 namespace {
 
