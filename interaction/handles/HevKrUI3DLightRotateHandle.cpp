@@ -159,6 +159,9 @@ HevKrUI3DLightRotateHandle::HevKrUI3DLightRotateHandle(HevKrUI3DTool* tool, cons
                                                        const HevKrWString& parameterName)
     : HevKrUI3DHandle(tool, name, 15, rep, parameterName, 4, false, true, true, false), m_tool(tool) {
     Init();
+    // The setting's echo of a step's commit reaches the tool while it is
+    // marked busy: the drawings keep the drag's look.
+    markToolBusy = true;
     // The base read the value before this class could place the handle.
     InitFromParameter();
 }

@@ -233,6 +233,9 @@ void HevKrUI3DLightTool::HighlightHandles(bool active) {
 void HevKrUI3DLightTool::Redraw() {
     HevKrUI3DTool::Redraw();
     if (m_ownContainer) {
+        // A hidden gizmo leaves the frame alone: its container takes no part
+        // in the drawing passes (new drawables switch it on again).
+        m_ownContainer->SetDisplayOption(IsVisible() && IsAttached() && m_handlesShown);
         m_ownContainer->Redraw();
     }
 }

@@ -27,6 +27,7 @@
 #include "interaction/tools/HevKrUI3DPlaneTool.h"
 #include "interaction/tools/HevKrUIDlgDirectionContext.h"
 #include "interaction/tools/HevKrUIDlgGeoSelectionTools.h"
+#include "platform/host/display/rhinoSdkDisplayAttrsMgr.h"
 #include "platform/host/document/rhinoSdk.h"
 
 // Named: the folder's tests are compiled as one unit.
@@ -290,6 +291,55 @@ TEST_F(LightDrawing, ReverseTurnsTheHandleAndTheHostLightFollows) {
     Krx3DVector d;
     ASSERT_TRUE(lights.GetLightDirection(0, d));
     EXPECT_NEAR((d - Krx3DVector(1, 0, 0)).Length(), 0.0, 1e-12);
+}
+
+// Both paths of the light's direction: a host light the tool never turned is
+// read from the view's light (view coordinates mapped by the camera's axes,
+// computed here from the viewport), and taking it makes the light
+// world-fixed, so that after the camera orbits the gizmo is where it was;
+// taking the light again and again never flips it.
+TEST_F(LightDrawing, TakingTheLightReadsTheViewsLightAndKeepsItFixedInTheWorld) {
+    // The display modes are the process's: this test's lights go with it.
+    struct Restore {
+        ~Restore() { zh::ResetDisplayAttrsMgr(); }
+    } restore;
+    zh::ResetDisplayAttrsMgr();
+    CRhinoView* view = RhinoApp().ActiveView();
+    ASSERT_NE(view, nullptr);
+    DisplayAttrsMgrListDesc* desc = CRhinoDisplayAttrsMgr::FindDisplayAttrsDesc(view->ActiveViewport().DisplayModeId());
+    ASSERT_NE(desc, nullptr);
+    desc->m_pAttrs->RemoveAllLights();
+    ON_Light light;
+    light.SetStyle(ON_Light::camera_directional_light);
+    const ON_3dVector inView(0.3, -0.4, -0.866);
+    light.SetDirection(inView);
+    light.SetIntensity(0.6);
+    desc->m_pAttrs->AddLight(light);
+    HevKrInstallCurrentLights();
+    tool = HevKrMakeRef<HevKrUI3DLightTool>(nullptr, HevKrString("T"), HevKrWString(), 100.0, 0u);
+    const ON_Viewport& vp = view->ActiveViewport().VP();
+    ON_3dVector world = vp.CameraX() * inView.x + vp.CameraY() * inView.y + vp.CameraZ() * inView.z;
+    world.Unitize();
+    const Krx3DVector expected(-world.x, -world.y, -world.z);
+    const Krx3DVector taken = ZOf(tool->GetHandle(HevKrUI3DLightTool::kSphere)->GetFrame());
+    EXPECT_NEAR((taken - expected).Length(), 0.0, 1e-9);
+    EXPECT_TRUE(HevKrCurrentLights::GetInstance().IsWorldLight(0));
+    // The sphere's grey is the light's intensity.
+    int r = 0, g = 0, b = 0;
+    tool->GetHandleRep(HevKrUI3DLightTool::kSphere)->GetImpl()->GetAttributes().GetColor(r, g, b);
+    EXPECT_EQ(r, static_cast<int>(0.6 * 255.0));
+    // The camera orbits about the vertical.
+    ON_Viewport turned = vp;
+    const ON_3dVector d = turned.CameraDirection();
+    const double a = 50.0 * kPi / 180.0;
+    ASSERT_TRUE(turned.SetCameraDirection(
+        ON_3dVector(d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a), d.z)));
+    ASSERT_TRUE(view->ActiveViewport().SetVP(turned));
+    HevKrCurrentLights::GetInstance().UpdateViewLights();
+    for (int again = 0; again < 3; ++again) {
+        tool->SyncFromLight();
+        EXPECT_NEAR((ZOf(tool->GetHandle(HevKrUI3DLightTool::kSphere)->GetFrame()) - expected).Length(), 0.0, 1e-9);
+    }
 }
 
 // A light that cannot be read, or reads without length, leaves the gizmo;

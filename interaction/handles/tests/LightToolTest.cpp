@@ -316,9 +316,13 @@ TEST_F(LightToolDrag, WithoutAHostLightADragWritesTheSettingOnly) {
         int x0 = 0, y0 = 0;
         Pixel(GrabPoint(HevKrUI3DLightTool::kSphere), x0, y0);
         std::string macro = Item("move", x0, y0) + Item("down", x0, y0, mods) + Item("move", x0 - 6, y0 - 20, mods) +
-                            Item("move", x0 - 12, y0 - 40, mods) + Item("up", x0 - 12, y0 - 40, mods) +
-                            Item("move", x0 + 300, y0 + 200);
+                            Item("move", x0 - 12, y0 - 40, mods);
         ASSERT_TRUE(zh::RunMacro(macro, "drag"));
+        // Each step's commit echoes back through the setting: a turn keeps
+        // its guide circles all the same (a Shift drag turns nothing).
+        EXPECT_EQ(Items(tool->GetHandleRep(HevKrUI3DLightTool::kSphere))->GetCount(), *mods == '\0' ? 4 : 2);
+        ASSERT_TRUE(zh::RunMacro(Item("up", x0 - 12, y0 - 40, mods) + Item("move", x0 + 300, y0 + 200), "release"));
+        EXPECT_EQ(Items(tool->GetHandleRep(HevKrUI3DLightTool::kSphere))->GetCount(), 2);
         Frame();
         int r = 0, g = 0, b = 0;
         tool->GetHandleRep(HevKrUI3DLightTool::kSphere)->GetImpl()->GetAttributes().GetColor(r, g, b);
