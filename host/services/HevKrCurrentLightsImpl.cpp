@@ -108,10 +108,11 @@ bool HevKrCurrentLightsImpl::GetDirection(int index, Krx3DVector& direction) con
     const ON_Light& light = desc->m_pAttrs->Light(index);
     if (light.Style() == ON_Light::camera_directional_light) {
         UpdateViewFrame();
-        // The host light holds the direction in view coordinates, as
-        // SetDirection writes it: mapped back, not negated, so that both
-        // paths answer in the same sense.
-        direction = Normalised(ViewToWorld(FromOn(light.Direction())));
+        // The host light holds, in view coordinates, the direction towards
+        // the light (its headlight (0, 0, 1) points back at the camera), as
+        // SetDirection writes it: mapped back and negated, so that both
+        // paths answer the direction the light travels.
+        direction = Normalised(ViewToWorld(FromOn(light.Direction()))) * -1.0;
     }
     return true;
 }
@@ -138,7 +139,7 @@ bool HevKrCurrentLightsImpl::SetDirection(int index, const Krx3DVector& directio
     m_directionSet[index] = true;
     ChangeLight(*desc->m_pAttrs, index, [&](ON_Light& light) {
         light.SetStyle(ON_Light::camera_directional_light);
-        light.SetDirection(ToOn(written));
+        light.SetDirection(ToOn(written * -1.0));
     });
     CRhinoDisplayAttrsMgr::UpdateAttributes(*desc);
     return true;
@@ -168,7 +169,7 @@ void HevKrCurrentLightsImpl::WriteWorldFixed(CDisplayPipelineAttributes& attrs) 
         const Krx3DVector view = WorldToView(m_direction[i]);
         ChangeLight(attrs, i, [&](ON_Light& light) {
             light.SetStyle(ON_Light::camera_directional_light);
-            light.SetDirection(ToOn(view));
+            light.SetDirection(ToOn(view * -1.0));
         });
     }
 }

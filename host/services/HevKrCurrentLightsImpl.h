@@ -3,10 +3,12 @@
 // while the camera moves although the host's camera lights follow the
 // camera.
 //
-// Directions, on every path, are the direction the light was set with in
-// world coordinates: what GetDirection answers can be given back to
+// Directions, on every path, are the direction the light travels, as it was
+// set, in world coordinates: what GetDirection answers can be given back to
 // SetDirection unchanged, whether it comes from the stored direction or is
-// read back from the host light (which holds it in view coordinates).
+// read back from the host light. The host's camera lights hold the opposite
+// direction, towards the light, in view coordinates (the view draws the
+// headlight (0, 0, 1) as coming from the camera).
 #pragma once
 
 #include <string>

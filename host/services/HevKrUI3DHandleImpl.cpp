@@ -7,6 +7,7 @@
 #include "host/services/HevKrPickRequest.h"
 #include "host/services/HevKrUI3DHandleRepImpl.h"
 #include "host/services/HevKrUI3DToolContImpl.h"
+#include "interaction/tools/HevKrUIContextMenu.h"
 #include "interaction/tools/HevKrUIContextMenuImpl.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "platform/host/document/rhinoSdk.h"
@@ -631,6 +632,12 @@ void HevKrUI3DHandleHostImpl::SetConstraintEnabled(bool on) {
 void HevKrUI3DHandleHostImpl::SetSpecialVertexSnapping(bool on) {
     if (m_impl) {
         m_impl->SetSpecialPointSnapping(on);
+    }
+}
+
+void HevKrUI3DHandleHostImpl::SetContextMenu(HevKrUIContextMenu* menu) {
+    if (m_impl) {
+        m_impl->SetContextMenu(menu != nullptr ? menu->GetImplementation() : nullptr);
     }
 }
 

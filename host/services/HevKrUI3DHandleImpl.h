@@ -199,6 +199,8 @@ class HevKrUI3DHandleHostImpl : public HevKrUI3DHandleHost {
     void SetPickMode(int mode) override;
     void SetConstraintEnabled(bool on) override;
     void SetSpecialVertexSnapping(bool on) override;
+    // The menu's model, which a right click on the handle shows.
+    void SetContextMenu(HevKrUIContextMenu* menu) override;
 
 private:
     // The implementation's events, passed on as this object's.

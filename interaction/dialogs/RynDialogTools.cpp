@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "interaction/tools/HevKrUI3DActionTool.h"
+#include "interaction/tools/HevKrUI3DPlaneTool.h"
 #include "interaction/tools/HevKrUI3DSelectionTool.h"
 #include "interaction/tools/HevKrUI3DTensionTool.h"
 
@@ -113,6 +114,33 @@ std::vector<HevKrRefPtr<HevKrUIBase>> RynMakeDialogTools(HevKrUIList& root,
                                                       Bound(row, 2), static_cast<int>(flags[0]), flags[1] != 0.0,
                                                       flags[2] != 0.0, flags[3] != 0.0, flags[4] != 0.0,
                                                       flags[5] != 0.0);
+        } else if (cls == "HevKrUI3DPlaneTool") {
+            // "options f, g, e, p, m, d": screen fixed, geometry snapping
+            // allowed, eye mode, position only, menu flags, display variant.
+            double options[6] = {0, 1, 0, 0, 0, 0};
+            if (const char* at = std::strstr(settings, "options ")) {
+                const char* p = at + 8;
+                for (double& option : options) {
+                    char* next = nullptr;
+                    const double v = std::strtod(p, &next);
+                    if (next == p) {
+                        break;
+                    }
+                    option = v;
+                    p = next;
+                    while (*p == ',' || *p == ' ') {
+                        ++p;
+                    }
+                }
+            }
+            auto plane = HevKrMakeRef<HevKrUI3DPlaneTool>(
+                nullptr, HevKrString(row.name), Bound(row, 0), NumberAfter(settings, "size ", 15.0), options[0] != 0.0,
+                options[1] != 0.0, options[2] != 0.0, options[3] != 0.0, static_cast<int>(options[4]),
+                static_cast<int>(options[5]));
+            if (Has(settings, "view-dependent switch") && row.boundValues.size() > 1) {
+                plane->BindViewDependent(Bound(row, 1));
+            }
+            tool = plane;
         } else if (cls == "HevKrUI3DOrderTool") {
             auto order = HevKrMakeRef<HevKrUI3DOrderTool>(HevKrString(row.name), Bound(row, 0), Bound(row, 1));
             const int first = static_cast<int>(NumberAfter(settings, "orders ", 2.0));

@@ -1,8 +1,8 @@
 // Makes the 3D tools a dialog definition lists among its builder elements:
-// the action, tension, selection and order tools, bound to the group's
-// values by name, under the dialog's element root. Rows of other classes are
-// made by their definitions or not yet at all (the plane tool, and the
-// tension tool of a tool array, which the array clones).
+// the action, tension, selection, plane and order tools, bound to the
+// group's values by name, under the dialog's element root. Rows of other
+// classes are made by their definitions or not yet at all (the tension tool
+// of a tool array, which the array clones).
 #pragma once
 
 #include <string>

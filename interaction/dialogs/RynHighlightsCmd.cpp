@@ -413,8 +413,7 @@ RynHighlightsDlg::RynHighlightsDlg(const std::string& name, const std::string& m
     description.buttonFlags = 0x07;
     m_hasQtDialog = RynCreatePresenter(*this, factory, "CmdDlgHighlights", description);
     LoadSettings();
-    // ---- the action tool of the builder's rows (the plane tool is not made
-    // yet) ----
+    // ---- the plane and action tools of the builder's rows ----
     m_tools = RynMakeDialogTools(*GetElements(), GetBuilderElements(), messageTable);
     FinishSetup();
 }

@@ -993,7 +993,9 @@ void HevKrUI3DPlaneTool::Disconnect() {
 
 void HevKrUI3DPlaneTool::CreateContextMenu() {
     if (!m_contextMenu) {
-        m_contextMenu = HevKrMakeRef<HevKrUIContextMenu>(nullptr, HevKrString("ContextMenu"));
+        // The tool's own menu, which it hands to its handles: a right click
+        // on any of them opens it.
+        HevKrUI3DTool::GetContextMenu(m_contextMenu, HevKrString("ContextMenu"));
     }
     m_contextFrame = HevKrMakeRef<HevKrUIPlaneToolContext>(m_contextMenu.Get(), HevKrString("PlaneToolContextFrame"),
                                                           0, (m_menuFlags & 1) != 0);
@@ -1018,6 +1020,7 @@ void HevKrUI3DPlaneTool::RemoveContextMenu() {
     if (m_contextMenu->IsEmpty()) {
         m_contextMenu->Disconnect();
         m_contextMenu.Reset();
+        DropContextMenu();
     }
     m_contextFrame.Reset();
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "host/services/HevKrCurrentLightsImpl.h"
 #include "host/services/HevKrCurrentViewImpl.h"
@@ -136,12 +137,13 @@ protected:
         HevKrCurrentViewImpl::ReleaseShared();
         zh::ResetDisplayAttrsMgr();
     }
-    // The world direction of a host light held in view coordinates, by the
-    // viewport's own camera frame.
+    // The world direction a host light travels: the host holds the
+    // direction towards the light in view coordinates; mapped by the
+    // viewport's own camera frame and negated.
     ON_3dVector WorldOfHostLight(int i) const {
         const ON_Viewport& vp = view->ActiveViewport().VP();
         const ON_3dVector h = desc->m_pAttrs->Light(i).Direction();
-        return vp.CameraX() * h.x + vp.CameraY() * h.y + vp.CameraZ() * h.z;
+        return -(vp.CameraX() * h.x + vp.CameraY() * h.y + vp.CameraZ() * h.z);
     }
     void Orbit(double degrees) {
         ON_Viewport vp = view->ActiveViewport().VP();
@@ -150,6 +152,14 @@ protected:
         const ON_3dVector turned(d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a), d.z);
         ASSERT_TRUE(vp.SetCameraDirection(turned));
         ASSERT_TRUE(view->ActiveViewport().SetVP(vp));
+    }
+    // The first light with another direction, its style kept.
+    void ChangeFirstLight(const ON_3dVector& direction) {
+        std::vector<ON_Light> lights;
+        for (int i = 0; i < desc->m_pAttrs->LightCount(); ++i) lights.push_back(desc->m_pAttrs->Light(i));
+        lights[0].SetDirection(direction);
+        desc->m_pAttrs->RemoveAllLights();
+        for (const ON_Light& light : lights) desc->m_pAttrs->AddLight(light);
     }
     CRhinoView* view = nullptr;
     DisplayAttrsMgrListDesc* desc = nullptr;
@@ -170,13 +180,29 @@ TEST_F(Lights, WorldFixedLightKeepsItsWorldDirectionWhileTheCameraOrbits) {
         EXPECT_NEAR(w.y, d[1], 1e-9);
         EXPECT_NEAR(w.z, d[2], 1e-9);
     }
-    // A camera light is written as given and turns with the camera.
+    // A camera light is written as given (towards the light, so negated)
+    // and turns with the camera.
     ASSERT_TRUE(lights.SetDirection(1, Krx3DVector(0, 0.6, -0.8)));
     Orbit(40.0);
     lights.Reapply();
-    EXPECT_NEAR(desc->m_pAttrs->Light(1).Direction().y, 0.6, 1e-12);
+    EXPECT_NEAR(desc->m_pAttrs->Light(1).Direction().y, -0.6, 1e-12);
+    EXPECT_NEAR(desc->m_pAttrs->Light(1).Direction().z, 0.8, 1e-12);
     EXPECT_TRUE(lights.IsCameraLight(1));
     EXPECT_FALSE(lights.IsCameraLight(0));
+}
+
+// The host's headlight, (0, 0, 1) in view coordinates, comes from the camera
+// (the view draws it so): it travels along the camera's direction.
+TEST_F(Lights, TheHeadlightTravelsAlongTheCamerasDirection) {
+    ChangeFirstLight(ON_3dVector(0.0, 0.0, 1.0));
+    HevKrCurrentLightsImpl lights;
+    Krx3DVector read;
+    ASSERT_TRUE(lights.GetDirection(0, read));
+    ON_3dVector d = view->ActiveViewport().VP().CameraDirection();
+    ASSERT_TRUE(d.Unitize());
+    EXPECT_NEAR(read[0], d.x, 1e-9);
+    EXPECT_NEAR(read[1], d.y, 1e-9);
+    EXPECT_NEAR(read[2], d.z, 1e-9);
 }
 
 TEST_F(Lights, BothReadPathsAnswerTheDirectionAsItWasSet) {
@@ -279,7 +305,7 @@ TEST_F(Lights, FrameLightsFollowTheWorldFixedLight) {
     lights.UpdateFrameLights(frame);
     const ON_Viewport& vp = view->ActiveViewport().VP();
     const ON_3dVector h = frame.Light(0).Direction();
-    const ON_3dVector w = vp.CameraX() * h.x + vp.CameraY() * h.y + vp.CameraZ() * h.z;
+    const ON_3dVector w = -(vp.CameraX() * h.x + vp.CameraY() * h.y + vp.CameraZ() * h.z);
     EXPECT_NEAR(w.x, 1.0, 1e-9);
     EXPECT_NEAR(w.y, 0.0, 1e-9);
     EXPECT_NEAR(w.z, 0.0, 1e-9);

@@ -320,7 +320,10 @@ TEST_F(LightDrawing, TakingTheLightReadsTheViewsLightAndKeepsItFixedInTheWorld) 
     const ON_Viewport& vp = view->ActiveViewport().VP();
     ON_3dVector world = vp.CameraX() * inView.x + vp.CameraY() * inView.y + vp.CameraZ() * inView.z;
     world.Unitize();
-    const Krx3DVector expected(-world.x, -world.y, -world.z);
+    // The host's camera light holds the direction towards the light (the
+    // view draws its headlight (0, 0, 1) as coming from the camera): the
+    // sphere sits on that side of the centre.
+    const Krx3DVector expected(world.x, world.y, world.z);
     const Krx3DVector taken = ZOf(tool->GetHandle(HevKrUI3DLightTool::kSphere)->GetFrame());
     EXPECT_NEAR((taken - expected).Length(), 0.0, 1e-9);
     EXPECT_TRUE(HevKrCurrentLights::GetInstance().IsWorldLight(0));

@@ -1,0 +1,311 @@
+// The light gizmo of the shaded view and a tool's context menu, as a designer
+// uses them, played headless from testing/macros/light-and-menus.zhm on the
+// fillet model post-on-floor.zh3dm: the display options enabled in the run's
+// global options, the view shaded, the light turned by dragging the gizmo's
+// sphere, dimmed and brightened by Shift drags, then the highlights
+// dialog's plane tool set to an orientation from its context menu, which
+// opens through the context-menu window on a right click on its origin.
+//
+// The macro's pixels are those of zorhost's active view at --size 1024x768
+// (511 x 314 pixels); this run gives its view that size and the frustum
+// zorhost fits to it, so that the same pixels land on the same handles. The
+// hover before each drag and the right click must be on the intended handle,
+// so a moved gizmo fails here instead of dragging nothing.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QProcess>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "host/plugin/ZorPlugIn.h"
+#include "host/plugin/ZorQtServices.h"
+#include "host/plugin/ZorToolCommands.h"
+#include "model/document/HevKrMessageFile.h"
+#include "platform/host/display/rhinoSdkDisplayAttrsMgr.h"
+#include "platform/host/display/rhinoSdkDisplayConduit.h"
+#include "platform/host/display/zh_draw_text.h"
+#include "platform/host/document/rhinoSdk.h"
+#include "platform/host/document/zh_document_file.h"
+#include "platform/host/document/zh_view_backend.h"
+#include "platform/host/ui/rhinoSdkPlugIn.h"
+#include "platform/host/ui/zh_input.h"
+#include "testing/OrvaneDocumentBytes.h"
+#include "testing/e2e/E2eRun.h"
+#include "testing/e2e/checks/E2eLightMenuChecks.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using orvane_e2e::E2eFinish;
+using orvane_e2e::E2ePlay;
+using orvane_e2e::E2eReport;
+
+// zorhost's active view at --size 1024x768, as the macro's pixels assume.
+constexpr int kLamViewWidth = 511;
+constexpr int kLamViewHeight = 314;
+
+class LamPlugIn : public ZorPlugIn {
+public:
+    int OnLoadPlugIn() override
+    {
+        ZorInstallQtServices();
+        ZorInstallToolCommands();
+        return ZorPlugIn::OnLoadPlugIn();
+    }
+};
+
+std::string LamReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string LamLogSince(size_t from)
+{
+    std::string out;
+    for (size_t i = from; i < zh::InputLog().size(); ++i) out += "  log: " + zh::InputLog()[i] + "\n";
+    return out;
+}
+
+std::string LamText(const double v[3])
+{
+    std::ostringstream s;
+    s << "(" << v[0] << ", " << v[1] << ", " << v[2] << ")";
+    return s.str();
+}
+
+// The view as zorhost sizes it: the client area, and the frustum widened or
+// narrowed about its centre to the new aspect, its height kept.
+bool LamFitView(CRhinoView& view, int width, int height)
+{
+    zh::SetViewClientArea(view, 0, 0, width, height);
+    ON_Viewport vp = view.ActiveViewport().VP();
+    double l, r, b, t, n, f;
+    if (!vp.GetFrustum(&l, &r, &b, &t, &n, &f)) return false;
+    const double cx = 0.5 * (l + r);
+    const double half = 0.5 * (t - b) * width / height;
+    return vp.SetFrustum(cx - half, cx + half, b, t, n, f) && view.ActiveViewport().SetVP(vp, true);
+}
+
+// The direction the active view's first light travels in the world, as the
+// views draw it: a camera light's direction is given in the camera frame,
+// pointing back at the camera. False without a light.
+bool LamLightTravel(const CRhinoView& view, double travel[3], double& intensity)
+{
+    const DisplayAttrsMgrListDesc* desc = CRhinoDisplayAttrsMgr::FindDisplayAttrsDesc(view.ActiveViewport().DisplayModeId());
+    if (desc == nullptr || desc->m_pAttrs->LightCount() < 1) return false;
+    const ON_Light& light = desc->m_pAttrs->Light(0);
+    ON_3dVector d = light.Direction();
+    if (light.Style() != ON_Light::world_directional_light) {
+        ON_3dPoint cam;
+        ON_3dVector cx, cy, cz;
+        if (!view.ActiveViewport().VP().GetCameraFrame(cam, cx, cy, cz)) return false;
+        d = -(cx * d.x + cy * d.y + cz * d.z);
+    }
+    if (!d.Unitize()) return false;
+    travel[0] = d.x;
+    travel[1] = d.y;
+    travel[2] = d.z;
+    intensity = light.Intensity();
+    return true;
+}
+
+// Compares a screenshot's text with its golden: the same lines and words,
+// numbers equal within 1e-6 (relative above 1). The first difference, empty
+// when none.
+std::string LamGoldenDifference(const std::string& actual, const std::string& golden)
+{
+    std::istringstream a(actual), g(golden);
+    std::string la, lg;
+    for (int line = 1;; ++line) {
+        const bool moreA = static_cast<bool>(std::getline(a, la));
+        const bool moreG = static_cast<bool>(std::getline(g, lg));
+        if (!moreA && !moreG) return std::string();
+        if (moreA != moreG) return "line " + std::to_string(line) + ": one text ends before the other";
+        if (la == lg) continue;
+        std::istringstream wa(la), wg(lg);
+        std::string x, y;
+        for (;;) {
+            const bool gotX = static_cast<bool>(wa >> x);
+            const bool gotY = static_cast<bool>(wg >> y);
+            if (!gotX && !gotY) break;
+            if (gotX != gotY) return "line " + std::to_string(line) + ": a different number of words";
+            if (x == y) continue;
+            double u = 0.0, v = 0.0;
+            if (zh::ParseMacroNumber(x, u) && zh::ParseMacroNumber(y, v) &&
+                std::fabs(u - v) <= 1e-6 * std::max(1.0, std::max(std::fabs(u), std::fabs(v)))) {
+                continue;
+            }
+            return "line " + std::to_string(line) + ": \"" + x.substr(0, 60) + "\" against \"" + y.substr(0, 60) + "\"";
+        }
+    }
+}
+
+// The run in one child: a fresh folder, the display options enabled in the
+// global options the plug-in reads at load, the model opened, the view
+// sized as zorhost's, the macro played with its checks.
+[[noreturn]] void LamRunChild()
+{
+    E2eReport report;
+    const fs::path work = fs::temp_directory_path() / ("orvane-e2e-light-" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work / "appdata" / "ZorSettings");
+    fs::create_directories(work / "shots");
+    ::setenv("APPDATA", (work / "appdata").c_str(), 1);
+    ::unsetenv("ORVANE_LIGHT");
+    fs::current_path(work);
+    // As scripts/run.sh --demo writes the creation mode: the designer has
+    // enabled the display options in the plug-in's menu in an earlier
+    // session.
+    std::ofstream(work / "appdata" / "ZorSettings" / "GlobalOptions.settings", std::ios::binary)
+        << "CadSystemUiEnableDisplayOptions=\"1\"\r\n";
+    const fs::path model = work / "post-on-floor.zh3dm";
+    {
+        QProcess writer;
+        writer.start(ORVANE_WRITE_DEMO, {"--post-on-floor", QString::fromStdString(model.string())});
+        report.Check(writer.waitForFinished(60000) && writer.exitCode() == 0, "the model writer failed");
+    }
+    LamPlugIn plugIn;
+    const zh::LoadedPlugIn& loaded = zh::LoadPlugIn(plugIn);
+    report.Check(loaded.loaded, "the plug-in did not load: " + loaded.error);
+    SetNlsFolder(HevKrWString((fs::path(ORVANE_E2E_RESOURCES) / "NlsFiles" / "english").u16string().c_str()));
+    zh::DocumentFileReport opened;
+    CRhinoDoc* doc = zh::App::OpenDocumentFile(model.u16string(), &opened);
+    report.Check(doc != nullptr && opened.messages.empty(), "the model did not open cleanly");
+    CRhinoView* view = doc ? doc->ActiveView() : nullptr;
+    report.Check(view && LamFitView(*view, kLamViewWidth, kLamViewHeight), "the view cannot take zorhost's size");
+    if (!report.text.empty()) E2eFinish(report);
+    zh::SetScreenshotFolder((work / "shots").string());
+
+    const std::map<std::string, std::string> objects = orvane_test::ObjectBytes(*doc);
+    const int undoSteps = doc->UndoRecordCount();
+    std::string hovered;  // after the last move without a button
+    double before[3] = {0, 0, 0}, after[3] = {0, 0, 0};
+    double startIntensity = -1.0;
+    int shiftDrags = 0;
+    bool turned = false, menuChosen = false;
+    const char* const kSphere = "RotateSphereHandle";
+
+    // The popups a scripted run shows take the macro's "menu" choice, as
+    // zh::RunMacro's do.
+    zh::ScriptedMenuPresenter menus;
+    zh::SetMenuPresenter(&menus);
+    const size_t logStart = zh::InputLog().size();
+    const std::string macro = LamReadFile(ORVANE_E2E_LIGHT_MACRO);
+    report.Check(!macro.empty(), "the macro cannot be read");
+    const bool clean = E2ePlay(macro, "light-and-menus.zhm", [&](const zh::InputItem& item) {
+        CRhinoView* v = RhinoApp().ActiveView();
+        if (v == nullptr) return;
+        const std::string what = zh::WriteMacroItem(item);
+        double travel[3] = {0, 0, 0}, intensity = 0.0;
+        const bool lit = LamLightTravel(*v, travel, intensity);
+        if (item.kind == zh::InputKind::Mouse && item.mouseAction == zh::MouseAction::Move) {
+            char name[128];
+            orvane_e2e::E2eHoveredHandle(name, sizeof name);
+            hovered = name;
+        } else if (what == "screenshot light-tool") {
+            report.Check(orvane_e2e::E2eLightToolShown(), "the light tool does not show in the shaded view");
+            report.Check(lit, "no light in the shaded view");
+            std::copy(travel, travel + 3, before);
+        } else if (item.kind == zh::InputKind::Mouse && item.mouseAction == zh::MouseAction::Down) {
+            const std::string intended = item.mouseButton == zh::MouseButton::Right ? "PositionHandle" : kSphere;
+            report.Check(hovered == intended, what + ": the cursor is over \"" + hovered + "\", not over " + intended);
+            if (item.shift) startIntensity = intensity;
+            if (item.mouseButton == zh::MouseButton::Right) {
+                // The chosen entry, "SetX", turns the frame onto the world
+                // axes (Y, Z, X) and keeps its origin.
+                double o[3], x[3], y[3], z[3];
+                const bool found = orvane_e2e::E2ePlaneToolFrame(o, x, y, z);
+                report.Check(found, "no plane tool in the highlights dialog");
+                const double want[3][3] = {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
+                const double* got[3] = {x, y, z};
+                for (int a = 0; found && a < 3; ++a) {
+                    for (int k = 0; k < 3; ++k) {
+                        report.Check(std::fabs(got[a][k] - want[a][k]) < 1e-9,
+                                     "after the menu's choice the plane tool's axis " + std::to_string(a) + " is " +
+                                         LamText(got[a]));
+                    }
+                }
+                menuChosen = found;
+            }
+        } else if (item.kind == zh::InputKind::Mouse && item.mouseAction == zh::MouseAction::Up &&
+                   item.mouseButton == zh::MouseButton::Left) {
+            double o[3], z[3];
+            const bool sphere = orvane_e2e::E2eLightSphereFrame(o, z);
+            report.Check(sphere, "no sphere handle of the light tool");
+            if (!item.shift) {
+                // The light shines towards the gizmo's centre: it travels
+                // along -Z of the sphere handle's frame, fixed in the world.
+                report.Check(lit, "after the drag the view has no light");
+                for (int k = 0; sphere && k < 3; ++k) {
+                    report.Check(std::fabs(travel[k] + z[k]) < 1e-6,
+                                 "the light travels along " + LamText(travel) + ", the sphere's Z is " + LamText(z));
+                }
+                std::copy(travel, travel + 3, after);
+                turned = true;
+            } else {
+                // Down by 150 pixels takes 0.5 off, up by 150 adds it again
+                // (300 pixels a unit).
+                const double expected = shiftDrags == 0 ? -0.5 : 0.5;
+                report.Check(std::fabs(intensity - startIntensity - expected) <= 0.01,
+                             "a Shift drag changed the intensity from " + std::to_string(startIntensity) + " to " +
+                                 std::to_string(intensity) + ", not by " + std::to_string(expected));
+                ++shiftDrags;
+            }
+        }
+    });
+    report.Check(clean, "the macro logged messages:\n" + LamLogSince(logStart));
+    report.Check(turned, "the light was not turned");
+    report.Check(shiftDrags == 2, std::to_string(shiftDrags) + " Shift drags, not 2");
+    report.Check(menuChosen, "the plane tool's context menu was not used");
+    double turn = 0.0;
+    for (int k = 0; k < 3; ++k) turn += before[k] * after[k];
+    report.Check(turn < 0.999, "the drag did not turn the light");
+    // The light is no object of the model: nothing changed, nothing to undo.
+    report.Check(orvane_test::ObjectBytes(*doc) == objects, "the run changed the model's objects");
+    report.Check(doc->UndoRecordCount() == undoSteps,
+                 "the run left " + std::to_string(doc->UndoRecordCount() - undoSteps) + " undo steps");
+
+    // The screenshots against their goldens; new goldens only by hand
+    // (scripts/update-goldens.sh sets ORVANE_UPDATE_GOLDENS).
+    const bool update = std::getenv("ORVANE_UPDATE_GOLDENS") != nullptr;
+    for (const char* name : {"light-tool", "light-turned"}) {
+        const fs::path shot = work / "shots" / (std::string(name) + ".txt");
+        const fs::path golden = fs::path(ORVANE_E2E_GOLDEN_DIR) / (std::string(name) + ".txt");
+        const std::string actual = LamReadFile(shot);
+        report.Check(!actual.empty(), std::string("no screenshot ") + name);
+        if (update) {
+            std::ofstream(golden, std::ios::binary) << actual;
+            continue;
+        }
+        const std::string difference = LamGoldenDifference(actual, LamReadFile(golden));
+        if (!difference.empty()) {
+            const fs::path out(ORVANE_E2E_OUT_DIR);
+            fs::create_directories(out);
+            const fs::path kept = out / (std::string(name) + ".actual.txt");
+            std::ofstream(kept, std::ios::binary) << actual;
+            report.Check(false, std::string(name) + " differs from " + golden.string() + " at " + difference +
+                                    "; the actual text is " + kept.string());
+        }
+    }
+    E2eFinish(report);
+}
+
+TEST(LightAndMenusRun, TheGizmoTurnsAndDimsTheLightAndTheMenuSetsThePlaneTool)
+{
+    EXPECT_EXIT(LamRunChild(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
