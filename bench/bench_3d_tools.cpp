@@ -43,6 +43,7 @@
 #include "host/services/HevKrUI3DHandleRepImpl.h"
 #include "host/services/HevKrUIContextMenuMFC.h"
 #include "host/services/HevKrUIHostServices.h"
+#include "host/services/tests/HostViewTestSupport.h"
 #include "interaction/handles/HevKrUI3DLengthHandle.h"
 #include "interaction/handles/HevKrUI3DLightRotateHandle.h"
 #include "interaction/handles/HevKrUI3DRulerHandle.h"
@@ -77,23 +78,9 @@ std::u16string Numbered(const char16_t* stem, int i) {
 // the host's mouse input on, and a dialog group padded to 300 parameters.
 struct ToolScene {
     ToolScene() {
-        zh::App::NewDocument();
-        ON_SimpleArray<CRhinoView*> views;
-        RhinoApp().ActiveDoc()->GetViewList(views);
-        view = views[0];
-        RhinoApp().ActiveDoc()->SetActiveView(view);
-        ON_Viewport vp = view->ActiveViewport().VP();
-        ON_3dVector dir(-1.0, 1.7, -1.2);
-        dir.Unitize();
-        vp.SetProjection(ON::perspective_view);
-        vp.SetCameraLocation(ON_3dPoint(0, 0, 0) - dir * 40.0);
-        vp.SetCameraDirection(dir);
-        vp.SetCameraUp(ON_3dVector(0, 0, 1));
-        double aspect = 1.0;
-        vp.GetScreenPortAspect(aspect);
-        vp.SetFrustum(-2.0 * aspect, 2.0 * aspect, -2.0, 2.0, 5.0, 100.0);
-        view->ActiveViewport().SetVP(vp);
-        cameraDirection = Krx3DVector(dir.x, dir.y, dir.z);
+        host_test::StartObliqueView(view);
+        const ON_3dVector look = view->ActiveViewport().VP().CameraDirection();
+        cameraDirection = Krx3DVector(look.x, look.y, look.z);
         HevKrInstallUIHostServices();
         HevKrMouseEventListenerRHN::GetInstance().Enable();
         group = HevKrMakeRef<HevKrParList>(HevKrWString(u"Dialog"));
@@ -122,9 +109,7 @@ struct ToolScene {
         zh::DrawViewFrame(*view, pipeline);
     }
     void Screen(const Krx3DPoint& p, double& x, double& y) const {
-        ON_Xform w2s;
-        view->ActiveViewport().VP().GetXform(ON::world_cs, ON::screen_cs, w2s);
-        const ON_3dPoint s = w2s * ON_3dPoint(p.GetX(), p.GetY(), p.GetZ());
+        const ON_3dPoint s = host_test::ScreenOf(*view, p);
         x = s.x;
         y = s.y;
     }

@@ -22,6 +22,7 @@
 #include "host/services/HevKrMouseEventListenerRHN.h"
 #include "host/services/HevKrUI3DHandleImpl.h"
 #include "host/services/HevKrUIHostServices.h"
+#include "host/services/tests/HostViewTestSupport.h"
 #include "interaction/handles/HevKrUI3DHandleAttrImpl.h"
 #include "interaction/handles/HevKrUI3DHandleRep.h"
 #include "interaction/tools/HevKrUI3DPlaneTool.h"
@@ -39,22 +40,7 @@ std::string MouseItem(const char* action, int x, int y) {
 
 struct PlaneBenchScene {
     explicit PlaneBenchScene(int extraHandles) {
-        zh::App::NewDocument();
-        ON_SimpleArray<CRhinoView*> views;
-        RhinoApp().ActiveDoc()->GetViewList(views);
-        view = views[0];
-        RhinoApp().ActiveDoc()->SetActiveView(view);
-        ON_Viewport vp = view->ActiveViewport().VP();
-        ON_3dVector dir(-1.0, 1.7, -1.2);
-        dir.Unitize();
-        vp.SetProjection(ON::perspective_view);
-        vp.SetCameraLocation(ON_3dPoint(0, 0, 0) - dir * 40.0);
-        vp.SetCameraDirection(dir);
-        vp.SetCameraUp(ON_3dVector(0, 0, 1));
-        double aspect = 1.0;
-        vp.GetScreenPortAspect(aspect);
-        vp.SetFrustum(-2.0 * aspect, 2.0 * aspect, -2.0, 2.0, 5.0, 100.0);
-        view->ActiveViewport().SetVP(vp);
+        host_test::StartObliqueView(view);
         HevKrInstallUIHostServices();
         HevKrMouseEventListenerRHN::GetInstance().Enable();
 
@@ -107,10 +93,8 @@ struct PlaneBenchScene {
         CRhinoDisplayPipeline pipeline(view->ActiveViewport());
         zh::DrawViewFrame(*view, pipeline);
         // Aim at the X arrow: along the screen image of X from the origin.
-        ON_Xform w2s;
-        view->ActiveViewport().VP().GetXform(ON::world_cs, ON::screen_cs, w2s);
-        const ON_3dPoint o = w2s * ON_3dPoint(0, 0, 0);
-        const ON_3dPoint e = w2s * ON_3dPoint(1, 0, 0);
+        const ON_3dPoint o = host_test::ScreenOf(*view, Krx3DPoint(0, 0, 0));
+        const ON_3dPoint e = host_test::ScreenOf(*view, Krx3DPoint(1, 0, 0));
         const double len = std::hypot(e.x - o.x, e.y - o.y);
         auto* host = dynamic_cast<HevKrUI3DHandleHostImpl*>(tool->GetHandle(HevKrUI3DPlaneTool::kMoveX)->GetHost());
         for (int step = 0; step < 400 && host != nullptr; ++step) {

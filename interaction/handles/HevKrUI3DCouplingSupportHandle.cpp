@@ -1,7 +1,5 @@
 #include "interaction/handles/HevKrUI3DCouplingSupportHandle.h"
 
-#include <cmath>
-
 #include "framework/HevKrParValue.h"
 #include "interaction/tools/HevKrUI3DTool.h"
 
@@ -22,12 +20,8 @@ void HevKrUI3DCouplingSupportHandle::GetStoredFrame(Krx3DAxis& frame) const {
 }
 
 void HevKrUI3DCouplingSupportHandle::UpdateFromValue(HevKrParValue* value) {
-    if (value != nullptr) {
-        for (double d : value->GetDoubles()) {
-            if (!std::isfinite(d)) {
-                return;
-            }
-        }
+    if (!HoldsOnlyFinite(value)) {
+        return;
     }
     HevKrUI3DPositionHandle::UpdateFromValue(value);
 }
@@ -52,10 +46,5 @@ void HevKrUI3DCouplingSupportHandle::StorePosition() {
 
 void HevKrUI3DCouplingSupportHandle::UpdateRepState(bool onObject) {
     (void)onObject;
-    HevKrRefPtr<HevKrUI3DHandleRep> rep;
-    GetRep(rep);
-    if (rep) {
-        rep->ResetTransform(0);
-    }
-    RequestRedraw();
+    ResetRepTransform();
 }

@@ -867,6 +867,20 @@ void HevKrUI3DHandle::SetRepColor(int red, int green, int blue) {
     }
 }
 
+void HevKrUI3DHandle::TakeToolAttr(HevKrParUIValue* value, bool passAll) {
+    HevKrParUIToolAttr* attributes = value != nullptr ? HevKrParUIToolAttr::Of(*value) : nullptr;
+    if (attributes == nullptr) {
+        return;
+    }
+    if (passAll) {
+        SetToolAttr(attributes);
+    } else {
+        int r = 0, g = 0, b = 0;
+        attributes->GetColor(r, g, b);
+        SetRepColor(r, g, b);
+    }
+}
+
 void HevKrUI3DHandle::SetOwnColour(bool on) {
     m_ownColour = on;
     if (!on && m_rep) {

@@ -229,6 +229,9 @@ class HevKrUI3DHandle : public HevKrUIElement {
     void RefreshHover(bool moveCursor);
     void GetRep(HevKrRefPtr<HevKrUI3DHandleRep>& out) const { out = m_rep; }
     void SetRepColor(int red, int green, int blue);
+    // The tool attributes of the value, when it has them: all of them passed
+    // on, or only their colour given to the drawing.
+    void TakeToolAttr(HevKrParUIValue* value, bool passAll);
     void SetOwnColour(bool on);
     void SetHidden(bool hidden);
     void GetPointerPoint(Krx3DPoint& point) const;

@@ -9,7 +9,6 @@
 #include "interaction/handles/HevKrUI3DArrowHandleRep.h"
 #include "interaction/tools/HevKrUI3DTensionTool.h"
 #include "interaction/tools/HevKrUI3DToolCont.h"
-#include "model/parameters/HevKrParUIToolAttr.h"
 
 HevKrUI3DLengthHandle::HevKrUI3DLengthHandle(HevKrUI3DTool* parent, const HevKrString& name,
                                              HevKrUI3DLengthHandleRep* rep, const HevKrWString& parameterName,
@@ -179,17 +178,7 @@ void HevKrUI3DLengthHandle::UpdateFromValue(HevKrParValue* value) {
 }
 
 void HevKrUI3DLengthHandle::UpdateToolAttr(HevKrParUIValue* value) {
-    HevKrParUIToolAttr* attributes = value != nullptr ? HevKrParUIToolAttr::Of(*value) : nullptr;
-    if (attributes == nullptr) {
-        return;
-    }
-    if (passToolAttributes) {
-        SetToolAttr(attributes);
-    } else {
-        int r = 0, g = 0, b = 0;
-        attributes->GetColor(r, g, b);
-        SetRepColor(r, g, b);
-    }
+    TakeToolAttr(value, passToolAttributes);
 }
 
 bool HevKrUI3DLengthHandle::SetNumericValue(int on, double step) {

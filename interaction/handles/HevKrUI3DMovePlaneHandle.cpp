@@ -36,19 +36,13 @@ void HevKrUI3DMovePlaneHandle::Disconnect() {
     HevKrUI3DPositionHandle::Disconnect();
 }
 
-HevKrParValue* HevKrUI3DMovePlaneHandle::BoundValue() {
-    HevKrRefPtr<HevKrParBase> found;
-    FindParameter(GetElementParameterName(), found, -1);
-    return dynamic_cast<HevKrParValue*>(found.Get());
-}
-
 int HevKrUI3DMovePlaneHandle::GetValueKind() {
-    HevKrParValue* value = BoundValue();
+    HevKrParValue* value = FindValue();
     return value != nullptr ? value->GetKind() : 0;
 }
 
 int HevKrUI3DMovePlaneHandle::GetReferenceKind() {
-    HevKrParValue* value = BoundValue();
+    HevKrParValue* value = FindValue();
     return value != nullptr ? value->GetGeometryType() : 0;
 }
 
@@ -269,7 +263,7 @@ void HevKrUI3DMovePlaneHandle::Preactivate(const Krx3DPoint& point, bool hover, 
 // The frame leaves its object: the value no longer follows it.
 void HevKrUI3DMovePlaneHandle::TouchParameter() {
     m_reference.Reset();
-    if (HevKrParValue* value = BoundValue()) {
+    if (HevKrParValue* value = FindValue()) {
         if (value->GetKind() != 0) {
             value->SetUnbound(true);
         }
@@ -279,7 +273,7 @@ void HevKrUI3DMovePlaneHandle::TouchParameter() {
 void HevKrUI3DMovePlaneHandle::NotifyEditState(const HevKrUI3DEditState& edit) {
     Krx3DAxis frame;
     GetAxis(frame);
-    HevKrParValue* value = BoundValue();
+    HevKrParValue* value = FindValue();
     bool written = false;
     if (value != nullptr) {
         const HevKrRefPtr<HevKrParValue> keep(value);
@@ -356,12 +350,7 @@ void HevKrUI3DMovePlaneHandle::StorePosition() {
 
 void HevKrUI3DMovePlaneHandle::UpdateRepState(bool onObject) {
     (void)onObject;
-    HevKrRefPtr<HevKrUI3DHandleRep> rep;
-    GetRep(rep);
-    if (rep) {
-        rep->ResetTransform(0);
-    }
-    RequestRedraw();
+    ResetRepTransform();
 }
 
 void HevKrUI3DMovePlaneHandle::FlipNormal() {

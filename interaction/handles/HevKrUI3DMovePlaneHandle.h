@@ -62,7 +62,6 @@ class HevKrUI3DMovePlaneHandle : public HevKrUI3DPositionHandle {
     static void RederiveAxes(Krx3DAxis& frame, const Krx3DVector& z);
 
 private:
-    HevKrParValue* BoundValue();
     // The frame rebuilt from the value by its kind; false for other kinds.
     bool FrameFromValue(HevKrParValue* value, Krx3DAxis& frame, bool& zeroDirection);
 

@@ -1,7 +1,10 @@
 #include "interaction/handles/HevKrUI3DPositionHandle.h"
 
+#include <cmath>
+
 #include "framework/HevKrParUIValue.h"
 #include "framework/HevKrParValue.h"
+#include "interaction/handles/HevKrUI3DHandleRep.h"
 #include "interaction/tools/HevKrUI3DTool.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrParUIToolAttr.h"
@@ -35,6 +38,26 @@ HevKrParValue* HevKrUI3DPositionHandle::FindValue() {
     HevKrRefPtr<HevKrParBase> found;
     FindParameter(GetElementParameterName(), found, -1);
     return dynamic_cast<HevKrParValue*>(found.Get());
+}
+
+bool HevKrUI3DPositionHandle::HoldsOnlyFinite(const HevKrParValue* value) {
+    if (value != nullptr) {
+        for (double d : value->GetDoubles()) {
+            if (!std::isfinite(d)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void HevKrUI3DPositionHandle::ResetRepTransform() {
+    HevKrRefPtr<HevKrUI3DHandleRep> rep;
+    GetRep(rep);
+    if (rep) {
+        rep->ResetTransform(0);
+    }
+    RequestRedraw();
 }
 
 void HevKrUI3DPositionHandle::Disconnect() {

@@ -61,6 +61,13 @@ public:
     bool HasOwnFrame() const { return hasOwnFrame; }
     void GetOwnFrame(Krx3DAxis& frame) const { frame = ownFrame; }
 
-private:
+protected:
+    // The bound value; null when the handle's parameter is not a value.
     HevKrParValue* FindValue();
+    // Whether the value holds no NaN and no infinity (true without a value):
+    // the supports ignore a value that would put their drawings nowhere.
+    static bool HoldsOnlyFinite(const HevKrParValue* value);
+    // The drawing back at the position without its drag transform, and a
+    // redraw asked for.
+    void ResetRepTransform();
 };

@@ -8,20 +8,13 @@
 #include "interaction/handles/HevKrUI3DArrowHandleRep.h"
 #include "interaction/handles/HevKrUI3DLengthHandle.h"
 #include "interaction/tools/HevKrUI3DTensionTool.h"
+#include "kernel/primitives/KrxFiniteGeometry.h"
 #include "model/features/HevKrParValueAccess.h"
 
 namespace {
 
-bool TensionFinite(const Krx3DVector& v) {
-    return std::isfinite(v.GetX()) && std::isfinite(v.GetY()) && std::isfinite(v.GetZ());
-}
-
-bool TensionFinite(const Krx3DPoint& p) {
-    return std::isfinite(p.GetX()) && std::isfinite(p.GetY()) && std::isfinite(p.GetZ());
-}
-
 // A usable direction: finite and not of length zero.
-bool TensionDirectionUsable(const Krx3DVector& v) { return TensionFinite(v) && v.Length() > 0.0; }
+bool TensionDirectionUsable(const Krx3DVector& v) { return KrxIsFinite(v) && v.Length() > 0.0; }
 
 }  // namespace
 
@@ -37,19 +30,9 @@ void HevKrUI3DTensionSupportHandle::Disconnect() {
     HevKrUI3DPositionHandle::Disconnect();
 }
 
-HevKrParValue* HevKrUI3DTensionSupportHandle::BoundValue() {
-    HevKrRefPtr<HevKrParBase> found;
-    FindParameter(GetElementParameterName(), found, -1);
-    return dynamic_cast<HevKrParValue*>(found.Get());
-}
-
 void HevKrUI3DTensionSupportHandle::UpdateFromValue(HevKrParValue* value) {
-    if (value != nullptr) {
-        for (double d : value->GetDoubles()) {
-            if (!std::isfinite(d)) {
-                return;
-            }
-        }
+    if (!HoldsOnlyFinite(value)) {
+        return;
     }
     if (value != nullptr && IsPositionKind(value->GetKind())) {
         HevKrRefPtr<HevKrParValue> held(value);
@@ -94,7 +77,7 @@ void HevKrUI3DTensionSupportHandle::UpdateVisible(HevKrParBase* parameter) {
 }
 
 void HevKrUI3DTensionSupportHandle::NotifyEditState(const HevKrUI3DEditState& edit) {
-    HevKrParValue* value = BoundValue();
+    HevKrParValue* value = FindValue();
     if (value == nullptr) {
         HevKrUI3DHandle::NotifyEditState(edit);
         return;
@@ -107,7 +90,7 @@ void HevKrUI3DTensionSupportHandle::NotifyEditState(const HevKrUI3DEditState& ed
     frame.GetOrigin(origin);
     Krx3DVector z;
     frame.GetZAxis(z);
-    if (TensionFinite(origin)) {
+    if (KrxIsFinite(origin)) {
         position = origin;
     }
     // The direction keeps its sense: a frame turned past a right angle
@@ -184,10 +167,5 @@ void HevKrUI3DTensionSupportHandle::StorePosition() {
 
 void HevKrUI3DTensionSupportHandle::UpdateRepState(bool onObject) {
     (void)onObject;
-    HevKrRefPtr<HevKrUI3DHandleRep> rep;
-    GetRep(rep);
-    if (rep) {
-        rep->ResetTransform(0);
-    }
-    RequestRedraw();
+    ResetRepTransform();
 }

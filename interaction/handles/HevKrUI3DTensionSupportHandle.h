@@ -42,8 +42,6 @@ class HevKrUI3DTensionSupportHandle : public HevKrUI3DPositionHandle {
     HevKrUI3DTensionTool* GetTensionTool() const { return m_tensionTool.Get(); }
 
 private:
-    HevKrParValue* BoundValue();
-
     Krx3DVector m_direction{0, 0, 1};
     double m_tensionValue = 1.0;
     // Set when a store told the tool during the update being processed.

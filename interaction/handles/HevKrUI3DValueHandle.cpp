@@ -5,7 +5,6 @@
 #include "framework/HevKrParValue.h"
 #include "interaction/tools/HevKrUIDlgEditWindows.h"
 #include "interaction/tools/HevKrUIDlgUnit.h"
-#include "model/parameters/HevKrParUIToolAttr.h"
 
 HevKrUI3DValueHandle::HevKrUI3DValueHandle(HevKrUI3DTool* parent, const HevKrString& name, HevKrUI3DHandleRep* rep,
                                            const HevKrWString& parameterName, int unitSelector,
@@ -73,17 +72,7 @@ void HevKrUI3DValueHandle::UpdateFromValue(HevKrParValue* value) {
 }
 
 void HevKrUI3DValueHandle::UpdateToolAttr(HevKrParUIValue* value) {
-    HevKrParUIToolAttr* attributes = value != nullptr ? HevKrParUIToolAttr::Of(*value) : nullptr;
-    if (attributes == nullptr) {
-        return;
-    }
-    if (passToolAttributes) {
-        SetToolAttr(attributes);
-    } else {
-        int r = 0, g = 0, b = 0;
-        attributes->GetColor(r, g, b);
-        SetRepColor(r, g, b);
-    }
+    TakeToolAttr(value, passToolAttributes);
 }
 
 void HevKrUI3DValueHandle::OnEdit(HevKrUIEditEvent&, HevKrEventSender&, int) {

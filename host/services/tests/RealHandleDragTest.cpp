@@ -18,6 +18,7 @@
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
 #include "host/services/HevKrMouseEventListenerRHN.h"
+#include "host/services/tests/HostViewTestSupport.h"
 #include "host/services/HevKrUI3DHandleImpl.h"
 #include "host/services/HevKrUIHostServices.h"
 #include "interaction/handles/HevKrUI3DHandleRep.h"
@@ -55,23 +56,8 @@ gp_Pnt Gp(const Krx3DPoint& p) { return gp_Pnt(p.GetX(), p.GetY(), p.GetZ()); }
 class RealHandleDrag : public ::testing::Test {
 protected:
     void SetUp() override {
-        zh::App::NewDocument();
-        ON_SimpleArray<CRhinoView*> views;
-        RhinoApp().ActiveDoc()->GetViewList(views);
-        view = views[0];
-        RhinoApp().ActiveDoc()->SetActiveView(view);
         // An oblique perspective camera, so that no plane is the screen's.
-        ON_Viewport vp = view->ActiveViewport().VP();
-        ON_3dVector dir(1.0, -1.7, 1.2);
-        dir.Unitize();
-        vp.SetProjection(ON::perspective_view);
-        ASSERT_TRUE(vp.SetCameraLocation(ON_3dPoint(0, 0, 0) + dir * 40.0));
-        ASSERT_TRUE(vp.SetCameraDirection(-dir));
-        ASSERT_TRUE(vp.SetCameraUp(ON_3dVector(0, 0, 1)));
-        double aspect = 1.0;
-        vp.GetScreenPortAspect(aspect);
-        ASSERT_TRUE(vp.SetFrustum(-2.0 * aspect, 2.0 * aspect, -2.0, 2.0, 5.0, 100.0));
-        ASSERT_TRUE(view->ActiveViewport().SetVP(vp));
+        ASSERT_TRUE(host_test::StartObliqueView(view));
         HevKrInstallUIHostServices();
         HevKrMouseEventListenerRHN::GetInstance().Enable();
         group = HevKrMakeRef<HevKrParList>(HevKrWString(u"Dialog"));
@@ -91,11 +77,7 @@ protected:
         zh::ResetInputState();
     }
     void Pixel(const Krx3DPoint& p, int& x, int& y) const {
-        ON_Xform w2s;
-        view->ActiveViewport().VP().GetXform(ON::world_cs, ON::screen_cs, w2s);
-        const ON_3dPoint s = w2s * ON_3dPoint(p.GetX(), p.GetY(), p.GetZ());
-        x = static_cast<int>(std::lround(s.x));
-        y = static_cast<int>(std::lround(s.y));
+        host_test::PixelOf(*view, p, x, y);
     }
     gp_Lin FrustumLine(int x, int y) const {
         ON_Line l;

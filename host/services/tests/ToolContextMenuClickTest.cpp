@@ -12,6 +12,7 @@
 #include "host/services/HevKrUI3DHandleImpl.h"
 #include "host/services/HevKrUIContextMenuMFC.h"
 #include "host/services/HevKrUIHostServices.h"
+#include "host/services/tests/HostViewTestSupport.h"
 #include "interaction/tools/HevKrUI3DPlaneTool.h"
 #include "interaction/tools/HevKrUIContextMenu.h"
 #include "platform/host/document/rhinoSdk.h"
@@ -27,22 +28,7 @@ std::string Mouse(const char* action, const char* button, int x, int y) {
 class ToolContextMenuClick : public ::testing::Test {
 protected:
     void SetUp() override {
-        zh::App::NewDocument();
-        ON_SimpleArray<CRhinoView*> views;
-        RhinoApp().ActiveDoc()->GetViewList(views);
-        view = views[0];
-        RhinoApp().ActiveDoc()->SetActiveView(view);
-        ON_Viewport vp = view->ActiveViewport().VP();
-        ON_3dVector dir(-1.0, 1.7, -1.2);
-        dir.Unitize();
-        vp.SetProjection(ON::perspective_view);
-        vp.SetCameraLocation(ON_3dPoint(0, 0, 0) - dir * 40.0);
-        vp.SetCameraDirection(dir);
-        vp.SetCameraUp(ON_3dVector(0, 0, 1));
-        double aspect = 1.0;
-        vp.GetScreenPortAspect(aspect);
-        vp.SetFrustum(-2.0 * aspect, 2.0 * aspect, -2.0, 2.0, 5.0, 100.0);
-        view->ActiveViewport().SetVP(vp);
+        ASSERT_TRUE(host_test::StartObliqueView(view));
         HevKrInstallUIHostServices();
         HevKrMouseEventListenerRHN::GetInstance().Enable();
         zh::SetMenuPresenter(&presenter);
@@ -73,9 +59,7 @@ protected:
     bool Aim(int index, int& x, int& y) {
         auto* host = dynamic_cast<HevKrUI3DHandleHostImpl*>(tool->GetHandle(index)->GetHost());
         if (host == nullptr) return false;
-        ON_Xform w2s;
-        view->ActiveViewport().VP().GetXform(ON::world_cs, ON::screen_cs, w2s);
-        const ON_3dPoint o = w2s * ON_3dPoint(0, 0, 0);
+        const ON_3dPoint o = host_test::ScreenOf(*view, Krx3DPoint(0, 0, 0));
         for (int r = 0; r < 12; ++r) {
             for (int k = 0; k < 8; ++k) {
                 x = static_cast<int>(std::lround(o.x + r * std::cos(k * 0.785398)));

@@ -55,11 +55,7 @@ protected:
         }
         tools.clear();
         root->Disconnect();
-        HevKrUI3DHandle::SetHostMaker(nullptr);
-        HevKrMouseEventListenerRHN::GetInstance().Disable();
-        HevKrRemoveUIHostServices();
-        HevKrUI3DHandle::SetGlobalModifiers(0);
-        zh::ResetInputState();
+        StopTestHandles();
     }
     HevKrUI3DCouplingTool* Make(HevKrUIList* parent, const char* name) {
         auto tool = HevKrMakeRef<HevKrUI3DCouplingTool>(parent, HevKrString(name), HevKrWString(u"CouplingSupport1"),
@@ -69,11 +65,7 @@ protected:
         return tool.Get();
     }
     void ScreenOf(const Krx3DPoint& p, int& x, int& y) const {
-        ON_Xform w2s;
-        view->ActiveViewport().VP().GetXform(ON::world_cs, ON::screen_cs, w2s);
-        const ON_3dPoint s = w2s * ON_3dPoint(p.GetX(), p.GetY(), p.GetZ());
-        x = static_cast<int>(std::lround(s.x));
-        y = static_cast<int>(std::lround(s.y));
+        host_test::PixelOf(*view, p, x, y);
     }
     Krx3DPoint WorldOf(int x, int y, double z) const {
         ON_Xform s2w;

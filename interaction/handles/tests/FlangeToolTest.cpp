@@ -102,11 +102,7 @@ protected:
             tool->Disconnect();
         }
         root->Disconnect();
-        HevKrUI3DHandle::SetHostMaker(nullptr);
-        HevKrMouseEventListenerRHN::GetInstance().Disable();
-        HevKrRemoveUIHostServices();
-        HevKrUI3DHandle::SetGlobalModifiers(0);
-        zh::ResetInputState();
+        StopTestHandles();
     }
     HevKrRefPtr<HevKrParUIValue> Add(const char16_t* name, int kind) {
         auto v = HevKrMakeRef<HevKrParUIValue>(HevKrWString(name), kind);
@@ -141,11 +137,7 @@ protected:
     // the position.
     gp_Ax3 PositionAx3() const { return gp_Ax3(Gp(OriginOf(tool->GetPositionFrame())), gp::DZ(), gp::DX()); }
     void ScreenOf(const Krx3DPoint& p, int& x, int& y) const {
-        ON_Xform w2s;
-        view->ActiveViewport().VP().GetXform(ON::world_cs, ON::screen_cs, w2s);
-        const ON_3dPoint s = w2s * ON_3dPoint(p.GetX(), p.GetY(), p.GetZ());
-        x = static_cast<int>(std::lround(s.x));
-        y = static_cast<int>(std::lround(s.y));
+        host_test::PixelOf(*view, p, x, y);
     }
     gp_Lin CursorLine(int x, int y) const {
         ON_Line l;

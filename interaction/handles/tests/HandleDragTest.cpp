@@ -19,6 +19,7 @@
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
 #include "host/services/HevKrUIHostServices.h"
+#include "host/services/tests/HostViewTestSupport.h"
 #include "interaction/handles/tests/HandleTestSupport.h"
 #include "interaction/tools/HevKrUI3DTool.h"
 #include "model/features/HevKrParValueAccess.h"
@@ -85,23 +86,9 @@ gp_Dir Gp(const Krx3DVector& v) { return gp_Dir(v.GetX(), v.GetY(), v.GetZ()); }
 class HandleDrag : public ::testing::Test {
 protected:
     void SetUp() override {
-        zh::App::NewDocument();
-        ON_SimpleArray<CRhinoView*> views;
-        RhinoApp().ActiveDoc()->GetViewList(views);
-        view = views[0];
-        RhinoApp().ActiveDoc()->SetActiveView(view);
-        ON_Viewport vp = view->ActiveViewport().VP();
-        ON_3dVector dir(1.0, -1.7, 1.2);
-        dir.Unitize();
-        vp.SetProjection(ON::perspective_view);
-        ASSERT_TRUE(vp.SetCameraLocation(ON_3dPoint(0, 0, 0) + dir * 40.0));
-        ASSERT_TRUE(vp.SetCameraDirection(-dir));
-        ASSERT_TRUE(vp.SetCameraUp(ON_3dVector(0, 0, 1)));
-        double aspect = 1.0;
-        vp.GetScreenPortAspect(aspect);
-        ASSERT_TRUE(vp.SetFrustum(-2.0 * aspect, 2.0 * aspect, -2.0, 2.0, 5.0, 100.0));
-        ASSERT_TRUE(view->ActiveViewport().SetVP(vp));
-        cameraDirection = Krx3DVector(-dir.x, -dir.y, -dir.z);
+        ASSERT_TRUE(host_test::StartObliqueView(view));
+        const ON_3dVector look = view->ActiveViewport().VP().CameraDirection();
+        cameraDirection = Krx3DVector(look.x, look.y, look.z);
         HevKrInstallUIHostServices();
         HevKrMouseEventListenerRHN::GetInstance().Enable();
         HevKrUI3DHandle::SetHostMaker([](HevKrUI3DToolContHost*, const HevKrString&, HevKrUI3DHandleRepHost*, int,
@@ -116,22 +103,14 @@ protected:
     void TearDown() override {
         tool->Disconnect();
         tool.Reset();
-        HevKrUI3DHandle::SetHostMaker(nullptr);
-        HevKrMouseEventListenerRHN::GetInstance().Disable();
-        HevKrRemoveUIHostServices();
-        HevKrUI3DHandle::SetGlobalModifiers(0);
-        zh::ResetInputState();
+        StopTestHandles();
     }
     TestHandleHost* LastHost() const {
         return TestHandleHost::Live().empty() ? nullptr : TestHandleHost::Live().back();
     }
     // Client pixel of a world point.
     void Pixel(const Krx3DPoint& p, int& x, int& y) const {
-        ON_Xform w2s;
-        view->ActiveViewport().VP().GetXform(ON::world_cs, ON::screen_cs, w2s);
-        const ON_3dPoint s = w2s * ON_3dPoint(p.GetX(), p.GetY(), p.GetZ());
-        x = static_cast<int>(std::lround(s.x));
-        y = static_cast<int>(std::lround(s.y));
+        host_test::PixelOf(*view, p, x, y);
     }
     gp_Lin FrustumLine(int x, int y) const {
         ON_Line l;

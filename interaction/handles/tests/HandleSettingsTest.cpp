@@ -344,11 +344,7 @@ protected:
     }
     void TearDown() override {
         tool->Disconnect();
-        HevKrUI3DHandle::SetHostMaker(nullptr);
-        HevKrMouseEventListenerRHN::GetInstance().Disable();
-        HevKrRemoveUIHostServices();
-        HevKrUI3DHandle::SetGlobalModifiers(0);
-        zh::ResetInputState();
+        StopTestHandles();
     }
     void Origin(int& x, int& y) const {
         ON_Xform w2s;

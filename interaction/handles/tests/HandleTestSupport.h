@@ -11,7 +11,10 @@
 
 #include "host/services/HevKrMouseEventListenerRHN.h"
 #include "host/services/HevKrUIHostServices.h"
+#include "host/services/tests/HostViewTestSupport.h"
 #include "platform/host/document/rhinoSdk.h"
+#include "platform/host/ui/zh_input.h"
+#include "platform/win/win_api.h"
 #include "host/services/HevKrUI3DHandleRHN.h"
 #include "interaction/handles/HevKrUI3DHandle.h"
 
@@ -223,4 +226,15 @@ inline CRhinoView* StartTopViewWithTestHandles() {
     HevKrUI3DHandle::SetHostMaker([](HevKrUI3DToolContHost*, const HevKrString&, HevKrUI3DHandleRepHost*, int, int,
                                      int) { return HevKrRefPtr<HevKrUI3DHandleHost>::Adopt(new TestHandleHost()); });
     return top;
+}
+
+// Undoes the start above (and a fixture's own host maker): no handle host
+// maker, the mouse listener off, the services removed, and no modifier bits
+// or input state left for the next test.
+inline void StopTestHandles() {
+    HevKrUI3DHandle::SetHostMaker(nullptr);
+    HevKrMouseEventListenerRHN::GetInstance().Disable();
+    HevKrRemoveUIHostServices();
+    HevKrUI3DHandle::SetGlobalModifiers(0);
+    zh::ResetInputState();
 }

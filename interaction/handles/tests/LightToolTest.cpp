@@ -32,6 +32,7 @@
 #include "host/services/HevKrUI3DHandleImpl.h"
 #include "host/services/HevKrUI3DHandleRepImpl.h"
 #include "host/services/HevKrUIHostServices.h"
+#include "host/services/tests/HostViewTestSupport.h"
 #include "interaction/handles/HevKrUI3DLightRotateHandle.h"
 #include "interaction/tools/HevKrUI3DLightTool.h"
 #include "platform/host/display/rhinoSdkDisplayConduit.h"
@@ -63,22 +64,8 @@ HevKrUI3DContRepRHN* Items(HevKrUI3DHandleRep* rep) {
 class LightToolDrag : public ::testing::Test {
 protected:
     void SetUp() override {
-        zh::App::NewDocument();
-        ON_SimpleArray<CRhinoView*> views;
-        RhinoApp().ActiveDoc()->GetViewList(views);
-        view = views[0];
-        RhinoApp().ActiveDoc()->SetActiveView(view);
-        ON_Viewport vp = view->ActiveViewport().VP();
-        ON_3dVector dir(1.0, -1.7, 1.2);
-        dir.Unitize();
-        vp.SetProjection(ON::perspective_view);
-        ASSERT_TRUE(vp.SetCameraLocation(ON_3dPoint(0, 0, 0) + dir * 40.0));
-        ASSERT_TRUE(vp.SetCameraDirection(-dir));
-        ASSERT_TRUE(vp.SetCameraUp(ON_3dVector(0, 0, 1)));
-        double aspect = 1.0;
-        vp.GetScreenPortAspect(aspect);
-        ASSERT_TRUE(vp.SetFrustum(-2.0 * aspect, 2.0 * aspect, -2.0, 2.0, 5.0, 100.0));
-        ASSERT_TRUE(view->ActiveViewport().SetVP(vp));
+        ASSERT_TRUE(host_test::StartObliqueView(view));
+        const ON_3dVector dir = -view->ActiveViewport().VP().CameraDirection();
         HevKrInstallUIHostServices();
         HevKrMouseEventListenerRHN::GetInstance().Enable();
         HevKrInstallCurrentLights();
@@ -112,11 +99,7 @@ protected:
         zh::DrawViewFrame(*view, pipeline);
     }
     void Pixel(const Krx3DPoint& p, int& x, int& y) const {
-        ON_Xform w2s;
-        view->ActiveViewport().VP().GetXform(ON::world_cs, ON::screen_cs, w2s);
-        const ON_3dPoint s = w2s * ON_3dPoint(p.GetX(), p.GetY(), p.GetZ());
-        x = static_cast<int>(std::lround(s.x));
-        y = static_cast<int>(std::lround(s.y));
+        host_test::PixelOf(*view, p, x, y);
     }
     gp_Lin CursorLine(int x, int y) const {
         ON_Line l;

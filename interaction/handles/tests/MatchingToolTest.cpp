@@ -54,11 +54,7 @@ protected:
         if (root) {
             root->Disconnect();
         }
-        HevKrUI3DHandle::SetHostMaker(nullptr);
-        HevKrMouseEventListenerRHN::GetInstance().Disable();
-        HevKrRemoveUIHostServices();
-        HevKrUI3DHandle::SetGlobalModifiers(0);
-        zh::ResetInputState();
+        StopTestHandles();
     }
     HevKrRefPtr<HevKrParUIValue> Value(const char16_t* name, int kind, bool withToolAttr = false) {
         auto v = HevKrMakeRef<HevKrParUIValue>(HevKrWString(name), kind, true, withToolAttr);
@@ -149,11 +145,7 @@ protected:
         return true;
     }
     void ScreenOf(const Krx3DPoint& p, int& x, int& y) const {
-        ON_Xform w2s;
-        view->ActiveViewport().VP().GetXform(ON::world_cs, ON::screen_cs, w2s);
-        const ON_3dPoint s = w2s * ON_3dPoint(p.GetX(), p.GetY(), p.GetZ());
-        x = static_cast<int>(std::lround(s.x));
-        y = static_cast<int>(std::lround(s.y));
+        host_test::PixelOf(*view, p, x, y);
     }
     static std::string MouseItem(const char* action, int x, int y) {
         return std::string("mouse ") + action + " left " + std::to_string(x) + " " + std::to_string(y) + "\n";

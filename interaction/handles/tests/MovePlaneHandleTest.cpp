@@ -42,11 +42,7 @@ protected:
         if (root) {
             root->Disconnect();
         }
-        HevKrUI3DHandle::SetHostMaker(nullptr);
-        HevKrMouseEventListenerRHN::GetInstance().Disable();
-        HevKrRemoveUIHostServices();
-        HevKrUI3DHandle::SetGlobalModifiers(0);
-        zh::ResetInputState();
+        StopTestHandles();
     }
     // The plane tool on a frame parameter of the kind, holding the numbers.
     void MakeTool(int kind, const std::vector<double>& numbers) {

@@ -21,6 +21,7 @@
 #include "host/services/HevKrMouseEventListenerRHN.h"
 #include "host/services/HevKrUI3DHandleImpl.h"
 #include "host/services/HevKrUIHostServices.h"
+#include "host/services/tests/HostViewTestSupport.h"
 #include "interaction/handles/HevKrUI3DActionHandle.h"
 #include "interaction/handles/HevKrUI3DLineHandleReps.h"
 #include "interaction/handles/HevKrUI3DMovePlaneHandle.h"
@@ -130,11 +131,7 @@ protected:
         }
     }
     void Pixel(const Krx3DPoint& p, int& x, int& y) const {
-        ON_Xform w2s;
-        view->ActiveViewport().VP().GetXform(ON::world_cs, ON::screen_cs, w2s);
-        const ON_3dPoint s = w2s * ON_3dPoint(p.GetX(), p.GetY(), p.GetZ());
-        x = static_cast<int>(std::lround(s.x));
-        y = static_cast<int>(std::lround(s.y));
+        host_test::PixelOf(*view, p, x, y);
     }
     gp_Lin FrustumLine(int x, int y) const {
         ON_Line l;

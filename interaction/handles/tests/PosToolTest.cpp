@@ -60,11 +60,7 @@ protected:
         }
         root->Disconnect();
         SetEditVectorWindowFactory(nullptr);
-        HevKrUI3DHandle::SetHostMaker(nullptr);
-        HevKrMouseEventListenerRHN::GetInstance().Disable();
-        HevKrRemoveUIHostServices();
-        HevKrUI3DHandle::SetGlobalModifiers(0);
-        zh::ResetInputState();
+        StopTestHandles();
     }
     TestHandleHost* Host() const { return static_cast<TestHandleHost*>(handle->GetHost()); }
     void OpenByDoubleClick() {

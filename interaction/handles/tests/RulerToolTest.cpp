@@ -87,11 +87,7 @@ protected:
             tool.Reset();
         }
         root->Disconnect();
-        HevKrUI3DHandle::SetHostMaker(nullptr);
-        HevKrMouseEventListenerRHN::GetInstance().Disable();
-        HevKrRemoveUIHostServices();
-        HevKrUI3DHandle::SetGlobalModifiers(0);
-        zh::ResetInputState();
+        StopTestHandles();
     }
     void MakeTool() {
         tool = HevKrMakeRef<HevKrUI3DRulerTool>(root.Get(), HevKrString("RulerTool"),
@@ -126,11 +122,7 @@ protected:
     double LabelValue(int which) const { return std::strtod(LabelText(which).c_str(), nullptr); }
 
     void Pixel(const Krx3DPoint& p, int& x, int& y) const {
-        ON_Xform w2s;
-        view->ActiveViewport().VP().GetXform(ON::world_cs, ON::screen_cs, w2s);
-        const ON_3dPoint s = w2s * ON_3dPoint(p.GetX(), p.GetY(), p.GetZ());
-        x = static_cast<int>(std::lround(s.x));
-        y = static_cast<int>(std::lround(s.y));
+        host_test::PixelOf(*view, p, x, y);
     }
     static std::string Item(const char* action, int x, int y) {
         return std::string("mouse ") + action + " left " + std::to_string(x) + " " + std::to_string(y) + "\n";

@@ -66,11 +66,7 @@ protected:
     void TearDown() override {
         selection->RemoveAllBRepAccesses();
         root->Disconnect();
-        HevKrUI3DHandle::SetHostMaker(nullptr);
-        HevKrMouseEventListenerRHN::GetInstance().Disable();
-        HevKrRemoveUIHostServices();
-        HevKrUI3DHandle::SetGlobalModifiers(0);
-        zh::ResetInputState();
+        StopTestHandles();
     }
     // An item referring to a new point object of the document.
     HevKrRefPtr<HevKrBRepAccess> PointItem(double x, double y, double z) {

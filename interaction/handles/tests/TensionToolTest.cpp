@@ -37,11 +37,7 @@ protected:
             tool->Disconnect();
         }
         root->Disconnect();
-        HevKrUI3DHandle::SetHostMaker(nullptr);
-        HevKrMouseEventListenerRHN::GetInstance().Disable();
-        HevKrRemoveUIHostServices();
-        HevKrUI3DHandle::SetGlobalModifiers(0);
-        zh::ResetInputState();
+        StopTestHandles();
     }
     void Make(bool invertShown, bool valueShown) {
         tool = HevKrMakeRef<HevKrUI3DTensionTool>(HevKrString("RadiusTool"), HevKrWString(u"Radius"),
@@ -53,11 +49,7 @@ protected:
         tool->InitFromParameter();
     }
     void ScreenOf(const Krx3DPoint& p, int& x, int& y) const {
-        ON_Xform w2s;
-        view->ActiveViewport().VP().GetXform(ON::world_cs, ON::screen_cs, w2s);
-        const ON_3dPoint s = w2s * ON_3dPoint(p.GetX(), p.GetY(), p.GetZ());
-        x = static_cast<int>(std::lround(s.x));
-        y = static_cast<int>(std::lround(s.y));
+        host_test::PixelOf(*view, p, x, y);
     }
     static std::string Item(const char* action, int x, int y) {
         return std::string("mouse ") + action + " left " + std::to_string(x) + " " + std::to_string(y) + "\n";

@@ -39,11 +39,7 @@ protected:
         ASSERT_NE(view, nullptr);
     }
     void TearDown() override {
-        HevKrUI3DHandle::SetHostMaker(nullptr);
-        HevKrMouseEventListenerRHN::GetInstance().Disable();
-        HevKrRemoveUIHostServices();
-        HevKrUI3DHandle::SetGlobalModifiers(0);
-        zh::ResetInputState();
+        StopTestHandles();
     }
     static HevKrUI3DContRepRHN* Items(HevKrUI3DHandleRep* rep) {
         auto* impl = rep != nullptr ? dynamic_cast<HevKrUI3DHandleRepImpl*>(rep->GetImpl()) : nullptr;
