@@ -64,6 +64,7 @@
 #include "platform/host/ui/rhinoSdkPlugIn.h"
 #include "platform/host/ui/zh_input.h"
 #include "testing/OrvaneDocumentBytes.h"
+#include "testing/e2e/E2eGolden.h"
 #include "testing/e2e/E2eRun.h"
 #include "testing/e2e/checks/E2eFeatureChecks.h"
 
@@ -338,37 +339,6 @@ std::string E2eSharedEdgeMisses(const CRhinoDoc& doc, int& edges)
         }
     }
     return misses;
-}
-
-// Compares a screenshot's text with its golden: the same lines, the same
-// words, numbers equal within 1e-6 (relative above 1). Answers the first
-// difference, empty when none.
-std::string E2eGoldenDifference(const std::string& actual, const std::string& golden)
-{
-    std::istringstream a(actual), g(golden);
-    std::string la, lg;
-    for (int line = 1;; ++line) {
-        const bool moreA = static_cast<bool>(std::getline(a, la));
-        const bool moreG = static_cast<bool>(std::getline(g, lg));
-        if (!moreA && !moreG) return std::string();
-        if (moreA != moreG) return "line " + std::to_string(line) + ": one text ends before the other";
-        if (la == lg) continue;
-        std::istringstream wa(la), wg(lg);
-        std::string x, y;
-        for (;;) {
-            const bool gotX = static_cast<bool>(wa >> x);
-            const bool gotY = static_cast<bool>(wg >> y);
-            if (!gotX && !gotY) break;
-            if (gotX != gotY) return "line " + std::to_string(line) + ": a different number of words";
-            if (x == y) continue;
-            double u = 0.0, v = 0.0;
-            if (zh::ParseMacroNumber(x, u) && zh::ParseMacroNumber(y, v) &&
-                std::fabs(u - v) <= 1e-6 * std::max(1.0, std::max(std::fabs(u), std::fabs(v)))) {
-                continue;
-            }
-            return "line " + std::to_string(line) + ": \"" + x.substr(0, 60) + "\" against \"" + y.substr(0, 60) + "\"";
-        }
-    }
 }
 
 // The shaded meshes' texture of the active view's frame (null without one).
@@ -685,7 +655,7 @@ enum class E2eChecks {
                 std::ofstream(golden, std::ios::binary) << actual;
                 continue;
             }
-            const std::string difference = E2eGoldenDifference(actual, E2eReadFile(golden));
+            const std::string difference = orvane_e2e::E2eGoldenTextDifference(actual, E2eReadFile(golden));
             if (!difference.empty()) {
                 fs::create_directories(E2eOutFolder());
                 const fs::path kept = E2eOutFolder() / (std::string(name) + ".actual.txt");

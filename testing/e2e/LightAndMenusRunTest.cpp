@@ -41,6 +41,8 @@
 #include "platform/host/ui/rhinoSdkPlugIn.h"
 #include "platform/host/ui/zh_input.h"
 #include "testing/OrvaneDocumentBytes.h"
+#include "testing/OrvaneViewLight.h"
+#include "testing/e2e/E2eGolden.h"
 #include "testing/e2e/E2eRun.h"
 #include "testing/e2e/checks/E2eLightMenuChecks.h"
 
@@ -97,60 +99,6 @@ bool LamFitView(CRhinoView& view, int width, int height)
     const double cx = 0.5 * (l + r);
     const double half = 0.5 * (t - b) * width / height;
     return vp.SetFrustum(cx - half, cx + half, b, t, n, f) && view.ActiveViewport().SetVP(vp, true);
-}
-
-// The direction the active view's first light travels in the world, as the
-// views draw it: a camera light's direction is given in the camera frame,
-// pointing back at the camera. False without a light.
-bool LamLightTravel(const CRhinoView& view, double travel[3], double& intensity)
-{
-    const DisplayAttrsMgrListDesc* desc = CRhinoDisplayAttrsMgr::FindDisplayAttrsDesc(view.ActiveViewport().DisplayModeId());
-    if (desc == nullptr || desc->m_pAttrs->LightCount() < 1) return false;
-    const ON_Light& light = desc->m_pAttrs->Light(0);
-    ON_3dVector d = light.Direction();
-    if (light.Style() != ON_Light::world_directional_light) {
-        ON_3dPoint cam;
-        ON_3dVector cx, cy, cz;
-        if (!view.ActiveViewport().VP().GetCameraFrame(cam, cx, cy, cz)) return false;
-        d = -(cx * d.x + cy * d.y + cz * d.z);
-    }
-    if (!d.Unitize()) return false;
-    travel[0] = d.x;
-    travel[1] = d.y;
-    travel[2] = d.z;
-    intensity = light.Intensity();
-    return true;
-}
-
-// Compares a screenshot's text with its golden: the same lines and words,
-// numbers equal within 1e-6 (relative above 1). The first difference, empty
-// when none.
-std::string LamGoldenDifference(const std::string& actual, const std::string& golden)
-{
-    std::istringstream a(actual), g(golden);
-    std::string la, lg;
-    for (int line = 1;; ++line) {
-        const bool moreA = static_cast<bool>(std::getline(a, la));
-        const bool moreG = static_cast<bool>(std::getline(g, lg));
-        if (!moreA && !moreG) return std::string();
-        if (moreA != moreG) return "line " + std::to_string(line) + ": one text ends before the other";
-        if (la == lg) continue;
-        std::istringstream wa(la), wg(lg);
-        std::string x, y;
-        for (;;) {
-            const bool gotX = static_cast<bool>(wa >> x);
-            const bool gotY = static_cast<bool>(wg >> y);
-            if (!gotX && !gotY) break;
-            if (gotX != gotY) return "line " + std::to_string(line) + ": a different number of words";
-            if (x == y) continue;
-            double u = 0.0, v = 0.0;
-            if (zh::ParseMacroNumber(x, u) && zh::ParseMacroNumber(y, v) &&
-                std::fabs(u - v) <= 1e-6 * std::max(1.0, std::max(std::fabs(u), std::fabs(v)))) {
-                continue;
-            }
-            return "line " + std::to_string(line) + ": \"" + x.substr(0, 60) + "\" against \"" + y.substr(0, 60) + "\"";
-        }
-    }
 }
 
 // The run in one child: a fresh folder, the display options enabled in the
@@ -210,7 +158,7 @@ std::string LamGoldenDifference(const std::string& actual, const std::string& go
         if (v == nullptr) return;
         const std::string what = zh::WriteMacroItem(item);
         double travel[3] = {0, 0, 0}, intensity = 0.0;
-        const bool lit = LamLightTravel(*v, travel, intensity);
+        const bool lit = orvane_test::ViewLightTravel(*v, travel, intensity);
         if (item.kind == zh::InputKind::Mouse && item.mouseAction == zh::MouseAction::Move) {
             char name[128];
             orvane_e2e::E2eHoveredHandle(name, sizeof name);
@@ -290,7 +238,7 @@ std::string LamGoldenDifference(const std::string& actual, const std::string& go
             std::ofstream(golden, std::ios::binary) << actual;
             continue;
         }
-        const std::string difference = LamGoldenDifference(actual, LamReadFile(golden));
+        const std::string difference = orvane_e2e::E2eGoldenTextDifference(actual, LamReadFile(golden));
         if (!difference.empty()) {
             const fs::path out(ORVANE_E2E_OUT_DIR);
             fs::create_directories(out);

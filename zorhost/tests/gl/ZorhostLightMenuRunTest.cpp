@@ -49,6 +49,7 @@
 #include "testing/OrvaneDocumentBytes.h"
 #include "testing/OrvaneGoldenImage.h"
 #include "testing/OrvaneQtTestSettings.h"
+#include "testing/OrvaneViewLight.h"
 #include "zorhost/Host.h"
 #include "zorhost/tests/gl/ZorhostLightMenuProbe.h"
 
@@ -64,29 +65,6 @@ std::string ZlmText(const double v[3])
     std::ostringstream s;
     s << "(" << v[0] << ", " << v[1] << ", " << v[2] << ")";
     return s.str();
-}
-
-// The direction the active view's first light travels in the world (a
-// camera light's direction is given in the camera frame, pointing back at
-// the camera), as the views draw it, and its intensity.
-bool ZlmLightTravel(const CRhinoView& view, double travel[3], double& intensity)
-{
-    const DisplayAttrsMgrListDesc* desc = CRhinoDisplayAttrsMgr::FindDisplayAttrsDesc(view.ActiveViewport().DisplayModeId());
-    if (desc == nullptr || desc->m_pAttrs->LightCount() < 1) return false;
-    const ON_Light& light = desc->m_pAttrs->Light(0);
-    ON_3dVector d = light.Direction();
-    if (light.Style() != ON_Light::world_directional_light) {
-        ON_3dPoint cam;
-        ON_3dVector cx, cy, cz;
-        if (!view.ActiveViewport().VP().GetCameraFrame(cam, cx, cy, cz)) return false;
-        d = -(cx * d.x + cy * d.y + cz * d.z);
-    }
-    if (!d.Unitize()) return false;
-    travel[0] = d.x;
-    travel[1] = d.y;
-    travel[2] = d.z;
-    intensity = light.Intensity();
-    return true;
 }
 
 // What the view looked like when a picture was taken.
@@ -212,7 +190,7 @@ ZlmRunResult ZlmRunTheMacro(const QString& folder)
         if (v == nullptr || !probe.hoveredHandle) return;
         const std::string what = zh::WriteMacroItem(item);
         double travel[3] = {0, 0, 0}, intensity = 0.0;
-        const bool lit = ZlmLightTravel(*v, travel, intensity);
+        const bool lit = orvane_test::ViewLightTravel(*v, travel, intensity);
         if (item.kind == zh::InputKind::Mouse && item.mouseAction == zh::MouseAction::Move) {
             char name[128];
             probe.hoveredHandle(name, sizeof name);
@@ -281,7 +259,7 @@ ZlmRunResult ZlmRunTheMacro(const QString& folder)
         shot.ok = vp.GetXform(ON::world_cs, ON::clip_cs, shot.worldToClip);
         shot.camera = vp.CameraLocation();
         double intensity = 0.0;
-        shot.ok = shot.ok && ZlmLightTravel(*view, shot.travel, intensity);
+        shot.ok = shot.ok && orvane_test::ViewLightTravel(*view, shot.travel, intensity);
         // The gizmo's disc: 90 pixels about its centre's pixel hold the
         // light symbol wherever the macro's drags leave it.
         const QSize size(kZlmViewWidth, kZlmViewHeight);
