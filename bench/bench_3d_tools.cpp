@@ -61,11 +61,6 @@
 
 namespace {
 
-
-std::string MouseItem(const char* action, int x, int y) {
-    return std::string("mouse ") + action + " left " + std::to_string(x) + " " + std::to_string(y) + "\n";
-}
-
 std::u16string Numbered(const char16_t* stem, int i) {
     std::u16string name = stem;
     for (char c : std::to_string(i)) {
@@ -129,7 +124,7 @@ struct ToolScene {
                     if (std::abs(dx) != r && std::abs(dy) != r) {
                         continue;
                     }
-                    zh::RunMacro(MouseItem("move", x0 + dx, y0 + dy), "aim");
+                    zh::RunMacro(host_test::LeftMouseItem("move", x0 + dx, y0 + dy), "aim");
                     if (hovered()) {
                         x = x0 + dx;
                         y = y0 + dy;
@@ -150,14 +145,14 @@ struct ToolScene {
 // Presses at the aimed pixel, then each iteration moves the cursor between
 // two points near it (so the drag neither runs away nor stands still).
 void DragSteps(benchmark::State& state, ToolScene& scene, int dx, int dy) {
-    zh::RunMacro(MouseItem("down", scene.x, scene.y), "press");
+    zh::RunMacro(host_test::LeftMouseItem("down", scene.x, scene.y), "press");
     int k = 0;
     for (auto _ : state) {
         ++k;
         const int f = k % 2 == 0 ? 3 : 5;
-        zh::RunMacro(MouseItem("move", scene.x + dx * f, scene.y + dy * f), "step");
+        zh::RunMacro(host_test::LeftMouseItem("move", scene.x + dx * f, scene.y + dy * f), "step");
     }
-    zh::RunMacro(MouseItem("up", scene.x + dx * 3, scene.y + dy * 3), "release");
+    zh::RunMacro(host_test::LeftMouseItem("up", scene.x + dx * 3, scene.y + dy * 3), "release");
 }
 
 void PickSteps(benchmark::State& state, ToolScene& scene, int dx, int dy) {
@@ -165,7 +160,7 @@ void PickSteps(benchmark::State& state, ToolScene& scene, int dx, int dy) {
     for (auto _ : state) {
         ++k;
         const int f = k % 2 == 0 ? 3 : 5;
-        zh::RunMacro(MouseItem("move", scene.x + dx * f, scene.y + dy * f), "hover");
+        zh::RunMacro(host_test::LeftMouseItem("move", scene.x + dx * f, scene.y + dy * f), "hover");
     }
 }
 
@@ -240,7 +235,7 @@ struct FlangeScene : ToolScene {
         if (known != found.end()) {
             x = known->second.first;
             y = known->second.second;
-            zh::RunMacro(MouseItem("move", x, y), "aim");
+            zh::RunMacro(host_test::LeftMouseItem("move", x, y), "aim");
             aimed = rotateHovered();
         }
         if (!aimed) {
@@ -383,7 +378,7 @@ struct RulerScene : ToolScene {
         Screen(Krx3DPoint(3, 3, 0), sx, sy);
         x = static_cast<int>(std::lround(sx));
         y = static_cast<int>(std::lround(sy));
-        zh::RunMacro(MouseItem("move", x, y), "aim");
+        zh::RunMacro(host_test::LeftMouseItem("move", x, y), "aim");
         aimed = host != nullptr;
     }
     // The drawables of the measuring handle's drawing: 3 rulers, and 8 more

@@ -34,10 +34,6 @@
 
 namespace {
 
-std::string MouseItem(const char* action, int x, int y) {
-    return std::string("mouse ") + action + " left " + std::to_string(x) + " " + std::to_string(y) + "\n";
-}
-
 struct PlaneBenchScene {
     explicit PlaneBenchScene(int extraHandles) {
         host_test::StartObliqueView(view);
@@ -100,7 +96,7 @@ struct PlaneBenchScene {
         for (int step = 0; step < 400 && host != nullptr; ++step) {
             x = static_cast<int>(std::lround(o.x + (e.x - o.x) / len * step));
             y = static_cast<int>(std::lround(o.y + (e.y - o.y) / len * step));
-            zh::RunMacro(MouseItem("move", x, y), "aim");
+            zh::RunMacro(host_test::LeftMouseItem("move", x, y), "aim");
             if (host->GetImpl()->IsHovered()) {
                 aimed = true;
                 break;
@@ -133,13 +129,13 @@ void BM_PlaneToolDragStep(benchmark::State& state) {
         state.SkipWithError("the X arrow was not found under the cursor");
         return;
     }
-    zh::RunMacro(MouseItem("down", scene.x, scene.y), "press");
+    zh::RunMacro(host_test::LeftMouseItem("down", scene.x, scene.y), "press");
     int k = 0;
     for (auto _ : state) {
         ++k;
-        zh::RunMacro(MouseItem("move", scene.x + (k % 2 == 0 ? 3 : 5), scene.y), "step");
+        zh::RunMacro(host_test::LeftMouseItem("move", scene.x + (k % 2 == 0 ? 3 : 5), scene.y), "step");
     }
-    zh::RunMacro(MouseItem("up", scene.x + 3, scene.y), "release");
+    zh::RunMacro(host_test::LeftMouseItem("up", scene.x + 3, scene.y), "release");
 }
 BENCHMARK(BM_PlaneToolDragStep)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -148,7 +144,7 @@ void BM_PlaneToolViewPick(benchmark::State& state) {
     int k = 0;
     for (auto _ : state) {
         ++k;
-        zh::RunMacro(MouseItem("move", scene.x + (k % 2 == 0 ? 3 : 5), scene.y), "hover");
+        zh::RunMacro(host_test::LeftMouseItem("move", scene.x + (k % 2 == 0 ? 3 : 5), scene.y), "hover");
     }
 }
 BENCHMARK(BM_PlaneToolViewPick)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cmath>
+#include <string>
 
 #include "kernel/primitives/Krx3DPoint.h"
 #include "platform/host/document/rhinoSdk.h"
@@ -45,6 +46,12 @@ inline void PixelOf(const CRhinoView& view, const Krx3DPoint& p, int& x, int& y)
     const ON_3dPoint s = ScreenOf(view, p);
     x = static_cast<int>(std::lround(s.x));
     y = static_cast<int>(std::lround(s.y));
+}
+
+// A left-button item of the scripted mouse input at a client pixel, the
+// modifier words (" shift", " ctrl") appended.
+inline std::string LeftMouseItem(const char* action, int x, int y, const char* mods = "") {
+    return std::string("mouse ") + action + " left " + std::to_string(x) + " " + std::to_string(y) + mods + "\n";
 }
 
 }  // namespace host_test

@@ -18,6 +18,7 @@
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
 #include "host/services/HevKrMouseEventListenerRHN.h"
+#include "host/services/tests/HostCursorLineTestSupport.h"
 #include "host/services/tests/HostViewTestSupport.h"
 #include "host/services/HevKrUI3DHandleImpl.h"
 #include "host/services/HevKrUIHostServices.h"
@@ -50,7 +51,6 @@ class WatchedPositionHandle : public HevKrUI3DPositionHandle {
     std::vector<bool> hovers;
 };
 
-gp_Pnt Gp(const ON_3dPoint& p) { return gp_Pnt(p.x, p.y, p.z); }
 gp_Pnt Gp(const Krx3DPoint& p) { return gp_Pnt(p.GetX(), p.GetY(), p.GetZ()); }
 
 class RealHandleDrag : public ::testing::Test {
@@ -80,12 +80,10 @@ protected:
         host_test::PixelOf(*view, p, x, y);
     }
     gp_Lin FrustumLine(int x, int y) const {
-        ON_Line l;
-        EXPECT_TRUE(view->ActiveViewport().VP().GetFrustumLine(x, y, l));
-        return gp_Lin(Gp(l.from), gp_Dir(l.to.x - l.from.x, l.to.y - l.from.y, l.to.z - l.from.z));
+        return host_test::CursorLineOf(*view, x, y);
     }
     static std::string Item(const char* action, int x, int y, const char* mods = "") {
-        return std::string("mouse ") + action + " left " + std::to_string(x) + " " + std::to_string(y) + mods + "\n";
+        return host_test::LeftMouseItem(action, x, y, mods);
     }
     // A handle drawn as a point at the origin, with the services' host side.
     HevKrRefPtr<WatchedPositionHandle> MakeHandle() {

@@ -16,6 +16,7 @@
 #include "framework/HevKrGlobalOptions.h"
 #include "host/services/HevKrCurrentLightsImpl.h"
 #include "host/services/HevKrParSettingsImpl.h"
+#include "host/services/tests/ViewControllerTestSupport.h"
 #include "interaction/commands/HevKrUiCommand.h"
 #include "interaction/commands/HevKrViewController.h"
 #include "interaction/commands/HevKrViewControllerImpl.h"
@@ -40,15 +41,7 @@ protected:
         HevKrInstallParSettings();
         zh::App::NewDocument();
         // The registry keeps a taken name's command for the process's life.
-        if (HevKrUiCommandList* list = HevKrUiCommandList::GetInstance().FindChildList("ViewController")) {
-            std::vector<std::string> names;
-            for (const auto& entry : list->GetEntries()) {
-                names.push_back(entry.first);
-            }
-            for (const std::string& name : names) {
-                list->RemoveCommand(name);
-            }
-        }
+        host_test::ForgetViewControllerCommands();
         HevKrInstallCurrentLights();
         DisplayOptions(false);
     }

@@ -16,6 +16,7 @@
 #include "analysis/display/HevKrAnalysisDisplay.h"
 #include "analysis/display/HevKrDisplayRHNImpl.h"
 #include "host/services/HevKrParSettingsImpl.h"
+#include "host/services/tests/ViewControllerTestSupport.h"
 #include "interaction/commands/HevKrViewController.h"
 #include "interaction/commands/HevKrViewControllerImpl.h"
 #include "model/document/HevKrDisplayGlobalAttributes.h"
@@ -46,18 +47,7 @@ protected:
         setenv("APPDATA", dir.c_str(), 1);
         HevKrInstallParSettings();
         zh::App::NewDocument();
-        // The command registry lives for the whole process and keeps a taken
-        // name's command: the commands of a controller made by an earlier
-        // test would stand in for this test's own.
-        if (HevKrUiCommandList* list = HevKrUiCommandList::GetInstance().FindChildList("ViewController")) {
-            std::vector<std::string> names;
-            for (const auto& entry : list->GetEntries()) {
-                names.push_back(entry.first);
-            }
-            for (const std::string& name : names) {
-                list->RemoveCommand(name);
-            }
-        }
+        host_test::ForgetViewControllerCommands();
     }
     void TearDown() override {
         unsetenv("APPDATA");

@@ -74,7 +74,7 @@ protected:
         return Krx3DPoint(p.x, p.y, z);
     }
     static std::string Item(const char* action, int x, int y) {
-        return std::string("mouse ") + action + " left " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        return host_test::LeftMouseItem(action, x, y);
     }
     static const HevKrUI3DMoveLineHandleRep* Line(HevKrUI3DCouplingTool* tool) {
         HevKrRefPtr<HevKrUI3DHandleRep> rep;

@@ -21,6 +21,7 @@
 #include "framework/HevKrParUIValue.h"
 #include "framework/HevKrParValue.h"
 #include "host/services/HevKrUIHostServices.h"
+#include "host/services/tests/HostCursorLineTestSupport.h"
 #include "interaction/handles/HevKrUI3DActionHandle.h"
 #include "interaction/handles/HevKrUI3DArrowHandleRep.h"
 #include "interaction/handles/HevKrUI3DCouplingSupportHandle.h"
@@ -140,13 +141,10 @@ protected:
         host_test::PixelOf(*view, p, x, y);
     }
     gp_Lin CursorLine(int x, int y) const {
-        ON_Line l;
-        EXPECT_TRUE(view->ActiveViewport().VP().GetFrustumLine(x, y, l));
-        return gp_Lin(gp_Pnt(l.from.x, l.from.y, l.from.z),
-                      gp_Dir(l.to.x - l.from.x, l.to.y - l.from.y, l.to.z - l.from.z));
+        return host_test::CursorLineOf(*view, x, y);
     }
     static std::string Item(const char* action, int x, int y) {
-        return std::string("mouse ") + action + " left " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        return host_test::LeftMouseItem(action, x, y);
     }
 
     CRhinoView* view = nullptr;

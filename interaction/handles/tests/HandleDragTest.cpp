@@ -19,6 +19,7 @@
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
 #include "host/services/HevKrUIHostServices.h"
+#include "host/services/tests/HostCursorLineTestSupport.h"
 #include "host/services/tests/HostViewTestSupport.h"
 #include "interaction/handles/tests/HandleTestSupport.h"
 #include "interaction/tools/HevKrUI3DTool.h"
@@ -79,7 +80,6 @@ class PointHandle : public HevKrUI3DHandle {
     bool projectsDrag = false;
 };
 
-gp_Pnt Gp(const ON_3dPoint& p) { return gp_Pnt(p.x, p.y, p.z); }
 gp_Pnt Gp(const Krx3DPoint& p) { return gp_Pnt(p.GetX(), p.GetY(), p.GetZ()); }
 gp_Dir Gp(const Krx3DVector& v) { return gp_Dir(v.GetX(), v.GetY(), v.GetZ()); }
 
@@ -113,12 +113,10 @@ protected:
         host_test::PixelOf(*view, p, x, y);
     }
     gp_Lin FrustumLine(int x, int y) const {
-        ON_Line l;
-        EXPECT_TRUE(view->ActiveViewport().VP().GetFrustumLine(x, y, l));
-        return gp_Lin(Gp(l.from), gp_Dir(l.to.x - l.from.x, l.to.y - l.from.y, l.to.z - l.from.z));
+        return host_test::CursorLineOf(*view, x, y);
     }
     static std::string Item(const char* action, int x, int y, const char* mods = "") {
-        return std::string("mouse ") + action + " left " + std::to_string(x) + " " + std::to_string(y) + mods + "\n";
+        return host_test::LeftMouseItem(action, x, y, mods);
     }
     // Hover over the origin, press, three moves, release, then leave.
     std::vector<std::pair<int, int>> Drag(const char* downMods = "") {

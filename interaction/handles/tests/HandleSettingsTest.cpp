@@ -354,7 +354,7 @@ protected:
         y = static_cast<int>(std::lround(s.y));
     }
     static std::string Item(const char* action, int x, int y, const char* mods = "") {
-        return std::string("mouse ") + action + " left " + std::to_string(x) + " " + std::to_string(y) + mods + "\n";
+        return host_test::LeftMouseItem(action, x, y, mods);
     }
     // Hover the origin, press, move up by each offset in turn, release.
     void Drag(const std::vector<int>& ups, const char* upMods = "") {

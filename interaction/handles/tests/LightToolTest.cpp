@@ -28,6 +28,7 @@
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
 #include "host/services/HevKrCurrentLightsImpl.h"
+#include "host/services/tests/HostCursorLineTestSupport.h"
 #include "host/services/HevKrMouseEventListenerRHN.h"
 #include "host/services/HevKrUI3DHandleImpl.h"
 #include "host/services/HevKrUI3DHandleRepImpl.h"
@@ -102,12 +103,10 @@ protected:
         host_test::PixelOf(*view, p, x, y);
     }
     gp_Lin CursorLine(int x, int y) const {
-        ON_Line l;
-        EXPECT_TRUE(view->ActiveViewport().VP().GetFrustumLine(x, y, l));
-        return gp_Lin(gp_Pnt(l.from.x, l.from.y, l.from.z), gp_Dir(l.to.x - l.from.x, l.to.y - l.from.y, l.to.z - l.from.z));
+        return host_test::CursorLineOf(*view, x, y);
     }
     static std::string Item(const char* action, int x, int y, const char* mods = "") {
-        return std::string("mouse ") + action + " left " + std::to_string(x) + " " + std::to_string(y) + mods + "\n";
+        return host_test::LeftMouseItem(action, x, y, mods);
     }
     // Where the handle is grabbed, as drawn in the last frame: the sphere's
     // point, or two thirds along an arrow's shaft.

@@ -148,7 +148,7 @@ protected:
         host_test::PixelOf(*view, p, x, y);
     }
     static std::string MouseItem(const char* action, int x, int y) {
-        return std::string("mouse ") + action + " left " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        return host_test::LeftMouseItem(action, x, y);
     }
     // Hover, press, move by the offset, release, leave: a drag or, with a
     // zero offset, a click.

@@ -19,6 +19,7 @@
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
 #include "host/services/HevKrMouseEventListenerRHN.h"
+#include "host/services/tests/HostCursorLineTestSupport.h"
 #include "host/services/HevKrUI3DHandleImpl.h"
 #include "host/services/HevKrUIHostServices.h"
 #include "host/services/tests/HostViewTestSupport.h"
@@ -134,10 +135,7 @@ protected:
         host_test::PixelOf(*view, p, x, y);
     }
     gp_Lin FrustumLine(int x, int y) const {
-        ON_Line l;
-        EXPECT_TRUE(view->ActiveViewport().VP().GetFrustumLine(x, y, l));
-        return gp_Lin(gp_Pnt(l.from.x, l.from.y, l.from.z), gp_Dir(l.to.x - l.from.x, l.to.y - l.from.y,
-                                                                  l.to.z - l.from.z));
+        return host_test::CursorLineOf(*view, x, y);
     }
     static bool Hovered(HevKrUI3DHandle* handle) {
         auto* host = dynamic_cast<HevKrUI3DHandleHostImpl*>(handle->GetHost());

@@ -125,7 +125,7 @@ protected:
         host_test::PixelOf(*view, p, x, y);
     }
     static std::string Item(const char* action, int x, int y) {
-        return std::string("mouse ") + action + " left " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        return host_test::LeftMouseItem(action, x, y);
     }
     bool Run(const std::string& macro) { return zh::RunMacro(macro, "ruler"); }
 

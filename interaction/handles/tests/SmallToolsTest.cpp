@@ -75,7 +75,7 @@ protected:
         host_test::PixelOf(*view, p, x, y);
     }
     static std::string Item(const char* action, int x, int y, const char* mods = "") {
-        return std::string("mouse ") + action + " left " + std::to_string(x) + " " + std::to_string(y) + mods + "\n";
+        return host_test::LeftMouseItem(action, x, y, mods);
     }
     // Hover the point, press, move up by each offset in turn, release, leave.
     void DragAt(const Krx3DPoint& p, const std::vector<int>& ups, const char* mods = "") {
