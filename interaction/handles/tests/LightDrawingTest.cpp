@@ -27,6 +27,7 @@
 #include "interaction/tools/HevKrUI3DPlaneTool.h"
 #include "interaction/tools/HevKrUIDlgDirectionContext.h"
 #include "interaction/tools/HevKrUIDlgGeoSelectionTools.h"
+#include "interaction/tools/tests/DirectionSettingsTestSupport.h"
 #include "platform/host/display/rhinoSdkDisplayAttrsMgr.h"
 #include "platform/host/document/rhinoSdk.h"
 
@@ -432,17 +433,7 @@ protected:
         auto frame = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Direction"), HevKrParKindFrame);
         frame->SetDoubles({0, 0, 1, 1, 0, 0, 0, 0, 0});
         group->AddParameter(frame);
-        const char16_t* bools[] = {u"Grid",  u"SetX",  u"SetY",     u"SetZ",     u"SetC",   u"SetV",
-                                   u"SetCPlane", u"SetAX", u"SetAY", u"SetAZ", u"SetNormal", u"IsNormal",
-                                   u"VDep",  u"LightManip", u"EditComponents"};
-        for (const char16_t* name : bools) {
-            auto v = HevKrMakeRef<HevKrParUIValue>(HevKrWString(name), HevKrParKindBool);
-            v->SetBool(false);
-            geo->AddParameter(v);
-        }
-        auto custom = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Custom"), HevKrParKindInt);
-        custom->SetInt(-1);
-        geo->AddParameter(custom);
+        AddDirectionContextSettings(geo.Get());
         group->AddList(geo);
         root->SetParameter(group.Get());
         tools = HevKrMakeRef<HevKrUIDlgGeoSelectionTools>(root.Get(), HevKrWString(u"Direction"), 0, false);

@@ -31,6 +31,7 @@
 #include "interaction/tools/HevKrUIDlgDirectionContext.h"
 #include "interaction/tools/HevKrUIDlgEditWindows.h"
 #include "interaction/tools/HevKrUIPlaneToolContext.h"
+#include "interaction/tools/tests/DirectionSettingsTestSupport.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/parameters/HevKrBRepAccess.h"
@@ -551,17 +552,7 @@ TEST_F(PlaneToolDrag, AnAttachedDirectionContextSetsTheFrameAndItsNormalChoiceHi
     SetCamera(kPlaneDragOblique, ON_3dVector(0, 0, 1), false, 2.0);
     // The dialog's "GeoCtl" group and the menu that holds the context.
     auto geo = HevKrMakeRef<HevKrParList>(HevKrWString(u"PlaneGeoCtl"));
-    const char16_t* bools[] = {u"Grid", u"SetX", u"SetY", u"SetZ", u"SetC", u"SetV", u"SetCPlane", u"SetAX",
-                               u"SetAY", u"SetAZ", u"SetNormal", u"IsNormal", u"VDep", u"LightManip",
-                               u"EditComponents"};
-    for (const char16_t* name : bools) {
-        auto v = HevKrMakeRef<HevKrParUIValue>(HevKrWString(name), HevKrParKindBool);
-        v->SetBool(false);
-        geo->AddParameter(v);
-    }
-    auto custom = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Custom"), HevKrParKindInt);
-    custom->SetInt(-1);
-    geo->AddParameter(custom);
+    AddDirectionContextSettings(geo.Get());
     group->AddList(geo);
     auto menu = HevKrMakeRef<HevKrUIContextMenu>(nullptr, HevKrString("DialogMenu"));
     menu->SetParent(root.Get());

@@ -11,6 +11,7 @@
 #include "framework/HevKrParUIValue.h"
 #include "interaction/tools/HevKrUIDlgDirectionContext.h"
 #include "interaction/tools/HevKrUIPlaneToolContext.h"
+#include "interaction/tools/tests/DirectionSettingsTestSupport.h"
 
 namespace {
 
@@ -144,17 +145,7 @@ TEST(PlaneToolContext, TheTraceIsSeenEdgeOnAndOrientationsCanBeGreyed) {
 // A dialog root bound to a group holding the "GeoCtl" values.
 struct DirCtxDialog {
     explicit DirCtxDialog(int flags) {
-        const char16_t* bools[] = {u"Grid", u"SetX", u"SetY", u"SetZ", u"SetC", u"SetV", u"SetCPlane", u"SetAX",
-                                   u"SetAY", u"SetAZ", u"SetNormal", u"IsNormal", u"VDep", u"LightManip",
-                                   u"EditComponents"};
-        for (const char16_t* name : bools) {
-            auto v = HevKrMakeRef<HevKrParUIValue>(HevKrWString(name), HevKrParKindBool);
-            v->SetBool(false);
-            geo->AddParameter(v);
-        }
-        auto custom = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Custom"), HevKrParKindInt);
-        custom->SetInt(-1);
-        geo->AddParameter(custom);
+        AddDirectionContextSettings(geo.Get());
         group->AddList(geo);
         root->SetParameter(group.Get());
         menu->SetParent(root.Get());
