@@ -88,9 +88,13 @@ void MainWindow::RunMenuScript(const QString& script)
     emit MenuUsed();
 }
 
-void MainWindow::FillMenu(QMenu* menu, HMENU model, HMENU root)
+namespace {
+
+// The items of a host menu added to a Qt menu: separators, popups (handed to
+// onPopup to be filled) and actions carrying their ids (handed to onAction).
+template <class OnPopup, class OnAction>
+void AddMenuItems(QMenu* menu, HMENU model, const OnPopup& onPopup, const OnAction& onAction)
 {
-    menu->clear();
     std::vector<zh::MenuItem> items;
     if (!zh::GetMenuItems(model, items)) return;
     for (const zh::MenuItem& item : items) {
@@ -99,17 +103,31 @@ void MainWindow::FillMenu(QMenu* menu, HMENU model, HMENU root)
             menu->addSeparator();
         } else if (item.kind == zh::MenuItem::Popup) {
             QMenu* sub = menu->addMenu(text);
-            const HMENU popup = item.popup;
             sub->setEnabled(!item.grayed && !item.disabled);
-            // Filled when shown, so check marks are those of that moment.
-            connect(sub, &QMenu::aboutToShow, sub, [this, sub, popup, root] { FillMenu(sub, popup, root); });
+            onPopup(sub, item.popup);
         } else {
             QAction* action = menu->addAction(text);
             action->setCheckable(item.checked);
             action->setChecked(item.checked);
             action->setEnabled(!item.grayed && !item.disabled);
             action->setData(item.id);
-            const UINT id = item.id;
+            onAction(action, item.id);
+        }
+    }
+}
+
+}  // namespace
+
+void MainWindow::FillMenu(QMenu* menu, HMENU model, HMENU root)
+{
+    menu->clear();
+    AddMenuItems(
+        menu, model,
+        [this, root](QMenu* sub, HMENU popup) {
+            // Filled when shown, so check marks are those of that moment.
+            connect(sub, &QMenu::aboutToShow, sub, [this, sub, popup, root] { FillMenu(sub, popup, root); });
+        },
+        [this, root](QAction* action, UINT id) {
             connect(action, &QAction::triggered, this, [this, root, id] {
                 if (!zh::DispatchPlugInMenuCommand(root, id)) {
                     m_commandLine->Message(QStringLiteral("The menu item %1 was not handled.").arg(id));
@@ -117,8 +135,7 @@ void MainWindow::FillMenu(QMenu* menu, HMENU model, HMENU root)
                 m_commandLine->Refresh();
                 emit MenuUsed();
             });
-        }
-    }
+        });
 }
 
 void MainWindow::MenuBarChanged()
@@ -153,24 +170,7 @@ namespace {
 // The items of a host menu as Qt actions carrying their ids; popups nest.
 void FillPopup(QMenu* menu, HMENU model)
 {
-    std::vector<zh::MenuItem> items;
-    if (!zh::GetMenuItems(model, items)) return;
-    for (const zh::MenuItem& item : items) {
-        const QString text = QString::fromStdU16String(item.text);
-        if (item.kind == zh::MenuItem::Separator) {
-            menu->addSeparator();
-        } else if (item.kind == zh::MenuItem::Popup) {
-            QMenu* sub = menu->addMenu(text);
-            sub->setEnabled(!item.grayed && !item.disabled);
-            FillPopup(sub, item.popup);
-        } else {
-            QAction* action = menu->addAction(text);
-            action->setCheckable(item.checked);
-            action->setChecked(item.checked);
-            action->setEnabled(!item.grayed && !item.disabled);
-            action->setData(item.id);
-        }
-    }
+    AddMenuItems(menu, model, [](QMenu* sub, HMENU popup) { FillPopup(sub, popup); }, [](QAction*, UINT) {});
 }
 
 }  // namespace

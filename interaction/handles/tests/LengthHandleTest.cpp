@@ -46,10 +46,7 @@ protected:
         }
         tool->Disconnect();
         root->Disconnect();
-        HevKrUI3DHandle::SetHostMaker(nullptr);
-        HevKrMouseEventListenerRHN::GetInstance().Disable();
-        HevKrRemoveUIHostServices();
-        zh::ResetInputState();
+        StopTestHandles();
     }
     void Make(const HevKrWString& parameter) {
         HevKrRefPtr<HevKrUI3DToolCont> container;

@@ -51,10 +51,7 @@ protected:
         HevKrUIDlgEditValueWindow::SetWindow(nullptr);
         tool->Disconnect();
         root->Disconnect();
-        HevKrUI3DHandle::SetHostMaker(nullptr);
-        HevKrMouseEventListenerRHN::GetInstance().Disable();
-        HevKrRemoveUIHostServices();
-        zh::ResetInputState();
+        StopTestHandles();
     }
     HevKrRefPtr<HevKrUI3DValueHandle> Make(const char16_t* parameter, int selector,
                                            HevKrRefPtr<HevKrUI3DTextHandleRep>& text) {
