@@ -17,6 +17,7 @@
 #include "platform/win/win_api.h"
 #include "host/services/HevKrUI3DHandleRHN.h"
 #include "interaction/handles/HevKrUI3DHandle.h"
+#include "interaction/tools/HevKrUIBase.h"
 
 class TestHandleHost : public HevKrUI3DHandleHost {
     HEVKR_DECLARE_CLASS(TestHandleHost, HevKrUI3DHandleHost)
@@ -237,4 +238,20 @@ inline void StopTestHandles() {
     HevKrRemoveUIHostServices();
     HevKrUI3DHandle::SetGlobalModifiers(0);
     zh::ResetInputState();
+}
+
+// Clones the tool, then lets go of the clone, the dialog and the tool, each
+// disconnected first where it is held elsewhere: answers the count of live
+// handles while the clone lived, and at the end.
+template <class Tool>
+void CloneAndLetGo(HevKrRefPtr<Tool>& tool, HevKrRefPtr<HevKrUIList>& root, int& withClone, int& atEnd) {
+    HevKrRefPtr<HevKrUIBase> copy;
+    tool->Clone(copy);
+    withClone = HevKrUI3DHandle::GetLiveCount();
+    copy->Disconnect();
+    copy.Reset();
+    root->Disconnect();
+    root.Reset();
+    tool.Reset();
+    atEnd = HevKrUI3DHandle::GetLiveCount();
 }

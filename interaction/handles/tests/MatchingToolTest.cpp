@@ -526,13 +526,8 @@ TEST_F(MatchingTool, ADisconnectedToolAndItsCloneLeaveNoHandleBehind) {
     const int before = HevKrUI3DHandle::GetLiveCount();
     pair->SetDoubles({1, 2, 3, 0, 0, 1, 4, 5, 6, 1, 0, 0});
     Attach();
-    HevKrRefPtr<HevKrUIBase> copy;
-    tool->Clone(copy);
-    EXPECT_GT(HevKrUI3DHandle::GetLiveCount(), before);
-    copy->Disconnect();
-    copy.Reset();
-    root->Disconnect();
-    root.Reset();
-    tool.Reset();
-    EXPECT_EQ(HevKrUI3DHandle::GetLiveCount(), before);
+    int withClone = 0, atEnd = 0;
+    CloneAndLetGo(tool, root, withClone, atEnd);
+    EXPECT_GT(withClone, before);
+    EXPECT_EQ(atEnd, before);
 }

@@ -338,13 +338,8 @@ TEST_F(WorkPlaneTool, ADisconnectedToolAndItsCloneLeaveNoHandleBehind) {
     const int before = HevKrUI3DHandle::GetLiveCount();
     SetPlane(gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0)));
     Attach();
-    HevKrRefPtr<HevKrUIBase> copy;
-    tool->Clone(copy);
-    EXPECT_GT(HevKrUI3DHandle::GetLiveCount(), before);
-    copy->Disconnect();
-    copy.Reset();
-    root->Disconnect();
-    root.Reset();
-    tool.Reset();
-    EXPECT_EQ(HevKrUI3DHandle::GetLiveCount(), before);
+    int withClone = 0, atEnd = 0;
+    CloneAndLetGo(tool, root, withClone, atEnd);
+    EXPECT_GT(withClone, before);
+    EXPECT_EQ(atEnd, before);
 }
