@@ -1,12 +1,15 @@
 #include "host/services/HevKrMouseEventListenerRHN.h"
 
 #include "host/services/HevKrKeyboardHookRHN.h"
+#include "host/services/HevKrUI3DHandleRHN.h"
 
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
 #include "platform/host/document/rhinoSdkView.h"
 #include "platform/win/win_api.h"
 #include "platform/win/win_types.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -71,6 +74,59 @@ private:
 
 }  // namespace
 
+HevKrSubscriberEntry* HevKrMouseEventListenerRHN::GetSubscriberEntry(HevKrEventSubscriber* listener) {
+    HevKrSubscriberEntry* entry = HevKrEventSubscriber::GetSubscriberEntry(listener);
+    if (entry == nullptr || dynamic_cast<HevKrUI3DHandleRHN*>(listener) != nullptr) {
+        return entry;
+    }
+    for (const auto& other : m_others) {
+        if (other.lock().get() == entry) {
+            return entry;
+        }
+    }
+    // Rare (a compass, a test host): the shared link is looked up once.
+    for (const HevKrSubscriberEntryRef& link : GetListenerEntries()) {
+        if (link.get() == entry) {
+            m_others.push_back(link);
+            break;
+        }
+    }
+    return entry;
+}
+
+bool HevKrMouseEventListenerRHN::DeliverDragMove(HevKrMouseEventRHN& event) {
+    if (event.kind != HevKrMouseEventRHN::kMove || !event.buttonDown) {
+        return false;
+    }
+    HevKrUI3DHandleRHN* dragging = HevKrUI3DHandleRHN::GetSoleDragging();
+    if (dragging == nullptr || !dragging->IsListening() || dragging->GetManipulator() == nullptr ||
+        dragging->GetRefCount() < 1) {
+        return false;
+    }
+    m_others.erase(std::remove_if(m_others.begin(), m_others.end(),
+                                  [](const std::weak_ptr<HevKrSubscriberEntry>& other) { return other.expired(); }),
+                   m_others.end());
+    if (!m_others.empty()) {
+        return false;
+    }
+    bool linked = false;
+    for (const HevKrSubscriberEntryRef& link : dragging->GetSubscriptionEntries()) {
+        if (link && link->GetPublisher() == this && link->Accepts(event)) {
+            linked = true;
+            break;
+        }
+    }
+    if (!linked) {
+        return false;
+    }
+    HevKrEventSender sender;
+    if (GetRefCount() > 0) {
+        sender = this;
+    }
+    dragging->OnMouseEvent(event, sender, 0);
+    return true;
+}
+
 bool HevKrMouseEventListenerRHN::Dispatch(HevKrMouseEventRHN& event) {
     if (!m_enabled) {
         return false;
@@ -78,7 +134,12 @@ bool HevKrMouseEventListenerRHN::Dispatch(HevKrMouseEventRHN& event) {
     event.bestScore = 1e30;
     {
         const RedrawOnExit redraw(event);
-        Publish(event, 0);
+        // A drag move used to visit every handle's host side, and all but
+        // the dragged one pass over it: with many tools that walk was most
+        // of the step.
+        if (!DeliverDragMove(event)) {
+            Publish(event, 0);
+        }
     }
     return event.handled;
 }

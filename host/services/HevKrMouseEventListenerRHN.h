@@ -4,6 +4,9 @@
 // handles, then carries out the redraw they asked for.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "framework/HevKrEvent.h"
 #include "framework/HevKrEventSubscriber.h"
 
@@ -67,11 +70,23 @@ class HevKrMouseEventListenerRHN : public HevKrEventSubscriber {
     bool Dispatch(HevKrMouseEventRHN& event);
     // The event-class key for subscribing.
     const HevKrMouseEventRHN& GetKey() const { return m_key; }
+    // Also notes the links of subscribers other than the handles' host
+    // sides, which a drag move must still reach.
+    HevKrSubscriberEntry* GetSubscriberEntry(HevKrEventSubscriber* listener) override;
 
     HevKrMouseEventListenerRHN() = default;
     ~HevKrMouseEventListenerRHN() override = default;
 
 private:
+    // Whether a drag move may go to the one host side being dragged alone:
+    // no other subscriber is linked, and that host side is linked and
+    // listening. The same calls as a publication to everyone, since every
+    // other host side passes over a drag move.
+    bool DeliverDragMove(HevKrMouseEventRHN& event);
+
     bool m_enabled = false;
     HevKrMouseEventRHN m_key;
+    // The links of the subscribers that are not handles' host sides (weak:
+    // the link goes when either side drops it).
+    std::vector<std::weak_ptr<HevKrSubscriberEntry>> m_others;
 };

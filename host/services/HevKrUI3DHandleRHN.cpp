@@ -16,6 +16,17 @@ HevKrRefPtr<HevKrUI3DHandleRHN>& Hovered() {
     return record;
 }
 
+// The host sides in the dragging state, and the last one that entered it.
+struct DragRecord {
+    int count = 0;
+    HevKrUI3DHandleRHN* last = nullptr;
+};
+
+DragRecord& Dragging() {
+    static DragRecord record;
+    return record;
+}
+
 int& Modifiers() {
     static int state = 0;
     return state;
@@ -68,7 +79,26 @@ HevKrUI3DHandleRHN::HevKrUI3DHandleRHN(const HevKrString& name, int dragMode, He
     Subscribe();
 }
 
-HevKrUI3DHandleRHN::~HevKrUI3DHandleRHN() = default;
+HevKrUI3DHandleRHN::~HevKrUI3DHandleRHN() { SetState(kIdle); }
+
+void HevKrUI3DHandleRHN::SetState(int state) {
+    DragRecord& dragging = Dragging();
+    if (m_state == kDragging && state != kDragging) {
+        --dragging.count;
+        if (dragging.last == this) {
+            dragging.last = nullptr;
+        }
+    } else if (m_state != kDragging && state == kDragging) {
+        ++dragging.count;
+        dragging.last = this;
+    }
+    m_state = state;
+}
+
+HevKrUI3DHandleRHN* HevKrUI3DHandleRHN::GetSoleDragging() {
+    const DragRecord& dragging = Dragging();
+    return dragging.count == 1 ? dragging.last : nullptr;
+}
 
 void HevKrUI3DHandleRHN::Subscribe() {
     if (!m_subscribed) {
@@ -92,7 +122,7 @@ void HevKrUI3DHandleRHN::StartListening() {
 }
 
 void HevKrUI3DHandleRHN::StopListening() {
-    m_state = kIdle;
+    SetState(kIdle);
     Unsubscribe();
     m_listening = false;
 }
@@ -122,14 +152,14 @@ void HevKrUI3DHandleRHN::Hover() {
         return;
     }
     if (record) {
-        record->m_state = kIdle;
+        record->SetState(kIdle);
         if (record->m_impl != nullptr) {
             record->m_impl->EndPreactivate(m_hitPoint, m_linePoint);
         }
         record.Reset();
     }
     record = this;
-    m_state = kHovered;
+    SetState(kHovered);
     if (m_impl != nullptr) {
         m_impl->Preactivate(m_hitPoint, m_linePoint);
     }
@@ -142,7 +172,7 @@ void HevKrUI3DHandleRHN::EndHover() {
         return;
     }
     const HevKrRefPtr<HevKrUI3DHandleRHN> handle = record;
-    handle->m_state = kIdle;
+    handle->SetState(kIdle);
     record.Reset();
     if (handle->m_impl != nullptr) {
         handle->m_impl->EndPreactivate(Krx3DPoint(), Krx3DPoint());
@@ -215,14 +245,14 @@ bool HevKrUI3DHandleRHN::HitTest(HevKrMouseEventRHN& event) {
     HevKrRefPtr<HevKrUI3DHandleRHN>& record = Hovered();
     if (record.Get() != this) {
         if (record) {
-            record->m_state = kIdle;
+            record->SetState(kIdle);
             if (record->m_impl != nullptr) {
                 record->m_impl->EndPreactivate(m_hitPoint, m_linePoint);
             }
         }
         record = this;
     }
-    m_state = kHovered;
+    SetState(kHovered);
     m_impl->Preactivate(m_hitPoint, m_linePoint);
     event.redrawRequest = HevKrMouseEventRHN::kRedrawDocument;
     return true;
@@ -246,7 +276,7 @@ void HevKrUI3DHandleRHN::OnMouseEvent(HevKrMouseEventRHN& event, HevKrEventSende
         if (event.kind == HevKrMouseEventRHN::kMove && !event.buttonDown) {
             if (!HitTest(event)) {
                 Hovered().Reset();
-                m_state = kIdle;
+                SetState(kIdle);
                 if (m_impl != nullptr) {
                     m_impl->EndPreactivate(m_hitPoint, m_linePoint);
                 }
@@ -256,7 +286,7 @@ void HevKrUI3DHandleRHN::OnMouseEvent(HevKrMouseEventRHN& event, HevKrEventSende
             if (!HevKrCursorLine(event.x, event.y, line)) {
                 break;
             }
-            m_state = kDragging;
+            SetState(kDragging);
             event.handled = true;
             m_manipulator->BeginDrag(line, m_hitPoint);
             m_manipulator->GetLiveFrame().GetOrigin(m_position);
@@ -276,7 +306,7 @@ void HevKrUI3DHandleRHN::OnMouseEvent(HevKrMouseEventRHN& event, HevKrEventSende
             }
             event.handled = true;
             m_impl->ContextMenu(event.x, event.y);
-            m_state = kIdle;
+            SetState(kIdle);
         }
         break;
     case kDragging:
@@ -300,7 +330,7 @@ void HevKrUI3DHandleRHN::OnMouseEvent(HevKrMouseEventRHN& event, HevKrEventSende
                 event.handled = true;
             }
             m_manipulator->EndDrag();
-            m_state = kHovered;
+            SetState(kHovered);
             if (m_impl != nullptr) {
                 m_impl->EndEdit(m_linePoint, m_position);
             }

@@ -47,6 +47,9 @@ class HevKrUI3DHandleRHN : public HevKrEventSubscriber {
     static HevKrUI3DHandleRHN* GetHovered();
     // 2 for Shift plus 1 for Ctrl at the last accepted mouse event.
     static int GetModifierState();
+    // The one host side being dragged (null when none or more than one is):
+    // a drag move concerns it alone among the handles.
+    static HevKrUI3DHandleRHN* GetSoleDragging();
 
     void SetAxis(const Krx3DAxis& axis);
     void SetLine(const Krx3DLine& line);
@@ -80,6 +83,9 @@ class HevKrUI3DHandleRHN : public HevKrEventSubscriber {
 private:
     // The hit test of a move; true when this handle is (again) hovered.
     bool HitTest(HevKrMouseEventRHN& event);
+    // Every state change goes through here: it keeps the count of host
+    // sides being dragged.
+    void SetState(int state);
     void Subscribe();
     void Unsubscribe();
 

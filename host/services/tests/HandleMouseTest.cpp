@@ -287,3 +287,109 @@ TEST_F(HandleMouse, ADegenerateViewHoversNothingAndPicksNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A subscriber of the mouse events that is not a handle's host side: it
+// notes every move with a button down and whether a handle had taken it.
+class DragMoveWatcher : public HevKrEventSubscriber {
+public:
+    void OnMouse(HevKrMouseEventRHN& event, HevKrEventSender&, int) {
+        if (event.kind == HevKrMouseEventRHN::kMove && event.buttonDown) {
+            seen.push_back(event.handled);
+        }
+    }
+    std::vector<bool> seen;
+};
+
+}  // namespace
+
+TEST_F(HandleMouse, DragMovesReachTheDraggedHandleAndEveryOtherSubscriberInOrder) {
+    HevKrMouseEventListenerRHN& listener = HevKrMouseEventListenerRHN::GetInstance();
+    // bool: whether the watcher subscribes after the handles (reached before
+    // them, the move not yet taken) or before them (reached after).
+    for (const bool watcherLast : {true, false}) {
+        SCOPED_TRACE(watcherLast);
+        log.clear();
+        auto watcher = HevKrMakeRef<DragMoveWatcher>();
+        if (!watcherLast) {
+            watcher->Subscribe(&listener, listener.GetKey(), &DragMoveWatcher::OnMouse, 0);
+        }
+        PointImpl dragged(Krx3DPoint(0, 0, 0), 1.0, &log, "h");
+        std::vector<std::unique_ptr<PointImpl>> farImpls;
+        std::vector<HevKrRefPtr<HevKrUI3DHandleRHN>> handles;
+        for (int i = 0; i < 20; ++i) {
+            farImpls.push_back(std::make_unique<PointImpl>(Krx3DPoint(30, 30, 0), 1.0, &log, "far"));
+            handles.push_back(HevKrMakeRef<HevKrUI3DHandleRHN>(HevKrString("far"), 2, farImpls.back().get()));
+            if (i == 9) {
+                handles.push_back(HevKrMakeRef<HevKrUI3DHandleRHN>(HevKrString("h"), 2, &dragged));
+            }
+        }
+        HevKrUI3DHandleRHN* h = handles[10].Get();
+        if (watcherLast) {
+            watcher->Subscribe(&listener, listener.GetKey(), &DragMoveWatcher::OnMouse, 0);
+        }
+        Send(HevKrMouseEventRHN::kMove, false, Krx3DPoint(0, 0, 0));
+        ASSERT_EQ(h->GetState(), HevKrUI3DHandleRHN::kHovered);
+        ASSERT_TRUE(Send(HevKrMouseEventRHN::kLeftDown, true, Krx3DPoint(0, 0, 0)));
+        log.clear();
+        EXPECT_TRUE(Send(HevKrMouseEventRHN::kMove, true, Krx3DPoint(4, 3, 0)));
+        EXPECT_TRUE(Send(HevKrMouseEventRHN::kMove, true, Krx3DPoint(6, 1, 0)));
+        EXPECT_EQ(watcher->seen, (std::vector<bool>{!watcherLast, !watcherLast}));
+        // Without the watcher the steps still reach the dragged handle, and
+        // only it.
+        watcher->Unsubscribe(&listener);
+        EXPECT_TRUE(Send(HevKrMouseEventRHN::kMove, true, Krx3DPoint(8, -2, 0)));
+        EXPECT_EQ(watcher->seen.size(), 2u);
+        EXPECT_EQ(log, (std::vector<std::string>{"h drag", "h drag", "h drag"}));
+        Krx3DPoint origin;
+        h->GetAxis().GetOrigin(origin);
+        EXPECT_NEAR(origin.GetX(), 8.0, 0.1);
+        EXPECT_NEAR(origin.GetY(), -2.0, 0.1);
+        for (const auto& other : handles) {
+            if (other.Get() != h) {
+                EXPECT_EQ(other->GetState(), HevKrUI3DHandleRHN::kIdle);
+            }
+        }
+        EXPECT_TRUE(Send(HevKrMouseEventRHN::kLeftUp, false, Krx3DPoint(8, -2, 0)));
+        EXPECT_EQ(h->GetState(), HevKrUI3DHandleRHN::kHovered);
+        EXPECT_EQ(HevKrUI3DHandleRHN::GetSoleDragging(), nullptr);
+        for (const auto& handle : handles) {
+            handle->Shutdown();
+        }
+    }
+}
+
+TEST_F(HandleMouse, WithTwoHandlesDraggingTheNewerTakesTheMoves) {
+    // A handle still dragging when another is pressed (hovered from the
+    // code): both are dragging, and a move goes to the one reached first,
+    // the newer.
+    PointImpl first(Krx3DPoint(0, 0, 0), 1.0, &log, "first");
+    PointImpl second(Krx3DPoint(10, 0, 0), 1.0, &log, "second");
+    const auto a = HevKrMakeRef<HevKrUI3DHandleRHN>(HevKrString("first"), 2, &first);
+    const auto b = HevKrMakeRef<HevKrUI3DHandleRHN>(HevKrString("second"), 2, &second);
+    Send(HevKrMouseEventRHN::kMove, false, Krx3DPoint(0, 0, 0));
+    ASSERT_TRUE(Send(HevKrMouseEventRHN::kLeftDown, true, Krx3DPoint(0, 0, 0)));
+    ASSERT_EQ(a->GetState(), HevKrUI3DHandleRHN::kDragging);
+    EXPECT_EQ(HevKrUI3DHandleRHN::GetSoleDragging(), a.Get());
+    log.clear();
+    EXPECT_TRUE(Send(HevKrMouseEventRHN::kMove, true, Krx3DPoint(2, 0, 0)));
+    EXPECT_EQ(log, (std::vector<std::string>{"first drag"}));
+    b->Hover();
+    ASSERT_TRUE(Send(HevKrMouseEventRHN::kLeftDown, true, Krx3DPoint(10, 0, 0)));
+    ASSERT_EQ(b->GetState(), HevKrUI3DHandleRHN::kDragging);
+    ASSERT_EQ(a->GetState(), HevKrUI3DHandleRHN::kDragging);
+    EXPECT_EQ(HevKrUI3DHandleRHN::GetSoleDragging(), nullptr);
+    log.clear();
+    EXPECT_TRUE(Send(HevKrMouseEventRHN::kMove, true, Krx3DPoint(12, 0, 0)));
+    EXPECT_EQ(log, (std::vector<std::string>{"second drag"}));
+    // The release ends the newer one; the older one still drags and takes
+    // the next move.
+    EXPECT_TRUE(Send(HevKrMouseEventRHN::kLeftUp, false, Krx3DPoint(12, 0, 0)));
+    EXPECT_EQ(b->GetState(), HevKrUI3DHandleRHN::kHovered);
+    log.clear();
+    EXPECT_TRUE(Send(HevKrMouseEventRHN::kMove, true, Krx3DPoint(3, 0, 0)));
+    EXPECT_EQ(log, (std::vector<std::string>{"first drag"}));
+    a->Shutdown();
+    b->Shutdown();
+}
