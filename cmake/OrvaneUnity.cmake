@@ -4,7 +4,10 @@
 # off a cold build. A batch shares one translation unit, so file-local names
 # of its files must not collide. The files below keep helpers under names a
 # neighbour also uses (small vector helpers, constants, type names); they are
-# compiled alone. A new collision shows as a redefinition error in a
+# compiled alone. So are the two sources scripts/test-tsan.sh compiles once
+# more under ThreadSanitizer and links in place of the library's objects:
+# inside a batch they would come along with their neighbours twice.
+# A new collision shows as a redefinition error in a
 # Unity/unity_N_cxx.cxx: rename the helper or add its file here.
 option(ORVANE_UNITY "Compile the libraries' sources in batches" ON)
 set(ORVANE_UNITY_BATCH 8 CACHE STRING "Library sources per unity batch")
@@ -20,6 +23,7 @@ set(ORVANE_UNITY_ALONE
   analysis/computations/HevKrFitSectionCurves.cpp
   analysis/computations/HevKrTopFaceDeviation.cpp
   analysis/display/HevKrDisplayManagerImpl.cpp
+  analysis/shading/HevKrHighlightsMapping.cpp
   features/other/RynHighlightsOperator.cpp
   features/other/RynSectionOperator.cpp
   framework/HevKrParList.cpp
@@ -93,6 +97,7 @@ set(ORVANE_UNITY_ALONE
   qtui/widgets/SelInfoQtProxy.cpp
   testing/breps/OrvaneTestBreps.cpp
   topology/HevKrBrepTools.cpp
+  topology/HevKrHighlightTexture.cpp
   topology/HevKrTopFaceImpl.cpp
   topology/HevKrTopFactoryImpl.cpp
 )

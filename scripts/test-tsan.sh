@@ -18,10 +18,10 @@ CXX_TSAN="${CXX_TSAN:-clang++}"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$BUILD_DIR" --parallel "${JOBS:-3}" --target analysis_shading
+cmake --build "$BUILD_DIR" --parallel "${JOBS:-3}" --target analysis_shading operators
 
 mkdir -p "$OUT_DIR"
-libs=(analysis/libanalysis_shading.a model/libmodel.a topology/libtopology.a kernel/libkernel.a
+libs=(analysis/libanalysis_shading.a model/libmodel.a operators/liboperators.a topology/libtopology.a kernel/libkernel.a
       framework/libframework.a platform/host/libzh_host_display.a platform/host/libzh_host_document.a
       platform/host/libzh_host_algorithms.a platform/libzh_mfc.a platform/libzh_win.a
       platform/host/libzh_host_brep.a platform/host/libzh_host_mesh.a platform/host/libzh_host_geometry.a
