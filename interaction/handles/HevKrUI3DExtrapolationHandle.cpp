@@ -3,15 +3,6 @@
 #include "interaction/tools/HevKrUI3DTool.h"
 #include "interaction/tools/HevKrUIFacades.h"
 
-namespace {
-
-Krx3DVector Unit(const Krx3DVector& v) {
-    const double l = v.Length();
-    return l > 0.0 ? v * (1.0 / l) : v;
-}
-
-}  // namespace
-
 HevKrUI3DExtrapolationHandle::HevKrUI3DExtrapolationHandle(HevKrUI3DTool* parent, const HevKrString& name,
                                                            HevKrUI3DExtrapolHandleRep* rep,
                                                            const HevKrWString& parameterName)
@@ -33,7 +24,7 @@ HevKrUI3DExtrapolHandleRep* HevKrUI3DExtrapolationHandle::Arrow() const {
 
 void HevKrUI3DExtrapolationHandle::SetGeometry(const Krx3DPoint& point, const Krx3DVector& direction,
                                                bool drawableOnly) {
-    const Krx3DVector unit = Unit(direction);
+    const Krx3DVector unit = direction.GetNormalized();
     if (drawableOnly) {
         if (HevKrUI3DExtrapolHandleRep* arrow = Arrow()) {
             arrow->SetPosition(point);

@@ -15,17 +15,12 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-Krx3DVector Unit(const Krx3DVector& v) {
-    const double l = v.Length();
-    return l > 0.0 ? v * (1.0 / l) : v;
-}
-
 // A light direction the drawing can use: unit, (0, 0, 1) when it has none.
 Krx3DVector UsableLight(const Krx3DVector& v) {
     if (!KrxIsFinite(v) || !(v.Length() > 0.0)) {
         return Krx3DVector(0.0, 0.0, 1.0);
     }
-    return Unit(v);
+    return v.GetNormalized();
 }
 
 const Krx3DVector kUp(0.0, 0.0, 1.0);
@@ -44,7 +39,7 @@ HevKrUI3DRotateLightHandleRep::HevKrUI3DRotateLightHandleRep(HevKrUI3DToolCont* 
 }
 
 Krx3DVector HevKrUI3DRotateLightHandleRep::GetMeridianTangent() const {
-    return Unit(m_horizontal.Cross(m_light));
+    return m_horizontal.Cross(m_light).GetNormalized();
 }
 
 void HevKrUI3DRotateLightHandleRep::SetLight(const Krx3DVector& light, bool dragging, int red, int green,
@@ -54,7 +49,7 @@ void HevKrUI3DRotateLightHandleRep::SetLight(const Krx3DVector& light, bool drag
     // stays, so that arrows and circles keep a place instead of NaN.
     const Krx3DVector a = kUp.Cross(m_light);
     if (a.Length() > 1e-9) {
-        m_horizontal = Unit(a);
+        m_horizontal = a.GetNormalized();
     }
     if (m_kind == kSphere) {
         SetColor(red, green, blue);
@@ -75,7 +70,7 @@ void HevKrUI3DRotateLightHandleRep::AddMeridianCircle() {
     // circle starts at the horizontal part of L, which is A x Z; both stay
     // defined along the vertical through the kept A.
     const Krx3DVector normal = m_horizontal * -1.0;
-    const Krx3DVector start = Unit(m_horizontal.Cross(kUp));
+    const Krx3DVector start = m_horizontal.Cross(kUp).GetNormalized();
     AddPlaneArc(Krx3DPoint(), normal, start, m_radius, 0.0, 2.0 * kPi);
 }
 
@@ -128,7 +123,7 @@ void HevKrUI3DRotateLightHandleRep::UpdateCursorArc() {
     Krx3DPoint a, b;
     m_line.PointAt(0.0, a);
     m_line.PointAt(1.0, b);
-    const Krx3DVector d = Unit(b - a);
+    const Krx3DVector d = (b - a).GetNormalized();
     if (!(d.Length() > 0.0) || !KrxIsFinite(d)) {
         return;
     }
@@ -140,7 +135,7 @@ void HevKrUI3DRotateLightHandleRep::UpdateCursorArc() {
         return;
     }
     const double c = std::min(kPi / 2.0, m_cursorArcLength / r);
-    ReplaceArc(0, foot, d, Unit(v), r, m_kind == kCursorArcUp ? 0.0 : -c, m_kind == kCursorArcUp ? c : 0.0);
+    ReplaceArc(0, foot, d, v.GetNormalized(), r, m_kind == kCursorArcUp ? 0.0 : -c, m_kind == kCursorArcUp ? c : 0.0);
 }
 
 // ---------------------------------------------------------------- handle
@@ -202,16 +197,16 @@ void HevKrUI3DLightRotateHandle::SetDirection(const Krx3DVector& given) {
     if (!KrxIsFinite(v) || !(v.Length() > 0.0)) {
         v = Krx3DVector(0.0, 0.0, 1.0);
     }
-    v = Unit(v);
+    v = v.GetNormalized();
     Krx3DVector x, y, z;
     m_frame.GetAxes(x, y, z);
     Krx3DVector x1, y1;
     if (y.Cross(v).Length() < 0.001) {
-        y1 = Unit(v.Cross(x));
-        x1 = Unit(y1.Cross(v));
+        y1 = v.Cross(x).GetNormalized();
+        x1 = y1.Cross(v).GetNormalized();
     } else {
-        x1 = Unit(y.Cross(v));
-        y1 = Unit(v.Cross(x1));
+        x1 = y.Cross(v).GetNormalized();
+        y1 = v.Cross(x1).GetNormalized();
     }
     Krx3DAxis frame = m_frame;
     frame.SetAxes(x1, y1, v);

@@ -470,19 +470,15 @@ bool HevKrUI3DFlangeTool::HandleDrag(HevKrUI3DHandle* handle, Krx3DAxis& frame, 
     if (handle != m_angleValue.Get()) {
         m_angleValue->PlaceAt(Krx3DPoint(0.9 * m_size, 0.9 * m_size, 0));
     }
-    if (handle != m_lengthValue.Get()) {
-        PlaceLengthValueAndOption();
-        PlaceAngleLabel();
-    }
-    if (handle != m_lengthHandle.Get()) {
-        m_lengthHandle->SetAxis(turned);
-        m_lastOrigin = KrxOriginOf(frame);
-        m_lengthHandle->SetLine(m_lastOrigin, gx, m_scale);
-        m_lengthHandle->SetAngle(m_angle);
-        m_lengthHandle->SetDragDirection(gx);
-        PlaceLengthValueAndOption();
-        PlaceAngleLabel();
-    }
+    // The length handle returned above, so it always follows here, and the
+    // length value, the option and the angle label are placed after it.
+    m_lengthHandle->SetAxis(turned);
+    m_lastOrigin = KrxOriginOf(frame);
+    m_lengthHandle->SetLine(m_lastOrigin, gx, m_scale);
+    m_lengthHandle->SetAngle(m_angle);
+    m_lengthHandle->SetDragDirection(gx);
+    PlaceLengthValueAndOption();
+    PlaceAngleLabel();
     m_busy = false;
     return true;
 }

@@ -20,11 +20,6 @@ bool Usable(const Krx3DAxis& frame) {
     return KrxIsFinite(o) && KrxIsFinite(x) && KrxIsFinite(y) && KrxIsFinite(z) && z.Length() > 1e-12;
 }
 
-Krx3DVector Unit(const Krx3DVector& v) {
-    const double l = v.Length();
-    return l > 0.0 ? v * (1.0 / l) : v;
-}
-
 int Grey(double intensity) {
     if (!std::isfinite(intensity)) {
         return 0;
@@ -94,7 +89,7 @@ HevKrUI3DRotateLightHandleRep* HevKrUI3DLightTool::GetHandleRep(int index) const
 Krx3DVector HevKrUI3DLightTool::AcrossAxis(const Krx3DVector& light) {
     const Krx3DVector across(light.GetY(), -light.GetX(), 0.0);
     if (across.Length() > 1e-9) {
-        m_across = Unit(across);
+        m_across = across.GetNormalized();
     }
     return m_across;
 }
@@ -111,7 +106,7 @@ void HevKrUI3DLightTool::PlaceConstraints(const Krx3DAxis& frame) {
         m_handles[kHorizontal]->SetDragLine(Krx3DLine(origin, Krx3DVector(0.0, 0.0, 1.0)));
     }
     if (m_handles[kVertical]) {
-        m_handles[kVertical]->SetDragLine(Krx3DLine(origin, AcrossAxis(Unit(z))));
+        m_handles[kVertical]->SetDragLine(Krx3DLine(origin, AcrossAxis(z.GetNormalized())));
     }
 }
 
@@ -153,7 +148,7 @@ void HevKrUI3DLightTool::SyncFromLight() {
     if (!KrxIsFinite(read) || !(read.Length() > 1e-12)) {
         return;
     }
-    const Krx3DVector light = Unit(read * -1.0);
+    const Krx3DVector light = (read * -1.0).GetNormalized();
     m_handles[kSphere]->SetDirection(light);
     const int g = Grey(GetIntensity());
     m_reps[kSphere]->SetLight(light, false, g, g, g);
@@ -244,7 +239,7 @@ bool HevKrUI3DLightTool::HandleDrag(HevKrUI3DHandle* handle, Krx3DAxis& frame, i
     Krx3DVector x, y, z;
     frame.GetOrigin(origin);
     frame.GetAxes(x, y, z);
-    z = Unit(z);
+    z = z.GetNormalized();
     const bool committing = IsBusyMarked();
     if (state == 1) {
         m_startDirection = z;
@@ -285,7 +280,7 @@ bool HevKrUI3DLightTool::HandleDrag(HevKrUI3DHandle* handle, Krx3DAxis& frame, i
         frame = m_frame;
     } else {
         Krx3DAxis turned = frame;
-        turned.SetAxes(Unit(x), Unit(y), z);
+        turned.SetAxes(x.GetNormalized(), y.GetNormalized(), z);
         for (auto& h : m_handles) {
             if (h) {
                 h->DragTo(turned);
