@@ -240,6 +240,13 @@ int BlendPolygonBuild(HevKrBlendPoint& p, bool revision, int sideMode1, int side
                       int isoDirection2, int orientation2, double tension2, int& pointCount,
                       std::vector<double>& coordinates, bool reEvaluate1, bool reEvaluate2, int approachState1,
                       int approachState2, int legState1, int legState2, int sectionOption, int* centreChoice) {
+    // A tension that is not a finite number is taken as the neutral 1.
+    if (!std::isfinite(tension1)) {
+        tension1 = 1.0;
+    }
+    if (!std::isfinite(tension2)) {
+        tension2 = 1.0;
+    }
     // A. Start.
     pointCount = 1;
     coordinates.clear();
