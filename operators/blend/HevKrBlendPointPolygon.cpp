@@ -306,8 +306,10 @@ int BlendPolygonBuild(HevKrBlendPoint& p, bool revision, int sideMode1, int side
             }
         }
         const bool legsOpen = s1.angle < 80.0 && s2.angle < 80.0;
+        // The earlier version measures whenever both legs are open; the
+        // planes must still meet in a line.
         const bool centreTest =
-            std::fabs(phi) > 0.01 && (revision ? (legsOpen || std::fabs(phi) > 0.1745329252) : legsOpen);
+            revision ? std::fabs(phi) > 0.01 && (legsOpen || std::fabs(phi) > 0.1745329252) : legsOpen;
         Krx3DPoint centre;
         if (centreTest && BlendPolygonTangentPlaneCentre(P1, s1.N, P2, s2.N, centre)) {
             s1.H = BlendPolygonCentreDirection(P1, centre, s1);
