@@ -1,7 +1,10 @@
-// Weak stand-in for the curve-line-curve section solve of the blend point,
-// so that this folder's test program links while that solve is built on its
-// own. A real definition in the operators library takes precedence; delete
-// this file once it is there.
+// Stand-in for the blend point's curve-line-curve section solve while the
+// source of that solve is not part of the tree: it builds no section (the
+// curve holder stays empty), so every program that links the operators
+// library links. It compiles to nothing as soon as HevKrBlendPointSection.cpp
+// is there.
+#if !__has_include("operators/blend/HevKrBlendPointSection.cpp")
+
 #include "operators/blend/HevKrBlendPoint.h"
 
 __attribute__((weak)) void HevKrBlendPoint::SolveSection(int, KrxG2G3FilletProfile*, bool, KrxG2G3FilletProfile*,
@@ -16,3 +19,5 @@ __attribute__((weak)) void HevKrBlendPoint320::SolveSection(int, KrxG2G3FilletPr
                                                             HevKrRefPtr<KrxNurbsMonoForm>&, Krx3DVector&,
                                                             Krx3DVector&, const Krx3DVector&, const Krx3DVector&,
                                                             int, double, bool) {}
+
+#endif
