@@ -210,3 +210,38 @@ TEST(BlendApproxLateral, CurveOnSurfaceGivesAStripAlongIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Continuities the setters let through unchecked meet every kind of curve:
+// finite conditions and unit directions, never a read outside a net.
+TEST(BlendApproxLateral, UncheckedContinuitiesStayInsideTheNets) {
+    const std::vector<Krx3DPoint> cubic = {Krx3DPoint(0, 0, 0), Krx3DPoint(1, 2, 0), Krx3DPoint(3, 3, 1),
+                                           Krx3DPoint(5, 1, 2)};
+    auto twoSpans = BezierCurve(cubic);
+    twoSpans->InsertKnot(0.5, 1);
+    const std::vector<HevKrRefPtr<KrxCurve>> curves = {
+        HevKrRefPtr<KrxCurve>(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0))),
+        HevKrRefPtr<KrxCurve>(BezierCurve(cubic)), HevKrRefPtr<KrxCurve>(twoSpans)};
+    const int continuities[][2] = {{5, 5}, {5, -5}, {-1, -1}, {3, 3}, {2, -3}, {0, 2}};
+    for (const auto& curve : curves) {
+        for (const auto& c : continuities) {
+            for (int sense : {1, -1}) {
+                Lateral l = Prepare(c[0], c[1], sense, curve);
+                EXPECT_TRUE(std::isfinite(l.length1));
+                EXPECT_TRUE(std::isfinite(l.length2));
+                EXPECT_GE(l.length1, 0.0);
+                EXPECT_GE(l.length2, 0.0);
+                ASSERT_TRUE(l.direction1);
+                ASSERT_TRUE(l.direction2);
+                EXPECT_NEAR(l.direction1->Length(), 1.0, 1e-9);
+                EXPECT_NEAR(l.direction2->Length(), 1.0, 1e-9);
+                if (l.inner1) {
+                    EXPECT_TRUE(std::isfinite((*l.inner1)[0]));
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
