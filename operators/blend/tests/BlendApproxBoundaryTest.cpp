@@ -277,6 +277,36 @@ TEST(BlendApproxQueries, BoundaryOrderOfPlaneSupports) {
     EXPECT_EQ(approx->GetBoundaryOrder(flag), 4);
     // Single-span plane supports along single-span rails.
     EXPECT_TRUE(flag);
+    // The same floor in three spans along the rail: not single-span.
+    Scene scene = StraightChain({0.0, 4.0, 10.0});
+    scene.side1.supports = {RuledPatch(Krx3DPoint(-1, -10, 0), Krx3DPoint(11, -10, 0), Krx3DPoint(-1, 0, 0),
+                                       Krx3DPoint(11, 0, 0), 0.0, 1.0, 3)};
+    auto spanned = scene.Make();
+    ASSERT_EQ(spanned->BuildSegments(0), 2);
+    EXPECT_EQ(spanned->GetBoundaryOrder(flag), 4);
+    EXPECT_FALSE(flag);
+}
+
+TEST(BlendApproxQueries, EndSectionsWithAStartCurve) {
+    auto approx = StraightChain({0.0, 4.0, 10.0}).Make();
+    ASSERT_EQ(approx->BuildSegments(0), 2);
+    // A straight single-span curve across the start, side 1 to side 2.
+    ASSERT_EQ(approx->AssignBoundaryCurves({BezierCurve({kS1, kS1 + (kS2 - kS1) * (1.0 / 3.0),
+                                                         kS1 + (kS2 - kS1) * (2.0 / 3.0), kS2})},
+                                           {}, 0.1),
+              1);
+    std::vector<KrxToolData> tools;
+    double v[4] = {0, 0, 0, 0};
+    approx->GetEndSections(tools, v[0], v[1], v[2], v[3]);
+    EXPECT_EQ(tools.size(), 4u);
+    EXPECT_GT(v[0], 0.0);
+    EXPECT_GT(v[1], 0.0);
+    EXPECT_TRUE(std::isfinite(v[0]));
+    EXPECT_EQ(v[2], -1.0);
+    EXPECT_EQ(v[3], -1.0);
+    // The start conditions are kept with the approximation.
+    ASSERT_TRUE(approx->boundaryStart.direction1);
+    EXPECT_LT((*approx->boundaryStart.direction1 - (kS2 - kS1).GetNormalized()).Length(), 1e-12);
 }
 
 // Two result surfaces side by side; side 1 along y = 0, z = 0.
