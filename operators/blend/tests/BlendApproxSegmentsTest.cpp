@@ -254,6 +254,17 @@ TEST(BlendApproxSegments, ClosedChainKeepsItsSegmentsWithoutMerging) {
     EXPECT_EQ(approx->junctionCodes.size(), 3u);
 }
 
+// A closed chain of one segment is not merged into itself.
+TEST(BlendApproxSegments, ClosedChainOfOneSegmentKeepsIt) {
+    Scene scene = StraightChain({0.0, 10.0});
+    scene.codes = {0};
+    auto approx = scene.Make();
+    approx->SetClosed(true);
+    EXPECT_EQ(approx->BuildSegments(1), 1);
+    EXPECT_EQ(approx->junctionCodes.size(), 1u);
+    EXPECT_EQ(approx->segmentPatchIndices, (std::vector<int>{0, 1}));
+}
+
 // The tolerance flags come from the distances between the rail points and
 // the supports; a segment that received no blend point has no distance and
 // is not within tolerance.
