@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "kernel/primitives/HevKrTmpDataContainer.h"
+#include "kernel/primitives/HevKrTmpDataElement.h"
 #include "operators/blend/HevKrBlendApprox310.h"
 #include "operators/blend/HevKrBlendApproxInternal.h"
 #include "operators/blend/HevKrBlendPoint.h"
@@ -107,7 +109,21 @@ TEST(BlendApproxSegments, JunctionsBecomeSmoothOrBreak) {
     Scene scene = StraightChain({0.0, 3.0, 6.0, 10.0}, {0.0, 0.0, 0.1});
     scene.codes = {0, 1};
     auto approx = scene.Make();
+    HevKrTmpDataContainer* display = HevKrTmpDataContainer::GetInstance();
+    ASSERT_NE(display, nullptr);
+    const int shownBefore = display->GetElementCount();
     ASSERT_EQ(approx->BuildSegments(0), 3);
+    // The break is marked by the section chord at x = 6, from (6, 0, 0) to
+    // (6, 10, 5), extended by half its length at both ends.
+    ASSERT_EQ(display->GetElementCount(), shownBefore + 1);
+    HevKrRefPtr<HevKrTmpDataElement> element;
+    display->GetElement(display->GetElementCount() - 1, element);
+    HevKrRefPtr<HevKrTmpDataLine> line = element;
+    ASSERT_TRUE(line);
+    Krx3DPoint from, to;
+    line->GetPoints(from, to);
+    EXPECT_LT(from.DistanceTo(Krx3DPoint(6.0, -5.0, -2.5)), 1e-9);
+    EXPECT_LT(to.DistanceTo(Krx3DPoint(6.0, 15.0, 7.5)), 1e-9);
     EXPECT_EQ(approx->junctionCodes, (std::vector<int>{1, -1}));
     ASSERT_EQ(approx->junctionAngles1.size(), 2u);
     ASSERT_EQ(approx->junctionAngles2.size(), 2u);
@@ -252,6 +268,34 @@ TEST(BlendApproxSegments, ClosedChainKeepsItsSegmentsWithoutMerging) {
     approx->SetClosed(true);
     EXPECT_EQ(approx->BuildSegments(0), 3);
     EXPECT_EQ(approx->junctionCodes.size(), 3u);
+}
+
+// The reference surface of a side decides its orientation: a segment on it
+// whose orientation (times the side's sense) differs from the reference
+// sense flips the whole side.
+TEST(BlendApproxSegments, ReferenceSurfacesOrientTheSides) {
+    struct Case {
+        int referenceSense1;
+        int referenceSense2;
+        bool flipped1;
+        bool flipped2;
+    };
+    const Case cases[] = {{1, 1, false, false}, {-1, 1, true, false}, {1, -1, false, true}, {-1, -1, true, true}};
+    for (const Case& c : cases) {
+        Scene scene = StraightChain({0.0, 4.0, 10.0});
+        auto plain = scene.Make();
+        ASSERT_EQ(plain->BuildSegments(0), 2);
+        auto approx = scene.Make();
+        approx->SetReferenceSurfaces(scene.side1.supports[0], c.referenceSense1, scene.side2.supports[0],
+                                     c.referenceSense2);
+        ASSERT_EQ(approx->BuildSegments(0), 2);
+        for (std::size_t k = 0; k < 2; ++k) {
+            EXPECT_EQ(approx->segments[k]->m_Orientation1 * approx->sense1, c.referenceSense1);
+            EXPECT_EQ(approx->segments[k]->m_Orientation2 * approx->sense2, c.referenceSense2);
+            EXPECT_EQ(approx->segments[k]->m_Orientation1 != plain->segments[k]->m_Orientation1, c.flipped1);
+            EXPECT_EQ(approx->segments[k]->m_Orientation2 != plain->segments[k]->m_Orientation2, c.flipped2);
+        }
+    }
 }
 
 // A closed chain of one segment is not merged into itself.
