@@ -262,12 +262,28 @@ TEST(BlendApproxSegments, ClosedChainMergesItsLastSegmentIntoTheFirst) {
 }
 
 TEST(BlendApproxSegments, ClosedChainKeepsItsSegmentsWithoutMerging) {
-    Scene scene = Triangle();
-    scene.codes = {-1, -1, -1};
-    auto approx = scene.Make();
-    approx->SetClosed(true);
-    EXPECT_EQ(approx->BuildSegments(0), 3);
-    EXPECT_EQ(approx->junctionCodes.size(), 3u);
+    {
+        Scene scene = Triangle();
+        scene.codes = {-1, -1, -1};
+        auto approx = scene.Make();
+        approx->SetClosed(true);
+        EXPECT_EQ(approx->BuildSegments(0), 3);
+        EXPECT_EQ(approx->junctionCodes.size(), 3u);
+        EXPECT_EQ(approx->base1NormalDeviation, -1.0);
+    }
+    {
+        // The open closing junction is judged smooth; its angles enter only
+        // the maxima.
+        Scene scene = Triangle();
+        scene.codes = {-1, -1, 0};
+        auto approx = scene.Make();
+        approx->SetClosed(true);
+        EXPECT_EQ(approx->BuildSegments(0), 3);
+        EXPECT_EQ(approx->junctionCodes, (std::vector<int>{-1, -1, 1}));
+        EXPECT_EQ(approx->junctionAngles1, (std::vector<double>{5.0, 5.0}));
+        EXPECT_NEAR(approx->base1NormalDeviation, 0.0, 1e-9);
+        EXPECT_NEAR(approx->base2NormalDeviation, 0.0, 1e-9);
+    }
 }
 
 // The reference surface of a side decides its orientation: a segment on it
