@@ -233,6 +233,9 @@ TEST(BlendApproxQueries, StartValuesWithoutSegments) {
     double v[4] = {7, 7, 7, 7};
     approx->GetEndSections(tools, v[0], v[1], v[2], v[3]);
     EXPECT_TRUE(tools.empty());
+    for (double value : v) {
+        EXPECT_EQ(value, -1.0);
+    }
 }
 
 TEST(BlendApproxQueries, EndSectionsWithoutLateralCurves) {
