@@ -251,3 +251,30 @@ TEST(BlendApproxDiscretise, TracesOnlyWithTimeMeasurement) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BlendApproxDiscretise, SupportSurfacesAndFacesPerSide) {
+    Scene scene = StraightChain({0.0, 10.0});
+    auto approx = scene.Make();
+    auto extra = Floor();
+    approx->AddSupportSurfaces(1, {extra});
+    approx->AddSupportSurfaces(5, {extra, extra});
+    EXPECT_EQ(approx->side1Supports.size(), 2u);
+    EXPECT_EQ(approx->side2Supports.size(), 3u);
+    EXPECT_EQ(approx->side1Supports.back().Get(), extra.Get());
+    // A support body gives one face per support surface, found again
+    // rather than added twice; a side without a body gets none.
+    auto floor = Plane(Krx3DPoint(-1.0, -10.0, 0.0), Krx3DVector(12.0, 0.0, 0.0), Krx3DVector(0.0, 20.0, 0.0));
+    HevKrRefPtr<HevKrTopBody> body = FloorFace(floor, 0.0, 1.0);
+    ASSERT_TRUE(body);
+    approx->SetSupports(body, HevKrRefPtr<HevKrTopObject>());
+    approx->SetSupports(body, HevKrRefPtr<HevKrTopObject>());
+    ASSERT_EQ(approx->side1SupportFaces.size(), 2u);
+    EXPECT_TRUE(approx->side1SupportFaces[0]);
+    EXPECT_TRUE(approx->side2SupportFaces.empty());
+    approx->FindSupportFaces(3);
+    EXPECT_TRUE(approx->side2SupportFaces.empty());
+}
+
+}  // namespace
