@@ -8,6 +8,7 @@
 
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "operators/base/HevKrBoundTopFactory.h"
+#include "testing/KrxSurfaceBruteForce.h"
 #include "operators/blend/HevKrBlendApprox310.h"
 #include "operators/blend/HevKrBlendPoint.h"
 #include "operators/blend/HevKrBlendSegment.h"
@@ -275,6 +276,42 @@ TEST(BlendApproxDiscretise, SupportSurfacesAndFacesPerSide) {
     EXPECT_TRUE(approx->side2SupportFaces.empty());
     approx->FindSupportFaces(3);
     EXPECT_TRUE(approx->side2SupportFaces.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A floor that sags below the rail: every foot and the support distance
+// against a brute-force nearest point of the same rail points.
+TEST(BlendApproxDiscretise, FeetOnACurvedSupportAreTheNearestPoints) {
+    Scene scene = StraightChain({0.0, 10.0});
+    const KrxKnotVector ku(3, 0.0, 1.0, 0.001);
+    const KrxKnotVector kv(3, 0.0, 1.0, 0.001);
+    auto floor = HevKrMakeRef<KrxNurbsDiPar>(ku, kv, 3, false);
+    const double sagU[3] = {-0.5, -4.0, -0.5};
+    const double sagV[3] = {0.0, 1.5, 0.0};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            floor->SetControlPoint(i, j, Krx3DPoint(-1.0 + 6.0 * i, -10.0 + 10.0 * j, sagU[i] + sagV[j]));
+        }
+    }
+    scene.side1.supports = {floor};
+    auto approx = scene.Make();
+    Result r = Discretise(*approx, scene);
+    ASSERT_GE(r.segment->GetNumberOfPoints(), 4);
+    const double rect[4] = {0.0, 1.0, 0.0, 1.0};
+    double smallest = -1.0;
+    for (const auto& point : r.segment->GetPoints()) {
+        Krx3DPoint c1, c2;
+        point->GetContactPoints(c1, c2);
+        const double reference = KrxSurfaceBruteForce::NearestDistance(*floor, c1.GetData(), rect);
+        double uv[2] = {0.0, 0.0};
+        point->GetContactParameters1(uv);
+        EXPECT_NEAR(KrxSurfaceBruteForce::PointDistance(*floor, c1.GetData(), uv), reference, 1e-6);
+        smallest = smallest < 0.0 ? reference : std::min(smallest, reference);
+    }
+    EXPECT_NEAR(r.distance1, smallest, 1e-6);
 }
 
 }  // namespace
