@@ -315,3 +315,54 @@ TEST(BlendApproxDiscretise, FeetOnACurvedSupportAreTheNearestPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same patch with its directions exchanged (rails along V, iso kind 0),
+// and with side 1 on its second rail (side order 2): the same blend points.
+TEST(BlendApproxDiscretise, RailsAlongEitherDirectionAndOnEitherSide) {
+    Scene scene = StraightChain({0.0, 10.0});
+    auto approx = scene.Make();
+    Result reference = Discretise(*approx, scene);
+    ASSERT_GE(reference.segment->GetNumberOfPoints(), 4);
+    const KrxNurbsDiPar& patch = *scene.patches[0];
+    struct Case {
+        bool transposed;
+        bool swapped;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.transposed << c.swapped);
+        const KrxKnotVector& along = patch.GetKnotVectorU();
+        const KrxKnotVector across(2, 0.0, 1.0, 0.001);
+        auto other = c.transposed ? HevKrMakeRef<KrxNurbsDiPar>(across, along, 3, false)
+                                  : HevKrMakeRef<KrxNurbsDiPar>(along, across, 3, false);
+        for (int i = 0; i < patch.GetNumberOfControlPointsU(); ++i) {
+            for (int j = 0; j < 2; ++j) {
+                Krx3DPoint q;
+                patch.GetControlPoint(i, c.swapped ? 1 - j : j, q);
+                if (c.transposed) {
+                    other->SetControlPoint(j, i, q);
+                } else {
+                    other->SetControlPoint(i, j, q);
+                }
+            }
+        }
+        Result r;
+        MakeBlendSegment(r.segment, HevKrRefPtr<HevKrConfig>());
+        approx->DiscretiseSegment(other, 1, c.transposed ? 0 : 1, c.swapped ? 2 : 1, scene.side1.curves,
+                                  scene.side1.ranges, scene.side1.senses, scene.side1.supports,
+                                  scene.side1.supportIndices, scene.side2.curves, scene.side2.ranges,
+                                  scene.side2.senses, scene.side2.supports, scene.side2.supportIndices, r.segment,
+                                  r.railLength1, r.railLength2, r.distance1, r.distance2);
+        ASSERT_EQ(r.segment->GetNumberOfPoints(), reference.segment->GetNumberOfPoints());
+        for (int k = 0; k < r.segment->GetNumberOfPoints(); ++k) {
+            Krx3DPoint a1, a2, b1, b2;
+            reference.segment->GetPoint(k)->GetContactPoints(a1, a2);
+            r.segment->GetPoint(k)->GetContactPoints(b1, b2);
+            EXPECT_LT(a1.DistanceTo(b1), 1e-9);
+            EXPECT_LT(a2.DistanceTo(b2), 1e-9);
+        }
+    }
+}
+
+}  // namespace
