@@ -455,3 +455,54 @@ TEST(BlendSection, ThrowingConstructionLeavesNothingHeldAndThePointUsable) {
     EXPECT_EQ(plates.plate1->GetRefCount(), before1);
     EXPECT_EQ(plates.plate2->GetRefCount(), before2);
 }
+
+TEST(BlendSection, CurvatureContinuityOnBothSidesShapesACrownedMiddleToo) {
+    const SectionPlates plates;
+    for (bool crowned : {false, true}) {
+        auto point = plates.Point();
+        SectionRun run;
+        run.continuity1 = 2;
+        run.continuity2 = 2;
+        run.profile1 = run.profile2 = run.middleProfile = true;
+        run.crownLength = crowned ? 0.5 : 0.0;
+        const SectionResult r = SectionSolve(*point, run);
+        ASSERT_TRUE(r.curve) << crowned;
+        const KrxNurbsMonoForm& c = *r.curve;
+        SectionExpectEnds(c);
+        SectionExpectTangentToPlates(c, plates, 0.5);
+        const std::vector<double> k = SectionCurvatureSamples(c, 2000);
+        const double largest = *std::max_element(k.begin(), k.end());
+        // Flat plates: curvature 0 at both contacts; no curvature jump
+        // anywhere along the section.
+        EXPECT_LT(k.front(), 0.01 * largest) << crowned;
+        EXPECT_LT(k.back(), 0.01 * largest) << crowned;
+        double jump = 0.0;
+        for (std::size_t i = 1; i < k.size(); ++i) {
+            jump = std::max(jump, std::fabs(k[i] - k[i - 1]));
+        }
+        EXPECT_LT(jump, 0.01 * largest) << crowned;
+        // No kink either: neighbouring chords turn by little.
+        double turn = 0.0;
+        const double a = c.GetStartParameter(), b = c.GetEndParameter();
+        for (int i = 1; i < 2000; ++i) {
+            const Krx3DVector u = SectionAt(c, a + (b - a) * i / 2000) - SectionAt(c, a + (b - a) * (i - 1) / 2000);
+            const Krx3DVector v = SectionAt(c, a + (b - a) * (i + 1) / 2000) - SectionAt(c, a + (b - a) * i / 2000);
+            turn = std::max(turn, u.AngleTo(v));
+        }
+        EXPECT_LT(SectionDegrees(turn), 0.5) << crowned;
+    }
+}
+
+TEST(BlendSection, AngleSolveAndProportionalModesMeetBothPlatesTangentially) {
+    const SectionPlates plates;
+    for (int mode : {2, 3}) {
+        auto point = plates.Point();
+        SectionRun run;
+        run.mode = mode;
+        const SectionResult r = SectionSolve(*point, run);
+        ASSERT_TRUE(r.curve) << mode;
+        SectionExpectEnds(*r.curve);
+        SectionExpectTangentToPlates(*r.curve, plates, 0.5);
+        EXPECT_FALSE(r.curve->IsRational());
+    }
+}
