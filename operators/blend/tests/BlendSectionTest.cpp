@@ -257,7 +257,7 @@ TEST(BlendSection, ModesFourAndSixJoinTheArcsWithoutAMiddleLine) {
         const KrxNurbsMonoForm& c = *r.curve;
         SectionExpectEnds(c);
         SectionExpectTangentToPlates(c, plates, 0.5);
-        // Two pieces joined: three distinct knots, and no straight stretch.
+        // Two arcs joined: three distinct knots, and no straight stretch.
         EXPECT_EQ(const_cast<KrxNurbsMonoForm&>(c).GetKnotVector()->GetNumberOfKnots(), 3) << mode;
         const std::vector<double> k = SectionCurvatureSamples(c, 400);
         EXPECT_GT(*std::min_element(k.begin(), k.end()), 0.01 / 12) << mode;
