@@ -7,6 +7,9 @@
 // vertices.
 #include "operators/blend/HevKrTopBlendOperator310.h"
 
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrBlendApprox.h"
+
 #include "framework/HevKrConfig.h"
 #include "kernel/curves/KrxLine.h"
 #include "kernel/curves/KrxWire.h"
@@ -222,6 +225,51 @@ TEST_F(BlendCouplingTest, RangeWhoseEveryPairCrossesGetsNoLine) {
     coupling->GetLines(lines);
     EXPECT_TRUE(lines.empty());
     EXPECT_STREQ(coupling->GetTypeDescriptor()->name, "HevKrMinDistCoupling");
+}
+
+// In a run, the coupling line cuts both rails: the provisional result's
+// patches meet along it, so one patch starts at its two ends.
+TEST_F(BlendCouplingTest, RunCutsTheRailsAtTheCouplingLine) {
+    const Points three = {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}};
+    const Points five = {{0, 5, 0}, {2, 5, 0}, {4.5, 5, 0}, {7, 5, 0}, {10, 5, 0}};
+    auto blend = HevKrMakeRef<HevKrTopBlendOperator310>(Config());
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> patches;
+    blend->SetApproximationMaker([&patches](HevKrRefPtr<HevKrBlendApprox>& out,
+                                            const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& given,
+                                            const std::vector<int>&, const std::vector<int>&,
+                                            const std::vector<int>&, const std::vector<int>&,
+                                            const HevKrBlendSideData&, int, const HevKrBlendSideData&, int,
+                                            const HevKrRefPtr<HevKrConfig>&) {
+        patches = given;
+        out.Reset();
+    });
+    blend->SetInputs(PolylineBody(three), PolylineBody(five), Holder(), Holder(), Holder(), Holder(),
+                     HevKrRefPtr<HevKrJournal>());
+    blend->couplingMode = 0;
+    Holder out;
+    blend->Run(out, 0);
+    ASSERT_GE(patches.size(), 2u);
+    auto corner = [](const KrxNurbsDiPar& surface, int i, int j) {
+        double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+        surface.GetDomain(u0, u1, v0, v1);
+        const double uv[2] = {i == 0 ? u0 : u1, j == 0 ? v0 : v1};
+        Krx3DPoint p;
+        surface.EvaluatePointTo(uv, p);
+        return p;
+    };
+    auto hasCorner = [&](const KrxNurbsDiPar& surface, const Krx3DPoint& point) {
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j)
+                if (corner(surface, i, j).DistanceTo(point) < 1e-6) return true;
+        return false;
+    };
+    int meeting = 0;
+    for (const auto& patch : patches) {
+        ASSERT_TRUE(patch);
+        if (hasCorner(*patch, Krx3DPoint(5, 0, 0)) && hasCorner(*patch, Krx3DPoint(4.5, 5, 0))) ++meeting;
+    }
+    // The patch before the line and the one after it.
+    EXPECT_EQ(meeting, 2);
 }
 
 }  // namespace blend_coupling_test
