@@ -169,6 +169,21 @@ TEST_F(BlendCouplingTest, MinimumDistanceFactorFollowsTheEndGap) {
     EXPECT_TRUE(Couple(side1, side2(0.002), 2, false, 1, 0, false).empty());
 }
 
+// Vertices closer than the segment tolerance (0.1) to the last kept one take
+// no part in the minimum distance, and the wire's last vertex takes the
+// place of a kept one that close to it: the lines are those of the wire
+// without the near vertices.
+TEST_F(BlendCouplingTest, MinimumDistanceIgnoresVerticesWithinTheSegmentTolerance) {
+    const Points side2 = {{0, 5, 0}, {4, 1, 0}, {5, 3, 0}, {10, 0.002, 0}};
+    const Points plain = {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}};
+    const Points crowded = {{0, 0, 0}, {5, 0, 0}, {5.05, 0, 0}, {9.95, 0, 0}, {10, 0, 0}};
+    const std::vector<Line> expected = Couple(plain, side2, 2);
+    const std::vector<Line> got = Couple(crowded, side2, 2);
+    ASSERT_EQ(expected.size(), 1u);
+    ASSERT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(Same(got[0].p, expected[0].p) && Same(got[0].q, expected[0].q));
+}
+
 // The show flag adds the end pairs and every line to the temporary display
 // and changes nothing else.
 TEST_F(BlendCouplingTest, ShowFlagOnlyFeedsTheDisplay) {
