@@ -5,7 +5,10 @@
 
 #include <cmath>
 
+#include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/blend/tests/BlendSegmentSectionsTestSupport.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFactory.h"
 
 using namespace SegsecTest;
 
@@ -369,5 +372,90 @@ TEST(BlendSegmentEndTangents, FinishedSectionsLeaveTheSupportsInTheAskedDirectio
         EXPECT_LT(d1.AngleTo(start), 1e-6) << "continuity " << continuity;
         EndDerivatives(net.Row(net.sectionCount - 1), false, d1, d2);
         EXPECT_LT((-d1).AngleTo(end), 1e-6) << "continuity " << continuity;
+    }
+}
+
+namespace {
+
+// Side 1 on a plane patch whose edge v = 0 leaves the rail's first corner
+// at 26.6 degrees to +x while the cross derivative at the first contact
+// (v = 0.1) runs at 21.8 degrees: a sharp edge of the support's face gives
+// another direction than the support.
+struct SkewedCornerSegment {
+    HevKrRefPtr<KrxNurbsDiPar> s1;
+    HevKrRefPtr<HevKrBlendSegment> segment;
+    HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>(3, 10);
+
+    SkewedCornerSegment() {
+        const KrxKnotVector k2(2, 0.0, 1.0, 0.001);
+        s1 = HevKrMakeRef<KrxNurbsDiPar>(k2, k2, 3, false);
+        s1->SetControlPoint(0, 0, Krx3DPoint(0.0, 0.0, 0.0));
+        s1->SetControlPoint(1, 0, Krx3DPoint(-10.0, -5.0, 0.0));
+        s1->SetControlPoint(0, 1, Krx3DPoint(0.0, 10.0, 0.0));
+        s1->SetControlPoint(1, 1, Krx3DPoint(-10.0, 15.0, 0.0));
+        auto s2 = MakeSide2();
+        segment = HevKrRefPtr<HevKrBlendSegment>::Adopt(new HevKrBlendSegment320(1));
+        segment->SetInputs(nullptr, s1, s2, -1, -1);
+        for (double v : {0.1, 0.4, 0.7}) {
+            segment->AddPoint(MakeStation(s1, v, s2, v, v));
+        }
+        segment->m_IsoDirection1 = 0;
+        segment->m_IsoDirection2 = 0;
+        segment->m_StartBoundary.m_TangentMode1 = 1;
+    }
+};
+
+}  // namespace
+
+TEST(BlendSegmentEndTangents, ModeOneTakesASharpEdgeOfTheSupportShapeNearTheContact) {
+    SkewedCornerSegment fixture;
+    HevKrRefPtr<HevKrTopObject> shape(
+        GetBoundTopFactory(nullptr)->CreateBodyFromSurface(fixture.config.Get(), fixture.s1, 1));
+    ASSERT_TRUE(shape);
+    const Krx3DVector edge(-10.0, -5.0, 0.0);
+    const Krx3DVector cross(-10.0, -4.0, 0.0);
+    for (bool withShape : {true, false}) {
+        SectionNet net = HandNet(*fixture.segment, true, true);
+        int modes[4];
+        const int referencesBefore = shape->AddRef() - 1;
+        shape->Release();
+        static_cast<HevKrBlendSegment320&>(*fixture.segment)
+            .ApplyBoundaryTangents(net.formsCount, net.coordinates, 1, 1, 1.5,
+                                   withShape ? shape : HevKrRefPtr<HevKrTopObject>(), nullptr, modes);
+        const int referencesAfter = shape->AddRef() - 1;
+        shape->Release();
+        EXPECT_EQ(referencesAfter, referencesBefore);
+        const Krx3DVector leg = net.Point(0, 1) - net.Point(0, 0);
+        EXPECT_LT(leg.LineAngleTo(withShape ? edge : cross), 1e-9) << (withShape ? "with" : "without") << " shape";
+    }
+}
+
+TEST(BlendSegmentEndTangents, TheBaseVersionAlwaysKeepsTheLegLengths) {
+    // The base class's own section computation keeps the legs' lengths also
+    // for large corrections, where the revision takes the crossing.
+    for (bool base : {true, false}) {
+        SegmentSpec spec;
+        auto model = MakeSegment(spec);
+        HevKrRefPtr<HevKrBlendSegment> segment = base ? HevKrMakeRef<HevKrBlendSegment>(1)
+                                                      : HevKrRefPtr<HevKrBlendSegment>::Adopt(new HevKrBlendSegment320(1));
+        HevKrRefPtr<KrxNurbsDiPar> s1, s2;
+        model->GetSupports(s1, s2);
+        segment->SetInputs(nullptr, s1, s2, -1, -1);
+        for (const auto& point : model->m_Points) {
+            segment->AddPoint(point);
+        }
+        AskDirection(segment->m_StartBoundary, 1, Turned(30.0));
+        SectionCall call;
+        const SectionNet plain = Compute(*model, call);
+        const SectionNet net = Compute(*segment, call);
+        ASSERT_EQ(net.sectionCount, plain.sectionCount);
+        const Krx3DVector leg = net.Point(0, 1) - net.Point(0, 0);
+        const double plainLength = (plain.Point(0, 1) - plain.Point(0, 0)).Length();
+        EXPECT_LT(leg.AngleTo(Turned(30.0)), 1e-9) << (base ? "base" : "revision");
+        if (base) {
+            EXPECT_NEAR(leg.Length(), plainLength, 1e-9);
+        } else {
+            EXPECT_GT(std::fabs(leg.Length() - plainLength), 0.01);
+        }
     }
 }
