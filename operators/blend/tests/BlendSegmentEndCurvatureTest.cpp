@@ -16,7 +16,7 @@ namespace {
 // back along plate 2: the side-1 contact, its tangent point, (with a
 // curvature side 1) its curvature point, the side-2 points alike, the side-2
 // contact.
-SectionNet HandNet(const HevKrBlendSegment& segment, int continuity1, int continuity2,
+SectionNet CurvHandNet(const HevKrBlendSegment& segment, int continuity1, int continuity2,
                    const Krx3DVector& leg1 = Krx3DVector(4.0, 0.0, 0.0)) {
     SectionNet net;
     net.sectionCount = segment.GetNumberOfPoints();
@@ -46,13 +46,13 @@ SectionNet HandNet(const HevKrBlendSegment& segment, int continuity1, int contin
     return net;
 }
 
-void ApplyCurvatures(HevKrBlendSegment& segment, SectionNet& net, int continuity1, int continuity2) {
+void CurvApply(HevKrBlendSegment& segment, SectionNet& net, int continuity1, int continuity2) {
     const int modes[4] = {0, 0, 0, 0};
     static_cast<HevKrBlendSegment320&>(segment).ApplyBoundaryCurvatures(net.formsCount, net.coordinates, continuity1,
                                                                        continuity2, 0.01, nullptr, nullptr, modes);
 }
 
-HevKrRefPtr<HevKrBlendSegment> CurvedSegment(int count = 5, double b = 0.02) {
+HevKrRefPtr<HevKrBlendSegment> CurvSegment(int count = 5, double b = 0.02) {
     SegmentSpec spec;
     spec.count = count;
     spec.shape.b = b;
@@ -77,13 +77,13 @@ class BlendSegmentEndCurvatureUnchanged : public ::testing::TestWithParam<Curvat
 
 TEST_P(BlendSegmentEndCurvatureUnchanged, NetStaysAsItWas) {
     const CurvatureUnchangedCase& c = GetParam();
-    auto segment = CurvedSegment();
+    auto segment = CurvSegment();
     segment->m_StartBoundary.m_PointMode1 = c.pointMode1;
     segment->m_EndBoundary.m_PointMode1 = c.pointMode1;
-    SectionNet net = HandNet(*segment, c.rowContinuity1, c.continuity2,
+    SectionNet net = CurvHandNet(*segment, c.rowContinuity1, c.continuity2,
                              c.legAlongRail ? Krx3DVector(0.0, 4.0, 0.0) : Krx3DVector(4.0, 0.0, 0.0));
     const SectionNet before = net;
-    ApplyCurvatures(*segment, net, c.continuity1, c.continuity2);
+    CurvApply(*segment, net, c.continuity1, c.continuity2);
     EXPECT_EQ(net.formsCount, before.formsCount) << c.name;
     EXPECT_EQ(MaxDistance(net.coordinates, before.coordinates), 0.0) << c.name;
 }
@@ -97,14 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CurvatureUnchangedCase>& info) { return std::to_string(info.index); });
 
 TEST(BlendSegmentEndCurvature, PointModeTwoOnAThirdOrderSideRaisesEveryRowFirst) {
-    auto segment = CurvedSegment();
-    SectionNet net = HandNet(*segment, 2, 1);
+    auto segment = CurvSegment();
+    SectionNet net = CurvHandNet(*segment, 2, 1);
     ASSERT_EQ(net.formsCount, 5);
     const SectionNet before = net;
     segment->m_StartBoundary.m_PointMode1 = 2;
     const Krx3DPoint given = before.Point(0, 2) + Krx3DVector(0.5, 0.7, 0.0);
     segment->m_StartBoundary.m_Point1 = given;
-    ApplyCurvatures(*segment, net, 3, 1);
+    CurvApply(*segment, net, 3, 1);
     ASSERT_EQ(net.formsCount, 3 + 1 + 2);
     ASSERT_EQ(net.coordinates.size(), static_cast<std::size_t>(3 * 6 * net.sectionCount));
     // The last row is not slid by the start: the same curve, one degree up.
@@ -131,14 +131,14 @@ TEST(BlendSegmentEndCurvature, PointModeTwoOnAThirdOrderSideRaisesEveryRowFirst)
 TEST(BlendSegmentEndCurvature, PlanarBoundarySlidesIntoItsPlaneAndIgnoresTheGivenPoint) {
     SectionNet results[2];
     for (int pointMode : {1, 2}) {
-        auto segment = CurvedSegment();
-        SectionNet net = HandNet(*segment, 2, 1);
+        auto segment = CurvSegment();
+        SectionNet net = CurvHandNet(*segment, 2, 1);
         segment->m_StartBoundary.m_IsPlanar = true;
         const Krx3DPoint origin = net.Point(0, 0);
         segment->m_StartBoundary.m_Plane = KrxMatPlane(origin, Krx3DVector(1.0, -0.2, 0.0), Krx3DVector(0.0, 0.1, 1.0));
         segment->m_StartBoundary.m_PointMode1 = pointMode;
         segment->m_StartBoundary.m_Point1 = origin + Krx3DVector(3.0, 2.0, 1.0);
-        ApplyCurvatures(*segment, net, 2, 1);
+        CurvApply(*segment, net, 2, 1);
         EXPECT_LT(segment->m_StartBoundary.m_Plane.DistanceTo(net.Point(0, 2)), 1e-9) << "point mode " << pointMode;
         results[pointMode - 1] = net;
     }
@@ -147,11 +147,11 @@ TEST(BlendSegmentEndCurvature, PlanarBoundarySlidesIntoItsPlaneAndIgnoresTheGive
 
 TEST(BlendSegmentEndCurvature, EachEndRowChangesOnlyByItsOwnBoundary) {
     for (bool atStart : {true, false}) {
-        auto segment = CurvedSegment(2);
+        auto segment = CurvSegment(2);
         (atStart ? segment->m_StartBoundary : segment->m_EndBoundary).m_PointMode1 = 1;
-        SectionNet net = HandNet(*segment, 2, 1);
+        SectionNet net = CurvHandNet(*segment, 2, 1);
         const SectionNet before = net;
-        ApplyCurvatures(*segment, net, 2, 1);
+        CurvApply(*segment, net, 2, 1);
         const int own = atStart ? 0 : 1;
         EXPECT_GT(net.Point(own, 2).DistanceTo(before.Point(own, 2)), 1e-3);
         for (int i = 0; i < net.formsCount; ++i) {
@@ -168,9 +168,9 @@ TEST(BlendSegmentEndCurvature, InnerRowsFollowTheStartSlideFading) {
     segment->m_IsoDirection1 = 0;
     segment->m_IsoDirection2 = 0;
     segment->m_StartBoundary.m_PointMode1 = 1;
-    SectionNet net = HandNet(*segment, 2, 1);
+    SectionNet net = CurvHandNet(*segment, 2, 1);
     const SectionNet before = net;
-    ApplyCurvatures(*segment, net, 2, 1);
+    CurvApply(*segment, net, 2, 1);
     const Krx3DVector endMove = net.Point(0, 2) - before.Point(0, 2);
     ASSERT_GT(endMove.Length(), 1e-3);
     const int n = net.sectionCount;

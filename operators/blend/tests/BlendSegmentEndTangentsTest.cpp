@@ -14,12 +14,12 @@ using namespace SegsecTest;
 
 namespace {
 
-constexpr double kDeg = kPi / 180.0;
+constexpr double kTanDeg = kPi / 180.0;
 
 // A hand-made net on a segment's contacts: per row, the side-1 contact, an
 // inner point 4 along +x (when side 1 has one), an inner point 4 back along
 // plate 2 (when side 2 has one), the side-2 contact.
-SectionNet HandNet(const HevKrBlendSegment& segment, bool inner1, bool inner2) {
+SectionNet TanHandNet(const HevKrBlendSegment& segment, bool inner1, bool inner2) {
     SectionNet net;
     net.sectionCount = segment.GetNumberOfPoints();
     net.formsCount = 2 + (inner1 ? 1 : 0) + (inner2 ? 1 : 0);
@@ -42,18 +42,18 @@ SectionNet HandNet(const HevKrBlendSegment& segment, bool inner1, bool inner2) {
     return net;
 }
 
-void ApplyTangents(HevKrBlendSegment320& segment, SectionNet& net, int continuity1, int continuity2,
+void TanApply(HevKrBlendSegment320& segment, SectionNet& net, int continuity1, int continuity2,
                    int modes[4] = nullptr) {
     int local[4];
     segment.ApplyBoundaryTangents(net.formsCount, net.coordinates, continuity1, continuity2, 0.01, nullptr, nullptr,
                                   modes ? modes : local);
 }
 
-HevKrBlendSegment320& Revision(const HevKrRefPtr<HevKrBlendSegment>& segment) {
+HevKrBlendSegment320& TanRevision(const HevKrRefPtr<HevKrBlendSegment>& segment) {
     return static_cast<HevKrBlendSegment320&>(*segment);
 }
 
-void AskDirection(HevKrBlendSegmentBoundary& boundary, int side, const Krx3DVector& direction) {
+void TanAsk(HevKrBlendSegmentBoundary& boundary, int side, const Krx3DVector& direction) {
     if (side == 1) {
         boundary.m_TangentMode1 = 2;
         boundary.m_Tangent1 = Krx3DDirection(direction);
@@ -63,14 +63,14 @@ void AskDirection(HevKrBlendSegmentBoundary& boundary, int side, const Krx3DVect
     }
 }
 
-Krx3DVector Turned(double degrees) {
-    return Krx3DVector(std::cos(degrees * kDeg), std::sin(degrees * kDeg), 0.0);
+Krx3DVector TanTurned(double degrees) {
+    return Krx3DVector(std::cos(degrees * kTanDeg), std::sin(degrees * kTanDeg), 0.0);
 }
 
 }  // namespace
 
 // Cases in which the tangent step changes nothing.
-struct UnchangedCase {
+struct TanUnchangedCase {
     const char* name;
     bool inner1;
     bool inner2;
@@ -81,51 +81,51 @@ struct UnchangedCase {
     int mode2;
 };
 
-class BlendSegmentEndTangentsUnchanged : public ::testing::TestWithParam<UnchangedCase> {};
+class BlendSegmentEndTangentsUnchanged : public ::testing::TestWithParam<TanUnchangedCase> {};
 
 TEST_P(BlendSegmentEndTangentsUnchanged, NetStaysAsItWas) {
-    const UnchangedCase& c = GetParam();
+    const TanUnchangedCase& c = GetParam();
     auto segment = MakeSegment(SegmentSpec());
     if (c.mode1 == 2) {
-        AskDirection(segment->m_StartBoundary, 1, Turned(c.direction1));
-        AskDirection(segment->m_EndBoundary, 1, Turned(c.direction1));
+        TanAsk(segment->m_StartBoundary, 1, TanTurned(c.direction1));
+        TanAsk(segment->m_EndBoundary, 1, TanTurned(c.direction1));
     }
     if (c.mode2 == 2) {
-        AskDirection(segment->m_StartBoundary, 2, Turned(150.0));
+        TanAsk(segment->m_StartBoundary, 2, TanTurned(150.0));
     }
-    SectionNet net = HandNet(*segment, c.inner1, c.inner2);
+    SectionNet net = TanHandNet(*segment, c.inner1, c.inner2);
     const std::vector<double> before = net.coordinates;
-    ApplyTangents(Revision(segment), net, c.continuity1, c.continuity2);
+    TanApply(TanRevision(segment), net, c.continuity1, c.continuity2);
     EXPECT_EQ(MaxDistance(net.coordinates, before), 0.0) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BlendSegmentEndTangentsUnchanged,
-    ::testing::Values(UnchangedCase{"no modes, not planar", true, true, 1, 1, 0, 0.0, 0},
-                      UnchangedCase{"side 1 of continuity 0 asked", false, true, 0, 1, 2, 30.0, 0},
-                      UnchangedCase{"side 2 of continuity 0 asked", true, false, 1, 0, 0, 0.0, 2},
-                      UnchangedCase{"leg within a hundredth of a degree", true, true, 1, 1, 2, 0.005, 0},
-                      UnchangedCase{"rows of two points", false, false, 1, 1, 2, 30.0, 2}),
-    [](const ::testing::TestParamInfo<UnchangedCase>& info) { return std::to_string(info.index); });
+    ::testing::Values(TanUnchangedCase{"no modes, not planar", true, true, 1, 1, 0, 0.0, 0},
+                      TanUnchangedCase{"side 1 of continuity 0 asked", false, true, 0, 1, 2, 30.0, 0},
+                      TanUnchangedCase{"side 2 of continuity 0 asked", true, false, 1, 0, 0, 0.0, 2},
+                      TanUnchangedCase{"leg within a hundredth of a degree", true, true, 1, 1, 2, 0.005, 0},
+                      TanUnchangedCase{"rows of two points", false, false, 1, 1, 2, 30.0, 2}),
+    [](const ::testing::TestParamInfo<TanUnchangedCase>& info) { return std::to_string(info.index); });
 
 // The size of the correction decides whether the legs keep their lengths.
-struct CorrectionCase {
+struct TanCorrectionCase {
     double degrees;
     bool keepsLengths;
 };
 
-class BlendSegmentEndTangentsCorrection : public ::testing::TestWithParam<CorrectionCase> {};
+class BlendSegmentEndTangentsCorrection : public ::testing::TestWithParam<TanCorrectionCase> {};
 
 TEST_P(BlendSegmentEndTangentsCorrection, EndLegTurnsAndInnerLegsFollowFading) {
-    const CorrectionCase& c = GetParam();
+    const TanCorrectionCase& c = GetParam();
     SegmentSpec spec;
     spec.stations = {0.1, 0.3, 0.4, 0.7, 0.9};
     auto segment = MakeSegment(spec);
-    const Krx3DVector required = Turned(c.degrees);
-    AskDirection(segment->m_StartBoundary, 1, required);
-    SectionNet net = HandNet(*segment, true, true);
+    const Krx3DVector required = TanTurned(c.degrees);
+    TanAsk(segment->m_StartBoundary, 1, required);
+    SectionNet net = TanHandNet(*segment, true, true);
     const SectionNet before = net;
-    ApplyTangents(Revision(segment), net, 1, 1);
+    TanApply(TanRevision(segment), net, 1, 1);
     const int n = net.sectionCount;
     const Krx3DVector endLeg = net.Point(0, 1) - net.Point(0, 0);
     EXPECT_LT(endLeg.AngleTo(required), 1e-9);
@@ -158,9 +158,9 @@ TEST_P(BlendSegmentEndTangentsCorrection, EndLegTurnsAndInnerLegsFollowFading) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, BlendSegmentEndTangentsCorrection,
-                         ::testing::Values(CorrectionCase{3.0, true}, CorrectionCase{4.9, true},
-                                           CorrectionCase{-4.0, true}, CorrectionCase{20.0, false},
-                                           CorrectionCase{-35.0, false}));
+                         ::testing::Values(TanCorrectionCase{3.0, true}, TanCorrectionCase{4.9, true},
+                                           TanCorrectionCase{-4.0, true}, TanCorrectionCase{20.0, false},
+                                           TanCorrectionCase{-35.0, false}));
 
 TEST(BlendSegmentEndTangents, EndBoundaryTurnsTheLastRowAndFadesTowardTheStart) {
     SegmentSpec spec;
@@ -170,11 +170,11 @@ TEST(BlendSegmentEndTangents, EndBoundaryTurnsTheLastRowAndFadesTowardTheStart) 
     const double s = std::sin(kPi / 6.0);
     const Krx3DVector back(-c, 0.0, -s);
     const Krx3DVector along(0.0, 1.0, 0.0);
-    const Krx3DVector required = back * std::cos(25.0 * kDeg) + along * std::sin(25.0 * kDeg);
-    AskDirection(segment->m_EndBoundary, 2, required);
-    SectionNet net = HandNet(*segment, true, true);
+    const Krx3DVector required = back * std::cos(25.0 * kTanDeg) + along * std::sin(25.0 * kTanDeg);
+    TanAsk(segment->m_EndBoundary, 2, required);
+    SectionNet net = TanHandNet(*segment, true, true);
     const SectionNet before = net;
-    ApplyTangents(Revision(segment), net, 1, 1);
+    TanApply(TanRevision(segment), net, 1, 1);
     const int n = net.sectionCount;
     EXPECT_LT((net.Point(n - 1, 2) - net.Point(n - 1, 3)).AngleTo(required), 1e-9);
     EXPECT_EQ(net.Point(0, 2).DistanceTo(before.Point(0, 2)), 0.0);
@@ -191,14 +191,14 @@ TEST(BlendSegmentEndTangents, TwoPointsChangeOnlyTheirOwnEndRows) {
     SegmentSpec spec;
     spec.count = 2;
     auto segment = MakeSegment(spec);
-    AskDirection(segment->m_StartBoundary, 1, Turned(30.0));
+    TanAsk(segment->m_StartBoundary, 1, TanTurned(30.0));
     const double c = std::cos(kPi / 6.0);
     const double s = std::sin(kPi / 6.0);
-    AskDirection(segment->m_EndBoundary, 2,
-                 Krx3DVector(-c, 0.0, -s) * std::cos(30.0 * kDeg) + Krx3DVector(0.0, 1.0, 0.0) * std::sin(30.0 * kDeg));
-    SectionNet net = HandNet(*segment, true, true);
+    TanAsk(segment->m_EndBoundary, 2,
+                 Krx3DVector(-c, 0.0, -s) * std::cos(30.0 * kTanDeg) + Krx3DVector(0.0, 1.0, 0.0) * std::sin(30.0 * kTanDeg));
+    SectionNet net = TanHandNet(*segment, true, true);
     const SectionNet before = net;
-    ApplyTangents(Revision(segment), net, 1, 1);
+    TanApply(TanRevision(segment), net, 1, 1);
     EXPECT_GT(net.Point(0, 1).DistanceTo(before.Point(0, 1)), 1e-3);
     EXPECT_EQ(net.Point(0, 2).DistanceTo(before.Point(0, 2)), 0.0);
     EXPECT_EQ(net.Point(1, 1).DistanceTo(before.Point(1, 1)), 0.0);
@@ -212,15 +212,15 @@ TEST(BlendSegmentEndTangents, ModeOneTakesTheCrossDerivativeAndDropsAShortOne) {
     segment->m_StartBoundary.m_TangentMode1 = 1;
     segment->m_IsoDirection1 = 0;
     segment->m_IsoDirection2 = 0;
-    SectionNet net = HandNet(*segment, true, true);
+    SectionNet net = TanHandNet(*segment, true, true);
     // Turn the start row's leg by 10 degrees within the tangent plane.
     const Krx3DPoint p0 = net.Point(0, 0);
-    const Krx3DPoint p1 = p0 + Turned(10.0) * 4.0;
+    const Krx3DPoint p1 = p0 + TanTurned(10.0) * 4.0;
     net.coordinates[3] = p1.GetX();
     net.coordinates[4] = p1.GetY();
     net.coordinates[5] = p1.GetZ();
     int modes[4] = {-1, -1, -1, -1};
-    ApplyTangents(Revision(segment), net, 1, 1, modes);
+    TanApply(TanRevision(segment), net, 1, 1, modes);
     EXPECT_LT((net.Point(0, 1) - net.Point(0, 0)).AngleTo(Krx3DVector(1.0, 0.0, 0.0)), 1e-9);
     EXPECT_EQ(modes[0], 1);
     EXPECT_EQ(modes[1], 0);
@@ -233,9 +233,9 @@ namespace {
 // Side 1 on the plane z = 0 parametrised at 20 degrees to the rail, so that
 // the support's derivative along the contact and the contact tangent
 // differ; the contacts on x = 0 lie on no iso line.
-HevKrRefPtr<HevKrBlendSegment> MakeTurnedParameterSegment(int count) {
-    const double c = std::cos(20.0 * kDeg);
-    const double s = std::sin(20.0 * kDeg);
+HevKrRefPtr<HevKrBlendSegment> TanTurnedParameterSegment(int count) {
+    const double c = std::cos(20.0 * kTanDeg);
+    const double s = std::sin(20.0 * kTanDeg);
     const Krx3DPoint origin(5.0, 0.0, 0.0);
     const Krx3DVector du(-10.0 * c, -10.0 * s, 0.0);
     const Krx3DVector dv(-10.0 * s, 10.0 * c, 0.0);
@@ -275,28 +275,28 @@ HevKrRefPtr<HevKrBlendSegment> MakeTurnedParameterSegment(int count) {
 // support's tangent plane. When that direction lies within 5 degrees of the
 // support's derivative along the contact, the leg's inner point slides along
 // the contact tangent instead.
-struct PlanarCase {
+struct TanPlanarCase {
     double planeDegrees;   // the plane holds the normal and this direction (from +y toward -x)
     bool alongTangent;     // the slide runs along the contact tangent
 };
 
-class BlendSegmentEndTangentsPlanar : public ::testing::TestWithParam<PlanarCase> {};
+class BlendSegmentEndTangentsPlanar : public ::testing::TestWithParam<TanPlanarCase> {};
 
 TEST_P(BlendSegmentEndTangentsPlanar, LegTurnsIntoThePlaneAndSlidesAlongTheChosenDirection) {
-    const PlanarCase& c = GetParam();
-    auto segment = MakeTurnedParameterSegment(4);
-    SectionNet net = HandNet(*segment, true, false);
+    const TanPlanarCase& c = GetParam();
+    auto segment = TanTurnedParameterSegment(4);
+    SectionNet net = TanHandNet(*segment, true, false);
     const SectionNet before = net;
-    const Krx3DVector e(-std::sin(c.planeDegrees * kDeg), std::cos(c.planeDegrees * kDeg), 0.0);
+    const Krx3DVector e(-std::sin(c.planeDegrees * kTanDeg), std::cos(c.planeDegrees * kTanDeg), 0.0);
     segment->m_StartBoundary.m_IsPlanar = true;
     segment->m_StartBoundary.m_Plane = KrxMatPlane(net.Point(0, 0), e, Krx3DVector(0.0, 0.0, 1.0));
-    ApplyTangents(Revision(segment), net, 1, 0);
+    TanApply(TanRevision(segment), net, 1, 0);
     const Krx3DVector leg = net.Point(0, 1) - net.Point(0, 0);
     EXPECT_LT(leg.LineAngleTo(e), 1e-9);
     const Krx3DVector move = net.Point(0, 1) - before.Point(0, 1);
     ASSERT_GT(move.Length(), 1e-3);
     const Krx3DVector slide = c.alongTangent ? Krx3DVector(0.0, 1.0, 0.0)
-                                             : Krx3DVector(-std::sin(20.0 * kDeg), std::cos(20.0 * kDeg), 0.0);
+                                             : Krx3DVector(-std::sin(20.0 * kTanDeg), std::cos(20.0 * kTanDeg), 0.0);
     EXPECT_LT(move.LineAngleTo(slide), 1e-9);
     // Side 2 has no inner point of its own: its contact stays.
     for (int k = 0; k < net.sectionCount; ++k) {
@@ -305,8 +305,8 @@ TEST_P(BlendSegmentEndTangentsPlanar, LegTurnsIntoThePlaneAndSlidesAlongTheChose
 }
 
 INSTANTIATE_TEST_SUITE_P(Planes, BlendSegmentEndTangentsPlanar,
-                         ::testing::Values(PlanarCase{18.0, true}, PlanarCase{22.0, true}, PlanarCase{40.0, false},
-                                           PlanarCase{-10.0, false}));
+                         ::testing::Values(TanPlanarCase{18.0, true}, TanPlanarCase{22.0, true}, TanPlanarCase{40.0, false},
+                                           TanPlanarCase{-10.0, false}));
 
 TEST(BlendSegmentEndTangents, LinesThatNeverCrossLeaveTheSideAtBothEnds) {
     // A support that degenerates into a line along the rail: both of its
@@ -328,16 +328,16 @@ TEST(BlendSegmentEndTangents, LinesThatNeverCrossLeaveTheSideAtBothEnds) {
     }
     segment->m_IsoDirection1 = 0;
     segment->m_IsoDirection2 = 0;
-    AskDirection(segment->m_StartBoundary, 1, Krx3DVector(0.0, 1.0, 0.0));
-    AskDirection(segment->m_EndBoundary, 1, Krx3DVector(0.0, 1.0, 0.0));
+    TanAsk(segment->m_StartBoundary, 1, Krx3DVector(0.0, 1.0, 0.0));
+    TanAsk(segment->m_EndBoundary, 1, Krx3DVector(0.0, 1.0, 0.0));
     // Side 2 is asked too and does change.
     const double c = std::cos(kPi / 6.0);
     const double s = std::sin(kPi / 6.0);
-    AskDirection(segment->m_StartBoundary, 2,
-                 Krx3DVector(-c, 0.0, -s) * std::cos(30.0 * kDeg) + Krx3DVector(0.0, 1.0, 0.0) * std::sin(30.0 * kDeg));
-    SectionNet net = HandNet(*segment, true, true);
+    TanAsk(segment->m_StartBoundary, 2,
+                 Krx3DVector(-c, 0.0, -s) * std::cos(30.0 * kTanDeg) + Krx3DVector(0.0, 1.0, 0.0) * std::sin(30.0 * kTanDeg));
+    SectionNet net = TanHandNet(*segment, true, true);
     const SectionNet before = net;
-    ApplyTangents(Revision(segment), net, 1, 1);
+    TanApply(TanRevision(segment), net, 1, 1);
     for (int k = 0; k < net.sectionCount; ++k) {
         EXPECT_EQ(net.Point(k, 1).DistanceTo(before.Point(k, 1)), 0.0) << "row " << k;
     }
@@ -353,13 +353,13 @@ TEST(BlendSegmentEndTangents, FinishedSectionsLeaveTheSupportsInTheAskedDirectio
         SegmentSpec spec;
         spec.shape.a = 0.02;
         auto segment = MakeSegment(spec);
-        const Krx3DVector start = Turned(25.0);
+        const Krx3DVector start = TanTurned(25.0);
         const double c = std::cos(kPi / 6.0);
         const double s = std::sin(kPi / 6.0);
         const Krx3DVector end =
-            Krx3DVector(-c, 0.0, -s) * std::cos(15.0 * kDeg) + Krx3DVector(0.0, -1.0, 0.0) * std::sin(15.0 * kDeg);
-        AskDirection(segment->m_StartBoundary, 1, start);
-        AskDirection(segment->m_EndBoundary, 2, end);
+            Krx3DVector(-c, 0.0, -s) * std::cos(15.0 * kTanDeg) + Krx3DVector(0.0, -1.0, 0.0) * std::sin(15.0 * kTanDeg);
+        TanAsk(segment->m_StartBoundary, 1, start);
+        TanAsk(segment->m_EndBoundary, 2, end);
         SectionCall call;
         call.continuity1 = continuity;
         call.continuity2 = continuity;
@@ -381,12 +381,12 @@ namespace {
 // at 26.6 degrees to +x while the cross derivative at the first contact
 // (v = 0.1) runs at 21.8 degrees: a sharp edge of the support's face gives
 // another direction than the support.
-struct SkewedCornerSegment {
+struct TanSkewedCornerSegment {
     HevKrRefPtr<KrxNurbsDiPar> s1;
     HevKrRefPtr<HevKrBlendSegment> segment;
     HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>(3, 10);
 
-    SkewedCornerSegment() {
+    TanSkewedCornerSegment() {
         const KrxKnotVector k2(2, 0.0, 1.0, 0.001);
         s1 = HevKrMakeRef<KrxNurbsDiPar>(k2, k2, 3, false);
         s1->SetControlPoint(0, 0, Krx3DPoint(0.0, 0.0, 0.0));
@@ -408,14 +408,14 @@ struct SkewedCornerSegment {
 }  // namespace
 
 TEST(BlendSegmentEndTangents, ModeOneTakesASharpEdgeOfTheSupportShapeNearTheContact) {
-    SkewedCornerSegment fixture;
+    TanSkewedCornerSegment fixture;
     HevKrRefPtr<HevKrTopObject> shape(
         GetBoundTopFactory(nullptr)->CreateBodyFromSurface(fixture.config.Get(), fixture.s1, 1));
     ASSERT_TRUE(shape);
     const Krx3DVector edge(-10.0, -5.0, 0.0);
     const Krx3DVector cross(-10.0, -4.0, 0.0);
     for (bool withShape : {true, false}) {
-        SectionNet net = HandNet(*fixture.segment, true, true);
+        SectionNet net = TanHandNet(*fixture.segment, true, true);
         int modes[4];
         const int referencesBefore = shape->AddRef() - 1;
         shape->Release();
@@ -444,14 +444,14 @@ TEST(BlendSegmentEndTangents, TheBaseVersionAlwaysKeepsTheLegLengths) {
         for (const auto& point : model->m_Points) {
             segment->AddPoint(point);
         }
-        AskDirection(segment->m_StartBoundary, 1, Turned(30.0));
+        TanAsk(segment->m_StartBoundary, 1, TanTurned(30.0));
         SectionCall call;
         const SectionNet plain = Compute(*model, call);
         const SectionNet net = Compute(*segment, call);
         ASSERT_EQ(net.sectionCount, plain.sectionCount);
         const Krx3DVector leg = net.Point(0, 1) - net.Point(0, 0);
         const double plainLength = (plain.Point(0, 1) - plain.Point(0, 0)).Length();
-        EXPECT_LT(leg.AngleTo(Turned(30.0)), 1e-9) << (base ? "base" : "revision");
+        EXPECT_LT(leg.AngleTo(TanTurned(30.0)), 1e-9) << (base ? "base" : "revision");
         if (base) {
             EXPECT_NEAR(leg.Length(), plainLength, 1e-9);
         } else {

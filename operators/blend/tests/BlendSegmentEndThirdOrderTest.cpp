@@ -14,7 +14,7 @@ namespace {
 // Rows in the section planes y = const through both contacts: count points,
 // the inner ones spread along the chord and lifted; the points at the given
 // indices are pushed off the plane by offset along y.
-SectionNet PlaneRows(const HevKrBlendSegment& segment, int count, const std::vector<int>& pushed, double offset) {
+SectionNet ThirdPlaneRows(const HevKrBlendSegment& segment, int count, const std::vector<int>& pushed, double offset) {
     SectionNet net;
     net.sectionCount = segment.GetNumberOfPoints();
     net.formsCount = count;
@@ -38,7 +38,7 @@ SectionNet PlaneRows(const HevKrBlendSegment& segment, int count, const std::vec
     return net;
 }
 
-void ApplyThirdOrder(HevKrBlendSegment& segment, SectionNet& net, int continuity1, int continuity2) {
+void ThirdApply(HevKrBlendSegment& segment, SectionNet& net, int continuity1, int continuity2) {
     static_cast<HevKrBlendSegment320&>(segment).ApplyBoundaryThirdOrder(net.formsCount, net.coordinates,
                                                                        continuity1, continuity2, 0.01, nullptr,
                                                                        nullptr);
@@ -60,7 +60,7 @@ class BlendSegmentEndThirdOrderUnchanged : public ::testing::TestWithParam<Third
 TEST_P(BlendSegmentEndThirdOrderUnchanged, NetStaysAsItWas) {
     const ThirdUnchangedCase& c = GetParam();
     auto segment = MakeSegment(SegmentSpec());
-    SectionNet net = PlaneRows(*segment, c.count, c.pushed, 0.01);
+    SectionNet net = ThirdPlaneRows(*segment, c.count, c.pushed, 0.01);
     if (c.onContactLine) {
         for (int k = 0; k < net.sectionCount; ++k) {
             for (int i : {1, 2}) {
@@ -74,7 +74,7 @@ TEST_P(BlendSegmentEndThirdOrderUnchanged, NetStaysAsItWas) {
         }
     }
     const SectionNet before = net;
-    ApplyThirdOrder(*segment, net, c.continuity1, c.continuity2);
+    ThirdApply(*segment, net, c.continuity1, c.continuity2);
     EXPECT_EQ(MaxDistance(net.coordinates, before.coordinates), 0.0) << c.name;
 }
 
@@ -93,9 +93,9 @@ TEST(BlendSegmentEndThirdOrder, ThirdOrderPointsSlideAlongTheContactTangentsInto
     SegmentSpec spec;
     spec.stations = {0.1, 0.25, 0.3, 0.7, 0.9};
     auto segment = MakeSegment(spec);
-    SectionNet net = PlaneRows(*segment, 8, {3, 4}, 0.05);
+    SectionNet net = ThirdPlaneRows(*segment, 8, {3, 4}, 0.05);
     const SectionNet before = net;
-    ApplyThirdOrder(*segment, net, 3, 3);
+    ThirdApply(*segment, net, 3, 3);
     const int n = net.sectionCount;
     for (int k = 0; k < n; ++k) {
         const double y = before.Point(k, 0).GetY();
@@ -118,11 +118,11 @@ TEST(BlendSegmentEndThirdOrder, OnlyTheStartRowOffItsPlaneSlidesTheRowsFading) {
     SegmentSpec spec;
     spec.stations = {0.1, 0.25, 0.3, 0.7, 0.9};
     auto segment = MakeSegment(spec);
-    SectionNet net = PlaneRows(*segment, 6, {}, 0.0);
+    SectionNet net = ThirdPlaneRows(*segment, 6, {}, 0.0);
     // Push the start row's fourth point off its plane.
     net.coordinates[3 * 3 + 1] += 0.04;
     const SectionNet before = net;
-    ApplyThirdOrder(*segment, net, 3, 1);
+    ThirdApply(*segment, net, 3, 1);
     const int n = net.sectionCount;
     EXPECT_NEAR(net.Point(0, 3).GetY(), before.Point(0, 0).GetY(), 1e-12);
     for (int k = 1; k < n - 1; ++k) {
@@ -135,14 +135,14 @@ TEST(BlendSegmentEndThirdOrder, OnlyTheStartRowOffItsPlaneSlidesTheRowsFading) {
 TEST(BlendSegmentEndThirdOrder, ContactTangentInTheSectionPlaneGivesNoSlide) {
     // A planar boundary whose plane holds the contact tangent (y).
     auto segment = MakeSegment(SegmentSpec());
-    SectionNet net = PlaneRows(*segment, 6, {3}, 0.05);
+    SectionNet net = ThirdPlaneRows(*segment, 6, {3}, 0.05);
     segment->m_StartBoundary.m_IsPlanar = true;
     segment->m_StartBoundary.m_Plane =
         KrxMatPlane(net.Point(0, 0), Krx3DVector(0.0, 1.0, 0.0), Krx3DVector(0.0, 0.0, 1.0));
     segment->m_EndBoundary.m_IsPlanar = true;
     segment->m_EndBoundary.m_Plane = segment->m_StartBoundary.m_Plane;
     const SectionNet before = net;
-    ApplyThirdOrder(*segment, net, 3, 1);
+    ThirdApply(*segment, net, 3, 1);
     EXPECT_EQ(MaxDistance(net.coordinates, before.coordinates), 0.0);
 }
 
@@ -151,7 +151,7 @@ TEST(BlendSegmentEndThirdOrder, ASecondOrderSideNeverHasItsFourthPointMoved) {
     // the plane test is the record's, so an off-plane fourth point of side 1
     // stays while side 2's third-order point slides in.
     auto segment = MakeSegment(SegmentSpec());
-    SectionNet net = PlaneRows(*segment, 8, {3, 4}, 0.05);
+    SectionNet net = ThirdPlaneRows(*segment, 8, {3, 4}, 0.05);
     for (HevKrBlendSegmentBoundary* b : {&segment->m_StartBoundary, &segment->m_EndBoundary}) {
         b->m_IsPlanar = true;
     }
@@ -161,7 +161,7 @@ TEST(BlendSegmentEndThirdOrder, ASecondOrderSideNeverHasItsFourthPointMoved) {
     segment->m_EndBoundary.m_Plane =
         KrxMatPlane(net.Point(n - 1, 0), Krx3DVector(1.0, 0.0, 0.0), Krx3DVector(0.0, 0.0, 1.0));
     const SectionNet before = net;
-    ApplyThirdOrder(*segment, net, 2, 3);
+    ThirdApply(*segment, net, 2, 3);
     for (int k = 0; k < n; ++k) {
         EXPECT_EQ(net.Point(k, 3).DistanceTo(before.Point(k, 3)), 0.0) << "row " << k;
     }

@@ -15,7 +15,7 @@ namespace {
 
 // The polygon a blend point builds for itself with the segment's settings
 // (what a row holds before any segment step).
-std::vector<double> OwnPolygon(HevKrBlendSegment& segment, int k, const SectionCall& call, double tension1,
+std::vector<double> SecOwnPolygon(HevKrBlendSegment& segment, int k, const SectionCall& call, double tension1,
                                double tension2) {
     HevKrBlendPoint* point = segment.GetPoint(k);
     int cell = segment.m_SectionStatus;
@@ -31,7 +31,7 @@ std::vector<double> OwnPolygon(HevKrBlendSegment& segment, int k, const SectionC
     return polygon;
 }
 
-std::vector<double> RowValues(const SectionNet& net, int k) {
+std::vector<double> SecRowValues(const SectionNet& net, int k) {
     const auto begin = net.coordinates.begin() + 3 * net.formsCount * k;
     return std::vector<double>(begin, begin + 3 * net.formsCount);
 }
@@ -55,16 +55,16 @@ TEST(BlendSegmentSections, SegmentWithoutPointsGivesAnEmptyNet) {
 // contacts and one inner point per tangent side; a curvature side adds one;
 // third order adds one more per third-order side only when the rows hold
 // more than four points after the curvature step.
-struct RowCountCase {
+struct SecRowCountCase {
     int continuity1;
     int continuity2;
     int formsCount;
 };
 
-class BlendSegmentSectionsRowCount : public ::testing::TestWithParam<RowCountCase> {};
+class BlendSegmentSectionsRowCount : public ::testing::TestWithParam<SecRowCountCase> {};
 
 TEST_P(BlendSegmentSectionsRowCount, EveryRowHasTheReportedCountAndKeepsItsContacts) {
-    const RowCountCase& c = GetParam();
+    const SecRowCountCase& c = GetParam();
     SegmentSpec spec;
     spec.shape.a = 0.02;
     spec.shape.c3 = 0.001;
@@ -88,10 +88,10 @@ TEST_P(BlendSegmentSectionsRowCount, EveryRowHasTheReportedCountAndKeepsItsConta
 }
 
 INSTANTIATE_TEST_SUITE_P(Continuities, BlendSegmentSectionsRowCount,
-                         ::testing::Values(RowCountCase{0, 0, 2}, RowCountCase{1, 0, 3}, RowCountCase{0, 1, 3},
-                                           RowCountCase{1, 1, 4}, RowCountCase{2, 1, 5}, RowCountCase{1, 2, 5},
-                                           RowCountCase{2, 2, 6}, RowCountCase{2, 0, 4}, RowCountCase{3, 0, 4},
-                                           RowCountCase{3, 1, 6}, RowCountCase{3, 3, 8}));
+                         ::testing::Values(SecRowCountCase{0, 0, 2}, SecRowCountCase{1, 0, 3}, SecRowCountCase{0, 1, 3},
+                                           SecRowCountCase{1, 1, 4}, SecRowCountCase{2, 1, 5}, SecRowCountCase{1, 2, 5},
+                                           SecRowCountCase{2, 2, 6}, SecRowCountCase{2, 0, 4}, SecRowCountCase{3, 0, 4},
+                                           SecRowCountCase{3, 1, 6}, SecRowCountCase{3, 3, 8}));
 
 TEST(BlendSegmentSections, TangentRowsWithoutConditionsAreThePointsOwnPolygons) {
     // Continuity 1 on both sides, no boundary condition, no harmonisation:
@@ -106,7 +106,7 @@ TEST(BlendSegmentSections, TangentRowsWithoutConditionsAreThePointsOwnPolygons) 
         ASSERT_EQ(net.sectionCount, count);
         ASSERT_EQ(net.formsCount, 4);
         for (int k = 0; k < count; ++k) {
-            EXPECT_LT(MaxDistance(RowValues(net, k), OwnPolygon(*segment, k, call, 1.0, 1.0)), 1e-12)
+            EXPECT_LT(MaxDistance(SecRowValues(net, k), SecOwnPolygon(*segment, k, call, 1.0, 1.0)), 1e-12)
                 << count << " points, row " << k;
         }
     }
