@@ -91,7 +91,11 @@ INSTANTIATE_TEST_SUITE_P(Continuities, BlendSegmentSectionsRowCount,
                          ::testing::Values(SecRowCountCase{0, 0, 2}, SecRowCountCase{1, 0, 3}, SecRowCountCase{0, 1, 3},
                                            SecRowCountCase{1, 1, 4}, SecRowCountCase{2, 1, 5}, SecRowCountCase{1, 2, 5},
                                            SecRowCountCase{2, 2, 6}, SecRowCountCase{2, 0, 4}, SecRowCountCase{3, 0, 4},
-                                           SecRowCountCase{3, 1, 6}, SecRowCountCase{3, 3, 8}));
+                                           SecRowCountCase{3, 1, 6}, SecRowCountCase{3, 3, 8},
+                                           // Settings out of range: a negative continuity asks for nothing,
+                                           // one above 3 counts as third order with its own point count.
+                                           SecRowCountCase{-1, 1, 3}, SecRowCountCase{-4, -2, 2},
+                                           SecRowCountCase{5, 1, 8}, SecRowCountCase{5, 5, 12}));
 
 TEST(BlendSegmentSections, TangentRowsWithoutConditionsAreThePointsOwnPolygons) {
     // Continuity 1 on both sides, no boundary condition, no harmonisation:
@@ -130,11 +134,17 @@ TEST(BlendSegmentSections, OnePointIsNotHarmonised) {
     EXPECT_EQ(MaxDistance(withHarmony.coordinates, without.coordinates), 0.0);
 }
 
-TEST(BlendSegmentSections, TwoPointsDecideTheCentreChoiceByTheirEndsAlone) {
-    for (double skew : {0.0, 6.0, -6.0}) {
+TEST(BlendSegmentSections, OneOrTwoPointsDecideTheCentreChoiceByTheirEndsAlone) {
+    // One point is probed as the first and as the last; two points skip the
+    // middle probe.
+    int seen[2] = {0, 0};
+    for (int count : {1, 2})
+    for (double tilt : {30.0, -60.0, 5.0, 1.0})
+    for (double skew : {0.0, 30.0}) {
         SegmentSpec spec;
-        spec.count = 2;
+        spec.count = count;
         spec.skew = skew;
+        spec.tilt = tilt;
         auto segment = MakeSegment(spec);
         SectionCall call;
         Compute(*segment, call);
@@ -153,8 +163,13 @@ TEST(BlendSegmentSections, TwoPointsDecideTheCentreChoiceByTheirEndsAlone) {
                                        fresh->m_ApproachState2, 1, 1, 0, 0, cell);
             return cell;
         };
-        EXPECT_EQ(segment->m_SectionStatus, (probe(0) == 1 && probe(1) == 1) ? 1 : 0) << "skew " << skew;
+        ++seen[segment->m_SectionStatus == 1 ? 1 : 0];
+        EXPECT_EQ(segment->m_SectionStatus, (probe(0) == 1 && probe(count - 1) == 1) ? 1 : 0)
+            << count << " points, tilt " << tilt << ", skew " << skew;
     }
+    // Both choices occur among the cases.
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[1], 0);
 }
 
 TEST(BlendSegmentSections, CentreChoiceOnceSetStaysSet) {
@@ -247,23 +262,39 @@ TEST(BlendSegmentSections, TraceLinesOnlyAboveLevelZero) {
     EXPECT_NE(out.find("  BlendPoint(  2) align: 2, 2; crossDir: "), std::string::npos);
 }
 
-TEST(BlendSegmentSections, HarmonisedTangentLegsRunLinearlyWithContactDistance) {
+// Tangent-leg harmonisation per side: only sides of continuity 1 or more
+// are evened out, and a side without an inner point keeps its rows.
+struct SecHarmonyCase {
+    int continuity1;
+    int continuity2;
+};
+
+class BlendSegmentSectionsHarmony : public ::testing::TestWithParam<SecHarmonyCase> {};
+
+TEST_P(BlendSegmentSectionsHarmony, TangentLegsRunLinearlyWithContactDistance) {
     // A widening gap gives longer legs further along; unevenly spaced
     // stations tell the distance along the contacts from the row index.
+    const SecHarmonyCase& c = GetParam();
     SegmentSpec spec;
     spec.skew = 12.0;
     spec.stations = {0.05, 0.15, 0.5, 0.6, 0.95};
     SectionCall call;
+    call.continuity1 = c.continuity1;
+    call.continuity2 = c.continuity2;
     auto plain = MakeSegment(spec);
     const SectionNet before = Compute(*plain, call);
     auto evened = MakeSegment(spec);
     call.harmoniseTangents = true;
     const SectionNet after = Compute(*evened, call);
     const int n = after.sectionCount;
+    const int f = after.formsCount;
     ASSERT_EQ(n, 5);
     for (int side = 0; side < 2; ++side) {
-        const int contact = side == 0 ? 0 : 3;
-        const int inner = side == 0 ? 1 : 2;
+        if ((side == 0 ? c.continuity1 : c.continuity2) < 1) {
+            continue;
+        }
+        const int contact = side == 0 ? 0 : f - 1;
+        const int inner = side == 0 ? 1 : f - 2;
         std::vector<double> s(n, 0.0);
         for (int k = 1; k < n; ++k) {
             s[k] = s[k - 1] + after.Point(k, contact).DistanceTo(after.Point(k - 1, contact));
@@ -284,6 +315,10 @@ TEST(BlendSegmentSections, HarmonisedTangentLegsRunLinearlyWithContactDistance) 
                   1e-3);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Continuities, BlendSegmentSectionsHarmony,
+                         ::testing::Values(SecHarmonyCase{1, 1}, SecHarmonyCase{0, 1}, SecHarmonyCase{1, 0},
+                                           SecHarmonyCase{2, 1}));
 
 TEST(BlendSegmentSections, ContactsWithoutSpreadLeaveTheInnerLegsOfThatSide) {
     // Every side-1 contact at one place: the distance weights of side 1

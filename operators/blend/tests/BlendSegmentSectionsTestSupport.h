@@ -70,12 +70,12 @@ inline HevKrRefPtr<KrxNurbsDiPar> MakeSide1(const Side1Shape& shape) {
 }
 
 // The plate of side 2; skew moves its rail along x with v (a widening gap).
-inline HevKrRefPtr<KrxNurbsDiPar> MakeSide2(double skew = 0.0) {
+inline HevKrRefPtr<KrxNurbsDiPar> MakeSide2(double skew = 0.0, double tiltDegrees = 30.0) {
     const KrxKnotVector ku(2, 0.0, 1.0, 0.001);
     const KrxKnotVector kv(2, 0.0, 1.0, 0.001);
     auto s = HevKrMakeRef<KrxNurbsDiPar>(ku, kv, 3, false);
-    const double c = std::cos(kPi / 6.0);
-    const double sn = std::sin(kPi / 6.0);
+    const double c = std::cos(tiltDegrees * kPi / 180.0);
+    const double sn = std::sin(tiltDegrees * kPi / 180.0);
     for (int i = 0; i < 2; ++i) {
         for (int j = 0; j < 2; ++j) {
             s->SetControlPoint(i, j, Krx3DPoint(20.0 + skew * j + 10.0 * c * i, kW * j, 5.0 + 10.0 * sn * i));
@@ -105,6 +105,7 @@ inline HevKrRefPtr<HevKrBlendPoint> MakeStation(const HevKrRefPtr<KrxNurbsDiPar>
 struct SegmentSpec {
     Side1Shape shape;
     double skew = 0.0;
+    double tilt = 30.0;  // of plate 2, degrees
     int count = 5;
     // Rail positions of the stations (v of both contacts); empty: evenly
     // from 0.1 to 0.9.
@@ -116,7 +117,7 @@ struct SegmentSpec {
 inline HevKrRefPtr<HevKrBlendSegment> MakeSegment(const SegmentSpec& spec) {
     auto segment = HevKrRefPtr<HevKrBlendSegment>::Adopt(new HevKrBlendSegment320(1));
     auto s1 = MakeSide1(spec.shape);
-    auto s2 = MakeSide2(spec.skew);
+    auto s2 = MakeSide2(spec.skew, spec.tilt);
     segment->SetInputs(nullptr, s1, s2, -1, -1);
     std::vector<double> v = spec.stations;
     if (v.empty()) {
