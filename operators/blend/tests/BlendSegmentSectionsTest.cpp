@@ -438,3 +438,26 @@ TEST(BlendSegmentSections, CurvatureSideMatchesTheSupportsNormalCurvature) {
         }
     }
 }
+
+TEST(BlendSegmentSections, RowsOfDifferentLengthsMakeNoNet) {
+    // A station whose second support is missing builds a polygon without a
+    // side-2 inner point: its row would not fit the others, so the net is
+    // not made at all (rather than read across row boundaries).
+    SegmentSpec spec;
+    auto segment = MakeSegment(spec);
+    HevKrRefPtr<KrxNurbsDiPar> s1, s2;
+    segment->GetSupports(s1, s2);
+    const double uv[2] = {0.0, 0.95};
+    Krx3DPoint p1;
+    s1->EvaluatePointTo(uv, p1);
+    HevKrRefPtr<HevKrBlendPoint> lonely;
+    MakeBlendPoint(lonely, 0.95, s1.Get(), uv, p1, Krx3DVector(0.0, kW, 0.0), Krx3DVector(0.0, 0.0, -1.0), kW, 0.0,
+                   Krx3DVector(), nullptr, 0.95, nullptr, uv, Krx3DPoint(20.0, 9.5, 5.0), Krx3DVector(0.0, kW, 0.0),
+                   Krx3DVector(), kW, 0.0, Krx3DVector(), nullptr, 0.95, 1);
+    segment->AddPoint(lonely);
+    SectionNet net = Compute(*segment, SectionCall(), true);
+    EXPECT_EQ(net.sectionCount, 0);
+    EXPECT_EQ(net.formsCount, 0);
+    EXPECT_TRUE(net.coordinates.empty());
+    EXPECT_TRUE(net.normals.empty());
+}
