@@ -162,6 +162,20 @@ int KrxWire::GetCommonKind() const {
     return kind;
 }
 
+void KrxWire::GetVertexPoints(std::vector<Krx3DPoint>& out) const {
+    out.clear();
+    for (int i = 0; i < m_curveCount; ++i) {
+        const KrxCurve* curve = m_curves[static_cast<std::size_t>(i)];
+        Krx3DPoint start;
+        Krx3DPoint end;
+        curve->GetEndPointsAndTangents(start, end, nullptr, nullptr);
+        if (i == 0) {
+            out.push_back(start);
+        }
+        out.push_back(end);
+    }
+}
+
 // ---- shared helpers ----------------------------------------------------------
 
 void KrxWire::ResetAfterEdit() {

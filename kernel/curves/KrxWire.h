@@ -86,6 +86,10 @@ public:
     // The kind shared by every curve; 0 when they differ or the wire is
     // empty.
     int GetCommonKind() const;
+    // The wire's vertices: the start point of the first curve, then the end
+    // point of every curve (curve count + 1 points; none for an empty wire).
+    // The list is emptied first.
+    void GetVertexPoints(std::vector<Krx3DPoint>& out) const;
 
     // ---- curve-list edits (each drops the caches, see above) -------------
 

@@ -340,6 +340,13 @@ double FitConnectingArcAtHeight(const Krx3DPoint& pa, const Krx3DPoint& pb, int 
     }
 }
 
+double CrownSectionMiddle(const Krx3DPoint& p1, const Krx3DVector& /*n1*/, double /*radius1*/, const Krx3DPoint& p2,
+                          const Krx3DVector& /*n2*/, double /*radius2*/, int sign, double height,
+                          HevKrRefPtr<KrxNurbsMonoForm>& arc1, HevKrRefPtr<KrxNurbsMonoForm>& middle,
+                          HevKrRefPtr<KrxNurbsMonoForm>& arc2) {
+    return FitConnectingArcAtHeight(p1, p2, sign < 0 ? -1 : 1, height, arc1, middle, arc2);
+}
+
 double FitConnectingArcAtFraction(const Krx3DPoint& pa, const Krx3DPoint& pb, int sliding,
                                   HevKrRefPtr<KrxNurbsMonoForm>& firstArc, HevKrRefPtr<KrxNurbsMonoForm>& middle,
                                   HevKrRefPtr<KrxNurbsMonoForm>& secondArc) {

@@ -83,6 +83,18 @@ double FitConnectingArcAtHeight(const Krx3DPoint& pa, const Krx3DPoint& pb, int 
                                 HevKrRefPtr<KrxNurbsMonoForm>& firstArc, HevKrRefPtr<KrxNurbsMonoForm>& middle,
                                 HevKrRefPtr<KrxNurbsMonoForm>& secondArc);
 
+// The crown of a curve-line-curve section: the middle line replaced by a
+// circular arc tangent to both end arcs that rises `height` above the line
+// (FitConnectingArcAtHeight from P1 to P2). sign +1 seeks the new arc's
+// tangent point along arc 1, -1 along arc 2. The normals and radii of the
+// section's construction are taken for its callers' sake; the arcs already
+// carry them. The crown radius; 0 or below (curves unchanged) when no such
+// arc exists; -1 when a curve is missing or the solve fails.
+double CrownSectionMiddle(const Krx3DPoint& p1, const Krx3DVector& n1, double radius1, const Krx3DPoint& p2,
+                          const Krx3DVector& n2, double radius2, int sign, double height,
+                          HevKrRefPtr<KrxNurbsMonoForm>& arc1, HevKrRefPtr<KrxNurbsMonoForm>& middle,
+                          HevKrRefPtr<KrxNurbsMonoForm>& arc2);
+
 // The connection placed at 80 % of the sliding arc's domain from its outer
 // end: the tangent circle there becomes the middle curve, the sliding arc is
 // cut there and the other end arc is rebuilt through the new contact point,

@@ -47,6 +47,20 @@ double ControlPolygonEndCurvature(const Krx3DPoint& p0, const Krx3DPoint& p1, co
     return (static_cast<double>(m - 2) / static_cast<double>(m - 1)) * height / leg;
 }
 
+double BezierEndCurvature(const Krx3DPoint& p0, const Krx3DPoint& p1, const Krx3DPoint& p2, int m, bool /*atStart*/) {
+    if (m < 3) {
+        return 0.0;
+    }
+    const double n = static_cast<double>(m - 1);
+    const Krx3DVector d1 = (p1 - p0) * n;
+    const Krx3DVector d2 = ((p2 - p1) - (p1 - p0)) * (n * (n - 1.0));
+    const double speed2 = d1.Dot(d1);
+    if (!(speed2 >= 1e-15)) {
+        return 0.0;
+    }
+    return d1.Cross(d2).Length() / (speed2 * std::sqrt(speed2));
+}
+
 double CurvatureDifference(double k1, double k2, double* difference) {
     const double nullValue = CurvatureNullValue();
     if (difference != nullptr) {

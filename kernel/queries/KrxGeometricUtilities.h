@@ -22,6 +22,12 @@ class KrxWire;
 double ControlPolygonEndCurvature(const Krx3DPoint& p0, const Krx3DPoint& p1, const Krx3DPoint& p2,
                                   const Krx3DVector& n, int m);
 
+// Unsigned curvature at the end P0 of a Bezier control polygon of m points
+// whose next points are P1 and P2: d1 = (m - 1)(P1 - P0), d2 = (m - 1)(m -
+// 2)(P2 - 2 P1 + P0), |d1 x d2| / |d1|^3; 0 when |d1|^2 < 1e-15 or m < 3.
+// The end flag (start or end of the polygon) does not change the value.
+double BezierEndCurvature(const Krx3DPoint& p0, const Krx3DPoint& p1, const Krx3DPoint& p2, int m, bool atStart);
+
 // Relative difference of two curvature magnitudes: ||k1| - |k2|| / max(|k1|,
 // |k2|), 0 when the larger magnitude or the difference of the magnitudes is
 // not above the null value, the global option

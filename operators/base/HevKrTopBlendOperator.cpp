@@ -322,9 +322,4 @@ void HevKrTopBlendOperator::MakeApproximation(HevKrRefPtr<HevKrBlendApprox>& out
                       side2.supportCurveIndices, configuration);
 }
 
-HevKrRefPtr<HevKrTopBlendOperator>& CreateTopBlendOperator(const HevKrRefPtr<HevKrConfig>& config,
-                                                           HevKrRefPtr<HevKrTopBlendOperator>& holder) {
-    holder.Reset();
-    holder = HevKrRefPtr<HevKrTopBlendOperator>::Adopt(new HevKrTopBlendOperator(config));
-    return holder;
-}
+// CreateTopBlendOperator makes the revision; it is defined beside it.

@@ -361,8 +361,8 @@ private:
 };
 
 // A new operator with the configuration, stored in the holder (what it held
-// is released first); the holder is returned. No revision of the operator
-// exists yet, so this is the base class.
+// is released first); the holder is returned. The operator made is the
+// revision HevKrTopBlendOperator310.
 HevKrRefPtr<HevKrTopBlendOperator>& CreateTopBlendOperator(const HevKrRefPtr<HevKrConfig>& config,
                                                            HevKrRefPtr<HevKrTopBlendOperator>& holder);
 

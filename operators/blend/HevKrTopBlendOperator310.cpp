@@ -1,0 +1,605 @@
+// The run of the blend operator revision and its side hooks: both sides are
+// prepared, the provisional result couples the rails, its face strip goes to
+// the blend approximation, and the result surfaces are extended, turned at
+// their boundaries, joined into a body, used to trim the supports, assembled
+// with them and oriented.
+#include "operators/blend/HevKrTopBlendOperator310.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrTimer.h"
+#include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/curves/KrxWire.h"
+#include "kernel/primitives/HevKrTmpDataContainer.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "kernel/surfaces/KrxNurbsDiParExtrapolate.h"
+#include "operators/base/HevKrBlendApprox.h"
+#include "operators/base/HevKrTopAssembleOperator.h"
+#include "operators/base/HevKrWireBodyUtilities.h"
+#include "operators/profile/HevKrTopTrimBodyAtWire.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
+#include "topology/HevKrTopFace.h"
+
+// Shared with the base operator's run and dialog preparation.
+void CollectBlendBoundaries(HevKrTopBlendOperator& blend, HevKrTopBlendOperator::CurveList& curves,
+                            HevKrTopBlendOperator::SurfaceList& surfaces);
+void ResolveBlendClosedSides(HevKrTopBlendOperator& blend, HevKrBlendSideData& side1, HevKrBlendSideData& side2);
+HevKrRefPtr<HevKrBlendApprox> ApproximateBaseStrip(HevKrTopBlendOperator& blend,
+                                                   const HevKrTopBlendOperator::ObjectHolder& base,
+                                                   const HevKrRefPtr<KrxCurve>& railCurve, HevKrBlendSideData& side1,
+                                                   int sense1, HevKrBlendSideData& side2, int sense2,
+                                                   bool railsClosed);
+
+namespace {
+
+constexpr const char* kBlend310Messages = "ZorBlendDlgWnd";
+
+bool Blend310SideUsable(const HevKrBlendSideData& side) { return side.wire && !side.curves.empty(); }
+
+// Seconds since the timer started and since the previous line.
+void Blend310TimingLine(HevKrTimer* timer, const char* format) {
+    if (timer == nullptr) {
+        return;
+    }
+    double sinceLast = 0.0;
+    const double total = timer->GetElapsedSeconds(&sinceLast);
+    std::printf(format, total, sinceLast);
+}
+
+// Cuts the support along the trim curve, keeping the side that the point
+// and direction choose; empty when the cut fails.
+HevKrRefPtr<HevKrTopObject> Blend310TrimSupport(const HevKrRefPtr<HevKrTopObject>& support,
+                                                const HevKrRefPtr<HevKrTopObject>& trimCurve,
+                                                const Krx3DPoint& point, const Krx3DVector& direction,
+                                                HevKrJournal* journal, HevKrConfig* config) {
+    HevKrRefPtr<HevKrTopBody> body(support);
+    HevKrRefPtr<HevKrTopBody> curveBody(trimCurve);
+    HevKrRefPtr<HevKrTopObject> trimmed;
+    if (!body || !curveBody) {
+        return trimmed;
+    }
+    HevKrTopTrimBodyAtWire cut(body, curveBody, journal, config, true, true, false);
+    cut.SetSidePoint(point, direction, 0);
+    if (cut.Execute()) {
+        cut.GetResult(trimmed);
+    }
+    return trimmed;
+}
+
+// The length of the surface along the blend, measured on the iso-curve of
+// constant V at half the V span.
+double Blend310LengthAlong(const KrxNurbsDiPar& surface) {
+    double u0 = 0.0;
+    double u1 = 0.0;
+    double vs = 0.0;
+    double ve = 0.0;
+    surface.GetDomain(u0, u1, vs, ve);
+    std::unique_ptr<KrxNurbsMonoForm> iso(surface.GetIsoCurve((ve - vs) / 2.0, false));
+    if (!iso) {
+        return 0.0;
+    }
+    const double length = iso->Length(u0, u1, 0);
+    return std::isfinite(length) ? length : 0.0;
+}
+
+// Turns the leg from P0 to the control point (i, j) about the normal by the
+// angle.
+void Blend310TurnLeg(KrxNurbsDiPar& surface, int i, int j, const Krx3DPoint& p0, const Krx3DVector& normal,
+                     double angle) {
+    Krx3DPoint pj;
+    surface.GetControlPoint(i, j, pj);
+    Krx3DVector d = pj - p0;
+    const double h = d.Length();
+    if (!(h > 0.0)) {
+        return;
+    }
+    d = d * (1.0 / h);
+    const Krx3DVector t = d.Cross(normal);
+    surface.SetControlPoint(i, j, p0 + (d * std::cos(angle) + t * std::sin(angle)) * h);
+}
+
+// On leaving the run by an exception the operator keeps no result of it.
+struct Blend310RunGuard {
+    HevKrTopBlendOperator& blend;
+    int exceptionsAtStart = std::uncaught_exceptions();
+    ~Blend310RunGuard() {
+        if (std::uncaught_exceptions() > exceptionsAtStart) {
+            blend.result.Reset();
+            blend.trimmedSupport1.Reset();
+            blend.trimmedSupport2.Reset();
+        }
+    }
+};
+
+}  // namespace
+
+HevKrTopBlendOperator310::HevKrTopBlendOperator310(const HevKrRefPtr<HevKrConfig>& config)
+    : HevKrTopBlendOperator(config) {}
+
+HevKrTopBlendOperator310::~HevKrTopBlendOperator310() = default;
+
+// ---- the side hooks ----
+
+void HevKrTopBlendOperator310::PrepareSide(const ObjectHolder& edgeChain, const ObjectHolder& support, double,
+                                           HevKrBlendSideData& side) {
+    side.Clear();
+    HevKrRefPtr<HevKrTopBody> chain(edgeChain);
+    if (!chain) {
+        return;
+    }
+    HevKrRefPtr<KrxWire> wire;
+    chain->GetOrientedEdgeWire(wire);
+    if (!wire) {
+        return;
+    }
+    HevKrRefPtr<KrxWire> onSurfaces;
+    chain->GetEdgeWire(onSurfaces, 1);
+    HevKrRefPtr<HevKrTopBody> supportBody(support);
+    for (int i = 0; i < wire->GetCurveCount(); ++i) {
+        HevKrRefPtr<KrxCurve> curve;
+        wire->GetCurve(curve, i);
+        if (!curve) {
+            continue;
+        }
+        HevKrRefPtr<KrxNurbsMonoForm> form;
+        if (curve->GetKind() == KrxCurve::kMonoForm) {
+            form = HevKrRefPtr<KrxNurbsMonoForm>(static_cast<KrxNurbsMonoForm*>(curve.Get()));
+        } else if (curve->GetKind() == KrxCurve::kLine) {
+            form = HevKrMakeRef<KrxNurbsMonoForm>(*curve);
+        } else {
+            continue;
+        }
+        side.curves.push_back(form);
+        side.parameters.push_back(form->GetStartParameter());
+        side.parameters.push_back(form->GetEndParameter());
+        side.curveSigns.push_back(1);
+
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        if (onSurfaces && i < onSurfaces->GetCurveCount() && onSurfaces->GetCurveKind(i) == KrxCurve::kPCurve) {
+            HevKrRefPtr<KrxCurve> onSurface;
+            onSurfaces->GetCurve(onSurface, i);
+            const auto* pcurve = static_cast<const KrxNurbsPCurve*>(onSurface.Get());
+            if (const KrxNurbsDiPar* held = pcurve->GetSurfacePtr()) {
+                surface = HevKrMakeRef<KrxNurbsDiPar>(*held);
+            }
+        } else if (supportBody) {
+            Krx3DPoint middle;
+            form->GetMidPoint(middle);
+            HevKrRefPtr<HevKrTopFace> face;
+            supportBody->ClosestFace(middle, face);
+            if (face) {
+                face->GetSurface(surface, true);
+            }
+        }
+        if (surface) {
+            side.supportSurfaces.push_back(surface);
+            side.supportCurveIndices.push_back(i);
+        }
+    }
+    side.closed = wire->IsClosed() ? 1 : 0;
+    side.vertexCount = wire->GetCurveCount() + 1;
+    side.wire = wire;
+}
+
+void HevKrTopBlendOperator310::GetSideStartGeometry(const ObjectHolder& edgeChain, const ObjectHolder& support,
+                                                    HevKrRefPtr<KrxCurve>& startCurve,
+                                                    HevKrRefPtr<KrxNurbsDiPar>& startSurface) {
+    startCurve.Reset();
+    startSurface.Reset();
+    HevKrRefPtr<HevKrTopBody> chain(edgeChain);
+    if (!chain) {
+        return;
+    }
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    std::vector<int> senses;
+    chain->GetEdgesWithSenses(edges, 0, &senses);
+    for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+        if (!edge) {
+            continue;
+        }
+        edge->GetKernelCurve(startCurve, true, false, 0, 0.001);
+        if (HevKrRefPtr<HevKrTopBody> supportBody{support}) {
+            std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+            supportBody->GetFacesOfEdge(edge.Get(), faces);
+            if (!faces.empty() && faces.front()) {
+                faces.front()->GetSurface(startSurface, true);
+            }
+        }
+        return;
+    }
+}
+
+int HevKrTopBlendOperator310::ResolveClosedSides(const HevKrRefPtr<KrxWire>&, const HevKrRefPtr<KrxWire>&,
+                                                 const ObjectHolder&, const ObjectHolder&, double,
+                                                 CouplingList& list) {
+    list.clear();
+    return 0;
+}
+
+// ---- post-processing of the result surfaces ----
+
+void HevKrTopBlendOperator310::ExtendAtEnds(SurfaceList& surfaces) {
+    const std::size_t n = surfaces.size();
+    if (n == 0) {
+        return;
+    }
+    double total = 0.0;
+    for (const HevKrRefPtr<KrxNurbsDiPar>& surface : surfaces) {
+        if (surface) {
+            total += Blend310LengthAlong(*surface);
+        }
+    }
+    auto extend = [&](std::size_t index, bool atStart, bool atEnd) {
+        HevKrRefPtr<KrxNurbsDiPar>& surface = surfaces[index];
+        if (!surface || (!atStart && !atEnd)) {
+            return;
+        }
+        double u0 = 0.0;
+        double u1 = 0.0;
+        double vs = 0.0;
+        double ve = 0.0;
+        surface->GetDomain(u0, u1, vs, ve);
+        const double own = Blend310LengthAlong(*surface);
+        const double ratio = own > 0.0 ? total / own : 1.0;
+        double start = u0;
+        double end = u1;
+        if (atStart) {
+            start = u0 - (u1 - u0) * ratio * extensionLength1 / 100.0;
+        }
+        if (atEnd) {
+            end = u1 + (u1 - u0) * ratio * extensionLength2 / 100.0;
+        }
+        if (!std::isfinite(start) || !std::isfinite(end)) {
+            return;
+        }
+        KrxNurbsDiParExtrapolation extrapolation(surface.Get(), start, end, vs, ve, false, 1);
+        extrapolation.Compute();
+        HevKrRefPtr<KrxNurbsDiPar> extended;
+        extrapolation.GetResult(extended);
+        if (extended) {
+            surface = extended;
+        }
+    };
+    if (n == 1) {
+        extend(0, extendEdge1, extendEdge2);
+        return;
+    }
+    extend(0, extendEdge1, false);
+    extend(n - 1, false, extendEdge2);
+}
+
+void HevKrTopBlendOperator310::ApplyBoundaryAngles(SurfaceList& surfaces) {
+    int rows = 0;
+    for (const HevKrRefPtr<KrxNurbsDiPar>& surface : surfaces) {
+        if (surface) {
+            rows += surface->GetNumberOfControlPointsU() - 1;
+        }
+    }
+    if (rows <= 0) {
+        return;
+    }
+    const double a = static_cast<double>(rows);
+    int k = 0;
+    for (HevKrRefPtr<KrxNurbsDiPar>& held : surfaces) {
+        if (!held) {
+            continue;
+        }
+        // The surface is changed in place: a copy first, so that no one who
+        // shares the surface sees the change.
+        held = HevKrMakeRef<KrxNurbsDiPar>(*held);
+        KrxNurbsDiPar& surface = *held;
+        double u0 = 0.0;
+        double u1 = 0.0;
+        double vs = 0.0;
+        double ve = 0.0;
+        surface.GetDomain(u0, u1, vs, ve);
+        const int m = surface.GetNumberOfControlPointsU();
+        const int q = surface.GetNumberOfControlPointsV();
+        for (int i = 0; i < m; ++i) {
+            const double g = (a - k) / a;
+            const double u = m > 1 ? u0 + static_cast<double>(i) / (m - 1) * (u1 - u0) : u0;
+            if (continuityEdge1 > 0) {
+                Krx3DPoint p0;
+                surface.GetControlPoint(i, 0, p0);
+                const double uv[2] = {u, vs};
+                Krx3DVector normal;
+                surface.EvaluateNormal(uv, normal);
+                normal.Normalize();
+                const double alpha = (crossAngleE1 + crossAngleA1) * g - crossAngleE1;
+                for (int j = 1; j <= continuityEdge1 && j <= q - 2; ++j) {
+                    Blend310TurnLeg(surface, i, j, p0, normal, alpha);
+                }
+            }
+            if (continuityEdge2 > 0) {
+                Krx3DPoint p0;
+                surface.GetControlPoint(i, q - 1, p0);
+                const double uv[2] = {u, ve};
+                Krx3DVector normal;
+                surface.EvaluateNormal(uv, normal);
+                normal.Normalize();
+                const double alpha = (-crossAngleA2 - crossAngleE2) * g + crossAngleE2;
+                for (int j = std::max(1, q - 1 - continuityEdge2); j <= q - 2; ++j) {
+                    Blend310TurnLeg(surface, i, j, p0, normal, alpha);
+                }
+            }
+            if (i < m - 1) {
+                ++k;
+            }
+        }
+    }
+}
+
+// ---- the run ----
+
+HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator310::Run(ObjectHolder& out, int runMode) {
+    Blend310RunGuard guard{*this};
+    // 1. A run starts from nothing.
+    trimmedSupportFlags = 0;
+    result.Reset();
+    trimmedSupport1.Reset();
+    trimmedSupport2.Reset();
+    HevKrTmpDataContainer* display = HevKrTmpDataContainer::GetInstance();
+    if (display != nullptr) {
+        display->Clear(true, false);
+    }
+    std::unique_ptr<HevKrTimer> timer;
+    if (timeMeasurement) {
+        timer = std::make_unique<HevKrTimer>();
+    }
+    // 2. The inputs stay alive for the whole run, whatever the setters do.
+    const ObjectHolder chain1 = edgeChain1;
+    const ObjectHolder chain2 = edgeChain2;
+    const ObjectHolder base1 = support1;
+    const ObjectHolder base2 = support2;
+
+    // 3., 4. Both sides.
+    HevKrBlendSideData side1;
+    HevKrBlendSideData side2;
+    PrepareSide(chain1, base1, approximationTolerance, side1);
+    if (Blend310SideUsable(side1)) {
+        PrepareSide(chain2, base2, approximationTolerance, side2);
+    }
+    if (!Blend310SideUsable(side1) || !Blend310SideUsable(side2)) {
+        PostErrorMessage("NoResultInconsistentInput", kBlend310Messages, HevKrMessageError);
+        out.Reset();
+        return out;
+    }
+    // 5. The start geometry of each side.
+    HevKrRefPtr<KrxCurve> referenceCurve1;
+    HevKrRefPtr<KrxCurve> referenceCurve2;
+    HevKrRefPtr<KrxNurbsDiPar> referenceSurface1;
+    HevKrRefPtr<KrxNurbsDiPar> referenceSurface2;
+    GetSideStartGeometry(chain1, base1, referenceCurve1, referenceSurface1);
+    GetSideStartGeometry(chain2, base2, referenceCurve2, referenceSurface2);
+    // 6. The lateral boundaries.
+    CurveList boundaryCurves;
+    SurfaceList boundarySurfaces;
+    CollectBlendBoundaries(*this, boundaryCurves, boundarySurfaces);
+    // 7. Closed sides (neither the closing mode nor its parameters are used).
+    ResolveBlendClosedSides(*this, side1, side2);
+    if (timer) {
+        std::printf(" Blend Impl  1 : %10.5f \n", timer->GetElapsedSeconds());
+    }
+
+    // 9. The provisional result.
+    CouplingList couplingLines;
+    const CouplingList spare;
+    int orientation1 = 1;
+    int orientation2 = 1;
+    BuildBaseBlend(result, chain1, side1.wire, side1.vertexCount, side1.closed,
+                   static_cast<int>(side1.supportSurfaces.size()), chain2, side2.wire, side2.vertexCount, side2.closed,
+                   static_cast<int>(side2.supportSurfaces.size()), couplingLines, orientation1, orientation2, spare);
+    Blend310TimingLine(timer.get(), " Base Oper  2 : %10.5f,  %10.5f\n");
+
+    ObjectHolder output;
+    if (!result) {
+        // 11.
+        PostErrorMessage(automaticCoupling != 0 ? "BlendInitializationFails_AutomaticCoupling"
+                                                : "BlendInitializationFails_ManualCoupling",
+                         kBlend310Messages, HevKrMessageError);
+    } else {
+        // 12.-15. The face strip, turned along rail 1, to the approximation.
+        const ObjectHolder provisional = result;
+        HevKrRefPtr<HevKrBlendApprox> approximation = ApproximateBaseStrip(
+            *this, provisional, referenceCurve1, side1, inversion1, side2, inversion2, side1.closed && side2.closed);
+        SurfaceList surfaces;
+        int containment1 = -1;
+        int containment2 = -1;
+        HevKrRefPtr<HevKrTopObject> trimCurve1;
+        HevKrRefPtr<HevKrTopObject> trimCurve2;
+        Krx3DPoint sidePoint1;
+        Krx3DPoint sidePoint2;
+        Krx3DVector sideDirection1;
+        Krx3DVector sideDirection2;
+        if (approximation) {
+            // 16.-21. The settings.
+            approximation->SetParameters(
+                approximationOrder, orderDefinitionMode, approximationTolerance, smoothingFactor, parametrisation,
+                knotQuality, tensionMode, blendMode1, blendMode2, chordalAdjustment, withoutSimplification,
+                crossCurveForInternalBoundary1, crossCurveForInternalBoundary2, segmentTolerance,
+                curvatureToleranceForSegmentation, rawBoundary1CodeEdge1, rawBoundary2CodeEdge1, minimumCrossRadius,
+                newNormalTolerance, g2Alignment, 0.1, segmentationMode, createBezier, segmentationAllowed,
+                harmoniseTangentLengths, addedOrderForBoundary, approximationFinalSwitch);
+            approximation->SetContinuities(side1.supportSurfaces.empty() ? 0 : continuityEdge1,
+                                           side2.supportSurfaces.empty() ? 0 : continuityEdge2);
+            approximation->SetSupports(base1, base2);
+            approximation->SetReferenceSurfaces(referenceSurface1, 1, referenceSurface2, 1);
+            if (!boundaryCurves.empty()) {
+                const int taken = approximation->AssignBoundaryCurves(boundaryCurves, boundarySurfaces, 0.1);
+                if (taken != static_cast<int>(boundaryCurves.size())) {
+                    PostErrorMessage("NotAllBoundariesSet", kBlend310Messages, HevKrMessageWarning);
+                }
+            }
+            approximation->SetBoundaryConditions(boundary1ModeEdge1, boundary1ModeEdge2, boundary1Planar,
+                                                 *boundary1Plane, boundary2ModeEdge1, boundary2ModeEdge2,
+                                                 boundary2Planar, *boundary2Plane);
+            approximation->SetTensionFactors(tensionFactorA1, tensionFactorE1, tensionFactorA2, tensionFactorE2);
+            approximation->SetCurvatureFactors(curvatureFactorA1, curvatureFactorE1, curvatureFactorA2,
+                                               curvatureFactorE2);
+            approximation->parameterCorrection = parameterCorrection;
+            approximation->optimizeBoundaryParameters = optimiseParametersForBoundaries;
+            approximation->normalProblemTolerance = normalProblemTolerance;
+            approximation->initialAngleTolerance = initialAngleTolerance;
+            approximation->timeMeasurement = timeMeasurement;
+            approximation->clcMode = clcMode;
+            approximation->overcrowningLength = blendOvercrowningLength;
+            approximation->SetOvercrowning(overcrowningLength1, overcrowningLength2, overcrowningType);
+            // 22.-24. The approximation and its measures.
+            approximation->Approximate(runMode);
+            approximation->GetResultMeasures(surfaces, &maximumDeviation, &segmentCount, &faceCount,
+                                             &controlPointCount, &maximumAngleDeviation, &boundaryDeviation1,
+                                             &boundaryDeviation2, &minimumRadius);
+            containment1 = approximation->GetSupportContainment(1);
+            containment2 = approximation->GetSupportContainment(2);
+            if (containment1 < 0 && base1) {
+                containment1 = 0;
+            }
+            if (containment2 < 0 && base2) {
+                containment2 = 0;
+            }
+            approximation->GetNormalDeviations(internalNormalDeviation, baseNormalDeviation1, baseNormalDeviation2);
+        }
+        // 25. Extension at the ends.
+        if ((extendEdge1 || extendEdge2) && !surfaces.empty()) {
+            ExtendAtEnds(surfaces);
+        }
+        // 26. Boundary angles.
+        if (applyCrossAngles) {
+            ApplyBoundaryAngles(surfaces);
+        }
+        // 27. Rail mode.
+        if (boundary1OffsetMode > 0 || boundary2OffsetMode > 0) {
+            if (surfaces.size() == 1) {
+                if (!ApplyRailMode(surfaces)) {
+                    PostErrorMessage("RailModeFailed", kBlend310Messages, HevKrMessageError);
+                }
+            } else if (surfaces.size() > 1) {
+                PostErrorMessage("RailModeNotPossible", kBlend310Messages, HevKrMessageError);
+            }
+        }
+        // 28. One body of the result surfaces. Without one the run has no
+        // result: the provisional result is not handed out as the blend, and
+        // the supports are neither trimmed nor assembled with it.
+        HevKrRefPtr<HevKrTopBody> blendBody;
+        MakeBodyFromSurfaces(blendBody, surfaces, journal.Get(), assemblyTolerance);
+        if (blendBody) {
+            result = blendBody;
+            output = result;
+        } else {
+            result.Reset();
+        }
+        // 29. The trim curves.
+        if (approximation && result) {
+            approximation->GetBoundaryWires(trimCurve1, trimCurve2, sidePoint1, sideDirection1, sidePoint2,
+                                            sideDirection2);
+        }
+        // 30.
+        Blend310TimingLine(timer.get(), " Base Appr  3 : %10.5f,  %10.5f\n");
+        if (display != nullptr) {
+            display->NotifyModified();
+        }
+        if (result) {
+            // 31., 32. The supports as they enter the assembly.
+            auto supportForAssembly = [&](int trim, const ObjectHolder& support, const HevKrRefPtr<HevKrTopObject>& curve,
+                                          int containment, const Krx3DPoint& point, const Krx3DVector& direction,
+                                          ObjectHolder& trimmed) {
+                if (trim != 1 || !support || !curve) {
+                    return;
+                }
+                if (containment == 0) {
+                    trimmed = Blend310TrimSupport(support, curve, point, direction, journal.Get(), configuration.Get());
+                    if (!trimmed) {
+                        trimmed = support;
+                    }
+                } else if (containment == 1 || containment == -1) {
+                    trimmed = support;
+                }
+            };
+            supportForAssembly(trimSupport1, base1, trimCurve1, containment1, sidePoint1, sideDirection1,
+                               trimmedSupport1);
+            supportForAssembly(trimSupport2, base2, trimCurve2, containment2, sidePoint2, sideDirection2,
+                               trimmedSupport2);
+        }
+    }
+
+    // 33. Orientation at the blend's middle.
+    bool oriented = false;
+    Krx3DPoint middle;
+    Krx3DVector normal;
+    if (HevKrRefPtr<HevKrTopBody> blendBody{result}) {
+        blendBody->GetMidPoint(middle, normal);
+        oriented = true;
+        if (resultOrientation == 0) {
+            HevKrRefPtr<HevKrTopBody> reference(orientationReference);
+            resultOrientation = reference ? GetNormalSideOfBody(middle, normal, reference, journal.Get()) : 1;
+        }
+    }
+    // 34. The assembly.
+    if (result && (trimmedSupport1 || trimmedSupport2)) {
+        std::vector<HevKrRefPtr<HevKrTopObject>> pieces;
+        if (resultOrientation == 1) {
+            pieces.push_back(result);
+        }
+        if (trimmedSupport1) {
+            pieces.push_back(trimmedSupport1);
+            trimmedSupportFlags += 1;
+        }
+        if (resultOrientation != 1) {
+            pieces.push_back(result);
+        }
+        if (trimmedSupport2) {
+            pieces.push_back(trimmedSupport2);
+            trimmedSupportFlags += 2;
+        }
+        HevKrTopAssembleOperator assemble(pieces, journal.Get());
+        assemble.SetTolerances(approximationTolerance, 0.001);
+        if (assemble.Execute()) {
+            ObjectHolder assembled;
+            assemble.GetResult(assembled);
+            if (assembled) {
+                output = assembled;
+            }
+        }
+    }
+    // 35.
+    Blend310TimingLine(timer.get(), " End  Run   4 : %10.5f,  %10.5f\n");
+    timer.reset();
+    // 36. The final orientation follows the reference.
+    if (output && oriented && orientationReference) {
+        HevKrRefPtr<HevKrTopBody> outputBody(output);
+        HevKrRefPtr<HevKrTopBody> reference(orientationReference);
+        const int own = GetNormalSideOfBody(middle, normal, outputBody, journal.Get());
+        const int wanted = GetNormalSideOfBody(middle, normal, reference, journal.Get());
+        if (own != 0 && wanted != 0 && own != wanted) {
+            HevKrRefPtr<HevKrTopBody> flipped;
+            FlipBody(flipped, outputBody);
+            if (flipped) {
+                if (output.Get() == result.Get()) {
+                    result = flipped;
+                }
+                output = flipped;
+            }
+        }
+    }
+    // 37.
+    out = output;
+    return out;
+}
+
+// ---- the make function ----
+
+HevKrRefPtr<HevKrTopBlendOperator>& CreateTopBlendOperator(const HevKrRefPtr<HevKrConfig>& config,
+                                                           HevKrRefPtr<HevKrTopBlendOperator>& holder) {
+    holder.Reset();
+    holder = HevKrRefPtr<HevKrTopBlendOperator>::Adopt(new HevKrTopBlendOperator310(config));
+    return holder;
+}
