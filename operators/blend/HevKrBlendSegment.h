@@ -26,9 +26,9 @@
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "kernel/primitives/KrxToolData.h"
+#include "operators/blend/HevKrBlendPoint.h"
 #include "topology/HevKrTopObject.h"
 
-class HevKrBlendPoint;
 class KrxG2G3FilletProfile;
 class KrxNurbsDiPar;
 class KrxNurbsMonoForm;
@@ -193,8 +193,8 @@ public:
     // Solved section curves, one per blend point; points whose solve fails,
     // or whose curve has another control-point count than the first, are
     // removed from the segment.
-    void ComputeSectionCurves(int clcMode, KrxG2G3FilletProfile* profile1, unsigned char& restart1,
-                              KrxG2G3FilletProfile* profile2, unsigned char& restart2, int continuity1,
+    void ComputeSectionCurves(int clcMode, KrxG2G3FilletProfile* profile1, bool& restart1,
+                              KrxG2G3FilletProfile* profile2, bool& restart2, int continuity1,
                               int continuity2, HevKrRefPtr<KrxKnotVector>& sectionKnots, int& sectionCount,
                               std::vector<double>& coordinates, bool& firstPointFailed, bool& lastPointFailed,
                               std::vector<double>* normals, int overcrowningType, double overcrowningLength,
