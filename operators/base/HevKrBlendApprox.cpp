@@ -1,5 +1,7 @@
 #include "operators/base/HevKrBlendApprox.h"
 
+#include "operators/blend/HevKrBlendApprox310.h"
+
 #include <algorithm>
 
 #include "kernel/curves/KrxNurbsMonoForm.h"
@@ -246,7 +248,7 @@ HevKrRefPtr<HevKrBlendApprox>& CreateBlendApprox(
     const HevKrBlendApprox::SurfaceList& side2Supports, int sense2, const std::vector<int>& side2SupportIndices,
     const HevKrRefPtr<HevKrConfig>& config) {
     out.Reset();
-    out = HevKrRefPtr<HevKrBlendApprox>::Adopt(new HevKrBlendApprox(
+    out = HevKrRefPtr<HevKrBlendApprox>::Adopt(new HevKrBlendApprox310(
         patches, patchDirections, junctionCodes, patchIsoKinds, patchSideOrder, side1Curves, side1Ranges,
         side1Senses, side1Supports, sense1, side1SupportIndices, side2Curves, side2Ranges, side2Senses,
         side2Supports, sense2, side2SupportIndices, config));

@@ -4,10 +4,11 @@
 // every setting of the blend, and keeps the result and its measures until
 // the operator collects them.
 //
-// Only the interface that the blend operator drives is here; the
-// computation itself (segments, blend points, sections, fitting) is not in
-// this system yet. This class stores what it is given and answers "no
-// result": no segments, no result surfaces, no result body, side codes -1.
+// This class is the interface that the blend operator drives: it stores
+// what it is given and answers "no result" (no segments, no result surfaces,
+// no result body, side codes -1). The computation (segments, blend points,
+// sections, fitting) is the revision HevKrBlendApprox310 in the blend
+// folder, the only kind CreateBlendApprox makes.
 #pragma once
 
 #include <vector>
@@ -22,6 +23,7 @@
 class KrxNurbsDiPar;
 class KrxNurbsMonoForm;
 class KrxToolData;
+class KrxWire;
 
 class HevKrBlendApprox : public HevKrBaseUnknown {
     HEVKR_DECLARE_CLASS(HevKrBlendApprox, HevKrBaseUnknown)
@@ -113,6 +115,14 @@ public:
     void GetBoundaryWires(HevKrRefPtr<HevKrTopObject>& wire1, HevKrRefPtr<HevKrTopObject>& wire2,
                           Krx3DPoint& point1, Krx3DVector& direction1, Krx3DPoint& point2,
                           Krx3DVector& direction2) const;
+    // The side-1 and side-2 edges of the result surfaces joined into two
+    // bodies (each empty when no edge qualifies), with a corner point and
+    // normal on each side for choosing the side a support trim keeps. A rail
+    // wire, when given, picks the surface whose corner lies on it and the
+    // edges whose middle points lie on it.
+    void GetBoundaryWires(HevKrRefPtr<HevKrTopObject>& body1, HevKrRefPtr<HevKrTopObject>& body2,
+                          Krx3DPoint& point1, Krx3DVector& normal1, Krx3DPoint& point2, Krx3DVector& normal2,
+                          const HevKrRefPtr<KrxWire>* railWire1, const HevKrRefPtr<KrxWire>* railWire2) const;
     void GetJunctionCodes(std::vector<int>& codes) const { codes = junctionCodes; }
     // The approximated body of the last run (empty without one).
     void GetResult(HevKrRefPtr<HevKrTopObject>& out) const { out = resultBody; }
@@ -218,7 +228,7 @@ public:
     int runCounter = 0;
 };
 
-// A new approximation from the creation values, stored in the holder (what it
+// A new HevKrBlendApprox310 from the creation values, stored in the holder (what it
 // held is released first); the holder is returned.
 HevKrRefPtr<HevKrBlendApprox>& CreateBlendApprox(
     HevKrRefPtr<HevKrBlendApprox>& out, const HevKrBlendApprox::SurfaceList& patches,

@@ -18,7 +18,6 @@
 class HevKrBlendSegment;
 class HevKrTopFace;
 class KrxCurve;
-class KrxWire;
 class Krx3DDirection;
 
 class HevKrBlendApprox310 : public HevKrBlendApprox {
@@ -143,13 +142,6 @@ public:
     // AssignBoundaryCurves for curves of any kernel kind (curves on surfaces
     // among them).
     int AssignBoundaryCurves(const KernelCurveList& curves, double tolerance);
-    // The side-1 and side-2 edges of the result surfaces joined into two
-    // bodies, with a corner point and normal on each side for choosing the
-    // side a support trim keeps. The rail wires, when given, pick the
-    // surfaces and edges that lie on them.
-    void GetBoundaryWires(HevKrRefPtr<HevKrTopObject>& body1, HevKrRefPtr<HevKrTopObject>& body2,
-                          Krx3DPoint& point1, Krx3DVector& normal1, Krx3DPoint& point2, Krx3DVector& normal2,
-                          const HevKrRefPtr<KrxWire>* railWire1, const HevKrRefPtr<KrxWire>* railWire2);
     // Neighbour matching at the start (neighbour reversed in U, mode 2) or
     // at the end (mode 1).
     void MatchNeighbourSurface(int rawCode, KrxNurbsDiPar& neighbour, KrxNurbsDiPar& surface, bool atStart);

@@ -123,7 +123,10 @@ struct Blend310RunGuard {
 }  // namespace
 
 HevKrTopBlendOperator310::HevKrTopBlendOperator310(const HevKrRefPtr<HevKrConfig>& config)
-    : HevKrTopBlendOperator(config) {}
+    : HevKrTopBlendOperator(config) {
+    // The revision counts no control points before its first run.
+    controlPointCount = 0;
+}
 
 HevKrTopBlendOperator310::~HevKrTopBlendOperator310() = default;
 

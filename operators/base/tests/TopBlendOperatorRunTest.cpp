@@ -287,8 +287,8 @@ protected:
 };
 
 TEST_F(TopBlendRunTest, EmptyChainGivesEmptyResultWithoutMessageOrTiming) {
-    HevKrRefPtr<HevKrTopBlendOperator> blend;
-    CreateTopBlendOperator(Config(), blend);
+    // The base operator itself, with its empty side hooks.
+    HevKrRefPtr<HevKrTopBlendOperator> blend = HevKrMakeRef<HevKrTopBlendOperator>(Config());
     blend->SetTimeMeasurement(true);
     blend->SetInputs(scene.rail1, Holder(), Holder(), Holder(), Holder(), Holder(), HevKrRefPtr<HevKrJournal>());
     std::string printed;
@@ -300,8 +300,8 @@ TEST_F(TopBlendRunTest, EmptyChainGivesEmptyResultWithoutMessageOrTiming) {
 }
 
 TEST_F(TopBlendRunTest, BaseHooksStopAtTheFirstCheck) {
-    HevKrRefPtr<HevKrTopBlendOperator> blend;
-    CreateTopBlendOperator(Config(), blend);
+    // The base operator itself, with its empty side hooks.
+    HevKrRefPtr<HevKrTopBlendOperator> blend = HevKrMakeRef<HevKrTopBlendOperator>(Config());
     blend->SetTimeMeasurement(true);
     blend->SetInputs(scene.rail1, scene.rail2, scene.floor, scene.wall, Holder(), Holder(),
                      HevKrRefPtr<HevKrJournal>());
@@ -514,8 +514,7 @@ Holder TwoFaceSupport() {
 TEST_F(TopBlendRunTest, PrepareReportsRailsAndTheOrderBeforeAnyApproximationExists) {
     // The base operator with its empty hooks: every output at its start
     // value, the order 4.
-    HevKrRefPtr<HevKrTopBlendOperator> base;
-    CreateTopBlendOperator(Config(), base);
+    HevKrRefPtr<HevKrTopBlendOperator> base = HevKrMakeRef<HevKrTopBlendOperator>(Config());
     base->SetInputs(scene.rail1, scene.rail2, scene.floor, scene.wall, Holder(), Holder(),
                     HevKrRefPtr<HevKrJournal>());
     PrepareOut start;

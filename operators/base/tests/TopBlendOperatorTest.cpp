@@ -34,8 +34,8 @@ HevKrRefPtr<HevKrTopBody> Polyline(const std::vector<ON_3dPoint>& points) {
 class TopBlendOperatorTest : public UtilityTest::FreshFactoryTest {};
 
 TEST_F(TopBlendOperatorTest, FreshOperatorHasNoResultAndTheInitialResultValues) {
-    HevKrRefPtr<HevKrTopBlendOperator> blend;
-    CreateTopBlendOperator(Config(), blend);
+    // The base operator itself (the make function builds the revision).
+    HevKrRefPtr<HevKrTopBlendOperator> blend = HevKrMakeRef<HevKrTopBlendOperator>(Config());
     ASSERT_TRUE(blend);
     EXPECT_EQ(blend->GetResultOrientation(), 0);
     EXPECT_EQ(blend->GetTrimmedSupportFlags(), -1);
@@ -330,8 +330,9 @@ TEST_F(TopBlendOperatorTest, MakeFunctionReplacesWhatTheHolderHeld) {
     EXPECT_EQ(&returned, &holder);
     EXPECT_NE(holder.Get(), first.Get());
     EXPECT_EQ(first->GetRefCount(), 1);
+    // The operator made is the revision, which is also a base operator.
     EXPECT_TRUE(HevKrIsA<HevKrTopBlendOperator>(holder.Get()));
-    EXPECT_STREQ(holder->GetTypeDescriptor()->name, "HevKrTopBlendOperator");
+    EXPECT_STREQ(holder->GetTypeDescriptor()->name, "HevKrTopBlendOperator310");
     EXPECT_EQ(holder->configuration->GetFirst(), 3);
 }
 
