@@ -12,6 +12,7 @@
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/primitives/KrxToolData.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/blend/HevKrBlendApprox310.h"
 #include "operators/blend/HevKrBlendSegment.h"
@@ -236,6 +237,10 @@ void HevKrBlendApprox310::GetJunctionDeviations(double& cross1, double& cross2, 
 void HevKrBlendApprox310::GetEndSections(std::vector<KrxToolData>& toolData, double& ratio1, double& ratio2,
                                          double& ratio3, double& ratio4) {
     toolData.clear();
+    // Without a section there is no handle to compare with: -1 as for an end
+    // without a lateral boundary curve, the value the settings analysis
+    // reads as "no tension handle".
+    ratio1 = ratio2 = ratio3 = ratio4 = -1.0;
     if (segments.empty()) {
         return;
     }
@@ -373,7 +378,9 @@ void HevKrBlendApprox::GetBoundaryWires(HevKrRefPtr<HevKrTopObject>& body1, HevK
     // 3. The edges along both sides.
     std::vector<HevKrRefPtr<HevKrTopObject>> edges1;
     std::vector<HevKrRefPtr<HevKrTopObject>> edges2;
-    HevKrRefPtr<HevKrTopFactory>& factory = HevKrTopFactory::Instance();
+    // Bound to the supports' implementation, so the edges meet the bodies
+    // they trim.
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(support1 ? support1.Get() : support2.Get());
     auto onWire = [](const KrxCurve& curve, const HevKrRefPtr<KrxWire>* wire) {
         if (!wire || !*wire) {
             return true;
