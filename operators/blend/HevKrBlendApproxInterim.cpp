@@ -1,10 +1,9 @@
-// Interim answers of the result matching: the neighbour matching changes
-// nothing, so that an approximation can be made and queried before those
-// steps are in place.
+// Interim answer of the result matching: the end row from a lateral
+// boundary curve changes nothing, so that an approximation can be made and
+// queried before that step is in place.
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/blend/HevKrBlendApprox310.h"
 
-double HevKrBlendApprox310::MatchNeighbourRow(int&, KrxNurbsDiPar&, KrxNurbsDiPar&, int) { return 0.0; }
 
 void HevKrBlendApprox310::SetEndRowFromCurve(const KrxNurbsMonoForm&, KrxNurbsDiPar&, bool) {}
