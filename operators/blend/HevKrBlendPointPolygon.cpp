@@ -240,6 +240,13 @@ int BlendPolygonBuild(HevKrBlendPoint& p, bool revision, int sideMode1, int side
                       int isoDirection2, int orientation2, double tension2, int& pointCount,
                       std::vector<double>& coordinates, bool reEvaluate1, bool reEvaluate2, int approachState1,
                       int approachState2, int legState1, int legState2, int sectionOption, int* centreChoice) {
+    // A tension that is not a finite number is taken as the neutral 1.
+    if (!std::isfinite(tension1)) {
+        tension1 = 1.0;
+    }
+    if (!std::isfinite(tension2)) {
+        tension2 = 1.0;
+    }
     // A. Start.
     pointCount = 1;
     coordinates.clear();
@@ -299,8 +306,10 @@ int BlendPolygonBuild(HevKrBlendPoint& p, bool revision, int sideMode1, int side
             }
         }
         const bool legsOpen = s1.angle < 80.0 && s2.angle < 80.0;
+        // The earlier version measures whenever both legs are open; the
+        // planes must still meet in a line.
         const bool centreTest =
-            std::fabs(phi) > 0.01 && (revision ? (legsOpen || std::fabs(phi) > 0.1745329252) : legsOpen);
+            revision ? std::fabs(phi) > 0.01 && (legsOpen || std::fabs(phi) > 0.1745329252) : legsOpen;
         Krx3DPoint centre;
         if (centreTest && BlendPolygonTangentPlaneCentre(P1, s1.N, P2, s2.N, centre)) {
             s1.H = BlendPolygonCentreDirection(P1, centre, s1);

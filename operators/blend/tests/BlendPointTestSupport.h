@@ -48,11 +48,14 @@ inline HevKrRefPtr<KrxNurbsDiPar> QuadraticGraph(double a, double b, double c) {
     });
 }
 
-// The graph S(u, v) = (u, v, a u^3) as an exact degree-3-by-1 patch.
-inline HevKrRefPtr<KrxNurbsDiPar> CubicGraph(double a) {
+// The graph S(u, v) = (u, v, a u^3) as an exact degree-3-by-1 patch; with a
+// mirror length L the patch S(u, v) = (L - u, v, a u^3) instead.
+inline HevKrRefPtr<KrxNurbsDiPar> CubicGraph(double a, double mirror = 0.0) {
     const double lin[4] = {0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0};
     const double cube[4] = {0.0, 0.0, 0.0, 1.0};
-    return BezierPatch(4, 2, [&](int i, int j) { return Krx3DPoint(lin[i], double(j), a * cube[i]); });
+    return BezierPatch(4, 2, [&](int i, int j) {
+        return Krx3DPoint(mirror != 0.0 ? mirror - lin[i] : lin[i], double(j), a * cube[i]);
+    });
 }
 
 // A point between the two supports at the given contacts; the contact
@@ -88,6 +91,67 @@ inline HevKrRefPtr<HevKrBlendPoint> MakePoint(const PointSpec& spec) {
                    Krx3DVector(), nullptr, 0.0, spec.surface2.Get(), spec.uv2, p2, spec.tangent2, n2, 1.0, 0.0,
                    Krx3DVector(), nullptr, 0.0, spec.tangentLengthMode);
     return handle;
+}
+
+}  // namespace BlendPointTestSupport
+
+namespace BlendPointTestSupport {
+
+// Point and first three derivatives of the Bezier curve of a section polygon
+// (x, y, z per control point) at t, by de Casteljau on its hodographs.
+struct BezierJet {
+    Krx3DVector c, d1, d2, d3;
+};
+
+inline BezierJet EvaluateBezier(const std::vector<double>& polygon, double t) {
+    const int count = static_cast<int>(polygon.size() / 3);
+    std::vector<Krx3DVector> pts;
+    for (int i = 0; i < count; ++i) {
+        pts.emplace_back(polygon[3 * i], polygon[3 * i + 1], polygon[3 * i + 2]);
+    }
+    auto casteljau = [t](std::vector<Krx3DVector> q) {
+        if (q.empty()) {
+            return Krx3DVector();
+        }
+        for (std::size_t r = q.size() - 1; r > 0; --r) {
+            for (std::size_t i = 0; i < r; ++i) {
+                q[i] = q[i] * (1.0 - t) + q[i + 1] * t;
+            }
+        }
+        return q[0];
+    };
+    auto hodograph = [](const std::vector<Krx3DVector>& q) {
+        std::vector<Krx3DVector> h;
+        const double n = static_cast<double>(q.size()) - 1.0;
+        for (std::size_t i = 0; i + 1 < q.size(); ++i) {
+            h.push_back((q[i + 1] - q[i]) * n);
+        }
+        return h;
+    };
+    BezierJet jet;
+    jet.c = casteljau(pts);
+    auto h1 = hodograph(pts);
+    jet.d1 = casteljau(h1);
+    auto h2 = hodograph(h1);
+    jet.d2 = casteljau(h2);
+    jet.d3 = casteljau(hodograph(h2));
+    return jet;
+}
+
+inline Krx3DPoint AsPoint(const Krx3DVector& v) { return Krx3DPoint(v[0], v[1], v[2]); }
+
+inline Krx3DPoint PolygonPoint(const std::vector<double>& polygon, int i) {
+    return Krx3DPoint(polygon[3 * i], polygon[3 * i + 1], polygon[3 * i + 2]);
+}
+
+inline std::vector<double> Polygon(const std::vector<Krx3DPoint>& points) {
+    std::vector<double> out;
+    for (const Krx3DPoint& p : points) {
+        out.push_back(p[0]);
+        out.push_back(p[1]);
+        out.push_back(p[2]);
+    }
+    return out;
 }
 
 }  // namespace BlendPointTestSupport
