@@ -13,8 +13,6 @@
 
 bool HevKrBlendApprox310::Approximate(int runMode) { return HevKrBlendApprox::Approximate(runMode); }
 
-double HevKrBlendApprox310::MatchNeighbourRow(int&, KrxNurbsDiPar&, KrxNurbsDiPar&, int) { return 0.0; }
-
 void HevKrBlendApprox310::SetEndRowFromCurve(const KrxNurbsMonoForm&, KrxNurbsDiPar&, bool) {}
 
 namespace {

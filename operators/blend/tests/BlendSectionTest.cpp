@@ -506,3 +506,35 @@ TEST(BlendSection, AngleSolveAndProportionalModesMeetBothPlatesTangentially) {
         EXPECT_FALSE(r.curve->IsRational());
     }
 }
+
+TEST(BlendSection, BadRadiiAndContinuitiesGiveADefinedAnswer) {
+    const SectionPlates plates;
+    const double nan = std::nan("");
+    struct Case {
+        int mode;
+        double radius1, radius2;
+        int continuity1, continuity2;
+    };
+    for (const Case& cs : {Case{1, nan, 12, 1, 1}, Case{1, -8, 12, 1, 1}, Case{1, 0, 0, 1, 1}, Case{1, 1e9, 1e9, 2, 2},
+                           Case{2, nan, nan, 2, 2}, Case{4, -3, 12, 5, 5}, Case{1, 8, 12, -3, 9},
+                           Case{3, 8, 12, 2, 2}, Case{7, 8, 12, 5, 0}}) {
+        auto point = plates.Point();
+        SectionRun run;
+        run.mode = cs.mode;
+        run.radius1 = cs.radius1;
+        run.radius2 = cs.radius2;
+        run.continuity1 = cs.continuity1;
+        run.continuity2 = cs.continuity2;
+        run.profile1 = run.profile2 = run.middleProfile = true;
+        run.crownLength = cs.mode <= 2 ? 0.4 : 0.0;
+        try {
+            const SectionResult r = SectionSolve(*point, run);
+            if (r.curve) {
+                // A section that is handed out runs from contact to contact.
+                SectionExpectEnds(*r.curve);
+            }
+        } catch (const HevKrException&) {
+            // The construction found no solution: reported, nothing built.
+        }
+    }
+}
