@@ -1,5 +1,5 @@
-// Weak stand-in for the section net computation of the blend segment, so that
-// this folder's test program links while that computation is built on its
+// Weak stand-in for the segment's section net and its end-condition steps,
+// so that this folder's test program links while they are built on their
 // own. A real definition in the operators library takes precedence; delete
 // this file once it is there.
 #include "operators/blend/HevKrBlendSegment.h"
