@@ -64,7 +64,9 @@ public:
     void GetOrientationAgreement(int& sense1, int& sense2) override;
     // New side senses; the segments of a side whose sense changes are flipped.
     void SetSenses(int sense1, int sense2) override;
-    // The approximation run; true when it left result surfaces.
+    // The approximation run; true when it left result surfaces. Until the
+    // run's passes are in place it answers as the base does
+    // (HevKrBlendApproxInterim.cpp).
     bool Approximate(int runMode) override;
     // The smallest contact angles (degrees), the largest spread; returns the
     // largest configuration code of the segments.
@@ -124,7 +126,9 @@ public:
                                    double& railLength2, double& supportDistance1, double& supportDistance2,
                                    const double* box1 = nullptr, const double* box2 = nullptr);
     // Puts the end row of a result surface (row 0 at the start, the last at
-    // the end) on a lateral boundary curve.
+    // the end) on a lateral boundary curve. This slot and MatchNeighbourRow
+    // change nothing until the finishing steps are in place
+    // (HevKrBlendApproxInterim.cpp).
     virtual void SetEndRowFromCurve(const KrxNurbsMonoForm& curve, KrxNurbsDiPar& surface, bool atStart);
     // Continuity of a result surface with its neighbour along A's last and
     // B's first U row (mode 1: B is the neighbour, A changes; mode 2: A is
@@ -145,7 +149,8 @@ public:
     // Neighbour matching at the start (neighbour reversed in U, mode 2) or
     // at the end (mode 1).
     void MatchNeighbourSurface(int rawCode, KrxNurbsDiPar& neighbour, KrxNurbsDiPar& surface, bool atStart);
-    // Largest point gap and normal angle along F's U end and S's U start.
+    // Largest point gap and normal angle along F's U end and S's U start,
+    // from 15 samples (refined near half a degree).
     void MeasureJunction(const KrxNurbsDiPar& first, const KrxNurbsDiPar& second, double& gap,
                          double& angle) const;
     // Raises the curve's order by count; the largest distance of the old

@@ -12,6 +12,7 @@
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/primitives/KrxToolData.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/blend/HevKrBlendApprox310.h"
 #include "operators/blend/HevKrBlendSegment.h"
@@ -373,7 +374,9 @@ void HevKrBlendApprox::GetBoundaryWires(HevKrRefPtr<HevKrTopObject>& body1, HevK
     // 3. The edges along both sides.
     std::vector<HevKrRefPtr<HevKrTopObject>> edges1;
     std::vector<HevKrRefPtr<HevKrTopObject>> edges2;
-    HevKrRefPtr<HevKrTopFactory>& factory = HevKrTopFactory::Instance();
+    // Bound to the supports' implementation, so the edges meet the bodies
+    // they trim.
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(support1 ? support1.Get() : support2.Get());
     auto onWire = [](const KrxCurve& curve, const HevKrRefPtr<KrxWire>* wire) {
         if (!wire || !*wire) {
             return true;

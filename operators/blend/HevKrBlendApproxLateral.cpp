@@ -54,6 +54,10 @@ void LateralCurveData(const KrxCurve& curve, double t, Krx3DPoint& point, Krx3DV
     d2 = Krx3DVector(b[0], b[1], b[2]);
 }
 
+// Continuities outside 0 to 3 are not refused by the setters; an index
+// they would give outside the net is not read.
+bool LateralIndexValid(int index, int count) { return index >= 0 && index < count; }
+
 Krx3DDirection LateralUnit(const Krx3DVector& v) {
     const double length = v.Length();
     if (!(length > 0.0) || !std::isfinite(length)) {
@@ -142,12 +146,13 @@ double HevKrBlendApprox310::PrepareLateralBoundary(int endFlag, int sense, const
         t2 = LateralVector(sv);
         const Krx3DVector svvEnd = LateralVector(svv);
         if (w > 1 || x > 1) {
+            const int count = strip->GetNumberOfControlPointsV();
             if (strip->GetOrderV() == c) {
-                if (w > 1) {
+                if (w > 1 && LateralIndexValid(2, count)) {
                     strip->GetControlPoint(0, 2, q1);
                     haveQ1 = true;
                 }
-                if (x > 1) {
+                if (x > 1 && LateralIndexValid(c - 3, count)) {
                     strip->GetControlPoint(0, c - 3, q2);
                     haveQ2 = true;
                 }
@@ -187,13 +192,16 @@ double HevKrBlendApprox310::PrepareLateralBoundary(int endFlag, int sense, const
         }
         curveFamily = family;
         if (w > 1 || x > 1) {
+            const int count = family->GetNumberOfControlPoints();
             if (family->GetOrder() == c) {
-                if (w > 1) {
-                    family->GetControlPoint(0, sense == -1 ? c - 3 : 2, q1);
+                const int index1 = sense == -1 ? c - 3 : 2;
+                const int index2 = sense == -1 ? 2 : c - 3;
+                if (w > 1 && LateralIndexValid(index1, count)) {
+                    family->GetControlPoint(0, index1, q1);
                     haveQ1 = true;
                 }
-                if (x > 1) {
-                    family->GetControlPoint(0, sense == -1 ? 2 : c - 3, q2);
+                if (x > 1 && LateralIndexValid(index2, count)) {
+                    family->GetControlPoint(0, index2, q2);
                     haveQ2 = true;
                 }
             } else {
@@ -297,7 +305,7 @@ double HevKrBlendApprox310::PrepareLateralBoundary(int endFlag, int sense, const
             t1 = LateralVector(d);
             fitted->EvaluateForm(fitted->GetEndParameter(), 0, p, d);
             t2 = LateralVector(d);
-            if (fitted->GetOrder() == 6) {
+            if (fitted->GetOrder() == 6 && fitted->GetNumberOfControlPoints() >= 6) {
                 fitted->GetControlPoint(0, 2, q1);
                 fitted->GetControlPoint(0, 3, q2);
                 haveQ1 = true;

@@ -263,8 +263,9 @@ int HevKrBlendApprox310::BuildSegments(int mergeSwitch) {
         junctionAngles2.push_back(a2);
     }
 
-    // 9. The closing junction of a closed chain.
-    if (closed && !segments.empty() && !junctionCodes.empty() && junctionCodes.back() >= 0) {
+    // 9. The closing junction of a closed chain: its code follows the inner
+    // ones (a list without it has no closing junction to judge).
+    if (closed && !segments.empty() && junctionCodes.size() >= segments.size() && junctionCodes.back() >= 0) {
         int code = junctionCodes.back();
         double a1 = 0.0;
         double a2 = 0.0;
