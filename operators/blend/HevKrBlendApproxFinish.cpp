@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernel/continuity/KrxNDiParsC0ToG1.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/primitives/Krx2D.h"
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/blend/HevKrBlendApprox310.h"
 
 namespace {
 
@@ -346,4 +348,277 @@ bool OvercrownSurfaceChain(const HevKrRefPtr<HevKrConfig>& config, int mode, int
         output = surfaces;
     }
     return false;
+}
+
+// ------------------------------------------------ the approximator's steps
+
+void HevKrBlendApprox310::MeasureJunction(const KrxNurbsDiPar& first, const KrxNurbsDiPar& second, double& gap,
+                                          double& angle) const {
+    HevKrBlendMeasureJunction(first, second, gap, angle);
+}
+
+double HevKrBlendApprox310::MeasureDegreeRaiseDeviation(HevKrRefPtr<KrxNurbsMonoForm>& curve, int count) const {
+    return HevKrBlendMeasureDegreeRaiseDeviation(curve.Get(), count);
+}
+
+void HevKrBlendApprox310::MorphEndRowsToCurve(const KrxNurbsMonoForm& curve, KrxNurbsDiPar& surface,
+                                              const std::vector<int>& freeRows, bool atStart) const {
+    HevKrBlendMorphEndRowsToCurve(curve, surface, freeRows, atStart);
+}
+
+void HevKrBlendApprox310::MorphEndRowsToSurface(const KrxNurbsDiPar& neighbour, KrxNurbsDiPar& surface,
+                                                const std::vector<int>& freeRows, bool atStart) const {
+    HevKrBlendMorphEndRowsToSurface(neighbour, surface, freeRows, atStart);
+}
+
+void HevKrBlendApprox310::OrientLateralBoundaryCurve(KrxNurbsMonoForm& curve, const KrxNurbsDiPar& surface,
+                                                     bool atStart) const {
+    HevKrBlendOrientLateralBoundaryCurve(curve, surface, atStart);
+}
+
+void HevKrBlendApprox310::MatchNeighbourSurface(int rawCode, KrxNurbsDiPar& neighbour, KrxNurbsDiPar& surface,
+                                                bool atStart) {
+    int code = rawCode;
+    if (atStart) {
+        // The neighbour runs into the blend's start: matched reversed, on a
+        // copy, so that the approximator's neighbour keeps its direction for
+        // the next pass.
+        KrxNurbsDiPar reversed(neighbour);
+        reversed.ReverseU();
+        MatchNeighbourRow(code, reversed, surface, 2);
+    } else {
+        MatchNeighbourRow(code, surface, neighbour, 1);
+    }
+}
+
+namespace {
+
+// The free V rows of an end adaptation: min(W, 2) < j < order - min(X, 2) - 1.
+std::vector<int> FinishFreeRows(int continuity1, int continuity2, int order, int rows) {
+    std::vector<int> free;
+    const int low = std::min(continuity1, 2);
+    const int high = order - std::min(continuity2, 2) - 1;
+    for (int j = std::max(0, low + 1); j < high && j < rows; ++j) {
+        free.push_back(j);
+    }
+    return free;
+}
+
+// One end of the chain (step E); true when an adaptation ran.
+bool FinishAdaptEnd(HevKrBlendApprox310& approx, bool atStart, int raise) {
+    KrxNurbsDiPar& surface = atStart ? *approx.resultSurfaces.front() : *approx.resultSurfaces.back();
+    const int codeA = atStart ? approx.boundary1Edge1Condition : approx.boundary2Edge1Condition;
+    const int codeB = atStart ? approx.boundary1Edge2Condition : approx.boundary2Edge2Condition;
+    const int raw = atStart ? approx.boundary1Edge1ConditionRaw : approx.boundary2Edge1ConditionRaw;
+    HevKrRefPtr<KrxNurbsDiPar>& neighbour = atStart ? approx.boundary1Surface : approx.boundary2Surface;
+    HevKrRefPtr<KrxNurbsMonoForm>& curve = atStart ? approx.boundary1CurveFamily : approx.boundary2CurveFamily;
+    if (codeA != 0 || codeB != 0 || raw < 0) {
+        return false;
+    }
+    const int e1 = approx.edge1Continuity;
+    const int e2 = approx.edge2Continuity;
+    if (neighbour) {
+        if (raise != 0) {
+            surface.ElevateOrderV(raise);
+        }
+        if (neighbour->GetOrderV() != surface.GetOrderV()) {
+            neighbour->ElevateOrderV(surface.GetOrderV() - neighbour->GetOrderV());
+        }
+        if (surface.GetNumberOfControlPointsV() < neighbour->GetNumberOfControlPointsV() && raise > 0) {
+            double deviation = 0.0;
+            surface.RefitOnKnotVector(neighbour->GetKnotVectorV(), deviation, 1, 0);
+        }
+        const std::vector<int> free =
+            FinishFreeRows(e1, e2, neighbour->GetOrderV(), surface.GetNumberOfControlPointsV());
+        approx.MorphEndRowsToSurface(*neighbour, surface, free, atStart);
+        approx.MatchNeighbourSurface(raw, *neighbour, surface, atStart);
+        return true;
+    }
+    if (curve) {
+        if (raise != 0) {
+            surface.ElevateOrderV(raise);
+        }
+        if (curve->GetOrder() != surface.GetOrderV()) {
+            const double deviation = approx.MeasureDegreeRaiseDeviation(curve, surface.GetOrderV() - curve->GetOrder());
+            double& kept = atStart ? approx.boundaryDeviation1 : approx.boundaryDeviation2;
+            kept = std::max(kept, deviation);
+        }
+        if (surface.GetNumberOfControlPointsV() < curve->GetNumberOfControlPoints() && raise > 0) {
+            double deviation = 0.0;
+            surface.RefitOnKnotVector(curve->GetKnotVectorConst(), deviation, 1, 0);
+        }
+        const std::vector<int> free = FinishFreeRows(e1, e2, curve->GetOrder(), surface.GetNumberOfControlPointsV());
+        approx.OrientLateralBoundaryCurve(*curve, surface, atStart);
+        approx.MorphEndRowsToCurve(*curve, surface, free, atStart);
+        approx.SetEndRowFromCurve(*curve, surface, atStart);
+        return true;
+    }
+    return false;
+}
+
+// Step C: the tangent continuity across the junctions of the chain.
+void FinishTangentContinuity(HevKrBlendApprox310& approx, HevKrBlendPassState& pass) {
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces = approx.resultSurfaces;
+    HevKrRefPtr<KrxNDiParsC0ToG1> chain;
+    CreateNDiParsC0ToG1(chain, approx.config, approx.newNormalTolerance, approx.initialAngleTolerance, 4);
+    const int mode = approx.knotQuality == 1 ? 0 : 2;
+    const std::size_t n = surfaces.size();
+    const std::size_t junctions = approx.closed ? n : (n > 0 ? n - 1 : 0);
+    std::vector<int> codes = approx.junctionCodes;
+    codes.resize(junctions, 0);
+    // The chain may replace surfaces: it receives a reference of its own to
+    // each and hands back one reference per surface of the list it leaves.
+    const auto runChain = [&](int chainMode) {
+        std::vector<KrxNurbsDiPar*> raw;
+        for (const HevKrRefPtr<KrxNurbsDiPar>& s : surfaces) {
+            s->AddRef();
+            raw.push_back(s.Get());
+        }
+        const double deviation = chain ? chain->Run(chainMode, approx.closed, codes, raw) : -1.0;
+        std::vector<HevKrRefPtr<KrxNurbsDiPar>> kept;
+        for (KrxNurbsDiPar* s : raw) {
+            if (s != nullptr) {
+                kept.push_back(HevKrRefPtr<KrxNurbsDiPar>::Adopt(s));
+            }
+        }
+        surfaces = kept;
+        return deviation;
+    };
+    double deviation = -1.0;
+    if (n > 0 && mode != 0) {
+        deviation = runChain(mode);
+    }
+    if (n > 0 && ((deviation > approx.newNormalTolerance && mode == 2) || pass.clcMode > 0)) {
+        deviation = runChain(1);
+        std::vector<Krx3DPoint> points;
+        std::vector<double> deviations;
+        chain->GetResults(points, deviations);
+        for (std::size_t i = 0; i < points.size() && i < deviations.size(); ++i) {
+            pass.marks.g1.push_back({points[i], deviations[i]});
+        }
+    }
+    approx.g1Deviation = std::max(0.0, deviation);
+}
+
+// Step D: the normals of every surface against its sections' support normals.
+void FinishNormalAngles(HevKrBlendApprox310& approx, HevKrBlendPassState& pass) {
+    const HevKrBlendSectionArrays& a = pass.arrays;
+    const std::size_t segments = a.offsets.empty() ? 0 : a.offsets.size() - 1;
+    const bool second = approx.parametrisation > 3 && a.parameters2.size() == a.parameters.size();
+    for (std::size_t k = 0; k < segments && k < approx.resultSurfaces.size(); ++k) {
+        const int first = a.offsets[k];
+        const int end = a.offsets[k + 1];
+        if (end <= first || a.normals.size() < static_cast<std::size_t>(end) * 6) {
+            continue;
+        }
+        const KrxNurbsDiPar& surface = *approx.resultSurfaces[k];
+        double uS, uE, vS, vE;
+        surface.GetDomain(uS, uE, vS, vE);
+        const double pF = a.parameters[static_cast<std::size_t>(first)];
+        double largest = -1.0;
+        Krx3DPoint largestPoint;
+        const auto measure = [&](double u, double v, const double* target) {
+            const double uv[2] = {u, v};
+            Krx3DPoint p;
+            Krx3DVector normal;
+            surface.EvaluatePointNormalTo(uv, p, normal);
+            if (!(normal.Length() > 1e-8)) {
+                return;
+            }
+            const Krx3DVector t(target[0], target[1], target[2]);
+            if (!(t.Length() > 1e-8)) {
+                return;
+            }
+            const double alpha = std::fabs(normal.AngleTo(t));
+            const double measured = std::min(alpha, std::fabs(M_PI - alpha));
+            if (!std::isfinite(measured)) {
+                return;
+            }
+            approx.resultAngleDeviation = std::max(approx.resultAngleDeviation, measured);
+            if (measured > largest) {
+                largest = measured;
+                largestPoint = p;
+            }
+        };
+        for (int l = first; l < end; ++l) {
+            const std::size_t li = static_cast<std::size_t>(l);
+            const double* normals = a.normals.data() + li * 6;
+            if (approx.edge1Continuity > 0) {
+                measure(a.parameters[li] - pF + uS, vS, normals);
+            }
+            if (approx.edge2Continuity > 0) {
+                const double q = second ? a.parameters2[li] : a.parameters[li];
+                measure(q - pF + uS, vE, normals + 3);
+            }
+        }
+        if (largest > approx.newNormalTolerance) {
+            pass.marks.normalAngle.push_back({largestPoint, largest});
+        }
+    }
+}
+
+}  // namespace
+
+void HevKrBlendFinishSurfaces(HevKrBlendApprox310& approx, HevKrBlendPassState& pass, double& maxCurvature) {
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces = approx.resultSurfaces;
+    const auto trace = [&](int index) {
+        if (pass.trace) {
+            pass.trace(index);
+        }
+    };
+    // A. Overcrowning of the chain.
+    if (approx.edge1Continuity == 0 && approx.edge2Continuity == 0 && approx.overcrowningLength1 != 0.0 &&
+        !surfaces.empty()) {
+        std::vector<double> angles;
+        for (std::size_t j = 0; j < surfaces.size(); ++j) {
+            const bool hasNext = j + 1 < surfaces.size() || approx.closed;
+            if (!hasNext) {
+                continue;
+            }
+            double gap = 0.0;
+            double angle = 0.0;
+            approx.MeasureJunction(*surfaces[j], *surfaces[(j + 1) % surfaces.size()], gap, angle);
+            angles.push_back(angle);
+        }
+        std::vector<HevKrRefPtr<KrxNurbsDiPar>> output;
+        OvercrownSurfaceChain(approx.config, 1, approx.overcrowningType,
+                              approx.overcrowningLength1, approx.overcrowningLength2, approx.closed, angles, surfaces,
+                              output, approx.approxTolerance, approx.newNormalTolerance);
+        for (std::size_t j = 0; j < output.size() && j < surfaces.size(); ++j) {
+            if (output[j]) {
+                surfaces[j] = output[j];
+            }
+        }
+    }
+    // B. The cross order for the boundary.
+    int raise = approx.addOrderForBoundary;
+    if (approx.addOrderForBoundary >= 1 && approx.raiseAllOrders) {
+        for (const HevKrRefPtr<KrxNurbsDiPar>& s : surfaces) {
+            s->ElevateOrderV(approx.addOrderForBoundary);
+        }
+        raise = 0;
+    }
+    // C. Tangent continuity between neighbours.
+    FinishTangentContinuity(approx, pass);
+    trace(8);
+    // D. Normal angles against the sections.
+    FinishNormalAngles(approx, pass);
+    trace(9);
+    // E. The first and the last surface meet the neighbours or boundary
+    // curves at the start and the end.
+    if (!surfaces.empty()) {
+        if (FinishAdaptEnd(approx, true, raise) && surfaces.size() == 1) {
+            raise = 0;
+        }
+        FinishAdaptEnd(approx, false, raise);
+    }
+    // F. Splitting at inner kinks.
+    if (approx.splitAtKinks) {
+        HevKrBlendSplitAtKinks(surfaces, approx.segmentPatchIndices, approx.bezierFlag, pass.clcMode);
+    }
+    // G. Curvature of the results.
+    const double near = std::max(approx.approxTolerance, approx.resultDeviation);
+    HevKrBlendMeasureResultCurvature(surfaces, approx.minimumCrossRadius, near, pass.marks, maxCurvature,
+                                     approx.maxCrossCurvaturePoint);
+    approx.maxCrossCurvature = maxCurvature;
 }

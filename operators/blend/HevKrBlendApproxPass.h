@@ -8,6 +8,7 @@
 // drive them directly on hand-made sections and surfaces.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "framework/HevKrBaseUnknown.h"
@@ -16,6 +17,7 @@
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
 
+class HevKrBlendApprox310;
 class KrxNurbsDiPar;
 class KrxNurbsMonoForm;
 
@@ -242,3 +244,49 @@ bool OvercrownSurfaceChain(const HevKrRefPtr<HevKrConfig>& config, int mode, int
                            std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
                            std::vector<HevKrRefPtr<KrxNurbsDiPar>>& output, double approxTolerance,
                            double normalTolerance);
+
+// ---- the steps of a pass on the approximator
+
+// The working state of one pass.
+struct HevKrBlendPassState {
+    HevKrBlendSectionArrays arrays;
+    HevKrBlendMarks marks;
+    // The CLC mode of the pass (mode 5 goes on as 2 after its tension
+    // factors are set).
+    int clcMode = 0;
+    double radiusAllowance = 0.0;
+    // Segments that left no surface in the fitting of the pass.
+    int failedSegments = 0;
+    // Per segment group: the largest end curvature of each side with its
+    // section polygon, and the two tensions.
+    std::vector<double> groupCurvatures1;
+    std::vector<double> groupCurvatures2;
+    std::vector<std::vector<double>> groupPolygons1;
+    std::vector<std::vector<double>> groupPolygons2;
+    std::vector<double> groupTensions1;
+    std::vector<double> groupTensions2;
+    // Every fitting attempt of the pass, segment by segment.
+    std::vector<std::vector<HevKrBlendFitAttempt>> attempts;
+    // Timing trace (index 1 to 10), when timing is on.
+    std::function<void(int)> trace;
+};
+
+// The section steps: boundary conditions of the end segments, end-curvature
+// survey, group tensions, sections of every segment, merging of short
+// segments.
+void HevKrBlendComputeSections(HevKrBlendApprox310& approx, HevKrBlendPassState& pass);
+// One surface per segment through its sections, appended to the result
+// surfaces; counts the segments that leave none.
+void HevKrBlendFitSurfaces(HevKrBlendApprox310& approx, HevKrBlendPassState& pass);
+// Overcrowning, boundary order, tangent continuity across the junctions,
+// normal angles, adaptation at the start and end, splitting, curvature.
+void HevKrBlendFinishSurfaces(HevKrBlendApprox310& approx, HevKrBlendPassState& pass, double& maxCurvature);
+
+// The tensions of the segment groups for the pass's target radius
+// (minimum cross radius + allowance) from their end curvatures and section
+// polygons; every tension is at least 1 where a solve fails.
+void HevKrBlendGroupTensions(double minimumCrossRadius, double allowance, int continuity1, int continuity2,
+                             const std::vector<double>& curvatures1, const std::vector<double>& curvatures2,
+                             const std::vector<std::vector<double>>& polygons1,
+                             const std::vector<std::vector<double>>& polygons2, std::vector<double>& tensions1,
+                             std::vector<double>& tensions2);

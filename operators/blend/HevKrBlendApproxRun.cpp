@@ -3,8 +3,16 @@
 #include "operators/blend/HevKrBlendApproxPass.h"
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
 
+#include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrNumberText.h"
+#include "framework/HevKrTimer.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/blend/HevKrBlendApprox310.h"
+#include "operators/blend/HevKrBlendSegment.h"
 
 // ---------------------------------------------------------- section arrays
 
@@ -140,4 +148,137 @@ HevKrBlendPassLog HevKrBlendRunPasses(HevKrBlendPassSteps& steps, const HevKrBle
     }
     log.maxCurvature = maxCurvature;
     return log;
+}
+
+// ------------------------------------------------ the approximator's run
+
+namespace {
+
+const char* const kRunMessageGroup = "ZorBlendDlgWnd";
+
+// The steps of a pass on the approximator.
+class RunApproximatorSteps : public HevKrBlendPassSteps {
+public:
+    RunApproximatorSteps(HevKrBlendApprox310& approx, int runMode, HevKrTimer* timer)
+        : m_approx(approx), m_runMode(runMode), m_timer(timer), m_codes(approx.junctionCodes) {
+        if (m_timer != nullptr) {
+            m_pass.trace = [this](int index) { Trace(index); };
+        }
+    }
+
+    void BeginPass(int pass) override {
+        if (pass > 0 || m_begun) {
+            m_pass.marks.Clear();
+            m_approx.junctionCodes = m_codes;
+        }
+        m_begun = true;
+        m_approx.segments.clear();
+    }
+    int BuildSegments(int) override {
+        m_approx.resultDeviation = -1.0;
+        m_approx.resultAngleDeviation = -1.0;
+        m_approx.maxCrossCurvature = -1.0;
+        m_approx.resultSurfaces.clear();
+        ++m_approx.runCounter;
+        return m_approx.BuildSegments(m_approx.noSimplification ? 0 : 1);
+    }
+    void ComputeSections(int, double allowance) override {
+        m_pass.radiusAllowance = allowance;
+        HevKrBlendComputeSections(m_approx, m_pass);
+    }
+    void CheckRadius(double& maxCurvature) override {
+        HevKrBlendCheckSectionRadius(m_pass.arrays, m_approx.minimumCrossRadius, m_pass.marks, maxCurvature,
+                                     m_approx.maxCrossCurvaturePoint);
+        m_approx.maxCrossCurvature = maxCurvature;
+    }
+    void Fit(int) override {
+        HevKrBlendFitSurfaces(m_approx, m_pass);
+        if (m_pass.failedSegments > 0) {
+            if (m_approx.resultSurfaces.empty()) {
+                PostErrorMessage("NoResultDueToOrientation", kRunMessageGroup,
+                                 m_runMode == 2 || m_runMode == 3 ? 3 : 2);
+            } else {
+                PostErrorMessage("ReducedResultDueToOrientation", kRunMessageGroup, 2);
+            }
+        }
+    }
+    void Finish(int, double& maxCurvature) override {
+        HevKrBlendFinishSurfaces(m_approx, m_pass, maxCurvature);
+    }
+    void Trace(int index) override {
+        if (m_timer == nullptr) {
+            return;
+        }
+        double since = 0.0;
+        const double total = m_timer->GetElapsedSeconds(&since);
+        const char* label = index == 7 ? "Fitter120" : (index == 8 ? "Improver " : "Approx120");
+        HevKrFprintfC(stdout, "   %s   %2d : %10.5f,  %10.5f\n", label, index, total, since);
+    }
+
+    HevKrBlendPassState& Pass() { return m_pass; }
+
+private:
+    HevKrBlendApprox310& m_approx;
+    int m_runMode;
+    HevKrTimer* m_timer;
+    std::vector<int> m_codes;
+    HevKrBlendPassState m_pass;
+    bool m_begun = false;
+};
+
+}  // namespace
+
+bool HevKrBlendApprox310::Approximate(int runMode) {
+    std::unique_ptr<HevKrTimer> timer;
+    if (timeMeasurement) {
+        timer = std::make_unique<HevKrTimer>();
+    }
+    maxCrossCurvature = -1.0;
+    exhaustedAttempts = 0;
+    runCounter = 0;
+    RunApproximatorSteps steps(*this, runMode, timer.get());
+    HevKrBlendPassRules rules;
+    rules.minimumCrossRadius = minimumCrossRadius;
+    rules.edge1Continuity = edge1Continuity;
+    rules.edge2Continuity = edge2Continuity;
+    rules.clcMode = clcMode;
+    const HevKrBlendPassLog log = HevKrBlendRunPasses(steps, rules);
+    if (log.noSegment) {
+        return false;
+    }
+    maxCrossCurvature = log.maxCurvature;
+    // Alignment of the chords with the supports' normals.
+    if (blendMode1 == 0 || blendMode2 == 0) {
+        bool violation1 = false;
+        bool violation2 = false;
+        for (const HevKrRefPtr<HevKrBlendSegment>& segment : segments) {
+            violation1 = violation1 || (blendMode1 == 0 && segment->m_ApproachState1 == 2);
+            violation2 = violation2 || (blendMode2 == 0 && segment->m_ApproachState2 == 2);
+        }
+        const bool side1 = violation1 && edge1Continuity > 0;
+        const bool side2 = violation2 && edge2Continuity > 0;
+        if (side1) {
+            PostErrorMessage(side2 ? "Alignment12violated" : "Alignment1violated", kRunMessageGroup, 2);
+        } else if (side2) {
+            PostErrorMessage("Alignment2violated", kRunMessageGroup, 2);
+        }
+    }
+    // The marked points of the last pass.
+    const HevKrBlendMarks& marks = steps.Pass().marks;
+    if (!marks.lowRadius.empty() && edge1Continuity <= 1 && edge2Continuity <= 1 && clcMode == 0) {
+        for (const HevKrBlendMark& m : marks.lowRadius) {
+            m.point.ShowTmp(1);
+        }
+    }
+    for (const HevKrBlendMark& m : marks.fitDeviation) {
+        m.point.ShowTmpNumber(m.value, 1, 1, 4, nullptr, 5.0);
+    }
+    for (const HevKrBlendMark& m : marks.normalAngle) {
+        m.point.ShowTmpNumber(m.value, 1, 2, 4, nullptr, 5.0);
+    }
+    for (const HevKrBlendMark& m : marks.g1) {
+        m.point.ShowTmpNumber(m.value, 1, 2, 4, nullptr, 5.0);
+    }
+    steps.Trace(10);
+    return !resultSurfaces.empty();
 }
