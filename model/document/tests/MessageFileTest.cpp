@@ -410,7 +410,8 @@ std::set<std::u16string> PlaceholdersOf(const std::u16string& text) {
 }
 
 TEST(MessageFile, RepositoryLanguagesDefineTheSameKeysAndPlaceholders) {
-    for (const char* group : {"ZorFeatureNLS", "HevKrFeatureNLS", "ZorTrimDlgWnd", "ZorProjectionDlgWnd"}) {
+    for (const char* group :
+         {"ZorFeatureNLS", "HevKrFeatureNLS", "ZorTrimDlgWnd", "ZorProjectionDlgWnd", "ZorBlendDlgWnd"}) {
         const std::string file = std::string(group) + ".ZorNls";
         const HevKrNlsTable english = LoadNlsFile(RepositoryMessages() / "english" / file);
         const HevKrNlsTable german = LoadNlsFile(RepositoryMessages() / "german" / file);
@@ -444,6 +445,13 @@ TEST(MessageFile, RepositoryLanguagesDefineTheSameKeysAndPlaceholders) {
         }
         for (const char* key : {"ProjectionImpossible", "InternalProjectionError"}) {
             EXPECT_TRUE(GetNlsText("ZorProjectionDlgWnd", key, text)) << language << " " << key;
+        }
+        for (const char* key :
+             {"NoResultInconsistentInput", "BlendInitializationFails_AutomaticCoupling",
+              "BlendInitializationFails_ManualCoupling", "NotAllBoundariesSet", "RailModeFailed",
+              "RailModeNotPossible", "NoResultDueToOrientation", "ReducedResultDueToOrientation",
+              "Alignment12violated", "Alignment1violated", "Alignment2violated"}) {
+            EXPECT_TRUE(GetNlsText("ZorBlendDlgWnd", key, text)) << language << " " << key;
         }
     }
     SetNlsFolder(RepositoryMessages() / "german");

@@ -15,7 +15,7 @@ using namespace BlendPointTestSupport;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPolygonTestPi = 3.14159265358979323846;
 
 // Contacts (0, 0, 0) and (d, offset, 0) on two planes that contain the
 // y direction and rise toward each other at alpha: the legs leave at alpha
@@ -67,7 +67,7 @@ TEST(BlendPointPolygon, TheArcRuleGivesTheCircularArcThroughBothContacts) {
     // d / (2 sin alpha): its midpoint lies on the circle, the rest within the
     // cubic's known deviation.
     for (double degrees : {15.0, 30.0, 45.0, 60.0, 90.0}) {
-        const double alpha = degrees * kPi / 180.0;
+        const double alpha = degrees * kPolygonTestPi / 180.0;
         LegFixture f(10.0, alpha);
         f.spec.tangentLengthMode = 2;
         auto point = MakePoint(f.spec);
@@ -111,7 +111,7 @@ TEST(BlendPointPolygon, TheIntersectionRuleReachesTwoThirdsToTheLegsCrossing) {
     };
     const Case cases[] = {{10, false}, {30, false}, {55, false}, {75, true}, {85, true}, {90, true}};
     for (const Case& c : cases) {
-        const double alpha = c.degrees * kPi / 180.0;
+        const double alpha = c.degrees * kPolygonTestPi / 180.0;
         LegFixture f(6.0, alpha);
         f.spec.tangentLengthMode = 1;
         auto point = MakePoint(f.spec);
@@ -136,7 +136,7 @@ TEST(BlendPointPolygon, TheIntersectionRuleReachesTwoThirdsToTheLegsCrossing) {
 }
 
 TEST(BlendPointPolygon, TensionsScaleTheLegs) {
-    LegFixture f(6.0, 30 * kPi / 180.0);
+    LegFixture f(6.0, 30 * kPolygonTestPi / 180.0);
     f.spec.tangentLengthMode = 2;
     auto point = MakePoint(f.spec);
     PolygonCall plain;
@@ -171,7 +171,7 @@ TEST(BlendPointPolygon, TheProjectionRuleTakesTheQuarterChordAndStretchesShortLe
     // d/10 from about 66.4 degrees on.
     const Case cases[] = {{30, 0, false}, {30, 1, false}, {30, 2, true}, {80, 0, false}, {80, 1, true}, {80, 2, true}};
     for (const Case& c : cases) {
-        const double alpha = c.degrees * kPi / 180.0;
+        const double alpha = c.degrees * kPolygonTestPi / 180.0;
         LegFixture f(8.0, alpha);
         f.spec.tangentLengthMode = 0;
         auto point = MakePoint(f.spec);
@@ -311,7 +311,7 @@ TEST(BlendPointPolygon, SideModesChooseTheLegDirection) {
 TEST(BlendPointPolygon, TheCentreChoiceIsDecidedOnceAndThenFollowed) {
     // Contacts offset along the rail: the legs toward the corner where the
     // tangent planes meet differ from the chord's projections.
-    const double alpha = 35 * kPi / 180.0;
+    const double alpha = 35 * kPolygonTestPi / 180.0;
     LegFixture f(6.0, alpha, 2.5);
     f.spec.tangentLengthMode = 1;
     auto point = MakePoint(f.spec);
@@ -349,7 +349,7 @@ TEST(BlendPointPolygon, TheCentreChoiceIsDecidedOnceAndThenFollowed) {
 }
 
 TEST(BlendPointPolygon, NearlyParallelNormalsNeverMeasureTheCentre) {
-    for (double alpha : {0.0, 0.002, 0.0049, kPi / 2}) {
+    for (double alpha : {0.0, 0.002, 0.0049, kPolygonTestPi / 2}) {
         LegFixture f(6.0, alpha, 1.0);
         auto point = MakePoint(f.spec);
         PolygonCall call;
