@@ -93,19 +93,11 @@ struct ZblRailCheck {
 ZblRailCheck ZblCheckRail(const QImage& image, const ZblRun& run, double x)
 {
     ZblRailCheck check;
-    // Brightness threshold: the middle of the stripes' range over the
-    // picture's grey pixels.
+    // The samples of each crossing line every quarter pixel from -8 to +8
+    // across the rail, as brightness (-1: not a stripe pixel: the edges drawn
+    // along the rail and the tools are coloured).
+    std::vector<std::vector<int>> lines;
     int low = 255 * 3, high = 0;
-    for (int py = 0; py < image.height(); ++py) {
-        for (int px = 0; px < image.width(); ++px) {
-            const QRgb c = image.pixel(px, py);
-            if (!ZblGrey(c)) continue;
-            const int b = qRed(c) + qGreen(c) + qBlue(c);
-            low = std::min(low, b);
-            high = std::max(high, b);
-        }
-    }
-    const int middle = (low + high) / 2;
     for (int k = 0; k < 10; ++k) {
         const double y = kZblWidth * (0.1 + 0.8 * k / 9.0);
         const ZblPixel p = ZblProject(run, ON_3dPoint(x, y, 0));
@@ -115,9 +107,7 @@ ZblRailCheck ZblCheckRail(const QImage& image, const ZblRun& run, double x)
         if (l <= 0.0) continue;
         tx /= l;
         ty /= l;
-        // Samples every quarter pixel from -8 to +8 across the rail; the
-        // edges drawn along the rail and the tools are coloured and left out.
-        std::vector<int> dark;  // 1 dark, 0 light, -1 not a stripe pixel
+        std::vector<int> line;
         bool inside = true;
         for (int step = -32; step <= 32; ++step) {
             const double d = 0.25 * step;
@@ -127,9 +117,21 @@ ZblRailCheck ZblCheckRail(const QImage& image, const ZblRun& run, double x)
                 break;
             }
             const QRgb c = image.pixel(px, py);
-            dark.push_back(!ZblGrey(c) ? -1 : (qRed(c) + qGreen(c) + qBlue(c) < middle ? 1 : 0));
+            const int b = qRed(c) + qGreen(c) + qBlue(c);
+            line.push_back(ZblGrey(c) ? b : -1);
+            if (ZblGrey(c)) {
+                low = std::min(low, b);
+                high = std::max(high, b);
+            }
         }
-        if (!inside) continue;
+        if (inside) lines.push_back(line);
+    }
+    // Dark and light against the middle of the brightness range met beside
+    // this rail.
+    const int middle = (low + high) / 2;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        std::vector<int> dark;  // 1 dark, 0 light, -1 not a stripe pixel
+        for (int b : lines[k]) dark.push_back(b < 0 ? -1 : (high - low < 30 || b < middle ? 1 : 0));
         // The stripe pixels nearest to 2 pixels off the rail on each side
         // (between 2 and 4 pixels off).
         auto colourAt = [&](int sign) {
