@@ -237,6 +237,10 @@ void HevKrBlendApprox310::GetJunctionDeviations(double& cross1, double& cross2, 
 void HevKrBlendApprox310::GetEndSections(std::vector<KrxToolData>& toolData, double& ratio1, double& ratio2,
                                          double& ratio3, double& ratio4) {
     toolData.clear();
+    // Without a section there is no handle to compare with: -1 as for an end
+    // without a lateral boundary curve, the value the settings analysis
+    // reads as "no tension handle".
+    ratio1 = ratio2 = ratio3 = ratio4 = -1.0;
     if (segments.empty()) {
         return;
     }

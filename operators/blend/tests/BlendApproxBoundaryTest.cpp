@@ -233,6 +233,9 @@ TEST(BlendApproxQueries, StartValuesWithoutSegments) {
     double v[4] = {7, 7, 7, 7};
     approx->GetEndSections(tools, v[0], v[1], v[2], v[3]);
     EXPECT_TRUE(tools.empty());
+    for (double value : v) {
+        EXPECT_EQ(value, -1.0);
+    }
 }
 
 TEST(BlendApproxQueries, EndSectionsWithoutLateralCurves) {
@@ -391,6 +394,24 @@ TEST(BlendApproxBoundaryWires, RailWirePicksTheSurfacesOnIt) {
     EXPECT_NEAR(Edges(body2, kS2).length, 10.0, 1e-6);
     EXPECT_LT(p1.DistanceTo(Krx3DPoint(5, 0, 0)), 1e-12);
     EXPECT_LT(p2.DistanceTo(kS2), 1e-12);
+}
+
+// Both rails start at one point: across the blend there is no derivative at
+// the start corners, so the corner normals come from the U derivatives at
+// both corners.
+TEST(BlendApproxBoundaryWires, CollapsedStartTakesTheOtherCornersDerivative) {
+    auto approx = StraightChain({0.0, 10.0}).Make();
+    approx->resultSurfaces = {RuledPatch(Krx3DPoint(0, 0, 0), Krx3DPoint(10, 0, 0), Krx3DPoint(0, 0, 0),
+                                         Krx3DPoint(10, 10, 0), 0.0, 1.0, 1)};
+    HevKrRefPtr<HevKrTopObject> body1;
+    HevKrRefPtr<HevKrTopObject> body2;
+    Krx3DPoint p1, p2;
+    Krx3DVector n1, n2;
+    approx->GetBoundaryWires(body1, body2, p1, n1, p2, n2, nullptr, nullptr);
+    // The patch lies in z = 0.
+    EXPECT_LT((n1 - Krx3DVector(0, 0, 1)).Length(), 1e-12);
+    EXPECT_LT((n2 - Krx3DVector(0, 0, -1)).Length(), 1e-12);
+    EXPECT_LT(p1.DistanceTo(Krx3DPoint(0, 0, 0)), 1e-12);
 }
 
 TEST(BlendApproxBoundaryWires, NoResultNoBodies) {

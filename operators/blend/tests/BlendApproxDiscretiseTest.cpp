@@ -8,6 +8,7 @@
 
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "operators/base/HevKrBoundTopFactory.h"
+#include "testing/KrxSurfaceBruteForce.h"
 #include "operators/blend/HevKrBlendApprox310.h"
 #include "operators/blend/HevKrBlendPoint.h"
 #include "operators/blend/HevKrBlendSegment.h"
@@ -246,6 +247,120 @@ TEST(BlendApproxDiscretise, TracesOnlyWithTimeMeasurement) {
             EXPECT_NE(out.find("     Discretizer    2 : "), std::string::npos);
         } else {
             EXPECT_TRUE(out.empty());
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BlendApproxDiscretise, SupportSurfacesAndFacesPerSide) {
+    Scene scene = StraightChain({0.0, 10.0});
+    auto approx = scene.Make();
+    auto extra = Floor();
+    approx->AddSupportSurfaces(1, {extra});
+    approx->AddSupportSurfaces(5, {extra, extra});
+    EXPECT_EQ(approx->side1Supports.size(), 2u);
+    EXPECT_EQ(approx->side2Supports.size(), 3u);
+    EXPECT_EQ(approx->side1Supports.back().Get(), extra.Get());
+    // A support body gives one face per support surface, found again
+    // rather than added twice; a side without a body gets none.
+    auto floor = Plane(Krx3DPoint(-1.0, -10.0, 0.0), Krx3DVector(12.0, 0.0, 0.0), Krx3DVector(0.0, 20.0, 0.0));
+    HevKrRefPtr<HevKrTopBody> body = FloorFace(floor, 0.0, 1.0);
+    ASSERT_TRUE(body);
+    approx->SetSupports(body, HevKrRefPtr<HevKrTopObject>());
+    approx->SetSupports(body, HevKrRefPtr<HevKrTopObject>());
+    ASSERT_EQ(approx->side1SupportFaces.size(), 2u);
+    EXPECT_TRUE(approx->side1SupportFaces[0]);
+    EXPECT_TRUE(approx->side2SupportFaces.empty());
+    approx->FindSupportFaces(3);
+    EXPECT_TRUE(approx->side2SupportFaces.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A floor that sags below the rail: every foot and the support distance
+// against a brute-force nearest point of the same rail points.
+TEST(BlendApproxDiscretise, FeetOnACurvedSupportAreTheNearestPoints) {
+    Scene scene = StraightChain({0.0, 10.0});
+    const KrxKnotVector ku(3, 0.0, 1.0, 0.001);
+    const KrxKnotVector kv(3, 0.0, 1.0, 0.001);
+    auto floor = HevKrMakeRef<KrxNurbsDiPar>(ku, kv, 3, false);
+    const double sagU[3] = {-0.5, -4.0, -0.5};
+    const double sagV[3] = {0.0, 1.5, 0.0};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            floor->SetControlPoint(i, j, Krx3DPoint(-1.0 + 6.0 * i, -10.0 + 10.0 * j, sagU[i] + sagV[j]));
+        }
+    }
+    scene.side1.supports = {floor};
+    auto approx = scene.Make();
+    Result r = Discretise(*approx, scene);
+    ASSERT_GE(r.segment->GetNumberOfPoints(), 4);
+    const double rect[4] = {0.0, 1.0, 0.0, 1.0};
+    double smallest = -1.0;
+    for (const auto& point : r.segment->GetPoints()) {
+        Krx3DPoint c1, c2;
+        point->GetContactPoints(c1, c2);
+        const double reference = KrxSurfaceBruteForce::NearestDistance(*floor, c1.GetData(), rect);
+        double uv[2] = {0.0, 0.0};
+        point->GetContactParameters1(uv);
+        EXPECT_NEAR(KrxSurfaceBruteForce::PointDistance(*floor, c1.GetData(), uv), reference, 1e-6);
+        smallest = smallest < 0.0 ? reference : std::min(smallest, reference);
+    }
+    EXPECT_NEAR(r.distance1, smallest, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+// The same patch with its directions exchanged (rails along V, iso kind 0),
+// and with side 1 on its second rail (side order 2): the same blend points.
+TEST(BlendApproxDiscretise, RailsAlongEitherDirectionAndOnEitherSide) {
+    Scene scene = StraightChain({0.0, 10.0});
+    auto approx = scene.Make();
+    Result reference = Discretise(*approx, scene);
+    ASSERT_GE(reference.segment->GetNumberOfPoints(), 4);
+    const KrxNurbsDiPar& patch = *scene.patches[0];
+    struct Case {
+        bool transposed;
+        bool swapped;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.transposed << c.swapped);
+        const KrxKnotVector& along = patch.GetKnotVectorU();
+        const KrxKnotVector across(2, 0.0, 1.0, 0.001);
+        auto other = c.transposed ? HevKrMakeRef<KrxNurbsDiPar>(across, along, 3, false)
+                                  : HevKrMakeRef<KrxNurbsDiPar>(along, across, 3, false);
+        for (int i = 0; i < patch.GetNumberOfControlPointsU(); ++i) {
+            for (int j = 0; j < 2; ++j) {
+                Krx3DPoint q;
+                patch.GetControlPoint(i, c.swapped ? 1 - j : j, q);
+                if (c.transposed) {
+                    other->SetControlPoint(j, i, q);
+                } else {
+                    other->SetControlPoint(i, j, q);
+                }
+            }
+        }
+        Result r;
+        MakeBlendSegment(r.segment, HevKrRefPtr<HevKrConfig>());
+        approx->DiscretiseSegment(other, 1, c.transposed ? 0 : 1, c.swapped ? 2 : 1, scene.side1.curves,
+                                  scene.side1.ranges, scene.side1.senses, scene.side1.supports,
+                                  scene.side1.supportIndices, scene.side2.curves, scene.side2.ranges,
+                                  scene.side2.senses, scene.side2.supports, scene.side2.supportIndices, r.segment,
+                                  r.railLength1, r.railLength2, r.distance1, r.distance2);
+        ASSERT_EQ(r.segment->GetNumberOfPoints(), reference.segment->GetNumberOfPoints());
+        for (int k = 0; k < r.segment->GetNumberOfPoints(); ++k) {
+            Krx3DPoint a1, a2, b1, b2;
+            reference.segment->GetPoint(k)->GetContactPoints(a1, a2);
+            r.segment->GetPoint(k)->GetContactPoints(b1, b2);
+            EXPECT_LT(a1.DistanceTo(b1), 1e-9);
+            EXPECT_LT(a2.DistanceTo(b2), 1e-9);
         }
     }
 }

@@ -434,3 +434,21 @@ TEST(BlendSegmentMerge, AKinkedJunctionSharesATangentHandleInBothTangentPlanes) 
     EXPECT_EQ(s->m_StartBoundary.GetTangentMode1(), 0);
     EXPECT_EQ(t->m_EndBoundary.GetTangentMode1(), 0);
 }
+
+TEST(BlendSegmentMerge, AJunctionWithAnEmptySideDoesNothing) {
+    auto floor = FloorPlane();
+    auto wall = WallPlane();
+    auto s = SegMergeChain(floor, wall, {0.0, 1.0}, {0.0, 2.0});
+    auto empty = MakeSegment(floor, wall);
+    double angle1 = -1.0;
+    double angle2 = -1.0;
+    ConnectBlendSegments(s, empty, 1, 0, 0, 2, 2, angle1, angle2, 1, 1);
+    EXPECT_EQ(angle1, 0.0);
+    EXPECT_EQ(angle2, 0.0);
+    ConnectBlendSegments(empty, s, 1, 0, 0, 2, 2, angle1, angle2, 1, 1);
+    ConnectBlendSegments(nullptr, s, 1, 0, 0, 2, 2, angle1, angle2, 1, 1);
+    EXPECT_FALSE(s->m_NextPoint);
+    EXPECT_FALSE(s->m_PreviousPoint);
+    EXPECT_EQ(s->m_EndBoundary.GetTangentMode1(), 0);
+    EXPECT_EQ(s->m_StartBoundary.GetTangentMode1(), 0);
+}
