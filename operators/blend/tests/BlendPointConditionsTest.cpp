@@ -504,3 +504,48 @@ TEST(BlendPointConditions, DegenerateLegsGiveFiniteControlPoints) {
     EXPECT_EQ(count, 4);
     EXPECT_EQ(shortList.size(), 6u);
 }
+
+TEST(BlendPointConditions, ASectionPolygonAskedForCurvatureMeetsBothSupportsToSecondOrder) {
+    // The whole section step on two curved supports: legs in the tangent
+    // planes and the supports' normal curvatures at both contacts, for every
+    // leg length rule and with turned normals.
+    for (int mode = 0; mode <= 2; ++mode) {
+        for (int orientation : {1, -1}) {
+            PointSpec spec;
+            spec.surface1 = QuadraticGraph(0.4, 0.2, -0.3);
+            spec.surface2 = QuadraticGraph(-0.5, 0.1, 0.6);
+            spec.uv1[0] = 0.3;
+            spec.uv1[1] = 0.4;
+            spec.uv2[0] = 0.8;
+            spec.uv2[1] = 0.5;
+            spec.tangent1 = TangentAt(*spec.surface1, spec.uv1, 0.0, 1.0);
+            spec.tangent2 = TangentAt(*spec.surface2, spec.uv2, 0.0, 1.0);
+            spec.tangentLengthMode = mode;
+            auto point = MakePoint(spec);
+            // Lift the second contact's support so that the section bridges
+            // a real gap.
+            point->surface2 = BezierPatch(3, 3, [&](int i, int j) {
+                Krx3DPoint p;
+                spec.surface2->GetControlPoint(i, j, p);
+                return p + Krx3DVector(0.6, 0, 0.4);
+            });
+            point->surface2->EvaluatePointTo(point->uv2, point->point2);
+            int count = 0;
+            int cell = -1;
+            std::vector<double> polygon;
+            point->BuildSectionPolygon(0, 0, 0, 2, 0, orientation, 1.0, 2, 0, orientation, 1.0, count, polygon, false,
+                                       false, 0, 0, 1, 1, 0, 0, cell);
+            ASSERT_EQ(count, 6) << mode;
+            Krx3DVector n1, n2;
+            double k1 = 0, k2 = 0;
+            const BezierJet start = EvaluateBezier(polygon, 0.0);
+            const BezierJet end = EvaluateBezier(polygon, 1.0);
+            SupportNormalCurvature(*point->surface1, point->uv1, start.d1, n1, k1);
+            SupportNormalCurvature(*point->surface2, point->uv2, end.d1, n2, k2);
+            EXPECT_NEAR(start.d1.GetNormalized().Dot(n1), 0.0, 1e-12) << mode;
+            EXPECT_NEAR(end.d1.GetNormalized().Dot(n2), 0.0, 1e-12) << mode;
+            EXPECT_NEAR(SectionNormalCurvature(polygon, 0.0, n1), k1, 1e-9) << mode;
+            EXPECT_NEAR(SectionNormalCurvature(polygon, 1.0, n2), k2, 1e-9) << mode;
+        }
+    }
+}
