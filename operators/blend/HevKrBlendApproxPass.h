@@ -282,6 +282,12 @@ void HevKrBlendFitSurfaces(HevKrBlendApprox310& approx, HevKrBlendPassState& pas
 // normal angles, adaptation at the start and end, splitting, curvature.
 void HevKrBlendFinishSurfaces(HevKrBlendApprox310& approx, HevKrBlendPassState& pass, double& maxCurvature);
 
+// Merges every segment that is too short to be fitted alone (shorter than
+// the segment tolerance, or of exactly two sections) into the neighbour that
+// shares its supports, keeping the arrays and the approximator's segment,
+// junction and index lists aligned. A segment between two breaks stays.
+void HevKrBlendMergeShortSegments(HevKrBlendApprox310& approx, HevKrBlendSectionArrays& arrays);
+
 // The tensions of the segment groups for the pass's target radius
 // (minimum cross radius + allowance) from their end curvatures and section
 // polygons; every tension is at least 1 where a solve fails.

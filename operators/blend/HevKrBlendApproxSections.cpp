@@ -267,8 +267,35 @@ void SectionsMerge(HevKrBlendApprox310& approx, HevKrBlendSectionArrays& a, std:
     }
 }
 
-// The merging walk over the segments.
-void SectionsMergeShortSegments(HevKrBlendApprox310& approx, HevKrBlendSectionArrays& a) {
+}  // namespace
+
+// ------------------------------------------------------ segment length
+
+double HevKrBlendMeasureSegmentLength(const HevKrBlendSectionArrays& arrays, int firstSection, int count) {
+    return SectionsRangeLength(firstSection, count, arrays.formsCount,
+                               [&](int s, int f) { return arrays.SectionPoint(s, f); });
+}
+
+double HevKrBlendApprox310::MeasureSegmentLength(const std::vector<std::vector<double>>& sections, int first,
+                                                 int count) const {
+    if (first < 0 || count < 2 || static_cast<std::size_t>(first + count) > sections.size()) {
+        return 0.0;
+    }
+    const std::size_t forms = sections[static_cast<std::size_t>(first)].size() / 3;
+    for (int s = first; s < first + count; ++s) {
+        if (sections[static_cast<std::size_t>(s)].size() / 3 != forms) {
+            return 0.0;
+        }
+    }
+    return SectionsRangeLength(first, count, static_cast<int>(forms), [&](int s, int f) {
+        const std::vector<double>& v = sections[static_cast<std::size_t>(s)];
+        return Krx3DPoint(v[3 * f], v[3 * f + 1], v[3 * f + 2]);
+    });
+}
+
+// ------------------------------------------------------------ merging
+
+void HevKrBlendMergeShortSegments(HevKrBlendApprox310& approx, HevKrBlendSectionArrays& a) {
     std::size_t k = 0;
     int guard = 0;
     while (k + 1 < a.offsets.size() && k < approx.segments.size() && guard++ < 100000) {
@@ -329,32 +356,6 @@ void SectionsMergeShortSegments(HevKrBlendApprox310& approx, HevKrBlendSectionAr
         // Into the next: the merged segment now has index k and is examined
         // again; into the previous: the segment now at k is the next one.
     }
-}
-
-}  // namespace
-
-// ------------------------------------------------------ segment length
-
-double HevKrBlendMeasureSegmentLength(const HevKrBlendSectionArrays& arrays, int firstSection, int count) {
-    return SectionsRangeLength(firstSection, count, arrays.formsCount,
-                               [&](int s, int f) { return arrays.SectionPoint(s, f); });
-}
-
-double HevKrBlendApprox310::MeasureSegmentLength(const std::vector<std::vector<double>>& sections, int first,
-                                                 int count) const {
-    if (first < 0 || count < 2 || static_cast<std::size_t>(first + count) > sections.size()) {
-        return 0.0;
-    }
-    const std::size_t forms = sections[static_cast<std::size_t>(first)].size() / 3;
-    for (int s = first; s < first + count; ++s) {
-        if (sections[static_cast<std::size_t>(s)].size() / 3 != forms) {
-            return 0.0;
-        }
-    }
-    return SectionsRangeLength(first, count, static_cast<int>(forms), [&](int s, int f) {
-        const std::vector<double>& v = sections[static_cast<std::size_t>(s)];
-        return Krx3DPoint(v[3 * f], v[3 * f + 1], v[3 * f + 2]);
-    });
 }
 
 // --------------------------------------------------------------- tensions
@@ -593,6 +594,6 @@ void HevKrBlendComputeSections(HevKrBlendApprox310& approx, HevKrBlendPassState&
     trace(4);
 
     // F. Merging short segments.
-    SectionsMergeShortSegments(approx, a);
+    HevKrBlendMergeShortSegments(approx, a);
     trace(5);
 }
