@@ -5,6 +5,7 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomLProp_CLProps.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Geom_Curve.hxx>
@@ -237,23 +238,11 @@ BlendFoot NearestOnShape(const TopoDS_Shape& shape, const Point3& point) {
                 if (d.SupportTypeShape2(k) == BRepExtrema_IsInFace) {
                     d.ParOnFaceS2(k, u, v);
                 } else {
-                    // Parameters of the foot by projection on the surface.
-                    double u0, u1, v0, v1;
-                    BRepTools::UVBounds(face, u0, u1, v0, v1);
-                    const gp_Pnt target = d.PointOnShape2(k);
-                    double bestUV = std::numeric_limits<double>::max();
-                    for (int i = 0; i <= 40; ++i) {
-                        for (int j = 0; j <= 40; ++j) {
-                            const double uu = u0 + (u1 - u0) * i / 40.0;
-                            const double vv = v0 + (v1 - v0) * j / 40.0;
-                            const double dd = BRep_Tool::Surface(face)->Value(uu, vv).Distance(target);
-                            if (dd < bestUV) {
-                                bestUV = dd;
-                                u = uu;
-                                v = vv;
-                            }
-                        }
-                    }
+                    // The foot lies on the face's edge or vertex: its
+                    // parameters by projection on the face's surface.
+                    GeomAPI_ProjectPointOnSurf projection(d.PointOnShape2(k), BRep_Tool::Surface(face));
+                    if (projection.NbPoints() < 1) continue;
+                    projection.LowerDistanceParameters(u, v);
                 }
                 best = d.Value();
                 foot.face = face;
