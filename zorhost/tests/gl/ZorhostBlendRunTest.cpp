@@ -258,14 +258,16 @@ TEST(ZorhostBlendRun, TheStripesMeetAcrossBothRailsInTheZorhostPicture)
     EXPECT_EQ(run.exitCode, 0) << "the script failed or zorhost did not start (see the output above)";
     for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
     ASSERT_TRUE(run.projected) << "no view at the screenshot";
-    const QImage stripes = QImage(folder + "/shots/blend50.png").convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(stripes.isNull()) << "no picture blend50";
-
-    for (const double x : {0.0, kZblGap}) {
-        const ZblRailCheck check = ZblCheckRail(stripes, run, x);
-        EXPECT_GE(check.lines, 5) << "too few crossing lines clear of the tools at x = " << x;
-        EXPECT_EQ(check.unmatched, 0) << check.unmatched << " of " << check.lines
-                                      << " crossing lines break the stripes at the rail x = " << x;
+    // Both densities (the view stays as it was at density 50).
+    for (const char* name : {"blend50", "blend25"}) {
+        const QImage stripes = QImage(folder + "/shots/" + name + ".png").convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(stripes.isNull()) << "no picture " << name;
+        for (const double x : {0.0, kZblGap}) {
+            const ZblRailCheck check = ZblCheckRail(stripes, run, x);
+            EXPECT_GE(check.lines, 5) << name << ": too few crossing lines clear of the tools at x = " << x;
+            EXPECT_EQ(check.unmatched, 0) << name << ": " << check.unmatched << " of " << check.lines
+                                          << " crossing lines break the stripes at the rail x = " << x;
+        }
     }
     const bool update = qEnvironmentVariableIntValue("ORVANE_UPDATE_GOLDENS") == 1;
     for (const char* name : {"blend50", "blend25"}) {
@@ -294,13 +296,19 @@ TEST(ZorhostBlendRun, PositionOnlyAtOnePlateFailsThePictureCheckThere)
     EXPECT_EQ(run.exitCode, 0);
     for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
     ASSERT_TRUE(run.projected);
-    const QImage stripes = QImage(folder + "/shots/blend50.png").convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(stripes.isNull());
-    const ZblRailCheck first = ZblCheckRail(stripes, run, 0.0);
-    const ZblRailCheck second = ZblCheckRail(stripes, run, kZblGap);
-    EXPECT_GE(first.lines, 5);
-    EXPECT_GT(first.unmatched, 0) << "the check does not see the position-only rail";
-    EXPECT_EQ(second.unmatched, 0) << "the stripes break across the tangent rail";
+    // The break shows in at least one of the two densities' pictures, at the
+    // first rail only.
+    int breaks = 0;
+    for (const char* name : {"blend50", "blend25"}) {
+        const QImage stripes = QImage(folder + "/shots/" + name + ".png").convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(stripes.isNull()) << "no picture " << name;
+        const ZblRailCheck first = ZblCheckRail(stripes, run, 0.0);
+        const ZblRailCheck second = ZblCheckRail(stripes, run, kZblGap);
+        EXPECT_GE(first.lines, 5) << name;
+        breaks += first.unmatched;
+        EXPECT_EQ(second.unmatched, 0) << name << ": the stripes break across the tangent rail";
+    }
+    EXPECT_GT(breaks, 0) << "the check does not see the position-only rail";
 }
 #endif
 
