@@ -500,10 +500,14 @@ HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator310::Run(ObjectHolder&
         } else {
             result.Reset();
         }
-        // 29. The trim curves.
+        // 29. The trim curves: the blend's own boundary edges at both sides;
+        // with curve-line-curve sections the rails pick the edges that lie
+        // on them.
         if (approximation && result) {
+            const bool byRails = clcMode > 0;
             approximation->GetBoundaryWires(trimCurve1, trimCurve2, sidePoint1, sideDirection1, sidePoint2,
-                                            sideDirection2);
+                                            sideDirection2, byRails ? &side1.wire : nullptr,
+                                            byRails ? &side2.wire : nullptr);
         }
         // 30.
         Blend310TimingLine(timer.get(), " Base Appr  3 : %10.5f,  %10.5f\n");

@@ -18,6 +18,7 @@
 #include "platform/host/algorithms/rhino_algorithms.h"
 
 #include "framework/HevKrConfig.h"
+#include "framework/HevKrErrorMessage.h"
 #include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/base/HevKrTopBlendOperator.h"
 #include "topology/HevKrBrepConstruction.h"
@@ -500,11 +501,16 @@ bool MakePlatesBlend(const ON_Brep& plate1, const ON_Brep& plate2, int continuit
                            0, false, true, 0, 0, 1, 1, 0.0, 1.2, 2, 0.0872664626, 0.001745329252, 0, 0, 0.0);
     op->SetClosing(-1, 1.0, 1.0);
     op->SetTrimSupports(0, 0);
-    op->SetInversions(1, 1, 1);
+    // The second side inverted (the feature's "Invert2"): with both senses
+    // as they come the run answers "NoResultDueToOrientation" on these
+    // plates.
+    op->SetInversions(1, -1, 1);
     op->SetTensionFactors(1.0, 1.0, 1.0, 1.0);
     op->SetCurvatureFactors(1.0, 1.0, 1.0, 1.0);
     op->SetTimeMeasurement(false);
-    op->SetResultOrientation(0, Holder());
+    // Oriented after the first plate, so that the blend's normals run on with
+    // the plates' (the stripes of an analysis follow the normals).
+    op->SetResultOrientation(0, Holder(support1));
     op->SetEdgeExtension(false, false, 10.0, 10.0);
     op->SetBoundaryOffsets(0, 0.0, 0, 0.0, false);
     op->SetCrossAngles(false, 0.0, 0.0, 0.0, 0.0);
@@ -513,7 +519,15 @@ bool MakePlatesBlend(const ON_Brep& plate1, const ON_Brep& plate2, int continuit
     HevKrRefPtr<HevKrTopBody> body(result);
     const HevKrTopBodyImpl* impl = body ? body->GetBodyImpl() : nullptr;
     const ON_Brep* brep = impl ? impl->GetBrep().object : nullptr;
-    if (brep == nullptr) return Fail(error, "the blend operator made no blend between the plates");
+    if (brep == nullptr) {
+        // The operator's own message, when it posted one, says why.
+        HevKrRefPtr<HevKrErrorMessage> last = HevKrErrorMsgHandler::Instance()->GetLastMessage(0);
+        if (error) {
+            *error = std::string("the blend operator made no blend between the plates") +
+                     (last && last->GetId() ? std::string(" (") + last->GetId() + ")" : std::string());
+        }
+        return false;
+    }
     blend = *brep;
     return true;
 }
@@ -526,12 +540,15 @@ bool BuildBlendPlatesDocument(CRhinoDoc& doc, int continuity1, int continuity2, 
     ON_3dmObjectAttributes attrs;
     if (!AddSurfaceLayer(doc, attrs, error)) return false;
     const double a = B::kTiltDegrees * ON_PI / 180.0;
+    // The plates as NURBS faces: the blend works on NURBS supports.
+    auto plateFace = [](ON_Brep& brep, const ON_Plane& plane) {
+        ON_NurbsSurface nurbs;
+        return Rectangle(plane, B::kLength, B::kWidth).GetNurbForm(nurbs) > 0 && brep.NewFace(nurbs) != nullptr;
+    };
     ON_Brep plate1, plate2;
-    if (!AddPlaneFace(plate1, ON_Plane(ON_3dPoint(-B::kLength, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)),
-                      B::kLength, B::kWidth) ||
-        !AddPlaneFace(plate2,
-                      ON_Plane(ON_3dPoint(B::kGap, 0, 0), ON_3dVector(std::cos(a), 0, std::sin(a)), ON_3dVector(0, 1, 0)),
-                      B::kLength, B::kWidth)) {
+    if (!plateFace(plate1, ON_Plane(ON_3dPoint(-B::kLength, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0))) ||
+        !plateFace(plate2,
+                   ON_Plane(ON_3dPoint(B::kGap, 0, 0), ON_3dVector(std::cos(a), 0, std::sin(a)), ON_3dVector(0, 1, 0)))) {
         return Fail(error, "a plate face was refused");
     }
     ON_Brep blend;

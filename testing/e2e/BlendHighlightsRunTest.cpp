@@ -203,6 +203,39 @@ double BhlRailMappingGap(const std::map<std::string, std::vector<BhlMesh>>& mesh
     return worst;
 }
 
+// The angle (degrees) between the normals of the plate's and the blend's
+// first surfaces at the rail's middle, signs as the surfaces give them: what
+// a broken mapping is first looked for in.
+std::string BhlNormalsAtRail(const CRhinoDoc& doc, const std::string& plate, double x)
+{
+    const ON_Surface* plateSurface = nullptr;
+    const ON_Brep* blend = nullptr;
+    for (const CRhinoObject* o : BhlLiveObjects(doc)) {
+        const ON_Brep* brep = ON_Brep::Cast(o->Geometry());
+        if (!brep || brep->m_S.Count() == 0) continue;
+        if (o->Attributes().Name().ToUtf8() == plate) plateSurface = brep->m_S[0];
+        if (o->Attributes().Name().ToUtf8() == "Blend") blend = brep;
+    }
+    if (!plateSurface || !blend) return "no plate or blend";
+    const ON_3dPoint middle(x, 0.5 * kBhlWidth, 0.0);
+    double u = 0, v = 0, best = 1e300;
+    ON_3dVector blendNormal;
+    for (int s = 0; s < blend->m_S.Count(); ++s) {
+        double a = 0, b = 0;
+        if (!blend->m_S[s]->GetClosestPoint(middle, &a, &b)) continue;
+        const double d = blend->m_S[s]->PointAt(a, b).DistanceTo(middle);
+        if (d < best) {
+            best = d;
+            blendNormal = blend->m_S[s]->NormalAt(a, b);
+        }
+    }
+    plateSurface->GetClosestPoint(middle, &u, &v);
+    const ON_3dVector plateNormal = plateSurface->NormalAt(u, v);
+    const double c = std::max(-1.0, std::min(1.0, plateNormal * blendNormal));
+    return "normals " + std::to_string(std::acos(c) * 180.0 / ON_PI) + " degrees apart, blend " +
+           std::to_string(best) + " from the rail";
+}
+
 enum class BhlChecks { Goldens, PositionOnly };
 
 [[noreturn]] void BhlRunChild(BhlChecks checks)
@@ -216,6 +249,7 @@ enum class BhlChecks { Goldens, PositionOnly };
     report.Check(opened.size() == 3, "the model holds " + std::to_string(opened.size()) + " objects");
     std::map<std::string, std::string> beforeSave;
     double gap1 = -1.0, gap2 = -1.0;
+    std::string normals1, normals2;
     const size_t logStart = zh::InputLog().size();
     const std::string macro = BhlReadFile(ORVANE_E2E_BLEND_MACRO);
     report.Check(!macro.empty(), "the macro cannot be read");
@@ -227,6 +261,8 @@ enum class BhlChecks { Goldens, PositionOnly };
             const auto meshes = BhlShadedMeshes(*d->ActiveView());
             gap1 = BhlRailMappingGap(meshes, "Plate1", 0.0);
             gap2 = BhlRailMappingGap(meshes, "Plate2", kBhlGap);
+            normals1 = BhlNormalsAtRail(*d, "Plate1", 0.0);
+            normals2 = BhlNormalsAtRail(*d, "Plate2", kBhlGap);
         } else if (what == "!_Undo" || what == "!_Redo") {
             report.Check(orvane_test::ObjectBytes(*d) == opened, what + " of the analysis changed the objects");
         } else if (what.rfind("!_SaveAs", 0) == 0) {
@@ -237,8 +273,10 @@ enum class BhlChecks { Goldens, PositionOnly };
     report.Check(gap1 >= 0.0 && gap2 >= 0.0,
                  "a rail point has no shaded mesh on one side: " + std::to_string(gap1) + ", " + std::to_string(gap2));
     if (checks == BhlChecks::Goldens) {
-        report.Check(gap1 <= kBhlMappingTolerance, "the stripes break across rail 1 by " + std::to_string(gap1));
-        report.Check(gap2 <= kBhlMappingTolerance, "the stripes break across rail 2 by " + std::to_string(gap2));
+        report.Check(gap1 <= kBhlMappingTolerance, "the stripes break across rail 1 by " + std::to_string(gap1) +
+                                                         " (" + normals1 + ")");
+        report.Check(gap2 <= kBhlMappingTolerance, "the stripes break across rail 2 by " + std::to_string(gap2) +
+                                                         " (" + normals2 + ")");
         // The screenshots against their goldens; new goldens only by hand
         // (scripts/update-goldens.sh sets ORVANE_UPDATE_GOLDENS).
         const bool update = std::getenv("ORVANE_UPDATE_GOLDENS") != nullptr;
@@ -259,7 +297,8 @@ enum class BhlChecks { Goldens, PositionOnly };
         // Position only at Plate1: the stripes break there, and only there.
         report.Check(gap1 > kBhlMappingTolerance,
                      "the check does not see the position-only rail: the mapping differs by " + std::to_string(gap1));
-        report.Check(gap2 <= kBhlMappingTolerance, "the stripes break across rail 2 by " + std::to_string(gap2));
+        report.Check(gap2 <= kBhlMappingTolerance, "the stripes break across rail 2 by " + std::to_string(gap2) +
+                                                         " (" + normals2 + ")");
     }
     // After the reopen: the three objects with their ids and bytes.
     CRhinoDoc* reopened = RhinoApp().ActiveDoc();

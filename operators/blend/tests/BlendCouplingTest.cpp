@@ -7,6 +7,9 @@
 // vertices.
 #include "operators/blend/HevKrTopBlendOperator310.h"
 
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrBlendApprox.h"
+
 #include "framework/HevKrConfig.h"
 #include "kernel/curves/KrxLine.h"
 #include "kernel/curves/KrxWire.h"
@@ -166,6 +169,21 @@ TEST_F(BlendCouplingTest, MinimumDistanceFactorFollowsTheEndGap) {
     EXPECT_TRUE(Couple(side1, side2(0.002), 2, false, 1, 0, false).empty());
 }
 
+// Vertices closer than the segment tolerance (0.1) to the last kept one take
+// no part in the minimum distance, and the wire's last vertex takes the
+// place of a kept one that close to it: the lines are those of the wire
+// without the near vertices.
+TEST_F(BlendCouplingTest, MinimumDistanceIgnoresVerticesWithinTheSegmentTolerance) {
+    const Points side2 = {{0, 5, 0}, {4, 1, 0}, {5, 3, 0}, {10, 0.002, 0}};
+    const Points plain = {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}};
+    const Points crowded = {{0, 0, 0}, {5, 0, 0}, {5.05, 0, 0}, {9.95, 0, 0}, {10, 0, 0}};
+    const std::vector<Line> expected = Couple(plain, side2, 2);
+    const std::vector<Line> got = Couple(crowded, side2, 2);
+    ASSERT_EQ(expected.size(), 1u);
+    ASSERT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(Same(got[0].p, expected[0].p) && Same(got[0].q, expected[0].q));
+}
+
 // The show flag adds the end pairs and every line to the temporary display
 // and changes nothing else.
 TEST_F(BlendCouplingTest, ShowFlagOnlyFeedsTheDisplay) {
@@ -222,6 +240,51 @@ TEST_F(BlendCouplingTest, RangeWhoseEveryPairCrossesGetsNoLine) {
     coupling->GetLines(lines);
     EXPECT_TRUE(lines.empty());
     EXPECT_STREQ(coupling->GetTypeDescriptor()->name, "HevKrMinDistCoupling");
+}
+
+// In a run, the coupling line cuts both rails: the provisional result's
+// patches meet along it, so one patch starts at its two ends.
+TEST_F(BlendCouplingTest, RunCutsTheRailsAtTheCouplingLine) {
+    const Points three = {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}};
+    const Points five = {{0, 5, 0}, {2, 5, 0}, {4.5, 5, 0}, {7, 5, 0}, {10, 5, 0}};
+    auto blend = HevKrMakeRef<HevKrTopBlendOperator310>(Config());
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> patches;
+    blend->SetApproximationMaker([&patches](HevKrRefPtr<HevKrBlendApprox>& out,
+                                            const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& given,
+                                            const std::vector<int>&, const std::vector<int>&,
+                                            const std::vector<int>&, const std::vector<int>&,
+                                            const HevKrBlendSideData&, int, const HevKrBlendSideData&, int,
+                                            const HevKrRefPtr<HevKrConfig>&) {
+        patches = given;
+        out.Reset();
+    });
+    blend->SetInputs(PolylineBody(three), PolylineBody(five), Holder(), Holder(), Holder(), Holder(),
+                     HevKrRefPtr<HevKrJournal>());
+    blend->couplingMode = 0;
+    Holder out;
+    blend->Run(out, 0);
+    ASSERT_GE(patches.size(), 2u);
+    auto corner = [](const KrxNurbsDiPar& surface, int i, int j) {
+        double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+        surface.GetDomain(u0, u1, v0, v1);
+        const double uv[2] = {i == 0 ? u0 : u1, j == 0 ? v0 : v1};
+        Krx3DPoint p;
+        surface.EvaluatePointTo(uv, p);
+        return p;
+    };
+    auto hasCorner = [&](const KrxNurbsDiPar& surface, const Krx3DPoint& point) {
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j)
+                if (corner(surface, i, j).DistanceTo(point) < 1e-6) return true;
+        return false;
+    };
+    int meeting = 0;
+    for (const auto& patch : patches) {
+        ASSERT_TRUE(patch);
+        if (hasCorner(*patch, Krx3DPoint(5, 0, 0)) && hasCorner(*patch, Krx3DPoint(4.5, 5, 0))) ++meeting;
+    }
+    // The patch before the line and the one after it.
+    EXPECT_EQ(meeting, 2);
 }
 
 }  // namespace blend_coupling_test

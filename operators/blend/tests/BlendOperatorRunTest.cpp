@@ -585,6 +585,48 @@ TEST_F(BlendOperatorRunTest, SideWithoutSupportHasContinuityZeroAndNoTrim) {
     EXPECT_FALSE(t2);
 }
 
+// The run extends the result surfaces and turns their boundary legs
+// before it makes the body: extended by 10 % at the start, the body reaches
+// one further back along the rails; the side-1 legs of its first row leave
+// the rail at the start angle.
+TEST_F(BlendOperatorRunTest, RunExtendsAndTurnsTheResultSurfaces) {
+    ScriptChamfer();
+    auto blend = SceneBlend();
+    blend->SetEdgeExtension(true, false, 10.0, 0.0);
+    const Holder out = RunQuiet(*blend);
+    ASSERT_TRUE(out);
+    Krx3DBox box;
+    out->GetBoundingBox(box);
+    Krx3DPoint low, high;
+    box.GetMin(low);
+    box.GetMax(high);
+    EXPECT_NEAR(low[1], -1.0, 1e-6);
+    EXPECT_NEAR(high[1], 10.0, 1e-6);
+
+    script = Script();
+    ScriptChamfer();
+    const double a = 0.25;
+    auto turning = SceneBlend();
+    turning->SetCrossAngles(true, a, 0.0, a, 0.0);
+    const Holder turned = RunQuiet(*turning);
+    ASSERT_TRUE(turned);
+    HevKrRefPtr<HevKrTopBody> body(turned);
+    SurfaceList surfaces;
+    body->GetSurfaces(surfaces);
+    ASSERT_EQ(surfaces.size(), 1u);
+    // The leg of the corner control point at the rail's start.
+    const HevKrRefPtr<KrxNurbsDiPar> given = Chamfer();
+    Krx3DPoint p0, p1, q0, q1;
+    surfaces[0]->GetControlPoint(0, 0, p0);
+    surfaces[0]->GetControlPoint(0, 1, p1);
+    given->GetControlPoint(0, 0, q0);
+    given->GetControlPoint(0, 1, q1);
+    EXPECT_LT(p0.DistanceTo(q0), 1e-9);
+    const Krx3DVector before = q1 - q0;
+    const Krx3DVector after = p1 - p0;
+    EXPECT_NEAR(std::acos(before.Dot(after) / (before.Length() * after.Length())), a, 1e-9);
+}
+
 // The settings the run hands the approximation: all of them come from the
 // operator (none is fixed by the run).
 TEST_F(BlendOperatorRunTest, SettingsReachTheApproximation) {

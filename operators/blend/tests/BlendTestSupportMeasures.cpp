@@ -5,6 +5,7 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomLProp_CLProps.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Geom_Curve.hxx>
@@ -41,6 +42,132 @@ double MeasureDistanceToShape(const TopoDS_Shape& shape, const Point3& p) {
 // The point at (u, v) of the face's surface.
 Point3 MeasureFacePoint(const TopoDS_Face& face, double u, double v) {
     return MeasureOf(BRep_Tool::Surface(face)->Value(u, v));
+}
+
+// A blend face with its direction across the blend: the parameter
+// direction less aligned with the rails.
+struct MeasureFaceInfo {
+    TopoDS_Face face;
+    bool acrossIsV = true;
+    double u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+    // The face's point at the fraction f along the blend and s across it.
+    Point3 At(double f, double s) const {
+        return acrossIsV ? MeasureFacePoint(face, u0 + f * (u1 - u0), v0 + s * (v1 - v0))
+                         : MeasureFacePoint(face, u0 + s * (u1 - u0), v0 + f * (v1 - v0));
+    }
+    Handle(Geom_Curve) Iso(double f, double& a0, double& a1) const {
+        Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+        a0 = acrossIsV ? v0 : u0;
+        a1 = acrossIsV ? v1 : u1;
+        return acrossIsV ? surface->UIso(u0 + f * (u1 - u0)) : surface->VIso(v0 + f * (v1 - v0));
+    }
+};
+
+MeasureFaceInfo MeasureFace(const TopoDS_Face& face, const BlendPair& pair) {
+    MeasureFaceInfo info;
+    info.face = face;
+    BRepTools::UVBounds(face, info.u0, info.u1, info.v0, info.v1);
+    const double um = 0.5 * (info.u0 + info.u1), vm = 0.5 * (info.v0 + info.v1);
+    const Point3 middle = MeasureFacePoint(face, um, vm);
+    // The rail tangent at the rail point nearest to the face's middle.
+    double bestT = 0.0, best = std::numeric_limits<double>::max();
+    for (int k = 0; k <= 100; ++k) {
+        const Point3 p = RailPoint(pair.side1, k / 100.0);
+        const double d = std::hypot(p[0] - middle[0], p[1] - middle[1], p[2] - middle[2]);
+        if (d < best) {
+            best = d;
+            bestT = k / 100.0;
+        }
+    }
+    const Point3 a = RailPoint(pair.side1, std::max(0.0, bestT - 0.01));
+    const Point3 b = RailPoint(pair.side1, std::min(1.0, bestT + 0.01));
+    const Point3 tangent = MeasureUnit({{b[0] - a[0], b[1] - a[1], b[2] - a[2]}});
+    GeomLProp_SLProps props(BRep_Tool::Surface(face), um, vm, 1, 1e-9);
+    const double alongU = std::abs(MeasureDot(MeasureUnit(MeasureOf(props.D1U())), tangent));
+    const double alongV = std::abs(MeasureDot(MeasureUnit(MeasureOf(props.D1V())), tangent));
+    info.acrossIsV = alongU >= alongV;
+    return info;
+}
+
+double MeasureDistance(const Point3& a, const Point3& b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
+
+// The faces chained across the blend from support 1 to support 2 (faces
+// split across the blend follow each other at a shared boundary); each
+// entry with the flag that runs it backwards across.
+using MeasureChain = std::vector<std::pair<MeasureFaceInfo, bool>>;
+
+std::vector<MeasureChain> MeasureChains(const BlendFaces& blend, const BlendPair& pair) {
+    std::vector<MeasureFaceInfo> faces;
+    for (const TopoDS_Face& f : blend.faces) faces.push_back(MeasureFace(f, pair));
+    std::vector<bool> used(faces.size(), false);
+    std::vector<MeasureChain> chains;
+    const double near = 0.1;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        const double d0 = MeasureDistanceToShape(pair.side1.twins.shape, faces[i].At(0.5, 0.0));
+        const double d1 = MeasureDistanceToShape(pair.side1.twins.shape, faces[i].At(0.5, 1.0));
+        if (used[i] || std::min(d0, d1) > near) continue;
+        MeasureChain chain;
+        bool reversed = d1 < d0;
+        std::size_t current = i;
+        used[i] = true;
+        for (;;) {
+            chain.emplace_back(faces[current], reversed);
+            const Point3 end = faces[current].At(0.5, reversed ? 0.0 : 1.0);
+            if (MeasureDistanceToShape(pair.side2.twins.shape, end) <= near && chain.size() > 0 &&
+                MeasureDistanceToShape(pair.side1.twins.shape, end) > near) {
+                break;
+            }
+            bool found = false;
+            for (std::size_t j = 0; j < faces.size() && !found; ++j) {
+                if (used[j]) continue;
+                for (const bool r : {false, true}) {
+                    if (MeasureDistance(faces[j].At(0.5, r ? 1.0 : 0.0), end) < 1e-3) {
+                        current = j;
+                        reversed = r;
+                        used[j] = true;
+                        found = true;
+                        break;
+                    }
+                }
+            }
+            if (!found) break;
+        }
+        chains.push_back(chain);
+    }
+    return chains;
+}
+
+// The section of a chain at the fraction f along the blend, `samples`
+// points per face.
+BlendSection MeasureChainSection(const MeasureChain& chain, double f, int samples) {
+    BlendSection section;
+    for (std::size_t c = 0; c < chain.size(); ++c) {
+        const MeasureFaceInfo& info = chain[c].first;
+        const bool reversed = chain[c].second;
+        double a0 = 0.0, a1 = 1.0;
+        Handle(Geom_Curve) iso = info.Iso(f, a0, a1);
+        for (int j = (c == 0 ? 0 : 1); j <= samples; ++j) {
+            const double s = reversed ? 1.0 - double(j) / samples : double(j) / samples;
+            GeomLProp_CLProps props(iso, a0 + (a1 - a0) * s, 2, 1e-9);
+            section.points.push_back(MeasureOf(props.Value()));
+            section.curvatures.push_back(props.Curvature());
+        }
+        if (c == 0) {
+            GeomLProp_CLProps props(iso, reversed ? a1 : a0, 1, 1e-9);
+            section.startTangent = MeasureUnit(MeasureOf(props.D1()));
+            if (reversed) section.startTangent = {{-section.startTangent[0], -section.startTangent[1], -section.startTangent[2]}};
+        }
+        if (c + 1 == chain.size()) {
+            GeomLProp_CLProps props(iso, reversed ? a0 : a1, 1, 1e-9);
+            section.endTangent = MeasureUnit(MeasureOf(props.D1()));
+            if (reversed) section.endTangent = {{-section.endTangent[0], -section.endTangent[1], -section.endTangent[2]}};
+        }
+    }
+    if (!section.points.empty()) {
+        section.startPoint = section.points.front();
+        section.endPoint = section.points.back();
+    }
+    return section;
 }
 
 }  // namespace
@@ -111,23 +238,11 @@ BlendFoot NearestOnShape(const TopoDS_Shape& shape, const Point3& point) {
                 if (d.SupportTypeShape2(k) == BRepExtrema_IsInFace) {
                     d.ParOnFaceS2(k, u, v);
                 } else {
-                    // Parameters of the foot by projection on the surface.
-                    double u0, u1, v0, v1;
-                    BRepTools::UVBounds(face, u0, u1, v0, v1);
-                    const gp_Pnt target = d.PointOnShape2(k);
-                    double bestUV = std::numeric_limits<double>::max();
-                    for (int i = 0; i <= 40; ++i) {
-                        for (int j = 0; j <= 40; ++j) {
-                            const double uu = u0 + (u1 - u0) * i / 40.0;
-                            const double vv = v0 + (v1 - v0) * j / 40.0;
-                            const double dd = BRep_Tool::Surface(face)->Value(uu, vv).Distance(target);
-                            if (dd < bestUV) {
-                                bestUV = dd;
-                                u = uu;
-                                v = vv;
-                            }
-                        }
-                    }
+                    // The foot lies on the face's edge or vertex: its
+                    // parameters by projection on the face's surface.
+                    GeomAPI_ProjectPointOnSurf projection(d.PointOnShape2(k), BRep_Tool::Surface(face));
+                    if (projection.NbPoints() < 1) continue;
+                    projection.LowerDistanceParameters(u, v);
                 }
                 best = d.Value();
                 foot.face = face;
@@ -179,8 +294,10 @@ double NormalCurvature(const TopoDS_Face& face, double u, double v, const Point3
     return tt > 0.0 ? MeasureDot(second, MeasureUnit(normal)) / tt : 0.0;
 }
 
-std::vector<RailStation> MeasureRail(const BlendFaces& blend, const BlendSide& side, int stations) {
+std::vector<RailStation> MeasureRail(const BlendFaces& blend, const BlendPair& pair, int sideNumber, int stations) {
     std::vector<RailStation> out;
+    const BlendSide& side = sideNumber == 1 ? pair.side1 : pair.side2;
+    const std::vector<MeasureChain> chains = MeasureChains(blend, pair);
     const TopoDS_Face supportFace = side.twins.faces.front();
     for (int k = 0; k < stations; ++k) {
         RailStation s;
@@ -241,21 +358,17 @@ std::vector<RailStation> MeasureRail(const BlendFaces& blend, const BlendSide& s
                  NormalCurvature(supportStep.face, supportStep.u, supportStep.v, across, nSupport)) /
                 h;
         }
-        // The section through the foot: the blend face's iso-curve whose
-        // tangent at the foot lies closer to `across`.
-        GeomLProp_SLProps props(BRep_Tool::Surface(foot.face), foot.u, foot.v, 1, 1e-9);
-        const Point3 su = MeasureUnit(MeasureOf(props.D1U()));
-        const Point3 sv = MeasureUnit(MeasureOf(props.D1V()));
-        const bool acrossIsV = std::abs(MeasureDot(sv, across)) >= std::abs(MeasureDot(su, across));
-        Handle(Geom_Surface) surface = BRep_Tool::Surface(foot.face);
-        double u0, u1, v0, v1;
-        BRepTools::UVBounds(foot.face, u0, u1, v0, v1);
-        Handle(Geom_Curve) iso = acrossIsV ? surface->UIso(foot.u) : surface->VIso(foot.v);
-        const double a0 = acrossIsV ? v0 : u0;
-        const double a1 = acrossIsV ? v1 : u1;
-        for (int j = 0; j <= 60; ++j) {
-            GeomLProp_CLProps c(iso, a0 + (a1 - a0) * j / 60.0, 2, 1e-9);
-            s.sectionMaxCurvature = std::max(s.sectionMaxCurvature, c.Curvature());
+        // The section through the foot: the chain of faces across the blend
+        // holding the foot's face, at the foot's fraction along.
+        for (const MeasureChain& chain : chains) {
+            for (const auto& entry : chain) {
+                if (!entry.first.face.IsSame(foot.face)) continue;
+                const MeasureFaceInfo& info = entry.first;
+                const double f = info.acrossIsV ? (foot.u - info.u0) / (info.u1 - info.u0)
+                                                : (foot.v - info.v0) / (info.v1 - info.v0);
+                const BlendSection section = MeasureChainSection(chain, std::min(1.0, std::max(0.0, f)), 60);
+                for (double k : section.curvatures) s.sectionMaxCurvature = std::max(s.sectionMaxCurvature, k);
+            }
         }
         out.push_back(s);
     }
@@ -264,52 +377,9 @@ std::vector<RailStation> MeasureRail(const BlendFaces& blend, const BlendSide& s
 
 std::vector<BlendSection> CrossSections(const BlendFaces& blend, const BlendPair& pair, int count, int samples) {
     std::vector<BlendSection> out;
-    for (const TopoDS_Face& face : blend.faces) {
-        Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
-        double u0, u1, v0, v1;
-        BRepTools::UVBounds(face, u0, u1, v0, v1);
-        // Across is the direction whose iso-curve through the middle has its
-        // ends on the two supports.
-        auto endsOnSupports = [&](bool acrossIsV) {
-            const double um = 0.5 * (u0 + u1), vm = 0.5 * (v0 + v1);
-            const Point3 a = acrossIsV ? MeasureFacePoint(face, um, v0) : MeasureFacePoint(face, u0, vm);
-            const Point3 b = acrossIsV ? MeasureFacePoint(face, um, v1) : MeasureFacePoint(face, u1, vm);
-            const double s1a = MeasureDistanceToShape(pair.side1.twins.shape, a);
-            const double s2b = MeasureDistanceToShape(pair.side2.twins.shape, b);
-            const double s1b = MeasureDistanceToShape(pair.side1.twins.shape, b);
-            const double s2a = MeasureDistanceToShape(pair.side2.twins.shape, a);
-            return std::min(std::max(s1a, s2b), std::max(s1b, s2a));
-        };
-        const bool acrossIsV = endsOnSupports(true) <= endsOnSupports(false);
+    for (const MeasureChain& chain : MeasureChains(blend, pair)) {
         for (int k = 0; k < count; ++k) {
-            const double f = (k + 0.5) / count;
-            Handle(Geom_Curve) iso = acrossIsV ? surface->UIso(u0 + f * (u1 - u0)) : surface->VIso(v0 + f * (v1 - v0));
-            const double a0 = acrossIsV ? v0 : u0;
-            const double a1 = acrossIsV ? v1 : u1;
-            BlendSection section;
-            for (int j = 0; j <= samples; ++j) {
-                const double t = a0 + (a1 - a0) * j / samples;
-                GeomLProp_CLProps c(iso, t, 2, 1e-9);
-                section.points.push_back(MeasureOf(c.Value()));
-                section.curvatures.push_back(c.Curvature());
-            }
-            GeomLProp_CLProps cs(iso, a0, 1, 1e-9);
-            GeomLProp_CLProps ce(iso, a1, 1, 1e-9);
-            section.startTangent = MeasureUnit(MeasureOf(cs.D1()));
-            section.endTangent = MeasureUnit(MeasureOf(ce.D1()));
-            // Run it from the side-1 support to the side-2 support.
-            if (MeasureDistanceToShape(pair.side1.twins.shape, section.points.front()) >
-                MeasureDistanceToShape(pair.side1.twins.shape, section.points.back())) {
-                std::reverse(section.points.begin(), section.points.end());
-                std::reverse(section.curvatures.begin(), section.curvatures.end());
-                std::swap(section.startTangent, section.endTangent);
-                for (Point3* t : {&section.startTangent, &section.endTangent}) {
-                    *t = {{-(*t)[0], -(*t)[1], -(*t)[2]}};
-                }
-            }
-            section.startPoint = section.points.front();
-            section.endPoint = section.points.back();
-            out.push_back(section);
+            out.push_back(MeasureChainSection(chain, (k + 0.5) / count, samples));
         }
     }
     return out;

@@ -54,10 +54,12 @@ struct RailStation {
     // blend and on the support.
     double blendCurvatureSlope = 0.0, supportCurvatureSlope = 0.0;
 };
-std::vector<RailStation> MeasureRail(const BlendFaces& blend, const BlendSide& side, int stations);
+// Side 1 or 2 of the pair.
+std::vector<RailStation> MeasureRail(const BlendFaces& blend, const BlendPair& pair, int side, int stations);
 
-// A cross-section of the blend: the iso-curve of a blend face across it
-// (its ends near both supports), sampled.
+// A cross-section of the blend: the iso-curves across it of the blend faces
+// chained from support 1 to support 2 (a face split across the blend is
+// followed by the face at its far boundary), sampled.
 struct BlendSection {
     std::vector<Point3> points;
     std::vector<double> curvatures;  // GeomLProp_CLProps along the iso-curve

@@ -109,7 +109,7 @@ TEST_F(BlendTestSupportTest, MeasuresOfAHandMadeTangentBlendMatchItsClosedForm) 
     const double k2 = endCurvature(p[3], p[2], p[1]);
     for (int side = 0; side < 2; ++side) {
         const std::vector<BlendTest::RailStation> stations =
-            BlendTest::MeasureRail(blend, side == 0 ? pair.side1 : pair.side2, 10);
+            BlendTest::MeasureRail(blend, pair, side + 1, 10);
         ASSERT_EQ(stations.size(), 10u);
         for (const BlendTest::RailStation& st : stations) {
             EXPECT_LT(st.distance, 1e-7);

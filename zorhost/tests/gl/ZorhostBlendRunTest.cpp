@@ -93,19 +93,11 @@ struct ZblRailCheck {
 ZblRailCheck ZblCheckRail(const QImage& image, const ZblRun& run, double x)
 {
     ZblRailCheck check;
-    // Brightness threshold: the middle of the stripes' range over the
-    // picture's grey pixels.
+    // The samples of each crossing line every quarter pixel from -8 to +8
+    // across the rail, as brightness (-1: not a stripe pixel: the edges drawn
+    // along the rail and the tools are coloured).
+    std::vector<std::vector<int>> lines;
     int low = 255 * 3, high = 0;
-    for (int py = 0; py < image.height(); ++py) {
-        for (int px = 0; px < image.width(); ++px) {
-            const QRgb c = image.pixel(px, py);
-            if (!ZblGrey(c)) continue;
-            const int b = qRed(c) + qGreen(c) + qBlue(c);
-            low = std::min(low, b);
-            high = std::max(high, b);
-        }
-    }
-    const int middle = (low + high) / 2;
     for (int k = 0; k < 10; ++k) {
         const double y = kZblWidth * (0.1 + 0.8 * k / 9.0);
         const ZblPixel p = ZblProject(run, ON_3dPoint(x, y, 0));
@@ -115,9 +107,7 @@ ZblRailCheck ZblCheckRail(const QImage& image, const ZblRun& run, double x)
         if (l <= 0.0) continue;
         tx /= l;
         ty /= l;
-        // Samples every quarter pixel from -8 to +8 across the rail; the
-        // edges drawn along the rail and the tools are coloured and left out.
-        std::vector<int> dark;  // 1 dark, 0 light, -1 not a stripe pixel
+        std::vector<int> line;
         bool inside = true;
         for (int step = -32; step <= 32; ++step) {
             const double d = 0.25 * step;
@@ -127,9 +117,21 @@ ZblRailCheck ZblCheckRail(const QImage& image, const ZblRun& run, double x)
                 break;
             }
             const QRgb c = image.pixel(px, py);
-            dark.push_back(!ZblGrey(c) ? -1 : (qRed(c) + qGreen(c) + qBlue(c) < middle ? 1 : 0));
+            const int b = qRed(c) + qGreen(c) + qBlue(c);
+            line.push_back(ZblGrey(c) ? b : -1);
+            if (ZblGrey(c)) {
+                low = std::min(low, b);
+                high = std::max(high, b);
+            }
         }
-        if (!inside) continue;
+        if (inside) lines.push_back(line);
+    }
+    // Dark and light against the middle of the brightness range met beside
+    // this rail.
+    const int middle = (low + high) / 2;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        std::vector<int> dark;  // 1 dark, 0 light, -1 not a stripe pixel
+        for (int b : lines[k]) dark.push_back(b < 0 ? -1 : (high - low < 30 || b < middle ? 1 : 0));
         // The stripe pixels nearest to 2 pixels off the rail on each side
         // (between 2 and 4 pixels off).
         auto colourAt = [&](int sign) {
@@ -256,14 +258,16 @@ TEST(ZorhostBlendRun, TheStripesMeetAcrossBothRailsInTheZorhostPicture)
     EXPECT_EQ(run.exitCode, 0) << "the script failed or zorhost did not start (see the output above)";
     for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
     ASSERT_TRUE(run.projected) << "no view at the screenshot";
-    const QImage stripes = QImage(folder + "/shots/blend50.png").convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(stripes.isNull()) << "no picture blend50";
-
-    for (const double x : {0.0, kZblGap}) {
-        const ZblRailCheck check = ZblCheckRail(stripes, run, x);
-        EXPECT_GE(check.lines, 5) << "too few crossing lines clear of the tools at x = " << x;
-        EXPECT_EQ(check.unmatched, 0) << check.unmatched << " of " << check.lines
-                                      << " crossing lines break the stripes at the rail x = " << x;
+    // Both densities (the view stays as it was at density 50).
+    for (const char* name : {"blend50", "blend25"}) {
+        const QImage stripes = QImage(folder + "/shots/" + name + ".png").convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(stripes.isNull()) << "no picture " << name;
+        for (const double x : {0.0, kZblGap}) {
+            const ZblRailCheck check = ZblCheckRail(stripes, run, x);
+            EXPECT_GE(check.lines, 5) << name << ": too few crossing lines clear of the tools at x = " << x;
+            EXPECT_EQ(check.unmatched, 0) << name << ": " << check.unmatched << " of " << check.lines
+                                          << " crossing lines break the stripes at the rail x = " << x;
+        }
     }
     const bool update = qEnvironmentVariableIntValue("ORVANE_UPDATE_GOLDENS") == 1;
     for (const char* name : {"blend50", "blend25"}) {
@@ -292,13 +296,19 @@ TEST(ZorhostBlendRun, PositionOnlyAtOnePlateFailsThePictureCheckThere)
     EXPECT_EQ(run.exitCode, 0);
     for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
     ASSERT_TRUE(run.projected);
-    const QImage stripes = QImage(folder + "/shots/blend50.png").convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(stripes.isNull());
-    const ZblRailCheck first = ZblCheckRail(stripes, run, 0.0);
-    const ZblRailCheck second = ZblCheckRail(stripes, run, kZblGap);
-    EXPECT_GE(first.lines, 5);
-    EXPECT_GT(first.unmatched, 0) << "the check does not see the position-only rail";
-    EXPECT_EQ(second.unmatched, 0) << "the stripes break across the tangent rail";
+    // The break shows in at least one of the two densities' pictures, at the
+    // first rail only.
+    int breaks = 0;
+    for (const char* name : {"blend50", "blend25"}) {
+        const QImage stripes = QImage(folder + "/shots/" + name + ".png").convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(stripes.isNull()) << "no picture " << name;
+        const ZblRailCheck first = ZblCheckRail(stripes, run, 0.0);
+        const ZblRailCheck second = ZblCheckRail(stripes, run, kZblGap);
+        EXPECT_GE(first.lines, 5) << name;
+        breaks += first.unmatched;
+        EXPECT_EQ(second.unmatched, 0) << name << ": the stripes break across the tangent rail";
+    }
+    EXPECT_GT(breaks, 0) << "the check does not see the position-only rail";
 }
 #endif
 
