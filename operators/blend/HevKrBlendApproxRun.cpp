@@ -247,6 +247,18 @@ bool HevKrBlendApprox310::Approximate(int runMode) {
         return false;
     }
     maxCrossCurvature = log.maxCurvature;
+    // What is reported is the bending of the result itself: the sections
+    // steered the passes, but the fitted, smoothed and matched surfaces are
+    // what the designer gets.
+    if (!resultSurfaces.empty()) {
+        double resultCurvature = -1.0;
+        Krx3DPoint resultPoint;
+        HevKrBlendMeasureCrossCurvature(resultSurfaces, 40, resultCurvature, resultPoint);
+        if (resultCurvature >= 0.0) {
+            maxCrossCurvature = resultCurvature;
+            maxCrossCurvaturePoint = resultPoint;
+        }
+    }
     // Alignment of the chords with the supports' normals.
     if (blendMode1 == 0 || blendMode2 == 0) {
         bool violation1 = false;
