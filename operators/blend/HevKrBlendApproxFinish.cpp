@@ -336,6 +336,79 @@ void HevKrBlendMeasureCrossCurvature(const std::vector<HevKrRefPtr<KrxNurbsDiPar
     }
 }
 
+void HevKrBlendMeasureRails(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
+                            const std::vector<HevKrRefPtr<KrxNurbsMonoForm>>* rails[2],
+                            const std::vector<HevKrRefPtr<KrxNurbsDiPar>>* supports[2], const bool withAngle[2],
+                            int stations, double& deviation, double& angle) {
+    deviation = -1.0;
+    angle = -1.0;
+    const int count = std::max(1, stations);
+    for (const HevKrRefPtr<KrxNurbsDiPar>& held : surfaces) {
+        if (!held) {
+            continue;
+        }
+        double u0, u1, v0, v1;
+        held->GetDomain(u0, u1, v0, v1);
+        for (int side = 0; side < 2; ++side) {
+            const double v = side == 0 ? v0 : v1;
+            for (int i = 0; i <= count; ++i) {
+                const double uv[2] = {u0 + (u1 - u0) * i / count, v};
+                Krx3DPoint p;
+                Krx3DVector normal;
+                held->EvaluatePointNormalTo(uv, p, normal);
+                double nearest = -1.0;
+                if (rails[side] != nullptr) {
+                    for (const HevKrRefPtr<KrxNurbsMonoForm>& rail : *rails[side]) {
+                        double t = 0.0;
+                        if (!rail) {
+                            continue;
+                        }
+                        rail->ClosestParameter(p, t);
+                        double q[3] = {0.0, 0.0, 0.0};
+                        rail->Evaluate(t, q);
+                        const double d = p.DistanceTo(Krx3DPoint(q[0], q[1], q[2]));
+                        if (std::isfinite(d) && (nearest < 0.0 || d < nearest)) {
+                            nearest = d;
+                        }
+                    }
+                }
+                if (nearest >= 0.0) {
+                    deviation = std::max(deviation, nearest);
+                }
+                if (!withAngle[side] || supports[side] == nullptr || !(normal.Length() > 1e-8)) {
+                    continue;
+                }
+                double closest = -1.0;
+                Krx3DVector supportNormal;
+                for (const HevKrRefPtr<KrxNurbsDiPar>& support : *supports[side]) {
+                    if (!support) {
+                        continue;
+                    }
+                    double foot[2] = {0.0, 0.0};
+                    const double d = PointSurfaceDistance(support.Get(), p, foot, false);
+                    if (d >= 0.0 && (closest < 0.0 || d < closest)) {
+                        Krx3DPoint q;
+                        Krx3DVector n;
+                        support->EvaluatePointNormalTo(foot, q, n);
+                        if (n.Length() > 1e-8) {
+                            closest = d;
+                            supportNormal = n;
+                        }
+                    }
+                }
+                if (closest < 0.0) {
+                    continue;
+                }
+                const double alpha = std::fabs(normal.AngleTo(supportNormal));
+                const double measured = std::min(alpha, std::fabs(M_PI - alpha));
+                if (std::isfinite(measured)) {
+                    angle = std::max(angle, measured);
+                }
+            }
+        }
+    }
+}
+
 // ------------------------------------------------------------ overcrowning
 
 bool OvercrownSurfaceChain(const HevKrRefPtr<HevKrConfig>& config, int mode, int type, double length1,

@@ -241,6 +241,16 @@ void HevKrBlendMeasureResultCurvature(const std::vector<HevKrRefPtr<KrxNurbsDiPa
 void HevKrBlendMeasureCrossCurvature(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, int stations,
                                      double& maxCurvature, Krx3DPoint& maxPoint);
 
+// How the result meets the rails: the largest distance of the side-1
+// boundary (V start) and side-2 boundary (V end) of the surfaces from the
+// nearest rail curve of that side, and, for the sides asked, the largest
+// angle between the result's normal there and the normal of the nearest
+// support; stations + 1 points per boundary. -1 for what was not measured.
+void HevKrBlendMeasureRails(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
+                            const std::vector<HevKrRefPtr<KrxNurbsMonoForm>>* rails[2],
+                            const std::vector<HevKrRefPtr<KrxNurbsDiPar>>* supports[2], const bool withAngle[2],
+                            int stations, double& deviation, double& angle);
+
 // Over-crowning of a chain of cross-linear surfaces; not available in this
 // system yet: it changes nothing and answers false (also whenever a surface
 // is not of V order 2).
