@@ -135,6 +135,13 @@ public:
     const KrxKnotVector& GetSweepKnotVectorU() const { return m_sweepKnotsU; }
     const Krx3AxesArray& GetSweepNet() const { return m_sweepNet; }
     const std::vector<unsigned char>& GetFormFlags() const { return m_formFlags; }
+    // The two boundary-curve check flags of the caller (whether the first
+    // and the last V row passed their control-point check): stored only.
+    void SetBoundaryCurveFlags(bool first, bool second) {
+        m_boundaryCurveFlags[0] = first;
+        m_boundaryCurveFlags[1] = second;
+    }
+    bool GetBoundaryCurveFlag(int index) const { return m_boundaryCurveFlags[index == 0 ? 0 : 1]; }
 
 protected:
     // The surface of the current solution, or null when the solution does
@@ -156,6 +163,7 @@ protected:
     double m_secondGroupSmoothingWeight = 0.5;
     unsigned char m_firstGroupSkipCheck = 1;
     unsigned char m_secondGroupSkipCheck = 1;
+    bool m_boundaryCurveFlags[2] = {true, true};
 
 private:
     bool FitRowByRow(double tolerance, const std::vector<int>* candidateSamples,

@@ -190,6 +190,16 @@ public:
     double GetSmoothingScale() const { return m_smoothingScale; }
     const std::vector<int>& GetFixedIndices() const { return m_fixedIndices; }
     double GetCurvatureDeviation() const { return m_curvatureDeviation; }
+    // Ordering check of a short run of samples (three or four): false when
+    // CheckPointOrder finds samples that fall back, with the number of
+    // samples before the forward run (to leave out at the start), the number
+    // of samples up to its end (to keep from the start) and the samples that
+    // fall back. True, with the counts 0 and the sample count, for other
+    // sample counts, for samples in order and when the test cannot decide.
+    bool ComputeInitialParameters(int& leaveOutAtStart, int& keepFromStart, std::vector<int>& outOfOrder);
+    // Parametrisation flag of the surface fitting: stored, read by callers.
+    void SetParametrisationMode(bool on) { m_parametrisationFlag = on; }
+    bool GetParametrisationMode() const { return m_parametrisationFlag; }
 
 protected:
     // For the surface fitting: an order-4 Bezier knot vector on [0, 1], no
@@ -269,6 +279,7 @@ protected:
     double m_largestEndDeviation = 0.0;
     std::vector<unsigned char> m_formFlags;
     unsigned char m_fullControlPointCheck = 1;
+    bool m_parametrisationFlag = false;
 
 private:
     void SetDefaultFixedIndices();

@@ -1103,3 +1103,30 @@ bool KrxMonoFormFitting::CheckPointOrder(int& firstIndex, int& lastIndex, std::v
     lastIndex = last;
     return first == 0 && last == samples - 1 && outOfOrder.empty();
 }
+
+// ------------------------------------------------- short-run ordering check
+
+bool KrxMonoFormFitting::ComputeInitialParameters(int& leaveOutAtStart, int& keepFromStart,
+                                                  std::vector<int>& outOfOrder) {
+    const int samples = UsableSampleCount();
+    leaveOutAtStart = 0;
+    keepFromStart = samples;
+    outOfOrder.clear();
+    if (samples != 3 && samples != 4) {
+        return true;
+    }
+    int first = -1;
+    int last = -1;
+    std::vector<int> fallBack;
+    if (CheckPointOrder(first, last, fallBack)) {
+        return true;
+    }
+    if (first < 0 || last < first) {
+        // The ordering test could not place the samples: nothing to cut.
+        return true;
+    }
+    leaveOutAtStart = first;
+    keepFromStart = last + 1;
+    outOfOrder = fallBack;
+    return false;
+}

@@ -17,6 +17,19 @@
 #include "platform/host/geometry/opennurbs_planesurface.h"
 #include "platform/host/algorithms/rhino_algorithms.h"
 
+#include "framework/HevKrConfig.h"
+#include "framework/HevKrErrorMessage.h"
+#include "operators/base/HevKrBoundTopFactory.h"
+#include "operators/base/HevKrTopBlendOperator.h"
+#include "topology/HevKrBrepConstruction.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopBodyImpl.h"
+#include "topology/HevKrTopEdge.h"
+#include "topology/HevKrTopFactory.h"
+#include "topology/HevKrTopFactoryImpl.h"
+
+#include <limits>
+
 namespace orvane_demo {
 
 // The plug-in's own id, so that the loaded plug-in reads the block back.
@@ -429,6 +442,145 @@ bool WriteDemoModel(const std::string& utf8_path, std::string* error)
         return false;
     }
     return true;
+}
+
+namespace {
+
+// A topology body over a copy of the brep.
+HevKrRefPtr<HevKrTopBody> BlendPlatesBody(const ON_Brep& brep)
+{
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(nullptr);
+    HevKrRefPtr<HevKrTopBodyImpl> impl;
+    CreateBodyImplFromHolder(factory->GetImpl(), impl, GeometryRef<ON_Brep>::Owning(new ON_Brep(brep)));
+    return impl ? factory->WrapBody(impl.Get()) : HevKrRefPtr<HevKrTopBody>();
+}
+
+// The edge chain of the body's edge whose middle lies at the point.
+HevKrRefPtr<HevKrTopBody> BlendPlatesEdgeAt(const HevKrTopBody& body, const ON_3dPoint& middle)
+{
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    body.GetEdges(edges);
+    HevKrRefPtr<HevKrTopEdge> nearest;
+    double best = std::numeric_limits<double>::max();
+    for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+        if (!edge) continue;
+        Krx3DPoint p;
+        edge->GetMidPointAndTangent(p);
+        const double d = middle.DistanceTo(ON_3dPoint(p[0], p[1], p[2]));
+        if (d < best) {
+            best = d;
+            nearest = edge;
+        }
+    }
+    if (!nearest || best > 1e-6) return HevKrRefPtr<HevKrTopBody>();
+    return HevKrTopFactory::Instance()->CreateBodyFromFaceRef(HevKrRefPtr<HevKrTopCell>(nearest), 1);
+}
+
+// The blend between the plates' near edges, set up as the blend feature
+// sets it up with its default settings, the continuities given, trims off.
+bool MakePlatesBlend(const ON_Brep& plate1, const ON_Brep& plate2, int continuity1, int continuity2, ON_Brep& blend,
+                     std::string* error)
+{
+    using B = BlendPlatesLayout;
+    HevKrRefPtr<HevKrTopBody> support1 = BlendPlatesBody(plate1);
+    HevKrRefPtr<HevKrTopBody> support2 = BlendPlatesBody(plate2);
+    if (!support1 || !support2) return Fail(error, "the plates give no bodies");
+    HevKrRefPtr<HevKrTopBody> edge1 = BlendPlatesEdgeAt(*support1, ON_3dPoint(0, 0.5 * B::kWidth, 0));
+    HevKrRefPtr<HevKrTopBody> edge2 = BlendPlatesEdgeAt(*support2, ON_3dPoint(B::kGap, 0.5 * B::kWidth, 0));
+    if (!edge1 || !edge2) return Fail(error, "the plates have no near edges");
+    using Holder = HevKrRefPtr<HevKrTopObject>;
+    HevKrRefPtr<HevKrTopBlendOperator> op;
+    CreateTopBlendOperator(HevKrMakeRef<HevKrConfig>(3, 10), op);
+    if (!op) return Fail(error, "no blend operator");
+    // The blend feature's order and its default settings.
+    op->SetInputs(Holder(edge1), Holder(edge2), Holder(support1), Holder(support2), Holder(), Holder(),
+                  HevKrRefPtr<HevKrJournal>());
+    op->SetApproximationParameters(4, 0, 0.01, 0.001, 4, 0, 0.1, 0.6, 0.00872664626, 1, 0, 0, 0, true, false, true);
+    op->SetOvercrowning(0.0, 0.0, 0);
+    op->SetBlendParameters(continuity1, continuity2, 2, 2, 2, 2, false, false, KrxMatPlane(), KrxMatPlane(), 0, 1, 1,
+                           0, false, true, 0, 0, 1, 1, 0.0, 1.2, 2, 0.0872664626, 0.001745329252, 0, 0, 0.0);
+    op->SetClosing(-1, 1.0, 1.0);
+    op->SetTrimSupports(0, 0);
+    // The second side inverted (the feature's "Invert2"): with both senses
+    // as they come the run answers "NoResultDueToOrientation" on these
+    // plates.
+    op->SetInversions(1, -1, 1);
+    op->SetTensionFactors(1.0, 1.0, 1.0, 1.0);
+    op->SetCurvatureFactors(1.0, 1.0, 1.0, 1.0);
+    op->SetTimeMeasurement(false);
+    // Oriented after the first plate, so that the blend's normals run on with
+    // the plates' (the stripes of an analysis follow the normals).
+    op->SetResultOrientation(0, Holder(support1));
+    op->SetEdgeExtension(false, false, 10.0, 10.0);
+    op->SetBoundaryOffsets(0, 0.0, 0, 0.0, false);
+    op->SetCrossAngles(false, 0.0, 0.0, 0.0, 0.0);
+    Holder result;
+    op->Run(result, 0);
+    HevKrRefPtr<HevKrTopBody> body(result);
+    const HevKrTopBodyImpl* impl = body ? body->GetBodyImpl() : nullptr;
+    const ON_Brep* brep = impl ? impl->GetBrep().object : nullptr;
+    if (brep == nullptr) {
+        // The operator's own message, when it posted one, says why.
+        HevKrRefPtr<HevKrErrorMessage> last = HevKrErrorMsgHandler::Instance()->GetLastMessage(0);
+        if (error) {
+            *error = std::string("the blend operator made no blend between the plates") +
+                     (last && last->GetId() ? std::string(" (") + last->GetId() + ")" : std::string());
+        }
+        return false;
+    }
+    blend = *brep;
+    return true;
+}
+
+}  // namespace
+
+bool BuildBlendPlatesDocument(CRhinoDoc& doc, int continuity1, int continuity2, std::string* error)
+{
+    using B = BlendPlatesLayout;
+    ON_3dmObjectAttributes attrs;
+    if (!AddSurfaceLayer(doc, attrs, error)) return false;
+    const double a = B::kTiltDegrees * ON_PI / 180.0;
+    // The plates as NURBS faces: the blend works on NURBS supports.
+    auto plateFace = [](ON_Brep& brep, const ON_Plane& plane) {
+        ON_NurbsSurface nurbs;
+        return Rectangle(plane, B::kLength, B::kWidth).GetNurbForm(nurbs) > 0 && brep.NewFace(nurbs) != nullptr;
+    };
+    ON_Brep plate1, plate2;
+    if (!plateFace(plate1, ON_Plane(ON_3dPoint(-B::kLength, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0))) ||
+        !plateFace(plate2,
+                   ON_Plane(ON_3dPoint(B::kGap, 0, 0), ON_3dVector(std::cos(a), 0, std::sin(a)), ON_3dVector(0, 1, 0)))) {
+        return Fail(error, "a plate face was refused");
+    }
+    ON_Brep blend;
+    if (!MakePlatesBlend(plate1, plate2, continuity1, continuity2, blend, error)) return false;
+    attrs.SetName(ON_wString(u"Plate1"), true);
+    if (!doc.AddBrepObject(plate1, &attrs)) return Fail(error, "Plate1 was refused");
+    attrs.SetName(ON_wString(u"Plate2"), true);
+    if (!doc.AddBrepObject(plate2, &attrs)) return Fail(error, "Plate2 was refused");
+    attrs.SetName(ON_wString(u"Blend"), true);
+    if (!doc.AddBrepObject(blend, &attrs)) return Fail(error, "the blend was refused");
+    FrameViews(doc);
+    return true;
+}
+
+namespace {
+
+bool BuildTangentBlendPlates(CRhinoDoc& doc, std::string* error) { return BuildBlendPlatesDocument(doc, 2, 2, error); }
+bool BuildPositionOnlyBlendPlates(CRhinoDoc& doc, std::string* error)
+{
+    return BuildBlendPlatesDocument(doc, 0, 2, error);
+}
+
+}  // namespace
+
+bool WriteBlendPlatesModel(const std::string& utf8_path, std::string* error)
+{
+    return WriteBuiltModel(utf8_path, BuildTangentBlendPlates, error);
+}
+
+bool WriteBlendPlatesPositionOnlyModel(const std::string& utf8_path, std::string* error)
+{
+    return WriteBuiltModel(utf8_path, BuildPositionOnlyBlendPlates, error);
 }
 
 }  // namespace orvane_demo

@@ -115,4 +115,25 @@ bool BuildAdapterPlatesDocument(CRhinoDoc& doc, std::string* error = nullptr);
 // the path, as WritePostOnFloorModel does.
 bool WriteAdapterPlatesModel(const std::string& utf8_path, std::string* error = nullptr);
 
+// Two plates and the blend between them (blend-plates.zh3dm): "Plate1" in
+// z = 0 over x in [-kLength, 0], y in [0, kWidth], its normal +z; "Plate2"
+// rising from its near edge x = kGap, z = 0 at kTiltDegrees over kLength,
+// the same width, its normal upwards; their near edges run parallel kGap
+// apart. "Blend" is the body the blend operator makes between the near
+// edges with the given continuities (trims off, so both plates stay whole);
+// all on the layer "Surfaces".
+struct BlendPlatesLayout {
+    static constexpr double kLength = 40.0;
+    static constexpr double kWidth = 60.0;
+    static constexpr double kGap = 20.0;
+    static constexpr double kTiltDegrees = 30.0;
+};
+
+bool BuildBlendPlatesDocument(CRhinoDoc& doc, int continuity1, int continuity2, std::string* error = nullptr);
+// Opens a new document, builds the plates and their blend with continuities
+// (2, 2) and saves them to the path, as WritePostOnFloorModel does.
+bool WriteBlendPlatesModel(const std::string& utf8_path, std::string* error = nullptr);
+// The same with position only on the side of Plate1 (continuities 0, 2).
+bool WriteBlendPlatesPositionOnlyModel(const std::string& utf8_path, std::string* error = nullptr);
+
 }  // namespace orvane_demo

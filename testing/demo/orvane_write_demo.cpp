@@ -1,10 +1,14 @@
 // orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner |
-// --adapter-plates] <path>: writes a model that zorhost opens: the fillet
+// --adapter-plates | --blend-plates | --blend-plates-c0] <path>: writes a
+// model that zorhost opens: the fillet
 // model (post-on-floor.zh3dm, which scripts/run.sh opens) with
 // --post-on-floor, a floor and a narrow strip no fillet ball can reach
 // (strip-on-floor.zh3dm) with --strip-on-floor, a box's corner
 // (box-corner.zh3dm) with --box-corner, two plates and an adapter
-// (adapter-plates.zh3dm) with --adapter-plates, else the demo model
+// (adapter-plates.zh3dm) with --adapter-plates, two plates 30 degrees apart
+// and the blend between them (blend-plates.zh3dm) with --blend-plates, the
+// same with position only at the first plate with --blend-plates-c0, else
+// the demo model
 // (demo.zh3dm). Exit code 0 written, 1 not written, 2 bad arguments.
 #include <cstdio>
 #include <cstring>
@@ -21,7 +25,9 @@ int main(int argc, char** argv)
     const Model models[] = {{"--post-on-floor", orvane_demo::WritePostOnFloorModel},
                             {"--strip-on-floor", orvane_demo::WriteStripOnFloorModel},
                             {"--box-corner", orvane_demo::WriteBoxCornerModel},
-                            {"--adapter-plates", orvane_demo::WriteAdapterPlatesModel}};
+                            {"--adapter-plates", orvane_demo::WriteAdapterPlatesModel},
+                            {"--blend-plates", orvane_demo::WriteBlendPlatesModel},
+                            {"--blend-plates-c0", orvane_demo::WriteBlendPlatesPositionOnlyModel}};
     bool (*write)(const std::string&, std::string*) = orvane_demo::WriteDemoModel;
     int first = 1;
     for (const Model& m : models) {
@@ -33,7 +39,7 @@ int main(int argc, char** argv)
     if (argc != first + 1 || argv[first][0] == '\0' || argv[first][0] == '-') {
         std::fprintf(stderr,
                      "usage: orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | "
-                     "--adapter-plates] <path.zh3dm>\n");
+                     "--adapter-plates | --blend-plates | --blend-plates-c0] <path.zh3dm>\n");
         return 2;
     }
     const char* path = argv[first];

@@ -417,4 +417,52 @@ TEST_F(DemoModel, AdapterPlatesHoldTheFloorTheWallAndTheAdapter)
     EXPECT_GT(A::kAdapterZ1, A::kRadius);
 }
 
+// The blend model read back: "Plate1" z = 0 over x in [-40, 0], "Plate2"
+// rising at 30 degrees from x = 20, both normals upwards; "Blend" reaches
+// both near edges (within the blend's tolerance 0.01) and lies between
+// them. The position-only model is written as well.
+TEST_F(DemoModel, BlendPlatesHoldTwoTiltedPlatesAndTheBlendBetweenThem)
+{
+    using B = orvane_demo::BlendPlatesLayout;
+    for (const char* flag : {"--blend-plates", "--blend-plates-c0"}) {
+        SCOPED_TRACE(flag);
+        const fs::path file = m_dir / (std::string(flag + 2) + ".zh3dm");
+        ASSERT_EQ(RunWriter(std::string(flag) + " '" + file.string() + "'"), 0);
+        zh::DocumentFileReport report;
+        CRhinoDoc* doc = zh::App::OpenDocumentFile(file.u16string(), &report);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_TRUE(report.messages.empty()) << report.messages.front();
+        ASSERT_EQ(doc->ObjectTable().size(), 3u);
+        const CRhinoObject* plate1 = Named(*doc, u"Plate1");
+        const CRhinoObject* plate2 = Named(*doc, u"Plate2");
+        const CRhinoObject* blend = Named(*doc, u"Blend");
+        ASSERT_TRUE(plate1 && plate2 && blend);
+        const double a = B::kTiltDegrees * ON_PI / 180.0;
+        const std::vector<DemoFace> f1 = FacesOf(*plate1), f2 = FacesOf(*plate2);
+        ASSERT_EQ(f1.size(), 1u);
+        ASSERT_EQ(f2.size(), 1u);
+        EXPECT_NEAR((f1[0].normal - ON_3dVector(0, 0, 1)).Length(), 0.0, 1e-9);
+        EXPECT_NEAR((f2[0].normal - ON_3dVector(-std::sin(a), 0, std::cos(a))).Length(), 0.0, 1e-9);
+        ExpectBox(f1[0].box, ON_3dPoint(-B::kLength, 0, 0), ON_3dPoint(0, B::kWidth, 0));
+        const ON_Brep* brep = ON_Brep::Cast(blend->Geometry());
+        ASSERT_TRUE(brep && brep->IsValid() && brep->m_S.Count() > 0);
+        auto distance = [&](const ON_3dPoint& p) {
+            double best = 1e300;
+            for (int k = 0; k < brep->m_S.Count(); ++k) {
+                double u = 0, v = 0;
+                if (brep->m_S[k]->GetClosestPoint(p, &u, &v)) best = std::min(best, brep->m_S[k]->PointAt(u, v).DistanceTo(p));
+            }
+            return best;
+        };
+        for (int k = 1; k < 10; ++k) {
+            const double y = B::kWidth * k / 10.0;
+            EXPECT_LE(distance(ON_3dPoint(0, y, 0)), 0.01) << "y " << y;
+            EXPECT_LE(distance(ON_3dPoint(B::kGap, y, 0)), 0.01) << "y " << y;
+        }
+        ON_BoundingBox box = brep->BoundingBox();
+        EXPECT_GE(box.m_min.x, -0.01);
+        EXPECT_LE(box.m_max.x, B::kGap + 0.01);
+    }
+}
+
 }  // namespace

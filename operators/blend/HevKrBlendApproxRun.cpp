@@ -1,0 +1,314 @@
+// The approximation run of the blend: the pass loop, the cross radius check
+// of the sections and the run's messages and timing traces.
+#include "operators/blend/HevKrBlendApproxPass.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrNumberText.h"
+#include "framework/HevKrTimer.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/blend/HevKrBlendApprox310.h"
+#include "operators/blend/HevKrBlendSegment.h"
+
+// ---------------------------------------------------------- section arrays
+
+Krx3DPoint HevKrBlendSectionArrays::SectionPoint(int section, int form) const {
+    const std::size_t at =
+        (static_cast<std::size_t>(section) * static_cast<std::size_t>(formsCount) + static_cast<std::size_t>(form)) *
+        static_cast<std::size_t>(dimension);
+    if (dimension < 3 || section < 0 || form < 0 || at + 2 >= points.size()) {
+        return Krx3DPoint();
+    }
+    return Krx3DPoint(points[at], points[at + 1], points[at + 2]);
+}
+
+void HevKrBlendSectionArrays::Clear() {
+    points.clear();
+    formsCount = 0;
+    dimension = 3;
+    parameters.clear();
+    parameters2.clear();
+    normals.clear();
+    offsets.clear();
+    knotVectors.clear();
+    cornerTangents.clear();
+    cornerCurvatures.clear();
+    knots1.clear();
+    continuities1.clear();
+    knots2.clear();
+    continuities2.clear();
+}
+
+// ------------------------------------------------------ cross radius check
+
+void HevKrBlendCheckSectionRadius(const HevKrBlendSectionArrays& arrays, double minimumCrossRadius,
+                                  HevKrBlendMarks& marks, double& maxCurvature, Krx3DPoint& maxPoint) {
+    const int forms = arrays.formsCount;
+    if (forms <= 0 || arrays.dimension != 3) {
+        return;
+    }
+    KrxKnotVector knots(forms, 0.0, 1.0, 0.001);
+    for (const KrxKnotVector& reported : arrays.knotVectors) {
+        if (reported.GetNumberOfControlPoints() == forms) {
+            knots = reported;
+            break;
+        }
+    }
+    const std::size_t perSection = static_cast<std::size_t>(forms) * 3;
+    const std::size_t sections = arrays.points.size() / perSection;
+    const bool limited = minimumCrossRadius > 0.001;
+    for (std::size_t s = 0; s < sections; ++s) {
+        const double* values = arrays.points.data() + s * perSection;
+        KrxNurbsMonoForm section(values, knots, 3, 1, false);
+        Krx3DPoint point;
+        const double kappa = section.FindMaxCurvaturePoint(point, 0, nullptr, true);
+        if (!std::isfinite(kappa)) {
+            continue;
+        }
+        if (limited && kappa > 1.0 / minimumCrossRadius) {
+            marks.lowRadius.push_back({point, 1.0 / kappa});
+        }
+        if (maxCurvature < 0.0 || maxCurvature < kappa) {
+            maxCurvature = kappa;
+            maxPoint = point;
+        }
+    }
+}
+
+// ------------------------------------------------------------- pass loop
+
+HevKrBlendPassLog HevKrBlendRunPasses(HevKrBlendPassSteps& steps, const HevKrBlendPassRules& rules) {
+    HevKrBlendPassLog log;
+    const double minimum = rules.minimumCrossRadius;
+    const bool bothAtMostTangent = rules.edge1Continuity <= 1 && rules.edge2Continuity <= 1;
+    // A NaN or tiny minimum radius counts as none.
+    const bool hasLimit = minimum > 0.001 && bothAtMostTangent;
+    const double limit = hasLimit ? 1.0 / minimum : -1.0;
+    const bool hasTarget = minimum > 0.001;
+    const double target = hasTarget ? 1.0 / (minimum + 0.02) : -1.0;
+    double maxCurvature = -1.0;
+    double previousMaximum = -1.0;
+    double allowance = 0.0;
+    int worsening = 0;
+    int pass = 0;
+    while (pass < 10) {
+        const double kappa = maxCurvature;
+        if (!(kappa < 0.0 || kappa > target)) {
+            break;
+        }
+        steps.BeginPass(pass);
+        if (previousMaximum > 0.0 && kappa > previousMaximum) {
+            ++worsening;
+            if (worsening == 2) {
+                break;
+            }
+        } else {
+            worsening = 0;
+        }
+        previousMaximum = kappa;
+        maxCurvature = -1.0;
+        ++log.passesStarted;
+        const int segments = steps.BuildSegments(pass);
+        steps.Trace(1);
+        if (segments <= 0) {
+            log.noSegment = true;
+            log.maxCurvature = maxCurvature;
+            return log;
+        }
+        if (pass > 0 && previousMaximum > 0.0) {
+            allowance += minimum - 1.0 / previousMaximum + 0.02;
+        }
+        steps.ComputeSections(pass, allowance);
+        steps.CheckRadius(maxCurvature);
+        bool stop = false;
+        if (rules.clcMode > 0) {
+            stop = true;
+        } else if (hasLimit && maxCurvature > limit) {
+            if (pass == 0) {
+                pass = 1;
+                continue;
+            }
+            stop = true;
+        }
+        steps.Trace(6);
+        ++log.passesFitted;
+        steps.Fit(pass);
+        steps.Trace(7);
+        steps.Finish(pass, maxCurvature);
+        const bool repeat = bothAtMostTangent && !(rules.edge1Continuity == 0 && rules.edge2Continuity == 0) &&
+                            hasTarget && !stop;
+        if (!repeat) {
+            break;
+        }
+        ++pass;
+    }
+    log.maxCurvature = maxCurvature;
+    return log;
+}
+
+// ------------------------------------------------ the approximator's run
+
+namespace {
+
+const char* const kRunMessageGroup = "ZorBlendDlgWnd";
+
+// The steps of a pass on the approximator.
+class RunApproximatorSteps : public HevKrBlendPassSteps {
+public:
+    RunApproximatorSteps(HevKrBlendApprox310& approx, int runMode, HevKrTimer* timer)
+        : m_approx(approx), m_runMode(runMode), m_timer(timer), m_codes(approx.junctionCodes) {
+        if (m_timer != nullptr) {
+            m_pass.trace = [this](int index) { Trace(index); };
+        }
+    }
+
+    void BeginPass(int pass) override {
+        if (pass > 0 || m_begun) {
+            m_pass.marks.Clear();
+            m_approx.junctionCodes = m_codes;
+        }
+        m_begun = true;
+        m_approx.segments.clear();
+    }
+    int BuildSegments(int) override {
+        m_approx.resultDeviation = -1.0;
+        m_approx.resultAngleDeviation = -1.0;
+        m_approx.maxCrossCurvature = -1.0;
+        m_approx.resultSurfaces.clear();
+        ++m_approx.runCounter;
+        return m_approx.BuildSegments(m_approx.noSimplification ? 0 : 1);
+    }
+    void ComputeSections(int, double allowance) override {
+        m_pass.radiusAllowance = allowance;
+        HevKrBlendComputeSections(m_approx, m_pass);
+    }
+    void CheckRadius(double& maxCurvature) override {
+        HevKrBlendCheckSectionRadius(m_pass.arrays, m_approx.minimumCrossRadius, m_pass.marks, maxCurvature,
+                                     m_approx.maxCrossCurvaturePoint);
+        m_approx.maxCrossCurvature = maxCurvature;
+    }
+    void Fit(int) override {
+        HevKrBlendFitSurfaces(m_approx, m_pass);
+        if (m_pass.failedSegments > 0) {
+            if (m_approx.resultSurfaces.empty()) {
+                PostErrorMessage("NoResultDueToOrientation", kRunMessageGroup,
+                                 m_runMode == 2 || m_runMode == 3 ? 3 : 2);
+            } else {
+                PostErrorMessage("ReducedResultDueToOrientation", kRunMessageGroup, 2);
+            }
+        }
+    }
+    void Finish(int, double& maxCurvature) override {
+        HevKrBlendFinishSurfaces(m_approx, m_pass, maxCurvature);
+    }
+    void Trace(int index) override {
+        if (m_timer == nullptr) {
+            return;
+        }
+        double since = 0.0;
+        const double total = m_timer->GetElapsedSeconds(&since);
+        const char* label = index == 7 ? "Fitter120" : (index == 8 ? "Improver " : "Approx120");
+        HevKrFprintfC(stdout, "   %s   %2d : %10.5f,  %10.5f\n", label, index, total, since);
+    }
+
+    HevKrBlendPassState& Pass() { return m_pass; }
+
+private:
+    HevKrBlendApprox310& m_approx;
+    int m_runMode;
+    HevKrTimer* m_timer;
+    std::vector<int> m_codes;
+    HevKrBlendPassState m_pass;
+    bool m_begun = false;
+};
+
+}  // namespace
+
+bool HevKrBlendApprox310::Approximate(int runMode) {
+    std::unique_ptr<HevKrTimer> timer;
+    if (timeMeasurement) {
+        timer = std::make_unique<HevKrTimer>();
+    }
+    maxCrossCurvature = -1.0;
+    exhaustedAttempts = 0;
+    runCounter = 0;
+    RunApproximatorSteps steps(*this, runMode, timer.get());
+    HevKrBlendPassRules rules;
+    rules.minimumCrossRadius = minimumCrossRadius;
+    rules.edge1Continuity = edge1Continuity;
+    rules.edge2Continuity = edge2Continuity;
+    rules.clcMode = clcMode;
+    const HevKrBlendPassLog log = HevKrBlendRunPasses(steps, rules);
+    if (log.noSegment) {
+        return false;
+    }
+    maxCrossCurvature = log.maxCurvature;
+    // What is reported is the bending of the result itself: the sections
+    // steered the passes, but the fitted, smoothed and matched surfaces are
+    // what the designer gets.
+    if (!resultSurfaces.empty()) {
+        double resultCurvature = -1.0;
+        Krx3DPoint resultPoint;
+        HevKrBlendMeasureCrossCurvature(resultSurfaces, 40, resultCurvature, resultPoint);
+        if (resultCurvature >= 0.0) {
+            maxCrossCurvature = resultCurvature;
+            maxCrossCurvaturePoint = resultPoint;
+        }
+    }
+    // The result against the rails and supports, densely: the fit measured
+    // its deviation and angle at the sections only.
+    if (!resultSurfaces.empty()) {
+        const CurveList* rails[2] = {&side1Curves, &side2Curves};
+        const SurfaceList* supports[2] = {&side1Supports, &side2Supports};
+        const bool withAngle[2] = {edge1Continuity > 0, edge2Continuity > 0};
+        double railDeviation = -1.0;
+        double railAngle = -1.0;
+        HevKrBlendMeasureRails(resultSurfaces, rails, supports, withAngle, 50, railDeviation, railAngle);
+        // The deviation reported is the one from the rails: the fit's own
+        // also counts the inner rows of the sections, which no rail holds.
+        if (railDeviation >= 0.0) {
+            resultDeviation = railDeviation;
+        }
+        if (railAngle >= 0.0) {
+            resultAngleDeviation = std::max(resultAngleDeviation, railAngle);
+        }
+    }
+    // Alignment of the chords with the supports' normals.
+    if (blendMode1 == 0 || blendMode2 == 0) {
+        bool violation1 = false;
+        bool violation2 = false;
+        for (const HevKrRefPtr<HevKrBlendSegment>& segment : segments) {
+            violation1 = violation1 || (blendMode1 == 0 && segment->m_ApproachState1 == 2);
+            violation2 = violation2 || (blendMode2 == 0 && segment->m_ApproachState2 == 2);
+        }
+        const bool side1 = violation1 && edge1Continuity > 0;
+        const bool side2 = violation2 && edge2Continuity > 0;
+        if (side1) {
+            PostErrorMessage(side2 ? "Alignment12violated" : "Alignment1violated", kRunMessageGroup, 2);
+        } else if (side2) {
+            PostErrorMessage("Alignment2violated", kRunMessageGroup, 2);
+        }
+    }
+    // The marked points of the last pass.
+    const HevKrBlendMarks& marks = steps.Pass().marks;
+    if (!marks.lowRadius.empty() && edge1Continuity <= 1 && edge2Continuity <= 1 && clcMode == 0) {
+        for (const HevKrBlendMark& m : marks.lowRadius) {
+            m.point.ShowTmp(1);
+        }
+    }
+    for (const HevKrBlendMark& m : marks.fitDeviation) {
+        m.point.ShowTmpNumber(m.value, 1, 1, 4, nullptr, 5.0);
+    }
+    for (const HevKrBlendMark& m : marks.normalAngle) {
+        m.point.ShowTmpNumber(m.value, 1, 2, 4, nullptr, 5.0);
+    }
+    for (const HevKrBlendMark& m : marks.g1) {
+        m.point.ShowTmpNumber(m.value, 1, 2, 4, nullptr, 5.0);
+    }
+    steps.Trace(10);
+    return !resultSurfaces.empty();
+}

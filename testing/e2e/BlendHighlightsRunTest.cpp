@@ -1,0 +1,328 @@
+// The blend between two plates judged with highlight stripes, played
+// headless from testing/macros/blend-highlights.zhm on blend-plates.zh3dm
+// (two plates 30 degrees apart, their near edges 20 apart, and the blend the
+// operator made between them): the three objects preselected, the stripes at
+// density 50 and 25, the analysis undone and redone, the model saved and
+// reopened with its ids and bytes. Each run is a child process: the plug-in
+// loads once per process.
+//
+// Without goldens: the stripes meet across a tangent-continuous rail, so the
+// highlight mapping (the texture coordinates of the shaded meshes) at 50
+// points of each rail, interpolated on the plate's mesh and on the blend's,
+// agrees within 1e-3. A model whose blend meets the first plate in position
+// only must fail that check on that rail: the check can fail.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QProcess>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/plugin/ZorPlugIn.h"
+#include "host/plugin/ZorQtServices.h"
+#include "host/plugin/ZorToolCommands.h"
+#include "model/document/HevKrMessageFile.h"
+#include "platform/host/display/rhinoSdkDisplayConduit.h"
+#include "platform/host/display/zh_draw_text.h"
+#include "platform/host/document/rhinoSdk.h"
+#include "platform/host/document/zh_document_file.h"
+#include "platform/host/ui/rhinoSdkPlugIn.h"
+#include "platform/host/ui/zh_input.h"
+#include "platform/host/ui/zh_macro.h"
+#include "testing/OrvaneDocumentBytes.h"
+#include "testing/e2e/E2eGolden.h"
+#include "testing/e2e/E2eRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using orvane_e2e::E2eFinish;
+using orvane_e2e::E2ePlay;
+using orvane_e2e::E2eReport;
+
+// The plates of blend-plates.zh3dm: rail 1 is x = 0, z = 0 (Plate1's near
+// edge), rail 2 x = 20, z = 0 (Plate2's), both along y over [0, 60].
+constexpr double kBhlWidth = 60.0;
+constexpr double kBhlGap = 20.0;
+constexpr double kBhlMappingTolerance = 1e-3;
+
+class BhlPlugIn : public ZorPlugIn {
+public:
+    int OnLoadPlugIn() override
+    {
+        ZorInstallQtServices();
+        ZorInstallToolCommands();
+        return ZorPlugIn::OnLoadPlugIn();
+    }
+};
+
+std::string BhlReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string BhlLogSince(size_t from)
+{
+    std::string out;
+    for (size_t i = from; i < zh::InputLog().size(); ++i) out += "  log: " + zh::InputLog()[i] + "\n";
+    return out;
+}
+
+std::vector<const CRhinoObject*> BhlLiveObjects(const CRhinoDoc& doc)
+{
+    std::vector<const CRhinoObject*> out;
+    for (const CRhinoObject* o : doc.ObjectTable()) {
+        if (!o->IsDeleted()) out.push_back(o);
+    }
+    return out;
+}
+
+// The child's start: a fresh folder, the model written there with the
+// writer's flag, the plug-in loaded, the model opened.
+CRhinoDoc* BhlStart(BhlPlugIn& plugIn, E2eReport& report, const char* flag)
+{
+    const fs::path work = fs::temp_directory_path() / ("orvane-e2e-blend-" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work / "appdata");
+    fs::create_directories(work / "shots");
+    ::setenv("APPDATA", (work / "appdata").c_str(), 1);
+    ::unsetenv("ORVANE_LIGHT");
+    fs::current_path(work);
+    const fs::path model = work / "blend-plates.zh3dm";
+    {
+        QProcess writer;
+        writer.start(ORVANE_WRITE_DEMO, {flag, QString::fromStdString(model.string())});
+        const bool finished = writer.waitForFinished(120000);
+        report.Check(finished && writer.exitCode() == 0,
+                     "the model writer failed: " + QString::fromUtf8(writer.readAllStandardError()).toStdString());
+    }
+    if (!report.text.empty()) return nullptr;
+    const zh::LoadedPlugIn& loaded = zh::LoadPlugIn(plugIn);
+    report.Check(loaded.loaded, "the plug-in did not load: " + loaded.error);
+    SetNlsFolder(HevKrWString((fs::path(ORVANE_E2E_RESOURCES) / "NlsFiles" / "english").u16string().c_str()));
+    zh::DocumentFileReport opened;
+    CRhinoDoc* doc = zh::App::OpenDocumentFile(model.u16string(), &opened);
+    std::string messages;
+    for (const std::string& m : opened.messages) messages += "\n  " + m;
+    report.Check(doc != nullptr && opened.messages.empty(), "the model did not open cleanly:" + messages);
+    zh::SetScreenshotFolder((work / "shots").string());
+    return report.text.empty() ? doc : nullptr;
+}
+
+// The shaded meshes of one object in a frame of the view.
+struct BhlMesh {
+    std::vector<ON_3dPoint> points;
+    std::vector<int> faces;  // 4 per face, a triangle repeats its third
+    std::vector<ON_2dPoint> mapping;
+};
+
+std::map<std::string, std::vector<BhlMesh>> BhlShadedMeshes(const CRhinoView& view)
+{
+    std::map<std::string, std::vector<BhlMesh>> out;
+    CRhinoDisplayPipeline pipeline(view.ActiveViewport());
+    zh::DrawViewFrame(view, pipeline);
+    for (const zh::DrawCall& c : zh::DrawCalls(pipeline)) {
+        if (c.kind != zh::DrawCall::shaded_mesh || c.object_ptr == nullptr ||
+            c.texture_coordinates.size() != c.points.size()) {
+            continue;
+        }
+        out[c.object_ptr->Attributes().Name().ToUtf8()].push_back({c.points, c.faces, c.texture_coordinates});
+    }
+    return out;
+}
+
+// The mapping at the point, interpolated on the triangle of the meshes
+// nearest to it; false when no triangle lies within the reach.
+bool BhlMappingAt(const std::vector<BhlMesh>& meshes, const ON_3dPoint& p, double reach, ON_2dPoint& mapping)
+{
+    double best = std::numeric_limits<double>::max();
+    for (const BhlMesh& m : meshes) {
+        for (size_t f = 0; f + 3 < m.faces.size(); f += 4) {
+            const int quad[4] = {m.faces[f], m.faces[f + 1], m.faces[f + 2], m.faces[f + 3]};
+            const int triangles = quad[2] == quad[3] ? 1 : 2;
+            for (int t = 0; t < triangles; ++t) {
+                const int i0 = quad[0], i1 = quad[t + 1], i2 = quad[t + 2];
+                const ON_3dPoint& a = m.points[i0];
+                const ON_3dVector e1 = m.points[i1] - a, e2 = m.points[i2] - a, w = p - a;
+                const double d11 = e1 * e1, d12 = e1 * e2, d22 = e2 * e2, w1 = w * e1, w2 = w * e2;
+                const double det = d11 * d22 - d12 * d12;
+                if (det <= 0.0) continue;
+                double s = (w1 * d22 - w2 * d12) / det, r = (w2 * d11 - w1 * d12) / det;
+                // Clamp into the triangle.
+                s = std::max(0.0, s);
+                r = std::max(0.0, r);
+                if (s + r > 1.0) {
+                    const double k = s + r;
+                    s /= k;
+                    r /= k;
+                }
+                const ON_3dPoint foot = a + s * e1 + r * e2;
+                const double d = foot.DistanceTo(p);
+                if (d < best) {
+                    best = d;
+                    const ON_2dPoint& ma = m.mapping[i0];
+                    const ON_2dPoint& mb = m.mapping[i1];
+                    const ON_2dPoint& mc = m.mapping[i2];
+                    mapping = ON_2dPoint(ma.x + s * (mb.x - ma.x) + r * (mc.x - ma.x),
+                                         ma.y + s * (mb.y - ma.y) + r * (mc.y - ma.y));
+                }
+            }
+        }
+    }
+    return best <= reach;
+}
+
+// The largest difference of the mapping across a rail at 50 points, plate
+// against blend (-1 when a point has no mesh on either side).
+double BhlRailMappingGap(const std::map<std::string, std::vector<BhlMesh>>& meshes, const std::string& plate,
+                         double x)
+{
+    const auto p = meshes.find(plate);
+    const auto b = meshes.find("Blend");
+    if (p == meshes.end() || b == meshes.end()) return -1.0;
+    double worst = 0.0;
+    for (int k = 0; k < 50; ++k) {
+        const ON_3dPoint at(x, kBhlWidth * (k + 0.5) / 50.0, 0.0);
+        ON_2dPoint onPlate, onBlend;
+        if (!BhlMappingAt(p->second, at, 0.05, onPlate) || !BhlMappingAt(b->second, at, 0.05, onBlend)) return -1.0;
+        worst = std::max({worst, std::fabs(onPlate.x - onBlend.x), std::fabs(onPlate.y - onBlend.y)});
+    }
+    return worst;
+}
+
+// The angle (degrees) between the normals of the plate's and the blend's
+// first surfaces at the rail's middle, signs as the surfaces give them: what
+// a broken mapping is first looked for in.
+std::string BhlNormalsAtRail(const CRhinoDoc& doc, const std::string& plate, double x)
+{
+    const ON_Surface* plateSurface = nullptr;
+    const ON_Brep* blend = nullptr;
+    for (const CRhinoObject* o : BhlLiveObjects(doc)) {
+        const ON_Brep* brep = ON_Brep::Cast(o->Geometry());
+        if (!brep || brep->m_S.Count() == 0) continue;
+        if (o->Attributes().Name().ToUtf8() == plate) plateSurface = brep->m_S[0];
+        if (o->Attributes().Name().ToUtf8() == "Blend") blend = brep;
+    }
+    if (!plateSurface || !blend) return "no plate or blend";
+    const ON_3dPoint middle(x, 0.5 * kBhlWidth, 0.0);
+    double u = 0, v = 0, best = 1e300;
+    ON_3dVector blendNormal;
+    for (int s = 0; s < blend->m_S.Count(); ++s) {
+        double a = 0, b = 0;
+        if (!blend->m_S[s]->GetClosestPoint(middle, &a, &b)) continue;
+        const double d = blend->m_S[s]->PointAt(a, b).DistanceTo(middle);
+        if (d < best) {
+            best = d;
+            blendNormal = blend->m_S[s]->NormalAt(a, b);
+        }
+    }
+    plateSurface->GetClosestPoint(middle, &u, &v);
+    const ON_3dVector plateNormal = plateSurface->NormalAt(u, v);
+    const double c = std::max(-1.0, std::min(1.0, plateNormal * blendNormal));
+    return "normals " + std::to_string(std::acos(c) * 180.0 / ON_PI) + " degrees apart, blend " +
+           std::to_string(best) + " from the rail";
+}
+
+enum class BhlChecks { Goldens, PositionOnly };
+
+[[noreturn]] void BhlRunChild(BhlChecks checks)
+{
+    E2eReport report;
+    BhlPlugIn plugIn;
+    CRhinoDoc* doc = BhlStart(plugIn, report, checks == BhlChecks::Goldens ? "--blend-plates" : "--blend-plates-c0");
+    if (!doc) E2eFinish(report);
+    const unsigned int docSerial = doc->RuntimeSerialNumber();
+    const std::map<std::string, std::string> opened = orvane_test::ObjectBytes(*doc);
+    report.Check(opened.size() == 3, "the model holds " + std::to_string(opened.size()) + " objects");
+    std::map<std::string, std::string> beforeSave;
+    double gap1 = -1.0, gap2 = -1.0;
+    std::string normals1, normals2;
+    const size_t logStart = zh::InputLog().size();
+    const std::string macro = BhlReadFile(ORVANE_E2E_BLEND_MACRO);
+    report.Check(!macro.empty(), "the macro cannot be read");
+    const bool clean = E2ePlay(macro, "blend-highlights.zhm", [&](const zh::InputItem& item) {
+        CRhinoDoc* d = RhinoApp().ActiveDoc();
+        if (!d) return;
+        const std::string what = zh::WriteMacroItem(item);
+        if (what == "screenshot blend50") {
+            const auto meshes = BhlShadedMeshes(*d->ActiveView());
+            gap1 = BhlRailMappingGap(meshes, "Plate1", 0.0);
+            gap2 = BhlRailMappingGap(meshes, "Plate2", kBhlGap);
+            normals1 = BhlNormalsAtRail(*d, "Plate1", 0.0);
+            normals2 = BhlNormalsAtRail(*d, "Plate2", kBhlGap);
+        } else if (what == "!_Undo" || what == "!_Redo") {
+            report.Check(orvane_test::ObjectBytes(*d) == opened, what + " of the analysis changed the objects");
+        } else if (what.rfind("!_SaveAs", 0) == 0) {
+            beforeSave = orvane_test::ObjectBytes(*d);
+        }
+    });
+    report.Check(clean, "the macro logged messages:\n" + BhlLogSince(logStart));
+    report.Check(gap1 >= 0.0 && gap2 >= 0.0,
+                 "a rail point has no shaded mesh on one side: " + std::to_string(gap1) + ", " + std::to_string(gap2));
+    if (checks == BhlChecks::Goldens) {
+        report.Check(gap1 <= kBhlMappingTolerance, "the stripes break across rail 1 by " + std::to_string(gap1) +
+                                                         " (" + normals1 + ")");
+        report.Check(gap2 <= kBhlMappingTolerance, "the stripes break across rail 2 by " + std::to_string(gap2) +
+                                                         " (" + normals2 + ")");
+        // The screenshots against their goldens; new goldens only by hand
+        // (scripts/update-goldens.sh sets ORVANE_UPDATE_GOLDENS).
+        const bool update = std::getenv("ORVANE_UPDATE_GOLDENS") != nullptr;
+        for (const char* name : {"blend50", "blend25"}) {
+            const fs::path shot = fs::current_path() / "shots" / (std::string(name) + ".txt");
+            const fs::path golden = fs::path(ORVANE_E2E_GOLDEN_DIR) / (std::string(name) + ".txt");
+            const std::string actual = BhlReadFile(shot);
+            report.Check(!actual.empty(), std::string("no screenshot ") + name);
+            if (update) {
+                fs::create_directories(golden.parent_path());
+                std::ofstream(golden, std::ios::binary) << actual;
+                continue;
+            }
+            const std::string difference = orvane_e2e::E2eGoldenTextDifference(actual, BhlReadFile(golden));
+            report.Check(difference.empty(), std::string(name) + " differs from " + golden.string() + " at " + difference);
+        }
+    } else {
+        // Position only at Plate1: the stripes break there, and only there.
+        report.Check(gap1 > kBhlMappingTolerance,
+                     "the check does not see the position-only rail: the mapping differs by " + std::to_string(gap1));
+        report.Check(gap2 <= kBhlMappingTolerance, "the stripes break across rail 2 by " + std::to_string(gap2) +
+                                                         " (" + normals2 + ")");
+    }
+    // After the reopen: the three objects with their ids and bytes.
+    CRhinoDoc* reopened = RhinoApp().ActiveDoc();
+    if (reopened != nullptr && reopened->RuntimeSerialNumber() == docSerial) reopened = nullptr;
+    report.Check(reopened != nullptr, "no reopened document");
+    if (reopened) {
+        const std::map<std::string, std::string> now = orvane_test::ObjectBytes(*reopened);
+        report.Check(now == beforeSave && now == opened, "the reopened objects' ids or bytes differ");
+        for (const CRhinoObject* o : BhlLiveObjects(*reopened)) {
+            report.Check(o->Geometry() && o->Geometry()->IsValid(),
+                         o->Attributes().Name().ToUtf8() + " is not valid after the reopen");
+        }
+    }
+    E2eFinish(report);
+}
+
+TEST(BlendHighlightsRun, TheStripesMeetAcrossBothRailsAndTheModelKeepsItsObjects)
+{
+    EXPECT_EXIT(BhlRunChild(BhlChecks::Goldens), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(BlendHighlightsRun, PositionOnlyAtOnePlateBreaksTheStripesThere)
+{
+    EXPECT_EXIT(BhlRunChild(BhlChecks::PositionOnly), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

@@ -1,0 +1,327 @@
+// zorhost's window code and the plug-in in this process play the blend
+// macro (testing/macros/blend-highlights.zhm) as a person would: under
+// xvfb-run with Mesa's software renderer, a 1024 x 768 window, on
+// blend-plates.zh3dm (two plates 30 degrees apart and the blend the operator
+// made between their near edges). The three objects are preselected, judged
+// with highlight stripes at density 50 and 25, the analysis undone and
+// redone, the model saved and reopened with its ids and bytes.
+//
+// Without goldens: in the picture at density 50, along 10 screen lines
+// crossing each rail's projection, the stripes meet across the rail: the
+// colour 2 pixels before it is the colour 2 pixels after it, so no stripe
+// boundary sits on the rail without continuing on the other side. The model whose blend
+// meets the first plate in position only fails that check on that rail.
+// The screenshots are compared with the goldens in testing/golden/ (written
+// only by hand: scripts/update-goldens.sh sets ORVANE_UPDATE_GOLDENS=1).
+// Without a display it fails.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ZorhostGlEnvironment.h"
+#include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/document/rhinoSdkDoc.h"
+#include "platform/host/document/rhinoSdkObject.h"
+#include "platform/host/document/rhinoSdkView.h"
+#include "platform/host/ui/zh_input.h"
+#include "testing/OrvaneDocumentBytes.h"
+#include "testing/OrvaneGoldenImage.h"
+#include "testing/OrvaneQtTestSettings.h"
+#include "zorhost/Host.h"
+#include "zorhost/MainWindow.h"
+
+namespace {
+
+// blend-plates.zh3dm: rail 1 is x = 0, z = 0 (Plate1's near edge), rail 2
+// x = 20, z = 0 (Plate2's), both along y over [0, 60].
+constexpr double kZblWidth = 60.0;
+constexpr double kZblGap = 20.0;
+
+struct ZblRun {
+    int exitCode = -1;
+    std::vector<std::string> faults;
+    ON_Xform toScreen;
+    int left = 0, top = 0;
+    bool projected = false;
+};
+
+struct ZblPixel {
+    double x = 0.0, y = 0.0;
+};
+
+ZblPixel ZblProject(const ZblRun& run, const ON_3dPoint& p)
+{
+    const ON_3dPoint s = run.toScreen * p;
+    return {s.x - run.left, s.y - run.top};
+}
+
+// Whether a pixel is one of the stripes' greys (the tools drawn over the
+// view are coloured).
+bool ZblGrey(QRgb c)
+{
+    const int high = std::max({qRed(c), qGreen(c), qBlue(c)}), low = std::min({qRed(c), qGreen(c), qBlue(c)});
+    return high - low <= 40;
+}
+
+// The rail's check in the picture, along 10 screen lines crossing its
+// projection between 10 % and 90 % of its length, each perpendicular to it:
+// where the stripes meet across the rail, the stripe on one side 2 pixels
+// from the rail is the stripe on the other side 2 pixels from it; a line
+// whose two colours differ holds a stripe boundary on the rail that the
+// other side does not continue (a break). The coloured pixels of the edges
+// and the tools are passed over (the nearest stripe pixel up to 4 pixels
+// off counts); a line without one on either side is left out.
+struct ZblRailCheck {
+    int lines = 0;       // crossing lines looked at
+    int boundaries = 0;  // stripe boundaries along them, within 8 pixels of the rail
+    int unmatched = 0;   // lines with a break at the rail
+};
+
+ZblRailCheck ZblCheckRail(const QImage& image, const ZblRun& run, double x)
+{
+    ZblRailCheck check;
+    // The samples of each crossing line every quarter pixel from -8 to +8
+    // across the rail, as brightness (-1: not a stripe pixel: the edges drawn
+    // along the rail and the tools are coloured).
+    std::vector<std::vector<int>> lines;
+    int low = 255 * 3, high = 0;
+    for (int k = 0; k < 10; ++k) {
+        const double y = kZblWidth * (0.1 + 0.8 * k / 9.0);
+        const ZblPixel p = ZblProject(run, ON_3dPoint(x, y, 0));
+        const ZblPixel q = ZblProject(run, ON_3dPoint(x, y + 0.01, 0));
+        double tx = q.x - p.x, ty = q.y - p.y;
+        const double l = std::hypot(tx, ty);
+        if (l <= 0.0) continue;
+        tx /= l;
+        ty /= l;
+        std::vector<int> line;
+        bool inside = true;
+        for (int step = -32; step <= 32; ++step) {
+            const double d = 0.25 * step;
+            const int px = static_cast<int>(std::lround(p.x - ty * d)), py = static_cast<int>(std::lround(p.y + tx * d));
+            if (px < 0 || py < 0 || px >= image.width() || py >= image.height()) {
+                inside = false;
+                break;
+            }
+            const QRgb c = image.pixel(px, py);
+            const int b = qRed(c) + qGreen(c) + qBlue(c);
+            line.push_back(ZblGrey(c) ? b : -1);
+            if (ZblGrey(c)) {
+                low = std::min(low, b);
+                high = std::max(high, b);
+            }
+        }
+        if (inside) lines.push_back(line);
+    }
+    // Dark and light against the middle of the brightness range met beside
+    // this rail.
+    const int middle = (low + high) / 2;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        std::vector<int> dark;  // 1 dark, 0 light, -1 not a stripe pixel
+        for (int b : lines[k]) dark.push_back(b < 0 ? -1 : (high - low < 30 || b < middle ? 1 : 0));
+        // The stripe pixels nearest to 2 pixels off the rail on each side
+        // (between 2 and 4 pixels off).
+        auto colourAt = [&](int sign) {
+            for (int step = 8; step <= 16; ++step) {
+                const int v = dark[static_cast<std::size_t>(32 + sign * step)];
+                if (v >= 0) return v;
+            }
+            return -1;
+        };
+        const int before = colourAt(-1), after = colourAt(1);
+        if (before < 0 || after < 0) continue;
+        ++check.lines;
+        // A stripe boundary crossing the rail continues on the other side:
+        // the colours 2 pixels to either side agree. A break is a boundary
+        // at the rail that the other side does not carry on.
+        int previous = -1;
+        for (int v : dark) {
+            if (v < 0) continue;
+            if (previous >= 0 && v != previous) ++check.boundaries;
+            previous = v;
+        }
+        if (before != after) ++check.unmatched;
+    }
+    return check;
+}
+
+ZblRun ZblRunTheMacro(const QString& folder)
+{
+    ZblRun run;
+    zorhost::HostOptions options;
+    options.plugin = ZH_ORVANE_PLUGIN;
+    options.model = (folder + "/blend-plates.zh3dm").toStdString();
+    options.script = ZH_BLEND_MACRO;
+    options.screenshotDir = (folder + "/shots").toStdString();
+    options.width = 1024;
+    options.height = 768;
+    options.exitAfterScript = true;
+    options.timeLimit = 170.0;
+    zorhost::Host host(*qApp, options);
+    if (!host.Start()) {
+        run.exitCode = host.Exec();
+        return run;
+    }
+    std::map<std::string, std::string> opened, beforeSave;
+    bool reopened = false;
+    std::function<void(CRhinoDoc&)> pending;
+    zh::SetMacroItemListener([&](const zh::InputItem& item) {
+        CRhinoDoc* doc = RhinoApp().ActiveDoc();
+        if (!doc) return;
+        if (pending) {
+            const std::function<void(CRhinoDoc&)> check = pending;
+            pending = nullptr;
+            check(*doc);
+        }
+        const std::string what = zh::WriteMacroItem(item);
+        if (opened.empty()) opened = orvane_test::ObjectBytes(*doc);
+        if (what == "screenshot blend50") {
+            const CRhinoView* view = RhinoApp().ActiveView();
+            if (view) {
+                const ON_Viewport& vp = view->ActiveViewport().VP();
+                int l = 0, r = 0, b = 0, t = 0;
+                vp.GetScreenPort(&l, &r, &b, &t);
+                run.left = l;
+                run.top = std::min(t, b);
+                run.projected = vp.GetXform(ON::world_cs, ON::screen_cs, run.toScreen);
+            }
+        } else if (what == "!_Undo" || what == "!_Redo") {
+            pending = [&, what](CRhinoDoc& d) {
+                if (orvane_test::ObjectBytes(d) != opened) run.faults.push_back(what + " of the analysis changed the objects");
+            };
+        } else if (what.rfind("!_SaveAs", 0) == 0) {
+            beforeSave = orvane_test::ObjectBytes(*doc);
+        } else if (what.rfind("!_Open", 0) == 0) {
+            reopened = true;
+        }
+    });
+    run.exitCode = host.Exec();
+    zh::SetMacroItemListener(nullptr);
+    if (pending && RhinoApp().ActiveDoc()) pending(*RhinoApp().ActiveDoc());
+    if (!reopened) run.faults.push_back("the macro did not reopen the model");
+    if (RhinoApp().ActiveDoc()) {
+        const std::map<std::string, std::string> now = orvane_test::ObjectBytes(*RhinoApp().ActiveDoc());
+        if (now.size() != 3 || now != beforeSave || now != opened)
+            run.faults.push_back("the reopened objects' ids or bytes differ");
+    }
+    host.Shutdown();
+    return run;
+}
+
+// Writes the model with the writer's flag, plays the macro, answers the run.
+ZblRun ZblPlay(const QString& folder, const char* flag)
+{
+    const std::string model = (folder + "/blend-plates.zh3dm").toStdString();
+    if (std::system((std::string(ZH_WRITE_DEMO) + " " + flag + " '" + model + "' >/dev/null").c_str()) != 0) {
+        ZblRun failed;
+        failed.faults.push_back(std::string("the model writer failed with ") + flag);
+        return failed;
+    }
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(folder);
+    ZblRun run = ZblRunTheMacro(folder);
+    QDir::setCurrent(before);
+    return run;
+}
+
+bool ZblPrepare(QTemporaryDir& dir, QString& folder)
+{
+    if (!dir.isValid()) return false;
+    folder = dir.path();
+    if (!QDir().mkpath(folder + "/shots") || !QDir().mkpath(folder + "/appdata/ZorSettings")) return false;
+    qputenv("APPDATA", (folder + "/appdata").toUtf8());
+    return true;
+}
+
+#ifndef ZBL_POSITION_ONLY
+TEST(ZorhostBlendRun, TheStripesMeetAcrossBothRailsInTheZorhostPicture)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs an X display: run under xvfb-run";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    QTemporaryDir dir;
+    QString folder;
+    ASSERT_TRUE(ZblPrepare(dir, folder));
+    const ZblRun run = ZblPlay(folder, "--blend-plates");
+    EXPECT_EQ(run.exitCode, 0) << "the script failed or zorhost did not start (see the output above)";
+    for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
+    ASSERT_TRUE(run.projected) << "no view at the screenshot";
+    // Both densities (the view stays as it was at density 50).
+    for (const char* name : {"blend50", "blend25"}) {
+        const QImage stripes = QImage(folder + "/shots/" + name + ".png").convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(stripes.isNull()) << "no picture " << name;
+        for (const double x : {0.0, kZblGap}) {
+            const ZblRailCheck check = ZblCheckRail(stripes, run, x);
+            EXPECT_GE(check.lines, 5) << name << ": too few crossing lines clear of the tools at x = " << x;
+            EXPECT_EQ(check.unmatched, 0) << name << ": " << check.unmatched << " of " << check.lines
+                                          << " crossing lines break the stripes at the rail x = " << x;
+        }
+    }
+    const bool update = qEnvironmentVariableIntValue("ORVANE_UPDATE_GOLDENS") == 1;
+    for (const char* name : {"blend50", "blend25"}) {
+        const QImage image = QImage(folder + "/shots/" + name + ".png").convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(image.isNull()) << "no picture " << name;
+        const QString golden = QStringLiteral(ORVANE_GOLDEN_PNG_DIR "/") + name + ".png";
+        if (update) {
+            ASSERT_TRUE(image.save(golden, "PNG"));
+            std::printf("golden written to %s\n", golden.toUtf8().constData());
+        }
+        const std::string mismatch = orvane_golden::CheckAgainstGolden(image, golden, QString("zorhost-") + name);
+        EXPECT_TRUE(mismatch.empty()) << mismatch;
+    }
+}
+
+#else
+// The program built with ZBL_POSITION_ONLY (the plug-in loads once per
+// process, so each model has its own program).
+TEST(ZorhostBlendRun, PositionOnlyAtOnePlateFailsThePictureCheckThere)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs an X display: run under xvfb-run";
+    QTemporaryDir dir;
+    QString folder;
+    ASSERT_TRUE(ZblPrepare(dir, folder));
+    const ZblRun run = ZblPlay(folder, "--blend-plates-c0");
+    EXPECT_EQ(run.exitCode, 0);
+    for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
+    ASSERT_TRUE(run.projected);
+    // The break shows in at least one of the two densities' pictures, at the
+    // first rail only.
+    int breaks = 0;
+    for (const char* name : {"blend50", "blend25"}) {
+        const QImage stripes = QImage(folder + "/shots/" + name + ".png").convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(stripes.isNull()) << "no picture " << name;
+        const ZblRailCheck first = ZblCheckRail(stripes, run, 0.0);
+        const ZblRailCheck second = ZblCheckRail(stripes, run, kZblGap);
+        EXPECT_GE(first.lines, 5) << name;
+        breaks += first.unmatched;
+        EXPECT_EQ(second.unmatched, 0) << name << ": the stripes break across the tangent rail";
+    }
+    EXPECT_GT(breaks, 0) << "the check does not see the position-only rail";
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    qunsetenv("ORVANE_LIGHT");
+    qunsetenv("ZOR_LOAD_L18N");
+    if (!zhtest::UseSoftwareGlOnX()) return 1;
+    QApplication app(argc, argv);
+    UseProcessOwnSettingsFolder();
+    return RUN_ALL_TESTS();
+}
