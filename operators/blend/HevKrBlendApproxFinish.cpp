@@ -257,6 +257,58 @@ void HevKrBlendMorphEndRowsToSurface(const KrxNurbsDiPar& neighbour, KrxNurbsDiP
     }
 }
 
+// The end row becomes the lateral boundary curve itself, so the blend ends
+// exactly on it. The row and the curve must be of one order and one count;
+// where their knots are spaced differently the surface is first refitted
+// along V on the curve's knots (mapped onto the surface's own V domain), so
+// that equal control points give an equal curve.
+void HevKrBlendSetEndRowFromCurve(const KrxNurbsMonoForm& curve, KrxNurbsDiPar& surface, bool atStart) {
+    const int count = surface.GetNumberOfControlPointsV();
+    if (curve.GetOrder() != surface.GetOrderV() || curve.GetNumberOfControlPoints() != count ||
+        surface.GetNumberOfControlPointsU() < 1) {
+        return;
+    }
+    const KrxKnotVector& curveKnots = curve.GetKnotVectorConst();
+    const KrxKnotVector& surfaceKnots = surface.GetKnotVectorV();
+    const double v0 = surface.GetStartV();
+    const double v1 = surface.GetEndV();
+    const double c0 = curveKnots.GetFirstKnot();
+    const double c1 = curveKnots.GetLastKnot();
+    if (!(c1 - c0 > 1e-12) || !(v1 - v0 > 1e-12)) {
+        return;
+    }
+    bool sameSpacing = curveKnots.GetNumberOfKnots() == surfaceKnots.GetNumberOfKnots();
+    for (int k = 0; sameSpacing && k < curveKnots.GetNumberOfKnots(); ++k) {
+        const double a = (curveKnots.GetKnot(k) - c0) / (c1 - c0);
+        const double b = (surfaceKnots.GetKnot(k) - v0) / (v1 - v0);
+        sameSpacing = std::fabs(a - b) <= 1e-9 && curveKnots.GetMultiplicity(k) == surfaceKnots.GetMultiplicity(k);
+    }
+    if (!sameSpacing) {
+        KrxKnotVector mapped(curveKnots);
+        for (int k = 0; k < mapped.GetNumberOfKnots(); ++k) {
+            mapped.SetKnot(k, v0 + (curveKnots.GetKnot(k) - c0) / (c1 - c0) * (v1 - v0), curveKnots.GetMultiplicity(k),
+                           true);
+        }
+        double deviation = 0.0;
+        if (!surface.RefitOnKnotVector(mapped, deviation, 1, 0) || surface.GetNumberOfControlPointsV() != count) {
+            return;
+        }
+    }
+    const int row = FinishEndRow(surface, atStart);
+    const bool sameKind = curve.IsRational() == surface.IsRational();
+    for (int d = 0; d < count; ++d) {
+        if (sameKind) {
+            std::vector<double> values;
+            curve.GetControlPoint(0, d, values);
+            surface.SetControlPoint(row, d, values);
+        } else {
+            Krx3DPoint target;
+            curve.GetControlPoint(0, d, target);
+            surface.SetControlPoint(row, d, target);
+        }
+    }
+}
+
 // ------------------------------------------------------------- splitting
 
 void HevKrBlendSplitAtKinks(std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, std::vector<int>& segmentIndices,
@@ -447,6 +499,10 @@ double HevKrBlendApprox310::MeasureDegreeRaiseDeviation(HevKrRefPtr<KrxNurbsMono
 void HevKrBlendApprox310::MorphEndRowsToCurve(const KrxNurbsMonoForm& curve, KrxNurbsDiPar& surface,
                                               const std::vector<int>& freeRows, bool atStart) const {
     HevKrBlendMorphEndRowsToCurve(curve, surface, freeRows, atStart);
+}
+
+void HevKrBlendApprox310::SetEndRowFromCurve(const KrxNurbsMonoForm& curve, KrxNurbsDiPar& surface, bool atStart) {
+    HevKrBlendSetEndRowFromCurve(curve, surface, atStart);
 }
 
 void HevKrBlendApprox310::MorphEndRowsToSurface(const KrxNurbsDiPar& neighbour, KrxNurbsDiPar& surface,
