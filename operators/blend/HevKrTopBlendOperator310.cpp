@@ -45,6 +45,52 @@ constexpr const char* kBlend310Messages = "ZorBlendDlgWnd";
 
 bool Blend310SideUsable(const HevKrBlendSideData& side) { return side.wire && !side.curves.empty(); }
 
+bool Blend310Finite(double value) { return std::isfinite(value); }
+bool Blend310Positive(double value) { return std::isfinite(value) && value > 0.0; }
+bool Blend310NotNegative(double value) { return std::isfinite(value) && value >= 0.0; }
+
+// A support given as a body must have faces for the blend to meet; a holder
+// left empty is the fill feature's case of a side without support.
+bool Blend310SupportUsable(const HevKrTopBlendOperator::ObjectHolder& support) {
+    if (!support) {
+        return true;
+    }
+    const HevKrRefPtr<HevKrTopBody> body(support);
+    return body && body->GetNumberOfFaces() > 0;
+}
+
+// The setters store what they are given; the run refuses settings that no
+// blend can be computed with (tolerances that are not positive numbers, an
+// order or a mode the computation has no meaning for) before it does any
+// work, so that nothing downstream divides by them or loops on them.
+bool Blend310SettingsUsable(const HevKrTopBlendOperator310& blend) {
+    const bool tolerances = Blend310Positive(blend.approximationTolerance) &&
+                            Blend310Positive(blend.assemblyTolerance) && Blend310Positive(blend.newNormalTolerance) &&
+                            Blend310NotNegative(blend.segmentTolerance) &&
+                            Blend310NotNegative(blend.curvatureToleranceForSegmentation) &&
+                            Blend310NotNegative(blend.smoothingFactor) &&
+                            Blend310NotNegative(blend.normalProblemTolerance) &&
+                            Blend310NotNegative(blend.initialAngleTolerance) &&
+                            Blend310Positive(blend.couplingToleranceFactor) &&
+                            Blend310NotNegative(blend.minimumCrossRadius);
+    const bool order = blend.orderDefinitionMode < 0 || blend.approximationOrder >= 2;
+    const bool modes = blend.clcMode >= 0 && blend.clcMode <= 7 && blend.continuityEdge1 >= 0 &&
+                       blend.continuityEdge1 <= 3 && blend.continuityEdge2 >= 0 && blend.continuityEdge2 <= 3;
+    const bool factors = Blend310Finite(blend.tensionFactorA1) && Blend310Finite(blend.tensionFactorE1) &&
+                         Blend310Finite(blend.tensionFactorA2) && Blend310Finite(blend.tensionFactorE2) &&
+                         Blend310Finite(blend.curvatureFactorA1) && Blend310Finite(blend.curvatureFactorE1) &&
+                         Blend310Finite(blend.curvatureFactorA2) && Blend310Finite(blend.curvatureFactorE2) &&
+                         Blend310Finite(blend.overcrowningLength1) && Blend310Finite(blend.overcrowningLength2) &&
+                         Blend310Finite(blend.blendOvercrowningLength);
+    const bool ends = (!blend.extendEdge1 || Blend310Finite(blend.extensionLength1)) &&
+                      (!blend.extendEdge2 || Blend310Finite(blend.extensionLength2)) &&
+                      (!blend.applyCrossAngles ||
+                       (Blend310Finite(blend.crossAngleA1) && Blend310Finite(blend.crossAngleA2) &&
+                        Blend310Finite(blend.crossAngleE1) && Blend310Finite(blend.crossAngleE2)));
+    return tolerances && order && modes && factors && ends && Blend310SupportUsable(blend.support1) &&
+           Blend310SupportUsable(blend.support2);
+}
+
 // Seconds since the timer started and since the previous line.
 void Blend310TimingLine(HevKrTimer* timer, const char* format) {
     if (timer == nullptr) {
@@ -364,6 +410,12 @@ HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator310::Run(ObjectHolder&
     const ObjectHolder base1 = support1;
     const ObjectHolder base2 = support2;
 
+    // Settings no blend can be computed with end the run before any work.
+    if (!Blend310SettingsUsable(*this)) {
+        PostErrorMessage("NoResultInconsistentInput", kBlend310Messages, HevKrMessageError);
+        out.Reset();
+        return out;
+    }
     // 3., 4. Both sides.
     HevKrBlendSideData side1;
     HevKrBlendSideData side2;

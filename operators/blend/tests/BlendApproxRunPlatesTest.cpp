@@ -243,7 +243,13 @@ TEST_F(BlendApproxRunPlates, BadSettingsGiveAMessageOrAnEmptyResultAndReturn) {
         c.change(setup);
         const Holder body = Run(pair, setup);
         const int messages = HevKrErrorMsgHandler::Instance()->GetMessageCount();
-        ASSERT_NE(Approx(), nullptr) << c.name;
+        // Settings the operator refuses before any work make no
+        // approximation at all, and say so.
+        if (Approx() == nullptr) {
+            EXPECT_FALSE(body) << c.name;
+            EXPECT_GT(messages, 0) << c.name;
+            continue;
+        }
         EXPECT_LE(Approx()->runCounter, 10) << c.name;
         // Either a blend, or no blend with a message saying why.
         if (!body) {
