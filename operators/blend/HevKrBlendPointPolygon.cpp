@@ -8,6 +8,7 @@
 #include "kernel/primitives/KrxMatPlane.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "kernel/surfaces/KrxSurfaceDifferentials.h"
+#include "kernel/queries/KrxGeometricUtilities.h"
 #include "operators/blend/HevKrBlendPoint.h"
 #include "operators/blend/HevKrBlendPointInternal.h"
 
@@ -411,19 +412,6 @@ int HevKrBlendPoint320::BuildSectionPolygon(int sideMode1, int sideMode2, int se
 
 namespace {
 
-// Unsigned curvature at the end P0 of a Bezier polygon of m points:
-// |d1 x d2| / |d1|^3 with d1 = (m - 1)(P1 - P0), d2 = (m - 1)(m - 2)(P2 - 2 P1
-// + P0); 0 when |d1|^2 < 1e-15.
-double BlendConditionEndCurvature(const Krx3DPoint& P0, const Krx3DPoint& P1, const Krx3DPoint& P2, int m) {
-    const Krx3DVector d1 = (P1 - P0) * static_cast<double>(m - 1);
-    const Krx3DVector d2 = ((P2 - P1) - (P1 - P0)) * static_cast<double>((m - 1) * (m - 2));
-    const double l2 = d1.SquaredLength();
-    if (l2 < 1e-15) {
-        return 0.0;
-    }
-    return d1.Cross(d2).Length() / (l2 * std::sqrt(l2));
-}
-
 // The oriented unit support normal at a contact and the support's normal
 // curvature along the leg, signed for that normal.
 void BlendConditionNormalAndCurvature(const KrxNurbsDiPar& support, const double* uv, int orientation,
@@ -544,7 +532,7 @@ void BlendConditionThirdOrderSide(const KrxNurbsDiPar& support, const double* uv
         k = -k;
         g = -g;
     }
-    if (BlendConditionEndCurvature(P0, P1, P2, m) * k < 0.0) {
+    if (BezierEndCurvature(P0, P1, P2, m, true) * k < 0.0) {
         n = -n;
         g = -g;
     }
