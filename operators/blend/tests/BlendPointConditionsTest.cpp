@@ -496,6 +496,17 @@ TEST(BlendPointConditions, DegenerateLegsGiveFiniteControlPoints) {
             EXPECT_TRUE(std::isfinite(x));
         }
     }
+    // A bare chord asked for curvature on one side is raised, but its third
+    // point is the other contact, which stays where it is.
+    {
+        const Krx3DPoint Q = f.point->point2;
+        std::vector<double> chord = Polygon({P, Q});
+        int two = 2;
+        f.point->ApplyCurvatureConditions(0, 0, 2, 1, 0, 1, 0, two, chord, false, 0);
+        ASSERT_EQ(two, 3);
+        EXPECT_EQ(PolygonPoint(chord, 0), P);
+        EXPECT_EQ(PolygonPoint(chord, 2), Q);
+    }
     // A polygon shorter than its count is left alone.
     std::vector<double> shortList = {0, 0, 0, 1, 0, 0};
     int count = 4;
