@@ -7,7 +7,7 @@
 // continuity.
 //
 // The section's control points are what the segment takes as the section, so
-// every piece is made polynomial before it is shaped or joined: an exact
+// every curve of the section is made polynomial before it is shaped or joined: an exact
 // (rational) arc of the construction becomes the order-6 arc approximation
 // that leaves its start along the arc's start tangent and ends at its end.
 //
@@ -62,16 +62,16 @@ BlendSectionCurve BlendSectionOrder6Arc(const Krx3DPoint& a, const Krx3DPoint& t
     return BlendSectionBezier({a, p1, p2, p3, p4, b});
 }
 
-// A rational piece of the construction (an exact arc) replaced by its
-// polynomial order-6 arc; polynomial pieces stay.
-void BlendSectionMakePolynomial(BlendSectionCurve& piece) {
-    if (!piece || !piece->IsRational()) {
+// A rational curve of the construction (an exact arc) replaced by its
+// polynomial order-6 arc; polynomial curves stay.
+void BlendSectionMakePolynomial(BlendSectionCurve& curve) {
+    if (!curve || !curve->IsRational()) {
         return;
     }
     Krx3DPoint s, e;
     Krx3DVector ts, te;
-    piece->GetEndPointsAndTangents(s, e, &ts, &te);
-    piece = BlendSectionOrder6Arc(s, s + ts, e);
+    curve->GetEndPointsAndTangents(s, e, &ts, &te);
+    curve = BlendSectionOrder6Arc(s, s + ts, e);
 }
 
 void BlendSectionRaiseOrder(KrxNurbsMonoForm& curve, int order) {
@@ -388,9 +388,9 @@ void BlendSectionSolve(HevKrBlendPoint& point, bool revision, int mode, KrxG2G3F
     if (arc2) {
         order = std::max(order, arc2->GetOrder());
     }
-    for (BlendSectionCurve* piece : {&arc1, &middle, &arc2}) {
-        if (*piece) {
-            BlendSectionRaiseOrder(**piece, order);
+    for (BlendSectionCurve* curve : {&arc1, &middle, &arc2}) {
+        if (*curve) {
+            BlendSectionRaiseOrder(**curve, order);
         }
     }
     bool joined = true;

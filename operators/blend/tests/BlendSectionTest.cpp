@@ -257,7 +257,7 @@ TEST(BlendSection, ModesFourAndSixJoinTheArcsWithoutAMiddleLine) {
         const KrxNurbsMonoForm& c = *r.curve;
         SectionExpectEnds(c);
         SectionExpectTangentToPlates(c, plates, 0.5);
-        // Two pieces joined: three distinct knots, and no straight stretch.
+        // Two arcs joined: three distinct knots, and no straight stretch.
         EXPECT_EQ(const_cast<KrxNurbsMonoForm&>(c).GetKnotVector()->GetNumberOfKnots(), 3) << mode;
         const std::vector<double> k = SectionCurvatureSamples(c, 400);
         EXPECT_GT(*std::min_element(k.begin(), k.end()), 0.01 / 12) << mode;
@@ -481,6 +481,13 @@ TEST(BlendSection, CurvatureContinuityOnBothSidesShapesACrownedMiddleToo) {
             jump = std::max(jump, std::fabs(k[i] - k[i - 1]));
         }
         EXPECT_LT(jump, 0.01 * largest) << crowned;
+        // A straight middle line stays straight; a crown keeps bending.
+        const int straight = static_cast<int>(std::count_if(k.begin(), k.end(), [](double v) { return v < 1e-7; }));
+        if (crowned) {
+            EXPECT_EQ(straight, 0);
+        } else {
+            EXPECT_GT(straight, 20);
+        }
         // No kink either: neighbouring chords turn by little.
         double turn = 0.0;
         const double a = c.GetStartParameter(), b = c.GetEndParameter();
@@ -535,6 +542,39 @@ TEST(BlendSection, BadRadiiAndContinuitiesGiveADefinedAnswer) {
             }
         } catch (const HevKrException&) {
             // The construction found no solution: reported, nothing built.
+        }
+    }
+}
+
+TEST(BlendSection, ProfilesCarriedAlongTheRailGiveTheSectionsOfFreshOnes) {
+    // Stations along the plates' common direction y: the same section
+    // shifted. Profiles carried from station to station (restarted only at
+    // the first) end where fresh profiles end.
+    const SectionPlates plates;
+    KrxG2G3FilletProfile carried1, carried2;
+    for (int station = 0; station < 5; ++station) {
+        BlendPointTestSupport::PointSpec spec;
+        spec.surface1 = plates.plate1;
+        spec.uv1[0] = 1.0;
+        spec.uv1[1] = 0.3 + 0.1 * station;
+        spec.surface2 = plates.plate2;
+        spec.uv2[0] = 0.0;
+        spec.uv2[1] = 0.3 + 0.1 * station;
+        auto point = BlendPointTestSupport::MakePoint(spec);
+        HevKrRefPtr<KrxNurbsMonoForm> carried;
+        Krx3DVector n1, n2;
+        bool restart = false;
+        point->SolveSection(1, &carried1, station == 0, &carried2, station == 0, nullptr, &restart, 8.0, 12.0, 2, 2,
+                            carried, n1, n2, Krx3DVector(), Krx3DVector(), 0, 0.0, false);
+        SectionRun run;
+        run.continuity1 = run.continuity2 = 2;
+        run.profile1 = run.profile2 = true;
+        const SectionResult fresh = SectionSolve(*point, run);
+        ASSERT_TRUE(carried && fresh.curve) << station;
+        const std::vector<double> a = SectionControlValues(*carried), b = SectionControlValues(*fresh.curve);
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_NEAR(a[i], b[i], 1e-6) << station << " " << i;
         }
     }
 }
