@@ -459,3 +459,42 @@ TEST(BlendSegmentEndTangents, TheBaseVersionAlwaysKeepsTheLegLengths) {
         }
     }
 }
+
+TEST(BlendSegmentEndTangents, ACrossingOnTheContactWithoutAnotherSlideLeavesTheLeg) {
+    // The start leg runs along the rail; the slide line (the contact
+    // tangent, since the direction is given) then meets the required line
+    // at the contact itself, and the contact tangent offers no other slide:
+    // the leg is left as it is rather than collapsed onto the contact.
+    auto segment = MakeSegment(SegmentSpec());
+    TanAsk(segment->m_StartBoundary, 1, Krx3DVector(1.0, 0.0, 0.0));
+    SectionNet net = TanHandNet(*segment, true, true);
+    for (int k = 0; k < net.sectionCount; ++k) {
+        const Krx3DPoint p1 = net.Point(k, 0) + Krx3DVector(0.0, 4.0, 0.0);
+        const std::size_t at = 3 * (static_cast<std::size_t>(net.formsCount) * k + 1);
+        net.coordinates[at] = p1.GetX();
+        net.coordinates[at + 1] = p1.GetY();
+        net.coordinates[at + 2] = p1.GetZ();
+    }
+    const SectionNet before = net;
+    TanApply(TanRevision(segment), net, 1, 1);
+    EXPECT_EQ(MaxDistance(net.coordinates, before.coordinates), 0.0);
+}
+
+TEST(BlendSegmentEndTangents, TheSectionComputationHandsBackTheShapesReferences) {
+    TanSkewedCornerSegment fixture;
+    HevKrRefPtr<HevKrTopObject> shape(
+        GetBoundTopFactory(nullptr)->CreateBodyFromSurface(fixture.config.Get(), fixture.s1, 1));
+    ASSERT_TRUE(shape);
+    const int before = shape->AddRef() - 1;
+    shape->Release();
+    SectionNet net;
+    fixture.segment->ComputeSections(1, 2, 2, 1.0, 1.0, 1, 1, net.formsCount, net.sectionCount, net.coordinates,
+                                     nullptr, 1.5, shape, shape, false, false);
+    EXPECT_EQ(net.sectionCount, 3);
+    const int after = shape->AddRef() - 1;
+    shape->Release();
+    EXPECT_EQ(after, before);
+    // The sharp edge decided the start leg.
+    const Krx3DVector leg = net.Point(0, 1) - net.Point(0, 0);
+    EXPECT_LT(leg.LineAngleTo(Krx3DVector(-10.0, -5.0, 0.0)), 1e-9);
+}
