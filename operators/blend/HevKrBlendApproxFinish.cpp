@@ -8,7 +8,6 @@
 
 #include "kernel/continuity/KrxNDiParsC0ToG1.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
-#include "kernel/primitives/Krx2D.h"
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/blend/HevKrBlendApprox310.h"
@@ -146,18 +145,6 @@ int FinishSplitDirection(std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, std:
         ++cuts;
     }
     return cuts;
-}
-
-// Largest absolute principal curvature at (u, v) with the point.
-double FinishPrincipalCurvature(const KrxNurbsDiPar& surface, double u, double v, Krx3DPoint& point) {
-    const double uv[2] = {u, v};
-    Krx2DDirection d1, d2;
-    double k1 = 0.0;
-    double k2 = 0.0;
-    surface.PrincipalCurvatures(uv, d1, k1, d2, k2);
-    Krx3DVector normal;
-    surface.EvaluatePointNormalTo(uv, point, normal);
-    return std::max(std::fabs(k1), std::fabs(k2));
 }
 
 void FinishRecordCurvature(double kappa, const Krx3DPoint& point, double minimumCrossRadius, HevKrBlendMarks& marks,
@@ -305,7 +292,10 @@ void HevKrBlendMeasureResultCurvature(const std::vector<HevKrRefPtr<KrxNurbsDiPa
                 withFoot = true;
             }
         }
-        // The worst point may move below; the stations are fixed first.
+        // The worst point may move below; the stations are fixed first. Only
+        // the curves across the blend count: a principal curvature at the
+        // rail would bring in the support's bending along the rail, which is
+        // not a cross-section radius.
         for (std::size_t s = 0; s < stations.size(); ++s) {
             const double u = stations[s];
             const bool atFoot = withFoot && s == 2;
@@ -317,10 +307,103 @@ void HevKrBlendMeasureResultCurvature(const std::vector<HevKrRefPtr<KrxNurbsDiPa
                     FinishRecordCurvature(kappa, point, minimumCrossRadius, marks, maxCurvature, maxPoint);
                 }
             }
-            for (const double v : {v0, v1}) {
-                Krx3DPoint point;
-                const double kappa = FinishPrincipalCurvature(surface, u, v, point);
-                FinishRecordCurvature(kappa, point, minimumCrossRadius, marks, maxCurvature, maxPoint);
+        }
+    }
+}
+
+void HevKrBlendMeasureCrossCurvature(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, int stations,
+                                     double& maxCurvature, Krx3DPoint& maxPoint) {
+    const int count = std::max(1, stations);
+    for (const HevKrRefPtr<KrxNurbsDiPar>& held : surfaces) {
+        if (!held) {
+            continue;
+        }
+        double u0, u1, v0, v1;
+        held->GetDomain(u0, u1, v0, v1);
+        for (int i = 0; i <= count; ++i) {
+            const double u = u0 + (u1 - u0) * i / count;
+            HevKrRefPtr<KrxNurbsMonoForm> iso = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(held->GetIsoCurve(u, true));
+            if (!iso) {
+                continue;
+            }
+            Krx3DPoint point;
+            const double kappa = iso->FindMaxCurvaturePoint(point, 1, nullptr, true);
+            if (std::isfinite(kappa) && kappa > maxCurvature) {
+                maxCurvature = kappa;
+                maxPoint = point;
+            }
+        }
+    }
+}
+
+void HevKrBlendMeasureRails(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
+                            const std::vector<HevKrRefPtr<KrxNurbsMonoForm>>* rails[2],
+                            const std::vector<HevKrRefPtr<KrxNurbsDiPar>>* supports[2], const bool withAngle[2],
+                            int stations, double& deviation, double& angle) {
+    deviation = -1.0;
+    angle = -1.0;
+    const int count = std::max(1, stations);
+    for (const HevKrRefPtr<KrxNurbsDiPar>& held : surfaces) {
+        if (!held) {
+            continue;
+        }
+        double u0, u1, v0, v1;
+        held->GetDomain(u0, u1, v0, v1);
+        for (int side = 0; side < 2; ++side) {
+            const double v = side == 0 ? v0 : v1;
+            for (int i = 0; i <= count; ++i) {
+                const double uv[2] = {u0 + (u1 - u0) * i / count, v};
+                Krx3DPoint p;
+                Krx3DVector normal;
+                held->EvaluatePointNormalTo(uv, p, normal);
+                double nearest = -1.0;
+                if (rails[side] != nullptr) {
+                    for (const HevKrRefPtr<KrxNurbsMonoForm>& rail : *rails[side]) {
+                        double t = 0.0;
+                        if (!rail) {
+                            continue;
+                        }
+                        rail->ClosestParameter(p, t);
+                        double q[3] = {0.0, 0.0, 0.0};
+                        rail->Evaluate(t, q);
+                        const double d = p.DistanceTo(Krx3DPoint(q[0], q[1], q[2]));
+                        if (std::isfinite(d) && (nearest < 0.0 || d < nearest)) {
+                            nearest = d;
+                        }
+                    }
+                }
+                if (nearest >= 0.0) {
+                    deviation = std::max(deviation, nearest);
+                }
+                if (!withAngle[side] || supports[side] == nullptr || !(normal.Length() > 1e-8)) {
+                    continue;
+                }
+                double closest = -1.0;
+                Krx3DVector supportNormal;
+                for (const HevKrRefPtr<KrxNurbsDiPar>& support : *supports[side]) {
+                    if (!support) {
+                        continue;
+                    }
+                    double foot[2] = {0.0, 0.0};
+                    const double d = PointSurfaceDistance(support.Get(), p, foot, false);
+                    if (d >= 0.0 && (closest < 0.0 || d < closest)) {
+                        Krx3DPoint q;
+                        Krx3DVector n;
+                        support->EvaluatePointNormalTo(foot, q, n);
+                        if (n.Length() > 1e-8) {
+                            closest = d;
+                            supportNormal = n;
+                        }
+                    }
+                }
+                if (closest < 0.0) {
+                    continue;
+                }
+                const double alpha = std::fabs(normal.AngleTo(supportNormal));
+                const double measured = std::min(alpha, std::fabs(M_PI - alpha));
+                if (std::isfinite(measured)) {
+                    angle = std::max(angle, measured);
+                }
             }
         }
     }
@@ -505,6 +588,9 @@ void FinishNormalAngles(HevKrBlendApprox310& approx, HevKrBlendPassState& pass) 
     const HevKrBlendSectionArrays& a = pass.arrays;
     const std::size_t segments = a.offsets.empty() ? 0 : a.offsets.size() - 1;
     const bool second = approx.parametrisation > 3 && a.parameters2.size() == a.parameters.size();
+    // The angle measured on the finished surfaces is the one reported: the
+    // fitting's own angle was taken before smoothing and matching.
+    double finishedMaximum = -1.0;
     for (std::size_t k = 0; k < segments && k < approx.resultSurfaces.size(); ++k) {
         const int first = a.offsets[k];
         const int end = a.offsets[k + 1];
@@ -534,7 +620,7 @@ void FinishNormalAngles(HevKrBlendApprox310& approx, HevKrBlendPassState& pass) 
             if (!std::isfinite(measured)) {
                 return;
             }
-            approx.resultAngleDeviation = std::max(approx.resultAngleDeviation, measured);
+            finishedMaximum = std::max(finishedMaximum, measured);
             if (measured > largest) {
                 largest = measured;
                 largestPoint = p;
@@ -554,6 +640,9 @@ void FinishNormalAngles(HevKrBlendApprox310& approx, HevKrBlendPassState& pass) 
         if (largest > approx.newNormalTolerance) {
             pass.marks.normalAngle.push_back({largestPoint, largest});
         }
+    }
+    if (finishedMaximum >= 0.0) {
+        approx.resultAngleDeviation = finishedMaximum;
     }
 }
 

@@ -228,13 +228,28 @@ void HevKrBlendMorphEndRowsToSurface(const KrxNurbsDiPar& neighbour, KrxNurbsDiP
 void HevKrBlendSplitAtKinks(std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, std::vector<int>& segmentIndices,
                             int bezierFlag, int clcMode);
 
-// The curvature across the result surfaces: iso-curves at both U ends (and
-// at the foot of the worst known point when it lies on the surface) and the
-// principal curvatures at their ends. Marks low-radius points, raises
-// maxCurvature.
+// The curvature across the result surfaces: the iso-curves across at both U
+// ends, and at the foot of the worst known point when it lies on the
+// surface. Marks low-radius points, raises maxCurvature.
 void HevKrBlendMeasureResultCurvature(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
                                       double minimumCrossRadius, double nearDistance, HevKrBlendMarks& marks,
                                       double& maxCurvature, Krx3DPoint& maxPoint);
+
+// The largest curvature of the curves across the surfaces (iso-curves at
+// stations + 1 evenly spread U values of each surface, ends included),
+// raising maxCurvature with its point.
+void HevKrBlendMeasureCrossCurvature(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, int stations,
+                                     double& maxCurvature, Krx3DPoint& maxPoint);
+
+// How the result meets the rails: the largest distance of the side-1
+// boundary (V start) and side-2 boundary (V end) of the surfaces from the
+// nearest rail curve of that side, and, for the sides asked, the largest
+// angle between the result's normal there and the normal of the nearest
+// support; stations + 1 points per boundary. -1 for what was not measured.
+void HevKrBlendMeasureRails(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
+                            const std::vector<HevKrRefPtr<KrxNurbsMonoForm>>* rails[2],
+                            const std::vector<HevKrRefPtr<KrxNurbsDiPar>>* supports[2], const bool withAngle[2],
+                            int stations, double& deviation, double& angle);
 
 // Over-crowning of a chain of cross-linear surfaces; not available in this
 // system yet: it changes nothing and answers false (also whenever a surface

@@ -247,6 +247,36 @@ bool HevKrBlendApprox310::Approximate(int runMode) {
         return false;
     }
     maxCrossCurvature = log.maxCurvature;
+    // What is reported is the bending of the result itself: the sections
+    // steered the passes, but the fitted, smoothed and matched surfaces are
+    // what the designer gets.
+    if (!resultSurfaces.empty()) {
+        double resultCurvature = -1.0;
+        Krx3DPoint resultPoint;
+        HevKrBlendMeasureCrossCurvature(resultSurfaces, 40, resultCurvature, resultPoint);
+        if (resultCurvature >= 0.0) {
+            maxCrossCurvature = resultCurvature;
+            maxCrossCurvaturePoint = resultPoint;
+        }
+    }
+    // The result against the rails and supports, densely: the fit measured
+    // its deviation and angle at the sections only.
+    if (!resultSurfaces.empty()) {
+        const CurveList* rails[2] = {&side1Curves, &side2Curves};
+        const SurfaceList* supports[2] = {&side1Supports, &side2Supports};
+        const bool withAngle[2] = {edge1Continuity > 0, edge2Continuity > 0};
+        double railDeviation = -1.0;
+        double railAngle = -1.0;
+        HevKrBlendMeasureRails(resultSurfaces, rails, supports, withAngle, 50, railDeviation, railAngle);
+        // The deviation reported is the one from the rails: the fit's own
+        // also counts the inner rows of the sections, which no rail holds.
+        if (railDeviation >= 0.0) {
+            resultDeviation = railDeviation;
+        }
+        if (railAngle >= 0.0) {
+            resultAngleDeviation = std::max(resultAngleDeviation, railAngle);
+        }
+    }
     // Alignment of the chords with the supports' normals.
     if (blendMode1 == 0 || blendMode2 == 0) {
         bool violation1 = false;

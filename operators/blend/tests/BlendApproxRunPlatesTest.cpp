@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "framework/HevKrErrorMessage.h"
@@ -12,12 +13,32 @@
 #include "operators/base/HevKrBlendApprox.h"
 #include "operators/base/tests/FreshFactoryTest.h"
 #include "operators/blend/HevKrBlendApprox310.h"
+#include "operators/blend/HevKrBlendSegment.h"
 #include "operators/blend/tests/BlendTestSupport.h"
 #include "operators/blend/tests/BlendTestSupportMeasures.h"
 
 namespace {
 
 using namespace BlendTest;
+
+// The real segment chain followed by one segment without blend points: that
+// one can give no surface.
+class ReducingApprox : public HevKrBlendApprox310 {
+public:
+    using HevKrBlendApprox310::HevKrBlendApprox310;
+    int BuildSegments(int mergeSwitch) override {
+        const int count = HevKrBlendApprox310::BuildSegments(mergeSwitch);
+        if (count <= 0) {
+            return count;
+        }
+        HevKrRefPtr<HevKrBlendSegment> empty;
+        MakeBlendSegment(empty, config);
+        segments.push_back(empty);
+        junctionCodes.resize(segments.size() - 1, -1);
+        junctionCodes.back() = -1;
+        return static_cast<int>(segments.size());
+    }
+};
 
 class BlendApproxRunPlates : public UtilityTest::FreshFactoryTest {
 protected:
@@ -32,20 +53,27 @@ protected:
 
     // Runs the blend of the pair with the settings; keeps the approximation
     // the operator made.
-    Holder Run(const BlendPair& pair, const BlendSetup& setup) {
+    Holder Run(const BlendPair& pair, const BlendSetup& setup, bool reducing = false) {
         blend = MakeBlendOperator();
         approx.Reset();
-        blend->SetApproximationMaker([this](HevKrRefPtr<HevKrBlendApprox>& out,
+        blend->SetApproximationMaker([this, reducing](HevKrRefPtr<HevKrBlendApprox>& out,
                                             const HevKrTopBlendOperator::SurfaceList& patches,
                                             const std::vector<int>& directions, const std::vector<int>& codes,
                                             const std::vector<int>& isoKinds, const std::vector<int>& sideOrder,
                                             const HevKrBlendSideData& side1, int sense1,
                                             const HevKrBlendSideData& side2, int sense2,
                                             const HevKrRefPtr<HevKrConfig>& config) {
-            CreateBlendApprox(out, patches, directions, codes, isoKinds, sideOrder, side1.curves, side1.parameters,
-                              side1.curveSigns, side1.supportSurfaces, sense1, side1.supportCurveIndices,
-                              side2.curves, side2.parameters, side2.curveSigns, side2.supportSurfaces, sense2,
-                              side2.supportCurveIndices, config);
+            if (reducing) {
+                out = HevKrRefPtr<HevKrBlendApprox>::Adopt(new ReducingApprox(
+                    patches, directions, codes, isoKinds, sideOrder, side1.curves, side1.parameters, side1.curveSigns,
+                    side1.supportSurfaces, sense1, side1.supportCurveIndices, side2.curves, side2.parameters,
+                    side2.curveSigns, side2.supportSurfaces, sense2, side2.supportCurveIndices, config));
+            } else {
+                CreateBlendApprox(out, patches, directions, codes, isoKinds, sideOrder, side1.curves,
+                                  side1.parameters, side1.curveSigns, side1.supportSurfaces, sense1,
+                                  side1.supportCurveIndices, side2.curves, side2.parameters, side2.curveSigns,
+                                  side2.supportSurfaces, sense2, side2.supportCurveIndices, config);
+            }
             approx = out;
         });
         SetUpBlend(*blend, pair, setup);
@@ -116,6 +144,25 @@ TEST_F(BlendApproxRunPlates, MinimumCrossRadiusIsKeptOrReported) {
     EXPECT_NEAR(ReportedMinimumRadius(), plainRadius, 0.01 * plainRadius);
     // The limit makes the sections rounder than without it.
     EXPECT_GT(sampled, plainRadius);
+}
+
+TEST_F(BlendApproxRunPlates, AMissingSegmentSurfaceIsReported) {
+    const BlendPair pair = TiltedPlates();
+    const Holder body = Run(pair, UntrimmedSetup(), true);
+    ASSERT_NE(Approx(), nullptr);
+    EXPECT_EQ(Approx()->resultSurfaces.size(), 1u);
+    HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();
+    int reduced = 0;
+    for (int i = 0; i < handler->GetMessageCount(); ++i) {
+        const std::string id = handler->GetMessage(i)->GetId();
+        EXPECT_NE(id, "NoResultDueToOrientation");
+        if (id == "ReducedResultDueToOrientation") {
+            ++reduced;
+            EXPECT_EQ(handler->GetMessage(i)->GetKind(), 2);
+            EXPECT_STREQ(handler->GetMessage(i)->GetGroup(), "ZorBlendDlgWnd");
+        }
+    }
+    EXPECT_GE(reduced, 1);
 }
 
 TEST_F(BlendApproxRunPlates, SameRunTwiceGivesTheSameSurfaces) {
