@@ -267,7 +267,7 @@ TEST_F(BlendEndToEnd, CompleteBlendsOnThreePairs) {
                 EXPECT_TRUE(EndToEndAgrees(q.angle, largestAngle, 0.1, 0.01 * kEndToEndHalfDegree))
                     << "reported angle " << q.angle << " measured " << largestAngle;
             }
-            const std::vector<BlendTest::BlendSection> sections = BlendTest::CrossSections(blend, pair, 20, 60);
+            const std::vector<BlendTest::BlendSection> sections = BlendTest::CrossSections(blend, pair, 41, 100, true);
             const double sampledRadius = BlendTest::SmallestSectionRadius(sections);
             EXPECT_TRUE(EndToEndAgrees(q.minimumRadius, sampledRadius, 0.01, 0.0))
                 << "reported minimum radius " << q.minimumRadius << " sampled " << sampledRadius;

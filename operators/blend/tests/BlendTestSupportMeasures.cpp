@@ -375,11 +375,13 @@ std::vector<RailStation> MeasureRail(const BlendFaces& blend, const BlendPair& p
     return out;
 }
 
-std::vector<BlendSection> CrossSections(const BlendFaces& blend, const BlendPair& pair, int count, int samples) {
+std::vector<BlendSection> CrossSections(const BlendFaces& blend, const BlendPair& pair, int count, int samples,
+                                        bool withEnds) {
     std::vector<BlendSection> out;
     for (const MeasureChain& chain : MeasureChains(blend, pair)) {
         for (int k = 0; k < count; ++k) {
-            out.push_back(MeasureChainSection(chain, (k + 0.5) / count, samples));
+            const double f = withEnds ? (count > 1 ? double(k) / (count - 1) : 0.5) : (k + 0.5) / count;
+            out.push_back(MeasureChainSection(chain, f, samples));
         }
     }
     return out;

@@ -66,10 +66,12 @@ struct BlendSection {
     Point3 startTangent{}, endTangent{};
     Point3 startPoint{}, endPoint{};
 };
-// `count` sections per face at evenly spread fractions along the blend,
-// `samples` points each; the section runs from the side-1 support to the
-// side-2 support.
-std::vector<BlendSection> CrossSections(const BlendFaces& blend, const BlendPair& pair, int count, int samples);
+// `count` sections per chain of faces at evenly spread fractions along the
+// blend (the middles of `count` equal steps, or from end to end with
+// `withEnds`), `samples` points per face each; the section runs from the
+// side-1 support to the side-2 support.
+std::vector<BlendSection> CrossSections(const BlendFaces& blend, const BlendPair& pair, int count, int samples,
+                                        bool withEnds = false);
 
 // The smallest radius (1 / largest curvature) over the sections.
 double SmallestSectionRadius(const std::vector<BlendSection>& sections);
