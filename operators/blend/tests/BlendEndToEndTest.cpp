@@ -509,5 +509,28 @@ TEST_F(BlendEndToEnd, BadInputGivesAMessageOrNoResultAndChangesNothing) {
         {Krx3DPoint(0, 0, 0), Krx3DPoint(10, 0, 0), Krx3DPoint(10, 10, 0), Krx3DPoint(0, 10, 0), Krx3DPoint(0, 0, 0)}));
     const Holder triangle(UtilityTest::PolylineBody(
         {Krx3DPoint(0, 0, 10), Krx3DPoint(10, 0, 10), Krx3DPoint(5, 10, 10), Krx3DPoint(0, 0, 10)}));
-    judge("closed rails with different vertex counts", EndToEndBlend(square, triangle, Holder(), Holder(), plain));
+    // Between two closed rails the coupling pairs vertices of different
+    // counts, so a blend can be made: either it is refused with a message,
+    // or it is a valid body that runs along both rails.
+    {
+        SCOPED_TRACE("closed rails with different vertex counts");
+        const EndToEndRun run = EndToEndBlend(square, triangle, Holder(), Holder(), plain);
+        EXPECT_FALSE(run.threw) << run.thrown;
+        EXPECT_LT(run.seconds, 60.0);
+        const bool message = HevKrErrorMsgHandler::Instance()->GetMessageCount() > 0;
+        if (run.result && !message) {
+            TopoDS_Shape shape;
+            std::string why;
+            ASSERT_TRUE(BlendTest::BlendTwin(run.result.Get(), shape, &why)) << why;
+            EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+            const Krx3DPoint onRails[] = {Krx3DPoint(5, 0, 0), Krx3DPoint(10, 5, 0), Krx3DPoint(5, 10, 0),
+                                          Krx3DPoint(0, 5, 0), Krx3DPoint(5, 0, 10), Krx3DPoint(7.5, 5, 10),
+                                          Krx3DPoint(2.5, 5, 10)};
+            for (const Krx3DPoint& p : onRails) {
+                EXPECT_LE(BlendTest::NearestOnShape(shape, {{p[0], p[1], p[2]}}).distance, plain.tolerance)
+                    << p[0] << " " << p[1] << " " << p[2];
+            }
+        }
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+    }
 }
