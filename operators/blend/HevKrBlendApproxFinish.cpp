@@ -550,7 +550,14 @@ bool FinishAdaptEnd(HevKrBlendApprox310& approx, bool atStart, int raise) {
     const int codeB = atStart ? approx.boundary1Edge2Condition : approx.boundary2Edge2Condition;
     const int raw = atStart ? approx.boundary1Edge1ConditionRaw : approx.boundary2Edge1ConditionRaw;
     HevKrRefPtr<KrxNurbsDiPar>& neighbour = atStart ? approx.boundary1Surface : approx.boundary2Surface;
-    HevKrRefPtr<KrxNurbsMonoForm>& curve = atStart ? approx.boundary1CurveFamily : approx.boundary2CurveFamily;
+    // The curve is turned to run with the end row and raised to its order on
+    // a copy: the approximator's curve is the lateral boundary every pass
+    // prepares its end conditions from, with the sense found for it.
+    const HevKrRefPtr<KrxNurbsMonoForm>& given = atStart ? approx.boundary1CurveFamily : approx.boundary2CurveFamily;
+    HevKrRefPtr<KrxNurbsMonoForm> curve;
+    if (given) {
+        curve = HevKrMakeRef<KrxNurbsMonoForm>(*given);
+    }
     if (codeA != 0 || codeB != 0 || raw < 0) {
         return false;
     }

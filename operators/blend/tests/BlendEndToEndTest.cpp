@@ -8,11 +8,13 @@
 
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrException.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrBlendApprox.h"
 #include "operators/base/tests/FreshFactoryTest.h"
 #include "operators/base/tests/OperatorTestSupport.h"
 #include "operators/base/tests/UtilityTestSupport.h"
+#include "topology/HevKrTopEdge.h"
 
 #include "platform/host/geometry/opennurbs_pointgeometry.h"
 
@@ -383,55 +385,132 @@ TEST_F(BlendEndToEnd, CurvatureContinuousSideOfASectionBlendMeetsThePlateCurvatu
     }
 }
 
-TEST_F(BlendEndToEnd, FirstRowLiesOnTheLateralBoundaryCurve) {
-    const BlendPair pair = BlendTest::TiltedPlates();
-    const Holder boundary = BlendTest::TiltedPlatesStartBoundary();
-    BlendSetup setup;
-    setup.trim1 = setup.trim2 = 0;
-    const EndToEndRun run = EndToEndBlend(pair, setup, boundary);
-    ASSERT_FALSE(run.threw) << run.thrown;
-    ASSERT_TRUE(run.result) << "last message " << EndToEndLastMessage();
-    EXPECT_NE(EndToEndLastMessage(), "NotAllBoundariesSet");
-    // The boundary as an OpenCASCADE edge of the same control points.
-    const double a = 30.0 * M_PI / 180.0;
-    TColgp_Array1OfPnt poles(1, 4);
-    poles(1) = gp_Pnt(0, 0, 0);
-    poles(2) = gp_Pnt(7, 0, 0);
-    poles(3) = gp_Pnt(20.0 - 7.0 * std::cos(a), 0, -7.0 * std::sin(a));
-    poles(4) = gp_Pnt(20, 0, 0);
-    const TopoDS_Shape edge = BRepBuilderAPI_MakeEdge(Handle(Geom_BezierCurve)(new Geom_BezierCurve(poles))).Shape();
-    // The blend's row at its start: of the result surfaces, the first row
-    // of control points whose end points lie at the rails' start.
-    HevKrRefPtr<HevKrTopBody> body(run.result);
-    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
-    body->GetSurfaces(surfaces);
-    ASSERT_FALSE(surfaces.empty());
-    // Sample the boundary iso-curve of each surface side and keep the one
-    // nearest the boundary curve; its points must all lie on it.
-    double best = std::numeric_limits<double>::max();
-    for (const HevKrRefPtr<KrxNurbsDiPar>& s : surfaces) {
-        double u0, u1, v0, v1;
-        s->GetDomain(u0, u1, v0, v1);
-        for (int sideOfDomain = 0; sideOfDomain < 4; ++sideOfDomain) {
-            double worst = 0.0;
-            for (int k = 0; k <= 20; ++k) {
-                const double f = k / 20.0;
-                double uv[2];
-                switch (sideOfDomain) {
-                    case 0: uv[0] = u0; uv[1] = v0 + f * (v1 - v0); break;
-                    case 1: uv[0] = u1; uv[1] = v0 + f * (v1 - v0); break;
-                    case 2: uv[0] = u0 + f * (u1 - u0); uv[1] = v0; break;
-                    default: uv[0] = u0 + f * (u1 - u0); uv[1] = v1; break;
-                }
-                Krx3DPoint p;
-                Krx3DVector n;
-                s->EvaluatePointNormalTo(uv, p, n);
-                worst = std::max(worst, BlendTest::NearestOnShape(edge, {{p[0], p[1], p[2]}}).distance);
-            }
-            best = std::min(best, worst);
+// The control points of the curves of a wire body, for a comparison before
+// and after a run.
+std::vector<double> EndToEndWirePoints(const Holder& wire) {
+    std::vector<double> out;
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    HevKrRefPtr<HevKrTopBody>(wire)->GetEdges(edges);
+    for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+        HevKrRefPtr<KrxCurve> curve;
+        if (edge) {
+            edge->GetKernelCurve(curve, true);
+        }
+        HevKrRefPtr<KrxNurbsMonoForm> form(curve);
+        for (int i = 0; form && i < form->GetNumberOfControlPoints(); ++i) {
+            Krx3DPoint p;
+            form->GetControlPoint(0, i, p);
+            out.insert(out.end(), {p[0], p[1], p[2]});
         }
     }
-    EXPECT_LE(best, setup.tolerance);
+    return out;
+}
+
+TEST_F(BlendEndToEnd, FirstRowLiesOnTheLateralBoundaryCurve) {
+    const BlendPair pair = BlendTest::TiltedPlates();
+    // The cubic Bezier across the 30-degree plates from rail 1 to rail 2 at
+    // y, leaving each plate tangentially; run backwards, from rail 2 to
+    // rail 1, it must close the blend just the same.
+    const double a = 30.0 * M_PI / 180.0;
+    const auto boundaryPoles = [a](double y, bool backwards) {
+        std::vector<Krx3DPoint> poles = {Krx3DPoint(0, y, 0), Krx3DPoint(7, y, 0),
+                                         Krx3DPoint(20.0 - 7.0 * std::cos(a), y, -7.0 * std::sin(a)),
+                                         Krx3DPoint(20, y, 0)};
+        if (backwards) {
+            std::reverse(poles.begin(), poles.end());
+        }
+        return poles;
+    };
+    struct Case {
+        const char* name;
+        bool atEnd;
+        bool backwards;
+        double minimumCrossRadius;  // above 0.001 the run makes radius passes
+    };
+    const Case cases[] = {
+        {"start", false, false, 0.0},
+        {"start, curve from rail 2 to rail 1", false, true, 0.0},
+        {"end", true, false, 0.0},
+        {"end, curve from rail 2 to rail 1", true, true, 0.0},
+        {"start, radius passes", false, false, 15.0},
+        {"end, curve from rail 2 to rail 1, radius passes", true, true, 15.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Krx3DPoint> poles = boundaryPoles(c.atEnd ? 60.0 : 0.0, c.backwards);
+        const Holder boundary(UtilityTest::WireBody({UtilityTest::Bezier(poles)}));
+        const std::vector<double> boundaryBefore = EndToEndWirePoints(boundary);
+        ASSERT_EQ(boundaryBefore.size(), 12u);
+        BlendSetup setup;
+        setup.trim1 = setup.trim2 = 0;
+        setup.minimumCrossRadius = c.minimumCrossRadius;
+        // The feature hands a lateral boundary curve that fits the blend's
+        // corners over with that end marked useful, which makes the end
+        // conditions of both sides there come from the curve (codes 0).
+        (c.atEnd ? setup.boundary2Useful : setup.boundary1Useful) = true;
+        const EndToEndRun run = c.atEnd ? EndToEndBlend(Holder(pair.side1.edge), Holder(pair.side2.edge),
+                                                        Holder(pair.side1.support), Holder(pair.side2.support),
+                                                        setup, Holder(), boundary)
+                                        : EndToEndBlend(pair, setup, boundary);
+        ASSERT_FALSE(run.threw) << run.thrown;
+        ASSERT_TRUE(run.result) << "last message " << EndToEndLastMessage();
+        EXPECT_NE(EndToEndLastMessage(), "NotAllBoundariesSet");
+        // The boundary as an OpenCASCADE edge of the same control points.
+        TColgp_Array1OfPnt occtPoles(1, 4);
+        for (int i = 0; i < 4; ++i) {
+            occtPoles(i + 1) = gp_Pnt(poles[i][0], poles[i][1], poles[i][2]);
+        }
+        const TopoDS_Shape edge =
+            BRepBuilderAPI_MakeEdge(Handle(Geom_BezierCurve)(new Geom_BezierCurve(occtPoles))).Shape();
+        // The blend's row at that end: of the result surfaces, sample every
+        // side of the domain and keep the one nearest the boundary curve
+        // (global closest points); its points must all lie on the curve.
+        HevKrRefPtr<HevKrTopBody> body(run.result);
+        std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+        body->GetSurfaces(surfaces);
+        ASSERT_FALSE(surfaces.empty());
+        double best = std::numeric_limits<double>::max();
+        for (const HevKrRefPtr<KrxNurbsDiPar>& s : surfaces) {
+            double u0, u1, v0, v1;
+            s->GetDomain(u0, u1, v0, v1);
+            for (int sideOfDomain = 0; sideOfDomain < 4; ++sideOfDomain) {
+                double worst = 0.0;
+                for (int k = 0; k <= 20; ++k) {
+                    const double f = k / 20.0;
+                    double uv[2];
+                    switch (sideOfDomain) {
+                        case 0: uv[0] = u0; uv[1] = v0 + f * (v1 - v0); break;
+                        case 1: uv[0] = u1; uv[1] = v0 + f * (v1 - v0); break;
+                        case 2: uv[0] = u0 + f * (u1 - u0); uv[1] = v0; break;
+                        default: uv[0] = u0 + f * (u1 - u0); uv[1] = v1; break;
+                    }
+                    Krx3DPoint p;
+                    Krx3DVector n;
+                    s->EvaluatePointNormalTo(uv, p, n);
+                    worst = std::max(worst, BlendTest::NearestOnShape(edge, {{p[0], p[1], p[2]}}).distance);
+                }
+                best = std::min(best, worst);
+            }
+        }
+        EXPECT_LE(best, setup.tolerance);
+        // Closing the blend on the curve keeps it tangent to both plates
+        // along both rails, near the closed end as elsewhere.
+        TopoDS_Shape shape;
+        std::string why;
+        ASSERT_TRUE(BlendTest::BlendTwin(run.result.Get(), shape, &why)) << why;
+        const BlendTest::BlendFaces faces = BlendTest::FindBlendFaces(shape, pair);
+        ASSERT_FALSE(faces.faces.empty());
+        for (const int side : {1, 2}) {
+            double worstAngle = 0.0;
+            for (const BlendTest::RailStation& st : BlendTest::MeasureRail(faces, pair, side, 10)) {
+                worstAngle = std::max(worstAngle, st.angle);
+            }
+            EXPECT_LE(worstAngle, setup.newNormalTolerance) << "side " << side;
+        }
+        // The curve the user gave is the document's: the run leaves it as
+        // it was, whatever it turned or raised for itself.
+        EXPECT_EQ(EndToEndWirePoints(boundary), boundaryBefore);
+    }
 }
 
 TEST_F(BlendEndToEnd, SameRunTwiceGivesBitIdenticalSurfaces) {
