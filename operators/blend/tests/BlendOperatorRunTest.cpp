@@ -18,7 +18,7 @@
 #include "kernel/primitives/Krx3DBox.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrBlendApprox.h"
-#include "operators/base/tests/FreshFactoryTest.h"
+#include "operators/base/tests/BlendRunTestSupport.h"
 #include "operators/base/tests/OperatorTestSupport.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "topology/HevKrTopFace.h"
@@ -157,15 +157,6 @@ private:
     Script& m_script;
 };
 
-struct Scene {
-    Holder floor = OperatorTest::BodyOver(
-        OperatorTest::PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 20, 10));
-    Holder wall = OperatorTest::BodyOver(
-        OperatorTest::PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(0, 0, 1), ON_3dVector(0, 1, 0), 20, 10));
-    Holder rail1 = OperatorTest::LineBody(ON_3dPoint(10, 0, 0), ON_3dPoint(10, 10, 0));
-    Holder rail2 = OperatorTest::LineBody(ON_3dPoint(0, 0, 10), ON_3dPoint(0, 10, 10));
-};
-
 double Distance(const Holder& object, const Krx3DPoint& point) {
     HevKrRefPtr<HevKrTopBody> body(object);
     return body ? body->ClosestPoint(point, nullptr, nullptr, 0.0) : -1.0;
@@ -206,28 +197,16 @@ bool TwinNormalAt(const Holder& object, const Krx3DPoint& point, gp_Dir& normal)
 int MessageCount() { return HevKrErrorMsgHandler::Instance()->GetMessageCount(); }
 HevKrRefPtr<HevKrErrorMessage> Message(int i) { return HevKrErrorMsgHandler::Instance()->GetMessage(i); }
 
-class BlendOperatorRunTest : public UtilityTest::FreshFactoryTest {
+class BlendOperatorRunTest : public BlendRunTest::MessagesClearedTest {
 protected:
-    void SetUp() override {
-        FreshFactoryTest::SetUp();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-    }
-    void TearDown() override {
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        FreshFactoryTest::TearDown();
-    }
-
     HevKrRefPtr<HevKrTopBlendOperator310> Blend(const Holder& support1, const Holder& support2) {
         auto blend = HevKrMakeRef<HevKrTopBlendOperator310>(Config());
-        blend->SetApproximationMaker([this](HevKrRefPtr<HevKrBlendApprox>& out, const SurfaceList& patches,
-                                            const std::vector<int>&, const std::vector<int>&,
-                                            const std::vector<int>&, const std::vector<int>&,
-                                            const HevKrBlendSideData&, int s1, const HevKrBlendSideData&, int s2,
-                                            const HevKrRefPtr<HevKrConfig>& c) {
-            ++script.made;
-            script.patchLists.push_back(patches);
-            out = HevKrRefPtr<HevKrBlendApprox>::Adopt(new TestApprox(script, patches, s1, s2, c));
-        });
+        blend->SetApproximationMaker(BlendRunTest::PatchApproxMaker(
+            [this](const SurfaceList& patches, int s1, int s2, const HevKrRefPtr<HevKrConfig>& c) {
+                ++script.made;
+                script.patchLists.push_back(patches);
+                return new TestApprox(script, patches, s1, s2, c);
+            }));
         blend->SetInputs(scene.rail1, scene.rail2, support1, support2, Holder(), Holder(),
                          HevKrRefPtr<HevKrJournal>());
         // Curve by curve: the two single-edge rails make one patch.
@@ -264,7 +243,7 @@ protected:
         return RunCaptured(blend, printed, mode);
     }
 
-    Scene scene;
+    BlendRunTest::FloorWallScene scene;
     Script script;
 };
 
