@@ -1,7 +1,7 @@
 // Shared set-up of the tests that run a blend operator: a fixture that
 // starts and ends every test with a fresh factory and no messages, the
-// floor-and-wall scene with a rail on each, and the approximation makers the
-// tests hand to the operator.
+// floor-and-wall scene with a rail on each and the chamfer between its
+// rails, and the approximation makers the tests hand to the operator.
 #pragma once
 
 #include <functional>
@@ -9,6 +9,8 @@
 
 #include "framework/HevKrConfig.h"
 #include "framework/HevKrErrorMessage.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrBlendApprox.h"
 #include "operators/base/HevKrTopBlendOperator.h"
 #include "operators/base/tests/FreshFactoryTest.h"
@@ -40,6 +42,26 @@ struct FloorWallScene {
     HevKrRefPtr<HevKrTopObject> rail1 = OperatorTest::LineBody(ON_3dPoint(10, 0, 0), ON_3dPoint(10, 10, 0));
     HevKrRefPtr<HevKrTopObject> rail2 = OperatorTest::LineBody(ON_3dPoint(0, 0, 10), ON_3dPoint(0, 10, 10));
 };
+
+// The chamfer between the scene's rails for y0 <= y <= y1: order 4 along
+// (five control points at the Greville abscissae, so that u = y) and order 4
+// across (four control points, evenly from rail 1 to rail 2).
+inline HevKrRefPtr<KrxNurbsDiPar> FloorWallChamfer(double y0 = 0.0, double y1 = 10.0) {
+    const double h = y1 - y0;
+    const double knotsU[3] = {y0, y0 + h / 2, y1};
+    const int multiplicities[3] = {4, 1, 4};
+    KrxKnotVector u(4, 3, knotsU, multiplicities);
+    KrxKnotVector v(4, 0.0, 1.0, 0.001);
+    const double greville[5] = {y0, y0 + h / 6, y0 + h / 2, y0 + 5 * h / 6, y1};
+    std::vector<double> values;
+    for (double y : greville) {
+        for (int j = 0; j < 4; ++j) {
+            const double s = j / 3.0;
+            values.insert(values.end(), {10.0 - 10.0 * s, y, 10.0 * s});
+        }
+    }
+    return HevKrMakeRef<KrxNurbsDiPar>(values, u, v, 3, false);
+}
 
 // The approximation a test makes from the patches, the senses and the
 // configuration (the maker's other arguments are not read).
