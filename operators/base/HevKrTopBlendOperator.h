@@ -410,6 +410,14 @@ HevKrRefPtr<HevKrBlendApprox> ApproximateBaseStrip(HevKrTopBlendOperator& blend,
                                                    const HevKrRefPtr<KrxCurve>& railCurve, HevKrBlendSideData& side1,
                                                    int sense1, HevKrBlendSideData& side2, int sense2,
                                                    bool railsClosed);
+// Cuts the support along the curve body (a boundary wire of the blend),
+// keeping the side the point and direction choose; with `preProject` the
+// curve is projected onto the support before the cut. Empty when the cut
+// fails.
+HevKrRefPtr<HevKrTopObject> TrimBlendSupport(const HevKrRefPtr<HevKrTopObject>& support,
+                                             const HevKrRefPtr<HevKrTopObject>& curve, const Krx3DPoint& point,
+                                             const Krx3DVector& direction, HevKrJournal* journal,
+                                             HevKrConfig* config, bool preProject);
 
 // A new operator with the configuration, stored in the holder (what it held
 // is released first); the holder is returned. The operator made is the

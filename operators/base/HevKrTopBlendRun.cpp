@@ -25,26 +25,25 @@ constexpr const char* kBlendMessages = "ZorBlendDlgWnd";
 
 bool HasCurves(const HevKrBlendSideData& side) { return side.wire && side.wire->GetCurveCount() > 0; }
 
-// Cuts the support along the result's boundary wire at that side, keeping
-// the side the point and direction choose; empty when the cut fails.
-HevKrRefPtr<HevKrTopObject> TrimSupport(const HevKrRefPtr<HevKrTopObject>& support,
-                                        const HevKrRefPtr<HevKrTopObject>& wire, const Krx3DPoint& point,
-                                        const Krx3DVector& direction, HevKrJournal* journal, HevKrConfig* config) {
+}  // namespace
+
+HevKrRefPtr<HevKrTopObject> TrimBlendSupport(const HevKrRefPtr<HevKrTopObject>& support,
+                                             const HevKrRefPtr<HevKrTopObject>& curve, const Krx3DPoint& point,
+                                             const Krx3DVector& direction, HevKrJournal* journal,
+                                             HevKrConfig* config, bool preProject) {
     HevKrRefPtr<HevKrTopBody> body(support);
-    HevKrRefPtr<HevKrTopBody> wireBody(wire);
+    HevKrRefPtr<HevKrTopBody> curveBody(curve);
     HevKrRefPtr<HevKrTopObject> trimmed;
-    if (!body || !wireBody) {
+    if (!body || !curveBody) {
         return trimmed;
     }
-    HevKrTopTrimBodyAtWire cut(body, wireBody, journal, config, true, false, false);
+    HevKrTopTrimBodyAtWire cut(body, curveBody, journal, config, true, preProject, false);
     cut.SetSidePoint(point, direction, 0);
     if (cut.Execute()) {
         cut.GetResult(trimmed);
     }
     return trimmed;
 }
-
-}  // namespace
 
 void CollectBlendBoundaries(HevKrTopBlendOperator& blend, HevKrTopBlendOperator::CurveList& curves,
                             HevKrTopBlendOperator::SurfaceList& surfaces) {
@@ -273,16 +272,16 @@ HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator::Run(ObjectHolder& ou
             if (result) {
                 if (trimSupport1 == 1 && support1 && boundaryWire1) {
                     if (sideCode1 == 0) {
-                        trimmedSupport1 = TrimSupport(support1, boundaryWire1, sidePoint1, sideDirection1,
-                                                      journal.Get(), configuration.Get());
+                        trimmedSupport1 = TrimBlendSupport(support1, boundaryWire1, sidePoint1, sideDirection1,
+                                                           journal.Get(), configuration.Get(), false);
                     } else if (sideCode1 == 1 || sideCode1 == -1) {
                         trimmedSupport1 = support1;
                     }
                 }
                 if (trimSupport2 == 1 && support2 && boundaryWire2) {
                     if (sideCode2 == 0) {
-                        trimmedSupport2 = TrimSupport(support2, boundaryWire2, sidePoint2, sideDirection2,
-                                                      journal.Get(), configuration.Get());
+                        trimmedSupport2 = TrimBlendSupport(support2, boundaryWire2, sidePoint2, sideDirection2,
+                                                           journal.Get(), configuration.Get(), false);
                     } else if (sideCode2 == 1 || sideCode2 == -1) {
                         trimmedSupport2 = support2;
                     }

@@ -23,7 +23,6 @@
 #include "operators/base/HevKrBlendApprox.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/HevKrWireBodyUtilities.h"
-#include "operators/profile/HevKrTopTrimBodyAtWire.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
@@ -78,26 +77,6 @@ bool Blend310SettingsUsable(const HevKrTopBlendOperator310& blend) {
                         Blend310Finite(blend.crossAngleE1) && Blend310Finite(blend.crossAngleE2)));
     return tolerances && order && modes && factors && ends && Blend310SupportUsable(blend.support1) &&
            Blend310SupportUsable(blend.support2);
-}
-
-// Cuts the support along the trim curve, keeping the side that the point
-// and direction choose; empty when the cut fails.
-HevKrRefPtr<HevKrTopObject> Blend310TrimSupport(const HevKrRefPtr<HevKrTopObject>& support,
-                                                const HevKrRefPtr<HevKrTopObject>& trimCurve,
-                                                const Krx3DPoint& point, const Krx3DVector& direction,
-                                                HevKrJournal* journal, HevKrConfig* config) {
-    HevKrRefPtr<HevKrTopBody> body(support);
-    HevKrRefPtr<HevKrTopBody> curveBody(trimCurve);
-    HevKrRefPtr<HevKrTopObject> trimmed;
-    if (!body || !curveBody) {
-        return trimmed;
-    }
-    HevKrTopTrimBodyAtWire cut(body, curveBody, journal, config, true, true, false);
-    cut.SetSidePoint(point, direction, 0);
-    if (cut.Execute()) {
-        cut.GetResult(trimmed);
-    }
-    return trimmed;
 }
 
 // The length of the surface along the blend, measured on the iso-curve of
@@ -522,7 +501,9 @@ HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator310::Run(ObjectHolder&
                     return;
                 }
                 if (containment == 0) {
-                    trimmed = Blend310TrimSupport(support, curve, point, direction, journal.Get(), configuration.Get());
+                    // The trim curve is projected onto the support first.
+                    trimmed = TrimBlendSupport(support, curve, point, direction, journal.Get(), configuration.Get(),
+                                               true);
                     if (!trimmed) {
                         trimmed = support;
                     }
