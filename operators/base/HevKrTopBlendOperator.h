@@ -31,6 +31,7 @@
 #include "topology/HevKrTopObject.h"
 
 class HevKrBlendApprox;
+class HevKrTimer;
 class HevKrTopFace;
 class KrxCouplingData;
 class KrxCurve;
@@ -356,9 +357,67 @@ public:
     // -1 before the first run.
     int trimmedSupportFlags = -1;
 
+protected:
+    // What the first steps of a run have made ready for the base blend: both
+    // sides, the start geometry of each rail and the lateral boundaries.
+    struct RunSides {
+        HevKrBlendSideData side1;
+        HevKrBlendSideData side2;
+        HevKrRefPtr<KrxCurve> startCurve1;
+        HevKrRefPtr<KrxCurve> startCurve2;
+        HevKrRefPtr<KrxNurbsDiPar> startSurface1;
+        HevKrRefPtr<KrxNurbsDiPar> startSurface2;
+        CurveList boundaryCurves;
+        SurfaceList boundarySurfaces;
+    };
+    // The start of every run: no result, no trimmed supports, the temporary
+    // display emptied; a running timer when time measurement is on.
+    std::unique_ptr<HevKrTimer> StartRun();
+    // Prepares side 1, then side 2 when side 1 is usable; false (and nothing
+    // more done) when either side is not. Otherwise the start geometry of
+    // both rails, the lateral boundaries and the closed sides follow, and the
+    // first timing line is printed.
+    bool PrepareRunSides(const ObjectHolder& chain1, const ObjectHolder& base1, const ObjectHolder& chain2,
+                         const ObjectHolder& base2, bool (*sideUsable)(const HevKrBlendSideData&), RunSides& sides,
+                         HevKrTimer* timer);
+    // The base blend between the prepared sides into `result`, then the
+    // second timing line.
+    void BuildRunBaseBlend(const ObjectHolder& chain1, const ObjectHolder& chain2, const RunSides& sides,
+                           HevKrTimer* timer);
+    // One timing line: the format takes the seconds since the timer started
+    // and since the previous line. Nothing without a timer.
+    static void PrintRunTiming(HevKrTimer* timer, const char* format);
+
 private:
     ApproximationMaker m_approximationMaker;
 };
+
+// ---- steps shared by the run, the revision's run and the dialog preparation ----
+
+// The lateral boundary lists from the user-given boundaries (all of boundary
+// 1's curves and surfaces, then all of boundary 2's).
+void CollectBlendBoundaries(HevKrTopBlendOperator& blend, HevKrTopBlendOperator::CurveList& curves,
+                            HevKrTopBlendOperator::SurfaceList& surfaces);
+// For closed rails without a closing mode, asks which side to prepare again,
+// and does so.
+void ResolveBlendClosedSides(HevKrTopBlendOperator& blend, HevKrBlendSideData& side1, HevKrBlendSideData& side2);
+// The approximation of the base blend's faces in strip order, turned to
+// follow the rail curve (the rails' curve signs turned with them), with the
+// senses given; closed when the rails are and the strip closes on itself.
+// Empty when none is made.
+HevKrRefPtr<HevKrBlendApprox> ApproximateBaseStrip(HevKrTopBlendOperator& blend,
+                                                   const HevKrTopBlendOperator::ObjectHolder& base,
+                                                   const HevKrRefPtr<KrxCurve>& railCurve, HevKrBlendSideData& side1,
+                                                   int sense1, HevKrBlendSideData& side2, int sense2,
+                                                   bool railsClosed);
+// Cuts the support along the curve body (a boundary wire of the blend),
+// keeping the side the point and direction choose; with `preProject` the
+// curve is projected onto the support before the cut. Empty when the cut
+// fails.
+HevKrRefPtr<HevKrTopObject> TrimBlendSupport(const HevKrRefPtr<HevKrTopObject>& support,
+                                             const HevKrRefPtr<HevKrTopObject>& curve, const Krx3DPoint& point,
+                                             const Krx3DVector& direction, HevKrJournal* journal,
+                                             HevKrConfig* config, bool preProject);
 
 // A new operator with the configuration, stored in the holder (what it held
 // is released first); the holder is returned. The operator made is the

@@ -15,16 +15,6 @@
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
 
-// Defined with the run.
-void CollectBlendBoundaries(HevKrTopBlendOperator& blend, HevKrTopBlendOperator::CurveList& curves,
-                            HevKrTopBlendOperator::SurfaceList& surfaces);
-void ResolveBlendClosedSides(HevKrTopBlendOperator& blend, HevKrBlendSideData& side1, HevKrBlendSideData& side2);
-HevKrRefPtr<HevKrBlendApprox> ApproximateBaseStrip(HevKrTopBlendOperator& blend,
-                                                   const HevKrTopBlendOperator::ObjectHolder& base,
-                                                   const HevKrRefPtr<KrxCurve>& railCurve, HevKrBlendSideData& side1,
-                                                   int sense1, HevKrBlendSideData& side2, int sense2,
-                                                   bool railsClosed);
-
 namespace {
 
 int Normalised(int inversion) { return inversion == -1 ? -1 : 1; }

@@ -25,18 +25,19 @@ constexpr const char* kBlendMessages = "ZorBlendDlgWnd";
 
 bool HasCurves(const HevKrBlendSideData& side) { return side.wire && side.wire->GetCurveCount() > 0; }
 
-// Cuts the support along the result's boundary wire at that side, keeping
-// the side the point and direction choose; empty when the cut fails.
-HevKrRefPtr<HevKrTopObject> TrimSupport(const HevKrRefPtr<HevKrTopObject>& support,
-                                        const HevKrRefPtr<HevKrTopObject>& wire, const Krx3DPoint& point,
-                                        const Krx3DVector& direction, HevKrJournal* journal, HevKrConfig* config) {
+}  // namespace
+
+HevKrRefPtr<HevKrTopObject> TrimBlendSupport(const HevKrRefPtr<HevKrTopObject>& support,
+                                             const HevKrRefPtr<HevKrTopObject>& curve, const Krx3DPoint& point,
+                                             const Krx3DVector& direction, HevKrJournal* journal,
+                                             HevKrConfig* config, bool preProject) {
     HevKrRefPtr<HevKrTopBody> body(support);
-    HevKrRefPtr<HevKrTopBody> wireBody(wire);
+    HevKrRefPtr<HevKrTopBody> curveBody(curve);
     HevKrRefPtr<HevKrTopObject> trimmed;
-    if (!body || !wireBody) {
+    if (!body || !curveBody) {
         return trimmed;
     }
-    HevKrTopTrimBodyAtWire cut(body, wireBody, journal, config, true, false, false);
+    HevKrTopTrimBodyAtWire cut(body, curveBody, journal, config, true, preProject, false);
     cut.SetSidePoint(point, direction, 0);
     if (cut.Execute()) {
         cut.GetResult(trimmed);
@@ -44,11 +45,6 @@ HevKrRefPtr<HevKrTopObject> TrimSupport(const HevKrRefPtr<HevKrTopObject>& suppo
     return trimmed;
 }
 
-}  // namespace
-
-// Shared with the dialog preparation: the internal boundary lists from the
-// user-given boundaries (all of boundary 1's curves and surfaces, then all of
-// boundary 2's).
 void CollectBlendBoundaries(HevKrTopBlendOperator& blend, HevKrTopBlendOperator::CurveList& curves,
                             HevKrTopBlendOperator::SurfaceList& surfaces) {
     curves.clear();
@@ -65,10 +61,6 @@ void CollectBlendBoundaries(HevKrTopBlendOperator& blend, HevKrTopBlendOperator:
     }
 }
 
-// Shared with the dialog preparation: the approximation of the base blend's
-// faces in strip order, turned to follow the rail curve (the rails' curve
-// signs turned with them), with the senses given; closed when the rails are
-// and the strip closes on itself. Empty when none is made.
 HevKrRefPtr<HevKrBlendApprox> ApproximateBaseStrip(HevKrTopBlendOperator& blend,
                                                    const HevKrTopBlendOperator::ObjectHolder& base,
                                                    const HevKrRefPtr<KrxCurve>& railCurve, HevKrBlendSideData& side1,
@@ -103,8 +95,6 @@ HevKrRefPtr<HevKrBlendApprox> ApproximateBaseStrip(HevKrTopBlendOperator& blend,
     return approximation;
 }
 
-// Shared with the dialog preparation: for closed rails without a closing
-// mode, asks which side to prepare again, and does so.
 void ResolveBlendClosedSides(HevKrTopBlendOperator& blend, HevKrBlendSideData& side1, HevKrBlendSideData& side2) {
     if (!(side1.closed || side2.closed) || blend.closingMode >= 0) {
         return;
@@ -131,8 +121,7 @@ void ResolveBlendClosedSides(HevKrTopBlendOperator& blend, HevKrBlendSideData& s
     redo->wire = again.wire;
 }
 
-HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator::Run(ObjectHolder& out, int executionMode) {
-    // 1. A run starts from nothing: no result, no trimmed supports.
+std::unique_ptr<HevKrTimer> HevKrTopBlendOperator::StartRun() {
     trimmedSupportFlags = 0;
     result.Reset();
     trimmedSupport1.Reset();
@@ -145,6 +134,57 @@ HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator::Run(ObjectHolder& ou
     if (timeMeasurement) {
         timer = std::make_unique<HevKrTimer>();
     }
+    return timer;
+}
+
+bool HevKrTopBlendOperator::PrepareRunSides(const ObjectHolder& chain1, const ObjectHolder& base1,
+                                            const ObjectHolder& chain2, const ObjectHolder& base2,
+                                            bool (*sideUsable)(const HevKrBlendSideData&), RunSides& sides,
+                                            HevKrTimer* timer) {
+    PrepareSide(chain1, base1, approximationTolerance, sides.side1);
+    if (sideUsable(sides.side1)) {
+        PrepareSide(chain2, base2, approximationTolerance, sides.side2);
+    }
+    if (!sideUsable(sides.side1) || !sideUsable(sides.side2)) {
+        return false;
+    }
+    GetSideStartGeometry(chain1, base1, sides.startCurve1, sides.startSurface1);
+    GetSideStartGeometry(chain2, base2, sides.startCurve2, sides.startSurface2);
+    CollectBlendBoundaries(*this, sides.boundaryCurves, sides.boundarySurfaces);
+    ResolveBlendClosedSides(*this, sides.side1, sides.side2);
+    if (timer) {
+        std::printf(" Blend Impl  1 : %10.5f \n", timer->GetElapsedSeconds());
+    }
+    return true;
+}
+
+void HevKrTopBlendOperator::BuildRunBaseBlend(const ObjectHolder& chain1, const ObjectHolder& chain2,
+                                              const RunSides& sides, HevKrTimer* timer) {
+    const HevKrBlendSideData& side1 = sides.side1;
+    const HevKrBlendSideData& side2 = sides.side2;
+    CouplingList coupling;
+    const CouplingList spare;
+    int orientation1 = 1;
+    int orientation2 = 1;
+    BuildBaseBlend(result, chain1, side1.wire, side1.vertexCount, side1.closed,
+                   static_cast<int>(side1.supportSurfaces.size()), chain2, side2.wire, side2.vertexCount, side2.closed,
+                   static_cast<int>(side2.supportSurfaces.size()), coupling, orientation1, orientation2, spare);
+    PrintRunTiming(timer, " Base Oper  2 : %10.5f,  %10.5f\n");
+}
+
+void HevKrTopBlendOperator::PrintRunTiming(HevKrTimer* timer, const char* format) {
+    if (timer == nullptr) {
+        return;
+    }
+    double sinceLast = 0.0;
+    const double total = timer->GetElapsedSeconds(&sinceLast);
+    std::printf(format, total, sinceLast);
+}
+
+HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator::Run(ObjectHolder& out, int executionMode) {
+    // 1. A run starts from nothing: no result, no trimmed supports.
+    std::unique_ptr<HevKrTimer> timer = StartRun();
+    HevKrTmpDataContainer* display = HevKrTmpDataContainer::GetInstance();
     ObjectHolder output;
     try {
         // 2. Without both rails there is nothing to blend.
@@ -152,48 +192,18 @@ HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator::Run(ObjectHolder& ou
             out.Reset();
             return out;
         }
-        // 3. Both sides must be prepared.
-        HevKrBlendSideData side1;
-        HevKrBlendSideData side2;
-        PrepareSide(edgeChain1, support1, approximationTolerance, side1);
-        if (HasCurves(side1)) {
-            PrepareSide(edgeChain2, support2, approximationTolerance, side2);
-        }
-        if (!HasCurves(side1) || !HasCurves(side2)) {
+        // 3.-6. Both sides must be prepared; the start geometry of each rail,
+        // the internal boundaries and closed rails follow.
+        RunSides sides;
+        if (!PrepareRunSides(edgeChain1, support1, edgeChain2, support2, HasCurves, sides, timer.get())) {
             PostErrorMessage("NoResultInconsistentInput", kBlendMessages, HevKrMessageError);
             out.Reset();
             return out;
         }
-        // 4. The start geometry of each rail.
-        HevKrRefPtr<KrxCurve> startCurve1;
-        HevKrRefPtr<KrxCurve> startCurve2;
-        HevKrRefPtr<KrxNurbsDiPar> startSurface1;
-        HevKrRefPtr<KrxNurbsDiPar> startSurface2;
-        GetSideStartGeometry(edgeChain1, support1, startCurve1, startSurface1);
-        GetSideStartGeometry(edgeChain2, support2, startCurve2, startSurface2);
-        // 5. The internal boundaries.
-        CurveList boundaryCurves;
-        SurfaceList boundarySurfaces;
-        CollectBlendBoundaries(*this, boundaryCurves, boundarySurfaces);
-        // 6. Closed rails.
-        ResolveBlendClosedSides(*this, side1, side2);
-        if (timer) {
-            std::printf(" Blend Impl  1 : %10.5f \n", timer->GetElapsedSeconds());
-        }
+        HevKrBlendSideData& side1 = sides.side1;
+        HevKrBlendSideData& side2 = sides.side2;
         // 8. The base blend.
-        CouplingList coupling;
-        const CouplingList spare;
-        int orientation1 = 1;
-        int orientation2 = 1;
-        BuildBaseBlend(result, edgeChain1, side1.wire, side1.vertexCount, side1.closed,
-                       static_cast<int>(side1.supportSurfaces.size()), edgeChain2, side2.wire, side2.vertexCount,
-                       side2.closed, static_cast<int>(side2.supportSurfaces.size()), coupling, orientation1,
-                       orientation2, spare);
-        if (timer) {
-            double sinceLast = 0.0;
-            const double total = timer->GetElapsedSeconds(&sinceLast);
-            std::printf(" Base Oper  2 : %10.5f,  %10.5f\n", total, sinceLast);
-        }
+        BuildRunBaseBlend(edgeChain1, edgeChain2, sides, timer.get());
         if (!result) {
             // 9. No base blend: nothing to approximate.
             PostErrorMessage(automaticCoupling != 0 ? "BlendInitializationFails_AutomaticCoupling"
@@ -203,7 +213,7 @@ HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator::Run(ObjectHolder& ou
             // 10.-12. The approximation of the base blend's strip, its faces
             // following rail 1.
             HevKrRefPtr<HevKrBlendApprox> approximation =
-                ApproximateBaseStrip(*this, result, startCurve1, side1, inversion1, side2, inversion2,
+                ApproximateBaseStrip(*this, result, sides.startCurve1, side1, inversion1, side2, inversion2,
                                      side1.closed && side2.closed);
             int sideCode1 = -1;
             int sideCode2 = -1;
@@ -224,9 +234,9 @@ HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator::Run(ObjectHolder& ou
                     minimumCrossRadius, newNormalTolerance, g2Alignment, 0.1, 0, 0, true, false, 0, true);
                 approximation->SetContinuities(continuityEdge1, continuityEdge2);
                 approximation->SetSupports(support1, support2);
-                approximation->SetReferenceSurfaces(startSurface1, 1, startSurface2, 1);
-                if (!boundaryCurves.empty()) {
-                    approximation->AssignBoundaryCurves(boundaryCurves, boundarySurfaces, 0.1);
+                approximation->SetReferenceSurfaces(sides.startSurface1, 1, sides.startSurface2, 1);
+                if (!sides.boundaryCurves.empty()) {
+                    approximation->AssignBoundaryCurves(sides.boundaryCurves, sides.boundarySurfaces, 0.1);
                 }
                 approximation->SetBoundaryConditions(boundary1ModeEdge1, boundary1ModeEdge2, boundary1Planar,
                                                      *boundary1Plane, boundary2ModeEdge1, boundary2ModeEdge2,
@@ -253,11 +263,7 @@ HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator::Run(ObjectHolder& ou
             } else {
                 result.Reset();
             }
-            if (timer) {
-                double sinceLast = 0.0;
-                const double total = timer->GetElapsedSeconds(&sinceLast);
-                std::printf(" Base Appr  3 : %10.5f,  %10.5f\n", total, sinceLast);
-            }
+            PrintRunTiming(timer.get(), " Base Appr  3 : %10.5f,  %10.5f\n");
             if (display != nullptr) {
                 display->NotifyModified();
             }
@@ -266,16 +272,16 @@ HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator::Run(ObjectHolder& ou
             if (result) {
                 if (trimSupport1 == 1 && support1 && boundaryWire1) {
                     if (sideCode1 == 0) {
-                        trimmedSupport1 = TrimSupport(support1, boundaryWire1, sidePoint1, sideDirection1,
-                                                      journal.Get(), configuration.Get());
+                        trimmedSupport1 = TrimBlendSupport(support1, boundaryWire1, sidePoint1, sideDirection1,
+                                                           journal.Get(), configuration.Get(), false);
                     } else if (sideCode1 == 1 || sideCode1 == -1) {
                         trimmedSupport1 = support1;
                     }
                 }
                 if (trimSupport2 == 1 && support2 && boundaryWire2) {
                     if (sideCode2 == 0) {
-                        trimmedSupport2 = TrimSupport(support2, boundaryWire2, sidePoint2, sideDirection2,
-                                                      journal.Get(), configuration.Get());
+                        trimmedSupport2 = TrimBlendSupport(support2, boundaryWire2, sidePoint2, sideDirection2,
+                                                           journal.Get(), configuration.Get(), false);
                     } else if (sideCode2 == 1 || sideCode2 == -1) {
                         trimmedSupport2 = support2;
                     }
@@ -304,11 +310,7 @@ HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator::Run(ObjectHolder& ou
                     }
                 }
             }
-            if (timer) {
-                double sinceLast = 0.0;
-                const double total = timer->GetElapsedSeconds(&sinceLast);
-                std::printf(" End  Run   4 : %10.5f,  %10.5f\n", total, sinceLast);
-            }
+            PrintRunTiming(timer.get(), " End  Run   4 : %10.5f,  %10.5f\n");
         }
     } catch (const HevKrException&) {
         // A degenerate input somewhere below: the run gives nothing.

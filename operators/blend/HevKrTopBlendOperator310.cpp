@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -24,20 +23,9 @@
 #include "operators/base/HevKrBlendApprox.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/HevKrWireBodyUtilities.h"
-#include "operators/profile/HevKrTopTrimBodyAtWire.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
-
-// Shared with the base operator's run and dialog preparation.
-void CollectBlendBoundaries(HevKrTopBlendOperator& blend, HevKrTopBlendOperator::CurveList& curves,
-                            HevKrTopBlendOperator::SurfaceList& surfaces);
-void ResolveBlendClosedSides(HevKrTopBlendOperator& blend, HevKrBlendSideData& side1, HevKrBlendSideData& side2);
-HevKrRefPtr<HevKrBlendApprox> ApproximateBaseStrip(HevKrTopBlendOperator& blend,
-                                                   const HevKrTopBlendOperator::ObjectHolder& base,
-                                                   const HevKrRefPtr<KrxCurve>& railCurve, HevKrBlendSideData& side1,
-                                                   int sense1, HevKrBlendSideData& side2, int sense2,
-                                                   bool railsClosed);
 
 namespace {
 
@@ -89,36 +77,6 @@ bool Blend310SettingsUsable(const HevKrTopBlendOperator310& blend) {
                         Blend310Finite(blend.crossAngleE1) && Blend310Finite(blend.crossAngleE2)));
     return tolerances && order && modes && factors && ends && Blend310SupportUsable(blend.support1) &&
            Blend310SupportUsable(blend.support2);
-}
-
-// Seconds since the timer started and since the previous line.
-void Blend310TimingLine(HevKrTimer* timer, const char* format) {
-    if (timer == nullptr) {
-        return;
-    }
-    double sinceLast = 0.0;
-    const double total = timer->GetElapsedSeconds(&sinceLast);
-    std::printf(format, total, sinceLast);
-}
-
-// Cuts the support along the trim curve, keeping the side that the point
-// and direction choose; empty when the cut fails.
-HevKrRefPtr<HevKrTopObject> Blend310TrimSupport(const HevKrRefPtr<HevKrTopObject>& support,
-                                                const HevKrRefPtr<HevKrTopObject>& trimCurve,
-                                                const Krx3DPoint& point, const Krx3DVector& direction,
-                                                HevKrJournal* journal, HevKrConfig* config) {
-    HevKrRefPtr<HevKrTopBody> body(support);
-    HevKrRefPtr<HevKrTopBody> curveBody(trimCurve);
-    HevKrRefPtr<HevKrTopObject> trimmed;
-    if (!body || !curveBody) {
-        return trimmed;
-    }
-    HevKrTopTrimBodyAtWire cut(body, curveBody, journal, config, true, true, false);
-    cut.SetSidePoint(point, direction, 0);
-    if (cut.Execute()) {
-        cut.GetResult(trimmed);
-    }
-    return trimmed;
 }
 
 // The length of the surface along the blend, measured on the iso-curve of
@@ -392,18 +350,8 @@ void HevKrTopBlendOperator310::ApplyBoundaryAngles(SurfaceList& surfaces) {
 HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator310::Run(ObjectHolder& out, int runMode) {
     Blend310RunGuard guard{*this};
     // 1. A run starts from nothing.
-    trimmedSupportFlags = 0;
-    result.Reset();
-    trimmedSupport1.Reset();
-    trimmedSupport2.Reset();
+    std::unique_ptr<HevKrTimer> timer = StartRun();
     HevKrTmpDataContainer* display = HevKrTmpDataContainer::GetInstance();
-    if (display != nullptr) {
-        display->Clear(true, false);
-    }
-    std::unique_ptr<HevKrTimer> timer;
-    if (timeMeasurement) {
-        timer = std::make_unique<HevKrTimer>();
-    }
     // 2. The inputs stay alive for the whole run, whatever the setters do.
     const ObjectHolder chain1 = edgeChain1;
     const ObjectHolder chain2 = edgeChain2;
@@ -416,44 +364,22 @@ HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator310::Run(ObjectHolder&
         out.Reset();
         return out;
     }
-    // 3., 4. Both sides.
-    HevKrBlendSideData side1;
-    HevKrBlendSideData side2;
-    PrepareSide(chain1, base1, approximationTolerance, side1);
-    if (Blend310SideUsable(side1)) {
-        PrepareSide(chain2, base2, approximationTolerance, side2);
-    }
-    if (!Blend310SideUsable(side1) || !Blend310SideUsable(side2)) {
+    // 3.-7. Both sides, the start geometry of each side, the lateral
+    // boundaries and closed sides (neither the closing mode nor its
+    // parameters are used).
+    RunSides sides;
+    if (!PrepareRunSides(chain1, base1, chain2, base2, Blend310SideUsable, sides, timer.get())) {
         PostErrorMessage("NoResultInconsistentInput", kBlend310Messages, HevKrMessageError);
         out.Reset();
         return out;
     }
-    // 5. The start geometry of each side.
-    HevKrRefPtr<KrxCurve> referenceCurve1;
-    HevKrRefPtr<KrxCurve> referenceCurve2;
-    HevKrRefPtr<KrxNurbsDiPar> referenceSurface1;
-    HevKrRefPtr<KrxNurbsDiPar> referenceSurface2;
-    GetSideStartGeometry(chain1, base1, referenceCurve1, referenceSurface1);
-    GetSideStartGeometry(chain2, base2, referenceCurve2, referenceSurface2);
-    // 6. The lateral boundaries.
-    CurveList boundaryCurves;
-    SurfaceList boundarySurfaces;
-    CollectBlendBoundaries(*this, boundaryCurves, boundarySurfaces);
-    // 7. Closed sides (neither the closing mode nor its parameters are used).
-    ResolveBlendClosedSides(*this, side1, side2);
-    if (timer) {
-        std::printf(" Blend Impl  1 : %10.5f \n", timer->GetElapsedSeconds());
-    }
+    HevKrBlendSideData& side1 = sides.side1;
+    HevKrBlendSideData& side2 = sides.side2;
+    const CurveList& boundaryCurves = sides.boundaryCurves;
+    const SurfaceList& boundarySurfaces = sides.boundarySurfaces;
 
     // 9. The provisional result.
-    CouplingList couplingLines;
-    const CouplingList spare;
-    int orientation1 = 1;
-    int orientation2 = 1;
-    BuildBaseBlend(result, chain1, side1.wire, side1.vertexCount, side1.closed,
-                   static_cast<int>(side1.supportSurfaces.size()), chain2, side2.wire, side2.vertexCount, side2.closed,
-                   static_cast<int>(side2.supportSurfaces.size()), couplingLines, orientation1, orientation2, spare);
-    Blend310TimingLine(timer.get(), " Base Oper  2 : %10.5f,  %10.5f\n");
+    BuildRunBaseBlend(chain1, chain2, sides, timer.get());
 
     ObjectHolder output;
     if (!result) {
@@ -465,7 +391,7 @@ HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator310::Run(ObjectHolder&
         // 12.-15. The face strip, turned along rail 1, to the approximation.
         const ObjectHolder provisional = result;
         HevKrRefPtr<HevKrBlendApprox> approximation = ApproximateBaseStrip(
-            *this, provisional, referenceCurve1, side1, inversion1, side2, inversion2, side1.closed && side2.closed);
+            *this, provisional, sides.startCurve1, side1, inversion1, side2, inversion2, side1.closed && side2.closed);
         SurfaceList surfaces;
         int containment1 = -1;
         int containment2 = -1;
@@ -487,7 +413,7 @@ HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator310::Run(ObjectHolder&
             approximation->SetContinuities(side1.supportSurfaces.empty() ? 0 : continuityEdge1,
                                            side2.supportSurfaces.empty() ? 0 : continuityEdge2);
             approximation->SetSupports(base1, base2);
-            approximation->SetReferenceSurfaces(referenceSurface1, 1, referenceSurface2, 1);
+            approximation->SetReferenceSurfaces(sides.startSurface1, 1, sides.startSurface2, 1);
             if (!boundaryCurves.empty()) {
                 const int taken = approximation->AssignBoundaryCurves(boundaryCurves, boundarySurfaces, 0.1);
                 if (taken != static_cast<int>(boundaryCurves.size())) {
@@ -562,7 +488,7 @@ HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator310::Run(ObjectHolder&
                                             byRails ? &side2.wire : nullptr);
         }
         // 30.
-        Blend310TimingLine(timer.get(), " Base Appr  3 : %10.5f,  %10.5f\n");
+        PrintRunTiming(timer.get(), " Base Appr  3 : %10.5f,  %10.5f\n");
         if (display != nullptr) {
             display->NotifyModified();
         }
@@ -575,7 +501,9 @@ HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator310::Run(ObjectHolder&
                     return;
                 }
                 if (containment == 0) {
-                    trimmed = Blend310TrimSupport(support, curve, point, direction, journal.Get(), configuration.Get());
+                    // The trim curve is projected onto the support first.
+                    trimmed = TrimBlendSupport(support, curve, point, direction, journal.Get(), configuration.Get(),
+                                               true);
                     if (!trimmed) {
                         trimmed = support;
                     }
@@ -630,7 +558,7 @@ HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator310::Run(ObjectHolder&
         }
     }
     // 35.
-    Blend310TimingLine(timer.get(), " End  Run   4 : %10.5f,  %10.5f\n");
+    PrintRunTiming(timer.get(), " End  Run   4 : %10.5f,  %10.5f\n");
     timer.reset();
     // 36. The final orientation follows the reference.
     if (output && oriented && orientationReference) {

@@ -49,8 +49,12 @@ namespace {
 namespace fs = std::filesystem;
 
 using orvane_e2e::E2eFinish;
+using orvane_e2e::E2eLiveObjects;
+using orvane_e2e::E2eLogSince;
 using orvane_e2e::E2ePlay;
+using orvane_e2e::E2eReadFile;
 using orvane_e2e::E2eReport;
+using orvane_e2e::E2eToolsPlugIn;
 
 // The plates of blend-plates.zh3dm: rail 1 is x = 0, z = 0 (Plate1's near
 // edge), rail 2 x = 20, z = 0 (Plate2's), both along y over [0, 60].
@@ -58,41 +62,9 @@ constexpr double kBhlWidth = 60.0;
 constexpr double kBhlGap = 20.0;
 constexpr double kBhlMappingTolerance = 1e-3;
 
-class BhlPlugIn : public ZorPlugIn {
-public:
-    int OnLoadPlugIn() override
-    {
-        ZorInstallQtServices();
-        ZorInstallToolCommands();
-        return ZorPlugIn::OnLoadPlugIn();
-    }
-};
-
-std::string BhlReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string BhlLogSince(size_t from)
-{
-    std::string out;
-    for (size_t i = from; i < zh::InputLog().size(); ++i) out += "  log: " + zh::InputLog()[i] + "\n";
-    return out;
-}
-
-std::vector<const CRhinoObject*> BhlLiveObjects(const CRhinoDoc& doc)
-{
-    std::vector<const CRhinoObject*> out;
-    for (const CRhinoObject* o : doc.ObjectTable()) {
-        if (!o->IsDeleted()) out.push_back(o);
-    }
-    return out;
-}
-
 // The child's start: a fresh folder, the model written there with the
 // writer's flag, the plug-in loaded, the model opened.
-CRhinoDoc* BhlStart(BhlPlugIn& plugIn, E2eReport& report, const char* flag)
+CRhinoDoc* BhlStart(E2eToolsPlugIn& plugIn, E2eReport& report, const char* flag)
 {
     const fs::path work = fs::temp_directory_path() / ("orvane-e2e-blend-" + std::to_string(::getpid()));
     fs::remove_all(work);
@@ -210,7 +182,7 @@ std::string BhlNormalsAtRail(const CRhinoDoc& doc, const std::string& plate, dou
 {
     const ON_Surface* plateSurface = nullptr;
     const ON_Brep* blend = nullptr;
-    for (const CRhinoObject* o : BhlLiveObjects(doc)) {
+    for (const CRhinoObject* o : E2eLiveObjects(doc)) {
         const ON_Brep* brep = ON_Brep::Cast(o->Geometry());
         if (!brep || brep->m_S.Count() == 0) continue;
         if (o->Attributes().Name().ToUtf8() == plate) plateSurface = brep->m_S[0];
@@ -241,7 +213,7 @@ enum class BhlChecks { Goldens, PositionOnly };
 [[noreturn]] void BhlRunChild(BhlChecks checks)
 {
     E2eReport report;
-    BhlPlugIn plugIn;
+    E2eToolsPlugIn plugIn;
     CRhinoDoc* doc = BhlStart(plugIn, report, checks == BhlChecks::Goldens ? "--blend-plates" : "--blend-plates-c0");
     if (!doc) E2eFinish(report);
     const unsigned int docSerial = doc->RuntimeSerialNumber();
@@ -251,7 +223,7 @@ enum class BhlChecks { Goldens, PositionOnly };
     double gap1 = -1.0, gap2 = -1.0;
     std::string normals1, normals2;
     const size_t logStart = zh::InputLog().size();
-    const std::string macro = BhlReadFile(ORVANE_E2E_BLEND_MACRO);
+    const std::string macro = E2eReadFile(ORVANE_E2E_BLEND_MACRO);
     report.Check(!macro.empty(), "the macro cannot be read");
     const bool clean = E2ePlay(macro, "blend-highlights.zhm", [&](const zh::InputItem& item) {
         CRhinoDoc* d = RhinoApp().ActiveDoc();
@@ -269,7 +241,7 @@ enum class BhlChecks { Goldens, PositionOnly };
             beforeSave = orvane_test::ObjectBytes(*d);
         }
     });
-    report.Check(clean, "the macro logged messages:\n" + BhlLogSince(logStart));
+    report.Check(clean, "the macro logged messages:\n" + E2eLogSince(logStart));
     report.Check(gap1 >= 0.0 && gap2 >= 0.0,
                  "a rail point has no shaded mesh on one side: " + std::to_string(gap1) + ", " + std::to_string(gap2));
     if (checks == BhlChecks::Goldens) {
@@ -283,14 +255,14 @@ enum class BhlChecks { Goldens, PositionOnly };
         for (const char* name : {"blend50", "blend25"}) {
             const fs::path shot = fs::current_path() / "shots" / (std::string(name) + ".txt");
             const fs::path golden = fs::path(ORVANE_E2E_GOLDEN_DIR) / (std::string(name) + ".txt");
-            const std::string actual = BhlReadFile(shot);
+            const std::string actual = E2eReadFile(shot);
             report.Check(!actual.empty(), std::string("no screenshot ") + name);
             if (update) {
                 fs::create_directories(golden.parent_path());
                 std::ofstream(golden, std::ios::binary) << actual;
                 continue;
             }
-            const std::string difference = orvane_e2e::E2eGoldenTextDifference(actual, BhlReadFile(golden));
+            const std::string difference = orvane_e2e::E2eGoldenTextDifference(actual, E2eReadFile(golden));
             report.Check(difference.empty(), std::string(name) + " differs from " + golden.string() + " at " + difference);
         }
     } else {
@@ -307,7 +279,7 @@ enum class BhlChecks { Goldens, PositionOnly };
     if (reopened) {
         const std::map<std::string, std::string> now = orvane_test::ObjectBytes(*reopened);
         report.Check(now == beforeSave && now == opened, "the reopened objects' ids or bytes differ");
-        for (const CRhinoObject* o : BhlLiveObjects(*reopened)) {
+        for (const CRhinoObject* o : E2eLiveObjects(*reopened)) {
             report.Check(o->Geometry() && o->Geometry()->IsValid(),
                          o->Attributes().Name().ToUtf8() + " is not valid after the reopen");
         }

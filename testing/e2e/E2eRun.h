@@ -1,19 +1,64 @@
-// The pieces every end-to-end run is driven by: the macro played at top
-// level as the host's macro runner plays it, and the child's exit that says
-// whether anything went wrong.
+// The pieces every end-to-end run is driven by: the plug-in object as its
+// library makes it, the macro played at top level as the host's macro runner
+// plays it, what a run reads back (a file's bytes, the input log, the live
+// objects) and the child's exit that says whether anything went wrong.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "host/plugin/ZorPlugIn.h"
+#include "host/plugin/ZorQtServices.h"
+#include "host/plugin/ZorToolCommands.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/ui/zh_input.h"
 #include "testing/e2e/checks/E2eFeatureChecks.h"
 
 namespace orvane_e2e {
+
+// The plug-in object as its library makes it: the Qt and UI services and the
+// built tools' commands installed at load, then the load sequence.
+class E2eToolsPlugIn : public ZorPlugIn {
+public:
+    int OnLoadPlugIn() override
+    {
+        ZorInstallQtServices();
+        ZorInstallToolCommands();
+        return ZorPlugIn::OnLoadPlugIn();
+    }
+};
+
+// The file's bytes; empty when it cannot be read.
+inline std::string E2eReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The input log's lines from the index on, one "  log: " line each.
+inline std::string E2eLogSince(std::size_t from)
+{
+    std::string out;
+    for (std::size_t i = from; i < zh::InputLog().size(); ++i) out += "  log: " + zh::InputLog()[i] + "\n";
+    return out;
+}
+
+// The document's objects that are not deleted, in table order.
+inline std::vector<const CRhinoObject*> E2eLiveObjects(const CRhinoDoc& doc)
+{
+    std::vector<const CRhinoObject*> out;
+    for (const CRhinoObject* o : doc.ObjectTable()) {
+        if (!o->IsDeleted()) out.push_back(o);
+    }
+    return out;
+}
 
 // Ends the child: the report on standard error and exit code 1 when
 // anything went wrong, exit code 0 otherwise.

@@ -74,37 +74,17 @@ namespace fs = std::filesystem;
 
 using orvane_e2e::E2eFilletObject;
 using orvane_e2e::E2eFinish;
+using orvane_e2e::E2eLogSince;
 using orvane_e2e::E2eOnlyDefinition;
 using orvane_e2e::E2ePlay;
+using orvane_e2e::E2eReadFile;
 using orvane_e2e::E2eReport;
+using orvane_e2e::E2eToolsPlugIn;
 
 // The fillet is fitted to "ApproxTolerance" 0.01; its faces meet within
 // that and, where tangent, within "NewNormalTolerance".
 constexpr double kCornersFit = 0.01;
 constexpr double kCornersNormal = 0.5 * M_PI / 180.0;
-
-class CornersPlugIn : public ZorPlugIn {
-public:
-    int OnLoadPlugIn() override
-    {
-        ZorInstallQtServices();
-        ZorInstallToolCommands();
-        return ZorPlugIn::OnLoadPlugIn();
-    }
-};
-
-std::string CornersReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string CornersLogSince(size_t from)
-{
-    std::string out;
-    for (size_t i = from; i < zh::InputLog().size(); ++i) out += "  log: " + zh::InputLog()[i] + "\n";
-    return out;
-}
 
 std::string Num(double v)
 {
@@ -326,7 +306,7 @@ BodyLimits PlateLimits()
 [[noreturn]] void CornersRunChild()
 {
     E2eReport report;
-    CornersPlugIn plugIn;
+    E2eToolsPlugIn plugIn;
     const fs::path work = fs::temp_directory_path() / ("orvane-corners-" + std::to_string(::getpid()));
     fs::remove_all(work);
     fs::create_directories(work / "appdata");
@@ -362,7 +342,7 @@ BodyLimits PlateLimits()
     std::map<std::string, std::string> beforeFillet, afterFillet, radius5;
     std::string filletId, figures;
     const size_t logStart = zh::InputLog().size();
-    const std::string macro = CornersReadFile(ORVANE_E2E_CORNERS_MACRO);
+    const std::string macro = E2eReadFile(ORVANE_E2E_CORNERS_MACRO);
     report.Check(!macro.empty(), "the macro cannot be read");
     int undoSteps = 0;
     const bool clean = E2ePlay(macro, "fillet-corners.zhm", [&](const zh::InputItem& item) {
@@ -404,7 +384,7 @@ BodyLimits PlateLimits()
             const std::string at = std::to_string(x) + " " + std::to_string(y);
             size_t from = zh::InputLog().size();
             report.Check(E2ePlay("mouse dbl left " + at + "\nmouse up left " + at + "\n", "dbl.zhm", nullptr),
-                         "the double click logged:\n" + CornersLogSince(from));
+                         "the double click logged:\n" + E2eLogSince(from));
             HevKrRefPtr<RynFilletCmd> command = RunningFillet();
             report.Check(command && command->IsEditMode(), "the double click started no fillet edit");
             command.Reset();
@@ -412,7 +392,7 @@ BodyLimits PlateLimits()
             const int steps = d->UndoRecordCount();
             from = zh::InputLog().size();
             report.Check(E2ePlay("set Radius=4\ndialog OK\n", "edit.zhm", nullptr),
-                         "the edit logged:\n" + CornersLogSince(from));
+                         "the edit logged:\n" + E2eLogSince(from));
             CheckCornerDefinition(4.0, boxInputs, "after the edit", report);
             report.Check(d->UndoRecordCount() == steps + 1,
                          "the edit left " + std::to_string(d->UndoRecordCount() - steps) + " undo steps");
@@ -428,13 +408,13 @@ BodyLimits PlateLimits()
             if (fillet) CheckClosedBody(*fillet, PlateLimits(), "plates and adapter, radius 5", report, figures);
         }
     });
-    report.Check(clean, "the macro logged messages:\n" + CornersLogSince(logStart));
+    report.Check(clean, "the macro logged messages:\n" + E2eLogSince(logStart));
     // The adapter fillet saved and reopened: its definition with the
     // adapter among its inputs, its result still a closed body.
     {
         const size_t from = zh::InputLog().size();
         report.Check(E2ePlay("!_SaveAs adapter-fillet.zh3dm\n!_Open adapter-fillet.zh3dm\n", "reopen.zhm", nullptr),
-                     "the adapter fillet's save and reopen logged:\n" + CornersLogSince(from));
+                     "the adapter fillet's save and reopen logged:\n" + E2eLogSince(from));
         CheckCornerDefinition(5.0, plateInputs, "the adapter fillet after the reopen", report);
         const CRhinoObject* fillet = E2eFilletObject();
         report.Check(fillet != nullptr, "the reopened adapter fillet: no result object");
@@ -448,14 +428,14 @@ BodyLimits PlateLimits()
     for (const char* name : {"box-corner", "box-corner-stripes", "adapter"}) {
         const fs::path shot = work / "shots" / (std::string(name) + ".txt");
         const fs::path golden = fs::path(ORVANE_E2E_GOLDEN_DIR) / (std::string(name) + ".txt");
-        const std::string actual = CornersReadFile(shot);
+        const std::string actual = E2eReadFile(shot);
         report.Check(!actual.empty(), std::string("no screenshot ") + name);
         if (update) {
             fs::create_directories(golden.parent_path());
             std::ofstream(golden, std::ios::binary) << actual;
             continue;
         }
-        const std::string difference = orvane_e2e::E2eGoldenTextDifference(actual, CornersReadFile(golden));
+        const std::string difference = orvane_e2e::E2eGoldenTextDifference(actual, E2eReadFile(golden));
         if (!difference.empty()) {
             fs::create_directories(CornersOutFolder());
             const fs::path kept = CornersOutFolder() / (std::string(name) + ".actual.txt");

@@ -77,28 +77,20 @@ constexpr double kE2ePostRadius = 20.0;
 // to that.
 constexpr double kE2eFitTolerance = 0.01;
 
-// The plug-in object as its library makes it: the Qt and UI services and the
-// built tools' commands installed at load, then the load sequence.
-class E2ePlugIn : public ZorPlugIn {
-public:
-    int OnLoadPlugIn() override
-    {
-        ZorInstallQtServices();
-        ZorInstallToolCommands();
-        return ZorPlugIn::OnLoadPlugIn();
-    }
-};
-
 // What went wrong in a child, line by line, and the feature manager's
 // checks, shared with zorhost's run; the child's exit code says whether
 // anything went wrong.
 using orvane_e2e::E2eCheckDefinition;
 using orvane_e2e::E2eCheckExplorer;
 using orvane_e2e::E2eFilletObject;
-using orvane_e2e::E2eOnlyDefinition;
 using orvane_e2e::E2eFinish;
+using orvane_e2e::E2eLiveObjects;
+using orvane_e2e::E2eLogSince;
+using orvane_e2e::E2eOnlyDefinition;
 using orvane_e2e::E2ePlay;
+using orvane_e2e::E2eReadFile;
 using orvane_e2e::E2eReport;
+using orvane_e2e::E2eToolsPlugIn;
 
 // Writes another feature type name of the same length over the first one
 // stored in the file's plug-in data (a name followed by a dot is an object
@@ -147,12 +139,6 @@ class E2eMessageRecorder : public HevKrEventSubscriber {
     std::vector<std::string> ids;
 };
 
-std::string E2eReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::string E2eHex(const unsigned char* bytes, size_t count)
 {
     static const char* const digits = "0123456789abcdef";
@@ -160,15 +146,6 @@ std::string E2eHex(const unsigned char* bytes, size_t count)
     for (size_t i = 0; i < count; ++i) {
         out += digits[bytes[i] >> 4];
         out += digits[bytes[i] & 15];
-    }
-    return out;
-}
-
-std::vector<const CRhinoObject*> E2eLiveObjects(const CRhinoDoc& doc)
-{
-    std::vector<const CRhinoObject*> out;
-    for (const CRhinoObject* o : doc.ObjectTable()) {
-        if (!o->IsDeleted()) out.push_back(o);
     }
     return out;
 }
@@ -269,13 +246,6 @@ void E2eCheckAgainstTheBall(const CRhinoObject& fillet, double r, E2eReport& rep
                  label + "the floor contact is " + std::to_string(worstFloor) + " off radius R + r");
     report.Check(worstPost <= kE2eFitTolerance,
                  label + "the post contact is " + std::to_string(worstPost) + " off height r");
-}
-
-std::string E2eLogSince(size_t from)
-{
-    std::string out;
-    for (size_t i = from; i < zh::InputLog().size(); ++i) out += "  log: " + zh::InputLog()[i] + "\n";
-    return out;
 }
 
 // The texture coordinates of a frame's shaded meshes, bit for bit.
@@ -416,7 +386,7 @@ bool E2eDamageFirstObject(const fs::path& model)
 // the model opened. Answers the document; null with the reason in the
 // report, the document file's own messages among it, when anything went
 // wrong: a model that opens with a damaged object stops the run there.
-CRhinoDoc* E2eStart(E2ePlugIn& plugIn, E2eReport& report, bool damaged = false)
+CRhinoDoc* E2eStart(E2eToolsPlugIn& plugIn, E2eReport& report, bool damaged = false)
 {
     const fs::path work = fs::temp_directory_path() / ("orvane-e2e-" + std::to_string(::getpid()));
     fs::remove_all(work);
@@ -458,7 +428,7 @@ CRhinoDoc* E2eStart(E2ePlugIn& plugIn, E2eReport& report, bool damaged = false)
 [[noreturn]] void E2eBallChild(double r)
 {
     E2eReport report;
-    E2ePlugIn plugIn;
+    E2eToolsPlugIn plugIn;
     if (!E2eStart(plugIn, report)) E2eFinish(report);
     std::ostringstream macro;
     macro.imbue(std::locale::classic());
@@ -582,7 +552,7 @@ enum class E2eChecks {
 {
     E2eReport report;
     if (checks == E2eChecks::Threads) omp_set_num_threads(threads);
-    E2ePlugIn plugIn;
+    E2eToolsPlugIn plugIn;
     CRhinoDoc* doc = E2eStart(plugIn, report);
     if (!doc) E2eFinish(report);
 
@@ -791,7 +761,7 @@ const CRhinoObject* E2eBuiltObject(const CRhinoDoc& doc)
 [[noreturn]] void E2eOkTakesTheLastBuildChild()
 {
     E2eReport report;
-    E2ePlugIn plugIn;
+    E2eToolsPlugIn plugIn;
     CRhinoDoc* doc = E2eStart(plugIn, report);
     if (!doc) E2eFinish(report);
     const std::map<std::string, std::string> before = orvane_test::ObjectBytes(*doc);
@@ -871,7 +841,7 @@ const CRhinoObject* E2eBuiltObject(const CRhinoDoc& doc)
 [[noreturn]] void E2eBadInputChild()
 {
     E2eReport report;
-    E2ePlugIn plugIn;
+    E2eToolsPlugIn plugIn;
     CRhinoDoc* doc = E2eStart(plugIn, report);
     if (!doc) E2eFinish(report);
     const size_t objects = E2eLiveObjects(*doc).size();
@@ -1110,7 +1080,7 @@ const CRhinoObject* E2eBuiltObject(const CRhinoDoc& doc)
 {
     E2eReport report;
     E2eReport run;
-    E2ePlugIn plugIn;
+    E2eToolsPlugIn plugIn;
     const CRhinoDoc* doc = E2eStart(plugIn, run, true);
     report.Check(doc == nullptr, "the run goes on with the damaged model");
     report.Check(run.text.find("object") != std::string::npos && run.text.find("damaged") != std::string::npos,

@@ -11,7 +11,7 @@
 // plane chamfer from one to the other.
 #include "operators/base/HevKrBlendApprox.h"
 #include "operators/base/HevKrTopBlendOperator.h"
-#include "operators/base/tests/FreshFactoryTest.h"
+#include "operators/base/tests/BlendRunTestSupport.h"
 #include "operators/base/tests/OperatorTestSupport.h"
 
 #include "framework/HevKrConfig.h"
@@ -147,16 +147,14 @@ class TestBlendRevision : public HevKrTopBlendOperator {
 public:
     explicit TestBlendRevision(const HevKrRefPtr<HevKrConfig>& config, ApproxScript& script)
         : HevKrTopBlendOperator(config), m_script(script) {
-        SetApproximationMaker([this](HevKrRefPtr<HevKrBlendApprox>& out, const SurfaceList& patches,
-                                     const std::vector<int>&, const std::vector<int>&, const std::vector<int>&,
-                                     const std::vector<int>&, const HevKrBlendSideData&, int s1,
-                                     const HevKrBlendSideData&, int s2, const HevKrRefPtr<HevKrConfig>& c) {
-            ++m_script.made;
-            m_script.patches = static_cast<int>(patches.size());
-            m_script.sense1 = s1;
-            m_script.sense2 = s2;
-            out = HevKrRefPtr<HevKrBlendApprox>::Adopt(new TestApprox(m_script, patches, s1, s2, c));
-        });
+        SetApproximationMaker(BlendRunTest::PatchApproxMaker(
+            [this](const SurfaceList& patches, int s1, int s2, const HevKrRefPtr<HevKrConfig>& c) {
+                ++m_script.made;
+                m_script.patches = static_cast<int>(patches.size());
+                m_script.sense1 = s1;
+                m_script.sense2 = s2;
+                return new TestApprox(m_script, patches, s1, s2, c);
+            }));
     }
 
     void PrepareSide(const ObjectHolder& chain, const ObjectHolder& support, double, HevKrBlendSideData& side) override {
@@ -211,13 +209,7 @@ private:
     ApproxScript& m_script;
 };
 
-struct Scene {
-    Holder floor = OperatorTest::BodyOver(
-        OperatorTest::PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 20, 10));
-    Holder wall = OperatorTest::BodyOver(
-        OperatorTest::PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(0, 0, 1), ON_3dVector(0, 1, 0), 20, 10));
-    Holder rail1 = OperatorTest::LineBody(ON_3dPoint(10, 0, 0), ON_3dPoint(10, 10, 0));
-    Holder rail2 = OperatorTest::LineBody(ON_3dPoint(0, 0, 10), ON_3dPoint(0, 10, 10));
+struct Scene : BlendRunTest::FloorWallScene {
     Holder chamfer = OperatorTest::BodyOver(OperatorTest::PlanarFace(
         ON_3dPoint(10, 0, 0), ON_3dVector(-1, 0, 1), ON_3dVector(0, 1, 0), 10 * kRoot2, 10));
 };
@@ -253,17 +245,8 @@ std::string LastMessage(int kind) {
     return last ? last->GetId() : "";
 }
 
-class TopBlendRunTest : public UtilityTest::FreshFactoryTest {
+class TopBlendRunTest : public BlendRunTest::MessagesClearedTest {
 protected:
-    void SetUp() override {
-        FreshFactoryTest::SetUp();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-    }
-    void TearDown() override {
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        FreshFactoryTest::TearDown();
-    }
-
     // Runs with stdout captured.
     Holder RunCaptured(HevKrTopBlendOperator& blend, std::string& printed, int mode = 0) {
         Holder out = OperatorTest::LineBody(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 1, 1));

@@ -11,7 +11,7 @@
 #include "framework/HevKrErrorMessage.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrBlendApprox.h"
-#include "operators/base/tests/FreshFactoryTest.h"
+#include "operators/base/tests/BlendRunTestSupport.h"
 #include "operators/blend/HevKrBlendApprox310.h"
 #include "operators/blend/HevKrBlendSegment.h"
 #include "operators/blend/tests/BlendTestSupport.h"
@@ -40,16 +40,8 @@ public:
     }
 };
 
-class BlendApproxRunPlates : public UtilityTest::FreshFactoryTest {
+class BlendApproxRunPlates : public BlendRunTest::MessagesClearedTest {
 protected:
-    void SetUp() override {
-        FreshFactoryTest::SetUp();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-    }
-    void TearDown() override {
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        FreshFactoryTest::TearDown();
-    }
 
     // Runs the blend of the pair with the settings; keeps the approximation
     // the operator made.
@@ -69,10 +61,8 @@ protected:
                     side1.supportSurfaces, sense1, side1.supportCurveIndices, side2.curves, side2.parameters,
                     side2.curveSigns, side2.supportSurfaces, sense2, side2.supportCurveIndices, config));
             } else {
-                CreateBlendApprox(out, patches, directions, codes, isoKinds, sideOrder, side1.curves,
-                                  side1.parameters, side1.curveSigns, side1.supportSurfaces, sense1,
-                                  side1.supportCurveIndices, side2.curves, side2.parameters, side2.curveSigns,
-                                  side2.supportSurfaces, sense2, side2.supportCurveIndices, config);
+                BlendRunTest::CreateApproxFromSides(out, patches, directions, codes, isoKinds, sideOrder, side1,
+                                                    sense1, side2, sense2, config);
             }
             approx = out;
         });

@@ -11,7 +11,7 @@
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrBlendApprox.h"
-#include "operators/base/tests/FreshFactoryTest.h"
+#include "operators/base/tests/BlendRunTestSupport.h"
 #include "operators/base/tests/OperatorTestSupport.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "topology/HevKrTopEdge.h"
@@ -68,10 +68,8 @@ EndToEndRun EndToEndBlend(const Holder& edge1, const Holder& edge2, const Holder
                const std::vector<int>& directions, const std::vector<int>& junctions, const std::vector<int>& kinds,
                const std::vector<int>& order, const HevKrBlendSideData& side1, int sense1,
                const HevKrBlendSideData& side2, int sense2, const HevKrRefPtr<HevKrConfig>& config) {
-            CreateBlendApprox(out, patches, directions, junctions, kinds, order, side1.curves, side1.parameters,
-                              side1.curveSigns, side1.supportSurfaces, sense1, side1.supportCurveIndices,
-                              side2.curves, side2.parameters, side2.curveSigns, side2.supportSurfaces, sense2,
-                              side2.supportCurveIndices, config);
+            BlendRunTest::CreateApproxFromSides(out, patches, directions, junctions, kinds, order, side1, sense1,
+                                                side2, sense2, config);
             *kept = out;
         });
     BlendTest::SetUpBlend(*run.blend, edge1, edge2, support1, support2, boundary1, boundary2, setup);
@@ -156,17 +154,7 @@ std::string EndToEndLastMessage() {
     return last ? last->GetId() : "";
 }
 
-class BlendEndToEnd : public UtilityTest::FreshFactoryTest {
-protected:
-    void SetUp() override {
-        FreshFactoryTest::SetUp();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-    }
-    void TearDown() override {
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        FreshFactoryTest::TearDown();
-    }
-};
+class BlendEndToEnd : public BlendRunTest::MessagesClearedTest {};
 
 struct EndToEndContinuities {
     int c1, c2;

@@ -10,7 +10,7 @@
 #include "framework/HevKrErrorMessage.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrBlendApprox.h"
-#include "operators/base/tests/FreshFactoryTest.h"
+#include "operators/base/tests/BlendRunTestSupport.h"
 #include "operators/base/tests/OperatorTestSupport.h"
 
 #include "platform/host/geometry/opennurbs_polylinecurve.h"
@@ -66,24 +66,7 @@ double Distance(const Holder& object, const Krx3DPoint& point) {
     return body ? body->ClosestPoint(point, nullptr, nullptr, 0.0) : -1.0;
 }
 
-class BlendOperatorBadInputTest : public UtilityTest::FreshFactoryTest {
-protected:
-    void SetUp() override {
-        FreshFactoryTest::SetUp();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-    }
-    void TearDown() override {
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        FreshFactoryTest::TearDown();
-    }
-
-    Holder floor = OperatorTest::BodyOver(
-        OperatorTest::PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 20, 10));
-    Holder wall = OperatorTest::BodyOver(
-        OperatorTest::PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(0, 0, 1), ON_3dVector(0, 1, 0), 20, 10));
-    Holder rail1 = OperatorTest::LineBody(ON_3dPoint(10, 0, 0), ON_3dPoint(10, 10, 0));
-    Holder rail2 = OperatorTest::LineBody(ON_3dPoint(0, 0, 10), ON_3dPoint(0, 10, 10));
-};
+class BlendOperatorBadInputTest : public BlendRunTest::MessagesClearedTest, protected BlendRunTest::FloorWallScene {};
 
 TEST_F(BlendOperatorBadInputTest, EveryUncheckedInputEndsWithAMessageOrABody) {
     const std::set<std::string> table = {"NoResultInconsistentInput",
@@ -158,13 +141,10 @@ TEST_F(BlendOperatorBadInputTest, EveryUncheckedInputEndsWithAMessageOrABody) {
         auto blend = HevKrMakeRef<HevKrTopBlendOperator310>(Config());
         const Holder wire1 = rail1;
         const Holder wire2 = rail2;
-        blend->SetApproximationMaker([wire1, wire2](HevKrRefPtr<HevKrBlendApprox>& out, const SurfaceList& patches,
-                                                    const std::vector<int>&, const std::vector<int>&,
-                                                    const std::vector<int>&, const std::vector<int>&,
-                                                    const HevKrBlendSideData&, int s1, const HevKrBlendSideData&,
-                                                    int s2, const HevKrRefPtr<HevKrConfig>& c) {
-            out = HevKrRefPtr<HevKrBlendApprox>::Adopt(new EchoApprox(patches, s1, s2, c, wire1, wire2));
-        });
+        blend->SetApproximationMaker(BlendRunTest::PatchApproxMaker(
+            [wire1, wire2](const SurfaceList& patches, int s1, int s2, const HevKrRefPtr<HevKrConfig>& c) {
+                return new EchoApprox(patches, s1, s2, c, wire1, wire2);
+            }));
         blend->SetInputs(rail1, rail2, floor, wall, Holder(), Holder(), HevKrRefPtr<HevKrJournal>());
         blend->couplingMode = 2;
         blend->SetTrimSupports(1, 1);

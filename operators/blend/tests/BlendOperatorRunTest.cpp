@@ -18,7 +18,7 @@
 #include "kernel/primitives/Krx3DBox.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrBlendApprox.h"
-#include "operators/base/tests/FreshFactoryTest.h"
+#include "operators/base/tests/BlendRunTestSupport.h"
 #include "operators/base/tests/OperatorTestSupport.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "topology/HevKrTopFace.h"
@@ -49,25 +49,7 @@ using SurfaceList = HevKrBlendApprox::SurfaceList;
 
 HevKrRefPtr<HevKrConfig> Config() { return HevKrMakeRef<HevKrConfig>(3, 10); }
 
-// The chamfer between the rails for y0 <= y <= y1: order 4 along (five
-// control points at the Greville abscissae, so that u = y) and order 4
-// across (four control points, evenly from rail 1 to rail 2).
-HevKrRefPtr<KrxNurbsDiPar> Chamfer(double y0 = 0.0, double y1 = 10.0) {
-    const double h = y1 - y0;
-    const double knotsU[3] = {y0, y0 + h / 2, y1};
-    const int multiplicities[3] = {4, 1, 4};
-    KrxKnotVector u(4, 3, knotsU, multiplicities);
-    KrxKnotVector v(4, 0.0, 1.0, 0.001);
-    const double greville[5] = {y0, y0 + h / 6, y0 + h / 2, y0 + 5 * h / 6, y1};
-    std::vector<double> values;
-    for (double y : greville) {
-        for (int j = 0; j < 4; ++j) {
-            const double s = j / 3.0;
-            values.insert(values.end(), {10.0 - 10.0 * s, y, 10.0 * s});
-        }
-    }
-    return HevKrMakeRef<KrxNurbsDiPar>(values, u, v, 3, false);
-}
+using BlendRunTest::FloorWallChamfer;
 
 // What the test approximation answers and what it was told.
 struct Script {
@@ -157,15 +139,6 @@ private:
     Script& m_script;
 };
 
-struct Scene {
-    Holder floor = OperatorTest::BodyOver(
-        OperatorTest::PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 20, 10));
-    Holder wall = OperatorTest::BodyOver(
-        OperatorTest::PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(0, 0, 1), ON_3dVector(0, 1, 0), 20, 10));
-    Holder rail1 = OperatorTest::LineBody(ON_3dPoint(10, 0, 0), ON_3dPoint(10, 10, 0));
-    Holder rail2 = OperatorTest::LineBody(ON_3dPoint(0, 0, 10), ON_3dPoint(0, 10, 10));
-};
-
 double Distance(const Holder& object, const Krx3DPoint& point) {
     HevKrRefPtr<HevKrTopBody> body(object);
     return body ? body->ClosestPoint(point, nullptr, nullptr, 0.0) : -1.0;
@@ -206,28 +179,16 @@ bool TwinNormalAt(const Holder& object, const Krx3DPoint& point, gp_Dir& normal)
 int MessageCount() { return HevKrErrorMsgHandler::Instance()->GetMessageCount(); }
 HevKrRefPtr<HevKrErrorMessage> Message(int i) { return HevKrErrorMsgHandler::Instance()->GetMessage(i); }
 
-class BlendOperatorRunTest : public UtilityTest::FreshFactoryTest {
+class BlendOperatorRunTest : public BlendRunTest::MessagesClearedTest {
 protected:
-    void SetUp() override {
-        FreshFactoryTest::SetUp();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-    }
-    void TearDown() override {
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        FreshFactoryTest::TearDown();
-    }
-
     HevKrRefPtr<HevKrTopBlendOperator310> Blend(const Holder& support1, const Holder& support2) {
         auto blend = HevKrMakeRef<HevKrTopBlendOperator310>(Config());
-        blend->SetApproximationMaker([this](HevKrRefPtr<HevKrBlendApprox>& out, const SurfaceList& patches,
-                                            const std::vector<int>&, const std::vector<int>&,
-                                            const std::vector<int>&, const std::vector<int>&,
-                                            const HevKrBlendSideData&, int s1, const HevKrBlendSideData&, int s2,
-                                            const HevKrRefPtr<HevKrConfig>& c) {
-            ++script.made;
-            script.patchLists.push_back(patches);
-            out = HevKrRefPtr<HevKrBlendApprox>::Adopt(new TestApprox(script, patches, s1, s2, c));
-        });
+        blend->SetApproximationMaker(BlendRunTest::PatchApproxMaker(
+            [this](const SurfaceList& patches, int s1, int s2, const HevKrRefPtr<HevKrConfig>& c) {
+                ++script.made;
+                script.patchLists.push_back(patches);
+                return new TestApprox(script, patches, s1, s2, c);
+            }));
         blend->SetInputs(scene.rail1, scene.rail2, support1, support2, Holder(), Holder(),
                          HevKrRefPtr<HevKrJournal>());
         // Curve by curve: the two single-edge rails make one patch.
@@ -240,7 +201,7 @@ protected:
     // rails and the side directions that keep the supports away from it.
     void ScriptChamfer(int code1 = 0, int code2 = 0, SurfaceList surfaces = {}) {
         script.echoPatches = false;
-        script.surfaces = surfaces.empty() ? SurfaceList{Chamfer()} : surfaces;
+        script.surfaces = surfaces.empty() ? SurfaceList{FloorWallChamfer()} : surfaces;
         script.wire1 = scene.rail1;
         script.wire2 = scene.rail2;
         script.point1 = Krx3DPoint(10, 5, 0);
@@ -264,7 +225,7 @@ protected:
         return RunCaptured(blend, printed, mode);
     }
 
-    Scene scene;
+    BlendRunTest::FloorWallScene scene;
     Script script;
 };
 
@@ -334,7 +295,7 @@ TEST_F(BlendOperatorRunTest, MessageTableRowByRow) {
         {"rail mode on three surfaces",
          [this](HevKrTopBlendOperator310& b) {
              b.SetBoundaryOffsets(0, 5.0, 2, 5.0, false);
-             script.surfaces = {Chamfer(0, 3), Chamfer(3, 7), Chamfer(7, 10)};
+             script.surfaces = {FloorWallChamfer(0, 3), FloorWallChamfer(3, 7), FloorWallChamfer(7, 10)};
          },
          "RailModeNotPossible", 3, true, true},
     };
@@ -615,7 +576,7 @@ TEST_F(BlendOperatorRunTest, RunExtendsAndTurnsTheResultSurfaces) {
     body->GetSurfaces(surfaces);
     ASSERT_EQ(surfaces.size(), 1u);
     // The leg of the corner control point at the rail's start.
-    const HevKrRefPtr<KrxNurbsDiPar> given = Chamfer();
+    const HevKrRefPtr<KrxNurbsDiPar> given = FloorWallChamfer();
     Krx3DPoint p0, p1, q0, q1;
     surfaces[0]->GetControlPoint(0, 0, p0);
     surfaces[0]->GetControlPoint(0, 1, p1);

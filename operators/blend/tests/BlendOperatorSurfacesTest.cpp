@@ -10,6 +10,7 @@
 #include "framework/HevKrConfig.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/tests/BlendRunTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,24 +23,7 @@ using SurfaceList = HevKrTopBlendOperator::SurfaceList;
 
 HevKrRefPtr<HevKrConfig> Config() { return HevKrMakeRef<HevKrConfig>(3, 10); }
 
-// The chamfer for y0 <= y <= y1 with five control points along (u = y) and
-// four across.
-HevKrRefPtr<KrxNurbsDiPar> Chamfer(double y0, double y1) {
-    const double h = y1 - y0;
-    const double knotsU[3] = {y0, y0 + h / 2, y1};
-    const int multiplicities[3] = {4, 1, 4};
-    KrxKnotVector u(4, 3, knotsU, multiplicities);
-    KrxKnotVector v(4, 0.0, 1.0, 0.001);
-    const double greville[5] = {y0, y0 + h / 6, y0 + h / 2, y0 + 5 * h / 6, y1};
-    std::vector<double> values;
-    for (double y : greville) {
-        for (int j = 0; j < 4; ++j) {
-            const double s = j / 3.0;
-            values.insert(values.end(), {10.0 - 10.0 * s, y, 10.0 * s});
-        }
-    }
-    return HevKrMakeRef<KrxNurbsDiPar>(values, u, v, 3, false);
-}
+using BlendRunTest::FloorWallChamfer;
 
 Krx3DPoint At(const KrxNurbsDiPar& surface, double u, double v) {
     const double uv[2] = {u, v};
@@ -67,7 +51,7 @@ double SignedAngle(const Krx3DVector& a, const Krx3DVector& b) {
 TEST(BlendOperatorSurfaces, StartExtensionOfOneSurfaceIsATenthOfItsSpan) {
     auto blend = HevKrMakeRef<HevKrTopBlendOperator310>(Config());
     blend->SetEdgeExtension(true, false, 10.0, 0.0);
-    SurfaceList surfaces = {Chamfer(0, 10)};
+    SurfaceList surfaces = {FloorWallChamfer(0, 10)};
     blend->ExtendAtEnds(surfaces);
     ASSERT_EQ(surfaces.size(), 1u);
     double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
@@ -89,8 +73,8 @@ TEST(BlendOperatorSurfaces, StartExtensionOfOneSurfaceIsATenthOfItsSpan) {
 TEST(BlendOperatorSurfaces, ExtensionsMeasureAgainstTheWholeBlend) {
     auto blend = HevKrMakeRef<HevKrTopBlendOperator310>(Config());
     blend->SetEdgeExtension(true, true, 10.0, 10.0);
-    const HevKrRefPtr<KrxNurbsDiPar> first = Chamfer(0, 4);
-    const HevKrRefPtr<KrxNurbsDiPar> last = Chamfer(4, 10);
+    const HevKrRefPtr<KrxNurbsDiPar> first = FloorWallChamfer(0, 4);
+    const HevKrRefPtr<KrxNurbsDiPar> last = FloorWallChamfer(4, 10);
     SurfaceList surfaces = {first, last};
     blend->ExtendAtEnds(surfaces);
     ASSERT_EQ(surfaces.size(), 2u);
@@ -118,7 +102,7 @@ TEST(BlendOperatorSurfaces, BoundaryAnglesTurnTheLegsLinearlyAlongTheBlend) {
         blend->continuityEdge1 = continuity1;
         blend->continuityEdge2 = 1;
         blend->SetCrossAngles(true, a, 0.0, a, 0.0);
-        const HevKrRefPtr<KrxNurbsDiPar> given = Chamfer(0, 10);
+        const HevKrRefPtr<KrxNurbsDiPar> given = FloorWallChamfer(0, 10);
         SurfaceList surfaces = {given};
         blend->ApplyBoundaryAngles(surfaces);
         ASSERT_EQ(surfaces.size(), 1u);
@@ -158,7 +142,7 @@ TEST(BlendOperatorSurfaces, BoundaryAnglesRunOnAcrossSurfaces) {
     blend->continuityEdge1 = 1;
     blend->continuityEdge2 = 1;
     blend->SetCrossAngles(true, 0.0, a, 0.0, a);
-    const SurfaceList given = {Chamfer(0, 5), Chamfer(5, 10)};
+    const SurfaceList given = {FloorWallChamfer(0, 5), FloorWallChamfer(5, 10)};
     SurfaceList surfaces = given;
     blend->ApplyBoundaryAngles(surfaces);
     auto sideTwoAngle = [&](int s, int i) {

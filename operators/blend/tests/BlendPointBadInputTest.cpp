@@ -49,6 +49,19 @@ void RunEverything(HevKrBlendPoint& p) {
     p.GetIsoOrientationSigns(0, 1, 1, 0, i, j);
 }
 
+// The section polygon at the continuity on both sides (the conditions on or
+// off at both), every coordinate of it a number.
+void PointBadInputExpectFinitePolygon(HevKrBlendPoint& p, int continuity, bool conditions) {
+    std::vector<double> polygon;
+    int count = 0;
+    int cell = -1;
+    p.BuildSectionPolygon(0, 0, 0, continuity, 0, 1, 1.0, continuity, 0, 1, 1.0, count, polygon, conditions,
+                          conditions, 0, 0, 1, 1, 0, 0, cell);
+    for (double v : polygon) {
+        EXPECT_TRUE(std::isfinite(v));
+    }
+}
+
 }  // namespace
 
 TEST(BlendPointBadInput, CollapsedSupportsWithoutNormals) {
@@ -60,15 +73,8 @@ TEST(BlendPointBadInput, CollapsedSupportsWithoutNormals) {
     spec.uv2[0] = spec.uv2[1] = 0.5;
     auto point = MakePoint(spec);
     RunEverything(*point);
-    std::vector<double> polygon;
-    int count = 0;
-    int cell = -1;
     point->tangentLengthMode = 1;
-    point->BuildSectionPolygon(0, 0, 0, 2, 0, 1, 1.0, 2, 0, 1, 1.0, count, polygon, true, true, 0, 0, 1, 1, 0, 0,
-                               cell);
-    for (double v : polygon) {
-        EXPECT_TRUE(std::isfinite(v));
-    }
+    PointBadInputExpectFinitePolygon(*point, 2, true);
 }
 
 TEST(BlendPointBadInput, ZeroTangentsAndCoincidentContacts) {
@@ -81,15 +87,7 @@ TEST(BlendPointBadInput, ZeroTangentsAndCoincidentContacts) {
     spec.tangent2 = Krx3DVector();
     auto point = MakePoint(spec);
     RunEverything(*point);
-    Krx3DVector a, b;
-    std::vector<double> polygon;
-    int count = 0;
-    int cell = -1;
-    point->BuildSectionPolygon(0, 0, 0, 1, 0, 1, 1.0, 1, 0, 1, 1.0, count, polygon, false, false, 0, 0, 1, 1, 0, 0,
-                               cell);
-    for (double v : polygon) {
-        EXPECT_TRUE(std::isfinite(v));
-    }
+    PointBadInputExpectFinitePolygon(*point, 1, false);
 }
 
 TEST(BlendPointBadInput, ValuesThatAreNotNumbers) {

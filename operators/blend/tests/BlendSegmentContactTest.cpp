@@ -28,6 +28,18 @@ HevKrRefPtr<HevKrBlendPoint> SegContactStation(const HevKrRefPtr<KrxNurbsDiPar>&
     return MakeStation(floor, wall, spec);
 }
 
+// A station with its floor contact at the floor's parameters (u, v) and no
+// second support: side 2 is the point given.
+HevKrRefPtr<HevKrBlendPoint> SegContactFloorStation(const HevKrRefPtr<KrxNurbsDiPar>& floor, double parameter,
+                                                    double u, double v, const Krx3DPoint& point2) {
+    StationSpec spec;
+    spec.parameter = parameter;
+    spec.uv1[0] = u;
+    spec.uv1[1] = v;
+    spec.point2 = point2;
+    return MakeStation(floor, nullptr, spec);
+}
+
 // Line angle in degrees between a support normal and the chord.
 double SegContactLineAngle(const Krx3DVector& normal, const Krx3DVector& chord) {
     return std::acos(std::fabs(normal.Dot(chord)) / (normal.Length() * chord.Length())) * kSegContactDegrees;
@@ -76,11 +88,7 @@ TEST(BlendSegmentContact, ApproachStatesAreRaisedNeverLowered) {
     // Side 2 without a support: a chord straight up from the floor runs
     // along the floor's normal.
     auto segment = MakeSegment(floor, nullptr);
-    StationSpec spec;
-    spec.uv1[0] = 0.2;
-    spec.uv1[1] = 0.3;
-    spec.point2 = Krx3DPoint(2.0, 3.0, 4.0);
-    segment->AddPoint(MakeStation(floor, nullptr, spec));
+    segment->AddPoint(SegContactFloorStation(floor, 0.0, 0.2, 0.3, Krx3DPoint(2.0, 3.0, 4.0)));
     segment->UpdateApproachStates();
     EXPECT_EQ(segment->m_ApproachState1, 2);
     EXPECT_EQ(segment->m_ApproachState2, -1);
@@ -108,12 +116,7 @@ TEST(BlendSegmentContact, AllChordsCrossProperlyFailsAtTheFirstStationThatDoesNo
     segment->AddPoint(SegContactStation(floor, wall, 1.0, 3.0, 2.0, 1.0));
     EXPECT_EQ(segment->AllChordsCrossProperly(), 1);
     // A station without its second support has no proper crossing.
-    StationSpec spec;
-    spec.parameter = 2.0;
-    spec.uv1[0] = 0.2;
-    spec.uv1[1] = 0.3;
-    spec.point2 = Krx3DPoint(5.0, 3.0, 3.0);
-    segment->AddPoint(MakeStation(floor, nullptr, spec));
+    segment->AddPoint(SegContactFloorStation(floor, 2.0, 0.2, 0.3, Krx3DPoint(5.0, 3.0, 3.0)));
     EXPECT_EQ(segment->AllChordsCrossProperly(), 0);
 }
 
@@ -124,12 +127,7 @@ TEST(BlendSegmentContact, OrientationAgreementTurnsWithTheOrientationAndKeepsDec
         auto segment = MakeSegment(floor, nullptr);
         segment->m_Orientation1 = orientation;
         for (int i = 0; i < 3; ++i) {
-            StationSpec spec;
-            spec.parameter = i;
-            spec.uv1[0] = 0.0;
-            spec.uv1[1] = 0.2 + 0.3 * i;
-            spec.point2 = Krx3DPoint(0, 0, 5);
-            segment->AddPoint(MakeStation(floor, nullptr, spec));
+            segment->AddPoint(SegContactFloorStation(floor, i, 0.0, 0.2 + 0.3 * i, Krx3DPoint(0, 0, 5)));
         }
         return segment;
     };
@@ -191,11 +189,7 @@ TEST(BlendSegmentContact, IsoConsistencyOfASinglePoint) {
     // 1 and a side without one 2.
     auto floor = FloorPlane();
     auto segment = MakeSegment(floor, nullptr);
-    StationSpec spec;
-    spec.uv1[0] = 0.5;
-    spec.uv1[1] = 0.5;
-    spec.point2 = Krx3DPoint(0, 0, 5);
-    segment->AddPoint(MakeStation(floor, nullptr, spec));
+    segment->AddPoint(SegContactFloorStation(floor, 0.0, 0.5, 0.5, Krx3DPoint(0, 0, 5)));
     int grade1 = -1;
     int grade2 = -1;
     segment->CheckIsoConsistency(grade1, grade2);

@@ -56,6 +56,17 @@ Krx3DVector SegMergeTurned(const Krx3DVector& v, const Krx3DVector& axis, double
     return v * std::cos(angle) + axis.Cross(v) * std::sin(angle) + axis * (axis.Dot(v) * (1.0 - std::cos(angle)));
 }
 
+// The floor turned by 0.2 about the line of direction (1, 1, 0) through the
+// floor contact (2, 2, 0) of a junction: its tangent plane meets the floor
+// along that line, off the sections' legs. `du` and `dv` are its U and V
+// directions.
+HevKrRefPtr<KrxNurbsDiPar> SegMergeKinkedFloor(Krx3DVector& du, Krx3DVector& dv) {
+    const Krx3DVector axis = Krx3DVector(1, 1, 0) * (1.0 / std::sqrt(2.0));
+    du = SegMergeTurned(Krx3DVector(10, 0, 0), axis, 0.2);
+    dv = SegMergeTurned(Krx3DVector(0, 10, 0), axis, 0.2);
+    return BlendPointTestSupport::PlanePatch(Krx3DPoint(2, 2, 0) - du * 0.2 - dv * 0.2, du, dv);
+}
+
 }  // namespace
 
 TEST(BlendSegmentMerge, ReverseMirrorsPointsBoundariesAndTheKnotVector) {
@@ -366,10 +377,9 @@ TEST(BlendSegmentMerge, JunctionLinksFollowTheNormalAngles) {
 TEST(BlendSegmentMerge, AJunctionOfTwoPositionalSidesSharesNothing) {
     auto floor = FloorPlane();
     auto wall = WallPlane();
-    const Krx3DVector axis = Krx3DVector(1, 1, 0) * (1.0 / std::sqrt(2.0));
-    const Krx3DVector du = SegMergeTurned(Krx3DVector(10, 0, 0), axis, 0.2);
-    const Krx3DVector dv = SegMergeTurned(Krx3DVector(0, 10, 0), axis, 0.2);
-    auto floor2 = BlendPointTestSupport::PlanePatch(Krx3DPoint(2, 2, 0) - du * 0.2 - dv * 0.2, du, dv);
+    Krx3DVector du;
+    Krx3DVector dv;
+    auto floor2 = SegMergeKinkedFloor(du, dv);
     auto s = SegMergeChain(floor, wall, {0.0, 1.0}, {0.0, 2.0});
     auto t = SegMergeChain(floor2, wall, {0.0, 1.0}, {2.0, 4.0});
     double angle1 = 0.0;
@@ -386,15 +396,12 @@ TEST(BlendSegmentMerge, AJunctionOfTwoPositionalSidesSharesNothing) {
 }
 
 TEST(BlendSegmentMerge, AKinkedJunctionSharesATangentHandleInBothTangentPlanes) {
-    // The second segment's floor turned by 0.2 about the line of direction
-    // (1, 1, 0) through the junction's floor contact (2, 2, 0): its tangent
-    // plane meets the floor along that line, off the sections' legs.
+    // The second segment's floor is the kinked one.
     auto floor = FloorPlane();
     auto wall = WallPlane();
-    const Krx3DVector axis = Krx3DVector(1, 1, 0) * (1.0 / std::sqrt(2.0));
-    const Krx3DVector du = SegMergeTurned(Krx3DVector(10, 0, 0), axis, 0.2);
-    const Krx3DVector dv = SegMergeTurned(Krx3DVector(0, 10, 0), axis, 0.2);
-    auto floor2 = BlendPointTestSupport::PlanePatch(Krx3DPoint(2, 2, 0) - du * 0.2 - dv * 0.2, du, dv);
+    Krx3DVector du;
+    Krx3DVector dv;
+    auto floor2 = SegMergeKinkedFloor(du, dv);
     auto s = SegMergeChain(floor, wall, {0.0, 1.0}, {0.0, 2.0});
     auto t = MakeSegment(floor2, wall);
     for (int i = 0; i < 2; ++i) {
