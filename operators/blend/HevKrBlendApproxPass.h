@@ -89,6 +89,10 @@ struct HevKrBlendFitSegmentInput {
     bool breakBefore = false; // not the first segment and the junction before is negative
     bool breakAfter = false;  // not the last segment and the junction after is negative
     std::vector<int> internalBoundaries;
+    // The segment's supports (null where a side has none): the curvature
+    // across the rails is held to theirs between the sections.
+    HevKrRefPtr<KrxNurbsDiPar> support1;
+    HevKrRefPtr<KrxNurbsDiPar> support2;
 };
 
 // The fitting settings of the approximator.

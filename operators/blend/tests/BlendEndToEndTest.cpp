@@ -275,6 +275,47 @@ TEST_F(BlendEndToEnd, CompleteBlendsOnThreePairs) {
     }
 }
 
+TEST_F(BlendEndToEnd, CurvatureAcrossTheRailsFollowsCurvedSupports) {
+    // Supports whose curvature across the rail changes along it (the
+    // cylinder's rail runs round it, so across it the cylinder is straight):
+    // the blend's normal curvature across each rail, measured on the twins,
+    // equals the support's within a hundredth of the section's largest
+    // curvature, also between the blend's sections.
+    const BlendPair pairs[] = {BlendTest::BicubicPatches()};
+    const EndToEndContinuities cases[] = {{2, 2}, {3, 3}, {2, 1}};
+    for (const BlendPair& pair : pairs) {
+        for (const EndToEndContinuities& c : cases) {
+            SCOPED_TRACE(pair.name + " continuities " + std::to_string(c.c1) + ", " + std::to_string(c.c2));
+            BlendSetup setup;
+            setup.continuity1 = c.c1;
+            setup.continuity2 = c.c2;
+            setup.trim1 = setup.trim2 = 0;
+            const EndToEndRun run = EndToEndBlend(pair, setup);
+            ASSERT_FALSE(run.threw) << run.thrown;
+            ASSERT_TRUE(run.result) << "last message " << EndToEndLastMessage();
+            TopoDS_Shape shape;
+            std::string why;
+            ASSERT_TRUE(BlendTest::BlendTwin(run.result.Get(), shape, &why)) << why;
+            const BlendTest::BlendFaces blend = BlendTest::FindBlendFaces(shape, pair);
+            ASSERT_FALSE(blend.faces.empty());
+            const int continuity[2] = {c.c1, c.c2};
+            for (int s = 0; s < 2; ++s) {
+                if (continuity[s] < 2) continue;
+                double largestSupport = 0.0;
+                for (const BlendTest::RailStation& st : BlendTest::MeasureRail(blend, pair, s + 1, 50)) {
+                    largestSupport = std::max(largestSupport, std::abs(st.supportCurvature));
+                    EXPECT_LE(std::abs(st.blendCurvature - st.supportCurvature), 0.01 * st.sectionMaxCurvature + 1e-12)
+                        << "side " << s + 1 << " t " << st.t << " blend " << st.blendCurvature << " support "
+                        << st.supportCurvature;
+                }
+                // The supports are curved across the rails: the check is not
+                // one of zeros.
+                EXPECT_GT(largestSupport, 1e-3) << "side " << s + 1;
+            }
+        }
+    }
+}
+
 TEST_F(BlendEndToEnd, SideWithoutSupportGetsPositionOnlyAndIsNotTrimmed) {
     // The fill feature's case: two curves, no supports; and one support
     // missing beside a plate.
@@ -361,10 +402,12 @@ TEST_F(BlendEndToEnd, CurveLineCurveSectionsBetweenThePlates) {
 }
 
 TEST_F(BlendEndToEnd, CurvatureContinuousSideOfASectionBlendMeetsThePlateCurvature) {
+    // Continuity 2 on side 1 and 3 on side 2 scale the radii by 1.5 and
+    // 1.875: radii 4 and 6 become 6 and 11.25, which fit between the plates.
     const BlendPair pair = BlendTest::TiltedPlates();
     BlendSetup setup;
     setup.clcMode = 1;
-    setup.tension = {{8.0, 8.0, 12.0, 12.0}};
+    setup.tension = {{4.0, 4.0, 6.0, 6.0}};
     setup.continuity1 = 2;
     setup.continuity2 = 3;
     setup.trim1 = setup.trim2 = 0;
@@ -379,8 +422,34 @@ TEST_F(BlendEndToEnd, CurvatureContinuousSideOfASectionBlendMeetsThePlateCurvatu
     for (const BlendTest::RailStation& st : BlendTest::MeasureRail(blend, pair, 1, 20)) {
         // The plate is flat: its curvature across is 0.
         EXPECT_NEAR(st.supportCurvature, 0.0, 1e-12);
+        EXPECT_GT(st.sectionMaxCurvature, 0.0);
         EXPECT_LE(std::abs(st.blendCurvature), 0.01 * st.sectionMaxCurvature + 1e-12) << "t " << st.t;
     }
+}
+
+TEST_F(BlendEndToEnd, ScaledSectionRadiiThatDoNotFitThrowAndTheOperatorRunsAgain) {
+    // Radii 8 and 12 scaled for continuities 2 and 3 become 12 and 22.5:
+    // arcs of those radii tangent to the plates cannot be joined by a line
+    // between the rails 20 apart, so the section cannot be built and the
+    // builders' exception reaches the caller.
+    const BlendPair pair = BlendTest::TiltedPlates();
+    BlendSetup setup;
+    setup.clcMode = 1;
+    setup.tension = {{8.0, 8.0, 12.0, 12.0}};
+    setup.continuity1 = 2;
+    setup.continuity2 = 3;
+    setup.trim1 = setup.trim2 = 0;
+    EndToEndRun run = EndToEndBlend(pair, setup);
+    EXPECT_TRUE(run.threw);
+    EXPECT_EQ(run.thrown, "HevKrException");
+    EXPECT_FALSE(run.result);
+    // The same operator, given radii that fit, makes the blend.
+    setup.tension = {{4.0, 4.0, 6.0, 6.0}};
+    BlendTest::SetUpBlend(*run.blend, Holder(pair.side1.edge), Holder(pair.side2.edge), Holder(pair.side1.support),
+                          Holder(pair.side2.support), Holder(), Holder(), setup);
+    Holder again;
+    EXPECT_NO_THROW(again = BlendTest::RunBlend(*run.blend));
+    EXPECT_TRUE(again) << "last message " << EndToEndLastMessage();
 }
 
 TEST_F(BlendEndToEnd, FirstRowLiesOnTheLateralBoundaryCurve) {
