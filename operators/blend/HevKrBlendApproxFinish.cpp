@@ -459,6 +459,82 @@ void HevKrBlendMeasureRails(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfa
             }
         }
     }
+    // And from the rails to the result: a boundary row that strays across
+    // the rail, along the tangent plane, leaves the rail points on the
+    // surface's inside, where the boundary's own distance shows it but the
+    // normal is the one of a point inside the blend. Rail points whose
+    // nearest result point lies at a U end of a surface are not counted: the
+    // rail may run on beyond the blend.
+    for (int side = 0; side < 2; ++side) {
+        if (rails[side] == nullptr) {
+            continue;
+        }
+        for (const HevKrRefPtr<KrxNurbsMonoForm>& rail : *rails[side]) {
+            if (!rail) {
+                continue;
+            }
+            const double t0 = rail->GetStartParameter();
+            const double t1 = rail->GetEndParameter();
+            for (int i = 0; i <= count; ++i) {
+                double q[3] = {0.0, 0.0, 0.0};
+                rail->Evaluate(t0 + (t1 - t0) * i / count, q);
+                const Krx3DPoint r(q[0], q[1], q[2]);
+                double nearest = -1.0;
+                Krx3DVector normal;
+                bool inside = false;
+                for (const HevKrRefPtr<KrxNurbsDiPar>& held : surfaces) {
+                    if (!held) {
+                        continue;
+                    }
+                    double uv[2] = {0.0, 0.0};
+                    const double d = PointSurfaceDistance(held.Get(), r, uv, false);
+                    if (!(d >= 0.0) || (nearest >= 0.0 && d >= nearest)) {
+                        continue;
+                    }
+                    double u0, u1, v0, v1;
+                    held->GetDomain(u0, u1, v0, v1);
+                    const double margin = 1e-9 * std::max(1.0, std::fabs(u1 - u0));
+                    nearest = d;
+                    inside = uv[0] > u0 + margin && uv[0] < u1 - margin;
+                    Krx3DPoint p;
+                    held->EvaluatePointNormalTo(uv, p, normal);
+                }
+                if (!(nearest >= 0.0) || !inside) {
+                    continue;
+                }
+                deviation = std::max(deviation, nearest);
+                if (!withAngle[side] || supports[side] == nullptr || !(normal.Length() > 1e-8)) {
+                    continue;
+                }
+                double closest = -1.0;
+                Krx3DVector supportNormal;
+                for (const HevKrRefPtr<KrxNurbsDiPar>& support : *supports[side]) {
+                    if (!support) {
+                        continue;
+                    }
+                    double foot[2] = {0.0, 0.0};
+                    const double d = PointSurfaceDistance(support.Get(), r, foot, false);
+                    if (d >= 0.0 && (closest < 0.0 || d < closest)) {
+                        Krx3DPoint p;
+                        Krx3DVector n;
+                        support->EvaluatePointNormalTo(foot, p, n);
+                        if (n.Length() > 1e-8) {
+                            closest = d;
+                            supportNormal = n;
+                        }
+                    }
+                }
+                if (closest < 0.0) {
+                    continue;
+                }
+                const double alpha = std::fabs(normal.AngleTo(supportNormal));
+                const double measured = std::min(alpha, std::fabs(M_PI - alpha));
+                if (std::isfinite(measured)) {
+                    angle = std::max(angle, measured);
+                }
+            }
+        }
+    }
 }
 
 // ------------------------------------------------------------ overcrowning

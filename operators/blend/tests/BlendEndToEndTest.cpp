@@ -222,6 +222,10 @@ TEST_F(BlendEndToEnd, CompleteBlendsOnThreePairs) {
             for (int s = 0; s < 2; ++s) {
                 const std::vector<BlendTest::RailStation> stations = BlendTest::MeasureRail(blend, pair, s + 1, 50);
                 double worstSlopeGap = 0.0;
+                // The boundary's own points against the rail.
+                const double boundaryDistance = BlendTest::BoundaryDistanceFromRail(blend, pair, s + 1, 50);
+                EXPECT_LE(boundaryDistance, setup.tolerance) << "side " << s + 1 << ": the boundary leaves the rail";
+                largestDistance = std::max(largestDistance, boundaryDistance);
                 for (const BlendTest::RailStation& st : stations) {
                     largestDistance = std::max(largestDistance, st.distance);
                     EXPECT_LE(st.distance, setup.tolerance) << "side " << s + 1 << " t " << st.t;
@@ -267,7 +271,10 @@ TEST_F(BlendEndToEnd, CompleteBlendsOnThreePairs) {
                 EXPECT_TRUE(EndToEndAgrees(q.angle, largestAngle, 0.1, 0.01 * kEndToEndHalfDegree))
                     << "reported angle " << q.angle << " measured " << largestAngle;
             }
-            const std::vector<BlendTest::BlendSection> sections = BlendTest::CrossSections(blend, pair, 20, 60);
+            // The search for the smallest radius looks where it may lie: the
+            // end sections of every face are sampled too.
+            const std::vector<BlendTest::BlendSection> sections =
+                BlendTest::CrossSectionsWithEnds(blend, pair, 20, 200);
             const double sampledRadius = BlendTest::SmallestSectionRadius(sections);
             EXPECT_TRUE(EndToEndAgrees(q.minimumRadius, sampledRadius, 0.01, 0.0))
                 << "reported minimum radius " << q.minimumRadius << " sampled " << sampledRadius;
