@@ -2,6 +2,7 @@
 // of the sections and the run's messages and timing traces.
 #include "operators/blend/HevKrBlendApproxPass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -252,7 +253,11 @@ bool HevKrBlendApprox310::RunMeasureResult() {
         const bool withAngle[2] = {edge1Continuity > 0, edge2Continuity > 0};
         double railDeviation = -1.0;
         double railAngle = -1.0;
-        HevKrBlendMeasureRails(resultSurfaces, rails, supports, withAngle, 200, railDeviation, railAngle);
+        // Some 200 stations along the blend, at least 50 on every surface
+        // and rail curve: a wiggle of the normal between two sections is
+        // narrow.
+        const int stations = std::max(50, 200 / static_cast<int>(resultSurfaces.size()));
+        HevKrBlendMeasureRails(resultSurfaces, rails, supports, withAngle, stations, railDeviation, railAngle);
         // The deviation reported is the one from the rails: the fit's own
         // also counts the inner rows of the sections, which no rail holds.
         if (railDeviation >= 0.0) {
