@@ -680,7 +680,8 @@ void HevKrBlendFitSurfaces(HevKrBlendApprox310& approx, HevKrBlendPassState& pas
     settings.segmentationMode = approx.segmentationMode;
     settings.bezierFlag = approx.bezierFlag;
     settings.segmentationToleranceSwitch = approx.segmentationToleranceSwitch;
-    settings.approxTolerance = approx.approxTolerance;
+    const double share = approx.fitToleranceShare;
+    settings.approxTolerance = approx.approxTolerance * (share > 0.0 && share < 1.0 ? share : 1.0);
     settings.newNormalTolerance = approx.newNormalTolerance;
     settings.smoothingFactor = approx.smoothingFactor;
     settings.parametrisation = approx.parametrisation;

@@ -249,7 +249,11 @@ void HevKrBlendMeasureCrossCurvature(const std::vector<HevKrRefPtr<KrxNurbsDiPar
 // boundary (V start) and side-2 boundary (V end) of the surfaces from the
 // nearest rail curve of that side, and, for the sides asked, the largest
 // angle between the result's normal there and the normal of the nearest
-// support; stations + 1 points per boundary. -1 for what was not measured.
+// support; stations + 1 points per boundary. The other way round as well:
+// stations + 1 points of every rail curve against their nearest point on
+// the surfaces (where that lies inside a surface's U domain), the angle
+// there against the support's normal at the rail point. -1 for what was not
+// measured.
 void HevKrBlendMeasureRails(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
                             const std::vector<HevKrRefPtr<KrxNurbsMonoForm>>* rails[2],
                             const std::vector<HevKrRefPtr<KrxNurbsDiPar>>* supports[2], const bool withAngle[2],

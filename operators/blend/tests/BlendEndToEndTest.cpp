@@ -11,6 +11,7 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrBlendApprox.h"
 #include "operators/base/tests/FreshFactoryTest.h"
+#include "operators/blend/HevKrBlendApprox310.h"
 #include "operators/base/tests/OperatorTestSupport.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 
@@ -222,6 +223,10 @@ TEST_F(BlendEndToEnd, CompleteBlendsOnThreePairs) {
             for (int s = 0; s < 2; ++s) {
                 const std::vector<BlendTest::RailStation> stations = BlendTest::MeasureRail(blend, pair, s + 1, 50);
                 double worstSlopeGap = 0.0;
+                // The boundary's own points against the rail.
+                const double boundaryDistance = BlendTest::BoundaryDistanceFromRail(blend, pair, s + 1, 50);
+                EXPECT_LE(boundaryDistance, setup.tolerance) << "side " << s + 1 << ": the boundary leaves the rail";
+                largestDistance = std::max(largestDistance, boundaryDistance);
                 for (const BlendTest::RailStation& st : stations) {
                     largestDistance = std::max(largestDistance, st.distance);
                     EXPECT_LE(st.distance, setup.tolerance) << "side " << s + 1 << " t " << st.t;
@@ -267,7 +272,10 @@ TEST_F(BlendEndToEnd, CompleteBlendsOnThreePairs) {
                 EXPECT_TRUE(EndToEndAgrees(q.angle, largestAngle, 0.1, 0.01 * kEndToEndHalfDegree))
                     << "reported angle " << q.angle << " measured " << largestAngle;
             }
-            const std::vector<BlendTest::BlendSection> sections = BlendTest::CrossSections(blend, pair, 20, 60);
+            // The search for the smallest radius looks where it may lie: the
+            // end sections of every face are sampled too.
+            const std::vector<BlendTest::BlendSection> sections =
+                BlendTest::CrossSectionsWithEnds(blend, pair, 20, 200);
             const double sampledRadius = BlendTest::SmallestSectionRadius(sections);
             EXPECT_TRUE(EndToEndAgrees(q.minimumRadius, sampledRadius, 0.01, 0.0))
                 << "reported minimum radius " << q.minimumRadius << " sampled " << sampledRadius;
@@ -518,6 +526,40 @@ TEST_F(BlendEndToEnd, SameRunTwiceGivesBitIdenticalSurfaces) {
     // The same operator run again as well.
     const Holder again = BlendTest::RunBlend(*first.blend);
     EXPECT_TRUE(a == EndToEndSurfaceBytes(again));
+}
+
+TEST_F(BlendEndToEnd, RunOnDenserSectionsIsRepeatableAndLeavesTheSettings) {
+    // Between the plate and the cylinder the first sections are too sparse
+    // for the rail's bend: the run refines them. The same operator run again
+    // gives the same surfaces, and the approximator's settings are as they
+    // were.
+    const BlendPair pair = BlendTest::PlateAndCylinder();
+    BlendSetup setup;
+    setup.trim1 = setup.trim2 = 0;
+    const EndToEndRun first = EndToEndBlend(pair, setup);
+    ASSERT_FALSE(first.threw) << first.thrown;
+    ASSERT_TRUE(first.result) << "last message " << EndToEndLastMessage();
+    ASSERT_TRUE(first.approximation);
+    HevKrBlendApprox310* approx = dynamic_cast<HevKrBlendApprox310*>(first.approximation.Get());
+    ASSERT_NE(approx, nullptr);
+    EXPECT_EQ(approx->sampleLevel, 1);
+    EXPECT_EQ(approx->fitToleranceShare, 1.0);
+    const std::string a = EndToEndSurfaceBytes(first.result);
+    EXPECT_FALSE(a.empty());
+    const Holder again = BlendTest::RunBlend(*first.blend);
+    EXPECT_TRUE(a == EndToEndSurfaceBytes(again));
+    // Within the tolerance along the rail, measured on the twins both ways.
+    TopoDS_Shape shape;
+    std::string why;
+    ASSERT_TRUE(BlendTest::BlendTwin(first.result.Get(), shape, &why)) << why;
+    const BlendTest::BlendFaces blend = BlendTest::FindBlendFaces(shape, pair);
+    ASSERT_FALSE(blend.faces.empty());
+    for (int side = 1; side <= 2; ++side) {
+        EXPECT_LE(BlendTest::BoundaryDistanceFromRail(blend, pair, side, 50), setup.tolerance) << side;
+        for (const BlendTest::RailStation& st : BlendTest::MeasureRail(blend, pair, side, 50)) {
+            EXPECT_LE(st.distance, setup.tolerance) << side << " t " << st.t;
+        }
+    }
 }
 
 TEST_F(BlendEndToEnd, BadInputGivesAMessageOrNoResultAndChangesNothing) {
