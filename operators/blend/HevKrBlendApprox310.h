@@ -68,6 +68,11 @@ public:
     // run's passes are in place it answers as the base does
     // (HevKrBlendApproxInterim.cpp).
     bool Approximate(int runMode) override;
+    // Measures the finished result of the passes (its bending across, its
+    // deviation from the rails and its normal angle against the supports,
+    // densely along the rails) into the result measures; true when the
+    // deviation and the angle are within the tolerances.
+    bool RunMeasureResult();
     // The smallest contact angles (degrees), the largest spread; returns the
     // largest configuration code of the segments.
     int GetContactAngles(double& angle1, double& angle2, double& spread) override;
@@ -195,4 +200,14 @@ public:
     Krx3DPoint maxCrossCurvaturePoint;
     // Fitting attempts that ran out of their schedule in the last run.
     int exhaustedAttempts = 0;
+    // Levels of midpoints between the rail samples of the discretisation.
+    // The run raises it to three when its finished result leaves the rails
+    // or the supports' normals between the sections by more than the
+    // tolerances, and sets it back when it ends.
+    int sampleLevel = 1;
+    // The share of `approxTolerance` the fitting is held to at the sections;
+    // the run lowers it together with raising `sampleLevel`, so that what
+    // the boundary rows stray between the sections stays inside the
+    // tolerance, and sets it back when it ends.
+    double fitToleranceShare = 1.0;
 };

@@ -230,7 +230,7 @@ void HevKrBlendApprox310::DiscretiseSegment(
 
     // 6. Samples along the rails.
     std::vector<double> samples;
-    knots->GetSampleParameters(samples, 1, true, 2, 0);
+    knots->GetSampleParameters(samples, std::max(1, std::min(sampleLevel, 3)), true, 2, 0);
     const std::size_t n = samples.size();
     if (side1.face) {
         side1.feet.assign(2 * n, 0.0);

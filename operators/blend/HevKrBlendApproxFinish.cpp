@@ -388,6 +388,116 @@ void HevKrBlendMeasureCrossCurvature(const std::vector<HevKrRefPtr<KrxNurbsDiPar
     }
 }
 
+namespace {
+
+// The box of a control net: by the convex hull property no point of the
+// curve or surface lies outside it, so a point farther from the box than a
+// distance already found needs no search on it.
+struct FinishRailBox {
+    double lo[3] = {0.0, 0.0, 0.0};
+    double hi[3] = {0.0, 0.0, 0.0};
+    bool valid = false;
+    void Add(const Krx3DPoint& p) {
+        for (int k = 0; k < 3; ++k) {
+            if (!valid) {
+                lo[k] = hi[k] = p[k];
+            } else {
+                lo[k] = std::min(lo[k], p[k]);
+                hi[k] = std::max(hi[k], p[k]);
+            }
+        }
+        valid = true;
+    }
+    double DistanceTo(const Krx3DPoint& p) const {
+        if (!valid) {
+            return 0.0;
+        }
+        double sum = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const double d = p[k] < lo[k] ? lo[k] - p[k] : (p[k] > hi[k] ? p[k] - hi[k] : 0.0);
+            sum += d * d;
+        }
+        return std::sqrt(sum);
+    }
+};
+
+// A net that is not 3-D or has a weight that is not positive gets no box
+// (it is never passed over).
+FinishRailBox FinishRailBoxOf(const KrxNurbsDiPar& surface) {
+    FinishRailBox box;
+    if (surface.GetDimension() != 3) {
+        return box;
+    }
+    std::vector<double> values;
+    for (int i = 0; i < surface.GetNumberOfControlPointsU(); ++i) {
+        for (int j = 0; j < surface.GetNumberOfControlPointsV(); ++j) {
+            if (surface.IsRational()) {
+                surface.GetControlPoint(i, j, values);
+                if (values.size() < 4 || !(values[3] > 0.0)) {
+                    return FinishRailBox();
+                }
+            }
+            Krx3DPoint p;
+            surface.GetControlPoint(i, j, p);
+            box.Add(p);
+        }
+    }
+    return box;
+}
+
+FinishRailBox FinishRailBoxOf(const KrxNurbsMonoForm& curve) {
+    FinishRailBox box;
+    if (curve.GetDimension() != 3) {
+        return box;
+    }
+    std::vector<double> values;
+    for (int j = 0; j < curve.GetNumberOfControlPoints(); ++j) {
+        if (curve.IsRational()) {
+            curve.GetControlPoint(0, j, values);
+            if (values.size() < 4 || !(values[3] > 0.0)) {
+                return FinishRailBox();
+            }
+        }
+        Krx3DPoint p;
+        curve.GetControlPoint(0, j, p);
+        box.Add(p);
+    }
+    return box;
+}
+
+// The normal of the nearest of the supports at a point; false without one.
+bool FinishRailSupportNormal(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& supports,
+                             const std::vector<FinishRailBox>& boxes, const Krx3DPoint& p, Krx3DVector& normal) {
+    double closest = -1.0;
+    for (std::size_t k = 0; k < supports.size(); ++k) {
+        if (!supports[k] || (closest >= 0.0 && boxes[k].DistanceTo(p) >= closest)) {
+            continue;
+        }
+        double foot[2] = {0.0, 0.0};
+        const double d = PointSurfaceDistance(supports[k].Get(), p, foot, false);
+        if (d >= 0.0 && (closest < 0.0 || d < closest)) {
+            Krx3DPoint q;
+            Krx3DVector n;
+            supports[k]->EvaluatePointNormalTo(foot, q, n);
+            if (n.Length() > 1e-8) {
+                closest = d;
+                normal = n;
+            }
+        }
+    }
+    return closest >= 0.0;
+}
+
+void FinishRailRaiseAngle(const Krx3DVector& normal, const Krx3DVector& supportNormal, double& angle) {
+    const double alpha = std::fabs(normal.AngleTo(supportNormal));
+    const double measured = std::min(alpha, std::fabs(M_PI - alpha));
+    if (std::isfinite(measured)) {
+        angle = std::max(angle, measured);
+    }
+}
+
+}  // namespace
+
 void HevKrBlendMeasureRails(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
                             const std::vector<HevKrRefPtr<KrxNurbsMonoForm>>* rails[2],
                             const std::vector<HevKrRefPtr<KrxNurbsDiPar>>* supports[2], const bool withAngle[2],
@@ -395,6 +505,25 @@ void HevKrBlendMeasureRails(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfa
     deviation = -1.0;
     angle = -1.0;
     const int count = std::max(1, stations);
+    std::vector<FinishRailBox> surfaceBoxes;
+    for (const HevKrRefPtr<KrxNurbsDiPar>& held : surfaces) {
+        surfaceBoxes.push_back(held ? FinishRailBoxOf(*held) : FinishRailBox());
+    }
+    std::vector<FinishRailBox> railBoxes[2];
+    std::vector<FinishRailBox> supportBoxes[2];
+    for (int side = 0; side < 2; ++side) {
+        if (rails[side] != nullptr) {
+            for (const HevKrRefPtr<KrxNurbsMonoForm>& rail : *rails[side]) {
+                railBoxes[side].push_back(rail ? FinishRailBoxOf(*rail) : FinishRailBox());
+            }
+        }
+        if (supports[side] != nullptr) {
+            for (const HevKrRefPtr<KrxNurbsDiPar>& support : *supports[side]) {
+                supportBoxes[side].push_back(support ? FinishRailBoxOf(*support) : FinishRailBox());
+            }
+        }
+    }
+    // The boundaries of the surfaces against the rails.
     for (const HevKrRefPtr<KrxNurbsDiPar>& held : surfaces) {
         if (!held) {
             continue;
@@ -410,14 +539,15 @@ void HevKrBlendMeasureRails(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfa
                 held->EvaluatePointNormalTo(uv, p, normal);
                 double nearest = -1.0;
                 if (rails[side] != nullptr) {
-                    for (const HevKrRefPtr<KrxNurbsMonoForm>& rail : *rails[side]) {
-                        double t = 0.0;
-                        if (!rail) {
+                    const std::vector<HevKrRefPtr<KrxNurbsMonoForm>>& list = *rails[side];
+                    for (std::size_t k = 0; k < list.size(); ++k) {
+                        if (!list[k] || (nearest >= 0.0 && railBoxes[side][k].DistanceTo(p) >= nearest)) {
                             continue;
                         }
-                        rail->ClosestParameter(p, t);
+                        double t = 0.0;
+                        list[k]->ClosestParameter(p, t);
                         double q[3] = {0.0, 0.0, 0.0};
-                        rail->Evaluate(t, q);
+                        list[k]->Evaluate(t, q);
                         const double d = p.DistanceTo(Krx3DPoint(q[0], q[1], q[2]));
                         if (std::isfinite(d) && (nearest < 0.0 || d < nearest)) {
                             nearest = d;
@@ -430,31 +560,64 @@ void HevKrBlendMeasureRails(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfa
                 if (!withAngle[side] || supports[side] == nullptr || !(normal.Length() > 1e-8)) {
                     continue;
                 }
-                double closest = -1.0;
                 Krx3DVector supportNormal;
-                for (const HevKrRefPtr<KrxNurbsDiPar>& support : *supports[side]) {
-                    if (!support) {
+                if (FinishRailSupportNormal(*supports[side], supportBoxes[side], p, supportNormal)) {
+                    FinishRailRaiseAngle(normal, supportNormal, angle);
+                }
+            }
+        }
+    }
+    // And from the rails to the result: a boundary row that strays across
+    // the rail, along the tangent plane, leaves the rail points on the
+    // surface's inside, where the boundary's own distance shows it but the
+    // normal is the one of a point inside the blend. Rail points whose
+    // nearest result point lies at a U end of a surface are not counted: the
+    // rail may run on beyond the blend.
+    for (int side = 0; side < 2; ++side) {
+        if (rails[side] == nullptr) {
+            continue;
+        }
+        for (const HevKrRefPtr<KrxNurbsMonoForm>& rail : *rails[side]) {
+            if (!rail) {
+                continue;
+            }
+            const double t0 = rail->GetStartParameter();
+            const double t1 = rail->GetEndParameter();
+            for (int i = 0; i <= count; ++i) {
+                double q[3] = {0.0, 0.0, 0.0};
+                rail->Evaluate(t0 + (t1 - t0) * i / count, q);
+                const Krx3DPoint r(q[0], q[1], q[2]);
+                double nearest = -1.0;
+                Krx3DVector normal;
+                bool inside = false;
+                for (std::size_t k = 0; k < surfaces.size(); ++k) {
+                    const HevKrRefPtr<KrxNurbsDiPar>& held = surfaces[k];
+                    if (!held || (nearest >= 0.0 && surfaceBoxes[k].DistanceTo(r) >= nearest)) {
                         continue;
                     }
-                    double foot[2] = {0.0, 0.0};
-                    const double d = PointSurfaceDistance(support.Get(), p, foot, false);
-                    if (d >= 0.0 && (closest < 0.0 || d < closest)) {
-                        Krx3DPoint q;
-                        Krx3DVector n;
-                        support->EvaluatePointNormalTo(foot, q, n);
-                        if (n.Length() > 1e-8) {
-                            closest = d;
-                            supportNormal = n;
-                        }
+                    double uv[2] = {0.0, 0.0};
+                    const double d = PointSurfaceDistance(held.Get(), r, uv, false);
+                    if (!(d >= 0.0) || (nearest >= 0.0 && d >= nearest)) {
+                        continue;
                     }
+                    double u0, u1, v0, v1;
+                    held->GetDomain(u0, u1, v0, v1);
+                    const double margin = 1e-9 * std::max(1.0, std::fabs(u1 - u0));
+                    nearest = d;
+                    inside = uv[0] > u0 + margin && uv[0] < u1 - margin;
+                    Krx3DPoint p;
+                    held->EvaluatePointNormalTo(uv, p, normal);
                 }
-                if (closest < 0.0) {
+                if (!(nearest >= 0.0) || !inside) {
                     continue;
                 }
-                const double alpha = std::fabs(normal.AngleTo(supportNormal));
-                const double measured = std::min(alpha, std::fabs(M_PI - alpha));
-                if (std::isfinite(measured)) {
-                    angle = std::max(angle, measured);
+                deviation = std::max(deviation, nearest);
+                if (!withAngle[side] || supports[side] == nullptr || !(normal.Length() > 1e-8)) {
+                    continue;
+                }
+                Krx3DVector supportNormal;
+                if (FinishRailSupportNormal(*supports[side], supportBoxes[side], r, supportNormal)) {
+                    FinishRailRaiseAngle(normal, supportNormal, angle);
                 }
             }
         }

@@ -89,6 +89,10 @@ struct HevKrBlendFitSegmentInput {
     bool breakBefore = false; // not the first segment and the junction before is negative
     bool breakAfter = false;  // not the last segment and the junction after is negative
     std::vector<int> internalBoundaries;
+    // The segment's supports (null where a side has none): the curvature
+    // across the rails is held to theirs between the sections.
+    HevKrRefPtr<KrxNurbsDiPar> support1;
+    HevKrRefPtr<KrxNurbsDiPar> support2;
 };
 
 // The fitting settings of the approximator.
@@ -245,7 +249,11 @@ void HevKrBlendMeasureCrossCurvature(const std::vector<HevKrRefPtr<KrxNurbsDiPar
 // boundary (V start) and side-2 boundary (V end) of the surfaces from the
 // nearest rail curve of that side, and, for the sides asked, the largest
 // angle between the result's normal there and the normal of the nearest
-// support; stations + 1 points per boundary. -1 for what was not measured.
+// support; stations + 1 points per boundary. The other way round as well:
+// stations + 1 points of every rail curve against their nearest point on
+// the surfaces (where that lies inside a surface's U domain), the angle
+// there against the support's normal at the rail point. -1 for what was not
+// measured.
 void HevKrBlendMeasureRails(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
                             const std::vector<HevKrRefPtr<KrxNurbsMonoForm>>* rails[2],
                             const std::vector<HevKrRefPtr<KrxNurbsDiPar>>* supports[2], const bool withAngle[2],

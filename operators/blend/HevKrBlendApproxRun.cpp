@@ -2,6 +2,7 @@
 // of the sections and the run's messages and timing traces.
 #include "operators/blend/HevKrBlendApproxPass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -155,6 +156,9 @@ HevKrBlendPassLog HevKrBlendRunPasses(HevKrBlendPassSteps& steps, const HevKrBle
 namespace {
 
 const char* const kRunMessageGroup = "ZorBlendDlgWnd";
+// The sample level of the discretisation for a run that refines its
+// sections.
+constexpr int kRunDensestSampleLevel = 3;
 
 // The steps of a pass on the approximator.
 class RunApproximatorSteps : public HevKrBlendPassSteps {
@@ -228,25 +232,7 @@ private:
 
 }  // namespace
 
-bool HevKrBlendApprox310::Approximate(int runMode) {
-    std::unique_ptr<HevKrTimer> timer;
-    if (timeMeasurement) {
-        timer = std::make_unique<HevKrTimer>();
-    }
-    maxCrossCurvature = -1.0;
-    exhaustedAttempts = 0;
-    runCounter = 0;
-    RunApproximatorSteps steps(*this, runMode, timer.get());
-    HevKrBlendPassRules rules;
-    rules.minimumCrossRadius = minimumCrossRadius;
-    rules.edge1Continuity = edge1Continuity;
-    rules.edge2Continuity = edge2Continuity;
-    rules.clcMode = clcMode;
-    const HevKrBlendPassLog log = HevKrBlendRunPasses(steps, rules);
-    if (log.noSegment) {
-        return false;
-    }
-    maxCrossCurvature = log.maxCurvature;
+bool HevKrBlendApprox310::RunMeasureResult() {
     // What is reported is the bending of the result itself: the sections
     // steered the passes, but the fitted, smoothed and matched surfaces are
     // what the designer gets.
@@ -267,7 +253,11 @@ bool HevKrBlendApprox310::Approximate(int runMode) {
         const bool withAngle[2] = {edge1Continuity > 0, edge2Continuity > 0};
         double railDeviation = -1.0;
         double railAngle = -1.0;
-        HevKrBlendMeasureRails(resultSurfaces, rails, supports, withAngle, 50, railDeviation, railAngle);
+        // Some 200 stations along the blend, at least 50 on every surface
+        // and rail curve: a wiggle of the normal between two sections is
+        // narrow.
+        const int stations = std::max(50, 200 / static_cast<int>(resultSurfaces.size()));
+        HevKrBlendMeasureRails(resultSurfaces, rails, supports, withAngle, stations, railDeviation, railAngle);
         // The deviation reported is the one from the rails: the fit's own
         // also counts the inner rows of the sections, which no rail holds.
         if (railDeviation >= 0.0) {
@@ -277,6 +267,58 @@ bool HevKrBlendApprox310::Approximate(int runMode) {
             resultAngleDeviation = std::max(resultAngleDeviation, railAngle);
         }
     }
+    const bool deviationWithin = !(resultDeviation > approxTolerance);
+    const bool angleWithin = !(resultAngleDeviation > newNormalTolerance) || (edge1Continuity <= 0 && edge2Continuity <= 0);
+    return deviationWithin && angleWithin;
+}
+
+bool HevKrBlendApprox310::Approximate(int runMode) {
+    std::unique_ptr<HevKrTimer> timer;
+    if (timeMeasurement) {
+        timer = std::make_unique<HevKrTimer>();
+    }
+    HevKrBlendPassRules rules;
+    rules.minimumCrossRadius = minimumCrossRadius;
+    rules.edge1Continuity = edge1Continuity;
+    rules.edge2Continuity = edge2Continuity;
+    rules.clcMode = clcMode;
+    // The fit meets the tolerances at the sections only; between them the
+    // boundary rows may leave the rails or turn away from the supports'
+    // normals where the rails bend more than the sections follow. The
+    // finished result is measured densely, and when it leaves the
+    // tolerances the passes run once more on denser sections (that result
+    // stands).
+    const int startLevel = sampleLevel;
+    const double startShare = fitToleranceShare;
+    const std::vector<int> startCodes = junctionCodes;
+    std::unique_ptr<RunApproximatorSteps> steps;
+    for (;;) {
+        // Every run starts from the same state; the counters describe the
+        // run whose result stands.
+        junctionCodes = startCodes;
+        maxCrossCurvature = -1.0;
+        exhaustedAttempts = 0;
+        runCounter = 0;
+        steps = std::make_unique<RunApproximatorSteps>(*this, runMode, timer.get());
+        const HevKrBlendPassLog log = HevKrBlendRunPasses(*steps, rules);
+        if (log.noSegment) {
+            sampleLevel = startLevel;
+            fitToleranceShare = startShare;
+            return false;
+        }
+        maxCrossCurvature = log.maxCurvature;
+        const bool withinRails = RunMeasureResult();
+        if (withinRails || sampleLevel >= kRunDensestSampleLevel || resultSurfaces.empty()) {
+            break;
+        }
+        // One more run, on the densest sections, fitted to a quarter of the
+        // tolerance: a fit held to the whole tolerance at the sections may
+        // use all of it there and stray beyond it between them.
+        sampleLevel = kRunDensestSampleLevel;
+        fitToleranceShare = startShare * 0.25;
+    }
+    sampleLevel = startLevel;
+    fitToleranceShare = startShare;
     // Alignment of the chords with the supports' normals.
     if (blendMode1 == 0 || blendMode2 == 0) {
         bool violation1 = false;
@@ -294,7 +336,7 @@ bool HevKrBlendApprox310::Approximate(int runMode) {
         }
     }
     // The marked points of the last pass.
-    const HevKrBlendMarks& marks = steps.Pass().marks;
+    const HevKrBlendMarks& marks = steps->Pass().marks;
     if (!marks.lowRadius.empty() && edge1Continuity <= 1 && edge2Continuity <= 1 && clcMode == 0) {
         for (const HevKrBlendMark& m : marks.lowRadius) {
             m.point.ShowTmp(1);
@@ -309,6 +351,6 @@ bool HevKrBlendApprox310::Approximate(int runMode) {
     for (const HevKrBlendMark& m : marks.g1) {
         m.point.ShowTmpNumber(m.value, 1, 2, 4, nullptr, 5.0);
     }
-    steps.Trace(10);
+    steps->Trace(10);
     return !resultSurfaces.empty();
 }

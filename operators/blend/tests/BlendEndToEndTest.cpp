@@ -12,6 +12,8 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrBlendApprox.h"
 #include "operators/base/tests/BlendRunTestSupport.h"
+#include "operators/base/tests/FreshFactoryTest.h"
+#include "operators/blend/HevKrBlendApprox310.h"
 #include "operators/base/tests/OperatorTestSupport.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "topology/HevKrTopEdge.h"
@@ -212,6 +214,10 @@ TEST_F(BlendEndToEnd, CompleteBlendsOnThreePairs) {
             for (int s = 0; s < 2; ++s) {
                 const std::vector<BlendTest::RailStation> stations = BlendTest::MeasureRail(blend, pair, s + 1, 50);
                 double worstSlopeGap = 0.0;
+                // The boundary's own points against the rail.
+                const double boundaryDistance = BlendTest::BoundaryDistanceFromRail(blend, pair, s + 1, 50);
+                EXPECT_LE(boundaryDistance, setup.tolerance) << "side " << s + 1 << ": the boundary leaves the rail";
+                largestDistance = std::max(largestDistance, boundaryDistance);
                 for (const BlendTest::RailStation& st : stations) {
                     largestDistance = std::max(largestDistance, st.distance);
                     EXPECT_LE(st.distance, setup.tolerance) << "side " << s + 1 << " t " << st.t;
@@ -257,10 +263,54 @@ TEST_F(BlendEndToEnd, CompleteBlendsOnThreePairs) {
                 EXPECT_TRUE(EndToEndAgrees(q.angle, largestAngle, 0.1, 0.01 * kEndToEndHalfDegree))
                     << "reported angle " << q.angle << " measured " << largestAngle;
             }
-            const std::vector<BlendTest::BlendSection> sections = BlendTest::CrossSections(blend, pair, 41, 100, true);
+            // The search for the smallest radius looks where it may lie: the
+            // end sections of every face are sampled too.
+            const std::vector<BlendTest::BlendSection> sections =
+                BlendTest::CrossSectionsWithEnds(blend, pair, 20, 200);
             const double sampledRadius = BlendTest::SmallestSectionRadius(sections);
             EXPECT_TRUE(EndToEndAgrees(q.minimumRadius, sampledRadius, 0.01, 0.0))
                 << "reported minimum radius " << q.minimumRadius << " sampled " << sampledRadius;
+        }
+    }
+}
+
+TEST_F(BlendEndToEnd, CurvatureAcrossTheRailsFollowsCurvedSupports) {
+    // Supports whose curvature across the rail changes along it (the
+    // cylinder's rail runs round it, so across it the cylinder is straight):
+    // the blend's normal curvature across each rail, measured on the twins,
+    // equals the support's within a hundredth of the section's largest
+    // curvature, also between the blend's sections.
+    const BlendPair pairs[] = {BlendTest::BicubicPatches()};
+    const EndToEndContinuities cases[] = {{2, 2}, {3, 3}, {2, 1}};
+    for (const BlendPair& pair : pairs) {
+        for (const EndToEndContinuities& c : cases) {
+            SCOPED_TRACE(pair.name + " continuities " + std::to_string(c.c1) + ", " + std::to_string(c.c2));
+            BlendSetup setup;
+            setup.continuity1 = c.c1;
+            setup.continuity2 = c.c2;
+            setup.trim1 = setup.trim2 = 0;
+            const EndToEndRun run = EndToEndBlend(pair, setup);
+            ASSERT_FALSE(run.threw) << run.thrown;
+            ASSERT_TRUE(run.result) << "last message " << EndToEndLastMessage();
+            TopoDS_Shape shape;
+            std::string why;
+            ASSERT_TRUE(BlendTest::BlendTwin(run.result.Get(), shape, &why)) << why;
+            const BlendTest::BlendFaces blend = BlendTest::FindBlendFaces(shape, pair);
+            ASSERT_FALSE(blend.faces.empty());
+            const int continuity[2] = {c.c1, c.c2};
+            for (int s = 0; s < 2; ++s) {
+                if (continuity[s] < 2) continue;
+                double largestSupport = 0.0;
+                for (const BlendTest::RailStation& st : BlendTest::MeasureRail(blend, pair, s + 1, 50)) {
+                    largestSupport = std::max(largestSupport, std::abs(st.supportCurvature));
+                    EXPECT_LE(std::abs(st.blendCurvature - st.supportCurvature), 0.01 * st.sectionMaxCurvature + 1e-12)
+                        << "side " << s + 1 << " t " << st.t << " blend " << st.blendCurvature << " support "
+                        << st.supportCurvature;
+                }
+                // The supports are curved across the rails: the check is not
+                // one of zeros.
+                EXPECT_GT(largestSupport, 1e-3) << "side " << s + 1;
+            }
         }
     }
 }
@@ -351,10 +401,12 @@ TEST_F(BlendEndToEnd, CurveLineCurveSectionsBetweenThePlates) {
 }
 
 TEST_F(BlendEndToEnd, CurvatureContinuousSideOfASectionBlendMeetsThePlateCurvature) {
+    // Continuity 2 on side 1 and 3 on side 2 scale the radii by 1.5 and
+    // 1.875: radii 4 and 6 become 6 and 11.25, which fit between the plates.
     const BlendPair pair = BlendTest::TiltedPlates();
     BlendSetup setup;
     setup.clcMode = 1;
-    setup.tension = {{8.0, 8.0, 12.0, 12.0}};
+    setup.tension = {{4.0, 4.0, 6.0, 6.0}};
     setup.continuity1 = 2;
     setup.continuity2 = 3;
     setup.trim1 = setup.trim2 = 0;
@@ -369,6 +421,7 @@ TEST_F(BlendEndToEnd, CurvatureContinuousSideOfASectionBlendMeetsThePlateCurvatu
     for (const BlendTest::RailStation& st : BlendTest::MeasureRail(blend, pair, 1, 20)) {
         // The plate is flat: its curvature across is 0.
         EXPECT_NEAR(st.supportCurvature, 0.0, 1e-12);
+        EXPECT_GT(st.sectionMaxCurvature, 0.0);
         EXPECT_LE(std::abs(st.blendCurvature), 0.01 * st.sectionMaxCurvature + 1e-12) << "t " << st.t;
     }
 }
@@ -392,6 +445,31 @@ std::vector<double> EndToEndWirePoints(const Holder& wire) {
         }
     }
     return out;
+}
+
+TEST_F(BlendEndToEnd, ScaledSectionRadiiThatDoNotFitThrowAndTheOperatorRunsAgain) {
+    // Radii 8 and 12 scaled for continuities 2 and 3 become 12 and 22.5:
+    // arcs of those radii tangent to the plates cannot be joined by a line
+    // between the rails 20 apart, so the section cannot be built and the
+    // builders' exception reaches the caller.
+    const BlendPair pair = BlendTest::TiltedPlates();
+    BlendSetup setup;
+    setup.clcMode = 1;
+    setup.tension = {{8.0, 8.0, 12.0, 12.0}};
+    setup.continuity1 = 2;
+    setup.continuity2 = 3;
+    setup.trim1 = setup.trim2 = 0;
+    EndToEndRun run = EndToEndBlend(pair, setup);
+    EXPECT_TRUE(run.threw);
+    EXPECT_EQ(run.thrown, "HevKrException");
+    EXPECT_FALSE(run.result);
+    // The same operator, given radii that fit, makes the blend.
+    setup.tension = {{4.0, 4.0, 6.0, 6.0}};
+    BlendTest::SetUpBlend(*run.blend, Holder(pair.side1.edge), Holder(pair.side2.edge), Holder(pair.side1.support),
+                          Holder(pair.side2.support), Holder(), Holder(), setup);
+    Holder again;
+    EXPECT_NO_THROW(again = BlendTest::RunBlend(*run.blend));
+    EXPECT_TRUE(again) << "last message " << EndToEndLastMessage();
 }
 
 TEST_F(BlendEndToEnd, FirstRowLiesOnTheLateralBoundaryCurve) {
@@ -516,6 +594,40 @@ TEST_F(BlendEndToEnd, SameRunTwiceGivesBitIdenticalSurfaces) {
     // The same operator run again as well.
     const Holder again = BlendTest::RunBlend(*first.blend);
     EXPECT_TRUE(a == EndToEndSurfaceBytes(again));
+}
+
+TEST_F(BlendEndToEnd, RunOnDenserSectionsIsRepeatableAndLeavesTheSettings) {
+    // Between the plate and the cylinder the first sections are too sparse
+    // for the rail's bend: the run refines them. The same operator run again
+    // gives the same surfaces, and the approximator's settings are as they
+    // were.
+    const BlendPair pair = BlendTest::PlateAndCylinder();
+    BlendSetup setup;
+    setup.trim1 = setup.trim2 = 0;
+    const EndToEndRun first = EndToEndBlend(pair, setup);
+    ASSERT_FALSE(first.threw) << first.thrown;
+    ASSERT_TRUE(first.result) << "last message " << EndToEndLastMessage();
+    ASSERT_TRUE(first.approximation);
+    HevKrBlendApprox310* approx = dynamic_cast<HevKrBlendApprox310*>(first.approximation.Get());
+    ASSERT_NE(approx, nullptr);
+    EXPECT_EQ(approx->sampleLevel, 1);
+    EXPECT_EQ(approx->fitToleranceShare, 1.0);
+    const std::string a = EndToEndSurfaceBytes(first.result);
+    EXPECT_FALSE(a.empty());
+    const Holder again = BlendTest::RunBlend(*first.blend);
+    EXPECT_TRUE(a == EndToEndSurfaceBytes(again));
+    // Within the tolerance along the rail, measured on the twins both ways.
+    TopoDS_Shape shape;
+    std::string why;
+    ASSERT_TRUE(BlendTest::BlendTwin(first.result.Get(), shape, &why)) << why;
+    const BlendTest::BlendFaces blend = BlendTest::FindBlendFaces(shape, pair);
+    ASSERT_FALSE(blend.faces.empty());
+    for (int side = 1; side <= 2; ++side) {
+        EXPECT_LE(BlendTest::BoundaryDistanceFromRail(blend, pair, side, 50), setup.tolerance) << side;
+        for (const BlendTest::RailStation& st : BlendTest::MeasureRail(blend, pair, side, 50)) {
+            EXPECT_LE(st.distance, setup.tolerance) << side << " t " << st.t;
+        }
+    }
 }
 
 TEST_F(BlendEndToEnd, BadInputGivesAMessageOrNoResultAndChangesNothing) {

@@ -2,6 +2,7 @@
 // whose geometry is known in closed form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -279,3 +280,117 @@ TEST(BlendFinishSteps, ChainOvercrowningLeavesTheSurfacesAsTheyAre) {
 }
 
 }  // namespace
+
+// A blend-like strip along x over [0, 10]: it leaves the plane z = 0
+// tangentially along y = 0 (V start) and bends up; straight along x.
+SurfaceRef MakeRisingStrip() {
+    const KrxKnotVector ku(2, 0.0, 1.0, 0.001);
+    const KrxKnotVector kv(4, 0.0, 1.0, 0.001);
+    const Krx3DPoint profile[4] = {Krx3DPoint(0, 0, 0), Krx3DPoint(0, 1, 0), Krx3DPoint(0, 2, 0.5),
+                                   Krx3DPoint(0, 2.5, 2)};
+    return MakeNet(ku, kv, [&](int i, int j) { return profile[j] + Krx3DVector(10.0 * i, 0, 0); });
+}
+
+HevKrRefPtr<KrxNurbsMonoForm> MakeRailLine(double x0, double x1, double y) {
+    const double values[6] = {x0, y, 0.0, x1, y, 0.0};
+    return HevKrRefPtr<KrxNurbsMonoForm>::Adopt(
+        new KrxNurbsMonoForm(values, KrxKnotVector(2, 0.0, 1.0, 0.001), 3, 1, false));
+}
+
+// The strip's nearest point to a point of the plane z = 0 at (x, y), by a
+// dense search across (the strip is straight along x), and the angle of the
+// strip's normal there (from finite differences) against +z.
+void StripFootByBruteForce(const KrxNurbsDiPar& strip, double x, double y, double& distance, double& angle) {
+    const Krx3DPoint target(x, y, 0.0);
+    const double u = std::min(1.0, std::max(0.0, x / 10.0));
+    double best = 1e300;
+    double bestV = 0.0;
+    // Coarse, then fine around the coarse best.
+    for (int k = 0; k <= 1000; ++k) {
+        const double v = k / 1000.0;
+        const double d = Eval(strip, u, v).DistanceTo(target);
+        if (d < best) {
+            best = d;
+            bestV = v;
+        }
+    }
+    const double around = bestV;
+    for (int k = -1000; k <= 1000; ++k) {
+        const double v = std::min(1.0, std::max(0.0, around + k * 1e-6));
+        const double d = Eval(strip, u, v).DistanceTo(target);
+        if (d < best) {
+            best = d;
+            bestV = v;
+        }
+    }
+    distance = best;
+    const double h = 1e-6;
+    const double v = std::min(1.0 - h, std::max(h, bestV));
+    const Krx3DVector du = Eval(strip, std::min(1.0, u + h), v) - Eval(strip, std::max(0.0, u - h), v);
+    const Krx3DVector dv = Eval(strip, u, v + h) - Eval(strip, u, v - h);
+    const Krx3DVector n = du.Cross(dv);
+    angle = std::acos(std::min(1.0, std::fabs(n[2]) / n.Length()));
+}
+
+TEST(BlendFinishSteps, RailMeasuresSeeABoundaryThatStraysEitherWay) {
+    const SurfaceRef strip = MakeRisingStrip();
+    const KrxKnotVector k2(2, 0.0, 1.0, 0.001);
+    const std::vector<SurfaceRef> plane = {
+        MakeNet(k2, k2, [](int i, int j) { return Krx3DPoint(-20.0 + 50.0 * i, -20.0 + 40.0 * j, 0.0); })};
+    struct Case {
+        const char* name;
+        double x0, x1, y;  // the rail: the line z = 0, y = const from x0 to x1
+    };
+    const Case cases[] = {
+        {"on the boundary", 0.0, 10.0, 0.0},
+        // The boundary lies beside the rail, off the strip: every rail point
+        // is 0.05 from the strip's boundary.
+        {"boundary short of the rail", 0.0, 10.0, -0.05},
+        // The rail runs on the strip's inside: seen from the rail the strip
+        // is near, but its normal there has turned.
+        {"boundary across the rail", 0.0, 10.0, 0.4},
+        // A rail that runs on beyond the strip's ends counts where the strip
+        // is.
+        {"rail longer than the strip", -5.0, 15.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<HevKrRefPtr<KrxNurbsMonoForm>> rails = {MakeRailLine(c.x0, c.x1, c.y)};
+        const std::vector<HevKrRefPtr<KrxNurbsMonoForm>>* railSides[2] = {&rails, nullptr};
+        const std::vector<SurfaceRef>* supportSides[2] = {&plane, nullptr};
+        const bool withAngle[2] = {true, false};
+        double deviation = -1.0;
+        double angle = -1.0;
+        HevKrBlendMeasureRails({strip}, railSides, supportSides, withAngle, 50, deviation, angle);
+        // Independent figures: the boundary's distance from the rail line is
+        // |y|; from the rail points inside the strip's length, the strip's
+        // nearest point and its normal by brute force.
+        double railDistance = 0.0;
+        double railAngle = 0.0;
+        for (int k = 0; k <= 50; ++k) {
+            const double x = c.x0 + (c.x1 - c.x0) * k / 50.0;
+            if (x <= 1e-9 || x >= 10.0 - 1e-9) {
+                continue;
+            }
+            double d = 0.0;
+            double a = 0.0;
+            StripFootByBruteForce(*strip, x, c.y, d, a);
+            railDistance = std::max(railDistance, d);
+            railAngle = std::max(railAngle, a);
+        }
+        EXPECT_NEAR(deviation, std::max(std::fabs(c.y), railDistance), 1e-6);
+        EXPECT_NEAR(angle, railAngle, 1e-4 + 0.01 * railAngle);
+    }
+    // Across the rail the turned normal shows: the strip's cross curvature
+    // near its start, times the stray, is far above the rounding.
+    {
+        const std::vector<HevKrRefPtr<KrxNurbsMonoForm>> rails = {MakeRailLine(0.0, 10.0, 0.4)};
+        const std::vector<HevKrRefPtr<KrxNurbsMonoForm>>* railSides[2] = {&rails, nullptr};
+        const std::vector<SurfaceRef>* supportSides[2] = {&plane, nullptr};
+        const bool withAngle[2] = {true, false};
+        double deviation = -1.0;
+        double angle = -1.0;
+        HevKrBlendMeasureRails({strip}, railSides, supportSides, withAngle, 50, deviation, angle);
+        EXPECT_GT(angle, 0.01);
+    }
+}

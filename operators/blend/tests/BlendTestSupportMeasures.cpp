@@ -1,5 +1,6 @@
 #include "operators/blend/tests/BlendTestSupportMeasures.h"
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepTools.hxx>
@@ -385,6 +386,37 @@ std::vector<BlendSection> CrossSections(const BlendFaces& blend, const BlendPair
         }
     }
     return out;
+}
+
+std::vector<BlendSection> CrossSectionsWithEnds(const BlendFaces& blend, const BlendPair& pair, int count,
+                                                int samples) {
+    std::vector<BlendSection> out;
+    const int n = std::max(1, count);
+    for (const MeasureChain& chain : MeasureChains(blend, pair)) {
+        for (int k = 0; k <= n; ++k) {
+            out.push_back(MeasureChainSection(chain, static_cast<double>(k) / n, samples));
+        }
+    }
+    return out;
+}
+
+double BoundaryDistanceFromRail(const BlendFaces& blend, const BlendPair& pair, int sideNumber, int stations) {
+    const BlendSide& side = sideNumber == 1 ? pair.side1 : pair.side2;
+    if (side.twins.faces.empty()) {
+        return -1.0;
+    }
+    // The rail as an edge of the support's own surface.
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(side.twins.faces.front());
+    const Handle(Geom_Curve) iso = side.rail.alongV ? surface->UIso(side.rail.fixed) : surface->VIso(side.rail.fixed);
+    const double a = std::min(side.rail.from, side.rail.to);
+    const double b = std::max(side.rail.from, side.rail.to);
+    const TopoDS_Shape rail = BRepBuilderAPI_MakeEdge(iso, a, b).Shape();
+    double largest = -1.0;
+    for (const BlendSection& s : CrossSectionsWithEnds(blend, pair, stations, 2)) {
+        const Point3& p = sideNumber == 1 ? s.startPoint : s.endPoint;
+        largest = std::max(largest, NearestOnShape(rail, p).distance);
+    }
+    return largest;
 }
 
 double SmallestSectionRadius(const std::vector<BlendSection>& sections) {

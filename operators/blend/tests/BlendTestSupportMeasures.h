@@ -73,6 +73,19 @@ struct BlendSection {
 std::vector<BlendSection> CrossSections(const BlendFaces& blend, const BlendPair& pair, int count, int samples,
                                         bool withEnds = false);
 
+// `count` + 1 sections per face at the fractions k / count, k = 0 … count:
+// the face's end sections included, where a blend's sharpest bend often
+// lies.
+std::vector<BlendSection> CrossSectionsWithEnds(const BlendFaces& blend, const BlendPair& pair, int count,
+                                                int samples);
+
+// The largest distance of the blend's boundary on the side (1 or 2) from
+// that side's rail, at stations + 1 points along every face: the other half
+// of "the boundary lies on the rail", which the distance from the rail
+// points to the blend does not see where the boundary strays across the
+// rail along the support's tangent plane. -1 without a support face.
+double BoundaryDistanceFromRail(const BlendFaces& blend, const BlendPair& pair, int side, int stations);
+
 // The smallest radius (1 / largest curvature) over the sections.
 double SmallestSectionRadius(const std::vector<BlendSection>& sections);
 
