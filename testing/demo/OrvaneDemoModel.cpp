@@ -560,6 +560,33 @@ bool BuildBlendPlatesDocument(CRhinoDoc& doc, int continuity1, int continuity2, 
     attrs.SetName(ON_wString(u"Blend"), true);
     if (!doc.AddBrepObject(blend, &attrs)) return Fail(error, "the blend was refused");
     FrameViews(doc);
+    // The perspective view looks down onto the blend from in front of the
+    // plates' near ends, framing the blend and a strip of each plate, so
+    // that both rails run a long way up the picture and a few pixels stay
+    // a small distance on the objects. Its up direction is the light axis
+    // a new highlight analysis takes from the view: chosen so that both
+    // plates' normals fall inside the striped range, the blend's normals
+    // sweep across stripes from one plate's to the other's, and a blend
+    // that meets a plate in position only shows a break of the stripes
+    // beside that rail at densities 50 and 25.
+    ON_BoundingBox around = blend.BoundingBox();
+    around.m_min.x -= B::kBlendViewMargin;
+    around.m_max.x += B::kBlendViewMargin;
+    ON_SimpleArray<CRhinoView*> views;
+    doc.GetViewList(views);
+    for (int i = 0; i < views.Count(); ++i) {
+        ON_Viewport vp = views[i]->ActiveViewport().VP();
+        if (!vp.IsPerspectiveProjection()) continue;
+        ON_3dVector up(B::kBlendViewUp[0], B::kBlendViewUp[1], B::kBlendViewUp[2]);
+        up.Unitize();
+        // Down onto the plates, square to the up direction.
+        ON_3dVector direction = ON_3dVector(0, 0, -1) + up * up.z;
+        direction.Unitize();
+        vp.SetCameraDirection(direction);
+        vp.SetCameraUp(up);
+        Frame(vp, around);
+        views[i]->ActiveViewport().SetVP(vp);
+    }
     return true;
 }
 

@@ -127,6 +127,12 @@ struct BlendPlatesLayout {
     static constexpr double kWidth = 60.0;
     static constexpr double kGap = 20.0;
     static constexpr double kTiltDegrees = 30.0;
+    // The perspective view's up direction (its direction looks down onto
+    // the plates square to it), the light axis of a highlight analysis
+    // started in it: against it Plate1's normal has the cosine 0.40 and
+    // Plate2's 0.45, and the blend's normals run between (up to 0.4505).
+    static constexpr double kBlendViewUp[3] = {-0.20718, 0.892791, 0.4};
+    static constexpr double kBlendViewMargin = 6.0;
 };
 
 bool BuildBlendPlatesDocument(CRhinoDoc& doc, int continuity1, int continuity2, std::string* error = nullptr);
