@@ -124,6 +124,22 @@ bool FittingLeastChange(const std::vector<double>& A, int rows, int columns, con
     return true;
 }
 
+// The components (a, b) of the direction d = a tu + b tv in the tangent
+// plane of tu and tv (least squares for d off the plane); false when tu and
+// tv are parallel.
+bool FittingTangentComponents(const Krx3DVector& tu, const Krx3DVector& tv, const Krx3DVector& d, double& a,
+                              double& b) {
+    const double e = tu.Dot(tu), f = tu.Dot(tv), g = tv.Dot(tv);
+    const double det = e * g - f * f;
+    if (!(std::abs(det) > 1e-300)) {
+        return false;
+    }
+    const double du = d.Dot(tu), dv = d.Dot(tv);
+    a = (du * g - dv * f) / det;
+    b = (dv * e - du * f) / det;
+    return true;
+}
+
 // The fitting holds the boundary rows of the surface and the normals along
 // them, not the third row that carries the curvature across the rail: a fit
 // within the position tolerance can leave the curvature across a side with
@@ -214,15 +230,8 @@ void FittingHoldEndCurvatures(KrxNurbsDiPar& surface, const HevKrBlendSectionArr
             support->EvaluateFirstTo(foot, tu, tv);
             support->EvaluateSecondTo(foot, tuu, tuv, tvv);
             double ca = 0.0, cb = 0.0;
-            {
-                const double e = tu.Dot(tu), f = tu.Dot(tv), g = tv.Dot(tv);
-                const double det = e * g - f * f;
-                if (!(std::abs(det) > 1e-300)) {
-                    return;
-                }
-                const double du = across.Dot(tu), dv = across.Dot(tv);
-                ca = (du * g - dv * f) / det;
-                cb = (dv * e - du * f) / det;
+            if (!FittingTangentComponents(tu, tv, across, ca, cb)) {
+                return;
             }
             const Krx3DVector t = tu * ca + tv * cb;
             if (!(t.SquaredLength() > 0.0)) {
@@ -231,15 +240,8 @@ void FittingHoldEndCurvatures(KrxNurbsDiPar& surface, const HevKrBlendSectionArr
             const double kSupport = (tuu * (ca * ca) + tuv * (2.0 * ca * cb) + tvv * (cb * cb)).Dot(n) / t.SquaredLength();
             // The same direction on the surface: across = alpha su + beta sv.
             double alpha = 0.0, beta = 0.0;
-            {
-                const double e = su.Dot(su), f = su.Dot(sv), g = sv.Dot(sv);
-                const double det = e * g - f * f;
-                if (!(std::abs(det) > 1e-300)) {
-                    return;
-                }
-                const double du = across.Dot(su), dv = across.Dot(sv);
-                alpha = (du * g - dv * f) / det;
-                beta = (dv * e - du * f) / det;
+            if (!FittingTangentComponents(su, sv, across, alpha, beta)) {
+                return;
             }
             const Krx3DVector w = su * alpha + sv * beta;
             // The surface's own normal: its second derivatives have large

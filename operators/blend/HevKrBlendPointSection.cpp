@@ -131,6 +131,73 @@ void BlendSectionFlattenMiddleEnd(KrxNurbsMonoForm& middle, bool atStart, const 
     middle.SetControlPoint(0, i2, p2);
 }
 
+// Curvature shaping of the arc of one side: for curvature continuity the
+// arc becomes the order-6 profile from the contact (curvature of the support
+// along the arc) to the junction with the middle curve (curvature of a
+// crowned middle curve there, when it bends the same way). Arc 1 runs from
+// its contact to the junction, arc 2 from the junction to its contact. A
+// crowned middle curve bending against the arc is flattened at that
+// junction when the other side does not shape the middle curve itself.
+void BlendSectionShapeArc(BlendSectionCurve& arc, bool firstSide, BlendSectionCurve& middle, bool crowned,
+                          bool revision, int continuity, int otherContinuity, KrxG2G3FilletProfile* profile,
+                          double curvatureRatio, bool restartProfile, const HevKrRefPtr<KrxNurbsDiPar>& support,
+                          const double* uv, const Krx3DPoint& contact, const Krx3DVector& contactNormal) {
+    if ((continuity != 2 && continuity != 3) || profile == nullptr || !arc) {
+        return;
+    }
+    profile->SetCurvatureRatio(curvatureRatio);
+    if (continuity != 2) {
+        return;
+    }
+    const double contactEnd = firstSide ? arc->GetStartParameter() : arc->GetEndParameter();
+    const double junctionEnd = firstSide ? arc->GetEndParameter() : arc->GetStartParameter();
+    const Krx3DVector Nc = BlendSectionPrincipalNormal(*arc, contactEnd);
+    const Krx3DVector Nj = BlendSectionPrincipalNormal(*arc, junctionEnd);
+    Krx3DPoint S, E;
+    Krx3DVector Ts, Te;
+    arc->GetEndPointsAndTangents(S, E, &Ts, &Te);
+    const Krx3DPoint& C = firstSide ? S : E;
+    const Krx3DPoint& J = firstSide ? E : S;
+    const Krx3DVector& Tc = firstSide ? Ts : Te;
+    const Krx3DVector& Tj = firstSide ? Te : Ts;
+    // At the junction, perpendicular to the arc's tangent there: on the far
+    // side of the tangent line from the contact for arc 1, toward it for
+    // arc 2.
+    Krx3DVector Q = BlendSectionJunctionDirection(Tj, C, J);
+    if (!firstSide) {
+        Q = -Q;
+    }
+    double k = 0.0;
+    Krx3DVector Nm(0.0, 0.0, 0.0);
+    if (crowned) {
+        const double middleEnd = firstSide ? middle->GetStartParameter() : middle->GetEndParameter();
+        Nm = BlendSectionPrincipalNormal(*middle, middleEnd);
+        if (Nm.Dot(Nj) > 0.0) {
+            k = middle->CurvatureAt(middleEnd, 0);
+        }
+        if (revision && Q.Dot(Nm) < 0.0) {
+            Q = -Q;
+        }
+    }
+    double kn = 0.0;
+    if (support) {
+        kn = BlendSectionSupportCurvature(*support, uv, Tc);
+        if (revision && Nc.Dot(contactNormal) < 0.0) {
+            kn = -kn;
+        }
+    }
+    if (firstSide) {
+        BlendSectionShapeFromProfile(arc, *profile, contact.GetData(), J.GetData(), contactNormal, Q, kn, k,
+                                     restartProfile);
+    } else {
+        BlendSectionShapeFromProfile(arc, *profile, J.GetData(), contact.GetData(), Q, contactNormal, k, kn,
+                                     restartProfile);
+    }
+    if (crowned && otherContinuity < 2 && Nj.Dot(Nm) < 0.0) {
+        BlendSectionFlattenMiddleEnd(*middle, firstSide, Nm);
+    }
+}
+
 void BlendSectionTrace(const Krx3DPoint& p1, const Krx3DVector& n1, const Krx3DPoint& p2, const Krx3DVector& n2,
                        double radius1, double radius2) {
     std::printf("CLC Input: \n");
@@ -265,78 +332,12 @@ void BlendSectionSolve(HevKrBlendPoint& point, bool revision, int mode, KrxG2G3F
     BlendSectionMakePolynomial(arc2);
     const bool crowned = middle && middle->GetOrder() > 2;
 
-    // F. Curvature shaping of arc 1.
-    if ((continuity1 == 2 || continuity1 == 3) && profile1 != nullptr && arc1) {
-        profile1->SetCurvatureRatio(f1);
-        if (continuity1 == 2) {
-            const Krx3DVector Ne = BlendSectionPrincipalNormal(*arc1, arc1->GetEndParameter());
-            const Krx3DVector Ns = BlendSectionPrincipalNormal(*arc1, arc1->GetStartParameter());
-            Krx3DPoint S, E;
-            Krx3DVector Ts, Te;
-            arc1->GetEndPointsAndTangents(S, E, &Ts, &Te);
-            Krx3DVector Q1 = BlendSectionJunctionDirection(Te, S, E);
-            double k = 0.0;
-            Krx3DVector Nm(0.0, 0.0, 0.0);
-            if (crowned) {
-                Nm = BlendSectionPrincipalNormal(*middle, middle->GetStartParameter());
-                if (Nm.Dot(Ne) > 0.0) {
-                    k = middle->CurvatureAt(middle->GetStartParameter(), 0);
-                }
-                if (revision && Q1.Dot(Nm) < 0.0) {
-                    Q1 = -Q1;
-                }
-            }
-            double kn = 0.0;
-            if (point.surface1) {
-                kn = BlendSectionSupportCurvature(*point.surface1, point.uv1, Ts);
-                if (revision && Ns.Dot(N1) < 0.0) {
-                    kn = -kn;
-                }
-            }
-            BlendSectionShapeFromProfile(arc1, *profile1, P1.GetData(), E.GetData(), N1, Q1, kn, k, restartProfile1);
-            if (crowned && continuity2 < 2 && Ne.Dot(Nm) < 0.0) {
-                BlendSectionFlattenMiddleEnd(*middle, true, Nm);
-            }
-        }
-    }
-
-    // F, mirrored. Curvature shaping of arc 2.
-    if ((continuity2 == 2 || continuity2 == 3) && profile2 != nullptr && arc2) {
-        profile2->SetCurvatureRatio(f2);
-        if (continuity2 == 2) {
-            const Krx3DVector Ns2 = BlendSectionPrincipalNormal(*arc2, arc2->GetStartParameter());
-            const Krx3DVector Ne2 = BlendSectionPrincipalNormal(*arc2, arc2->GetEndParameter());
-            Krx3DPoint S2, E2;
-            Krx3DVector Ts2, Te2;
-            arc2->GetEndPointsAndTangents(S2, E2, &Ts2, &Te2);
-            // At S2, perpendicular to Ts2, on the side of the tangent line
-            // toward E2.
-            Krx3DVector Q2 = -BlendSectionJunctionDirection(Ts2, E2, S2);
-            double k = 0.0;
-            Krx3DVector Nm2(0.0, 0.0, 0.0);
-            if (crowned) {
-                Nm2 = BlendSectionPrincipalNormal(*middle, middle->GetEndParameter());
-                if (Nm2.Dot(Ns2) > 0.0) {
-                    k = middle->CurvatureAt(middle->GetEndParameter(), 0);
-                }
-                if (revision && Q2.Dot(Nm2) < 0.0) {
-                    Q2 = -Q2;
-                }
-            }
-            double kn2 = 0.0;
-            if (point.surface2) {
-                kn2 = BlendSectionSupportCurvature(*point.surface2, point.uv2, Te2);
-                if (revision && Ne2.Dot(N2) < 0.0) {
-                    kn2 = -kn2;
-                }
-            }
-            BlendSectionShapeFromProfile(arc2, *profile2, S2.GetData(), P2.GetData(), Q2, N2, k, kn2,
-                                         restartProfile2);
-            if (crowned && continuity1 < 2 && Ns2.Dot(Nm2) < 0.0) {
-                BlendSectionFlattenMiddleEnd(*middle, false, Nm2);
-            }
-        }
-    }
+    // F. Curvature shaping of arc 1, then of arc 2 (which sees the middle
+    // curve as arc 1 may have flattened it).
+    BlendSectionShapeArc(arc1, true, middle, crowned, revision, continuity1, continuity2, profile1, f1,
+                         restartProfile1, point.surface1, point.uv1, P1, N1);
+    BlendSectionShapeArc(arc2, false, middle, crowned, revision, continuity2, continuity1, profile2, f2,
+                         restartProfile2, point.surface2, point.uv2, P2, N2);
 
     // G. Curvature shaping of a crowned middle curve between two arcs of
     // curvature continuity.

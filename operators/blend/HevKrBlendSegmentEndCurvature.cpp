@@ -185,16 +185,13 @@ void SegCurvApplyEnd(const HevKrSegsecContext& context, HevKrSegsecNet& net, boo
 
     // The end row and the rows toward the other end (that end's row
     // excluded), fading with the blend parameter.
-    const double tFirst = context.points.front()->GetParameter();
-    const double tLast = context.points.back()->GetParameter();
     const int kFrom = atStart ? 0 : 1;
     const int kTo = atStart ? n - 2 : n - 1;
     for (int k = kFrom; k <= kTo; ++k) {
         HevKrBlendPoint* point = context.points[k];
         double w = 1.0;
         if (k != endIndex) {
-            const bool ok = atStart ? HevKrSegsecWeight(point->GetParameter(), tFirst, tLast, w)
-                                    : HevKrSegsecWeight(point->GetParameter(), tLast, tFirst, w);
+            const bool ok = HevKrSegsecEndWeight(context, atStart, point->GetParameter(), w);
             if (!ok) {
                 continue;
             }

@@ -249,14 +249,11 @@ void SegTanApplyEnd(const HevKrSegsecContext& context, HevKrSegsecNet& net, bool
     }
 
     // Inner rows: the same slide, fading toward the other end.
-    const double tFirst = context.points.front()->GetParameter();
-    const double tLast = context.points.back()->GetParameter();
     for (int k = 1; k <= n - 2; ++k) {
         HevKrBlendPoint* point = context.points[k];
         double w = 0.0;
         // 1 at this end's row, 0 at the other end's.
-        const bool ok = atStart ? HevKrSegsecWeight(point->GetParameter(), tFirst, tLast, w)
-                                : HevKrSegsecWeight(point->GetParameter(), tLast, tFirst, w);
+        const bool ok = HevKrSegsecEndWeight(context, atStart, point->GetParameter(), w);
         if (!ok) {
             break;
         }
@@ -299,6 +296,13 @@ bool HevKrSegsecWeight(double value, double from, double to, double& weight) {
     }
     weight = std::fabs(to - value) / spread;
     return std::isfinite(weight);
+}
+
+bool HevKrSegsecEndWeight(const HevKrSegsecContext& context, bool atStart, double parameter, double& weight) {
+    const double tFirst = context.points.front()->GetParameter();
+    const double tLast = context.points.back()->GetParameter();
+    return atStart ? HevKrSegsecWeight(parameter, tFirst, tLast, weight)
+                   : HevKrSegsecWeight(parameter, tLast, tFirst, weight);
 }
 
 void HevKrSegsecApplyEndTangents(const HevKrSegsecContext& context, HevKrSegsecNet& net, int tangentModes[4]) {

@@ -119,13 +119,10 @@ void SegThirdApplyEnd(const HevKrSegsecContext& context, HevKrSegsecNet& net, bo
         t2 = SegThirdSlide(p, ct2, plane);
         net.Set(endIndex, c - 4, p + ct2 * t2);
     }
-    const double tFirst = context.points.front()->GetParameter();
-    const double tLast = context.points.back()->GetParameter();
     for (int k = 1; k <= n - 2; ++k) {
         HevKrBlendPoint* point = context.points[k];
         double w = 0.0;
-        const bool ok = atStart ? HevKrSegsecWeight(point->GetParameter(), tFirst, tLast, w)
-                                : HevKrSegsecWeight(point->GetParameter(), tLast, tFirst, w);
+        const bool ok = HevKrSegsecEndWeight(context, atStart, point->GetParameter(), w);
         if (!ok) {
             break;
         }

@@ -164,6 +164,18 @@ void SegmentParamsAllCrossings(const HevKrBlendSegment& segment, const std::vect
     }
 }
 
+// The outputs of a parameter computation, emptied before it starts.
+void SegmentParamsClearOutputs(std::vector<double>& parameters, std::vector<double>& knotParameters1,
+                               std::vector<int>& knotContinuities1, std::vector<double>& knotParameters2,
+                               std::vector<int>& knotContinuities2, double& length) {
+    parameters.clear();
+    knotParameters1.clear();
+    knotContinuities1.clear();
+    knotParameters2.clear();
+    knotContinuities2.clear();
+    length = 0.0;
+}
+
 }  // namespace
 
 bool HevKrBlendSegment320::ComputeParameters(int type, int& count, std::vector<double>& parameters,
@@ -171,12 +183,8 @@ bool HevKrBlendSegment320::ComputeParameters(int type, int& count, std::vector<d
                                              std::vector<int>& knotContinuities1,
                                              std::vector<double>& knotParameters2,
                                              std::vector<int>& knotContinuities2, double& length) {
-    parameters.clear();
-    knotParameters1.clear();
-    knotContinuities1.clear();
-    knotParameters2.clear();
-    knotContinuities2.clear();
-    length = 0.0;
+    SegmentParamsClearOutputs(parameters, knotParameters1, knotContinuities1, knotParameters2, knotContinuities2,
+                              length);
     count = GetNumberOfPoints();
     if (count == 0) {
         return false;
@@ -231,12 +239,8 @@ bool HevKrBlendSegment::ComputeParameters(int type, int& count, std::vector<doub
                                           std::vector<double>& knotParameters1, std::vector<int>& knotContinuities1,
                                           std::vector<double>& knotParameters2, std::vector<int>& knotContinuities2,
                                           double& length) {
-    parameters.clear();
-    knotParameters1.clear();
-    knotContinuities1.clear();
-    knotParameters2.clear();
-    knotContinuities2.clear();
-    length = 0.0;
+    SegmentParamsClearOutputs(parameters, knotParameters1, knotContinuities1, knotParameters2, knotContinuities2,
+                              length);
     count = GetNumberOfPoints();
     if (count == 0) {
         return false;

@@ -73,6 +73,11 @@ HevKrSegsecContext HevKrSegsecMakeContext(const HevKrBlendSegment& segment, int 
 // number: the caller then leaves its inner rows alone.
 bool HevKrSegsecWeight(double value, double from, double to, double& weight);
 
+// The weight of a point (by its blend parameter) fading an end condition
+// along the segment: 1 at the row of that end (the start's when atStart),
+// 0 at the other end's; false as for HevKrSegsecWeight.
+bool HevKrSegsecEndWeight(const HevKrSegsecContext& context, bool atStart, double parameter, double& weight);
+
 // Tangent conditions at the start and then at the end of the segment. The
 // tangent modes that held (start side 1, start side 2, end side 1, end side
 // 2: a mode 1 whose cross derivative was too short counts as 0) go to

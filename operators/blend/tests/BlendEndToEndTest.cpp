@@ -94,6 +94,18 @@ EndToEndRun EndToEndBlend(const BlendPair& pair, const BlendSetup& setup, const 
                          Holder(pair.side2.support), setup, boundary1);
 }
 
+// The blend between two plates with curve-line-curve sections of radii r1
+// and r2 (before any scaling for continuity) and untrimmed supports.
+BlendSetup EndToEndSectionSetup(double r1, double r2, int continuity1, int continuity2) {
+    BlendSetup setup;
+    setup.clcMode = 1;
+    setup.tension = {{r1, r1, r2, r2}};
+    setup.continuity1 = continuity1;
+    setup.continuity2 = continuity2;
+    setup.trim1 = setup.trim2 = 0;
+    return setup;
+}
+
 struct EndToEndQuality {
     double deviation = 0, angle = 0, internal = 0;
     int segments = 0, faces = 0, controlPoints = 0;
@@ -353,10 +365,7 @@ TEST_F(BlendEndToEnd, SideWithoutSupportGetsPositionOnlyAndIsNotTrimmed) {
 
 TEST_F(BlendEndToEnd, CurveLineCurveSectionsBetweenThePlates) {
     const BlendPair pair = BlendTest::TiltedPlates();
-    BlendSetup setup;
-    setup.clcMode = 1;
-    setup.tension = {{8.0, 8.0, 12.0, 12.0}};
-    setup.trim1 = setup.trim2 = 0;
+    const BlendSetup setup = EndToEndSectionSetup(8.0, 12.0, 1, 1);
     const EndToEndRun run = EndToEndBlend(pair, setup);
     ASSERT_FALSE(run.threw) << run.thrown;
     ASSERT_TRUE(run.result) << "last message " << EndToEndLastMessage();
@@ -404,12 +413,7 @@ TEST_F(BlendEndToEnd, CurvatureContinuousSideOfASectionBlendMeetsThePlateCurvatu
     // Continuity 2 on side 1 and 3 on side 2 scale the radii by 1.5 and
     // 1.875: radii 4 and 6 become 6 and 11.25, which fit between the plates.
     const BlendPair pair = BlendTest::TiltedPlates();
-    BlendSetup setup;
-    setup.clcMode = 1;
-    setup.tension = {{4.0, 4.0, 6.0, 6.0}};
-    setup.continuity1 = 2;
-    setup.continuity2 = 3;
-    setup.trim1 = setup.trim2 = 0;
+    const BlendSetup setup = EndToEndSectionSetup(4.0, 6.0, 2, 3);
     const EndToEndRun run = EndToEndBlend(pair, setup);
     ASSERT_FALSE(run.threw) << run.thrown;
     ASSERT_TRUE(run.result) << "last message " << EndToEndLastMessage();
@@ -453,12 +457,7 @@ TEST_F(BlendEndToEnd, ScaledSectionRadiiThatDoNotFitThrowAndTheOperatorRunsAgain
     // between the rails 20 apart, so the section cannot be built and the
     // builders' exception reaches the caller.
     const BlendPair pair = BlendTest::TiltedPlates();
-    BlendSetup setup;
-    setup.clcMode = 1;
-    setup.tension = {{8.0, 8.0, 12.0, 12.0}};
-    setup.continuity1 = 2;
-    setup.continuity2 = 3;
-    setup.trim1 = setup.trim2 = 0;
+    BlendSetup setup = EndToEndSectionSetup(8.0, 12.0, 2, 3);
     EndToEndRun run = EndToEndBlend(pair, setup);
     EXPECT_TRUE(run.threw);
     EXPECT_EQ(run.thrown, "HevKrException");

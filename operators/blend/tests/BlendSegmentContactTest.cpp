@@ -14,20 +14,6 @@ namespace {
 
 constexpr double kSegContactDegrees = 57.29577951308232;
 
-// A station with its floor contact at (x1, y, 0) and its wall contact at
-// (5, y, z2).
-HevKrRefPtr<HevKrBlendPoint> SegContactStation(const HevKrRefPtr<KrxNurbsDiPar>& floor,
-                                               const HevKrRefPtr<KrxNurbsDiPar>& wall, double parameter, double x1,
-                                               double y, double z2) {
-    StationSpec spec;
-    spec.parameter = parameter;
-    spec.uv1[0] = x1 / 10.0;
-    spec.uv1[1] = y / 10.0;
-    spec.uv2[0] = y / 10.0;
-    spec.uv2[1] = z2 / 10.0;
-    return MakeStation(floor, wall, spec);
-}
-
 // A station with its floor contact at the floor's parameters (u, v) and no
 // second support: side 2 is the point given.
 HevKrRefPtr<HevKrBlendPoint> SegContactFloorStation(const HevKrRefPtr<KrxNurbsDiPar>& floor, double parameter,
@@ -59,7 +45,7 @@ TEST(BlendSegmentContact, MinimumContactAnglesOnlyFall) {
         for (int i = 0; i < 2; ++i) {
             const double x1 = run[i][0];
             const double z2 = run[i][1];
-            segment->AddPoint(SegContactStation(floor, wall, i, x1, 2.0 + i, z2));
+            segment->AddPoint(FloorWallStation(floor, wall, i, x1, 2.0 + i, z2));
             const Krx3DVector chord(5.0 - x1, 0.0, z2);
             lowest1 = std::min(lowest1, SegContactLineAngle(Krx3DVector(0, 0, 1), chord));
             lowest2 = std::min(lowest2, SegContactLineAngle(Krx3DVector(1, 0, 0), chord));
@@ -95,14 +81,14 @@ TEST(BlendSegmentContact, ApproachStatesAreRaisedNeverLowered) {
 
     // A chord across the corner does not lower it.
     segment->m_Points.clear();
-    segment->AddPoint(SegContactStation(floor, wall, 0.0, 2.0, 3.0, 3.0));
+    segment->AddPoint(FloorWallStation(floor, wall, 0.0, 2.0, 3.0, 3.0));
     segment->UpdateApproachStates();
     EXPECT_EQ(segment->m_ApproachState1, 2);
 
     // Across the corner alone: no side lies along its normal.
     auto corner = MakeSegment(floor, wall);
-    corner->AddPoint(SegContactStation(floor, wall, 0.0, 2.0, 3.0, 3.0));
-    corner->AddPoint(SegContactStation(floor, wall, 1.0, 2.0, 4.0, 3.0));
+    corner->AddPoint(FloorWallStation(floor, wall, 0.0, 2.0, 3.0, 3.0));
+    corner->AddPoint(FloorWallStation(floor, wall, 1.0, 2.0, 4.0, 3.0));
     corner->UpdateApproachStates();
     EXPECT_LT(corner->m_ApproachState1, 2);
     EXPECT_LT(corner->m_ApproachState2, 2);
@@ -112,8 +98,8 @@ TEST(BlendSegmentContact, AllChordsCrossProperlyFailsAtTheFirstStationThatDoesNo
     auto floor = FloorPlane();
     auto wall = WallPlane();
     auto segment = MakeSegment(floor, wall);
-    segment->AddPoint(SegContactStation(floor, wall, 0.0, 2.0, 1.0, 3.0));
-    segment->AddPoint(SegContactStation(floor, wall, 1.0, 3.0, 2.0, 1.0));
+    segment->AddPoint(FloorWallStation(floor, wall, 0.0, 2.0, 1.0, 3.0));
+    segment->AddPoint(FloorWallStation(floor, wall, 1.0, 3.0, 2.0, 1.0));
     EXPECT_EQ(segment->AllChordsCrossProperly(), 1);
     // A station without its second support has no proper crossing.
     segment->AddPoint(SegContactFloorStation(floor, 2.0, 0.2, 0.3, Krx3DPoint(5.0, 3.0, 3.0)));
@@ -163,7 +149,7 @@ TEST(BlendSegmentContact, IsoConsistencyGrades) {
     // 1), as the classification of the contacts says.
     auto segment = MakeSegment(floor, wall);
     for (int i = 0; i < 5; ++i) {
-        segment->AddPoint(SegContactStation(floor, wall, i, 3.0, 1.0 + 2.0 * i, 2.0));
+        segment->AddPoint(FloorWallStation(floor, wall, i, 3.0, 1.0 + 2.0 * i, 2.0));
     }
     int grade1 = -1;
     int grade2 = -1;

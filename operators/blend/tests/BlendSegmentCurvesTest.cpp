@@ -84,18 +84,6 @@ void SegCurvesCompute(HevKrBlendSegment& segment, int mode, SegCurvesRun& run) {
                                  run.coordinates, run.firstFailed, run.lastFailed, &run.normals, 0, 0.0, false);
 }
 
-HevKrRefPtr<HevKrBlendPoint> SegCurvesStation(const HevKrRefPtr<KrxNurbsDiPar>& floor,
-                                              const HevKrRefPtr<KrxNurbsDiPar>& wall, double parameter, double x1,
-                                              double y, double z2) {
-    StationSpec spec;
-    spec.parameter = parameter;
-    spec.uv1[0] = x1 / 10.0;
-    spec.uv1[1] = y / 10.0;
-    spec.uv2[0] = y / 10.0;
-    spec.uv2[1] = z2 / 10.0;
-    return MakeStation(floor, wall, spec);
-}
-
 }  // namespace
 
 // ---- flat arrays ----
@@ -316,7 +304,7 @@ TEST(BlendSegmentCurves, TurnedPolygonsWithoutNeighboursAreThePlainPolygons) {
     auto segment = MakeSegment(floor, wall);
     const double stations[][3] = {{2.0, 1.0, 3.0}, {3.0, 2.0, 1.0}, {1.0, 4.0, 2.5}};
     for (int i = 0; i < 3; ++i) {
-        segment->AddPoint(SegCurvesStation(floor, wall, i, stations[i][0], stations[i][1], stations[i][2]));
+        segment->AddPoint(FloorWallStation(floor, wall, i, stations[i][0], stations[i][1], stations[i][2]));
     }
     int status = 0;
     int count = 0;
@@ -439,7 +427,7 @@ TEST(BlendSegmentCurves, ToolSectionAtARelativePosition) {
     auto segment = MakeSegment(floor, wall);
     const double stations[][3] = {{2.0, 1.0, 3.0}, {3.0, 2.0, 1.0}, {1.0, 4.0, 2.5}};
     for (int i = 0; i < 3; ++i) {
-        segment->AddPoint(SegCurvesStation(floor, wall, 0.5 * i, stations[i][0], stations[i][1], stations[i][2]));
+        segment->AddPoint(FloorWallStation(floor, wall, 0.5 * i, stations[i][0], stations[i][1], stations[i][2]));
     }
     struct Case {
         double x;

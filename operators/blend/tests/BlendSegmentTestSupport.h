@@ -75,4 +75,18 @@ inline HevKrRefPtr<KrxNurbsDiPar> WallPlane(double gap = 5.0, double size = 10.0
                                              Krx3DVector(0, 0, size));
 }
 
+// A station between FloorPlane() and WallPlane() of size 10: its floor
+// contact at (x1, y, 0), its wall contact at (5, y, z2).
+inline HevKrRefPtr<HevKrBlendPoint> FloorWallStation(const HevKrRefPtr<KrxNurbsDiPar>& floor,
+                                                     const HevKrRefPtr<KrxNurbsDiPar>& wall, double parameter,
+                                                     double x1, double y, double z2) {
+    StationSpec spec;
+    spec.parameter = parameter;
+    spec.uv1[0] = x1 / 10.0;
+    spec.uv1[1] = y / 10.0;
+    spec.uv2[0] = y / 10.0;
+    spec.uv2[1] = z2 / 10.0;
+    return MakeStation(floor, wall, spec);
+}
+
 }  // namespace BlendSegmentTestSupport
