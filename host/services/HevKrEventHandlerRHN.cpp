@@ -252,16 +252,16 @@ bool HevKrEventHandlerRHN::MouseSteps(const MSG& message, bool buttonDown, bool 
     HevKrMouseEventRHN event = HevKrMouseEventFromMessage(message);
     event.buttonDown = buttonDown;
     HevKrRadialMenuStarter& radial = HevKrRadialMenuStarter::Instance();
-    if (radial.IsShown()) {
+    if (radial.IsActive()) {
         if (!m_radialMenu) {
             return false;
         }
         if (event.kind == HevKrMouseEventRHN::kMove) {
-            return radial.PassMouse(6);
+            return radial.Forward(6);
         }
         if (event.kind == HevKrMouseEventRHN::kLeftUp || event.kind == HevKrMouseEventRHN::kRightUp ||
             event.kind == HevKrMouseEventRHN::kMiddleUp) {
-            return radial.PassMouse(7);
+            return radial.Forward(7);
         }
         return false;
     }

@@ -1,5 +1,6 @@
 #include "host/services/HevKrRadialMenuStarter.h"
 
+#include "interaction/commands/HevKrUIDialogModel.h"
 #include "interaction/tools/HevKrUiServiceWindows.h"
 
 namespace {
@@ -37,6 +38,8 @@ public:
         return false;
     }
 
+    void Hide() override { m_menu->Show(false); }
+
 private:
     std::unique_ptr<HevKrRadialMenuInterface> m_menu;
 };
@@ -51,6 +54,13 @@ HevKrRadialMenuStarter& HevKrRadialMenuStarter::Instance() {
 bool HevKrRadialMenuStarter::SetMenu(int number, std::shared_ptr<Menu> menu) {
     if (number < 1 || number > 3) {
         return false;
+    }
+    // A replaced menu is no longer reachable: it must not stay open or be
+    // fed as the current one.
+    if (m_current && m_current == m_menus[number - 1] && m_current != menu) {
+        const std::shared_ptr<Menu> replaced = std::move(m_current);
+        m_current.reset();
+        replaced->Hide();
     }
     m_menus[number - 1] = std::move(menu);
     return true;
@@ -78,15 +88,86 @@ bool HevKrRadialMenuStarter::PassMouse(int code) {
     return false;
 }
 
+std::shared_ptr<HevKrRadialMenuStarter::Menu> HevKrRadialMenuStarter::MakeMenu(
+    std::unique_ptr<HevKrRadialMenuInterface> menu) {
+    if (!menu) {
+        return nullptr;
+    }
+    return std::make_shared<HevKrRadialMenuStarterItem>(std::move(menu));
+}
+
 bool HevKrRadialMenuStarter::Open(int button) {
-    Menu* menu = GetMenu(button);
-    return menu != nullptr && menu->Open();
+    std::shared_ptr<Menu> menu = button >= 1 && button <= 3 ? m_menus[button - 1] : nullptr;
+    if (m_current && m_current != menu) {
+        m_current->Hide();
+    }
+    const bool opened = menu != nullptr && menu->Open();
+    m_current = std::move(menu);
+    return opened;
+}
+
+bool HevKrRadialMenuStarter::IsActive() {
+    if (!m_current) {
+        return false;
+    }
+    if (!m_current->IsShown()) {
+        m_current.reset();
+        return false;
+    }
+    return true;
+}
+
+bool HevKrRadialMenuStarter::Forward(int code) {
+    if (!m_current || !m_current->IsShown()) {
+        m_current.reset();
+        return false;
+    }
+    // Held for the call: the item a release runs may replace this menu.
+    const std::shared_ptr<Menu> held = m_current;
+    held->PassMouse(code);
+    return true;
+}
+
+void HevKrRadialMenuStarter::SetDialogMenu(HevKrUIDialogModel* dialog, std::shared_ptr<Menu> menu) {
+    // The previous dialog's going must not take this menu with it.
+    if (m_dialog != nullptr && m_dialog != dialog) {
+        Unsubscribe(m_dialog);
+    }
+    if (dialog != nullptr && dialog != m_dialog) {
+        Subscribe(dialog, HevKrInvalidateEvent(), &HevKrRadialMenuStarter::OnDialogInvalidate, 0);
+    }
+    m_dialog = dialog;
+    // The old menu goes after the new one is in place: its commands may be
+    // the last holders of objects whose going reaches back here.
+    std::shared_ptr<Menu> old = std::move(m_dialogMenu);
+    m_dialogMenu = std::move(menu);
+}
+
+void HevKrRadialMenuStarter::OnDialogInvalidate(HevKrInvalidateEvent&, HevKrEventSender&, int) {
+    // The dialog goes, or has dropped every listener: either way it can no
+    // longer tell us when it goes, so its menu goes now.
+    m_dialog = nullptr;
+    DropDialogMenu();
+}
+
+void HevKrRadialMenuStarter::DropDialogMenu() {
+    std::shared_ptr<Menu> old = std::move(m_dialogMenu);
+    m_dialogMenu.reset();
+    if (old && m_current == old) {
+        m_current.reset();
+    }
 }
 
 void HevKrRadialMenuStarter::Clear() {
+    m_current.reset();
     for (auto& menu : m_menus) {
         menu.reset();
     }
+    if (m_dialog != nullptr) {
+        Unsubscribe(m_dialog);
+        m_dialog = nullptr;
+    }
+    DropDialogMenu();
 }
 
 const char* RadialMenuCentrePath(int menu) {
@@ -112,6 +193,5 @@ bool SetRadialMenuCommands(int menu, const std::vector<HevKrRefPtr<HevKrUiComman
     if (HevKrRefPtr<HevKrUiCommand> centre = HevKrUiCommandList::GetInstance().FindCommand(RadialMenuCentrePath(menu))) {
         made->SetCenterCommand(centre);
     }
-    return HevKrRadialMenuStarter::Instance().SetMenu(
-        menu, std::make_shared<HevKrRadialMenuStarterItem>(std::move(made)));
+    return HevKrRadialMenuStarter::Instance().SetMenu(menu, HevKrRadialMenuStarter::MakeMenu(std::move(made)));
 }

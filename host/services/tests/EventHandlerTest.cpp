@@ -77,6 +77,7 @@ public:
         }
         return true;
     }
+    void Hide() override { shown = false; }
     bool shown = false;
     int opened = 0;
     std::vector<int> passed;
