@@ -3,6 +3,7 @@
 // Lengths and distances are measured here by dense sampling of the surfaces,
 // independently of the kernel's length and distance operators.
 #include "operators/base/HevKrTopBlendOperator.h"
+#include "operators/base/tests/FreshFactoryTest.h"
 
 #include "framework/HevKrConfig.h"
 #include "kernel/curves/KrxKnotVector.h"
@@ -90,10 +91,13 @@ void ExpectUntouched(const HevKrTopBlendOperator::SurfaceList& surfaces,
 
 }  // namespace
 
+// Each test starts without a topology factory; geometric mode makes one.
+class BlendRailModeTest : public UtilityTest::FreshFactoryTest {};
+
 // Value mode on blends of several widths, near side at either end: every
 // section across the result is as long as the offset, the near side is the
 // original near rail, and the result's near side is not moved.
-TEST(BlendRailModeTest, ValueModeCutsEverySectionToTheOffset) {
+TEST_F(BlendRailModeTest, ValueModeCutsEverySectionToTheOffset) {
     struct Case {
         std::string name;
         double width;
@@ -136,7 +140,7 @@ TEST(BlendRailModeTest, ValueModeCutsEverySectionToTheOffset) {
 
 // Within the original blend the cut surface lies on the original: its far
 // side lies on the original surface at the offset from the near rail.
-TEST(BlendRailModeTest, TheFarSideLiesOnTheOriginalBlend) {
+TEST_F(BlendRailModeTest, TheFarSideLiesOnTheOriginalBlend) {
     HevKrTopBlendOperator blend(RailConfig());
     blend.SetBoundaryOffsets(0, 7.0, 2, 5.0, false);
     const HevKrRefPtr<KrxNurbsDiPar> original = RailStrip(20.0, 8.0);
@@ -169,7 +173,7 @@ TEST(BlendRailModeTest, TheFarSideLiesOnTheOriginalBlend) {
 
 // Cases where the rail mode cannot be applied: false, and the list holds
 // the very surfaces it held before.
-TEST(BlendRailModeTest, UnusableInputLeavesTheListUnchanged) {
+TEST_F(BlendRailModeTest, UnusableInputLeavesTheListUnchanged) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     auto degenerate = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(4, 0.0, 1.0, 0.001),
                                                   KrxKnotVector(3, 0.0, 1.0, 0.001), 3, false);
