@@ -1,7 +1,8 @@
 // The blend's rail mode: value mode cuts the blend to a fixed width measured
 // across it from the near rail; every failure leaves the result list alone.
-// Lengths and distances are measured here by dense sampling of the surfaces,
-// independently of the kernel's length and distance operators.
+// Lengths and distances are measured here by dense sampling of the surfaces
+// and, for the section lengths, by OpenCASCADE as a peer, independently of
+// the kernel's length and distance operators.
 #include "operators/base/HevKrTopBlendOperator.h"
 #include "operators/base/tests/FreshFactoryTest.h"
 
@@ -10,6 +11,13 @@
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_Curve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,6 +91,25 @@ double DistanceToSide(const KrxNurbsDiPar& s, double u, const Krx3DPoint& p) {
     return best;
 }
 
+// The (polynomial) surface as an OpenCASCADE B-spline.
+Handle(Geom_BSplineSurface) RailPeer(const KrxNurbsDiPar& s) {
+    const KrxKnotVector& ku = s.GetKnotVectorU();
+    const KrxKnotVector& kv = s.GetKnotVectorV();
+    TColgp_Array2OfPnt poles(1, ku.GetNumberOfControlPoints(), 1, kv.GetNumberOfControlPoints());
+    for (int i = 0; i < ku.GetNumberOfControlPoints(); ++i) {
+        for (int j = 0; j < kv.GetNumberOfControlPoints(); ++j) {
+            Krx3DPoint p;
+            s.GetControlPoint(i, j, p);
+            poles.SetValue(i + 1, j + 1, gp_Pnt(p.GetX(), p.GetY(), p.GetZ()));
+        }
+    }
+    TColStd_Array1OfReal tu(1, ku.GetNumberOfKnots()), tv(1, kv.GetNumberOfKnots());
+    TColStd_Array1OfInteger mu(1, ku.GetNumberOfKnots()), mv(1, kv.GetNumberOfKnots());
+    for (int i = 0; i < ku.GetNumberOfKnots(); ++i) tu.SetValue(i + 1, ku.GetKnot(i)), mu.SetValue(i + 1, ku.GetMultiplicity(i));
+    for (int i = 0; i < kv.GetNumberOfKnots(); ++i) tv.SetValue(i + 1, kv.GetKnot(i)), mv.SetValue(i + 1, kv.GetMultiplicity(i));
+    return new Geom_BSplineSurface(poles, tu, tv, mu, mv, ku.GetOrder() - 1, kv.GetOrder() - 1);
+}
+
 void ExpectUntouched(const HevKrTopBlendOperator::SurfaceList& surfaces,
                      const std::vector<KrxNurbsDiPar*>& before) {
     ASSERT_EQ(surfaces.size(), before.size());
@@ -128,9 +155,14 @@ TEST_F(BlendRailModeTest, ValueModeCutsEverySectionToTheOffset) {
         const double nearU = nearAtEnd ? original->GetEndU() : original->GetStartU();
         const double resultNearU = nearAtEnd ? result.GetEndU() : result.GetStartU();
         const double tolerance = blend.approximationTolerance;
+        ASSERT_FALSE(result.IsRational());
+        const Handle(Geom_BSplineSurface) peer = RailPeer(result);
         for (int k = 0; k < 20; ++k) {
             const double f = (k + 0.5) / 20.0;
             EXPECT_NEAR(CrossLength(result, f), offset, tolerance) << "station " << k;
+            const Handle(Geom_Curve) across = peer->VIso(result.GetStartV() + f * (result.GetEndV() - result.GetStartV()));
+            GeomAdaptor_Curve adaptor(across);
+            EXPECT_NEAR(GCPnts_AbscissaPoint::Length(adaptor), offset, tolerance) << "station " << k;
             const Krx3DPoint nearPoint =
                 RailAt(result, resultNearU, result.GetStartV() + f * (result.GetEndV() - result.GetStartV()));
             EXPECT_LT(DistanceToSide(*original, nearU, nearPoint), tolerance) << "station " << k;
