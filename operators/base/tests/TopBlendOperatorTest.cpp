@@ -336,7 +336,8 @@ TEST_F(TopBlendOperatorTest, MakeFunctionReplacesWhatTheHolderHeld) {
     EXPECT_EQ(holder->configuration->GetFirst(), 3);
 }
 
-// The rail mode is not in the operator yet: it never replaces a surface.
+// A surface collapsed to a point cannot be cut to a width: whatever the
+// number of surfaces, the rail mode replaces none.
 TEST_F(TopBlendOperatorTest, RailModeLeavesTheSurfacesAsTheyAre) {
     HevKrTopBlendOperator blend(Config());
     blend.SetBoundaryOffsets(0, 5.0, 2, 5.0, false);

@@ -316,6 +316,19 @@ TEST_F(BlendOperatorRunTest, MessageTableRowByRow) {
     }
 }
 
+// Value mode on a single result surface that runs across the blend first:
+// the rail mode applies, so the run posts no message and hands out a blend.
+TEST_F(BlendOperatorRunTest, RailModeByValueOnOneSurfacePostsNothing) {
+    HevKrRefPtr<KrxNurbsDiPar> across = FloorWallChamfer();
+    across->SwapUV();
+    ScriptChamfer(0, 0, {across});
+    auto blend = SceneBlend();
+    blend->SetBoundaryOffsets(0, 5.0, 2, 5.0, false);
+    const Holder out = RunQuiet(*blend);
+    EXPECT_TRUE(static_cast<bool>(out));
+    EXPECT_EQ(MessageCount(), 0);
+}
+
 // A side that cannot be prepared stops the run before anything else: no
 // timing line, no approximation, the display not cleared of nothing else.
 TEST_F(BlendOperatorRunTest, InconsistentInputStopsBeforeAnyOtherWork) {
