@@ -204,14 +204,6 @@ Holder RailCurveBody(const BlendSide& side) {
     return Holder(UtilityTest::WireBody({curve}));
 }
 
-Holder TiltedPlatesStartBoundary(double angleDegrees) {
-    const double a = angleDegrees * kBlendSupportPi / 180.0;
-    const double leg = 7.0;
-    return Holder(UtilityTest::WireBody({UtilityTest::Bezier(
-        {Krx3DPoint(0, 0, 0), Krx3DPoint(leg, 0, 0), Krx3DPoint(20.0 - leg * std::cos(a), 0, -leg * std::sin(a)),
-         Krx3DPoint(20, 0, 0)})}));
-}
-
 HevKrRefPtr<HevKrTopBlendOperator> MakeBlendOperator() {
     HevKrRefPtr<HevKrTopBlendOperator> blend;
     CreateTopBlendOperator(HevKrMakeRef<HevKrConfig>(3, 10), blend);

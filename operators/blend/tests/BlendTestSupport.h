@@ -70,10 +70,6 @@ Point3 SupportNormal(const BlendSide& side, double t);
 // curves without supports); each is the support's edge curve.
 Holder RailCurveBody(const BlendSide& side);
 
-// A cubic curve body from the start of rail 1 to the start of rail 2 of the
-// tilted plates, leaving each plate along it: a lateral boundary at the
-// blend's start.
-Holder TiltedPlatesStartBoundary(double angleDegrees = 30.0);
 
 // The settings of a blend as the blend feature derives them from its
 // parameters; the defaults are the feature's own.
