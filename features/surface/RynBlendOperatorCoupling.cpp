@@ -28,6 +28,9 @@ namespace {
 
 // Chordal parameters closer than this to an end or a neighbour are refused.
 constexpr double kCouplingGap = 0.001;
+// A parameter measured at a limit keeps to it within this: arc lengths
+// come out within rounding of the point's place.
+constexpr double kCouplingRounding = 1e-9;
 // A point of the analysis's coupling records lies on its chain within this.
 constexpr double kCouplingOnChain = 0.01;
 
@@ -516,7 +519,7 @@ void RynBlendOperator::UpdateCouplingPoint(int index, int side, int mode) {
                 Krx3DPoint point;
                 CouplingPoint(element.Get(), s, point);
                 const double t = CouplingChordalOn(references[s], point);
-                if (t < kCouplingGap || t > 1.0 - kCouplingGap) {
+                if (t < kCouplingGap - kCouplingRounding || t > 1.0 - kCouplingGap + kCouplingRounding) {
                     array->RemoveElementAt(i, true, false);
                     removed = true;
                 } else {
