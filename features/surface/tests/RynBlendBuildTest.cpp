@@ -736,6 +736,32 @@ TEST_F(BlendBuildTest, TheFreeformCreationModeModifiesTheReferences) {
     }
 }
 
+TEST_F(BlendBuildTest, AMeasuredBuildGivesASideWithoutSupport0) {
+    struct Case {
+        const char* what;
+        int mode;
+        bool curvatureTools;
+        int current2;
+    } cases[] = {
+        {"measured", 0, true, 0},
+        {"not measured in an update", 3, true, 2},
+        {"not measured without the curvature tools", 0, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HevKrRefPtr<RynBlendOperator> op = MakeBlend(false);
+        auto recorder = HevKrMakeRef<BlendBuildRecorder>();
+        recorder->body = HevKrRefPtr<HevKrTopObject>(BlendBuildBody(m_objects[0]));
+        op->SetTopBlendOperator(HevKrRefPtr<HevKrTopBlendOperator>(recorder));
+        HevKrParList* list = op->GetParameterList();
+        list->SetBool(HevKrWString(u"ShowCurvatureTools"), c.curvatureTools);
+        list->SetDouble(HevKrWString(u"AngleA1"), 0.05);
+        list->SetInt(HevKrWString(u"Edge2Continuity"), 2);
+        op->Execute(c.mode);
+        EXPECT_EQ(list->GetInt(HevKrWString(u"CurrentEdge2Continuity")), c.current2);
+    }
+}
+
 TEST_F(BlendBuildTest, ASuccessfulBuildTakesTheOrderOfItsResult) {
     // Plate1's NURBS face is of order 2 in both directions.
     HevKrRefPtr<BlendBuildRecorder> recorder;
