@@ -233,6 +233,20 @@ TEST_F(BlendChainsTest, AnIsoOffsetRunsAtItsDistanceAndIsCached) {
     EXPECT_EQ(m_op->GetCachedEdgeChain(0).Get(), again.Get());
 }
 
+// Offset values that are not numbers give no iso-curve: the side keeps its
+// edge.
+TEST_F(BlendChainsTest, AnOffsetThatIsNoNumberKeepsTheEdge) {
+    AddSide1();
+    List().SetInt(HevKrWString(u"Offset1"), 1);
+    List().SetDouble(HevKrWString(u"Offset1Value"), std::nan(""));
+    SetTensionSupport(u"TensionSupportA1", Krx3DPoint(0, 0, 0), Krx3DVector(-1, 0, 0));
+    HevKrRefPtr<HevKrTopObject> chain = m_op->GetEdgeChain(HevKrWString(u"Edge1Input"), true);
+    ASSERT_TRUE(chain);
+    const std::vector<Krx3DPoint> samples = ChainsTestSamples(chain);
+    EXPECT_NEAR(samples.front().DistanceTo(Krx3DPoint(0, 0, 0)), 0.0, 1e-6);
+    EXPECT_NEAR(samples.back().DistanceTo(Krx3DPoint(0, 40, 0)), 0.0, 1e-6);
+}
+
 // Offset mode 2: the offset-curve operator is asked with the side's values,
 // then with both negated; when neither run answers the chain stays the
 // edge, and a run that answers replaces it.
