@@ -468,6 +468,7 @@ TEST_F(BlendCtrlMapping, SupportPointsSnapToTheirSupportAndShowOnlyWithOne) {
 }
 
 TEST_F(BlendCtrlMapping, WithoutOperatorTheSelectionIsNeverComplete) {
+    m_control->SetBlendOperator(nullptr);
     PickLineInto(u"Edge1Input");
     PickLineInto(u"Edge2Input");
     PickPlaneInto(u"Support1Input");
