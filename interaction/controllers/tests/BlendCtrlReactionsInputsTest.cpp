@@ -328,6 +328,38 @@ TEST_F(BlendInputsReactionsTest, ThousandsOfCouplingElementsAreSearchedQuickly) 
     EXPECT_LT(seconds, 2.0);
 }
 
+TEST_F(BlendInputsReactionsTest, CouplingElementsOutsideTheirChainsLeaveTheToolsSound) {
+    MakeDialog();
+    PickTwoEdges();
+    MakeCouplings(3);
+    HevKrRefPtr<HevKrParList> element;
+    ASSERT_TRUE(Couplings()->GetElement(1, element));
+    element->SetDouble(HevKrWString(BN::ChordalParameter1), -0.5);
+    element->SetDouble(HevKrWString(BN::ChordalParameter2), 1.7);
+    HevKrRefPtr<HevKrParValue> point;
+    element->FindValue(HevKrWString(BN::CouplingSupport1), point);
+    ASSERT_TRUE(point);
+    point->SetUnbound(true);
+    PutInt(BN::CouplingCombo, 5);
+    const char16_t* const tools[] = {
+        BN::InsertCenterTool,        BN::CouplingSupport1,        BN::CouplingSupport2,
+        BN::CouplingToolInsertBefor, BN::CouplingToolInsertAfter, BN::CouplingToolAlign1,
+        BN::CouplingToolAlign2,      BN::CouplingToolOrthogonal1, BN::CouplingToolOrthogonal2,
+        BN::CouplingToolTangent1,    BN::CouplingToolTangent2,    BN::ClosingSupport1,
+        BN::ClosingSupport2,         BN::CouplingToolDelete,      BN::CouplingToolDeleteAll,
+    };
+    for (const char16_t* tool : tools) {
+        SCOPED_TRACE(BlendCtrlTestNarrow(tool));
+        const int count = Couplings()->GetCount();
+        const int index = Probe().EditedCouplingIndex(6);
+        EXPECT_GE(index, 0);
+        EXPECT_LE(index, count);
+        m_recorder->postedSteps = 0;
+        React(&RynUIBlendCtrlReactionsProbe::CouplingTools, tool, 3);
+        EXPECT_EQ(PostedSteps(), 1);
+    }
+}
+
 TEST_F(BlendInputsReactionsTest, CouplingToolsActByTheChoiceAndTheDrag) {
     struct Case {
         const char* what;
