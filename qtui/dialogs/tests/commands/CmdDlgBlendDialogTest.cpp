@@ -615,4 +615,75 @@ TEST_F(QtBlendDialogTest, ButtonsOfOnePictureShareItsIcon)
     }
 }
 
+// Right after construction every bound widget shows its value, without any
+// event of the parameter; afterwards it follows the value's enabled and
+// visible state.
+TEST_F(QtBlendDialogTest, RightAfterConstructionEachWidgetShowsItsValue)
+{
+    Value(u"Edge1Continuity")->SetInt(2);
+    Value(u"Propagation1")->SetInt(2);
+    Value(u"TrimBase2")->SetBool(true);
+    Value(u"ShowCurvatureTools")->SetBool(true);
+    Value(u"Invert2")->SetBool(true);
+    Value(u"CLCOn")->SetBool(true);
+    Value(u"BlendMode2")->SetInt(3);
+    Value(u"TensionMode")->SetInt(2);
+    Value(u"Offset2Value")->SetDouble(7.5);
+    Value(u"ApproxOrder")->SetInt(9);
+    CmdDlgBlend* qt = Open();
+    ASSERT_NE(qt, nullptr);
+    EXPECT_EQ(Child<ZorUiQt::ZorContinuityButtons>(qt, "continuityButtons1")->value(), 2);
+    EXPECT_EQ(Child<ZorUiQt::ZorSwitchButton>(qt, "switchButtonPropagation1")->text(), "Propagation G1");
+    EXPECT_EQ(Child<ZorUiQt::ZorSwitchButton>(qt, "switchButtonPropagation2")->text(), "Propagation Off");
+    EXPECT_TRUE(Child<QAbstractButton>(qt, "toolButtonTrimSupport2")->isChecked());
+    EXPECT_FALSE(Child<QAbstractButton>(qt, "toolButtonTrimSupport1")->isChecked());
+    EXPECT_TRUE(Child<QAbstractButton>(qt, "toolButtonShowCurvatureTools")->isChecked());
+    EXPECT_TRUE(Child<QAbstractButton>(qt, "checkButtonInvert2")->isChecked());
+    EXPECT_FALSE(Child<QAbstractButton>(qt, "checkButtonInvert1")->isChecked());
+    EXPECT_TRUE(Child<QAbstractButton>(qt, "checkButtonExcat")->isChecked());
+    EXPECT_EQ(Child<ZorUiQt::ZorComboBoxInt>(qt, "comboBoxAlign2")->currentText(), "Cross");
+    EXPECT_EQ(Child<ZorUiQt::ZorComboBoxInt>(qt, "comboBoxTension")->currentText(), "High");
+    EXPECT_DOUBLE_EQ(Child<ZorUiQt::ZorDoubleSpinBox>(qt, "spinBoxInsideDistBeg2")->value(), 7.5);
+    EXPECT_EQ(Child<ZorUiQt::ZorSpinBox>(qt, "spinBoxOrder_2")->value(), 9);
+
+    // The point tolerance keeps four decimals.
+    EXPECT_EQ(Child<ZorUiQt::ZorDoubleSpinBox>(qt, "spinBoxPointTolerance")->decimals(), 4);
+
+    qt->show();
+    Child<QTabWidget>(qt, "tabWidget")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    auto* invert = Child<QWidget>(qt, "checkButtonInvert1");
+    auto* label = Child<QWidget>(qt, "label_7");
+    ASSERT_TRUE(invert->isVisible());
+    Value(u"Invert1")->SetEnabled(false);
+    EXPECT_FALSE(invert->isEnabled());
+    Value(u"Invert1")->SetEnabled(true);
+    EXPECT_TRUE(invert->isEnabled());
+    // Hiding a value hides its widget only, not the label of its row.
+    Value(u"BlendMode1")->SetVisible(false);
+    EXPECT_FALSE(Child<QWidget>(qt, "comboBoxAlign1")->isVisible());
+    EXPECT_TRUE(label->isVisible());
+    Value(u"BlendMode1")->SetVisible(true);
+    EXPECT_TRUE(Child<QWidget>(qt, "comboBoxAlign1")->isVisible());
+}
+
+// The normal tolerance is an angle: stored in radians, shown and typed in
+// degrees, with the controller's range of 0.01 to 2 degrees.
+TEST_F(QtBlendDialogTest, TheNormalToleranceIsShownAndTypedInDegrees)
+{
+    const double degree = 3.14159265358979323846 / 180.0;
+    HevKrParUIValue* tolerance = Value(u"NewNormalTolerance");
+    ASSERT_NE(tolerance, nullptr);
+    tolerance->SetDouble(1.5 * degree);
+    CmdDlgBlend* qt = Open();
+    ASSERT_NE(qt, nullptr);
+    auto* spin = Child<ZorUiQt::ZorDoubleSpinBox>(qt, "spinBoxNormalTolerance");
+    ASSERT_NE(spin, nullptr);
+    EXPECT_NEAR(spin->value(), 1.5, 1e-6);
+    EXPECT_NEAR(spin->maximum(), 2.0, 1e-6);
+    EXPECT_NEAR(spin->minimum(), 0.01, 1e-6);
+    spin->setValue(0.5);
+    EXPECT_NEAR(tolerance->GetDouble(), 0.5 * degree, 1e-12);
+}
+
 }  // namespace
