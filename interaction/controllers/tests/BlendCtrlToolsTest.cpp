@@ -52,6 +52,14 @@ Krx3DVector BlendToolsPlaneNormal(HevKrParList* group, const char16_t* name) {
     return n.GetNormalized();
 }
 
+std::string BlendCtrlToolsName(const char16_t* name) {
+    std::string out;
+    for (; name != nullptr && *name != 0; ++name) {
+        out.push_back(static_cast<char>(*name));
+    }
+    return out;
+}
+
 double BlendToolsParallelError(const Krx3DVector& a, const Krx3DVector& b) {
     return a.GetNormalized().Cross(b.GetNormalized()).Length();
 }
@@ -412,6 +420,100 @@ TEST_F(BlendCtrlToolsTest, CurvatureToolModesPerSide) {
         EXPECT_DOUBLE_EQ(Get(u"AngleE1"), c.free1 ? 0.0 : 0.25) << what;
         EXPECT_DOUBLE_EQ(Get(u"AngleA2"), c.free2 ? 0.0 : 0.25) << what;
         EXPECT_DOUBLE_EQ(Get(u"AngleE2"), c.free2 ? 0.0 : 0.25) << what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Distance to the rail x = railX, z = 0, y in [0, width].
+double BlendToolsDistanceToRail(const Krx3DPoint& p, double railX) {
+    const double y = std::fmin(std::fmax(p[1], 0.0), kBlendToolsWidth);
+    const double dx = p[0] - railX;
+    const double dy = p[1] - y;
+    return std::sqrt(dx * dx + dy * dy + p[2] * p[2]);
+}
+
+// An edited blend between the two plates: the set-up asks the operator's
+// analysis for the corners, and every tool stands where the plates say:
+// the tension tools on their rails at the two ends, their planes across the
+// support (normal along the plate's normal), their directions across the
+// rail in the plate; the continuity tools at the middle of the rails facing
+// each other, the order tool between them, the curvature tools on the
+// corners at three quarters of the tool size, the start boundary plane
+// through the two start corners.
+TEST_F(BlendCtrlToolsTest, ToolsOnTwoPlatesFollowThePlates) {
+    AddPlatesAndRails();
+    Refer(u"Edge1Input", m_rail1);
+    Refer(u"Edge2Input", m_rail2);
+    Refer(u"Support1Input", m_plate1);
+    Refer(u"Support2Input", m_plate2);
+    OperatorList()->SetInt(BlendToolsTestW(u"Edge1Continuity"), 2);
+    OperatorList()->SetInt(BlendToolsTestW(u"Edge2Continuity"), 2);
+    OperatorList()->SetBool(BlendToolsTestW(u"Invert2"), true);
+    OperatorList()->SetInt(BlendToolsTestW(u"Boundary1Planar"), -2);
+    Make(true);
+    ASSERT_TRUE(m_control->AreToolsPlaced());
+    EXPECT_TRUE(m_control->IsResultKnown());
+    const Krx3DVector normals[2] = {Krx3DVector(0, 0, 1),
+                                    Krx3DVector(-std::sin(kBlendToolsTilt), 0, std::cos(kBlendToolsTilt))};
+    const double rails[2] = {0.0, kBlendToolsGap};
+    const char16_t* tools[4] = {u"TensionSupportA1", u"TensionSupportA2", u"TensionSupportE1", u"TensionSupportE2"};
+    const char16_t* curvatures[4] = {u"CurvatureSupportA1", u"CurvatureSupportA2", u"CurvatureSupportE1",
+                                     u"CurvatureSupportE2"};
+    const char16_t* scales[4] = {u"TensionScaleA1", u"TensionScaleA2", u"TensionScaleE1", u"TensionScaleE2"};
+    Krx3DPoint corner[4];
+    for (int i = 0; i < 4; ++i) {
+        const int side = i % 2;
+        Krx3DDirection d;
+        double size = 0.0;
+        ReadPointDirectionSize(tools[i], corner[i], d, size);
+        const std::string what = BlendCtrlToolsName(tools[i]);
+        EXPECT_LT(BlendToolsDistanceToRail(corner[i], rails[side]), 1e-6) << what;
+        EXPECT_LT(BlendToolsParallelError(BlendToolsPlaneNormal(Group(), tools[i]), normals[side]), 1e-6) << what;
+        EXPECT_NEAR(d.Dot(Krx3DVector(0, 1, 0)), 0.0, 1e-6) << what << ": across the rail";
+        EXPECT_NEAR(d.Dot(normals[side]), 0.0, 1e-6) << what << ": in the plate";
+        EXPECT_GT(Get(scales[i]), 0.0) << what;
+        Krx3DPoint q;
+        Krx3DDirection c;
+        double curvatureSize = 0.0;
+        ReadPointDirectionSize(curvatures[i], q, c, curvatureSize);
+        EXPECT_NEAR(q.DistanceTo(corner[i]), 0.0, 1e-9) << what;
+        EXPECT_NEAR(curvatureSize, 0.75 * Get(scales[i]), 1e-9) << what;
+        HevKrParUITopoAttr* snap = Value(tools[i])->GetTopoAttr<HevKrParUITopoAttr>();
+        ASSERT_NE(snap, nullptr) << what;
+        HevKrParUITopoAttr::ObjectList objects;
+        snap->GetSnapObjects(objects);
+        EXPECT_EQ(objects.size(), 1u) << what << " snaps to its chain";
+    }
+    // A and E are the two ends of each rail.
+    EXPECT_NEAR(std::fabs(corner[0][1] - corner[2][1]), kBlendToolsWidth, 1e-6);
+    EXPECT_NEAR(std::fabs(corner[1][1] - corner[3][1]), kBlendToolsWidth, 1e-6);
+    EXPECT_NEAR(corner[0][1], corner[1][1], 1e-6) << "A1 and A2 at the same end";
+    // The continuity tools at the rails' middles, facing each other.
+    Krx3DPoint p1;
+    Krx3DPoint p2;
+    Krx3DVector d1;
+    Krx3DVector d2;
+    HevKrParValueAccess(Group(), BlendToolsTestW(u"ContToolSupport1")).GetPointAndDirection(p1, d1);
+    HevKrParValueAccess(Group(), BlendToolsTestW(u"ContToolSupport2")).GetPointAndDirection(p2, d2);
+    EXPECT_NEAR(p1.DistanceTo(Krx3DPoint(0, 0.5 * kBlendToolsWidth, 0)), 0.0, 1e-6);
+    EXPECT_NEAR(p2.DistanceTo(Krx3DPoint(kBlendToolsGap, 0.5 * kBlendToolsWidth, 0)), 0.0, 1e-6);
+    EXPECT_NEAR(d1.GetNormalized().Dot((p1 - p2).GetNormalized()), 1.0, 1e-9);
+    EXPECT_NEAR(d2.GetNormalized().Dot((p2 - p1).GetNormalized()), 1.0, 1e-9);
+    Krx3DPoint order;
+    HevKrParValueAccess(Group(), BlendToolsTestW(u"OrderToolSupport")).GetPoint(order);
+    EXPECT_NEAR(order.DistanceTo((p1 + p2) * 0.5), 0.0, 1e-9);
+    // The start boundary, not laid before, through A1 and A2 and planar now.
+    EXPECT_EQ(GetInt(u"Boundary1Planar"), 1);
+    HevKrParValueAccess boundary(Group(), BlendToolsTestW(u"Boundary1Plane"));
+    const KrxMatPlane plane = boundary.GetPlane();
+    EXPECT_LT(plane.DistanceTo(corner[0]), 1e-6);
+    EXPECT_LT(plane.DistanceTo(corner[1]), 1e-6);
+    // With the tools placed, the tension and continuity tools are shown.
+    for (const char16_t* name : {u"TensionSupportA1", u"TensionSupportE2", u"ContToolSupport1", u"ContToolSupport2"}) {
+        EXPECT_TRUE(Value(name)->IsVisible()) << BlendCtrlToolsName(name);
     }
 }
 
