@@ -518,3 +518,74 @@ TEST_F(BlendCtrlToolsTest, ToolsOnTwoPlatesFollowThePlates) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tension tool placed against the other side moves its own side's start
+// or end parameter to where the chosen placement meets its rail: aligned
+// (the nearest rail point), orthogonal (the plane normal to the other rail
+// at the tool's foot); a tool dropped within 0.001 of the current parameter
+// changes nothing and stays bound.
+TEST_F(BlendCtrlToolsTest, ATensionToolPlacedAgainstTheOtherSideMovesItsParameter) {
+    AddPlatesAndRails();
+    Refer(u"Edge1Input", m_rail1);
+    Refer(u"Edge2Input", m_rail2);
+    Refer(u"Support1Input", m_plate1);
+    Refer(u"Support2Input", m_plate2);
+    OperatorList()->SetBool(BlendToolsTestW(u"Invert2"), true);
+    Make(true);
+    ASSERT_TRUE(m_control->AreToolsPlaced());
+    auto placeTool = [this](const char16_t* name, const Krx3DPoint& p) {
+        HevKrParValueAccess access(Group(), BlendToolsTestW(name));
+        access.SetPointDirectionValue(p, Krx3DDirection(1, 0, 0), 1.0);
+    };
+    struct Case {
+        const char* what;
+        int side;
+        int end;
+        int placement;
+        const char16_t* otherTool;
+        Krx3DPoint other;
+        const char16_t* ownTool;
+        double start;       // before
+        double finish;
+        double newStart;    // after
+        double newFinish;
+        bool unbound;
+    } cases[] = {
+        // Side 1 at A, aligned with A2 at y = 12: the foot on rail 1 is at
+        // 12 / 60 of it, the new start.
+        {"aligned at A", 0, 0, 1, u"TensionSupportA2", Krx3DPoint(kBlendToolsGap, 12, 0), u"TensionSupportA1", 0.1,
+         0.9, 0.2, 0.9, true},
+        // The same at E with E2 at y = 48: the new end.
+        {"aligned at E", 0, 1, 1, u"TensionSupportE2", Krx3DPoint(kBlendToolsGap, 48, 0), u"TensionSupportE1", 0.1,
+         0.9, 0.1, 0.8, true},
+        // Within 0.001 of the start already: nothing moves.
+        {"onto the start", 0, 0, 1, u"TensionSupportA2", Krx3DPoint(kBlendToolsGap, 12.03, 0), u"TensionSupportA1",
+         0.2, 0.9, 0.2, 0.9, false},
+        // Orthogonal from A2 above rail 2 at y = 30: the normal plane y = 30
+        // meets rail 1 half way.
+        {"orthogonal at A", 0, 0, 2, u"TensionSupportA2", Krx3DPoint(kBlendToolsGap, 30, 5), u"TensionSupportA1",
+         0.1, 0.9, 0.5, 0.9, true},
+        // Side 2 at E, aligned with E1 at y = 54.
+        {"side 2 aligned at E", 1, 1, 1, u"TensionSupportE1", Krx3DPoint(0, 54, 0), u"TensionSupportE2", 0.0, 1.0,
+         0.0, 0.9, true},
+    };
+    for (const Case& c : cases) {
+        const char16_t* startName = c.side == 0 ? u"StartParameter1" : u"StartParameter2";
+        const char16_t* endName = c.side == 0 ? u"EndParameter1" : u"EndParameter2";
+        Put(startName, c.start);
+        Put(endName, c.finish);
+        // Tied to an object, as a tool snapped onto its rail is.
+        Value(c.ownTool)->BindDatum(HevKrRefPtr<HevKrBaseUnknown>(m_op->GetCachedEdgeChain(c.side).Get()), false);
+        Value(c.ownTool)->SetUnbound(false);
+        ASSERT_FALSE(Value(c.ownTool)->IsUnbound()) << c.what;
+        placeTool(c.otherTool, c.other);
+        m_control->SnapSideParameter(c.side, c.end, c.placement);
+        EXPECT_NEAR(Get(startName), c.newStart, 1e-6) << c.what;
+        EXPECT_NEAR(Get(endName), c.newFinish, 1e-6) << c.what;
+        EXPECT_EQ(Value(c.ownTool)->IsUnbound(), c.unbound) << c.what;
+    }
+}
+
+}  // namespace
