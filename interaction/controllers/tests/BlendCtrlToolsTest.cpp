@@ -589,3 +589,52 @@ TEST_F(BlendCtrlToolsTest, ATensionToolPlacedAgainstTheOtherSideMovesItsParamete
 }
 
 }  // namespace
+
+namespace {
+
+// The tool recompute on the plates: the tension mode the operator counts
+// from 1 above 0 comes back as the dialog's after an inversion; a suggested
+// factor of -1 (no boundary curve) leaves the user's factor; an emptied edge
+// input clears the placed tools and hides every tension and curvature tool.
+TEST_F(BlendCtrlToolsTest, TheToolRecomputeOnThePlates) {
+    AddPlatesAndRails();
+    Refer(u"Edge1Input", m_rail1);
+    Refer(u"Edge2Input", m_rail2);
+    Refer(u"Support1Input", m_plate1);
+    Refer(u"Support2Input", m_plate2);
+    OperatorList()->SetInt(BlendToolsTestW(u"Edge1Continuity"), 2);
+    OperatorList()->SetInt(BlendToolsTestW(u"Edge2Continuity"), 2);
+    OperatorList()->SetBool(BlendToolsTestW(u"Invert2"), true);
+    OperatorList()->SetDouble(BlendToolsTestW(u"TensionFactorA1"), 1.7);
+    OperatorList()->SetDouble(BlendToolsTestW(u"TensionFactorE2"), 0.6);
+    Make(true);
+    ASSERT_TRUE(m_control->AreToolsPlaced());
+    EXPECT_DOUBLE_EQ(Get(u"TensionFactorA1"), 1.7);
+    EXPECT_DOUBLE_EQ(Get(u"TensionFactorE2"), 0.6);
+    auto post = [this](const char16_t* name) {
+        HevKrRefPtr<HevKrParBase> parameter = Group()->FindParameter(BlendToolsTestW(name));
+        ASSERT_TRUE(parameter);
+        HevKrRefPtr<HevKrParUI> hold(Group());
+        hold->PostUIChange(parameter.Get(), 0, 0, 0, false);
+    };
+    for (int mode : {0, 1, 2, 3}) {
+        PutInt(u"TensionMode", mode);
+        post(u"Invert1");
+        EXPECT_EQ(GetInt(u"TensionMode"), mode);
+        EXPECT_TRUE(m_control->AreToolsPlaced()) << mode;
+    }
+    // Edge 2 emptied: the next recompute finds no chain.
+    HevKrParUISelInfo* edge2 =
+        dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(BlendToolsTestW(u"Edge2Input")).Get());
+    ASSERT_NE(edge2, nullptr);
+    edge2->RemoveAllBRepAccesses();
+    post(u"TensionMode");
+    EXPECT_FALSE(m_control->AreToolsPlaced());
+    for (const char16_t* name : {u"TensionSupportA1", u"TensionSupportA2", u"TensionSupportE1", u"TensionSupportE2",
+                                 u"CurvatureSupportA1", u"CurvatureSupportA2", u"CurvatureSupportE1",
+                                 u"CurvatureSupportE2", u"ContToolSupport1", u"ContToolSupport2"}) {
+        EXPECT_FALSE(Value(name)->IsVisible()) << BlendCtrlToolsName(name);
+    }
+}
+
+}  // namespace
