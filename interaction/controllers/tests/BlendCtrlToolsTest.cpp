@@ -623,6 +623,14 @@ TEST_F(BlendCtrlToolsTest, TheToolRecomputeOnThePlates) {
         EXPECT_EQ(GetInt(u"TensionMode"), mode);
         EXPECT_TRUE(m_control->AreToolsPlaced()) << mode;
     }
+    // An undo or redo recomputes the tools; the operator's analysis
+    // publishes its list, whose values come back as dependency updates
+    // (among them the toggle itself) without starting recompute after
+    // recompute.
+    HevKrRefPtr<HevKrParBase> toggle = Group()->FindParameter(BlendToolsTestW(u"UndoRedoToggle"));
+    ASSERT_TRUE(toggle);
+    m_control->OnParameterChanged(false, toggle->GetFirstId());
+    EXPECT_TRUE(m_control->AreToolsPlaced());
     // Edge 2 emptied: the next recompute finds no chain.
     HevKrParUISelInfo* edge2 =
         dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(BlendToolsTestW(u"Edge2Input")).Get());
