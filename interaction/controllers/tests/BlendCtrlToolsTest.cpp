@@ -17,7 +17,10 @@
 #include "interaction/controllers/RynUIBlendCtrl.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "kernel/primitives/KrxToolData.h"
+#include "framework/HevKrErrorMessage.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "model/features/HevKrSelectionRequest.h"
+#include "model/parameters/HevKrBRepAccess.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
@@ -643,6 +646,53 @@ TEST_F(BlendCtrlToolsTest, TheToolRecomputeOnThePlates) {
                                  u"CurvatureSupportE2", u"ContToolSupport1", u"ContToolSupport2"}) {
         EXPECT_FALSE(Value(name)->IsVisible()) << BlendCtrlToolsName(name);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A boundary curve that does not fit the blend (the operator suggests no
+// tension at its corners): the recompute posts "Boundary1AtWrongPosition"
+// once, clears "Boundary1Useful", empties the boundary input and asks for
+// it again; a second wrong pick gets the same answer.
+TEST_F(BlendCtrlToolsTest, ABoundaryCurveAtTheWrongPositionIsAskedForAgain) {
+    AddPlatesAndRails();
+    Refer(u"Edge1Input", m_rail1);
+    Refer(u"Edge2Input", m_rail2);
+    Refer(u"Support1Input", m_plate1);
+    Refer(u"Support2Input", m_plate2);
+    OperatorList()->SetBool(BlendToolsTestW(u"Invert2"), true);
+    Make(true);
+    ASSERT_TRUE(m_control->AreToolsPlaced());
+    HevKrParUISelInfo* boundary =
+        dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(BlendToolsTestW(u"Boundary1")).Get());
+    ASSERT_NE(boundary, nullptr);
+    const CRhinoObject* far = AddLine(ON_3dPoint(200, 0, 50), ON_3dPoint(220, 0, 50));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        PutInt(u"Boundary1Planar", 0);
+        PutBool(u"Boundary1Useful", true);
+        auto item = HevKrMakeRef<HevKrBRepAccess>();
+        item->SetFeatureInfo(HevKrFeatureInfo::FromObject(far).Get());
+        boundary->AddBRepAccess(item.Get());
+        ASSERT_GT(boundary->GetBRepAccessCount(), 0);
+        m_control->OnParameterChanged(true, boundary->GetFirstId());
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+        HevKrErrorMsgHandler::Instance()->CollectMessages(HevKrMessageError, messages);
+        int wrong = 0;
+        for (const HevKrRefPtr<HevKrErrorMessage>& m : messages) {
+            if (m && std::string(m->GetId()) == "Boundary1AtWrongPosition") {
+                ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 1) << "attempt " << attempt;
+        EXPECT_FALSE(Group()->GetBool(BlendToolsTestW(u"Boundary1Useful"))) << "attempt " << attempt;
+        EXPECT_EQ(boundary->GetBRepAccessCount(), 0) << "attempt " << attempt;
+        ASSERT_NE(m_control->GetSelectionRequest(), nullptr);
+        EXPECT_EQ(m_control->GetSelectionRequest()->GetCurrentInput(), boundary) << "attempt " << attempt;
+    }
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
 }
 
 }  // namespace
