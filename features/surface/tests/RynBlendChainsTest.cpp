@@ -140,6 +140,25 @@ TEST_F(BlendChainsTest, TensionLimitsCutTheChainBetweenThem) {
     }
 }
 
+// The side's propagation goes to its edge input with the tolerance 0.01 and
+// one degree; a mode the input does not know leaves it as it was.
+TEST_F(BlendChainsTest, TheEdgeInputTakesTheSidesPropagation) {
+    AddSide1();
+    HevKrRefPtr<HevKrParBase> child;
+    List().FindChild(HevKrWString(u"Edge1Input"), child);
+    auto* input = static_cast<HevKrFeatureInput*>(child.Get());
+    for (int mode : {2, 0, 9}) {
+        SCOPED_TRACE(mode);
+        List().SetInt(HevKrWString(u"Propagation1"), mode);
+        m_op->GetEdgeChain(HevKrWString(u"Edge1Input"), true);
+        double tolerance = 0.0;
+        double angle = 0.0;
+        EXPECT_EQ(input->GetChainSettings(tolerance, angle), mode == 9 ? 0 : mode);
+        EXPECT_DOUBLE_EQ(tolerance, 0.01);
+        EXPECT_NEAR(angle, ON_PI / 180.0, 1e-15);
+    }
+}
+
 // A point as the edge of side 1: with the other edge and the support it
 // becomes the iso-curve of the plate through the point, across the
 // direction to the other edge; without the other edge it stays the point.
