@@ -776,3 +776,34 @@ TEST_F(BlendCtrlToolsTest, ClosingAndCouplingToolsSnapToTheirChains) {
 }
 
 }  // namespace
+
+namespace {
+
+// Side 2 running against side 1 (its orientation sign -1): a tension tool
+// placed at the start end replaces the side's end parameter, as the chain's
+// start lies at the blend's far end.
+TEST_F(BlendCtrlToolsTest, AReversedSideMovesItsEndParameterAtTheStart) {
+    AddPlatesAndRails();
+    const CRhinoObject* reversed = AddLine(ON_3dPoint(kBlendToolsGap, kBlendToolsWidth, 0),
+                                           ON_3dPoint(kBlendToolsGap, 0, 0));
+    Refer(u"Edge1Input", m_rail1);
+    Refer(u"Edge2Input", reversed);
+    Refer(u"Support1Input", m_plate1);
+    Refer(u"Support2Input", m_plate2);
+    OperatorList()->SetBool(BlendToolsTestW(u"Invert2"), true);
+    Make(true);
+    ASSERT_TRUE(m_control->AreToolsPlaced());
+    int sign = 0;
+    const double t = m_op->GetChainParameter(1, Krx3DPoint(kBlendToolsGap, 12, 0), sign);
+    ASSERT_EQ(sign, -1) << "the operator finds rail 2 running against rail 1";
+    EXPECT_NEAR(t, 0.8, 1e-6);
+    Put(u"StartParameter2", 0.1);
+    Put(u"EndParameter2", 0.9);
+    HevKrParValueAccess(Group(), BlendToolsTestW(u"TensionSupportA1"))
+        .SetPointDirectionValue(Krx3DPoint(0, 12, 0), Krx3DDirection(1, 0, 0), 1.0);
+    m_control->SnapSideParameter(1, 0, 1);
+    EXPECT_NEAR(Get(u"StartParameter2"), 0.1, 1e-12);
+    EXPECT_NEAR(Get(u"EndParameter2"), 0.8, 1e-6);
+}
+
+}  // namespace
