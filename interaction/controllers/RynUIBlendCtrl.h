@@ -286,6 +286,9 @@ private:
     bool m_side2EndsDiffer = false;
     bool m_resultOutdatedCopy = false;
     int m_nearestEnd = -1;
+    // A tool recompute is running (its own publications come back as
+    // dependency updates and must not start another).
+    bool m_recomputing = false;
     // The values looked up once: tension factors, curvature factors,
     // tension tools and angles (A1, A2, E1, E2 each), the two support
     // points, the two extend switches and the two extend values.
