@@ -249,12 +249,14 @@ TEST_F(BlendCtrlIntegrationTest, CouplingToolDeleteRemovesTheMiddleElement) {
 // along the rails), and shows the plane tool. A later change leaves it 1.
 TEST_F(BlendCtrlIntegrationTest, APlanarBoundaryIsLaidThroughTheStartCornersWithinTheChange) {
     Open();
-    // A plane far from the blend, so that the laying shows.
+    // A plane far from the blend and lying flat: only a plane laid anew
+    // from the corners' tangents (the step through -2) stands across the
+    // rails; aligning it to the corners alone would keep it flat.
     {
         HevKrParValueAccess access(Group(), HevKrWString(BN::Boundary1Plane));
         KrxMatPlane plane;
         plane.SetOrigin(Krx3DPoint(100, 100, 100));
-        plane.SetAxes(Krx3DVector(1, 0, 0), Krx3DVector(0, 0, 1));
+        plane.SetAxes(Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0));
         access.SetPlane(plane);
     }
     PutInt(BN::Boundary1Planar, 0);
@@ -276,33 +278,34 @@ TEST_F(BlendCtrlIntegrationTest, APlanarBoundaryIsLaidThroughTheStartCornersWith
     EXPECT_EQ(Int(BN::Boundary1Planar), 1);
 }
 
-// A tension tool dragged from near the start of its side's region and
-// dropped beside rail 1 writes "StartParameter1" at the dropped point's own
-// foot on the rail; the end parameter stays.
+// A tension tool dragged from near one end of its side's region and dropped
+// on or beside rail 1 writes the parameter of the end it started nearer to
+// (the start parameter when it started nearer the start) at the dropped
+// point's own foot on the rail; the other parameter stays.
 TEST_F(BlendCtrlIntegrationTest, ATensionToolDropWritesTheChainParameterOfTheDroppedPoint) {
     Open();
-    PutDouble(BN::StartParameter1, 0.1);
-    PutDouble(BN::EndParameter1, 0.9);
     const struct {
         const char* what;
+        double from;  // where the drag starts, as a fraction of rail 1
         Krx3DPoint dropped;
+        bool start;  // the start parameter is written, else the end one
     } cases[] = {
-        {"on the rail", Krx3DPoint(0, 18, 0)},
-        {"beside the rail, above Plate1", Krx3DPoint(-3.0, 21.3, 2.0)},
-        {"beyond the gap", Krx3DPoint(7.5, 39.0, -1.5)},
+        {"on the rail", 0.15, Krx3DPoint(0, 18, 0), true},
+        {"beside the rail, above Plate1", 0.15, Krx3DPoint(-3.0, 21.3, 2.0), true},
+        {"beyond the gap", 0.15, Krx3DPoint(7.5, 39.0, -1.5), true},
+        {"from near the end", 0.85, Krx3DPoint(1.0, 42.6, 0.5), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         PutDouble(BN::StartParameter1, 0.1);
         PutDouble(BN::EndParameter1, 0.9);
-        // The drag starts at 0.15 of rail 1, nearer the region's start.
-        MoveTool(BN::TensionSupportE1, Krx3DPoint(0, 0.15 * kBlendIntegrationWidth, 0), 1);
-        EXPECT_EQ(m_control->GetNearestEnd(), 1);
-        MoveTool(BN::TensionSupportE1, Krx3DPoint(0, 0.2 * kBlendIntegrationWidth, 0), 2);
+        MoveTool(BN::TensionSupportE1, Krx3DPoint(0, c.from * kBlendIntegrationWidth, 0), 1);
+        EXPECT_EQ(m_control->GetNearestEnd(), c.start ? 1 : 0);
+        MoveTool(BN::TensionSupportE1, Krx3DPoint(0, 0.5 * kBlendIntegrationWidth, 0), 2);
         MoveTool(BN::TensionSupportE1, c.dropped, 3);
         const double foot = BlendIntegrationFootFraction(m_rail1Start, m_rail1End, c.dropped);
-        EXPECT_NEAR(Double(BN::StartParameter1), foot, 1e-6);
-        EXPECT_DOUBLE_EQ(Double(BN::EndParameter1), 0.9);
+        EXPECT_NEAR(Double(BN::StartParameter1), c.start ? foot : 0.1, 1e-6);
+        EXPECT_NEAR(Double(BN::EndParameter1), c.start ? 0.9 : foot, 1e-6);
         EXPECT_EQ(m_control->GetChangeMode(), 0);
     }
 }
@@ -404,6 +407,9 @@ TEST_F(BlendCtrlIntegrationTest, TheModifierKeysCoupleATensionChangeThroughTheDi
         EXPECT_DOUBLE_EQ(Double(BN::TensionFactorE2), 1.0);
         EXPECT_DOUBLE_EQ(m_control->GetRememberedFactor(false, RynUIBlendCtrl::kCornerA1), 1.5);
         EXPECT_NEAR(m_control->GetRememberedFactor(false, RynUIBlendCtrl::kCornerE1), c.e1, 1e-12);
+        // The operator's list has them as the dialog does.
+        EXPECT_DOUBLE_EQ(OperatorList()->GetDouble(HevKrWString(BN::TensionFactorA1)), 1.5);
+        EXPECT_NEAR(OperatorList()->GetDouble(HevKrWString(BN::TensionFactorE1)), c.e1, 1e-12);
     }
 }
 
