@@ -335,8 +335,9 @@ void RynBlendOperator::ClearCoupling() {
     if (list == nullptr) {
         return;
     }
+    // Logged, so that the dialog's copy of the array drops them too.
     if (HevKrParArray* array = CouplingArray(list)) {
-        array->RemoveElements(true, false);
+        array->RemoveElements(true, true);
     }
     list->PublishModify();
 }
@@ -348,7 +349,8 @@ void RynBlendOperator::RemoveCouplingElement(int index) {
     }
     HevKrParArray* array = CouplingArray(list);
     if (array != nullptr && index >= 0 && index < array->GetCount()) {
-        array->RemoveElementAt(index, true, false);
+        // Logged, so that the dialog's copy of the array drops it too.
+        array->RemoveElementAt(index, true, true);
     }
     list->PublishModify();
 }

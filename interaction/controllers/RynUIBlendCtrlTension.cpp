@@ -196,7 +196,10 @@ void RynUIBlendCtrl::ReactTensionToolDrag(HevKrParBase* parameter, ChangeFlags& 
         if (op != nullptr) {
             int orientation = 1;
             const double t = op->GetChainParameter(side, point, orientation);
-            if (m_nearestEnd >= 0) {
+            // A point on no chain (t is -1: the side lost its chain during
+            // the drag) leaves the region as it is rather than writing -1
+            // into one of its parameters.
+            if (t >= 0.0 && m_nearestEnd >= 0) {
                 SetDouble(m_nearestEnd == 1 ? startName : endName, t);
             } else if (t >= 0.0) {
                 const bool atStart = corner < kCornerE1;

@@ -121,8 +121,12 @@ void RynUIFilletCtrl::LinkToolArray(HevKrParArray* source) {
         return;
     }
     const HevKrWString& listName = prototype->GetName();
+    // The ids are the operator's, so that assigning an element of the
+    // operator's array keeps the dialog values instead of replacing them
+    // with plain copies of the operator's.
     auto list = HevKrMakeRef<HevKrParList>(listName.GetData(), listName.GetLength(), prototype->GetKind(),
                                            prototype->GetPersistMode());
+    list->SetFirstId(prototype->GetFirstId());
     for (int i = 0; i < prototype->GetChildCount(); ++i) {
         HevKrParBase* child = prototype->GetChildAt(i);
         if (child == nullptr) {
@@ -132,6 +136,7 @@ void RynUIFilletCtrl::LinkToolArray(HevKrParArray* source) {
             const bool position = child->GetName() == W(u"FilletToolPosition");
             auto made = HevKrMakeRef<HevKrParUIValue>(child->GetName(), child->GetKind(), true, false, position);
             made->AssignFrom(value);
+            made->SetFirstId(child->GetFirstId());
             if (child->GetName() == W(u"FlangeToolLength")) {
                 made->SetMinMax(-10000.0, 10000.0, 1.0);
             }
