@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "qtui/widgets/ZorChooserWidgets.h"
+#include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorExtendContainer.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
@@ -75,6 +76,16 @@ ParUiValueQtProxy* bindValueLabel(HevKrParUIValue* parameter, QWidget* dialog, Z
     auto* proxy = new ParUiValueQtProxy(parameter, dialog);
     bindLabelNumber(proxy, label);
     return proxy;
+}
+
+ZorSwitchButton* bindSwitchButton(ParUiValueQtProxy* proxy, ZorSwitchButton* button)
+{
+    if (!proxy || !button) return button;
+    QObject::connect(button, &ZorSwitchButton::valueChanged, proxy, qOverload<int>(&ParUiValueQtProxy::setValue));
+    QObject::connect(proxy, qOverload<int>(&ParUiValueQtProxy::valueChanged), button, &ZorSwitchButton::setValue);
+    stateAndHelpOf(proxy, button);
+    proxy->updateWidget();
+    return button;
 }
 
 }  // namespace ZorUiQt

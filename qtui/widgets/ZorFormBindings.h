@@ -18,6 +18,7 @@ class ZorCheckButton;
 class ZorColorChooserButton;
 class ZorExtendContainer;
 class ZorLabel;
+class ZorSwitchButton;
 
 // The header check box shows and edits the boolean; a container still in
 // its first mode gets a plain check box as header.
@@ -31,5 +32,9 @@ ParUiValueQtProxy* bindColorChooser(HevKrParUIValue* parameter, QWidget* dialog,
 ParUiValueQtProxy* bindCheckButtonValue(HevKrParUIValue* parameter, QWidget* dialog, ZorCheckButton* button);
 // A number label with its own proxy.
 ParUiValueQtProxy* bindValueLabel(HevKrParUIValue* parameter, QWidget* dialog, ZorLabel* label);
+// An integer shown by the switch button's action of that value; its actions
+// are added before the binding. A value no action carries keeps the action
+// shown.
+ZorSwitchButton* bindSwitchButton(ParUiValueQtProxy* proxy, ZorSwitchButton* button);
 
 }  // namespace ZorUiQt
