@@ -1,0 +1,28 @@
+// The feature manager's state after the blend run, checked the same way by
+// both end-to-end runs of the blend (the headless one and zorhost's, through
+// its probe module; see E2eFeatureChecks.h for why nothing here keeps state).
+#pragma once
+
+#include <string>
+
+#include "testing/e2e/checks/E2eFeatureChecks.h"
+
+class CRhinoObject;
+class ON_Brep;
+
+namespace orvane_e2e {
+
+// The result object of the one definition (null unless exactly one).
+const CRhinoObject* E2eBlendObject();
+
+// The one definition: a "HevKrXBlend" of status 0, its inputs on Plate1's
+// near edge (edge 1) and face, and on Plate2's (edge 3) and face, both
+// continuities 2 and "TensionFactorA1" as given. Answers "ResultTrimDone"
+// (-100 when there is no definition to read it from).
+int E2eCheckBlendDefinition(double tensionA1, E2eReport& report, const std::string& when);
+
+// The first difference between the surfaces of two breps (orders, knots and
+// control points within the tolerance); empty when none.
+std::string E2eSurfaceDifference(const ON_Brep& a, const ON_Brep& b, double tolerance);
+
+}  // namespace orvane_e2e
