@@ -1,6 +1,7 @@
 #include "testing/demo/OrvaneDemoModel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "framework/HevKrString.h"
@@ -482,8 +483,10 @@ HevKrRefPtr<HevKrTopBody> BlendPlatesEdgeAt(const HevKrTopBody& body, const ON_3
 // tolerances a new blend takes from the global options (the point
 // tolerance, the new-normal tolerance and the width as segment tolerance),
 // trims off so both plates stay whole.
-bool MakePlatesBlend(const ON_Brep& plate1, const ON_Brep& plate2, int continuity1, int continuity2, ON_Brep& blend,
-                     std::string* error)
+}  // namespace
+
+bool MakeBlendBetweenPlates(const ON_Brep& plate1, const ON_Brep& plate2, int continuity1, int continuity2,
+                            ON_Brep& blend, std::string* error, double* runMilliseconds)
 {
     using B = BlendPlatesLayout;
     using F = BlendFeatureDefaults;
@@ -528,7 +531,11 @@ bool MakePlatesBlend(const ON_Brep& plate1, const ON_Brep& plate2, int continuit
     op->SetBoundaryOffsets(0, 0.0, 0, 0.0, false);
     op->SetCrossAngles(false, 0.0, 0.0, 0.0, 0.0);
     Holder result;
+    const auto start = std::chrono::steady_clock::now();
     op->Run(result, 0);
+    if (runMilliseconds) {
+        *runMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
     HevKrRefPtr<HevKrTopBody> body(result);
     const HevKrTopBodyImpl* impl = body ? body->GetBodyImpl() : nullptr;
     const ON_Brep* brep = impl ? impl->GetBrep().object : nullptr;
@@ -545,7 +552,6 @@ bool MakePlatesBlend(const ON_Brep& plate1, const ON_Brep& plate2, int continuit
     return true;
 }
 
-}  // namespace
 
 namespace {
 
@@ -569,7 +575,7 @@ bool BuildBlendPlates(CRhinoDoc& doc, int continuity1, int continuity2, bool wit
         return Fail(error, "a plate face was refused");
     }
     ON_Brep blend;
-    if (!MakePlatesBlend(plate1, plate2, continuity1, continuity2, blend, error)) return false;
+    if (!MakeBlendBetweenPlates(plate1, plate2, continuity1, continuity2, blend, error)) return false;
     attrs.SetName(ON_wString(u"Plate1"), true);
     if (!doc.AddBrepObject(plate1, &attrs)) return Fail(error, "Plate1 was refused");
     attrs.SetName(ON_wString(u"Plate2"), true);

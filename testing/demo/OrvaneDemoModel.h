@@ -9,6 +9,7 @@
 #include <string>
 
 class CRhinoDoc;
+class ON_Brep;
 
 namespace orvane_demo {
 
@@ -147,6 +148,14 @@ struct BlendFeatureDefaults {
     static constexpr double kSegmentTolerance = 1.0;
     static constexpr double kNewNormalTolerance = 0.0017453292519943296;  // 0.1 degree
 };
+
+// The blend the bare blend operator makes between the plates' near edges
+// (x = 0 on the first, x = kGap on the second, z = 0) with these settings and
+// the continuities given, trims off. False with the reason in error (the
+// operator's message when it posted one). runMilliseconds, when given,
+// receives the time of the operator's run alone.
+bool MakeBlendBetweenPlates(const ON_Brep& plate1, const ON_Brep& plate2, int continuity1, int continuity2,
+                            ON_Brep& blend, std::string* error = nullptr, double* runMilliseconds = nullptr);
 
 bool BuildBlendPlatesDocument(CRhinoDoc& doc, int continuity1, int continuity2, std::string* error = nullptr);
 // Opens a new document, builds the plates and their blend with continuities
