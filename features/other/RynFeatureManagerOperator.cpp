@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char16_t* kTypeName = u"ZorFeatureManager";
+constexpr const char16_t* kFeatureManagerTypeName = u"ZorFeatureManager";
 
 bool SameObject(const HevKrFeatureInfo* a, const HevKrFeatureInfo* b) {
     return a != nullptr && b != nullptr && (a == b || *a == *b);
@@ -94,17 +94,17 @@ RynFeatureManagerOperator::~RynFeatureManagerOperator() = default;
 
 void RynFeatureManagerOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& out) {
     HevKrParFactory& factory = HevKrParFactory::Instance();
-    if (!factory.HasTemplate(kTypeName)) {
+    if (!factory.HasTemplate(kFeatureManagerTypeName)) {
         HevKrRefPtr<HevKrParList> list;
-        factory.CreateList(list, kTypeName, 1, kTypeName, HevKrWString(u"HevKrFeatureManager"));
+        factory.CreateList(list, kFeatureManagerTypeName, 1, kFeatureManagerTypeName, HevKrWString(u"HevKrFeatureManager"));
         factory.AddFeatureVisible(list);
         AddManagerParameters(factory, list);
         factory.RegisterTemplate(list);
     }
-    if (!factory.CreateFromTemplate(kTypeName, out)) out.Reset();
+    if (!factory.CreateFromTemplate(kFeatureManagerTypeName, out)) out.Reset();
 }
 
-HevKrWString RynFeatureManagerOperator::GetFeatureType() const { return HevKrWString(kTypeName); }
+HevKrWString RynFeatureManagerOperator::GetFeatureType() const { return HevKrWString(kFeatureManagerTypeName); }
 
 int RynFeatureManagerOperator::Execute(int) { return 0; }
 

@@ -4,6 +4,7 @@
 #include "model/features/HevKrParFactory.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
+#include "operators/base/HevKrTopBlendOperator.h"
 #include "operators/profile/HevKrTopIntersectBodyAtBodyImpl.h"
 #include "topology/HevKrJournal.h"
 #include "topology/HevKrTopBody.h"
@@ -185,9 +186,18 @@ void RynBlendOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& out) {
     }
 }
 
-int RynBlendOperator::Execute(int) { return 3; }
+bool RynBlendOperator::CreateTopOperator() {
+    if (!m_topOperator) {
+        CreateTopBlendOperator(GetConfig(), m_topOperator);
+    }
+    return static_cast<bool>(m_topOperator);
+}
 
-bool RynBlendOperator::CreateTopOperator() { return false; }
+void RynBlendOperator::GetTopOperatorResult(HevKrRefPtr<HevKrTopObject>& out) {
+    if (m_topOperator) {
+        m_topOperator->GetResult(out);
+    }
+}
 
 HevKrRefPtr<HevKrTopObject> RynBlendOperator::InputObject(const char16_t* name) {
     const HevKrParList* list = GetParameterList();

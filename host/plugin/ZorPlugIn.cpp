@@ -14,7 +14,7 @@
 #include "host/plugin/ZorStartupServices.h"
 #include "host/plugin/ZorToolLauncher.h"
 #include "host/services/HevKrParSettingsImpl.h"
-#include "host/services/HevKrRadialMenuStarter.h"
+#include "interaction/tools/HevKrRadialMenuStarter.h"
 #include "host/services/HevKrSpecialMaterialImpl.h"
 #include "interaction/commands/HevKrCommand.h"
 #include "interaction/commands/HevKrGlobalOptionController.h"

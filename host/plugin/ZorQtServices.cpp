@@ -10,7 +10,7 @@
 #include "host/plugin/ZorStartupServices.h"
 #include "host/services/HevKrEventHandlerRHN.h"
 #include "host/services/HevKrMouseEventListenerRHN.h"
-#include "host/services/HevKrRadialMenuStarter.h"
+#include "interaction/tools/HevKrRadialMenuStarter.h"
 #include "host/services/HevKrUIContextMenuMFC.h"
 #include "host/services/HevKrUI3DViewCompassImpl.h"
 #include "host/services/HevKrUI3DViewManipulatorRHN.h"

@@ -8,7 +8,7 @@
 #include "host/services/HevKrKeyboardHookRHN.h"
 #include "host/services/HevKrSelectionAgentRHN.h"
 #include "host/services/HevKrMouseEventListenerRHN.h"
-#include "host/services/HevKrRadialMenuStarter.h"
+#include "interaction/tools/HevKrRadialMenuStarter.h"
 #include "host/services/HevKrUI3DViewManipulatorRHN.h"
 #include "interaction/commands/HevKrUiController.h"
 #include "interaction/tools/HevKrKeyboardEventHandler.h"

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "interaction/commands/HevKrUIDialogModel.h"
-#include "interaction/dialogs/RynFilletDlg.h"
 #include "interaction/tools/HevKrUIContextMenu.h"
 
 class HevKrCommand;
@@ -74,13 +73,9 @@ class RynBlendDlg : public HevKrUIDialogModel {
 
     // The element a cell holds; null for an empty cell.
     HevKrUIBase* GetCell(RynBlendCell cell) const;
-    // The tool of the dialog's cells or the coupling template of that name;
-    // null when none.
+    // The element of the dialog's cells, or the coupling template, of that
+    // name; null when none.
     HevKrUIBase* FindTool(const std::string& name) const;
-    // The elements the builder makes, in its order: class, name, the values
-    // each binds, its settings. A listing for the checks that every bound
-    // name resolves.
-    static const std::vector<RynBuilderElement>& GetBuilderElements();
 
     // The boundary menu "BlendTensionContext" of a chain end.
     HevKrUIContextMenu* GetBoundaryMenu(RynBlendEnd end) const;
@@ -100,6 +95,13 @@ private:
     void BuildRadialMenu();
     HevKrUIContextMenu* AddMenu(const char* name);
     void SetCell(RynBlendCell cell, HevKrUIBase* element);
+    void BuildBoundaryMenus();
+    void BuildTensionTools();
+    void BuildCurvatureAndPlaneTools();
+    void BuildSelectionAndClosingTools();
+    void BuildCouplingArray();
+    void BuildContinuityTools();
+    void BuildOrderAndPositionTools();
 
     bool m_hasQtDialog = false;
     std::string m_messageTable;

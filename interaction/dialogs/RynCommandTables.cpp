@@ -4,8 +4,8 @@
 
 namespace {
 
-const char* const kBuiltCommands[] = {"RynFilletCmdBase", "RynFilletCmd", "RynEdgeFilletCmd", "RynHighlightsCmd"};
-const char* const kBuiltDialogs[] = {"RynFilletDlg", "RynEdgeFilletDlg", "RynHighlightsDlg"};
+const char* const kBuiltCommands[] = {"RynFilletCmdBase", "RynFilletCmd", "RynEdgeFilletCmd", "RynHighlightsCmd", "RynBlendCmd"};
+const char* const kBuiltDialogs[] = {"RynFilletDlg", "RynEdgeFilletDlg", "RynHighlightsDlg", "RynBlendDlg"};
 
 }  // namespace
 

@@ -1,8 +1,9 @@
 // Bindings the command dialogs' forms need beyond those of
 // ZorWidgetBindings: a collapsible group whose header is a boolean, a label
 // that shows a text parameter as it stands, a colour button on a red, green,
-// blue vector, a check button on the lowest bit of an integer, and a number
-// label with a proxy of its own. Each follows the common pattern: the
+// blue vector, a check button on the lowest bit of an integer, a number
+// label with a proxy of its own, and a switch button whose actions carry the
+// values of an integer. Each follows the common pattern: the
 // widget's edits to the proxy, the proxy's pushes to the widget, enabled and
 // visible from the parameter, the parameter's help, and one push of the
 // parameter's state at the end.

@@ -17,7 +17,7 @@
 #include "host/plugin/ZorPlugIn.h"
 #include "host/plugin/ZorQtServices.h"
 #include "host/plugin/ZorStartupServices.h"
-#include "host/services/HevKrRadialMenuStarter.h"
+#include "interaction/tools/HevKrRadialMenuStarter.h"
 #include "host/services/HevKrUIContextMenuMFC.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "interaction/commands/HevKrUiCommand.h"

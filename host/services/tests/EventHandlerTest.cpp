@@ -12,7 +12,7 @@
 #include "framework/HevKrParUIValue.h"
 #include "host/services/HevKrEventHandlerRHN.h"
 #include "host/services/HevKrMouseEventListenerRHN.h"
-#include "host/services/HevKrRadialMenuStarter.h"
+#include "interaction/tools/HevKrRadialMenuStarter.h"
 #include "host/services/HevKrUI3DViewManipulatorRHN.h"
 #include "host/services/HevKrUIHostServices.h"
 #include "interaction/commands/HevKrUiController.h"

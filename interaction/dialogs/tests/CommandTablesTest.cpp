@@ -299,7 +299,7 @@ TEST(CommandTables, MessageTablesAndIconPaths) {
     EXPECT_EQ(RynFindCommandClass("RynNoSuchCmd"), nullptr);
 }
 
-TEST(CommandTables, OnlyTheFilletAndHighlightRowsAreAvailable) {
+TEST(CommandTables, OnlyTheFilletHighlightAndBlendRowsAreAvailable) {
     std::set<std::string> available;
     for (const RynCommandClassRow& row : RynCommandClassTable()) {
         if (RynIsCommandClassAvailable(row.className)) {
@@ -307,14 +307,15 @@ TEST(CommandTables, OnlyTheFilletAndHighlightRowsAreAvailable) {
         }
     }
     EXPECT_EQ(available,
-              (std::set<std::string>{"RynFilletCmdBase", "RynFilletCmd", "RynEdgeFilletCmd", "RynHighlightsCmd"}));
+              (std::set<std::string>{"RynFilletCmdBase", "RynFilletCmd", "RynEdgeFilletCmd", "RynHighlightsCmd",
+                                     "RynBlendCmd"}));
     std::set<std::string> dialogs;
     for (const RynDialogDefinitionRow& row : RynDialogDefinitionTable()) {
         if (RynIsDialogDefinitionAvailable(row.className)) {
             dialogs.insert(row.className);
         }
     }
-    EXPECT_EQ(dialogs, (std::set<std::string>{"RynFilletDlg", "RynEdgeFilletDlg", "RynHighlightsDlg"}));
+    EXPECT_EQ(dialogs, (std::set<std::string>{"RynFilletDlg", "RynEdgeFilletDlg", "RynHighlightsDlg", "RynBlendDlg"}));
 }
 
 }  // namespace

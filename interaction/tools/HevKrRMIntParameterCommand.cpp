@@ -1,4 +1,4 @@
-#include "host/services/HevKrRMIntParameterCommand.h"
+#include "interaction/tools/HevKrRMIntParameterCommand.h"
 
 #include "interaction/commands/HevKrUIDialogModel.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "framework/HevKrParUIValue.h"
-#include "host/services/HevKrRMIntParameterCommand.h"
-#include "host/services/HevKrRadialMenuBuilder.h"
-#include "host/services/HevKrRadialMenuStarter.h"
+#include "interaction/tools/HevKrRMIntParameterCommand.h"
+#include "interaction/tools/HevKrRadialMenuBuilder.h"
+#include "interaction/tools/HevKrRadialMenuStarter.h"
 #include "interaction/commands/HevKrUiCommand.h"
 #include "interaction/commands/tests/DialogTestSupport.h"
 #include "interaction/tools/HevKrUiServiceWindows.h"

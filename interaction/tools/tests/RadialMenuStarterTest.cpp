@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/services/HevKrRadialMenuStarter.h"
+#include "interaction/tools/HevKrRadialMenuStarter.h"
 #include "interaction/commands/HevKrUiCommand.h"
 #include "interaction/tools/HevKrUiServiceWindows.h"
 

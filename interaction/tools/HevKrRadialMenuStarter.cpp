@@ -1,4 +1,4 @@
-#include "host/services/HevKrRadialMenuStarter.h"
+#include "interaction/tools/HevKrRadialMenuStarter.h"
 
 #include "interaction/commands/HevKrUIDialogModel.h"
 #include "interaction/tools/HevKrUiServiceWindows.h"

@@ -1,7 +1,7 @@
-#include "host/services/HevKrRadialMenuBuilder.h"
+#include "interaction/tools/HevKrRadialMenuBuilder.h"
 
-#include "host/services/HevKrRMIntParameterCommand.h"
-#include "host/services/HevKrRadialMenuStarter.h"
+#include "interaction/tools/HevKrRMIntParameterCommand.h"
+#include "interaction/tools/HevKrRadialMenuStarter.h"
 #include "interaction/tools/HevKrUiServiceWindows.h"
 
 HevKrRadialMenuBuilder::HevKrRadialMenuBuilder() : m_menu(CreateRadialMenu()) {}
