@@ -45,6 +45,7 @@
 #include "testing/e2e/E2eGolden.h"
 #include "testing/e2e/E2eRailStripes.h"
 #include "testing/e2e/E2eRun.h"
+#include "testing/e2e/E2eSurfaceCompare.h"
 #include "testing/e2e/checks/E2eBlendChecks.h"
 
 namespace {

@@ -1,22 +1,30 @@
 #include "testing/e2e/checks/E2eBlendChecks.h"
 
-#include <algorithm>
-#include <cmath>
 #include <set>
 #include <string>
 
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrFeatureManager.h"
 #include "model/features/HevKrFeatureDefinition.h"
-#include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdk.h"
-#include "platform/host/geometry/opennurbs_nurbssurface.h"
 
 namespace orvane_e2e {
 
+namespace {
+
+// The one definition of the feature manager (null unless exactly one).
+HevKrFeatureDefinition* E2eBlendOnlyDefinition()
+{
+    const auto& definitions = HevKrFeatureManager::Instance().GetDefinitions();
+    if (definitions.size() != 1) return nullptr;
+    return definitions.begin()->Get();
+}
+
+}  // namespace
+
 const CRhinoObject* E2eBlendObject()
 {
-    HevKrFeatureDefinition* d = E2eOnlyDefinition();
+    HevKrFeatureDefinition* d = E2eBlendOnlyDefinition();
     if (!d || !d->GetResult()) return nullptr;
     return d->GetResult()->GetObject();
 }
@@ -25,7 +33,7 @@ int E2eCheckBlendDefinition(double tensionA1, E2eReport& report, const std::stri
 {
     const auto& definitions = HevKrFeatureManager::Instance().GetDefinitions();
     report.Check(definitions.size() == 1, when + ": " + std::to_string(definitions.size()) + " definitions");
-    HevKrFeatureDefinition* d = E2eOnlyDefinition();
+    HevKrFeatureDefinition* d = E2eBlendOnlyDefinition();
     if (!d) return -100;
     report.Check(d->GetTypeName() == HevKrWString(u"HevKrXBlend"), when + ": not a HevKrXBlend");
     report.Check(d->GetStatus() == 0, when + ": status " + std::to_string(d->GetStatus()));
@@ -58,42 +66,6 @@ int E2eCheckBlendDefinition(double tensionA1, E2eReport& report, const std::stri
                        (named.count("Plate2 3 0") || named.count("Plate2 0 -1"));
     report.Check(edges && faces, when + ": inputs " + all);
     return list->GetInt(HevKrWString(u"ResultTrimDone"));
-}
-
-std::string E2eSurfaceDifference(const ON_Brep& a, const ON_Brep& b, double tolerance)
-{
-    if (a.m_S.Count() != b.m_S.Count()) {
-        return std::to_string(a.m_S.Count()) + " surfaces against " + std::to_string(b.m_S.Count());
-    }
-    for (int s = 0; s < a.m_S.Count(); ++s) {
-        ON_NurbsSurface x, y;
-        const std::string at = "surface " + std::to_string(s) + ": ";
-        if (!a.m_S[s] || !b.m_S[s] || !a.m_S[s]->GetNurbForm(x) || !b.m_S[s]->GetNurbForm(y)) return at + "no NURBS form";
-        for (int dir = 0; dir < 2; ++dir) {
-            if (x.Order(dir) != y.Order(dir) || x.CVCount(dir) != y.CVCount(dir)) {
-                return at + "orders " + std::to_string(x.Order(dir)) + "/" + std::to_string(y.Order(dir)) + ", " +
-                       std::to_string(x.CVCount(dir)) + "/" + std::to_string(y.CVCount(dir)) + " control points";
-            }
-            for (int k = 0; k < x.KnotCount(dir); ++k) {
-                if (std::fabs(x.Knot(dir, k) - y.Knot(dir, k)) > tolerance) {
-                    return at + "knot " + std::to_string(k) + " differs by " +
-                           std::to_string(std::fabs(x.Knot(dir, k) - y.Knot(dir, k)));
-                }
-            }
-        }
-        double worst = 0.0;
-        for (int i = 0; i < x.CVCount(0); ++i) {
-            for (int j = 0; j < x.CVCount(1); ++j) {
-                ON_4dPoint p, q;
-                x.GetCV(i, j, p);
-                y.GetCV(i, j, q);
-                worst = std::max({worst, std::fabs(p.x - q.x), std::fabs(p.y - q.y), std::fabs(p.z - q.z),
-                                  std::fabs(p.w - q.w)});
-            }
-        }
-        if (worst > tolerance) return at + "a control point differs by " + std::to_string(worst);
-    }
-    return std::string();
 }
 
 }  // namespace orvane_e2e

@@ -5,10 +5,9 @@
 
 #include <string>
 
-#include "testing/e2e/checks/E2eFeatureChecks.h"
+#include "testing/e2e/checks/E2eFeatureChecks.h"  // E2eReport
 
 class CRhinoObject;
-class ON_Brep;
 
 namespace orvane_e2e {
 
@@ -20,9 +19,5 @@ const CRhinoObject* E2eBlendObject();
 // continuities 2 and "TensionFactorA1" as given. Answers "ResultTrimDone"
 // (-100 when there is no definition to read it from).
 int E2eCheckBlendDefinition(double tensionA1, E2eReport& report, const std::string& when);
-
-// The first difference between the surfaces of two breps (orders, knots and
-// control points within the tolerance); empty when none.
-std::string E2eSurfaceDifference(const ON_Brep& a, const ON_Brep& b, double tolerance);
 
 }  // namespace orvane_e2e
