@@ -96,7 +96,10 @@ void HevKrUIControl::InitOvercrowning(HevKrParList* operatorList) {
     for (const HevKrWString* name : {&kChecked, &kLengthEqual, &kLength, &kLength2, &kType}) {
         LinkParameter(operatorList, *name);
     }
-    group->AddParameter(HevKrMakeRef<HevKrParUIValue>(kInvert, 0, true));
+    // A new bool value starts on; the invert switch starts off.
+    const auto invert = HevKrMakeRef<HevKrParUIValue>(kInvert, 0, true);
+    invert->SetBool(false);
+    group->AddParameter(invert);
     const auto order = HevKrMakeRef<HevKrParUIValue>(kOrder, 1, true);
     order->SetInt(OrderOf(group->GetBool(kChecked), group->GetBool(kLengthEqual)));
     group->AddParameter(order);
