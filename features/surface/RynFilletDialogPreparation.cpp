@@ -67,7 +67,7 @@ void RynFilletOperator220::CreateDefaults(HevKrRefPtr<HevKrTopObject>& result,
                                           const HevKrRefPtr<HevKrTopObject>& holdCurve2,
                                           HevKrRefPtr<HevKrTopObject> spine, bool skipSpineChecks, bool variable,
                                           bool inputsChanged, int& orientation1, int& orientation2, double radius1,
-                                          double radius2, bool& toolsFlag, std::vector<KrxToolData>& tools,
+                                          double radius2, bool& toolsFlag, std::vector<RynFilletToolData>& tools,
                                           bool& singleSpan, bool clearDisplay, const Krx3DPoint* pick1,
                                           const Krx3DPoint* pick2) {
     result.Reset();
@@ -217,7 +217,7 @@ void RynFilletOperator220::CreateDefaults(HevKrRefPtr<HevKrTopObject>& result,
             if (body == nullptr) {
                 return;
             }
-            KrxToolData datum;
+            RynFilletToolData datum;
             if (side == ownSide) {
                 body->ClosestPoint(pick, &datum.point, &datum.direction, 0.0);
             } else if (ownPick != nullptr) {
@@ -235,7 +235,7 @@ void RynFilletOperator220::CreateDefaults(HevKrRefPtr<HevKrTopObject>& result,
         place(prepared2, 2, pick2, orientation2);
         // 15. Four placements along the preview.
         if (result && top != nullptr) {
-            KrxToolData along[4];
+            RynFilletToolData along[4];
             ComputeDefaultToolPositions(toolsFlag, along);
             PrintTiming(timer, " After CreateDefaultToolPositions     : %10.5f \n");
             if (isVariable && !spine) {
@@ -265,7 +265,7 @@ void RynFilletOperator220::CreateDefaults(HevKrRefPtr<HevKrTopObject>& result,
                 }
             }
             if (toolsFlag) {
-                for (KrxToolData& datum : along) {
+                for (RynFilletToolData& datum : along) {
                     datum.flag = 1;
                     tools.push_back(datum);
                 }

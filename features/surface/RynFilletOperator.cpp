@@ -722,7 +722,7 @@ void RynFilletOperator::CheckSpine(const std::vector<double>& radii) {
     }
 }
 
-bool RynFilletOperator::ComputeDefaultToolPositions(bool& flag, KrxToolData placements[4]) {
+bool RynFilletOperator::ComputeDefaultToolPositions(bool& flag, RynFilletToolData placements[4]) {
     HevKrRefPtr<HevKrTopObject> copy;
     if (m_topOperator) {
         m_topOperator->GetResult(copy);
@@ -738,7 +738,7 @@ bool RynFilletOperator::ComputeDefaultToolPositions(bool& flag, KrxToolData plac
     // The fillet runs along u: its start and end sections are the first
     // surface's u = u0 and the last surface's u = u1 boundary; the two
     // further places are the middle of the first and of the last surface.
-    auto place = [](KrxNurbsDiPar& surface, double fu, double fv, KrxToolData& out) {
+    auto place = [](KrxNurbsDiPar& surface, double fu, double fv, RynFilletToolData& out) {
         double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
         surface.GetDomain(u0, u1, v0, v1);
         const double at[2] = {u0 + fu * (u1 - u0), v0 + fv * (v1 - v0)};
@@ -764,7 +764,7 @@ void RynFilletOperator::CreateDefaults(HevKrRefPtr<HevKrTopObject>& result, cons
                                        const HevKrRefPtr<HevKrTopObject>& holdCurve2, HevKrRefPtr<HevKrTopObject> spine,
                                        bool skipSpineChecks, bool variable, bool /*inputsChanged*/, int& orientation1,
                                        int& orientation2, double /*radius1*/, double /*radius2*/, bool& toolsFlag,
-                                       std::vector<KrxToolData>& tools, bool& singleSpan, bool clearDisplay,
+                                       std::vector<RynFilletToolData>& tools, bool& singleSpan, bool clearDisplay,
                                        const Krx3DPoint* /*pick1*/, const Krx3DPoint* /*pick2*/) {
     // The form of the base: the supports' representative placements and the
     // current result; the revision adds the pick points, the preview tools
@@ -816,7 +816,7 @@ void RynFilletOperator::CreateDefaults(HevKrRefPtr<HevKrTopObject>& result, cons
             if (body == nullptr) {
                 return;
             }
-            KrxToolData datum;
+            RynFilletToolData datum;
             body->GetMidPoint(datum.point, datum.direction);
             if (code == -1) {
                 datum.direction = -datum.direction;

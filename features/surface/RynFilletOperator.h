@@ -21,7 +21,7 @@ class HevKrParArray;
 class HevKrParFactory;
 
 // A point with its directions, handed to the fillet dialog's 3D tools.
-struct KrxToolData {
+struct RynFilletToolData {
     Krx3DPoint point;
     Krx3DVector direction;
     int flag = 1;
@@ -57,7 +57,7 @@ public:
                                 const HevKrRefPtr<HevKrTopObject>& holdCurve2, HevKrRefPtr<HevKrTopObject> spine,
                                 bool skipSpineChecks, bool variable, bool inputsChanged, int& orientation1,
                                 int& orientation2, double radius1, double radius2, bool& toolsFlag,
-                                std::vector<KrxToolData>& tools, bool& singleSpan, bool clearDisplay,
+                                std::vector<RynFilletToolData>& tools, bool& singleSpan, bool clearDisplay,
                                 const Krx3DPoint* pick1, const Krx3DPoint* pick2);
     virtual HevKrRefPtr<HevKrTopObject> GetSpineObject();
     virtual void GetRadiusLaw(std::vector<double>& parameters, std::vector<double>& radii);
@@ -123,7 +123,7 @@ protected:
     void CheckSpine(const std::vector<double>& radii);
     // The four default placements along the fillet from the topology
     // operator's copy of its last fillet surfaces; false without one.
-    bool ComputeDefaultToolPositions(bool& flag, KrxToolData placements[4]);
+    bool ComputeDefaultToolPositions(bool& flag, RynFilletToolData placements[4]);
     // Releases what the topology operator keeps from its last preparation:
     // prepared supports, hold-curve data, results.
     void ResetTopCaches();
@@ -154,7 +154,7 @@ public:
                         const HevKrRefPtr<HevKrTopObject>& support2, const HevKrRefPtr<HevKrTopObject>& holdCurve1,
                         const HevKrRefPtr<HevKrTopObject>& holdCurve2, HevKrRefPtr<HevKrTopObject> spine,
                         bool skipSpineChecks, bool variable, bool inputsChanged, int& orientation1, int& orientation2,
-                        double radius1, double radius2, bool& toolsFlag, std::vector<KrxToolData>& tools,
+                        double radius1, double radius2, bool& toolsFlag, std::vector<RynFilletToolData>& tools,
                         bool& singleSpan, bool clearDisplay, const Krx3DPoint* pick1,
                         const Krx3DPoint* pick2) override;
     void ComputeDomain(int index) override;

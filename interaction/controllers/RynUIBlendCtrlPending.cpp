@@ -6,41 +6,6 @@
 
 #include "kernel/primitives/KrxToolData.h"
 
-// ---- change dispatch and tool recompute ----
-
-void RynUIBlendCtrl::OnParameterChanged(bool, int) {}
-
-void RynUIBlendCtrl::UpdateOrderControls() {}
-
-void RynUIBlendCtrl::RecomputeTools(bool, HevKrParBase*, ChangeFlags&) {}
-
-void RynUIBlendCtrl::FinalRefresh(HevKrParBase*) {}
-
-// ---- tool geometry ----
-
-void RynUIBlendCtrl::PlaceCurvatureSupport(const char16_t*, const Krx3DPoint&, Krx3DVector&, double) {}
-
-void RynUIBlendCtrl::RotateCurvatureSupport(const char16_t*, const char16_t*, const char16_t*) {}
-
-void RynUIBlendCtrl::UpdateTensionTools() {}
-
-void RynUIBlendCtrl::AlignBoundaryPlane(bool) {}
-
-void RynUIBlendCtrl::InitBoundaryPlanes(const std::vector<KrxToolData>&, bool) {}
-
-void RynUIBlendCtrl::PlaceClosingSupports(const HevKrRefPtr<HevKrTopObject>&, const HevKrRefPtr<HevKrTopObject>&,
-                                          const KrxCouplingData&) {}
-
-void RynUIBlendCtrl::BindCouplingSupports(const HevKrRefPtr<HevKrTopObject>&, const HevKrRefPtr<HevKrTopObject>&) {}
-
-void RynUIBlendCtrl::SnapSideParameter(int, int, int) {}
-
-void RynUIBlendCtrl::UpdateCurvatureToolModes() {}
-
-void RynUIBlendCtrl::BindTensionSnaps(const HevKrRefPtr<HevKrTopObject>&, const HevKrRefPtr<HevKrTopObject>&) {}
-
-void RynUIBlendCtrl::PlaceCornerTools(const std::vector<KrxToolData>&) {}
-
 // ---- tension, angle and curvature reactions ----
 
 void RynUIBlendCtrl::ReactTensionAngleCurvature(HevKrParBase*) {}

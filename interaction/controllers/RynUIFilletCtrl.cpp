@@ -508,7 +508,7 @@ void RynUIFilletCtrl::ComputeToolPositions(HevKrParBase* changed, bool initialis
         group->SetDouble(W(u"Radius2"), r1);
         radiusReset = true;
     }
-    std::vector<KrxToolData> records;
+    std::vector<RynFilletToolData> records;
     if ((support1 || support2) && op != nullptr) {
         HevKrRefPtr<HevKrTopObject> result;
         m_noSeparateEnd = false;

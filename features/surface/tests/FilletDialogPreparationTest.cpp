@@ -54,7 +54,7 @@ protected:
     }
 
     struct Outcome {
-        std::vector<KrxToolData> tools;
+        std::vector<RynFilletToolData> tools;
         int orientation1 = 0;
         int orientation2 = 0;
         bool singleSpan = false;
@@ -98,7 +98,7 @@ TEST_F(FilletPreparationTest, ThePickPointDecidesWhichSupportToolFollowsIt) {
         ASSERT_EQ(out.tools.size(), c.second ? 2u : 1u) << c.what;
         // The following tool sits at the pick point's foot on its support;
         // the other one at its support's representative point.
-        const KrxToolData& follower = out.tools[c.side - 1];
+        const RynFilletToolData& follower = out.tools[c.side - 1];
         auto* body = dynamic_cast<HevKrTopBody*>((c.side == 1 ? s1 : s2).Get());
         Krx3DPoint foot;
         Krx3DVector direction;
@@ -109,7 +109,7 @@ TEST_F(FilletPreparationTest, ThePickPointDecidesWhichSupportToolFollowsIt) {
             // The other tool: on the wall (no pick point of its own) the
             // wall's representative point; on the floor the foot of the
             // floor's own pick point, which is the same point.
-            const KrxToolData& other = out.tools[2 - c.side];
+            const RynFilletToolData& other = out.tools[2 - c.side];
             auto* otherBody = dynamic_cast<HevKrTopBody*>((c.side == 1 ? s2 : s1).Get());
             Krx3DPoint expected;
             Krx3DVector normal;
