@@ -1,5 +1,5 @@
-// The Qt blend dialog made by the full factory on the blend controller's
-// group "RynBlend": every name of its binding table found there with the
+// The Qt blend dialog made by the full factory on the group "RynBlend" of a
+// new blend controller: every name of its binding table found there with the
 // class and kind its binding needs, widgets of missing names disabled and
 // reported once, and the behaviours the form promises (propagation switch
 // buttons, combo items and values, the inverted individual-lengths button,
@@ -18,9 +18,8 @@
 
 #include "features/surface/RynBlendOperator.h"
 #include "framework/HevKrParUIValue.h"
-#include "interaction/commands/HevKrUIControl.h"
 #include "interaction/commands/HevKrUIDialog.h"
-#include "model/parameters/HevKrParArray.h"
+#include "interaction/controllers/RynUIBlendCtrl.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 #include "qtui/dialogs/CmdDlgBlend.h"
@@ -104,48 +103,6 @@ const std::vector<BlendDlgBinding>& BlendDlgBindingTable()
 
 std::string BlendDlgUtf8(const char16_t* text) { return QString::fromUtf16(text).toStdString(); }
 
-// The blend controller's group as its construction leaves it: the
-// operator's values linked by name, the overcrowning, the coupling array,
-// the dialog's own values and the common values of every dialog group. It
-// reacts to nothing, so the dialog's widgets are seen on their own.
-class BlendDlgGroupControl : public HevKrUIControl {
-public:
-    explicit BlendDlgGroupControl(HevKrParList* operatorList)
-    {
-        GroupCell() = HevKrMakeRef<HevKrParUI>(u"RynBlend", 9, 26, true);
-        HevKrParUI* group = Group();
-        static const char16_t* const linked[] = {
-            u"Edge1Input", u"Support1Input", u"Edge1Continuity", u"CurrentEdge1Continuity", u"Edge1Boundary",
-            u"Edge1Boundary2", u"Invert1", u"Propagation1", u"Edge2Input", u"Support2Input", u"Edge2Continuity",
-            u"CurrentEdge2Continuity", u"Edge2Boundary", u"Edge2Boundary2", u"Invert2", u"Propagation2",
-            u"Boundary1Useful", u"Boundary2Useful", u"Boundary1", u"Boundary2", u"Boundary1Planar",
-            u"Boundary2Planar", u"Boundary1Plane", u"Boundary2Plane", u"AddOrderForBoundary", u"BlendMode1",
-            u"BlendMode2", u"G2Alignment", u"TensionMode", u"CouplingMode", u"CLCOn", u"CLCType", u"CLCMode",
-            u"TrimBase", u"TrimBase2", u"GlobalTrim", u"TrimMode", u"OrderDefMode", u"TensionFactorA1",
-            u"TensionFactorA2", u"TensionFactorE1", u"TensionFactorE2", u"CurvatureFactorA1", u"CurvatureFactorA2",
-            u"CurvatureFactorE1", u"CurvatureFactorE2", u"AngleA1", u"AngleA2", u"AngleE1", u"AngleE2",
-            u"Approximation", u"ResultSegments", u"ResultDeviation", u"ResultNormalDeviation", u"ClosingMode",
-            u"ResultMinimumRadius", u"CouplingCombo", u"ShowCurvatureTools", u"IndividualContinuities",
-            u"EdgeInvert", u"Offset1Point", u"Offset2Point", u"Offset1", u"Offset2", u"Offset1Value",
-            u"Offset2Value", u"Offset1EValue", u"Offset2EValue", u"Support1Point", u"Support2Point",
-            u"ResultTrimDone", u"Segmentation", u"Bezier",
-        };
-        for (const char16_t* name : linked) LinkParameter(operatorList, HevKrWString(name));
-        InitOvercrowning(operatorList);
-        HevKrRefPtr<HevKrParBase> coupling;
-        if (operatorList != nullptr) operatorList->FindChild(HevKrWString(u"CouplingParArray"), coupling);
-        if (auto* array = dynamic_cast<HevKrParArray*>(coupling.Get())) LinkArray(array);
-        for (const auto& [name, kind] : {std::pair<const char16_t*, int>{u"TabPage", 1}, {u"GlobalPointTolPar", 3},
-                                         {u"GlobalNormalTolPar", 3}, {u"GlobalWidthTolPar", 3},
-                                         {u"GetTolerances", 0}, {u"Offset1Dist", 0}, {u"Offset2Dist", 0},
-                                         {u"InsideTab", 0}}) {
-            group->AddParameter(HevKrMakeRef<HevKrParUIValue>(HevKrWString(name), kind, true));
-        }
-        InitDialogParameters(operatorList);
-    }
-    void OnParameterChanged(bool, int) override {}
-};
-
 class QtBlendDialogTest : public QtDialogCommandTest::QtDialogFixture {
 protected:
     void SetUp() override
@@ -154,7 +111,8 @@ protected:
         m_operator = HevKrMakeRef<RynBlendOperator>();
         m_operator->CreateParameterList(m_operatorList);
         ASSERT_TRUE(m_operatorList);
-        m_control = HevKrMakeRef<BlendDlgGroupControl>(m_operatorList.Get());
+        m_operator->SetParameterList(m_operatorList);
+        m_control = HevKrMakeRef<RynUIBlendCtrl>(m_operatorList.Get(), false);
         m_model = HevKrMakeRef<HevKrUIDialog>(HevKrRefPtr<HevKrParList>(Group()));
     }
     void TearDown() override
@@ -163,7 +121,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_model = HevKrRefPtr<HevKrUIDialog>();
         if (m_control) m_control->ReleaseParameterList();
-        m_control = HevKrRefPtr<HevKrUIControl>();
+        m_control = HevKrRefPtr<RynUIBlendCtrl>();
         QtDialogFixture::TearDown();
     }
 
@@ -193,7 +151,7 @@ protected:
 
     HevKrRefPtr<RynBlendOperator> m_operator;
     HevKrRefPtr<HevKrParList> m_operatorList;
-    HevKrRefPtr<HevKrUIControl> m_control;
+    HevKrRefPtr<RynUIBlendCtrl> m_control;
     HevKrRefPtr<HevKrUIDialog> m_model;
     HevKrUiDlgDescription m_description;
     std::vector<HevKrUiDlgHandle> m_handles;
@@ -472,16 +430,20 @@ TEST_F(QtBlendDialogTest, EachClickOnAClickToggleFlipsItsValueOnce)
         ASSERT_NE(button, nullptr);
         HevKrParUIValue* value = Value(name);
         ASSERT_NE(value, nullptr);
-        value->SetEnabled(true);
         ASSERT_TRUE(button->isVisible()) << buttonName;
         EXPECT_FALSE(button->isCheckable()) << buttonName;
         for (int click = 1; click <= 3; ++click) {
+            // Offered as a change of the controller would (it disables the
+            // reset once the tolerances are the global ones).
+            value->SetEnabled(true);
             const bool before = value->GetBool();
             auto log = HevKrMakeRef<BlendDlgValueLog>(value);
             QTest::mouseClick(button, Qt::LeftButton);
-            ASSERT_EQ(log->seen.size(), 1u) << buttonName << " click " << click;
+            ASSERT_FALSE(log->seen.empty()) << buttonName << " click " << click << " wrote nothing";
             EXPECT_EQ(log->seen.front(), !before) << buttonName << " click " << click;
-            EXPECT_EQ(value->GetBool(), !before);
+            // The controller may take the value as a command and put it
+            // back; the click itself wrote once.
+            EXPECT_EQ(std::count(log->seen.begin(), log->seen.end(), !before), 1) << buttonName << " click " << click;
             EXPECT_FALSE(button->isChecked());
         }
     }
@@ -651,6 +613,77 @@ TEST_F(QtBlendDialogTest, ButtonsOfOnePictureShareItsIcon)
             for (int x = 0; x < picture.width(); ++x) drawn += qAlpha(picture.pixel(x, y)) > 0;
         EXPECT_GT(drawn, 100) << name << " draws almost nothing";
     }
+}
+
+// Right after construction every bound widget shows its value, without any
+// event of the parameter; afterwards it follows the value's enabled and
+// visible state.
+TEST_F(QtBlendDialogTest, RightAfterConstructionEachWidgetShowsItsValue)
+{
+    Value(u"Edge1Continuity")->SetInt(2);
+    Value(u"Propagation1")->SetInt(2);
+    Value(u"TrimBase2")->SetBool(true);
+    Value(u"ShowCurvatureTools")->SetBool(true);
+    Value(u"Invert2")->SetBool(true);
+    Value(u"CLCOn")->SetBool(true);
+    Value(u"BlendMode2")->SetInt(3);
+    Value(u"TensionMode")->SetInt(2);
+    Value(u"Offset2Value")->SetDouble(7.5);
+    Value(u"ApproxOrder")->SetInt(9);
+    CmdDlgBlend* qt = Open();
+    ASSERT_NE(qt, nullptr);
+    EXPECT_EQ(Child<ZorUiQt::ZorContinuityButtons>(qt, "continuityButtons1")->value(), 2);
+    EXPECT_EQ(Child<ZorUiQt::ZorSwitchButton>(qt, "switchButtonPropagation1")->text(), "Propagation G1");
+    EXPECT_EQ(Child<ZorUiQt::ZorSwitchButton>(qt, "switchButtonPropagation2")->text(), "Propagation Off");
+    EXPECT_TRUE(Child<QAbstractButton>(qt, "toolButtonTrimSupport2")->isChecked());
+    EXPECT_FALSE(Child<QAbstractButton>(qt, "toolButtonTrimSupport1")->isChecked());
+    EXPECT_TRUE(Child<QAbstractButton>(qt, "toolButtonShowCurvatureTools")->isChecked());
+    EXPECT_TRUE(Child<QAbstractButton>(qt, "checkButtonInvert2")->isChecked());
+    EXPECT_FALSE(Child<QAbstractButton>(qt, "checkButtonInvert1")->isChecked());
+    EXPECT_TRUE(Child<QAbstractButton>(qt, "checkButtonExcat")->isChecked());
+    EXPECT_EQ(Child<ZorUiQt::ZorComboBoxInt>(qt, "comboBoxAlign2")->currentText(), "Cross");
+    EXPECT_EQ(Child<ZorUiQt::ZorComboBoxInt>(qt, "comboBoxTension")->currentText(), "High");
+    EXPECT_DOUBLE_EQ(Child<ZorUiQt::ZorDoubleSpinBox>(qt, "spinBoxInsideDistBeg2")->value(), 7.5);
+    EXPECT_EQ(Child<ZorUiQt::ZorSpinBox>(qt, "spinBoxOrder_2")->value(), 9);
+
+    // The point tolerance keeps four decimals.
+    EXPECT_EQ(Child<ZorUiQt::ZorDoubleSpinBox>(qt, "spinBoxPointTolerance")->decimals(), 4);
+
+    qt->show();
+    Child<QTabWidget>(qt, "tabWidget")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    auto* invert = Child<QWidget>(qt, "checkButtonInvert1");
+    auto* label = Child<QWidget>(qt, "label_7");
+    ASSERT_TRUE(invert->isVisible());
+    Value(u"Invert1")->SetEnabled(false);
+    EXPECT_FALSE(invert->isEnabled());
+    Value(u"Invert1")->SetEnabled(true);
+    EXPECT_TRUE(invert->isEnabled());
+    // Hiding a value hides its widget only, not the label of its row.
+    Value(u"BlendMode1")->SetVisible(false);
+    EXPECT_FALSE(Child<QWidget>(qt, "comboBoxAlign1")->isVisible());
+    EXPECT_TRUE(label->isVisible());
+    Value(u"BlendMode1")->SetVisible(true);
+    EXPECT_TRUE(Child<QWidget>(qt, "comboBoxAlign1")->isVisible());
+}
+
+// The normal tolerance is an angle: stored in radians, shown and typed in
+// degrees, with the controller's range of 0.01 to 2 degrees.
+TEST_F(QtBlendDialogTest, TheNormalToleranceIsShownAndTypedInDegrees)
+{
+    const double degree = 3.14159265358979323846 / 180.0;
+    HevKrParUIValue* tolerance = Value(u"NewNormalTolerance");
+    ASSERT_NE(tolerance, nullptr);
+    tolerance->SetDouble(1.5 * degree);
+    CmdDlgBlend* qt = Open();
+    ASSERT_NE(qt, nullptr);
+    auto* spin = Child<ZorUiQt::ZorDoubleSpinBox>(qt, "spinBoxNormalTolerance");
+    ASSERT_NE(spin, nullptr);
+    EXPECT_NEAR(spin->value(), 1.5, 1e-6);
+    EXPECT_NEAR(spin->maximum(), 2.0, 1e-6);
+    EXPECT_NEAR(spin->minimum(), 0.01, 1e-6);
+    spin->setValue(0.5);
+    EXPECT_NEAR(tolerance->GetDouble(), 0.5 * degree, 1e-12);
 }
 
 }  // namespace
