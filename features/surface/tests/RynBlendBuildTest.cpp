@@ -762,6 +762,38 @@ TEST_F(BlendBuildTest, AMeasuredBuildGivesASideWithoutSupport0) {
     }
 }
 
+// A real build between the plates, with the settings a new blend has and
+// curvature continuity asked on both sides and the second side inverted (as
+// the dialog's analysis of these plates sets it): its rails lie on the plates'
+// near edges (every sample of an edge within the fitting tolerance of the
+// blend, found by the blend body's global closest point).
+TEST_F(BlendBuildTest, ABlendBetweenThePlatesRunsAlongBothEdges) {
+    HevKrRefPtr<RynBlendOperator> op = MakeBlend();
+    HevKrParList* list = op->GetParameterList();
+    list->SetInt(HevKrWString(u"Edge1Continuity"), 2);
+    list->SetInt(HevKrWString(u"Edge2Continuity"), 2);
+    list->SetBool(HevKrWString(u"Invert2"), true);
+    ASSERT_EQ(op->Execute(0), 0) << BlendBuildPosted();
+    HevKrRefPtr<HevKrTopBody> blend(op->GetResult());
+    ASSERT_TRUE(blend);
+    EXPECT_TRUE(blend->IsValid());
+    HevKrRefPtr<HevKrTopObject> handed;
+    op->GetTopOperatorResult(handed);
+    EXPECT_EQ(handed.Get(), op->GetResult().Get());
+    const double tolerance = list->GetDouble(HevKrWString(u"ApproxTolerance"));
+    for (int i = 0; i <= 20; ++i) {
+        const double y = kWidth * i / 20.0;
+        for (double x : {0.0, kGap}) {
+            const Krx3DPoint p(x, y, 0.0);
+            EXPECT_LT(blend->ClosestPoint(p, nullptr, nullptr, 0.0), tolerance) << "x " << x << ", y " << y;
+        }
+    }
+    EXPECT_GT(list->GetInt(HevKrWString(u"ResultFaces")), 0);
+    EXPECT_GT(list->GetInt(HevKrWString(u"ResultControlPoints")), 0);
+    EXPECT_EQ(list->GetInt(HevKrWString(u"CurrentEdge1Continuity")), 2);
+    EXPECT_EQ(list->GetInt(HevKrWString(u"ResultTrimDone")), 0);
+}
+
 TEST_F(BlendBuildTest, ASuccessfulBuildTakesTheOrderOfItsResult) {
     // Plate1's NURBS face is of order 2 in both directions.
     HevKrRefPtr<BlendBuildRecorder> recorder;
