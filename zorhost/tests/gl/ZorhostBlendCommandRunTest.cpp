@@ -244,6 +244,8 @@ ZbcRun ZbcRunTheMacro(const QString& folder)
     int trimDone = -100;
     std::function<void(CRhinoDoc&)> pending;
     bool undone = false;
+    // Outlives the listener's calls: the pending checks call it later.
+    const auto fault = [&run](const std::string& text) { run.faults.push_back(text); };
     zh::SetMacroItemListener([&](const zh::InputItem& item) {
         CRhinoDoc* doc = RhinoApp().ActiveDoc();
         if (!doc) return;
@@ -254,7 +256,6 @@ ZbcRun ZbcRunTheMacro(const QString& folder)
             check(*doc);
         }
         const std::string what = zh::WriteMacroItem(item);
-        auto fault = [&run](const std::string& text) { run.faults.push_back(text); };
         if (what == "!ZorBlend" && beforeBlend.empty()) {
             beforeBlend = orvane_test::ObjectBytes(*doc);
         } else if (what.rfind("screenshot ", 0) == 0) {
