@@ -28,6 +28,21 @@ bool Matches(const HevKrFeatureInfo* a, const HevKrFeatureInfo* b) {
     return a != nullptr && b != nullptr && (a == b || a->IsSameObject(b));
 }
 
+// Whether a record about `recorded` concerns the item: the same reference,
+// or a record about a whole object and an item naming a component (an edge,
+// a face) of that object.
+bool ItemMatchesRecord(const HevKrFeatureInfo* item, const HevKrFeatureInfo* recorded) {
+    if (Matches(item, recorded)) {
+        return true;
+    }
+    if (item == nullptr || recorded == nullptr ||
+        recorded->GetComponentIndexValue().m_type != ON_COMPONENT_INDEX::invalid_type) {
+        return false;
+    }
+    const CRhinoObject* object = item->GetObject();
+    return object != nullptr && object == recorded->GetObject();
+}
+
 bool ContainsMatch(const HevKrBuildOperator::InfoList& list, const HevKrFeatureInfo* info) {
     return std::any_of(list.begin(), list.end(),
                        [info](const HevKrRefPtr<HevKrFeatureInfo>& other) { return Matches(other.Get(), info); });
@@ -117,7 +132,7 @@ bool HevKrBuildOperator::IsInputAffected(const HevKrFeatureInput* input, const H
         }
         for (const HevKrRefPtr<HevKrBRepAccess>& item : input->GetItems()) {
             const HevKrFeatureInfo* base = item ? item->GetFeatureInfo() : nullptr;
-            if (Matches(base, record.GetOld().Get()) || Matches(base, record.GetNew().Get())) {
+            if (ItemMatchesRecord(base, record.GetOld().Get()) || ItemMatchesRecord(base, record.GetNew().Get())) {
                 return true;
             }
         }
@@ -174,7 +189,7 @@ bool HevKrBuildOperator::ApplyModificationInfo(HevKrFeatureInput* input, const H
         if (kind == 2) {
             for (int i = 0; i < input->GetBRepAccessCount();) {
                 HevKrRefPtr<HevKrBRepAccess> item = input->GetBRepAccess(i);
-                if (item && Matches(item->GetFeatureInfo(), oldInfo)) {
+                if (item && ItemMatchesRecord(item->GetFeatureInfo(), oldInfo)) {
                     answer = true;
                     if (applied != nullptr) {
                         applied->push_back(record);
@@ -196,7 +211,7 @@ bool HevKrBuildOperator::ApplyModificationInfo(HevKrFeatureInput* input, const H
             std::vector<HevKrRefPtr<HevKrBRepAccess>> items(input->GetItems().begin(), input->GetItems().end());
             bool followed = false;
             for (HevKrRefPtr<HevKrBRepAccess>& item : items) {
-                if (!item || !Matches(item->GetFeatureInfo(), oldInfo)) {
+                if (!item || !ItemMatchesRecord(item->GetFeatureInfo(), oldInfo)) {
                     continue;
                 }
                 // The item keeps its component: a face of the old object
