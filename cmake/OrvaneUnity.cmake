@@ -26,7 +26,6 @@ set(ORVANE_UNITY_ALONE
   analysis/shading/HevKrHighlightsMapping.cpp
   features/other/RynHighlightsOperator.cpp
   features/other/RynSectionOperator.cpp
-  features/surface/RynBlendOperatorCoupling.cpp
   framework/HevKrParList.cpp
   framework/HevKrParListCopy.cpp
   framework/HevKrParValue.cpp

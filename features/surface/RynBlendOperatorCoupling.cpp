@@ -31,8 +31,6 @@ constexpr double kCouplingGap = 0.001;
 // A parameter measured at a limit keeps to it within this: arc lengths
 // come out within rounding of the point's place.
 constexpr double kCouplingRounding = 1e-9;
-// A point of the analysis's coupling records lies on its chain within this.
-constexpr double kCouplingOnChain = 0.01;
 
 const char16_t* CouplingName(int side, const char16_t* first, const char16_t* second) {
     return side == 0 ? first : second;
@@ -129,15 +127,6 @@ Krx3DVector CouplingCross(const Krx3DVector& a, const Krx3DVector& b) {
 }
 
 double CouplingLength(const Krx3DVector& v) { return std::sqrt(CouplingDot(v, v)); }
-
-bool CouplingOnChain(const HevKrRefPtr<HevKrTopObject>& chain, const Krx3DPoint& point) {
-    const auto* body = dynamic_cast<const HevKrTopBody*>(chain.Get());
-    if (body == nullptr) {
-        return false;
-    }
-    const double distance = body->ClosestPoint(point, nullptr, nullptr, 0.0);
-    return distance >= 0.0 && distance <= kCouplingOnChain;
-}
 
 // The closing mode and the side's closing parameter as written for a
 // coupling data object's markers and parameters; false (mode -1) when a
@@ -242,10 +231,7 @@ void RynBlendOperator::InitialiseBlend(const HevKrRefPtr<HevKrTopObject>& suppor
     // 6.
     list->SetBool(HevKrWString(u"Edge1Orientation"), m_couplingSign1 == 1);
     list->SetBool(HevKrWString(u"Edge2Orientation"), m_couplingSign2 == 1);
-    // 7. The analysed coupling back into the elements. A record whose
-    // points do not lie on the two reference chains carries no coupling
-    // (the analysis hands back one blank record per coupling line it
-    // keeps): it would move the element's points to the origin.
+    // 7. The analysed coupling back into the elements.
     if (manual) {
         const int count = std::min(CouplingCount(array), static_cast<int>(records.size()));
         for (int i = 0; i < count; ++i) {
@@ -253,7 +239,7 @@ void RynBlendOperator::InitialiseBlend(const HevKrRefPtr<HevKrTopObject>& suppor
             Krx3DPoint point1;
             Krx3DPoint point2;
             records[i].GetPoints(point1, point2);
-            if (!element || !CouplingOnChain(m_couplingChain1, point1) || !CouplingOnChain(m_couplingChain2, point2)) {
+            if (!element) {
                 continue;
             }
             double t1 = 0.0;
