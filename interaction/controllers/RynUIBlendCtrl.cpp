@@ -445,8 +445,12 @@ void RynUIBlendCtrl::LinkCouplingArray(HevKrParArray* source) {
         return;
     }
     const HevKrWString& listName = prototype->GetName();
+    // The ids are the operator's, so that assigning an element of the
+    // operator's array keeps the dialog values instead of replacing them
+    // with copies of the operator's.
     auto list = HevKrMakeRef<HevKrParList>(listName.GetData(), listName.GetLength(), prototype->GetKind(),
                                            prototype->GetPersistMode());
+    list->SetFirstId(prototype->GetFirstId());
     for (int i = 0; i < prototype->GetChildCount(); ++i) {
         HevKrParBase* child = prototype->GetChildAt(i);
         if (child == nullptr) {
@@ -456,6 +460,7 @@ void RynUIBlendCtrl::LinkCouplingArray(HevKrParArray* source) {
             const bool support = Is(child, N::CouplingSupport1) || Is(child, N::CouplingSupport2);
             auto made = HevKrMakeRef<HevKrParUIValue>(child->GetName(), child->GetKind(), true, false, support);
             made->AssignFrom(value);
+            made->SetFirstId(child->GetFirstId());
             list->AddParameter(made);
         } else {
             HevKrRefPtr<HevKrParBase> copy;

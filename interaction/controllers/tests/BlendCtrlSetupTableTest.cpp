@@ -408,3 +408,36 @@ TEST_F(BlendCtrlSettingsFiles, TheNextNewBlendStartsFromTheRememberedValues) {
     EXPECT_DOUBLE_EQ(Double(u"Offset1Value"), 7.5);
     EXPECT_DOUBLE_EQ(Double(u"TensionFactorA1"), 1.0);
 }
+
+// A stored manual coupling comes into the dialog element by element, each
+// element's support points able to snap to the chains.
+TEST_F(BlendCtrlTest, StoredCouplingElementsComeIntoTheDialogWithSnappingSupports) {
+    m_op = HevKrMakeRef<RynBlendOperator>();
+    m_op->CreateParameterList(m_list);
+    HevKrRefPtr<HevKrParBase> found = m_list->FindParameter(HevKrWString(u"CouplingParArray"));
+    auto* stored = dynamic_cast<HevKrParArray*>(found.Get());
+    ASSERT_NE(stored, nullptr);
+    const double chordal[3][2] = {{0.1, 0.15}, {0.5, 0.45}, {0.9, 0.95}};
+    for (const auto& pair : chordal) {
+        stored->AddElement(-1, -1, false);
+        HevKrRefPtr<HevKrParList> element;
+        ASSERT_TRUE(stored->GetElement(stored->GetCount() - 1, element));
+        element->SetDouble(HevKrWString(u"ChordalParameter1"), pair[0]);
+        element->SetDouble(HevKrWString(u"ChordalParameter2"), pair[1]);
+    }
+    m_control = HevKrMakeRef<RynUIBlendCtrl>(m_list.Get(), true);
+    auto* array = dynamic_cast<HevKrParArray*>(Find(u"CouplingParArray"));
+    ASSERT_NE(array, nullptr);
+    ASSERT_EQ(array->GetCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        HevKrRefPtr<HevKrParList> element;
+        ASSERT_TRUE(array->GetElement(i, element));
+        EXPECT_DOUBLE_EQ(element->GetDouble(HevKrWString(u"ChordalParameter1")), chordal[i][0]) << i;
+        EXPECT_DOUBLE_EQ(element->GetDouble(HevKrWString(u"ChordalParameter2")), chordal[i][1]) << i;
+        for (const char16_t* name : {u"CouplingSupport1", u"CouplingSupport2"}) {
+            auto* value = dynamic_cast<HevKrParUIValue*>(element->FindParameter(HevKrWString(name)).Get());
+            ASSERT_NE(value, nullptr) << i << BlendCtrlTestNarrow(name);
+            EXPECT_NE(value->GetTopoAttr<HevKrParUITopoAttr>(), nullptr) << i << BlendCtrlTestNarrow(name);
+        }
+    }
+}

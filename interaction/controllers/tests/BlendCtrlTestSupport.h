@@ -50,7 +50,7 @@ protected:
         m_dialog->SetController(HevKrRefPtr<HevKrUIControl>(m_control.Get()));
         m_dialog->SetParameterGroup(m_control->GetParameterList());
         auto presenter = HevKrMakeRef<HevKrUiDlgBase>(m_dialog->GetElements());
-        HevKrUiDlgHeadless::Install(*presenter);
+        m_window = HevKrUiDlgHeadless::Install(*presenter);
         m_dialog->SetPresenter(presenter);
         m_dialog->FinishSetup();
         m_control->SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(m_op.Get()));
@@ -77,4 +77,6 @@ protected:
     HevKrRefPtr<HevKrParList> m_list;
     HevKrRefPtr<HevKrUIDialogModel> m_dialog;
     HevKrRefPtr<RynUIBlendCtrl> m_control;
+    // The headless window of the dialog (owned by its presenter).
+    HevKrUiDlgHeadless* m_window = nullptr;
 };

@@ -507,9 +507,9 @@ TEST_F(FilletControllerTest, MacroSetItemsEditTheGroupAsAWidgetWould) {
     Make(0);
     zh::ClearInputLog();
     EXPECT_TRUE(zh::RunMacro("set Radius=8\n", "fillet.zhm")) << zh::InputLog().front();
-    EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"Radius")), 8.0);
-    EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"Radius2")), 8.0);
-    EXPECT_DOUBLE_EQ(m_op->GetParameterList()->GetDouble(W(u"Radius")), 8.0);
+    EXPECT_DOUBLE_EQ(Group()->GetDouble(FilletControllerW(u"Radius")), 8.0);
+    EXPECT_DOUBLE_EQ(Group()->GetDouble(FilletControllerW(u"Radius2")), 8.0);
+    EXPECT_DOUBLE_EQ(m_op->GetParameterList()->GetDouble(FilletControllerW(u"Radius")), 8.0);
 
     const double lowest = Value(u"Radius")->GetMinimum();
     struct Bad {
@@ -533,7 +533,7 @@ TEST_F(FilletControllerTest, MacroSetItemsEditTheGroupAsAWidgetWould) {
             named = named || (m.rfind("fillet.zhm:2: ", 0) == 0 && m.find(b.reason) != std::string::npos);
         }
         EXPECT_TRUE(named) << zh::InputLog().front();
-        EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"Radius")), 8.0);
+        EXPECT_DOUBLE_EQ(Group()->GetDouble(FilletControllerW(u"Radius")), 8.0);
     }
     // Just at the range's low end is taken.
     zh::ClearInputLog();
@@ -542,14 +542,14 @@ TEST_F(FilletControllerTest, MacroSetItemsEditTheGroupAsAWidgetWould) {
     atLowest.precision(17);
     atLowest << "set Radius=" << lowest << "\n";
     EXPECT_TRUE(zh::RunMacro(atLowest.str(), "fillet.zhm"));
-    EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"Radius")), lowest);
+    EXPECT_DOUBLE_EQ(Group()->GetDouble(FilletControllerW(u"Radius")), lowest);
 
     // A disabled value stays as it was.
     Value(u"RadiusRatio")->SetEnabled(false, true);
-    const double ratio = Group()->GetDouble(W(u"RadiusRatio"));
+    const double ratio = Group()->GetDouble(FilletControllerW(u"RadiusRatio"));
     zh::ClearInputLog();
     EXPECT_FALSE(zh::RunMacro("set RadiusRatio=2\n", "fillet.zhm"));
-    EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"RadiusRatio")), ratio);
+    EXPECT_DOUBLE_EQ(Group()->GetDouble(FilletControllerW(u"RadiusRatio")), ratio);
 }
 
 TEST_F(FilletControllerTest, TrimModeRepairAndFilletCurves) {
