@@ -245,6 +245,21 @@ private:
     void ReactBoundaryOffsetMode(HevKrParBase* parameter);
     void ReactOvercrowningChecked(HevKrParBase* parameter);
     void ReactDependencyUpdate(HevKrParBase* parameter);
+    // Parts of the reactions above, each in the file of its subject.
+    void ReactTensionToolDrag(HevKrParBase* parameter, ChangeFlags& flags);
+    void ReactContinuityTool(HevKrParBase* parameter);
+    void ReactCurvatureToolSwitch(HevKrParBase* parameter);
+    void UpdateToolVisibilityForChains();
+    void ReactBoundaryInput(HevKrParBase* parameter, ChangeFlags& flags);
+    void ReactBoundaryContinuities(HevKrParBase* parameter);
+    void ReactBoundaryLinks(HevKrParBase* parameter);
+    // side 0 or 1: the side's A and E tension tools to the point, their
+    // curvature tools beside them.
+    void MoveCornerToolsToClosing(int side, const Krx3DPoint& point);
+    // side 0 or 1: its boundary continuities 0, and its continuity too.
+    void ZeroSideContinuity(int side, bool withContinuity);
+    // The reactions' tests call them one by one.
+    friend class RynUIBlendCtrlReactionsProbe;
     // The tool recompute (asks the operator for the corner records).
     void RecomputeTools(bool modified, HevKrParBase* parameter, ChangeFlags& flags);
     // The refresh after every modification and at initialisation.
@@ -267,6 +282,9 @@ private:
     bool m_side2EndsDiffer = false;
     bool m_resultOutdatedCopy = false;
     int m_nearestEnd = -1;
+    // A tool recompute is running (its own publications come back as
+    // dependency updates and must not start another).
+    bool m_recomputing = false;
     // The values looked up once: tension factors, curvature factors,
     // tension tools and angles (A1, A2, E1, E2 each), the two support
     // points, the two extend switches and the two extend values.

@@ -181,6 +181,17 @@ void RynUIBlendCtrl::OnParameterChanged(bool modified, int code) {
 }
 
 void RynUIBlendCtrl::RecomputeTools(bool modified, HevKrParBase* parameter, ChangeFlags& flags) {
+    // The operator's analysis publishes the operator's list, whose values
+    // come back to the dispatch as dependency updates: those must not start
+    // a second recompute inside the running one (each would start the next).
+    if (m_recomputing) {
+        return;
+    }
+    struct Running {
+        bool& flag;
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    } running(m_recomputing);
     HevKrParUI* group = Group();
     RynBlendOperator* op = GetBlendOperator();
     // 1.

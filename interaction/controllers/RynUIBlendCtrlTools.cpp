@@ -9,6 +9,7 @@
 #include "interaction/controllers/RynUIBlendCtrl.h"
 #include "interaction/controllers/RynUIBlendCtrlNames.h"
 #include "kernel/primitives/KrxMatPlane.h"
+#include "kernel/primitives/KrxToolData.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrParArray.h"
 #include "model/parameters/HevKrParUI.h"

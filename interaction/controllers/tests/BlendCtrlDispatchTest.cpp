@@ -281,3 +281,41 @@ TEST_F(BlendCtrlDispatchTest, FactorEnabledStatesOfTheRefresh) {
 }
 
 }  // namespace
+
+namespace {
+
+// The command tells the dialog how its transaction went: "TransactionSuccess"
+// 3 or 4 (through the dispatch, as a dependency update) makes the result
+// outdated; other codes do not.
+TEST_F(BlendCtrlDispatchTest, ATransactionOfCodeThreeOutdatesTheResult) {
+    Make();
+    struct Case {
+        int code;
+        bool outdated;
+    } cases[] = {{3, true}, {4, true}, {0, false}, {1, false}};
+    for (const Case& c : cases) {
+        Group()->needsApply = false;
+        Group()->SetInt(BlendDispatchTestW(u"TransactionSuccess"), c.code);
+        m_control->OnParameterChanged(false, IdOf(u"TransactionSuccess"));
+        EXPECT_EQ(Group()->needsApply, c.outdated) << c.code;
+    }
+}
+
+// The normal tolerance, changed in the dialog, bounds the initial angle
+// tolerance below 0.1 degree and sets it to 0.1 degree above.
+TEST_F(BlendCtrlDispatchTest, TheNormalToleranceBoundsTheInitialAngle) {
+    Make();
+    struct Case {
+        double normal;
+        double initialBefore;
+        double initialAfter;
+    } cases[] = {{0.0005, 0.001, 0.0005}, {0.01, 0.0001, 0.001745329252}, {0.0005, 0.0002, 0.0002}};
+    for (const Case& c : cases) {
+        Group()->SetDouble(BlendDispatchTestW(u"InitialAngleTolerance"), c.initialBefore);
+        SetDouble(u"NewNormalTolerance", c.normal);
+        EXPECT_DOUBLE_EQ(GetDouble(u"NewNormalTolerance"), c.normal);
+        EXPECT_NEAR(GetDouble(u"InitialAngleTolerance"), c.initialAfter, 1e-15) << c.normal;
+    }
+}
+
+}  // namespace

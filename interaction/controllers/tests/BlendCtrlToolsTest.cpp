@@ -17,7 +17,10 @@
 #include "interaction/controllers/RynUIBlendCtrl.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "kernel/primitives/KrxToolData.h"
+#include "framework/HevKrErrorMessage.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "model/features/HevKrSelectionRequest.h"
+#include "model/parameters/HevKrBRepAccess.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
@@ -515,6 +518,181 @@ TEST_F(BlendCtrlToolsTest, ToolsOnTwoPlatesFollowThePlates) {
     for (const char16_t* name : {u"TensionSupportA1", u"TensionSupportE2", u"ContToolSupport1", u"ContToolSupport2"}) {
         EXPECT_TRUE(Value(name)->IsVisible()) << BlendCtrlToolsName(name);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A tension tool placed against the other side moves its own side's start
+// or end parameter to where the chosen placement meets its rail: aligned
+// (the nearest rail point), orthogonal (the plane normal to the other rail
+// at the tool's foot); a tool dropped within 0.001 of the current parameter
+// changes nothing and stays bound.
+TEST_F(BlendCtrlToolsTest, ATensionToolPlacedAgainstTheOtherSideMovesItsParameter) {
+    AddPlatesAndRails();
+    Refer(u"Edge1Input", m_rail1);
+    Refer(u"Edge2Input", m_rail2);
+    Refer(u"Support1Input", m_plate1);
+    Refer(u"Support2Input", m_plate2);
+    OperatorList()->SetBool(BlendToolsTestW(u"Invert2"), true);
+    Make(true);
+    ASSERT_TRUE(m_control->AreToolsPlaced());
+    auto placeTool = [this](const char16_t* name, const Krx3DPoint& p) {
+        HevKrParValueAccess access(Group(), BlendToolsTestW(name));
+        access.SetPointDirectionValue(p, Krx3DDirection(1, 0, 0), 1.0);
+    };
+    struct Case {
+        const char* what;
+        int side;
+        int end;
+        int placement;
+        const char16_t* otherTool;
+        Krx3DPoint other;
+        const char16_t* ownTool;
+        double start;       // before
+        double finish;
+        double newStart;    // after
+        double newFinish;
+        bool unbound;
+    } cases[] = {
+        // Side 1 at A, aligned with A2 at y = 12: the foot on rail 1 is at
+        // 12 / 60 of it, the new start.
+        {"aligned at A", 0, 0, 1, u"TensionSupportA2", Krx3DPoint(kBlendToolsGap, 12, 0), u"TensionSupportA1", 0.1,
+         0.9, 0.2, 0.9, true},
+        // The same at E with E2 at y = 48: the new end.
+        {"aligned at E", 0, 1, 1, u"TensionSupportE2", Krx3DPoint(kBlendToolsGap, 48, 0), u"TensionSupportE1", 0.1,
+         0.9, 0.1, 0.8, true},
+        // Within 0.001 of the start already: nothing moves.
+        {"onto the start", 0, 0, 1, u"TensionSupportA2", Krx3DPoint(kBlendToolsGap, 12.03, 0), u"TensionSupportA1",
+         0.2, 0.9, 0.2, 0.9, false},
+        // Orthogonal from A2 above rail 2 at y = 30: the normal plane y = 30
+        // meets rail 1 half way.
+        {"orthogonal at A", 0, 0, 2, u"TensionSupportA2", Krx3DPoint(kBlendToolsGap, 30, 5), u"TensionSupportA1",
+         0.1, 0.9, 0.5, 0.9, true},
+        // Side 2 at E, aligned with E1 at y = 54.
+        {"side 2 aligned at E", 1, 1, 1, u"TensionSupportE1", Krx3DPoint(0, 54, 0), u"TensionSupportE2", 0.0, 1.0,
+         0.0, 0.9, true},
+    };
+    for (const Case& c : cases) {
+        const char16_t* startName = c.side == 0 ? u"StartParameter1" : u"StartParameter2";
+        const char16_t* endName = c.side == 0 ? u"EndParameter1" : u"EndParameter2";
+        Put(startName, c.start);
+        Put(endName, c.finish);
+        // Tied to an object, as a tool snapped onto its rail is.
+        Value(c.ownTool)->BindDatum(HevKrRefPtr<HevKrBaseUnknown>(m_op->GetCachedEdgeChain(c.side).Get()), false);
+        Value(c.ownTool)->SetUnbound(false);
+        ASSERT_FALSE(Value(c.ownTool)->IsUnbound()) << c.what;
+        placeTool(c.otherTool, c.other);
+        m_control->SnapSideParameter(c.side, c.end, c.placement);
+        EXPECT_NEAR(Get(startName), c.newStart, 1e-6) << c.what;
+        EXPECT_NEAR(Get(endName), c.newFinish, 1e-6) << c.what;
+        EXPECT_EQ(Value(c.ownTool)->IsUnbound(), c.unbound) << c.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The tool recompute on the plates: the tension mode the operator counts
+// from 1 above 0 comes back as the dialog's after an inversion; a suggested
+// factor of -1 (no boundary curve) leaves the user's factor; an emptied edge
+// input clears the placed tools and hides every tension and curvature tool.
+TEST_F(BlendCtrlToolsTest, TheToolRecomputeOnThePlates) {
+    AddPlatesAndRails();
+    Refer(u"Edge1Input", m_rail1);
+    Refer(u"Edge2Input", m_rail2);
+    Refer(u"Support1Input", m_plate1);
+    Refer(u"Support2Input", m_plate2);
+    OperatorList()->SetInt(BlendToolsTestW(u"Edge1Continuity"), 2);
+    OperatorList()->SetInt(BlendToolsTestW(u"Edge2Continuity"), 2);
+    OperatorList()->SetBool(BlendToolsTestW(u"Invert2"), true);
+    OperatorList()->SetDouble(BlendToolsTestW(u"TensionFactorA1"), 1.7);
+    OperatorList()->SetDouble(BlendToolsTestW(u"TensionFactorE2"), 0.6);
+    Make(true);
+    ASSERT_TRUE(m_control->AreToolsPlaced());
+    EXPECT_DOUBLE_EQ(Get(u"TensionFactorA1"), 1.7);
+    EXPECT_DOUBLE_EQ(Get(u"TensionFactorE2"), 0.6);
+    auto post = [this](const char16_t* name) {
+        HevKrRefPtr<HevKrParBase> parameter = Group()->FindParameter(BlendToolsTestW(name));
+        ASSERT_TRUE(parameter);
+        HevKrRefPtr<HevKrParUI> hold(Group());
+        hold->PostUIChange(parameter.Get(), 0, 0, 0, false);
+    };
+    for (int mode : {0, 1, 2, 3}) {
+        PutInt(u"TensionMode", mode);
+        post(u"Invert1");
+        EXPECT_EQ(GetInt(u"TensionMode"), mode);
+        EXPECT_TRUE(m_control->AreToolsPlaced()) << mode;
+    }
+    // An undo or redo recomputes the tools; the operator's analysis
+    // publishes its list, whose values come back as dependency updates
+    // (among them the toggle itself) without starting recompute after
+    // recompute.
+    HevKrRefPtr<HevKrParBase> toggle = Group()->FindParameter(BlendToolsTestW(u"UndoRedoToggle"));
+    ASSERT_TRUE(toggle);
+    m_control->OnParameterChanged(false, toggle->GetFirstId());
+    EXPECT_TRUE(m_control->AreToolsPlaced());
+    // Edge 2 emptied: the next recompute finds no chain.
+    HevKrParUISelInfo* edge2 =
+        dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(BlendToolsTestW(u"Edge2Input")).Get());
+    ASSERT_NE(edge2, nullptr);
+    edge2->RemoveAllBRepAccesses();
+    post(u"TensionMode");
+    EXPECT_FALSE(m_control->AreToolsPlaced());
+    for (const char16_t* name : {u"TensionSupportA1", u"TensionSupportA2", u"TensionSupportE1", u"TensionSupportE2",
+                                 u"CurvatureSupportA1", u"CurvatureSupportA2", u"CurvatureSupportE1",
+                                 u"CurvatureSupportE2", u"ContToolSupport1", u"ContToolSupport2"}) {
+        EXPECT_FALSE(Value(name)->IsVisible()) << BlendCtrlToolsName(name);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A boundary curve that does not fit the blend (the operator suggests no
+// tension at its corners): the recompute posts "Boundary1AtWrongPosition"
+// once, clears "Boundary1Useful", empties the boundary input and asks for
+// it again; a second wrong pick gets the same answer.
+TEST_F(BlendCtrlToolsTest, ABoundaryCurveAtTheWrongPositionIsAskedForAgain) {
+    AddPlatesAndRails();
+    Refer(u"Edge1Input", m_rail1);
+    Refer(u"Edge2Input", m_rail2);
+    Refer(u"Support1Input", m_plate1);
+    Refer(u"Support2Input", m_plate2);
+    OperatorList()->SetBool(BlendToolsTestW(u"Invert2"), true);
+    Make(true);
+    ASSERT_TRUE(m_control->AreToolsPlaced());
+    HevKrParUISelInfo* boundary =
+        dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(BlendToolsTestW(u"Boundary1")).Get());
+    ASSERT_NE(boundary, nullptr);
+    const CRhinoObject* far = AddLine(ON_3dPoint(200, 0, 50), ON_3dPoint(220, 0, 50));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        PutInt(u"Boundary1Planar", 0);
+        PutBool(u"Boundary1Useful", true);
+        auto item = HevKrMakeRef<HevKrBRepAccess>();
+        item->SetFeatureInfo(HevKrFeatureInfo::FromObject(far).Get());
+        boundary->AddBRepAccess(item.Get());
+        ASSERT_GT(boundary->GetBRepAccessCount(), 0);
+        m_control->OnParameterChanged(true, boundary->GetFirstId());
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+        HevKrErrorMsgHandler::Instance()->CollectMessages(HevKrMessageError, messages);
+        int wrong = 0;
+        for (const HevKrRefPtr<HevKrErrorMessage>& m : messages) {
+            if (m && std::string(m->GetId()) == "Boundary1AtWrongPosition") {
+                ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 1) << "attempt " << attempt;
+        EXPECT_FALSE(Group()->GetBool(BlendToolsTestW(u"Boundary1Useful"))) << "attempt " << attempt;
+        EXPECT_EQ(boundary->GetBRepAccessCount(), 0) << "attempt " << attempt;
+        ASSERT_NE(m_control->GetSelectionRequest(), nullptr);
+        EXPECT_EQ(m_control->GetSelectionRequest()->GetCurrentInput(), boundary) << "attempt " << attempt;
+    }
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
 }
 
 }  // namespace
