@@ -253,6 +253,10 @@ private:
     void ReactBoundaryInput(HevKrParBase* parameter, ChangeFlags& flags);
     void ReactBoundaryContinuities(HevKrParBase* parameter);
     void ReactBoundaryLinks(HevKrParBase* parameter);
+    // The "CouplingParArray" element a coupling tool of that code edited:
+    // the first with a changed value for the tools that name an element,
+    // else (and for the others) the middle one; 0 for an empty array.
+    int EditedCouplingIndex(int code);
     // side 0 or 1: the side's A and E tension tools to the point, their
     // curvature tools beside them.
     void MoveCornerToolsToClosing(int side, const Krx3DPoint& point);

@@ -210,30 +210,33 @@ void RynUIBlendCtrl::ReactCouplingModeAndTensionDrags(HevKrParBase* parameter, C
     ReactTensionToolDrag(parameter, flags);
 }
 
+int RynUIBlendCtrl::EditedCouplingIndex(int code) {
+    auto* array = dynamic_cast<HevKrParArray*>(Group()->FindParameter(HevKrWString(BN::CouplingParArray)).Get());
+    const int count = array != nullptr ? array->GetCount() : 0;
+    if (((code >= 2 && code <= 6) || (code >= 10 && code <= 15)) && count > 0) {
+        // The element the tool edited is the first one with a changed value.
+        for (int i = 0; i < count; ++i) {
+            for (const char16_t* name : kBlendCouplingEdited) {
+                if (array->IsParameterChanged(HevKrWString(name), i)) {
+                    return i;
+                }
+            }
+        }
+    }
+    return count / 2;
+}
+
 void RynUIBlendCtrl::ReactCouplingTools(HevKrParBase* parameter, ChangeFlags& flags) {
     (void)flags;
     const int code = BlendCouplingToolCode(parameter);
     const bool manual = GetInt(BN::CouplingCombo) == 5;
-    // Inserting needs the manual coupling; aligning works on any.
+    // Inserting, dragging and deleting need the manual coupling; the
+    // closing tools and the placements work on any.
     if (!((code > 0 && manual) || code > 7)) {
         return;
     }
+    const int index = EditedCouplingIndex(code);
     auto* array = dynamic_cast<HevKrParArray*>(Group()->FindParameter(HevKrWString(BN::CouplingParArray)).Get());
-    const int count = array != nullptr ? array->GetCount() : 0;
-    int index = count / 2;
-    if (((code >= 2 && code <= 6) || (code >= 10 && code <= 15)) && count > 0) {
-        // The element the tool edited is the first one with a changed value.
-        for (int i = 0; i < count; ++i) {
-            bool changed = false;
-            for (const char16_t* name : kBlendCouplingEdited) {
-                changed = changed || array->IsParameterChanged(HevKrWString(name), i);
-            }
-            if (changed) {
-                index = i;
-                break;
-            }
-        }
-    }
     auto clearMarks = [array]() {
         if (array != nullptr) {
             array->ClearChanged();

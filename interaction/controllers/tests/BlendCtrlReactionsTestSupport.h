@@ -81,6 +81,7 @@ public:
     void OvercrowningChecked(HevKrParBase* p) { c.ReactOvercrowningChecked(p); }
     void DependencyUpdate(HevKrParBase* p) { c.ReactDependencyUpdate(p); }
 
+    int EditedCouplingIndex(int code) { return c.EditedCouplingIndex(code); }
     void SetSideFilled(int side, bool filled) { (side == 1 ? c.m_side1Filled : c.m_side2Filled) = filled; }
 
     RynUIBlendCtrl& c;
