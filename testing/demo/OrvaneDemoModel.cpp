@@ -525,7 +525,10 @@ bool MakeBlendBetweenPlates(const ON_Brep& plate1, const ON_Brep& plate2, int co
     op->SetCurvatureFactors(1.0, 1.0, 1.0, 1.0);
     op->SetTimeMeasurement(false);
     // Oriented after the first plate, so that the blend's normals run on with
-    // the plates' (the stripes of an analysis follow the normals).
+    // the plates' (the stripes of an analysis follow the normals). The one
+    // setting that is the writer's own: a new blend feature has no earlier
+    // result to orient after, and the orientation only turns the faces, not
+    // their surfaces.
     op->SetResultOrientation(0, Holder(support1));
     op->SetEdgeExtension(false, false, 10.0, 10.0);
     op->SetBoundaryOffsets(0, 0.0, 0, 0.0, false);

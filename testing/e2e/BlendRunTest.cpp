@@ -32,10 +32,16 @@
 
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
+#include "features/surface/RynBlendOperator.h"
 #include "interaction/commands/HevKrCommandStarter.h"
 #include "model/document/HevKrFeatureManager.h"
 #include "model/document/HevKrMessageFile.h"
+#include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrFeatureDefinition.h"
+#include "model/parameters/HevKrFeatureInput.h"
+#include "topology/HevKrJournal.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopBodyImpl.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/document/zh_document_file.h"
@@ -294,6 +300,10 @@ void BlnEditByDoubleClick(CRhinoDoc& doc, E2eReport& report)
             if (brep && bare) {
                 const std::string difference = orvane_e2e::E2eSurfaceDifference(*brep, *bare, kBlnSameBody);
                 report.Check(difference.empty(), "the command's blend is not the bare operator's: " + difference);
+                // The model's blend faces the plates' way, so that the
+                // stripes run on across the rails.
+                const std::string facing = orvane_e2e::E2eFaceOrientationDifference(*brep, *bare);
+                report.Check(facing.empty(), "the command's blend faces another way than the model's: " + facing);
             }
         } else if (what == "!_Undo") {
             report.Check(orvane_test::ObjectBytes(*d) == beforeBlend, "one undo does not give back the bytes before the blend");
@@ -378,6 +388,74 @@ bool BlnLogged(size_t from, const std::string& where)
     }
     orvane_e2e::E2eCheckBlendDefinition(1.0, report, "after the bad set items");
     E2eFinish(report);
+}
+
+// The blend feature's build on the supports' plates with the settings of a
+// new blend made through the command (the feature's defaults, the tolerances
+// the command binds to the global options at their defaults, both sides at
+// curvature continuity, the second side inverted as the command's analysis
+// of these inputs sets it): the surfaces of the body the model writer made
+// with the bare operator, every control point within 1e-9. What the run's
+// blend is checked against is thereby what the feature sends. (The writer
+// also orients its blend after the first plate, which a new blend's build
+// has no reference for: which way the faces point is the run's check.)
+[[noreturn]] void BlnFeatureBuildChild()
+{
+    E2eReport report;
+    E2eToolsPlugIn plugIn;
+    std::unique_ptr<ON_Brep> bare;
+    CRhinoDoc* doc = BlnStart(plugIn, report, &bare);
+    if (!doc || !bare) E2eFinish(report);
+    const CRhinoObject* plate1 = E2eNamedObject(*doc, "Plate1");
+    const CRhinoObject* plate2 = E2eNamedObject(*doc, "Plate2");
+    auto op = HevKrMakeRef<RynBlendOperator>();
+    HevKrRefPtr<HevKrParList> made;
+    op->CreateParameterList(made);
+    op->SetParameterList(made);
+    HevKrParList* list = op->GetParameterList();
+    report.Check(list != nullptr && plate1 != nullptr && plate2 != nullptr, "no blend list or no plates");
+    if (!report.text.empty()) E2eFinish(report);
+    auto input = [&](const char16_t* name, const CRhinoObject* object, int edge) {
+        HevKrRefPtr<HevKrParBase> child;
+        list->FindChild(HevKrWString(name), child);
+        auto* in = dynamic_cast<HevKrFeatureInput*>(child.Get());
+        report.Check(in != nullptr, "no input " + ON_wString(name).ToUtf8());
+        if (!in) return;
+        in->SetFeatureInfos({edge < 0 ? HevKrFeatureInfo::FromObject(object)
+                                      : HevKrFeatureInfo::FromComponent(
+                                            object, ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_edge, edge))});
+    };
+    input(u"Edge1Input", plate1, 1);
+    input(u"Support1Input", plate1, -1);
+    input(u"Edge2Input", plate2, 3);
+    input(u"Support2Input", plate2, -1);
+    list->SetInt(HevKrWString(u"Edge1Continuity"), 2);
+    list->SetInt(HevKrWString(u"Edge2Continuity"), 2);
+    list->SetBool(HevKrWString(u"Invert2"), true);
+    // The approximation values a new blend takes from the global options.
+    list->SetDouble(HevKrWString(u"ApproxTolerance"), 0.001);
+    list->SetDouble(HevKrWString(u"NewNormalTolerance"), 0.0017453292519943296);
+    list->SetDouble(HevKrWString(u"SegmentTolerance"), 1.0);
+    op->SetJournal(HevKrMakeRef<HevKrJournal>());
+    op->CreateTopOperator();
+    const int answer = op->Execute(0);
+    report.Check(answer == 0, "the feature build answers " + std::to_string(answer));
+    HevKrRefPtr<HevKrTopObject> result;
+    op->GetTopOperatorResult(result);
+    HevKrRefPtr<HevKrTopBody> body(result);
+    const HevKrTopBodyImpl* impl = body ? body->GetBodyImpl() : nullptr;
+    const ON_Brep* brep = impl ? impl->GetBrep().object : nullptr;
+    report.Check(brep != nullptr, "the feature build made no body");
+    if (brep) {
+        const std::string difference = orvane_e2e::E2eSurfaceDifference(*brep, *bare, kBlnSameBody);
+        report.Check(difference.empty(), "the feature's blend is not the bare operator's: " + difference);
+    }
+    E2eFinish(report);
+}
+
+TEST(BlendRun, TheFeatureBuildWithANewBlendsSettingsMakesTheModelWritersBody)
+{
+    EXPECT_EXIT(BlnFeatureBuildChild(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(BlendRun, TheMacroMakesUndoesJudgesSavesReopensAndEditsTheBlend)

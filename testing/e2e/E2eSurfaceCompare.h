@@ -51,4 +51,22 @@ inline std::string E2eSurfaceDifference(const ON_Brep& a, const ON_Brep& b, doub
     return std::string();
 }
 
+// The first difference of the faces' surfaces and orientations (which way
+// each face's normal points), empty when none.
+inline std::string E2eFaceOrientationDifference(const ON_Brep& a, const ON_Brep& b)
+{
+    if (a.m_F.Count() != b.m_F.Count()) {
+        return std::to_string(a.m_F.Count()) + " faces against " + std::to_string(b.m_F.Count());
+    }
+    for (int f = 0; f < a.m_F.Count(); ++f) {
+        if (a.m_F[f].m_si != b.m_F[f].m_si || a.m_F[f].m_bRev != b.m_F[f].m_bRev) {
+            auto side = [](const ON_BrepFace& face) {
+                return "surface " + std::to_string(face.m_si) + (face.m_bRev ? " reversed" : "");
+            };
+            return "face " + std::to_string(f) + " lies on " + side(a.m_F[f]) + " against " + side(b.m_F[f]);
+        }
+    }
+    return std::string();
+}
+
 }  // namespace orvane_e2e

@@ -377,6 +377,8 @@ TEST(ZorhostBlendCommandRun, TheMacroMakesJudgesSavesReopensAndEditsTheBlend)
     ASSERT_TRUE(bare) << "no blend in blend-plates.zh3dm";
     ASSERT_TRUE(run.blend) << "no blend at the screenshot \"blend\"";
     EXPECT_EQ(orvane_e2e::E2eSurfaceDifference(*run.blend, *bare, 1e-9), "");
+    // Facing the plates' way, as the model's blend does.
+    EXPECT_EQ(orvane_e2e::E2eFaceOrientationDifference(*run.blend, *bare), "");
     // The stripes across both rails.
     for (const char* name : {"blend-stripes", "blend-edited"}) {
         const QImage stripes = QImage(folder + "/shots/" + name + ".png").convertToFormat(QImage::Format_RGB32);
