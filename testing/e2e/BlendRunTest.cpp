@@ -50,6 +50,7 @@
 #include "testing/OrvaneDocumentBytes.h"
 #include "testing/e2e/E2eGolden.h"
 #include "testing/e2e/E2eRailStripes.h"
+#include "testing/e2e/E2eBlendRun.h"
 #include "testing/e2e/E2eRun.h"
 #include "testing/e2e/E2eSurfaceCompare.h"
 #include "testing/e2e/checks/E2eBlendChecks.h"
@@ -66,94 +67,13 @@ using orvane_e2e::E2ePlay;
 using orvane_e2e::E2eReadFile;
 using orvane_e2e::E2eReport;
 using orvane_e2e::E2eToolsPlugIn;
-
-// The plates: rail 1 is x = 0, z = 0 (Plate1's near edge), rail 2 x = 20,
-// z = 0 (Plate2's), both along y over [0, 60].
-constexpr double kBlnWidth = 60.0;
-constexpr double kBlnGap = 20.0;
-constexpr double kBlnMappingTolerance = 1e-3;
-constexpr double kBlnSameBody = 1e-9;
-
-fs::path BlnOutFolder()
-{
-    return fs::path(ORVANE_E2E_OUT_DIR) / "blend";
-}
-
-// Runs the model writer with the flag into the path.
-bool BlnWrite(const char* flag, const fs::path& model, E2eReport& report)
-{
-    QProcess writer;
-    writer.start(ORVANE_WRITE_DEMO, {flag, QString::fromStdString(model.string())});
-    const bool finished = writer.waitForFinished(120000);
-    report.Check(finished && writer.exitCode() == 0, std::string("the model writer failed on ") + flag + ": " +
-                                                         QString::fromUtf8(writer.readAllStandardError()).toStdString());
-    return finished && writer.exitCode() == 0;
-}
-
-// A child's start: a fresh folder as the current one, both models written
-// there, the plug-in loaded with parametric features and double-click
-// editing on; the blend model opened first and its blend kept (the body the
-// bare operator made), then the supports opened. Answers the supports'
-// document; null with the reason in the report.
-CRhinoDoc* BlnStart(E2eToolsPlugIn& plugIn, E2eReport& report, std::unique_ptr<ON_Brep>* bareBlend)
-{
-    const fs::path work = fs::temp_directory_path() / ("orvane-e2e-blendrun-" + std::to_string(::getpid()));
-    fs::remove_all(work);
-    fs::create_directories(work / "appdata");
-    fs::create_directories(work / "shots");
-    ::setenv("APPDATA", (work / "appdata").c_str(), 1);
-    ::unsetenv("ORVANE_LIGHT");
-    fs::current_path(work);
-    const fs::path supports = work / "blend-supports.zh3dm";
-    const fs::path plates = work / "blend-plates.zh3dm";
-    if (!BlnWrite("--blend-supports", supports, report) || !BlnWrite("--blend-plates", plates, report)) return nullptr;
-    const zh::LoadedPlugIn& loaded = zh::LoadPlugIn(plugIn);
-    report.Check(loaded.loaded, "the plug-in did not load: " + loaded.error);
-    SetNlsFolder(HevKrWString((fs::path(ORVANE_E2E_RESOURCES) / "NlsFiles" / "english").u16string().c_str()));
-    // The designer works with parametric features (the creation mode's
-    // option, 2) and edits a feature by a double click on it.
-    for (const char16_t* name : {u"HevKrFeatureCreationMode", u"CadSystemUiEnableEditFeatureDoubleClick"}) {
-        const HevKrRefPtr<HevKrParUIValue> option =
-            HevKrGlobalOptions::Instance() ? HevKrGlobalOptions::Instance()->GetOption(HevKrWString(name))
-                                           : HevKrRefPtr<HevKrParUIValue>();
-        report.Check(static_cast<bool>(option), "no option " + ON_wString(name).ToUtf8());
-        if (!option) continue;
-        if (name[0] == u'H') {
-            option->SetInt(2);
-        } else {
-            option->SetBool(true);
-        }
-    }
-    zh::DocumentFileReport opened;
-    if (bareBlend) {
-        CRhinoDoc* model = zh::App::OpenDocumentFile(plates.u16string(), &opened);
-        const CRhinoObject* blend = model ? E2eNamedObject(*model, "Blend") : nullptr;
-        const ON_Brep* brep = blend ? ON_Brep::Cast(blend->Geometry()) : nullptr;
-        report.Check(brep != nullptr, "the blend model holds no blend");
-        if (brep) bareBlend->reset(new ON_Brep(*brep));
-    }
-    CRhinoDoc* doc = zh::App::OpenDocumentFile(supports.u16string(), &opened);
-    std::string messages;
-    for (const std::string& m : opened.messages) messages += "\n  " + m;
-    report.Check(doc != nullptr && opened.messages.empty(), "the supports did not open cleanly:" + messages);
-    report.Check(!doc || E2eLiveObjects(*doc).size() == 2, "the supports' model does not hold two objects");
-    zh::SetScreenshotFolder((work / "shots").string());
-    return report.text.empty() ? doc : nullptr;
-}
-
-// The blend command an edit started, when one runs: the running command
-// that makes blend features.
-HevKrRefPtr<HevKrCommand> BlnRunningBlend()
-{
-    HevKrRefPtr<HevKrCommand> command;
-    for (const HevKrWString& name : HevKrCommandStarter::Instance().GetRunningNames()) {
-        HevKrRefPtr<HevKrCommand> running = HevKrCommandStarter::Instance().FindCommand(name);
-        HevKrWString type;
-        std::string key;
-        if (running && running->GetFeatureTypeNames(type, key) && type == HevKrWString(u"HevKrXBlend")) command = running;
-    }
-    return command;
-}
+using orvane_e2e::BlnOutFolder;
+using orvane_e2e::BlnRunningBlend;
+using orvane_e2e::BlnStart;
+using orvane_e2e::kBlnGap;
+using orvane_e2e::kBlnMappingTolerance;
+using orvane_e2e::kBlnSameBody;
+using orvane_e2e::kBlnWidth;
 
 std::string BlnText(const HevKrWString& text)
 {
