@@ -6,6 +6,7 @@
 #include "host/plugin/ZorStartupServices.h"
 #include "host/plugin/ZorToolLauncher.h"
 #include "interaction/commands/HevKrCommandStarter.h"
+#include "interaction/dialogs/RynBlendCmd.h"
 #include "interaction/dialogs/RynFilletCmd.h"
 #include "interaction/dialogs/RynHighlightsCmd.h"
 #include "model/document/HevKrFeatureInfo.h"
@@ -50,6 +51,7 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"Fillet", MakerOf<RynFilletCmd>(u"Fillet"));
     offer(u"EdgeFillet", MakerOf<RynEdgeFilletCmd>(u"EdgeFillet"));
     offer(u"Highlights", MakerOf<RynHighlightsCmd>(u"Highlights"));
+    offer(u"Blend", MakerOf<RynBlendCmd>(u"Blend"));
     return offered;
 }
 

@@ -6,9 +6,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,8 @@
 #include "zorhost/CommandLine.h"
 #include "zorhost/Host.h"
 #include "zorhost/MainWindow.h"
+#include "zorhost/QtInputDriver.h"
+#include "platform/host/ui/zh_input.h"
 
 namespace {
 
@@ -81,8 +85,8 @@ public:
                   "submenus: " + Titles(orvane).join(", ").toStdString());
             QMenu* surfaces = Submenu(orvane, "Surfaces");
             report.Check(surfaces != nullptr, "Surfaces submenu");
-            // Choosing a surface tool in the menu runs its host command;
-            // a tool whose command object is not built says so.
+            // Choosing a surface tool in the menu runs its host command,
+            // which starts the tool.
             if (surfaces != nullptr) {
                 emit surfaces->aboutToShow();
                 report.Check(!surfaces->actions().isEmpty(), "surface commands listed");
@@ -92,10 +96,28 @@ public:
                 }
                 report.Check(blend != nullptr, "Blend in Surfaces");
                 if (blend != nullptr) {
+                    // The blend starts by asking for its first edge; a wait
+                    // that begins gives up, and Cancel then ends the tool.
+                    QTimer giveUp;
+                    giveUp.setInterval(50);
+                    QObject::connect(&giveUp, &QTimer::timeout, [&host] {
+                        if (host.Driver().WaitingLoops() >= 1) host.Driver().CloseAll();
+                    });
+                    giveUp.start();
                     blend->trigger();
+                    QElapsedTimer waited;
+                    waited.start();
+                    while (waited.elapsed() < 500) {
+                        QApplication::processEvents(QEventLoop::AllEvents, 50);
+                    }
+                    giveUp.stop();
                     host.Window()->Commands()->Refresh();
-                    report.Check(host.Window()->Commands()->History()->toPlainText().contains("Blend: not available yet"),
-                          "the menu ran Blend");
+                    const QString history = host.Window()->Commands()->History()->toPlainText();
+                    // The stand-in reports the prompt that gave up.
+                    report.Check(history.contains("waits; cancelled"),
+                                 "the menu started Blend, which asked for its first edge: " + history.toStdString());
+                    report.Check(!history.contains("not available yet"), "Blend is available");
+                    report.Check(zh::RunMacro("dialog Cancel\n", "menu"), "the blend's dialog took Cancel");
                 }
             }
         }
@@ -120,9 +142,9 @@ public:
         // answers failure (3) with its message.
         CommandResults results;
         results.Register();
-        host.Window()->Commands()->Submit("ZorBlend");
-        report.Check(results.name == u"ZorBlend" && results.result == CRhinoCommand::failure,
-              "typed ZorBlend answered " + std::to_string(results.result));
+        host.Window()->Commands()->Submit("ZorFlange");
+        report.Check(results.name == u"ZorFlange" && results.result == CRhinoCommand::failure,
+              "typed ZorFlange answered " + std::to_string(results.result));
         results.UnRegister();
         host.Shutdown();
         report.Check(zh::PlugInMenuBar().empty(), "menu gone at exit");

@@ -180,10 +180,10 @@ TEST(OrvanePlugInProcess, LoadsWithoutAUsableSettingsOrTraceFolder)
 TEST(OrvanePlugInProcess, TypedToolWithoutItsCommandObjectAnswersNotAvailableYet)
 {
     QTemporaryDir dir;
-    const QString script = WriteScript(dir, "blend.txt", "!ZorBlend\n");
+    const QString script = WriteScript(dir, "flange.txt", "!ZorFlange\n");
     const zhtest::RunResult r = zhtest::RunZorhost({"--script", script, "--exit-after-script"});
     ASSERT_TRUE(r.finished);
-    EXPECT_TRUE(r.out.contains("Blend: not available yet")) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Flange: not available yet")) << r.out.toStdString() << r.err.toStdString();
     // Said once, and nothing else ran in its place.
     EXPECT_EQ(r.out.count("not available yet"), 1) << r.out.toStdString();
     EXPECT_FALSE(r.out.contains("Unknown command")) << r.out.toStdString();
@@ -193,6 +193,17 @@ TEST(OrvanePlugInProcess, TypedFilletStartsTheFilletTool)
 {
     QTemporaryDir dir;
     const QString script = WriteScript(dir, "fillet.txt", "!ZorFillet\ndialog Cancel\n");
+    const zhtest::RunResult r = zhtest::RunZorhost({"--script", script, "--exit-after-script"});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains("not available yet")) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains("Unknown command")) << r.out.toStdString();
+}
+
+TEST(OrvanePlugInProcess, TypedBlendStartsTheBlendTool)
+{
+    QTemporaryDir dir;
+    const QString script = WriteScript(dir, "blend.txt", "!ZorBlend\ndialog Cancel\n");
     const zhtest::RunResult r = zhtest::RunZorhost({"--script", script, "--exit-after-script"});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();

@@ -19,6 +19,7 @@
 #include "host/plugin/ZorCommandRegistration.h"
 #include "host/plugin/ZorCreateUiCommands.h"
 #include "host/plugin/ZorPlugIn.h"
+#include "model/document/HevKrHostUtilities.h"
 #include "interaction/commands/HevKrUiCommand.h"
 #include "interaction/dialogs/RynCommandTables.h"
 #include "qtui/app/ZorQtResources.h"

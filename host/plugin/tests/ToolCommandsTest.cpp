@@ -1,5 +1,5 @@
-// The built tools reach the host commands: "Fillet", "EdgeFillet" and
-// "Highlights" are offered to the tool launcher and start their command
+// The built tools reach the host commands: "Fillet", "EdgeFillet",
+// "Highlights" and "Blend" are offered to the tool launcher and start their command
 // objects through the starter; every other tool stays "not available" and
 // starts nothing.
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include "host/plugin/ZorToolCommands.h"
 #include "host/plugin/ZorToolLauncher.h"
 #include "interaction/commands/tests/CommandFixture.h"
+#include "interaction/dialogs/RynBlendCmd.h"
 #include "interaction/dialogs/RynCommandTables.h"
 #include "interaction/dialogs/RynFilletCmd.h"
 #include "interaction/dialogs/RynHighlightsCmd.h"
@@ -18,7 +19,7 @@ class ToolCommandsTest : public CommandTest::CommandFixture {
 protected:
     void TearDown() override {
         CommandFixture::TearDown();
-        for (const char16_t* name : {u"Fillet", u"EdgeFillet", u"Highlights"}) {
+        for (const char16_t* name : {u"Fillet", u"EdgeFillet", u"Highlights", u"Blend"}) {
             UnregisterToolCreator(name);
         }
         // The highlight tool left its entry in the shading state.
@@ -28,7 +29,7 @@ protected:
 
 TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
     const std::vector<std::u16string> offered = ZorRegisterToolCommands();
-    EXPECT_EQ(offered, (std::vector<std::u16string>{u"Fillet", u"EdgeFillet", u"Highlights"}));
+    EXPECT_EQ(offered, (std::vector<std::u16string>{u"Fillet", u"EdgeFillet", u"Highlights", u"Blend"}));
     // Offering twice keeps the first offers.
     EXPECT_TRUE(ZorRegisterToolCommands().empty());
 
@@ -39,6 +40,7 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"Fillet", [](const HevKrCommand* c) { return HevKrIsA<RynFilletCmd>(c); }},
         {u"EdgeFillet", [](const HevKrCommand* c) { return HevKrIsA<RynEdgeFilletCmd>(c); }},
         {u"Highlights", [](const HevKrCommand* c) { return HevKrIsA<RynHighlightsCmd>(c); }},
+        {u"Blend", [](const HevKrCommand* c) { return HevKrIsA<RynBlendCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
