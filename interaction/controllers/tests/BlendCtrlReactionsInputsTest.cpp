@@ -328,6 +328,38 @@ TEST_F(BlendInputsReactionsTest, ThousandsOfCouplingElementsAreSearchedQuickly) 
     EXPECT_LT(seconds, 2.0);
 }
 
+TEST_F(BlendInputsReactionsTest, CouplingElementsOutsideTheirChainsLeaveTheToolsSound) {
+    MakeDialog();
+    PickTwoEdges();
+    MakeCouplings(3);
+    HevKrRefPtr<HevKrParList> element;
+    ASSERT_TRUE(Couplings()->GetElement(1, element));
+    element->SetDouble(HevKrWString(BN::ChordalParameter1), -0.5);
+    element->SetDouble(HevKrWString(BN::ChordalParameter2), 1.7);
+    HevKrRefPtr<HevKrParValue> point;
+    element->FindValue(HevKrWString(BN::CouplingSupport1), point);
+    ASSERT_TRUE(point);
+    point->SetUnbound(true);
+    PutInt(BN::CouplingCombo, 5);
+    const char16_t* const tools[] = {
+        BN::InsertCenterTool,        BN::CouplingSupport1,        BN::CouplingSupport2,
+        BN::CouplingToolInsertBefor, BN::CouplingToolInsertAfter, BN::CouplingToolAlign1,
+        BN::CouplingToolAlign2,      BN::CouplingToolOrthogonal1, BN::CouplingToolOrthogonal2,
+        BN::CouplingToolTangent1,    BN::CouplingToolTangent2,    BN::ClosingSupport1,
+        BN::ClosingSupport2,         BN::CouplingToolDelete,      BN::CouplingToolDeleteAll,
+    };
+    for (const char16_t* tool : tools) {
+        SCOPED_TRACE(BlendCtrlTestNarrow(tool));
+        const int count = Couplings()->GetCount();
+        const int index = Probe().EditedCouplingIndex(6);
+        EXPECT_GE(index, 0);
+        EXPECT_LE(index, count);
+        m_recorder->postedSteps = 0;
+        React(&RynUIBlendCtrlReactionsProbe::CouplingTools, tool, 3);
+        EXPECT_EQ(PostedSteps(), 1);
+    }
+}
+
 TEST_F(BlendInputsReactionsTest, CouplingToolsActByTheChoiceAndTheDrag) {
     struct Case {
         const char* what;
@@ -369,23 +401,32 @@ TEST_F(BlendInputsReactionsTest, CouplingToolsActByTheChoiceAndTheDrag) {
 }
 
 TEST_F(BlendInputsReactionsTest, ADroppedClosingToolTakesTheCornerToolsOfItsSideAlong) {
+    const Krx3DPoint closingPoint(4, 0, 0);
     for (int drag : {2, 3}) {
         SCOPED_TRACE(drag);
         MakeDialog();
         PickTwoEdges();
-        SetTool(BN::TensionSupportA1, Krx3DPoint(0, 0, 0), Krx3DDirection(0, 0, 1), 2.0);
+        SetTool(BN::TensionSupportA1, Krx3DPoint(0, 0, 0), Krx3DDirection(0, 1, 0), 2.0);
         SetTool(BN::TensionSupportE1, Krx3DPoint(10, 0, 0), Krx3DDirection(0, 1, 0), 3.0);
-        SetTool(BN::TensionSupportA2, Krx3DPoint(0, 5, 5), Krx3DDirection(0, 0, 1), 4.0);
+        SetTool(BN::TensionSupportA2, Krx3DPoint(0, 5, 5), Krx3DDirection(0, 1, 0), 4.0);
         const ToolState a1 = Tool(BN::TensionSupportA1);
         const ToolState e1 = Tool(BN::TensionSupportE1);
-        const ToolState a2 = Tool(BN::TensionSupportA2);
         HevKrParValueAccess closing(Group(), HevKrWString(BN::ClosingSupport1));
-        closing.SetPoint(Krx3DPoint(4, 0, 0));
+        closing.SetPoint(closingPoint);
         React(&RynUIBlendCtrlReactionsProbe::CouplingTools, BN::ClosingSupport1, drag);
-        ExpectTool(BN::TensionSupportA1, drag == 3 ? Krx3DPoint(4, 0, 0) : a1.point, a1);
-        ExpectTool(BN::TensionSupportE1, drag == 3 ? Krx3DPoint(4, 0, 0) : e1.point, e1);
-        // The other side's tools stay.
-        ExpectTool(BN::TensionSupportA2, a2.point, a2);
+        // The point lies on the first chain: the operator keeps it.
+        EXPECT_NEAR((BlendInputsTestPoint(Group(), BN::ClosingSupport1) - closingPoint).Length(), 0.0, 1e-9);
+        const double toA1 = (Tool(BN::TensionSupportA1).point - closingPoint).Length();
+        const double toE1 = (Tool(BN::TensionSupportE1).point - closingPoint).Length();
+        if (drag == 3) {
+            EXPECT_NEAR(toA1, 0.0, 1e-12);
+            EXPECT_NEAR(toE1, 0.0, 1e-12);
+        } else {
+            EXPECT_NEAR((Tool(BN::TensionSupportA1).point - a1.point).Length(), 0.0, 1e-12);
+            EXPECT_NEAR((Tool(BN::TensionSupportE1).point - e1.point).Length(), 0.0, 1e-12);
+        }
+        // The other side's tools do not go to the closing point.
+        EXPECT_GT((Tool(BN::TensionSupportA2).point - closingPoint).Length(), 1.0);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "interaction/controllers/tests/BlendCtrlReactionsTestSupport.h"
 
 #include <cmath>
+#include <string>
 
 #include "framework/HevKrGlobalOptions.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
@@ -177,6 +178,18 @@ TEST_F(BlendTensionReactionsTest, AnAngleMirrorsToItsPartnerOnAClosedChainOrWith
     }
 }
 
+TEST_F(BlendTensionReactionsTest, AMirroredAngleStaysWithinTheAnglesRange) {
+    MakeDialog();
+    BlendReactionsKeys keys(false, true);
+    // An angle beyond 45 degrees typed in: its mirror stops at -45 degrees.
+    ChangeCorner(BN::AngleA1, 1.0);
+    EXPECT_DOUBLE_EQ(Double(BN::AngleE1), -0.7853981633974483);
+    // A value that is no number is not mirrored.
+    PutDouble(BN::AngleE1, 0.1);
+    ChangeCorner(BN::AngleA1, std::nan(""));
+    EXPECT_DOUBLE_EQ(Double(BN::AngleE1), 0.1);
+}
+
 TEST_F(BlendTensionReactionsTest, ASidesCurvatureToolsShowWhetherItsFactorsAgree) {
     int global[3] = {220, 220, 220};
     if (const HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance()) {
@@ -307,6 +320,90 @@ TEST_F(BlendTensionReactionsTest, WithoutBothEdgeChainsTheCornerToolsHideAndTheT
     }
     EXPECT_LT(display->GetElementCount(), before);
     EXPECT_TRUE(display->IsModified());
+}
+
+TEST_F(BlendTensionReactionsTest, ADragKeepsTheCouplingDecisionOfItsStart) {
+    for (int drag : {2, 0}) {
+        SCOPED_TRACE(drag);
+        MakeDialog();
+        // Different ends when the drag starts: A1 moves alone.
+        StartTensions(1.0, 2.0);
+        ChangeCorner(BN::TensionFactorA1, 1.1, 1);
+        EXPECT_DOUBLE_EQ(Double(BN::TensionFactorE1), 2.0);
+        // The ends become equal meanwhile (the refresh after each step
+        // remembers them).
+        StartTensions(1.1, 1.1);
+        ChangeCorner(BN::TensionFactorA1, 1.3, drag);
+        // A running drag still moves A1 alone; a new change couples them.
+        EXPECT_DOUBLE_EQ(Double(BN::TensionFactorE1), drag == 2 ? 1.1 : 1.3);
+    }
+}
+
+TEST_F(BlendTensionReactionsTest, TheEndOfAFactorsDragEndsTheDragAndMarksItsStep) {
+    struct Case {
+        const char16_t* factor;
+        int drag;
+        int dragAfter;
+    } cases[] = {{BN::TensionFactorA2, 3, 0}, {BN::TensionFactorA2, 2, 2}, {BN::CurvatureFactorE1, 3, 0},
+                 {BN::CurvatureFactorE1, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(BlendCtrlTestNarrow(c.factor) + " " + std::to_string(c.drag));
+        MakeDialog();
+        ChangeCorner(c.factor, 0.75, c.drag);
+        EXPECT_EQ(m_control->GetChangeMode(), c.dragAfter);
+        EXPECT_TRUE(UndoStepAsked());
+    }
+}
+
+TEST_F(BlendTensionReactionsTest, ATensionToolDragWithoutAnEdgeChainMovesNoLimitButEndsItsDrag) {
+    MakeDialog();
+    PutDouble(BN::StartParameter1, 0.2);
+    PutDouble(BN::EndParameter1, 0.8);
+    struct Step {
+        int drag;
+        bool shift;
+        bool moved;
+        bool recompute;
+        bool step;
+    } steps[] = {
+        {1, false, false, false, false},
+        {2, false, false, false, false},
+        {2, true, true, false, false},
+        {3, false, true, true, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(s.drag) + (s.shift ? " Shift" : ""));
+        BlendReactionsKeys keys(s.shift, false);
+        React(&RynUIBlendCtrlReactionsProbe::CouplingModeAndTensionDrags, BN::TensionSupportE1, s.drag);
+        EXPECT_EQ(Flags().tensionToolMoved, s.moved);
+        EXPECT_EQ(Flags().recomputeRequest, s.recompute);
+        EXPECT_EQ(UndoStepAsked(), s.step);
+        // No chain: no end of the region is nearer.
+        EXPECT_EQ(m_control->GetNearestEnd(), -1);
+        EXPECT_DOUBLE_EQ(Double(BN::StartParameter1), 0.2);
+        EXPECT_DOUBLE_EQ(Double(BN::EndParameter1), 0.8);
+    }
+    EXPECT_EQ(m_control->GetChangeMode(), 0);
+}
+
+TEST_F(BlendTensionReactionsTest, EveryBlendPositionChoiceMovesAToolAndRecomputes) {
+    const char16_t* const choices[] = {
+        BN::BlendAlignPositionA1,      BN::BlendAlignPositionE1,      BN::BlendAlignPositionA2,
+        BN::BlendAlignPositionE2,      BN::BlendTangentPositionA1,    BN::BlendTangentPositionE1,
+        BN::BlendTangentPositionA2,    BN::BlendTangentPositionE2,    BN::BlendOrthogonalPositionA1,
+        BN::BlendOrthogonalPositionE1, BN::BlendOrthogonalPositionA2, BN::BlendOrthogonalPositionE2,
+    };
+    MakeDialog();
+    for (const char16_t* name : choices) {
+        SCOPED_TRACE(BlendCtrlTestNarrow(name));
+        React(&RynUIBlendCtrlReactionsProbe::BlendPositions, name);
+        EXPECT_TRUE(Flags().recomputeRequest);
+        EXPECT_TRUE(Flags().tensionToolMoved);
+        EXPECT_TRUE(UndoStepAsked());
+    }
+    React(&RynUIBlendCtrlReactionsProbe::BlendPositions, BN::BoundaryLinkFromA1ToAll);
+    EXPECT_FALSE(Flags().recomputeRequest);
+    EXPECT_FALSE(UndoStepAsked());
 }
 
 }  // namespace
