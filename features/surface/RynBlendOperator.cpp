@@ -239,7 +239,7 @@ int RynBlendOperator::InputCount(const char16_t* name) const {
 }
 
 namespace {
-int KindOf(const HevKrRefPtr<HevKrTopObject>& object) {
+int BlendInputKindOf(const HevKrRefPtr<HevKrTopObject>& object) {
     auto* body = dynamic_cast<HevKrTopBody*>(object.Get());
     return body != nullptr ? body->GetDimensionKind() : -1;
 }
@@ -294,8 +294,8 @@ bool RynBlendOperator::DeriveChainFromSupports(HevKrRefPtr<HevKrTopObject>& chai
 }
 
 bool RynBlendOperator::CheckBlendInputs(bool& side1Ready, bool& side2Ready, bool& derived) {
-    const int kind1 = KindOf(InputObject(u"Edge1Input"));
-    const int kind2 = KindOf(InputObject(u"Edge2Input"));
+    const int kind1 = BlendInputKindOf(InputObject(u"Edge1Input"));
+    const int kind2 = BlendInputKindOf(InputObject(u"Edge2Input"));
     const int supports1 = InputCount(u"Support1Input");
     const int supports2 = InputCount(u"Support2Input");
     side1Ready = kind1 == 1 && supports1 > 0;

@@ -104,6 +104,10 @@ public:
     bool CheckBlendInputs(bool& side1Ready, bool& side2Ready, bool& derived);
 
     // ---- edge chains ----
+    // (The propagation of an edge input is its chain settings,
+    // HevKrFeatureInput::SetChainSettings; whether a support's display
+    // changes is HevKrBuildOperator::HasPendingVisibilityChange, and the
+    // order taken from a result HevKrBuildOperator::UpdateApproxOrder.)
     // The side's chain ("Edge1Input" is side 1, any other name side 2),
     // replaced by an iso-curve or offset curve on the support where the side
     // asks for one; kept as the side's cached chain. Without recompute a

@@ -78,9 +78,17 @@ int RynBlendOperator::Execute(int mode) {
         SetResult(HevKrRefPtr<HevKrTopObject>());
         return 3;
     }
-    // 1. The two edge chains, limited by their tension supports.
-    HevKrRefPtr<HevKrTopObject> chain1 = GetLimitedEdgeChain(0);
-    HevKrRefPtr<HevKrTopObject> chain2 = GetLimitedEdgeChain(1);
+    // 1. The two edge chains, limited by their tension supports. Degenerate
+    // geometry met there fails the build like any other.
+    HevKrRefPtr<HevKrTopObject> chain1;
+    HevKrRefPtr<HevKrTopObject> chain2;
+    try {
+        chain1 = GetLimitedEdgeChain(0);
+        chain2 = GetLimitedEdgeChain(1);
+    } catch (const HevKrException&) {
+        chain1.Reset();
+        chain2.Reset();
+    }
 
     // 2. The supports are modified in place only in the freeform creation
     // mode.

@@ -62,7 +62,7 @@ TEST(BlendTemplate, TypeDefaultsAndIndependentCopies) {
     a->GetParameterList()->SetInt(HevKrWString(u"Edge1Continuity"), 3);
     EXPECT_EQ(b->GetParameterList()->GetInt(HevKrWString(u"Edge1Continuity")), 1);
     EXPECT_EQ(MakeBlend()->GetParameterList()->GetInt(HevKrWString(u"Edge1Continuity")), 1);
-    // No topology blend operator: the build keeps the list and answers 3.
+    // Without edges and journal nothing is built: the list stays, 3.
     EXPECT_EQ(a->Execute(0), 3);
     EXPECT_EQ(a->GetParameterList()->GetInt(HevKrWString(u"Edge1Continuity")), 3);
 }

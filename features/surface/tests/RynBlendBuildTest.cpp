@@ -19,6 +19,7 @@
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/parameters/HevKrFeatureInput.h"
+#include "model/parameters/HevKrParArray.h"
 #include "operators/base/HevKrTopBlendOperator.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/geometry/opennurbs_planesurface.h"
@@ -792,6 +793,51 @@ TEST_F(BlendBuildTest, ABlendBetweenThePlatesRunsAlongBothEdges) {
     EXPECT_GT(list->GetInt(HevKrWString(u"ResultControlPoints")), 0);
     EXPECT_EQ(list->GetInt(HevKrWString(u"CurrentEdge1Continuity")), 2);
     EXPECT_EQ(list->GetInt(HevKrWString(u"ResultTrimDone")), 0);
+}
+
+// A manual coupling sends the chordal parameters of its elements whose
+// points are bound; a later build without it lets the operator couple by
+// itself again instead of keeping the old lists.
+TEST_F(BlendBuildTest, AManualCouplingIsSentAndDroppedAgain) {
+    HevKrRefPtr<BlendBuildRecorder> recorder;
+    HevKrRefPtr<RynBlendOperator> op = MakeRecorded(recorder);
+    HevKrParList* list = op->GetParameterList();
+    list->SetBool(HevKrWString(u"ManualCoupling"), true);
+    HevKrRefPtr<HevKrParBase> child;
+    list->FindChild(HevKrWString(u"CouplingParArray"), child);
+    ASSERT_TRUE(child && HevKrIsA<HevKrParArray>(child.Get()));
+    auto* array = static_cast<HevKrParArray*>(child.Get());
+    array->AddElement(0, -1, false);
+    HevKrRefPtr<HevKrParList> element;
+    ASSERT_TRUE(array->GetElement(0, element) && element);
+    // One coupling line across the middle of both edges.
+    const double middles[2][3] = {{0.0, 0.5 * kWidth, 0.0}, {kGap, 0.5 * kWidth, 0.0}};
+    const char16_t* points[2] = {u"CouplingSupport1", u"CouplingSupport2"};
+    const char16_t* parameters[2] = {u"ChordalParameter1", u"ChordalParameter2"};
+    for (int side = 0; side < 2; ++side) {
+        HevKrRefPtr<HevKrParValue> point;
+        element->FindValue(HevKrWString(points[side]), point, -1);
+        ASSERT_TRUE(point);
+        point->SetDoubles({middles[side][0], middles[side][1], middles[side][2]});
+        // Tied to a point object, as a picked coupling point is.
+        point->BindDatum(HevKrRefPtr<HevKrBaseUnknown>(HevKrFeatureInfo::FromObject(
+                             AddPoint(middles[side][0], middles[side][1], middles[side][2]))),
+                         false);
+        ASSERT_FALSE(point->IsUnbound());
+        element->SetDouble(HevKrWString(parameters[side]), 0.5);
+    }
+    ASSERT_EQ(op->Execute(0), 0) << BlendBuildPosted();
+    EXPECT_EQ(recorder->automaticCoupling, 0);
+    ASSERT_EQ(recorder->manualCouplingParameters1.size(), 1u);
+    ASSERT_EQ(recorder->manualCouplingParameters2.size(), 1u);
+    EXPECT_NEAR(recorder->manualCouplingParameters1[0], 0.5, 1e-6);
+    EXPECT_NEAR(recorder->manualCouplingParameters2[0], 0.5, 1e-6);
+
+    list->SetBool(HevKrWString(u"ManualCoupling"), false);
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_EQ(recorder->automaticCoupling, 1);
+    EXPECT_TRUE(recorder->manualCouplingParameters1.empty());
+    EXPECT_TRUE(recorder->manualCouplingParameters2.empty());
 }
 
 TEST_F(BlendBuildTest, ASuccessfulBuildTakesTheOrderOfItsResult) {
