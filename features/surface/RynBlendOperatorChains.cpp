@@ -121,9 +121,6 @@ bool ChainsMiddle(const HevKrRefPtr<HevKrTopObject>& chain, Krx3DPoint& point, K
     return ChainsDot(direction, direction) > 0.0;
 }
 
-// The input's propagation along tangent-continuous neighbours.
-void ChainsSetPropagation(HevKrFeatureInput& /*input*/, int /*mode*/) {}
-
 }  // namespace
 
 void SetBlendOffsetRunner(RynBlendOffsetRunner runner) { ChainsOffsetRunner() = std::move(runner); }
@@ -134,7 +131,8 @@ HevKrRefPtr<HevKrTopObject> RynBlendOperator::GetEdgeChain(const HevKrWString& i
     const HevKrParList* list = GetParameterList();
     // 1. The input follows its propagation setting.
     if (HevKrFeatureInput* input = ChainsInput(list, side1 ? u"Edge1Input" : u"Edge2Input")) {
-        ChainsSetPropagation(*input, list->GetInt(HevKrWString(side1 ? u"Propagation1" : u"Propagation2")));
+        input->SetChainSettings(list->GetInt(HevKrWString(side1 ? u"Propagation1" : u"Propagation2")),
+                                kChainsPropagationTolerance, kChainsPropagationAngle);
     }
     // 2. The input's topology and its dimension kind.
     HevKrRefPtr<HevKrTopObject> chain = InputObject(side1 ? u"Edge1Input" : u"Edge2Input");

@@ -36,6 +36,36 @@ TrimsSettings TrimsRead(const HevKrParList* list) {
     return settings;
 }
 
+// Whether hiding (or showing) the input's objects as asked would change the
+// visibility of any of them: to hide, one of its references is visible; to
+// show, one of the objects it hid (or lists to show again) is hidden. A
+// support hidden by an earlier trim is so shown again once its trim is
+// switched off.
+bool TrimsNeedsVisibilityChange(const HevKrFeatureInput* input, bool hide) {
+    if (input == nullptr) {
+        return false;
+    }
+    HevKrBuildOperator::InfoList highlight;
+    HevKrBuildOperator::InfoList unhighlight;
+    input->GetHighlightInfos(highlight, unhighlight);
+    if (hide) {
+        for (const HevKrRefPtr<HevKrFeatureInfo>& info : input->GetFeatureInfos(false, false)) {
+            if (info && info->IsVisible()) {
+                return true;
+            }
+        }
+        return false;
+    }
+    for (const HevKrBuildOperator::InfoList* list : {&highlight, &unhighlight}) {
+        for (const HevKrRefPtr<HevKrFeatureInfo>& info : *list) {
+            if (info && !info->IsVisible()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool RynBlendOperator::PrepareTrim() {
@@ -43,12 +73,12 @@ bool RynBlendOperator::PrepareTrim() {
     const TrimsSettings settings = TrimsRead(list);
     // Trimmed supports that replace their objects in place hide nothing.
     if (HevKrFeatureInput* support1 = TrimsInput(list, u"Support1Input")) {
-        if (HasPendingVisibilityChange(support1, settings.trim1 && !settings.modifyReferences)) {
+        if (TrimsNeedsVisibilityChange(support1, settings.trim1 && !settings.modifyReferences)) {
             return true;
         }
     }
     HevKrFeatureInput* support2 = TrimsInput(list, u"Support2Input");
-    return support2 != nullptr && HasPendingVisibilityChange(support2, settings.trim2 && !settings.modifyReferences);
+    return support2 != nullptr && TrimsNeedsVisibilityChange(support2, settings.trim2 && !settings.modifyReferences);
 }
 
 void RynBlendOperator::ApplyTrim(int option) {

@@ -71,12 +71,13 @@ protected:
     }
 
     // Plate 1: z = 0, x in [-30, 0], y in [0, 40]; its near edge is rail 1,
-    // the line x = 0 from y = 0 to y = 40.
-    void AddSide1() {
+    // the line x = 0 from y = 0 to y = 40 (or back from 40 to 0).
+    void AddSide1(bool backwards = false) {
         Reference(u"Support1Input", AddPlate(ON_Plane(ON_3dPoint(-30, 0, 0), ON_3dVector(1, 0, 0),
                                                       ON_3dVector(0, 1, 0)),
                                              30, 40));
-        Reference(u"Edge1Input", AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(0, 40, 0)));
+        Reference(u"Edge1Input", backwards ? AddLine(ON_3dPoint(0, 40, 0), ON_3dPoint(0, 0, 0))
+                                           : AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(0, 40, 0)));
     }
 
     // A bound tension support at the point with its X axis along `axis`.
@@ -102,21 +103,23 @@ TEST_F(BlendChainsTest, TensionLimitsCutTheChainBetweenThem) {
     AddSide1();
     struct Case {
         const char* what;
+        bool backwards;
         bool bound;
         double start;  // a parameter, or a y for bound points
         double end;
         double y0;  // expected ends of the chain
         double y1;
     } cases[] = {
-        {"parameters 0 and 1", false, 0.0, 1.0, 0.0, 40.0},
-        {"parameters 0.25 and 0.75", false, 0.25, 0.75, 10.0, 30.0},
-        {"bound points 0.0005 apart", true, 20.0, 20.0005, 0.0, 40.0},
-        {"bound points at 5 and 35", true, 5.0, 35.0, 5.0, 35.0},
+        {"parameters 0 and 1", false, false, 0.0, 1.0, 0.0, 40.0},
+        {"parameters 0.25 and 0.75", false, false, 0.25, 0.75, 10.0, 30.0},
+        {"parameters 0.25 and 0.75 on an edge run backwards", true, false, 0.25, 0.75, 30.0, 10.0},
+        {"bound points 0.0005 apart", false, true, 20.0, 20.0005, 0.0, 40.0},
+        {"bound points at 5 and 35", false, true, 5.0, 35.0, 5.0, 35.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_op = ChainsTestBlend();
-        AddSide1();
+        AddSide1(c.backwards);
         if (c.bound) {
             SetTensionSupport(u"TensionSupportA1", Krx3DPoint(0, c.start, 0), Krx3DVector(-1, 0, 0));
             SetTensionSupport(u"TensionSupportE1", Krx3DPoint(0, c.end, 0), Krx3DVector(-1, 0, 0));
@@ -135,8 +138,27 @@ TEST_F(BlendChainsTest, TensionLimitsCutTheChainBetweenThem) {
         }
         // The full chain is kept in the side's cache, uncut.
         const std::vector<Krx3DPoint> full = ChainsTestSamples(m_op->GetCachedEdgeChain(0));
-        EXPECT_NEAR(full.front()[1], 0.0, 1e-6);
-        EXPECT_NEAR(full.back()[1], 40.0, 1e-6);
+        EXPECT_NEAR(full.front()[1], c.backwards ? 40.0 : 0.0, 1e-6);
+        EXPECT_NEAR(full.back()[1], c.backwards ? 0.0 : 40.0, 1e-6);
+    }
+}
+
+// The side's propagation goes to its edge input with the tolerance 0.01 and
+// one degree; a mode the input does not know leaves it as it was.
+TEST_F(BlendChainsTest, TheEdgeInputTakesTheSidesPropagation) {
+    AddSide1();
+    HevKrRefPtr<HevKrParBase> child;
+    List().FindChild(HevKrWString(u"Edge1Input"), child);
+    auto* input = static_cast<HevKrFeatureInput*>(child.Get());
+    for (int mode : {2, 0, 9}) {
+        SCOPED_TRACE(mode);
+        List().SetInt(HevKrWString(u"Propagation1"), mode);
+        m_op->GetEdgeChain(HevKrWString(u"Edge1Input"), true);
+        double tolerance = 0.0;
+        double angle = 0.0;
+        EXPECT_EQ(input->GetChainSettings(tolerance, angle), mode == 9 ? 0 : mode);
+        EXPECT_DOUBLE_EQ(tolerance, 0.01);
+        EXPECT_NEAR(angle, ON_PI / 180.0, 1e-15);
     }
 }
 
@@ -209,6 +231,20 @@ TEST_F(BlendChainsTest, AnIsoOffsetRunsAtItsDistanceAndIsCached) {
     HevKrRefPtr<HevKrTopObject> again = m_op->GetEdgeChain(HevKrWString(u"Edge1Input"), true);
     EXPECT_NE(again.Get(), chain.Get());
     EXPECT_EQ(m_op->GetCachedEdgeChain(0).Get(), again.Get());
+}
+
+// Offset values that are not numbers give no iso-curve: the side keeps its
+// edge.
+TEST_F(BlendChainsTest, AnOffsetThatIsNoNumberKeepsTheEdge) {
+    AddSide1();
+    List().SetInt(HevKrWString(u"Offset1"), 1);
+    List().SetDouble(HevKrWString(u"Offset1Value"), std::nan(""));
+    SetTensionSupport(u"TensionSupportA1", Krx3DPoint(0, 0, 0), Krx3DVector(-1, 0, 0));
+    HevKrRefPtr<HevKrTopObject> chain = m_op->GetEdgeChain(HevKrWString(u"Edge1Input"), true);
+    ASSERT_TRUE(chain);
+    const std::vector<Krx3DPoint> samples = ChainsTestSamples(chain);
+    EXPECT_NEAR(samples.front().DistanceTo(Krx3DPoint(0, 0, 0)), 0.0, 1e-6);
+    EXPECT_NEAR(samples.back().DistanceTo(Krx3DPoint(0, 40, 0)), 0.0, 1e-6);
 }
 
 // Offset mode 2: the offset-curve operator is asked with the side's values,

@@ -165,6 +165,24 @@ TEST_F(BlendTrimsTest, TheTrimSettingsHideTheirSupportsUnlessTheyAreModifiedInPl
     }
 }
 
+// A support hidden by an earlier trim is shown again once its trim is
+// switched off: the trim step is asked for, and applying it shows it.
+TEST_F(BlendTrimsTest, ASupportHiddenByAnEarlierTrimIsShownWhenItsTrimIsOff) {
+    HevKrRefPtr<RynBlendOperator> op = MakeBlend();
+    HevKrParList& list = *op->GetParameterList();
+    list.SetBool(HevKrWString(u"TrimBase"), true);
+    ASSERT_TRUE(op->PrepareTrim());
+    op->ApplyTrim(1);
+    ASSERT_FALSE(Visible(0));
+    EXPECT_FALSE(op->PrepareTrim());
+    list.SetBool(HevKrWString(u"TrimBase"), false);
+    EXPECT_TRUE(op->PrepareTrim());
+    op->ApplyTrim(1);
+    EXPECT_TRUE(Visible(0));
+    EXPECT_TRUE(Visible(1));
+    EXPECT_FALSE(op->PrepareTrim());
+}
+
 // The support infos: both supports' references in order, the list emptied
 // first; the trim results pair each support's single reference with the
 // topology blend operator's trimmed support, and hand no trimmed support
