@@ -31,3 +31,28 @@ TEST_F(BlendCtrlTest, EveryNameTheControllerUsesResolvesInItsGroup) {
             << "a coupling element has no value named " << BlendCtrlTestNarrow(name);
     }
 }
+
+// Construction never fails on a missing value: over an empty operator list
+// the group holds the dialog's own values only, and the mappings pass over
+// what is missing.
+TEST_F(BlendCtrlTest, AnOperatorListWithoutTheBlendsValuesLeavesThemOut) {
+    auto empty = HevKrMakeRef<HevKrParList>(u"Empty", 5, 26, 1);
+    auto control = HevKrMakeRef<RynUIBlendCtrl>(empty.Get(), false);
+    HevKrParUI* group = control->GetParameterList().Get();
+    ASSERT_NE(group, nullptr);
+    EXPECT_FALSE(group->FindParameter(HevKrWString(u"TensionFactorA1")));
+    EXPECT_FALSE(group->FindParameter(HevKrWString(u"Edge1Input")));
+    EXPECT_TRUE(group->FindParameter(HevKrWString(u"ContToolAction1")));
+    EXPECT_TRUE(group->FindParameter(HevKrWString(u"InsideTab")));
+    control->ApplyClcMode();
+    control->StoreTensionFactors();
+    control->RestoreTensionFactors();
+    control->UpdatePlanarBoundaries();
+    control->UpdateSupportHighlight(false);
+    control->UpdateSelectionFocus(0);
+    control->UpdateOffsetControls(true, true, false);
+    control->UpdateSupportPoints();
+    control->RefreshToolColours();
+    EXPECT_FALSE(control->ValidateSelection());
+    EXPECT_FALSE(group->FindParameter(HevKrWString(u"TensionFactorA1")));
+}
