@@ -610,8 +610,13 @@ TEST_F(BlendCtrlToolsTest, TheToolRecomputeOnThePlates) {
     OperatorList()->SetBool(BlendToolsTestW(u"Invert2"), true);
     OperatorList()->SetDouble(BlendToolsTestW(u"TensionFactorA1"), 1.7);
     OperatorList()->SetDouble(BlendToolsTestW(u"TensionFactorE2"), 0.6);
+    OperatorList()->SetInt(BlendToolsTestW(u"G2Alignment"), 1);
+    OperatorList()->SetInt(BlendToolsTestW(u"Boundary2Planar"), 1);
     Make(true);
     ASSERT_TRUE(m_control->AreToolsPlaced());
+    // A blend with a complete selection keeps what a new blend resets.
+    EXPECT_EQ(GetInt(u"G2Alignment"), 1);
+    EXPECT_EQ(GetInt(u"Boundary2Planar"), 1);
     EXPECT_DOUBLE_EQ(Get(u"TensionFactorA1"), 1.7);
     EXPECT_DOUBLE_EQ(Get(u"TensionFactorE2"), 0.6);
     auto post = [this](const char16_t* name) {
