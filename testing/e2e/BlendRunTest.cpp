@@ -36,8 +36,15 @@
 #include "interaction/commands/HevKrCommandStarter.h"
 #include "model/document/HevKrFeatureManager.h"
 #include "model/document/HevKrMessageFile.h"
+#include "host/plugin/RynCreators.h"
+#include "model/document/HevKrArchiveReader.h"
+#include "model/document/HevKrArchiveWriter.h"
+#include "model/document/HevKrDocumentIO.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "model/document/tests/PlugInStreamFeatures.h"
+#include "platform/host/archive/zh_archive_chunks.h"
 #include "model/features/HevKrFeatureDefinition.h"
+#include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "topology/HevKrJournal.h"
 #include "topology/HevKrTopBody.h"
@@ -379,6 +386,100 @@ bool BlnLogged(size_t from, const std::string& where)
 TEST(BlendRun, TheFeatureBuildWithANewBlendsSettingsMakesTheModelWritersBody)
 {
     EXPECT_EXIT(BlnFeatureBuildChild(), ::testing::ExitedWithCode(0), "");
+}
+
+// A blend feature written into the plug-in's data block and read back into
+// emptied managers: its values as they were set (each a value other than
+// its default), its edge inputs on the same edges.
+[[noreturn]] void BlnStoredListChild()
+{
+    E2eReport report;
+    E2eToolsPlugIn plugIn;
+    CRhinoDoc* doc = BlnStart(plugIn, report, nullptr);
+    if (!doc) E2eFinish(report);
+    const CRhinoObject* plate1 = E2eNamedObject(*doc, "Plate1");
+    const CRhinoObject* plate2 = E2eNamedObject(*doc, "Plate2");
+    HevKrFeatureManager::Instance().SetFeatureCreator(HevKrMakeRef<RynFeatureCreator>());
+    RynFeatureCreator creator;
+    HevKrRefPtr<HevKrBuildOperator> op = creator.CreateOperator(HevKrWString(u"HevKrXBlend"));
+    HevKrParList* list = op ? op->GetParameterList() : nullptr;
+    report.Check(list != nullptr, "no blend operator with a list");
+    if (!list) E2eFinish(report);
+    auto input = [&](const char16_t* name) {
+        HevKrRefPtr<HevKrParBase> child;
+        list->FindChild(HevKrWString(name), child);
+        return dynamic_cast<HevKrFeatureInput*>(child.Get());
+    };
+    input(u"Edge1Input")->SetFeatureInfos(
+        {HevKrFeatureInfo::FromComponent(plate1, ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_edge, 1))});
+    input(u"Support1Input")->SetFeatureInfos({HevKrFeatureInfo::FromObject(plate1)});
+    input(u"Edge2Input")->SetFeatureInfos(
+        {HevKrFeatureInfo::FromComponent(plate2, ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_edge, 3))});
+    input(u"Support2Input")->SetFeatureInfos({HevKrFeatureInfo::FromObject(plate2)});
+    struct IntValue {
+        const char16_t* name;
+        int value;
+    };
+    const IntValue ints[] = {{u"Edge1Continuity", 2}, {u"Edge2Continuity", 3}, {u"ApproxOrder", 7},
+                             {u"OrderDefMode", 2},    {u"BlendMode1", 3},      {u"BlendMode2", 2},
+                             {u"Edge2Boundary", 2},   {u"G2Alignment", 1},     {u"ResultTrimDone", 3}};
+    for (const IntValue& v : ints) list->SetInt(HevKrWString(v.name), v.value);
+    list->SetBool(HevKrWString(u"Invert2"), true);
+    list->SetDouble(HevKrWString(u"SmoothingFactor"), 0.25);
+    list->SetDouble(HevKrWString(u"TensionFactorA1"), 1.5);
+    auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
+    definition->Init(op, nullptr, HevKrWString(u"Blend"), HevKrWString(u"HevKrXBlend"));
+    HevKrFeatureManager::Instance().AddFeature(definition.Get());
+    // The edges among the inputs' effective references (a reopened
+    // component lies in the item's replacement).
+    auto edgeInputs = [](const HevKrFeatureDefinition& d) {
+        int edges = 0;
+        HevKrParList* l = d.GetParameterList();
+        for (const char16_t* name : {u"Edge1Input", u"Edge2Input"}) {
+            HevKrRefPtr<HevKrParBase> child;
+            if (l) l->FindChild(HevKrWString(name), child);
+            auto* in = dynamic_cast<HevKrFeatureInput*>(child.Get());
+            HevKrRefPtr<HevKrBRepAccess> item = in && in->GetBRepAccessCount() == 1 ? in->GetBRepAccess(0)
+                                                                                   : HevKrRefPtr<HevKrBRepAccess>();
+            HevKrFeatureInfo* info = item ? item->GetEffectiveInfo() : nullptr;
+            if (info && info->GetComponentIndexValue().m_type == ON_COMPONENT_INDEX::brep_edge) ++edges;
+        }
+        return edges;
+    };
+    report.Check(edgeInputs(*definition) == 2, std::to_string(edgeInputs(*definition)) + " edge inputs written");
+    zh::MemoryArchive written;
+    {
+        HevKrArchiveWriter adapter(doc, written);
+        HevKrDocumentWriter writer(adapter);
+        writer.Write();
+    }
+    const std::vector<std::uint8_t> bytes = written.Buffer();
+    PlugInStreamTest::ResetStoredManagers();
+    HevKrFeatureManager::Instance().SetFeatureCreator(HevKrMakeRef<RynFeatureCreator>());
+    zh::MemoryArchive archive = zh::MemoryArchive::View(bytes.data(), bytes.size());
+    HevKrArchiveReader adapter(doc, archive);
+    HevKrDocumentReader reader(adapter);
+    report.Check(reader.Read(), "the block does not read back");
+    HevKrFeatureDefinition* back = orvane_e2e::E2eOnlyDefinition();
+    HevKrParList* read = back ? back->GetParameterList() : nullptr;
+    report.Check(read != nullptr, "no blend definition read back");
+    if (read) {
+        for (const IntValue& v : ints) {
+            const int got = read->GetInt(HevKrWString(v.name));
+            report.Check(got == v.value, ON_wString(v.name).ToUtf8() + " reads back as " + std::to_string(got) + ", not " +
+                                             std::to_string(v.value));
+        }
+        report.Check(read->GetBool(HevKrWString(u"Invert2")), "Invert2 reads back off");
+        report.Check(read->GetDouble(HevKrWString(u"SmoothingFactor")) == 0.25, "SmoothingFactor does not read back");
+        report.Check(read->GetDouble(HevKrWString(u"TensionFactorA1")) == 1.5, "TensionFactorA1 does not read back");
+        report.Check(edgeInputs(*back) == 2, std::to_string(edgeInputs(*back)) + " edge inputs read back");
+    }
+    E2eFinish(report);
+}
+
+TEST(BlendRun, AStoredBlendReadsBackWithItsValuesAndEdges)
+{
+    EXPECT_EXIT(BlnStoredListChild(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(BlendRun, TheMacroMakesUndoesJudgesSavesReopensAndEditsTheBlend)

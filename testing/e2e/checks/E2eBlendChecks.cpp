@@ -1,11 +1,12 @@
 #include "testing/e2e/checks/E2eBlendChecks.h"
 
-#include <set>
 #include <string>
 
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrFeatureManager.h"
 #include "model/features/HevKrFeatureDefinition.h"
+#include "model/parameters/HevKrBRepAccess.h"
+#include "model/parameters/HevKrFeatureInput.h"
 #include "platform/host/document/rhinoSdk.h"
 
 namespace orvane_e2e {
@@ -47,24 +48,28 @@ int E2eCheckBlendDefinition(double tensionA1, E2eReport& report, const std::stri
     }
     const double tension = list->GetDouble(HevKrWString(u"TensionFactorA1"));
     report.Check(tension == tensionA1, when + ": TensionFactorA1 " + std::to_string(tension));
-    HevKrFeatureDefinition::InfoList inputs;
-    d->GetInputInfos(inputs, false);
-    std::set<std::string> named;
-    for (const auto& info : inputs) {
+    // Each input's effective reference (a reopened component lies in the
+    // item's replacement): object name, component type and index. An edge
+    // is component type 2, a face type 3; a whole one-face object (no
+    // component) names the same face.
+    auto named = [&](const char16_t* name) {
+        HevKrRefPtr<HevKrParBase> child;
+        list->FindChild(HevKrWString(name), child);
+        auto* input = dynamic_cast<HevKrFeatureInput*>(child.Get());
+        if (!input || input->GetBRepAccessCount() != 1) return std::string("none");
+        HevKrRefPtr<HevKrBRepAccess> item = input->GetBRepAccess(0);
+        HevKrFeatureInfo* info = item ? item->GetEffectiveInfo() : nullptr;
         const CRhinoObject* o = info ? info->GetObject() : nullptr;
-        if (!o) continue;
+        if (!o) return std::string("none");
         const ON_COMPONENT_INDEX ci = info->GetComponentIndexValue();
-        named.insert(o->Attributes().Name().ToUtf8() + " " + std::to_string(static_cast<int>(ci.m_type)) + " " +
-                     std::to_string(ci.m_index));
-    }
-    // An edge is component type 2, a face type 3; a whole one-face object
-    // (no component) names the same face.
-    std::string all;
-    for (const std::string& n : named) all += "[" + n + "]";
-    const bool edges = named.count("Plate1 2 1") && named.count("Plate2 2 3");
-    const bool faces = (named.count("Plate1 3 0") || named.count("Plate1 0 -1")) &&
-                       (named.count("Plate2 3 0") || named.count("Plate2 0 -1"));
-    report.Check(edges && faces, when + ": inputs " + all);
+        return o->Attributes().Name().ToUtf8() + " " + std::to_string(static_cast<int>(ci.m_type)) + " " +
+               std::to_string(ci.m_index);
+    };
+    const std::string e1 = named(u"Edge1Input"), s1 = named(u"Support1Input");
+    const std::string e2 = named(u"Edge2Input"), s2 = named(u"Support2Input");
+    report.Check(e1 == "Plate1 2 1" && (s1 == "Plate1 3 0" || s1 == "Plate1 0 -1") && e2 == "Plate2 2 3" &&
+                     (s2 == "Plate2 3 0" || s2 == "Plate2 0 -1"),
+                 when + ": inputs [" + e1 + "][" + s1 + "][" + e2 + "][" + s2 + "]");
     return list->GetInt(HevKrWString(u"ResultTrimDone"));
 }
 
