@@ -6,7 +6,10 @@
 # neighbour also uses (small vector helpers, constants, type names); they are
 # compiled alone. So are the two sources scripts/test-tsan.sh compiles once
 # more under ThreadSanitizer and links in place of the library's objects:
-# inside a batch they would come along with their neighbours twice.
+# inside a batch they would come along with their neighbours twice. So are
+# the feature manager's explorer sources that zorhost's feature probe
+# compiles itself while the plug-in does not carry the explorer: inside a
+# batch with code the plug-in uses they would come into the plug-in too.
 # A new collision shows as a redefinition error in a
 # Unity/unity_N_cxx.cxx: rename the helper or add its file here.
 option(ORVANE_UNITY "Compile the libraries' sources in batches" ON)
@@ -24,6 +27,8 @@ set(ORVANE_UNITY_ALONE
   analysis/computations/HevKrTopFaceDeviation.cpp
   analysis/display/HevKrDisplayManagerImpl.cpp
   analysis/shading/HevKrHighlightsMapping.cpp
+  features/other/RynFeatureManagerActions.cpp
+  features/other/RynFeatureManagerOperator.cpp
   features/other/RynHighlightsOperator.cpp
   features/other/RynSectionOperator.cpp
   framework/HevKrParList.cpp
@@ -39,6 +44,7 @@ set(ORVANE_UNITY_ALONE
   host/services/HevKrUI3DManipulatorRHN.cpp
   host/services/HevKrUI3DViewManipulatorRHN.cpp
   interaction/commands/HevKrGlobalOptionController.cpp
+  interaction/controllers/RynUIFeatureManagerCtrl.cpp
   interaction/controllers/RynUIFilletCtrl.cpp
   interaction/controllers/RynUIHighlightsCtrl.cpp
   interaction/handles/HevKrUI3DLightRotateHandle.cpp
