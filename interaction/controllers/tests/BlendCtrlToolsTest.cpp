@@ -21,6 +21,7 @@
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrSelectionRequest.h"
 #include "model/parameters/HevKrBRepAccess.h"
+#include "model/parameters/HevKrParArray.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
@@ -698,6 +699,111 @@ TEST_F(BlendCtrlToolsTest, ABoundaryCurveAtTheWrongPositionIsAskedForAgain) {
         EXPECT_EQ(m_control->GetSelectionRequest()->GetCurrentInput(), boundary) << "attempt " << attempt;
     }
     HevKrErrorMsgHandler::Instance()->ClearMessages();
+}
+
+}  // namespace
+
+namespace {
+
+// The closing tools stand at the coupling record's points and snap to their
+// own side's chain, drawn in their own colour; every coupling element's two
+// tools snap to the two chains, the first shown, and the array's changed
+// marks are cleared so that the next edit finds its own element.
+TEST_F(BlendCtrlToolsTest, ClosingAndCouplingToolsSnapToTheirChains) {
+    AddPlatesAndRails();
+    Refer(u"Edge1Input", m_rail1);
+    Refer(u"Edge2Input", m_rail2);
+    Refer(u"Support1Input", m_plate1);
+    Refer(u"Support2Input", m_plate2);
+    OperatorList()->SetBool(BlendToolsTestW(u"Invert2"), true);
+    Make(true);
+    const HevKrRefPtr<HevKrTopObject> chain1 = m_op->GetCachedEdgeChain(0);
+    const HevKrRefPtr<HevKrTopObject> chain2 = m_op->GetCachedEdgeChain(1);
+    ASSERT_TRUE(chain1);
+    ASSERT_TRUE(chain2);
+    const KrxCouplingData record(Krx3DPoint(0, 10, 0), Krx3DPoint(kBlendToolsGap, 20, 0));
+    m_control->PlaceClosingSupports(chain1, chain2, record);
+    const struct {
+        const char16_t* name;
+        Krx3DPoint point;
+        const HevKrTopObject* chain;
+    } closings[] = {{u"ClosingSupport1", Krx3DPoint(0, 10, 0), chain1.Get()},
+                    {u"ClosingSupport2", Krx3DPoint(kBlendToolsGap, 20, 0), chain2.Get()}};
+    for (const auto& c : closings) {
+        Krx3DPoint p;
+        HevKrParValueAccess(Group(), BlendToolsTestW(c.name)).GetPoint(p);
+        EXPECT_NEAR(p.DistanceTo(c.point), 0.0, 1e-12) << BlendCtrlToolsName(c.name);
+        HevKrParUIValue* value = Value(c.name);
+        ASSERT_NE(value, nullptr);
+        HevKrParUITopoAttr::ObjectList objects;
+        value->GetTopoAttr<HevKrParUITopoAttr>()->GetSnapObjects(objects);
+        ASSERT_EQ(objects.size(), 1u) << BlendCtrlToolsName(c.name);
+        EXPECT_EQ(objects[0].Get(), c.chain) << BlendCtrlToolsName(c.name);
+        int r = 0;
+        int g = 0;
+        int b = 0;
+        value->GetToolAttr<HevKrParUIToolAttr>()->GetColor(r, g, b);
+        EXPECT_EQ(r, 123);
+        EXPECT_EQ(g, 123);
+        EXPECT_EQ(b, 255);
+    }
+    auto* array = dynamic_cast<HevKrParArray*>(Group()->FindParameter(BlendToolsTestW(u"CouplingParArray")).Get());
+    ASSERT_NE(array, nullptr);
+    array->AddElement(-1, -1, true);
+    array->AddElement(-1, -1, true);
+    ASSERT_EQ(array->GetCount(), 2);
+    m_control->BindCouplingSupports(chain1, chain2);
+    EXPECT_FALSE(array->IsChanged());
+    for (int i = 0; i < array->GetCount(); ++i) {
+        HevKrRefPtr<HevKrParList> element;
+        ASSERT_TRUE(array->GetElement(i, element));
+        const struct {
+            const char16_t* name;
+            const HevKrTopObject* chain;
+        } supports[] = {{u"CouplingSupport1", chain1.Get()}, {u"CouplingSupport2", chain2.Get()}};
+        for (const auto& s : supports) {
+            auto* value = dynamic_cast<HevKrParUIValue*>(element->FindParameter(BlendToolsTestW(s.name)).Get());
+            ASSERT_NE(value, nullptr) << i;
+            ASSERT_NE(value->GetTopoAttr<HevKrParUITopoAttr>(), nullptr) << i;
+            HevKrParUITopoAttr::ObjectList objects;
+            value->GetTopoAttr<HevKrParUITopoAttr>()->GetSnapObjects(objects);
+            ASSERT_EQ(objects.size(), 1u) << i;
+            EXPECT_EQ(objects[0].Get(), s.chain) << i;
+        }
+        auto* first = dynamic_cast<HevKrParUIValue*>(element->FindParameter(BlendToolsTestW(u"CouplingSupport1")).Get());
+        EXPECT_TRUE(first->IsVisible()) << i;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Side 2 running against side 1 (its orientation sign -1): a tension tool
+// placed at the start end replaces the side's end parameter, as the chain's
+// start lies at the blend's far end.
+TEST_F(BlendCtrlToolsTest, AReversedSideMovesItsEndParameterAtTheStart) {
+    AddPlatesAndRails();
+    const CRhinoObject* reversed = AddLine(ON_3dPoint(kBlendToolsGap, kBlendToolsWidth, 0),
+                                           ON_3dPoint(kBlendToolsGap, 0, 0));
+    Refer(u"Edge1Input", m_rail1);
+    Refer(u"Edge2Input", reversed);
+    Refer(u"Support1Input", m_plate1);
+    Refer(u"Support2Input", m_plate2);
+    OperatorList()->SetBool(BlendToolsTestW(u"Invert2"), true);
+    Make(true);
+    ASSERT_TRUE(m_control->AreToolsPlaced());
+    int sign = 0;
+    const double t = m_op->GetChainParameter(1, Krx3DPoint(kBlendToolsGap, 12, 0), sign);
+    ASSERT_EQ(sign, -1) << "the operator finds rail 2 running against rail 1";
+    EXPECT_NEAR(t, 0.8, 1e-6);
+    Put(u"StartParameter2", 0.1);
+    Put(u"EndParameter2", 0.9);
+    HevKrParValueAccess(Group(), BlendToolsTestW(u"TensionSupportA1"))
+        .SetPointDirectionValue(Krx3DPoint(0, 12, 0), Krx3DDirection(1, 0, 0), 1.0);
+    m_control->SnapSideParameter(1, 0, 1);
+    EXPECT_NEAR(Get(u"StartParameter2"), 0.1, 1e-12);
+    EXPECT_NEAR(Get(u"EndParameter2"), 0.8, 1e-6);
 }
 
 }  // namespace
