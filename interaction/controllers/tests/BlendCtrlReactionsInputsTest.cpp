@@ -317,6 +317,21 @@ TEST_F(BlendInputsReactionsTest, ACouplingToolFindsTheElementItEditedOrTheMiddle
     }
 }
 
+TEST_F(BlendInputsReactionsTest, ACouplingElementIsFoundByItsOwnNameWhenAnyOfItsValuesChanged) {
+    MakeDialog();
+    MakeCouplings(3);
+    // The element list's own name, which the search for the edited element
+    // relies on.
+    auto* prototype = dynamic_cast<HevKrParList*>(Couplings()->GetPrototypeParameter());
+    ASSERT_NE(prototype, nullptr);
+    EXPECT_TRUE(prototype->GetName() == HevKrWString(u"CouplingParameter"));
+    EXPECT_FALSE(Couplings()->IsParameterChanged(HevKrWString(u"CouplingParameter"), 1));
+    // A value no tool names (the tool option) marks its element too.
+    TouchElement(1, BN::CouplingToolInsertAfter);
+    EXPECT_TRUE(Couplings()->IsParameterChanged(HevKrWString(u"CouplingParameter"), 1));
+    EXPECT_EQ(Probe().EditedCouplingIndex(6), 1);
+}
+
 TEST_F(BlendInputsReactionsTest, ThousandsOfCouplingElementsAreSearchedQuickly) {
     MakeDialog();
     MakeCouplings(3000);
