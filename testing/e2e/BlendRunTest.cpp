@@ -167,8 +167,9 @@ void BlnEditByDoubleClick(CRhinoDoc& doc, E2eReport& report)
     const std::map<std::string, std::string> beforeEdit = orvane_test::ObjectBytes(doc);
     const int steps = doc.UndoRecordCount();
     size_t from = zh::InputLog().size();
-    report.Check(E2ePlay("mouse dbl left " + at + "\nmouse up left " + at + "\n", "blend-edit.zhm", nullptr),
-                 "the double click logged messages:\n" + E2eLogSince(from));
+    // Played before the log is read (the order of a call's arguments is open).
+    const bool clicked = E2ePlay("mouse dbl left " + at + "\nmouse up left " + at + "\n", "blend-edit.zhm", nullptr);
+    report.Check(clicked, "the double click logged messages:\n" + E2eLogSince(from));
     HevKrFeatureDefinition* d = orvane_e2e::E2eOnlyDefinition();
     HevKrRefPtr<HevKrCommand> command = BlnRunningBlend();
     report.Check(static_cast<bool>(command), "the double click at " + at + " started no blend command");
@@ -183,8 +184,9 @@ void BlnEditByDoubleClick(CRhinoDoc& doc, E2eReport& report)
                      shown->GetDouble(HevKrWString(u"TensionFactorA1")) == 1.0,
                  "the edit does not show the stored continuities and tension");
     from = zh::InputLog().size();
-    report.Check(E2ePlay("set TensionFactorA1=1.5\ndialog OK\nscreenshot blend-edited\n", "blend-edit.zhm", nullptr),
-                 "the edit logged messages:\n" + E2eLogSince(from));
+    const bool editedClean =
+        E2ePlay("set TensionFactorA1=1.5\ndialog OK\nscreenshot blend-edited\n", "blend-edit.zhm", nullptr);
+    report.Check(editedClean, "the edit logged messages:\n" + E2eLogSince(from));
     orvane_e2e::E2eCheckBlendDefinition(1.5, report, "after the edit");
     report.Check(doc.UndoRecordCount() == steps + 1,
                  "the edit left " + std::to_string(doc.UndoRecordCount() - steps) + " undo steps");

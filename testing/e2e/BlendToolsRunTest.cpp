@@ -159,7 +159,9 @@ bool BltOpen(E2eToolsPlugIn& plugIn, E2eReport& report)
 {
     if (!BlnStart(plugIn, report, nullptr)) return false;
     const size_t from = zh::InputLog().size();
-    report.Check(E2ePlay(kBltOpen, "blend-open.zhm", nullptr), "opening the blend logged:\n" + E2eLogSince(from));
+    // Played before the log is read (the order of a call's arguments is open).
+    const bool clean = E2ePlay(kBltOpen, "blend-open.zhm", nullptr);
+    report.Check(clean, "opening the blend logged:\n" + E2eLogSince(from));
     report.Check(BltDialog() != nullptr && BltGroup() != nullptr, "no blend dialog runs");
     return report.text.empty();
 }
