@@ -504,8 +504,10 @@ bool MakeBlendBetweenPlates(const ON_Brep& plate1, const ON_Brep& plate2, int co
     // In the order the feature sends them.
     op->SetInputs(Holder(edge1), Holder(edge2), Holder(support1), Holder(support2), Holder(), Holder(),
                   HevKrRefPtr<HevKrJournal>());
-    // Segmentation 0: mode 0, no Bezier result, direct segmentation.
-    op->SetApproximationParameters(F::kApproxOrder, 0, F::kApproxTolerance, F::kSmoothingFactor, 0, 0,
+    // Segmentation 0: mode 0, no Bezier result, direct segmentation; the
+    // order defined by the supports' lowest ("OrderDefMode" -1, which a new
+    // blend's dialog derives from that segmentation).
+    op->SetApproximationParameters(F::kApproxOrder, F::kOrderDefMode, F::kApproxTolerance, F::kSmoothingFactor, 0, 0,
                                    F::kSegmentTolerance, 0.6, F::kNewNormalTolerance, 1, 0, 0, 0, true, false, true);
     // Overcrowning unchecked: no lengths, the type as stored (1).
     op->SetOvercrowning(0.0, 0.0, 1);

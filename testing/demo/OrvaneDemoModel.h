@@ -138,11 +138,13 @@ struct BlendPlatesLayout {
 
 // The settings of a new blend feature made through its command that the
 // model's blend is built with: the feature's approximation order and
-// smoothing, and the tolerances a new blend takes from the global options
-// at their defaults (the point tolerance, the new-normal tolerance, the
-// width as the segment tolerance).
+// smoothing, the order definition the dialog derives from the default
+// segmentation (-1: the lowest order of the supports), and the tolerances a
+// new blend takes from the global options at their defaults (the point
+// tolerance, the new-normal tolerance, the width as the segment tolerance).
 struct BlendFeatureDefaults {
     static constexpr int kApproxOrder = 6;
+    static constexpr int kOrderDefMode = -1;
     static constexpr double kApproxTolerance = 0.001;
     static constexpr double kSmoothingFactor = 0.1;
     static constexpr double kSegmentTolerance = 1.0;

@@ -323,8 +323,9 @@ bool BlnLogged(size_t from, const std::string& where)
 }
 
 // The blend feature's build on the supports' plates with the settings of a
-// new blend made through the command (the feature's defaults, the tolerances
-// the command binds to the global options at their defaults, both sides at
+// new blend made through the command (the feature's defaults, the order
+// definition -1 the dialog derives from the default segmentation, the
+// tolerances the command binds to the global options at their defaults, both sides at
 // curvature continuity, the second side inverted as the command's analysis
 // of these inputs sets it): the surfaces of the body the model writer made
 // with the bare operator, every control point within 1e-9. What the run's
@@ -368,6 +369,8 @@ bool BlnLogged(size_t from, const std::string& where)
     list->SetDouble(HevKrWString(u"ApproxTolerance"), 0.001);
     list->SetDouble(HevKrWString(u"NewNormalTolerance"), 0.0017453292519943296);
     list->SetDouble(HevKrWString(u"SegmentTolerance"), 1.0);
+    // The order definition the dialog derives from the default segmentation.
+    list->SetInt(HevKrWString(u"OrderDefMode"), -1);
     op->SetJournal(HevKrMakeRef<HevKrJournal>());
     op->CreateTopOperator();
     const int answer = op->Execute(0);
