@@ -91,11 +91,11 @@ Figures Summarise(std::vector<double> ms)
     return f;
 }
 
-// Step 1 of testing/macros/blend.zhm.
+// Step 1 of testing/macros/blend.zhm, without its screenshot.
 const char* const kBlendMacro =
-    "!ZorBlend\npick Plate1 edge 1 at 0,30,0\nenter\npick Plate1 face 0\nenter\n"
-    "pick Plate2 edge 3 at 20,30,0\nenter\npick Plate2 face 0\nenter\n"
-    "set Edge1Continuity=2\nset Edge2Continuity=2\ndialog OK\n";
+    "!ZorBlend\npick Plate1 edge 1 at 0,30,0\nenter\nset Support1Input=pick\npick Plate1 face 0\nenter\n"
+    "set Edge2Input=pick\npick Plate2 edge 3 at 20,30,0\nenter\nset Support2Input=pick\npick Plate2 face 0\nenter\n"
+    "set Edge1Continuity=2\nset Edge2Continuity=2\nset Invert2=1\ndialog OK\n";
 
 bool Play(const std::string& macro)
 {

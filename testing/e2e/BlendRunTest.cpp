@@ -153,9 +153,9 @@ void BlnCheckGoldens(const std::vector<std::string>& names, E2eReport& report)
 
 // The edit of the reopened blend by a double click on it: the blend command
 // in edit mode, titled with the feature's name, showing the stored values;
-// "TensionFactorA1" 1.5 and OK update the result in one undo step, the
-// stripes still meet across both rails; one undo gives back the bytes from
-// before the edit.
+// "TensionFactorA1" 1.5 and OK update the result in one undo step; judged
+// with the stripes again, the stripes still meet across both rails; one
+// undo gives back the bytes from before the edit.
 void BlnEditByDoubleClick(CRhinoDoc& doc, E2eReport& report)
 {
     doc.UnselectAll();
@@ -184,14 +184,21 @@ void BlnEditByDoubleClick(CRhinoDoc& doc, E2eReport& report)
                      shown->GetDouble(HevKrWString(u"TensionFactorA1")) == 1.0,
                  "the edit does not show the stored continuities and tension");
     from = zh::InputLog().size();
-    const bool editedClean =
-        E2ePlay("set TensionFactorA1=1.5\ndialog OK\nscreenshot blend-edited\n", "blend-edit.zhm", nullptr);
+    const bool editedClean = E2ePlay("set TensionFactorA1=1.5\ndialog OK\n", "blend-edit.zhm", nullptr);
     report.Check(editedClean, "the edit logged messages:\n" + E2eLogSince(from));
     orvane_e2e::E2eCheckBlendDefinition(1.5, report, "after the edit");
     report.Check(doc.UndoRecordCount() == steps + 1,
                  "the edit left " + std::to_string(doc.UndoRecordCount() - steps) + " undo steps");
     report.Check(orvane_test::ObjectBytes(doc) != beforeEdit, "the edit changed no object");
+    // The edited blend judged with the stripes again (the plates added to
+    // the blend the edit left selected), the analysis cancelled: no step of
+    // its own.
+    from = zh::InputLog().size();
+    const bool judged = E2ePlay("select Plate1\nselect Plate2\n!ZorHighlights\nscreenshot blend-edited\n",
+                                "blend-edit.zhm", nullptr);
+    report.Check(judged, "the stripes on the edited blend logged messages:\n" + E2eLogSince(from));
     BlnCheckStripes(doc, orvane_e2e::E2eBlendObject(), report, "blend-edited");
+    E2ePlay("dialog Cancel\n", "blend-edit.zhm", nullptr);
     report.Check(E2ePlay("!_Undo\n", "blend-edit.zhm", nullptr), "the undo of the edit logged messages");
     report.Check(orvane_test::ObjectBytes(doc) == beforeEdit, "one undo does not give back the bytes from before the edit");
 }
@@ -302,20 +309,20 @@ bool BlnLogged(size_t from, const std::string& where)
     report.Check(orvane_test::ObjectBytes(*doc) == before, "the cancelled blend changed the document");
     report.Check(HevKrFeatureManager::Instance().GetDefinitions().empty(), "the cancelled blend left a definition");
 
-    // Unknown names and values of the wrong kind (lines 10 to 12), then the
+    // Unknown names and values of the wrong kind (lines 13 to 15), then the
     // blend made as the macro makes it.
     from = zh::InputLog().size();
     const bool clean = E2ePlay(
-        "!ZorBlend\npick Plate1 edge 1 at 0,30,0\nenter\npick Plate1 face 0\nenter\n"
-        "pick Plate2 edge 3 at 20,30,0\nenter\npick Plate2 face 0\nenter\n"
+        "!ZorBlend\npick Plate1 edge 1 at 0,30,0\nenter\nset Support1Input=pick\npick Plate1 face 0\nenter\n"
+        "set Edge2Input=pick\npick Plate2 edge 3 at 20,30,0\nenter\nset Support2Input=pick\npick Plate2 face 0\nenter\n"
         "set NoSuchParameter=2\nset Edge1Continuity=smooth\nset TensionFactorA1=\"much\"\n"
-        "set Edge1Continuity=2\nset Edge2Continuity=2\ndialog OK\n",
+        "set Edge1Continuity=2\nset Edge2Continuity=2\nset Invert2=1\ndialog OK\n",
         "bad-set.zhm", nullptr);
     report.Check(!clean, "the bad set items were not logged");
-    for (const char* where : {"bad-set.zhm:10", "bad-set.zhm:11", "bad-set.zhm:12"}) {
+    for (const char* where : {"bad-set.zhm:13", "bad-set.zhm:14", "bad-set.zhm:15"}) {
         report.Check(BlnLogged(from, where), std::string("nothing logged for ") + where + ":\n" + E2eLogSince(from));
     }
-    for (const char* where : {"bad-set.zhm:13", "bad-set.zhm:14", "bad-set.zhm:15"}) {
+    for (const char* where : {"bad-set.zhm:16", "bad-set.zhm:17", "bad-set.zhm:18", "bad-set.zhm:19"}) {
         report.Check(!BlnLogged(from, where), std::string("a good item was logged: ") + where + "\n" + E2eLogSince(from));
     }
     orvane_e2e::E2eCheckBlendDefinition(1.0, report, "after the bad set items");

@@ -49,9 +49,9 @@ using orvane_e2e::E2eToolsPlugIn;
 
 // The macro's blend up to its dialog's OK.
 const char* const kBltOpen =
-    "!ZorBlend\npick Plate1 edge 1 at 0,30,0\nenter\npick Plate1 face 0\nenter\n"
-    "pick Plate2 edge 3 at 20,30,0\nenter\npick Plate2 face 0\nenter\n"
-    "set Edge1Continuity=2\nset Edge2Continuity=2\n";
+    "!ZorBlend\npick Plate1 edge 1 at 0,30,0\nenter\nset Support1Input=pick\npick Plate1 face 0\nenter\n"
+    "set Edge2Input=pick\npick Plate2 edge 3 at 20,30,0\nenter\nset Support2Input=pick\npick Plate2 face 0\nenter\n"
+    "set Edge1Continuity=2\nset Edge2Continuity=2\nset Invert2=1\n";
 
 // The running blend command's dialog and its parameter group.
 RynBlendDlg* BltDialog()
