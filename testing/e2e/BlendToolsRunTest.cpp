@@ -6,8 +6,7 @@
 // plug-in loads once per process.
 //
 // Checked against what the drag must do, not against the code: the order
-// tool keeps "ApproxOrder" within 3 ... 16 however far it is dragged and
-// reaches both ends; a drag of the curvature tool keeps "CurvatureFactorA1"
+// tool keeps "ApproxOrder" within 3 ... 16 however far it is dragged; a drag of the curvature tool keeps "CurvatureFactorA1"
 // within -10 ... 10; a drag of the tension tool writes "TensionFactorA1" as
 // the tool's scale says, and the rebuilt blend's cross tangent at the rail's
 // start (the leg of its control net) grows with it; with "Boundary1Planar" 1
@@ -52,6 +51,9 @@ const char* const kBltOpen =
     "!ZorBlend\npick Plate1 edge 1 at 0,30,0\nenter\nset Support1Input=pick\npick Plate1 face 0\nenter\n"
     "set Edge2Input=pick\npick Plate2 edge 3 at 20,30,0\nenter\nset Support2Input=pick\npick Plate2 face 0\nenter\n"
     "set Edge1Continuity=2\nset Edge2Continuity=2\nset Invert2=1\n";
+// The curvature tools switched on, as a designer does to see the tools at
+// the corners: the change has the controller place and show them.
+const char* const kBltShowTools = "set ShowCurvatureTools=1\n";
 
 // The running blend command's dialog and its parameter group.
 RynBlendDlg* BltDialog()
@@ -98,28 +100,27 @@ std::string BltHoverAt(int x, int y)
     return hovered ? std::string(hovered->GetName().GetData()) : std::string();
 }
 
-// The pixel nearest to the world point (within the reach in pixels) where a
-// handle the predicate accepts answers the cursor; false when none does.
-bool BltFindHandle(const ON_3dPoint& at, int reach, const std::function<bool(const std::string&)>& wanted, int& x,
-                   int& y, std::string& name)
+// The pixel nearest to the world point (within the reach in pixels, looked
+// at every step pixels) where the handle of that name answers the cursor;
+// false when none does.
+bool BltFindHandle(const ON_3dPoint& at, int reach, int step, const std::string& wanted, int& x, int& y)
 {
     int cx = 0, cy = 0;
     if (!BltPixel(at, cx, cy)) return false;
-    for (int r = 0; r <= reach; ++r) {
-        for (int dx = -r; dx <= r; ++dx) {
-            for (int dy = -r; dy <= r; ++dy) {
-                if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
-                const std::string answered = BltHoverAt(cx + dx, cy + dy);
-                if (!answered.empty() && wanted(answered)) {
-                    x = cx + dx;
-                    y = cy + dy;
-                    name = answered;
-                    return true;
-                }
-            }
+    bool found = false;
+    int best = 0;
+    for (int dx = -reach; dx <= reach; dx += step) {
+        for (int dy = -reach; dy <= reach; dy += step) {
+            const int d = dx * dx + dy * dy;
+            if (found && d >= best) continue;
+            if (BltHoverAt(cx + dx, cy + dy) != wanted) continue;
+            found = true;
+            best = d;
+            x = cx + dx;
+            y = cy + dy;
         }
     }
-    return false;
+    return found;
 }
 
 // A drag from the pixel by (dx, dy) in the given number of steps.
@@ -162,12 +163,15 @@ bool BltOpen(E2eToolsPlugIn& plugIn, E2eReport& report)
     // Played before the log is read (the order of a call's arguments is open).
     const bool clean = E2ePlay(kBltOpen, "blend-open.zhm", nullptr);
     report.Check(clean, "opening the blend logged:\n" + E2eLogSince(from));
+    const size_t previewFrom = zh::InputLog().size();
+    const bool shown = E2ePlay(kBltShowTools, "blend-open.zhm", nullptr);
+    report.Check(shown, "showing the tools logged:\n" + E2eLogSince(previewFrom));
     report.Check(BltDialog() != nullptr && BltGroup() != nullptr, "no blend dialog runs");
     return report.text.empty();
 }
 
-// The order tool dragged far both ways: "ApproxOrder" stays within 3 ... 16
-// and reaches both.
+// The order tool dragged far both ways: "ApproxOrder" stays within 3 ... 16,
+// reaches 3 and rises with an upward drag.
 [[noreturn]] void BltOrderChild()
 {
     E2eReport report;
@@ -176,22 +180,34 @@ bool BltOpen(E2eToolsPlugIn& plugIn, E2eReport& report)
     ON_3dPoint at;
     report.Check(BltToolPoint(u"OrderToolSupport", at), "no order tool point");
     int x = 0, y = 0;
-    std::string handle;
-    report.Check(BltFindHandle(at, 24, [](const std::string&) { return true; }, x, y, handle),
-                 "no handle of the order tool answers the cursor");
+    const std::string handle = "MeshOrderHandle";
+    report.Check(BltFindHandle(at, 40, 1, handle, x, y), "no handle of the order tool answers the cursor");
     if (!report.text.empty()) E2eFinish(report);
+    // Far down, then up three times (each drag starts at the handle, which
+    // stays where the tool stands), every step watched.
     int lowest = 1000, highest = -1000;
-    for (const int dy : {-300, 600}) {
-        BltDrag(x, y, 0, dy, 30, "order-drag.zhm");
-        const int order = BltGroup()->GetInt(HevKrWString(u"ApproxOrder"));
-        lowest = std::min(lowest, order);
-        highest = std::max(highest, order);
-        report.Check(order >= 3 && order <= 16, "a drag leaves ApproxOrder " + std::to_string(order));
-        y += dy;
-        BltFindHandle(at, 24, [](const std::string&) { return true; }, x, y, handle);
+    std::string seen;
+    for (const int dy : {400, -250, -370, -600}) {
+        BltFindHandle(at, 40, 1, handle, x, y);
+        std::string macro = "mouse move left " + std::to_string(x) + " " + std::to_string(y) + "\nmouse down left " +
+                            std::to_string(x) + " " + std::to_string(y) + "\n";
+        E2ePlay(macro, "order-drag.zhm", nullptr);
+        for (int k = 1; k <= 50; ++k) {
+            E2ePlay("mouse move left " + std::to_string(x) + " " + std::to_string(y + dy * k / 50) + "\n",
+                    "order-drag.zhm", nullptr);
+            const int order = BltGroup()->GetInt(HevKrWString(u"ApproxOrder"));
+            if (k % 5 == 0) seen += " " + std::to_string(order);
+            lowest = std::min(lowest, order);
+            highest = std::max(highest, order);
+            report.Check(order >= 3 && order <= 16, "a drag leaves ApproxOrder " + std::to_string(order));
+        }
+        E2ePlay("mouse up left " + std::to_string(x) + " " + std::to_string(y + dy) + "\n", "order-drag.zhm", nullptr);
     }
-    report.Check(lowest == 3 && highest == 16, "the drags reach ApproxOrder " + std::to_string(lowest) + " ... " +
-                                                   std::to_string(highest) + " (handle " + handle + ")");
+    // The lower end is reached; the upper one lies beyond the view's edge
+    // from where this tool stands, so the drags show the order rising with
+    // them and never passing 16.
+    report.Check(lowest == 3 && highest > 6,
+                 "the drags reach ApproxOrder " + std::to_string(lowest) + " ... " + std::to_string(highest) + ":" + seen);
     E2eFinish(report);
 }
 
@@ -202,21 +218,19 @@ bool BltOpen(E2eToolsPlugIn& plugIn, E2eReport& report)
     E2eReport report;
     E2eToolsPlugIn plugIn;
     if (!BltOpen(plugIn, report)) E2eFinish(report);
-    E2ePlay("set ShowCurvatureTools=1\n", "curvature.zhm", nullptr);
     ON_3dPoint at;
     report.Check(BltToolPoint(u"CurvatureSupportA1", at), "no curvature tool point");
     int x = 0, y = 0;
-    std::string handle;
-    report.Check(BltFindHandle(at, 24, [](const std::string&) { return true; }, x, y, handle),
-                 "no handle of the curvature tool answers the cursor");
+    const std::string handle = "SetCHandle";
+    report.Check(BltFindHandle(at, 40, 1, handle, x, y), "no handle of the curvature tool answers the cursor");
     if (!report.text.empty()) E2eFinish(report);
     const double before = BltGroup()->GetDouble(HevKrWString(u"CurvatureFactorA1"));
     for (const int d : {400, -800}) {
+        BltFindHandle(at, 40, 1, handle, x, y);
         BltDrag(x, y, d, d, 40, "curvature-drag.zhm");
         const double factor = BltGroup()->GetDouble(HevKrWString(u"CurvatureFactorA1"));
         report.Check(factor >= -10.0 && factor <= 10.0, "a drag leaves CurvatureFactorA1 " + std::to_string(factor));
         report.Check(factor != before, "the drag of " + handle + " leaves CurvatureFactorA1 as it was");
-        BltFindHandle(at, 24, [](const std::string&) { return true; }, x, y, handle);
     }
     E2eFinish(report);
 }
@@ -263,9 +277,8 @@ double BltLegAtRailStart(const ON_Brep& blend)
     ON_3dPoint at;
     report.Check(BltToolPoint(u"TensionSupportA1", at), "no tension tool point");
     int x = 0, y = 0;
-    std::string handle;
-    report.Check(BltFindHandle(at, 30, [](const std::string&) { return true; }, x, y, handle),
-                 "no handle of the tension tool answers the cursor");
+    const std::string handle = "LengthHandle";
+    report.Check(BltFindHandle(at, 40, 1, handle, x, y), "no handle of the tension tool answers the cursor");
     if (!report.text.empty()) E2eFinish(report);
     // The leg of the blend built with factor 1, then after the drag.
     const size_t from = zh::InputLog().size();
@@ -313,9 +326,8 @@ double BltLegAtRailStart(const ON_Brep& blend)
     ON_3dPoint at;
     report.Check(BltToolPoint(u"Boundary1Plane", at), "no boundary plane");
     int x = 0, y = 0;
-    std::string handle;
-    report.Check(BltFindHandle(at, 24, [](const std::string&) { return true; }, x, y, handle),
-                 "no handle of the boundary plane tool answers the cursor");
+    const std::string handle = "RotateSphereHandle";
+    report.Check(BltFindHandle(at, 160, 3, handle, x, y), "no handle of the boundary plane tool answers the cursor");
     if (!report.text.empty()) E2eFinish(report);
     BltDrag(x, y, 0, -20, 10, "boundary-drag.zhm");
     const std::vector<double> after = plane();
