@@ -4,8 +4,9 @@
 // renderer, a 1024 x 768 window. The blend is made through ZorBlend and its
 // Qt dialog CmdDlgBlend, undone and redone, judged with highlight stripes,
 // saved, reopened, and edited by a double click on it (double-click editing
-// switched on in the plug-in's menu), "TensionFactorA1" 1.5 and OK, then
-// undone. The run works with parametric features, as the headless run does.
+// switched on in the plug-in's menu), "TensionFactorA1" 1.5 and OK, judged
+// with the stripes again (the highlights dialog cancelled), then undone. The
+// run works with parametric features, as the headless run does.
 //
 // Checked: the command's blend is the body the bare blend operator made
 // between the same plates (blend-plates.zh3dm, every control point within
@@ -236,7 +237,9 @@ ZbcRun ZbcRunTheMacro(const QString& folder)
         if (editable) {
             const std::string at = std::to_string(px) + " " + std::to_string(py);
             script += "\n# 5. The reopened blend edited by a double click on it.\nmouse dbl left " + at +
-                      "\nmouse up left " + at + "\nset TensionFactorA1=1.5\ndialog OK\nscreenshot blend-edited\n!_Undo\n";
+                      "\nmouse up left " + at +
+                      "\nset TensionFactorA1=1.5\ndialog OK\nselect Plate1\nselect Plate2\n!ZorHighlights\n"
+                      "screenshot blend-edited\ndialog Cancel\n!_Undo\n";
         }
         std::ofstream(options.script, std::ios::binary) << script;
     }
@@ -311,7 +314,7 @@ ZbcRun ZbcRunTheMacro(const QString& folder)
                 if (dialog->windowTitle().toStdString() != title)
                     fault("the edit is titled \"" + dialog->windowTitle().toStdString() + "\", not \"" + title + "\"");
             };
-        } else if (run.edited && what == "screenshot blend-edited") {
+        } else if (run.edited && what == "select Plate1") {
             ZbcCheckBlend(probe, 1.5, "after the edit", run);
             if (orvane_test::ObjectBytes(*doc) == beforeEdit) fault("the edit changed no object");
             if (ZbcShownBlendDialog()) fault("the edit's dialog stays after OK");
