@@ -332,13 +332,12 @@ bool BlnLogged(size_t from, const std::string& where)
 // The blend feature's build on the supports' plates with the settings of a
 // new blend made through the command (the feature's defaults, the order
 // definition -1 the dialog derives from the default segmentation, the
-// tolerances the command binds to the global options at their defaults, both sides at
-// curvature continuity, the second side inverted as the command's analysis
-// of these inputs sets it): the surfaces of the body the model writer made
-// with the bare operator, every control point within 1e-9. What the run's
-// blend is checked against is thereby what the feature sends. (The writer
-// also orients its blend after the first plate, which a new blend's build
-// has no reference for: which way the faces point is the run's check.)
+// tolerances the command binds to the global options at their defaults,
+// both sides at curvature continuity, the second side inverted as the macro
+// sets it): the body the model writer made with the bare operator, every
+// control point within 1e-9 and its faces the same way round (a new blend
+// faces the way its first support does). What the run's blend is checked
+// against is thereby what the feature sends.
 [[noreturn]] void BlnFeatureBuildChild()
 {
     E2eReport report;
@@ -391,6 +390,8 @@ bool BlnLogged(size_t from, const std::string& where)
     if (brep) {
         const std::string difference = orvane_e2e::E2eSurfaceDifference(*brep, *bare, kBlnSameBody);
         report.Check(difference.empty(), "the feature's blend is not the bare operator's: " + difference);
+        const std::string facing = orvane_e2e::E2eFaceOrientationDifference(*brep, *bare);
+        report.Check(facing.empty(), "the feature's blend faces another way than the model's: " + facing);
     }
     E2eFinish(report);
 }
