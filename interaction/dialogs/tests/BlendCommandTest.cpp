@@ -560,7 +560,9 @@ TEST_F(BlendCommandTest, FullOnEitherSideSetsTheSharedTensionMode) {
         ASSERT_TRUE(BlendCmdTestChoose(dialog->GetContinuityMenu(side), "ContinuityToolContext.Tension.Full"));
         EXPECT_EQ(group->GetInt(HevKrWString(u"TensionMode")), 2) << side;
     }
-    // Each side's continuity is its own.
+    // With individual continuities each side's continuity is its own (without
+    // them the controller lets the two follow each other).
+    group->SetBool(HevKrWString(u"IndividualContinuities"), true);
     ASSERT_TRUE(BlendCmdTestChoose(dialog->GetContinuityMenu(2), "ContinuityToolContext.Continuity.G3"));
     EXPECT_EQ(group->GetInt(HevKrWString(u"Edge2Continuity")), 3);
     ASSERT_TRUE(BlendCmdTestChoose(dialog->GetContinuityMenu(1), "ContinuityToolContext.Continuity.Point"));
