@@ -6,8 +6,12 @@
 // plug-in loads once per process.
 //
 // Checked against what the drag must do, not against the code: the order
-// tool keeps "ApproxOrder" within 3 ... 16 however far it is dragged; with
-// "Boundary1Planar" 1 a drag of the boundary plane tool moves
+// tool keeps "ApproxOrder" within 3 ... 16 however far it is dragged; a drag
+// of the curvature tool keeps "CurvatureFactorA1" within -10 ... 10; a drag
+// of the tension tool writes "TensionFactorA1" as the tool's scale says,
+// and the rebuilt blend's cross tangent at the rail's start (the leg of its
+// control net) grows with it, against the model writer's blend at factor 1;
+// with "Boundary1Planar" 1 a drag of the boundary plane tool moves
 // "Boundary1Plane", and the rebuilt blend's first section lies in the new
 // plane.
 #include <gtest/gtest.h>
@@ -22,6 +26,7 @@
 
 #include "host/services/HevKrUI3DHandleRHN.h"
 #include "interaction/dialogs/RynBlendDlg.h"
+#include "interaction/tools/HevKrUI3DFlangeTool.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrParUI.h"
 #include "platform/host/brep/opennurbs_brep.h"
@@ -153,9 +158,9 @@ const ON_Brep* BltResult()
 }
 
 // A child's start with the dialog open; the report says what failed.
-bool BltOpen(E2eToolsPlugIn& plugIn, E2eReport& report)
+bool BltOpen(E2eToolsPlugIn& plugIn, E2eReport& report, std::unique_ptr<ON_Brep>* bare = nullptr)
 {
-    if (!BlnStart(plugIn, report, nullptr)) return false;
+    if (!BlnStart(plugIn, report, bare)) return false;
     const size_t from = zh::InputLog().size();
     // Played before the log is read (the order of a call's arguments is open).
     const bool clean = E2ePlay(kBltOpen, "blend-open.zhm", nullptr);
@@ -205,6 +210,119 @@ bool BltOpen(E2eToolsPlugIn& plugIn, E2eReport& report)
     // them and never passing 16.
     report.Check(lowest == 3 && highest > 6,
                  "the drags reach ApproxOrder " + std::to_string(lowest) + " ... " + std::to_string(highest) + ":" + seen);
+    E2eFinish(report);
+}
+
+// The curvature tool A1 dragged far: "CurvatureFactorA1" changes and stays
+// within -10 ... 10.
+[[noreturn]] void BltCurvatureChild()
+{
+    E2eReport report;
+    E2eToolsPlugIn plugIn;
+    if (!BltOpen(plugIn, report)) E2eFinish(report);
+    ON_3dPoint at;
+    report.Check(BltToolPoint(u"CurvatureSupportA1", at), "no curvature tool point");
+    int x = 0, y = 0;
+    const std::string handle = "LengthHandle";
+    report.Check(BltFindHandle(at, 40, 1, handle, x, y), "no handle of the curvature tool answers the cursor");
+    if (!report.text.empty()) E2eFinish(report);
+    const double before = BltGroup()->GetDouble(HevKrWString(u"CurvatureFactorA1"));
+    for (const int d : {400, -800}) {
+        BltFindHandle(at, 40, 1, handle, x, y);
+        BltDrag(x, y, d, d, 40, "curvature-drag.zhm");
+        const double factor = BltGroup()->GetDouble(HevKrWString(u"CurvatureFactorA1"));
+        report.Check(factor >= -10.0 && factor <= 10.0, "a drag leaves CurvatureFactorA1 " + std::to_string(factor));
+        report.Check(factor != before, "the drag of " + handle + " leaves CurvatureFactorA1 as it was");
+    }
+    E2eFinish(report);
+}
+
+// The cross tangent's leg at the start of rail 1: the control net's first
+// step away from the rail, at the rail's first control point.
+double BltLegAtRailStart(const ON_Brep& blend)
+{
+    double best = std::numeric_limits<double>::max(), leg = -1.0;
+    for (int s = 0; s < blend.m_S.Count(); ++s) {
+        ON_NurbsSurface n;
+        if (!blend.m_S[s] || !blend.m_S[s]->GetNurbForm(n)) continue;
+        const int cu = n.CVCount(0), cv = n.CVCount(1);
+        // The corners of the net; the one at (0, 0, 0) starts rail 1.
+        const int corners[4][2] = {{0, 0}, {cu - 1, 0}, {0, cv - 1}, {cu - 1, cv - 1}};
+        for (const auto& c : corners) {
+            ON_3dPoint p;
+            n.GetCV(c[0], c[1], p);
+            const double d = p.DistanceTo(ON_3dPoint(0, 0, 0));
+            if (d >= best) continue;
+            best = d;
+            // The neighbour along the rail lies on x = 0; the other one is
+            // the cross tangent's.
+            ON_3dPoint alongU, alongV;
+            n.GetCV(c[0] == 0 ? 1 : cu - 2, c[1], alongU);
+            n.GetCV(c[0], c[1] == 0 ? 1 : cv - 2, alongV);
+            leg = std::fabs(alongU.x) > std::fabs(alongV.x) ? p.DistanceTo(alongU) : p.DistanceTo(alongV);
+        }
+    }
+    return leg;
+}
+
+// The tension tool A1 (the flange gauge) dragged by its length handle:
+// "TensionFactorA1" becomes what the tool's
+// scale says (the dragged leg over the scale, the tool's length), within the
+// controller's range (at least 0.01); after OK the
+// rebuilt blend's cross tangent at the rail's start is longer for a larger
+// factor.
+[[noreturn]] void BltTensionChild()
+{
+    E2eReport report;
+    E2eToolsPlugIn plugIn;
+    std::unique_ptr<ON_Brep> bare;
+    if (!BltOpen(plugIn, report, &bare)) E2eFinish(report);
+    const ON_Brep* neutral = bare.get();
+    // The curvature tools off again: their length handles stand at the same
+    // corners.
+    E2ePlay("set ShowCurvatureTools=0\n", "tension.zhm", nullptr);
+    auto* tool = dynamic_cast<HevKrUI3DFlangeTool*>(BltDialog()->FindTool("TensionToolA1"));
+    report.Check(tool != nullptr, "no tension tool A1");
+    ON_3dPoint at;
+    report.Check(BltToolPoint(u"TensionSupportA1", at), "no tension tool point");
+    int x = 0, y = 0;
+    const std::string handle = "LengthHandle";
+    report.Check(BltFindHandle(at, 150, 2, handle, x, y), "no handle of the tension tool answers the cursor");
+    if (!report.text.empty()) E2eFinish(report);
+    // Along the tool's direction, away from the corner: the leg lengthens.
+    HevKrParValueAccess support(BltGroup(), HevKrWString(u"TensionSupportA1"));
+    Krx3DPoint corner;
+    Krx3DVector direction;
+    support.GetPointAndDirection(corner, direction);
+    int ax = 0, ay = 0;
+    const double reach = 2.0 * std::max(1.0, tool->GetScale());
+    BltPixel(ON_3dPoint(corner[0] + reach * direction[0], corner[1] + reach * direction[1],
+                        corner[2] + reach * direction[2]),
+             ax, ay);
+    const int cx = ax - x, cy = ay - y;
+    const double norm = std::max(1.0, std::hypot(cx, cy));
+    const size_t from = zh::InputLog().size();
+    BltDrag(x, y, static_cast<int>(std::lround(25.0 * cx / norm)), static_cast<int>(std::lround(25.0 * cy / norm)), 15,
+            "tension-drag.zhm");
+    const double factor = BltGroup()->GetDouble(HevKrWString(u"TensionFactorA1"));
+    report.Check(factor >= 0.01, "the drag leaves TensionFactorA1 " + std::to_string(factor));
+    // The tool's length is its leg over its scale: what it writes.
+    report.Check(std::fabs(factor - std::max(0.01, tool->GetLength())) <= 1e-9,
+                 "TensionFactorA1 " + std::to_string(factor) + " against the tool's length " +
+                     std::to_string(tool->GetLength()) + " (scale " + std::to_string(tool->GetScale()) + ")");
+    report.Check(factor != 1.0, "the drag of " + handle + " leaves TensionFactorA1 at 1:\n" + E2eLogSince(from));
+    E2ePlay("dialog OK\n", "tension.zhm", nullptr);
+    const ON_Brep* dragged = BltResult();
+    report.Check(dragged != nullptr, "no blend after OK");
+    // The blend at factor 1 is the model writer's (the run's main check).
+    report.Check(neutral != nullptr, "no blend of the model writer's");
+    if (dragged && neutral) {
+        const double l1 = BltLegAtRailStart(*neutral), lf = BltLegAtRailStart(*dragged);
+        report.Check(l1 > 0.0 && lf > 0.0, "no leg at the rail's start");
+        report.Check((factor > 1.0) == (lf > l1) && lf != l1, "factor " + std::to_string(factor) + ": leg " +
+                                                                    std::to_string(lf) + " against " +
+                                                                    std::to_string(l1) + " at factor 1");
+    }
     E2eFinish(report);
 }
 
@@ -271,6 +389,16 @@ bool BltOpen(E2eToolsPlugIn& plugIn, E2eReport& report)
 TEST(BlendToolsRun, TheOrderToolKeepsTheOrderWithinThreeToSixteen)
 {
     EXPECT_EXIT(BltOrderChild(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(BlendToolsRun, TheCurvatureToolKeepsItsFactorWithinTen)
+{
+    EXPECT_EXIT(BltCurvatureChild(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(BlendToolsRun, TheTensionToolWritesItsScaleAndTheCrossTangentFollows)
+{
+    EXPECT_EXIT(BltTensionChild(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(BlendToolsRun, TheBoundaryPlaneToolMovesThePlaneTheFirstSectionLiesIn)
