@@ -194,8 +194,11 @@ int RynBlendOperator::RunBuild(int mode, const HevKrRefPtr<HevKrTopObject>& chai
     const bool curvatureCheck = read.Bool(u"ShowCurvatureTools") && clcMode == 0 &&
                                 (angleA1 != 0.0 || angleA2 != 0.0 || angleE1 != 0.0 || angleE2 != 0.0);
 
-    // The result of the last build orients the new one.
-    const HevKrRefPtr<HevKrTopObject> previous = GetResult();
+    // The result of the last build orients the new one. A new blend has
+    // none: it faces the way its first support does, so that its normals
+    // run on with the supports' (else the highlight stripes break at both
+    // rails).
+    const HevKrRefPtr<HevKrTopObject> previous = GetResult() ? GetResult() : support1;
     HevKrRefPtr<HevKrTopObject> result;
     bool success = false;
     int trimState = 0;

@@ -336,7 +336,11 @@ bool HevKrRhSelectionAgentImpl::SetupGetObject(HevKrRhinoGetObject& getter, int 
     if (mode == 0 || (mode == 2 && !m_input->IsAllowedType(HevKrSelectAll))) {
         const HevKrParUISelInfo& in = *m_input;
         if (in.IsAllowedType(HevKrSelectSegment) || in.IsAllowedType(HevKrSelectCurve)) {
-            getter.SetGeometryAttributeFilter(CRhinoGetObject::wire_curve);
+            // Curves alone keep B-rep edges out; an input that also takes
+            // edges (a blend's edge chain) must let them through.
+            if (!in.IsAllowedType(HevKrSelectEdge)) {
+                getter.SetGeometryAttributeFilter(CRhinoGetObject::wire_curve);
+            }
             mask |= CRhinoGetObject::curve_object;
         }
         if (in.IsAllowedType(HevKrSelectPoint)) {

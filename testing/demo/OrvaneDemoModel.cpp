@@ -1,6 +1,7 @@
 #include "testing/demo/OrvaneDemoModel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "framework/HevKrString.h"
@@ -476,12 +477,19 @@ HevKrRefPtr<HevKrTopBody> BlendPlatesEdgeAt(const HevKrTopBody& body, const ON_3
     return HevKrTopFactory::Instance()->CreateBodyFromFaceRef(HevKrRefPtr<HevKrTopCell>(nearest), 1);
 }
 
-// The blend between the plates' near edges, set up as the blend feature
-// sets it up with its default settings, the continuities given, trims off.
-bool MakePlatesBlend(const ON_Brep& plate1, const ON_Brep& plate2, int continuity1, int continuity2, ON_Brep& blend,
-                     std::string* error)
+// The blend between the plates' near edges, set up exactly as the blend
+// feature's build sets up a new blend made through its command with nothing
+// changed but the continuities: the feature's own defaults, with the
+// tolerances a new blend takes from the global options (the point
+// tolerance, the new-normal tolerance and the width as segment tolerance),
+// trims off so both plates stay whole.
+}  // namespace
+
+bool MakeBlendBetweenPlates(const ON_Brep& plate1, const ON_Brep& plate2, int continuity1, int continuity2,
+                            ON_Brep& blend, std::string* error, double* runMilliseconds)
 {
     using B = BlendPlatesLayout;
+    using F = BlendFeatureDefaults;
     HevKrRefPtr<HevKrTopBody> support1 = BlendPlatesBody(plate1);
     HevKrRefPtr<HevKrTopBody> support2 = BlendPlatesBody(plate2);
     if (!support1 || !support2) return Fail(error, "the plates give no bodies");
@@ -490,32 +498,49 @@ bool MakePlatesBlend(const ON_Brep& plate1, const ON_Brep& plate2, int continuit
     if (!edge1 || !edge2) return Fail(error, "the plates have no near edges");
     using Holder = HevKrRefPtr<HevKrTopObject>;
     HevKrRefPtr<HevKrTopBlendOperator> op;
-    CreateTopBlendOperator(HevKrMakeRef<HevKrConfig>(3, 10), op);
+    // A new feature's configuration: the first form of this release.
+    CreateTopBlendOperator(HevKrMakeRef<HevKrConfig>(1, 1), op);
     if (!op) return Fail(error, "no blend operator");
-    // The blend feature's order and its default settings.
+    // In the order the feature sends them.
     op->SetInputs(Holder(edge1), Holder(edge2), Holder(support1), Holder(support2), Holder(), Holder(),
                   HevKrRefPtr<HevKrJournal>());
-    op->SetApproximationParameters(4, 0, 0.01, 0.001, 4, 0, 0.1, 0.6, 0.00872664626, 1, 0, 0, 0, true, false, true);
-    op->SetOvercrowning(0.0, 0.0, 0);
+    // Segmentation 0: mode 0, no Bezier result, direct segmentation; the
+    // order defined by the supports' lowest ("OrderDefMode" -1, which a new
+    // blend's dialog derives from that segmentation).
+    op->SetApproximationParameters(F::kApproxOrder, F::kOrderDefMode, F::kApproxTolerance, F::kSmoothingFactor, 0, 0,
+                                   F::kSegmentTolerance, 0.6, F::kNewNormalTolerance, 1, 0, 0, 0, true, false, true);
+    // Overcrowning unchecked: no lengths, the type as stored (1).
+    op->SetOvercrowning(0.0, 0.0, 1);
+    // Boundary codes "Edge<n>Boundary" + 1 at both ends, no boundary planes,
+    // tension mode 0, blend modes 1, no G2 alignment, simplification on,
+    // the raw boundary values 1, no minimum radius, coupling factor 1.2 in
+    // mode 2, normal problem tolerance 5 degrees, initial angle 0.1 degree.
     op->SetBlendParameters(continuity1, continuity2, 2, 2, 2, 2, false, false, KrxMatPlane(), KrxMatPlane(), 0, 1, 1,
                            0, false, true, 0, 0, 1, 1, 0.0, 1.2, 2, 0.0872664626, 0.001745329252, 0, 0, 0.0);
     op->SetClosing(-1, 1.0, 1.0);
     op->SetTrimSupports(0, 0);
-    // The second side inverted (the feature's "Invert2"): with both senses
-    // as they come the run answers "NoResultDueToOrientation" on these
-    // plates.
+    // The second side inverted ("Invert2", as the blend's macro sets it): with
+    // both senses as they come the run answers "NoResultDueToOrientation" on
+    // these plates.
     op->SetInversions(1, -1, 1);
     op->SetTensionFactors(1.0, 1.0, 1.0, 1.0);
     op->SetCurvatureFactors(1.0, 1.0, 1.0, 1.0);
     op->SetTimeMeasurement(false);
     // Oriented after the first plate, so that the blend's normals run on with
-    // the plates' (the stripes of an analysis follow the normals).
+    // the plates' (the stripes of an analysis follow the normals). The one
+    // setting that is the writer's own: a new blend feature has no earlier
+    // result to orient after, and the orientation only turns the faces, not
+    // their surfaces.
     op->SetResultOrientation(0, Holder(support1));
     op->SetEdgeExtension(false, false, 10.0, 10.0);
     op->SetBoundaryOffsets(0, 0.0, 0, 0.0, false);
     op->SetCrossAngles(false, 0.0, 0.0, 0.0, 0.0);
     Holder result;
+    const auto start = std::chrono::steady_clock::now();
     op->Run(result, 0);
+    if (runMilliseconds) {
+        *runMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
     HevKrRefPtr<HevKrTopBody> body(result);
     const HevKrTopBodyImpl* impl = body ? body->GetBodyImpl() : nullptr;
     const ON_Brep* brep = impl ? impl->GetBrep().object : nullptr;
@@ -532,9 +557,12 @@ bool MakePlatesBlend(const ON_Brep& plate1, const ON_Brep& plate2, int continuit
     return true;
 }
 
-}  // namespace
 
-bool BuildBlendPlatesDocument(CRhinoDoc& doc, int continuity1, int continuity2, std::string* error)
+namespace {
+
+// The plates, and the blend between them when withBlend is set; the views
+// framed on the blend in both cases.
+bool BuildBlendPlates(CRhinoDoc& doc, int continuity1, int continuity2, bool withBlend, std::string* error)
 {
     using B = BlendPlatesLayout;
     ON_3dmObjectAttributes attrs;
@@ -552,13 +580,15 @@ bool BuildBlendPlatesDocument(CRhinoDoc& doc, int continuity1, int continuity2, 
         return Fail(error, "a plate face was refused");
     }
     ON_Brep blend;
-    if (!MakePlatesBlend(plate1, plate2, continuity1, continuity2, blend, error)) return false;
+    if (!MakeBlendBetweenPlates(plate1, plate2, continuity1, continuity2, blend, error)) return false;
     attrs.SetName(ON_wString(u"Plate1"), true);
     if (!doc.AddBrepObject(plate1, &attrs)) return Fail(error, "Plate1 was refused");
     attrs.SetName(ON_wString(u"Plate2"), true);
     if (!doc.AddBrepObject(plate2, &attrs)) return Fail(error, "Plate2 was refused");
-    attrs.SetName(ON_wString(u"Blend"), true);
-    if (!doc.AddBrepObject(blend, &attrs)) return Fail(error, "the blend was refused");
+    if (withBlend) {
+        attrs.SetName(ON_wString(u"Blend"), true);
+        if (!doc.AddBrepObject(blend, &attrs)) return Fail(error, "the blend was refused");
+    }
     FrameViews(doc);
     // The perspective view looks down onto the blend from in front of the
     // plates' near ends, framing the blend and a strip of each plate, so
@@ -590,6 +620,18 @@ bool BuildBlendPlatesDocument(CRhinoDoc& doc, int continuity1, int continuity2, 
     return true;
 }
 
+}  // namespace
+
+bool BuildBlendPlatesDocument(CRhinoDoc& doc, int continuity1, int continuity2, std::string* error)
+{
+    return BuildBlendPlates(doc, continuity1, continuity2, true, error);
+}
+
+bool BuildBlendSupportsDocument(CRhinoDoc& doc, std::string* error)
+{
+    return BuildBlendPlates(doc, 2, 2, false, error);
+}
+
 namespace {
 
 bool BuildTangentBlendPlates(CRhinoDoc& doc, std::string* error) { return BuildBlendPlatesDocument(doc, 2, 2, error); }
@@ -608,6 +650,11 @@ bool WriteBlendPlatesModel(const std::string& utf8_path, std::string* error)
 bool WriteBlendPlatesPositionOnlyModel(const std::string& utf8_path, std::string* error)
 {
     return WriteBuiltModel(utf8_path, BuildPositionOnlyBlendPlates, error);
+}
+
+bool WriteBlendSupportsModel(const std::string& utf8_path, std::string* error)
+{
+    return WriteBuiltModel(utf8_path, BuildBlendSupportsDocument, error);
 }
 
 }  // namespace orvane_demo

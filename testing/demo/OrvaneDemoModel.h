@@ -9,6 +9,7 @@
 #include <string>
 
 class CRhinoDoc;
+class ON_Brep;
 
 namespace orvane_demo {
 
@@ -135,11 +136,42 @@ struct BlendPlatesLayout {
     static constexpr double kBlendViewMargin = 6.0;
 };
 
+// The settings of a new blend feature made through its command that the
+// model's blend is built with: the feature's approximation order and
+// smoothing, the order definition the dialog derives from the default
+// segmentation (-1: the lowest order of the supports), and the tolerances a
+// new blend takes from the global options at their defaults (the point
+// tolerance, the new-normal tolerance, the width as the segment tolerance).
+struct BlendFeatureDefaults {
+    static constexpr int kApproxOrder = 6;
+    static constexpr int kOrderDefMode = -1;
+    static constexpr double kApproxTolerance = 0.001;
+    static constexpr double kSmoothingFactor = 0.1;
+    static constexpr double kSegmentTolerance = 1.0;
+    static constexpr double kNewNormalTolerance = 0.0017453292519943296;  // 0.1 degree
+};
+
+// The blend the bare blend operator makes between the plates' near edges
+// (x = 0 on the first, x = kGap on the second, z = 0) with these settings and
+// the continuities given, trims off. False with the reason in error (the
+// operator's message when it posted one). runMilliseconds, when given,
+// receives the time of the operator's run alone.
+bool MakeBlendBetweenPlates(const ON_Brep& plate1, const ON_Brep& plate2, int continuity1, int continuity2,
+                            ON_Brep& blend, std::string* error = nullptr, double* runMilliseconds = nullptr);
+
 bool BuildBlendPlatesDocument(CRhinoDoc& doc, int continuity1, int continuity2, std::string* error = nullptr);
 // Opens a new document, builds the plates and their blend with continuities
 // (2, 2) and saves them to the path, as WritePostOnFloorModel does.
 bool WriteBlendPlatesModel(const std::string& utf8_path, std::string* error = nullptr);
 // The same with position only on the side of Plate1 (continuities 0, 2).
 bool WriteBlendPlatesPositionOnlyModel(const std::string& utf8_path, std::string* error = nullptr);
+
+// The supports of the blend alone (blend-supports.zh3dm): "Plate1" and
+// "Plate2" of the blend model, as there, with the views framed as there, so
+// that a blend made between them is seen as the model's blend is.
+bool BuildBlendSupportsDocument(CRhinoDoc& doc, std::string* error = nullptr);
+// Opens a new document, builds the two plates and saves them to the path,
+// as WritePostOnFloorModel does.
+bool WriteBlendSupportsModel(const std::string& utf8_path, std::string* error = nullptr);
 
 }  // namespace orvane_demo

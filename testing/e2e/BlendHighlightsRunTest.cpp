@@ -42,6 +42,7 @@
 #include "platform/host/ui/zh_macro.h"
 #include "testing/OrvaneDocumentBytes.h"
 #include "testing/e2e/E2eGolden.h"
+#include "testing/e2e/E2eRailStripes.h"
 #include "testing/e2e/E2eRun.h"
 
 namespace {
@@ -92,87 +93,6 @@ CRhinoDoc* BhlStart(E2eToolsPlugIn& plugIn, E2eReport& report, const char* flag)
     report.Check(doc != nullptr && opened.messages.empty(), "the model did not open cleanly:" + messages);
     zh::SetScreenshotFolder((work / "shots").string());
     return report.text.empty() ? doc : nullptr;
-}
-
-// The shaded meshes of one object in a frame of the view.
-struct BhlMesh {
-    std::vector<ON_3dPoint> points;
-    std::vector<int> faces;  // 4 per face, a triangle repeats its third
-    std::vector<ON_2dPoint> mapping;
-};
-
-std::map<std::string, std::vector<BhlMesh>> BhlShadedMeshes(const CRhinoView& view)
-{
-    std::map<std::string, std::vector<BhlMesh>> out;
-    CRhinoDisplayPipeline pipeline(view.ActiveViewport());
-    zh::DrawViewFrame(view, pipeline);
-    for (const zh::DrawCall& c : zh::DrawCalls(pipeline)) {
-        if (c.kind != zh::DrawCall::shaded_mesh || c.object_ptr == nullptr ||
-            c.texture_coordinates.size() != c.points.size()) {
-            continue;
-        }
-        out[c.object_ptr->Attributes().Name().ToUtf8()].push_back({c.points, c.faces, c.texture_coordinates});
-    }
-    return out;
-}
-
-// The mapping at the point, interpolated on the triangle of the meshes
-// nearest to it; false when no triangle lies within the reach.
-bool BhlMappingAt(const std::vector<BhlMesh>& meshes, const ON_3dPoint& p, double reach, ON_2dPoint& mapping)
-{
-    double best = std::numeric_limits<double>::max();
-    for (const BhlMesh& m : meshes) {
-        for (size_t f = 0; f + 3 < m.faces.size(); f += 4) {
-            const int quad[4] = {m.faces[f], m.faces[f + 1], m.faces[f + 2], m.faces[f + 3]};
-            const int triangles = quad[2] == quad[3] ? 1 : 2;
-            for (int t = 0; t < triangles; ++t) {
-                const int i0 = quad[0], i1 = quad[t + 1], i2 = quad[t + 2];
-                const ON_3dPoint& a = m.points[i0];
-                const ON_3dVector e1 = m.points[i1] - a, e2 = m.points[i2] - a, w = p - a;
-                const double d11 = e1 * e1, d12 = e1 * e2, d22 = e2 * e2, w1 = w * e1, w2 = w * e2;
-                const double det = d11 * d22 - d12 * d12;
-                if (det <= 0.0) continue;
-                double s = (w1 * d22 - w2 * d12) / det, r = (w2 * d11 - w1 * d12) / det;
-                // Clamp into the triangle.
-                s = std::max(0.0, s);
-                r = std::max(0.0, r);
-                if (s + r > 1.0) {
-                    const double k = s + r;
-                    s /= k;
-                    r /= k;
-                }
-                const ON_3dPoint foot = a + s * e1 + r * e2;
-                const double d = foot.DistanceTo(p);
-                if (d < best) {
-                    best = d;
-                    const ON_2dPoint& ma = m.mapping[i0];
-                    const ON_2dPoint& mb = m.mapping[i1];
-                    const ON_2dPoint& mc = m.mapping[i2];
-                    mapping = ON_2dPoint(ma.x + s * (mb.x - ma.x) + r * (mc.x - ma.x),
-                                         ma.y + s * (mb.y - ma.y) + r * (mc.y - ma.y));
-                }
-            }
-        }
-    }
-    return best <= reach;
-}
-
-// The largest difference of the mapping across a rail at 50 points, plate
-// against blend (-1 when a point has no mesh on either side).
-double BhlRailMappingGap(const std::map<std::string, std::vector<BhlMesh>>& meshes, const std::string& plate,
-                         double x)
-{
-    const auto p = meshes.find(plate);
-    const auto b = meshes.find("Blend");
-    if (p == meshes.end() || b == meshes.end()) return -1.0;
-    double worst = 0.0;
-    for (int k = 0; k < 50; ++k) {
-        const ON_3dPoint at(x, kBhlWidth * (k + 0.5) / 50.0, 0.0);
-        ON_2dPoint onPlate, onBlend;
-        if (!BhlMappingAt(p->second, at, 0.05, onPlate) || !BhlMappingAt(b->second, at, 0.05, onBlend)) return -1.0;
-        worst = std::max({worst, std::fabs(onPlate.x - onBlend.x), std::fabs(onPlate.y - onBlend.y)});
-    }
-    return worst;
 }
 
 // The angle (degrees) between the normals of the plate's and the blend's
@@ -230,9 +150,11 @@ enum class BhlChecks { Goldens, PositionOnly };
         if (!d) return;
         const std::string what = zh::WriteMacroItem(item);
         if (what == "screenshot blend50") {
-            const auto meshes = BhlShadedMeshes(*d->ActiveView());
-            gap1 = BhlRailMappingGap(meshes, "Plate1", 0.0);
-            gap2 = BhlRailMappingGap(meshes, "Plate2", kBhlGap);
+            const auto meshes = orvane_e2e::E2eShadedMeshes(*d->ActiveView());
+            const CRhinoObject* blend = orvane_e2e::E2eNamedObject(*d, "Blend");
+            gap1 = orvane_e2e::E2eRailMappingGap(meshes, orvane_e2e::E2eNamedObject(*d, "Plate1"), blend, 0.0, kBhlWidth);
+            gap2 = orvane_e2e::E2eRailMappingGap(meshes, orvane_e2e::E2eNamedObject(*d, "Plate2"), blend, kBhlGap,
+                                                 kBhlWidth);
             normals1 = BhlNormalsAtRail(*d, "Plate1", 0.0);
             normals2 = BhlNormalsAtRail(*d, "Plate2", kBhlGap);
         } else if (what == "!_Undo" || what == "!_Redo") {

@@ -342,6 +342,31 @@ TEST_F(SelectionAgent, MaximumOneReplacesTheItem) {
     EXPECT_EQ(zh::HeadlessQueue().Size(), 0u);
 }
 
+// An input of curves takes a wire curve and keeps B-rep edges out; one of
+// curves and edges (a blend's edge chain) takes both.
+TEST_F(SelectionAgent, CurvesKeepEdgesOutUnlessEdgesAreAskedForToo) {
+    struct Case {
+        const char* what;
+        bool edges;
+        bool edgeTaken;
+    };
+    const Case cases[] = {{"curves", false, false}, {"curves and edges", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto curves = AddInput(c.edges ? u"CurvesAndEdges" : u"Curves");
+        curves->AddAllowedType(HevKrSelectCurve);
+        if (c.edges) curves->AddAllowedType(HevKrSelectEdge);
+        ASSERT_TRUE(curves->SetSelectionMode(0, 0, false, 0, false, false));
+        Run(curves, "pick Line\npick Box edge 3\nenter\n");
+        ASSERT_EQ(curves->GetBRepAccessCount(), c.edgeTaken ? 2 : 1);
+        EXPECT_TRUE(ItemIs(*curves, 0, line, ON_COMPONENT_INDEX::invalid_type, -1));
+        if (c.edgeTaken) {
+            EXPECT_TRUE(ItemIs(*curves, 1, box, ON_COMPONENT_INDEX::brep_edge, 3));
+        }
+        zh::HeadlessQueue().Clear();
+    }
+}
+
 TEST_F(SelectionAgent, SingleClickReplacesAndShiftAddsAndAsksAgain) {
     SelectionTest::BoolOptionScope multiple(u"MultipleSelection", false);
     ASSERT_TRUE(multiple.Exists());

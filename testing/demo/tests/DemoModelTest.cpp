@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 #include <sys/wait.h>
@@ -466,3 +467,81 @@ TEST_F(DemoModel, BlendPlatesHoldTwoTiltedPlatesAndTheBlendBetweenThem)
 }
 
 }  // namespace
+
+namespace {
+
+// The control points, knots and orders of a brep's surfaces, bit for bit.
+std::string SurfaceBits(const ON_Brep& brep)
+{
+    std::string out;
+    auto put = [&out](const void* p, size_t n) { out.append(static_cast<const char*>(p), n); };
+    for (int s = 0; s < brep.m_S.Count(); ++s) {
+        ON_NurbsSurface n;
+        if (!brep.m_S[s] || !brep.m_S[s]->GetNurbForm(n)) return "no NURBS form";
+        for (int d = 0; d < 2; ++d) {
+            const int order = n.Order(d);
+            put(&order, sizeof order);
+            for (int k = 0; k < n.KnotCount(d); ++k) {
+                const double knot = n.Knot(d, k);
+                put(&knot, sizeof knot);
+            }
+        }
+        for (int i = 0; i < n.CVCount(0); ++i) {
+            for (int j = 0; j < n.CVCount(1); ++j) {
+                ON_4dPoint cv;
+                n.GetCV(i, j, cv);
+                put(&cv, sizeof cv);
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// The blend's supports alone: the two plates of the blend model, the same
+// surfaces bit for bit, and no blend; the perspective view framed as the
+// blend model's, so a blend made between them shows where the model's does.
+TEST_F(DemoModel, BlendSupportsAreThePlatesOfTheBlendModelAlone)
+{
+    const fs::path plates = m_dir / "blend-plates.zh3dm";
+    const fs::path supports = m_dir / "blend-supports.zh3dm";
+    ASSERT_EQ(RunWriter("--blend-plates '" + plates.string() + "'"), 0);
+    ASSERT_EQ(RunWriter("--blend-supports '" + supports.string() + "'"), 0);
+    zh::DocumentFileReport report;
+    CRhinoDoc* withBlend = zh::App::OpenDocumentFile(plates.u16string(), &report);
+    ASSERT_NE(withBlend, nullptr);
+    std::map<std::u16string, std::string> platesBits;
+    for (const char16_t* name : {u"Plate1", u"Plate2"}) {
+        const CRhinoObject* o = Named(*withBlend, name);
+        ASSERT_TRUE(o && ON_Brep::Cast(o->Geometry()));
+        platesBits[name] = SurfaceBits(*ON_Brep::Cast(o->Geometry()));
+    }
+    ON_Viewport platesView;
+    ON_SimpleArray<CRhinoView*> views;
+    withBlend->GetViewList(views);
+    for (int i = 0; i < views.Count(); ++i) {
+        if (views[i]->ActiveViewport().VP().IsPerspectiveProjection()) platesView = views[i]->ActiveViewport().VP();
+    }
+    CRhinoDoc* alone = zh::App::OpenDocumentFile(supports.u16string(), &report);
+    ASSERT_NE(alone, nullptr);
+    EXPECT_TRUE(report.messages.empty());
+    ASSERT_EQ(alone->ObjectTable().size(), 2u);
+    EXPECT_EQ(Named(*alone, u"Blend"), nullptr);
+    for (const char16_t* name : {u"Plate1", u"Plate2"}) {
+        const CRhinoObject* o = Named(*alone, name);
+        ASSERT_TRUE(o && ON_Brep::Cast(o->Geometry()));
+        EXPECT_TRUE(SurfaceBits(*ON_Brep::Cast(o->Geometry())) == platesBits[name]);
+    }
+    bool perspective = false;
+    ON_SimpleArray<CRhinoView*> aloneViews;
+    alone->GetViewList(aloneViews);
+    for (int i = 0; i < aloneViews.Count(); ++i) {
+        const ON_Viewport& vp = aloneViews[i]->ActiveViewport().VP();
+        if (!vp.IsPerspectiveProjection()) continue;
+        perspective = true;
+        EXPECT_LT(vp.CameraLocation().DistanceTo(platesView.CameraLocation()), 1e-9);
+        EXPECT_LT((vp.CameraDirection() - platesView.CameraDirection()).Length(), 1e-12);
+    }
+    EXPECT_TRUE(perspective);
+}

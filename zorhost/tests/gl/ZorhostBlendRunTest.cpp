@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "ZorhostGlEnvironment.h"
+#include "ZorhostRailStripes.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
 #include "platform/host/document/rhinoSdkObject.h"
@@ -50,113 +51,13 @@ namespace {
 constexpr double kZblWidth = 60.0;
 constexpr double kZblGap = 20.0;
 
-struct ZblRun {
+using zorhost_test::ZrsCheckRail;
+using zorhost_test::ZrsRailCheck;
+
+struct ZblRun : zorhost_test::ZrsProjection {
     int exitCode = -1;
     std::vector<std::string> faults;
-    ON_Xform toScreen;
-    int left = 0, top = 0;
-    bool projected = false;
 };
-
-struct ZblPixel {
-    double x = 0.0, y = 0.0;
-};
-
-ZblPixel ZblProject(const ZblRun& run, const ON_3dPoint& p)
-{
-    const ON_3dPoint s = run.toScreen * p;
-    return {s.x - run.left, s.y - run.top};
-}
-
-// Whether a pixel is one of the stripes' greys (the tools drawn over the
-// view are coloured).
-bool ZblGrey(QRgb c)
-{
-    const int high = std::max({qRed(c), qGreen(c), qBlue(c)}), low = std::min({qRed(c), qGreen(c), qBlue(c)});
-    return high - low <= 40;
-}
-
-// The rail's check in the picture, along 10 screen lines crossing its
-// projection between 10 % and 90 % of its length, each perpendicular to it:
-// where the stripes meet across the rail, the stripe on one side 2 pixels
-// from the rail is the stripe on the other side 2 pixels from it; a line
-// whose two colours differ holds a stripe boundary on the rail that the
-// other side does not continue (a break). The coloured pixels of the edges
-// and the tools are passed over (the nearest stripe pixel up to 4 pixels
-// off counts); a line without one on either side is left out.
-struct ZblRailCheck {
-    int lines = 0;       // crossing lines looked at
-    int boundaries = 0;  // stripe boundaries along them, within 8 pixels of the rail
-    int unmatched = 0;   // lines with a break at the rail
-};
-
-ZblRailCheck ZblCheckRail(const QImage& image, const ZblRun& run, double x)
-{
-    ZblRailCheck check;
-    // The samples of each crossing line every quarter pixel from -8 to +8
-    // across the rail, as brightness (-1: not a stripe pixel: the edges drawn
-    // along the rail and the tools are coloured).
-    std::vector<std::vector<int>> lines;
-    int low = 255 * 3, high = 0;
-    for (int k = 0; k < 10; ++k) {
-        const double y = kZblWidth * (0.1 + 0.8 * k / 9.0);
-        const ZblPixel p = ZblProject(run, ON_3dPoint(x, y, 0));
-        const ZblPixel q = ZblProject(run, ON_3dPoint(x, y + 0.01, 0));
-        double tx = q.x - p.x, ty = q.y - p.y;
-        const double l = std::hypot(tx, ty);
-        if (l <= 0.0) continue;
-        tx /= l;
-        ty /= l;
-        std::vector<int> line;
-        bool inside = true;
-        for (int step = -32; step <= 32; ++step) {
-            const double d = 0.25 * step;
-            const int px = static_cast<int>(std::lround(p.x - ty * d)), py = static_cast<int>(std::lround(p.y + tx * d));
-            if (px < 0 || py < 0 || px >= image.width() || py >= image.height()) {
-                inside = false;
-                break;
-            }
-            const QRgb c = image.pixel(px, py);
-            const int b = qRed(c) + qGreen(c) + qBlue(c);
-            line.push_back(ZblGrey(c) ? b : -1);
-            if (ZblGrey(c)) {
-                low = std::min(low, b);
-                high = std::max(high, b);
-            }
-        }
-        if (inside) lines.push_back(line);
-    }
-    // Dark and light against the middle of the brightness range met beside
-    // this rail.
-    const int middle = (low + high) / 2;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        std::vector<int> dark;  // 1 dark, 0 light, -1 not a stripe pixel
-        for (int b : lines[k]) dark.push_back(b < 0 ? -1 : (high - low < 30 || b < middle ? 1 : 0));
-        // The stripe pixels nearest to 2 pixels off the rail on each side
-        // (between 2 and 4 pixels off).
-        auto colourAt = [&](int sign) {
-            for (int step = 8; step <= 16; ++step) {
-                const int v = dark[static_cast<std::size_t>(32 + sign * step)];
-                if (v >= 0) return v;
-            }
-            return -1;
-        };
-        const int before = colourAt(-1), after = colourAt(1);
-        if (before < 0 || after < 0) continue;
-        ++check.lines;
-        // A stripe boundary crossing the rail continues on the other side:
-        // the colours 2 pixels to either side agree. A break is a boundary
-        // at the rail that the other side does not carry on.
-        int previous = -1;
-        for (int v : dark) {
-            if (v < 0) continue;
-            if (previous >= 0 && v != previous) ++check.boundaries;
-            previous = v;
-        }
-        if (before != after) ++check.unmatched;
-    }
-    return check;
-}
 
 ZblRun ZblRunTheMacro(const QString& folder)
 {
@@ -190,14 +91,7 @@ ZblRun ZblRunTheMacro(const QString& folder)
         if (opened.empty()) opened = orvane_test::ObjectBytes(*doc);
         if (what == "screenshot blend50") {
             const CRhinoView* view = RhinoApp().ActiveView();
-            if (view) {
-                const ON_Viewport& vp = view->ActiveViewport().VP();
-                int l = 0, r = 0, b = 0, t = 0;
-                vp.GetScreenPort(&l, &r, &b, &t);
-                run.left = l;
-                run.top = std::min(t, b);
-                run.projected = vp.GetXform(ON::world_cs, ON::screen_cs, run.toScreen);
-            }
+            if (view) static_cast<zorhost_test::ZrsProjection&>(run) = zorhost_test::ZrsNoteProjection(view->ActiveViewport().VP());
         } else if (what == "!_Undo" || what == "!_Redo") {
             pending = [&, what](CRhinoDoc& d) {
                 if (orvane_test::ObjectBytes(d) != opened) run.faults.push_back(what + " of the analysis changed the objects");
@@ -263,7 +157,7 @@ TEST(ZorhostBlendRun, TheStripesMeetAcrossBothRailsInTheZorhostPicture)
         const QImage stripes = QImage(folder + "/shots/" + name + ".png").convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(stripes.isNull()) << "no picture " << name;
         for (const double x : {0.0, kZblGap}) {
-            const ZblRailCheck check = ZblCheckRail(stripes, run, x);
+            const ZrsRailCheck check = ZrsCheckRail(stripes, run, x, kZblWidth);
             EXPECT_GE(check.lines, 5) << name << ": too few crossing lines clear of the tools at x = " << x;
             EXPECT_EQ(check.unmatched, 0) << name << ": " << check.unmatched << " of " << check.lines
                                           << " crossing lines break the stripes at the rail x = " << x;
@@ -302,8 +196,8 @@ TEST(ZorhostBlendRun, PositionOnlyAtOnePlateFailsThePictureCheckThere)
     for (const char* name : {"blend50", "blend25"}) {
         const QImage stripes = QImage(folder + "/shots/" + name + ".png").convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(stripes.isNull()) << "no picture " << name;
-        const ZblRailCheck first = ZblCheckRail(stripes, run, 0.0);
-        const ZblRailCheck second = ZblCheckRail(stripes, run, kZblGap);
+        const ZrsRailCheck first = ZrsCheckRail(stripes, run, 0.0, kZblWidth);
+        const ZrsRailCheck second = ZrsCheckRail(stripes, run, kZblGap, kZblWidth);
         EXPECT_GE(first.lines, 5) << name;
         breaks += first.unmatched;
         EXPECT_EQ(second.unmatched, 0) << name << ": the stripes break across the tangent rail";
