@@ -15,6 +15,7 @@
 #include "interaction/commands/HevKrUIDialogModel.h"
 #include "interaction/commands/HevKrUiDlgHeadless.h"
 #include "interaction/controllers/RynUIBlendCtrl.h"
+#include "interaction/controllers/tests/BlendCtrlTestSupport.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "kernel/primitives/KrxToolData.h"
 #include "framework/HevKrErrorMessage.h"
@@ -68,49 +69,8 @@ double BlendToolsParallelError(const Krx3DVector& a, const Krx3DVector& b) {
     return a.GetNormalized().Cross(b.GetNormalized()).Length();
 }
 
-class BlendCtrlToolsTest : public StandInDocumentTest {
+class BlendCtrlToolsTest : public BlendCtrlOverOperatorTest {
 protected:
-    void SetUp() override {
-        StandInDocumentTest::SetUp();
-        zh::ResetInputState();
-        m_op = HevKrMakeRef<RynBlendOperator>();
-        HevKrRefPtr<HevKrParList> list;
-        m_op->CreateParameterList(list);
-        m_op->SetParameterList(list);
-    }
-    void TearDown() override {
-        zh::ResetInputState();
-        if (m_dialog) {
-            m_dialog->Disconnect();
-        }
-    }
-    HevKrParList* OperatorList() const { return m_op->GetParameterList(); }
-    void Refer(const char16_t* name, const CRhinoObject* object) {
-        HevKrRefPtr<HevKrParBase> child;
-        OperatorList()->FindChild(BlendToolsTestW(name), child);
-        auto* input = dynamic_cast<HevKrFeatureInput*>(child.Get());
-        ASSERT_NE(input, nullptr);
-        input->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
-    }
-    void Make(bool edit = false) {
-        m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorBlend"), BlendToolsTestW(u"Blend"), edit);
-        m_control = HevKrMakeRef<RynUIBlendCtrl>(OperatorList(), edit);
-        m_control->SetMessageGroup(HevKrString("ZorBlendDlgWnd"));
-        m_dialog->SetController(HevKrRefPtr<HevKrUIControl>(m_control.Get()));
-        m_dialog->SetParameterGroup(m_control->GetParameterList());
-        auto presenter = HevKrMakeRef<HevKrUiDlgBase>(m_dialog->GetElements());
-        HevKrUiDlgHeadless::Install(*presenter);
-        m_dialog->SetPresenter(presenter);
-        m_dialog->FinishSetup();
-        m_control->SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(m_op.Get()));
-        HevKrRefPtr<HevKrParUI> hold(Group());
-        hold->PostUIChange(nullptr, 0, 0, 1, false);
-        ASSERT_TRUE(m_control->IsInitialised());
-    }
-    HevKrParUI* Group() const { return m_control->GetParameterList().Get(); }
-    HevKrParUIValue* Value(const char16_t* name) const {
-        return dynamic_cast<HevKrParUIValue*>(Group()->FindParameter(BlendToolsTestW(name)).Get());
-    }
     void Put(const char16_t* name, double value) { Group()->SetDouble(BlendToolsTestW(name), value); }
     void PutInt(const char16_t* name, int value) { Group()->SetInt(BlendToolsTestW(name), value); }
     void PutBool(const char16_t* name, bool value) { Group()->SetBool(BlendToolsTestW(name), value); }
@@ -151,9 +111,6 @@ protected:
         m_rail2 = AddLine(ON_3dPoint(kBlendToolsGap, 0, 0), ON_3dPoint(kBlendToolsGap, kBlendToolsWidth, 0));
     }
 
-    HevKrRefPtr<RynBlendOperator> m_op;
-    HevKrRefPtr<HevKrUIDialogModel> m_dialog;
-    HevKrRefPtr<RynUIBlendCtrl> m_control;
     const CRhinoObject* m_plate1 = nullptr;
     const CRhinoObject* m_plate2 = nullptr;
     const CRhinoObject* m_rail1 = nullptr;
