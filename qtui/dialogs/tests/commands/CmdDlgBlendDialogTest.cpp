@@ -23,6 +23,7 @@
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 #include "qtui/dialogs/CmdDlgBlend.h"
+#include "qtui/dialogs/tests/commands/QtBlendDialogSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorContinuityButtons.h"
@@ -103,44 +104,8 @@ const std::vector<BlendDlgBinding>& BlendDlgBindingTable()
 
 std::string BlendDlgUtf8(const char16_t* text) { return QString::fromUtf16(text).toStdString(); }
 
-class QtBlendDialogTest : public QtDialogCommandTest::QtDialogFixture {
+class QtBlendDialogTest : public QtDialogCommandTest::QtBlendDialogFixture {
 protected:
-    void SetUp() override
-    {
-        QtDialogFixture::SetUp();
-        m_operator = HevKrMakeRef<RynBlendOperator>();
-        m_operator->CreateParameterList(m_operatorList);
-        ASSERT_TRUE(m_operatorList);
-        m_operator->SetParameterList(m_operatorList);
-        m_control = HevKrMakeRef<RynUIBlendCtrl>(m_operatorList.Get(), false);
-        m_model = HevKrMakeRef<HevKrUIDialog>(HevKrRefPtr<HevKrParList>(Group()));
-    }
-    void TearDown() override
-    {
-        m_handles.clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_model = HevKrRefPtr<HevKrUIDialog>();
-        if (m_control) m_control->ReleaseParameterList();
-        m_control = HevKrRefPtr<RynUIBlendCtrl>();
-        QtDialogFixture::TearDown();
-    }
-
-    HevKrParUI* Group() const { return m_control->GetParameterList().Get(); }
-    HevKrParUIValue* Value(const char16_t* name) const
-    {
-        return dynamic_cast<HevKrParUIValue*>(Group()->FindParameter(HevKrWString(name)).Get());
-    }
-
-    // A new blend dialog on the model, made by the full factory.
-    CmdDlgBlend* Open(HevKrUIDialog* model = nullptr)
-    {
-        m_description = HevKrUiDlgDescription();
-        m_description.dialog = model != nullptr ? model : m_model.Get();
-        m_description.buttons = 0xE7;
-        m_handles.push_back(m_factory->CreateDialog("CmdDlgBlend", &m_description, nullptr, nullptr));
-        return dynamic_cast<CmdDlgBlend*>(m_handles.back().get());
-    }
-
     template <class W>
     W* Child(CmdDlgBlend* dialog, const char* name)
     {
@@ -148,13 +113,6 @@ protected:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-
-    HevKrRefPtr<RynBlendOperator> m_operator;
-    HevKrRefPtr<HevKrParList> m_operatorList;
-    HevKrRefPtr<RynUIBlendCtrl> m_control;
-    HevKrRefPtr<HevKrUIDialog> m_model;
-    HevKrUiDlgDescription m_description;
-    std::vector<HevKrUiDlgHandle> m_handles;
 };
 
 TEST_F(QtBlendDialogTest, TheFactoryMakesTheBlendDialogUnderItsClassName)
