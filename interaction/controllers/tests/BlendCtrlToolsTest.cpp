@@ -90,6 +90,15 @@ protected:
         access.GetPointDirectionValue(p, d, size);
     }
 
+    // The plates and rails made, each rail its side's edge, each plate its
+    // side's support.
+    void ReferPlatesAndRails() {
+        AddPlatesAndRails();
+        Refer(u"Edge1Input", m_rail1);
+        Refer(u"Edge2Input", m_rail2);
+        Refer(u"Support1Input", m_plate1);
+        Refer(u"Support2Input", m_plate2);
+    }
     // The plates of the blend model, as NURBS faces, and the two rails as
     // curves: the inputs a user picks.
     void AddPlatesAndRails() {
@@ -405,11 +414,7 @@ double BlendToolsDistanceToRail(const Krx3DPoint& p, double railX) {
 // corners at three quarters of the tool size, the start boundary plane
 // through the two start corners.
 TEST_F(BlendCtrlToolsTest, ToolsOnTwoPlatesFollowThePlates) {
-    AddPlatesAndRails();
-    Refer(u"Edge1Input", m_rail1);
-    Refer(u"Edge2Input", m_rail2);
-    Refer(u"Support1Input", m_plate1);
-    Refer(u"Support2Input", m_plate2);
+    ReferPlatesAndRails();
     OperatorList()->SetInt(BlendToolsTestW(u"Edge1Continuity"), 2);
     OperatorList()->SetInt(BlendToolsTestW(u"Edge2Continuity"), 2);
     OperatorList()->SetBool(BlendToolsTestW(u"Invert2"), true);
@@ -488,11 +493,7 @@ namespace {
 // at the tool's foot); a tool dropped within 0.001 of the current parameter
 // changes nothing and stays bound.
 TEST_F(BlendCtrlToolsTest, ATensionToolPlacedAgainstTheOtherSideMovesItsParameter) {
-    AddPlatesAndRails();
-    Refer(u"Edge1Input", m_rail1);
-    Refer(u"Edge2Input", m_rail2);
-    Refer(u"Support1Input", m_plate1);
-    Refer(u"Support2Input", m_plate2);
+    ReferPlatesAndRails();
     OperatorList()->SetBool(BlendToolsTestW(u"Invert2"), true);
     Make(true);
     ASSERT_TRUE(m_control->AreToolsPlaced());
@@ -558,11 +559,7 @@ namespace {
 // factor of -1 (no boundary curve) leaves the user's factor; an emptied edge
 // input clears the placed tools and hides every tension and curvature tool.
 TEST_F(BlendCtrlToolsTest, TheToolRecomputeOnThePlates) {
-    AddPlatesAndRails();
-    Refer(u"Edge1Input", m_rail1);
-    Refer(u"Edge2Input", m_rail2);
-    Refer(u"Support1Input", m_plate1);
-    Refer(u"Support2Input", m_plate2);
+    ReferPlatesAndRails();
     OperatorList()->SetInt(BlendToolsTestW(u"Edge1Continuity"), 2);
     OperatorList()->SetInt(BlendToolsTestW(u"Edge2Continuity"), 2);
     OperatorList()->SetBool(BlendToolsTestW(u"Invert2"), true);
@@ -620,11 +617,7 @@ namespace {
 // once, clears "Boundary1Useful", empties the boundary input and asks for
 // it again; a second wrong pick gets the same answer.
 TEST_F(BlendCtrlToolsTest, ABoundaryCurveAtTheWrongPositionIsAskedForAgain) {
-    AddPlatesAndRails();
-    Refer(u"Edge1Input", m_rail1);
-    Refer(u"Edge2Input", m_rail2);
-    Refer(u"Support1Input", m_plate1);
-    Refer(u"Support2Input", m_plate2);
+    ReferPlatesAndRails();
     OperatorList()->SetBool(BlendToolsTestW(u"Invert2"), true);
     Make(true);
     ASSERT_TRUE(m_control->AreToolsPlaced());
@@ -667,11 +660,7 @@ namespace {
 // tools snap to the two chains, the first shown, and the array's changed
 // marks are cleared so that the next edit finds its own element.
 TEST_F(BlendCtrlToolsTest, ClosingAndCouplingToolsSnapToTheirChains) {
-    AddPlatesAndRails();
-    Refer(u"Edge1Input", m_rail1);
-    Refer(u"Edge2Input", m_rail2);
-    Refer(u"Support1Input", m_plate1);
-    Refer(u"Support2Input", m_plate2);
+    ReferPlatesAndRails();
     OperatorList()->SetBool(BlendToolsTestW(u"Invert2"), true);
     Make(true);
     const HevKrRefPtr<HevKrTopObject> chain1 = m_op->GetCachedEdgeChain(0);
