@@ -30,6 +30,80 @@ ZOR_REGISTER_UI_DIALOG("CmdDlgBlend", CmdDlgBlend);
 
 using namespace ZorUiQt;
 
+namespace {
+
+// The object names of one input group of the "Blend" page, in the order of
+// creation: the group and its grid, then the edge, support, continuity and
+// boundary rows, each its label first.
+struct BlendInputGroupNames {
+    const char* box;
+    const char* grid;
+    const char* edgeLabel;
+    const char* edge;
+    const char* propagation;
+    const char* supportLabel;
+    const char* support;
+    const char* trim;
+    const char* continuityLabel;
+    const char* continuity;
+    const char* extra;  // the continuity row's button
+    const char* boundaryLabel;
+    const char* boundary;
+};
+
+// Where the form keeps the widgets of one input group.
+struct BlendInputGroupWidgets {
+    QGroupBox*& box;
+    QGridLayout*& grid;
+    ZorLabel*& edgeLabel;
+    ZorSelectionBox*& edge;
+    ZorSwitchButton*& propagation;
+    ZorLabel*& supportLabel;
+    ZorSelectionBox*& support;
+    ZorToolButton*& trim;
+    ZorLabel*& continuityLabel;
+    ZorContinuityButtons*& continuity;
+    ZorToolButton*& extra;
+    ZorLabel*& boundaryLabel;
+    ZorSelectionBox*& boundary;
+};
+
+// One input group on the page, its rows in a grid of three columns.
+void blendSetupInputGroup(QWidget* page, const BlendInputGroupNames& n, const QIcon& propagationIcon,
+                          const QIcon& trimIcon, const QIcon& extraIcon, const BlendInputGroupWidgets& w)
+{
+    w.box = cmdDlgNamed(new QGroupBox(page), n.box);
+    w.grid = cmdDlgNamed(new QGridLayout(w.box), n.grid);
+    w.edgeLabel = cmdDlgNamed(new ZorLabel(w.box), n.edgeLabel);
+    w.grid->addWidget(w.edgeLabel, 0, 0, 1, 1);
+    w.edge = cmdDlgNamed(new ZorSelectionBox(w.box), n.edge);
+    w.grid->addWidget(w.edge, 0, 1, 1, 1);
+    w.propagation = cmdDlgNamed(new ZorSwitchButton(w.box), n.propagation);
+    w.propagation->setIcon(propagationIcon);
+    w.grid->addWidget(w.propagation, 0, 2, 1, 1);
+    w.supportLabel = cmdDlgNamed(new ZorLabel(w.box), n.supportLabel);
+    w.grid->addWidget(w.supportLabel, 1, 0, 1, 1);
+    w.support = cmdDlgNamed(new ZorSelectionBox(w.box), n.support);
+    w.grid->addWidget(w.support, 1, 1, 1, 1);
+    w.trim = cmdDlgNamed(new ZorToolButton(w.box), n.trim);
+    w.trim->setIcon(trimIcon);
+    w.grid->addWidget(w.trim, 1, 2, 1, 1);
+    w.continuityLabel = cmdDlgNamed(new ZorLabel(w.box), n.continuityLabel);
+    w.grid->addWidget(w.continuityLabel, 2, 0, 1, 1);
+    w.continuity = cmdDlgNamed(new ZorContinuityButtons(w.box), n.continuity);
+    w.grid->addWidget(w.continuity, 2, 1, 1, 1);
+    w.extra = cmdDlgNamed(new ZorToolButton(w.box), n.extra);
+    w.extra->setIcon(extraIcon);
+    w.grid->addWidget(w.extra, 2, 2, 1, 1);
+    w.boundaryLabel = cmdDlgNamed(new ZorLabel(w.box), n.boundaryLabel);
+    w.grid->addWidget(w.boundaryLabel, 3, 0, 1, 1);
+    w.boundary = cmdDlgNamed(new ZorSelectionBox(w.box), n.boundary);
+    cmdDlgPolicy(w.boundary, QSizePolicy::Preferred, QSizePolicy::Preferred, 1);
+    w.grid->addWidget(w.boundary, 3, 1, 1, 1);
+}
+
+}  // namespace
+
 // The form, laid out once: pointers to every layout and widget in the order
 // of their creation. The widgets belong to their Qt parents.
 class CmdDlgBlendForm {
@@ -148,65 +222,25 @@ public:
         tabWidget->addTab(tab_3, QString());
         formLayout = cmdDlgNamed(new QFormLayout(tab_3), "formLayout");
 
-        groupBoxInput1 = cmdDlgNamed(new QGroupBox(tab_3), "groupBoxInput1");
-        gridLayout_4 = cmdDlgNamed(new QGridLayout(groupBoxInput1), "gridLayout_4");
-        label = cmdDlgNamed(new ZorLabel(groupBoxInput1), "label");
-        gridLayout_4->addWidget(label, 0, 0, 1, 1);
-        selectionBoxEdge1 = cmdDlgNamed(new ZorSelectionBox(groupBoxInput1), "selectionBoxEdge1");
-        gridLayout_4->addWidget(selectionBoxEdge1, 0, 1, 1, 1);
-        switchButtonPropagation1 = cmdDlgNamed(new ZorSwitchButton(groupBoxInput1), "switchButtonPropagation1");
-        switchButtonPropagation1->setIcon(propagationOff);
-        gridLayout_4->addWidget(switchButtonPropagation1, 0, 2, 1, 1);
-        label_2 = cmdDlgNamed(new ZorLabel(groupBoxInput1), "label_2");
-        gridLayout_4->addWidget(label_2, 1, 0, 1, 1);
-        selectionBoxSupport1 = cmdDlgNamed(new ZorSelectionBox(groupBoxInput1), "selectionBoxSupport1");
-        gridLayout_4->addWidget(selectionBoxSupport1, 1, 1, 1, 1);
-        toolButtonTrimSupport1 = cmdDlgNamed(new ZorToolButton(groupBoxInput1), "toolButtonTrimSupport1");
-        toolButtonTrimSupport1->setIcon(trim);
-        gridLayout_4->addWidget(toolButtonTrimSupport1, 1, 2, 1, 1);
-        label_3 = cmdDlgNamed(new ZorLabel(groupBoxInput1), "label_3");
-        gridLayout_4->addWidget(label_3, 2, 0, 1, 1);
-        continuityButtons1 = cmdDlgNamed(new ZorContinuityButtons(groupBoxInput1), "continuityButtons1");
-        gridLayout_4->addWidget(continuityButtons1, 2, 1, 1, 1);
-        toolButtonIndividualContinuities =
-            cmdDlgNamed(new ZorToolButton(groupBoxInput1), "toolButtonIndividualContinuities");
-        toolButtonIndividualContinuities->setIcon(unlink);
-        gridLayout_4->addWidget(toolButtonIndividualContinuities, 2, 2, 1, 1);
-        labelRadiusText2 = cmdDlgNamed(new ZorLabel(groupBoxInput1), "labelRadiusText2");
-        gridLayout_4->addWidget(labelRadiusText2, 3, 0, 1, 1);
-        selectionBoxBoundaryB = cmdDlgNamed(new ZorSelectionBox(groupBoxInput1), "selectionBoxBoundaryB");
-        cmdDlgPolicy(selectionBoxBoundaryB, QSizePolicy::Preferred, QSizePolicy::Preferred, 1);
-        gridLayout_4->addWidget(selectionBoxBoundaryB, 3, 1, 1, 1);
+        blendSetupInputGroup(tab_3,
+                             {"groupBoxInput1", "gridLayout_4", "label", "selectionBoxEdge1", "switchButtonPropagation1",
+                              "label_2", "selectionBoxSupport1", "toolButtonTrimSupport1", "label_3",
+                              "continuityButtons1", "toolButtonIndividualContinuities", "labelRadiusText2",
+                              "selectionBoxBoundaryB"},
+                             propagationOff, trim, unlink,
+                             {groupBoxInput1, gridLayout_4, label, selectionBoxEdge1, switchButtonPropagation1, label_2,
+                              selectionBoxSupport1, toolButtonTrimSupport1, label_3, continuityButtons1,
+                              toolButtonIndividualContinuities, labelRadiusText2, selectionBoxBoundaryB});
         formLayout->setWidget(0, QFormLayout::SpanningRole, groupBoxInput1);
 
-        groupBoxInput2 = cmdDlgNamed(new QGroupBox(tab_3), "groupBoxInput2");
-        gridLayout_5 = cmdDlgNamed(new QGridLayout(groupBoxInput2), "gridLayout_5");
-        label_4 = cmdDlgNamed(new ZorLabel(groupBoxInput2), "label_4");
-        gridLayout_5->addWidget(label_4, 0, 0, 1, 1);
-        selectionBoxEdge2 = cmdDlgNamed(new ZorSelectionBox(groupBoxInput2), "selectionBoxEdge2");
-        gridLayout_5->addWidget(selectionBoxEdge2, 0, 1, 1, 1);
-        switchButtonPropagation2 = cmdDlgNamed(new ZorSwitchButton(groupBoxInput2), "switchButtonPropagation2");
-        switchButtonPropagation2->setIcon(propagationOff);
-        gridLayout_5->addWidget(switchButtonPropagation2, 0, 2, 1, 1);
-        label_5 = cmdDlgNamed(new ZorLabel(groupBoxInput2), "label_5");
-        gridLayout_5->addWidget(label_5, 1, 0, 1, 1);
-        selectionBoxSupport2 = cmdDlgNamed(new ZorSelectionBox(groupBoxInput2), "selectionBoxSupport2");
-        gridLayout_5->addWidget(selectionBoxSupport2, 1, 1, 1, 1);
-        toolButtonTrimSupport2 = cmdDlgNamed(new ZorToolButton(groupBoxInput2), "toolButtonTrimSupport2");
-        toolButtonTrimSupport2->setIcon(trim);
-        gridLayout_5->addWidget(toolButtonTrimSupport2, 1, 2, 1, 1);
-        label_6 = cmdDlgNamed(new ZorLabel(groupBoxInput2), "label_6");
-        gridLayout_5->addWidget(label_6, 2, 0, 1, 1);
-        continuityButtons2 = cmdDlgNamed(new ZorContinuityButtons(groupBoxInput2), "continuityButtons2");
-        gridLayout_5->addWidget(continuityButtons2, 2, 1, 1, 1);
-        toolButtonShowCurvatureTools = cmdDlgNamed(new ZorToolButton(groupBoxInput2), "toolButtonShowCurvatureTools");
-        toolButtonShowCurvatureTools->setIcon(cmdDlgFormIcon(":/icons/icons/Zor-Buttons-TensionTool.svg"));
-        gridLayout_5->addWidget(toolButtonShowCurvatureTools, 2, 2, 1, 1);
-        label_17 = cmdDlgNamed(new ZorLabel(groupBoxInput2), "label_17");
-        gridLayout_5->addWidget(label_17, 3, 0, 1, 1);
-        selectionBoxBoundaryE = cmdDlgNamed(new ZorSelectionBox(groupBoxInput2), "selectionBoxBoundaryE");
-        cmdDlgPolicy(selectionBoxBoundaryE, QSizePolicy::Preferred, QSizePolicy::Preferred, 1);
-        gridLayout_5->addWidget(selectionBoxBoundaryE, 3, 1, 1, 1);
+        blendSetupInputGroup(tab_3,
+                             {"groupBoxInput2", "gridLayout_5", "label_4", "selectionBoxEdge2", "switchButtonPropagation2",
+                              "label_5", "selectionBoxSupport2", "toolButtonTrimSupport2", "label_6",
+                              "continuityButtons2", "toolButtonShowCurvatureTools", "label_17", "selectionBoxBoundaryE"},
+                             propagationOff, trim, cmdDlgFormIcon(":/icons/icons/Zor-Buttons-TensionTool.svg"),
+                             {groupBoxInput2, gridLayout_5, label_4, selectionBoxEdge2, switchButtonPropagation2, label_5,
+                              selectionBoxSupport2, toolButtonTrimSupport2, label_6, continuityButtons2,
+                              toolButtonShowCurvatureTools, label_17, selectionBoxBoundaryE});
         formLayout->setWidget(1, QFormLayout::SpanningRole, groupBoxInput2);
 
         resultFrame = cmdDlgNamed(new ZorToleranceFrame(tab_3), "resultFrame");
