@@ -1,4 +1,5 @@
 #include "features/surface/RynBlendOperator.h"
+#include "features/surface/RynBlendOperatorInputs.h"
 
 #include "framework/HevKrParValue.h"
 #include "model/features/HevKrParFactory.h"
@@ -200,18 +201,9 @@ void RynBlendOperator::GetTopOperatorResult(HevKrRefPtr<HevKrTopObject>& out) {
 }
 
 HevKrRefPtr<HevKrTopObject> RynBlendOperator::InputObject(const char16_t* name) {
-    const HevKrParList* list = GetParameterList();
     HevKrRefPtr<HevKrTopObject> object;
-    if (list == nullptr) {
-        return object;
-    }
-    HevKrRefPtr<HevKrParBase> child;
-    list->FindChild(HevKrWString(name), child);
-    if (!child || !HevKrIsA<HevKrFeatureInput>(child.Get())) {
-        return object;
-    }
-    auto* input = static_cast<HevKrFeatureInput*>(child.Get());
-    if (input->GetBRepAccessCount() == 0) {
+    HevKrFeatureInput* input = RynBlendFindInput(GetParameterList(), name);
+    if (input == nullptr || input->GetBRepAccessCount() == 0) {
         return object;
     }
     object = input->GetTopObject(0);
@@ -226,16 +218,8 @@ HevKrRefPtr<HevKrTopObject> RynBlendOperator::InputObject(const char16_t* name) 
 }
 
 int RynBlendOperator::InputCount(const char16_t* name) const {
-    const HevKrParList* list = GetParameterList();
-    if (list == nullptr) {
-        return 0;
-    }
-    HevKrRefPtr<HevKrParBase> child;
-    list->FindChild(HevKrWString(name), child);
-    if (!child || !HevKrIsA<HevKrFeatureInput>(child.Get())) {
-        return 0;
-    }
-    return static_cast<const HevKrFeatureInput*>(child.Get())->GetBRepAccessCount();
+    const HevKrFeatureInput* input = RynBlendFindInput(GetParameterList(), name);
+    return input != nullptr ? input->GetBRepAccessCount() : 0;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // that chain cut to the stretch between the side's two tension supports.
 #include "features/surface/RynBlendOperator.h"
 #include "features/surface/RynBlendOperatorChains.h"
+#include "features/surface/RynBlendOperatorInputs.h"
 
 #include "framework/HevKrParValue.h"
 #include "kernel/curves/KrxWire.h"
@@ -46,16 +47,6 @@ HevKrTopBody* ChainsBody(const HevKrRefPtr<HevKrTopObject>& object) {
 int ChainsKind(const HevKrRefPtr<HevKrTopObject>& object) {
     const HevKrTopBody* body = ChainsBody(object);
     return body != nullptr ? body->GetDimensionKind() : -1;
-}
-
-HevKrFeatureInput* ChainsInput(const HevKrParList* list, const char16_t* name) {
-    if (list == nullptr) {
-        return nullptr;
-    }
-    HevKrRefPtr<HevKrParBase> child;
-    list->FindChild(HevKrWString(name), child);
-    return child && HevKrIsA<HevKrFeatureInput>(child.Get()) ? static_cast<HevKrFeatureInput*>(child.Get())
-                                                              : nullptr;
 }
 
 // The chain's single vertex, when it consists of exactly one.
@@ -130,7 +121,7 @@ HevKrRefPtr<HevKrTopObject> RynBlendOperator::GetEdgeChain(const HevKrWString& i
     HevKrRefPtr<HevKrTopObject>& cache = side1 ? m_edgeChain1 : m_edgeChain2;
     const HevKrParList* list = GetParameterList();
     // 1. The input follows its propagation setting.
-    if (HevKrFeatureInput* input = ChainsInput(list, side1 ? u"Edge1Input" : u"Edge2Input")) {
+    if (HevKrFeatureInput* input = RynBlendFindInput(list, side1 ? u"Edge1Input" : u"Edge2Input")) {
         input->SetChainSettings(list->GetInt(HevKrWString(side1 ? u"Propagation1" : u"Propagation2")),
                                 kChainsPropagationTolerance, kChainsPropagationAngle);
     }

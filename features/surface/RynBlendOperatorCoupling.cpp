@@ -150,6 +150,19 @@ bool CouplingClosingFromData(const KrxCouplingData& data, int& mode, double& par
     return true;
 }
 
+// The closing the data's markers give, stored: its mode ("ClosingMode", -1
+// when the data has none) and, with a closing, its two parameters.
+void CouplingStoreClosing(HevKrParList* list, const KrxCouplingData& data) {
+    int mode = -1;
+    double parameter1 = 0.0;
+    double parameter2 = 0.0;
+    if (CouplingClosingFromData(data, mode, parameter1, parameter2)) {
+        list->SetDouble(HevKrWString(u"ClosingParameter1"), parameter1);
+        list->SetDouble(HevKrWString(u"ClosingParameter2"), parameter2);
+    }
+    list->SetInt(HevKrWString(u"ClosingMode"), mode);
+}
+
 }  // namespace
 
 void RynBlendOperator::InitialiseBlend(const HevKrRefPtr<HevKrTopObject>& support1,
@@ -269,14 +282,7 @@ void RynBlendOperator::ComputeAutomaticClosing(const HevKrRefPtr<HevKrTopObject>
     if (m_topOperator) {
         m_topOperator->ComputeClosingCoupling();
     }
-    int mode = -1;
-    double parameter1 = 0.0;
-    double parameter2 = 0.0;
-    if (CouplingClosingFromData(couplingData, mode, parameter1, parameter2)) {
-        list->SetDouble(HevKrWString(u"ClosingParameter1"), parameter1);
-        list->SetDouble(HevKrWString(u"ClosingParameter2"), parameter2);
-    }
-    list->SetInt(HevKrWString(u"ClosingMode"), mode);
+    CouplingStoreClosing(list, couplingData);
     list->PublishModify();
 }
 
@@ -318,14 +324,7 @@ void RynBlendOperator::ComputeCoupling(const HevKrRefPtr<HevKrTopObject>& /*chai
         }
     }
     if (list->GetInt(HevKrWString(u"ClosingMode")) < 0) {
-        int mode = -1;
-        double parameter1 = 0.0;
-        double parameter2 = 0.0;
-        if (CouplingClosingFromData(couplingData, mode, parameter1, parameter2)) {
-            list->SetDouble(HevKrWString(u"ClosingParameter1"), parameter1);
-            list->SetDouble(HevKrWString(u"ClosingParameter2"), parameter2);
-        }
-        list->SetInt(HevKrWString(u"ClosingMode"), mode);
+        CouplingStoreClosing(list, couplingData);
     }
     list->PublishModify();
 }

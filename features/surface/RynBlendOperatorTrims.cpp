@@ -3,22 +3,13 @@
 // while the trim applies, and the references the feature framework replaces
 // by the trimmed supports.
 #include "features/surface/RynBlendOperator.h"
+#include "features/surface/RynBlendOperatorInputs.h"
 
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "operators/base/HevKrTopBlendOperator.h"
 
 namespace {
-
-HevKrFeatureInput* TrimsInput(const HevKrParList* list, const char16_t* name) {
-    if (list == nullptr) {
-        return nullptr;
-    }
-    HevKrRefPtr<HevKrParBase> child;
-    list->FindChild(HevKrWString(name), child);
-    return child && HevKrIsA<HevKrFeatureInput>(child.Get()) ? static_cast<HevKrFeatureInput*>(child.Get())
-                                                              : nullptr;
-}
 
 struct TrimsSettings {
     bool trim1 = false;
@@ -72,12 +63,12 @@ bool RynBlendOperator::PrepareTrim() {
     const HevKrParList* list = GetParameterList();
     const TrimsSettings settings = TrimsRead(list);
     // Trimmed supports that replace their objects in place hide nothing.
-    if (HevKrFeatureInput* support1 = TrimsInput(list, u"Support1Input")) {
+    if (HevKrFeatureInput* support1 = RynBlendFindInput(list, u"Support1Input")) {
         if (TrimsNeedsVisibilityChange(support1, settings.trim1 && !settings.modifyReferences)) {
             return true;
         }
     }
-    HevKrFeatureInput* support2 = TrimsInput(list, u"Support2Input");
+    HevKrFeatureInput* support2 = RynBlendFindInput(list, u"Support2Input");
     return support2 != nullptr && TrimsNeedsVisibilityChange(support2, settings.trim2 && !settings.modifyReferences);
 }
 
@@ -90,7 +81,7 @@ void RynBlendOperator::ApplyTrim(int option) {
         bool hide;
     } supports[] = {{u"Support1Input", hiding && settings.trim1}, {u"Support2Input", hiding && settings.trim2}};
     for (const auto& support : supports) {
-        if (HevKrFeatureInput* input = TrimsInput(list, support.name)) {
+        if (HevKrFeatureInput* input = RynBlendFindInput(list, support.name)) {
             input->SetHighlighted(support.hide, false);
             ApplyInputVisibility(input);
         }
@@ -108,7 +99,7 @@ void RynBlendOperator::GetSupportInputs(InfoList& references1, TopObjectList& ob
     TopObjectList* objects[2] = {&objects1, &objects2};
     const char16_t* names[2] = {u"Support1Input", u"Support2Input"};
     for (int side = 0; side < 2; ++side) {
-        HevKrFeatureInput* input = TrimsInput(list, names[side]);
+        HevKrFeatureInput* input = RynBlendFindInput(list, names[side]);
         if (input == nullptr) {
             continue;
         }
@@ -128,7 +119,7 @@ void RynBlendOperator::GetSupportInfos(InfoList& out) {
     out.clear();
     const HevKrParList* list = GetParameterList();
     for (const char16_t* name : {u"Support1Input", u"Support2Input"}) {
-        if (const HevKrFeatureInput* input = TrimsInput(list, name)) {
+        if (const HevKrFeatureInput* input = RynBlendFindInput(list, name)) {
             const InfoList infos = input->GetFeatureInfos(false, false);
             out.insert(out.end(), infos.begin(), infos.end());
         }

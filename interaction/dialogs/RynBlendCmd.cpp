@@ -3,6 +3,7 @@
 #include "features/surface/RynBlendOperator.h"
 #include "interaction/commands/HevKrCommandStarter.h"
 #include "interaction/dialogs/RynBlendDlg.h"
+#include "interaction/dialogs/RynCommandParameterList.h"
 #include "model/features/HevKrFeatureDefinition.h"
 
 namespace {
@@ -25,10 +26,7 @@ RynBlendCmd::RynBlendCmd(const std::shared_ptr<HevKrUiDlgFactory>& factory)
         op->GetConfig().Reset();
     } else {
         auto made = HevKrMakeRef<RynBlendOperator>();
-        HevKrRefPtr<HevKrParList> list;
-        made->CreateParameterList(list);
-        ParameterListCell() = list;
-        made->SetParameterList(ParameterListCell());
+        RynGiveNewParameterList(*made, ParameterListCell());
         op = HevKrRefPtr<HevKrBuildOperator>(made.Get());
     }
     SetBuildOperator(op);

@@ -3,6 +3,7 @@
 #include "features/surface/RynFilletOperator.h"
 #include "framework/HevKrParUIValue.h"
 #include "interaction/commands/HevKrCommandStarter.h"
+#include "interaction/dialogs/RynCommandParameterList.h"
 #include "interaction/dialogs/RynFilletDlg.h"
 #include "model/features/HevKrFeature.h"
 #include "model/features/HevKrFeatureDefinition.h"
@@ -32,10 +33,7 @@ void RynFilletCmdBase::Construct(const std::shared_ptr<HevKrUiDlgFactory>& facto
         }
     } else {
         HevKrRefPtr<RynFilletOperator220> made = MakeFilletOperator220(m_filletCmdType);
-        HevKrRefPtr<HevKrParList> list;
-        made->CreateParameterList(list);
-        ParameterListCell() = list;
-        made->SetParameterList(ParameterListCell());
+        RynGiveNewParameterList(*made, ParameterListCell());
         op = HevKrRefPtr<HevKrBuildOperator>(made.Get());
     }
     // 4.

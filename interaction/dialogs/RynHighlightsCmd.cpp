@@ -7,6 +7,7 @@
 #include "features/other/RynHighlightsOperator.h"
 #include "interaction/commands/HevKrCmdCtrlBase.h"
 #include "interaction/controllers/RynUIHighlightsCtrl.h"
+#include "interaction/dialogs/RynCommandParameterList.h"
 #include "interaction/dialogs/RynDialogPresenter.h"
 #include "interaction/dialogs/RynDialogTools.h"
 #include "interaction/dialogs/RynFilletDlg.h"
@@ -57,10 +58,7 @@ void RynHighlightsCmd::Init(const std::shared_ptr<HevKrUiDlgFactory>& factory) {
     // 1. A new operator and its list (manager shape).
     auto op = HevKrMakeRef<RynHighlightsOperator>();
     SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(op.Get()));
-    HevKrRefPtr<HevKrParList> list;
-    op->CreateParameterList(list);
-    ParameterListCell() = list;
-    op->SetParameterList(ParameterListCell());
+    RynGiveNewParameterList(*op, ParameterListCell());
     // 2. The shading operations on the command's list; the types whose
     // mappings come with the analysis computations have none yet.
     m_operations[0] = HevKrRefPtr<HevKrShadingOperation>(HevKrMakeRef<HevKrHighlightsOperation>(ParameterListCell()).Get());

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "qtui/dialogs/CmdDlgFormCommon.h"
 #include "qtui/dialogs/CmdDlgParameterLookup.h"
 #include "qtui/dialogs/ZorUiDialogRegistry.h"
 #include "qtui/widgets/ParUiValueQtProxy.h"
@@ -18,7 +19,6 @@
 #include "qtui/widgets/ZorContinuityButtons.h"
 #include "qtui/widgets/ZorExtendContainer.h"
 #include "qtui/widgets/ZorFormBindings.h"
-#include "qtui/widgets/ZorGuiSvgIconEngine.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
@@ -32,28 +32,74 @@ using namespace ZorUiQt;
 
 namespace {
 
-QIcon blendFormIcon(const char* path)
-{
-    QIcon icon;
-    ZorGuiSvgIconEngine* engine = newSvgIconEngine(icon);
-    addIconFile(icon, engine, QString::fromLatin1(path), QSize(), QIcon::Normal, QIcon::Off);
-    return icon;
-}
+// The object names of one input group of the "Blend" page, in the order of
+// creation: the group and its grid, then the edge, support, continuity and
+// boundary rows, each its label first.
+struct BlendInputGroupNames {
+    const char* box;
+    const char* grid;
+    const char* edgeLabel;
+    const char* edge;
+    const char* propagation;
+    const char* supportLabel;
+    const char* support;
+    const char* trim;
+    const char* continuityLabel;
+    const char* continuity;
+    const char* extra;  // the continuity row's button
+    const char* boundaryLabel;
+    const char* boundary;
+};
 
-template <class W>
-W* blendNamed(W* object, const char* name)
-{
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
+// Where the form keeps the widgets of one input group.
+struct BlendInputGroupWidgets {
+    QGroupBox*& box;
+    QGridLayout*& grid;
+    ZorLabel*& edgeLabel;
+    ZorSelectionBox*& edge;
+    ZorSwitchButton*& propagation;
+    ZorLabel*& supportLabel;
+    ZorSelectionBox*& support;
+    ZorToolButton*& trim;
+    ZorLabel*& continuityLabel;
+    ZorContinuityButtons*& continuity;
+    ZorToolButton*& extra;
+    ZorLabel*& boundaryLabel;
+    ZorSelectionBox*& boundary;
+};
 
-void blendPolicy(QWidget* widget, QSizePolicy::Policy h, QSizePolicy::Policy v, int hStretch = 0)
+// One input group on the page, its rows in a grid of three columns.
+void blendSetupInputGroup(QWidget* page, const BlendInputGroupNames& n, const QIcon& propagationIcon,
+                          const QIcon& trimIcon, const QIcon& extraIcon, const BlendInputGroupWidgets& w)
 {
-    QSizePolicy policy(h, v);
-    policy.setHorizontalStretch(hStretch);
-    policy.setVerticalStretch(0);
-    policy.setHeightForWidth(widget->sizePolicy().hasHeightForWidth());
-    widget->setSizePolicy(policy);
+    w.box = cmdDlgNamed(new QGroupBox(page), n.box);
+    w.grid = cmdDlgNamed(new QGridLayout(w.box), n.grid);
+    w.edgeLabel = cmdDlgNamed(new ZorLabel(w.box), n.edgeLabel);
+    w.grid->addWidget(w.edgeLabel, 0, 0, 1, 1);
+    w.edge = cmdDlgNamed(new ZorSelectionBox(w.box), n.edge);
+    w.grid->addWidget(w.edge, 0, 1, 1, 1);
+    w.propagation = cmdDlgNamed(new ZorSwitchButton(w.box), n.propagation);
+    w.propagation->setIcon(propagationIcon);
+    w.grid->addWidget(w.propagation, 0, 2, 1, 1);
+    w.supportLabel = cmdDlgNamed(new ZorLabel(w.box), n.supportLabel);
+    w.grid->addWidget(w.supportLabel, 1, 0, 1, 1);
+    w.support = cmdDlgNamed(new ZorSelectionBox(w.box), n.support);
+    w.grid->addWidget(w.support, 1, 1, 1, 1);
+    w.trim = cmdDlgNamed(new ZorToolButton(w.box), n.trim);
+    w.trim->setIcon(trimIcon);
+    w.grid->addWidget(w.trim, 1, 2, 1, 1);
+    w.continuityLabel = cmdDlgNamed(new ZorLabel(w.box), n.continuityLabel);
+    w.grid->addWidget(w.continuityLabel, 2, 0, 1, 1);
+    w.continuity = cmdDlgNamed(new ZorContinuityButtons(w.box), n.continuity);
+    w.grid->addWidget(w.continuity, 2, 1, 1, 1);
+    w.extra = cmdDlgNamed(new ZorToolButton(w.box), n.extra);
+    w.extra->setIcon(extraIcon);
+    w.grid->addWidget(w.extra, 2, 2, 1, 1);
+    w.boundaryLabel = cmdDlgNamed(new ZorLabel(w.box), n.boundaryLabel);
+    w.grid->addWidget(w.boundaryLabel, 3, 0, 1, 1);
+    w.boundary = cmdDlgNamed(new ZorSelectionBox(w.box), n.boundary);
+    cmdDlgPolicy(w.boundary, QSizePolicy::Preferred, QSizePolicy::Preferred, 1);
+    w.grid->addWidget(w.boundary, 3, 1, 1, 1);
 }
 
 }  // namespace
@@ -162,142 +208,102 @@ public:
         if (form->objectName().isEmpty()) form->setObjectName(QStringLiteral("CmdDlgBlend"));
         form->resize(363, 474);
         // Buttons that show the same picture share one icon.
-        const QIcon propagationOff = blendFormIcon(":/icons/dialogs/propagation_off.svg");
-        const QIcon trim = blendFormIcon(":/icons/commands/Trim.svg");
-        const QIcon unlink = blendFormIcon(":/icons/icons/Zor-Buttons-Unlink.svg");
-        verticalLayout_2 = blendNamed(new QVBoxLayout(form), "verticalLayout_2");
-        tabWidget = blendNamed(new ZorTabWidget(form), "tabWidget");
+        const QIcon propagationOff = cmdDlgFormIcon(":/icons/dialogs/propagation_off.svg");
+        const QIcon trim = cmdDlgFormIcon(":/icons/commands/Trim.svg");
+        const QIcon unlink = cmdDlgFormIcon(":/icons/icons/Zor-Buttons-Unlink.svg");
+        verticalLayout_2 = cmdDlgNamed(new QVBoxLayout(form), "verticalLayout_2");
+        tabWidget = cmdDlgNamed(new ZorTabWidget(form), "tabWidget");
 
         // Each page goes into the tab widget before its widgets are made, so
         // that they are born under their final parent (a move restyles every
         // widget of a filled page under the application style sheet).
         // ---- "Blend"
-        tab_3 = blendNamed(new QWidget(), "tab_3");
+        tab_3 = cmdDlgNamed(new QWidget(), "tab_3");
         tabWidget->addTab(tab_3, QString());
-        formLayout = blendNamed(new QFormLayout(tab_3), "formLayout");
+        formLayout = cmdDlgNamed(new QFormLayout(tab_3), "formLayout");
 
-        groupBoxInput1 = blendNamed(new QGroupBox(tab_3), "groupBoxInput1");
-        gridLayout_4 = blendNamed(new QGridLayout(groupBoxInput1), "gridLayout_4");
-        label = blendNamed(new ZorLabel(groupBoxInput1), "label");
-        gridLayout_4->addWidget(label, 0, 0, 1, 1);
-        selectionBoxEdge1 = blendNamed(new ZorSelectionBox(groupBoxInput1), "selectionBoxEdge1");
-        gridLayout_4->addWidget(selectionBoxEdge1, 0, 1, 1, 1);
-        switchButtonPropagation1 = blendNamed(new ZorSwitchButton(groupBoxInput1), "switchButtonPropagation1");
-        switchButtonPropagation1->setIcon(propagationOff);
-        gridLayout_4->addWidget(switchButtonPropagation1, 0, 2, 1, 1);
-        label_2 = blendNamed(new ZorLabel(groupBoxInput1), "label_2");
-        gridLayout_4->addWidget(label_2, 1, 0, 1, 1);
-        selectionBoxSupport1 = blendNamed(new ZorSelectionBox(groupBoxInput1), "selectionBoxSupport1");
-        gridLayout_4->addWidget(selectionBoxSupport1, 1, 1, 1, 1);
-        toolButtonTrimSupport1 = blendNamed(new ZorToolButton(groupBoxInput1), "toolButtonTrimSupport1");
-        toolButtonTrimSupport1->setIcon(trim);
-        gridLayout_4->addWidget(toolButtonTrimSupport1, 1, 2, 1, 1);
-        label_3 = blendNamed(new ZorLabel(groupBoxInput1), "label_3");
-        gridLayout_4->addWidget(label_3, 2, 0, 1, 1);
-        continuityButtons1 = blendNamed(new ZorContinuityButtons(groupBoxInput1), "continuityButtons1");
-        gridLayout_4->addWidget(continuityButtons1, 2, 1, 1, 1);
-        toolButtonIndividualContinuities =
-            blendNamed(new ZorToolButton(groupBoxInput1), "toolButtonIndividualContinuities");
-        toolButtonIndividualContinuities->setIcon(unlink);
-        gridLayout_4->addWidget(toolButtonIndividualContinuities, 2, 2, 1, 1);
-        labelRadiusText2 = blendNamed(new ZorLabel(groupBoxInput1), "labelRadiusText2");
-        gridLayout_4->addWidget(labelRadiusText2, 3, 0, 1, 1);
-        selectionBoxBoundaryB = blendNamed(new ZorSelectionBox(groupBoxInput1), "selectionBoxBoundaryB");
-        blendPolicy(selectionBoxBoundaryB, QSizePolicy::Preferred, QSizePolicy::Preferred, 1);
-        gridLayout_4->addWidget(selectionBoxBoundaryB, 3, 1, 1, 1);
+        blendSetupInputGroup(tab_3,
+                             {"groupBoxInput1", "gridLayout_4", "label", "selectionBoxEdge1", "switchButtonPropagation1",
+                              "label_2", "selectionBoxSupport1", "toolButtonTrimSupport1", "label_3",
+                              "continuityButtons1", "toolButtonIndividualContinuities", "labelRadiusText2",
+                              "selectionBoxBoundaryB"},
+                             propagationOff, trim, unlink,
+                             {groupBoxInput1, gridLayout_4, label, selectionBoxEdge1, switchButtonPropagation1, label_2,
+                              selectionBoxSupport1, toolButtonTrimSupport1, label_3, continuityButtons1,
+                              toolButtonIndividualContinuities, labelRadiusText2, selectionBoxBoundaryB});
         formLayout->setWidget(0, QFormLayout::SpanningRole, groupBoxInput1);
 
-        groupBoxInput2 = blendNamed(new QGroupBox(tab_3), "groupBoxInput2");
-        gridLayout_5 = blendNamed(new QGridLayout(groupBoxInput2), "gridLayout_5");
-        label_4 = blendNamed(new ZorLabel(groupBoxInput2), "label_4");
-        gridLayout_5->addWidget(label_4, 0, 0, 1, 1);
-        selectionBoxEdge2 = blendNamed(new ZorSelectionBox(groupBoxInput2), "selectionBoxEdge2");
-        gridLayout_5->addWidget(selectionBoxEdge2, 0, 1, 1, 1);
-        switchButtonPropagation2 = blendNamed(new ZorSwitchButton(groupBoxInput2), "switchButtonPropagation2");
-        switchButtonPropagation2->setIcon(propagationOff);
-        gridLayout_5->addWidget(switchButtonPropagation2, 0, 2, 1, 1);
-        label_5 = blendNamed(new ZorLabel(groupBoxInput2), "label_5");
-        gridLayout_5->addWidget(label_5, 1, 0, 1, 1);
-        selectionBoxSupport2 = blendNamed(new ZorSelectionBox(groupBoxInput2), "selectionBoxSupport2");
-        gridLayout_5->addWidget(selectionBoxSupport2, 1, 1, 1, 1);
-        toolButtonTrimSupport2 = blendNamed(new ZorToolButton(groupBoxInput2), "toolButtonTrimSupport2");
-        toolButtonTrimSupport2->setIcon(trim);
-        gridLayout_5->addWidget(toolButtonTrimSupport2, 1, 2, 1, 1);
-        label_6 = blendNamed(new ZorLabel(groupBoxInput2), "label_6");
-        gridLayout_5->addWidget(label_6, 2, 0, 1, 1);
-        continuityButtons2 = blendNamed(new ZorContinuityButtons(groupBoxInput2), "continuityButtons2");
-        gridLayout_5->addWidget(continuityButtons2, 2, 1, 1, 1);
-        toolButtonShowCurvatureTools = blendNamed(new ZorToolButton(groupBoxInput2), "toolButtonShowCurvatureTools");
-        toolButtonShowCurvatureTools->setIcon(blendFormIcon(":/icons/icons/Zor-Buttons-TensionTool.svg"));
-        gridLayout_5->addWidget(toolButtonShowCurvatureTools, 2, 2, 1, 1);
-        label_17 = blendNamed(new ZorLabel(groupBoxInput2), "label_17");
-        gridLayout_5->addWidget(label_17, 3, 0, 1, 1);
-        selectionBoxBoundaryE = blendNamed(new ZorSelectionBox(groupBoxInput2), "selectionBoxBoundaryE");
-        blendPolicy(selectionBoxBoundaryE, QSizePolicy::Preferred, QSizePolicy::Preferred, 1);
-        gridLayout_5->addWidget(selectionBoxBoundaryE, 3, 1, 1, 1);
+        blendSetupInputGroup(tab_3,
+                             {"groupBoxInput2", "gridLayout_5", "label_4", "selectionBoxEdge2", "switchButtonPropagation2",
+                              "label_5", "selectionBoxSupport2", "toolButtonTrimSupport2", "label_6",
+                              "continuityButtons2", "toolButtonShowCurvatureTools", "label_17", "selectionBoxBoundaryE"},
+                             propagationOff, trim, cmdDlgFormIcon(":/icons/icons/Zor-Buttons-TensionTool.svg"),
+                             {groupBoxInput2, gridLayout_5, label_4, selectionBoxEdge2, switchButtonPropagation2, label_5,
+                              selectionBoxSupport2, toolButtonTrimSupport2, label_6, continuityButtons2,
+                              toolButtonShowCurvatureTools, label_17, selectionBoxBoundaryE});
         formLayout->setWidget(1, QFormLayout::SpanningRole, groupBoxInput2);
 
-        resultFrame = blendNamed(new ZorToleranceFrame(tab_3), "resultFrame");
+        resultFrame = cmdDlgNamed(new ZorToleranceFrame(tab_3), "resultFrame");
         formLayout->setWidget(2, QFormLayout::SpanningRole, resultFrame);
 
         // ---- "Options"
-        tab_2 = blendNamed(new QWidget(), "tab_2");
+        tab_2 = cmdDlgNamed(new QWidget(), "tab_2");
         tabWidget->addTab(tab_2, QString());
-        formLayout_2 = blendNamed(new QFormLayout(tab_2), "formLayout_2");
-        checkButtonInvert1 = blendNamed(new ZorCheckButton(tab_2), "checkButtonInvert1");
+        formLayout_2 = cmdDlgNamed(new QFormLayout(tab_2), "formLayout_2");
+        checkButtonInvert1 = cmdDlgNamed(new ZorCheckButton(tab_2), "checkButtonInvert1");
         formLayout_2->setWidget(0, QFormLayout::SpanningRole, checkButtonInvert1);
-        checkButtonInvert2 = blendNamed(new ZorCheckButton(tab_2), "checkButtonInvert2");
+        checkButtonInvert2 = cmdDlgNamed(new ZorCheckButton(tab_2), "checkButtonInvert2");
         formLayout_2->setWidget(1, QFormLayout::SpanningRole, checkButtonInvert2);
-        checkButtonInvertEdge = blendNamed(new ZorCheckButton(tab_2), "checkButtonInvertEdge");
+        checkButtonInvertEdge = cmdDlgNamed(new ZorCheckButton(tab_2), "checkButtonInvertEdge");
         formLayout_2->setWidget(2, QFormLayout::LabelRole, checkButtonInvertEdge);
-        label_7 = blendNamed(new ZorLabel(tab_2), "label_7");
+        label_7 = cmdDlgNamed(new ZorLabel(tab_2), "label_7");
         formLayout_2->setWidget(3, QFormLayout::LabelRole, label_7);
-        comboBoxAlign1 = blendNamed(new ZorComboBoxInt(tab_2), "comboBoxAlign1");
+        comboBoxAlign1 = cmdDlgNamed(new ZorComboBoxInt(tab_2), "comboBoxAlign1");
         formLayout_2->setWidget(3, QFormLayout::FieldRole, comboBoxAlign1);
-        label_8 = blendNamed(new ZorLabel(tab_2), "label_8");
+        label_8 = cmdDlgNamed(new ZorLabel(tab_2), "label_8");
         formLayout_2->setWidget(4, QFormLayout::LabelRole, label_8);
-        comboBoxAlign2 = blendNamed(new ZorComboBoxInt(tab_2), "comboBoxAlign2");
+        comboBoxAlign2 = cmdDlgNamed(new ZorComboBoxInt(tab_2), "comboBoxAlign2");
         formLayout_2->setWidget(4, QFormLayout::FieldRole, comboBoxAlign2);
-        label_9 = blendNamed(new ZorLabel(tab_2), "label_9");
+        label_9 = cmdDlgNamed(new ZorLabel(tab_2), "label_9");
         formLayout_2->setWidget(5, QFormLayout::LabelRole, label_9);
-        comboBoxTension = blendNamed(new ZorComboBoxInt(tab_2), "comboBoxTension");
+        comboBoxTension = cmdDlgNamed(new ZorComboBoxInt(tab_2), "comboBoxTension");
         formLayout_2->setWidget(5, QFormLayout::FieldRole, comboBoxTension);
-        label_19 = blendNamed(new ZorLabel(tab_2), "label_19");
+        label_19 = cmdDlgNamed(new ZorLabel(tab_2), "label_19");
         formLayout_2->setWidget(6, QFormLayout::LabelRole, label_19);
-        spinBoxIncreaseOrder = blendNamed(new ZorSpinBox(tab_2), "spinBoxIncreaseOrder");
+        spinBoxIncreaseOrder = cmdDlgNamed(new ZorSpinBox(tab_2), "spinBoxIncreaseOrder");
         formLayout_2->setWidget(6, QFormLayout::FieldRole, spinBoxIncreaseOrder);
-        checkButtonExcat = blendNamed(new ZorCheckButton(tab_2), "checkButtonExcat");
-        blendPolicy(checkButtonExcat, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        checkButtonExcat = cmdDlgNamed(new ZorCheckButton(tab_2), "checkButtonExcat");
+        cmdDlgPolicy(checkButtonExcat, QSizePolicy::Minimum, QSizePolicy::Expanding);
         formLayout_2->setWidget(7, QFormLayout::LabelRole, checkButtonExcat);
-        comboBoxExcact = blendNamed(new ZorComboBoxInt(tab_2), "comboBoxExcact");
+        comboBoxExcact = cmdDlgNamed(new ZorComboBoxInt(tab_2), "comboBoxExcact");
         formLayout_2->setWidget(7, QFormLayout::FieldRole, comboBoxExcact);
 
-        groupBoxInside = blendNamed(new ZorExtendContainer(tab_2), "groupBoxInside");
-        gridLayout_2 = blendNamed(new QGridLayout(groupBoxInside), "gridLayout_2");
+        groupBoxInside = cmdDlgNamed(new ZorExtendContainer(tab_2), "groupBoxInside");
+        gridLayout_2 = cmdDlgNamed(new QGridLayout(groupBoxInside), "gridLayout_2");
         gridLayout_2->setContentsMargins(0, 0, 0, 0);
-        groupBoxInsideSupport1 = blendNamed(new QGroupBox(groupBoxInside), "groupBoxInsideSupport1");
-        blendPolicy(groupBoxInsideSupport1, QSizePolicy::Preferred, QSizePolicy::Fixed);
-        layoutSections = blendNamed(new QFormLayout(groupBoxInsideSupport1), "layoutSections");
-        checkButtonInsidePoint1 = blendNamed(new ZorCheckButton(groupBoxInsideSupport1), "checkButtonInsidePoint1");
+        groupBoxInsideSupport1 = cmdDlgNamed(new QGroupBox(groupBoxInside), "groupBoxInsideSupport1");
+        cmdDlgPolicy(groupBoxInsideSupport1, QSizePolicy::Preferred, QSizePolicy::Fixed);
+        layoutSections = cmdDlgNamed(new QFormLayout(groupBoxInsideSupport1), "layoutSections");
+        checkButtonInsidePoint1 = cmdDlgNamed(new ZorCheckButton(groupBoxInsideSupport1), "checkButtonInsidePoint1");
         layoutSections->setWidget(1, QFormLayout::LabelRole, checkButtonInsidePoint1);
-        horizontalLayout_11 = blendNamed(new QHBoxLayout(), "horizontalLayout_11");
-        checkButtonInsideDist1 = blendNamed(new ZorCheckButton(groupBoxInsideSupport1), "checkButtonInsideDist1");
-        blendPolicy(checkButtonInsideDist1, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        horizontalLayout_11 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_11");
+        checkButtonInsideDist1 = cmdDlgNamed(new ZorCheckButton(groupBoxInsideSupport1), "checkButtonInsideDist1");
+        cmdDlgPolicy(checkButtonInsideDist1, QSizePolicy::Minimum, QSizePolicy::Expanding);
         horizontalLayout_11->addWidget(checkButtonInsideDist1);
-        spinBoxInsideDistBeg1 = blendNamed(new ZorDoubleSpinBox(groupBoxInsideSupport1), "spinBoxInsideDistBeg1");
+        spinBoxInsideDistBeg1 = cmdDlgNamed(new ZorDoubleSpinBox(groupBoxInsideSupport1), "spinBoxInsideDistBeg1");
         horizontalLayout_11->addWidget(spinBoxInsideDistBeg1);
         layoutSections->setLayout(2, QFormLayout::LabelRole, horizontalLayout_11);
         gridLayout_2->addWidget(groupBoxInsideSupport1, 0, 0, 1, 1);
-        groupBoxInsideSupport2 = blendNamed(new QGroupBox(groupBoxInside), "groupBoxInsideSupport2");
-        blendPolicy(groupBoxInsideSupport2, QSizePolicy::Preferred, QSizePolicy::Fixed);
-        layoutOptions = blendNamed(new QFormLayout(groupBoxInsideSupport2), "layoutOptions");
-        checkButtonInsidePoint2 = blendNamed(new ZorCheckButton(groupBoxInsideSupport2), "checkButtonInsidePoint2");
+        groupBoxInsideSupport2 = cmdDlgNamed(new QGroupBox(groupBoxInside), "groupBoxInsideSupport2");
+        cmdDlgPolicy(groupBoxInsideSupport2, QSizePolicy::Preferred, QSizePolicy::Fixed);
+        layoutOptions = cmdDlgNamed(new QFormLayout(groupBoxInsideSupport2), "layoutOptions");
+        checkButtonInsidePoint2 = cmdDlgNamed(new ZorCheckButton(groupBoxInsideSupport2), "checkButtonInsidePoint2");
         layoutOptions->setWidget(1, QFormLayout::LabelRole, checkButtonInsidePoint2);
-        horizontalLayout_10 = blendNamed(new QHBoxLayout(), "horizontalLayout_10");
-        checkButtonInsideDist2 = blendNamed(new ZorCheckButton(groupBoxInsideSupport2), "checkButtonInsideDist2");
-        blendPolicy(checkButtonInsideDist2, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        horizontalLayout_10 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_10");
+        checkButtonInsideDist2 = cmdDlgNamed(new ZorCheckButton(groupBoxInsideSupport2), "checkButtonInsideDist2");
+        cmdDlgPolicy(checkButtonInsideDist2, QSizePolicy::Minimum, QSizePolicy::Expanding);
         horizontalLayout_10->addWidget(checkButtonInsideDist2);
-        spinBoxInsideDistBeg2 = blendNamed(new ZorDoubleSpinBox(groupBoxInsideSupport2), "spinBoxInsideDistBeg2");
+        spinBoxInsideDistBeg2 = cmdDlgNamed(new ZorDoubleSpinBox(groupBoxInsideSupport2), "spinBoxInsideDistBeg2");
         horizontalLayout_10->addWidget(spinBoxInsideDistBeg2);
         layoutOptions->setLayout(2, QFormLayout::LabelRole, horizontalLayout_10);
         gridLayout_2->addWidget(groupBoxInsideSupport2, 0, 1, 1, 1);
@@ -306,72 +312,72 @@ public:
         formLayout_2->setWidget(8, QFormLayout::SpanningRole, groupBoxInside);
 
         // ---- "Advanced"
-        tab = blendNamed(new QWidget(), "tab");
+        tab = cmdDlgNamed(new QWidget(), "tab");
         tabWidget->addTab(tab, QString());
-        verticalLayout = blendNamed(new QVBoxLayout(tab), "verticalLayout");
+        verticalLayout = cmdDlgNamed(new QVBoxLayout(tab), "verticalLayout");
 
-        groupBoxTolerances = blendNamed(new ZorExtendContainer(tab), "groupBoxTolerances");
-        layoutAligin_2 = blendNamed(new QFormLayout(groupBoxTolerances), "layoutAligin_2");
+        groupBoxTolerances = cmdDlgNamed(new ZorExtendContainer(tab), "groupBoxTolerances");
+        layoutAligin_2 = cmdDlgNamed(new QFormLayout(groupBoxTolerances), "layoutAligin_2");
         layoutAligin_2->setContentsMargins(0, 0, 0, 0);
-        label_13 = blendNamed(new ZorLabel(groupBoxTolerances), "label_13");
+        label_13 = cmdDlgNamed(new ZorLabel(groupBoxTolerances), "label_13");
         layoutAligin_2->setWidget(0, QFormLayout::LabelRole, label_13);
-        spinBoxPointTolerance = blendNamed(new ZorDoubleSpinBox(groupBoxTolerances), "spinBoxPointTolerance");
+        spinBoxPointTolerance = cmdDlgNamed(new ZorDoubleSpinBox(groupBoxTolerances), "spinBoxPointTolerance");
         spinBoxPointTolerance->setDecimals(4);
         layoutAligin_2->setWidget(0, QFormLayout::FieldRole, spinBoxPointTolerance);
-        label_14 = blendNamed(new ZorLabel(groupBoxTolerances), "label_14");
+        label_14 = cmdDlgNamed(new ZorLabel(groupBoxTolerances), "label_14");
         layoutAligin_2->setWidget(1, QFormLayout::LabelRole, label_14);
-        spinBoxNormalTolerance = blendNamed(new ZorDoubleSpinBox(groupBoxTolerances), "spinBoxNormalTolerance");
+        spinBoxNormalTolerance = cmdDlgNamed(new ZorDoubleSpinBox(groupBoxTolerances), "spinBoxNormalTolerance");
         layoutAligin_2->setWidget(1, QFormLayout::FieldRole, spinBoxNormalTolerance);
-        label_16 = blendNamed(new ZorLabel(groupBoxTolerances), "label_16");
+        label_16 = cmdDlgNamed(new ZorLabel(groupBoxTolerances), "label_16");
         layoutAligin_2->setWidget(2, QFormLayout::LabelRole, label_16);
-        spinBoxSegmentTolerance = blendNamed(new ZorDoubleSpinBox(groupBoxTolerances), "spinBoxSegmentTolerance");
+        spinBoxSegmentTolerance = cmdDlgNamed(new ZorDoubleSpinBox(groupBoxTolerances), "spinBoxSegmentTolerance");
         layoutAligin_2->setWidget(2, QFormLayout::FieldRole, spinBoxSegmentTolerance);
-        pushButtonGetTolerances = blendNamed(new ZorResetButton(groupBoxTolerances), "pushButtonGetTolerances");
+        pushButtonGetTolerances = cmdDlgNamed(new ZorResetButton(groupBoxTolerances), "pushButtonGetTolerances");
         layoutAligin_2->setWidget(3, QFormLayout::FieldRole, pushButtonGetTolerances);
         verticalLayout->addWidget(groupBoxTolerances);
 
-        groupBoxApproximation = blendNamed(new ZorExtendContainer(tab), "groupBoxApproximation");
-        gridLayout_3 = blendNamed(new QGridLayout(groupBoxApproximation), "gridLayout_3");
+        groupBoxApproximation = cmdDlgNamed(new ZorExtendContainer(tab), "groupBoxApproximation");
+        gridLayout_3 = cmdDlgNamed(new QGridLayout(groupBoxApproximation), "gridLayout_3");
         gridLayout_3->setContentsMargins(0, 0, 0, 0);
-        label_10 = blendNamed(new ZorLabel(groupBoxApproximation), "label_10");
+        label_10 = cmdDlgNamed(new ZorLabel(groupBoxApproximation), "label_10");
         gridLayout_3->addWidget(label_10, 0, 0, 1, 1);
-        comboBoxOrder_2 = blendNamed(new ZorComboBoxInt(groupBoxApproximation), "comboBoxOrder_2");
+        comboBoxOrder_2 = cmdDlgNamed(new ZorComboBoxInt(groupBoxApproximation), "comboBoxOrder_2");
         gridLayout_3->addWidget(comboBoxOrder_2, 0, 1, 1, 1);
-        spinBoxOrder_2 = blendNamed(new ZorSpinBox(groupBoxApproximation), "spinBoxOrder_2");
+        spinBoxOrder_2 = cmdDlgNamed(new ZorSpinBox(groupBoxApproximation), "spinBoxOrder_2");
         gridLayout_3->addWidget(spinBoxOrder_2, 0, 2, 1, 1);
-        label_11 = blendNamed(new ZorLabel(groupBoxApproximation), "label_11");
+        label_11 = cmdDlgNamed(new ZorLabel(groupBoxApproximation), "label_11");
         gridLayout_3->addWidget(label_11, 1, 0, 1, 1);
-        comboBoxParametrization_2 = blendNamed(new ZorComboBoxInt(groupBoxApproximation), "comboBoxParametrization_2");
+        comboBoxParametrization_2 = cmdDlgNamed(new ZorComboBoxInt(groupBoxApproximation), "comboBoxParametrization_2");
         gridLayout_3->addWidget(comboBoxParametrization_2, 1, 1, 1, 1);
         horizontalSpacer = new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
         gridLayout_3->addItem(horizontalSpacer, 1, 2, 1, 1);
         verticalLayout->addWidget(groupBoxApproximation);
 
-        groupBoxOvercrowning = blendNamed(new ZorExtendContainer(tab), "groupBoxOvercrowning");
-        gridLayout = blendNamed(new QGridLayout(groupBoxOvercrowning), "gridLayout");
+        groupBoxOvercrowning = cmdDlgNamed(new ZorExtendContainer(tab), "groupBoxOvercrowning");
+        gridLayout = cmdDlgNamed(new QGridLayout(groupBoxOvercrowning), "gridLayout");
         gridLayout->setContentsMargins(0, 0, 0, 0);
-        label_12 = blendNamed(new ZorLabel(groupBoxOvercrowning), "label_12");
+        label_12 = cmdDlgNamed(new ZorLabel(groupBoxOvercrowning), "label_12");
         gridLayout->addWidget(label_12, 0, 0, 1, 1);
         spinBoxOvercrowningLength1 =
-            blendNamed(new ZorDoubleSpinBox(groupBoxOvercrowning), "spinBoxOvercrowningLength1");
-        blendPolicy(spinBoxOvercrowningLength1, QSizePolicy::Minimum, QSizePolicy::Fixed, 1);
+            cmdDlgNamed(new ZorDoubleSpinBox(groupBoxOvercrowning), "spinBoxOvercrowningLength1");
+        cmdDlgPolicy(spinBoxOvercrowningLength1, QSizePolicy::Minimum, QSizePolicy::Fixed, 1);
         gridLayout->addWidget(spinBoxOvercrowningLength1, 0, 1, 1, 1);
         buttonOvercrowningSwtichLength =
-            blendNamed(new ZorToolButton(groupBoxOvercrowning), "buttonOvercrowningSwtichLength");
-        buttonOvercrowningSwtichLength->setIcon(blendFormIcon(":/icons/icons/Zor-Buttons-Invert.svg"));
+            cmdDlgNamed(new ZorToolButton(groupBoxOvercrowning), "buttonOvercrowningSwtichLength");
+        buttonOvercrowningSwtichLength->setIcon(cmdDlgFormIcon(":/icons/icons/Zor-Buttons-Invert.svg"));
         gridLayout->addWidget(buttonOvercrowningSwtichLength, 0, 2, 1, 1);
-        label_15 = blendNamed(new ZorLabel(groupBoxOvercrowning), "label_15");
+        label_15 = cmdDlgNamed(new ZorLabel(groupBoxOvercrowning), "label_15");
         gridLayout->addWidget(label_15, 1, 0, 1, 1);
         spinBoxOvercrowningLength2 =
-            blendNamed(new ZorDoubleSpinBox(groupBoxOvercrowning), "spinBoxOvercrowningLength2");
+            cmdDlgNamed(new ZorDoubleSpinBox(groupBoxOvercrowning), "spinBoxOvercrowningLength2");
         gridLayout->addWidget(spinBoxOvercrowningLength2, 1, 1, 1, 1);
         buttonOvercrowningDifferentLength =
-            blendNamed(new ZorToolButton(groupBoxOvercrowning), "buttonOvercrowningDifferentLength");
+            cmdDlgNamed(new ZorToolButton(groupBoxOvercrowning), "buttonOvercrowningDifferentLength");
         buttonOvercrowningDifferentLength->setIcon(unlink);
         gridLayout->addWidget(buttonOvercrowningDifferentLength, 1, 2, 1, 1);
-        label_18 = blendNamed(new ZorLabel(groupBoxOvercrowning), "label_18");
+        label_18 = cmdDlgNamed(new ZorLabel(groupBoxOvercrowning), "label_18");
         gridLayout->addWidget(label_18, 2, 0, 1, 1);
-        comboBoxOvercrowningType = blendNamed(new ZorComboBoxInt(groupBoxOvercrowning), "comboBoxOvercrowningType");
+        comboBoxOvercrowningType = cmdDlgNamed(new ZorComboBoxInt(groupBoxOvercrowning), "comboBoxOvercrowningType");
         gridLayout->addWidget(comboBoxOvercrowningType, 2, 1, 1, 1);
         verticalLayout->addWidget(groupBoxOvercrowning);
 
@@ -456,8 +462,8 @@ CmdDlgBlend::CmdDlgBlend(const HevKrUiDlgDescription* description, HevKrUiDlgPre
     CmdDlgBlendForm& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);
     using K = CmdDlgKind;
-    const auto combo = [this](ZorComboBoxInt* box, std::initializer_list<std::pair<int, const char*>> items) {
-        for (const auto& [value, text] : items) box->addValueItem(value, tr(text));
+    const auto combo = [this](ZorComboBoxInt* box, CmdDlgComboItems items) {
+        addCmdDlgComboItems(*metaObject(), box, items);
     };
     const auto proxyOn = [this, &find](const char16_t* name, K kind, std::initializer_list<QWidget*> widgets) {
         return new ParUiValueQtProxy(find.value(name, kind, widgets), this);
@@ -521,38 +527,14 @@ CmdDlgBlend::CmdDlgBlend(const HevKrUiDlgDescription* description, HevKrUiDlgPre
     bindCheckButton(find.value(u"Offset2Point", K::Bool, {f.checkButtonInsidePoint2}), this,
                     f.checkButtonInsidePoint2);
     bindDoubleSpinBox(proxyOn(u"Offset2Value", K::Double, {f.spinBoxInsideDistBeg2}), f.spinBoxInsideDistBeg2);
-    bindExtendContainer(find.value(u"ApproximationTab", K::Bool, {f.groupBoxApproximation}), this,
-                        f.groupBoxApproximation);
-    f.groupBoxApproximation->setExtendMode(ZorExtendContainer::FixedArrowMode);
-    combo(f.comboBoxOrder_2, {{0, "Fix"}, {1, "Surface 1"}, {2, "Surface 2"}, {3, "Maximum"}, {-1, "Minimum"}});
-    bindComboBoxInt(find.value(u"OrderDefMode", K::Int, {f.comboBoxOrder_2}), this, f.comboBoxOrder_2);
-    bindSpinBox(proxyOn(u"ApproxOrder", K::Int, {f.spinBoxOrder_2}), f.spinBoxOrder_2);
-    combo(f.comboBoxParametrization_2, {{0, "Chordal"}, {1, "Surface 1"}, {2, "Surface 2"}, {3, "Mean"}, {4, "Blend"}});
-    bindComboBoxInt(find.value(u"Parametrisierung", K::Int, {f.comboBoxParametrization_2}), this,
-                    f.comboBoxParametrization_2);
-    // Down while the lengths differ.
-    f.buttonOvercrowningDifferentLength->setInverted(true);
-    bindExtendContainer(find.value(u"OvercrowningChecked", K::Bool, {f.groupBoxOvercrowning}), this,
-                        f.groupBoxOvercrowning);
-    bindToolButtonToggle(find.value(u"OvercrowningLengthEqual", K::Bool, {f.buttonOvercrowningDifferentLength}),
-                         this, f.buttonOvercrowningDifferentLength);
-    bindClickToToggle(find.value(u"OvercrowningInvert", K::Bool, {f.buttonOvercrowningSwtichLength}), this,
-                      f.buttonOvercrowningSwtichLength);
-    bindDoubleSpinBox(proxyOn(u"OvercrowningLength", K::Double, {f.spinBoxOvercrowningLength1}),
-                      f.spinBoxOvercrowningLength1);
-    bindDoubleSpinBox(proxyOn(u"OvercrowningLength2", K::Double, {f.spinBoxOvercrowningLength2}),
-                      f.spinBoxOvercrowningLength2);
-    combo(f.comboBoxOvercrowningType, {{0, "Height"}, {1, "Percent"}, {2, "Radius"}});
-    bindComboBoxInt(find.value(u"OvercrowningType", K::Int, {f.comboBoxOvercrowningType}), this,
-                    f.comboBoxOvercrowningType);
-    bindExtendContainer(find.value(u"TolerancesTab", K::Bool, {f.groupBoxTolerances}), this, f.groupBoxTolerances);
-    bindDoubleSpinBox(proxyOn(u"ApproxTolerance", K::Double, {f.spinBoxPointTolerance}), f.spinBoxPointTolerance);
-    bindDoubleSpinBox(proxyOn(u"NewNormalTolerance", K::Double, {f.spinBoxNormalTolerance}),
-                      f.spinBoxNormalTolerance);
-    bindDoubleSpinBox(proxyOn(u"SegmentTolerance", K::Double, {f.spinBoxSegmentTolerance}),
-                      f.spinBoxSegmentTolerance);
-    bindClickToToggle(find.value(u"GetTolerances", K::Bool, {f.pushButtonGetTolerances}), this,
-                      f.pushButtonGetTolerances);
+    bindCmdDlgApproximation(find, this, f.groupBoxApproximation, f.comboBoxOrder_2, f.spinBoxOrder_2,
+                            f.comboBoxParametrization_2,
+                            {{0, "Chordal"}, {1, "Surface 1"}, {2, "Surface 2"}, {3, "Mean"}, {4, "Blend"}});
+    bindCmdDlgOvercrowning(find, this, f.groupBoxOvercrowning, f.spinBoxOvercrowningLength1,
+                           f.spinBoxOvercrowningLength2, f.buttonOvercrowningSwtichLength,
+                           f.buttonOvercrowningDifferentLength, f.comboBoxOvercrowningType);
+    bindCmdDlgTolerances(find, this, f.groupBoxTolerances, f.spinBoxPointTolerance, f.spinBoxNormalTolerance,
+                         f.spinBoxSegmentTolerance, f.pushButtonGetTolerances);
     adjustSize();
 }
 

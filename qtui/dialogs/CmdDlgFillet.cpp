@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "platform/columnresizer/columnresizer.h"
+#include "qtui/dialogs/CmdDlgFormCommon.h"
 #include "qtui/dialogs/CmdDlgParameterLookup.h"
 #include "qtui/dialogs/ZorUiDialogRegistry.h"
 #include "qtui/widgets/ParUiValueQtProxy.h"
@@ -18,7 +19,6 @@
 #include "qtui/widgets/ZorContinuityButtons.h"
 #include "qtui/widgets/ZorExtendContainer.h"
 #include "qtui/widgets/ZorFormBindings.h"
-#include "qtui/widgets/ZorGuiSvgIconEngine.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
@@ -27,34 +27,6 @@
 ZOR_REGISTER_UI_DIALOG("CmdDlgFillet", CmdDlgFillet);
 
 using namespace ZorUiQt;
-
-namespace {
-
-QIcon filletFormIcon(const char* path)
-{
-    QIcon icon;
-    ZorGuiSvgIconEngine* engine = newSvgIconEngine(icon);
-    addIconFile(icon, engine, QString::fromLatin1(path), QSize(), QIcon::Normal, QIcon::Off);
-    return icon;
-}
-
-template <class W>
-W* filletNamed(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-void filletPolicy(QWidget* widget, QSizePolicy::Policy h, QSizePolicy::Policy v, int hStretch = 0, int vStretch = 0)
-{
-    QSizePolicy policy(h, v);
-    policy.setHorizontalStretch(hStretch);
-    policy.setVerticalStretch(vStretch);
-    policy.setHeightForWidth(widget->sizePolicy().hasHeightForWidth());
-    widget->setSizePolicy(policy);
-}
-
-}  // namespace
 
 // The form, laid out once: pointers to every layout and widget in the order
 // of their creation. The widgets belong to their Qt parents.
@@ -165,254 +137,254 @@ public:
     {
         if (form->objectName().isEmpty()) form->setObjectName(QStringLiteral("CmdDlgFillet"));
         form->resize(295, 397);
-        verticalLayout = filletNamed(new QVBoxLayout(form), "verticalLayout");
-        tabWidget = filletNamed(new ZorTabWidget(form), "tabWidget");
+        verticalLayout = cmdDlgNamed(new QVBoxLayout(form), "verticalLayout");
+        tabWidget = cmdDlgNamed(new ZorTabWidget(form), "tabWidget");
 
         // Each page goes into the tab widget before its widgets are made, so
         // that they are born under their final parent: moving a filled page
         // in restyles every widget on it under the application style sheet.
         // ---- "Fillet"
-        tab = filletNamed(new QWidget(), "tab");
+        tab = cmdDlgNamed(new QWidget(), "tab");
         tabWidget->addTab(tab, QString());
-        formLayout = filletNamed(new QFormLayout(tab), "formLayout");
-        label = filletNamed(new ZorLabel(tab), "label");
+        formLayout = cmdDlgNamed(new QFormLayout(tab), "formLayout");
+        label = cmdDlgNamed(new ZorLabel(tab), "label");
         formLayout->setWidget(0, QFormLayout::LabelRole, label);
-        widget = filletNamed(new QWidget(tab), "widget");
-        filletPolicy(widget, QSizePolicy::Preferred, QSizePolicy::Preferred, 0, 1);
-        horizontalLayout = filletNamed(new QHBoxLayout(widget), "horizontalLayout");
+        widget = cmdDlgNamed(new QWidget(tab), "widget");
+        cmdDlgPolicy(widget, QSizePolicy::Preferred, QSizePolicy::Preferred, 0, 1);
+        horizontalLayout = cmdDlgNamed(new QHBoxLayout(widget), "horizontalLayout");
         horizontalLayout->setContentsMargins(0, 0, 0, 0);
-        selectionSurface1 = filletNamed(new ZorSelectionBox(widget), "selectionSurface1");
-        filletPolicy(selectionSurface1, QSizePolicy::Preferred, QSizePolicy::Preferred);
+        selectionSurface1 = cmdDlgNamed(new ZorSelectionBox(widget), "selectionSurface1");
+        cmdDlgPolicy(selectionSurface1, QSizePolicy::Preferred, QSizePolicy::Preferred);
         horizontalLayout->addWidget(selectionSurface1);
-        buttonTrimOption1 = filletNamed(new QToolButton(widget), "buttonTrimOption1");
-        buttonTrimOption1->setIcon(filletFormIcon(":/icons/commands/Trim.svg"));
+        buttonTrimOption1 = cmdDlgNamed(new QToolButton(widget), "buttonTrimOption1");
+        buttonTrimOption1->setIcon(cmdDlgFormIcon(":/icons/commands/Trim.svg"));
         horizontalLayout->addWidget(buttonTrimOption1);
         formLayout->setWidget(0, QFormLayout::FieldRole, widget);
 
-        label_6 = filletNamed(new ZorLabel(tab), "label_6");
+        label_6 = cmdDlgNamed(new ZorLabel(tab), "label_6");
         formLayout->setWidget(1, QFormLayout::LabelRole, label_6);
-        widget_2 = filletNamed(new QWidget(tab), "widget_2");
-        filletPolicy(widget_2, QSizePolicy::Preferred, QSizePolicy::Preferred, 0, 1);
-        horizontalLayout_4 = filletNamed(new QHBoxLayout(widget_2), "horizontalLayout_4");
+        widget_2 = cmdDlgNamed(new QWidget(tab), "widget_2");
+        cmdDlgPolicy(widget_2, QSizePolicy::Preferred, QSizePolicy::Preferred, 0, 1);
+        horizontalLayout_4 = cmdDlgNamed(new QHBoxLayout(widget_2), "horizontalLayout_4");
         horizontalLayout_4->setContentsMargins(0, 0, 0, 0);
-        selectionSurface2 = filletNamed(new ZorSelectionBox(widget_2), "selectionSurface2");
-        filletPolicy(selectionSurface2, QSizePolicy::Preferred, QSizePolicy::Preferred);
+        selectionSurface2 = cmdDlgNamed(new ZorSelectionBox(widget_2), "selectionSurface2");
+        cmdDlgPolicy(selectionSurface2, QSizePolicy::Preferred, QSizePolicy::Preferred);
         horizontalLayout_4->addWidget(selectionSurface2);
-        buttonTrimOption2 = filletNamed(new QToolButton(widget_2), "buttonTrimOption2");
-        buttonTrimOption2->setIcon(filletFormIcon(":/icons/commands/Trim.svg"));
+        buttonTrimOption2 = cmdDlgNamed(new QToolButton(widget_2), "buttonTrimOption2");
+        buttonTrimOption2->setIcon(cmdDlgFormIcon(":/icons/commands/Trim.svg"));
         horizontalLayout_4->addWidget(buttonTrimOption2);
         formLayout->setWidget(1, QFormLayout::FieldRole, widget_2);
 
-        label_3 = filletNamed(new ZorLabel(tab), "label_3");
+        label_3 = cmdDlgNamed(new ZorLabel(tab), "label_3");
         formLayout->setWidget(2, QFormLayout::LabelRole, label_3);
-        horizontalLayout_2 = filletNamed(new QHBoxLayout(), "horizontalLayout_2");
-        continuityButtons1 = filletNamed(new ZorContinuityButtons(tab), "continuityButtons1");
+        horizontalLayout_2 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_2");
+        continuityButtons1 = cmdDlgNamed(new ZorContinuityButtons(tab), "continuityButtons1");
         horizontalLayout_2->addWidget(continuityButtons1);
-        comboBoxArcMode = filletNamed(new ZorComboBoxInt(tab), "comboBoxArcMode");
-        filletPolicy(comboBoxArcMode, QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+        comboBoxArcMode = cmdDlgNamed(new ZorComboBoxInt(tab), "comboBoxArcMode");
+        cmdDlgPolicy(comboBoxArcMode, QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
         horizontalLayout_2->addWidget(comboBoxArcMode);
         formLayout->setLayout(2, QFormLayout::FieldRole, horizontalLayout_2);
 
-        labelRadiusText2 = filletNamed(new ZorLabel(tab), "labelRadiusText2");
+        labelRadiusText2 = cmdDlgNamed(new ZorLabel(tab), "labelRadiusText2");
         formLayout->setWidget(3, QFormLayout::LabelRole, labelRadiusText2);
-        doubleSpinBoxLength1 = filletNamed(new ZorDoubleSpinBox(tab), "doubleSpinBoxLength1");
+        doubleSpinBoxLength1 = cmdDlgNamed(new ZorDoubleSpinBox(tab), "doubleSpinBoxLength1");
         formLayout->setWidget(3, QFormLayout::FieldRole, doubleSpinBoxLength1);
 
-        checkButtonChordalMode = filletNamed(new ZorCheckButton(tab), "checkButtonChordalMode");
-        filletPolicy(checkButtonChordalMode, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        checkButtonChordalMode = cmdDlgNamed(new ZorCheckButton(tab), "checkButtonChordalMode");
+        cmdDlgPolicy(checkButtonChordalMode, QSizePolicy::Minimum, QSizePolicy::Expanding);
         formLayout->setWidget(4, QFormLayout::LabelRole, checkButtonChordalMode);
-        comboBoxChordalType = filletNamed(new ZorComboBoxInt(tab), "comboBoxChordalType");
-        filletPolicy(comboBoxChordalType, QSizePolicy::Preferred, QSizePolicy::Fixed, 1);
+        comboBoxChordalType = cmdDlgNamed(new ZorComboBoxInt(tab), "comboBoxChordalType");
+        cmdDlgPolicy(comboBoxChordalType, QSizePolicy::Preferred, QSizePolicy::Fixed, 1);
         formLayout->setWidget(4, QFormLayout::FieldRole, comboBoxChordalType);
 
-        checkButtonFormfactor = filletNamed(new ZorCheckButton(tab), "checkButtonFormfactor");
-        filletPolicy(checkButtonFormfactor, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        checkButtonFormfactor = cmdDlgNamed(new ZorCheckButton(tab), "checkButtonFormfactor");
+        cmdDlgPolicy(checkButtonFormfactor, QSizePolicy::Minimum, QSizePolicy::Expanding);
         checkButtonFormfactor->setTristate(false);
         formLayout->setWidget(5, QFormLayout::LabelRole, checkButtonFormfactor);
-        doubleSpinBoxFormfactor = filletNamed(new ZorDoubleSpinBox(tab), "doubleSpinBoxFormfactor");
-        filletPolicy(doubleSpinBoxFormfactor, QSizePolicy::Minimum, QSizePolicy::Fixed, 1);
+        doubleSpinBoxFormfactor = cmdDlgNamed(new ZorDoubleSpinBox(tab), "doubleSpinBoxFormfactor");
+        cmdDlgPolicy(doubleSpinBoxFormfactor, QSizePolicy::Minimum, QSizePolicy::Fixed, 1);
         doubleSpinBoxFormfactor->setDecimals(4);
         formLayout->setWidget(5, QFormLayout::FieldRole, doubleSpinBoxFormfactor);
 
-        checkButtonGeometricTrim1 = filletNamed(new ZorCheckButton(tab), "checkButtonGeometricTrim1");
-        filletPolicy(checkButtonGeometricTrim1, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        checkButtonGeometricTrim1 = cmdDlgNamed(new ZorCheckButton(tab), "checkButtonGeometricTrim1");
+        cmdDlgPolicy(checkButtonGeometricTrim1, QSizePolicy::Minimum, QSizePolicy::Expanding);
         formLayout->setWidget(6, QFormLayout::LabelRole, checkButtonGeometricTrim1);
-        horizontalLayout_10 = filletNamed(new QHBoxLayout(), "horizontalLayout_10");
-        comboBoxBoundaryMode1 = filletNamed(new ZorComboBoxInt(tab), "comboBoxBoundaryMode1");
-        filletPolicy(comboBoxBoundaryMode1, QSizePolicy::Preferred, QSizePolicy::Fixed);
+        horizontalLayout_10 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_10");
+        comboBoxBoundaryMode1 = cmdDlgNamed(new ZorComboBoxInt(tab), "comboBoxBoundaryMode1");
+        cmdDlgPolicy(comboBoxBoundaryMode1, QSizePolicy::Preferred, QSizePolicy::Fixed);
         horizontalLayout_10->addWidget(comboBoxBoundaryMode1);
-        selectionBoxBegBoundary = filletNamed(new ZorSelectionBox(tab), "selectionBoxBegBoundary");
-        filletPolicy(selectionBoxBegBoundary, QSizePolicy::Preferred, QSizePolicy::Preferred, 1);
+        selectionBoxBegBoundary = cmdDlgNamed(new ZorSelectionBox(tab), "selectionBoxBegBoundary");
+        cmdDlgPolicy(selectionBoxBegBoundary, QSizePolicy::Preferred, QSizePolicy::Preferred, 1);
         horizontalLayout_10->addWidget(selectionBoxBegBoundary);
         formLayout->setLayout(6, QFormLayout::FieldRole, horizontalLayout_10);
 
-        checkButtonGeometricTrim2 = filletNamed(new ZorCheckButton(tab), "checkButtonGeometricTrim2");
-        filletPolicy(checkButtonGeometricTrim2, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        checkButtonGeometricTrim2 = cmdDlgNamed(new ZorCheckButton(tab), "checkButtonGeometricTrim2");
+        cmdDlgPolicy(checkButtonGeometricTrim2, QSizePolicy::Minimum, QSizePolicy::Expanding);
         formLayout->setWidget(7, QFormLayout::LabelRole, checkButtonGeometricTrim2);
-        horizontalLayout_9 = filletNamed(new QHBoxLayout(), "horizontalLayout_9");
-        comboBoxBoundaryMode2 = filletNamed(new ZorComboBoxInt(tab), "comboBoxBoundaryMode2");
-        filletPolicy(comboBoxBoundaryMode2, QSizePolicy::Preferred, QSizePolicy::Fixed);
+        horizontalLayout_9 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_9");
+        comboBoxBoundaryMode2 = cmdDlgNamed(new ZorComboBoxInt(tab), "comboBoxBoundaryMode2");
+        cmdDlgPolicy(comboBoxBoundaryMode2, QSizePolicy::Preferred, QSizePolicy::Fixed);
         horizontalLayout_9->addWidget(comboBoxBoundaryMode2);
-        selectionBoxEndBoundary = filletNamed(new ZorSelectionBox(tab), "selectionBoxEndBoundary");
-        filletPolicy(selectionBoxEndBoundary, QSizePolicy::Preferred, QSizePolicy::Preferred, 1);
+        selectionBoxEndBoundary = cmdDlgNamed(new ZorSelectionBox(tab), "selectionBoxEndBoundary");
+        cmdDlgPolicy(selectionBoxEndBoundary, QSizePolicy::Preferred, QSizePolicy::Preferred, 1);
         horizontalLayout_9->addWidget(selectionBoxEndBoundary);
         formLayout->setLayout(7, QFormLayout::FieldRole, horizontalLayout_9);
 
-        resultFrame = filletNamed(new ZorToleranceFrame(tab), "resultFrame");
+        resultFrame = cmdDlgNamed(new ZorToleranceFrame(tab), "resultFrame");
         formLayout->setWidget(8, QFormLayout::SpanningRole, resultFrame);
 
         // ---- "Options"
-        tab_3 = filletNamed(new QWidget(), "tab_3");
+        tab_3 = cmdDlgNamed(new QWidget(), "tab_3");
         tabWidget->addTab(tab_3, QString());
-        formLayout_2 = filletNamed(new QFormLayout(tab_3), "formLayout_2");
-        label_2 = filletNamed(new ZorLabel(tab_3), "label_2");
+        formLayout_2 = cmdDlgNamed(new QFormLayout(tab_3), "formLayout_2");
+        label_2 = cmdDlgNamed(new ZorLabel(tab_3), "label_2");
         formLayout_2->setWidget(0, QFormLayout::LabelRole, label_2);
-        horizontalLayout_3 = filletNamed(new QHBoxLayout(), "horizontalLayout_3");
-        selectionCurve1 = filletNamed(new ZorSelectionBox(tab_3), "selectionCurve1");
-        filletPolicy(selectionCurve1, QSizePolicy::Preferred, QSizePolicy::Preferred);
+        horizontalLayout_3 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_3");
+        selectionCurve1 = cmdDlgNamed(new ZorSelectionBox(tab_3), "selectionCurve1");
+        cmdDlgPolicy(selectionCurve1, QSizePolicy::Preferred, QSizePolicy::Preferred);
         horizontalLayout_3->addWidget(selectionCurve1);
-        toolButtonCreateFilletCurve1 = filletNamed(new ZorToolButton(tab_3), "toolButtonCreateFilletCurve1");
-        toolButtonCreateFilletCurve1->setIcon(filletFormIcon(":/icons/commands/CurveCreation.svg"));
+        toolButtonCreateFilletCurve1 = cmdDlgNamed(new ZorToolButton(tab_3), "toolButtonCreateFilletCurve1");
+        toolButtonCreateFilletCurve1->setIcon(cmdDlgFormIcon(":/icons/commands/CurveCreation.svg"));
         horizontalLayout_3->addWidget(toolButtonCreateFilletCurve1);
         formLayout_2->setLayout(0, QFormLayout::FieldRole, horizontalLayout_3);
 
-        label_5 = filletNamed(new ZorLabel(tab_3), "label_5");
+        label_5 = cmdDlgNamed(new ZorLabel(tab_3), "label_5");
         formLayout_2->setWidget(1, QFormLayout::LabelRole, label_5);
-        horizontalLayout_5 = filletNamed(new QHBoxLayout(), "horizontalLayout_5");
-        selectionCurve2 = filletNamed(new ZorSelectionBox(tab_3), "selectionCurve2");
+        horizontalLayout_5 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_5");
+        selectionCurve2 = cmdDlgNamed(new ZorSelectionBox(tab_3), "selectionCurve2");
         horizontalLayout_5->addWidget(selectionCurve2);
-        toolButtonCreateFilletCurve2 = filletNamed(new ZorToolButton(tab_3), "toolButtonCreateFilletCurve2");
-        toolButtonCreateFilletCurve2->setIcon(filletFormIcon(":/icons/commands/CrvCreation.svg"));
+        toolButtonCreateFilletCurve2 = cmdDlgNamed(new ZorToolButton(tab_3), "toolButtonCreateFilletCurve2");
+        toolButtonCreateFilletCurve2->setIcon(cmdDlgFormIcon(":/icons/commands/CrvCreation.svg"));
         horizontalLayout_5->addWidget(toolButtonCreateFilletCurve2);
         formLayout_2->setLayout(1, QFormLayout::FieldRole, horizontalLayout_5);
 
-        label_4 = filletNamed(new ZorLabel(tab_3), "label_4");
+        label_4 = cmdDlgNamed(new ZorLabel(tab_3), "label_4");
         formLayout_2->setWidget(2, QFormLayout::LabelRole, label_4);
-        selectionAdapter = filletNamed(new ZorSelectionBox(tab_3), "selectionAdapter");
+        selectionAdapter = cmdDlgNamed(new ZorSelectionBox(tab_3), "selectionAdapter");
         formLayout_2->setWidget(2, QFormLayout::FieldRole, selectionAdapter);
 
-        groupBoxContinuity2 = filletNamed(new ZorExtendContainer(tab_3), "groupBoxContinuity2");
-        horizontalLayout_11 = filletNamed(new QHBoxLayout(groupBoxContinuity2), "horizontalLayout_11");
+        groupBoxContinuity2 = cmdDlgNamed(new ZorExtendContainer(tab_3), "groupBoxContinuity2");
+        horizontalLayout_11 = cmdDlgNamed(new QHBoxLayout(groupBoxContinuity2), "horizontalLayout_11");
         horizontalLayout_11->setContentsMargins(0, 0, 0, 0);
         horizontalSpacer = new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
         horizontalLayout_11->addItem(horizontalSpacer);
-        continuityButtons2 = filletNamed(new ZorContinuityButtons(groupBoxContinuity2), "continuityButtons2");
+        continuityButtons2 = cmdDlgNamed(new ZorContinuityButtons(groupBoxContinuity2), "continuityButtons2");
         horizontalLayout_11->addWidget(continuityButtons2);
         formLayout_2->setWidget(3, QFormLayout::SpanningRole, groupBoxContinuity2);
 
-        label_19 = filletNamed(new ZorLabel(tab_3), "label_19");
+        label_19 = cmdDlgNamed(new ZorLabel(tab_3), "label_19");
         formLayout_2->setWidget(4, QFormLayout::LabelRole, label_19);
-        selectionSpineCurve = filletNamed(new ZorSelectionBox(tab_3), "selectionSpineCurve");
+        selectionSpineCurve = cmdDlgNamed(new ZorSelectionBox(tab_3), "selectionSpineCurve");
         formLayout_2->setWidget(4, QFormLayout::FieldRole, selectionSpineCurve);
 
-        checkButtonVariable = filletNamed(new ZorCheckButton(tab_3), "checkButtonVariable");
-        filletPolicy(checkButtonVariable, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding);
+        checkButtonVariable = cmdDlgNamed(new ZorCheckButton(tab_3), "checkButtonVariable");
+        cmdDlgPolicy(checkButtonVariable, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding);
         formLayout_2->setWidget(5, QFormLayout::LabelRole, checkButtonVariable);
-        horizontalLayout_12 = filletNamed(new QHBoxLayout(), "horizontalLayout_12");
-        doubleSpinBoxLength2 = filletNamed(new ZorDoubleSpinBox(tab_3), "doubleSpinBoxLength2");
+        horizontalLayout_12 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_12");
+        doubleSpinBoxLength2 = cmdDlgNamed(new ZorDoubleSpinBox(tab_3), "doubleSpinBoxLength2");
         horizontalLayout_12->addWidget(doubleSpinBoxLength2);
-        comboBoxLawType = filletNamed(new ZorComboBoxInt(tab_3), "comboBoxLawType");
+        comboBoxLawType = cmdDlgNamed(new ZorComboBoxInt(tab_3), "comboBoxLawType");
         horizontalLayout_12->addWidget(comboBoxLawType);
         formLayout_2->setLayout(5, QFormLayout::FieldRole, horizontalLayout_12);
 
-        labelRadiusText2_2 = filletNamed(new ZorLabel(tab_3), "labelRadiusText2_2");
+        labelRadiusText2_2 = cmdDlgNamed(new ZorLabel(tab_3), "labelRadiusText2_2");
         formLayout_2->setWidget(6, QFormLayout::LabelRole, labelRadiusText2_2);
-        doubleSpinBoxChordalRadius = filletNamed(new ZorDoubleSpinBox(tab_3), "doubleSpinBoxChordalRadius");
+        doubleSpinBoxChordalRadius = cmdDlgNamed(new ZorDoubleSpinBox(tab_3), "doubleSpinBoxChordalRadius");
         formLayout_2->setWidget(6, QFormLayout::FieldRole, doubleSpinBoxChordalRadius);
 
-        checkButtonRipModeCouple = filletNamed(new ZorCheckButton(tab_3), "checkButtonRipModeCouple");
-        filletPolicy(checkButtonRipModeCouple, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        checkButtonRipModeCouple = cmdDlgNamed(new ZorCheckButton(tab_3), "checkButtonRipModeCouple");
+        cmdDlgPolicy(checkButtonRipModeCouple, QSizePolicy::Minimum, QSizePolicy::Expanding);
         formLayout_2->setWidget(7, QFormLayout::LabelRole, checkButtonRipModeCouple);
-        comboBoxRipCollMode = filletNamed(new ZorComboBoxInt(tab_3), "comboBoxRipCollMode");
+        comboBoxRipCollMode = cmdDlgNamed(new ZorComboBoxInt(tab_3), "comboBoxRipCollMode");
         formLayout_2->setWidget(7, QFormLayout::FieldRole, comboBoxRipCollMode);
 
-        checkButtonArcOrientationMode = filletNamed(new ZorCheckButton(tab_3), "checkButtonArcOrientationMode");
-        filletPolicy(checkButtonArcOrientationMode, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        checkButtonArcOrientationMode = cmdDlgNamed(new ZorCheckButton(tab_3), "checkButtonArcOrientationMode");
+        cmdDlgPolicy(checkButtonArcOrientationMode, QSizePolicy::Minimum, QSizePolicy::Expanding);
         formLayout_2->setWidget(8, QFormLayout::LabelRole, checkButtonArcOrientationMode);
-        comboBoxOrthogonalMode = filletNamed(new ZorComboBoxInt(tab_3), "comboBoxOrthogonalMode");
-        filletPolicy(comboBoxOrthogonalMode, QSizePolicy::Preferred, QSizePolicy::Fixed, 1);
+        comboBoxOrthogonalMode = cmdDlgNamed(new ZorComboBoxInt(tab_3), "comboBoxOrthogonalMode");
+        cmdDlgPolicy(comboBoxOrthogonalMode, QSizePolicy::Preferred, QSizePolicy::Fixed, 1);
         formLayout_2->setWidget(8, QFormLayout::FieldRole, comboBoxOrthogonalMode);
 
-        checkButtonInvertOrient1 = filletNamed(new ZorCheckButton(tab_3), "checkButtonInvertOrient1");
+        checkButtonInvertOrient1 = cmdDlgNamed(new ZorCheckButton(tab_3), "checkButtonInvertOrient1");
         formLayout_2->setWidget(9, QFormLayout::LabelRole, checkButtonInvertOrient1);
-        checkButtonInvertOrient2 = filletNamed(new ZorCheckButton(tab_3), "checkButtonInvertOrient2");
+        checkButtonInvertOrient2 = cmdDlgNamed(new ZorCheckButton(tab_3), "checkButtonInvertOrient2");
         formLayout_2->setWidget(10, QFormLayout::LabelRole, checkButtonInvertOrient2);
-        checkButton_disasemble = filletNamed(new ZorCheckButton(tab_3), "checkButton_disasemble");
+        checkButton_disasemble = cmdDlgNamed(new ZorCheckButton(tab_3), "checkButton_disasemble");
         formLayout_2->setWidget(11, QFormLayout::LabelRole, checkButton_disasemble);
 
         // ---- "Advanced"
-        tab_2 = filletNamed(new QWidget(), "tab_2");
+        tab_2 = cmdDlgNamed(new QWidget(), "tab_2");
         tabWidget->addTab(tab_2, QString());
-        verticalLayout_2 = filletNamed(new QVBoxLayout(tab_2), "verticalLayout_2");
-        groupBoxTolerances = filletNamed(new ZorExtendContainer(tab_2), "groupBoxTolerances");
-        layoutTolerances = filletNamed(new QFormLayout(groupBoxTolerances), "layoutTolerances");
+        verticalLayout_2 = cmdDlgNamed(new QVBoxLayout(tab_2), "verticalLayout_2");
+        groupBoxTolerances = cmdDlgNamed(new ZorExtendContainer(tab_2), "groupBoxTolerances");
+        layoutTolerances = cmdDlgNamed(new QFormLayout(groupBoxTolerances), "layoutTolerances");
         layoutTolerances->setContentsMargins(0, 0, 0, 0);
-        label_13 = filletNamed(new ZorLabel(groupBoxTolerances), "label_13");
+        label_13 = cmdDlgNamed(new ZorLabel(groupBoxTolerances), "label_13");
         layoutTolerances->setWidget(0, QFormLayout::LabelRole, label_13);
-        spinBoxPointTolerance = filletNamed(new ZorDoubleSpinBox(groupBoxTolerances), "spinBoxPointTolerance");
+        spinBoxPointTolerance = cmdDlgNamed(new ZorDoubleSpinBox(groupBoxTolerances), "spinBoxPointTolerance");
         spinBoxPointTolerance->setDecimals(4);
         layoutTolerances->setWidget(0, QFormLayout::FieldRole, spinBoxPointTolerance);
-        label_14 = filletNamed(new ZorLabel(groupBoxTolerances), "label_14");
+        label_14 = cmdDlgNamed(new ZorLabel(groupBoxTolerances), "label_14");
         layoutTolerances->setWidget(1, QFormLayout::LabelRole, label_14);
-        spinBoxNormalTolerance = filletNamed(new ZorDoubleSpinBox(groupBoxTolerances), "spinBoxNormalTolerance");
+        spinBoxNormalTolerance = cmdDlgNamed(new ZorDoubleSpinBox(groupBoxTolerances), "spinBoxNormalTolerance");
         layoutTolerances->setWidget(1, QFormLayout::FieldRole, spinBoxNormalTolerance);
-        label_16 = filletNamed(new ZorLabel(groupBoxTolerances), "label_16");
+        label_16 = cmdDlgNamed(new ZorLabel(groupBoxTolerances), "label_16");
         layoutTolerances->setWidget(2, QFormLayout::LabelRole, label_16);
-        spinBoxSegmentTolerance = filletNamed(new ZorDoubleSpinBox(groupBoxTolerances), "spinBoxSegmentTolerance");
+        spinBoxSegmentTolerance = cmdDlgNamed(new ZorDoubleSpinBox(groupBoxTolerances), "spinBoxSegmentTolerance");
         layoutTolerances->setWidget(2, QFormLayout::FieldRole, spinBoxSegmentTolerance);
-        pushButtonGetTolerances = filletNamed(new ZorResetButton(groupBoxTolerances), "pushButtonGetTolerances");
+        pushButtonGetTolerances = cmdDlgNamed(new ZorResetButton(groupBoxTolerances), "pushButtonGetTolerances");
         layoutTolerances->setWidget(3, QFormLayout::FieldRole, pushButtonGetTolerances);
         verticalLayout_2->addWidget(groupBoxTolerances);
 
-        groupBoxApproximation = filletNamed(new ZorExtendContainer(tab_2), "groupBoxApproximation");
-        gridLayoutApproximation = filletNamed(new QGridLayout(groupBoxApproximation), "gridLayoutApproximation");
+        groupBoxApproximation = cmdDlgNamed(new ZorExtendContainer(tab_2), "groupBoxApproximation");
+        gridLayoutApproximation = cmdDlgNamed(new QGridLayout(groupBoxApproximation), "gridLayoutApproximation");
         gridLayoutApproximation->setContentsMargins(0, 0, 0, 0);
-        label_10 = filletNamed(new ZorLabel(groupBoxApproximation), "label_10");
+        label_10 = cmdDlgNamed(new ZorLabel(groupBoxApproximation), "label_10");
         gridLayoutApproximation->addWidget(label_10, 0, 0, 1, 1);
-        comboBoxOrder_2 = filletNamed(new ZorComboBoxInt(groupBoxApproximation), "comboBoxOrder_2");
+        comboBoxOrder_2 = cmdDlgNamed(new ZorComboBoxInt(groupBoxApproximation), "comboBoxOrder_2");
         gridLayoutApproximation->addWidget(comboBoxOrder_2, 0, 1, 1, 1);
-        spinBoxOrder_2 = filletNamed(new ZorSpinBox(groupBoxApproximation), "spinBoxOrder_2");
+        spinBoxOrder_2 = cmdDlgNamed(new ZorSpinBox(groupBoxApproximation), "spinBoxOrder_2");
         gridLayoutApproximation->addWidget(spinBoxOrder_2, 0, 2, 1, 2);
-        label_17 = filletNamed(new ZorLabel(groupBoxApproximation), "label_17");
+        label_17 = cmdDlgNamed(new ZorLabel(groupBoxApproximation), "label_17");
         gridLayoutApproximation->addWidget(label_17, 1, 0, 1, 1);
-        comboBoxParametrization_2 = filletNamed(new ZorComboBoxInt(groupBoxApproximation), "comboBoxParametrization_2");
+        comboBoxParametrization_2 = cmdDlgNamed(new ZorComboBoxInt(groupBoxApproximation), "comboBoxParametrization_2");
         gridLayoutApproximation->addWidget(comboBoxParametrization_2, 1, 1, 1, 1);
         checkButtonSmartApproximation =
-            filletNamed(new ZorCheckButton(groupBoxApproximation), "checkButtonSmartApproximation");
+            cmdDlgNamed(new ZorCheckButton(groupBoxApproximation), "checkButtonSmartApproximation");
         gridLayoutApproximation->addWidget(checkButtonSmartApproximation, 1, 2, 1, 2);
         verticalLayout_2->addWidget(groupBoxApproximation);
 
-        groupBoxOvercrowning = filletNamed(new ZorExtendContainer(tab_2), "groupBoxOvercrowning");
-        layoutOvercorwning = filletNamed(new QFormLayout(groupBoxOvercrowning), "layoutOvercorwning");
+        groupBoxOvercrowning = cmdDlgNamed(new ZorExtendContainer(tab_2), "groupBoxOvercrowning");
+        layoutOvercorwning = cmdDlgNamed(new QFormLayout(groupBoxOvercrowning), "layoutOvercorwning");
         layoutOvercorwning->setContentsMargins(0, 0, 0, 0);
-        label_11 = filletNamed(new ZorLabel(groupBoxOvercrowning), "label_11");
-        filletPolicy(label_11, QSizePolicy::Preferred, QSizePolicy::Expanding);
+        label_11 = cmdDlgNamed(new ZorLabel(groupBoxOvercrowning), "label_11");
+        cmdDlgPolicy(label_11, QSizePolicy::Preferred, QSizePolicy::Expanding);
         layoutOvercorwning->setWidget(0, QFormLayout::LabelRole, label_11);
-        horizontalLayout_6 = filletNamed(new QHBoxLayout(), "horizontalLayout_6");
+        horizontalLayout_6 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_6");
         spinBoxOvercrowningLength1 =
-            filletNamed(new ZorDoubleSpinBox(groupBoxOvercrowning), "spinBoxOvercrowningLength1");
+            cmdDlgNamed(new ZorDoubleSpinBox(groupBoxOvercrowning), "spinBoxOvercrowningLength1");
         horizontalLayout_6->addWidget(spinBoxOvercrowningLength1);
         buttonOvercrowningSwtichLength =
-            filletNamed(new ZorToolButton(groupBoxOvercrowning), "buttonOvercrowningSwtichLength");
-        buttonOvercrowningSwtichLength->setIcon(filletFormIcon(":/icons/icons/Zor-Buttons-Invert.svg"));
+            cmdDlgNamed(new ZorToolButton(groupBoxOvercrowning), "buttonOvercrowningSwtichLength");
+        buttonOvercrowningSwtichLength->setIcon(cmdDlgFormIcon(":/icons/icons/Zor-Buttons-Invert.svg"));
         horizontalLayout_6->addWidget(buttonOvercrowningSwtichLength);
         layoutOvercorwning->setLayout(0, QFormLayout::FieldRole, horizontalLayout_6);
-        label_12 = filletNamed(new ZorLabel(groupBoxOvercrowning), "label_12");
-        filletPolicy(label_12, QSizePolicy::Preferred, QSizePolicy::Expanding);
+        label_12 = cmdDlgNamed(new ZorLabel(groupBoxOvercrowning), "label_12");
+        cmdDlgPolicy(label_12, QSizePolicy::Preferred, QSizePolicy::Expanding);
         layoutOvercorwning->setWidget(1, QFormLayout::LabelRole, label_12);
-        horizontalLayout_7 = filletNamed(new QHBoxLayout(), "horizontalLayout_7");
+        horizontalLayout_7 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_7");
         spinBoxOvercrowningLength2 =
-            filletNamed(new ZorDoubleSpinBox(groupBoxOvercrowning), "spinBoxOvercrowningLength2");
+            cmdDlgNamed(new ZorDoubleSpinBox(groupBoxOvercrowning), "spinBoxOvercrowningLength2");
         horizontalLayout_7->addWidget(spinBoxOvercrowningLength2);
         buttonOvercrowningDifferentLength =
-            filletNamed(new ZorToolButton(groupBoxOvercrowning), "buttonOvercrowningDifferentLength");
-        buttonOvercrowningDifferentLength->setIcon(filletFormIcon(":/icons/icons/Zor-Buttons-Unlink.svg"));
+            cmdDlgNamed(new ZorToolButton(groupBoxOvercrowning), "buttonOvercrowningDifferentLength");
+        buttonOvercrowningDifferentLength->setIcon(cmdDlgFormIcon(":/icons/icons/Zor-Buttons-Unlink.svg"));
         horizontalLayout_7->addWidget(buttonOvercrowningDifferentLength);
         layoutOvercorwning->setLayout(1, QFormLayout::FieldRole, horizontalLayout_7);
-        label_15 = filletNamed(new ZorLabel(groupBoxOvercrowning), "label_15");
+        label_15 = cmdDlgNamed(new ZorLabel(groupBoxOvercrowning), "label_15");
         layoutOvercorwning->setWidget(2, QFormLayout::LabelRole, label_15);
-        horizontalLayout_8 = filletNamed(new QHBoxLayout(), "horizontalLayout_8");
-        comboBoxOvercrowningType = filletNamed(new ZorComboBoxInt(groupBoxOvercrowning), "comboBoxOvercrowningType");
+        horizontalLayout_8 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_8");
+        comboBoxOvercrowningType = cmdDlgNamed(new ZorComboBoxInt(groupBoxOvercrowning), "comboBoxOvercrowningType");
         horizontalLayout_8->addWidget(comboBoxOvercrowningType);
         layoutOvercorwning->setLayout(2, QFormLayout::FieldRole, horizontalLayout_8);
         verticalLayout_2->addWidget(groupBoxOvercrowning);
@@ -495,8 +467,8 @@ CmdDlgFillet::CmdDlgFillet(const HevKrUiDlgDescription* description, HevKrUiDlgP
     CmdDlgFilletForm& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);
     using K = CmdDlgKind;
-    const auto combo = [this](ZorComboBoxInt* box, std::initializer_list<std::pair<int, const char*>> items) {
-        for (const auto& [value, text] : items) box->addValueItem(value, tr(text));
+    const auto combo = [this](ZorComboBoxInt* box, CmdDlgComboItems items) {
+        addCmdDlgComboItems(*metaObject(), box, items);
     };
     const auto proxyOn = [this, &find](const char16_t* name, K kind, std::initializer_list<QWidget*> widgets) {
         return new ParUiValueQtProxy(find.value(name, kind, widgets), this);
@@ -566,40 +538,16 @@ CmdDlgFillet::CmdDlgFillet(const HevKrUiDlgDescription* description, HevKrUiDlgP
         ZorLabel* label = f.resultFrame->addLabel();
         bindValueLabel(find.value(name, K::Double, {label}), this, label);
     }
-    bindExtendContainer(find.value(u"ApproximationTab", K::Bool, {f.groupBoxApproximation}), this,
-                        f.groupBoxApproximation);
-    f.groupBoxApproximation->setExtendMode(ZorExtendContainer::FixedArrowMode);
-    combo(f.comboBoxOrder_2, {{0, "Fix"}, {1, "Surface 1"}, {2, "Surface 2"}, {3, "Maximum"}, {-1, "Minimum"}});
-    bindComboBoxInt(find.value(u"OrderDefMode", K::Int, {f.comboBoxOrder_2}), this, f.comboBoxOrder_2);
-    bindSpinBox(proxyOn(u"ApproxOrder", K::Int, {f.spinBoxOrder_2}), f.spinBoxOrder_2);
-    combo(f.comboBoxParametrization_2,
-          {{0, "Chordal"}, {1, "Surface 1"}, {2, "Surface 2"}, {3, "Mean"}, {4, "Blend"}, {5, "Smart"}});
-    bindComboBoxInt(find.value(u"Parametrisierung", K::Int, {f.comboBoxParametrization_2}), this,
-                    f.comboBoxParametrization_2);
+    bindCmdDlgApproximation(
+        find, this, f.groupBoxApproximation, f.comboBoxOrder_2, f.spinBoxOrder_2, f.comboBoxParametrization_2,
+        {{0, "Chordal"}, {1, "Surface 1"}, {2, "Surface 2"}, {3, "Mean"}, {4, "Blend"}, {5, "Smart"}});
     bindCheckButton(find.value(u"SmartApproximation", K::Bool, {f.checkButtonSmartApproximation}), this,
                     f.checkButtonSmartApproximation);
-    f.buttonOvercrowningDifferentLength->setInverted(true);
-    bindExtendContainer(find.value(u"OvercrowningChecked", K::Bool, {f.groupBoxOvercrowning}), this,
-                        f.groupBoxOvercrowning);
-    bindToolButtonToggle(find.value(u"OvercrowningLengthEqual", K::Bool, {f.buttonOvercrowningDifferentLength}),
-                         this, f.buttonOvercrowningDifferentLength);
-    bindClickToToggle(find.value(u"OvercrowningInvert", K::Bool, {f.buttonOvercrowningSwtichLength}), this,
-                      f.buttonOvercrowningSwtichLength);
-    bindDoubleSpinBox(proxyOn(u"OvercrowningLength", K::Double, {f.spinBoxOvercrowningLength1}),
-                      f.spinBoxOvercrowningLength1);
-    bindDoubleSpinBox(proxyOn(u"OvercrowningLength2", K::Double, {f.spinBoxOvercrowningLength2}),
-                      f.spinBoxOvercrowningLength2);
-    combo(f.comboBoxOvercrowningType, {{0, "Height"}, {1, "Percent"}, {2, "Radius"}});
-    bindComboBoxInt(find.value(u"OvercrowningType", K::Int, {f.comboBoxOvercrowningType}), this,
-                    f.comboBoxOvercrowningType);
-    bindExtendContainer(find.value(u"TolerancesTab", K::Bool, {f.groupBoxTolerances}), this, f.groupBoxTolerances);
-    bindDoubleSpinBox(proxyOn(u"ApproxTolerance", K::Double, {f.spinBoxPointTolerance}), f.spinBoxPointTolerance);
-    bindDoubleSpinBox(proxyOn(u"NewNormalTolerance", K::Double, {f.spinBoxNormalTolerance}),
-                      f.spinBoxNormalTolerance);
-    bindDoubleSpinBox(proxyOn(u"SegmentTolerance", K::Double, {f.spinBoxSegmentTolerance}),
-                      f.spinBoxSegmentTolerance);
-    bindClickToToggle(find.value(u"GetTolerances", K::Bool, {f.pushButtonGetTolerances}), this,
-                      f.pushButtonGetTolerances);
+    bindCmdDlgOvercrowning(find, this, f.groupBoxOvercrowning, f.spinBoxOvercrowningLength1,
+                           f.spinBoxOvercrowningLength2, f.buttonOvercrowningSwtichLength,
+                           f.buttonOvercrowningDifferentLength, f.comboBoxOvercrowningType);
+    bindCmdDlgTolerances(find, this, f.groupBoxTolerances, f.spinBoxPointTolerance, f.spinBoxNormalTolerance,
+                         f.spinBoxSegmentTolerance, f.pushButtonGetTolerances);
 
     // The labels of the three groups of "Advanced" keep one width.
     auto* resizer = new ColumnResizer(this);

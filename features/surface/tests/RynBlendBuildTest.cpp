@@ -12,6 +12,7 @@
 
 #include "analysis/computations/HevKrTopConnectChecker.h"
 #include "features/surface/RynBlendOperator.h"
+#include "features/surface/tests/BlendPlatesFixture.h"
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
@@ -31,8 +32,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr double kBlendBuildPi = 3.14159265358979323846;
 
 // The figures the recording operator's statistics answer.
 struct BlendBuildFigures {
@@ -95,76 +94,23 @@ public:
     bool IsValid() const override { return false; }
 };
 
-// The ids of the messages posted so far, each after a space.
-std::string BlendBuildPosted() {
-    std::ostringstream out;
-    HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();
-    for (int i = 0; i < handler->GetMessageCount(); ++i) {
-        out << ' ' << handler->GetMessage(i)->GetId();
-    }
-    return out.str();
-}
-
-// The plate [0, length] x [0, width] of the plane as one NURBS face.
-ON_Brep BlendBuildPlate(const ON_Plane& plane, double length, double width) {
-    ON_PlaneSurface surface(plane);
-    surface.SetExtents(0, ON_Interval(0, length), true);
-    surface.SetExtents(1, ON_Interval(0, width), true);
-    ON_NurbsSurface nurbs;
-    surface.GetNurbForm(nurbs);
-    ON_Brep brep;
-    brep.NewFace(nurbs);
-    return brep;
-}
-
-// The index of the brep's edge whose middle lies at the point; -1 when none.
-int BlendBuildEdgeAt(const ON_Brep& brep, const ON_3dPoint& middle) {
-    for (int i = 0; i < brep.m_E.Count(); ++i) {
-        const ON_BrepEdge& edge = brep.m_E[i];
-        if (edge.PointAt(edge.Domain().Mid()).DistanceTo(middle) < 1e-6) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-// The kernel body of a host object (null when it has none).
-HevKrRefPtr<HevKrTopBody> BlendBuildBody(const CRhinoObject* object) {
-    HevKrRefPtr<HevKrTopObject> top;
-    if (object != nullptr) {
-        HevKrFeatureInfo::FromObject(object)->MakeTopObject(top);
-    }
-    return HevKrRefPtr<HevKrTopBody>(dynamic_cast<HevKrTopBody*>(top.Get()));
-}
-
-HevKrFeatureInput* BlendBuildInput(RynBlendOperator& op, const char16_t* name) {
-    HevKrRefPtr<HevKrParBase> child;
-    op.GetParameterList()->FindChild(HevKrWString(name), child);
-    return child && HevKrIsA<HevKrFeatureInput>(child.Get()) ? static_cast<HevKrFeatureInput*>(child.Get()) : nullptr;
-}
-
 // Two plates as the blend-plates model has them: Plate1 in z = 0 over
 // x in [-40, 0], Plate2 rising at 30 degrees from x = 20; their near edges
 // run parallel along y in [0, 60], 20 apart.
 class BlendBuildTest : public StandInDocumentTest {
 protected:
-    static constexpr double kLength = 40.0;
-    static constexpr double kWidth = 60.0;
-    static constexpr double kGap = 20.0;
+    static constexpr double kWidth = blend_plates::kWidth;
+    static constexpr double kGap = blend_plates::kGap;
 
     void SetUp() override {
         StandInDocumentTest::SetUp();
         HevKrErrorMsgHandler::Instance()->ClearMessages();
-        const double a = 30.0 * kBlendBuildPi / 180.0;
-        m_plate1 = BlendBuildPlate(ON_Plane(ON_3dPoint(-kLength, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)),
-                                   kLength, kWidth);
-        m_plate2 = BlendBuildPlate(
-            ON_Plane(ON_3dPoint(kGap, 0, 0), ON_3dVector(std::cos(a), 0, std::sin(a)), ON_3dVector(0, 1, 0)), kLength,
-            kWidth);
+        m_plate1 = blend_plates::Plate(0);
+        m_plate2 = blend_plates::Plate(1);
         m_objects[0] = Doc()->AddBrepObject(m_plate1);
         m_objects[1] = Doc()->AddBrepObject(m_plate2);
-        m_edges[0] = BlendBuildEdgeAt(m_plate1, ON_3dPoint(0, 0.5 * kWidth, 0));
-        m_edges[1] = BlendBuildEdgeAt(m_plate2, ON_3dPoint(kGap, 0.5 * kWidth, 0));
+        m_edges[0] = blend_plates::EdgeAt(m_plate1, blend_plates::NearEdgeMiddle(0));
+        m_edges[1] = blend_plates::EdgeAt(m_plate2, blend_plates::NearEdgeMiddle(1));
         ASSERT_NE(m_objects[0], nullptr);
         ASSERT_NE(m_objects[1], nullptr);
         ASSERT_GE(m_edges[0], 0);
@@ -188,18 +134,15 @@ protected:
     // The blend feature between the plates' near edges, each plate its
     // side's support; a journal as a command's build has one.
     HevKrRefPtr<RynBlendOperator> MakeBlend(bool withSupport2 = true) {
-        auto op = HevKrMakeRef<RynBlendOperator>();
-        HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
+        HevKrRefPtr<RynBlendOperator> op = blend_plates::NewBlend();
         const char16_t* edges[2] = {u"Edge1Input", u"Edge2Input"};
         const char16_t* supports[2] = {u"Support1Input", u"Support2Input"};
         for (int side = 0; side < 2; ++side) {
-            BlendBuildInput(*op, edges[side])
+            blend_plates::Input(*op, edges[side])
                 ->SetFeatureInfos({HevKrFeatureInfo::FromComponent(
                     m_objects[side], ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_edge, m_edges[side]))});
             if (side == 0 || withSupport2) {
-                BlendBuildInput(*op, supports[side])->SetFeatureInfos({HevKrFeatureInfo::FromObject(m_objects[side])});
+                blend_plates::Input(*op, supports[side])->SetFeatureInfos({HevKrFeatureInfo::FromObject(m_objects[side])});
             }
         }
         op->SetJournal(HevKrMakeRef<HevKrJournal>());
@@ -211,7 +154,7 @@ protected:
     HevKrRefPtr<RynBlendOperator> MakeRecorded(HevKrRefPtr<BlendBuildRecorder>& recorder) {
         HevKrRefPtr<RynBlendOperator> op = MakeBlend();
         recorder = HevKrMakeRef<BlendBuildRecorder>();
-        recorder->body = HevKrRefPtr<HevKrTopObject>(BlendBuildBody(m_objects[0]));
+        recorder->body = HevKrRefPtr<HevKrTopObject>(blend_plates::Body(m_objects[0]));
         op->SetTopBlendOperator(HevKrRefPtr<HevKrTopBlendOperator>(recorder));
         return op;
     }
@@ -393,7 +336,7 @@ TEST_F(BlendBuildTest, TheSettingsAreSentAsTheBuildDerivesThem) {
         for (const auto& v : c.ints) list->SetInt(HevKrWString(v.first), v.second);
         for (const auto& v : c.doubles) list->SetDouble(HevKrWString(v.first), v.second);
         for (const auto& v : c.bools) list->SetBool(HevKrWString(v.first), v.second);
-        EXPECT_EQ(op->Execute(1), 0) << BlendBuildPosted();
+        EXPECT_EQ(op->Execute(1), 0) << blend_plates::Posted();
         EXPECT_EQ(recorder->runs, 1);
         EXPECT_EQ(recorder->runMode, 1);
         c.check(*recorder);
@@ -412,7 +355,7 @@ TEST_F(BlendBuildTest, TheApproximationAndInputsComeFromTheListAndItsSubList) {
     list->SetInt(HevKrWString(u"Edge2Continuity"), 0);
     list->SetBool(HevKrWString(u"Edge2Extend"), true);
     list->SetDouble(HevKrWString(u"Edge2ExtendValue"), 15.0);
-    EXPECT_EQ(op->Execute(0), 0) << BlendBuildPosted();
+    EXPECT_EQ(op->Execute(0), 0) << blend_plates::Posted();
     EXPECT_EQ(recorder->approximationOrder, 5);
     EXPECT_EQ(recorder->orderDefinitionMode, -1);
     EXPECT_DOUBLE_EQ(recorder->approximationTolerance, 0.02);
@@ -473,7 +416,7 @@ TEST_F(BlendBuildTest, TheStatisticsAreWrittenBack) {
         recorder->figures.base2 = 0.02;
         recorder->figures.minimumRadius = 4.5;
         recorder->settledOrientation = -1;
-        ASSERT_EQ(op->Execute(0), 0) << BlendBuildPosted();
+        ASSERT_EQ(op->Execute(0), 0) << blend_plates::Posted();
         const HevKrParList* list = op->GetParameterList();
         EXPECT_NEAR(list->GetDouble(HevKrWString(u"ResultDeviation")), c.stored, 1e-12);
         EXPECT_DOUBLE_EQ(list->GetDouble(HevKrWString(u"ResultAngleDeviation")), 0.004);
@@ -641,7 +584,7 @@ TEST_F(BlendBuildTest, EachMessagePostsOnItsConditionOnly) {
         for (const auto& v : c.doubles) list->SetDouble(HevKrWString(v.first), v.second);
         c.figures(recorder->figures);
         EXPECT_EQ(op->Execute(c.mode), c.code);
-        EXPECT_EQ(BlendBuildPosted(), std::string(c.posted));
+        EXPECT_EQ(blend_plates::Posted(), std::string(c.posted));
         if (c.code != 0) {
             // A failed build leaves no result object behind; the statistics
             // it wrote stay.
@@ -688,7 +631,7 @@ TEST_F(BlendBuildTest, NoChainOrNoJournalBuildsNothing) {
         HevKrRefPtr<RynBlendOperator> op = MakeRecorded(recorder);
         op->GetParameterList()->SetInt(HevKrWString(u"ResultTrimDone"), 5);
         if (!c.edge2) {
-            BlendBuildInput(*op, u"Edge2Input")->RemoveAllBRepAccesses();
+            blend_plates::Input(*op, u"Edge2Input")->RemoveAllBRepAccesses();
         }
         if (!c.journal) {
             op->SetJournal(HevKrRefPtr<HevKrJournal>());
@@ -696,7 +639,7 @@ TEST_F(BlendBuildTest, NoChainOrNoJournalBuildsNothing) {
         op->SetResult(recorder->body);
         EXPECT_EQ(op->Execute(c.mode), 3);
         EXPECT_EQ(recorder->runs, 0);
-        EXPECT_EQ(BlendBuildPosted(), std::string(c.posted));
+        EXPECT_EQ(blend_plates::Posted(), std::string(c.posted));
         EXPECT_FALSE(op->GetResult());
         EXPECT_EQ(op->GetParameterList()->GetInt(HevKrWString(u"ResultTrimDone")), c.trimDone);
     }
@@ -752,7 +695,7 @@ TEST_F(BlendBuildTest, AMeasuredBuildGivesASideWithoutSupport0) {
         SCOPED_TRACE(c.what);
         HevKrRefPtr<RynBlendOperator> op = MakeBlend(false);
         auto recorder = HevKrMakeRef<BlendBuildRecorder>();
-        recorder->body = HevKrRefPtr<HevKrTopObject>(BlendBuildBody(m_objects[0]));
+        recorder->body = HevKrRefPtr<HevKrTopObject>(blend_plates::Body(m_objects[0]));
         op->SetTopBlendOperator(HevKrRefPtr<HevKrTopBlendOperator>(recorder));
         HevKrParList* list = op->GetParameterList();
         list->SetBool(HevKrWString(u"ShowCurvatureTools"), c.curvatureTools);
@@ -774,7 +717,7 @@ TEST_F(BlendBuildTest, ABlendBetweenThePlatesRunsAlongBothEdges) {
     list->SetInt(HevKrWString(u"Edge1Continuity"), 2);
     list->SetInt(HevKrWString(u"Edge2Continuity"), 2);
     list->SetBool(HevKrWString(u"Invert2"), true);
-    ASSERT_EQ(op->Execute(0), 0) << BlendBuildPosted();
+    ASSERT_EQ(op->Execute(0), 0) << blend_plates::Posted();
     HevKrRefPtr<HevKrTopBody> blend(op->GetResult());
     ASSERT_TRUE(blend);
     EXPECT_TRUE(blend->IsValid());
@@ -826,7 +769,7 @@ TEST_F(BlendBuildTest, AManualCouplingIsSentAndDroppedAgain) {
         ASSERT_FALSE(point->IsUnbound());
         element->SetDouble(HevKrWString(parameters[side]), 0.5);
     }
-    ASSERT_EQ(op->Execute(0), 0) << BlendBuildPosted();
+    ASSERT_EQ(op->Execute(0), 0) << blend_plates::Posted();
     EXPECT_EQ(recorder->automaticCoupling, 0);
     ASSERT_EQ(recorder->manualCouplingParameters1.size(), 1u);
     ASSERT_EQ(recorder->manualCouplingParameters2.size(), 1u);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "features/surface/RynBlendOperator.h"
+#include "features/surface/tests/BlendPlatesFixture.h"
 #include "framework/HevKrErrorMessage.h"
 #include "model/document/HevKrDocumentEventWatcher.h"
 #include "model/document/HevKrDocumentIO.h"
@@ -27,8 +28,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr double kBlendUpdatePi = 3.14159265358979323846;
 
 // The blend operator, noting the modes it is built in.
 class BlendUpdateOperator : public RynBlendOperator {
@@ -47,11 +46,7 @@ public:
         if (GetTypeCode(typeName) == 0) {
             return HevKrRefPtr<HevKrBuildOperator>();
         }
-        auto op = HevKrMakeRef<BlendUpdateOperator>();
-        HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
-        return HevKrRefPtr<HevKrBuildOperator>(op);
+        return HevKrRefPtr<HevKrBuildOperator>(blend_plates::NewBlend<BlendUpdateOperator>());
     }
     int GetTypeCode(const HevKrWString& typeName) override { return typeName == HevKrWString(u"HevKrXBlend") ? 4 : 0; }
     HevKrWString GetCommandName(const HevKrWString& typeName) override {
@@ -61,44 +56,6 @@ public:
     HevKrWString GetTypeName(int code) override { return code == 4 ? HevKrWString(u"HevKrXBlend") : HevKrWString(); }
     int GetFlag(const HevKrWString& typeName) override { return GetTypeCode(typeName) != 0 ? 1 : 0; }
 };
-
-ON_Brep BlendUpdatePlate(const ON_Plane& plane, double length, double width) {
-    ON_PlaneSurface surface(plane);
-    surface.SetExtents(0, ON_Interval(0, length), true);
-    surface.SetExtents(1, ON_Interval(0, width), true);
-    ON_NurbsSurface nurbs;
-    surface.GetNurbForm(nurbs);
-    ON_Brep brep;
-    brep.NewFace(nurbs);
-    return brep;
-}
-
-int BlendUpdateEdgeAt(const ON_Brep& brep, const ON_3dPoint& middle) {
-    for (int i = 0; i < brep.m_E.Count(); ++i) {
-        const ON_BrepEdge& edge = brep.m_E[i];
-        if (edge.PointAt(edge.Domain().Mid()).DistanceTo(middle) < 1e-6) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-HevKrRefPtr<HevKrTopBody> BlendUpdateBody(const CRhinoObject* object) {
-    HevKrRefPtr<HevKrTopObject> top;
-    if (object != nullptr) {
-        HevKrFeatureInfo::FromObject(object)->MakeTopObject(top);
-    }
-    return HevKrRefPtr<HevKrTopBody>(dynamic_cast<HevKrTopBody*>(top.Get()));
-}
-
-std::string BlendUpdatePosted() {
-    std::ostringstream out;
-    HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();
-    for (int i = 0; i < handler->GetMessageCount(); ++i) {
-        out << ' ' << handler->GetMessage(i)->GetId();
-    }
-    return out.str();
-}
 
 // The ids of the document's live objects.
 std::set<std::string> BlendUpdateLiveIds(CRhinoDoc* doc) {
@@ -113,23 +70,21 @@ std::set<std::string> BlendUpdateLiveIds(CRhinoDoc* doc) {
 
 class BlendUpdateTest : public FeatureTreeTest::FeatureTreeFixture {
 protected:
-    static constexpr double kLength = 40.0;
-    static constexpr double kWidth = 60.0;
-    static constexpr double kGap = 20.0;
+    static constexpr double kLength = blend_plates::kLength;
+    static constexpr double kWidth = blend_plates::kWidth;
+    static constexpr double kGap = blend_plates::kGap;
 
     void SetUp() override {
         FeatureTreeTest::FeatureTreeFixture::SetUp();
         Manager().SetFeatureCreator(HevKrMakeRef<BlendUpdateCreator>());
         HevKrErrorMsgHandler::Instance()->ClearMessages();
-        const double a = 30.0 * kBlendUpdatePi / 180.0;
-        m_plate2Plane = ON_Plane(ON_3dPoint(kGap, 0, 0), ON_3dVector(std::cos(a), 0, std::sin(a)), ON_3dVector(0, 1, 0));
-        const ON_Brep plate1 = BlendUpdatePlate(
-            ON_Plane(ON_3dPoint(-kLength, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)), kLength, kWidth);
-        const ON_Brep plate2 = BlendUpdatePlate(m_plate2Plane, kLength, kWidth);
+        m_plate2Plane = blend_plates::PlatePlane(1);
+        const ON_Brep plate1 = blend_plates::Plate(0);
+        const ON_Brep plate2 = blend_plates::Plate(1);
         m_plates[0] = Doc()->AddBrepObject(plate1);
         m_plates[1] = Doc()->AddBrepObject(plate2);
-        m_edges[0] = BlendUpdateEdgeAt(plate1, ON_3dPoint(0, 0.5 * kWidth, 0));
-        m_edges[1] = BlendUpdateEdgeAt(plate2, ON_3dPoint(kGap, 0.5 * kWidth, 0));
+        m_edges[0] = blend_plates::EdgeAt(plate1, blend_plates::NearEdgeMiddle(0));
+        m_edges[1] = blend_plates::EdgeAt(plate2, blend_plates::NearEdgeMiddle(1));
     }
     void TearDown() override {
         m_definition.Reset();
@@ -156,7 +111,7 @@ protected:
         list->SetInt(HevKrWString(u"Edge2Continuity"), 2);
         list->SetBool(HevKrWString(u"Invert2"), true);
         m_operator->SetJournal(HevKrMakeRef<HevKrJournal>());
-        ASSERT_EQ(m_operator->Execute(0), 0) << BlendUpdatePosted();
+        ASSERT_EQ(m_operator->Execute(0), 0) << blend_plates::Posted();
         HevKrRefPtr<HevKrFeatureInfo> result;
         ASSERT_TRUE(HevKrPartDocument::GetCurrent()->SaveResult(m_operator->GetResult().Get(), result, 0,
                                                                  HevKrWString(u"Blend")));
@@ -169,11 +124,7 @@ protected:
         FeatureTreeTest::FinishAsCommand(*m_definition);
     }
 
-    HevKrFeatureInput* Input(const char16_t* name) {
-        HevKrRefPtr<HevKrParBase> child;
-        m_operator->GetParameterList()->FindChild(HevKrWString(name), child);
-        return static_cast<HevKrFeatureInput*>(child.Get());
-    }
+    HevKrFeatureInput* Input(const char16_t* name) { return blend_plates::Input(*m_operator, name); }
 
     const CRhinoObject* m_plates[2] = {nullptr, nullptr};
     int m_edges[2] = {-1, -1};
@@ -202,7 +153,7 @@ TEST_F(BlendUpdateTest, TheBlendFollowsAPlateReplacedByAMovedCopy) {
         ON_Plane moved = m_plate2Plane;
         moved.origin = moved.origin + move;
         const unsigned int record = Doc()->BeginUndoRecordEx(u"Move");
-        ASSERT_NE(Doc()->ReplaceObject(CRhinoObjRef(m_plates[1]), BlendUpdatePlate(moved, kLength, kWidth)), nullptr);
+        ASSERT_NE(Doc()->ReplaceObject(CRhinoObjRef(m_plates[1]), blend_plates::Plate(moved, kLength, kWidth)), nullptr);
         Doc()->EndUndoRecord(record);
     }
     HevKrErrorMsgHandler::Instance()->ClearMessages();
@@ -211,11 +162,11 @@ TEST_F(BlendUpdateTest, TheBlendFollowsAPlateReplacedByAMovedCopy) {
     if (m_definition->GetStatus() != 0) {
         Manager().UpdateFeatures(true, 3);
     }
-    EXPECT_EQ(m_definition->GetStatus(), 0) << BlendUpdatePosted();
+    EXPECT_EQ(m_definition->GetStatus(), 0) << blend_plates::Posted();
     ASSERT_FALSE(m_operator->modes.empty());
     EXPECT_EQ(m_operator->modes.back(), 3);
     // No transition warning in an update.
-    EXPECT_EQ(BlendUpdatePosted(), "");
+    EXPECT_EQ(blend_plates::Posted(), "");
     EXPECT_EQ(list->GetInt(HevKrWString(u"ResultTrimDone")), 1);
     // One feature, its result in the same object, no object added.
     EXPECT_EQ(Manager().GetFeatureCount(), 1);
@@ -223,7 +174,7 @@ TEST_F(BlendUpdateTest, TheBlendFollowsAPlateReplacedByAMovedCopy) {
     ASSERT_TRUE(m_definition->GetResult() && m_definition->GetResult()->GetObject());
     EXPECT_TRUE(m_definition->GetResult()->GetObject()->ModelObjectId() == resultId);
     // The rails: the moved edge and Plate1's edge lie on the rebuilt blend.
-    HevKrRefPtr<HevKrTopBody> blend = BlendUpdateBody(m_definition->GetResult()->GetObject());
+    HevKrRefPtr<HevKrTopBody> blend = blend_plates::Body(m_definition->GetResult()->GetObject());
     ASSERT_TRUE(blend);
     const double tolerance = list->GetDouble(HevKrWString(u"ApproxTolerance"));
     for (int i = 0; i <= 20; ++i) {
@@ -274,7 +225,7 @@ TEST_F(BlendUpdateTest, AStoredBlendWhoseFirstEdgeIsGoneLosesNothingOnUpdate) {
     ASSERT_FALSE(op->modes.empty());
     EXPECT_EQ(op->modes.back(), 3);
     EXPECT_NE(definition->GetStatus(), 0);
-    EXPECT_EQ(BlendUpdatePosted(), " NoResultCheckInput");
+    EXPECT_EQ(blend_plates::Posted(), " NoResultCheckInput");
     // The operator holds no result; the document keeps the old one, the
     // other plate and every value.
     EXPECT_FALSE(op->GetResult());

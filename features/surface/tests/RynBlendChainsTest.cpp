@@ -4,6 +4,7 @@
 // geometry is checked against the plates and lines it was built on.
 #include "features/surface/RynBlendOperator.h"
 #include "features/surface/RynBlendOperatorChains.h"
+#include "features/surface/tests/BlendPlatesFixture.h"
 
 #include "framework/HevKrParValue.h"
 #include "model/document/HevKrFeatureInfo.h"
@@ -21,14 +22,6 @@
 
 namespace {
 
-HevKrRefPtr<RynBlendOperator> ChainsTestBlend() {
-    auto op = HevKrMakeRef<RynBlendOperator>();
-    HevKrRefPtr<HevKrParList> list;
-    op->CreateParameterList(list);
-    op->SetParameterList(list);
-    return op;
-}
-
 // The chain's points at n + 1 equal fractions of its length.
 std::vector<Krx3DPoint> ChainsTestSamples(const HevKrRefPtr<HevKrTopObject>& chain, int n = 20) {
     std::vector<Krx3DPoint> points;
@@ -44,7 +37,7 @@ class BlendChainsTest : public StandInDocumentTest {
 protected:
     void SetUp() override {
         StandInDocumentTest::SetUp();
-        m_op = ChainsTestBlend();
+        m_op = blend_plates::NewBlend();
     }
     void TearDown() override { SetBlendOffsetRunner(RynBlendOffsetRunner()); }
 
@@ -60,14 +53,7 @@ protected:
     // A NURBS plate on the plane: u along its X axis from 0 to `length`, v
     // along its Y axis from 0 to `width`.
     const CRhinoObject* AddPlate(const ON_Plane& plane, double length, double width) {
-        ON_PlaneSurface surface(plane);
-        surface.SetExtents(0, ON_Interval(0, length), true);
-        surface.SetExtents(1, ON_Interval(0, width), true);
-        ON_NurbsSurface nurbs;
-        surface.GetNurbForm(nurbs);
-        ON_Brep brep;
-        brep.NewFace(nurbs);
-        return Doc()->AddBrepObject(brep);
+        return Doc()->AddBrepObject(blend_plates::Plate(plane, length, width));
     }
 
     // Plate 1: z = 0, x in [-30, 0], y in [0, 40]; its near edge is rail 1,
@@ -118,7 +104,7 @@ TEST_F(BlendChainsTest, TensionLimitsCutTheChainBetweenThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        m_op = ChainsTestBlend();
+        m_op = blend_plates::NewBlend();
         AddSide1(c.backwards);
         if (c.bound) {
             SetTensionSupport(u"TensionSupportA1", Krx3DPoint(0, c.start, 0), Krx3DVector(-1, 0, 0));
@@ -168,7 +154,7 @@ TEST_F(BlendChainsTest, TheEdgeInputTakesTheSidesPropagation) {
 TEST_F(BlendChainsTest, APointEdgeBecomesTheIsoCurveThroughItOnlyWithTheOtherEdge) {
     for (bool otherEdge : {true, false}) {
         SCOPED_TRACE(otherEdge ? "with the other edge" : "without the other edge");
-        m_op = ChainsTestBlend();
+        m_op = blend_plates::NewBlend();
         Reference(u"Support1Input",
                   AddPlate(ON_Plane(ON_3dPoint(-30, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)), 30, 40));
         Reference(u"Edge1Input", AddPoint(-10, 20, 0));

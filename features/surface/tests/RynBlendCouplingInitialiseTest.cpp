@@ -3,6 +3,7 @@
 // analyses the inputs, and hands back the reference chains and signs; the
 // user's coupling lines come through it unchanged.
 #include "features/surface/RynBlendOperator.h"
+#include "features/surface/tests/BlendPlatesFixture.h"
 
 #include "framework/HevKrParValue.h"
 #include "kernel/primitives/KrxToolData.h"
@@ -23,48 +24,18 @@
 
 namespace {
 
-ON_Brep InitialiseTestPlate(const ON_Plane& plane, double length, double width) {
-    ON_PlaneSurface surface(plane);
-    surface.SetExtents(0, ON_Interval(0, length), true);
-    surface.SetExtents(1, ON_Interval(0, width), true);
-    ON_NurbsSurface nurbs;
-    surface.GetNurbForm(nurbs);
-    ON_Brep brep;
-    brep.NewFace(nurbs);
-    return brep;
-}
-
-int InitialiseTestEdgeAt(const ON_Brep& brep, const ON_3dPoint& middle) {
-    for (int i = 0; i < brep.m_E.Count(); ++i) {
-        const ON_BrepEdge& edge = brep.m_E[i];
-        if (edge.PointAt(edge.Domain().Mid()).DistanceTo(middle) < 1e-6) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 // Plate1 in z = 0 over x in [-40, 0], Plate2 rising at 30 degrees from
 // x = 20; rails along their near edges, y in [0, 60].
 class BlendCouplingInitialiseTest : public StandInDocumentTest {
 protected:
     void SetUp() override {
         StandInDocumentTest::SetUp();
-        const double a = 30.0 * ON_PI / 180.0;
-        const ON_Brep plates[2] = {
-            InitialiseTestPlate(ON_Plane(ON_3dPoint(-40, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)), 40, 60),
-            InitialiseTestPlate(
-                ON_Plane(ON_3dPoint(20, 0, 0), ON_3dVector(std::cos(a), 0, std::sin(a)), ON_3dVector(0, 1, 0)), 40,
-                60)};
-        const ON_3dPoint middles[2] = {ON_3dPoint(0, 30, 0), ON_3dPoint(20, 30, 0)};
-        m_op = HevKrMakeRef<RynBlendOperator>();
-        HevKrRefPtr<HevKrParList> list;
-        m_op->CreateParameterList(list);
-        m_op->SetParameterList(list);
+        const ON_Brep plates[2] = {blend_plates::Plate(0), blend_plates::Plate(1)};
+        m_op = blend_plates::NewBlend();
         for (int side = 0; side < 2; ++side) {
             const CRhinoObject* object = Doc()->AddBrepObject(plates[side]);
             ASSERT_NE(object, nullptr);
-            const int edge = InitialiseTestEdgeAt(plates[side], middles[side]);
+            const int edge = blend_plates::EdgeAt(plates[side], blend_plates::NearEdgeMiddle(side));
             ASSERT_GE(edge, 0);
             Input(side == 0 ? u"Edge1Input" : u"Edge2Input")
                 ->SetFeatureInfos({HevKrFeatureInfo::FromComponent(
@@ -75,12 +46,7 @@ protected:
         }
     }
 
-    HevKrFeatureInput* Input(const char16_t* name) {
-        HevKrRefPtr<HevKrParBase> child;
-        m_op->GetParameterList()->FindChild(HevKrWString(name), child);
-        return child && HevKrIsA<HevKrFeatureInput>(child.Get()) ? static_cast<HevKrFeatureInput*>(child.Get())
-                                                                  : nullptr;
-    }
+    HevKrFeatureInput* Input(const char16_t* name) { return blend_plates::Input(*m_op, name); }
 
     HevKrParArray& Array() {
         HevKrRefPtr<HevKrParBase> child;

@@ -3,6 +3,7 @@
 // place ("ModifyReferences"), shown again when the trim is not applied or
 // undone, and handed out with the trimmed supports for that replacement.
 #include "features/surface/RynBlendOperator.h"
+#include "features/surface/tests/BlendPlatesFixture.h"
 
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrGlobalOptions.h"
@@ -24,37 +25,6 @@
 
 namespace {
 
-// The plate [0, length] x [0, width] of the plane as one NURBS face.
-ON_Brep TrimsTestPlate(const ON_Plane& plane, double length, double width) {
-    ON_PlaneSurface surface(plane);
-    surface.SetExtents(0, ON_Interval(0, length), true);
-    surface.SetExtents(1, ON_Interval(0, width), true);
-    ON_NurbsSurface nurbs;
-    surface.GetNurbForm(nurbs);
-    ON_Brep brep;
-    brep.NewFace(nurbs);
-    return brep;
-}
-
-int TrimsTestEdgeAt(const ON_Brep& brep, const ON_3dPoint& middle) {
-    for (int i = 0; i < brep.m_E.Count(); ++i) {
-        const ON_BrepEdge& edge = brep.m_E[i];
-        if (edge.PointAt(edge.Domain().Mid()).DistanceTo(middle) < 1e-6) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-std::string TrimsTestPosted() {
-    std::ostringstream out;
-    HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();
-    for (int i = 0; i < handler->GetMessageCount(); ++i) {
-        out << ' ' << handler->GetMessage(i)->GetId();
-    }
-    return out.str();
-}
-
 // Plate1 in z = 0 over x in [-40, 0], Plate2 rising at 30 degrees from
 // x = 20; the blend runs between their near edges (y in [0, 60]).
 class BlendTrimsTest : public StandInDocumentTest {
@@ -62,16 +32,12 @@ protected:
     void SetUp() override {
         StandInDocumentTest::SetUp();
         HevKrErrorMsgHandler::Instance()->ClearMessages();
-        const double a = 30.0 * ON_PI / 180.0;
-        m_plates[0] = TrimsTestPlate(ON_Plane(ON_3dPoint(-40, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)), 40, 60);
-        m_plates[1] = TrimsTestPlate(
-            ON_Plane(ON_3dPoint(20, 0, 0), ON_3dVector(std::cos(a), 0, std::sin(a)), ON_3dVector(0, 1, 0)), 40, 60);
-        const ON_3dPoint middles[2] = {ON_3dPoint(0, 30, 0), ON_3dPoint(20, 30, 0)};
         for (int side = 0; side < 2; ++side) {
+            m_plates[side] = blend_plates::Plate(side);
             m_objects[side] = Doc()->AddBrepObject(m_plates[side]);
             ASSERT_NE(m_objects[side], nullptr);
             m_ids[side] = m_objects[side]->ModelObjectId();
-            m_edges[side] = TrimsTestEdgeAt(m_plates[side], middles[side]);
+            m_edges[side] = blend_plates::EdgeAt(m_plates[side], blend_plates::NearEdgeMiddle(side));
             ASSERT_NE(m_objects[side], nullptr);
             ASSERT_GE(m_edges[side], 0);
         }
@@ -79,19 +45,13 @@ protected:
     void TearDown() override { HevKrErrorMsgHandler::Instance()->ClearMessages(); }
 
     static HevKrFeatureInput* Input(RynBlendOperator& op, const char16_t* name) {
-        HevKrRefPtr<HevKrParBase> child;
-        op.GetParameterList()->FindChild(HevKrWString(name), child);
-        return child && HevKrIsA<HevKrFeatureInput>(child.Get()) ? static_cast<HevKrFeatureInput*>(child.Get())
-                                                                  : nullptr;
+        return blend_plates::Input(op, name);
     }
 
     // The blend between the plates' near edges, each plate its side's
     // support (side 2's only when asked).
     HevKrRefPtr<RynBlendOperator> MakeBlend(bool withSupport2 = true) {
-        auto op = HevKrMakeRef<RynBlendOperator>();
-        HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
+        HevKrRefPtr<RynBlendOperator> op = blend_plates::NewBlend();
         const char16_t* edges[2] = {u"Edge1Input", u"Edge2Input"};
         const char16_t* supports[2] = {u"Support1Input", u"Support2Input"};
         for (int side = 0; side < 2; ++side) {
@@ -254,7 +214,7 @@ TEST_F(BlendTrimsTest, ATrimmedSupportIsHiddenAfterTheBuildAndShownAgainByUndo) 
     list.SetBool(HevKrWString(u"Invert2"), true);
     const unsigned int record = Doc()->BeginUndoRecordEx(u"Blend");
     ASSERT_TRUE(op->CreateTopOperator() || op->GetTopBlendOperator() != nullptr);
-    ASSERT_EQ(op->Execute(0), 0) << TrimsTestPosted();
+    ASSERT_EQ(op->Execute(0), 0) << blend_plates::Posted();
     EXPECT_FALSE(op->GetParameterList()->GetBool(HevKrWString(u"ModifyReferences")));
     EXPECT_TRUE(op->PrepareTrim());
     op->ApplyTrim(1);

@@ -57,14 +57,7 @@ std::vector<ZorRadialMenu*> BlendRadialQtMenus() {
 }
 
 [[noreturn]] void BlendRadialQtChild() {
-    const std::filesystem::path folder = PlugInTest::FreshFolder("zplug-blend-radial");
-    ::setenv("APPDATA", (folder / "appdata").c_str(), 1);
-    std::filesystem::create_directories(folder / "appdata" / "ZorSettings");
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::filesystem::create_directories(folder / "runtime");
-    std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
-    ::setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
-    ::unsetenv("ZOR_SRC_DIR");
+    PlugInTest::FreshQtChildEnvironment("zplug-blend-radial");
     ::unsetenv("ORVANE_LIGHT");
     std::string report;
     const auto check = [&report](bool ok, const std::string& what) {

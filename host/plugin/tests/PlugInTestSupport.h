@@ -53,6 +53,22 @@ inline std::filesystem::path FreshFolder(const std::string& stem) {
     std::_Exit(0);
 }
 
+// A fresh folder for a child that loads the plug-in under an offscreen Qt:
+// its settings folder under "appdata" (APPDATA), the offscreen platform, a
+// runtime folder of its own (XDG_RUNTIME_DIR) and no source tree
+// (ZOR_SRC_DIR unset). Answers the folder.
+inline std::filesystem::path FreshQtChildEnvironment(const std::string& stem) {
+    const std::filesystem::path folder = FreshFolder(stem);
+    ::setenv("APPDATA", (folder / "appdata").c_str(), 1);
+    std::filesystem::create_directories(folder / "appdata" / "ZorSettings");
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::filesystem::create_directories(folder / "runtime");
+    std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
+    ::unsetenv("ZOR_SRC_DIR");
+    return folder;
+}
+
 // Forked test children start from a fresh run of the test program, so that
 // what earlier tests of the same run registered does not reach them.
 inline void UseFreshChildren() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }

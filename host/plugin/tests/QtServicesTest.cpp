@@ -34,14 +34,7 @@
 namespace {
 
 [[noreturn]] void QtServicesChild(bool reduced) {
-    const std::filesystem::path folder = PlugInTest::FreshFolder("zplug-qt");
-    ::setenv("APPDATA", (folder / "appdata").c_str(), 1);
-    std::filesystem::create_directories(folder / "appdata" / "ZorSettings");
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::filesystem::create_directories(folder / "runtime");
-    std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
-    ::setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
-    ::unsetenv("ZOR_SRC_DIR");
+    PlugInTest::FreshQtChildEnvironment("zplug-qt");
     ::unsetenv("ZOR_LOAD_L18N");
     if (reduced) {
         ::setenv("ORVANE_LIGHT", "1", 1);
@@ -132,14 +125,7 @@ std::vector<ZorRadialMenu*> QtServicesShownRadialMenus() {
 // menus: Ctrl+Alt+right in a view opens menu 3, with the commands of its
 // option round the redo in the centre, and the release closes it.
 [[noreturn]] void QtServicesRadialChild() {
-    const std::filesystem::path folder = PlugInTest::FreshFolder("zplug-radial");
-    ::setenv("APPDATA", (folder / "appdata").c_str(), 1);
-    std::filesystem::create_directories(folder / "appdata" / "ZorSettings");
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::filesystem::create_directories(folder / "runtime");
-    std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
-    ::setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
-    ::unsetenv("ZOR_SRC_DIR");
+    PlugInTest::FreshQtChildEnvironment("zplug-radial");
     ::unsetenv("ORVANE_LIGHT");
     std::string report;
     const auto check = [&report](bool ok, const std::string& what) {

@@ -14,6 +14,7 @@
 #include "interaction/commands/HevKrUIDialogModel.h"
 #include "interaction/commands/HevKrUiDlgHeadless.h"
 #include "interaction/controllers/RynUIBlendCtrl.h"
+#include "interaction/controllers/tests/BlendCtrlTestSupport.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/parameters/HevKrFeatureInput.h"
@@ -26,54 +27,8 @@ namespace {
 
 HevKrWString BlendDispatchTestW(const char16_t* text) { return HevKrWString(text); }
 
-class BlendCtrlDispatchTest : public StandInDocumentTest {
+class BlendCtrlDispatchTest : public BlendCtrlOverOperatorTest {
 protected:
-    void SetUp() override {
-        StandInDocumentTest::SetUp();
-        zh::ResetInputState();
-        m_op = HevKrMakeRef<RynBlendOperator>();
-        HevKrRefPtr<HevKrParList> list;
-        m_op->CreateParameterList(list);
-        m_op->SetParameterList(list);
-    }
-    void TearDown() override {
-        zh::ResetInputState();
-        if (m_dialog) {
-            m_dialog->Disconnect();
-        }
-    }
-    HevKrParList* OperatorList() const { return m_op->GetParameterList(); }
-
-    // The operator's input of that name refers to the object (as a stored
-    // blend has it before its dialog opens).
-    void Refer(const char16_t* name, const CRhinoObject* object) {
-        HevKrRefPtr<HevKrParBase> child;
-        OperatorList()->FindChild(BlendDispatchTestW(name), child);
-        auto* input = dynamic_cast<HevKrFeatureInput*>(child.Get());
-        ASSERT_NE(input, nullptr);
-        input->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
-    }
-
-    // A dialog as the blend dialog definition assembles it, then set up.
-    void Make(bool edit = false) {
-        m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorBlend"), BlendDispatchTestW(u"Blend"), edit);
-        m_control = HevKrMakeRef<RynUIBlendCtrl>(OperatorList(), edit);
-        m_control->SetMessageGroup(HevKrString("ZorBlendDlgWnd"));
-        m_dialog->SetController(HevKrRefPtr<HevKrUIControl>(m_control.Get()));
-        m_dialog->SetParameterGroup(m_control->GetParameterList());
-        auto presenter = HevKrMakeRef<HevKrUiDlgBase>(m_dialog->GetElements());
-        HevKrUiDlgHeadless::Install(*presenter);
-        m_dialog->SetPresenter(presenter);
-        m_dialog->FinishSetup();
-        m_control->SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(m_op.Get()));
-        HevKrRefPtr<HevKrParUI> hold(Group());
-        hold->PostUIChange(nullptr, 0, 0, 1, false);
-        ASSERT_TRUE(m_control->IsInitialised());
-    }
-    HevKrParUI* Group() const { return m_control->GetParameterList().Get(); }
-    HevKrParUIValue* Value(const char16_t* name) const {
-        return dynamic_cast<HevKrParUIValue*>(Group()->FindParameter(BlendDispatchTestW(name)).Get());
-    }
     int IdOf(const char16_t* name) const {
         HevKrRefPtr<HevKrParBase> parameter = Group()->FindParameter(BlendDispatchTestW(name));
         return parameter ? parameter->GetFirstId() : -100;
@@ -82,8 +37,7 @@ protected:
     void Change(const char16_t* name) {
         HevKrRefPtr<HevKrParBase> parameter = Group()->FindParameter(BlendDispatchTestW(name));
         ASSERT_TRUE(parameter) << "no value to change";
-        HevKrRefPtr<HevKrParUI> hold(Group());
-        hold->PostUIChange(parameter.Get(), 0, 0, 0, false);
+        controller_dialog_test::PostChange(Group(), parameter.Get());
     }
     void SetInt(const char16_t* name, int value) {
         Group()->SetInt(BlendDispatchTestW(name), value);
@@ -97,9 +51,6 @@ protected:
     double GetDouble(const char16_t* name) const { return Group()->GetDouble(BlendDispatchTestW(name)); }
     bool GetBool(const char16_t* name) const { return Group()->GetBool(BlendDispatchTestW(name)); }
 
-    HevKrRefPtr<RynBlendOperator> m_op;
-    HevKrRefPtr<HevKrUIDialogModel> m_dialog;
-    HevKrRefPtr<RynUIBlendCtrl> m_control;
 };
 
 // A new blend without inputs: the set-up writes the values of a new blend,

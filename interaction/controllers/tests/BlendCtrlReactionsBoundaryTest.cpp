@@ -12,18 +12,6 @@ namespace BN = RynBlendName;
 
 class BlendBoundaryReactionsTest : public BlendReactionsTest {
 protected:
-    void ChangeInt(Reaction reaction, const char16_t* name, int value, int drag = 0) {
-        PutInt(name, value);
-        React(reaction, name, drag);
-    }
-    void ChangeBool(Reaction reaction, const char16_t* name, bool value) {
-        PutBool(name, value);
-        React(reaction, name);
-    }
-    void ChangeDouble(Reaction reaction, const char16_t* name, double value) {
-        PutDouble(name, value);
-        React(reaction, name);
-    }
     // Two parallel lines as the two edges: a complete selection.
     void PickTwoEdges() {
         PickInto(Input(BN::Edge1Input), AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(10, 0, 0)));

@@ -11,14 +11,6 @@ namespace BN = RynBlendName;
 
 class BlendContinuityReactionsTest : public BlendReactionsTest {
 protected:
-    void ChangeInt(Reaction reaction, const char16_t* name, int value, int drag = 0) {
-        PutInt(name, value);
-        React(reaction, name, drag);
-    }
-    void ChangeBool(Reaction reaction, const char16_t* name, bool value) {
-        PutBool(name, value);
-        React(reaction, name);
-    }
     // A continuity changed by the user, with its consequences (overcrowning,
     // boundaries) and its coupling to the other side, as the dispatch runs
     // them one after the other.

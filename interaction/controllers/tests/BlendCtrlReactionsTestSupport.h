@@ -122,6 +122,19 @@ protected:
         Prepare(drag);
         (m_probe.get()->*reaction)(parameter);
     }
+    // The value set, then the reaction to its change.
+    void ChangeInt(Reaction reaction, const char16_t* name, int value, int drag = 0) {
+        PutInt(name, value);
+        React(reaction, name, drag);
+    }
+    void ChangeBool(Reaction reaction, const char16_t* name, bool value) {
+        PutBool(name, value);
+        React(reaction, name);
+    }
+    void ChangeDouble(Reaction reaction, const char16_t* name, double value) {
+        PutDouble(name, value);
+        React(reaction, name);
+    }
     void Prepare(int drag = 0) {
         m_control->SetChangeMode(drag);
         Group()->okEnabled = true;

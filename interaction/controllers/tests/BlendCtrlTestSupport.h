@@ -13,9 +13,13 @@
 #include "interaction/commands/HevKrUiDlgHeadless.h"
 #include "interaction/controllers/RynUIBlendCtrl.h"
 #include "interaction/controllers/RynUIBlendCtrlNames.h"
+#include "interaction/controllers/tests/ControllerDialogTestSupport.h"
+#include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
+#include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
+#include "platform/host/ui/zh_input.h"
 #include "platform/win/win_api.h"
 
 inline std::string BlendCtrlTestNarrow(const char16_t* text) {
@@ -47,16 +51,9 @@ protected:
         m_op->SetParameterList(m_list);
         m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorBlend"), HevKrWString(u"Blend"), edit);
         m_control = HevKrMakeRef<RynUIBlendCtrl>(m_list.Get(), edit);
-        m_dialog->SetController(HevKrRefPtr<HevKrUIControl>(m_control.Get()));
-        m_dialog->SetParameterGroup(m_control->GetParameterList());
-        auto presenter = HevKrMakeRef<HevKrUiDlgBase>(m_dialog->GetElements());
-        m_window = HevKrUiDlgHeadless::Install(*presenter);
-        m_dialog->SetPresenter(presenter);
-        m_dialog->FinishSetup();
-        m_control->SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(m_op.Get()));
+        m_window = controller_dialog_test::Assemble(*m_dialog, *m_control, m_op.Get());
         if (initialise) {
-            HevKrRefPtr<HevKrParUI> hold(Group());
-            hold->PostUIChange(nullptr, 0, 0, 1, false);
+            controller_dialog_test::PostSetUp(Group());
             ASSERT_TRUE(m_control->IsInitialised());
         }
     }
@@ -79,4 +76,54 @@ protected:
     HevKrRefPtr<RynUIBlendCtrl> m_control;
     // The headless window of the dialog (owned by its presenter).
     HevKrUiDlgHeadless* m_window = nullptr;
+};
+
+// A blend operator made first, its inputs referred to as a stored blend has
+// them, then the dialog assembled round it with the blend's message group
+// and set up; for the controller's dispatch and tool tests.
+class BlendCtrlOverOperatorTest : public StandInDocumentTest {
+protected:
+    void SetUp() override {
+        StandInDocumentTest::SetUp();
+        zh::ResetInputState();
+        m_op = HevKrMakeRef<RynBlendOperator>();
+        HevKrRefPtr<HevKrParList> list;
+        m_op->CreateParameterList(list);
+        m_op->SetParameterList(list);
+    }
+    void TearDown() override {
+        zh::ResetInputState();
+        if (m_dialog) {
+            m_dialog->Disconnect();
+        }
+    }
+    HevKrParList* OperatorList() const { return m_op->GetParameterList(); }
+
+    // The operator's input of that name refers to the object (as a stored
+    // blend has it before its dialog opens).
+    void Refer(const char16_t* name, const CRhinoObject* object) {
+        HevKrRefPtr<HevKrParBase> child;
+        OperatorList()->FindChild(HevKrWString(name), child);
+        auto* input = dynamic_cast<HevKrFeatureInput*>(child.Get());
+        ASSERT_NE(input, nullptr);
+        input->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
+    }
+
+    // A dialog as the blend dialog definition assembles it, then set up.
+    void Make(bool edit = false) {
+        m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorBlend"), HevKrWString(u"Blend"), edit);
+        m_control = HevKrMakeRef<RynUIBlendCtrl>(OperatorList(), edit);
+        m_control->SetMessageGroup(HevKrString("ZorBlendDlgWnd"));
+        controller_dialog_test::Assemble(*m_dialog, *m_control, m_op.Get());
+        controller_dialog_test::PostSetUp(Group());
+        ASSERT_TRUE(m_control->IsInitialised());
+    }
+    HevKrParUI* Group() const { return m_control->GetParameterList().Get(); }
+    HevKrParUIValue* Value(const char16_t* name) const {
+        return dynamic_cast<HevKrParUIValue*>(Group()->FindParameter(HevKrWString(name)).Get());
+    }
+
+    HevKrRefPtr<RynBlendOperator> m_op;
+    HevKrRefPtr<HevKrUIDialogModel> m_dialog;
+    HevKrRefPtr<RynUIBlendCtrl> m_control;
 };

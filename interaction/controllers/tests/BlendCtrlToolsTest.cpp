@@ -15,6 +15,7 @@
 #include "interaction/commands/HevKrUIDialogModel.h"
 #include "interaction/commands/HevKrUiDlgHeadless.h"
 #include "interaction/controllers/RynUIBlendCtrl.h"
+#include "interaction/controllers/tests/BlendCtrlTestSupport.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "kernel/primitives/KrxToolData.h"
 #include "framework/HevKrErrorMessage.h"
@@ -68,49 +69,8 @@ double BlendToolsParallelError(const Krx3DVector& a, const Krx3DVector& b) {
     return a.GetNormalized().Cross(b.GetNormalized()).Length();
 }
 
-class BlendCtrlToolsTest : public StandInDocumentTest {
+class BlendCtrlToolsTest : public BlendCtrlOverOperatorTest {
 protected:
-    void SetUp() override {
-        StandInDocumentTest::SetUp();
-        zh::ResetInputState();
-        m_op = HevKrMakeRef<RynBlendOperator>();
-        HevKrRefPtr<HevKrParList> list;
-        m_op->CreateParameterList(list);
-        m_op->SetParameterList(list);
-    }
-    void TearDown() override {
-        zh::ResetInputState();
-        if (m_dialog) {
-            m_dialog->Disconnect();
-        }
-    }
-    HevKrParList* OperatorList() const { return m_op->GetParameterList(); }
-    void Refer(const char16_t* name, const CRhinoObject* object) {
-        HevKrRefPtr<HevKrParBase> child;
-        OperatorList()->FindChild(BlendToolsTestW(name), child);
-        auto* input = dynamic_cast<HevKrFeatureInput*>(child.Get());
-        ASSERT_NE(input, nullptr);
-        input->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
-    }
-    void Make(bool edit = false) {
-        m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorBlend"), BlendToolsTestW(u"Blend"), edit);
-        m_control = HevKrMakeRef<RynUIBlendCtrl>(OperatorList(), edit);
-        m_control->SetMessageGroup(HevKrString("ZorBlendDlgWnd"));
-        m_dialog->SetController(HevKrRefPtr<HevKrUIControl>(m_control.Get()));
-        m_dialog->SetParameterGroup(m_control->GetParameterList());
-        auto presenter = HevKrMakeRef<HevKrUiDlgBase>(m_dialog->GetElements());
-        HevKrUiDlgHeadless::Install(*presenter);
-        m_dialog->SetPresenter(presenter);
-        m_dialog->FinishSetup();
-        m_control->SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(m_op.Get()));
-        HevKrRefPtr<HevKrParUI> hold(Group());
-        hold->PostUIChange(nullptr, 0, 0, 1, false);
-        ASSERT_TRUE(m_control->IsInitialised());
-    }
-    HevKrParUI* Group() const { return m_control->GetParameterList().Get(); }
-    HevKrParUIValue* Value(const char16_t* name) const {
-        return dynamic_cast<HevKrParUIValue*>(Group()->FindParameter(BlendToolsTestW(name)).Get());
-    }
     void Put(const char16_t* name, double value) { Group()->SetDouble(BlendToolsTestW(name), value); }
     void PutInt(const char16_t* name, int value) { Group()->SetInt(BlendToolsTestW(name), value); }
     void PutBool(const char16_t* name, bool value) { Group()->SetBool(BlendToolsTestW(name), value); }
@@ -130,6 +90,15 @@ protected:
         access.GetPointDirectionValue(p, d, size);
     }
 
+    // The plates and rails made, each rail its side's edge, each plate its
+    // side's support.
+    void ReferPlatesAndRails() {
+        AddPlatesAndRails();
+        Refer(u"Edge1Input", m_rail1);
+        Refer(u"Edge2Input", m_rail2);
+        Refer(u"Support1Input", m_plate1);
+        Refer(u"Support2Input", m_plate2);
+    }
     // The plates of the blend model, as NURBS faces, and the two rails as
     // curves: the inputs a user picks.
     void AddPlatesAndRails() {
@@ -151,9 +120,6 @@ protected:
         m_rail2 = AddLine(ON_3dPoint(kBlendToolsGap, 0, 0), ON_3dPoint(kBlendToolsGap, kBlendToolsWidth, 0));
     }
 
-    HevKrRefPtr<RynBlendOperator> m_op;
-    HevKrRefPtr<HevKrUIDialogModel> m_dialog;
-    HevKrRefPtr<RynUIBlendCtrl> m_control;
     const CRhinoObject* m_plate1 = nullptr;
     const CRhinoObject* m_plate2 = nullptr;
     const CRhinoObject* m_rail1 = nullptr;
@@ -448,11 +414,7 @@ double BlendToolsDistanceToRail(const Krx3DPoint& p, double railX) {
 // corners at three quarters of the tool size, the start boundary plane
 // through the two start corners.
 TEST_F(BlendCtrlToolsTest, ToolsOnTwoPlatesFollowThePlates) {
-    AddPlatesAndRails();
-    Refer(u"Edge1Input", m_rail1);
-    Refer(u"Edge2Input", m_rail2);
-    Refer(u"Support1Input", m_plate1);
-    Refer(u"Support2Input", m_plate2);
+    ReferPlatesAndRails();
     OperatorList()->SetInt(BlendToolsTestW(u"Edge1Continuity"), 2);
     OperatorList()->SetInt(BlendToolsTestW(u"Edge2Continuity"), 2);
     OperatorList()->SetBool(BlendToolsTestW(u"Invert2"), true);
@@ -531,11 +493,7 @@ namespace {
 // at the tool's foot); a tool dropped within 0.001 of the current parameter
 // changes nothing and stays bound.
 TEST_F(BlendCtrlToolsTest, ATensionToolPlacedAgainstTheOtherSideMovesItsParameter) {
-    AddPlatesAndRails();
-    Refer(u"Edge1Input", m_rail1);
-    Refer(u"Edge2Input", m_rail2);
-    Refer(u"Support1Input", m_plate1);
-    Refer(u"Support2Input", m_plate2);
+    ReferPlatesAndRails();
     OperatorList()->SetBool(BlendToolsTestW(u"Invert2"), true);
     Make(true);
     ASSERT_TRUE(m_control->AreToolsPlaced());
@@ -601,11 +559,7 @@ namespace {
 // factor of -1 (no boundary curve) leaves the user's factor; an emptied edge
 // input clears the placed tools and hides every tension and curvature tool.
 TEST_F(BlendCtrlToolsTest, TheToolRecomputeOnThePlates) {
-    AddPlatesAndRails();
-    Refer(u"Edge1Input", m_rail1);
-    Refer(u"Edge2Input", m_rail2);
-    Refer(u"Support1Input", m_plate1);
-    Refer(u"Support2Input", m_plate2);
+    ReferPlatesAndRails();
     OperatorList()->SetInt(BlendToolsTestW(u"Edge1Continuity"), 2);
     OperatorList()->SetInt(BlendToolsTestW(u"Edge2Continuity"), 2);
     OperatorList()->SetBool(BlendToolsTestW(u"Invert2"), true);
@@ -663,11 +617,7 @@ namespace {
 // once, clears "Boundary1Useful", empties the boundary input and asks for
 // it again; a second wrong pick gets the same answer.
 TEST_F(BlendCtrlToolsTest, ABoundaryCurveAtTheWrongPositionIsAskedForAgain) {
-    AddPlatesAndRails();
-    Refer(u"Edge1Input", m_rail1);
-    Refer(u"Edge2Input", m_rail2);
-    Refer(u"Support1Input", m_plate1);
-    Refer(u"Support2Input", m_plate2);
+    ReferPlatesAndRails();
     OperatorList()->SetBool(BlendToolsTestW(u"Invert2"), true);
     Make(true);
     ASSERT_TRUE(m_control->AreToolsPlaced());
@@ -710,11 +660,7 @@ namespace {
 // tools snap to the two chains, the first shown, and the array's changed
 // marks are cleared so that the next edit finds its own element.
 TEST_F(BlendCtrlToolsTest, ClosingAndCouplingToolsSnapToTheirChains) {
-    AddPlatesAndRails();
-    Refer(u"Edge1Input", m_rail1);
-    Refer(u"Edge2Input", m_rail2);
-    Refer(u"Support1Input", m_plate1);
-    Refer(u"Support2Input", m_plate2);
+    ReferPlatesAndRails();
     OperatorList()->SetBool(BlendToolsTestW(u"Invert2"), true);
     Make(true);
     const HevKrRefPtr<HevKrTopObject> chain1 = m_op->GetCachedEdgeChain(0);

@@ -18,6 +18,7 @@
 #include "interaction/commands/HevKrUIDialogModel.h"
 #include "interaction/commands/HevKrUiDlgHeadless.h"
 #include "interaction/controllers/RynUIFilletCtrl.h"
+#include "interaction/controllers/tests/ControllerDialogTestSupport.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrParValueAccess.h"
@@ -58,16 +59,8 @@ protected:
         }
         m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorFillet"), FilletControllerW(u"Fillet"), edit);
         m_control = HevKrMakeRef<RynUIFilletCtrl>(list.Get(), type, edit);
-        m_dialog->SetController(HevKrRefPtr<HevKrUIControl>(m_control.Get()));
-        m_dialog->SetParameterGroup(m_control->GetParameterList());
-        auto presenter = HevKrMakeRef<HevKrUiDlgBase>(m_dialog->GetElements());
-        HevKrUiDlgHeadless::Install(*presenter);
-        m_dialog->SetPresenter(presenter);
-        m_dialog->FinishSetup();
-        m_control->SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(m_op.Get()));
-        // The dialog's initialisation reaches the controller as code -1.
-        HevKrRefPtr<HevKrParUI> hold(Group());
-        hold->PostUIChange(nullptr, 0, 0, 1, false);
+        controller_dialog_test::Assemble(*m_dialog, *m_control, m_op.Get());
+        controller_dialog_test::PostSetUp(Group());
         ASSERT_TRUE(m_control->IsInitialised());
     }
     HevKrParUI* Group() const { return m_control->GetParameterList().Get(); }
@@ -78,8 +71,7 @@ protected:
     void Change(const char16_t* name) {
         HevKrRefPtr<HevKrParBase> parameter = Group()->FindParameter(FilletControllerW(name));
         ASSERT_TRUE(parameter) << "no value to change";
-        HevKrRefPtr<HevKrParUI> hold(Group());
-        hold->PostUIChange(parameter.Get(), 0, 0, 0, false);
+        controller_dialog_test::PostChange(Group(), parameter.Get());
     }
     void SetInt(const char16_t* name, int value) {
         Group()->SetInt(FilletControllerW(name), value);

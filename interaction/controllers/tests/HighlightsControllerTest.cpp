@@ -17,6 +17,7 @@
 #include "interaction/commands/HevKrUiDlgHeadless.h"
 #include "interaction/commands/tests/DialogTestSupport.h"
 #include "interaction/controllers/RynUIHighlightsCtrl.h"
+#include "interaction/controllers/tests/ControllerDialogTestSupport.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/HevKrTmpDataElement.h"
 #include "framework/HevKrErrorMessage.h"
@@ -47,16 +48,9 @@ protected:
         m_op->SetParameterList(m_list);
         m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorHighlights"), HighlightsControllerW(u"Highlights"), false);
         m_control = HevKrMakeRef<RynUIHighlightsCtrl>(m_list.Get());
-        m_dialog->SetController(HevKrRefPtr<HevKrUIControl>(m_control.Get()));
-        m_dialog->SetParameterGroup(m_control->GetParameterList());
         m_control->SetMessageGroup(HevKrString("ZorHighlightsDlgWnd"));
-        auto presenter = HevKrMakeRef<HevKrUiDlgBase>(m_dialog->GetElements());
-        HevKrUiDlgHeadless::Install(*presenter);
-        m_dialog->SetPresenter(presenter);
-        m_dialog->FinishSetup();
-        m_control->SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(m_op.Get()));
-        HevKrRefPtr<HevKrParUI> hold(Group());
-        hold->PostUIChange(nullptr, 0, 0, 1, false);
+        controller_dialog_test::Assemble(*m_dialog, *m_control, m_op.Get());
+        controller_dialog_test::PostSetUp(Group());
         ASSERT_TRUE(m_control->IsInitialised());
     }
     void TearDown() override {
@@ -72,8 +66,7 @@ protected:
     void Change(const char16_t* name) {
         HevKrRefPtr<HevKrParBase> parameter = Group()->FindParameter(HighlightsControllerW(name));
         ASSERT_TRUE(parameter) << HighlightsControllerN(name);
-        HevKrRefPtr<HevKrParUI> hold(Group());
-        hold->PostUIChange(parameter.Get(), 0, 0, 0, false);
+        controller_dialog_test::PostChange(Group(), parameter.Get());
     }
     void SetBool(const char16_t* name, bool value) {
         Group()->SetBool(HighlightsControllerW(name), value);

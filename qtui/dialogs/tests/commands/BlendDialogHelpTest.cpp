@@ -19,6 +19,7 @@
 #include "interaction/controllers/RynUIBlendCtrl.h"
 #include "qtui/app/OrvaneHelpWindow.h"
 #include "qtui/dialogs/CmdDlgBlend.h"
+#include "qtui/dialogs/tests/commands/QtBlendDialogSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/widgets/ZorParameterHelp.h"
 #include "qtui/widgets/ZorWidgetMixins.h"
@@ -58,30 +59,18 @@ private:
     mutable QMap<QString, OrvaneHelpWindow::AnchorMap> m_pages;
 };
 
-class BlendDialogHelpTest : public QtDialogCommandTest::QtDialogFixture {
+class BlendDialogHelpTest : public QtDialogCommandTest::QtBlendDialogFixture {
 protected:
     void SetUp() override
     {
-        QtDialogFixture::SetUp();
+        QtBlendDialogFixture::SetUp();
         m_previousHelp = ZorUiQt::ParameterHelpService::install(&m_help);
-        m_operator = HevKrMakeRef<RynBlendOperator>();
-        m_operator->CreateParameterList(m_operatorList);
-        ASSERT_TRUE(m_operatorList);
-        m_operator->SetParameterList(m_operatorList);
-        m_control = HevKrMakeRef<RynUIBlendCtrl>(m_operatorList.Get(), false);
-        m_model = HevKrMakeRef<HevKrUIDialog>(HevKrRefPtr<HevKrParList>(m_control->GetParameterList().Get()));
-        m_description.dialog = m_model.Get();
-        m_description.buttons = 0xE7;
-        m_handles.push_back(m_factory->CreateDialog("CmdDlgBlend", &m_description, nullptr, nullptr));
-        m_dialog = dynamic_cast<CmdDlgBlend*>(m_handles.back().get());
+        if (HasFatalFailure()) return;
+        m_dialog = Open();
     }
     void TearDown() override
     {
-        m_handles.clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_model = HevKrRefPtr<HevKrUIDialog>();
-        if (m_control) m_control->ReleaseParameterList();
-        m_control = HevKrRefPtr<RynUIBlendCtrl>();
+        ReleaseDialogs();
         ZorUiQt::ParameterHelpService::install(m_previousHelp);
         QtDialogFixture::TearDown();
     }
@@ -103,12 +92,6 @@ protected:
 
     BlendHelpPageService m_help;
     ZorUiQt::ParameterHelpService* m_previousHelp = nullptr;
-    HevKrRefPtr<RynBlendOperator> m_operator;
-    HevKrRefPtr<HevKrParList> m_operatorList;
-    HevKrRefPtr<RynUIBlendCtrl> m_control;
-    HevKrRefPtr<HevKrUIDialog> m_model;
-    HevKrUiDlgDescription m_description;
-    std::vector<HevKrUiDlgHandle> m_handles;
     CmdDlgBlend* m_dialog = nullptr;
 };
 

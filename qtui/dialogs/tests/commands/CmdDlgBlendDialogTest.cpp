@@ -23,6 +23,8 @@
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 #include "qtui/dialogs/CmdDlgBlend.h"
+#include "qtui/dialogs/tests/commands/QtBlendDialogSupport.h"
+#include "qtui/dialogs/tests/commands/QtDialogBindingSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorContinuityButtons.h"
@@ -36,19 +38,14 @@ namespace {
 
 using QtDialogCommandTest::MissingReports;
 
-enum class BlendDlgNeed { Selection, Bool, Int, Double };
+using BlendDlgBinding = QtDialogCommandTest::DialogBinding;
 
-struct BlendDlgBinding {
-    const char16_t* name;
-    const char* widget;  // null: a result label the dialog adds
-    BlendDlgNeed need;
-};
-
-// The dialog's binding table, written out by hand.
+// The dialog's binding table, written out by hand (a null widget: a result
+// label the dialog adds).
 const std::vector<BlendDlgBinding>& BlendDlgBindingTable()
 {
-    using N = BlendDlgNeed;
-    static const std::vector<BlendDlgBinding> table = {
+    using N = QtDialogCommandTest::BindingNeed;
+    static const std::vector<BlendDlgBinding> table = QtDialogCommandTest::JoinBindings({
         {u"Edge1Input", "selectionBoxEdge1", N::Selection},
         {u"Edge2Input", "selectionBoxEdge2", N::Selection},
         {u"Support1Input", "selectionBoxSupport1", N::Selection},
@@ -82,65 +79,14 @@ const std::vector<BlendDlgBinding>& BlendDlgBindingTable()
         {u"Offset2Dist", "checkButtonInsideDist2", N::Bool},
         {u"Offset2Point", "checkButtonInsidePoint2", N::Bool},
         {u"Offset2Value", "spinBoxInsideDistBeg2", N::Double},
-        {u"ApproximationTab", "groupBoxApproximation", N::Bool},
-        {u"OrderDefMode", "comboBoxOrder_2", N::Int},
-        {u"ApproxOrder", "spinBoxOrder_2", N::Int},
-        {u"Parametrisierung", "comboBoxParametrization_2", N::Int},
-        {u"OvercrowningChecked", "groupBoxOvercrowning", N::Bool},
-        {u"OvercrowningLengthEqual", "buttonOvercrowningDifferentLength", N::Bool},
-        {u"OvercrowningInvert", "buttonOvercrowningSwtichLength", N::Bool},
-        {u"OvercrowningLength", "spinBoxOvercrowningLength1", N::Double},
-        {u"OvercrowningLength2", "spinBoxOvercrowningLength2", N::Double},
-        {u"OvercrowningType", "comboBoxOvercrowningType", N::Int},
-        {u"TolerancesTab", "groupBoxTolerances", N::Bool},
-        {u"ApproxTolerance", "spinBoxPointTolerance", N::Double},
-        {u"NewNormalTolerance", "spinBoxNormalTolerance", N::Double},
-        {u"SegmentTolerance", "spinBoxSegmentTolerance", N::Double},
-        {u"GetTolerances", "pushButtonGetTolerances", N::Bool},
-    };
+    }, QtDialogCommandTest::AdvancedPageBindings(false));
     return table;
 }
 
 std::string BlendDlgUtf8(const char16_t* text) { return QString::fromUtf16(text).toStdString(); }
 
-class QtBlendDialogTest : public QtDialogCommandTest::QtDialogFixture {
+class QtBlendDialogTest : public QtDialogCommandTest::QtBlendDialogFixture {
 protected:
-    void SetUp() override
-    {
-        QtDialogFixture::SetUp();
-        m_operator = HevKrMakeRef<RynBlendOperator>();
-        m_operator->CreateParameterList(m_operatorList);
-        ASSERT_TRUE(m_operatorList);
-        m_operator->SetParameterList(m_operatorList);
-        m_control = HevKrMakeRef<RynUIBlendCtrl>(m_operatorList.Get(), false);
-        m_model = HevKrMakeRef<HevKrUIDialog>(HevKrRefPtr<HevKrParList>(Group()));
-    }
-    void TearDown() override
-    {
-        m_handles.clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_model = HevKrRefPtr<HevKrUIDialog>();
-        if (m_control) m_control->ReleaseParameterList();
-        m_control = HevKrRefPtr<RynUIBlendCtrl>();
-        QtDialogFixture::TearDown();
-    }
-
-    HevKrParUI* Group() const { return m_control->GetParameterList().Get(); }
-    HevKrParUIValue* Value(const char16_t* name) const
-    {
-        return dynamic_cast<HevKrParUIValue*>(Group()->FindParameter(HevKrWString(name)).Get());
-    }
-
-    // A new blend dialog on the model, made by the full factory.
-    CmdDlgBlend* Open(HevKrUIDialog* model = nullptr)
-    {
-        m_description = HevKrUiDlgDescription();
-        m_description.dialog = model != nullptr ? model : m_model.Get();
-        m_description.buttons = 0xE7;
-        m_handles.push_back(m_factory->CreateDialog("CmdDlgBlend", &m_description, nullptr, nullptr));
-        return dynamic_cast<CmdDlgBlend*>(m_handles.back().get());
-    }
-
     template <class W>
     W* Child(CmdDlgBlend* dialog, const char* name)
     {
@@ -148,13 +94,6 @@ protected:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-
-    HevKrRefPtr<RynBlendOperator> m_operator;
-    HevKrRefPtr<HevKrParList> m_operatorList;
-    HevKrRefPtr<RynUIBlendCtrl> m_control;
-    HevKrRefPtr<HevKrUIDialog> m_model;
-    HevKrUiDlgDescription m_description;
-    std::vector<HevKrUiDlgHandle> m_handles;
 };
 
 TEST_F(QtBlendDialogTest, TheFactoryMakesTheBlendDialogUnderItsClassName)
@@ -180,23 +119,8 @@ TEST_F(QtBlendDialogTest, EveryBoundNameIsInTheGroupWithTheClassAndKindItsBindin
     ASSERT_NE(qt, nullptr);
     HevKrParUI* group = Group();
     for (const BlendDlgBinding& row : BlendDlgBindingTable()) {
-        const std::string name = BlendDlgUtf8(row.name);
-        HevKrRefPtr<HevKrParBase> found = group->FindParameter(HevKrWString(row.name));
-        ASSERT_TRUE(found) << name;
-        if (row.widget != nullptr) {
-            QWidget* widget = qt->findChild<QWidget*>(row.widget);
-            ASSERT_NE(widget, nullptr) << row.widget;
-        }
-        if (row.need == BlendDlgNeed::Selection) {
-            EXPECT_TRUE(found->IsA(HevKrParUISelInfo::StaticTypeDescriptor())) << name;
-            continue;
-        }
-        auto* value = dynamic_cast<HevKrParUIValue*>(found.Get());
-        ASSERT_NE(value, nullptr) << name << " is no dialog value";
-        const int expected = row.need == BlendDlgNeed::Bool  ? HevKrParKindBool
-                             : row.need == BlendDlgNeed::Int ? HevKrParKindInt
-                                                             : HevKrParKindDouble;
-        EXPECT_EQ(value->GetKind(), expected) << name;
+        QtDialogCommandTest::ExpectBindingInGroup(*group, *qt, row);
+        if (HasFatalFailure()) return;
     }
     for (const auto& report : MissingReports())
         ADD_FAILURE() << report.dialog << ": " << report.name << ": " << report.problem;

@@ -27,6 +27,7 @@
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 #include "qtui/dialogs/CmdDlgFillet.h"
+#include "qtui/dialogs/tests/commands/QtDialogBindingSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
@@ -38,19 +39,14 @@ namespace {
 using QtDialogCommandTest::MissingReports;
 using QtDialogCommandTest::QtDialogOf;
 
-enum class FilletDlgNeed { Selection, Bool, Int, Double, Text };
+using FilletDlgBinding = QtDialogCommandTest::DialogBinding;
 
-struct FilletDlgBinding {
-    const char16_t* name;
-    const char* widget;  // null: a label the form makes at binding time
-    FilletDlgNeed need;
-};
-
-// The dialog's binding table, written out by hand.
+// The dialog's binding table, written out by hand (a null widget: a label
+// the form makes at binding time).
 const std::vector<FilletDlgBinding>& FilletDlgBindingTable()
 {
-    using N = FilletDlgNeed;
-    static const std::vector<FilletDlgBinding> table = {
+    using N = QtDialogCommandTest::BindingNeed;
+    static const std::vector<FilletDlgBinding> table = QtDialogCommandTest::JoinBindings({
         {u"Surface1", "selectionSurface1", N::Selection},
         {u"Surface2", "selectionSurface2", N::Selection},
         {u"HoldCurve1", "selectionCurve1", N::Selection},
@@ -92,23 +88,7 @@ const std::vector<FilletDlgBinding>& FilletDlgBindingTable()
         {u"ResultNormalDeviation", nullptr, N::Double},
         {u"ResultCurvatureDeviation", nullptr, N::Double},
         {u"ResultMinimumRadius", nullptr, N::Double},
-        {u"ApproximationTab", "groupBoxApproximation", N::Bool},
-        {u"OrderDefMode", "comboBoxOrder_2", N::Int},
-        {u"ApproxOrder", "spinBoxOrder_2", N::Int},
-        {u"Parametrisierung", "comboBoxParametrization_2", N::Int},
-        {u"SmartApproximation", "checkButtonSmartApproximation", N::Bool},
-        {u"OvercrowningChecked", "groupBoxOvercrowning", N::Bool},
-        {u"OvercrowningLengthEqual", "buttonOvercrowningDifferentLength", N::Bool},
-        {u"OvercrowningInvert", "buttonOvercrowningSwtichLength", N::Bool},
-        {u"OvercrowningLength", "spinBoxOvercrowningLength1", N::Double},
-        {u"OvercrowningLength2", "spinBoxOvercrowningLength2", N::Double},
-        {u"OvercrowningType", "comboBoxOvercrowningType", N::Int},
-        {u"TolerancesTab", "groupBoxTolerances", N::Bool},
-        {u"ApproxTolerance", "spinBoxPointTolerance", N::Double},
-        {u"NewNormalTolerance", "spinBoxNormalTolerance", N::Double},
-        {u"SegmentTolerance", "spinBoxSegmentTolerance", N::Double},
-        {u"GetTolerances", "pushButtonGetTolerances", N::Bool},
-    };
+    }, QtDialogCommandTest::AdvancedPageBindings(true));
     return table;
 }
 
@@ -206,25 +186,8 @@ TEST_F(QtFilletDialogTest, EveryBoundNameIsInTheControllersGroupWithTheKindItsBi
     HevKrParUI* group = Group();
     ASSERT_NE(group, nullptr);
     for (const FilletDlgBinding& row : FilletDlgBindingTable()) {
-        const std::string name = FilletDlgUtf8(row.name);
-        HevKrRefPtr<HevKrParBase> found = group->FindParameter(HevKrWString(row.name));
-        ASSERT_TRUE(found) << name;
-        if (row.widget != nullptr) {
-            EXPECT_NE(qt->findChild<QWidget*>(row.widget), nullptr) << row.widget;
-        }
-        if (row.need == FilletDlgNeed::Selection) {
-            EXPECT_TRUE(found->IsA(HevKrParUISelInfo::StaticTypeDescriptor())) << name;
-            continue;
-        }
-        auto* value = dynamic_cast<HevKrParUIValue*>(found.Get());
-        ASSERT_NE(value, nullptr) << name;
-        switch (row.need) {
-            case FilletDlgNeed::Bool: EXPECT_EQ(value->GetKind(), HevKrParKindBool) << name; break;
-            case FilletDlgNeed::Int: EXPECT_EQ(value->GetKind(), HevKrParKindInt) << name; break;
-            case FilletDlgNeed::Double: EXPECT_EQ(value->GetKind(), HevKrParKindDouble) << name; break;
-            case FilletDlgNeed::Text: EXPECT_EQ(value->GetKind(), HevKrParKindWString) << name; break;
-            default: break;
-        }
+        QtDialogCommandTest::ExpectBindingInGroup(*group, *qt, row);
+        if (HasFatalFailure()) return;
     }
     for (const auto& report : MissingReports()) ADD_FAILURE() << report.dialog << ": " << report.name << ": " << report.problem;
     EXPECT_TRUE(ZorUiQt::unboundBindings(qt).isEmpty()) << ZorUiQt::unboundBindings(qt).join(", ").toStdString();

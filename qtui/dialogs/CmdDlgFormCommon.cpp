@@ -1,0 +1,88 @@
+#include "qtui/dialogs/CmdDlgFormCommon.h"
+
+#include <QMetaObject>
+#include <QWidget>
+
+#include "qtui/dialogs/CmdDlgParameterLookup.h"
+#include "qtui/widgets/ParUiValueQtProxy.h"
+#include "qtui/widgets/ZorCommandButtons.h"
+#include "qtui/widgets/ZorExtendContainer.h"
+#include "qtui/widgets/ZorFormBindings.h"
+#include "qtui/widgets/ZorGuiSvgIconEngine.h"
+#include "qtui/widgets/ZorNumericWidgets.h"
+#include "qtui/widgets/ZorValueButtons.h"
+#include "qtui/widgets/ZorWidgetBindings.h"
+
+namespace ZorUiQt {
+
+QIcon cmdDlgFormIcon(const char* path)
+{
+    QIcon icon;
+    ZorGuiSvgIconEngine* engine = newSvgIconEngine(icon);
+    addIconFile(icon, engine, QString::fromLatin1(path), QSize(), QIcon::Normal, QIcon::Off);
+    return icon;
+}
+
+void cmdDlgPolicy(QWidget* widget, QSizePolicy::Policy h, QSizePolicy::Policy v, int hStretch, int vStretch)
+{
+    QSizePolicy policy(h, v);
+    policy.setHorizontalStretch(hStretch);
+    policy.setVerticalStretch(vStretch);
+    policy.setHeightForWidth(widget->sizePolicy().hasHeightForWidth());
+    widget->setSizePolicy(policy);
+}
+
+void addCmdDlgComboItems(const QMetaObject& dialogClass, ZorComboBoxInt* box, CmdDlgComboItems items)
+{
+    for (const auto& [value, text] : items) box->addValueItem(value, dialogClass.tr(text, nullptr));
+}
+
+void bindCmdDlgApproximation(CmdDlgParameterLookup& find, QWidget* dialog, ZorExtendContainer* group,
+                             ZorComboBoxInt* order, ZorSpinBox* approxOrder, ZorComboBoxInt* parametrization,
+                             CmdDlgComboItems parametrizationItems)
+{
+    using K = CmdDlgKind;
+    const QMetaObject& dialogClass = *dialog->metaObject();
+    bindExtendContainer(find.value(u"ApproximationTab", K::Bool, {group}), dialog, group);
+    group->setExtendMode(ZorExtendContainer::FixedArrowMode);
+    addCmdDlgComboItems(dialogClass, order,
+                        {{0, "Fix"}, {1, "Surface 1"}, {2, "Surface 2"}, {3, "Maximum"}, {-1, "Minimum"}});
+    bindComboBoxInt(find.value(u"OrderDefMode", K::Int, {order}), dialog, order);
+    bindSpinBox(new ParUiValueQtProxy(find.value(u"ApproxOrder", K::Int, {approxOrder}), dialog), approxOrder);
+    addCmdDlgComboItems(dialogClass, parametrization, parametrizationItems);
+    bindComboBoxInt(find.value(u"Parametrisierung", K::Int, {parametrization}), dialog, parametrization);
+}
+
+void bindCmdDlgOvercrowning(CmdDlgParameterLookup& find, QWidget* dialog, ZorExtendContainer* group,
+                            ZorDoubleSpinBox* length1, ZorDoubleSpinBox* length2, ZorToolButton* invert,
+                            ZorToolButton* differentLength, ZorComboBoxInt* type)
+{
+    using K = CmdDlgKind;
+    // Down while the lengths differ.
+    differentLength->setInverted(true);
+    bindExtendContainer(find.value(u"OvercrowningChecked", K::Bool, {group}), dialog, group);
+    bindToolButtonToggle(find.value(u"OvercrowningLengthEqual", K::Bool, {differentLength}), dialog,
+                         differentLength);
+    bindClickToToggle(find.value(u"OvercrowningInvert", K::Bool, {invert}), dialog, invert);
+    bindDoubleSpinBox(new ParUiValueQtProxy(find.value(u"OvercrowningLength", K::Double, {length1}), dialog),
+                      length1);
+    bindDoubleSpinBox(new ParUiValueQtProxy(find.value(u"OvercrowningLength2", K::Double, {length2}), dialog),
+                      length2);
+    addCmdDlgComboItems(*dialog->metaObject(), type, {{0, "Height"}, {1, "Percent"}, {2, "Radius"}});
+    bindComboBoxInt(find.value(u"OvercrowningType", K::Int, {type}), dialog, type);
+}
+
+void bindCmdDlgTolerances(CmdDlgParameterLookup& find, QWidget* dialog, ZorExtendContainer* group,
+                          ZorDoubleSpinBox* point, ZorDoubleSpinBox* normal, ZorDoubleSpinBox* segment,
+                          ZorResetButton* getTolerances)
+{
+    using K = CmdDlgKind;
+    bindExtendContainer(find.value(u"TolerancesTab", K::Bool, {group}), dialog, group);
+    bindDoubleSpinBox(new ParUiValueQtProxy(find.value(u"ApproxTolerance", K::Double, {point}), dialog), point);
+    bindDoubleSpinBox(new ParUiValueQtProxy(find.value(u"NewNormalTolerance", K::Double, {normal}), dialog), normal);
+    bindDoubleSpinBox(new ParUiValueQtProxy(find.value(u"SegmentTolerance", K::Double, {segment}), dialog),
+                      segment);
+    bindClickToToggle(find.value(u"GetTolerances", K::Bool, {getTolerances}), dialog, getTolerances);
+}
+
+}  // namespace ZorUiQt

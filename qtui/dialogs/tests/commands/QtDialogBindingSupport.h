@@ -1,0 +1,89 @@
+// The binding tables of the command dialogs' tests: a row names a
+// parameter, the widget bound to it and what its binding needs; the rows of
+// the "Advanced" page the blend and fillet dialogs have alike; and the check
+// of a row against the controller's group and the made dialog.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "framework/HevKrParUIValue.h"
+#include "model/parameters/HevKrParSelectionInfo.h"
+#include "model/parameters/HevKrParUI.h"
+
+namespace QtDialogCommandTest {
+
+enum class BindingNeed { Selection, Bool, Int, Double, Text };
+
+struct DialogBinding {
+    const char16_t* name;
+    const char* widget;  // null: a label the form makes at binding time
+    BindingNeed need;
+};
+
+// The rows of the "Advanced" page, written out by hand: approximation
+// (with the "Smart" switch where the dialog has one), overcrowning and
+// tolerances.
+inline std::vector<DialogBinding> AdvancedPageBindings(bool smartApproximation)
+{
+    using N = BindingNeed;
+    std::vector<DialogBinding> rows = {
+        {u"ApproximationTab", "groupBoxApproximation", N::Bool},
+        {u"OrderDefMode", "comboBoxOrder_2", N::Int},
+        {u"ApproxOrder", "spinBoxOrder_2", N::Int},
+        {u"Parametrisierung", "comboBoxParametrization_2", N::Int},
+    };
+    if (smartApproximation) rows.push_back({u"SmartApproximation", "checkButtonSmartApproximation", N::Bool});
+    rows.insert(rows.end(), {
+                                {u"OvercrowningChecked", "groupBoxOvercrowning", N::Bool},
+                                {u"OvercrowningLengthEqual", "buttonOvercrowningDifferentLength", N::Bool},
+                                {u"OvercrowningInvert", "buttonOvercrowningSwtichLength", N::Bool},
+                                {u"OvercrowningLength", "spinBoxOvercrowningLength1", N::Double},
+                                {u"OvercrowningLength2", "spinBoxOvercrowningLength2", N::Double},
+                                {u"OvercrowningType", "comboBoxOvercrowningType", N::Int},
+                                {u"TolerancesTab", "groupBoxTolerances", N::Bool},
+                                {u"ApproxTolerance", "spinBoxPointTolerance", N::Double},
+                                {u"NewNormalTolerance", "spinBoxNormalTolerance", N::Double},
+                                {u"SegmentTolerance", "spinBoxSegmentTolerance", N::Double},
+                                {u"GetTolerances", "pushButtonGetTolerances", N::Bool},
+                            });
+    return rows;
+}
+
+// The rows one after the other.
+inline std::vector<DialogBinding> JoinBindings(std::vector<DialogBinding> first,
+                                               const std::vector<DialogBinding>& then)
+{
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
+// The row's name is in the group, its widget (when it names one) in the
+// dialog, and the parameter is of the class and kind the binding needs.
+inline void ExpectBindingInGroup(HevKrParUI& group, const QWidget& dialog, const DialogBinding& row)
+{
+    const std::string name = QString::fromUtf16(row.name).toStdString();
+    HevKrRefPtr<HevKrParBase> found = group.FindParameter(HevKrWString(row.name));
+    ASSERT_TRUE(found) << name;
+    if (row.widget != nullptr) {
+        ASSERT_NE(dialog.findChild<QWidget*>(row.widget), nullptr) << row.widget;
+    }
+    if (row.need == BindingNeed::Selection) {
+        EXPECT_TRUE(found->IsA(HevKrParUISelInfo::StaticTypeDescriptor())) << name;
+        return;
+    }
+    auto* value = dynamic_cast<HevKrParUIValue*>(found.Get());
+    ASSERT_NE(value, nullptr) << name << " is no dialog value";
+    const int expected = row.need == BindingNeed::Bool     ? HevKrParKindBool
+                         : row.need == BindingNeed::Int    ? HevKrParKindInt
+                         : row.need == BindingNeed::Double ? HevKrParKindDouble
+                                                           : HevKrParKindWString;
+    EXPECT_EQ(value->GetKind(), expected) << name;
+}
+
+}  // namespace QtDialogCommandTest
