@@ -205,7 +205,9 @@ TEST_F(BlendCouplingInitialiseTest, SuppressedManualCouplingLeavesTheLinesAlone)
 // they are the ones a build needs: the plates' cross sections turn over
 // with Plate2's sense as it comes, so the build gives a blend with the
 // suggested senses and none with side 2's turned back. Both plates carry
-// their support, so the agreement of the segments decides.
+// their support, so the agreement of the segments decides. The senses turn
+// the cross sections, not the faces: which way the new blend faces is its
+// orientation reference's matter.
 TEST_F(BlendCouplingInitialiseTest, OpenSensesAreSuggestedAsTheBuildNeedsThem) {
     HevKrParList* list = m_op->GetParameterList();
     list->SetInt(HevKrWString(u"Edge1Continuity"), 2);
@@ -240,6 +242,19 @@ TEST_F(BlendCouplingInitialiseTest, OpenSensesAreSuggestedAsTheBuildNeedsThem) {
         const int code = m_op->Execute(0);
         EXPECT_EQ(code == 0, c.built) << code;
         EXPECT_EQ(bool(m_op->GetResult()), c.built);
+        if (c.built) {
+            // A new blend has no earlier result to orient after: it faces
+            // the way both plates do (Plate1's normal +z, Plate2's
+            // (-sin 30, 0, cos 30)), so the normals run on across the rails.
+            HevKrRefPtr<HevKrTopBody> body(m_op->GetResult());
+            ASSERT_TRUE(body);
+            Krx3DPoint middle;
+            Krx3DVector normal;
+            body->GetMidPoint(middle, normal);
+            const double a = 30.0 * ON_PI / 180.0;
+            EXPECT_GT(normal.Dot(Krx3DVector(0, 0, 1)), 0.0);
+            EXPECT_GT(normal.Dot(Krx3DVector(-std::sin(a), 0, std::cos(a))), 0.0);
+        }
     }
 }
 
