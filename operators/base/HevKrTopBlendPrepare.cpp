@@ -147,21 +147,25 @@ void HevKrTopBlendOperator::Prepare(int continuity1, int continuity2, int& tensi
         approximation->BuildSegments(0);
         approximation->GetNormalDeviations(internalNormalDeviation, baseNormalDeviation1, baseNormalDeviation2);
         // 14. What the segments agree on, for the sides the caller left open.
-        const bool given1 = sideInversion1 != 0;
-        const bool given2 = sideInversion2 != 0;
-        int a1 = given1 ? Normalised(sideInversion1) : 0;
-        int a2 = given2 ? Normalised(sideInversion2) : 0;
+        // A side with a support whose segments all agree takes that sense as
+        // if the caller had given it: the trials below are only for the sides
+        // still open, so an agreed sense is never traded for the +1 the
+        // suggestions start from.
+        int a1 = sideInversion1 != 0 ? Normalised(sideInversion1) : 0;
+        int a2 = sideInversion2 != 0 ? Normalised(sideInversion2) : 0;
         approximation->GetOrientationAgreement(a1, a2);
         if (a1 == 0) {
             a1 = 1;
-        } else if (support1 && !given1) {
+        } else if (support1 && sideInversion1 == 0) {
             sideInversion1 = a1;
         }
         if (a2 == 0) {
             a2 = 1;
-        } else if (support2 && !given2) {
+        } else if (support2 && sideInversion2 == 0) {
             sideInversion2 = a2;
         }
+        const bool given1 = sideInversion1 != 0;
+        const bool given2 = sideInversion2 != 0;
         approximation->SetSenses(a1, a2);
         // 15. Orientation trials.
         OrientationSearch search;

@@ -519,9 +519,9 @@ bool MakeBlendBetweenPlates(const ON_Brep& plate1, const ON_Brep& plate2, int co
                            0, false, true, 0, 0, 1, 1, 0.0, 1.2, 2, 0.0872664626, 0.001745329252, 0, 0, 0.0);
     op->SetClosing(-1, 1.0, 1.0);
     op->SetTrimSupports(0, 0);
-    // The second side inverted ("Invert2", as the blend's macro sets it): with
-    // both senses as they come the run answers "NoResultDueToOrientation" on
-    // these plates.
+    // The second side inverted ("Invert2", as the blend dialog's analysis
+    // suggests it once both sides are picked): with both senses as they come
+    // the run answers "NoResultDueToOrientation" on these plates.
     op->SetInversions(1, -1, 1);
     op->SetTensionFactors(1.0, 1.0, 1.0, 1.0);
     op->SetCurvatureFactors(1.0, 1.0, 1.0, 1.0);

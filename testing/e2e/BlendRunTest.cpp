@@ -316,13 +316,13 @@ bool BlnLogged(size_t from, const std::string& where)
         "!ZorBlend\npick Plate1 edge 1 at 0,30,0\nenter\nset Support1Input=pick\npick Plate1 face 0\nenter\n"
         "set Edge2Input=pick\npick Plate2 edge 3 at 20,30,0\nenter\nset Support2Input=pick\npick Plate2 face 0\nenter\n"
         "set NoSuchParameter=2\nset Edge1Continuity=smooth\nset TensionFactorA1=\"much\"\n"
-        "set Edge1Continuity=2\nset Edge2Continuity=2\nset Invert2=1\ndialog OK\n",
+        "set Edge1Continuity=2\nset Edge2Continuity=2\ndialog OK\n",
         "bad-set.zhm", nullptr);
     report.Check(!clean, "the bad set items were not logged");
     for (const char* where : {"bad-set.zhm:13", "bad-set.zhm:14", "bad-set.zhm:15"}) {
         report.Check(BlnLogged(from, where), std::string("nothing logged for ") + where + ":\n" + E2eLogSince(from));
     }
-    for (const char* where : {"bad-set.zhm:16", "bad-set.zhm:17", "bad-set.zhm:18", "bad-set.zhm:19"}) {
+    for (const char* where : {"bad-set.zhm:16", "bad-set.zhm:17", "bad-set.zhm:18"}) {
         report.Check(!BlnLogged(from, where), std::string("a good item was logged: ") + where + "\n" + E2eLogSince(from));
     }
     orvane_e2e::E2eCheckBlendDefinition(1.0, report, "after the bad set items");

@@ -16,6 +16,7 @@
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
 #include "platform/host/geometry/opennurbs_polycurve.h"
+#include "topology/HevKrJournal.h"
 #include "topology/HevKrTopBody.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +165,63 @@ TEST_F(BlendCouplingInitialiseTest, SuppressedManualCouplingLeavesTheLinesAlone)
     ASSERT_NE(m_op->GetTopBlendOperator(), nullptr);
     EXPECT_EQ(m_op->GetTopBlendOperator()->automaticCoupling, 1);
     EXPECT_EQ(m_op->GetTopBlendOperator()->couplingMode, 2);
+}
+
+// The analysis with both sides left open suggests the sides' senses, and
+// they are the ones a build needs: the plates' cross sections turn over
+// with Plate2's sense as it comes, so the build gives a blend with the
+// suggested senses and none with side 2's turned back. Both plates carry
+// their support, so the agreement of the segments decides. The senses turn
+// the cross sections, not the faces: which way the new blend faces is its
+// orientation reference's matter.
+TEST_F(BlendCouplingInitialiseTest, OpenSensesAreSuggestedAsTheBuildNeedsThem) {
+    HevKrParList* list = m_op->GetParameterList();
+    list->SetInt(HevKrWString(u"Edge1Continuity"), 2);
+    list->SetInt(HevKrWString(u"Edge2Continuity"), 2);
+    for (int continuity : {1, 2}) {
+        SCOPED_TRACE(continuity);
+        RynBlendAnalysis analysis;
+        analysis.invertSign1 = 0;
+        analysis.invertSign2 = 0;
+        analysis.blendMode1 = -1;
+        analysis.blendMode2 = -1;
+        analysis.tensionMode = -1;
+        KrxCouplingData data;
+        m_op->InitialiseBlend(m_supports[0], m_supports[1], HevKrRefPtr<HevKrTopObject>(),
+                              HevKrRefPtr<HevKrTopObject>(), 0, 2, 0.0872664626, continuity, continuity, false,
+                              analysis, data, false);
+        EXPECT_EQ(analysis.invertSign1, 1);
+        EXPECT_EQ(analysis.invertSign2, -1);
+        ASSERT_NE(m_op->GetTopBlendOperator(), nullptr);
+        EXPECT_EQ(m_op->GetTopBlendOperator()->inversion1, 1);
+        EXPECT_EQ(m_op->GetTopBlendOperator()->inversion2, -1);
+    }
+    struct Case {
+        bool invert2;
+        bool built;
+    };
+    m_op->SetJournal(HevKrMakeRef<HevKrJournal>());
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.invert2);
+        list->SetBool(HevKrWString(u"Invert1"), false);
+        list->SetBool(HevKrWString(u"Invert2"), c.invert2);
+        const int code = m_op->Execute(0);
+        EXPECT_EQ(code == 0, c.built) << code;
+        EXPECT_EQ(bool(m_op->GetResult()), c.built);
+        if (c.built) {
+            // A new blend has no earlier result to orient after: it faces
+            // the way both plates do (Plate1's normal +z, Plate2's
+            // (-sin 30, 0, cos 30)), so the normals run on across the rails.
+            HevKrRefPtr<HevKrTopBody> body(m_op->GetResult());
+            ASSERT_TRUE(body);
+            Krx3DPoint middle;
+            Krx3DVector normal;
+            body->GetMidPoint(middle, normal);
+            const double a = 30.0 * ON_PI / 180.0;
+            EXPECT_GT(normal.Dot(Krx3DVector(0, 0, 1)), 0.0);
+            EXPECT_GT(normal.Dot(Krx3DVector(-std::sin(a), 0, std::cos(a))), 0.0);
+        }
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParArray.h"
+#include "topology/HevKrJournal.h"
 
 namespace {
 
@@ -65,22 +66,37 @@ protected:
         SetUp();
     }
 
+    static ON_Brep PlateBrep(int side) {
+        const ON_Plane plane =
+            side == 0 ? ON_Plane(ON_3dPoint(-kBlendIntegrationLength, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0))
+                      : ON_Plane(ON_3dPoint(kBlendIntegrationGap, 0, 0),
+                                 ON_3dVector(std::cos(kBlendIntegrationTilt), 0, std::sin(kBlendIntegrationTilt)),
+                                 ON_3dVector(0, 1, 0));
+        ON_PlaneSurface surface(plane);
+        surface.SetExtents(0, ON_Interval(0, kBlendIntegrationLength), true);
+        surface.SetExtents(1, ON_Interval(0, kBlendIntegrationWidth), true);
+        ON_NurbsSurface nurbs;
+        surface.GetNurbForm(nurbs);
+        ON_Brep brep;
+        brep.NewFace(nurbs);
+        return brep;
+    }
+    // The index of the plate's edge along its rail (x = 0, respectively
+    // x = 20, in z = 0), found by the edge's middle.
+    static int NearEdge(int side) {
+        const ON_Brep brep = PlateBrep(side);
+        const ON_3dPoint middle(side == 0 ? 0.0 : kBlendIntegrationGap, 0.5 * kBlendIntegrationWidth, 0.0);
+        for (int i = 0; i < brep.m_E.Count(); ++i) {
+            if (brep.m_E[i].PointAt(brep.m_E[i].Domain().Mid()).DistanceTo(middle) < 1e-6) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
     void AddPlatesAndRails() {
-        auto plate = [this](const ON_Plane& plane) {
-            ON_PlaneSurface surface(plane);
-            surface.SetExtents(0, ON_Interval(0, kBlendIntegrationLength), true);
-            surface.SetExtents(1, ON_Interval(0, kBlendIntegrationWidth), true);
-            ON_NurbsSurface nurbs;
-            surface.GetNurbForm(nurbs);
-            ON_Brep brep;
-            brep.NewFace(nurbs);
-            return Doc()->AddBrepObject(brep);
-        };
-        m_plate1 = plate(ON_Plane(ON_3dPoint(-kBlendIntegrationLength, 0, 0), ON_3dVector(1, 0, 0),
-                                  ON_3dVector(0, 1, 0)));
-        m_plate2 = plate(ON_Plane(ON_3dPoint(kBlendIntegrationGap, 0, 0),
-                                  ON_3dVector(std::cos(kBlendIntegrationTilt), 0, std::sin(kBlendIntegrationTilt)),
-                                  ON_3dVector(0, 1, 0)));
+        m_plate1 = Doc()->AddBrepObject(PlateBrep(0));
+        m_plate2 = Doc()->AddBrepObject(PlateBrep(1));
         m_rail1 = AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(0, kBlendIntegrationWidth, 0));
         m_rail2 = AddLine(ON_3dPoint(kBlendIntegrationGap, 0, 0),
                           ON_3dPoint(kBlendIntegrationGap, kBlendIntegrationWidth, 0));
@@ -119,6 +135,37 @@ protected:
         hold->PostUIChange(nullptr, 0, 0, 1, false);
         ASSERT_TRUE(m_control->IsInitialised());
         ASSERT_TRUE(m_control->AreToolsPlaced()) << "the plates give four corner records";
+    }
+
+    // A new, empty blend as the blend command starts it: nothing picked,
+    // nothing inverted, not in edit mode.
+    void OpenNew() {
+        m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorBlend"), HevKrWString(u"Blend"), true);
+        m_control = HevKrMakeRef<RynUIBlendCtrl>(OperatorList(), false);
+        m_control->SetMessageGroup(HevKrString("ZorBlendDlgWnd"));
+        m_dialog->SetController(HevKrRefPtr<HevKrUIControl>(m_control.Get()));
+        m_dialog->SetParameterGroup(m_control->GetParameterList());
+        auto presenter = HevKrMakeRef<HevKrUiDlgBase>(m_dialog->GetElements());
+        HevKrUiDlgHeadless::Install(*presenter);
+        m_dialog->SetPresenter(presenter);
+        m_dialog->FinishSetup();
+        m_control->SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(m_op.Get()));
+        HevKrRefPtr<HevKrParUI> hold(Group());
+        hold->PostUIChange(nullptr, 0, 0, 1, false);
+        ASSERT_TRUE(m_control->IsInitialised());
+    }
+    // The object (or one of its edges) put into the dialog's selection
+    // input, then the input's change posted, as a pick and its Enter do.
+    void Pick(const char16_t* name, const CRhinoObject* object, int edge = -1) {
+        auto* input = dynamic_cast<HevKrParUISelInfo*>(Find(name));
+        ASSERT_NE(input, nullptr) << BlendCtrlTestNarrow(name);
+        auto item = HevKrMakeRef<HevKrBRepAccess>();
+        item->SetFeatureInfo(
+            (edge < 0 ? HevKrFeatureInfo::FromObject(object)
+                      : HevKrFeatureInfo::FromComponent(object, ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_edge, edge)))
+                .Get());
+        input->AddBRepAccess(item.Get());
+        Post(input);
     }
 
     HevKrParUI* Group() const { return m_control->GetParameterList().Get(); }
@@ -411,6 +458,43 @@ TEST_F(BlendCtrlIntegrationTest, TheModifierKeysCoupleATensionChangeThroughTheDi
         EXPECT_DOUBLE_EQ(OperatorList()->GetDouble(HevKrWString(BN::TensionFactorA1)), 1.5);
         EXPECT_NEAR(OperatorList()->GetDouble(HevKrWString(BN::TensionFactorE1)), c.e1, 1e-12);
     }
+}
+
+// A new blend on the plates, made as a designer makes it: each side's edge
+// (the plate's near edge) and support picked in the dialog's order, then
+// both sides curvature continuous. Nobody touches "Invert1" or "Invert2":
+// the tool recompute after the picks takes the senses from the operator's
+// analysis, which turns side 2 over (Plate2 rises away from the gap), and
+// the blend then builds. With side 2 turned back the operator makes none,
+// which is what makes the sense a real answer and not a default.
+TEST_F(BlendCtrlIntegrationTest, ANewBlendsPicksTakeTheSensesFromTheAnalysis) {
+    OpenNew();
+    EXPECT_FALSE(Bool(BN::Invert1));
+    EXPECT_FALSE(Bool(BN::Invert2));
+    const int edge1 = NearEdge(0);
+    const int edge2 = NearEdge(1);
+    ASSERT_GE(edge1, 0);
+    ASSERT_GE(edge2, 0);
+    Pick(BN::Edge1Input, m_plate1, edge1);
+    Pick(BN::Support1Input, m_plate1);
+    Pick(BN::Edge2Input, m_plate2, edge2);
+    Pick(BN::Support2Input, m_plate2);
+    EXPECT_TRUE(m_control->AreToolsPlaced());
+    EXPECT_FALSE(Bool(BN::Invert1));
+    EXPECT_TRUE(Bool(BN::Invert2));
+    ChangeInt(BN::Edge1Continuity, 2);
+    ChangeInt(BN::Edge2Continuity, 2);
+    EXPECT_FALSE(Bool(BN::Invert1));
+    EXPECT_TRUE(Bool(BN::Invert2));
+    // The operator's list holds what the dialog shows.
+    HevKrParList* list = OperatorList();
+    ASSERT_TRUE(list->GetBool(HevKrWString(BN::Invert2)));
+    m_op->SetJournal(HevKrMakeRef<HevKrJournal>());
+    EXPECT_EQ(m_op->Execute(0), 0);
+    EXPECT_TRUE(m_op->GetResult());
+    list->SetBool(HevKrWString(BN::Invert2), false);
+    EXPECT_EQ(m_op->Execute(0), 3);
+    EXPECT_FALSE(m_op->GetResult());
 }
 
 }  // namespace

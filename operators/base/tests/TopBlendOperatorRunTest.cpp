@@ -56,6 +56,9 @@ struct ApproxScript {
     int code2 = -1;
     int boundaryCurvesTaken = 0;
     std::map<std::pair<int, int>, int> codeBySenses;
+    // The senses every segment agrees on (0: none); only a side the caller
+    // left open (0) takes it.
+    int agreement1 = 0, agreement2 = 0;
     double rail1Deviation = -1.0;
     int rail1Code = 0;
     double rail2Deviation = -1.0;
@@ -102,6 +105,10 @@ public:
     void SetSenses(int s1, int s2) override {
         m_script.sensesTried.emplace_back(s1, s2);
         HevKrBlendApprox::SetSenses(s1, s2);
+    }
+    void GetOrientationAgreement(int& a1, int& a2) override {
+        if (a1 == 0) a1 = m_script.agreement1;
+        if (a2 == 0) a2 = m_script.agreement2;
     }
     int GetContactAngles(double& m1, double& m2, double& m3) override {
         m1 = m2 = m3 = 0.0;
@@ -605,6 +612,49 @@ TEST_F(TopBlendRunTest, PrepareKeepsGivenInversionsAndTriesTheOpenOnes) {
         EXPECT_EQ(script.sense1, 1);
         EXPECT_EQ(script.sense2, -1);
         for (const auto& senses : script.sensesTried) EXPECT_EQ(senses, std::make_pair(1, -1));
+    }
+}
+
+// A sense all segments agree on, for a side with a support that the caller
+// left open, is kept as if given: the trials run only for the sides still
+// open, and never trade the agreed sense for the +1 the suggestions start
+// from, even when no trial betters the agreed senses' code.
+TEST_F(TopBlendRunTest, PrepareKeepsTheSensesTheSegmentsAgreeOn) {
+    struct Case {
+        const char* what;
+        int agreement1, agreement2;
+        bool support2;
+        int inversion1, inversion2;
+        std::vector<std::pair<int, int>> tried;
+    };
+    // Codes by senses: the agreed (1, -1) gives 3, every other pair 5.
+    const std::map<std::pair<int, int>, int> codes = {{{1, 1}, 5}, {{-1, 1}, 5}, {{-1, -1}, 5}, {{1, -1}, 3}};
+    const Case cases[] = {
+        {"both agreed: no trial", 1, -1, true, 1, -1, {{1, -1}, {1, -1}}},
+        {"side 2 agreed, side 1 open: side 1 tried alone", 0, -1, true, 1, -1, {{1, -1}, {-1, -1}, {1, -1}}},
+        // Without support 2 its agreement is not kept: side 2 stays open, is
+        // tried, and as no trial betters the agreed code it takes the +1 its
+        // suggestion starts from.
+        {"side 2 agreed without its support", 1, -1, false, 1, 1, {{1, -1}, {1, -1}, {1, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        script.sensesTried.clear();
+        script.codeBySenses = codes;
+        script.agreement1 = c.agreement1;
+        script.agreement2 = c.agreement2;
+        auto blend = SceneBlend();
+        if (!c.support2) {
+            blend->SetInputs(scene.rail1, scene.rail2, scene.floor, Holder(), Holder(), Holder(),
+                             HevKrRefPtr<HevKrJournal>());
+        }
+        PrepareOut out;
+        out.Run(*blend);
+        EXPECT_EQ(out.inversion1, c.inversion1);
+        EXPECT_EQ(out.inversion2, c.inversion2);
+        EXPECT_EQ(blend->inversion1, c.inversion1);
+        EXPECT_EQ(blend->inversion2, c.inversion2);
+        EXPECT_EQ(script.sensesTried, c.tried);
     }
 }
 
