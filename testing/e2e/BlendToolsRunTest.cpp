@@ -27,6 +27,8 @@
 #include "host/services/HevKrUI3DHandleRHN.h"
 #include "interaction/dialogs/RynBlendDlg.h"
 #include "interaction/tools/HevKrUI3DFlangeTool.h"
+#include "interaction/tools/HevKrUI3DPosTool.h"
+#include "interaction/tools/HevKrUIDlgEditWindows.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrParUI.h"
 #include "platform/host/brep/opennurbs_brep.h"
@@ -386,6 +388,57 @@ double BltLegAtRailStart(const ON_Brep& blend)
     E2eFinish(report);
 }
 
+// A double click on the handle where the support point's position tool
+// stands (the handle found there, not at the world's origin) opens the
+// tool's position window; a position typed there is stored in
+// "Support1Point" as typed, to the last bit, though it lies off the support
+// (a typed position is never snapped to geometry).
+[[noreturn]] void BltTypedPositionChild()
+{
+    E2eReport report;
+    E2eToolsPlugIn plugIn;
+    if (!BltOpen(plugIn, report)) E2eFinish(report);
+    // The support point is shown while the offset is given by a point.
+    const size_t from = zh::InputLog().size();
+    E2ePlay("set ShowCurvatureTools=0\nset Offset1Point=1\n", "position.zhm", nullptr);
+    auto* tool = dynamic_cast<HevKrUI3DPosTool*>(BltDialog()->FindTool("Support1Point"));
+    report.Check(tool != nullptr, "no position tool of Support1Point");
+    ON_3dPoint at;
+    report.Check(BltToolPoint(u"Support1Point", at), "no support point");
+    int x = 0, y = 0;
+    const std::string handle = "PositionHandle";
+    report.Check(tool && BltFindHandle(at, 40, 1, handle, x, y),
+                 "no handle of the position tool answers the cursor:\n" + E2eLogSince(from));
+    if (!report.text.empty()) E2eFinish(report);
+    // The handle's edit: a double click on it.
+    E2ePlay("mouse move left " + std::to_string(x) + " " + std::to_string(y) + "\nmouse dbl left " +
+                std::to_string(x) + " " + std::to_string(y) + "\n",
+            "position-click.zhm", nullptr);
+    HevKrUIDlgEditToolPosWindow* window = tool->GetPositionWindow();
+    report.Check(window != nullptr && window->IsVisible(), "a double click on the position handle opens no position window");
+    if (!report.text.empty()) E2eFinish(report);
+    // Digits no snapping or rounding through floats would keep, 0.25 above
+    // the support plate (z = 0).
+    const double typed[3] = {-7.123456789012345, 23.45678901234567, 0.25};
+    window->GetValue()->SetDoubles({typed[0], typed[1], typed[2]});
+    HevKrParValueAccess access(BltGroup(), HevKrWString(u"Support1Point"));
+    Krx3DPoint stored;
+    access.GetPoint(stored);
+    for (int k = 0; k < 3; ++k) {
+        report.Check(stored[k] == typed[k], "Support1Point holds " + std::to_string(stored[k]) + " where " +
+                                                std::to_string(typed[k]) + " was typed (coordinate " +
+                                                std::to_string(k) + ")");
+    }
+    // The handle stands at the typed point too.
+    Krx3DAxis frame;
+    tool->GetPositionHandle()->GetAxis(frame);
+    Krx3DPoint origin;
+    frame.GetOrigin(origin);
+    report.Check(origin[0] == typed[0] && origin[1] == typed[1] && origin[2] == typed[2],
+                 "the position handle does not stand at the typed point");
+    E2eFinish(report);
+}
+
 TEST(BlendToolsRun, TheOrderToolKeepsTheOrderWithinThreeToSixteen)
 {
     EXPECT_EXIT(BltOrderChild(), ::testing::ExitedWithCode(0), "");
@@ -404,6 +457,11 @@ TEST(BlendToolsRun, TheTensionToolWritesItsScaleAndTheCrossTangentFollows)
 TEST(BlendToolsRun, TheBoundaryPlaneToolMovesThePlaneTheFirstSectionLiesIn)
 {
     EXPECT_EXIT(BltBoundaryChild(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(BlendToolsRun, APositionTypedIntoTheSupportPointToolReachesTheParameterExactly)
+{
+    EXPECT_EXIT(BltTypedPositionChild(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
