@@ -17,6 +17,7 @@ HevKrUI3DPosTool::HevKrUI3DPosTool(HevKrUIList* parent, const HevKrString& name,
     HevKrUI3DHandleAttrImpl attributes;
     attributes.ResetState();
     auto rep = HevKrMakeRef<HevKrUI3DMoveAbsHandleRep>(container.Get(), attributes, 0, false);
+    m_marker = rep;
     m_position = HevKrMakeRef<HevKrUI3DCouplingSupportHandle>(this, HevKrString("PositionHandle"), rep.Get(),
                                                               positionSetting);
     m_position->Show(IsVisible() && IsAttached());
@@ -31,7 +32,21 @@ void HevKrUI3DPosTool::Show(bool visible) {
     if (m_position) {
         m_position->Show(visible && IsAttached());
     }
+    FollowPositionHandle();
     Redraw();
+}
+
+void HevKrUI3DPosTool::FollowPositionHandle() {
+    if (!m_position) {
+        return;
+    }
+    Krx3DAxis frame;
+    m_position->GetAxis(frame);
+    Krx3DPoint origin;
+    frame.GetOrigin(origin);
+    if (m_marker) {
+        m_marker->SetPosition(origin);
+    }
 }
 
 void HevKrUI3DPosTool::Disconnect() {
@@ -102,6 +117,7 @@ void HevKrUI3DPosTool::OpenPositionWindow() {
 }
 
 void HevKrUI3DPosTool::OnPositionStored(HevKrUI3DCouplingSupportHandle*, const Krx3DPoint&) {
+    FollowPositionHandle();
     if (m_window) {
         OpenPositionWindow();
     }

@@ -9,6 +9,7 @@
 #include "interaction/tools/HevKrUI3DTool.h"
 
 class HevKrUIDlgEditToolPosWindow;
+class HevKrUI3DMoveAbsHandleRep;
 
 class HevKrUI3DPosTool : public HevKrUI3DTool, public HevKrUI3DPositionStoredListener {
     HEVKR_DECLARE_CLASS(HevKrUI3DPosTool, HevKrUI3DTool)
@@ -43,7 +44,12 @@ class HevKrUI3DPosTool : public HevKrUI3DTool, public HevKrUI3DPositionStoredLis
     const HevKrWString& GetPositionSetting() const { return m_setting; }
 
 private:
+    // The marker is drawn where it is placed, not where the handle's frame
+    // stands: it goes to the handle's point.
+    void FollowPositionHandle();
+
     HevKrRefPtr<HevKrUI3DCouplingSupportHandle> m_position;
+    HevKrRefPtr<HevKrUI3DMoveAbsHandleRep> m_marker;
     HevKrRefPtr<HevKrUIDlgEditToolPosWindow> m_window;
     HevKrWString m_setting;
     // Set while the tool itself writes into its window: the window's echo

@@ -27,6 +27,11 @@
 #include "host/services/HevKrUI3DHandleRHN.h"
 #include "interaction/dialogs/RynBlendDlg.h"
 #include "interaction/tools/HevKrUI3DFlangeTool.h"
+#include "interaction/tools/HevKrUI3DPosTool.h"
+#include "interaction/tools/HevKrUI3DSelectionTool.h"
+#include "interaction/handles/HevKrUI3DSelectionHandle.h"
+#include "model/parameters/HevKrParSelectionInfo.h"
+#include "interaction/tools/HevKrUIDlgEditWindows.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrParUI.h"
 #include "platform/host/brep/opennurbs_brep.h"
@@ -386,6 +391,142 @@ double BltLegAtRailStart(const ON_Brep& blend)
     E2eFinish(report);
 }
 
+// A double click on the handle where the support point's position tool
+// stands (the handle found there, not at the world's origin) opens the
+// tool's position window; a position typed there is stored in
+// "Support1Point" as typed, to the last bit, though it lies off the support
+// (a typed position is never snapped to geometry).
+[[noreturn]] void BltTypedPositionChild()
+{
+    E2eReport report;
+    E2eToolsPlugIn plugIn;
+    if (!BltOpen(plugIn, report)) E2eFinish(report);
+    // The support point is shown while the offset is given by a point.
+    const size_t from = zh::InputLog().size();
+    E2ePlay("set ShowCurvatureTools=0\nset Offset1Point=1\n", "position.zhm", nullptr);
+    auto* tool = dynamic_cast<HevKrUI3DPosTool*>(BltDialog()->FindTool("Support1Point"));
+    report.Check(tool != nullptr, "no position tool of Support1Point");
+    ON_3dPoint at;
+    report.Check(BltToolPoint(u"Support1Point", at), "no support point");
+    int x = 0, y = 0;
+    const std::string handle = "PositionHandle";
+    report.Check(tool && BltFindHandle(at, 40, 1, handle, x, y),
+                 "no handle of the position tool answers the cursor:\n" + E2eLogSince(from));
+    if (!report.text.empty()) E2eFinish(report);
+    // The handle's edit: a double click on it.
+    E2ePlay("mouse move left " + std::to_string(x) + " " + std::to_string(y) + "\nmouse dbl left " +
+                std::to_string(x) + " " + std::to_string(y) + "\n",
+            "position-click.zhm", nullptr);
+    HevKrUIDlgEditToolPosWindow* window = tool->GetPositionWindow();
+    report.Check(window != nullptr && window->IsVisible(), "a double click on the position handle opens no position window");
+    if (!report.text.empty()) E2eFinish(report);
+    // Digits no snapping or rounding through floats would keep, 0.25 above
+    // the support plate (z = 0).
+    const double typed[3] = {-7.123456789012345, 23.45678901234567, 0.25};
+    window->GetValue()->SetDoubles({typed[0], typed[1], typed[2]});
+    HevKrParValueAccess access(BltGroup(), HevKrWString(u"Support1Point"));
+    Krx3DPoint stored;
+    access.GetPoint(stored);
+    for (int k = 0; k < 3; ++k) {
+        report.Check(stored[k] == typed[k], "Support1Point holds " + std::to_string(stored[k]) + " where " +
+                                                std::to_string(typed[k]) + " was typed (coordinate " +
+                                                std::to_string(k) + ")");
+    }
+    // The handle stands at the typed point too.
+    Krx3DAxis frame;
+    tool->GetPositionHandle()->GetAxis(frame);
+    Krx3DPoint origin;
+    frame.GetOrigin(origin);
+    report.Check(origin[0] == typed[0] && origin[1] == typed[1] && origin[2] == typed[2],
+                 "the position handle does not stand at the typed point");
+    E2eFinish(report);
+}
+
+// The blend's selections picked in the controller's order ("Edge1Input",
+// "Edge2Input", "Support1Input", "Support2Input"): the first pick of the
+// new dialog lands in the first input without a box chosen; an input takes
+// any number of items, so the selection ends with its enter and the next
+// box is chosen by hand. After each pick exactly the inputs of the order up
+// to it hold one item; each selection tool then labels its own input's
+// object, its label standing on that object.
+[[noreturn]] void BltSelectionOrderChild()
+{
+    E2eReport report;
+    E2eToolsPlugIn plugIn;
+    if (!BlnStart(plugIn, report, nullptr)) E2eFinish(report);
+    const struct {
+        const char16_t* input;
+        const char* tool;
+        const char* pick;
+        // The picked object: rail 1 (x = 0), rail 2 (x = 20), Plate1 (z = 0,
+        // x <= 0) or Plate2 (rising from x = 20 at 30 degrees).
+        int object;
+    } steps[4] = {
+        {u"Edge1Input", "SelectionEdge1", "pick Plate1 edge 1 at 0,30,0\nenter\n", 0},
+        {u"Edge2Input", "SelectionEdge2", "set Edge2Input=pick\npick Plate2 edge 3 at 20,30,0\nenter\n", 1},
+        {u"Support1Input", "SelectSupport1", "set Support1Input=pick\npick Plate1 face 0\nenter\n", 2},
+        {u"Support2Input", "SelectSupport2", "set Support2Input=pick\npick Plate2 face 0\nenter\n", 3},
+    };
+    auto filled = [](const char16_t* name) {
+        HevKrParUI* group = BltGroup();
+        auto* input = group ? dynamic_cast<HevKrParUISelInfo*>(group->FindParameter(HevKrWString(name)).Get()) : nullptr;
+        return input ? input->GetBRepAccessCount() : -1;
+    };
+    // After each pick's enter: the counts of the four inputs.
+    std::vector<std::vector<int>> counts;
+    const size_t from = zh::InputLog().size();
+    for (int k = 0; k < 4; ++k) {
+        E2ePlay(std::string(k == 0 ? "!ZorBlend\n" : "") + steps[k].pick, "selection-order.zhm", nullptr);
+        std::vector<int> now;
+        for (const auto& step : steps) now.push_back(filled(step.input));
+        counts.push_back(now);
+    }
+    report.Check(BltDialog() != nullptr, "no blend dialog runs:\n" + E2eLogSince(from));
+    if (!report.text.empty()) E2eFinish(report);
+    for (int k = 0; k < 4; ++k) {
+        // After the k-th pick exactly the first k + 1 inputs of the order
+        // hold one item each.
+        std::string seen;
+        for (int c : counts[k]) seen += " " + std::to_string(c);
+        for (int i = 0; i < 4; ++i) {
+            report.Check(counts[k][i] == (i <= k ? 1 : 0), "after pick " + std::to_string(k + 1) + " the inputs hold" +
+                                                               seen + ":\n" + E2eLogSince(from));
+        }
+    }
+    auto onObject = [](const Krx3DPoint& p, int object) {
+        const double tilt = 30.0 * 3.14159265358979323846 / 180.0;
+        const bool alongRail = p[1] >= -1e-6 && p[1] <= 60.0 + 1e-6 && std::fabs(p[2]) < 1e-6;
+        switch (object) {
+            case 0: return alongRail && std::fabs(p[0]) < 1e-6;
+            case 1: return alongRail && std::fabs(p[0] - 20.0) < 1e-6;
+            case 2: return std::fabs(p[2]) < 1e-6 && p[0] <= 1e-6 && p[0] >= -40.0 - 1e-6;
+            default:
+                // On the rising plate: z = (x - 20) tan(tilt), x >= 20.
+                return p[0] >= 20.0 - 1e-6 && std::fabs(p[2] - (p[0] - 20.0) * std::tan(tilt)) < 1e-6;
+        }
+    };
+    // Each selection tool labels its own input's object; the labels stand
+    // apart (no two on the world's origin, where an unplaced one is).
+    std::vector<Krx3DPoint> labels;
+    for (const auto& step : steps) {
+        auto* tool = dynamic_cast<HevKrUI3DSelectionTool*>(BltDialog()->FindTool(step.tool));
+        report.Check(tool != nullptr && tool->GetSelectionHandle() != nullptr, std::string("no selection tool ") + step.tool);
+        if (!tool || !tool->GetSelectionHandle()) continue;
+        const Krx3DPoint at = tool->GetSelectionHandle()->GetObjectPoint();
+        labels.push_back(at);
+        report.Check(onObject(at, step.object), std::string("the label of ") + step.tool + " stands at " +
+                                                    std::to_string(at[0]) + "," + std::to_string(at[1]) + "," +
+                                                    std::to_string(at[2]) + ", off its input's object");
+    }
+    for (size_t i = 0; i < labels.size(); ++i) {
+        for (size_t j = i + 1; j < labels.size(); ++j) {
+            const double d = std::hypot(labels[i][0] - labels[j][0], labels[i][1] - labels[j][1], labels[i][2] - labels[j][2]);
+            report.Check(d > 1e-6, "two selection labels stand at one point");
+        }
+    }
+    E2eFinish(report);
+}
+
 TEST(BlendToolsRun, TheOrderToolKeepsTheOrderWithinThreeToSixteen)
 {
     EXPECT_EXIT(BltOrderChild(), ::testing::ExitedWithCode(0), "");
@@ -404,6 +545,16 @@ TEST(BlendToolsRun, TheTensionToolWritesItsScaleAndTheCrossTangentFollows)
 TEST(BlendToolsRun, TheBoundaryPlaneToolMovesThePlaneTheFirstSectionLiesIn)
 {
     EXPECT_EXIT(BltBoundaryChild(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(BlendToolsRun, APositionTypedIntoTheSupportPointToolReachesTheParameterExactly)
+{
+    EXPECT_EXIT(BltTypedPositionChild(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(BlendToolsRun, PicksThroughTheSelectionToolsFillTheInputsInTheControllersOrder)
+{
+    EXPECT_EXIT(BltSelectionOrderChild(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
