@@ -36,7 +36,12 @@ class EventCounter : public HevKrEventSubscriber {
 HevKrRefPtr<CountingCommand> Register(const std::string& path) {
     auto& registry = HevKrUiCommandList::GetInstance();
     if (auto found = registry.FindCommand(path)) {
-        return HevKrRefPtr<CountingCommand>(dynamic_cast<CountingCommand*>(found.Get()));
+        if (auto* counting = dynamic_cast<CountingCommand*>(found.Get())) {
+            return HevKrRefPtr<CountingCommand>(counting);
+        }
+        // Another test of this program registered the path with a command
+        // of its own (the radial menu tests use "document/undo"): count here.
+        registry.RemoveCommand(path);
     }
     auto command = HevKrMakeRef<CountingCommand>();
     registry.AddCommand(path, command);
