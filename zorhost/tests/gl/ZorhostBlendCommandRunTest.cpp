@@ -45,7 +45,7 @@
 #include <string>
 #include <vector>
 
-#include "ZorhostGlEnvironment.h"
+#include "ZorhostWindowRun.h"
 #include "ZorhostRailStripes.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
@@ -161,63 +161,16 @@ const CRhinoObject* ZbcMadeObject(const CRhinoDoc& doc)
 // outside the view.
 bool ZbcBlendPixel(const ON_Viewport& vp, int& x, int& y)
 {
-    ON_Xform toScreen;
-    if (!vp.GetXform(ON::world_cs, ON::screen_cs, toScreen)) return false;
-    int left = 0, right = 0, bottom = 0, top = 0;
-    vp.GetScreenPort(&left, &right, &bottom, &top);
-    const ON_3dPoint p = toScreen * ON_3dPoint(0.5 * kZbcGap, 0.5 * kZbcWidth, 0.0);
-    x = static_cast<int>(std::lround(p.x)) - left;
-    y = static_cast<int>(std::lround(p.y)) - std::min(top, bottom);
-    return x > 2 && y > 2 && x < right - left - 3 && y < std::abs(bottom - top) - 3;
-}
-
-// Switches double-click editing on as a person does: the plug-in's menu
-// "Double Click Editing" (its submenus filled as when shown).
-bool ZbcSwitchDoubleClickEditingOn(zorhost::MainWindow& window)
-{
-    std::vector<QMenu*> menus;
-    for (QAction* a : window.menuBar()->actions()) {
-        if (a->menu()) menus.push_back(a->menu());
-    }
-    while (!menus.empty()) {
-        QMenu* menu = menus.back();
-        menus.pop_back();
-        emit menu->aboutToShow();
-        for (QAction* a : menu->actions()) {
-            if (a->menu()) {
-                menus.push_back(a->menu());
-            } else if (a->text() == "Double Click Editing") {
-                if (!a->isChecked()) a->trigger();
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-// The blend's Qt dialog, when one shows.
-QWidget* ZbcShownBlendDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->objectName() == "CmdDlgBlend") return w;
-    }
-    return nullptr;
+    return zorhost_test::ZwrViewPixel(vp, ON_3dPoint(0.5 * kZbcGap, 0.5 * kZbcWidth, 0.0), x, y);
 }
 
 ZbcRun ZbcRunTheMacro(const QString& folder)
 {
     ZbcRun run;
-    zorhost::HostOptions options;
-    options.plugin = ZH_ORVANE_PLUGIN;
-    options.model = (folder + "/blend-supports.zh3dm").toStdString();
     // The macro, then the edit of the reopened blend (written once the view
     // is there: the double click's pixel is the view's).
-    options.script = (folder + "/run.zhm").toStdString();
-    options.screenshotDir = (folder + "/shots").toStdString();
-    options.width = 1024;
-    options.height = 768;
-    options.exitAfterScript = true;
-    options.timeLimit = 170.0;
+    const zorhost::HostOptions options =
+        zorhost_test::ZwrRunOptions(folder, "blend-supports.zh3dm", (folder + "/run.zhm").toStdString());
     zorhost::Host host(*qApp, options);
     if (!host.Start()) {
         run.exitCode = host.ExitCode();
@@ -229,7 +182,7 @@ ZbcRun ZbcRunTheMacro(const QString& folder)
     int px = 0, py = 0;
     const CRhinoView* firstView = RhinoApp().ActiveView();
     const bool editable = firstView && ZbcBlendPixel(firstView->ActiveViewport().VP(), px, py) && host.Window() &&
-                          ZbcSwitchDoubleClickEditingOn(*host.Window());
+                          zorhost_test::ZwrSwitchDoubleClickEditingOn(*host.Window());
     if (!editable) run.faults.push_back("no pixel of the blend, or no double-click editing to switch on");
     {
         std::ifstream in(ZH_BLEND_RUN_MACRO, std::ios::binary);
@@ -304,7 +257,7 @@ ZbcRun ZbcRunTheMacro(const QString& folder)
             // The double click starts the edit: seen when the next item is
             // handed out.
             pending = [&, name = stored.featureName](CRhinoDoc&) {
-                QWidget* dialog = ZbcShownBlendDialog();
+                QWidget* dialog = zorhost_test::ZwrShownDialog("CmdDlgBlend");
                 if (!dialog) {
                     fault("the double click opened no blend dialog");
                     return;
@@ -317,7 +270,7 @@ ZbcRun ZbcRunTheMacro(const QString& folder)
         } else if (run.edited && what == "select Plate1") {
             ZbcCheckBlend(probe, 1.5, "after the edit", run);
             if (orvane_test::ObjectBytes(*doc) == beforeEdit) fault("the edit changed no object");
-            if (ZbcShownBlendDialog()) fault("the edit's dialog stays after OK");
+            if (zorhost_test::ZwrShownDialog("CmdDlgBlend")) fault("the edit's dialog stays after OK");
         } else if (run.edited && what == "!_Undo") {
             pending = [&](CRhinoDoc& d) {
                 if (orvane_test::ObjectBytes(d) != beforeEdit) fault("one undo does not give back the bytes before the edit");
@@ -412,12 +365,5 @@ TEST(ZorhostBlendCommandRun, TheMacroMakesJudgesSavesReopensAndEditsTheBlend)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    qunsetenv("ORVANE_LIGHT");
-    qunsetenv("ZOR_LOAD_L18N");
-    if (!zhtest::UseSoftwareGlOnX()) return 1;
-    QApplication app(argc, argv);
-    UseProcessOwnSettingsFolder();
-    return RUN_ALL_TESTS();
+    return zorhost_test::ZwrRunGlTests(argc, argv);
 }

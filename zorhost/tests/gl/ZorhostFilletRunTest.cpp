@@ -49,7 +49,7 @@
 #include <string>
 #include <vector>
 
-#include "ZorhostGlEnvironment.h"
+#include "ZorhostWindowRun.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
 #include "platform/host/document/rhinoSdkObject.h"
@@ -313,48 +313,9 @@ std::string ZfrUtf8(const ON_wString& text)
 // camera. False when it falls outside the view.
 bool ZfrFilletPixel(const ON_Viewport& vp, int& x, int& y)
 {
-    ON_Xform toScreen;
-    if (!vp.GetXform(ON::world_cs, ON::screen_cs, toScreen)) return false;
-    int left = 0, right = 0, bottom = 0, top = 0;
-    vp.GetScreenPort(&left, &right, &bottom, &top);
     const double d = 0.4 * kZfrRadius;
-    const ON_3dPoint p = toScreen * ZfrOnCircle(kZfrPostRadius + d, d, ZfrFacingAngle(vp.CameraLocation()));
-    x = static_cast<int>(std::lround(p.x)) - left;
-    y = static_cast<int>(std::lround(p.y)) - std::min(top, bottom);
-    return x > 2 && y > 2 && x < right - left - 3 && y < std::abs(bottom - top) - 3;
-}
-
-// Switches double-click editing on as a person does: the plug-in's menu
-// "Double Click Editing" (its submenus filled as when shown).
-bool ZfrSwitchDoubleClickEditingOn(zorhost::MainWindow& window)
-{
-    std::vector<QMenu*> menus;
-    for (QAction* a : window.menuBar()->actions()) {
-        if (a->menu()) menus.push_back(a->menu());
-    }
-    while (!menus.empty()) {
-        QMenu* menu = menus.back();
-        menus.pop_back();
-        emit menu->aboutToShow();
-        for (QAction* a : menu->actions()) {
-            if (a->menu()) {
-                menus.push_back(a->menu());
-            } else if (a->text() == "Double Click Editing") {
-                if (!a->isChecked()) a->trigger();
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-// The fillet's Qt dialog, when one shows.
-QWidget* ZfrShownFilletDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->objectName() == "CmdDlgFillet") return w;
-    }
-    return nullptr;
+    const ON_3dPoint onFillet = ZfrOnCircle(kZfrPostRadius + d, d, ZfrFacingAngle(vp.CameraLocation()));
+    return zorhost_test::ZwrViewPixel(vp, onFillet, x, y);
 }
 
 // The run: zorhost's Host with the plug-in, the model, the macro and a
@@ -364,17 +325,10 @@ QWidget* ZfrShownFilletDialog()
 ZfrRunResult ZfrRunTheMacro(const QString& folder)
 {
     ZfrRunResult result;
-    zorhost::HostOptions options;
-    options.plugin = ZH_ORVANE_PLUGIN;
-    options.model = (folder + "/post-on-floor.zh3dm").toStdString();
     // The macro, then the edit of the reopened fillet (written once the
     // view is there: the double click's pixel is the view's).
-    options.script = (folder + "/run.zhm").toStdString();
-    options.screenshotDir = (folder + "/shots").toStdString();
-    options.width = 1024;
-    options.height = 768;
-    options.exitAfterScript = true;
-    options.timeLimit = 170.0;
+    const zorhost::HostOptions options =
+        zorhost_test::ZwrRunOptions(folder, "post-on-floor.zh3dm", (folder + "/run.zhm").toStdString());
     zorhost::Host host(*qApp, options);
     if (!host.Start()) {
         result.exitCode = host.ExitCode();
@@ -387,7 +341,7 @@ ZfrRunResult ZfrRunTheMacro(const QString& folder)
     int px = 0, py = 0;
     const CRhinoView* firstView = RhinoApp().ActiveView();
     const bool editable = firstView && ZfrFilletPixel(firstView->ActiveViewport().VP(), px, py) && host.Window() &&
-                          ZfrSwitchDoubleClickEditingOn(*host.Window());
+                          zorhost_test::ZwrSwitchDoubleClickEditingOn(*host.Window());
     if (!editable) result.editFaults.push_back("no pixel of the fillet, or no double-click editing to switch on");
     {
         std::ifstream in(ZH_FILLET_MACRO, std::ios::binary);
@@ -435,7 +389,7 @@ ZfrRunResult ZfrRunTheMacro(const QString& folder)
             const std::vector<const CRhinoObject*> made = ZfrMadeObjects(*doc);
             const std::string title =
                 made.size() == 1 ? "Orvane " + ZfrUtf8(made.front()->Attributes().Name()) : std::string("?");
-            QWidget* dialog = ZfrShownFilletDialog();
+            QWidget* dialog = zorhost_test::ZwrShownDialog("CmdDlgFillet");
             if (!dialog) {
                 fault("the double click started no fillet dialog");
             } else {
@@ -451,7 +405,7 @@ ZfrRunResult ZfrRunTheMacro(const QString& folder)
             if (doc->UndoRecordCount() != steps + 1)
                 fault("the edit left " + std::to_string(doc->UndoRecordCount() - steps) + " undo steps");
             if (orvane_test::ObjectBytes(*doc) == radius5) fault("the edit to radius 8 changed no object");
-            if (ZfrShownFilletDialog()) fault("the edit's dialog stays after OK");
+            if (zorhost_test::ZwrShownDialog("CmdDlgFillet")) fault("the edit's dialog stays after OK");
         }
     });
     zh::SetScreenshotHandler([&host, &result](const std::string& name, std::string& why) {
@@ -637,19 +591,7 @@ TEST(ZorhostFilletRun, TheMacroPlaysInZorhostAndItsPicturesHoldTheStripes)
 
 }  // namespace
 
-// The environment the goldens were made in, set before Qt starts: the X
-// platform on the display xvfb-run gives, Mesa's software renderer, and no
-// scaling.
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    qunsetenv("ORVANE_LIGHT");
-    qunsetenv("ZOR_LOAD_L18N");
-    if (!zhtest::UseSoftwareGlOnX()) return 1;
-    QApplication app(argc, argv);
-    // The dialogs store their state; a settings file of the process's own
-    // keeps that of earlier runs (and of other tests) out of the pictures.
-    UseProcessOwnSettingsFolder();
-    return RUN_ALL_TESTS();
+    return zorhost_test::ZwrRunGlTests(argc, argv);
 }

@@ -40,7 +40,7 @@
 #include <string>
 #include <vector>
 
-#include "ZorhostGlEnvironment.h"
+#include "ZorhostWindowRun.h"
 #include "platform/host/display/rhinoSdkDisplayAttrsMgr.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
@@ -153,15 +153,8 @@ struct ZlmRunResult {
 ZlmRunResult ZlmRunTheMacro(const QString& folder)
 {
     ZlmRunResult result;
-    zorhost::HostOptions options;
-    options.plugin = ZH_ORVANE_PLUGIN;
-    options.model = (folder + "/post-on-floor.zh3dm").toStdString();
-    options.script = ZH_LIGHT_MACRO;
-    options.screenshotDir = (folder + "/shots").toStdString();
-    options.width = 1024;
-    options.height = 768;
-    options.exitAfterScript = true;
-    options.timeLimit = 170.0;
+    const zorhost::HostOptions options =
+        zorhost_test::ZwrRunOptions(folder, "post-on-floor.zh3dm", ZH_LIGHT_MACRO);
     zorhost::Host host(*qApp, options);
     if (!host.Start()) {
         result.exitCode = host.ExitCode();
@@ -355,15 +348,7 @@ TEST(ZorhostLightMenuRun, TheGizmoTurnsTheLightAndTheMenuSetsThePlaneTool)
 
 }  // namespace
 
-// The environment the goldens were made in, set before Qt starts.
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    qunsetenv("ORVANE_LIGHT");
-    qunsetenv("ZOR_LOAD_L18N");
-    if (!zhtest::UseSoftwareGlOnX()) return 1;
-    QApplication app(argc, argv);
-    UseProcessOwnSettingsFolder();
-    return RUN_ALL_TESTS();
+    return zorhost_test::ZwrRunGlTests(argc, argv);
 }
