@@ -125,32 +125,6 @@ void BlnCheckStripes(const CRhinoDoc& doc, const CRhinoObject* blend, E2eReport&
     report.Check(gap2 <= kBlnMappingTolerance, when + ": the stripes break across rail 2 by " + std::to_string(gap2));
 }
 
-// The screenshots' texts against their goldens (numbers within 1e-6); new
-// goldens only by hand (scripts/update-goldens.sh sets ORVANE_UPDATE_GOLDENS).
-void BlnCheckGoldens(const std::vector<std::string>& names, E2eReport& report)
-{
-    const bool update = std::getenv("ORVANE_UPDATE_GOLDENS") != nullptr;
-    for (const std::string& name : names) {
-        const fs::path shot = fs::current_path() / "shots" / (name + ".txt");
-        const fs::path golden = fs::path(ORVANE_E2E_GOLDEN_DIR) / (name + ".txt");
-        const std::string actual = E2eReadFile(shot);
-        report.Check(!actual.empty(), "no screenshot " + name);
-        if (update) {
-            fs::create_directories(golden.parent_path());
-            std::ofstream(golden, std::ios::binary) << actual;
-            continue;
-        }
-        const std::string difference = orvane_e2e::E2eGoldenTextDifference(actual, E2eReadFile(golden));
-        if (!difference.empty()) {
-            fs::create_directories(BlnOutFolder());
-            const fs::path kept = BlnOutFolder() / (name + ".actual.txt");
-            std::ofstream(kept, std::ios::binary) << actual;
-            report.Check(false, name + " differs from " + golden.string() + " at " + difference + "; the actual text is " +
-                                    kept.string());
-        }
-    }
-}
-
 // The edit of the reopened blend by a double click on it: the blend command
 // in edit mode, titled with the feature's name, showing the stored values;
 // "TensionFactorA1" 1.5 and OK update the result in one undo step; judged
@@ -271,7 +245,9 @@ void BlnEditByDoubleClick(CRhinoDoc& doc, E2eReport& report)
                                              std::to_string(trimDone) + " after the run");
         if (report.text.empty()) BlnEditByDoubleClick(*reopened, report);
     }
-    BlnCheckGoldens({"blend", "blend-stripes", "blend-edited"}, report);
+    // The screenshots' texts against their goldens (numbers within 1e-6).
+    orvane_e2e::E2eCheckTextGoldens({"blend", "blend-stripes", "blend-edited"}, fs::current_path() / "shots",
+                                    ORVANE_E2E_GOLDEN_DIR, BlnOutFolder(), report);
     E2eFinish(report);
 }
 

@@ -422,28 +422,9 @@ BodyLimits PlateLimits()
     }
     std::fprintf(stderr, "%s", figures.c_str());
 
-    // The screenshots against their goldens; new goldens only by hand
-    // (scripts/update-goldens.sh sets ORVANE_UPDATE_GOLDENS).
-    const bool update = std::getenv("ORVANE_UPDATE_GOLDENS") != nullptr;
-    for (const char* name : {"box-corner", "box-corner-stripes", "adapter"}) {
-        const fs::path shot = work / "shots" / (std::string(name) + ".txt");
-        const fs::path golden = fs::path(ORVANE_E2E_GOLDEN_DIR) / (std::string(name) + ".txt");
-        const std::string actual = E2eReadFile(shot);
-        report.Check(!actual.empty(), std::string("no screenshot ") + name);
-        if (update) {
-            fs::create_directories(golden.parent_path());
-            std::ofstream(golden, std::ios::binary) << actual;
-            continue;
-        }
-        const std::string difference = orvane_e2e::E2eGoldenTextDifference(actual, E2eReadFile(golden));
-        if (!difference.empty()) {
-            fs::create_directories(CornersOutFolder());
-            const fs::path kept = CornersOutFolder() / (std::string(name) + ".actual.txt");
-            std::ofstream(kept, std::ios::binary) << actual;
-            report.Check(false, std::string(name) + " differs from " + golden.string() + " at " + difference +
-                                    "; the actual text is " + kept.string());
-        }
-    }
+    // The screenshots against their goldens.
+    orvane_e2e::E2eCheckTextGoldens({"box-corner", "box-corner-stripes", "adapter"}, work / "shots",
+                                    ORVANE_E2E_GOLDEN_DIR, CornersOutFolder(), report);
     E2eFinish(report);
 }
 
