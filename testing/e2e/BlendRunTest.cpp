@@ -93,21 +93,14 @@ std::string BlnText(const HevKrWString& text)
 bool BlnBlendPixel(const CRhinoView& view, const CRhinoObject& blend, int& x, int& y)
 {
     const ON_Viewport& vp = view.ActiveViewport().VP();
-    ON_Xform toScreen;
-    if (!vp.GetXform(ON::world_cs, ON::screen_cs, toScreen)) return false;
-    int left = 0, right = 0, bottom = 0, top = 0;
-    vp.GetScreenPort(&left, &right, &bottom, &top);
+    const orvane_e2e::E2eViewPixels pixels(vp);
+    if (!pixels.projects) return false;
     const ON_Brep* brep = ON_Brep::Cast(blend.Geometry());
     if (!brep || brep->m_S.Count() == 0) return false;
     const ON_Surface* s = brep->m_S[0];
     const ON_Interval u = s->Domain(0), v = s->Domain(1);
     for (const double a : {0.5, 0.4, 0.6, 0.3, 0.7}) {
-        const ON_3dPoint screen = toScreen * s->PointAt(u.ParameterAt(a), v.ParameterAt(0.5));
-        const int px = static_cast<int>(std::lround(screen.x)), py = static_cast<int>(std::lround(screen.y));
-        if (px < left + 2 || px > right - 3 || py < std::min(top, bottom) + 2 || py > std::max(top, bottom) - 3) continue;
-        x = px - left;
-        y = py - std::min(top, bottom);
-        return true;
+        if (pixels.Pixel(s->PointAt(u.ParameterAt(a), v.ParameterAt(0.5)), x, y)) return true;
     }
     return false;
 }

@@ -227,10 +227,8 @@ HevKrRefPtr<RynFilletCmd> RunningFillet()
 bool FilletPixel(const CRhinoView& view, const CRhinoObject& fillet, int& x, int& y)
 {
     const ON_Viewport& vp = view.ActiveViewport().VP();
-    ON_Xform toScreen;
-    if (!vp.GetXform(ON::world_cs, ON::screen_cs, toScreen)) return false;
-    int left = 0, right = 0, bottom = 0, top = 0;
-    vp.GetScreenPort(&left, &right, &bottom, &top);
+    const orvane_e2e::E2eViewPixels pixels(vp);
+    if (!pixels.projects) return false;
     const ON_Brep* brep = ON_Brep::Cast(fillet.Geometry());
     if (!brep) return false;
     double best = 0.2;
@@ -259,15 +257,8 @@ bool FilletPixel(const CRhinoView& view, const CRhinoObject& fillet, int& x, int
                 if (!sight.Unitize()) continue;
                 const double facing = std::fabs(n * sight);
                 if (facing <= best) continue;
-                const ON_3dPoint screen = toScreen * p;
-                const int px = static_cast<int>(std::lround(screen.x)), py = static_cast<int>(std::lround(screen.y));
-                if (px < left + 2 || px > right - 3 || py < std::min(top, bottom) + 2 ||
-                    py > std::max(top, bottom) - 3) {
-                    continue;
-                }
+                if (!pixels.Pixel(p, x, y)) continue;
                 best = facing;
-                x = px - left;
-                y = py - std::min(top, bottom);
                 found = true;
             }
         }
