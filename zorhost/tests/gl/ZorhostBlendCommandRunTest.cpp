@@ -81,39 +81,7 @@ struct ZbcRun {
     bool edited = false;
 };
 
-// The blend probe's check, found once zorhost has loaded the plug-in, and
-// where that plug-in lies in memory.
-struct ZbcProbe {
-    decltype(&ZbpCheckBlend) check = nullptr;
-    const void* plugInBase = nullptr;
-    std::string fault;
-};
-
-// Loads the probe after zorhost's load of the plug-in (loaded before, it
-// would load the plug-in itself, outside zorhost's load).
-ZbcProbe ZbcLoadProbe()
-{
-    ZbcProbe probe;
-    void* plugIn = dlopen(ZH_ORVANE_PLUGIN, RTLD_NOW | RTLD_NOLOAD);
-    void* id = plugIn ? dlsym(plugIn, "RhinoPlugInId") : nullptr;
-    Dl_info info{};
-    if (id == nullptr || dladdr(id, &info) == 0) {
-        probe.fault = "zorhost has not loaded the plug-in " ZH_ORVANE_PLUGIN;
-        return probe;
-    }
-    probe.plugInBase = info.dli_fbase;
-    dlclose(plugIn);
-    dlerror();
-    void* module = dlopen(ZH_BLEND_PROBE, RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-        const char* why = dlerror();
-        probe.fault = std::string("the blend probe does not load: ") + (why ? why : "?");
-        return probe;
-    }
-    probe.check = reinterpret_cast<decltype(&ZbpCheckBlend)>(dlsym(module, kZbpCheckBlendName));
-    if (!probe.check) probe.fault = std::string("the blend probe exports no ") + kZbpCheckBlendName;
-    return probe;
-}
+using ZbcProbe = zorhost_test::ZwrProbe<decltype(&ZbpCheckBlend)>;
 
 // The plug-in's blend definition through the probe, its faults added to the
 // run's; answers the probe's check.
@@ -176,7 +144,9 @@ ZbcRun ZbcRunTheMacro(const QString& folder)
         run.exitCode = host.ExitCode();
         return run;
     }
-    const ZbcProbe probe = ZbcLoadProbe();
+    // Loaded after zorhost's load of the plug-in.
+    const ZbcProbe probe =
+        zorhost_test::ZwrLoadProbe<decltype(&ZbpCheckBlend)>(ZH_BLEND_PROBE, kZbpCheckBlendName, "the blend probe");
     // The reopened document shows the camera the model was saved with, the
     // one seen now.
     int px = 0, py = 0;
@@ -347,17 +317,10 @@ TEST(ZorhostBlendCommandRun, TheMacroMakesJudgesSavesReopensAndEditsTheBlend)
                                           << " crossing lines break the stripes at the rail x = " << x;
         }
     }
-    const bool update = qEnvironmentVariableIntValue("ORVANE_UPDATE_GOLDENS") == 1;
     for (const char* name : {"blend", "blend-stripes", "blend-edited"}) {
         const QImage image = QImage(folder + "/shots/" + name + ".png").convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(image.isNull()) << "no picture " << name;
-        const QString golden = QStringLiteral(ORVANE_GOLDEN_PNG_DIR "/") + name + ".png";
-        if (update) {
-            ASSERT_TRUE(image.save(golden, "PNG"));
-            std::printf("golden written to %s\n", golden.toUtf8().constData());
-        }
-        const std::string mismatch = orvane_golden::CheckAgainstGolden(image, golden, QString("zorhost-") + name);
-        EXPECT_TRUE(mismatch.empty()) << mismatch;
+        ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGolden(image, name));
     }
 }
 

@@ -264,17 +264,10 @@ TEST(ZorhostCornersRun, TheCornerMacroPlaysInZorhostAndClosesEveryCorner)
     for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
     EXPECT_EQ(run.checked.size(), 3u) << "the bodies after the three OKs were not all checked";
 
-    const bool update = qEnvironmentVariableIntValue("ORVANE_UPDATE_GOLDENS") == 1;
     for (const char* name : {"box-corner", "box-corner-stripes", "adapter"}) {
         const QImage image = QImage(folder + "/shots/" + name + ".png").convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(image.isNull()) << "no picture " << name;
-        const QString golden = QStringLiteral(ORVANE_GOLDEN_PNG_DIR "/") + name + ".png";
-        if (update) {
-            ASSERT_TRUE(image.save(golden, "PNG"));
-            std::printf("golden written to %s\n", golden.toUtf8().constData());
-        }
-        const std::string mismatch = orvane_golden::CheckAgainstGolden(image, golden, QString("zorhost-") + name);
-        EXPECT_TRUE(mismatch.empty()) << mismatch;
+        ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGolden(image, name));
     }
 }
 

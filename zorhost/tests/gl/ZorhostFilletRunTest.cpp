@@ -228,42 +228,7 @@ struct ZfrRunResult {
     bool edited = false;
 };
 
-// The feature probe's check, found once zorhost has loaded the plug-in, and
-// where that plug-in lies in memory.
-struct ZfrFeatureProbe {
-    decltype(&ZfpCheckReopened) check = nullptr;
-    const void* plugInBase = nullptr;
-    std::string fault;
-};
-
-// Loads the probe after zorhost's load of the plug-in: the probe needs
-// ZorPlugin.so, and the plug-in already loaded is what its calls bind to.
-// Loaded before, it would load the plug-in itself, outside zorhost's load;
-// so without the plug-in loaded it is not loaded at all. It stays loaded:
-// the plug-in may still hold what its code made.
-ZfrFeatureProbe ZfrLoadFeatureProbe()
-{
-    ZfrFeatureProbe probe;
-    void* plugIn = dlopen(ZH_ORVANE_PLUGIN, RTLD_NOW | RTLD_NOLOAD);
-    void* id = plugIn ? dlsym(plugIn, "RhinoPlugInId") : nullptr;
-    Dl_info info{};
-    if (id == nullptr || dladdr(id, &info) == 0) {
-        probe.fault = "zorhost has not loaded the plug-in " ZH_ORVANE_PLUGIN;
-        return probe;
-    }
-    probe.plugInBase = info.dli_fbase;
-    dlclose(plugIn);
-    dlerror();
-    void* module = dlopen(ZH_FEATURE_PROBE, RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-        const char* why = dlerror();
-        probe.fault = std::string("the feature probe does not load: ") + (why ? why : "?");
-        return probe;
-    }
-    probe.check = reinterpret_cast<decltype(&ZfpCheckReopened)>(dlsym(module, kZfpCheckReopenedName));
-    if (!probe.check) probe.fault = std::string("the feature probe exports no ") + kZfpCheckReopenedName;
-    return probe;
-}
+using ZfrFeatureProbe = zorhost_test::ZwrProbe<decltype(&ZfpCheckReopened)>;
 
 // The plug-in's feature manager after the reopen, through the probe: its one
 // fillet definition and its explorer; the checks must have run in the
@@ -334,7 +299,9 @@ ZfrRunResult ZfrRunTheMacro(const QString& folder)
         result.exitCode = host.ExitCode();
         return result;
     }
-    const ZfrFeatureProbe probe = ZfrLoadFeatureProbe();
+    // Loaded after zorhost's load of the plug-in.
+    const ZfrFeatureProbe probe = zorhost_test::ZwrLoadProbe<decltype(&ZfpCheckReopened)>(
+        ZH_FEATURE_PROBE, kZfpCheckReopenedName, "the feature probe");
     // The edit: a double click on the reopened fillet with double-click
     // editing on, radius 8 and OK, then Undo. The reopened document shows
     // the camera the model was saved with, the one seen now.
@@ -512,20 +479,13 @@ TEST(ZorhostFilletRun, TheMacroPlaysInZorhostAndItsPicturesHoldTheStripes)
     for (const std::string& fault : run.editFaults) ADD_FAILURE() << fault;
 
     // The pictures against their goldens.
-    const bool update = qEnvironmentVariableIntValue("ORVANE_UPDATE_GOLDENS") == 1;
     std::map<std::string, QImage> images;
     for (const char* name : {"fillet", "stripes50", "stripes25"}) {
         const QImage image = ZfrShotImage(folder, name);
         ASSERT_FALSE(image.isNull()) << "no picture " << name;
         ASSERT_TRUE(run.shots.count(name) && run.shots.at(name).ok) << "no camera noted for " << name;
         images[name] = image;
-        const QString golden = QStringLiteral(ORVANE_GOLDEN_PNG_DIR "/") + name + ".png";
-        if (update) {
-            ASSERT_TRUE(image.save(golden, "PNG"));
-            std::printf("golden written to %s\n", golden.toUtf8().constData());
-        }
-        const std::string mismatch = orvane_golden::CheckAgainstGolden(image, golden, QString("zorhost-") + name);
-        EXPECT_TRUE(mismatch.empty()) << mismatch;
+        ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGolden(image, name));
     }
     const QSize size = images["fillet"].size();
     ASSERT_EQ(images["stripes50"].size(), size);

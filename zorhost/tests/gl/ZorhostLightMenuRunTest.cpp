@@ -307,20 +307,13 @@ TEST(ZorhostLightMenuRun, TheGizmoTurnsTheLightAndTheMenuSetsThePlaneTool)
     EXPECT_TRUE(run.menuChosen) << "the plane tool's context menu was not used";
 
     // The pictures against their goldens.
-    const bool update = qEnvironmentVariableIntValue("ORVANE_UPDATE_GOLDENS") == 1;
     std::map<std::string, QImage> images;
     for (const char* name : {"light-tool", "light-turned"}) {
         const QImage image = ZlmShotImage(folder, name);
         ASSERT_FALSE(image.isNull()) << "no picture " << name;
         ASSERT_TRUE(run.shots.count(name) && run.shots.at(name).ok) << "no camera or light noted for " << name;
         images[name] = image;
-        const QString golden = QStringLiteral(ORVANE_GOLDEN_PNG_DIR "/") + name + ".png";
-        if (update) {
-            ASSERT_TRUE(image.save(golden, "PNG"));
-            std::printf("golden written to %s\n", golden.toUtf8().constData());
-        }
-        const std::string mismatch = orvane_golden::CheckAgainstGolden(image, golden, QString("zorhost-") + name);
-        EXPECT_TRUE(mismatch.empty()) << mismatch;
+        ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGolden(image, name));
     }
 
     // The floor (normal +Z, seen from above) against the Lambert term of the
