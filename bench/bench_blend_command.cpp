@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchCommandMacro.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
 #include "host/plugin/RynCreators.h"
@@ -58,54 +59,17 @@
 
 namespace {
 
-using BenchClock = std::chrono::steady_clock;
-
-double Milliseconds(BenchClock::time_point a, BenchClock::time_point b)
-{
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-// The plug-in as its library makes it at load.
-class BenchPlugIn : public ZorPlugIn {
-public:
-    int OnLoadPlugIn() override
-    {
-        ZorInstallQtServices();
-        ZorInstallToolCommands();
-        return ZorPlugIn::OnLoadPlugIn();
-    }
-};
-
-struct Figures {
-    double best = 0.0;
-    double median = 0.0;
-};
-
-Figures Summarise(std::vector<double> ms)
-{
-    Figures f;
-    if (ms.empty()) return f;
-    std::sort(ms.begin(), ms.end());
-    f.best = ms.front();
-    f.median = ms[ms.size() / 2];
-    return f;
-}
+using bench::BenchClock;
+using bench::Figures;
+using bench::Milliseconds;
+using bench::Play;
+using bench::Summarise;
 
 // Step 1 of testing/macros/blend.zhm, without its screenshot.
 const char* const kBlendMacro =
     "!ZorBlend\npick Plate1 edge 1 at 0,30,0\nenter\nset Support1Input=pick\npick Plate1 face 0\nenter\n"
     "set Edge2Input=pick\npick Plate2 edge 3 at 20,30,0\nenter\nset Support2Input=pick\npick Plate2 face 0\nenter\n"
     "set Edge1Continuity=2\nset Edge2Continuity=2\nset Invert2=1\ndialog OK\n";
-
-bool Play(const std::string& macro)
-{
-    const size_t before = zh::InputLog().size();
-    const bool ok = zh::RunMacro(macro, "bench");
-    if (!ok) {
-        for (size_t i = before; i < zh::InputLog().size(); ++i) std::fprintf(stderr, "  %s\n", zh::InputLog()[i].c_str());
-    }
-    return ok;
-}
 
 // The command path of one run, apart so that a profiler can be told to count
 // it alone.
@@ -183,32 +147,12 @@ bool ReadBlock(const std::vector<std::uint8_t>& bytes, int n)
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const std::filesystem::path work =
-        std::filesystem::temp_directory_path() / ("orvane-bench-blend-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(work / "appdata");
-    setenv("APPDATA", (work / "appdata").c_str(), 1);
-    // Qt's own settings and the host's files go to the run's folder too:
-    // every run starts from the same state.
-    std::filesystem::create_directories(work / "config");
-    setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
-    unsetenv("ORVANE_LIGHT");
+    const std::filesystem::path work = bench::PrepareCommandRun("blend");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
 
-    BenchPlugIn plugIn;
-    const zh::LoadedPlugIn& loaded = zh::LoadPlugIn(plugIn);
-    if (!loaded.loaded) {
-        std::fprintf(stderr, "the plug-in did not load: %s\n", loaded.error.c_str());
-        return 1;
-    }
-    SetNlsFolder(std::filesystem::path(ORVANE_BENCH_RESOURCES) / "NlsFiles" / "english");
-    if (HevKrGlobalOptions::Instance()) {
-        if (HevKrRefPtr<HevKrParUIValue> mode =
-                HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"))) {
-            mode->SetInt(2);
-        }
-    }
+    bench::BenchPlugIn plugIn;
+    if (!bench::LoadWithParametricFeatures(plugIn, ORVANE_BENCH_RESOURCES)) return 1;
     const std::string model = (work / "blend-supports.zh3dm").string();
     std::string error;
     if (!orvane_demo::WriteBlendSupportsModel(model, &error)) {
@@ -231,29 +175,11 @@ int main(int argc, char** argv)
     // A command path that fails is told, and the block's figures still
     // follow.
     std::vector<double> command, bare, ratios;
-    std::vector<std::string> itemNames;
-    std::vector<std::vector<double>> itemMs;
+    bench::MacroItemTimes itemTimes;
     bool commandOk = true;
     for (int i = 0; i < runs && commandOk; ++i) {
-        std::vector<BenchClock::time_point> handedOut;
-        std::vector<std::string> names;
-        zh::SetMacroItemListener([&](const zh::InputItem& item) {
-            handedOut.push_back(BenchClock::now());
-            names.push_back(zh::WriteMacroItem(item));
-        });
-        const BenchClock::time_point t0 = BenchClock::now();
-        const bool ok = BlendThroughCommand();
-        const BenchClock::time_point t1 = BenchClock::now();
-        zh::SetMacroItemListener(nullptr);
-        const double ms = Milliseconds(t0, t1);
-        handedOut.push_back(t1);
-        if (itemNames.empty()) {
-            itemNames = names;
-            itemMs.resize(names.size());
-        }
-        for (size_t k = 0; k + 1 < handedOut.size() && k < itemMs.size(); ++k) {
-            itemMs[k].push_back(Milliseconds(handedOut[k], handedOut[k + 1]));
-        }
+        double ms = 0.0;
+        const bool ok = bench::TimeMacroByItem(BlendThroughCommand, ms, itemTimes);
         const auto& definitions = HevKrFeatureManager::Instance().GetDefinitions();
         if (!ok || definitions.size() != 1) {
             std::fprintf(stderr, "the command path made no blend feature (%zu definitions)\n", definitions.size());
@@ -332,10 +258,7 @@ int main(int argc, char** argv)
     std::printf("  command path / bare run: %.2f (best), %.2f (median); goal at most 1.5\n", c.best / b.best,
                 c.median / b.median);
     std::printf("  each run's command path / the bare run right after it: best %.2f, median %.2f\n", r.best, r.median);
-    std::printf("  the command path by macro item (median):\n");
-    for (size_t k = 0; k < itemNames.size(); ++k) {
-        std::printf("    %-40s %8.1f\n", itemNames[k].c_str(), Summarise(itemMs[k]).median);
-    }
+    bench::PrintMacroItemTimes(itemTimes);
     }
     std::printf("Blend features in the plug-in's data block, %d runs (ms, median; best in brackets)\n", runs);
     std::printf("  %-10s %18s %18s %10s\n", "features", "save", "reopen", "bytes");

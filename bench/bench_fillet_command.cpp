@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchCommandMacro.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
 #include "features/surface/RynFilletOperator.h"
@@ -57,23 +58,11 @@
 
 namespace {
 
-using BenchClock = std::chrono::steady_clock;
-
-double Milliseconds(BenchClock::time_point a, BenchClock::time_point b)
-{
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-// The plug-in as its library makes it at load.
-class BenchPlugIn : public ZorPlugIn {
-public:
-    int OnLoadPlugIn() override
-    {
-        ZorInstallQtServices();
-        ZorInstallToolCommands();
-        return ZorPlugIn::OnLoadPlugIn();
-    }
-};
+using bench::BenchClock;
+using bench::Figures;
+using bench::Milliseconds;
+using bench::Play;
+using bench::Summarise;
 
 // The topology operator whose run alone is timed.
 class TimedTopFillet : public HevKrTopFilletOperator310 {
@@ -106,33 +95,8 @@ public:
     HevKrRefPtr<TimedTopFillet> timed;
 };
 
-struct Figures {
-    double best = 0.0;
-    double median = 0.0;
-};
-
-Figures Summarise(std::vector<double> ms)
-{
-    Figures f;
-    if (ms.empty()) return f;
-    std::sort(ms.begin(), ms.end());
-    f.best = ms.front();
-    f.median = ms[ms.size() / 2];
-    return f;
-}
-
 const char* const kFilletMacro =
     "!ZorFillet\npick Floor face 0 at 40,0,0\nenter\npick Post face 0 at 20,0,30\nenter\nset Radius=5\ndialog OK\n";
-
-bool Play(const std::string& macro)
-{
-    const size_t before = zh::InputLog().size();
-    const bool ok = zh::RunMacro(macro, "bench");
-    if (!ok) {
-        for (size_t i = before; i < zh::InputLog().size(); ++i) std::fprintf(stderr, "  %s\n", zh::InputLog()[i].c_str());
-    }
-    return ok;
-}
 
 // The command path of one run, apart so that a profiler can be told to count
 // it alone.
@@ -142,32 +106,12 @@ __attribute__((noinline)) bool FilletThroughCommand() { return Play(kFilletMacro
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const std::filesystem::path work =
-        std::filesystem::temp_directory_path() / ("orvane-bench-fillet-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(work / "appdata");
-    setenv("APPDATA", (work / "appdata").c_str(), 1);
-    // Qt's own settings (the dialogs' geometry) and the host's files go to the
-    // run's folder too, not to the user's: every run starts from the same state.
-    std::filesystem::create_directories(work / "config");
-    setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
-    unsetenv("ORVANE_LIGHT");
+    const std::filesystem::path work = bench::PrepareCommandRun("fillet");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
 
-    BenchPlugIn plugIn;
-    const zh::LoadedPlugIn& loaded = zh::LoadPlugIn(plugIn);
-    if (!loaded.loaded) {
-        std::fprintf(stderr, "the plug-in did not load: %s\n", loaded.error.c_str());
-        return 1;
-    }
-    SetNlsFolder(std::filesystem::path(ORVANE_BENCH_RESOURCES) / "NlsFiles" / "english");
-    if (HevKrGlobalOptions::Instance()) {
-        if (HevKrRefPtr<HevKrParUIValue> mode =
-                HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"))) {
-            mode->SetInt(2);
-        }
-    }
+    bench::BenchPlugIn plugIn;
+    if (!bench::LoadWithParametricFeatures(plugIn, ORVANE_BENCH_RESOURCES)) return 1;
     const std::string model = (work / "post-on-floor.zh3dm").string();
     std::string error;
     if (!orvane_demo::WritePostOnFloorModel(model, &error)) {
@@ -191,29 +135,11 @@ int main(int argc, char** argv)
         return 1;
     }
     std::vector<double> command, bare, feature, ratios;
-    std::vector<std::string> itemNames;
-    std::vector<std::vector<double>> itemMs;
+    bench::MacroItemTimes itemTimes;
     HevKrRefPtr<HevKrParBase> stored;
     for (int i = 0; i < runs; ++i) {
-        std::vector<BenchClock::time_point> handedOut;
-        std::vector<std::string> names;
-        zh::SetMacroItemListener([&](const zh::InputItem& item) {
-            handedOut.push_back(BenchClock::now());
-            names.push_back(zh::WriteMacroItem(item));
-        });
-        const BenchClock::time_point t0 = BenchClock::now();
-        const bool ok = FilletThroughCommand();
-        const BenchClock::time_point t1 = BenchClock::now();
-        zh::SetMacroItemListener(nullptr);
-        const double ms = Milliseconds(t0, t1);
-        handedOut.push_back(t1);
-        if (itemNames.empty()) {
-            itemNames = names;
-            itemMs.resize(names.size());
-        }
-        for (size_t k = 0; k + 1 < handedOut.size() && k < itemMs.size(); ++k) {
-            itemMs[k].push_back(Milliseconds(handedOut[k], handedOut[k + 1]));
-        }
+        double ms = 0.0;
+        const bool ok = bench::TimeMacroByItem(FilletThroughCommand, ms, itemTimes);
         const auto& definitions = HevKrFeatureManager::Instance().GetDefinitions();
         if (!ok || definitions.size() != 1) {
             std::fprintf(stderr, "the command path made no fillet feature (%zu definitions)\n", definitions.size());
@@ -268,10 +194,7 @@ int main(int argc, char** argv)
                 c.median / b.median);
     std::printf("  each run's command path / the bare run right after it: best %.2f, median %.2f\n", r.best,
                 r.median);
-    std::printf("  the command path by macro item (median):\n");
-    for (size_t k = 0; k < itemNames.size(); ++k) {
-        std::printf("    %-40s %8.1f\n", itemNames[k].c_str(), Summarise(itemMs[k]).median);
-    }
+    bench::PrintMacroItemTimes(itemTimes);
     std::printf("Stripes after a density change (set Density, idle, one frame drawn), %d changes (ms)\n", 2 * runs);
     std::printf("  best %.1f  median %.1f; goal under 100\n", s.best, s.median);
     std::fflush(stdout);

@@ -93,21 +93,14 @@ std::string BlnText(const HevKrWString& text)
 bool BlnBlendPixel(const CRhinoView& view, const CRhinoObject& blend, int& x, int& y)
 {
     const ON_Viewport& vp = view.ActiveViewport().VP();
-    ON_Xform toScreen;
-    if (!vp.GetXform(ON::world_cs, ON::screen_cs, toScreen)) return false;
-    int left = 0, right = 0, bottom = 0, top = 0;
-    vp.GetScreenPort(&left, &right, &bottom, &top);
+    const orvane_e2e::E2eViewPixels pixels(vp);
+    if (!pixels.projects) return false;
     const ON_Brep* brep = ON_Brep::Cast(blend.Geometry());
     if (!brep || brep->m_S.Count() == 0) return false;
     const ON_Surface* s = brep->m_S[0];
     const ON_Interval u = s->Domain(0), v = s->Domain(1);
     for (const double a : {0.5, 0.4, 0.6, 0.3, 0.7}) {
-        const ON_3dPoint screen = toScreen * s->PointAt(u.ParameterAt(a), v.ParameterAt(0.5));
-        const int px = static_cast<int>(std::lround(screen.x)), py = static_cast<int>(std::lround(screen.y));
-        if (px < left + 2 || px > right - 3 || py < std::min(top, bottom) + 2 || py > std::max(top, bottom) - 3) continue;
-        x = px - left;
-        y = py - std::min(top, bottom);
-        return true;
+        if (pixels.Pixel(s->PointAt(u.ParameterAt(a), v.ParameterAt(0.5)), x, y)) return true;
     }
     return false;
 }
@@ -123,32 +116,6 @@ void BlnCheckStripes(const CRhinoDoc& doc, const CRhinoObject* blend, E2eReport&
                                                  std::to_string(gap1) + ", " + std::to_string(gap2));
     report.Check(gap1 <= kBlnMappingTolerance, when + ": the stripes break across rail 1 by " + std::to_string(gap1));
     report.Check(gap2 <= kBlnMappingTolerance, when + ": the stripes break across rail 2 by " + std::to_string(gap2));
-}
-
-// The screenshots' texts against their goldens (numbers within 1e-6); new
-// goldens only by hand (scripts/update-goldens.sh sets ORVANE_UPDATE_GOLDENS).
-void BlnCheckGoldens(const std::vector<std::string>& names, E2eReport& report)
-{
-    const bool update = std::getenv("ORVANE_UPDATE_GOLDENS") != nullptr;
-    for (const std::string& name : names) {
-        const fs::path shot = fs::current_path() / "shots" / (name + ".txt");
-        const fs::path golden = fs::path(ORVANE_E2E_GOLDEN_DIR) / (name + ".txt");
-        const std::string actual = E2eReadFile(shot);
-        report.Check(!actual.empty(), "no screenshot " + name);
-        if (update) {
-            fs::create_directories(golden.parent_path());
-            std::ofstream(golden, std::ios::binary) << actual;
-            continue;
-        }
-        const std::string difference = orvane_e2e::E2eGoldenTextDifference(actual, E2eReadFile(golden));
-        if (!difference.empty()) {
-            fs::create_directories(BlnOutFolder());
-            const fs::path kept = BlnOutFolder() / (name + ".actual.txt");
-            std::ofstream(kept, std::ios::binary) << actual;
-            report.Check(false, name + " differs from " + golden.string() + " at " + difference + "; the actual text is " +
-                                    kept.string());
-        }
-    }
 }
 
 // The edit of the reopened blend by a double click on it: the blend command
@@ -271,7 +238,9 @@ void BlnEditByDoubleClick(CRhinoDoc& doc, E2eReport& report)
                                              std::to_string(trimDone) + " after the run");
         if (report.text.empty()) BlnEditByDoubleClick(*reopened, report);
     }
-    BlnCheckGoldens({"blend", "blend-stripes", "blend-edited"}, report);
+    // The screenshots' texts against their goldens (numbers within 1e-6).
+    orvane_e2e::E2eCheckTextGoldens({"blend", "blend-stripes", "blend-edited"}, fs::current_path() / "shots",
+                                    ORVANE_E2E_GOLDEN_DIR, BlnOutFolder(), report);
     E2eFinish(report);
 }
 

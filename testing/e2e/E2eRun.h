@@ -4,6 +4,8 @@
 // objects) and the child's exit that says whether anything went wrong.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +61,35 @@ inline std::vector<const CRhinoObject*> E2eLiveObjects(const CRhinoDoc& doc)
     }
     return out;
 }
+
+// How the viewport maps the world onto its pixels, as macro items give them
+// (from the top left of the view).
+struct E2eViewPixels {
+    explicit E2eViewPixels(const ON_Viewport& vp)
+    {
+        projects = vp.GetXform(ON::world_cs, ON::screen_cs, toScreen);
+        vp.GetScreenPort(&left, &right, &bottom, &top);
+    }
+
+    // The pixel the world point projects to; false (x and y left as they
+    // are) when the viewport does not project or the pixel falls outside the
+    // view or within 2 pixels of its border.
+    bool Pixel(const ON_3dPoint& world, int& x, int& y) const
+    {
+        if (!projects) return false;
+        const ON_3dPoint screen = toScreen * world;
+        const int px = static_cast<int>(std::lround(screen.x)), py = static_cast<int>(std::lround(screen.y));
+        if (px < left + 2 || px > right - 3 || py < std::min(top, bottom) + 2 || py > std::max(top, bottom) - 3)
+            return false;
+        x = px - left;
+        y = py - std::min(top, bottom);
+        return true;
+    }
+
+    ON_Xform toScreen;
+    bool projects = false;
+    int left = 0, right = 0, bottom = 0, top = 0;
+};
 
 // Ends the child: the report on standard error and exit code 1 when
 // anything went wrong, exit code 0 otherwise.

@@ -227,10 +227,8 @@ HevKrRefPtr<RynFilletCmd> RunningFillet()
 bool FilletPixel(const CRhinoView& view, const CRhinoObject& fillet, int& x, int& y)
 {
     const ON_Viewport& vp = view.ActiveViewport().VP();
-    ON_Xform toScreen;
-    if (!vp.GetXform(ON::world_cs, ON::screen_cs, toScreen)) return false;
-    int left = 0, right = 0, bottom = 0, top = 0;
-    vp.GetScreenPort(&left, &right, &bottom, &top);
+    const orvane_e2e::E2eViewPixels pixels(vp);
+    if (!pixels.projects) return false;
     const ON_Brep* brep = ON_Brep::Cast(fillet.Geometry());
     if (!brep) return false;
     double best = 0.2;
@@ -259,15 +257,8 @@ bool FilletPixel(const CRhinoView& view, const CRhinoObject& fillet, int& x, int
                 if (!sight.Unitize()) continue;
                 const double facing = std::fabs(n * sight);
                 if (facing <= best) continue;
-                const ON_3dPoint screen = toScreen * p;
-                const int px = static_cast<int>(std::lround(screen.x)), py = static_cast<int>(std::lround(screen.y));
-                if (px < left + 2 || px > right - 3 || py < std::min(top, bottom) + 2 ||
-                    py > std::max(top, bottom) - 3) {
-                    continue;
-                }
+                if (!pixels.Pixel(p, x, y)) continue;
                 best = facing;
-                x = px - left;
-                y = py - std::min(top, bottom);
                 found = true;
             }
         }
@@ -422,28 +413,9 @@ BodyLimits PlateLimits()
     }
     std::fprintf(stderr, "%s", figures.c_str());
 
-    // The screenshots against their goldens; new goldens only by hand
-    // (scripts/update-goldens.sh sets ORVANE_UPDATE_GOLDENS).
-    const bool update = std::getenv("ORVANE_UPDATE_GOLDENS") != nullptr;
-    for (const char* name : {"box-corner", "box-corner-stripes", "adapter"}) {
-        const fs::path shot = work / "shots" / (std::string(name) + ".txt");
-        const fs::path golden = fs::path(ORVANE_E2E_GOLDEN_DIR) / (std::string(name) + ".txt");
-        const std::string actual = E2eReadFile(shot);
-        report.Check(!actual.empty(), std::string("no screenshot ") + name);
-        if (update) {
-            fs::create_directories(golden.parent_path());
-            std::ofstream(golden, std::ios::binary) << actual;
-            continue;
-        }
-        const std::string difference = orvane_e2e::E2eGoldenTextDifference(actual, E2eReadFile(golden));
-        if (!difference.empty()) {
-            fs::create_directories(CornersOutFolder());
-            const fs::path kept = CornersOutFolder() / (std::string(name) + ".actual.txt");
-            std::ofstream(kept, std::ios::binary) << actual;
-            report.Check(false, std::string(name) + " differs from " + golden.string() + " at " + difference +
-                                    "; the actual text is " + kept.string());
-        }
-    }
+    // The screenshots against their goldens.
+    orvane_e2e::E2eCheckTextGoldens({"box-corner", "box-corner-stripes", "adapter"}, work / "shots",
+                                    ORVANE_E2E_GOLDEN_DIR, CornersOutFolder(), report);
     E2eFinish(report);
 }
 

@@ -491,10 +491,8 @@ void E2eCheckTheEdit(CRhinoDoc& doc, E2eReport& report)
 bool E2eFilletPixel(const CRhinoView& view, const CRhinoObject& fillet, double r, int& x, int& y)
 {
     const ON_Viewport& vp = view.ActiveViewport().VP();
-    ON_Xform toScreen;
-    if (!vp.GetXform(ON::world_cs, ON::screen_cs, toScreen)) return false;
-    int left = 0, right = 0, bottom = 0, top = 0;
-    vp.GetScreenPort(&left, &right, &bottom, &top);
+    const orvane_e2e::E2eViewPixels pixels(vp);
+    if (!pixels.projects) return false;
     const ON_Brep& brep = *ON_Brep::Cast(fillet.Geometry());
     double best = 0.3;
     bool found = false;
@@ -522,14 +520,8 @@ bool E2eFilletPixel(const CRhinoView& view, const CRhinoObject& fillet, double r
                 }
                 const double facing = open * sight;
                 if (!clear || facing <= best) continue;
-                const ON_3dPoint screen = toScreen * p;
-                const int px = static_cast<int>(std::lround(screen.x)), py = static_cast<int>(std::lround(screen.y));
-                if (px < left + 2 || px > right - 3 || py < std::min(top, bottom) + 2 || py > std::max(top, bottom) - 3) {
-                    continue;
-                }
+                if (!pixels.Pixel(p, x, y)) continue;
                 best = facing;
-                x = px - left;
-                y = py - std::min(top, bottom);
                 found = true;
             }
         }
@@ -612,28 +604,9 @@ enum class E2eChecks {
         const int at50 = E2eAlternations(stripes50), at25 = E2eAlternations(stripes25);
         report.Check(at25 > 0 && at50 >= 1.6 * at25 && at50 <= 2.4 * at25,
                      "stripe alternations " + std::to_string(at50) + " at 50 against " + std::to_string(at25) + " at 25");
-        // The screenshots against their goldens; new goldens only by hand
-        // (scripts/update-goldens.sh sets ORVANE_UPDATE_GOLDENS).
-        const bool update = std::getenv("ORVANE_UPDATE_GOLDENS") != nullptr;
-        for (const char* name : {"fillet", "stripes50", "stripes25"}) {
-            const fs::path shot = fs::current_path() / "shots" / (std::string(name) + ".txt");
-            const fs::path golden = fs::path(ORVANE_E2E_GOLDEN_DIR) / (std::string(name) + ".txt");
-            const std::string actual = E2eReadFile(shot);
-            report.Check(!actual.empty(), std::string("no screenshot ") + name);
-            if (update) {
-                fs::create_directories(golden.parent_path());
-                std::ofstream(golden, std::ios::binary) << actual;
-                continue;
-            }
-            const std::string difference = orvane_e2e::E2eGoldenTextDifference(actual, E2eReadFile(golden));
-            if (!difference.empty()) {
-                fs::create_directories(E2eOutFolder());
-                const fs::path kept = E2eOutFolder() / (std::string(name) + ".actual.txt");
-                std::ofstream(kept, std::ios::binary) << actual;
-                report.Check(false, std::string(name) + " differs from " + golden.string() + " at " + difference +
-                                        "; the actual text is " + kept.string());
-            }
-        }
+        // The screenshots against their goldens.
+        orvane_e2e::E2eCheckTextGoldens({"fillet", "stripes50", "stripes25"}, fs::current_path() / "shots",
+                                        ORVANE_E2E_GOLDEN_DIR, E2eOutFolder(), report);
     }
 
     // After the reopen: the three objects with their ids, valid, the

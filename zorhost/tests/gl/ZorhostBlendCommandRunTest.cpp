@@ -45,7 +45,7 @@
 #include <string>
 #include <vector>
 
-#include "ZorhostGlEnvironment.h"
+#include "ZorhostWindowRun.h"
 #include "ZorhostRailStripes.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
@@ -81,39 +81,7 @@ struct ZbcRun {
     bool edited = false;
 };
 
-// The blend probe's check, found once zorhost has loaded the plug-in, and
-// where that plug-in lies in memory.
-struct ZbcProbe {
-    decltype(&ZbpCheckBlend) check = nullptr;
-    const void* plugInBase = nullptr;
-    std::string fault;
-};
-
-// Loads the probe after zorhost's load of the plug-in (loaded before, it
-// would load the plug-in itself, outside zorhost's load).
-ZbcProbe ZbcLoadProbe()
-{
-    ZbcProbe probe;
-    void* plugIn = dlopen(ZH_ORVANE_PLUGIN, RTLD_NOW | RTLD_NOLOAD);
-    void* id = plugIn ? dlsym(plugIn, "RhinoPlugInId") : nullptr;
-    Dl_info info{};
-    if (id == nullptr || dladdr(id, &info) == 0) {
-        probe.fault = "zorhost has not loaded the plug-in " ZH_ORVANE_PLUGIN;
-        return probe;
-    }
-    probe.plugInBase = info.dli_fbase;
-    dlclose(plugIn);
-    dlerror();
-    void* module = dlopen(ZH_BLEND_PROBE, RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-        const char* why = dlerror();
-        probe.fault = std::string("the blend probe does not load: ") + (why ? why : "?");
-        return probe;
-    }
-    probe.check = reinterpret_cast<decltype(&ZbpCheckBlend)>(dlsym(module, kZbpCheckBlendName));
-    if (!probe.check) probe.fault = std::string("the blend probe exports no ") + kZbpCheckBlendName;
-    return probe;
-}
+using ZbcProbe = zorhost_test::ZwrProbe<decltype(&ZbpCheckBlend)>;
 
 // The plug-in's blend definition through the probe, its faults added to the
 // run's; answers the probe's check.
@@ -161,75 +129,30 @@ const CRhinoObject* ZbcMadeObject(const CRhinoDoc& doc)
 // outside the view.
 bool ZbcBlendPixel(const ON_Viewport& vp, int& x, int& y)
 {
-    ON_Xform toScreen;
-    if (!vp.GetXform(ON::world_cs, ON::screen_cs, toScreen)) return false;
-    int left = 0, right = 0, bottom = 0, top = 0;
-    vp.GetScreenPort(&left, &right, &bottom, &top);
-    const ON_3dPoint p = toScreen * ON_3dPoint(0.5 * kZbcGap, 0.5 * kZbcWidth, 0.0);
-    x = static_cast<int>(std::lround(p.x)) - left;
-    y = static_cast<int>(std::lround(p.y)) - std::min(top, bottom);
-    return x > 2 && y > 2 && x < right - left - 3 && y < std::abs(bottom - top) - 3;
-}
-
-// Switches double-click editing on as a person does: the plug-in's menu
-// "Double Click Editing" (its submenus filled as when shown).
-bool ZbcSwitchDoubleClickEditingOn(zorhost::MainWindow& window)
-{
-    std::vector<QMenu*> menus;
-    for (QAction* a : window.menuBar()->actions()) {
-        if (a->menu()) menus.push_back(a->menu());
-    }
-    while (!menus.empty()) {
-        QMenu* menu = menus.back();
-        menus.pop_back();
-        emit menu->aboutToShow();
-        for (QAction* a : menu->actions()) {
-            if (a->menu()) {
-                menus.push_back(a->menu());
-            } else if (a->text() == "Double Click Editing") {
-                if (!a->isChecked()) a->trigger();
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-// The blend's Qt dialog, when one shows.
-QWidget* ZbcShownBlendDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->objectName() == "CmdDlgBlend") return w;
-    }
-    return nullptr;
+    return zorhost_test::ZwrViewPixel(vp, ON_3dPoint(0.5 * kZbcGap, 0.5 * kZbcWidth, 0.0), x, y);
 }
 
 ZbcRun ZbcRunTheMacro(const QString& folder)
 {
     ZbcRun run;
-    zorhost::HostOptions options;
-    options.plugin = ZH_ORVANE_PLUGIN;
-    options.model = (folder + "/blend-supports.zh3dm").toStdString();
     // The macro, then the edit of the reopened blend (written once the view
     // is there: the double click's pixel is the view's).
-    options.script = (folder + "/run.zhm").toStdString();
-    options.screenshotDir = (folder + "/shots").toStdString();
-    options.width = 1024;
-    options.height = 768;
-    options.exitAfterScript = true;
-    options.timeLimit = 170.0;
+    const zorhost::HostOptions options =
+        zorhost_test::ZwrRunOptions(folder, "blend-supports.zh3dm", (folder + "/run.zhm").toStdString());
     zorhost::Host host(*qApp, options);
     if (!host.Start()) {
         run.exitCode = host.ExitCode();
         return run;
     }
-    const ZbcProbe probe = ZbcLoadProbe();
+    // Loaded after zorhost's load of the plug-in.
+    const ZbcProbe probe =
+        zorhost_test::ZwrLoadProbe<decltype(&ZbpCheckBlend)>(ZH_BLEND_PROBE, kZbpCheckBlendName, "the blend probe");
     // The reopened document shows the camera the model was saved with, the
     // one seen now.
     int px = 0, py = 0;
     const CRhinoView* firstView = RhinoApp().ActiveView();
     const bool editable = firstView && ZbcBlendPixel(firstView->ActiveViewport().VP(), px, py) && host.Window() &&
-                          ZbcSwitchDoubleClickEditingOn(*host.Window());
+                          zorhost_test::ZwrSwitchDoubleClickEditingOn(*host.Window());
     if (!editable) run.faults.push_back("no pixel of the blend, or no double-click editing to switch on");
     {
         std::ifstream in(ZH_BLEND_RUN_MACRO, std::ios::binary);
@@ -304,7 +227,7 @@ ZbcRun ZbcRunTheMacro(const QString& folder)
             // The double click starts the edit: seen when the next item is
             // handed out.
             pending = [&, name = stored.featureName](CRhinoDoc&) {
-                QWidget* dialog = ZbcShownBlendDialog();
+                QWidget* dialog = zorhost_test::ZwrShownDialog("CmdDlgBlend");
                 if (!dialog) {
                     fault("the double click opened no blend dialog");
                     return;
@@ -317,7 +240,7 @@ ZbcRun ZbcRunTheMacro(const QString& folder)
         } else if (run.edited && what == "select Plate1") {
             ZbcCheckBlend(probe, 1.5, "after the edit", run);
             if (orvane_test::ObjectBytes(*doc) == beforeEdit) fault("the edit changed no object");
-            if (ZbcShownBlendDialog()) fault("the edit's dialog stays after OK");
+            if (zorhost_test::ZwrShownDialog("CmdDlgBlend")) fault("the edit's dialog stays after OK");
         } else if (run.edited && what == "!_Undo") {
             pending = [&](CRhinoDoc& d) {
                 if (orvane_test::ObjectBytes(d) != beforeEdit) fault("one undo does not give back the bytes before the edit");
@@ -394,17 +317,10 @@ TEST(ZorhostBlendCommandRun, TheMacroMakesJudgesSavesReopensAndEditsTheBlend)
                                           << " crossing lines break the stripes at the rail x = " << x;
         }
     }
-    const bool update = qEnvironmentVariableIntValue("ORVANE_UPDATE_GOLDENS") == 1;
     for (const char* name : {"blend", "blend-stripes", "blend-edited"}) {
         const QImage image = QImage(folder + "/shots/" + name + ".png").convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(image.isNull()) << "no picture " << name;
-        const QString golden = QStringLiteral(ORVANE_GOLDEN_PNG_DIR "/") + name + ".png";
-        if (update) {
-            ASSERT_TRUE(image.save(golden, "PNG"));
-            std::printf("golden written to %s\n", golden.toUtf8().constData());
-        }
-        const std::string mismatch = orvane_golden::CheckAgainstGolden(image, golden, QString("zorhost-") + name);
-        EXPECT_TRUE(mismatch.empty()) << mismatch;
+        ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGolden(image, name));
     }
 }
 
@@ -412,12 +328,5 @@ TEST(ZorhostBlendCommandRun, TheMacroMakesJudgesSavesReopensAndEditsTheBlend)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    qunsetenv("ORVANE_LIGHT");
-    qunsetenv("ZOR_LOAD_L18N");
-    if (!zhtest::UseSoftwareGlOnX()) return 1;
-    QApplication app(argc, argv);
-    UseProcessOwnSettingsFolder();
-    return RUN_ALL_TESTS();
+    return zorhost_test::ZwrRunGlTests(argc, argv);
 }

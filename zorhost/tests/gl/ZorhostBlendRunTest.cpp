@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "ZorhostGlEnvironment.h"
+#include "ZorhostWindowRun.h"
 #include "ZorhostRailStripes.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
@@ -62,15 +62,8 @@ struct ZblRun : zorhost_test::ZrsProjection {
 ZblRun ZblRunTheMacro(const QString& folder)
 {
     ZblRun run;
-    zorhost::HostOptions options;
-    options.plugin = ZH_ORVANE_PLUGIN;
-    options.model = (folder + "/blend-plates.zh3dm").toStdString();
-    options.script = ZH_BLEND_MACRO;
-    options.screenshotDir = (folder + "/shots").toStdString();
-    options.width = 1024;
-    options.height = 768;
-    options.exitAfterScript = true;
-    options.timeLimit = 170.0;
+    const zorhost::HostOptions options =
+        zorhost_test::ZwrRunOptions(folder, "blend-plates.zh3dm", ZH_BLEND_MACRO);
     zorhost::Host host(*qApp, options);
     if (!host.Start()) {
         run.exitCode = host.Exec();
@@ -163,17 +156,10 @@ TEST(ZorhostBlendRun, TheStripesMeetAcrossBothRailsInTheZorhostPicture)
                                           << " crossing lines break the stripes at the rail x = " << x;
         }
     }
-    const bool update = qEnvironmentVariableIntValue("ORVANE_UPDATE_GOLDENS") == 1;
     for (const char* name : {"blend50", "blend25"}) {
         const QImage image = QImage(folder + "/shots/" + name + ".png").convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(image.isNull()) << "no picture " << name;
-        const QString golden = QStringLiteral(ORVANE_GOLDEN_PNG_DIR "/") + name + ".png";
-        if (update) {
-            ASSERT_TRUE(image.save(golden, "PNG"));
-            std::printf("golden written to %s\n", golden.toUtf8().constData());
-        }
-        const std::string mismatch = orvane_golden::CheckAgainstGolden(image, golden, QString("zorhost-") + name);
-        EXPECT_TRUE(mismatch.empty()) << mismatch;
+        ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGolden(image, name));
     }
 }
 
@@ -210,12 +196,5 @@ TEST(ZorhostBlendRun, PositionOnlyAtOnePlateFailsThePictureCheckThere)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    qunsetenv("ORVANE_LIGHT");
-    qunsetenv("ZOR_LOAD_L18N");
-    if (!zhtest::UseSoftwareGlOnX()) return 1;
-    QApplication app(argc, argv);
-    UseProcessOwnSettingsFolder();
-    return RUN_ALL_TESTS();
+    return zorhost_test::ZwrRunGlTests(argc, argv);
 }

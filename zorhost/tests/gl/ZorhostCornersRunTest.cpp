@@ -38,7 +38,7 @@
 #include <string>
 #include <vector>
 
-#include "ZorhostGlEnvironment.h"
+#include "ZorhostWindowRun.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
@@ -142,60 +142,14 @@ bool ZcrOnPlateLimits(const ON_3dPoint& p)
 // trimmed top, which the result holds. False outside the view.
 bool ZcrResultPixel(const ON_Viewport& vp, int& x, int& y)
 {
-    ON_Xform toScreen;
-    if (!vp.GetXform(ON::world_cs, ON::screen_cs, toScreen)) return false;
-    int left = 0, right = 0, bottom = 0, top = 0;
-    vp.GetScreenPort(&left, &right, &bottom, &top);
-    const ON_3dPoint p = toScreen * ON_3dPoint(0.4 * kZcrBox, 0.4 * kZcrBox, kZcrBox);
-    x = static_cast<int>(std::lround(p.x)) - left;
-    y = static_cast<int>(std::lround(p.y)) - std::min(top, bottom);
-    return x > 2 && y > 2 && x < right - left - 3 && y < std::abs(bottom - top) - 3;
-}
-
-// Switches double-click editing on as a person does: the plug-in's menu
-// "Double Click Editing" (its submenus filled as when shown).
-bool ZcrSwitchDoubleClickEditingOn(zorhost::MainWindow& window)
-{
-    std::vector<QMenu*> menus;
-    for (QAction* a : window.menuBar()->actions()) {
-        if (a->menu()) menus.push_back(a->menu());
-    }
-    while (!menus.empty()) {
-        QMenu* menu = menus.back();
-        menus.pop_back();
-        emit menu->aboutToShow();
-        for (QAction* a : menu->actions()) {
-            if (a->menu()) {
-                menus.push_back(a->menu());
-            } else if (a->text() == "Double Click Editing") {
-                if (!a->isChecked()) a->trigger();
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-QWidget* ZcrShownFilletDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->objectName() == "CmdDlgFillet") return w;
-    }
-    return nullptr;
+    return zorhost_test::ZwrViewPixel(vp, ON_3dPoint(0.4 * kZcrBox, 0.4 * kZcrBox, kZcrBox), x, y);
 }
 
 ZcrRun ZcrRunTheMacro(const QString& folder)
 {
     ZcrRun run;
-    zorhost::HostOptions options;
-    options.plugin = ZH_ORVANE_PLUGIN;
-    options.model = (folder + "/box-corner.zh3dm").toStdString();
-    options.script = (folder + "/run.zhm").toStdString();
-    options.screenshotDir = (folder + "/shots").toStdString();
-    options.width = 1024;
-    options.height = 768;
-    options.exitAfterScript = true;
-    options.timeLimit = 170.0;
+    const zorhost::HostOptions options =
+        zorhost_test::ZwrRunOptions(folder, "box-corner.zh3dm", (folder + "/run.zhm").toStdString());
     zorhost::Host host(*qApp, options);
     if (!host.Start()) {
         run.exitCode = host.Exec();
@@ -206,7 +160,7 @@ ZcrRun ZcrRunTheMacro(const QString& folder)
     int px = 0, py = 0;
     const CRhinoView* firstView = RhinoApp().ActiveView();
     const bool editable = firstView && ZcrResultPixel(firstView->ActiveViewport().VP(), px, py) && host.Window() &&
-                          ZcrSwitchDoubleClickEditingOn(*host.Window());
+                          zorhost_test::ZwrSwitchDoubleClickEditingOn(*host.Window());
     if (!editable) run.faults.push_back("no pixel of the result, or no double-click editing to switch on");
     {
         std::ifstream in(ZH_CORNERS_MACRO, std::ios::binary);
@@ -255,7 +209,8 @@ ZcrRun ZcrRunTheMacro(const QString& folder)
         } else if (reopened && !edited && item.kind == zh::InputKind::Set && item.name == "Radius") {
             // The double click has started the edit of the stored fillet.
             edited = true;
-            if (!ZcrShownFilletDialog()) run.faults.push_back("the double click started no fillet dialog");
+            if (!zorhost_test::ZwrShownDialog("CmdDlgFillet"))
+                run.faults.push_back("the double click started no fillet dialog");
             radius5 = orvane_test::ObjectBytes(*doc);
         } else if (edited && !undone && what == "dialog OK") {
             pending = [&](CRhinoDoc& d) {
@@ -309,17 +264,10 @@ TEST(ZorhostCornersRun, TheCornerMacroPlaysInZorhostAndClosesEveryCorner)
     for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
     EXPECT_EQ(run.checked.size(), 3u) << "the bodies after the three OKs were not all checked";
 
-    const bool update = qEnvironmentVariableIntValue("ORVANE_UPDATE_GOLDENS") == 1;
     for (const char* name : {"box-corner", "box-corner-stripes", "adapter"}) {
         const QImage image = QImage(folder + "/shots/" + name + ".png").convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(image.isNull()) << "no picture " << name;
-        const QString golden = QStringLiteral(ORVANE_GOLDEN_PNG_DIR "/") + name + ".png";
-        if (update) {
-            ASSERT_TRUE(image.save(golden, "PNG"));
-            std::printf("golden written to %s\n", golden.toUtf8().constData());
-        }
-        const std::string mismatch = orvane_golden::CheckAgainstGolden(image, golden, QString("zorhost-") + name);
-        EXPECT_TRUE(mismatch.empty()) << mismatch;
+        ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGolden(image, name));
     }
 }
 
@@ -327,12 +275,5 @@ TEST(ZorhostCornersRun, TheCornerMacroPlaysInZorhostAndClosesEveryCorner)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    qunsetenv("ORVANE_LIGHT");
-    qunsetenv("ZOR_LOAD_L18N");
-    if (!zhtest::UseSoftwareGlOnX()) return 1;
-    QApplication app(argc, argv);
-    UseProcessOwnSettingsFolder();
-    return RUN_ALL_TESTS();
+    return zorhost_test::ZwrRunGlTests(argc, argv);
 }

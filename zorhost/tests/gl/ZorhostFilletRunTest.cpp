@@ -49,7 +49,7 @@
 #include <string>
 #include <vector>
 
-#include "ZorhostGlEnvironment.h"
+#include "ZorhostWindowRun.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
 #include "platform/host/document/rhinoSdkObject.h"
@@ -228,42 +228,7 @@ struct ZfrRunResult {
     bool edited = false;
 };
 
-// The feature probe's check, found once zorhost has loaded the plug-in, and
-// where that plug-in lies in memory.
-struct ZfrFeatureProbe {
-    decltype(&ZfpCheckReopened) check = nullptr;
-    const void* plugInBase = nullptr;
-    std::string fault;
-};
-
-// Loads the probe after zorhost's load of the plug-in: the probe needs
-// ZorPlugin.so, and the plug-in already loaded is what its calls bind to.
-// Loaded before, it would load the plug-in itself, outside zorhost's load;
-// so without the plug-in loaded it is not loaded at all. It stays loaded:
-// the plug-in may still hold what its code made.
-ZfrFeatureProbe ZfrLoadFeatureProbe()
-{
-    ZfrFeatureProbe probe;
-    void* plugIn = dlopen(ZH_ORVANE_PLUGIN, RTLD_NOW | RTLD_NOLOAD);
-    void* id = plugIn ? dlsym(plugIn, "RhinoPlugInId") : nullptr;
-    Dl_info info{};
-    if (id == nullptr || dladdr(id, &info) == 0) {
-        probe.fault = "zorhost has not loaded the plug-in " ZH_ORVANE_PLUGIN;
-        return probe;
-    }
-    probe.plugInBase = info.dli_fbase;
-    dlclose(plugIn);
-    dlerror();
-    void* module = dlopen(ZH_FEATURE_PROBE, RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-        const char* why = dlerror();
-        probe.fault = std::string("the feature probe does not load: ") + (why ? why : "?");
-        return probe;
-    }
-    probe.check = reinterpret_cast<decltype(&ZfpCheckReopened)>(dlsym(module, kZfpCheckReopenedName));
-    if (!probe.check) probe.fault = std::string("the feature probe exports no ") + kZfpCheckReopenedName;
-    return probe;
-}
+using ZfrFeatureProbe = zorhost_test::ZwrProbe<decltype(&ZfpCheckReopened)>;
 
 // The plug-in's feature manager after the reopen, through the probe: its one
 // fillet definition and its explorer; the checks must have run in the
@@ -313,48 +278,9 @@ std::string ZfrUtf8(const ON_wString& text)
 // camera. False when it falls outside the view.
 bool ZfrFilletPixel(const ON_Viewport& vp, int& x, int& y)
 {
-    ON_Xform toScreen;
-    if (!vp.GetXform(ON::world_cs, ON::screen_cs, toScreen)) return false;
-    int left = 0, right = 0, bottom = 0, top = 0;
-    vp.GetScreenPort(&left, &right, &bottom, &top);
     const double d = 0.4 * kZfrRadius;
-    const ON_3dPoint p = toScreen * ZfrOnCircle(kZfrPostRadius + d, d, ZfrFacingAngle(vp.CameraLocation()));
-    x = static_cast<int>(std::lround(p.x)) - left;
-    y = static_cast<int>(std::lround(p.y)) - std::min(top, bottom);
-    return x > 2 && y > 2 && x < right - left - 3 && y < std::abs(bottom - top) - 3;
-}
-
-// Switches double-click editing on as a person does: the plug-in's menu
-// "Double Click Editing" (its submenus filled as when shown).
-bool ZfrSwitchDoubleClickEditingOn(zorhost::MainWindow& window)
-{
-    std::vector<QMenu*> menus;
-    for (QAction* a : window.menuBar()->actions()) {
-        if (a->menu()) menus.push_back(a->menu());
-    }
-    while (!menus.empty()) {
-        QMenu* menu = menus.back();
-        menus.pop_back();
-        emit menu->aboutToShow();
-        for (QAction* a : menu->actions()) {
-            if (a->menu()) {
-                menus.push_back(a->menu());
-            } else if (a->text() == "Double Click Editing") {
-                if (!a->isChecked()) a->trigger();
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-// The fillet's Qt dialog, when one shows.
-QWidget* ZfrShownFilletDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->objectName() == "CmdDlgFillet") return w;
-    }
-    return nullptr;
+    const ON_3dPoint onFillet = ZfrOnCircle(kZfrPostRadius + d, d, ZfrFacingAngle(vp.CameraLocation()));
+    return zorhost_test::ZwrViewPixel(vp, onFillet, x, y);
 }
 
 // The run: zorhost's Host with the plug-in, the model, the macro and a
@@ -364,30 +290,25 @@ QWidget* ZfrShownFilletDialog()
 ZfrRunResult ZfrRunTheMacro(const QString& folder)
 {
     ZfrRunResult result;
-    zorhost::HostOptions options;
-    options.plugin = ZH_ORVANE_PLUGIN;
-    options.model = (folder + "/post-on-floor.zh3dm").toStdString();
     // The macro, then the edit of the reopened fillet (written once the
     // view is there: the double click's pixel is the view's).
-    options.script = (folder + "/run.zhm").toStdString();
-    options.screenshotDir = (folder + "/shots").toStdString();
-    options.width = 1024;
-    options.height = 768;
-    options.exitAfterScript = true;
-    options.timeLimit = 170.0;
+    const zorhost::HostOptions options =
+        zorhost_test::ZwrRunOptions(folder, "post-on-floor.zh3dm", (folder + "/run.zhm").toStdString());
     zorhost::Host host(*qApp, options);
     if (!host.Start()) {
         result.exitCode = host.ExitCode();
         return result;
     }
-    const ZfrFeatureProbe probe = ZfrLoadFeatureProbe();
+    // Loaded after zorhost's load of the plug-in.
+    const ZfrFeatureProbe probe = zorhost_test::ZwrLoadProbe<decltype(&ZfpCheckReopened)>(
+        ZH_FEATURE_PROBE, kZfpCheckReopenedName, "the feature probe");
     // The edit: a double click on the reopened fillet with double-click
     // editing on, radius 8 and OK, then Undo. The reopened document shows
     // the camera the model was saved with, the one seen now.
     int px = 0, py = 0;
     const CRhinoView* firstView = RhinoApp().ActiveView();
     const bool editable = firstView && ZfrFilletPixel(firstView->ActiveViewport().VP(), px, py) && host.Window() &&
-                          ZfrSwitchDoubleClickEditingOn(*host.Window());
+                          zorhost_test::ZwrSwitchDoubleClickEditingOn(*host.Window());
     if (!editable) result.editFaults.push_back("no pixel of the fillet, or no double-click editing to switch on");
     {
         std::ifstream in(ZH_FILLET_MACRO, std::ios::binary);
@@ -435,7 +356,7 @@ ZfrRunResult ZfrRunTheMacro(const QString& folder)
             const std::vector<const CRhinoObject*> made = ZfrMadeObjects(*doc);
             const std::string title =
                 made.size() == 1 ? "Orvane " + ZfrUtf8(made.front()->Attributes().Name()) : std::string("?");
-            QWidget* dialog = ZfrShownFilletDialog();
+            QWidget* dialog = zorhost_test::ZwrShownDialog("CmdDlgFillet");
             if (!dialog) {
                 fault("the double click started no fillet dialog");
             } else {
@@ -451,7 +372,7 @@ ZfrRunResult ZfrRunTheMacro(const QString& folder)
             if (doc->UndoRecordCount() != steps + 1)
                 fault("the edit left " + std::to_string(doc->UndoRecordCount() - steps) + " undo steps");
             if (orvane_test::ObjectBytes(*doc) == radius5) fault("the edit to radius 8 changed no object");
-            if (ZfrShownFilletDialog()) fault("the edit's dialog stays after OK");
+            if (zorhost_test::ZwrShownDialog("CmdDlgFillet")) fault("the edit's dialog stays after OK");
         }
     });
     zh::SetScreenshotHandler([&host, &result](const std::string& name, std::string& why) {
@@ -558,20 +479,13 @@ TEST(ZorhostFilletRun, TheMacroPlaysInZorhostAndItsPicturesHoldTheStripes)
     for (const std::string& fault : run.editFaults) ADD_FAILURE() << fault;
 
     // The pictures against their goldens.
-    const bool update = qEnvironmentVariableIntValue("ORVANE_UPDATE_GOLDENS") == 1;
     std::map<std::string, QImage> images;
     for (const char* name : {"fillet", "stripes50", "stripes25"}) {
         const QImage image = ZfrShotImage(folder, name);
         ASSERT_FALSE(image.isNull()) << "no picture " << name;
         ASSERT_TRUE(run.shots.count(name) && run.shots.at(name).ok) << "no camera noted for " << name;
         images[name] = image;
-        const QString golden = QStringLiteral(ORVANE_GOLDEN_PNG_DIR "/") + name + ".png";
-        if (update) {
-            ASSERT_TRUE(image.save(golden, "PNG"));
-            std::printf("golden written to %s\n", golden.toUtf8().constData());
-        }
-        const std::string mismatch = orvane_golden::CheckAgainstGolden(image, golden, QString("zorhost-") + name);
-        EXPECT_TRUE(mismatch.empty()) << mismatch;
+        ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGolden(image, name));
     }
     const QSize size = images["fillet"].size();
     ASSERT_EQ(images["stripes50"].size(), size);
@@ -637,19 +551,7 @@ TEST(ZorhostFilletRun, TheMacroPlaysInZorhostAndItsPicturesHoldTheStripes)
 
 }  // namespace
 
-// The environment the goldens were made in, set before Qt starts: the X
-// platform on the display xvfb-run gives, Mesa's software renderer, and no
-// scaling.
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    qunsetenv("ORVANE_LIGHT");
-    qunsetenv("ZOR_LOAD_L18N");
-    if (!zhtest::UseSoftwareGlOnX()) return 1;
-    QApplication app(argc, argv);
-    // The dialogs store their state; a settings file of the process's own
-    // keeps that of earlier runs (and of other tests) out of the pictures.
-    UseProcessOwnSettingsFolder();
-    return RUN_ALL_TESTS();
+    return zorhost_test::ZwrRunGlTests(argc, argv);
 }

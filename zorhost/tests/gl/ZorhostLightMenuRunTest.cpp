@@ -40,7 +40,7 @@
 #include <string>
 #include <vector>
 
-#include "ZorhostGlEnvironment.h"
+#include "ZorhostWindowRun.h"
 #include "platform/host/display/rhinoSdkDisplayAttrsMgr.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
@@ -153,15 +153,8 @@ struct ZlmRunResult {
 ZlmRunResult ZlmRunTheMacro(const QString& folder)
 {
     ZlmRunResult result;
-    zorhost::HostOptions options;
-    options.plugin = ZH_ORVANE_PLUGIN;
-    options.model = (folder + "/post-on-floor.zh3dm").toStdString();
-    options.script = ZH_LIGHT_MACRO;
-    options.screenshotDir = (folder + "/shots").toStdString();
-    options.width = 1024;
-    options.height = 768;
-    options.exitAfterScript = true;
-    options.timeLimit = 170.0;
+    const zorhost::HostOptions options =
+        zorhost_test::ZwrRunOptions(folder, "post-on-floor.zh3dm", ZH_LIGHT_MACRO);
     zorhost::Host host(*qApp, options);
     if (!host.Start()) {
         result.exitCode = host.ExitCode();
@@ -314,20 +307,13 @@ TEST(ZorhostLightMenuRun, TheGizmoTurnsTheLightAndTheMenuSetsThePlaneTool)
     EXPECT_TRUE(run.menuChosen) << "the plane tool's context menu was not used";
 
     // The pictures against their goldens.
-    const bool update = qEnvironmentVariableIntValue("ORVANE_UPDATE_GOLDENS") == 1;
     std::map<std::string, QImage> images;
     for (const char* name : {"light-tool", "light-turned"}) {
         const QImage image = ZlmShotImage(folder, name);
         ASSERT_FALSE(image.isNull()) << "no picture " << name;
         ASSERT_TRUE(run.shots.count(name) && run.shots.at(name).ok) << "no camera or light noted for " << name;
         images[name] = image;
-        const QString golden = QStringLiteral(ORVANE_GOLDEN_PNG_DIR "/") + name + ".png";
-        if (update) {
-            ASSERT_TRUE(image.save(golden, "PNG"));
-            std::printf("golden written to %s\n", golden.toUtf8().constData());
-        }
-        const std::string mismatch = orvane_golden::CheckAgainstGolden(image, golden, QString("zorhost-") + name);
-        EXPECT_TRUE(mismatch.empty()) << mismatch;
+        ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGolden(image, name));
     }
 
     // The floor (normal +Z, seen from above) against the Lambert term of the
@@ -355,15 +341,7 @@ TEST(ZorhostLightMenuRun, TheGizmoTurnsTheLightAndTheMenuSetsThePlaneTool)
 
 }  // namespace
 
-// The environment the goldens were made in, set before Qt starts.
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    qunsetenv("ORVANE_LIGHT");
-    qunsetenv("ZOR_LOAD_L18N");
-    if (!zhtest::UseSoftwareGlOnX()) return 1;
-    QApplication app(argc, argv);
-    UseProcessOwnSettingsFolder();
-    return RUN_ALL_TESTS();
+    return zorhost_test::ZwrRunGlTests(argc, argv);
 }

@@ -1,0 +1,174 @@
+// What zorhost's macro runs in a window share: the host's options for a run
+// in the 1024 x 768 window, the probe that reads the loaded plug-in's state,
+// the pixel of a world point as macro items give it, double-click editing
+// switched on through the plug-in's menu, the shown Qt dialog of a command,
+// a screenshot against its golden, and the tests' main.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QString>
+#include <QWidget>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ZorhostGlEnvironment.h"
+#include "platform/host/document/rhinoSdkView.h"
+#include "testing/OrvaneGoldenImage.h"
+#include "testing/OrvaneQtTestSettings.h"
+#include "zorhost/Host.h"
+#include "zorhost/MainWindow.h"
+
+namespace zorhost_test {
+
+// The options of a run of the plug-in on a model of the folder: the script,
+// screenshots into the folder's shots/, the 1024 x 768 window, the exit once
+// the script has run, within 170 s.
+inline zorhost::HostOptions ZwrRunOptions(const QString& folder, const QString& model, const std::string& script)
+{
+    zorhost::HostOptions options;
+    options.plugin = ZH_ORVANE_PLUGIN;
+    options.model = (folder + "/" + model).toStdString();
+    options.script = script;
+    options.screenshotDir = (folder + "/shots").toStdString();
+    options.width = 1024;
+    options.height = 768;
+    options.exitAfterScript = true;
+    options.timeLimit = 170.0;
+    return options;
+}
+
+// A probe's check, found once zorhost has loaded the plug-in, and where that
+// plug-in lies in memory (the check's answers must come from its code).
+template <class Check>
+struct ZwrProbe {
+    Check check = nullptr;
+    const void* plugInBase = nullptr;
+    std::string fault;
+};
+
+// Loads the probe module after zorhost's load of the plug-in: the probe needs
+// ZorPlugin.so, and the plug-in already loaded is what its calls bind to.
+// Loaded before, it would load the plug-in itself, outside zorhost's load;
+// so without the plug-in loaded it is not loaded at all. It stays loaded:
+// the plug-in may still hold what its code made. The faults name the probe
+// by what ("the blend probe").
+template <class Check>
+ZwrProbe<Check> ZwrLoadProbe(const char* modulePath, const char* checkName, const std::string& what)
+{
+    ZwrProbe<Check> probe;
+    void* plugIn = dlopen(ZH_ORVANE_PLUGIN, RTLD_NOW | RTLD_NOLOAD);
+    void* id = plugIn ? dlsym(plugIn, "RhinoPlugInId") : nullptr;
+    Dl_info info{};
+    if (id == nullptr || dladdr(id, &info) == 0) {
+        probe.fault = "zorhost has not loaded the plug-in " ZH_ORVANE_PLUGIN;
+        return probe;
+    }
+    probe.plugInBase = info.dli_fbase;
+    dlclose(plugIn);
+    dlerror();
+    void* module = dlopen(modulePath, RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+        const char* why = dlerror();
+        probe.fault = what + " does not load: " + (why ? why : "?");
+        return probe;
+    }
+    probe.check = reinterpret_cast<Check>(dlsym(module, checkName));
+    if (!probe.check) probe.fault = what + " exports no " + checkName;
+    return probe;
+}
+
+// The pixel of the active view, as macro items give it, where the world
+// point projects. False when it falls outside the view (or too near its
+// border for a click).
+inline bool ZwrViewPixel(const ON_Viewport& vp, const ON_3dPoint& world, int& x, int& y)
+{
+    ON_Xform toScreen;
+    if (!vp.GetXform(ON::world_cs, ON::screen_cs, toScreen)) return false;
+    int left = 0, right = 0, bottom = 0, top = 0;
+    vp.GetScreenPort(&left, &right, &bottom, &top);
+    const ON_3dPoint p = toScreen * world;
+    x = static_cast<int>(std::lround(p.x)) - left;
+    y = static_cast<int>(std::lround(p.y)) - std::min(top, bottom);
+    return x > 2 && y > 2 && x < right - left - 3 && y < std::abs(bottom - top) - 3;
+}
+
+// Switches double-click editing on as a person does: the plug-in's menu
+// "Double Click Editing" (its submenus filled as when shown).
+inline bool ZwrSwitchDoubleClickEditingOn(zorhost::MainWindow& window)
+{
+    std::vector<QMenu*> menus;
+    for (QAction* a : window.menuBar()->actions()) {
+        if (a->menu()) menus.push_back(a->menu());
+    }
+    while (!menus.empty()) {
+        QMenu* menu = menus.back();
+        menus.pop_back();
+        emit menu->aboutToShow();
+        for (QAction* a : menu->actions()) {
+            if (a->menu()) {
+                menus.push_back(a->menu());
+            } else if (a->text() == "Double Click Editing") {
+                if (!a->isChecked()) a->trigger();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The shown top-level dialog of that object name (a command's Qt dialog),
+// null when none shows.
+inline QWidget* ZwrShownDialog(const char* objectName)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->objectName() == objectName) return w;
+    }
+    return nullptr;
+}
+
+// The screenshot against its golden <name>.png in testing/golden/ (a failed
+// comparison keeps the actual picture as zorhost-<name>). New goldens only by
+// hand: with ORVANE_UPDATE_GOLDENS=1 (scripts/update-goldens.sh) the picture
+// is first written as the golden. A golden that cannot be written is a fatal
+// failure (callers wrap the call in ASSERT_NO_FATAL_FAILURE).
+inline void ZwrCheckGolden(const QImage& image, const char* name)
+{
+    const QString golden = QStringLiteral(ORVANE_GOLDEN_PNG_DIR "/") + name + ".png";
+    if (qEnvironmentVariableIntValue("ORVANE_UPDATE_GOLDENS") == 1) {
+        ASSERT_TRUE(image.save(golden, "PNG"));
+        std::printf("golden written to %s\n", golden.toUtf8().constData());
+    }
+    const std::string mismatch = orvane_golden::CheckAgainstGolden(image, golden, QString("zorhost-") + name);
+    EXPECT_TRUE(mismatch.empty()) << mismatch;
+}
+
+// The tests' main, in the environment the goldens were made in, set before
+// Qt starts (see ZorhostGlEnvironment.h); no light or translations carried
+// in from the caller's environment. The dialogs store their state; a
+// settings file of the process's own keeps that of earlier runs (and of
+// other tests) out of the pictures.
+inline int ZwrRunGlTests(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    qunsetenv("ORVANE_LIGHT");
+    qunsetenv("ZOR_LOAD_L18N");
+    if (!zhtest::UseSoftwareGlOnX()) return 1;
+    QApplication app(argc, argv);
+    UseProcessOwnSettingsFolder();
+    return RUN_ALL_TESTS();
+}
+
+}  // namespace zorhost_test
