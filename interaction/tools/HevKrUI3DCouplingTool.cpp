@@ -1,10 +1,13 @@
 #include "interaction/tools/HevKrUI3DCouplingTool.h"
 
+#include <utility>
+
 #include "interaction/handles/HevKrUI3DActionHandle.h"
 #include "interaction/handles/HevKrUI3DArrowHandleRep.h"
 #include "interaction/handles/HevKrUI3DHandleAttrImpl.h"
 #include "interaction/handles/HevKrUI3DLineHandleReps.h"
 #include "interaction/tools/HevKrUIContextMenu.h"
+#include "kernel/primitives/Krx3DAxis.h"
 #include "model/parameters/HevKrParUIToolAttr.h"
 
 HevKrUI3DCouplingTool::HevKrUI3DCouplingTool(HevKrUIList* parent, const HevKrString& name,
@@ -24,9 +27,11 @@ HevKrUI3DCouplingTool::HevKrUI3DCouplingTool(HevKrUIList* parent, const HevKrStr
     HevKrUI3DHandleAttrImpl markerAttributes;
     markerAttributes.ResetState();
     auto firstRep = HevKrMakeRef<HevKrUI3DMoveAbsHandleRep>(container.Get(), markerAttributes, 0, false);
+    m_firstMarker = firstRep;
     m_first = HevKrMakeRef<HevKrUI3DCouplingSupportHandle>(this, HevKrString("AFirstPos"), firstRep.Get(),
                                                            firstSetting);
     auto secondRep = HevKrMakeRef<HevKrUI3DMoveAbsHandleRep>(container.Get(), markerAttributes, 0, false);
+    m_secondMarker = secondRep;
     m_second = HevKrMakeRef<HevKrUI3DCouplingSupportHandle>(this, HevKrString("ASecondPos"), secondRep.Get(),
                                                             secondSetting);
     const HevKrUI3DHandleAttrImpl lineAttributes;
@@ -38,8 +43,24 @@ HevKrUI3DCouplingTool::HevKrUI3DCouplingTool(HevKrUIList* parent, const HevKrStr
     m_firstPoint = m_first->GetStoredPosition();
     m_secondPoint = m_second->GetStoredPosition();
     m_action->SetLine(m_firstPoint, m_secondPoint);
+    FollowPositionHandles();
     ShowHandles();
     ApplyCursorType();
+}
+
+void HevKrUI3DCouplingTool::FollowPositionHandles() {
+    const std::pair<HevKrUI3DCouplingSupportHandle*, HevKrUI3DMoveAbsHandleRep*> pairs[] = {
+        {m_first.Get(), m_firstMarker.Get()}, {m_second.Get(), m_secondMarker.Get()}};
+    for (const auto& pair : pairs) {
+        if (pair.first == nullptr || pair.second == nullptr) {
+            continue;
+        }
+        Krx3DAxis frame;
+        pair.first->GetAxis(frame);
+        Krx3DPoint origin;
+        frame.GetOrigin(origin);
+        pair.second->SetPosition(origin);
+    }
 }
 
 HevKrUI3DCouplingTool::~HevKrUI3DCouplingTool() = default;
@@ -59,12 +80,15 @@ void HevKrUI3DCouplingTool::ShowHandles() {
 void HevKrUI3DCouplingTool::Show(bool visible) {
     HevKrUI3DTool::Show(visible);
     ShowHandles();
+    FollowPositionHandles();
 }
 
 void HevKrUI3DCouplingTool::Disconnect() {
     HevKrUI3DTool::Disconnect();
     m_first.Reset();
     m_second.Reset();
+    m_firstMarker.Reset();
+    m_secondMarker.Reset();
     m_action.Reset();
     m_firstMenu.Reset();
     m_secondMenu.Reset();
@@ -108,6 +132,7 @@ void HevKrUI3DCouplingTool::OnPositionStored(HevKrUI3DCouplingSupportHandle* han
     if (m_action) {
         m_action->SetLine(m_firstPoint, m_secondPoint);
     }
+    FollowPositionHandles();
     Redraw();
 }
 

@@ -8,6 +8,7 @@
 #include "interaction/tools/HevKrUI3DTool.h"
 
 class HevKrUI3DActionHandle;
+class HevKrUI3DMoveAbsHandleRep;
 class HevKrUIContextMenu;
 
 class HevKrUI3DCouplingTool : public HevKrUI3DTool, public HevKrUI3DPositionStoredListener {
@@ -51,12 +52,17 @@ class HevKrUI3DCouplingTool : public HevKrUI3DTool, public HevKrUI3DPositionStor
 
 private:
     void ShowHandles();
+    // A marker is drawn (and found by the cursor) where it is placed, not
+    // where its handle's frame stands: each goes to its handle's point.
+    void FollowPositionHandles();
     void MakeMenu(HevKrRefPtr<HevKrUIContextMenu>& menu, HevKrUI3DCouplingSupportHandle* handle,
                   const HevKrString& name, const char* suffix);
 
     HevKrRefPtr<HevKrUI3DActionHandle> m_action;
     HevKrRefPtr<HevKrUI3DCouplingSupportHandle> m_first;
     HevKrRefPtr<HevKrUI3DCouplingSupportHandle> m_second;
+    HevKrRefPtr<HevKrUI3DMoveAbsHandleRep> m_firstMarker;
+    HevKrRefPtr<HevKrUI3DMoveAbsHandleRep> m_secondMarker;
     HevKrWString m_firstSetting;
     HevKrWString m_secondSetting;
     HevKrWString m_actionSetting;

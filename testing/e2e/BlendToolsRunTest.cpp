@@ -13,7 +13,9 @@
 // control net) grows with it, against the model writer's blend at factor 1;
 // with "Boundary1Planar" 1 a drag of the boundary plane tool moves
 // "Boundary1Plane", and the rebuilt blend's first section lies in the new
-// plane.
+// plane; with the manual coupling, "InsertAfter" from a coupling handle's
+// context menu adds one element whose chordal parameters are its points'
+// own shares of the straight rails.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,12 +35,16 @@
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "interaction/tools/HevKrUIDlgEditWindows.h"
 #include "model/features/HevKrParValueAccess.h"
+#include "model/parameters/HevKrParArray.h"
 #include "model/parameters/HevKrParUI.h"
+#include "interaction/tools/HevKrUIContextMenu.h"
+#include "interaction/tools/HevKrUI3DCouplingTool.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/ui/zh_input.h"
 #include "platform/host/ui/zh_macro.h"
+#include "platform/win/win_menu.h"
 #include "testing/e2e/E2eBlendRun.h"
 #include "testing/e2e/E2eRun.h"
 #include "testing/e2e/checks/E2eBlendChecks.h"
@@ -527,6 +533,128 @@ double BltLegAtRailStart(const ON_Brep& blend)
     E2eFinish(report);
 }
 
+// The coupling elements of the group: each element's point and chordal
+// parameter on both rails.
+struct BltCoupling {
+    Krx3DPoint point[2];
+    double chordal[2] = {0.0, 0.0};
+};
+
+std::vector<BltCoupling> BltCouplings()
+{
+    std::vector<BltCoupling> out;
+    HevKrParUI* group = BltGroup();
+    auto* array = group ? dynamic_cast<HevKrParArray*>(group->FindParameter(HevKrWString(u"CouplingParArray")).Get()) : nullptr;
+    if (!array) return out;
+    for (int i = 0; i < array->GetCount(); ++i) {
+        HevKrRefPtr<HevKrParList> element;
+        if (!array->GetElement(i, element) || !element) continue;
+        BltCoupling c;
+        const char16_t* points[2] = {u"CouplingSupport1", u"CouplingSupport2"};
+        const char16_t* chordals[2] = {u"ChordalParameter1", u"ChordalParameter2"};
+        for (int side = 0; side < 2; ++side) {
+            HevKrRefPtr<HevKrParValue> value;
+            element->FindChildValue(HevKrWString(points[side]), value);
+            if (value) {
+                HevKrParValueAccess access(value);
+                access.GetPoint(c.point[side]);
+            }
+            c.chordal[side] = element->GetDouble(HevKrWString(chordals[side]));
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::string BltCouplingText(const std::vector<BltCoupling>& cs)
+{
+    std::string t;
+    for (const BltCoupling& c : cs) {
+        t += "\n  (" + std::to_string(c.point[0][0]) + "," + std::to_string(c.point[0][1]) + "," + std::to_string(c.point[0][2]) +
+             ") t=" + std::to_string(c.chordal[0]) + "  (" + std::to_string(c.point[1][0]) + "," +
+             std::to_string(c.point[1][1]) + "," + std::to_string(c.point[1][2]) + ") t=" + std::to_string(c.chordal[1]);
+    }
+    return t;
+}
+
+// With the manual coupling chosen, "InsertAfter" of the first handle's
+// context menu (a right click on the handle, found where its element's
+// point stands) adds exactly one coupling element; its chordal parameter on
+// each rail is its point's own position along that rail (y / 60 on the lines
+// x = 0 and x = 20), and it lies after the picked element on rail 1.
+[[noreturn]] void BltCouplingInsertChild()
+{
+    E2eReport report;
+    E2eToolsPlugIn plugIn;
+    if (!BltOpen(plugIn, report)) E2eFinish(report);
+    const size_t from = zh::InputLog().size();
+    // The manual coupling starts empty; its centre insert gives the first
+    // element, whose handle is then right-clicked.
+    report.Check(E2ePlay("set CouplingCombo=5\nset InsertCenterTool=1\n", "coupling-insert.zhm", nullptr),
+                 "choosing the manual coupling logged:\n" + E2eLogSince(from));
+    const std::vector<BltCoupling> before = BltCouplings();
+    report.Check(before.size() == 1, "the centre insert of the manual coupling made " +
+                                         std::to_string(before.size()) + " elements:" + BltCouplingText(before));
+    if (!report.text.empty()) E2eFinish(report);
+    const BltCoupling picked = before.front();
+    int x = 0, y = 0;
+    const ON_3dPoint at(picked.point[0][0], picked.point[0][1], picked.point[0][2]);
+    report.Check(BltFindHandle(at, 30, 1, "AFirstPos", x, y),
+                 "no first handle of a coupling tool answers the cursor round its point:" + BltCouplingText(before));
+    HevKrUIContextMenu* menu = BltDialog()->GetCouplingMenu(true);
+    int id = -1;
+    if (menu) {
+        for (int f = 0; f < menu->GetFrameCount(); ++f) {
+            HevKrUIContextMenuFrame* frame = menu->GetFrame(f);
+            if (!frame) continue;
+            for (const auto& e : frame->GetEntries()) {
+                if (std::string(e->name.GetData(), static_cast<size_t>(e->name.GetLength())) == "InsertAfter") id = e->firstId;
+            }
+        }
+    }
+    report.Check(id >= 0, "the coupling menu has no InsertAfter");
+    if (!report.text.empty()) E2eFinish(report);
+    // The headless run's popups answer the macro's "menu" items.
+    static zh::ScriptedMenuPresenter presenter;
+    zh::SetMenuPresenter(&presenter);
+    const std::string px = std::to_string(x) + " " + std::to_string(y);
+    const size_t menuFrom = zh::InputLog().size();
+    report.Check(E2ePlay("menu " + std::to_string(id) + "\nmouse move right " + px + "\nmouse down right " + px +
+                             "\nmouse up right " + px + "\n",
+                         "coupling-insert.zhm", nullptr),
+                 "the insert logged:\n" + E2eLogSince(menuFrom));
+    report.Check(presenter.PopupCount() == 1, "the right click showed " + std::to_string(presenter.PopupCount()) + " popups");
+    const std::vector<BltCoupling> after = BltCouplings();
+    report.Check(after.size() == before.size() + 1, "the insert made " + std::to_string(before.size()) + " elements " +
+                                                        std::to_string(after.size()) + ":" + BltCouplingText(after) +
+                                                        "\nlog:\n" + E2eLogSince(menuFrom));
+    if (after.size() != before.size() + 1) E2eFinish(report);
+    // The new element: the one whose rail-1 point none of the old ones has.
+    const BltCoupling* added = nullptr;
+    for (const BltCoupling& c : after) {
+        bool old = false;
+        for (const BltCoupling& b : before) old = old || (c.point[0] - b.point[0]).Length() < 1e-9;
+        if (!old) added = &c;
+    }
+    report.Check(added != nullptr, "no new element among:" + BltCouplingText(after));
+    if (!added) E2eFinish(report);
+    for (int side = 0; side < 2; ++side) {
+        const Krx3DPoint& q = added->point[side];
+        const double railX = side == 0 ? 0.0 : orvane_e2e::kBlnGap;
+        report.Check(std::fabs(q[0] - railX) < 1e-6 && std::fabs(q[2]) < 1e-6 && q[1] > -1e-6 &&
+                         q[1] < orvane_e2e::kBlnWidth + 1e-6,
+                     "the new element's point is off rail " + std::to_string(side + 1) + ":" + BltCouplingText(after));
+        // The chordal parameter of a point on the straight rail: its share
+        // of the rail's length.
+        report.Check(std::fabs(added->chordal[side] - q[1] / orvane_e2e::kBlnWidth) < 1e-6,
+                     "the new element's chordal parameter on rail " + std::to_string(side + 1) +
+                         " is not its point's own:" + BltCouplingText(after));
+        report.Check(std::fabs(added->chordal[side] - picked.chordal[side]) > 1e-3,
+                     "the new element stands on the picked one:" + BltCouplingText(after));
+    }
+    E2eFinish(report);
+}
+
 TEST(BlendToolsRun, TheOrderToolKeepsTheOrderWithinThreeToSixteen)
 {
     EXPECT_EXIT(BltOrderChild(), ::testing::ExitedWithCode(0), "");
@@ -555,6 +683,11 @@ TEST(BlendToolsRun, APositionTypedIntoTheSupportPointToolReachesTheParameterExac
 TEST(BlendToolsRun, PicksThroughTheSelectionToolsFillTheInputsInTheControllersOrder)
 {
     EXPECT_EXIT(BltSelectionOrderChild(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(BlendToolsRun, InsertAfterOnACouplingHandleAddsOneElementAtItsRailsChordalParameters)
+{
+    EXPECT_EXIT(BltCouplingInsertChild(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

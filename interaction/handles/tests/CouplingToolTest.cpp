@@ -1,5 +1,6 @@
 // The coupling tool: its action line joins the stored positions of its two
-// handles (a typed value and a scripted drag in the top view), and the two
+// handles (a typed value and a scripted drag in the top view), each marker
+// is found by the host's hit test at its handle's point, and the two
 // context menus follow a copy with their names and items onto the copy's own
 // handles.
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
+#include "host/services/HevKrUI3DHandleRepImpl.h"
 #include "host/services/HevKrUIHostServices.h"
 #include "interaction/handles/HevKrUI3DActionHandle.h"
 #include "interaction/handles/HevKrUI3DLineHandleReps.h"
@@ -128,6 +130,43 @@ TEST_F(CouplingTool, TheActionLineJoinsTheStoredPositionsOfTypedValuesAndDrags) 
     EXPECT_GT((expected - Krx3DPoint(-3, 1, 0)).Length(), 0.5);
     EXPECT_NEAR((line->GetEnd() - expected).Length(), 0.0, 1e-9);
     EXPECT_EQ(line->GetStart(), Krx3DPoint(2, 2, 0));
+}
+
+// Whether the marker of a position handle, as the host draws it, answers the
+// host's own hit test (10 pixels) for the line of sight of the top view
+// through a world point.
+bool CouplingMarkerAnswersAt(HevKrUI3DCouplingSupportHandle* handle, const Krx3DPoint& p) {
+    HevKrRefPtr<HevKrUI3DHandleRep> rep;
+    handle->GetRep(rep);
+    const auto* impl = rep ? dynamic_cast<const HevKrUI3DHandleRepImpl*>(rep->GetImpl()) : nullptr;
+    if (impl == nullptr) {
+        ADD_FAILURE() << "the marker has no host side";
+        return false;
+    }
+    const Krx3DLine line(p + Krx3DVector(0, 0, 100), p - Krx3DVector(0, 0, 100));
+    Krx3DPoint closest;
+    double score = 1e30;
+    return impl->Pick(line, 10.0, closest, score);
+}
+
+TEST_F(CouplingTool, EachMarkerAnswersTheCursorAtItsHandlesPointNotAtTheOrigin) {
+    supports[0]->SetDoubles({6, 4, 0});
+    supports[1]->SetDoubles({-5, -3, 0});
+    HevKrUI3DCouplingTool* tool = Make(root.Get(), "CouplingTool");
+    tool->Connect(group.Get());
+    tool->InitFromParameter();
+    tool->Show(true);
+    EXPECT_TRUE(CouplingMarkerAnswersAt(tool->GetFirstHandle(), Krx3DPoint(6, 4, 0)));
+    EXPECT_TRUE(CouplingMarkerAnswersAt(tool->GetSecondHandle(), Krx3DPoint(-5, -3, 0)));
+    EXPECT_FALSE(CouplingMarkerAnswersAt(tool->GetFirstHandle(), Krx3DPoint(0, 0, 0)));
+    EXPECT_FALSE(CouplingMarkerAnswersAt(tool->GetSecondHandle(), Krx3DPoint(0, 0, 0)));
+
+    // A typed position moves that marker along, and only that one.
+    supports[0]->SetDoubles({2, -7, 0});
+    tool->GetFirstHandle()->UpdateFromValue(supports[0].Get());
+    EXPECT_TRUE(CouplingMarkerAnswersAt(tool->GetFirstHandle(), Krx3DPoint(2, -7, 0)));
+    EXPECT_FALSE(CouplingMarkerAnswersAt(tool->GetFirstHandle(), Krx3DPoint(6, 4, 0)));
+    EXPECT_TRUE(CouplingMarkerAnswersAt(tool->GetSecondHandle(), Krx3DPoint(-5, -3, 0)));
 }
 
 TEST_F(CouplingTool, ACopyGetsMenusOfThePrototypesNamesAndItemsOnItsOwnHandles) {
