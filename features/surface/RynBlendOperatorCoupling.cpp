@@ -120,14 +120,6 @@ void CouplingInterval(const HevKrParArray* array, int index, int side, double& l
     high = above - kCouplingGap;
 }
 
-double CouplingDot(const Krx3DVector& a, const Krx3DVector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-Krx3DVector CouplingCross(const Krx3DVector& a, const Krx3DVector& b) {
-    return Krx3DVector(a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]);
-}
-
-double CouplingLength(const Krx3DVector& v) { return std::sqrt(CouplingDot(v, v)); }
-
 // The closing mode and the side's closing parameter as written for a
 // coupling data object's markers and parameters; false (mode -1) when a
 // marker is not set.
@@ -551,7 +543,7 @@ void RynBlendOperator::UpdateCouplingPoint(int index, int side, int mode) {
     const auto* otherChain = dynamic_cast<const HevKrTopBody*>(references[other].Get());
     if (mode == 1 && otherChain != nullptr) {
         found = otherChain->ClosestPoint(point, &partner, nullptr, 0.0) >= 0.0;
-    } else if (mode == 2 && CouplingLength(tangent) > 0.0) {
+    } else if (mode == 2 && tangent.Length() > 0.0) {
         const KrxMatPlane plane(point, tangent);
         found = ChainPlaneIntersection(m_topOperator.Get(), references[other], &plane, partner);
     } else if (mode == 3) {
@@ -572,11 +564,11 @@ void RynBlendOperator::UpdateCouplingPoint(int index, int side, int mode) {
             face->EvaluatePointAndNormal(uv.first, uv.second, at, normal);
             // The face direction nearer the tangent as a line.
             auto lineAngle = [&](const Krx3DVector& d) {
-                const double lengths = CouplingLength(d) * CouplingLength(tangent);
-                return lengths > 0.0 ? std::fabs(CouplingDot(d, tangent)) / lengths : 0.0;
+                const double lengths = d.Length() * tangent.Length();
+                return lengths > 0.0 ? std::fabs(d.Dot(tangent)) / lengths : 0.0;
             };
             const Krx3DVector& along = lineAngle(du) >= lineAngle(dv) ? du : dv;
-            if (CouplingLength(CouplingCross(along, normal)) > 0.0) {
+            if (along.Cross(normal).Length() > 0.0) {
                 const KrxMatPlane plane(point, along, normal);
                 found = ChainPlaneIntersection(m_topOperator.Get(), references[other], &plane, partner);
             }
@@ -614,7 +606,7 @@ bool RynBlendOperator::GetPartnerPointNormal(int side, double parameter, Krx3DPo
     Krx3DPoint at = point;
     Krx3DVector tangent(0.0, 0.0, 0.0);
     PointAtRelativeChainParameter(chain, parameter, at, &tangent);
-    if (!(CouplingLength(tangent) > 0.0)) {
+    if (!(tangent.Length() > 0.0)) {
         return false;
     }
     const KrxMatPlane plane(at, tangent);
@@ -631,8 +623,8 @@ bool RynBlendOperator::GetPartnerPointInPlane(int side, double parameter, const 
     Krx3DPoint at = point;
     Krx3DVector tangent(0.0, 0.0, 0.0);
     PointAtRelativeChainParameter(chain, parameter, at, &tangent);
-    const Krx3DVector second = CouplingCross(direction, tangent);
-    if (!(CouplingLength(direction) > 0.0) || !(CouplingLength(second) > 0.0)) {
+    const Krx3DVector second = direction.Cross(tangent);
+    if (!(direction.Length() > 0.0) || !(second.Length() > 0.0)) {
         return false;
     }
     const KrxMatPlane plane(at, direction, second);
