@@ -69,18 +69,12 @@ bool ChainsSingleVertex(const HevKrRefPtr<HevKrTopObject>& chain, Krx3DPoint& po
 }
 
 bool ChainsUnit(const Krx3DVector& v, Krx3DVector& unit) {
-    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    const double length = v.Length();
     if (!(length > 1e-12)) {
         return false;
     }
     unit = Krx3DVector(v[0] / length, v[1] / length, v[2] / length);
     return true;
-}
-
-double ChainsDot(const Krx3DVector& a, const Krx3DVector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-Krx3DVector ChainsCross(const Krx3DVector& a, const Krx3DVector& b) {
-    return Krx3DVector(a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]);
 }
 
 // The chain run the other way, rebuilt from its reversed oriented edge
@@ -109,7 +103,7 @@ bool ChainsMiddle(const HevKrRefPtr<HevKrTopObject>& chain, Krx3DPoint& point, K
     }
     direction = Krx3DVector(0.0, 0.0, 0.0);
     body->GetMidPoint(point, direction);
-    return ChainsDot(direction, direction) > 0.0;
+    return direction.Dot(direction) > 0.0;
 }
 
 }  // namespace
@@ -200,7 +194,7 @@ HevKrRefPtr<HevKrTopObject> RynBlendOperator::GetEdgeChain(const HevKrWString& i
                     Krx3DPoint newMiddle;
                     Krx3DVector newDirection;
                     if (ChainsMiddle(chain, oldMiddle, oldDirection) &&
-                        ChainsMiddle(isoCurve, newMiddle, newDirection) && ChainsDot(oldDirection, newDirection) < 0.0) {
+                        ChainsMiddle(isoCurve, newMiddle, newDirection) && oldDirection.Dot(newDirection) < 0.0) {
                         isoCurve = ChainsReversed(isoCurve, GetConfig().Get());
                     }
                     chain = isoCurve;
@@ -294,7 +288,7 @@ HevKrRefPtr<HevKrTopObject> RynBlendOperator::GetLimitedEdgeChain(int side) {
         Krx3DPoint onFull;
         Krx3DVector tangent(0.0, 0.0, 0.0);
         PointAtRelativeChainParameter(chain, t, onFull, &tangent);
-        if (ChainsDot(direction, tangent) < 0.0) {
+        if (direction.Dot(tangent) < 0.0) {
             trimmed = ChainsReversed(trimmed, GetConfig().Get());
         }
     }
@@ -325,7 +319,7 @@ bool RynBlendOperator::GetIsoCurveStart(bool side1, const HevKrRefPtr<HevKrTopOb
     Krx3DVector toTarget;
     Krx3DVector across;
     if (!ChainsUnit(Krx3DVector(target[0] - at[0], target[1] - at[1], target[2] - at[2]), toTarget) ||
-        !ChainsUnit(ChainsCross(toTarget, supportDirection), across)) {
+        !ChainsUnit(toTarget.Cross(supportDirection), across)) {
         return false;
     }
     point = at;

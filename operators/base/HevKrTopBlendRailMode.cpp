@@ -14,6 +14,7 @@
 
 #include "kernel/curves/KrxMonoFormExtrapolation.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/primitives/KrxVec3.h"
 #include "kernel/fitting/KrxDiParFitting.h"
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/queries/KrxLengthOp.h"
@@ -77,8 +78,8 @@ bool RailModeFindFarSide(const HevKrRefPtr<KrxNurbsDiPar>& surface, bool nearAtE
         double ps[3], ts[3], pe[3], te[3];
         row->Evaluate(start, ps, ts);
         row->Evaluate(end, pe, te);
-        const double ls = std::sqrt(ts[0] * ts[0] + ts[1] * ts[1] + ts[2] * ts[2]);
-        const double le = std::sqrt(te[0] * te[0] + te[1] * te[1] + te[2] * te[2]);
+        const double ls = Vec3Length(ts);
+        const double le = Vec3Length(te);
         if (!(ls > 0.0) || !(le > 0.0)) return false;
         double s0 = 0.0, s1 = 0.0;
         for (int c = 0; c < 3; ++c) {
