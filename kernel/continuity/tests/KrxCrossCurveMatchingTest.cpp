@@ -30,7 +30,7 @@ using ContinuityTestSupport::ControlPoint;
 
 // A warped surface with different orders and spans in U and V on a domain
 // that is not the unit square.
-KrxNurbsDiPar Warped() {
+KrxNurbsDiPar CrossCurveWarped() {
     const double uk[] = {1.0, 2.0, 4.0};
     const int um[] = {4, 1, 4};
     const double vk[] = {-1.0, 0.0, 0.5, 2.0};
@@ -47,27 +47,27 @@ KrxNurbsDiPar Warped() {
     return KrxNurbsDiPar(net, ku, kv, 3, false);
 }
 
-Krx3DPoint SurfacePoint(const KrxNurbsDiPar& s, double u, double v) {
+Krx3DPoint CrossCurveSurfacePoint(const KrxNurbsDiPar& s, double u, double v) {
     const double uv[2] = {u, v};
     Krx3DPoint p;
     s.EvaluatePointTo(uv, p);
     return p;
 }
 
-Krx3DPoint CurvePoint(const KrxNurbsMonoForm& c, double t) {
+Krx3DPoint CrossCurveCurvePoint(const KrxNurbsMonoForm& c, double t) {
     std::vector<double> P;
     c.EvaluateForm(t, 0, P);
     return Krx3DPoint(P.data());
 }
 
 // (u, v) of the point at t along the side.
-void SidePoint(const KrxNurbsDiPar& s, int side, double t, double& u, double& v) {
+void CrossCurveSidePoint(const KrxNurbsDiPar& s, int side, double t, double& u, double& v) {
     u = side == 0 ? s.GetStartU() : side == 3 ? s.GetEndU() : t;
     v = side == 1 ? s.GetStartV() : side == 2 ? s.GetEndV() : t;
 }
 
 TEST(CrossCurveAtSide, StartsOnTheSideAndRunsIntoTheSurface) {
-    const KrxNurbsDiPar s = Warped();
+    const KrxNurbsDiPar s = CrossCurveWarped();
     const double h = 1e-6;
     for (int side = 0; side < 4; ++side) {
         const bool alongU = side == 1 || side == 2;
@@ -76,10 +76,10 @@ TEST(CrossCurveAtSide, StartsOnTheSideAndRunsIntoTheSurface) {
         HevKrRefPtr<KrxNurbsMonoForm> c = CrossCurveAtSide(t, &s, side, &tangent, &second);
         ASSERT_TRUE(c) << side;
         double u, v;
-        SidePoint(s, side, t, u, v);
+        CrossCurveSidePoint(s, side, t, u, v);
         // Its start is the side point, and the curve is the iso-line
         // running into the surface.
-        EXPECT_LT(CurvePoint(*c, c->GetStartParameter()).DistanceTo(SurfacePoint(s, u, v)), 1e-12) << side;
+        EXPECT_LT(CrossCurveCurvePoint(*c, c->GetStartParameter()).DistanceTo(CrossCurveSurfacePoint(s, u, v)), 1e-12) << side;
         for (double f : {0.25, 0.5, 0.9}) {
             const double a = c->GetStartParameter() + f * (c->GetEndParameter() - c->GetStartParameter());
             // Walking the cross curve from its start walks from the side.
@@ -87,19 +87,19 @@ TEST(CrossCurveAtSide, StartsOnTheSideAndRunsIntoTheSurface) {
                                   : side == 3 ? s.GetEndU() - f * (s.GetEndU() - s.GetStartU())
                                   : side == 1 ? s.GetStartV() + f * (s.GetEndV() - s.GetStartV())
                                               : s.GetEndV() - f * (s.GetEndV() - s.GetStartV());
-            const Krx3DPoint expected = alongU ? SurfacePoint(s, t, across) : SurfacePoint(s, across, t);
-            EXPECT_LT(CurvePoint(*c, a).DistanceTo(expected), 1e-10) << side << " " << f;
+            const Krx3DPoint expected = alongU ? CrossCurveSurfacePoint(s, t, across) : CrossCurveSurfacePoint(s, across, t);
+            EXPECT_LT(CrossCurveCurvePoint(*c, a).DistanceTo(expected), 1e-10) << side << " " << f;
         }
         // The boundary tangent by central differences along the side, and
         // the second derivative along it.
-        const Krx3DVector Su = (SurfacePoint(s, u + h, v) - SurfacePoint(s, u - h, v)) * (0.5 / h);
-        const Krx3DVector Sv = (SurfacePoint(s, u, v + h) - SurfacePoint(s, u, v - h)) * (0.5 / h);
+        const Krx3DVector Su = (CrossCurveSurfacePoint(s, u + h, v) - CrossCurveSurfacePoint(s, u - h, v)) * (0.5 / h);
+        const Krx3DVector Sv = (CrossCurveSurfacePoint(s, u, v + h) - CrossCurveSurfacePoint(s, u, v - h)) * (0.5 / h);
         const Krx3DVector expectedTangent = side == 0 ? Sv : side == 1 ? -Su : side == 2 ? Su : -Sv;
         EXPECT_LT((tangent - expectedTangent).Length(), 1e-6 * (1.0 + tangent.Length())) << side;
         const double hh = 1e-4;
         const Krx3DVector expectedSecond =
-            alongU ? ((SurfacePoint(s, u + hh, v) - SurfacePoint(s, u, v)) + (SurfacePoint(s, u - hh, v) - SurfacePoint(s, u, v))) * (1.0 / (hh * hh))
-                   : ((SurfacePoint(s, u, v + hh) - SurfacePoint(s, u, v)) + (SurfacePoint(s, u, v - hh) - SurfacePoint(s, u, v))) * (1.0 / (hh * hh));
+            alongU ? ((CrossCurveSurfacePoint(s, u + hh, v) - CrossCurveSurfacePoint(s, u, v)) + (CrossCurveSurfacePoint(s, u - hh, v) - CrossCurveSurfacePoint(s, u, v))) * (1.0 / (hh * hh))
+                   : ((CrossCurveSurfacePoint(s, u, v + hh) - CrossCurveSurfacePoint(s, u, v)) + (CrossCurveSurfacePoint(s, u, v - hh) - CrossCurveSurfacePoint(s, u, v))) * (1.0 / (hh * hh));
         EXPECT_LT((second - expectedSecond).Length(), 1e-4) << side;
         // The surface lies on the same hand of the boundary tangent on every
         // side: tangent x (start derivative of the cross curve) against the
@@ -119,7 +119,7 @@ TEST(CrossCurveAtSide, StartsOnTheSideAndRunsIntoTheSurface) {
 }
 
 TEST(CrossKnotVectorForSide, RunsFromTheSideInwards) {
-    const KrxNurbsDiPar s = Warped();
+    const KrxNurbsDiPar s = CrossCurveWarped();
     for (int side = 0; side < 4; ++side) {
         HevKrRefPtr<KrxKnotVector> k = CrossKnotVectorForSide(&s, side);
         ASSERT_TRUE(k) << side;
@@ -139,7 +139,7 @@ TEST(CrossKnotVectorForSide, RunsFromTheSideInwards) {
 }
 
 TEST(RestoreSideOrientation, SurfaceRebuiltFromItsCrossCurvesRunsAsTheOriginal) {
-    const KrxNurbsDiPar s = Warped();
+    const KrxNurbsDiPar s = CrossCurveWarped();
     for (int side = 0; side < 4; ++side) {
         HevKrRefPtr<KrxNurbsMonoForm> boundary = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(s.GetBoundaryCurve(side));
         const KrxKnotVector along(boundary->GetKnotVectorConst());
@@ -169,14 +169,14 @@ TEST(RestoreSideOrientation, SurfaceRebuiltFromItsCrossCurvesRunsAsTheOriginal) 
         ASSERT_TRUE(rebuilt->GetKnotVectorV().IsEqualWithTolerance(s.GetKnotVectorV(), 1e-12)) << side;
         for (double u : {1.0, 1.7, 3.2, 4.0}) {
             for (double v : {-1.0, 0.3, 2.0}) {
-                EXPECT_LT(SurfacePoint(*rebuilt, u, v).DistanceTo(SurfacePoint(s, u, v)), 1e-9) << side;
+                EXPECT_LT(CrossCurveSurfacePoint(*rebuilt, u, v).DistanceTo(CrossCurveSurfacePoint(s, u, v)), 1e-9) << side;
             }
         }
     }
     // Nothing for a null surface or a side outside 0 .. 3.
-    KrxNurbsDiPar copy = Warped();
+    KrxNurbsDiPar copy = CrossCurveWarped();
     RestoreSideOrientation(&copy, 7);
-    EXPECT_TRUE(copy.IsEqual(Warped(), 0.0));
+    EXPECT_TRUE(copy.IsEqual(CrossCurveWarped(), 0.0));
     RestoreSideOrientation(nullptr, 0);
 }
 
@@ -208,7 +208,7 @@ TEST(NormalCurvatureAcrossSide, ParabolicSheetAgainstItsClosedForm) {
 // along a fixed unit N, and the arc-length rate of its curvature in the
 // plane of the start tangent and N (signed towards N), from the open peer's
 // derivatives of the same curve.
-void MeasuredStart(const KrxNurbsMonoForm& c, const Krx3DVector& n, double& kappa, double& kappaPrime) {
+void CrossCurveMeasuredStart(const KrxNurbsMonoForm& c, const Krx3DVector& n, double& kappa, double& kappaPrime) {
     const KrxKnotVector& k = c.GetKnotVectorConst();
     const int count = c.GetNumberOfControlPoints();
     TColgp_Array1OfPnt poles(1, count);
@@ -274,7 +274,7 @@ TEST(MatchCrossCurve, EachFlagPlacesItsControlPoint) {
                 const Krx3DPoint onPlane(0.1, 0.0, 0.0);
                 MatchCrossCurve(flags, -1, 1, &c, b, onPlane, N, unused, kappa, kappaPrime, nullptr, false);
                 double k = 0.0, kp = 0.0;
-                MeasuredStart(c, N, k, kp);
+                CrossCurveMeasuredStart(c, N, k, kp);
                 const double sign = N[2] > 0 ? 1.0 : -1.0;
                 EXPECT_NEAR(k, sign * kappa, 1e-12) << kappa;
                 if (kappa != 0.0) {
@@ -292,7 +292,7 @@ TEST(MatchCrossCurve, EachFlagPlacesItsControlPoint) {
             EXPECT_LT(Krx3DPoint(Q.data()).DistanceTo(P), 1e-15);
             EXPECT_LT(std::fabs(Krx3DVector(D1.data()).Dot(Krx3DVector(0, 0, 1))), 1e-12);
             double k = 0.0, kp = 0.0;
-            MeasuredStart(c, Krx3DVector(0, 0, 1), k, kp);
+            CrossCurveMeasuredStart(c, Krx3DVector(0, 0, 1), k, kp);
             EXPECT_NEAR(k, kappa, 1e-12) << kappa;
             if (kappa < 0.0) {
                 EXPECT_LT(ControlPoint(c, 2)[2], P[2]);
@@ -328,7 +328,7 @@ TEST(MatchCrossCurveCurvatureDerivative, PlacesOnlyTheFourthControlPoint) {
     KrxNurbsMonoForm c = Bezier(points);
     Krx3DVector N(0, 0, 1);
     double k0 = 0.0, kp0 = 0.0;
-    MeasuredStart(c, N, k0, kp0);
+    CrossCurveMeasuredStart(c, N, k0, kp0);
     MatchCrossCurveCurvatureDerivative(-1, &c, Krx3DVector(0, 1, 0), N, k0, 0.25, 1);
     for (int i : {0, 1, 2, 4}) {
         EXPECT_EQ(ControlPoint(c, i).DistanceTo(points[i]), 0.0) << i;
@@ -336,7 +336,7 @@ TEST(MatchCrossCurveCurvatureDerivative, PlacesOnlyTheFourthControlPoint) {
     // planar: Q3 brought into the plane of N and the tangent.
     EXPECT_LT(std::fabs(ControlPoint(c, 3)[1]), 1e-15);
     double k = 0.0, kp = 0.0;
-    MeasuredStart(c, N, k, kp);
+    CrossCurveMeasuredStart(c, N, k, kp);
     EXPECT_NEAR(k, k0, 1e-12);
     EXPECT_NEAR(kp, 0.25, 1e-9);
     // Below order 4 nothing happens.
@@ -357,7 +357,7 @@ TEST(ApplySectionContinuity, RaisesTheFirstKnotAndMeetsTheCurvature) {
     EXPECT_LT(Krx3DPoint(Q.data()).DistanceTo(P), 1e-15);
     EXPECT_LT(Krx3DVector(D1.data()).GetNormalized().Cross(t.GetNormalized()).Length(), 1e-12);
     double k = 0.0, kp = 0.0;
-    MeasuredStart(section, n, k, kp);
+    CrossCurveMeasuredStart(section, n, k, kp);
     EXPECT_NEAR(k, 0.4, 1e-12);
 }
 

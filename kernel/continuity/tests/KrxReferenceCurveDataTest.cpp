@@ -19,11 +19,11 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double RefDatakPi = 3.14159265358979323846;
 
 // The quarter circle of radius R about the origin in the XY plane, from
 // (R, 0, 0) to (0, R, 0), exact as a rational quadratic.
-HevKrRefPtr<KrxNurbsMonoForm> QuarterCircle(double R) {
+HevKrRefPtr<KrxNurbsMonoForm> RefDataQuarterCircle(double R) {
     const double w = std::sqrt(0.5);
     const std::vector<double> values = {R, 0.0, 0.0, 1.0, R * w, R * w, 0.0, w, 0.0, R, 0.0, 1.0};
     return HevKrRefPtr<KrxNurbsMonoForm>::Adopt(
@@ -32,19 +32,19 @@ HevKrRefPtr<KrxNurbsMonoForm> QuarterCircle(double R) {
 
 // The helix (a cos t, a sin t, b t) over one turn, fitted closely by a
 // quintic spline.
-HevKrRefPtr<KrxNurbsMonoForm> Helix(double a, double b) {
+HevKrRefPtr<KrxNurbsMonoForm> RefDataHelix(double a, double b) {
     const int spans = 48;
     std::vector<double> knots;
     std::vector<int> mults;
     for (int k = 0; k <= spans; ++k) {
-        knots.push_back(2.0 * kPi * k / spans);
+        knots.push_back(2.0 * RefDatakPi * k / spans);
         mults.push_back(k == 0 || k == spans ? 6 : 1);
     }
     const KrxKnotVector kv(6, static_cast<int>(knots.size()), knots.data(), mults.data());
     std::vector<double> parameters, coordinates;
     const int samples = 600;
     for (int k = 0; k <= samples; ++k) {
-        const double t = 2.0 * kPi * k / samples;
+        const double t = 2.0 * RefDatakPi * k / samples;
         parameters.push_back(t);
         coordinates.insert(coordinates.end(), {a * std::cos(t), a * std::sin(t), b * t});
     }
@@ -55,15 +55,15 @@ HevKrRefPtr<KrxNurbsMonoForm> Helix(double a, double b) {
     return out;
 }
 
-struct Data {
+struct RefDataData {
     Krx3DPoint P;
     Krx3DVector T, N;
     double kappa = 0.0, kappaPrime = 0.0, torsion = 0.0, parameter = 0.0;
     bool interior = false;
 };
 
-Data At(const Krx3DPoint& point, KrxNurbsMonoForm* reference) {
-    Data d;
+RefDataData RefDataAt(const Krx3DPoint& point, KrxNurbsMonoForm* reference) {
+    RefDataData d;
     ReferenceCurveDataAtPoint(point, reference, d.P, d.T, d.N, d.kappa, d.kappaPrime, d.torsion, d.parameter,
                               d.interior);
     return d;
@@ -71,11 +71,11 @@ Data At(const Krx3DPoint& point, KrxNurbsMonoForm* reference) {
 
 TEST(ReferenceCurveData, CircleHasCurvatureOneOverRadiusAndNoTorsion) {
     const double R = 7.0;
-    HevKrRefPtr<KrxNurbsMonoForm> circle = QuarterCircle(R);
+    HevKrRefPtr<KrxNurbsMonoForm> circle = RefDataQuarterCircle(R);
     for (double angle : {10.0, 30.0, 61.0}) {
-        const double phi = angle * kPi / 180.0;
+        const double phi = angle * RefDatakPi / 180.0;
         for (double radius : {4.0, 9.5}) {
-            const Data d = At(Krx3DPoint(radius * std::cos(phi), radius * std::sin(phi), 0.3), circle.Get());
+            const RefDataData d = RefDataAt(Krx3DPoint(radius * std::cos(phi), radius * std::sin(phi), 0.3), circle.Get());
             // The foot lies on the circle at the point's angle.
             EXPECT_NEAR(d.P[0], R * std::cos(phi), 1e-9);
             EXPECT_NEAR(d.P[1], R * std::sin(phi), 1e-9);
@@ -95,11 +95,11 @@ TEST(ReferenceCurveData, CircleHasCurvatureOneOverRadiusAndNoTorsion) {
 TEST(ReferenceCurveData, HelixCurvatureAndTorsion) {
     for (const auto& ab : {std::pair<double, double>{2.0, 0.5}, {1.0, 1.5}}) {
         const double a = ab.first, b = ab.second;
-        HevKrRefPtr<KrxNurbsMonoForm> helix = Helix(a, b);
+        HevKrRefPtr<KrxNurbsMonoForm> helix = RefDataHelix(a, b);
         ASSERT_TRUE(helix);
         for (double t : {1.0, 2.5, 4.0}) {
             // Off the helix along the radial direction, which is normal to it.
-            const Data d = At(Krx3DPoint((a + 0.3) * std::cos(t), (a + 0.3) * std::sin(t), b * t), helix.Get());
+            const RefDataData d = RefDataAt(Krx3DPoint((a + 0.3) * std::cos(t), (a + 0.3) * std::sin(t), b * t), helix.Get());
             EXPECT_NEAR(d.P.DistanceTo(Krx3DPoint(a * std::cos(t), a * std::sin(t), b * t)), 0.0, 1e-7);
             EXPECT_NEAR(d.kappa, a / (a * a + b * b), 1e-6) << a << " " << b << " " << t;
             EXPECT_NEAR(d.torsion, b / (a * a + b * b), 1e-5) << a << " " << b << " " << t;
@@ -111,18 +111,18 @@ TEST(ReferenceCurveData, HelixCurvatureAndTorsion) {
 TEST(ReferenceCurveData, StraightReferenceDoesNotBend) {
     KrxNurbsMonoForm line =
         ContinuityTestSupport::Bezier({{0, 0, 0}, {0.5, 0.25, 0.1}, {2.5, 1.25, 0.5}, {4, 2, 0.8}});
-    const Data d = At(Krx3DPoint(2.0, 0.0, 3.0), &line);
+    const RefDataData d = RefDataAt(Krx3DPoint(2.0, 0.0, 3.0), &line);
     EXPECT_NEAR(d.kappa, 0.0, 1e-12);
     EXPECT_NEAR(d.kappaPrime, 0.0, 1e-12);
     EXPECT_TRUE(d.interior);
 }
 
 TEST(ReferenceCurveData, FootAtAnEndIsNotInteriorAndIsNotTurned) {
-    HevKrRefPtr<KrxNurbsMonoForm> circle = QuarterCircle(5.0);
+    HevKrRefPtr<KrxNurbsMonoForm> circle = RefDataQuarterCircle(5.0);
     // Beyond the arc's end at 90 degrees.
-    const double phi = 100.0 * kPi / 180.0;
+    const double phi = 100.0 * RefDatakPi / 180.0;
     const Krx3DPoint point(6.0 * std::cos(phi), 6.0 * std::sin(phi), 0.0);
-    const Data d = At(point, circle.Get());
+    const RefDataData d = RefDataAt(point, circle.Get());
     EXPECT_FALSE(d.interior);
     EXPECT_NEAR(d.parameter, circle->GetEndParameter(), 1e-12);
     EXPECT_LT(d.P.DistanceTo(Krx3DPoint(0.0, 5.0, 0.0)), 1e-12);
@@ -139,7 +139,7 @@ TEST(ReferenceCurveData, InteriorFootWithTheTangentAlongTheCompareDirectionIsTur
     // A plane cubic whose curvature changes along it.
     KrxNurbsMonoForm curve = ContinuityTestSupport::Bezier({{0, 0, 0}, {1, 1, 0}, {3, 1.2, 0}, {4, 3, 0}});
     const Krx3DPoint point(2.0, 1.6, 0.0);
-    const Data d = At(point, &curve);
+    const RefDataData d = RefDataAt(point, &curve);
     ASSERT_TRUE(d.interior);
     ASSERT_GT(std::fabs(d.kappaPrime), 1e-3);
     for (double sign : {1.0, -1.0}) {
@@ -156,16 +156,16 @@ TEST(ReferenceCurveData, InteriorFootWithTheTangentAlongTheCompareDirectionIsTur
 }
 
 // The flat support z = 0 over [0, 10] x [0, 20] (u = x, v = y / 2).
-KrxNurbsDiPar FlatSupport() {
+KrxNurbsDiPar RefDataFlatSupport() {
     const std::vector<double> net = {0, 0, 0, 0, 20, 0, 10, 0, 0, 10, 20, 0};
     return KrxNurbsDiPar(net, KrxKnotVector(2, 0.0, 1.0, 0.001), KrxKnotVector(2, 0.0, 1.0, 0.001), 3, false);
 }
 
 TEST(ReferenceCurveData, DataInTheSupportsParameterPlane) {
-    KrxNurbsDiPar support = FlatSupport();
+    KrxNurbsDiPar support = RefDataFlatSupport();
     // A circle of radius 4 about (5, 10) on the support.
     const double R = 4.0;
-    HevKrRefPtr<KrxNurbsMonoForm> circle = QuarterCircle(R);
+    HevKrRefPtr<KrxNurbsMonoForm> circle = RefDataQuarterCircle(R);
     circle->Transform(Krx3x3Matrix(), Krx3DVector(5.0, 10.0, 0.0));
     const double phi = 0.6;
     const Krx3DPoint point(5.0 + 3.0 * std::cos(phi), 10.0 + 3.0 * std::sin(phi), 0.0);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kDeg = 3.14159265358979323846 / 180.0;
+constexpr double RuledStripkDeg = 3.14159265358979323846 / 180.0;
 
 TEST(PointAtDistanceRatio, ClosedFormsOnALine) {
     double s = -1.0;
@@ -64,7 +64,7 @@ TEST(DecomposeVector, CoefficientsOfTheProjection) {
 }
 
 // A strip of two rows over U control points (order 4, single span).
-KrxNurbsDiPar Strip(const std::vector<Krx3DPoint>& row0, const std::vector<Krx3DPoint>& row1) {
+KrxNurbsDiPar RuledStripStrip(const std::vector<Krx3DPoint>& row0, const std::vector<Krx3DPoint>& row1) {
     std::vector<double> net;
     for (std::size_t i = 0; i < row0.size(); ++i) {
         net.insert(net.end(), {row0[i][0], row0[i][1], row0[i][2], row1[i][0], row1[i][1], row1[i][2]});
@@ -73,14 +73,14 @@ KrxNurbsDiPar Strip(const std::vector<Krx3DPoint>& row0, const std::vector<Krx3D
                          KrxKnotVector(2, 0.0, 1.0, 0.001), 3, false);
 }
 
-Krx3DVector Normal(const KrxNurbsDiPar& s, double u, double v) {
+Krx3DVector RuledStripNormal(const KrxNurbsDiPar& s, double u, double v) {
     const double uv[2] = {u, v};
     Krx3DVector su, sv;
     s.EvaluateFirstTo(uv, su, sv);
     return su.Cross(sv).GetNormalized();
 }
 
-Krx3DPoint Point(const KrxNurbsDiPar& s, double u, double v) {
+Krx3DPoint RuledStripPoint(const KrxNurbsDiPar& s, double u, double v) {
     const double uv[2] = {u, v};
     Krx3DPoint p;
     s.EvaluatePointTo(uv, p);
@@ -88,26 +88,26 @@ Krx3DPoint Point(const KrxNurbsDiPar& s, double u, double v) {
 }
 
 // The largest angle between the strips' normals along the common ruling.
-double JointAngle(const KrxNurbsDiPar& A, const KrxNurbsDiPar& B) {
+double RuledStripJointAngle(const KrxNurbsDiPar& A, const KrxNurbsDiPar& B) {
     double worst = 0.0;
     for (int k = 0; k <= 20; ++k) {
         const double v = k / 20.0;
-        worst = std::fmax(worst, Normal(A, 1.0, v).AngleTo(Normal(B, 0.0, v)));
+        worst = std::fmax(worst, RuledStripNormal(A, 1.0, v).AngleTo(RuledStripNormal(B, 0.0, v)));
     }
     return worst;
 }
 
-struct StripPair {
+struct RuledStripStripPair {
     KrxNurbsDiPar A, B;
 };
 
 // Row 0 runs straight across the joint; row 1 of the second strip leaves it
 // with a kink. The cross derivatives along row 0 differ in length by the
 // given factor.
-StripPair KinkedPair(double rise, double lengthFactor) {
+RuledStripStripPair RuledStripKinkedPair(double rise, double lengthFactor) {
     const double k = lengthFactor;
-    StripPair p{Strip({{-3, 0, 0}, {-2, 0, 0}, {-1, 0, 0}, {0, 0, 0}}, {{-3, 1, 0}, {-2, 1, 0}, {-1, 1, 0}, {0, 1, 0}}),
-                Strip({{0, 0, 0}, {k, 0, 0}, {2 * k, 0, 0}, {3 * k, 0, 0}},
+    RuledStripStripPair p{RuledStripStrip({{-3, 0, 0}, {-2, 0, 0}, {-1, 0, 0}, {0, 0, 0}}, {{-3, 1, 0}, {-2, 1, 0}, {-1, 1, 0}, {0, 1, 0}}),
+                RuledStripStrip({{0, 0, 0}, {k, 0, 0}, {2 * k, 0, 0}, {3 * k, 0, 0}},
                       {{0, 1, 0}, {k, 1, rise}, {2 * k, 1, 1.6 * rise}, {3 * k, 1, 2 * rise}})};
     return p;
 }
@@ -115,16 +115,16 @@ StripPair KinkedPair(double rise, double lengthFactor) {
 TEST(AlignRuledStripJoint, KinkedJointBecomesTangent) {
     for (double rise : {0.2, 0.4}) {
         for (double factor : {1.0, 1.5, 0.7}) {
-            StripPair p = KinkedPair(rise, factor);
-            const double before = JointAngle(p.A, p.B);
-            ASSERT_GT(before, 5.0 * kDeg);
+            RuledStripStripPair p = RuledStripKinkedPair(rise, factor);
+            const double before = RuledStripJointAngle(p.A, p.B);
+            ASSERT_GT(before, 5.0 * RuledStripkDeg);
             ASSERT_TRUE(AlignRuledStripJoint(&p.A, &p.B, 0.0, 3)) << rise << " " << factor;
             // The strips still share the ruling ...
             for (double v : {0.0, 0.5, 1.0}) {
-                EXPECT_LT(Point(p.A, 1.0, v).DistanceTo(Point(p.B, 0.0, v)), 1e-12);
+                EXPECT_LT(RuledStripPoint(p.A, 1.0, v).DistanceTo(RuledStripPoint(p.B, 0.0, v)), 1e-12);
             }
             // ... and now meet tangentially along it.
-            EXPECT_LT(JointAngle(p.A, p.B), 0.5 * kDeg) << rise << " " << factor << " from " << before;
+            EXPECT_LT(RuledStripJointAngle(p.A, p.B), 0.5 * RuledStripkDeg) << rise << " " << factor << " from " << before;
             // Row 0 is never touched.
             Krx3DPoint q;
             p.A.GetControlPoint(3, 0, q);
@@ -134,7 +134,7 @@ TEST(AlignRuledStripJoint, KinkedJointBecomesTangent) {
 }
 
 TEST(AlignRuledStripJoint, StripsNotTwoRowsWideAreRefused) {
-    StripPair p = KinkedPair(0.3, 1.0);
+    RuledStripStripPair p = RuledStripKinkedPair(0.3, 1.0);
     std::vector<double> net;
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 3; ++j) {
@@ -152,11 +152,11 @@ TEST(AlignRuledStripJoint, StripsNotTwoRowsWideAreRefused) {
 TEST(AlignRuledStripJoint, DegenerateJointsMoveNothing) {
     // A row 1 whose last two control points coincide, and a strip whose
     // row 0 has a zero cross derivative at the joint.
-    StripPair coincident = KinkedPair(0.3, 1.0);
+    RuledStripStripPair coincident = RuledStripKinkedPair(0.3, 1.0);
     coincident.A.SetControlPoint(2, 1, Krx3DPoint(0, 1, 0));
-    StripPair collapsed = KinkedPair(0.3, 1.0);
+    RuledStripStripPair collapsed = RuledStripKinkedPair(0.3, 1.0);
     collapsed.B.SetControlPoint(1, 0, Krx3DPoint(0, 0, 0));
-    for (StripPair* p : {&coincident, &collapsed}) {
+    for (RuledStripStripPair* p : {&coincident, &collapsed}) {
         const KrxNurbsDiPar a(p->A), b(p->B);
         EXPECT_FALSE(AlignRuledStripJoint(&p->A, &p->B, 0.0, 3));
         EXPECT_TRUE(p->A.IsEqual(a, 0.0));
