@@ -11,7 +11,21 @@
 #include "operators/flange/HevKrTopFlangeOperator.h"
 #include "operators/flange/tests/FlangeLawsTestSupport.h"
 
-using namespace FlangeLawsTestSupport;
+namespace HevKrTopFlangeLawsTestScope {
+
+using FlangeLawsTestSupport::kPi;
+using FlangeLawsTestSupport::Degrees;
+using FlangeLawsTestSupport::Bezier;
+using FlangeLawsTestSupport::Line;
+using FlangeLawsTestSupport::PlanePatch;
+using FlangeLawsTestSupport::SurfaceBody;
+using FlangeLawsTestSupport::CurveBody;
+using FlangeLawsTestSupport::GroundPlane;
+using FlangeLawsTestSupport::MakeOperator;
+using FlangeLawsTestSupport::OperatorOnLine;
+using FlangeLawsTestSupport::FlangePoint;
+using FlangeLawsTestSupport::Evaluate;
+
 
 namespace {
 
@@ -493,3 +507,5 @@ TEST(HevKrTopFlangeLawsTest, TimedPointsAreCounted) {
 }
 
 }  // namespace
+
+}  // namespace HevKrTopFlangeLawsTestScope

@@ -9,7 +9,21 @@
 #include "operators/flange/tests/FlangeLawsTestSupport.h"
 #include "topology/HevKrTopEdge.h"
 
-using namespace FlangeLawsTestSupport;
+namespace HevKrTopFlangeToolFramesTestScope {
+
+using FlangeLawsTestSupport::kPi;
+using FlangeLawsTestSupport::Degrees;
+using FlangeLawsTestSupport::Bezier;
+using FlangeLawsTestSupport::Line;
+using FlangeLawsTestSupport::PlanePatch;
+using FlangeLawsTestSupport::SurfaceBody;
+using FlangeLawsTestSupport::CurveBody;
+using FlangeLawsTestSupport::GroundPlane;
+using FlangeLawsTestSupport::MakeOperator;
+using FlangeLawsTestSupport::OperatorOnLine;
+using FlangeLawsTestSupport::FlangePoint;
+using FlangeLawsTestSupport::Evaluate;
+
 
 namespace {
 
@@ -181,3 +195,5 @@ TEST(HevKrTopFlangeToolFramesTest, EdgeSurfaceOrderFollowsTheEdge) {
 }
 
 }  // namespace
+
+}  // namespace HevKrTopFlangeToolFramesTestScope
