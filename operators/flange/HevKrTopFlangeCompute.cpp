@@ -479,8 +479,16 @@ bool HevKrTopFlangeOperator::RunFlangeCurves(HevKrTopFlangeRunState& state) {
         if (curve) total += FlangeComputePieceLength(*curve);
         segmentLengths.push_back(total);
     }
+    // The sections read the law at their positions: the law spans what those
+    // positions measure. After edge-curve passes that is the edge curves'
+    // length; a law of one pass has its positions along the flange curve,
+    // and a law over the edge curves would be read short of its end.
+    double measured = 0.0;
+    for (const auto& positions : state.rawLengths) {
+        if (!positions.empty()) measured = std::max(measured, positions.back());
+    }
     law.reset();
-    BuildLaw(total, &state.relativePositions);
+    BuildLaw(measured > 0.0 ? measured : total, &state.relativePositions);
     polygonsNotOk = 0;
     flangeAngleDeviation = 0.0;
     supportPointDeviation = 0.0;
