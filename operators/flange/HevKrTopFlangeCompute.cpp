@@ -599,7 +599,9 @@ void FlangeComputeJoinEdgeTangents(HevKrTopFlangeOperator& op, const FlangeCompu
     if (n1.Dot(n2) < 0.0) {
         n2 = -n2;
     }
-    const Krx3DVector mean = n1 * 0.5 + n2 * 0.5;
+    // The plane normal to the mean: the mean made unit, so that projecting
+    // keeps the in-plane part of a derivative as it is.
+    const Krx3DVector mean = FlangeComputeUnit(n1 * 0.5 + n2 * 0.5);
     const Krx3DVector d1(edgeEnd[0], edgeEnd[1], edgeEnd[2]);
     const Krx3DVector d2(edgeStart[0], edgeStart[1], edgeStart[2]);
     const auto planeAngle = [&](double s, const Krx3DVector& v, const Krx3DVector& w) {

@@ -94,6 +94,10 @@ public:
     bool failAtTarget = false;
     // The flange turns over at this x (the flange points downwards beyond).
     double turnOverAt = 1e300;
+    // Per piece: the flange direction turned about x by tilt, and the reach
+    // growing by slope times the piece parameter.
+    std::vector<double> tilt;
+    std::vector<double> slope;
     // Answer of the iso direction.
     int iso = -1;
     // Tangent-mode data: cross partial and edge direction per piece end,
@@ -187,8 +191,14 @@ public:
             targetSurface = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar());
         }
         const double side = p[0] > turnOverAt ? -1.0 : 1.0;
+        double turn = 0.0;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            if (currentSegmentCurve.Get() != static_cast<KrxCurve*>(pieces[k].Get())) continue;
+            if (k < tilt.size()) turn = tilt[k];
+            if (k < slope.size()) reach += slope[k] * t;
+        }
         normalOut = Krx3DVector(0, 0, 1);
-        flangeDirection = Krx3DVector(0, 0, side);
+        flangeDirection = Krx3DVector(0, side * std::sin(turn), side * std::cos(turn));
         flangePoint = p + flangeDirection * reach;
         reserved = 0.0;
         supportUV = Krx2DPoint(p[0], p[1]);
@@ -649,5 +659,60 @@ TEST(FlangeCompute, TimingLinesOnlyWhenMeasured) {
             EXPECT_NE(out.find(line), std::string::npos) << line;
         }
         EXPECT_FALSE(op.timer);
+    }
+}
+
+// At a smooth junction whose end surface normals disagree, both free-edge
+// tangents are projected into one plane: normal to the mean of the two end
+// normals, or to one of them.
+TEST(FlangeCompute, EdgeTangentsAtJunctions) {
+    const double a = 10.0 * M_PI / 180.0;
+    struct Case {
+        const char* what;
+        double joint;
+        bool changed;
+    };
+    for (const Case& c : {Case{"smooth joint", 0.0, true}, Case{"kinked joint", 0.2, false}}) {
+        FlangeComputeFake op;
+        op.pieces = FlangeComputeTestPieces({4, 4});
+        op.joints = {c.joint};
+        op.jumps = {0};
+        op.tilt = {0.0, a};
+        op.slope = {0.0, 3.0};
+        HevKrTopFlangeRunState state;
+        ASSERT_TRUE(op.RawData(state)) << c.what;
+        const HevKrTopFlangeSegment& first = *state.segments[0];
+        const HevKrTopFlangeSegment& second = *state.segments[1];
+        std::vector<double> base, e1, e2;
+        first.GetEndDerivatives(base, e1);
+        second.GetStartDerivatives(base, e2);
+        ASSERT_EQ(e1.size(), 3u) << c.what;
+        ASSERT_EQ(e2.size(), 3u) << c.what;
+        const Krx3DVector t1(e1[0], e1[1], e1[2]);
+        const Krx3DVector t2(e2[0], e2[1], e2[2]);
+        // The end normals from the geometry: the first flange stands along z
+        // over an edge along x, the second is turned by a about x.
+        const Krx3DVector n1(0, 1, 0);
+        const Krx3DVector n2(0, std::cos(a), -std::sin(a));
+        const Krx3DVector mean = (n1 + n2).GetNormalized();
+        // The free edge of the second piece rises along its direction: its
+        // tangent before any projection.
+        const Krx3DVector raw2 = Krx3DVector(4, 0, 0) + Krx3DVector(0, std::sin(a), std::cos(a)) * 3.0;
+        if (!c.changed) {
+            EXPECT_NEAR((t2 - raw2).Length(), 0.0, 1e-6) << c.what;
+            EXPECT_TRUE(second.GetEdgeStartTangentChange().empty()) << c.what;
+            continue;
+        }
+        bool common = false;
+        for (const Krx3DVector& plane : {mean, n1, n2}) {
+            const bool both = std::fabs(t1.Dot(plane)) < 1e-9 * t1.Length() && std::fabs(t2.Dot(plane)) < 1e-9 * t2.Length();
+            if (both) {
+                common = true;
+                // A projection: only the part along the plane normal went.
+                EXPECT_NEAR((t2 - (raw2 - plane * raw2.Dot(plane))).Length(), 0.0, 1e-6) << c.what;
+            }
+        }
+        EXPECT_TRUE(common) << c.what;
+        ASSERT_EQ(second.GetEdgeStartTangentChange().size(), 3u) << c.what;
     }
 }
