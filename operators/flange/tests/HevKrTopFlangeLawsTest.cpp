@@ -7,10 +7,25 @@
 #include "kernel/blends/KrxNurbsBlendLaw.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/KrxMatPlane.h"
+#include "operators/flange/HevKrTopFlangeLawsInternal.h"
 #include "operators/flange/HevKrTopFlangeOperator.h"
 #include "operators/flange/tests/FlangeLawsTestSupport.h"
 
-using namespace FlangeLawsTestSupport;
+namespace HevKrTopFlangeLawsTestScope {
+
+using FlangeLawsTestSupport::kPi;
+using FlangeLawsTestSupport::Degrees;
+using FlangeLawsTestSupport::Bezier;
+using FlangeLawsTestSupport::Line;
+using FlangeLawsTestSupport::PlanePatch;
+using FlangeLawsTestSupport::SurfaceBody;
+using FlangeLawsTestSupport::CurveBody;
+using FlangeLawsTestSupport::GroundPlane;
+using FlangeLawsTestSupport::MakeOperator;
+using FlangeLawsTestSupport::OperatorOnLine;
+using FlangeLawsTestSupport::FlangePoint;
+using FlangeLawsTestSupport::Evaluate;
+
 
 namespace {
 
@@ -391,3 +406,142 @@ TEST(HevKrTopFlangeLawsTest, InterpolatedPlaneAngle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tangent mode: the section turns to the support's cross parameter line,
+// so that at 90 degrees the flange runs along the cross partial itself.
+TEST(HevKrTopFlangeLawsTest, TangentModeFollowsTheCrossPartial) {
+    struct Case {
+        int selector;
+        Krx3DVector cross;
+    };
+    const Case cases[] = {{-1, Krx3DVector(0, 1, 0)}, {1, Krx3DVector(0, 1, 0)}, {0, Krx3DVector(1, 0, 0)}};
+    for (const Case& c : cases) {
+        auto op = OperatorOnLine(GroundPlane(), {3.0, 3.0}, {Degrees(90), Degrees(90)});
+        op->tangentMode = 1;
+        auto skew = Line(Krx3DPoint(0, 0, 0), Krx3DPoint(10, 3, 0));
+        op->currentSegmentCurve = HevKrRefPtr<KrxCurve>(skew);
+        Krx3DPoint point, base;
+        Krx3DVector normal, direction, cross;
+        HevKrTopFlangeOperator::FaceHolder face;
+        HevKrRefPtr<KrxNurbsDiPar> targetSurface;
+        int sense = 0;
+        double distance = 0.0, reserved = 1.0;
+        Krx2DPoint uv;
+        const HevKrTopFlangeOperator::FaceHolder none;
+        const double s = 5.0;
+        ASSERT_EQ(op->ComputeFlangePoint(nullptr, 0.5, nullptr, point, normal, direction, &s, face, sense, c.selector,
+                                         distance, reserved, uv, nullptr, targetSurface, none, nullptr, &cross,
+                                         nullptr, nullptr, &base, nullptr, nullptr, nullptr),
+                  0);
+        EXPECT_EQ(reserved, 0.0);
+        EXPECT_LT((cross - c.cross).Length(), 1e-12) << c.selector;
+        EXPECT_NEAR(std::fabs(direction.Dot(c.cross)), 1.0, 1e-12) << c.selector;
+        EXPECT_NEAR(point.DistanceTo(base), 3.0, 1e-12);
+    }
+}
+
+// Special rotation: the side direction points away from the axis through
+// the direction origin along the fixed direction.
+TEST(HevKrTopFlangeLawsTest, SpecialRotationTurnsTheSideAwayFromTheAxis) {
+    auto op = OperatorOnLine(HevKrRefPtr<HevKrTopBody>(), {4.0, 4.0}, {Degrees(-90), Degrees(-90)});
+    op->normalType = false;
+    op->direction = Krx3DDirection(0, 0, 1);
+    op->directionOrigin = Krx3DPoint(1, 1, 0);
+    op->specialRotation = 1;
+    auto line = Line(Krx3DPoint(6, -5, 2), Krx3DPoint(6, 5, 2));
+    op->currentSegmentCurve = HevKrRefPtr<KrxCurve>(line);
+    for (double t : {0.0, 0.3, 0.8}) {
+        const FlangePoint f = Evaluate(*op, t);
+        ASSERT_EQ(f.result, 0);
+        const Krx3DPoint p = f.basePointCopy;
+        const Krx3DVector radial = Krx3DVector(p[0] - 1.0, p[1] - 1.0, 0.0).GetNormalized();
+        EXPECT_LT(((f.point - p) - radial * 4.0).Length(), 1e-9) << t;
+    }
+}
+
+TEST(HevKrTopFlangeLawsTest, FreeSupportNormalIsMadePerpendicularToTheTangent) {
+    auto op = OperatorOnLine(GroundPlane(), {2.0, 2.0}, {0.0, 0.0});
+    auto slanted = Line(Krx3DPoint(0, 0, 0), Krx3DPoint(10, 0, 1));
+    op->currentSegmentCurve = HevKrRefPtr<KrxCurve>(slanted);
+    op->useFixSupportNormal = false;
+    const FlangePoint f = Evaluate(*op, 0.5, 5.0);
+    ASSERT_EQ(f.result, 0);
+    EXPECT_NEAR(f.normal.Dot(Krx3DVector(10, 0, 1).GetNormalized()), 0.0, 1e-12);
+    EXPECT_NEAR(f.normal.Length(), 1.0, 1e-12);
+    EXPECT_LT((f.supportNormal - Krx3DVector(0, 0, 1)).Length(), 1e-12);
+}
+
+TEST(HevKrTopFlangeLawsTest, TimedPointsAreCounted) {
+    auto op = OperatorOnLine(GroundPlane(), {2.0, 2.0}, {0.0, 0.0});
+    op->timeMeasurement = true;
+    for (int k = 0; k < 3; ++k) Evaluate(*op, k / 2.0);
+    EXPECT_TRUE(op->timer);
+    EXPECT_EQ(op->pointsWithoutFace, 3);
+    EXPECT_EQ(op->pointsWithFace, 0);
+    EXPECT_GE(op->flangePointTime, 0.0);
+
+    // A given face with its sense is used as it is, and counted.
+    HevKrTopFlangeOperator::FaceHolder given;
+    HevKrFlangeLaws::AsBody(op->support)->ClosestFace(Krx3DPoint(5, 0, 0), given);
+    ASSERT_TRUE(given);
+    Krx3DPoint point;
+    Krx3DVector normal, direction;
+    HevKrTopFlangeOperator::FaceHolder face;
+    HevKrRefPtr<KrxNurbsDiPar> targetSurface;
+    int sense = 0;
+    const int givenSense = -1;
+    double distance = -5.0, reserved = 0.0;
+    Krx2DPoint uv;
+    ASSERT_EQ(op->ComputeFlangePoint(nullptr, 0.5, nullptr, point, normal, direction, nullptr, face, sense, -1,
+                                     distance, reserved, uv, nullptr, targetSurface, given, &givenSense, nullptr,
+                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+              0);
+    EXPECT_EQ(face.Get(), given.Get());
+    EXPECT_EQ(sense, -1);
+    EXPECT_NEAR(distance, 0.0, 1e-12);
+    EXPECT_LT((normal - Krx3DVector(0, 0, -1)).Length(), 1e-12);
+    EXPECT_LT(point.DistanceTo(Krx3DPoint(5, 0, -2)), 1e-12);
+    EXPECT_EQ(op->pointsWithFace, 1);
+}
+
+}  // namespace
+
+}  // namespace HevKrTopFlangeLawsTestScope
+
+namespace HevKrTopFlangeLawsCylinderScope {
+
+// Along a circle z = 0 on the cylinder of radius 30 the flange at angle 0
+// leaves along the cylinder's normal: its points lie in the plane z = 0 at
+// radius 38, beside their base points (a planar annulus).
+TEST(HevKrTopFlangeLawsTest, FlangeOnACylinderIsAnAnnulus) {
+    const double r = 30.0, w = std::sqrt(0.5);
+    const double ring[3][3] = {{r, 0, 1}, {r * w, r * w, w}, {0, r, 1}};  // (w x, w y, w)
+    std::vector<double> net, circle;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            const double z = -10.0 + 20.0 * j;
+            net.insert(net.end(), {ring[i][0], ring[i][1], z * ring[i][2], ring[i][2]});
+        }
+        circle.insert(circle.end(), {ring[i][0], ring[i][1], 0.0, ring[i][2]});
+    }
+    auto cylinder = HevKrMakeRef<KrxNurbsDiPar>(net, KrxKnotVector(3, 0.0, 1.0, 0.001),
+                                               KrxKnotVector(2, 0.0, 1.0, 0.001), 4, true);
+    auto arc = HevKrMakeRef<KrxNurbsMonoForm>(circle, KrxKnotVector(3, 0.0, 1.0, 0.001), 4, 1, true);
+    auto op = FlangeLawsTestSupport::OperatorOnLine(FlangeLawsTestSupport::SurfaceBody(cylinder), {8.0, 8.0},
+                                                    {0.0, 0.0});
+    op->currentSegmentCurve = HevKrRefPtr<KrxCurve>(arc);
+    for (int k = 0; k < 200; ++k) {
+        const FlangeLawsTestSupport::FlangePoint f = FlangeLawsTestSupport::Evaluate(*op, k / 199.0);
+        ASSERT_EQ(f.result, 0) << k;
+        const Krx3DPoint& p = f.point;
+        const Krx3DPoint& b = f.basePointCopy;
+        EXPECT_NEAR(std::hypot(b[0], b[1]), 30.0, 1e-9) << k;
+        EXPECT_NEAR(std::hypot(p[0], p[1]), 38.0, 1e-6) << k;
+        EXPECT_NEAR(p[2], 0.0, 1e-9) << k;
+        EXPECT_NEAR(p[0] * b[1] - p[1] * b[0], 0.0, 1e-6) << k;
+    }
+}
+
+}  // namespace HevKrTopFlangeLawsCylinderScope
