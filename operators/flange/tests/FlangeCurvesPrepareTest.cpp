@@ -8,7 +8,12 @@
 
 #include "kernel/curves/KrxWire.h"
 #include "operators/flange/tests/FlangeCurvesTestSupport.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "topology/HevKrBrepConstruction.h"
+#include "topology/HevKrONObjectBridges.h"
 #include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopBodyImpl.h"
+#include "topology/HevKrTopFactoryImpl.h"
 
 using namespace FlangeCurvesTestSupport;
 
@@ -231,6 +236,63 @@ TEST(FlangeCurvesResults, TheFourteenValuesInTheirOrder) {
     EXPECT_EQ(n[1], 6);
     EXPECT_EQ(n[2], 7);
     EXPECT_EQ(n[3], 11);
+}
+
+}  // namespace
+
+namespace {
+
+// A closed periodic quadratic ring of radius about 2 about the z axis as a
+// curve body.
+HevKrRefPtr<HevKrTopBody> PeriodicRingCurve() {
+    auto* c = new ON_NurbsCurve(3, false, 3, 6);
+    for (int i = 0; i < 7; ++i) c->SetKnot(i, static_cast<double>(i));
+    const ON_3dPoint ring[4] = {{2, 0, 0}, {0, 2, 0}, {-2, 0, 0}, {0, -2, 0}};
+    for (int i = 0; i < 6; ++i) c->SetCV(i, ring[i % 4]);
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(nullptr);
+    HevKrRefPtr<HevKrTopBodyImpl> impl;
+    CreateBodyImplFromHolder(factory->GetImpl(), impl, GeometryRef<ON_Curve>::Owning(c));
+    return factory->WrapBody(impl.Get());
+}
+
+TEST(FlangeCurvesPrepare, APeriodicClosedCurveIsMadeNonPeriodicBeforeItIsSplit) {
+    HevKrRefPtr<HevKrTopBody> ring = PeriodicRingCurve();
+    ASSERT_TRUE(ring);
+    ASSERT_TRUE(ring->IsPeriodic());
+    ClosedFormFlange op;
+    op.flangeCurve = HevKrRefPtr<HevKrTopObject>(ring);
+    HevKrRefPtr<HevKrTopObject> prepared;
+    op.PrepareFlangeCurve(prepared);
+    HevKrRefPtr<HevKrTopBody> body(prepared);
+    ASSERT_TRUE(body);
+    EXPECT_FALSE(body->IsPeriodic());
+    // The input handle held by the caller is untouched.
+    EXPECT_TRUE(ring->IsPeriodic());
+
+    HevKrRefPtr<KrxWire> wire;
+    HevKrTopFlangeOperator::CurveList pieces;
+    int closed = -1;
+    std::vector<double> angles;
+    std::vector<double> jumps;
+    op.SplitFlangeCurve(prepared, wire, pieces, closed, angles, jumps);
+    ASSERT_TRUE(wire);
+    EXPECT_EQ(closed, 1);
+    ASSERT_GE(pieces.size(), 2u);
+    // One joint per piece: the last end meets the first start again, all
+    // of them tangent on the smooth ring.
+    ASSERT_EQ(angles.size(), pieces.size());
+    for (double a : angles) EXPECT_LT(a, 1e-3);
+    // The pieces cover the ring: each lies on the periodic curve's circle of
+    // points at distance between sqrt(2) and 2 from the axis.
+    for (const auto& piece : pieces) {
+        for (int i = 0; i <= 10; ++i) {
+            const double t = piece->GetStartParameter() + (piece->GetEndParameter() - piece->GetStartParameter()) * i / 10;
+            const Krx3DPoint p = PointOf(*piece, t);
+            const double r = std::hypot(p[0], p[1]);
+            EXPECT_GT(r, std::sqrt(2.0) - 1e-3);
+            EXPECT_LT(r, 2.0 + 1e-3);
+        }
+    }
 }
 
 }  // namespace
