@@ -19,7 +19,7 @@ using namespace FlangeCurvesTestSupport;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kFlangeCurvesPi = 3.14159265358979323846;
 
 // Curvature at t from three close points (the circle through them).
 double ThreePointCurvature(const KrxCurve& curve, double t, double h) {
@@ -42,10 +42,10 @@ TEST(FlangeCurvesSplit, JointAnglesAndCurvatureJumpsOfAChain) {
     ASSERT_NEAR(ThreePointCurvature(*first, 1.0 - 1e-4, 1e-4), 0.1, 1e-3);
     ASSERT_NEAR(ThreePointCurvature(*second, 1e-4, 1e-4), 0.3, 1e-3);
     // A third piece leaving at 30 degrees with curvature 0.
-    auto third = Bezier({{3.0, 1.0, 0.0}, {3.0 + 2.0 * std::cos(kPi / 3.0), 1.0 + 2.0 * std::sin(kPi / 3.0), 0.0}});
+    auto third = Bezier({{3.0, 1.0, 0.0}, {3.0 + 2.0 * std::cos(kFlangeCurvesPi / 3.0), 1.0 + 2.0 * std::sin(kFlangeCurvesPi / 3.0), 0.0}});
     // The joint of second and third: the second's end tangent is (1, 0.55)
     // (its last leg), the third's direction 60 degrees from +x.
-    const double expectedAngle = Krx3DVector(1.0, 0.55, 0.0).AngleTo(Krx3DVector(std::cos(kPi / 3.0), std::sin(kPi / 3.0), 0.0));
+    const double expectedAngle = Krx3DVector(1.0, 0.55, 0.0).AngleTo(Krx3DVector(std::cos(kFlangeCurvesPi / 3.0), std::sin(kFlangeCurvesPi / 3.0), 0.0));
 
     ClosedFormFlange op;
     HevKrRefPtr<HevKrTopObject> chain(ChainBody({first, second, third}));
@@ -86,7 +86,7 @@ TEST(FlangeCurvesSplit, AClosedChainMeasuresTheJointBackToItsStart) {
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(pieces.size(), 4u);
     ASSERT_EQ(angles.size(), 4u);
-    for (double a : angles) EXPECT_NEAR(a, kPi / 2.0, 1e-9);
+    for (double a : angles) EXPECT_NEAR(a, kFlangeCurvesPi / 2.0, 1e-9);
 }
 
 TEST(FlangeCurvesSplit, NothingWithoutACurve) {
