@@ -235,3 +235,67 @@ TEST(FlangeEdgeCurves, AFailingFlangePointEndsTheStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// The flange computation's first steps on the operator as it is built:
+// prepare, split, piece lengths, then the edge curves.
+struct FlangeEdgeCurvesRun {
+    EdgeCurvesScene scene{{}};
+    bool ok = false;
+
+    explicit FlangeEdgeCurvesRun(HevKrTopFlangeOperator& op) {
+        HevKrRefPtr<HevKrTopObject> prepared;
+        op.PrepareFlangeCurve(prepared);
+        HevKrRefPtr<KrxWire> wire;
+        int closed = 0;
+        std::vector<double> jumps;
+        std::vector<double> angles;
+        HevKrTopFlangeOperator::CurveList pieces;
+        op.SplitFlangeCurve(prepared, wire, pieces, closed, angles, jumps);
+        scene = EdgeCurvesScene(pieces);
+        scene.jointAngles = angles;
+        op.law.reset();
+        ok = scene.Run(op);
+    }
+};
+
+TEST(FlangeEdgeCurves, TheFreeEdgeFollowsTheLawsOfTheOperator) {
+    // The line y = 0 from x = 0 to 10 on the plane z = 0. Angle 0 lifts the
+    // flange along the normal; a length law 5 -> 10 puts the free edge at
+    // 5 + 5 t above the base at relative position t.
+    auto op = FlangeLawsTestSupport::OperatorOnLine(FlangeLawsTestSupport::GroundPlane(), {5.0, 10.0}, {0.0, 0.0});
+    FlangeEdgeCurvesRun run(*op);
+    ASSERT_TRUE(run.ok);
+    ASSERT_EQ(run.scene.edges.size(), 1u);
+    const KrxNurbsMonoForm& edge = *run.scene.edges[0];
+    for (int i = 0; i <= 20; ++i) {
+        const double t = i / 20.0;
+        const Krx3DPoint expected(10.0 * t, 0.0, 5.0 + 5.0 * t);
+        EXPECT_LT(BruteDistance(edge, expected), op->approximationTolerance + 1e-6) << t;
+    }
+    EXPECT_NEAR(PointOf(edge, edge.GetStartParameter()).DistanceTo({0, 0, 5}), 0.0, op->approximationTolerance);
+    EXPECT_NEAR(PointOf(edge, edge.GetEndParameter()).DistanceTo({10, 0, 10}), 0.0, op->approximationTolerance);
+}
+
+TEST(FlangeEdgeCurves, AtNinetyDegreesTheFreeEdgeLiesInTheSupport) {
+    const double right = FlangeLawsTestSupport::Degrees(90.0);
+    auto op = FlangeLawsTestSupport::OperatorOnLine(FlangeLawsTestSupport::GroundPlane(), {10.0, 10.0},
+                                                    {right, right});
+    FlangeEdgeCurvesRun run(*op);
+    ASSERT_TRUE(run.ok);
+    ASSERT_EQ(run.scene.edges.size(), 1u);
+    const KrxNurbsMonoForm& edge = *run.scene.edges[0];
+    // 10 from the base line, in the plane z = 0, on one side only.
+    double side = 0.0;
+    for (int i = 0; i <= 20; ++i) {
+        const double t = edge.GetStartParameter() + (edge.GetEndParameter() - edge.GetStartParameter()) * i / 20.0;
+        const Krx3DPoint q = PointOf(edge, t);
+        EXPECT_NEAR(q[2], 0.0, op->approximationTolerance);
+        EXPECT_NEAR(std::fabs(q[1]), 10.0, op->approximationTolerance);
+        if (i == 0) side = q[1];
+        EXPECT_GT(q[1] * side, 0.0);
+    }
+}
+
+}  // namespace
