@@ -166,6 +166,32 @@ TEST(FlangeEdgeCurves, SuppressedFittingSamplesWithoutEvaluating) {
     EXPECT_EQ(scene.edges.size(), 1u);
 }
 
+TEST(FlangeEdgeCurves, ACurveWithAsManyControlPointsAsSectionsIsRefinedToTheLastLevelAndKept) {
+    // Flange points that zigzag from section to section far beyond the
+    // tolerance: every fit needs about one control point per section, so the
+    // sampling is refined up to level 3, where the curve is kept.
+    auto piece = Wave(4, 2, 10.0, 1.0);
+    ClosedFormFlange op;
+    int calls = 0;
+    op.pointHook = [&calls](const KrxCurve*, double, Krx3DPoint& q) { q[2] += (calls++ % 2 == 0) ? 0.5 : -0.5; };
+    EdgeCurvesScene scene({piece});
+    ASSERT_TRUE(scene.Run(op));
+    ASSERT_EQ(scene.edges.size(), 1u);
+    ASSERT_TRUE(scene.edges[0]);
+    // The sections are those of level 3 on the piece's sampling knot vector.
+    KrxKnotVector fitKnots(4, 0.0, 1.0, 0.001);
+    KrxKnotVector sampleKnots(4, 0.0, 1.0, 0.001);
+    op.DetermineKnotVector(piece.Get(), fitKnots, sampleKnots, true);
+    std::vector<double> parameters;
+    std::vector<double> lengths;
+    std::vector<int> marked;
+    std::vector<int> continuity;
+    int index = -1;
+    op.ComputeSampleParameters(*piece, sampleKnots, 0.0, scene.lengths[0], scene.lengths[0], index, scene.relative, 3,
+                               parameters, lengths, marked, continuity);
+    EXPECT_EQ(scene.parameters[0], parameters);
+}
+
 TEST(FlangeEdgeCurves, APieceThatTurnsOverIsDropped) {
     HevKrTopFlangeOperator::CurveList chain = WaveChain();
     const KrxCurve* middle = chain[1].Get();
