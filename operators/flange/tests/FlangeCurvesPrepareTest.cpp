@@ -296,3 +296,33 @@ TEST(FlangeCurvesPrepare, APeriodicClosedCurveIsMadeNonPeriodicBeforeItIsSplit) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FlangeCurvesPrepare, BadLawRangesLeaveAPartOfTheCurveAndTheInputAlone) {
+    const double nan = std::nan("");
+    const std::vector<std::vector<double>> ranges = {{0.8, 0.2}, {nan, 1.0}, {0.0, nan}, {-0.5, 1.5}, {0.5, 0.5}};
+    for (std::size_t k = 0; k < ranges.size(); ++k) {
+        auto line = Bezier({{0, 0, 0}, {20, 0, 0}});
+        ClosedFormFlange op;
+        HevKrRefPtr<HevKrTopObject> input(CurveBody(line));
+        op.flangeCurve = input;
+        op.lawPositions = ranges[k];
+        HevKrRefPtr<HevKrTopObject> prepared;
+        op.PrepareFlangeCurve(prepared);
+        EXPECT_EQ(op.flangeCurve.Get(), input.Get()) << k;
+        HevKrRefPtr<HevKrTopBody> body(prepared);
+        if (!body) continue;
+        HevKrRefPtr<KrxWire> wire;
+        body->GetOrientedEdgeWire(wire);
+        if (!wire) continue;
+        // Whatever is left is a part of the input line.
+        for (const Krx3DPoint& p : {wire->GetStartPointAndTangent(nullptr), wire->GetEndPointAndTangent(nullptr)}) {
+            EXPECT_NEAR(std::hypot(p[1], p[2]), 0.0, 1e-6) << k;
+            EXPECT_GT(p[0], -1e-6) << k;
+            EXPECT_LT(p[0], 20.0 + 1e-6) << k;
+        }
+    }
+}
+
+}  // namespace
