@@ -15,6 +15,10 @@
 #include "topology/HevKrTopBodyImpl.h"
 #include "topology/HevKrTopFactoryImpl.h"
 
+// The file's tests and helpers in a scope of their own: the folder's test
+// files are compiled in batches.
+namespace FlangeCurvesPrepareTests {
+
 using namespace FlangeCurvesTestSupport;
 
 namespace {
@@ -326,3 +330,5 @@ TEST(FlangeCurvesPrepare, BadLawRangesLeaveAPartOfTheCurveAndTheInputAlone) {
 }
 
 }  // namespace
+
+}  // namespace FlangeCurvesPrepareTests

@@ -11,6 +11,10 @@
 #include "kernel/queries/KrxLengthOp.h"
 #include "operators/flange/tests/FlangeCurvesTestSupport.h"
 
+// The file's tests and helpers in a scope of their own: the folder's test
+// files are compiled in batches.
+namespace FlangeCurvesSamplingTests {
+
 using namespace FlangeCurvesTestSupport;
 
 namespace {
@@ -383,3 +387,5 @@ TEST(FlangeCurvesConnect, WireRangesMeetAtTheirMiddle) {
 }
 
 }  // namespace
+
+}  // namespace FlangeCurvesSamplingTests

@@ -11,6 +11,10 @@
 
 #include "operators/flange/tests/FlangeCurvesTestSupport.h"
 
+// The file's tests and helpers in a scope of their own: the folder's test
+// files are compiled in batches.
+namespace FlangeEdgeCurvesTests {
+
 using namespace FlangeCurvesTestSupport;
 
 namespace {
@@ -325,3 +329,5 @@ TEST(FlangeEdgeCurves, AtNinetyDegreesTheFreeEdgeLiesInTheSupport) {
 }
 
 }  // namespace
+
+}  // namespace FlangeEdgeCurvesTests
