@@ -190,6 +190,26 @@ TEST(FlangeCurvesRange, ARangeOpenedInsideAPieceEndsOnTheLastPieceOnTheSupport) 
     EXPECT_LT(first, last);
 }
 
+TEST(FlangeCurvesRange, ARangeOpenedInsideAPieceEndsWhereTheCurveLeavesTheSupport) {
+    // As before, with a third piece rising from the support's far edge away
+    // from it: it does not project onto the support, so the range ends at
+    // the end of the second piece. (A point straight above the support
+    // counts as on it.)
+    ClosedFormFlange op;
+    op.support = HevKrRefPtr<HevKrTopObject>(FaceBody(Plane({0, -5, 0}, {10, 0, 0}, {0, 10, 0})));
+    auto down = Bezier({{-5, 0, 2}, {2, 0, 0}});
+    auto along = Bezier({{2, 0, 0}, {10, 0, 0}});
+    auto up = Bezier({{10, 0, 0}, {13, 0, 4}});
+    op.flangeCurve = HevKrRefPtr<HevKrTopObject>(ChainBody({down, along, up}));
+    double first = -1.0;
+    double last = -1.0;
+    op.GetProjectableRange(first, last);
+    const double downLength = std::sqrt(49.0 + 4.0);
+    const double total = downLength + 8.0 + 5.0;
+    EXPECT_NEAR(last, (downLength + 8.0) / total, 1e-6);
+    EXPECT_NEAR(first, downLength * 5.0 / 7.0 / total, 0.02);
+}
+
 TEST(FlangeCurvesSupport, TheNearestFaceAndItsDistanceFromTheCurvesMiddle) {
     ClosedFormFlange op;
     auto curve = Bezier({{2, 1, 3}, {6, 1, 5}});
