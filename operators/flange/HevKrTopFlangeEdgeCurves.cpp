@@ -37,6 +37,15 @@ constexpr double kEdgeCurvesSectionError = 0.001;
 constexpr double kEdgeCurvesPolygonFactor = 2.0;
 constexpr double kEdgeCurvesHalfDegree = 0.00872664626;
 
+// The fitting of an edge curve. Under a linear law the flange may kink at
+// the law positions: knots placed at the marked sections may then take the
+// full multiplicity (candidate rule 0 instead of the default 2).
+class EdgeCurvesFitting : public KrxMonoFormFitting {
+public:
+    using KrxMonoFormFitting::KrxMonoFormFitting;
+    void AllowKinksAtCandidates() { m_candidateMultiplicityRule = 0; }
+};
+
 // One evaluated section.
 struct EdgeCurvesSection {
     bool ok = false;
@@ -333,8 +342,11 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
 
                 // The fit of the flange points.
                 auto fit = [&](double smoothing) {
-                    KrxMonoFormFitting fitting(knots, 3, 1, static_cast<int>(n), fitParameters, coordinates, release);
+                    EdgeCurvesFitting fitting(knots, 3, 1, static_cast<int>(n), fitParameters, coordinates, release);
                     fitting.SetSmoothing(smoothing, 0, 4);
+                    if (!flags1[p].empty() && lawType == 2) {
+                        fitting.AllowKinksAtCandidates();
+                    }
                     if (smoothing != smoothingFactor) {
                         fitting.SetParameterCorrectionMode(1);
                     }

@@ -308,6 +308,27 @@ TEST(FlangeEdgeCurves, TheFreeEdgeFollowsTheLawsOfTheOperator) {
     EXPECT_NEAR(PointOf(edge, edge.GetEndParameter()).DistanceTo({10, 0, 10}), 0.0, op->approximationTolerance);
 }
 
+TEST(FlangeEdgeCurves, ALinearLawKinksTheFreeEdgeAtItsInnerPosition) {
+    // Lengths 5, 10, 5 at positions 0, 0.5, 1 under the linear law: the free
+    // edge is the polyline (0, 0, 5) - (5, 0, 10) - (10, 0, 5), kink included.
+    auto op = FlangeLawsTestSupport::OperatorOnLine(FlangeLawsTestSupport::GroundPlane(), {5.0, 10.0, 5.0},
+                                                    {0.0, 0.0, 0.0});
+    FlangeEdgeCurvesRun run(*op);
+    ASSERT_TRUE(run.ok);
+    ASSERT_EQ(run.scene.edges.size(), 1u);
+    const KrxNurbsMonoForm& edge = *run.scene.edges[0];
+    // At every section (the inner position among them) the edge passes the
+    // flange point of the law.
+    bool kinkIsASection = false;
+    for (double t : run.scene.parameters[0]) {
+        const double x = 10.0 * t;
+        kinkIsASection = kinkIsASection || std::fabs(x - 5.0) < 1e-9;
+        const Krx3DPoint expected(x, 0.0, x <= 5.0 ? 5.0 + x : 15.0 - x);
+        EXPECT_LT(BruteDistance(edge, expected), op->approximationTolerance + 1e-6) << x;
+    }
+    EXPECT_TRUE(kinkIsASection);
+}
+
 TEST(FlangeEdgeCurves, AtNinetyDegreesTheFreeEdgeLiesInTheSupport) {
     const double right = FlangeLawsTestSupport::Degrees(90.0);
     auto op = FlangeLawsTestSupport::OperatorOnLine(FlangeLawsTestSupport::GroundPlane(), {10.0, 10.0},
