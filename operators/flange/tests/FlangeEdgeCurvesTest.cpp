@@ -329,6 +329,28 @@ TEST(FlangeEdgeCurves, ALinearLawKinksTheFreeEdgeAtItsInnerPosition) {
     EXPECT_TRUE(kinkIsASection);
 }
 
+TEST(FlangeEdgeCurves, ASupportWithoutFacesGivesNoFailure) {
+    // A curve body as support: no face gives a normal, every flange point
+    // stays on its base point, and the step still succeeds.
+    auto op = FlangeLawsTestSupport::OperatorOnLine(
+        CurveBody(Bezier({{0, 3, 0}, {10, 3, 0}})), {5.0, 5.0}, {0.0, 0.0});
+    FlangeEdgeCurvesRun run(*op);
+    ASSERT_TRUE(run.ok);
+    ASSERT_EQ(run.scene.edges.size(), 1u);
+    const KrxNurbsMonoForm& edge = *run.scene.edges[0];
+    for (int i = 0; i <= 10; ++i) {
+        const double t = edge.GetStartParameter() + (edge.GetEndParameter() - edge.GetStartParameter()) * i / 10.0;
+        const Krx3DPoint q = PointOf(edge, t);
+        EXPECT_NEAR(std::hypot(q[1], q[2]), 0.0, op->approximationTolerance);
+    }
+    double first = -1.0;
+    double last = -1.0;
+    op->GetProjectableRange(first, last);
+    EXPECT_GE(first, 0.0);
+    EXPECT_LE(last, 1.0);
+    EXPECT_LE(first, last);
+}
+
 TEST(FlangeEdgeCurves, AtNinetyDegreesTheFreeEdgeLiesInTheSupport) {
     const double right = FlangeLawsTestSupport::Degrees(90.0);
     auto op = FlangeLawsTestSupport::OperatorOnLine(FlangeLawsTestSupport::GroundPlane(), {10.0, 10.0},
