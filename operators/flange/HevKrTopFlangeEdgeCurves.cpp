@@ -63,8 +63,7 @@ struct EdgeCurvesSection {
 }  // namespace
 
 bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<double>& relativePositions,
-                                                 std::vector<double>& pieceLengthsIO,
-                                                 std::vector<double>& jointAngles,
+                                                 std::vector<double>& pieceLengthsIO, std::vector<double>& jointAngles,
                                                  std::vector<std::vector<double>>& jointPositions,
                                                  std::vector<int>& groupIndices, CurveList& flangeCurves,
                                                  std::vector<std::vector<double>>& sectionParameters,
@@ -165,9 +164,9 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
             for (;;) {
                 if (pass == 0) {
                     positionIndex = positionIndexAtStart;
-                    ComputeSampleParameters(*piece, sampleKnots, lengthBefore, pieceLengthsIO[p],
-                                            pieceLengthsIO.back(), positionIndex, relativePositions, level,
-                                            sectionParameters[p], sectionLawPositions[p], flags1[p], flags2[p]);
+                    ComputeSampleParameters(*piece, sampleKnots, lengthBefore, pieceLengthsIO[p], pieceLengthsIO.back(),
+                                            positionIndex, relativePositions, level, sectionParameters[p],
+                                            sectionLawPositions[p], flags1[p], flags2[p]);
                 }
                 if (fittingSuppressed) {
                     break;
@@ -211,10 +210,9 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
                     double length = 0.0;
                     const double lawParameter = positions[m];
                     s.ok = ComputeFlangePoint(referenceVector, parameters[m], nullptr, s.flangePoint, s.normal,
-                                              s.direction, &lawParameter, s.face, s.sense, group,
-                                              s.supportDistance, reserved, s.supportUV, &targetUV, targetSurface,
-                                              givenFace, givenSense, nullptr, &length, nullptr, &s.basePoint,
-                                              nullptr, nullptr, nullptr) == 0;
+                                              s.direction, &lawParameter, s.face, s.sense, group, s.supportDistance,
+                                              reserved, s.supportUV, &targetUV, targetSurface, givenFace, givenSense,
+                                              nullptr, &length, nullptr, &s.basePoint, nullptr, nullptr, nullptr) == 0;
                     s.length = length;
                     return s;
                 };
@@ -250,11 +248,10 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
                             onReference.supportDistance < section.supportDistance + kEdgeCurvesSectionError) {
                             section = onReference;
                         } else {
-                            EdgeCurvesSection previous =
-                                evaluate(m - 1, m > 1 ? &sections[m - 2].normal : nullptr, section.face,
-                                         &section.sense);
-                            if (previous.ok && previous.supportDistance <
-                                                   sections[m - 1].supportDistance + kEdgeCurvesSectionError) {
+                            EdgeCurvesSection previous = evaluate(m - 1, m > 1 ? &sections[m - 2].normal : nullptr,
+                                                                  section.face, &section.sense);
+                            if (previous.ok &&
+                                previous.supportDistance < sections[m - 1].supportDistance + kEdgeCurvesSectionError) {
                                 sections[m - 1] = previous;
                                 referenceFace = section.face;
                             }

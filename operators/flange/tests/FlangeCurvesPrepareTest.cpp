@@ -46,10 +46,14 @@ TEST(FlangeCurvesSplit, JointAnglesAndCurvatureJumpsOfAChain) {
     ASSERT_NEAR(ThreePointCurvature(*first, 1.0 - 1e-4, 1e-4), 0.1, 1e-3);
     ASSERT_NEAR(ThreePointCurvature(*second, 1e-4, 1e-4), 0.3, 1e-3);
     // A third piece leaving at 30 degrees with curvature 0.
-    auto third = Bezier({{3.0, 1.0, 0.0}, {3.0 + 2.0 * std::cos(kFlangeCurvesPi / 3.0), 1.0 + 2.0 * std::sin(kFlangeCurvesPi / 3.0), 0.0}});
+    auto third =
+        Bezier({{3.0, 1.0, 0.0},
+                {3.0 + 2.0 * std::cos(kFlangeCurvesPi / 3.0), 1.0 + 2.0 * std::sin(kFlangeCurvesPi / 3.0), 0.0}});
     // The joint of second and third: the second's end tangent is (1, 0.55)
     // (its last leg), the third's direction 60 degrees from +x.
-    const double expectedAngle = Krx3DVector(1.0, 0.55, 0.0).AngleTo(Krx3DVector(std::cos(kFlangeCurvesPi / 3.0), std::sin(kFlangeCurvesPi / 3.0), 0.0));
+    const double expectedAngle =
+        Krx3DVector(1.0, 0.55, 0.0)
+            .AngleTo(Krx3DVector(std::cos(kFlangeCurvesPi / 3.0), std::sin(kFlangeCurvesPi / 3.0), 0.0));
 
     ClosedFormFlange op;
     HevKrRefPtr<HevKrTopObject> chain(ChainBody({first, second, third}));
@@ -145,7 +149,8 @@ TEST(FlangeCurvesPrepare, WithoutAFlangeCurveTheResultIsEmpty) {
 TEST(FlangeCurvesRange, ACurveOnTheSupportProjectsWhole) {
     ClosedFormFlange op;
     op.support = HevKrRefPtr<HevKrTopObject>(FaceBody(Plane({0, -5, 0}, {10, 0, 0}, {0, 10, 0})));
-    op.flangeCurve = HevKrRefPtr<HevKrTopObject>(ChainBody({Bezier({{1, 0, 0}, {4, 1, 0}}), Bezier({{4, 1, 0}, {9, 0, 0}})}));
+    op.flangeCurve =
+        HevKrRefPtr<HevKrTopObject>(ChainBody({Bezier({{1, 0, 0}, {4, 1, 0}}), Bezier({{4, 1, 0}, {9, 0, 0}})}));
     double first = -1.0;
     double last = -1.0;
     op.GetProjectableRange(first, last);
@@ -310,7 +315,8 @@ TEST(FlangeCurvesPrepare, APeriodicClosedCurveIsMadeNonPeriodicBeforeItIsSplit) 
     // points at distance between sqrt(2) and 2 from the axis.
     for (const auto& piece : pieces) {
         for (int i = 0; i <= 10; ++i) {
-            const double t = piece->GetStartParameter() + (piece->GetEndParameter() - piece->GetStartParameter()) * i / 10;
+            const double t =
+                piece->GetStartParameter() + (piece->GetEndParameter() - piece->GetStartParameter()) * i / 10;
             const Krx3DPoint p = PointOf(*piece, t);
             const double r = std::hypot(p[0], p[1]);
             EXPECT_GT(r, std::sqrt(2.0) - 1e-3);

@@ -45,8 +45,8 @@ struct EdgeCurvesScene {
     }
 
     bool Run(HevKrTopFlangeOperator& op) {
-        return op.ComputeFlangeCurves(pieces, relative, lengths, jointAngles, jointPositions, groups, edges,
-                                      parameters, lawPositions, flags1, flags2);
+        return op.ComputeFlangeCurves(pieces, relative, lengths, jointAngles, jointPositions, groups, edges, parameters,
+                                      lawPositions, flags1, flags2);
     }
 };
 
@@ -130,7 +130,8 @@ TEST(FlangeEdgeCurves, ALawOfThreeKnotsIsRebuiltOverTheEdgeCurves) {
     ASSERT_EQ(op.builtTotals.size(), 3u);
     EXPECT_NEAR(op.builtTotals[0], scene.lengths.back(), 1e-9);
     double edgeTotal = 0.0;
-    for (const auto& edge : scene.edges) edgeTotal += PolylineLength(*edge, edge->GetStartParameter(), edge->GetEndParameter());
+    for (const auto& edge : scene.edges)
+        edgeTotal += PolylineLength(*edge, edge->GetStartParameter(), edge->GetEndParameter());
     EXPECT_NEAR(op.builtTotals[2], edgeTotal, 0.05);
     EXPECT_GT(op.builtTotals[2], op.builtTotals[0] * 1.05);
     // The inner relative position follows the law's knot.
@@ -311,8 +312,8 @@ TEST(FlangeEdgeCurves, TheFreeEdgeFollowsTheLawsOfTheOperator) {
 TEST(FlangeEdgeCurves, ALinearLawKinksTheFreeEdgeAtItsInnerPosition) {
     // Lengths 5, 10, 5 at positions 0, 0.5, 1 under the linear law: the free
     // edge is the polyline (0, 0, 5) - (5, 0, 10) - (10, 0, 5), kink included.
-    auto op = FlangeLawsTestSupport::OperatorOnLine(FlangeLawsTestSupport::GroundPlane(), {5.0, 10.0, 5.0},
-                                                    {0.0, 0.0, 0.0});
+    auto op =
+        FlangeLawsTestSupport::OperatorOnLine(FlangeLawsTestSupport::GroundPlane(), {5.0, 10.0, 5.0}, {0.0, 0.0, 0.0});
     FlangeEdgeCurvesRun run(*op);
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.scene.edges.size(), 1u);
@@ -332,8 +333,7 @@ TEST(FlangeEdgeCurves, ALinearLawKinksTheFreeEdgeAtItsInnerPosition) {
 TEST(FlangeEdgeCurves, ASupportWithoutFacesGivesNoFailure) {
     // A curve body as support: no face gives a normal, every flange point
     // stays on its base point, and the step still succeeds.
-    auto op = FlangeLawsTestSupport::OperatorOnLine(
-        CurveBody(Bezier({{0, 3, 0}, {10, 3, 0}})), {5.0, 5.0}, {0.0, 0.0});
+    auto op = FlangeLawsTestSupport::OperatorOnLine(CurveBody(Bezier({{0, 3, 0}, {10, 3, 0}})), {5.0, 5.0}, {0.0, 0.0});
     FlangeEdgeCurvesRun run(*op);
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.scene.edges.size(), 1u);
@@ -353,8 +353,7 @@ TEST(FlangeEdgeCurves, ASupportWithoutFacesGivesNoFailure) {
 
 TEST(FlangeEdgeCurves, AtNinetyDegreesTheFreeEdgeLiesInTheSupport) {
     const double right = FlangeLawsTestSupport::Degrees(90.0);
-    auto op = FlangeLawsTestSupport::OperatorOnLine(FlangeLawsTestSupport::GroundPlane(), {10.0, 10.0},
-                                                    {right, right});
+    auto op = FlangeLawsTestSupport::OperatorOnLine(FlangeLawsTestSupport::GroundPlane(), {10.0, 10.0}, {right, right});
     FlangeEdgeCurvesRun run(*op);
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.scene.edges.size(), 1u);
