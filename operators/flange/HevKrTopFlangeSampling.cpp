@@ -168,6 +168,9 @@ int HevKrTopFlangeOperator::ComputeSampleParameters(const KrxNurbsMonoForm& piec
                 break;
             }
             const std::size_t n = parameters.size();
+            if (n < 2) {
+                break;
+            }
             std::size_t k = 1;
             while (k < n && !(c < lengths[k]) && !(k == n - 1 && lengths[k] >= c - kFlangeSamplingTolerance)) ++k;
             if (k >= n) k = n - 1;
