@@ -66,9 +66,9 @@ bool FlangeCurvesPointAlongNormal(KrxWire& wire, const Krx3DPoint& point, const 
         return false;
     }
     auto line = HevKrMakeRef<KrxLine>(point + n * reach, point - n * reach);
-    KrxWire searchLine(HevKrRefPtr<KrxCurve>(line.Get()));
+    auto searchLine = HevKrMakeRef<KrxWire>(HevKrRefPtr<KrxCurve>(line.Get()));
     KrxWireContacts contacts;
-    if (WireWireDistance(&searchLine, &wire, contacts, 0.001, false, 0.0, 0.0, kFlangeCurvesHalfDegree) < 0.0 ||
+    if (WireWireDistance(searchLine.Get(), &wire, contacts, 0.001, false, 0.0, 0.0, kFlangeCurvesHalfDegree) < 0.0 ||
         contacts.curves2.empty() || contacts.parameters2.empty()) {
         return false;
     }
