@@ -167,6 +167,13 @@ protected:
     // The solver set-up shared by the run and the measurement: SetUp with the
     // given surface body and the settings, then the small setters.
     void SetUpSolver(HevKrTopObject* surfaceBody);
+    // Whether a run may start: Continuity 0 to 3, positive finite
+    // tolerances, a surface body with a surface, a reference, a matching
+    // edge on a boundary of the surface (within kBoundaryTolerance), and for
+    // G3 a cross order of at least 4 (after the cross-order mode).
+    bool SettingsAreSound() const;
+
+    static constexpr double kBoundaryTolerance = 0.01;
 
     HevKrRefPtr<HevKrMatchingOperatorImpl> m_solver;
     HevKrRefPtr<HevKrConfig> m_config;
@@ -187,6 +194,14 @@ public:
     bool Compute() override;
     // True when a new surface was made and stored as the solver's result.
     virtual bool MatchCurvature();
+
+private:
+    // Partial matching: the result blended back into the surface before
+    // matching, fading in and out along the boundary by the fade counts.
+    void ApplyPartialMatching();
+    // Dynamic matching: the result blended with DynamicSurface, the weight
+    // running from one end of the boundary to the other.
+    void ApplyDynamicMatching();
 };
 
 // A new HevKrMatchingOperator120 (reference count 1) over the configuration;
