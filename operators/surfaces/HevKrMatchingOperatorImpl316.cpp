@@ -383,7 +383,8 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
             return deviation;
         };
         if (LongOrderMode == 4) {
-            for (int k = 0; k <= std::max(0, AddMaxLongOrder); ++k) {
+            const int passes = std::max(0, std::min(AddMaxLongOrder, kSolver316MaxOrder - initialAlong.GetOrder()));
+            for (int k = 0; k <= passes; ++k) {
                 KrxKnotVector raised(initialAlong);
                 raised.SetOrder(std::min(initialAlong.GetOrder() + k, kSolver316MaxOrder));
                 const double deviation = fitBoundary(raised);
@@ -493,6 +494,10 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
         samples.push_back(sample);
     }
 
+    // A curvature derivative needs a fourth control point across the side.
+    if (Continuity >= 3 && across.GetOrder() < 4) {
+        return false;
+    }
     std::vector<HevKrRefPtr<KrxNurbsMonoForm>> sections;
     Vectors boundaryTangents, referenceTangents, referenceNormals, referenceSeconds, referenceMixed,
         boundarySeconds;
@@ -593,7 +598,8 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
     };
     HevKrRefPtr<KrxNurbsDiPar> fitted;
     if (LongOrderMode == 4) {
-        const int passes = std::max(0, AddMaxLongOrder);
+        // Orders above the highest are never tried, so the passes end there.
+        const int passes = std::max(0, std::min(AddMaxLongOrder, kSolver316MaxOrder - initialAlong.GetOrder()));
         HevKrRefPtr<KrxNurbsDiPar> previous;
         for (int k = 0; k <= passes; ++k) {
             KrxKnotVector raised(initialAlong);

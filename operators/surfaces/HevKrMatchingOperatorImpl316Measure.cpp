@@ -155,7 +155,7 @@ void HevKrMatchingOperatorImpl316::MeasureAlongEdge(KrxNurbsDiPar* surface, HevK
     projector.SetSearchMargin(0.1);
     const int N = std::max(2, DeviationPointCount);
     double uv[2] = {0.0, 0.0};
-    const bool planeTurned = PlaneMatchingActivated && std::fabs(kMeasure316HalfPi - PlaneMatchAngle) > 0.001;
+    const bool planeTurn = std::fabs(PlaneMatchAngle - kMeasure316HalfPi) > 0.001;
     const int green = MakeTmpDataColor(0, 255, 0), red = MakeTmpDataColor(255, 0, 0),
               yellow = MakeTmpDataColor(255, 255, 0), blue = MakeTmpDataColor(0, 0, 255),
               cyan = MakeTmpDataColor(0, 255, 255);
@@ -214,8 +214,15 @@ void HevKrMatchingOperatorImpl316::MeasureAlongEdge(KrxNurbsDiPar* surface, HevK
             faceSurface->EvaluateRaw(at, true, true, F);
             R = Krx3DPoint(F);
         }
-        if (planeTurned) {
-            m = Measure316Rotate(m, tangent.GetNormalized(), kMeasure316HalfPi - PlaneMatchAngle);
+        if (PlaneMatchingActivated) {
+            // The normal the solve gives the surface: the plane's normal
+            // turned about the edge by the angle less a right angle, crossed
+            // with the edge (a right angle meets the plane perpendicularly).
+            const Krx3DVector axis = tangent.GetNormalized();
+            const Krx3DVector turned =
+                planeTurn ? Measure316Rotate(m, axis, PlaneMatchAngle - kMeasure316HalfPi) : m;
+            const Krx3DVector product = axis.Cross(turned);
+            if (product.Length() > 0.001) m = product.GetNormalized();
         }
         const double d = P.DistanceTo(R);
         const double a = Measure316LineAngle(n, m);
