@@ -13,7 +13,9 @@
 #include <cmath>
 #include <new>
 
+#include "kernel/continuity/KrxCrossCurveMatching.h"
 #include "kernel/continuity/KrxEndControlPoints.h"
+#include "kernel/continuity/KrxMatchOperator.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxWire.h"
@@ -45,25 +47,6 @@ void Solver316ToSideFrame(KrxNurbsDiPar& surface, int side) {
         case 3:
             surface.ReverseU();
             surface.SwapUV();
-            break;
-        default:
-            break;
-    }
-}
-
-// The inverse: a surface fitted with the side as its V start row goes back
-// into the side's own position.
-void Solver316FromSideFrame(KrxNurbsDiPar& surface, int side) {
-    switch (side) {
-        case 0:
-            surface.SwapUV();
-            break;
-        case 2:
-            surface.ReverseV();
-            break;
-        case 3:
-            surface.SwapUV();
-            surface.ReverseU();
             break;
         default:
             break;
@@ -258,11 +241,17 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
     auto coupling = HevKrRefPtr<HevKrCouplingImpl>::Adopt(
         CreateCurveWireCoupling(boundary.Get(), wire.Get(), orientation, kSolver316CouplingTolerance));
 
-    // The working copy with the side as its V start row.
+    // The surface the cross curves are cut from, and a copy of it with the
+    // side as its V start row.
+    auto surface = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*start));
     auto work = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*start));
     Solver316ToSideFrame(*work, side);
-    const KrxKnotVector initialAlong(work->GetKnotVectorU());
-    KrxKnotVector across(work->GetKnotVectorV());
+    const KrxKnotVector initialAlong(boundary->GetKnotVectorConst());
+    HevKrRefPtr<KrxKnotVector> crossKnots = CrossKnotVectorForSide(surface.Get(), side);
+    if (!crossKnots) {
+        return false;
+    }
+    KrxKnotVector across(*crossKnots);
     KrxKnotVector along(initialAlong);
     switch (LongOrderMode) {
         case 1:
@@ -397,24 +386,34 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
             return false;
         }
         // The surface carries the fitted curve as its boundary row: refitted
-        // along the side first when it has fewer control points.
-        const KrxKnotVector& curveKnots = fitted->GetKnotVectorConst();
-        if (work->GetNumberOfControlPointsU() < fitted->GetNumberOfControlPoints()) {
-            double deviation = 0.0;
-            work->RefitOnKnotVector(curveKnots, deviation, 0, 0);
-        }
-        if (fitted->CheckControlPoints(true, nullptr) && work->GetKnotVectorU().IsEqualWithTolerance(curveKnots, 1e-9)) {
-            for (int i = 0; i < work->GetNumberOfControlPointsU(); ++i) {
-                work->SetControlPoint(i, 0, Solver316ControlPoint(*fitted, i));
+        // along the side first when it has fewer control points there.
+        if (fitted->CheckControlPoints(true, nullptr)) {
+            const bool alongU = side == 1 || side == 2;
+            const int count = alongU ? surface->GetNumberOfControlPointsU() : surface->GetNumberOfControlPointsV();
+            auto carrier = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*surface));
+            if (count < fitted->GetNumberOfControlPoints()) {
+                double deviation = 0.0;
+                carrier->RefitOnKnotVector(fitted->GetKnotVectorConst(), deviation, alongU ? 0 : 1, 0);
             }
-            if (Continuity == 0) {
-                Solver316FromSideFrame(*work, side);
-                Result = work;
-                return true;
+            KrxMatchOperator placement(HevKrRefPtr<KrxNurbsDiPar>(carrier.Get()).Detach(), side,
+                                       HevKrRefPtr<KrxNurbsMonoForm>(fitted.Get()).Detach(), BlendOption);
+            HevKrRefPtr<KrxNurbsDiPar> changed;
+            if (placement.Run()) changed = placement.GetResult();
+            if (changed) {
+                if (Continuity == 0) {
+                    Result = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*changed));
+                    return true;
+                }
+                surface = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*changed));
+                work = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*changed));
+                Solver316ToSideFrame(*work, side);
+                boundary = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(surface->GetBoundaryCurve(side));
+                if (!boundary) {
+                    return false;
+                }
+                coupling->SetSourceCurve(boundary.Get());
+                boundaryPlaced = true;
             }
-            boundary = fitted;
-            coupling->SetSourceCurve(boundary.Get());
-            boundaryPlaced = true;
         }
     }
 
@@ -428,7 +427,7 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
     for (int i = 0; i < n; ++i) {
         const double u = parameters[static_cast<std::size_t>(i)];
         Solver316Sample sample;
-        sample.curve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(work->GetIsoCurve(u, true));
+        sample.curve = CrossCurveAtSide(u, surface.Get(), side, &sample.boundaryTangent, &sample.boundarySecond);
         if (!sample.curve) {
             return false;
         }
@@ -437,13 +436,6 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
             const int raise = std::min(wanted, kSolver316MaxOrder) - sample.curve->GetOrder();
             if (raise > 0) sample.curve->ElevateOrder(raise);
             if (i == 0) across = sample.curve->GetKnotVectorConst();
-        }
-        {
-            const double at[2] = {u, work->GetKnotVectorV().GetFirstKnot()};
-            double S[3], Su[3], Sv[3], Suu[3];
-            work->EvaluateRaw(at, true, true, S, Su, Sv, Suu);
-            sample.boundaryTangent = Krx3DVector(Su[0], Su[1], Su[2]);
-            sample.boundarySecond = Krx3DVector(Suu[0], Suu[1], Suu[2]);
         }
         double w = 0.0;
         int j = 0;
@@ -567,7 +559,7 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
         if (s.curve->GetNumberOfControlPoints() != forms) {
             return false;
         }
-        auto original = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(work->GetIsoCurve(parameters[i], true));
+        HevKrRefPtr<KrxNurbsMonoForm> original = CrossCurveAtSide(parameters[i], surface.Get(), side, nullptr);
         for (int f = 0; f < forms; ++f) {
             const Krx3DPoint p = Solver316ControlPoint(*s.curve, f);
             coordinates.insert(coordinates.end(), p.GetData(), p.GetData() + 3);
@@ -613,7 +605,7 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
             fitted = candidate;
             if (k == passes) break;
             auto oriented = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*candidate));
-            Solver316FromSideFrame(*oriented, side);
+            RestoreSideOrientation(oriented.Get(), side);
             double d = -1.0, a = -1.0, c = -1.0, g = -1.0;
             MeasureResult(referenceEdge, oriented.Get(), d, a, c, g);
             if (d >= 0.0 && d < DistanceTolerance) break;
@@ -652,7 +644,7 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
         Result = previousResult;
         return false;
     }
-    Solver316FromSideFrame(*Result, side);
+    RestoreSideOrientation(Result.Get(), side);
     return true;
 }
 

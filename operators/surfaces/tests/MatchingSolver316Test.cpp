@@ -261,8 +261,8 @@ TEST_F(MatchingSolver316Test, RowsBeyondTheReachOfTheContinuityAreUnchanged) {
 
 // Continuity 0 with the boundary fitted in the reference face's own
 // parameters: the boundary row lies on the reference edge, at the point of
-// the edge's own parameter (one UV coordinate runs along the edge); the other
-// rows are not touched. Parametrised by the wire's arc length instead, a
+// the edge's own parameter (one UV coordinate runs along the edge); without
+// dragging (blend option -1) the other rows are not touched. Parametrised by the wire's arc length instead, a
 // boundary point sits at the same fraction of the edge's length.
 TEST_F(MatchingSolver316Test, BoundaryFitFollowsTheReferenceParametrisation) {
     // The reference's U runs unevenly along x.
@@ -278,6 +278,7 @@ TEST_F(MatchingSolver316Test, BoundaryFitFollowsTheReferenceParametrisation) {
     for (int flag : {1, 2}) {
         auto solver = MakeSolver(patch, 0);
         solver->ParamFlag = flag;
+        solver->BlendOption = -1;
         ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get())) << "flag " << flag;
         HevKrRefPtr<KrxNurbsDiPar> result = solver->GetResult();
         for (int j = 1; j < patch->GetNumberOfControlPointsV(); ++j)
@@ -305,6 +306,20 @@ TEST_F(MatchingSolver316Test, BoundaryFitFollowsTheReferenceParametrisation) {
             }
             EXPECT_NEAR(p[0], q[0], flag == 1 ? 1e-6 : 0.02) << "flag " << flag << " t " << t;
         }
+    }
+}
+
+// With the boundary placed first, the cross conditions still bring the
+// tangent plane and the curvature across.
+TEST_F(MatchingSolver316Test, BoundaryPlacedThenCurvatureMatched) {
+    for (int flag : {1, 2}) {
+        auto solver = MakeSolver(patch, 2);
+        solver->ParamFlag = flag;
+        ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get())) << "flag " << flag;
+        const SolverTestFigures after = Independent(*solver->GetResult());
+        EXPECT_LT(after.distance, solver->DistanceTolerance) << "flag " << flag;
+        EXPECT_LT(after.angle, solver->AngleTolerance) << "flag " << flag;
+        EXPECT_LT(after.curvature, solver->CurvatureTolerance) << "flag " << flag;
     }
 }
 
