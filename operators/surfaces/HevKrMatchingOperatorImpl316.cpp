@@ -579,40 +579,59 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
         if (order > along.GetOrder()) along.SetOrder(std::min(order, kSolver316MaxOrder));
     }
     const double smoothing = ParamFlag == 0 ? FittingTolerance : 1e-5;
-    auto fitOnce = [&](const KrxKnotVector& knots, HevKrRefPtr<KrxNurbsDiPar>& surface) {
+    // One fit on the knot vector along the side: a plain solve, or with
+    // tolerance mode 1 a fit to the distance tolerance with parameter
+    // correction, the samples' normals as end conditions of their rows.
+    std::vector<double> endNormals;
+    for (const Solver316Sample& s : samples) {
+        endNormals.insert(endNormals.end(), s.normal.GetData(), s.normal.GetData() + 3);
+    }
+    auto fitOnce = [&](const KrxKnotVector& knots, HevKrRefPtr<KrxNurbsDiPar>& out, bool iterate) {
         HevKrRefPtr<KrxDiParFitting120> fitting;
         CreateDiParFitting(fitting, knots, across, 3, forms, n, parameters, coordinates, &Config);
-        surface.Reset();
+        out.Reset();
         if (!fitting) return;
         fitting->SetSmoothing(smoothing, 0, 4);
         ++m_lastFitCount;
-        if (fitting->Solve()) fitting->GetResultSurface(surface);
+        if (!iterate) {
+            if (fitting->Solve()) fitting->GetResultSurface(out);
+            return;
+        }
+        if (Continuity > 0) fitting->SetEndTangents(1, n, endNormals.data());
+        fitting->SetParameterCorrectionMode(1);
+        if (fitting->FitSurface(DistanceTolerance, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0,
+                                AngleTolerance, 0.1, 0.0, 0)) {
+            fitting->GetResultSurface(out);
+        }
     };
     HevKrRefPtr<KrxNurbsDiPar> fitted;
     if (LongOrderMode == 4) {
         // Orders above the highest are never tried, so the passes end there.
         const int passes = std::max(0, std::min(AddMaxLongOrder, kSolver316MaxOrder - initialAlong.GetOrder()));
-        HevKrRefPtr<KrxNurbsDiPar> previous;
         for (int k = 0; k <= passes; ++k) {
             KrxKnotVector raised(initialAlong);
             raised.SetOrder(std::min(initialAlong.GetOrder() + k, kSolver316MaxOrder));
             HevKrRefPtr<KrxNurbsDiPar> candidate;
-            fitOnce(raised, candidate);
+            fitOnce(raised, candidate, false);
             if (!candidate) {
-                fitted = previous;
-                break;
+                break;  // the previous order's surface stands
             }
             fitted = candidate;
+            along = raised;
             if (k == passes) break;
             auto oriented = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*candidate));
             RestoreSideOrientation(oriented.Get(), side);
             double d = -1.0, a = -1.0, c = -1.0, g = -1.0;
             MeasureResult(referenceEdge, oriented.Get(), d, a, c, g);
             if (d >= 0.0 && d < DistanceTolerance) break;
-            previous = candidate;
         }
-    } else {
-        fitOnce(along, fitted);
+    }
+    if (ToleranceMode == 1) {
+        HevKrRefPtr<KrxNurbsDiPar> iterated;
+        fitOnce(along, iterated, true);
+        if (iterated) fitted = iterated;
+    } else if (LongOrderMode != 4) {
+        fitOnce(along, fitted, false);
     }
     if (!fitted) {
         return false;

@@ -323,6 +323,21 @@ TEST_F(MatchingSolver316Test, BoundaryPlacedThenCurvatureMatched) {
     }
 }
 
+// Tolerance mode 1 samples at least 40 parameters along the side and fits
+// with parameter correction; the match holds as well.
+TEST_F(MatchingSolver316Test, ToleranceModeOneSamplesDenselyAndStillMatches) {
+    auto plain = MakeSolver(patch, 1);
+    ASSERT_TRUE(plain->Solve(plain->ReferenceEdge.Get()));
+    auto dense = MakeSolver(patch, 1);
+    dense->ToleranceMode = 1;
+    ASSERT_TRUE(dense->Solve(dense->ReferenceEdge.Get()));
+    EXPECT_GE(dense->GetLastSampleCount(), 40);
+    EXPECT_LT(plain->GetLastSampleCount(), dense->GetLastSampleCount());
+    const SolverTestFigures after = Independent(*dense->GetResult());
+    EXPECT_LT(after.distance, dense->DistanceTolerance);
+    EXPECT_LT(after.angle, dense->AngleTolerance);
+}
+
 TEST_F(MatchingSolver316Test, AReferenceAgainstTheBoundaryIsCoupledFromItsEnd) {
     auto solver = MakeSolver(patch, 1, true);
     ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get()));
