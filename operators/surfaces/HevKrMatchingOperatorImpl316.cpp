@@ -22,6 +22,7 @@
 #include "kernel/fitting/KrxDiParFitting.h"
 #include "kernel/fitting/KrxMonoFormFitting.h"
 #include "kernel/queries/KrxGeometricUtilities.h"
+#include "kernel/queries/KrxLengthOp.h"
 #include "operators/profile/HevKrCouplingImpl120.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
@@ -452,6 +453,34 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
                                 sample.along, sample.cross, sample.alongSecond, sample.crossSecond, sample.uv);
         }
         if (face) face->GetSurfaceCached(sample.surface, true);
+
+        // Curvature pass with a moved reference point: toward the iso-curve's
+        // start by the offset, or by the offset as arc length along the
+        // reference's iso-line, away from the nearer end of its domain.
+        if (TwoStageMode == 3 && TwoStageValue >= 0.0) {
+            const Krx3DPoint isoStart = Solver316ControlPoint(*sample.curve, 0);
+            if (TwoStageOption == 1) {
+                const Krx3DVector toStart = isoStart - sample.point;
+                if (toStart.Length() > 1e-12) sample.point = sample.point + toStart.GetNormalized() * TwoStageValue;
+            } else if (TwoStageOption == 2 && face) {
+                HevKrRefPtr<KrxNurbsDiPar> trimmed;
+                face->GetTrimmedSurfaceCached(trimmed, true);
+                if (!trimmed) trimmed = sample.surface;
+                if (trimmed) {
+                    const int direction = faceChoice == 1 ? 0 : 1;
+                    const double fixed = direction == 1 ? sample.uv[0] : sample.uv[1];
+                    const double running = direction == 1 ? sample.uv[1] : sample.uv[0];
+                    auto length = HevKrRefPtr<KrxIsoCurveLength>::Adopt(
+                        new KrxIsoCurveLength(trimmed.Get(), fixed, direction, 0, 0.001));
+                    const double a = length->GetStartParameter(), b = length->GetEndParameter();
+                    const double sign = running - a < b - running ? 1.0 : -1.0;
+                    const double moved = length->ParameterAtLength(running, sign * TwoStageValue);
+                    const double at[2] = {direction == 1 ? fixed : moved, direction == 1 ? moved : fixed};
+                    trimmed->EvaluatePointNormalTo(at, sample.point, sample.normal);
+                    sample.uv = Krx2DPoint(at[0], at[1]);
+                }
+            }
+        }
 
         // The normal the conditions hold: with plane matching the plane's
         // normal turned about the along vector, and the surface's own normal

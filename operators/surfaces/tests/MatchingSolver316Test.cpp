@@ -338,6 +338,32 @@ TEST_F(MatchingSolver316Test, ToleranceModeOneSamplesDenselyAndStillMatches) {
     EXPECT_LT(after.angle, dense->AngleTolerance);
 }
 
+// In the curvature pass the boundary stays where it is: only the cross
+// tangents and curvatures are set.
+TEST_F(MatchingSolver316Test, CurvaturePassLeavesTheBoundaryInPlace) {
+    for (int option : {0, 1, 2}) {
+        auto solver = MakeSolver(patch, 2);
+        solver->TwoStageMode = 3;
+        solver->TwoStageOption = option;
+        solver->TwoStageValue = 0.25;
+        solver->BlendOption = -1;
+        ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get())) << "option " << option;
+        HevKrRefPtr<KrxNurbsDiPar> result = solver->GetResult();
+        double moved = 0.0, legs = 0.0;
+        for (int i = 0; i < result->GetNumberOfControlPointsU(); ++i) {
+            Krx3DPoint p, q, p1, q1;
+            result->GetControlPoint(i, 0, p);
+            patch->GetControlPoint(i, 0, q);
+            result->GetControlPoint(i, 1, p1);
+            patch->GetControlPoint(i, 1, q1);
+            moved = std::max(moved, p.DistanceTo(q));
+            legs = std::max(legs, p1.DistanceTo(q1));
+        }
+        EXPECT_LT(moved, 1e-9) << "option " << option;
+        EXPECT_GT(legs, 0.01) << "option " << option;
+    }
+}
+
 TEST_F(MatchingSolver316Test, AReferenceAgainstTheBoundaryIsCoupledFromItsEnd) {
     auto solver = MakeSolver(patch, 1, true);
     ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get()));
