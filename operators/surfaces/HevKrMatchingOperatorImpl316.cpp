@@ -442,7 +442,11 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
         int j = 0;
         coupling->Map(u, 0, w, j);
         Krx3DVector startLeg = Solver316ControlPoint(*sample.curve, 1) - Solver316ControlPoint(*sample.curve, 0);
+        // Each sample looks for its own face of the reference body (a face
+        // handed in is kept, so a body's face is searched afresh); a change
+        // of face decides the face choice again.
         HevKrRefPtr<HevKrTopFace> previous = face;
+        if (referenceBody != nullptr) face.Reset();
         if (!EvaluateReferenceAt(w, j, wire.Get(), startLeg, faceChoice, face, sample.point, sample.normal,
                                  sample.along, sample.cross, sample.alongSecond, sample.crossSecond, sample.uv)) {
             return false;
