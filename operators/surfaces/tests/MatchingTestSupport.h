@@ -1,6 +1,7 @@
 // Independent measures of a matched boundary, taken on the border's
 // OpenCASCADE twins of the matched surface and of the reference
 // (BRepExtrema_DistShapeShape for the distance and the foot,
+// GeomAPI_ProjectPointOnSurf for the reference face under the foot,
 // GeomLProp_SLProps for normals and normal curvatures), never with the
 // matching's own measures.
 #pragma once
@@ -8,6 +9,7 @@
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRep_Tool.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Geom_Surface.hxx>
 #include <TopExp_Explorer.hxx>
@@ -80,19 +82,23 @@ inline double RelativeCurvatureDifference(double k1, double k2) {
 struct EdgeSample {
     double distance = -1.0;   // from the matched surface's boundary point to the reference
     double angle = -1.0;      // between the two normals, as lines (radians)
-    double curvature = -1.0;  // relative difference of the normal curvatures across the boundary
+    double curvature = -1.0;  // relative difference of the signed normal curvatures across the boundary
+    double magnitudes = -1.0; // relative difference of their magnitudes
     double matchedCurvature = 0.0, referenceCurvature = 0.0;
     bool onFace = false;
 };
 
 // `count` samples along side `side` of the matched surface (0 U start,
-// 1 V start, 2 V end, 3 U end) at evenly spaced boundary parameters, each
-// against the reference shape.
+// 1 V start, 2 V end, 3 U end) at evenly spaced boundary parameters. The
+// reference point of a sample is its foot on `referenceAt` (the reference
+// edge, or the reference faces themselves when it is null); the normal and
+// the curvature there are those of the reference face under that point.
 inline std::vector<EdgeSample> MeasureBoundary(const HevKrRefPtr<KrxNurbsDiPar>& matched, int side,
-                                               const TopoDS_Shape& reference, int count) {
+                                               const TopoDS_Shape& referenceFaces, int count,
+                                               const TopoDS_Shape* referenceAt = nullptr) {
     std::vector<EdgeSample> out;
     const TopoDS_Face face = FaceTwinOf(matched);
-    if (face.IsNull() || reference.IsNull()) return out;
+    if (face.IsNull() || referenceFaces.IsNull()) return out;
     const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
     double su, eu, sv, ev;
     matched->GetDomain(su, eu, sv, ev);
@@ -111,25 +117,33 @@ inline std::vector<EdgeSample> MeasureBoundary(const HevKrRefPtr<KrxNurbsDiPar>&
         if (across.Magnitude() < 1e-12) continue;
         across.Normalize();
         EdgeSample sample;
-        BRepExtrema_DistShapeShape dist(BRepBuilderAPI_MakeVertex(P).Vertex(), reference);
+        BRepExtrema_DistShapeShape dist(BRepBuilderAPI_MakeVertex(P).Vertex(),
+                                        referenceAt != nullptr ? *referenceAt : referenceFaces);
         if (!dist.IsDone() || dist.NbSolution() < 1) continue;
         sample.distance = dist.Value();
-        for (int k = 1; k <= dist.NbSolution(); ++k) {
-            if (dist.SupportTypeShape2(k) != BRepExtrema_IsInFace) continue;
-            const TopoDS_Face refFace = TopoDS::Face(dist.SupportOnShape2(k));
-            double ru = 0.0, rv = 0.0;
-            dist.ParOnFaceS2(k, ru, rv);
-            const Handle(Geom_Surface) refSurface = BRep_Tool::Surface(refFace);
+        const gp_Pnt Q = dist.PointOnShape2(1);
+        // The reference face under the foot: the nearest projection.
+        double best = 1e300, ru = 0.0, rv = 0.0;
+        Handle(Geom_Surface) refSurface;
+        for (TopExp_Explorer it(referenceFaces, TopAbs_FACE); it.More(); it.Next()) {
+            const Handle(Geom_Surface) candidate = BRep_Tool::Surface(TopoDS::Face(it.Current()));
+            GeomAPI_ProjectPointOnSurf foot(Q, candidate);
+            if (foot.NbPoints() < 1 || foot.LowerDistance() >= best) continue;
+            best = foot.LowerDistance();
+            foot.LowerDistanceParameters(ru, rv);
+            refSurface = candidate;
+        }
+        if (!refSurface.IsNull() && best < 1e-6) {
             GeomLProp_SLProps refProps(refSurface, ru, rv, 2, 1e-9);
             gp_Vec M(refProps.Normal().XYZ());
             const double a = N.Angle(M);
             sample.angle = std::min(a, M_PI - a);
-            if (M.Dot(N) < 0.0) M.Reverse();
             sample.matchedCurvature = NormalCurvatureAlong(surface, u, v, across, N);
             sample.referenceCurvature = NormalCurvatureAlong(refSurface, ru, rv, across, N);
             sample.curvature = RelativeCurvatureDifference(sample.matchedCurvature, sample.referenceCurvature);
+            sample.magnitudes = RelativeCurvatureDifference(std::fabs(sample.matchedCurvature),
+                                                            std::fabs(sample.referenceCurvature));
             sample.onFace = true;
-            break;
         }
         out.push_back(sample);
     }
@@ -137,7 +151,7 @@ inline std::vector<EdgeSample> MeasureBoundary(const HevKrRefPtr<KrxNurbsDiPar>&
 }
 
 struct EdgeMaxima {
-    double distance = 0.0, angle = 0.0, curvature = 0.0;
+    double distance = 0.0, angle = 0.0, curvature = 0.0, magnitudes = 0.0;
     int samples = 0, onFace = 0;
 };
 
@@ -150,6 +164,7 @@ inline EdgeMaxima Maxima(const std::vector<EdgeSample>& samples) {
         ++m.onFace;
         m.angle = std::max(m.angle, s.angle);
         m.curvature = std::max(m.curvature, s.curvature);
+        m.magnitudes = std::max(m.magnitudes, s.magnitudes);
     }
     return m;
 }
