@@ -321,6 +321,30 @@ TEST_F(MatchingOperatorImplTest, ControlRowsComeFromTheMatchedSideOfTheStartSurf
     }
 }
 
+// At a corner of a plate the free edge most across the direction is found;
+// away from the corners the reference's edge through the point.
+TEST_F(MatchingOperatorImplTest, TheTransversalEdgeIsTheFreeEdgeMostAcrossTheDirection) {
+    HevKrRefPtr<HevKrTopBody> plate =
+        UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}));
+    Krx3DVector tangent;
+    HevKrRefPtr<KrxNurbsMonoForm> curve;
+    double parameter = -7.0;
+    ASSERT_TRUE(solver->FindTransversalEdge({0.001, 0.0, 0.0}, {1, 0, 0}, plate.Get(), 0.1, tangent, curve,
+                                            parameter));
+    EXPECT_LT(tangent.GetNormalized().Cross(Krx3DVector(0, 1, 0)).Length(), 1e-9);
+    ASSERT_TRUE(curve);
+    double p[3];
+    curve->Evaluate(parameter, p);
+    EXPECT_LT((Krx3DPoint(p[0], p[1], p[2]) - Krx3DPoint(0, 0, 0)).Length(), 1e-6);
+    // Along the reference's edge y = 0 the direction along it is not across.
+    solver->ReferenceBody = Holder(plate);
+    EXPECT_FALSE(solver->FindTransversalEdge({2.0, 0.0, 0.0}, {1, 0, 0}, plate.Get(), 0.1, tangent, curve,
+                                             parameter));
+    EXPECT_TRUE(solver->FindTransversalEdge({2.0, 0.0, 0.0}, {0.2, 1, 0}, plate.Get(), 0.1, tangent, curve,
+                                            parameter));
+    EXPECT_LT(tangent.GetNormalized().Cross(Krx3DVector(1, 0, 0)).Length(), 1e-9);
+}
+
 TEST_F(MatchingOperatorImplTest, TheBaseRunsNothingAndAnswersItsNeutralValues) {
     EXPECT_EQ(solver->GetDefaultOrder(), 4);
     EXPECT_EQ(solver->GetCornerType(), -1);
