@@ -350,9 +350,8 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
                                                        box.GetMax()[1], a0, b0, a1, b1, iso, isoSide, 0.001);
             const int coordinate = runsAlong == 1 ? 0 : 1;
             for (int i = 1; i < n; ++i) {
-                cumulative[static_cast<std::size_t>(i)] =
-                    cumulative[static_cast<std::size_t>(i - 1)] +
-                    std::fabs(uvs[static_cast<std::size_t>(i)][coordinate] - uvs[static_cast<std::size_t>(i - 1)][coordinate]);
+                const auto k = static_cast<std::size_t>(i);
+                cumulative[k] = cumulative[k - 1] + std::fabs(uvs[k][coordinate] - uvs[k - 1][coordinate]);
             }
         }
         const double first = along.GetFirstKnot(), last = along.GetLastKnot();
@@ -489,13 +488,30 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
         // The normal the conditions hold: with plane matching the plane's
         // normal turned about the along vector, and the surface's own normal
         // then lies across it.
+        // A target direction across the side, when one is asked: the face's
+        // cross vector (inside mode 2), the direction in the face across the
+        // wire (inside mode 3), or under plane matching with both edge
+        // conditions set the turned normal.
         Krx3DVector conditionNormal = sample.normal;
+        bool hasTarget = false;
+        Krx3DVector target;
         if (planeMatching) {
             Krx3DVector axis = sample.along.GetNormalized();
             Krx3DVector turned = std::fabs(planeTurn) > 0.001 ? Solver316Rotate(sample.normal, axis, planeTurn)
                                                                : sample.normal;
             const Krx3DVector product = sample.along.Cross(turned);
             if (product.Length() > 0.001) conditionNormal = product.GetNormalized();
+            if (Solver316Level(StartCondition) > 0 && Solver316Level(EndCondition) > 0) {
+                target = turned;
+                hasTarget = true;
+            }
+        } else if (InsideMode == 2) {
+            target = sample.cross;
+            hasTarget = true;
+        } else if (InsideMode == 3) {
+            target = sample.along.Cross(sample.normal);
+            if (target.Dot(sample.cross) < 0.0) target = -target;
+            hasTarget = true;
         }
         sample.normal = conditionNormal;
 
@@ -513,8 +529,14 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
         if (!KeepTangent && Continuity >= 1 && curve.GetNumberOfControlPoints() >= 2) {
             const Krx3DPoint P0 = Solver316ControlPoint(curve, 0);
             const Krx3DPoint P1 = Solver316ControlPoint(curve, 1);
-            const Krx3DVector& m = sample.normal;
-            Solver316MoveControlPoint(curve, 1, P1 - m * (P1 - P0).Dot(m), BlendOption);
+            if (hasTarget && target.Length() > 1e-12) {
+                // The leg along the target direction, its length along it kept.
+                const Krx3DVector t = target.GetNormalized();
+                Solver316MoveControlPoint(curve, 1, P0 + t * (P1 - P0).Dot(t), BlendOption);
+            } else {
+                const Krx3DVector& m = sample.normal;
+                Solver316MoveControlPoint(curve, 1, P1 - m * (P1 - P0).Dot(m), BlendOption);
+            }
         }
         samples.push_back(sample);
     }
@@ -551,8 +573,8 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
 
     // G2 and G3: the normal curvature across the side and its slope, those
     // of the reference along each cross curve's own start direction.
-    const bool curvatureStep =
-        Continuity >= 2 && (!planeMatching || (Solver316Level(StartCondition) >= 2 && Solver316Level(EndCondition) >= 2));
+    const bool bothEdgesCurved = Solver316Level(StartCondition) >= 2 && Solver316Level(EndCondition) >= 2;
+    const bool curvatureStep = Continuity >= 2 && (!planeMatching || bothEdgesCurved);
     if (curvatureStep) {
         std::vector<double> slopes(samples.size(), 0.0);
         for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -560,9 +582,23 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
             KrxNurbsMonoForm& curve = *s.curve;
             Krx3DVector d1, d2, d3;
             Solver316StartDerivatives(curve, d1, d2, d3);
+            if (KeepTangent) {
+                // The tangent stayed: the normal is the one of the plane the
+                // cross curve's leg and the reference's along vector span.
+                Krx3DVector normal = d1.Cross(s.along);
+                if (normal.Length() > 1e-12) {
+                    normal.Normalize();
+                    s.normal = normal.Dot(s.normal) < 0.0 ? -normal : normal;
+                }
+            }
             double kappa = 0.0, slope = 0.0;
             if (TwoStageMode > 0 && TwoStageOption == 0) {
                 kappa = 0.0;
+            } else if (planeMatching) {
+                // Against a plane the surface keeps its own curvature across.
+                Krx3DVector ownNormal;
+                kappa = NormalCurvatureAcrossSide(parameters[i], start.Get(), side, &ownNormal);
+                if (ownNormal.Dot(s.normal) < 0.0) kappa = -kappa;
             } else if (s.surface) {
                 Solver316NormalCurvature(*s.surface, s.uv, d1.GetNormalized(), s.normal, kappa, slope);
             }

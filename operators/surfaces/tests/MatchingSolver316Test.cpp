@@ -364,6 +364,31 @@ TEST_F(MatchingSolver316Test, CurvaturePassLeavesTheBoundaryInPlace) {
     }
 }
 
+// A target direction across the side (inside mode 2: the reference face's
+// own cross derivative): every cross leg runs along it, which also holds
+// the tangent plane.
+TEST_F(MatchingSolver316Test, TargetDirectionPutsTheLegsAlongTheReferencesCrossDerivative) {
+    auto solver = MakeSolver(patch, 1);
+    solver->InsideMode = 2;
+    ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get()));
+    HevKrRefPtr<KrxNurbsDiPar> result = solver->GetResult();
+    EXPECT_LT(Independent(*result).angle, solver->AngleTolerance);
+    Handle(Geom_BSplineSurface) theirs = SolverTestTwin(*reference);
+    for (double u : {0.0, 0.35, 0.6, 1.0}) {
+        const double at[2] = {u, 0.0};
+        double S[3], Su[3], Sv[3];
+        result->EvaluateRaw(at, true, true, S, Su, Sv);
+        GeomAPI_ProjectPointOnSurf foot(gp_Pnt(S[0], S[1], S[2]), theirs);
+        double a = 0.0, b = 0.0;
+        foot.LowerDistanceParameters(a, b);
+        GeomLProp_SLProps ref(theirs, a, b, 1, 1e-9);
+        const gp_Vec leg(Sv[0], Sv[1], Sv[2]);
+        double angle = leg.Angle(ref.D1V());
+        if (angle > kSolverTestPi / 2) angle = kSolverTestPi - angle;
+        EXPECT_LT(angle, 1e-3) << "u " << u;
+    }
+}
+
 TEST_F(MatchingSolver316Test, AReferenceAgainstTheBoundaryIsCoupledFromItsEnd) {
     auto solver = MakeSolver(patch, 1, true);
     ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get()));
