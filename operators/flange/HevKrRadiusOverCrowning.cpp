@@ -14,6 +14,7 @@
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/surfaces/HevKrMatchBothOperator.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
@@ -84,8 +85,9 @@ struct OvercrownSection {
 
 // Re-matches each pair of neighbours so that their common boundary agrees
 // after the sections became arcs; a pair without two results stays.
-void OvercrownRematchNeighbours(const HevKrRefPtr<HevKrConfig>& config, OvercrownSurfaces& surfaces) {
-    HevKrRefPtr<HevKrTopFactory>& factory = HevKrTopFactory::Instance();
+void OvercrownRematchNeighbours(const HevKrRefPtr<HevKrConfig>& config, const HevKrTopObject* flangeCurve,
+                                OvercrownSurfaces& surfaces) {
+    const HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(flangeCurve);
     for (std::size_t j = 1; j < surfaces.size(); ++j) {
         if (!surfaces[j] || !surfaces[j - 1]) {
             continue;
@@ -126,7 +128,6 @@ void ApplyOvercrowning(const HevKrRefPtr<HevKrConfig>& config, int crownMode, in
                        std::vector<HevKrRefPtr<KrxNurbsDiPar>>& secondSideSurfaces, double positionTolerance,
                        double angleTolerance, int bothSidesMode, int bothLengthMode, double bothValue,
                        const HevKrRefPtr<HevKrTopObject>& flangeCurve, double sideFactor) {
-    (void)flangeCurve;
     const int count = static_cast<int>(surfaces.size());
     // 1. Only ruled surfaces (two rows across) are crowned.
     for (const HevKrRefPtr<KrxNurbsDiPar>& s : surfaces) {
@@ -367,6 +368,6 @@ void ApplyOvercrowning(const HevKrRefPtr<HevKrConfig>& config, int crownMode, in
 
     // 19. Neighbours of a radius crowning meet again.
     if (radius && count >= 2) {
-        OvercrownRematchNeighbours(config, surfaces);
+        OvercrownRematchNeighbours(config, flangeCurve.Get(), surfaces);
     }
 }
