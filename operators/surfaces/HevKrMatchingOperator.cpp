@@ -7,6 +7,7 @@
 #include "kernel/curves/KrxWire.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
+#include "operators/base/HevKrBoundTopFactory.h"
 #include "topology/HevKrTopFactory.h"
 
 namespace {
@@ -128,7 +129,7 @@ int HevKrMatchingOperator::FindMatchingBoundary(HevKrTopObject* surfaceBody, Hev
     Krx3DPoint mids[4];
     MatchOperatorSideMidPoints(*surface, mids);
     const HevKrTopBody* reference = MatchOperatorBody(referenceBody);
-    HevKrTopFactory* factory = HevKrTopFactory::Instance().Get();
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(surfaceBody);
     const int order[4] = {0, 3, 1, 2};
 
     if (referenceEdge) {
@@ -205,7 +206,7 @@ int HevKrMatchingOperator::FindMatchingBoundary(HevKrTopObject* surfaceBody, Hev
                 }
             }
         }
-        if (bestEdge >= 0 && factory != nullptr) {
+        if (bestEdge >= 0 && factory) {
             referenceEdge = factory->CreateBodyFromCell(edges[bestEdge].Get(), 1);
             referenceSide = bestEdge;
             if (referenceSurface != nullptr && referenceEdge) {
@@ -213,7 +214,7 @@ int HevKrMatchingOperator::FindMatchingBoundary(HevKrTopObject* surfaceBody, Hev
             }
         }
     }
-    if (side >= 0 && factory != nullptr) {
+    if (side >= 0 && factory) {
         HevKrRefPtr<KrxCurve> boundary(HevKrRefPtr<KrxNurbsMonoForm>::Adopt(surface->GetBoundaryCurve(side)));
         matchingEdge = factory->CreateBodyFromCurve(m_config.Get(), boundary, false);
     }
@@ -439,7 +440,7 @@ bool HevKrMatchingOperator120::Run() {
     if (!m_solver || !SettingsAreSound()) {
         return false;
     }
-    HevKrTopFactory* factory = HevKrTopFactory::Instance().Get();
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(SurfaceBody.Get());
     bool result = false;
     for (int pass = 0; pass < passes; ++pass) {
         HevKrRefPtr<HevKrTopObject> body = SurfaceBody;
@@ -614,8 +615,6 @@ bool HevKrMatchingOperator120::Compute() {
     }
     return m_solver->RunMatch(ReferenceEdge.Get());
 }
-
-bool HevKrMatchingOperator120::MatchCurvature() { return false; }
 
 HevKrRefPtr<HevKrMatchingOperator> CreateMatchingOperator(HevKrConfig* config) {
     if (config == nullptr) {
