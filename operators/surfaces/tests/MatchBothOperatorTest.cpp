@@ -99,9 +99,14 @@ public:
     BothObject referenceSurface;
     BothObject referenceCurve;
     std::vector<HevKrRefPtr<BothRecordingReference>> references;
+    // The system's own matchings instead of recording ones.
+    bool realMatching = false;
 
 protected:
     HevKrRefPtr<HevKrMatchingOperator> CreateSideMatching() override {
+        if (realMatching) {
+            return HevKrMatchBothOperator::CreateSideMatching();
+        }
         const BothSurface answer = answers[m_made++ % 2];
         return HevKrMakeRef<BothRecordingMatching>(HevKrMakeRef<HevKrConfig>().Get(), &log, answer);
     }
@@ -339,6 +344,47 @@ TEST_F(MatchBoth, ModesNeedingTheInternalReferenceProduceNothingYet) {
     Krx3DPoint p;
     surfaces[0]->GetControlPoint(3, 3, p);
     EXPECT_EQ(p.DistanceTo(Krx3DPoint(10, 10, 0)), 0.0);
+}
+
+TEST_F(MatchBoth, BothFacesMeetTheSameReferenceWhenOneIsGiven) {
+    // Two patches with a gap between x = 10 and x = 10.5 and a step of 0.3
+    // in height; the reference is the line x = 10.25, z = 0.15 on the plane
+    // z = 0.15. Matched with G0 from both sides, both meeting boundaries
+    // lie on that line: the faces meet.
+    const HevKrRefPtr<BothUnderTest> op = HevKrMakeRef<BothUnderTest>(HevKrMakeRef<HevKrConfig>());
+    op->realMatching = true;
+    const BothObject face1 = BothFaceBody(BothPatch(0.0, 10.0, 0.0));
+    const BothObject face2 = BothFaceBody(BothPatch(10.5, 20.0, 0.3));
+    op->SetInput(BothCurveBody(Krx3DPoint(10, 0, 0), Krx3DPoint(10, 10, 0)), face1,
+                 BothCurveBody(Krx3DPoint(10.5, 0, 0.3), Krx3DPoint(10.5, 10, 0.3)), face2);
+    op->referenceSurface = BothFaceBody(BothPatch(9.0, 11.5, 0.15));
+    op->referenceCurve = BothCurveBody(Krx3DPoint(10.25, 0, 0.15), Krx3DPoint(10.25, 10, 0.15));
+    op->SetMode(0);
+    op->SetContinuity(0);
+    op->SetParameterFlags(1, 0);
+    op->Run();
+    BothSurface r1, r2;
+    op->GetResults(r1, r2);
+    ASSERT_TRUE(r1);
+    ASSERT_TRUE(r2);
+    for (int k = 0; k <= 20; ++k) {
+        const double t = k / 20.0;
+        Krx3DPoint p1, p2;
+        const double uv1[2] = {r1->GetEndU(), r1->GetStartV() + t * (r1->GetEndV() - r1->GetStartV())};
+        const double uv2[2] = {r2->GetStartU(), r2->GetStartV() + t * (r2->GetEndV() - r2->GetStartV())};
+        r1->EvaluatePointTo(uv1, p1);
+        r2->EvaluatePointTo(uv2, p2);
+        for (const Krx3DPoint& p : {p1, p2}) {
+            EXPECT_NEAR(p[0], 10.25, 1e-3) << t;
+            EXPECT_NEAR(p[2], 0.15, 1e-3) << t;
+        }
+        EXPECT_LT(p1.DistanceTo(p2), 2e-3) << t;
+    }
+    // The far sides stay where they were.
+    Krx3DPoint far;
+    const double uv[2] = {r1->GetStartU(), r1->GetStartV()};
+    r1->EvaluatePointTo(uv, far);
+    EXPECT_LT(far.DistanceTo(Krx3DPoint(0, 0, 0)), 1e-9);
 }
 
 TEST_F(MatchBoth, CrossingModeIntersectsTheFaces) {
