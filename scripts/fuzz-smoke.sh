@@ -7,8 +7,10 @@
 # stand-in's sources and the user interface's few sources over Qt) and runs each for
 # a few thousand inputs from its seeds,
 # so that a reader which crashes on its first mutations stops the test run.
-# The long runs are fuzz/run.sh's job. A few thousand inputs need no -O3:
-# at -O1 (the sanitizers' own advice) the build takes half the compile time.
+# The long runs are fuzz/run.sh's job. A few thousand inputs need no
+# optimiser: at -O0 the build takes half the compile time of -O1 (the
+# sanitizers' advice for long runs), a quarter of -O3's, and the runs still
+# take seconds; the sanitizers find at -O0 all they find optimised.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
@@ -16,7 +18,7 @@ build="${ORVANE_FUZZ_SMOKE_BUILD:-$root/build-fuzz-smoke}"
 runs="${ORVANE_FUZZ_SMOKE_RUNS:-3000}"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" -DORVANE_FUZZ=ON \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O0 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O0 -DNDEBUG" -DORVANE_FUZZ=ON \
   -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF >/dev/null
 ninja -C "$build" fuzz_archive fuzz_document_file fuzz_document_file_seeds fuzz_macro fuzz_macro_seeds fuzz_settings fuzz_settings_seeds \
   fuzz_brep_border fuzz_brep_border_seeds fuzz_flat_points fuzz_flat_points_seeds fuzz_file_preview fuzz_file_preview_seeds \
