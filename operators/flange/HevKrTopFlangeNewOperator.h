@@ -9,10 +9,13 @@
 #pragma once
 
 #include "framework/HevKrBaseUnknown.h"
+#include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
 #include "topology/HevKrTopObject.h"
 
 #include <vector>
+
+class HevKrTopFlangeOperator;
 
 // The record of the newer flange feature, read and written by the operator.
 // Fields in the order the feature fills them, with their defaults.
@@ -69,4 +72,19 @@ public:
     // 0 when the record's result exists and is valid after the run, else 3.
     // A kernel exception during the run releases the record's result.
     virtual int Run(HevKrTopFlangeNewParameter& parameter);
+
+    // The settings of a fresh flange operator from the record, with the
+    // values the newer feature does not expose fixed; the origin is the
+    // flange curve's representative point. Run calls it before the flange
+    // computation.
+    static void ConfigureFlangeOperator(const HevKrTopFlangeNewParameter& parameter, const Krx3DPoint& origin,
+                                        HevKrTopFlangeOperator& flange);
+    // The flange support point deviation as the feature compares it: rounded
+    // to five decimals.
+    static double RoundSupportPointDeviation(double value);
+    // The largest distance from the body of 45 points on every edge of the
+    // flange curve, evenly over each edge's domain; 0 when either is not a
+    // body.
+    static double EdgeSampleDistance(const HevKrRefPtr<HevKrTopObject>& flangeCurve,
+                                     const HevKrRefPtr<HevKrTopObject>& body);
 };

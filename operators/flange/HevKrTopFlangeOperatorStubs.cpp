@@ -120,11 +120,6 @@ bool HevKrTopFlangeOperator::ProjectCurveOnSupport(const ObjectHolder&, const Ob
     return false;
 }
 
-void HevKrTopFlangeOperator::ConnectSegmentEnds(int&, double&, HevKrRefPtr<KrxNurbsMonoForm>&,
-                                                HevKrRefPtr<KrxNurbsMonoForm>&, bool, const Krx3DLine*,
-                                                const KrxNurbsMonoForm*, const KrxNurbsMonoForm*, double,
-                                                const Krx3DVector*, const Krx3DVector*) {}
-
 void HevKrTopFlangeOperator::TrimCrossingBoundaries(const HevKrRefPtr<KrxWire>&, int, int, double,
                                                     const HevKrRefPtr<KrxWire>&, int, int, double, SurfaceList&) {}
 

@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "framework/HevKrConfig.h"
 #include "operators/flange/HevKrTopFlangeNewOperator.h"
+#include "operators/flange/HevKrTopFlangeOperator.h"
 
 namespace {
 
@@ -67,6 +69,98 @@ TEST(FlangeNewOperator, NoFlangeCurveGivesThreeAndComputesNothing) {
     EXPECT_TRUE(record->result.IsNull());
     EXPECT_EQ(record->resultDeviation, 7.0);
     EXPECT_EQ(record->resultNormalDeviation, 8.0);
+}
+
+}  // namespace
+
+namespace {
+
+HevKrRefPtr<HevKrTopFlangeOperator> FlangeNewTestFlange() {
+    HevKrRefPtr<HevKrTopFlangeOperator> flange;
+    CreateTopFlangeOperator(flange, HevKrMakeRef<HevKrConfig>(1, 1));
+    return flange;
+}
+
+TEST(FlangeNewOperator, OvercrowningLengthsAsTheFlangeGetsThem) {
+    struct Case {
+        bool checked;
+        int type;
+        double length1, length2;
+        double expected1, expected2;
+    };
+    const Case cases[] = {
+        {true, 1, 5.0, 10.0, 0.05, 0.1},   // fraction: percent divided by 100
+        {true, 0, 5.0, 10.0, 5.0, 10.0},   // absolute
+        {true, 2, 5.0, 10.0, 5.0, 10.0},   // radius
+        {false, 1, 5.0, 10.0, 0.0, 0.0},   // not checked: nothing, whatever the lengths
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto record = HevKrMakeRef<HevKrTopFlangeNewParameter>();
+        record->overcrowning = c.checked;
+        record->overcrowningType = c.type;
+        record->overcrowningLength1 = c.length1;
+        record->overcrowningLength2 = c.length2;
+        record->overcrowningAdaptAngle = 1;
+        auto flange = FlangeNewTestFlange();
+        HevKrTopFlangeNewOperator::ConfigureFlangeOperator(*record, Krx3DPoint(), *flange);
+        EXPECT_DOUBLE_EQ(flange->overcrowningLength1, c.expected1);
+        EXPECT_DOUBLE_EQ(flange->overcrowningLength2, c.expected2);
+        EXPECT_EQ(flange->overcrowningType, c.type);
+        EXPECT_EQ(flange->overcrowningAngleMode, 1);
+    }
+}
+
+TEST(FlangeNewOperator, FixedSettingsOfTheNewerFeature) {
+    auto record = HevKrMakeRef<HevKrTopFlangeNewParameter>();
+    record->orderMode = 3;
+    record->parametrisationMode = 2;
+    record->bothSides = true;
+    record->bothConnectionMode = 1;
+    record->bothLengthMode = 0;
+    record->bothLengthFactor = 0.5;
+    record->shaftMeasure = true;
+    record->direction = Krx3DVector(0.0, 0.0, 2.0);
+    record->lawAngles = {0.1, 6.2};
+    auto flange = FlangeNewTestFlange();
+    HevKrTopFlangeNewOperator::ConfigureFlangeOperator(*record, Krx3DPoint(1, 2, 3), *flange);
+    EXPECT_EQ(flange->orderDefinitionMode, 1);
+    EXPECT_EQ(flange->orderDefinitionOverflow, 1);
+    EXPECT_EQ(flange->parametrisation, 1);
+    EXPECT_EQ(flange->parametrisationOverflow, 1);
+    EXPECT_EQ(flange->approximationOrder, 6);
+    EXPECT_NEAR(flange->normalProblemTolerance, 5.0 * std::atan(1.0) / 45.0, 1e-10);
+    EXPECT_EQ(flange->parameterCorrection, 1);
+    EXPECT_EQ(flange->segmentation, 0);
+    EXPECT_TRUE(flange->segmentationFlag);
+    EXPECT_EQ(flange->lawType, 4);
+    EXPECT_FALSE(flange->lawFlag);
+    EXPECT_EQ(flange->normalMode, 3);
+    EXPECT_EQ(flange->tangentMode, -1);
+    EXPECT_EQ(flange->continuity, 0);
+    EXPECT_EQ(flange->joinPieces, 1);
+    EXPECT_TRUE(flange->shaftMode);
+    EXPECT_DOUBLE_EQ(flange->curvatureJumpLimit, 0.6);
+    EXPECT_DOUBLE_EQ(flange->assembleToleranceFactor, 2.0);
+    EXPECT_DOUBLE_EQ(flange->positionTolerance, 0.5);
+    EXPECT_NEAR(flange->direction[2], 1.0, 1e-15);
+    EXPECT_EQ(flange->directionOrigin[0], 1.0);
+    EXPECT_EQ(flange->bothSidesMode, 2);
+    EXPECT_EQ(flange->bothSidesLengthMode, 0);
+    EXPECT_DOUBLE_EQ(flange->bothSidesLengthFactor, 0.5);
+    EXPECT_DOUBLE_EQ(flange->normalSmoothingFactor, 0.0);
+    EXPECT_TRUE(flange->useFixSupportNormal);
+    EXPECT_FALSE(flange->timeMeasurement);
+    EXPECT_EQ(flange->segmentationMode, 0);
+    // The laws as the flange operator stores them (angles unwrapped).
+    ASSERT_EQ(flange->angles.size(), 2u);
+    EXPECT_NEAR(flange->angles[1], 6.2 - 8.0 * std::atan(1.0), 1e-12);
+}
+
+TEST(FlangeNewOperator, SupportPointDeviationRoundedToFiveDecimals) {
+    EXPECT_DOUBLE_EQ(HevKrTopFlangeNewOperator::RoundSupportPointDeviation(0.0123456), 0.01235);
+    EXPECT_DOUBLE_EQ(HevKrTopFlangeNewOperator::RoundSupportPointDeviation(0.0123449), 0.01234);
+    EXPECT_DOUBLE_EQ(HevKrTopFlangeNewOperator::RoundSupportPointDeviation(0.0), 0.0);
 }
 
 }  // namespace
