@@ -6,6 +6,7 @@
 #include "kernel/blends/KrxNurbsBlendLaw.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
 
 namespace {
@@ -73,7 +74,16 @@ void HevKrTopFlangeOperator::SetEdgeExtension(bool start, bool end, double start
 bool HevKrTopFlangeOperator::AreDifferent(const HevKrBaseUnknown* a, const HevKrBaseUnknown* b) {
     if (a == b) return false;
     if (a == nullptr || b == nullptr) return true;
-    return !a->IsSame(b);
+    if (a->IsSame(b)) return false;
+    // Topology handles are made afresh by every query: two handles of the
+    // same face or body denote one entity.
+    const auto* cellA = dynamic_cast<const HevKrTopCell*>(a);
+    const auto* objectB = dynamic_cast<const HevKrTopObject*>(b);
+    if (cellA != nullptr && objectB != nullptr) return !cellA->HasSameImpl(objectB);
+    const auto* bodyA = dynamic_cast<const HevKrTopBody*>(a);
+    const auto* bodyB = dynamic_cast<const HevKrTopBody*>(b);
+    if (bodyA != nullptr && bodyB != nullptr) return !bodyA->HasSameImpl(bodyB);
+    return true;
 }
 
 void HevKrTopFlangeOperator::SetApproximation(int order, int orderDefinitionModeIn, double approximationToleranceIn,

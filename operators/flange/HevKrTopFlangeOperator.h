@@ -264,6 +264,10 @@ public:
     // Deletes the transport frame of normal mode 2 (initial tangent and
     // normal).
     void DropTransportFrame();
+    // The normal of normal mode 2 at a curve tangent: the initial normal
+    // carried along by the rotation that takes the less aligned of the two
+    // reference tangents onto the tangent. Creates the frame on first use.
+    Krx3DVector TransportedNormal(const Krx3DVector& tangent);
 
     // ---- inputs and work lists ----
     HevKrRefPtr<HevKrConfig> configuration;
