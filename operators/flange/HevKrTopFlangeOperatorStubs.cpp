@@ -9,15 +9,6 @@
 #include "operators/flange/HevKrTopFlangeOperator.h"
 #include "topology/HevKrTopFace.h"
 
-HevKrTopFlangeOperator::ObjectHolder& HevKrTopFlangeOperator::Run(ObjectHolder& result) {
-    result = nullptr;
-    return result;
-}
-
-bool HevKrTopFlangeOperator::RunStart(HevKrTopFlangeRunState&) { return false; }
-void HevKrTopFlangeOperator::RunMergePieces(HevKrTopFlangeRunState&) {}
-bool HevKrTopFlangeOperator::RunFlangeCurves(HevKrTopFlangeRunState&) { return false; }
-bool HevKrTopFlangeOperator::RunRawData(HevKrTopFlangeRunState&) { return false; }
 bool HevKrTopFlangeOperator::RunFitting(HevKrTopFlangeRunState&) { return false; }
 void HevKrTopFlangeOperator::RunCorners(HevKrTopFlangeRunState&) {}
 void HevKrTopFlangeOperator::RunShaping(HevKrTopFlangeRunState&) {}

@@ -419,9 +419,12 @@ void HevKrTopFlangeSegment::ComputeParameters(int parametrisationMode, bool skip
                 const double p1 = m_FittingParameters[static_cast<std::size_t>(row)];
                 const double mapped = p0 + (p1 - p0) * (k - h) / (m - h);
                 if (mapped > acceptLow && mapped < acceptHigh) {
+                    // The count follows the multiplicity of the next distinct
+                    // knot; a full end knot there would make it negative, which
+                    // no insertion can mean: such a knot gets none.
                     const int nextMultiplicity = knot + 1 < knotCount ? supportKnots.GetMultiplicity(knot + 1) : 0;
                     m_KnotInsertionValues.push_back(mapped);
-                    m_KnotInsertionCounts.push_back(supportKnots.GetOrder() - nextMultiplicity - 1);
+                    m_KnotInsertionCounts.push_back(std::max(0, supportKnots.GetOrder() - nextMultiplicity - 1));
                 }
             }
         }
