@@ -5,6 +5,7 @@
 #pragma once
 
 #include <vector>
+#include <utility>
 
 #include "framework/HevKrBaseUnknown.h"
 
@@ -34,3 +35,12 @@ void MakeCurveBodiesByFitting(const HevKrRefPtr<HevKrTopEdge>& edge, std::vector
 HevKrRefPtr<HevKrTopBody>& RebuildFacesWithInexactTrims(HevKrRefPtr<HevKrTopBody>& out, HevKrJournal* journal,
                                                         HevKrConfig* config, const HevKrRefPtr<HevKrTopBody>& body,
                                                         int mode, double tolerance);
+
+// The parameter direction of the face that a run of (u, v) points on it
+// follows: 0 along v, 1 along u, -1 neither (also for fewer than two points
+// or no face), -2 when more than three points reverse (the first step and
+// the last point against each other). A run of constant u or v (within
+// 0.001) sets `iso`; `side` then receives 0 or 1 when it lies on the start or
+// end side of the face's parameter box (-1 inside).
+int DetectSupportParameterDirection(const std::vector<std::pair<double, double>>& points,
+                                    const HevKrRefPtr<HevKrTopFace>& face, bool* iso = nullptr, int* side = nullptr);

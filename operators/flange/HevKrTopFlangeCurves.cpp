@@ -1,0 +1,607 @@
+// The flange curve made usable before flange points are computed: periodic
+// geometry replaced, the curve cut to the range of the law positions and
+// split into its NURBS pieces with the quality of every joint measured; the
+// part of the curve that lies over the support, the connection and joining
+// of curve ends, and the operator's result values.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "framework/HevKrBaseUnknown.h"
+#include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxLine.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxWire.h"
+#include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/Krx3DVector.h"
+#include "kernel/queries/KrxDistanceQueries.h"
+#include "operators/base/HevKrProjectionTopOperator.h"
+#include "operators/base/HevKrSupportPreparation.h"
+#include "operators/base/HevKrWireBodyUtilities.h"
+#include "operators/flange/HevKrTopFlangeOperator.h"
+#include "operators/profile/HevKrTopTrimWireAtPoint.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFactory.h"
+
+namespace {
+
+// A point counts as on the support within this distance, or when it lies
+// along the support normal at its foot within half a degree.
+constexpr double kFlangeCurvesOnSupportDistance = 0.1;
+constexpr double kFlangeCurvesHalfDegree = 0.00872664626;
+
+// The curve's first derivative and curvature at t.
+void FlangeCurvesTangentAndCurvature(const KrxCurve& curve, double t, Krx3DVector& tangent, double& curvature) {
+    double p[3] = {0.0, 0.0, 0.0};
+    double d1[3] = {0.0, 0.0, 0.0};
+    curve.Evaluate(t, p, d1);
+    tangent = Krx3DVector(d1);
+    curvature = curve.GetCurvature(t);
+}
+
+// Whether the point lies on the support as the projectable range counts it;
+// `distance` receives its distance from the support (-1 when none answers).
+bool FlangeCurvesIsOnSupport(const HevKrTopBody& support, const Krx3DPoint& point, double& distance) {
+    Krx3DPoint foot;
+    Krx3DVector normal;
+    distance = support.ClosestPoint(point, &foot, &normal, 0.0);
+    if (distance < 0.0) {
+        return false;
+    }
+    if (distance <= kFlangeCurvesOnSupportDistance) {
+        return true;
+    }
+    const Krx3DVector away = point - foot;
+    return normal.Length() > 0.0 && away.LineAngleTo(normal) <= kFlangeCurvesHalfDegree;
+}
+
+// The point of the wire where the line along the normal through `point`
+// passes closest; false when the two do not come near each other.
+bool FlangeCurvesPointAlongNormal(KrxWire& wire, const Krx3DPoint& point, const Krx3DVector& normal, double reach,
+                                  Krx3DPoint& onWire) {
+    Krx3DVector n = normal;
+    n.Normalize();
+    if (n.Length() <= 0.0) {
+        return false;
+    }
+    auto line = HevKrMakeRef<KrxLine>(point + n * reach, point - n * reach);
+    KrxWire searchLine(HevKrRefPtr<KrxCurve>(line.Get()));
+    KrxWireContacts contacts;
+    if (WireWireDistance(&searchLine, &wire, contacts, 0.001, false, 0.0, 0.0, kFlangeCurvesHalfDegree) < 0.0 ||
+        contacts.curves2.empty() || contacts.parameters2.empty()) {
+        return false;
+    }
+    wire.EvaluateCurveAt(contacts.parameters2.front(), contacts.curves2.front(), onWire);
+    return true;
+}
+
+}  // namespace
+
+void HevKrTopFlangeOperator::PrepareFlangeCurve(ObjectHolder& prepared) {
+    prepared = nullptr;
+    if (!flangeCurve) {
+        return;
+    }
+    double first = 0.0;
+    double last = 1.0;
+    GetPositionRange(first, last);
+
+    HevKrRefPtr<HevKrTopBody> body(flangeCurve);
+    if (body && body->IsPeriodic()) {
+        HevKrRefPtr<HevKrTopBody> replaced;
+        if (SplitPeriodicFacesAndEdges(body, replaced, true) && replaced) {
+            flangeCurve = ObjectHolder(replaced);
+            body = replaced;
+        }
+    }
+
+    ObjectHolder curve = flangeCurve;
+    if (body && (first > 0.0 || last < 1.0)) {
+        Krx3DPoint firstPoint;
+        Krx3DPoint lastPoint;
+        EvaluateAtRelativePositionOnWire(body, first, firstPoint);
+        EvaluateAtRelativePositionOnWire(body, last, lastPoint);
+        // A failing cut keeps the curve of the step before.
+        if (first > 0.0) {
+            HevKrTopTrimWireAtPoint trim(curve.Get(), firstPoint, false, journal.Get());
+            ObjectHolder cut;
+            if (trim.Execute()) {
+                trim.GetResult(cut);
+            }
+            if (cut) {
+                curve = cut;
+            }
+        }
+        if (last < 1.0) {
+            HevKrTopTrimWireAtPoint trim(curve.Get(), lastPoint, true, journal.Get());
+            ObjectHolder cut;
+            if (trim.Execute()) {
+                trim.GetResult(cut);
+            }
+            if (cut) {
+                curve = cut;
+            }
+        }
+    }
+    prepared = curve;
+}
+
+void HevKrTopFlangeOperator::SplitFlangeCurve(const ObjectHolder& prepared, HevKrRefPtr<KrxWire>& wire,
+                                              CurveList& pieces, int& closedStateOut,
+                                              std::vector<double>& jointAngles,
+                                              std::vector<double>& curvatureJumps) {
+    pieces.clear();
+    jointAngles.clear();
+    curvatureJumps.clear();
+    wire = nullptr;
+    if (!prepared) {
+        return;
+    }
+    HevKrRefPtr<HevKrTopBody> body(prepared);
+    if (!body) {
+        return;
+    }
+    body->GetOrientedEdgeWire(wire);
+    if (!wire) {
+        return;
+    }
+    const bool closed = wire->IsClosed();
+    closedStateOut = closed ? 1 : 0;
+    const int n = wire->GetCurveCount();
+    Krx3DVector endTangent;
+    double endCurvature = 0.0;
+    bool haveEnd = false;
+    for (int i = 0; i <= n; ++i) {
+        if (i == n && !closed) {
+            break;
+        }
+        HevKrRefPtr<KrxCurve> curve;
+        wire->GetCurve(curve, i == n ? 0 : i);
+        if (!curve) {
+            continue;
+        }
+        currentSegmentCurve = curve;
+        if (displayFlangePoints == 3) {
+            curve->DisplayTmp(i - 1, -1, -1, 3, false, false, -1, false);
+        }
+        Krx3DVector startTangent;
+        double startCurvature = 0.0;
+        FlangeCurvesTangentAndCurvature(*curve, curve->GetStartParameter(), startTangent, startCurvature);
+        if (i > 0 && haveEnd) {
+            const double angle = endTangent.AngleTo(startTangent);
+            jointAngles.push_back(angle);
+            baseTangentDeviation = std::max(baseTangentDeviation, angle);
+            const double ks = std::fabs(startCurvature);
+            const double ke = std::fabs(endCurvature);
+            curvatureJumps.push_back(ks > 1e-12 || ke > 1e-12
+                                         ? std::fabs((startCurvature - endCurvature) / (ks + ke))
+                                         : 0.0);
+        }
+        if (i == n) {
+            break;
+        }
+        FlangeCurvesTangentAndCurvature(*curve, curve->GetEndParameter(), endTangent, endCurvature);
+        haveEnd = true;
+        if (curve->GetKind() == KrxCurve::kMonoForm) {
+            pieces.push_back(HevKrRefPtr<KrxNurbsMonoForm>(static_cast<KrxNurbsMonoForm*>(curve.Get())));
+            if (displayFlangePoints == 4) {
+                curve->DisplayTmp(i, -1, -1, 3, false, false, -1, false);
+            }
+        }
+    }
+}
+
+double HevKrTopFlangeOperator::FindSupportFace(const KrxCurve* curve, FaceHolder& face) {
+    face = nullptr;
+    HevKrRefPtr<HevKrTopBody> supportBody(support);
+    if (curve == nullptr || !supportBody) {
+        return 0.0;
+    }
+    Krx3DPoint middle;
+    curve->GetMidPoint(middle);
+    return supportBody->ClosestFace(middle, face);
+}
+
+void HevKrTopFlangeOperator::GetParameterOfPoint(const Krx3DPoint& point, int, double& parameter) {
+    GetRelativePositionOnWire(point, HevKrRefPtr<HevKrTopBody>(flangeCurve), parameter);
+}
+
+void HevKrTopFlangeOperator::GetResultValues(double& fittingDeviationOut, double& internalDeviationOut,
+                                             double& angleDeviationOut, double& normalDeviationOut,
+                                             int& segmentCountOut, int& faceCountOut, int& controlPointCountOut,
+                                             double& baseNormalDeviationOut, double& baseTangentDeviationOut,
+                                             double& targetDeviationOut, int& polygonsNotOkOut,
+                                             double& junctionDeviation1Out, double& flangeAngleDeviationOut,
+                                             double& supportPointDeviationOut) const {
+    fittingDeviationOut = fittingDeviation;
+    internalDeviationOut = internalDeviation;
+    angleDeviationOut = angleDeviation;
+    normalDeviationOut = normalDeviation;
+    segmentCountOut = segmentCount;
+    faceCountOut = faceCount;
+    controlPointCountOut = controlPointCount;
+    baseNormalDeviationOut = baseNormalDeviation;
+    baseTangentDeviationOut = baseTangentDeviation;
+    targetDeviationOut = targetDeviation;
+    polygonsNotOkOut = polygonsNotOk;
+    junctionDeviation1Out = junctionDeviation1;
+    flangeAngleDeviationOut = flangeAngleDeviation;
+    supportPointDeviationOut = supportPointDeviation;
+}
+
+bool HevKrTopFlangeOperator::JoinCurves(HevKrRefPtr<KrxNurbsMonoForm>& first, const KrxNurbsMonoForm* second,
+                                        double, double& joinedLength, double tolerance) {
+    joinedLength = -1.0;
+    if (!first || second == nullptr) {
+        return false;
+    }
+    Krx3DPoint firstStart;
+    Krx3DPoint firstEnd;
+    Krx3DPoint secondStart;
+    Krx3DPoint secondEnd;
+    first->GetEndControlPoints(firstStart, firstEnd);
+    second->GetEndControlPoints(secondStart, secondEnd);
+    if (!(firstEnd.DistanceTo(secondStart) < tolerance)) {
+        return false;
+    }
+    // The join works on copies, so that a failure leaves the first curve as
+    // it was.
+    auto joined = HevKrMakeRef<KrxNurbsMonoForm>(*first);
+    KrxNurbsMonoForm appended(*second);
+    if (joined->GetOrder() < appended.GetOrder()) {
+        joined->ElevateOrder(appended.GetOrder() - joined->GetOrder());
+    } else if (appended.GetOrder() < joined->GetOrder()) {
+        appended.ElevateOrder(joined->GetOrder() - appended.GetOrder());
+    }
+    double junction = 0.0;
+    if (joined->GetOrder() != appended.GetOrder() || joined->Join(appended, junction) == 0) {
+        return false;
+    }
+    first = joined;
+    joinedLength = first->Length(first->GetStartParameter(), first->GetEndParameter(), 0);
+    return true;
+}
+
+bool HevKrTopFlangeOperator::ProjectCurveOnSupport(const ObjectHolder& curve, const ObjectHolder& supportObject,
+                                                   double searchDistance, Krx3DPoint& startPoint,
+                                                   Krx3DPoint& endPoint) {
+    HevKrRefPtr<HevKrTopBody> curveBody(curve);
+    HevKrRefPtr<HevKrTopBody> supportBody(supportObject);
+    if (!curveBody || !supportBody) {
+        return false;
+    }
+    // The normal projection of the curve onto the support.
+    HevKrRefPtr<HevKrProjectionTopOperator> projection;
+    CreateProjectionTopOperator(projection, configuration.Get());
+    if (!projection) {
+        return false;
+    }
+    projection->SetInput(curveBody.Get(), supportBody.Get(), journal.Get());
+    projection->SetProjectionMode(true, true, Krx3DDirection(), false, 0, 4, true);
+    ObjectHolder projected;
+    if (!projection->Run(projected) || !projected) {
+        return false;
+    }
+    HevKrRefPtr<HevKrTopBody> projectedBody(projected);
+    if (!projectedBody || projectedBody->GetNumberOfWires() != 1) {
+        return false;
+    }
+    HevKrRefPtr<KrxWire> projectedWire;
+    projectedBody->GetOrientedEdgeWire(projectedWire);
+    HevKrRefPtr<KrxWire> inputWire;
+    curveBody->GetOrientedEdgeWire(inputWire);
+    if (!projectedWire || !inputWire || projectedWire->GetCurveCount() == 0) {
+        return false;
+    }
+    inputWire->BuildFullParametrisation(false, true);
+
+    const double reach = std::max(0.1, searchDistance);
+    bool foundFace = false;
+    const Krx3DPoint ends[2] = {projectedWire->GetStartPointAndTangent(nullptr),
+                                projectedWire->GetEndPointAndTangent(nullptr)};
+    Krx3DPoint* outputs[2] = {&startPoint, &endPoint};
+    for (int side = 0; side < 2; ++side) {
+        FaceHolder face;
+        std::pair<double, double> uv(0.0, 0.0);
+        if (supportBody->ClosestFace(ends[side], face, &uv) < 0.0 || !face) {
+            continue;
+        }
+        foundFace = true;
+        Krx3DPoint foot;
+        Krx3DVector normal;
+        face->EvaluatePointAndNormal(uv.first, uv.second, foot, normal);
+        Krx3DPoint onCurve;
+        if (FlangeCurvesPointAlongNormal(*inputWire, ends[side], normal, reach, onCurve)) {
+            *outputs[side] = onCurve;
+        } else {
+            // No crossing within the tolerance: the input curve's point
+            // nearest to the projected end.
+            double w = 0.0;
+            inputWire->ClosestParameter(ends[side].GetData(), w);
+            double p[3];
+            inputWire->Evaluate(w, p);
+            *outputs[side] = Krx3DPoint(p);
+        }
+    }
+    return foundFace;
+}
+
+void HevKrTopFlangeOperator::GetProjectableRange(double& first, double& last) {
+    first = 0.0;
+    last = 1.0;
+    HevKrRefPtr<HevKrTopBody> supportBody(support);
+    HevKrRefPtr<HevKrTopBody> curveBody(flangeCurve);
+    if (!supportBody || !curveBody) {
+        return;
+    }
+    HevKrRefPtr<KrxWire> wire;
+    curveBody->GetOrientedEdgeWire(wire);
+    if (!wire) {
+        return;
+    }
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(curveBody.Get());
+
+    bool started = false;
+    bool found = false;
+    bool endSet = false;
+    // The end of the last piece seen on the support: where the range ends
+    // when no piece closes it.
+    bool haveLastOnSupport = false;
+    Krx3DPoint startPoint;
+    Krx3DPoint endPoint;
+    Krx3DPoint lastOnSupport;
+    for (int i = 0; i < wire->GetCurveCount() && !endSet; ++i) {
+        HevKrRefPtr<KrxCurve> piece;
+        wire->GetCurve(piece, i);
+        if (!piece) {
+            continue;
+        }
+        Krx3DPoint pieceStart;
+        Krx3DPoint pieceEnd;
+        piece->GetEndPointsAndTangents(pieceStart, pieceEnd, nullptr, nullptr);
+        if (!started) {
+            startPoint = pieceStart;
+        }
+        double startDistance = -1.0;
+        double endDistance = -1.0;
+        const bool startOn = FlangeCurvesIsOnSupport(*supportBody, pieceStart, startDistance);
+        const bool endOn = FlangeCurvesIsOnSupport(*supportBody, pieceEnd, endDistance);
+        if (startOn && endOn) {
+            started = true;
+            lastOnSupport = pieceEnd;
+            haveLastOnSupport = true;
+            continue;
+        }
+        if (startOn == endOn || !factory) {
+            continue;
+        }
+        HevKrRefPtr<HevKrTopBody> pieceBody = factory->CreateBodyFromCurve(configuration.Get(), piece, false);
+        Krx3DPoint projectedStart;
+        Krx3DPoint projectedEnd;
+        if (!pieceBody || !ProjectCurveOnSupport(ObjectHolder(pieceBody), support,
+                                                 std::max(startDistance, endDistance), projectedStart,
+                                                 projectedEnd)) {
+            continue;
+        }
+        found = true;
+        if (started) {
+            endPoint = projectedEnd;
+            endSet = true;
+        } else {
+            startPoint = projectedStart;
+            started = true;
+            lastOnSupport = projectedEnd;
+            haveLastOnSupport = true;
+        }
+    }
+    if (!found) {
+        return;
+    }
+    if (!endSet) {
+        // The walk did not close the range: it ends where the curve last
+        // lay on the support.
+        endPoint = haveLastOnSupport ? lastOnSupport : wire->GetEndPointAndTangent(nullptr);
+    }
+    GetRelativePositionOnWire(startPoint, curveBody, first);
+    GetRelativePositionOnWire(endPoint, curveBody, last);
+}
+
+void HevKrTopFlangeOperator::ConnectCurveEnds(int mode, int state, KrxNurbsMonoForm& first,
+                                              const Krx3DPoint& endPoint, KrxNurbsMonoForm& second,
+                                              const Krx3DPoint& startPoint, const KrxNurbsMonoForm* neighbourFirst,
+                                              const KrxNurbsMonoForm* neighbourSecond, double targetDistance,
+                                              const Krx3DVector* planeNormalFirst,
+                                              const Krx3DVector* planeNormalLast) {
+    if (mode <= 0) {
+        return;
+    }
+    const KrxNurbsMonoForm firstCopy(first);
+    const KrxNurbsMonoForm secondCopy(second);
+    const bool firstWasOk = first.CheckControlPoints(false, nullptr);
+    const bool secondWasOk = second.CheckControlPoints(false, nullptr);
+    const int na = first.GetNumberOfControlPoints();
+    const int nb = second.GetNumberOfControlPoints();
+
+    if (state == 3) {
+        if (na > 0) {
+            first.SetControlPoint(0, na - 1, endPoint);
+        }
+        if (nb > 0) {
+            second.SetControlPoint(0, 0, startPoint);
+        }
+    } else if (na >= 2 && nb >= 2) {
+        double lambda = 0.5;
+        if (targetDistance > 0.0 && neighbourFirst != nullptr && mode == 3 &&
+            neighbourFirst->GetNumberOfControlPoints() > 0) {
+            Krx3DPoint reference;
+            neighbourFirst->GetControlPoint(0, neighbourFirst->GetNumberOfControlPoints() - 1, reference);
+            const Krx3DPoint middle = endPoint * 0.5 + startPoint * 0.5;
+            const double errorA = std::fabs(reference.DistanceTo(endPoint) - targetDistance);
+            const double errorB = std::fabs(reference.DistanceTo(startPoint) - targetDistance);
+            const double errorM = std::fabs(reference.DistanceTo(middle) - targetDistance);
+            if (errorA < errorB && errorA < errorM) {
+                lambda = 0.0;
+            } else if (errorB < errorA && errorB < errorM) {
+                lambda = 1.0;
+            }
+        }
+        const Krx3DPoint common = endPoint * (1.0 - lambda) + startPoint * lambda;
+
+        // Spreads the move of one curve's end over its inner control points;
+        // `atEnd` walks the curve from its last control point.
+        auto spread = [&](KrxNurbsMonoForm& curve, const Krx3DPoint& endTarget, bool atEnd,
+                          const KrxNurbsMonoForm* neighbour, const Krx3DVector* planeNormal) {
+            const int n = curve.GetNumberOfControlPoints();
+            auto index = [&](int k) { return atEnd ? n - 1 - k : k; };
+            Krx3DPoint previousEnd;
+            curve.GetControlPoint(0, index(0), previousEnd);
+            curve.SetControlPoint(0, index(0), endTarget);
+            const Krx3DPoint reference = mode == 3 ? previousEnd : endTarget;
+            const Krx3DVector move = common - reference;
+            if (mode == 3 && neighbour != nullptr && neighbour->GetNumberOfControlPoints() == n) {
+                const double w = curve.ControlPolygonLength(0, -1, -1);
+                if (w <= 0.0) {
+                    return;
+                }
+                Krx3DPoint neighbourEnd;
+                Krx3DPoint curveEnd;
+                neighbour->GetControlPoint(0, index(0), neighbourEnd);
+                curve.GetControlPoint(0, index(0), curveEnd);
+                const Krx3DVector across = curveEnd - neighbourEnd;
+                double walked = 0.0;
+                Krx3DPoint before = curveEnd;
+                for (int k = 1; k <= n - 2; ++k) {
+                    Krx3DPoint p;
+                    curve.GetControlPoint(0, index(k), p);
+                    walked += p.DistanceTo(before);
+                    before = p;
+                    Krx3DPoint q;
+                    neighbour->GetControlPoint(0, index(k), q);
+                    Krx3DVector direction = p - q;
+                    direction.Normalize();
+                    double f = move.Length();
+                    if (move.Dot(across) < 0.0) {
+                        f = -f;
+                    }
+                    Krx3DPoint moved = p + direction * (f * (w - walked) / w);
+                    if (k == 1 && planeNormal != nullptr && planeNormal->Length() > 0.0) {
+                        Krx3DVector unit = *planeNormal;
+                        unit.Normalize();
+                        moved = moved - unit * (moved - neighbourEnd).Dot(unit);
+                    }
+                    curve.SetControlPoint(0, index(k), moved);
+                }
+            } else {
+                // Straight spread over the inner control points, walking the
+                // polygon from the second control point to the end.
+                const double g = atEnd ? curve.ControlPolygonLength(0, 1, n - 1) : curve.ControlPolygonLength(0, 0, n - 2);
+                if (g <= 0.0) {
+                    return;
+                }
+                double walked = 0.0;
+                Krx3DPoint before;
+                curve.GetControlPoint(0, index(0), before);
+                for (int k = 1; k <= n - 3; ++k) {
+                    Krx3DPoint p;
+                    curve.GetControlPoint(0, index(k), p);
+                    walked += p.DistanceTo(before);
+                    before = p;
+                    curve.SetControlPoint(0, index(k), p + move * ((g - walked) / g));
+                }
+            }
+        };
+        spread(first, endPoint, true, neighbourFirst, planeNormalFirst);
+        spread(second, startPoint, false, neighbourSecond, planeNormalLast);
+        first.SetControlPoint(0, na - 1, common);
+        second.SetControlPoint(0, 0, common);
+    }
+
+    const bool firstOk = first.CheckControlPoints(false, nullptr);
+    const bool secondOk = second.CheckControlPoints(false, nullptr);
+    if ((!firstOk && firstWasOk) || (!secondOk && secondWasOk)) {
+        first.CopyFrom(firstCopy);
+        second.CopyFrom(secondCopy);
+    }
+}
+
+void HevKrTopFlangeOperator::ConnectWireEnds(int mode, int state, int& firstBegin, int& firstEnd,
+                                             KrxWire& firstWire, const Krx3DPoint& endPoint, int& secondBegin,
+                                             int& secondEnd, KrxWire& secondWire, const Krx3DPoint& startPoint) {
+    if (mode <= 0) {
+        return;
+    }
+    const int n1 = firstWire.GetCurveCount();
+    const int n2 = secondWire.GetCurveCount();
+    firstBegin = std::max(0, firstBegin);
+    secondBegin = std::max(0, secondBegin);
+    firstEnd = std::min(firstEnd, n1 - 1);
+    secondEnd = std::min(secondEnd, n2 - 1);
+    if (firstBegin > firstEnd || secondBegin > secondEnd) {
+        return;
+    }
+    // The curves of both ranges as NURBS curves (others are left alone).
+    auto formsOf = [](KrxWire& wire, int begin, int end) {
+        std::vector<KrxNurbsMonoForm*> forms;
+        for (int i = begin; i <= end; ++i) {
+            KrxCurve* curve = wire.GetCurves()[static_cast<std::size_t>(i)];
+            if (curve != nullptr && curve->GetKind() == KrxCurve::kMonoForm) {
+                forms.push_back(static_cast<KrxNurbsMonoForm*>(curve));
+            }
+        }
+        return forms;
+    };
+    std::vector<KrxNurbsMonoForm*> firstForms = formsOf(firstWire, firstBegin, firstEnd);
+    std::vector<KrxNurbsMonoForm*> secondForms = formsOf(secondWire, secondBegin, secondEnd);
+    if (firstForms.empty() || secondForms.empty()) {
+        return;
+    }
+    std::vector<KrxNurbsMonoForm> firstCopies;
+    std::vector<KrxNurbsMonoForm> secondCopies;
+    for (KrxNurbsMonoForm* form : firstForms) firstCopies.emplace_back(*form);
+    for (KrxNurbsMonoForm* form : secondForms) secondCopies.emplace_back(*form);
+    KrxNurbsMonoForm& lastOfFirst = *firstForms.back();
+    KrxNurbsMonoForm& firstOfSecond = *secondForms.front();
+    const bool lastWasOk = lastOfFirst.CheckControlPoints(false, nullptr);
+    const bool firstWasOk = firstOfSecond.CheckControlPoints(false, nullptr);
+
+    if (state == 3) {
+        lastOfFirst.SetControlPoint(0, lastOfFirst.GetNumberOfControlPoints() - 1, endPoint);
+        firstOfSecond.SetControlPoint(0, 0, startPoint);
+    } else {
+        const Krx3DPoint middle = endPoint * 0.5 + startPoint * 0.5;
+        // Every control point of a range moves by the end's move, weighted
+        // down linearly with the polygon length walked from the moved end.
+        auto spread = [](std::vector<KrxNurbsMonoForm*>& forms, const Krx3DVector& move, bool fromEnd) {
+            double total = 0.0;
+            for (KrxNurbsMonoForm* form : forms) total += form->ControlPolygonLength(0, -1, -1);
+            if (total <= 0.0) {
+                return;
+            }
+            double walked = 0.0;
+            bool haveBefore = false;
+            Krx3DPoint before;
+            const int count = static_cast<int>(forms.size());
+            for (int c = 0; c < count; ++c) {
+                KrxNurbsMonoForm& form = *forms[static_cast<std::size_t>(fromEnd ? count - 1 - c : c)];
+                const int n = form.GetNumberOfControlPoints();
+                for (int k = 0; k < n; ++k) {
+                    const int index = fromEnd ? n - 1 - k : k;
+                    Krx3DPoint p;
+                    form.GetControlPoint(0, index, p);
+                    if (haveBefore) walked += p.DistanceTo(before);
+                    before = p;
+                    haveBefore = true;
+                    form.SetControlPoint(0, index, p + move * (std::max(0.0, total - walked) / total));
+                }
+            }
+        };
+        spread(firstForms, middle - endPoint, true);
+        spread(secondForms, middle - startPoint, false);
+    }
+    if ((!lastOfFirst.CheckControlPoints(false, nullptr) && lastWasOk) ||
+        (!firstOfSecond.CheckControlPoints(false, nullptr) && firstWasOk)) {
+        for (std::size_t i = 0; i < firstForms.size(); ++i) firstForms[i]->CopyFrom(firstCopies[i]);
+        for (std::size_t i = 0; i < secondForms.size(); ++i) secondForms[i]->CopyFrom(secondCopies[i]);
+    }
+}
