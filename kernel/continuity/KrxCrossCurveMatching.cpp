@@ -1,0 +1,235 @@
+#include "kernel/continuity/KrxCrossCurveMatching.h"
+
+#include "kernel/continuity/KrxCurveStartMatching.h"
+#include "kernel/continuity/KrxEndControlPoints.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/primitives/Krx2D.h"
+#include "kernel/primitives/Krx3DLine.h"
+#include "kernel/primitives/KrxMatPlane.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+
+#include <vector>
+
+namespace {
+
+// The surface parameters of the point at t along the side.
+void CrossCurveSidePoint(const KrxNurbsDiPar& surface, int side, double t, double uv[2]) {
+    switch (side) {
+    case 0:
+        uv[0] = surface.GetStartU();
+        uv[1] = t;
+        break;
+    case 1:
+        uv[0] = t;
+        uv[1] = surface.GetStartV();
+        break;
+    case 2:
+        uv[0] = t;
+        uv[1] = surface.GetEndV();
+        break;
+    default:
+        uv[0] = surface.GetEndU();
+        uv[1] = t;
+        break;
+    }
+}
+
+bool CrossCurveValidSide(int side) { return side >= 0 && side <= 3; }
+
+// The point where the line through `point` along `direction` meets the plane
+// (origin, normal); the point itself when the line runs parallel to it.
+Krx3DPoint CrossCurveLineOnPlane(const Krx3DPoint& point, const Krx3DVector& direction, const Krx3DPoint& origin,
+                                 const Krx3DVector& normal) {
+    const double along = normal.Dot(direction);
+    if (along == 0.0) {
+        return point;
+    }
+    const double s = normal.Dot(origin - point) / along;
+    return point + direction * s;
+}
+
+// Orthogonal projection onto the plane (origin, normal); normal of any
+// length, the point itself for a zero normal.
+Krx3DPoint CrossCurveProjectOnPlane(const Krx3DPoint& point, const Krx3DPoint& origin, const Krx3DVector& normal) {
+    const double nn = normal.SquaredLength();
+    if (nn == 0.0) {
+        return point;
+    }
+    return point - normal * (normal.Dot(point - origin) / nn);
+}
+
+}  // namespace
+
+HevKrRefPtr<KrxNurbsMonoForm> CrossCurveAtSide(double t, const KrxNurbsDiPar* surface, int side,
+                                               Krx3DVector* boundaryTangent, Krx3DVector* secondDerivative) {
+    if (surface == nullptr || !CrossCurveValidSide(side)) {
+        return nullptr;
+    }
+    const bool alongV = side == 1 || side == 2;
+    HevKrRefPtr<KrxNurbsMonoForm> curve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(surface->GetIsoCurve(t, alongV));
+    if (curve.IsNull()) {
+        return nullptr;
+    }
+    if (side == 2 || side == 3) {
+        curve->Reverse();
+    }
+    double uv[2];
+    CrossCurveSidePoint(*surface, side, t, uv);
+    std::vector<double> S, Su, Sv, Suu, Suv, Svv;
+    surface->EvaluateUpToSecond(uv, S, Su, Sv, Suu, Suv, Svv);
+    if (Su.size() < 3) {
+        return curve;
+    }
+    const Krx3DVector su(Su.data()), sv(Sv.data());
+    if (boundaryTangent != nullptr) {
+        switch (side) {
+        case 0: *boundaryTangent = sv; break;
+        case 1: *boundaryTangent = -su; break;
+        case 2: *boundaryTangent = su; break;
+        default: *boundaryTangent = -sv; break;
+        }
+    }
+    if (secondDerivative != nullptr) {
+        *secondDerivative = alongV ? Krx3DVector(Suu.data()) : Krx3DVector(Svv.data());
+    }
+    return curve;
+}
+
+void MatchCrossCurve(const bool flags[4], int mode, int propagationKind, KrxNurbsMonoForm* crossCurve,
+                     const Krx3DVector& boundaryTangent, const Krx3DPoint& P, Krx3DVector& N,
+                     const Krx3DVector& /*referenceCrossDerivative*/, double kappa, double kappaPrime,
+                     const Krx3DVector* moveDirection, bool greville) {
+    if (crossCurve == nullptr || flags == nullptr || crossCurve->GetNumberOfControlPoints() < 2) {
+        return;
+    }
+    const int n = crossCurve->GetNumberOfControlPoints();
+    const int order = crossCurve->GetOrder();
+    const bool rigid = propagationKind == 2;
+    const auto place = [&](int index, const Krx3DPoint& target) {
+        if (mode >= 0) {
+            PropagateControlPointMove(crossCurve, index, target, mode, greville, rigid);
+        }
+        SetCartesianControlPoint(*crossCurve, index, target);
+    };
+
+    Krx3DPoint P0;
+    if (flags[0]) {
+        place(0, P);
+        P0 = P;
+    } else {
+        GetCartesianControlPoint(*crossCurve, 0, P0);
+    }
+
+    Krx3DPoint Q1;
+    GetCartesianControlPoint(*crossCurve, 1, Q1);
+    const Krx3DPoint Q1new = moveDirection != nullptr ? CrossCurveLineOnPlane(Q1, *moveDirection, P0, N)
+                                                      : CrossCurveProjectOnPlane(Q1, P0, N);
+    if (flags[1]) {
+        place(1, Q1new);
+    }
+
+    Krx3DPoint Q2new;
+    if (n > 2) {
+        GetCartesianControlPoint(*crossCurve, 2, Q2new);
+    }
+    if (flags[2] && order > 2 && n > 2) {
+        const double h = (Q1new - P0).SquaredLength() * kappa * (order - 1) / (order - 2);
+        const Krx3DPoint raised = P0 + N * h;
+        Krx3DPoint Q2 = Q2new;
+        Q2new = moveDirection != nullptr ? CrossCurveLineOnPlane(Q2, *moveDirection, raised, N)
+                                         : CrossCurveProjectOnPlane(Q2, P0, N) + N * h;
+        place(2, Q2new);
+    }
+
+    if (flags[2] && flags[3] && order > 3 && n > 3) {
+        const double k = crossCurve->CurvatureAt(crossCurve->GetStartParameter(), 0);
+        if (k * kappa < 0.0) {
+            N = -N;
+            kappaPrime = -kappaPrime;
+        }
+        Krx3DPoint Q3new;
+        GetCartesianControlPoint(*crossCurve, 3, Q3new);
+        PlaceCurvatureDerivativeControlPointInPlane(N, boundaryTangent, kappaPrime, order, P0, Q1new, Q2new, Q3new,
+                                                    moveDirection);
+        place(3, Q3new);
+    }
+}
+
+void MatchCrossCurveCurvatureDerivative(int mode, KrxNurbsMonoForm* crossCurve, const Krx3DVector& boundaryTangent,
+                                        Krx3DVector& N, double kappa, double kappaPrime, int planar) {
+    if (crossCurve == nullptr || crossCurve->GetOrder() < 4 || crossCurve->GetNumberOfControlPoints() < 4) {
+        return;
+    }
+    Krx3DPoint Q0, Q1, Q2, Q3;
+    GetCartesianControlPoint(*crossCurve, 0, Q0);
+    GetCartesianControlPoint(*crossCurve, 1, Q1);
+    GetCartesianControlPoint(*crossCurve, 2, Q2);
+    GetCartesianControlPoint(*crossCurve, 3, Q3);
+    const double k = crossCurve->CurvatureAt(crossCurve->GetStartParameter(), 0);
+    if (k * kappa < 0.0) {
+        N = -N;
+        kappaPrime = -kappaPrime;
+    }
+    if (planar > 0) {
+        const Krx3DVector planeNormal = N.Cross(Q1 - Q0);
+        Q3 = CrossCurveProjectOnPlane(Q3, Q0, planeNormal);
+    }
+    PlaceCurvatureDerivativeControlPointInPlane(N, boundaryTangent, kappaPrime, crossCurve->GetOrder(), Q0, Q1, Q2,
+                                                Q3, nullptr);
+    if (mode >= 0) {
+        PropagateControlPointMove(crossCurve, 3, Q3, mode, false, false);
+    }
+    SetCartesianControlPoint(*crossCurve, 3, Q3);
+}
+
+HevKrRefPtr<KrxKnotVector> CrossKnotVectorForSide(const KrxNurbsDiPar* surface, int side) {
+    if (surface == nullptr || !CrossCurveValidSide(side)) {
+        return nullptr;
+    }
+    if (side == 1 || side == 2) {
+        return HevKrRefPtr<KrxKnotVector>::Adopt(new KrxKnotVector(surface->GetKnotVectorV(), side == 2));
+    }
+    return HevKrRefPtr<KrxKnotVector>::Adopt(new KrxKnotVector(surface->GetKnotVectorU(), side == 3));
+}
+
+void RestoreSideOrientation(KrxNurbsDiPar* surface, int side) {
+    if (surface == nullptr) {
+        return;
+    }
+    switch (side) {
+    case 0:
+        surface->SwapUV();
+        break;
+    case 2:
+        surface->ReverseV();
+        break;
+    case 3:
+        surface->SwapUV();
+        surface->ReverseU();
+        break;
+    default:
+        break;
+    }
+}
+
+double NormalCurvatureAcrossSide(double t, const KrxNurbsDiPar* surface, int side, Krx3DVector* normal) {
+    if (surface == nullptr || !CrossCurveValidSide(side)) {
+        return 0.0;
+    }
+    double uv[2];
+    CrossCurveSidePoint(*surface, side, t, uv);
+    const Krx2DVector direction = (side == 0 || side == 3) ? Krx2DVector(1.0, 0.0) : Krx2DVector(0.0, 1.0);
+    const double kappa = surface->NormalCurvatureInDirection(uv, direction);
+    if (normal != nullptr) {
+        Krx3DPoint point;
+        surface->EvaluatePointNormalTo(uv, point, *normal);
+    }
+    return kappa;
+}
+
+void ApplySectionContinuity(int continuity, int blendOption, KrxNurbsMonoForm* section, const Krx3DPoint& P,
+                            Krx3DVector& n, const Krx3DVector& t, double kappa, double kappaPrime, bool greville,
+                            bool keepCurvature) {
+    MatchNurbsCurveStart(continuity, blendOption, section, P, n, t, kappa, kappaPrime, greville, keepCurvature);
+}
