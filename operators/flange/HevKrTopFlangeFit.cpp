@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "framework/HevKrNumberText.h"
 #include "framework/HevKrTimer.h"
 #include "kernel/continuity/KrxNDiParsC0ToG1.h"
 #include "kernel/curves/KrxKnotVector.h"
@@ -21,6 +22,7 @@
 #include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/flange/HevKrRadiusOverCrowning.h"
+#include "operators/flange/HevKrTopFlangeRunState.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
 
@@ -291,7 +293,7 @@ void HevKrFlangeFitAll(HevKrTopFlangeOperator& op, HevKrTopFlangeFitData& data) 
             continue;
         }
         if (op.timer) {
-            std::printf("    Befor Fitting of Segment: %d  Npts: %d   : %10.5f \n", static_cast<int>(s) + 1,
+            HevKrFprintfC(stdout, "    Befor Fitting of Segment: %d  Npts: %d   : %10.5f \n", static_cast<int>(s) + 1,
                         static_cast<int>(segment->GetRows().size() / 6), op.timer->GetElapsedSeconds());
         }
         static const std::vector<double> kNoJoints;
@@ -937,4 +939,59 @@ void HevKrTopFlangeOperator::ConnectSegmentEnds(int& closedStateInOut, double& l
     }
     ConnectCurveEnds(cornerMode, closedStateInOut, *firstEdge, endPoint, *secondEdge, startPoint, firstBase,
                      secondBase, sectionLength, firstSectionDirection, secondSectionDirection);
+}
+
+// ---------------------------------------------------------------- the run's phases 5 to 8
+
+namespace {
+
+// The run's state as the steps read it, and back.
+HevKrTopFlangeFitData FlangeFitDataFromState(const HevKrTopFlangeRunState& state) {
+    HevKrTopFlangeFitData data;
+    data.segments = state.segments;
+    data.jointPositions = state.jointPositions;
+    data.jointAngles = state.jointAngles;
+    data.preparedCurve = state.preparedCurve;
+    data.assemblyTolerance = state.assemblyTolerance;
+    data.surfaces = state.surfaces;
+    data.surfaceSegments = state.surfaceSegments;
+    data.referenceSurfaces = state.referenceSurfaces;
+    data.secondSideSurfaces = state.secondSurfaces;
+    data.bodies = state.bodies;
+    return data;
+}
+
+void FlangeFitDataToState(const HevKrTopFlangeFitData& data, HevKrTopFlangeRunState& state) {
+    state.surfaces = data.surfaces;
+    state.surfaceSegments = data.surfaceSegments;
+    state.referenceSurfaces = data.referenceSurfaces;
+    state.secondSurfaces = data.secondSideSurfaces;
+    state.bodies = data.bodies;
+}
+
+}  // namespace
+
+bool HevKrTopFlangeOperator::RunFitting(HevKrTopFlangeRunState& state) {
+    HevKrTopFlangeFitData data = FlangeFitDataFromState(state);
+    HevKrFlangeFitAll(*this, data);
+    FlangeFitDataToState(data, state);
+    return true;
+}
+
+void HevKrTopFlangeOperator::RunCorners(HevKrTopFlangeRunState& state) {
+    HevKrTopFlangeFitData data = FlangeFitDataFromState(state);
+    HevKrFlangeCorners(*this, data);
+    FlangeFitDataToState(data, state);
+}
+
+void HevKrTopFlangeOperator::RunShaping(HevKrTopFlangeRunState& state) {
+    HevKrTopFlangeFitData data = FlangeFitDataFromState(state);
+    HevKrFlangeShape(*this, data);
+    FlangeFitDataToState(data, state);
+}
+
+void HevKrTopFlangeOperator::RunAssembly(HevKrTopFlangeRunState& state, ObjectHolder& result) {
+    HevKrTopFlangeFitData data = FlangeFitDataFromState(state);
+    HevKrFlangeAssemble(*this, data, result);
+    FlangeFitDataToState(data, state);
 }

@@ -9,11 +9,6 @@
 #include "operators/flange/HevKrTopFlangeOperator.h"
 #include "topology/HevKrTopFace.h"
 
-bool HevKrTopFlangeOperator::RunFitting(HevKrTopFlangeRunState&) { return false; }
-void HevKrTopFlangeOperator::RunCorners(HevKrTopFlangeRunState&) {}
-void HevKrTopFlangeOperator::RunShaping(HevKrTopFlangeRunState&) {}
-void HevKrTopFlangeOperator::RunAssembly(HevKrTopFlangeRunState&, ObjectHolder& result) { result = nullptr; }
-
 
 void HevKrTopFlangeOperator::TrimCrossingBoundaries(const HevKrRefPtr<KrxWire>&, int, int, double,
                                                     const HevKrRefPtr<KrxWire>&, int, int, double, SurfaceList&) {}
