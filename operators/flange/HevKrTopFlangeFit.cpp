@@ -23,6 +23,7 @@
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/flange/HevKrRadiusOverCrowning.h"
 #include "operators/flange/HevKrTopFlangeRunState.h"
+#include "operators/surfaces/HevKrMatchingOperator.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
 
@@ -541,6 +542,42 @@ void FlangeFitMeasurePair(const KrxNurbsDiPar& a, const KrxNurbsDiPar& b, double
     a.MeasurePairDeviations(b, position, angle, curvature, endAngle1, endAngle2);
 }
 
+// The surface made to meet the support along its base row with the
+// operator's continuity (V order raised first for curvature continuity);
+// empty when the matching does not succeed.
+HevKrRefPtr<KrxNurbsDiPar> FlangeFitMatchToSupport(const HevKrTopFlangeOperator& op, const KrxNurbsDiPar& surface) {
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(op.support.Get());
+    if (!factory) {
+        return nullptr;
+    }
+    auto work = HevKrMakeRef<KrxNurbsDiPar>(surface);
+    if (work->GetOrderV() == 2 && op.continuity >= 2) {
+        work->ElevateOrderV(op.continuity - 1);
+    }
+    HevKrRefPtr<HevKrTopBody> surfaceBody = factory->CreateBodyFromSurface(op.configuration.Get(), work, 1);
+    HevKrRefPtr<KrxCurve> base = HevKrRefPtr<KrxCurve>::Adopt(work->GetIsoCurve(work->GetStartV(), false));
+    HevKrRefPtr<HevKrTopBody> baseBody =
+        base ? factory->CreateBodyFromCurve(op.configuration.Get(), base, false) : nullptr;
+    if (!surfaceBody || !baseBody) {
+        return nullptr;
+    }
+    HevKrRefPtr<HevKrMatchingOperator> matching = CreateMatchingOperator(op.configuration.Get());
+    if (!matching) {
+        return nullptr;
+    }
+    matching->SetInput(baseBody.Get(), surfaceBody.Get(), nullptr, op.support.Get());
+    matching->Continuity = op.continuity;
+    matching->MatchMaxContinuity = false;
+    matching->ParamFlag = 0;
+    matching->SetInside(true, matching->InsideMode, matching->InsideExtrapolate, matching->InsideRefine, nullptr);
+    matching->PlaneMatchingActivated = false;
+    matching->PlaneMatchAngle = 0.0;
+    if (!matching->Run()) {
+        return nullptr;
+    }
+    return matching->GetResult();
+}
+
 }  // namespace
 
 void HevKrFlangeShape(HevKrTopFlangeOperator& op, HevKrTopFlangeFitData& data) {
@@ -604,8 +641,18 @@ void HevKrFlangeShape(HevKrTopFlangeOperator& op, HevKrTopFlangeFitData& data) {
             }
         }
     }
-    // 5. Continuity to the support goes through the edge matching (built
-    // with the matching operator); until then the strip keeps its fit.
+    // 5. Continuity to the support.
+    if (op.support && op.continuity > 0) {
+        for (auto& s : surfaces) {
+            if (!s) {
+                continue;
+            }
+            HevKrRefPtr<KrxNurbsDiPar> matched = FlangeFitMatchToSupport(op, *s);
+            if (matched) {
+                s = matched;
+            }
+        }
+    }
 
     // 6. Overcrowning.
     const bool crown = (op.overcrowningLength1 != 0.0 || op.overcrowningLength2 != 0.0) &&
@@ -930,12 +977,6 @@ void HevKrTopFlangeOperator::ConnectSegmentEnds(int& closedStateInOut, double& l
             endPoint = closest1;
             startPoint = closest2;
         }
-    }
-    if (cornerMode <= 1) {
-        // Parallel legs or ends already close: both go to their midpoint.
-        const Krx3DPoint middle = (endPoint + startPoint) * 0.5;
-        endPoint = middle;
-        startPoint = middle;
     }
     ConnectCurveEnds(cornerMode, closedStateInOut, *firstEdge, endPoint, *secondEdge, startPoint, firstBase,
                      secondBase, sectionLength, firstSectionDirection, secondSectionDirection);
