@@ -479,8 +479,16 @@ bool HevKrTopFlangeOperator::RunFlangeCurves(HevKrTopFlangeRunState& state) {
         if (curve) total += FlangeComputePieceLength(*curve);
         segmentLengths.push_back(total);
     }
+    // The sections read the law at their positions: the law spans what those
+    // positions measure. After edge-curve passes that is the edge curves'
+    // length; a law of one pass has its positions along the flange curve,
+    // and a law over the edge curves would be read short of its end.
+    double measured = 0.0;
+    for (const auto& positions : state.rawLengths) {
+        if (!positions.empty()) measured = std::max(measured, positions.back());
+    }
     law.reset();
-    BuildLaw(total, &state.relativePositions);
+    BuildLaw(measured > 0.0 ? measured : total, &state.relativePositions);
     polygonsNotOk = 0;
     flangeAngleDeviation = 0.0;
     supportPointDeviation = 0.0;
@@ -591,7 +599,9 @@ void FlangeComputeJoinEdgeTangents(HevKrTopFlangeOperator& op, const FlangeCompu
     if (n1.Dot(n2) < 0.0) {
         n2 = -n2;
     }
-    const Krx3DVector mean = n1 * 0.5 + n2 * 0.5;
+    // The plane normal to the mean: the mean made unit, so that projecting
+    // keeps the in-plane part of a derivative as it is.
+    const Krx3DVector mean = FlangeComputeUnit(n1 * 0.5 + n2 * 0.5);
     const Krx3DVector d1(edgeEnd[0], edgeEnd[1], edgeEnd[2]);
     const Krx3DVector d2(edgeStart[0], edgeStart[1], edgeStart[2]);
     const auto planeAngle = [&](double s, const Krx3DVector& v, const Krx3DVector& w) {
