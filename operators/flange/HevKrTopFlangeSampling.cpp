@@ -131,7 +131,11 @@ int HevKrTopFlangeOperator::ComputeSampleParameters(const KrxNurbsMonoForm& piec
             before = p;
         }
     } else {
-        for (double t : parameters) lengths.push_back(s + lengthOp.Length(f, t));
+        // Lengths summed span by span between consecutive samples.
+        lengths.push_back(s + lengthOp.Length(f, parameters[0]));
+        for (std::size_t i = 1; i < parameters.size(); ++i) {
+            lengths.push_back(lengths.back() + lengthOp.Length(parameters[i - 1], parameters[i]));
+        }
 
         auto insertAt = [&](std::size_t k, double t) {
             parameters.insert(parameters.begin() + static_cast<std::ptrdiff_t>(k), t);

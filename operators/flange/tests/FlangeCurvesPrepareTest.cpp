@@ -8,13 +8,18 @@
 
 #include "kernel/curves/KrxWire.h"
 #include "operators/flange/tests/FlangeCurvesTestSupport.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "topology/HevKrBrepConstruction.h"
+#include "topology/HevKrONObjectBridges.h"
 #include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopBodyImpl.h"
+#include "topology/HevKrTopFactoryImpl.h"
 
 using namespace FlangeCurvesTestSupport;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kFlangeCurvesPi = 3.14159265358979323846;
 
 // Curvature at t from three close points (the circle through them).
 double ThreePointCurvature(const KrxCurve& curve, double t, double h) {
@@ -37,10 +42,10 @@ TEST(FlangeCurvesSplit, JointAnglesAndCurvatureJumpsOfAChain) {
     ASSERT_NEAR(ThreePointCurvature(*first, 1.0 - 1e-4, 1e-4), 0.1, 1e-3);
     ASSERT_NEAR(ThreePointCurvature(*second, 1e-4, 1e-4), 0.3, 1e-3);
     // A third piece leaving at 30 degrees with curvature 0.
-    auto third = Bezier({{3.0, 1.0, 0.0}, {3.0 + 2.0 * std::cos(kPi / 3.0), 1.0 + 2.0 * std::sin(kPi / 3.0), 0.0}});
+    auto third = Bezier({{3.0, 1.0, 0.0}, {3.0 + 2.0 * std::cos(kFlangeCurvesPi / 3.0), 1.0 + 2.0 * std::sin(kFlangeCurvesPi / 3.0), 0.0}});
     // The joint of second and third: the second's end tangent is (1, 0.55)
     // (its last leg), the third's direction 60 degrees from +x.
-    const double expectedAngle = Krx3DVector(1.0, 0.55, 0.0).AngleTo(Krx3DVector(std::cos(kPi / 3.0), std::sin(kPi / 3.0), 0.0));
+    const double expectedAngle = Krx3DVector(1.0, 0.55, 0.0).AngleTo(Krx3DVector(std::cos(kFlangeCurvesPi / 3.0), std::sin(kFlangeCurvesPi / 3.0), 0.0));
 
     ClosedFormFlange op;
     HevKrRefPtr<HevKrTopObject> chain(ChainBody({first, second, third}));
@@ -81,7 +86,7 @@ TEST(FlangeCurvesSplit, AClosedChainMeasuresTheJointBackToItsStart) {
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(pieces.size(), 4u);
     ASSERT_EQ(angles.size(), 4u);
-    for (double a : angles) EXPECT_NEAR(a, kPi / 2.0, 1e-9);
+    for (double a : angles) EXPECT_NEAR(a, kFlangeCurvesPi / 2.0, 1e-9);
 }
 
 TEST(FlangeCurvesSplit, NothingWithoutACurve) {
@@ -231,6 +236,63 @@ TEST(FlangeCurvesResults, TheFourteenValuesInTheirOrder) {
     EXPECT_EQ(n[1], 6);
     EXPECT_EQ(n[2], 7);
     EXPECT_EQ(n[3], 11);
+}
+
+}  // namespace
+
+namespace {
+
+// A closed periodic quadratic ring of radius about 2 about the z axis as a
+// curve body.
+HevKrRefPtr<HevKrTopBody> PeriodicRingCurve() {
+    auto* c = new ON_NurbsCurve(3, false, 3, 6);
+    for (int i = 0; i < 7; ++i) c->SetKnot(i, static_cast<double>(i));
+    const ON_3dPoint ring[4] = {{2, 0, 0}, {0, 2, 0}, {-2, 0, 0}, {0, -2, 0}};
+    for (int i = 0; i < 6; ++i) c->SetCV(i, ring[i % 4]);
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(nullptr);
+    HevKrRefPtr<HevKrTopBodyImpl> impl;
+    CreateBodyImplFromHolder(factory->GetImpl(), impl, GeometryRef<ON_Curve>::Owning(c));
+    return factory->WrapBody(impl.Get());
+}
+
+TEST(FlangeCurvesPrepare, APeriodicClosedCurveIsMadeNonPeriodicBeforeItIsSplit) {
+    HevKrRefPtr<HevKrTopBody> ring = PeriodicRingCurve();
+    ASSERT_TRUE(ring);
+    ASSERT_TRUE(ring->IsPeriodic());
+    ClosedFormFlange op;
+    op.flangeCurve = HevKrRefPtr<HevKrTopObject>(ring);
+    HevKrRefPtr<HevKrTopObject> prepared;
+    op.PrepareFlangeCurve(prepared);
+    HevKrRefPtr<HevKrTopBody> body(prepared);
+    ASSERT_TRUE(body);
+    EXPECT_FALSE(body->IsPeriodic());
+    // The input handle held by the caller is untouched.
+    EXPECT_TRUE(ring->IsPeriodic());
+
+    HevKrRefPtr<KrxWire> wire;
+    HevKrTopFlangeOperator::CurveList pieces;
+    int closed = -1;
+    std::vector<double> angles;
+    std::vector<double> jumps;
+    op.SplitFlangeCurve(prepared, wire, pieces, closed, angles, jumps);
+    ASSERT_TRUE(wire);
+    EXPECT_EQ(closed, 1);
+    ASSERT_GE(pieces.size(), 2u);
+    // One joint per piece: the last end meets the first start again, all
+    // of them tangent on the smooth ring.
+    ASSERT_EQ(angles.size(), pieces.size());
+    for (double a : angles) EXPECT_LT(a, 1e-3);
+    // The pieces cover the ring: each lies on the periodic curve's circle of
+    // points at distance between sqrt(2) and 2 from the axis.
+    for (const auto& piece : pieces) {
+        for (int i = 0; i <= 10; ++i) {
+            const double t = piece->GetStartParameter() + (piece->GetEndParameter() - piece->GetStartParameter()) * i / 10;
+            const Krx3DPoint p = PointOf(*piece, t);
+            const double r = std::hypot(p[0], p[1]);
+            EXPECT_GT(r, std::sqrt(2.0) - 1e-3);
+            EXPECT_LT(r, 2.0 + 1e-3);
+        }
+    }
 }
 
 }  // namespace

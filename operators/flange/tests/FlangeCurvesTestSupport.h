@@ -20,20 +20,16 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/flange/HevKrTopFlangeOperator.h"
+#include "operators/flange/tests/FlangeLawsTestSupport.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
 
 namespace FlangeCurvesTestSupport {
 
-// The polynomial curve of one span through the control points on [t0, t1].
-inline HevKrRefPtr<KrxNurbsMonoForm> Bezier(const std::vector<Krx3DPoint>& points, double t0 = 0.0,
-                                            double t1 = 1.0) {
-    const KrxKnotVector knots(static_cast<int>(points.size()), t0, t1, 0.001);
-    std::vector<double> values;
-    for (const Krx3DPoint& p : points) values.insert(values.end(), {p[0], p[1], p[2]});
-    return HevKrMakeRef<KrxNurbsMonoForm>(values, knots, 3, 1, false);
-}
+// The shared scene helpers of the flange tests.
+using FlangeLawsTestSupport::Bezier;
+using FlangeLawsTestSupport::CurveBody;
 
 // A curve of the given order with `spans` uniform spans whose control points
 // lie on y = amplitude sin(x) over [0, length] (z = 0).
@@ -66,10 +62,6 @@ inline HevKrRefPtr<KrxNurbsDiPar> Plane(const Krx3DPoint& origin, const Krx3DVec
 
 inline HevKrRefPtr<HevKrTopBody> FaceBody(const HevKrRefPtr<KrxNurbsDiPar>& surface) {
     return GetBoundTopFactory(nullptr)->CreateBodyFromSurface(nullptr, surface, 1);
-}
-
-inline HevKrRefPtr<HevKrTopBody> CurveBody(const HevKrRefPtr<KrxNurbsMonoForm>& curve) {
-    return GetBoundTopFactory(nullptr)->CreateBodyFromCurve(nullptr, HevKrRefPtr<KrxCurve>(curve.Get()), false);
 }
 
 // One body holding the curves as one chain.
