@@ -11,6 +11,7 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -78,6 +79,20 @@ void MatchOpSideMarker(const KrxNurbsDiPar& surface, int side, Krx3DPoint& point
     if (side == 2 || side == 3) {
         direction = -direction;
     }
+}
+
+// A fit that reports success with coordinates that are not numbers has
+// given no surface either.
+bool MatchOpNetIsFinite(const KrxNurbsDiPar& surface) {
+    const Krx3AxesArray& net = surface.GetControlArray();
+    const double* data = net.GetData();
+    const int count = net.GetCount();
+    for (int i = 0; i < count; ++i) {
+        if (!std::isfinite(data[i])) {
+            return false;
+        }
+    }
+    return count > 0;
 }
 
 }  // namespace
@@ -296,7 +311,12 @@ bool KrxMatchOperator::MatchToCurve() {
     if (m_orientation == -1) {
         curve.Reverse();
     }
+    // Only raising the order is exact; a curve with more control points than
+    // the row would have to be approximated and is not taken.
     const int n = curve.GetNumberOfControlPoints();
+    if (n > nRow) {
+        return false;
+    }
     if (nRow != n && !curve.ElevateOrder(nRow - n)) {
         return false;
     }
@@ -424,7 +444,7 @@ bool KrxMatchOperator::Run() {
     }
     HevKrRefPtr<KrxNurbsDiPar> fitted;
     fitting->GetResultSurface(fitted);
-    if (fitted.IsNull()) {
+    if (fitted.IsNull() || !MatchOpNetIsFinite(*fitted)) {
         return false;
     }
     RestoreSideOrientation(fitted.Get(), m_side);

@@ -616,8 +616,6 @@ bool HevKrMatchingOperator120::Compute() {
     return m_solver->RunMatch(ReferenceEdge.Get());
 }
 
-bool HevKrMatchingOperator120::MatchCurvature() { return false; }
-
 HevKrRefPtr<HevKrMatchingOperator> CreateMatchingOperator(HevKrConfig* config) {
     if (config == nullptr) {
         return HevKrRefPtr<HevKrMatchingOperator>();

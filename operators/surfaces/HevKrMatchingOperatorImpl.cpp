@@ -1,4 +1,5 @@
 #include "operators/surfaces/HevKrMatchingOperatorImpl.h"
+#include "operators/surfaces/HevKrMatchingOperatorImpl316.h"
 
 #include <memory>
 #include <new>
@@ -133,6 +134,6 @@ HevKrRefPtr<HevKrBaseUnknown> HevKrMatchingOperatorImpl::CopyHandle(const HevKrB
 }
 
 HevKrRefPtr<HevKrMatchingOperatorImpl> CreateMatchingImpl(HevKrConfig* config) {
-    auto* impl = new (std::nothrow) HevKrMatchingOperatorImpl(config);
+    HevKrMatchingOperatorImpl* impl = new (std::nothrow) HevKrMatchingOperatorImpl316(config);
     return HevKrRefPtr<HevKrMatchingOperatorImpl>::Adopt(impl);
 }

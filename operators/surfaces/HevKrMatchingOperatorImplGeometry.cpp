@@ -480,14 +480,63 @@ bool HevKrMatchingOperatorImpl::FindTransversalEdge(const Krx3DPoint& point, con
                                                     const HevKrTopBody* body, double maxDistance,
                                                     Krx3DVector& tangent, HevKrRefPtr<KrxNurbsMonoForm>& edgeCurve,
                                                     double& parameter) const {
-    (void)point;
-    (void)direction;
-    (void)body;
-    (void)maxDistance;
-    (void)tangent;
-    (void)edgeCurve;
-    (void)parameter;
-    return false;
+    if (body == nullptr) {
+        return false;
+    }
+    HevKrRefPtr<HevKrTopVertex> vertex;
+    const double vertexDistance = body->ClosestVertex(point, vertex);
+    if (vertex && vertexDistance >= 0.0 && vertexDistance < maxDistance) {
+        // The vertex's free edges (one face each): the one most transversal
+        // to the direction.
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        body->GetEdgesOfVertex(vertex.Get(), edges);
+        double bestAngle = -1.0;
+        for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+            std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+            body->GetFacesOfEdge(edge.Get(), faces);
+            Krx3DVector edgeTangent;
+            if (faces.size() != 1 || !edge->GetTangentAtVertex(vertex.Get(), edgeTangent)) {
+                continue;
+            }
+            const double angle = MatchImplFoldedAngle(edgeTangent, direction);
+            if (angle <= bestAngle) {
+                continue;
+            }
+            HevKrRefPtr<KrxCurve> kernel;
+            edge->GetKernelCurve(kernel, false, false, 0, 0.001);
+            HevKrRefPtr<KrxNurbsMonoForm> form(kernel);
+            if (!form) {
+                continue;
+            }
+            bestAngle = angle;
+            tangent = edgeTangent;
+            edgeCurve = form;
+            // The curve's end at the vertex.
+            Krx3DPoint at, start, end;
+            vertex->GetPoint(at);
+            form->GetEndControlPoints(start, end);
+            parameter = (start - at).Length() <= (end - at).Length() ? form->GetStartParameter()
+                                                                     : form->GetEndParameter();
+        }
+        return bestAngle > kMatchImplHalfDegree;
+    }
+    const HevKrTopBody* reference = MatchImplBody(ReferenceBody.Get());
+    if (reference == nullptr) {
+        return false;
+    }
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    reference->GetEdgesNearPoint(point, edges, 0.01);
+    if (edges.empty()) {
+        return false;
+    }
+    Krx3DPoint foot;
+    Krx3DVector edgeTangent;
+    const double distance = edges.front()->ClosestPoint(point, &foot, &edgeTangent);
+    if (distance < 0.0 || !(distance < maxDistance)) {
+        return false;
+    }
+    tangent = edgeTangent;
+    return MatchImplFoldedAngle(edgeTangent, direction) > kMatchImplHalfDegree;
 }
 
 void HevKrMatchingOperatorImpl::GetPartialDerivatives(const KrxNurbsDiPar* surface, const Krx2DPoint& uv,
