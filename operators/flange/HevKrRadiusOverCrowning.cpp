@@ -10,10 +10,14 @@
 #include "kernel/curves/KrxArcApproximation.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxWire.h"
+#include "kernel/fitting/KrxDiParFitting.h"
+#include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/primitives/Krx3DLine.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/surfaces/HevKrMatchBothOperator.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
@@ -82,10 +86,197 @@ struct OvercrownSection {
     double fullChord = 0.0;
 };
 
+// The parameter of the section's point at distance `radius` from `edge`,
+// searched from `start` outwards over the section's domain (the point where
+// the arc of that radius about the edge point meets the section); false
+// when the section never reaches that distance.
+bool OvercrownPointAtDistance(const KrxNurbsMonoForm& section, const Krx3DPoint& edge, double radius, double start,
+                              double& t) {
+    const double t0 = section.GetStartParameter();
+    const double t1 = section.GetEndParameter();
+    const auto excess = [&](double at) {
+        std::vector<double> p;
+        section.EvaluateForm(at, 0, p);
+        return (Krx3DPoint(p[0], p[1], p[2]) - edge).Length() - radius;
+    };
+    const double from = std::min(std::max(t0 + start * (t1 - t0), t0), t1);
+    // Walk both ways from the start for the nearest sign change.
+    constexpr int kSteps = 200;
+    const double step = (t1 - t0) / kSteps;
+    const double atStart = excess(from);
+    if (atStart == 0.0) {
+        t = from;
+        return true;
+    }
+    for (int k = 1; k <= kSteps; ++k) {
+        for (const double sign : {-1.0, 1.0}) {
+            const double a = from + sign * (k - 1) * step;
+            const double b = from + sign * k * step;
+            if (b < t0 - 1e-12 || b > t1 + 1e-12) {
+                continue;
+            }
+            double lo = std::min(a, b);
+            double hi = std::max(a, b);
+            double fLo = excess(lo);
+            if ((fLo > 0.0) == (excess(hi) > 0.0)) {
+                continue;
+            }
+            for (int i = 0; i < 60; ++i) {
+                const double mid = 0.5 * (lo + hi);
+                const double fMid = excess(mid);
+                if ((fMid > 0.0) == (fLo > 0.0)) {
+                    lo = mid;
+                    fLo = fMid;
+                } else {
+                    hi = mid;
+                }
+            }
+            t = 0.5 * (lo + hi);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Both sides: every section is turned about its free-edge point so that it
+// passes through the flange curve again, then the surface is fitted anew
+// through the turned sections. With both-sides mode 2 the part of each
+// section beyond the flange curve becomes a section of a second-side surface.
+void OvercrownReanchorBothSides(const HevKrRefPtr<HevKrConfig>& config, const HevKrTopObject* flangeCurve,
+                                int bothSidesMode, double positionTolerance, double angleTolerance,
+                                OvercrownSurfaces& surfaces, OvercrownSurfaces& secondSideSurfaces) {
+    const auto* curveBody = dynamic_cast<const HevKrTopBody*>(flangeCurve);
+    if (curveBody == nullptr) {
+        return;
+    }
+    HevKrRefPtr<KrxWire> wire;
+    curveBody->GetOrientedEdgeWire(wire);
+    if (!wire || wire->GetCurveCount() < 1) {
+        return;
+    }
+    for (HevKrRefPtr<KrxNurbsDiPar>& surface : surfaces) {
+        if (!surface) {
+            continue;
+        }
+        std::vector<double> parameters;
+        surface->GetKnotVectorU().GetSampleParameters(parameters, 1, true, 0, 0);
+        const int forms = surface->GetNumberOfControlPointsV();
+        std::vector<double> coordinates;
+        std::vector<double> secondCoordinates;
+        bool complete = !parameters.empty();
+        for (std::size_t k = 0; k < parameters.size() && complete; ++k) {
+            const double u = parameters[k];
+            HevKrRefPtr<KrxNurbsMonoForm> section =
+                HevKrRefPtr<KrxNurbsMonoForm>::Adopt(surface->GetIsoCurve(u, true));
+            if (!section || section->GetNumberOfControlPoints() != forms) {
+                complete = false;
+                break;
+            }
+            Krx3DPoint start, edge;
+            section->GetControlPoint(0, 0, start);
+            section->GetControlPoint(0, forms - 1, edge);
+            const double chord = (edge - start).Length();
+            // X: where the chord line comes closest to the flange curve.
+            double best = -1.0;
+            Krx3DPoint onChord = start;
+            const Krx3DLine line(start, edge);
+            for (int c = 0; c < wire->GetCurveCount(); ++c) {
+                HevKrRefPtr<KrxCurve> piece;
+                wire->GetCurve(piece, c);
+                double tLine = 0.0;
+                double tCurve = 0.0;
+                const double d = piece ? LineCurveDistance(line, piece.Get(), tLine, tCurve, true, 0.001) : -1.0;
+                if (d >= 0.0 && (best < 0.0 || d < best)) {
+                    best = d;
+                    line.PointAt(tLine, onChord);
+                }
+            }
+            double found = 0.0;
+            const double radius = (edge - onChord).Length();
+            if (best < 0.0 || !(chord > 0.0) ||
+                !OvercrownPointAtDistance(*section, edge, radius, 1.0 - radius / chord, found)) {
+                complete = false;
+                break;
+            }
+            std::vector<double> p;
+            section->EvaluateForm(found, 0, p);
+            const Krx3DPoint y(p[0], p[1], p[2]);
+            // The turn about the edge point that brings Y onto the chord.
+            const double uv[2] = {u, surface->GetStartV()};
+            double point[3];
+            double du[3];
+            surface->EvaluateRaw(uv, false, false, point, du);
+            const Krx3DVector d(du[0], du[1], du[2]);
+            const Krx3DVector toY = y - edge;
+            const Krx3DVector toS = start - edge;
+            const Krx3DVector across = toY.Cross(toS);
+            const double alpha = std::atan2(across.Length(), toY.Dot(toS));
+            Krx3DVector axis = alpha > 0.2 * angleTolerance && across.Length() > 0.0 ? across.GetNormalized()
+                                                                                       : d.GetNormalized();
+            if (axis.Dot(across) < 0.0) {
+                axis = -axis;
+            }
+            for (int row = 0; row < 2 && row < forms; ++row) {
+                Krx3DPoint q;
+                section->GetControlPoint(0, row, q);
+                const Krx3DVector r = q - edge;
+                section->SetControlPoint(0, row, edge + r * std::cos(alpha) + axis.Cross(r) * std::sin(alpha));
+            }
+            if (bothSidesMode == 2) {
+                KrxNurbsMonoForm* beyond = nullptr;
+                if (section->SplitRaw(found, true, &beyond) == 0 || beyond == nullptr ||
+                    beyond->GetNumberOfControlPoints() != forms || section->GetNumberOfControlPoints() != forms) {
+                    if (beyond != nullptr) {
+                        beyond->Release();
+                    }
+                    complete = false;
+                    break;
+                }
+                for (int row = 0; row < forms; ++row) {
+                    Krx3DPoint q;
+                    beyond->GetControlPoint(0, row, q);
+                    secondCoordinates.insert(secondCoordinates.end(), {q[0], q[1], q[2]});
+                }
+                beyond->Release();
+            }
+            for (int row = 0; row < forms; ++row) {
+                Krx3DPoint q;
+                section->GetControlPoint(0, row, q);
+                coordinates.insert(coordinates.end(), {q[0], q[1], q[2]});
+            }
+        }
+        if (!complete) {
+            continue;
+        }
+        const auto fit = [&](const std::vector<double>& points) {
+            HevKrRefPtr<KrxDiParFitting120> fitting;
+            CreateDiParFitting(fitting, surface->GetKnotVectorU(), surface->GetKnotVectorV(), 3, forms,
+                               static_cast<int>(parameters.size()), parameters, points, &config);
+            HevKrRefPtr<KrxNurbsDiPar> fitted;
+            if (fitting && fitting->FitSurface(positionTolerance, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                               nullptr, 0, 0, angleTolerance, 0.1, 0.0, 0)) {
+                fitting->GetResultSurface(fitted);
+            }
+            return fitted;
+        };
+        const HevKrRefPtr<KrxNurbsDiPar> turned = fit(coordinates);
+        if (turned) {
+            surface = turned;
+        }
+        if (!secondCoordinates.empty()) {
+            const HevKrRefPtr<KrxNurbsDiPar> beyond = fit(secondCoordinates);
+            if (beyond) {
+                secondSideSurfaces.push_back(beyond);
+            }
+        }
+    }
+}
+
 // Re-matches each pair of neighbours so that their common boundary agrees
 // after the sections became arcs; a pair without two results stays.
-void OvercrownRematchNeighbours(const HevKrRefPtr<HevKrConfig>& config, OvercrownSurfaces& surfaces) {
-    HevKrRefPtr<HevKrTopFactory>& factory = HevKrTopFactory::Instance();
+void OvercrownRematchNeighbours(const HevKrRefPtr<HevKrConfig>& config, const HevKrTopObject* flangeCurve,
+                                OvercrownSurfaces& surfaces) {
+    const HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(flangeCurve);
     for (std::size_t j = 1; j < surfaces.size(); ++j) {
         if (!surfaces[j] || !surfaces[j - 1]) {
             continue;
@@ -126,7 +317,6 @@ void ApplyOvercrowning(const HevKrRefPtr<HevKrConfig>& config, int crownMode, in
                        std::vector<HevKrRefPtr<KrxNurbsDiPar>>& secondSideSurfaces, double positionTolerance,
                        double angleTolerance, int bothSidesMode, int bothLengthMode, double bothValue,
                        const HevKrRefPtr<HevKrTopObject>& flangeCurve, double sideFactor) {
-    (void)flangeCurve;
     const int count = static_cast<int>(surfaces.size());
     // 1. Only ruled surfaces (two rows across) are crowned.
     for (const HevKrRefPtr<KrxNurbsDiPar>& s : surfaces) {
@@ -365,8 +555,14 @@ void ApplyOvercrowning(const HevKrRefPtr<HevKrConfig>& config, int crownMode, in
         }
     }
 
+    // 18. Both sides: the sections pass through the flange curve again.
+    if (bothSidesMode > 0 && crownMode == 1 && flangeCurve) {
+        OvercrownReanchorBothSides(config, flangeCurve.Get(), bothSidesMode, positionTolerance, angleTolerance,
+                                   surfaces, secondSideSurfaces);
+    }
+
     // 19. Neighbours of a radius crowning meet again.
     if (radius && count >= 2) {
-        OvercrownRematchNeighbours(config, surfaces);
+        OvercrownRematchNeighbours(config, flangeCurve.Get(), surfaces);
     }
 }

@@ -11,7 +11,9 @@
 #include "framework/HevKrBaseUnknown.h"
 
 class HevKrConfig;
+class HevKrMatchingOperator;
 class HevKrTopBody;
+class HevKrTopInternalReference;
 class HevKrTopObject;
 class Krx3DPoint;
 class KrxNurbsDiPar;
@@ -61,7 +63,24 @@ public:
     int GetMode() const { return m_mode; }
     int GetContinuity() const { return m_continuity; }
 
+protected:
+    // The matching operator of one side and the internal reference, made
+    // afresh for each use with the operator's configuration.
+    virtual HevKrRefPtr<HevKrMatchingOperator> CreateSideMatching();
+    virtual HevKrRefPtr<HevKrTopInternalReference> CreateReference();
+
 private:
+    // Mode 4: trims both faces back to their crossing curve and matches
+    // them onto it; the new faces and edges of each side (empty where a
+    // step failed). False when the faces do not cross.
+    bool PrepareCrossingFaces(HevKrRefPtr<HevKrTopObject> newFaces[2], HevKrRefPtr<HevKrTopObject> newEdges[2]);
+    // One side's matching onto the reference by the given operator; its
+    // result (empty when it made none) replaces `result`.
+    void MatchSide(HevKrMatchingOperator& matching, const HevKrRefPtr<HevKrTopObject>& edge, const HevKrRefPtr<HevKrTopObject>& face,
+                   const HevKrRefPtr<HevKrTopObject>& referenceCurve,
+                   const HevKrRefPtr<HevKrTopObject>& referenceSurface, int continuity, int blendOption,
+                   int edgeContinuity1, int edgeContinuity2, HevKrRefPtr<KrxNurbsDiPar>& result);
+
     HevKrRefPtr<HevKrConfig> m_config;
     HevKrRefPtr<HevKrTopObject> m_face1;
     HevKrRefPtr<HevKrTopObject> m_face2;

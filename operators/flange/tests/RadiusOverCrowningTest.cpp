@@ -19,6 +19,10 @@
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "operators/base/HevKrBoundTopFactory.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFactory.h"
 #include "topology/HevKrTopObject.h"
 
 namespace {
@@ -161,11 +165,27 @@ std::vector<HevKrRefPtr<HevKrErrorMessage>> CrownMessages(const char* id) {
 
 void CrownApply(int type, double start, double end, int closed, const std::vector<double>& angles, CrownList& list,
                 CrownList* secondSide = nullptr, int bothMode = 0, int bothLengthMode = 0, double bothValue = 0.0,
-                const CrownList& oneSided = {}) {
+                const CrownList& oneSided = {}, const HevKrRefPtr<HevKrTopObject>& flangeCurve = {}) {
     CrownList ignored;
     ApplyOvercrowning(HevKrMakeRef<HevKrConfig>(), 1, type, start, end, closed, angles, oneSided, list,
                       secondSide != nullptr ? *secondSide : ignored, kCrownApproxTolerance, kCrownNormalTolerance,
-                      bothMode, bothLengthMode, bothValue, HevKrRefPtr<HevKrTopObject>(), 1.0);
+                      bothMode, bothLengthMode, bothValue, flangeCurve, 1.0);
+}
+
+HevKrRefPtr<HevKrTopObject> CrownLineBody(const Krx3DPoint& a, const Krx3DPoint& b) {
+    const double values[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
+    HevKrRefPtr<KrxCurve> curve = HevKrRefPtr<KrxCurve>::Adopt(
+        new KrxNurbsMonoForm(values, KrxKnotVector(2, 0.0, 1.0, 0.001), 3, 1, false));
+    return GetBoundTopFactory(nullptr)->CreateBodyFromCurve(nullptr, curve, false);
+}
+
+// Smallest distance of the section at t to the point, by dense sampling.
+double CrownSectionDistance(const KrxNurbsDiPar& s, double t, const Krx3DPoint& point) {
+    double best = 1e30;
+    for (int k = 0; k <= 2000; ++k) {
+        best = std::min(best, CrownAt(s, CrownU(s, t), CrownV(s, k / 2000.0)).DistanceTo(point));
+    }
+    return best;
 }
 
 class RadiusOverCrowning : public ::testing::Test {
@@ -384,6 +404,51 @@ TEST_F(RadiusOverCrowning, ClosedFlangeTreatsTheJointOfLastAndFirst) {
             }
         }
     }
+}
+
+TEST_F(RadiusOverCrowning, BothSidesSectionsAreTurnedBackOntoTheFlangeCurve) {
+    // The extended strip runs across from y = -4 (beyond the flange curve,
+    // factor 0.5 of the side of 8) to the free edge at y = 8; the flange
+    // curve is the line y = 0. A crowned section no longer passes through
+    // the flange curve until it is turned about its free-edge point.
+    HevKrTopFactory::ReleaseInstance();
+    const HevKrRefPtr<HevKrTopObject> flangeCurve = CrownLineBody(Krx3DPoint(0, 0, 0), Krx3DPoint(10, 0, 0));
+    ASSERT_TRUE(flangeCurve);
+    for (const int bothMode : {1, 2}) {
+        CrownList list = {CrownRuled(
+            4, [](double t) { return Krx3DPoint(10.0 * t, -4.0, 0.0); },
+            [](double t) { return Krx3DPoint(10.0 * t, 8.0, 0.0); })};
+        CrownList second;
+        CrownApply(kOvercrowningLength, 1.0, 1.0, 0, {}, list, &second, bothMode, 0, 0.5, {}, flangeCurve);
+        ASSERT_EQ(list.size(), 1u);
+        const KrxNurbsDiPar& s = *list[0];
+        for (double t : {0.0, 0.2, 0.5, 0.8, 1.0}) {
+            const Krx3DPoint onCurve(10.0 * t, 0.0, 0.0);
+            // The section passes through the flange curve and keeps its
+            // free edge.
+            EXPECT_LT(CrownSectionDistance(s, t, onCurve), kCrownApproxTolerance) << bothMode << " " << t;
+            EXPECT_LT(CrownAt(s, CrownU(s, t), s.GetEndV()).DistanceTo(Krx3DPoint(10.0 * t, 8.0, 0.0)),
+                      kCrownApproxTolerance);
+            if (bothMode == 2) {
+                // The part beyond the flange curve went to a surface of its
+                // own: the section starts on the flange curve.
+                EXPECT_LT(CrownAt(s, CrownU(s, t), s.GetStartV()).DistanceTo(onCurve), kCrownApproxTolerance) << t;
+            }
+        }
+        if (bothMode == 2) {
+            ASSERT_EQ(second.size(), 1u);
+            const KrxNurbsDiPar& beyond = *second[0];
+            for (double t : {0.0, 0.5, 1.0}) {
+                const Krx3DPoint onCurve(10.0 * t, 0.0, 0.0);
+                const double toStart = CrownAt(beyond, CrownU(beyond, t), beyond.GetStartV()).DistanceTo(onCurve);
+                const double toEnd = CrownAt(beyond, CrownU(beyond, t), beyond.GetEndV()).DistanceTo(onCurve);
+                EXPECT_LT(std::min(toStart, toEnd), kCrownApproxTolerance) << t;
+            }
+        } else {
+            EXPECT_TRUE(second.empty());
+        }
+    }
+    HevKrTopFactory::ReleaseInstance();
 }
 
 }  // namespace
