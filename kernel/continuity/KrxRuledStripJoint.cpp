@@ -151,11 +151,13 @@ bool AlignRuledStripJoint(KrxNurbsDiPar* A, KrxNurbsDiPar* B, double /*value*/, 
     const Krx3DPoint candB = FB + T2 * ((kB.GetKnot(1) - kB.GetKnot(0)) / (kB.GetOrder() - 1));
     const double a3 = (GA - candA).Length();
     const double a4 = (GB - candB).Length();
+    // When B's point needs the smaller move (or the moves are equal) it is
+    // B's that moves: leaving both in place would keep the kink.
     if (a3 < a4) {
         A->SetControlPoint(nA - 2, 1, candA);
         A->InvalidateBoundingBox();
         status = 1;
-    } else if (a3 == a4) {
+    } else {
         B->SetControlPoint(1, 1, candB);
         B->InvalidateBoundingBox();
         status = 2;

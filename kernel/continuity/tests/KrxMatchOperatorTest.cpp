@@ -22,23 +22,23 @@ using MatchTest::NetPoint;
 using MatchTest::RowDifference;
 using MatchTest::Shared;
 
-HevKrRefPtr<KrxNurbsDiPar> Heap(const KrxNurbsDiPar& s) {
+HevKrRefPtr<KrxNurbsDiPar> MatchOpHeap(const KrxNurbsDiPar& s) {
     return HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(s));
 }
 
-struct ContinuityCase {
+struct MatchOpContinuityCase {
     int continuity;
     double distance;
     double angle;
     double curvature;
 };
 
-class MatchOperatorContinuity : public ::testing::TestWithParam<ContinuityCase> {};
+class MatchOperatorContinuity : public ::testing::TestWithParam<MatchOpContinuityCase> {};
 
 TEST_P(MatchOperatorContinuity, MatchedBoundaryMeetsTheReferenceEdge) {
-    const ContinuityCase c = GetParam();
-    HevKrRefPtr<KrxNurbsDiPar> patch = Heap(MatchTest::SkewedPatch());
-    HevKrRefPtr<KrxNurbsDiPar> reference = Heap(MatchTest::Reference());
+    const MatchOpContinuityCase c = GetParam();
+    HevKrRefPtr<KrxNurbsDiPar> patch = MatchOpHeap(MatchTest::SkewedPatch());
+    HevKrRefPtr<KrxNurbsDiPar> reference = MatchOpHeap(MatchTest::Reference());
 
     const MatchTest::EdgeMeasure before = MatchTest::MeasureAgainstReference(*patch, 1, *reference);
     EXPECT_GT(before.distance, 0.49);
@@ -87,14 +87,14 @@ TEST_P(MatchOperatorContinuity, MatchedBoundaryMeetsTheReferenceEdge) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, MatchOperatorContinuity,
-                         ::testing::Values(ContinuityCase{0, 1e-8, 0.0, 0.0}, ContinuityCase{1, 1e-8, 1e-6, 0.0},
-                                           ContinuityCase{2, 1e-8, 1e-6, 1e-3},
-                                           ContinuityCase{3, 1e-8, 1e-6, 1e-3}));
+                         ::testing::Values(MatchOpContinuityCase{0, 1e-8, 0.0, 0.0}, MatchOpContinuityCase{1, 1e-8, 1e-6, 0.0},
+                                           MatchOpContinuityCase{2, 1e-8, 1e-6, 1e-3},
+                                           MatchOpContinuityCase{3, 1e-8, 1e-6, 1e-3}));
 
 // A patch whose V direction is a single span of the given order over the
 // same continuation, so that the rows of a cross curve are its control
 // points one by one.
-KrxNurbsDiPar PatchOfCrossOrder(int order, int innerKnots) {
+KrxNurbsDiPar MatchOpPatchOfCrossOrder(int order, int innerKnots) {
     std::vector<double> knots = {0.0};
     std::vector<int> mults = {order};
     for (int k = 1; k <= innerKnots; ++k) {
@@ -119,9 +119,9 @@ KrxNurbsDiPar PatchOfCrossOrder(int order, int innerKnots) {
 }
 
 TEST(MatchOperator, EachContinuityMovesOnlyTheControlPointsItNeeds) {
-    HevKrRefPtr<KrxNurbsDiPar> reference = Heap(MatchTest::Reference());
+    HevKrRefPtr<KrxNurbsDiPar> reference = MatchOpHeap(MatchTest::Reference());
     // A single span of order 6 across: level k moves rows 0 .. k.
-    HevKrRefPtr<KrxNurbsDiPar> sextic = Heap(PatchOfCrossOrder(6, 0));
+    HevKrRefPtr<KrxNurbsDiPar> sextic = MatchOpHeap(MatchOpPatchOfCrossOrder(6, 0));
     for (int k = 0; k <= 3; ++k) {
         KrxMatchOperator op(Shared(sextic.Get()), 1, Shared(reference.Get()), 2, k, -1);
         ASSERT_TRUE(op.Run()) << k;
@@ -137,7 +137,7 @@ TEST(MatchOperator, EachContinuityMovesOnlyTheControlPointsItNeeds) {
         }
     }
     // Order 3 across (five rows): G3 is out of reach, three rows move.
-    HevKrRefPtr<KrxNurbsDiPar> quadratic = Heap(PatchOfCrossOrder(3, 2));
+    HevKrRefPtr<KrxNurbsDiPar> quadratic = MatchOpHeap(MatchOpPatchOfCrossOrder(3, 2));
     KrxMatchOperator op(Shared(quadratic.Get()), 1, Shared(reference.Get()), 2, 3, -1);
     ASSERT_TRUE(op.Run());
     HevKrRefPtr<KrxNurbsDiPar> result = op.GetResult();
@@ -153,9 +153,9 @@ TEST(MatchOperator, EachContinuityMovesOnlyTheControlPointsItNeeds) {
 }
 
 TEST(MatchOperator, SearchedSidesFindTheTouchingSideAndKeepTheParametrisation) {
-    HevKrRefPtr<KrxNurbsDiPar> reference = Heap(MatchTest::Reference());
+    HevKrRefPtr<KrxNurbsDiPar> reference = MatchOpHeap(MatchTest::Reference());
     // The patch turned in V: the side lying at the reference is now side 2.
-    HevKrRefPtr<KrxNurbsDiPar> patch = Heap(MatchTest::SkewedPatch());
+    HevKrRefPtr<KrxNurbsDiPar> patch = MatchOpHeap(MatchTest::SkewedPatch());
     patch->ReverseV();
     KrxMatchOperator op(Shared(patch.Get()), -1, Shared(reference.Get()), -1, 1, -1);
     ASSERT_TRUE(op.Run());
@@ -174,9 +174,9 @@ TEST(MatchOperator, SearchedSidesFindTheTouchingSideAndKeepTheParametrisation) {
 }
 
 TEST(MatchOperator, ReferenceRunningAgainstTheBoundaryIsTurned) {
-    HevKrRefPtr<KrxNurbsDiPar> reference = Heap(MatchTest::Reference());
+    HevKrRefPtr<KrxNurbsDiPar> reference = MatchOpHeap(MatchTest::Reference());
     reference->ReverseU();
-    HevKrRefPtr<KrxNurbsDiPar> patch = Heap(MatchTest::SkewedPatch());
+    HevKrRefPtr<KrxNurbsDiPar> patch = MatchOpHeap(MatchTest::SkewedPatch());
     KrxMatchOperator op(Shared(patch.Get()), 1, Shared(reference.Get()), 2, 2, -1);
     ASSERT_TRUE(op.Run());
     EXPECT_EQ(op.GetOrientation(), -1);
@@ -199,7 +199,7 @@ TEST(MatchOperator, ReferenceRunningAgainstTheBoundaryIsTurned) {
 }
 
 TEST(MatchOperator, ResultIsNullBeforeARunAndWithoutAReference) {
-    HevKrRefPtr<KrxNurbsDiPar> patch = Heap(MatchTest::SkewedPatch());
+    HevKrRefPtr<KrxNurbsDiPar> patch = MatchOpHeap(MatchTest::SkewedPatch());
     KrxMatchOperator op(Shared(patch.Get()), 1, static_cast<KrxNurbsDiPar*>(nullptr), 2, 1, -1);
     EXPECT_FALSE(op.GetResult());
     EXPECT_FALSE(op.Run());
@@ -209,8 +209,8 @@ TEST(MatchOperator, ResultIsNullBeforeARunAndWithoutAReference) {
 }
 
 TEST(MatchOperator, FitThatGivesNoSurfaceFailsAndKeepsTheEarlierResult) {
-    HevKrRefPtr<KrxNurbsDiPar> reference = Heap(MatchTest::Reference());
-    HevKrRefPtr<KrxNurbsDiPar> patch = Heap(MatchTest::SkewedPatch());
+    HevKrRefPtr<KrxNurbsDiPar> reference = MatchOpHeap(MatchTest::Reference());
+    HevKrRefPtr<KrxNurbsDiPar> patch = MatchOpHeap(MatchTest::SkewedPatch());
     KrxMatchOperator op(Shared(patch.Get()), 1, Shared(reference.Get()), 2, 1, -1);
     ASSERT_TRUE(op.Run());
     HevKrRefPtr<KrxNurbsDiPar> first = op.GetResult();
@@ -227,9 +227,9 @@ TEST(MatchOperator, FitThatGivesNoSurfaceFailsAndKeepsTheEarlierResult) {
 
 // A surface that gives no iso-curve across the side at one parameter along
 // it, as a damaged surface may.
-class SurfaceWithAMissingCrossCurve : public KrxNurbsDiPar {
+class MatchOpSurfaceWithAMissingCrossCurve : public KrxNurbsDiPar {
 public:
-    SurfaceWithAMissingCrossCurve(const KrxNurbsDiPar& s, double missing) : KrxNurbsDiPar(s), m_missing(missing) {}
+    MatchOpSurfaceWithAMissingCrossCurve(const KrxNurbsDiPar& s, double missing) : KrxNurbsDiPar(s), m_missing(missing) {}
     KrxNurbsMonoForm* GetIsoCurve(double t, bool fixedU) const override {
         if (fixedU && std::fabs(t - m_missing) < 1e-12) {
             return nullptr;
@@ -242,11 +242,11 @@ private:
 };
 
 TEST(MatchOperator, SampleWithoutCrossCurveIsLeftOutWithItsParameter) {
-    HevKrRefPtr<KrxNurbsDiPar> reference = Heap(MatchTest::Reference());
+    HevKrRefPtr<KrxNurbsDiPar> reference = MatchOpHeap(MatchTest::Reference());
     const KrxNurbsDiPar skewed = MatchTest::SkewedPatch();
     // The knot at 0.5 is one of the sample parameters along the side.
     HevKrRefPtr<KrxNurbsDiPar> holed =
-        HevKrRefPtr<KrxNurbsDiPar>::Adopt(new SurfaceWithAMissingCrossCurve(skewed, 0.5));
+        HevKrRefPtr<KrxNurbsDiPar>::Adopt(new MatchOpSurfaceWithAMissingCrossCurve(skewed, 0.5));
     KrxMatchOperator op(Shared(holed.Get()), 1, Shared(reference.Get()), 2, 1, -1);
     ASSERT_TRUE(op.Run());
     HevKrRefPtr<KrxNurbsDiPar> result = op.GetResult();
@@ -258,8 +258,8 @@ TEST(MatchOperator, SampleWithoutCrossCurveIsLeftOutWithItsParameter) {
 }
 
 TEST(MatchOperator, BoundaryMarkersPointIntoTheirSurfaces) {
-    HevKrRefPtr<KrxNurbsDiPar> reference = Heap(MatchTest::Reference());
-    HevKrRefPtr<KrxNurbsDiPar> patch = Heap(MatchTest::SkewedPatch());
+    HevKrRefPtr<KrxNurbsDiPar> reference = MatchOpHeap(MatchTest::Reference());
+    HevKrRefPtr<KrxNurbsDiPar> patch = MatchOpHeap(MatchTest::SkewedPatch());
     KrxMatchOperator op(Shared(patch.Get()), -1, Shared(reference.Get()), -1, 0, -1);
     std::vector<KrxToolData> markers;
     op.GetBoundaryMarkers(markers);
@@ -285,15 +285,15 @@ TEST(MatchOperator, BoundaryMarkersPointIntoTheirSurfaces) {
 
 // Five rows across a quartic side; the reference a quadratic over the
 // side's span, raised to the row's five control points.
-struct PropagationCase {
+struct MatchOpPropagationCase {
     int mode;
     int side;
 };
 
-class MatchToCurve : public ::testing::TestWithParam<PropagationCase> {};
+class MatchToCurve : public ::testing::TestWithParam<MatchOpPropagationCase> {};
 
 TEST_P(MatchToCurve, BoundaryTakesTheCurveAndTheRowsFollowByTheMode) {
-    const PropagationCase c = GetParam();
+    const MatchOpPropagationCase c = GetParam();
     const int nAcross = 6;
     std::vector<double> net;
     for (int i = 0; i < 5; ++i) {
@@ -304,7 +304,7 @@ TEST_P(MatchToCurve, BoundaryTakesTheCurveAndTheRowsFollowByTheMode) {
     const KrxKnotVector ku(5, 0.0, 1.0, 0.001);
     const KrxKnotVector kv(4, 4, std::vector<double>{0.0, 1.0 / 3, 2.0 / 3, 1.0}.data(),
                            std::vector<int>{4, 1, 1, 4}.data());
-    HevKrRefPtr<KrxNurbsDiPar> surface = Heap(KrxNurbsDiPar(net, ku, kv, 3, false));
+    HevKrRefPtr<KrxNurbsDiPar> surface = MatchOpHeap(KrxNurbsDiPar(net, ku, kv, 3, false));
     const KrxNurbsDiPar before(*surface);
     const int f = c.side == 1 ? 0 : nAcross - 1;
     const double y = c.side == 1 ? -0.5 : nAcross - 1 + 0.5;
@@ -352,10 +352,10 @@ TEST_P(MatchToCurve, BoundaryTakesTheCurveAndTheRowsFollowByTheMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MatchToCurve,
-                         ::testing::Values(PropagationCase{-1, 1}, PropagationCase{0, 1}, PropagationCase{1, 1},
-                                           PropagationCase{5, 1}, PropagationCase{9, 1}, PropagationCase{25, 1},
-                                           PropagationCase{-1, 2}, PropagationCase{0, 2}, PropagationCase{3, 2},
-                                           PropagationCase{25, 2}));
+                         ::testing::Values(MatchOpPropagationCase{-1, 1}, MatchOpPropagationCase{0, 1}, MatchOpPropagationCase{1, 1},
+                                           MatchOpPropagationCase{5, 1}, MatchOpPropagationCase{9, 1}, MatchOpPropagationCase{25, 1},
+                                           MatchOpPropagationCase{-1, 2}, MatchOpPropagationCase{0, 2}, MatchOpPropagationCase{3, 2},
+                                           MatchOpPropagationCase{25, 2}));
 
 TEST(MatchToCurve, CurveThatCannotMatchTheRowChangesNothing) {
     std::vector<double> net;
@@ -365,7 +365,7 @@ TEST(MatchToCurve, CurveThatCannotMatchTheRowChangesNothing) {
         }
     }
     HevKrRefPtr<KrxNurbsDiPar> surface =
-        Heap(KrxNurbsDiPar(net, KrxKnotVector(3, 0.0, 1.0, 0.001), KrxKnotVector(3, 0.0, 1.0, 0.001), 3, false));
+        MatchOpHeap(KrxNurbsDiPar(net, KrxKnotVector(3, 0.0, 1.0, 0.001), KrxKnotVector(3, 0.0, 1.0, 0.001), 3, false));
     const KrxNurbsDiPar before(*surface);
     // Six control points against a row of three.
     std::vector<double> values;

@@ -1,0 +1,199 @@
+// The curve matching operator: the end of a cubic matched to a circle of
+// radius 20 with continuity 0, 1 and 2, measured independently (the open
+// peer's local properties of the result), the reference-tangent rule of two
+// match points near the reference's end, and the runs that must fail and
+// keep the caller's curve.
+#include "operators/surfaces/HevKrTopMatchCrvOperator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "operators/base/tests/UtilityTestSupport.h"
+#include "topology/HevKrTopFactory.h"
+
+#include <GeomLProp_CLProps.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+
+namespace {
+
+constexpr double MatchCrvkRadius = 20.0;
+
+class TopMatchCrvOperator : public ::testing::Test {
+protected:
+    void SetUp() override { HevKrTopFactory::ReleaseInstance(); }
+    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
+};
+
+// The quarter circle of radius 20 about the origin in the XY plane, exact as
+// a rational quadratic.
+HevKrRefPtr<KrxCurve> MatchCrvCircle() {
+    const double w = std::sqrt(0.5);
+    const double R = MatchCrvkRadius;
+    const std::vector<double> values = {R, 0.0, 0.0, 1.0, R * w, R * w, 0.0, w, 0.0, R, 0.0, 1.0};
+    return HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsMonoForm(values, KrxKnotVector(3, 0.0, 1.0, 0.001), 4, 1, true));
+}
+
+// A polynomial curve family as the peer's curve.
+Handle(Geom_BSplineCurve) MatchCrvToPeer(const KrxNurbsMonoForm& c) {
+    const KrxKnotVector& k = c.GetKnotVectorConst();
+    const int n = c.GetNumberOfControlPoints();
+    TColgp_Array1OfPnt poles(1, n);
+    for (int i = 0; i < n; ++i) {
+        Krx3DPoint q;
+        c.GetControlPoint(0, i, q);
+        poles.SetValue(i + 1, gp_Pnt(q[0], q[1], q[2]));
+    }
+    TColStd_Array1OfReal knots(1, k.GetNumberOfKnots());
+    TColStd_Array1OfInteger mults(1, k.GetNumberOfKnots());
+    for (int i = 0; i < k.GetNumberOfKnots(); ++i) {
+        knots.SetValue(i + 1, k.GetKnot(i));
+        mults.SetValue(i + 1, k.GetMultiplicity(i));
+    }
+    return new Geom_BSplineCurve(poles, knots, mults, k.GetOrder() - 1);
+}
+
+const std::vector<Krx3DPoint> MatchCrvkCubic = {{30, 32, 4}, {24, 22, 3}, {18, 17, 1.5}, {14.5, 13.5, 0.8}};
+
+TEST_F(TopMatchCrvOperator, CubicEndMeetsTheCircleUpToTheContinuity) {
+    for (int continuity = 0; continuity <= 2; ++continuity) {
+        HevKrRefPtr<KrxCurve> cubic = UtilityTest::Bezier(MatchCrvkCubic);
+        HevKrRefPtr<KrxCurve> circle = MatchCrvCircle();
+        HevKrRefPtr<HevKrTopMatchCrvOperator> op =
+            HevKrRefPtr<HevKrTopMatchCrvOperator>::Adopt(new HevKrTopMatchCrvOperator(cubic.Get(), circle.Get(), nullptr));
+        const Krx3DPoint end = MatchCrvkCubic.back();
+        op->SetMatchPoints(&end, nullptr);
+        op->SetContinuity(continuity);
+        op->SetBlendOption(-1, false);
+        ASSERT_TRUE(op->Execute()) << continuity;
+        HevKrRefPtr<KrxCurve> result;
+        op->GetResult(result);
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->GetKind(), KrxCurve::kMonoForm);
+        const auto& family = static_cast<const KrxNurbsMonoForm&>(*result);
+
+        Handle(Geom_BSplineCurve) peer = MatchCrvToPeer(family);
+        GeomLProp_CLProps props(peer, peer->LastParameter(), 2, 1e-12);
+        const gp_Pnt p = props.Value();
+        // On the circle.
+        EXPECT_LT(std::fabs(std::hypot(p.X(), p.Y()) - MatchCrvkRadius), 1e-9) << continuity;
+        EXPECT_LT(std::fabs(p.Z()), 1e-9) << continuity;
+        // The start stays where it was.
+        const gp_Pnt s = peer->Value(peer->FirstParameter());
+        EXPECT_LT(s.Distance(gp_Pnt(30, 32, 4)), 1e-12);
+        if (continuity >= 1) {
+            gp_Dir tangent;
+            props.Tangent(tangent);
+            const gp_Vec circleTangent(-p.Y(), p.X(), 0.0);
+            const double angle = gp_Vec(tangent).Angle(circleTangent);
+            EXPECT_LT(std::fmin(angle, M_PI - angle), 1e-9) << continuity;
+        }
+        if (continuity >= 2) {
+            EXPECT_NEAR(props.Curvature(), 1.0 / MatchCrvkRadius, 1e-6);
+            double distance = -2.0, angle = -2.0, curvature = -2.0;
+            op->GetDeviations(&distance, &angle, &curvature, nullptr, nullptr);
+            EXPECT_LT(distance, 1e-9);
+            EXPECT_LT(angle, 1e-9);
+            EXPECT_LT(curvature, 1e-4);
+        }
+        // The input curve is not changed.
+        Krx3DPoint q;
+        static_cast<KrxNurbsMonoForm*>(cubic.Get())->GetControlPoint(0, 3, q);
+        EXPECT_EQ(q.DistanceTo(MatchCrvkCubic.back()), 0.0);
+    }
+}
+
+// Two match points near the end of a straight reference: within 0.001 of
+// the end of its domain the reference tangent is turned, 0.001 or more
+// before it, it is not. Seen in the matched start tangent: the second
+// control point is mirrored through the first when the start runs along
+// the reference tangent.
+TEST_F(TopMatchCrvOperator, ReferenceTangentTurnsOnlyNearTheReferencesEnd) {
+    const std::vector<Krx3DPoint> curve = {{9, 1, 0}, {10, 2, 0}, {11, 2, 0}, {12, 1, 0}};
+    struct Case {
+        double before;
+        double sign;
+    };
+    for (const Case c : {Case{0.0005, -1.0}, Case{0.0011, 1.0}, Case{0.002, 1.0}}) {
+        HevKrRefPtr<KrxCurve> line = UtilityTest::Segment(Krx3DPoint(0, 0, 0), Krx3DPoint(10, 0, 0));
+        HevKrRefPtr<KrxCurve> cubic = UtilityTest::Bezier(curve);
+        HevKrRefPtr<HevKrTopMatchCrvOperator> op =
+            HevKrRefPtr<HevKrTopMatchCrvOperator>::Adopt(new HevKrTopMatchCrvOperator(cubic.Get(), line.Get(), nullptr));
+        const Krx3DPoint first = curve.front();
+        const Krx3DPoint second(10.0 * (1.0 - c.before), 0.0, 0.0);
+        op->SetMatchPoints(&first, &second);
+        op->SetContinuity(1);
+        op->SetBlendOption(-1, false);
+        ASSERT_TRUE(op->Execute()) << c.before;
+        HevKrRefPtr<KrxCurve> result;
+        op->GetResult(result);
+        ASSERT_TRUE(result);
+        Krx3DPoint a, b;
+        Krx3DVector t0;
+        result->GetEndPointsAndTangents(a, b, &t0, nullptr);
+        EXPECT_LT(a.DistanceTo(second), 1e-9);
+        EXPECT_LT(std::fabs(t0[1]), 1e-12);
+        EXPECT_GT(c.sign * t0[0], 0.0) << c.before;
+    }
+}
+
+TEST_F(TopMatchCrvOperator, TopObjectReferenceFailsAndKeepsTheCurve) {
+    HevKrRefPtr<KrxCurve> cubic = UtilityTest::Bezier(MatchCrvkCubic);
+    HevKrRefPtr<HevKrTopBody> circleBody = UtilityTest::WireBody({MatchCrvCircle()});
+    ASSERT_TRUE(circleBody);
+    HevKrRefPtr<HevKrTopMatchCrvOperator> op = HevKrRefPtr<HevKrTopMatchCrvOperator>::Adopt(
+        new HevKrTopMatchCrvOperator(cubic.Get(), circleBody.Get(), nullptr));
+    const Krx3DPoint end = MatchCrvkCubic.back();
+    op->SetMatchPoints(&end, nullptr);
+    op->SetContinuity(1);
+    EXPECT_FALSE(op->Execute());
+    HevKrRefPtr<KrxCurve> result;
+    op->GetResult(result);
+    EXPECT_FALSE(result);
+    double distance = 0.0;
+    op->GetDeviations(&distance, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(distance, -1.0);
+
+    // From topology on both sides: the curve is extracted from its body,
+    // the reference still has no curve data to give.
+    HevKrRefPtr<HevKrTopBody> cubicBody = UtilityTest::WireBody({cubic});
+    HevKrRefPtr<HevKrTopMatchCrvOperator> fromBodies = HevKrRefPtr<HevKrTopMatchCrvOperator>::Adopt(
+        new HevKrTopMatchCrvOperator(cubicBody.Get(), circleBody.Get(), nullptr));
+    fromBodies->SetMatchPoints(&end, nullptr);
+    EXPECT_FALSE(fromBodies->Execute());
+    ASSERT_TRUE(fromBodies->GetCurve());
+    Krx3DPoint a, b;
+    fromBodies->GetCurve()->GetEndPointsAndTangents(a, b, nullptr, nullptr);
+    EXPECT_LT(a.DistanceTo(MatchCrvkCubic.front()), 1e-9);
+    EXPECT_LT(b.DistanceTo(MatchCrvkCubic.back()), 1e-9);
+}
+
+TEST_F(TopMatchCrvOperator, ReferenceOfZeroLengthOrNoCurveFails) {
+    HevKrRefPtr<KrxCurve> cubic = UtilityTest::Bezier(MatchCrvkCubic);
+    HevKrRefPtr<KrxCurve> point = UtilityTest::Bezier({{5, 5, 0}, {5, 5, 0}, {5, 5, 0}});
+    HevKrRefPtr<HevKrTopMatchCrvOperator> op =
+        HevKrRefPtr<HevKrTopMatchCrvOperator>::Adopt(new HevKrTopMatchCrvOperator(cubic.Get(), point.Get(), nullptr));
+    const Krx3DPoint end = MatchCrvkCubic.back();
+    op->SetMatchPoints(&end, nullptr);
+    for (int continuity : {0, 2}) {
+        op->SetContinuity(continuity);
+        EXPECT_FALSE(op->Execute());
+    }
+    HevKrRefPtr<KrxCurve> result;
+    op->GetResult(result);
+    EXPECT_FALSE(result);
+
+    HevKrRefPtr<HevKrTopMatchCrvOperator> empty = HevKrRefPtr<HevKrTopMatchCrvOperator>::Adopt(
+        new HevKrTopMatchCrvOperator(static_cast<KrxCurve*>(nullptr), MatchCrvCircle().Get(), nullptr));
+    EXPECT_FALSE(empty->Execute());
+    EXPECT_TRUE(empty->IsA(HevKrOperator::StaticTypeDescriptor()));
+    EXPECT_EQ(empty->GetStatus(), 0);
+}
+
+}  // namespace
