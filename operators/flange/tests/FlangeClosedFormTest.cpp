@@ -38,7 +38,7 @@ struct FlangeClosedFormSettings {
     std::vector<double> lengths{10.0, 10.0};
     std::vector<double> angles{0.5 * kClosedPi, 0.5 * kClosedPi};
     int lawType = 2;
-    int continuity = 1;
+    int continuity = 0;
     int tangentMode = 0;
     bool circular = false;
     double circularRadius = 0.0;
