@@ -188,11 +188,7 @@ std::vector<Krx3DPoint> FlangeClosedFormFreeRow(const std::vector<HevKrRefPtr<Kr
     return out;
 }
 
-// The law is rebuilt over the length of the free-edge curves while the raw
-// data evaluate it at arc lengths of the base curve: the far end gets
-// 9.961 instead of 10 (a free edge of length 40.31 over a base of 40).
-// Enabled once the two agree.
-TEST(FlangeClosedForm, DISABLED_LengthLawFiveToTen) {
+TEST(FlangeClosedForm, LengthLawFiveToTen) {
     FlangeClosedFormSettings c;
     c.support = FlangeClosedFormFloor();
     c.curve = FlangeClosedFormLine();
