@@ -1,9 +1,12 @@
 // The newer flange operator driven through its record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "FlangeCurvesTestSupport.h"
 #include "framework/HevKrConfig.h"
+#include "topology/HevKrTopBody.h"
 #include "operators/flange/HevKrTopFlangeNewOperator.h"
 #include "operators/flange/HevKrTopFlangeOperator.h"
 
@@ -161,6 +164,99 @@ TEST(FlangeNewOperator, SupportPointDeviationRoundedToFiveDecimals) {
     EXPECT_DOUBLE_EQ(HevKrTopFlangeNewOperator::RoundSupportPointDeviation(0.0123456), 0.01235);
     EXPECT_DOUBLE_EQ(HevKrTopFlangeNewOperator::RoundSupportPointDeviation(0.0123449), 0.01234);
     EXPECT_DOUBLE_EQ(HevKrTopFlangeNewOperator::RoundSupportPointDeviation(0.0), 0.0);
+}
+
+}  // namespace
+
+// ---- the whole run through the record ----
+
+
+namespace {
+
+using FlangeCurvesTestSupport::Bezier;
+using FlangeCurvesTestSupport::CurveBody;
+using FlangeCurvesTestSupport::FaceBody;
+using FlangeCurvesTestSupport::Plane;
+
+HevKrRefPtr<HevKrTopFlangeNewParameter> FlangeNewTestRecord() {
+    auto record = HevKrMakeRef<HevKrTopFlangeNewParameter>();
+    record->supportSurface = FaceBody(Plane(Krx3DPoint(-30, -30, 0), Krx3DVector(100, 0, 0), Krx3DVector(0, 60, 0)));
+    record->flangeCurve = CurveBody(Bezier({Krx3DPoint(0, 0, 0), Krx3DPoint(40, 0, 0)}));
+    return record;
+}
+
+TEST(FlangeNewOperator, DefaultRecordGivesAStripAlongTheCurve) {
+    auto record = FlangeNewTestRecord();
+    auto op = HevKrMakeRef<HevKrTopFlangeNewOperator>();
+    ASSERT_EQ(op->Run(*record), 0);
+    ASSERT_TRUE(record->result);
+    EXPECT_TRUE(record->result->IsValid());
+    // The default laws: length 5, angle 0 (along the support normal).
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    dynamic_cast<HevKrTopBody*>(record->result.Get())->GetSurfaces(surfaces);
+    ASSERT_FALSE(surfaces.empty());
+    double zMax = -1e9, yWorst = 0.0;
+    for (const auto& s : surfaces) {
+        for (int i = 0; i <= 10; ++i) {
+            for (int j = 0; j <= 4; ++j) {
+                const double uv[2] = {s->GetStartU() + (s->GetEndU() - s->GetStartU()) * i / 10.0,
+                                      s->GetStartV() + (s->GetEndV() - s->GetStartV()) * j / 4.0};
+                Krx3DPoint p;
+                s->EvaluatePointTo(uv, p);
+                zMax = std::max(zMax, p[2]);
+                yWorst = std::max(yWorst, std::fabs(p[1]));
+            }
+        }
+    }
+    EXPECT_NEAR(zMax, 5.0, record->approximationTolerance);
+    EXPECT_LT(yWorst, record->approximationTolerance);
+    // The strip starts on the flange curve: its deviation is within the
+    // tolerance, and is not a made-up 0 from an unmeasured step.
+    EXPECT_GE(record->resultDeviation, 0.0);
+    EXPECT_LT(record->resultDeviation, record->approximationTolerance);
+    EXPECT_GE(record->resultNormalDeviation, 0.0);
+}
+
+TEST(FlangeNewOperator, BothSidesConnectionModeZeroSamplesTheFlangeCurve) {
+    auto record = FlangeNewTestRecord();
+    record->bothSides = true;
+    record->bothConnectionMode = 0;
+    auto op = HevKrMakeRef<HevKrTopFlangeNewOperator>();
+    ASSERT_EQ(op->Run(*record), 0);
+    // The deviation is the larger of the internal one and the distance of
+    // the flange curve's 45 samples per edge from the result, which runs
+    // through the flange curve.
+    EXPECT_DOUBLE_EQ(record->resultDeviation,
+                     std::max(HevKrTopFlangeNewOperator::EdgeSampleDistance(record->flangeCurve, record->result),
+                              record->resultDeviation));
+    EXPECT_LT(record->resultDeviation, record->approximationTolerance);
+}
+
+TEST(FlangeNewOperator, EdgeSamplesFortyFivePerEdge) {
+    // A parabola over the floor whose height 4 h t (1 - t) peaks at t = 0.5,
+    // which is sample 22 of 45: the largest distance is h exactly.
+    const double h = 3.0;
+    HevKrRefPtr<HevKrTopObject> floor =
+        FaceBody(Plane(Krx3DPoint(-30, -30, 0), Krx3DVector(100, 0, 0), Krx3DVector(0, 60, 0)));
+    HevKrRefPtr<HevKrTopObject> arc =
+        CurveBody(Bezier({Krx3DPoint(0, 0, 0), Krx3DPoint(10, 0, 2.0 * h), Krx3DPoint(20, 0, 0)}));
+    EXPECT_NEAR(HevKrTopFlangeNewOperator::EdgeSampleDistance(arc, floor), h, 1e-9);
+    // Not a body: nothing measured.
+    EXPECT_EQ(HevKrTopFlangeNewOperator::EdgeSampleDistance(nullptr, floor), 0.0);
+}
+
+TEST(FlangeNewOperator, NoResultKeepsTheDeviationsAndAnswersThree) {
+    // Positions that do not ascend give no law: the flange computation
+    // gives nothing.
+    auto record = FlangeNewTestRecord();
+    record->lawPositions = {0.8, 0.2};  // unsorted positions: no law
+    record->resultDeviation = 4.0;
+    record->resultNormalDeviation = 5.0;
+    auto op = HevKrMakeRef<HevKrTopFlangeNewOperator>();
+    EXPECT_EQ(op->Run(*record), 3);
+    EXPECT_FALSE(record->result);
+    EXPECT_EQ(record->resultDeviation, 4.0);
+    EXPECT_EQ(record->resultNormalDeviation, 5.0);
 }
 
 }  // namespace
