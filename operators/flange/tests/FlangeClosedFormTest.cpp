@@ -374,3 +374,48 @@ TEST(FlangeClosedForm, ValidBodyWithOneFacePerSegment) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FlangeClosedForm, CircularFlangeSectionsOnTheirCircle) {
+    // Radius 6, angle 0, on the floor along the line: the centre of each
+    // section's circle is P + R n (n = +z, the support normal) and the
+    // section lies in the plane normal to the line (x fixed).
+    const double radius = 6.0;
+    FlangeClosedFormSettings c;
+    c.support = FlangeClosedFormFloor();
+    c.curve = FlangeClosedFormLine();
+    c.angles = {0.0, 0.0};
+    c.lengths = {10.0, 10.0};
+    c.circular = true;
+    c.circularRadius = radius;
+    c.circularMode = 1;
+    HevKrRefPtr<HevKrTopObject> result = FlangeClosedFormRun(c, nullptr);
+    ASSERT_TRUE(result);
+    const auto surfaces = FlangeClosedFormSurfaces(result);
+    ASSERT_FALSE(surfaces.empty());
+    double worstRadius = 0.0, worstPlane = 0.0, reach = 0.0;
+    for (const auto& s : surfaces) {
+        for (int i = 0; i <= 10; ++i) {
+            const double u = s->GetStartU() + (s->GetEndU() - s->GetStartU()) * i / 10.0;
+            Krx3DPoint base;
+            const double uv0[2] = {u, s->GetStartV()};
+            s->EvaluatePointTo(uv0, base);
+            const Krx3DPoint centre = base + Krx3DVector(0.0, 0.0, radius);
+            for (int j = 0; j <= 20; ++j) {
+                const double uv[2] = {u, s->GetStartV() + (s->GetEndV() - s->GetStartV()) * j / 20.0};
+                Krx3DPoint p;
+                s->EvaluatePointTo(uv, p);
+                worstRadius = std::max(worstRadius, std::fabs(p.DistanceTo(centre) - radius));
+                worstPlane = std::max(worstPlane, std::fabs(p[0] - base[0]));
+                reach = std::max(reach, p.DistanceTo(base));
+            }
+        }
+    }
+    EXPECT_LT(worstRadius, c.tolerance);
+    EXPECT_LT(worstPlane, c.tolerance);
+    // A real arc, not the base line: it reaches well away from the curve.
+    EXPECT_GT(reach, radius);
+}
+
+}  // namespace
