@@ -198,6 +198,17 @@ bool FlangeFitPolygonsPass(const KrxNurbsDiPar& surface, int& flaws) {
 
 // ---------------------------------------------------------------- phase 5
 
+bool HevKrFlangeFitMeasuresResult(int rowCount, int segmentationMode, bool secondAttempt, bool polygonsPass) {
+    return (rowCount >= kFlangeFitLongRowCount && segmentationMode != 0) || secondAttempt || polygonsPass;
+}
+
+bool HevKrFlangeKeepsTransition(double oldAngle, double newAngle, double normalTolerance) {
+    if (!(newAngle >= 0.0)) {
+        return false;
+    }
+    return !(newAngle > normalTolerance && newAngle > 0.8 * oldAngle);
+}
+
 bool HevKrFlangeFitSegment(const HevKrTopFlangeOperator& op, HevKrTopFlangeSegment& segment,
                            const std::vector<double>& jointPositions, HevKrFlangeSegmentFit& fit) {
     fit = HevKrFlangeSegmentFit();
@@ -207,7 +218,6 @@ bool HevKrFlangeFitSegment(const HevKrTopFlangeOperator& op, HevKrTopFlangeSegme
     }
     const KrxKnotVector knotsU = FlangeFitKnotsU(*segmentKnots, jointPositions);
     const int rowCount = static_cast<int>(segment.GetRows().size() / 6);
-    const bool alwaysMeasured = rowCount >= kFlangeFitLongRowCount && op.segmentationMode != 0;
 
     bool second = false;
     bool raised = false;
@@ -227,7 +237,7 @@ bool HevKrFlangeFitSegment(const HevKrTopFlangeOperator& op, HevKrTopFlangeSegme
                 }
             }
         }
-        const bool measure = alwaysMeasured || second || polygonsPass;
+        const bool measure = HevKrFlangeFitMeasuresResult(rowCount, op.segmentationMode, second, polygonsPass);
         if (!measure) {
             // Not measured: once more, smoothed.
             fit.smoothedRetry = true;
@@ -701,7 +711,9 @@ void HevKrFlangeShape(HevKrTopFlangeOperator& op, HevKrTopFlangeFitData& data) {
         if (sj < data.surfaceSegments.size()) {
             const int segA = data.surfaceSegments[sj];
             const int segB = data.surfaceSegments[(sj + 1) % data.surfaceSegments.size()];
-            if (data.segments[static_cast<std::size_t>(segA)] && data.segments[static_cast<std::size_t>(segB)]) {
+            const std::size_t segments = data.segments.size();
+            if (static_cast<std::size_t>(segA) < segments && static_cast<std::size_t>(segB) < segments &&
+                data.segments[static_cast<std::size_t>(segA)] && data.segments[static_cast<std::size_t>(segB)]) {
                 segmentAngle = data.segments[static_cast<std::size_t>(segA)]->AngleToNext(
                     data.segments[static_cast<std::size_t>(segB)].Get());
             }
@@ -718,9 +730,7 @@ void HevKrFlangeShape(HevKrTopFlangeOperator& op, HevKrTopFlangeFitData& data) {
             }
             int flag = 1;
             const double improved = g1->MakePairG1(flag, *copyA, *copyB, 0, nullptr);
-            // A transition that still misses the tolerance stays only when it
-            // brings the angle to 0.8 of the old one or better.
-            if (!(improved > op.normalTolerance && improved > 0.8 * angle) && improved >= 0.0) {
+            if (HevKrFlangeKeepsTransition(angle, improved, op.normalTolerance)) {
                 a = copyA;
                 b = copyB;
                 angle = improved;

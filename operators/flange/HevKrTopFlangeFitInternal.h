@@ -66,6 +66,17 @@ struct HevKrTopFlangeFitData {
 bool HevKrFlangeFitSegment(const HevKrTopFlangeOperator& op, HevKrTopFlangeSegment& segment,
                            const std::vector<double>& jointPositions, HevKrFlangeSegmentFit& fit);
 
+// Whether a fitting result is measured against the rows: always on the
+// second attempt, from 500 rows on with a segmentation mode other than 0,
+// and otherwise only when it passed the control-polygon check (a result
+// that is not measured is fitted once more, smoothed).
+bool HevKrFlangeFitMeasuresResult(int rowCount, int segmentationMode, bool secondAttempt, bool polygonsPass);
+
+// Whether a transition made with raised orders stays: when it meets the
+// normal tolerance, or brings the angle to 0.8 of the old one or better; a
+// negative (unmeasured) new angle never stays.
+bool HevKrFlangeKeepsTransition(double oldAngle, double newAngle, double normalTolerance);
+
 // Largest angle between the fitted surface's cross direction at each row and
 // the row's section direction, compared with the wanted angle of the row
 // (the segment's spare list, one value per row, radians): the largest

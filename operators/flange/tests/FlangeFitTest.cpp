@@ -283,3 +283,69 @@ TEST(FlangeFitPairMeasure, GapAndKinkAngleAlongTheCommonEdge) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FlangeFitRules, WhenAFirstResultIsMeasured) {
+    struct Case {
+        int rows, segmentationMode;
+        bool second, polygons, measured;
+    };
+    const Case cases[] = {
+        {499, 1, false, false, false},  // fitted again, smoothed
+        {500, 1, false, false, true},   // measured, kept when within tolerance
+        {500, 0, false, false, false},  // the long-segment rule needs mode 1
+        {10, 0, false, true, true},     // a passed polygon check
+        {10, 0, true, false, true},     // the second attempt is always measured
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HevKrFlangeFitMeasuresResult(c.rows, c.segmentationMode, c.second, c.polygons), c.measured)
+            << c.rows << " " << c.segmentationMode << " " << c.second << " " << c.polygons;
+    }
+}
+
+TEST(FlangeFitRules, ATransitionStaysWhenItHelpsEnough) {
+    const double tol = 0.01;
+    struct Case {
+        double before, after;
+        bool kept;
+    };
+    const Case cases[] = {
+        {0.10, 0.005, true},   // within tolerance
+        {0.10, 0.08, true},    // improved to 0.8 of the old value: kept though above tolerance
+        {0.10, 0.081, false},  // not enough: undone
+        {0.10, 0.2, false},    // worse
+        {0.10, -1.0, false},   // not measured
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HevKrFlangeKeepsTransition(c.before, c.after, tol), c.kept) << c.before << " " << c.after;
+    }
+}
+
+TEST(FlangeFitCorners, EndsThatMeetAreLeftUntouched) {
+    auto op = FitTestOperator();
+    const std::vector<double> a{0, 0, 0, 5, 1, 0, 10, 0, 0};
+    const std::vector<double> b{10, 0, 5e-7, 15, -1, 0, 20, 0, 0};
+    auto first = HevKrMakeRef<KrxNurbsMonoForm>(a, KrxKnotVector(3, 0.0, 1.0, 0.001), 3, 1, false);
+    auto second = HevKrMakeRef<KrxNurbsMonoForm>(b, KrxKnotVector(3, 0.0, 1.0, 0.001), 3, 1, false);
+    KrxNurbsMonoForm* firstObject = first.Get();
+    KrxNurbsMonoForm* secondObject = second.Get();
+    int closed = 2;
+    double lengthDifference = 0.5;
+    op->ConnectSegmentEnds(closed, lengthDifference, first, second, true, nullptr, nullptr, nullptr, 1.0, nullptr,
+                           nullptr);
+    EXPECT_EQ(first.Get(), firstObject);
+    EXPECT_EQ(second.Get(), secondObject);
+    for (int i = 0; i < 3; ++i) {
+        Krx3DPoint p, q;
+        first->GetControlPoint(0, i, p);
+        second->GetControlPoint(0, i, q);
+        EXPECT_EQ(p[0], a[3 * i]);
+        EXPECT_EQ(p[1], a[3 * i + 1]);
+        EXPECT_EQ(q[2], b[3 * i + 2]);
+    }
+    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(lengthDifference, 0.5);
+}
+
+}  // namespace
