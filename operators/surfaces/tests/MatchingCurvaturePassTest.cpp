@@ -112,46 +112,60 @@ TEST_F(MatchingCurvaturePassTest, InsideMatchingPutsTheBoundaryOnTheReferenceWit
     }
 }
 
-// Plane matching at pi/2: along the boundary the surface meets the plane
-// y = 0 perpendicularly, its normal lying in the plane.
+// Plane matching at pi/2, by the curvature pass (inside) and by the solver
+// against an edge in the plane: along the boundary the surface meets the
+// plane y = 0 perpendicularly, its normal lying in the plane.
 TEST_F(MatchingCurvaturePassTest, PlaneMatchingAtARightAngleMeetsThePlanePerpendicularly) {
-    // The patch turned to run away from the plane y = 0 (its V-start side at
-    // y = 0.5, leaving at 5 degrees from the plane's normal).
-    auto patch = HevKrMakeRef<KrxNurbsDiPar>(MatchPassBezierKnots(4), MatchPassBezierKnots(4), 3, false);
-    const double slope = std::tan(5.0 * kMatchPassPi / 180.0);
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            const double x = 10.0 * i / 3.0, y = 0.5 + 6.0 * j / 3.0;
-            patch->SetControlPoint(i, j, Krx3DPoint(x, y, slope * (y - 0.5) + 0.3 * std::sin(i + 0.5 * j)));
+    for (bool inside : {true, false}) {
+        // The patch runs away from the plane y = 0: its V-start side at
+        // y = 0.5, leaving at 5 degrees from the plane's normal.
+        auto patch = HevKrMakeRef<KrxNurbsDiPar>(MatchPassBezierKnots(4), MatchPassBezierKnots(4), 3, false);
+        const double slope = std::tan(5.0 * kMatchPassPi / 180.0);
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                const double x = 10.0 * i / 3.0, y = 0.5 + 6.0 * j / 3.0;
+                patch->SetControlPoint(i, j, Krx3DPoint(x, y, slope * (y - 0.5) + 0.3 * std::sin(i + 0.5 * j)));
+            }
+        auto plane = UtilityTest::Bilinear({-2, 0, -6}, {12, 0, -6}, {-2, 0, 6}, {12, 0, 6});
+        Holder body(UtilityTest::SurfaceBody(patch));
+        Holder referenceBody(UtilityTest::SurfaceBody(plane));
+        Holder edge = MatchPassBoundaryBody(*patch, 1);
+        // The edge the solver matches to: the patch's boundary dropped into the plane.
+        auto dropped = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(patch->GetBoundaryCurve(1));
+        for (int i = 0; i < dropped->GetNumberOfControlPoints(); ++i) {
+            Krx3DPoint p;
+            dropped->GetControlPoint(0, i, p);
+            dropped->SetControlPoint(0, i, Krx3DPoint(p.GetX(), 0.0, p.GetZ()));
         }
-    auto plane = UtilityTest::Bilinear({-2, 0, -6}, {12, 0, -6}, {-2, 0, 6}, {12, 0, 6});
-    Holder body(UtilityTest::SurfaceBody(patch));
-    Holder referenceBody(UtilityTest::SurfaceBody(plane));
-    Holder edge = MatchPassBoundaryBody(*patch, 1);
-    HevKrRefPtr<HevKrMatchingOperator> op = CreateMatchingOperator(HevKrMakeRef<HevKrConfig>().Get());
-    op->SetInput(edge.Get(), body.Get(), nullptr, referenceBody.Get());
-    op->SetInside(true, 0, 0, 0, nullptr);
-    op->PlaneMatchingActivated = true;
-    op->PlaneMatchAngle = 0.5 * kMatchPassPi;
-    op->Continuity = 1;
-    ASSERT_TRUE(op->Run());
-    // The reference the run was set up with is planar: its plane is y = 0.
-    KrxMatPlane found;
-    ASSERT_TRUE(op->IsReferencePlanar(found, 0.001));
-    Krx3DVector planeNormal;
-    found.GetNormal(planeNormal);
-    EXPECT_NEAR(std::fabs(planeNormal.GetY()), 1.0, 1e-12);
-    HevKrRefPtr<KrxNurbsDiPar> result = op->GetResult();
-    ASSERT_TRUE(result);
-    const Handle(Geom_Surface) twin = BRep_Tool::Surface(MatchingTest::FaceTwinOf(result));
-    double su, eu, sv, ev;
-    result->GetDomain(su, eu, sv, ev);
-    for (int i = 0; i < 41; ++i) {
-        const double u = su + (eu - su) * i / 40.0;
-        GeomLProp_SLProps props(twin, u, sv, 1, 1e-9);
-        EXPECT_LT(std::fabs(props.Value().Y()), op->DistanceTolerance) << i;
-        // The normal's angle to the plane: asin of its part along the plane's normal.
-        EXPECT_LT(std::asin(std::min(1.0, std::fabs(props.Normal().Y()))), op->AngleTolerance) << i;
+        Holder referenceEdge(UtilityTest::WireBody({HevKrRefPtr<KrxCurve>(dropped)}));
+        HevKrRefPtr<HevKrMatchingOperator> op = CreateMatchingOperator(HevKrMakeRef<HevKrConfig>().Get());
+        op->SetInput(edge.Get(), body.Get(), inside ? nullptr : referenceEdge.Get(), referenceBody.Get());
+        op->SetInside(inside, 0, 0, 0, nullptr);
+        op->PlaneMatchingActivated = true;
+        op->PlaneMatchAngle = 0.5 * kMatchPassPi;
+        op->Continuity = 1;
+        ASSERT_TRUE(op->Run()) << inside;
+        if (inside) {
+            // The reference the run was set up with is planar: its plane is y = 0.
+            KrxMatPlane found;
+            ASSERT_TRUE(op->IsReferencePlanar(found, 0.001));
+            Krx3DVector planeNormal;
+            found.GetNormal(planeNormal);
+            EXPECT_NEAR(std::fabs(planeNormal.GetY()), 1.0, 1e-12);
+        }
+        HevKrRefPtr<KrxNurbsDiPar> result = op->GetResult();
+        ASSERT_TRUE(result);
+        const Handle(Geom_Surface) twin = BRep_Tool::Surface(MatchingTest::FaceTwinOf(result));
+        double su, eu, sv, ev;
+        result->GetDomain(su, eu, sv, ev);
+        for (int i = 0; i < 41; ++i) {
+            const double u = su + (eu - su) * i / 40.0;
+            GeomLProp_SLProps props(twin, u, sv, 1, 1e-9);
+            EXPECT_LT(std::fabs(props.Value().Y()), op->DistanceTolerance) << inside << " " << i;
+            // The normal's angle to the plane: asin of its part along the plane's normal.
+            EXPECT_LT(std::asin(std::min(1.0, std::fabs(props.Normal().Y()))), op->AngleTolerance)
+                << inside << " " << i;
+        }
     }
 }
 
