@@ -129,9 +129,18 @@ bool ReferenceCurveDataOnSurface(const Krx3DPoint& point, KrxCurve* reference, K
     if (reference == nullptr || support == nullptr) {
         return true;
     }
+    KrxNormalProjOnCrv curveProjector(reference);
+    double t = reference->GetStartParameter();
+    bool interior = false;
+    RefDataFootWithSnapping(curveProjector, *reference, point, t, interior);
+    RefDataDifferentials d;
+    RefDataEvaluate(*reference, t, d);
+
+    // The target in the parameter plane is where the reference point lies
+    // on the support (for a query point on the reference, its own foot).
     double foot[2] = {support->GetStartU(), support->GetStartV()};
     {
-        KrxNormalProjOnSurf projector(point, support);
+        KrxNormalProjOnSurf projector(d.point, support);
         if (!projector.Project(foot)) {
             projector.PrepareSamples(1);
             projector.SetTolerance(0.001);
@@ -140,12 +149,6 @@ bool ReferenceCurveDataOnSurface(const Krx3DPoint& point, KrxCurve* reference, K
     }
     uv = Krx2DPoint(foot[0], foot[1]);
 
-    KrxNormalProjOnCrv curveProjector(reference);
-    double t = reference->GetStartParameter();
-    bool interior = false;
-    RefDataFootWithSnapping(curveProjector, *reference, point, t, interior);
-    RefDataDifferentials d;
-    RefDataEvaluate(*reference, t, d);
     Krx3DVector T;
     RefDataFrame(d, T, normal, kappa, kappaPrime, torsion);
 

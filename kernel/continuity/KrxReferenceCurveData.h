@@ -28,8 +28,8 @@ void ReferenceCurveDataAtPoint(const Krx3DPoint& point, KrxNurbsMonoForm* refere
                                Krx3DVector& T, Krx3DVector& N, double& kappa, double& kappaPrime, double& torsion,
                                double& parameter, bool& interior);
 
-// The data in the support's parameter plane: (u, v) the foot of the point on
-// the support, the tangent direction (the reference's tangent in the
+// The data in the support's parameter plane: (u, v) the foot on the support
+// of the reference point nearest the query point, the tangent direction (the reference's tangent in the
 // parameter plane), the side direction (the tangent direction turned by a
 // quarter towards the reference's principal normal), the unit principal
 // normal in space, the geodesic curvature kappaG and its derivative, and

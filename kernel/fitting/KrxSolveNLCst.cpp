@@ -82,6 +82,10 @@ int KrxSolveNLCst::Solve(double* x) {
             m_searchBasis.Resize(n, n, false);
         }
         m_searchBasis.Resize(n, r, false);
+        // The first evaluation comes before the first Jacobian fills the
+        // basis: at y = 0 it must give the base itself, whatever the fresh
+        // storage held (a NaN there times 0 is still NaN).
+        m_searchBasis.SetZero();
     }
 
     int code;

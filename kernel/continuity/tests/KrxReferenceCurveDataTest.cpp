@@ -175,9 +175,11 @@ TEST(ReferenceCurveData, DataInTheSupportsParameterPlane) {
     double kappaG = -1.0, kappaGPrime = -1.0, kappa = 0.0, kappaPrime = 0.0, torsion = 0.0;
     ASSERT_TRUE(ReferenceCurveDataOnSurface(point, circle.Get(), &support, uv, tangent, side, normal, kappaG,
                                             kappaGPrime, kappa, kappaPrime, torsion));
-    // (u, v) of the query point itself (it lies on the support).
-    EXPECT_NEAR(uv.GetX(), point[0] / 10.0, 1e-9);
-    EXPECT_NEAR(uv.GetY(), point[1] / 20.0, 1e-9);
+    // (u, v) of the reference point nearest the query point: on the circle
+    // at the query point's angle.
+    const double footX = 5.0 + R * std::cos(phi), footY = 10.0 + R * std::sin(phi);
+    EXPECT_NEAR(uv.GetX(), footX / 10.0, 1e-9);
+    EXPECT_NEAR(uv.GetY(), footY / 20.0, 1e-9);
     // The circle's tangent (-sin, cos) in the parameter plane: (-sin / 10,
     // cos / 20) normalised.
     const Krx2DDirection expected(-std::sin(phi) / 10.0, std::cos(phi) / 20.0);
@@ -211,8 +213,8 @@ TEST(ReferenceCurveData, DataInTheSupportsParameterPlane) {
     double parameter = 42.0;
     ASSERT_TRUE(EvaluateReferenceCurve(false, point, Krx3DVector(), circle.Get(), matched.Get(), P, T, N, kappa,
                                        kappaPrime, torsion, parameter));
-    EXPECT_NEAR(P[0], point[0] / 10.0, 1e-9);
-    EXPECT_NEAR(P[1], point[1] / 20.0, 1e-9);
+    EXPECT_NEAR(P[0], footX / 10.0, 1e-9);
+    EXPECT_NEAR(P[1], footY / 20.0, 1e-9);
     EXPECT_EQ(P[2], 0.0);
     EXPECT_NEAR(T[0], expected.GetX(), 1e-9);
     EXPECT_EQ(T[2], 0.0);

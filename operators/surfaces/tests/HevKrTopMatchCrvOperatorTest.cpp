@@ -12,6 +12,8 @@
 
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "topology/HevKrTopFactory.h"
 
@@ -141,6 +143,52 @@ TEST_F(TopMatchCrvOperator, ReferenceTangentTurnsOnlyNearTheReferencesEnd) {
         EXPECT_LT(std::fabs(t0[1]), 1e-12);
         EXPECT_GT(c.sign * t0[0], 0.0) << c.before;
     }
+}
+
+// A curve on a flat support matched to a line lying on the support: the
+// match runs in the support's parameter plane, rescaled to the iso-curve
+// lengths for the run; the input curve and its support are left as they
+// were.
+TEST_F(TopMatchCrvOperator, CurveOnSurfaceMatchesInItsParameterPlaneAndLeavesTheInputAlone) {
+    HevKrRefPtr<KrxNurbsDiPar> support = UtilityTest::Bilinear(Krx3DPoint(0, 0, 0), Krx3DPoint(10, 0, 0),
+                                                               Krx3DPoint(0, 20, 0), Krx3DPoint(10, 20, 0));
+    const std::vector<double> planar = {0.1, 0.1, 0.3, 0.2, 0.45, 0.45, 0.6, 0.5};
+    HevKrRefPtr<KrxCurve> onSupport = HevKrRefPtr<KrxCurve>::Adopt(
+        new KrxNurbsPCurve(KrxNurbsMonoForm(planar, KrxKnotVector(4, 0.0, 1.0, 0.001), 2, 1, false), support.Get()));
+    Krx3DPoint start, end;
+    onSupport->GetEndPointsAndTangents(start, end, nullptr, nullptr);
+    // The line x = 7 on the support, near the curve's end (6, 10).
+    HevKrRefPtr<KrxCurve> line = UtilityTest::Segment(Krx3DPoint(7, 2, 0), Krx3DPoint(7, 18, 0));
+    HevKrRefPtr<HevKrTopMatchCrvOperator> op =
+        HevKrRefPtr<HevKrTopMatchCrvOperator>::Adopt(new HevKrTopMatchCrvOperator(onSupport.Get(), line.Get(), nullptr));
+    op->SetMatchPoints(&end, nullptr);
+    op->SetContinuity(1);
+    op->SetBlendOption(-1, false);
+    ASSERT_TRUE(op->Execute());
+    HevKrRefPtr<KrxCurve> result;
+    op->GetResult(result);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->GetKind(), KrxCurve::kPCurve);
+    Krx3DPoint a, b;
+    Krx3DVector ta, tb;
+    result->GetEndPointsAndTangents(a, b, &ta, &tb);
+    EXPECT_LT(a.DistanceTo(start), 1e-9);
+    EXPECT_NEAR(b[0], 7.0, 1e-9);
+    EXPECT_NEAR(b[2], 0.0, 1e-12);
+    // Tangent to the line at the end.
+    EXPECT_LT(std::fabs(tb.GetNormalized()[0]), 1e-9);
+    // The result is on the support's own parametrisation again.
+    const auto& onResult = static_cast<const KrxNurbsPCurve&>(*result);
+    double u0, u1, v0, v1;
+    ASSERT_TRUE(onResult.GetSurfaceDomain(u0, u1, v0, v1));
+    EXPECT_NEAR(u1 - u0, 1.0, 1e-12);
+    EXPECT_NEAR(v1 - v0, 1.0, 1e-12);
+    // The input curve and its support are unchanged.
+    EXPECT_EQ(support->GetEndU(), 1.0);
+    EXPECT_EQ(support->GetEndV(), 1.0);
+    Krx3DPoint s2, e2;
+    onSupport->GetEndPointsAndTangents(s2, e2, nullptr, nullptr);
+    EXPECT_EQ(e2.DistanceTo(end), 0.0);
 }
 
 TEST_F(TopMatchCrvOperator, TopObjectReferenceFailsAndKeepsTheCurve) {
