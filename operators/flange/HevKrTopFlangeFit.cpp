@@ -11,6 +11,7 @@
 #include "framework/HevKrNumberText.h"
 #include "framework/HevKrTimer.h"
 #include "kernel/continuity/KrxNDiParsC0ToG1.h"
+#include "kernel/continuity/KrxRuledStripJoint.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxMonoFormExtrapolation.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
@@ -689,20 +690,9 @@ void HevKrFlangeShape(HevKrTopFlangeOperator& op, HevKrTopFlangeFitData& data) {
         }
         double position = 0.0, angle = 0.0, end1 = 1.0, end2 = 1.0;
         FlangeFitMeasurePair(*a, *b, position, angle, end1, end2);
-        if (g1 && op.normalTolerance > end1 && op.normalTolerance > end2 && op.normalTolerance < angle &&
-            a->GetOrderV() == 2 && b->GetOrderV() == 2) {
-            KrxNurbsDiPar keepA(*a), keepB(*b);
-            int flag = 1;
-            g1->MakePairG1(flag, *a, *b, 0, nullptr);
-            double p2 = 0.0, a2 = 0.0, e1 = 1.0, e2 = 1.0;
-            FlangeFitMeasurePair(*a, *b, p2, a2, e1, e2);
-            if (a2 <= angle) {
-                position = p2;
-                angle = a2;
-            } else {
-                *a = keepA;
-                *b = keepB;
-            }
+        if (op.normalTolerance > end1 && op.normalTolerance > end2 && op.normalTolerance < angle &&
+            AlignRuledStripJoint(a.Get(), b.Get(), op.normalTolerance, 3)) {
+            FlangeFitMeasurePair(*a, *b, position, angle, end1, end2);
         }
         op.internalDeviation = std::max(op.internalDeviation, position);
         const std::size_t sj = static_cast<std::size_t>(j);

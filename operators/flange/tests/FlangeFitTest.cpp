@@ -349,3 +349,60 @@ TEST(FlangeFitCorners, EndsThatMeetAreLeftUntouched) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two strips along x meeting at x = 20, the second turned about the z axis
+// through the common ruling by `kink`.
+HevKrTopFlangeFitData FitTestKinkedPair(double kink) {
+    HevKrTopFlangeFitData data;
+    data.surfaces.push_back(FitTestPlanarStrip(0.0, 20.0));
+    auto second = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(4, 0.0, 20.0, 0.001), KrxKnotVector(2, 0.0, 1.0, 0.001),
+                                              3, false);
+    for (int i = 0; i < 4; ++i) {
+        const double r = 20.0 * i / 3.0;
+        const Krx3DPoint base(20.0 + r * std::cos(kink), r * std::sin(kink), 0.0);
+        second->SetControlPoint(i, 0, base);
+        second->SetControlPoint(i, 1, base + Krx3DVector(0.0, 0.0, 10.0));
+    }
+    data.surfaces.push_back(second);
+    data.jointAngles = {kink};
+    return data;
+}
+
+TEST(FlangeFitTransitions, AdaptedJointsNeverGetWorse) {
+    for (double degrees : {0.2, 3.0, 10.0}) {
+        SCOPED_TRACE(degrees);
+        const double kink = degrees * kFitTestPi / 180.0;
+        for (int adapt : {0, 1}) {
+            SCOPED_TRACE(adapt);
+            HevKrTopFlangeFitData data = FitTestKinkedPair(kink);
+            auto op = FitTestOperator();
+            op->adaptConnection = adapt;
+            op->continuity = 0;
+            // A joint angle below the tolerance lets the adaptation run.
+            data.jointAngles = {0.0};
+            op->normalTolerance = 0.5 * kFitTestPi / 180.0;
+            HevKrFlangeShape(*op, data);
+            ASSERT_EQ(data.surfaces.size(), 2u);
+            // Measured independently: the normals on both sides of the
+            // common ruling at its middle.
+            const double uvA[2] = {data.surfaces[0]->GetEndU(), 0.5};
+            const double uvB[2] = {data.surfaces[1]->GetStartU(), 0.5};
+            Krx3DPoint pa, pb;
+            Krx3DVector na, nb;
+            data.surfaces[0]->EvaluatePointNormalTo(uvA, pa, na);
+            data.surfaces[1]->EvaluatePointNormalTo(uvB, pb, nb);
+            const double after = na.AngleTo(nb);
+            EXPECT_LE(after, kink + 1e-9);
+            EXPECT_LE(op->normalDeviation, kink + 1e-9);
+            EXPECT_GE(op->normalDeviation, after - 1e-6);
+            EXPECT_LT(pa.DistanceTo(pb), 1e-9);
+            if (adapt == 0) {
+                EXPECT_NEAR(after, kink, 1e-9);
+            }
+        }
+    }
+}
+
+}  // namespace
