@@ -20,8 +20,6 @@
 
 namespace {
 
-using namespace HevKrFlangeLaws;
-
 // 89.5 and 90.5 degrees: angles between them do not decide on which side of
 // the normal the law lies.
 constexpr double kFlangeLawBelowLimit = 1.5620696805348966;
@@ -97,7 +95,7 @@ Krx3DVector FlangeLawEdgeDirection(HevKrTopFace& face, const Krx3DPoint& point, 
         const double angle = edgeTangent.LineAngleTo(cross);
         if (angle < bestAngle) {
             bestAngle = angle;
-            best = TurnAlong(Unit(edgeTangent), cross);
+            best = hfl::TurnAlong(hfl::Unit(edgeTangent), cross);
         }
     }
     return best;
@@ -175,11 +173,11 @@ void HevKrTopFlangeOperator::ComputeStartAngle(const KrxWire* wire) {
     if (!first) return;
     Krx3DPoint point;
     Krx3DVector tangent;
-    CurvePointAndTangent(*first, first->GetStartParameter(), point, tangent);
+    hfl::CurvePointAndTangent(*first, first->GetStartParameter(), point, tangent);
     Krx3DVector b;
     bestFittingPlane.GetNormal(b);
-    const Krx3DVector fixed = Unit(PerpendicularPart(tangent, direction));
-    const Krx3DVector best = Unit(PerpendicularPart(tangent, b));
+    const Krx3DVector fixed = hfl::Unit(hfl::PerpendicularPart(tangent, direction));
+    const Krx3DVector best = hfl::Unit(hfl::PerpendicularPart(tangent, b));
     startAngle = best.AngleTo(fixed);
     if (best.Cross(fixed).Dot(tangent) < 0.0) startAngle = -startAngle;
 }
@@ -262,7 +260,7 @@ int HevKrTopFlangeOperator::ComputeFlangePoint(
             for (double l : lengths) q = std::max(q, l);
             q *= 0.5;
             if (q > std::fabs(h)) h = h < 0.0 ? -q : q;
-            correction = kPi / 2.0 - std::acos(std::max(-1.0, std::min(1.0, q / h)));
+            correction = hfl::kPi / 2.0 - std::acos(std::max(-1.0, std::min(1.0, q / h)));
         }
         if (overcrowningAngleMode == 2) correction = -correction;
         a -= correction;
@@ -271,11 +269,11 @@ int HevKrTopFlangeOperator::ComputeFlangePoint(
     // The curve frame.
     Krx3DPoint p;
     Krx3DVector tangent;
-    CurvePointAndTangent(*currentSegmentCurve, t, p, tangent);
+    hfl::CurvePointAndTangent(*currentSegmentCurve, t, p, tangent);
     const Krx3DVector derivative = tangent;
     Krx3DVector n;
     Krx3DVector supportNormal;
-    const HevKrRefPtr<HevKrTopBody> supportBody = AsBody(support);
+    const HevKrRefPtr<HevKrTopBody> supportBody = hfl::AsBody(support);
     HevKrRefPtr<HevKrTopFace> used;
     double fu = 0.0, fv = 0.0;
     if (withGivenFace) {
@@ -310,16 +308,16 @@ int HevKrTopFlangeOperator::ComputeFlangePoint(
             p = onFace;
             if (basePoint != nullptr) *basePoint = onFace;
         }
-        if (!useFixSupportNormal) n = PerpendicularPart(tangent, n);
+        if (!useFixSupportNormal) n = hfl::PerpendicularPart(tangent, n);
         if (tangentMode > 0) {
             Krx3DVector su, sv;
-            FacePartialsAlong(*used, fu, fv, tangent, su, sv);
+            hfl::FacePartialsAlong(*used, fu, fv, tangent, su, sv);
             Krx3DVector cross = sv;
-            if (partialSelector == 0 || (partialSelector != 1 && FirstPartialIsCross(su, sv, Unit(tangent)))) {
+            if (partialSelector == 0 || (partialSelector != 1 && hfl::FirstPartialIsCross(su, sv, hfl::Unit(tangent)))) {
                 cross = su;
             }
             if (crossPartial != nullptr) *crossPartial = cross;
-            const Krx3DVector alongSupport = TurnAlong(n.Cross(cross), tangent);
+            const Krx3DVector alongSupport = hfl::TurnAlong(n.Cross(cross), tangent);
             if (crossPartial != nullptr && edgeDirection != nullptr) {
                 *edgeDirection = FlangeLawEdgeDirection(*used, onFace, alongSupport, cross, normalTolerance);
             }
@@ -328,7 +326,7 @@ int HevKrTopFlangeOperator::ComputeFlangePoint(
         face = used;
     } else if (!supportBody) {
         if (normalType) {
-            n = Unit(PerpendicularPart(tangent, direction));
+            n = hfl::Unit(hfl::PerpendicularPart(tangent, direction));
             if (normalMode == 1) {
                 if (referenceVector != nullptr) n = tangent.Cross(*referenceVector).Cross(tangent);
             } else if (normalMode == 2) {
@@ -336,7 +334,7 @@ int HevKrTopFlangeOperator::ComputeFlangePoint(
             } else if (normalMode == 3) {
                 Krx3DVector b;
                 bestFittingPlane.GetNormal(b);
-                n = Rotate(Unit(PerpendicularPart(tangent, b)), tangent, startAngle);
+                n = hfl::Rotate(hfl::Unit(hfl::PerpendicularPart(tangent, b)), tangent, startAngle);
             }
         } else {
             n = direction;
@@ -347,10 +345,10 @@ int HevKrTopFlangeOperator::ComputeFlangePoint(
     normal = n;
 
     // The side direction.
-    Krx3DVector side = Unit(tangent.Cross(n));
+    Krx3DVector side = hfl::Unit(tangent.Cross(n));
     if (specialRotation > 0) {
         const Krx3DVector away = p - FlangeLawFootOnAxis(p, directionOrigin, direction);
-        side = Unit(n.Cross(away).Cross(n));
+        side = hfl::Unit(n.Cross(away).Cross(n));
     }
 
     // The flange direction and length.
@@ -360,21 +358,21 @@ int HevKrTopFlangeOperator::ComputeFlangePoint(
         u = n * std::cos(-a) + side * std::sin(-a);
         if (oneSidedAngleLaw) length = s0 / std::fabs(std::cos(-a));
     } else {
-        const double sigma = std::fabs(a) < kPi / 2.0 ? 1.0 : -1.0;
+        const double sigma = std::fabs(a) < hfl::kPi / 2.0 ? 1.0 : -1.0;
         normalSignFactor = sigma;
         const double r = circularRadius;
         const Krx3DPoint centre = p + n * (sigma * r);
-        const double b = -a - kPi / 2.0;
+        const double b = -a - hfl::kPi / 2.0;
         const Krx3DVector v = n * std::cos(b) + side * std::sin(b);
         const Krx3DVector chord = (centre - v * (sigma * r)) - p;
-        u = Unit(chord);
+        u = hfl::Unit(chord);
         length = chord.Length();
         angle = -chord.AngleTo(n);
     }
 
     // The target, or the point at the length along the direction.
     Krx3DPoint q = p + u * length;
-    const HevKrRefPtr<HevKrTopBody> targetBody = AsBody(target);
+    const HevKrRefPtr<HevKrTopBody> targetBody = hfl::AsBody(target);
     if (targetBody && targetBody->GetDimensionKind() == 2) {
         HevKrRefPtr<HevKrTopFace> hit;
         std::pair<double, double> uv(0.0, 0.0);
@@ -398,23 +396,23 @@ int HevKrTopFlangeOperator::ComputeFlangePoint(
 
 Krx3DVector HevKrTopFlangeOperator::TransportedNormal(const Krx3DVector& tangent) {
     if (!initialTangent || !initialNormal) {
-        const Krx3DVector t0 = Unit(tangent);
-        const Krx3DVector n0 = Unit(PerpendicularPart(t0, direction));
+        const Krx3DVector t0 = hfl::Unit(tangent);
+        const Krx3DVector n0 = hfl::Unit(hfl::PerpendicularPart(t0, direction));
         initialTangent = std::make_unique<Krx3DVector>(t0);
         initialNormal = std::make_unique<Krx3DVector>(n0);
-        secondReferenceNormal = Transport(n0, t0, referenceDirection);
+        secondReferenceNormal = hfl::Transport(n0, t0, referenceDirection);
     }
     const Krx3DVector& t0 = *initialTangent;
     const Krx3DVector& n0 = *initialNormal;
-    const Krx3DVector f = Unit(tangent);
+    const Krx3DVector f = hfl::Unit(tangent);
     Krx3DVector n = n0;
     if (t0.AngleTo(tangent) > 0.001) {
         const Krx3DVector t1 = referenceDirection;
         // The reference less aligned with the tangent gives the axis.
         if (std::fabs(t1.Dot(f)) > std::fabs(t0.Dot(f))) {
-            n = Transport(n0, t0, f);
+            n = hfl::Transport(n0, t0, f);
         } else {
-            n = Transport(secondReferenceNormal, t1, f);
+            n = hfl::Transport(secondReferenceNormal, t1, f);
         }
     }
     lastTangent = f;

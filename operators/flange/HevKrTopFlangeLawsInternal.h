@@ -95,3 +95,5 @@ inline bool FirstPartialIsCross(const Krx3DVector& su, const Krx3DVector& sv, co
 }
 
 }  // namespace HevKrFlangeLaws
+
+namespace hfl = HevKrFlangeLaws;

@@ -18,8 +18,6 @@
 
 namespace {
 
-using namespace HevKrFlangeLaws;
-
 // The unit normal (and the tangent, which special rotation turns) at a curve
 // point without a support: the fixed direction made perpendicular to the
 // tangent, the best-fitting normal turned by the start angle (normal mode
@@ -29,28 +27,28 @@ void FlangeFrameWithoutSupport(HevKrTopFlangeOperator& op, const Krx3DPoint& poi
                                Krx3DVector& normal, bool rebuildFrame) {
     const Krx3DVector d = op.direction;
     if (op.normalType) {
-        normal = Unit(PerpendicularPart(tangent, d));
+        normal = hfl::Unit(hfl::PerpendicularPart(tangent, d));
         if (op.normalMode == 3) {
             Krx3DVector b;
             op.bestFittingPlane.GetNormal(b);
-            normal = Unit(Rotate(Unit(PerpendicularPart(tangent, b)), tangent, op.startAngle));
+            normal = hfl::Unit(hfl::Rotate(hfl::Unit(hfl::PerpendicularPart(tangent, b)), tangent, op.startAngle));
         } else if (op.normalMode == 2) {
             if (rebuildFrame || !op.initialTangent || !op.initialNormal) {
-                const Krx3DVector t0 = Unit(tangent);
+                const Krx3DVector t0 = hfl::Unit(tangent);
                 op.initialTangent = std::make_unique<Krx3DVector>(t0);
-                op.initialNormal = std::make_unique<Krx3DVector>(Unit(PerpendicularPart(t0, d)));
+                op.initialNormal = std::make_unique<Krx3DVector>(hfl::Unit(hfl::PerpendicularPart(t0, d)));
             }
             normal = *op.initialNormal;
             if (op.initialTangent->AngleTo(tangent) > 0.001) {
-                normal = Unit(Transport(normal, *op.initialTangent, tangent));
+                normal = hfl::Unit(hfl::Transport(normal, *op.initialTangent, tangent));
             }
         }
     } else {
-        normal = Unit(d);
+        normal = hfl::Unit(d);
         if (op.specialRotation > 0) {
             const Krx3DPoint foot = op.directionOrigin + d * (point - op.directionOrigin).Dot(d);
             const Krx3DVector turned = d.Cross(point - foot);
-            if (turned.Length() > 0.001) tangent = Unit(turned);
+            if (turned.Length() > 0.001) tangent = hfl::Unit(turned);
         }
     }
 }
@@ -61,7 +59,7 @@ void FlangeFaceFrame(const HevKrTopBody& supportBody, HevKrTopFace& face, double
                      Krx3DVector& normal) {
     face.EvaluatePointAndNormal(u, v, point, normal);
     if (supportBody.GetFaceSense(&face) < 0) normal = -normal;
-    normal = Unit(normal);
+    normal = hfl::Unit(normal);
 }
 
 // The relative position along the law range mapped to a length over the
@@ -132,7 +130,7 @@ void HevKrTopFlangeOperator::EvaluateAtPosition(double x, Krx3DPoint& point, Krx
         curve = flangeCurve;
     }
     if (!curve) return;
-    HevKrRefPtr<KrxWire> wire = ParametrisedWire(curve);
+    HevKrRefPtr<KrxWire> wire = hfl::ParametrisedWire(curve);
 
     Krx3DPoint p;
     Krx3DVector t;
@@ -179,13 +177,13 @@ void HevKrTopFlangeOperator::EvaluateAtPosition(double x, Krx3DPoint& point, Krx
             if (piece != nullptr) parameter = piece->GetEndParameter();
         }
         if (piece == nullptr) return;
-        CurvePointAndTangent(*piece, parameter, p, t);
+        hfl::CurvePointAndTangent(*piece, parameter, p, t);
     } else {
         if (!wire) return;
         total = wire->GetEndParameter();
-        WirePointAndTangent(*wire, x * total, p, t);
+        hfl::WirePointAndTangent(*wire, x * total, p, t);
     }
-    t = Unit(t);
+    t = hfl::Unit(t);
 
     // The law over the total length, evaluated across the law range.
     length = 0.0;
@@ -206,7 +204,7 @@ void HevKrTopFlangeOperator::EvaluateAtPosition(double x, Krx3DPoint& point, Krx
 
     // The normal.
     Krx3DVector n;
-    const HevKrRefPtr<HevKrTopBody> supportBody = AsBody(support);
+    const HevKrRefPtr<HevKrTopBody> supportBody = hfl::AsBody(support);
     if (supportBody) {
         HevKrRefPtr<HevKrTopFace> face;
         std::pair<double, double> uv(0.0, 0.0);
@@ -214,7 +212,7 @@ void HevKrTopFlangeOperator::EvaluateAtPosition(double x, Krx3DPoint& point, Krx
         if (face && (x < 0.001 || x > 0.999) && wire) {
             Krx3DPoint probe;
             Krx3DVector probeTangent;
-            WirePointAndTangent(*wire, (x < 0.001 ? 0.01 : 0.99) * wire->GetEndParameter(), probe, probeTangent);
+            hfl::WirePointAndTangent(*wire, (x < 0.001 ? 0.01 : 0.99) * wire->GetEndParameter(), probe, probeTangent);
             HevKrRefPtr<HevKrTopFace> probeFace;
             std::pair<double, double> probeUV(0.0, 0.0);
             const double d2 = supportBody->ClosestFace(probe, probeFace, &probeUV);
@@ -229,9 +227,9 @@ void HevKrTopFlangeOperator::EvaluateAtPosition(double x, Krx3DPoint& point, Krx
             if (usePointOnSupport == 1) p = onFace;
             if (tangentMode > 0) {
                 Krx3DVector su, sv;
-                FacePartialsAlong(*face, uv.first, uv.second, t, su, sv);
-                const Krx3DVector cross = FirstPartialIsCross(su, sv, t) ? su : sv;
-                t = Unit(TurnAlong(n.Cross(cross), t));
+                hfl::FacePartialsAlong(*face, uv.first, uv.second, t, su, sv);
+                const Krx3DVector cross = hfl::FirstPartialIsCross(su, sv, t) ? su : sv;
+                t = hfl::Unit(hfl::TurnAlong(n.Cross(cross), t));
             }
         }
     } else {
@@ -254,7 +252,7 @@ void HevKrTopFlangeOperator::ComputeToolFrames(Krx3DPoint& startPoint, Krx3DVect
     isoFlag = false;
     ObjectHolder curve;
     PrepareFlangeCurve(curve);
-    const HevKrRefPtr<KrxWire> wire = ParametrisedWire(curve);
+    const HevKrRefPtr<KrxWire> wire = hfl::ParametrisedWire(curve);
     if (!wire) return;
     wire->UpdateClosed(1e-6, 1e-4);
     wire->FitPlane(bestFittingPlane);
@@ -266,7 +264,7 @@ void HevKrTopFlangeOperator::ComputeToolFrames(Krx3DPoint& startPoint, Krx3DVect
     EvaluateAtPosition(1.0, endPoint, endNormal, endTangent, length, angle, false);
     EvaluateAtPosition(0.1, middlePoint, middleDirection, spare, length, angle, false);
 
-    const HevKrRefPtr<HevKrTopBody> supportBody = AsBody(support);
+    const HevKrRefPtr<HevKrTopBody> supportBody = hfl::AsBody(support);
     HevKrRefPtr<HevKrTopFace> startFace;
     int startDirection = 0;  // 1 the first partial is the cross direction, 2 the second
     for (int end = 0; end < 2; ++end) {
@@ -277,7 +275,7 @@ void HevKrTopFlangeOperator::ComputeToolFrames(Krx3DPoint& startPoint, Krx3DVect
         } else {
             wire->GetEndPointAndTangent(p, &t);
         }
-        t = Unit(t);
+        t = hfl::Unit(t);
         Krx3DVector n;
         if (supportBody) {
             HevKrRefPtr<HevKrTopFace> face;
@@ -310,14 +308,14 @@ void HevKrTopFlangeOperator::ComputeToolFrames(Krx3DPoint& startPoint, Krx3DVect
                     Krx3DPoint at;
                     Krx3DVector su, sv;
                     face->EvaluateFirstTo(uv.first, uv.second, at, su, sv);
-                    su = Unit(su);
-                    sv = Unit(sv);
+                    su = hfl::Unit(su);
+                    sv = hfl::Unit(sv);
                     // Outward along each parameter direction from the nearer
                     // end of the domain.
                     const Krx3DVector outU = uv.first - u0 < u1 - uv.first ? -su : su;
                     const Krx3DVector outV = uv.second - v0 < v1 - uv.second ? -sv : sv;
-                    su = TurnAlong(su, t);
-                    sv = TurnAlong(sv, t);
+                    su = hfl::TurnAlong(su, t);
+                    sv = hfl::TurnAlong(sv, t);
                     Krx3DVector cross;
                     if (end == 1 && startFace && !AreDifferent(startFace.Get(), face.Get()) && startDirection != 0) {
                         cross = startDirection == 1 ? su : sv;
@@ -326,9 +324,9 @@ void HevKrTopFlangeOperator::ComputeToolFrames(Krx3DPoint& startPoint, Krx3DVect
                         startDirection = sv.Dot(t) > su.Dot(t) ? 1 : 2;
                         cross = startDirection == 1 ? su : sv;
                     } else {
-                        cross = FirstPartialIsCross(su, sv, t) ? su : sv;
+                        cross = hfl::FirstPartialIsCross(su, sv, t) ? su : sv;
                     }
-                    const Krx3DVector turned = Unit(TurnAlong(n.Cross(cross), t));
+                    const Krx3DVector turned = hfl::Unit(hfl::TurnAlong(n.Cross(cross), t));
                     if (end == 0) {
                         const Krx3DVector& outward = startDirection == 1 ? outU : outV;
                         if (n.Cross(turned).Dot(outward) < 0.0) orientation = -1;
@@ -354,11 +352,11 @@ void HevKrTopFlangeOperator::ComputeToolFrames(Krx3DPoint& startPoint, Krx3DVect
     // The middle: the first curve at its parameter 0.2.
     Krx3DVector d1;
     wire->EvaluateCurveAt(0.2, 0, middlePoint, &d1);
-    middleDirection = Unit(d1);
+    middleDirection = hfl::Unit(d1);
 
     // The order: at least 4, raised to the orders of the surfaces the
     // curve's edges run on.
-    const HevKrRefPtr<HevKrTopBody> curveBody = AsBody(curve);
+    const HevKrRefPtr<HevKrTopBody> curveBody = hfl::AsBody(curve);
     if (curveBody) {
         std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
         curveBody->GetEdges(edges);

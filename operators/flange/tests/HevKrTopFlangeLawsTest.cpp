@@ -11,7 +11,21 @@
 #include "operators/flange/HevKrTopFlangeOperator.h"
 #include "operators/flange/tests/FlangeLawsTestSupport.h"
 
-using namespace FlangeLawsTestSupport;
+namespace HevKrTopFlangeLawsTestScope {
+
+using FlangeLawsTestSupport::kPi;
+using FlangeLawsTestSupport::Degrees;
+using FlangeLawsTestSupport::Bezier;
+using FlangeLawsTestSupport::Line;
+using FlangeLawsTestSupport::PlanePatch;
+using FlangeLawsTestSupport::SurfaceBody;
+using FlangeLawsTestSupport::CurveBody;
+using FlangeLawsTestSupport::GroundPlane;
+using FlangeLawsTestSupport::MakeOperator;
+using FlangeLawsTestSupport::OperatorOnLine;
+using FlangeLawsTestSupport::FlangePoint;
+using FlangeLawsTestSupport::Evaluate;
+
 
 namespace {
 
@@ -493,3 +507,41 @@ TEST(HevKrTopFlangeLawsTest, TimedPointsAreCounted) {
 }
 
 }  // namespace
+
+}  // namespace HevKrTopFlangeLawsTestScope
+
+namespace HevKrTopFlangeLawsCylinderScope {
+
+// Along a circle z = 0 on the cylinder of radius 30 the flange at angle 0
+// leaves along the cylinder's normal: its points lie in the plane z = 0 at
+// radius 38, beside their base points (a planar annulus).
+TEST(HevKrTopFlangeLawsTest, FlangeOnACylinderIsAnAnnulus) {
+    const double r = 30.0, w = std::sqrt(0.5);
+    const double ring[3][3] = {{r, 0, 1}, {r * w, r * w, w}, {0, r, 1}};  // (w x, w y, w)
+    std::vector<double> net, circle;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            const double z = -10.0 + 20.0 * j;
+            net.insert(net.end(), {ring[i][0], ring[i][1], z * ring[i][2], ring[i][2]});
+        }
+        circle.insert(circle.end(), {ring[i][0], ring[i][1], 0.0, ring[i][2]});
+    }
+    auto cylinder = HevKrMakeRef<KrxNurbsDiPar>(net, KrxKnotVector(3, 0.0, 1.0, 0.001),
+                                               KrxKnotVector(2, 0.0, 1.0, 0.001), 4, true);
+    auto arc = HevKrMakeRef<KrxNurbsMonoForm>(circle, KrxKnotVector(3, 0.0, 1.0, 0.001), 4, 1, true);
+    auto op = FlangeLawsTestSupport::OperatorOnLine(FlangeLawsTestSupport::SurfaceBody(cylinder), {8.0, 8.0},
+                                                    {0.0, 0.0});
+    op->currentSegmentCurve = HevKrRefPtr<KrxCurve>(arc);
+    for (int k = 0; k < 200; ++k) {
+        const FlangeLawsTestSupport::FlangePoint f = FlangeLawsTestSupport::Evaluate(*op, k / 199.0);
+        ASSERT_EQ(f.result, 0) << k;
+        const Krx3DPoint& p = f.point;
+        const Krx3DPoint& b = f.basePointCopy;
+        EXPECT_NEAR(std::hypot(b[0], b[1]), 30.0, 1e-9) << k;
+        EXPECT_NEAR(std::hypot(p[0], p[1]), 38.0, 1e-6) << k;
+        EXPECT_NEAR(p[2], 0.0, 1e-9) << k;
+        EXPECT_NEAR(p[0] * b[1] - p[1] * b[0], 0.0, 1e-6) << k;
+    }
+}
+
+}  // namespace HevKrTopFlangeLawsCylinderScope

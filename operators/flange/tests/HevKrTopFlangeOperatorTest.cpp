@@ -8,7 +8,21 @@
 #include "operators/flange/HevKrTopFlangeOperator.h"
 #include "operators/flange/tests/FlangeLawsTestSupport.h"
 
-using namespace FlangeLawsTestSupport;
+namespace HevKrTopFlangeOperatorTestScope {
+
+using FlangeLawsTestSupport::kPi;
+using FlangeLawsTestSupport::Degrees;
+using FlangeLawsTestSupport::Bezier;
+using FlangeLawsTestSupport::Line;
+using FlangeLawsTestSupport::PlanePatch;
+using FlangeLawsTestSupport::SurfaceBody;
+using FlangeLawsTestSupport::CurveBody;
+using FlangeLawsTestSupport::GroundPlane;
+using FlangeLawsTestSupport::MakeOperator;
+using FlangeLawsTestSupport::OperatorOnLine;
+using FlangeLawsTestSupport::FlangePoint;
+using FlangeLawsTestSupport::Evaluate;
+
 
 namespace {
 
@@ -164,3 +178,5 @@ TEST(HevKrTopFlangeOperatorTest, OneSidedFlagOnlyInShaftMode) {
 }
 
 }  // namespace
+
+}  // namespace HevKrTopFlangeOperatorTestScope

@@ -9,7 +9,21 @@
 #include "operators/flange/tests/FlangeLawsTestSupport.h"
 #include "topology/HevKrTopEdge.h"
 
-using namespace FlangeLawsTestSupport;
+namespace HevKrTopFlangeToolFramesTestScope {
+
+using FlangeLawsTestSupport::kPi;
+using FlangeLawsTestSupport::Degrees;
+using FlangeLawsTestSupport::Bezier;
+using FlangeLawsTestSupport::Line;
+using FlangeLawsTestSupport::PlanePatch;
+using FlangeLawsTestSupport::SurfaceBody;
+using FlangeLawsTestSupport::CurveBody;
+using FlangeLawsTestSupport::GroundPlane;
+using FlangeLawsTestSupport::MakeOperator;
+using FlangeLawsTestSupport::OperatorOnLine;
+using FlangeLawsTestSupport::FlangePoint;
+using FlangeLawsTestSupport::Evaluate;
+
 
 namespace {
 
@@ -181,3 +195,47 @@ TEST(HevKrTopFlangeToolFramesTest, EdgeSurfaceOrderFollowsTheEdge) {
 }
 
 }  // namespace
+
+}  // namespace HevKrTopFlangeToolFramesTestScope
+
+namespace HevKrTopFlangeToolFramesTangentScope {
+
+// Tangent mode: the tool tangent follows the support's parameter line
+// along the curve (u on the ground plane, +x), whatever the curve's own
+// direction; the orientation flag tells whether the flange side (n x
+// tangent) points away from the nearer V end of the face.
+TEST(HevKrTopFlangeToolFramesTest, TangentModeFramesFollowTheSupportLines) {
+    struct Case {
+        Krx3DPoint a, b;
+        int orientation;
+    };
+    // The ground plane runs over y in [-5, 5]: v = 0.5 at y = 0.
+    const Case cases[] = {{Krx3DPoint(0, 0.5, 0), Krx3DPoint(10, 1.5, 0), 1},
+                          {Krx3DPoint(0, -2, 0), Krx3DPoint(10, -1, 0), -1}};
+    for (const Case& c : cases) {
+        HevKrTopFlangeToolFramesTestScope::FlangeOperatorAsPrepared op;
+        op.flangeCurve = HevKrTopFlangeOperator::ObjectHolder(FlangeLawsTestSupport::CurveBody(
+            FlangeLawsTestSupport::Line(c.a, c.b)));
+        op.support = HevKrTopFlangeOperator::ObjectHolder(FlangeLawsTestSupport::GroundPlane());
+        op.tangentMode = 1;
+        op.SetLaws({0.0, 1.0}, {5.0, 5.0}, {0.0, 0.0});
+        Krx3DPoint startPoint, endPoint, middlePoint;
+        Krx3DVector startNormal, startTangent, endNormal, endTangent, middleDirection;
+        int order = 0, orientation = 0;
+        bool iso = true;
+        op.ComputeToolFrames(startPoint, startNormal, startTangent, endPoint, endNormal, endTangent, middlePoint,
+                             middleDirection, order, orientation, iso);
+        EXPECT_LT((startTangent - Krx3DVector(1, 0, 0)).Length(), 1e-12);
+        EXPECT_LT((endTangent - Krx3DVector(1, 0, 0)).Length(), 1e-12);
+        EXPECT_EQ(orientation, c.orientation) << c.a[1];
+        EXPECT_FALSE(iso);
+        Krx3DPoint point;
+        Krx3DVector normal, tangent;
+        double length = 0.0, angle = 0.0;
+        op.EvaluateAtPosition(0.5, point, normal, tangent, length, angle, false);
+        EXPECT_LT((tangent - Krx3DVector(1, 0, 0)).Length(), 1e-12);
+        EXPECT_LT(point.DistanceTo(c.a + (c.b - c.a) * 0.5), 1e-9);
+    }
+}
+
+}  // namespace HevKrTopFlangeToolFramesTangentScope
