@@ -64,11 +64,6 @@ bool FlangeComputeEvaluate(HevKrTopFlangeOperator& op, const Krx3DVector* refere
         partialSelector, p.supportDistance, p.targetDistance, p.supportUV, &p.targetUV, p.targetSurface, givenFace,
         givenSense, &p.crossPartial, &p.length, &p.angle, &p.base, &p.supportNormal,
         wantEdgeDirection ? &p.edgeDirection : nullptr, &p.curveTangent);
-    if (givenFace) {
-        ++op.pointsWithFace;
-    } else {
-        ++op.pointsWithoutFace;
-    }
     if (failed != 0) {
         return false;
     }

@@ -716,3 +716,30 @@ TEST(FlangeCompute, EdgeTangentsAtJunctions) {
         ASSERT_EQ(second.GetEdgeStartTangentChange().size(), 3u) << c.what;
     }
 }
+
+// A closed curve has one junction more: from its last segment back to its
+// first; an open one leaves those ends alone.
+TEST(FlangeCompute, ClosingJunction) {
+    for (int closed : {0, 1}) {
+        FlangeComputeFake op;
+        op.tangentMode = 1;
+        op.normalProblemTolerance = 0.001;
+        op.closed = closed;
+        op.pieces = FlangeComputeTestPieces({4, 4});
+        op.joints = closed ? std::vector<double>{0.3, 0.0} : std::vector<double>{0.3};
+        op.jumps.assign(op.joints.size(), 0.0);
+        op.joinPieces = 0;
+        // At the last end and the first start both directions lie almost
+        // along the curve: a junction there clears both conditions.
+        op.endData = [](int piece, int end, Krx3DVector& cross, Krx3DVector& edge) {
+            cross = Krx3DVector(0, 1, 0);
+            if (piece == 1 && end == 1) edge = Krx3DVector(1, 0, 0.001);
+            if (piece == 0 && end == 0) edge = Krx3DVector(1, 0, -0.001);
+        };
+        HevKrTopFlangeRunState state;
+        ASSERT_TRUE(op.RawData(state)) << closed;
+        Krx3DVector a, b;
+        EXPECT_EQ(state.segments[1]->GetEndCondition(a, b), closed == 0) << closed;
+        EXPECT_EQ(state.segments[0]->GetStartCondition(a, b), closed == 0) << closed;
+    }
+}

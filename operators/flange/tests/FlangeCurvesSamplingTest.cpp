@@ -326,6 +326,37 @@ TEST(FlangeCurvesConnect, CurveEndsMeetAtTheirMiddle) {
     }
 }
 
+TEST(FlangeCurvesConnect, WithNeighboursTheEndKeepingTheTargetDistanceWins) {
+    // The neighbour rows lie 5 below the curves (y = -5): the end of the
+    // first curve is 5 from its neighbour's end, the start of the second is
+    // not, so both meet at the first curve's end; the moves follow the
+    // neighbours' rows.
+    struct Case {
+        double target;
+        Krx3DPoint common;
+    };
+    for (const Case& c : {Case{5.0, {10, 0, 0}}, Case{5.2, {10, 0.2, 0}}, Case{0.0, {10, 0.1, 0}}}) {
+        auto a = Bezier({{0, 0, 0}, {3, 0, 0}, {6, 0, 0}, {10, 0, 0}});
+        auto b = Bezier({{10, 0.2, 0}, {13, 0.2, 0}, {16, 0.2, 0}, {20, 0.2, 0}});
+        auto ra = Bezier({{0, -5, 0}, {3, -5, 0}, {6, -5, 0}, {10, -5, 0}});
+        auto rb = Bezier({{10, -5, 0}, {13, -5, 0}, {16, -5, 0}, {20, -5, 0}});
+        ClosedFormFlange op;
+        op.ConnectCurveEnds(3, 0, *a, {10, 0, 0}, *b, {10, 0.2, 0}, ra.Get(), rb.Get(), c.target, nullptr, nullptr);
+        EXPECT_NEAR(PointOf(*a, 1.0).DistanceTo(c.common), 0.0, 1e-12) << c.target;
+        EXPECT_NEAR(PointOf(*b, 0.0).DistanceTo(c.common), 0.0, 1e-12) << c.target;
+        // Every control point stays in the plane z = 0 and the far ends stay.
+        for (int i = 0; i < 4; ++i) {
+            Krx3DPoint p;
+            a->GetControlPoint(0, i, p);
+            EXPECT_NEAR(p[2], 0.0, 1e-12);
+            b->GetControlPoint(0, i, p);
+            EXPECT_NEAR(p[2], 0.0, 1e-12);
+        }
+        EXPECT_NEAR(PointOf(*a, 0.0).DistanceTo({0, 0, 0}), 0.0, 1e-12);
+        EXPECT_NEAR(PointOf(*b, 1.0).DistanceTo({20, 0.2, 0}), 0.0, 1e-12);
+    }
+}
+
 TEST(FlangeCurvesConnect, WireRangesMeetAtTheirMiddle) {
     auto w1 = HevKrMakeRef<KrxWire>(std::vector<HevKrRefPtr<KrxCurve>>{
         HevKrRefPtr<KrxCurve>(Bezier({{0, 0, 0}, {2, 0, 0}, {5, 0, 0}}).Get()),
