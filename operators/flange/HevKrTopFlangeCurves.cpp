@@ -66,9 +66,9 @@ bool FlangeCurvesPointAlongNormal(KrxWire& wire, const Krx3DPoint& point, const 
         return false;
     }
     auto line = HevKrMakeRef<KrxLine>(point + n * reach, point - n * reach);
-    KrxWire searchLine(HevKrRefPtr<KrxCurve>(line.Get()));
+    auto searchLine = HevKrMakeRef<KrxWire>(HevKrRefPtr<KrxCurve>(line.Get()));
     KrxWireContacts contacts;
-    if (WireWireDistance(&searchLine, &wire, contacts, 0.001, false, 0.0, 0.0, kFlangeCurvesHalfDegree) < 0.0 ||
+    if (WireWireDistance(searchLine.Get(), &wire, contacts, 0.001, false, 0.0, 0.0, kFlangeCurvesHalfDegree) < 0.0 ||
         contacts.curves2.empty() || contacts.parameters2.empty()) {
         return false;
     }
@@ -128,8 +128,7 @@ void HevKrTopFlangeOperator::PrepareFlangeCurve(ObjectHolder& prepared) {
 }
 
 void HevKrTopFlangeOperator::SplitFlangeCurve(const ObjectHolder& prepared, HevKrRefPtr<KrxWire>& wire,
-                                              CurveList& pieces, int& closedStateOut,
-                                              std::vector<double>& jointAngles,
+                                              CurveList& pieces, int& closedStateOut, std::vector<double>& jointAngles,
                                               std::vector<double>& curvatureJumps) {
     pieces.clear();
     jointAngles.clear();
@@ -174,9 +173,8 @@ void HevKrTopFlangeOperator::SplitFlangeCurve(const ObjectHolder& prepared, HevK
             baseTangentDeviation = std::max(baseTangentDeviation, angle);
             const double ks = std::fabs(startCurvature);
             const double ke = std::fabs(endCurvature);
-            curvatureJumps.push_back(ks > 1e-12 || ke > 1e-12
-                                         ? std::fabs((startCurvature - endCurvature) / (ks + ke))
-                                         : 0.0);
+            curvatureJumps.push_back(ks > 1e-12 || ke > 1e-12 ? std::fabs((startCurvature - endCurvature) / (ks + ke))
+                                                              : 0.0);
         }
         if (i == n) {
             break;
@@ -230,8 +228,8 @@ void HevKrTopFlangeOperator::GetResultValues(double& fittingDeviationOut, double
     supportPointDeviationOut = supportPointDeviation;
 }
 
-bool HevKrTopFlangeOperator::JoinCurves(HevKrRefPtr<KrxNurbsMonoForm>& first, const KrxNurbsMonoForm* second,
-                                        double, double& joinedLength, double tolerance) {
+bool HevKrTopFlangeOperator::JoinCurves(HevKrRefPtr<KrxNurbsMonoForm>& first, const KrxNurbsMonoForm* second, double,
+                                        double& joinedLength, double tolerance) {
     joinedLength = -1.0;
     if (!first || second == nullptr) {
         return false;
@@ -379,9 +377,8 @@ void HevKrTopFlangeOperator::GetProjectableRange(double& first, double& last) {
         HevKrRefPtr<HevKrTopBody> pieceBody = factory->CreateBodyFromCurve(configuration.Get(), piece, false);
         Krx3DPoint projectedStart;
         Krx3DPoint projectedEnd;
-        if (!pieceBody || !ProjectCurveOnSupport(ObjectHolder(pieceBody), support,
-                                                 std::max(startDistance, endDistance), projectedStart,
-                                                 projectedEnd)) {
+        if (!pieceBody || !ProjectCurveOnSupport(ObjectHolder(pieceBody), support, std::max(startDistance, endDistance),
+                                                 projectedStart, projectedEnd)) {
             continue;
         }
         found = true;
@@ -407,12 +404,11 @@ void HevKrTopFlangeOperator::GetProjectableRange(double& first, double& last) {
     GetRelativePositionOnWire(endPoint, curveBody, last);
 }
 
-void HevKrTopFlangeOperator::ConnectCurveEnds(int mode, int state, KrxNurbsMonoForm& first,
-                                              const Krx3DPoint& endPoint, KrxNurbsMonoForm& second,
-                                              const Krx3DPoint& startPoint, const KrxNurbsMonoForm* neighbourFirst,
+void HevKrTopFlangeOperator::ConnectCurveEnds(int mode, int state, KrxNurbsMonoForm& first, const Krx3DPoint& endPoint,
+                                              KrxNurbsMonoForm& second, const Krx3DPoint& startPoint,
+                                              const KrxNurbsMonoForm* neighbourFirst,
                                               const KrxNurbsMonoForm* neighbourSecond, double targetDistance,
-                                              const Krx3DVector* planeNormalFirst,
-                                              const Krx3DVector* planeNormalLast) {
+                                              const Krx3DVector* planeNormalFirst, const Krx3DVector* planeNormalLast) {
     if (mode <= 0) {
         return;
     }
@@ -495,7 +491,8 @@ void HevKrTopFlangeOperator::ConnectCurveEnds(int mode, int state, KrxNurbsMonoF
             } else {
                 // Straight spread over the inner control points, walking the
                 // polygon from the second control point to the end.
-                const double g = atEnd ? curve.ControlPolygonLength(0, 1, n - 1) : curve.ControlPolygonLength(0, 0, n - 2);
+                const double g =
+                    atEnd ? curve.ControlPolygonLength(0, 1, n - 1) : curve.ControlPolygonLength(0, 0, n - 2);
                 if (g <= 0.0) {
                     return;
                 }
@@ -525,9 +522,9 @@ void HevKrTopFlangeOperator::ConnectCurveEnds(int mode, int state, KrxNurbsMonoF
     }
 }
 
-void HevKrTopFlangeOperator::ConnectWireEnds(int mode, int state, int& firstBegin, int& firstEnd,
-                                             KrxWire& firstWire, const Krx3DPoint& endPoint, int& secondBegin,
-                                             int& secondEnd, KrxWire& secondWire, const Krx3DPoint& startPoint) {
+void HevKrTopFlangeOperator::ConnectWireEnds(int mode, int state, int& firstBegin, int& firstEnd, KrxWire& firstWire,
+                                             const Krx3DPoint& endPoint, int& secondBegin, int& secondEnd,
+                                             KrxWire& secondWire, const Krx3DPoint& startPoint) {
     if (mode <= 0) {
         return;
     }

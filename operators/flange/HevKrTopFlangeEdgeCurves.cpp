@@ -37,6 +37,15 @@ constexpr double kEdgeCurvesSectionError = 0.001;
 constexpr double kEdgeCurvesPolygonFactor = 2.0;
 constexpr double kEdgeCurvesHalfDegree = 0.00872664626;
 
+// The fitting of an edge curve. Under a linear law the flange may kink at
+// the law positions: knots placed at the marked sections may then take the
+// full multiplicity (candidate rule 0 instead of the default 2).
+class EdgeCurvesFitting : public KrxMonoFormFitting {
+public:
+    using KrxMonoFormFitting::KrxMonoFormFitting;
+    void AllowKinksAtCandidates() { m_candidateMultiplicityRule = 0; }
+};
+
 // One evaluated section.
 struct EdgeCurvesSection {
     bool ok = false;
@@ -54,8 +63,7 @@ struct EdgeCurvesSection {
 }  // namespace
 
 bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<double>& relativePositions,
-                                                 std::vector<double>& pieceLengthsIO,
-                                                 std::vector<double>& jointAngles,
+                                                 std::vector<double>& pieceLengthsIO, std::vector<double>& jointAngles,
                                                  std::vector<std::vector<double>>& jointPositions,
                                                  std::vector<int>& groupIndices, CurveList& flangeCurves,
                                                  std::vector<std::vector<double>>& sectionParameters,
@@ -156,9 +164,9 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
             for (;;) {
                 if (pass == 0) {
                     positionIndex = positionIndexAtStart;
-                    ComputeSampleParameters(*piece, sampleKnots, lengthBefore, pieceLengthsIO[p],
-                                            pieceLengthsIO.back(), positionIndex, relativePositions, level,
-                                            sectionParameters[p], sectionLawPositions[p], flags1[p], flags2[p]);
+                    ComputeSampleParameters(*piece, sampleKnots, lengthBefore, pieceLengthsIO[p], pieceLengthsIO.back(),
+                                            positionIndex, relativePositions, level, sectionParameters[p],
+                                            sectionLawPositions[p], flags1[p], flags2[p]);
                 }
                 if (fittingSuppressed) {
                     break;
@@ -202,10 +210,9 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
                     double length = 0.0;
                     const double lawParameter = positions[m];
                     s.ok = ComputeFlangePoint(referenceVector, parameters[m], nullptr, s.flangePoint, s.normal,
-                                              s.direction, &lawParameter, s.face, s.sense, group,
-                                              s.supportDistance, reserved, s.supportUV, &targetUV, targetSurface,
-                                              givenFace, givenSense, nullptr, &length, nullptr, &s.basePoint,
-                                              nullptr, nullptr, nullptr) == 0;
+                                              s.direction, &lawParameter, s.face, s.sense, group, s.supportDistance,
+                                              reserved, s.supportUV, &targetUV, targetSurface, givenFace, givenSense,
+                                              nullptr, &length, nullptr, &s.basePoint, nullptr, nullptr, nullptr) == 0;
                     s.length = length;
                     return s;
                 };
@@ -241,11 +248,10 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
                             onReference.supportDistance < section.supportDistance + kEdgeCurvesSectionError) {
                             section = onReference;
                         } else {
-                            EdgeCurvesSection previous =
-                                evaluate(m - 1, m > 1 ? &sections[m - 2].normal : nullptr, section.face,
-                                         &section.sense);
-                            if (previous.ok && previous.supportDistance <
-                                                   sections[m - 1].supportDistance + kEdgeCurvesSectionError) {
+                            EdgeCurvesSection previous = evaluate(m - 1, m > 1 ? &sections[m - 2].normal : nullptr,
+                                                                  section.face, &section.sense);
+                            if (previous.ok &&
+                                previous.supportDistance < sections[m - 1].supportDistance + kEdgeCurvesSectionError) {
                                 sections[m - 1] = previous;
                                 referenceFace = section.face;
                             }
@@ -333,8 +339,11 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
 
                 // The fit of the flange points.
                 auto fit = [&](double smoothing) {
-                    KrxMonoFormFitting fitting(knots, 3, 1, static_cast<int>(n), fitParameters, coordinates, release);
+                    EdgeCurvesFitting fitting(knots, 3, 1, static_cast<int>(n), fitParameters, coordinates, release);
                     fitting.SetSmoothing(smoothing, 0, 4);
+                    if (!flags1[p].empty() && lawType == 2) {
+                        fitting.AllowKinksAtCandidates();
+                    }
                     if (smoothing != smoothingFactor) {
                         fitting.SetParameterCorrectionMode(1);
                     }

@@ -27,8 +27,12 @@ constexpr int kFlangeSamplingChordLimit = 500;
 constexpr double kFlangeSamplingTolerance = 0.001;
 
 // Kind of a sequence of parameter values.
-enum FlangeSamplingTrend { kFlangeSamplingConstant, kFlangeSamplingIncreasing, kFlangeSamplingDecreasing,
-                           kFlangeSamplingMixed };
+enum FlangeSamplingTrend {
+    kFlangeSamplingConstant,
+    kFlangeSamplingIncreasing,
+    kFlangeSamplingDecreasing,
+    kFlangeSamplingMixed
+};
 
 FlangeSamplingTrend FlangeSamplingClassify(const std::vector<double>& values, double tolerance) {
     bool up = false;
@@ -90,10 +94,10 @@ void HevKrTopFlangeOperator::LengthAtRelativeParameter(double position, KrxLengt
 }
 
 int HevKrTopFlangeOperator::ComputeSampleParameters(const KrxNurbsMonoForm& piece, const KrxKnotVector& knots,
-                                                    double startLength, double, double totalLength,
-                                                    int& positionIndex, const std::vector<double>& positions,
-                                                    int density, std::vector<double>& parameters,
-                                                    std::vector<double>& lengths, std::vector<int>& markedIndices,
+                                                    double startLength, double, double totalLength, int& positionIndex,
+                                                    const std::vector<double>& positions, int density,
+                                                    std::vector<double>& parameters, std::vector<double>& lengths,
+                                                    std::vector<int>& markedIndices,
                                                     std::vector<int>& continuityValues) {
     parameters.clear();
     lengths.clear();
@@ -145,7 +149,8 @@ int HevKrTopFlangeOperator::ComputeSampleParameters(const KrxNurbsMonoForm& piec
         auto insertBetween = [&](std::size_t a, int count) {
             const double t0 = parameters[a];
             const double t1 = parameters[a + 1];
-            for (int j = 1; j <= count; ++j) insertAt(a + static_cast<std::size_t>(j), t0 + (t1 - t0) * j / (count + 1));
+            for (int j = 1; j <= count; ++j)
+                insertAt(a + static_cast<std::size_t>(j), t0 + (t1 - t0) * j / (count + 1));
         };
 
         const double pieceEnd = lengths.back();
@@ -163,6 +168,9 @@ int HevKrTopFlangeOperator::ComputeSampleParameters(const KrxNurbsMonoForm& piec
                 break;
             }
             const std::size_t n = parameters.size();
+            if (n < 2) {
+                break;
+            }
             std::size_t k = 1;
             while (k < n && !(c < lengths[k]) && !(k == n - 1 && lengths[k] >= c - kFlangeSamplingTolerance)) ++k;
             if (k >= n) k = n - 1;
@@ -294,8 +302,7 @@ void HevKrTopFlangeOperator::DetermineKnotVector(const KrxNurbsMonoForm* curve, 
                 } else {
                     k = std::max({k, surface->GetOrderU(), surface->GetOrderV()});
                 }
-                if (previousW >= 0 && previousFace && !AreDifferent(previousFace.Get(), face.Get()) &&
-                    previousW != w) {
+                if (previousW >= 0 && previousFace && !AreDifferent(previousFace.Get(), face.Get()) && previousW != w) {
                     consistent = false;
                 }
                 previousW = w;

@@ -14,8 +14,8 @@
 namespace {
 
 HevKrRefPtr<HevKrTopFace> SupportDirectionFace() {
-    HevKrRefPtr<HevKrTopBody> body = UtilityTest::SurfaceBody(
-        UtilityTest::Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}));
+    HevKrRefPtr<HevKrTopBody> body =
+        UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}));
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
     body->GetFaces(faces);
     return faces.empty() ? HevKrRefPtr<HevKrTopFace>() : faces[0];
@@ -32,13 +32,13 @@ TEST(SupportParameterDirection, RunsAgainstTheFacesParameterBox) {
         int side;
     };
     const std::vector<Case> cases = {
-        {{{0.0, 0.1}, {0.0, 0.5}, {0.0, 0.9}}, 0, true, 0},          // constant u on the start side
-        {{{0.5, 0.1}, {0.5, 0.5}, {0.5, 0.9}}, 0, true, -1},         // constant u inside
-        {{{0.1, 1.0}, {0.5, 1.0}, {0.9, 1.0}}, 1, true, 1},          // constant v on the end side
-        {{{0.1, 0.2}, {0.5, 0.3}, {0.9, 0.35}}, 1, false, -1},       // mostly along u
-        {{{0.2, 0.1}, {0.25, 0.5}, {0.3, 0.9}}, 0, false, -1},       // mostly along v
+        {{{0.0, 0.1}, {0.0, 0.5}, {0.0, 0.9}}, 0, true, 0},                 // constant u on the start side
+        {{{0.5, 0.1}, {0.5, 0.5}, {0.5, 0.9}}, 0, true, -1},                // constant u inside
+        {{{0.1, 1.0}, {0.5, 1.0}, {0.9, 1.0}}, 1, true, 1},                 // constant v on the end side
+        {{{0.1, 0.2}, {0.5, 0.3}, {0.9, 0.35}}, 1, false, -1},              // mostly along u
+        {{{0.2, 0.1}, {0.25, 0.5}, {0.3, 0.9}}, 0, false, -1},              // mostly along v
         {{{0.1, 0.5}, {0.5, 0.5}, {0.6, 0.5}, {0.2, 0.5}}, -2, false, -1},  // it turns back
-        {{{0.5, 0.5}}, -1, false, -1},                               // one point
+        {{{0.5, 0.5}}, -1, false, -1},                                      // one point
     };
     for (std::size_t k = 0; k < cases.size(); ++k) {
         bool iso = !cases[k].iso;

@@ -15,6 +15,10 @@
 #include "topology/HevKrTopBodyImpl.h"
 #include "topology/HevKrTopFactoryImpl.h"
 
+// The file's tests and helpers in a scope of their own: the folder's test
+// files are compiled in batches.
+namespace FlangeCurvesPrepareTests {
+
 using namespace FlangeCurvesTestSupport;
 
 namespace {
@@ -42,10 +46,14 @@ TEST(FlangeCurvesSplit, JointAnglesAndCurvatureJumpsOfAChain) {
     ASSERT_NEAR(ThreePointCurvature(*first, 1.0 - 1e-4, 1e-4), 0.1, 1e-3);
     ASSERT_NEAR(ThreePointCurvature(*second, 1e-4, 1e-4), 0.3, 1e-3);
     // A third piece leaving at 30 degrees with curvature 0.
-    auto third = Bezier({{3.0, 1.0, 0.0}, {3.0 + 2.0 * std::cos(kFlangeCurvesPi / 3.0), 1.0 + 2.0 * std::sin(kFlangeCurvesPi / 3.0), 0.0}});
+    auto third =
+        Bezier({{3.0, 1.0, 0.0},
+                {3.0 + 2.0 * std::cos(kFlangeCurvesPi / 3.0), 1.0 + 2.0 * std::sin(kFlangeCurvesPi / 3.0), 0.0}});
     // The joint of second and third: the second's end tangent is (1, 0.55)
     // (its last leg), the third's direction 60 degrees from +x.
-    const double expectedAngle = Krx3DVector(1.0, 0.55, 0.0).AngleTo(Krx3DVector(std::cos(kFlangeCurvesPi / 3.0), std::sin(kFlangeCurvesPi / 3.0), 0.0));
+    const double expectedAngle =
+        Krx3DVector(1.0, 0.55, 0.0)
+            .AngleTo(Krx3DVector(std::cos(kFlangeCurvesPi / 3.0), std::sin(kFlangeCurvesPi / 3.0), 0.0));
 
     ClosedFormFlange op;
     HevKrRefPtr<HevKrTopObject> chain(ChainBody({first, second, third}));
@@ -141,7 +149,8 @@ TEST(FlangeCurvesPrepare, WithoutAFlangeCurveTheResultIsEmpty) {
 TEST(FlangeCurvesRange, ACurveOnTheSupportProjectsWhole) {
     ClosedFormFlange op;
     op.support = HevKrRefPtr<HevKrTopObject>(FaceBody(Plane({0, -5, 0}, {10, 0, 0}, {0, 10, 0})));
-    op.flangeCurve = HevKrRefPtr<HevKrTopObject>(ChainBody({Bezier({{1, 0, 0}, {4, 1, 0}}), Bezier({{4, 1, 0}, {9, 0, 0}})}));
+    op.flangeCurve =
+        HevKrRefPtr<HevKrTopObject>(ChainBody({Bezier({{1, 0, 0}, {4, 1, 0}}), Bezier({{4, 1, 0}, {9, 0, 0}})}));
     double first = -1.0;
     double last = -1.0;
     op.GetProjectableRange(first, last);
@@ -184,6 +193,26 @@ TEST(FlangeCurvesRange, ARangeOpenedInsideAPieceEndsOnTheLastPieceOnTheSupport) 
     const double atEdge = downLength * 5.0 / 7.0;
     EXPECT_NEAR(first, atEdge / total, 0.02);
     EXPECT_LT(first, last);
+}
+
+TEST(FlangeCurvesRange, ARangeOpenedInsideAPieceEndsWhereTheCurveLeavesTheSupport) {
+    // As before, with a third piece rising from the support's far edge away
+    // from it: it does not project onto the support, so the range ends at
+    // the end of the second piece. (A point straight above the support
+    // counts as on it.)
+    ClosedFormFlange op;
+    op.support = HevKrRefPtr<HevKrTopObject>(FaceBody(Plane({0, -5, 0}, {10, 0, 0}, {0, 10, 0})));
+    auto down = Bezier({{-5, 0, 2}, {2, 0, 0}});
+    auto along = Bezier({{2, 0, 0}, {10, 0, 0}});
+    auto up = Bezier({{10, 0, 0}, {13, 0, 4}});
+    op.flangeCurve = HevKrRefPtr<HevKrTopObject>(ChainBody({down, along, up}));
+    double first = -1.0;
+    double last = -1.0;
+    op.GetProjectableRange(first, last);
+    const double downLength = std::sqrt(49.0 + 4.0);
+    const double total = downLength + 8.0 + 5.0;
+    EXPECT_NEAR(last, (downLength + 8.0) / total, 1e-6);
+    EXPECT_NEAR(first, downLength * 5.0 / 7.0 / total, 0.02);
 }
 
 TEST(FlangeCurvesSupport, TheNearestFaceAndItsDistanceFromTheCurvesMiddle) {
@@ -286,7 +315,8 @@ TEST(FlangeCurvesPrepare, APeriodicClosedCurveIsMadeNonPeriodicBeforeItIsSplit) 
     // points at distance between sqrt(2) and 2 from the axis.
     for (const auto& piece : pieces) {
         for (int i = 0; i <= 10; ++i) {
-            const double t = piece->GetStartParameter() + (piece->GetEndParameter() - piece->GetStartParameter()) * i / 10;
+            const double t =
+                piece->GetStartParameter() + (piece->GetEndParameter() - piece->GetStartParameter()) * i / 10;
             const Krx3DPoint p = PointOf(*piece, t);
             const double r = std::hypot(p[0], p[1]);
             EXPECT_GT(r, std::sqrt(2.0) - 1e-3);
@@ -296,3 +326,35 @@ TEST(FlangeCurvesPrepare, APeriodicClosedCurveIsMadeNonPeriodicBeforeItIsSplit) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FlangeCurvesPrepare, BadLawRangesLeaveAPartOfTheCurveAndTheInputAlone) {
+    const double nan = std::nan("");
+    const std::vector<std::vector<double>> ranges = {{0.8, 0.2}, {nan, 1.0}, {0.0, nan}, {-0.5, 1.5}, {0.5, 0.5}};
+    for (std::size_t k = 0; k < ranges.size(); ++k) {
+        auto line = Bezier({{0, 0, 0}, {20, 0, 0}});
+        ClosedFormFlange op;
+        HevKrRefPtr<HevKrTopObject> input(CurveBody(line));
+        op.flangeCurve = input;
+        op.lawPositions = ranges[k];
+        HevKrRefPtr<HevKrTopObject> prepared;
+        op.PrepareFlangeCurve(prepared);
+        EXPECT_EQ(op.flangeCurve.Get(), input.Get()) << k;
+        HevKrRefPtr<HevKrTopBody> body(prepared);
+        if (!body) continue;
+        HevKrRefPtr<KrxWire> wire;
+        body->GetOrientedEdgeWire(wire);
+        if (!wire) continue;
+        // Whatever is left is a part of the input line.
+        for (const Krx3DPoint& p : {wire->GetStartPointAndTangent(nullptr), wire->GetEndPointAndTangent(nullptr)}) {
+            EXPECT_NEAR(std::hypot(p[1], p[2]), 0.0, 1e-6) << k;
+            EXPECT_GT(p[0], -1e-6) << k;
+            EXPECT_LT(p[0], 20.0 + 1e-6) << k;
+        }
+    }
+}
+
+}  // namespace
+
+}  // namespace FlangeCurvesPrepareTests

@@ -11,6 +11,10 @@
 #include "kernel/queries/KrxLengthOp.h"
 #include "operators/flange/tests/FlangeCurvesTestSupport.h"
 
+// The file's tests and helpers in a scope of their own: the folder's test
+// files are compiled in batches.
+namespace FlangeCurvesSamplingTests {
+
 using namespace FlangeCurvesTestSupport;
 
 namespace {
@@ -76,8 +80,8 @@ TEST(FlangeCurvesSampling, APositionNearASampleMovesIt) {
         const Samples s = SampleWhole(op, *line, {0.0, at / 12.0, 1.0}, 12.0);
         const bool original = std::any_of(s.lengths.begin(), s.lengths.end(),
                                           [&](double l) { return std::fabs(l - plain.lengths[2]) < 1e-9; });
-        const bool position = std::any_of(s.lengths.begin(), s.lengths.end(),
-                                          [&](double l) { return std::fabs(l - at) < 1e-9; });
+        const bool position =
+            std::any_of(s.lengths.begin(), s.lengths.end(), [&](double l) { return std::fabs(l - at) < 1e-9; });
         EXPECT_TRUE(position) << c.offset;
         EXPECT_EQ(original, !c.moves) << c.offset;
     }
@@ -198,7 +202,7 @@ TEST(FlangeCurvesKnots, CoverageOfTheSupportFaceDecidesTheOrder) {
     // a line along u at v = 5 covers u only: the u order, at least 3; along
     // v: the v order.
     for (const Case& c : {Case{{0.5, 0.5, 0}, {9.5, 9.5, 0}, 5}, Case{{0.5, 5, 0}, {9.5, 5, 0}, 3},
-                         Case{{5, 0.5, 0}, {5, 9.5, 0}, 5}}) {
+                          Case{{5, 0.5, 0}, {5, 9.5, 0}, 5}}) {
         ClosedFormFlange op;
         op.support = HevKrRefPtr<HevKrTopObject>(FaceBody(plane));
         op.orderDefinitionMode = 1;
@@ -358,11 +362,11 @@ TEST(FlangeCurvesConnect, WithNeighboursTheEndKeepingTheTargetDistanceWins) {
 }
 
 TEST(FlangeCurvesConnect, WireRangesMeetAtTheirMiddle) {
-    auto w1 = HevKrMakeRef<KrxWire>(std::vector<HevKrRefPtr<KrxCurve>>{
-        HevKrRefPtr<KrxCurve>(Bezier({{0, 0, 0}, {2, 0, 0}, {5, 0, 0}}).Get()),
-        HevKrRefPtr<KrxCurve>(Bezier({{5, 0, 0}, {7, 0, 0}, {10, 0, 0}}).Get())});
-    auto w2 = HevKrMakeRef<KrxWire>(std::vector<HevKrRefPtr<KrxCurve>>{
-        HevKrRefPtr<KrxCurve>(Bezier({{10, 1, 0}, {13, 1, 0}, {20, 1, 0}}).Get())});
+    auto w1 = HevKrMakeRef<KrxWire>(
+        std::vector<HevKrRefPtr<KrxCurve>>{HevKrRefPtr<KrxCurve>(Bezier({{0, 0, 0}, {2, 0, 0}, {5, 0, 0}}).Get()),
+                                           HevKrRefPtr<KrxCurve>(Bezier({{5, 0, 0}, {7, 0, 0}, {10, 0, 0}}).Get())});
+    auto w2 = HevKrMakeRef<KrxWire>(
+        std::vector<HevKrRefPtr<KrxCurve>>{HevKrRefPtr<KrxCurve>(Bezier({{10, 1, 0}, {13, 1, 0}, {20, 1, 0}}).Get())});
     int b1 = 0;
     int e1 = 1;
     int b2 = 0;
@@ -383,3 +387,5 @@ TEST(FlangeCurvesConnect, WireRangesMeetAtTheirMiddle) {
 }
 
 }  // namespace
+
+}  // namespace FlangeCurvesSamplingTests

@@ -131,8 +131,8 @@ public:
                            Krx3DVector& normal, Krx3DVector& flangeDirection, const double*, FaceHolder& face,
                            int& sense, int, double& supportDistance, double& reserved, Krx2DPoint& supportUV,
                            Krx2DPoint*, HevKrRefPtr<KrxNurbsDiPar>& targetSurface, const FaceHolder&, const int*,
-                           Krx3DVector*, double* lengthOut, double* angleOut, Krx3DPoint* basePointCopy,
-                           Krx3DVector*, Krx3DVector*, Krx3DVector* curveTangent) override {
+                           Krx3DVector*, double* lengthOut, double* angleOut, Krx3DPoint* basePointCopy, Krx3DVector*,
+                           Krx3DVector*, Krx3DVector* curveTangent) override {
         ++evaluations;
         if (!law) return 1;
         const KrxCurve* curve = currentSegmentCurve.Get();

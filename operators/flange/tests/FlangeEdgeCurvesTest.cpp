@@ -11,6 +11,10 @@
 
 #include "operators/flange/tests/FlangeCurvesTestSupport.h"
 
+// The file's tests and helpers in a scope of their own: the folder's test
+// files are compiled in batches.
+namespace FlangeEdgeCurvesTests {
+
 using namespace FlangeCurvesTestSupport;
 
 namespace {
@@ -41,8 +45,8 @@ struct EdgeCurvesScene {
     }
 
     bool Run(HevKrTopFlangeOperator& op) {
-        return op.ComputeFlangeCurves(pieces, relative, lengths, jointAngles, jointPositions, groups, edges,
-                                      parameters, lawPositions, flags1, flags2);
+        return op.ComputeFlangeCurves(pieces, relative, lengths, jointAngles, jointPositions, groups, edges, parameters,
+                                      lawPositions, flags1, flags2);
     }
 };
 
@@ -126,7 +130,8 @@ TEST(FlangeEdgeCurves, ALawOfThreeKnotsIsRebuiltOverTheEdgeCurves) {
     ASSERT_EQ(op.builtTotals.size(), 3u);
     EXPECT_NEAR(op.builtTotals[0], scene.lengths.back(), 1e-9);
     double edgeTotal = 0.0;
-    for (const auto& edge : scene.edges) edgeTotal += PolylineLength(*edge, edge->GetStartParameter(), edge->GetEndParameter());
+    for (const auto& edge : scene.edges)
+        edgeTotal += PolylineLength(*edge, edge->GetStartParameter(), edge->GetEndParameter());
     EXPECT_NEAR(op.builtTotals[2], edgeTotal, 0.05);
     EXPECT_GT(op.builtTotals[2], op.builtTotals[0] * 1.05);
     // The inner relative position follows the law's knot.
@@ -304,10 +309,51 @@ TEST(FlangeEdgeCurves, TheFreeEdgeFollowsTheLawsOfTheOperator) {
     EXPECT_NEAR(PointOf(edge, edge.GetEndParameter()).DistanceTo({10, 0, 10}), 0.0, op->approximationTolerance);
 }
 
+TEST(FlangeEdgeCurves, ALinearLawKinksTheFreeEdgeAtItsInnerPosition) {
+    // Lengths 5, 10, 5 at positions 0, 0.5, 1 under the linear law: the free
+    // edge is the polyline (0, 0, 5) - (5, 0, 10) - (10, 0, 5), kink included.
+    auto op =
+        FlangeLawsTestSupport::OperatorOnLine(FlangeLawsTestSupport::GroundPlane(), {5.0, 10.0, 5.0}, {0.0, 0.0, 0.0});
+    FlangeEdgeCurvesRun run(*op);
+    ASSERT_TRUE(run.ok);
+    ASSERT_EQ(run.scene.edges.size(), 1u);
+    const KrxNurbsMonoForm& edge = *run.scene.edges[0];
+    // At every section (the inner position among them) the edge passes the
+    // flange point of the law.
+    bool kinkIsASection = false;
+    for (double t : run.scene.parameters[0]) {
+        const double x = 10.0 * t;
+        kinkIsASection = kinkIsASection || std::fabs(x - 5.0) < 1e-9;
+        const Krx3DPoint expected(x, 0.0, x <= 5.0 ? 5.0 + x : 15.0 - x);
+        EXPECT_LT(BruteDistance(edge, expected), op->approximationTolerance + 1e-6) << x;
+    }
+    EXPECT_TRUE(kinkIsASection);
+}
+
+TEST(FlangeEdgeCurves, ASupportWithoutFacesGivesNoFailure) {
+    // A curve body as support: no face gives a normal, every flange point
+    // stays on its base point, and the step still succeeds.
+    auto op = FlangeLawsTestSupport::OperatorOnLine(CurveBody(Bezier({{0, 3, 0}, {10, 3, 0}})), {5.0, 5.0}, {0.0, 0.0});
+    FlangeEdgeCurvesRun run(*op);
+    ASSERT_TRUE(run.ok);
+    ASSERT_EQ(run.scene.edges.size(), 1u);
+    const KrxNurbsMonoForm& edge = *run.scene.edges[0];
+    for (int i = 0; i <= 10; ++i) {
+        const double t = edge.GetStartParameter() + (edge.GetEndParameter() - edge.GetStartParameter()) * i / 10.0;
+        const Krx3DPoint q = PointOf(edge, t);
+        EXPECT_NEAR(std::hypot(q[1], q[2]), 0.0, op->approximationTolerance);
+    }
+    double first = -1.0;
+    double last = -1.0;
+    op->GetProjectableRange(first, last);
+    EXPECT_GE(first, 0.0);
+    EXPECT_LE(last, 1.0);
+    EXPECT_LE(first, last);
+}
+
 TEST(FlangeEdgeCurves, AtNinetyDegreesTheFreeEdgeLiesInTheSupport) {
     const double right = FlangeLawsTestSupport::Degrees(90.0);
-    auto op = FlangeLawsTestSupport::OperatorOnLine(FlangeLawsTestSupport::GroundPlane(), {10.0, 10.0},
-                                                    {right, right});
+    auto op = FlangeLawsTestSupport::OperatorOnLine(FlangeLawsTestSupport::GroundPlane(), {10.0, 10.0}, {right, right});
     FlangeEdgeCurvesRun run(*op);
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.scene.edges.size(), 1u);
@@ -325,3 +371,5 @@ TEST(FlangeEdgeCurves, AtNinetyDegreesTheFreeEdgeLiesInTheSupport) {
 }
 
 }  // namespace
+
+}  // namespace FlangeEdgeCurvesTests
