@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 #include "MatchTestSupport.h"
@@ -32,6 +33,8 @@ struct MatchOpContinuityCase {
     double angle;
     double curvature;
 };
+
+std::ostream& operator<<(std::ostream& out, const MatchOpContinuityCase& c) { return out << "G" << c.continuity; }
 
 class MatchOperatorContinuity : public ::testing::TestWithParam<MatchOpContinuityCase> {};
 
@@ -289,6 +292,10 @@ struct MatchOpPropagationCase {
     int mode;
     int side;
 };
+
+std::ostream& operator<<(std::ostream& out, const MatchOpPropagationCase& c) {
+    return out << "mode " << c.mode << " side " << c.side;
+}
 
 class MatchToCurve : public ::testing::TestWithParam<MatchOpPropagationCase> {};
 
