@@ -13,18 +13,7 @@
 
 namespace HevKrTopFlangeLawsTestScope {
 
-using FlangeLawsTestSupport::kPi;
-using FlangeLawsTestSupport::Degrees;
-using FlangeLawsTestSupport::Bezier;
-using FlangeLawsTestSupport::Line;
-using FlangeLawsTestSupport::PlanePatch;
-using FlangeLawsTestSupport::SurfaceBody;
-using FlangeLawsTestSupport::CurveBody;
-using FlangeLawsTestSupport::GroundPlane;
-using FlangeLawsTestSupport::MakeOperator;
-using FlangeLawsTestSupport::OperatorOnLine;
-using FlangeLawsTestSupport::FlangePoint;
-using FlangeLawsTestSupport::Evaluate;
+using namespace FlangeLawsTestSupport;
 
 
 namespace {
