@@ -589,6 +589,43 @@ HevKrRefPtr<KrxNurbsDiPar> FlangeFitMatchToSupport(const HevKrTopFlangeOperator&
     return matching->GetResult();
 }
 
+// The second-side surface (V order raised to 3 when it is 2) matched with
+// curvature continuity at its V end to its surface's V start; empty when
+// the matching does not succeed.
+HevKrRefPtr<KrxNurbsDiPar> FlangeFitMatchSecondSide(const HevKrTopFlangeOperator& op, const KrxNurbsDiPar& second,
+                                                    const KrxNurbsDiPar& surface) {
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(op.support.Get());
+    if (!factory) {
+        return nullptr;
+    }
+    auto work = HevKrMakeRef<KrxNurbsDiPar>(second);
+    if (work->GetOrderV() == 2) {
+        work->ElevateOrderV(1);
+    }
+    auto reference = HevKrMakeRef<KrxNurbsDiPar>(surface);
+    HevKrRefPtr<KrxCurve> edge = HevKrRefPtr<KrxCurve>::Adopt(work->GetIsoCurve(work->GetEndV(), false));
+    HevKrRefPtr<KrxCurve> referenceEdge =
+        HevKrRefPtr<KrxCurve>::Adopt(reference->GetIsoCurve(reference->GetStartV(), false));
+    if (!edge || !referenceEdge) {
+        return nullptr;
+    }
+    HevKrConfig* config = op.configuration.Get();
+    HevKrRefPtr<HevKrTopBody> edgeBody = factory->CreateBodyFromCurve(config, edge, false);
+    HevKrRefPtr<HevKrTopBody> surfaceBody = factory->CreateBodyFromSurface(config, work, 1);
+    HevKrRefPtr<HevKrTopBody> referenceEdgeBody = factory->CreateBodyFromCurve(config, referenceEdge, false);
+    HevKrRefPtr<HevKrTopBody> referenceBody = factory->CreateBodyFromSurface(config, reference, 1);
+    HevKrRefPtr<HevKrMatchingOperator> matching = CreateMatchingOperator(config);
+    if (!matching || !edgeBody || !surfaceBody || !referenceEdgeBody || !referenceBody) {
+        return nullptr;
+    }
+    matching->SetInput(edgeBody.Get(), surfaceBody.Get(), referenceEdgeBody.Get(), referenceBody.Get());
+    matching->Continuity = 2;
+    if (!matching->Run()) {
+        return nullptr;
+    }
+    return matching->GetResult();
+}
+
 }  // namespace
 
 void HevKrFlangeShape(HevKrTopFlangeOperator& op, HevKrTopFlangeFitData& data) {
@@ -673,6 +710,18 @@ void HevKrFlangeShape(HevKrTopFlangeOperator& op, HevKrTopFlangeFitData& data) {
                           op.closedState, data.jointAngles, data.referenceSurfaces, surfaces,
                           data.secondSideSurfaces, op.approximationTolerance, op.normalTolerance, op.bothSidesMode,
                           op.bothSidesLengthMode, op.bothSidesLengthFactor, data.preparedCurve, 1.0);
+        // The second side made to meet its surface with curvature continuity.
+        if (data.secondSideSurfaces.size() == surfaces.size()) {
+            for (std::size_t i = 0; i < surfaces.size(); ++i) {
+                if (surfaces[i] && data.secondSideSurfaces[i]) {
+                    HevKrRefPtr<KrxNurbsDiPar> matched =
+                        FlangeFitMatchSecondSide(op, *data.secondSideSurfaces[i], *surfaces[i]);
+                    if (matched) {
+                        data.secondSideSurfaces[i] = matched;
+                    }
+                }
+            }
+        }
     }
     // 7. Transitions.
     HevKrRefPtr<KrxNDiParsC0ToG1> g1;

@@ -138,8 +138,15 @@ TEST(FlangeClosedForm, PlaneAlongALine) {
         c.support = FaceBody(Plane(Krx3DPoint(-10, -20, 0), Krx3DVector(60, 0, 0), Krx3DVector(0, 40, 0)));
         c.curve = CurveBody(Bezier({Krx3DPoint(0, 0, 0), Krx3DPoint(40, 0, 0)}));
         c.angles = {angle, angle};
-        HevKrRefPtr<HevKrTopObject> result = FlangeClosedFormRun(c, nullptr);
+        HevKrRefPtr<HevKrTopFlangeOperator> op;
+        HevKrRefPtr<HevKrTopObject> result = FlangeClosedFormRun(c, &op);
         ASSERT_TRUE(result);
+        // No wanted angle per row is known: the flange angle deviation is
+        // reported as not measured rather than as a perfect 0.
+        EXPECT_EQ(op->flangeAngleDeviation, -1.0);
+        EXPECT_EQ(op->faceCount, 1);
+        EXPECT_GE(op->supportPointDeviation, 0.0);
+        EXPECT_LE(op->supportPointDeviation, c.tolerance);
         const auto surfaces = FlangeClosedFormSurfaces(result);
         ASSERT_FALSE(surfaces.empty());
         const Krx3DVector u =
