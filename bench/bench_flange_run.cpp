@@ -167,7 +167,6 @@ struct BenchFlangeScene {
         peerSupport = TopoDS::Face(faces.Current());
         peerSpine = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(BenchFlangePeerCurve(*curve)).Edge()).Wire();
         Krx3DPoint p, q;
-        Krx3DVector n;
         ExactAt(0.0, 1.0, p);
         ExactAt(0.0, 0.0, q);
         peerProfile = BRepBuilderAPI_MakeWire(
