@@ -205,6 +205,11 @@ void PostErrorMessage(const char* id, const char* group, const std::vector<HevKr
     QueueErrorMessage(HevKrMakeRef<HevKrErrorMessage>(id, group, arguments, kind), kind);
 }
 
+void PostErrorMessageWithArguments(const char* id, const char* group, const std::vector<HevKrWString>& arguments,
+                                   int kind) {
+    PostErrorMessage(id, group, arguments, kind);
+}
+
 void PostErrorMessageText(const HevKrWString& text, int kind) {
     QueueErrorMessage(HevKrMakeRef<HevKrErrorMessage>(text, kind), kind);
 }

@@ -115,6 +115,10 @@ private:
 // "SkipWarningsActive" is on; errors are always queued.
 void PostErrorMessage(const char* id, const char* group, int kind);
 void PostErrorMessage(const char* id, const char* group, const std::vector<HevKrWString>& arguments, int kind);
+// The same by its other name: the arguments fill the text's placeholders
+// "/P01", "/P02", ... in order when the message is shown.
+void PostErrorMessageWithArguments(const char* id, const char* group, const std::vector<HevKrWString>& arguments,
+                                   int kind);
 void PostErrorMessageText(const HevKrWString& text, int kind);
 // Takes the caller's message over: the holder is empty afterwards.
 void QueueErrorMessage(HevKrRefPtr<HevKrErrorMessage>& message, int kind);

@@ -213,6 +213,48 @@ bool HevKrTopDeviationOperator::ComputeMinMaxDistance(const HevKrRefPtr<HevKrTop
     return counted;
 }
 
+bool HevKrTopDeviationOperator::ComputeCurveDistances(const HevKrRefPtr<HevKrTopBody>& curve,
+                                                     const HevKrRefPtr<HevKrTopBody>& reference, double& minimum,
+                                                     double& maximum, HevKrJournal* journal) {
+    minimum = 1.0e30;
+    maximum = -1.0;
+    if (!curve || !reference) {
+        return false;
+    }
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    curve->GetEdgesWithSenses(edges, 1, nullptr);
+    for (const auto& edge : edges) {
+        if (!edge) {
+            continue;
+        }
+        HevKrRefPtr<KrxCurve> kernelCurve;
+        edge->GetKernelCurve(kernelCurve, true, false, 0, 0.001);
+        if (!kernelCurve || kernelCurve->GetKnotVector() == nullptr) {
+            continue;
+        }
+        const std::vector<double> parameters = SampleParameters(KrxKnotVector(*kernelCurve->GetKnotVector()));
+        HevKrTopDistMinOperator op(Krx3DPoint(), reference, journal);
+        for (double t : parameters) {
+            double p[3] = {0.0, 0.0, 0.0};
+            kernelCurve->Evaluate(t, p);
+            const Krx3DPoint point(p);
+            if (!IsFinite(point)) {
+                continue;
+            }
+            op.SetPoint(point);
+            if (!op.Execute()) {
+                continue;
+            }
+            const double d = op.GetDistance();
+            if (d >= 0.0) {
+                minimum = std::min(minimum, d);
+                maximum = std::max(maximum, d);
+            }
+        }
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- sampling
 
 bool HevKrTopDeviationOperator::SampleWires(const HevKrRefPtr<HevKrTopObject>& input, int n,

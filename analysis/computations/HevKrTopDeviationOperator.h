@@ -89,6 +89,13 @@ public:
     bool ComputeMinMaxDistance(const HevKrRefPtr<HevKrTopBody>& body, const HevKrRefPtr<HevKrTopBody>& reference,
                                bool normalOnly, double& minimum, double& maximum, HevKrJournal* journal);
 
+    // Smallest and largest distance of the samples of every edge of a curve
+    // body (the knots, their midpoints and the Greville abscissae) to the
+    // reference body. Start at 1.0e30 and -1; false when either body is
+    // missing.
+    bool ComputeCurveDistances(const HevKrRefPtr<HevKrTopBody>& curve, const HevKrRefPtr<HevKrTopBody>& reference,
+                               double& minimum, double& maximum, HevKrJournal* journal = nullptr);
+
     bool RunBodies(const HevKrRefPtr<HevKrTopObject>& input, const HevKrRefPtr<HevKrTopObject>& reference,
                    bool acceptedOnly, int samplesPerWire, double firstTolerance, double secondTolerance);
     bool RunFaces(const HevKrRefPtr<HevKrTopFace>& input, const HevKrRefPtr<HevKrTopFace>& reference,

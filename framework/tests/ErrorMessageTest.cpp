@@ -79,6 +79,19 @@ TEST_F(ErrorMessageTest, EmptyQueuePublishesNothing) {
     EXPECT_EQ(handler->GetHighestKind(), 0);
 }
 
+TEST_F(ErrorMessageTest, MessageWithArgumentsKeepsThemInOrder) {
+    PostErrorMessageWithArguments("RadiusOverCrowningUpdated", "ZorFlangeDlgWnd",
+                                  {HevKrWString(HevKrString(6.0, "%6.2f")), HevKrWString(u"b")}, 2);
+    ASSERT_EQ(handler->GetMessageCount(), 1);
+    const HevKrRefPtr<HevKrErrorMessage> m = handler->GetMessage(0);
+    EXPECT_STREQ(m->GetId(), "RadiusOverCrowningUpdated");
+    EXPECT_STREQ(m->GetGroup(), "ZorFlangeDlgWnd");
+    EXPECT_EQ(m->GetKind(), 2);
+    ASSERT_EQ(m->GetArgumentCount(), 2);
+    EXPECT_TRUE(m->GetArgumentList()[0] == u"  6.00");
+    EXPECT_TRUE(m->GetArgumentList()[1] == u"b");
+}
+
 TEST_F(ErrorMessageTest, OnlyTheMostSevereKindIsPublishedOnce) {
     PostErrorMessage("RadiusOverCrowningFailed", "ZorFlangeDlgWnd", 2);
     PostErrorMessageText(HevKrWString(u"B"), 2);

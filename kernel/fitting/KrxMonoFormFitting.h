@@ -200,6 +200,10 @@ public:
     // Parametrisation flag of the surface fitting: stored, read by callers.
     void SetParametrisationMode(bool on) { m_parametrisationFlag = on; }
     bool GetParametrisationMode() const { return m_parametrisationFlag; }
+    // Report mode of the fit (1: the caller reads the fit's deviations back
+    // sample by sample); stored, read by callers.
+    void SetReportMode(int mode) { m_reportMode = mode; }
+    int GetReportMode() const { return m_reportMode; }
 
 protected:
     // For the surface fitting: an order-4 Bezier knot vector on [0, 1], no
@@ -280,6 +284,7 @@ protected:
     std::vector<unsigned char> m_formFlags;
     unsigned char m_fullControlPointCheck = 1;
     bool m_parametrisationFlag = false;
+    int m_reportMode = 0;
 
 private:
     void SetDefaultFixedIndices();

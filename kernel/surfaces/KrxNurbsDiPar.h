@@ -559,6 +559,14 @@ public:
     virtual double ControlPolygonLength(int index, bool fixedU) const;
     // StartU, EndU, StartV, EndV.
     void GetDomain(double& startU, double& endU, double& startV, double& endV) const;
+    // Deviations along the common edge of this surface's U end and the
+    // neighbour's U start, sampled at 21 stations along V: the largest gap,
+    // the largest normal angle (radians), the largest difference of the
+    // normal curvatures along U, and the normal angles at the V start and the
+    // V end of the edge. Outputs stay as they were for a neighbour that is
+    // not three-dimensional.
+    void MeasurePairDeviations(const KrxNurbsDiPar& neighbour, double& positionDeviation, double& angleDeviation,
+                               double& curvatureDeviation, double& startDeviation, double& endDeviation) const;
     // The point at the middle of the domain (and the unit normal when asked).
     void GetMidPoint(Krx3DPoint& point, Krx3DVector* normal = nullptr) const;
     void GetMidPointNormal(Krx3DPoint& point, Krx3DVector& normal) const;

@@ -11,6 +11,8 @@
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/blend/HevKrBlendApprox310.h"
+#include "operators/flange/HevKrRadiusOverCrowning.h"
+#include "topology/HevKrTopObject.h"
 
 namespace {
 
@@ -624,30 +626,6 @@ void HevKrBlendMeasureRails(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfa
     }
 }
 
-// ------------------------------------------------------------ overcrowning
-
-bool OvercrownSurfaceChain(const HevKrRefPtr<HevKrConfig>& config, int mode, int type, double length1,
-                           double length2, bool closed, const std::vector<double>& junctionAngles,
-                           std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
-                           std::vector<HevKrRefPtr<KrxNurbsDiPar>>& output, double approxTolerance,
-                           double normalTolerance) {
-    (void)config;
-    (void)mode;
-    (void)type;
-    (void)length1;
-    (void)length2;
-    (void)closed;
-    (void)junctionAngles;
-    (void)approxTolerance;
-    (void)normalTolerance;
-    // The chain over-crowning is not in this system yet: the surfaces stay
-    // as they are, whatever their V order.
-    if (&output != &surfaces) {
-        output = surfaces;
-    }
-    return false;
-}
-
 // ------------------------------------------------ the approximator's steps
 
 void HevKrBlendApprox310::MeasureJunction(const KrxNurbsDiPar& first, const KrxNurbsDiPar& second, double& gap,
@@ -895,15 +873,13 @@ void HevKrBlendFinishSurfaces(HevKrBlendApprox310& approx, HevKrBlendPassState& 
             approx.MeasureJunction(*surfaces[j], *surfaces[(j + 1) % surfaces.size()], gap, angle);
             angles.push_back(angle);
         }
-        std::vector<HevKrRefPtr<KrxNurbsDiPar>> output;
-        OvercrownSurfaceChain(approx.config, 1, approx.overcrowningType,
-                              approx.overcrowningLength1, approx.overcrowningLength2, approx.closed, angles, surfaces,
-                              output, approx.approxTolerance, approx.newNormalTolerance);
-        for (std::size_t j = 0; j < output.size() && j < surfaces.size(); ++j) {
-            if (output[j]) {
-                surfaces[j] = output[j];
-            }
-        }
+        // The blend's surfaces are crowned in place: one side, no flange
+        // curve, arcs on the normal's side.
+        std::vector<HevKrRefPtr<KrxNurbsDiPar>> secondSide;
+        ApplyOvercrowning(approx.config, 1, approx.overcrowningType, approx.overcrowningLength1,
+                          approx.overcrowningLength2, approx.closed ? 1 : 0, angles, {}, surfaces, secondSide,
+                          approx.approxTolerance, approx.newNormalTolerance, 0, 0, 0.0, HevKrRefPtr<HevKrTopObject>(),
+                          1.0);
     }
     // B. The cross order for the boundary.
     int raise = approx.addOrderForBoundary;

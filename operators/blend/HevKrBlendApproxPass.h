@@ -259,15 +259,6 @@ void HevKrBlendMeasureRails(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfa
                             const std::vector<HevKrRefPtr<KrxNurbsDiPar>>* supports[2], const bool withAngle[2],
                             int stations, double& deviation, double& angle);
 
-// Over-crowning of a chain of cross-linear surfaces; not available in this
-// system yet: it changes nothing and answers false (also whenever a surface
-// is not of V order 2).
-bool OvercrownSurfaceChain(const HevKrRefPtr<HevKrConfig>& config, int mode, int type, double length1,
-                           double length2, bool closed, const std::vector<double>& junctionAngles,
-                           std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
-                           std::vector<HevKrRefPtr<KrxNurbsDiPar>>& output, double approxTolerance,
-                           double normalTolerance);
-
 // ---- the steps of a pass on the approximator
 
 // The working state of one pass.

@@ -9,15 +9,6 @@
 #include "operators/flange/HevKrTopFlangeOperator.h"
 #include "topology/HevKrTopFace.h"
 
-bool HevKrTopFlangeOperator::RunFitting(HevKrTopFlangeRunState&) { return false; }
-void HevKrTopFlangeOperator::RunCorners(HevKrTopFlangeRunState&) {}
-void HevKrTopFlangeOperator::RunShaping(HevKrTopFlangeRunState&) {}
-void HevKrTopFlangeOperator::RunAssembly(HevKrTopFlangeRunState&, ObjectHolder& result) { result = nullptr; }
-
-void HevKrTopFlangeOperator::ConnectSegmentEnds(int&, double&, HevKrRefPtr<KrxNurbsMonoForm>&,
-                                                HevKrRefPtr<KrxNurbsMonoForm>&, bool, const Krx3DLine*,
-                                                const KrxNurbsMonoForm*, const KrxNurbsMonoForm*, double,
-                                                const Krx3DVector*, const Krx3DVector*) {}
 
 void HevKrTopFlangeOperator::TrimCrossingBoundaries(const HevKrRefPtr<KrxWire>&, int, int, double,
                                                     const HevKrRefPtr<KrxWire>&, int, int, double, SurfaceList&) {}

@@ -50,6 +50,10 @@ struct HevKrTopFlangeRunState {
 
     // ---- fitting, corners, shaping and assembly ----
     HevKrTopFlangeOperator::SurfaceList surfaces;
+    // The segment each fitted surface belongs to, and copies of the surfaces
+    // taken before the circular and crowning steps.
+    std::vector<int> surfaceSegments;
+    HevKrTopFlangeOperator::SurfaceList referenceSurfaces;
     HevKrTopFlangeOperator::SurfaceList secondSurfaces;
     std::vector<HevKrTopFlangeOperator::ObjectHolder> bodies;
 };

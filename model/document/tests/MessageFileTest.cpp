@@ -411,7 +411,8 @@ std::set<std::u16string> PlaceholdersOf(const std::u16string& text) {
 
 TEST(MessageFile, RepositoryLanguagesDefineTheSameKeysAndPlaceholders) {
     for (const char* group :
-         {"ZorFeatureNLS", "HevKrFeatureNLS", "ZorTrimDlgWnd", "ZorProjectionDlgWnd", "ZorBlendDlgWnd"}) {
+         {"ZorFeatureNLS", "HevKrFeatureNLS", "ZorTrimDlgWnd", "ZorProjectionDlgWnd", "ZorBlendDlgWnd",
+          "ZorFlangeDlgWnd"}) {
         const std::string file = std::string(group) + ".ZorNls";
         const HevKrNlsTable english = LoadNlsFile(RepositoryMessages() / "english" / file);
         const HevKrNlsTable german = LoadNlsFile(RepositoryMessages() / "german" / file);

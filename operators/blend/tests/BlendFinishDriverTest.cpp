@@ -77,6 +77,49 @@ TEST(BlendFinishDriver, TangentContinuityAcrossTheJunction) {
     }
 }
 
+TEST(BlendFinishDriver, ChainOfRuledSurfacesIsOvercrowned) {
+    // Two flat ruled strips (V order 2) along x, y across 0..4: a length
+    // over-crowning of 0.8 bulges every section by 0.8 at its middle, along
+    // the strips' normal, and leaves both rails where they were; with a
+    // continuity to a support the chain is not crowned.
+    const KrxKnotVector ku(4, 0.0, 10.0, 0.001);
+    const KrxKnotVector kv(2, 0.0, 1.0, 0.001);
+    for (const int continuity : {0, 1}) {
+        HevKrRefPtr<HevKrBlendApprox310> approx = DriverEmptyApprox();
+        approx->resultSurfaces = {
+            DriverNet(ku, kv, [](int i, int j) { return Krx3DPoint(i * 10.0 / 3.0, j * 4.0, 0.0); }),
+            DriverNet(ku, kv, [](int i, int j) { return Krx3DPoint(10.0 + i * 10.0 / 3.0, j * 4.0, 0.0); })};
+        const double uv[2] = {5.0, 0.5};
+        Krx3DPoint p;
+        Krx3DVector n;
+        approx->resultSurfaces[0]->EvaluatePointNormalTo(uv, p, n);
+        approx->splitAtKinks = false;
+        approx->knotQuality = 1;
+        approx->addOrderForBoundary = 0;
+        approx->SetContinuities(continuity, continuity);
+        approx->overcrowningType = 0;
+        approx->overcrowningLength1 = 0.8;
+        approx->overcrowningLength2 = 0.8;
+        HevKrBlendPassState pass;
+        double maxCurvature = -1.0;
+        HevKrBlendFinishSurfaces(*approx, pass, maxCurvature);
+        ASSERT_EQ(approx->resultSurfaces.size(), 2u);
+        for (const DriverSurface& s : approx->resultSurfaces) {
+            for (double t : {0.0, 0.3, 0.5, 1.0}) {
+                const double u = s->GetStartU() + t * (s->GetEndU() - s->GetStartU());
+                const double middle[2] = {u, 0.5 * (s->GetStartV() + s->GetEndV())};
+                const double rail[2] = {u, s->GetEndV()};
+                Krx3DPoint top, edge;
+                s->EvaluatePointTo(middle, top);
+                s->EvaluatePointTo(rail, edge);
+                EXPECT_NEAR(top[2] * n[2], continuity == 0 ? 0.8 : 0.0, 1e-9) << continuity << " " << t;
+                EXPECT_NEAR(edge[1], 4.0, 1e-9);
+                EXPECT_NEAR(edge[2], 0.0, 1e-9);
+            }
+        }
+    }
+}
+
 TEST(BlendFinishDriver, NeighbourSurfaceGoesBeforeTheLateralCurveAndOneRaiseOnly) {
     const KrxKnotVector ku(4, 0.0, 10.0, 0.001);
     const KrxKnotVector kv(4, 0.0, 1.0, 0.001);

@@ -7,10 +7,13 @@
 #include <functional>
 #include <vector>
 
+#include "framework/HevKrConfig.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/blend/HevKrBlendApproxPass.h"
+#include "operators/flange/HevKrRadiusOverCrowning.h"
+#include "topology/HevKrTopObject.h"
 
 namespace {
 
@@ -267,16 +270,21 @@ TEST(BlendFinishSteps, ResultCurvatureFindsTheCylinderRadius) {
     }
 }
 
-TEST(BlendFinishSteps, ChainOvercrowningLeavesTheSurfacesAsTheyAre) {
+TEST(BlendFinishSteps, ChainOvercrowningLeavesSurfacesNotLinearAcrossAsTheyAre) {
+    // A chain of V order 3 is not crowned: the surface, its order and its
+    // points stay.
     const KrxKnotVector k2(2, 0.0, 1.0, 0.001);
-    std::vector<SurfaceRef> list = {MakeNet(k2, k2, [](int i, int j) { return Krx3DPoint(i, j, 0.0); })};
+    const KrxKnotVector k3(3, 0.0, 1.0, 0.001);
+    std::vector<SurfaceRef> list = {MakeNet(k2, k3, [](int i, int j) { return Krx3DPoint(i, j, 0.0); })};
     const SurfaceRef before = list[0];
-    std::vector<SurfaceRef> output;
-    EXPECT_FALSE(OvercrownSurfaceChain(HevKrRefPtr<HevKrConfig>(), 1, 1, 2.0, 2.0, false, {}, list, output, 0.01,
-                                       0.0087));
-    ASSERT_EQ(output.size(), 1u);
-    EXPECT_EQ(output[0].Get(), before.Get());
-    EXPECT_DOUBLE_EQ(Eval(*output[0], 1.0, 1.0)[2], 0.0);
+    std::vector<SurfaceRef> secondSide;
+    ApplyOvercrowning(HevKrRefPtr<HevKrConfig>(), 1, 1, 2.0, 2.0, 0, {}, {}, list, secondSide, 0.01, 0.0087, 0, 0,
+                      0.0, HevKrRefPtr<HevKrTopObject>(), 1.0);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].Get(), before.Get());
+    EXPECT_EQ(list[0]->GetOrderV(), 3);
+    EXPECT_DOUBLE_EQ(Eval(*list[0], 1.0, 0.5)[2], 0.0);
+    EXPECT_TRUE(secondSide.empty());
 }
 
 }  // namespace

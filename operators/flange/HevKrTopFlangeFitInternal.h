@@ -1,0 +1,111 @@
+// The second half of the flange run, on explicit data: one fitted surface per
+// segment, the corners between them, the shaping of the strip (extension,
+// circular section, second side, continuity to the support, crowning,
+// transitions) and the assembly of the faces. The run hands its segment data
+// in a HevKrTopFlangeFitData and reads the surfaces and bodies back; the
+// steps are separate so that each can be driven on its own.
+#pragma once
+
+#include <vector>
+
+#include "framework/HevKrBaseUnknown.h"
+#include "operators/flange/HevKrTopFlangeOperator.h"
+#include "operators/flange/HevKrTopFlangeSegment.h"
+
+class KrxNurbsDiPar;
+
+// What one segment's fitting gave.
+struct HevKrFlangeSegmentFit {
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    // 1 or 2.
+    int attempts = 0;
+    // Whether the accepted (or last) result was measured against the rows.
+    bool measured = false;
+    // The accepted result failed the control-polygon check.
+    bool polygonFailed = false;
+    double fittingDeviation = -1.0;
+    // Largest distance of the raw points (base and flange point of every
+    // row) from the surface.
+    double supportPointDeviation = -1.0;
+    // Tangent mode: the fitting's deviation from the prescribed section
+    // directions.
+    double angleDeviation = -1.0;
+    // The first attempt gave no surface, or one that failed the polygon
+    // check without being measured: the second was a smoothed one.
+    bool smoothedRetry = false;
+};
+
+// The data phases 5 to 8 work on. The run fills the inputs; the steps fill
+// the rest.
+struct HevKrTopFlangeFitData {
+    // One per segment, in order.
+    std::vector<HevKrRefPtr<HevKrTopFlangeSegment>> segments;
+    // Per segment: where merged curve pieces used to meet (curve parameters).
+    std::vector<std::vector<double>> jointPositions;
+    // Tangent angle of the flange curve at the joint after segment i.
+    std::vector<double> jointAngles;
+    // The flange curve as the crowning reads it (may be empty).
+    HevKrRefPtr<HevKrTopObject> preparedCurve;
+    // Assembly tolerance factor times the approximation tolerance.
+    double assemblyTolerance = 0.02;
+
+    // One per segment that gave a surface.
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    // Segment index of each surface.
+    std::vector<int> surfaceSegments;
+    // Copies taken before the circular and crowning steps.
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> referenceSurfaces;
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> secondSideSurfaces;
+    std::vector<HevKrRefPtr<HevKrTopObject>> bodies;
+    // Per segment, the outcome of its fitting.
+    std::vector<HevKrFlangeSegmentFit> fits;
+};
+
+// Fits one segment's rows into a ruled surface (at most two attempts).
+// False when no surface was accepted; the outcome tells what happened.
+bool HevKrFlangeFitSegment(const HevKrTopFlangeOperator& op, HevKrTopFlangeSegment& segment,
+                           const std::vector<double>& jointPositions, HevKrFlangeSegmentFit& fit);
+
+// Whether a fitting result is measured against the rows: always on the
+// second attempt, from 500 rows on with a segmentation mode other than 0,
+// and otherwise only when it passed the control-polygon check (a result
+// that is not measured is fitted once more, smoothed).
+bool HevKrFlangeFitMeasuresResult(int rowCount, int segmentationMode, bool secondAttempt, bool polygonsPass);
+
+// Whether a transition made with raised orders stays: when it meets the
+// normal tolerance, or brings the angle to 0.8 of the old one or better; a
+// negative (unmeasured) new angle never stays.
+bool HevKrFlangeKeepsTransition(double oldAngle, double newAngle, double normalTolerance);
+
+// Largest angle between the fitted surface's cross direction at each row and
+// the row's section direction, compared with the wanted angle of the row
+// (the segment's spare list, one value per row, radians): the largest
+// |measured - wanted|. -1 when the list does not hold one value per row or
+// the surface is missing.
+double HevKrFlangeAngleDeviation(const HevKrTopFlangeSegment& segment, const KrxNurbsDiPar* surface);
+
+// Phase 5 over all segments into data.surfaces, with the operator's results.
+void HevKrFlangeFitAll(HevKrTopFlangeOperator& op, HevKrTopFlangeFitData& data);
+// Phase 6: the corners between consecutive surfaces.
+void HevKrFlangeCorners(HevKrTopFlangeOperator& op, HevKrTopFlangeFitData& data);
+// Phase 7: extension, circular section, second side, support continuity,
+// crowning and transitions.
+void HevKrFlangeShape(HevKrTopFlangeOperator& op, HevKrTopFlangeFitData& data);
+// Phase 8: faces (split at C0 knots, or every knot with create Bezier) and
+// their assembly; the result is empty without faces.
+void HevKrFlangeAssemble(HevKrTopFlangeOperator& op, HevKrTopFlangeFitData& data,
+                         HevKrRefPtr<HevKrTopObject>& result);
+
+// The pieces a surface is split into for the faces: at every inner U knot of
+// multiplicity order - 1 (C0), or at every inner knot when bezier is set.
+std::vector<HevKrRefPtr<KrxNurbsDiPar>> HevKrFlangeSplitForFaces(const KrxNurbsDiPar& surface, bool bezier);
+
+// Phase 7 step 1: the first surface extended before its start and the last
+// after its end by percentages of the total flange length (the arc length
+// of the middle iso-curves across).
+void HevKrFlangeExtendEnds(std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, bool extendStart, double startPercent,
+                           bool extendEnd, double endPercent);
+
+// Phase 7 step 4: the other side's point of a column from the base-row point
+// p0 and the free-row point p1.
+Krx3DPoint HevKrFlangeOtherSidePoint(const Krx3DPoint& p0, const Krx3DPoint& p1, int lengthMode, double factor);

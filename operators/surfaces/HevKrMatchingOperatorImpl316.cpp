@@ -1,0 +1,698 @@
+// The solve of the matching solver: boundary placement (stage A), the
+// conditions on the cross iso-curves (stage B), the surface fit through
+// their control points with its order passes (stage C), the rows restored
+// far from the side and the orientation back.
+//
+// The solve works on a copy of the start surface turned so that the matched
+// side is its V start row: U then runs along the side (in the side's own
+// direction) and every cross iso-curve is a V iso-curve starting on the
+// side.
+#include "operators/surfaces/HevKrMatchingOperatorImpl316.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "kernel/continuity/KrxEndControlPoints.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxWire.h"
+#include "kernel/fitting/KrxDiParFitting.h"
+#include "kernel/fitting/KrxMonoFormFitting.h"
+#include "kernel/queries/KrxGeometricUtilities.h"
+#include "operators/profile/HevKrCouplingImpl120.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
+
+namespace {
+
+constexpr double kSolver316HalfPi = 1.57079632679489661923;
+// Highest order the order choice along the side may give.
+constexpr int kSolver316MaxOrder = 16;
+// Length tolerance of the coupling between the boundary and the reference.
+constexpr double kSolver316CouplingTolerance = 1e-5;
+
+// Brings a surface into the solve's layout: the side becomes the V start row,
+// U running along it.
+void Solver316ToSideFrame(KrxNurbsDiPar& surface, int side) {
+    switch (side) {
+        case 0:
+            surface.SwapUV();
+            break;
+        case 2:
+            surface.ReverseV();
+            break;
+        case 3:
+            surface.ReverseU();
+            surface.SwapUV();
+            break;
+        default:
+            break;
+    }
+}
+
+// The inverse: a surface fitted with the side as its V start row goes back
+// into the side's own position.
+void Solver316FromSideFrame(KrxNurbsDiPar& surface, int side) {
+    switch (side) {
+        case 0:
+            surface.SwapUV();
+            break;
+        case 2:
+            surface.ReverseV();
+            break;
+        case 3:
+            surface.SwapUV();
+            surface.ReverseU();
+            break;
+        default:
+            break;
+    }
+}
+
+HevKrTopBody* Solver316Body(HevKrTopObject* object) {
+    return HevKrIsA<HevKrTopBody>(object) ? static_cast<HevKrTopBody*>(object) : nullptr;
+}
+
+Krx3DPoint Solver316ControlPoint(const KrxNurbsMonoForm& curve, int index) {
+    Krx3DPoint p;
+    curve.GetControlPoint(0, index, p);
+    return p;
+}
+
+// Moves control point `index` of the cross curve to the position; with a
+// positive blend option the following control points follow by a falling
+// share (the last `blendOption` stay), otherwise only this one moves.
+void Solver316MoveControlPoint(KrxNurbsMonoForm& curve, int index, const Krx3DPoint& position, int blendOption) {
+    if (blendOption > 0) {
+        PropagateControlPointMove(&curve, index, position, blendOption, false, false);
+    }
+    curve.SetControlPoint(0, index, position);
+}
+
+// Derivatives 1 to 3 of the curve at its start.
+void Solver316StartDerivatives(const KrxNurbsMonoForm& curve, Krx3DVector& d1, Krx3DVector& d2, Krx3DVector& d3) {
+    double p[3], a[3], b[3], c[3];
+    curve.Evaluate(curve.GetStartParameter(), p, a, b, c);
+    d1 = Krx3DVector(a[0], a[1], a[2]);
+    d2 = Krx3DVector(b[0], b[1], b[2]);
+    d3 = Krx3DVector(c[0], c[1], c[2]);
+}
+
+// How much the start derivative of the given order grows along `direction`
+// per unit move of control point `index` along it: the start derivatives are
+// linear in the control points, so one trial move measures it exactly.
+double Solver316Sensitivity(KrxNurbsMonoForm& curve, int index, int derivative, const Krx3DVector& direction) {
+    Krx3DVector before[3], after[3];
+    Solver316StartDerivatives(curve, before[0], before[1], before[2]);
+    const Krx3DPoint p = Solver316ControlPoint(curve, index);
+    curve.SetControlPoint(0, index, p + direction);
+    Solver316StartDerivatives(curve, after[0], after[1], after[2]);
+    curve.SetControlPoint(0, index, p);
+    return (after[derivative - 1] - before[derivative - 1]).Dot(direction);
+}
+
+// Third control point so that the cross curve's normal curvature along the
+// unit normal m at its start is kappa (the tangent is not touched).
+void Solver316PlaceCurvature(KrxNurbsMonoForm& curve, const Krx3DVector& m, double kappa, int blendOption) {
+    if (curve.GetOrder() < 3 || curve.GetNumberOfControlPoints() < 3) {
+        return;
+    }
+    Krx3DVector d1, d2, d3;
+    Solver316StartDerivatives(curve, d1, d2, d3);
+    const double sensitivity = Solver316Sensitivity(curve, 2, 2, m);
+    if (std::fabs(sensitivity) < 1e-14) {
+        return;
+    }
+    const double speed2 = d1.Dot(d1);
+    const double delta = (kappa * speed2 - d2.Dot(m)) / sensitivity;
+    Solver316MoveControlPoint(curve, 2, Solver316ControlPoint(curve, 2) + m * delta, blendOption);
+}
+
+// Fourth control point so that the arc-length derivative of the curvature
+// in the plane of the tangent and m is kappaPrime at the start.
+void Solver316PlaceCurvatureDerivative(KrxNurbsMonoForm& curve, const Krx3DVector& m, double kappaPrime,
+                                       int blendOption) {
+    if (curve.GetOrder() < 4 || curve.GetNumberOfControlPoints() < 4) {
+        return;
+    }
+    Krx3DVector d1, d2, d3;
+    Solver316StartDerivatives(curve, d1, d2, d3);
+    const double speed = d1.Length();
+    if (speed < 1e-12) {
+        return;
+    }
+    const Krx3DVector t = d1 * (1.0 / speed);
+    const double sensitivity = Solver316Sensitivity(curve, 3, 3, m);
+    if (std::fabs(sensitivity) < 1e-14) {
+        return;
+    }
+    // With x along the tangent and z along m (z' = 0 at the start):
+    // dk/ds = z''' / x'^4 - 3 z'' x'' / x'^5.
+    const double x2 = d2.Dot(t), z2 = d2.Dot(m);
+    const double target = kappaPrime * std::pow(speed, 4) + 3.0 * z2 * x2 / speed;
+    const double delta = (target - d3.Dot(m)) / sensitivity;
+    Solver316MoveControlPoint(curve, 3, Solver316ControlPoint(curve, 3) + m * delta, blendOption);
+}
+
+// Normal curvature of the surface at (u, v) along the 3-D direction, with
+// its derivative per arc length along it; against the unit normal m.
+void Solver316NormalCurvature(const KrxNurbsDiPar& surface, const Krx2DPoint& uv, const Krx3DVector& direction,
+                              const Krx3DVector& m, double& curvature, double& slope) {
+    const double at[2] = {uv[0], uv[1]};
+    Krx2DDirection parameterDirection;
+    surface.ParameterDirectionOfTangent(at, direction, parameterDirection);
+    double perParameter = 0.0, perArcLength = 0.0;
+    curvature = surface.NormalCurvatureInDirection(at, parameterDirection, &perParameter, &perArcLength);
+    slope = perArcLength;
+    double S[3], Su[3], Sv[3];
+    surface.EvaluateRaw(at, true, true, S, Su, Sv);
+    const Krx3DVector n = Krx3DVector(Su[0], Su[1], Su[2]).Cross(Krx3DVector(Sv[0], Sv[1], Sv[2]));
+    if (n.Dot(m) < 0.0) {
+        curvature = -curvature;
+        slope = -slope;
+    }
+}
+
+// Turns v about the unit axis by the angle.
+Krx3DVector Solver316Rotate(const Krx3DVector& v, const Krx3DVector& axis, double angle) {
+    const double c = std::cos(angle), s = std::sin(angle);
+    return v * c + axis.Cross(v) * s + axis * (axis.Dot(v) * (1.0 - c));
+}
+
+int Solver316Level(const KrxEdgeConditionData& condition) {
+    int level = 0, mode = 0;
+    condition.GetContinuityAndMode(level, mode);
+    return level;
+}
+
+// Per sample of stage B: the cross iso-curve and the reference data.
+struct Solver316Sample {
+    HevKrRefPtr<KrxNurbsMonoForm> curve;
+    Krx3DPoint point;
+    Krx3DVector normal;
+    Krx3DVector along;
+    Krx3DVector cross;
+    Krx3DVector alongSecond;
+    Krx3DVector crossSecond;
+    Krx3DVector boundaryTangent;
+    Krx3DVector boundarySecond;
+    Krx2DPoint uv;
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+};
+
+}  // namespace
+
+HevKrMatchingOperatorImpl316::HevKrMatchingOperatorImpl316(HevKrConfig* config) : HevKrMatchingOperatorImpl(config) {}
+
+HevKrMatchingOperatorImpl316::~HevKrMatchingOperatorImpl316() = default;
+
+bool HevKrMatchingOperatorImpl316::RunInside() { return false; }
+
+bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
+    HevKrTopBody* body = Solver316Body(SurfaceBody.Get());
+    if (body == nullptr) {
+        return false;
+    }
+    // Settings no solve can honour: nothing is changed.
+    if (!(DistanceTolerance > 0.0) || !(AngleTolerance > 0.0) || !(CurvatureTolerance > 0.0) ||
+        !(G3Tolerance > 0.0) || Continuity < 0 || Continuity > 3) {
+        return false;
+    }
+    HevKrRefPtr<KrxNurbsDiPar> start;
+    if (UseResult && Result) {
+        start = Result;
+    } else {
+        std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+        body->GetSurfaces(surfaces);
+        if (!surfaces.empty()) {
+            start = surfaces.front();
+        }
+    }
+    if (!start || start->GetDimension() != 3 || start->IsRational()) {
+        return false;
+    }
+
+    HevKrRefPtr<KrxWire> wire;
+    HevKrTopObject* edgeObject = (ReferenceBody || SurfaceBody) ? referenceEdge : nullptr;
+    if (HevKrTopBody* edgeBody = Solver316Body(edgeObject)) {
+        edgeBody->GetOrientedEdgeWire(wire);
+    }
+    PerCurveFlags.assign(static_cast<std::size_t>(wire ? std::max(1, wire->GetCurveCount()) : 1), 0);
+    if (!MatchingEdge || !wire || wire->GetCurveCount() == 0) {
+        return false;
+    }
+
+    const int side = NearestSideOfEdge(start.Get(), MatchingEdge.Get());
+    if (side < 0 || side > 3) {
+        return false;
+    }
+    MatchedSide = side;
+    auto boundary = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(start->GetBoundaryCurve(side));
+    if (!boundary) {
+        return false;
+    }
+    int orientation = 1;
+    RelativeOrientation(boundary.Get(), referenceEdge, orientation);
+    m_lastOrientation = orientation;
+    auto coupling = HevKrRefPtr<HevKrCouplingImpl>::Adopt(
+        CreateCurveWireCoupling(boundary.Get(), wire.Get(), orientation, kSolver316CouplingTolerance));
+
+    // The working copy with the side as its V start row.
+    auto work = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*start));
+    Solver316ToSideFrame(*work, side);
+    const KrxKnotVector initialAlong(work->GetKnotVectorU());
+    KrxKnotVector across(work->GetKnotVectorV());
+    KrxKnotVector along(initialAlong);
+    switch (LongOrderMode) {
+        case 1:
+            if (AddMaxLongOrder >= 1) {
+                along.SetOrder(std::min(AddMaxLongOrder, kSolver316MaxOrder));
+            }
+            break;
+        case 2: {
+            int largest = 0;
+            if (HevKrTopBody* referenceBody = Solver316Body(ReferenceBody.Get())) {
+                std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+                referenceBody->GetSurfaces(surfaces);
+                for (const auto& s : surfaces) {
+                    if (s) largest = std::max({largest, s->GetOrderU(), s->GetKnotVectorV().GetOrder()});
+                }
+            }
+            if (largest > along.GetOrder()) along.SetOrder(std::min(largest, kSolver316MaxOrder));
+            break;
+        }
+        case 4:
+            along.SetOrder(std::min(along.GetOrder() + std::max(0, AddMaxLongOrder), kSolver316MaxOrder));
+            break;
+        default:
+            break;
+    }
+    m_lastLongOrder = along.GetOrder();
+
+    std::vector<double> parameters;
+    if (ToleranceMode == 1) {
+        along.GetSampleParameters(parameters, 2, true, 0, 40);
+    } else {
+        along.GetSampleParameters(parameters, 1, true, 0, 0);
+    }
+    const int n = static_cast<int>(parameters.size());
+    m_lastSampleCount = n;
+    m_lastFitCount = 0;
+    if (n < 2) {
+        return false;
+    }
+    HevKrTopBody* referenceBody = Solver316Body(ReferenceBody.Get());
+
+    // ---- stage A: the boundary onto the reference
+    bool boundaryPlaced = false;
+    if (ParamFlag > 0) {
+        std::vector<double> points, cumulative;
+        std::vector<Krx2DPoint> uvs;
+        int kind = ParamFlag == 2 ? 1 : 2;
+        bool everyUv = true;
+        HevKrRefPtr<HevKrTopFace> firstFace;
+        double previousWire = 0.0;
+        Krx2DPoint previousUv;
+        for (int i = 0; i < n; ++i) {
+            double w = 0.0;
+            int j = 0;
+            coupling->Map(parameters[static_cast<std::size_t>(i)], 0, w, j);
+            Krx3DPoint R;
+            Krx3DVector normal, cross;
+            double k = 0.0, k1 = 0.0, k2 = 0.0;
+            HevKrRefPtr<HevKrTopFace> face;
+            Krx2DPoint uv;
+            EvaluateReferenceEdge(nullptr, w, j, wire.Get(), R, normal, cross, k, k1, k2, face, uv);
+            if (!face) {
+                kind = 1;
+            }
+            const double chained = wire->CurveToWireParameter(j, w);
+            if (i == 0) {
+                cumulative.push_back(0.0);
+                firstFace = face;
+            } else if (kind == 2) {
+                cumulative.push_back(cumulative.back() + uv.DistanceTo(previousUv));
+            } else {
+                cumulative.push_back(cumulative.back() + std::fabs(chained - previousWire));
+            }
+            previousWire = chained;
+            previousUv = uv;
+            points.insert(points.end(), R.GetData(), R.GetData() + 3);
+            if (kind == 2 && face && firstFace && (face.Get() == firstFace.Get() || face->IsEqual(firstFace.Get()))) {
+                uvs.push_back(uv);
+            } else {
+                everyUv = false;
+            }
+        }
+        if (kind == 2 && everyUv && firstFace && static_cast<int>(uvs.size()) == n) {
+            Krx2DBox box;
+            firstFace->GetParameterBox(box);
+            double a0 = uvs[0][0], a1 = a0, b0 = uvs[0][1], b1 = b0;
+            for (const Krx2DPoint& p : uvs) {
+                a0 = std::min(a0, p[0]);
+                a1 = std::max(a1, p[0]);
+                b0 = std::min(b0, p[1]);
+                b1 = std::max(b1, p[1]);
+            }
+            int iso = 0, isoSide = 0;
+            const int runsAlong = ClassifyBoundarySide(box.GetMin()[0], box.GetMin()[1], box.GetMax()[0],
+                                                       box.GetMax()[1], a0, b0, a1, b1, iso, isoSide, 0.001);
+            const int coordinate = runsAlong == 1 ? 0 : 1;
+            for (int i = 1; i < n; ++i) {
+                cumulative[static_cast<std::size_t>(i)] =
+                    cumulative[static_cast<std::size_t>(i - 1)] +
+                    std::fabs(uvs[static_cast<std::size_t>(i)][coordinate] - uvs[static_cast<std::size_t>(i - 1)][coordinate]);
+            }
+        }
+        const double first = along.GetFirstKnot(), last = along.GetLastKnot();
+        if (cumulative.back() - cumulative.front() < 0.001) {
+            for (int i = 0; i < n; ++i) {
+                cumulative[static_cast<std::size_t>(i)] = first + (last - first) * i / (n - 1);
+            }
+        } else {
+            RescaleParameterVector(cumulative, first, last);
+        }
+        HevKrRefPtr<KrxNurbsMonoForm> fitted;
+        auto fitBoundary = [&](const KrxKnotVector& knots) {
+            auto fitting = HevKrRefPtr<KrxMonoFormFitting>::Adopt(
+                new KrxMonoFormFitting(knots, 3, 1, n, cumulative, points, 1));
+            double deviation = -1.0;
+            fitted.Reset();
+            if (fitting->Solve()) fitting->GetResult(fitted, &deviation);
+            return deviation;
+        };
+        if (LongOrderMode == 4) {
+            const int passes = std::max(0, std::min(AddMaxLongOrder, kSolver316MaxOrder - initialAlong.GetOrder()));
+            for (int k = 0; k <= passes; ++k) {
+                KrxKnotVector raised(initialAlong);
+                raised.SetOrder(std::min(initialAlong.GetOrder() + k, kSolver316MaxOrder));
+                const double deviation = fitBoundary(raised);
+                if (fitted && deviation >= 0.0 && deviation < DistanceTolerance) break;
+            }
+        } else {
+            fitBoundary(along);
+        }
+        if (!fitted) {
+            return false;
+        }
+        // The surface carries the fitted curve as its boundary row: refitted
+        // along the side first when it has fewer control points.
+        const KrxKnotVector& curveKnots = fitted->GetKnotVectorConst();
+        if (work->GetNumberOfControlPointsU() < fitted->GetNumberOfControlPoints()) {
+            double deviation = 0.0;
+            work->RefitOnKnotVector(curveKnots, deviation, 0, 0);
+        }
+        if (fitted->CheckControlPoints(true, nullptr) && work->GetKnotVectorU().IsEqualWithTolerance(curveKnots, 1e-9)) {
+            for (int i = 0; i < work->GetNumberOfControlPointsU(); ++i) {
+                work->SetControlPoint(i, 0, Solver316ControlPoint(*fitted, i));
+            }
+            if (Continuity == 0) {
+                Solver316FromSideFrame(*work, side);
+                Result = work;
+                return true;
+            }
+            boundary = fitted;
+            coupling->SetSourceCurve(boundary.Get());
+            boundaryPlaced = true;
+        }
+    }
+
+    // ---- stage B: conditions on the cross iso-curves
+    std::vector<Solver316Sample> samples;
+    samples.reserve(static_cast<std::size_t>(n));
+    int faceChoice = -1;
+    HevKrRefPtr<HevKrTopFace> face;
+    const bool planeMatching = PlaneMatchingActivated != 0;
+    const double planeTurn = PlaneMatchAngle - kSolver316HalfPi;
+    for (int i = 0; i < n; ++i) {
+        const double u = parameters[static_cast<std::size_t>(i)];
+        Solver316Sample sample;
+        sample.curve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(work->GetIsoCurve(u, true));
+        if (!sample.curve) {
+            return false;
+        }
+        if (CrossOrderMode == 1 || CrossOrderMode == 3) {
+            const int wanted = CrossOrderMode == 1 ? AddCrossOrder : 2 * Continuity + 2;
+            const int raise = std::min(wanted, kSolver316MaxOrder) - sample.curve->GetOrder();
+            if (raise > 0) sample.curve->ElevateOrder(raise);
+            if (i == 0) across = sample.curve->GetKnotVectorConst();
+        }
+        {
+            const double at[2] = {u, work->GetKnotVectorV().GetFirstKnot()};
+            double S[3], Su[3], Sv[3], Suu[3];
+            work->EvaluateRaw(at, true, true, S, Su, Sv, Suu);
+            sample.boundaryTangent = Krx3DVector(Su[0], Su[1], Su[2]);
+            sample.boundarySecond = Krx3DVector(Suu[0], Suu[1], Suu[2]);
+        }
+        double w = 0.0;
+        int j = 0;
+        coupling->Map(u, 0, w, j);
+        Krx3DVector startLeg = Solver316ControlPoint(*sample.curve, 1) - Solver316ControlPoint(*sample.curve, 0);
+        HevKrRefPtr<HevKrTopFace> previous = face;
+        if (!EvaluateReferenceAt(w, j, wire.Get(), startLeg, faceChoice, face, sample.point, sample.normal,
+                                 sample.along, sample.cross, sample.alongSecond, sample.crossSecond, sample.uv)) {
+            return false;
+        }
+        if (referenceBody != nullptr && previous && face && !face->IsEqual(previous.Get())) {
+            faceChoice = -1;
+            EvaluateReferenceAt(w, j, wire.Get(), startLeg, faceChoice, face, sample.point, sample.normal,
+                                sample.along, sample.cross, sample.alongSecond, sample.crossSecond, sample.uv);
+        }
+        if (face) face->GetSurfaceCached(sample.surface, true);
+
+        // The normal the conditions hold: with plane matching the plane's
+        // normal turned about the along vector, and the surface's own normal
+        // then lies across it.
+        Krx3DVector conditionNormal = sample.normal;
+        if (planeMatching) {
+            Krx3DVector axis = sample.along.GetNormalized();
+            Krx3DVector turned = std::fabs(planeTurn) > 0.001 ? Solver316Rotate(sample.normal, axis, planeTurn)
+                                                               : sample.normal;
+            const Krx3DVector product = sample.along.Cross(turned);
+            if (product.Length() > 0.001) conditionNormal = product.GetNormalized();
+        }
+        sample.normal = conditionNormal;
+
+        if (i >= 2) {
+            const Solver316Sample& before = samples.back();
+            if (sample.along.Dot(before.along) < 0.0) sample.along = -sample.along;
+            if (sample.normal.Dot(before.normal) < 0.0) sample.normal = -sample.normal;
+        }
+
+        KrxNurbsMonoForm& curve = *sample.curve;
+        const bool position = !KeepPosition && TwoStageMode <= 0;
+        if (position) {
+            Solver316MoveControlPoint(curve, 0, sample.point, BlendOption);
+        }
+        if (!KeepTangent && Continuity >= 1 && curve.GetNumberOfControlPoints() >= 2) {
+            const Krx3DPoint P0 = Solver316ControlPoint(curve, 0);
+            const Krx3DPoint P1 = Solver316ControlPoint(curve, 1);
+            const Krx3DVector& m = sample.normal;
+            Solver316MoveControlPoint(curve, 1, P1 - m * (P1 - P0).Dot(m), BlendOption);
+        }
+        samples.push_back(sample);
+    }
+
+    // A curvature derivative needs a fourth control point across the side.
+    if (Continuity >= 3 && across.GetOrder() < 4) {
+        return false;
+    }
+    std::vector<HevKrRefPtr<KrxNurbsMonoForm>> sections;
+    Vectors boundaryTangents, referenceTangents, referenceNormals, referenceSeconds, referenceMixed,
+        boundarySeconds;
+    for (const Solver316Sample& s : samples) {
+        sections.push_back(s.curve);
+        boundaryTangents.push_back(s.boundaryTangent);
+        referenceTangents.push_back(s.cross);
+        referenceNormals.push_back(s.normal);
+        referenceSeconds.push_back(s.crossSecond);
+        referenceMixed.push_back(s.alongSecond);
+        boundarySeconds.push_back(s.boundarySecond);
+    }
+    // Edge conditions at the ends of the side: the tangent across the side
+    // at the corner follows the reference's cross direction there.
+    if (Solver316Level(StartCondition) > 0 && Continuity >= 1) {
+        ApplyEdgeTangent(true, samples.front().cross.GetNormalized(), parameters, boundaryTangents, referenceNormals,
+                         sections);
+    }
+    if (Solver316Level(EndCondition) > 0 && Continuity >= 1) {
+        ApplyEdgeTangent(false, samples.back().cross.GetNormalized(), parameters, boundaryTangents, referenceNormals,
+                         sections);
+    }
+    if (ExactG1 > 0 && !planeMatching && Continuity >= 1 && (!MatchMaxContinuity || Continuity == 1)) {
+        ExactG1Pass(ExactG1, FactorMode, BlendOption, parameters, boundaryTangents, referenceTangents, sections);
+    }
+
+    // G2 and G3: the normal curvature across the side and its slope, those
+    // of the reference along each cross curve's own start direction.
+    const bool curvatureStep =
+        Continuity >= 2 && (!planeMatching || (Solver316Level(StartCondition) >= 2 && Solver316Level(EndCondition) >= 2));
+    if (curvatureStep) {
+        std::vector<double> slopes(samples.size(), 0.0);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            Solver316Sample& s = samples[i];
+            KrxNurbsMonoForm& curve = *s.curve;
+            Krx3DVector d1, d2, d3;
+            Solver316StartDerivatives(curve, d1, d2, d3);
+            double kappa = 0.0, slope = 0.0;
+            if (TwoStageMode > 0 && TwoStageOption == 0) {
+                kappa = 0.0;
+            } else if (s.surface) {
+                Solver316NormalCurvature(*s.surface, s.uv, d1.GetNormalized(), s.normal, kappa, slope);
+            }
+            slopes[i] = slope;
+            Solver316PlaceCurvature(curve, s.normal, kappa, BlendOption);
+        }
+        if (ExactG2 > 0 && !planeMatching) {
+            ExactG2Pass(ExactG2, FactorMode, BlendOption, parameters, referenceTangents, boundaryTangents,
+                        referenceSeconds, referenceMixed, boundarySeconds, sections);
+        }
+        if (Continuity >= 3) {
+            for (std::size_t i = 0; i < samples.size(); ++i) {
+                Solver316PlaceCurvatureDerivative(*samples[i].curve, samples[i].normal, slopes[i], BlendOption);
+            }
+        }
+    }
+
+    // ---- stage C: the surface through the control points of the iso-curves
+    const int forms = across.GetNumberOfControlPoints();
+    std::vector<double> coordinates;
+    coordinates.reserve(static_cast<std::size_t>(n * forms * 3));
+    // Rows across that no condition moved at any sample: where the surface
+    // keeps its knots along the side they stay exactly the start's rows.
+    std::vector<bool> rowUntouched(static_cast<std::size_t>(forms), work->GetNumberOfControlPointsV() == forms);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const Solver316Sample& s = samples[i];
+        if (s.curve->GetNumberOfControlPoints() != forms) {
+            return false;
+        }
+        auto original = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(work->GetIsoCurve(parameters[i], true));
+        for (int f = 0; f < forms; ++f) {
+            const Krx3DPoint p = Solver316ControlPoint(*s.curve, f);
+            coordinates.insert(coordinates.end(), p.GetData(), p.GetData() + 3);
+            if (!original || original->GetNumberOfControlPoints() != forms ||
+                !(Solver316ControlPoint(*original, f) == p)) {
+                rowUntouched[static_cast<std::size_t>(f)] = false;
+            }
+        }
+    }
+    if (LongOrderMode == 2 && faceChoice != -1) {
+        along = initialAlong;
+        int order = 4;
+        if (samples.front().surface) {
+            order = faceChoice == 1 ? samples.front().surface->GetOrderU()
+                                    : samples.front().surface->GetKnotVectorV().GetOrder();
+        }
+        if (order > along.GetOrder()) along.SetOrder(std::min(order, kSolver316MaxOrder));
+    }
+    const double smoothing = ParamFlag == 0 ? FittingTolerance : 1e-5;
+    auto fitOnce = [&](const KrxKnotVector& knots, HevKrRefPtr<KrxNurbsDiPar>& surface) {
+        HevKrRefPtr<KrxDiParFitting120> fitting;
+        CreateDiParFitting(fitting, knots, across, 3, forms, n, parameters, coordinates, &Config);
+        surface.Reset();
+        if (!fitting) return;
+        fitting->SetSmoothing(smoothing, 0, 4);
+        ++m_lastFitCount;
+        if (fitting->Solve()) fitting->GetResultSurface(surface);
+    };
+    HevKrRefPtr<KrxNurbsDiPar> fitted;
+    if (LongOrderMode == 4) {
+        // Orders above the highest are never tried, so the passes end there.
+        const int passes = std::max(0, std::min(AddMaxLongOrder, kSolver316MaxOrder - initialAlong.GetOrder()));
+        HevKrRefPtr<KrxNurbsDiPar> previous;
+        for (int k = 0; k <= passes; ++k) {
+            KrxKnotVector raised(initialAlong);
+            raised.SetOrder(std::min(initialAlong.GetOrder() + k, kSolver316MaxOrder));
+            HevKrRefPtr<KrxNurbsDiPar> candidate;
+            fitOnce(raised, candidate);
+            if (!candidate) {
+                fitted = previous;
+                break;
+            }
+            fitted = candidate;
+            if (k == passes) break;
+            auto oriented = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*candidate));
+            Solver316FromSideFrame(*oriented, side);
+            double d = -1.0, a = -1.0, c = -1.0, g = -1.0;
+            MeasureResult(referenceEdge, oriented.Get(), d, a, c, g);
+            if (d >= 0.0 && d < DistanceTolerance) break;
+            previous = candidate;
+        }
+    } else {
+        fitOnce(along, fitted);
+    }
+    if (!fitted) {
+        return false;
+    }
+    if (boundaryPlaced && fitted->GetNumberOfControlPointsU() == boundary->GetNumberOfControlPoints()) {
+        for (int i = 0; i < fitted->GetNumberOfControlPointsU(); ++i) {
+            fitted->SetControlPoint(i, 0, Solver316ControlPoint(*boundary, i));
+        }
+    }
+    if (fitted->GetKnotVectorU().IsEqual(work->GetKnotVectorU()) && fitted->GetNumberOfControlPointsV() == forms) {
+        for (int f = 0; f < forms; ++f) {
+            if (!rowUntouched[static_cast<std::size_t>(f)]) continue;
+            for (int i = 0; i < fitted->GetNumberOfControlPointsU(); ++i) {
+                Krx3DPoint p;
+                work->GetControlPoint(i, f, p);
+                fitted->SetControlPoint(i, f, p);
+            }
+        }
+    }
+    HevKrRefPtr<KrxNurbsDiPar> previousResult = Result;
+    Result = fitted;
+    if (ParamFlag == 0) {
+        RestoreFarRows(start.Get(), std::max(Solver316Level(StartCondition), Solver316Level(EndCondition)));
+    }
+    if (MatchMaxContinuity) {
+        AdjustToMaxContinuity(start.Get(), Continuity);
+    }
+    if (!Result) {
+        Result = previousResult;
+        return false;
+    }
+    Solver316FromSideFrame(*Result, side);
+    return true;
+}
+
+void HevKrMatchingOperatorImpl316::RestoreFarRows(const KrxNurbsDiPar* startSurface, int level) {
+    if (startSurface == nullptr || !Result || MatchedSide < 0) {
+        return;
+    }
+    KrxNurbsDiPar start(*startSurface);
+    Solver316ToSideFrame(start, MatchedSide);
+    double deviation = 0.0;
+    if (start.GetNumberOfControlPointsU() < Result->GetNumberOfControlPointsU()) {
+        start.RefitOnKnotVector(Result->GetKnotVectorU(), deviation, 0, 0);
+    }
+    if (start.GetNumberOfControlPointsV() < Result->GetNumberOfControlPointsV()) {
+        start.RefitOnKnotVector(Result->GetKnotVectorV(), deviation, 1, 0);
+    }
+    if (start.GetNumberOfControlPointsU() != Result->GetNumberOfControlPointsU()) {
+        return;
+    }
+    const int crossResult = Result->GetNumberOfControlPointsV();
+    const int crossStart = start.GetNumberOfControlPointsV();
+    int rows = 0;
+    if (BlendOption < 0) {
+        rows = crossResult - std::max(level, Continuity) - 1;
+    } else if (BlendOption > 0) {
+        rows = 1;
+    }
+    if (crossResult != crossStart && rows > 0) {
+        rows = 1;
+    }
+    rows = std::min(rows, std::min(crossResult, crossStart));
+    for (int k = 0; k < rows; ++k) {
+        for (int i = 0; i < Result->GetNumberOfControlPointsU(); ++i) {
+            Krx3DPoint p;
+            start.GetControlPoint(i, crossStart - 1 - k, p);
+            Result->SetControlPoint(i, crossResult - 1 - k, p);
+        }
+    }
+}
+
+void CreateMatchingOperatorImpl316(HevKrRefPtr<HevKrMatchingOperatorImpl>& out, HevKrConfig* config) {
+    out = HevKrRefPtr<HevKrMatchingOperatorImpl>::Adopt(new (std::nothrow) HevKrMatchingOperatorImpl316(config));
+}

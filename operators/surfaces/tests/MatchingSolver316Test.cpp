@@ -1,0 +1,600 @@
+// The matching solver on a bicubic patch whose V start side lies 0.5 off the
+// edge of a curved reference face and 5 degrees askew. Every continuity is
+// checked along the edge by OpenCASCADE on twins of the result and the
+// reference: the distance of the matched boundary from the reference face,
+// the angle between the normals and the normal curvature across the edge,
+// both computed from GeomLProp_SLProps' fundamental forms.
+#include "operators/surfaces/HevKrMatchingOperatorImpl316.h"
+
+#include <gtest/gtest.h>
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomLProp_SLProps.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <TopoDS_Face.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "kernel/primitives/tests/TmpDisplayTestSupport.h"
+#include "operators/base/tests/UtilityTestSupport.h"
+#include "topology/HevKrTopFactory.h"
+
+namespace {
+
+constexpr double kSolverTestPi = 3.14159265358979323846;
+
+// A clamped uniform knot vector of the order with the given control count on
+// [0, 1].
+KrxKnotVector SolverTestKnots(int order, int controlPoints) {
+    const int spans = controlPoints - order + 1;
+    std::vector<double> knots;
+    std::vector<int> multiplicities;
+    for (int k = 0; k <= spans; ++k) {
+        knots.push_back(static_cast<double>(k) / spans);
+        multiplicities.push_back(k == 0 || k == spans ? order : 1);
+    }
+    return KrxKnotVector(order, spans + 1, knots.data(), multiplicities.data());
+}
+
+Handle(Geom_BSplineSurface) SolverTestTwin(const KrxNurbsDiPar& s) {
+    const KrxKnotVector& U = s.GetKnotVectorU();
+    const KrxKnotVector& V = s.GetKnotVectorV();
+    const int nu = U.GetNumberOfControlPoints(), nv = V.GetNumberOfControlPoints();
+    TColgp_Array2OfPnt poles(1, nu, 1, nv);
+    for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j) {
+            Krx3DPoint p;
+            s.GetControlPoint(i, j, p);
+            poles.SetValue(i + 1, j + 1, gp_Pnt(p[0], p[1], p[2]));
+        }
+    auto knots = [](const KrxKnotVector& k, TColStd_Array1OfReal& values, TColStd_Array1OfInteger& mults) {
+        for (int i = 0; i < k.GetNumberOfKnots(); ++i) {
+            values.SetValue(i + 1, k.GetKnot(i));
+            mults.SetValue(i + 1, k.GetMultiplicity(i));
+        }
+    };
+    TColStd_Array1OfReal ku(1, U.GetNumberOfKnots()), kv(1, V.GetNumberOfKnots());
+    TColStd_Array1OfInteger mu(1, U.GetNumberOfKnots()), mv(1, V.GetNumberOfKnots());
+    knots(U, ku, mu);
+    knots(V, kv, mv);
+    return new Geom_BSplineSurface(poles, ku, kv, mu, mv, U.GetOrder() - 1, V.GetOrder() - 1);
+}
+
+// Normal curvature of a surface along the 3-D direction d at (u, v), against
+// the unit normal `against` (its sign follows that normal), from the first
+// and second fundamental forms.
+double SolverTestNormalCurvature(const Handle(Geom_BSplineSurface)& s, double u, double v, const gp_Vec& d,
+                                 const gp_Vec& against) {
+    GeomLProp_SLProps props(s, u, v, 2, 1e-9);
+    const gp_Vec Su = props.D1U(), Sv = props.D1V();
+    gp_Vec n = Su.Crossed(Sv);
+    n.Normalize();
+    // d as a Su + b Sv (least squares; d lies in the tangent plane).
+    const double E = Su.Dot(Su), F = Su.Dot(Sv), G = Sv.Dot(Sv);
+    const double r1 = d.Dot(Su), r2 = d.Dot(Sv), det = E * G - F * F;
+    const double a = (G * r1 - F * r2) / det, b = (E * r2 - F * r1) / det;
+    const double L = props.D2U().Dot(n), M = props.DUV().Dot(n), N = props.D2V().Dot(n);
+    const double k = (a * a * L + 2 * a * b * M + b * b * N) / (a * a * E + 2 * a * b * F + b * b * G);
+    return n.Dot(against) < 0.0 ? -k : k;
+}
+
+struct SolverTestFigures {
+    double distance = 0.0;
+    double angle = 0.0;
+    double curvature = 0.0;  // relative, as a fraction
+};
+
+class MatchingSolver316Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HevKrTopFactory::ReleaseInstance();
+        // Reference: x along U on [0, 10], y from -6 to 0 along V; its V end
+        // (y = 0, z = 0) is the edge. It bends across the edge and twists
+        // along it.
+        reference = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+            new KrxNurbsDiPar(SolverTestKnots(4, 4), SolverTestKnots(4, 4), 3, false));
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                const double z = 0.2 * (1.0 + 0.1 * i) * (3 - j) * (3 - j);
+                reference->SetControlPoint(i, j, Krx3DPoint(10.0 * i / 3.0, -6.0 + 2.0 * j, z));
+            }
+        patch = MakePatch(7);
+    }
+    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
+
+    // The patch: 6 control points along the side (U), `rows` across (V),
+    // bicubic, with a slight bend across; lifted 0.5 off the edge and turned
+    // 5 degrees about the vertical through the edge's middle.
+    static HevKrRefPtr<KrxNurbsDiPar> MakePatch(int rows) {
+        auto s = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+            new KrxNurbsDiPar(SolverTestKnots(4, 6), SolverTestKnots(4, rows), 3, false));
+        const double turn = 5.0 * kSolverTestPi / 180.0;
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < rows; ++j) {
+                const double x = 10.0 * i / 5.0 - 5.0, y = 8.0 * j / (rows - 1);
+                const double z = 0.5 + 0.015 * y * y;
+                s->SetControlPoint(i, j, Krx3DPoint(5.0 + x * std::cos(turn) - y * std::sin(turn),
+                                                    x * std::sin(turn) + y * std::cos(turn), z));
+            }
+        return s;
+    }
+
+    static HevKrRefPtr<HevKrTopBody> BoundaryBody(const KrxNurbsDiPar& s, int side, bool reversed = false) {
+        auto curve = HevKrRefPtr<KrxCurve>::Adopt(s.GetBoundaryCurve(side));
+        if (reversed) curve->Reverse();
+        return UtilityTest::WireBody({curve});
+    }
+
+    // A solver set up on the patch and the reference edge.
+    HevKrRefPtr<HevKrMatchingOperatorImpl316> MakeSolver(const HevKrRefPtr<KrxNurbsDiPar>& surface,
+                                                         int continuity, bool reversedReference = false) {
+        auto solver = HevKrRefPtr<HevKrMatchingOperatorImpl316>::Adopt(new HevKrMatchingOperatorImpl316(nullptr));
+        solver->SurfaceBody = HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(surface).Get());
+        solver->ReferenceBody = HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(reference).Get());
+        solver->MatchingEdge = HevKrRefPtr<HevKrTopObject>(BoundaryBody(*surface, 1).Get());
+        solver->ReferenceEdge = HevKrRefPtr<HevKrTopObject>(BoundaryBody(*reference, 2, reversedReference).Get());
+        solver->Continuity = continuity;
+        return solver;
+    }
+
+    // Largest figures along the matched side (V start) of the surface at 41
+    // samples, measured by OpenCASCADE.
+    SolverTestFigures Independent(const KrxNurbsDiPar& result) const {
+        Handle(Geom_BSplineSurface) mine = SolverTestTwin(result);
+        Handle(Geom_BSplineSurface) theirs = SolverTestTwin(*reference);
+        TopoDS_Face referenceFace = BRepBuilderAPI_MakeFace(theirs, 1e-9);
+        double u0, u1, v0, v1;
+        mine->Bounds(u0, u1, v0, v1);
+        SolverTestFigures f;
+        for (int i = 0; i <= 40; ++i) {
+            const double u = u0 + (u1 - u0) * i / 40.0;
+            GeomLProp_SLProps props(mine, u, v0, 2, 1e-9);
+            const gp_Pnt P = props.Value();
+            BRepExtrema_DistShapeShape distance(BRepBuilderAPI_MakeVertex(P), referenceFace);
+            EXPECT_TRUE(distance.IsDone());
+            f.distance = std::max(f.distance, distance.Value());
+            GeomAPI_ProjectPointOnSurf foot(P, theirs);
+            double a = 0.0, b = 0.0;
+            foot.LowerDistanceParameters(a, b);
+            GeomLProp_SLProps ref(theirs, a, b, 2, 1e-9);
+            gp_Vec n = props.D1U().Crossed(props.D1V());
+            n.Normalize();
+            gp_Vec m = ref.D1U().Crossed(ref.D1V());
+            m.Normalize();
+            double angle = n.Angle(m);
+            if (angle > kSolverTestPi / 2) angle = kSolverTestPi - angle;
+            f.angle = std::max(f.angle, angle);
+            // Across the edge: in the tangent plane, perpendicular to it.
+            gp_Vec across = n.Crossed(props.D1U());
+            across.Normalize();
+            const double k1 = SolverTestNormalCurvature(mine, u, v0, across, m);
+            const double k2 = SolverTestNormalCurvature(theirs, a, b, across, m);
+            const double larger = std::max(std::fabs(k1), std::fabs(k2));
+            if (larger > 1e-6) f.curvature = std::max(f.curvature, std::fabs(k1 - k2) / larger);
+        }
+        return f;
+    }
+
+    HevKrRefPtr<KrxNurbsDiPar> reference;
+    HevKrRefPtr<KrxNurbsDiPar> patch;
+};
+
+TEST_F(MatchingSolver316Test, EveryContinuityMeetsTheReferenceAsIndependentlyMeasured) {
+    const SolverTestFigures before = Independent(*patch);
+    ASSERT_GT(before.distance, 0.4);
+    ASSERT_GT(before.angle, 0.02);
+    for (int continuity = 0; continuity <= 3; ++continuity) {
+        auto solver = MakeSolver(patch, continuity);
+        ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get())) << "continuity " << continuity;
+        HevKrRefPtr<KrxNurbsDiPar> result = solver->GetResult();
+        ASSERT_TRUE(result);
+        EXPECT_EQ(solver->MatchedSide, 1);
+        EXPECT_EQ(solver->GetLastOrientation(), 1);
+        const SolverTestFigures after = Independent(*result);
+        EXPECT_LT(after.distance, solver->DistanceTolerance) << "continuity " << continuity;
+        if (continuity >= 1) {
+            EXPECT_LT(after.angle, solver->AngleTolerance) << "continuity " << continuity;
+        }
+        if (continuity >= 2) {
+            EXPECT_LT(after.curvature, solver->CurvatureTolerance) << "continuity " << continuity;
+        }
+
+        // The solver's own measure of the result agrees with the independent one.
+        solver->SurfaceBody = HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(result).Get());
+        solver->MatchingEdge = HevKrRefPtr<HevKrTopObject>(BoundaryBody(*result, 1).Get());
+        double d = 0, a = 0, c = 0, g = 0;
+        solver->MeasureDeviations(solver->ReferenceEdge.Get(), d, a, c, g, continuity, false);
+        EXPECT_NEAR(d, after.distance, 0.1 * after.distance + 1e-6);
+        if (continuity >= 1) {
+            EXPECT_NEAR(a, after.angle, 0.1 * after.angle + 1e-5);
+        }
+        if (continuity >= 2) {
+            EXPECT_NEAR(c, after.curvature, 0.1 * after.curvature + 1e-3);
+        }
+        EXPECT_GE(g, 0.0);  // the slope deviation is reported
+    }
+}
+
+TEST_F(MatchingSolver316Test, MeasureBeforeAgreesWithTheIndependentFigures) {
+    const SolverTestFigures before = Independent(*patch);
+    auto solver = MakeSolver(patch, 2);
+    double d = 0, a = 0, c = 0, g = 0;
+    solver->MeasureDeviations(solver->ReferenceEdge.Get(), d, a, c, g, 2, false);
+    EXPECT_EQ(solver->MatchedSide, 1);
+    EXPECT_NEAR(d, before.distance, 0.1 * before.distance);
+    EXPECT_NEAR(a, before.angle, 0.1 * before.angle);
+}
+
+TEST_F(MatchingSolver316Test, RowsBeyondTheReachOfTheContinuityAreUnchanged) {
+    for (int continuity = 0; continuity <= 3; ++continuity) {
+        auto solver = MakeSolver(patch, continuity);
+        solver->BlendOption = 0;
+        ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get()));
+        HevKrRefPtr<KrxNurbsDiPar> result = solver->GetResult();
+        ASSERT_EQ(result->GetNumberOfControlPointsU(), patch->GetNumberOfControlPointsU());
+        ASSERT_EQ(result->GetNumberOfControlPointsV(), patch->GetNumberOfControlPointsV());
+        double moved = 0.0;
+        for (int j = 0; j < result->GetNumberOfControlPointsV(); ++j)
+            for (int i = 0; i < result->GetNumberOfControlPointsU(); ++i) {
+                Krx3DPoint p, q;
+                result->GetControlPoint(i, j, p);
+                patch->GetControlPoint(i, j, q);
+                if (j > continuity) {
+                    EXPECT_LT(p.DistanceTo(q), 1e-12) << "continuity " << continuity << " row " << j;
+                } else {
+                    moved = std::max(moved, p.DistanceTo(q));
+                }
+            }
+        EXPECT_GT(moved, 0.1) << "continuity " << continuity;
+    }
+}
+
+// Continuity 0 with the boundary fitted in the reference face's own
+// parameters: the boundary row lies on the reference edge, at the point of
+// the edge's own parameter (one UV coordinate runs along the edge); the other
+// rows are not touched. Parametrised by the wire's arc length instead, a
+// boundary point sits at the same fraction of the edge's length.
+TEST_F(MatchingSolver316Test, BoundaryFitFollowsTheReferenceParametrisation) {
+    // The reference's U runs unevenly along x.
+    const double xs[4] = {0.0, 0.8, 3.5, 10.0};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            Krx3DPoint p;
+            reference->GetControlPoint(i, j, p);
+            reference->SetControlPoint(i, j, Krx3DPoint(xs[i], p[1], p[2]));
+        }
+    auto edge = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(reference->GetBoundaryCurve(2));
+    const double edgeLength = edge->Length(0.0, 1.0, 0);
+    for (int flag : {1, 2}) {
+        auto solver = MakeSolver(patch, 0);
+        solver->ParamFlag = flag;
+        ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get())) << "flag " << flag;
+        HevKrRefPtr<KrxNurbsDiPar> result = solver->GetResult();
+        for (int j = 1; j < patch->GetNumberOfControlPointsV(); ++j)
+            for (int i = 0; i < patch->GetNumberOfControlPointsU(); ++i) {
+                Krx3DPoint p, q;
+                result->GetControlPoint(i, j, p);
+                patch->GetControlPoint(i, j, q);
+                EXPECT_EQ(p.DistanceTo(q), 0.0) << "flag " << flag;
+            }
+        EXPECT_LT(Independent(*result).distance, 2e-3) << "flag " << flag;
+        auto boundary = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(result->GetBoundaryCurve(1));
+        for (double t : {0.2, 0.45, 0.8}) {
+            double p[3], q[3];
+            boundary->Evaluate(t, p);
+            if (flag == 1) {
+                edge->Evaluate(t, q);
+            } else {
+                // The edge's point at the fraction t of its length, by bisection.
+                double lo = 0.0, hi = 1.0;
+                for (int k = 0; k < 60; ++k) {
+                    const double mid = 0.5 * (lo + hi);
+                    (edge->Length(0.0, mid, 0) < t * edgeLength ? lo : hi) = mid;
+                }
+                edge->Evaluate(0.5 * (lo + hi), q);
+            }
+            EXPECT_NEAR(p[0], q[0], flag == 1 ? 1e-6 : 0.02) << "flag " << flag << " t " << t;
+        }
+    }
+}
+
+TEST_F(MatchingSolver316Test, AReferenceAgainstTheBoundaryIsCoupledFromItsEnd) {
+    auto solver = MakeSolver(patch, 1, true);
+    ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get()));
+    EXPECT_EQ(solver->GetLastOrientation(), -1);
+    const SolverTestFigures after = Independent(*solver->GetResult());
+    EXPECT_LT(after.distance, solver->DistanceTolerance);
+    EXPECT_LT(after.angle, solver->AngleTolerance);
+    // The boundary's start went to the reference's end, not across to its start.
+    Krx3DPoint corner;
+    solver->GetResult()->GetControlPoint(0, 0, corner);
+    EXPECT_LT(corner[0], 1.0);
+}
+
+// A reference edge too short to parametrise (0.0005 long): the boundary
+// parameters become uniform and the fit still lands on it.
+TEST_F(MatchingSolver316Test, AReferenceWithoutLengthGivesUniformParameters) {
+    auto solver = MakeSolver(patch, 0);
+    solver->ParamFlag = 2;
+    solver->ReferenceEdge =
+        HevKrRefPtr<HevKrTopObject>(UtilityTest::WireBody({UtilityTest::Segment(Krx3DPoint(5, 0, 0),
+                                                                                Krx3DPoint(5.0005, 0, 0))})
+                                        .Get());
+    ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get()));
+    auto boundary = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(solver->GetResult()->GetBoundaryCurve(1));
+    for (int i = 0; i < boundary->GetNumberOfControlPoints(); ++i) {
+        Krx3DPoint p;
+        boundary->GetControlPoint(0, i, p);
+        EXPECT_TRUE(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]));
+        EXPECT_LT(p.DistanceTo(Krx3DPoint(5.00025, 0, 0)), 0.01);
+    }
+}
+
+TEST_F(MatchingSolver316Test, OrderPassesAreBoundedAndTheOrderNeverPassesSixteen) {
+    struct Case {
+        int mode;
+        int addMax;
+        int expectedOrder;
+    };
+    for (const Case c : {Case{4, 0, 4}, Case{4, 30, 16}, Case{1, 30, 16}, Case{1, 6, 6}, Case{3, 5, 4}}) {
+        auto solver = MakeSolver(patch, 1);
+        solver->LongOrderMode = c.mode;
+        solver->AddMaxLongOrder = c.addMax;
+        ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get())) << "mode " << c.mode << " add " << c.addMax;
+        EXPECT_EQ(solver->GetLastLongOrder(), c.expectedOrder) << "mode " << c.mode << " add " << c.addMax;
+        if (c.mode == 4 && c.addMax == 0) {
+            EXPECT_EQ(solver->GetLastFitCount(), 1);
+        }
+        EXPECT_LE(solver->GetLastFitCount(), 13);
+        EXPECT_LE(solver->GetResult()->GetOrderU(), 16);
+    }
+}
+
+// The rows taken back from the start surface, on a result laid out with the
+// side as its V start row (8 rows across).
+TEST_F(MatchingSolver316Test, FarRowsRestoredByBlendOption) {
+    auto start = MakePatch(8);
+    struct Case {
+        int blendOption;
+        int continuity;
+        int level;
+        int rows;
+    };
+    const Case cases[] = {{0, 1, 0, 0}, {1, 1, 0, 1}, {-1, 1, 0, 6}, {-1, 1, 3, 4}, {-1, 2, 0, 5}, {10, 3, 0, 1}};
+    for (const Case& c : cases) {
+        auto solver = MakeSolver(start, c.continuity);
+        solver->BlendOption = c.blendOption;
+        solver->MatchedSide = 1;
+        auto moved = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*start));
+        for (int i = 0; i < moved->GetNumberOfControlPointsU(); ++i)
+            for (int j = 0; j < moved->GetNumberOfControlPointsV(); ++j) {
+                Krx3DPoint p;
+                moved->GetControlPoint(i, j, p);
+                moved->SetControlPoint(i, j, p + Krx3DVector(0, 0, 1));
+            }
+        solver->Result = moved;
+        solver->RestoreFarRows(start.Get(), c.level);
+        int restored = 0;
+        for (int j = 0; j < 8; ++j) {
+            Krx3DPoint p, q;
+            solver->Result->GetControlPoint(2, j, p);
+            start->GetControlPoint(2, j, q);
+            if (p.DistanceTo(q) == 0.0) {
+                ++restored;
+                EXPECT_GE(j, 8 - c.rows) << "blend " << c.blendOption;
+            }
+        }
+        EXPECT_EQ(restored, c.rows) << "blend " << c.blendOption << " continuity " << c.continuity;
+    }
+}
+
+// Dragging by a positive blend option moves the inner rows along, the far
+// boundary row stays (and is taken back).
+TEST_F(MatchingSolver316Test, BlendOptionOneKeepsTheFarBoundaryRow) {
+    auto solver = MakeSolver(patch, 1);
+    solver->BlendOption = 1;
+    ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get()));
+    HevKrRefPtr<KrxNurbsDiPar> result = solver->GetResult();
+    const int last = result->GetNumberOfControlPointsV() - 1;
+    double far = 0.0, inner = 0.0;
+    for (int i = 0; i < result->GetNumberOfControlPointsU(); ++i) {
+        Krx3DPoint p, q;
+        result->GetControlPoint(i, last, p);
+        patch->GetControlPoint(i, last, q);
+        far = std::max(far, p.DistanceTo(q));
+        result->GetControlPoint(i, 3, p);
+        patch->GetControlPoint(i, 3, q);
+        inner = std::max(inner, p.DistanceTo(q));
+    }
+    EXPECT_EQ(far, 0.0);
+    EXPECT_GT(inner, 0.01);
+    EXPECT_LT(Independent(*result).angle, solver->AngleTolerance);
+}
+
+// Each side is matched in the surface's own layout: the result has the
+// input's parameter directions and its other three sides where they were.
+TEST_F(MatchingSolver316Test, EverySideComesBackInTheSurfacesOwnOrientation) {
+    struct Case {
+        int side;
+        bool swap;
+        bool reverseU;
+        bool reverseV;
+    };
+    // Layouts of the same patch in which its matched side is side 0, 1, 2, 3.
+    for (const Case c : {Case{0, true, false, false}, Case{1, false, false, false}, Case{2, false, false, true},
+                         Case{3, true, true, false}}) {
+        auto surface = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*patch));
+        if (c.reverseV) surface->ReverseV();
+        if (c.swap) surface->SwapUV();
+        if (c.reverseU) surface->ReverseU();
+        auto solver = MakeSolver(surface, 1);
+        solver->MatchingEdge = HevKrRefPtr<HevKrTopObject>(BoundaryBody(*surface, c.side).Get());
+        ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get())) << "side " << c.side;
+        EXPECT_EQ(solver->MatchedSide, c.side);
+        HevKrRefPtr<KrxNurbsDiPar> result = solver->GetResult();
+        ASSERT_EQ(result->GetNumberOfControlPointsU(), surface->GetNumberOfControlPointsU()) << "side " << c.side;
+        ASSERT_EQ(result->GetNumberOfControlPointsV(), surface->GetNumberOfControlPointsV()) << "side " << c.side;
+        // The side opposite the matched one is untouched, the matched one on
+        // the reference edge (y = 0, z = 0).
+        const int opposite = 3 - c.side;
+        auto far = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(result->GetBoundaryCurve(opposite));
+        auto farBefore = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(surface->GetBoundaryCurve(opposite));
+        auto matched = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(result->GetBoundaryCurve(c.side));
+        for (double t : {0.0, 0.3, 0.7, 1.0}) {
+            double p[3], q[3];
+            far->Evaluate(t, p);
+            farBefore->Evaluate(t, q);
+            EXPECT_LT(Krx3DPoint(p).DistanceTo(Krx3DPoint(q)), 1e-12) << "side " << c.side;
+            matched->Evaluate(t, p);
+            EXPECT_LT(std::hypot(p[1], p[2]), solver->DistanceTolerance) << "side " << c.side;
+        }
+    }
+}
+
+TEST_F(MatchingSolver316Test, PlaneMatchingAtARightAngleMeetsThePlanePerpendicularly) {
+    // The reference is the plane z = 0 (a flat face) with its edge y = 0.
+    reference = UtilityTest::Bilinear(Krx3DPoint(0, -6, 0), Krx3DPoint(10, -6, 0), Krx3DPoint(0, 0, 0),
+                                      Krx3DPoint(10, 0, 0));
+    auto solver = MakeSolver(patch, 1);
+    solver->ReferenceEdge = HevKrRefPtr<HevKrTopObject>(BoundaryBody(*reference, 2).Get());
+    solver->PlaneMatchingActivated = 1;
+    solver->PlaneMatchAngle = kSolverTestPi / 2;
+    ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get()));
+    Handle(Geom_BSplineSurface) mine = SolverTestTwin(*solver->GetResult());
+    double u0, u1, v0, v1;
+    mine->Bounds(u0, u1, v0, v1);
+    for (int i = 0; i <= 40; ++i) {
+        GeomLProp_SLProps props(mine, u0 + (u1 - u0) * i / 40.0, v0, 1, 1e-9);
+        ASSERT_TRUE(props.IsNormalDefined());
+        // The normal lies in the plane: its angle to the plane's normal is 90 degrees.
+        EXPECT_LT(std::fabs(props.Normal().Z()), std::sin(solver->AngleTolerance));
+        EXPECT_LT(std::fabs(props.Value().Z()), solver->DistanceTolerance);
+        EXPECT_LT(std::fabs(props.Value().Y()), solver->DistanceTolerance);
+    }
+    double d = 0, a = 0, c = 0, g = 0;
+    solver->SurfaceBody = HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(solver->GetResult()).Get());
+    solver->MatchingEdge = HevKrRefPtr<HevKrTopObject>(BoundaryBody(*solver->GetResult(), 1).Get());
+    solver->MeasureDeviations(solver->ReferenceEdge.Get(), d, a, c, g, 1, false);
+    EXPECT_LT(a, solver->AngleTolerance);
+    EXPECT_EQ(c, 0.0);  // no curvature is compared against a plane at an angle
+}
+
+// The measure samples the matched edge's wire at i / 40 of its length; level
+// -1 draws no segment between samples, level 0 does.
+TEST_F(MatchingSolver316Test, MeasureSamplesAndDrawing) {
+    auto solver = MakeSolver(patch, 1);
+    auto boundary = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(patch->GetBoundaryCurve(1));
+    double start[3], end[3];
+    boundary->Evaluate(0.0, start);
+    boundary->Evaluate(1.0, end);
+    for (int level : {-1, 0}) {
+        double d = 0, a = 0, c = 0, g = 0;
+        auto added = TmpDisplayTestSupport::Added(
+            [&] { solver->MeasureDeviations(solver->ReferenceEdge.Get(), d, a, c, g, level, true); });
+        EXPECT_GE(d, 0.0);
+        EXPECT_GE(a, 0.0);
+        EXPECT_GE(c, 0.0);
+        EXPECT_GE(g, 0.0);
+        ASSERT_EQ(added.size(), level < 0 ? 41u : 81u) << "level " << level;
+        int sample = 0;
+        for (const auto& element : added) {
+            Krx3DPoint from, to;
+            ASSERT_TRUE(TmpDisplayTestSupport::LineEnds(element, from, to));
+            // The lines to the reference start at the samples.
+            if (to[2] < 0.25) {
+                const double f = sample / 40.0;
+                const Krx3DPoint expected(start[0] + f * (end[0] - start[0]), start[1] + f * (end[1] - start[1]),
+                                          start[2] + f * (end[2] - start[2]));
+                EXPECT_LT(from.DistanceTo(expected), 1e-6) << "sample " << sample;
+                ++sample;
+            }
+        }
+        EXPECT_EQ(sample, 41);
+    }
+    HevKrTmpDataContainer::GetInstance()->Clear(false, false);
+}
+
+// A normal at 170 degrees to the reference's counts as 10 degrees: the
+// patch's U runs backwards, its normal points away.
+TEST_F(MatchingSolver316Test, OppositeNormalsCountAsTheirLineAngle) {
+    reference = UtilityTest::Bilinear(Krx3DPoint(0, -6, 0), Krx3DPoint(10, -6, 0), Krx3DPoint(0, 0, 0),
+                                      Krx3DPoint(10, 0, 0));
+    const double tilt = 10.0 * kSolverTestPi / 180.0;
+    auto tilted = UtilityTest::Bilinear(Krx3DPoint(10, 0, 0), Krx3DPoint(0, 0, 0),
+                                        Krx3DPoint(10, 6 * std::cos(tilt), 6 * std::sin(tilt)),
+                                        Krx3DPoint(0, 6 * std::cos(tilt), 6 * std::sin(tilt)));
+    auto solver = MakeSolver(tilted, 1);
+    solver->ReferenceEdge = HevKrRefPtr<HevKrTopObject>(BoundaryBody(*reference, 2).Get());
+    double d = 0, a = 0, c = 0, g = 0;
+    solver->MeasureDeviations(solver->ReferenceEdge.Get(), d, a, c, g, 1, false);
+    EXPECT_NEAR(a, tilt, 1e-9);
+    EXPECT_LT(d, 1e-9);
+}
+
+TEST_F(MatchingSolver316Test, SettingsNoSolveCanHonourLeaveThePreviousResult) {
+    auto solver = MakeSolver(patch, 1);
+    ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get()));
+    HevKrRefPtr<KrxNurbsDiPar> previous = solver->GetResult();
+    auto expectRefused = [&](const char* what) {
+        EXPECT_FALSE(solver->Solve(solver->ReferenceEdge.Get())) << what;
+        EXPECT_EQ(solver->GetResult().Get(), previous.Get()) << what;
+    };
+    solver->DistanceTolerance = 0.0;
+    expectRefused("distance tolerance 0");
+    solver->DistanceTolerance = 0.001;
+    solver->AngleTolerance = -1.0;
+    expectRefused("negative angle tolerance");
+    solver->AngleTolerance = 0.00872664626;
+    solver->Continuity = 5;
+    expectRefused("continuity 5");
+    solver->Continuity = 1;
+    HevKrRefPtr<HevKrTopObject> edge = solver->ReferenceEdge;
+    solver->ReferenceEdge.Reset();
+    expectRefused("no reference");
+    solver->ReferenceEdge = edge;
+    HevKrRefPtr<HevKrTopObject> matching = solver->MatchingEdge;
+    solver->MatchingEdge.Reset();
+    expectRefused("no matching edge");
+    solver->MatchingEdge = matching;
+    solver->SurfaceBody.Reset();
+    expectRefused("no surface");
+    EXPECT_FALSE(solver->RunInside());
+}
+
+// G3 needs four control points across; a surface of order 3 across is refused.
+TEST_F(MatchingSolver316Test, CurvatureDerivativeOnAnOrderThreeSurfaceIsRefused) {
+    auto quadratic = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(SolverTestKnots(4, 6), SolverTestKnots(3, 5), 3, false));
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 5; ++j) {
+            Krx3DPoint p;
+            patch->GetControlPoint(i, j, p);
+            quadratic->SetControlPoint(i, j, p);
+        }
+    auto solver = MakeSolver(quadratic, 3);
+    EXPECT_FALSE(solver->Solve(solver->ReferenceEdge.Get()));
+    EXPECT_FALSE(solver->GetResult());
+    solver->Continuity = 2;
+    EXPECT_TRUE(solver->Solve(solver->ReferenceEdge.Get()));
+    EXPECT_LT(Independent(*solver->GetResult()).curvature, solver->CurvatureTolerance);
+}
+
+TEST(MatchingSolver316Make, TheMakeFunctionsGiveThisSolver) {
+    HevKrRefPtr<HevKrMatchingOperatorImpl> made;
+    CreateMatchingOperatorImpl316(made, nullptr);
+    EXPECT_TRUE(HevKrIsA<HevKrMatchingOperatorImpl316>(made.Get()));
+    EXPECT_TRUE(HevKrIsA<HevKrMatchingOperatorImpl316>(CreateMatchingImpl(nullptr).Get()));
+    EXPECT_EQ(made->GetRefCount(), 1);
+}
+
+}  // namespace
