@@ -400,6 +400,9 @@ void ApplyOvercrowning(const HevKrRefPtr<HevKrConfig>& config, int crownMode, in
         const int first = (radius || firstOfOpen) ? 0 : 1;
         const int end = (radius || lastOfOpen) ? columns : columns - 1;
         const double length = OvercrownBaseLength(evaluation);
+        // The arcs beyond the flange curve go into a surface of their own:
+        // the copy keeps giving the normals of the columns still to come.
+        HevKrRefPtr<KrxNurbsDiPar> beyondSurface;
         bool secondSide = false;
         for (int k = first; k < end; ++k) {
             const double s = (end > 1 && total > 0.0) ? ((static_cast<double>(k) / (end - 1)) * length + before) / total
@@ -461,8 +464,11 @@ void ApplyOvercrowning(const HevKrRefPtr<HevKrConfig>& config, int crownMode, in
                         continue;
                     }
                 } else if (OvercrownArc(p0, p0 + tangent, beyond, whole)) {
+                    if (!beyondSurface) {
+                        beyondSurface = HevKrMakeRef<KrxNurbsDiPar>(*copies[j]);
+                    }
                     for (int row = 0; row < 6; ++row) {
-                        copies[j]->SetControlPoint(k, row, whole[5 - row]);
+                        beyondSurface->SetControlPoint(k, row, whole[5 - row]);
                     }
                     secondSide = true;
                 }
@@ -473,7 +479,7 @@ void ApplyOvercrowning(const HevKrRefPtr<HevKrConfig>& config, int crownMode, in
         }
         before += length;
         if (secondSide) {
-            secondSideSurfaces.push_back(copies[j]);
+            secondSideSurfaces.push_back(beyondSurface);
         }
     }
 

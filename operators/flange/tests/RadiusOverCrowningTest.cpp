@@ -406,6 +406,62 @@ TEST_F(RadiusOverCrowning, ClosedFlangeTreatsTheJointOfLastAndFirst) {
     }
 }
 
+TEST_F(RadiusOverCrowning, BothSidesRadiusCarriesTheArcBeyondTheFlangeCurve) {
+    // The extended section runs from y = -12 to the free edge at y = 12;
+    // with factor 1 the flange curve lies at y = 0. Radius 10 over the
+    // one-sided chord of 12, an opening of 2 asin(0.6); the part beyond the
+    // flange curve continues the same circle by the same angle.
+    for (const int bothMode : {1, 2}) {
+        CrownList list = {CrownFlat(0.0, 10.0, 24.0)};
+        for (int i = 0; i < list[0]->GetNumberOfControlPointsU(); ++i) {
+            Krx3DPoint p;
+            list[0]->GetControlPoint(i, 0, p);
+            list[0]->SetControlPoint(i, 0, p + Krx3DVector(0, -12.0, 0));
+            list[0]->GetControlPoint(i, 1, p);
+            list[0]->SetControlPoint(i, 1, p + Krx3DVector(0, -12.0, 0));
+        }
+        CrownList second;
+        CrownApply(kOvercrowningRadius, 10.0, 10.0, 0, {}, list, &second, bothMode, 0, 1.0);
+        EXPECT_TRUE(CrownMessages("RadiusOverCrowningUpdated").empty());
+        const KrxNurbsDiPar& s = *list[0];
+        for (double t : {0.0, 0.4, 1.0}) {
+            // The section's station along x, read at its free edge.
+            const double x = CrownAt(s, CrownU(s, t), s.GetEndV())[0];
+            const Krx3DPoint onCurve(x, 0.0, 0.0);
+            const CrownCircleFit fit = CrownFitCircle(CrownSection(s, t));
+            EXPECT_NEAR(fit.radius, 10.0, kCrownApproxTolerance) << bothMode << " " << t;
+            EXPECT_LT(fit.worst, kCrownApproxTolerance) << bothMode << " " << t;
+            EXPECT_LT(CrownAt(s, CrownU(s, t), s.GetEndV()).DistanceTo(Krx3DPoint(x, 12.0, 0.0)), 1e-9);
+            EXPECT_LT(CrownSectionDistance(s, t, onCurve), 1e-6) << bothMode << " " << t;
+            const Krx3DPoint start = CrownAt(s, CrownU(s, t), s.GetStartV());
+            if (bothMode == 1) {
+                // One arc over both sides: it starts beyond the flange curve,
+                // as far round the circle as the flange side reaches.
+                EXPECT_LT(start[1], -1.0) << t;
+                EXPECT_NEAR(start.DistanceTo(onCurve), 12.0, kCrownApproxTolerance) << t;
+            } else {
+                // The flange side only; the rest is a second-side surface.
+                EXPECT_LT(start.DistanceTo(onCurve), 1e-9) << t;
+            }
+        }
+        if (bothMode == 1) {
+            EXPECT_TRUE(second.empty());
+        } else {
+            ASSERT_EQ(second.size(), 1u);
+            const KrxNurbsDiPar& beyond = *second[0];
+            for (double t : {0.0, 0.4, 1.0}) {
+                const Krx3DPoint onCurve(CrownAt(beyond, CrownU(beyond, t), beyond.GetEndV())[0], 0.0, 0.0);
+                const CrownCircleFit fit = CrownFitCircle(CrownSection(beyond, t));
+                EXPECT_NEAR(fit.radius, 10.0, kCrownApproxTolerance) << t;
+                EXPECT_LT(fit.worst, kCrownApproxTolerance) << t;
+                EXPECT_LT(CrownAt(beyond, CrownU(beyond, t), beyond.GetEndV()).DistanceTo(onCurve), 1e-9) << t;
+                EXPECT_NEAR(CrownAt(beyond, CrownU(beyond, t), beyond.GetStartV()).DistanceTo(onCurve), 12.0,
+                            kCrownApproxTolerance);
+            }
+        }
+    }
+}
+
 TEST_F(RadiusOverCrowning, BothSidesSectionsAreTurnedBackOntoTheFlangeCurve) {
     // The extended strip runs across from y = -4 (beyond the flange curve,
     // factor 0.5 of the side of 8) to the free edge at y = 8; the flange

@@ -34,10 +34,11 @@ struct BothMatchRecord {
     int paramFlag = -9;
     int edge1Continuity = -9;
     int edge2Continuity = -9;
-    const HevKrTopObject* matchingEdge = nullptr;
-    const HevKrTopObject* surfaceBody = nullptr;
-    const HevKrTopObject* referenceEdge = nullptr;
-    const HevKrTopObject* referenceBody = nullptr;
+    // Held, so that what a run made and dropped can still be looked at.
+    HevKrRefPtr<HevKrTopObject> matchingEdge;
+    HevKrRefPtr<HevKrTopObject> surfaceBody;
+    HevKrRefPtr<HevKrTopObject> referenceEdge;
+    HevKrRefPtr<HevKrTopObject> referenceBody;
 };
 
 // A matching that records its settings and answers a given surface.
@@ -54,10 +55,10 @@ public:
         r.paramFlag = ParamFlag;
         r.edge1Continuity = Edge1Continuity;
         r.edge2Continuity = Edge2Continuity;
-        r.matchingEdge = MatchingEdge.Get();
-        r.surfaceBody = SurfaceBody.Get();
-        r.referenceEdge = ReferenceEdge.Get();
-        r.referenceBody = ReferenceBody.Get();
+        r.matchingEdge = MatchingEdge;
+        r.surfaceBody = SurfaceBody;
+        r.referenceEdge = ReferenceEdge;
+        r.referenceBody = ReferenceBody;
         m_log->push_back(r);
         Result = m_answer;
         return static_cast<bool>(m_answer);
@@ -99,9 +100,14 @@ public:
     BothObject referenceSurface;
     BothObject referenceCurve;
     std::vector<HevKrRefPtr<BothRecordingReference>> references;
+    // The system's own matchings instead of recording ones.
+    bool realMatching = false;
 
 protected:
     HevKrRefPtr<HevKrMatchingOperator> CreateSideMatching() override {
+        if (realMatching) {
+            return HevKrMatchBothOperator::CreateSideMatching();
+        }
         const BothSurface answer = answers[m_made++ % 2];
         return HevKrMakeRef<BothRecordingMatching>(HevKrMakeRef<HevKrConfig>().Get(), &log, answer);
     }
@@ -227,11 +233,11 @@ TEST_F(MatchBoth, ModesGiveTheReferenceKindAndTheContinuities) {
             const int edgeContinuity = c.matchingContinuity > 0 ? 2 : 0;
             EXPECT_EQ(r.edge1Continuity, edgeContinuity) << c.mode;
             EXPECT_EQ(r.edge2Continuity, edgeContinuity) << c.mode;
-            EXPECT_EQ(r.matchingEdge, side == 0 ? f.edge1.Get() : f.edge2.Get());
-            EXPECT_EQ(r.surfaceBody, side == 0 ? f.face1.Get() : f.face2.Get());
+            EXPECT_EQ(r.matchingEdge.Get(), side == 0 ? f.edge1.Get() : f.edge2.Get());
+            EXPECT_EQ(r.surfaceBody.Get(), side == 0 ? f.face1.Get() : f.face2.Get());
             // Without a reference (modes above 4) both match onto nothing.
-            EXPECT_EQ(r.referenceEdge, c.reference ? f.refCurve.Get() : nullptr) << c.mode;
-            EXPECT_EQ(r.referenceBody, c.reference ? f.refSurface.Get() : nullptr) << c.mode;
+            EXPECT_EQ(r.referenceEdge.Get(), c.reference ? f.refCurve.Get() : nullptr) << c.mode;
+            EXPECT_EQ(r.referenceBody.Get(), c.reference ? f.refSurface.Get() : nullptr) << c.mode;
         }
         BothSurface r1, r2;
         op->GetResults(r1, r2);
@@ -341,6 +347,47 @@ TEST_F(MatchBoth, ModesNeedingTheInternalReferenceProduceNothingYet) {
     EXPECT_EQ(p.DistanceTo(Krx3DPoint(10, 10, 0)), 0.0);
 }
 
+TEST_F(MatchBoth, BothFacesMeetTheSameReferenceWhenOneIsGiven) {
+    // Two patches with a gap between x = 10 and x = 10.5 and a step of 0.3
+    // in height; the reference is the line x = 10.25, z = 0.15 on the plane
+    // z = 0.15. Matched with G0 from both sides, both meeting boundaries
+    // lie on that line: the faces meet.
+    const HevKrRefPtr<BothUnderTest> op = HevKrMakeRef<BothUnderTest>(HevKrMakeRef<HevKrConfig>());
+    op->realMatching = true;
+    const BothObject face1 = BothFaceBody(BothPatch(0.0, 10.0, 0.0));
+    const BothObject face2 = BothFaceBody(BothPatch(10.5, 20.0, 0.3));
+    op->SetInput(BothCurveBody(Krx3DPoint(10, 0, 0), Krx3DPoint(10, 10, 0)), face1,
+                 BothCurveBody(Krx3DPoint(10.5, 0, 0.3), Krx3DPoint(10.5, 10, 0.3)), face2);
+    op->referenceSurface = BothFaceBody(BothPatch(9.0, 11.5, 0.15));
+    op->referenceCurve = BothCurveBody(Krx3DPoint(10.25, 0, 0.15), Krx3DPoint(10.25, 10, 0.15));
+    op->SetMode(0);
+    op->SetContinuity(0);
+    op->SetParameterFlags(1, 0);
+    op->Run();
+    BothSurface r1, r2;
+    op->GetResults(r1, r2);
+    ASSERT_TRUE(r1);
+    ASSERT_TRUE(r2);
+    for (int k = 0; k <= 20; ++k) {
+        const double t = k / 20.0;
+        Krx3DPoint p1, p2;
+        const double uv1[2] = {r1->GetEndU(), r1->GetStartV() + t * (r1->GetEndV() - r1->GetStartV())};
+        const double uv2[2] = {r2->GetStartU(), r2->GetStartV() + t * (r2->GetEndV() - r2->GetStartV())};
+        r1->EvaluatePointTo(uv1, p1);
+        r2->EvaluatePointTo(uv2, p2);
+        for (const Krx3DPoint& p : {p1, p2}) {
+            EXPECT_NEAR(p[0], 10.25, 1e-3) << t;
+            EXPECT_NEAR(p[2], 0.15, 1e-3) << t;
+        }
+        EXPECT_LT(p1.DistanceTo(p2), 2e-3) << t;
+    }
+    // The far sides stay where they were.
+    Krx3DPoint far;
+    const double uv[2] = {r1->GetStartU(), r1->GetStartV()};
+    r1->EvaluatePointTo(uv, far);
+    EXPECT_LT(far.DistanceTo(Krx3DPoint(0, 0, 0)), 1e-9);
+}
+
 TEST_F(MatchBoth, CrossingModeIntersectsTheFaces) {
     // Faces that do not cross: the run ends, the results of an earlier run
     // stay, nothing is matched.
@@ -382,9 +429,68 @@ TEST_F(MatchBoth, CrossingModeIntersectsTheFaces) {
         EXPECT_EQ(op->references[0]->GetKind(), 1);
         EXPECT_EQ(op->references[0]->GetContinuity(), 1);
         ASSERT_EQ(op->log.size(), 2u);
-        EXPECT_EQ(op->log[0].surfaceBody, f.face1.Get());
-        EXPECT_EQ(op->log[1].surfaceBody, f.face2.Get());
+        EXPECT_EQ(op->log[0].surfaceBody.Get(), f.face1.Get());
+        EXPECT_EQ(op->log[1].surfaceBody.Get(), f.face2.Get());
         EXPECT_EQ(op->log[0].continuity, 1);
+    }
+}
+
+
+TEST_F(MatchBoth, CrossingFacesArePreMatchedOntoTheirCrossingFirst) {
+    // A horizontal patch (z = 0, x and y in [0, 10]) and a vertical one
+    // (x = 5, y in [-5, 15], z in [-5, 5]) cross along x = 5, z = 0; the
+    // crossing's ends lie on the horizontal patch's boundary only, so the
+    // vertical patch gets limiting curves there. Both faces are cut back to
+    // the cut wire and G0-matched onto it (no reference surface); the main
+    // matchings then work on those pre-matched faces.
+    auto vertical = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(2, 0.0, 1.0, 0.001),
+                                                KrxKnotVector(2, 0.0, 1.0, 0.001), 3, false);
+    vertical->SetControlPoint(0, 0, Krx3DPoint(5, -5, -5));
+    vertical->SetControlPoint(1, 0, Krx3DPoint(5, 15, -5));
+    vertical->SetControlPoint(0, 1, Krx3DPoint(5, -5, 5));
+    vertical->SetControlPoint(1, 1, Krx3DPoint(5, 15, 5));
+    const HevKrRefPtr<BothUnderTest> op = HevKrMakeRef<BothUnderTest>(HevKrMakeRef<HevKrConfig>());
+    op->answers[0] = BothPatch(0.0, 5.0, 0.0);
+    op->answers[1] = BothPatch(5.0, 10.0, 0.0);
+    const BothObject face1 = BothFaceBody(BothPatch(0.0, 10.0, 0.0));
+    const BothObject face2 = BothFaceBody(vertical);
+    op->SetInput(BothCurveBody(Krx3DPoint(10, 0, 0), Krx3DPoint(10, 10, 0)), face1,
+                 BothCurveBody(Krx3DPoint(5, -5, -5), Krx3DPoint(5, 15, -5)), face2);
+    op->referenceCurve = BothCurveBody(Krx3DPoint(5, 0, 0), Krx3DPoint(5, 10, 0));
+    op->SetMode(4);
+    op->SetContinuity(1);
+    zh::PreparedResult crossing;
+    crossing.value = 1;
+    crossing.curves.Append(new ON_LineCurve(ON_3dPoint(5, 0, 0), ON_3dPoint(5, 10, 0)));
+    zh::PrepareNextResult(zh::HostOp::IntersectBreps, std::move(crossing));
+    op->Run();
+    ASSERT_EQ(op->log.size(), 4u);
+    for (int side = 0; side < 2; ++side) {
+        const BothMatchRecord& pre = op->log[side];
+        EXPECT_EQ(pre.continuity, 0);
+        EXPECT_EQ(pre.referenceBody.Get(), nullptr);
+        ASSERT_NE(pre.referenceEdge.Get(), nullptr);
+        EXPECT_EQ(pre.referenceEdge.Get(), op->log[0].referenceEdge.Get());
+        EXPECT_NE(pre.surfaceBody.Get(), side == 0 ? face1.Get() : face2.Get());
+        // The wire the faces were cut back to runs along the crossing.
+        const auto* wire = dynamic_cast<const HevKrTopBody*>(pre.referenceEdge.Get());
+        ASSERT_NE(wire, nullptr);
+        for (const Krx3DPoint& p : {Krx3DPoint(5, 2, 0), Krx3DPoint(5, 8, 0)}) {
+            EXPECT_LT(wire->ClosestPoint(p, nullptr, nullptr, 0.0), 1e-6);
+        }
+        // The main matching of the side works on its pre-matched face.
+        const BothMatchRecord& main = op->log[2 + side];
+        EXPECT_EQ(main.continuity, 1);
+        EXPECT_EQ(main.referenceEdge.Get(), op->referenceCurve.Get());
+        const auto* matched = dynamic_cast<const HevKrTopBody*>(main.surfaceBody.Get());
+        ASSERT_NE(matched, nullptr);
+        std::vector<BothSurface> surfaces;
+        matched->GetSurfaces(surfaces);
+        ASSERT_EQ(surfaces.size(), 1u);
+        Krx3DPoint corner, expected;
+        surfaces[0]->GetControlPoint(3, 3, corner);
+        op->answers[side]->GetControlPoint(3, 3, expected);
+        EXPECT_LT(corner.DistanceTo(expected), 1e-12) << side;
     }
 }
 
