@@ -110,7 +110,8 @@ public:
     // Reference data on ReferenceBody near the point: foot point, normal,
     // the first (d1) and second (d2) derivative along dir1 and the mixed
     // derivative along dir1 and dir2 (d3), the face's surface and the foot
-    // (u, v). False without a reference surface.
+    // (u, v). Answers true; the surface stays empty when no face of the
+    // reference body is found.
     virtual bool EvaluateReferencePoint(const Krx3DPoint& point, const Krx3DVector& dir1, const Krx3DVector& dir2,
                                         Krx3DPoint& footPoint, Krx3DVector& normal, Krx3DVector& d1,
                                         Krx3DVector& d2, Krx3DVector& d3, HevKrRefPtr<KrxNurbsDiPar>& surface,

@@ -13,13 +13,16 @@
 #include <cmath>
 #include <new>
 
+#include "kernel/continuity/KrxCrossCurveMatching.h"
 #include "kernel/continuity/KrxEndControlPoints.h"
+#include "kernel/continuity/KrxMatchOperator.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/fitting/KrxDiParFitting.h"
 #include "kernel/fitting/KrxMonoFormFitting.h"
 #include "kernel/queries/KrxGeometricUtilities.h"
+#include "kernel/queries/KrxLengthOp.h"
 #include "operators/profile/HevKrCouplingImpl120.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
@@ -45,25 +48,6 @@ void Solver316ToSideFrame(KrxNurbsDiPar& surface, int side) {
         case 3:
             surface.ReverseU();
             surface.SwapUV();
-            break;
-        default:
-            break;
-    }
-}
-
-// The inverse: a surface fitted with the side as its V start row goes back
-// into the side's own position.
-void Solver316FromSideFrame(KrxNurbsDiPar& surface, int side) {
-    switch (side) {
-        case 0:
-            surface.SwapUV();
-            break;
-        case 2:
-            surface.ReverseV();
-            break;
-        case 3:
-            surface.SwapUV();
-            surface.ReverseU();
             break;
         default:
             break;
@@ -258,11 +242,17 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
     auto coupling = HevKrRefPtr<HevKrCouplingImpl>::Adopt(
         CreateCurveWireCoupling(boundary.Get(), wire.Get(), orientation, kSolver316CouplingTolerance));
 
-    // The working copy with the side as its V start row.
+    // The surface the cross curves are cut from, and a copy of it with the
+    // side as its V start row.
+    auto surface = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*start));
     auto work = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*start));
     Solver316ToSideFrame(*work, side);
-    const KrxKnotVector initialAlong(work->GetKnotVectorU());
-    KrxKnotVector across(work->GetKnotVectorV());
+    const KrxKnotVector initialAlong(boundary->GetKnotVectorConst());
+    HevKrRefPtr<KrxKnotVector> crossKnots = CrossKnotVectorForSide(surface.Get(), side);
+    if (!crossKnots) {
+        return false;
+    }
+    KrxKnotVector across(*crossKnots);
     KrxKnotVector along(initialAlong);
     switch (LongOrderMode) {
         case 1:
@@ -360,9 +350,8 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
                                                        box.GetMax()[1], a0, b0, a1, b1, iso, isoSide, 0.001);
             const int coordinate = runsAlong == 1 ? 0 : 1;
             for (int i = 1; i < n; ++i) {
-                cumulative[static_cast<std::size_t>(i)] =
-                    cumulative[static_cast<std::size_t>(i - 1)] +
-                    std::fabs(uvs[static_cast<std::size_t>(i)][coordinate] - uvs[static_cast<std::size_t>(i - 1)][coordinate]);
+                const auto k = static_cast<std::size_t>(i);
+                cumulative[k] = cumulative[k - 1] + std::fabs(uvs[k][coordinate] - uvs[k - 1][coordinate]);
             }
         }
         const double first = along.GetFirstKnot(), last = along.GetLastKnot();
@@ -397,24 +386,34 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
             return false;
         }
         // The surface carries the fitted curve as its boundary row: refitted
-        // along the side first when it has fewer control points.
-        const KrxKnotVector& curveKnots = fitted->GetKnotVectorConst();
-        if (work->GetNumberOfControlPointsU() < fitted->GetNumberOfControlPoints()) {
-            double deviation = 0.0;
-            work->RefitOnKnotVector(curveKnots, deviation, 0, 0);
-        }
-        if (fitted->CheckControlPoints(true, nullptr) && work->GetKnotVectorU().IsEqualWithTolerance(curveKnots, 1e-9)) {
-            for (int i = 0; i < work->GetNumberOfControlPointsU(); ++i) {
-                work->SetControlPoint(i, 0, Solver316ControlPoint(*fitted, i));
+        // along the side first when it has fewer control points there.
+        if (fitted->CheckControlPoints(true, nullptr)) {
+            const bool alongU = side == 1 || side == 2;
+            const int count = alongU ? surface->GetNumberOfControlPointsU() : surface->GetNumberOfControlPointsV();
+            auto carrier = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*surface));
+            if (count < fitted->GetNumberOfControlPoints()) {
+                double deviation = 0.0;
+                carrier->RefitOnKnotVector(fitted->GetKnotVectorConst(), deviation, alongU ? 0 : 1, 0);
             }
-            if (Continuity == 0) {
-                Solver316FromSideFrame(*work, side);
-                Result = work;
-                return true;
+            KrxMatchOperator placement(HevKrRefPtr<KrxNurbsDiPar>(carrier.Get()).Detach(), side,
+                                       HevKrRefPtr<KrxNurbsMonoForm>(fitted.Get()).Detach(), BlendOption);
+            HevKrRefPtr<KrxNurbsDiPar> changed;
+            if (placement.Run()) changed = placement.GetResult();
+            if (changed) {
+                if (Continuity == 0) {
+                    Result = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*changed));
+                    return true;
+                }
+                surface = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*changed));
+                work = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*changed));
+                Solver316ToSideFrame(*work, side);
+                boundary = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(surface->GetBoundaryCurve(side));
+                if (!boundary) {
+                    return false;
+                }
+                coupling->SetSourceCurve(boundary.Get());
+                boundaryPlaced = true;
             }
-            boundary = fitted;
-            coupling->SetSourceCurve(boundary.Get());
-            boundaryPlaced = true;
         }
     }
 
@@ -428,7 +427,7 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
     for (int i = 0; i < n; ++i) {
         const double u = parameters[static_cast<std::size_t>(i)];
         Solver316Sample sample;
-        sample.curve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(work->GetIsoCurve(u, true));
+        sample.curve = CrossCurveAtSide(u, surface.Get(), side, &sample.boundaryTangent, &sample.boundarySecond);
         if (!sample.curve) {
             return false;
         }
@@ -438,18 +437,15 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
             if (raise > 0) sample.curve->ElevateOrder(raise);
             if (i == 0) across = sample.curve->GetKnotVectorConst();
         }
-        {
-            const double at[2] = {u, work->GetKnotVectorV().GetFirstKnot()};
-            double S[3], Su[3], Sv[3], Suu[3];
-            work->EvaluateRaw(at, true, true, S, Su, Sv, Suu);
-            sample.boundaryTangent = Krx3DVector(Su[0], Su[1], Su[2]);
-            sample.boundarySecond = Krx3DVector(Suu[0], Suu[1], Suu[2]);
-        }
         double w = 0.0;
         int j = 0;
         coupling->Map(u, 0, w, j);
         Krx3DVector startLeg = Solver316ControlPoint(*sample.curve, 1) - Solver316ControlPoint(*sample.curve, 0);
+        // Each sample looks for its own face of the reference body (a face
+        // handed in is kept, so a body's face is searched afresh); a change
+        // of face decides the face choice again.
         HevKrRefPtr<HevKrTopFace> previous = face;
+        if (referenceBody != nullptr) face.Reset();
         if (!EvaluateReferenceAt(w, j, wire.Get(), startLeg, faceChoice, face, sample.point, sample.normal,
                                  sample.along, sample.cross, sample.alongSecond, sample.crossSecond, sample.uv)) {
             return false;
@@ -461,16 +457,61 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
         }
         if (face) face->GetSurfaceCached(sample.surface, true);
 
+        // Curvature pass with a moved reference point: toward the iso-curve's
+        // start by the offset, or by the offset as arc length along the
+        // reference's iso-line, away from the nearer end of its domain.
+        if (TwoStageMode == 3 && TwoStageValue >= 0.0) {
+            const Krx3DPoint isoStart = Solver316ControlPoint(*sample.curve, 0);
+            if (TwoStageOption == 1) {
+                const Krx3DVector toStart = isoStart - sample.point;
+                if (toStart.Length() > 1e-12) sample.point = sample.point + toStart.GetNormalized() * TwoStageValue;
+            } else if (TwoStageOption == 2 && face) {
+                HevKrRefPtr<KrxNurbsDiPar> trimmed;
+                face->GetTrimmedSurfaceCached(trimmed, true);
+                if (!trimmed) trimmed = sample.surface;
+                if (trimmed) {
+                    const int direction = faceChoice == 1 ? 0 : 1;
+                    const double fixed = direction == 1 ? sample.uv[0] : sample.uv[1];
+                    const double running = direction == 1 ? sample.uv[1] : sample.uv[0];
+                    auto length = HevKrRefPtr<KrxIsoCurveLength>::Adopt(
+                        new KrxIsoCurveLength(trimmed.Get(), fixed, direction, 0, 0.001));
+                    const double a = length->GetStartParameter(), b = length->GetEndParameter();
+                    const double sign = running - a < b - running ? 1.0 : -1.0;
+                    const double moved = length->ParameterAtLength(running, sign * TwoStageValue);
+                    const double at[2] = {direction == 1 ? fixed : moved, direction == 1 ? moved : fixed};
+                    trimmed->EvaluatePointNormalTo(at, sample.point, sample.normal);
+                    sample.uv = Krx2DPoint(at[0], at[1]);
+                }
+            }
+        }
+
         // The normal the conditions hold: with plane matching the plane's
         // normal turned about the along vector, and the surface's own normal
         // then lies across it.
+        // A target direction across the side, when one is asked: the face's
+        // cross vector (inside mode 2), the direction in the face across the
+        // wire (inside mode 3), or under plane matching with both edge
+        // conditions set the turned normal.
         Krx3DVector conditionNormal = sample.normal;
+        bool hasTarget = false;
+        Krx3DVector target;
         if (planeMatching) {
             Krx3DVector axis = sample.along.GetNormalized();
             Krx3DVector turned = std::fabs(planeTurn) > 0.001 ? Solver316Rotate(sample.normal, axis, planeTurn)
                                                                : sample.normal;
             const Krx3DVector product = sample.along.Cross(turned);
             if (product.Length() > 0.001) conditionNormal = product.GetNormalized();
+            if (Solver316Level(StartCondition) > 0 && Solver316Level(EndCondition) > 0) {
+                target = turned;
+                hasTarget = true;
+            }
+        } else if (InsideMode == 2) {
+            target = sample.cross;
+            hasTarget = true;
+        } else if (InsideMode == 3) {
+            target = sample.along.Cross(sample.normal);
+            if (target.Dot(sample.cross) < 0.0) target = -target;
+            hasTarget = true;
         }
         sample.normal = conditionNormal;
 
@@ -488,8 +529,14 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
         if (!KeepTangent && Continuity >= 1 && curve.GetNumberOfControlPoints() >= 2) {
             const Krx3DPoint P0 = Solver316ControlPoint(curve, 0);
             const Krx3DPoint P1 = Solver316ControlPoint(curve, 1);
-            const Krx3DVector& m = sample.normal;
-            Solver316MoveControlPoint(curve, 1, P1 - m * (P1 - P0).Dot(m), BlendOption);
+            if (hasTarget && target.Length() > 1e-12) {
+                // The leg along the target direction, its length along it kept.
+                const Krx3DVector t = target.GetNormalized();
+                Solver316MoveControlPoint(curve, 1, P0 + t * (P1 - P0).Dot(t), BlendOption);
+            } else {
+                const Krx3DVector& m = sample.normal;
+                Solver316MoveControlPoint(curve, 1, P1 - m * (P1 - P0).Dot(m), BlendOption);
+            }
         }
         samples.push_back(sample);
     }
@@ -526,8 +573,8 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
 
     // G2 and G3: the normal curvature across the side and its slope, those
     // of the reference along each cross curve's own start direction.
-    const bool curvatureStep =
-        Continuity >= 2 && (!planeMatching || (Solver316Level(StartCondition) >= 2 && Solver316Level(EndCondition) >= 2));
+    const bool bothEdgesCurved = Solver316Level(StartCondition) >= 2 && Solver316Level(EndCondition) >= 2;
+    const bool curvatureStep = Continuity >= 2 && (!planeMatching || bothEdgesCurved);
     if (curvatureStep) {
         std::vector<double> slopes(samples.size(), 0.0);
         for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -535,9 +582,23 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
             KrxNurbsMonoForm& curve = *s.curve;
             Krx3DVector d1, d2, d3;
             Solver316StartDerivatives(curve, d1, d2, d3);
+            if (KeepTangent) {
+                // The tangent stayed: the normal is the one of the plane the
+                // cross curve's leg and the reference's along vector span.
+                Krx3DVector normal = d1.Cross(s.along);
+                if (normal.Length() > 1e-12) {
+                    normal.Normalize();
+                    s.normal = normal.Dot(s.normal) < 0.0 ? -normal : normal;
+                }
+            }
             double kappa = 0.0, slope = 0.0;
             if (TwoStageMode > 0 && TwoStageOption == 0) {
                 kappa = 0.0;
+            } else if (planeMatching) {
+                // Against a plane the surface keeps its own curvature across.
+                Krx3DVector ownNormal;
+                kappa = NormalCurvatureAcrossSide(parameters[i], start.Get(), side, &ownNormal);
+                if (ownNormal.Dot(s.normal) < 0.0) kappa = -kappa;
             } else if (s.surface) {
                 Solver316NormalCurvature(*s.surface, s.uv, d1.GetNormalized(), s.normal, kappa, slope);
             }
@@ -567,7 +628,7 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
         if (s.curve->GetNumberOfControlPoints() != forms) {
             return false;
         }
-        auto original = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(work->GetIsoCurve(parameters[i], true));
+        HevKrRefPtr<KrxNurbsMonoForm> original = CrossCurveAtSide(parameters[i], surface.Get(), side, nullptr);
         for (int f = 0; f < forms; ++f) {
             const Krx3DPoint p = Solver316ControlPoint(*s.curve, f);
             coordinates.insert(coordinates.end(), p.GetData(), p.GetData() + 3);
@@ -587,40 +648,59 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
         if (order > along.GetOrder()) along.SetOrder(std::min(order, kSolver316MaxOrder));
     }
     const double smoothing = ParamFlag == 0 ? FittingTolerance : 1e-5;
-    auto fitOnce = [&](const KrxKnotVector& knots, HevKrRefPtr<KrxNurbsDiPar>& surface) {
+    // One fit on the knot vector along the side: a plain solve, or with
+    // tolerance mode 1 a fit to the distance tolerance with parameter
+    // correction, the samples' normals as end conditions of their rows.
+    std::vector<double> endNormals;
+    for (const Solver316Sample& s : samples) {
+        endNormals.insert(endNormals.end(), s.normal.GetData(), s.normal.GetData() + 3);
+    }
+    auto fitOnce = [&](const KrxKnotVector& knots, HevKrRefPtr<KrxNurbsDiPar>& out, bool iterate) {
         HevKrRefPtr<KrxDiParFitting120> fitting;
         CreateDiParFitting(fitting, knots, across, 3, forms, n, parameters, coordinates, &Config);
-        surface.Reset();
+        out.Reset();
         if (!fitting) return;
         fitting->SetSmoothing(smoothing, 0, 4);
         ++m_lastFitCount;
-        if (fitting->Solve()) fitting->GetResultSurface(surface);
+        if (!iterate) {
+            if (fitting->Solve()) fitting->GetResultSurface(out);
+            return;
+        }
+        if (Continuity > 0) fitting->SetEndTangents(1, n, endNormals.data());
+        fitting->SetParameterCorrectionMode(1);
+        if (fitting->FitSurface(DistanceTolerance, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0,
+                                AngleTolerance, 0.1, 0.0, 0)) {
+            fitting->GetResultSurface(out);
+        }
     };
     HevKrRefPtr<KrxNurbsDiPar> fitted;
     if (LongOrderMode == 4) {
         // Orders above the highest are never tried, so the passes end there.
         const int passes = std::max(0, std::min(AddMaxLongOrder, kSolver316MaxOrder - initialAlong.GetOrder()));
-        HevKrRefPtr<KrxNurbsDiPar> previous;
         for (int k = 0; k <= passes; ++k) {
             KrxKnotVector raised(initialAlong);
             raised.SetOrder(std::min(initialAlong.GetOrder() + k, kSolver316MaxOrder));
             HevKrRefPtr<KrxNurbsDiPar> candidate;
-            fitOnce(raised, candidate);
+            fitOnce(raised, candidate, false);
             if (!candidate) {
-                fitted = previous;
-                break;
+                break;  // the previous order's surface stands
             }
             fitted = candidate;
+            along = raised;
             if (k == passes) break;
             auto oriented = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*candidate));
-            Solver316FromSideFrame(*oriented, side);
+            RestoreSideOrientation(oriented.Get(), side);
             double d = -1.0, a = -1.0, c = -1.0, g = -1.0;
             MeasureResult(referenceEdge, oriented.Get(), d, a, c, g);
             if (d >= 0.0 && d < DistanceTolerance) break;
-            previous = candidate;
         }
-    } else {
-        fitOnce(along, fitted);
+    }
+    if (ToleranceMode == 1) {
+        HevKrRefPtr<KrxNurbsDiPar> iterated;
+        fitOnce(along, iterated, true);
+        if (iterated) fitted = iterated;
+    } else if (LongOrderMode != 4) {
+        fitOnce(along, fitted, false);
     }
     if (!fitted) {
         return false;
@@ -652,7 +732,7 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
         Result = previousResult;
         return false;
     }
-    Solver316FromSideFrame(*Result, side);
+    RestoreSideOrientation(Result.Get(), side);
     return true;
 }
 

@@ -248,7 +248,8 @@ void HevKrMatchingOperatorImpl316::MeasureAlongEdge(KrxNurbsDiPar* surface, HevK
                                 (level <= 2 || g3Ok);
             if (havePrevious && level >= 0) HevKrTmpShow::Line(previousP, P, within ? green : red, 2);
             HevKrTmpShow::Line(P, R, distanceOk ? green : red, 2);
-            if (level > 0) HevKrTmpShow::Line(P, P + n * (50.0 * a * 180.0 / kMeasure316Pi), angleOk ? green : yellow, 2);
+            const double degrees = a * 180.0 / kMeasure316Pi;
+            if (level > 0) HevKrTmpShow::Line(P, P + n * (50.0 * degrees), angleOk ? green : yellow, 2);
             if (level > 1) HevKrTmpShow::Line(P, P - n * (100.0 * curvatureDeviation), curvatureOk ? green : blue, 2);
             if (level > 2) HevKrTmpShow::Line(P, P + c * (50.0 * g3Deviation), g3Ok ? green : cyan, 2);
         }

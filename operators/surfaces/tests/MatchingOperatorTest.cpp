@@ -103,8 +103,10 @@ public:
         curvature = 0.031;
         g3 = 0.4;
     }
-    void MeasureResult(HevKrTopObject*, const KrxNurbsDiPar*, double& distance, double& angle, double& curvature,
-                       double& g3) override {
+    void MeasureResult(HevKrTopObject*, const KrxNurbsDiPar* candidate, double& distance, double& angle,
+                       double& curvature, double& g3) override {
+        ++candidates;
+        if (candidate != nullptr) candidateOrders.push_back(candidate->GetOrderU());
         distance = after[0];
         angle = after[1];
         curvature = after[2];
@@ -113,6 +115,8 @@ public:
 
     int solves = 0;
     int measures = 0;
+    int candidates = 0;
+    std::vector<int> candidateOrders;
     int side = 1;
     int seenInsideMode = -1;
     HevKrTopObject* seenReference = nullptr;
@@ -126,12 +130,14 @@ public:
     MatchOpOperator() : HevKrMatchingOperator120(HevKrMakeRef<HevKrConfig>().Get()) {}
     void Install(HevKrMatchingOperatorImpl* solver) { m_solver = solver; }
     int curvaturePasses = 0;
+    // Runs the revision's own curvature pass when set.
+    bool realCurvaturePass = false;
     bool MatchCurvature() override {
         ++curvaturePasses;
         seenMode = m_solver->TwoStageMode;
         seenOption = m_solver->TwoStageOption;
         seenFirst = m_solver->TwoStageFirst;
-        return true;
+        return realCurvaturePass ? HevKrMatchingOperator120::MatchCurvature() : true;
     }
     int seenMode = -1, seenOption = -1;
     bool seenFirst = false;
@@ -500,6 +506,46 @@ TEST_F(MatchingOperatorTest, TheDispatchRunsTheCurvaturePassAsTheModesAsk) {
             EXPECT_TRUE(s.op->seenFirst);
             EXPECT_EQ(s.solver->TwoStageMode, 3);
             EXPECT_EQ(s.solver->TwoStageOption, c.option);
+        }
+    }
+}
+
+// The curvature pass's order passes (long-order mode 4) against a plate
+// below the sheet: add-max 0 fits once; a result never within the distance
+// tolerance raises the order once per pass, never beyond 16; one within it
+// stops after the first.
+TEST_F(MatchingOperatorTest, TheCurvaturePassesOrderPassesAreBounded) {
+    struct Case {
+        int addMax;
+        double distance;
+        int passes, lastOrder;
+    };
+    const Case cases[] = {{0, 0.5, 1, 4}, {3, 0.5, 4, 7}, {3, 0.0, 1, 4}, {20, 0.5, 13, 16}};
+    for (const Case& c : cases) {
+        MatchOpSetup s;
+        Holder plate(UtilityTest::SurfaceBody(UtilityTest::Bilinear({-5, -5, -1}, {15, -5, -1}, {-5, 9, -1},
+                                                                    {15, 9, -1})));
+        s.op->SetInput(s.edge.Get(), s.body.Get(), nullptr, plate.Get());
+        s.op->realCurvaturePass = true;
+        s.op->SetInside(true, 0, 0, 0, nullptr);
+        s.op->Continuity = 1;
+        s.op->SetLongOrderMode(4);
+        s.op->SetToleranceMode(0, c.addMax);
+        s.solver->after[0] = c.distance;
+        ASSERT_TRUE(s.op->Run()) << c.addMax;
+        EXPECT_EQ(s.solver->candidates, c.passes) << c.addMax;
+        ASSERT_FALSE(s.solver->candidateOrders.empty());
+        EXPECT_EQ(s.solver->candidateOrders.back(), c.lastOrder) << c.addMax;
+        EXPECT_EQ(s.op->GetResult()->GetOrderU(), c.lastOrder) << c.addMax;
+        // The boundary now lies on the plate.
+        double su, eu, sv, ev;
+        HevKrRefPtr<KrxNurbsDiPar> result = s.op->GetResult();
+        result->GetDomain(su, eu, sv, ev);
+        for (int i = 0; i <= 10; ++i) {
+            const double uv[2] = {su + (eu - su) * i / 10.0, sv};
+            Krx3DPoint p;
+            result->EvaluatePointTo(uv, p);
+            EXPECT_NEAR(p.GetZ(), -1.0, 1e-3) << c.addMax << " " << i;
         }
     }
 }

@@ -261,8 +261,8 @@ TEST_F(MatchingSolver316Test, RowsBeyondTheReachOfTheContinuityAreUnchanged) {
 
 // Continuity 0 with the boundary fitted in the reference face's own
 // parameters: the boundary row lies on the reference edge, at the point of
-// the edge's own parameter (one UV coordinate runs along the edge); the other
-// rows are not touched. Parametrised by the wire's arc length instead, a
+// the edge's own parameter (one UV coordinate runs along the edge); without
+// dragging (blend option -1) the other rows are not touched. Parametrised by the wire's arc length instead, a
 // boundary point sits at the same fraction of the edge's length.
 TEST_F(MatchingSolver316Test, BoundaryFitFollowsTheReferenceParametrisation) {
     // The reference's U runs unevenly along x.
@@ -278,6 +278,7 @@ TEST_F(MatchingSolver316Test, BoundaryFitFollowsTheReferenceParametrisation) {
     for (int flag : {1, 2}) {
         auto solver = MakeSolver(patch, 0);
         solver->ParamFlag = flag;
+        solver->BlendOption = -1;
         ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get())) << "flag " << flag;
         HevKrRefPtr<KrxNurbsDiPar> result = solver->GetResult();
         for (int j = 1; j < patch->GetNumberOfControlPointsV(); ++j)
@@ -305,6 +306,86 @@ TEST_F(MatchingSolver316Test, BoundaryFitFollowsTheReferenceParametrisation) {
             }
             EXPECT_NEAR(p[0], q[0], flag == 1 ? 1e-6 : 0.02) << "flag " << flag << " t " << t;
         }
+    }
+}
+
+// With the boundary placed first, the cross conditions still bring the
+// tangent plane and the curvature across.
+TEST_F(MatchingSolver316Test, BoundaryPlacedThenCurvatureMatched) {
+    for (int flag : {1, 2}) {
+        auto solver = MakeSolver(patch, 2);
+        solver->ParamFlag = flag;
+        ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get())) << "flag " << flag;
+        const SolverTestFigures after = Independent(*solver->GetResult());
+        EXPECT_LT(after.distance, solver->DistanceTolerance) << "flag " << flag;
+        EXPECT_LT(after.angle, solver->AngleTolerance) << "flag " << flag;
+        EXPECT_LT(after.curvature, solver->CurvatureTolerance) << "flag " << flag;
+    }
+}
+
+// Tolerance mode 1 samples at least 40 parameters along the side and fits
+// with parameter correction; the match holds as well.
+TEST_F(MatchingSolver316Test, ToleranceModeOneSamplesDenselyAndStillMatches) {
+    auto plain = MakeSolver(patch, 1);
+    ASSERT_TRUE(plain->Solve(plain->ReferenceEdge.Get()));
+    auto dense = MakeSolver(patch, 1);
+    dense->ToleranceMode = 1;
+    ASSERT_TRUE(dense->Solve(dense->ReferenceEdge.Get()));
+    EXPECT_GE(dense->GetLastSampleCount(), 40);
+    EXPECT_LT(plain->GetLastSampleCount(), dense->GetLastSampleCount());
+    const SolverTestFigures after = Independent(*dense->GetResult());
+    EXPECT_LT(after.distance, dense->DistanceTolerance);
+    EXPECT_LT(after.angle, dense->AngleTolerance);
+}
+
+// In the curvature pass the boundary stays where it is: only the cross
+// tangents and curvatures are set.
+TEST_F(MatchingSolver316Test, CurvaturePassLeavesTheBoundaryInPlace) {
+    for (int option : {0, 1, 2}) {
+        auto solver = MakeSolver(patch, 2);
+        solver->TwoStageMode = 3;
+        solver->TwoStageOption = option;
+        solver->TwoStageValue = 0.25;
+        solver->BlendOption = -1;
+        ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get())) << "option " << option;
+        HevKrRefPtr<KrxNurbsDiPar> result = solver->GetResult();
+        double moved = 0.0, legs = 0.0;
+        for (int i = 0; i < result->GetNumberOfControlPointsU(); ++i) {
+            Krx3DPoint p, q, p1, q1;
+            result->GetControlPoint(i, 0, p);
+            patch->GetControlPoint(i, 0, q);
+            result->GetControlPoint(i, 1, p1);
+            patch->GetControlPoint(i, 1, q1);
+            moved = std::max(moved, p.DistanceTo(q));
+            legs = std::max(legs, p1.DistanceTo(q1));
+        }
+        EXPECT_LT(moved, 1e-9) << "option " << option;
+        EXPECT_GT(legs, 0.01) << "option " << option;
+    }
+}
+
+// A target direction across the side (inside mode 2: the reference face's
+// own cross derivative): every cross leg runs along it, which also holds
+// the tangent plane.
+TEST_F(MatchingSolver316Test, TargetDirectionPutsTheLegsAlongTheReferencesCrossDerivative) {
+    auto solver = MakeSolver(patch, 1);
+    solver->InsideMode = 2;
+    ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get()));
+    HevKrRefPtr<KrxNurbsDiPar> result = solver->GetResult();
+    EXPECT_LT(Independent(*result).angle, solver->AngleTolerance);
+    Handle(Geom_BSplineSurface) theirs = SolverTestTwin(*reference);
+    for (double u : {0.0, 0.35, 0.6, 1.0}) {
+        const double at[2] = {u, 0.0};
+        double S[3], Su[3], Sv[3];
+        result->EvaluateRaw(at, true, true, S, Su, Sv);
+        GeomAPI_ProjectPointOnSurf foot(gp_Pnt(S[0], S[1], S[2]), theirs);
+        double a = 0.0, b = 0.0;
+        foot.LowerDistanceParameters(a, b);
+        GeomLProp_SLProps ref(theirs, a, b, 1, 1e-9);
+        const gp_Vec leg(Sv[0], Sv[1], Sv[2]);
+        double angle = leg.Angle(ref.D1V());
+        if (angle > kSolverTestPi / 2) angle = kSolverTestPi - angle;
+        EXPECT_LT(angle, 1e-3) << "u " << u;
     }
 }
 
