@@ -558,14 +558,27 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
         boundarySeconds.push_back(s.boundarySecond);
     }
     // Edge conditions at the ends of the side: the tangent across the side
-    // at the corner follows the reference's cross direction there.
+    // at the corner is the condition's own (mode 0), under plane matching the
+    // end sample's turned normal, otherwise the reference face's cross
+    // direction at the end sample.
+    auto edgeTangent = [&](const KrxEdgeConditionData& condition, const Solver316Sample& end) {
+        int level = 0, mode = 0;
+        condition.GetContinuityAndMode(level, mode);
+        Krx3DVector tangent = end.cross;
+        if (planeMatching) {
+            tangent = end.normal.Cross(end.along).Cross(end.normal);
+        } else if (mode == 0) {
+            condition.GetTangent(tangent);
+        }
+        return tangent.GetNormalized();
+    };
     if (Solver316Level(StartCondition) > 0 && Continuity >= 1) {
-        ApplyEdgeTangent(true, samples.front().cross.GetNormalized(), parameters, boundaryTangents, referenceNormals,
-                         sections);
+        ApplyEdgeTangent(true, edgeTangent(StartCondition, samples.front()), parameters, boundaryTangents,
+                         referenceNormals, sections);
     }
     if (Solver316Level(EndCondition) > 0 && Continuity >= 1) {
-        ApplyEdgeTangent(false, samples.back().cross.GetNormalized(), parameters, boundaryTangents, referenceNormals,
-                         sections);
+        ApplyEdgeTangent(false, edgeTangent(EndCondition, samples.back()), parameters, boundaryTangents,
+                         referenceNormals, sections);
     }
     if (ExactG1 > 0 && !planeMatching && Continuity >= 1 && (!MatchMaxContinuity || Continuity == 1)) {
         ExactG1Pass(ExactG1, FactorMode, BlendOption, parameters, boundaryTangents, referenceTangents, sections);

@@ -18,6 +18,8 @@
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <TopoDS_Face.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 
@@ -387,6 +389,62 @@ TEST_F(MatchingSolver316Test, TargetDirectionPutsTheLegsAlongTheReferencesCrossD
         if (angle > kSolverTestPi / 2) angle = kSolverTestPi - angle;
         EXPECT_LT(angle, 1e-3) << "u " << u;
     }
+}
+
+// An edge condition of its own (mode 0) sets the tangent across the side at
+// its corner; the tangent plane still holds there.
+TEST_F(MatchingSolver316Test, StartEdgeConditionSetsTheCornerTangent) {
+    Handle(Geom_BSplineSurface) theirs = SolverTestTwin(*reference);
+    GeomLProp_SLProps corner(theirs, 0.0, 1.0, 1, 1e-9);
+    gp_Vec m = corner.Normal();
+    gp_Vec across = corner.D1V().Normalized();
+    // The reference's own cross direction turned 10 degrees in its tangent plane.
+    const gp_Vec wanted = across.Rotated(gp_Ax1(corner.Value(), gp_Dir(m)), 10.0 * kSolverTestPi / 180.0);
+    const Krx3DVector tangent(wanted.X(), wanted.Y(), wanted.Z());
+    auto solver = MakeSolver(patch, 1);
+    solver->StartCondition = KrxEdgeConditionData(1, 0, &tangent, nullptr, nullptr);
+    ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get()));
+    GeomLProp_SLProps mine(SolverTestTwin(*solver->GetResult()), 0.0, 0.0, 1, 1e-9);
+    double angle = mine.D1V().Angle(wanted);
+    if (angle > kSolverTestPi / 2) angle = kSolverTestPi - angle;
+    EXPECT_LT(angle, 1e-3);
+    // Without the condition the corner keeps the leg the tangent plane gave.
+    auto plain = MakeSolver(patch, 1);
+    ASSERT_TRUE(plain->Solve(plain->ReferenceEdge.Get()));
+    GeomLProp_SLProps before(SolverTestTwin(*plain->GetResult()), 0.0, 0.0, 1, 1e-9);
+    double other = before.D1V().Angle(wanted);
+    if (other > kSolverTestPi / 2) other = kSolverTestPi - other;
+    EXPECT_GT(other, 0.05);
+}
+
+// A candidate surface measured in no body: the same figures as the body of
+// it, and the solver then holds the candidate's body and boundary.
+TEST_F(MatchingSolver316Test, MeasureResultMeasuresTheCandidate) {
+    auto solver = MakeSolver(patch, 2);
+    ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get()));
+    HevKrRefPtr<KrxNurbsDiPar> result = solver->GetResult();
+    double d1 = -1, a1 = -1, c1 = -1, g1 = -1;
+    solver->MeasureResult(solver->ReferenceEdge.Get(), result.Get(), d1, a1, c1, g1);
+    auto other = MakeSolver(result, 2);
+    double d2 = -1, a2 = -1, c2 = -1, g2 = -1;
+    other->MeasureDeviations(other->ReferenceEdge.Get(), d2, a2, c2, g2, -1, false);
+    EXPECT_NEAR(d1, d2, 1e-9);
+    EXPECT_NEAR(a1, a2, 1e-9);
+    EXPECT_NEAR(c1, c2, 1e-9);
+    EXPECT_NEAR(g1, g2, 1e-9);
+    EXPECT_LT(d1, solver->DistanceTolerance);
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    static_cast<HevKrTopBody*>(solver->SurfaceBody.Get())->GetSurfaces(surfaces);
+    ASSERT_EQ(surfaces.size(), 1u);
+    Krx3DPoint p, q;
+    surfaces[0]->GetControlPoint(3, 1, p);
+    result->GetControlPoint(3, 1, q);
+    EXPECT_LT(p.DistanceTo(q), 1e-12);
+    // Nothing to measure against: the outputs stay as they were.
+    double d3 = 7, a3 = 7, c3 = 7, g3 = 7;
+    solver->MeasureResult(nullptr, result.Get(), d3, a3, c3, g3);
+    EXPECT_EQ(d3, 7);
+    EXPECT_EQ(g3, 7);
 }
 
 TEST_F(MatchingSolver316Test, AReferenceAgainstTheBoundaryIsCoupledFromItsEnd) {
