@@ -174,4 +174,49 @@ bool BuildBlendSupportsDocument(CRhinoDoc& doc, std::string* error = nullptr);
 // as WritePostOnFloorModel does.
 bool WriteBlendSupportsModel(const std::string& utf8_path, std::string* error = nullptr);
 
+// A panel with a flange, and a reference face with a patch matched to it
+// (flange-match.zh3dm), all on the layer "Surfaces":
+// - "Panel", a bicubic panel over x in [0, kPanelLength], y in
+//   [-kPanelWidth, 0], bent across y and a little along x, its normal
+//   upwards; "Flange", the body the flange operator makes on its boundary
+//   y = 0 (the flange curve), continuing the panel (the angle of the flange
+//   direction rule that turns the flange into the panel's tangent plane)
+//   with tangent continuity, kFlangeLength long and crowned to a circular
+//   section of radius kCrowningRadius;
+// - "Reference", a bicubic face over x in [kMatchX0, kMatchX0 + kMatchLength]
+//   and y in [-kMatchReferenceWidth, 0], bending down away from its edge
+//   y = 0, z = 0; "Patch", a bicubic patch whose V-start side started
+//   kMatchOffset above that edge and kMatchTurnDegrees askew, matched to the
+//   edge by the edge matching operator with the continuity given (2 for
+//   the model, 0 for its position-only twin).
+struct FlangeMatchLayout {
+    static constexpr double kPanelLength = 40.0;
+    static constexpr double kPanelWidth = 20.0;
+    static constexpr double kFlangeLength = 8.0;
+    static constexpr double kCrowningRadius = 30.0;
+    static constexpr double kMatchX0 = 50.0;
+    static constexpr double kMatchLength = 36.0;
+    static constexpr double kMatchReferenceWidth = 24.0;
+    static constexpr double kMatchPatchWidth = 24.0;
+    static constexpr double kMatchOffset = 1.5;
+    static constexpr double kMatchTurnDegrees = 5.0;
+};
+
+// The flange on the panel's boundary y = 0 as the model's "Flange" is made:
+// the flange operator with the model's settings. False with the reason in
+// error. runMilliseconds, when given, receives the time of the run alone.
+bool MakeFlangeOnPanel(const ON_Brep& panel, ON_Brep& flange, std::string* error = nullptr,
+                       double* runMilliseconds = nullptr);
+// The patch matched to the reference's edge y = 0 with the continuity, as
+// the model's "Patch" is made. False with the reason in error.
+bool MakeMatchedPatch(const ON_Brep& reference, const ON_Brep& patch, int continuity, ON_Brep& matched,
+                      std::string* error = nullptr);
+
+bool BuildFlangeMatchDocument(CRhinoDoc& doc, int matchContinuity, std::string* error = nullptr);
+// Opens a new document, builds the panel, its flange, the reference and the
+// patch matched with G2, and saves them to the path.
+bool WriteFlangeMatchModel(const std::string& utf8_path, std::string* error = nullptr);
+// The same with the patch matched in position only (G0).
+bool WriteFlangeMatchPositionOnlyModel(const std::string& utf8_path, std::string* error = nullptr);
+
 }  // namespace orvane_demo
