@@ -723,44 +723,49 @@ std::string FlangeMatchLastMessage()
 
 // The panel: bicubic, x in [0, length] along U, y in [-width, 0] along V,
 // z growing with the square of the distance from its far edge y = -width
-// and a little with x.
+// and with the square of the distance from its middle along x.
 HevKrRefPtr<KrxNurbsDiPar> FlangeMatchPanel()
 {
     using M = FlangeMatchLayout;
     auto s = HevKrMakeRef<KrxNurbsDiPar>(FlangeMatchKnots(4, 4), FlangeMatchKnots(4, 4), 3, false);
+    const double bend = M::kPanelBend;
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
             const double x = M::kPanelLength * i / 3.0, y = -M::kPanelWidth + M::kPanelWidth * j / 3.0;
-            const double w = y + M::kPanelWidth;
-            s->SetControlPoint(i, j, Krx3DPoint(x, y, 0.01 * w * w + 0.002 * x * x));
+            const double w = y + M::kPanelWidth, c = x - 0.5 * M::kPanelLength;
+            s->SetControlPoint(i, j, Krx3DPoint(x, y, 0.01 * w * w + bend * c * c));
         }
     }
     return s;
 }
 
-// The reference face: x along U, y from -width to 0 along V, bending down
-// away from its V-end edge y = 0, z = 0 and twisting a little along it.
+// The reference face: x along U, y from kMatchY - width to kMatchY along
+// V, falling towards its V-end edge y = kMatchY, z = 0 with the slope
+// kMatchSlope there, bending down away from it and twisted about it: its
+// slope across the edge grows along x.
 HevKrRefPtr<KrxNurbsDiPar> FlangeMatchReference()
 {
     using M = FlangeMatchLayout;
     auto s = HevKrMakeRef<KrxNurbsDiPar>(FlangeMatchKnots(4, 5), FlangeMatchKnots(4, 4), 3, false);
     const double scale = M::kMatchReferenceWidth / 8.0;
+    const double twist = M::kMatchTwist;
     for (int i = 0; i < 5; ++i) {
         for (int j = 0; j < 4; ++j) {
             // In the face's own units (8 across), then scaled.
             const double x = 12.0 * i / 4.0 - 6.0, y = -8.0 + 8.0 * j / 3.0;
-            const double z = -0.012 * (1.0 + 0.05 * i) * y * y - 0.002 * x * y;
-            s->SetControlPoint(i, j, Krx3DPoint(M::kMatchX0 + 0.5 * M::kMatchLength + scale * x, scale * y,
-                                                scale * z));
+            const double z = scale * (-0.003 * (1.0 + 0.05 * i) * y * y) + twist * (scale * x) * (scale * y) -
+                             M::kMatchSlope * scale * y;
+            s->SetControlPoint(i, j, Krx3DPoint(M::kMatchX0 + 0.5 * M::kMatchLength + scale * x, M::kMatchY + scale * y,
+                                                z));
         }
     }
     return s;
 }
 
 // The patch before its matching: bicubic, 6 control points along its
-// V-start side, 7 across, bending up gently; that side kMatchOffset above
-// the reference's edge, turned kMatchTurnDegrees about the vertical through
-// the edge's middle.
+// V-start side, 7 across, falling by kMatchPatchSlope and bending up
+// gently; that side kMatchOffset above the reference's edge, turned
+// kMatchTurnDegrees about the vertical through the edge's middle.
 HevKrRefPtr<KrxNurbsDiPar> FlangeMatchPatch()
 {
     using M = FlangeMatchLayout;
@@ -771,9 +776,9 @@ HevKrRefPtr<KrxNurbsDiPar> FlangeMatchPatch()
     for (int i = 0; i < 6; ++i) {
         for (int j = 0; j < 7; ++j) {
             const double x = scale * (10.0 * i / 5.0 - 5.0), y = scale * 8.0 * j / 6.0, y0 = 8.0 * j / 6.0;
-            const double z = M::kMatchOffset + scale * (0.02 * y0 * y0 + 0.05 * std::sin(0.8 * i) * y0);
+            const double z = M::kMatchOffset - M::kMatchPatchSlope * y + scale * 0.005 * y0 * y0;
             s->SetControlPoint(i, j, Krx3DPoint(middle + x * std::cos(turn) - y * std::sin(turn),
-                                                x * std::sin(turn) + y * std::cos(turn), z));
+                                                M::kMatchY + x * std::sin(turn) + y * std::cos(turn), z));
         }
     }
     return s;
@@ -893,6 +898,38 @@ bool BuildFlangeMatch(CRhinoDoc& doc, int matchContinuity, std::string* error)
         if (!doc.AddBrepObject(*o.second, &attrs)) return Fail(error, "an object was refused");
     }
     FrameViews(doc);
+    // The perspective view looks down onto both joints, its up direction
+    // (the light axis of a new highlight analysis) tilted from the vertical
+    // towards +x and turned a little about it towards -y, so that the joints
+    // run up the picture and the stripes cross them: the panel's bend along
+    // x moves its stripes and the flange's along the flange curve, while its
+    // turn about the curve hardly shows against a light so turned; the
+    // reference's twist about its edge moves the stripes along the edge.
+    using M = FlangeMatchLayout;
+    const double tilt = M::kLightTiltDegrees * ON_PI / 180.0;
+    // Both joints with a strip of each side.
+    ON_BoundingBox around(ON_3dPoint(0.0, -M::kViewMargin, 0.0),
+                          ON_3dPoint(M::kPanelLength, M::kMatchY + M::kViewMargin, 0.0));
+    around.Union(flange.BoundingBox());
+    around.m_max.y = std::max(around.m_max.y, M::kMatchY);
+    ON_SimpleArray<CRhinoView*> views;
+    doc.GetViewList(views);
+    for (int i = 0; i < views.Count(); ++i) {
+        ON_Viewport vp = views[i]->ActiveViewport().VP();
+        if (!vp.IsPerspectiveProjection()) continue;
+        const double turn = M::kLightTurnDegrees * ON_PI / 180.0;
+        const ON_3dVector up(std::sin(tilt) * std::cos(turn), std::sin(tilt) * std::sin(turn), std::cos(tilt));
+        ON_3dVector direction = ON_3dVector(0, 0, -1) + up * up.z;
+        direction.Unitize();
+        vp.SetCameraDirection(direction);
+        vp.SetCameraUp(up);
+        Frame(vp, around);
+        // Closer than the box's sphere: the box is flat and wide.
+        const ON_3dPoint centre = around.Center();
+        const double distance = vp.CameraLocation().DistanceTo(centre);
+        vp.SetCameraLocation(centre - direction * (M::kViewDistanceFactor * distance));
+        views[i]->ActiveViewport().SetVP(vp);
+    }
     return true;
 }
 
