@@ -15,6 +15,7 @@
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxMonoFormExtrapolation.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxWire.h"
 #include "kernel/fitting/KrxDiParFitting.h"
 #include "kernel/primitives/Krx3DLine.h"
 #include "kernel/queries/KrxDistanceQueries.h"
@@ -354,6 +355,10 @@ void HevKrFlangeFitAll(HevKrTopFlangeOperator& op, HevKrTopFlangeFitData& data) 
 
 // ---------------------------------------------------------------- phase 6
 
+namespace {
+Krx3DPoint FlangeFitCurvePoint(const KrxNurbsMonoForm& curve, double t);
+}  // namespace
+
 void HevKrFlangeCorners(HevKrTopFlangeOperator& op, HevKrTopFlangeFitData& data) {
     const int count = static_cast<int>(data.surfaces.size());
     if (count == 0) {
@@ -440,6 +445,178 @@ void HevKrFlangeCorners(HevKrTopFlangeOperator& op, HevKrTopFlangeFitData& data)
     // The last second curve belongs to the first surface of a closed curve,
     // to the last of an open one.
     writeBack(closed ? 0 : count - 1, first);
+
+    // Free-edge breaks: where a surface's free row does not start at the end
+    // of the previous one's.
+    auto freeCorner = [&](int i, bool last) {
+        const KrxNurbsDiPar& s = *data.surfaces[static_cast<std::size_t>(i)];
+        Krx3DPoint p;
+        s.GetControlPoint(last ? s.GetNumberOfControlPointsU() - 1 : 0, s.GetNumberOfControlPointsV() - 1, p);
+        return p;
+    };
+    std::vector<int> breaks;
+    double largest = 0.0;
+    for (int i = 1; i < count; ++i) {
+        const double d = freeCorner(i, false).DistanceTo(freeCorner(i - 1, true));
+        largest = std::max(largest, d);
+        if (d > kFlangeFitBreakDistance) {
+            breaks.push_back(i);
+        }
+    }
+    bool closingBreak = false;
+    if (closed) {
+        const double d = freeCorner(0, false).DistanceTo(freeCorner(count - 1, true));
+        largest = std::max(largest, d);
+        closingBreak = d > kFlangeFitBreakDistance;
+    }
+    if (largest <= kFlangeFitBreakDistance) {
+        return;
+    }
+    if (breaks.empty() && closed && closingBreak && count > 1) {
+        breaks.push_back(count / 2);
+    }
+    if (breaks.empty() || breaks.back() < count) {
+        breaks.push_back(count);
+    }
+    std::vector<int> groupStarts;
+    std::vector<HevKrRefPtr<KrxWire>> wires;
+    int start = 0;
+    for (int b : breaks) {
+        if (b <= start) {
+            continue;
+        }
+        std::vector<HevKrRefPtr<KrxCurve>> curves;
+        for (int i = start; i < b; ++i) {
+            curves.push_back(HevKrRefPtr<KrxCurve>(freeEdge(i).Get()));
+        }
+        groupStarts.push_back(start);
+        wires.push_back(HevKrMakeRef<KrxWire>(curves));
+        start = b;
+    }
+    // Crossings of neighbouring groups' free edges are cut.
+    const int groups = static_cast<int>(wires.size());
+    const int pairs = (closed && groups > 2) ? groups : groups - 1;
+    for (int g = 0; g < pairs; ++g) {
+        const int h = (g + 1) % groups;
+        KrxWireContacts contacts;
+        const double d0 = WireWireDistance(wires[static_cast<std::size_t>(g)].Get(),
+                                           wires[static_cast<std::size_t>(h)].Get(), contacts,
+                                           kFlangeFitBreakDistance, true, 0.0, 0.0, 0.00872664626);
+        if (d0 < 0.0) {
+            continue;
+        }
+        while (!contacts.measures.empty() && contacts.measures.back() > std::max(10.0 * d0, 10.0)) {
+            contacts.measures.pop_back();
+        }
+        const std::size_t kept = contacts.measures.size();
+        if (kept == 0 || contacts.curves1.size() < kept || contacts.normalised1.size() < kept) {
+            continue;
+        }
+        // The crossing nearest to the end of the first group's free edge.
+        std::size_t pick = 0;
+        for (std::size_t k = 1; k < kept; ++k) {
+            if (contacts.curves1[k] + contacts.normalised1[k] > contacts.curves1[pick] + contacts.normalised1[pick]) {
+                pick = k;
+            }
+        }
+        op.TrimCrossingBoundaries(wires[static_cast<std::size_t>(g)], contacts.curves1[pick],
+                                  groupStarts[static_cast<std::size_t>(g)], contacts.parameters1[pick],
+                                  wires[static_cast<std::size_t>(h)], contacts.curves2[pick],
+                                  groupStarts[static_cast<std::size_t>(h)], contacts.parameters2[pick],
+                                  data.surfaces);
+    }
+}
+
+void HevKrTopFlangeOperator::TrimCrossingBoundaries(const HevKrRefPtr<KrxWire>& firstWire, int firstPiece,
+                                                    int firstOffset, double firstParameter,
+                                                    const HevKrRefPtr<KrxWire>& secondWire, int secondPiece,
+                                                    int secondOffset, double secondParameter,
+                                                    SurfaceList& surfaces) {
+    if (!firstWire || !secondWire || firstPiece < 0 || secondPiece < 0 ||
+        firstPiece >= firstWire->GetCurveCount() || secondPiece >= secondWire->GetCurveCount()) {
+        return;
+    }
+    HevKrRefPtr<KrxCurve> c1, c2;
+    firstWire->GetCurve(c1, firstPiece);
+    secondWire->GetCurve(c2, secondPiece);
+    auto* n1 = dynamic_cast<KrxNurbsMonoForm*>(c1.Get());
+    auto* n2 = dynamic_cast<KrxNurbsMonoForm*>(c2.Get());
+    if (n1 == nullptr || n2 == nullptr) {
+        return;
+    }
+    auto cut1 = HevKrMakeRef<KrxNurbsMonoForm>(*n1);
+    auto cut2 = HevKrMakeRef<KrxNurbsMonoForm>(*n2);
+    KrxNurbsMonoForm* rest = nullptr;
+    if (firstParameter > cut1->GetStartParameter() + 1e-9 && firstParameter < cut1->GetEndParameter() - 1e-9) {
+        cut1->SplitRaw(firstParameter, false, &rest);
+        delete rest;
+        rest = nullptr;
+    }
+    if (secondParameter > cut2->GetStartParameter() + 1e-9 && secondParameter < cut2->GetEndParameter() - 1e-9) {
+        cut2->SplitRaw(secondParameter, true, &rest);
+        delete rest;
+        rest = nullptr;
+    }
+    firstWire->SetCurve(HevKrRefPtr<KrxCurve>(cut1.Get()), firstPiece);
+    secondWire->SetCurve(HevKrRefPtr<KrxCurve>(cut2.Get()), secondPiece);
+    const Krx3DPoint endPoint = FlangeFitCurvePoint(*cut1, cut1->GetEndParameter());
+    const Krx3DPoint startPoint = FlangeFitCurvePoint(*cut2, cut2->GetStartParameter());
+    int firstBegin = 0, firstEnd = firstPiece;
+    int secondBegin = secondPiece, secondEnd = secondWire->GetCurveCount() - 1;
+    ConnectWireEnds(2, closedState, firstBegin, firstEnd, *firstWire, endPoint, secondBegin, secondEnd, *secondWire,
+                    startPoint);
+    auto surfaceAt = [&](int index) -> KrxNurbsDiPar* {
+        return index >= 0 && index < static_cast<int>(surfaces.size()) ? surfaces[static_cast<std::size_t>(index)].Get()
+                                                                        : nullptr;
+    };
+    auto pieceOf = [](KrxWire& wire, int k) {
+        HevKrRefPtr<KrxCurve> c;
+        wire.GetCurve(c, k);
+        auto* n = dynamic_cast<KrxNurbsMonoForm*>(c.Get());
+        return n != nullptr ? HevKrMakeRef<KrxNurbsMonoForm>(*n) : HevKrRefPtr<KrxNurbsMonoForm>();
+    };
+    auto refitInto = [&](KrxWire& wire, int k, int offset) {
+        KrxNurbsDiPar* s = surfaceAt(offset + k);
+        HevKrRefPtr<KrxNurbsMonoForm> piece = pieceOf(wire, k);
+        if (s == nullptr || !piece) {
+            return;
+        }
+        double deviation = 0.0;
+        piece->RefitOnKnotVector(s->GetKnotVectorU(), deviation, 0);
+        CopyCurveToLastRow(*s, *piece);
+    };
+    for (int k = std::max(0, firstBegin); k <= std::min(firstEnd, firstPiece); ++k) {
+        refitInto(*firstWire, k, firstOffset);
+    }
+    for (int k = std::max(secondBegin, secondPiece); k <= std::min(secondEnd, secondWire->GetCurveCount() - 1); ++k) {
+        refitInto(*secondWire, k, secondOffset);
+    }
+    // The pieces beyond the crossing collapse onto the cut ends.
+    auto collapseInto = [&](KrxWire& wire, int k, int offset, const Krx3DPoint& point) {
+        KrxNurbsDiPar* s = surfaceAt(offset + k);
+        HevKrRefPtr<KrxNurbsMonoForm> piece = pieceOf(wire, k);
+        if (s == nullptr || !piece) {
+            return;
+        }
+        for (int i = 0; i < piece->GetNumberOfControlPoints(); ++i) {
+            piece->SetControlPoint(0, i, point);
+        }
+        CopyCurveToLastRow(*s, *piece);
+    };
+    HevKrRefPtr<KrxNurbsMonoForm> firstCut = pieceOf(*firstWire, firstPiece);
+    HevKrRefPtr<KrxNurbsMonoForm> secondCut = pieceOf(*secondWire, secondPiece);
+    if (firstCut) {
+        const Krx3DPoint newEnd = FlangeFitCurvePoint(*firstCut, firstCut->GetEndParameter());
+        for (int k = firstPiece + 1; k < firstWire->GetCurveCount(); ++k) {
+            collapseInto(*firstWire, k, firstOffset, newEnd);
+        }
+    }
+    if (secondCut) {
+        const Krx3DPoint newStart = FlangeFitCurvePoint(*secondCut, secondCut->GetStartParameter());
+        for (int k = 0; k < secondPiece; ++k) {
+            collapseInto(*secondWire, k, secondOffset, newStart);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- phase 7
@@ -589,6 +766,43 @@ HevKrRefPtr<KrxNurbsDiPar> FlangeFitMatchToSupport(const HevKrTopFlangeOperator&
     return matching->GetResult();
 }
 
+// The second-side surface (V order raised to 3 when it is 2) matched with
+// curvature continuity at its V end to its surface's V start; empty when
+// the matching does not succeed.
+HevKrRefPtr<KrxNurbsDiPar> FlangeFitMatchSecondSide(const HevKrTopFlangeOperator& op, const KrxNurbsDiPar& second,
+                                                    const KrxNurbsDiPar& surface) {
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(op.support.Get());
+    if (!factory) {
+        return nullptr;
+    }
+    auto work = HevKrMakeRef<KrxNurbsDiPar>(second);
+    if (work->GetOrderV() == 2) {
+        work->ElevateOrderV(1);
+    }
+    auto reference = HevKrMakeRef<KrxNurbsDiPar>(surface);
+    HevKrRefPtr<KrxCurve> edge = HevKrRefPtr<KrxCurve>::Adopt(work->GetIsoCurve(work->GetEndV(), false));
+    HevKrRefPtr<KrxCurve> referenceEdge =
+        HevKrRefPtr<KrxCurve>::Adopt(reference->GetIsoCurve(reference->GetStartV(), false));
+    if (!edge || !referenceEdge) {
+        return nullptr;
+    }
+    HevKrConfig* config = op.configuration.Get();
+    HevKrRefPtr<HevKrTopBody> edgeBody = factory->CreateBodyFromCurve(config, edge, false);
+    HevKrRefPtr<HevKrTopBody> surfaceBody = factory->CreateBodyFromSurface(config, work, 1);
+    HevKrRefPtr<HevKrTopBody> referenceEdgeBody = factory->CreateBodyFromCurve(config, referenceEdge, false);
+    HevKrRefPtr<HevKrTopBody> referenceBody = factory->CreateBodyFromSurface(config, reference, 1);
+    HevKrRefPtr<HevKrMatchingOperator> matching = CreateMatchingOperator(config);
+    if (!matching || !edgeBody || !surfaceBody || !referenceEdgeBody || !referenceBody) {
+        return nullptr;
+    }
+    matching->SetInput(edgeBody.Get(), surfaceBody.Get(), referenceEdgeBody.Get(), referenceBody.Get());
+    matching->Continuity = 2;
+    if (!matching->Run()) {
+        return nullptr;
+    }
+    return matching->GetResult();
+}
+
 }  // namespace
 
 void HevKrFlangeShape(HevKrTopFlangeOperator& op, HevKrTopFlangeFitData& data) {
@@ -673,6 +887,18 @@ void HevKrFlangeShape(HevKrTopFlangeOperator& op, HevKrTopFlangeFitData& data) {
                           op.closedState, data.jointAngles, data.referenceSurfaces, surfaces,
                           data.secondSideSurfaces, op.approximationTolerance, op.normalTolerance, op.bothSidesMode,
                           op.bothSidesLengthMode, op.bothSidesLengthFactor, data.preparedCurve, 1.0);
+        // The second side made to meet its surface with curvature continuity.
+        if (data.secondSideSurfaces.size() == surfaces.size()) {
+            for (std::size_t i = 0; i < surfaces.size(); ++i) {
+                if (surfaces[i] && data.secondSideSurfaces[i]) {
+                    HevKrRefPtr<KrxNurbsDiPar> matched =
+                        FlangeFitMatchSecondSide(op, *data.secondSideSurfaces[i], *surfaces[i]);
+                    if (matched) {
+                        data.secondSideSurfaces[i] = matched;
+                    }
+                }
+            }
+        }
     }
     // 7. Transitions.
     HevKrRefPtr<KrxNDiParsC0ToG1> g1;

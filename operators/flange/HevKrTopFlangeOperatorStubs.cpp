@@ -9,6 +9,3 @@
 #include "operators/flange/HevKrTopFlangeOperator.h"
 #include "topology/HevKrTopFace.h"
 
-
-void HevKrTopFlangeOperator::TrimCrossingBoundaries(const HevKrRefPtr<KrxWire>&, int, int, double,
-                                                    const HevKrRefPtr<KrxWire>&, int, int, double, SurfaceList&) {}

@@ -138,8 +138,15 @@ TEST(FlangeClosedForm, PlaneAlongALine) {
         c.support = FaceBody(Plane(Krx3DPoint(-10, -20, 0), Krx3DVector(60, 0, 0), Krx3DVector(0, 40, 0)));
         c.curve = CurveBody(Bezier({Krx3DPoint(0, 0, 0), Krx3DPoint(40, 0, 0)}));
         c.angles = {angle, angle};
-        HevKrRefPtr<HevKrTopObject> result = FlangeClosedFormRun(c, nullptr);
+        HevKrRefPtr<HevKrTopFlangeOperator> op;
+        HevKrRefPtr<HevKrTopObject> result = FlangeClosedFormRun(c, &op);
         ASSERT_TRUE(result);
+        // No wanted angle per row is known: the flange angle deviation is
+        // reported as not measured rather than as a perfect 0.
+        EXPECT_EQ(op->flangeAngleDeviation, -1.0);
+        EXPECT_EQ(op->faceCount, 1);
+        EXPECT_GE(op->supportPointDeviation, 0.0);
+        EXPECT_LE(op->supportPointDeviation, c.tolerance);
         const auto surfaces = FlangeClosedFormSurfaces(result);
         ASSERT_FALSE(surfaces.empty());
         const Krx3DVector u =
@@ -416,6 +423,45 @@ TEST(FlangeClosedForm, CircularFlangeSectionsOnTheirCircle) {
     EXPECT_LT(worstPlane, c.tolerance);
     // A real arc, not the base line: it reaches well away from the curve.
     EXPECT_GT(reach, radius);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FlangeClosedForm, InsideCornerFreeEdgesCutAtTheirCrossing) {
+    // Two legs meeting at a right angle; the flange in the floor's plane
+    // towards the inside of the corner, so that the free edges y = 10 and
+    // x = 10 cross at (10, 10) and are cut there.
+    FlangeClosedFormSettings c;
+    c.support = FlangeClosedFormFloor();
+    c.curve = ChainBody({Bezier({Krx3DPoint(0, 0, 0), Krx3DPoint(20, 0, 0)}),
+                         Bezier({Krx3DPoint(20, 0, 0), Krx3DPoint(20, 20, 0)})});
+    c.angles = {0.5 * kClosedPi, 0.5 * kClosedPi};
+    HevKrRefPtr<HevKrTopObject> result = FlangeClosedFormRun(c, nullptr);
+    ASSERT_TRUE(result);
+    const auto surfaces = FlangeClosedFormSurfaces(result);
+    ASSERT_EQ(surfaces.size(), 2u);
+    // Every free-row point stays inside the square [0, 20] x [0, 20]'s corner
+    // region and beyond the other leg's flange: x <= 10 on the first free
+    // edge, y >= 10 on the second.
+    const auto row = FlangeClosedFormFreeRow(surfaces, 40);
+    double worst = 0.0;
+    bool sawFirst = false, sawSecond = false;
+    for (const Krx3DPoint& p : row) {
+        if (std::fabs(p[1] - 10.0) < c.tolerance) {
+            sawFirst = true;
+            worst = std::max(worst, p[0] - 10.0);
+        } else if (std::fabs(p[0] - 10.0) < c.tolerance) {
+            sawSecond = true;
+            worst = std::max(worst, 10.0 - p[1]);
+        } else {
+            ADD_FAILURE() << "free-edge point off both edges: " << p[0] << " " << p[1];
+        }
+    }
+    EXPECT_TRUE(sawFirst);
+    EXPECT_TRUE(sawSecond);
+    EXPECT_LT(worst, c.tolerance);
 }
 
 }  // namespace

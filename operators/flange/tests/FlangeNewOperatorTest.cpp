@@ -260,3 +260,33 @@ TEST(FlangeNewOperator, NoResultKeepsTheDeviationsAndAnswersThree) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FlangeNewOperator, BadRecordsGiveThreeAndNoResult) {
+    struct Case {
+        const char* name;
+        std::vector<double> positions, lengths, angles;
+    };
+    const double nan = std::nan("");
+    // Laws the flange cannot blend: no result, the deviations untouched.
+    const Case cases[] = {
+        {"repeated positions", {0.5, 0.5}, {5, 5}, {0, 0}},
+        {"NaN angle", {0, 1}, {5, 5}, {0, nan}},
+        {"NaN length", {0, 1}, {nan, 5}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = FlangeNewTestRecord();
+        record->lawPositions = c.positions;
+        record->lawLengths = c.lengths;
+        record->lawAngles = c.angles;
+        auto op = HevKrMakeRef<HevKrTopFlangeNewOperator>();
+        record->resultDeviation = 4.0;
+        EXPECT_EQ(op->Run(*record), 3);
+        EXPECT_FALSE(record->result);
+        EXPECT_EQ(record->resultDeviation, 4.0);
+    }
+}
+
+}  // namespace
