@@ -188,7 +188,7 @@ TEST_F(FlangeMatchModel, TheFlangeContinuesThePanelWithACrownedSection)
     EXPECT_NEAR(radius, FM::kCrowningRadius, 0.1 * FM::kCrowningRadius) << "reach " << reach;
 }
 
-// The patch meets the reference's edge y = 0: with G2 in position within
+// The patch meets the reference's edge y = kMatchY: with G2 in position within
 // the matching's distance tolerance and its normals within its angle
 // tolerance (the same way round); matched in position only, it meets the
 // edge but leaves it at an angle.
