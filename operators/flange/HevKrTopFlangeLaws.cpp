@@ -285,7 +285,23 @@ int HevKrTopFlangeOperator::ComputeFlangePoint(
     } else if (supportBody) {
         std::pair<double, double> uv(0.0, 0.0);
         HevKrRefPtr<HevKrTopFace> nearest;
-        const double d = supportBody->ClosestFace(p, nearest, &uv);
+        double d = supportBody->ClosestFace(p, nearest, &uv);
+        if (!nearest) {
+            // The body's search names no face when the foot is a corner
+            // (where a flange curve along a boundary starts): the nearest
+            // of the support's faces then, else the section collapses.
+            std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+            supportBody->GetFaces(faces);
+            for (const HevKrRefPtr<HevKrTopFace>& candidate : faces) {
+                double cu = 0.0, cv = 0.0;
+                const double cd = candidate ? candidate->ClosestPoint(p, &cu, &cv) : -1.0;
+                if (cd >= 0.0 && (!nearest || cd < d)) {
+                    nearest = candidate;
+                    d = cd;
+                    uv = {cu, cv};
+                }
+            }
+        }
         if (nearest) {
             if (d < -1e-8) return finish(1);
             used = nearest;

@@ -22,6 +22,12 @@
 #include "framework/HevKrErrorMessage.h"
 #include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/base/HevKrTopBlendOperator.h"
+#include "operators/flange/HevKrTopFlangeOperator.h"
+#include "operators/surfaces/HevKrMatchingOperator.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxWire.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "topology/HevKrBrepConstruction.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopBodyImpl.h"
@@ -655,6 +661,296 @@ bool WriteBlendPlatesPositionOnlyModel(const std::string& utf8_path, std::string
 bool WriteBlendSupportsModel(const std::string& utf8_path, std::string* error)
 {
     return WriteBuiltModel(utf8_path, BuildBlendSupportsDocument, error);
+}
+
+namespace {
+
+// Clamped uniform knots of the order for the count of control points.
+KrxKnotVector FlangeMatchKnots(int order, int controlPoints)
+{
+    std::vector<double> knots;
+    std::vector<int> multiplicities;
+    const int spans = controlPoints - order + 1;
+    for (int k = 0; k <= spans; ++k) {
+        knots.push_back(static_cast<double>(k) / spans);
+        multiplicities.push_back(k == 0 || k == spans ? order : 1);
+    }
+    return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), multiplicities.data());
+}
+
+// The brep of a body (null when it has none).
+const ON_Brep* FlangeMatchBrepOf(const HevKrTopObject* object)
+{
+    const auto* body = dynamic_cast<const HevKrTopBody*>(object);
+    const HevKrTopBodyImpl* impl = body ? body->GetBodyImpl() : nullptr;
+    return impl ? impl->GetBrep().object : nullptr;
+}
+
+// The brep of one face over the surface; false when the factory refuses it.
+bool FlangeMatchSurfaceBrep(const HevKrRefPtr<KrxNurbsDiPar>& surface, ON_Brep& brep)
+{
+    HevKrRefPtr<HevKrTopBody> body = GetBoundTopFactory(nullptr)->CreateBodyFromSurface(nullptr, surface, 1);
+    const ON_Brep* b = FlangeMatchBrepOf(body.Get());
+    if (b == nullptr) return false;
+    brep = *b;
+    return true;
+}
+
+// The first surface of the brep's body (null when it has none).
+HevKrRefPtr<KrxNurbsDiPar> FlangeMatchFirstSurface(const HevKrTopBody& body)
+{
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    body.GetSurfaces(surfaces);
+    return surfaces.empty() ? HevKrRefPtr<KrxNurbsDiPar>() : surfaces.front();
+}
+
+// A wire body of one side of the surface (0 U start, 1 V start, 2 V end,
+// 3 U end).
+HevKrRefPtr<HevKrTopBody> FlangeMatchSideBody(const KrxNurbsDiPar& surface, int side)
+{
+    HevKrRefPtr<KrxCurve> curve = HevKrRefPtr<KrxCurve>::Adopt(surface.GetBoundaryCurve(side));
+    if (!curve) return HevKrRefPtr<HevKrTopBody>();
+    auto wire = HevKrMakeRef<KrxWire>(std::vector<HevKrRefPtr<KrxCurve>>{curve});
+    return GetBoundTopFactory(nullptr)->CreateBodyFromWire(nullptr, wire, false, 0.02, 0.001);
+}
+
+// The operator's last message, for a failure's reason.
+std::string FlangeMatchLastMessage()
+{
+    HevKrRefPtr<HevKrErrorMessage> last = HevKrErrorMsgHandler::Instance()->GetLastMessage(0);
+    return last && last->GetId() ? std::string(" (") + last->GetId() + ")" : std::string();
+}
+
+// The panel: bicubic, x in [0, length] along U, y in [-width, 0] along V,
+// z growing with the square of the distance from its far edge y = -width
+// and with the square of the distance from its middle along x.
+HevKrRefPtr<KrxNurbsDiPar> FlangeMatchPanel()
+{
+    using M = FlangeMatchLayout;
+    auto s = HevKrMakeRef<KrxNurbsDiPar>(FlangeMatchKnots(4, 4), FlangeMatchKnots(4, 4), 3, false);
+    const double bend = M::kPanelBend;
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            const double x = M::kPanelLength * i / 3.0, y = -M::kPanelWidth + M::kPanelWidth * j / 3.0;
+            const double w = y + M::kPanelWidth, c = x - 0.5 * M::kPanelLength;
+            s->SetControlPoint(i, j, Krx3DPoint(x, y, 0.01 * w * w + bend * c * c));
+        }
+    }
+    return s;
+}
+
+// The reference face: x along U, y from kMatchY - width to kMatchY along
+// V, falling towards its V-end edge y = kMatchY, z = 0 with the slope
+// kMatchSlope there, bending down away from it and twisted about it: its
+// slope across the edge grows along x.
+HevKrRefPtr<KrxNurbsDiPar> FlangeMatchReference()
+{
+    using M = FlangeMatchLayout;
+    auto s = HevKrMakeRef<KrxNurbsDiPar>(FlangeMatchKnots(4, 5), FlangeMatchKnots(4, 4), 3, false);
+    const double scale = M::kMatchReferenceWidth / 8.0;
+    const double twist = M::kMatchTwist;
+    for (int i = 0; i < 5; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            // In the face's own units (8 across), then scaled.
+            const double x = 12.0 * i / 4.0 - 6.0, y = -8.0 + 8.0 * j / 3.0;
+            const double z = scale * (-0.003 * (1.0 + 0.05 * i) * y * y) + twist * (scale * x) * (scale * y) -
+                             M::kMatchSlope * scale * y;
+            s->SetControlPoint(i, j, Krx3DPoint(M::kMatchX0 + 0.5 * M::kMatchLength + scale * x, M::kMatchY + scale * y,
+                                                z));
+        }
+    }
+    return s;
+}
+
+// The patch before its matching: bicubic, 6 control points along its
+// V-start side, 7 across, falling by kMatchPatchSlope and bending up
+// gently; that side kMatchOffset above the reference's edge, turned
+// kMatchTurnDegrees about the vertical through the edge's middle.
+HevKrRefPtr<KrxNurbsDiPar> FlangeMatchPatch()
+{
+    using M = FlangeMatchLayout;
+    auto s = HevKrMakeRef<KrxNurbsDiPar>(FlangeMatchKnots(4, 6), FlangeMatchKnots(4, 7), 3, false);
+    const double turn = M::kMatchTurnDegrees * ON_PI / 180.0;
+    const double scale = M::kMatchPatchWidth / 8.0;
+    const double middle = M::kMatchX0 + 0.5 * M::kMatchLength;
+    for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < 7; ++j) {
+            const double x = scale * (10.0 * i / 5.0 - 5.0), y = scale * 8.0 * j / 6.0, y0 = 8.0 * j / 6.0;
+            const double z = M::kMatchOffset - M::kMatchPatchSlope * y + scale * 0.005 * y0 * y0;
+            s->SetControlPoint(i, j, Krx3DPoint(middle + x * std::cos(turn) - y * std::sin(turn),
+                                                M::kMatchY + x * std::sin(turn) + y * std::cos(turn), z));
+        }
+    }
+    return s;
+}
+
+}  // namespace
+
+bool MakeFlangeOnPanel(const ON_Brep& panel, ON_Brep& flange, std::string* error, double* runMilliseconds)
+{
+    using M = FlangeMatchLayout;
+    HevKrRefPtr<HevKrTopBody> support = BlendPlatesBody(panel);
+    HevKrRefPtr<KrxNurbsDiPar> surface = support ? FlangeMatchFirstSurface(*support) : nullptr;
+    if (!surface) return Fail(error, "the panel gives no surface");
+    // The flange curve: the panel's boundary y = 0, its V end.
+    HevKrRefPtr<KrxCurve> boundary = HevKrRefPtr<KrxCurve>::Adopt(surface->GetIsoCurve(surface->GetEndV(), false));
+    if (!boundary) return Fail(error, "the panel has no boundary curve");
+    HevKrRefPtr<HevKrTopBody> curve = GetBoundTopFactory(nullptr)->CreateBodyFromCurve(nullptr, boundary, false);
+    if (!curve) return Fail(error, "the flange curve gives no body");
+    // The flange direction rule leaves the curve along n cos(-A) + N sin(-A)
+    // with N = T x n: the angle that turns the flange into the panel's
+    // tangent plane, on the side beyond the boundary (+Sv there), continues
+    // the panel.
+    const double uv[2] = {0.5 * (surface->GetStartU() + surface->GetEndU()), surface->GetEndV()};
+    Krx3DPoint p;
+    Krx3DVector n, su, sv;
+    surface->EvaluatePointNormalTo(uv, p, n);
+    surface->EvaluateFirstTo(uv, su, sv);
+    const double angle = su.Cross(n).Dot(sv) < 0.0 ? 0.5 * ON_PI : -0.5 * ON_PI;
+
+    using Holder = HevKrTopFlangeOperator::ObjectHolder;
+    HevKrRefPtr<HevKrTopFlangeOperator> op;
+    CreateTopFlangeOperator(op, HevKrMakeRef<HevKrConfig>(1, 1));
+    if (!op) return Fail(error, "no flange operator");
+    op->SetInputs(Holder(curve), Holder(support), Holder(), HevKrRefPtr<HevKrJournal>());
+    // Radius over-crowning: both lengths the crowning radius. Each section
+    // becomes an arc from the base point to the flange point, and an arc
+    // leaves its chord turned by asin(half chord / radius) towards the
+    // support's normal; with the flange angle changed by as much the other
+    // way (angle mode 2, the correction added) the arc leaves the panel in
+    // its tangent plane, so that the tangent continuity holds.
+    op->SetOvercrowning(M::kCrowningRadius, M::kCrowningRadius, 2, 2);
+    op->SetCircular(false, 0.0, 0);
+    // Order 4, the tolerances of a new flange: approximation 0.01, point
+    // 0.001, normals 0.5 degree, normal problems 5 degrees.
+    op->SetApproximation(4, 0, 0.01, 0.001, 0, 0.1, 0.00872664626, 0.0872664626, 1, 0, 0, true);
+    // Length and angle constant along the curve.
+    op->SetLaws({0.0, 1.0}, {M::kFlangeLength, M::kFlangeLength}, {angle, angle});
+    // Tangent continuity to the panel.
+    op->SetFlangeParameters(2.0, 0.5, 2, false, Krx3DVector(0.0, 0.0, 1.0), Krx3DPoint(), true, 1, 0, 0, 0, 0, 0, 1,
+                            1, false, 0.6, true);
+    op->SetEdgeExtension(false, false, 0.0, 0.0);
+    op->UpdateOneSidedFlag();
+    op->SetSegmentationMode(0);
+    op->SetUseFixSupportNormal(true);
+    op->SetBothSides(0, 1, 1.0);
+    op->SetNormalSmoothingFactor(0.0);
+    Holder result;
+    const auto start = std::chrono::steady_clock::now();
+    op->Run(result);
+    if (runMilliseconds) {
+        *runMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    const ON_Brep* brep = FlangeMatchBrepOf(result.Get());
+    if (brep == nullptr) {
+        if (error) *error = "the flange operator made no flange on the panel" + FlangeMatchLastMessage();
+        return false;
+    }
+    flange = *brep;
+    return true;
+}
+
+bool MakeMatchedPatch(const ON_Brep& reference, const ON_Brep& patch, int continuity, ON_Brep& matched,
+                      std::string* error)
+{
+    HevKrRefPtr<HevKrTopBody> referenceBody = BlendPlatesBody(reference);
+    HevKrRefPtr<HevKrTopBody> patchBody = BlendPlatesBody(patch);
+    HevKrRefPtr<KrxNurbsDiPar> referenceSurface = referenceBody ? FlangeMatchFirstSurface(*referenceBody) : nullptr;
+    HevKrRefPtr<KrxNurbsDiPar> patchSurface = patchBody ? FlangeMatchFirstSurface(*patchBody) : nullptr;
+    if (!referenceSurface || !patchSurface) return Fail(error, "the reference or the patch gives no surface");
+    // The patch's V-start side onto the reference's V-end edge.
+    HevKrRefPtr<HevKrTopBody> edge = FlangeMatchSideBody(*patchSurface, 1);
+    HevKrRefPtr<HevKrTopBody> referenceEdge = FlangeMatchSideBody(*referenceSurface, 2);
+    if (!edge || !referenceEdge) return Fail(error, "the matched sides give no edges");
+    HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>(1, 1);
+    HevKrRefPtr<HevKrMatchingOperator> op = CreateMatchingOperator(config.Get());
+    if (!op) return Fail(error, "no matching operator");
+    op->SetInput(edge.Get(), patchBody.Get(), referenceEdge.Get(), referenceBody.Get());
+    op->Continuity = continuity;
+    op->MatchMaxContinuity = false;
+    if (!op->Run() || !op->GetResult()) {
+        if (error) *error = "the matching operator did not match the patch" + FlangeMatchLastMessage();
+        return false;
+    }
+    if (!FlangeMatchSurfaceBrep(op->GetResult(), matched)) return Fail(error, "the matched patch gives no face");
+    return true;
+}
+
+namespace {
+
+bool BuildFlangeMatch(CRhinoDoc& doc, int matchContinuity, std::string* error)
+{
+    ON_3dmObjectAttributes attrs;
+    if (!AddSurfaceLayer(doc, attrs, error)) return false;
+    ON_Brep panel, reference, patch;
+    if (!FlangeMatchSurfaceBrep(FlangeMatchPanel(), panel) ||
+        !FlangeMatchSurfaceBrep(FlangeMatchReference(), reference) ||
+        !FlangeMatchSurfaceBrep(FlangeMatchPatch(), patch)) {
+        return Fail(error, "a face was refused");
+    }
+    ON_Brep flange, matched;
+    if (!MakeFlangeOnPanel(panel, flange, error)) return false;
+    if (!MakeMatchedPatch(reference, patch, matchContinuity, matched, error)) return false;
+    const std::pair<const char16_t*, const ON_Brep*> objects[] = {
+        {u"Panel", &panel}, {u"Flange", &flange}, {u"Reference", &reference}, {u"Patch", &matched}};
+    for (const auto& o : objects) {
+        attrs.SetName(ON_wString(o.first), true);
+        if (!doc.AddBrepObject(*o.second, &attrs)) return Fail(error, "an object was refused");
+    }
+    FrameViews(doc);
+    // The perspective view looks down onto both joints, its up direction
+    // (the light axis of a new highlight analysis) tilted from the vertical
+    // towards +x and turned a little about it towards -y, so that the joints
+    // run up the picture and the stripes cross them: the panel's bend along
+    // x moves its stripes and the flange's along the flange curve, while its
+    // turn about the curve hardly shows against a light so turned; the
+    // reference's twist about its edge moves the stripes along the edge.
+    using M = FlangeMatchLayout;
+    const double tilt = M::kLightTiltDegrees * ON_PI / 180.0;
+    // Both joints with a strip of each side.
+    ON_BoundingBox around(ON_3dPoint(0.0, -M::kViewMargin, 0.0),
+                          ON_3dPoint(M::kPanelLength, M::kMatchY + M::kViewMargin, 0.0));
+    around.Union(flange.BoundingBox());
+    around.m_max.y = std::max(around.m_max.y, M::kMatchY);
+    ON_SimpleArray<CRhinoView*> views;
+    doc.GetViewList(views);
+    for (int i = 0; i < views.Count(); ++i) {
+        ON_Viewport vp = views[i]->ActiveViewport().VP();
+        if (!vp.IsPerspectiveProjection()) continue;
+        const double turn = M::kLightTurnDegrees * ON_PI / 180.0;
+        const ON_3dVector up(std::sin(tilt) * std::cos(turn), std::sin(tilt) * std::sin(turn), std::cos(tilt));
+        ON_3dVector direction = ON_3dVector(0, 0, -1) + up * up.z;
+        direction.Unitize();
+        vp.SetCameraDirection(direction);
+        vp.SetCameraUp(up);
+        Frame(vp, around);
+        // Closer than the box's sphere: the box is flat and wide.
+        const ON_3dPoint centre = around.Center();
+        const double distance = vp.CameraLocation().DistanceTo(centre);
+        vp.SetCameraLocation(centre - direction * (M::kViewDistanceFactor * distance));
+        views[i]->ActiveViewport().SetVP(vp);
+    }
+    return true;
+}
+
+bool BuildG2FlangeMatch(CRhinoDoc& doc, std::string* error) { return BuildFlangeMatch(doc, 2, error); }
+bool BuildG0FlangeMatch(CRhinoDoc& doc, std::string* error) { return BuildFlangeMatch(doc, 0, error); }
+
+}  // namespace
+
+bool BuildFlangeMatchDocument(CRhinoDoc& doc, int matchContinuity, std::string* error)
+{
+    return BuildFlangeMatch(doc, matchContinuity, error);
+}
+
+bool WriteFlangeMatchModel(const std::string& utf8_path, std::string* error)
+{
+    return WriteBuiltModel(utf8_path, BuildG2FlangeMatch, error);
+}
+
+bool WriteFlangeMatchPositionOnlyModel(const std::string& utf8_path, std::string* error)
+{
+    return WriteBuiltModel(utf8_path, BuildG0FlangeMatch, error);
 }
 
 }  // namespace orvane_demo

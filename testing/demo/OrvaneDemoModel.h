@@ -174,4 +174,67 @@ bool BuildBlendSupportsDocument(CRhinoDoc& doc, std::string* error = nullptr);
 // as WritePostOnFloorModel does.
 bool WriteBlendSupportsModel(const std::string& utf8_path, std::string* error = nullptr);
 
+// A panel with a flange, and a reference face with a patch matched to it
+// (flange-match.zh3dm), all on the layer "Surfaces":
+// - "Panel", a bicubic panel over x in [0, kPanelLength], y in
+//   [-kPanelWidth, 0], bent across y and along x, its normal upwards;
+//   "Flange", the body the flange operator makes on its boundary y = 0 (the
+//   flange curve), continuing the panel (the angle of the flange direction
+//   rule that turns the flange into the panel's tangent plane) with tangent
+//   continuity, kFlangeLength long and crowned to a circular section of
+//   radius kCrowningRadius;
+// - "Reference", a bicubic face over x in [kMatchX0, kMatchX0 + kMatchLength]
+//   and y in [kMatchY - kMatchReferenceWidth, kMatchY], falling towards its
+//   edge y = kMatchY, z = 0, bending down away from it and twisted about
+//   it; "Patch", a bicubic patch
+//   beyond that edge whose V-start side started kMatchOffset above it and
+//   kMatchTurnDegrees askew, matched to the edge by the edge matching
+//   operator with the continuity given (2 for the model, 0 for its
+//   position-only twin).
+// The perspective view looks down onto both joints with its up direction,
+// the light axis of a highlight analysis started in it, tilted
+// kLightTiltDegrees from the vertical towards +x and turned
+// kLightTurnDegrees about the vertical: the normals of all four
+// objects turn along the joints (the panel's bend along x, the reference's
+// twist), so the stripes cross both joints. It frames both joints with
+// kViewMargin of each side.
+struct FlangeMatchLayout {
+    static constexpr double kPanelLength = 40.0;
+    static constexpr double kPanelWidth = 20.0;
+    static constexpr double kPanelBend = 0.008;  // z grows by kPanelBend (x - 20)^2
+    static constexpr double kFlangeLength = 8.0;
+    static constexpr double kCrowningRadius = 60.0;
+    static constexpr double kMatchX0 = 2.0;
+    static constexpr double kMatchY = 36.0;
+    static constexpr double kMatchLength = 36.0;
+    static constexpr double kMatchReferenceWidth = 20.0;
+    static constexpr double kMatchPatchWidth = 20.0;
+    static constexpr double kMatchSlope = 0.4;       // the fall towards the edge, across it
+    static constexpr double kMatchPatchSlope = 0.4;  // the patch's fall before the matching
+    static constexpr double kMatchTwist = 0.02;      // the slope across the edge grows by kMatchTwist along x
+    static constexpr double kMatchOffset = 1.5;
+    static constexpr double kMatchTurnDegrees = 5.0;
+    static constexpr double kLightTiltDegrees = 60.0;
+    static constexpr double kLightTurnDegrees = -20.0;
+    static constexpr double kViewMargin = 8.0;
+    static constexpr double kViewDistanceFactor = 0.7;
+};
+
+// The flange on the panel's boundary y = 0 as the model's "Flange" is made:
+// the flange operator with the model's settings. False with the reason in
+// error. runMilliseconds, when given, receives the time of the run alone.
+bool MakeFlangeOnPanel(const ON_Brep& panel, ON_Brep& flange, std::string* error = nullptr,
+                       double* runMilliseconds = nullptr);
+// The patch matched to the reference's edge y = kMatchY with the continuity, as
+// the model's "Patch" is made. False with the reason in error.
+bool MakeMatchedPatch(const ON_Brep& reference, const ON_Brep& patch, int continuity, ON_Brep& matched,
+                      std::string* error = nullptr);
+
+bool BuildFlangeMatchDocument(CRhinoDoc& doc, int matchContinuity, std::string* error = nullptr);
+// Opens a new document, builds the panel, its flange, the reference and the
+// patch matched with G2, and saves them to the path.
+bool WriteFlangeMatchModel(const std::string& utf8_path, std::string* error = nullptr);
+// The same with the patch matched in position only (G0).
+bool WriteFlangeMatchPositionOnlyModel(const std::string& utf8_path, std::string* error = nullptr);
+
 }  // namespace orvane_demo

@@ -1,6 +1,6 @@
 // orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner |
-// --adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports]
-// <path>: writes a
+// --adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports |
+// --flange-match | --flange-match-g0] <path>: writes a
 // model that zorhost opens: the fillet
 // model (post-on-floor.zh3dm, which scripts/run.sh opens) with
 // --post-on-floor, a floor and a narrow strip no fillet ball can reach
@@ -9,7 +9,10 @@
 // (adapter-plates.zh3dm) with --adapter-plates, two plates 30 degrees apart
 // and the blend between them (blend-plates.zh3dm) with --blend-plates, the
 // same with position only at the first plate with --blend-plates-c0, the
-// two plates alone (blend-supports.zh3dm) with --blend-supports, else
+// two plates alone (blend-supports.zh3dm) with --blend-supports, a panel
+// with its flange and a reference face with a patch matched to it with G2
+// (flange-match.zh3dm) with --flange-match, the same with the patch matched
+// in position only with --flange-match-g0, else
 // the demo model
 // (demo.zh3dm). Exit code 0 written, 1 not written, 2 bad arguments.
 #include <cstdio>
@@ -30,7 +33,9 @@ int main(int argc, char** argv)
                             {"--adapter-plates", orvane_demo::WriteAdapterPlatesModel},
                             {"--blend-plates", orvane_demo::WriteBlendPlatesModel},
                             {"--blend-plates-c0", orvane_demo::WriteBlendPlatesPositionOnlyModel},
-                            {"--blend-supports", orvane_demo::WriteBlendSupportsModel}};
+                            {"--blend-supports", orvane_demo::WriteBlendSupportsModel},
+                            {"--flange-match", orvane_demo::WriteFlangeMatchModel},
+                            {"--flange-match-g0", orvane_demo::WriteFlangeMatchPositionOnlyModel}};
     bool (*write)(const std::string&, std::string*) = orvane_demo::WriteDemoModel;
     int first = 1;
     for (const Model& m : models) {
@@ -42,7 +47,8 @@ int main(int argc, char** argv)
     if (argc != first + 1 || argv[first][0] == '\0' || argv[first][0] == '-') {
         std::fprintf(stderr,
                      "usage: orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | "
-                     "--adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports] <path.zh3dm>\n");
+                     "--adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports | --flange-match | "
+                     "--flange-match-g0] <path.zh3dm>\n");
         return 2;
     }
     const char* path = argv[first];

@@ -1,0 +1,196 @@
+// The flange on a panel and the patch matched to a reference face, judged
+// with highlight stripes, played headless from
+// testing/macros/flange-match-highlights.zhm on flange-match.zh3dm (a panel
+// with the flange the flange operator made on its boundary, continuing it
+// with tangent continuity and crowned, and a reference face with a patch the
+// edge matching operator matched to its edge with G2): the four objects
+// preselected, the stripes at density 50 and 25, the analysis undone and
+// redone, the model saved and reopened with its ids and bytes. Each run is a
+// child process: the plug-in loads once per process.
+//
+// Without goldens: across a tangent-continuous joint the stripes run on, so
+// the highlight mapping (the texture coordinates of the render meshes) at 50
+// points of the flange's base curve (Panel against Flange) and of the
+// matched edge (Reference against Patch) agrees within 1e-3. The model
+// whose patch is matched in position only must fail that check at the
+// matched edge: the check can fail.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QProcess>
+#include <QString>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/document/HevKrMessageFile.h"
+#include "platform/host/base/opennurbs_string.h"
+#include "platform/host/document/rhinoSdk.h"
+#include "platform/host/document/zh_document_file.h"
+#include "platform/host/ui/rhinoSdkCommandManager.h"
+#include "platform/host/ui/rhinoSdkPlugIn.h"
+#include "platform/host/ui/zh_input.h"
+#include "platform/host/ui/zh_macro.h"
+#include "testing/OrvaneDocumentBytes.h"
+#include "testing/e2e/E2eGolden.h"
+#include "testing/e2e/E2eJointStripes.h"
+#include "testing/e2e/E2eRailStripes.h"
+#include "testing/e2e/E2eRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using orvane_e2e::E2eFinish;
+using orvane_e2e::E2eLiveObjects;
+using orvane_e2e::E2eLogSince;
+using orvane_e2e::E2ePlay;
+using orvane_e2e::E2eReadFile;
+using orvane_e2e::E2eReport;
+using orvane_e2e::E2eToolsPlugIn;
+
+constexpr double kFmhMappingTolerance = 1e-3;
+
+// The child's start: a fresh folder, the model written there with the
+// writer's flag, the plug-in loaded, the model opened.
+CRhinoDoc* FmhStart(E2eToolsPlugIn& plugIn, E2eReport& report, const char* flag)
+{
+    const fs::path work = fs::temp_directory_path() / ("orvane-e2e-flange-match-" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work / "appdata");
+    fs::create_directories(work / "shots");
+    ::setenv("APPDATA", (work / "appdata").c_str(), 1);
+    ::unsetenv("ORVANE_LIGHT");
+    fs::current_path(work);
+    const fs::path model = work / "flange-match.zh3dm";
+    {
+        QProcess writer;
+        writer.start(ORVANE_WRITE_DEMO, {flag, QString::fromStdString(model.string())});
+        const bool finished = writer.waitForFinished(120000);
+        report.Check(finished && writer.exitCode() == 0,
+                     "the model writer failed: " + QString::fromUtf8(writer.readAllStandardError()).toStdString());
+    }
+    if (!report.text.empty()) return nullptr;
+    const zh::LoadedPlugIn& loaded = zh::LoadPlugIn(plugIn);
+    report.Check(loaded.loaded, "the plug-in did not load: " + loaded.error);
+    SetNlsFolder(HevKrWString((fs::path(ORVANE_E2E_RESOURCES) / "NlsFiles" / "english").u16string().c_str()));
+    zh::DocumentFileReport opened;
+    CRhinoDoc* doc = zh::App::OpenDocumentFile(model.u16string(), &opened);
+    std::string messages;
+    for (const std::string& m : opened.messages) messages += "\n  " + m;
+    report.Check(doc != nullptr && opened.messages.empty(), "the model did not open cleanly:" + messages);
+    zh::SetScreenshotFolder((work / "shots").string());
+    return report.text.empty() ? doc : nullptr;
+}
+
+enum class FmhChecks { Goldens, PositionOnly };
+
+[[noreturn]] void FmhRunChild(FmhChecks checks)
+{
+    E2eReport report;
+    E2eToolsPlugIn plugIn;
+    CRhinoDoc* doc = FmhStart(plugIn, report, checks == FmhChecks::Goldens ? "--flange-match" : "--flange-match-g0");
+    if (!doc) E2eFinish(report);
+    const unsigned int docSerial = doc->RuntimeSerialNumber();
+    const std::map<std::string, std::string> opened = orvane_test::ObjectBytes(*doc);
+    report.Check(opened.size() == 4, "the model holds " + std::to_string(opened.size()) + " objects");
+    std::map<std::string, std::string> beforeSave;
+    double flangeGap = -1.0, matchGap = -1.0;
+    const size_t logStart = zh::InputLog().size();
+    const std::string macro = E2eReadFile(ORVANE_E2E_FLANGE_MATCH_MACRO);
+    report.Check(!macro.empty(), "the macro cannot be read");
+    const bool clean = E2ePlay(macro, "flange-match-highlights.zhm", [&](const zh::InputItem& item) {
+        CRhinoDoc* d = RhinoApp().ActiveDoc();
+        if (!d) return;
+        const std::string what = zh::WriteMacroItem(item);
+        if (what == "screenshot flange-match50") {
+            const auto meshes = orvane_e2e::E2eShadedMeshes(*d->ActiveView());
+            const CRhinoObject* panel = orvane_e2e::E2eNamedObject(*d, "Panel");
+            const CRhinoObject* reference = orvane_e2e::E2eNamedObject(*d, "Reference");
+            // The flange's base curve is the panel's side V = end, the
+            // matched edge the reference's side V = end.
+            flangeGap = orvane_e2e::E2eJointMappingGap(meshes, panel, orvane_e2e::E2eNamedObject(*d, "Flange"),
+                                                       orvane_e2e::E2eSurfaceSidePoints(panel, true));
+            matchGap = orvane_e2e::E2eJointMappingGap(meshes, reference, orvane_e2e::E2eNamedObject(*d, "Patch"),
+                                                      orvane_e2e::E2eSurfaceSidePoints(reference, true));
+        } else if (what == "!_Undo" || what == "!_Redo") {
+            report.Check(orvane_test::ObjectBytes(*d) == opened, what + " of the analysis changed the objects");
+        } else if (what.rfind("!_SaveAs", 0) == 0) {
+            beforeSave = orvane_test::ObjectBytes(*d);
+        }
+    });
+    report.Check(clean, "the macro logged messages:\n" + E2eLogSince(logStart));
+    report.Check(flangeGap >= 0.0 && matchGap >= 0.0, "a joint point has no shaded mesh on one side: " +
+                                                          std::to_string(flangeGap) + ", " + std::to_string(matchGap));
+    report.Check(flangeGap <= kFmhMappingTolerance,
+                 "the stripes break across the flange's base curve by " + std::to_string(flangeGap));
+    if (checks == FmhChecks::Goldens) {
+        report.Check(matchGap <= kFmhMappingTolerance,
+                     "the stripes break across the matched edge by " + std::to_string(matchGap));
+        // The screenshots' texts against their goldens (numbers within 1e-6).
+        orvane_e2e::E2eCheckTextGoldens({"flange-match50", "flange-match25"}, fs::current_path() / "shots",
+                                        ORVANE_E2E_GOLDEN_DIR, fs::path(ORVANE_E2E_OUT_DIR) / "flange-match", report);
+    } else {
+        // Matched in position only: the stripes break at the matched edge.
+        report.Check(matchGap > kFmhMappingTolerance,
+                     "the check does not see the position-only edge: the mapping differs by " + std::to_string(matchGap));
+    }
+    // After the reopen: the four objects with their ids and bytes.
+    CRhinoDoc* reopened = RhinoApp().ActiveDoc();
+    if (reopened != nullptr && reopened->RuntimeSerialNumber() == docSerial) reopened = nullptr;
+    report.Check(reopened != nullptr, "no reopened document");
+    if (reopened) {
+        const std::map<std::string, std::string> now = orvane_test::ObjectBytes(*reopened);
+        report.Check(now == beforeSave && now == opened, "the reopened objects' ids or bytes differ");
+        for (const CRhinoObject* o : E2eLiveObjects(*reopened)) {
+            report.Check(o->Geometry() && o->Geometry()->IsValid(),
+                         o->Attributes().Name().ToUtf8() + " is not valid after the reopen");
+        }
+    }
+    E2eFinish(report);
+}
+
+TEST(FlangeMatchHighlightsRun, TheStripesMeetAcrossTheFlangeAndTheMatchedEdgeAndTheModelKeepsItsObjects)
+{
+    EXPECT_EXIT(FmhRunChild(FmhChecks::Goldens), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(FlangeMatchHighlightsRun, APatchMatchedInPositionOnlyBreaksTheStripesAtItsEdge)
+{
+    EXPECT_EXIT(FmhRunChild(FmhChecks::PositionOnly), ::testing::ExitedWithCode(0), "");
+}
+
+// The flange and the matching have no command of their own yet: typed,
+// each says so and answers failure.
+[[noreturn]] void FmhCommandsChild()
+{
+    E2eReport report;
+    E2eToolsPlugIn plugIn;
+    const zh::LoadedPlugIn& loaded = zh::LoadPlugIn(plugIn);
+    report.Check(loaded.loaded, "the plug-in did not load: " + loaded.error);
+    for (const auto& [command, said] : {std::pair<const char16_t*, const char16_t*>{u"ZorFlange",
+                                                                                     u"Flange: not available yet\n"},
+                                        {u"ZorMatching", u"Matching: not available yet\n"}}) {
+        zh::App::ClearPrintedTexts();
+        const std::string name = zh::Utf16ToUtf8(command);
+        report.Check(zh::RunCommandByName(command) == CRhinoCommand::failure, name + " did not answer failure");
+        const std::vector<std::u16string>& printed = zh::App::PrintedTexts();
+        report.Check(printed.size() == 1 && printed[0] == said,
+                     name + " printed " + std::to_string(printed.size()) + " texts" +
+                         (printed.empty() ? std::string() : ", the first \"" + zh::Utf16ToUtf8(printed[0]) + "\""));
+    }
+    E2eFinish(report);
+}
+
+TEST(FlangeMatchHighlightsRun, TheFlangeAndMatchingCommandsAreNotAvailableYet)
+{
+    EXPECT_EXIT(FmhCommandsChild(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
