@@ -7,6 +7,7 @@
 #include "kernel/continuity/tests/PatchNetSupport.h"
 #include "kernel/curves/KrxCircle.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "testing/OrvaneOcctTwins.h"
 
 #include <gtest/gtest.h>
 
@@ -205,9 +206,10 @@ TEST(SimpleBlend, ArcsMatchThePeersRuledSurface) {
     for (const Case& c : cases) {
         HevKrRefPtr<KrxNurbsDiPar> ours = Blend(c.a.Get(), c.b.Get(), c.sampling);
         ASSERT_TRUE(ours) << c.name;
-        Handle(Geom_Surface) ruled = GeomFill::Surface(CouplingCurves::ToPeer(*c.a), CouplingCurves::ToPeer(*c.b));
+        Handle(Geom_Surface) ruled =
+            GeomFill::Surface(OrvaneOcctTwins::CurveTwin(*c.a), OrvaneOcctTwins::CurveTwin(*c.b));
         ASSERT_FALSE(ruled.IsNull());
-        Handle(Geom_Surface) peerOfOurs = PatchNets::ToPeer(*ours);
+        Handle(Geom_Surface) peerOfOurs = OrvaneOcctTwins::SurfaceTwin(*ours);
         double worstOurs = 0.0;
         double worstTheirs = 0.0;
         double u0;
