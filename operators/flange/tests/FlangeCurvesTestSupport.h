@@ -21,6 +21,7 @@
 #include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/flange/HevKrTopFlangeOperator.h"
 #include "operators/flange/tests/FlangeLawsTestSupport.h"
+#include "testing/KrxTestCurves.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
@@ -34,13 +35,7 @@ using FlangeLawsTestSupport::CurveBody;
 // A curve of the given order with `spans` uniform spans whose control points
 // lie on y = amplitude sin(x) over [0, length] (z = 0).
 inline HevKrRefPtr<KrxNurbsMonoForm> Wave(int order, int spans, double length, double amplitude) {
-    std::vector<double> knots;
-    std::vector<int> multiplicities;
-    for (int i = 0; i <= spans; ++i) {
-        knots.push_back(double(i) / spans);
-        multiplicities.push_back(i == 0 || i == spans ? order : 1);
-    }
-    const KrxKnotVector kv(order, static_cast<int>(knots.size()), knots.data(), multiplicities.data());
+    const KrxKnotVector kv = KrxTestCurves::UniformKnots(order, spans + order - 1);
     const int n = kv.GetNumberOfControlPoints();
     std::vector<double> values;
     for (int i = 0; i < n; ++i) {

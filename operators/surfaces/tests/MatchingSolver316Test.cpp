@@ -29,25 +29,13 @@
 
 #include "kernel/primitives/tests/TmpDisplayTestSupport.h"
 #include "operators/base/tests/UtilityTestSupport.h"
+#include "testing/KrxTestCurves.h"
 #include "testing/OrvaneOcctTwins.h"
 #include "topology/HevKrTopFactory.h"
 
 namespace {
 
 constexpr double kSolverTestPi = 3.14159265358979323846;
-
-// A clamped uniform knot vector of the order with the given control count on
-// [0, 1].
-KrxKnotVector SolverTestKnots(int order, int controlPoints) {
-    const int spans = controlPoints - order + 1;
-    std::vector<double> knots;
-    std::vector<int> multiplicities;
-    for (int k = 0; k <= spans; ++k) {
-        knots.push_back(static_cast<double>(k) / spans);
-        multiplicities.push_back(k == 0 || k == spans ? order : 1);
-    }
-    return KrxKnotVector(order, spans + 1, knots.data(), multiplicities.data());
-}
 
 // Normal curvature of a surface along the 3-D direction d at (u, v), against
 // the unit normal `against` (its sign follows that normal), from the first
@@ -81,7 +69,7 @@ protected:
         // (y = 0, z = 0) is the edge. It bends across the edge and twists
         // along it.
         reference = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
-            new KrxNurbsDiPar(SolverTestKnots(4, 4), SolverTestKnots(4, 4), 3, false));
+            new KrxNurbsDiPar(KrxTestCurves::UniformKnots(4, 4), KrxTestCurves::UniformKnots(4, 4), 3, false));
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j) {
                 const double z = 0.2 * (1.0 + 0.1 * i) * (3 - j) * (3 - j);
@@ -96,7 +84,7 @@ protected:
     // 5 degrees about the vertical through the edge's middle.
     static HevKrRefPtr<KrxNurbsDiPar> MakePatch(int rows) {
         auto s = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
-            new KrxNurbsDiPar(SolverTestKnots(4, 6), SolverTestKnots(4, rows), 3, false));
+            new KrxNurbsDiPar(KrxTestCurves::UniformKnots(4, 6), KrxTestCurves::UniformKnots(4, rows), 3, false));
         const double turn = 5.0 * kSolverTestPi / 180.0;
         for (int i = 0; i < 6; ++i)
             for (int j = 0; j < rows; ++j) {
@@ -690,7 +678,7 @@ TEST_F(MatchingSolver316Test, SettingsNoSolveCanHonourLeaveThePreviousResult) {
 // G3 needs four control points across; a surface of order 3 across is refused.
 TEST_F(MatchingSolver316Test, CurvatureDerivativeOnAnOrderThreeSurfaceIsRefused) {
     auto quadratic = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
-        new KrxNurbsDiPar(SolverTestKnots(4, 6), SolverTestKnots(3, 5), 3, false));
+        new KrxNurbsDiPar(KrxTestCurves::UniformKnots(4, 6), KrxTestCurves::UniformKnots(3, 5), 3, false));
     for (int i = 0; i < 6; ++i)
         for (int j = 0; j < 5; ++j) {
             Krx3DPoint p;
