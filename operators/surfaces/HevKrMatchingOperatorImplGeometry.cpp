@@ -93,6 +93,34 @@ void MatchImplChooseFactors(int factorMode, double& a0, double& a1) {
     }
 }
 
+// The exact-continuity choice for the free factor at the two ends: 2 makes
+// it vanish at both, 3 at the start, 4 at the end.
+void MatchImplExactEnds(int exact, double& start, double& end) {
+    if (exact == 2) {
+        start = end = 0.0;
+    } else if (exact == 3) {
+        start = 0.0;
+    } else if (exact == 4) {
+        end = 0.0;
+    }
+}
+
+// Gives the section's start what `setStart` sets: directly without a drag
+// code, otherwise by moving control point `index` to where `setStart` puts
+// it on a copy, the following control points dragged along.
+template <class SetStart>
+void MatchImplApplyAtStart(KrxNurbsMonoForm& section, int index, int blendOption, const SetStart& setStart) {
+    if (blendOption < 0) {
+        setStart(section);
+        return;
+    }
+    KrxNurbsMonoForm probe(section);
+    setStart(probe);
+    Krx3DPoint target;
+    probe.GetControlPoint(0, index, target);
+    MatchImplMoveControlPoint(section, index, target, blendOption);
+}
+
 }  // namespace
 
 void HevKrMatchingOperatorImpl::CopyControlRows(const KrxNurbsDiPar* surface, int count) {
@@ -313,28 +341,14 @@ void HevKrMatchingOperatorImpl::EqualiseTangentFactors(int exactG1, int factorMo
         return;
     }
     MatchImplChooseFactors(factorMode, a0, a1);
-    if (exactG1 == 2) {
-        b0 = b1 = 0.0;
-    } else if (exactG1 == 3) {
-        b0 = 0.0;
-    } else if (exactG1 == 4) {
-        b1 = 0.0;
-    }
+    MatchImplExactEnds(exactG1, b0, b1);
     for (std::size_t i = 0; i < n; ++i) {
         const double t = MatchImplRelative(parameters, i);
         const double a = factorMode == 6 ? ownA[i] : (1.0 - t) * a0 + t * a1;
         const double b = (1.0 - t) * b0 + t * b1;
         const Krx3DVector derivative = referenceTangents[i] * a + boundaryTangents[i] * b;
-        KrxNurbsMonoForm& section = *sections[i];
-        if (blendOption < 0) {
-            section.SetEndTangent(true, 0, derivative);
-            continue;
-        }
-        KrxNurbsMonoForm probe(section);
-        probe.SetEndTangent(true, 0, derivative);
-        Krx3DPoint second;
-        probe.GetControlPoint(0, 1, second);
-        MatchImplMoveControlPoint(section, 1, second, blendOption);
+        MatchImplApplyAtStart(*sections[i], 1, blendOption,
+                              [&](KrxNurbsMonoForm& c) { c.SetEndTangent(true, 0, derivative); });
     }
 }
 
@@ -374,13 +388,7 @@ void HevKrMatchingOperatorImpl::EqualiseCurvatureFactors(int exactG2, int factor
     }
     MatchImplChooseFactors(factorMode, a0, a1);
     MatchImplChooseFactors(factorMode, c0, c1);
-    if (exactG2 == 2) {
-        e0 = e1 = 0.0;
-    } else if (exactG2 == 3) {
-        e0 = 0.0;
-    } else if (exactG2 == 4) {
-        e1 = 0.0;
-    }
+    MatchImplExactEnds(exactG2, e0, e1);
     for (std::size_t i = 0; i < n; ++i) {
         const double t = MatchImplRelative(parameters, i);
         const double a = ownA[i], b = ownB[i];
@@ -390,16 +398,8 @@ void HevKrMatchingOperatorImpl::EqualiseCurvatureFactors(int exactG2, int factor
                                    referenceMixedDerivatives[i] * (2.0 * a * b) +
                                    boundarySecondDerivatives[i] * (b * b) + referenceTangents[i] * c +
                                    boundaryTangents[i] * e;
-        KrxNurbsMonoForm& section = *sections[i];
-        if (blendOption < 0) {
-            section.SetEndSecondDerivative(true, 0, second);
-            continue;
-        }
-        KrxNurbsMonoForm probe(section);
-        probe.SetEndSecondDerivative(true, 0, second);
-        Krx3DPoint third;
-        probe.GetControlPoint(0, 2, third);
-        MatchImplMoveControlPoint(section, 2, third, blendOption);
+        MatchImplApplyAtStart(*sections[i], 2, blendOption,
+                              [&](KrxNurbsMonoForm& c) { c.SetEndSecondDerivative(true, 0, second); });
     }
 }
 
