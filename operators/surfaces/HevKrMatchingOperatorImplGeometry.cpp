@@ -121,6 +121,33 @@ void MatchImplApplyAtStart(KrxNurbsMonoForm& section, int index, int blendOption
     MatchImplMoveControlPoint(section, index, target, blendOption);
 }
 
+// Moves control point `index` of the inner sections (all but the first and
+// the last) along n x t x n of their reference normal n and boundary
+// tangent t, by weight * scale / divisor: the weight 1 at the matched end
+// (the start when `atStart`), falling linearly to 0 at the other end.
+void MatchImplFadeInnerSections(bool atStart, int index, double scale, double divisor,
+                                const std::vector<double>& parameters,
+                                const std::vector<Krx3DVector>& boundaryTangents,
+                                const std::vector<Krx3DVector>& referenceNormals,
+                                std::vector<HevKrRefPtr<KrxNurbsMonoForm>>& sections, int blendOption) {
+    const std::size_t n = sections.size();
+    const double span = std::fabs(parameters.back() - parameters.front());
+    if (n < 3 || span < 1e-15) {
+        return;
+    }
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        if (!sections[i] || sections[i]->GetNumberOfControlPoints() <= index) {
+            continue;
+        }
+        const double weight = atStart ? std::fabs(parameters.back() - parameters[i]) / span
+                                      : std::fabs(parameters[i] - parameters.front()) / span;
+        const Krx3DVector v = referenceNormals[i].Cross(boundaryTangents[i]).Cross(referenceNormals[i]);
+        Krx3DPoint Q;
+        sections[i]->GetControlPoint(0, index, Q);
+        MatchImplMoveControlPoint(*sections[i], index, Q + v * (weight * scale / divisor), blendOption);
+    }
+}
+
 }  // namespace
 
 void HevKrMatchingOperatorImpl::CopyControlRows(const KrxNurbsDiPar* surface, int count) {
@@ -684,21 +711,8 @@ void HevKrMatchingOperatorImpl::MoveSecondControlPoints(bool atStart, const Krx3
     MatchImplMoveControlPoint(corner, 1, moved, BlendOption);
     const double tLength = std::sqrt(tt);
     const double displacement = s * tLength;
-    const double span = std::fabs(parameters.back() - parameters.front());
-    if (n < 3 || span < 1e-15) {
-        return;
-    }
-    for (std::size_t i = 1; i + 1 < n; ++i) {
-        if (!sections[i] || sections[i]->GetNumberOfControlPoints() < 2) {
-            continue;
-        }
-        const double weight = atStart ? std::fabs(parameters.back() - parameters[i]) / span
-                                      : std::fabs(parameters[i] - parameters.front()) / span;
-        Krx3DVector v = referenceNormals[i].Cross(boundaryTangents[i]).Cross(referenceNormals[i]);
-        Krx3DPoint Q;
-        sections[i]->GetControlPoint(0, 1, Q);
-        MatchImplMoveControlPoint(*sections[i], 1, Q + v * (weight * displacement / tLength), BlendOption);
-    }
+    MatchImplFadeInnerSections(atStart, 1, displacement, tLength, parameters, boundaryTangents, referenceNormals,
+                               sections, BlendOption);
 }
 
 void HevKrMatchingOperatorImpl::MoveThirdControlPoints(bool atStart, double factor, const Krx3DVector& direction,
@@ -738,19 +752,6 @@ void HevKrMatchingOperatorImpl::MoveThirdControlPoints(bool atStart, double fact
     const Krx3DPoint Q = P0 + w * (factor * h * (k - 1) / static_cast<double>(k - 2));
     const double lambda = (Q - P2).Dot(w) / tw;
     MatchImplMoveControlPoint(corner, 2, P2 + t * lambda, blendOption);
-    const double span = std::fabs(parameters.back() - parameters.front());
-    if (n < 3 || span < 1e-15) {
-        return;
-    }
-    for (std::size_t i = 1; i + 1 < n; ++i) {
-        if (!sections[i] || sections[i]->GetNumberOfControlPoints() < 3) {
-            continue;
-        }
-        const double weight = atStart ? std::fabs(parameters.back() - parameters[i]) / span
-                                      : std::fabs(parameters[i] - parameters.front()) / span;
-        const Krx3DVector v = referenceNormals[i].Cross(boundaryTangents[i]).Cross(referenceNormals[i]);
-        Krx3DPoint Q2;
-        sections[i]->GetControlPoint(0, 2, Q2);
-        MatchImplMoveControlPoint(*sections[i], 2, Q2 + v * (weight * lambda), blendOption);
-    }
+    MatchImplFadeInnerSections(atStart, 2, lambda, 1.0, parameters, boundaryTangents, referenceNormals, sections,
+                               blendOption);
 }
