@@ -108,7 +108,8 @@ Outcome RunBlend(const Region& r, bool keepExact) {
 }
 
 Outcome RunFilling(const Region& r) {
-    const TopoDS_Face face = BRepBuilderAPI_MakeFace(PatchNets::ToPeer(r.carrier), r.u0, r.u1, r.v0, r.v1, 1e-7);
+    const TopoDS_Face face =
+        BRepBuilderAPI_MakeFace(OrvaneOcctTwins::SurfaceTwin(r.carrier), r.u0, r.u1, r.v0, r.v1, 1e-7);
     BRepOffsetAPI_MakeFilling filling;
     for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
         filling.Add(TopoDS::Edge(e.Current()), face, GeomAbs_G1);

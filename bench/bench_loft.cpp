@@ -29,6 +29,7 @@
 
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/surfaces/HevKrSrfFromCurvesTopOperator.h"
+#include "testing/OrvaneOcctTwins.h"
 
 namespace {
 
@@ -92,30 +93,6 @@ void BM_OcctThruSections(benchmark::State& state) {
 }
 BENCHMARK(BM_OcctThruSections)->Unit(benchmark::kMicrosecond);
 
-Handle(Geom_Surface) AsOcct(const KrxNurbsDiPar& s) {
-    const KrxKnotVector& U = s.GetKnotVectorU();
-    const KrxKnotVector& V = s.GetKnotVectorV();
-    const int nu = U.GetNumberOfControlPoints(), nv = V.GetNumberOfControlPoints();
-    TColgp_Array2OfPnt poles(1, nu, 1, nv);
-    for (int i = 0; i < nu; ++i)
-        for (int j = 0; j < nv; ++j) {
-            Krx3DPoint p;
-            s.GetControlPoint(i, j, p);
-            poles.SetValue(i + 1, j + 1, gp_Pnt(p[0], p[1], p[2]));
-        }
-    TColStd_Array1OfReal ku(1, U.GetNumberOfKnots()), kv(1, V.GetNumberOfKnots());
-    TColStd_Array1OfInteger mu(1, U.GetNumberOfKnots()), mv(1, V.GetNumberOfKnots());
-    for (int i = 0; i < U.GetNumberOfKnots(); ++i) {
-        ku.SetValue(i + 1, U.GetKnot(i));
-        mu.SetValue(i + 1, U.GetMultiplicity(i));
-    }
-    for (int i = 0; i < V.GetNumberOfKnots(); ++i) {
-        kv.SetValue(i + 1, V.GetKnot(i));
-        mv.SetValue(i + 1, V.GetMultiplicity(i));
-    }
-    return new Geom_BSplineSurface(poles, ku, kv, mu, mv, U.GetOrder() - 1, V.GetOrder() - 1);
-}
-
 template <class F>
 double Seconds(F&& f, int runs) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -134,7 +111,7 @@ void Summary() {
     const double theirs = Seconds([] { TheirLoft(); }, kRuns);
     HevKrRefPtr<HevKrTopObject> result;
     auto op = OurLoft(result);
-    Handle(Geom_Surface) a = op->GetPatches().empty() ? nullptr : AsOcct(*op->GetPatches()[0]);
+    Handle(Geom_Surface) a = op->GetPatches().empty() ? nullptr : OrvaneOcctTwins::SurfaceTwin(*op->GetPatches()[0]);
     Handle(Geom_Surface) b = TheirLoft();
     double worst = -1.0;
     if (!a.IsNull() && !b.IsNull()) {

@@ -11,19 +11,26 @@
 
 namespace KrxTestCurves {
 
+// A clamped knot vector of the given order for `controlPoints` control
+// points: end knots of multiplicity `order` at a and b, simple inner knots
+// spread evenly between them.
+inline KrxKnotVector UniformKnots(int order, int controlPoints, double a = 0.0, double b = 1.0) {
+    const int spans = controlPoints - order + 1;
+    std::vector<double> knots;
+    std::vector<int> mult;
+    for (int k = 0; k <= spans; ++k) {
+        knots.push_back(a + (b - a) * static_cast<double>(k) / spans);
+        mult.push_back(k == 0 || k == spans ? order : 1);
+    }
+    return KrxKnotVector(order, spans + 1, knots.data(), mult.data());
+}
+
 // A polynomial curve (3-D, or of the given dimension) through the given
 // control points with a uniform clamped knot vector of the given order on
 // [0, 1].
 inline HevKrRefPtr<KrxNurbsMonoForm> Polynomial(const std::vector<double>& points, int order, int dimension = 3) {
     const int n = static_cast<int>(points.size()) / dimension;
-    const int spans = n - order + 1;
-    std::vector<double> knots;
-    std::vector<int> mult;
-    for (int k = 0; k <= spans; ++k) {
-        knots.push_back(static_cast<double>(k) / spans);
-        mult.push_back(k == 0 || k == spans ? order : 1);
-    }
-    KrxKnotVector kv(order, spans + 1, knots.data(), mult.data());
+    const KrxKnotVector kv = UniformKnots(order, n);
     return HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(points, kv, dimension, 1, false));
 }
 

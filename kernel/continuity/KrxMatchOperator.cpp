@@ -56,18 +56,25 @@ double MatchOpFootDistance(const Krx3DPoint& point, KrxNurbsMonoForm& curve) {
     return point.DistanceTo(MatchOpPointAt(curve, t));
 }
 
-// The boundary marker of a side: the middle of the side and the unit first
-// derivative across it, pointing into the surface.
-void MatchOpSideMarker(const KrxNurbsDiPar& surface, int side, Krx3DPoint& point, Krx3DVector& direction) {
-    const double midU = 0.5 * (surface.GetStartU() + surface.GetEndU());
-    const double midV = 0.5 * (surface.GetStartV() + surface.GetEndV());
-    double uv[2] = {midU, midV};
+// Puts the parameter of (u, v) that is constant along the side on the
+// side's bound (side 0 the U start, 1 the V start, 2 the V end, else the U
+// end); the other parameter stays.
+void MatchOpOntoSide(const KrxNurbsDiPar& surface, int side, double uv[2]) {
     switch (side) {
     case 0: uv[0] = surface.GetStartU(); break;
     case 1: uv[1] = surface.GetStartV(); break;
     case 2: uv[1] = surface.GetEndV(); break;
     default: uv[0] = surface.GetEndU(); break;
     }
+}
+
+// The boundary marker of a side: the middle of the side and the unit first
+// derivative across it, pointing into the surface.
+void MatchOpSideMarker(const KrxNurbsDiPar& surface, int side, Krx3DPoint& point, Krx3DVector& direction) {
+    const double midU = 0.5 * (surface.GetStartU() + surface.GetEndU());
+    const double midV = 0.5 * (surface.GetStartV() + surface.GetEndV());
+    double uv[2] = {midU, midV};
+    MatchOpOntoSide(surface, side, uv);
     std::vector<double> S, Su, Sv;
     surface.EvaluateFirst(uv, S, Su, Sv);
     S.resize(3, 0.0);
@@ -258,12 +265,7 @@ void KrxMatchOperator::EvaluateReferenceAcross(const KrxNurbsMonoForm* crossCurv
     }
     const KrxNurbsDiPar& R = *m_referenceSurface;
     double uv[2] = {s, s};
-    switch (m_referenceSide) {
-    case 0: uv[0] = R.GetStartU(); break;
-    case 1: uv[1] = R.GetStartV(); break;
-    case 2: uv[1] = R.GetEndV(); break;
-    default: uv[0] = R.GetEndU(); break;
-    }
+    MatchOpOntoSide(R, m_referenceSide, uv);
     if (m_orientation == -1) {
         if (m_referenceSide == 1 || m_referenceSide == 2) {
             uv[0] = R.GetEndU() - (uv[0] - R.GetStartU());

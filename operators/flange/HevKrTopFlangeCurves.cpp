@@ -103,8 +103,8 @@ void HevKrTopFlangeOperator::PrepareFlangeCurve(ObjectHolder& prepared) {
         EvaluateAtRelativePositionOnWire(body, first, firstPoint);
         EvaluateAtRelativePositionOnWire(body, last, lastPoint);
         // A failing cut keeps the curve of the step before.
-        if (first > 0.0) {
-            HevKrTopTrimWireAtPoint trim(curve.Get(), firstPoint, false, journal.Get());
+        const auto cutAt = [&](const Krx3DPoint& point, bool keepStart) {
+            HevKrTopTrimWireAtPoint trim(curve.Get(), point, keepStart, journal.Get());
             ObjectHolder cut;
             if (trim.Execute()) {
                 trim.GetResult(cut);
@@ -112,16 +112,12 @@ void HevKrTopFlangeOperator::PrepareFlangeCurve(ObjectHolder& prepared) {
             if (cut) {
                 curve = cut;
             }
+        };
+        if (first > 0.0) {
+            cutAt(firstPoint, false);
         }
         if (last < 1.0) {
-            HevKrTopTrimWireAtPoint trim(curve.Get(), lastPoint, true, journal.Get());
-            ObjectHolder cut;
-            if (trim.Execute()) {
-                trim.GetResult(cut);
-            }
-            if (cut) {
-                curve = cut;
-            }
+            cutAt(lastPoint, true);
         }
     }
     prepared = curve;

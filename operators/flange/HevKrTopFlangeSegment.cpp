@@ -107,20 +107,8 @@ HevKrTopFlangeSegment& HevKrTopFlangeSegment::operator=(const HevKrTopFlangeSegm
     m_SpareList = other.m_SpareList;
     m_RowCount = other.m_RowCount;
     m_Rows = other.m_Rows;
-    m_StartExtraSet = other.m_StartExtraSet;
-    m_StartExtraParameter = other.m_StartExtraParameter;
-    m_StartStep = other.m_StartStep;
-    m_StartExtraTransportDirection = other.m_StartExtraTransportDirection;
-    m_StartExtraSectionDirection = other.m_StartExtraSectionDirection;
-    m_StartExtraBasePoint = other.m_StartExtraBasePoint;
-    m_StartExtraFlangePoint = other.m_StartExtraFlangePoint;
-    m_EndExtraSet = other.m_EndExtraSet;
-    m_EndExtraParameter = other.m_EndExtraParameter;
-    m_EndStep = other.m_EndStep;
-    m_EndExtraTransportDirection = other.m_EndExtraTransportDirection;
-    m_EndExtraSectionDirection = other.m_EndExtraSectionDirection;
-    m_EndExtraBasePoint = other.m_EndExtraBasePoint;
-    m_EndExtraFlangePoint = other.m_EndExtraFlangePoint;
+    m_StartExtra = other.m_StartExtra;
+    m_EndExtra = other.m_EndExtra;
     return *this;
 }
 
@@ -204,30 +192,30 @@ void HevKrTopFlangeSegment::SetEndCondition(const Krx3DVector& direction1, const
 void HevKrTopFlangeSegment::ClearStartCondition() { m_StartConditionSet = false; }
 void HevKrTopFlangeSegment::ClearEndCondition() { m_EndConditionSet = false; }
 
+void HevKrTopFlangeSegment::ExtraSection::Store(double onPiece, double bx, double by, double bz, double fx, double fy,
+                                                double fz, double stepToEnd, const Krx3DVector& transport,
+                                                const Krx3DVector& section) {
+    parameter = onPiece;
+    basePoint = {bx, by, bz};
+    flangePoint = {fx, fy, fz};
+    step = stepToEnd;
+    transportDirection = transport;
+    sectionDirection = section;
+    set = true;
+}
+
 void HevKrTopFlangeSegment::SetStartExtraSection(double parameter, double bx, double by, double bz, double fx,
                                                  double fy, double fz, double step,
                                                  const Krx3DVector& transportDirection,
                                                  const Krx3DVector& sectionDirection) {
-    m_StartExtraParameter = parameter;
-    m_StartExtraBasePoint = {bx, by, bz};
-    m_StartExtraFlangePoint = {fx, fy, fz};
-    m_StartStep = step;
-    m_StartExtraTransportDirection = transportDirection;
-    m_StartExtraSectionDirection = sectionDirection;
-    m_StartExtraSet = true;
+    m_StartExtra.Store(parameter, bx, by, bz, fx, fy, fz, step, transportDirection, sectionDirection);
 }
 
 void HevKrTopFlangeSegment::SetEndExtraSection(double parameter, double bx, double by, double bz, double fx,
                                                double fy, double fz, double step,
                                                const Krx3DVector& transportDirection,
                                                const Krx3DVector& sectionDirection) {
-    m_EndExtraParameter = parameter;
-    m_EndExtraBasePoint = {bx, by, bz};
-    m_EndExtraFlangePoint = {fx, fy, fz};
-    m_EndStep = step;
-    m_EndExtraTransportDirection = transportDirection;
-    m_EndExtraSectionDirection = sectionDirection;
-    m_EndExtraSet = true;
+    m_EndExtra.Store(parameter, bx, by, bz, fx, fy, fz, step, transportDirection, sectionDirection);
 }
 
 void HevKrTopFlangeSegment::SetSupportData(bool useSupportParametrisation, const std::vector<double>& supportParameters,
@@ -435,15 +423,15 @@ void HevKrTopFlangeSegment::ComputeParameters(int parametrisationMode, bool skip
 
 void HevKrTopFlangeSegment::ComputeEdgeEndTangents() {
     const int rows = UpdateRowCount();
-    if (m_StartExtraSet && rows > 0 && m_StartExtraFlangePoint.size() >= 3 && m_StartStep != 0.0) {
-        const Krx3DVector d = Krx3DPoint(m_StartExtraFlangePoint.data()) - FlangeSegmentRowPoint(m_Rows, 0, true);
-        m_EdgeStartTangent = FlangeSegmentTriple(d / m_StartStep);
+    if (m_StartExtra.set && rows > 0 && m_StartExtra.flangePoint.size() >= 3 && m_StartExtra.step != 0.0) {
+        const Krx3DVector d = Krx3DPoint(m_StartExtra.flangePoint.data()) - FlangeSegmentRowPoint(m_Rows, 0, true);
+        m_EdgeStartTangent = FlangeSegmentTriple(d / m_StartExtra.step);
     } else {
         m_EdgeStartTangent.clear();
     }
-    if (m_EndExtraSet && rows > 0 && m_EndExtraFlangePoint.size() >= 3 && m_EndStep != 0.0) {
-        const Krx3DVector d = FlangeSegmentRowPoint(m_Rows, rows - 1, true) - Krx3DPoint(m_EndExtraFlangePoint.data());
-        m_EdgeEndTangent = FlangeSegmentTriple(d / m_EndStep);
+    if (m_EndExtra.set && rows > 0 && m_EndExtra.flangePoint.size() >= 3 && m_EndExtra.step != 0.0) {
+        const Krx3DVector d = FlangeSegmentRowPoint(m_Rows, rows - 1, true) - Krx3DPoint(m_EndExtra.flangePoint.data());
+        m_EdgeEndTangent = FlangeSegmentTriple(d / m_EndExtra.step);
     } else {
         m_EdgeEndTangent.clear();
     }
@@ -526,22 +514,19 @@ bool HevKrTopFlangeSegment::TurnEndSection(bool atStart, Krx3DVector target) {
             m_Rows, j,
             FlangeSegmentShiftFlangePoint(base, flange, m_TransportDirections[js], m_SectionDirections[js], amount));
     }
-    const auto shiftExtra = [&](bool present, double parameter, const std::vector<double>& basePoint,
-                                std::vector<double>& flangePoint, const Krx3DVector& transport,
-                                const Krx3DVector& section) {
-        if (!present || basePoint.size() < 3 || flangePoint.size() < 3) {
+    const auto shiftExtra = [&](ExtraSection& extra) {
+        if (!extra.set || extra.basePoint.size() < 3 || extra.flangePoint.size() < 3) {
             return;
         }
-        const Krx3DPoint base(basePoint[0], basePoint[1], basePoint[2]);
-        const Krx3DPoint flange(flangePoint[0], flangePoint[1], flangePoint[2]);
+        const Krx3DPoint base(extra.basePoint[0], extra.basePoint[1], extra.basePoint[2]);
+        const Krx3DPoint flange(extra.flangePoint[0], extra.flangePoint[1], extra.flangePoint[2]);
+        const double amount = weightAt(extra.parameter) * shift;
         const Krx3DPoint moved =
-            FlangeSegmentShiftFlangePoint(base, flange, transport, section, weightAt(parameter) * shift);
-        flangePoint = {moved[0], moved[1], moved[2]};
+            FlangeSegmentShiftFlangePoint(base, flange, extra.transportDirection, extra.sectionDirection, amount);
+        extra.flangePoint = {moved[0], moved[1], moved[2]};
     };
-    shiftExtra(m_StartExtraSet, m_StartExtraParameter, m_StartExtraBasePoint, m_StartExtraFlangePoint,
-               m_StartExtraTransportDirection, m_StartExtraSectionDirection);
-    shiftExtra(m_EndExtraSet, m_EndExtraParameter, m_EndExtraBasePoint, m_EndExtraFlangePoint,
-               m_EndExtraTransportDirection, m_EndExtraSectionDirection);
+    shiftExtra(m_StartExtra);
+    shiftExtra(m_EndExtra);
     return true;
 }
 
@@ -551,7 +536,7 @@ void HevKrTopFlangeSegment::ShiftByStartTangentChange() {
         return;
     }
     const Krx3DVector change = FlangeSegmentVector(m_EdgeStartTangentChange);
-    const double from = m_FittingParameters.front() + m_StartStep;
+    const double from = m_FittingParameters.front() + m_StartExtra.step;
     const double span = m_FittingParameters[static_cast<std::size_t>(rows - 1)] - from;
     if (span == 0.0) {
         return;

@@ -159,8 +159,8 @@ public:
     const std::vector<double>& GetEdgeEndTangentChange() const { return m_EdgeEndTangentChange; }
     const HevKrRefPtr<KrxNurbsMonoForm>& GetCurve() const { return m_Curve; }
     const HevKrRefPtr<KrxKnotVector>& GetKnotVector() const { return m_KnotVector; }
-    bool HasStartExtraSection() const { return m_StartExtraSet; }
-    bool HasEndExtraSection() const { return m_EndExtraSet; }
+    bool HasStartExtraSection() const { return m_StartExtra.set; }
+    bool HasEndExtraSection() const { return m_EndExtra.set; }
 
 private:
     // Turns one end section towards target (rows, transport and section
@@ -209,18 +209,21 @@ private:
     // Base x y z, flange x y z per row.
     std::vector<double> m_Rows;
     HevKrRefPtr<KrxNurbsMonoForm> m_Curve;
-    bool m_StartExtraSet = false;
-    double m_StartExtraParameter = 0.0;
-    double m_StartStep = 0.0;
-    Krx3DVector m_StartExtraTransportDirection{0.0, 0.0, 0.0};
-    Krx3DVector m_StartExtraSectionDirection{0.0, 0.0, 0.0};
-    std::vector<double> m_StartExtraBasePoint;
-    std::vector<double> m_StartExtraFlangePoint;
-    bool m_EndExtraSet = false;
-    double m_EndExtraParameter = 0.0;
-    double m_EndStep = 0.0;
-    Krx3DVector m_EndExtraTransportDirection{0.0, 0.0, 0.0};
-    Krx3DVector m_EndExtraSectionDirection{0.0, 0.0, 0.0};
-    std::vector<double> m_EndExtraBasePoint;
-    std::vector<double> m_EndExtraFlangePoint;
+    // An extra section near one end of the piece, the same at both ends.
+    struct ExtraSection {
+        bool set = false;
+        // Its parameter on the piece: the start parameter plus the step, or
+        // the end parameter minus it.
+        double parameter = 0.0;
+        double step = 0.0;
+        Krx3DVector transportDirection{0.0, 0.0, 0.0};
+        Krx3DVector sectionDirection{0.0, 0.0, 0.0};
+        std::vector<double> basePoint;    // x y z
+        std::vector<double> flangePoint;  // x y z
+
+        void Store(double onPiece, double bx, double by, double bz, double fx, double fy, double fz, double stepToEnd,
+                   const Krx3DVector& transport, const Krx3DVector& section);
+    };
+    ExtraSection m_StartExtra;
+    ExtraSection m_EndExtra;
 };

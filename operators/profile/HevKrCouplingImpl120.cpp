@@ -152,12 +152,9 @@ HevKrCouplingImpl* CreateCurveCoupling(KrxNurbsMonoForm* source, KrxNurbsMonoFor
 
 HevKrCouplingImpl* CreateCurveWireCoupling(KrxNurbsMonoForm* source, KrxWire* target, int orientation,
                                            double tolerance) {
-    auto* coupling = new HevKrCouplingImpl120();
-    coupling->m_sourceKind = 1;
+    // A curve coupling without a target curve, then the wire as its target.
+    auto* coupling = static_cast<HevKrCouplingImpl120*>(CreateCurveCoupling(source, nullptr, orientation, tolerance));
     coupling->m_targetKind = 0;
-    coupling->m_tolerance = tolerance;
-    coupling->m_orientation = orientation;
-    coupling->SetSourceCurve(source);
     coupling->m_targetWire = target;
     return coupling;
 }

@@ -93,6 +93,61 @@ void MatchImplChooseFactors(int factorMode, double& a0, double& a1) {
     }
 }
 
+// The exact-continuity choice for the free factor at the two ends: 2 makes
+// it vanish at both, 3 at the start, 4 at the end.
+void MatchImplExactEnds(int exact, double& start, double& end) {
+    if (exact == 2) {
+        start = end = 0.0;
+    } else if (exact == 3) {
+        start = 0.0;
+    } else if (exact == 4) {
+        end = 0.0;
+    }
+}
+
+// Gives the section's start what `setStart` sets: directly without a drag
+// code, otherwise by moving control point `index` to where `setStart` puts
+// it on a copy, the following control points dragged along.
+template <class SetStart>
+void MatchImplApplyAtStart(KrxNurbsMonoForm& section, int index, int blendOption, const SetStart& setStart) {
+    if (blendOption < 0) {
+        setStart(section);
+        return;
+    }
+    KrxNurbsMonoForm probe(section);
+    setStart(probe);
+    Krx3DPoint target;
+    probe.GetControlPoint(0, index, target);
+    MatchImplMoveControlPoint(section, index, target, blendOption);
+}
+
+// Moves control point `index` of the inner sections (all but the first and
+// the last) along n x t x n of their reference normal n and boundary
+// tangent t, by weight * scale / divisor: the weight 1 at the matched end
+// (the start when `atStart`), falling linearly to 0 at the other end.
+void MatchImplFadeInnerSections(bool atStart, int index, double scale, double divisor,
+                                const std::vector<double>& parameters,
+                                const std::vector<Krx3DVector>& boundaryTangents,
+                                const std::vector<Krx3DVector>& referenceNormals,
+                                std::vector<HevKrRefPtr<KrxNurbsMonoForm>>& sections, int blendOption) {
+    const std::size_t n = sections.size();
+    const double span = std::fabs(parameters.back() - parameters.front());
+    if (n < 3 || span < 1e-15) {
+        return;
+    }
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        if (!sections[i] || sections[i]->GetNumberOfControlPoints() <= index) {
+            continue;
+        }
+        const double weight = atStart ? std::fabs(parameters.back() - parameters[i]) / span
+                                      : std::fabs(parameters[i] - parameters.front()) / span;
+        const Krx3DVector v = referenceNormals[i].Cross(boundaryTangents[i]).Cross(referenceNormals[i]);
+        Krx3DPoint Q;
+        sections[i]->GetControlPoint(0, index, Q);
+        MatchImplMoveControlPoint(*sections[i], index, Q + v * (weight * scale / divisor), blendOption);
+    }
+}
+
 }  // namespace
 
 void HevKrMatchingOperatorImpl::CopyControlRows(const KrxNurbsDiPar* surface, int count) {
@@ -313,28 +368,14 @@ void HevKrMatchingOperatorImpl::EqualiseTangentFactors(int exactG1, int factorMo
         return;
     }
     MatchImplChooseFactors(factorMode, a0, a1);
-    if (exactG1 == 2) {
-        b0 = b1 = 0.0;
-    } else if (exactG1 == 3) {
-        b0 = 0.0;
-    } else if (exactG1 == 4) {
-        b1 = 0.0;
-    }
+    MatchImplExactEnds(exactG1, b0, b1);
     for (std::size_t i = 0; i < n; ++i) {
         const double t = MatchImplRelative(parameters, i);
         const double a = factorMode == 6 ? ownA[i] : (1.0 - t) * a0 + t * a1;
         const double b = (1.0 - t) * b0 + t * b1;
         const Krx3DVector derivative = referenceTangents[i] * a + boundaryTangents[i] * b;
-        KrxNurbsMonoForm& section = *sections[i];
-        if (blendOption < 0) {
-            section.SetEndTangent(true, 0, derivative);
-            continue;
-        }
-        KrxNurbsMonoForm probe(section);
-        probe.SetEndTangent(true, 0, derivative);
-        Krx3DPoint second;
-        probe.GetControlPoint(0, 1, second);
-        MatchImplMoveControlPoint(section, 1, second, blendOption);
+        MatchImplApplyAtStart(*sections[i], 1, blendOption,
+                              [&](KrxNurbsMonoForm& c) { c.SetEndTangent(true, 0, derivative); });
     }
 }
 
@@ -374,13 +415,7 @@ void HevKrMatchingOperatorImpl::EqualiseCurvatureFactors(int exactG2, int factor
     }
     MatchImplChooseFactors(factorMode, a0, a1);
     MatchImplChooseFactors(factorMode, c0, c1);
-    if (exactG2 == 2) {
-        e0 = e1 = 0.0;
-    } else if (exactG2 == 3) {
-        e0 = 0.0;
-    } else if (exactG2 == 4) {
-        e1 = 0.0;
-    }
+    MatchImplExactEnds(exactG2, e0, e1);
     for (std::size_t i = 0; i < n; ++i) {
         const double t = MatchImplRelative(parameters, i);
         const double a = ownA[i], b = ownB[i];
@@ -390,16 +425,8 @@ void HevKrMatchingOperatorImpl::EqualiseCurvatureFactors(int exactG2, int factor
                                    referenceMixedDerivatives[i] * (2.0 * a * b) +
                                    boundarySecondDerivatives[i] * (b * b) + referenceTangents[i] * c +
                                    boundaryTangents[i] * e;
-        KrxNurbsMonoForm& section = *sections[i];
-        if (blendOption < 0) {
-            section.SetEndSecondDerivative(true, 0, second);
-            continue;
-        }
-        KrxNurbsMonoForm probe(section);
-        probe.SetEndSecondDerivative(true, 0, second);
-        Krx3DPoint third;
-        probe.GetControlPoint(0, 2, third);
-        MatchImplMoveControlPoint(section, 2, third, blendOption);
+        MatchImplApplyAtStart(*sections[i], 2, blendOption,
+                              [&](KrxNurbsMonoForm& c) { c.SetEndSecondDerivative(true, 0, second); });
     }
 }
 
@@ -684,21 +711,8 @@ void HevKrMatchingOperatorImpl::MoveSecondControlPoints(bool atStart, const Krx3
     MatchImplMoveControlPoint(corner, 1, moved, BlendOption);
     const double tLength = std::sqrt(tt);
     const double displacement = s * tLength;
-    const double span = std::fabs(parameters.back() - parameters.front());
-    if (n < 3 || span < 1e-15) {
-        return;
-    }
-    for (std::size_t i = 1; i + 1 < n; ++i) {
-        if (!sections[i] || sections[i]->GetNumberOfControlPoints() < 2) {
-            continue;
-        }
-        const double weight = atStart ? std::fabs(parameters.back() - parameters[i]) / span
-                                      : std::fabs(parameters[i] - parameters.front()) / span;
-        Krx3DVector v = referenceNormals[i].Cross(boundaryTangents[i]).Cross(referenceNormals[i]);
-        Krx3DPoint Q;
-        sections[i]->GetControlPoint(0, 1, Q);
-        MatchImplMoveControlPoint(*sections[i], 1, Q + v * (weight * displacement / tLength), BlendOption);
-    }
+    MatchImplFadeInnerSections(atStart, 1, displacement, tLength, parameters, boundaryTangents, referenceNormals,
+                               sections, BlendOption);
 }
 
 void HevKrMatchingOperatorImpl::MoveThirdControlPoints(bool atStart, double factor, const Krx3DVector& direction,
@@ -738,19 +752,6 @@ void HevKrMatchingOperatorImpl::MoveThirdControlPoints(bool atStart, double fact
     const Krx3DPoint Q = P0 + w * (factor * h * (k - 1) / static_cast<double>(k - 2));
     const double lambda = (Q - P2).Dot(w) / tw;
     MatchImplMoveControlPoint(corner, 2, P2 + t * lambda, blendOption);
-    const double span = std::fabs(parameters.back() - parameters.front());
-    if (n < 3 || span < 1e-15) {
-        return;
-    }
-    for (std::size_t i = 1; i + 1 < n; ++i) {
-        if (!sections[i] || sections[i]->GetNumberOfControlPoints() < 3) {
-            continue;
-        }
-        const double weight = atStart ? std::fabs(parameters.back() - parameters[i]) / span
-                                      : std::fabs(parameters[i] - parameters.front()) / span;
-        const Krx3DVector v = referenceNormals[i].Cross(boundaryTangents[i]).Cross(referenceNormals[i]);
-        Krx3DPoint Q2;
-        sections[i]->GetControlPoint(0, 2, Q2);
-        MatchImplMoveControlPoint(*sections[i], 2, Q2 + v * (weight * lambda), blendOption);
-    }
+    MatchImplFadeInnerSections(atStart, 2, lambda, 1.0, parameters, boundaryTangents, referenceNormals, sections,
+                               blendOption);
 }

@@ -150,8 +150,8 @@ struct PeerMeasure {
 // carrier parameters (the sides are iso-curves of the carrier over
 // [u0, u1] x [v0, v1]), the foot on the carrier found by OpenCASCADE.
 PeerMeasure MeasureSides(const KrxNurbsDiPar& patch, const KrxNurbsDiPar& carrier) {
-    Handle(Geom_BSplineSurface) a = PatchNets::ToPeer(patch);
-    Handle(Geom_BSplineSurface) c = PatchNets::ToPeer(carrier);
+    Handle(Geom_BSplineSurface) a = OrvaneOcctTwins::SurfaceTwin(patch);
+    Handle(Geom_BSplineSurface) c = OrvaneOcctTwins::SurfaceTwin(carrier);
     PeerMeasure m;
     const int samples = 50;
     for (int side = 0; side < 4; ++side) {
@@ -280,7 +280,7 @@ TEST(Krx4SideBlendCompute, CylinderRegionStaysOnTheCylinder) {
     // cylinder across every side (0.001) runs the stage to its last, direct
     // iteration, and the patch keeps within 0.01 of the cylinder.
     const KrxNurbsDiPar cylinder = PCurveTestSupport::QuarterCylinder(30.0, 40.0);
-    Handle(Geom_BSplineSurface) carrier = PatchNets::ToPeer(cylinder);
+    Handle(Geom_BSplineSurface) carrier = OrvaneOcctTwins::SurfaceTwin(cylinder);
     const TopoDS_Face face = BRepBuilderAPI_MakeFace(carrier, 0.2, 0.8, 0.2, 0.8, 1e-7);
     BRepOffsetAPI_MakeFilling filling;
     for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
@@ -299,7 +299,7 @@ TEST(Krx4SideBlendCompute, CylinderRegionStaysOnTheCylinder) {
         blend.SetTolerances(0.001, 0.001745329252, curvatureTolerance, 1.0, 0.2, 1.0);
         KrxNurbsDiPar patch;
         EXPECT_EQ(blend.Compute(patch, nullptr), 1) << curvatureTolerance;
-        Handle(Geom_BSplineSurface) a = PatchNets::ToPeer(patch);
+        Handle(Geom_BSplineSurface) a = OrvaneOcctTwins::SurfaceTwin(patch);
         double u0, u1, v0, v1;
         a->Bounds(u0, u1, v0, v1);
         const double worst = OffCylinder(*a, u0, u1, v0, v1);
@@ -621,7 +621,7 @@ TEST(Krx4SideBlendCompute, InteriorPointsAreMetOrDroppedWhenOutside) {
     EXPECT_EQ(b.GetInteriorPoints().GetRowCount(), 1);
     EXPECT_EQ(b.GetInteriorNormals().GetRowCount(), 1);
     // Distance of the lifted point from the patch, by OpenCASCADE.
-    GeomAPI_ProjectPointOnSurf foot(gp_Pnt(lifted[0], lifted[1], lifted[2]), PatchNets::ToPeer(patch));
+    GeomAPI_ProjectPointOnSurf foot(gp_Pnt(lifted[0], lifted[1], lifted[2]), OrvaneOcctTwins::SurfaceTwin(patch));
     ASSERT_GT(foot.NbPoints(), 0);
     EXPECT_LT(foot.LowerDistance(), 0.01);
     if (status == 1) {
@@ -649,7 +649,7 @@ TEST(Krx4SideBlendCompute, MeetsItsTolerancesWhereTheFillingPeerMeetsItsOwn) {
         const int status = blend.Compute(patch, nullptr);
         const PeerMeasure ours = MeasureSides(patch, r.carrier);
 
-        Handle(Geom_BSplineSurface) carrier = PatchNets::ToPeer(r.carrier);
+        Handle(Geom_BSplineSurface) carrier = OrvaneOcctTwins::SurfaceTwin(r.carrier);
         const TopoDS_Face face = BRepBuilderAPI_MakeFace(carrier, r.u0, r.u1, r.v0, r.v1, 1e-7);
         BRepOffsetAPI_MakeFilling filling;
         for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {

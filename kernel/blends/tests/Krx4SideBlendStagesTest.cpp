@@ -213,8 +213,8 @@ struct SideMeasure {
 };
 
 SideMeasure MeasureAgainstCarrier(const KrxNurbsDiPar& patch, const KrxNurbsDiPar& carrier, int samples) {
-    Handle(Geom_BSplineSurface) a = PatchNets::ToPeer(patch);
-    Handle(Geom_BSplineSurface) c = PatchNets::ToPeer(carrier);
+    Handle(Geom_BSplineSurface) a = OrvaneOcctTwins::SurfaceTwin(patch);
+    Handle(Geom_BSplineSurface) c = OrvaneOcctTwins::SurfaceTwin(carrier);
     SideMeasure m;
     const double u1 = patch.GetEndU(), v1 = patch.GetEndV();
     for (int side = 0; side < 4; ++side) {

@@ -7,6 +7,8 @@
 #include "kernel/continuity/tests/PatchNetSupport.h"
 #include "kernel/curves/KrxCircle.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "testing/KrxCurveBruteForce.h"
+#include "testing/OrvaneOcctTwins.h"
 
 #include <gtest/gtest.h>
 
@@ -44,39 +46,10 @@ SurfacePoint At(const KrxNurbsDiPar& surface, double s, double t) {
     return out;
 }
 
-Krx3DPoint CurvePoint(const KrxNurbsMonoForm& curve, double t) {
-    std::vector<double> p;
-    curve.EvaluateForm(t, 0, p);
-    return Krx3DPoint(p[0], p[1], p[2]);
-}
-
-// Distance of a point from a curve by dense sampling and a final bisection
-// on the best bracket: a brute-force foot.
+// Distance of a point from a curve over its domain by dense sampling and
+// refinement: a brute-force foot.
 double DistanceToCurve(const KrxNurbsMonoForm& curve, const Krx3DPoint& p) {
-    const double a = curve.GetStartParameter();
-    const double b = curve.GetEndParameter();
-    const int n = 2000;
-    int best = 0;
-    double bestDistance = std::numeric_limits<double>::max();
-    for (int i = 0; i <= n; ++i) {
-        const double d = CurvePoint(curve, a + (b - a) * i / n).DistanceTo(p);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = i;
-        }
-    }
-    double lo = a + (b - a) * std::max(0, best - 1) / n;
-    double hi = a + (b - a) * std::min(n, best + 1) / n;
-    for (int k = 0; k < 60; ++k) {
-        const double m1 = lo + (hi - lo) / 3.0;
-        const double m2 = hi - (hi - lo) / 3.0;
-        if (CurvePoint(curve, m1).DistanceTo(p) < CurvePoint(curve, m2).DistanceTo(p)) {
-            hi = m2;
-        } else {
-            lo = m1;
-        }
-    }
-    return std::min(bestDistance, CurvePoint(curve, 0.5 * (lo + hi)).DistanceTo(p));
+    return KrxCurveBruteForce::BruteDistance(curve, p, curve.GetStartParameter(), curve.GetEndParameter(), 2000);
 }
 
 HevKrRefPtr<KrxNurbsDiPar> Blend(KrxNurbsMonoForm* first, KrxNurbsMonoForm* second, int sampling) {
@@ -205,9 +178,10 @@ TEST(SimpleBlend, ArcsMatchThePeersRuledSurface) {
     for (const Case& c : cases) {
         HevKrRefPtr<KrxNurbsDiPar> ours = Blend(c.a.Get(), c.b.Get(), c.sampling);
         ASSERT_TRUE(ours) << c.name;
-        Handle(Geom_Surface) ruled = GeomFill::Surface(CouplingCurves::ToPeer(*c.a), CouplingCurves::ToPeer(*c.b));
+        Handle(Geom_Surface) ruled =
+            GeomFill::Surface(OrvaneOcctTwins::CurveTwin(*c.a), OrvaneOcctTwins::CurveTwin(*c.b));
         ASSERT_FALSE(ruled.IsNull());
-        Handle(Geom_Surface) peerOfOurs = PatchNets::ToPeer(*ours);
+        Handle(Geom_Surface) peerOfOurs = OrvaneOcctTwins::SurfaceTwin(*ours);
         double worstOurs = 0.0;
         double worstTheirs = 0.0;
         double u0;

@@ -72,8 +72,8 @@ EdgeCheck CheckEdge(KrxNurbsDiPar& first, KrxNurbsDiPar& second) {
     double difference = 0.0;
     EXPECT_TRUE(MeasureEdgeDeviation(first, second, c.ownGap, c.ownAngle, difference, nullptr, nullptr, nullptr,
                                      nullptr, nullptr, false, true));
-    Handle(Geom_BSplineSurface) a = PatchNets::ToPeer(first);
-    Handle(Geom_BSplineSurface) b = PatchNets::ToPeer(second);
+    Handle(Geom_BSplineSurface) a = OrvaneOcctTwins::SurfaceTwin(first);
+    Handle(Geom_BSplineSurface) b = OrvaneOcctTwins::SurfaceTwin(second);
     for (int k = 0; k <= 40; ++k) {
         const double t = k / 40.0;
         GeomLProp_SLProps pa(a, first.GetEndU(), (1 - t) * first.GetStartV() + t * first.GetEndV(), 1, 1e-12);

@@ -9,6 +9,7 @@
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
+#include "testing/OrvaneOcctTwins.h"
 
 #include <GCPnts_AbscissaPoint.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -56,33 +57,6 @@ inline HevKrRefPtr<KrxNurbsMonoForm> Bezier(const std::vector<Krx3DPoint>& point
     }
     const int n = static_cast<int>(points.size());
     return HevKrMakeRef<KrxNurbsMonoForm>(values, KrxKnotVector(n, a, b, 0.001), 3, 1, false);
-}
-
-// The same curve (form 0) as OpenCASCADE's B-spline curve.
-inline Handle(Geom_BSplineCurve) ToPeer(const KrxNurbsMonoForm& curve) {
-    const KrxKnotVector& kv = curve.GetKnotVectorConst();
-    const int N = kv.GetNumberOfKnots();
-    const int n = kv.GetNumberOfControlPoints();
-    TColStd_Array1OfReal knots(1, N);
-    TColStd_Array1OfInteger mults(1, N);
-    for (int i = 0; i < N; ++i) {
-        knots.SetValue(i + 1, kv.GetKnot(i));
-        mults.SetValue(i + 1, kv.GetMultiplicity(i));
-    }
-    TColgp_Array1OfPnt poles(1, n);
-    TColStd_Array1OfReal weights(1, n);
-    for (int i = 0; i < n; ++i) {
-        std::vector<double> v;
-        curve.GetControlPoint(0, i, v);
-        const double w = curve.IsRational() ? v[3] : 1.0;
-        poles.SetValue(i + 1, gp_Pnt(v[0] / w, v[1] / w, v[2] / w));
-        weights.SetValue(i + 1, w);
-    }
-    if (curve.IsRational()) {
-        return new Geom_BSplineCurve(poles, weights, knots, mults, kv.GetOrder() - 1, Standard_False,
-                                     Standard_False);
-    }
-    return new Geom_BSplineCurve(poles, knots, mults, kv.GetOrder() - 1);
 }
 
 // The peer's arc length between two parameters.

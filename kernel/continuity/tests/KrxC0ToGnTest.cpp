@@ -174,8 +174,8 @@ TEST(KrxC0ToGn, NeighbourAcrossASideImposesItsNormals) {
     }
     const KrxNurbsDiPar neighbourCopy(neighbour);
     auto edgeAngle = [&](const KrxNurbsDiPar& s) {
-        Handle(Geom_BSplineSurface) a = PatchNets::ToPeer(s);
-        Handle(Geom_BSplineSurface) b = PatchNets::ToPeer(neighbour);
+        Handle(Geom_BSplineSurface) a = OrvaneOcctTwins::SurfaceTwin(s);
+        Handle(Geom_BSplineSurface) b = OrvaneOcctTwins::SurfaceTwin(neighbour);
         double largest = 0.0;
         for (int k = 0; k <= 40; ++k) {
             const double v = 3.0 * k / 40.0;

@@ -15,6 +15,7 @@
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/fitting/KrxDiParFitting.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "testing/OrvaneOcctTwins.h"
 
 #include <Geom_BSplineCurve.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -209,20 +210,7 @@ TEST(NormalCurvatureAcrossSide, ParabolicSheetAgainstItsClosedForm) {
 // plane of the start tangent and N (signed towards N), from the open peer's
 // derivatives of the same curve.
 void CrossCurveMeasuredStart(const KrxNurbsMonoForm& c, const Krx3DVector& n, double& kappa, double& kappaPrime) {
-    const KrxKnotVector& k = c.GetKnotVectorConst();
-    const int count = c.GetNumberOfControlPoints();
-    TColgp_Array1OfPnt poles(1, count);
-    for (int i = 0; i < count; ++i) {
-        const Krx3DPoint q = ControlPoint(c, i);
-        poles.SetValue(i + 1, gp_Pnt(q[0], q[1], q[2]));
-    }
-    TColStd_Array1OfReal knots(1, k.GetNumberOfKnots());
-    TColStd_Array1OfInteger mults(1, k.GetNumberOfKnots());
-    for (int i = 0; i < k.GetNumberOfKnots(); ++i) {
-        knots.SetValue(i + 1, k.GetKnot(i));
-        mults.SetValue(i + 1, k.GetMultiplicity(i));
-    }
-    Handle(Geom_BSplineCurve) peer = new Geom_BSplineCurve(poles, knots, mults, k.GetOrder() - 1);
+    Handle(Geom_BSplineCurve) peer = OrvaneOcctTwins::CurveTwin(c);
     gp_Pnt p;
     gp_Vec d1, d2, d3;
     peer->D3(c.GetStartParameter(), p, d1, d2, d3);

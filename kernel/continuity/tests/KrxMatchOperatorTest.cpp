@@ -68,8 +68,8 @@ TEST_P(MatchOperatorContinuity, MatchedBoundaryMeetsTheReferenceEdge) {
     if (c.continuity == 3) {
         // The arc-length slope of the normal curvature across the edge on
         // both sides, by finite differences of the peer's curvature.
-        Handle(Geom_BSplineSurface) a = PatchNets::ToPeer(*result);
-        Handle(Geom_BSplineSurface) r = PatchNets::ToPeer(*reference);
+        Handle(Geom_BSplineSurface) a = OrvaneOcctTwins::SurfaceTwin(*result);
+        Handle(Geom_BSplineSurface) r = OrvaneOcctTwins::SurfaceTwin(*reference);
         const double h = 1e-3;
         gp_Vec n;
         GeomLProp_SLProps pa(a, 0.5, 0.0, 1, 1e-12), pr(r, 0.5, 1.0, 1, 1e-12);

@@ -32,8 +32,8 @@ HevKrRefPtr<KrxNurbsMonoForm> TiltedArc() {
 TEST(MonoFormCoupling, MapsByEqualFractionsOfArcLengthBothWays) {
     HevKrRefPtr<KrxNurbsMonoForm> line = UnevenLine();
     HevKrRefPtr<KrxNurbsMonoForm> arc = TiltedArc();
-    Handle(Geom_BSplineCurve) peerLine = CouplingCurves::ToPeer(*line);
-    Handle(Geom_BSplineCurve) peerArc = CouplingCurves::ToPeer(*arc);
+    Handle(Geom_BSplineCurve) peerLine = OrvaneOcctTwins::CurveTwin(*line);
+    Handle(Geom_BSplineCurve) peerArc = OrvaneOcctTwins::CurveTwin(*arc);
     const double lineLength = CouplingCurves::PeerLength(peerLine, 0.0, 2.0);
     const double arcLength = CouplingCurves::PeerLength(peerArc, 1.0, 4.0);
     ASSERT_NEAR(lineLength, std::sqrt(80.0), 1e-9);
@@ -95,8 +95,8 @@ TEST(MonoFormCoupling, EndsDirectionsAndFractionsOutsideTheRange) {
 TEST(MonoFormCoupling, RangeConstructorClampsToTheDomains) {
     HevKrRefPtr<KrxNurbsMonoForm> line = UnevenLine();
     HevKrRefPtr<KrxNurbsMonoForm> arc = TiltedArc();
-    Handle(Geom_BSplineCurve) peerLine = CouplingCurves::ToPeer(*line);
-    Handle(Geom_BSplineCurve) peerArc = CouplingCurves::ToPeer(*arc);
+    Handle(Geom_BSplineCurve) peerLine = OrvaneOcctTwins::CurveTwin(*line);
+    Handle(Geom_BSplineCurve) peerArc = OrvaneOcctTwins::CurveTwin(*arc);
     // The line's range starts before its domain, the arc's ends after it.
     KrxMonoFormCoupling coupling(line.Get(), -1.0, 1.5, arc.Get(), 2.0, 9.0);
     EXPECT_EQ(coupling.GetFirstStart(), 0.0);

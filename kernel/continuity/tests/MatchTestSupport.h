@@ -107,8 +107,8 @@ inline double PeerNormalCurvature(const Handle(Geom_BSplineSurface)& s, double u
 // side 1 or 2 of the matched surface: the row at StartV or EndV.
 inline EdgeMeasure MeasureAgainstReference(const KrxNurbsDiPar& matched, int side, const KrxNurbsDiPar& reference) {
     EdgeMeasure m;
-    Handle(Geom_BSplineSurface) a = PatchNets::ToPeer(matched);
-    Handle(Geom_BSplineSurface) r = PatchNets::ToPeer(reference);
+    Handle(Geom_BSplineSurface) a = OrvaneOcctTwins::SurfaceTwin(matched);
+    Handle(Geom_BSplineSurface) r = OrvaneOcctTwins::SurfaceTwin(reference);
     Handle(Geom_Curve) edge = r->VIso(reference.GetEndV());
     const double v = side == 1 ? matched.GetStartV() : matched.GetEndV();
     for (int k = 0; k <= 40; ++k) {

@@ -6,6 +6,7 @@
 
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "testing/OrvaneOcctTwins.h"
 
 #include <GeomLProp_SLProps.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -70,40 +71,6 @@ inline KrxNurbsDiPar MakeNet(int orderU, int orderV, int patchesU, int patchesV,
     return KrxNurbsDiPar(values, ku, kv, 3, false);
 }
 
-// The surface as an OpenCASCADE B-spline; a rational one keeps its weights.
-inline Handle(Geom_BSplineSurface) ToPeer(const KrxNurbsDiPar& s) {
-    const KrxKnotVector& ku = s.GetKnotVectorU();
-    const KrxKnotVector& kv = s.GetKnotVectorV();
-    const int nU = ku.GetNumberOfControlPoints();
-    const int nV = kv.GetNumberOfControlPoints();
-    const bool rational = s.IsRational();
-    TColgp_Array2OfPnt poles(1, nU, 1, nV);
-    TColStd_Array2OfReal weights(1, nU, 1, nV);
-    for (int i = 0; i < nU; ++i) {
-        for (int j = 0; j < nV; ++j) {
-            double p[4] = {0.0, 0.0, 0.0, 1.0};
-            s.GetControlPointRaw(i, j, p);
-            const double w = rational ? p[3] : 1.0;
-            poles.SetValue(i + 1, j + 1, gp_Pnt(p[0] / w, p[1] / w, p[2] / w));
-            weights.SetValue(i + 1, j + 1, w);
-        }
-    }
-    auto knots = [](const KrxKnotVector& k, TColStd_Array1OfReal& t, TColStd_Array1OfInteger& m) {
-        for (int i = 0; i < k.GetNumberOfKnots(); ++i) {
-            t.SetValue(i + 1, k.GetKnot(i));
-            m.SetValue(i + 1, k.GetMultiplicity(i));
-        }
-    };
-    TColStd_Array1OfReal tu(1, ku.GetNumberOfKnots()), tv(1, kv.GetNumberOfKnots());
-    TColStd_Array1OfInteger mu(1, ku.GetNumberOfKnots()), mv(1, kv.GetNumberOfKnots());
-    knots(ku, tu, mu);
-    knots(kv, tv, mv);
-    if (rational) {
-        return new Geom_BSplineSurface(poles, weights, tu, tv, mu, mv, ku.GetOrder() - 1, kv.GetOrder() - 1);
-    }
-    return new Geom_BSplineSurface(poles, tu, tv, mu, mv, ku.GetOrder() - 1, kv.GetOrder() - 1);
-}
-
 struct SeamMeasure {
     double angle = 0.0;           // largest angle between the normals (rad)
     double curvatureJump = 0.0;   // largest jump of a normal curvature
@@ -129,8 +96,8 @@ inline double NormalCurvature(GeomLProp_SLProps& p, const gp_Vec& d) {
 // Both pieces of the surface cut at u = t (direction 0) or v = t
 // (direction 1), compared at `samples` points along the cut.
 inline SeamMeasure MeasureSeam(const KrxNurbsDiPar& s, int direction, double t, int samples = 41) {
-    Handle(Geom_BSplineSurface) left = ToPeer(s);
-    Handle(Geom_BSplineSurface) right = ToPeer(s);
+    Handle(Geom_BSplineSurface) left = OrvaneOcctTwins::SurfaceTwin(s);
+    Handle(Geom_BSplineSurface) right = OrvaneOcctTwins::SurfaceTwin(s);
     const double u0 = s.GetStartU(), u1 = s.GetEndU(), v0 = s.GetStartV(), v1 = s.GetEndV();
     if (direction == 0) {
         left->Segment(u0, t, v0, v1);

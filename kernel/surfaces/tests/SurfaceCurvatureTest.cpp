@@ -21,6 +21,7 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "kernel/surfaces/KrxSurfaceDifferentials.h"
 #include "kernel/surfaces/tests/SurfaceShapes.h"
+#include "testing/OrvaneOcctTwins.h"
 
 namespace {
 
@@ -859,46 +860,10 @@ TEST(SurfaceCurvature, CurvatureTensorFormsForwardTheSideFlags) {
 // ---------------------------------------------------------------------------
 // Cross-check with an independent implementation (OpenCASCADE)
 
-namespace {
-
-Handle(Geom_BSplineSurface) PeerSurface(const KrxNurbsDiPar& s) {
-    const int nU = s.GetNumberOfControlPointsU();
-    const int nV = s.GetNumberOfControlPointsV();
-    const int stored = s.GetStorageDimension();
-    TColgp_Array2OfPnt poles(1, nU, 1, nV);
-    TColStd_Array2OfReal weights(1, nU, 1, nV);
-    for (int i = 0; i < nU; ++i) {
-        for (int j = 0; j < nV; ++j) {
-            double raw[4];
-            s.GetControlPointRaw(i, j, raw);
-            const double w = s.IsRational() ? raw[stored - 1] : 1.0;
-            poles.SetValue(i + 1, j + 1, gp_Pnt(raw[0] / w, raw[1] / w, raw[2] / w));
-            weights.SetValue(i + 1, j + 1, w);
-        }
-    }
-    auto knots = [](const KrxKnotVector& kv, TColStd_Array1OfReal& k, TColStd_Array1OfInteger& m) {
-        for (int i = 0; i < kv.GetNumberOfKnots(); ++i) {
-            k.SetValue(i + 1, kv.GetKnot(i));
-            m.SetValue(i + 1, kv.GetMultiplicity(i));
-        }
-    };
-    const KrxKnotVector& ku = s.GetKnotVectorU();
-    const KrxKnotVector& kv = s.GetKnotVectorV();
-    TColStd_Array1OfReal uk(1, ku.GetNumberOfKnots());
-    TColStd_Array1OfInteger um(1, ku.GetNumberOfKnots());
-    TColStd_Array1OfReal vk(1, kv.GetNumberOfKnots());
-    TColStd_Array1OfInteger vm(1, kv.GetNumberOfKnots());
-    knots(ku, uk, um);
-    knots(kv, vk, vm);
-    return new Geom_BSplineSurface(poles, weights, uk, vk, um, vm, ku.GetOrder() - 1, kv.GetOrder() - 1);
-}
-
-}  // namespace
-
 TEST(SurfaceCurvature, PrincipalCurvaturesAgreeWithThePeer) {
     for (const NamedSurface& ns : GeneralSurfaces()) {
         const KrxNurbsDiPar s = ns.make();
-        const Handle(Geom_BSplineSurface) peer = PeerSurface(s);
+        const Handle(Geom_BSplineSurface) peer = OrvaneOcctTwins::SurfaceTwin(s);
         for (const auto& p : SamplePoints(ns)) {
             SCOPED_TRACE(testing::Message() << ns.name << " u=" << p[0] << " v=" << p[1]);
             GeomLProp_SLProps props(peer, p[0], p[1], 2, 1e-12);

@@ -10,6 +10,7 @@
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "testing/OrvaneOcctTwins.h"
 
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GeomAdaptor_Curve.hxx>
@@ -91,25 +92,6 @@ double DistanceToSide(const KrxNurbsDiPar& s, double u, const Krx3DPoint& p) {
     return best;
 }
 
-// The (polynomial) surface as an OpenCASCADE B-spline.
-Handle(Geom_BSplineSurface) RailPeer(const KrxNurbsDiPar& s) {
-    const KrxKnotVector& ku = s.GetKnotVectorU();
-    const KrxKnotVector& kv = s.GetKnotVectorV();
-    TColgp_Array2OfPnt poles(1, ku.GetNumberOfControlPoints(), 1, kv.GetNumberOfControlPoints());
-    for (int i = 0; i < ku.GetNumberOfControlPoints(); ++i) {
-        for (int j = 0; j < kv.GetNumberOfControlPoints(); ++j) {
-            Krx3DPoint p;
-            s.GetControlPoint(i, j, p);
-            poles.SetValue(i + 1, j + 1, gp_Pnt(p.GetX(), p.GetY(), p.GetZ()));
-        }
-    }
-    TColStd_Array1OfReal tu(1, ku.GetNumberOfKnots()), tv(1, kv.GetNumberOfKnots());
-    TColStd_Array1OfInteger mu(1, ku.GetNumberOfKnots()), mv(1, kv.GetNumberOfKnots());
-    for (int i = 0; i < ku.GetNumberOfKnots(); ++i) tu.SetValue(i + 1, ku.GetKnot(i)), mu.SetValue(i + 1, ku.GetMultiplicity(i));
-    for (int i = 0; i < kv.GetNumberOfKnots(); ++i) tv.SetValue(i + 1, kv.GetKnot(i)), mv.SetValue(i + 1, kv.GetMultiplicity(i));
-    return new Geom_BSplineSurface(poles, tu, tv, mu, mv, ku.GetOrder() - 1, kv.GetOrder() - 1);
-}
-
 void ExpectUntouched(const HevKrTopBlendOperator::SurfaceList& surfaces,
                      const std::vector<KrxNurbsDiPar*>& before) {
     ASSERT_EQ(surfaces.size(), before.size());
@@ -156,7 +138,7 @@ TEST_F(BlendRailModeTest, ValueModeCutsEverySectionToTheOffset) {
         const double resultNearU = nearAtEnd ? result.GetEndU() : result.GetStartU();
         const double tolerance = blend.approximationTolerance;
         ASSERT_FALSE(result.IsRational());
-        const Handle(Geom_BSplineSurface) peer = RailPeer(result);
+        const Handle(Geom_BSplineSurface) peer = OrvaneOcctTwins::SurfaceTwin(result);
         for (int k = 0; k < 20; ++k) {
             const double f = (k + 0.5) / 20.0;
             EXPECT_NEAR(CrossLength(result, f), offset, tolerance) << "station " << k;

@@ -112,8 +112,8 @@ TEST(ExtendOperator310, TheExtensionContinuesTheFaceTangentiallyAndClosesTheCorn
     // Two strips and the corner between them; the support is not included.
     ASSERT_EQ(surfaces.size(), 3u);
     std::vector<Handle(Geom_BSplineSurface)> twins;
-    for (const auto& s : surfaces) twins.push_back(PatchNets::ToPeer(*s));
-    Handle(Geom_BSplineSurface) supportTwin = PatchNets::ToPeer(*patch);
+    for (const auto& s : surfaces) twins.push_back(OrvaneOcctTwins::SurfaceTwin(*s));
+    Handle(Geom_BSplineSurface) supportTwin = OrvaneOcctTwins::SurfaceTwin(*patch);
 
     // Along both old sides: the extension passes through the side and its
     // normal is the support's (as lines) within half a degree.

@@ -97,7 +97,7 @@ TEST(TopExtrapolOperator, FreeSidesGrowByTheFactorAndTheSurfaceStaysG2) {
     }
     // Across the old boundary: position, normal and curvatures agree from
     // both sides (OpenCASCADE's local properties on the twin).
-    Handle(Geom_BSplineSurface) twin = PatchNets::ToPeer(extended);
+    Handle(Geom_BSplineSurface) twin = OrvaneOcctTwins::SurfaceTwin(extended);
     const double h = 1e-6;
     const auto props = [&](double u, double v) {
         GeomLProp_SLProps p(twin, u, v, 2, 1e-9);

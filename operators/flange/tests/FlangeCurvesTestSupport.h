@@ -21,6 +21,8 @@
 #include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/flange/HevKrTopFlangeOperator.h"
 #include "operators/flange/tests/FlangeLawsTestSupport.h"
+#include "testing/KrxCurveBruteForce.h"
+#include "testing/KrxTestCurves.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
@@ -34,13 +36,7 @@ using FlangeLawsTestSupport::CurveBody;
 // A curve of the given order with `spans` uniform spans whose control points
 // lie on y = amplitude sin(x) over [0, length] (z = 0).
 inline HevKrRefPtr<KrxNurbsMonoForm> Wave(int order, int spans, double length, double amplitude) {
-    std::vector<double> knots;
-    std::vector<int> multiplicities;
-    for (int i = 0; i <= spans; ++i) {
-        knots.push_back(double(i) / spans);
-        multiplicities.push_back(i == 0 || i == spans ? order : 1);
-    }
-    const KrxKnotVector kv(order, static_cast<int>(knots.size()), knots.data(), multiplicities.data());
+    const KrxKnotVector kv = KrxTestCurves::UniformKnots(order, spans + order - 1);
     const int n = kv.GetNumberOfControlPoints();
     std::vector<double> values;
     for (int i = 0; i < n; ++i) {
@@ -90,32 +86,10 @@ inline double PolylineLength(const KrxCurve& curve, double a, double b, int n = 
     return length;
 }
 
-// Distance from the point to the curve by dense sampling and refinement.
+// Distance from the point to the curve over its whole domain, by dense
+// sampling and refinement.
 inline double BruteDistance(const KrxCurve& curve, const Krx3DPoint& q) {
-    const double a = curve.GetStartParameter();
-    const double b = curve.GetEndParameter();
-    const int n = 2000;
-    int best = 0;
-    double bestDistance = 1e300;
-    for (int i = 0; i <= n; ++i) {
-        const double d = PointOf(curve, a + (b - a) * i / n).DistanceTo(q);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = i;
-        }
-    }
-    double lo = a + (b - a) * std::max(0, best - 1) / n;
-    double hi = a + (b - a) * std::min(n, best + 1) / n;
-    for (int k = 0; k < 60; ++k) {
-        const double m1 = lo + (hi - lo) / 3.0;
-        const double m2 = hi - (hi - lo) / 3.0;
-        if (PointOf(curve, m1).DistanceTo(q) < PointOf(curve, m2).DistanceTo(q)) {
-            hi = m2;
-        } else {
-            lo = m1;
-        }
-    }
-    return std::min(bestDistance, PointOf(curve, 0.5 * (lo + hi)).DistanceTo(q));
+    return KrxCurveBruteForce::BruteDistance(curve, q, curve.GetStartParameter(), curve.GetEndParameter(), 2000);
 }
 
 // A flange operator whose flange point is the curve point plus `length`

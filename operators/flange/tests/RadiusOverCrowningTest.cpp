@@ -21,6 +21,7 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "operators/base/HevKrBoundTopFactory.h"
+#include "testing/KrxTestCurves.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
 #include "topology/HevKrTopObject.h"
@@ -41,15 +42,7 @@ CrownSurface CrownRuled(int columns, const std::function<Krx3DPoint(double)>& ba
     KrxKnotVector ku = columns == 2 ? KrxKnotVector(2, 0.0, 1.0, 0.001) : KrxKnotVector();
     if (columns > 2) {
         // Order min(4, columns) with evenly spread inner knots.
-        const int order = std::min(4, columns);
-        const int spans = columns - order + 1;
-        std::vector<double> knots;
-        std::vector<int> multiplicities;
-        for (int i = 0; i <= spans; ++i) {
-            knots.push_back(static_cast<double>(i) / spans);
-            multiplicities.push_back(i == 0 || i == spans ? order : 1);
-        }
-        ku = KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), multiplicities.data());
+        ku = KrxTestCurves::UniformKnots(std::min(4, columns), columns);
     }
     const KrxKnotVector kv(2, 0.0, 1.0, 0.001);
     CrownSurface s = HevKrMakeRef<KrxNurbsDiPar>(ku, kv, 3, false);

@@ -15,6 +15,7 @@
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/tests/UtilityTestSupport.h"
+#include "testing/OrvaneOcctTwins.h"
 #include "topology/HevKrTopFactory.h"
 
 #include <GeomLProp_CLProps.hxx>
@@ -42,25 +43,6 @@ HevKrRefPtr<KrxCurve> MatchCrvCircle() {
     return HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsMonoForm(values, KrxKnotVector(3, 0.0, 1.0, 0.001), 4, 1, true));
 }
 
-// A polynomial curve family as the peer's curve.
-Handle(Geom_BSplineCurve) MatchCrvToPeer(const KrxNurbsMonoForm& c) {
-    const KrxKnotVector& k = c.GetKnotVectorConst();
-    const int n = c.GetNumberOfControlPoints();
-    TColgp_Array1OfPnt poles(1, n);
-    for (int i = 0; i < n; ++i) {
-        Krx3DPoint q;
-        c.GetControlPoint(0, i, q);
-        poles.SetValue(i + 1, gp_Pnt(q[0], q[1], q[2]));
-    }
-    TColStd_Array1OfReal knots(1, k.GetNumberOfKnots());
-    TColStd_Array1OfInteger mults(1, k.GetNumberOfKnots());
-    for (int i = 0; i < k.GetNumberOfKnots(); ++i) {
-        knots.SetValue(i + 1, k.GetKnot(i));
-        mults.SetValue(i + 1, k.GetMultiplicity(i));
-    }
-    return new Geom_BSplineCurve(poles, knots, mults, k.GetOrder() - 1);
-}
-
 const std::vector<Krx3DPoint> MatchCrvkCubic = {{30, 32, 4}, {24, 22, 3}, {18, 17, 1.5}, {14.5, 13.5, 0.8}};
 
 TEST_F(TopMatchCrvOperator, CubicEndMeetsTheCircleUpToTheContinuity) {
@@ -80,7 +62,7 @@ TEST_F(TopMatchCrvOperator, CubicEndMeetsTheCircleUpToTheContinuity) {
         ASSERT_EQ(result->GetKind(), KrxCurve::kMonoForm);
         const auto& family = static_cast<const KrxNurbsMonoForm&>(*result);
 
-        Handle(Geom_BSplineCurve) peer = MatchCrvToPeer(family);
+        Handle(Geom_BSplineCurve) peer = OrvaneOcctTwins::CurveTwin(family);
         GeomLProp_CLProps props(peer, peer->LastParameter(), 2, 1e-12);
         const gp_Pnt p = props.Value();
         // On the circle.

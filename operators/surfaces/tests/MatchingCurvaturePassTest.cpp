@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "operators/surfaces/tests/MatchingTestSupport.h"
+#include "testing/KrxTestCurves.h"
 #include "topology/HevKrTopFactory.h"
 
 namespace {
+
+using KrxTestCurves::UniformKnots;
 
 using Holder = HevKrRefPtr<HevKrTopObject>;
 
@@ -24,17 +27,11 @@ protected:
     void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
 };
 
-KrxKnotVector MatchPassBezierKnots(int order) {
-    const double knots[2] = {0.0, 1.0};
-    const int mults[2] = {order, order};
-    return KrxKnotVector(order, 2, knots, mults);
-}
-
 // A bicubic patch over x in [0, 10] whose V-start side runs at height
 // `lift` above z = 0 along y = 0, leaving it rising at 5 degrees (plus a
 // wave) towards y = 6.
 HevKrRefPtr<KrxNurbsDiPar> MatchPassPatch(double lift) {
-    auto s = HevKrMakeRef<KrxNurbsDiPar>(MatchPassBezierKnots(4), MatchPassBezierKnots(4), 3, false);
+    auto s = HevKrMakeRef<KrxNurbsDiPar>(UniformKnots(4, 4), UniformKnots(4, 4), 3, false);
     const double slope = std::tan(5.0 * kMatchPassPi / 180.0);
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
@@ -48,7 +45,7 @@ HevKrRefPtr<KrxNurbsDiPar> MatchPassPatch(double lift) {
 // The curved reference z = 0.01 (x - 5)^2 - 0.02 y^2 over x in [-2, 12],
 // y in [-6, 6], exactly as a bicubic (quadratic in each direction).
 HevKrRefPtr<KrxNurbsDiPar> MatchPassReference() {
-    auto s = HevKrMakeRef<KrxNurbsDiPar>(MatchPassBezierKnots(3), MatchPassBezierKnots(3), 3, false);
+    auto s = HevKrMakeRef<KrxNurbsDiPar>(UniformKnots(3, 3), UniformKnots(3, 3), 3, false);
     const double x0 = -2.0, x1 = 12.0, y0 = -6.0, y1 = 6.0;
     // Control points of a product of quadratics: f(x) = a (x - 5)^2 on
     // [x0, x1] has Bezier ordinates f(x0), f(x0) + f'(x0) h / 2, f(x1).
@@ -119,7 +116,7 @@ TEST_F(MatchingCurvaturePassTest, PlaneMatchingAtARightAngleMeetsThePlanePerpend
     for (bool inside : {true, false}) {
         // The patch runs away from the plane y = 0: its V-start side at
         // y = 0.5, leaving at 5 degrees from the plane's normal.
-        auto patch = HevKrMakeRef<KrxNurbsDiPar>(MatchPassBezierKnots(4), MatchPassBezierKnots(4), 3, false);
+        auto patch = HevKrMakeRef<KrxNurbsDiPar>(UniformKnots(4, 4), UniformKnots(4, 4), 3, false);
         const double slope = std::tan(5.0 * kMatchPassPi / 180.0);
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j) {

@@ -15,9 +15,12 @@
 #include <vector>
 
 #include "operators/surfaces/tests/MatchingTestSupport.h"
+#include "testing/KrxTestCurves.h"
 #include "topology/HevKrTopFactory.h"
 
 namespace {
+
+using KrxTestCurves::UniformKnots;
 
 using Holder = HevKrRefPtr<HevKrTopObject>;
 
@@ -45,22 +48,11 @@ protected:
     }
     void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
 
-    static KrxKnotVector Knots(int order, int controlPoints) {
-        std::vector<double> knots;
-        std::vector<int> mults;
-        const int spans = controlPoints - order + 1;
-        for (int k = 0; k <= spans; ++k) {
-            knots.push_back(static_cast<double>(k) / spans);
-            mults.push_back(k == 0 || k == spans ? order : 1);
-        }
-        return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), mults.data());
-    }
-
     // The reference face: x along U on [-1, 11], y from -8 to 0 along V,
     // bending down away from its V-end edge y = 0, z = 0 and twisting a
     // little along it.
     static HevKrRefPtr<KrxNurbsDiPar> MakeReference() {
-        auto s = HevKrMakeRef<KrxNurbsDiPar>(Knots(4, 5), Knots(4, 4), 3, false);
+        auto s = HevKrMakeRef<KrxNurbsDiPar>(UniformKnots(4, 5), UniformKnots(4, 4), 3, false);
         for (int i = 0; i < 5; ++i)
             for (int j = 0; j < 4; ++j) {
                 const double x = -1.0 + 12.0 * i / 4.0, y = -8.0 + 8.0 * j / 3.0;
@@ -74,7 +66,7 @@ protected:
     // across, bending up gently; its V-start side 0.5 above the reference
     // edge, turned 5 degrees about the vertical through the edge's middle.
     static HevKrRefPtr<KrxNurbsDiPar> MakePatch() {
-        auto s = HevKrMakeRef<KrxNurbsDiPar>(Knots(4, 6), Knots(4, 7), 3, false);
+        auto s = HevKrMakeRef<KrxNurbsDiPar>(UniformKnots(4, 6), UniformKnots(4, 7), 3, false);
         const double turn = 5.0 * kMatchContPi / 180.0;
         for (int i = 0; i < 6; ++i)
             for (int j = 0; j < 7; ++j) {

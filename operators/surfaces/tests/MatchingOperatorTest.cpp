@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "operators/base/tests/UtilityTestSupport.h"
+#include "testing/KrxTestCurves.h"
 #include "topology/HevKrTopFactory.h"
 
 namespace {
@@ -40,21 +41,11 @@ double MatchOpGreville(const std::vector<double>& flat, int order, int i) {
     return sum / (order - 1);
 }
 
-KrxKnotVector MatchOpKnots(int order, int spans) {
-    std::vector<double> knots;
-    std::vector<int> mults;
-    for (int k = 0; k <= spans; ++k) {
-        knots.push_back(k);
-        mults.push_back(k == 0 || k == spans ? order : 1);
-    }
-    return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), mults.data());
-}
-
 // A gently waving cubic sheet over x in [0, 10], y in [0, 4]: U along x
 // (3 spans, 6 control points), V along y (one span, 4 control points).
 HevKrRefPtr<KrxNurbsDiPar> MatchOpSheet(int orderV = 4) {
-    const KrxKnotVector ku = MatchOpKnots(4, 3);
-    const KrxKnotVector kv = MatchOpKnots(orderV, 1);
+    const KrxKnotVector ku = KrxTestCurves::UniformKnots(4, 6, 0.0, 3.0);
+    const KrxKnotVector kv = KrxTestCurves::UniformKnots(orderV, orderV);
     auto s = HevKrMakeRef<KrxNurbsDiPar>(ku, kv, 3, false);
     const int nU = ku.GetNumberOfControlPoints(), nV = kv.GetNumberOfControlPoints();
     for (int i = 0; i < nU; ++i)

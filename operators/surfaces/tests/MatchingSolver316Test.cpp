@@ -29,48 +29,13 @@
 
 #include "kernel/primitives/tests/TmpDisplayTestSupport.h"
 #include "operators/base/tests/UtilityTestSupport.h"
+#include "testing/KrxTestCurves.h"
+#include "testing/OrvaneOcctTwins.h"
 #include "topology/HevKrTopFactory.h"
 
 namespace {
 
 constexpr double kSolverTestPi = 3.14159265358979323846;
-
-// A clamped uniform knot vector of the order with the given control count on
-// [0, 1].
-KrxKnotVector SolverTestKnots(int order, int controlPoints) {
-    const int spans = controlPoints - order + 1;
-    std::vector<double> knots;
-    std::vector<int> multiplicities;
-    for (int k = 0; k <= spans; ++k) {
-        knots.push_back(static_cast<double>(k) / spans);
-        multiplicities.push_back(k == 0 || k == spans ? order : 1);
-    }
-    return KrxKnotVector(order, spans + 1, knots.data(), multiplicities.data());
-}
-
-Handle(Geom_BSplineSurface) SolverTestTwin(const KrxNurbsDiPar& s) {
-    const KrxKnotVector& U = s.GetKnotVectorU();
-    const KrxKnotVector& V = s.GetKnotVectorV();
-    const int nu = U.GetNumberOfControlPoints(), nv = V.GetNumberOfControlPoints();
-    TColgp_Array2OfPnt poles(1, nu, 1, nv);
-    for (int i = 0; i < nu; ++i)
-        for (int j = 0; j < nv; ++j) {
-            Krx3DPoint p;
-            s.GetControlPoint(i, j, p);
-            poles.SetValue(i + 1, j + 1, gp_Pnt(p[0], p[1], p[2]));
-        }
-    auto knots = [](const KrxKnotVector& k, TColStd_Array1OfReal& values, TColStd_Array1OfInteger& mults) {
-        for (int i = 0; i < k.GetNumberOfKnots(); ++i) {
-            values.SetValue(i + 1, k.GetKnot(i));
-            mults.SetValue(i + 1, k.GetMultiplicity(i));
-        }
-    };
-    TColStd_Array1OfReal ku(1, U.GetNumberOfKnots()), kv(1, V.GetNumberOfKnots());
-    TColStd_Array1OfInteger mu(1, U.GetNumberOfKnots()), mv(1, V.GetNumberOfKnots());
-    knots(U, ku, mu);
-    knots(V, kv, mv);
-    return new Geom_BSplineSurface(poles, ku, kv, mu, mv, U.GetOrder() - 1, V.GetOrder() - 1);
-}
 
 // Normal curvature of a surface along the 3-D direction d at (u, v), against
 // the unit normal `against` (its sign follows that normal), from the first
@@ -104,7 +69,7 @@ protected:
         // (y = 0, z = 0) is the edge. It bends across the edge and twists
         // along it.
         reference = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
-            new KrxNurbsDiPar(SolverTestKnots(4, 4), SolverTestKnots(4, 4), 3, false));
+            new KrxNurbsDiPar(KrxTestCurves::UniformKnots(4, 4), KrxTestCurves::UniformKnots(4, 4), 3, false));
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j) {
                 const double z = 0.2 * (1.0 + 0.1 * i) * (3 - j) * (3 - j);
@@ -119,7 +84,7 @@ protected:
     // 5 degrees about the vertical through the edge's middle.
     static HevKrRefPtr<KrxNurbsDiPar> MakePatch(int rows) {
         auto s = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
-            new KrxNurbsDiPar(SolverTestKnots(4, 6), SolverTestKnots(4, rows), 3, false));
+            new KrxNurbsDiPar(KrxTestCurves::UniformKnots(4, 6), KrxTestCurves::UniformKnots(4, rows), 3, false));
         const double turn = 5.0 * kSolverTestPi / 180.0;
         for (int i = 0; i < 6; ++i)
             for (int j = 0; j < rows; ++j) {
@@ -152,8 +117,8 @@ protected:
     // Largest figures along the matched side (V start) of the surface at 41
     // samples, measured by OpenCASCADE.
     SolverTestFigures Independent(const KrxNurbsDiPar& result) const {
-        Handle(Geom_BSplineSurface) mine = SolverTestTwin(result);
-        Handle(Geom_BSplineSurface) theirs = SolverTestTwin(*reference);
+        Handle(Geom_BSplineSurface) mine = OrvaneOcctTwins::SurfaceTwin(result);
+        Handle(Geom_BSplineSurface) theirs = OrvaneOcctTwins::SurfaceTwin(*reference);
         TopoDS_Face referenceFace = BRepBuilderAPI_MakeFace(theirs, 1e-9);
         double u0, u1, v0, v1;
         mine->Bounds(u0, u1, v0, v1);
@@ -375,7 +340,7 @@ TEST_F(MatchingSolver316Test, TargetDirectionPutsTheLegsAlongTheReferencesCrossD
     ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get()));
     HevKrRefPtr<KrxNurbsDiPar> result = solver->GetResult();
     EXPECT_LT(Independent(*result).angle, solver->AngleTolerance);
-    Handle(Geom_BSplineSurface) theirs = SolverTestTwin(*reference);
+    Handle(Geom_BSplineSurface) theirs = OrvaneOcctTwins::SurfaceTwin(*reference);
     for (double u : {0.0, 0.35, 0.6, 1.0}) {
         const double at[2] = {u, 0.0};
         double S[3], Su[3], Sv[3];
@@ -394,7 +359,7 @@ TEST_F(MatchingSolver316Test, TargetDirectionPutsTheLegsAlongTheReferencesCrossD
 // An edge condition of its own (mode 0) sets the tangent across the side at
 // its corner; the tangent plane still holds there.
 TEST_F(MatchingSolver316Test, StartEdgeConditionSetsTheCornerTangent) {
-    Handle(Geom_BSplineSurface) theirs = SolverTestTwin(*reference);
+    Handle(Geom_BSplineSurface) theirs = OrvaneOcctTwins::SurfaceTwin(*reference);
     GeomLProp_SLProps corner(theirs, 0.0, 1.0, 1, 1e-9);
     gp_Vec m = corner.Normal();
     gp_Vec across = corner.D1V().Normalized();
@@ -404,14 +369,14 @@ TEST_F(MatchingSolver316Test, StartEdgeConditionSetsTheCornerTangent) {
     auto solver = MakeSolver(patch, 1);
     solver->StartCondition = KrxEdgeConditionData(1, 0, &tangent, nullptr, nullptr);
     ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get()));
-    GeomLProp_SLProps mine(SolverTestTwin(*solver->GetResult()), 0.0, 0.0, 1, 1e-9);
+    GeomLProp_SLProps mine(OrvaneOcctTwins::SurfaceTwin(*solver->GetResult()), 0.0, 0.0, 1, 1e-9);
     double angle = mine.D1V().Angle(wanted);
     if (angle > kSolverTestPi / 2) angle = kSolverTestPi - angle;
     EXPECT_LT(angle, 1e-3);
     // Without the condition the corner keeps the leg the tangent plane gave.
     auto plain = MakeSolver(patch, 1);
     ASSERT_TRUE(plain->Solve(plain->ReferenceEdge.Get()));
-    GeomLProp_SLProps before(SolverTestTwin(*plain->GetResult()), 0.0, 0.0, 1, 1e-9);
+    GeomLProp_SLProps before(OrvaneOcctTwins::SurfaceTwin(*plain->GetResult()), 0.0, 0.0, 1, 1e-9);
     double other = before.D1V().Angle(wanted);
     if (other > kSolverTestPi / 2) other = kSolverTestPi - other;
     EXPECT_GT(other, 0.05);
@@ -609,7 +574,7 @@ TEST_F(MatchingSolver316Test, PlaneMatchingAtARightAngleMeetsThePlanePerpendicul
     solver->PlaneMatchingActivated = 1;
     solver->PlaneMatchAngle = kSolverTestPi / 2;
     ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get()));
-    Handle(Geom_BSplineSurface) mine = SolverTestTwin(*solver->GetResult());
+    Handle(Geom_BSplineSurface) mine = OrvaneOcctTwins::SurfaceTwin(*solver->GetResult());
     double u0, u1, v0, v1;
     mine->Bounds(u0, u1, v0, v1);
     for (int i = 0; i <= 40; ++i) {
@@ -713,7 +678,7 @@ TEST_F(MatchingSolver316Test, SettingsNoSolveCanHonourLeaveThePreviousResult) {
 // G3 needs four control points across; a surface of order 3 across is refused.
 TEST_F(MatchingSolver316Test, CurvatureDerivativeOnAnOrderThreeSurfaceIsRefused) {
     auto quadratic = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
-        new KrxNurbsDiPar(SolverTestKnots(4, 6), SolverTestKnots(3, 5), 3, false));
+        new KrxNurbsDiPar(KrxTestCurves::UniformKnots(4, 6), KrxTestCurves::UniformKnots(3, 5), 3, false));
     for (int i = 0; i < 6; ++i)
         for (int j = 0; j < 5; ++j) {
             Krx3DPoint p;

@@ -27,6 +27,7 @@
 
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "testing/KrxSurfaceBruteForce.h"
+#include "testing/OrvaneOcctTwins.h"
 
 namespace {
 
@@ -95,30 +96,6 @@ TopoDS_Wire OcctWire(const std::vector<Krx3DPoint>& pts) {
     return BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(c).Edge()).Wire();
 }
 
-Handle(Geom_Surface) OcctSurfaceOf(const KrxNurbsDiPar& s) {
-    const KrxKnotVector& U = s.GetKnotVectorU();
-    const KrxKnotVector& V = s.GetKnotVectorV();
-    const int nu = U.GetNumberOfControlPoints(), nv = V.GetNumberOfControlPoints();
-    TColgp_Array2OfPnt poles(1, nu, 1, nv);
-    for (int i = 0; i < nu; ++i)
-        for (int j = 0; j < nv; ++j) {
-            Krx3DPoint p;
-            s.GetControlPoint(i, j, p);
-            poles.SetValue(i + 1, j + 1, gp_Pnt(p[0], p[1], p[2]));
-        }
-    auto knots = [](const KrxKnotVector& k, TColStd_Array1OfReal& values, TColStd_Array1OfInteger& mults) {
-        for (int i = 0; i < k.GetNumberOfKnots(); ++i) {
-            values.SetValue(i + 1, k.GetKnot(i));
-            mults.SetValue(i + 1, k.GetMultiplicity(i));
-        }
-    };
-    TColStd_Array1OfReal ku(1, U.GetNumberOfKnots()), kv(1, V.GetNumberOfKnots());
-    TColStd_Array1OfInteger mu(1, U.GetNumberOfKnots()), mv(1, V.GetNumberOfKnots());
-    knots(U, ku, mu);
-    knots(V, kv, mv);
-    return new Geom_BSplineSurface(poles, ku, kv, mu, mv, U.GetOrder() - 1, V.GetOrder() - 1);
-}
-
 // A curve and a moved copy: our loft and OpenCASCADE's ruled loft are the
 // same point set.
 TEST_F(SrfFromCurves, LoftOfACurveAndAMovedCopyAgreesWithTheRuledThruSections) {
@@ -138,7 +115,7 @@ TEST_F(SrfFromCurves, LoftOfACurveAndAMovedCopyAgreesWithTheRuledThruSections) {
     TopExp_Explorer ex(thru.Shape(), TopAbs_FACE);
     ASSERT_TRUE(ex.More());
     Handle(Geom_Surface) theirs = BRep_Tool::Surface(TopoDS::Face(ex.Current()));
-    Handle(Geom_Surface) ours = OcctSurfaceOf(*loft.op->GetPatches()[0]);
+    Handle(Geom_Surface) ours = OrvaneOcctTwins::SurfaceTwin(*loft.op->GetPatches()[0]);
     double u0, u1, v0, v1, a0, a1, b0, b1;
     theirs->Bounds(u0, u1, v0, v1);
     ours->Bounds(a0, a1, b0, b1);
