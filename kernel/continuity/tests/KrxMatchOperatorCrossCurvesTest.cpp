@@ -41,8 +41,8 @@ HevKrRefPtr<KrxNurbsDiPar> CrossCurvesPatch(double dy, bool spans) {
 // points out of the reference): negative where the surface turns back over
 // the reference instead of leaving the edge on the far side.
 double CrossCurvesLeavingCosine(const KrxNurbsDiPar& matched, const KrxNurbsDiPar& reference) {
-    Handle(Geom_BSplineSurface) a = PatchNets::ToPeer(matched);
-    Handle(Geom_BSplineSurface) r = PatchNets::ToPeer(reference);
+    Handle(Geom_BSplineSurface) a = OrvaneOcctTwins::SurfaceTwin(matched);
+    Handle(Geom_BSplineSurface) r = OrvaneOcctTwins::SurfaceTwin(reference);
     double smallest = 1.0;
     for (int k = 0; k <= 40; ++k) {
         const double s = k / 40.0;

@@ -707,7 +707,7 @@ TEST_F(MatchingSolver316Test, CurvaturePassSubModeZeroTurnsTheTangentPlaneToward
             shortOf->SetControlPoint(i, j, p + Krx3DVector(0.0, 1.0, -0.4));
         }
     auto leaning = [&](const KrxNurbsDiPar& surface) {
-        Handle(Geom_BSplineSurface) mine = SolverTestTwin(surface);
+        Handle(Geom_BSplineSurface) mine = OrvaneOcctTwins::SurfaceTwin(surface);
         double u0, u1, v0, v1;
         mine->Bounds(u0, u1, v0, v1);
         const gp_Pnt first = mine->Value(u0, v0), last = mine->Value(u1, v0);
@@ -736,7 +736,7 @@ TEST_F(MatchingSolver316Test, CurvaturePassSubModeZeroTurnsTheTangentPlaneToward
         EXPECT_LT(leaning(*result), 1e-3) << continuity;
         if (continuity == 2) {
             // Straight toward it: no normal curvature across the side.
-            Handle(Geom_BSplineSurface) mine = SolverTestTwin(*result);
+            Handle(Geom_BSplineSurface) mine = OrvaneOcctTwins::SurfaceTwin(*result);
             double u0, u1, v0, v1;
             mine->Bounds(u0, u1, v0, v1);
             for (int i = 0; i <= 20; ++i) {
@@ -758,7 +758,7 @@ protected:
     void SetUp() override {
         HevKrTopFactory::ReleaseInstance();
         reference = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
-            new KrxNurbsDiPar(SolverTestKnots(4, 4), SolverTestKnots(4, 4), 3, false));
+            new KrxNurbsDiPar(KrxTestCurves::UniformKnots(4, 4), KrxTestCurves::UniformKnots(4, 4), 3, false));
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j) reference->SetControlPoint(i, j, Krx3DPoint(10.0 * i / 3.0, -6.0 + 2.0 * j, 0.0));
     }
@@ -766,7 +766,7 @@ protected:
 
     static HevKrRefPtr<KrxNurbsDiPar> Patch(double shear, double lift) {
         auto s = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
-            new KrxNurbsDiPar(SolverTestKnots(4, 6), SolverTestKnots(4, 7), 3, false));
+            new KrxNurbsDiPar(KrxTestCurves::UniformKnots(4, 6), KrxTestCurves::UniformKnots(4, 7), 3, false));
         const double rise = 30.0 * kSolverTestPi / 180.0;
         for (int i = 0; i < 6; ++i)
             for (int j = 0; j < 7; ++j) {
@@ -803,7 +803,7 @@ protected:
 // them about the side.
 TEST_F(MatchingSolverFlatReferenceTest, InsideModesOneAndFourMoveTheLegsAlongTheInsideDirection) {
     const HevKrRefPtr<KrxNurbsDiPar> patch = Patch(0.0, 0.0);
-    Handle(Geom_BSplineSurface) before = SolverTestTwin(*patch);
+    Handle(Geom_BSplineSurface) before = OrvaneOcctTwins::SurfaceTwin(*patch);
     const gp_Vec direction = gp_Vec(0.0, 1.0, 1.0).Normalized();
     for (int mode : {0, 1, 4}) {
         for (int continuity = 1; continuity <= 2; ++continuity) {
@@ -811,7 +811,7 @@ TEST_F(MatchingSolverFlatReferenceTest, InsideModesOneAndFourMoveTheLegsAlongThe
             solver->InsideMode = mode;
             solver->InsideDirection = Krx3DVector(direction.X(), direction.Y(), direction.Z());
             ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get())) << mode;
-            Handle(Geom_BSplineSurface) after = SolverTestTwin(*solver->GetResult());
+            Handle(Geom_BSplineSurface) after = OrvaneOcctTwins::SurfaceTwin(*solver->GetResult());
             double u0, u1, v0, v1;
             after->Bounds(u0, u1, v0, v1);
             double offDirection = 0.0, tilt = 0.0, bend = 0.0;
@@ -843,13 +843,13 @@ TEST_F(MatchingSolverFlatReferenceTest, InsideModesOneAndFourMoveTheLegsAlongThe
 // reference (here a plane, so the projection drops z).
 TEST_F(MatchingSolverFlatReferenceTest, EdgeConditionModeTwoFollowsTheProjectedFirstIsoCurve) {
     const HevKrRefPtr<KrxNurbsDiPar> patch = Patch(0.6, 0.3);
-    Handle(Geom_BSplineSurface) before = SolverTestTwin(*patch);
+    Handle(Geom_BSplineSurface) before = OrvaneOcctTwins::SurfaceTwin(*patch);
     double u0, u1, v0, v1;
     before->Bounds(u0, u1, v0, v1);
     const gp_Vec leaving = GeomLProp_SLProps(before, u0, v0, 1, 1e-9).D1V();
     const gp_Vec wanted(leaving.X(), leaving.Y(), 0.0);
     auto corner = [&](const KrxNurbsDiPar& result) {
-        return LineAngle(GeomLProp_SLProps(SolverTestTwin(result), u0, v0, 1, 1e-9).D1V(), wanted);
+        return LineAngle(GeomLProp_SLProps(OrvaneOcctTwins::SurfaceTwin(result), u0, v0, 1, 1e-9).D1V(), wanted);
     };
     auto solver = MakeSolver(patch, 1);
     solver->StartCondition = KrxEdgeConditionData(1, 2, nullptr, nullptr, nullptr);
