@@ -158,6 +158,23 @@ void Solver316NormalCurvature(const KrxNurbsDiPar& surface, const Krx2DPoint& uv
     }
 }
 
+// The leg from a cross curve's first control point to its second turned
+// about the side into the tangent plane with unit normal m: its part along
+// the side stays, its part across the side keeps its length and lies in the
+// plane, on the side of the plane's across direction it pointed to. Without
+// a usable side direction the leg is projected onto the plane.
+Krx3DVector Solver316LegInTangentPlane(const Krx3DVector& leg, const Krx3DVector& m, const Krx3DVector& side) {
+    Krx3DVector t = side - m * side.Dot(m);
+    if (t.Length() < 1e-12 * std::max(1.0, side.Length())) {
+        return leg - m * leg.Dot(m);
+    }
+    t.Normalize();
+    const Krx3DVector across = m.Cross(t);
+    const Krx3DVector transverse = leg - t * leg.Dot(t);
+    const double sense = transverse.Dot(across) < 0.0 ? -1.0 : 1.0;
+    return t * leg.Dot(t) + across * (sense * transverse.Length());
+}
+
 // Turns v about the unit axis by the angle.
 Krx3DVector Solver316Rotate(const Krx3DVector& v, const Krx3DVector& axis, double angle) {
     const double c = std::cos(angle), s = std::sin(angle);
@@ -522,20 +539,36 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
         }
 
         KrxNurbsMonoForm& curve = *sample.curve;
+        const int controlPoints = curve.GetNumberOfControlPoints();
+        const Krx3DPoint start0 = Solver316ControlPoint(curve, 0);
+        const Krx3DVector startLeg1 = controlPoints >= 2 ? Solver316ControlPoint(curve, 1) - start0 : Krx3DVector();
+        const Krx3DVector startLeg2 = controlPoints >= 3 ? Solver316ControlPoint(curve, 2) - start0 : Krx3DVector();
         const bool position = !KeepPosition && TwoStageMode <= 0;
         if (position) {
             Solver316MoveControlPoint(curve, 0, sample.point, BlendOption);
         }
-        if (!KeepTangent && Continuity >= 1 && curve.GetNumberOfControlPoints() >= 2) {
+        if (!KeepTangent && Continuity >= 1 && controlPoints >= 2) {
+            // The conditions shape the cross curve's start as it was before
+            // its first point moved: moving only that point would leave the
+            // leg to the second one pointing back over the side wherever the
+            // point travels farther than the leg is long (a fold, whose
+            // normal turns freely between the samples), or lying almost
+            // along the side wherever it slides along it.
             const Krx3DPoint P0 = Solver316ControlPoint(curve, 0);
-            const Krx3DPoint P1 = Solver316ControlPoint(curve, 1);
             if (hasTarget && target.Length() > 1e-12) {
                 // The leg along the target direction, its length along it kept.
                 const Krx3DVector t = target.GetNormalized();
-                Solver316MoveControlPoint(curve, 1, P0 + t * (P1 - P0).Dot(t), BlendOption);
+                Solver316MoveControlPoint(curve, 1, P0 + t * startLeg1.Dot(t), BlendOption);
             } else {
-                const Krx3DVector& m = sample.normal;
-                Solver316MoveControlPoint(curve, 1, P1 - m * (P1 - P0).Dot(m), BlendOption);
+                Solver316MoveControlPoint(curve, 1, P0 + Solver316LegInTangentPlane(startLeg1, sample.normal,
+                                                                                    sample.along),
+                                          BlendOption);
+            }
+            // Within the reach of a curvature condition the third point keeps
+            // its place relative to the first; the curvature step then sets
+            // its height over the tangent plane.
+            if (Continuity >= 2 && controlPoints >= 3) {
+                Solver316MoveControlPoint(curve, 2, P0 + startLeg2, BlendOption);
             }
         }
         samples.push_back(sample);
