@@ -1,6 +1,8 @@
-// The flange continuing its support with tangent (1) and curvature (2)
-// continuity: normals and normal curvatures across the base curve, measured
-// on OpenCASCADE twins of the support and of the result.
+// The flange made to meet its support with tangent (1), curvature (2) and
+// G3 (3) continuity by the edge matching: normals and normal curvatures
+// across the base curve, measured on OpenCASCADE twins of the support and
+// of the result, for strips that leave a doubly curved panel in its tangent
+// plane and for strips tilted out of it (a kink the matching must remove).
 #include <gtest/gtest.h>
 
 #include <BRepAdaptor_Surface.hxx>
