@@ -59,6 +59,21 @@ Krx3DPoint CrossCurveProjectOnPlane(const Krx3DPoint& point, const Krx3DPoint& o
     return point - normal * (normal.Dot(point - origin) / nn);
 }
 
+// (t[p + 2] - t[p]) / (t[p + 1] - t[p]) of a curve clamped at its start
+// (degree p, flat knots t): the start curvature of a multi-span curve is
+// that much smaller, for the same height of its third control point, than a
+// single span's. 1 when the knots give no such ratio.
+double CrossCurveStartSpanRatio(const KrxKnotVector& knots) {
+    const int count = knots.GetNumberOfKnots();
+    if (count < 2) {
+        return 1.0;
+    }
+    const double start = knots.GetKnot(0);
+    const double first = knots.GetKnot(1) - start;
+    const double second = knots.GetMultiplicity(1) >= 2 || count < 3 ? first : knots.GetKnot(2) - start;
+    return first > 0.0 && second > 0.0 ? second / first : 1.0;
+}
+
 }  // namespace
 
 HevKrRefPtr<KrxNurbsMonoForm> CrossCurveAtSide(double t, const KrxNurbsDiPar* surface, int side,
@@ -113,16 +128,25 @@ void MatchCrossCurve(const bool flags[4], int mode, int propagationKind, KrxNurb
         SetCartesianControlPoint(*crossCurve, index, target);
     };
 
-    Krx3DPoint P0;
+    // The second and third control points are placed from where they lay
+    // relative to the first before it moved: left where they were, they
+    // would point back over the side wherever the first point travels
+    // across it farther than they lie from it (a fold), or along the side
+    // wherever it slides along it.
+    Krx3DPoint start0, start1, start2;
+    GetCartesianControlPoint(*crossCurve, 0, start0);
+    GetCartesianControlPoint(*crossCurve, 1, start1);
+    if (n > 2) {
+        GetCartesianControlPoint(*crossCurve, 2, start2);
+    }
+    Krx3DPoint P0 = start0;
     if (flags[0]) {
         place(0, P);
         P0 = P;
-    } else {
-        GetCartesianControlPoint(*crossCurve, 0, P0);
     }
+    const Krx3DVector shift = P0 - start0;
 
-    Krx3DPoint Q1;
-    GetCartesianControlPoint(*crossCurve, 1, Q1);
+    const Krx3DPoint Q1 = start1 + shift;
     const Krx3DPoint Q1new = moveDirection != nullptr ? CrossCurveLineOnPlane(Q1, *moveDirection, P0, N)
                                                       : CrossCurveProjectOnPlane(Q1, P0, N);
     if (flags[1]) {
@@ -134,9 +158,10 @@ void MatchCrossCurve(const bool flags[4], int mode, int propagationKind, KrxNurb
         GetCartesianControlPoint(*crossCurve, 2, Q2new);
     }
     if (flags[2] && order > 2 && n > 2) {
-        const double h = (Q1new - P0).SquaredLength() * kappa * (order - 1) / (order - 2);
+        const double h = (Q1new - P0).SquaredLength() * kappa * (order - 1) / (order - 2) *
+                         CrossCurveStartSpanRatio(crossCurve->GetKnotVectorConst());
         const Krx3DPoint raised = P0 + N * h;
-        Krx3DPoint Q2 = Q2new;
+        Krx3DPoint Q2 = start2 + shift;
         Q2new = moveDirection != nullptr ? CrossCurveLineOnPlane(Q2, *moveDirection, raised, N)
                                          : CrossCurveProjectOnPlane(Q2, P0, N) + N * h;
         place(2, Q2new);

@@ -35,10 +35,12 @@ HevKrRefPtr<KrxNurbsMonoForm> CrossCurveAtSide(double t, const KrxNurbsDiPar* su
                                                Krx3DVector* secondDerivative = nullptr);
 
 // Moves control points 0 .. 3 (form 0) of the cross curve so that its start
-// meets the reference: flags[0] puts Q0 on P; flags[1] puts Q1 into the
-// tangent plane through Q0 with normal N (along the move direction when one
-// is given, else by projection); flags[2] (order above 2) sets the height of
-// Q2 over that plane for the normal curvature kappa; flags[2] and flags[3]
+// meets the reference: flags[0] puts Q0 on P; flags[1] puts Q1, carried
+// along by Q0's move, into the tangent plane through Q0 with normal N (along
+// the move direction when one is given, else by projection); flags[2] (order
+// above 2) sets the height of Q2, carried along the same way, over that
+// plane for the normal curvature kappa (the curve's first two knot spans
+// taken into account); flags[2] and flags[3]
 // (order above 3) place Q3 for the curvature derivative kappaPrime, turning
 // N and kappaPrime round first when the curve's start curvature and kappa
 // differ in sign (the caller's N is changed). Every move is spread over the

@@ -23,6 +23,7 @@
 #include "kernel/fitting/KrxMonoFormFitting.h"
 #include "kernel/queries/KrxGeometricUtilities.h"
 #include "kernel/queries/KrxLengthOp.h"
+#include "kernel/queries/KrxNormalProjOnSurf.h"
 #include "operators/profile/HevKrCouplingImpl120.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
@@ -97,20 +98,27 @@ double Solver316Sensitivity(KrxNurbsMonoForm& curve, int index, int derivative, 
 }
 
 // Third control point so that the cross curve's normal curvature along the
-// unit normal m at its start is kappa (the tangent is not touched).
-void Solver316PlaceCurvature(KrxNurbsMonoForm& curve, const Krx3DVector& m, double kappa, int blendOption) {
+// unit normal m at its start is kappa (the tangent is not touched). It moves
+// along m, or along the given direction when that leaves the tangent plane.
+void Solver316PlaceCurvature(KrxNurbsMonoForm& curve, const Krx3DVector& m, double kappa, int blendOption,
+                             const Krx3DVector* direction = nullptr) {
     if (curve.GetOrder() < 3 || curve.GetNumberOfControlPoints() < 3) {
         return;
     }
     Krx3DVector d1, d2, d3;
     Solver316StartDerivatives(curve, d1, d2, d3);
-    const double sensitivity = Solver316Sensitivity(curve, 2, 2, m);
+    Krx3DVector move = m;
+    if (direction != nullptr && std::fabs(direction->Dot(m)) > 1e-6 * direction->Length()) {
+        move = *direction;
+    }
+    // The height over the tangent plane per unit move along `move`.
+    const double sensitivity = Solver316Sensitivity(curve, 2, 2, m) * move.Dot(m);
     if (std::fabs(sensitivity) < 1e-14) {
         return;
     }
     const double speed2 = d1.Dot(d1);
     const double delta = (kappa * speed2 - d2.Dot(m)) / sensitivity;
-    Solver316MoveControlPoint(curve, 2, Solver316ControlPoint(curve, 2) + m * delta, blendOption);
+    Solver316MoveControlPoint(curve, 2, Solver316ControlPoint(curve, 2) + move * delta, blendOption);
 }
 
 // Fourth control point so that the arc-length derivative of the curvature
@@ -173,6 +181,17 @@ Krx3DVector Solver316LegInTangentPlane(const Krx3DVector& leg, const Krx3DVector
     const Krx3DVector transverse = leg - t * leg.Dot(t);
     const double sense = transverse.Dot(across) < 0.0 ? -1.0 : 1.0;
     return t * leg.Dot(t) + across * (sense * transverse.Length());
+}
+
+// The leg moved along the direction d into the tangent plane with unit
+// normal m; false (leg unchanged) when d runs within the plane.
+bool Solver316LegAlongDirection(Krx3DVector& leg, const Krx3DVector& m, const Krx3DVector& d) {
+    const double across = d.Dot(m);
+    if (!(std::fabs(across) > 1e-6 * d.Length())) {
+        return false;
+    }
+    leg = leg - d * (leg.Dot(m) / across);
+    return true;
 }
 
 // Turns v about the unit axis by the angle.
@@ -441,6 +460,9 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
     HevKrRefPtr<HevKrTopFace> face;
     const bool planeMatching = PlaneMatchingActivated != 0;
     const double planeTurn = PlaneMatchAngle - kSolver316HalfPi;
+    // Inside modes 1 and 4 hand the inside direction to the conditions.
+    const bool insideAlong =
+        !planeMatching && (InsideMode == 1 || InsideMode == 4) && InsideDirection.Length() > 1e-12;
     for (int i = 0; i < n; ++i) {
         const double u = parameters[static_cast<std::size_t>(i)];
         Solver316Sample sample;
@@ -502,6 +524,18 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
             }
         }
 
+        // Curvature pass, sub-mode 0: the side stays where it is and its
+        // tangent plane is the one through the side's tangent and the
+        // direction to the reference point.
+        if (TwoStageMode > 0 && TwoStageOption == 0) {
+            Krx3DVector toward, difference;
+            if (InPlaneDirection(sample.point, Solver316ControlPoint(*sample.curve, 0), sample.boundaryTangent, toward,
+                                 difference) > 0.001 &&
+                std::fabs(toward.Length() - 1.0) < 1e-9) {
+                sample.normal = toward.Dot(sample.normal) < 0.0 ? -toward : toward;
+            }
+        }
+
         // The normal the conditions hold: with plane matching the plane's
         // normal turned about the along vector, and the surface's own normal
         // then lies across it.
@@ -560,9 +594,16 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
                 const Krx3DVector t = target.GetNormalized();
                 Solver316MoveControlPoint(curve, 1, P0 + t * startLeg1.Dot(t), BlendOption);
             } else {
-                Solver316MoveControlPoint(curve, 1, P0 + Solver316LegInTangentPlane(startLeg1, sample.normal,
-                                                                                    sample.along),
-                                          BlendOption);
+                // Inside modes 1 and 4 move the leg along the inside
+                // direction into the tangent plane.
+                Krx3DVector leg = startLeg1;
+                if (!(insideAlong && Solver316LegAlongDirection(leg, sample.normal, InsideDirection))) {
+                    // About the side where it now runs: the reference's along
+                    // direction, or its own tangent where it stayed.
+                    leg = Solver316LegInTangentPlane(startLeg1, sample.normal,
+                                                     position ? sample.along : sample.boundaryTangent);
+                }
+                Solver316MoveControlPoint(curve, 1, P0 + leg, BlendOption);
             }
             // Within the reach of a curvature condition the third point keeps
             // its place relative to the first; the curvature step then sets
@@ -594,7 +635,10 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
     // at the corner is the condition's own (mode 0), under plane matching the
     // end sample's turned normal, otherwise the reference face's cross
     // direction at the end sample.
-    auto edgeTangent = [&](const KrxEdgeConditionData& condition, const Solver316Sample& end) {
+    // Mode 2 (outside a curvature pass) takes the start tangent of the
+    // projection of the surface's own iso-curve at that end onto the
+    // reference, the reference face's cross direction when that fails.
+    auto edgeTangent = [&](const KrxEdgeConditionData& condition, const Solver316Sample& end, double at) {
         int level = 0, mode = 0;
         condition.GetContinuityAndMode(level, mode);
         Krx3DVector tangent = end.cross;
@@ -602,16 +646,22 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
             tangent = end.normal.Cross(end.along).Cross(end.normal);
         } else if (mode == 0) {
             condition.GetTangent(tangent);
+        } else if (mode == 2 && TwoStageMode <= 0 && end.surface) {
+            HevKrRefPtr<KrxNurbsMonoForm> iso = CrossCurveAtSide(at, surface.Get(), side, nullptr);
+            Krx3DVector projected;
+            if (iso && ProjectFirstIsoCurve(*iso, *end.surface, end.uv, projected)) {
+                tangent = projected;
+            }
         }
         return tangent.GetNormalized();
     };
     if (Solver316Level(StartCondition) > 0 && Continuity >= 1) {
-        ApplyEdgeTangent(true, edgeTangent(StartCondition, samples.front()), parameters, boundaryTangents,
-                         referenceNormals, sections);
+        ApplyEdgeTangent(true, edgeTangent(StartCondition, samples.front(), parameters.front()), parameters,
+                         boundaryTangents, referenceNormals, sections);
     }
     if (Solver316Level(EndCondition) > 0 && Continuity >= 1) {
-        ApplyEdgeTangent(false, edgeTangent(EndCondition, samples.back()), parameters, boundaryTangents,
-                         referenceNormals, sections);
+        ApplyEdgeTangent(false, edgeTangent(EndCondition, samples.back(), parameters.back()), parameters,
+                         boundaryTangents, referenceNormals, sections);
     }
     if (ExactG1 > 0 && !planeMatching && Continuity >= 1 && (!MatchMaxContinuity || Continuity == 1)) {
         ExactG1Pass(ExactG1, FactorMode, BlendOption, parameters, boundaryTangents, referenceTangents, sections);
@@ -649,7 +699,7 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
                 Solver316NormalCurvature(*s.surface, s.uv, d1.GetNormalized(), s.normal, kappa, slope);
             }
             slopes[i] = slope;
-            Solver316PlaceCurvature(curve, s.normal, kappa, BlendOption);
+            Solver316PlaceCurvature(curve, s.normal, kappa, BlendOption, insideAlong ? &InsideDirection : nullptr);
         }
         if (ExactG2 > 0 && !planeMatching) {
             ExactG2Pass(ExactG2, FactorMode, BlendOption, parameters, referenceTangents, boundaryTangents,
@@ -779,6 +829,44 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
         return false;
     }
     RestoreSideOrientation(Result.Get(), side);
+    return true;
+}
+
+bool HevKrMatchingOperatorImpl316::ProjectFirstIsoCurve(const KrxNurbsMonoForm& isoCurve,
+                                                        const KrxNurbsDiPar& referenceSurface, const Krx2DPoint& uv,
+                                                        Krx3DVector& tangent) const {
+    const double a = isoCurve.GetStartParameter(), b = isoCurve.GetEndParameter();
+    if (!(b > a) || isoCurve.GetDimension() != 3) {
+        return false;
+    }
+    double c0[3], c1[3], d0[3];
+    isoCurve.Evaluate(a, c0, d0);
+    isoCurve.Evaluate(a + 1e-4 * (b - a), c1);
+    const Krx3DVector start(d0[0], d0[1], d0[2]);
+    // A copy: the projection switches the extension of its surface on.
+    KrxNurbsDiPar surface(referenceSurface);
+    double su, eu, sv, ev;
+    surface.GetDomain(su, eu, sv, ev);
+    KrxNormalProjOnSurf projector(&surface);
+    projector.SetSearchMargin(0.5 * std::max(eu - su, ev - sv));
+    double at0[2] = {uv[0], uv[1]};
+    if (!projector.ProjectPointFrom(Krx3DPoint(c0[0], c0[1], c0[2]), at0)) {
+        return false;
+    }
+    double at1[2] = {at0[0], at0[1]};
+    if (!projector.ProjectPointFrom(Krx3DPoint(c1[0], c1[1], c1[2]), at1)) {
+        return false;
+    }
+    Krx3DPoint f0, f1;
+    surface.EvaluatePointTo(at0, f0);
+    surface.EvaluatePointTo(at1, f1);
+    Krx3DVector projected = f1 - f0;
+    const double step = (Krx3DPoint(c1[0], c1[1], c1[2]) - Krx3DPoint(c0[0], c0[1], c0[2])).Length();
+    if (!(projected.Length() > 1e-6 * step)) {
+        return false;
+    }
+    projected.Normalize();
+    tangent = projected.Dot(start) < 0.0 ? -projected : projected;
     return true;
 }
 

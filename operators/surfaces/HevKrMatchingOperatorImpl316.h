@@ -88,6 +88,14 @@ public:
                              Krx3DVector& normal, Krx3DVector& along, Krx3DVector& cross, Krx3DVector& alongSecond,
                              Krx3DVector& crossSecond, Krx2DPoint& uv);
 
+    // The start tangent of the iso-curve's normal projection onto the
+    // reference surface (its extension serving beyond its domain), the
+    // projection starting from `uv`: the corner tangent of an edge
+    // condition. False when a foot is not found or the projected curve does
+    // not leave its start (an iso-curve along the surface normal).
+    bool ProjectFirstIsoCurve(const KrxNurbsMonoForm& isoCurve, const KrxNurbsDiPar& referenceSurface,
+                              const Krx2DPoint& uv, Krx3DVector& tangent) const;
+
     // Largest deviations of the last measure.
     double GetLastDistance() const { return m_lastDeviations[0]; }
     double GetLastAngle() const { return m_lastDeviations[1]; }

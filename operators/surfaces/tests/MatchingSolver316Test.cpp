@@ -728,6 +728,183 @@ TEST_F(MatchingSolver316Test, CurvatureDerivativeOnAnOrderThreeSurfaceIsRefused)
     EXPECT_LT(Independent(*solver->GetResult()).curvature, solver->CurvatureTolerance);
 }
 
+// Curvature pass, sub-mode 0: the side stays and its tangent plane turns to
+// hold the direction to the reference point. The patch stops 1 short of the
+// reference edge across its side and 0.1 above it; the boundary and the
+// reference edge are straight and equally long, so the coupled reference
+// point of a boundary point lies at the same fraction of the reference edge.
+TEST_F(MatchingSolver316Test, CurvaturePassSubModeZeroTurnsTheTangentPlaneTowardTheReference) {
+    auto shortOf = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*patch));
+    for (int i = 0; i < shortOf->GetNumberOfControlPointsU(); ++i)
+        for (int j = 0; j < shortOf->GetNumberOfControlPointsV(); ++j) {
+            Krx3DPoint p;
+            shortOf->GetControlPoint(i, j, p);
+            shortOf->SetControlPoint(i, j, p + Krx3DVector(0.0, 1.0, -0.4));
+        }
+    auto leaning = [&](const KrxNurbsDiPar& surface) {
+        Handle(Geom_BSplineSurface) mine = SolverTestTwin(surface);
+        double u0, u1, v0, v1;
+        mine->Bounds(u0, u1, v0, v1);
+        const gp_Pnt first = mine->Value(u0, v0), last = mine->Value(u1, v0);
+        double largest = 0.0;
+        for (int i = 0; i <= 200; ++i) {
+            GeomLProp_SLProps props(mine, u0 + (u1 - u0) * i / 200.0, v0, 1, 1e-9);
+            const double fraction = first.Distance(props.Value()) / first.Distance(last);
+            const gp_Vec toReference(props.Value(), gp_Pnt(10.0 * fraction, 0.0, 0.0));
+            gp_Vec n = props.D1U().Crossed(props.D1V());
+            largest = std::max(largest, std::fabs(n.Normalized().Dot(toReference.Normalized())));
+        }
+        return largest;
+    };
+    for (int continuity = 1; continuity <= 2; ++continuity) {
+        auto solver = MakeSolver(shortOf, continuity);
+        solver->TwoStageMode = 1;
+        solver->TwoStageOption = 0;
+        ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get())) << continuity;
+        HevKrRefPtr<KrxNurbsDiPar> result = solver->GetResult();
+        for (int i = 0; i < result->GetNumberOfControlPointsU(); ++i) {
+            Krx3DPoint p, q;
+            result->GetControlPoint(i, 0, p);
+            shortOf->GetControlPoint(i, 0, q);
+            EXPECT_LT(p.DistanceTo(q), 1e-9) << continuity;
+        }
+        EXPECT_LT(leaning(*result), 1e-3) << continuity;
+        if (continuity == 2) {
+            // Straight toward it: no normal curvature across the side.
+            Handle(Geom_BSplineSurface) mine = SolverTestTwin(*result);
+            double u0, u1, v0, v1;
+            mine->Bounds(u0, u1, v0, v1);
+            for (int i = 0; i <= 20; ++i) {
+                const double u = u0 + (u1 - u0) * i / 20.0;
+                GeomLProp_SLProps props(mine, u, v0, 1, 1e-9);
+                EXPECT_LT(std::fabs(SolverTestNormalCurvature(mine, u, v0, props.D1V(), props.Normal())), 1e-3);
+            }
+        }
+    }
+    // The patch itself does not hold that direction.
+    EXPECT_GT(leaning(*shortOf), 0.05);
+}
+
+// A flat reference face (z = 0, y from -6 to 0 along V, its V-end edge the
+// x axis from 0 to 10) and a patch leaving that edge at 30 degrees up,
+// sheared along the edge by `shear` per unit across it and lifted by `lift`.
+class MatchingSolverFlatReferenceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HevKrTopFactory::ReleaseInstance();
+        reference = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+            new KrxNurbsDiPar(SolverTestKnots(4, 4), SolverTestKnots(4, 4), 3, false));
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) reference->SetControlPoint(i, j, Krx3DPoint(10.0 * i / 3.0, -6.0 + 2.0 * j, 0.0));
+    }
+    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
+
+    static HevKrRefPtr<KrxNurbsDiPar> Patch(double shear, double lift) {
+        auto s = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+            new KrxNurbsDiPar(SolverTestKnots(4, 6), SolverTestKnots(4, 7), 3, false));
+        const double rise = 30.0 * kSolverTestPi / 180.0;
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 7; ++j) {
+                const double r = 6.0 * j / 6.0;
+                s->SetControlPoint(i, j, Krx3DPoint(10.0 * i / 5.0 + shear * r, r * std::cos(rise),
+                                                    lift + r * std::sin(rise) + 0.02 * r * r));
+            }
+        return s;
+    }
+
+    HevKrRefPtr<HevKrMatchingOperatorImpl316> MakeSolver(const HevKrRefPtr<KrxNurbsDiPar>& surface, int continuity) {
+        auto solver = HevKrRefPtr<HevKrMatchingOperatorImpl316>::Adopt(new HevKrMatchingOperatorImpl316(nullptr));
+        solver->SurfaceBody = HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(surface).Get());
+        solver->ReferenceBody = HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(reference).Get());
+        solver->MatchingEdge = HevKrRefPtr<HevKrTopObject>(
+            UtilityTest::WireBody({HevKrRefPtr<KrxCurve>::Adopt(surface->GetBoundaryCurve(1))}).Get());
+        solver->ReferenceEdge = HevKrRefPtr<HevKrTopObject>(
+            UtilityTest::WireBody({HevKrRefPtr<KrxCurve>::Adopt(reference->GetBoundaryCurve(2))}).Get());
+        solver->Continuity = continuity;
+        return solver;
+    }
+
+    static double LineAngle(const gp_Vec& a, const gp_Vec& b) {
+        const double angle = a.Angle(b);
+        return std::min(angle, kSolverTestPi - angle);
+    }
+
+    HevKrRefPtr<KrxNurbsDiPar> reference;
+};
+
+// Inside modes 1 and 4: the legs across the side reach the reference's
+// tangent plane by moving along the inside direction, so that the cross
+// derivative along the side changes only along it; the other modes turn
+// them about the side.
+TEST_F(MatchingSolverFlatReferenceTest, InsideModesOneAndFourMoveTheLegsAlongTheInsideDirection) {
+    const HevKrRefPtr<KrxNurbsDiPar> patch = Patch(0.0, 0.0);
+    Handle(Geom_BSplineSurface) before = SolverTestTwin(*patch);
+    const gp_Vec direction = gp_Vec(0.0, 1.0, 1.0).Normalized();
+    for (int mode : {0, 1, 4}) {
+        for (int continuity = 1; continuity <= 2; ++continuity) {
+            auto solver = MakeSolver(patch, continuity);
+            solver->InsideMode = mode;
+            solver->InsideDirection = Krx3DVector(direction.X(), direction.Y(), direction.Z());
+            ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get())) << mode;
+            Handle(Geom_BSplineSurface) after = SolverTestTwin(*solver->GetResult());
+            double u0, u1, v0, v1;
+            after->Bounds(u0, u1, v0, v1);
+            double offDirection = 0.0, tilt = 0.0, bend = 0.0;
+            for (int i = 0; i <= 40; ++i) {
+                const double u = u0 + (u1 - u0) * i / 40.0;
+                GeomLProp_SLProps now(after, u, v0, 1, 1e-9), was(before, u, v0, 1, 1e-9);
+                offDirection = std::max(offDirection, LineAngle(now.D1V() - was.D1V(), direction));
+                const gp_Vec normal = now.D1U().Crossed(now.D1V());
+                tilt = std::max(tilt, LineAngle(normal, gp_Vec(0.0, 0.0, 1.0)));
+                bend = std::max(bend, std::fabs(SolverTestNormalCurvature(after, u, v0, normal.Crossed(now.D1U()),
+                                                                          gp_Vec(0.0, 0.0, 1.0))));
+            }
+            EXPECT_LT(tilt, solver->AngleTolerance) << mode << " G" << continuity;
+            // The flat reference's curvature across is met at G2.
+            if (continuity == 2) {
+                EXPECT_LT(bend, 1e-4) << mode;
+            }
+            if (mode == 0) {
+                EXPECT_GT(offDirection, 0.1) << " G" << continuity;
+            } else {
+                EXPECT_LT(offDirection, 1e-6) << mode << " G" << continuity;
+            }
+        }
+    }
+}
+
+// Edge condition mode 2 at the start of the side: the corner's cross tangent
+// is the start tangent of the patch's own first iso-curve projected onto the
+// reference (here a plane, so the projection drops z).
+TEST_F(MatchingSolverFlatReferenceTest, EdgeConditionModeTwoFollowsTheProjectedFirstIsoCurve) {
+    const HevKrRefPtr<KrxNurbsDiPar> patch = Patch(0.6, 0.3);
+    Handle(Geom_BSplineSurface) before = SolverTestTwin(*patch);
+    double u0, u1, v0, v1;
+    before->Bounds(u0, u1, v0, v1);
+    const gp_Vec leaving = GeomLProp_SLProps(before, u0, v0, 1, 1e-9).D1V();
+    const gp_Vec wanted(leaving.X(), leaving.Y(), 0.0);
+    auto corner = [&](const KrxNurbsDiPar& result) {
+        return LineAngle(GeomLProp_SLProps(SolverTestTwin(result), u0, v0, 1, 1e-9).D1V(), wanted);
+    };
+    auto solver = MakeSolver(patch, 1);
+    solver->StartCondition = KrxEdgeConditionData(1, 2, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get()));
+    EXPECT_LT(corner(*solver->GetResult()), 1e-3);
+    // Neither the reference's own cross direction nor the leg the tangent
+    // plane gives without the condition is that direction.
+    EXPECT_GT(LineAngle(wanted, gp_Vec(0.0, 1.0, 0.0)), 0.3);
+    auto plain = MakeSolver(patch, 1);
+    ASSERT_TRUE(plain->Solve(plain->ReferenceEdge.Get()));
+    EXPECT_GT(corner(*plain->GetResult()), 0.03);
+    // The projection of a curve that leaves along the normal has no start
+    // tangent: the solver's projection says so.
+    auto straightUp = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(patch->GetBoundaryCurve(0));
+    for (int k = 0; k < straightUp->GetNumberOfControlPoints(); ++k)
+        straightUp->SetControlPoint(0, k, Krx3DPoint(5.0, 0.0, 1.0 + k));
+    Krx3DVector tangent;
+    EXPECT_FALSE(solver->ProjectFirstIsoCurve(*straightUp, *reference, Krx2DPoint(0.5, 1.0), tangent));
+}
+
 TEST(MatchingSolver316Make, TheMakeFunctionsGiveThisSolver) {
     HevKrRefPtr<HevKrMatchingOperatorImpl> made;
     CreateMatchingOperatorImpl316(made, nullptr);
