@@ -915,10 +915,25 @@ double HevKrTopBodyImpl::ClosestFace(const Krx3DPoint& point, HevKrRefPtr<HevKrT
             candidateHolder = &ref;
             cu = s;
             cv = t;
-        } else if (ci.m_type == ON_COMPONENT_INDEX::brep_edge) {
-            const ON_BrepEdge* edge = brep->Edge(ci.m_index);
-            ON_3dPoint e;
-            if (edge != nullptr && edge->TrimCount() > 0 && edge->EvPoint(s, e)) {
+        } else if (ci.m_type == ON_COMPONENT_INDEX::brep_edge || ci.m_type == ON_COMPONENT_INDEX::brep_vertex) {
+            // A foot on an edge or at a corner: the face of the edge's first
+            // trim (at a corner, of the vertex's first edge) holds it.
+            const ON_BrepEdge* edge = nullptr;
+            ON_3dPoint e = q;
+            bool evaluated = false;
+            if (ci.m_type == ON_COMPONENT_INDEX::brep_edge) {
+                edge = brep->Edge(ci.m_index);
+                evaluated = edge != nullptr && edge->EvPoint(s, e);
+            } else if (const ON_BrepVertex* vertex = brep->Vertex(ci.m_index)) {
+                for (int k = 0; k < vertex->m_ei.Count() && edge == nullptr; ++k) {
+                    const ON_BrepEdge* candidateEdge = brep->Edge(vertex->m_ei[k]);
+                    if (candidateEdge != nullptr && candidateEdge->TrimCount() > 0) {
+                        edge = candidateEdge;
+                    }
+                }
+                evaluated = edge != nullptr;
+            }
+            if (edge != nullptr && edge->TrimCount() > 0 && evaluated) {
                 const ON_BrepTrim* trim = edge->Trim(0);
                 ON_BrepFace* trimFace = trim != nullptr ? trim->Face() : nullptr;
                 double u = 0.0;

@@ -197,12 +197,8 @@ TEST_P(TopBodyImplOverBreps, ClosestPointFaceAndVertex) {
             EXPECT_LT(found->PointAt(uv.first, uv.second).DistanceTo(TopBodyImplToON(foot)), 1e-6);
             ++withFace;
         } else {
-            // A foot on a vertex names no face.
-            double atVertex = 1e300;
-            for (int vi = 0; vi < brep->VertexCount(); ++vi) {
-                atVertex = std::min(atVertex, TopBodyImplToON(foot).DistanceTo(brep->Vertex(vi)->Point()));
-            }
-            EXPECT_LT(atVertex, 1e-6);
+            // Every foot, at a vertex too, lies on a face of the body.
+            ADD_FAILURE() << "no face for the foot";
         }
 
         HevKrRefPtr<HevKrTopVertexImpl> vertex;
@@ -722,6 +718,27 @@ TEST(TopBodyImpl, ClosestPointVectorIsAFaceNormalAtFacesEdgesAndCorners) {
     EXPECT_GT(byKind[1], 0);
     EXPECT_GT(byKind[2], 0);
     EXPECT_GT(byKind[3], 0);
+}
+
+// A point beyond a corner has its foot at the corner: the nearest face is
+// one of the faces meeting there, and its parameters give the corner.
+TEST(TopBodyImpl, ClosestFaceBeyondACornerIsAFaceAtTheCorner) {
+    const double X = 2.0, Y = 1.5, Z = 1.0;
+    GeometryRef<ON_Brep> brep = GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box).brep.release());
+    HevKrRefPtr<HevKrTopBodyImpl> body = BodyOver(GeometryRef<ON_Object>(brep));
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        const ON_3dPoint corner((k & 1) ? X : 0.0, (k & 2) ? Y : 0.0, (k & 4) ? Z : 0.0);
+        const ON_3dVector out((k & 1) ? 0.3 : -0.3, (k & 2) ? 0.4 : -0.4, (k & 4) ? 0.5 : -0.5);
+        const ON_3dPoint p = corner + out;
+        HevKrRefPtr<HevKrTopFaceImpl> face;
+        std::pair<double, double> uv;
+        EXPECT_NEAR(body->ClosestFace(ToKrx(p), face, &uv), out.Length(), 1e-9);
+        ASSERT_TRUE(face);
+        const ON_BrepFace* found = face->GetFace().object;
+        ASSERT_NE(found, nullptr);
+        EXPECT_LT(found->PointAt(uv.first, uv.second).DistanceTo(corner), 1e-6);
+    }
 }
 
 // A foot on a vertex or an edge with no face has no normal to give: the

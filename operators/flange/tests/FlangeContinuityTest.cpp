@@ -1,6 +1,8 @@
-// The flange continuing its support with tangent (1) and curvature (2)
-// continuity: normals and normal curvatures across the base curve, measured
-// on OpenCASCADE twins of the support and of the result.
+// The flange made to meet its support with tangent (1), curvature (2) and
+// G3 (3) continuity by the edge matching: normals and normal curvatures
+// across the base curve, measured on OpenCASCADE twins of the support and
+// of the result, for strips that leave a doubly curved panel in its tangent
+// plane and for strips tilted out of it (a kink the matching must remove).
 #include <gtest/gtest.h>
 
 #include <BRepAdaptor_Surface.hxx>
@@ -32,14 +34,15 @@ using namespace FlangeCurvesTestSupport;
 constexpr double kContinuityPi = 3.14159265358979323846;
 
 // A bicubic panel over x in [0, 40], y in [-20, 0], bent across y (z grows
-// with (y + 20)^2) and a little along x.
+// with (y + 20)^2) and along x: curved across both of the boundaries a
+// flange is pulled off, so a ruled strip cannot follow it.
 HevKrRefPtr<KrxNurbsDiPar> FlangeContinuityPanel() {
     auto s = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(4, 0.0, 1.0, 0.001), KrxKnotVector(4, 0.0, 1.0, 0.001), 3,
                                          false);
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
             const double x = 40.0 * i / 3.0, y = -20.0 + 20.0 * j / 3.0;
-            s->SetControlPoint(i, j, Krx3DPoint(x, y, 0.01 * (y + 20.0) * (y + 20.0) + 0.002 * x * x));
+            s->SetControlPoint(i, j, Krx3DPoint(x, y, 0.01 * (y + 20.0) * (y + 20.0) + 0.006 * x * x));
         }
     }
     return s;
@@ -105,86 +108,140 @@ FlangeContinuityLocal FlangeContinuityAt(const std::vector<FlangeContinuityFace>
     return best;
 }
 
-void FlangeContinuityCheck(int continuity) {
+struct FlangeContinuityCase {
+    const char* name;
+    bool alongUEnd;   // the flange curve: the panel's U end (else its V end)
+    int continuity;   // 0: no matching, the strip as fitted
+    double tilt;      // degrees the flange leaves out of the support's tangent plane
+};
+
+struct FlangeContinuityFigures {
+    double worstAngle = 0.0;
+    double worstCurvature = 0.0;
+    double largestCurvature = 0.0;
+};
+
+// The flange pulled off a boundary of the curved panel, leaving it in the
+// panel's tangent plane turned by `tilt` towards the normal; the normals and
+// the normal curvatures across the base curve of the support and of the
+// result at 50 samples.
+void FlangeContinuityMeasure(const FlangeContinuityCase& c, FlangeContinuityFigures& figures) {
     auto panel = FlangeContinuityPanel();
-    // The panel's boundary at y = 0 as the flange curve, the flange
-    // continuing the panel beyond it.
-    HevKrRefPtr<KrxNurbsMonoForm> boundary =
-        HevKrRefPtr<KrxNurbsMonoForm>::Adopt(panel->GetIsoCurve(panel->GetEndV(), false));
-    if (!boundary) {
-        ADD_FAILURE() << "no boundary";
-        return;
-    }
+    HevKrRefPtr<KrxNurbsMonoForm> boundary = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(
+        c.alongUEnd ? panel->GetIsoCurve(panel->GetEndU(), true) : panel->GetIsoCurve(panel->GetEndV(), false));
+    ASSERT_TRUE(boundary);
+    auto uvAt = [&c](double t, double uv[2]) {
+        uv[0] = c.alongUEnd ? 1.0 : t;
+        uv[1] = c.alongUEnd ? t : 1.0;
+    };
     // The side the flange leaves to: u = -N sin(A) with N = T x n; at A = 90
-    // degrees u = -N. The outward direction beyond the boundary is +Sv.
-    const double uvMid[2] = {0.5, 1.0};
+    // degrees u = -N. The outward direction beyond the boundary is the
+    // derivative across it.
+    double uvMid[2];
+    uvAt(0.5, uvMid);
     Krx3DPoint p;
     Krx3DVector n, su, sv;
     panel->EvaluatePointNormalTo(uvMid, p, n);
     panel->EvaluateFirstTo(uvMid, su, sv);
-    const Krx3DVector side = su.Cross(n);
-    const double angle = side.Dot(sv) < 0.0 ? 0.5 * kContinuityPi : -0.5 * kContinuityPi;
+    const Krx3DVector along = c.alongUEnd ? sv : su;
+    const Krx3DVector out = c.alongUEnd ? su : sv;
+    const Krx3DVector side = along.Cross(n);
+    const double a = 0.5 * kContinuityPi - c.tilt * kContinuityPi / 180.0;
+    const double angle = side.Dot(out) < 0.0 ? a : -a;
 
-    {
-        HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>(1, 1);
-        HevKrRefPtr<HevKrTopFlangeOperator> op;
-        CreateTopFlangeOperator(op, config);
-        HevKrRefPtr<HevKrTopObject> support = FaceBody(panel);
-        op->SetInputs(CurveBody(boundary), support, nullptr, nullptr);
-        op->SetOvercrowning(0.0, 0.0, 0, 0);
-        op->SetCircular(false, 0.0, 0);
-        op->SetApproximation(4, 0, 0.01, 0.001, 0, 0.1, 0.00872664626, 0.0872664626, 1, 0, 0, true);
-        op->SetLaws({0.0, 1.0}, {8.0, 8.0}, {angle, angle});
-        op->SetFlangeParameters(2.0, 0.5, 2, false, Krx3DVector(0.0, 0.0, 1.0), Krx3DPoint(), true, 1, 0, 0, 0, 0, 0,
-                                1, continuity, false, 0.6, true);
-        op->SetEdgeExtension(false, false, 0.0, 0.0);
-        op->UpdateOneSidedFlag();
-        op->SetSegmentationMode(0);
-        op->SetUseFixSupportNormal(true);
-        op->SetBothSides(0, 1, 1.0);
-        op->SetNormalSmoothingFactor(0.0);
-        HevKrRefPtr<HevKrTopObject> result;
-        op->Run(result);
-        ASSERT_TRUE(result);
+    HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>(1, 1);
+    HevKrRefPtr<HevKrTopFlangeOperator> op;
+    CreateTopFlangeOperator(op, config);
+    HevKrRefPtr<HevKrTopObject> support = FaceBody(panel);
+    op->SetInputs(CurveBody(boundary), support, nullptr, nullptr);
+    op->SetOvercrowning(0.0, 0.0, 0, 0);
+    op->SetCircular(false, 0.0, 0);
+    op->SetApproximation(4, 0, 0.01, 0.001, 0, 0.1, 0.00872664626, 0.0872664626, 1, 0, 0, true);
+    op->SetLaws({0.0, 1.0}, {8.0, 8.0}, {angle, angle});
+    op->SetFlangeParameters(2.0, 0.5, 2, false, Krx3DVector(0.0, 0.0, 1.0), Krx3DPoint(), true, 1, 0, 0, 0, 0, 0, 1,
+                            c.continuity, false, 0.6, true);
+    op->SetEdgeExtension(false, false, 0.0, 0.0);
+    op->UpdateOneSidedFlag();
+    op->SetSegmentationMode(0);
+    op->SetUseFixSupportNormal(true);
+    op->SetBothSides(0, 1, 1.0);
+    op->SetNormalSmoothingFactor(0.0);
+    HevKrRefPtr<HevKrTopObject> result;
+    op->Run(result);
+    ASSERT_TRUE(result);
 
-        const auto supportFaces = FlangeContinuityFaces(support.Get());
-        const auto flangeFaces = FlangeContinuityFaces(result.Get());
-        ASSERT_FALSE(supportFaces.empty());
-        ASSERT_FALSE(flangeFaces.empty());
-        double worstAngle = 0.0, worstCurvature = 0.0, largestCurvature = 0.0;
-        for (int k = 0; k < 50; ++k) {
-            const double t = (k + 0.5) / 50.0;
-            double q[3], d[3];
-            boundary->Evaluate(t, q, d);
-            const gp_Pnt point(q[0], q[1], q[2]);
-            const double uv[2] = {t, 1.0};
-            Krx3DVector across, unusedU;
-            panel->EvaluateFirstTo(uv, unusedU, across);
-            const gp_Vec acrossVec(across[0], across[1], across[2]);
-            const FlangeContinuityLocal a = FlangeContinuityAt(supportFaces, point, acrossVec);
-            const FlangeContinuityLocal b = FlangeContinuityAt(flangeFaces, point, acrossVec);
-            ASSERT_LT(b.distance, 0.01) << t;
-            // Line angle: the two faces may be oriented either way.
-            double line = a.normal.Angle(b.normal);
-            line = std::min(line, kContinuityPi - line);
-            worstAngle = std::max(worstAngle, line);
-            const double sign = a.normal.Dot(b.normal) < 0.0 ? -1.0 : 1.0;
-            worstCurvature = std::max(worstCurvature, std::fabs(a.curvature - sign * b.curvature));
-            largestCurvature = std::max({largestCurvature, std::fabs(a.curvature), std::fabs(b.curvature)});
-        }
-        EXPECT_LT(worstAngle, 0.5 * kContinuityPi / 180.0);
-        if (continuity == 2) {
-            ASSERT_GT(largestCurvature, 0.0);
-            EXPECT_LT(worstCurvature, 0.01 * largestCurvature);
-        }
+    const auto supportFaces = FlangeContinuityFaces(support.Get());
+    const auto flangeFaces = FlangeContinuityFaces(result.Get());
+    ASSERT_FALSE(supportFaces.empty());
+    ASSERT_FALSE(flangeFaces.empty());
+    for (int k = 0; k < 50; ++k) {
+        const double t = (k + 0.5) / 50.0;
+        double q[3], d[3];
+        boundary->Evaluate(t, q, d);
+        const gp_Pnt point(q[0], q[1], q[2]);
+        double uv[2];
+        uvAt(t, uv);
+        Krx3DVector du, dv;
+        panel->EvaluateFirstTo(uv, du, dv);
+        const Krx3DVector across = c.alongUEnd ? du : dv;
+        const gp_Vec acrossVec(across[0], across[1], across[2]);
+        const FlangeContinuityLocal sa = FlangeContinuityAt(supportFaces, point, acrossVec);
+        const FlangeContinuityLocal fb = FlangeContinuityAt(flangeFaces, point, acrossVec);
+        ASSERT_LT(fb.distance, 0.01) << t;
+        // Line angle: the two faces may be oriented either way.
+        double line = sa.normal.Angle(fb.normal);
+        line = std::min(line, kContinuityPi - line);
+        figures.worstAngle = std::max(figures.worstAngle, line);
+        const double sign = sa.normal.Dot(fb.normal) < 0.0 ? -1.0 : 1.0;
+        figures.worstCurvature = std::max(figures.worstCurvature, std::fabs(sa.curvature - sign * fb.curvature));
+        figures.largestCurvature =
+            std::max({figures.largestCurvature, std::fabs(sa.curvature), std::fabs(fb.curvature)});
     }
 }
 
-TEST(FlangeContinuity, TangentAcrossTheBaseCurve) { FlangeContinuityCheck(1); }
+class FlangeContinuityToSupport : public ::testing::TestWithParam<FlangeContinuityCase> {};
 
-// The curvature continuity comes from the edge matching's solver; without
-// its revision the matching answers false and the ruled fit (curvature 0
-// across) stays.
-TEST(FlangeContinuity, DISABLED_CurvatureAcrossTheBaseCurve) { FlangeContinuityCheck(2); }
+// With continuity 1 and more the matching makes the normals meet within
+// "NewNormalTolerance" (0.5 degrees), also where the fitted strip left the
+// support at a kink; with 2 and more the normal curvatures across agree
+// within 1 % of the largest.
+TEST_P(FlangeContinuityToSupport, NormalsAndCurvaturesAcrossTheBaseCurve) {
+    const FlangeContinuityCase& c = GetParam();
+    FlangeContinuityFigures figures;
+    FlangeContinuityMeasure(c, figures);
+    if (HasFatalFailure()) {
+        return;
+    }
+    EXPECT_LT(figures.worstAngle, 0.5 * kContinuityPi / 180.0);
+    if (c.continuity >= 2) {
+        ASSERT_GT(figures.largestCurvature, 0.0);
+        EXPECT_LT(figures.worstCurvature, 0.01 * figures.largestCurvature);
+    }
+}
+
+const FlangeContinuityCase kFlangeContinuityCases[] = {
+    {"TangentAlongVEnd", false, 1, 0.0},        {"CurvatureAlongVEnd", false, 2, 0.0},
+    {"TangentKinkedAlongVEnd", false, 1, 10.0}, {"CurvatureKinkedAlongVEnd", false, 2, 10.0},
+    {"G3KinkedAlongVEnd", false, 3, 10.0},      {"TangentKinkedAlongUEnd", true, 1, -10.0},
+    {"CurvatureKinkedAlongUEnd", true, 2, -10.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FlangeContinuityToSupport, ::testing::ValuesIn(kFlangeContinuityCases),
+                         [](const ::testing::TestParamInfo<FlangeContinuityCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The measure sees what the matching removes: without continuity the kinked
+// strip leaves the support at about its tilt, and the ruled strip has no
+// curvature across, so the panel's curvature is missed entirely.
+TEST(FlangeContinuity, UnmatchedStripShowsTheKinkAndTheMissingCurvature) {
+    FlangeContinuityFigures figures;
+    FlangeContinuityMeasure({"Unmatched", false, 0, 10.0}, figures);
+    if (HasFatalFailure()) {
+        return;
+    }
+    EXPECT_GT(figures.worstAngle, 5.0 * kContinuityPi / 180.0);
+    EXPECT_GT(figures.worstCurvature, 0.5 * figures.largestCurvature);
+}
 
 }  // namespace

@@ -406,3 +406,119 @@ TEST(FlangeFitTransitions, AdaptedJointsNeverGetWorse) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two ruled strips sharing the column at x = 20 whose base rows and free
+// rows both run on smoothly across it (the base along x, the free edge
+// along b = unit(1, 0.2, 0)), but whose free rows leave the column three
+// times faster on the second strip than on the first: the rulings between
+// the rows then turn at different rates and the normals break across the
+// column inside the strip, up to a few degrees, though neither edge kinks.
+HevKrTopFlangeFitData FitTestTwistedPair(double freeKink) {
+    const Krx3DVector a(1.0, 0.0, 0.0);
+    const Krx3DVector b = Krx3DVector(1.0, 0.2, 0.0).GetNormalized();
+    const double turned = std::atan2(0.2, 1.0) + freeKink;
+    const Krx3DVector c(std::cos(turned), std::sin(turned), 0.0);
+    const Krx3DPoint base(20.0, 0.0, 0.0), free(20.0, 0.0, 10.0);
+    auto first = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(4, 0.0, 20.0, 0.001), KrxKnotVector(2, 0.0, 1.0, 0.001),
+                                             3, false);
+    auto second = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(4, 0.0, 20.0, 0.001),
+                                              KrxKnotVector(2, 0.0, 1.0, 0.001), 3, false);
+    const Krx3DPoint firstBase[4] = {Krx3DPoint(0, 0, 0), Krx3DPoint(7, 0, 0), base - a * 5.0, base};
+    const Krx3DPoint firstFree[4] = {free - b * 20.0, free - b * 12.0, free - b * 5.0, free};
+    const Krx3DPoint secondBase[4] = {base, base + a * 5.0, Krx3DPoint(33, 0, 0), Krx3DPoint(40, 0, 0)};
+    const Krx3DPoint secondFree[4] = {free, free + c * 15.0, free + c * 18.0, free + c * 21.0};
+    for (int i = 0; i < 4; ++i) {
+        first->SetControlPoint(i, 0, firstBase[i]);
+        first->SetControlPoint(i, 1, firstFree[i]);
+        second->SetControlPoint(i, 0, secondBase[i]);
+        second->SetControlPoint(i, 1, secondFree[i]);
+    }
+    HevKrTopFlangeFitData data;
+    data.surfaces = {first, second};
+    data.jointAngles = {0.0};
+    return data;
+}
+
+// The largest line angle of the two surfaces' normals across their common
+// edge (U end of the first, U start of the second), at 41 stations across.
+double FitTestLargestNormalBreak(const KrxNurbsDiPar& first, const KrxNurbsDiPar& second) {
+    double worst = 0.0;
+    for (int k = 0; k <= 40; ++k) {
+        const double f = k / 40.0;
+        const double uvA[2] = {first.GetEndU(), first.GetStartV() + f * (first.GetEndV() - first.GetStartV())};
+        const double uvB[2] = {second.GetStartU(),
+                               second.GetStartV() + f * (second.GetEndV() - second.GetStartV())};
+        Krx3DPoint pa, pb;
+        Krx3DVector na, nb;
+        first.EvaluatePointNormalTo(uvA, pa, na);
+        second.EvaluatePointNormalTo(uvB, pb, nb);
+        double angle = na.AngleTo(nb);
+        angle = std::min(angle, kFitTestPi - angle);
+        worst = std::max(worst, angle);
+    }
+    return worst;
+}
+
+// Twisted joints whose edges meet without a kink are mended by the ruled
+// strip alignment alone. With a kink of the free edge above the normal
+// tolerance that alignment is not tried; the raised-order adaptation then
+// lowers the break inside the strip to about the kink at the corner (far
+// below 0.8 times the old break, so it stays), and without it the break
+// stays as it was.
+TEST(FlangeFitTransitions, AdaptedConnectionMendsATwistedJoint) {
+    const double tolerance = 0.5 * kFitTestPi / 180.0;
+    struct Case {
+        double freeKinkDegrees;
+        bool alignedWithoutAdaptation;
+    };
+    for (const Case c : {Case{0.0, true}, Case{0.7, false}, Case{1.5, false}}) {
+        SCOPED_TRACE(c.freeKinkDegrees);
+        const double kink = c.freeKinkDegrees * kFitTestPi / 180.0;
+        const HevKrTopFlangeFitData input = FitTestTwistedPair(kink);
+        const double before = FitTestLargestNormalBreak(*input.surfaces[0], *input.surfaces[1]);
+        ASSERT_GT(before, 4.0 * tolerance);
+        for (int adapt : {0, 1}) {
+            SCOPED_TRACE(adapt);
+            HevKrTopFlangeFitData data = FitTestTwistedPair(kink);
+            auto op = FitTestOperator();
+            op->adaptConnection = adapt;
+            op->continuity = 0;
+            op->normalTolerance = tolerance;
+            HevKrFlangeShape(*op, data);
+            ASSERT_EQ(data.surfaces.size(), 2u);
+            const KrxNurbsDiPar& first = *data.surfaces[0];
+            const KrxNurbsDiPar& second = *data.surfaces[1];
+            const double after = FitTestLargestNormalBreak(first, second);
+            // The reported normal deviation is the break that is left (the
+            // operator samples 21 stations, this measure 41).
+            EXPECT_NEAR(op->normalDeviation, after, 0.01 * after + 1e-6);
+            // The strips still meet along the whole edge.
+            for (int k = 0; k <= 10; ++k) {
+                const double uvA[2] = {first.GetEndU(),
+                                       first.GetStartV() + 0.1 * k * (first.GetEndV() - first.GetStartV())};
+                const double uvB[2] = {second.GetStartU(),
+                                       second.GetStartV() + 0.1 * k * (second.GetEndV() - second.GetStartV())};
+                Krx3DPoint pa, pb;
+                Krx3DVector na, nb;
+                first.EvaluatePointNormalTo(uvA, pa, na);
+                second.EvaluatePointNormalTo(uvB, pb, nb);
+                EXPECT_LT(pa.DistanceTo(pb), 1e-9);
+            }
+            if (c.alignedWithoutAdaptation) {
+                EXPECT_LT(after, tolerance);
+            } else if (adapt == 0) {
+                EXPECT_NEAR(after, before, 1e-9);
+            } else {
+                EXPECT_LE(after, 0.8 * before);
+                // What remains is the kink at the free corner, which no
+                // inner control point can take away.
+                EXPECT_LT(after, kink + 0.1 * tolerance);
+                EXPECT_GT(after, kink - 0.1 * tolerance);
+            }
+        }
+    }
+}
+
+}  // namespace
