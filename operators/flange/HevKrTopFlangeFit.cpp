@@ -760,6 +760,11 @@ HevKrRefPtr<KrxNurbsDiPar> FlangeFitMatchToSupport(const HevKrTopFlangeOperator&
     matching->SetInside(true, matching->InsideMode, matching->InsideExtrapolate, matching->InsideRefine, nullptr);
     matching->PlaneMatchingActivated = false;
     matching->PlaneMatchAngle = 0.0;
+    // The angle law has already set the flange's tangent plane at the base
+    // curve (and the over-crowning's angle correction counts on it): the
+    // matching must not turn it, or a flange at 60 degrees with the default
+    // continuity 1 would be laid into the support's tangent plane.
+    matching->KeepTangent = 1;
     if (!matching->Run()) {
         return nullptr;
     }

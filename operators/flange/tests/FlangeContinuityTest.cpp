@@ -2,7 +2,8 @@
 // G3 (3) continuity by the edge matching: normals and normal curvatures
 // across the base curve, measured on OpenCASCADE twins of the support and
 // of the result, for strips that leave a doubly curved panel in its tangent
-// plane and for strips tilted out of it (a kink the matching must remove).
+// plane. A strip whose angle law tilts it out of that plane keeps its angle:
+// the matching must not turn the tangent plane the law has set.
 #include <gtest/gtest.h>
 
 #include <BRepAdaptor_Surface.hxx>
@@ -201,15 +202,20 @@ void FlangeContinuityMeasure(const FlangeContinuityCase& c, FlangeContinuityFigu
 
 class FlangeContinuityToSupport : public ::testing::TestWithParam<FlangeContinuityCase> {};
 
-// With continuity 1 and more the matching makes the normals meet within
-// "NewNormalTolerance" (0.5 degrees), also where the fitted strip left the
-// support at a kink; with 2 and more the normal curvatures across agree
+// With continuity 1 and more the normals meet within "NewNormalTolerance"
+// (0.5 degrees) where the law continues the support; a tilted strip keeps
+// its tilt; with 2 and more the normal curvatures across agree
 // within 1 % of the largest.
 TEST_P(FlangeContinuityToSupport, NormalsAndCurvaturesAcrossTheBaseCurve) {
     const FlangeContinuityCase& c = GetParam();
     FlangeContinuityFigures figures;
     FlangeContinuityMeasure(c, figures);
     if (HasFatalFailure()) {
+        return;
+    }
+    if (c.tilt != 0.0) {
+        // The law's angle is kept: the strip leaves the support at its tilt.
+        EXPECT_NEAR(figures.worstAngle, std::fabs(c.tilt) * kContinuityPi / 180.0, 0.5 * kContinuityPi / 180.0);
         return;
     }
     EXPECT_LT(figures.worstAngle, 0.5 * kContinuityPi / 180.0);
@@ -231,9 +237,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, FlangeContinuityToSupport, ::testing::ValuesIn(k
                              return std::string(info.param.name);
                          });
 
-// The measure sees what the matching removes: without continuity the kinked
-// strip leaves the support at about its tilt, and the ruled strip has no
-// curvature across, so the panel's curvature is missed entirely.
+// The measure sees what the matching adds: without continuity the ruled
+// strip has no curvature across, so the panel's curvature is missed
+// entirely (and the tilted strip leaves the support at its tilt).
 TEST(FlangeContinuity, UnmatchedStripShowsTheKinkAndTheMissingCurvature) {
     FlangeContinuityFigures figures;
     FlangeContinuityMeasure({"Unmatched", false, 0, 10.0}, figures);
