@@ -60,6 +60,32 @@ struct EdgeCurvesSection {
     double length = 0.0;
 };
 
+// Distance of a point from the curve (its nearest point over the domain;
+// where no foot is found, the distance to the point the search ended on).
+double EdgeCurvesDistanceToCurve(KrxNurbsMonoForm& curve, const Krx3DPoint& point) {
+    double t = curve.GetStartParameter();
+    curve.ClosestParameter(point, t);
+    double p[3] = {0.0, 0.0, 0.0};
+    curve.Evaluate(t, p);
+    return point.DistanceTo(Krx3DPoint(p));
+}
+
+// Number of marks the sampling put on the inner knots of its knot vector
+// (one per sample within 0.001 of an inner knot); they close the marked
+// lists of the sampling.
+std::size_t EdgeCurvesKnotMarkCount(const KrxKnotVector& knots, const std::vector<double>& parameters) {
+    std::size_t count = 0;
+    if (knots.GetNumberOfKnots() < 3) {
+        return 0;
+    }
+    for (int j = 1; j + 1 < knots.GetNumberOfKnots(); ++j) {
+        for (double t : parameters) {
+            if (std::fabs(t - knots.GetKnot(j)) <= 0.001) ++count;
+        }
+    }
+    return count;
+}
+
 }  // namespace
 
 bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<double>& relativePositions,
@@ -95,6 +121,7 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
     const int release = configuration ? configuration->GetFirst() : 1;
 
     std::vector<double> edgeLengths;
+    sectionMidPoints.assign(pieceCount, {});
     // Removes piece p from every per-piece list.
     auto dropPiece = [&](std::size_t p) {
         auto eraseAt = [p](auto& list) {
@@ -114,6 +141,7 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
         eraseAt(flags2);
         eraseAt(flangeCurves);
         eraseAt(edgeLengths);
+        eraseAt(sectionMidPoints);
     };
     for (int pass = 0; pass < passes; ++pass) {
         std::vector<double> previousKnots = lawKnots;
@@ -158,6 +186,10 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
             const double lengthBefore = p == 0 ? 0.0 : pieceLengthsIO[p - 1];
             const int positionIndexAtStart = positionIndex;
 
+            // Whether the sampling has left the single span for the piece's
+            // own spans (once per piece, when the single span proved too
+            // coarse for the flange).
+            bool followsSpans = false;
             bool dropped = false;
             bool degenerate = false;
             HevKrRefPtr<KrxNurbsMonoForm> edge;
@@ -167,6 +199,16 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
                     ComputeSampleParameters(*piece, sampleKnots, lengthBefore, pieceLengthsIO[p], pieceLengthsIO.back(),
                                             positionIndex, relativePositions, level, sectionParameters[p],
                                             sectionLawPositions[p], flags1[p], flags2[p]);
+                    if (followsSpans) {
+                        // The piece's knots stand for sample density only: the
+                        // flange does not lose continuity there, so they give
+                        // the fitting no knot candidates (a linear law would
+                        // let it kink at candidates).
+                        const std::size_t knotMarks = EdgeCurvesKnotMarkCount(sampleKnots, sectionParameters[p]);
+                        const std::size_t kept = flags1[p].size() - std::min(knotMarks, flags1[p].size());
+                        flags1[p].resize(kept);
+                        flags2[p].resize(std::min(kept, flags2[p].size()));
+                    }
                 }
                 if (fittingSuppressed) {
                     break;
@@ -289,6 +331,52 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
                 lastTransport = sections[n - 1].normal;
                 haveLastTransport = true;
 
+                // Largest distance of the fitted curve from the flange points
+                // halfway (in parameter) between consecutive sections; those
+                // points, base and flange point in turn, go out. A midpoint
+                // that cannot be evaluated is left out.
+                auto measureBetween = [&](const std::vector<EdgeCurvesSection>& walked, KrxNurbsMonoForm& curve,
+                                          std::vector<Krx3DPoint>& points) {
+                    double largest = 0.0;
+                    points.clear();
+                    const double r0 = referenceLength.GetStartParameter();
+                    const double r1 = referenceLength.GetEndParameter();
+                    auto onReference = [&](double t) {
+                        return b - a > 0.0 ? r0 + (t - a) / (b - a) * (r1 - r0) : r0;
+                    };
+                    for (std::size_t m = 0; m + 1 < n; ++m) {
+                        const double t = 0.5 * (parameters[m] + parameters[m + 1]);
+                        const double lawParameter =
+                            positions[m] + referenceLength.Length(onReference(parameters[m]), onReference(t));
+                        EdgeCurvesSection s;
+                        double reserved = 0.0;
+                        Krx2DPoint targetUV;
+                        HevKrRefPtr<KrxNurbsDiPar> targetSurface;
+                        double length = 0.0;
+                        const EdgeCurvesSection& from = walked[m];
+                        s.ok = ComputeFlangePoint(&from.normal, t, nullptr, s.flangePoint, s.normal, s.direction,
+                                                  &lawParameter, s.face, s.sense, group, s.supportDistance, reserved,
+                                                  s.supportUV, &targetUV, targetSurface, from.face, &from.sense,
+                                                  nullptr, &length, nullptr, &s.basePoint, nullptr, nullptr,
+                                                  nullptr) == 0;
+                        if (!s.ok || s.supportDistance > kEdgeCurvesSectionError) {
+                            const HevKrRefPtr<HevKrTopFace> none;
+                            s.ok = ComputeFlangePoint(&from.normal, t, nullptr, s.flangePoint, s.normal, s.direction,
+                                                      &lawParameter, s.face, s.sense, group, s.supportDistance,
+                                                      reserved, s.supportUV, &targetUV, targetSurface, none,
+                                                      nullptr, nullptr, &length, nullptr, &s.basePoint, nullptr,
+                                                      nullptr, nullptr) == 0;
+                        }
+                        if (!s.ok) {
+                            continue;
+                        }
+                        points.push_back(s.basePoint);
+                        points.push_back(s.flangePoint);
+                        largest = std::max(largest, EdgeCurvesDistanceToCurve(curve, s.flangePoint));
+                    }
+                    return largest;
+                };
+
                 // Fitting parameters.
                 std::vector<double> fitParameters = parameters;
                 const double k0 = fitKnots.GetFirstKnot();
@@ -366,6 +454,27 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
                         ++level;
                         continue;
                     }
+                    // The fit passes through the flange points of the sections;
+                    // between them it is judged against the flange the laws
+                    // ask for, halfway between consecutive sections.
+                    std::vector<Krx3DPoint> midPoints;
+                    const double between = measureBetween(sections, *edge, midPoints);
+                    if (pass == 0 && !degenerate && between > approximationTolerance) {
+                        if (!followsSpans && piece->GetKnotVectorConst().GetNumberOfKnots() > 2 &&
+                            sampleKnots.GetNumberOfKnots() < piece->GetKnotVectorConst().GetNumberOfKnots()) {
+                            // One span cannot carry the piece's shape: sample
+                            // along its own spans, from the first level again.
+                            sampleKnots = piece->GetKnotVectorConst();
+                            followsSpans = true;
+                            level = tooComplex + levelOfDiscretisation;
+                            continue;
+                        }
+                        if (level < kEdgeCurvesMaxLevel) {
+                            ++level;
+                            continue;
+                        }
+                    }
+                    sectionMidPoints[p] = std::move(midPoints);
                     if (!edge->CheckControlPoints(false, nullptr)) {
                         ++failures;
                         ++polygonsNotOk;
