@@ -58,6 +58,8 @@ struct EdgeCurvesSection {
     double supportDistance = -1.0;
     Krx2DPoint supportUV;
     double length = 0.0;
+    // The law position the section was evaluated at.
+    double lawPosition = 0.0;
 };
 
 // Distance of a point from the curve (its nearest point over the domain;
@@ -190,6 +192,11 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
             // own spans (once per piece, when the single span proved too
             // coarse for the flange).
             bool followsSpans = false;
+            // The flange points evaluated for the last fit of pass 0 (its
+            // sections and the points halfway between them), by parameter: a
+            // finer sampling meets them again as sections.
+            std::vector<std::pair<double, EdgeCurvesSection>> halfway;
+            std::vector<std::pair<double, EdgeCurvesSection>> halfwayBefore;
             bool dropped = false;
             bool degenerate = false;
             HevKrRefPtr<KrxNurbsMonoForm> edge;
@@ -258,6 +265,30 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
                     s.length = length;
                     return s;
                 };
+                std::sort(halfway.begin(), halfway.end(),
+                          [](const std::pair<double, EdgeCurvesSection>& x,
+                             const std::pair<double, EdgeCurvesSection>& y) { return x.first < y.first; });
+                halfwayBefore.swap(halfway);
+                halfway.clear();
+                std::size_t halfwayCursor = 0;
+                // The flange point of section m as the last fit met it, on the
+                // same face with the same law position; null otherwise.
+                auto evaluatedHalfway = [&](std::size_t m, const HevKrRefPtr<HevKrTopFace>& onFace)
+                    -> const EdgeCurvesSection* {
+                    while (halfwayCursor < halfwayBefore.size() && halfwayBefore[halfwayCursor].first < parameters[m])
+                        ++halfwayCursor;
+                    if (halfwayCursor >= halfwayBefore.size() || halfwayBefore[halfwayCursor].first != parameters[m]) {
+                        return nullptr;
+                    }
+                    const EdgeCurvesSection& met = halfwayBefore[halfwayCursor].second;
+                    const double law = positions[m];
+                    if (!met.face || AreDifferent(met.face.Get(), onFace.Get()) ||
+                        met.supportDistance > kEdgeCurvesSectionError ||
+                        std::fabs(met.lawPosition - law) > 1e-9 * std::max(1.0, std::fabs(law))) {
+                        return nullptr;
+                    }
+                    return &met;
+                };
                 bool turnedOver = false;
                 for (std::size_t m = 0; m < n; ++m) {
                     const Krx3DVector* hint = nullptr;
@@ -270,7 +301,13 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
                     }
                     const HevKrRefPtr<HevKrTopFace> none;
                     EdgeCurvesSection section;
-                    if (m >= 2 && referenceFace) {
+                    const EdgeCurvesSection* met = m >= 2 && referenceFace && pass == 0
+                                                       ? evaluatedHalfway(m, referenceFace)
+                                                       : nullptr;
+                    if (getenv("FLDBG") && m >= 2 && referenceFace && pass == 0) fprintf(stderr, "lookup %d\n", met != nullptr);
+                    if (met != nullptr) {
+                        section = *met;
+                    } else if (m >= 2 && referenceFace) {
                         section = evaluate(m, hint, referenceFace, nullptr);
                         if (!section.ok || section.supportDistance > kEdgeCurvesSectionError) {
                             section = evaluate(m, hint, none, nullptr);
@@ -320,6 +357,13 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
                     break;
                 }
 
+                if (pass == 0) {
+                    for (std::size_t m = 0; m < n; ++m) {
+                        halfway.emplace_back(parameters[m], sections[m]);
+                        halfway.back().second.lawPosition = positions[m];
+                    }
+                }
+
                 std::vector<double> coordinates;
                 coordinates.reserve(3 * n);
                 double polyline = 0.0;
@@ -356,7 +400,7 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
                         const EdgeCurvesSection& from = walked[m];
                         s.ok = ComputeFlangePoint(&from.normal, t, nullptr, s.flangePoint, s.normal, s.direction,
                                                   &lawParameter, s.face, s.sense, group, s.supportDistance, reserved,
-                                                  s.supportUV, &targetUV, targetSurface, from.face, &from.sense,
+                                                  s.supportUV, &targetUV, targetSurface, from.face, nullptr,
                                                   nullptr, &length, nullptr, &s.basePoint, nullptr, nullptr,
                                                   nullptr) == 0;
                         if (!s.ok || s.supportDistance > kEdgeCurvesSectionError) {
@@ -369,6 +413,11 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
                         }
                         if (!s.ok) {
                             continue;
+                        }
+                        if (pass == 0) {
+                            s.lawPosition = lawParameter;
+                            s.length = length;
+                            halfway.emplace_back(t, s);
                         }
                         points.push_back(s.basePoint);
                         points.push_back(s.flangePoint);
