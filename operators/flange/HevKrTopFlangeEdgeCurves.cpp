@@ -106,6 +106,7 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
     flags1.assign(pieceCount, {});
     flags2.assign(pieceCount, {});
     jointPositions.resize(pieceCount);
+    sectionMidPoints.assign(pieceCount, {});
     if (pieceCount == 0 || pieceLengthsIO.size() < pieceCount) {
         return pieceCount == 0;
     }
@@ -123,7 +124,6 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
     const int release = configuration ? configuration->GetFirst() : 1;
 
     std::vector<double> edgeLengths;
-    sectionMidPoints.assign(pieceCount, {});
     // Removes piece p from every per-piece list.
     auto dropPiece = [&](std::size_t p) {
         auto eraseAt = [p](auto& list) {
@@ -195,8 +195,8 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
             // The flange points evaluated for the last fit of pass 0 (its
             // sections and the points halfway between them), by parameter: a
             // finer sampling meets them again as sections.
-            std::vector<std::pair<double, EdgeCurvesSection>> halfway;
-            std::vector<std::pair<double, EdgeCurvesSection>> halfwayBefore;
+            std::vector<std::pair<double, EdgeCurvesSection>> evaluatedNow;
+            std::vector<std::pair<double, EdgeCurvesSection>> evaluatedBefore;
             bool dropped = false;
             bool degenerate = false;
             HevKrRefPtr<KrxNurbsMonoForm> edge;
@@ -265,22 +265,22 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
                     s.length = length;
                     return s;
                 };
-                std::sort(halfway.begin(), halfway.end(),
+                std::sort(evaluatedNow.begin(), evaluatedNow.end(),
                           [](const std::pair<double, EdgeCurvesSection>& x,
                              const std::pair<double, EdgeCurvesSection>& y) { return x.first < y.first; });
-                halfwayBefore.swap(halfway);
-                halfway.clear();
-                std::size_t halfwayCursor = 0;
+                evaluatedBefore.swap(evaluatedNow);
+                evaluatedNow.clear();
+                std::size_t evaluatedCursor = 0;
                 // The flange point of section m as the last fit met it, on the
                 // same face with the same law position; null otherwise.
-                auto evaluatedHalfway = [&](std::size_t m, const HevKrRefPtr<HevKrTopFace>& onFace)
+                auto evaluatedEarlier = [&](std::size_t m, const HevKrRefPtr<HevKrTopFace>& onFace)
                     -> const EdgeCurvesSection* {
-                    while (halfwayCursor < halfwayBefore.size() && halfwayBefore[halfwayCursor].first < parameters[m])
-                        ++halfwayCursor;
-                    if (halfwayCursor >= halfwayBefore.size() || halfwayBefore[halfwayCursor].first != parameters[m]) {
+                    while (evaluatedCursor < evaluatedBefore.size() && evaluatedBefore[evaluatedCursor].first < parameters[m])
+                        ++evaluatedCursor;
+                    if (evaluatedCursor >= evaluatedBefore.size() || evaluatedBefore[evaluatedCursor].first != parameters[m]) {
                         return nullptr;
                     }
-                    const EdgeCurvesSection& met = halfwayBefore[halfwayCursor].second;
+                    const EdgeCurvesSection& met = evaluatedBefore[evaluatedCursor].second;
                     const double law = positions[m];
                     if (!met.face || AreDifferent(met.face.Get(), onFace.Get()) ||
                         met.supportDistance > kEdgeCurvesSectionError ||
@@ -302,9 +302,8 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
                     const HevKrRefPtr<HevKrTopFace> none;
                     EdgeCurvesSection section;
                     const EdgeCurvesSection* met = m >= 2 && referenceFace && pass == 0
-                                                       ? evaluatedHalfway(m, referenceFace)
+                                                       ? evaluatedEarlier(m, referenceFace)
                                                        : nullptr;
-                    if (getenv("FLDBG") && m >= 2 && referenceFace && pass == 0) fprintf(stderr, "lookup %d\n", met != nullptr);
                     if (met != nullptr) {
                         section = *met;
                     } else if (m >= 2 && referenceFace) {
@@ -359,8 +358,8 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
 
                 if (pass == 0) {
                     for (std::size_t m = 0; m < n; ++m) {
-                        halfway.emplace_back(parameters[m], sections[m]);
-                        halfway.back().second.lawPosition = positions[m];
+                        evaluatedNow.emplace_back(parameters[m], sections[m]);
+                        evaluatedNow.back().second.lawPosition = positions[m];
                     }
                 }
 
@@ -417,7 +416,7 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
                         if (pass == 0) {
                             s.lawPosition = lawParameter;
                             s.length = length;
-                            halfway.emplace_back(t, s);
+                            evaluatedNow.emplace_back(t, s);
                         }
                         points.push_back(s.basePoint);
                         points.push_back(s.flangePoint);
