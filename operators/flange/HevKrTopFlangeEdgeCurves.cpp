@@ -58,7 +58,35 @@ struct EdgeCurvesSection {
     double supportDistance = -1.0;
     Krx2DPoint supportUV;
     double length = 0.0;
+    // The law position the section was evaluated at.
+    double lawPosition = 0.0;
 };
+
+// Distance of a point from the curve (its nearest point over the domain;
+// where no foot is found, the distance to the point the search ended on).
+double EdgeCurvesDistanceToCurve(KrxNurbsMonoForm& curve, const Krx3DPoint& point) {
+    double t = curve.GetStartParameter();
+    curve.ClosestParameter(point, t);
+    double p[3] = {0.0, 0.0, 0.0};
+    curve.Evaluate(t, p);
+    return point.DistanceTo(Krx3DPoint(p));
+}
+
+// Number of marks the sampling put on the inner knots of its knot vector
+// (one per sample within 0.001 of an inner knot); they close the marked
+// lists of the sampling.
+std::size_t EdgeCurvesKnotMarkCount(const KrxKnotVector& knots, const std::vector<double>& parameters) {
+    std::size_t count = 0;
+    if (knots.GetNumberOfKnots() < 3) {
+        return 0;
+    }
+    for (int j = 1; j + 1 < knots.GetNumberOfKnots(); ++j) {
+        for (double t : parameters) {
+            if (std::fabs(t - knots.GetKnot(j)) <= 0.001) ++count;
+        }
+    }
+    return count;
+}
 
 }  // namespace
 
@@ -78,6 +106,7 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
     flags1.assign(pieceCount, {});
     flags2.assign(pieceCount, {});
     jointPositions.resize(pieceCount);
+    sectionMidPoints.assign(pieceCount, {});
     if (pieceCount == 0 || pieceLengthsIO.size() < pieceCount) {
         return pieceCount == 0;
     }
@@ -114,6 +143,7 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
         eraseAt(flags2);
         eraseAt(flangeCurves);
         eraseAt(edgeLengths);
+        eraseAt(sectionMidPoints);
     };
     for (int pass = 0; pass < passes; ++pass) {
         std::vector<double> previousKnots = lawKnots;
@@ -158,6 +188,15 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
             const double lengthBefore = p == 0 ? 0.0 : pieceLengthsIO[p - 1];
             const int positionIndexAtStart = positionIndex;
 
+            // Whether the sampling has left the single span for the piece's
+            // own spans (once per piece, when the single span proved too
+            // coarse for the flange).
+            bool followsSpans = false;
+            // The flange points evaluated for the last fit of pass 0 (its
+            // sections and the points halfway between them), by parameter: a
+            // finer sampling meets them again as sections.
+            std::vector<std::pair<double, EdgeCurvesSection>> evaluatedNow;
+            std::vector<std::pair<double, EdgeCurvesSection>> evaluatedBefore;
             bool dropped = false;
             bool degenerate = false;
             HevKrRefPtr<KrxNurbsMonoForm> edge;
@@ -167,6 +206,16 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
                     ComputeSampleParameters(*piece, sampleKnots, lengthBefore, pieceLengthsIO[p], pieceLengthsIO.back(),
                                             positionIndex, relativePositions, level, sectionParameters[p],
                                             sectionLawPositions[p], flags1[p], flags2[p]);
+                    if (followsSpans) {
+                        // The piece's knots stand for sample density only: the
+                        // flange does not lose continuity there, so they give
+                        // the fitting no knot candidates (a linear law would
+                        // let it kink at candidates).
+                        const std::size_t knotMarks = EdgeCurvesKnotMarkCount(sampleKnots, sectionParameters[p]);
+                        const std::size_t kept = flags1[p].size() - std::min(knotMarks, flags1[p].size());
+                        flags1[p].resize(kept);
+                        flags2[p].resize(std::min(kept, flags2[p].size()));
+                    }
                 }
                 if (fittingSuppressed) {
                     break;
@@ -216,6 +265,30 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
                     s.length = length;
                     return s;
                 };
+                std::sort(evaluatedNow.begin(), evaluatedNow.end(),
+                          [](const std::pair<double, EdgeCurvesSection>& x,
+                             const std::pair<double, EdgeCurvesSection>& y) { return x.first < y.first; });
+                evaluatedBefore.swap(evaluatedNow);
+                evaluatedNow.clear();
+                std::size_t evaluatedCursor = 0;
+                // The flange point of section m as the last fit met it, on the
+                // same face with the same law position; null otherwise.
+                auto evaluatedEarlier = [&](std::size_t m, const HevKrRefPtr<HevKrTopFace>& onFace)
+                    -> const EdgeCurvesSection* {
+                    while (evaluatedCursor < evaluatedBefore.size() && evaluatedBefore[evaluatedCursor].first < parameters[m])
+                        ++evaluatedCursor;
+                    if (evaluatedCursor >= evaluatedBefore.size() || evaluatedBefore[evaluatedCursor].first != parameters[m]) {
+                        return nullptr;
+                    }
+                    const EdgeCurvesSection& met = evaluatedBefore[evaluatedCursor].second;
+                    const double law = positions[m];
+                    if (!met.face || AreDifferent(met.face.Get(), onFace.Get()) ||
+                        met.supportDistance > kEdgeCurvesSectionError ||
+                        std::fabs(met.lawPosition - law) > 1e-9 * std::max(1.0, std::fabs(law))) {
+                        return nullptr;
+                    }
+                    return &met;
+                };
                 bool turnedOver = false;
                 for (std::size_t m = 0; m < n; ++m) {
                     const Krx3DVector* hint = nullptr;
@@ -228,7 +301,12 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
                     }
                     const HevKrRefPtr<HevKrTopFace> none;
                     EdgeCurvesSection section;
-                    if (m >= 2 && referenceFace) {
+                    const EdgeCurvesSection* met = m >= 2 && referenceFace && pass == 0
+                                                       ? evaluatedEarlier(m, referenceFace)
+                                                       : nullptr;
+                    if (met != nullptr) {
+                        section = *met;
+                    } else if (m >= 2 && referenceFace) {
                         section = evaluate(m, hint, referenceFace, nullptr);
                         if (!section.ok || section.supportDistance > kEdgeCurvesSectionError) {
                             section = evaluate(m, hint, none, nullptr);
@@ -278,6 +356,13 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
                     break;
                 }
 
+                if (pass == 0) {
+                    for (std::size_t m = 0; m < n; ++m) {
+                        evaluatedNow.emplace_back(parameters[m], sections[m]);
+                        evaluatedNow.back().second.lawPosition = positions[m];
+                    }
+                }
+
                 std::vector<double> coordinates;
                 coordinates.reserve(3 * n);
                 double polyline = 0.0;
@@ -288,6 +373,57 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
                 }
                 lastTransport = sections[n - 1].normal;
                 haveLastTransport = true;
+
+                // Largest distance of the fitted curve from the flange points
+                // halfway (in parameter) between consecutive sections; those
+                // points, base and flange point in turn, go out. A midpoint
+                // that cannot be evaluated is left out.
+                auto measureBetween = [&](const std::vector<EdgeCurvesSection>& walked, KrxNurbsMonoForm& curve,
+                                          std::vector<Krx3DPoint>& points) {
+                    double largest = 0.0;
+                    points.clear();
+                    const double r0 = referenceLength.GetStartParameter();
+                    const double r1 = referenceLength.GetEndParameter();
+                    auto onReference = [&](double t) {
+                        return b - a > 0.0 ? r0 + (t - a) / (b - a) * (r1 - r0) : r0;
+                    };
+                    for (std::size_t m = 0; m + 1 < n; ++m) {
+                        const double t = 0.5 * (parameters[m] + parameters[m + 1]);
+                        const double lawParameter =
+                            positions[m] + referenceLength.Length(onReference(parameters[m]), onReference(t));
+                        EdgeCurvesSection s;
+                        double reserved = 0.0;
+                        Krx2DPoint targetUV;
+                        HevKrRefPtr<KrxNurbsDiPar> targetSurface;
+                        double length = 0.0;
+                        const EdgeCurvesSection& from = walked[m];
+                        s.ok = ComputeFlangePoint(&from.normal, t, nullptr, s.flangePoint, s.normal, s.direction,
+                                                  &lawParameter, s.face, s.sense, group, s.supportDistance, reserved,
+                                                  s.supportUV, &targetUV, targetSurface, from.face, nullptr,
+                                                  nullptr, &length, nullptr, &s.basePoint, nullptr, nullptr,
+                                                  nullptr) == 0;
+                        if (!s.ok || s.supportDistance > kEdgeCurvesSectionError) {
+                            const HevKrRefPtr<HevKrTopFace> none;
+                            s.ok = ComputeFlangePoint(&from.normal, t, nullptr, s.flangePoint, s.normal, s.direction,
+                                                      &lawParameter, s.face, s.sense, group, s.supportDistance,
+                                                      reserved, s.supportUV, &targetUV, targetSurface, none,
+                                                      nullptr, nullptr, &length, nullptr, &s.basePoint, nullptr,
+                                                      nullptr, nullptr) == 0;
+                        }
+                        if (!s.ok) {
+                            continue;
+                        }
+                        if (pass == 0) {
+                            s.lawPosition = lawParameter;
+                            s.length = length;
+                            evaluatedNow.emplace_back(t, s);
+                        }
+                        points.push_back(s.basePoint);
+                        points.push_back(s.flangePoint);
+                        largest = std::max(largest, EdgeCurvesDistanceToCurve(curve, s.flangePoint));
+                    }
+                    return largest;
+                };
 
                 // Fitting parameters.
                 std::vector<double> fitParameters = parameters;
@@ -366,6 +502,27 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
                         ++level;
                         continue;
                     }
+                    // The fit passes through the flange points of the sections;
+                    // between them it is judged against the flange the laws
+                    // ask for, halfway between consecutive sections.
+                    std::vector<Krx3DPoint> midPoints;
+                    const double between = measureBetween(sections, *edge, midPoints);
+                    if (pass == 0 && !degenerate && between > approximationTolerance) {
+                        if (!followsSpans && piece->GetKnotVectorConst().GetNumberOfKnots() > 2 &&
+                            sampleKnots.GetNumberOfKnots() < piece->GetKnotVectorConst().GetNumberOfKnots()) {
+                            // One span cannot carry the piece's shape: sample
+                            // along its own spans, from the first level again.
+                            sampleKnots = piece->GetKnotVectorConst();
+                            followsSpans = true;
+                            level = tooComplex + levelOfDiscretisation;
+                            continue;
+                        }
+                        if (level < kEdgeCurvesMaxLevel) {
+                            ++level;
+                            continue;
+                        }
+                    }
+                    sectionMidPoints[p] = std::move(midPoints);
                     if (!edge->CheckControlPoints(false, nullptr)) {
                         ++failures;
                         ++polygonsNotOk;

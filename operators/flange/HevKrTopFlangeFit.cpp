@@ -75,6 +75,35 @@ double FlangeFitRowDeviation(KrxNurbsDiPar& surface, const HevKrTopFlangeSegment
     return largest;
 }
 
+// Largest distance from the surface of the flange's points between the
+// rows (base and flange point in turn), each started at the fitting
+// parameter of the row nearest to it.
+double FlangeFitBetweenRowsDeviation(KrxNurbsDiPar& surface, const HevKrTopFlangeSegment& segment,
+                                     const std::vector<Krx3DPoint>& points) {
+    const std::vector<double>& rows = segment.GetRows();
+    const std::vector<double>& parameters = segment.GetFittingParameters();
+    const int n = std::min(static_cast<int>(rows.size() / 6), static_cast<int>(parameters.size()));
+    double largest = 0.0;
+    if (n == 0) {
+        return largest;
+    }
+    for (std::size_t k = 0; k + 1 < points.size(); k += 2) {
+        int nearest = 0;
+        double closest = 1e300;
+        for (int i = 0; i < n; ++i) {
+            const double d = points[k + 1].DistanceTo(FlangeFitRowPoint(rows, i, 1));
+            if (d < closest) {
+                closest = d;
+                nearest = i;
+            }
+        }
+        const double u = parameters[static_cast<std::size_t>(nearest)];
+        largest = std::max(largest, FlangeFitDistanceToSurface(surface, points[k], u, surface.GetStartV()));
+        largest = std::max(largest, FlangeFitDistanceToSurface(surface, points[k + 1], u, surface.GetEndV()));
+    }
+    return largest;
+}
+
 // The U knot vector of a segment's fit: its own, less the first inner knot
 // within 0.001 of each joint position of its piece.
 KrxKnotVector FlangeFitKnotsU(const KrxKnotVector& knots, const std::vector<double>& jointPositions) {
@@ -314,6 +343,13 @@ void HevKrFlangeFitAll(HevKrTopFlangeOperator& op, HevKrTopFlangeFitData& data) 
         HevKrFlangeSegmentFit& fit = data.fits[s];
         if (!HevKrFlangeFitSegment(op, *segment, joints, fit) || !fit.surface) {
             continue;
+        }
+        // The rows are met by construction; the flange between them is
+        // where the fit may stray most.
+        if (s < op.sectionMidPoints.size()) {
+            const double between = FlangeFitBetweenRowsDeviation(*fit.surface, *segment, op.sectionMidPoints[s]);
+            fit.fittingDeviation = std::max(fit.fittingDeviation, between);
+            fit.supportPointDeviation = std::max(fit.supportPointDeviation, between);
         }
         op.fittingDeviation = std::max(op.fittingDeviation, fit.fittingDeviation);
         op.supportPointDeviation = std::max(op.supportPointDeviation, fit.supportPointDeviation);

@@ -285,6 +285,10 @@ public:
     int closedState = 0;
     std::vector<double> pieceLengths;
     CurveList segmentCurves;
+    // Per piece, the flange the laws ask for halfway between consecutive
+    // sections (base point, flange point, in turn), where the fitted
+    // results are judged besides their rows.
+    std::vector<std::vector<Krx3DPoint>> sectionMidPoints;
     std::vector<double> segmentLengths;
     HevKrRefPtr<HevKrJournal> journal;
     std::vector<double> lengths;

@@ -109,11 +109,12 @@ TEST(FlangeEdgeCurves, ALawOfTwoKnotsRunsOnePassAndKeepsThePositions) {
     EXPECT_EQ(op.builtTotals.size(), 1u);
     EXPECT_EQ(scene.relative, (std::vector<double>{0.0, 1.0}));
     // One pass: every section evaluated at least once, and not three times
-    // over.
+    // over (each pass also evaluates the flange halfway between sections,
+    // once per interval).
     std::size_t sections = 0;
     for (const auto& list : scene.parameters) sections += list.size();
     EXPECT_GE(static_cast<std::size_t>(op.evaluations), sections);
-    EXPECT_LT(static_cast<std::size_t>(op.evaluations), 2 * sections);
+    EXPECT_LT(static_cast<std::size_t>(op.evaluations), 3 * sections);
 }
 
 TEST(FlangeEdgeCurves, ALawOfThreeKnotsIsRebuiltOverTheEdgeCurves) {
@@ -174,7 +175,10 @@ TEST(FlangeEdgeCurves, SuppressedFittingSamplesWithoutEvaluating) {
 TEST(FlangeEdgeCurves, ACurveWithAsManyControlPointsAsSectionsIsRefinedToTheLastLevelAndKept) {
     // Flange points that zigzag from section to section far beyond the
     // tolerance: every fit needs about one control point per section, so the
-    // sampling is refined up to level 3, where the curve is kept.
+    // sampling is refined up to level 3, where the curve is kept. Between the
+    // sections the zigzag never meets the curve: the single span of the
+    // sampling is given up for the piece's own spans, refined again up to
+    // level 3.
     auto piece = Wave(4, 2, 10.0, 1.0);
     ClosedFormFlange op;
     int calls = 0;
@@ -183,10 +187,8 @@ TEST(FlangeEdgeCurves, ACurveWithAsManyControlPointsAsSectionsIsRefinedToTheLast
     ASSERT_TRUE(scene.Run(op));
     ASSERT_EQ(scene.edges.size(), 1u);
     ASSERT_TRUE(scene.edges[0]);
-    // The sections are those of level 3 on the piece's sampling knot vector.
-    KrxKnotVector fitKnots(4, 0.0, 1.0, 0.001);
-    KrxKnotVector sampleKnots(4, 0.0, 1.0, 0.001);
-    op.DetermineKnotVector(piece.Get(), fitKnots, sampleKnots, true);
+    // The sections are those of level 3 on the piece's own knot vector.
+    const KrxKnotVector sampleKnots = piece->GetKnotVectorConst();
     std::vector<double> parameters;
     std::vector<double> lengths;
     std::vector<int> marked;
