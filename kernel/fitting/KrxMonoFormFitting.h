@@ -25,6 +25,7 @@
 #include <vector>
 
 class KrxNurbsMonoForm;
+class KrxNormalProjOnCrv;
 class Krx3DVector;
 
 class KrxMonoFormFitting : public HevKrBaseUnknown {
@@ -267,6 +268,11 @@ protected:
     // Single-form curves taken from forms 0, 1, 2 and last, last - 1,
     // last - 2 of the latest fitted family; owned (one reference each).
     KrxNurbsMonoForm* m_boundaryCurves[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    // Foot projectors onto the start and the end boundary curve (slots 0
+    // and 3), made on first use and kept while those curves are: every
+    // sample of a measure pass projects onto the same two curves, so their
+    // sampling is done once; owned (one reference each).
+    KrxNormalProjOnCrv* m_boundaryProjectors[2] = {nullptr, nullptr};
     double m_positionDeviation = -1.0;
     double m_tangentDeviation = -1.0;
     double m_curvatureDeviation = -1.0;

@@ -69,6 +69,14 @@ bool FootParameter(KrxNurbsMonoForm* curve, const Krx3DPoint& point, double& t, 
     return true;
 }
 
+// The same with a projector kept for the curve (its sampling reused).
+void FootParameterOn(KrxNormalProjOnCrv& projector, const Krx3DPoint& point, double& t) {
+    double foot = t;
+    if (projector.ProjectPointFrom(point, foot) && std::isfinite(foot)) {
+        t = foot;
+    }
+}
+
 // Point and first derivative (three coordinates) of a single-form curve.
 void PointAndTangent(const KrxNurbsMonoForm& curve, double t, Krx3DPoint& point, Krx3DVector* tangent) {
     double p[3] = {0.0, 0.0, 0.0};
@@ -104,6 +112,12 @@ int CandidateMultiplicity(int rule, int order, bool highDeviation) {
 // ------------------------------------------------------------ boundary rows
 
 void KrxMonoFormFitting::ReleaseBoundaryCurves() {
+    for (KrxNormalProjOnCrv*& projector : m_boundaryProjectors) {
+        if (projector != nullptr) {
+            projector->Release();
+            projector = nullptr;
+        }
+    }
     for (KrxNurbsMonoForm*& curve : m_boundaryCurves) {
         if (curve != nullptr) {
             curve->Release();
@@ -227,7 +241,11 @@ double KrxMonoFormFitting::PointDeviation(const KrxNurbsMonoForm& family, int sa
             return 0.0;
         }
         const Krx3DPoint data = SamplePoint(sample, dataForm);
-        FootParameter(boundary, data, foot);
+        KrxNormalProjOnCrv*& projector = m_boundaryProjectors[side == 1 ? 0 : 1];
+        if (projector == nullptr) {
+            projector = new KrxNormalProjOnCrv(boundary);
+        }
+        FootParameterOn(*projector, data, foot);
         const bool tangentPass = side == 1 ? (pass == 1 || pass == 3) : (pass == 2 || pass == 3);
         const bool curvaturePass = side == 1 ? (pass == 4 || pass == 6) : (pass == 5 || pass == 6);
         Krx3DPoint footPoint;
