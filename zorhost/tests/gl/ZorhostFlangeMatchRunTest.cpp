@@ -197,7 +197,7 @@ TEST(ZorhostFlangeMatchRun, APatchMatchedInPositionOnlyFailsThePictureCheckAtIts
         EXPECT_GE(flange.boundaries, 5) << name;
         EXPECT_LE(5 * flange.unmatched, flange.boundaries) << name << ": the stripes break across the flange's base curve";
     }
-    EXPECT_GT(read, 0) << "no stripes read on both sides of the position-only edge";
+    EXPECT_GE(read, 5) << "too few stripes read on both sides of the position-only edge";
     EXPECT_GT(2 * breaks, read) << "the check does not see the position-only edge: " << breaks << " of " << read
                                 << " stripes break there";
 }

@@ -34,19 +34,42 @@ inline std::vector<ON_3dPoint> ZjsSidePoints(const CRhinoObject* object, bool vE
 // The picture check across a joint given by points along it (at least
 // 11): the light stripes that meet the joint from one side go on from the
 // same place on the other side, within 2 pixels. On each side the picture is
-// read along two lines parallel to the projected joint (2.5 and 5 pixels
-// off, between 10 % and 90 % of its length, every quarter pixel), as dark or
-// light against the middle of the brightness within 15 pixels (coloured
-// pixels, the edges and the tools, are left out); the middle of each light
-// stripe on the inner line is paired with the same stripe on the outer line
-// (the side's overall move of the stripes from one line to the other says
-// where) and carried on along the two to the joint. A carried stripe of one
-// side with none of the other side's within 2 pixels is a break; it counts
-// only where the other side's stripes can be read at all.
+// read along five lines parallel to the projected joint (1.5 to 5.5 pixels
+// off, a pixel apart, between 10 % and 90 % of its length, every quarter
+// pixel, the brightness interpolated between the four nearest pixels), as
+// dark or light against the middle of that line's own brightness within 15
+// pixels (each side is shaded differently; coloured pixels, the edges and the
+// tools, are left out); the boundaries are placed between samples where the
+// brightness crosses that middle. Each light stripe's middle on the inner
+// line is followed from line to line (the side's overall move of the stripes
+// between its inner and outer line says where to look) and the straight line
+// fitted through its positions is carried on to the joint. A carried stripe
+// of one side with none of the other side's within 2 pixels is a break; it
+// counts only where the other side's stripes can be read at all.
 struct ZjsJointCheck {
     int boundaries = 0;  // stripes carried to the joint and counted, both sides
     int unmatched = 0;   // of those, without a partner on the other side
 };
+
+// The brightness (-1: not a stripe pixel) of the picture at a point in
+// pixels, interpolated between the four pixels around it; -1 where one of
+// them is coloured or outside the picture.
+inline int ZjsBrightnessAt(const QImage& image, double x, double y)
+{
+    const double cx = x - 0.5, cy = y - 0.5;
+    const int x0 = static_cast<int>(std::floor(cx)), y0 = static_cast<int>(std::floor(cy));
+    if (x0 < 0 || y0 < 0 || x0 + 1 >= image.width() || y0 + 1 >= image.height()) return -1;
+    const double fx = cx - x0, fy = cy - y0;
+    double sum = 0.0;
+    for (int j = 0; j < 2; ++j) {
+        for (int i = 0; i < 2; ++i) {
+            const QRgb c = image.pixel(x0 + i, y0 + j);
+            if (!ZrsGrey(c)) return -1;
+            sum += (i ? fx : 1.0 - fx) * (j ? fy : 1.0 - fy) * (qRed(c) + qGreen(c) + qBlue(c));
+        }
+    }
+    return static_cast<int>(std::lround(sum));
+}
 
 // The brightness (-1: not a stripe pixel) along the joint's projection,
 // offset by `offset` pixels to its left (negative: to its right), from 10 %
@@ -73,73 +96,92 @@ inline std::vector<int> ZjsSampleBeside(const QImage& image, const ZrsProjection
         const double tx = (pixels[i].x - pixels[i - 1].x) / piece, ty = (pixels[i].y - pixels[i - 1].y) / piece;
         const double x = pixels[i - 1].x + f * (pixels[i].x - pixels[i - 1].x) - ty * offset;
         const double y = pixels[i - 1].y + f * (pixels[i].y - pixels[i - 1].y) + tx * offset;
-        const int px = static_cast<int>(std::floor(x)), py = static_cast<int>(std::floor(y));
-        if (px < 0 || py < 0 || px >= image.width() || py >= image.height()) {
-            out.push_back(-1);
-        } else {
-            const QRgb c = image.pixel(px, py);
-            out.push_back(ZrsGrey(c) ? qRed(c) + qGreen(c) + qBlue(c) : -1);
-        }
+        out.push_back(ZjsBrightnessAt(image, x, y));
         along.push_back(s);
     }
     return out;
 }
 
-// The light stripes along a sampled line: the middles of the runs of light
-// samples between a boundary from dark and one back to dark, the
-// boundaries found between two stripe samples at most a pixel apart. A run
-// shorter than a pixel is a flicker at the edge of a stripe and is left
-// out, as are runs that touch a coloured pixel.
-inline std::vector<double> ZjsStripeMiddles(const std::vector<int>& samples, const std::vector<double>& along)
+// The middle of the brightness of a sampled line within 15 pixels of each
+// sample (-1 where the sample is not a stripe pixel or the brightness there
+// spans less than 30, too faint to tell dark from light).
+inline std::vector<int> ZjsLocalMiddles(const std::vector<int>& samples)
 {
-    std::vector<double> out;
-    int previous = -1;
-    double previousAt = 0.0, rise = -1.0;
     const int n = static_cast<int>(samples.size());
+    std::vector<int> out(static_cast<std::size_t>(n), -1);
     for (int k = 0; k < n; ++k) {
-        // Dark or light against the middle of the brightness within 15
-        // pixels: the shading dims the stripes unevenly.
+        if (samples[k] < 0) continue;
         int low = 255 * 3, high = -1;
         for (int j = std::max(0, k - 60); j <= std::min(n - 1, k + 60); ++j) {
             if (samples[j] < 0) continue;
             low = std::min(low, samples[j]);
             high = std::max(high, samples[j]);
         }
-        if (samples[k] < 0 || high - low < 30) {
-            previous = -1;
-            rise = -1.0;
-            continue;
-        }
-        const int dark = samples[k] < (low + high) / 2 ? 1 : 0;
-        if (previous >= 0 && dark != previous && along[k] - previousAt <= 1.0) {
-            const double at = 0.5 * (along[k] + previousAt);
-            if (dark == 0) {
-                rise = at;
-            } else if (rise >= 0.0) {
-                if (at - rise >= 1.0) out.push_back(0.5 * (rise + at));
-                rise = -1.0;
-            }
-        }
-        previous = dark;
-        previousAt = along[k];
+        if (high - low >= 30) out[static_cast<std::size_t>(k)] = (low + high) / 2;
     }
     return out;
 }
 
-// Where the line's brightness within 15 pixels spans at least 30 (the
-// stripes can be read there).
+// Each sample as dark (1), light (0) or unread (-1) against its line's
+// local middle.
+inline std::vector<int> ZjsDarkLight(const std::vector<int>& samples)
+{
+    const std::vector<int> middles = ZjsLocalMiddles(samples);
+    std::vector<int> out(samples.size(), -1);
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        if (middles[k] >= 0) out[k] = samples[k] < middles[k] ? 1 : 0;
+    }
+    return out;
+}
+
+// The light stripes along a sampled line: the middles of the runs of light
+// samples between a boundary from dark and one back to dark, each boundary
+// placed where the brightness crosses the local middle between two
+// neighbouring stripe samples. A run shorter than a pixel is a flicker at
+// the edge of a stripe and is left out, as are runs that touch a coloured
+// pixel or a stretch too faint to read.
+inline std::vector<double> ZjsStripeMiddles(const std::vector<int>& samples, const std::vector<double>& along)
+{
+    std::vector<double> out;
+    const std::vector<int> middles = ZjsLocalMiddles(samples);
+    double rise = -1.0;
+    const int n = static_cast<int>(samples.size());
+    for (int k = 1; k < n; ++k) {
+        if (middles[k] < 0 || middles[k - 1] < 0 || along[k] - along[k - 1] > 1.0) {
+            rise = -1.0;
+            continue;
+        }
+        const double mid = 0.5 * (middles[k] + middles[k - 1]);
+        const double a = samples[k - 1] - mid, b = samples[k] - mid;
+        if ((a < 0.0) == (b < 0.0)) continue;
+        const double at = along[k - 1] + (along[k] - along[k - 1]) * a / (a - b);
+        if (b >= 0.0) {
+            rise = at;
+        } else if (rise >= 0.0) {
+            if (at - rise >= 1.0) out.push_back(0.5 * (rise + at));
+            rise = -1.0;
+        }
+    }
+    return out;
+}
+
+// Where a line shows what its side's stripes do: its brightness within 15
+// pixels spans at least 30 (the stripes can be read there), or stays below
+// 30 (the surface is black there: a lit stripe arriving from the other side
+// ends). A dull grey without stripes (faint shading) shows nothing.
 inline std::vector<bool> ZjsReadable(const std::vector<int>& samples)
 {
     const int n = static_cast<int>(samples.size());
-    std::vector<bool> out(static_cast<std::size_t>(n), false);
+    std::vector<bool> out(samples.size(), false);
     for (int k = 0; k < n; ++k) {
+        if (samples[k] < 0) continue;
         int low = 255 * 3, high = -1;
         for (int j = std::max(0, k - 60); j <= std::min(n - 1, k + 60); ++j) {
             if (samples[j] < 0) continue;
             low = std::min(low, samples[j]);
             high = std::max(high, samples[j]);
         }
-        out[static_cast<std::size_t>(k)] = samples[k] >= 0 && high - low >= 30;
+        out[static_cast<std::size_t>(k)] = high - low >= 30 || high < 30;
     }
     return out;
 }
@@ -155,11 +197,12 @@ inline double ZjsPeriod(const std::vector<double>& stripes)
 }
 
 // The shift (in samples, a quarter pixel each) that best lays the dark and
-// light of line b onto those of line a: b[k + shift] against a[k], over
-// shifts up to `reach` samples either way.
-inline int ZjsBestShift(const std::vector<int>& a, const std::vector<int>& b, int middle, int reach)
+// light (see ZjsDarkLight) of line b onto those of line a: b[k + shift]
+// against a[k], over shifts up to `reach` samples either way; false where
+// no shift compares at least half the samples.
+inline bool ZjsBestShift(const std::vector<int>& a, const std::vector<int>& b, int reach, int& best)
 {
-    int best = 0;
+    best = 0;
     double bestShare = -1.0;
     const int n = static_cast<int>(std::min(a.size(), b.size()));
     for (int shift = -reach; shift <= reach; ++shift) {
@@ -168,7 +211,7 @@ inline int ZjsBestShift(const std::vector<int>& a, const std::vector<int>& b, in
             const int j = k + shift;
             if (j < 0 || j >= n || a[k] < 0 || b[j] < 0) continue;
             ++compared;
-            if ((a[k] < middle) == (b[j] < middle)) ++agree;
+            if (a[k] == b[j]) ++agree;
         }
         if (compared < n / 2) continue;
         const double share = static_cast<double>(agree) / compared;
@@ -177,59 +220,109 @@ inline int ZjsBestShift(const std::vector<int>& a, const std::vector<int>& b, in
             best = shift;
         }
     }
-    return best;
+    return bestShare >= 0.0;
 }
 
 inline ZjsJointCheck ZjsCheckJoint(const QImage& image, const ZrsProjection& run, const std::vector<ON_3dPoint>& joint)
 {
     ZjsJointCheck check;
     if (joint.size() < 11) return check;
-    constexpr double kInner = 2.5, kOuter = 5.0;
+    constexpr int kLines = 5;
+    constexpr double kFirstOffset = 1.5, kStep = 1.0;
     std::vector<double> along;
-    const std::vector<int> lines[4] = {ZjsSampleBeside(image, run, joint, kInner, along),
-                                       ZjsSampleBeside(image, run, joint, kOuter, along),
-                                       ZjsSampleBeside(image, run, joint, -kInner, along),
-                                       ZjsSampleBeside(image, run, joint, -kOuter, along)};
-    int low = 255 * 3, high = 0;
-    for (const std::vector<int>& line : lines) {
-        for (int b : line) {
-            if (b < 0) continue;
-            low = std::min(low, b);
-            high = std::max(high, b);
+    std::vector<int> lines[2][kLines];
+    for (int side = 0; side < 2; ++side) {
+        for (int j = 0; j < kLines; ++j) {
+            const double offset = kFirstOffset + kStep * j;
+            lines[side][j] = ZjsSampleBeside(image, run, joint, side == 0 ? offset : -offset, along);
         }
     }
-    if (high - low < 30 || along.empty()) return check;
-    const int middle = (low + high) / 2;
+    if (along.empty()) return check;
     // Each side's stripes carried to the joint: a stripe crossing the joint
-    // at a slant moves along it from the inner line to the outer one; the
-    // side's shift (the best overlay of the two lines) says where to look
-    // for each stripe's partner on the outer line (within 2 pixels of the
-    // shift), and the pair says where it meets the joint.
+    // at a slant moves along it from line to line; the side's move per line
+    // (the best overlay of two of its lines) says where to look for each
+    // stripe on the next line (within a pixel of the expected place), and
+    // the straight line fitted through the stripe's positions, read on lines
+    // at least 2 pixels apart, says where it meets the joint.
     std::vector<double> carried[2];
     for (int side = 0; side < 2; ++side) {
-        const std::vector<int>& innerLine = lines[2 * side];
-        const std::vector<int>& outerLine = lines[2 * side + 1];
-        const std::vector<double> inner = ZjsStripeMiddles(innerLine, along);
-        const std::vector<double> outer = ZjsStripeMiddles(outerLine, along);
-        // Stripes repeat: the overlay is looked for within less than half
-        // their period, where it is the stripes' own move.
-        const int reach = static_cast<int>(std::min(40.0, 0.45 * ZjsPeriod(inner)) * 4.0);
-        const double shift = 0.25 * ZjsBestShift(innerLine, outerLine, middle, reach);
-        for (double b : inner) {
-            double nearest = 1e300;
-            for (double o : outer) {
-                if (std::fabs(o - b - shift) < std::fabs(nearest - b - shift)) nearest = o;
+        std::vector<double> middles[kLines];
+        for (int j = 0; j < kLines; ++j) middles[j] = ZjsStripeMiddles(lines[side][j], along);
+        // The move per line: the overlay of the two lines farthest apart
+        // that can both be read along at least half their length. Stripes
+        // repeat: the overlay is looked for within less than half their
+        // period, where it is the stripes' own move.
+        double move = 0.0;
+        bool moved = false;
+        for (int gap = kLines - 1; gap >= 1 && !moved; --gap) {
+            for (int j = 0; j + gap < kLines && !moved; ++j) {
+                const double period = ZjsPeriod(middles[j]);
+                if (period <= 0.0) continue;
+                const int reach = static_cast<int>(std::min(40.0, 0.45 * period) * 4.0);
+                int shift = 0;
+                if (ZjsBestShift(ZjsDarkLight(lines[side][j]), ZjsDarkLight(lines[side][j + gap]), reach, shift)) {
+                    move = 0.25 * shift / gap;
+                    moved = true;
+                }
             }
-            if (std::fabs(nearest - b - shift) > 2.0) continue;
-            carried[side].push_back(b + (b - nearest) * kInner / (kOuter - kInner));
+        }
+        if (!moved) continue;
+        // Chains of a stripe's positions from line to line, each begun at a
+        // stripe no earlier chain took (a line can miss a stripe where an
+        // edge's pixels cover it).
+        std::vector<std::vector<bool>> taken(kLines);
+        for (int j = 0; j < kLines; ++j) taken[j].assign(middles[j].size(), false);
+        for (int start = 0; start + 2 < kLines; ++start) {
+            for (std::size_t first = 0; first < middles[start].size(); ++first) {
+                if (taken[start][first]) continue;
+                std::vector<double> offsets(1, kFirstOffset + kStep * start), places(1, middles[start][first]);
+                double last = places.back();
+                int lastLine = start;
+                for (int j = start + 1; j < kLines; ++j) {
+                    const double expected = last + move * (j - lastLine);
+                    int nearest = -1;
+                    for (std::size_t k = 0; k < middles[j].size(); ++k) {
+                        if (taken[j][k] || std::fabs(middles[j][k] - expected) > 1.0) continue;
+                        if (nearest < 0 || std::fabs(middles[j][k] - expected) < std::fabs(middles[j][nearest] - expected))
+                            nearest = static_cast<int>(k);
+                    }
+                    if (nearest < 0) continue;
+                    taken[j][nearest] = true;
+                    offsets.push_back(kFirstOffset + kStep * j);
+                    places.push_back(middles[j][nearest]);
+                    last = places.back();
+                    lastLine = j;
+                }
+                if (offsets.size() < 2 || offsets.back() - offsets.front() < 2.0 * kStep) continue;
+                // The least-squares line place = a + c * offset, at offset 0.
+                double mo = 0.0, mp = 0.0;
+                for (std::size_t k = 0; k < offsets.size(); ++k) {
+                    mo += offsets[k];
+                    mp += places[k];
+                }
+                mo /= offsets.size();
+                mp /= offsets.size();
+                double soo = 0.0, sop = 0.0;
+                for (std::size_t k = 0; k < offsets.size(); ++k) {
+                    soo += (offsets[k] - mo) * (offsets[k] - mo);
+                    sop += (offsets[k] - mo) * (places[k] - mp);
+                }
+                carried[side].push_back(mp - (sop / soo) * mo);
+            }
         }
     }
-    // A stripe counts where the other side's inner line is readable (its
-    // brightness there spans the stripes' dark and light): where the
-    // shading leaves the stripes too faint to be read, a missing partner
-    // says nothing. Stripes within 4 pixels of the sampled range's ends may
-    // have their partner beyond it: left out.
-    const std::vector<bool> readable[2] = {ZjsReadable(lines[0]), ZjsReadable(lines[2])};
+    // A stripe counts where one of the other side's lines shows what its
+    // stripes do there (see ZjsReadable): where the shading leaves them a
+    // dull grey, a missing partner says nothing. Stripes within 4 pixels of
+    // the sampled range's ends may have their partner beyond it: left out.
+    std::vector<bool> readable[2];
+    for (int side = 0; side < 2; ++side) {
+        readable[side] = ZjsReadable(lines[side][0]);
+        for (int j = 1; j < kLines; ++j) {
+            const std::vector<bool> line = ZjsReadable(lines[side][j]);
+            for (std::size_t k = 0; k < line.size(); ++k) readable[side][k] = readable[side][k] || line[k];
+        }
+    }
     const double first = along.front() + 4.0, last = along.back() - 4.0;
     for (int side = 0; side < 2; ++side) {
         for (double b : carried[side]) {
