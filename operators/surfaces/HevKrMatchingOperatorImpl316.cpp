@@ -701,6 +701,32 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
             slopes[i] = slope;
             Solver316PlaceCurvature(curve, s.normal, kappa, BlendOption, insideAlong ? &InsideDirection : nullptr);
         }
+        // The edge conditions of level 2 and above: the corner's cross curve
+        // bends within the tangent plane as the condition asks (mode 0 its
+        // own curvature and direction; under plane matching none, about the
+        // side's tangent; otherwise as the reference face's parameter line
+        // most transversal to the side bends there).
+        for (int end = 0; end < 2; ++end) {
+            const KrxEdgeConditionData& condition = end == 0 ? StartCondition : EndCondition;
+            int level = 0, mode = 0;
+            condition.GetContinuityAndMode(level, mode);
+            if (level <= 1) continue;
+            const Solver316Sample& s = end == 0 ? samples.front() : samples.back();
+            double factor = 0.0;
+            Krx3DVector direction = s.boundaryTangent;
+            if (planeMatching) {
+                factor = 0.0;
+            } else if (mode == 0) {
+                factor = condition.GetCurvature(direction);
+            } else if (s.surface) {
+                int choice = 0;
+                Krx3DVector first, second, third;
+                GetPartialDerivatives(s.surface.Get(), s.uv, s.boundaryTangent, choice, first, second, third);
+                PerpendicularComponent(first, second, s.normal, factor, direction);
+            }
+            ApplyEdgeCurvature(end == 0, factor, direction, parameters, boundaryTangents, referenceNormals, sections,
+                               BlendOption);
+        }
         if (ExactG2 > 0 && !planeMatching) {
             ExactG2Pass(ExactG2, FactorMode, BlendOption, parameters, referenceTangents, boundaryTangents,
                         referenceSeconds, referenceMixed, boundarySeconds, sections);

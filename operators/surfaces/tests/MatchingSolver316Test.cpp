@@ -870,6 +870,94 @@ TEST_F(MatchingSolverFlatReferenceTest, EdgeConditionModeTwoFollowsTheProjectedF
     EXPECT_FALSE(solver->ProjectFirstIsoCurve(*straightUp, *reference, Krx2DPoint(0.5, 1.0), tangent));
 }
 
+// Curvature vector of the surface's parameter line along V at (u, v): the
+// part of its second derivative across its tangent over the speed squared.
+gp_Vec SolverTestIsoLineCurvature(const Handle(Geom_BSplineSurface)& s, double u, double v) {
+    GeomLProp_SLProps props(s, u, v, 2, 1e-9);
+    const gp_Vec d1 = props.D1V(), d2 = props.D2V();
+    const double w = d1.SquareMagnitude();
+    return (d2 - d1 * (d2.Dot(d1) / w)) / w;
+}
+
+// Edge conditions of level 2 at both ends of the side: the corner's cross
+// curve bends as the reference face's parameter line across the edge does
+// there, in the tangent plane as well as across it (the whole curvature
+// vector of the matched surface's side edge at the corner is the
+// reference's), measured on the twins. Without them the corners keep the
+// patch's own straight cross lines.
+TEST_F(MatchingSolverFlatReferenceTest, EdgeCurvatureConditionsBendTheCornersAsTheReference) {
+    // The flat reference with parameter lines across the edge bent in its
+    // plane (x shifts with the distance from the edge).
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            reference->SetControlPoint(i, j, Krx3DPoint(10.0 * i / 3.0 + 0.25 * (1.0 + 0.2 * i) * (3 - j) * (3 - j),
+                                                        -6.0 + 2.0 * j, 0.0));
+    Handle(Geom_BSplineSurface) theirs = OrvaneOcctTwins::SurfaceTwin(*reference);
+    const HevKrRefPtr<KrxNurbsDiPar> patch = Patch(0.0, 0.2);
+    auto cornerGaps = [&](const KrxNurbsDiPar& result, double& inPlane, double& across) {
+        Handle(Geom_BSplineSurface) mine = OrvaneOcctTwins::SurfaceTwin(result);
+        double u0, u1, v0, v1;
+        mine->Bounds(u0, u1, v0, v1);
+        inPlane = across = 0.0;
+        for (int end = 0; end < 2; ++end) {
+            const gp_Vec K = SolverTestIsoLineCurvature(mine, end == 0 ? u0 : u1, v0);
+            const gp_Vec R = SolverTestIsoLineCurvature(theirs, end == 0 ? 0.0 : 1.0, 1.0);
+            const gp_Vec gap = K - R;
+            inPlane = std::max(inPlane, std::hypot(gap.X(), gap.Y()) / R.Magnitude());
+            across = std::max(across, std::fabs(gap.Z()));
+        }
+    };
+    for (int blend : {0, -1}) {
+        auto solver = MakeSolver(patch, 2);
+        solver->BlendOption = blend;
+        solver->StartCondition = KrxEdgeConditionData(2, 1, nullptr, nullptr, nullptr);
+        solver->EndCondition = KrxEdgeConditionData(2, 1, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get())) << blend;
+        double inPlane = 0.0, across = 0.0;
+        cornerGaps(*solver->GetResult(), inPlane, across);
+        EXPECT_LT(inPlane, 0.02) << blend;
+        EXPECT_LT(across, 1e-3) << blend;
+        // The edge itself still meets the flat reference at G1 and G2.
+        Handle(Geom_BSplineSurface) mine = OrvaneOcctTwins::SurfaceTwin(*solver->GetResult());
+        double u0, u1, v0, v1;
+        mine->Bounds(u0, u1, v0, v1);
+        for (int i = 0; i <= 40; ++i) {
+            const double u = u0 + (u1 - u0) * i / 40.0;
+            GeomLProp_SLProps props(mine, u, v0, 1, 1e-9);
+            const gp_Vec normal = props.D1U().Crossed(props.D1V());
+            EXPECT_LT(LineAngle(normal, gp_Vec(0.0, 0.0, 1.0)), solver->AngleTolerance) << blend << " " << u;
+            EXPECT_LT(std::fabs(SolverTestNormalCurvature(mine, u, v0, normal.Crossed(props.D1U()),
+                                                          gp_Vec(0.0, 0.0, 1.0))),
+                      1e-3)
+                << blend << " " << u;
+        }
+    }
+    // A condition of its own (mode 0) at the start: the corner leaves along
+    // its tangent and bends along its direction by its curvature.
+    {
+        const Krx3DVector tangent(0.0, 1.0, 0.0), bend(1.0, 0.0, 0.0);
+        const double curvature = 0.05;
+        auto solver = MakeSolver(patch, 2);
+        solver->StartCondition = KrxEdgeConditionData(2, 0, &tangent, &curvature, &bend);
+        ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get()));
+        Handle(Geom_BSplineSurface) mine = OrvaneOcctTwins::SurfaceTwin(*solver->GetResult());
+        double u0, u1, v0, v1;
+        mine->Bounds(u0, u1, v0, v1);
+        const gp_Vec K = SolverTestIsoLineCurvature(mine, u0, v0);
+        EXPECT_NEAR(K.X(), curvature, 0.02 * curvature);
+        EXPECT_LT(std::fabs(K.Y()), 0.02 * curvature);
+        EXPECT_LT(std::fabs(K.Z()), 1e-3);
+    }
+    // Level 1 sets the corner tangents only: the corners do not bend so.
+    auto tangentOnly = MakeSolver(patch, 2);
+    tangentOnly->StartCondition = KrxEdgeConditionData(1, 1, nullptr, nullptr, nullptr);
+    tangentOnly->EndCondition = KrxEdgeConditionData(1, 1, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(tangentOnly->Solve(tangentOnly->ReferenceEdge.Get()));
+    double inPlane = 0.0, across = 0.0;
+    cornerGaps(*tangentOnly->GetResult(), inPlane, across);
+    EXPECT_GT(inPlane, 0.3);
+}
+
 TEST(MatchingSolver316Make, TheMakeFunctionsGiveThisSolver) {
     HevKrRefPtr<HevKrMatchingOperatorImpl> made;
     CreateMatchingOperatorImpl316(made, nullptr);
