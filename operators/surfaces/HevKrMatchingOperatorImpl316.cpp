@@ -653,6 +653,23 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
                 tangent = projected;
             }
         }
+        if (TwoStageMode > 0) {
+            // A curvature pass holds its own tangent plane at each sample
+            // (in sub-mode 0 the one through the side and the reference
+            // point, whose normal the in-plane direction's cross product
+            // gave): the corner tangent is rebuilt into the end sample's
+            // plane, m x (t x m), so that the corner keeps it. Where the
+            // tangent stands on that plane, the direction in it across the
+            // side, m x b, turned like the cross curve's leg.
+            const Krx3DVector m = end.normal.GetNormalized();
+            Krx3DVector rebuilt = m.Cross(tangent.Cross(m));
+            if (!(rebuilt.Length() > 1e-9 * std::max(1.0, tangent.Length()))) {
+                rebuilt = m.Cross(end.boundaryTangent);
+                const Krx3DVector leg = Solver316ControlPoint(*end.curve, 1) - Solver316ControlPoint(*end.curve, 0);
+                if (rebuilt.Dot(leg) < 0.0) rebuilt = -rebuilt;
+            }
+            if (rebuilt.Length() > 1e-12) tangent = rebuilt;
+        }
         return tangent.GetNormalized();
     };
     if (Solver316Level(StartCondition) > 0 && Continuity >= 1) {

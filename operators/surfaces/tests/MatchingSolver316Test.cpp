@@ -750,6 +750,52 @@ TEST_F(MatchingSolver316Test, CurvaturePassSubModeZeroTurnsTheTangentPlaneToward
     EXPECT_GT(leaning(*shortOf), 0.05);
 }
 
+// Edge conditions in a curvature pass (sub-mode 0): the corner tangents
+// taken from the reference face are rebuilt into the plane the pass holds
+// there (through the side and the reference point): the corners lean toward
+// the reference as every other sample does, and the corner tangent is the
+// reference's cross direction brought into that plane (not merely the leg in
+// the plane nearest to a direction that leaves it).
+TEST_F(MatchingSolver316Test, CurvaturePassRebuildsTheCornerTangentsIntoItsPlane) {
+    auto shortOf = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*patch));
+    for (int i = 0; i < shortOf->GetNumberOfControlPointsU(); ++i)
+        for (int j = 0; j < shortOf->GetNumberOfControlPointsV(); ++j) {
+            Krx3DPoint p;
+            shortOf->GetControlPoint(i, j, p);
+            shortOf->SetControlPoint(i, j, p + Krx3DVector(0.0, 1.0, -0.4));
+        }
+    Handle(Geom_BSplineSurface) theirs = OrvaneOcctTwins::SurfaceTwin(*reference);
+    for (int continuity = 1; continuity <= 2; ++continuity) {
+        auto solver = MakeSolver(shortOf, continuity);
+        solver->TwoStageMode = 1;
+        solver->TwoStageOption = 0;
+        solver->StartCondition = KrxEdgeConditionData(1, 1, nullptr, nullptr, nullptr);
+        solver->EndCondition = KrxEdgeConditionData(1, 1, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get())) << continuity;
+        Handle(Geom_BSplineSurface) mine = OrvaneOcctTwins::SurfaceTwin(*solver->GetResult());
+        double u0, u1, v0, v1;
+        mine->Bounds(u0, u1, v0, v1);
+        for (int end = 0; end < 2; ++end) {
+            GeomLProp_SLProps props(mine, end == 0 ? u0 : u1, v0, 1, 1e-9);
+            // The reference point of the corner: the reference edge's end.
+            const gp_Pnt target(end == 0 ? 0.0 : 10.0, 0.0, 0.0);
+            const gp_Vec toReference(props.Value(), target);
+            gp_Vec m = props.D1U().Crossed(toReference);
+            m.Normalize();
+            gp_Vec n = props.D1U().Crossed(props.D1V());
+            n.Normalize();
+            EXPECT_LT(std::fabs(n.Dot(toReference.Normalized())), 1e-3) << continuity << " " << end;
+            const gp_Vec cross = GeomLProp_SLProps(theirs, end == 0 ? 0.0 : 1.0, 1.0, 1, 1e-9).D1V();
+            const gp_Vec wanted = m.Crossed(cross.Crossed(m));
+            double angle = props.D1V().Angle(wanted);
+            angle = std::min(angle, kSolverTestPi - angle);
+            EXPECT_LT(angle, 1e-3) << continuity << " " << end;
+            // The reference's own cross direction leaves that plane.
+            EXPECT_GT(std::fabs(cross.Normalized().Dot(m)), 0.02) << end;
+        }
+    }
+}
+
 // A flat reference face (z = 0, y from -6 to 0 along V, its V-end edge the
 // x axis from 0 to 10) and a patch leaving that edge at 30 degrees up,
 // sheared along the edge by `shear` per unit across it and lifted by `lift`.
