@@ -140,9 +140,9 @@ void Solver316PlaceCurvatureDerivative(KrxNurbsMonoForm& curve, const Krx3DVecto
         return;
     }
     // With x along the tangent and z along m (z' = 0 at the start):
-    // dk/ds = z''' / x'^4 - 3 z'' x'' / x'^5.
+    // dk/ds = z''' / x'^3 - 3 z'' x'' / x'^4.
     const double x2 = d2.Dot(t), z2 = d2.Dot(m);
-    const double target = kappaPrime * std::pow(speed, 4) + 3.0 * z2 * x2 / speed;
+    const double target = kappaPrime * speed * speed * speed + 3.0 * z2 * x2 / speed;
     const double delta = (target - d3.Dot(m)) / sensitivity;
     Solver316MoveControlPoint(curve, 3, Solver316ControlPoint(curve, 3) + m * delta, blendOption);
 }

@@ -14,6 +14,7 @@
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_Curve.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
@@ -1002,6 +1003,47 @@ TEST_F(MatchingSolverFlatReferenceTest, EdgeCurvatureConditionsBendTheCornersAsT
     double inPlane = 0.0, across = 0.0;
     cornerGaps(*tangentOnly->GetResult(), inPlane, across);
     EXPECT_GT(inPlane, 0.3);
+}
+
+// Signed curvature of the surface's parameter line along V at (u, v) in the
+// plane of its tangent and the normal n, and its arc-length rate, from the
+// OpenCASCADE twin's derivatives.
+void SolverTestIsoLineRate(const Handle(Geom_BSplineSurface)& s, double u, double v, const gp_Vec& n, double& kappa,
+                           double& rate) {
+    gp_Vec d1, d2, d3;
+    const Handle(Geom_Curve) iso = s->UIso(u);
+    gp_Pnt q;
+    iso->D3(v, q, d1, d2, d3);
+    const double w = d1.SquareMagnitude();
+    const gp_Vec B = d1.Crossed(n).Normalized();
+    kappa = d1.Crossed(d2).Dot(B) / (w * std::sqrt(w));
+    rate = (d1.Crossed(d3).Dot(B) * w - 3.0 * d1.Crossed(d2).Dot(B) * d1.Dot(d2)) / (w * w * w);
+}
+
+// G3 against a flat edge of a reference that rises as a cube across it: the
+// curvature across is 0 at the edge but changes at a known rate, which the
+// cross curves of the matched surface take on (measured on the twins, in the
+// direction away from the reference on both).
+TEST_F(MatchingSolverFlatReferenceTest, CurvatureDerivativeTakesTheReferencesRate) {
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            reference->SetControlPoint(i, j, Krx3DPoint(10.0 * i / 3.0, -6.0 + 2.0 * j, j == 0 ? -1.5 : 0.0));
+    Handle(Geom_BSplineSurface) theirs = OrvaneOcctTwins::SurfaceTwin(*reference);
+    auto solver = MakeSolver(Patch(0.0, 0.2), 3);
+    ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get()));
+    Handle(Geom_BSplineSurface) mine = OrvaneOcctTwins::SurfaceTwin(*solver->GetResult());
+    double u0, u1, v0, v1;
+    mine->Bounds(u0, u1, v0, v1);
+    double referenceKappa = 0.0, referenceRate = 0.0;
+    SolverTestIsoLineRate(theirs, 0.5, 1.0, gp_Vec(0.0, 0.0, 1.0), referenceKappa, referenceRate);
+    ASSERT_GT(std::fabs(referenceRate), 1e-3);
+    for (int i = 1; i < 10; ++i) {
+        const double u = u0 + (u1 - u0) * i / 10.0;
+        double kappa = 0.0, rate = 0.0;
+        SolverTestIsoLineRate(mine, u, v0, gp_Vec(0.0, 0.0, 1.0), kappa, rate);
+        EXPECT_NEAR(kappa, referenceKappa, 1e-4) << u;
+        EXPECT_NEAR(rate, referenceRate, 0.02 * std::fabs(referenceRate)) << u;
+    }
 }
 
 TEST(MatchingSolver316Make, TheMakeFunctionsGiveThisSolver) {
