@@ -74,6 +74,22 @@ double CrossCurveStartSpanRatio(const KrxKnotVector& knots) {
     return first > 0.0 && second > 0.0 ? second / first : 1.0;
 }
 
+// Distances from a clamped curve's start to the next three knots of its
+// expanded knot sequence: the curvature derivative at the start of a curve of
+// several spans weighs its fourth control point by them.
+void CrossCurveStartSpans(const KrxKnotVector& knots, double spans[3]) {
+    const double start = knots.GetNumberOfKnots() > 0 ? knots.GetKnot(0) : 0.0;
+    int filled = 0;
+    for (int i = 1; i < knots.GetNumberOfKnots() && filled < 3; ++i) {
+        for (int m = 0; m < knots.GetMultiplicity(i) && filled < 3; ++m) {
+            spans[filled++] = knots.GetKnot(i) - start;
+        }
+    }
+    for (; filled < 3; ++filled) {
+        spans[filled] = filled > 0 ? spans[filled - 1] : 1.0;
+    }
+}
+
 }  // namespace
 
 HevKrRefPtr<KrxNurbsMonoForm> CrossCurveAtSide(double t, const KrxNurbsDiPar* surface, int side,
@@ -175,8 +191,10 @@ void MatchCrossCurve(const bool flags[4], int mode, int propagationKind, KrxNurb
         }
         Krx3DPoint Q3new;
         GetCartesianControlPoint(*crossCurve, 3, Q3new);
+        double spans[3];
+        CrossCurveStartSpans(crossCurve->GetKnotVectorConst(), spans);
         PlaceCurvatureDerivativeControlPointInPlane(N, boundaryTangent, kappaPrime, order, P0, Q1new, Q2new, Q3new,
-                                                    moveDirection);
+                                                    moveDirection, spans);
         place(3, Q3new);
     }
 }
@@ -200,8 +218,10 @@ void MatchCrossCurveCurvatureDerivative(int mode, KrxNurbsMonoForm* crossCurve, 
         const Krx3DVector planeNormal = N.Cross(Q1 - Q0);
         Q3 = CrossCurveProjectOnPlane(Q3, Q0, planeNormal);
     }
+    double spans[3];
+    CrossCurveStartSpans(crossCurve->GetKnotVectorConst(), spans);
     PlaceCurvatureDerivativeControlPointInPlane(N, boundaryTangent, kappaPrime, crossCurve->GetOrder(), Q0, Q1, Q2,
-                                                Q3, nullptr);
+                                                Q3, nullptr, spans);
     if (mode >= 0) {
         PropagateControlPointMove(crossCurve, 3, Q3, mode, false, false);
     }

@@ -28,6 +28,27 @@ double CurvatureDerivativeHeight(double kappaPrime, int order, double a, double 
            3.0 * ((o - 2.0) / (o - 3.0)) * (h2 / a) * (a - b2);
 }
 
+// The same height for the start of a B-spline of order o whose next three
+// knots of the expanded sequence lie spans[0..2] beyond its start (one Bezier
+// span: all three equal). The start derivatives then weigh the legs by those
+// distances: x' = p a / d1, x'' = p (p - 1)(b2 / d2 - a / d1) / d1 and
+// z'' = p (p - 1) h2 / (d1 d2) (p = o - 1); the height of P3 follows from
+// z''' = kappaPrime x'^3 + 3 z'' x'' / x', the third derivative across that
+// gives the arc-length derivative kappaPrime of the curvature where z' = 0.
+double CurvatureDerivativeHeightOnSpans(double kappaPrime, int order, double a, double h2, double b2,
+                                        const double spans[3]) {
+    const double d1 = spans[0], d2 = spans[1], d3 = spans[2];
+    if (!(d1 > 0.0) || !(d2 > 0.0) || !(d3 > 0.0)) {
+        return CurvatureDerivativeHeight(kappaPrime, order, a, h2, b2);
+    }
+    const double p = order - 1.0;
+    const double x1 = p * a / d1;
+    const double x2 = p * (p - 1.0) * (b2 / d2 - a / d1) / d1;
+    const double z2 = p * (p - 1.0) * h2 / (d1 * d2);
+    const double z3 = kappaPrime * x1 * x1 * x1 + 3.0 * z2 * x2 / x1;
+    return h2 + d2 * d3 * (z3 * d1 / (p * (p - 1.0) * (p - 2.0)) + h2 / (d2 * d2) + h2 / (d1 * d2));
+}
+
 // The point where the line through `point` along `direction` meets the plane
 // through `origin` with the given normal; `point` itself when the line runs
 // parallel to the plane.
@@ -227,7 +248,8 @@ void PlaceCurvatureControlPointInPlaneRaw(const Krx3DVector& n, double kappa, in
 
 void PlaceCurvatureDerivativeControlPointInPlane(const Krx3DVector& n, const Krx3DVector& b, double kappaPrime,
                                                  int order, const Krx3DPoint& P0, const Krx3DPoint& P1,
-                                                 const Krx3DPoint& P2, Krx3DPoint& P3, const Krx3DVector* direction) {
+                                                 const Krx3DPoint& P2, Krx3DPoint& P3, const Krx3DVector* direction,
+                                                 const double* startSpans) {
     if (order < 4) {
         return;
     }
@@ -252,7 +274,8 @@ void PlaceCurvatureDerivativeControlPointInPlane(const Krx3DVector& n, const Krx
     if ((F2 - P1).Dot(v) < 0.0) {
         b2 = -b2;
     }
-    const double h3 = CurvatureDerivativeHeight(kappaPrime, order, a, h2, b2);
+    const double h3 = startSpans != nullptr ? CurvatureDerivativeHeightOnSpans(kappaPrime, order, a, h2, b2, startSpans)
+                                            : CurvatureDerivativeHeight(kappaPrime, order, a, h2, b2);
     const Krx3DVector lift = n.GetNormalized() * (side * h3);
     if (direction != nullptr) {
         P3 = AlongDirectionToPlane(P3, *direction, P0 + lift, n);

@@ -62,11 +62,15 @@ void PlaceCurvatureControlPointInPlaneRaw(const Krx3DVector& n, double kappa, in
 
 // P3 placed for kappaPrime with its height measured from the plane through P0
 // with normal n; b is the tangent of the side being matched (the offset of P2
-// from P1 is measured across it). Nothing when |P1 - P0| < 0.001.
+// from P1 is measured across it). Nothing when |P1 - P0| < 0.001. The
+// points are those of a single Bezier span unless `startSpans` gives the
+// distances from the curve's start to the next three knots of its expanded
+// knot sequence (a curve of several spans).
 void PlaceCurvatureDerivativeControlPointInPlane(const Krx3DVector& n, const Krx3DVector& b, double kappaPrime,
                                                  int order, const Krx3DPoint& P0, const Krx3DPoint& P1,
                                                  const Krx3DPoint& P2, Krx3DPoint& P3,
-                                                 const Krx3DVector* direction = nullptr);
+                                                 const Krx3DVector* direction = nullptr,
+                                                 const double* startSpans = nullptr);
 // The same on arrays of three doubles; nothing when one of them is null.
 void PlaceCurvatureDerivativeControlPointInPlaneRaw(const Krx3DVector& n, const Krx3DVector& b, double kappaPrime,
                                                     int order, const double* P0, const double* P1, const double* P2,

@@ -140,9 +140,9 @@ void Solver316PlaceCurvatureDerivative(KrxNurbsMonoForm& curve, const Krx3DVecto
         return;
     }
     // With x along the tangent and z along m (z' = 0 at the start):
-    // dk/ds = z''' / x'^4 - 3 z'' x'' / x'^5.
+    // dk/ds = z''' / x'^3 - 3 z'' x'' / x'^4.
     const double x2 = d2.Dot(t), z2 = d2.Dot(m);
-    const double target = kappaPrime * std::pow(speed, 4) + 3.0 * z2 * x2 / speed;
+    const double target = kappaPrime * speed * speed * speed + 3.0 * z2 * x2 / speed;
     const double delta = (target - d3.Dot(m)) / sensitivity;
     Solver316MoveControlPoint(curve, 3, Solver316ControlPoint(curve, 3) + m * delta, blendOption);
 }
@@ -653,6 +653,23 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
                 tangent = projected;
             }
         }
+        if (TwoStageMode > 0) {
+            // A curvature pass holds its own tangent plane at each sample
+            // (in sub-mode 0 the one through the side and the reference
+            // point, whose normal the in-plane direction's cross product
+            // gave): the corner tangent is rebuilt into the end sample's
+            // plane, m x (t x m), so that the corner keeps it. Where the
+            // tangent stands on that plane, the direction in it across the
+            // side, m x b, turned like the cross curve's leg.
+            const Krx3DVector m = end.normal.GetNormalized();
+            Krx3DVector rebuilt = m.Cross(tangent.Cross(m));
+            if (!(rebuilt.Length() > 1e-9 * std::max(1.0, tangent.Length()))) {
+                rebuilt = m.Cross(end.boundaryTangent);
+                const Krx3DVector leg = Solver316ControlPoint(*end.curve, 1) - Solver316ControlPoint(*end.curve, 0);
+                if (rebuilt.Dot(leg) < 0.0) rebuilt = -rebuilt;
+            }
+            if (rebuilt.Length() > 1e-12) tangent = rebuilt;
+        }
         return tangent.GetNormalized();
     };
     if (Solver316Level(StartCondition) > 0 && Continuity >= 1) {
@@ -700,6 +717,32 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
             }
             slopes[i] = slope;
             Solver316PlaceCurvature(curve, s.normal, kappa, BlendOption, insideAlong ? &InsideDirection : nullptr);
+        }
+        // The edge conditions of level 2 and above: the corner's cross curve
+        // bends within the tangent plane as the condition asks (mode 0 its
+        // own curvature and direction; under plane matching none, about the
+        // side's tangent; otherwise as the reference face's parameter line
+        // most transversal to the side bends there).
+        for (int end = 0; end < 2; ++end) {
+            const KrxEdgeConditionData& condition = end == 0 ? StartCondition : EndCondition;
+            int level = 0, mode = 0;
+            condition.GetContinuityAndMode(level, mode);
+            if (level <= 1) continue;
+            const Solver316Sample& s = end == 0 ? samples.front() : samples.back();
+            double factor = 0.0;
+            Krx3DVector direction = s.boundaryTangent;
+            if (planeMatching) {
+                factor = 0.0;
+            } else if (mode == 0) {
+                factor = condition.GetCurvature(direction);
+            } else if (s.surface) {
+                int choice = 0;
+                Krx3DVector first, second, third;
+                GetPartialDerivatives(s.surface.Get(), s.uv, s.boundaryTangent, choice, first, second, third);
+                PerpendicularComponent(first, second, s.normal, factor, direction);
+            }
+            ApplyEdgeCurvature(end == 0, factor, direction, parameters, boundaryTangents, referenceNormals, sections,
+                               BlendOption);
         }
         if (ExactG2 > 0 && !planeMatching) {
             ExactG2Pass(ExactG2, FactorMode, BlendOption, parameters, referenceTangents, boundaryTangents,

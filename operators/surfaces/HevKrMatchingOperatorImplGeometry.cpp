@@ -148,6 +148,21 @@ void MatchImplFadeInnerSections(bool atStart, int index, double scale, double di
     }
 }
 
+// (t[p + 2] - t[p]) / (t[p + 1] - t[p]) of a curve clamped at its start
+// (degree p, expanded knots t): for the same height of its third control
+// point a curve of several spans bends less at its start than one span, by
+// that ratio. 1 when the knots give none.
+double MatchImplStartSpanRatio(const KrxKnotVector& knots) {
+    if (knots.GetNumberOfKnots() < 2) {
+        return 1.0;
+    }
+    const double start = knots.GetKnot(0);
+    const double first = knots.GetKnot(1) - start;
+    const double second =
+        knots.GetMultiplicity(1) >= 2 || knots.GetNumberOfKnots() < 3 ? first : knots.GetKnot(2) - start;
+    return first > 0.0 && second > 0.0 ? second / first : 1.0;
+}
+
 }  // namespace
 
 void HevKrMatchingOperatorImpl::CopyControlRows(const KrxNurbsDiPar* surface, int count) {
@@ -744,12 +759,26 @@ void HevKrMatchingOperatorImpl::MoveThirdControlPoints(bool atStart, double fact
     if (w.Dot(direction) < 0.0) {
         w = -w;
     }
-    const Krx3DVector t = boundaryTangents[end];
+    // P2 moves within the tangent plane, so that the normal curvature the
+    // cross curve already has stays: along the boundary tangent's part in it.
+    const Krx3DVector& m = referenceNormals[end];
+    const double mm = m.Dot(m);
+    Krx3DVector t = boundaryTangents[end];
+    if (mm > 1e-30) {
+        const Krx3DVector inPlane = t - m * (t.Dot(m) / mm);
+        if (inPlane.Length() > 1e-9 * t.Length()) t = inPlane;
+    }
     const double tw = t.Dot(w);
     if (std::fabs(tw) < 1e-15 || w.Length() < 0.5) {
         return;
     }
-    const Krx3DPoint Q = P0 + w * (factor * h * (k - 1) / static_cast<double>(k - 2));
+    // The factor is the curvature the cross curve is to have along w at its
+    // start: with the leg h = |P1 - P0| that takes P2 at the height
+    // factor h^2 (k - 1)/(k - 2) over the plane through P0 across w (for a
+    // single span; several spans scale it by the ratio of the first two).
+    const double height = factor * h * h * (k - 1) / static_cast<double>(k - 2) *
+                          MatchImplStartSpanRatio(corner.GetKnotVectorConst());
+    const Krx3DPoint Q = P0 + w * height;
     const double lambda = (Q - P2).Dot(w) / tw;
     MatchImplMoveControlPoint(corner, 2, P2 + t * lambda, blendOption);
     MatchImplFadeInnerSections(atStart, 2, lambda, 1.0, parameters, boundaryTangents, referenceNormals, sections,

@@ -333,6 +333,59 @@ TEST(MatchCrossCurveCurvatureDerivative, PlacesOnlyTheFourthControlPoint) {
     EXPECT_EQ(ControlPoint(cubic, 2)[2], 1.0);
 }
 
+// Cross curves of several spans across, with unequal first spans and orders
+// 4 to 6: the curvature and its arc-length rate at the start, measured on
+// the OpenCASCADE twin's derivatives, are the ones asked, both through the
+// full matching and through the curvature-derivative step alone.
+TEST(MatchCrossCurveCurvatureDerivative, SeveralSpansAcrossMeetTheRate) {
+    struct SpansCase {
+        int order;
+        std::vector<double> inner;
+    };
+    const std::vector<SpansCase> cases = {{4, {0.1, 0.45}}, {4, {0.3}}, {5, {0.2, 0.25, 0.7}}, {6, {0.05, 0.5}},
+                                          {4, {0.25, 0.5, 0.75}}};
+    const Krx3DVector b(0.0, 1.0, 0.0), unused(1.0, 0.0, 0.0);
+    for (const SpansCase& spans : cases) {
+        std::vector<double> knots = {0.0};
+        std::vector<int> mults = {spans.order};
+        for (double k : spans.inner) {
+            knots.push_back(k);
+            mults.push_back(1);
+        }
+        knots.push_back(1.0);
+        mults.push_back(spans.order);
+        const KrxKnotVector kv = ContinuityTestSupport::Knots(spans.order, knots, mults);
+        // A planar cross curve in the plane y = 0 leaving the side (along y)
+        // across x, bent up in z.
+        std::vector<Krx3DPoint> points;
+        for (int i = 0; i < kv.GetNumberOfControlPoints(); ++i) {
+            const double x = kv.GetGrevilleAbscissa(i) * 4.0;
+            points.push_back(Krx3DPoint(x, 0.0, 0.1 * x * x + 0.05 * std::sin(3.0 * x)));
+        }
+        for (double kappa : {0.3, -0.2}) {
+            for (double rate : {0.05, -0.4}) {
+                KrxNurbsMonoForm c(ContinuityTestSupport::Flatten(points), kv, 3, 1, false);
+                Krx3DVector N(0, 0, 1);
+                const bool flags[4] = {true, true, true, true};
+                MatchCrossCurve(flags, -1, 1, &c, b, Krx3DPoint(0.0, 0.0, 0.1), N, unused, kappa, rate, nullptr,
+                                false);
+                double k = 0.0, kp = 0.0;
+                CrossCurveMeasuredStart(c, Krx3DVector(0, 0, 1), k, kp);
+                EXPECT_NEAR(k, kappa, 1e-10) << spans.order << " " << kappa;
+                EXPECT_NEAR(kp, rate, 1e-8) << spans.order << " " << kappa << " " << rate;
+
+                // The derivative step alone on a curve already bent by kappa.
+                Krx3DVector M(0, 0, 1);
+                const double other = rate + 0.3;
+                MatchCrossCurveCurvatureDerivative(-1, &c, b, M, kappa, other, 0);
+                CrossCurveMeasuredStart(c, Krx3DVector(0, 0, 1), k, kp);
+                EXPECT_NEAR(k, kappa, 1e-10) << spans.order;
+                EXPECT_NEAR(kp, other, 1e-8) << spans.order << " " << kappa << " " << other;
+            }
+        }
+    }
+}
+
 TEST(ApplySectionContinuity, RaisesTheFirstKnotAndMeetsTheCurvature) {
     KrxNurbsMonoForm section = ContinuityTestSupport::SpaceCurve(4, {0.3, 0.6});
     const Krx3DPoint P(0.0, 0.2, 0.0);

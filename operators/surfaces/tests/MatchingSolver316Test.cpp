@@ -14,6 +14,7 @@
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_Curve.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
@@ -750,6 +751,52 @@ TEST_F(MatchingSolver316Test, CurvaturePassSubModeZeroTurnsTheTangentPlaneToward
     EXPECT_GT(leaning(*shortOf), 0.05);
 }
 
+// Edge conditions in a curvature pass (sub-mode 0): the corner tangents
+// taken from the reference face are rebuilt into the plane the pass holds
+// there (through the side and the reference point): the corners lean toward
+// the reference as every other sample does, and the corner tangent is the
+// reference's cross direction brought into that plane (not merely the leg in
+// the plane nearest to a direction that leaves it).
+TEST_F(MatchingSolver316Test, CurvaturePassRebuildsTheCornerTangentsIntoItsPlane) {
+    auto shortOf = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*patch));
+    for (int i = 0; i < shortOf->GetNumberOfControlPointsU(); ++i)
+        for (int j = 0; j < shortOf->GetNumberOfControlPointsV(); ++j) {
+            Krx3DPoint p;
+            shortOf->GetControlPoint(i, j, p);
+            shortOf->SetControlPoint(i, j, p + Krx3DVector(0.0, 1.0, -0.4));
+        }
+    Handle(Geom_BSplineSurface) theirs = OrvaneOcctTwins::SurfaceTwin(*reference);
+    for (int continuity = 1; continuity <= 2; ++continuity) {
+        auto solver = MakeSolver(shortOf, continuity);
+        solver->TwoStageMode = 1;
+        solver->TwoStageOption = 0;
+        solver->StartCondition = KrxEdgeConditionData(1, 1, nullptr, nullptr, nullptr);
+        solver->EndCondition = KrxEdgeConditionData(1, 1, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get())) << continuity;
+        Handle(Geom_BSplineSurface) mine = OrvaneOcctTwins::SurfaceTwin(*solver->GetResult());
+        double u0, u1, v0, v1;
+        mine->Bounds(u0, u1, v0, v1);
+        for (int end = 0; end < 2; ++end) {
+            GeomLProp_SLProps props(mine, end == 0 ? u0 : u1, v0, 1, 1e-9);
+            // The reference point of the corner: the reference edge's end.
+            const gp_Pnt target(end == 0 ? 0.0 : 10.0, 0.0, 0.0);
+            const gp_Vec toReference(props.Value(), target);
+            gp_Vec m = props.D1U().Crossed(toReference);
+            m.Normalize();
+            gp_Vec n = props.D1U().Crossed(props.D1V());
+            n.Normalize();
+            EXPECT_LT(std::fabs(n.Dot(toReference.Normalized())), 1e-3) << continuity << " " << end;
+            const gp_Vec cross = GeomLProp_SLProps(theirs, end == 0 ? 0.0 : 1.0, 1.0, 1, 1e-9).D1V();
+            const gp_Vec wanted = m.Crossed(cross.Crossed(m));
+            double angle = props.D1V().Angle(wanted);
+            angle = std::min(angle, kSolverTestPi - angle);
+            EXPECT_LT(angle, 1e-3) << continuity << " " << end;
+            // The reference's own cross direction leaves that plane.
+            EXPECT_GT(std::fabs(cross.Normalized().Dot(m)), 0.02) << end;
+        }
+    }
+}
+
 // A flat reference face (z = 0, y from -6 to 0 along V, its V-end edge the
 // x axis from 0 to 10) and a patch leaving that edge at 30 degrees up,
 // sheared along the edge by `shear` per unit across it and lifted by `lift`.
@@ -868,6 +915,135 @@ TEST_F(MatchingSolverFlatReferenceTest, EdgeConditionModeTwoFollowsTheProjectedF
         straightUp->SetControlPoint(0, k, Krx3DPoint(5.0, 0.0, 1.0 + k));
     Krx3DVector tangent;
     EXPECT_FALSE(solver->ProjectFirstIsoCurve(*straightUp, *reference, Krx2DPoint(0.5, 1.0), tangent));
+}
+
+// Curvature vector of the surface's parameter line along V at (u, v): the
+// part of its second derivative across its tangent over the speed squared.
+gp_Vec SolverTestIsoLineCurvature(const Handle(Geom_BSplineSurface)& s, double u, double v) {
+    GeomLProp_SLProps props(s, u, v, 2, 1e-9);
+    const gp_Vec d1 = props.D1V(), d2 = props.D2V();
+    const double w = d1.SquareMagnitude();
+    return (d2 - d1 * (d2.Dot(d1) / w)) / w;
+}
+
+// Edge conditions of level 2 at both ends of the side: the corner's cross
+// curve bends as the reference face's parameter line across the edge does
+// there, in the tangent plane as well as across it (the whole curvature
+// vector of the matched surface's side edge at the corner is the
+// reference's), measured on the twins. Without them the corners keep the
+// patch's own straight cross lines.
+TEST_F(MatchingSolverFlatReferenceTest, EdgeCurvatureConditionsBendTheCornersAsTheReference) {
+    // The flat reference with parameter lines across the edge bent in its
+    // plane (x shifts with the distance from the edge).
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            reference->SetControlPoint(i, j, Krx3DPoint(10.0 * i / 3.0 + 0.25 * (1.0 + 0.2 * i) * (3 - j) * (3 - j),
+                                                        -6.0 + 2.0 * j, 0.0));
+    Handle(Geom_BSplineSurface) theirs = OrvaneOcctTwins::SurfaceTwin(*reference);
+    const HevKrRefPtr<KrxNurbsDiPar> patch = Patch(0.0, 0.2);
+    auto cornerGaps = [&](const KrxNurbsDiPar& result, double& inPlane, double& across) {
+        Handle(Geom_BSplineSurface) mine = OrvaneOcctTwins::SurfaceTwin(result);
+        double u0, u1, v0, v1;
+        mine->Bounds(u0, u1, v0, v1);
+        inPlane = across = 0.0;
+        for (int end = 0; end < 2; ++end) {
+            const gp_Vec K = SolverTestIsoLineCurvature(mine, end == 0 ? u0 : u1, v0);
+            const gp_Vec R = SolverTestIsoLineCurvature(theirs, end == 0 ? 0.0 : 1.0, 1.0);
+            const gp_Vec gap = K - R;
+            inPlane = std::max(inPlane, std::hypot(gap.X(), gap.Y()) / R.Magnitude());
+            across = std::max(across, std::fabs(gap.Z()));
+        }
+    };
+    for (int blend : {0, -1}) {
+        auto solver = MakeSolver(patch, 2);
+        solver->BlendOption = blend;
+        solver->StartCondition = KrxEdgeConditionData(2, 1, nullptr, nullptr, nullptr);
+        solver->EndCondition = KrxEdgeConditionData(2, 1, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get())) << blend;
+        double inPlane = 0.0, across = 0.0;
+        cornerGaps(*solver->GetResult(), inPlane, across);
+        EXPECT_LT(inPlane, 0.02) << blend;
+        EXPECT_LT(across, 1e-3) << blend;
+        // The edge itself still meets the flat reference at G1 and G2.
+        Handle(Geom_BSplineSurface) mine = OrvaneOcctTwins::SurfaceTwin(*solver->GetResult());
+        double u0, u1, v0, v1;
+        mine->Bounds(u0, u1, v0, v1);
+        for (int i = 0; i <= 40; ++i) {
+            const double u = u0 + (u1 - u0) * i / 40.0;
+            GeomLProp_SLProps props(mine, u, v0, 1, 1e-9);
+            const gp_Vec normal = props.D1U().Crossed(props.D1V());
+            EXPECT_LT(LineAngle(normal, gp_Vec(0.0, 0.0, 1.0)), solver->AngleTolerance) << blend << " " << u;
+            EXPECT_LT(std::fabs(SolverTestNormalCurvature(mine, u, v0, normal.Crossed(props.D1U()),
+                                                          gp_Vec(0.0, 0.0, 1.0))),
+                      1e-3)
+                << blend << " " << u;
+        }
+    }
+    // A condition of its own (mode 0) at the start: the corner leaves along
+    // its tangent and bends along its direction by its curvature.
+    {
+        const Krx3DVector tangent(0.0, 1.0, 0.0), bend(1.0, 0.0, 0.0);
+        const double curvature = 0.05;
+        auto solver = MakeSolver(patch, 2);
+        solver->StartCondition = KrxEdgeConditionData(2, 0, &tangent, &curvature, &bend);
+        ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get()));
+        Handle(Geom_BSplineSurface) mine = OrvaneOcctTwins::SurfaceTwin(*solver->GetResult());
+        double u0, u1, v0, v1;
+        mine->Bounds(u0, u1, v0, v1);
+        const gp_Vec K = SolverTestIsoLineCurvature(mine, u0, v0);
+        EXPECT_NEAR(K.X(), curvature, 0.02 * curvature);
+        EXPECT_LT(std::fabs(K.Y()), 0.02 * curvature);
+        EXPECT_LT(std::fabs(K.Z()), 1e-3);
+    }
+    // Level 1 sets the corner tangents only: the corners do not bend so.
+    auto tangentOnly = MakeSolver(patch, 2);
+    tangentOnly->StartCondition = KrxEdgeConditionData(1, 1, nullptr, nullptr, nullptr);
+    tangentOnly->EndCondition = KrxEdgeConditionData(1, 1, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(tangentOnly->Solve(tangentOnly->ReferenceEdge.Get()));
+    double inPlane = 0.0, across = 0.0;
+    cornerGaps(*tangentOnly->GetResult(), inPlane, across);
+    EXPECT_GT(inPlane, 0.3);
+}
+
+// Signed curvature of the surface's parameter line along V at (u, v) in the
+// plane of its tangent and the normal n, and its arc-length rate, from the
+// OpenCASCADE twin's derivatives.
+void SolverTestIsoLineRate(const Handle(Geom_BSplineSurface)& s, double u, double v, const gp_Vec& n, double& kappa,
+                           double& rate) {
+    gp_Vec d1, d2, d3;
+    const Handle(Geom_Curve) iso = s->UIso(u);
+    gp_Pnt q;
+    iso->D3(v, q, d1, d2, d3);
+    const double w = d1.SquareMagnitude();
+    const gp_Vec B = d1.Crossed(n).Normalized();
+    kappa = d1.Crossed(d2).Dot(B) / (w * std::sqrt(w));
+    rate = (d1.Crossed(d3).Dot(B) * w - 3.0 * d1.Crossed(d2).Dot(B) * d1.Dot(d2)) / (w * w * w);
+}
+
+// G3 against a flat edge of a reference that rises as a cube across it: the
+// curvature across is 0 at the edge but changes at a known rate, which the
+// cross curves of the matched surface take on (measured on the twins, in the
+// direction away from the reference on both).
+TEST_F(MatchingSolverFlatReferenceTest, CurvatureDerivativeTakesTheReferencesRate) {
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            reference->SetControlPoint(i, j, Krx3DPoint(10.0 * i / 3.0, -6.0 + 2.0 * j, j == 0 ? -1.5 : 0.0));
+    Handle(Geom_BSplineSurface) theirs = OrvaneOcctTwins::SurfaceTwin(*reference);
+    auto solver = MakeSolver(Patch(0.0, 0.2), 3);
+    ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get()));
+    Handle(Geom_BSplineSurface) mine = OrvaneOcctTwins::SurfaceTwin(*solver->GetResult());
+    double u0, u1, v0, v1;
+    mine->Bounds(u0, u1, v0, v1);
+    double referenceKappa = 0.0, referenceRate = 0.0;
+    SolverTestIsoLineRate(theirs, 0.5, 1.0, gp_Vec(0.0, 0.0, 1.0), referenceKappa, referenceRate);
+    ASSERT_GT(std::fabs(referenceRate), 1e-3);
+    for (int i = 1; i < 10; ++i) {
+        const double u = u0 + (u1 - u0) * i / 10.0;
+        double kappa = 0.0, rate = 0.0;
+        SolverTestIsoLineRate(mine, u, v0, gp_Vec(0.0, 0.0, 1.0), kappa, rate);
+        EXPECT_NEAR(kappa, referenceKappa, 1e-4) << u;
+        EXPECT_NEAR(rate, referenceRate, 0.02 * std::fabs(referenceRate)) << u;
+    }
 }
 
 TEST(MatchingSolver316Make, TheMakeFunctionsGiveThisSolver) {
