@@ -38,15 +38,7 @@ constexpr double kContinuityPi = 3.14159265358979323846;
 // with (y + 20)^2) and along x: curved across both of the boundaries a
 // flange is pulled off, so a ruled strip cannot follow it.
 HevKrRefPtr<KrxNurbsDiPar> FlangeContinuityPanel() {
-    auto s = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(4, 0.0, 1.0, 0.001), KrxKnotVector(4, 0.0, 1.0, 0.001), 3,
-                                         false);
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            const double x = 40.0 * i / 3.0, y = -20.0 + 20.0 * j / 3.0;
-            s->SetControlPoint(i, j, Krx3DPoint(x, y, 0.01 * (y + 20.0) * (y + 20.0) + 0.006 * x * x));
-        }
-    }
-    return s;
+    return HeightPanel([](double x, double y) { return 0.01 * (y + 20.0) * (y + 20.0) + 0.006 * x * x; });
 }
 
 struct FlangeContinuityFace {

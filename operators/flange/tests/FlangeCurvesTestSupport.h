@@ -56,6 +56,21 @@ inline HevKrRefPtr<KrxNurbsDiPar> Plane(const Krx3DPoint& origin, const Krx3DVec
     return s;
 }
 
+// A bicubic Bezier panel over x in [0, 40], y in [-20, 0] whose control
+// points lie at the height the function gives at their place.
+template <typename Height>
+inline HevKrRefPtr<KrxNurbsDiPar> HeightPanel(Height height) {
+    auto s = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(4, 0.0, 1.0, 0.001), KrxKnotVector(4, 0.0, 1.0, 0.001), 3,
+                                         false);
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            const double x = 40.0 * i / 3.0, y = -20.0 + 20.0 * j / 3.0;
+            s->SetControlPoint(i, j, Krx3DPoint(x, y, height(x, y)));
+        }
+    }
+    return s;
+}
+
 inline HevKrRefPtr<HevKrTopBody> FaceBody(const HevKrRefPtr<KrxNurbsDiPar>& surface) {
     return GetBoundTopFactory(nullptr)->CreateBodyFromSurface(nullptr, surface, 1);
 }

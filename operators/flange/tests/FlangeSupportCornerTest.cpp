@@ -22,15 +22,7 @@ constexpr double kSupportCornerPi = 3.14159265358979323846;
 
 // A bicubic panel over x in [0, 40], y in [-20, 0], bent across y.
 HevKrRefPtr<KrxNurbsDiPar> SupportCornerPanel() {
-    auto s = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(4, 0.0, 1.0, 0.001), KrxKnotVector(4, 0.0, 1.0, 0.001), 3,
-                                         false);
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            const double x = 40.0 * i / 3.0, y = -20.0 + 20.0 * j / 3.0;
-            s->SetControlPoint(i, j, Krx3DPoint(x, y, 0.01 * (y + 20.0) * (y + 20.0) + 0.002 * x * x));
-        }
-    }
-    return s;
+    return HeightPanel([](double x, double y) { return 0.01 * (y + 20.0) * (y + 20.0) + 0.002 * x * x; });
 }
 
 TEST(FlangeSupportCorner, SectionsAtTheCornersOfTheSupportKeepTheirLength) {
