@@ -121,27 +121,21 @@ protected:
         OperatorList()->SetInt(HevKrWString(BN::Edge2Continuity), 2);
         // Plate2 lies on the far side of its rail.
         OperatorList()->SetBool(HevKrWString(BN::Invert2), true);
-        m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorBlend"), HevKrWString(u"Blend"), true);
-        m_control = HevKrMakeRef<RynUIBlendCtrl>(OperatorList(), true);
-        m_control->SetMessageGroup(HevKrString("ZorBlendDlgWnd"));
-        m_dialog->SetController(HevKrRefPtr<HevKrUIControl>(m_control.Get()));
-        m_dialog->SetParameterGroup(m_control->GetParameterList());
-        auto presenter = HevKrMakeRef<HevKrUiDlgBase>(m_dialog->GetElements());
-        HevKrUiDlgHeadless::Install(*presenter);
-        m_dialog->SetPresenter(presenter);
-        m_dialog->FinishSetup();
-        m_control->SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(m_op.Get()));
-        HevKrRefPtr<HevKrParUI> hold(Group());
-        hold->PostUIChange(nullptr, 0, 0, 1, false);
-        ASSERT_TRUE(m_control->IsInitialised());
+        ASSERT_NO_FATAL_FAILURE(AssembleDialog(true));
         ASSERT_TRUE(m_control->AreToolsPlaced()) << "the plates give four corner records";
     }
 
     // A new, empty blend as the blend command starts it: nothing picked,
     // nothing inverted, not in edit mode.
     void OpenNew() {
+        ASSERT_NO_FATAL_FAILURE(AssembleDialog(false));
+    }
+
+    // The dialog as the blend dialog definition assembles it, the controller
+    // in edit mode or not; the set-up reaches the controller as code -1.
+    void AssembleDialog(bool editMode) {
         m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorBlend"), HevKrWString(u"Blend"), true);
-        m_control = HevKrMakeRef<RynUIBlendCtrl>(OperatorList(), false);
+        m_control = HevKrMakeRef<RynUIBlendCtrl>(OperatorList(), editMode);
         m_control->SetMessageGroup(HevKrString("ZorBlendDlgWnd"));
         m_dialog->SetController(HevKrRefPtr<HevKrUIControl>(m_control.Get()));
         m_dialog->SetParameterGroup(m_control->GetParameterList());
