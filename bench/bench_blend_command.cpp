@@ -177,6 +177,16 @@ int main(int argc, char** argv)
     std::vector<double> command, bare, ratios;
     bench::MacroItemTimes itemTimes;
     bool commandOk = true;
+    // The operator's run alone on copies of the plates, timed into `bare`.
+    auto bareRun = [&](double& runMs) {
+        ON_Brep blend;
+        if (!orvane_demo::MakeBlendBetweenPlates(plateCopy1, plateCopy2, 2, 2, blend, &error, &runMs)) {
+            std::fprintf(stderr, "the bare run failed: %s\n", error.c_str());
+            return false;
+        }
+        bare.push_back(runMs);
+        return true;
+    };
     for (int i = 0; i < runs && commandOk; ++i) {
         double ms = 0.0;
         const bool ok = bench::TimeMacroByItem(BlendThroughCommand, ms, itemTimes);
@@ -192,25 +202,15 @@ int main(int argc, char** argv)
             break;
         }
 
-        ON_Brep blend;
         double runMs = 0.0;
-        if (!orvane_demo::MakeBlendBetweenPlates(plateCopy1, plateCopy2, 2, 2, blend, &error, &runMs)) {
-            std::fprintf(stderr, "the bare run failed: %s\n", error.c_str());
-            return 1;
-        }
-        bare.push_back(runMs);
+        if (!bareRun(runMs)) return 1;
         ratios.push_back(ms / runMs);
     }
 
     // Without the command path the bare run is still timed.
     for (int i = 0; i < runs && !commandOk; ++i) {
-        ON_Brep blend;
         double runMs = 0.0;
-        if (!orvane_demo::MakeBlendBetweenPlates(plateCopy1, plateCopy2, 2, 2, blend, &error, &runMs)) {
-            std::fprintf(stderr, "the bare run failed: %s\n", error.c_str());
-            return 1;
-        }
-        bare.push_back(runMs);
+        if (!bareRun(runMs)) return 1;
     }
 
     // The data block with 10 and 100 blend features, written and read back.
