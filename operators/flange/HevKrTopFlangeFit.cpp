@@ -39,6 +39,17 @@ constexpr double kFlangeFitEndsMeet = 1.0e-6;
 // Free-edge breaks.
 constexpr double kFlangeFitBreakDistance = 0.001;
 
+// The curve cut at a parameter strictly inside its domain, keeping the part
+// up to it (keepAfter false) or after it; at an end nothing is cut.
+void FlangeFitKeepSide(KrxNurbsMonoForm& curve, double t, bool keepAfter) {
+    if (t <= curve.GetStartParameter() + 1e-9 || t >= curve.GetEndParameter() - 1e-9) {
+        return;
+    }
+    KrxNurbsMonoForm* rest = nullptr;
+    curve.SplitRaw(t, keepAfter, &rest);
+    delete rest;
+}
+
 Krx3DPoint FlangeFitRowPoint(const std::vector<double>& rows, int row, int which) {
     const std::size_t k = static_cast<std::size_t>(row) * 6 + static_cast<std::size_t>(which) * 3;
     return Krx3DPoint(rows[k], rows[k + 1], rows[k + 2]);
@@ -582,17 +593,8 @@ void HevKrTopFlangeOperator::TrimCrossingBoundaries(const HevKrRefPtr<KrxWire>& 
     }
     auto cut1 = HevKrMakeRef<KrxNurbsMonoForm>(*n1);
     auto cut2 = HevKrMakeRef<KrxNurbsMonoForm>(*n2);
-    KrxNurbsMonoForm* rest = nullptr;
-    if (firstParameter > cut1->GetStartParameter() + 1e-9 && firstParameter < cut1->GetEndParameter() - 1e-9) {
-        cut1->SplitRaw(firstParameter, false, &rest);
-        delete rest;
-        rest = nullptr;
-    }
-    if (secondParameter > cut2->GetStartParameter() + 1e-9 && secondParameter < cut2->GetEndParameter() - 1e-9) {
-        cut2->SplitRaw(secondParameter, true, &rest);
-        delete rest;
-        rest = nullptr;
-    }
+    FlangeFitKeepSide(*cut1, firstParameter, false);
+    FlangeFitKeepSide(*cut2, secondParameter, true);
     firstWire->SetCurve(HevKrRefPtr<KrxCurve>(cut1.Get()), firstPiece);
     secondWire->SetCurve(HevKrRefPtr<KrxCurve>(cut2.Get()), secondPiece);
     const Krx3DPoint endPoint = FlangeFitCurvePoint(*cut1, cut1->GetEndParameter());
@@ -1188,17 +1190,8 @@ void HevKrTopFlangeOperator::ConnectSegmentEnds(int& closedStateInOut, double& l
                 if (d < 0.0) {
                     break;
                 }
-                KrxNurbsMonoForm* rest = nullptr;
-                if (t1 > firstEdge->GetStartParameter() + 1e-9 && t1 < firstEdge->GetEndParameter() - 1e-9) {
-                    firstEdge->SplitRaw(t1, false, &rest);
-                    delete rest;
-                    rest = nullptr;
-                }
-                if (t2 > secondEdge->GetStartParameter() + 1e-9 && t2 < secondEdge->GetEndParameter() - 1e-9) {
-                    secondEdge->SplitRaw(t2, true, &rest);
-                    delete rest;
-                    rest = nullptr;
-                }
+                FlangeFitKeepSide(*firstEdge, t1, false);
+                FlangeFitKeepSide(*secondEdge, t2, true);
                 endPoint = FlangeFitCurvePoint(*firstEdge, firstEdge->GetEndParameter());
                 startPoint = FlangeFitCurvePoint(*secondEdge, secondEdge->GetStartParameter());
                 if (endPoint.DistanceTo(startPoint) <= 0.001) {
