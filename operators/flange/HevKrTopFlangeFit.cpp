@@ -404,7 +404,68 @@ void HevKrFlangeFitAll(HevKrTopFlangeOperator& op, HevKrTopFlangeFitData& data) 
 
 namespace {
 Krx3DPoint FlangeFitCurvePoint(const KrxNurbsMonoForm& curve, double t);
+
+Krx3DPoint FlangeFitWirePoint(const KrxWire& wire, int piece, double t) {
+    HevKrRefPtr<KrxCurve> c;
+    wire.GetCurve(c, piece);
+    const auto* n = dynamic_cast<const KrxNurbsMonoForm*>(c.Get());
+    return n != nullptr ? FlangeFitCurvePoint(*n, t) : Krx3DPoint();
+}
+
+Krx3DPoint FlangeFitWireEnd(const KrxWire& wire, bool end) {
+    return end ? wire.GetEndPointAndTangent() : wire.GetStartPointAndTangent();
+}
+
+double FlangeFitAlong(const HevKrFlangeCrossing& x) { return x.piece1 + x.relative1; }
 }  // namespace
+
+int HevKrFlangeStartCrossing(const std::vector<HevKrFlangeCrossing>& crossings,
+                             const std::function<bool(const HevKrFlangeCrossing&)>& nearerStart) {
+    if (crossings.empty()) {
+        return -1;
+    }
+    if (crossings.size() == 1) {
+        return nearerStart(crossings.front()) ? 0 : -1;
+    }
+    std::size_t pick = 0;
+    for (std::size_t k = 1; k < crossings.size(); ++k) {
+        if (FlangeFitAlong(crossings[k]) < FlangeFitAlong(crossings[pick])) {
+            pick = k;
+        }
+    }
+    if (crossings.size() >= 3) {
+        const HevKrFlangeCrossing& best = crossings[pick];
+        for (std::size_t k = 0; k < crossings.size(); ++k) {
+            const HevKrFlangeCrossing& x = crossings[k];
+            if (k != pick && std::fabs(FlangeFitAlong(x) - FlangeFitAlong(best)) <= 0.001 &&
+                (x.piece1 > best.piece1 || x.piece2 < best.piece2)) {
+                return static_cast<int>(k);
+            }
+        }
+    }
+    return static_cast<int>(pick);
+}
+
+int HevKrFlangeEndCrossing(const std::vector<HevKrFlangeCrossing>& crossings) {
+    if (crossings.empty()) {
+        return -1;
+    }
+    std::size_t pick = 0;
+    for (std::size_t k = 1; k < crossings.size(); ++k) {
+        if (FlangeFitAlong(crossings[k]) > FlangeFitAlong(crossings[pick])) {
+            pick = k;
+        }
+    }
+    const HevKrFlangeCrossing& best = crossings[pick];
+    for (std::size_t k = 0; k < crossings.size(); ++k) {
+        const HevKrFlangeCrossing& x = crossings[k];
+        if (k != pick && std::fabs(FlangeFitAlong(x) - FlangeFitAlong(best)) <= 0.001 &&
+            (x.piece1 < best.piece1 || x.piece2 > best.piece2)) {
+            return static_cast<int>(k);
+        }
+    }
+    return static_cast<int>(pick);
+}
 
 void HevKrFlangeCorners(HevKrTopFlangeOperator& op, HevKrTopFlangeFitData& data) {
     const int count = static_cast<int>(data.surfaces.size());
@@ -552,25 +613,50 @@ void HevKrFlangeCorners(HevKrTopFlangeOperator& op, HevKrTopFlangeFitData& data)
         if (d0 < 0.0) {
             continue;
         }
-        while (!contacts.measures.empty() && contacts.measures.back() > std::max(10.0 * d0, 10.0)) {
+        // Far contacts are dropped from the end; on a closed curve of two
+        // groups the first two are the two corners and always stay.
+        const bool twoOnClosed = closed && groups == 2;
+        const double farLimit = std::max(10.0 * d0, 10.0);
+        while (!contacts.measures.empty() && contacts.measures.back() > farLimit &&
+               !(twoOnClosed && contacts.measures.size() <= 2)) {
             contacts.measures.pop_back();
         }
+        std::vector<HevKrFlangeCrossing> crossings;
         const std::size_t kept = contacts.measures.size();
-        if (kept == 0 || contacts.curves1.size() < kept || contacts.normalised1.size() < kept) {
+        if (contacts.curves1.size() < kept || contacts.normalised1.size() < kept || contacts.curves2.size() < kept ||
+            contacts.parameters1.size() < kept || contacts.parameters2.size() < kept) {
             continue;
         }
-        // The crossing nearest to the end of the first group's free edge.
-        std::size_t pick = 0;
-        for (std::size_t k = 1; k < kept; ++k) {
-            if (contacts.curves1[k] + contacts.normalised1[k] > contacts.curves1[pick] + contacts.normalised1[pick]) {
-                pick = k;
+        for (std::size_t k = 0; k < kept; ++k) {
+            crossings.push_back({contacts.curves1[k], contacts.normalised1[k], contacts.parameters1[k],
+                                 contacts.curves2[k], contacts.parameters2[k]});
+        }
+        auto cut = [&](const HevKrFlangeCrossing& x, bool secondFirst) {
+            const auto gi = static_cast<std::size_t>(g), hi = static_cast<std::size_t>(h);
+            if (secondFirst) {
+                op.TrimCrossingBoundaries(wires[hi], x.piece2, groupStarts[hi], x.parameter2, wires[gi], x.piece1,
+                                          groupStarts[gi], x.parameter1, data.surfaces);
+            } else {
+                op.TrimCrossingBoundaries(wires[gi], x.piece1, groupStarts[gi], x.parameter1, wires[hi], x.piece2,
+                                          groupStarts[hi], x.parameter2, data.surfaces);
+            }
+        };
+        if (twoOnClosed && !crossings.empty()) {
+            // The corner at the start of the first group's free edge is the
+            // closing one: cut with the second group's edge leading.
+            const KrxWire& firstWire = *wires[static_cast<std::size_t>(g)];
+            const int pick = HevKrFlangeStartCrossing(crossings, [&](const HevKrFlangeCrossing& x) {
+                const Krx3DPoint p = FlangeFitWirePoint(firstWire, x.piece1, x.parameter1);
+                return p.DistanceTo(FlangeFitWireEnd(firstWire, false)) < p.DistanceTo(FlangeFitWireEnd(firstWire, true));
+            });
+            if (pick >= 0) {
+                cut(crossings[static_cast<std::size_t>(pick)], true);
+                crossings.erase(crossings.begin() + pick);
             }
         }
-        op.TrimCrossingBoundaries(wires[static_cast<std::size_t>(g)], contacts.curves1[pick],
-                                  groupStarts[static_cast<std::size_t>(g)], contacts.parameters1[pick],
-                                  wires[static_cast<std::size_t>(h)], contacts.curves2[pick],
-                                  groupStarts[static_cast<std::size_t>(h)], contacts.parameters2[pick],
-                                  data.surfaces);
+        if (!crossings.empty()) {
+            cut(crossings[static_cast<std::size_t>(HevKrFlangeEndCrossing(crossings))], false);
+        }
     }
 }
 

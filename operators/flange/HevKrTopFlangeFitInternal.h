@@ -6,6 +6,7 @@
 // steps are separate so that each can be driven on its own.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "framework/HevKrBaseUnknown.h"
@@ -83,6 +84,30 @@ bool HevKrFlangeKeepsTransition(double oldAngle, double newAngle, double normalT
 // |measured - wanted|. -1 when the list does not hold one value per row or
 // the surface is missing.
 double HevKrFlangeAngleDeviation(const HevKrTopFlangeSegment& segment, const KrxNurbsDiPar* surface);
+
+// One crossing of two neighbouring groups' free edges: the piece and its
+// parameter on both wires, and the relative parameter within the piece on
+// the first group's wire.
+struct HevKrFlangeCrossing {
+    int piece1 = 0;
+    double relative1 = 0.0;
+    double parameter1 = 0.0;
+    int piece2 = 0;
+    double parameter2 = 0.0;
+};
+
+// The crossing cut first on a closed curve of two groups (the closing
+// corner, at the start of the first group's free edge), or -1. A single
+// crossing only when nearerStart says it lies nearer to that wire's start
+// than to its end; of several, the first along the first wire (piece plus
+// relative parameter), where with three or more an other crossing within
+// 0.001 of it on a larger first piece or a smaller second piece wins.
+int HevKrFlangeStartCrossing(const std::vector<HevKrFlangeCrossing>& crossings,
+                             const std::function<bool(const HevKrFlangeCrossing&)>& nearerStart);
+// The crossing cut at the end of the first group's free edge: the only one,
+// or the last along the first wire, where an other crossing within 0.001 of
+// it on a smaller first piece or a larger second piece wins. -1 for none.
+int HevKrFlangeEndCrossing(const std::vector<HevKrFlangeCrossing>& crossings);
 
 // Phase 5 over all segments into data.surfaces, with the operator's results.
 void HevKrFlangeFitAll(HevKrTopFlangeOperator& op, HevKrTopFlangeFitData& data);

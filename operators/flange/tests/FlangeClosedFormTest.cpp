@@ -465,3 +465,61 @@ TEST(FlangeClosedForm, InsideCornerFreeEdgesCutAtTheirCrossing) {
 }
 
 }  // namespace
+
+namespace {
+
+// x where the free edge of the quadratic piece p0, p1, p2 in the floor
+// (offset by `length` to its left) crosses y = 0; p0 lies on y = 0 and the
+// piece runs below it.
+double LensCrossing(const Krx3DPoint& p0, const Krx3DPoint& p1, const Krx3DPoint& p2, double length) {
+    auto offsetPoint = [&](double t) {
+        const Krx3DPoint b = p0 + (p1 - p0) * (2.0 * t * (1.0 - t)) + (p2 - p0) * (t * t);
+        const Krx3DVector d = (p1 - p0) * (2.0 * (1.0 - t)) + (p2 - p1) * (2.0 * t);
+        const double norm = std::sqrt(d[0] * d[0] + d[1] * d[1]);
+        return std::pair<double, double>(b[0] - length * d[1] / norm, b[1] + length * d[0] / norm);
+    };
+    double lo = 0.0, hi = 1.0;  // above y = 0 at the start, below at the end
+    for (int k = 0; k < 200; ++k) {
+        const double mid = 0.5 * (lo + hi);
+        (offsetPoint(mid).second > 0.0 ? lo : hi) = mid;
+    }
+    return std::fabs(offsetPoint(lo).first);
+}
+
+TEST(FlangeClosedForm, ClosedLensFreeEdgesCutAtBothCrossings) {
+    // A closed curve of two pieces with two sharp corners, run anticlockwise;
+    // the flange lies in the floor towards the inside, so the two free edges
+    // overlap at both corners and make two groups on a closed curve: both
+    // crossings are cut, the one at the curve's start as well as the other.
+    const double length = 2.0;
+    FlangeClosedFormSettings c;
+    c.support = FlangeClosedFormFloor();
+    // Each side in two pieces with a slight outward kink between them (a gap
+    // of the free edges there, closed by the corner step), so that each lens
+    // corner is met by its own pair of pieces. Mirror-symmetric about y = 0.
+    const Krx3DPoint a0(-10, 0, 0), a1(-5, -5, 0), a2(0, -4.5, 0);
+    c.curve = ChainBody({Bezier({a0, a1, a2}), Bezier({a2, Krx3DPoint(5, -5, 0), Krx3DPoint(10, 0, 0)}),
+                         Bezier({Krx3DPoint(10, 0, 0), Krx3DPoint(5, 5, 0), Krx3DPoint(0, 4.5, 0)}),
+                         Bezier({Krx3DPoint(0, 4.5, 0), Krx3DPoint(-5, 5, 0), a0})});
+    c.lengths = {length, length};
+    c.angles = {0.5 * kClosedPi, 0.5 * kClosedPi};
+    HevKrRefPtr<HevKrTopObject> result = FlangeClosedFormRun(c, nullptr);
+    ASSERT_TRUE(result);
+    const auto surfaces = FlangeClosedFormSurfaces(result);
+    ASSERT_FALSE(surfaces.empty());
+    const double crossing = LensCrossing(a0, a1, a2, length);
+    double beyond = 0.0;
+    for (const Krx3DPoint& p : FlangeClosedFormFreeRow(surfaces, 200)) {
+        beyond = std::max(beyond, std::fabs(p[0]) - crossing);
+    }
+    EXPECT_LT(beyond, c.tolerance) << "crossing at |x| = " << crossing;
+    // Both corners are reached: the free edges run up to each crossing.
+    double reachLeft = 0.0, reachRight = 0.0;
+    for (const Krx3DPoint& p : FlangeClosedFormFreeRow(surfaces, 200)) {
+        (p[0] < 0.0 ? reachLeft : reachRight) = std::max(p[0] < 0.0 ? reachLeft : reachRight, std::fabs(p[0]));
+    }
+    EXPECT_NEAR(reachLeft, crossing, c.tolerance);
+    EXPECT_NEAR(reachRight, crossing, c.tolerance);
+}
+
+}  // namespace

@@ -522,3 +522,44 @@ TEST(FlangeFitTransitions, AdaptedConnectionMendsATwistedJoint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FlangeFitCrossings, WhichCrossingIsCutAtEachEndOfTheFirstFreeEdge) {
+    using X = HevKrFlangeCrossing;
+    const auto always = [](const X&) { return true; };
+    const auto never = [](const X&) { return false; };
+    struct Case {
+        const char* name;
+        std::vector<X> crossings;
+        bool nearerStart;
+        int start;  // the closing corner's crossing, -1 for none
+        int end;    // the crossing at the end of the first free edge
+    };
+    const std::vector<Case> cases = {
+        {"none", {}, true, -1, -1},
+        {"one near the start", {{0, 0.2, 0.2, 3, 0.8}}, true, 0, 0},
+        {"one near the end", {{1, 0.8, 0.8, 0, 0.2}}, false, -1, 0},
+        {"two: first and last along the wire", {{1, 0.8, 0.8, 0, 0.2}, {0, 0.2, 0.2, 1, 0.8}}, true, 1, 0},
+        // A crossing at a piece junction is found on both pieces: at the
+        // start the larger first piece wins the tie (with three or more),
+        // at the end the smaller one.
+        {"three, tie at the start",
+         {{0, 1.0, 1.0, 2, 0.5}, {1, 0.0, 0.0, 2, 0.5}, {3, 0.5, 0.5, 0, 0.5}},
+         true, 1, 2},
+        {"two, tie at the start is not looked at", {{0, 1.0, 1.0, 2, 0.5}, {1, 0.0, 0.0, 2, 0.5}}, true, 0, 0},
+        {"tie at the end", {{0, 0.1, 0.1, 4, 0.9}, {2, 1.0, 1.0, 1, 0.5}, {3, 0.0, 0.0, 1, 0.5}}, true, 0, 1},
+        {"tie at the end by the second wire's larger piece",
+         {{2, 0.5, 0.5, 2, 0.1}, {2, 0.5004, 0.5004, 1, 0.5}},
+         true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HevKrFlangeStartCrossing(c.crossings, c.nearerStart ? std::function<bool(const X&)>(always)
+                                                                       : std::function<bool(const X&)>(never)),
+                  c.start);
+        EXPECT_EQ(HevKrFlangeEndCrossing(c.crossings), c.end);
+    }
+}
+
+}  // namespace
