@@ -205,6 +205,11 @@ public:
     // sample by sample); stored, read by callers.
     void SetReportMode(int mode) { m_reportMode = mode; }
     int GetReportMode() const { return m_reportMode; }
+    // Multiplicity of a knot inserted at a candidate sample: rule 0 order - 1
+    // (the fit may kink there), 1 order - 2, 2 (the default) order - 4, one
+    // more where the deviation is high, other rules 1.
+    void SetCandidateMultiplicityRule(int rule) { m_candidateMultiplicityRule = rule; }
+    int GetCandidateMultiplicityRule() const { return m_candidateMultiplicityRule; }
 
 protected:
     // For the surface fitting: an order-4 Bezier knot vector on [0, 1], no

@@ -37,15 +37,6 @@ constexpr double kEdgeCurvesSectionError = 0.001;
 constexpr double kEdgeCurvesPolygonFactor = 2.0;
 constexpr double kEdgeCurvesHalfDegree = 0.00872664626;
 
-// The fitting of an edge curve. Under a linear law the flange may kink at
-// the law positions: knots placed at the marked sections may then take the
-// full multiplicity (candidate rule 0 instead of the default 2).
-class EdgeCurvesFitting : public KrxMonoFormFitting {
-public:
-    using KrxMonoFormFitting::KrxMonoFormFitting;
-    void AllowKinksAtCandidates() { m_candidateMultiplicityRule = 0; }
-};
-
 // One evaluated section.
 struct EdgeCurvesSection {
     bool ok = false;
@@ -475,10 +466,13 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
 
                 // The fit of the flange points.
                 auto fit = [&](double smoothing) {
-                    EdgeCurvesFitting fitting(knots, 3, 1, static_cast<int>(n), fitParameters, coordinates, release);
+                    KrxMonoFormFitting fitting(knots, 3, 1, static_cast<int>(n), fitParameters, coordinates, release);
                     fitting.SetSmoothing(smoothing, 0, 4);
+                    // Under a linear law the flange may kink at the law
+                    // positions: knots at the marked sections take the full
+                    // multiplicity.
                     if (!flags1[p].empty() && lawType == 2) {
-                        fitting.AllowKinksAtCandidates();
+                        fitting.SetCandidateMultiplicityRule(0);
                     }
                     if (smoothing != smoothingFactor) {
                         fitting.SetParameterCorrectionMode(1);

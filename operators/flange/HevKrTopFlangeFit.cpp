@@ -175,8 +175,20 @@ FlangeFitAttemptResult FlangeFitAttempt(const HevKrTopFlangeOperator& op, HevKrT
             fitting->SetEndCondition3(edgeStart.data(), edgeEnd.data());
         }
     }
+    // Under a linear law the flange may kink at the law positions: knots at
+    // the marked rows take the full multiplicity.
+    if (op.lawType == 2 && !flags1.empty()) {
+        fitting->SetCandidateMultiplicityRule(0);
+    }
     const bool tangentMode = op.tangentMode != 0;
-    if (op.normalSmoothingFactor <= 0.0 && (op.tangentMode == 1 || op.parametrisation == 1)) {
+    if (op.normalSmoothingFactor > 0.0) {
+        // The free row is fitted as a group of its own on the same
+        // parameters, smoothed by the normal smoothing factor in one solve:
+        // the flange's direction is evened out while the base row keeps to
+        // the curve.
+        fitting->SetSecondParameters(usedParameters, 0);
+        fitting->SetSecondGroupSmoothing(op.normalSmoothingFactor, 2);
+    } else if (op.tangentMode == 1 || op.parametrisation == 1) {
         fitting->SetReportMode(1);
     }
     std::vector<double> sectionDirections;
@@ -218,9 +230,13 @@ FlangeFitAttemptResult FlangeFitAttempt(const HevKrTopFlangeOperator& op, HevKrT
     }
     // A tolerance of 0 would insert knots without end: the knot insertion
     // values alone decide then, on the tolerance floor of the fitting.
-    fitting->FitSurface(tolerance > 0.0 ? tolerance : op.approximationTolerance, candidates, reductions,
-                        insertValues, insertCounts, nullptr, nullptr, tangentMode ? 1 : 0, 0, op.normalTolerance, 0.1,
-                        0.0, 1);
+    // A fit in row groups may fail with its solution partly written: no
+    // surface then.
+    if (!fitting->FitSurface(tolerance > 0.0 ? tolerance : op.approximationTolerance, candidates, reductions,
+                             insertValues, insertCounts, nullptr, nullptr, tangentMode ? 1 : 0, 0, op.normalTolerance,
+                             0.1, 0.0, 1)) {
+        return out;
+    }
     fitting->GetResultSurface(out.surface, &out.deviation, tangentMode ? &out.angle : nullptr);
     if (!tangentMode) {
         out.angle = 0.0;

@@ -49,6 +49,7 @@ struct FlangeClosedFormSettings {
     int createBezier = 0;
     double tolerance = 0.01;
     int level = 1;
+    double normalSmoothing = 0.0;
 };
 
 // Runs the flange operator with the setters in the order the flange build
@@ -74,7 +75,7 @@ HevKrRefPtr<HevKrTopObject> FlangeClosedFormRun(const FlangeClosedFormSettings& 
     op->displayFlangePoints = 0;
     op->SetUseFixSupportNormal(true);
     op->SetBothSides(c.bothSides, 1, 1.0);
-    op->SetNormalSmoothingFactor(0.0);
+    op->SetNormalSmoothingFactor(c.normalSmoothing);
     HevKrRefPtr<HevKrTopObject> result;
     op->Run(result);
     if (keep != nullptr) {
@@ -520,6 +521,67 @@ TEST(FlangeClosedForm, ClosedLensFreeEdgesCutAtBothCrossings) {
     }
     EXPECT_NEAR(reachLeft, crossing, c.tolerance);
     EXPECT_NEAR(reachRight, crossing, c.tolerance);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FlangeClosedForm, NormalSmoothingEvensOutTheFreeEdgeAndKeepsTheBase) {
+    // A line on the floor, the angle law kinked at four positions; the free
+    // edge's turn between consecutive chords is its roughness.
+    auto run = [](double normalSmoothing, const std::vector<double>& angles) {
+        FlangeClosedFormSettings c;
+        c.support = FlangeClosedFormFloor();
+        c.curve = FlangeClosedFormLine();
+        c.positions = {0.0, 0.25, 0.5, 0.75, 1.0};
+        c.lengths.assign(5, 10.0);
+        c.angles = angles;
+        c.normalSmoothing = normalSmoothing;
+        return FlangeClosedFormSurfaces(FlangeClosedFormRun(c, nullptr));
+    };
+    auto roughness = [](const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces) {
+        const auto row = FlangeClosedFormFreeRow(surfaces, 400);
+        double worst = 0.0;
+        for (std::size_t k = 2; k < row.size(); ++k) {
+            const Krx3DVector a = row[k - 1] - row[k - 2], b = row[k] - row[k - 1];
+            if (a.Length() > 1e-9 && b.Length() > 1e-9) {
+                worst = std::max(worst, std::acos(std::min(1.0, a.Dot(b) / (a.Length() * b.Length()))));
+            }
+        }
+        return worst;
+    };
+    auto baseOffLine = [](const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces) {
+        double worst = 0.0;
+        for (const auto& s : surfaces) {
+            for (int i = 0; i <= 200; ++i) {
+                const double uv[2] = {s->GetStartU() + (s->GetEndU() - s->GetStartU()) * i / 200.0, s->GetStartV()};
+                Krx3DPoint p;
+                s->EvaluatePointTo(uv, p);
+                worst = std::max(worst, std::hypot(p[1], p[2]));
+            }
+        }
+        return worst;
+    };
+    const std::vector<double> kinked = {0.0, 0.4, 0.0, 0.4, 0.0};
+    const auto plain = run(0.0, kinked);
+    const auto smoothed = run(10.0, kinked);
+    ASSERT_FALSE(plain.empty());
+    ASSERT_FALSE(smoothed.empty());
+    EXPECT_LT(baseOffLine(smoothed), 0.01);
+    const double before = roughness(plain), after = roughness(smoothed);
+    EXPECT_LT(after, before);
+    // A flange without a turn in its law has nothing to even out: it stays
+    // the exact rectangle.
+    const auto straight = run(10.0, {0.3, 0.3, 0.3, 0.3, 0.3});
+    ASSERT_FALSE(straight.empty());
+    const Krx3DVector u = FlangeClosedFormDirection(Krx3DVector(1, 0, 0), Krx3DVector(0, 0, 1), 0.3);
+    double worst = 0.0;
+    FlangeClosedFormForSamples(straight, 20, [&](const Krx3DPoint& p, const KrxNurbsDiPar&, const double*) {
+        double along = 0.0, across = 0.0;
+        worst = std::max(worst, FlangeClosedFormRectangleDistance(p, Krx3DPoint(0, 0, 0), 40.0, u, 10.0, along, across));
+    });
+    EXPECT_LT(worst, 0.01);
 }
 
 }  // namespace
