@@ -954,3 +954,14 @@ bool WriteFlangeMatchPositionOnlyModel(const std::string& utf8_path, std::string
 }
 
 }  // namespace orvane_demo
+
+namespace orvane_demo {
+
+bool WriteDocumentModel(const std::string& utf8_path, bool (*build)(CRhinoDoc&, std::string*), std::string* error)
+{
+    return WriteBuiltModel(utf8_path, build, error);
+}
+
+void FrameDocumentViews(CRhinoDoc& doc) { FrameViews(doc); }
+
+}  // namespace orvane_demo

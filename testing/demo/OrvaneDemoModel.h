@@ -237,4 +237,11 @@ bool WriteFlangeMatchModel(const std::string& utf8_path, std::string* error = nu
 // The same with the patch matched in position only (G0).
 bool WriteFlangeMatchPositionOnlyModel(const std::string& utf8_path, std::string* error = nullptr);
 
+// Opens a new document, lets build fill it and saves it to the path (the
+// document file alone). The old file, if any, stays untouched on failure.
+bool WriteDocumentModel(const std::string& utf8_path, bool (*build)(CRhinoDoc&, std::string*),
+                        std::string* error = nullptr);
+// Frames the document's views on all its objects.
+void FrameDocumentViews(CRhinoDoc& doc);
+
 }  // namespace orvane_demo

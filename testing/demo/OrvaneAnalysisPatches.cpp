@@ -1,0 +1,237 @@
+#include "testing/demo/OrvaneAnalysisPatches.h"
+
+#include <cmath>
+#include <vector>
+
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrBoundTopFactory.h"
+#include "operators/base/HevKrTopAssembleOperator.h"
+#include "platform/host/document/rhinoSdk.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
+#include "platform/host/mesh/opennurbs_mesh.h"
+#include "testing/demo/OrvaneDemoModel.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopBodyImpl.h"
+
+namespace orvane_demo {
+
+namespace {
+
+using P = AnalysisPatchesLayout;
+
+constexpr double kPatchesPi = 3.14159265358979323846;
+
+bool PatchesFail(std::string* error, const char* what)
+{
+    if (error) *error = what;
+    return false;
+}
+
+double PatchesRadians(double degrees) { return degrees * kPatchesPi / 180.0; }
+
+// A rational quadratic arc of angles [a0, a1] (at most 90 degrees) on the
+// circle of radius r about (cx, cy): three control points (x, y, weight).
+struct PatchesArcPoint {
+    double x, y, w;
+};
+void PatchesArc(double cx, double cy, double r, double a0, double a1, PatchesArcPoint out[3])
+{
+    const double h = 0.5 * (a1 - a0), m = 0.5 * (a0 + a1);
+    out[0] = {cx + r * std::cos(a0), cy + r * std::sin(a0), 1.0};
+    out[1] = {cx + r * std::cos(m) / std::cos(h), cy + r * std::sin(m) / std::cos(h), std::cos(h)};
+    out[2] = {cx + r * std::cos(a1), cy + r * std::sin(a1), 1.0};
+}
+
+// The knots of a chain of quadratic arcs: double inner knots.
+void PatchesArcKnots(ON_NurbsSurface& s, int dir, int spans)
+{
+    int k = 0;
+    for (int i = 0; i <= spans; ++i) {
+        s.SetKnot(dir, k++, static_cast<double>(i) / spans);
+        s.SetKnot(dir, k++, static_cast<double>(i) / spans);
+    }
+}
+
+// The surface of revolution about the vertical axis through centre of a
+// profile of quadratic arcs (radius from the axis, height, weight) over the
+// turn [t0, t1] (at most 90 degrees).
+bool PatchesRevolve(const std::vector<PatchesArcPoint>& profile, int profileSpans, const double centre[3], double t0,
+                    double t1, ON_NurbsSurface& s)
+{
+    PatchesArcPoint turn[3];
+    PatchesArc(0.0, 0.0, 1.0, t0, t1, turn);
+    const int count = static_cast<int>(profile.size());
+    if (!s.Create(3, true, 3, 3, 3, count)) return false;
+    PatchesArcKnots(s, 0, 1);
+    PatchesArcKnots(s, 1, profileSpans);
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < count; ++j) {
+            const double w = turn[i].w * profile[static_cast<std::size_t>(j)].w;
+            const double r = profile[static_cast<std::size_t>(j)].x;
+            const ON_3dPoint p(centre[0] + r * turn[i].x, centre[1] + r * turn[i].y,
+                               centre[2] + profile[static_cast<std::size_t>(j)].y);
+            s.SetCV(i, j, ON_4dPoint(p.x * w, p.y * w, p.z * w, w));
+        }
+    }
+    return s.IsValid();
+}
+
+bool PatchesAddSurface(CRhinoDoc& doc, const ON_NurbsSurface& s, ON_3dmObjectAttributes& attrs, const char16_t* name,
+                       std::string* error)
+{
+    ON_Brep brep;
+    if (!brep.NewFace(s)) return PatchesFail(error, "a face was refused");
+    attrs.SetName(ON_wString(name), true);
+    if (!doc.AddBrepObject(brep, &attrs)) return PatchesFail(error, "an object was refused");
+    return true;
+}
+
+// One face of the ruled pair: x from x0 to x0 + span about the joint, the
+// cubic y = a x^2 + b x^3 as a Bezier curve, ruled along z.
+HevKrRefPtr<KrxNurbsDiPar> PatchesRuledFace(double x0, double span, double b)
+{
+    const double a = P::kRuledA;
+    const double c0 = a * x0 * x0 + b * x0 * x0 * x0;
+    const double c1 = 2.0 * a * x0 * span + 3.0 * b * x0 * x0 * span;
+    const double c2 = a * span * span + 3.0 * b * x0 * span * span;
+    const double c3 = b * span * span * span;
+    const double ys[4] = {c0, c0 + c1 / 3.0, c0 + 2.0 * c1 / 3.0 + c2 / 3.0, c0 + c1 + c2 + c3};
+    auto face = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(4, 0.0, 1.0, 0.001), KrxKnotVector(2, 0.0, 1.0, 0.001), 3,
+                                            false);
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            face->SetControlPoint(i, j,
+                                  Krx3DPoint(P::kRuledJoint[0] + x0 + span * i / 3.0, P::kRuledJoint[1] + ys[i],
+                                             P::kRuledJoint[2] + P::kRuledHeight * j));
+        }
+    }
+    return face;
+}
+
+bool PatchesAddRuledPair(CRhinoDoc& doc, ON_3dmObjectAttributes& attrs, std::string* error)
+{
+    std::vector<HevKrRefPtr<HevKrTopObject>> bodies;
+    for (const auto& face : {PatchesRuledFace(-P::kRuledHalfWidth, P::kRuledHalfWidth, P::kRuledB1),
+                             PatchesRuledFace(0.0, P::kRuledHalfWidth, P::kRuledB2)}) {
+        HevKrRefPtr<HevKrTopBody> body = GetBoundTopFactory(nullptr)->CreateBodyFromSurface(nullptr, face, 1);
+        if (!body) return PatchesFail(error, "a ruled face was refused");
+        bodies.push_back(HevKrRefPtr<HevKrTopObject>(body.Get()));
+    }
+    HevKrTopAssembleOperator assemble(bodies, nullptr);
+    assemble.SetTolerances(0.001, 0.001);
+    assemble.Execute();
+    HevKrRefPtr<HevKrTopObject> joined;
+    int pieces = 0;
+    assemble.GetResultInfo(joined, pieces);
+    const auto* body = dynamic_cast<const HevKrTopBody*>(joined.Get());
+    const HevKrTopBodyImpl* impl = body ? body->GetBodyImpl() : nullptr;
+    const ON_Brep* brep = impl ? impl->GetBrep().object : nullptr;
+    if (brep == nullptr || brep->m_F.Count() != 2) return PatchesFail(error, "the ruled faces were not joined");
+    attrs.SetName(ON_wString(u"Ruled"), true);
+    if (!doc.AddBrepObject(*brep, &attrs)) return PatchesFail(error, "the ruled pair was refused");
+    return true;
+}
+
+bool PatchesAddMesh(CRhinoDoc& doc, ON_3dmObjectAttributes& attrs, std::string* error)
+{
+    const int around = 48, up = 24;
+    ON_Mesh mesh;
+    const double* c = P::kMeshCentre;
+    const double r = P::kMeshRadius;
+    mesh.SetVertex(0, ON_3dPoint(c[0], c[1], c[2] - r));
+    for (int j = 1; j < up; ++j) {
+        const double phi = -0.5 * kPatchesPi + kPatchesPi * j / up;
+        for (int i = 0; i < around; ++i) {
+            const double theta = 2.0 * kPatchesPi * i / around;
+            mesh.SetVertex(mesh.VertexCount(), ON_3dPoint(c[0] + r * std::cos(phi) * std::cos(theta),
+                                                          c[1] + r * std::cos(phi) * std::sin(theta),
+                                                          c[2] + r * std::sin(phi)));
+        }
+    }
+    const int top = mesh.VertexCount();
+    mesh.SetVertex(top, ON_3dPoint(c[0], c[1], c[2] + r));
+    auto ring = [&](int j, int i) { return 1 + (j - 1) * around + (i % around); };
+    for (int i = 0; i < around; ++i) {
+        mesh.SetTriangle(mesh.FaceCount(), 0, ring(1, i + 1), ring(1, i));
+        mesh.SetTriangle(mesh.FaceCount(), top, ring(up - 1, i), ring(up - 1, i + 1));
+        for (int j = 1; j + 1 < up; ++j) {
+            mesh.SetTriangle(mesh.FaceCount(), ring(j, i), ring(j, i + 1), ring(j + 1, i + 1));
+            mesh.SetTriangle(mesh.FaceCount(), ring(j, i), ring(j + 1, i + 1), ring(j + 1, i));
+        }
+    }
+    for (int v = 0; v < mesh.VertexCount(); ++v) {
+        const ON_3dPoint p = mesh.Vertex(v);
+        mesh.SetVertexNormal(v, ON_3dVector((p.x - c[0]) / r, (p.y - c[1]) / r, (p.z - c[2]) / r));
+    }
+    if (!mesh.IsValid()) return PatchesFail(error, "the mesh is not valid");
+    attrs.SetName(ON_wString(u"Mesh"), true);
+    if (!doc.AddMeshObject(mesh, &attrs)) return PatchesFail(error, "the mesh was refused");
+    return true;
+}
+
+}  // namespace
+
+bool BuildAnalysisPatchesDocument(CRhinoDoc& doc, std::string* error)
+{
+    ON_Layer surfaces;
+    surfaces.SetName(ON_wString(u"Surfaces"));
+    surfaces.SetColor(ON_Color(40, 70, 160));
+    const int layer = doc.LayerTable().AddLayer(surfaces);
+    if (layer < 0) return PatchesFail(error, "the layer was refused");
+    ON_3dmObjectAttributes attrs;
+    attrs.m_layer_index = layer;
+
+    // The quarter cylinder: x = R cos t, z = R sin t along u, y along v.
+    {
+        PatchesArcPoint arc[3];
+        PatchesArc(0.0, 0.0, P::kCylinderRadius, 0.0, 0.5 * kPatchesPi, arc);
+        ON_NurbsSurface s;
+        if (!s.Create(3, true, 3, 2, 3, 2)) return PatchesFail(error, "the cylinder was refused");
+        PatchesArcKnots(s, 0, 1);
+        s.SetKnot(1, 0, 0.0);
+        s.SetKnot(1, 1, 1.0);
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 2; ++j) {
+                const double w = arc[i].w;
+                const ON_3dPoint p(arc[i].x, P::kCylinderLength * j, arc[i].y);
+                s.SetCV(i, j, ON_4dPoint(p.x * w, p.y * w, p.z * w, w));
+            }
+        }
+        if (!PatchesAddSurface(doc, s, attrs, u"Cylinder", error)) return false;
+    }
+    // The sphere patch: latitude 0 to 60 degrees revolved over -45 to 45.
+    {
+        PatchesArcPoint arc[3];
+        PatchesArc(0.0, 0.0, P::kSphereRadius, 0.0, PatchesRadians(60.0), arc);
+        ON_NurbsSurface s;
+        if (!PatchesRevolve({arc[0], arc[1], arc[2]}, 1, P::kSphereCentre, PatchesRadians(-45.0),
+                            PatchesRadians(45.0), s) ||
+            !PatchesAddSurface(doc, s, attrs, u"Sphere", error)) {
+            return PatchesFail(error, "the sphere patch was refused");
+        }
+    }
+    // The torus patch: the upper half of the tube (two quarter arcs)
+    // revolved over a quarter turn.
+    {
+        PatchesArcPoint a[3], b[3];
+        PatchesArc(P::kTorusMajor, 0.0, P::kTorusMinor, 0.0, 0.5 * kPatchesPi, a);
+        PatchesArc(P::kTorusMajor, 0.0, P::kTorusMinor, 0.5 * kPatchesPi, kPatchesPi, b);
+        ON_NurbsSurface s;
+        if (!PatchesRevolve({a[0], a[1], a[2], b[1], b[2]}, 2, P::kTorusCentre, 0.0, 0.5 * kPatchesPi, s) ||
+            !PatchesAddSurface(doc, s, attrs, u"Torus", error)) {
+            return PatchesFail(error, "the torus patch was refused");
+        }
+    }
+    if (!PatchesAddRuledPair(doc, attrs, error)) return false;
+    if (!PatchesAddMesh(doc, attrs, error)) return false;
+    FrameDocumentViews(doc);
+    return true;
+}
+
+bool WriteAnalysisPatchesModel(const std::string& utf8_path, std::string* error)
+{
+    return WriteDocumentModel(utf8_path, BuildAnalysisPatchesDocument, error);
+}
+
+}  // namespace orvane_demo

@@ -1,0 +1,46 @@
+// The analysis model (analysis-patches.zh3dm): surfaces whose analyses are
+// known in closed form, side by side along x on the layer "Surfaces":
+// - "Cylinder": a quarter cylinder of radius 50 about the y axis (x, z >= 0,
+//   y from 0 to 60);
+// - "Sphere": a patch of the sphere of radius 40 about SphereCentre
+//   (latitude 0 to 60 degrees, longitude -45 to 45 degrees);
+// - "Torus": a patch of the torus (60, 15) about the vertical axis through
+//   TorusCentre (a quarter turn around the axis, the upper half of the tube);
+// - "Ruled": one object of two faces joined along x = RuledJoint, ruled
+//   along z over y = a x^2 + b1 x^3 (x <= 0) and y = a x^2 + b2 x^3 (x >= 0)
+//   in coordinates centred on the joint: position, tangent and curvature
+//   continuous, the curvature's derivative jumping;
+// - "Mesh": a latitude-longitude triangulated sphere of radius 40.5 about
+//   MeshCentre.
+#pragma once
+
+#include <string>
+
+class CRhinoDoc;
+
+namespace orvane_demo {
+
+struct AnalysisPatchesLayout {
+    static constexpr double kCylinderRadius = 50.0;
+    static constexpr double kCylinderLength = 60.0;
+    static constexpr double kSphereRadius = 40.0;
+    static constexpr double kSphereCentre[3] = {140.0, 30.0, -20.0};
+    static constexpr double kTorusMajor = 60.0;
+    static constexpr double kTorusMinor = 15.0;
+    static constexpr double kTorusCentre[3] = {230.0, -30.0, 0.0};
+    static constexpr double kRuledJoint[3] = {360.0, 0.0, 0.0};
+    static constexpr double kRuledHalfWidth = 20.0;
+    static constexpr double kRuledHeight = 30.0;
+    static constexpr double kRuledA = 0.02;
+    static constexpr double kRuledB1 = 1e-5;
+    static constexpr double kRuledB2 = -1e-5;
+    static constexpr double kMeshRadius = 40.5;
+    static constexpr double kMeshCentre[3] = {140.0, 150.0, 0.0};
+};
+
+// Adds the five objects and frames the views on them.
+bool BuildAnalysisPatchesDocument(CRhinoDoc& doc, std::string* error = nullptr);
+// Builds the model into a new document and saves it to the path.
+bool WriteAnalysisPatchesModel(const std::string& utf8_path, std::string* error = nullptr);
+
+}  // namespace orvane_demo
