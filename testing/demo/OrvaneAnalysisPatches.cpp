@@ -135,7 +135,7 @@ bool PatchesAddRuledPair(CRhinoDoc& doc, ON_3dmObjectAttributes& attrs, std::str
 
 bool PatchesAddMesh(CRhinoDoc& doc, ON_3dmObjectAttributes& attrs, std::string* error)
 {
-    const int around = 48, up = 24;
+    const int around = 36, up = 18;
     ON_Mesh mesh;
     const double* c = P::kMeshCentre;
     const double r = P::kMeshRadius;

@@ -1,5 +1,5 @@
 // The analysis model (analysis-patches.zh3dm): surfaces whose analyses are
-// known in closed form, side by side along x on the layer "Surfaces":
+// known in closed form, in two rows on the layer "Surfaces":
 // - "Cylinder": a quarter cylinder of radius 50 about the y axis (x, z >= 0,
 //   y from 0 to 60);
 // - "Sphere": a patch of the sphere of radius 40 about SphereCentre
@@ -24,18 +24,18 @@ struct AnalysisPatchesLayout {
     static constexpr double kCylinderRadius = 50.0;
     static constexpr double kCylinderLength = 60.0;
     static constexpr double kSphereRadius = 40.0;
-    static constexpr double kSphereCentre[3] = {140.0, 30.0, -20.0};
+    static constexpr double kSphereCentre[3] = {100.0, 30.0, -20.0};
     static constexpr double kTorusMajor = 60.0;
     static constexpr double kTorusMinor = 15.0;
-    static constexpr double kTorusCentre[3] = {230.0, -30.0, 0.0};
-    static constexpr double kRuledJoint[3] = {360.0, 0.0, 0.0};
+    static constexpr double kTorusCentre[3] = {-30.0, 100.0, 0.0};
+    static constexpr double kRuledJoint[3] = {120.0, 130.0, 0.0};
     static constexpr double kRuledHalfWidth = 20.0;
     static constexpr double kRuledHeight = 30.0;
     static constexpr double kRuledA = 0.02;
     static constexpr double kRuledB1 = 1e-5;
     static constexpr double kRuledB2 = -1e-5;
     static constexpr double kMeshRadius = 40.5;
-    static constexpr double kMeshCentre[3] = {140.0, 150.0, 0.0};
+    static constexpr double kMeshCentre[3] = {210.0, 80.0, 0.0};
 };
 
 // Adds the five objects and frames the views on them.
