@@ -763,20 +763,24 @@ HevKrRefPtr<KrxNurbsDiPar> FlangeMatchReference()
 }
 
 // The patch before its matching: bicubic, 6 control points along its
-// V-start side, 7 across, falling by kMatchPatchSlope and bending up
-// gently; that side kMatchOffset above the reference's edge, turned
+// V-start side, 7 across; its side as long as the reference's edge, straight
+// across and falling by kMatchPatchSlope, twisted about that side as the
+// reference is about its edge (its fall across the side grows by
+// kMatchTwist along it, so that it follows the reference's fall all along
+// the edge); that side kMatchOffset above the reference's edge, turned
 // kMatchTurnDegrees about the vertical through the edge's middle.
 HevKrRefPtr<KrxNurbsDiPar> FlangeMatchPatch()
 {
     using M = FlangeMatchLayout;
     auto s = HevKrMakeRef<KrxNurbsDiPar>(FlangeMatchKnots(4, 6), FlangeMatchKnots(4, 7), 3, false);
     const double turn = M::kMatchTurnDegrees * ON_PI / 180.0;
-    const double scale = M::kMatchPatchWidth / 8.0;
+    // Half the reference's edge (12 of its own units long, scaled as there).
+    const double halfSide = 6.0 * M::kMatchReferenceWidth / 8.0;
     const double middle = M::kMatchX0 + 0.5 * M::kMatchLength;
     for (int i = 0; i < 6; ++i) {
         for (int j = 0; j < 7; ++j) {
-            const double x = scale * (10.0 * i / 5.0 - 5.0), y = scale * 8.0 * j / 6.0, y0 = 8.0 * j / 6.0;
-            const double z = M::kMatchOffset - M::kMatchPatchSlope * y + scale * 0.005 * y0 * y0;
+            const double x = halfSide * (2.0 * i / 5.0 - 1.0), y = M::kMatchPatchWidth * j / 6.0;
+            const double z = M::kMatchOffset + (M::kMatchTwist * x - M::kMatchPatchSlope) * y;
             s->SetControlPoint(i, j, Krx3DPoint(middle + x * std::cos(turn) - y * std::sin(turn),
                                                 M::kMatchY + x * std::sin(turn) + y * std::cos(turn), z));
         }
@@ -868,6 +872,14 @@ bool MakeMatchedPatch(const ON_Brep& reference, const ON_Brep& patch, int contin
     op->SetInput(edge.Get(), patchBody.Get(), referenceEdge.Get(), referenceBody.Get());
     op->Continuity = continuity;
     op->MatchMaxContinuity = false;
+    // The matching's blend, as a designer matching a patch that lies off
+    // the edge sets it (its fix value 1, handed on as 10): the control points
+    // across the side follow the moves of the matched rows by a share that
+    // falls linearly to none at the far side, so the offset is spread over
+    // the patch. Without it only the rows within the continuity's reach
+    // move, and the offset is taken up in the one span after them: an S
+    // across the patch (its curvature bending up and down again there).
+    op->BlendOption = FlangeMatchLayout::kMatchBlendOption;
     if (!op->Run() || !op->GetResult()) {
         if (error) *error = "the matching operator did not match the patch" + FlangeMatchLastMessage();
         return false;

@@ -186,11 +186,12 @@ bool WriteBlendSupportsModel(const std::string& utf8_path, std::string* error = 
 // - "Reference", a bicubic face over x in [kMatchX0, kMatchX0 + kMatchLength]
 //   and y in [kMatchY - kMatchReferenceWidth, kMatchY], falling towards its
 //   edge y = kMatchY, z = 0, bending down away from it and twisted about
-//   it; "Patch", a bicubic patch
+//   it; "Patch", a bicubic patch, straight across and twisted alike,
 //   beyond that edge whose V-start side started kMatchOffset above it and
 //   kMatchTurnDegrees askew, matched to the edge by the edge matching
 //   operator with the continuity given (2 for the model, 0 for its
-//   position-only twin).
+//   position-only twin) and the blend kMatchBlendOption, which spreads the
+//   offset over the patch up to its far side.
 // The perspective view looks down onto both joints with its up direction,
 // the light axis of a highlight analysis started in it, tilted
 // kLightTiltDegrees from the vertical towards +x and turned
@@ -212,8 +213,9 @@ struct FlangeMatchLayout {
     static constexpr double kMatchSlope = 0.4;       // the fall towards the edge, across it
     static constexpr double kMatchPatchSlope = 0.4;  // the patch's fall before the matching
     static constexpr double kMatchTwist = 0.02;      // the slope across the edge grows by kMatchTwist along x
-    static constexpr double kMatchOffset = 1.5;
+    static constexpr double kMatchOffset = 1.0;
     static constexpr double kMatchTurnDegrees = 5.0;
+    static constexpr int kMatchBlendOption = 10;  // moves followed across, the far row kept, linear share
     static constexpr double kLightTiltDegrees = 60.0;
     static constexpr double kLightTurnDegrees = -20.0;
     static constexpr double kViewMargin = 8.0;

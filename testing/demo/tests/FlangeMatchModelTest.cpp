@@ -213,4 +213,85 @@ TEST_F(FlangeMatchModel, ThePatchMeetsTheReferenceAsMatched)
     }
 }
 
+
+// Normal curvature of the surface at (u, v) in the direction d (projected
+// into its tangent plane), from its fundamental forms, taken along the
+// normal `up` (the surface's normal turned to agree with it).
+double FlangeMatchNormalCurvature(const ON_Surface& s, double u, double v, const ON_3dVector& d,
+                                  const ON_3dVector& up)
+{
+    ON_3dPoint p;
+    ON_3dVector su, sv, suu, suv, svv;
+    s.Ev2Der(u, v, p, su, sv, suu, suv, svv);
+    ON_3dVector n = ON_CrossProduct(su, sv);
+    n.Unitize();
+    if (n * up < 0.0) n = -n;
+    // d = a su + b sv in the least-squares sense.
+    const double E = su * su, F = su * sv, G = sv * sv;
+    const double det = E * G - F * F;
+    const double a = ((d * su) * G - (d * sv) * F) / det, b = ((d * sv) * E - (d * su) * F) / det;
+    const double second = a * a * (suu * n) + 2.0 * a * b * (suv * n) + b * b * (svv * n);
+    return second / (a * a * E + 2.0 * a * b * F + b * b * G);
+}
+
+// Sign changes of the normal curvature along the patch's iso-curve at u
+// across V, sampled densely (values within 1e-5 of zero carry no sign).
+int FlangeMatchCurvatureTurns(const ON_Surface& s, double u)
+{
+    const ON_Interval v = s.Domain(1);
+    int turns = 0, sign = 0;
+    for (int m = 0; m <= 400; ++m) {
+        const double t = v.ParameterAt(m / 400.0);
+        ON_3dPoint p;
+        ON_3dVector su, sv, suu, suv, svv;
+        s.Ev2Der(u, t, p, su, sv, suu, suv, svv);
+        ON_3dVector n = ON_CrossProduct(su, sv);
+        n.Unitize();
+        const double kappa = (svv * n) / (sv * sv);
+        if (std::fabs(kappa) < 1e-5) continue;
+        const int now = kappa > 0.0 ? 1 : -1;
+        if (sign != 0 && now != sign) ++turns;
+        sign = now;
+    }
+    return turns;
+}
+
+// The G2 patch leaves the reference's edge with the reference's normal
+// curvature in the patch's own cross direction, and across the patch it
+// bends one way only after leaving the reference's bend: the normal
+// curvature along each iso-curve across the matched side changes sign at
+// most once (taking up the offset in the one span after the matched rows
+// turns it at least twice: an S across the patch that makes the stripes
+// loop there).
+TEST_F(FlangeMatchModel, TheG2PatchTakesTheReferenceCurvatureAndBendsOneWayAcross)
+{
+    CRhinoDoc* doc = Written("--flange-match");
+    ASSERT_NE(doc, nullptr);
+    const ON_Brep* reference = FlangeMatchNamed(*doc, "Reference");
+    const ON_Brep* patch = FlangeMatchNamed(*doc, "Patch");
+    ASSERT_TRUE(reference && patch);
+    ASSERT_EQ(reference->m_F.Count(), 1);
+    ASSERT_EQ(patch->m_F.Count(), 1);
+    const ON_Surface* ps = patch->m_S[0];
+    const ON_Surface* rs = reference->m_S[0];
+    const ON_Interval u = ps->Domain(0);
+    const double v0 = ps->Domain(1).Min();
+    for (int k = 0; k <= 8; ++k) {
+        SCOPED_TRACE(k);
+        const double a = u.ParameterAt(k / 8.0);
+        ON_3dPoint p;
+        ON_3dVector su, sv, suu, suv, svv;
+        ps->Ev2Der(a, v0, p, su, sv, suu, suv, svv);
+        ON_3dVector n = ON_CrossProduct(su, sv);
+        n.Unitize();
+        const double patchKappa = (svv * n) / (sv * sv);
+        double ru = 0, rv = 0;
+        ASSERT_TRUE(rs->GetClosestPoint(p, &ru, &rv));
+        ASSERT_LT(rs->PointAt(ru, rv).DistanceTo(p), 0.001);
+        const double referenceKappa = FlangeMatchNormalCurvature(*rs, ru, rv, sv, n);
+        EXPECT_NEAR(patchKappa, referenceKappa, 0.005 * std::fabs(referenceKappa) + 1e-6);
+        EXPECT_LE(FlangeMatchCurvatureTurns(*ps, a), 1);
+    }
+}
+
 }  // namespace
