@@ -29,7 +29,8 @@ constexpr int kDistCoverPieces = 99;
 // Parts whose ends are this close are one part.
 constexpr double kDistMergeGap = 1e-15;
 
-bool DistFinite(const ON_3dPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+// Finite and set: a failed evaluation leaves the unset point, which is finite but no point.
+bool DistFinite(const ON_3dPoint& p) { return p.IsValid(); }
 bool DistFinite(const ON_3dVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // The unit direction, or false for a zero or non-finite one.

@@ -22,7 +22,8 @@ constexpr double kBuilderPlaneTolerance = 0.01;
 // The direction tried where the closest point of a sample lies off a trimmed face.
 const ON_3dVector kBuilderGivenDirection(0.0, 0.0, 1.0);
 
-bool BuilderFinite(const ON_3dPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+// Finite and set: a failed evaluation leaves the unset point, which is finite but no point.
+bool BuilderFinite(const ON_3dPoint& p) { return p.IsValid(); }
 
 // The parameter of sample j of n over [a, b]: n points from a in equal steps to b (a alone for n = 1).
 double BuilderSampleAt(double a, double b, int j, int n) { return n > 1 ? a + j * (b - a) / (n - 1) : a; }

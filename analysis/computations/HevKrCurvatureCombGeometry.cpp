@@ -16,7 +16,8 @@
 
 namespace {
 
-bool CombGeometryFinite(const ON_3dPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+// Finite and set: a failed evaluation leaves the unset point, which is finite but no point.
+bool CombGeometryFinite(const ON_3dPoint& p) { return p.IsValid(); }
 
 // Takes over the engine's polylines as shared curves (finite tooth points only) and frees them.
 void CombGeometryTakePolylines(Curvature_Comb& engine, SharedPolylineList& bases, SharedPolylineList& tips)
