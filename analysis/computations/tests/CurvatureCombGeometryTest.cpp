@@ -26,7 +26,8 @@
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
 
-namespace {
+// Named, so that nothing here meets the helpers of the files glued beside it.
+namespace comb_geometry_test {
 
 constexpr double kTorusR = 60.0;
 constexpr double kTorusr = 15.0;
@@ -258,4 +259,4 @@ TEST_F(CurvatureCombGeometry, BrokenFacesAndPolesGiveOnlyFinitePairedTeeth)
     }
 }
 
-}  // namespace
+}  // namespace comb_geometry_test
