@@ -553,6 +553,16 @@ TEST_F(DistancePolylines, BadInputGivesFalseOrFinitePairs)
     EXPECT_FALSE(Build(brep.brep.get(), bump.get(), 1, 20, 0, true).result);
     EXPECT_FALSE(Build(bump.get(), curve.host.get(), 1, 20, 0, true).result);
 
+    // One point per curve: a sample at the start only, so a curve pair (which needs two) is not
+    // stored and an iso-curve pair holds one point.
+    EXPECT_FALSE(Build(curve.host.get(), bump.get(), 1, 1, 0, true).result);
+    const Pairs single = Build(brep.brep.get(), brep.brep.get(), 2, 1, 0, true);
+    ASSERT_EQ(single.samples.size(), 2u);
+    for (const auto& s : single.samples) {
+        ASSERT_EQ(s->PointCount(), 1);
+        EXPECT_TRUE(s->Point(0).IsValid());
+    }
+
     ON_Mesh empty;
     empty.SetVertex(0, ON_3dPoint(0, 0, 0));
     EXPECT_FALSE(Build(curve.host.get(), &empty, 1, 20, 0, true).result);
