@@ -486,6 +486,36 @@ TEST_F(DistancePolylines, BrepAgainstACurveSamplesTheCurve)
     }
 }
 
+// A brep trim as the test curve is measured through its points on the face: the
+// trims of the box's top face against a plane 2 above give samples on the top's
+// edges, each 2 from its foot.
+TEST_F(DistancePolylines, ABrepTrimIsMeasuredThroughItsPointsOnTheFace)
+{
+    const tb::Twins box = tb::Make(tb::Kind::Box);
+    const ON_BrepFace* top = box.brep->Face(1);
+    ASSERT_NE(top, nullptr);
+    const ON_BrepLoop* loop = top->OuterLoop();
+    ASSERT_NE(loop, nullptr);
+    std::unique_ptr<ON_NurbsSurface> plane(tb::ToOnSurface(tb::Bilinear({-1, -1, 3}, {4, 0, 0}, {0, 4, 0})));
+    ASSERT_GT(loop->TrimCount(), 0);
+    for (int i = 0; i < loop->TrimCount(); ++i) {
+        const ON_BrepTrim* trim = loop->Trim(i);
+        ASSERT_NE(trim, nullptr);
+        for (bool projection : {true, false}) {
+            const Pairs p = Build(trim, plane.get(), 1, 12, 0, projection);
+            EXPECT_TRUE(p.result);
+            ASSERT_EQ(p.samples.size(), 1u);
+            EXPECT_EQ(p.samples[0]->PointCount(), 12);
+            for (int j = 0; j < p.samples[0]->PointCount(); ++j) {
+                const ON_3dPoint s = p.samples[0]->Point(j);
+                EXPECT_NEAR(s.z, 1.0, 1e-12);
+                EXPECT_LT(PeerDistance(box.faces[1], s), 1e-9);
+                EXPECT_NEAR(s.DistanceTo(p.feet[0]->Point(j)), 2.0, 1e-9);
+            }
+        }
+    }
+}
+
 // The extremes run over both calls of a caller that starts them once; a call that
 // finds no pair, or no host geometry, leaves them and their points as they were.
 TEST_F(DistancePolylines, ExtremesRunOverBothCallsAndStayWhenNothingIsFound)
