@@ -1,0 +1,262 @@
+// Curvature combs of bodies: the teeth on a torus patch against OpenCASCADE's
+// curvature of the same iso-curves and against the closed forms, the extremes
+// against a search over every tooth, mirrored copies, and bad faces.
+#include <gtest/gtest.h>
+
+#include <GeomLProp_CLProps.hxx>
+#include <GeomLProp_SLProps.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
+#include <gp_Ax3.hxx>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "analysis/computations/HevKrCurvatureCombGeometry.h"
+#include "analysis/computations/tests/HostSurfacesFromOcct.h"
+#include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/KrxMatPlane.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/opennurbs_polylinecurve.h"
+#include "platform/host/mesh/opennurbs_mesh.h"
+#include "topology/HevKrONObjectBridges.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFactory.h"
+
+// Named, so that nothing here meets the helpers of the files glued beside it.
+namespace comb_geometry_test {
+
+constexpr double kTorusR = 60.0;
+constexpr double kTorusr = 15.0;
+// The patch: u around the axis, v around the tube, v across the outer and the inner side.
+constexpr double kU0 = 0.2, kU1 = 1.4, kV0 = -0.5, kV1 = 2.6;
+
+Handle(Geom_BSplineSurface) TorusPatch()
+{
+    Handle(Geom_Surface) torus = new Geom_ToroidalSurface(gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), kTorusR, kTorusr);
+    return HostSurfacesFromOcct::BSplineOf(torus, kU0, kU1, kV0, kV1);
+}
+
+ON_Polyline PointsOf(const HevKrRefPtr<HevKrTopObject>& body)
+{
+    const GeometryRef<ON_Object> object = GetONObjectOf(body.Get());
+    const auto* curve = ON_PolylineCurve::Cast(object.object);
+    return curve != nullptr ? curve->m_pline : ON_Polyline();
+}
+
+// Finite and set (a failed evaluation gives the unset point, which is finite).
+bool Finite(const ON_3dPoint& p) { return p.IsValid(); }
+
+struct CombFixture : ::testing::Test {
+    void SetUp() override { HevKrTopFactory::ReleaseInstance(); }
+    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
+};
+
+using CurvatureCombGeometry = CombFixture;
+
+// Along the tube circles (constant u) and the parallels (constant v): each tooth
+// is the curvature of its iso-curve as OpenCASCADE gives it on the same B-spline
+// (in radius mode its radius), along the surface normal to the convex side.
+TEST_F(CurvatureCombGeometry, TorusTeethAreTheIsoCurvesCurvatureAlongTheNormal)
+{
+    const Handle(Geom_BSplineSurface) twin = TorusPatch();
+    HevKrRefPtr<HevKrTopBody> body = MakeBodyFromBrep(HostSurfacesFromOcct::HostBrep(*twin));
+    ASSERT_TRUE(body);
+    // OpenCASCADE's B-spline form keeps its own parameter ranges (v moved by 2 pi).
+    double u0, u1, v0, v1;
+    twin->Bounds(u0, u1, v0, v1);
+    const int isoCount = 4, samples = 20;
+    for (int direction : {0, 1}) {
+        for (int radius : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "direction " << direction << " radius " << radius);
+            HevKrTopObjectList l1, l2;
+            CombExtremes extremes;
+            ASSERT_TRUE(ComputeCurvatureCombs({body}, 3, radius, isoCount, samples, direction, false, KrxMatPlane(),
+                                              l1, l2, extremes));
+            ASSERT_EQ(l1.size(), static_cast<size_t>(isoCount));
+            ASSERT_EQ(l2.size(), l1.size());
+            for (int k = 0; k < isoCount; ++k) {
+                const ON_Polyline base = PointsOf(l1[k]);
+                const ON_Polyline tips = PointsOf(l2[k]);
+                ASSERT_EQ(base.Count(), samples);
+                ASSERT_EQ(tips.Count(), samples);
+                // Iso-curves at constant u run along v, and the other way round.
+                const double c = direction == 0 ? u0 + k * (u1 - u0) / (isoCount - 1)
+                                                : v0 + k * (v1 - v0) / (isoCount - 1);
+                const Handle(Geom_Curve) iso = direction == 0 ? twin->UIso(c) : twin->VIso(c);
+                for (int j = 0; j < samples; ++j) {
+                    const double t0 = direction == 0 ? v0 : u0, t1 = direction == 0 ? v1 : u1;
+                    const double t = t0 + j * (t1 - t0) / (samples - 1);
+                    const gp_Pnt p = iso->Value(t);
+                    ASSERT_LT(base[j].DistanceTo(ON_3dPoint(p.X(), p.Y(), p.Z())), 1e-9);
+                    const double curvature = GeomLProp_CLProps(iso, t, 2, 1e-12).Curvature();
+                    // The closed forms: 1/r around the tube, 1/(distance to the axis) along a parallel.
+                    const double closed = direction == 0 ? 1.0 / kTorusr : 1.0 / std::hypot(p.X(), p.Y());
+                    EXPECT_NEAR(curvature, closed, 1e-9 * closed);
+                    const double expected = radius == 1 ? 1.0 / curvature : curvature;
+                    const ON_3dVector tooth = tips[j] - base[j];
+                    EXPECT_NEAR(tooth.Length(), expected, 1e-9 * expected) << j;
+                    // Along the normal, pointing away from the centre of curvature.
+                    GeomLProp_SLProps props(twin, direction == 0 ? c : t, direction == 0 ? t : c, 1, 1e-12);
+                    const gp_Dir n = props.Normal();
+                    const ON_3dVector unit = tooth / tooth.Length();
+                    EXPECT_GT(std::fabs(unit * ON_3dVector(n.X(), n.Y(), n.Z())), 1.0 - 1e-9);
+                    gp_Pnt centre;
+                    GeomLProp_CLProps(iso, t, 2, 1e-12).CentreOfCurvature(centre);
+                    const ON_3dPoint m(centre.X(), centre.Y(), centre.Z());
+                    EXPECT_GT(tips[j].DistanceTo(m), base[j].DistanceTo(m));
+                }
+            }
+        }
+    }
+}
+
+// The extremes are the shortest and the longest tooth over all pairs, with the
+// first base point where each occurs; mirrored pairs follow the others in both
+// lists as mirror images and leave the extremes as they were.
+TEST_F(CurvatureCombGeometry, ExtremesAreTheShortestAndLongestToothAndMirroredPairsFollow)
+{
+    const Handle(Geom_BSplineSurface) twin = TorusPatch();
+    HevKrRefPtr<HevKrTopBody> torus = MakeBodyFromBrep(HostSurfacesFromOcct::HostBrep(*twin));
+    // A curve input adds one comb of samples + 1 points.
+    ON_3dPointArray arc;
+    for (int i = 0; i <= 8; ++i) arc.Append(ON_3dPoint(i, 0.1 * i * i, 0.0));
+    HevKrRefPtr<HevKrTopBody> curve = MakeBodyFromObject(GeometryRef<ON_Object>::Owning(new ON_PolylineCurve(arc)));
+    ASSERT_TRUE(torus && curve);
+    for (int radius : {0, 1}) {
+        SCOPED_TRACE(radius);
+        HevKrTopObjectList l1, l2;
+        CombExtremes plain;
+        ComputeCurvatureCombs({torus, curve}, 3, radius, 3, 15, 1, false, KrxMatPlane(), l1, l2, plain);
+        ASSERT_EQ(l1.size(), 4u);
+        EXPECT_EQ(PointsOf(l1[3]).Count(), 16);
+        double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+        ON_3dPoint loAt, hiAt;
+        for (size_t i = 0; i < l1.size(); ++i) {
+            const ON_Polyline b = PointsOf(l1[i]), t = PointsOf(l2[i]);
+            for (int j = 0; j < b.Count(); ++j) {
+                const double d = b[j].DistanceTo(t[j]);
+                if (d < lo) lo = d, loAt = b[j];
+                if (d > hi) hi = d, hiAt = b[j];
+            }
+        }
+        EXPECT_EQ(plain.minimum, lo);
+        EXPECT_EQ(plain.maximum, hi);
+        EXPECT_EQ(ON_3dPoint(plain.minX, plain.minY, plain.minZ), loAt);
+        EXPECT_EQ(ON_3dPoint(plain.maxX, plain.maxY, plain.maxZ), hiAt);
+        // In radius mode the extremes are radii: the parallels' radii lie between R - r and R + r.
+        if (radius == 1) {
+            EXPECT_GT(plain.maximum, kTorusR - kTorusr);
+            EXPECT_LT(plain.minimum, kTorusR + kTorusr);
+        }
+
+        // Mirrored at the plane x = 100.
+        const KrxMatPlane mirror(Krx3DPoint(100, 0, 0), Krx3DVector(1, 0, 0));
+        HevKrTopObjectList m1, m2;
+        CombExtremes mirrored;
+        ComputeCurvatureCombs({torus, curve}, 3, radius, 3, 15, 1, true, mirror, m1, m2, mirrored);
+        ASSERT_EQ(m1.size(), 2 * l1.size());
+        ASSERT_EQ(m2.size(), m1.size());
+        for (size_t i = 0; i < l1.size(); ++i) {
+            for (const auto& lists : {std::make_pair(&l1, &m1), std::make_pair(&l2, &m2)}) {
+                const ON_Polyline original = PointsOf((*lists.first)[i]);
+                const ON_Polyline same = PointsOf((*lists.second)[i]);
+                const ON_Polyline image = PointsOf((*lists.second)[i + l1.size()]);
+                ASSERT_EQ(same.Count(), original.Count());
+                ASSERT_EQ(image.Count(), original.Count());
+                for (int j = 0; j < original.Count(); ++j) {
+                    EXPECT_EQ(same[j], original[j]);
+                    EXPECT_NEAR(image[j].x, 200.0 - original[j].x, 1e-9);
+                    EXPECT_NEAR(image[j].y, original[j].y, 1e-12);
+                    EXPECT_NEAR(image[j].z, original[j].z, 1e-12);
+                }
+            }
+        }
+        EXPECT_EQ(mirrored.minimum, plain.minimum);
+        EXPECT_EQ(mirrored.maximum, plain.maximum);
+        EXPECT_EQ(mirrored.minX, plain.minX);
+        EXPECT_EQ(mirrored.maxX, plain.maxX);
+    }
+}
+
+// A brep of two faces gives the combs of both; a mesh body and an empty entry
+// give none, and with no comb at all the extremes stay as they were.
+TEST_F(CurvatureCombGeometry, EveryFaceIsCombedAndOtherKindsAreSkipped)
+{
+    const Handle(Geom_BSplineSurface) twin = TorusPatch();
+    GeometryRef<ON_Brep> brep = HostSurfacesFromOcct::HostBrep(*twin);
+    ASSERT_NE(brep->NewFace(*brep->Face(0)->SurfaceOf()), nullptr);
+    HevKrRefPtr<HevKrTopBody> two = MakeBodyFromBrep(brep);
+    ON_Mesh mesh;
+    mesh.SetVertex(0, ON_3dPoint(0, 0, 0));
+    mesh.SetVertex(1, ON_3dPoint(1, 0, 0));
+    mesh.SetVertex(2, ON_3dPoint(0, 1, 0));
+    mesh.SetTriangle(0, 0, 1, 2);
+    HevKrRefPtr<HevKrTopBody> meshBody = MakeBodyFromMesh(GeometryRef<ON_Mesh>::Owning(new ON_Mesh(mesh)));
+    HevKrTopObjectList l1, l2;
+    CombExtremes extremes;
+    EXPECT_TRUE(ComputeCurvatureCombs({two, meshBody, nullptr}, 3, 0, 2, 10, 0, false, KrxMatPlane(), l1, l2,
+                                      extremes));
+    EXPECT_EQ(l1.size(), 4u);
+    EXPECT_EQ(l2.size(), 4u);
+
+    HevKrTopObjectList n1, n2;
+    CombExtremes untouched;
+    untouched.minimum = 7.0;
+    untouched.maxX = -3.0;
+    EXPECT_TRUE(ComputeCurvatureCombs({meshBody, nullptr}, 3, 0, 2, 10, 0, true,
+                                      KrxMatPlane(Krx3DPoint(0, 0, 0), Krx3DVector(1, 0, 0)), n1, n2, untouched));
+    EXPECT_TRUE(n1.empty());
+    EXPECT_TRUE(n2.empty());
+    EXPECT_EQ(untouched.minimum, 7.0);
+    EXPECT_EQ(untouched.maxX, -3.0);
+}
+
+// Faces and curves with a broken control point, a face with a pole: whatever comes
+// out is finite and set, and the pairs stay aligned point by point.
+TEST_F(CurvatureCombGeometry, BrokenFacesAndPolesGiveOnlyFinitePairedTeeth)
+{
+    const Handle(Geom_BSplineSurface) twin = TorusPatch();
+    GeometryRef<ON_Brep> broken = HostSurfacesFromOcct::HostBrep(*twin);
+    auto* nurbs = ON_NurbsSurface::Cast(broken->m_S[0]);
+    ASSERT_NE(nurbs, nullptr);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    nurbs->SetCV(1, 1, ON_4dPoint(nan, 0.0, nan, 1.0));
+    // A sphere patch up to its north pole: the normal vanishes there.
+    Handle(Geom_Surface) sphere = new Geom_SphericalSurface(gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 40.0);
+    GeometryRef<ON_Brep> pole =
+        HostSurfacesFromOcct::HostBrep(*HostSurfacesFromOcct::BSplineOf(sphere, 0.0, 1.5, 0.3, M_PI / 2));
+    // A cubic curve with a broken control point: its points near that pole are not finite.
+    auto* cubic = new ON_NurbsCurve(3, false, 4, 6);
+    for (int i = 0; i < 6; ++i) cubic->SetCV(i, ON_3dPoint(i, i == 2 ? nan : 0.3 * i * i, 0.0));
+    for (int i = 0; i < cubic->KnotCount(); ++i) cubic->SetKnot(i, i < 3 ? 0.0 : (i > 5 ? 3.0 : i - 2.0));
+    HevKrRefPtr<HevKrTopBody> curve = MakeBodyFromObject(GeometryRef<ON_Object>::Owning(cubic));
+    ASSERT_TRUE(curve);
+    for (const HevKrRefPtr<HevKrTopBody>& body : {MakeBodyFromBrep(broken), MakeBodyFromBrep(pole), curve}) {
+        for (int direction : {0, 1}) {
+            for (int radius : {0, 1}) {
+                HevKrTopObjectList l1, l2;
+                CombExtremes extremes;
+                EXPECT_TRUE(ComputeCurvatureCombs({body}, 3, radius, 3, 12, direction, true,
+                                                  KrxMatPlane(Krx3DPoint(0, 0, 0), Krx3DVector(0, 1, 0)), l1, l2,
+                                                  extremes));
+                ASSERT_EQ(l1.size(), l2.size());
+                for (size_t i = 0; i < l1.size(); ++i) {
+                    const ON_Polyline b = PointsOf(l1[i]), t = PointsOf(l2[i]);
+                    ASSERT_EQ(b.Count(), t.Count());
+                    for (int j = 0; j < b.Count(); ++j) {
+                        EXPECT_TRUE(Finite(b[j]) && Finite(t[j]));
+                    }
+                }
+                if (!l1.empty()) {
+                    EXPECT_TRUE(std::isfinite(extremes.minimum) && std::isfinite(extremes.maximum));
+                }
+            }
+        }
+    }
+}
+
+}  // namespace comb_geometry_test
