@@ -13,11 +13,13 @@
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "platform/host/geometry/opennurbs_curveonsurface.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "topology/HevKrCurve.h"
 #include "topology/HevKrONApproxConversions.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFaceImpl.h"
 
 namespace {
 
@@ -166,7 +168,13 @@ int HevKrTopGeoInfoAnalysis::Run() {
 
 void HevKrTopGeoInfoAnalysis::ShowFace(HevKrTopFace& face) {
     HevKrRefPtr<KrxNurbsDiPar> surface;
-    const bool native = face.GetSurface(surface, true) && surface;
+    const bool exact = face.GetSurface(surface, true) && surface;
+    // Native: a NURBS surface of the host taken over as it is. A plane is
+    // taken over exactly too (through its bilinear form), but its spans and
+    // orders are those of that form, not of the face's geometry: it gets the
+    // plain labels like any other surface kind.
+    const HevKrTopFaceImpl* impl = face.GetFaceImpl();
+    const bool native = exact && impl != nullptr && ON_NurbsSurface::Cast(impl->GetFaceSurface()) != nullptr;
     const bool untrimmed = face.IsUntrimmed(false, 0.001);
 
     int kindColor = m_otherInfo ? m_otherColor : m_bezierColor;
