@@ -275,11 +275,12 @@ void HevKrTopCurvatureAnalysis::CombsOfFace(HevKrTopFace& face, const std::vecto
     if (planes.empty() || factory == nullptr) {
         return;
     }
+    // The face on its own, cut by every plane (the cut leaves it as it is).
+    const HevKrRefPtr<HevKrTopBody> copy = factory->CreateBodyFromFace(HevKrRefPtr<HevKrTopCell>(&face), 1);
+    if (!copy) {
+        return;
+    }
     for (const KrxMatPlane& plane : planes) {
-        const HevKrRefPtr<HevKrTopBody> copy = factory->CreateBodyFromFace(HevKrRefPtr<HevKrTopCell>(&face), 1);
-        if (!copy) {
-            continue;
-        }
         HevKrTopSectionOperator section(plane, HevKrRefPtr<HevKrTopObject>(copy.Get()), nullptr);
         if (!section.Execute()) {
             continue;

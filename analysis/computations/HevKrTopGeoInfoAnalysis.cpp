@@ -13,6 +13,7 @@
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "platform/host/geometry/opennurbs_curveonsurface.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "topology/HevKrCurve.h"
 #include "topology/HevKrONApproxConversions.h"
@@ -90,6 +91,19 @@ HevKrRefPtr<KrxCurve> GeoInfoKernelCurve(const HevKrCurve& curve) {
         result = HevKrRefPtr<KrxCurve>(mono.Get());
     }
     return result;
+}
+
+// Whether the edge's curve is rational. The host curve container answers
+// false for every host curve, so a host NURBS curve is asked itself: a
+// single-span arc is no Bezier curve.
+bool GeoInfoCurveIsRational(const HevKrCurve& curve) {
+    const HevKrCurveContRHN* host = dynamic_cast<const HevKrCurveContRHN*>(curve.GetContainer().Get());
+    if (host != nullptr && host->GetImpl()) {
+        if (const ON_NurbsCurve* nurbs = ON_NurbsCurve::Cast(host->GetImpl()->GetCurve().object)) {
+            return nurbs->IsRational();
+        }
+    }
+    return curve.IsRational();
 }
 
 }  // namespace
@@ -235,7 +249,7 @@ void HevKrTopGeoInfoAnalysis::ShowEdge(HevKrTopEdge& edge) {
     if (whole) {
         order = whole->GetOrder();
         spans = whole->GetNumberOfKnots() - 1;
-        if (spans == 1 && !curve->IsRational()) {
+        if (spans == 1 && !GeoInfoCurveIsRational(*curve)) {
             kindColor = m_bezierColor;
         } else if (order > 0) {
             kindColor = m_nurbsColor;

@@ -198,8 +198,16 @@ TEST_F(GeoInfo, CurveBodiesShowTheirEdgesOnly) {
     c2->SetCV(0, ON_3dPoint(0.2, 0.3, 0));
     c2->SetCV(1, ON_3dPoint(0.8, 0.6, 0));
     const ON_NurbsSurface onSurfaceBase = HostSurface(GeoWavy(3, 1, 3, 1));
+    auto* arc = new ON_NurbsCurve(3, true, 3, 3);
+    const double knots[4] = {0, 0, 1, 1};
+    for (int i = 0; i < 4; ++i) arc->SetKnot(i, knots[i]);
+    arc->SetCV(0, ON_4dPoint(1, 0, 0, 1));
+    arc->SetCV(1, ON_4dPoint(std::sqrt(0.5), std::sqrt(0.5), 0, std::sqrt(0.5)));
+    arc->SetCV(2, ON_4dPoint(0, 1, 0, 1));
     const Case cases[] = {
         {"single span", HostCurve(3, bezier), "4", kGeoGreen, kGeoGreen},
+        // One span, but rational: a general NURBS curve.
+        {"rational arc", arc, "3", kGeoBlue, kGeoBlue},
         {"three spans", HostCurve(3, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}, {4, 0, 0}, {5, 1, 0}}), "3/4",
          kGeoBlue, kGeoBlue},
         // A curve on a surface has no knot vector of its own: no label, and
