@@ -259,7 +259,8 @@ void HevKrTopCurvatureAnalysis::CombsOfFace(HevKrTopFace& face, const std::vecto
         const auto isoCombs = [&](double from, double to, bool fixedU) {
             for (int k = 0; k < n; ++k) {
                 const double x = n == 1 ? 0.5 * (from + to) : from + k * (to - from) / (n - 1);
-                HevKrRefPtr<KrxNurbsMonoForm> iso = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(surface->GetIsoCurve(x, fixedU));
+                HevKrRefPtr<KrxNurbsMonoForm> iso =
+                    HevKrRefPtr<KrxNurbsMonoForm>::Adopt(surface->GetIsoCurve(x, fixedU));
                 if (iso) {
                     Comb(*iso, true, surface.Get(), x, fixedU);
                 }

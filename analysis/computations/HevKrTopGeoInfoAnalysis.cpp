@@ -79,7 +79,8 @@ HevKrRefPtr<KrxCurve> GeoInfoKernelCurve(const HevKrCurve& curve) {
         if (onSurface != nullptr) {
             HevKrRefPtr<KrxNurbsDiPar> surface;
             const ON_Interval domain(curve.GetStartParameter(), curve.GetEndParameter());
-            KrxNurbsPCurve* pcurve = ONCurveOnSurfaceToPCurve(onSurface, surface, &domain, true, nullptr, nullptr, true);
+            KrxNurbsPCurve* pcurve =
+                ONCurveOnSurfaceToPCurve(onSurface, surface, &domain, true, nullptr, nullptr, true);
             if (pcurve != nullptr) {
                 result = HevKrRefPtr<KrxCurve>::Adopt(pcurve);
                 return result;

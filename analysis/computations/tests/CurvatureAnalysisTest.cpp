@@ -321,9 +321,27 @@ TEST_F(Curvature, ExtremeLabelsStandAtTheEndsAndThePeak) {
                       1e-12);
         }
     }
+    // Labels at every sample, showing the radius.
+    HevKrTmpDataContainer::GetInstance()->Clear(false, false);
+    options.Int(u"QuickCurvatureExtremesType", 2);
+    {
+        HevKrTopCurvatureAnalysis analysis({CurveBody(HostCurve(3, arch.b))}, {}, options.root.Get(), false);
+        ASSERT_EQ(analysis.Run(), 1);
+        const auto labels = Elements<HevKrTmpDataText>();
+        ASSERT_EQ(labels.size(), static_cast<std::size_t>(samples));
+        for (int i = 0; i < samples; ++i) {
+            const double radius = 1.0 / std::fabs(arch.SignedCurvature(static_cast<double>(i) / (samples - 1)));
+            double value = 0.0;
+            int digits = 0;
+            labels[static_cast<std::size_t>(i)]->GetNumber(value, digits);
+            EXPECT_NEAR(value, radius, 1e-9 * radius) << i;
+        }
+    }
+    options.Int(u"QuickCurvatureExtremesType", 0);
     // A straight segment in radius mode labels 0.
     HevKrTmpDataContainer::GetInstance()->Clear(false, false);
-    HevKrTopCurvatureAnalysis straight({CurveBody(HostCurve(1, {{0, 0, 0}, {5, 1, 0}}))}, {}, options.root.Get(), false);
+    HevKrTopCurvatureAnalysis straight({CurveBody(HostCurve(1, {{0, 0, 0}, {5, 1, 0}}))}, {}, options.root.Get(),
+                                       false);
     straight.Run();
     const auto labels = Elements<HevKrTmpDataText>();
     ASSERT_EQ(labels.size(), 2u);
@@ -357,6 +375,24 @@ TEST_F(Curvature, DerivativeModeOnACircleGivesZeroCyanSpikes) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]->color, kCurvWhite);
     EXPECT_EQ(lines[1]->color, kCurvCyan);
+}
+
+TEST_F(Curvature, SubObjectsAreAnalysedUnlessTheTrimmedReferenceSwitchIsOn) {
+    OrvaneTestBreps::Twins box = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
+    const HevKrRefPtr<HevKrTopBody> body = MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(box.brep.release()));
+    HevKrQuickCells faces;
+    body->GetCellsOfDimension(2, faces);
+    ASSERT_EQ(faces.size(), 6u);
+    options.Int(u"QuickIsolinesLocalSwitch", 1);
+    options.Int(u"QuickCurvatureIsolines", 1);
+    options.Int(u"QuickCurvatureDiscretize", 4);
+    for (bool trimmedRef : {false, true}) {
+        SCOPED_TRACE(trimmedRef);
+        options.Bool(u"QuickConnectTrimmedRefSwitch", trimmedRef);
+        HevKrTopCurvatureAnalysis analysis({body}, {faces[3]}, options.root.Get(), true);
+        ASSERT_EQ(analysis.Run(), 1);
+        EXPECT_EQ(analysis.GetCombPoints().size(), (trimmedRef ? 6u : 1u) * 2u * 4u);
+    }
 }
 
 TEST_F(Curvature, InactiveSettingsAddNothing) {

@@ -222,8 +222,12 @@ struct QuickOptions {
     void Bool(const char16_t* key, bool v) { tree->GetOption(HevKrWString(key))->SetBool(v); }
     void Int(const char16_t* key, int v) { tree->GetOption(HevKrWString(key))->SetInt(v); }
     void Double(const char16_t* key, double v) { tree->GetOption(HevKrWString(key))->SetDouble(v); }
-    void Doubles(const char16_t* key, const std::vector<double>& v) { tree->GetOption(HevKrWString(key))->SetDoubles(v); }
-    void Ints(const char16_t* key, const std::vector<std::int32_t>& v) { tree->GetOption(HevKrWString(key))->SetInts(v); }
+    void Doubles(const char16_t* key, const std::vector<double>& v) {
+        tree->GetOption(HevKrWString(key))->SetDoubles(v);
+    }
+    void Ints(const char16_t* key, const std::vector<std::int32_t>& v) {
+        tree->GetOption(HevKrWString(key))->SetInts(v);
+    }
 };
 
 // A flat list of values of chosen kinds (for options of the wrong kind).
