@@ -1,4 +1,4 @@
-// Shared pieces of the quick-analysis tests: faces and curve bodies built
+// Shared helpers of the quick-analysis tests: faces and curve bodies built
 // from B-spline descriptions (with their OpenCASCADE twins), the elements of
 // the temporary display container, and option lists of any kind.
 #pragma once
