@@ -5,6 +5,8 @@
 
 #include "analysis/computations/HevKrTopConnectChecker.h"
 #include "analysis/computations/HevKrTopCtrlPtAnalysis.h"
+#include "analysis/computations/HevKrTopCurvatureAnalysis.h"
+#include "analysis/computations/HevKrTopGeoInfoAnalysis.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "topology/HevKrTopBody.h"
@@ -127,6 +129,14 @@ HevKrQuickAnalysisMakers HevKrDefaultQuickAnalysisMakers() {
                         const HevKrQuickCells& cells, const HevKrParList* options,
                         bool given) -> HevKrRefPtr<HevKrTopQuickAnalysis> {
         return HevKrMakeRef<HevKrTopConnectChecker>(objects, references, cells, options, given);
+    };
+    makers.curvature = [](const HevKrQuickObjects& objects, const HevKrQuickCells& cells, const HevKrParList* options,
+                          bool given) -> HevKrRefPtr<HevKrTopQuickAnalysis> {
+        return HevKrMakeRef<HevKrTopCurvatureAnalysis>(objects, cells, options, given);
+    };
+    makers.geoInfo = [](const HevKrQuickObjects& objects, const HevKrQuickCells& cells, const HevKrParList* options,
+                        bool given) -> HevKrRefPtr<HevKrTopQuickAnalysis> {
+        return HevKrMakeRef<HevKrTopGeoInfoAnalysis>(objects, cells, options, given);
     };
     return makers;
 }

@@ -54,11 +54,10 @@ bool ReadQuickColor(const HevKrParList* list, const char16_t* key, int& packed, 
 // dimension (2 faces, 1 edges) to `identifiers`.
 void CollectCellIdentifiers(const HevKrQuickObjects& objects, std::vector<int>& identifiers, int dimension);
 
-// Makers of the analyses the dispatcher runs. The control-point analysis and
-// the connection checker are made by default; the distance, curvature and
-// geometry-information analyses come with their own subsystem and until
-// then are not made (an empty maker, or a maker answering null, runs
-// nothing).
+// Makers of the analyses the dispatcher runs. The control-point, connection,
+// curvature and geometry-information analyses are made by default; the
+// distance analysis comes with its own subsystem and until then is not made
+// (an empty maker, or a maker answering null, runs nothing).
 struct HevKrQuickAnalysisMakers {
     using CellsMaker = std::function<HevKrRefPtr<HevKrTopQuickAnalysis>(
         const HevKrQuickObjects& objects, const HevKrQuickCells& cells, const HevKrParList* options,

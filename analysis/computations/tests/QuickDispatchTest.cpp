@@ -182,13 +182,13 @@ TEST_F(QuickDispatch, OneFaceObjectsGiveFacesEdgesOnlyWhileNoFaceIsFound) {
     EXPECT_EQ(LastDistance().edges, 0u);
 }
 
-TEST_F(QuickDispatch, DefaultMakersLeaveTheThreeLaterAnalysesOut) {
+TEST_F(QuickDispatch, DefaultMakersLeaveOnlyTheDistanceAnalysisOut) {
     const HevKrQuickAnalysisMakers defaults = HevKrDefaultQuickAnalysisMakers();
     EXPECT_TRUE(defaults.controlPoints);
     EXPECT_TRUE(defaults.connect);
     EXPECT_FALSE(defaults.distance);
-    EXPECT_FALSE(defaults.curvature);
-    EXPECT_FALSE(defaults.geoInfo);
+    EXPECT_TRUE(defaults.curvature);
+    EXPECT_TRUE(defaults.geoInfo);
 }
 
 }  // namespace
