@@ -736,8 +736,16 @@ bool HevKrTopFace::IsPlanar() const {
         return false;
     }
     const double tolerance = 1e-9 * size;
-    // A net spread along one line only is no plane.
-    if (!(std::sqrt(std::max(0.0, values.Get(1, 1))) > tolerance)) {
+    // A net spread along one line only (or gathered in a point) is no plane.
+    const Krx3DVector axis(matrix.Get(0, 0), matrix.Get(1, 0), matrix.Get(2, 0));
+    double offLine = 0.0;
+    for (const Krx3DPoint& p : points) {
+        const Krx3DVector d(p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]);
+        const double along = d[0] * axis[0] + d[1] * axis[1] + d[2] * axis[2];
+        const Krx3DVector across(d[0] - along * axis[0], d[1] - along * axis[1], d[2] - along * axis[2]);
+        offLine = std::max(offLine, across.Length());
+    }
+    if (!(offLine > tolerance)) {
         return false;
     }
     const Krx3DVector normal(matrix.Get(0, 2), matrix.Get(1, 2), matrix.Get(2, 2));

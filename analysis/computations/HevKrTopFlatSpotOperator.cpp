@@ -37,8 +37,12 @@ bool FlatSpotDerivatives(HevKrTopFace* face, double u, double v, Krx3DVector d[5
     d[2] = FlatSpotVector(suu);
     d[3] = FlatSpotVector(suv);
     d[4] = FlatSpotVector(svv);
-    // The principal curvatures need |Su x Sv| of at least 1e-8.
-    degenerate = !(d[0].Cross(d[1]).Length() >= 1e-8);
+    // The principal curvatures need |Su x Sv| of at least 1e-8; next to a
+    // pole, where one derivative shrinks against the other, they lose all
+    // precision well before that.
+    const double area = d[0].Cross(d[1]).Length();
+    const double scale = std::max(d[0].SquaredLength(), d[1].SquaredLength());
+    degenerate = !(area >= 1e-8) || !(area >= 1e-4 * scale);
     return true;
 }
 
@@ -135,7 +139,7 @@ double HevKrTopFlatSpotOperator::CurvatureRadiusAt(HevKrTopFace* face, double u,
         box.Get(u0, u1, v0, v1);
         const double cu = 0.5 * (u0 + u1);
         const double cv = 0.5 * (v0 + v1);
-        for (double step : {1e-7, 1e-5, 1e-3}) {
+        for (double step : {1e-5, 1e-4, 1e-3, 1e-2}) {
             if (FlatSpotDerivatives(face, u + (cu - u) * step, v + (cv - v) * step, d, degenerate) && !degenerate) {
                 break;
             }
