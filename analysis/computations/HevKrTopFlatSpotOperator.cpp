@@ -22,21 +22,23 @@ bool FlatSpotFinite(const std::vector<double>& v) {
     return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
 }
 
-Krx3DVector FlatSpotVector(const std::vector<double>& v) { return Krx3DVector(v[0], v[1], v[2]); }
-
 // The derivatives at (u, v) when they are finite and span a tangent plane.
 bool FlatSpotDerivatives(HevKrTopFace* face, double u, double v, Krx3DVector d[5], bool& degenerate) {
-    std::vector<double> p, su, sv, suu, suv, svv;
+    Krx3DPoint p;
     degenerate = false;
-    if (!face->EvaluateSecond(u, v, p, su, sv, suu, suv, svv, false) || !FlatSpotFinite(p) || !FlatSpotFinite(su) ||
-        !FlatSpotFinite(sv) || !FlatSpotFinite(suu) || !FlatSpotFinite(suv) || !FlatSpotFinite(svv)) {
+    if (!face->EvaluateSecondTo(u, v, p, d[0], d[1], d[2], d[3], d[4], false)) {
         return false;
     }
-    d[0] = FlatSpotVector(su);
-    d[1] = FlatSpotVector(sv);
-    d[2] = FlatSpotVector(suu);
-    d[3] = FlatSpotVector(suv);
-    d[4] = FlatSpotVector(svv);
+    for (int k = 0; k < 3; ++k) {
+        if (!std::isfinite(p[k])) {
+            return false;
+        }
+        for (int i = 0; i < 5; ++i) {
+            if (!std::isfinite(d[i][k])) {
+                return false;
+            }
+        }
+    }
     // The principal curvatures need |Su x Sv| of at least 1e-8; next to a
     // pole, where one derivative shrinks against the other, they lose all
     // precision well before that.
