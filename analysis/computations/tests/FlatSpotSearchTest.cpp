@@ -455,4 +455,45 @@ TEST(FlatSpotSearch, CurvatureRadiusAtPolesAndOnBrokenSurfaces) {
     EXPECT_FALSE(evaluated);
 }
 
+// Samples whose surface cannot be evaluated are not measured: neither flat
+// nor candidates, the face is not flat as a whole and no flattest point is
+// read from them.
+TEST(FlatSpotSearch, SamplesThatCannotBeEvaluatedAreNotReportedFlat) {
+    const double centre[3] = {-50000.0, 0.0, 0.0};
+    const auto config = HevKrMakeRef<HevKrConfig>();
+    const auto body = ocp::Body({ocp::SpherePatch(50000.0, centre, 0.01, 0.01)});
+    auto tessellation = HevKrMakeRef<HevKrTopTessellateBody>(body.Get(), config.Get());
+    tessellation->SetTolerance(kSag);
+    ASSERT_TRUE(tessellation->Execute());
+    const auto faces = ocp::Faces(body.Get());
+    ASSERT_EQ(faces.size(), 1u);
+    ASSERT_GT(tessellation->GetSampleCount(faces[0].Get()), 0);
+    // The surface breaks after the tessellation.
+    auto* nurbs = const_cast<ON_NurbsSurface*>(ON_NurbsSurface::Cast(faces[0]->GetFaceImpl()->GetFaceSurface()));
+    ASSERT_NE(nurbs, nullptr);
+    nurbs->CV(1, 1)[1] = std::numeric_limits<double>::quiet_NaN();
+    HevKrTopFlatSpotOperator search(config.Get());
+    search.SetInputs(body.Get(), tessellation.Get());
+    search.SetRadii(kLimit, 10.0);
+    ClearStore();
+    EXPECT_EQ(search.SearchBody(), 0);
+    EXPECT_EQ(search.GetMaxRadius(), 0.0);
+    const Krx3DPoint p = search.GetFlattestPoint();
+    EXPECT_EQ(p[0], 0.0);
+    EXPECT_EQ(p[1], 0.0);
+    EXPECT_EQ(p[2], 0.0);
+    for (int kind = 0; kind < 2; ++kind) {
+        ClearStore();
+        if (kind == 0) {
+            search.SearchFace(0);
+        } else {
+            search.CheckFaceChunk(0, 0);
+        }
+        const StoreRecord r = Record(0);
+        EXPECT_TRUE(r.exists) << kind;
+        EXPECT_FALSE(r.mark) << kind;
+        EXPECT_TRUE(r.indices.empty()) << kind;
+    }
+}
+
 }  // namespace
