@@ -1,6 +1,8 @@
 #include "topology/HevKrTopFace.h"
 
 #include "kernel/curves/KrxKnotVector.h"
+#include "kernel/linalg/KrxDiagonalMatrix.h"
+#include "kernel/linalg/KrxFullMatrix.h"
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "topology/HevKrCurve.h"
@@ -10,6 +12,8 @@
 #include "topology/HevKrTopFaceImpl.h"
 #include "topology/HevKrTopVertex.h"
 #include "topology/HevKrTopVertexImpl.h"
+
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -674,6 +678,84 @@ void HevKrTopFace::GetMidPoint(Krx3DPoint& point, bool moveInside, Krx3DVector* 
 bool HevKrTopFace::IsPeriodic() const {
     HevKrTopFaceImpl* impl = GetFaceImpl();
     return impl != nullptr && impl->IsPeriodic();
+}
+
+bool HevKrTopFace::IsPlanar() const {
+    HevKrTopFaceImpl* impl = GetFaceImpl();
+    const ON_Surface* surface = impl != nullptr ? impl->GetFaceSurface() : nullptr;
+    ON_NurbsSurface nurbs;
+    if (surface == nullptr || !surface->GetNurbForm(nurbs)) {
+        return false;
+    }
+    std::vector<Krx3DPoint> points;
+    points.reserve(static_cast<std::size_t>(nurbs.CVCount()));
+    Krx3DPoint low(1e300, 1e300, 1e300);
+    Krx3DPoint high(-1e300, -1e300, -1e300);
+    Krx3DPoint centre(0.0, 0.0, 0.0);
+    for (int i = 0; i < nurbs.CVCount(0); ++i) {
+        for (int j = 0; j < nurbs.CVCount(1); ++j) {
+            ON_3dPoint cv;
+            if (!nurbs.GetCV(i, j, cv) || !std::isfinite(cv.x) || !std::isfinite(cv.y) || !std::isfinite(cv.z)) {
+                return false;
+            }
+            const Krx3DPoint p(cv.x, cv.y, cv.z);
+            for (int k = 0; k < 3; ++k) {
+                low[k] = std::min(low[k], p[k]);
+                high[k] = std::max(high[k], p[k]);
+                centre[k] += p[k];
+            }
+            points.push_back(p);
+        }
+    }
+    if (points.size() < 3) {
+        return false;
+    }
+    const double size = low.DistanceTo(high);
+    if (!(size > 0.0) || !std::isfinite(size)) {
+        return false;
+    }
+    const double count = static_cast<double>(points.size());
+    for (int k = 0; k < 3; ++k) {
+        centre[k] /= count;
+    }
+    // The plane of least squares: the eigenvector of the smallest eigenvalue
+    // of the scatter of the net about its centroid.
+    double scatter[9] = {0.0};
+    for (const Krx3DPoint& p : points) {
+        const double d[3] = {p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]};
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c <= r; ++c) {
+                scatter[3 * r + c] += d[r] * d[c];
+            }
+        }
+    }
+    KrxFullMatrix matrix(3, 3, scatter);
+    matrix.SetSymmetricState(true);
+    KrxDiagonalMatrix values;
+    if (matrix.ComputeSymmetricEigen(values, true) != 1) {
+        return false;
+    }
+    const double tolerance = 1e-9 * size;
+    // A net spread along one line only (or gathered in a point) is no plane.
+    const Krx3DVector axis(matrix.Get(0, 0), matrix.Get(1, 0), matrix.Get(2, 0));
+    double offLine = 0.0;
+    for (const Krx3DPoint& p : points) {
+        const Krx3DVector d(p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]);
+        const double along = d[0] * axis[0] + d[1] * axis[1] + d[2] * axis[2];
+        const Krx3DVector across(d[0] - along * axis[0], d[1] - along * axis[1], d[2] - along * axis[2]);
+        offLine = std::max(offLine, across.Length());
+    }
+    if (!(offLine > tolerance)) {
+        return false;
+    }
+    const Krx3DVector normal(matrix.Get(0, 2), matrix.Get(1, 2), matrix.Get(2, 2));
+    for (const Krx3DPoint& p : points) {
+        const double e = normal[0] * (p[0] - centre[0]) + normal[1] * (p[1] - centre[1]) + normal[2] * (p[2] - centre[2]);
+        if (!(std::fabs(e) <= tolerance)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void HevKrTopFace::DisplayTmp(int colour, bool) const {

@@ -168,6 +168,11 @@ public:
     double GetArea() const;
     void GetMidPoint(Krx3DPoint& point, bool moveInside, Krx3DVector* normal = nullptr);
     bool IsPeriodic() const;
+    // Whether the face's surface is a plane: the control points of its NURBS
+    // form lie in one plane within 1e-9 of the size of their box. False
+    // without a host face, for a net that is not finite and for a surface
+    // collapsed onto a line or a point.
+    bool IsPlanar() const;
     void DisplayTmp(int colour, bool flag) const;
     bool HasFaceImplementation() const;
     bool TestFlag() const { return false; }
