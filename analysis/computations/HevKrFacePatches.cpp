@@ -15,7 +15,10 @@
 
 namespace {
 
-constexpr double kPatchTrimTolerance = 0.02;
+// The host's trim at 0.02 leaves loops of the cut patches open in (u, v)
+// where a loop crosses a patch side (the cut is then refused and the patch
+// kept untrimmed); at 0.001 the loops close.
+constexpr double kPatchTrimTolerance = 0.001;
 constexpr double kPatchJoinTolerance = 0.02;
 constexpr double kPatchFenceHeight = 1.0;
 

@@ -623,8 +623,8 @@ TEST(ConnectionGeometry, BadFacesGiveDefinedResults) {
             EXPECT_TRUE(std::isfinite(r.value) && std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z));
         }
     }
-    // Face B with no normal along the edge (its first two rows coincide) and
-    // face A with a pole: G1 to G3 are 0 where a normal is missing.
+    // Face B with no normal along the edge (its first two rows coincide): G1
+    // to G3 are 0 where a normal is missing.
     {
         OrvaneTestBreps::Surface b;
         b.degreeU = 2;
@@ -638,6 +638,19 @@ TEST(ConnectionGeometry, BadFacesGiveDefinedResults) {
         EXPECT_TRUE(CgAllFinite(run.lists));
         for (const auto& r : run.records) {
             EXPECT_TRUE(std::isfinite(r.value));
+        }
+        EXPECT_TRUE(run.lists[6].empty() && run.lists[7].empty() && run.lists[8].empty());
+    }
+    // A chain with a collapsed piece (a curve of no length) between two lines.
+    {
+        auto* chain = new ON_PolyCurve();
+        chain->Append(new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(10, 0, 0)));
+        chain->Append(new ON_LineCurve(ON_3dPoint(10, 0, 0), ON_3dPoint(10, 0, 0)));
+        chain->Append(new ON_LineCurve(ON_3dPoint(10, 0, 0), ON_3dPoint(10, 10, 0)));
+        const CgRun run = CgMeasure({MakeBodyFromObject(GeometryRef<ON_Object>::Owning(chain))}, 20);
+        EXPECT_TRUE(CgAllFinite(run.lists));
+        for (const auto& r : run.records) {
+            EXPECT_TRUE(std::isfinite(r.value) && std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z));
         }
     }
 }

@@ -172,6 +172,43 @@ TEST(FacePatches, HolesStayOffEveryPatch) {
     }
 }
 
+TEST(FacePatches, TrimmedFaceWithTwoHolesAcrossTheKnotLines) {
+    // 2 x 2 spans; the outline is trimmed and both holes (a circle and a
+    // wobbling loop) cross the knot line v = 0.5.
+    FpFace source = FpMake(OrvaneTestBreps::Describe(OrvaneTestBreps::Kind::FaceWithTwoHoles));
+    std::vector<HevKrRefPtr<HevKrTopFace>> patches;
+    SplitFaceIntoPatches(source.face, patches);
+    ASSERT_EQ(patches.size(), 4u);
+    const double insideHoles[][2] = {{0.33, 0.5}, {0.3, 0.45}, {0.36, 0.56}, {0.66, 0.5}, {0.66, 0.6}};
+    const double outside[][2] = {{0.02, 0.02}, {0.98, 0.98}};
+    const double material[][2] = {{0.25, 0.2}, {0.8, 0.2}, {0.3, 0.8}, {0.45, 0.8}};
+    double area = 0.0;
+    for (const auto& patch : patches) {
+        const GeometryRef<ON_BrepFace> face = GetONBrepFaceOf(patch.Get());
+        ASSERT_TRUE(face);
+        for (const auto& uv : insideHoles) {
+            double u = uv[0], v = uv[1];
+            EXPECT_FALSE(IsPointOnFace(face.Get(), 0.01, true, u, v)) << uv[0] << " " << uv[1];
+        }
+        for (const auto& uv : outside) {
+            double u = uv[0], v = uv[1];
+            EXPECT_FALSE(IsPointOnFace(face.Get(), 0.01, true, u, v)) << uv[0] << " " << uv[1];
+        }
+        area += patch->GetArea();
+    }
+    for (const auto& uv : material) {
+        int on = 0;
+        for (const auto& patch : patches) {
+            double u = uv[0], v = uv[1];
+            on += IsPointOnFace(GetONBrepFaceOf(patch.Get()).Get(), 0.01, true, u, v) ? 1 : 0;
+        }
+        EXPECT_EQ(on, 1) << uv[0] << " " << uv[1];
+    }
+    // Together the patches cover the face: their areas sum to the area of
+    // the face's OpenCASCADE twin.
+    EXPECT_NEAR(area, source.area, 1e-6 * source.area);
+}
+
 TEST(FacePatches, SingleSpanAndMissingFaces) {
     // A single-span face gives itself, re-trimmed.
     OrvaneTestBreps::Description d;
