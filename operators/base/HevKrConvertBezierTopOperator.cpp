@@ -1,5 +1,6 @@
 #include "operators/base/HevKrConvertBezierTopOperator.h"
 
+#include "analysis/computations/HevKrFacePatches.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -9,8 +10,9 @@
 
 namespace {
 
+// The face split by default: the face's Bezier patches, trimmed by its loops.
 HevKrFaceKnotSplitter& FaceSplitter() {
-    static HevKrFaceKnotSplitter splitter;
+    static HevKrFaceKnotSplitter splitter = SplitFaceIntoPatches;
     return splitter;
 }
 
@@ -23,7 +25,7 @@ HevKrEdgeParameterSplitter& EdgeSplitter() {
 
 HevKrFaceKnotSplitter InstallFaceKnotSplitter(HevKrFaceKnotSplitter splitter) {
     HevKrFaceKnotSplitter previous = std::move(FaceSplitter());
-    FaceSplitter() = std::move(splitter);
+    FaceSplitter() = splitter ? std::move(splitter) : HevKrFaceKnotSplitter(SplitFaceIntoPatches);
     return previous;
 }
 

@@ -115,10 +115,11 @@ void CreateConvertBezierTopOperator(HevKrRefPtr<HevKrConvertBezierTopOperator>& 
 // ---- the splits the converter calls on the caller's side.
 //
 // Cutting a face at every inner knot of its surface (first in U, then in V)
-// into single-span faces that keep the face's trims belongs to the analysis
-// computations, and cutting an edge at a parameter to the older trim
-// operator. Until those are installed here, both answer no pieces, and the
-// converter then keeps the face (edge) whole rather than dropping it.
+// into single-span faces that keep the face's trims is the analysis
+// computations' SplitFaceIntoPatches, installed by default. Cutting an edge
+// at a parameter belongs to the older trim operator; until that is installed
+// it answers no pieces. A face (edge) the split gives no pieces for is kept
+// whole rather than dropped.
 
 // Empties `pieces` and appends the face handles of the single-span pieces.
 using HevKrFaceKnotSplitter =
@@ -128,8 +129,9 @@ using HevKrEdgeParameterSplitter =
     std::function<void(HevKrConfig* configuration, HevKrJournal* journal, const HevKrRefPtr<HevKrTopEdge>& edge,
                        double t, std::vector<HevKrRefPtr<HevKrTopEdge>>& pieces)>;
 
-// Install a splitter; an empty function restores the one that answers no
-// pieces. Each returns the splitter installed before.
+// Install a splitter; an empty function restores the default (the face's
+// patches; for edges the one that answers no pieces). Each returns the
+// splitter installed before.
 HevKrFaceKnotSplitter InstallFaceKnotSplitter(HevKrFaceKnotSplitter splitter);
 HevKrEdgeParameterSplitter InstallEdgeParameterSplitter(HevKrEdgeParameterSplitter splitter);
 

@@ -491,15 +491,19 @@ TEST_F(BuildOperatorTest, ResultsThatAreNotConvertedStayAsTheyAre) {
 }
 
 TEST_F(BuildOperatorTest, ResultIsKeptWhenTheConversionGivesNothing) {
-    // Without the face split the converter keeps the face whole: the built
-    // face is handed out as it was.
+    // A face split that gives no pieces: the converter keeps the face whole
+    // and the built face is handed out as it was.
+    const HevKrFaceKnotSplitter previous =
+        InstallFaceKnotSplitter([](const HevKrRefPtr<HevKrTopFace>&, std::vector<HevKrRefPtr<HevKrTopFace>>&) {});
     auto list = NewList();
     AddBool(*list, u"FeatureCreateBezier", true);
     auto op = WithList(list);
     std::vector<HevKrRefPtr<HevKrTopFace>> faces = Faces(AddBox());
     ASSERT_FALSE(faces.empty());
     op->SetResult(faces[0]);
-    EXPECT_EQ(op->GetResult().Get(), faces[0].Get());
+    const HevKrRefPtr<HevKrTopObject> kept = op->GetResult();
+    InstallFaceKnotSplitter(previous);
+    EXPECT_EQ(kept.Get(), faces[0].Get());
     EXPECT_EQ(op->GetResult().Get(), faces[0].Get());
 }
 

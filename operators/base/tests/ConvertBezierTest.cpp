@@ -202,14 +202,16 @@ TEST(ConvertBezier, DefaultsAndBadInputGiveNoResult) {
     }
 }
 
-TEST(ConvertBezier, SplittingWithoutTheFaceSplitKeepsTheFaceWhole) {
-    // Until the face split is installed it answers no pieces: the face must
-    // not be dropped.
+TEST(ConvertBezier, SplittingKeepsAFaceTheSplitGivesNoPiecesFor) {
+    // A face split that answers no pieces: the face must not be dropped.
+    const HevKrFaceKnotSplitter previous =
+        InstallFaceKnotSplitter([](const HevKrRefPtr<HevKrTopFace>&, std::vector<HevKrRefPtr<HevKrTopFace>>&) {});
     auto source = Patch(4, 3, 4, 2, Wavy);
     auto op = Converter();
     op->input = UtilityTest::SurfaceBody(source);
     HevKrRefPtr<HevKrTopObject> result;
     op->Run(result);
+    InstallFaceKnotSplitter(previous);
     ASSERT_EQ(FaceCount(result), 1);
     ASSERT_EQ(op->convertedFaces.size(), 1u);
     EXPECT_EQ(op->deviation, 0.0);

@@ -859,6 +859,63 @@ TEST_F(FilletRunStages, WithAJournalAndTheSingleSpanConversionTheBodyStaysValid)
     EXPECT_LT(fillet_pairs::FaceDistance(op.filletResult, Krx3DPoint(50.0, m, m)), 1e-3);
 }
 
+namespace {
+
+// The exact strips with inner knots (the same geometry over 2 x 3 spans), so
+// that the single-span conversion has faces to cut.
+class ExactRunOfSeveralSpans : public ExactRun {
+public:
+    void FitSegmentsSingly(RunLists& lists) override {
+        ExactRun::FitSegmentsSingly(lists);
+        for (auto& surface : lists.surfaces) {
+            double u0, u1, v0, v1;
+            surface->GetDomain(u0, u1, v0, v1);
+            surface->InsertKnot(0.5 * (u0 + u1), 1, 0);
+            surface->InsertKnot(v0 + (v1 - v0) / 3.0, 1, 1);
+            surface->InsertKnot(v0 + 2.0 * (v1 - v0) / 3.0, 1, 1);
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(FilletRunStages, TheSingleSpanConversionCutsTheFilletIntoValidBezierFaces) {
+    double areas[2] = {0.0, 0.0};
+    for (int bezier : {0, 1}) {
+        ExactRunOfSeveralSpans op;
+        SetCorner(op);
+        op.SetTrimOptions(1, 1, 0);
+        op.createBezier = bezier;
+        int trimmed = -1;
+        ASSERT_TRUE(op.Run(trimmed)) << bezier;
+        HevKrRefPtr<HevKrTopBody> fillet(op.resultCopy);
+        ASSERT_TRUE(fillet);
+        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+        fillet->GetFaces(faces);
+        int spans = 0;
+        for (const auto& face : faces) {
+            HevKrRefPtr<KrxNurbsDiPar> surface;
+            face->GetSurface(surface, true);
+            ASSERT_TRUE(surface);
+            const int n = (surface->GetKnotVectorU().GetNumberOfKnots() - 1) *
+                          (surface->GetKnotVectorV().GetNumberOfKnots() - 1);
+            EXPECT_EQ(n, bezier ? 1 : 6) << bezier;
+            spans += n;
+        }
+        EXPECT_EQ(static_cast<int>(faces.size()), bezier ? spans : spans / 6) << bezier;
+        std::string why;
+        const TopoDS_Shape shape = fillet_peer::ShapeOfBody(op.resultCopy, why);
+        ASSERT_FALSE(shape.IsNull()) << why;
+        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid()) << bezier;
+        areas[bezier] = AreaOf(shape);
+        const TopoDS_Shape joined = fillet_peer::ShapeOfBody(op.filletResult, why);
+        ASSERT_FALSE(joined.IsNull()) << why;
+        EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid()) << bezier;
+    }
+    // Cutting changes no geometry.
+    EXPECT_NEAR(areas[1], areas[0], 1e-9 * areas[0]);
+}
+
 TEST_F(FilletRunStages, AnEndCurveWhoseGeodesicFailsIsNoCurve) {
     // A surface far from the contacts: both contact points fall on the same
     // corner of it, the geodesic between them cannot be made, and no curve

@@ -1,0 +1,656 @@
+// The connection-check geometry on joints whose G0 to G3 are known in closed
+// form (gaps, plane angles, cylinders, cubic profiles), and on two bicubic
+// patches measured independently with OpenCASCADE.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "analysis/computations/HevKrConnectionGeometry.h"
+#include "kernel/primitives/KrxMatPlane.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
+#include "platform/host/geometry/opennurbs_polycurve.h"
+#include "platform/host/geometry/opennurbs_polylinecurve.h"
+#include "testing/breps/OrvaneTestBreps.h"
+#include "topology/HevKrONObjectBridges.h"
+#include "topology/HevKrTopBody.h"
+
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomAbs_Shape.hxx>
+#include <GeomLProp_SLProps.hxx>
+#include <Geom_Curve.hxx>
+#include <LocalAnalysis_SurfaceContinuity.hxx>
+#include <gp_Dir.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
+
+namespace {
+
+constexpr double kCgPi = 3.14159265358979323846;
+constexpr double kCgDegrees = 180.0 / kCgPi;
+
+using OrvaneTestBreps::Bilinear;
+using OrvaneTestBreps::DomainLoop;
+
+OrvaneTestBreps::Face CgFace(const OrvaneTestBreps::Surface& s) {
+    OrvaneTestBreps::Face f;
+    f.surface = s;
+    f.loops = {DomainLoop(0, 0, 1, 1)};
+    return f;
+}
+
+// The plane z = 0 over x in [-10, 0], y in [0, 10]; its side u = 1 is the
+// edge x = 0.
+OrvaneTestBreps::Face CgPlaneA() { return CgFace(Bilinear({-10, 0, 0}, {10, 0, 0}, {0, 10, 0})); }
+
+// A plane leaving the edge x = 0 at `angle` upwards (normal (-sin, 0, cos));
+// reversed: the same plane with its parameters swapped (the normal negated).
+OrvaneTestBreps::Face CgPlaneB(double angle, bool reversed) {
+    const std::array<double, 3> across{10 * std::cos(angle), 0, 10 * std::sin(angle)};
+    const std::array<double, 3> along{0, 10, 0};
+    return reversed ? CgFace(Bilinear({0, 0, 0}, along, across)) : CgFace(Bilinear({0, 0, 0}, across, along));
+}
+
+// A quarter cylinder of radius r about an axis parallel to y through
+// (0, ., sign r): it leaves the edge x = 0 tangentially along direction
+// `towards` (+1: +x, -1: ends there coming from -x).
+OrvaneTestBreps::Face CgCylinder(double r, double towards) {
+    OrvaneTestBreps::Surface s;
+    s.degreeU = 2;
+    s.degreeV = 1;
+    s.countU = 3;
+    s.countV = 2;
+    s.knotsU = {0, 0, 0, 1, 1, 1};
+    s.knotsV = {0, 0, 1, 1};
+    const double w = std::sqrt(0.5);
+    if (towards > 0) {
+        s.poles = {{0, 0, 0}, {0, 10, 0}, {r, 0, 0}, {r, 10, 0}, {r, 0, r}, {r, 10, r}};
+    } else {
+        s.poles = {{-r, 0, r}, {-r, 10, r}, {-r, 0, 0}, {-r, 10, 0}, {0, 0, 0}, {0, 10, 0}};
+    }
+    s.weights = {1, 1, w, w, 1, 1};
+    return CgFace(s);
+}
+
+// A cubic profile z = a x^2 + b x^3 over [x0, x1], extruded along y from 0 to
+// 10: u along x (one cubic span, exact), v along y.
+OrvaneTestBreps::Surface CgCubicPatch(double x0, double x1, double a, double b) {
+    const double h = x1 - x0;
+    auto f = [&](double x) { return a * x * x + b * x * x * x; };
+    auto df = [&](double x) { return 2 * a * x + 3 * b * x * x; };
+    const double z[4] = {f(x0), f(x0) + df(x0) * h / 3, f(x1) - df(x1) * h / 3, f(x1)};
+    OrvaneTestBreps::Surface s;
+    s.degreeU = 3;
+    s.degreeV = 1;
+    s.countU = 4;
+    s.countV = 2;
+    s.knotsU = {0, 0, 0, 0, 1, 1, 1, 1};
+    s.knotsV = {0, 0, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+        const double x = x0 + h * i / 3.0;
+        s.poles.push_back({x, 0, z[i]});
+        s.poles.push_back({x, 10, z[i]});
+    }
+    return s;
+}
+
+// The same profile as a plane curve (y = 0).
+ON_NurbsCurve* CgCubicCurve(double x0, double x1, double a, double b) {
+    const OrvaneTestBreps::Surface s = CgCubicPatch(x0, x1, a, b);
+    auto* c = new ON_NurbsCurve(3, false, 4, 4);
+    const double knots[6] = {0, 0, 0, 1, 1, 1};
+    for (int i = 0; i < 6; ++i) {
+        c->SetKnot(i, knots[i]);
+    }
+    for (int i = 0; i < 4; ++i) {
+        c->SetCV(i, ON_3dPoint(s.poles[2 * i][0], 0.0, s.poles[2 * i][2]));
+    }
+    return c;
+}
+
+// The angle in degrees between (1, 60000 b1) and (1, 60000 b2), folded into
+// [0, 90]: the G3 of two cubic profiles meeting at x = 0, where k' = 6 b.
+double CgCubicG3(double b1, double b2) {
+    double e = std::fabs(std::atan(60000 * b1) - std::atan(60000 * b2)) * kCgDegrees;
+    return std::min(e, 180.0 - e);
+}
+
+HevKrRefPtr<HevKrTopBody> CgPair(const OrvaneTestBreps::Face& a, const OrvaneTestBreps::Face& b,
+                                 ON_Brep** brepOut = nullptr) {
+    OrvaneTestBreps::Description d;
+    d.name = "pair";
+    d.faces = {a, b};
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
+    EXPECT_EQ(twins.brep->m_E.Count(), 7) << "the two faces share one edge";
+    if (brepOut != nullptr) {
+        *brepOut = twins.brep.get();
+    }
+    return MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()));
+}
+
+ON_NurbsSurface* CgSurfaceOf(const HevKrRefPtr<HevKrTopBody>& body, int index) {
+    GeometryRef<ON_Brep> brep = GetONBrepOf(body.Get());
+    return brep ? ON_NurbsSurface::Cast(brep->m_S[index]) : nullptr;
+}
+
+struct CgRun {
+    ConnectionPolylineLists lists;
+    ContinuityExtremes records;
+    bool result = false;
+};
+
+struct CgTolerances {
+    double g0 = 0.01, g1 = 0.5, g2 = 1.0, g3 = 1.0;
+};
+
+CgRun CgMeasure(const std::vector<HevKrRefPtr<HevKrTopBody>>& bodies, int samples, CgTolerances tol = {},
+                double maximumGap = 1.0) {
+    CgRun run;
+    for (auto& r : run.records) {
+        r.value = 12345.0;
+    }
+    run.result = ComputeConnectionPolylines(bodies, samples, false, 3, maximumGap, tol.g0, tol.g1, tol.g2, tol.g3,
+                                            run.lists, run.records);
+    return run;
+}
+
+std::vector<ON_3dPoint> CgPoints(const GeometryRef<ON_PolylineCurve>& c) {
+    std::vector<ON_3dPoint> out;
+    for (int i = 0; c && i < c->PointCount(); ++i) {
+        out.push_back(c->Point(i));
+    }
+    return out;
+}
+
+double CgLength(const GeometryRef<ON_PolylineCurve>& c) {
+    const std::vector<ON_3dPoint> p = CgPoints(c);
+    return p.size() == 2 ? p[0].DistanceTo(p[1]) : -1.0;
+}
+
+bool CgAllFinite(const ConnectionPolylineLists& lists) {
+    for (const auto& list : lists) {
+        for (const auto& c : list) {
+            for (const ON_3dPoint& p : CgPoints(c)) {
+                if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// The smallest distance from p to the curve c(t), t in [0, 1]: a dense scan
+// refined by golden sections around the best sample.
+template <class F>
+double CgBruteDistance(const ON_3dPoint& p, F c) {
+    const int n = 4000;
+    int best = 0;
+    double bestD = 1e300;
+    for (int i = 0; i <= n; ++i) {
+        const double d = p.DistanceTo(c(double(i) / n));
+        if (d < bestD) {
+            bestD = d;
+            best = i;
+        }
+    }
+    double lo = std::max(0.0, (best - 1.0) / n), hi = std::min(1.0, (best + 1.0) / n);
+    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+    for (int it = 0; it < 200; ++it) {
+        const double a = hi - g * (hi - lo), b = lo + g * (hi - lo);
+        if (p.DistanceTo(c(a)) < p.DistanceTo(c(b))) {
+            hi = b;
+        } else {
+            lo = a;
+        }
+    }
+    return std::min(bestD, p.DistanceTo(c(0.5 * (lo + hi))));
+}
+
+}  // namespace
+
+TEST(ConnectionGeometry, GapInTheMiddleOfAnEdgeGivesRunsWithinG0Within) {
+    // Face B's side at the edge bulges into B by 0.2 v (1 - v) (0.05 at the
+    // middle): only the middle samples exceed a G0 tolerance of 0.01.
+    OrvaneTestBreps::Surface b;
+    b.degreeU = 1;
+    b.degreeV = 2;
+    b.countU = 2;
+    b.countV = 3;
+    b.knotsU = {0, 0, 1, 1};
+    b.knotsV = {0, 0, 0, 1, 1, 1};
+    b.poles = {{0, 0, 0}, {0, 5, 0}, {0, 10, 0}, {10, 0, 0}, {10, 5, 0}, {10, 10, 0}};
+    HevKrRefPtr<HevKrTopBody> body = CgPair(CgPlaneA(), CgFace(b));
+    ON_NurbsSurface* sb = CgSurfaceOf(body, 1);
+    ASSERT_NE(sb, nullptr);
+    sb->SetCV(0, 1, ON_3dPoint(0.1, 5, 0));
+    auto bulge = [sb](double v) { return sb->PointAt(0.0, v); };
+    auto line = [](double v) { return ON_3dPoint(0, 10 * v, 0); };
+
+    const CgRun run = CgMeasure({body}, 21);
+    ASSERT_TRUE(run.result);
+    ASSERT_EQ(run.lists[0].size(), 2u);
+    ASSERT_EQ(run.lists[1].size(), 1u);
+    for (int l = 2; l < 9; ++l) {
+        if (l != 5) {
+            EXPECT_TRUE(run.lists[l].empty()) << l;
+        }
+    }
+    const auto first = CgPoints(run.lists[0][0]);
+    const auto middle = CgPoints(run.lists[1][0]);
+    const auto last = CgPoints(run.lists[0][1]);
+    // Samples 0-1 within, 2-18 beyond, 19-20 within; neighbours share a point.
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(middle.size(), 18u);
+    ASSERT_EQ(last.size(), 3u);
+    EXPECT_EQ(first.back().DistanceTo(middle.front()), 0.0);
+    EXPECT_EQ(middle.back().DistanceTo(last.front()), 0.0);
+
+    // A tooth at every sample whose gap exceeds 0.01, each as long as the gap
+    // measured by brute force to the other side.
+    ASSERT_EQ(run.lists[5].size(), 17u);
+    for (const auto& tooth : run.lists[5]) {
+        const ON_3dPoint p = CgPoints(tooth)[0];
+        const double gap = std::max(CgBruteDistance(p, bulge), CgBruteDistance(p, line));
+        EXPECT_GT(gap, 0.01);
+        EXPECT_NEAR(CgLength(tooth), gap, 1e-9);
+    }
+    EXPECT_NEAR(run.records[0].value, 0.05, 1e-6);
+    EXPECT_NEAR(run.records[0].y, 5.0, 1e-9);
+    for (int m = 1; m < 4; ++m) {
+        EXPECT_LE(run.records[m].value, 0.0) << m;
+        EXPECT_GT(run.records[m].value, -1e-9) << m;
+    }
+}
+
+TEST(ConnectionGeometry, PlanesAtAnAngleGiveThatAngleOnBothOrientations) {
+    const double angle = 2.0 / kCgDegrees;
+    for (bool reversed : {false, true}) {
+        const CgRun run = CgMeasure({CgPair(CgPlaneA(), CgPlaneB(angle, reversed))}, 20);
+        ASSERT_TRUE(run.result);
+        // Every sample fails G1 first: one G1 run along the whole edge.
+        ASSERT_EQ(run.lists[2].size(), 1u) << reversed;
+        EXPECT_EQ(CgPoints(run.lists[2][0]).size(), 20u);
+        ASSERT_EQ(run.lists[6].size(), 20u);
+        for (const auto& tooth : run.lists[6]) {
+            EXPECT_NEAR(CgLength(tooth) / 50.0, 2.0, 1e-9) << reversed;
+        }
+        EXPECT_NEAR(run.records[1].value, 2.0, 1e-9);
+        EXPECT_TRUE(run.lists[5].empty() && run.lists[7].empty() && run.lists[8].empty());
+    }
+}
+
+TEST(ConnectionGeometry, CylindersGiveTheRelativeCurvatureDifference) {
+    struct Case {
+        const char* name;
+        OrvaneTestBreps::Face a, b;
+        double g2;
+    };
+    const Case cases[] = {
+        {"cylinder of radius 50 on a plane", CgPlaneA(), CgCylinder(50, 1), 100.0},
+        {"cylinders of radii 40 and 50", CgCylinder(40, -1), CgCylinder(50, 1), 20.0},
+    };
+    for (const Case& c : cases) {
+        const CgRun run = CgMeasure({CgPair(c.a, c.b)}, 20);
+        ASSERT_TRUE(run.result) << c.name;
+        EXPECT_LT(std::fabs(run.records[0].value), 1e-9) << c.name;
+        EXPECT_LT(std::fabs(run.records[1].value), 1e-6) << c.name;
+        EXPECT_NEAR(run.records[2].value, c.g2, 1e-6 * c.g2) << c.name;
+        ASSERT_EQ(run.lists[7].size(), 20u) << c.name;
+        for (const auto& tooth : run.lists[7]) {
+            EXPECT_NEAR(CgLength(tooth), c.g2, 1e-6 * c.g2) << c.name;
+        }
+        ASSERT_EQ(run.lists[3].size(), 1u) << c.name;
+    }
+}
+
+TEST(ConnectionGeometry, CubicProfilesDifferOnlyInTheCurvatureSlope) {
+    // z = a x^2 + b x^3 on both sides of x = 0: same point, tangent and
+    // curvature 2a; the arc-length rate of curvature there is 6 b.
+    const double a = 0.02, b1 = 1e-4, b2 = -5e-5;
+    const double g3 = CgCubicG3(b1, b2);
+    const CgRun run = CgMeasure(
+        {CgPair(CgFace(CgCubicPatch(-10, 0, a, b1)), CgFace(CgCubicPatch(0, 10, a, b2)))}, 20);
+    ASSERT_TRUE(run.result);
+    EXPECT_LT(std::fabs(run.records[0].value), 1e-9);
+    EXPECT_LT(std::fabs(run.records[1].value), 1e-7);
+    EXPECT_EQ(run.records[2].value, 0.0);
+    EXPECT_NEAR(run.records[3].value, g3, 1e-6);
+    ASSERT_EQ(run.lists[8].size(), 20u);
+    for (const auto& tooth : run.lists[8]) {
+        EXPECT_NEAR(CgLength(tooth) / (50.0 * kCgPi / 180.0), g3, 1e-6);
+    }
+
+    // The same profiles as two curves of one chain: one joint, G0 to G2
+    // markers within tolerance, the G3 marker failing.
+    for (bool reversedSecond : {false, true}) {
+        auto* chain = new ON_PolyCurve();
+        chain->Append(CgCubicCurve(-10, 0, a, b1));
+        ON_NurbsCurve* second = CgCubicCurve(0, 10, a, b2);
+        if (reversedSecond) {
+            second->Reverse();
+        }
+        chain->Append(second);
+        const CgRun joint = CgMeasure({MakeBodyFromObject(GeometryRef<ON_Object>::Owning(chain))}, 20);
+        ASSERT_TRUE(joint.result);
+        EXPECT_EQ(joint.lists[0].size(), 3u);
+        ASSERT_EQ(joint.lists[4].size(), 1u);
+        EXPECT_LT(std::fabs(joint.records[0].value), 1e-12);
+        EXPECT_LT(std::fabs(joint.records[1].value), 1e-9);
+        EXPECT_EQ(joint.records[2].value, 0.0);
+        // The slopes are compared as they come: a second curve running the
+        // other way turns its slope round.
+        EXPECT_NEAR(joint.records[3].value, reversedSecond ? CgCubicG3(b1, -b2) : g3, 1e-6) << reversedSecond;
+        // The markers lie on the tangent line through the joint, L = 1/20 of
+        // the first curve's length apart.
+        const auto g3Marker = CgPoints(joint.lists[4][0]);
+        ASSERT_EQ(g3Marker.size(), 2u);
+        EXPECT_NEAR(g3Marker[0].z, 0.0, 1e-12);
+        EXPECT_NEAR(g3Marker[1].z, 0.0, 1e-12);
+    }
+}
+
+TEST(ConnectionGeometry, BicubicPatchesAgainstOpenCascade) {
+    // Two bicubic patches over x < 0 and x > 0 sharing the edge x = 0 (a
+    // cubic in y and z), the second leaving it at 70 degrees at y = 0
+    // turning to 110 degrees at y = 10, both with waves of their own; the
+    // second lifted by 0.02 so that the gap is not zero.
+    auto edge = [](double t) { return std::array<double, 3>{0.0, 10 * t, 0.5 * std::sin(3 * t)}; };
+    OrvaneTestBreps::Surface s1, s2;
+    for (OrvaneTestBreps::Surface* s : {&s1, &s2}) {
+        s->degreeU = s->degreeV = 3;
+        s->countU = s->countV = 4;
+        s->knotsU = s->knotsV = {0, 0, 0, 0, 1, 1, 1, 1};
+    }
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            const double t = j / 3.0;
+            const std::array<double, 3> e = edge(t);
+            const double wave = 0.3 * std::sin(1.7 * i + 2.3 * j);
+            // s1: u from x = -10 up to the edge (i = 3).
+            const double x1 = -10.0 + 10.0 * i / 3.0;
+            s1.poles.push_back(i == 3 ? e : std::array<double, 3>{x1, e[1], e[2] + (i < 3 ? wave : 0)});
+            // s2: u from the edge (i = 0) out at the angle of its row.
+            const double phi = (70.0 + 40.0 * t) / kCgDegrees;
+            const double r = 10.0 * i / 3.0;
+            s2.poles.push_back(i == 0 ? e
+                                      : std::array<double, 3>{r * std::cos(phi), e[1], e[2] + r * std::sin(phi) +
+                                                                                          0.5 * wave});
+        }
+    }
+    HevKrRefPtr<HevKrTopBody> body = CgPair(CgFace(s1), CgFace(s2));
+    ON_NurbsSurface* lifted = CgSurfaceOf(body, 1);
+    ASSERT_NE(lifted, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            ON_3dPoint p;
+            lifted->GetCV(i, j, p);
+            p.z += 0.02;
+            lifted->SetCV(i, j, p);
+        }
+    }
+    for (auto& p : s2.poles) {
+        p[2] += 0.02;
+    }
+    const Handle(Geom_BSplineSurface) o1 = OrvaneTestBreps::ToOcctSurface(s1);
+    const Handle(Geom_BSplineSurface) o2 = OrvaneTestBreps::ToOcctSurface(s2);
+    const Handle(Geom_Curve) side1 = o1->UIso(1.0);
+    const Handle(Geom_Curve) side2 = o2->UIso(0.0);
+
+    // Every level fails at every measured sample: teeth of the four levels
+    // at the same samples, in sample order.
+    CgTolerances tol;
+    tol.g0 = tol.g1 = tol.g2 = tol.g3 = 1e-12;
+    const CgRun run = CgMeasure({body}, 20, tol);
+    ASSERT_TRUE(run.result);
+    // The lifted side is shorter across the ends: the normal feet of the two
+    // end samples fall beyond its ends, so those are not measured (the peer
+    // finds no orthogonal foot near them either); the 18 inner ones fail
+    // every level.
+    for (double y : {0.0, 10.0}) {
+        const gp_Pnt end = side1->Value(y == 0.0 ? side1->FirstParameter() : side1->LastParameter());
+        GeomAPI_ProjectPointOnCurve beyond(end, side2);
+        for (int i = 1; i <= beyond.NbPoints(); ++i) {
+            EXPECT_GT(beyond.Distance(i), 0.1) << y;
+        }
+    }
+    ASSERT_EQ(run.lists[5].size(), 18u);
+    ASSERT_EQ(run.lists[6].size(), 18u);
+    ASSERT_EQ(run.lists[7].size(), 18u);
+    ASSERT_EQ(run.lists[1].size(), 1u);
+    double g1Min = 1e9, g1Max = 0.0;
+    for (std::size_t k = 0; k < 18; ++k) {
+        const std::vector<ON_3dPoint> g0 = CgPoints(run.lists[5][k]);
+        const ON_3dPoint p1 = g0[0];
+        EXPECT_EQ(p1.DistanceTo(CgPoints(run.lists[6][k])[0]), 0.0);
+        // Which side the sample lies on is the order of the edge's trims: the
+        // peer finds it by the point's distance to each side.
+        GeomAPI_ProjectPointOnCurve on1(gp_Pnt(p1.x, p1.y, p1.z), side1);
+        GeomAPI_ProjectPointOnCurve on2(gp_Pnt(p1.x, p1.y, p1.z), side2);
+        ASSERT_GT(on1.NbPoints(), 0);
+        ASSERT_GT(on2.NbPoints(), 0);
+        const bool firstIsOne = on1.LowerDistance() < on2.LowerDistance();
+        const Handle(Geom_BSplineSurface)& sa = firstIsOne ? o1 : o2;
+        const Handle(Geom_BSplineSurface)& sb = firstIsOne ? o2 : o1;
+        const double ua = firstIsOne ? 1.0 : 0.0, ub = firstIsOne ? 0.0 : 1.0;
+        const double va = firstIsOne ? on1.LowerDistanceParameter() : on2.LowerDistanceParameter();
+        // The foot on the other side: the normal projection onto its edge
+        // side nearest to the measured foot.
+        const ON_3dPoint p2 = g0[1];
+        GeomAPI_ProjectPointOnCurve foot(gp_Pnt(p1.x, p1.y, p1.z), firstIsOne ? side2 : side1);
+        double vb = foot.LowerDistanceParameter(), bestFoot = 1e9;
+        for (int i = 1; i <= foot.NbPoints(); ++i) {
+            const double d = foot.Point(i).Distance(gp_Pnt(p2.x, p2.y, p2.z));
+            if (d < bestFoot) {
+                bestFoot = d;
+                vb = foot.Parameter(i);
+            }
+        }
+        EXPECT_LT(bestFoot, 1e-7) << k;
+
+        LocalAnalysis_SurfaceContinuity peer(sa, ua, va, sb, ub, vb, GeomAbs_G1);
+        ASSERT_TRUE(peer.IsDone()) << k;
+        EXPECT_NEAR(CgLength(run.lists[5][k]), peer.C0Value(), 1e-7) << k;
+        double peerAngle = peer.G1Angle() * kCgDegrees;
+        peerAngle = std::min(peerAngle, 180.0 - peerAngle);
+        const double g1 = CgLength(run.lists[6][k]) / 50.0;
+        EXPECT_NEAR(g1, peerAngle, 1e-6) << k;
+        g1Min = std::min(g1Min, g1);
+        g1Max = std::max(g1Max, g1);
+
+        // G2: the normal curvatures across the edge by Euler's formula from
+        // the principal curvatures and directions of each side.
+        GeomLProp_SLProps pa(sa, ua, va, 2, 1e-12), pb(sb, ub, vb, 2, 1e-12);
+        ASSERT_TRUE(pa.IsCurvatureDefined() && pb.IsCurvatureDefined()) << k;
+        const gp_Vec tangent = pa.D1V();
+        const gp_Vec across = tangent.Crossed(gp_Vec(pa.Normal()));
+        auto normalCurvature = [](GeomLProp_SLProps& props, const gp_Vec& direction) {
+            const gp_Vec n(props.Normal());
+            gp_Vec d = direction - n * direction.Dot(n);
+            d.Normalize();
+            gp_Dir dmax, dmin;
+            props.CurvatureDirections(dmax, dmin);
+            const double c = d.Dot(gp_Vec(dmax));
+            return props.MaxCurvature() * c * c + props.MinCurvature() * (1.0 - c * c);
+        };
+        const double ka = std::fabs(normalCurvature(pa, across)), kb = std::fabs(normalCurvature(pb, across));
+        const double g2 = 100.0 * std::fabs(ka - kb) / std::max(ka, kb);
+        EXPECT_NEAR(CgLength(run.lists[7][k]), g2, 1e-6 * std::max(1.0, g2)) << k;
+    }
+    // The angle runs from 70 up to 90 and back down (folded) along the edge.
+    EXPECT_LT(g1Min, 75.0);
+    EXPECT_GT(g1Max, 85.0);
+}
+
+TEST(ConnectionGeometry, EdgeCases) {
+    const double angle = 2.0 / kCgDegrees;
+    // A value equal to its tolerance passes: parallel planes 0.25 apart.
+    for (double tolerance : {0.25, std::nextafter(0.25, 0.0)}) {
+        ON_Brep* raw = nullptr;
+        HevKrRefPtr<HevKrTopBody> body = CgPair(CgPlaneA(), CgPlaneB(0.0, false), &raw);
+        ON_NurbsSurface* b = CgSurfaceOf(body, 1);
+        for (int i = 0; i < 2; ++i) {
+            for (int j = 0; j < 2; ++j) {
+                ON_3dPoint p;
+                b->GetCV(i, j, p);
+                p.z += 0.25;
+                b->SetCV(i, j, p);
+            }
+        }
+        CgTolerances tol;
+        tol.g0 = tolerance;
+        const CgRun run = CgMeasure({body}, 20, tol);
+        const bool passes = tolerance == 0.25;
+        EXPECT_EQ(run.lists[5].size(), passes ? 0u : 20u) << tolerance;
+        EXPECT_EQ(run.lists[0].size(), passes ? 1u : 0u) << tolerance;
+        EXPECT_EQ(run.lists[1].size(), passes ? 0u : 1u) << tolerance;
+        EXPECT_EQ(run.records[0].value, passes ? -0.25 : 0.25);
+    }
+
+    // One or two samples: no runs, but teeth and records.
+    for (int samples : {1, 2}) {
+        const CgRun run = CgMeasure({CgPair(CgPlaneA(), CgPlaneB(angle, false))}, samples);
+        EXPECT_FALSE(run.result) << samples;
+        for (int l = 0; l < 5; ++l) {
+            EXPECT_TRUE(run.lists[l].empty()) << samples << " " << l;
+        }
+        EXPECT_EQ(run.lists[6].size(), static_cast<std::size_t>(samples));
+        EXPECT_NEAR(run.records[1].value, 2.0, 1e-9);
+    }
+    // No samples: the edge is there but nothing was measured on it, which
+    // records 0 (passing), not a failure.
+    {
+        const CgRun run = CgMeasure({CgPair(CgPlaneA(), CgPlaneB(angle, false))}, 0);
+        EXPECT_FALSE(run.result);
+        for (const auto& r : run.records) {
+            EXPECT_EQ(r.value, 0.0);
+        }
+    }
+    // No inputs: nothing at all, the records untouched.
+    for (const CgRun& run : {CgMeasure({}, 20), CgMeasure({HevKrRefPtr<HevKrTopBody>()}, 20)}) {
+        EXPECT_FALSE(run.result);
+        EXPECT_EQ(run.records[1].value, 12345.0);
+    }
+
+    // An edge of three trims (three faces fanning out from x = 0) is not
+    // measured; the naked edges neither.
+    {
+        OrvaneTestBreps::Description d;
+        d.name = "fan";
+        d.faces = {CgPlaneA(), CgPlaneB(angle, false), CgPlaneB(60.0 / kCgDegrees, false)};
+        OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
+        int threeTrimEdges = 0;
+        for (int e = 0; e < twins.brep->m_E.Count(); ++e) {
+            threeTrimEdges += twins.brep->m_E[e].TrimCount() == 3 ? 1 : 0;
+        }
+        ASSERT_EQ(threeTrimEdges, 1);
+        const CgRun run = CgMeasure({MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()))}, 20);
+        EXPECT_FALSE(run.result);
+        for (const auto& list : run.lists) {
+            EXPECT_TRUE(list.empty());
+        }
+    }
+
+    // A chain closes when its last end is nearer to its first start than the
+    // maximum gap, not when it lies exactly at it: 2 or 3 joints of four
+    // markers each.
+    for (double maximumGap : {0.5, std::nextafter(0.5, 1.0)}) {
+        auto* chain = new ON_PolyCurve();
+        chain->Append(new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(10, 0, 0)));
+        chain->Append(new ON_LineCurve(ON_3dPoint(10, 0, 0), ON_3dPoint(10, 10, 0)));
+        chain->Append(new ON_LineCurve(ON_3dPoint(10, 10, 0), ON_3dPoint(0, 0.5, 0)));
+        const CgRun run =
+            CgMeasure({MakeBodyFromObject(GeometryRef<ON_Object>::Owning(chain))}, 20, {}, maximumGap);
+        std::size_t markers = 0;
+        for (int l = 0; l < 5; ++l) {
+            markers += run.lists[l].size();
+        }
+        EXPECT_EQ(markers, maximumGap == 0.5 ? 8u : 12u) << maximumGap;
+        // Two right-angle joints fail G1; the closing one has its G0 of 0.5.
+        EXPECT_NEAR(run.records[1].value, 90.0, 1e-9);
+        EXPECT_NEAR(std::fabs(run.records[0].value), maximumGap == 0.5 ? 0.0 : 0.5, 1e-12);
+    }
+}
+
+TEST(ConnectionGeometry, EntryMirrorsTheRunsOnlyAndWrapsEveryPolyline) {
+    const double angle = 2.0 / kCgDegrees;
+    const std::vector<HevKrRefPtr<HevKrTopBody>> bodies{CgPair(CgPlaneA(), CgPlaneB(angle, false))};
+    const KrxMatPlane mirror(Krx3DPoint(0, -5, 0), Krx3DVector(0, 1, 0));
+    ConnectionBodyLists plain, mirrored;
+    ContinuityExtremes records;
+    ASSERT_TRUE(CheckConnections(bodies, 20, false, 3, 1.0, 0.01, 0.5, 1.0, 1.0, false, mirror, plain, records));
+    ASSERT_TRUE(CheckConnections(bodies, 20, false, 3, 1.0, 0.01, 0.5, 1.0, 1.0, true, mirror, mirrored, records));
+    for (int l = 0; l < 9; ++l) {
+        EXPECT_EQ(mirrored[l].size(), (l < 5 ? 2 : 1) * plain[l].size()) << l;
+    }
+    ASSERT_EQ(mirrored[2].size(), 2u);
+    // The copy is the run mirrored at y = -5.
+    const GeometryRef<ON_PolylineCurve> run = CastGeometryRef<ON_PolylineCurve>(GetONObjectOf(mirrored[2][0]));
+    const GeometryRef<ON_PolylineCurve> copy = CastGeometryRef<ON_PolylineCurve>(GetONObjectOf(mirrored[2][1]));
+    ASSERT_TRUE(run && copy);
+    ASSERT_EQ(run->PointCount(), copy->PointCount());
+    for (int i = 0; i < run->PointCount(); ++i) {
+        const ON_3dPoint p = run->Point(i), q = copy->Point(i);
+        EXPECT_NEAR(q.x, p.x, 1e-12);
+        EXPECT_NEAR(q.y, -10.0 - p.y, 1e-12);
+        EXPECT_NEAR(q.z, p.z, 1e-12);
+    }
+    // The caller's lists are appended to, never cleared.
+    ASSERT_TRUE(CheckConnections(bodies, 20, false, 3, 1.0, 0.01, 0.5, 1.0, 1.0, false, mirror, plain, records));
+    EXPECT_EQ(plain[6].size(), 40u);
+    // Nothing measured: false and nothing appended.
+    ConnectionBodyLists none;
+    EXPECT_FALSE(CheckConnections({}, 20, false, 3, 1.0, 0.01, 0.5, 1.0, 1.0, true, mirror, none, records));
+    for (const auto& list : none) {
+        EXPECT_TRUE(list.empty());
+    }
+}
+
+TEST(ConnectionGeometry, BadFacesGiveDefinedResults) {
+    const double angle = 2.0 / kCgDegrees;
+    // A control point that is not a number on face B.
+    {
+        HevKrRefPtr<HevKrTopBody> body = CgPair(CgPlaneA(), CgPlaneB(angle, false));
+        CgSurfaceOf(body, 1)->SetCV(0, 1, ON_3dPoint(std::nan(""), 10, 0));
+        const CgRun run = CgMeasure({body}, 20);
+        EXPECT_TRUE(CgAllFinite(run.lists));
+        for (const auto& r : run.records) {
+            EXPECT_TRUE(std::isfinite(r.value) && std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z));
+        }
+    }
+    // Face B with no normal along the edge (its first two rows coincide): G1
+    // to G3 are 0 where a normal is missing.
+    {
+        OrvaneTestBreps::Surface b;
+        b.degreeU = 2;
+        b.degreeV = 1;
+        b.countU = 3;
+        b.countV = 2;
+        b.knotsU = {0, 0, 0, 1, 1, 1};
+        b.knotsV = {0, 0, 1, 1};
+        b.poles = {{0, 0, 0}, {0, 10, 0}, {0, 0, 0}, {0, 10, 0}, {10, 0, 1}, {10, 10, 1}};
+        const CgRun run = CgMeasure({CgPair(CgPlaneA(), CgFace(b))}, 20);
+        EXPECT_TRUE(CgAllFinite(run.lists));
+        for (const auto& r : run.records) {
+            EXPECT_TRUE(std::isfinite(r.value));
+        }
+        EXPECT_TRUE(run.lists[6].empty() && run.lists[7].empty() && run.lists[8].empty());
+    }
+    // A chain with a collapsed piece (a curve of no length) between two lines.
+    {
+        auto* chain = new ON_PolyCurve();
+        chain->Append(new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(10, 0, 0)));
+        chain->Append(new ON_LineCurve(ON_3dPoint(10, 0, 0), ON_3dPoint(10, 0, 0)));
+        chain->Append(new ON_LineCurve(ON_3dPoint(10, 0, 0), ON_3dPoint(10, 10, 0)));
+        const CgRun run = CgMeasure({MakeBodyFromObject(GeometryRef<ON_Object>::Owning(chain))}, 20);
+        EXPECT_TRUE(CgAllFinite(run.lists));
+        for (const auto& r : run.records) {
+            EXPECT_TRUE(std::isfinite(r.value) && std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z));
+        }
+    }
+}

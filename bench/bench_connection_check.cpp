@@ -1,0 +1,66 @@
+// The connection-check geometry on a strip of 17 patches (16 shared edges
+// whose gap, crease and curvature vary along them) at 20 samples per edge,
+// against OpenCASCADE's LocalAnalysis_SurfaceContinuity (order G2) at the
+// same samples of the same surfaces. Goal: at most 2x the peer.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "analysis/computations/HevKrConnectionGeometry.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "testing/breps/OrvaneTestBreps.h"
+#include "topology/HevKrONObjectBridges.h"
+#include "topology/HevKrTopBody.h"
+
+#include <GeomAbs_Shape.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <LocalAnalysis_SurfaceContinuity.hxx>
+
+namespace {
+
+constexpr int kBenchEdges = 16;
+constexpr int kBenchSamples = 20;
+
+void BM_ConnectionCheckGeometry(benchmark::State& state) {
+    OrvaneTestBreps::Twins strip = OrvaneTestBreps::Build(OrvaneTestBreps::BulgingStrip(kBenchEdges + 1));
+    const std::vector<HevKrRefPtr<HevKrTopBody>> bodies{
+        MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(strip.brep.release()))};
+    std::size_t teeth = 0;
+    for (auto _ : state) {
+        ConnectionPolylineLists lists;
+        ContinuityExtremes records;
+        ComputeConnectionPolylines(bodies, kBenchSamples, false, 3, 1.0, 0.01, 0.5, 1.0, 1.0, lists, records);
+        teeth = lists[5].size() + lists[6].size() + lists[7].size() + lists[8].size();
+        benchmark::DoNotOptimize(records[0].value);
+    }
+    state.counters["edges"] = kBenchEdges;
+    state.counters["teeth"] = static_cast<double>(teeth);
+}
+BENCHMARK(BM_ConnectionCheckGeometry)->Unit(benchmark::kMicrosecond);
+
+void BM_LocalAnalysisSurfaceContinuityPeer(benchmark::State& state) {
+    const OrvaneTestBreps::Description d = OrvaneTestBreps::BulgingStrip(kBenchEdges + 1);
+    std::vector<Handle(Geom_BSplineSurface)> surfaces;
+    for (const auto& face : d.faces) {
+        surfaces.push_back(OrvaneTestBreps::ToOcctSurface(face.surface));
+    }
+    double sum = 0.0;
+    for (auto _ : state) {
+        for (int e = 0; e < kBenchEdges; ++e) {
+            for (int k = 0; k < kBenchSamples; ++k) {
+                const double v = static_cast<double>(k) / (kBenchSamples - 1);
+                LocalAnalysis_SurfaceContinuity peer(surfaces[e], 1.0, v, surfaces[e + 1], 0.0, v, GeomAbs_G2);
+                if (peer.IsDone()) {
+                    sum += peer.C0Value() + peer.G1Angle() + peer.G2CurvatureGap();
+                }
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["edges"] = kBenchEdges;
+}
+BENCHMARK(BM_LocalAnalysisSurfaceContinuityPeer)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
