@@ -283,7 +283,9 @@ bool HevKrSpecialMaterialImpl::LoadTexture(HevKrDspTexture* texture, bool square
         std::printf("error on read image %s\n", path.c_str());
         return false;
     }
-    return HevKrReadTextureImage(texture, path, square, 0);
+    // The display cannot take a larger image than its largest texture.
+    HevKrShadingHostServices* services = HevKrGetShadingHostServices();
+    return HevKrReadTextureImage(texture, path, square, services != nullptr ? services->GetMaxTextureSize() : 0);
 }
 
 void HevKrSpecialMaterialImpl::Refresh() {
