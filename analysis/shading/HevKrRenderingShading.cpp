@@ -64,7 +64,10 @@ int HevKrRenderingOperation::ReflectionAlphaByte(int column, int row, int n, dou
     double alpha = reflection;
     if (distReflection) {
         const int h = n / 2;
-        const double r0 = (1.0 - refraction) * (1.0 - refraction) / ((1.0 + refraction) * (1.0 + refraction));
+        // The reflectance at normal incidence is a fraction: a refraction
+        // index of 0 or below (or not a number) cannot push it past 1.
+        double r0 = (1.0 - refraction) * (1.0 - refraction) / ((1.0 + refraction) * (1.0 + refraction));
+        r0 = std::isnan(r0) ? 0.0 : std::clamp(r0, 0.0, 1.0);
         const double dc = column - h;
         const double dr = row - h;
         const double rho2 = h > 0 ? (dc * dc + dr * dr) / (static_cast<double>(h) * h) : 0.0;
