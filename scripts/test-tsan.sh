@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Maps highlight lines from 8 threads under ThreadSanitizer (clang). The
-# mapping and the kernel's highlight mapping are compiled with the sanitizer;
-# everything else links from the Release build in BUILD_DIR (built here if
-# needed), so the run costs one small compile. A race or a differing result
+# Maps highlight lines, then split lines, flat spots and rendering, from 8
+# threads under ThreadSanitizer (clang). The mappings (with the kernel's
+# highlight mapping) are compiled with the sanitizer; everything else links
+# from the Release build in BUILD_DIR (built here if needed). A race or a differing result
 # fails the run (non-zero exit code). Not through OpenMP, whose runtime is not
 # instrumented.
 #
@@ -37,7 +37,18 @@ occt=$(find /usr/lib/x86_64-linux-gnu /usr/lib -maxdepth 1 -name 'libTK*.so' 2>/
     analysis/shading/tests/tsan/HighlightsMappingRace.cpp \
     analysis/shading/HevKrHighlightsMapping.cpp \
     topology/HevKrHighlightTexture.cpp \
-    -Wl,--start-group "${link[@]}" -Wl,--end-group $occt -lpthread \
+    -Wl,--start-group "${link[@]}" -Wl,--end-group $occt $(pkg-config --libs Qt5Gui) -lpthread \
     -o "$OUT_DIR/highlights_mapping_race"
 
 TSAN_OPTIONS="halt_on_error=1 exitcode=66${TSAN_OPTIONS:+ $TSAN_OPTIONS}" "$OUT_DIR/highlights_mapping_race"
+
+# The split-line, flat-spot and rendering mappings: the shading folder's
+# sources compiled with the sanitizer (no unity batches to collide with), the
+# layers below from the Release build.
+mkdir -p "$OUT_DIR"
+"$CXX_TSAN" -std=c++17 -O1 -g -fsanitize=thread -fno-omit-frame-pointer -I. $(pkg-config --cflags Qt5Gui) -fPIC \
+    analysis/shading/tests/tsan/OtherMappingsRace.cpp analysis/shading/*.cpp \
+    -Wl,--start-group "${link[@]:1}" -Wl,--end-group $occt $(pkg-config --libs Qt5Gui) -lpthread \
+    -o "$OUT_DIR/other_mappings_race"
+
+TSAN_OPTIONS="halt_on_error=1 exitcode=66${TSAN_OPTIONS:+ $TSAN_OPTIONS}" "$OUT_DIR/other_mappings_race"
