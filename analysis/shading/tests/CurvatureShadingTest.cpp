@@ -220,4 +220,123 @@ TEST(CurvatureShading, HeadInsideANarrowTubeIsBlockedEverywhere) {
     EXPECT_FALSE(mapping->IsHeadImpacted());
 }
 
+// Each mesh of a body of several faces is shaded against its own face, found
+// by the brep face index the host passes with it.
+TEST(CurvatureShading, EachMeshOfABodyIsShadedAgainstTheFaceOfItsIndex) {
+    sfc::FaceBody body = sfc::MakeMultiFaceBody(
+        {sfc::QuarterCylinder(50.0, 80.0), sfc::SphereZone(40.0), sfc::RotatedZ(sfc::TorusPatch(60.0, 15.0), sfc::kPi)});
+    ASSERT_EQ(body.faces.size(), 3u);
+    for (int f = 0; f < 3; ++f) {
+        EXPECT_EQ(body.faces[static_cast<std::size_t>(f)]->GetFaceIndex(), f);
+    }
+    auto meshes = sfc::Meshes(*body.brep, 0.5);
+    ASSERT_EQ(meshes.size(), 3u);
+    auto mapping = HevKrCurvatureMapping::Create();
+    mapping->SetRadius2(100.0);
+    mapping->SetBody(body.body);
+    mapping->SetFaces(body.faces);
+    const double radii[3] = {50.0, 40.0, 15.0};
+    for (int f = 0; f < 3; ++f) {
+        const CurvMesh mesh = CurvFromHostMesh(*meshes[static_cast<std::size_t>(f)], f);
+        const std::vector<float> out = CurvMap(*mapping, mesh);
+        for (int i = 0; i < mesh.Count(); ++i) {
+            ASSERT_NEAR(out[2 * i], radii[f] / 200.0, 1e-6) << "face " << f << " vertex " << i;
+        }
+    }
+    // An index no face has shades nothing.
+    CurvMesh stray = CurvFromHostMesh(*meshes[0], 7);
+    const std::vector<float> out = CurvMap(*mapping, stray);
+    EXPECT_EQ(out[0], -1.0f);
+}
+
+// Bad input: parameters or vertices that are not numbers, zero normals, empty
+// meshes and limits the coordinate cannot be divided by give defined
+// coordinates (the OK band for what cannot be evaluated), never NaN.
+TEST(CurvatureShading, BadInputGivesDefinedCoordinates) {
+    sfc::FaceBody body = sfc::MakeFaceBody(sfc::SphereZone(40.0));
+    auto meshes = sfc::Meshes(*body.brep, 0.5);
+    CurvMesh mesh = CurvFromHostMesh(*meshes[0], 0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    mesh.parameters[0] = nan;
+    mesh.parameters[3] = nan;
+    mesh.parameters[9] = HUGE_VAL;
+    auto mapping = HevKrCurvatureMapping::Create();
+    mapping->SetFaces(body.faces);
+    std::vector<float> out = CurvMap(*mapping, mesh);
+    EXPECT_FLOAT_EQ(out[0], 0.9999f);
+    EXPECT_FLOAT_EQ(out[2], 0.9999f);
+    EXPECT_FLOAT_EQ(out[8], 0.9999f);
+    EXPECT_EQ(mapping->GetFailedCount(), 3);
+    mapping->ResetRange();
+
+    // Vertices that are not numbers do not project: OK band, counted.
+    CurvMesh noParameters = CurvFromHostMesh(*meshes[0], 0);
+    noParameters.vertices[0] = static_cast<float>(nan);
+    out = CurvMap(*mapping, noParameters, false);
+    EXPECT_FLOAT_EQ(out[0], 0.9999f);
+    EXPECT_EQ(mapping->GetFailedCount(), 1);
+
+    // Zero normals with head impact, and a radius 2 of 0 or NaN.
+    CurvMesh zeroNormals = CurvFromHostMesh(*meshes[0], 0);
+    std::fill(zeroNormals.normals.begin(), zeroNormals.normals.end(), 0.0f);
+    for (double radius2 : {0.0, -3.0, nan}) {
+        for (bool head : {false, true}) {
+            mapping->SetRadius2(radius2);
+            mapping->SetRadius1(head ? 50.0 : 2.0);
+            mapping->SetHeadImpact(head);
+            out = CurvMap(*mapping, zeroNormals);
+            for (int i = 0; i < zeroNormals.Count(); ++i) {
+                ASSERT_TRUE(out[2 * i] >= 0.0f && out[2 * i] <= 0.9999f) << radius2 << " " << head << " " << i;
+            }
+        }
+    }
+
+    // Empty meshes and missing arrays write nothing and keep the statistics.
+    mapping->SetHeadImpact(false);
+    mapping->computeMapping(0, 0, nullptr, 0, nullptr, 0, nullptr, nullptr, 0, nullptr);
+    float untouched[2] = {-1.0f, -1.0f};
+    mapping->computeMapping(0, 1, nullptr, 1, nullptr, 1, nullptr, untouched, 0, nullptr);
+    EXPECT_EQ(untouched[0], -1.0f);
+    // A mapping without faces shades nothing.
+    auto empty = HevKrCurvatureMapping::Create();
+    out = CurvMap(*empty, mesh);
+    EXPECT_EQ(out[0], -1.0f);
+}
+
+// 10^5 vertices mapped on 1 and on 8 threads: bitwise equal coordinates and
+// equal statistics.
+TEST(CurvatureShading, EightThreadsGiveTheCoordinatesAndStatisticsOfOne) {
+    sfc::FaceBody body = sfc::MakeFaceBody(sfc::Bicubic());
+    std::vector<CurvMesh> meshes(100);
+    for (int m = 0; m < 100; ++m) {
+        CurvMesh& mesh = meshes[static_cast<std::size_t>(m)];
+        for (int k = 0; k < 1000; ++k) {
+            const double u = (m + (k % 25) / 25.0) / 100.0, v = (k / 25) / 40.0;
+            mesh.parameters.insert(mesh.parameters.end(), {u, v});
+            mesh.vertices.insert(mesh.vertices.end(), {float(60 * u), float(40 * v), 0.0f});
+            mesh.normals.insert(mesh.normals.end(), {0.0f, 0.0f, 1.0f});
+        }
+    }
+    auto run = [&](int threads, double& minimum, double& maximum) {
+        auto mapping = HevKrCurvatureMapping::Create();
+        mapping->SetRadius2(20.0);
+        mapping->SetFaces(body.faces);
+        mapping->ResetRange();
+        auto out = MapOnThreads(meshes, threads, [&](const CurvMesh& mesh) { return CurvMap(*mapping, mesh); });
+        minimum = mapping->GetMinimumValue();
+        maximum = mapping->GetMaximumValue();
+        return out;
+    };
+    double min1 = 0, max1 = 0, min8 = 0, max8 = 0;
+    const auto one = run(1, min1, max1);
+    const auto eight = run(8, min8, max8);
+    ASSERT_EQ(one.size(), eight.size());
+    for (std::size_t m = 0; m < one.size(); ++m) {
+        ASSERT_EQ(0, std::memcmp(one[m].data(), eight[m].data(), one[m].size() * sizeof(float))) << m;
+    }
+    EXPECT_EQ(min1, min8);
+    EXPECT_EQ(max1, max8);
+    EXPECT_GT(max1, min1);
+}
+
 }  // namespace
