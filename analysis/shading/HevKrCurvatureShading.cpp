@@ -222,11 +222,13 @@ void HevKrCurvatureOperation::UpdateOutput() {
         container->Clear(true, false);
     }
     const bool head = p.GetBool(HevKrWString(u"HeadImpact"));
+    // White, packed as the temporary display takes colours.
+    const int white = 255 * 65536 + 255 * 256 + 255 + 256;
     if (minimum < 1.0e30) {
-        mapping->GetMinimumPosition().ShowTmpNumber(minimum, 0, 1, 1, nullptr, 5.0);
+        mapping->GetMinimumPosition().ShowTmpNumber(minimum, white, 1, 1, nullptr, 5.0);
     }
     if (!head && maximum > 0.0 && std::isfinite(maximum)) {
-        mapping->GetMaximumPosition().ShowTmpNumber(maximum, 0, 1, 1, nullptr, 5.0);
+        mapping->GetMaximumPosition().ShowTmpNumber(maximum, white, 1, 1, nullptr, 5.0);
     }
     Krx3DVector direction(0.0, 0.0, 1.0);
     if (mapping->FindNormalAtMinimum(direction) && !p.GetBool(HevKrWString(u"CurvInvertNormals"))) {

@@ -5,6 +5,7 @@
 
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/brep/rhino_brep_queries.h"
+#include "topology/HevKrONObjectBridges.h"
 #include "topology/HevKrONObjectHolder.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
@@ -198,4 +199,12 @@ bool HevKrShadingFaceSet::ClosestPoint(int member, const Krx3DPoint& point, doub
     foot = Krx3DPoint(Q.x, Q.y, Q.z);
     distance = P.DistanceTo(Q);
     return std::isfinite(distance);
+}
+
+HevKrRefPtr<HevKrTopBody> HevKrShadingFaceSet::MakeSingleFaceBody(int member) const {
+    if (member < 0 || member >= GetCount() || !m_entries[static_cast<std::size_t>(member)]->single) {
+        return HevKrRefPtr<HevKrTopBody>();
+    }
+    return MakeBodyFromBrep(
+        GeometryRef<ON_Brep>::Owning(new ON_Brep(*m_entries[static_cast<std::size_t>(member)]->single)));
 }

@@ -65,6 +65,10 @@ public:
     bool ClosestPoint(int member, const Krx3DPoint& point, double maxDistance, double& distance, Krx3DPoint& foot,
                       double& u, double& v) const;
 
+    // A new body of the member face alone (user-interface thread); null
+    // without a host face.
+    HevKrRefPtr<HevKrTopBody> MakeSingleFaceBody(int member) const;
+
 private:
     struct Entry;
     std::vector<HevKrRefPtr<HevKrTopFace>> m_faces;
