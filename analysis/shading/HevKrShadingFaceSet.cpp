@@ -5,6 +5,7 @@
 
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/brep/rhino_brep_queries.h"
+#include "platform/host/geometry/opennurbs_intersect.h"
 #include "topology/HevKrONObjectBridges.h"
 #include "topology/HevKrONObjectHolder.h"
 #include "topology/HevKrTopBody.h"
@@ -207,4 +208,50 @@ HevKrRefPtr<HevKrTopBody> HevKrShadingFaceSet::MakeSingleFaceBody(int member) co
     }
     return MakeBodyFromBrep(
         GeometryRef<ON_Brep>::Owning(new ON_Brep(*m_entries[static_cast<std::size_t>(member)]->single)));
+}
+
+bool HevKrShadingFaceSet::ProjectAlong(const Krx3DPoint& point, const Krx3DVector& direction,
+                                       Krx3DPoint& foot) const {
+    const double length = direction.Length();
+    const double p[3] = {point.GetX(), point.GetY(), point.GetZ()};
+    if (!(length > 0.0) || !std::isfinite(length) || !std::isfinite(p[0]) || !std::isfinite(p[1]) ||
+        !std::isfinite(p[2])) {
+        return false;
+    }
+    const Krx3DVector d = direction * (1.0 / length);
+    bool found = false;
+    double best = std::numeric_limits<double>::infinity();
+    for (const std::unique_ptr<Entry>& entry : m_entries) {
+        const ON_BrepFace* face = entry->host.object;
+        if (face == nullptr || entry->box.IsEmpty()) {
+            continue;
+        }
+        // A segment through the point that reaches past the face's box.
+        double lo[3], hi[3];
+        entry->box.GetCorners(lo, hi);
+        double reach = 1.0;
+        for (int c = 0; c < 8; ++c) {
+            const double q[3] = {c & 1 ? hi[0] : lo[0], c & 2 ? hi[1] : lo[1], c & 4 ? hi[2] : lo[2]};
+            reach = std::max(reach, std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) +
+                                              (q[2] - p[2]) * (q[2] - p[2])) + 1.0);
+        }
+        const ON_Line line(ON_3dPoint(p[0] - d.GetX() * reach, p[1] - d.GetY() * reach, p[2] - d.GetZ() * reach),
+                           ON_3dPoint(p[0] + d.GetX() * reach, p[1] + d.GetY() * reach, p[2] + d.GetZ() * reach));
+        ON_SimpleArray<ON_X_EVENT> events;
+        line.IntersectSurface(face, events);
+        for (int i = 0; i < events.Count(); ++i) {
+            const ON_X_EVENT& event = events[i];
+            if (!event.IsCSXEvent() || !RhinoIsPointOnFace(*face, 0.01, true, event.m_b[0], event.m_b[1])) {
+                continue;
+            }
+            const ON_3dPoint& q = event.m_B[0];
+            const double distance = ON_3dPoint(p[0], p[1], p[2]).DistanceTo(q);
+            if (distance < best) {
+                best = distance;
+                foot = Krx3DPoint(q.x, q.y, q.z);
+                found = true;
+            }
+        }
+    }
+    return found;
 }
