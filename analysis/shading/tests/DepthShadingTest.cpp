@@ -110,8 +110,9 @@ TEST(DepthShading, ReferenceSurfaceGivesTheDistanceAlongTheNormal) {
     // Off the plate the projection fails: the overflow colour.
     DepthMesh away = m;
     for (std::size_t i = 0; i < away.vertices.size(); i += 3) away.vertices[i] += 500.0f;
-    for (float s : DepthShade(*mapping, away)) {
-        if (s != 0.0f) ASSERT_EQ(s, 1.0f);
+    const std::vector<float> offPlate = DepthShade(*mapping, away);
+    for (std::size_t i = 0; i < offPlate.size(); i += 2) {
+        ASSERT_EQ(offPlate[i], 1.0f) << i;
     }
 }
 
