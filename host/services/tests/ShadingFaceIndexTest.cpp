@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/shading/HevKrCurvatureMapping.h"
+#include "analysis/shading/HevKrDepthMapping.h"
 #include "analysis/shading/tests/ShadingFaces.h"
 #include "host/services/HevKrShadedAnalysisModeImpl.h"
 #include "host/services/HevKrSpecialMaterialImpl.h"
@@ -127,6 +128,37 @@ TEST_F(ShadingFaceIndex, CurvatureOfEachMeshIsThatOfItsOwnFace) {
         EXPECT_NEAR(mapping->GetMaximumValue(), 50.0, 1e-6);
     }
     omp_set_num_threads(fromEnvironment);
+}
+
+// A mapping with its enabled flag set (depth without a reference surface)
+// gets its measuring call on every mesh before any mesh is shaded: the
+// depth is measured from the lowest vertex of all the object's meshes.
+TEST_F(ShadingFaceIndex, DepthIsMeasuredOverAllMeshesBeforeShading) {
+    auto mapping = HevKrDepthMapping::Create();
+    const double distances[5] = {10, 20, 30, 40, 120};
+    ASSERT_TRUE(mapping->SetDistances(distances));
+    mapping->SetPlane(KrxMatPlane(Krx3DPoint(), Krx3DVector(0, 0, 1)), false, true);
+    auto material = Material(mapping.Get());
+    auto& mode = HevKrShadedAnalysisModeImpl::GetInstance();
+    const int fromEnvironment = omp_get_max_threads();
+    omp_set_num_threads(8);
+    mode.SetForceRemap(true);
+    mode.ApplyMappingsAll(nullptr);
+    mode.SetForceRemap(false);
+    omp_set_num_threads(fromEnvironment);
+    std::vector<ON_Mesh*> meshes;
+    std::vector<int> faces;
+    HevKrShadedAnalysisModeImpl::GetAnalysisMeshes(*object, meshes, faces);
+    double lowest = HUGE_VAL;
+    for (ON_Mesh* m : meshes)
+        for (int i = 0; i < m->m_V.Count(); ++i) lowest = std::min(lowest, double(m->m_V[i].z));
+    for (ON_Mesh* m : meshes) {
+        ASSERT_EQ(m->m_T.Count(), m->m_V.Count());
+        for (int i = 0; i < m->m_V.Count(); ++i) {
+            const double d = m->m_V[i].z - lowest;
+            ASSERT_NEAR(m->m_T[i].x, std::min(1.0, d / 120.0 * 5.0 / 6.0), 1e-6) << i;
+        }
+    }
 }
 
 }  // namespace
