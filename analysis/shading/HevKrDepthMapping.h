@@ -19,6 +19,7 @@
 #include <mutex>
 #include <vector>
 
+#include "analysis/shading/HevKrShadingFaceSet.h"
 #include "framework/HevKrDspMapping.h"
 #include "kernel/linalg/KrxFunctionNM.h"
 #include "kernel/primitives/Krx3DBox.h"
@@ -88,6 +89,9 @@ private:
     KrxMatPlane m_plane;
     double m_referenceLevel = 1.0e30;
     HevKrRefPtr<HevKrTopObject> m_referenceBody;
+    // The reference body's faces, prepared for the projections of the
+    // shading calls.
+    HevKrShadingFaceSet m_referenceFaces;
     Krx3DDirection m_firstAxis{1.0, 0.0, 0.0};
     Krx3DDirection m_secondAxis{0.0, 1.0, 0.0};
     Krx3DDirection m_normal{0.0, 0.0, 1.0};
@@ -111,6 +115,8 @@ private:
 class HevKrDepthDeviation : public KrxFunctionNM {
 public:
     explicit HevKrDepthDeviation(const std::vector<Krx3DPoint>* points) : KrxFunctionNM(1, 2), m_points(points) {}
+    // A full 1 x 2 matrix (forward differences of the base).
+    KrxMatrix* CreateJacobianMatrix() override;
     void Evaluate(const double* x, KrxNDVector& f) override;
     static Krx3DVector DirectionAt(double a, double b);
 

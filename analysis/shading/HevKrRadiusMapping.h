@@ -80,6 +80,9 @@ private:
                           double& u, double& v) const;
     // The iso points of one member face (range pass with display data).
     void ComputeIsoPoints(int member, std::vector<Krx3DPoint>& points, std::vector<double>& values) const;
+    // The radius at the section point of the member face nearest to the
+    // point (the face's own normal there); 1e30 when it does not project.
+    double RadiusNear(int member, const Krx3DPoint& point) const;
 
     int m_bisectionLimit = 20;
     double m_minimum = 20.0;

@@ -65,6 +65,14 @@ public:
     bool ClosestPoint(int member, const Krx3DPoint& point, double maxDistance, double& distance, Krx3DPoint& foot,
                       double& u, double& v) const;
 
+    // The point of the faces nearest to the point along the line through it
+    // in the direction (either way), on the trimmed faces (0.01); false when
+    // the line meets none.
+    bool ProjectAlong(const Krx3DPoint& point, const Krx3DVector& direction, Krx3DPoint& foot) const;
+    // A new body of the member face alone (user-interface thread); null
+    // without a host face.
+    HevKrRefPtr<HevKrTopBody> MakeSingleFaceBody(int member) const;
+
 private:
     struct Entry;
     std::vector<HevKrRefPtr<HevKrTopFace>> m_faces;
