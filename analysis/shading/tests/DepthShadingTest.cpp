@@ -8,6 +8,7 @@
 #include "analysis/shading/HevKrDepthShading.h"
 #include "analysis/shading/tests/MapOnThreads.h"
 #include "analysis/shading/tests/ShadingFaces.h"
+#include "analysis/shading/tests/ShadingTestDoubles.h"
 
 namespace {
 
@@ -210,6 +211,40 @@ TEST(DepthShading, EightThreadsGiveTheCoordinatesOfOne) {
     const auto eight = run(8, l8);
     EXPECT_EQ(l1, l8);
     for (std::size_t k = 0; k < one.size(); ++k) ASSERT_EQ(0, std::memcmp(one[k].data(), eight[k].data(), one[k].size() * 4)) << k;
+}
+
+// Following the view: axes given in view coordinates become the world plane
+// at the view update (the recording view turns view y into world x), and
+// the depth is measured anew along the new normal.
+TEST(DepthShading, ViewDependentAxesFollowTheView) {
+    shading_test::InstallRecordingServices();
+    auto mapping = HevKrDepthMapping::Create();
+    const double distances[5] = {1, 2, 3, 4, 12};
+    mapping->SetDistances(distances);
+    mapping->SetPlane(KrxMatPlane(Krx3DPoint(), Krx3DVector(0, 0, 1)), false, true);
+    mapping->SetViewDependent(true, false);
+    EXPECT_TRUE(mapping->IsViewDependent());
+    mapping->SetViewAxes(Krx3DDirection(0, 0, 1), Krx3DDirection(0, 1, 0));
+    EXPECT_TRUE(mapping->UpdateForView());
+    Krx3DVector normal;
+    mapping->GetPlane().GetNormal(normal);
+    EXPECT_NEAR(normal.GetX(), 1.0, 1e-12);
+    EXPECT_NEAR(normal.GetY(), 0.0, 1e-12);
+    EXPECT_NEAR(normal.GetZ(), 0.0, 1e-12);
+    EXPECT_TRUE(mapping->TakeWorldFrameChange());
+    EXPECT_FALSE(mapping->TakeWorldFrameChange());
+    EXPECT_EQ(mapping->GetReferenceLevel(), 1.0e30);
+    DepthMesh m;
+    for (int i = 0; i <= 10; ++i) {
+        m.vertices.insert(m.vertices.end(), {float(i + 2), float(3 * i), float(-i)});
+        m.normals.insert(m.normals.end(), {0.0f, 0.0f, 1.0f});
+    }
+    DepthMeasure(*mapping, m);
+    const std::vector<float> out = DepthShade(*mapping, m);
+    for (int i = 0; i <= 10; ++i) {
+        ASSERT_NEAR(out[2 * i], std::min(1.0, i / 12.0 * 5.0 / 6.0), 1e-6) << i;
+    }
+    HevKrInstallShadingHostServices(nullptr);
 }
 
 }  // namespace
