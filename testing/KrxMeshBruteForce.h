@@ -1,12 +1,12 @@
-// Test double of the mesh distance search: the nearest point over every
-// triangle of the mesh, each measured by projection onto its plane or, when
-// the projection falls outside, onto its three edges. Registered as the
-// working object of the distance operators by a scope guard.
+// Independent measures of a triangle mesh for tests: the nearest point over
+// every triangle in double precision, each measured by projection onto its
+// plane or, when the projection falls outside, onto its three edges; and
+// meshes of grid functions.
 #pragma once
 
-#include "kernel/queries/KrxSTLMeshSearch.h"
 #include "kernel/queries/KrxSTLModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -75,28 +75,70 @@ inline double Nearest(const KrxSTLModel& mesh, const Krx3DPoint& q, Krx3DPoint& 
     return best;
 }
 
-class Worker : public KrxSTLDistanceWorker {
-public:
-    double Distance(const KrxSTLModel& mesh, Krx3DPoint& foot, unsigned char& flag, const Krx3DPoint& point) override {
-        flag = 1;
-        return Nearest(mesh, point, foot);
+// The nearest point with its classification: `interior` when it is the
+// plane foot strictly inside its triangle, `margin` the in-plane distance of
+// that foot from the triangle's edges, or for a foot on the boundary the
+// distance of the plane foot from it (0 for a triangle without area); and
+// `second` the
+// distance of the nearest other triangle, so that a caller can leave out
+// the ties and the feet too close to an edge to decide.
+inline double NearestClassified(const KrxSTLModel& mesh, const Krx3DPoint& q, Krx3DPoint& foot, bool& interior,
+                                double& margin, double& second) {
+    double best = -1.0;
+    second = -1.0;
+    interior = false;
+    margin = 0.0;
+    const auto& v = mesh.GetVertices();
+    const int nv = mesh.GetVertexCount();
+    for (const KrxSTLFace& f : mesh.GetFaces()) {
+        if (f.vertices.size() != 3) {
+            continue;
+        }
+        bool ok = true;
+        for (int k = 0; k < 3; ++k) {
+            ok = ok && f.vertices[k] >= 0 && f.vertices[k] < nv;
+        }
+        if (!ok) {
+            continue;
+        }
+        const Krx3DPoint a = ToPoint(v[f.vertices[0]].position);
+        const Krx3DPoint b = ToPoint(v[f.vertices[1]].position);
+        const Krx3DPoint c = ToPoint(v[f.vertices[2]].position);
+        const Krx3DPoint p = ClosestOnTriangle(q, a, b, c);
+        const double d = (p - q).Length();
+        if (!std::isfinite(d)) {
+            continue;
+        }
+        if (best < 0.0 || d < best) {
+            second = best;
+            best = d;
+            foot = p;
+            const Krx3DVector n = (b - a).Cross(c - a);
+            const double n2 = n.SquaredLength();
+            bool in = false;
+            double gap = 0.0;
+            if (n2 > 0.0) {
+                const Krx3DPoint pp = q - n * ((q - a).Dot(n) / n2);
+                in = (pp - p).Length() < 1e-12 * (1.0 + (q - a).Length());
+                gap = (pp - p).Length();
+                if (in) {
+                    gap = 1e300;
+                    const Krx3DPoint* corners[3] = {&a, &b, &c};
+                    for (int k = 0; k < 3; ++k) {
+                        const Krx3DPoint& e0 = *corners[k];
+                        const Krx3DVector e = *corners[(k + 1) % 3] - e0;
+                        gap = std::min(gap, e.Cross(p - e0).Length() / e.Length());
+                    }
+                }
+            }
+            interior = in && gap > 0.0;
+            margin = gap;
+        } else if (second < 0.0 || d < second) {
+            second = d;
+        }
     }
-};
-
-// Registers the brute force for the operators made while it lives.
-class Registration {
-public:
-    Registration() {
-        m_previous = KrxSTLModelOperatorDist::RegisterWorkerFactory(
-            [] { return std::unique_ptr<KrxSTLDistanceWorker>(new Worker()); });
-    }
-    ~Registration() { KrxSTLModelOperatorDist::RegisterWorkerFactory(m_previous); }
-    Registration(const Registration&) = delete;
-    Registration& operator=(const Registration&) = delete;
-
-private:
-    KrxSTLModelOperatorDist::WorkerFactory m_previous;
-};
+    return best;
+}
 
 // A mesh of the grid points f(i / n, j / m) (two triangles per cell, both
 // turned the same way), with the vertices' face lists filled.

@@ -33,6 +33,9 @@ public:
 
     const std::vector<HevKrRefPtr<KrxSTLModel>>& GetModels() const { return m_models; }
     int GetOperatorCount() const { return static_cast<int>(m_operators.size()); }
+    // The distance set the points are measured through; null before the
+    // operators exist.
+    KrxSTLModelOperatorsDist* GetDistanceSet() { return m_operators.empty() ? nullptr : &m_operators.front(); }
 
 private:
     std::int32_t m_timingFlag = 0;

@@ -1,13 +1,14 @@
 // The mesh operator set and the deviation operator's mesh path: the foot
-// points, found flags and distances come from the registered brute-force
-// distance search, for every point, in order, and reach the results
-// unchanged.
+// points, found flags and distances are the mesh distance operator's, equal
+// to a brute force over every triangle, for every point, in order, and reach
+// the results unchanged.
 #include <gtest/gtest.h>
 
 #include "DeviationTestSupport.h"
 #include "analysis/computations/HevKrSTLOperatorSet.h"
 #include "analysis/computations/HevKrTopDeviationOperator.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "kernel/queries/KrxSTLModelOperatorDist.h"
 #include "testing/KrxMeshBruteForce.h"
 #include "topology/HevKrTopBodyImpl.h"
 #include "topology/HevKrTopWireImpl.h"
@@ -58,7 +59,6 @@ TEST(HevKrSTLOperatorSet, ProjectionBeforeAndWithoutMeshes) {
 }
 
 TEST(HevKrSTLOperatorSet, FeetOfEveryPointFromTheDistanceSearch) {
-    MeshBruteForce::Registration brute;
     const std::vector<HevKrRefPtr<KrxSTLModel>> meshes = ThreeMeshes();
     HevKrSTLOperatorSet set;
     set.SetModels(meshes);
@@ -84,10 +84,21 @@ TEST(HevKrSTLOperatorSet, FeetOfEveryPointFromTheDistanceSearch) {
                 bestFoot = f;
             }
         }
+        // The meshes hold single-precision coordinates of size 10.
         EXPECT_EQ(found[i], 1) << i;
-        EXPECT_EQ(accepted[i], 1) << i;  // the search's flag byte
-        EXPECT_NEAR((feet[i] - bestFoot).Length(), 0.0, 1e-12) << i;
-        EXPECT_NEAR((feet[i] - points[i]).Length(), best, 1e-12) << i;
+        EXPECT_NEAR((feet[i] - points[i]).Length(), best, 1e-5) << i;
+        EXPECT_NEAR((feet[i] - bestFoot).Length(), 0.0, 1e-3) << i;
+        // The flag byte is the inside flag: the foot is the plane foot
+        // inside a triangle (decided where the foot is clear of the edges).
+        for (const auto& m : meshes) {
+            Krx3DPoint f;
+            bool interior = false;
+            double margin = 0.0, second = 0.0;
+            const double d = MeshBruteForce::NearestClassified(*m, points[i], f, interior, margin, second);
+            if (std::fabs(d - best) < 1e-9 && margin > 1e-3 && second - d > 1e-4) {
+                EXPECT_EQ(accepted[i] != 0, interior) << i;
+            }
+        }
     }
 }
 
@@ -111,7 +122,6 @@ HevKrRefPtr<HevKrTopBody> CurveBody() {
 }
 
 TEST(HevKrTopDeviationOperator, MeshPathReportsTheSearchUnchanged) {
-    MeshBruteForce::Registration brute;
     const std::vector<HevKrRefPtr<KrxSTLModel>> meshes = ThreeMeshes();
     const HevKrRefPtr<HevKrTopBody> wire = CurveBody();
     HevKrTopDeviationOperator op;
@@ -137,9 +147,9 @@ TEST(HevKrTopDeviationOperator, MeshPathReportsTheSearchUnchanged) {
                 bestFoot = foot;
             }
         }
-        EXPECT_NEAR(d, best, 1e-12) << k;
-        EXPECT_NEAR((f - bestFoot).Length(), 0.0, 1e-12) << k;
-        EXPECT_NEAR(r.GetDataPointers(0).values->at(k), best, 1e-12);
+        EXPECT_NEAR(d, best, 1e-5) << k;
+        EXPECT_NEAR((f - bestFoot).Length(), 0.0, 1e-3) << k;
+        EXPECT_NEAR(r.GetDataPointers(0).values->at(k), d, 1e-12);
         sum += best;
         largest = std::max(largest, best);
     }
@@ -150,33 +160,39 @@ TEST(HevKrTopDeviationOperator, MeshPathReportsTheSearchUnchanged) {
     EXPECT_NEAR((p - Krx3DPoint(10, 8, 1)).Length(), 0.0, 1e-9);
     double mean = 0.0;
     ASSERT_TRUE(op.GetMeanDistance(mean));
-    EXPECT_NEAR(mean, sum / 25.0, 1e-12);
+    EXPECT_NEAR(mean, sum / 25.0, 1e-5);
     double max = 0.0;
     ASSERT_TRUE(op.GetMaxDistance(max));
-    EXPECT_NEAR(max, largest, 1e-12);
+    EXPECT_NEAR(max, largest, 1e-5);
 }
 
-// A search that gives up beyond a radius, answering -1 as a search without
-// vertex does.
-class NearOnly : public KrxSTLDistanceWorker {
+// A generation that gives up beyond a radius, answering -1 as a search
+// without foot does.
+class NearOnly : public KrxSTLModelOperatorDistVerBase {
 public:
-    double Distance(const KrxSTLModel& mesh, Krx3DPoint& foot, unsigned char& flag, const Krx3DPoint& point) override {
-        flag = 1;
-        const double d = MeshBruteForce::Nearest(mesh, point, foot);
+    void Prepare(KrxSTLModel* model) override { m_model = model; }
+    double Distance(Krx3DPoint& foot, bool& inside, const Krx3DPoint& point) override {
+        inside = true;
+        const double d = MeshBruteForce::Nearest(*m_model, point, foot);
         return d <= 0.6 ? d : -1.0;
     }
+
+private:
+    KrxSTLModel* m_model = nullptr;
 };
 
 TEST(HevKrTopDeviationOperator, MeanCountsFoundSamplesOnly) {
-    auto previous = KrxSTLModelOperatorDist::RegisterWorkerFactory(
-        [] { return std::unique_ptr<KrxSTLDistanceWorker>(new NearOnly()); });
     auto plane = DeviationTest::Kernel(DeviationTest::Plane(-1, 11, -1, 11, 0));
     const std::vector<HevKrRefPtr<KrxSTLModel>> meshes{Tessellate(*plane, 2)};
     const HevKrRefPtr<HevKrTopBody> wire = CurveBody();
     HevKrTopDeviationOperator op;
     op.SetMeshMode(true);
+    // The set keeps its operators over a run with the same meshes: give
+    // the first one the generation that gives up.
+    op.GetMeshSet()->SetModels(meshes);
+    *op.GetMeshSet()->GetDistanceSet()->GetOperator(0) =
+        KrxSTLModelOperatorDist(HevKrRefPtr<KrxSTLModelOperatorDistVerBase>::Adopt(new NearOnly()));
     const bool any = op.Run(false, 40, 0.001, 0.1, {HevKrRefPtr<HevKrTopObject>(wire)}, {}, {}, {}, meshes, false);
-    KrxSTLModelOperatorDist::RegisterWorkerFactory(previous);
     ASSERT_TRUE(any);
     const HevKrDistanceResult& r = *op.GetResults()[0];
     // Independent mean: the heights |z| of the samples that lie within 0.6.
