@@ -227,8 +227,11 @@ inline KrxSTLModel* FromTriangles(const std::vector<Krx3DPoint>& points, const s
 
 // The first intersection by distance of the infinite line q + t d with the
 // triangles (hits behind q included); -1 when the line meets none. Faces
-// whose plane the line runs in are never hit.
-inline double LineHit(const KrxSTLModel& mesh, const Krx3DPoint& q, const Krx3DVector& d, Krx3DPoint& hit) {
+// whose plane the line runs in are never hit. `band` widens (above 0) or
+// narrows (below 0) every triangle by that much of its barycentric range,
+// so that a caller can bracket the hits that graze a boundary.
+inline double LineHit(const KrxSTLModel& mesh, const Krx3DPoint& q, const Krx3DVector& d, Krx3DPoint& hit,
+                      double band = 0.0) {
     double best = -1.0;
     const auto& v = mesh.GetVertices();
     for (const KrxSTLFace& f : mesh.GetFaces()) {
@@ -239,17 +242,18 @@ inline double LineHit(const KrxSTLModel& mesh, const Krx3DPoint& q, const Krx3DV
         const Krx3DPoint b = ToPoint(v[f.vertices[1]].position);
         const Krx3DPoint c = ToPoint(v[f.vertices[2]].position);
         const Krx3DVector n = (b - a).Cross(c - a);
+        const double n2 = n.SquaredLength();
         const double dn = d.Dot(n);
-        if (!(std::fabs(dn) > 0.0)) {
+        if (!(std::fabs(dn) > 0.0) || !(n2 > 0.0)) {
             continue;
         }
         const double t = (a - q).Dot(n) / dn;
         const Krx3DPoint p = q + d * t;
-        // Barycentric signs, boundary included.
-        const double s0 = (b - a).Cross(p - a).Dot(n);
-        const double s1 = (c - b).Cross(p - b).Dot(n);
-        const double s2 = (a - c).Cross(p - c).Dot(n);
-        if (s0 < 0.0 || s1 < 0.0 || s2 < 0.0) {
+        // Barycentric coordinates, boundary included.
+        const double s0 = (b - a).Cross(p - a).Dot(n) / n2;
+        const double s1 = (c - b).Cross(p - b).Dot(n) / n2;
+        const double s2 = (a - c).Cross(p - c).Dot(n) / n2;
+        if (s0 < -band || s1 < -band || s2 < -band) {
             continue;
         }
         const double dist = (p - q).Length();

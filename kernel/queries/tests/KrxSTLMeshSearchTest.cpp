@@ -20,17 +20,17 @@
 
 namespace {
 
-struct MeshHolder {
-    explicit MeshHolder(KrxSTLModel* m) : mesh(HevKrRefPtr<KrxSTLModel>::Adopt(m)) {}
+struct SearchMesh {
+    explicit SearchMesh(KrxSTLModel* m) : mesh(HevKrRefPtr<KrxSTLModel>::Adopt(m)) {}
     KrxSTLModel* operator->() const { return mesh.Get(); }
     KrxSTLModel& operator*() const { return *mesh; }
     HevKrRefPtr<KrxSTLModel> mesh;
 };
 
-Krx3DFBox UnitBox() { return Krx3DFBox(0, 1, 0, 1, 0, 1); }
+Krx3DFBox SearchUnitBox() { return Krx3DFBox(0, 1, 0, 1, 0, 1); }
 
 // The octant boxes by halving at the midpoints, written out here.
-Krx3DFBox HalfBox(const Krx3DFBox& b, int octant) {
+Krx3DFBox SearchHalfBox(const Krx3DFBox& b, int octant) {
     float lo[3], hi[3];
     b.GetCorners(lo, hi);
     const int bits[3] = {2, 4, 1};
@@ -44,7 +44,7 @@ Krx3DFBox HalfBox(const Krx3DFBox& b, int octant) {
     return Krx3DFBox(a[0], c[0], a[1], c[1], a[2], c[2]);
 }
 
-bool FaceInside(const KrxSTLModel& m, int f, const Krx3DFBox& box) {
+bool SearchFaceInside(const KrxSTLModel& m, int f, const Krx3DFBox& box) {
     for (const auto v : m.GetFaces()[f].vertices) {
         const Krx3DFPoint& p = m.GetVertices()[v].position;
         if (!(box.GetMin()[0] < p[0] && p[0] < box.GetMax()[0] && box.GetMin()[1] < p[1] && p[1] < box.GetMax()[1] &&
@@ -58,17 +58,17 @@ bool FaceInside(const KrxSTLModel& m, int f, const Krx3DFBox& box) {
 // Every face exactly once, each in a node whose box strictly contains it
 // and none of whose octants would (the deepest such node); leaves hold at
 // most the limit unless none of their faces fits an octant.
-void CheckPlacement(const KrxSTLModel& m, const KrxSTLFaceTree& tree, int limit) {
+void SearchCheckPlacement(const KrxSTLModel& m, const KrxSTLFaceTree& tree, int limit) {
     std::vector<int> seen(m.GetFaceCount(), 0);
     std::function<void(const KrxSTLFaceTreeNode*)> walk = [&](const KrxSTLFaceTreeNode* node) {
         bool anyFits = false;
         for (const auto f : node->faces) {
             ++seen[f];
             if (node->parent != nullptr) {
-                EXPECT_TRUE(FaceInside(m, f, node->box)) << f;
+                EXPECT_TRUE(SearchFaceInside(m, f, node->box)) << f;
             }
             for (int o = 0; o < 8; ++o) {
-                const bool fits = FaceInside(m, f, HalfBox(node->box, o));
+                const bool fits = SearchFaceInside(m, f, SearchHalfBox(node->box, o));
                 anyFits = anyFits || fits;
                 if (node->children) {
                     EXPECT_FALSE(fits) << "face " << f << " fits octant " << o;
@@ -83,7 +83,7 @@ void CheckPlacement(const KrxSTLModel& m, const KrxSTLFaceTree& tree, int limit)
             const auto& child = (*node->children)[o];
             if (child) {
                 EXPECT_EQ(child->parent, node);
-                EXPECT_TRUE(child->box == HalfBox(node->box, o));
+                EXPECT_TRUE(child->box == SearchHalfBox(node->box, o));
                 EXPECT_GT(child->GetFaceCount(), 0);
                 walk(child.get());
             }
@@ -109,14 +109,14 @@ TEST(KrxSTLFaceTree, EveryFaceOnceInTheDeepestContainingNode) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        MeshHolder m(k.mesh);
+        SearchMesh m(k.mesh);
         Krx3DFBox box = m->GetFBox();
         box.Inflate(0.001f * box.GetDiagonalLength());
         KrxSTLFaceTree tree;
         ASSERT_TRUE(tree.Build(box, m->GetFaces(), m->GetVertices(), k.limit));
         EXPECT_EQ(tree.GetFaceCount(), m->GetFaceCount());
         EXPECT_GT(tree.GetNodeCount(), 1);
-        CheckPlacement(*m, tree, k.limit);
+        SearchCheckPlacement(*m, tree, k.limit);
     }
 }
 
@@ -154,9 +154,9 @@ TEST(KrxSTLFaceTree, SplitRulesAtTheLimitAndOnBoundaries) {
         {1000, true, true},
     };
     for (const auto& k : cases) {
-        MeshHolder m(corner(k.n, k.across));
+        SearchMesh m(corner(k.n, k.across));
         KrxSTLFaceTree tree;
-        ASSERT_TRUE(tree.Build(UnitBox(), m->GetFaces(), m->GetVertices(), 1000));
+        ASSERT_TRUE(tree.Build(SearchUnitBox(), m->GetFaces(), m->GetVertices(), 1000));
         EXPECT_EQ(tree.GetRoot()->IsLeaf(), !k.split) << k.n;
         if (k.split) {
             // The face on the midplane stays in the root.
@@ -164,7 +164,7 @@ TEST(KrxSTLFaceTree, SplitRulesAtTheLimitAndOnBoundaries) {
             if (k.across) {
                 EXPECT_EQ(tree.GetRoot()->faces[0], k.n);
             }
-            CheckPlacement(*m, tree, 1000);
+            SearchCheckPlacement(*m, tree, 1000);
         } else {
             ASSERT_EQ(tree.GetRoot()->faces.size(), static_cast<std::size_t>(m->GetFaceCount()));
             for (int i = 0; i < m->GetFaceCount(); ++i) {
@@ -182,9 +182,9 @@ TEST(KrxSTLFaceTree, SplitRulesAtTheLimitAndOnBoundaries) {
         pts.emplace_back(0.3, 0.8, 0.2 + 0.5 * t);
         tris.push_back({3 * i, 3 * i + 1, 3 * i + 2});
     }
-    MeshHolder wide(MeshBruteForce::FromTriangles(pts, tris));
+    SearchMesh wide(MeshBruteForce::FromTriangles(pts, tris));
     KrxSTLFaceTree tree;
-    ASSERT_TRUE(tree.Build(UnitBox(), wide->GetFaces(), wide->GetVertices(), 1000));
+    ASSERT_TRUE(tree.Build(SearchUnitBox(), wide->GetFaces(), wide->GetVertices(), 1000));
     EXPECT_TRUE(tree.GetRoot()->IsLeaf());
     EXPECT_EQ(tree.GetFaceCount(), 1500);
     EXPECT_EQ(tree.GetMaxDepth(), 0);
@@ -194,11 +194,11 @@ TEST(KrxSTLFaceTree, SplitRulesAtTheLimitAndOnBoundaries) {
 }
 
 TEST(KrxSTLVertexTree, OctantsMidplanesAndLeaves) {
-    KrxSTLVertexTree tree(UnitBox(), 2);
+    KrxSTLVertexTree tree(SearchUnitBox(), 2);
     // A vertex on every midplane goes to the lower octant on each axis.
-    EXPECT_EQ(KrxSTLOctantOf(UnitBox(), Krx3DFPoint(0.5f, 0.5f, 0.5f)), 0);
-    EXPECT_EQ(KrxSTLOctantOf(UnitBox(), Krx3DFPoint(0.51f, 0.2f, 0.9f)), 3);
-    EXPECT_EQ(KrxSTLOctantOf(UnitBox(), Krx3DFPoint(-5.0f, 7.0f, -1.0f)), 4);  // outside: nearer sides
+    EXPECT_EQ(KrxSTLOctantOf(SearchUnitBox(), Krx3DFPoint(0.5f, 0.5f, 0.5f)), 0);
+    EXPECT_EQ(KrxSTLOctantOf(SearchUnitBox(), Krx3DFPoint(0.51f, 0.2f, 0.9f)), 3);
+    EXPECT_EQ(KrxSTLOctantOf(SearchUnitBox(), Krx3DFPoint(-5.0f, 7.0f, -1.0f)), 4);  // outside: nearer sides
     tree.Insert(Krx3DFPoint(0.5f, 0.5f, 0.5f), 0);
     tree.Insert(Krx3DFPoint(0.9f, 0.9f, 0.9f), 1);
     tree.Insert(Krx3DFPoint(0.45f, 0.45f, 0.45f), 2);
@@ -272,7 +272,7 @@ TEST(Krx3DFBox, RulesOfTheBox) {
 
 TEST(KrxSTLNodeDistanceList, StableAscendingOrderAndLineQuery) {
     KrxSTLNodeDistanceList list(2, true);
-    KrxSTLFaceTreeNode n0(nullptr, UnitBox()), n1(nullptr, UnitBox()), n2(nullptr, UnitBox()), n3(nullptr, UnitBox());
+    KrxSTLFaceTreeNode n0(nullptr, SearchUnitBox()), n1(nullptr, SearchUnitBox()), n2(nullptr, SearchUnitBox()), n3(nullptr, SearchUnitBox());
     list.Append(&n0, 3.0f);
     list.Append(&n1, 1.0f);
     list.Append(&n2, 3.0f);
@@ -284,7 +284,7 @@ TEST(KrxSTLNodeDistanceList, StableAscendingOrderAndLineQuery) {
     }
     // The face tree's line query: every node whose box the line meets, by
     // squared box distance, parents first among equals.
-    MeshHolder m(MeshBruteForce::NoisyHeightField(60));
+    SearchMesh m(MeshBruteForce::NoisyHeightField(60));
     KrxSTLFaceTree tree;
     Krx3DFBox box = m->GetFBox();
     box.Inflate(0.01f);
@@ -320,13 +320,13 @@ TEST(KrxSTLNodeDistanceList, StableAscendingOrderAndLineQuery) {
 
 // ---------------------------------------------------------------- distance
 
-struct DistanceCase {
+struct SearchDistanceCase {
     const char* name;
     std::function<KrxSTLModel*()> make;
     int queries;
 };
 
-std::vector<DistanceCase> DistanceCases() {
+std::vector<SearchDistanceCase> SearchDistanceCases() {
     return {
         {"sphere 1e3", [] { return MeshBruteForce::Sphere(40.0, 32, 16); }, 3000},
         {"sphere 1e4", [] { return MeshBruteForce::Sphere(40.0, 100, 50); }, 600},
@@ -338,9 +338,9 @@ std::vector<DistanceCase> DistanceCases() {
 }
 
 TEST(KrxSTLModelOperatorDist, ExactGenerationEqualsBruteForce) {
-    for (const DistanceCase& k : DistanceCases()) {
+    for (const SearchDistanceCase& k : SearchDistanceCases()) {
         SCOPED_TRACE(k.name);
-        MeshHolder m(k.make());
+        SearchMesh m(k.make());
         m->PrepareForDistance();
         const double diag = m->GetBox().GetDiagonalLength();
         KrxSTLModelOperatorDist exact;
@@ -390,7 +390,7 @@ TEST(KrxSTLModelOperatorDist, WalkRulesOnATriangleFan) {
     // Four triangles around the origin in z = 0, a fifth far away.
     const std::vector<Krx3DPoint> pts{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0},
                                       {5, 5, 0}, {6, 5, 0}, {5, 6, 0}};
-    MeshHolder m(MeshBruteForce::FromTriangles(pts, {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1}, {5, 6, 7}}));
+    SearchMesh m(MeshBruteForce::FromTriangles(pts, {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1}, {5, 6, 7}}));
     m->PrepareForDistance();
     KrxSTLModelOperatorDistVer1 walk;
     Krx3DPoint foot(9, 9, 9);
@@ -430,8 +430,8 @@ TEST(KrxSTLModelOperatorDist, StaleMarksAfterTheCounterRestarts) {
     // The walk marks vertices and faces with the query stamp. After the
     // process-wide counter restarts, the same stamps come round again: the
     // marks of the first round must not count as visited.
-    MeshHolder m(MeshBruteForce::NoisyHeightField(30));
-    MeshHolder tiny(MeshBruteForce::FromTriangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}));
+    SearchMesh m(MeshBruteForce::NoisyHeightField(30));
+    SearchMesh tiny(MeshBruteForce::FromTriangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}));
     m->PrepareForDistance();
     tiny->PrepareForDistance();
     KrxSTLModelOperatorDistVer1 walk, other;
@@ -504,7 +504,7 @@ TEST(KrxSTLModelOperatorDist, BadMeshesGiveDefinedAnswers) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        MeshHolder m(k.make());
+        SearchMesh m(k.make());
         m->BuildTopology();
         m->PrepareForDistance();
         KrxSTLModelOperatorDist exact;
