@@ -10,6 +10,14 @@
 #include <cstdint>
 #include <vector>
 
+class ON_Mesh;
+
+// The kernel mesh of a host mesh: its vertices in order, each triangle as it
+// stands and each quad as the two triangles (0, 1, 2) and (0, 2, 3); faces
+// naming a vertex that does not exist are left out. Topology built, no
+// search tree yet.
+HevKrRefPtr<KrxSTLModel> MakeSTLModelFromMesh(const ON_Mesh& mesh);
+
 class HevKrSTLOperatorSet {
 public:
     HevKrSTLOperatorSet();

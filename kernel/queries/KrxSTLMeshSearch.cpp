@@ -85,9 +85,13 @@ bool MeshSearchDistribute(KrxSTLFaceTreeNode& node, const std::vector<KrxSTLFace
     std::vector<std::int32_t> stay;
     bool moved = false;
     for (const std::int32_t f : node.faces) {
+        // The octant boxes do not overlap inside: only the octant of the
+        // first vertex can strictly contain the whole face.
+        const KrxSTLFace& face = faces[static_cast<std::size_t>(f)];
         int slot = -1;
-        for (int i = 0; i < 8 && slot < 0; ++i) {
-            if (MeshSearchFits((*children)[i]->box, faces[static_cast<std::size_t>(f)], vertices)) {
+        if (!face.vertices.empty()) {
+            const int i = KrxSTLOctantOf(node.box, vertices[static_cast<std::size_t>(face.vertices[0])].position);
+            if (MeshSearchFits((*children)[i]->box, face, vertices)) {
                 slot = i;
             }
         }

@@ -564,6 +564,43 @@ double KrxSTLModelOperatorDistVer1::Distance(Krx3DPoint& foot, bool& inside, con
 void KrxSTLModelOperatorDistVer2::Prepare(KrxSTLModel* model) {
     m_model = model;
     m_faceTree = model != nullptr ? model->GetFaceTree() : nullptr;
+    m_faceBoxes.clear();
+    if (model == nullptr) {
+        return;
+    }
+    const int nf = model->GetFaceCount();
+    m_faceBoxes.assign(static_cast<std::size_t>(nf) * 6, 0.0f);
+    for (int f = 0; f < nf; ++f) {
+        Krx3DFPoint v[3];
+        float* b = &m_faceBoxes[static_cast<std::size_t>(f) * 6];
+        if (!DistFaceCorners(*model, f, v)) {
+            continue;
+        }
+        for (int i = 0; i < 3; ++i) {
+            // NaN corners give NaN bounds, which never prune.
+            b[i] = std::fmin(v[0][i], std::fmin(v[1][i], v[2][i]));
+            b[i + 3] = std::fmax(v[0][i], std::fmax(v[1][i], v[2][i]));
+            if (std::isnan(v[0][i]) || std::isnan(v[1][i]) || std::isnan(v[2][i])) {
+                b[i] = std::numeric_limits<float>::quiet_NaN();
+            }
+        }
+    }
+}
+
+float KrxSTLModelOperatorDistVer2::FaceBoxDistance(std::int32_t f, const Krx3DFPoint& q) const {
+    const std::size_t at = static_cast<std::size_t>(f) * 6;
+    if (at + 6 > m_faceBoxes.size()) {
+        return 0.0f;
+    }
+    const float* b = &m_faceBoxes[at];
+    float sum = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float lo = b[i] - q[i];
+        const float hi = q[i] - b[i + 3];
+        const float gap = lo > 0.0f ? lo : (hi > 0.0f ? hi : 0.0f);
+        sum += gap * gap;
+    }
+    return sum;
 }
 
 float KrxSTLModelOperatorDistVer2::ClosestOnFace(int face, const Krx3DFPoint& q, Krx3DFPoint& closest) const {
@@ -599,6 +636,12 @@ bool KrxSTLModelOperatorDistVer2::IsInside(int face, const Krx3DFPoint& q, const
 void KrxSTLModelOperatorDistVer2::SearchNode(const KrxSTLFaceTreeNode* node, const Krx3DFPoint& q, bool& found,
                                              float& best, Krx3DFPoint& closest, int& face) const {
     for (const std::int32_t g : node->faces) {
+        // A face that cannot be nearer than the bound, or than the best so
+        // far, is not measured (its box is a lower bound of its distance).
+        const float lower = FaceBoxDistance(g, q);
+        if (lower > m_bound || (found && lower >= best)) {
+            continue;
+        }
         Krx3DFPoint c;
         const float d2 = ClosestOnFace(g, q, c);
         // A face that cannot be measured (not a number) is passed over.
@@ -632,7 +675,7 @@ void KrxSTLModelOperatorDistVer2::SearchNode(const KrxSTLFaceTreeNode* node, con
         ++count;
     }
     for (int i = 0; i < count; ++i) {
-        if (found && !(order[i].distance < best)) {
+        if ((found && !(order[i].distance < best)) || order[i].distance > m_bound) {
             break;
         }
         SearchNode(order[i].node, q, found, best, closest, face);
@@ -644,6 +687,32 @@ double KrxSTLModelOperatorDistVer2::Distance(Krx3DPoint& foot, bool& inside, con
         return -1.0;
     }
     const Krx3DFPoint q(static_cast<float>(point[0]), static_cast<float>(point[1]), static_cast<float>(point[2]));
+    // The bound: the nearest face of the leaf reached by following the
+    // nearest child from the root. The search below then visits what the
+    // best-first search visits, less what lies beyond the bound.
+    m_bound = std::numeric_limits<float>::infinity();
+    const KrxSTLFaceTreeNode* node = m_faceTree->GetRoot();
+    while (node->children) {
+        const KrxSTLFaceTreeNode* next = nullptr;
+        float nearest = 0.0f;
+        for (const auto& child : *node->children) {
+            if (child) {
+                const float d = child->box.SquaredDistanceTo(q);
+                if (next == nullptr || d < nearest) {
+                    next = child.get();
+                    nearest = d;
+                }
+            }
+        }
+        node = next;
+    }
+    for (const std::int32_t g : node->faces) {
+        Krx3DFPoint c;
+        const float d2 = ClosestOnFace(g, q, c);
+        if (d2 >= 0.0f && d2 < m_bound) {
+            m_bound = d2;
+        }
+    }
     bool found = false;
     float best = 0.0f;
     Krx3DFPoint c;

@@ -127,8 +127,17 @@ public:
                     Krx3DFPoint& closest, int& face) const;
 
 private:
+    // The squared distance of q from the box of face f.
+    float FaceBoxDistance(std::int32_t f, const Krx3DFPoint& q) const;
+
     KrxSTLModel* m_model = nullptr;
     const KrxSTLFaceTree* m_faceTree = nullptr;
+    // Per face its box (xmin, ymin, zmin, xmax, ymax, zmax): a face whose
+    // box lies beyond the bound cannot be the nearest and is not measured.
+    std::vector<float> m_faceBoxes;
+    // An upper bound of the squared answer of the running query, from the
+    // leaf nearest to it; nodes and faces beyond it are passed over.
+    mutable float m_bound = 0.0f;
 };
 
 class KrxSTLModelOperatorDist : public HevKrBaseUnknown {
