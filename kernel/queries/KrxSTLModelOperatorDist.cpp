@@ -565,34 +565,90 @@ void KrxSTLModelOperatorDistVer2::Prepare(KrxSTLModel* model) {
     m_model = model;
     m_faceTree = model != nullptr ? model->GetFaceTree() : nullptr;
     m_faceBoxes.clear();
-    if (model == nullptr) {
+    m_runFaces.clear();
+    m_runs.clear();
+    m_nodeRuns.clear();
+    if (m_faceTree == nullptr || m_faceTree->GetRoot() == nullptr) {
         return;
     }
-    const int nf = model->GetFaceCount();
-    m_faceBoxes.assign(static_cast<std::size_t>(nf) * 6, 0.0f);
-    for (int f = 0; f < nf; ++f) {
-        Krx3DFPoint v[3];
-        float* b = &m_faceBoxes[static_cast<std::size_t>(f) * 6];
-        if (!DistFaceCorners(*model, f, v)) {
-            continue;
-        }
-        for (int i = 0; i < 3; ++i) {
-            // NaN corners give NaN bounds, which never prune.
-            b[i] = std::fmin(v[0][i], std::fmin(v[1][i], v[2][i]));
-            b[i + 3] = std::fmax(v[0][i], std::fmax(v[1][i], v[2][i]));
-            if (std::isnan(v[0][i]) || std::isnan(v[1][i]) || std::isnan(v[2][i])) {
-                b[i] = std::numeric_limits<float>::quiet_NaN();
+    constexpr int kRun = 16;
+    std::vector<const KrxSTLFaceTreeNode*> stack{m_faceTree->GetRoot()};
+    while (!stack.empty()) {
+        const KrxSTLFaceTreeNode* node = stack.back();
+        stack.pop_back();
+        if (node->children) {
+            for (const auto& child : *node->children) {
+                if (child) {
+                    stack.push_back(child.get());
+                }
             }
         }
+        // The node's faces ordered along a space-filling curve over the
+        // node's box, so that a run holds faces that lie close together.
+        std::vector<std::pair<std::uint32_t, std::int32_t>> keyed;
+        keyed.reserve(node->faces.size());
+        float lo[3], hi[3];
+        node->box.GetCorners(lo, hi);
+        for (const std::int32_t f : node->faces) {
+            Krx3DFPoint v[3];
+            std::uint32_t key = 0;
+            if (DistFaceCorners(*model, f, v)) {
+                std::uint32_t cell[3];
+                for (int i = 0; i < 3; ++i) {
+                    const float c = (v[0][i] + v[1][i] + v[2][i]) / 3.0f;
+                    const float t = hi[i] > lo[i] ? (c - lo[i]) / (hi[i] - lo[i]) : 0.0f;
+                    cell[i] = t > 0.0f ? (t < 1.0f ? static_cast<std::uint32_t>(t * 1023.0f) : 1023u) : 0u;
+                }
+                for (int bit = 9; bit >= 0; --bit) {
+                    for (int i = 0; i < 3; ++i) {
+                        key = (key << 1) | ((cell[i] >> bit) & 1u);
+                    }
+                }
+            }
+            keyed.emplace_back(key, f);
+        }
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        NodeRuns runs{m_runs.size(), 0};
+        for (std::size_t k = 0; k < keyed.size(); k += kRun) {
+            Run run{{0, 0, 0, 0, 0, 0}, m_runFaces.size(), 0};
+            bool any = false;
+            for (std::size_t j = k; j < keyed.size() && j < k + kRun; ++j) {
+                const std::int32_t f = keyed[j].second;
+                Krx3DFPoint v[3];
+                float b[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+                bool usable = DistFaceCorners(*model, f, v);
+                for (int i = 0; i < 3 && usable; ++i) {
+                    b[i] = std::fmin(v[0][i], std::fmin(v[1][i], v[2][i]));
+                    b[i + 3] = std::fmax(v[0][i], std::fmax(v[1][i], v[2][i]));
+                    usable = std::isfinite(v[0][i]) && std::isfinite(v[1][i]) && std::isfinite(v[2][i]);
+                }
+                if (!usable) {
+                    // No bound for a face that is not a triangle of finite
+                    // corners: its box and its run's box never prune.
+                    const float inf = std::numeric_limits<float>::infinity();
+                    b[0] = b[1] = b[2] = -inf;
+                    b[3] = b[4] = b[5] = inf;
+                }
+                for (int i = 0; i < 3; ++i) {
+                    run.box[i] = any ? std::fmin(run.box[i], b[i]) : b[i];
+                    run.box[i + 3] = any ? std::fmax(run.box[i + 3], b[i + 3]) : b[i + 3];
+                }
+                any = true;
+                m_runFaces.push_back(f);
+                m_faceBoxes.insert(m_faceBoxes.end(), b, b + 6);
+                ++run.count;
+            }
+            m_runs.push_back(run);
+            ++runs.count;
+        }
+        m_nodeRuns[node] = runs;
     }
 }
 
-float KrxSTLModelOperatorDistVer2::FaceBoxDistance(std::int32_t f, const Krx3DFPoint& q) const {
-    const std::size_t at = static_cast<std::size_t>(f) * 6;
-    if (at + 6 > m_faceBoxes.size()) {
-        return 0.0f;
-    }
-    const float* b = &m_faceBoxes[at];
+namespace {
+
+float DistBoxGap(const float* b, const Krx3DFPoint& q) {
     float sum = 0.0f;
     for (int i = 0; i < 3; ++i) {
         const float lo = b[i] - q[i];
@@ -601,6 +657,52 @@ float KrxSTLModelOperatorDistVer2::FaceBoxDistance(std::int32_t f, const Krx3DFP
         sum += gap * gap;
     }
     return sum;
+}
+
+}  // namespace
+
+void KrxSTLModelOperatorDistVer2::ScanNode(const KrxSTLFaceTreeNode* node, const Krx3DFPoint& q, bool& found,
+                                           float& best, Krx3DFPoint& closest, int& face) const {
+    const auto runs = m_nodeRuns.find(node);
+    if (runs == m_nodeRuns.end()) {
+        // Not prepared for this node: every face measured.
+        for (const std::int32_t g : node->faces) {
+            Krx3DFPoint c;
+            const float d2 = ClosestOnFace(g, q, c);
+            if (d2 >= 0.0f && (!found || d2 < best)) {
+                found = true;
+                best = d2;
+                closest = c;
+                face = g;
+            }
+        }
+        return;
+    }
+    for (int r = 0; r < runs->second.count; ++r) {
+        const Run& run = m_runs[runs->second.first + static_cast<std::size_t>(r)];
+        // A box is a lower bound of the distance of everything in it.
+        const float runLower = DistBoxGap(run.box, q);
+        if (runLower > m_bound || (found && runLower >= best)) {
+            continue;
+        }
+        for (int k = 0; k < run.count; ++k) {
+            const std::size_t at = run.first + static_cast<std::size_t>(k);
+            const float lower = DistBoxGap(&m_faceBoxes[at * 6], q);
+            if (lower > m_bound || (found && lower >= best)) {
+                continue;
+            }
+            const std::int32_t g = m_runFaces[at];
+            Krx3DFPoint c;
+            const float d2 = ClosestOnFace(g, q, c);
+            // A face that cannot be measured (not a number) is passed over.
+            if (d2 >= 0.0f && (!found || d2 < best)) {
+                found = true;
+                best = d2;
+                closest = c;
+                face = g;
+            }
+        }
+    }
 }
 
 float KrxSTLModelOperatorDistVer2::ClosestOnFace(int face, const Krx3DFPoint& q, Krx3DFPoint& closest) const {
@@ -635,26 +737,7 @@ bool KrxSTLModelOperatorDistVer2::IsInside(int face, const Krx3DFPoint& q, const
 
 void KrxSTLModelOperatorDistVer2::SearchNode(const KrxSTLFaceTreeNode* node, const Krx3DFPoint& q, bool& found,
                                              float& best, Krx3DFPoint& closest, int& face) const {
-    for (const std::int32_t g : node->faces) {
-        // A face that cannot be nearer than the bound, or than the best so
-        // far, is not measured (its box is a lower bound of its distance).
-        const float lower = FaceBoxDistance(g, q);
-        if (lower > m_bound || (found && lower >= best)) {
-            continue;
-        }
-        Krx3DFPoint c;
-        const float d2 = ClosestOnFace(g, q, c);
-        // A face that cannot be measured (not a number) is passed over.
-        if (!(d2 >= 0.0f)) {
-            continue;
-        }
-        if (!found || d2 < best) {
-            found = true;
-            best = d2;
-            closest = c;
-            face = g;
-        }
-    }
+    ScanNode(node, q, found, best, closest, face);
     if (!node->children) {
         return;
     }
@@ -706,11 +789,14 @@ double KrxSTLModelOperatorDistVer2::Distance(Krx3DPoint& foot, bool& inside, con
         }
         node = next;
     }
-    for (const std::int32_t g : node->faces) {
+    {
+        bool seeded = false;
+        float seed = 0.0f;
         Krx3DFPoint c;
-        const float d2 = ClosestOnFace(g, q, c);
-        if (d2 >= 0.0f && d2 < m_bound) {
-            m_bound = d2;
+        int f = -1;
+        ScanNode(node, q, seeded, seed, c, f);
+        if (seeded) {
+            m_bound = seed;
         }
     }
     bool found = false;

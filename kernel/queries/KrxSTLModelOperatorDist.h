@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class KrxSTLModel;
@@ -127,14 +128,29 @@ public:
                     Krx3DFPoint& closest, int& face) const;
 
 private:
-    // The squared distance of q from the box of face f.
-    float FaceBoxDistance(std::int32_t f, const Krx3DFPoint& q) const;
 
     KrxSTLModel* m_model = nullptr;
     const KrxSTLFaceTree* m_faceTree = nullptr;
-    // Per face its box (xmin, ymin, zmin, xmax, ymax, zmax): a face whose
-    // box lies beyond the bound cannot be the nearest and is not measured.
+    // The faces of every node in runs of neighbouring faces, each run with
+    // the box of its faces and each face with its own box (xmin, ymin, zmin,
+    // xmax, ymax, zmax): a run or face whose box lies beyond the bound, or
+    // not nearer than the best, cannot hold the nearest point and is passed
+    // over. Runs of one node lie together in memory.
+    struct Run {
+        float box[6];
+        std::size_t first;  // into m_runFaces and, times 6, m_faceBoxes
+        int count;
+    };
+    struct NodeRuns {
+        std::size_t first;  // into m_runs
+        int count;
+    };
+    void ScanNode(const KrxSTLFaceTreeNode* node, const Krx3DFPoint& q, bool& found, float& best,
+                  Krx3DFPoint& closest, int& face) const;
     std::vector<float> m_faceBoxes;
+    std::vector<std::int32_t> m_runFaces;
+    std::vector<Run> m_runs;
+    std::unordered_map<const KrxSTLFaceTreeNode*, NodeRuns> m_nodeRuns;
     // An upper bound of the squared answer of the running query, from the
     // leaf nearest to it; nodes and faces beyond it are passed over.
     mutable float m_bound = 0.0f;
