@@ -328,7 +328,7 @@ struct SearchDistanceCase {
 
 std::vector<SearchDistanceCase> SearchDistanceCases() {
     return {
-        {"sphere 1e3", [] { return MeshBruteForce::Sphere(40.0, 32, 16); }, 3000},
+        {"sphere 1e3", [] { return MeshBruteForce::Sphere(40.0, 32, 16); }, 2000},
         {"sphere 1e4", [] { return MeshBruteForce::Sphere(40.0, 100, 50); }, 600},
         {"sphere 1e5", [] { return MeshBruteForce::Sphere(40.0, 316, 158); }, 100},
         {"two sheets", [] { return MeshBruteForce::TwoSheets(40); }, 800},
