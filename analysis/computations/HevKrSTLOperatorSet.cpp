@@ -1,5 +1,46 @@
 #include "analysis/computations/HevKrSTLOperatorSet.h"
 
+#include "platform/host/mesh/opennurbs_mesh.h"
+
+#include <array>
+
+HevKrRefPtr<KrxSTLModel> MakeSTLModelFromMesh(const ON_Mesh& mesh) {
+    const int nv = mesh.VertexCount();
+    std::vector<std::array<int, 3>> triangles;
+    triangles.reserve(static_cast<std::size_t>(mesh.FaceCount()) * 2);
+    auto valid = [nv](int v) { return v >= 0 && v < nv; };
+    for (int f = 0; f < mesh.FaceCount(); ++f) {
+        const ON_MeshFace& face = mesh.m_F[f];
+        if (!valid(face.vi[0]) || !valid(face.vi[1]) || !valid(face.vi[2]) || !valid(face.vi[3])) {
+            continue;
+        }
+        triangles.push_back({face.vi[0], face.vi[1], face.vi[2]});
+        if (face.IsQuad()) {
+            triangles.push_back({face.vi[0], face.vi[2], face.vi[3]});
+        }
+    }
+    std::vector<std::vector<std::int32_t>> faceLists(static_cast<std::size_t>(nv));
+    for (std::size_t t = 0; t < triangles.size(); ++t) {
+        for (const int v : triangles[t]) {
+            faceLists[static_cast<std::size_t>(v)].push_back(static_cast<std::int32_t>(t));
+        }
+    }
+    auto model = HevKrRefPtr<KrxSTLModel>::Adopt(new KrxSTLModel(nv, static_cast<int>(triangles.size())));
+    for (int i = 0; i < nv; ++i) {
+        KrxSTLVertex vertex;
+        vertex.position = Krx3DFPoint(mesh.m_V[i].x, mesh.m_V[i].y, mesh.m_V[i].z);
+        vertex.faces = std::move(faceLists[static_cast<std::size_t>(i)]);
+        model->AddVertex(vertex);
+    }
+    for (const auto& t : triangles) {
+        KrxSTLFace face;
+        face.vertices.assign(t.begin(), t.end());
+        model->AddFace(face);
+    }
+    model->BuildTopology();
+    return model;
+}
+
 HevKrSTLOperatorSet::HevKrSTLOperatorSet() = default;
 
 HevKrSTLOperatorSet::~HevKrSTLOperatorSet() {

@@ -10,6 +10,14 @@
 #include <cstdint>
 #include <vector>
 
+class ON_Mesh;
+
+// The kernel mesh of a host mesh: its vertices in order, each triangle as it
+// stands and each quad as the two triangles (0, 1, 2) and (0, 2, 3); faces
+// naming a vertex that does not exist are left out. Topology built, no
+// search tree yet.
+HevKrRefPtr<KrxSTLModel> MakeSTLModelFromMesh(const ON_Mesh& mesh);
+
 class HevKrSTLOperatorSet {
 public:
     HevKrSTLOperatorSet();
@@ -33,6 +41,9 @@ public:
 
     const std::vector<HevKrRefPtr<KrxSTLModel>>& GetModels() const { return m_models; }
     int GetOperatorCount() const { return static_cast<int>(m_operators.size()); }
+    // The distance set the points are measured through; null before the
+    // operators exist.
+    KrxSTLModelOperatorsDist* GetDistanceSet() { return m_operators.empty() ? nullptr : &m_operators.front(); }
 
 private:
     std::int32_t m_timingFlag = 0;

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <memory>
 
+#include "analysis/computations/HevKrSTLOperatorSet.h"
 #include "analysis/computations/HevKrSharedGeometry.h"
+#include "kernel/queries/KrxSTLModelOperatorProj.h"
 #include "analysis/computations/Sections_Surface.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/queries/KrxCurvatureOnPlanarCurve.h"
@@ -85,7 +87,33 @@ void AddPair(SharedPolylineList& list1, SharedPolylineList& list2, const ON_Poly
     list2.push_back(MakeSharedPolylineCurveCopy(b));
 }
 
-void CombPiece(const ON_Curve* piece, const ON_Plane& plane, int combKind, const ON_Mesh* referenceMesh,
+// The projection onto one reference mesh, made on first use and kept for
+// every piece of the run.
+class SectionMeshReference {
+public:
+    explicit SectionMeshReference(const ON_Mesh* mesh) : m_mesh(mesh) {}
+    const ON_Mesh* Mesh() const { return m_mesh; }
+    KrxSTLModelOperatorProj* Projection()
+    {
+        if (!m_tried && m_mesh != nullptr && m_mesh->FaceCount() > 0) {
+            m_tried = true;
+            m_model = MakeSTLModelFromMesh(*m_mesh);
+            if (m_model->BuildProjectionSearch()) {
+                m_projection = std::make_unique<KrxSTLModelOperatorProj>();
+                m_projection->Prepare(m_model.Get());
+            }
+        }
+        return m_projection.get();
+    }
+
+private:
+    const ON_Mesh* m_mesh;
+    bool m_tried = false;
+    HevKrRefPtr<KrxSTLModel> m_model;
+    std::unique_ptr<KrxSTLModelOperatorProj> m_projection;
+};
+
+void CombPiece(const ON_Curve* piece, const ON_Plane& plane, int combKind, SectionMeshReference& referenceMesh,
                bool mirrored, SharedPolylineList& list1, SharedPolylineList& list2)
 {
     if (combKind == kSectionCombCurvature || combKind == kSectionCombRadius) {
@@ -94,9 +122,12 @@ void CombPiece(const ON_Curve* piece, const ON_Plane& plane, int combKind, const
         GeometryRef<ON_PolylineCurve> tip = mirrored ? SectionCurvatureCombByCurve(piece, plane, radius, base)
                                                      : SectionCurvatureComb(piece, plane, radius, base);
         if (tip && base) AddPair(list1, list2, *base, *tip);
-    } else if (combKind == kSectionCombMeshDistance && referenceMesh != nullptr) {
+    } else if (combKind == kSectionCombMeshDistance && referenceMesh.Mesh() != nullptr) {
         GeometryRef<ON_PolylineCurve> a, b;
-        if (SectionMeshDistance(piece, plane, *referenceMesh, a, b) && a && b) AddPair(list1, list2, *a, *b);
+        KrxSTLModelOperatorProj* projection = referenceMesh.Projection();
+        if (projection != nullptr && SectionMeshDistance(piece, plane, *referenceMesh.Mesh(), *projection, a, b) &&
+            a && b)
+            AddPair(list1, list2, *a, *b);
     }
 }
 
@@ -224,35 +255,35 @@ GeometryRef<ON_PolylineCurve> SectionCurvatureCombByCurve(const ON_Curve* piece,
 bool SectionMeshDistance(const ON_Curve* piece, const ON_Plane& plane, const ON_Mesh& mesh,
                          GeometryRef<ON_PolylineCurve>& a, GeometryRef<ON_PolylineCurve>& b)
 {
+    if (mesh.FaceCount() == 0) return false;
+    HevKrRefPtr<KrxSTLModel> model = MakeSTLModelFromMesh(mesh);
+    if (!model->BuildProjectionSearch()) return false;
+    KrxSTLModelOperatorProj projection;
+    projection.Prepare(model.Get());
+    return SectionMeshDistance(piece, plane, mesh, projection, a, b);
+}
+
+bool SectionMeshDistance(const ON_Curve* piece, const ON_Plane& plane, const ON_Mesh& mesh,
+                         KrxSTLModelOperatorProj& projection, GeometryRef<ON_PolylineCurve>& a,
+                         GeometryRef<ON_PolylineCurve>& b)
+{
     const ON_CurveOnSurface* cos = nullptr;
     ON_SimpleArray<ON_3dPoint> uv;
     ON_SimpleArray<double> t;
     if (mesh.FaceCount() == 0 || !PieceVertices(piece, cos, uv, t)) return false;
-    const ON_MeshTree* tree = mesh.MeshTree();
-    if (tree == nullptr) return false;
     const double L = 0.1 * mesh.BoundingBox().Diagonal().Length();
-    const double reach = tree->m_bbox.Diagonal().Length() + 1.0;
     ON_3dPointArray hits, points;
-    ON_SimpleArray<ON_CMX_EVENT> events;
     for (int i = 0; i < uv.Count(); ++i) {
         const ON_Surface& srf = *cos->Surface();
         const ON_3dPoint P = srf.PointAt(uv[i].x, uv[i].y);
         ON_3dVector N = DirectionInPlane(srf.NormalAt(uv[i].x, uv[i].y), plane);
         if (!N.Unitize()) continue;
-        const double far = P.DistanceTo(tree->m_bbox.Center()) + reach;
-        events.Empty();
-        if (!tree->IntersectLine(ON_Line(P - far * N, P + far * N), events)) continue;
-        double best = HUGE_VAL;
-        ON_3dPoint H;
-        for (int k = 0; k < events.Count(); ++k) {
-            const double d = events[k].m_M[0].m_P.DistanceTo(P);
-            if (d < best) {
-                best = d;
-                H = events[k].m_M[0].m_P;
-            }
-        }
+        // The hit nearest to P of the whole line, on either side of P.
+        Krx3DPoint H;
+        double best = 0.0;
+        if (!projection.ProjectAlong(H, best, Krx3DPoint(P.x, P.y, P.z), Krx3DVector(N.x, N.y, N.z))) continue;
         if (best < L) {
-            hits.Append(H);
+            hits.Append(ON_3dPoint(H[0], H[1], H[2]));
             points.Append(P);
         }
     }
@@ -292,6 +323,8 @@ void ComputeSections(const HevKrTopObjectList& inputs, const KrxMatPlane& sectio
             mirroredReference->Transform(mirror);
         }
     }
+    SectionMeshReference referenceProjection(reference.object);
+    SectionMeshReference mirroredProjection(mirroredReference.object);
     for (const HevKrRefPtr<HevKrTopObject>& input : inputs) {
         if (!input) continue;
         const GeometryRef<ON_Object> object = GetONObjectOf(input.Get());
@@ -300,7 +333,7 @@ void ComputeSections(const HevKrTopObjectList& inputs, const KrxMatPlane& sectio
         const GeometryRef<ON_Mesh> mesh = CastSharedToMesh(object);
         if (brep) {
             for (GeometryRef<ON_CurveOnSurface>& piece : SectionBrepByPlane(brep, plane)) {
-                if (combOn) CombPiece(piece.object, plane, combKind, reference.object, false, combList1, combList2);
+                if (combOn) CombPiece(piece.object, plane, combKind, referenceProjection, false, combList1, combList2);
                 pieces.push_back(GeometryRef<ON_Curve>(std::move(piece)));
                 meshFlags.push_back(0);
             }
@@ -316,7 +349,7 @@ void ComputeSections(const HevKrTopObjectList& inputs, const KrxMatPlane& sectio
             if (!copy->Transform(mirror)) continue;
             for (GeometryRef<ON_CurveOnSurface>& piece : SectionBrepByPlane(copy, plane)) {
                 if (combOn)
-                    CombPiece(piece.object, plane, combKind, mirroredReference.object, true, combList1, combList2);
+                    CombPiece(piece.object, plane, combKind, mirroredProjection, true, combList1, combList2);
                 const ON_Curve* c3 = piece->Curve3d();
                 // The 3-D polyline of the piece, kept alive by the piece's holder.
                 pieces.push_back(c3 != nullptr ? GeometryRef<ON_Curve>::Share(const_cast<ON_Curve*>(c3), piece)

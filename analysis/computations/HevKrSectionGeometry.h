@@ -8,6 +8,8 @@
 // ON_LineCurve per cut triangle.
 #pragma once
 
+class KrxSTLModelOperatorProj;
+
 #include <vector>
 
 #include "analysis/computations/HevKrSectionServices.h"
@@ -81,6 +83,11 @@ GeometryRef<ON_PolylineCurve> SectionCurvatureCombByCurve(const ON_Curve* piece,
 // the plane, meet the mesh; false with fewer than two.
 bool SectionMeshDistance(const ON_Curve* piece, const ON_Plane& plane, const ON_Mesh& mesh,
                          GeometryRef<ON_PolylineCurve>& a, GeometryRef<ON_PolylineCurve>& b);
+// The same through a projection operator prepared with the kernel mesh of
+// `mesh` (the hits come from the operator, the limit from the host mesh's box).
+bool SectionMeshDistance(const ON_Curve* piece, const ON_Plane& plane, const ON_Mesh& mesh,
+                         KrxSTLModelOperatorProj& projection, GeometryRef<ON_PolylineCurve>& a,
+                         GeometryRef<ON_PolylineCurve>& b);
 // The first point where the curve of the first body meets the faces of the brep of the
 // second; false when either is not such a body or nothing is found.
 bool IntersectCurveBodyWithBrep(const HevKrTopObject* curveBody, const HevKrTopObject* brepBody, Krx3DPoint& point);

@@ -15,7 +15,7 @@
 
 namespace {
 
-void Zero3(double* v) {
+void FilletSolverZero3(double* v) {
     if (v != nullptr) {
         v[0] = v[1] = v[2] = 0.0;
     }
@@ -69,9 +69,9 @@ KrxMathSpecialSolverDistCurveToFillet::~KrxMathSpecialSolverDistCurveToFillet() 
 
 void KrxMathSpecialSolverDistCurveToFillet::EvaluateTrace1(double x, double* point, double* d1, double* d2) {
     if (!m_fillet) {
-        Zero3(point);
-        Zero3(d1);
-        Zero3(d2);
+        FilletSolverZero3(point);
+        FilletSolverZero3(d1);
+        FilletSolverZero3(d2);
         return;
     }
     const double t = m_range1[0] + x * (m_range1[1] - m_range1[0]);
@@ -84,9 +84,9 @@ void KrxMathSpecialSolverDistCurveToFillet::EvaluateTrace1(double x, double* poi
 
 void KrxMathSpecialSolverDistCurveToFillet::EvaluateTrace2(double x, double* point, double* d1, double* d2) {
     if (!m_curve) {
-        Zero3(point);
-        Zero3(d1);
-        Zero3(d2);
+        FilletSolverZero3(point);
+        FilletSolverZero3(d1);
+        FilletSolverZero3(d2);
         return;
     }
     const double t = m_range2[0] + x * (m_range2[1] - m_range2[0]);
@@ -135,9 +135,9 @@ void KrxMathSpecialSolverDistPointToFillet::GetSectionParameters(const double* x
 bool KrxMathSpecialSolverDistPointToFillet::EvaluateSurface(const double* x, double* P, double* d[5]) {
     GetSectionParameters(x, m_section);
     if (!m_fillet) {
-        Zero3(P);
+        FilletSolverZero3(P);
         for (int k = 0; k < 5; ++k) {
-            Zero3(d[k]);
+            FilletSolverZero3(d[k]);
         }
         return false;
     }

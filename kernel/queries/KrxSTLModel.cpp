@@ -1,6 +1,7 @@
 #include "kernel/queries/KrxSTLModel.h"
 
 #include "kernel/queries/KrxSTLMeshSearch.h"
+#include "kernel/queries/KrxSTLModelOperatorDist.h"
 
 #include <cmath>
 
@@ -18,32 +19,6 @@ Krx3DFVector UnitOrZero(const Krx3DFVector& v) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- Krx3DFBox
-
-void Krx3DFBox::AddPoint(const Krx3DFPoint& p) {
-    if (m_empty) {
-        m_min = p;
-        m_max = p;
-        m_empty = false;
-        return;
-    }
-    for (int i = 0; i < 3; ++i) {
-        if (p[i] < m_min[i]) {
-            m_min[i] = p[i];
-        }
-        if (p[i] > m_max[i]) {
-            m_max[i] = p[i];
-        }
-    }
-}
-
-Krx3DBox Krx3DFBox::ToDouble() const {
-    if (m_empty) {
-        return Krx3DBox();
-    }
-    return Krx3DBox(m_min[0], m_max[0], m_min[1], m_max[1], m_min[2], m_max[2]);
-}
 
 // ---------------------------------------------------------------- KrxSTLModel
 
@@ -164,12 +139,18 @@ bool KrxSTLModel::GetEdgeVertices(int face, int edge, KrxSTLVertex& a, KrxSTLVer
     return true;
 }
 
-Krx3DBox KrxSTLModel::InflatedBox() const {
-    Krx3DBox box = GetBox();
+Krx3DFBox KrxSTLModel::InflatedBox() const {
+    Krx3DFBox box = m_box;
     if (!box.IsEmpty()) {
-        box.Inflate(0.001 * box.GetDiagonalLength());
+        box.Inflate(0.001f * box.GetDiagonalLength());
     }
     return box;
+}
+
+bool KrxSTLModel::BuildDistanceSearch() {
+    const bool vertices = BuildVertexTree();
+    const bool faces = BuildFaceTree();
+    return vertices && faces;
 }
 
 bool KrxSTLModel::BuildVertexTree() {

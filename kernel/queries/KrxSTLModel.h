@@ -14,6 +14,7 @@
 #include "kernel/primitives/Krx3DBox.h"
 #include "kernel/primitives/Krx3DFloat.h"
 #include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/queries/Krx3DFBox.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,22 +23,6 @@
 class KrxSTLVertexTree;
 class KrxSTLFaceTree;
 class KrxSTLModelOperatorDist;
-
-// Axis-aligned box in single precision, empty until the first point.
-class Krx3DFBox {
-public:
-    void AddPoint(const Krx3DFPoint& p);
-    bool IsEmpty() const { return m_empty; }
-    const Krx3DFPoint& GetMin() const { return m_min; }
-    const Krx3DFPoint& GetMax() const { return m_max; }
-    // The same limits in double precision (an empty box stays empty).
-    Krx3DBox ToDouble() const;
-
-private:
-    Krx3DFPoint m_min;
-    Krx3DFPoint m_max;
-    bool m_empty = true;
-};
 
 struct KrxSTLVertex {
     Krx3DFPoint position;
@@ -77,19 +62,27 @@ public:
     // face, the edge or one of its vertices does not exist.
     bool GetEdgeVertices(int face, int edge, KrxSTLVertex& a, KrxSTLVertex& b) const;
     Krx3DBox GetBox() const { return m_box.ToDouble(); }
+    const Krx3DFBox& GetFBox() const { return m_box; }
 
-    // Build the trees once; later calls keep the existing tree.
+    // Build the trees once; later calls keep the existing tree. Both are
+    // built over the box grown by 0.001 of its diagonal on every side: the
+    // vertex tree of depth 4, the face tree with 1000 faces per leaf.
     bool BuildVertexTree();
     bool BuildFaceTree();
     const KrxSTLVertexTree* GetVertexTree() const { return m_vertexTree.get(); }
     const KrxSTLFaceTree* GetFaceTree() const { return m_faceTree.get(); }
-    void PrepareForDistance() { BuildVertexTree(); }
-    void PrepareForProjection() { BuildFaceTree(); }
-    // The preparation the distance set needs (the vertex tree).
+    // The distance operators answer through the exact search over the face
+    // tree; the vertex tree serves the local walk of the older search.
+    bool BuildDistanceSearch();
+    // The face tree, which the projections search.
+    bool BuildProjectionSearch() { return BuildFaceTree(); }
+    void PrepareForDistance() { BuildDistanceSearch(); }
+    void PrepareForProjection() { BuildProjectionSearch(); }
+    // The preparation the distance set needs.
     void Prepare() { PrepareForDistance(); }
 
 private:
-    Krx3DBox InflatedBox() const;
+    Krx3DFBox InflatedBox() const;
 
     std::vector<KrxSTLVertex> m_vertices;
     std::vector<KrxSTLFace> m_faces;

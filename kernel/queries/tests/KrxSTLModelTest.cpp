@@ -1,6 +1,6 @@
 // The triangle-mesh model: topology rules, trees built once, the distance
-// set and the nearest point over several meshes (measured by the
-// registered brute-force double against a direct computation).
+// set and the nearest point over several meshes (against a direct
+// computation over every triangle).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernel/queries/KrxSTLMeshSearch.h"
+#include "kernel/queries/KrxSTLModelOperatorDist.h"
 #include "kernel/queries/KrxSTLModel.h"
 #include "testing/KrxMeshBruteForce.h"
 
@@ -119,10 +120,9 @@ TEST(KrxSTLModel, TreesAreBuiltOnce) {
     m.mesh->Prepare();
     EXPECT_EQ(m.mesh->GetVertexTree(), tree);
     EXPECT_EQ(tree->GetCount(), 20);
-    EXPECT_EQ(tree->GetBucketSize(), 4);
+    EXPECT_EQ(tree->GetDepth(), 4);
     // The tree's box is the mesh box inflated by 0.001 of its diagonal.
-    Krx3DPoint lo;
-    tree->GetBox().GetMin(lo);
+    const Krx3DFPoint lo = tree->GetBox().GetMin();
     EXPECT_NEAR(lo[0], -0.001 * std::sqrt(5.0), 1e-9);
     m.mesh->PrepareForProjection();
     const KrxSTLFaceTree* faces = m.mesh->GetFaceTree();
@@ -148,12 +148,7 @@ TEST(KrxSTLModel, DistanceSetFollowsTheMeshList) {
     EXPECT_EQ(set.GetOperatorCount(), 0);
     Krx3DPoint foot;
     unsigned char flag = 0;
-    {
-        // Without a working object every operator answers NaN.
-        set.SetModels({a.mesh, a.mesh, a.mesh});
-        EXPECT_TRUE(std::isnan(set.GetOperator(0)->Distance(foot, flag, Krx3DPoint(0.5, 0.5, 1))));
-    }
-    MeshBruteForce::Registration brute;
+    a.mesh->PrepareForDistance();
     KrxSTLModelOperatorsDist fresh;
     fresh.SetModels({a.mesh, nullptr, a.mesh});
     ASSERT_EQ(fresh.GetOperatorCount(), 3);
@@ -168,11 +163,13 @@ TEST(KrxSTLModel, DistanceSetFollowsTheMeshList) {
 }
 
 TEST(KrxSTLModel, NearestPointOverSeveralMeshes) {
-    MeshBruteForce::Registration brute;
     // Two parallel plates 1 below and 1 above z = 0, and a third at z = 3.
     MeshRef low(MeshBruteForce::GridMesh(3, 3, [](double u, double v) { return Krx3DPoint(u, v, -1); }));
     MeshRef high(MeshBruteForce::GridMesh(3, 3, [](double u, double v) { return Krx3DPoint(u, v, 1); }));
     MeshRef far(MeshBruteForce::GridMesh(3, 3, [](double u, double v) { return Krx3DPoint(u, v, 3); }));
+    for (KrxSTLModel* m : {low.mesh, high.mesh, far.mesh}) {
+        m->PrepareForDistance();
+    }
     const std::vector<KrxSTLModel*> list{nullptr, far.mesh, low.mesh, high.mesh};
     KrxSTLModelOperatorsDist set;
     set.SetModels(list);
@@ -206,14 +203,20 @@ TEST(KrxSTLModel, NearestPointOverSeveralMeshes) {
             Krx3DPoint f;
             best = std::min(best, MeshBruteForce::Nearest(*m, q, f));
         }
+        // The meshes are stored in single precision.
         EXPECT_EQ(found, 1);
-        EXPECT_NEAR(kept, best, 1e-12);
-        EXPECT_NEAR((foot - q).Length(), kept, 1e-12);
+        EXPECT_NEAR(kept, best, 1e-6);
+        EXPECT_NEAR((foot - q).Length(), kept, 1e-6);
     }
 }
 
-TEST(KrxSTLModel, NearestPointWithoutWorkingObjectsFindsNothing) {
-    MeshRef a(MeshBruteForce::GridMesh(1, 1, [](double u, double v) { return Krx3DPoint(u, v, 0); }));
+TEST(KrxSTLModel, NearestPointWithoutMeasurableMeshFindsNothing) {
+    // A mesh of vertices without faces, prepared: no face to measure.
+    MeshRef a(new KrxSTLModel(2, 0));
+    a.mesh->AddVertex(Vertex(0, 0, 0, {}));
+    a.mesh->AddVertex(Vertex(1, 1, 0, {}));
+    a.mesh->BuildTopology();
+    a.mesh->PrepareForDistance();
     KrxSTLModelOperatorsDist set;
     set.SetModels({a.mesh});
     double kept = -1.0;
