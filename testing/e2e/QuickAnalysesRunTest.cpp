@@ -6,10 +6,14 @@
 // while the command runs, the command cancelled. The run is a child process:
 // the plug-in loads once per process, and reads its settings as it loads.
 //
-// Without goldens: the picture holds the quick analyses' elements (the
-// elements the temporary display draws, which carry no object), and the
-// same macro without the switches draws none of them; the cancel leaves the
-// model's objects as they were (ids and bytes).
+// Without goldens, from the recorded draw calls at the picture: the
+// spans/order labels drawn are exactly those the NURBS forms of the result's
+// faces give (the order for one span, else spans/order, per direction); the
+// curvature spikes standing on the post's circles are horizontal, radial and
+// |"QuickCurvatureScale"| / R long (the closed form of a cylinder of radius
+// R); the same macro without the switches draws neither. The macro logs
+// nothing and the cancel leaves the model's objects as they were (ids and
+// bytes). The text golden is testing/golden/headless/quick-analyses.txt.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
