@@ -165,6 +165,40 @@ bool AnyOption(std::initializer_list<const char16_t*> names) {
     return false;
 }
 
+// The switches that turn each analysis of the control on.
+bool QuickControlPointSwitchOn() {
+    return AnyOption({u"QuickControlPointGlobalSwitch", u"QuickControlPointLocalSwitch", u"QuickControlPointAngleSwitch",
+                      u"QuickControlPointTwistSwitch", u"QuickControlPointDistanceSwitch",
+                      u"QuickControlPointCrossAngleSwitch"});
+}
+
+bool QuickConnectSwitchOn() { return AnyOption({u"QuickConnectGlobalSwitch", u"QuickConnectLocalSwitch"}); }
+
+bool QuickGeoInfoSwitchOn() { return AnyOption({u"QuickGeoInfoGlobalSwitch", u"QuickGeoInfoLocalSwitch"}); }
+
+bool QuickCurvatureSwitchOn() {
+    return AnyOption({u"QuickCurvatureSwitch", u"QuickCurvatureLocalSwitch"}) ||
+           OptionInt(u"QuickIsolinesLocalSwitch") != 0 || OptionInt(u"QuickSectionsLocalSwitch") != 0;
+}
+
+bool QuickAnySwitchOn() {
+    return QuickControlPointSwitchOn() || QuickConnectSwitchOn() || QuickGeoInfoSwitchOn() || QuickCurvatureSwitchOn() ||
+           OptionBool(u"QuickHighlightsSwitch") || OptionBool(u"QuickGlobalSwitch");
+}
+
+bool QuickSameObjects(const std::vector<HevKrRefPtr<HevKrFeatureInfo>>& a,
+                 const std::vector<HevKrRefPtr<HevKrFeatureInfo>>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!a[i] || !b[i] || !a[i]->IsSameObject(b[i].Get())) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Contains(const std::vector<HevKrRefPtr<HevKrFeatureInfo>>& list, const HevKrFeatureInfo& info) {
     for (const auto& item : list) {
         if (item && item->IsSameObject(&info)) {
@@ -226,6 +260,13 @@ HevKrRefPtr<HevKrQuickAnalysisControl> HevKrQuickAnalysisControl::GetInstance() 
         // One number of the command counter, so the group never equals a
         // command's id.
         cell->m_groupId = SerialSource() ? SerialSource()() : HevKrCommand::TakeCommandNumber();
+        // Switches already on when the control is made (read from the
+        // settings at start) are followed as if they had just changed:
+        // otherwise nothing would connect the control until some option
+        // changed during the session.
+        if (QuickAnySwitchOn()) {
+            cell->FollowOptions();
+        }
     }
     return cell;
 }
@@ -555,6 +596,7 @@ void HevKrQuickAnalysisControl::Collect(bool refreshNeighbours, bool global) {
         m_flags |= kGlobal;
     }
     const bool hadActive = !m_active.empty();
+    const std::vector<HevKrRefPtr<HevKrFeatureInfo>> before = m_active;
     m_active.clear();
     for (const auto& reference : m_references) {
         if (reference && reference->IsValid()) {
@@ -622,6 +664,12 @@ void HevKrQuickAnalysisControl::Collect(bool refreshNeighbours, bool global) {
         }
     }
     UpdateHighlights();
+    // New objects to analyse are drawn at once: a viewer update refreshes
+    // only what became invalid, so without this the objects a command marks
+    // would wait for the next option change.
+    if (m_connected && !m_inRefresh && !QuickSameObjects(before, m_active)) {
+        Refresh(true);
+    }
 }
 
 void HevKrQuickAnalysisControl::ClearCommandMarks(int ownerId) {
@@ -705,6 +753,13 @@ void HevKrQuickAnalysisControl::Refresh(bool force) {
         return;
     }
     const HevKrRefPtr<HevKrQuickAnalysisControl> keep(this);
+    const bool wasInRefresh = m_inRefresh;
+    m_inRefresh = true;
+    RefreshLists(force);
+    m_inRefresh = wasInRefresh;
+}
+
+void HevKrQuickAnalysisControl::RefreshLists(bool force) {
     bool changed = false;
 
     const bool active = CommandActive();
@@ -899,7 +954,9 @@ void HevKrQuickAnalysisControl::RefreshNow() {
 
 // ---- events
 
-void HevKrQuickAnalysisControl::OnOptionsModified(HevKrParModifyEvent&, HevKrEventSender&, int) {
+void HevKrQuickAnalysisControl::OnOptionsModified(HevKrParModifyEvent&, HevKrEventSender&, int) { FollowOptions(); }
+
+void HevKrQuickAnalysisControl::FollowOptions() {
     const HevKrRefPtr<HevKrQuickAnalysisControl> keep(this);
     bool noted = false;
     if (OptionBool(u"QuickResetAllFlags")) {
@@ -920,12 +977,9 @@ void HevKrQuickAnalysisControl::OnOptionsModified(HevKrParModifyEvent&, HevKrEve
         int flag;
         bool on;
     } analyses[] = {
-        {kControlPoints,
-         AnyOption({u"QuickControlPointGlobalSwitch", u"QuickControlPointLocalSwitch", u"QuickControlPointAngleSwitch",
-                    u"QuickControlPointTwistSwitch", u"QuickControlPointDistanceSwitch",
-                    u"QuickControlPointCrossAngleSwitch"})},
-        {kConnect, AnyOption({u"QuickConnectGlobalSwitch", u"QuickConnectLocalSwitch"})},
-        {kGeoInfo, AnyOption({u"QuickGeoInfoGlobalSwitch", u"QuickGeoInfoLocalSwitch"})},
+        {kControlPoints, QuickControlPointSwitchOn()},
+        {kConnect, QuickConnectSwitchOn()},
+        {kGeoInfo, QuickGeoInfoSwitchOn()},
     };
     for (const auto& analysis : analyses) {
         if (analysis.on != ((m_flags & analysis.flag) != 0)) {
@@ -948,9 +1002,7 @@ void HevKrQuickAnalysisControl::OnOptionsModified(HevKrParModifyEvent&, HevKrEve
         }
     }
 
-    const bool curvature = AnyOption({u"QuickCurvatureSwitch", u"QuickCurvatureLocalSwitch"}) ||
-                           OptionInt(u"QuickIsolinesLocalSwitch") != 0 ||
-                           OptionInt(u"QuickSectionsLocalSwitch") != 0;
+    const bool curvature = QuickCurvatureSwitchOn();
     if (curvature != ((m_flags & kCurvature) != 0)) {
         SetAnalysisFlag(curvature, kCurvature);
         noted = true;

@@ -166,6 +166,10 @@ class HevKrQuickAnalysisControl : public HevKrEventSubscriber {
 private:
     HevKrQuickAnalysisControl();
 
+    // Brings the flags, connections and lists in step with the options.
+    void FollowOptions();
+    // The body of a refresh (the flag guard set around it by the caller).
+    void RefreshLists(bool force);
     void HideAndDropDisplay();
     void MakeDisplay();
     void ReplaceDisplay();
@@ -179,6 +183,9 @@ private:
     static void ForEachPartObject(bool visibleOnly, Visit visit);
 
     bool m_inUpdate = false;
+    // Set while a refresh runs: the lists it collects again start no
+    // refresh of their own.
+    bool m_inRefresh = false;
     bool m_skipNextUpdate = false;
     bool m_displayInvalid = false;
     bool m_connected = false;

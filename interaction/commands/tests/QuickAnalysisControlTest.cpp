@@ -666,3 +666,52 @@ TEST_F(QuickAnalysisControl, TrimmedReferencesNeedResultsWithInputObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+// Switches that are on before the control exists: written into the settings
+// the program read at start, never changed since.
+TEST_F(QuickAnalysisControl, SwitchesOnAtStartConnectTheControlAndACommandsResultIsDrawnAtOnce) {
+    HevKrQuickAnalysisControl::DestroyInstance();
+    control.Reset();
+    SetOption(u"QuickGeoInfoLocalSwitch", true, false);
+    control = HevKrQuickAnalysisControl::GetInstance();
+    EXPECT_TRUE(control->IsConnected());
+    EXPECT_EQ(control->GetAnalysisFlags(), HevKrQuickAnalysisControl::kGeoInfo);
+    ASSERT_NE(control->GetDisplay(), nullptr);
+    EXPECT_EQ(control->GetDisplay()->GetGroup(), control->GetGroupId());
+    EXPECT_TRUE(runs.empty());
+
+    // A command marks its result: the analyses run on it with no option
+    // change and no viewer update, and draw into the control's group.
+    const auto result = Ref(AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)));
+    HevKrQuickMarks::Set(*result, 5, HevKrQuickAnalysisControl::kMarkCommand);
+    control->Collect(false, false);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0], 1);
+    EXPECT_EQ(GroupElements(), 1);
+    // Collecting the same objects again runs nothing more.
+    control->Collect(true, false);
+    EXPECT_EQ(runs.size(), 1u);
+    // The command ends: its marks go and the group's elements with them.
+    control->ClearCommandMarks(5);
+    control->Collect(true, false);
+    EXPECT_TRUE(control->GetActiveList().empty());
+    EXPECT_EQ(GroupElements(), 0);
+}
+
+// Without any switch on at start the control stays as it was made.
+TEST_F(QuickAnalysisControl, NoSwitchOnAtStartLeavesTheControlDisconnected) {
+    HevKrQuickAnalysisControl::DestroyInstance();
+    control.Reset();
+    control = HevKrQuickAnalysisControl::GetInstance();
+    EXPECT_FALSE(control->IsConnected());
+    EXPECT_EQ(control->GetAnalysisFlags(), 0);
+    EXPECT_TRUE(control->IsOnlyOnActiveCommand());
+    const auto result = Ref(AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)));
+    HevKrQuickMarks::Set(*result, 5, HevKrQuickAnalysisControl::kMarkCommand);
+    control->Collect(false, false);
+    EXPECT_TRUE(runs.empty());
+}
+
+}  // namespace
