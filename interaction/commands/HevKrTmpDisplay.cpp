@@ -17,6 +17,35 @@
 
 namespace {
 
+// A polyline of display style 3 holds (foot, tip) pairs of a comb drawn with
+// its display scale: each tip is drawn at foot + (tip - foot) x scale; as
+// segments the spikes, connected the line through the drawn tips (the comb's
+// outline). Anything else (an odd count, a scale not positive and finite)
+// is drawn as it stands.
+std::vector<double> TmpDisplayScaledComb(const std::vector<double>& pairs, bool segments, double scale) {
+    const std::size_t points = pairs.size() / 3;
+    if (points < 2 || points % 2 != 0 || pairs.size() % 3 != 0 || !(scale > 0.0) || !std::isfinite(scale)) {
+        return pairs;
+    }
+    std::vector<double> out;
+    out.reserve(segments ? pairs.size() : pairs.size() / 2);
+    for (std::size_t k = 0; k < points; k += 2) {
+        const double* foot = &pairs[3 * k];
+        const double* tip = &pairs[3 * (k + 1)];
+        if (segments) {
+            out.insert(out.end(), foot, foot + 3);
+        }
+        for (int c = 0; c < 3; ++c) {
+            out.push_back(foot[c] + (tip[c] - foot[c]) * scale);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+namespace {
+
 constexpr int kPalette[17][3] = {{22, 233, 55},   {233, 23, 33},   {0, 128, 192},   {223, 223, 223}, {129, 192, 232},
                                  {255, 128, 255}, {242, 162, 87},  {128, 255, 255}, {211, 178, 125}, {44, 44, 44},
                                  {255, 255, 128}, {128, 0, 0},     {0, 128, 0},     {128, 128, 128}, {191, 205, 144},
@@ -436,6 +465,9 @@ bool HevKrTmpDisplay::BuildElement(HevKrTmpDataElement* element, HevKrRefPtr<Hev
         shown->ResetTransform(kElementState);
         std::vector<double> coordinates;
         polyline->GetCoordinates(coordinates);
+        if (polyline->GetMode() == 3) {
+            coordinates = TmpDisplayScaledComb(coordinates, polyline->GetSegments() != 0, polyline->GetFactor());
+        }
         shown->SetPolyline(coordinates, polyline->GetSegments() != 0, polyline->GetMode());
         RegisterBounds(coordinates);
     } else if (auto* text = dynamic_cast<HevKrTmpDataText*>(element)) {

@@ -9,9 +9,10 @@
 // Without goldens, from the recorded draw calls at the picture: the
 // spans/order labels drawn are exactly those the NURBS forms of the result's
 // faces give (the order for one span, else spans/order, per direction); the
-// curvature spikes standing on the post's circles are horizontal, radial and
-// |"QuickCurvatureScale"| / R long (the closed form of a cylinder of radius
-// R); the same macro without the switches draws neither. The macro logs
+// curvature spikes are drawn with the comb's display scale (the longest
+// 87.5 long), those standing on the post's circles horizontal, radial and
+// all of one length (a cylinder's curvature is 1/R everywhere); the same
+// macro without the switches draws neither. The macro logs
 // nothing and the cancel leaves the model's objects as they were (ids and
 // bytes). The text golden is testing/golden/headless/quick-analyses.txt.
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <QProcess>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -185,16 +187,27 @@ std::string QarSpansOrderLabel(const ON_NurbsSurface& nurbs, int dir)
     for (const QarRecord& r : records) {
         if (r.kind == "string" && (r.text.rfind(" U", 0) == 0 || r.text.rfind(" V", 0) == 0)) drawnLabels.insert(r.text);
     }
-    // The curvature spikes standing on the post (a cylinder of radius R about
-    // z, 0 <= z <= H), by height: along a circle of the post each spike is
-    // horizontal, radial and |scale| / R long.
-    double scale = 10000.0;
-    if (const HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance()) {
-        options->GetDouble(u"QuickCurvatureScale", scale);
-    }
+    // The curvature spikes, drawn with the comb's display scale: the longest
+    // spike of the picture is 87.5 long, every other in proportion to its
+    // curvature. Those standing on the post (a cylinder of radius R about z,
+    // 0 <= z <= H) are horizontal, radial and, the post's curvature being
+    // 1/R everywhere, all of one length on all its circles (the length of
+    // the first spike found on it).
     constexpr double kR = orvane_demo::PostOnFloorLayout::kPostRadius;
     constexpr double kH = orvane_demo::PostOnFloorLayout::kPostHeight;
-    const double closedForm = std::fabs(scale) / kR;
+    constexpr double kLongest = 87.5;
+    double longest = 0.0;
+    double closedForm = -1.0;
+    for (const QarRecord& r : records) {
+        if (r.kind != "polyline" || r.points.size() != 2) continue;
+        const double length = r.points[0].DistanceTo(r.points[1]);
+        longest = std::max(longest, length);
+        const ON_3dPoint& base = r.points[0];
+        if (closedForm < 0.0 && length > 1e-9 && std::fabs(std::hypot(base.x, base.y) - kR) <= 1e-6 &&
+            std::fabs(base.z - kH) <= 1e-9) {
+            closedForm = length;
+        }
+    }
     std::map<long long, std::pair<int, int>> spikesByHeight;  // height in 1e-6: (spikes, closed-form spikes)
     for (const QarRecord& r : records) {
         if (r.kind != "polyline" || r.points.size() != 2) continue;
@@ -206,7 +219,7 @@ std::string QarSpansOrderLabel(const ON_NurbsSurface& nurbs, int dir)
         if (spike.Length() < 1e-9) continue;  // along the post's straight lines
         const ON_3dVector outward(base.x / radius, base.y / radius, 0.0);
         const bool exact = std::fabs(spike.Length() - closedForm) <= 1e-6 * closedForm &&
-                           (spike - closedForm * outward).Length() <= 1e-6 * closedForm;
+                           (spike - spike.Length() * outward).Length() <= 1e-6 * closedForm;
         auto& count = spikesByHeight[std::llround(base.z * 1e6)];
         ++count.first;
         if (exact) ++count.second;
@@ -232,9 +245,12 @@ std::string QarSpansOrderLabel(const ON_NurbsSurface& nurbs, int dir)
             report.Check(count.second == count.first,
                          std::to_string(count.first - count.second) + " of " + std::to_string(count.first) +
                              " spikes on the post at z = " + std::to_string(height * 1e-6) +
-                             " are not radial of length |scale| / R = " + std::to_string(closedForm));
+                             " are not radial of the post's one length " + std::to_string(closedForm));
         }
         report.Check(circles >= 1, "no curvature spikes along a circle of the post");
+        report.Check(closedForm > 0.0 && closedForm <= kLongest, "no spike on the post's top circle");
+        report.Check(std::fabs(longest - kLongest) <= 1e-6 * kLongest,
+                     "the longest spike is " + std::to_string(longest) + " long, not the display scale's 87.5");
     } else {
         report.Check(drawnLabels.empty() && spikesByHeight.empty(),
                      "without the switches the picture holds " + std::to_string(drawnLabels.size()) +

@@ -269,6 +269,32 @@ TEST_F(TmpDisplay, PolylineModesAndPairs) {
     EXPECT_EQ(lines[0]->points[2], Krx3DPoint(1, 1, 0));
 }
 
+TEST_F(TmpDisplay, ACombOfStyleThreeIsDrawnWithItsDisplayScale) {
+    // Two spikes as (foot, tip) pairs: feet on the x axis, tips 10 above.
+    const std::vector<double> comb = {0, 0, 0, 0, 0, 10, 1, 0, 0, 1, 0, 10};
+    Add(HevKrMakeRef<HevKrTmpDataPolyLine>(comb, 1, 3, 0.25));
+    Add(HevKrMakeRef<HevKrTmpDataPolyLine>(comb, 0, 3, 0.25));
+    // A scale that is not a positive number draws the points as they stand.
+    Add(HevKrMakeRef<HevKrTmpDataPolyLine>(comb, 1, 3, std::nan("")));
+    std::vector<Krx3DPoint> spikes;
+    for (const auto& line : Polylines(0)) {
+        spikes.insert(spikes.end(), line->points.begin(), line->points.end());
+    }
+    const std::vector<Krx3DPoint> scaled = {Krx3DPoint(0, 0, 0), Krx3DPoint(0, 0, 2.5), Krx3DPoint(1, 0, 0),
+                                            Krx3DPoint(1, 0, 2.5)};
+    EXPECT_EQ(spikes, scaled);
+    // Connected, the outline through the drawn tips.
+    const auto outline = Polylines(1);
+    ASSERT_EQ(outline.size(), 1u);
+    EXPECT_EQ(outline[0]->points, (std::vector<Krx3DPoint>{Krx3DPoint(0, 0, 2.5), Krx3DPoint(1, 0, 2.5)}));
+    std::vector<Krx3DPoint> raw;
+    for (const auto& line : Polylines(2)) {
+        raw.insert(raw.end(), line->points.begin(), line->points.end());
+    }
+    EXPECT_EQ(raw, (std::vector<Krx3DPoint>{Krx3DPoint(0, 0, 0), Krx3DPoint(0, 0, 10), Krx3DPoint(1, 0, 0),
+                                            Krx3DPoint(1, 0, 10)}));
+}
+
 TEST_F(TmpDisplay, ClearAndReleaseTakeTheDrawablesOutOfTheDisplay) {
     Add(PointAt(0, 0, 0));
     Add(PointAt(1, 0, 0));
