@@ -181,10 +181,8 @@ bool ConnectSideNormal(const ConnectSide& side, double t, double uv[2], ON_3dVec
 // derivative by arc length; false when either is not a number.
 bool ConnectNormalCurvature(const KrxNurbsDiPar& surface, const double uv[2], const ON_3dVector& across, double& k,
                             double& slope) {
-    Krx2DDirection direction;
-    surface.ParameterDirectionOfTangent(uv, Krx3DVector(across.x, across.y, across.z), direction);
     slope = 0.0;
-    k = surface.NormalCurvatureInDirection(uv, direction, nullptr, &slope);
+    k = surface.NormalCurvatureAlongTangent(uv, Krx3DVector(across.x, across.y, across.z), &slope);
     return std::isfinite(k) && std::isfinite(slope);
 }
 
@@ -281,7 +279,8 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
                 }
                 g[3] = AcuteAngleBetweenSlopes(k1s, k2s) * kConnectDegrees;
                 if (g[3] > settings.tolerance[3]) {
-                    ConnectAddLine(P1, P1 + ConnectUnit(across) * (g[3] * 50.0 * kConnectRadians), lists[8], cache.line);
+                    ConnectAddLine(P1, P1 + ConnectUnit(across) * (g[3] * 50.0 * kConnectRadians), lists[8],
+                                   cache.line);
                 }
             }
         }
