@@ -6,12 +6,16 @@
 
 #include "analysis/computations/HevKrSharedGeometry.h"
 #include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "kernel/queries/KrxGeometricUtilities.h"
 #include "kernel/queries/KrxNormalProjOnCrv.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_polylinecurve.h"
+#include "topology/HevKrONApproxConversions.h"
 #include "topology/HevKrONObjectBridges.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
@@ -100,6 +104,10 @@ struct ConnectCache {
         HevKrRefPtr<HevKrTopFace> face;
         HevKrRefPtr<KrxNurbsDiPar> surface;
         bool surfaceTried = false;
+        // The surface the trims' curves on the face share (converted as the
+        // edge's curve on a face converts it, once).
+        HevKrRefPtr<KrxNurbsDiPar> curveSurface;
+        bool curveSurfaceTried = false;
     };
     std::unordered_map<const ON_BrepFace*, Face> faces;
     ON_3dPointArray line;
@@ -125,6 +133,42 @@ struct ConnectSide {
     HevKrRefPtr<KrxNurbsDiPar> surface;
 };
 
+// The trim's curve on its face's surface, made as the edge's curve on a face
+// makes it (the trim's 2-D NURBS curve over its proxy domain on the face's
+// surface, both kept rational), but on the one kernel surface of the face
+// that every trim of the face shares. False, nothing made, where that way
+// does not apply; the caller then asks the edge.
+bool ConnectTrimCurveOnFace(const ON_BrepTrim& trim, HevKrTopFace& face, ConnectCache::Face& cached,
+                            HevKrRefPtr<KrxCurve>& curve) {
+    const ON_BrepFace* trimFace = trim.Face();
+    const ON_Surface* surface = trimFace != nullptr ? trimFace->SurfaceOf() : nullptr;
+    const ON_Curve* curve2d = trim.TrimCurveOf();
+    if (surface == nullptr || curve2d == nullptr || curve2d->Dimension() != 2 ||
+        ON_NurbsCurve::Cast(curve2d) == nullptr) {
+        return false;
+    }
+    // The face's own surface is prepared as the edge prepares it.
+    HevKrRefPtr<KrxNurbsDiPar> prepared;
+    if (!face.GetCachedSurface(prepared)) {
+        face.UpdateSurface(false);
+    }
+    if (!cached.curveSurfaceTried) {
+        cached.curveSurfaceTried = true;
+        ONSurfaceToDiPar(surface, cached.curveSurface, nullptr, nullptr, true, false);
+    }
+    if (!cached.curveSurface) {
+        return false;
+    }
+    const ON_Interval interval = trim.ProxyCurveDomain();
+    HevKrRefPtr<KrxNurbsMonoForm> parameterCurve;
+    ONCurveToKernelCurve(curve2d, parameterCurve, true, &interval, 0, kApproxGeometricTolerance, 0, false);
+    if (!parameterCurve || parameterCurve->GetDimension() != 2) {
+        return false;
+    }
+    curve = HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsPCurve(parameterCurve.Get(), cached.curveSurface.Get()));
+    return static_cast<bool>(curve);
+}
+
 bool ConnectMakeSide(const GeometryRef<ON_Brep>& brep, const ON_BrepTrim* trim, ConnectCache& cache,
                      ConnectSide& side) {
     if (trim == nullptr) {
@@ -142,6 +186,9 @@ bool ConnectMakeSide(const GeometryRef<ON_Brep>& brep, const ON_BrepTrim* trim, 
                 MakeFaceFromBrepFace(GeometryRef<ON_BrepFace>::Share(const_cast<ON_BrepFace*>(face), brep));
         }
         side.face = cached.face;
+        if (side.face && ConnectTrimCurveOnFace(*trim, *side.face, cached, side.curve)) {
+            return true;
+        }
     }
     if (side.face && side.edge->GetPCurveOnFaceHandle(side.curve, side.face.Get()) && side.curve) {
         return true;
