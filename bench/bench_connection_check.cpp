@@ -1,7 +1,9 @@
 // The connection-check geometry on a strip of 17 patches (16 shared edges
 // whose gap, crease and curvature vary along them) at 20 samples per edge,
 // against OpenCASCADE's LocalAnalysis_SurfaceContinuity (order G2) at the
-// same samples of the same surfaces. Goal: at most 2x the peer.
+// same samples of the same surfaces. Goal: at most 2x the peer at 20
+// samples; 1 and 40 samples part the cost per edge (the trims' curves on
+// their faces, the first, global projection) from the cost per sample.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -19,24 +21,24 @@
 namespace {
 
 constexpr int kBenchEdges = 16;
-constexpr int kBenchSamples = 20;
 
 void BM_ConnectionCheckGeometry(benchmark::State& state) {
     OrvaneTestBreps::Twins strip = OrvaneTestBreps::Build(OrvaneTestBreps::BulgingStrip(kBenchEdges + 1));
     const std::vector<HevKrRefPtr<HevKrTopBody>> bodies{
         MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(strip.brep.release()))};
+    const int samples = static_cast<int>(state.range(0));
     std::size_t teeth = 0;
     for (auto _ : state) {
         ConnectionPolylineLists lists;
         ContinuityExtremes records;
-        ComputeConnectionPolylines(bodies, kBenchSamples, false, 3, 1.0, 0.01, 0.5, 1.0, 1.0, lists, records);
+        ComputeConnectionPolylines(bodies, samples, false, 3, 1.0, 0.01, 0.5, 1.0, 1.0, lists, records);
         teeth = lists[5].size() + lists[6].size() + lists[7].size() + lists[8].size();
         benchmark::DoNotOptimize(records[0].value);
     }
     state.counters["edges"] = kBenchEdges;
     state.counters["teeth"] = static_cast<double>(teeth);
 }
-BENCHMARK(BM_ConnectionCheckGeometry)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConnectionCheckGeometry)->Arg(20)->Arg(1)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 void BM_LocalAnalysisSurfaceContinuityPeer(benchmark::State& state) {
     const OrvaneTestBreps::Description d = OrvaneTestBreps::BulgingStrip(kBenchEdges + 1);
@@ -44,11 +46,12 @@ void BM_LocalAnalysisSurfaceContinuityPeer(benchmark::State& state) {
     for (const auto& face : d.faces) {
         surfaces.push_back(OrvaneTestBreps::ToOcctSurface(face.surface));
     }
+    const int samples = static_cast<int>(state.range(0));
     double sum = 0.0;
     for (auto _ : state) {
         for (int e = 0; e < kBenchEdges; ++e) {
-            for (int k = 0; k < kBenchSamples; ++k) {
-                const double v = static_cast<double>(k) / (kBenchSamples - 1);
+            for (int k = 0; k < samples; ++k) {
+                const double v = samples > 1 ? static_cast<double>(k) / (samples - 1) : 0.0;
                 LocalAnalysis_SurfaceContinuity peer(surfaces[e], 1.0, v, surfaces[e + 1], 0.0, v, GeomAbs_G2);
                 if (peer.IsDone()) {
                     sum += peer.C0Value() + peer.G1Angle() + peer.G2CurvatureGap();
@@ -59,7 +62,7 @@ void BM_LocalAnalysisSurfaceContinuityPeer(benchmark::State& state) {
     }
     state.counters["edges"] = kBenchEdges;
 }
-BENCHMARK(BM_LocalAnalysisSurfaceContinuityPeer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LocalAnalysisSurfaceContinuityPeer)->Arg(20)->Arg(1)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,16 +1,21 @@
 #include "analysis/computations/HevKrConnectionGeometry.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 
 #include "analysis/computations/HevKrSharedGeometry.h"
 #include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "kernel/queries/KrxGeometricUtilities.h"
 #include "kernel/queries/KrxNormalProjOnCrv.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_polylinecurve.h"
+#include "topology/HevKrONApproxConversions.h"
 #include "topology/HevKrONObjectBridges.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
@@ -50,11 +55,14 @@ double ConnectFoldedAngle(ON_3dVector a, ON_3dVector b) {
     return ka.AngleTo(kb) * kConnectDegrees;
 }
 
-void ConnectAddLine(const ON_3dPoint& from, const ON_3dPoint& to, SharedPolylineList& list) {
-    ON_3dPointArray points;
-    points.Append(from);
-    points.Append(to);
-    list.push_back(MakeSharedPolylineCurve(points));
+// The two-point polylines (teeth and markers) are built through one scratch
+// array per run, so that each costs the polyline's own allocations only.
+void ConnectAddLine(const ON_3dPoint& from, const ON_3dPoint& to, SharedPolylineList& list,
+                    ON_3dPointArray& scratch) {
+    scratch.SetCount(0);
+    scratch.Append(from);
+    scratch.Append(to);
+    list.push_back(MakeSharedPolylineCurve(scratch));
 }
 
 // The four values of one edge or joint with where each occurred.
@@ -84,6 +92,25 @@ struct ConnectSettings {
     int samples = 20;
     double maximumGap = 1.0;
     std::array<double, 4> tolerance{{0.01, 0.5, 1.0, 1.0}};
+    // The curvature null value of the G2 comparison, read once per run.
+    double curvatureNull = 1e-6;
+};
+
+// What one run reuses across its edges: a face wrapper per brep face (each
+// face is converted to its kernel surface once, not once per edge and side),
+// and the scratch array of the two-point polylines.
+struct ConnectCache {
+    struct Face {
+        HevKrRefPtr<HevKrTopFace> face;
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        bool surfaceTried = false;
+        // The surface the trims' curves on the face share (converted as the
+        // edge's curve on a face converts it, once).
+        HevKrRefPtr<KrxNurbsDiPar> curveSurface;
+        bool curveSurfaceTried = false;
+    };
+    std::unordered_map<const ON_BrepFace*, Face> faces;
+    ON_3dPointArray line;
 };
 
 // The first level whose value exceeds its tolerance, -1 when none does.
@@ -106,7 +133,44 @@ struct ConnectSide {
     HevKrRefPtr<KrxNurbsDiPar> surface;
 };
 
-bool ConnectMakeSide(const GeometryRef<ON_Brep>& brep, const ON_BrepTrim* trim, ConnectSide& side) {
+// The trim's curve on its face's surface, made as the edge's curve on a face
+// makes it (the trim's 2-D NURBS curve over its proxy domain on the face's
+// surface, both kept rational), but on the one kernel surface of the face
+// that every trim of the face shares. False, nothing made, where that way
+// does not apply; the caller then asks the edge.
+bool ConnectTrimCurveOnFace(const ON_BrepTrim& trim, HevKrTopFace& face, ConnectCache::Face& cached,
+                            HevKrRefPtr<KrxCurve>& curve) {
+    const ON_BrepFace* trimFace = trim.Face();
+    const ON_Surface* surface = trimFace != nullptr ? trimFace->SurfaceOf() : nullptr;
+    const ON_Curve* curve2d = trim.TrimCurveOf();
+    if (surface == nullptr || curve2d == nullptr || curve2d->Dimension() != 2 ||
+        ON_NurbsCurve::Cast(curve2d) == nullptr) {
+        return false;
+    }
+    // The face's own surface is prepared as the edge prepares it.
+    HevKrRefPtr<KrxNurbsDiPar> prepared;
+    if (!face.GetCachedSurface(prepared)) {
+        face.UpdateSurface(false);
+    }
+    if (!cached.curveSurfaceTried) {
+        cached.curveSurfaceTried = true;
+        ONSurfaceToDiPar(surface, cached.curveSurface, nullptr, nullptr, true, false);
+    }
+    if (!cached.curveSurface) {
+        return false;
+    }
+    const ON_Interval interval = trim.ProxyCurveDomain();
+    HevKrRefPtr<KrxNurbsMonoForm> parameterCurve;
+    ONCurveToKernelCurve(curve2d, parameterCurve, true, &interval, 0, kApproxGeometricTolerance, 0, false);
+    if (!parameterCurve || parameterCurve->GetDimension() != 2) {
+        return false;
+    }
+    curve = HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsPCurve(parameterCurve.Get(), cached.curveSurface.Get()));
+    return static_cast<bool>(curve);
+}
+
+bool ConnectMakeSide(const GeometryRef<ON_Brep>& brep, const ON_BrepTrim* trim, ConnectCache& cache,
+                     ConnectSide& side) {
     if (trim == nullptr) {
         return false;
     }
@@ -116,13 +180,31 @@ bool ConnectMakeSide(const GeometryRef<ON_Brep>& brep, const ON_BrepTrim* trim, 
     }
     const ON_BrepFace* face = trim->Face();
     if (face != nullptr) {
-        side.face = MakeFaceFromBrepFace(GeometryRef<ON_BrepFace>::Share(const_cast<ON_BrepFace*>(face), brep));
+        ConnectCache::Face& cached = cache.faces[face];
+        if (!cached.face) {
+            cached.face =
+                MakeFaceFromBrepFace(GeometryRef<ON_BrepFace>::Share(const_cast<ON_BrepFace*>(face), brep));
+        }
+        side.face = cached.face;
+        if (side.face && ConnectTrimCurveOnFace(*trim, *side.face, cached, side.curve)) {
+            return true;
+        }
     }
     if (side.face && side.edge->GetPCurveOnFaceHandle(side.curve, side.face.Get()) && side.curve) {
         return true;
     }
     side.curve.Reset();
     return side.edge->GetPCurve(side.curve, true, false, false, 0, kConnectCurveTolerance) && side.curve;
+}
+
+// The side's kernel surface, taken from its face once per run.
+void ConnectSurfaceOf(const ON_BrepFace* face, ConnectSide& side, ConnectCache& cache) {
+    ConnectCache::Face& cached = cache.faces[face];
+    if (!cached.surfaceTried) {
+        cached.surfaceTried = true;
+        side.face->GetSurfaceCached(cached.surface, true);
+    }
+    side.surface = cached.surface;
 }
 
 // The (u, v) of the side at its trim parameter t and the face's unit normal
@@ -146,10 +228,8 @@ bool ConnectSideNormal(const ConnectSide& side, double t, double uv[2], ON_3dVec
 // derivative by arc length; false when either is not a number.
 bool ConnectNormalCurvature(const KrxNurbsDiPar& surface, const double uv[2], const ON_3dVector& across, double& k,
                             double& slope) {
-    Krx2DDirection direction;
-    surface.ParameterDirectionOfTangent(uv, Krx3DVector(across.x, across.y, across.z), direction);
     slope = 0.0;
-    k = surface.NormalCurvatureInDirection(uv, direction, nullptr, &slope);
+    k = surface.NormalCurvatureAlongTangent(uv, Krx3DVector(across.x, across.y, across.z), &slope);
     return std::isfinite(k) && std::isfinite(slope);
 }
 
@@ -161,17 +241,17 @@ struct ConnectRun {
 };
 
 void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, const ConnectSettings& settings,
-                     ConnectionPolylineLists& lists, ConnectTally& tally) {
+                     ConnectCache& cache, ConnectionPolylineLists& lists, ConnectTally& tally) {
     if (edge.TrimCount() != 2) {
         return;
     }
     ConnectSide one, two;
-    if (!ConnectMakeSide(brep, edge.Trim(0), one) || !ConnectMakeSide(brep, edge.Trim(1), two)) {
+    if (!ConnectMakeSide(brep, edge.Trim(0), cache, one) || !ConnectMakeSide(brep, edge.Trim(1), cache, two)) {
         return;
     }
     if (one.face && two.face) {
-        one.face->GetSurfaceCached(one.surface, true);
-        two.face->GetSurfaceCached(two.surface, true);
+        ConnectSurfaceOf(edge.Trim(0)->Face(), one, cache);
+        ConnectSurfaceOf(edge.Trim(1)->Face(), two, cache);
     }
     double s = 0.0, e = 0.0;
     one.curve->GetDomain(s, e);
@@ -222,7 +302,7 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
 
         std::array<double, 4> g{{P1.DistanceTo(P2), 0.0, 0.0, 0.0}};
         if (g[0] > settings.tolerance[0]) {
-            ConnectAddLine(P1, P2, lists[5]);
+            ConnectAddLine(P1, P2, lists[5], cache.line);
         }
         double uv1[2], uv2[2];
         ON_3dVector N1, N2;
@@ -231,22 +311,23 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
             g[1] = ConnectFoldedAngle(N1, N2);
             const ON_3dVector unitN1 = ConnectUnit(N1);
             if (g[1] > settings.tolerance[1]) {
-                ConnectAddLine(P1, P1 + unitN1 * (g[1] * 50.0), lists[6]);
+                ConnectAddLine(P1, P1 + unitN1 * (g[1] * 50.0), lists[6], cache.line);
             }
             const ON_3dVector across = ON_CrossProduct(T, N1);
             double k1 = 0.0, k1s = 0.0, k2 = 0.0, k2s = 0.0;
             if (one.surface && two.surface && ConnectNormalCurvature(*one.surface, uv1, across, k1, k1s) &&
                 ConnectNormalCurvature(*two.surface, uv2, across, k2, k2s)) {
-                g[2] = CurvatureDifference(k1, k2) * 100.0;
+                g[2] = CurvatureDifference(k1, k2, settings.curvatureNull, nullptr) * 100.0;
                 if (g[2] > settings.tolerance[2]) {
-                    ConnectAddLine(P1, P1 - unitN1 * g[2], lists[7]);
+                    ConnectAddLine(P1, P1 - unitN1 * g[2], lists[7], cache.line);
                 }
                 if (opposed) {
                     k2s = -k2s;
                 }
                 g[3] = AcuteAngleBetweenSlopes(k1s, k2s) * kConnectDegrees;
                 if (g[3] > settings.tolerance[3]) {
-                    ConnectAddLine(P1, P1 + ConnectUnit(across) * (g[3] * 50.0 * kConnectRadians), lists[8]);
+                    ConnectAddLine(P1, P1 + ConnectUnit(across) * (g[3] * 50.0 * kConnectRadians), lists[8],
+                                   cache.line);
                 }
             }
         }
@@ -310,8 +391,8 @@ void ConnectFindJoint(KrxCurve& c1, KrxCurve& c2, double& t1, bool& endOfFirst, 
     t2 = startOfSecond ? s2 : e2;
 }
 
-void MeasureCurveJoints(const HevKrTopBody& body, const ConnectSettings& settings, ConnectionPolylineLists& lists,
-                        ConnectTally& tally) {
+void MeasureCurveJoints(const HevKrTopBody& body, const ConnectSettings& settings, ConnectCache& cache,
+                        ConnectionPolylineLists& lists, ConnectTally& tally) {
     std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
     body.GetEdgesWithSenses(edges, 0);
     if (edges.empty()) {
@@ -351,7 +432,7 @@ void MeasureCurveJoints(const HevKrTopBody& body, const ConnectSettings& setting
         const double k2 = c2->GetCurvatureAndDerivative(t2, dkdt, slope2);
         std::array<double, 4> g{{A.DistanceTo(B), ConnectFoldedAngle(T1, T2), 0.0, 0.0}};
         if (std::isfinite(k1) && std::isfinite(k2)) {
-            g[2] = CurvatureDifference(k1, k2) * 100.0;
+            g[2] = CurvatureDifference(k1, k2, settings.curvatureNull, nullptr) * 100.0;
         }
         if (std::isfinite(slope1) && std::isfinite(slope2)) {
             g[3] = AcuteAngleBetweenSlopes(slope1, slope2) * kConnectDegrees;
@@ -367,7 +448,7 @@ void MeasureCurveJoints(const HevKrTopBody& body, const ConnectSettings& setting
         const std::array<ON_3dPoint, 4> to{{A - T1 * (L * s1), A, B + T2 * (L * s2), B + T2 * (2.0 * L * s2)}};
         ConnectEntry entry;
         for (int m = 0; m < 4; ++m) {
-            ConnectAddLine(from[m], to[m], g[m] > settings.tolerance[m] ? lists[m + 1] : lists[0]);
+            ConnectAddLine(from[m], to[m], g[m] > settings.tolerance[m] ? lists[m + 1] : lists[0], cache.line);
             entry.value[m] = g[m];
             entry.at[m] = 0.5 * (from[m] + to[m]);
         }
@@ -397,6 +478,7 @@ bool ComputeConnectionPolylines(const std::vector<HevKrRefPtr<HevKrTopBody>>& in
     settings.samples = numberOfPoints;
     settings.maximumGap = maximumGap;
     settings.tolerance = {{g0Tolerance, g1Tolerance, g2Tolerance, g3Tolerance}};
+    settings.curvatureNull = CurvatureNullValue();
     ConnectTally tally;
     for (const HevKrRefPtr<HevKrTopBody>& body : inputs) {
         if (!body) {
@@ -407,12 +489,14 @@ bool ComputeConnectionPolylines(const std::vector<HevKrRefPtr<HevKrTopBody>>& in
             continue;
         }
         const GeometryRef<ON_Brep> brep = CastSharedToBrep(object);
+        // The face cache holds face pointers of this brep only.
+        ConnectCache cache;
         if (brep) {
             for (int ei = 0; ei < brep->m_E.Count(); ++ei) {
-                MeasureBrepEdge(brep, brep->m_E[ei], settings, lists, tally);
+                MeasureBrepEdge(brep, brep->m_E[ei], settings, cache, lists, tally);
             }
         } else if (CastSharedToCurve(object)) {
-            MeasureCurveJoints(*body, settings, lists, tally);
+            MeasureCurveJoints(*body, settings, cache, lists, tally);
         }
     }
     for (int m = 0; m < 4 && !tally.entries.empty(); ++m) {

@@ -21,6 +21,8 @@ namespace {
 constexpr double kDefaultCurvatureNull = 1e-6;
 constexpr double kPi = 3.14159265358979323846;
 
+}  // namespace
+
 double CurvatureNullValue() {
     double value = kDefaultCurvatureNull;
     const HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance();
@@ -29,8 +31,6 @@ double CurvatureNullValue() {
     }
     return value;
 }
-
-}  // namespace
 
 double ControlPolygonEndCurvature(const Krx3DPoint& p0, const Krx3DPoint& p1, const Krx3DPoint& p2,
                                   const Krx3DVector& n, int m) {
@@ -61,8 +61,7 @@ double BezierEndCurvature(const Krx3DPoint& p0, const Krx3DPoint& p1, const Krx3
     return d1.Cross(d2).Length() / (speed2 * std::sqrt(speed2));
 }
 
-double CurvatureDifference(double k1, double k2, double* difference) {
-    const double nullValue = CurvatureNullValue();
+double CurvatureDifference(double k1, double k2, double nullValue, double* difference) {
     if (difference != nullptr) {
         *difference = 0.0;
     }
@@ -77,6 +76,10 @@ double CurvatureDifference(double k1, double k2, double* difference) {
         return gap / larger;
     }
     return 0.0;
+}
+
+double CurvatureDifference(double k1, double k2, double* difference) {
+    return CurvatureDifference(k1, k2, CurvatureNullValue(), difference);
 }
 
 double CurvatureDifference(double k1, double k2) { return CurvatureDifference(k1, k2, nullptr); }

@@ -37,6 +37,11 @@ double BezierEndCurvature(const Krx3DPoint& p0, const Krx3DPoint& p1, const Krx3
 // result is 0).
 double CurvatureDifference(double k1, double k2, double* difference);
 double CurvatureDifference(double k1, double k2);
+// The same against a null value the caller read once (CurvatureNullValue),
+// for loops that compare many curvatures.
+double CurvatureDifference(double k1, double k2, double nullValue, double* difference);
+// The option "QuickConnectCurvatureNullValue", 1e-6 when it is not there.
+double CurvatureNullValue();
 
 // The acute angle (0 to pi/2) between two lines of slopes s1 and s2, measured
 // between the directions (1, 10000 s1) and (1, 10000 s2): the slopes are

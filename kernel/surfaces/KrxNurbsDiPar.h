@@ -439,6 +439,11 @@ public:
                                               double* ratePerParameter = nullptr,
                                               double* ratePerArcLength = nullptr,
                                               double* geodesicRate = nullptr) const;
+    // The same along the parameter direction of a 3-D tangent (as
+    // ParameterDirectionOfTangent finds it), from one evaluation of the
+    // derivatives: for loops that ask both at every point.
+    double NormalCurvatureAlongTangent(const double* uv, const Krx3DVector& tangent,
+                                       double* ratePerArcLength = nullptr) const;
     // Curvature data of the section through the point set by the section-plane
     // normal, the 3-D direction or the parameter direction (two doubles):
     // point, unit normal, unit tangent, and (optional) the curvature vector

@@ -430,49 +430,17 @@ void KrxNurbsDiPar::EvaluatePointNormal(const double* uv, std::vector<double>& p
 // ---------------------------------------------------------------------------
 // Normal curvature along a direction
 
-double KrxNurbsDiPar::NormalCurvatureInDirection(const double* uv, const Krx2DVector& direction,
-                                                 double* ratePerParameter, double* ratePerArcLength,
-                                                 double* geodesicRate) const {
-    if (ratePerParameter != nullptr) {
-        *ratePerParameter = 0.0;
-    }
-    if (ratePerArcLength != nullptr) {
-        *ratePerArcLength = 0.0;
-    }
-    if (geodesicRate != nullptr) {
-        *geodesicRate = 0.0;
-    }
-    if (GetDimension() != 3) {
-        return 0.0;
-    }
-    double a = 0.0;
-    double b = 0.0;
-    direction.Get(a, b);
-    double point[3];
-    double su[3];
-    double sv[3];
-    double suu[3];
-    double suv[3];
-    double svv[3];
+namespace {
+
+// The normal curvature along the parameter direction (a, b) from the
+// derivatives up to the third, with the rates NormalCurvatureInDirection
+// describes (each written when given).
+double DiParNormalCurvatureRates(double a, double b, const double* su, const double* sv, const double* suu,
+                                 const double* suv, const double* svv, const double* suuu, const double* suuv,
+                                 const double* suvv, const double* svvv, double* ratePerParameter,
+                                 double* ratePerArcLength, double* geodesicRate) {
     double D1[3];
     double D2[3];
-    const bool anyRate = ratePerParameter != nullptr || ratePerArcLength != nullptr || geodesicRate != nullptr;
-    if (!anyRate) {
-        EvaluateRaw(uv, true, true, point, su, sv, suu, suv, svv);
-        Krx3DVector n;
-        Krx3DVector d1;
-        Krx3DVector d2;
-        DirectionalDerivativesUpToSecondTo(direction, Krx3DVector(su), Krx3DVector(sv), Krx3DVector(suu),
-                                           Krx3DVector(suv), Krx3DVector(svv), d1, d2);
-        UnitCrossProduct(Krx3DVector(su), Krx3DVector(sv), n);
-        const double w = std::max(d1.Dot(d1), 1e-15);
-        return n.Dot(d2) / w;
-    }
-    double suuu[3];
-    double suuv[3];
-    double suvv[3];
-    double svvv[3];
-    EvaluateRaw(uv, true, true, point, su, sv, suu, suv, svv, suuu, suuv, suvv, svvv);
     double D3[3];
     Vec3Combine2(a, su, b, sv, D1);
     Vec3Combine3(a * a, suu, 2.0 * a * b, suv, b * b, svv, D2);
@@ -518,6 +486,81 @@ double KrxNurbsDiPar::NormalCurvatureInDirection(const double* uv, const Krx2DVe
         }
     }
     return kn;
+}
+
+}  // namespace
+
+double KrxNurbsDiPar::NormalCurvatureInDirection(const double* uv, const Krx2DVector& direction,
+                                                 double* ratePerParameter, double* ratePerArcLength,
+                                                 double* geodesicRate) const {
+    if (ratePerParameter != nullptr) {
+        *ratePerParameter = 0.0;
+    }
+    if (ratePerArcLength != nullptr) {
+        *ratePerArcLength = 0.0;
+    }
+    if (geodesicRate != nullptr) {
+        *geodesicRate = 0.0;
+    }
+    if (GetDimension() != 3) {
+        return 0.0;
+    }
+    double a = 0.0;
+    double b = 0.0;
+    direction.Get(a, b);
+    double point[3];
+    double su[3];
+    double sv[3];
+    double suu[3];
+    double suv[3];
+    double svv[3];
+    const bool anyRate = ratePerParameter != nullptr || ratePerArcLength != nullptr || geodesicRate != nullptr;
+    if (!anyRate) {
+        EvaluateRaw(uv, true, true, point, su, sv, suu, suv, svv);
+        Krx3DVector n;
+        Krx3DVector d1;
+        Krx3DVector d2;
+        DirectionalDerivativesUpToSecondTo(direction, Krx3DVector(su), Krx3DVector(sv), Krx3DVector(suu),
+                                           Krx3DVector(suv), Krx3DVector(svv), d1, d2);
+        UnitCrossProduct(Krx3DVector(su), Krx3DVector(sv), n);
+        const double w = std::max(d1.Dot(d1), 1e-15);
+        return n.Dot(d2) / w;
+    }
+    double suuu[3];
+    double suuv[3];
+    double suvv[3];
+    double svvv[3];
+    EvaluateRaw(uv, true, true, point, su, sv, suu, suv, svv, suuu, suuv, suvv, svvv);
+    return DiParNormalCurvatureRates(a, b, su, sv, suu, suv, svv, suuu, suuv, suvv, svvv, ratePerParameter,
+                                     ratePerArcLength, geodesicRate);
+}
+
+double KrxNurbsDiPar::NormalCurvatureAlongTangent(const double* uv, const Krx3DVector& tangent,
+                                                 double* ratePerArcLength) const {
+    if (ratePerArcLength != nullptr) {
+        *ratePerArcLength = 0.0;
+    }
+    if (GetDimension() != 3) {
+        return 0.0;
+    }
+    double point[3];
+    double su[3];
+    double sv[3];
+    double suu[3];
+    double suv[3];
+    double svv[3];
+    double suuu[3];
+    double suuv[3];
+    double suvv[3];
+    double svvv[3];
+    EvaluateRaw(uv, true, true, point, su, sv, suu, suv, svv, suuu, suuv, suvv, svvv);
+    Krx2DDirection direction;
+    ParameterDirectionFromDerivatives(Krx3DVector(su), Krx3DVector(sv), tangent, direction);
+    double a = 0.0;
+    double b = 0.0;
+    direction.Get(a, b);
+    return DiParNormalCurvatureRates(a, b, su, sv, suu, suv, svv, suuu, suuv, suvv, svvv, nullptr, ratePerArcLength,
+                                     nullptr);
 }
 
 // ---------------------------------------------------------------------------

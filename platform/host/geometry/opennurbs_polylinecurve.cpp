@@ -10,6 +10,7 @@ ON_OBJECT_IMPLEMENT(ON_PolylineCurve, ON_Curve)
 
 ON_PolylineCurve::ON_PolylineCurve(const ON_3dPointArray& points) : m_pline(points)
 {
+    m_t.Reserve(points.Count());
     for (int i = 0; i < points.Count(); ++i) m_t.Append(static_cast<double>(i));
 }
 
