@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Maps highlight lines from 8 threads under ThreadSanitizer (clang). The
-# mapping and the kernel's highlight mapping are compiled with the sanitizer;
-# everything else links from the Release build in BUILD_DIR (built here if
-# needed), so the run costs one small compile. A race or a differing result
+# Maps highlight lines, curvature, radius and depth, then split lines, flat
+# spots and rendering, from 8 threads under ThreadSanitizer (clang). The
+# mappings (and the kernel's highlight mapping and the shading face set) are
+# compiled with the sanitizer; everything else links from the Release build
+# in BUILD_DIR (built here if needed). A race or a differing result
 # fails the run (non-zero exit code). Not through OpenMP, whose runtime is not
 # instrumented.
 #
@@ -37,7 +38,35 @@ occt=$(find /usr/lib/x86_64-linux-gnu /usr/lib -maxdepth 1 -name 'libTK*.so' 2>/
     analysis/shading/tests/tsan/HighlightsMappingRace.cpp \
     analysis/shading/HevKrHighlightsMapping.cpp \
     topology/HevKrHighlightTexture.cpp \
-    -Wl,--start-group "${link[@]}" -Wl,--end-group $occt -lpthread \
+    -Wl,--start-group "${link[@]}" -Wl,--end-group $occt $(pkg-config --libs Qt5Gui) -lpthread \
     -o "$OUT_DIR/highlights_mapping_race"
 
+# The curvature, radius and depth mappings with the faces they prepare; the
+# shading library itself is left out (its unity objects hold the same code).
+link_without_shading=()
+for lib in "${libs[@]:1}"; do
+    link_without_shading+=("$BUILD_DIR/$lib")
+done
+"$CXX_TSAN" -std=c++17 -O1 -g -fsanitize=thread -fno-omit-frame-pointer -I. -isystem /usr/include/opencascade \
+    analysis/shading/tests/tsan/CurvatureRadiusDepthRace.cpp \
+    analysis/shading/HevKrCurvatureMapping.cpp \
+    analysis/shading/HevKrRadiusMapping.cpp \
+    analysis/shading/HevKrDepthMapping.cpp \
+    analysis/shading/HevKrShadingFaceSet.cpp \
+    analysis/shading/HevKrShadingHost.cpp \
+    -Wl,--start-group "${link_without_shading[@]}" -Wl,--end-group $occt -lpthread \
+    -o "$OUT_DIR/curvature_radius_depth_race"
+
 TSAN_OPTIONS="halt_on_error=1 exitcode=66${TSAN_OPTIONS:+ $TSAN_OPTIONS}" "$OUT_DIR/highlights_mapping_race"
+TSAN_OPTIONS="halt_on_error=1 exitcode=66${TSAN_OPTIONS:+ $TSAN_OPTIONS}" "$OUT_DIR/curvature_radius_depth_race"
+
+# The split-line, flat-spot and rendering mappings: the shading folder's
+# sources compiled with the sanitizer (no unity batches to collide with), the
+# layers below from the Release build.
+mkdir -p "$OUT_DIR"
+"$CXX_TSAN" -std=c++17 -O1 -g -fsanitize=thread -fno-omit-frame-pointer -I. $(pkg-config --cflags Qt5Gui) -fPIC \
+    analysis/shading/tests/tsan/OtherMappingsRace.cpp analysis/shading/*.cpp \
+    -Wl,--start-group "${link[@]:1}" -Wl,--end-group $occt $(pkg-config --libs Qt5Gui) -lpthread \
+    -o "$OUT_DIR/other_mappings_race"
+
+TSAN_OPTIONS="halt_on_error=1 exitcode=66${TSAN_OPTIONS:+ $TSAN_OPTIONS}" "$OUT_DIR/other_mappings_race"

@@ -769,6 +769,12 @@ bool HevKrTopFace::HasFaceImplementation() const {
     return impl != nullptr && impl->ReservedTrueQuery();
 }
 
+int HevKrTopFace::GetFaceIndex() const {
+    HevKrTopFaceImpl* impl = GetFaceImpl();
+    const ON_BrepFace* face = impl != nullptr ? impl->GetFace().object : nullptr;
+    return face != nullptr ? face->m_face_index : -1;
+}
+
 bool HevKrTopFace::TestDirection(double u, double v, int, const Krx2DVector& direction) const {
     HevKrTopFaceImpl* impl = GetFaceImpl();
     return impl != nullptr && impl->ReservedDirectionsQuery(u, v, direction, direction);

@@ -175,6 +175,9 @@ public:
     bool IsPlanar() const;
     void DisplayTmp(int colour, bool flag) const;
     bool HasFaceImplementation() const;
+    // The face's index in its brep (the index the host passes with the
+    // face's render mesh); -1 without host face.
+    int GetFaceIndex() const;
     bool TestFlag() const { return false; }
     bool QueryHook() const { return false; }
     bool TestDirection(double u, double v, int flags, const Krx2DVector& direction) const;

@@ -3,13 +3,25 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 #include "framework/HevKrDspMapping.h"
 #include "framework/HevKrDspTexture.h"
 #include "model/document/HevKrFeatureInfo.h"
-#include "platform/host/display/rhinoSdkDib.h"
+#include <QImage>
+#include <QImageReader>
+#include <QString>
 
 // ---- platform-free rules
+
+namespace {
+
+// The largest texture edge of any display engine here: the ceiling of an
+// image read without a known display limit.
+constexpr long long kLargestTextureEdge = 16384;
+
+}  // namespace
 
 double HevKrMaterialLighting::Clamp(double value) {
     if (!std::isfinite(value) || value < 0.0) {
@@ -94,20 +106,36 @@ bool HevKrReadTextureImage(HevKrDspTexture* texture, const std::string& path, bo
     if (texture == nullptr) {
         return fail("no texture");
     }
-    CRhinoDib dib;
-    if (!dib.ReadFromFile(path)) {
+    // The path comes from a document: only a regular file is opened, never a
+    // folder, a device or a pipe.
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(std::filesystem::u8path(path), ec) || ec) {
+        return fail("the image is not a regular file");
+    }
+    QImageReader reader(QString::fromUtf8(path.c_str()));
+    reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() <= 0 || size.height() <= 0) {
         return fail("the image file cannot be read");
     }
-    int width = dib.Width();
-    int height = dib.Height();
+    // The decoded image may take no more than the display's largest texture:
+    // the size is read from the header, before any pixel is allocated.
+    const long long limit = maxTextureSize > 0 ? maxTextureSize : kLargestTextureEdge;
+    if (static_cast<long long>(size.width()) * size.height() > limit * limit) {
+        return fail("the image is larger than the display's largest texture");
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull() || image.size() != size) {
+        return fail("the image file cannot be read");
+    }
+    image = image.convertToFormat(QImage::Format_RGBA8888);
+    if (image.isNull()) {
+        return fail("no memory for the image");
+    }
+    int width = image.width();
+    int height = image.height();
     if (square) {
         width = height = std::min(width, height);
-    }
-    // The display cannot hold more than its largest texture squared; a
-    // larger image would only cost memory before the display refuses it.
-    if (maxTextureSize > 0 &&
-        static_cast<long long>(width) * height > static_cast<long long>(maxTextureSize) * maxTextureSize) {
-        return fail("the image is larger than the display's largest texture");
     }
     texture->Allocate(width, height, 2, 4);
     std::uint8_t* data = texture->GetData();
@@ -115,17 +143,12 @@ bool HevKrReadTextureImage(HevKrDspTexture* texture, const std::string& path, bo
         return fail("no memory for the image");
     }
     // Row 0 of a texture is the image's bottom row, as the texture writes its
-    // own bitmaps: an image written and read back is the same texture.
-    const int bottom = dib.Height() - 1;
+    // own bitmaps: an image written and read back is the same texture. The
+    // square keeps the image's lower left corner.
+    const int bottom = image.height() - 1;
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const ON_Color pixel = dib.GetPixel(x, bottom - y);
-            std::uint8_t* out = data + (static_cast<std::size_t>(y) * width + x) * 4;
-            out[0] = static_cast<std::uint8_t>(pixel.Red());
-            out[1] = static_cast<std::uint8_t>(pixel.Green());
-            out[2] = static_cast<std::uint8_t>(pixel.Blue());
-            out[3] = 255;
-        }
+        const uchar* line = image.constScanLine(bottom - y);
+        std::memcpy(data + static_cast<std::size_t>(y) * width * 4, line, static_cast<std::size_t>(width) * 4);
     }
     texture->SetValid(true);
     texture->SetChanged(true);

@@ -59,12 +59,14 @@ double HevKrHsvValue(const HevKrColor& colour);
 // Roughness back from shine: (1.5 - log10(shine)) x 0.25 (0 for shine <= 0).
 double HevKrRoughnessFromShine(double shine);
 
-// Reads a BMP image into the texture: 4 bytes per pixel (red, green, blue,
-// alpha 255), row 0 the image's bottom row (as HevKrDspTexture::WriteBmp
-// writes). With square the image is cut to min(width, height) on both sides,
-// keeping its lower left corner. Refused (false, texture unchanged): no
-// texture, an unreadable file, or more pixels than maxTextureSize squared
-// (when maxTextureSize > 0). error receives the reason.
+// Reads an image file (any format Qt reads) into the texture: 4 bytes per
+// pixel (red, green, blue, alpha), row 0 the image's bottom row (as
+// HevKrDspTexture::WriteBmp writes). With square the image is cut to
+// min(width, height) on both sides, keeping its lower left corner. Refused
+// (false, texture unchanged): no texture, a path that is not a regular file,
+// an unreadable or truncated file, or an image of more pixels than
+// maxTextureSize squared (16384 squared when maxTextureSize <= 0), which is
+// found from the header before anything is decoded. error receives the reason.
 bool HevKrReadTextureImage(HevKrDspTexture* texture, const std::string& path, bool square, int maxTextureSize,
                            std::string* error = nullptr);
 

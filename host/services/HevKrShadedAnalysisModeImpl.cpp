@@ -110,7 +110,18 @@ void HevKrMappingImpl::Detach() {
     Clear();
 }
 
-void HevKrMappingImpl::Apply(ON_Mesh& mesh, bool mirror) const {
+void HevKrMappingImpl::Measure(const ON_Mesh& mesh, int faceIndex) const {
+    HevKrDspMapping* mapping = m_mapping.Get();
+    if (!mapping) {
+        return;
+    }
+    const int nV = mesh.m_V.Count();
+    const int nS = mesh.m_S.Count();
+    mapping->computeMapping(0, 0, nullptr, nV, nV > 0 ? &mesh.m_V.Array()->x : nullptr, nS,
+                            nS > 0 ? &mesh.m_S.Array()->x : nullptr, nullptr, faceIndex, nullptr);
+}
+
+void HevKrMappingImpl::Apply(ON_Mesh& mesh, bool mirror, int faceIndex) const {
     HevKrDspMapping* mapping = m_mapping.Get();
     if (!mapping) {
         return;
@@ -147,8 +158,9 @@ void HevKrMappingImpl::Apply(ON_Mesh& mesh, bool mirror) const {
         vertices = mirroredVertices.data();
         normals = mirroredNormals.data();
     }
-    // No mapping of this system asks for a topology face: the face stays
-    // null, so no topology object is ever made off the user-interface thread.
+    // The face handle stays null, so no topology object is ever made off the
+    // user-interface thread: the mappings find the face they prepared by its
+    // index in its brep.
     mesh.m_T.SetCount(nV);
     float* coordinates = nV > 0 ? &mesh.m_T.Array()->x : nullptr;
     std::unique_lock<std::mutex> range(m_rangeLock, std::defer_lock);
@@ -156,7 +168,7 @@ void HevKrMappingImpl::Apply(ON_Mesh& mesh, bool mirror) const {
         range.lock();
     }
     mapping->computeMapping(0, nN, normals, nV, vertices, nS, nS > 0 ? &mesh.m_S.Array()->x : nullptr,
-                            coordinates, 0, nullptr);
+                            coordinates, faceIndex, nullptr);
     mesh.InvalidateTextureCoordinateBoundingBox();
     mesh.InvalidateCurvatureStats();
 }
@@ -466,8 +478,45 @@ void HevKrShadedAnalysisModeImpl::GetAnalysisMeshes(const CRhinoObject& object, 
     }
 }
 
-void HevKrShadedAnalysisModeImpl::MapObject(const CRhinoObject& object, std::vector<ON_Mesh*>& meshes) {
-    GetAnalysisMeshes(object, meshes);
+void HevKrShadedAnalysisModeImpl::GetAnalysisMeshes(const CRhinoObject& object, std::vector<ON_Mesh*>& meshes,
+                                                    std::vector<int>& faceIndices) {
+    meshes.clear();
+    faceIndices.clear();
+    ON_SimpleArray<const ON_Mesh*> found;
+    ON_SimpleArray<int> indices;
+    object.GetMeshes(ON::analysis_mesh, found, indices);
+    for (int i = 0; i < found.Count(); ++i) {
+        meshes.push_back(const_cast<ON_Mesh*>(found[i]));
+        faceIndices.push_back(i < indices.Count() ? indices[i] : i);
+    }
+}
+
+void HevKrShadedAnalysisModeImpl::MeasureEntries(const std::vector<const CRhinoObject*>& objects) {
+    std::vector<ON_Mesh*> meshes;
+    std::vector<int> faceIndices;
+    for (const HevKrRefPtr<HevKrSpecialMaterialImpl>& entry : m_entries) {
+        HevKrMappingImpl* applier = entry->GetMappingApplier();
+        HevKrDspMapping* mapping = applier ? applier->GetMapping() : nullptr;
+        if (!mapping || !mapping->GetFirstFlag() || !mapping->GetSecondFlag()) {
+            continue;
+        }
+        for (const CRhinoObject* object : objects) {
+            if (!object || !entry->GetDisplay().IsForObject(*object)) {
+                continue;
+            }
+            GetAnalysisMeshes(*object, meshes, faceIndices);
+            for (std::size_t i = 0; i < meshes.size(); ++i) {
+                if (meshes[i]) {
+                    applier->Measure(*meshes[i], faceIndices[i]);
+                }
+            }
+        }
+    }
+}
+
+void HevKrShadedAnalysisModeImpl::MapObject(const CRhinoObject& object, std::vector<ON_Mesh*>& meshes,
+                                            std::vector<int>& faceIndices) {
+    GetAnalysisMeshes(object, meshes, faceIndices);
     HevKrSpecialMaterialImpl* entry = nullptr;
     for (const HevKrRefPtr<HevKrSpecialMaterialImpl>& candidate : m_entries) {
         if (candidate->GetDisplay().IsForObject(object)) {
@@ -488,9 +537,9 @@ void HevKrShadedAnalysisModeImpl::MapObject(const CRhinoObject& object, std::vec
         return;
     }
     ClearMark(serial);
-    for (ON_Mesh* mesh : meshes) {
-        if (mesh) {
-            entry->GetMappingApplier()->Apply(*mesh, m_mirror);
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
+        if (meshes[i]) {
+            entry->GetMappingApplier()->Apply(*meshes[i], m_mirror, faceIndices[i]);
         }
     }
 }
@@ -510,9 +559,11 @@ void HevKrShadedAnalysisModeImpl::ApplyMappingsAll(HevKrLoopProgress* progress) 
             applier->GetMapping()->UpdateForView();
         }
     }
+    MeasureEntries(objects);
     HevKrRunAnalysisLoop(static_cast<int>(objects.size()), progress, [&](int i) {
         thread_local std::vector<ON_Mesh*> meshes;
-        MapObject(*objects[static_cast<std::size_t>(i)], meshes);
+        thread_local std::vector<int> faceIndices;
+        MapObject(*objects[static_cast<std::size_t>(i)], meshes, faceIndices);
     });
     // The update-value control is told once, after the loop, on this thread.
     HevKrUpdateValueControlImpl::Instance().MarkPending();
@@ -528,8 +579,10 @@ void HevKrShadedAnalysisModeImpl::ApplyMappings(const CRhinoObject& object) {
             break;
         }
     }
+    MeasureEntries(std::vector<const CRhinoObject*>{&object});
     std::vector<ON_Mesh*> meshes;
-    MapObject(object, meshes);
+    std::vector<int> faceIndices;
+    MapObject(object, meshes, faceIndices);
     HevKrUpdateValueControlImpl::Instance().MarkPending();
 }
 

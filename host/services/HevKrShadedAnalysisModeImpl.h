@@ -72,10 +72,16 @@ public:
     void Clear();
     virtual void Detach();
     // Writes the mesh's texture coordinates (one pair per vertex). With
-    // mirror the mapping sees mirrored vertices and normals. Safe on several
-    // threads for different meshes; a mapping that gathers its value range
-    // computes for one mesh at a time.
-    void Apply(ON_Mesh& mesh, bool mirror) const;
+    // mirror the mapping sees mirrored vertices and normals. faceIndex is the
+    // index in its brep of the face the mesh was made from (the mappings look
+    // their prepared face up by it). Safe on several threads for different
+    // meshes; a mapping that gathers its value range computes for one mesh at
+    // a time.
+    void Apply(ON_Mesh& mesh, bool mirror, int faceIndex = 0) const;
+    // The measuring call a mapping with its enabled flag set needs over every
+    // shaded mesh before the first shading call: mode 0 without normals and
+    // without output (user-interface thread).
+    void Measure(const ON_Mesh& mesh, int faceIndex) const;
 
 private:
     HevKrRefPtr<HevKrDspMapping> m_mapping;
@@ -160,11 +166,17 @@ public:
     // The object's analysis meshes, writable: the meshes are the object's
     // own, and only the object's mapping pass writes their texture coordinates.
     static void GetAnalysisMeshes(const CRhinoObject& object, std::vector<ON_Mesh*>& meshes);
+    // The same with the brep face index of each mesh.
+    static void GetAnalysisMeshes(const CRhinoObject& object, std::vector<ON_Mesh*>& meshes,
+                                  std::vector<int>& faceIndices);
 
 private:
     HevKrShadedAnalysisModeImpl();
     int FindEntry(HevKrSpecialMaterialImpl* entry) const;
-    void MapObject(const CRhinoObject& object, std::vector<ON_Mesh*>& meshes);
+    void MapObject(const CRhinoObject& object, std::vector<ON_Mesh*>& meshes, std::vector<int>& faceIndices);
+    // The measuring pass of every entry whose mapping asks for one, over the
+    // meshes of the objects it applies to.
+    void MeasureEntries(const std::vector<const CRhinoObject*>& objects);
     void GrowMarks(unsigned int serial);
     void ClearMark(unsigned int serial);
 

@@ -283,7 +283,9 @@ bool HevKrSpecialMaterialImpl::LoadTexture(HevKrDspTexture* texture, bool square
         std::printf("error on read image %s\n", path.c_str());
         return false;
     }
-    return HevKrReadTextureImage(texture, path, square, 0);
+    // The display cannot take a larger image than its largest texture.
+    HevKrShadingHostServices* services = HevKrGetShadingHostServices();
+    return HevKrReadTextureImage(texture, path, square, services != nullptr ? services->GetMaxTextureSize() : 0);
 }
 
 void HevKrSpecialMaterialImpl::Refresh() {
@@ -323,7 +325,8 @@ void HevKrSpecialMaterialImpl::ComputeMappingNow(int passCode, void* /*progress*
     }
     for (const CRhinoObject* object : objects) {
         ON_SimpleArray<const ON_Mesh*> meshes;
-        object->GetMeshes(ON::render_mesh, meshes);
+        ON_SimpleArray<int> faceIndices;
+        object->GetMeshes(ON::render_mesh, meshes, faceIndices);
         for (int i = 0; i < meshes.Count(); ++i) {
             ON_Mesh* mesh = const_cast<ON_Mesh*>(meshes[i]);
             if (!mesh) {
@@ -336,7 +339,8 @@ void HevKrSpecialMaterialImpl::ComputeMappingNow(int passCode, void* /*progress*
             m_mappingSource->computeMapping(passCode, nN, nN > 0 ? &mesh->m_N.Array()->x : nullptr, nV,
                                             nV > 0 ? &mesh->m_V.Array()->x : nullptr, nS,
                                             nS > 0 ? &mesh->m_S.Array()->x : nullptr,
-                                            nV > 0 ? &mesh->m_T.Array()->x : nullptr, 0, nullptr);
+                                            nV > 0 ? &mesh->m_T.Array()->x : nullptr,
+                                            i < faceIndices.Count() ? faceIndices[i] : i, nullptr);
         }
     }
 }

@@ -1,9 +1,16 @@
 #include "interaction/dialogs/RynHighlightsCmd.h"
 
+#include "analysis/shading/HevKrCurvatureShading.h"
+#include "analysis/shading/HevKrDepthShading.h"
 #include "analysis/shading/HevKrFeatureShadingInfo.h"
+#include "analysis/shading/HevKrFlatSpotShading.h"
 #include "analysis/shading/HevKrGlobalShadingInfo.h"
 #include "analysis/shading/HevKrHighlightsShading.h"
+#include "analysis/shading/HevKrRadiusShading.h"
+#include "analysis/shading/HevKrRenderingShading.h"
+#include "analysis/shading/HevKrShadingHost.h"
 #include "analysis/shading/HevKrSpecialMaterial.h"
+#include "analysis/shading/HevKrSplitlineShading.h"
 #include "features/other/RynHighlightsOperator.h"
 #include "interaction/commands/HevKrCmdCtrlBase.h"
 #include "interaction/controllers/RynUIHighlightsCtrl.h"
@@ -40,6 +47,11 @@ int MemberOfType(int type) {
 
 HevKrWString W(const char16_t* text) { return HevKrWString(text); }
 
+template <class T>
+HevKrRefPtr<HevKrShadingOperation> HighlightsOperationCell(const HevKrRefPtr<T>& operation) {
+    return HevKrRefPtr<HevKrShadingOperation>(operation.Get());
+}
+
 }  // namespace
 
 RynHighlightsCmd::RynHighlightsCmd(const std::shared_ptr<HevKrUiDlgFactory>& factory)
@@ -59,9 +71,22 @@ void RynHighlightsCmd::Init(const std::shared_ptr<HevKrUiDlgFactory>& factory) {
     auto op = HevKrMakeRef<RynHighlightsOperator>();
     SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(op.Get()));
     RynGiveNewParameterList(*op, ParameterListCell());
-    // 2. The shading operations on the command's list; the types whose
-    // mappings come with the analysis computations have none yet.
-    m_operations[0] = HevKrRefPtr<HevKrShadingOperation>(HevKrMakeRef<HevKrHighlightsOperation>(ParameterListCell()).Get());
+    // 2. The seven shading operations on the command's list, in member
+    // order; the radius analysis reports its sections' progress through the
+    // host's progress windows.
+    const HevKrRefPtr<HevKrParList>& list = ParameterListCell();
+    m_operations[0] = HighlightsOperationCell(HevKrMakeRef<HevKrHighlightsOperation>(list));
+    m_operations[1] = HighlightsOperationCell(HevKrMakeRef<HevKrSplitlineOperation>(list));
+    m_operations[2] = HighlightsOperationCell(HevKrMakeRef<HevKrRenderingOperation>(list));
+    m_operations[3] = HighlightsOperationCell(HevKrMakeRef<HevKrFlatSpotOperation>(list));
+    m_operations[4] = HighlightsOperationCell(HevKrMakeRef<HevKrCurvatureOperation>(list));
+    m_operations[5] = HighlightsOperationCell(HevKrMakeRef<HevKrDepthOperation>(list));
+    auto radius = HevKrMakeRef<HevKrRadiusOperation>(list);
+    radius->SetProgressFactory([]() -> std::unique_ptr<HevKrProgressCallbackInterface> {
+        HevKrShadingHostServices* services = HevKrGetShadingHostServices();
+        return services != nullptr ? services->CreateProgress() : nullptr;
+    });
+    m_operations[6] = HighlightsOperationCell(radius);
     // 4.-6.
     SetTitleFromText("ZorHighlightsDlgWnd", "Command");
     DialogCell() = HevKrMakeRef<RynHighlightsDlg>("ZorHighlights", "ZorHighlightsDlgWnd", GetTitle(),
@@ -90,8 +115,30 @@ void RynHighlightsCmd::CreateShadingMapping(HevKrRefPtr<HevKrDspMapping>& out) c
     if (list == nullptr || !list->FindParameter(W(u"ShadingType"))) {
         return;
     }
-    if (list->GetInt(W(u"ShadingType")) == 0) {
+    switch (list->GetInt(W(u"ShadingType"))) {
+    case HevKrShadingHighlights:
         out = HevKrRefPtr<HevKrDspMapping>(HevKrHighlightsMapping::Create().Get());
+        break;
+    case HevKrShadingSplitlines:
+        out = HevKrRefPtr<HevKrDspMapping>(HevKrSplitlineMapping::Create().Get());
+        break;
+    case HevKrShadingFlatSpots:
+        out = HevKrRefPtr<HevKrDspMapping>(HevKrFlatSpotMapping::Create().Get());
+        break;
+    case HevKrShadingCurvature:
+        out = HevKrRefPtr<HevKrDspMapping>(HevKrCurvatureMapping::Create().Get());
+        break;
+    case HevKrShadingRendering:
+        out = HevKrRefPtr<HevKrDspMapping>(HevKrRenderingMapping::Create().Get());
+        break;
+    case HevKrShadingDepth:
+        out = HevKrRefPtr<HevKrDspMapping>(HevKrDepthMapping::Create().Get());
+        break;
+    case HevKrShadingRadius:
+        out = HevKrRefPtr<HevKrDspMapping>(HevKrRadiusMapping::Create().Get());
+        break;
+    default:
+        break;
     }
 }
 

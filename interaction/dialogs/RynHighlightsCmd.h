@@ -2,9 +2,8 @@
 // one of seven chosen by "ShadingType". It never stores an analysis
 // definition; the picture lives in the process-wide shading state, and the
 // command switches between the shading operations as the dialog's tabs set
-// the type. Only the highlight stripes (type 0) have their operation and
-// mapping in this release: the other types select nothing and activate
-// nothing, while the dialog and its reactions work for them all.
+// the type. It holds the seven operations on its one parameter list and
+// creates the mapping of the current type when it activates one.
 #pragma once
 
 #include <memory>
@@ -46,8 +45,8 @@ class RynHighlightsCmd : public HevKrAnalysisCommand {
     // A new mapping of the current type; empty for a type without mapping.
     void CreateShadingMapping(HevKrRefPtr<HevKrDspMapping>& out) const;
 
-    // The operation that belongs to a shading type (null when the type has
-    // none in this release, or lies outside 0 to 6).
+    // The operation that belongs to a shading type (null for a type outside
+    // 0 to 6).
     HevKrShadingOperation* GetOperationOfType(int type) const;
     bool IsFirstActivation() const { return m_firstActivation; }
     bool HasInput() const { return m_hasInput; }

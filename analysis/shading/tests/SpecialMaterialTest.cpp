@@ -128,12 +128,17 @@ TEST_F(SpecialMaterialTest, LoadTextureCutsToASquareAndRefusesOversizedImages) {
     EXPECT_EQ(whole->GetHeight(), 200);
 
     // Above the display's largest texture squared: refused, texture intact.
+    // The limit bounds the decoded image, so a square cut that would fit
+    // does not let a larger image be decoded.
     shading_test::GetJournal().maxTextureSize = 244;  // 244^2 < 300 * 200
     auto refused = HevKrRefPtr<HevKrDspTexture>::Adopt(new HevKrDspTexture(4, 4, 2, 4));
     refused->SetName(HevKrString(path.c_str()));
     EXPECT_FALSE(material->LoadTexture(refused, false));
     EXPECT_EQ(refused->GetWidth(), 4);
-    EXPECT_TRUE(material->LoadTexture(refused, true));  // 200^2 fits
+    EXPECT_FALSE(material->LoadTexture(refused, true));
+    EXPECT_EQ(refused->GetWidth(), 4);
+    shading_test::GetJournal().maxTextureSize = 245;  // 245^2 >= 300 * 200
+    EXPECT_TRUE(material->LoadTexture(refused, true));
     EXPECT_EQ(refused->GetWidth(), 200);
 
     // A missing file answers false and leaves the texture unchanged.

@@ -7,7 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "analysis/shading/HevKrCurvatureShading.h"
+#include "analysis/shading/HevKrDepthShading.h"
+#include "analysis/shading/HevKrFlatSpotShading.h"
 #include "analysis/shading/HevKrGlobalShadingInfo.h"
+#include "analysis/shading/HevKrHighlightsShading.h"
+#include "analysis/shading/HevKrRadiusShading.h"
+#include "analysis/shading/HevKrRenderingShading.h"
+#include "analysis/shading/HevKrSplitlineShading.h"
 #include "analysis/shading/tests/ShadingTestDoubles.h"
 #include "features/other/RynHighlightsOperator.h"
 #include "framework/HevKrEventsCmd.h"
@@ -119,12 +126,69 @@ TEST_F(HighlightsCommandTest, TheToolMakesItsOperatorDialogAndController) {
             EXPECT_TRUE(dialog->GetGroup()->FindParameter(W(name))) << element.name;
         }
     }
-    // Only the stripes have their operation in this release.
-    EXPECT_NE(command->GetOperationOfType(0), nullptr);
-    for (int type = 1; type <= 6; ++type) {
-        EXPECT_EQ(command->GetOperationOfType(type), nullptr) << type;
+    // Every type 0 to 6 has its own operation; no other type has one.
+    for (int type = 0; type <= 6; ++type) {
+        EXPECT_NE(command->GetOperationOfType(type), nullptr) << type;
+        for (int other = 0; other < type; ++other) {
+            EXPECT_NE(command->GetOperationOfType(type), command->GetOperationOfType(other)) << type;
+        }
     }
     EXPECT_EQ(command->GetOperationOfType(7), nullptr);
+    EXPECT_EQ(command->GetOperationOfType(-1), nullptr);
+}
+
+// Each "ShadingType" applied from the dialog activates the operation of that
+// type with a new mapping of that type, on the analysed surface, and leaves
+// the other six inactive.
+TEST_F(HighlightsCommandTest, EachShadingTypeActivatesItsOperationWithItsMapping) {
+    shading_test::RecordingServices* services = shading_test::InstallRecordingServices();
+    (void)services;
+    AddSurface(0);
+    HevKrRefPtr<RynHighlightsCmd> command = Start();
+    ASSERT_TRUE(command);
+    HevKrParList* list = command->GetParameterList();
+    list->SetBool(W(u"InputAll"), true);
+    command->CollectInputs();
+    ASSERT_EQ(Surface(*command)->GetBRepAccessCount(), 1);
+    struct Expected {
+        int type;
+        const HevKrTypeDescriptor& operation;
+        const HevKrTypeDescriptor& mapping;
+    };
+    const Expected table[] = {
+        {1, HevKrSplitlineOperation::StaticTypeDescriptor(), HevKrSplitlineMapping::StaticTypeDescriptor()},
+        {2, HevKrFlatSpotOperation::StaticTypeDescriptor(), HevKrFlatSpotMapping::StaticTypeDescriptor()},
+        {3, HevKrCurvatureOperation::StaticTypeDescriptor(), HevKrCurvatureMapping::StaticTypeDescriptor()},
+        {4, HevKrRenderingOperation::StaticTypeDescriptor(), HevKrRenderingMapping::StaticTypeDescriptor()},
+        {5, HevKrDepthOperation::StaticTypeDescriptor(), HevKrDepthMapping::StaticTypeDescriptor()},
+        {6, HevKrRadiusOperation::StaticTypeDescriptor(), HevKrRadiusMapping::StaticTypeDescriptor()},
+        {0, HevKrHighlightsOperation::StaticTypeDescriptor(), HevKrHighlightsMapping::StaticTypeDescriptor()},
+    };
+    const HevKrDspMapping* previous = nullptr;
+    for (const Expected& e : table) {
+        SCOPED_TRACE("ShadingType " + std::to_string(e.type));
+        list->SetInt(W(u"ShadingType"), e.type);
+        command->GetDialog()->Publish(HevKrUIApplyEvent(), 0);
+        HevKrShadingOperation* operation = command->GetOperationOfType(e.type);
+        ASSERT_NE(operation, nullptr);
+        EXPECT_TRUE(operation->IsA(e.operation));
+        EXPECT_TRUE(operation->IsActive());
+        ASSERT_TRUE(operation->GetMapping());
+        EXPECT_TRUE(operation->GetMapping()->IsA(e.mapping));
+        EXPECT_NE(operation->GetMapping().Get(), previous) << "a new mapping per type";
+        previous = operation->GetMapping().Get();
+        // The mapping reaches the analysed object's material.
+        ASSERT_TRUE(operation->GetMaterials());
+        ASSERT_EQ(operation->GetMaterials()->GetCount(), 1);
+        EXPECT_EQ(shading_test::ImplOf(operation->GetMaterials()->GetAt(0))->mapping.Get(), previous);
+        for (int other = 0; other <= 6; ++other) {
+            if (other != e.type) {
+                EXPECT_FALSE(command->GetOperationOfType(other)->IsActive()) << other;
+            }
+        }
+    }
+    command->End(true);
+    HevKrInstallShadingHostServices(nullptr);
 }
 
 TEST_F(HighlightsCommandTest, TheFirstStartWithoutObjectsTakesTheLastModeAndTheViewCentre) {
