@@ -11,6 +11,8 @@
 #include "host/services/HevKrQuickHighlightsServiceImpl.h"
 #include "host/services/HevKrShadedAnalysisModeImpl.h"
 #include "host/services/HevKrUpdateValueControlImpl.h"
+#include "framework/HevKrEventsGeneral.h"
+#include "interaction/commands/HevKrOnIdle.h"
 #include "interaction/tools/HevKrUiServiceWindows.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "platform/host/display/rhinoSdkDisplayEngine_OGL.h"
@@ -162,7 +164,31 @@ void HevKrSpecialMaterialImpl::Deactivate() {
     m_tessellation = nullptr;
 }
 
+namespace {
+
+// Each idle call lets the update-value control publish its pending output,
+// so that an attached analysis writes its results back after a shading
+// pass. One listener for the process, made at the first attachment and
+// kept to the end (the idle queue outlives every material).
+struct SpecialMaterialIdleOutput : HevKrEventSubscriber {
+    void OnIdle(HevKrIdleEvent& /*event*/, HevKrEventSender& /*sender*/, int /*code*/) {
+        HevKrUpdateValueControlImpl::Instance().PublishUpdateOutput();
+    }
+};
+
+void SpecialMaterialSubscribeIdleOutput() {
+    static SpecialMaterialIdleOutput* const listener = [] {
+        auto* made = new SpecialMaterialIdleOutput();
+        made->Subscribe(&HevKrOnIdle::Instance(), HevKrIdleEvent(), &SpecialMaterialIdleOutput::OnIdle, 0);
+        return made;
+    }();
+    (void)listener;
+}
+
+}  // namespace
+
 void HevKrSpecialMaterialImpl::Attach(bool /*dynamicUpdate*/) {
+    SpecialMaterialSubscribeIdleOutput();
     Activate();
     if (m_applier && m_mappingSource) {
         m_applier->SetMapping(m_mappingSource.Get(), m_mappingFlag ? 1 : 0);
