@@ -352,8 +352,14 @@ void HevKrSpecialMaterialImpl::ComputeMappingNow(int passCode, void* /*progress*
     for (const CRhinoObject* object : objects) {
         ON_SimpleArray<const ON_Mesh*> meshes;
         ON_SimpleArray<int> faceIndices;
-        object->GetMeshes(ON::render_mesh, meshes, faceIndices);
-        for (int i = 0; i < meshes.Count(); ++i) {
+        // The meshes the display shades: the analysis meshes when the
+        // analysis made its own, else the render meshes.
+        object->GetMeshes(ON::analysis_mesh, meshes, faceIndices);
+        if (meshes.Count() == 0) {
+            faceIndices.Empty();
+            object->GetMeshes(ON::render_mesh, meshes, faceIndices);
+        }
+            for (int i = 0; i < meshes.Count(); ++i) {
             ON_Mesh* mesh = const_cast<ON_Mesh*>(meshes[i]);
             if (!mesh) {
                 continue;

@@ -14,7 +14,8 @@
 // "Direction" plane's normal) over pi, green and red on the two sides of the
 // border; depth the height along that normal above the lowest shaded vertex
 // over "Distance5" x 6/5; flat spots stay grey (no search filled their
-// store); every type draws other coordinates than the highlights. One and
+// store); radius shading finds a real range and spreads the coordinates over
+// it; every type draws other coordinates than the highlights. One and
 // eight threads of the shading loop give the same coordinates bit for bit.
 #include <gtest/gtest.h>
 
@@ -247,7 +248,7 @@ std::string StrCoordinateBits(const std::map<std::string, StrShot>& shots)
 // The parameters a check reads, as the list holds them at a screenshot.
 const char* const kStrValueNames[] = {"CurvRadius1",   "CurvRadius2",   "CurvMinValue",   "CurvMaxValue",
                                       "RadiusMinValue", "RadiusMaxValue", "SplitlinesAngle", "Distance5",
-                                      "DistMaxValue",  "SplitlineMinValue"};
+                                      "DistMaxValue",  "SplitlineMinValue", "RadiusLimit"};
 
 StrShot StrTakeShot(const CRhinoDoc& doc)
 {
@@ -394,6 +395,27 @@ void StrCheckDepth(const StrShot& shot, E2eReport& report)
     const double worst = std::max(StrWorstCoordinate(shot.cylinder, expect), StrWorstCoordinate(shot.sphere, expect));
     report.Check(worst >= 0.0 && worst <= kStrCoordinateTolerance,
                  "depth: the coordinates differ from the height over Distance5 by " + std::to_string(worst));
+}
+
+// Radius: the range pass measures the meshes the display shades, so the
+// range written back is a real one (above 0, below the limit, not empty),
+// and the coordinates spread over it.
+void StrCheckRadius(const StrShot& shot, E2eReport& report)
+{
+    const double low = StrValue(shot, "RadiusMinValue"), high = StrValue(shot, "RadiusMaxValue");
+    report.Check(low > 0.0 && low < high && high <= StrValue(shot, "RadiusLimit"),
+                 "radius: the range found is " + std::to_string(low) + " to " + std::to_string(high));
+    double smallest = 2.0, largest = -1.0;
+    for (const std::vector<E2eShadedMesh>* meshes : {&shot.cylinder, &shot.sphere}) {
+        for (const E2eShadedMesh& m : *meshes) {
+            for (const ON_2dPoint& t : m.mapping) {
+                smallest = std::min(smallest, t.x);
+                largest = std::max(largest, t.x);
+            }
+        }
+    }
+    report.Check(smallest >= 0.0 && largest <= 1.0 && largest - smallest > 0.01,
+                 "radius: the coordinates run from " + std::to_string(smallest) + " to " + std::to_string(largest));
 }
 
 // Flat spots before any search: every vertex's coordinate samples the grey.
@@ -555,6 +577,7 @@ enum class StrChecks { Goldens, Threads };
     StrCheckFlatSpots(shots["shading-flatspots"], report);
     StrCheckCurvature(shots["shading-curvature"], report);
     StrCheckDepth(shots["shading-depth"], report);
+    StrCheckRadius(shots["shading-radius"], report);
     StrCheckDiffersFromHighlights(shots, report);
     orvane_e2e::E2eCheckTextGoldens(std::vector<std::string>(std::begin(kStrShots), std::end(kStrShots)),
                                     fs::current_path() / "shots", ORVANE_E2E_GOLDEN_DIR, StrOutFolder(), report);
