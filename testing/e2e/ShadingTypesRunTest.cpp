@@ -395,6 +395,13 @@ void StrCheckDepth(const StrShot& shot, E2eReport& report)
     const double worst = std::max(StrWorstCoordinate(shot.cylinder, expect), StrWorstCoordinate(shot.sphere, expect));
     report.Check(worst >= 0.0 && worst <= kStrCoordinateTolerance,
                  "depth: the coordinates differ from the height over Distance5 by " + std::to_string(worst));
+    double highest = -std::numeric_limits<double>::max();
+    for (const E2eShadedMesh& m : shot.all) {
+        for (const ON_3dPoint& p : m.points) highest = std::max(highest, ON_3dVector(p) * n - lowest);
+    }
+    report.Check(std::fabs(StrValue(shot, "DistMaxValue") - highest) <= 1e-6 * highest,
+                 "depth: the largest depth written back is " + std::to_string(StrValue(shot, "DistMaxValue")) +
+                     ", the meshes' " + std::to_string(highest));
 }
 
 // Radius: the range pass measures the meshes the display shades, so the
