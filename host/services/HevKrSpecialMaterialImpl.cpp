@@ -315,6 +315,10 @@ bool HevKrSpecialMaterialImpl::LoadTexture(HevKrDspTexture* texture, bool square
 }
 
 void HevKrSpecialMaterialImpl::Refresh() {
+    // The redraw maps the meshes again: the analysis's parameters (limits,
+    // reference plane, pull direction) change the texture coordinates, not
+    // only the texture.
+    MarkForMeshUpdate();
     if (CRhinoDoc* doc = m_display.GetDocument()) {
         doc->Redraw();
     }

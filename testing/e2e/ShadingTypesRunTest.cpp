@@ -604,9 +604,54 @@ enum class StrChecks { Goldens, Threads };
     E2eFinish(report);
 }
 
+// Radius shading with the reference plane across the cylinder's axis
+// (normal y, as the dialog's Y type sets it): every section of the cylinder
+// is a circle of its radius R, so every cylinder vertex takes the coordinate
+// of R in the range written back, (R - min) / (max - min). The change of the
+// plane alone re-maps the meshes.
+[[noreturn]] void StrRadiusChild()
+{
+    E2eReport report;
+    E2eToolsPlugIn plugIn;
+    CRhinoDoc* doc = StrStart(plugIn, report);
+    if (!doc) E2eFinish(report);
+    StrShot across;
+    std::string previous;
+    auto after = [&](const std::string& what) {
+        CRhinoDoc* d = RhinoApp().ActiveDoc();
+        if (d && what == "screenshot radius-across") across = StrTakeShot(*d);
+    };
+    const size_t logStart = zh::InputLog().size();
+    const bool clean = StrPlay("select Cylinder\n!ZorHighlights\nset ShadingType=6\nscreenshot radius-default\n"
+                               "set YType=true\nscreenshot radius-across\ndialog Cancel\n",
+                               [&](const zh::InputItem& item) {
+                                   after(previous);
+                                   previous = zh::WriteMacroItem(item);
+                               });
+    after(previous);
+    report.Check(clean, "the radius run logged messages:\n" + E2eLogSince(logStart));
+    report.Check(std::fabs(across.pull * ON_3dVector(0.0, 1.0, 0.0) - 1.0) < 1e-12,
+                 "the Y type did not turn the reference plane's normal to y");
+    const double low = StrValue(across, "RadiusMinValue"), high = StrValue(across, "RadiusMaxValue");
+    const double r = AnalysisPatchesLayout::kCylinderRadius;
+    report.Check(low > 0.0 && low < r && r < high, "radius: the range " + std::to_string(low) + " to " +
+                                                       std::to_string(high) + " does not hold the cylinder's radius");
+    const double at = (r - low) / (high - low);
+    const double worst =
+        StrWorstCoordinate(across.cylinder, [at](const ON_3dPoint&) { return ON_2dPoint(at, 0.0); });
+    report.Check(worst >= 0.0 && worst <= 1e-6,
+                 "radius: the cylinder's coordinates differ from its radius's by " + std::to_string(worst));
+    E2eFinish(report);
+}
+
 TEST(ShadingTypesRun, EveryShadingTypeShadesTheCylinderAndSphereAsTheirClosedFormsSay)
 {
     EXPECT_EXIT(StrRunChild(StrChecks::Goldens, 0), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ShadingTypesRun, AcrossTheCylindersAxisEveryCylinderVertexMeasuresItsRadius)
+{
+    EXPECT_EXIT(StrRadiusChild(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ShadingTypesRun, OneAndEightThreadsGiveTheSameCoordinates)
