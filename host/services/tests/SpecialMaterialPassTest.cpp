@@ -130,3 +130,22 @@ TEST_F(SpecialMaterialPass, IdleCallsPublishThePendingOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// A refresh (after a parameter changed) maps the meshes again on the next
+// pass; without one, the meshes keep their coordinates.
+TEST_F(SpecialMaterialPass, ARefreshMapsTheMeshesAgain) {
+    auto probe = HevKrMakeRef<PassProbe>();
+    auto material = Material(probe.Get(), true);
+    auto& mode = HevKrShadedAnalysisModeImpl::GetInstance();
+    mode.ApplyMappingsAll(nullptr);
+    probe->calls.clear();
+    mode.ApplyMappingsAll(nullptr);
+    EXPECT_TRUE(probe->calls.empty()) << probe->calls.size() << " meshes mapped again without a change";
+    material->Refresh();
+    mode.ApplyMappingsAll(nullptr);
+    EXPECT_EQ(probe->calls.size(), 2u);
+}
+
+}  // namespace
