@@ -32,8 +32,7 @@ HevKrDepthMapping::~HevKrDepthMapping() = default;
 
 void HevKrDepthMapping::ResetRange() {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_largestDepth = 0.0;
-    m_largestDepthAt = Krx3DPoint();
+    m_largestResetPending = true;
 }
 
 bool HevKrDepthMapping::SetDistances(const double distances[5]) {
@@ -291,6 +290,11 @@ void HevKrDepthMapping::computeMapping(int mode, int normalCount, const float* /
         std::lock_guard<std::mutex> lock(m_lock);
         m_secondFlag = false;
         level = m_referenceLevel;
+        if (m_largestResetPending) {
+            m_largestResetPending = false;
+            m_largestDepth = 0.0;
+            m_largestDepthAt = Krx3DPoint();
+        }
     }
     double largest = -1.0;
     Krx3DPoint largestAt;

@@ -106,6 +106,10 @@ private:
     bool m_worldFrameChange = false;
     double m_largestDepth = 0.0;
     Krx3DPoint m_largestDepthAt;
+    // Set by ResetRange, applied by the next shading call: an update that
+    // the display answers without mapping the meshes again keeps the depth
+    // the last pass found.
+    bool m_largestResetPending = false;
     mutable std::mutex m_lock;
 };
 

@@ -11,6 +11,8 @@
 #include "host/services/HevKrQuickHighlightsServiceImpl.h"
 #include "host/services/HevKrShadedAnalysisModeImpl.h"
 #include "host/services/HevKrUpdateValueControlImpl.h"
+#include "framework/HevKrEventsGeneral.h"
+#include "interaction/commands/HevKrOnIdle.h"
 #include "interaction/tools/HevKrUiServiceWindows.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "platform/host/display/rhinoSdkDisplayEngine_OGL.h"
@@ -162,7 +164,31 @@ void HevKrSpecialMaterialImpl::Deactivate() {
     m_tessellation = nullptr;
 }
 
+namespace {
+
+// Each idle call lets the update-value control publish its pending output,
+// so that an attached analysis writes its results back after a shading
+// pass. One listener for the process, made at the first attachment and
+// kept to the end (the idle queue outlives every material).
+struct SpecialMaterialIdleOutput : HevKrEventSubscriber {
+    void OnIdle(HevKrIdleEvent& /*event*/, HevKrEventSender& /*sender*/, int /*code*/) {
+        HevKrUpdateValueControlImpl::Instance().PublishUpdateOutput();
+    }
+};
+
+void SpecialMaterialSubscribeIdleOutput() {
+    static SpecialMaterialIdleOutput* const listener = [] {
+        auto* made = new SpecialMaterialIdleOutput();
+        made->Subscribe(&HevKrOnIdle::Instance(), HevKrIdleEvent(), &SpecialMaterialIdleOutput::OnIdle, 0);
+        return made;
+    }();
+    (void)listener;
+}
+
+}  // namespace
+
 void HevKrSpecialMaterialImpl::Attach(bool /*dynamicUpdate*/) {
+    SpecialMaterialSubscribeIdleOutput();
     Activate();
     if (m_applier && m_mappingSource) {
         m_applier->SetMapping(m_mappingSource.Get(), m_mappingFlag ? 1 : 0);
@@ -289,6 +315,10 @@ bool HevKrSpecialMaterialImpl::LoadTexture(HevKrDspTexture* texture, bool square
 }
 
 void HevKrSpecialMaterialImpl::Refresh() {
+    // The redraw maps the meshes again: the analysis's parameters (limits,
+    // reference plane, pull direction) change the texture coordinates, not
+    // only the texture.
+    MarkForMeshUpdate();
     if (CRhinoDoc* doc = m_display.GetDocument()) {
         doc->Redraw();
     }
@@ -326,8 +356,14 @@ void HevKrSpecialMaterialImpl::ComputeMappingNow(int passCode, void* /*progress*
     for (const CRhinoObject* object : objects) {
         ON_SimpleArray<const ON_Mesh*> meshes;
         ON_SimpleArray<int> faceIndices;
-        object->GetMeshes(ON::render_mesh, meshes, faceIndices);
-        for (int i = 0; i < meshes.Count(); ++i) {
+        // The meshes the display shades: the analysis meshes when the
+        // analysis made its own, else the render meshes.
+        object->GetMeshes(ON::analysis_mesh, meshes, faceIndices);
+        if (meshes.Count() == 0) {
+            faceIndices.Empty();
+            object->GetMeshes(ON::render_mesh, meshes, faceIndices);
+        }
+            for (int i = 0; i < meshes.Count(); ++i) {
             ON_Mesh* mesh = const_cast<ON_Mesh*>(meshes[i]);
             if (!mesh) {
                 continue;

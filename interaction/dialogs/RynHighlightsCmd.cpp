@@ -171,12 +171,15 @@ bool RynHighlightsCmd::SelectShadingOperation(HevKrRefPtr<HevKrShadingOperation>
     HevKrRefPtr<HevKrDspMapping> mapping;
     CreateShadingMapping(mapping);
     out = HevKrRefPtr<HevKrShadingOperation>(GetOperationOfType(type));
-    typeValue->ClearChanged();
     if (activate && out && mapping) {
+        // The type's changed flag stays for the activated operation: its
+        // update collects its faces and builds its texture on it (and
+        // clears the flags).
         out->Activate(document, mapping, input, keep, m_hasInput, true, false);
         shading.SetVisible(true, false);
         return true;
     }
+    typeValue->ClearChanged();
     return false;
 }
 
