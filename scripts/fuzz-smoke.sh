@@ -42,14 +42,35 @@ for page in "$root"/Resources/help/src/*.html; do
   { printf '\000'; cat "$page"; } >"$work/help_page/page-$(basename "$page")"
 done
 find "$root/Resources/qt/icons" -name '*.svg' -size -4k -exec cp {} "$work/svg_icon/" \;
-for t in archive document_file macro settings brep_border flat_points file_preview style_sheet help_page svg_icon; do
-  echo "== fuzz_$t: $runs runs"
+# The targets run side by side, as many at a time as there are cores; each
+# leaves its exit code beside its log.
+fuzz_one() {
+  local t="$1"
   # Qt fills its font and glyph caches on first use: checking for leaks after
   # each input would stop on those (and take most of the time).
-  extra=()
+  local extra=()
   case "$t" in (file_preview|style_sheet|help_page|svg_icon) extra=(-detect_leaks=0) ;; esac
-  (cd "$work" && "$build/fuzz/fuzz_$t" -runs="$runs" -seed=1 -max_len=8192 "${extra[@]}" "$work/$t" >"$work/$t.log" 2>&1) || {
-    tail -40 "$work/$t.log"
-    exit 1
-  }
+  local rc=0
+  (cd "$work" && "$build/fuzz/fuzz_$t" -runs="$runs" -seed=1 -max_len=8192 "${extra[@]}" "$work/$t" >"$work/$t.log" 2>&1) ||
+    rc=$?
+  echo "$rc" >"$work/$t.rc"
+}
+targets=(archive document_file macro settings brep_border flat_points file_preview style_sheet help_page svg_icon)
+slots="$(nproc)"
+for t in "${targets[@]}"; do
+  echo "== fuzz_$t: $runs runs"
+  fuzz_one "$t" &
+  while [ "$(jobs -rp | wc -l)" -ge "$slots" ]; do
+    wait -n || true
+  done
 done
+wait
+failed=0
+for t in "${targets[@]}"; do
+  if [ "$(cat "$work/$t.rc" 2>/dev/null || echo 1)" != 0 ]; then
+    echo "== fuzz_$t failed:"
+    tail -40 "$work/$t.log"
+    failed=1
+  fi
+done
+exit "$failed"
