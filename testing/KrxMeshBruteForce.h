@@ -60,19 +60,25 @@ inline Krx3DPoint ClosestOnTriangle(const Krx3DPoint& q, const Krx3DPoint& a, co
     return best;
 }
 
+// A face the nearest-point measures count: a triangle of existing vertices.
+inline bool IsTriangleOfVertices(const KrxSTLFace& f, int vertexCount) {
+    if (f.vertices.size() != 3) {
+        return false;
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (f.vertices[k] < 0 || f.vertices[k] >= vertexCount) {
+            return false;
+        }
+    }
+    return true;
+}
+
 inline double Nearest(const KrxSTLModel& mesh, const Krx3DPoint& q, Krx3DPoint& foot) {
     double best = -1.0;
     const auto& v = mesh.GetVertices();
     const int nv = mesh.GetVertexCount();
     for (const KrxSTLFace& f : mesh.GetFaces()) {
-        if (f.vertices.size() != 3) {
-            continue;
-        }
-        bool ok = true;
-        for (int k = 0; k < 3; ++k) {
-            ok = ok && f.vertices[k] >= 0 && f.vertices[k] < nv;
-        }
-        if (!ok) {
+        if (!IsTriangleOfVertices(f, nv)) {
             continue;
         }
         const Krx3DPoint p = ClosestOnTriangle(q, ToPoint(v[f.vertices[0]].position),
@@ -102,14 +108,7 @@ inline double NearestClassified(const KrxSTLModel& mesh, const Krx3DPoint& q, Kr
     const auto& v = mesh.GetVertices();
     const int nv = mesh.GetVertexCount();
     for (const KrxSTLFace& f : mesh.GetFaces()) {
-        if (f.vertices.size() != 3) {
-            continue;
-        }
-        bool ok = true;
-        for (int k = 0; k < 3; ++k) {
-            ok = ok && f.vertices[k] >= 0 && f.vertices[k] < nv;
-        }
-        if (!ok) {
+        if (!IsTriangleOfVertices(f, nv)) {
             continue;
         }
         const Krx3DPoint a = ToPoint(v[f.vertices[0]].position);

@@ -176,9 +176,9 @@ bool DistancePolylineBuilder::MeasureCurveAgainstCurve(const ON_Curve& curve, co
     return true;
 }
 
-bool DistancePolylineBuilder::MeasureCurveAgainstSurface(const ON_Curve& curve, const ON_Surface& surface)
+bool DistancePolylineBuilder::MeasureCurveOverParts(const ON_Curve& curve, const ON_SimpleArray<ON_Interval>& parts,
+                                                    const std::function<bool(const ON_3dPoint&, ON_3dPoint&)>& footOf)
 {
-    const ON_SimpleArray<ON_Interval> parts = CurveIntervalsOverSurface(&curve, &surface, m_tolerance);
     const int count = parts.Count();
     const int n = count == 1 ? m_pointCount : m_pointCount / (count > 0 ? count : 1) + 1;
     for (int k = 0; k < count; ++k) {
@@ -187,57 +187,42 @@ bool DistancePolylineBuilder::MeasureCurveAgainstSurface(const ON_Curve& curve, 
         for (int j = 0; j < n; ++j) {
             const ON_3dPoint P = curve.PointAt(BuilderSampleAt(parts[k][0], parts[k][1], j, n));
             ON_3dPoint foot;
-            if (m_projectionMode) {
-                if (!ProjectPointToSurface(P, &surface, foot, true, kBuilderGivenDirection)) continue;
-            } else {
-                double u = 0.0, v = 0.0;
-                if (!surface.GetClosestPoint(P, &u, &v)) continue;
-                foot = surface.PointAt(u, v);
-            }
-            BuilderAppend(*samples, *feet, P, foot);
+            if (footOf(P, foot)) BuilderAppend(*samples, *feet, P, foot);
         }
         StorePair(samples.release(), feet.release(), false);
     }
     return m_samples.Count() > 0;
+}
+
+bool DistancePolylineBuilder::MeasureCurveAgainstSurface(const ON_Curve& curve, const ON_Surface& surface)
+{
+    return MeasureCurveOverParts(curve, CurveIntervalsOverSurface(&curve, &surface, m_tolerance),
+                                 [&](const ON_3dPoint& P, ON_3dPoint& foot) {
+                                     if (m_projectionMode)
+                                         return ProjectPointToSurface(P, &surface, foot, true, kBuilderGivenDirection);
+                                     double u = 0.0, v = 0.0;
+                                     if (!surface.GetClosestPoint(P, &u, &v)) return false;
+                                     foot = surface.PointAt(u, v);
+                                     return true;
+                                 });
 }
 
 bool DistancePolylineBuilder::MeasureCurveAgainstBrep(const ON_Curve& curve, const ON_Brep& brep)
 {
     if (brep.m_F.Count() == 1 && brep.Face(0) != nullptr) return MeasureCurveAgainstSurface(curve, *brep.Face(0));
-    const ON_SimpleArray<ON_Interval> parts = CurveIntervalsOverBrep(&curve, &brep, m_tolerance);
-    const int count = parts.Count();
-    const int n = count == 1 ? m_pointCount : m_pointCount / (count > 0 ? count : 1) + 1;
-    for (int k = 0; k < count; ++k) {
-        auto samples = std::make_unique<ON_Polyline>();
-        auto feet = std::make_unique<ON_Polyline>();
-        for (int j = 0; j < n; ++j) {
-            const ON_3dPoint P = curve.PointAt(BuilderSampleAt(parts[k][0], parts[k][1], j, n));
-            ON_3dPoint foot;
-            if (ProjectPointToBrep(P, &brep, foot, true, kBuilderGivenDirection))
-                BuilderAppend(*samples, *feet, P, foot);
-        }
-        StorePair(samples.release(), feet.release(), false);
-    }
-    return m_samples.Count() > 0;
+    return MeasureCurveOverParts(curve, CurveIntervalsOverBrep(&curve, &brep, m_tolerance),
+                                 [&](const ON_3dPoint& P, ON_3dPoint& foot) {
+                                     return ProjectPointToBrep(P, &brep, foot, true, kBuilderGivenDirection);
+                                 });
 }
 
 bool DistancePolylineBuilder::MeasureCurveAgainstMesh(const ON_Curve& curve, const ON_Mesh& mesh)
 {
-    const ON_SimpleArray<ON_Interval> parts = CurveIntervalsOverMesh(&curve, &mesh, m_tolerance);
-    const int count = parts.Count();
-    const int n = count == 1 ? m_pointCount : m_pointCount / (count > 0 ? count : 1) + 1;
-    for (int k = 0; k < count; ++k) {
-        auto samples = std::make_unique<ON_Polyline>();
-        auto feet = std::make_unique<ON_Polyline>();
-        for (int j = 0; j < n; ++j) {
-            const ON_3dPoint P = curve.PointAt(BuilderSampleAt(parts[k][0], parts[k][1], j, n));
-            ON_3dPoint foot;
-            int face = -1;
-            if (mesh.GetClosestPoint(P, &foot, &face)) BuilderAppend(*samples, *feet, P, foot);
-        }
-        StorePair(samples.release(), feet.release(), false);
-    }
-    return m_samples.Count() > 0;
+    return MeasureCurveOverParts(curve, CurveIntervalsOverMesh(&curve, &mesh, m_tolerance),
+                                 [&](const ON_3dPoint& P, ON_3dPoint& foot) {
+                                     int face = -1;
+                                     return mesh.GetClosestPoint(P, &foot, &face);
+                                 });
 }
 
 bool DistancePolylineBuilder::MeasureBrep(const ON_Brep& brep, const ON_Object& reference)

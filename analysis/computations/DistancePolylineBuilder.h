@@ -13,6 +13,8 @@
 // foot (or whose point or foot is not finite) is left out of both.
 #pragma once
 
+#include <functional>
+
 #include "platform/host/base/opennurbs_array.h"
 #include "platform/host/base/opennurbs_line.h"
 
@@ -68,6 +70,12 @@ private:
     bool MeasureCurveAgainstSurface(const ON_Curve& curve, const ON_Surface& surface);
     bool MeasureCurveAgainstBrep(const ON_Curve& curve, const ON_Brep& brep);
     bool MeasureCurveAgainstMesh(const ON_Curve& curve, const ON_Mesh& mesh);
+    // Samples the test curve over each part (m_pointCount points over a
+    // single part, else a share of them plus one a part) and stores a pair a
+    // part; footOf answers a sample's foot, false when it has none. True when
+    // any pair is stored.
+    bool MeasureCurveOverParts(const ON_Curve& curve, const ON_SimpleArray<ON_Interval>& parts,
+                               const std::function<bool(const ON_3dPoint&, ON_3dPoint&)>& footOf);
     // One face's iso-curves; reference is a brep or a mesh (the other null).
     void MeasureFace(const ON_BrepFace& face, const ON_Brep* brep, const ON_Mesh* mesh);
     // Stores the pair when the sample polyline has more than one point (else deletes both).

@@ -226,10 +226,7 @@ int HevKrTopCtrlPtAnalysis::Run() {
         if (m_useGivenCells) {
             cells = m_givenCells;
         } else {
-            body->GetCellsOfDimension(2, cells);
-            if (cells.empty()) {
-                body->GetCellsOfDimension(1, cells);
-            }
+            CollectFacesOrEdges(*body, cells);
         }
         for (const HevKrRefPtr<HevKrTopCell>& cell : cells) {
             if (HevKrTopFace* face = dynamic_cast<HevKrTopFace*>(cell.Get())) {

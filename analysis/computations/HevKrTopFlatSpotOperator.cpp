@@ -167,6 +167,48 @@ bool HevKrTopFlatSpotOperator::BeginFace(HevKrTopFlatPoints& store, HevKrTopFace
     return planar;
 }
 
+void HevKrTopFlatSpotOperator::ScanFaceSamples(HevKrTopFlatPoints& store, HevKrTopFace* face, bool trackFlattest) {
+    const int key = HevKrTopFlatPoints::FaceKey(face);
+    m_faceFlat = true;
+    std::vector<double> samples;
+    m_tessellation->GetSamples(face, samples);
+    const int n = static_cast<int>(samples.size() / 2);
+    const double limit = m_limitRadius;
+    if (trackFlattest) {
+        m_maxRadius = 0.0;
+    }
+    for (int k = 0; k < n; ++k) {
+        const double u = samples[2 * static_cast<std::size_t>(k)];
+        const double v = samples[2 * static_cast<std::size_t>(k) + 1];
+        bool evaluated = false;
+        const double radius = CurvatureRadiusAt(face, u, v, evaluated);
+        if (!evaluated) {
+            m_faceFlat = false;
+            continue;
+        }
+        if (radius > m_candidateRatio * limit) {
+            store.AddValue(key, k, radius / limit);
+            if (radius > limit) {
+                if (trackFlattest && radius > m_maxRadius) {
+                    std::vector<double> point;
+                    if (face->EvaluatePoint(u, v, point, false) && FlatSpotFinite(point)) {
+                        m_maxRadius = radius;
+                        m_flattestPoint = Krx3DPoint(point[0], point[1], point[2]);
+                    }
+                }
+                ++m_flatCount;
+            } else {
+                m_faceFlat = false;
+            }
+        } else {
+            m_faceFlat = false;
+        }
+    }
+    if (m_faceFlat && n > 0) {
+        store.ResetFace(face);
+    }
+}
+
 int HevKrTopFlatSpotOperator::SearchBody() {
     m_flatCount = 0;
     if (!m_body || !m_tessellation) {
@@ -176,48 +218,12 @@ int HevKrTopFlatSpotOperator::SearchBody() {
     HevKrTopFlatPoints::GetInstance(store);
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
     m_body->GetFaces(faces);
-    const double limit = m_limitRadius;
     for (const HevKrRefPtr<HevKrTopFace>& holder : faces) {
         HevKrTopFace* face = holder.Get();
         if (face == nullptr || BeginFace(*store, face, true)) {
             continue;
         }
-        const int key = HevKrTopFlatPoints::FaceKey(face);
-        m_faceFlat = true;
-        std::vector<double> samples;
-        m_tessellation->GetSamples(face, samples);
-        const int n = static_cast<int>(samples.size() / 2);
-        m_maxRadius = 0.0;
-        for (int k = 0; k < n; ++k) {
-            const double u = samples[2 * static_cast<std::size_t>(k)];
-            const double v = samples[2 * static_cast<std::size_t>(k) + 1];
-            bool evaluated = false;
-            const double radius = CurvatureRadiusAt(face, u, v, evaluated);
-            if (!evaluated) {
-                m_faceFlat = false;
-                continue;
-            }
-            if (radius > m_candidateRatio * limit) {
-                store->AddValue(key, k, radius / limit);
-                if (radius > limit) {
-                    if (radius > m_maxRadius) {
-                        std::vector<double> point;
-                        if (face->EvaluatePoint(u, v, point, false) && FlatSpotFinite(point)) {
-                            m_maxRadius = radius;
-                            m_flattestPoint = Krx3DPoint(point[0], point[1], point[2]);
-                        }
-                    }
-                    ++m_flatCount;
-                } else {
-                    m_faceFlat = false;
-                }
-            } else {
-                m_faceFlat = false;
-            }
-        }
-        if (m_faceFlat && n > 0) {
-            store->ResetFace(face);
-        }
+        ScanFaceSamples(*store, face, true);
     }
     return m_flatCount;
 }
@@ -238,34 +244,7 @@ int HevKrTopFlatSpotOperator::SearchFace(int faceIndex) {
     if (BeginFace(*store, face, true)) {
         return 0;
     }
-    const int key = HevKrTopFlatPoints::FaceKey(face);
-    m_faceFlat = true;
-    std::vector<double> samples;
-    m_tessellation->GetSamples(face, samples);
-    const int n = static_cast<int>(samples.size() / 2);
-    const double limit = m_limitRadius;
-    for (int k = 0; k < n; ++k) {
-        bool evaluated = false;
-        const double radius = CurvatureRadiusAt(face, samples[2 * static_cast<std::size_t>(k)],
-                                                samples[2 * static_cast<std::size_t>(k) + 1], evaluated);
-        if (!evaluated) {
-            m_faceFlat = false;
-            continue;
-        }
-        if (radius > m_candidateRatio * limit) {
-            store->AddValue(key, k, radius / limit);
-            if (radius > limit) {
-                ++m_flatCount;
-            } else {
-                m_faceFlat = false;
-            }
-        } else {
-            m_faceFlat = false;
-        }
-    }
-    if (m_faceFlat && n > 0) {
-        store->ResetFace(face);
-    }
+    ScanFaceSamples(*store, face, false);
     return m_flatCount;
 }
 

@@ -74,6 +74,11 @@ private:
     // The per-face preamble: whether the face is planar; the face's record
     // is made current in the store when asked.
     bool BeginFace(HevKrTopFlatPoints& store, HevKrTopFace* face, bool begin) const;
+    // Stores the curvature ratio of every sample of the face that is a
+    // candidate, counts the flat ones into m_flatCount and clears the face's
+    // values again when all its samples are flat. With `trackFlattest` the
+    // face's largest flat radius and its point are kept (m_maxRadius from 0).
+    void ScanFaceSamples(HevKrTopFlatPoints& store, HevKrTopFace* face, bool trackFlattest);
 
     HevKrRefPtr<HevKrConfig> m_config;
     HevKrRefPtr<HevKrTopBody> m_body;

@@ -165,10 +165,7 @@ int HevKrTopGeoInfoAnalysis::Run() {
         if (m_useSubObjects) {
             cells = m_subObjects;
         } else {
-            body->GetCellsOfDimension(2, cells);
-            if (cells.empty()) {
-                body->GetCellsOfDimension(1, cells);
-            }
+            CollectFacesOrEdges(*body, cells);
         }
         for (const HevKrRefPtr<HevKrTopCell>& cell : cells) {
             if (HevKrTopFace* face = dynamic_cast<HevKrTopFace*>(cell.Get())) {

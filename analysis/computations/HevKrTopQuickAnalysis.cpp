@@ -87,6 +87,14 @@ bool ReadQuickColor(const HevKrParList* list, const char16_t* key, int& packed, 
     return true;
 }
 
+void CollectFacesOrEdges(const HevKrTopBody& body, HevKrQuickCells& cells) {
+    cells.clear();
+    body.GetCellsOfDimension(2, cells);
+    if (cells.empty()) {
+        body.GetCellsOfDimension(1, cells);
+    }
+}
+
 void CollectCellIdentifiers(const HevKrQuickObjects& objects, std::vector<int>& identifiers, int dimension) {
     for (const HevKrRefPtr<HevKrTopObject>& object : objects) {
         const HevKrTopBody* body = dynamic_cast<const HevKrTopBody*>(object.Get());

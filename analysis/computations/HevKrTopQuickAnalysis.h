@@ -14,6 +14,8 @@
 #include "topology/HevKrTopFactory.h"
 #include "topology/HevKrTopObject.h"
 
+class HevKrTopBody;
+
 using HevKrQuickObjects = std::vector<HevKrRefPtr<HevKrTopObject>>;
 using HevKrQuickCells = std::vector<HevKrRefPtr<HevKrTopCell>>;
 
@@ -53,6 +55,10 @@ bool ReadQuickColor(const HevKrParList* list, const char16_t* key, int& packed, 
 // For every non-null object appends the number of each of its cells of the
 // dimension (2 faces, 1 edges) to `identifiers`.
 void CollectCellIdentifiers(const HevKrQuickObjects& objects, std::vector<int>& identifiers, int dimension);
+
+// The cells a quick analysis shows of a body: its faces, or its edges when
+// it has no face (a wire body). `cells` is emptied first.
+void CollectFacesOrEdges(const HevKrTopBody& body, HevKrQuickCells& cells);
 
 // Makers of the analyses the dispatcher runs. The control-point, connection,
 // curvature and geometry-information analyses are made by default; the

@@ -104,19 +104,7 @@ void HevKrCurvatureOperation::RebuildTextures() {
     const bool head = p.GetBool(HevKrWString(u"HeadImpact"));
     std::vector<unsigned char> rgb;
     FillRamp(2048, radius1, radius2, head, c1, c2, ok, rgb);
-    for (const HevKrRefPtr<HevKrSpecialMaterial>& material : m_materials->GetMaterials()) {
-        if (!material) {
-            continue;
-        }
-        m_texture = HevKrMakeRef<HevKrDspTexture>(2048, 0, 1, 3);
-        if (std::uint8_t* data = m_texture->GetData()) {
-            std::copy(rgb.begin(), rgb.end(), data);
-        }
-        m_texture->SetValid(true);
-        material->SetTextureWrap(m_textureWrap);
-        material->SetTexture(m_texture, false);
-        material->Refresh();
-    }
+    InstallTexture(2048, rgb);
 }
 
 void HevKrCurvatureOperation::UpdateMapping(int /*unused*/, bool dynamicUpdate) {

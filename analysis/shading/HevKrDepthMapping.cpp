@@ -54,18 +54,22 @@ void HevKrDepthMapping::GetDistances(double distances[5]) const {
     std::copy(m_distances, m_distances + 5, distances);
 }
 
-void HevKrDepthMapping::SetPlane(const KrxMatPlane& plane, bool defer, bool force) {
-    if (!force && m_viewAxesChanged) {
-        return;
-    }
-    m_plane = plane;
-    m_plane.GetOrigin(m_planeOrigin);
+void HevKrDepthMapping::TakePlaneAxes() {
     Krx3DVector x, y, n;
     m_plane.GetAxes(x, y);
     m_plane.GetNormal(n);
     m_firstAxis = Krx3DDirection(x);
     m_secondAxis = Krx3DDirection(y);
     m_normal = Krx3DDirection(n);
+}
+
+void HevKrDepthMapping::SetPlane(const KrxMatPlane& plane, bool defer, bool force) {
+    if (!force && m_viewAxesChanged) {
+        return;
+    }
+    m_plane = plane;
+    m_plane.GetOrigin(m_planeOrigin);
+    TakePlaneAxes();
     m_viewAxesValid = false;
     if (!defer) {
         ComputeViewAxes();
@@ -131,12 +135,7 @@ bool HevKrDepthMapping::UpdateForView() {
     KrxMatPlane plane(m_planeOrigin, first, normal.Cross(first));
     if (plane != m_plane) {
         m_plane = plane;
-        Krx3DVector x, y, n;
-        m_plane.GetAxes(x, y);
-        m_plane.GetNormal(n);
-        m_firstAxis = Krx3DDirection(x);
-        m_secondAxis = Krx3DDirection(y);
-        m_normal = Krx3DDirection(n);
+        TakePlaneAxes();
         m_worldFrameChange = true;
         RequestMeasuring();
     }

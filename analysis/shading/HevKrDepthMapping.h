@@ -84,6 +84,9 @@ class HevKrDepthMapping : public HevKrDspMapping {
     int SolveBestDirection();
 
 private:
+    // The measuring frame (first, second axis and normal) from m_plane.
+    void TakePlaneAxes();
+
     double m_distances[5] = {100.0, 200.0, 300.0, 400.0, 500.0};
     Krx3DPoint m_planeOrigin;
     KrxMatPlane m_plane;

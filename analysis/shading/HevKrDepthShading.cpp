@@ -129,21 +129,7 @@ void HevKrDepthOperation::UpdateMapping(int /*unused*/, bool dynamicUpdate) {
         }
         std::vector<unsigned char> rgb;
         FillTexture(2000, used, colours, rgb);
-        if (m_materials) {
-            for (const HevKrRefPtr<HevKrSpecialMaterial>& material : m_materials->GetMaterials()) {
-                if (!material) {
-                    continue;
-                }
-                m_texture = HevKrMakeRef<HevKrDspTexture>(2000, 0, 1, 3);
-                if (std::uint8_t* data = m_texture->GetData()) {
-                    std::copy(rgb.begin(), rgb.end(), data);
-                }
-                m_texture->SetValid(true);
-                material->SetTexture(m_texture, false);
-                material->SetTextureWrap(m_textureWrap);
-                material->Refresh();
-            }
-        }
+        InstallTexture(2000, rgb);
     }
     if (DepthChanged(p, u"Direction") || typeChanged) {
         mapping->SetPlane(DepthReadPlane(p, u"Direction"), dynamicUpdate, m_fullUpdate);

@@ -151,19 +151,7 @@ void HevKrRadiusOperation::RebuildTextures() {
             mapping->SetDisplayData(m_parameters->GetBool(HevKrWString(u"RadiusDisplayData")));
         }
     }
-    for (const HevKrRefPtr<HevKrSpecialMaterial>& material : m_materials->GetMaterials()) {
-        if (!material) {
-            continue;
-        }
-        m_texture = HevKrMakeRef<HevKrDspTexture>(4096, 0, 1, 3);
-        if (std::uint8_t* data = m_texture->GetData()) {
-            std::copy(rgb.begin(), rgb.end(), data);
-        }
-        m_texture->SetValid(true);
-        material->SetTexture(m_texture, false);
-        material->SetTextureWrap(m_textureWrap);
-        material->Refresh();
-    }
+    InstallTexture(4096, rgb);
 }
 
 void HevKrRadiusOperation::ComputeRange(bool keep) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "analysis/shading/HevKrFeatureShadingInfo.h"
 #include "analysis/shading/HevKrGlobalShadingInfo.h"
@@ -124,6 +125,25 @@ void HevKrShadingOperation::AttachMaterials(bool dynamicUpdate) {
         UpdateMaterial(material);
         material->Refresh();
         m_materials->Append(material);
+    }
+}
+
+void HevKrShadingOperation::InstallTexture(int width, const std::vector<unsigned char>& rgb) {
+    if (!m_materials) {
+        return;
+    }
+    for (const HevKrRefPtr<HevKrSpecialMaterial>& material : m_materials->GetMaterials()) {
+        if (!material) {
+            continue;
+        }
+        m_texture = HevKrMakeRef<HevKrDspTexture>(width, 0, 1, 3);
+        if (std::uint8_t* data = m_texture->GetData()) {
+            std::copy(rgb.begin(), rgb.end(), data);
+        }
+        m_texture->SetValid(true);
+        material->SetTexture(m_texture, false);
+        material->SetTextureWrap(m_textureWrap);
+        material->Refresh();
     }
 }
 

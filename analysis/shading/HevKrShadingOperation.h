@@ -5,6 +5,8 @@
 // they read their parameters, fill the mapping and tune the materials.
 #pragma once
 
+#include <vector>
+
 #include "analysis/shading/HevKrSpecialMaterial.h"
 #include "framework/HevKrColor.h"
 #include "framework/HevKrDspMapping.h"
@@ -84,6 +86,11 @@ class HevKrShadingOperation : public HevKrEventSubscriber {
     }
 
 protected:
+    // Gives every special material a texture of its own, `width` texels of
+    // three bytes copied from `rgb`, with the analysis's wrap, and refreshes
+    // it; m_texture is left on the last one made. Nothing without materials.
+    void InstallTexture(int width, const std::vector<unsigned char>& rgb);
+
     HevKrRefPtr<HevKrFeatureInput> m_input;
     HevKrRefPtr<HevKrDspMapping> m_mapping;
     HevKrRefPtr<HevKrSpecialMaterialList> m_materials;

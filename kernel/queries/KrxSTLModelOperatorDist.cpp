@@ -1,5 +1,6 @@
 #include "kernel/queries/KrxSTLModelOperatorDist.h"
 
+#include "kernel/queries/KrxSTLFaceAccess.h"
 #include "kernel/queries/KrxSTLMeshSearch.h"
 #include "kernel/queries/KrxSTLModel.h"
 
@@ -12,38 +13,6 @@ namespace {
 KrxSTLQueryCounter& DistWalkCounter() {
     static KrxSTLQueryCounter counter;
     return counter;
-}
-
-// The three corners of face f when it is a triangle of existing vertices.
-bool DistFaceCorners(const KrxSTLModel& model, int f, Krx3DFPoint* v) {
-    if (f < 0 || f >= model.GetFaceCount()) {
-        return false;
-    }
-    const KrxSTLFace& face = model.GetFaces()[static_cast<std::size_t>(f)];
-    if (face.vertices.size() != 3) {
-        return false;
-    }
-    const int nv = model.GetVertexCount();
-    for (int k = 0; k < 3; ++k) {
-        const std::int32_t i = face.vertices[static_cast<std::size_t>(k)];
-        if (i < 0 || i >= nv) {
-            return false;
-        }
-        v[k] = model.GetVertices()[static_cast<std::size_t>(i)].position;
-    }
-    return true;
-}
-
-int DistNeighbour(const KrxSTLModel& model, int f, int edge) {
-    if (f < 0 || f >= model.GetFaceCount() || edge < 0) {
-        return -1;
-    }
-    const KrxSTLFace& face = model.GetFaces()[static_cast<std::size_t>(f)];
-    if (edge >= static_cast<int>(face.neighbourFaces.size())) {
-        return -1;
-    }
-    const int n = face.neighbourFaces[static_cast<std::size_t>(edge)];
-    return n >= 0 && n < model.GetFaceCount() ? n : -1;
 }
 
 bool DistValidVertex(const KrxSTLModel& model, std::int32_t v) { return v >= 0 && v < model.GetVertexCount(); }
@@ -84,16 +53,14 @@ bool DistProjectOntoFace(const KrxSTLModel& model, int f, const Krx3DFPoint& q, 
     s = -1.0f;
     w = -1;
     Krx3DFPoint v[3];
-    if (!DistFaceCorners(model, f, v)) {
+    if (!KrxSTLFaceCorners(model, f, v)) {
         return false;
     }
     const KrxSTLFace& face = model.GetFaces()[static_cast<std::size_t>(f)];
-    Krx3DFVector n = face.normal;
-    const float len = n.Length();
-    if (!(len > 0.0f) || !std::isfinite(len)) {
+    Krx3DFVector n;
+    if (!KrxSTLUnitFaceNormal(model, f, n)) {
         return false;
     }
-    n = n / len;
     const float signedHeight = n.Dot(q - v[0]);
     const Krx3DFPoint p = q - n * signedHeight;
     const float h = std::fabs(signedHeight);
@@ -451,7 +418,7 @@ float KrxSTLWalkDistance(const KrxSTLModel& model, KrxSTLWalkState& state, int s
         if (e < 0) {
             break;
         }
-        const int n = DistNeighbour(model, current, e);
+        const int n = KrxSTLNeighbourFace(model, current, e);
         if (n < 0 || (steps >= 2 && n == from)) {
             break;
         }
@@ -478,7 +445,7 @@ float KrxSTLWalkDistance(const KrxSTLModel& model, KrxSTLWalkState& state, int s
     }
 
     // Extra tries across the two other edges of the face reached.
-    const int n1 = DistNeighbour(model, current, e < 0 ? 0 : (e + 1) % 3);
+    const int n1 = KrxSTLNeighbourFace(model, current, e < 0 ? 0 : (e + 1) % 3);
     if (n1 >= 0) {
         current = n1;
         if (state.faceMarks[static_cast<std::size_t>(n1)] != stamp) {
@@ -489,7 +456,7 @@ float KrxSTLWalkDistance(const KrxSTLModel& model, KrxSTLWalkState& state, int s
             }
         }
     }
-    const int n2 = DistNeighbour(model, current, (e + 2 + 3) % 3);
+    const int n2 = KrxSTLNeighbourFace(model, current, (e + 2 + 3) % 3);
     if (n2 >= 0) {
         if (state.faceMarks[static_cast<std::size_t>(n2)] == stamp) {
             return finish(false);
@@ -504,7 +471,7 @@ float KrxSTLWalkDistance(const KrxSTLModel& model, KrxSTLWalkState& state, int s
     const int lineFace = crossFace >= 0 ? crossFace : bestFace;
     const int lineEdge = crossFace >= 0 ? crossEdge : bestEdge;
     Krx3DFPoint v[3];
-    if (DistFaceCorners(model, lineFace, v)) {
+    if (KrxSTLFaceCorners(model, lineFace, v)) {
         const Krx3DFPoint& a = v[lineEdge];
         const Krx3DFVector edge = v[(lineEdge + 1) % 3] - a;
         const float len2 = edge.Dot(edge);
@@ -592,7 +559,7 @@ void KrxSTLModelOperatorDistVer2::Prepare(KrxSTLModel* model) {
         for (const std::int32_t f : node->faces) {
             Krx3DFPoint v[3];
             std::uint32_t key = 0;
-            if (DistFaceCorners(*model, f, v)) {
+            if (KrxSTLFaceCorners(*model, f, v)) {
                 std::uint32_t cell[3];
                 for (int i = 0; i < 3; ++i) {
                     const float c = (v[0][i] + v[1][i] + v[2][i]) / 3.0f;
@@ -617,7 +584,7 @@ void KrxSTLModelOperatorDistVer2::Prepare(KrxSTLModel* model) {
                 const std::int32_t f = keyed[j].second;
                 Krx3DFPoint v[3];
                 float b[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-                bool usable = DistFaceCorners(*model, f, v);
+                bool usable = KrxSTLFaceCorners(*model, f, v);
                 for (int i = 0; i < 3 && usable; ++i) {
                     b[i] = std::fmin(v[0][i], std::fmin(v[1][i], v[2][i]));
                     b[i + 3] = std::fmax(v[0][i], std::fmax(v[1][i], v[2][i]));
@@ -707,7 +674,7 @@ void KrxSTLModelOperatorDistVer2::ScanNode(const KrxSTLFaceTreeNode* node, const
 
 float KrxSTLModelOperatorDistVer2::ClosestOnFace(int face, const Krx3DFPoint& q, Krx3DFPoint& closest) const {
     Krx3DFPoint v[3];
-    if (m_model == nullptr || !DistFaceCorners(*m_model, face, v)) {
+    if (m_model == nullptr || !KrxSTLFaceCorners(*m_model, face, v)) {
         return -1.0f;
     }
     return KrxSTLClosestOnTriangle(v[0], v[1], v[2], q, closest);
@@ -716,15 +683,13 @@ float KrxSTLModelOperatorDistVer2::ClosestOnFace(int face, const Krx3DFPoint& q,
 bool KrxSTLModelOperatorDistVer2::IsInside(int face, const Krx3DFPoint& q, const Krx3DFPoint& closest,
                                            bool near) const {
     Krx3DFPoint v[3];
-    if (m_model == nullptr || !DistFaceCorners(*m_model, face, v)) {
+    if (m_model == nullptr || !KrxSTLFaceCorners(*m_model, face, v)) {
         return false;
     }
-    Krx3DFVector n = m_model->GetFaces()[static_cast<std::size_t>(face)].normal;
-    const float len = n.Length();
-    if (!(len > 0.0f) || !std::isfinite(len)) {
+    Krx3DFVector n;
+    if (!KrxSTLUnitFaceNormal(*m_model, face, n)) {
         return false;
     }
-    n = n / len;
     const Krx3DFPoint p = q - n * n.Dot(q - v[0]);
     float parameters[3];
     float distances[3];

@@ -1,6 +1,7 @@
 #include "kernel/queries/KrxSTLModelOperatorProj.h"
 
 #include "kernel/primitives/Krx3DFLine.h"
+#include "kernel/queries/KrxSTLFaceAccess.h"
 #include "kernel/queries/KrxSTLMeshSearch.h"
 #include "kernel/queries/KrxSTLModel.h"
 
@@ -23,36 +24,6 @@ Krx3DFVector ProjToFloat(const Krx3DVector& v) {
 }
 
 Krx3DPoint ProjToDouble(const Krx3DFPoint& p) { return Krx3DPoint(p[0], p[1], p[2]); }
-
-bool ProjFaceCorners(const KrxSTLModel& model, int f, Krx3DFPoint* v) {
-    if (f < 0 || f >= model.GetFaceCount()) {
-        return false;
-    }
-    const KrxSTLFace& face = model.GetFaces()[static_cast<std::size_t>(f)];
-    if (face.vertices.size() != 3) {
-        return false;
-    }
-    for (int k = 0; k < 3; ++k) {
-        const std::int32_t i = face.vertices[static_cast<std::size_t>(k)];
-        if (i < 0 || i >= model.GetVertexCount()) {
-            return false;
-        }
-        v[k] = model.GetVertices()[static_cast<std::size_t>(i)].position;
-    }
-    return true;
-}
-
-int ProjNeighbour(const KrxSTLModel& model, int f, int edge) {
-    if (f < 0 || f >= model.GetFaceCount() || edge < 0) {
-        return -1;
-    }
-    const KrxSTLFace& face = model.GetFaces()[static_cast<std::size_t>(f)];
-    if (edge >= static_cast<int>(face.neighbourFaces.size())) {
-        return -1;
-    }
-    const int n = face.neighbourFaces[static_cast<std::size_t>(edge)];
-    return n >= 0 && n < model.GetFaceCount() ? n : -1;
-}
 
 // The parameter on the edge a -> b where the line through p along `along`
 // crosses it, limited to [-10, 10] lengths along the line and [0, 1] on
@@ -143,7 +114,7 @@ bool KrxSTLModelOperatorProjVer2::ProjectAlong(Krx3DPoint& result, double& dista
         for (const std::int32_t f : entry.node->faces) {
             Krx3DFPoint v[3];
             Krx3DFPoint h;
-            if (!ProjFaceCorners(*m_model, f, v) || !KrxSTLLineHitsTriangle(q, d, v[0], v[1], v[2], h)) {
+            if (!KrxSTLFaceCorners(*m_model, f, v) || !KrxSTLLineHitsTriangle(q, d, v[0], v[1], v[2], h)) {
                 continue;
             }
             const float d2 = (h - q).SquaredLength();
@@ -189,15 +160,13 @@ void KrxSTLModelOperatorProjVer1::ResetCounters() {}
 bool KrxSTLModelOperatorProjVer1::FaceTest(const Krx3DFPoint& q, const Line& line, bool nearest, int face,
                                            Krx3DFPoint& foot) const {
     Krx3DFPoint v[3];
-    if (!ProjFaceCorners(*m_model, face, v)) {
+    if (!KrxSTLFaceCorners(*m_model, face, v)) {
         return false;
     }
-    Krx3DFVector n = m_model->GetFaces()[static_cast<std::size_t>(face)].normal;
-    const float len = n.Length();
-    if (!(len > 0.0f) || !std::isfinite(len)) {
+    Krx3DFVector n;
+    if (!KrxSTLUnitFaceNormal(*m_model, face, n)) {
         return false;
     }
-    n = n / len;
     Krx3DFPoint f;
     if (nearest) {
         f = q - n * n.Dot(q - v[0]);
@@ -239,7 +208,7 @@ bool KrxSTLModelOperatorProjVer1::Crease(const Krx3DFPoint& q, int start, Krx3DF
         return false;
     }
     const KrxSTLFace& sf = m_model->GetFaces()[static_cast<std::size_t>(start)];
-    const int n = ProjNeighbour(*m_model, start, e);
+    const int n = KrxSTLNeighbourFace(*m_model, start, e);
     if (n < 0 || n == start || e >= static_cast<int>(sf.neighbourEdges.size())) {
         return false;
     }
@@ -262,7 +231,7 @@ bool KrxSTLModelOperatorProjVer1::Crease(const Krx3DFPoint& q, int start, Krx3DF
 bool KrxSTLModelOperatorProjVer1::Neighbourhood(const Krx3DFPoint& q, const Line& line, bool nearest, int current,
                                                 int depth, Krx3DFPoint& foot, int& face) const {
     for (int k = 0; k < 3; ++k) {
-        const int n = ProjNeighbour(*m_model, current, k);
+        const int n = KrxSTLNeighbourFace(*m_model, current, k);
         if (n >= 0 && FaceTest(q, line, nearest, n, foot)) {
             face = n;
             return true;
@@ -275,7 +244,7 @@ bool KrxSTLModelOperatorProjVer1::Neighbourhood(const Krx3DFPoint& q, const Line
         return false;
     }
     for (int k = 0; k < 3; ++k) {
-        const int n = ProjNeighbour(*m_model, current, k);
+        const int n = KrxSTLNeighbourFace(*m_model, current, k);
         if (n >= 0 && Neighbourhood(q, line, nearest, n, depth - 1, foot, face)) {
             return true;
         }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "analysis/computations/HevKrTopConnectChecker.h"
+#include "analysis/computations/tests/QuickAnalysisTestSupport.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/HevKrTmpDataElement.h"
@@ -151,13 +152,7 @@ Measured MeasureShared(const HevKrTopBody& body) {
 
 // The checker the dispatcher would make, reading a fresh options tree with
 // the given changes; the tree stays alive as long as the checker reads it.
-struct Options {
-    HevKrRefPtr<HevKrGlobalOptions> tree = HevKrMakeRef<HevKrGlobalOptions>();
-    HevKrRefPtr<HevKrParList> root = tree->GetRootList();
-    void Bool(const char16_t* key, bool v) { tree->GetOption(HevKrWString(key))->SetBool(v); }
-    void Int(const char16_t* key, int v) { tree->GetOption(HevKrWString(key))->SetInt(v); }
-    void Double(const char16_t* key, double v) { tree->GetOption(HevKrWString(key))->SetDouble(v); }
-};
+using Options = QuickTest::QuickOptions;
 
 class ConnectChecker : public ::testing::Test {
 protected:

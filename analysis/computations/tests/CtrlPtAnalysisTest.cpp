@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "analysis/computations/HevKrTopCtrlPtAnalysis.h"
+#include "analysis/computations/tests/QuickAnalysisTestSupport.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/HevKrTmpDataElement.h"
@@ -21,25 +22,8 @@ const int kWhite = MakeTmpDataColor(255, 255, 255);
 const int kBlue = MakeTmpDataColor(0, 0, 255);
 const int kCyan = MakeTmpDataColor(0, 255, 255);
 
-template <class T>
-std::vector<HevKrRefPtr<T>> Elements() {
-    std::vector<HevKrRefPtr<T>> out;
-    HevKrTmpDataContainer* c = HevKrTmpDataContainer::GetInstance();
-    for (int i = 0; i < c->GetElementCount(); ++i) {
-        HevKrRefPtr<HevKrTmpDataElement> e;
-        c->GetElement(i, e);
-        HevKrRefPtr<T> t(e);
-        if (t) out.push_back(t);
-    }
-    return out;
-}
-
-struct CtrlPtAnalysisOptions {
-    HevKrRefPtr<HevKrGlobalOptions> tree = HevKrMakeRef<HevKrGlobalOptions>();
-    HevKrRefPtr<HevKrParList> root = tree->GetRootList();
-    void Bool(const char16_t* key, bool v) { tree->GetOption(HevKrWString(key))->SetBool(v); }
-    void Int(const char16_t* key, int v) { tree->GetOption(HevKrWString(key))->SetInt(v); }
-};
+using QuickTest::Elements;
+using CtrlPtAnalysisOptions = QuickTest::QuickOptions;
 
 // A single face on a bicubic surface with a wavy net (4 x 4 points).
 HevKrRefPtr<HevKrTopBody> WavyFace(double wave) {

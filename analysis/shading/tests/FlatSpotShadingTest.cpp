@@ -10,6 +10,7 @@
 #include "analysis/shading/HevKrFlatSpotShading.h"
 #include "analysis/shading/HevKrGlobalShadingInfo.h"
 #include "analysis/shading/tests/HighlightParameters.h"
+#include "analysis/shading/tests/ShadingOperationFixture.h"
 #include "analysis/shading/tests/MapOnThreads.h"
 #include "analysis/shading/tests/ShadingTestDoubles.h"
 #include "model/document/tests/StandInDocument.h"
@@ -159,14 +160,9 @@ TEST_F(FlatSpotMappingTest, EightThreadsMatchOneThreadBitForBit) {
 
 // ---- the operation
 
-class FlatSpotOperationTest : public StandInDocumentTest {
+class FlatSpotOperationTest : public shading_test::OperationFixture<HevKrFlatSpotMapping, HevKrFlatSpotOperation> {
 protected:
-    void SetUp() override {
-        StandInDocumentTest::SetUp();
-        services = shading_test::InstallRecordingServices();
-        HevKrGlobalShadingInfo::DestroyInstance();
-        HevKrGlobalShadingInfo::GetInstance().SelectOrCreateEntry(HevKrMakeRef<HevKrFeature>());
-        parameters = shading_test::MakeHighlightParameters();
+    void AddOperationParameters() override {
         HevKrParFactory& f = HevKrParFactory::Instance();
         f.AddDoubleParameter(parameters, u"FlatCurvatureRadius", 1, 10000.0);
         f.AddDoubleParameter(parameters, u"FlatControlRadius", 1, 10.0);
@@ -176,25 +172,7 @@ protected:
         f.AddIntParameter(parameters, u"TaskState", 0, 0);
         f.AddIntParameter(parameters, u"TaskElementNumber", 0, 0);
         parameters->ClearChanged();
-        input = shading_test::SurfaceOf(parameters);
-        auto item = HevKrMakeRef<HevKrBRepAccess>();
-        item->SetFeatureInfo(HevKrFeatureInfo::FromObject(AddPoint(0, 0, 0)).Get());
-        input->AddBRepAccess(item.Get());
-        HevKrFeatureInfo::FromObject(AddPoint(1, 1, 1))->GetPartDocument(document);
-        mapping = HevKrFlatSpotMapping::Create();
-        operation = HevKrMakeRef<HevKrFlatSpotOperation>(parameters);
     }
-    void TearDown() override {
-        operation->Deactivate(false);
-        HevKrGlobalShadingInfo::DestroyInstance();
-        HevKrInstallShadingHostServices(nullptr);
-    }
-    shading_test::RecordingServices* services = nullptr;
-    HevKrRefPtr<HevKrParList> parameters;
-    HevKrRefPtr<HevKrFeatureInput> input;
-    HevKrRefPtr<HevKrPartDocument> document;
-    HevKrRefPtr<HevKrFlatSpotMapping> mapping;
-    HevKrRefPtr<HevKrFlatSpotOperation> operation;
 };
 
 TEST_F(FlatSpotOperationTest, TheControlRadiusSetsTheTessellationAndTheTextureReachesTheMaterials) {

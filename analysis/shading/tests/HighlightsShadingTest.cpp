@@ -7,6 +7,7 @@
 #include "analysis/shading/HevKrGlobalShadingInfo.h"
 #include "analysis/shading/HevKrHighlightsShading.h"
 #include "analysis/shading/tests/HighlightParameters.h"
+#include "analysis/shading/tests/ShadingOperationFixture.h"
 #include "analysis/shading/tests/MapOnThreads.h"
 #include "analysis/shading/tests/ShadingTestDoubles.h"
 #include "model/document/tests/StandInDocument.h"
@@ -74,27 +75,8 @@ std::vector<float> Map(HevKrDspMapping& mapping, const Mesh& mesh) {
     return out;
 }
 
-class HighlightsTest : public StandInDocumentTest {
+class HighlightsTest : public shading_test::OperationFixture<HevKrHighlightsMapping, HevKrHighlightsOperation> {
 protected:
-    void SetUp() override {
-        StandInDocumentTest::SetUp();
-        services = shading_test::InstallRecordingServices();
-        HevKrGlobalShadingInfo::DestroyInstance();
-        HevKrGlobalShadingInfo::GetInstance().SelectOrCreateEntry(HevKrMakeRef<HevKrFeature>());
-        parameters = shading_test::MakeHighlightParameters();
-        input = shading_test::SurfaceOf(parameters);
-        auto item = HevKrMakeRef<HevKrBRepAccess>();
-        item->SetFeatureInfo(HevKrFeatureInfo::FromObject(AddPoint(0, 0, 0)).Get());
-        input->AddBRepAccess(item.Get());
-        HevKrFeatureInfo::FromObject(AddPoint(1, 1, 1))->GetPartDocument(document);
-        mapping = HevKrHighlightsMapping::Create();
-        operation = HevKrMakeRef<HevKrHighlightsOperation>(parameters);
-    }
-    void TearDown() override {
-        operation->Deactivate(false);
-        HevKrGlobalShadingInfo::DestroyInstance();
-        HevKrInstallShadingHostServices(nullptr);
-    }
     void Activate() {
         operation->Activate(document, HevKrRefPtr<HevKrDspMapping>(mapping), input, true, true, true, false);
     }
@@ -106,13 +88,6 @@ protected:
             parameters->SetDoubleAt(name, 6 + i, point.GetData()[i]);
         }
     }
-
-    shading_test::RecordingServices* services = nullptr;
-    HevKrRefPtr<HevKrParList> parameters;
-    HevKrRefPtr<HevKrFeatureInput> input;
-    HevKrRefPtr<HevKrPartDocument> document;
-    HevKrRefPtr<HevKrHighlightsMapping> mapping;
-    HevKrRefPtr<HevKrHighlightsOperation> operation;
 };
 
 TEST_F(HighlightsTest, PlaneVerticesShareOneCoordinate) {

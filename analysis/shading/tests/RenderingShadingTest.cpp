@@ -20,6 +20,7 @@
 #include "analysis/shading/HevKrGlobalShadingInfo.h"
 #include "analysis/shading/HevKrRenderingShading.h"
 #include "analysis/shading/tests/HighlightParameters.h"
+#include "analysis/shading/tests/ShadingOperationFixture.h"
 #include "analysis/shading/tests/ShadingTestDoubles.h"
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrString.h"
@@ -95,14 +96,9 @@ QByteArray RenderPng(const QImage& image) {
     return bytes;
 }
 
-class RenderingTest : public StandInDocumentTest {
+class RenderingTest : public shading_test::OperationFixture<HevKrRenderingMapping, HevKrRenderingOperation> {
 protected:
-    void SetUp() override {
-        StandInDocumentTest::SetUp();
-        services = shading_test::InstallRecordingServices();
-        HevKrGlobalShadingInfo::DestroyInstance();
-        HevKrGlobalShadingInfo::GetInstance().SelectOrCreateEntry(HevKrMakeRef<HevKrFeature>());
-        parameters = shading_test::MakeHighlightParameters();
+    void AddOperationParameters() override {
         HevKrParFactory& f = HevKrParFactory::Instance();
         f.AddDoubleParameter(parameters, u"Refraction", 1, 1.51);
         f.AddBoolParameter(parameters, u"DistReflection", 1, false);
@@ -111,19 +107,13 @@ protected:
         f.AddIntParameter(parameters, u"NumberNeonLights", 1, 10);
         f.AddBoolParameter(parameters, u"UseStandardColor", 1, false);
         parameters->ClearChanged();
-        input = shading_test::SurfaceOf(parameters);
-        auto item = HevKrMakeRef<HevKrBRepAccess>();
-        item->SetFeatureInfo(HevKrFeatureInfo::FromObject(AddPoint(0, 0, 0)).Get());
-        input->AddBRepAccess(item.Get());
-        HevKrFeatureInfo::FromObject(AddPoint(1, 1, 1))->GetPartDocument(document);
-        mapping = HevKrRenderingMapping::Create();
-        operation = HevKrMakeRef<HevKrRenderingOperation>(parameters);
+    }
+    void SetUp() override {
+        OperationFixture::SetUp();
         HevKrErrorMsgHandler::Instance()->ClearMessages();
     }
     void TearDown() override {
-        operation->Deactivate(false);
-        HevKrGlobalShadingInfo::DestroyInstance();
-        HevKrInstallShadingHostServices(nullptr);
+        OperationFixture::TearDown();
         HevKrErrorMsgHandler::Instance()->ClearMessages();
     }
     void Activate() {
@@ -139,12 +129,6 @@ protected:
         }
         return n;
     }
-    shading_test::RecordingServices* services = nullptr;
-    HevKrRefPtr<HevKrParList> parameters;
-    HevKrRefPtr<HevKrFeatureInput> input;
-    HevKrRefPtr<HevKrPartDocument> document;
-    HevKrRefPtr<HevKrRenderingMapping> mapping;
-    HevKrRefPtr<HevKrRenderingOperation> operation;
 };
 
 TEST_F(RenderingTest, HorizonTextureAndItsReflectionAlpha) {

@@ -11,6 +11,7 @@
 #include "analysis/shading/HevKrGlobalShadingInfo.h"
 #include "analysis/shading/HevKrSplitlineShading.h"
 #include "analysis/shading/tests/HighlightParameters.h"
+#include "analysis/shading/tests/ShadingOperationFixture.h"
 #include "analysis/shading/tests/MapOnThreads.h"
 #include "analysis/shading/tests/ShadingTestDoubles.h"
 #include "model/document/tests/StandInDocument.h"
@@ -378,34 +379,11 @@ void AddSplitlineParameters(const HevKrRefPtr<HevKrParList>& list) {
     list->ClearChanged();
 }
 
-class SplitlineOperationTest : public StandInDocumentTest {
+class SplitlineOperationTest : public shading_test::OperationFixture<HevKrSplitlineMapping, HevKrSplitlineOperation> {
 protected:
-    void SetUp() override {
-        StandInDocumentTest::SetUp();
-        services = shading_test::InstallRecordingServices();
-        HevKrGlobalShadingInfo::DestroyInstance();
-        HevKrGlobalShadingInfo::GetInstance().SelectOrCreateEntry(HevKrMakeRef<HevKrFeature>());
-        parameters = shading_test::MakeHighlightParameters();
+    void AddOperationParameters() override {
         AddSplitlineParameters(parameters);
-        input = shading_test::SurfaceOf(parameters);
-        auto item = HevKrMakeRef<HevKrBRepAccess>();
-        item->SetFeatureInfo(HevKrFeatureInfo::FromObject(AddPoint(0, 0, 0)).Get());
-        input->AddBRepAccess(item.Get());
-        HevKrFeatureInfo::FromObject(AddPoint(1, 1, 1))->GetPartDocument(document);
-        mapping = HevKrSplitlineMapping::Create();
-        operation = HevKrMakeRef<HevKrSplitlineOperation>(parameters);
     }
-    void TearDown() override {
-        operation->Deactivate(false);
-        HevKrGlobalShadingInfo::DestroyInstance();
-        HevKrInstallShadingHostServices(nullptr);
-    }
-    shading_test::RecordingServices* services = nullptr;
-    HevKrRefPtr<HevKrParList> parameters;
-    HevKrRefPtr<HevKrFeatureInput> input;
-    HevKrRefPtr<HevKrPartDocument> document;
-    HevKrRefPtr<HevKrSplitlineMapping> mapping;
-    HevKrRefPtr<HevKrSplitlineOperation> operation;
 };
 
 TEST_F(SplitlineOperationTest, ParametersReachTheMappingTheTextureAndTheOutput) {

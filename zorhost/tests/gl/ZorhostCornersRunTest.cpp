@@ -237,18 +237,12 @@ ZcrRun ZcrRunTheMacro(const QString& folder)
 
 TEST(ZorhostCornersRun, TheCornerMacroPlaysInZorhostAndClosesEveryCorner)
 {
-    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs an X display: run under xvfb-run";
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.path();
-    ASSERT_TRUE(QDir().mkpath(folder + "/shots"));
-    ASSERT_TRUE(QDir().mkpath(folder + "/appdata/ZorSettings"));
-    qputenv("APPDATA", (folder + "/appdata").toUtf8());
     // Parametric features, as in the headless run: the creation mode stored
     // from an earlier session.
-    std::ofstream(QString(folder + "/appdata/ZorSettings/GlobalOptions.settings").toStdString(), std::ios::binary)
-        << "HevKrFeatureCreationMode=\"2\"\r\n";
+    ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPrepareWindowRun(folder, "HevKrFeatureCreationMode=\"2\"\r\n"));
     for (const char* model : {"box-corner", "adapter-plates"}) {
         ASSERT_EQ(std::system((std::string(ZH_WRITE_DEMO) + " --" + model + " '" +
                                (folder + "/" + model + ".zh3dm").toStdString() + "' >/dev/null")

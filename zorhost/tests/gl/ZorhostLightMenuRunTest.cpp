@@ -280,18 +280,12 @@ QImage ZlmShotImage(const QString& folder, const char* name)
 
 TEST(ZorhostLightMenuRun, TheGizmoTurnsTheLightAndTheMenuSetsThePlaneTool)
 {
-    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs an X display: run under xvfb-run";
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.path();
-    ASSERT_TRUE(QDir().mkpath(folder + "/shots"));
-    ASSERT_TRUE(QDir().mkpath(folder + "/appdata/ZorSettings"));
-    qputenv("APPDATA", (folder + "/appdata").toUtf8());
     // The display options enabled in an earlier session, as scripts/run.sh
     // --demo writes the creation mode.
-    std::ofstream(QString(folder + "/appdata/ZorSettings/GlobalOptions.settings").toStdString(), std::ios::binary)
-        << "CadSystemUiEnableDisplayOptions=\"1\"\r\n";
+    ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPrepareWindowRun(folder, "CadSystemUiEnableDisplayOptions=\"1\"\r\n"));
     ASSERT_EQ(std::system((std::string(ZH_WRITE_DEMO) + " --post-on-floor '" +
                            (folder + "/post-on-floor.zh3dm").toStdString() + "' >/dev/null")
                               .c_str()),

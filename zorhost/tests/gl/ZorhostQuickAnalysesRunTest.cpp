@@ -86,18 +86,13 @@ int ZqaPureCount(const QImage& image, int channel)
 
 TEST(ZorhostQuickAnalysesRun, TheRunningCommandsResultShowsTheSwitchedOnQuickAnalyses)
 {
-    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs an X display: run under xvfb-run";
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.path();
-    ASSERT_TRUE(QDir().mkpath(folder + "/shots"));
-    ASSERT_TRUE(QDir().mkpath(folder + "/appdata/ZorSettings"));
-    qputenv("APPDATA", (folder + "/appdata").toUtf8());
     // The switches as a designer leaves them from an earlier session.
-    std::ofstream(QString(folder + "/appdata/ZorSettings/GlobalOptions.settings").toStdString(), std::ios::binary)
-        << "HevKrFeatureCreationMode=\"2\"\r\nQuickCurvatureLocalSwitch=\"1\"\r\nQuickGeoInfoLocalSwitch=\"1\"\r\n"
-           "QuickIsolinesLocalSwitch=\"3\"\r\n";
+    ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPrepareWindowRun(
+        folder, "HevKrFeatureCreationMode=\"2\"\r\nQuickCurvatureLocalSwitch=\"1\"\r\nQuickGeoInfoLocalSwitch=\"1\"\r\n"
+                "QuickIsolinesLocalSwitch=\"3\"\r\n"));
     ASSERT_EQ(std::system((std::string(ZH_WRITE_DEMO) + " --post-on-floor '" +
                            (folder + "/post-on-floor.zh3dm").toStdString() + "' >/dev/null")
                               .c_str()),

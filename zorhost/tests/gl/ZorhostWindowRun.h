@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -152,6 +155,21 @@ inline void ZwrCheckGolden(const QImage& image, const char* name)
     }
     const std::string mismatch = orvane_golden::CheckAgainstGolden(image, golden, QString("zorhost-") + name);
     EXPECT_TRUE(mismatch.empty()) << mismatch;
+}
+
+// The start of a run in a window: an X display through xcb, then in the run's
+// folder shots/ and the application data appdata/ (APPDATA points there),
+// whose global options hold `settings` as an earlier session left them.
+// Fatal failures (callers wrap the call in ASSERT_NO_FATAL_FAILURE).
+inline void ZwrPrepareWindowRun(const QString& folder, const char* settings)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs an X display: run under xvfb-run";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    ASSERT_TRUE(QDir().mkpath(folder + "/shots"));
+    ASSERT_TRUE(QDir().mkpath(folder + "/appdata/ZorSettings"));
+    qputenv("APPDATA", (folder + "/appdata").toUtf8());
+    std::ofstream(QString(folder + "/appdata/ZorSettings/GlobalOptions.settings").toStdString(), std::ios::binary)
+        << settings;
 }
 
 // The tests' main, in the environment the goldens were made in, set before
