@@ -423,8 +423,10 @@ double HevKrParList::GetDoubleAt(int firstId, int index) const {
 }
 
 bool HevKrParList::IsParameterChanged(const HevKrWString& name, int index) const {
-    HevKrRefPtr<HevKrParValue> holder;
-    FindValue(name, holder, index);
+    // Any child, not only values: an object input ("Surface") reports its
+    // own change, and a caller asking for it must see it.
+    HevKrRefPtr<HevKrParBase> holder;
+    FindParameter(name, holder, index);
     return holder && holder->IsChanged();
 }
 

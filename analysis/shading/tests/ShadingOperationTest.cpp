@@ -237,3 +237,18 @@ TEST_F(ShadingOperationTest, RefreshDisplayRequestsTheMappingOnlyWhenEnabled) {
 }
 
 }  // namespace
+
+// The mappings rebuild their materials when the list reports its "Surface"
+// input changed: emptying the input (as switching "InputAll" off does) or
+// filling it must read as a change, and a cleared list as none.
+TEST_F(ShadingOperationTest, TheListReportsAChangeOfItsSurfaceInput) {
+    AddItem(AddPoint(1, 0, 0));
+    parameters->ClearChanged();
+    EXPECT_FALSE(parameters->IsParameterChanged(HevKrWString(u"Surface")));
+    input->RemoveAllBRepAccesses();
+    EXPECT_TRUE(parameters->IsParameterChanged(HevKrWString(u"Surface")));
+    parameters->ClearChanged();
+    EXPECT_FALSE(parameters->IsParameterChanged(HevKrWString(u"Surface")));
+    AddItem(AddPoint(2, 0, 0));
+    EXPECT_TRUE(parameters->IsParameterChanged(HevKrWString(u"Surface")));
+}
