@@ -543,15 +543,8 @@ bool CheckConnections(const std::vector<HevKrRefPtr<HevKrTopBody>>& inputs, int 
         return false;
     }
     if (mirrorOn) {
-        Krx3DPoint origin;
-        Krx3DVector normal;
-        mirrorPlane.GetOrigin(origin);
-        mirrorPlane.GetNormal(normal);
-        // A plane without a normal mirrors nothing.
-        const double length = normal.Length();
-        if (length > 1e-12 && std::isfinite(length)) {
-            const ON_Xform mirror = ON_Xform::MirrorTransformation(ON_3dPoint(origin[0], origin[1], origin[2]),
-                                                                   ON_3dVector(normal[0], normal[1], normal[2]));
+        ON_Xform mirror;
+        if (MirrorOfPlane(mirrorPlane, mirror)) {
             std::array<SharedPolylineList, 5> mirrored;
             MirrorConnectionRuns(lists, mirror, mirrored);
             for (int list = 0; list < 5; ++list) {

@@ -146,15 +146,8 @@ bool ComputeCurvatureCombs(const HevKrTopObjectList& inputs, int componentMode, 
     ComputeCombsOfObjects(inputs, componentMode, radiusSelector, isoCount, samples, isoDirection, bases, tips,
                           extremes);
     if (mirrorOn) {
-        Krx3DPoint origin;
-        Krx3DVector normal;
-        mirrorPlane.GetOrigin(origin);
-        mirrorPlane.GetNormal(normal);
-        const double length = normal.Length();
-        if (length > 1e-12 && std::isfinite(length) && std::isfinite(origin[0]) && std::isfinite(origin[1]) &&
-            std::isfinite(origin[2])) {
-            const ON_Xform mirror = ON_Xform::MirrorTransformation(ON_3dPoint(origin[0], origin[1], origin[2]),
-                                                                   ON_3dVector(normal[0], normal[1], normal[2]));
+        ON_Xform mirror;
+        if (MirrorOfPlane(mirrorPlane, mirror)) {
             SharedPolylineList mirroredBases, mirroredTips;
             TransformCombPairs(bases, tips, mirror, mirroredBases, mirroredTips);
             for (size_t i = 0; i < mirroredBases.size(); ++i) {

@@ -440,3 +440,18 @@ bool IntersectCurveBodyWithBrep(const HevKrTopObject* curveBody, const HevKrTopO
     }
     return false;
 }
+
+bool MirrorOfPlane(const KrxMatPlane& plane, ON_Xform& mirror) {
+    Krx3DPoint origin;
+    Krx3DVector normal;
+    plane.GetOrigin(origin);
+    plane.GetNormal(normal);
+    const double length = normal.Length();
+    if (!(length > 1e-12) || !std::isfinite(length) || !std::isfinite(origin[0]) || !std::isfinite(origin[1]) ||
+        !std::isfinite(origin[2])) {
+        return false;
+    }
+    mirror = ON_Xform::MirrorTransformation(ON_3dPoint(origin[0], origin[1], origin[2]),
+                                            ON_3dVector(normal[0], normal[1], normal[2]));
+    return true;
+}

@@ -26,6 +26,7 @@ class ON_LineCurve;
 class ON_Mesh;
 class ON_PolylineCurve;
 class ON_Surface;
+class ON_Xform;
 class Krx3DPoint;
 
 // The smallest and largest comb value (the distance between the two points of equal
@@ -99,3 +100,8 @@ bool IntersectCurveBodyWithBrep(const HevKrTopObject* curveBody, const HevKrTopO
 // a zero direction or a degenerate point.
 bool SectionNormalCurvature(const ON_Surface& surface, double u, double v, double du, double dv, double& curvature,
                             ON_3dVector& normal);
+
+// The mirror transformation at the plane; false, mirror untouched, for a
+// plane without a normal or with a non-finite origin (such a plane mirrors
+// nothing).
+bool MirrorOfPlane(const KrxMatPlane& plane, ON_Xform& mirror);

@@ -64,15 +64,8 @@ bool TracedLinesToBodies(const std::vector<HevKrRefPtr<HevKrTopBody>>& inputs, b
     SharedPolylineList polylines;
     SampleTracedLines(inputs, polylines);
     if (mirrorOn) {
-        Krx3DPoint origin;
-        Krx3DVector normal;
-        mirrorPlane.GetOrigin(origin);
-        mirrorPlane.GetNormal(normal);
-        // A plane without a normal mirrors nothing.
-        const double length = normal.Length();
-        if (length > 1e-12 && std::isfinite(length)) {
-            const ON_Xform mirror = ON_Xform::MirrorTransformation(ON_3dPoint(origin[0], origin[1], origin[2]),
-                                                                   ON_3dVector(normal[0], normal[1], normal[2]));
+        ON_Xform mirror;
+        if (MirrorOfPlane(mirrorPlane, mirror)) {
             SharedPolylineList mirrored;
             MirrorPolylineCurves(polylines, mirror, mirrored);
             for (GeometryRef<ON_PolylineCurve>& curve : mirrored) {
