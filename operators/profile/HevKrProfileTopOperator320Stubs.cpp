@@ -8,9 +8,6 @@
 #include "kernel/queries/KrxNurbsProfile.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
-// ---- the run ----
-void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) { result.Reset(); }
-
 // ---- frames, planes, characteristic points ----
 void HevKrProfileTopOperator320::ComputeDefaultPlanes(KrxMatPlane&, KrxMatPlane&, KrxMatPlane&, KrxMatPlane&, int&,
                                                       int&, bool) {}
