@@ -104,6 +104,21 @@ bool RunExtractOne(HevKrConfig* config, HevKrTopBody* body, bool reversed, HevKr
     return static_cast<bool>(curve);
 }
 
+// A curve whose control points all lie within the point tolerance of its
+// first one: no length to sweep along or to sweep.
+bool RunIsDegenerate(const KrxNurbsMonoForm& curve) {
+    const int n = curve.GetNumberOfControlPoints();
+    if (n < 2) return true;
+    Krx3DPoint first;
+    curve.GetControlPoint(0, 0, first);
+    for (int i = 1; i < n; ++i) {
+        Krx3DPoint q;
+        curve.GetControlPoint(0, i, q);
+        if (q.DistanceTo(first) >= kRunPointTolerance) return false;
+    }
+    return true;
+}
+
 bool RunSameKnots(const KrxNurbsMonoForm& a, const KrxNurbsMonoForm& b) {
     const KrxKnotVector& ka = a.GetKnotVectorConst();
     const KrxKnotVector& kb = b.GetKnotVectorConst();
@@ -163,6 +178,12 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
         RunExtractOne(config.Get(), spineBody.Get(), false, frameNeedsSupport ? spineSupport.Get() : nullptr,
                       approxTolerance, smoothingFactor, spineOrder, spineCurve, &onSupport, &breakParameters, nullptr);
         spinePCurve = frameNeedsSupport ? onSupport : HevKrRefPtr<KrxNurbsPCurve>();
+        // A spine of no length (all its control points in one spot) gives
+        // no frame to sweep along: it counts as missing.
+        if (spineCurve && RunIsDegenerate(*spineCurve)) {
+            spineCurve.Reset();
+            spinePCurve.Reset();
+        }
     }
 
     // 5. The profiles; two profiles must have matching edge chains.
@@ -194,6 +215,9 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
             RunExtractOne(config.Get(), endBody.Get(), endProfileReversed, nullptr, approxTolerance, smoothingFactor,
                           profileOrder, profileEndCurve, nullptr, nullptr, nullptr);
         }
+        // A profile of one point sweeps nothing.
+        if (profileCurve && RunIsDegenerate(*profileCurve)) profileCurve.Reset();
+        if (profileEndCurve && RunIsDegenerate(*profileEndCurve)) profileEndCurve.Reset();
         c1 = profileCurve;
         c2 = profileEndCurve;
     }
@@ -207,6 +231,8 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
                       profileCurve, nullptr, nullptr, nullptr);
         RunExtractOne(config.Get(), endBody.Get(), endProfileReversed, nullptr, approxTolerance, smoothingFactor,
                       profileOrder, profileEndCurve, nullptr, nullptr, nullptr);
+        if (profileCurve && RunIsDegenerate(*profileCurve)) profileCurve.Reset();
+        if (profileEndCurve && RunIsDegenerate(*profileEndCurve)) profileEndCurve.Reset();
         if (couplings.empty()) ComputeAutoCoupling(0.0, 0, couplings);
         c1.Reset();
         c2.Reset();
