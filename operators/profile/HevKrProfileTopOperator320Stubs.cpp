@@ -8,55 +8,6 @@
 #include "kernel/queries/KrxNurbsProfile.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
-// ---- frames, planes, characteristic points ----
-void HevKrProfileTopOperator320::ComputeDefaultPlanes(KrxMatPlane&, KrxMatPlane&, KrxMatPlane&, KrxMatPlane&, int&,
-                                                      int&, bool) {}
-
-bool HevKrProfileTopOperator320::UpdatePlaneOrigins(bool) { return false; }
-
-void HevKrProfileTopOperator320::ShowPositionedProfiles() {}
-
-void HevKrProfileTopOperator320::ComputeSpineFrame(double, KrxMatPlane&, Krx3x3Matrix&, Krx3DVector&,
-                                                   Krx3DVector&) {}
-
-void HevKrProfileTopOperator320::TurnFrameByRotation(bool, Krx3x3Matrix&, bool) const {}
-
-bool HevKrProfileTopOperator320::LocateProfileOnSpine(const KrxNurbsMonoForm*, Krx3DPoint&, double&, int&) const {
-    return false;
-}
-
-void HevKrProfileTopOperator320::ComputeProfileCharacteristicPoints(bool, Krx3DPoint&, Krx3DPoint&, Krx3DPoint&,
-                                                                    bool, int&) {}
-
-bool HevKrProfileTopOperator320::FindProfilePlane(const std::vector<HevKrRefPtr<HevKrTopEdge>>&, KrxMatPlane&) const {
-    return false;
-}
-
-// ---- spine preparation ----
-void HevKrProfileTopOperator320::RemoveShortSpineSpans(std::vector<double>&) {}
-
-void HevKrProfileTopOperator320::SmoothSpine(std::vector<double>&) {}
-
-bool HevKrProfileTopOperator320::BuildSpineSupportPCurve(KrxNurbsDiPar*, HevKrRefPtr<KrxNurbsPCurve>& out) const {
-    out.Reset();
-    return false;
-}
-
-bool HevKrProfileTopOperator320::SplitSpine(double, HevKrRefPtr<KrxNurbsMonoForm>&, HevKrRefPtr<KrxNurbsPCurve>&,
-                                            HevKrRefPtr<KrxNurbsMonoForm>& rest, HevKrRefPtr<KrxNurbsPCurve>& restOnStrip) {
-    rest.Reset();
-    restOnStrip.Reset();
-    return false;
-}
-
-bool HevKrProfileTopOperator320::CreateMovingFrame(KrxNurbsMonoForm*, KrxNurbsPCurve*,
-                                                   HevKrRefPtr<KrxMovingFrame>& frame) {
-    frame.Reset();
-    return false;
-}
-
-bool HevKrProfileTopOperator320::WeakDirectionClearOfSpine() const { return true; }
-
 // ---- order check through the segment's order needs ----
 // Forwards to the needs overload once the segment reports its needs; until
 // then the order list is left as it is.
