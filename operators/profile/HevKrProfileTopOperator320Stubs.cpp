@@ -1,0 +1,101 @@
+// Neutral bodies of the profile operator's routines whose own files are not
+// written yet (see HevKrProfileTopOperator320.h for where each belongs).
+// Each answers what "nothing could be done" means for its caller: no
+// result, no frame, outputs left as they were.
+#include "operators/profile/HevKrProfileTopOperator320.h"
+
+#include "kernel/queries/KrxMovingFrame.h"
+#include "kernel/queries/KrxNurbsProfile.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+
+// ---- the run ----
+void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) { result.Reset(); }
+
+// ---- frames, planes, characteristic points ----
+void HevKrProfileTopOperator320::ComputeDefaultPlanes(KrxMatPlane&, KrxMatPlane&, KrxMatPlane&, KrxMatPlane&, int&,
+                                                      int&, bool) {}
+
+bool HevKrProfileTopOperator320::UpdatePlaneOrigins(bool) { return false; }
+
+void HevKrProfileTopOperator320::ShowPositionedProfiles() {}
+
+void HevKrProfileTopOperator320::ComputeSpineFrame(double, KrxMatPlane&, Krx3x3Matrix&, Krx3DVector&,
+                                                   Krx3DVector&) {}
+
+void HevKrProfileTopOperator320::TurnFrameByRotation(bool, Krx3x3Matrix&, bool) const {}
+
+bool HevKrProfileTopOperator320::LocateProfileOnSpine(const KrxNurbsMonoForm*, Krx3DPoint&, double&, int&) const {
+    return false;
+}
+
+void HevKrProfileTopOperator320::ComputeProfileCharacteristicPoints(bool, Krx3DPoint&, Krx3DPoint&, Krx3DPoint&,
+                                                                    bool, int&) {}
+
+bool HevKrProfileTopOperator320::FindProfilePlane(const std::vector<HevKrRefPtr<HevKrTopEdge>>&, KrxMatPlane&) const {
+    return false;
+}
+
+// ---- spine preparation ----
+void HevKrProfileTopOperator320::RemoveShortSpineSpans(std::vector<double>&) {}
+
+void HevKrProfileTopOperator320::SmoothSpine(std::vector<double>&) {}
+
+bool HevKrProfileTopOperator320::BuildSpineSupportPCurve(KrxNurbsDiPar*, HevKrRefPtr<KrxNurbsPCurve>& out) const {
+    out.Reset();
+    return false;
+}
+
+bool HevKrProfileTopOperator320::SplitSpine(double, HevKrRefPtr<KrxNurbsMonoForm>&, HevKrRefPtr<KrxNurbsPCurve>&,
+                                            HevKrRefPtr<KrxNurbsMonoForm>& rest, HevKrRefPtr<KrxNurbsPCurve>& restOnStrip) {
+    rest.Reset();
+    restOnStrip.Reset();
+    return false;
+}
+
+bool HevKrProfileTopOperator320::CreateMovingFrame(KrxNurbsMonoForm*, KrxNurbsPCurve*,
+                                                   HevKrRefPtr<KrxMovingFrame>& frame) {
+    frame.Reset();
+    return false;
+}
+
+bool HevKrProfileTopOperator320::WeakDirectionClearOfSpine() const { return true; }
+
+// ---- profile families and guide checks ----
+void HevKrProfileTopOperator320::BuildProfileFamily(KrxNurbsMonoForm*, KrxNurbsMonoForm*, const Krx3DPoint&,
+                                                    const Krx3DPoint&, const Krx3DPoint&, const Krx3DPoint&,
+                                                    const Krx3DPoint&, const KrxKnotVector&, const Krx3x3Matrix&,
+                                                    const Krx3x3Matrix&, HevKrRefPtr<KrxNurbsProfile>& familyA,
+                                                    HevKrRefPtr<KrxNurbsProfile>& familyB) {
+    familyA.Reset();
+    familyB.Reset();
+}
+
+void HevKrProfileTopOperator320::FindSharedTangentBreaks(const KrxNurbsMonoForm*, const KrxNurbsMonoForm*,
+                                                         std::vector<int>& breaks) const {
+    breaks.clear();
+}
+
+void HevKrProfileTopOperator320::AlignClosedProfiles(HevKrRefPtr<KrxNurbsMonoForm>&, HevKrRefPtr<KrxNurbsMonoForm>&) {}
+
+void HevKrProfileTopOperator320::ComputeProfileReach(const KrxNurbsMonoForm*, const KrxNurbsMonoForm*, double& reach,
+                                                     double& minRadius) const {
+    reach = 0.0;
+    minRadius = 1e30;
+}
+
+double HevKrProfileTopOperator320::ComputeGuideRotation(const KrxNurbsMonoForm*, const Krx3DPoint&,
+                                                        const Krx3x3Matrix&) {
+    return 0.0;
+}
+
+void HevKrProfileTopOperator320::ComputeGuideDeviation(bool, bool, const KrxNurbsDiPar&, double& distance,
+                                                       double& angle) const {
+    distance = 0.0;
+    angle = 0.0;
+}
+
+// ---- order check through the segment's order needs ----
+// Forwards to the needs overload once the segment reports its needs; until
+// then the order list is left as it is.
+void HevKrProfileTopOperator320::CheckOrderForContinuity(const KrxNurbsMonoForm*, const HevKrProfileSegment&,
+                                                         std::vector<int>&) {}
