@@ -17,8 +17,11 @@ namespace {
 constexpr double kSplitGapFloor = 1e-8;
 constexpr double kSplitGapCeiling = 0.005;
 constexpr double kSplitGapTarget = 0.002;
-// Accuracy of the arc lengths that place the cuts.
-constexpr double kSplitLengthTolerance = 0.001;
+// Accuracy of the arc lengths that place the cuts. An absolute 0.001 would
+// leave a coupled point up to 1e-5 of the curve's length off its knot; the
+// iso-lines of a surface between the results must run through the coupled
+// points far closer than that (1e-8 places them within about 1e-8).
+constexpr double kSplitLengthTolerance = 1e-8;
 
 // The indices of the couplings to use, in ascending order of their first
 // fraction: each round takes the smallest first fraction strictly above the
