@@ -491,7 +491,8 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
                     fail(10);
                 } else {
                     solved = segment->Solve(firstSegment, startAngle);
-                    CheckOrderForContinuity(c1.Get(), *segment, profileOrders);
+                    CheckOrderForContinuity(c1.Get(), segment->GetStartConditionCount(), segment->GetEndConditionCount(),
+                                            profileOrders);
                     if (segment->GetWarning() == 5) warningCode = 5;
                     if (solved) {
                         std::vector<HevKrRefPtr<HevKrProfileContactInfo>> records;
