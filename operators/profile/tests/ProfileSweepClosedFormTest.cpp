@@ -7,6 +7,15 @@
 #include <cmath>
 #include <vector>
 
+#include <BRepCheck_Analyzer.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <string>
+
+#include "kernel/curves/KrxCircle.h"
+#include "operators/base/tests/OperatorTestSupport.h"
+#include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/profile/tests/ProfileSweepTestSupport.h"
 #include "topology/HevKrTopFace.h"
@@ -30,6 +39,20 @@ std::vector<HevKrRefPtr<KrxNurbsDiPar>> ClosedFormSurfaces(const HevKrRefPtr<Hev
         if (face && face->GetTrimmedSurface(surface, true) && surface) surfaces.push_back(surface);
     }
     return surfaces;
+}
+
+// The result body through the border's twin is a valid OpenCASCADE shape
+// with the given number of faces.
+void ClosedFormExpectValidBody(const HevKrRefPtr<HevKrTopObject>& result, int faces) {
+    const ON_Brep* brep = OperatorTest::BrepOf(result.Get());
+    ASSERT_NE(brep, nullptr);
+    TopoDS_Shape shape;
+    std::string why;
+    ASSERT_TRUE(zh::ToShape(*brep, 1e-6, shape, nullptr, &why)) << why;
+    EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+    int count = 0;
+    for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) ++count;
+    EXPECT_EQ(count, faces);
 }
 
 // Points of the surface on an n x n grid of its domain.
@@ -73,7 +96,7 @@ TEST(ProfileSweepClosedForm, CircleAlongStraightSpineIsCylinder) {
     sweep.profile = CurveBody(circle);
     HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
     HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
-    ASSERT_TRUE(result) << "errorCode " << op->errorCode << " warningCode " << op->warningCode;
+    ASSERT_TRUE(result) << "errorCode " << op->errorCode << " warningCode " << op->warningCode << " kinds " << op->guideContactKind << " " << op->guide2ContactKind << " scaling " << op->snapScalingPossible << " two " << op->snapWithTwoProfiles << " snap " << op->snapSuccess;
     EXPECT_EQ(op->errorCode, 0);
     const double allowed = sweep.approxTolerance + ClosedFormCircleError(*circle, Krx3DPoint(0, 0, 0), radius);
     const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ClosedFormSurfaces(result);
@@ -89,6 +112,127 @@ TEST(ProfileSweepClosedForm, CircleAlongStraightSpineIsCylinder) {
     EXPECT_LT(worst, allowed);
     EXPECT_NEAR(lowX, 0.0, allowed);
     EXPECT_NEAR(highX, 60.0, allowed);
+    ClosedFormExpectValidBody(result, 1);
+}
+
+// Distance of a point from the infinite line through a with direction d.
+double ClosedFormLineDistance(const Krx3DPoint& p, const Krx3DPoint& a, const Krx3DVector& d) {
+    Krx3DVector unit = d;
+    unit.Normalize();
+    const Krx3DVector w = p - a;
+    return (w - unit * w.Dot(unit)).Length();
+}
+
+Krx3DPoint ClosedFormAt(const KrxNurbsDiPar& surface, double u, double v) {
+    const double uv[2] = {u, v};
+    Krx3DPoint p;
+    Krx3DVector normal;
+    surface.EvaluatePointNormalTo(uv, p, normal);
+    return p;
+}
+
+// The two section ends of the only surface of a result at 20 stations
+// along the spine (the first direction of the surface).
+struct ClosedFormStation {
+    Krx3DPoint first, last;
+};
+
+std::vector<ClosedFormStation> ClosedFormStations(const KrxNurbsDiPar& surface) {
+    double u0, u1, v0, v1;
+    surface.GetDomain(u0, u1, v0, v1);
+    std::vector<ClosedFormStation> stations;
+    for (int k = 0; k < 20; ++k) {
+        const double u = u0 + (u1 - u0) * (k + 0.5) / 20.0;
+        stations.push_back({ClosedFormAt(surface, u, v0), ClosedFormAt(surface, u, v1)});
+    }
+    return stations;
+}
+
+TEST(ProfileSweepClosedForm, CircleAlongCircularSpineIsTorus) {
+    const double radius = 5.0, core = 40.0;
+    Sweep sweep;
+    // Half of the core circle in the XY plane; the profile circle stands in
+    // the XZ plane at its start (40, 0, 0).
+    const KrxCircle arc(Krx3DPoint(0, 0, 0).GetData(), core, Krx3DVector(1, 0, 0).GetData(),
+                        Krx3DVector(0, 1, 0).GetData(), false, 0.0, M_PI);
+    sweep.spine = CurveBody(HevKrMakeRef<KrxNurbsMonoForm>(arc, false));
+    HevKrRefPtr<KrxNurbsMonoForm> circle =
+        Circle(Krx3DPoint(core, 0, 0), radius, Krx3DVector(1, 0, 0), Krx3DVector(0, 0, 1));
+    sweep.profile = CurveBody(circle);
+    HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
+    HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
+    ASSERT_TRUE(result) << "errorCode " << op->errorCode << " warningCode " << op->warningCode << " kinds " << op->guideContactKind << " " << op->guide2ContactKind << " scaling " << op->snapScalingPossible << " two " << op->snapWithTwoProfiles << " snap " << op->snapSuccess;
+    EXPECT_EQ(op->errorCode, 0);
+    const double allowed = 2.0 * sweep.approxTolerance + ClosedFormCircleError(*circle, Krx3DPoint(core, 0, 0), radius);
+    double worst = 0.0, highY = 0.0;
+    for (const HevKrRefPtr<KrxNurbsDiPar>& s : ClosedFormSurfaces(result)) {
+        for (const Krx3DPoint& p : ClosedFormGrid(*s, 40)) {
+            // Distance from the core circle: through the nearest core point.
+            const double r = std::hypot(p[0], p[1]);
+            worst = std::max(worst, std::fabs(std::hypot(r - core, p[2]) - radius));
+            highY = std::max(highY, p[1]);
+        }
+    }
+    EXPECT_LT(worst, allowed);
+    // The sweep went round the half circle.
+    EXPECT_NEAR(highY, core + radius, allowed);
+}
+
+TEST(ProfileSweepClosedForm, LineProfileWithParallelGuideIsStripEndingOnGuide) {
+    Sweep sweep;
+    sweep.spine = CurveBody(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(60, 0, 0)));
+    // The profile starts at the guide: its start is what snaps onto guide 1.
+    sweep.profile = CurveBody(Line(Krx3DPoint(0, 10, 0), Krx3DPoint(0, 0, 0)));
+    const Krx3DPoint guideStart(0, 10, 0);
+    const Krx3DVector guideDirection(1, 0, 0);
+    sweep.guide = CurveBody(Line(guideStart, Krx3DPoint(60, 10, 0)));
+    HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
+    HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
+    ASSERT_TRUE(result) << "errorCode " << op->errorCode << " warningCode " << op->warningCode << " kinds " << op->guideContactKind << " " << op->guide2ContactKind << " scaling " << op->snapScalingPossible << " two " << op->snapWithTwoProfiles << " snap " << op->snapSuccess;
+    EXPECT_EQ(op->errorCode, 0);
+    const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ClosedFormSurfaces(result);
+    ASSERT_EQ(surfaces.size(), 1u);
+    // A plane strip: every point in the plane z = 0, between the spine and
+    // the guide.
+    for (const Krx3DPoint& p : ClosedFormGrid(*surfaces[0], 30)) {
+        EXPECT_NEAR(p[2], 0.0, sweep.approxTolerance);
+        EXPECT_GT(p[1], -sweep.approxTolerance);
+        EXPECT_LT(p[1], 10.0 + sweep.approxTolerance);
+    }
+    // The far edge lies on the guide: of the two section ends the one
+    // nearer the guide is on it, at every station.
+    for (const ClosedFormStation& st : ClosedFormStations(*surfaces[0])) {
+        const double d = std::min(ClosedFormLineDistance(st.first, guideStart, guideDirection),
+                                  ClosedFormLineDistance(st.last, guideStart, guideDirection));
+        EXPECT_LT(d, sweep.approxTolerance);
+    }
+}
+
+TEST(ProfileSweepClosedForm, TwoProfilesBlendLinearlyAlongTheSpine) {
+    Sweep sweep;
+    sweep.spine = CurveBody(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(60, 0, 0)));
+    sweep.profile = CurveBody(Line(Krx3DPoint(0, -5, 0), Krx3DPoint(0, 5, 0)));
+    sweep.profileEnd = CurveBody(Line(Krx3DPoint(60, -10, 0), Krx3DPoint(60, 10, 0)));
+    HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
+    HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
+    ASSERT_TRUE(result) << "errorCode " << op->errorCode << " warningCode " << op->warningCode << " kinds " << op->guideContactKind << " " << op->guide2ContactKind << " scaling " << op->snapScalingPossible << " two " << op->snapWithTwoProfiles << " snap " << op->snapSuccess;
+    EXPECT_EQ(op->errorCode, 0);
+    const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ClosedFormSurfaces(result);
+    ASSERT_EQ(surfaces.size(), 1u);
+    const double tol = 2.0 * sweep.approxTolerance;
+    for (const ClosedFormStation& st : ClosedFormStations(*surfaces[0])) {
+        // At relative position t = x / 60 the section runs from
+        // (x, -(5 + 5t), 0) to (x, 5 + 5t, 0).
+        const double t = st.first[0] / 60.0;
+        const Krx3DPoint& low = st.first[1] < st.last[1] ? st.first : st.last;
+        const Krx3DPoint& high = st.first[1] < st.last[1] ? st.last : st.first;
+        EXPECT_NEAR(low[1], -(5.0 + 5.0 * t), tol);
+        EXPECT_NEAR(high[1], 5.0 + 5.0 * t, tol);
+        EXPECT_NEAR(low[2], 0.0, tol);
+        EXPECT_NEAR(high[2], 0.0, tol);
+        EXPECT_NEAR(low.DistanceTo(high), 10.0 + 10.0 * t, 2.0 * tol);
+    }
+    ClosedFormExpectValidBody(result, 1);
 }
 
 }  // namespace
