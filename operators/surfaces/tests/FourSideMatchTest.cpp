@@ -526,3 +526,34 @@ TEST_F(FourSideMatchTest, ASideWithoutReferenceEdgeIsNotMeasured) {
 }
 
 }  // namespace
+
+namespace {
+
+// At each level the sides whose reference edge is off the iso-lines of
+// their reference face come first: side 1 against a plane whose parameter
+// lines run diagonally to its edge is matched before sides 4, 3 and 2.
+TEST_F(FourSideMatchTest, SidesOffTheIsoLinesOfTheirReferenceComeFirst) {
+    const double z = OrvaneMatchGrid::SheetHeight(10.0, 15.0);
+    const Holder skewed(UtilityTest::SurfaceBody(UtilityTest::Bilinear(
+        Krx3DPoint(10.0, -5.0, z), Krx3DPoint(30.0, 15.0, z), Krx3DPoint(-10.0, 15.0, z), Krx3DPoint(10.0, 35.0, z))));
+    auto op = HevKrMakeRef<RecordingFourSideMatch>(config, HevKrRefPtr<HevKrJournal>());
+    op->SetInputBody(middleBody);
+    op->SetSides(referenceEdge[0], skewed, referenceEdge[1], referenceBody[1], referenceEdge[2], referenceBody[2],
+                 referenceEdge[3], referenceBody[3]);
+    op->SetContinuities(0, 0, 0, 0);
+    ASSERT_TRUE(op->Execute());
+    const std::vector<SideRun> runs = op->Runs();
+    ASSERT_GE(runs.size(), 4u);
+    std::vector<int> first;
+    for (size_t r = 0; r < 4; ++r) {
+        EXPECT_EQ(runs[r].blendOption, 1);
+        first.push_back(SideOf(runs[r].reference));
+    }
+    EXPECT_EQ(first, (std::vector<int>{0, 3, 2, 1}));
+    // Every side still ends in position.
+    const HevKrRefPtr<KrxNurbsDiPar> matched = FourSideFirstSurface(op->GetResult().Get());
+    ASSERT_TRUE(matched);
+    for (int k = 1; k < 4; ++k) EXPECT_LT(Independent(matched, k).distance, op->distanceTolerance) << k;
+}
+
+}  // namespace
