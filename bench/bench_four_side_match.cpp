@@ -21,6 +21,7 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/surfaces/HevKr4SideMatchOperator.h"
+#include "operators/surfaces/HevKrMatchingOperator.h"
 #include "testing/OrvaneMatchGrid.h"
 #include "testing/OrvaneOcctTwins.h"
 #include "topology/HevKrTopFactory.h"
@@ -116,8 +117,39 @@ void BM_FillingG1(benchmark::State& state) {
     state.counters["angle"] = angle;
 }
 
+// What one side costs: the edge matching operator's measure and its G1 run
+// on side 1 of the moved middle patch.
+HevKrRefPtr<HevKrMatchingOperator> SideMatching(const MatchScene& scene, HevKrConfig* config) {
+    HevKrRefPtr<HevKrMatchingOperator> op = CreateMatchingOperator(config);
+    const HevKrRefPtr<KrxNurbsDiPar>& middle = scene.grid.patch[1][1];
+    const Holder edge(UtilityTest::WireBody({HevKrRefPtr<KrxCurve>::Adopt(middle->GetBoundaryCurve(0))}));
+    op->SetInput(edge.Get(), scene.middle.Get(), scene.edges[0].Get(), scene.bodies[0].Get());
+    op->Continuity = 1;
+    return op;
+}
+
+void BM_SideMeasure(benchmark::State& state) {
+    MatchScene scene;
+    auto config = HevKrMakeRef<HevKrConfig>();
+    HevKrRefPtr<HevKrMatchingOperator> op = SideMatching(scene, config.Get());
+    for (auto _ : state) {
+        double d, a, c, g;
+        op->MeasureDeviations(d, a, c, g, -1, false);
+        benchmark::DoNotOptimize(d);
+    }
+}
+
+void BM_SideRun(benchmark::State& state) {
+    MatchScene scene;
+    auto config = HevKrMakeRef<HevKrConfig>();
+    HevKrRefPtr<HevKrMatchingOperator> op = SideMatching(scene, config.Get());
+    for (auto _ : state) benchmark::DoNotOptimize(op->Run());
+}
+
 }  // namespace
 
+BENCHMARK(BM_SideMeasure)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SideRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FourSideMatch)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillingG1)->Unit(benchmark::kMillisecond);
 
