@@ -1,6 +1,7 @@
 // orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner |
 // --adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports |
-// --flange-match | --flange-match-g0 | --analysis-patches] <path>: writes a
+// --flange-match | --flange-match-g0 | --analysis-patches | --profile-sweep |
+// --profile-sweep-unmatched] <path>: writes a
 // model that zorhost opens: the fillet
 // model (post-on-floor.zh3dm, which scripts/run.sh opens) with
 // --post-on-floor, a floor and a narrow strip no fillet ball can reach
@@ -13,8 +14,10 @@
 // with its flange and a reference face with a patch matched to it with G2
 // (flange-match.zh3dm) with --flange-match, the same with the patch matched
 // in position only with --flange-match-g0, surfaces whose analyses are
-// known in closed form (analysis-patches.zh3dm) with --analysis-patches, else
-// the demo model
+// known in closed form (analysis-patches.zh3dm) with --analysis-patches,
+// profile sweeps along a spine between guides and a patch matched to its four
+// neighbours (profile-sweep.zh3dm) with --profile-sweep, the same with the
+// patch not matched with --profile-sweep-unmatched, else the demo model
 // (demo.zh3dm). Exit code 0 written, 1 not written, 2 bad arguments.
 #include <cstdio>
 #include <cstring>
@@ -22,6 +25,7 @@
 
 #include "testing/demo/OrvaneAnalysisPatches.h"
 #include "testing/demo/OrvaneDemoModel.h"
+#include "testing/demo/OrvaneProfileSweep.h"
 
 int main(int argc, char** argv)
 {
@@ -38,7 +42,9 @@ int main(int argc, char** argv)
                             {"--blend-supports", orvane_demo::WriteBlendSupportsModel},
                             {"--flange-match", orvane_demo::WriteFlangeMatchModel},
                             {"--flange-match-g0", orvane_demo::WriteFlangeMatchPositionOnlyModel},
-                            {"--analysis-patches", orvane_demo::WriteAnalysisPatchesModel}};
+                            {"--analysis-patches", orvane_demo::WriteAnalysisPatchesModel},
+                            {"--profile-sweep", orvane_demo::WriteProfileSweepModel},
+                            {"--profile-sweep-unmatched", orvane_demo::WriteProfileSweepUnmatchedModel}};
     bool (*write)(const std::string&, std::string*) = orvane_demo::WriteDemoModel;
     int first = 1;
     for (const Model& m : models) {
@@ -51,7 +57,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | "
                      "--adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports | --flange-match | "
-                     "--flange-match-g0 | --analysis-patches] <path.zh3dm>\n");
+                     "--flange-match-g0 | --analysis-patches | --profile-sweep | --profile-sweep-unmatched] <path.zh3dm>\n");
         return 2;
     }
     const char* path = argv[first];

@@ -1,0 +1,219 @@
+// zorhost's window code and the plug-in in this process play the profile
+// sweep macro (testing/macros/profile-sweep-highlights.zhm) as a person
+// would: under xvfb-run with Mesa's software renderer, on profile-sweep.zh3dm
+// (two sweeps of one profile along a spine of three tangent-continuous
+// intervals, and a 3 x 3 grid whose middle patch was matched to its four
+// neighbours with curvature continuity). The sweeps and the grid are
+// preselected, judged with highlight stripes at density 50 and 25, the
+// analysis undone and redone, the model saved and reopened with its ids and
+// bytes.
+//
+// Without goldens: in both pictures the stripes meet across each joint
+// between sweep segments and across each side of the middle patch within 2
+// pixels, read along lines beside the joint's projection (see
+// ZorhostJointStripes.h): at least four in five of those read on both sides.
+// The model whose middle patch is left unmatched fails that check at its
+// sides (most stripes break there). The screenshots are compared with the
+// goldens in testing/golden/ (written only by hand:
+// scripts/update-goldens.sh sets ORVANE_UPDATE_GOLDENS=1). Without a display
+// it fails.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ZorhostJointStripes.h"
+#include "ZorhostRailStripes.h"
+#include "ZorhostWindowRun.h"
+#include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/document/rhinoSdkDoc.h"
+#include "platform/host/document/rhinoSdkObject.h"
+#include "platform/host/document/rhinoSdkView.h"
+#include "platform/host/ui/zh_input.h"
+#include "testing/OrvaneDocumentBytes.h"
+#include "testing/OrvaneGoldenImage.h"
+#include "zorhost/Host.h"
+#include "zorhost/MainWindow.h"
+#include "testing/e2e/E2eJointStripes.h"
+
+namespace {
+
+using zorhost_test::ZjsCheckJoint;
+using zorhost_test::ZjsJointCheck;
+
+struct ZpsRun : zorhost_test::ZrsProjection {
+    int exitCode = -1;
+    std::vector<std::string> faults;
+    // The joints as the document held them at the screenshot: between the
+    // sweeps' segments, and the middle patch's four sides.
+    std::vector<std::vector<ON_3dPoint>> segmentJoints, patchSides;
+};
+
+const CRhinoObject* ZpsNamed(const CRhinoDoc& doc, const char* name)
+{
+    for (const CRhinoObject* o : doc.ObjectTable()) {
+        if (!o->IsDeleted() && o->Attributes().Name().ToUtf8() == name) return o;
+    }
+    return nullptr;
+}
+
+ZpsRun ZpsRunTheMacro(const QString& folder)
+{
+    ZpsRun run;
+    const zorhost::HostOptions options = zorhost_test::ZwrRunOptions(folder, "profile-sweep.zh3dm", ZH_PROFILE_SWEEP_MACRO);
+    zorhost::Host host(*qApp, options);
+    if (!host.Start()) {
+        run.exitCode = host.Exec();
+        return run;
+    }
+    std::map<std::string, std::string> opened, beforeSave;
+    bool reopened = false;
+    std::function<void(CRhinoDoc&)> pending;
+    zh::SetMacroItemListener([&](const zh::InputItem& item) {
+        CRhinoDoc* doc = RhinoApp().ActiveDoc();
+        if (!doc) return;
+        if (pending) {
+            const std::function<void(CRhinoDoc&)> check = pending;
+            pending = nullptr;
+            check(*doc);
+        }
+        const std::string what = zh::WriteMacroItem(item);
+        if (opened.empty()) opened = orvane_test::ObjectBytes(*doc);
+        if (what == "screenshot sweep50") {
+            const CRhinoView* view = RhinoApp().ActiveView();
+            if (view) {
+                static_cast<zorhost_test::ZrsProjection&>(run) =
+                    zorhost_test::ZrsNoteProjection(view->ActiveViewport().VP());
+            }
+            for (const char* sweep : {"SweepTwoGuides", "SweepOneGuide"}) {
+                for (const auto& joint : orvane_e2e::E2eInnerJointPoints(ZpsNamed(*doc, sweep), 51))
+                    run.segmentJoints.push_back(joint);
+            }
+            for (int side = 0; side < 4; ++side)
+                run.patchSides.push_back(orvane_e2e::E2eSurfaceSidePointsOf(ZpsNamed(*doc, "Grid11"), side, 51));
+        } else if (what == "!_Undo" || what == "!_Redo") {
+            pending = [&, what](CRhinoDoc& d) {
+                if (orvane_test::ObjectBytes(d) != opened) run.faults.push_back(what + " of the analysis changed the objects");
+            };
+        } else if (what.rfind("!_SaveAs", 0) == 0) {
+            beforeSave = orvane_test::ObjectBytes(*doc);
+        } else if (what.rfind("!_Open", 0) == 0) {
+            reopened = true;
+        }
+    });
+    run.exitCode = host.Exec();
+    zh::SetMacroItemListener(nullptr);
+    if (pending && RhinoApp().ActiveDoc()) pending(*RhinoApp().ActiveDoc());
+    if (!reopened) run.faults.push_back("the macro did not reopen the model");
+    if (RhinoApp().ActiveDoc()) {
+        const std::map<std::string, std::string> now = orvane_test::ObjectBytes(*RhinoApp().ActiveDoc());
+        if (now.size() != 16 || now != beforeSave || now != opened)
+            run.faults.push_back("the reopened objects' ids or bytes differ");
+    }
+    host.Shutdown();
+    return run;
+}
+
+// Writes the model with the writer's flag, plays the macro, answers the run.
+ZpsRun ZpsPlay(const QString& folder, const char* flag)
+{
+    const std::string model = (folder + "/profile-sweep.zh3dm").toStdString();
+    if (std::system((std::string(ZH_WRITE_DEMO) + " " + flag + " '" + model + "' >/dev/null").c_str()) != 0) {
+        ZpsRun failed;
+        failed.faults.push_back(std::string("the model writer failed with ") + flag);
+        return failed;
+    }
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(folder);
+    ZpsRun run = ZpsRunTheMacro(folder);
+    QDir::setCurrent(before);
+    return run;
+}
+
+bool ZpsPrepare(QTemporaryDir& dir, QString& folder)
+{
+    if (!dir.isValid()) return false;
+    folder = dir.path();
+    if (!QDir().mkpath(folder + "/shots") || !QDir().mkpath(folder + "/appdata/ZorSettings")) return false;
+    qputenv("APPDATA", (folder + "/appdata").toUtf8());
+    return true;
+}
+
+#ifndef ZPS_UNMATCHED
+TEST(ZorhostProfileSweepRun, TheStripesMeetAcrossTheSweepSegmentsAndTheMatchedPatchInTheZorhostPicture)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs an X display: run under xvfb-run";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    QTemporaryDir dir;
+    QString folder;
+    ASSERT_TRUE(ZpsPrepare(dir, folder));
+    const ZpsRun run = ZpsPlay(folder, "--profile-sweep");
+    EXPECT_EQ(run.exitCode, 0) << "the script failed or zorhost did not start (see the output above)";
+    for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
+    ASSERT_TRUE(run.projected) << "no view at the screenshot";
+    EXPECT_EQ(run.segmentJoints.size(), 4u) << "two joints between segments per sweep";
+    for (const char* name : {"sweep50", "sweep25"}) {
+        const QImage stripes = QImage(folder + "/shots/" + name + ".png").convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(stripes.isNull()) << "no picture " << name;
+        std::vector<std::pair<std::string, const std::vector<ON_3dPoint>*>> joints;
+        for (size_t k = 0; k < run.segmentJoints.size(); ++k)
+            joints.emplace_back("segment joint " + std::to_string(k), &run.segmentJoints[k]);
+        for (size_t k = 0; k < run.patchSides.size(); ++k)
+            joints.emplace_back("side " + std::to_string(k) + " of the matched patch", &run.patchSides[k]);
+        for (const auto& [joint, points] : joints) {
+            const ZjsJointCheck check = ZjsCheckJoint(stripes, run, *points);
+            EXPECT_GE(check.boundaries, 5) << name << ": too few stripes read on both sides of " << joint;
+            // Slanted, shaded stripes are read to about a pixel on each
+            // line: at least four in five meet within 2 pixels.
+            EXPECT_LE(5 * check.unmatched, check.boundaries)
+                << name << ": " << check.unmatched << " of " << check.boundaries << " stripes break at " << joint;
+        }
+        ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGolden(stripes, name));
+    }
+}
+
+#else
+// The program built with ZPS_UNMATCHED (the plug-in loads once per process,
+// so each model has its own program).
+TEST(ZorhostProfileSweepRun, AnUnmatchedMiddlePatchFailsThePictureCheckAtItsSides)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs an X display: run under xvfb-run";
+    QTemporaryDir dir;
+    QString folder;
+    ASSERT_TRUE(ZpsPrepare(dir, folder));
+    const ZpsRun run = ZpsPlay(folder, "--profile-sweep-unmatched");
+    EXPECT_EQ(run.exitCode, 0);
+    for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
+    ASSERT_TRUE(run.projected);
+    // Over both densities' pictures, most stripes at the middle patch's
+    // sides find no partner across them.
+    int breaks = 0, read = 0;
+    for (const char* name : {"sweep50", "sweep25"}) {
+        const QImage stripes = QImage(folder + "/shots/" + name + ".png").convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(stripes.isNull()) << "no picture " << name;
+        for (const std::vector<ON_3dPoint>& side : run.patchSides) {
+            const ZjsJointCheck check = ZjsCheckJoint(stripes, run, side);
+            breaks += check.unmatched;
+            read += check.boundaries;
+        }
+    }
+    EXPECT_GE(read, 5) << "too few stripes read on both sides of the unmatched patch";
+    EXPECT_GT(2 * breaks, read) << "the check does not see the unmatched patch: " << breaks << " of " << read
+                                << " stripes break there";
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return zorhost_test::ZwrRunGlTests(argc, argv);
+}
