@@ -512,3 +512,58 @@ TEST(ProfileTopOperator320, SnapInfoFollowsTheGuideTable) {
     EXPECT_FALSE(none->snapTranslate);
     EXPECT_FALSE(none->snapRotate);
 }
+
+TEST(ProfileTopOperator320, GuidePreparationExtractsGuidesAndSupportFaces) {
+    const KrxKnotVector k(2, 0.0, 4.0, 0.001);
+    const std::vector<double> net = {0, 0, 0, 4, 0, 0, 0, 4, 0, 4, 4, 0};
+    HevKrRefPtr<KrxNurbsDiPar> plane = HevKrMakeRef<KrxNurbsDiPar>(net, k, k, 3, false);
+    HevKrRefPtr<HevKrTopBody> support = GetBoundTopFactory(nullptr)->CreateBodyFromSurface(nullptr, plane, 1);
+    ASSERT_TRUE(support);
+    HevKrRefPtr<HevKrTopBody> guide = PtoLineBody(0, 1, 0, 4, 1, 0);
+
+    // A guide curve with a support: the curve, its edge curves, the faces.
+    auto op = PtoFresh();
+    op->SetGuides(guide.Get(), support.Get(), nullptr, nullptr, false);
+    HevKrProfileTopOperator320::Forms first, second;
+    first.push_back(PtoBent());
+    second.push_back(PtoBent());
+    op->PrepareGuides(first, second);
+    ASSERT_TRUE(op->guideCurve);
+    EXPECT_LT(PtoAt(*op->guideCurve, op->guideCurve->GetStartParameter()).DistanceTo(Krx3DPoint(0, 1, 0)), 1e-6);
+    EXPECT_LT(PtoAt(*op->guideCurve, op->guideCurve->GetEndParameter()).DistanceTo(Krx3DPoint(4, 1, 0)), 1e-6);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_LT(PtoAt(*first[0], first[0]->GetEndParameter()).DistanceTo(Krx3DPoint(4, 1, 0)), 1e-6);
+    EXPECT_TRUE(second.empty());
+    EXPECT_FALSE(op->guide2Curve);
+    EXPECT_EQ(op->guideSupportFaces.size(), 1u);
+    EXPECT_TRUE(op->guide2SupportFaces.empty());
+    EXPECT_TRUE(op->HasGuideSupport());
+    EXPECT_FALSE(op->HasGuide2Support());
+    EXPECT_EQ(op->guideContactKind, 1);
+    EXPECT_EQ(op->guide2ContactKind, 0);
+
+    // The support alone as the second guide, with tangent continuity; a
+    // second preparation starts from empty lists.
+    op->SetGuides(guide.Get(), nullptr, nullptr, support.Get(), false);
+    op->guide2Continuity = 1;
+    op->PrepareGuides(first, second);
+    EXPECT_TRUE(op->guideSupportFaces.empty());
+    EXPECT_EQ(op->guide2SupportFaces.size(), 1u);
+    EXPECT_TRUE(op->HasGuide2Support());
+    EXPECT_EQ(op->guideContactKind, 1);
+    EXPECT_EQ(op->guide2ContactKind, 4);
+
+    // ExtractCurves with guides only prepares them; without either it
+    // extracts the spine.
+    op->SetGuides(nullptr, nullptr, nullptr, nullptr, false);
+    op->ExtractCurves(false, true);
+    EXPECT_FALSE(op->guideCurve);
+    EXPECT_TRUE(op->guide2SupportFaces.empty());
+    op->SetInputs(guide.Get(), nullptr, nullptr, nullptr, nullptr);
+    op->ExtractCurves(false, false);
+    ASSERT_TRUE(op->spineCurve);
+    Krx3DPoint a, b;
+    op->GetSpineEnds(a, b);
+    EXPECT_LT(a.DistanceTo(Krx3DPoint(0, 1, 0)), 1e-6);
+    EXPECT_LT(b.DistanceTo(Krx3DPoint(4, 1, 0)), 1e-6);
+}
