@@ -282,9 +282,12 @@ TEST(ProfileTopOperator320, ProfilePointAtAFractionOfTheArcLength) {
             EXPECT_NEAR(PtoChordLength(c, u) / total, t, 2e-5) << side << " " << t;
         }
     }
-    // Without the curve nothing is written.
-    op->profileEndCurve.Reset();
+    // Without the curve, or with a fraction that is not a number, nothing is
+    // written.
     Krx3DPoint p(9, 8, 7);
+    op->GetProfilePointAt(true, std::nan(""), p);
+    EXPECT_EQ(p.DistanceTo(Krx3DPoint(9, 8, 7)), 0.0);
+    op->profileEndCurve.Reset();
     op->GetProfilePointAt(false, 0.5, p);
     EXPECT_EQ(p.DistanceTo(Krx3DPoint(9, 8, 7)), 0.0);
 }
