@@ -534,7 +534,7 @@ bool HevKrProfileSegment::EvaluateVariables(KrxInterpol& interpolant, double x, 
         return interpolant.GetCount() >= 2;
     }
     std::vector<double> values(static_cast<std::size_t>(n));
-    if (!interpolant.Evaluate(x, 9, 9 + n - 1, 0, values.data())) {
+    if (!interpolant.Evaluate(x, 9, 9 + n, 0, values.data())) {
         return false;
     }
     std::copy(values.begin(), values.end(), out.begin());
