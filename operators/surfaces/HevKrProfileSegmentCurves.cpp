@@ -18,6 +18,7 @@
 #include "kernel/queries/KrxNurbsProfile.h"
 #include "kernel/queries/KrxSnapProfile.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/base/HevKrConvertBezierTopOperator.h"
 #include "operators/base/HevKrTopDistMinOperator.h"
 #include "topology/HevKrTopBody.h"
@@ -266,7 +267,7 @@ bool HevKrProfileSegment::SolveAlongCurves(int stepCount, const KrxKnotVector& s
                                   fitted->GetKnotVectorV().GetNumberOfKnots() > 2)) {
                 auto fresh = HevKrRefPtr<HevKrConfig>::Adopt(new HevKrConfig());
                 HevKrRefPtr<HevKrTopBody> body =
-                    HevKrTopFactory::Instance()->CreateBodyFromSurface(m_config.Get(), fitted, 0);
+                    GetBoundTopFactory(nullptr)->CreateBodyFromSurface(m_config.Get(), fitted, 1);
                 HevKrRefPtr<HevKrConvertBezierTopOperator> conversion;
                 CreateConvertBezierTopOperator(conversion, fresh.Get());
                 if (body && conversion) {
