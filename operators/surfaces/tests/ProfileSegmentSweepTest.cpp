@@ -24,6 +24,7 @@
 #include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/base/HevKrTopDistMinOperator.h"
 #include "operators/surfaces/HevKrProfileSegment.h"
+#include "operators/surfaces/HevKrTopDirectionalEvaluator.h"
 #include "testing/KrxTestCurves.h"
 #include "topology/HevKrCurve.h"
 #include "topology/HevKrTopBody.h"
@@ -225,6 +226,55 @@ TEST(HevKrProfileSegment, ExtensionsThatChangeTheControlPointCountAreSampledAgai
     // The sections reach from one end to the other: at least the profile's
     // length of 3.
     EXPECT_GE(extent, 3.0 - 1e-9);
+}
+
+// ---- matching a section end to its support
+
+TEST(HevKrProfileSegment, SectionEndMatchedToTheSupportUpToCurvature) {
+    // The support z = c x^2 as one bicubic patch over [-5, 5]^2 (exact: its
+    // control points along x are (x_i, y_j, c (x_i x_{i+1} ...)) of the
+    // parabola's Bezier form). At the origin the curve of the surface along
+    // x has curvature 2c and bends towards +z.
+    const double c = 0.05;
+    auto surface = Surface::Adopt(new KrxNurbsDiPar(KrxKnotVector(3, -5.0, 5.0, 0.001), KrxKnotVector(2, -5.0, 5.0, 0.001),
+                                                    3, false));
+    // The quadratic Bezier of z = c x^2 on [-5, 5]: control heights 25c, -25c, 25c.
+    const double xs[3] = {-5, 0, 5};
+    const double zs[3] = {25 * c, -25 * c, 25 * c};
+    for (int i = 0; i < 3; ++i) {
+        surface->SetControlPoint(i, 0, Krx3DPoint(xs[i], -5, zs[i]));
+        surface->SetControlPoint(i, 1, Krx3DPoint(xs[i], 5, zs[i]));
+    }
+    auto config = HevKrRefPtr<HevKrConfig>::Adopt(new HevKrConfig());
+    HevKrRefPtr<HevKrTopBody> support = GetBoundTopFactory(nullptr)->CreateBodyFromSurface(config.Get(), surface, 1);
+    ASSERT_TRUE(support);
+    for (int continuity : {1, 2}) {
+        SCOPED_TRACE(continuity);
+        Rig r(StraightSpine(10.0), Polynomial({0, 0, 0, 0, 1, 0}, 2), 0.01);
+        auto evaluator = HevKrRefPtr<HevKrTopDirectionalEvaluator>::Adopt(new HevKrTopDirectionalEvaluator(config, support));
+        // A cubic section that ends at the origin, arriving downwards.
+        KrxNurbsMonoForm section(std::vector<double>{-3, 0, 2, -2, 0, 1.2, -1, 0, 0.5, 0, 0, 0},
+                                 KrxKnotVector(4, 0.0, 1.0, 0.001), 3, 1, false);
+        ASSERT_TRUE(r.segment->MatchEndToSupport(continuity, false, section, evaluator));
+        double p[3], d1[3], d2[3];
+        section.Evaluate(section.GetEndParameter(), p, d1, d2);
+        EXPECT_NEAR(std::hypot(p[0], std::hypot(p[1], p[2])), 0.0, 1e-9);
+        // Tangent to the support: no component along its normal (0, 0, 1).
+        const Krx3DVector t(d1[0], d1[1], d1[2]);
+        EXPECT_LT(std::fabs(std::asin(t.GetZ() / t.Length())), 0.5 * M_PI / 180.0);
+        if (continuity == 2) {
+            const double kappa = t.Cross(Krx3DVector(d2[0], d2[1], d2[2])).Length() / std::pow(t.Length(), 3);
+            EXPECT_NEAR(kappa, 2 * c, 0.01 * 2 * c);
+            // Bending towards +z, as the support does.
+            const Krx3DVector n = Krx3DVector(d2[0], d2[1], d2[2]) - t * (t.Dot(Krx3DVector(d2[0], d2[1], d2[2])) / t.SquaredLength());
+            EXPECT_GT(n.GetZ(), 0.0);
+        }
+        // The start of the section stays where it was.
+        double q[3];
+        section.Evaluate(section.GetStartParameter(), q);
+        EXPECT_NEAR(q[0], -3.0, 1e-12);
+        EXPECT_NEAR(q[2], 2.0, 1e-12);
+    }
 }
 
 }  // namespace ProfileSegmentSweepTesting

@@ -60,7 +60,8 @@ struct SegmentRig {
     HevKrRefPtr<HevKrConfig> config = HevKrRefPtr<HevKrConfig>::Adopt(new HevKrConfig());
     HevKrRefPtr<HevKrProfileSegment> segment;
 
-    SegmentRig(const Curve& spineCurve, const Curve& profileIn, double tolerance, bool runToTolerance = true)
+    SegmentRig(const Curve& spineCurve, const Curve& profileIn, double tolerance, bool runToTolerance = true,
+               bool approximateDerivatives = false)
         : spine(spineCurve), profileCurve(profileIn) {
         frame = HevKrRefPtr<KrxMovingFrame>::Adopt(new KrxMovingFrame(spine.Get(), Krx3DVector(0, 0, 1), 1));
         profile = HevKrRefPtr<KrxNurbsProfile>::Adopt(new KrxNurbsProfile(*profileCurve, Krx3DPoint(0, 0, 0),
@@ -68,7 +69,7 @@ struct SegmentRig {
                                                                           Krx3DPoint(0, 1, 0), Krx3DPoint(0, 0, 1)));
         snapper->SetProfile(profile.Get());
         segment = HevKrRefPtr<HevKrProfileSegment>::Adopt(
-            new HevKrProfileSegment(config, snapper.Get(), tolerance, false, runToTolerance, false));
+            new HevKrProfileSegment(config, snapper.Get(), tolerance, approximateDerivatives, runToTolerance, false));
         segment->SetSpine(spine, nullptr, profileCurve, nullptr, {}, {});
         segment->SetInterval(spine->GetStartParameter(), spine->GetEndParameter());
         segment->SetFrame(frame, Krx3DPoint(0, 0, 0), Krx3x3Matrix(), false, false);
@@ -97,9 +98,13 @@ std::vector<Krx3DPoint> SampleSurface(const KrxNurbsDiPar& s, int n) {
     return out;
 }
 
-TEST(HevKrProfileSegment, CircleAlongAStraightSpineGivesACylinder) {
+class CylinderSweep : public testing::TestWithParam<bool> {};
+
+// Fitted through sampled sections, and fitted to the sweep itself (the
+// approximate-derivatives setting).
+TEST_P(CylinderSweep, CircleAlongAStraightSpineGivesACylinder) {
     const double tolerance = 0.01;
-    SegmentRig s(StraightSpine(30.0), CircleProfile(5.0), tolerance);
+    SegmentRig s(StraightSpine(30.0), CircleProfile(5.0), tolerance, true, GetParam());
     // The profile's own radius band, measured densely: the sweep can be no
     // better than the profile it carries.
     double rmin = 1e9, rmax = 0.0;
@@ -132,6 +137,35 @@ TEST(HevKrProfileSegment, CircleAlongAStraightSpineGivesACylinder) {
     // The whole spine is covered.
     EXPECT_NEAR(xmin, 0.0, tolerance);
     EXPECT_NEAR(xmax, 30.0, tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(HevKrProfileSegment, CylinderSweep, testing::Bool());
+
+TEST(HevKrProfileSegment, CircleAlongACurvedSpineStaysAtItsRadiusFromTheSpine) {
+    // A planar S-shaped cubic spine of several spans; the circle of radius 1
+    // stays in the normal planes, so every point of the surface lies at
+    // distance 1 from the spine (nearest point by brute force).
+    const double tolerance = 0.005;
+    const Curve spine = Polynomial({0, 0, 0, 3, 1, 0, 6, -1, 0, 9, 1, 0, 12, 0, 0}, 4);
+    SegmentRig s(spine, CircleProfile(1.0), tolerance);
+    ASSERT_TRUE(s.segment->Solve(true, 0.0));
+    HevKrRefPtr<KrxNurbsDiPar> result;
+    s.segment->GetResult(result);
+    ASSERT_TRUE(result);
+    std::vector<Krx3DPoint> spinePoints;
+    const int n = 6000;
+    for (int i = 0; i <= n; ++i) {
+        double p[3];
+        spine->Evaluate(static_cast<double>(i) / n, p);
+        spinePoints.emplace_back(p[0], p[1], p[2]);
+    }
+    for (const Krx3DPoint& p : SampleSurface(*result, 16)) {
+        double best = 1e9;
+        for (const Krx3DPoint& q : spinePoints) {
+            best = std::min(best, p.DistanceTo(q));
+        }
+        EXPECT_NEAR(best, 1.0, 2 * tolerance);
+    }
 }
 
 TEST(HevKrProfileSegment, ALineSnappedOntoAGuideLineGivesAStripOnTheGuide) {
