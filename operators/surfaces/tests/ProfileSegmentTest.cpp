@@ -203,6 +203,47 @@ TEST(HevKrProfileSegment, ALineSnappedOntoAGuideLineGivesAStripOnTheGuide) {
     EXPECT_NEAR(v[2], 3.0, 1e-6);
 }
 
+TEST(HevKrProfileSegment, AnIntervalWithoutStartSearchGoesOnFromThePreviousVariables) {
+    // The strip of the guide-line sweep in two intervals: [0, 0.5] with the
+    // start search, then [0.5, 1] without it, started from the variables
+    // the first one left.
+    const double tolerance = 0.01;
+    SegmentRig s(StraightSpine(10.0), Polynomial({0, 0, 0, 0, 0.5, 0, 0, 1, 0}, 3), tolerance);
+    s.SetGuide1(Polynomial({-10, 2, 3, 20, 2, 3}, 2), 0.0);
+    auto first = Polynomial({0, 0, 0, 5, 0, 0}, 2);
+    first->SetDomain(0.0, 0.5);
+    auto second = Polynomial({5, 0, 0, 10, 0, 0}, 2);
+    second->SetDomain(0.5, 1.0);
+    s.segment->SetSpine(first, nullptr, s.profileCurve, nullptr, {}, {});
+    s.segment->SetInterval(0.0, 0.5);
+    ASSERT_TRUE(s.segment->Solve(true, 0.0));
+    HevKrRefPtr<KrxNurbsDiPar> a, b;
+    s.segment->GetResult(a);
+    const std::vector<double> left = s.segment->GetVariables();
+    ASSERT_GE(left.size(), 3u);
+    EXPECT_NEAR(left[0], 15.0 / 30.0, 1e-6);
+    s.segment->SetSpine(second, nullptr, s.profileCurve, nullptr, {}, {});
+    s.segment->SetInterval(0.5, 1.0);
+    ASSERT_TRUE(s.segment->Solve(false, 0.0));
+    EXPECT_EQ(s.segment->GetStatus(), 0);
+    s.segment->GetResult(b);
+    ASSERT_TRUE(a && b);
+    const std::vector<double>& right = s.segment->GetVariables();
+    EXPECT_NEAR(right[0], 20.0 / 30.0, 1e-6);
+    EXPECT_NEAR(right[1], 2.0, 1e-6);
+    EXPECT_NEAR(right[2], 3.0, 1e-6);
+    // The two surfaces meet at x = 5 along the whole section.
+    for (int j = 0; j <= 10; ++j) {
+        const double ua[2] = {a->GetEndU(), a->GetStartV() + (a->GetEndV() - a->GetStartV()) * j / 10.0};
+        const double ub[2] = {b->GetStartU(), b->GetStartV() + (b->GetEndV() - b->GetStartV()) * j / 10.0};
+        Krx3DPoint pa, pb;
+        a->EvaluatePointTo(ua, pa);
+        b->EvaluatePointTo(ub, pb);
+        EXPECT_LT(pa.DistanceTo(pb), tolerance) << j;
+        EXPECT_NEAR(pa.GetX(), 5.0, tolerance);
+    }
+}
+
 // ---- variable layout
 
 TEST(HevKrProfileSegment, VariableLayoutFollowsTheGuideTableEntry) {
