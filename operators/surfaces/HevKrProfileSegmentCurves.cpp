@@ -7,6 +7,7 @@
 #include "framework/HevKrConfig.h"
 #include "framework/HevKrException.h"
 #include "framework/HevKrFile.h"
+#include "framework/HevKrNumberText.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/fitting/KrxDiParFitting.h"
@@ -144,20 +145,20 @@ bool HevKrProfileSegment::SolveAlongCurves(int stepCount, const KrxKnotVector& s
             const double angle = startAngle + i * angleStep;
             char line[160];
             if (i == 0 && m_dump) {
-                std::snprintf(line, sizeof line, "Number Of Segments = %d", stepCount);
+                HevKrSnprintfC(line, sizeof line, "Number Of Segments = %d", stepCount);
                 DumpLine(line);
             }
             SetStartValues(&solver, angle, m_guide1StartParameter, m_guide2StartParameter, 2);
             if (i == 0 && m_dump) {
                 DumpLine("Solver Startparameter");
-                std::snprintf(line, sizeof line, "Number of Startparameter = %d", static_cast<int>(m_variables.size()));
+                HevKrSnprintfC(line, sizeof line, "Number of Startparameter = %d", static_cast<int>(m_variables.size()));
                 DumpLine(line);
                 for (std::size_t k = 0; k < m_variables.size(); ++k) {
-                    std::snprintf(line, sizeof line, "Start Value %d = %14.12lg", static_cast<int>(k), m_variables[k]);
+                    HevKrSnprintfC(line, sizeof line, "Start Value %d = %14.12lg", static_cast<int>(k), m_variables[k]);
                     DumpLine(line);
                 }
                 DumpLine("SetMFStartParamAndInterval");
-                std::snprintf(line, sizeof line, "start = %14.12lg, interval = %14.12lg, %14.12lg", m_intervalStart,
+                HevKrSnprintfC(line, sizeof line, "start = %14.12lg, interval = %14.12lg, %14.12lg", m_intervalStart,
                               m_intervalStart, m_intervalEnd);
                 DumpLine(line);
             }

@@ -10,9 +10,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "framework/HevKrConfig.h"
+#include "framework/HevKrFile.h"
 #include "kernel/curves/KrxCircle.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
@@ -242,6 +248,47 @@ TEST(HevKrProfileSegment, AnIntervalWithoutStartSearchGoesOnFromThePreviousVaria
         EXPECT_LT(pa.DistanceTo(pb), tolerance) << j;
         EXPECT_NEAR(pa.GetX(), 5.0, tolerance);
     }
+}
+
+TEST(HevKrProfileSegment, DumpHeaderAndStartValuesOfTheFirstAttempt) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("orvane-segment-dump-" + std::to_string(::getpid()) + ".txt");
+    {
+        SegmentRig s(StraightSpine(10.0), Polynomial({0, 0, 0, 0, 0.5, 0, 0, 1, 0}, 3), 0.01);
+        s.SetGuide1(Polynomial({-10, 2, 3, 20, 2, 3}, 2), 0.0);
+        auto file = HevKrRefPtr<HevKrFile>::Adopt(new HevKrFile(path.string().c_str(), false, false, false));
+        s.segment->SetDump(true, file);
+        ASSERT_TRUE(s.segment->Solve(true, 0.0));
+        file->Close();
+    }
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    std::filesystem::remove(path);
+    auto find = [&](const std::string& text) {
+        return static_cast<int>(std::find(lines.begin(), lines.end(), text) - lines.begin());
+    };
+    const int spine = find("Spine");
+    const int guide1 = find("Guide 1");
+    const int segments = find("Number Of Segments = 100");
+    const int header = find("Solver Startparameter");
+    const int count = find("Number of Startparameter = 3");
+    const int interval = find("SetMFStartParamAndInterval");
+    const int size = static_cast<int>(lines.size());
+    ASSERT_LT(interval, size);
+    // In this order, each curve followed by its text block; no guide 2.
+    EXPECT_EQ(spine, 0);
+    EXPECT_LT(spine + 1, guide1);
+    EXPECT_LT(guide1 + 1, segments);
+    EXPECT_EQ(header, segments + 1);
+    EXPECT_EQ(count, header + 1);
+    EXPECT_EQ(interval, count + 4);
+    EXPECT_EQ(find("Guide 2"), size);
+    EXPECT_EQ(lines[static_cast<std::size_t>(count + 2)].rfind("Start Value 1 = ", 0), 0u);
+    EXPECT_EQ(lines[static_cast<std::size_t>(count + 2)], "Start Value 1 =              0");
+    EXPECT_EQ(lines[static_cast<std::size_t>(interval + 1)], "start =              0, interval =              0,              1");
 }
 
 // ---- variable layout
