@@ -16,6 +16,7 @@
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "topology/HevKrCurve.h"
 #include "kernel/fitting/KrxInterpol.h"
+#include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/primitives/Krx3x3Matrix.h"
@@ -423,4 +424,54 @@ TEST(ProfileContactChain, ChainRestartsOnceWhenSectionsChange) {
     EXPECT_FALSE(script.extending);
     EXPECT_EQ(script.solves, 2u);
     EXPECT_EQ(chain.size(), 1u);
+}
+
+// A guide touching its support tangentially (mode 4) hands the fit one unit
+// normal per sample: the face normal at the stored contact, here that of a
+// cylinder of radius 4 about z (u along z, v counter-clockwise: Su x Sv
+// points to the axis). A guide in mode 3 hands none.
+TEST(ProfileContactChain, SupportNormalsAreTheFaceNormalsAtTheContacts) {
+    const double centre[3] = {0.0, 0.0, 0.0};
+    auto cylinder = OrvaneCurvedPatches::CylinderPatch(4.0, centre, 0.8, 5.0);
+    ContactChainSweep sweep({cylinder}, {});
+    HevKrProfileContactInfo piece;
+    piece.guide1Face = 0;
+    piece.guide2Face = -1;
+    const double uvs[3][2] = {{0.1, 0.2}, {0.5, 0.5}, {0.9, 0.95}};
+    for (const auto& uv : uvs) {
+        piece.sampleParameters.push_back(uv[0]);
+        piece.guide1Samples.insert(piece.guide1Samples.end(), {uv[0], uv[1]});
+    }
+    for (int mode : {3, 4}) {
+        sweep.segment->SetGuideFaces(mode, sweep.support1, sweep.faces1, 0, HevKrRefPtr<HevKrTopBody>(), {}, false);
+        std::vector<double> normals{7.0};
+        sweep.segment->CollectSupportNormals(piece, normals);
+        if (mode == 3) {
+            EXPECT_TRUE(normals.empty());
+            continue;
+        }
+        ASSERT_EQ(normals.size(), 9u);
+        for (int k = 0; k < 3; ++k) {
+            std::vector<double> S;
+            cylinder->EvaluatePoint(uvs[k], S);
+            const double r = std::hypot(S[0], S[1]);
+            EXPECT_NEAR(normals[3 * k + 0], -S[0] / r, 1e-12);
+            EXPECT_NEAR(normals[3 * k + 1], -S[1] / r, 1e-12);
+            EXPECT_NEAR(normals[3 * k + 2], 0.0, 1e-12);
+        }
+    }
+}
+
+// A piece whose solve failed shows its faces and marks the result
+// incomplete.
+TEST(ProfileContactChain, ContactFacesShownMarkTheResultIncomplete) {
+    ContactChainSweep sweep({ContactChainFloor(-1, 11)}, {ContactChainSlope(-1, 11)});
+    HevKrTmpDataContainer* display = HevKrTmpDataContainer::GetInstance();
+    ASSERT_NE(display, nullptr);
+    display->Clear(true, false);
+    EXPECT_EQ(sweep.segment->GetWarning(), 0);
+    sweep.segment->ShowContactFaces(0, 0);
+    EXPECT_EQ(sweep.segment->GetWarning(), 5);
+    EXPECT_GT(display->GetElementCount(), 0);
+    display->Clear(true, false);
 }
