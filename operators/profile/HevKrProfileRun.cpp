@@ -479,7 +479,9 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
                                   sharedBreaks);
                 segment->SetInterval(a, b);
                 segment->SetFrame(frame, p0, f0, twoProfiles != 0, contactAtProfileEnd);
-                segment->SetProfiles(familyA, familyB);
+                // The segment combines the two families itself: it gets the
+                // single ones.
+                segment->SetProfiles(singleA, familyB);
                 segment->SetGuideCurves(guideCurve, guide2Curve, guidePCurve, guide2PCurve, guideEdges, guide2Edges,
                                         guideContinuity, guide2Continuity);
                 segment->SetDump(firstSegment && testOutput, dumpFile);

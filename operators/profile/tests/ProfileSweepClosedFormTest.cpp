@@ -208,6 +208,34 @@ TEST(ProfileSweepClosedForm, LineProfileWithParallelGuideIsStripEndingOnGuide) {
     }
 }
 
+TEST(ProfileSweepClosedForm, TwoDivergingGuidesScaleTheSection) {
+    Sweep sweep;
+    sweep.spine = CurveBody(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(60, 0, 0)));
+    sweep.profile = CurveBody(Line(Krx3DPoint(0, -5, 0), Krx3DPoint(0, 5, 0)));
+    // y = -(5 + x / 12) and y = 5 + x / 12: the guides' distance at x is
+    // 10 + x / 6.
+    sweep.guide = CurveBody(Line(Krx3DPoint(0, -5, 0), Krx3DPoint(60, -10, 0)));
+    sweep.guide2 = CurveBody(Line(Krx3DPoint(0, 5, 0), Krx3DPoint(60, 10, 0)));
+    sweep.guideScaling = true;
+    sweep.scalingType = 1;
+    HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
+    HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
+    ASSERT_TRUE(result) << "errorCode " << op->errorCode << " warningCode " << op->warningCode << " kinds " << op->guideContactKind << " " << op->guide2ContactKind << " scaling " << op->snapScalingPossible << " two " << op->snapWithTwoProfiles << " snap " << op->snapSuccess;
+    EXPECT_EQ(op->errorCode, 0);
+    const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ClosedFormSurfaces(result);
+    ASSERT_EQ(surfaces.size(), 1u);
+    const double tol = 2.0 * sweep.approxTolerance;
+    for (const ClosedFormStation& st : ClosedFormStations(*surfaces[0])) {
+        const Krx3DPoint& low = st.first[1] < st.last[1] ? st.first : st.last;
+        const Krx3DPoint& high = st.first[1] < st.last[1] ? st.last : st.first;
+        // Both ends on their guides, in one station plane.
+        EXPECT_NEAR(low[1], -(5.0 + low[0] / 12.0), tol);
+        EXPECT_NEAR(high[1], 5.0 + high[0] / 12.0, tol);
+        EXPECT_NEAR(low[0], high[0], tol);
+        EXPECT_NEAR(low.DistanceTo(high), 10.0 + 0.5 * (low[0] + high[0]) / 6.0, 2.0 * tol);
+    }
+}
+
 TEST(ProfileSweepClosedForm, TwoProfilesBlendLinearlyAlongTheSpine) {
     Sweep sweep;
     sweep.spine = CurveBody(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(60, 0, 0)));
