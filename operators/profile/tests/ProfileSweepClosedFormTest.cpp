@@ -263,4 +263,60 @@ TEST(ProfileSweepClosedForm, TwoProfilesBlendLinearlyAlongTheSpine) {
     ClosedFormExpectValidBody(result, 1);
 }
 
+TEST(ProfileSweepClosedForm, SpineOfSeveralIntervalsGivesOneTangentContinuousSegmentEach) {
+    // A spine of two edges meeting tangentially: a straight piece, then a
+    // bend in the XY plane. Swept with a circle, and with a single-span
+    // line whose segment joints are smoothed with every surface flagged
+    // ("SegmentBoundaryNormalAdjust").
+    struct Case {
+        HevKrRefPtr<KrxNurbsMonoForm> profile;
+        bool boundaryNormalAdjust;
+    };
+    const Case cases[] = {
+        {Circle(Krx3DPoint(0, 0, 0), 3.0, Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1)), false},
+        {Line(Krx3DPoint(0, 4, 0), Krx3DPoint(0, 0, 3)), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.boundaryNormalAdjust);
+        Sweep sweep;
+        sweep.spine = HevKrRefPtr<HevKrTopObject>(UtilityTest::WireBody(
+            {HevKrRefPtr<KrxCurve>(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(30, 0, 0))),
+             HevKrRefPtr<KrxCurve>(ProfileSweepTest::Curve(
+                 4, {0.0, 1.0}, {4, 4},
+                 {Krx3DPoint(30, 0, 0), Krx3DPoint(40, 0, 0), Krx3DPoint(50, 5, 0), Krx3DPoint(55, 15, 0)}))}));
+        sweep.profile = CurveBody(c.profile);
+        sweep.segmentBoundaryNormalAdjust = c.boundaryNormalAdjust;
+        HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
+        HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
+        ASSERT_TRUE(result) << "errorCode " << op->errorCode << " warningCode " << op->warningCode;
+        EXPECT_EQ(op->errorCode, 0);
+        const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ClosedFormSurfaces(result);
+        int breaks = 0;
+        const KrxKnotVector& knots = op->spineCurve->GetKnotVectorConst();
+        for (int i = 1; i + 1 < knots.GetNumberOfKnots(); ++i) {
+            if (knots.GetMultiplicity(i) > knots.GetOrder() - 3) ++breaks;
+        }
+        EXPECT_EQ(static_cast<int>(surfaces.size()), breaks + 1);
+        ASSERT_GE(surfaces.size(), 2u);
+        // Across every joint: the same points and normals within half a
+        // degree.
+        for (size_t k = 0; k + 1 < surfaces.size(); ++k) {
+            double a0, a1, av0, av1, b0, b1, bv0, bv1;
+            surfaces[k]->GetDomain(a0, a1, av0, av1);
+            surfaces[k + 1]->GetDomain(b0, b1, bv0, bv1);
+            for (int j = 0; j < 20; ++j) {
+                const double f = (j + 0.5) / 20.0;
+                const double ua[2] = {a1, av0 + (av1 - av0) * f}, ub[2] = {b0, bv0 + (bv1 - bv0) * f};
+                Krx3DPoint p, q;
+                Krx3DVector n, m;
+                surfaces[k]->EvaluatePointNormalTo(ua, p, n);
+                surfaces[k + 1]->EvaluatePointNormalTo(ub, q, m);
+                EXPECT_LT(p.DistanceTo(q), sweep.approxTolerance);
+                EXPECT_LT(n.AngleTo(m), 0.00872664626);
+            }
+        }
+        ClosedFormExpectValidBody(result, static_cast<int>(surfaces.size()));
+    }
+}
+
 }  // namespace
