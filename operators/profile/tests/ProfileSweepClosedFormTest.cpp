@@ -319,4 +319,90 @@ TEST(ProfileSweepClosedForm, SpineOfSeveralIntervalsGivesOneTangentContinuousSeg
     }
 }
 
+// The point at the arc-length fraction f of the curve, by the test's own
+// quadrature (a fine polyline).
+Krx3DPoint ClosedFormPointAtFraction(const KrxNurbsMonoForm& c, double f) {
+    const int n = 20000;
+    std::vector<double> lengths(1, 0.0);
+    std::vector<Krx3DPoint> points;
+    for (int k = 0; k <= n; ++k) {
+        double p[3];
+        c.EvaluateFormRaw(c.GetStartParameter() + (c.GetEndParameter() - c.GetStartParameter()) * k / n, false, 0, p);
+        points.push_back(Krx3DPoint(p));
+        if (k > 0) lengths.push_back(lengths.back() + points[k].DistanceTo(points[k - 1]));
+    }
+    const double target = f * lengths.back();
+    for (int k = 1; k <= n; ++k) {
+        if (lengths[k] >= target) {
+            const double w = (target - lengths[k - 1]) / std::max(lengths[k] - lengths[k - 1], 1e-300);
+            return points[k - 1] + (points[k] - points[k - 1]) * w;
+        }
+    }
+    return points.back();
+}
+
+// The parameter of the iso-line u = u0 of the surface nearest the point.
+double ClosedFormNearestV(const KrxNurbsDiPar& s, double u0, const Krx3DPoint& point) {
+    double a0, a1, v0, v1;
+    s.GetDomain(a0, a1, v0, v1);
+    double best = v0, bestDistance = 1e300;
+    for (int k = 0; k <= 2000; ++k) {
+        const double v = v0 + (v1 - v0) * k / 2000.0;
+        const double d = ClosedFormAt(s, u0, v).DistanceTo(point);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = v;
+        }
+    }
+    double lo = std::max(v0, best - (v1 - v0) / 2000.0), hi = std::min(v1, best + (v1 - v0) / 2000.0);
+    for (int k = 0; k < 100; ++k) {
+        const double m1 = lo + (hi - lo) / 3.0, m2 = hi - (hi - lo) / 3.0;
+        if (ClosedFormAt(s, u0, m1).DistanceTo(point) < ClosedFormAt(s, u0, m2).DistanceTo(point)) {
+            hi = m2;
+        } else {
+            lo = m1;
+        }
+    }
+    return 0.5 * (lo + hi);
+}
+
+TEST(ProfileSweepClosedForm, CoupledProfilesOfOtherKnotsMeetAlongIsoLines) {
+    Sweep sweep;
+    sweep.spine = CurveBody(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(60, 0, 0)));
+    // A cubic of three spans at x = 0 and a quintic of two spans at x = 60,
+    // in parallel planes, both beginning on the spine.
+    sweep.profile = CurveBody(ProfileSweepTest::Curve(
+        4, {0.0, 1.0, 2.0, 3.0}, {4, 1, 1, 4},
+        {Krx3DPoint(0, 0, 0), Krx3DPoint(0, 2, 3), Krx3DPoint(0, 5, 4), Krx3DPoint(0, 8, 3), Krx3DPoint(0, 10, 1),
+         Krx3DPoint(0, 12, 0)}));
+    sweep.profileEnd = CurveBody(ProfileSweepTest::Curve(
+        6, {0.0, 1.0, 2.0}, {6, 1, 6},
+        {Krx3DPoint(60, 0, 0), Krx3DPoint(60, 1, 2), Krx3DPoint(60, 3, 4), Krx3DPoint(60, 6, 5), Krx3DPoint(60, 9, 5),
+         Krx3DPoint(60, 12, 4), Krx3DPoint(60, 14, 2), Krx3DPoint(60, 15, 0)}));
+    const double fractions[2][2] = {{0.3, 0.45}, {0.7, 0.6}};
+    for (const auto& f : fractions) {
+        KrxCouplingData coupling;
+        coupling.SetParameters(f[0], f[1]);
+        sweep.couplings.push_back(coupling);
+    }
+    HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
+    HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
+    ASSERT_TRUE(result) << "errorCode " << op->errorCode << " warningCode " << op->warningCode;
+    EXPECT_EQ(op->errorCode, 0);
+    const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ClosedFormSurfaces(result);
+    ASSERT_EQ(surfaces.size(), 1u);
+    ASSERT_TRUE(op->profileCurve);
+    ASSERT_TRUE(op->profileEndCurve);
+    double u0, u1, v0, v1;
+    surfaces[0]->GetDomain(u0, u1, v0, v1);
+    for (const auto& f : fractions) {
+        SCOPED_TRACE(f[0]);
+        const Krx3DPoint start = ClosedFormPointAtFraction(*op->profileCurve, f[0]);
+        const Krx3DPoint end = ClosedFormPointAtFraction(*op->profileEndCurve, f[1]);
+        const double v = ClosedFormNearestV(*surfaces[0], u0, start);
+        EXPECT_LT(ClosedFormAt(*surfaces[0], u0, v).DistanceTo(start), 1e-6);
+        EXPECT_LT(ClosedFormAt(*surfaces[0], u1, v).DistanceTo(end), 1e-6);
+    }
+}
+
 }  // namespace
