@@ -285,4 +285,44 @@ TEST(ProfileRunCodes, EndProfileRunningTheOtherWayAsksForASecondRun) {
     }
 }
 
+TEST(ProfileRunCodes, LaterWarningOverwritesAnEarlierOne) {
+    // A fixed frame (U along X strong, W along Z weak) on a quarter circle
+    // of radius 2 in the XZ plane that starts along Z: the weak direction
+    // runs along the spine at its start (warning 6), and a profile reaching
+    // 15 exceeds six spine radii (warning 1, later in the run).
+    Sweep s;
+    const KrxCircle arc(Krx3DPoint(0, 0, 0).GetData(), 2.0, Krx3DVector(1, 0, 0).GetData(),
+                        Krx3DVector(0, 0, 1).GetData(), false, 0.0, 0.5 * M_PI);
+    s.spine = CurveBody(HevKrMakeRef<KrxNurbsMonoForm>(arc, false));
+    s.profile = CurveBody(Line(Krx3DPoint(2, 0, 0), Krx3DPoint(2, 15, 0)));
+    s.planeUType = 0;
+    const RunTestOutcome outcome = RunTestRun(s);
+    EXPECT_EQ(outcome.errorCode, 0);
+    EXPECT_EQ(outcome.warningCode, 1);
+    // The same with a short profile: the first warning stays.
+    s.profile = CurveBody(Line(Krx3DPoint(2, 0, 0), Krx3DPoint(2, 3, 0)));
+    const RunTestOutcome shortProfile = RunTestRun(s);
+    EXPECT_EQ(shortProfile.errorCode, 0);
+    EXPECT_EQ(shortProfile.warningCode, 6);
+}
+
+TEST(ProfileRunCodes, TrimmingRequestedAtTwoGuidesIsDroppedForTheSecondPass) {
+    Sweep s;
+    s.spine = CurveBody(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(60, 0, 0)));
+    s.profile = CurveBody(Line(Krx3DPoint(0, 10, 0), Krx3DPoint(0, -3, 0)));
+    s.guide = CurveBody(Line(Krx3DPoint(0, 10, 0), Krx3DPoint(60, 10, 0)));
+    s.guide2 = CurveBody(Line(Krx3DPoint(0, -3, 0), Krx3DPoint(60, -3, 0)));
+    s.trimProfile = true;
+    HevKrRefPtr<HevKrProfileTopOperator320> op = s.Make();
+    HevKrRefPtr<HevKrTopObject> result = s.Run(*op);
+    ASSERT_TRUE(result) << op->errorCode;
+    EXPECT_EQ(op->errorCode, 0);
+    EXPECT_TRUE(op->segmentsDone);
+    // The sections end on the guides and are not cut there: the second
+    // pass runs without trimming, says so, and there is no third.
+    EXPECT_TRUE(op->trimPossible);
+    EXPECT_FALSE(op->trimProfile);
+    EXPECT_EQ(op->warningCode, 4);
+}
+
 }  // namespace
