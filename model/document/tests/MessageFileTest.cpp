@@ -412,7 +412,7 @@ std::set<std::u16string> PlaceholdersOf(const std::u16string& text) {
 TEST(MessageFile, RepositoryLanguagesDefineTheSameKeysAndPlaceholders) {
     for (const char* group :
          {"ZorFeatureNLS", "HevKrFeatureNLS", "ZorTrimDlgWnd", "ZorProjectionDlgWnd", "ZorBlendDlgWnd",
-          "ZorFlangeDlgWnd"}) {
+          "ZorFlangeDlgWnd", "ZorMatchingDlgWnd"}) {
         const std::string file = std::string(group) + ".ZorNls";
         const HevKrNlsTable english = LoadNlsFile(RepositoryMessages() / "english" / file);
         const HevKrNlsTable german = LoadNlsFile(RepositoryMessages() / "german" / file);
@@ -454,6 +454,7 @@ TEST(MessageFile, RepositoryLanguagesDefineTheSameKeysAndPlaceholders) {
               "Alignment12violated", "Alignment1violated", "Alignment2violated"}) {
             EXPECT_TRUE(GetNlsText("ZorBlendDlgWnd", key, text)) << language << " " << key;
         }
+        EXPECT_TRUE(GetNlsText("ZorMatchingDlgWnd", "MultipleInputIgnored", text)) << language;
     }
     SetNlsFolder(RepositoryMessages() / "german");
     HevKrWString prefix;
