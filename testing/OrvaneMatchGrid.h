@@ -2,8 +2,8 @@
 // patch to its four neighbours at once: the eight outer patches stay where
 // the sheet puts them, the middle one is lifted and tilted away, so that a
 // four-sided match has to bring it back into position, tangency and
-// curvature on all four sides. Since all nine are pieces of one C2 sheet,
-// the sheet's own middle piece meets every neighbour with curvature
+// curvature on all four sides. Since all nine are cut from one C2 sheet,
+// the sheet's own middle region meets every neighbour with curvature
 // continuity: a sound match can reach it.
 //
 // Patch (i, j) covers the sheet's parameters [i, i + 1] x [j, j + 1]; i runs
@@ -54,14 +54,14 @@ inline HevKrRefPtr<KrxNurbsDiPar> Sheet() {
     return sheet;
 }
 
-// The sheet's piece over [i, i + 1] x [j, j + 1].
-inline HevKrRefPtr<KrxNurbsDiPar> SheetPiece(const KrxNurbsDiPar& sheet, int i, int j) {
-    auto piece = HevKrMakeRef<KrxNurbsDiPar>(sheet);
-    if (i > 0) piece->Split(static_cast<double>(i), true, 0, nullptr);
-    if (i < 2) piece->Split(static_cast<double>(i + 1), false, 0, nullptr);
-    if (j > 0) piece->Split(static_cast<double>(j), true, 1, nullptr);
-    if (j < 2) piece->Split(static_cast<double>(j + 1), false, 1, nullptr);
-    return piece;
+// The sheet's region over [i, i + 1] x [j, j + 1].
+inline HevKrRefPtr<KrxNurbsDiPar> SheetRegion(const KrxNurbsDiPar& sheet, int i, int j) {
+    auto region = HevKrMakeRef<KrxNurbsDiPar>(sheet);
+    if (i > 0) region->Split(static_cast<double>(i), true, 0, nullptr);
+    if (i < 2) region->Split(static_cast<double>(i + 1), false, 0, nullptr);
+    if (j > 0) region->Split(static_cast<double>(j), true, 1, nullptr);
+    if (j < 2) region->Split(static_cast<double>(j + 1), false, 1, nullptr);
+    return region;
 }
 
 // Rotation of p about the axis through c along the unit vector a by angle t
@@ -79,7 +79,7 @@ inline Krx3DPoint RotatedAbout(const Krx3DPoint& p, const Krx3DPoint& c, const d
 struct Grid {
     // patch[i][j]; patch[1][1] is the moved middle.
     HevKrRefPtr<KrxNurbsDiPar> patch[3][3];
-    // The sheet's own middle piece (where a perfect match would put it).
+    // The sheet's own middle region (where a perfect match would put it).
     HevKrRefPtr<KrxNurbsDiPar> sheetMiddle;
 };
 
@@ -90,7 +90,7 @@ inline Grid MakeGrid(double lift = 0.3, double tiltDegrees = 3.0) {
     const HevKrRefPtr<KrxNurbsDiPar> sheet = Sheet();
     Grid grid;
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) grid.patch[i][j] = SheetPiece(*sheet, i, j);
+        for (int j = 0; j < 3; ++j) grid.patch[i][j] = SheetRegion(*sheet, i, j);
     grid.sheetMiddle = HevKrMakeRef<KrxNurbsDiPar>(*grid.patch[1][1]);
     KrxNurbsDiPar& middle = *grid.patch[1][1];
     Krx3DPoint centre;

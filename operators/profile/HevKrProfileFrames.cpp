@@ -106,10 +106,13 @@ void HevKrProfileTopOperator320::ComputeSpineFrame(double s, KrxMatPlane& plane,
     bool haveSupportNormal = false;
     if (planeWType == 4 && planeWStrongness != 0) {
         if (spinePCurve) {
+            // Where the support gives no normal W falls back to X, as for a
+            // type without an axis.
             double p[3], n[3];
-            spinePCurve->EvaluateWithSurfaceFrameRight(s, p, n);
-            supportNormal = Krx3DVector(n[0], n[1], n[2]);
-            haveSupportNormal = true;
+            if (spinePCurve->EvaluateWithSurfaceFrameRight(s, p, n)) {
+                supportNormal = Krx3DVector(n[0], n[1], n[2]);
+                haveSupportNormal = true;
+            }
         } else {
             planeWType = 2;
         }

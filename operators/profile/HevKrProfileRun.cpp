@@ -320,7 +320,9 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
     UpdatePlaneOrigins(endProfileReversed);
     Krx3DPoint o0 = RunPlaneOrigin(startPlane);
     KrxMatPlane proposedStart, proposedEnd, proposedStartFrame, proposedEndFrame;
-    {
+    // Only the plane check of positioned profiles reads the proposal (and
+    // without positioning the planes were just proposed above).
+    if (positioning) {
         int startType = 0, endType = 0;
         ComputeDefaultPlanes(proposedStart, proposedEnd, proposedStartFrame, proposedEndFrame, startType, endType,
                              true);
@@ -336,10 +338,14 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
     // 18. The start and end frames of the profiles.
     Krx3x3Matrix f0 = RunPlaneFrame(startPlane);
     double startSpineParameter = spineCurve->GetStartParameter();
-    {
-        Krx3DPoint onSpine;
-        int contact = 0;
-        if (LocateProfileOnSpine(c1.Get(), onSpine, startSpineParameter, contact) && !positioning) o0 = onSpine;
+    if (!positioning) {
+        // Without positioning the first characteristic point is already the
+        // spine point nearest to the start profile: only its parameter is
+        // missing.
+        o0 = p0;
+        KrxNormalProjOnCrv projector(spineCurve.Get());
+        double t = spineCurve->GetStartParameter();
+        if (projector.ProjectPoint(p0, t)) startSpineParameter = t;
     }
     Krx3DPoint o1 = RunPlaneOrigin(endPlane);
     Krx3x3Matrix f1 = RunPlaneFrame(endPlane);
@@ -479,7 +485,9 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
                                   sharedBreaks);
                 segment->SetInterval(a, b);
                 segment->SetFrame(frame, p0, f0, twoProfiles != 0, contactAtProfileEnd);
-                segment->SetProfiles(familyA, familyB);
+                // The segment combines the two families itself: it gets the
+                // single ones.
+                segment->SetProfiles(singleA, familyB);
                 segment->SetGuideCurves(guideCurve, guide2Curve, guidePCurve, guide2PCurve, guideEdges, guide2Edges,
                                         guideContinuity, guide2Continuity);
                 segment->SetDump(firstSegment && testOutput, dumpFile);

@@ -1,5 +1,6 @@
 #include "operators/profile/HevKrProfileTopOperator320.h"
 
+#include <cmath>
 #include <vector>
 
 #include "kernel/queries/KrxLengthOp.h"
@@ -211,7 +212,7 @@ void HevKrProfileTopOperator320::GetProfileSenses(int& startSense, int& endSense
 
 void HevKrProfileTopOperator320::GetProfilePointAt(bool side, double t, Krx3DPoint& point) {
     KrxNurbsMonoForm* curve = side ? profileCurve.Get() : profileEndCurve.Get();
-    if (curve == nullptr) return;
+    if (curve == nullptr || !std::isfinite(t)) return;
     KrxCurveLength length(curve, 0, kProfileOpLengthTolerance);
     const double total = length.GetTotalLength();
     const double u = total > 0.0 ? length.ParameterAtLengthFromStart(t * total) : curve->GetStartParameter();

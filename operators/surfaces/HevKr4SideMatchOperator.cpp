@@ -246,7 +246,6 @@ bool HevKr4SideMatchOperator::Execute() {
             op->SetInput(side.matchedEdge.Get(), finalBody.Get(), side.referenceEdge.Get(), side.referenceBody.Get());
             op->Continuity = std::max(0, std::min(side.continuity, 3));
             op->SetTolerances(distanceTolerance, angleTolerance, curvatureTolerance, g3Tolerance);
-            if (inside != 0) op->SetInside(true, 0, op->InsideExtrapolate, op->InsideRefine, nullptr);
             op->MeasureDeviations(d, a, c, g, -1, false);
             if (side.continuity < 3) g = 0.0;
             if (side.continuity < 2) c = 0.0;

@@ -80,7 +80,7 @@ bool RunProfileContactChain(HevKrProfileContactSteps& steps,
                 steps.StopExtension();
                 restart = true;
             }
-            if (i > 0 && ContactChainControlPoints(*chain[i - 1]) != ContactChainControlPoints(*chain[i])) {
+            if (solved && i > 0 && ContactChainControlPoints(*chain[i - 1]) != ContactChainControlPoints(*chain[i])) {
                 restart = true;
             }
         }

@@ -145,7 +145,9 @@ bool HevKrProfileSegment::SolveOnFaces(int stepCount, const KrxKnotVector& spine
             KrxKnotVector cut(spineKnots);
             const double from = m_contactChain.front()->rangeStart;
             const double to = m_contactChain.back()->rangeEnd;
-            if (to > from && cut.Restrict(from, to)) {
+            // Restrict answers false when the stretch is the whole domain.
+            const bool whole = from <= cut.GetFirstKnot() && to >= cut.GetLastKnot();
+            if (to > from && (whole || cut.Restrict(from, to))) {
                 // Normal conditions on the sides where a mode-4 guide is cut.
                 int conditions = 0;
                 int sides = 0;
@@ -230,7 +232,7 @@ bool HevKrProfileSegment::FindFirstContact(int stepCount, const KrxKnotVector& s
             if (faces1) m_snapProfile->SetSurfaceGuideG(m_guide1Surfaces[i].Get(), m_guide1Mode == 4);
             if (faces2) m_snapProfile->SetSurfaceGuideH(m_guide2Surfaces[j].Get(), m_guide2Mode == 4);
             ComputeStartWidth(face1, face2);
-            if (!m_snapProfile->SetFreedom(EntryTranslations(), EntryRotation(), m_scaling)) continue;
+            if (!m_snapProfile->SetFreedom(EntryTranslations(), EntryRotation(), false)) continue;
 
             KrxInterpol interpolant;
             KrxNewMovingFrame frame(m_snapProfile, &interpolant, m_movingFrame.Get(), std::max(30, stepCount / 10));
@@ -325,7 +327,7 @@ bool HevKrProfileSegment::SolveContact(KrxNurbsProfile* profileFamily, int piece
     if (piece.guide2Face >= 0 && piece.guide2Face < faces2) {
         m_snapProfile->SetSurfaceGuideH(m_guide2Surfaces[piece.guide2Face].Get(), m_guide2Mode == 4);
     }
-    bool solved = m_snapProfile->SetFreedom(EntryTranslations(), EntryRotation(), m_scaling);
+    bool solved = m_snapProfile->SetFreedom(EntryTranslations(), EntryRotation(), false);
 
     KrxInterpol interpolant;
     KrxNewMovingFrame frame(m_snapProfile, &interpolant, m_movingFrame.Get(), std::min(stepCount, 2000));

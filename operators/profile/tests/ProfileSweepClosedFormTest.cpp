@@ -208,6 +208,34 @@ TEST(ProfileSweepClosedForm, LineProfileWithParallelGuideIsStripEndingOnGuide) {
     }
 }
 
+TEST(ProfileSweepClosedForm, TwoDivergingGuidesScaleTheSection) {
+    Sweep sweep;
+    sweep.spine = CurveBody(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(60, 0, 0)));
+    sweep.profile = CurveBody(Line(Krx3DPoint(0, -5, 0), Krx3DPoint(0, 5, 0)));
+    // y = -(5 + x / 12) and y = 5 + x / 12: the guides' distance at x is
+    // 10 + x / 6.
+    sweep.guide = CurveBody(Line(Krx3DPoint(0, -5, 0), Krx3DPoint(60, -10, 0)));
+    sweep.guide2 = CurveBody(Line(Krx3DPoint(0, 5, 0), Krx3DPoint(60, 10, 0)));
+    sweep.guideScaling = true;
+    sweep.scalingType = 1;
+    HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
+    HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
+    ASSERT_TRUE(result) << "errorCode " << op->errorCode << " warningCode " << op->warningCode << " kinds " << op->guideContactKind << " " << op->guide2ContactKind << " scaling " << op->snapScalingPossible << " two " << op->snapWithTwoProfiles << " snap " << op->snapSuccess;
+    EXPECT_EQ(op->errorCode, 0);
+    const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ClosedFormSurfaces(result);
+    ASSERT_EQ(surfaces.size(), 1u);
+    const double tol = 2.0 * sweep.approxTolerance;
+    for (const ClosedFormStation& st : ClosedFormStations(*surfaces[0])) {
+        const Krx3DPoint& low = st.first[1] < st.last[1] ? st.first : st.last;
+        const Krx3DPoint& high = st.first[1] < st.last[1] ? st.last : st.first;
+        // Both ends on their guides, in one station plane.
+        EXPECT_NEAR(low[1], -(5.0 + low[0] / 12.0), tol);
+        EXPECT_NEAR(high[1], 5.0 + high[0] / 12.0, tol);
+        EXPECT_NEAR(low[0], high[0], tol);
+        EXPECT_NEAR(low.DistanceTo(high), 10.0 + 0.5 * (low[0] + high[0]) / 6.0, 2.0 * tol);
+    }
+}
+
 TEST(ProfileSweepClosedForm, TwoProfilesBlendLinearlyAlongTheSpine) {
     Sweep sweep;
     sweep.spine = CurveBody(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(60, 0, 0)));
@@ -233,6 +261,148 @@ TEST(ProfileSweepClosedForm, TwoProfilesBlendLinearlyAlongTheSpine) {
         EXPECT_NEAR(low.DistanceTo(high), 10.0 + 10.0 * t, 2.0 * tol);
     }
     ClosedFormExpectValidBody(result, 1);
+}
+
+TEST(ProfileSweepClosedForm, SpineOfSeveralIntervalsGivesOneTangentContinuousSegmentEach) {
+    // A spine of two edges meeting tangentially: a straight piece, then a
+    // bend in the XY plane. Swept with a circle, and with a single-span
+    // line whose segment joints are smoothed with every surface flagged
+    // ("SegmentBoundaryNormalAdjust").
+    struct Case {
+        HevKrRefPtr<KrxNurbsMonoForm> profile;
+        bool boundaryNormalAdjust;
+    };
+    const Case cases[] = {
+        {Circle(Krx3DPoint(0, 0, 0), 3.0, Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1)), false},
+        {Line(Krx3DPoint(0, 4, 0), Krx3DPoint(0, 0, 3)), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.boundaryNormalAdjust);
+        Sweep sweep;
+        sweep.spine = HevKrRefPtr<HevKrTopObject>(UtilityTest::WireBody(
+            {HevKrRefPtr<KrxCurve>(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(30, 0, 0))),
+             HevKrRefPtr<KrxCurve>(ProfileSweepTest::Curve(
+                 4, {0.0, 1.0}, {4, 4},
+                 {Krx3DPoint(30, 0, 0), Krx3DPoint(40, 0, 0), Krx3DPoint(50, 5, 0), Krx3DPoint(55, 15, 0)}))}));
+        sweep.profile = CurveBody(c.profile);
+        sweep.segmentBoundaryNormalAdjust = c.boundaryNormalAdjust;
+        HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
+        HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
+        ASSERT_TRUE(result) << "errorCode " << op->errorCode << " warningCode " << op->warningCode;
+        EXPECT_EQ(op->errorCode, 0);
+        const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ClosedFormSurfaces(result);
+        int breaks = 0;
+        const KrxKnotVector& knots = op->spineCurve->GetKnotVectorConst();
+        for (int i = 1; i + 1 < knots.GetNumberOfKnots(); ++i) {
+            if (knots.GetMultiplicity(i) > knots.GetOrder() - 3) ++breaks;
+        }
+        EXPECT_EQ(static_cast<int>(surfaces.size()), breaks + 1);
+        ASSERT_GE(surfaces.size(), 2u);
+        // Across every joint: the same points and normals within half a
+        // degree.
+        for (size_t k = 0; k + 1 < surfaces.size(); ++k) {
+            double a0, a1, av0, av1, b0, b1, bv0, bv1;
+            surfaces[k]->GetDomain(a0, a1, av0, av1);
+            surfaces[k + 1]->GetDomain(b0, b1, bv0, bv1);
+            for (int j = 0; j < 20; ++j) {
+                const double f = (j + 0.5) / 20.0;
+                const double ua[2] = {a1, av0 + (av1 - av0) * f}, ub[2] = {b0, bv0 + (bv1 - bv0) * f};
+                Krx3DPoint p, q;
+                Krx3DVector n, m;
+                surfaces[k]->EvaluatePointNormalTo(ua, p, n);
+                surfaces[k + 1]->EvaluatePointNormalTo(ub, q, m);
+                EXPECT_LT(p.DistanceTo(q), sweep.approxTolerance);
+                EXPECT_LT(n.AngleTo(m), 0.00872664626);
+            }
+        }
+        ClosedFormExpectValidBody(result, static_cast<int>(surfaces.size()));
+    }
+}
+
+// The point at the arc-length fraction f of the curve, by the test's own
+// quadrature (a fine polyline).
+Krx3DPoint ClosedFormPointAtFraction(const KrxNurbsMonoForm& c, double f) {
+    const int n = 20000;
+    std::vector<double> lengths(1, 0.0);
+    std::vector<Krx3DPoint> points;
+    for (int k = 0; k <= n; ++k) {
+        double p[3];
+        c.EvaluateFormRaw(c.GetStartParameter() + (c.GetEndParameter() - c.GetStartParameter()) * k / n, false, 0, p);
+        points.push_back(Krx3DPoint(p));
+        if (k > 0) lengths.push_back(lengths.back() + points[k].DistanceTo(points[k - 1]));
+    }
+    const double target = f * lengths.back();
+    for (int k = 1; k <= n; ++k) {
+        if (lengths[k] >= target) {
+            const double w = (target - lengths[k - 1]) / std::max(lengths[k] - lengths[k - 1], 1e-300);
+            return points[k - 1] + (points[k] - points[k - 1]) * w;
+        }
+    }
+    return points.back();
+}
+
+// The parameter of the iso-line u = u0 of the surface nearest the point.
+double ClosedFormNearestV(const KrxNurbsDiPar& s, double u0, const Krx3DPoint& point) {
+    double a0, a1, v0, v1;
+    s.GetDomain(a0, a1, v0, v1);
+    double best = v0, bestDistance = 1e300;
+    for (int k = 0; k <= 2000; ++k) {
+        const double v = v0 + (v1 - v0) * k / 2000.0;
+        const double d = ClosedFormAt(s, u0, v).DistanceTo(point);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = v;
+        }
+    }
+    double lo = std::max(v0, best - (v1 - v0) / 2000.0), hi = std::min(v1, best + (v1 - v0) / 2000.0);
+    for (int k = 0; k < 100; ++k) {
+        const double m1 = lo + (hi - lo) / 3.0, m2 = hi - (hi - lo) / 3.0;
+        if (ClosedFormAt(s, u0, m1).DistanceTo(point) < ClosedFormAt(s, u0, m2).DistanceTo(point)) {
+            hi = m2;
+        } else {
+            lo = m1;
+        }
+    }
+    return 0.5 * (lo + hi);
+}
+
+TEST(ProfileSweepClosedForm, CoupledProfilesOfOtherKnotsMeetAlongIsoLines) {
+    Sweep sweep;
+    sweep.spine = CurveBody(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(60, 0, 0)));
+    // A cubic of three spans at x = 0 and a quintic of two spans at x = 60,
+    // in parallel planes, both beginning on the spine.
+    sweep.profile = CurveBody(ProfileSweepTest::Curve(
+        4, {0.0, 1.0, 2.0, 3.0}, {4, 1, 1, 4},
+        {Krx3DPoint(0, 0, 0), Krx3DPoint(0, 2, 3), Krx3DPoint(0, 5, 4), Krx3DPoint(0, 8, 3), Krx3DPoint(0, 10, 1),
+         Krx3DPoint(0, 12, 0)}));
+    sweep.profileEnd = CurveBody(ProfileSweepTest::Curve(
+        6, {0.0, 1.0, 2.0}, {6, 1, 6},
+        {Krx3DPoint(60, 0, 0), Krx3DPoint(60, 1, 2), Krx3DPoint(60, 3, 4), Krx3DPoint(60, 6, 5), Krx3DPoint(60, 9, 5),
+         Krx3DPoint(60, 12, 4), Krx3DPoint(60, 14, 2), Krx3DPoint(60, 15, 0)}));
+    const double fractions[2][2] = {{0.3, 0.45}, {0.7, 0.6}};
+    for (const auto& f : fractions) {
+        KrxCouplingData coupling;
+        coupling.SetParameters(f[0], f[1]);
+        sweep.couplings.push_back(coupling);
+    }
+    HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
+    HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
+    ASSERT_TRUE(result) << "errorCode " << op->errorCode << " warningCode " << op->warningCode;
+    EXPECT_EQ(op->errorCode, 0);
+    const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ClosedFormSurfaces(result);
+    ASSERT_EQ(surfaces.size(), 1u);
+    ASSERT_TRUE(op->profileCurve);
+    ASSERT_TRUE(op->profileEndCurve);
+    double u0, u1, v0, v1;
+    surfaces[0]->GetDomain(u0, u1, v0, v1);
+    for (const auto& f : fractions) {
+        SCOPED_TRACE(f[0]);
+        const Krx3DPoint start = ClosedFormPointAtFraction(*op->profileCurve, f[0]);
+        const Krx3DPoint end = ClosedFormPointAtFraction(*op->profileEndCurve, f[1]);
+        const double v = ClosedFormNearestV(*surfaces[0], u0, start);
+        EXPECT_LT(ClosedFormAt(*surfaces[0], u0, v).DistanceTo(start), 1e-6);
+        EXPECT_LT(ClosedFormAt(*surfaces[0], u1, v).DistanceTo(end), 1e-6);
+    }
 }
 
 }  // namespace

@@ -19,23 +19,23 @@
 
 namespace {
 
-using Form = HevKrRefPtr<KrxNurbsMonoForm>;
+using PtoForm = HevKrRefPtr<KrxNurbsMonoForm>;
 
-HevKrRefPtr<HevKrProfileTopOperator320> Fresh() { return HevKrMakeRef<HevKrProfileTopOperator320>(); }
+HevKrRefPtr<HevKrProfileTopOperator320> PtoFresh() { return HevKrMakeRef<HevKrProfileTopOperator320>(); }
 
-Krx3DPoint At(const KrxNurbsMonoForm& c, double t) {
+Krx3DPoint PtoAt(const KrxNurbsMonoForm& c, double t) {
     double p[3] = {0, 0, 0};
     c.EvaluateFormsRaw(t, true, p);
     return Krx3DPoint(p);
 }
 
 // Arc length from the curve's start to u by a fine chord sum.
-double ChordLength(const KrxNurbsMonoForm& c, double u, int n = 20000) {
+double PtoChordLength(const KrxNurbsMonoForm& c, double u, int n = 20000) {
     const double a = c.GetStartParameter();
     double sum = 0.0;
-    Krx3DPoint prev = At(c, a);
+    Krx3DPoint prev = PtoAt(c, a);
     for (int i = 1; i <= n; ++i) {
-        const Krx3DPoint p = At(c, a + (u - a) * i / n);
+        const Krx3DPoint p = PtoAt(c, a + (u - a) * i / n);
         sum += p.DistanceTo(prev);
         prev = p;
     }
@@ -44,13 +44,13 @@ double ChordLength(const KrxNurbsMonoForm& c, double u, int n = 20000) {
 
 // Parameter of the point of the curve nearest to q: a dense grid, then
 // golden-section refinement around the best grid point.
-double NearestParameter(const KrxNurbsMonoForm& c, const Krx3DPoint& q) {
+double PtoNearestParameter(const KrxNurbsMonoForm& c, const Krx3DPoint& q) {
     const double a = c.GetStartParameter(), b = c.GetEndParameter();
     const int n = 4000;
     int best = 0;
     double bestD = 1e300;
     for (int i = 0; i <= n; ++i) {
-        const double d = At(c, a + (b - a) * i / n).DistanceTo(q);
+        const double d = PtoAt(c, a + (b - a) * i / n).DistanceTo(q);
         if (d < bestD) {
             bestD = d;
             best = i;
@@ -60,20 +60,20 @@ double NearestParameter(const KrxNurbsMonoForm& c, const Krx3DPoint& q) {
     const double g = (std::sqrt(5.0) - 1.0) / 2.0;
     for (int k = 0; k < 100; ++k) {
         const double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
-        if (At(c, x1).DistanceTo(q) < At(c, x2).DistanceTo(q)) hi = x2;
+        if (PtoAt(c, x1).DistanceTo(q) < PtoAt(c, x2).DistanceTo(q)) hi = x2;
         else lo = x1;
     }
     return 0.5 * (lo + hi);
 }
 
 // A cubic curve that bends in space (no two arcs of equal speed).
-Form Bent() {
+PtoForm PtoBent() {
     return KrxTestCurves::Polynomial({0, 0, 0, 1, 2, 0, 3, 2.5, 1, 4, -1, 2, 6, 0, 0}, 4);
 }
 
 // A curve of the given order whose control polygon is the points, with the
 // interior knots at the given positions and multiplicities (on [0, 1]).
-Form WithKnots(const std::vector<double>& points, int order, const std::vector<double>& inner,
+PtoForm PtoWithKnots(const std::vector<double>& points, int order, const std::vector<double>& inner,
                const std::vector<int>& mult) {
     std::vector<double> knots = {0.0};
     std::vector<int> m = {order};
@@ -87,17 +87,17 @@ Form WithKnots(const std::vector<double>& points, int order, const std::vector<d
     return HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(points, kv, 3, 1, false));
 }
 
-HevKrRefPtr<HevKrTopBody> LineBody(double x0, double y0, double z0, double x1, double y1, double z1) {
-    Form line = KrxTestCurves::Polynomial({x0, y0, z0, x1, y1, z1}, 2);
+HevKrRefPtr<HevKrTopBody> PtoLineBody(double x0, double y0, double z0, double x1, double y1, double z1) {
+    PtoForm line = KrxTestCurves::Polynomial({x0, y0, z0, x1, y1, z1}, 2);
     return GetBoundTopFactory(nullptr)->CreateBodyFromCurve(nullptr, HevKrRefPtr<KrxCurve>(line.Get()), false);
 }
 
 // A curve on a flat strip (the unit square in z = 0).
-HevKrRefPtr<KrxNurbsPCurve> OnStrip() {
+HevKrRefPtr<KrxNurbsPCurve> PtoOnStrip() {
     const KrxKnotVector k(2, 0.0, 1.0, 0.001);
     const std::vector<double> net = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
     const KrxNurbsDiPar strip(net, k, k, 3, false);
-    Form uv = KrxTestCurves::Polynomial({0.0, 0.5, 1.0, 0.5}, 2, 2);
+    PtoForm uv = KrxTestCurves::Polynomial({0.0, 0.5, 1.0, 0.5}, 2, 2);
     return HevKrMakeRef<KrxNurbsPCurve>(*uv, strip);
 }
 
@@ -142,7 +142,7 @@ TEST(ProfileTopOperator, FreshOperatorReportsNothingAndDoesNotScale) {
 }
 
 TEST(ProfileTopOperator, JournalOfItsOwnWhenNoneIsGiven) {
-    auto op = Fresh();
+    auto op = PtoFresh();
     op->SetInputs(nullptr, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(op->journal);
     HevKrRefPtr<HevKrJournal> own = op->journal;
@@ -172,7 +172,7 @@ TEST(ProfileTopOperator, RotationLawNeedsTwoEqualLists) {
         {{0.0, 0.3, 1.0}, {0.1, 0.7, 0.4}, true},
     };
     for (const Case& c : cases) {
-        auto op = Fresh();
+        auto op = PtoFresh();
         op->rotation = 1.5;
         op->rotationEnd = -1.5;
         op->SetRotationLaw(c.parameters, c.angles);
@@ -191,7 +191,7 @@ TEST(ProfileTopOperator, RotationLawNeedsTwoEqualLists) {
         }
     }
     // A law already set is kept by a later rejected call.
-    auto op = Fresh();
+    auto op = PtoFresh();
     op->SetRotationLaw({0.0, 1.0}, {0.1, 0.2});
     op->SetRotationLaw({0.0, 1.0}, {0.5});
     EXPECT_TRUE(op->toolRotationLaw);
@@ -199,7 +199,7 @@ TEST(ProfileTopOperator, RotationLawNeedsTwoEqualLists) {
 }
 
 TEST(ProfileTopOperator, CouplingsAndPlanesAreCopied) {
-    auto op = Fresh();
+    auto op = PtoFresh();
     std::vector<KrxCouplingData> list(3);
     list[1].SetParameters(0.25, 0.75);
     op->SetCouplings(list);
@@ -233,10 +233,10 @@ TEST(ProfileTopOperator, CouplingsAndPlanesAreCopied) {
 // ---------------------------------------------------------------- revision
 
 TEST(ProfileTopOperator320, OriginTypesAreWrittenOnlyWhenAnEndLiesAtTheOrigin) {
-    auto op = Fresh();
-    op->profileCurve = Bent();
-    op->profileEndCurve = Bent();
-    const Krx3DPoint first = At(*op->profileCurve, 0.0), last = At(*op->profileCurve, 1.0);
+    auto op = PtoFresh();
+    op->profileCurve = PtoBent();
+    op->profileEndCurve = PtoBent();
+    const Krx3DPoint first = PtoAt(*op->profileCurve, 0.0), last = PtoAt(*op->profileCurve, 1.0);
     struct Case {
         Krx3DPoint origin;
         int expected;
@@ -268,38 +268,41 @@ TEST(ProfileTopOperator320, OriginTypesAreWrittenOnlyWhenAnEndLiesAtTheOrigin) {
 }
 
 TEST(ProfileTopOperator320, ProfilePointAtAFractionOfTheArcLength) {
-    auto op = Fresh();
-    op->profileCurve = Bent();
+    auto op = PtoFresh();
+    op->profileCurve = PtoBent();
     op->profileEndCurve = KrxTestCurves::Polynomial({0, 0, 5, 2, 0, 5, 2, 3, 6, 5, 4, 5}, 3);
     for (bool side : {true, false}) {
         const KrxNurbsMonoForm& c = side ? *op->profileCurve : *op->profileEndCurve;
-        const double total = ChordLength(c, c.GetEndParameter());
+        const double total = PtoChordLength(c, c.GetEndParameter());
         for (double t : {0.0, 0.1, 0.37, 0.5, 0.83, 1.0}) {
             Krx3DPoint p(99, 99, 99);
             op->GetProfilePointAt(side, t, p);
-            const double u = NearestParameter(c, p);
-            EXPECT_LT(At(c, u).DistanceTo(p), 1e-9) << "the point lies on the curve";
-            EXPECT_NEAR(ChordLength(c, u) / total, t, 2e-5) << side << " " << t;
+            const double u = PtoNearestParameter(c, p);
+            EXPECT_LT(PtoAt(c, u).DistanceTo(p), 1e-9) << "the point lies on the curve";
+            EXPECT_NEAR(PtoChordLength(c, u) / total, t, 2e-5) << side << " " << t;
         }
     }
-    // Without the curve nothing is written.
-    op->profileEndCurve.Reset();
+    // Without the curve, or with a fraction that is not a number, nothing is
+    // written.
     Krx3DPoint p(9, 8, 7);
+    op->GetProfilePointAt(true, std::nan(""), p);
+    EXPECT_EQ(p.DistanceTo(Krx3DPoint(9, 8, 7)), 0.0);
+    op->profileEndCurve.Reset();
     op->GetProfilePointAt(false, 0.5, p);
     EXPECT_EQ(p.DistanceTo(Krx3DPoint(9, 8, 7)), 0.0);
 }
 
 TEST(ProfileTopOperator320, ChordalParameterOfAPoint) {
-    auto op = Fresh();
-    op->profileCurve = Bent();
+    auto op = PtoFresh();
+    op->profileCurve = PtoBent();
     const KrxNurbsMonoForm& c = *op->profileCurve;
-    const double total = ChordLength(c, 1.0);
+    const double total = PtoChordLength(c, 1.0);
     // Points off the curve: the ratio belongs to the foot of the normal.
     for (const Krx3DPoint& q : {Krx3DPoint(1, 1.5, 0.5), Krx3DPoint(3, 3, 1), Krx3DPoint(5, -1, 2),
                                 Krx3DPoint(0.2, 0.1, -0.3)}) {
         double t = -1.0;
         op->GetProfileChordalParameter(true, q, t);
-        EXPECT_NEAR(t, ChordLength(c, NearestParameter(c, q)) / total, 2e-5);
+        EXPECT_NEAR(t, PtoChordLength(c, PtoNearestParameter(c, q)) / total, 2e-5);
     }
     // No end curve, and a curve not longer than 0.001: 0.
     double t = 0.5;
@@ -312,10 +315,10 @@ TEST(ProfileTopOperator320, ChordalParameterOfAPoint) {
 }
 
 TEST(ProfileTopOperator320, AutomaticCouplingsPairCornersInOrder) {
-    auto op = Fresh();
+    auto op = PtoFresh();
     // Smooth profiles: simple interior knots only.
-    op->profileCurve = WithKnots({0, 0, 0, 1, 1, 0, 2, 0, 0, 3, 1, 0, 4, 0, 0}, 4, {0.5}, {1});
-    op->profileEndCurve = WithKnots({0, 0, 3, 1, 2, 3, 2, 0, 3, 3, 2, 3, 4, 0, 3}, 4, {0.3}, {1});
+    op->profileCurve = PtoWithKnots({0, 0, 0, 1, 1, 0, 2, 0, 0, 3, 1, 0, 4, 0, 0}, 4, {0.5}, {1});
+    op->profileEndCurve = PtoWithKnots({0, 0, 3, 1, 2, 3, 2, 0, 3, 3, 2, 3, 4, 0, 3}, 4, {0.3}, {1});
     std::vector<KrxCouplingData> out(2);
     op->ComputeAutoCoupling(1.0, 0, out);
     EXPECT_TRUE(out.empty());
@@ -325,28 +328,28 @@ TEST(ProfileTopOperator320, AutomaticCouplingsPairCornersInOrder) {
     // order - 1) at 0.4 and 0.7.
     std::vector<double> p1;
     for (int i = 0; i < 14; ++i) p1.insert(p1.end(), {double(i), (i % 3) * 0.7, 0.0});
-    op->profileCurve = WithKnots(p1, 4, {0.25, 0.5, 0.6, 0.75}, {3, 3, 1, 3});
+    op->profileCurve = PtoWithKnots(p1, 4, {0.25, 0.5, 0.6, 0.75}, {3, 3, 1, 3});
     std::vector<double> p2;
     for (int i = 0; i < 7; ++i) p2.insert(p2.end(), {double(i), -(i % 2) * 1.0, 2.0});
-    op->profileEndCurve = WithKnots(p2, 3, {0.4, 0.7}, {2, 2});
+    op->profileEndCurve = PtoWithKnots(p2, 3, {0.4, 0.7}, {2, 2});
     op->ComputeAutoCoupling(0.0, 3, out);
     ASSERT_EQ(out.size(), 2u);
-    const double L1 = ChordLength(*op->profileCurve, 1.0), L2 = ChordLength(*op->profileEndCurve, 1.0);
+    const double L1 = PtoChordLength(*op->profileCurve, 1.0), L2 = PtoChordLength(*op->profileEndCurve, 1.0);
     const double knots1[] = {0.25, 0.5}, knots2[] = {0.4, 0.7};
     double last1 = -1, last2 = -1;
     for (std::size_t i = 0; i < out.size(); ++i) {
         double r1 = 0, r2 = 0;
         out[i].GetParameters(r1, r2);
-        EXPECT_NEAR(r1, ChordLength(*op->profileCurve, knots1[i]) / L1, 2e-5);
-        EXPECT_NEAR(r2, ChordLength(*op->profileEndCurve, knots2[i]) / L2, 2e-5);
+        EXPECT_NEAR(r1, PtoChordLength(*op->profileCurve, knots1[i]) / L1, 2e-5);
+        EXPECT_NEAR(r2, PtoChordLength(*op->profileEndCurve, knots2[i]) / L2, 2e-5);
         EXPECT_GT(r1, last1);
         EXPECT_GT(r2, last2);
         last1 = r1;
         last2 = r2;
         Krx3DPoint a, b;
         out[i].GetPoints(a, b);
-        EXPECT_LT(a.DistanceTo(At(*op->profileCurve, knots1[i])), 1e-12);
-        EXPECT_LT(b.DistanceTo(At(*op->profileEndCurve, knots2[i])), 1e-12);
+        EXPECT_LT(a.DistanceTo(PtoAt(*op->profileCurve, knots1[i])), 1e-12);
+        EXPECT_LT(b.DistanceTo(PtoAt(*op->profileEndCurve, knots2[i])), 1e-12);
     }
     // Without the end profile the list is emptied.
     op->profileEndCurve.Reset();
@@ -355,17 +358,17 @@ TEST(ProfileTopOperator320, AutomaticCouplingsPairCornersInOrder) {
 }
 
 TEST(ProfileTopOperator320, ExtractionWithoutEndProfileCopiesTheStartPlane) {
-    auto op = Fresh();
-    HevKrRefPtr<HevKrTopBody> profile = LineBody(0, 0, 0, 2, 1, 0);
+    auto op = PtoFresh();
+    HevKrRefPtr<HevKrTopBody> profile = PtoLineBody(0, 0, 0, 2, 1, 0);
     op->SetInputs(nullptr, nullptr, profile.Get(), nullptr, nullptr);
     op->startPlane.SetOrigin(Krx3DPoint(1, 2, 3));
     op->originType = 1;
     op->originTypeEnd = 2;
-    op->profileEndCurve = Bent();
+    op->profileEndCurve = PtoBent();
     op->ExtractCurves(true, false);
     ASSERT_TRUE(op->profileCurve);
-    EXPECT_LT(At(*op->profileCurve, op->profileCurve->GetStartParameter()).DistanceTo(Krx3DPoint(0, 0, 0)), 1e-9);
-    EXPECT_LT(At(*op->profileCurve, op->profileCurve->GetEndParameter()).DistanceTo(Krx3DPoint(2, 1, 0)), 1e-9);
+    EXPECT_LT(PtoAt(*op->profileCurve, op->profileCurve->GetStartParameter()).DistanceTo(Krx3DPoint(0, 0, 0)), 1e-9);
+    EXPECT_LT(PtoAt(*op->profileCurve, op->profileCurve->GetEndParameter()).DistanceTo(Krx3DPoint(2, 1, 0)), 1e-9);
     EXPECT_FALSE(op->profileEndCurve);
     EXPECT_EQ(op->originTypeEnd, 0);
     Krx3DPoint o;
@@ -374,12 +377,12 @@ TEST(ProfileTopOperator320, ExtractionWithoutEndProfileCopiesTheStartPlane) {
 
     // With an end profile and origin types 1 and 2 the end curve runs
     // reversed.
-    HevKrRefPtr<HevKrTopBody> end = LineBody(0, 0, 4, 2, 1, 4);
+    HevKrRefPtr<HevKrTopBody> end = PtoLineBody(0, 0, 4, 2, 1, 4);
     op->SetInputs(nullptr, nullptr, profile.Get(), end.Get(), nullptr);
     op->originTypeEnd = 2;
     op->ExtractCurves(true, false);
     ASSERT_TRUE(op->profileEndCurve);
-    EXPECT_LT(At(*op->profileEndCurve, op->profileEndCurve->GetStartParameter()).DistanceTo(Krx3DPoint(2, 1, 4)),
+    EXPECT_LT(PtoAt(*op->profileEndCurve, op->profileEndCurve->GetStartParameter()).DistanceTo(Krx3DPoint(2, 1, 4)),
               1e-9);
     int s = 0, e = 0;
     op->GetProfileSenses(s, e);
@@ -388,11 +391,11 @@ TEST(ProfileTopOperator320, ExtractionWithoutEndProfileCopiesTheStartPlane) {
 }
 
 TEST(ProfileTopOperator320, SpineEndsAndSenses) {
-    auto op = Fresh();
+    auto op = PtoFresh();
     Krx3DPoint a(5, 5, 5), b(6, 6, 6);
     op->GetSpineEnds(a, b);  // no spine curve: untouched
     EXPECT_EQ(a.DistanceTo(Krx3DPoint(5, 5, 5)), 0.0);
-    op->spineCurve = Bent();
+    op->spineCurve = PtoBent();
     op->GetSpineEnds(a, b);
     EXPECT_LT(a.DistanceTo(Krx3DPoint(0, 0, 0)), 1e-12);
     EXPECT_LT(b.DistanceTo(Krx3DPoint(6, 0, 0)), 1e-12);
@@ -440,15 +443,15 @@ TEST(ProfileTopOperator320, EndModesAndSnapFlagsForEachGuideCombination) {
         {"two supports", false, false, true, false, false, true, 1, 0, false, 0, 4, 3, false, true},
         {"second guide only", false, false, false, true, false, false, 0, 0, false, 0, 1, 1, true, true},
     };
-    HevKrRefPtr<HevKrTopBody> anyBody = LineBody(0, 0, 0, 1, 0, 0);
+    HevKrRefPtr<HevKrTopBody> anyBody = PtoLineBody(0, 0, 0, 1, 0, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto op = Fresh();
-        if (c.curveA) op->guideCurve = Bent();
-        if (c.onSupportA) op->guidePCurve = OnStrip();
+        auto op = PtoFresh();
+        if (c.curveA) op->guideCurve = PtoBent();
+        if (c.onSupportA) op->guidePCurve = PtoOnStrip();
         if (c.supportA) op->guideSupport = anyBody.Get();
-        if (c.curveB) op->guide2Curve = Bent();
-        if (c.onSupportB) op->guide2PCurve = OnStrip();
+        if (c.curveB) op->guide2Curve = PtoBent();
+        if (c.onSupportB) op->guide2PCurve = PtoOnStrip();
         if (c.supportB) op->guide2Support = anyBody.Get();
         op->guideContinuity = c.cA;
         op->guide2Continuity = c.cB;
@@ -464,10 +467,10 @@ TEST(ProfileTopOperator320, EndModesAndSnapFlagsForEachGuideCombination) {
 }
 
 TEST(ProfileTopOperator320, SnapInfoFollowsTheGuideTable) {
-    HevKrRefPtr<HevKrTopBody> anyBody = LineBody(0, 0, 0, 1, 0, 0);
+    HevKrRefPtr<HevKrTopBody> anyBody = PtoLineBody(0, 0, 0, 1, 0, 0);
     // One guide curve: snappable, two translations, no rotation.
-    auto one = Fresh();
-    one->guideCurve = Bent();
+    auto one = PtoFresh();
+    one->guideCurve = PtoBent();
     one->UpdateSnapInfo();
     EXPECT_TRUE(one->snapSuccess);
     EXPECT_TRUE(one->snapTranslate);
@@ -475,10 +478,10 @@ TEST(ProfileTopOperator320, SnapInfoFollowsTheGuideTable) {
     EXPECT_FALSE(one->snapWithTwoProfiles);
 
     // Two guide curves with an end profile: the scaled entry.
-    auto two = Fresh();
-    two->guideCurve = Bent();
-    two->guide2Curve = Bent();
-    two->profileEndCurve = Bent();
+    auto two = PtoFresh();
+    two->guideCurve = PtoBent();
+    two->guide2Curve = PtoBent();
+    two->profileEndCurve = PtoBent();
     two->UpdateSnapInfo();
     EXPECT_TRUE(two->snapSuccess);
     EXPECT_TRUE(two->snapTranslate);
@@ -488,8 +491,8 @@ TEST(ProfileTopOperator320, SnapInfoFollowsTheGuideTable) {
     // A guide and a support of continuity 0 with scaling: the scaled entry
     // (1, 3, 1) cannot snap, so the unscaled one is taken and the flag
     // dropped.
-    auto fallback = Fresh();
-    fallback->guideCurve = Bent();
+    auto fallback = PtoFresh();
+    fallback->guideCurve = PtoBent();
     fallback->guide2Curve.Reset();
     fallback->guide2Support = anyBody.Get();
     fallback->guideContinuity = 1;
@@ -505,10 +508,65 @@ TEST(ProfileTopOperator320, SnapInfoFollowsTheGuideTable) {
     EXPECT_TRUE(fallback->snapRotate);
 
     // No guide: nothing snaps.
-    auto none = Fresh();
+    auto none = PtoFresh();
     none->snapSuccess = true;
     none->UpdateSnapInfo();
     EXPECT_FALSE(none->snapSuccess);
     EXPECT_FALSE(none->snapTranslate);
     EXPECT_FALSE(none->snapRotate);
+}
+
+TEST(ProfileTopOperator320, GuidePreparationExtractsGuidesAndSupportFaces) {
+    const KrxKnotVector k(2, 0.0, 4.0, 0.001);
+    const std::vector<double> net = {0, 0, 0, 4, 0, 0, 0, 4, 0, 4, 4, 0};
+    HevKrRefPtr<KrxNurbsDiPar> plane = HevKrMakeRef<KrxNurbsDiPar>(net, k, k, 3, false);
+    HevKrRefPtr<HevKrTopBody> support = GetBoundTopFactory(nullptr)->CreateBodyFromSurface(nullptr, plane, 1);
+    ASSERT_TRUE(support);
+    HevKrRefPtr<HevKrTopBody> guide = PtoLineBody(0, 1, 0, 4, 1, 0);
+
+    // A guide curve with a support: the curve, its edge curves, the faces.
+    auto op = PtoFresh();
+    op->SetGuides(guide.Get(), support.Get(), nullptr, nullptr, false);
+    HevKrProfileTopOperator320::Forms first, second;
+    first.push_back(PtoBent());
+    second.push_back(PtoBent());
+    op->PrepareGuides(first, second);
+    ASSERT_TRUE(op->guideCurve);
+    EXPECT_LT(PtoAt(*op->guideCurve, op->guideCurve->GetStartParameter()).DistanceTo(Krx3DPoint(0, 1, 0)), 1e-6);
+    EXPECT_LT(PtoAt(*op->guideCurve, op->guideCurve->GetEndParameter()).DistanceTo(Krx3DPoint(4, 1, 0)), 1e-6);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_LT(PtoAt(*first[0], first[0]->GetEndParameter()).DistanceTo(Krx3DPoint(4, 1, 0)), 1e-6);
+    EXPECT_TRUE(second.empty());
+    EXPECT_FALSE(op->guide2Curve);
+    EXPECT_EQ(op->guideSupportFaces.size(), 1u);
+    EXPECT_TRUE(op->guide2SupportFaces.empty());
+    EXPECT_TRUE(op->HasGuideSupport());
+    EXPECT_FALSE(op->HasGuide2Support());
+    EXPECT_EQ(op->guideContactKind, 1);
+    EXPECT_EQ(op->guide2ContactKind, 0);
+
+    // The support alone as the second guide, with tangent continuity; a
+    // second preparation starts from empty lists.
+    op->SetGuides(guide.Get(), nullptr, nullptr, support.Get(), false);
+    op->guide2Continuity = 1;
+    op->PrepareGuides(first, second);
+    EXPECT_TRUE(op->guideSupportFaces.empty());
+    EXPECT_EQ(op->guide2SupportFaces.size(), 1u);
+    EXPECT_TRUE(op->HasGuide2Support());
+    EXPECT_EQ(op->guideContactKind, 1);
+    EXPECT_EQ(op->guide2ContactKind, 4);
+
+    // ExtractCurves with guides only prepares them; without either it
+    // extracts the spine.
+    op->SetGuides(nullptr, nullptr, nullptr, nullptr, false);
+    op->ExtractCurves(false, true);
+    EXPECT_FALSE(op->guideCurve);
+    EXPECT_TRUE(op->guide2SupportFaces.empty());
+    op->SetInputs(guide.Get(), nullptr, nullptr, nullptr, nullptr);
+    op->ExtractCurves(false, false);
+    ASSERT_TRUE(op->spineCurve);
+    Krx3DPoint a, b;
+    op->GetSpineEnds(a, b);
+    EXPECT_LT(a.DistanceTo(Krx3DPoint(0, 1, 0)), 1e-6);
+    EXPECT_LT(b.DistanceTo(Krx3DPoint(4, 1, 0)), 1e-6);
 }

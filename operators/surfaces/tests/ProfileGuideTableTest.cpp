@@ -13,23 +13,23 @@
 namespace {
 
 // Five rows of five "ab" cells (a for s = 0, b for s = 1).
-using TableText = std::vector<std::string>;
+using GtTableText = std::vector<std::string>;
 
-const TableText kSnapText = {
+const GtTableText kGtSnapText = {
     "00 00 00 00 00",
     "10 11 00 10 10",
     "10 10 00 00 01",
     "10 10 00 10 10",
     "10 10 01 10 10",
 };
-const TableText kTranslationText = {
+const GtTableText kGtTranslationText = {
     "00 00 00 00 00",
     "20 22 00 20 20",
     "20 20 00 00 02",
     "00 20 00 20 20",
     "00 20 02 20 20",
 };
-const TableText kRotationText = {
+const GtTableText kGtRotationText = {
     "00 00 00 00 00",
     "00 11 00 10 10",
     "10 10 00 00 01",
@@ -37,27 +37,27 @@ const TableText kRotationText = {
     "10 10 01 00 00",
 };
 
-int Cell(const TableText& text, int g1, int g2, int s) {
+int GtCell(const GtTableText& text, int g1, int g2, int s) {
     std::istringstream row(text[static_cast<std::size_t>(g1)]);
     std::string cell;
     for (int c = 0; c <= g2; ++c) row >> cell;
     return cell[static_cast<std::size_t>(s)] - '0';
 }
 
-struct Triple {
+struct GtTriple {
     int g1, g2, s;
 };
-const std::vector<Triple> kStartSlides = {{2, 1, 0}, {4, 0, 0}, {4, 1, 0}, {4, 2, 1}, {4, 3, 0}, {4, 4, 0}};
-const std::vector<Triple> kEndSlides = {{1, 1, 0}, {1, 4, 0}, {2, 1, 0}, {2, 4, 1}, {3, 4, 0}, {4, 4, 0}};
+const std::vector<GtTriple> kGtStartSlides = {{2, 1, 0}, {4, 0, 0}, {4, 1, 0}, {4, 2, 1}, {4, 3, 0}, {4, 4, 0}};
+const std::vector<GtTriple> kGtEndSlides = {{1, 1, 0}, {1, 4, 0}, {2, 1, 0}, {2, 4, 1}, {3, 4, 0}, {4, 4, 0}};
 
-bool Listed(const std::vector<Triple>& list, int g1, int g2, int s) {
-    for (const Triple& t : list) {
+bool GtListed(const std::vector<GtTriple>& list, int g1, int g2, int s) {
+    for (const GtTriple& t : list) {
         if (t.g1 == g1 && t.g2 == g2 && t.s == s) return true;
     }
     return false;
 }
 
-HevKrRefPtr<HevKrProfileGuideTable> Table() {
+HevKrRefPtr<HevKrProfileGuideTable> GtTable() {
     HevKrRefPtr<HevKrProfileGuideTable> table;
     HevKrProfileGuideTable::GetInstance(table);
     return table;
@@ -66,17 +66,17 @@ HevKrRefPtr<HevKrProfileGuideTable> Table() {
 }  // namespace
 
 TEST(ProfileGuideTable, EveryEntryMatchesTheWrittenTables) {
-    const HevKrRefPtr<HevKrProfileGuideTable> table = Table();
+    const HevKrRefPtr<HevKrProfileGuideTable> table = GtTable();
     ASSERT_TRUE(table);
     for (int g1 = 0; g1 < 5; ++g1) {
         for (int g2 = 0; g2 < 5; ++g2) {
             for (int s = 0; s < 2; ++s) {
                 SCOPED_TRACE(::testing::Message() << "g1 " << g1 << " g2 " << g2 << " s " << s);
-                EXPECT_EQ(table->IsSnapPossible(g1, g2, s), Cell(kSnapText, g1, g2, s) == 1);
-                EXPECT_EQ(table->GetTranslationFreedom(g1, g2, s), Cell(kTranslationText, g1, g2, s));
-                EXPECT_EQ(table->HasRotationFreedom(g1, g2, s), Cell(kRotationText, g1, g2, s) == 1);
-                EXPECT_EQ(table->StartSlides(g1, g2, s), Listed(kStartSlides, g1, g2, s));
-                EXPECT_EQ(table->EndSlides(g1, g2, s), Listed(kEndSlides, g1, g2, s));
+                EXPECT_EQ(table->IsSnapPossible(g1, g2, s), GtCell(kGtSnapText, g1, g2, s) == 1);
+                EXPECT_EQ(table->GetTranslationFreedom(g1, g2, s), GtCell(kGtTranslationText, g1, g2, s));
+                EXPECT_EQ(table->HasRotationFreedom(g1, g2, s), GtCell(kGtRotationText, g1, g2, s) == 1);
+                EXPECT_EQ(table->StartSlides(g1, g2, s), GtListed(kGtStartSlides, g1, g2, s));
+                EXPECT_EQ(table->EndSlides(g1, g2, s), GtListed(kGtEndSlides, g1, g2, s));
                 // The index readers address the same entry.
                 const int k = g1 * 10 + g2 * 2 + s;
                 EXPECT_EQ(HevKrProfileGuideTable::IndexOf(g1, g2, s), k);
@@ -91,7 +91,7 @@ TEST(ProfileGuideTable, EveryEntryMatchesTheWrittenTables) {
 }
 
 TEST(ProfileGuideTable, GuideCombinationsTheSweepReliesOn) {
-    const HevKrRefPtr<HevKrProfileGuideTable> table = Table();
+    const HevKrRefPtr<HevKrProfileGuideTable> table = GtTable();
     ASSERT_TRUE(table);
     for (int g2 = 0; g2 < 5; ++g2) {
         for (int s = 0; s < 2; ++s) EXPECT_FALSE(table->IsSnapPossible(0, g2, s)) << "no guide 1, g2 " << g2;
@@ -109,13 +109,13 @@ TEST(ProfileGuideTable, GuideCombinationsTheSweepReliesOn) {
 }
 
 TEST(ProfileGuideTable, ArgumentsOutsideTheTableAreNotSnappable) {
-    const HevKrRefPtr<HevKrProfileGuideTable> table = Table();
+    const HevKrRefPtr<HevKrProfileGuideTable> table = GtTable();
     ASSERT_TRUE(table);
     // (0, 5, 0) would land on the entry of (1, 0, 0), (0, 0, 2) on (0, 1, 0):
     // each component is checked, not only the packed index.
-    const std::vector<Triple> outside = {{-1, 0, 0}, {5, 0, 0}, {0, 5, 0}, {1, -1, 0}, {1, 0, 2}, {1, 0, -1},
+    const std::vector<GtTriple> outside = {{-1, 0, 0}, {5, 0, 0}, {0, 5, 0}, {1, -1, 0}, {1, 0, 2}, {1, 0, -1},
                                          {1, 1, 2}, {INT_MAX, 1, 0}, {1, INT_MIN, 0}, {4, 4, 7}};
-    for (const Triple& t : outside) {
+    for (const GtTriple& t : outside) {
         SCOPED_TRACE(::testing::Message() << t.g1 << " " << t.g2 << " " << t.s);
         EXPECT_EQ(HevKrProfileGuideTable::IndexOf(t.g1, t.g2, t.s), -1);
         EXPECT_FALSE(table->IsSnapPossible(t.g1, t.g2, t.s));
