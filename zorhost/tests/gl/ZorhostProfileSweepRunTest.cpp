@@ -42,7 +42,7 @@
 #include "testing/OrvaneGoldenImage.h"
 #include "zorhost/Host.h"
 #include "zorhost/MainWindow.h"
-#include "testing/e2e/E2eJointStripes.h"
+#include "testing/e2e/E2eJointPoints.h"
 
 namespace {
 
