@@ -46,7 +46,8 @@ void HevKrProfileTopOperator320::ComputeGuideDeviation(bool, bool, const KrxNurb
 }
 
 // ---- order check through the segment's order needs ----
-// Forwards to the needs overload once the segment reports its needs; until
-// then the order list is left as it is.
+// Belongs beside the run, which knows the segment: the needs overload with
+// the segment's start and end condition counts (continuity level + 2, 0 when
+// none). Until then the order list is left as it is.
 void HevKrProfileTopOperator320::CheckOrderForContinuity(const KrxNurbsMonoForm*, const HevKrProfileSegment&,
                                                          std::vector<int>&) {}
