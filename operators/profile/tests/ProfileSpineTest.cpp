@@ -464,4 +464,20 @@ TEST(ProfileSpine, DeveloperTraceNamesTheWDirectionOfTheFrame) {
     }
 }
 
+TEST(ProfileSpine, SpineOfCoincidentControlPointsIsShortenedToOneSpan) {
+    HevKrRefPtr<HevKrProfileTopOperator320> op = SpineOperator();
+    const Krx3DPoint p(4, 5, 6);
+    op->spineCurve = SpineCurve(4, {0, 1, 2, 3, 4}, {p, p, p, p, p, p, p});
+    std::vector<double> breaks = {1, 2, 3};
+    op->RemoveShortSpineSpans(breaks);
+    EXPECT_EQ(op->spineCurve->GetKnotVectorConst().GetNumberOfKnots(), 2);
+    EXPECT_LT(SpineAt(*op->spineCurve, op->spineCurve->GetStartParameter()).DistanceTo(p), 1e-12);
+    EXPECT_LT(SpineAt(*op->spineCurve, op->spineCurve->GetEndParameter()).DistanceTo(p), 1e-12);
+    EXPECT_TRUE(breaks.empty());
+    // Nowhere a tangent: the weak direction cannot run along it.
+    op->planeWType = 0;
+    op->planeWStrongness = 1;
+    EXPECT_TRUE(op->WeakDirectionClearOfSpine());
+}
+
 }  // namespace
