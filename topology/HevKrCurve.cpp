@@ -6,7 +6,9 @@
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/HevKrTmpDataElement.h"
 #include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/KrxMatPlane.h"
 
+#include <algorithm>
 #include <cmath>
 
 // ---------------------------------------------------------------- kernel container
@@ -410,4 +412,77 @@ void HevKrCurve::GetKnotVectorValue(KrxKnotVector& out, bool split) const {
     if (split) {
         CutToDomain(out, start, end);
     }
+}
+
+namespace {
+
+// Samples per knot span of the plane query: enough to see a span of a
+// curve of the usual orders leave a plane.
+constexpr int kCurvePlaneSamplesPerSpan = 8;
+
+}  // namespace
+
+bool HevKrCurve::GetPlane(KrxMatPlane& plane) const {
+    if (!m_container) {
+        return false;
+    }
+    KrxKnotVector knots;
+    GetKnotVectorValue(knots, true);
+    const int spans = knots.GetNumberOfKnots() - 1;
+    if (spans < 1) {
+        return false;
+    }
+    HevKrDoubleList parameters;
+    for (int i = 0; i < spans; ++i) {
+        const double a = knots.GetKnot(i);
+        const double b = knots.GetKnot(i + 1);
+        for (int j = 0; j < kCurvePlaneSamplesPerSpan; ++j) {
+            parameters.push_back(a + (b - a) * j / kCurvePlaneSamplesPerSpan);
+        }
+    }
+    parameters.push_back(knots.GetLastKnot());
+    HevKrDoubleList values;
+    EvaluatePoints(parameters, values);
+    const std::size_t count = values.size() / 3;
+    if (count < 3) {
+        return false;
+    }
+    std::vector<Krx3DPoint> points(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        points[i] = Krx3DPoint(values.data() + 3 * i);
+    }
+    const Krx3DPoint& origin = points.front();
+    std::size_t farthest = 0;
+    for (std::size_t i = 1; i < count; ++i) {
+        if (points[i].SquaredDistanceTo(origin) > points[farthest].SquaredDistanceTo(origin)) {
+            farthest = i;
+        }
+    }
+    const double size = points[farthest].DistanceTo(origin);
+    const double tolerance = std::max(1e-9, 1e-6 * size);
+    if (!(size > tolerance)) {
+        return false;
+    }
+    const Krx3DVector chord = (points[farthest] - origin) * (1.0 / size);
+    std::size_t side = 0;
+    double sideDistance = 0.0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Krx3DVector w = points[i] - origin;
+        const double d = (w - chord * w.Dot(chord)).Length();
+        if (d > sideDistance) {
+            sideDistance = d;
+            side = i;
+        }
+    }
+    if (!(sideDistance > tolerance)) {
+        return false;
+    }
+    const KrxMatPlane candidate(origin, points[farthest], points[side]);
+    for (const Krx3DPoint& p : points) {
+        if (!(std::fabs(candidate.SignedDistanceTo(p)) <= tolerance)) {
+            return false;
+        }
+    }
+    plane = candidate;
+    return true;
 }

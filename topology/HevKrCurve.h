@@ -11,6 +11,7 @@
 class Krx3DPoint;
 class KrxCurve;
 class KrxKnotVector;
+class KrxMatPlane;
 class KrxNurbsMonoForm;
 
 using HevKrDoubleList = std::vector<double>;
@@ -180,6 +181,12 @@ class HevKrCurve : public HevKrBaseUnknown {
     // The order-4 Bezier knot vector on the domain (spacing 0.001), replaced
     // by the container's; with `split` cut to the domain as above.
     void GetKnotVectorValue(KrxKnotVector& out, bool split) const;
+    // True when the curve lies in one plane (every sample within 1e-6 of
+    // the size of the curve, at least 1e-9, of it): plane takes the origin at
+    // the start point, X towards the sample farthest from it and Y on the
+    // side of the sample farthest from that chord. A straight or empty
+    // curve spans no plane: false, plane unchanged.
+    bool GetPlane(KrxMatPlane& plane) const;
 
     const HevKrRefPtr<HevKrCurveContBase>& GetContainer() const { return m_container; }
 

@@ -340,6 +340,11 @@ bool KrxNurbsPCurve::EvaluateWithSurfaceFrameLeft(double t, double* point, doubl
     return EvaluateWithSurfaceFrame(t, true, point, normal, d1, dN, d2, d2N, d3);
 }
 
+bool KrxNurbsPCurve::EvaluateWithSurfaceFrameRight(double t, double* point, double* normal, double* d1,
+                                                   double* dN, double* d2, double* d2N, double* d3) const {
+    return EvaluateWithSurfaceFrame(t, false, point, normal, d1, dN, d2, d2N, d3);
+}
+
 void KrxNurbsPCurve::GetEndPoints(Krx3DPoint& startPoint, Krx3DPoint& endPoint) const {
     double normal[3];
     EvaluateWithSurfaceFrame(GetStartParameter(), true, startPoint.GetData(), normal);

@@ -103,6 +103,11 @@ public:
     bool EvaluateWithSurfaceFrameLeft(double t, double* point, double* normal, double* d1 = nullptr,
                                       double* dN = nullptr, double* d2 = nullptr, double* d2N = nullptr,
                                       double* d3 = nullptr) const;
+    // EvaluateWithSurfaceFrame with the side flag clear (the surface's
+    // limits from the right at its knots).
+    bool EvaluateWithSurfaceFrameRight(double t, double* point, double* normal, double* d1 = nullptr,
+                                       double* dN = nullptr, double* d2 = nullptr, double* d2N = nullptr,
+                                       double* d3 = nullptr) const;
     // ---- surface data along the curve (KrxNurbsPCurveSurfaceData.cpp)
     // Point, unit surface normal, the surface's curvature tensor (block6: six
     // values xx, xy, yy, xz, yz, zz) and, in the extended forms, the

@@ -35,6 +35,8 @@ KrxMovingFrame::KrxMovingFrame(KrxNurbsPCurve* curve, const Krx3DVector& directi
 
 KrxMovingFrame::~KrxMovingFrame() = default;
 
+void KrxMovingFrame::HoldSpine(const HevKrRefPtr<KrxNurbsMonoForm>& spine) { m_heldSpine = spine; }
+
 void KrxMovingFrame::SetRotationLaw(const KrxNurbsBlendLaw& law, int count, const double* angles) {
     if (count < 2 || angles == nullptr) {
         m_rotation = false;

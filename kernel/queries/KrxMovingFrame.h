@@ -60,6 +60,9 @@ public:
     // Angles a and b on the law; a null law or a = b = 0 clears it.
     void SetRotationLaw(const KrxNurbsBlendLaw* law, double a, double b);
     bool HasRotationLaw() const { return m_rotation; }
+    // Keeps a spine that no other holder keeps (one the caller made for this
+    // frame) alive for as long as the frame: the constructors only borrow it.
+    void HoldSpine(const HevKrRefPtr<KrxNurbsMonoForm>& spine);
 
     const Krx3DPoint& GetPoint() const { return m_point; }
     const Krx3DVector& GetFirstDerivative() const { return m_d1; }
@@ -104,4 +107,5 @@ private:
     KrxNurbsBlendLaw m_law;
     KrxMappedCrvParam m_mapped;
     bool m_mappedReady = false;
+    HevKrRefPtr<KrxNurbsMonoForm> m_heldSpine;
 };

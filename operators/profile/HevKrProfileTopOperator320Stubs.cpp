@@ -11,55 +11,6 @@
 // ---- the run ----
 void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) { result.Reset(); }
 
-// ---- frames, planes, characteristic points ----
-void HevKrProfileTopOperator320::ComputeDefaultPlanes(KrxMatPlane&, KrxMatPlane&, KrxMatPlane&, KrxMatPlane&, int&,
-                                                      int&, bool) {}
-
-bool HevKrProfileTopOperator320::UpdatePlaneOrigins(bool) { return false; }
-
-void HevKrProfileTopOperator320::ShowPositionedProfiles() {}
-
-void HevKrProfileTopOperator320::ComputeSpineFrame(double, KrxMatPlane&, Krx3x3Matrix&, Krx3DVector&,
-                                                   Krx3DVector&) {}
-
-void HevKrProfileTopOperator320::TurnFrameByRotation(bool, Krx3x3Matrix&, bool) const {}
-
-bool HevKrProfileTopOperator320::LocateProfileOnSpine(const KrxNurbsMonoForm*, Krx3DPoint&, double&, int&) const {
-    return false;
-}
-
-void HevKrProfileTopOperator320::ComputeProfileCharacteristicPoints(bool, Krx3DPoint&, Krx3DPoint&, Krx3DPoint&,
-                                                                    bool, int&) {}
-
-bool HevKrProfileTopOperator320::FindProfilePlane(const std::vector<HevKrRefPtr<HevKrTopEdge>>&, KrxMatPlane&) const {
-    return false;
-}
-
-// ---- spine preparation ----
-void HevKrProfileTopOperator320::RemoveShortSpineSpans(std::vector<double>&) {}
-
-void HevKrProfileTopOperator320::SmoothSpine(std::vector<double>&) {}
-
-bool HevKrProfileTopOperator320::BuildSpineSupportPCurve(KrxNurbsDiPar*, HevKrRefPtr<KrxNurbsPCurve>& out) const {
-    out.Reset();
-    return false;
-}
-
-bool HevKrProfileTopOperator320::SplitSpine(double, HevKrRefPtr<KrxNurbsMonoForm>&, HevKrRefPtr<KrxNurbsPCurve>&,
-                                            HevKrRefPtr<KrxNurbsMonoForm>& rest, HevKrRefPtr<KrxNurbsPCurve>& restOnStrip) {
-    rest.Reset();
-    restOnStrip.Reset();
-    return false;
-}
-
-bool HevKrProfileTopOperator320::CreateMovingFrame(KrxNurbsMonoForm*, KrxNurbsPCurve*,
-                                                   HevKrRefPtr<KrxMovingFrame>& frame) {
-    frame.Reset();
-    return false;
-}
-
-bool HevKrProfileTopOperator320::WeakDirectionClearOfSpine() const { return true; }
-
 // ---- profile families and guide checks ----
 void HevKrProfileTopOperator320::BuildProfileFamily(KrxNurbsMonoForm*, KrxNurbsMonoForm*, const Krx3DPoint&,
                                                     const Krx3DPoint&, const Krx3DPoint&, const Krx3DPoint&,

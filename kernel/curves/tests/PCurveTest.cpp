@@ -257,3 +257,22 @@ TEST(PCurve, DebugDisplayShowsTheCurveAndItsControlPolygonOnTheSurface) {
     EXPECT_EQ(knotPoints, 2);     // one per distinct knot
     container->Clear(false, false);
 }
+
+TEST(PCurve, SurfaceFrameFromTheLeftAndFromTheRightOfASurfaceKnot) {
+    // The creased surface z = u (u < 0.5), z = 3u - 1 (u > 0.5) and a curve
+    // running along the crease: the left limit takes the normal of the first
+    // piece, the right limit that of the second.
+    const std::vector<double> net = {0, 0, 0, 0, 1, 0, 0.5, 0, 0.5, 0.5, 1, 0.5, 1, 0, 2, 1, 1, 2};
+    const KrxNurbsDiPar crease(net, PCurveTestSupport::Knots(2, {0, 0.5, 1}, {2, 1, 2}),
+                               PCurveTestSupport::Knots(2, {0, 1}, {2, 2}), 3, false);
+    const KrxNurbsPCurve curve(PCurveTestSupport::Segment2D(0.5, 0.0, 0.5, 1.0), crease);
+    const double left[3] = {-1.0 / std::sqrt(2.0), 0.0, 1.0 / std::sqrt(2.0)};
+    const double right[3] = {-3.0 / std::sqrt(10.0), 0.0, 1.0 / std::sqrt(10.0)};
+    double p[3], n[3];
+    ASSERT_TRUE(curve.EvaluateWithSurfaceFrameLeft(0.5, p, n));
+    EXPECT_LT(PCurveDist(n, left), 1e-12);
+    ASSERT_TRUE(curve.EvaluateWithSurfaceFrameRight(0.5, p, n));
+    EXPECT_LT(PCurveDist(n, right), 1e-12);
+    const double onCrease[3] = {0.5, 0.5, 0.5};
+    EXPECT_LT(PCurveDist(p, onCrease), 1e-12);
+}

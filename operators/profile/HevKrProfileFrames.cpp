@@ -1,0 +1,464 @@
+// Placing the profiles of the profile operator: the frame of the sweep at a
+// spine parameter from the plane axis settings, the turn of a frame by the
+// profile rotation, where a profile meets the spine, the three
+// characteristic points of a profile and the default plane they give, plane
+// origins moved to the points the origin types name, and the preview of the
+// profiles moved into the frames at the spine ends.
+//
+// A frame is a 3x3 matrix with the columns U (the sweep direction), X and Y,
+// together with a plane whose origin is the frame's point and whose axes
+// are X and Y.
+#include "operators/profile/HevKrProfileTopOperator320.h"
+
+#include <cmath>
+#include <vector>
+
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/primitives/HevKrTmpDataContainer.h"
+#include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/Krx3DVector.h"
+#include "kernel/primitives/KrxMatPlane.h"
+#include "kernel/queries/KrxDistanceQueries.h"
+#include "topology/HevKrCurve.h"
+#include "topology/HevKrTopBody.h"
+
+namespace {
+
+// Points closer than this are the same point of a profile or a spine.
+constexpr double kProfileFramesPointTolerance = 0.001;
+// A plane origin moves only by more than this.
+constexpr double kProfileFramesOriginMove = 1e-8;
+// Display colours of the positioned start and end profile.
+constexpr int kProfileFramesStartColour = 3;
+constexpr int kProfileFramesEndColour = 5;
+
+Krx3DVector ProfileFramesUnit(const Krx3DVector& v) {
+    Krx3DVector u(v);
+    u.Normalize();
+    return u;
+}
+
+// The axis of a plane axis type: 0 X, 1 Y, 2 Z, `fallback` for the others.
+Krx3DVector ProfileFramesAxis(int type, const Krx3DVector& fallback) {
+    switch (type) {
+    case 0:
+        return Krx3DVector(1.0, 0.0, 0.0);
+    case 1:
+        return Krx3DVector(0.0, 1.0, 0.0);
+    case 2:
+        return Krx3DVector(0.0, 0.0, 1.0);
+    default:
+        return fallback;
+    }
+}
+
+Krx3DPoint ProfileFramesPoint(const KrxNurbsMonoForm& curve, double t, Krx3DVector* derivative = nullptr) {
+    double p[3] = {0.0, 0.0, 0.0};
+    double d[3] = {0.0, 0.0, 0.0};
+    curve.Evaluate(t, p, d);
+    if (derivative != nullptr) {
+        *derivative = Krx3DVector(d[0], d[1], d[2]);
+    }
+    return Krx3DPoint(p);
+}
+
+// The edges of a profile object: a body's edges in order, or the edge itself.
+std::vector<HevKrRefPtr<HevKrTopEdge>> ProfileFramesEdges(HevKrTopObject* object) {
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    if (auto* body = dynamic_cast<HevKrTopBody*>(object)) {
+        body->GetEdges(edges);
+    } else if (auto* edge = dynamic_cast<HevKrTopEdge*>(object)) {
+        edges.emplace_back(edge);
+    }
+    return edges;
+}
+
+// The frame of a plane: the columns normal, X and Y.
+Krx3x3Matrix ProfileFramesOfPlane(const KrxMatPlane& plane) {
+    Krx3DVector x, y, n;
+    plane.GetAxes(x, y);
+    plane.GetNormal(n);
+    Krx3x3Matrix m;
+    m.SetColumns(n, x, y);
+    return m;
+}
+
+// Distance of p from the line through a along the unit direction (from a
+// itself when the direction is zero).
+double ProfileFramesLineDistance(const Krx3DPoint& p, const Krx3DPoint& a, const Krx3DVector& direction) {
+    const Krx3DVector w = p - a;
+    return (w - direction * w.Dot(direction)).Length();
+}
+
+}  // namespace
+
+void HevKrProfileTopOperator320::ComputeSpineFrame(double s, KrxMatPlane& plane, Krx3x3Matrix& frame,
+                                                   Krx3DVector& strongDir, Krx3DVector& weakDir) {
+    if (!spineCurve) {
+        return;
+    }
+    Krx3DVector derivative;
+    const Krx3DPoint point = ProfileFramesPoint(*spineCurve, s, &derivative);
+    const Krx3DVector tangent = ProfileFramesUnit(derivative);
+    plane.SetOrigin(point);
+
+    Krx3DVector supportNormal(1.0, 0.0, 0.0);
+    bool haveSupportNormal = false;
+    if (planeWType == 4 && planeWStrongness != 0) {
+        if (spinePCurve) {
+            // Where the support gives no normal W falls back to X, as for a
+            // type without an axis.
+            double p[3], n[3];
+            if (spinePCurve->EvaluateWithSurfaceFrameRight(s, p, n)) {
+                supportNormal = Krx3DVector(n[0], n[1], n[2]);
+                haveSupportNormal = true;
+            }
+        } else {
+            planeWType = 2;
+        }
+    }
+    const Krx3DVector x0(1.0, 0.0, 0.0);
+    Krx3DVector u = planeUType == 4 ? tangent : ProfileFramesAxis(planeUType, x0);
+    const Krx3DVector v = ProfileFramesAxis(planeVType, x0);
+    Krx3DVector w = planeWType == 4 ? (haveSupportNormal ? supportNormal : x0)
+                                    : ProfileFramesAxis(planeWType, Krx3DVector(0.0, 0.0, 1.0));
+
+    Krx3DVector x, y;
+    if (planeUType == 4 && planeUStrongness != 0 && planeVStrongness != 0) {
+        if (planeUStrongness == 2) {
+            x = ProfileFramesUnit(v.Cross(u));
+            y = ProfileFramesUnit(u.Cross(x));
+        } else {
+            y = ProfileFramesUnit(v);
+            x = ProfileFramesUnit(v.Cross(u));
+        }
+    } else {
+        if (planeWStrongness == 0) {
+            w = ProfileFramesUnit(u.Cross(v));
+        }
+        if (planeUStrongness == 0) {
+            u = ProfileFramesUnit(v.Cross(w));
+        }
+        x = ProfileFramesUnit(w.Cross(u));
+        y = planeWStrongness == 2 ? ProfileFramesUnit(w) : ProfileFramesUnit(u.Cross(x));
+    }
+    u = ProfileFramesUnit(u);
+
+    if (planeUStrongness == 2) {
+        strongDir = u;
+    } else if (planeVStrongness == 2) {
+        strongDir = ProfileFramesUnit(v);
+    } else if (planeWStrongness == 2) {
+        strongDir = ProfileFramesUnit(w);
+    }
+    if (planeUStrongness == 1) {
+        weakDir = u;
+    } else if (planeVStrongness == 1) {
+        weakDir = ProfileFramesUnit(v);
+    } else if (planeWStrongness == 1) {
+        weakDir = ProfileFramesUnit(w);
+    }
+    plane.SetAxes(x, y);
+    frame.SetColumns(u, x, y);
+}
+
+void HevKrProfileTopOperator320::TurnFrameByRotation(bool atStart, Krx3x3Matrix& frame,
+                                                     bool useStartRotation) const {
+    const double r = (atStart || useStartRotation) ? rotation : rotationEnd;
+    const double c = std::cos(r);
+    const double s = std::sin(r);
+    Krx3DVector c1, c2, c3;
+    frame.GetColumns(c1, c2, c3);
+    frame.SetColumns(c1, c2 * c - c3 * s, c3 * c + c2 * s);
+}
+
+bool HevKrProfileTopOperator320::LocateProfileOnSpine(const KrxNurbsMonoForm* profileCurve,
+                                                      Krx3DPoint& spinePoint, double& spineParameter,
+                                                      int& contactIndex) const {
+    if (profileCurve == nullptr || !spineCurve) {
+        return false;
+    }
+    auto* profile = const_cast<KrxNurbsMonoForm*>(profileCurve);
+    double tProfile = profile->GetStartParameter();
+    double tSpine = spineCurve->GetStartParameter();
+    if (CurveCurveDistance(profile, spineCurve.Get(), tProfile, tSpine, true, approxTolerance, 10, 0.0, 0.0, -1) <
+        0.0) {
+        return false;
+    }
+    spineParameter = tSpine;
+    spinePoint = ProfileFramesPoint(*spineCurve, tSpine);
+    const double first = profile->GetStartParameter();
+    const double last = profile->GetEndParameter();
+    if (tProfile > first + kProfileFramesPointTolerance && tProfile < last - kProfileFramesPointTolerance &&
+        !profileExtrapolated) {
+        contactIndex = -1;
+    } else {
+        const Krx3DPoint a = ProfileFramesPoint(*profile, first);
+        const Krx3DPoint b = ProfileFramesPoint(*profile, last);
+        contactIndex = a.DistanceTo(spinePoint) < b.DistanceTo(spinePoint)
+                           ? 0
+                           : profile->GetKnotVectorConst().GetNumberOfKnots() - 1;
+    }
+    return true;
+}
+
+void HevKrProfileTopOperator320::ComputeProfileCharacteristicPoints(bool side, Krx3DPoint& p0, Krx3DPoint& p1,
+                                                                    Krx3DPoint& p2, bool computeOriginType,
+                                                                    int& originTypeOut) {
+    const HevKrRefPtr<KrxNurbsMonoForm>& curveHolder = side ? profileCurve : profileEndCurve;
+    if (!curveHolder) {
+        return;
+    }
+    const KrxNurbsMonoForm& curve = *curveHolder;
+    const int lastKnotIndex = curve.GetKnotVectorConst().GetNumberOfKnots() - 1;
+    int contact = -1;
+    Krx3DPoint spinePoint;
+    double spineParameter = 0.0;
+    if (spineCurve && LocateProfileOnSpine(&curve, spinePoint, spineParameter, contact)) {
+        if (side) {
+            spineEndContact = std::fabs(spineParameter - spineCurve->GetEndParameter()) <= kProfileFramesPointTolerance;
+        }
+    } else {
+        // No contact with a spine: neither end of the profile is its start.
+        contact = -1;
+        spinePoint = Krx3DPoint();
+    }
+    p0 = spinePoint;
+    int type = 0;
+    if (contact == lastKnotIndex) {
+        type = 2;
+    } else if (contact == 0) {
+        type = 1;
+    } else {
+        type = positioning ? 1 : 0;
+    }
+    const double first = curve.GetStartParameter();
+    const double last = curve.GetEndParameter();
+    double t0 = first;
+    if (positioning) {
+        if (!computeOriginType) {
+            type = side ? originType : originTypeEnd;
+        }
+        t0 = type == 2 ? last : first;
+        p0 = ProfileFramesPoint(curve, t0);
+    }
+    originTypeOut = type;
+
+    KrxKnotVector knots(curve.GetKnotVectorConst());
+    std::vector<double> parameters;
+    knots.GetSampleParameters(parameters, 1, true, 0, 0);
+    std::vector<Krx3DPoint> samples;
+    samples.reserve(parameters.size());
+    for (double t : parameters) {
+        samples.push_back(ProfileFramesPoint(curve, t));
+    }
+    if (positioning) {
+        Krx3DVector derivative;
+        const Krx3DPoint q = ProfileFramesPoint(curve, t0, &derivative);
+        const Krx3DVector u = ProfileFramesUnit(derivative);
+        double reach = 0.0;
+        for (const Krx3DPoint& s : samples) {
+            reach = std::max(reach, std::fabs((s - q).Dot(u)));
+        }
+        p1 = q + u * reach;
+    } else {
+        double farthest = -1.0;
+        for (const Krx3DPoint& s : samples) {
+            const double d = s.DistanceTo(p0);
+            if (d > farthest) {
+                farthest = d;
+                p1 = s;
+            }
+        }
+    }
+    const double length = p1.DistanceTo(p0);
+    const Krx3DVector direction = length > 0.0 ? (p1 - p0) * (1.0 / length) : Krx3DVector(0.0, 0.0, 0.0);
+    double offLine = -1.0;
+    for (const Krx3DPoint& s : samples) {
+        const double d = ProfileFramesLineDistance(s, p0, direction);
+        if (d > offLine) {
+            offLine = d;
+            p2 = s;
+        }
+    }
+    if (offLine < kProfileFramesPointTolerance) {
+        // A straight profile spans no plane: the third point is put off the
+        // line, along Z unless the line itself runs along Z.
+        const bool alongZ = std::fabs(1.0 - std::fabs(direction.Dot(Krx3DVector(0.0, 0.0, 1.0)))) < 1e-8;
+        p2 = p0 + (alongZ ? Krx3DVector(0.0, 1.0, 0.0) : Krx3DVector(0.0, 0.0, 1.0)) * length;
+    }
+}
+
+bool HevKrProfileTopOperator320::FindProfilePlane(const std::vector<HevKrRefPtr<HevKrTopEdge>>& edges,
+                                                  KrxMatPlane& plane) const {
+    for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+        if (!edge) {
+            continue;
+        }
+        HevKrRefPtr<HevKrCurve> curve;
+        edge->GetCurve(curve);
+        if (curve && curve->GetPlane(plane)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void HevKrProfileTopOperator320::ComputeDefaultPlanes(KrxMatPlane& startPlaneOut, KrxMatPlane& endPlaneOut,
+                                                      KrxMatPlane& startFramePlane, KrxMatPlane& endFramePlane,
+                                                      int& startOriginType, int& endOriginType, bool keepCurves) {
+    if (endProfileReversed && !keepCurves) {
+        ExtractCurves(true, false);
+    }
+    // The plane of one profile: that of its first planar edge with the origin
+    // at the profile's first characteristic point, else the plane through the
+    // three characteristic points.
+    auto planeOf = [this](bool side, HevKrTopObject* object, KrxMatPlane& planeOut, int& typeOut) {
+        const bool haveCurve = side ? bool(profileCurve) : bool(profileEndCurve);
+        KrxMatPlane found;
+        if (FindProfilePlane(ProfileFramesEdges(object), found)) {
+            typeOut = 1;
+            if (haveCurve) {
+                Krx3DPoint p0, p1, p2;
+                ComputeProfileCharacteristicPoints(side, p0, p1, p2, true, typeOut);
+                found.SetOrigin(p0);
+            }
+            planeOut = found;
+            return;
+        }
+        if (!haveCurve) {
+            return;
+        }
+        typeOut = 1;
+        Krx3DPoint p0, p1, p2;
+        int computed = 0;
+        ComputeProfileCharacteristicPoints(side, p0, p1, p2, true, computed);
+        const Krx3DVector x = ProfileFramesUnit(p1 - p0);
+        const Krx3DVector n = ProfileFramesUnit(x.Cross(ProfileFramesUnit(p2 - p0)));
+        const Krx3DVector y = ProfileFramesUnit(n.Cross(x));
+        KrxMatPlane through;
+        through.SetOrigin(p0);
+        if (through.SetAxes(x, y)) {
+            planeOut = through;
+        }
+    };
+    planeOf(true, profile.Get(), startPlaneOut, startOriginType);
+    if (!profileEndCurve) {
+        endPlaneOut = startPlaneOut;
+    } else {
+        planeOf(false, profileEnd.Get(), endPlaneOut, endOriginType);
+    }
+    if (spineCurve && !keepCurves) {
+        Krx3x3Matrix frame;
+        ComputeSpineFrame(spineCurve->GetStartParameter(), startFramePlane, frame, strongDirStart, weakDirStart);
+        ComputeSpineFrame(spineCurve->GetEndParameter(), endFramePlane, frame, strongDirEnd, weakDirEnd);
+    }
+}
+
+bool HevKrProfileTopOperator320::UpdatePlaneOrigins(bool endReversed) {
+    if (!positioning) {
+        return false;
+    }
+    bool moved = false;
+    auto update = [&](int type, const HevKrRefPtr<KrxNurbsMonoForm>& curve, HevKrTopObject* object, bool reversed,
+                      KrxMatPlane& plane) {
+        Krx3DPoint target;
+        bool have = false;
+        if ((type == 1 || type == 2) && curve) {
+            const bool atFirst = (type == 1) != reversed;
+            target = ProfileFramesPoint(*curve, atFirst ? curve->GetStartParameter() : curve->GetEndParameter());
+            have = true;
+        } else if (type == 3) {
+            KrxMatPlane own;
+            if (FindProfilePlane(ProfileFramesEdges(object), own)) {
+                own.GetOrigin(target);
+                have = true;
+            }
+        }
+        if (!have) {
+            return;
+        }
+        Krx3DPoint origin;
+        plane.GetOrigin(origin);
+        if (origin.DistanceTo(target) > kProfileFramesOriginMove) {
+            plane.SetOrigin(target);
+            moved = true;
+        }
+    };
+    update(originType, profileCurve, profile.Get(), false, startPlane);
+    update(originTypeEnd, profileEndCurve, profileEnd.Get(), endReversed, endPlane);
+    return moved;
+}
+
+void HevKrProfileTopOperator320::ShowPositionedProfiles() {
+    HevKrTmpDataContainer* display = HevKrTmpDataContainer::GetInstance();
+    display->Clear(true, true);
+    if (planeWType == 4 && planeWStrongness != 0 && !spinePCurve) {
+        ExtractCurves(false, false);
+    }
+    if (spineCurve && !snapSuccess) {
+        const double first = spineCurve->GetStartParameter();
+        const double last = spineCurve->GetEndParameter();
+        KrxMatPlane startFramePlane, endFramePlane;
+        Krx3x3Matrix startFrame, endFrame;
+        ComputeSpineFrame(first, startFramePlane, startFrame, strongDirStart, weakDirStart);
+        ComputeSpineFrame(last, endFramePlane, endFrame, strongDirEnd, weakDirEnd);
+        Krx3DPoint spineStart, spineEnd;
+        startFramePlane.GetOrigin(spineStart);
+        endFramePlane.GetOrigin(spineEnd);
+
+        // The profile's own frame: its plane when it is positioned, else the
+        // spine's frame where it meets the spine.
+        auto ownFrame = [this](const KrxNurbsMonoForm* curve, const KrxMatPlane& plane, Krx3x3Matrix& frame,
+                               Krx3DPoint& origin) {
+            if (positioning) {
+                frame = ProfileFramesOfPlane(plane);
+                plane.GetOrigin(origin);
+                return true;
+            }
+            double s = 0.0;
+            int contact = 0;
+            if (!LocateProfileOnSpine(curve, origin, s, contact)) {
+                return false;
+            }
+            KrxMatPlane framePlane;
+            Krx3DVector strong, weak;
+            ComputeSpineFrame(s, framePlane, frame, strong, weak);
+            framePlane.GetOrigin(origin);
+            return true;
+        };
+        auto show = [](const KrxNurbsMonoForm& curve, const Krx3x3Matrix& target, const Krx3x3Matrix& own,
+                              const Krx3DPoint& ownOrigin, const Krx3DPoint& targetOrigin, int colour) {
+            Krx3x3Matrix inverse;
+            if (!own.Invert(inverse)) {
+                return;
+            }
+            const Krx3x3Matrix m = target * inverse;
+            auto moved = HevKrMakeRef<KrxNurbsMonoForm>(curve);
+            moved->Transform(m, targetOrigin - m * ownOrigin);
+            moved->DisplayTmp(colour, -1, -1, 2, false, false, -1, false);
+        };
+
+        Krx3x3Matrix startOwn;
+        Krx3DPoint startOrigin;
+        const bool haveStart = profileCurve && ownFrame(profileCurve.Get(), startPlane, startOwn, startOrigin);
+        if (haveStart) {
+            Krx3x3Matrix turned(startOwn);
+            TurnFrameByRotation(true, turned, false);
+            show(*profileCurve, startFrame, turned, startOrigin, spineStart, kProfileFramesStartColour);
+        }
+        Krx3x3Matrix endOwn(startOwn);
+        Krx3DPoint endOrigin(startOrigin);
+        bool haveEnd = haveStart;
+        const KrxNurbsMonoForm* endCurve = profileCurve.Get();
+        if (profileEndCurve) {
+            endCurve = profileEndCurve.Get();
+            haveEnd = ownFrame(endCurve, endPlane, endOwn, endOrigin);
+        }
+        if (haveEnd && endCurve != nullptr) {
+            TurnFrameByRotation(false, endOwn, false);
+            show(*endCurve, endFrame, endOwn, endOrigin, spineEnd, kProfileFramesEndColour);
+        }
+    }
+    display->NotifyModified();
+}
