@@ -644,6 +644,45 @@ enum class StrChecks { Goldens, Threads };
     E2eFinish(report);
 }
 
+// Radius shading of the cylinder alone, as a user picks it: the dialog's
+// "All" switched off starts the pick of the analysed objects, the cylinder
+// is picked and the pick ended, the reference plane turned across the axis
+// (the Y type). Every section is then a circle of radius R, so the range
+// written back is R at both ends, and no other surface is shaded.
+[[noreturn]] void StrCylinderAloneChild()
+{
+    E2eReport report;
+    E2eToolsPlugIn plugIn;
+    CRhinoDoc* doc = StrStart(plugIn, report);
+    if (!doc) E2eFinish(report);
+    StrShot alone;
+    std::string previous;
+    auto after = [&](const std::string& what) {
+        CRhinoDoc* d = RhinoApp().ActiveDoc();
+        if (d && what == "screenshot radius-cylinder") alone = StrTakeShot(*d);
+    };
+    const size_t logStart = zh::InputLog().size();
+    const bool clean = StrPlay("!ZorHighlights\nset ShadingType=6\nset InputAll=false\n"
+                               "pick Cylinder face 0 at 35.35533906,30,35.35533906\nenter\n"
+                               "set YType=true\nscreenshot radius-cylinder\ndialog Cancel\n",
+                               [&](const zh::InputItem& item) {
+                                   after(previous);
+                                   previous = zh::WriteMacroItem(item);
+                               });
+    after(previous);
+    report.Check(clean, "the cylinder run logged messages:\n" + E2eLogSince(logStart));
+    const double r = AnalysisPatchesLayout::kCylinderRadius;
+    const double low = StrValue(alone, "RadiusMinValue"), high = StrValue(alone, "RadiusMaxValue");
+    report.Check(std::fabs(low - r) <= 1e-6 && std::fabs(high - r) <= 1e-6,
+                 "radius: the range of the cylinder alone is " + std::to_string(low) + " to " +
+                     std::to_string(high) + ", its radius " + std::to_string(r));
+    report.Check(!alone.cylinder.empty(), "radius: the cylinder is not shaded");
+    report.Check(alone.sphere.empty() && alone.all.size() == alone.cylinder.size(),
+                 "radius: " + std::to_string(alone.all.size() - alone.cylinder.size()) +
+                     " meshes of other surfaces are shaded too");
+    E2eFinish(report);
+}
+
 TEST(ShadingTypesRun, EveryShadingTypeShadesTheCylinderAndSphereAsTheirClosedFormsSay)
 {
     EXPECT_EXIT(StrRunChild(StrChecks::Goldens, 0), ::testing::ExitedWithCode(0), "");
@@ -652,6 +691,11 @@ TEST(ShadingTypesRun, EveryShadingTypeShadesTheCylinderAndSphereAsTheirClosedFor
 TEST(ShadingTypesRun, AcrossTheCylindersAxisEveryCylinderVertexMeasuresItsRadius)
 {
     EXPECT_EXIT(StrRadiusChild(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ShadingTypesRun, WithTheCylinderAlonePickedTheRadiusRangeIsItsRadius)
+{
+    EXPECT_EXIT(StrCylinderAloneChild(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ShadingTypesRun, OneAndEightThreadsGiveTheSameCoordinates)
