@@ -11,9 +11,11 @@
 
 #include <vector>
 
+#include "kernel/primitives/Krx3DLine.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "operators/base/HevKrProjectionTopOperator.h"
 
+class HevKrCurve;
 class HevKrTopEdge;
 class KrxCurve;
 
@@ -67,6 +69,40 @@ public:
     const std::vector<HevKrRefPtr<HevKrProjectionEdgeInfo>>& GetEdgeInfos() const { return m_edgeInfos; }
     const std::vector<int>& GetJointCodes() const { return m_jointFlags; }
 
+    // ---- where projection lines meet an edge of the support
+    // The projection line through the point P of the projected curve (at
+    // its parameter t): along the projection direction, P in its middle,
+    // 2 max(h, 1) 1.1 long, running from P - 1.1 max(h, 1) direction to
+    // P + 1.1 max(h, 1) direction. With the normal flag set the projection
+    // has no direction to offer (the curves give no face normal): false,
+    // line untouched.
+    bool MakeProjectionLine(double t, const Krx3DPoint& P, double h, const HevKrCurve* projectedCurve,
+                            Krx3DLine& line) const;
+    // The sample of the edge curve (sampling parameters of its knot vector
+    // at the density, at least 30) nearest to the infinite line, the first
+    // of equally near ones: its parameter as a fraction of the curve's
+    // domain; lineFraction becomes the fraction of the line at the sample's
+    // foot. The samples are cached for the density. Without any sample the
+    // answer is 0 and lineFraction is kept. The display flag asks for a
+    // developer trace that is not built: it has no effect.
+    double NearestSampleToLine(const Krx3DLine& line, KrxCurve& edgeCurve, double& lineFraction, int density,
+                               bool display);
+    // For each point, where its projection line (half-length h) meets the
+    // edge: the edge curve's parameter into edgeParameters[j] (the list is
+    // lengthened to the points when shorter, other entries kept). A point is
+    // accepted when the minimal distance between its line segment and the
+    // edge is below 0.1 times the projection distance or below 0.01, feet
+    // kept inside the segment and the edge's domain. The accepted solution
+    // starts the next point; after a rejected point the next starts from the
+    // density-5 sample nearest to the rejected point's line. Returns the
+    // number of accepted points: 0 for an edge without kernel curve.
+    int ProjectPointsOntoEdge(const std::vector<double>& curveParameters, const std::vector<Krx3DPoint>& points,
+                              HevKrTopEdge* edge, const HevKrCurve* projectedCurve,
+                              std::vector<double>& edgeParameters, double h);
+    // The sampled points of the current edge and their density (0: empty).
+    const std::vector<Krx3DPoint>& GetSampleCache() const { return m_sampleCache; }
+    int GetSampleCacheDensity() const { return m_sampleCacheDensity; }
+
     // Distance between the end of the curve (extrapolated) and the face's
     // boundary edge, with the curve parameter where it comes nearest; 1e30
     // when nothing could be measured.
@@ -79,4 +115,8 @@ private:
     HevKrRefPtr<HevKrTopBody> BodyOfPiece(const HevKrRefPtr<KrxCurve>& curve, HevKrTopFace* face);
 
     std::vector<HevKrRefPtr<HevKrProjectionEdgeInfo>> m_edgeInfos;
+    // Sample points of the edge searched last, valid for one edge, and the
+    // density they were taken at (0: empty).
+    std::vector<Krx3DPoint> m_sampleCache;
+    int m_sampleCacheDensity = 0;
 };

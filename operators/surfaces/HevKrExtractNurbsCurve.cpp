@@ -314,12 +314,6 @@ bool HevKrExtractNurbsCurve140::PrepareCompatibleKnots() {
     return !mismatch;
 }
 
-bool HevKrExtractNurbsCurve140::SplitAtCouplings(const HevKrRefPtr<KrxNurbsMonoForm>&,
-                                                  const HevKrRefPtr<KrxNurbsMonoForm>&, const std::vector<double>&,
-                                                  HevKrRefPtr<KrxNurbsMonoForm>&, HevKrRefPtr<KrxNurbsMonoForm>&) {
-    return false;
-}
-
 bool HevKrExtractNurbsCurve140::MakeCompatible(KrxNurbsMonoForm& curve, KrxKnotVector& K) {
     const KrxKnotVector& own = curve.GetKnotVectorConst();
     if (own.GetNumberOfKnots() < 2 || K.GetNumberOfKnots() < 2 || own.GetLength() <= 0.0) return false;

@@ -12,6 +12,7 @@
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/primitives/Krx3DVector.h"
+#include "kernel/primitives/KrxToolData.h"
 #include "topology/HevKrCurve.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
@@ -29,8 +30,9 @@ public:
     virtual bool ExtractCurve(int input) = 0;
     virtual bool PrepareCompatibleKnots() = 0;
     virtual bool SplitAtCouplings(const HevKrRefPtr<KrxNurbsMonoForm>& curveA,
-                                  const HevKrRefPtr<KrxNurbsMonoForm>& curveB, const std::vector<double>& couplings,
-                                  HevKrRefPtr<KrxNurbsMonoForm>& resultA, HevKrRefPtr<KrxNurbsMonoForm>& resultB) = 0;
+                                  const HevKrRefPtr<KrxNurbsMonoForm>& curveB,
+                                  const std::vector<KrxCouplingData>& couplings, HevKrRefPtr<KrxNurbsMonoForm>& resultA,
+                                  HevKrRefPtr<KrxNurbsMonoForm>& resultB) = 0;
     virtual bool MakeCompatible(KrxNurbsMonoForm& curve, KrxKnotVector& knots) = 0;
     virtual void ReservedOperation() {}
     virtual void CheckClosedChain(const HevKrRefPtr<HevKrCurve>& first, Krx3DVector& tangent, bool reversed) = 0;
@@ -108,10 +110,26 @@ public:
 
     bool ExtractCurve(int input) override;
     bool PrepareCompatibleKnots() override;
-    // The coupled split is not available yet: false, outputs untouched.
+    // Rebuilds both curves so that every coupling (a pair of arc-length
+    // fractions, one on each curve) falls on a knot the two results share:
+    // both are cut at the couplings taken in ascending order of their first
+    // fraction (fractions of 0 and repeated ones left out), each pair of
+    // pieces is made knot-compatible and the pieces are joined again. Each
+    // result traces its input's point set, except that knots of B closer
+    // than 0.001 to knots of A take A's values (B then moves by what that
+    // knot shift moves it). The results are released first. False, both results empty, when a curve
+    // is missing or has more than one form, an order cannot be raised, a
+    // used coupling has a fraction outside [0, 1] or not a number, or a cut
+    // leaves no piece (a coupling at the very end of a curve, couplings that
+    // run backwards on the second curve, more couplings than the curve's
+    // parameter range can hold 0.001 apart).
     bool SplitAtCouplings(const HevKrRefPtr<KrxNurbsMonoForm>& curveA, const HevKrRefPtr<KrxNurbsMonoForm>& curveB,
-                          const std::vector<double>& couplings, HevKrRefPtr<KrxNurbsMonoForm>& resultA,
+                          const std::vector<KrxCouplingData>& couplings, HevKrRefPtr<KrxNurbsMonoForm>& resultA,
                           HevKrRefPtr<KrxNurbsMonoForm>& resultB) override;
+    // The stretch that widens the smallest gap between consecutive distinct
+    // knots to 0.002: 0.002 / d for the smallest gap d with 1e-8 < d < 0.005,
+    // 1 when there is no such gap.
+    double KnotSpacingFactor(const KrxKnotVector& knots) const;
     bool MakeCompatible(KrxNurbsMonoForm& curve, KrxKnotVector& knots) override;
     void CheckClosedChain(const HevKrRefPtr<HevKrCurve>& first, Krx3DVector& tangent, bool reversed) override;
 

@@ -160,11 +160,13 @@ TEST_F(ExtractNurbsCurve, FreshAndEmptyInputsGiveTheNeutralAnswers) {
     EXPECT_TRUE(x.ExtractCurve(0));
     x.GetCurve(c);
     EXPECT_FALSE(c);
-    // The coupled split is not offered: false, outputs as they were.
-    HevKrRefPtr<KrxNurbsMonoForm> a = HevKrMakeRef<KrxNurbsMonoForm>(), b;
-    EXPECT_FALSE(x.SplitAtCouplings(a, a, {0.5}, a, b));
-    EXPECT_TRUE(a);
-    EXPECT_FALSE(b);
+    // The coupled split without a second curve: false, both outputs
+    // released.
+    HevKrRefPtr<KrxNurbsMonoForm> a = HevKrMakeRef<KrxNurbsMonoForm>(), b = HevKrMakeRef<KrxNurbsMonoForm>();
+    HevKrRefPtr<KrxNurbsMonoForm> ra = a, rb = a;
+    EXPECT_FALSE(x.SplitAtCouplings(a, HevKrRefPtr<KrxNurbsMonoForm>(), {}, ra, rb));
+    EXPECT_FALSE(ra);
+    EXPECT_FALSE(rb);
 }
 
 TEST_F(ExtractNurbsCurve, SetInputsClearsEveryReversalFlag) {
