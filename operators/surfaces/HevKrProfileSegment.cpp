@@ -334,9 +334,15 @@ double HevKrProfileSegment::LocateGuideRange(const KrxNurbsMonoForm& guideCurve,
     piece = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(guideCurve));
     const double t0 = guideCurve.GetStartParameter();
     const double t1 = guideCurve.GetEndParameter();
+    // A family (the rows of a support strip) is located by its first form.
+    HevKrRefPtr<KrxNurbsMonoForm> located;
+    if (guideCurve.GetNumberOfForms() > 1) {
+        located = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(guideCurve.ExtractForm(0));
+    }
+    const KrxNurbsMonoForm& curve = located ? *located : guideCurve;
     double first[3], last[3];
-    guideCurve.Evaluate(t0, first);
-    guideCurve.Evaluate(t1, last);
+    curve.Evaluate(t0, first);
+    curve.Evaluate(t1, last);
     const bool closed = SegmentDistance(first, last) < kSegmentClosedGap;
     if (!m_movingFrame || !(t1 > t0)) {
         return piece->GetStartParameter();
@@ -364,7 +370,7 @@ double HevKrProfileSegment::LocateGuideRange(const KrxNurbsMonoForm& guideCurve,
     std::vector<double> points(static_cast<std::size_t>(3 * count));
     for (int i = 0; i < count; ++i) {
         params[static_cast<std::size_t>(i)] = i == count - 1 ? t1 : t0 + i * spacing;
-        guideCurve.Evaluate(params[static_cast<std::size_t>(i)], &points[static_cast<std::size_t>(3 * i)]);
+        curve.Evaluate(params[static_cast<std::size_t>(i)], &points[static_cast<std::size_t>(3 * i)]);
     }
     double found[3] = {0.0, 0.0, 0.0};
     bool has[3] = {false, false, false};
@@ -534,7 +540,7 @@ bool HevKrProfileSegment::EvaluateVariables(KrxInterpol& interpolant, double x, 
         return interpolant.GetCount() >= 2;
     }
     std::vector<double> values(static_cast<std::size_t>(n));
-    if (!interpolant.Evaluate(x, 9, 9 + n - 1, 0, values.data())) {
+    if (!interpolant.Evaluate(x, 9, 9 + n, 0, values.data())) {
         return false;
     }
     std::copy(values.begin(), values.end(), out.begin());

@@ -7,6 +7,7 @@
 #include "framework/HevKrConfig.h"
 #include "framework/HevKrException.h"
 #include "framework/HevKrFile.h"
+#include "framework/HevKrNumberText.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/fitting/KrxDiParFitting.h"
@@ -18,6 +19,7 @@
 #include "kernel/queries/KrxNurbsProfile.h"
 #include "kernel/queries/KrxSnapProfile.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/base/HevKrConvertBezierTopOperator.h"
 #include "operators/base/HevKrTopDistMinOperator.h"
 #include "topology/HevKrTopBody.h"
@@ -143,20 +145,20 @@ bool HevKrProfileSegment::SolveAlongCurves(int stepCount, const KrxKnotVector& s
             const double angle = startAngle + i * angleStep;
             char line[160];
             if (i == 0 && m_dump) {
-                std::snprintf(line, sizeof line, "Number Of Segments = %d", stepCount);
+                HevKrSnprintfC(line, sizeof line, "Number Of Segments = %d", stepCount);
                 DumpLine(line);
             }
             SetStartValues(&solver, angle, m_guide1StartParameter, m_guide2StartParameter, 2);
             if (i == 0 && m_dump) {
                 DumpLine("Solver Startparameter");
-                std::snprintf(line, sizeof line, "Number of Startparameter = %d", static_cast<int>(m_variables.size()));
+                HevKrSnprintfC(line, sizeof line, "Number of Startparameter = %d", static_cast<int>(m_variables.size()));
                 DumpLine(line);
                 for (std::size_t k = 0; k < m_variables.size(); ++k) {
-                    std::snprintf(line, sizeof line, "Start Value %d = %14.12lg", static_cast<int>(k), m_variables[k]);
+                    HevKrSnprintfC(line, sizeof line, "Start Value %d = %14.12lg", static_cast<int>(k), m_variables[k]);
                     DumpLine(line);
                 }
                 DumpLine("SetMFStartParamAndInterval");
-                std::snprintf(line, sizeof line, "start = %14.12lg, interval = %14.12lg, %14.12lg", m_intervalStart,
+                HevKrSnprintfC(line, sizeof line, "start = %14.12lg, interval = %14.12lg, %14.12lg", m_intervalStart,
                               m_intervalStart, m_intervalEnd);
                 DumpLine(line);
             }
@@ -266,7 +268,7 @@ bool HevKrProfileSegment::SolveAlongCurves(int stepCount, const KrxKnotVector& s
                                   fitted->GetKnotVectorV().GetNumberOfKnots() > 2)) {
                 auto fresh = HevKrRefPtr<HevKrConfig>::Adopt(new HevKrConfig());
                 HevKrRefPtr<HevKrTopBody> body =
-                    HevKrTopFactory::Instance()->CreateBodyFromSurface(m_config.Get(), fitted, 0);
+                    GetBoundTopFactory(nullptr)->CreateBodyFromSurface(m_config.Get(), fitted, 1);
                 HevKrRefPtr<HevKrConvertBezierTopOperator> conversion;
                 CreateConvertBezierTopOperator(conversion, fresh.Get());
                 if (body && conversion) {
