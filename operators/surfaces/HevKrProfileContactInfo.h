@@ -56,3 +56,27 @@ public:
     // The piece had to be sampled again without cutting at the guides.
     bool refitted = false;
 };
+
+// The steps of the contact chain, given by the profile segment: solve one
+// piece (its exit code says which contact left its face: 0 guide 1, 1 guide
+// 2, 2 both, 3 none before the interval end), find the neighbouring face of
+// a guide for a new piece, and the state of the extension to the guides.
+class HevKrProfileContactSteps {
+public:
+    virtual ~HevKrProfileContactSteps() = default;
+    virtual bool SolveContact(int pieceIndex, bool first, int& exitCode) = 0;
+    virtual bool FindNextFace(bool guide1, int pieceIndex, HevKrProfileContactInfo& newPiece) = 0;
+    // Extension to the guides is asked for and has failed.
+    virtual bool IsExtensionFailing() const = 0;
+    virtual void StopExtension() = 0;
+};
+
+// Follows the chain from its first piece (the chain holds it on entry):
+// solves piece after piece, moving on to the neighbouring face of the
+// contact that left its face, until the interval end is reached, no face
+// is found or a solve fails (that piece is dropped). The chain is started
+// over once, without cutting, when the first pass had to resample a piece,
+// the extension failed or two pieces' sections have different control
+// point counts. Answers whether it restarted.
+bool RunProfileContactChain(HevKrProfileContactSteps& steps,
+                            std::vector<HevKrRefPtr<HevKrProfileContactInfo>>& chain);
