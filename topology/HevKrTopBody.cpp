@@ -546,6 +546,8 @@ double HevKrTopBody::ClosestFace(const Krx3DPoint& point, HevKrRefPtr<HevKrTopFa
     return distance;
 }
 
+int HevKrTopBody::FindFaceAtPoint(const HevKrTopFace*, const Krx3DPoint&, double) const { return -1; }
+
 double HevKrTopBody::ClosestVertex(const Krx3DPoint& point, HevKrRefPtr<HevKrTopVertex>& vertex) const {
     HevKrTopBodyImpl* impl = GetBodyImpl();
     if (impl == nullptr) {

@@ -125,6 +125,10 @@ public:
     // -1 without implementation or factory.
     double ClosestFace(const Krx3DPoint& point, HevKrRefPtr<HevKrTopFace>& face,
                        std::pair<double, double>* parameters = nullptr) const;
+    // The cell number of the body's face at the point within the distance:
+    // the face lookup of this topology layer finds none, so -1 (also without
+    // implementation).
+    int FindFaceAtPoint(const HevKrTopFace* face, const Krx3DPoint& point, double distance) const;
     // -1 without implementation or factory, or for a point that is not finite.
     double ClosestVertex(const Krx3DPoint& point, HevKrRefPtr<HevKrTopVertex>& vertex) const;
     // -1 when there is no hit, no implementation or no factory.

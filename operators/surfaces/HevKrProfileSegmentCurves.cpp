@@ -1,0 +1,317 @@
+// The curve path of the profile segment (neither guide given by faces
+// alone): start values, optionally searched over start angles, the
+// integration of the solver variables over the interval, the checks of the
+// solution and the fit of the interval's surface.
+#include "operators/surfaces/HevKrProfileSegment.h"
+
+#include "framework/HevKrConfig.h"
+#include "framework/HevKrException.h"
+#include "framework/HevKrFile.h"
+#include "framework/HevKrNumberText.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/fitting/KrxDiParFitting.h"
+#include "kernel/fitting/KrxInterpol.h"
+#include "kernel/queries/KrxEvalSweep.h"
+#include "kernel/queries/KrxMovingFrame.h"
+#include "kernel/queries/KrxNewMovingFrame.h"
+#include "kernel/queries/KrxNormalProjOnCrv.h"
+#include "kernel/queries/KrxNurbsProfile.h"
+#include "kernel/queries/KrxSnapProfile.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrBoundTopFactory.h"
+#include "operators/base/HevKrConvertBezierTopOperator.h"
+#include "operators/base/HevKrTopDistMinOperator.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFactory.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kCurvesTwoPi = 6.283185307179586;
+// Half a degree, the angular tolerance of the surface fit.
+constexpr double kCurvesFitAngle = 0.00872664626;
+
+// A copy of the profile curve whose control points are those of the sweep
+// at spine parameter x.
+HevKrRefPtr<KrxNurbsMonoForm> CurvesSectionAt(const KrxNurbsMonoForm& profileCurve, KrxEvalSweep& sweep, double x) {
+    auto section = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(profileCurve));
+    const int n = section->GetNumberOfControlPoints();
+    for (int j = 0; j < n; ++j) {
+        double p[3] = {0.0, 0.0, 0.0};
+        sweep.EvaluateControlPoint(x, j, p);
+        section->SetControlPoint(0, j, Krx3DPoint(p[0], p[1], p[2]));
+    }
+    return section;
+}
+
+// Distance of a point from its foot on a curve searched within the
+// curve's domain widened by 0.4 of its range; negative when no foot is found.
+double CurvesDistanceToCurve(KrxNurbsMonoForm* curve, const double* point) {
+    if (curve == nullptr) {
+        return -1.0;
+    }
+    KrxNormalProjOnCrv projector(curve);
+    projector.SetSearchMargin(0.4 * (curve->GetEndParameter() - curve->GetStartParameter()));
+    double t = curve->GetStartParameter();
+    const Krx3DPoint p(point[0], point[1], point[2]);
+    if (!projector.ProjectPoint(p, t)) {
+        return -1.0;
+    }
+    double q[3];
+    curve->Evaluate(t, q);
+    return p.DistanceTo(Krx3DPoint(q[0], q[1], q[2]));
+}
+
+}  // namespace
+
+bool HevKrProfileSegment::CheckLeavesSupport(const KrxKnotVector& spineKnots, KrxEvalSweep& sweep) {
+    if (!m_guide1Support || !m_profileCurve) {
+        return true;
+    }
+    auto section = CurvesSectionAt(*m_profileCurve, sweep, spineKnots.GetFirstKnot());
+    const double a = section->GetStartParameter();
+    const double z = section->GetEndParameter();
+    const double b = m_profileReversed ? z : a;
+    const double c = m_profileReversed ? a : z;
+    double P[3], E[3];
+    section->Evaluate(b + 0.02 * (c - b), P);
+    section->Evaluate(b, E);
+    const Krx3DPoint p(P[0], P[1], P[2]);
+    HevKrTopDistMinOperator distance(p, m_guide1Support, nullptr);
+    if (!distance.Execute()) {
+        return true;
+    }
+    const double f = distance.GetDistance();
+    const double e = p.DistanceTo(Krx3DPoint(E[0], E[1], E[2]));
+    return !(f < 0.5 * e);
+}
+
+bool HevKrProfileSegment::CheckEndsOnGuides(const KrxKnotVector& spineKnots, KrxEvalSweep& sweep) {
+    if (!m_profileCurve) {
+        return false;
+    }
+    double a = -1.0;
+    std::vector<double> samples;
+    spineKnots.GetSampleParameters(samples, 1, true, 0, 0);
+    KrxInterpol* interpolant = sweep.GetFrameData();
+    std::vector<double> variables;
+    for (double x : samples) {
+        if (!(a < 1.0)) {
+            break;
+        }
+        if (interpolant == nullptr || !EvaluateVariables(*interpolant, x, variables)) {
+            continue;
+        }
+        double guide1End = 0.0, guide2End = 0.0;
+        GetSectionEnds(variables.data(), guide1End, guide2End);
+        auto section = CurvesSectionAt(*m_profileCurve, sweep, x);
+        double p1[3], p2[3];
+        section->Evaluate(guide1End, p1);
+        section->Evaluate(guide2End, p2);
+        const double d1 = CurvesDistanceToCurve(m_guide1Piece ? m_guide1Piece.Get() : m_guide1Curve.Get(), p1);
+        const double d2 = CurvesDistanceToCurve(m_guide2Piece ? m_guide2Piece.Get() : m_guide2Curve.Get(), p2);
+        a = std::max(a, std::max(d1, d2));
+    }
+    return a != -1.0 && a <= m_tolerance;
+}
+
+bool HevKrProfileSegment::SolveAlongCurves(int stepCount, const KrxKnotVector& spineKnots, bool startSearch,
+                                           double startAngle) {
+    m_startAttempts = 0;
+    m_fitTries = 0;
+    if (!m_profileCurve || m_snapProfile == nullptr || !m_movingFrame) {
+        SetSnapFailure(startSearch);
+        MarkIncomplete();
+        return false;
+    }
+    KrxKnotVector sectionKnots(m_profileCurve->GetKnotVectorConst());
+    auto interpolant = HevKrRefPtr<KrxInterpol>::Adopt(new KrxInterpol());
+    HevKrRefPtr<KrxNurbsProfile> family = MakeProfileFamily();
+    const int translations = EntryTranslations();
+    const bool rotation = EntryRotation();
+    bool solved = m_snapProfile->SetFreedom(translations, rotation, false) || (translations == 0 && !rotation);
+
+    KrxNewMovingFrame solver(m_snapProfile, interpolant.Get(), m_movingFrame.Get(), stepCount);
+    if (solved && startSearch) {
+        solved = false;
+        const int attempts = m_guide1Mode == 2 ? kStartAngleTries : 1;
+        const double angleStep = kCurvesTwoPi / attempts;
+        for (int i = 0; i < attempts && !solved; ++i) {
+            ++m_startAttempts;
+            const double angle = startAngle + i * angleStep;
+            char line[160];
+            if (i == 0 && m_dump) {
+                HevKrSnprintfC(line, sizeof line, "Number Of Segments = %d", stepCount);
+                DumpLine(line);
+            }
+            SetStartValues(&solver, angle, m_guide1StartParameter, m_guide2StartParameter, 2);
+            if (i == 0 && m_dump) {
+                DumpLine("Solver Startparameter");
+                HevKrSnprintfC(line, sizeof line, "Number of Startparameter = %d", static_cast<int>(m_variables.size()));
+                DumpLine(line);
+                for (std::size_t k = 0; k < m_variables.size(); ++k) {
+                    HevKrSnprintfC(line, sizeof line, "Start Value %d = %14.12lg", static_cast<int>(k), m_variables[k]);
+                    DumpLine(line);
+                }
+                DumpLine("SetMFStartParamAndInterval");
+                HevKrSnprintfC(line, sizeof line, "start = %14.12lg, interval = %14.12lg, %14.12lg", m_intervalStart,
+                              m_intervalStart, m_intervalEnd);
+                DumpLine(line);
+            }
+            try {
+                solver.SetRange(m_intervalStart, m_intervalStart, m_intervalEnd);
+                if (!solver.Generate()) {
+                    continue;
+                }
+                KrxEvalSweep sweep(family.Get(), interpolant.Get());
+                if (m_scaling && m_guide1Curve && m_guide2Curve) {
+                    solved = CheckEndsOnGuides(spineKnots, sweep);
+                } else if (m_guide1Mode == 2) {
+                    solved = CheckLeavesSupport(spineKnots, sweep);
+                    if (!solved && i == attempts - 1) {
+                        // The last angle is taken although the profile runs
+                        // along its support: the surface stays, but it is
+                        // reported as incomplete.
+                        solved = true;
+                        MarkIncomplete();
+                    }
+                } else {
+                    solved = true;
+                }
+            } catch (const HevKrException&) {
+                solved = false;
+            }
+        }
+    } else if (solved) {
+        SetFaceStartValues(m_guide1StartParameter, m_guide2StartParameter, m_startPoint, false, -1, -1);
+        std::vector<double> start(m_variables);
+        start.resize(static_cast<std::size_t>(kMaxVariables), 0.0);
+        try {
+            solver.SetUnknowns(start.data());
+            solver.SetRange(m_intervalStart, m_intervalStart, m_intervalEnd);
+            solved = solver.Generate();
+        } catch (const HevKrException&) {
+            solved = false;
+        }
+    }
+
+    if (solved) {
+        KrxEvalSweep sweep(family.Get(), interpolant.Get());
+        std::vector<double> endValues;
+        if (EvaluateVariables(*interpolant, m_intervalEnd, endValues)) {
+            const int n = interpolant->GetDimension() - 9;
+            endValues.resize(static_cast<std::size_t>(std::max(n, 0)));
+            m_variables = endValues;
+        }
+        if (m_approximateDerivatives) {
+            HevKrRefPtr<KrxDiParFitting120> fitting;
+            CreateSweepDiParFitting(fitting, sweep, spineKnots, sectionKnots, &m_config);
+            if (fitting) {
+                fitting->FitSweep(m_tolerance);
+                double deviation = 0.0;
+                fitting->GetResultSurface(m_result, &deviation);
+                m_maxDeviation = std::max(m_maxDeviation, deviation);
+            }
+            m_sectionKnots = sectionKnots;
+            return static_cast<bool>(m_result);
+        }
+        const bool dense =
+            EntrySnapPossible() &&
+            ((m_guide1Curve && 2 * spineKnots.GetNumberOfControlPoints() < m_guide1Curve->GetNumberOfControlPoints()) ||
+             (m_guide2Curve && 2 * spineKnots.GetNumberOfControlPoints() < m_guide2Curve->GetNumberOfControlPoints()));
+        bool accepted = false;
+        double lastDeviation = 0.0;
+        for (int c = 2; c < 2 + kFitTries && !accepted; ++c) {
+            ++m_fitTries;
+            const int level = dense ? c + 2 : c;
+            KrxKnotVector tryKnots(sectionKnots);
+            std::vector<double> parameters, coordinates;
+            bool sampled = SampleSections(spineKnots.GetFirstKnot(), spineKnots.GetLastKnot(), spineKnots, tryKnots,
+                                          false, *interpolant, sweep, level, parameters, coordinates, m_sectionExtent);
+            bool cut = m_cutAtGuides;
+            if (!sampled && m_cutAtGuides) {
+                tryKnots = sectionKnots;
+                parameters.clear();
+                coordinates.clear();
+                sampled = SampleSections(spineKnots.GetFirstKnot(), spineKnots.GetLastKnot(), spineKnots, tryKnots,
+                                         true, *interpolant, sweep, level, parameters, coordinates, m_sectionExtent);
+                cut = false;
+            }
+            // Only a sampling that really cut its sections counts as cut.
+            m_sectionsCut = cut;
+            if (!sampled) {
+                break;
+            }
+            const int samples = static_cast<int>(parameters.size());
+            HevKrRefPtr<KrxDiParFitting120> fitting;
+            CreateDiParFitting(fitting, spineKnots, tryKnots, 3, tryKnots.GetNumberOfControlPoints(), samples,
+                               parameters, coordinates, &m_config);
+            if (!fitting) {
+                break;
+            }
+            if (m_runToTolerance) {
+                fitting->SetSmoothing(3, 0, 4);
+            }
+            fitting->FitSurface(m_tolerance, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0,
+                                kCurvesFitAngle, 0.1, 0.0, m_runToTolerance ? 1 : 0);
+            double deviation = 0.0;
+            HevKrRefPtr<KrxNurbsDiPar> fitted;
+            fitting->GetResultSurface(fitted, &deviation);
+            if (!fitted) {
+                break;
+            }
+            if (m_forceBezier && (fitted->GetKnotVectorU().GetNumberOfKnots() > 2 ||
+                                  fitted->GetKnotVectorV().GetNumberOfKnots() > 2)) {
+                auto fresh = HevKrRefPtr<HevKrConfig>::Adopt(new HevKrConfig());
+                HevKrRefPtr<HevKrTopBody> body =
+                    GetBoundTopFactory(nullptr)->CreateBodyFromSurface(m_config.Get(), fitted, 1);
+                HevKrRefPtr<HevKrConvertBezierTopOperator> conversion;
+                CreateConvertBezierTopOperator(conversion, fresh.Get());
+                if (body && conversion) {
+                    conversion->input = body;
+                    HevKrRefPtr<HevKrTopObject> converted;
+                    conversion->Run(converted);
+                    if (conversion->convertedFaces.size() == 1 && conversion->convertedFaces.front()) {
+                        HevKrRefPtr<KrxNurbsDiPar> single;
+                        if (conversion->convertedFaces.front()->GetTrimmedSurface(single, true) && single) {
+                            fitted = single;
+                        }
+                    }
+                }
+            }
+            m_result = fitted;
+            m_sectionKnots = tryKnots;
+            lastDeviation = deviation;
+            if (2 * fitted->GetNumberOfControlPointsU() < samples) {
+                accepted = true;
+                m_maxDeviation = std::max(m_maxDeviation, deviation);
+            }
+        }
+        if (m_result) {
+            if (!accepted) {
+                // Every fit needed too many control points: the last one
+                // stays, reported as incomplete.
+                MarkIncomplete();
+                m_maxDeviation = std::max(m_maxDeviation, lastDeviation);
+            }
+            return true;
+        }
+    }
+
+    SetSnapFailure(startSearch);
+    MarkIncomplete();
+    if (m_guide1Piece) {
+        m_guide1Piece->DisplayTmp(0, -1, -1, 2, false, false, -1, false);
+    } else if (m_guide1SurfacePiece) {
+        m_guide1SurfacePiece->DisplayTmp(0, -1, -1, 2, false, false, -1, false);
+    }
+    if (m_guide2Piece) {
+        m_guide2Piece->DisplayTmp(0, -1, -1, 2, false, false, -1, false);
+    } else if (m_guide2SurfacePiece) {
+        m_guide2SurfacePiece->DisplayTmp(0, -1, -1, 2, false, false, -1, false);
+    }
+    return false;
+}
