@@ -197,6 +197,7 @@ void HevKrShadedAnalysisModeRHN::SetUpDisplayAttributes(const CRhinoObject& obje
             front.m_bCustom = true;
             front.m_texture = *m_controller->GetTexture();
             front.m_bHasTexture = true;
+            front.m_bEnvironmentMap = m_controller->IsEnvironmentMappedFor(object);
         }
     }
     m_controller->ApplyMappings(object);
@@ -584,6 +585,16 @@ void HevKrShadedAnalysisModeImpl::ApplyMappings(const CRhinoObject& object) {
     std::vector<int> faceIndices;
     MapObject(object, meshes, faceIndices);
     HevKrUpdateValueControlImpl::Instance().MarkPending();
+}
+
+bool HevKrShadedAnalysisModeImpl::IsEnvironmentMappedFor(const CRhinoObject& object) const {
+    // The first material for the object decides, as it decides its mapping.
+    for (const HevKrRefPtr<HevKrSpecialMaterialImpl>& entry : m_entries) {
+        if (entry->GetDisplay().IsForObject(object)) {
+            return entry->IsRenderingMode();
+        }
+    }
+    return false;
 }
 
 void HevKrShadedAnalysisModeImpl::SetForceRemap(bool force) {

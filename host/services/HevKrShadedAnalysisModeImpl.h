@@ -143,6 +143,9 @@ public:
     void Remesh(HevKrSpecialMaterialImpl* entry, const ON_MeshParameters& parameters, HevKrLoopProgress* progress);
     void ApplyMappingsAll(HevKrLoopProgress* progress);
     void ApplyMappings(const CRhinoObject& object);
+    // Whether the material the object is shaded with is in rendering mode:
+    // its texture is then an environment map.
+    bool IsEnvironmentMappedFor(const CRhinoObject& object) const;
     void SetForceRemap(bool force);
     void SetMirror(bool mirror) { m_mirror = mirror; }
     void SetMirrorTransform(const ON_Xform& xform);

@@ -96,6 +96,9 @@ class HevKrSpecialMaterialImpl : public HevKrSpecialMaterialImplInterface {
     HevKrDspMapping* GetMappingSource() const { return m_mappingSource.Get(); }
     HevKrDspTexture* GetTextureSource() const { return m_texture.Get(); }
     bool GetTextureFlag() const { return m_textureFlag; }
+    // Rendering mode: the texture is an environment the surface reflects,
+    // drawn by the view's normals rather than by texture coordinates.
+    bool IsRenderingMode() const { return m_rendering; }
     // The display values the shaded mode copies: shine factor (specular),
     // transparency, reflectivity.
     const HevKrMaterialLighting& GetLightingValues() const { return m_lighting; }

@@ -153,6 +153,12 @@ RynUIHighlightsCtrl::RynUIHighlightsCtrl(HevKrParList* operatorList) {
         m_input->SetSelectionMode(1, 0, m_input->GetCountReportFlag(), 0, false, m_input->IsMultiplePick());
         m_input->SetAllowedType(6);
         m_input->SetItemMarkingOff(true);
+        // Known to the request but not one of its inputs: the request
+        // accepts every selection the input asks for without making it its
+        // current one, so switching "InputAll" off starts the pick without
+        // the pick moving on to the split-line reference. Without a request
+        // no selection of the input would ever start.
+        m_input->SetSelectionRequest(GetSelectionRequest());
     }
     if (m_splitReference) {
         m_splitReference->SetPrompt(W(u"SelectSplitlinesReference"));

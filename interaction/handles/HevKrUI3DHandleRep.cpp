@@ -1,8 +1,10 @@
 #include "interaction/handles/HevKrUI3DHandleRep.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include "interaction/tools/HevKrUI3DToolCont.h"
+#include "model/document/HevKrMessageFile.h"
 
 namespace {
 
@@ -379,11 +381,44 @@ HevKrUI3DTextHandleRep::HevKrUI3DTextHandleRep(HevKrUI3DToolCont* toolContainer,
     AddPointText(Krx3DPoint(), Widen(m_text), HevKrWString());
 }
 
+namespace {
+
+// A message key: a letter, then letters, digits, dots and underscores. Read-outs
+// (" 5.00 mm", " 2") never are one, and are never looked up: a lookup
+// remembers every text it misses, and a dragged value gives a new one at
+// every step.
+bool TextRepLooksLikeKey(const HevKrString& text) {
+    const char* data = text.GetData();
+    const int length = text.GetLength();
+    if (data == nullptr || length == 0 || !std::isalpha(static_cast<unsigned char>(data[0]))) {
+        return false;
+    }
+    for (int i = 1; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(data[i]);
+        if (!std::isalnum(c) && c != '.' && c != '_') {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+HevKrWString HevKrUI3DTextHandleRep::GetShownText() const {
+    // Only a key the table defines is translated: the lookup's fallback (the
+    // key from its last dot on) would show a part of the key.
+    HevKrWString text;
+    if (GetName().GetLength() > 0 && TextRepLooksLikeKey(m_text) && LookupNlsText(GetName(), m_text, text)) {
+        return text;
+    }
+    return Widen(m_text);
+}
+
 void HevKrUI3DTextHandleRep::Replace() {
     if (m_hasDirection) {
-        ReplacePointTextLine(0, m_position, m_direction, Widen(m_text), m_contour, m_label);
+        ReplacePointTextLine(0, m_position, m_direction, GetShownText(), m_contour, m_label);
     } else {
-        ReplacePointText(0, m_position, Widen(m_text), m_label);
+        ReplacePointText(0, m_position, GetShownText(), m_label);
     }
 }
 

@@ -279,6 +279,10 @@ class HevKrUI3DTextHandleRep : public HevKrUI3DHandleRep {
     const Krx3DPoint& GetPosition() const { return m_position; }
     const HevKrString& GetMainText() const { return m_text; }
     const HevKrWString& GetSecondText() const { return m_label; }
+    // The main text as drawn: a key that the drawable's message table (its
+    // name) defines shows that table's text; any other main text (a number,
+    // a letter, a key no table holds) shows as it stands.
+    HevKrWString GetShownText() const;
 
 private:
     void Replace();

@@ -15,8 +15,11 @@
 // border; depth the height along that normal above the lowest shaded vertex
 // over "Distance5" x 6/5; flat spots stay grey (no search filled their
 // store); radius shading finds a real range and spreads the coordinates over
-// it; every type draws other coordinates than the highlights. One and
-// eight threads of the shading loop give the same coordinates bit for bit.
+// it; every type draws other coordinates than the highlights; rendering
+// alone is drawn as an environment map. One and eight threads of the
+// shading loop give the same coordinates bit for bit. With "All" switched
+// off and the cylinder alone picked, radius shading across its axis finds
+// the range R to R.
 #include <gtest/gtest.h>
 
 #include <omp.h>
@@ -92,6 +95,9 @@ struct StrShot {
     std::map<std::string, double> values;
     // The normal of the "Direction" plane.
     ON_3dVector pull = ON_3dVector(0.0, 0.0, 0.0);
+    // Whether the surface's textured meshes are drawn with an environment
+    // map (by the view's normals).
+    bool cylinderEnvironment = false, sphereEnvironment = false;
 };
 
 fs::path StrOutFolder() { return fs::path(ORVANE_E2E_OUT_DIR) / "shading-types"; }
@@ -139,15 +145,18 @@ HevKrParList* StrHighlightsParameters()
 }
 
 // The first row of the texture the object's first textured mesh is drawn
-// with in a frame of the view.
-std::vector<ON_Color> StrTextureRow(const CRhinoView& view, const CRhinoObject* object)
+// with in a frame of the view, and whether that texture is drawn as an
+// environment map.
+std::vector<ON_Color> StrTextureRow(const CRhinoView& view, const CRhinoObject* object, bool& environment)
 {
     std::vector<ON_Color> row;
+    environment = false;
     CRhinoDisplayPipeline pipeline(view.ActiveViewport());
     zh::DrawViewFrame(view, pipeline);
     for (const zh::DrawCall& c : zh::DrawCalls(pipeline)) {
         if (c.kind != zh::DrawCall::shaded_mesh || c.object_ptr != object || c.texture == nullptr) continue;
         for (int x = 0; x < c.texture->Width(); ++x) row.push_back(c.texture->GetPixel(x, 0));
+        environment = c.material.m_FrontMaterial.m_bHasTexture && c.material.m_FrontMaterial.m_bEnvironmentMap;
         break;
     }
     return row;
@@ -261,8 +270,8 @@ StrShot StrTakeShot(const CRhinoDoc& doc)
     for (const auto& entry : meshes) shot.all.insert(shot.all.end(), entry.second.begin(), entry.second.end());
     if (const auto c = meshes.find(cylinder); c != meshes.end()) shot.cylinder = c->second;
     if (const auto s = meshes.find(sphere); s != meshes.end()) shot.sphere = s->second;
-    shot.cylinderTexture = StrTextureRow(*view, cylinder);
-    shot.sphereTexture = StrTextureRow(*view, sphere);
+    shot.cylinderTexture = StrTextureRow(*view, cylinder, shot.cylinderEnvironment);
+    shot.sphereTexture = StrTextureRow(*view, sphere, shot.sphereEnvironment);
     if (HevKrParList* list = StrHighlightsParameters()) {
         HevKrParValueAccess direction(list, HevKrWString(u"Direction"));
         if (direction.IsValid()) {
@@ -586,6 +595,16 @@ enum class StrChecks { Goldens, Threads };
     StrCheckDepth(shots["shading-depth"], report);
     StrCheckRadius(shots["shading-radius"], report);
     StrCheckDiffersFromHighlights(shots, report);
+    // Rendering reflects its environment texture by the view's normals (its
+    // own coordinates are all (0, 0)); every other type draws by its
+    // coordinates.
+    for (const char* name : kStrShots) {
+        const StrShot& shot = shots[name];
+        const bool rendering = std::string(name) == "shading-rendering";
+        report.Check(shot.cylinderEnvironment == rendering && shot.sphereEnvironment == rendering,
+                     std::string(name) + (rendering ? ": the texture is not drawn as an environment map"
+                                                    : ": the texture is drawn as an environment map"));
+    }
     orvane_e2e::E2eCheckTextGoldens(std::vector<std::string>(std::begin(kStrShots), std::end(kStrShots)),
                                     fs::current_path() / "shots", ORVANE_E2E_GOLDEN_DIR, StrOutFolder(), report);
 
@@ -644,6 +663,45 @@ enum class StrChecks { Goldens, Threads };
     E2eFinish(report);
 }
 
+// Radius shading of the cylinder alone, as a user picks it: the dialog's
+// "All" switched off starts the pick of the analysed objects, the cylinder
+// is picked and the pick ended, the reference plane turned across the axis
+// (the Y type). Every section is then a circle of radius R, so the range
+// written back is R at both ends, and no other surface is shaded.
+[[noreturn]] void StrCylinderAloneChild()
+{
+    E2eReport report;
+    E2eToolsPlugIn plugIn;
+    CRhinoDoc* doc = StrStart(plugIn, report);
+    if (!doc) E2eFinish(report);
+    StrShot alone;
+    std::string previous;
+    auto after = [&](const std::string& what) {
+        CRhinoDoc* d = RhinoApp().ActiveDoc();
+        if (d && what == "screenshot radius-cylinder") alone = StrTakeShot(*d);
+    };
+    const size_t logStart = zh::InputLog().size();
+    const bool clean = StrPlay("!ZorHighlights\nset ShadingType=6\nset InputAll=false\n"
+                               "pick Cylinder face 0 at 35.35533906,30,35.35533906\nenter\n"
+                               "set YType=true\nscreenshot radius-cylinder\ndialog Cancel\n",
+                               [&](const zh::InputItem& item) {
+                                   after(previous);
+                                   previous = zh::WriteMacroItem(item);
+                               });
+    after(previous);
+    report.Check(clean, "the cylinder run logged messages:\n" + E2eLogSince(logStart));
+    const double r = AnalysisPatchesLayout::kCylinderRadius;
+    const double low = StrValue(alone, "RadiusMinValue"), high = StrValue(alone, "RadiusMaxValue");
+    report.Check(std::fabs(low - r) <= 1e-6 && std::fabs(high - r) <= 1e-6,
+                 "radius: the range of the cylinder alone is " + std::to_string(low) + " to " +
+                     std::to_string(high) + ", its radius " + std::to_string(r));
+    report.Check(!alone.cylinder.empty(), "radius: the cylinder is not shaded");
+    report.Check(alone.sphere.empty() && alone.all.size() == alone.cylinder.size(),
+                 "radius: " + std::to_string(alone.all.size() - alone.cylinder.size()) +
+                     " meshes of other surfaces are shaded too");
+    E2eFinish(report);
+}
+
 TEST(ShadingTypesRun, EveryShadingTypeShadesTheCylinderAndSphereAsTheirClosedFormsSay)
 {
     EXPECT_EXIT(StrRunChild(StrChecks::Goldens, 0), ::testing::ExitedWithCode(0), "");
@@ -652,6 +710,11 @@ TEST(ShadingTypesRun, EveryShadingTypeShadesTheCylinderAndSphereAsTheirClosedFor
 TEST(ShadingTypesRun, AcrossTheCylindersAxisEveryCylinderVertexMeasuresItsRadius)
 {
     EXPECT_EXIT(StrRadiusChild(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ShadingTypesRun, WithTheCylinderAlonePickedTheRadiusRangeIsItsRadius)
+{
+    EXPECT_EXIT(StrCylinderAloneChild(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ShadingTypesRun, OneAndEightThreadsGiveTheSameCoordinates)

@@ -116,7 +116,25 @@ int MaterialIndex(FrameBatches& out, const CDisplayPipelineMaterial& m)
     return static_cast<int>(out.materials.size()) - 1;
 }
 
-void AddMesh(Builder& b, FrameBatches& out, const zh::DrawCall& call, DrawRange state)
+// The camera the frame is seen from: its position, its axes (z pointing
+// back at the viewer) and whether the view is in perspective.
+struct FrameCamera {
+    bool ok = false;
+    bool perspective = false;
+    ON_3dPoint position;
+    ON_3dVector x, y, z;
+};
+
+// The sphere-map coordinates of a unit normal: 0.5 + 0.5 times its x and y in
+// the camera's axes, turned to the viewer first when the triangle shows its
+// back (as the lighting turns it), so the side in view reflects.
+ON_2dPoint SphereMapCoordinates(const FrameCamera& camera, ON_3dVector n, bool back)
+{
+    if (back) n = n * -1.0;
+    return ON_2dPoint(0.5 + 0.5 * (n * camera.x), 0.5 + 0.5 * (n * camera.y));
+}
+
+void AddMesh(Builder& b, FrameBatches& out, const zh::DrawCall& call, DrawRange state, const FrameCamera& camera)
 {
     const size_t n = call.points.size();
     std::vector<ON_3dPoint> p(n);
@@ -144,20 +162,35 @@ void AddMesh(Builder& b, FrameBatches& out, const zh::DrawCall& call, DrawRange 
         if (len > 0.0) v = v * (1.0 / len);
     }
     const bool uv = call.texture_coordinates.size() == n;
+    // An environment map ignores the mesh's coordinates: each vertex samples
+    // it by its normal in the view.
+    const CDisplayAttributeMaterial& front = call.material.m_FrontMaterial;
+    const bool environment = uv && call.texture != nullptr && front.m_bHasTexture && front.m_bEnvironmentMap &&
+                             camera.ok;
     state.material = MaterialIndex(out, call.material);
     state.texture = uv ? call.texture : nullptr;
     b.Use(state);
     for (size_t t = 0; t + 2 < tri.size(); t += 3) {
         MeshVertex v[3];
         bool ok = true;
+        bool back = false;
+        if (environment) {
+            const ON_3dPoint& a = p[static_cast<size_t>(tri[t])];
+            const ON_3dVector g = ON_CrossProduct(p[static_cast<size_t>(tri[t + 1])] - a,
+                                                  p[static_cast<size_t>(tri[t + 2])] - a);
+            const ON_3dVector e = camera.perspective ? ON_3dVector(camera.position - a) : camera.z;
+            back = g * e < 0.0;
+        }
         for (int k = 0; k < 3; ++k) {
             const size_t i = static_cast<size_t>(tri[t + static_cast<size_t>(k)]);
             ok = ok && Finite(p[i]);
+            const ON_2dPoint st = environment ? SphereMapCoordinates(camera, normal[i], back)
+                                  : uv        ? call.texture_coordinates[i]
+                                              : ON_2dPoint(0.0, 0.0);
             v[k] = MeshVertex{static_cast<float>(p[i].x), static_cast<float>(p[i].y), static_cast<float>(p[i].z),
                               static_cast<float>(normal[i].x), static_cast<float>(normal[i].y),
                               static_cast<float>(normal[i].z),
-                              uv ? static_cast<float>(call.texture_coordinates[i].x) : 0.0f,
-                              uv ? static_cast<float>(call.texture_coordinates[i].y) : 0.0f,
+                              static_cast<float>(st.x), static_cast<float>(st.y),
                               255, 255, 255, 255};
         }
         if (ok) b.Triangle(v[0], v[1], v[2]);
@@ -216,6 +249,13 @@ void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPip
     ON_3dPoint cam;
     ON_3dVector cx, cy, cz;
     const bool frame = viewport.GetCameraFrame(cam, cx, cy, cz);
+    FrameCamera camera;
+    camera.ok = frame;
+    camera.perspective = viewport.IsPerspectiveProjection();
+    camera.position = cam;
+    camera.x = cx;
+    camera.y = cy;
+    camera.z = cz;
     for (int i = 0; i < attrs.LightCount() && out.lights.size() < 8; ++i) {
         const ON_Light& l = attrs.Light(i);
         if (!l.IsEnabled()) continue;
@@ -373,7 +413,7 @@ void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPip
         case zh::DrawCall::shaded_mesh:
             state.type = DrawRange::triangles;
             state.lit = true;
-            AddMesh(b, out, call, state);
+            AddMesh(b, out, call, state, camera);
             break;
         case zh::DrawCall::string:
         case zh::DrawCall::string_2d:

@@ -392,6 +392,37 @@ TEST_F(ShadedAnalysisMode, TextureGoesToAPrivateFolderRemovedAtTheEnd) {
     EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
+// The rendering analysis's materials are in rendering mode: the display
+// then draws the texture of an object they shade as an environment map,
+// and the texture of every other material by its coordinates. Switching the
+// mode off (the highlights take the materials over) draws by coordinates
+// again.
+TEST_F(ShadedAnalysisMode, ObjectsOfARenderingMaterialDrawTheTextureAsAnEnvironment) {
+    auto& mode = HevKrShadedAnalysisModeImpl::GetInstance();
+    auto texture = HevKrMakeRef<HevKrDspTexture>(4, 4, 2, 4);
+    texture->SetValid(true);
+    auto plain = Material(objects[0], false, nullptr);
+    auto rendering = Material(objects[1], false, nullptr);
+    plain->SetTexture(texture.Get(), true);
+    rendering->SetTexture(texture.Get(), true);
+    ASSERT_NE(mode.GetTexture(), nullptr);
+    const auto environmentOf = [&mode](const CRhinoObject& object) {
+        CDisplayPipelineAttributes attrs;
+        mode.GetMode().SetUpDisplayAttributes(object, attrs);
+        EXPECT_TRUE(attrs.m_pMaterial->m_FrontMaterial.m_bHasTexture);
+        return attrs.m_pMaterial->m_FrontMaterial.m_bEnvironmentMap;
+    };
+    EXPECT_FALSE(environmentOf(*objects[0]));
+    EXPECT_FALSE(environmentOf(*objects[1]));
+    rendering->SetRenderingMode(true);
+    EXPECT_FALSE(environmentOf(*objects[0]));
+    EXPECT_TRUE(environmentOf(*objects[1]));
+    rendering->SetRenderingMode(false);
+    EXPECT_FALSE(environmentOf(*objects[1]));
+    plain->Detach(0);
+    rendering->Detach(0);
+}
+
 // A mapping that gathers the range of its values (here the vertices' z)
 // with plain members, as a colour-scale analysis does; it notes how many of
 // its computations ran at once.

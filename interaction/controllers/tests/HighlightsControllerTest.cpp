@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "topology/HevKrONObjectBridges.h"
 #include "topology/HevKrTopBody.h"
 #include "model/features/HevKrParValueAccess.h"
+#include "model/features/HevKrSelectionRequest.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 
@@ -196,6 +198,47 @@ TEST_F(HighlightsControllerTest, TheGroupAfterSetUpMatchesTheListing) {
     EXPECT_TRUE(reference->IsAllowedType(2));
     EXPECT_FALSE(reference->GetSelectionFlag());
     EXPECT_EQ(reference->GetSelectionRequest(), m_control->GetSelectionRequest());
+}
+
+// Switching "InputAll" off, and a material pick, hand the pick over to
+// "Input": the dialog asks its command to start the selection of that input
+// (the id the command looks the input up by), whatever the split-line
+// reference's state. Switching it on again starts none.
+TEST_F(HighlightsControllerTest, SwitchingInputAllOffStartsThePickOfTheInput) {
+    auto* input = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(HighlightsControllerW(u"Input")).Get());
+    ASSERT_NE(input, nullptr);
+    const int inputId = input->GetFirstId();
+    auto listener = HevKrMakeRef<DialogTest::CommandListener>();
+    listener->Listen(m_dialog.Get());
+    const auto startsOfInput = [&] {
+        int starts = 0;
+        for (const DialogTest::CommandListener::Heard& h : listener->Of("HevKrUIDlgSelectEvent")) {
+            starts += h.code == inputId;
+        }
+        return starts;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int starts;
+    };
+    const Step steps[] = {
+        {"InputAll off", [&] { SetBool(u"InputAll", false); }, 1},
+        {"InputAll on", [&] { SetBool(u"InputAll", true); }, 0},
+        {"InputAll off again", [&] { SetBool(u"InputAll", false); }, 1},
+        {"a material picked", [&] { Change(u"MaterialPicker"); }, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        listener->heard.clear();
+        step.change();
+        EXPECT_EQ(startsOfInput(), step.starts);
+    }
+    // The request never takes the input as one of its own: its pick does not
+    // move on to the split-line reference when it completes.
+    ASSERT_NE(m_control->GetSelectionRequest(), nullptr);
+    EXPECT_LT(m_control->GetSelectionRequest()->IndexOfInput(input), 0);
+    listener->UnsubscribeAll();
 }
 
 TEST_F(HighlightsControllerTest, PairedValuesFollowEachOtherTruncated) {

@@ -13,6 +13,7 @@
 #include "interaction/dialogs/RynFilletDlg.h"
 #include "interaction/dialogs/tests/RecordingDialogFactory.h"
 #include "interaction/handles/HevKrUI3DActionHandle.h"
+#include "interaction/handles/HevKrUI3DHandleRep.h"
 #include "interaction/handles/HevKrUI3DOptionHandle.h"
 #include "interaction/handles/HevKrUI3DSelectionHandle.h"
 #include "interaction/handles/HevKrUI3DTensionHandles.h"
@@ -31,18 +32,29 @@ std::filesystem::path FilletToolsMessages() {
     return tests / ".." / ".." / ".." / "Resources" / "NlsFiles" / "english";
 }
 
+// A tool's text representation (null for a tool without one).
+const HevKrUI3DTextHandleRep* FilletToolText(const HevKrUI3DHandle* handle) {
+    HevKrRefPtr<HevKrUI3DHandleRep> rep;
+    if (handle != nullptr) {
+        handle->GetRep(rep);
+    }
+    return dynamic_cast<const HevKrUI3DTextHandleRep*>(rep.Get());
+}
+
 class FilletDialogTools : public CommandTest::CommandFixture {
 protected:
     void SetUp() override {
         CommandFixture::SetUp();
         SetNlsFolder(FilletToolsMessages());
-        m_factory = std::make_shared<DialogTest::RecordingDialogFactory>(std::set<std::string>{"CmdDlgFillet"});
+        m_factory = std::make_shared<DialogTest::RecordingDialogFactory>(
+            std::set<std::string>{"CmdDlgFillet", "CmdDlgEdgeFillet"});
     }
-    HevKrRefPtr<RynFilletCmd> StartFillet() {
-        HevKrRefPtr<RynFilletCmd> made;
+    template <class Command = RynFilletCmd>
+    HevKrRefPtr<Command> StartFillet(const char16_t* name = u"Fillet") {
+        HevKrRefPtr<Command> made;
         auto factory = m_factory;
-        auto creator = std::make_unique<CommandTest::StubCreator>(u"Fillet", [&made, factory] {
-            made = HevKrMakeRef<RynFilletCmd>(factory);
+        auto creator = std::make_unique<CommandTest::StubCreator>(name, [&made, factory] {
+            made = HevKrMakeRef<Command>(factory);
             return HevKrRefPtr<HevKrCommand>(made.Get());
         });
         EXPECT_TRUE(HevKrCommandStarter::Instance().Start(std::move(creator)));
@@ -139,4 +151,61 @@ TEST_F(FilletDialogTools, TheInversionToggleFlipsItsValueThroughTheCommand) {
     inversion->GetActionHandle()->NotifyEditState(start);
     EXPECT_EQ(group->GetBool(HevKrWString(u"FilletInversionTool1")), !before);
     HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"Fillet"), true);
+}
+
+// Every labelled pick and marker tool of the fillet and edge-fillet dialogs
+// shows a text its message table defines, in English and German, never the
+// raw key: the key, the table and the text drawn are read from the tool's
+// own text representation.
+TEST_F(FilletDialogTools, EveryLabelledToolShowsATextOfItsMessageTable) {
+    const auto check = [](const RynFilletDlgBase& dialog, const char* language) {
+        int labelled = 0;
+        for (const RynBuilderElement& row : dialog.GetBuilderElements()) {
+            if (std::string(row.settings).find("label ") == std::string::npos) {
+                continue;
+            }
+            const HevKrUI3DHandle* handle = nullptr;
+            if (auto* pick = FindFilletTool<HevKrUI3DSelectionTool>(dialog, row.name)) {
+                handle = pick->GetSelectionHandle();
+            } else if (auto* action = FindFilletTool<HevKrUI3DActionTool>(dialog, row.name)) {
+                handle = action->GetActionHandle();
+            }
+            const HevKrUI3DTextHandleRep* text = FilletToolText(handle);
+            ASSERT_NE(text, nullptr) << row.name << " has no text";
+            ++labelled;
+            HevKrWString defined;
+            EXPECT_TRUE(LookupNlsText(text->GetName(), text->GetMainText(), defined))
+                << language << ": " << row.name << " shows the key " << text->GetMainText().GetData() << " of "
+                << text->GetName().GetData();
+            EXPECT_EQ(text->GetShownText(), defined) << language << ": " << row.name;
+            EXPECT_GT(text->GetShownText().GetLength(), 0) << language << ": " << row.name;
+            EXPECT_NE(text->GetShownText(), HevKrWString(text->GetMainText())) << language << ": " << row.name;
+        }
+        EXPECT_GT(labelled, 0);
+    };
+    // The texts are looked up as they are drawn: one dialog serves both
+    // languages.
+    const auto inBothLanguages = [&check](const RynFilletDlgBase& dialog) {
+        for (const char* language : {"english", "german"}) {
+            SetNlsFolder(FilletToolsMessages().parent_path() / language);
+            check(dialog, language);
+        }
+    };
+    {
+        HevKrRefPtr<RynFilletCmd> fillet = StartFillet();
+        ASSERT_TRUE(fillet);
+        auto* dialog = dynamic_cast<RynFilletDlg*>(fillet->GetDialog());
+        ASSERT_NE(dialog, nullptr);
+        inBothLanguages(*dialog);
+        HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"Fillet"), true);
+    }
+    {
+        HevKrRefPtr<RynEdgeFilletCmd> edge = StartFillet<RynEdgeFilletCmd>(u"EdgeFillet");
+        ASSERT_TRUE(edge);
+        auto* dialog = dynamic_cast<RynEdgeFilletDlg*>(edge->GetDialog());
+        ASSERT_NE(dialog, nullptr);
+        inBothLanguages(*dialog);
+        HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"EdgeFillet"), true);
+    }
+    SetNlsFolder(FilletToolsMessages());
 }

@@ -3,12 +3,18 @@
 // the two texts of a label, and contours only while the environment allows.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "host/services/HevKrUI3DHandleRepImpl.h"
 #include "host/services/HevKrUIHostServices.h"
 #include "interaction/handles/HevKrUI3DHandleRep.h"
 #include "interaction/tools/HevKrUI3DToolCont.h"
+#include "model/document/HevKrMessageFile.h"
 
 namespace {
 
@@ -86,6 +92,41 @@ TEST_F(HandleDrawables, LabelTextsAndDirection) {
     EXPECT_TRUE(Text(*rep)->dotMode);
     EXPECT_NEAR((Text(*rep)->direction - Krx3DVector(1, 0, 0)).Length(), 0.0, 1e-12);
     EXPECT_EQ(Text(*rep)->position, Krx3DPoint(5, 0, 0));
+}
+
+// A label that is a key of the drawable's message table (its name) is drawn
+// as the table's text; a number, a read-out or a key the table lacks is
+// drawn as it stands (not cut at its last dot).
+TEST_F(HandleDrawables, ALabelKeyOfItsMessageTableShowsTheTablesText) {
+    const std::filesystem::path before = GetNlsFolder();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("orvane-handle-labels-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "HandleLabelTable.ZorNls") << "Labels of a test\n\nPick.Surface1 = \"Surface 1\"\n";
+    SetNlsFolder(folder);
+    const auto rep =
+        HevKrMakeRef<HevKrUI3DTextHandleRep>(container.Get(), HevKrUI3DHandleAttrImpl(), 0, 1, true, false);
+    rep->SetName(HevKrString("HandleLabelTable"));
+    struct Case {
+        const char* label;
+        const char16_t* drawn;
+    };
+    const Case cases[] = {
+        {"Pick.Surface1", u"Surface 1"}, {"Pick.Surface2", u"Pick.Surface2"}, {"1.5", u"1.5"},
+        {" 5.00 mm", u" 5.00 mm"},       {"Text", u"Text"},                   {"X", u"X"},
+    };
+    for (const Case& c : cases) {
+        rep->SetLabel(HevKrString(c.label));
+        EXPECT_EQ(Text(*rep)->text, HevKrWString(c.drawn)) << c.label;
+        EXPECT_EQ(rep->GetShownText(), HevKrWString(c.drawn)) << c.label;
+        EXPECT_EQ(rep->GetMainText(), HevKrString(c.label)) << "the key itself is kept";
+    }
+    // The second text follows the table's text.
+    rep->SetLabel(HevKrString("Pick.Surface1"));
+    rep->SetText(HevKrWString(u"(2)"));
+    EXPECT_EQ(Text(*rep)->text, HevKrWString(u"Surface 1 (2)"));
+    SetNlsFolder(before);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(HandleDrawables, NoTextHasAContourWhileTheEnvironmentSaysSo) {

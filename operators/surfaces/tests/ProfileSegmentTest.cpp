@@ -516,6 +516,37 @@ TEST(HevKrProfileSegment, SectionStartIsCutExtendedOrLeftAlone) {
     }
 }
 
+TEST(HevKrProfileSegment, EndConditionCountsByGuideModeAndContinuity) {
+    // Without supports and with edge curves that offer no intersection the
+    // ends are not moved, but the conditions the fit must hold are counted:
+    // continuity + 2 at the matched end, none for a continuity-1 guide on
+    // its support (it needs continuity 2) or a face guide without cutting.
+    struct Case {
+        int g1, m, g2, r;
+        bool trim, profileReversed;
+        int startCount, endCount, matchedEnds;
+    } cases[] = {
+        {1, 1, 0, 0, false, false, 3, 0, 1}, {1, 1, 0, 0, false, true, 0, 3, 2},
+        {1, 2, 1, 1, false, false, 4, 3, 3}, {2, 1, 0, 0, false, false, 0, 0, 0},
+        {2, 2, 0, 0, false, false, 4, 0, 1}, {4, 1, 0, 0, false, false, 0, 0, 0},
+        {4, 2, 0, 0, true, false, 4, 0, 1},  {0, 0, 1, 2, false, false, 0, 4, 2},
+    };
+    const Curve guide = Polynomial({-10, 2, 3, 20, 2, 3}, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.g1 << " " << c.m << " " << c.g2 << " " << c.r << " " << c.profileReversed);
+        SegmentRig s(StraightSpine(10.0), Polynomial({0, 0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0}, 4), 0.01);
+        s.segment->SetGuideFaces(c.g1, nullptr, {}, c.g2, nullptr, {}, c.trim);
+        s.segment->SetGuideCurves(guide, guide, nullptr, nullptr, {}, {}, c.m, c.r);
+        s.segment->SetFrame(s.frame, Krx3DPoint(0, 0, 0), Krx3x3Matrix(), false, c.profileReversed);
+        auto section = Curve::Adopt(new KrxNurbsMonoForm(*s.profileCurve));
+        EXPECT_FALSE(s.segment->ProcessSectionEnds(section, false, 0.0, 1.0, true));
+        EXPECT_EQ(s.segment->GetStartConditionCount(), c.startCount);
+        EXPECT_EQ(s.segment->GetEndConditionCount(), c.endCount);
+        EXPECT_EQ(s.segment->GetMatchedEnds(), c.matchedEnds);
+        EXPECT_TRUE(*section == *s.profileCurve);
+    }
+}
+
 TEST(HevKrProfileSegment, KinksAreStraightenedOnlyAtKnotsOfMultiplicityOrderMinusOne) {
     // A cubic with a double inner knot at 0.5 (multiplicity order - 1 = 3 at
     // knot 1) and one with a simple inner knot.

@@ -53,6 +53,10 @@ public:
     // (drawn with their texture coordinates), when m_bHasTexture is set.
     ON_Texture m_texture;
     bool m_bHasTexture = false;
+    // The texture is an environment map: the display draws it by the
+    // view-space normal, 0.5 + 0.5 (x, y) (a sphere map), instead of the
+    // meshes' own texture coordinates.
+    bool m_bEnvironmentMap = false;
 
     bool operator==(const CDisplayAttributeMaterial& o) const;
     bool operator!=(const CDisplayAttributeMaterial& o) const { return !(*this == o); }

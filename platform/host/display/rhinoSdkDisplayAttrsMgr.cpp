@@ -23,7 +23,7 @@ bool CDisplayAttributeMaterial::operator==(const CDisplayAttributeMaterial& o) c
            m_specular == o.m_specular && m_reflectivity == o.m_reflectivity && m_shine == o.m_shine &&
            m_transparency == o.m_transparency && m_bTwoSided == o.m_bTwoSided && m_nSides == o.m_nSides &&
            m_bCustom == o.m_bCustom && m_bHasTexture == o.m_bHasTexture &&
-           (!m_bHasTexture || m_texture == o.m_texture);
+           (!m_bHasTexture || (m_texture == o.m_texture && m_bEnvironmentMap == o.m_bEnvironmentMap));
 }
 
 CDisplayPipelineAttributes::CDisplayPipelineAttributes() : m_pMaterial(&m_material) {}

@@ -102,6 +102,8 @@ void Material(std::string& out, const char* label, const CDisplayAttributeMateri
     Number(out, m.m_transparency);
     out += " texture=";
     out += m.m_bHasTexture ? "1" : "0";
+    // Written only when set: frames without an environment map read as before.
+    if (m.m_bHasTexture && m.m_bEnvironmentMap) out += " environment=1";
     out += '\n';
 }
 

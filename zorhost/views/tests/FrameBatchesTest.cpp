@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/host/display/rhinoSdkDib.h"
 #include "platform/host/display/rhinoSdkDisplayAttrsMgr.h"
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
 #include "platform/host/document/rhinoSdk.h"
@@ -149,6 +151,96 @@ TEST(FrameBatches, MeshesBecomeTrianglesWithTheirFacesNormals)
     ASSERT_EQ(f.materials.size(), 1u);
     // Drawn without a material: the pipeline's attributes give it.
     EXPECT_EQ(f.materials[0], *r.pipeline->DisplayAttrs()->m_pMaterial);
+}
+
+// A sphere of latitude-longitude quads (triangles at the poles) about the
+// centre, with every texture coordinate (0, 0), as the rendering analysis
+// maps it.
+ON_Mesh FrameBatchesSphere(const ON_3dPoint& centre, double radius, int around, int along)
+{
+    ON_Mesh mesh;
+    int index = 0;
+    for (int j = 0; j <= along; ++j) {
+        const double v = ON_PI * (static_cast<double>(j) / along - 0.5);
+        for (int i = 0; i < around; ++i) {
+            const double u = 2.0 * ON_PI * i / around;
+            mesh.SetVertex(index++, centre + ON_3dVector(std::cos(v) * std::cos(u), std::cos(v) * std::sin(u),
+                                                         std::sin(v)) * radius);
+        }
+    }
+    int face = 0;
+    for (int j = 0; j < along; ++j) {
+        for (int i = 0; i < around; ++i) {
+            const int a = j * around + i, b = j * around + (i + 1) % around;
+            mesh.SetQuad(face++, a, b, b + around, a + around);
+        }
+    }
+    mesh.m_T.SetCount(mesh.m_V.Count());
+    for (int i = 0; i < mesh.m_T.Count(); ++i) mesh.m_T[i] = ON_2fPoint(0.0f, 0.0f);
+    return mesh;
+}
+
+// A texture marked as an environment map is drawn by the view-space normal:
+// every vertex takes 0.5 + 0.5 (n . camera x, n . camera y), with n the
+// sphere's own normal (p - c) / r, turned to the viewer where the sphere
+// shows its inside. Without the mark the mesh keeps its coordinates.
+TEST(FrameBatches, AnEnvironmentMapIsDrawnByTheNormalsInTheView)
+{
+    for (const bool environment : {true, false}) {
+        SCOPED_TRACE(environment ? "environment map" : "plain texture");
+        Recorder r;
+        const ON_3dPoint centre(3.0, -2.0, 1.5);
+        const double radius = 7.0;
+        const ON_Mesh sphere = FrameBatchesSphere(centre, radius, 96, 48);
+        CDisplayPipelineMaterial material;
+        material.m_FrontMaterial.m_bHasTexture = true;
+        material.m_FrontMaterial.m_bEnvironmentMap = environment;
+        const CRhinoDib texture;
+        r.pipeline->DrawShadedMesh(sphere, &material, &texture);
+        const zorhost::FrameBatches f = r.Build();
+        ASSERT_EQ(f.ranges.size(), 1u);
+        EXPECT_EQ(f.ranges[0].texture, &texture);
+        ON_3dPoint cam;
+        ON_3dVector cx, cy, cz;
+        ASSERT_TRUE(r.view->ActiveViewport().VP().GetCameraFrame(cam, cx, cy, cz));
+        ASSERT_FALSE(r.view->ActiveViewport().VP().IsPerspectiveProjection());
+        // The drawn normals are the faces' area-weighted means: next to a
+        // pole (where the rows meet in one point) they lean by up to half a
+        // latitude step.
+        const double step = ON_PI / 48.0;
+        double worst = 0.0;
+        int outside = 0, inside = 0;
+        for (size_t t = 0; t + 3 <= f.mesh_vertices.size(); t += 3) {
+            const zorhost::MeshVertex* corner = &f.mesh_vertices[t];
+            const auto at = [corner](int k) { return ON_3dPoint(corner[k].x, corner[k].y, corner[k].z); };
+            // A triangle of no area (at the poles) draws no pixel.
+            if (!(ON_CrossProduct(at(1) - at(0), at(2) - at(0)).Length() > 1e-9)) continue;
+            for (int k = 0; k < 3; ++k) {
+                const zorhost::MeshVertex& v = corner[k];
+                if (!environment) {
+                    worst = std::max(worst, static_cast<double>(std::max(std::fabs(v.u), std::fabs(v.v))));
+                    continue;
+                }
+                ON_3dVector n = at(k) - centre;
+                n.Unitize();
+                // Near the silhouette a triangle may show either side.
+                const double towards = n * cz;
+                if (std::fabs(towards) < 0.2) continue;
+                const ON_3dVector seen = towards > 0.0 ? n : -n;
+                (towards > 0.0 ? outside : inside) += 1;
+                const double d = std::max(std::fabs(v.u - (0.5 + 0.5 * (seen * cx))),
+                                          std::fabs(v.v - (0.5 + 0.5 * (seen * cy))));
+                worst = std::max(worst, d);
+            }
+        }
+        if (environment) {
+            EXPECT_GT(outside, 0);
+            EXPECT_GT(inside, 0);
+            EXPECT_LT(worst, 0.5 * std::sin(step / 2.0) + 1e-4);
+        } else {
+            EXPECT_EQ(worst, 0.0);
+        }
+    }
 }
 
 TEST(FrameBatches, FilledPolygonsAreUnlitFansAndOpenOnesOutlines)
