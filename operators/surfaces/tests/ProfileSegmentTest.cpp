@@ -462,6 +462,25 @@ TEST(HevKrProfileSegment, StepCountsFollowTheSpineLength) {
     }
 }
 
+TEST(HevKrProfileSegment, StepCountOfASpineOnASurfaceFollowsTheSurfaceIsoLine) {
+    // The spine as a curve on a plane strip 400 long in U: the iso-line of
+    // the strip along U decides, 400 / (20 x 0.01) = 2000 steps.
+    SegmentRig s(StraightSpine(10.0), Polynomial({0, 0, 0, 0, 1, 0}, 2), 0.01, false);
+    auto strip = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(KrxKnotVector(2, 0.0, 1.0, 0.001), KrxKnotVector(2, 0.0, 1.0, 0.001), 3, false));
+    strip->SetControlPoint(0, 0, Krx3DPoint(0, 0, 0));
+    strip->SetControlPoint(1, 0, Krx3DPoint(400, 0, 0));
+    strip->SetControlPoint(0, 1, Krx3DPoint(0, 10, 0));
+    strip->SetControlPoint(1, 1, Krx3DPoint(400, 10, 0));
+    const double line[4] = {0, 0.5, 1, 0.5};
+    KrxNurbsMonoForm parameterLine(line, KrxKnotVector(2, 0.0, 1.0, 0.001), 2, 1, false);
+    auto onStrip = HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(parameterLine, strip.Get()));
+    s.segment->SetSpine(nullptr, onStrip, s.profileCurve, nullptr, {}, {});
+    s.segment->SetInterval(0.0, 1.0);
+    s.segment->Solve(true, 0.0);
+    EXPECT_EQ(s.segment->GetStepCount(), 2000);
+}
+
 TEST(HevKrProfileSegment, ASupportFaceGuideSendsTheIntervalToTheFacePath) {
     const Curve guide = Polynomial({-10, 2, 3, 20, 2, 3}, 2);
     struct Case {
