@@ -209,6 +209,44 @@ TEST(HevKrProfileSegment, ALineSnappedOntoAGuideLineGivesAStripOnTheGuide) {
     EXPECT_NEAR(v[2], 3.0, 1e-6);
 }
 
+TEST(HevKrProfileSegment, BetweenTwoGuideLinesTheSectionsAreCutAtTheSecondGuide) {
+    // The profile (length 2 along the frame's second axis) starts on the
+    // guide (x, 2, 3), is turned about the spine and slides through the
+    // guide (x, 2, 4); with trimming the sections end there.
+    const double tolerance = 0.01;
+    SegmentRig s(StraightSpine(10.0), Polynomial({0, 0, 0, 0, 1, 0, 0, 2, 0}, 3), tolerance);
+    s.snapper->SetSnapParameters(true, false, 0.0, true, 0.5);
+    s.segment->SetGuideFaces(1, nullptr, {}, 1, nullptr, {}, true);
+    const Curve lower = Polynomial({-10, 2, 3, 20, 2, 3}, 2);
+    const Curve upper = Polynomial({-10, 2, 4, 20, 2, 4}, 2);
+    s.segment->SetGuideCurves(lower, upper, nullptr, nullptr, {}, {}, 0, 0);
+    ASSERT_TRUE(s.segment->Solve(true, 1.0));
+    EXPECT_EQ(s.segment->GetStatus(), 0);
+    EXPECT_TRUE(s.segment->GetSectionsCut());
+    HevKrRefPtr<KrxNurbsDiPar> result;
+    s.segment->GetResult(result);
+    ASSERT_TRUE(result);
+    for (const Krx3DPoint& p : SampleSurface(*result, 12)) {
+        EXPECT_NEAR(p.GetY(), 2.0, tolerance);
+        EXPECT_GT(p.GetZ(), 3.0 - tolerance);
+        EXPECT_LT(p.GetZ(), 4.0 + tolerance);
+    }
+    // Both boundaries across the sections lie on their guides.
+    for (int i = 0; i <= 12; ++i) {
+        const double u = result->GetStartU() + (result->GetEndU() - result->GetStartU()) * i / 12.0;
+        const double a[2] = {u, result->GetStartV()};
+        const double b[2] = {u, result->GetEndV()};
+        Krx3DPoint pa, pb;
+        result->EvaluatePointTo(a, pa);
+        result->EvaluatePointTo(b, pb);
+        const double za = std::min(std::fabs(pa.GetZ() - 3.0), std::fabs(pa.GetZ() - 4.0));
+        const double zb = std::min(std::fabs(pb.GetZ() - 3.0), std::fabs(pb.GetZ() - 4.0));
+        EXPECT_LT(std::hypot(pa.GetY() - 2.0, za), tolerance) << i;
+        EXPECT_LT(std::hypot(pb.GetY() - 2.0, zb), tolerance) << i;
+        EXPECT_GT(pa.DistanceTo(pb), 1.0 - tolerance) << i;
+    }
+}
+
 TEST(HevKrProfileSegment, AnIntervalWithoutStartSearchGoesOnFromThePreviousVariables) {
     // The strip of the guide-line sweep in two intervals: [0, 0.5] with the
     // start search, then [0.5, 1] without it, started from the variables
