@@ -1,7 +1,9 @@
 #include "testing/demo/OrvaneProfileSweep.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +106,22 @@ Krx3DPoint SweepPointOf(const KrxCurve& curve, bool atEnd)
     return Krx3DPoint(p[0], p[1], p[2]);
 }
 
+// The spine as the profile feature receives a chain of curves: a wire of its
+// intervals, one edge each (the sweep makes one segment per edge).
+HevKrRefPtr<HevKrTopObject> SweepSpineWire(const KrxNurbsMonoForm& spine)
+{
+    std::vector<HevKrRefPtr<KrxCurve>> pieces;
+    auto rest = HevKrMakeRef<KrxNurbsMonoForm>(spine);
+    for (int k = S::kSpineSpans - 1; k >= 1; --k) {
+        KrxNurbsMonoForm* tail = nullptr;
+        if (rest->SplitRaw(static_cast<double>(k), false, &tail) == 0 || tail == nullptr) return nullptr;
+        pieces.insert(pieces.begin(), HevKrRefPtr<KrxCurve>::Adopt(tail));
+    }
+    pieces.insert(pieces.begin(), HevKrRefPtr<KrxCurve>(rest));
+    auto wire = HevKrMakeRef<KrxWire>(pieces);
+    return HevKrRefPtr<HevKrTopObject>(GetBoundTopFactory(nullptr)->CreateBodyFromWire(nullptr, wire, false, 0.02, 0.001));
+}
+
 HevKrRefPtr<HevKrTopObject> SweepCurveBody(const HevKrRefPtr<KrxNurbsMonoForm>& curve)
 {
     return HevKrRefPtr<HevKrTopObject>(
@@ -147,7 +165,7 @@ bool SweepRun(const SweepInputs& in, ON_Brep& out, std::string* error)
     op->SetPlanes(4, 1, 2, 2, 0, 1, false, KrxMatPlane(), KrxMatPlane(), 0.0, 0.0, 0, 0);
     op->SetSpineSmoothing(false, false, 0.0, true, false, 2, 0);
     op->SetOrders(6, 6, 0, 0, true, false);
-    op->SetTolerances(0.005, 0.5, 0.00872664626, 0.000174532925, 0.5, true, false, false);
+    op->SetTolerances(0.005, 0.5, std::getenv("SW_NT") ? std::atof(std::getenv("SW_NT")) : 0.00872664626, 0.000174532925, 0.5, true, false, false);
     op->SetParameterCorrection(true);
     op->SetTestOutput(false);
     HevKrRefPtr<HevKrTopObject> result;
@@ -159,6 +177,29 @@ bool SweepRun(const SweepInputs& in, ON_Brep& out, std::string* error)
                                     ", warning " + std::to_string(op->warningCode) + ")");
     }
     out = *brep;
+    if (std::getenv("SW_DEBUG")) {
+        std::fprintf(stderr, "sweep faces %d warning %d\n", out.m_F.Count(), op->warningCode);
+        for (int e = 0; e < out.m_E.Count(); ++e) {
+            const ON_BrepEdge& edge = out.m_E[e];
+            if (edge.m_ti.Count() != 2) continue;
+            double worst = 0, worstGap = 0;
+            for (int k = 0; k <= 20; ++k) {
+                const ON_3dPoint p = edge.PointAt(edge.Domain().ParameterAt(k / 20.0));
+                ON_3dVector n[2];
+                ON_3dPoint q[2];
+                for (int t = 0; t < 2; ++t) {
+                    const ON_BrepFace* f = out.m_T[edge.m_ti[t]].Face();
+                    double u, v;
+                    f->GetClosestPoint(p, &u, &v);
+                    q[t] = f->PointAt(u, v);
+                    n[t] = f->NormalAt(u, v);
+                }
+                worst = std::max(worst, std::acos(std::min(1.0, std::fabs(n[0] * n[1]))) * 180 / 3.14159265);
+                worstGap = std::max(worstGap, q[0].DistanceTo(q[1]));
+            }
+            std::fprintf(stderr, "  joint %d: angle %.4f deg gap %.2e\n", e, worst, worstGap);
+        }
+    }
     return true;
 }
 
@@ -252,7 +293,8 @@ bool BuildProfileSweepDocument(CRhinoDoc& doc, bool matched, std::string* error)
     }
 
     SweepInputs two;
-    two.spine = SweepCurveBody(spine);
+    two.spine = SweepSpineWire(*spine);
+    if (!two.spine) return SweepFail(error, "the spine cannot be cut into its intervals");
     two.profile = SweepCurveBody(profile);
     two.guide = SweepCurveBody(guide1);
     two.guide2 = SweepCurveBody(guide2);

@@ -37,9 +37,9 @@ struct ProfileSweepLayout {
     // Spine intervals (one sweep segment each).
     static constexpr int kSpineSpans = 3;
     // Height of the profile's arch above its chord.
-    static constexpr double kArchHeight = 8.0;
-    static constexpr double kOneGuideOffset[3] = {0.0, -80.0, 0.0};
-    static constexpr double kGridOffset[3] = {100.0, -15.0, 0.0};
+    static constexpr double kArchHeight = 5.0;
+    static constexpr double kOneGuideOffset[3] = {0.0, -50.0, 0.0};
+    static constexpr double kGridOffset[3] = {90.0, -15.0, 0.0};
     // The four-sided match of the middle patch.
     static constexpr int kGridContinuity = 2;
 };

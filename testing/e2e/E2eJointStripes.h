@@ -31,10 +31,11 @@ inline std::vector<ON_3dPoint> E2eSurfaceSidePoints(const CRhinoObject* object, 
 
 // The largest difference of the mapping at the points, the first object's
 // meshes against the second's; -1 when either object has no textured mesh,
-// there are no points, or a point has no mesh within 0.05 on either side.
+// there are no points, or a point has no mesh within the reach on either
+// side.
 inline double E2eJointMappingGap(const std::map<const CRhinoObject*, std::vector<E2eShadedMesh>>& meshes,
                                  const CRhinoObject* first, const CRhinoObject* second,
-                                 const std::vector<ON_3dPoint>& points)
+                                 const std::vector<ON_3dPoint>& points, double reach = 0.05)
 {
     const auto a = meshes.find(first);
     const auto b = meshes.find(second);
@@ -42,7 +43,7 @@ inline double E2eJointMappingGap(const std::map<const CRhinoObject*, std::vector
     double worst = 0.0;
     for (const ON_3dPoint& p : points) {
         ON_2dPoint onFirst, onSecond;
-        if (!E2eMappingAt(a->second, p, 0.05, onFirst) || !E2eMappingAt(b->second, p, 0.05, onSecond)) return -1.0;
+        if (!E2eMappingAt(a->second, p, reach, onFirst) || !E2eMappingAt(b->second, p, reach, onSecond)) return -1.0;
         worst = std::max({worst, std::fabs(onFirst.x - onSecond.x), std::fabs(onFirst.y - onSecond.y)});
     }
     return worst;

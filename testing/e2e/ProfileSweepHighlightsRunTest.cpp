@@ -58,6 +58,9 @@ using orvane_e2e::E2eReport;
 using orvane_e2e::E2eToolsPlugIn;
 
 constexpr double kPshMappingTolerance = 1e-3;
+// How far the neighbour's mesh may lie from the middle patch's side: the
+// unmatched middle stands up to 0.3 + its tilt off its neighbours.
+constexpr double kPshSideReach = 1.5;
 
 // The child's start: a fresh folder, the model written there with the
 // writer's flag, the plug-in loaded, the model opened.
@@ -135,7 +138,7 @@ constexpr const char* kPshNeighbours[4] = {"Grid01", "Grid10", "Grid12", "Grid21
             for (int side = 0; side < 4; ++side) {
                 const double gap = orvane_e2e::E2eJointMappingGap(
                     meshes, middle, orvane_e2e::E2eNamedObject(*d, kPshNeighbours[side]),
-                    orvane_e2e::E2eSurfaceSidePointsOf(middle, side));
+                    orvane_e2e::E2eSurfaceSidePointsOf(middle, side), kPshSideReach);
                 sideGap = gap < 0.0 || sideGap < 0.0 ? -1.0 : std::max(sideGap, gap);
             }
         } else if (what == "!_Undo" || what == "!_Redo") {
