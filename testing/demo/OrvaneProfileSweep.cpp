@@ -1,9 +1,6 @@
 #include "testing/demo/OrvaneProfileSweep.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,7 +162,7 @@ bool SweepRun(const SweepInputs& in, ON_Brep& out, std::string* error)
     op->SetPlanes(4, 1, 2, 2, 0, 1, false, KrxMatPlane(), KrxMatPlane(), 0.0, 0.0, 0, 0);
     op->SetSpineSmoothing(false, false, 0.0, true, false, 2, 0);
     op->SetOrders(6, 6, 0, 0, true, false);
-    op->SetTolerances(0.005, 0.5, std::getenv("SW_NT") ? std::atof(std::getenv("SW_NT")) : 0.00872664626, 0.000174532925, 0.5, true, false, false);
+    op->SetTolerances(0.005, 0.5, 0.00872664626, 0.000174532925, 0.5, true, false, false);
     op->SetParameterCorrection(true);
     op->SetTestOutput(false);
     HevKrRefPtr<HevKrTopObject> result;
@@ -177,29 +174,6 @@ bool SweepRun(const SweepInputs& in, ON_Brep& out, std::string* error)
                                     ", warning " + std::to_string(op->warningCode) + ")");
     }
     out = *brep;
-    if (std::getenv("SW_DEBUG")) {
-        std::fprintf(stderr, "sweep faces %d warning %d\n", out.m_F.Count(), op->warningCode);
-        for (int e = 0; e < out.m_E.Count(); ++e) {
-            const ON_BrepEdge& edge = out.m_E[e];
-            if (edge.m_ti.Count() != 2) continue;
-            double worst = 0, worstGap = 0;
-            for (int k = 0; k <= 20; ++k) {
-                const ON_3dPoint p = edge.PointAt(edge.Domain().ParameterAt(k / 20.0));
-                ON_3dVector n[2];
-                ON_3dPoint q[2];
-                for (int t = 0; t < 2; ++t) {
-                    const ON_BrepFace* f = out.m_T[edge.m_ti[t]].Face();
-                    double u, v;
-                    f->GetClosestPoint(p, &u, &v);
-                    q[t] = f->PointAt(u, v);
-                    n[t] = f->NormalAt(u, v);
-                }
-                worst = std::max(worst, std::acos(std::min(1.0, std::fabs(n[0] * n[1]))) * 180 / 3.14159265);
-                worstGap = std::max(worstGap, q[0].DistanceTo(q[1]));
-            }
-            std::fprintf(stderr, "  joint %d: angle %.4f deg gap %.2e\n", e, worst, worstGap);
-        }
-    }
     return true;
 }
 
@@ -298,8 +272,7 @@ bool BuildProfileSweepDocument(CRhinoDoc& doc, bool matched, std::string* error)
     two.profile = SweepCurveBody(profile);
     two.guide = SweepCurveBody(guide1);
     two.guide2 = SweepCurveBody(guide2);
-    two.guideScaling = std::getenv("SW_NOSCALE") == nullptr;
-    if (std::getenv("SW_ONEFIRST")) { SweepInputs o; o.spine = two.spine; o.profile = two.profile; o.guide = two.guide; ON_Brep b; if (!SweepRun(o, b, error)) return false; }
+    two.guideScaling = true;
     ON_Brep sweep;
     if (!SweepRun(two, sweep, error)) return false;
     if (!SweepAddBrep(doc, sweep, ON_3dVector(0, 0, 0), attrs, ON_wString(u"SweepTwoGuides"), error)) return false;
