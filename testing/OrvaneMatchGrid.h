@@ -42,14 +42,20 @@ inline double SheetHeight(double x, double y) {
     return 2.0 * std::sin(x / 8.0) + 1.5 * std::cos(y / 10.0) + 0.004 * (x - 15.0) * (y - 15.0);
 }
 
-// The whole sheet: bicubic, 12 spans each way, over [0, 3] x [0, 3].
-inline HevKrRefPtr<KrxNurbsDiPar> Sheet() {
+// The whole sheet: bicubic, 12 spans each way, over [0, 3] x [0, 3]; its
+// heights scaled by `swell` (more swell, more curvature) and bent by
+// `diagonalBend` times the square of (x + y - kSheetSize) (a trough across
+// the diagonal), the whole sheet scaled by `scale` (it then spans
+// scale x kSheetSize).
+inline HevKrRefPtr<KrxNurbsDiPar> Sheet(double swell = 1.0, double diagonalBend = 0.0, double scale = 1.0) {
     const int n = 3 * kSpansPerPatch + 3;
     auto sheet = HevKrMakeRef<KrxNurbsDiPar>(SheetKnots(), SheetKnots(), 3, false);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             const double x = kSheetSize * i / (n - 1), y = kSheetSize * j / (n - 1);
-            sheet->SetControlPoint(i, j, Krx3DPoint(x, y, SheetHeight(x, y)));
+            const double d = x + y - kSheetSize;
+            sheet->SetControlPoint(
+                i, j, Krx3DPoint(scale * x, scale * y, scale * (swell * SheetHeight(x, y) + diagonalBend * d * d)));
         }
     return sheet;
 }
@@ -86,8 +92,9 @@ struct Grid {
 // The grid with the middle patch lifted by `lift` along z and turned by
 // `tiltDegrees` about the horizontal diagonal through its centre, so that
 // each of its four sides is off in position and in tangent plane.
-inline Grid MakeGrid(double lift = 0.3, double tiltDegrees = 3.0) {
-    const HevKrRefPtr<KrxNurbsDiPar> sheet = Sheet();
+inline Grid MakeGrid(double lift = 0.3, double tiltDegrees = 3.0, double swell = 1.0, double diagonalBend = 0.0,
+                     double scale = 1.0) {
+    const HevKrRefPtr<KrxNurbsDiPar> sheet = Sheet(swell, diagonalBend, scale);
     Grid grid;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) grid.patch[i][j] = SheetRegion(*sheet, i, j);

@@ -1,5 +1,6 @@
 #include "testing/demo/OrvaneProfileSweep.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -82,7 +83,7 @@ HevKrRefPtr<KrxNurbsMonoForm> SweepSpine()
     std::vector<Krx3DPoint> points;
     for (int i = 0; i < count; ++i) {
         const double x = S::kSupportLength * i / (count - 1);
-        points.emplace_back(x, 0.0, S::kSpineHeight + 1.5 * std::sin(0.8 * i));
+        points.emplace_back(x, 0.0, S::kSpineHeight + 1.0 * std::sin(0.8 * i));
     }
     return SweepCurve(SweepKnots(4, S::kSpineSpans, 2), points);
 }
@@ -236,6 +237,46 @@ bool SweepMatchMiddle(const OrvaneMatchGrid::Grid& grid, ON_Brep& out, std::stri
     return true;
 }
 
+// Turns the perspective view to look along +y and down, frames the views,
+// then moves the perspective camera closer by the factor along its line of
+// sight (the same angle of view): the sweeps and the grid are long and flat,
+// and the stripes must be read across their joints. Seen so, x runs to the
+// right and y up the picture: the sweeps stand in its left half, the grid
+// at the lower right, and the highlights' direction tool, drawn at the
+// middle of the view and reaching up and to the right, covers none of them.
+void SweepFrameViews(CRhinoDoc& doc, double closer)
+{
+    ON_SimpleArray<CRhinoView*> all;
+    doc.GetViewList(all);
+    for (int i = 0; i < all.Count(); ++i) {
+        ON_Viewport vp = all[i]->ActiveViewport().VP();
+        if (vp.IsParallelProjection()) continue;
+        vp.SetCameraDirection(ON_3dVector(0.0, 1.0, -0.9));
+        vp.SetCameraUp(ON_3dVector(0.0, 0.9, 1.0));
+        all[i]->ActiveViewport().SetVP(vp);
+    }
+    FrameDocumentViews(doc);
+    const ON_BoundingBox box = doc.TightBoundingBox();
+    const ON_3dPoint c = box.Center();
+    const double r = 0.5 * box.Diagonal().Length();
+    ON_SimpleArray<CRhinoView*> views;
+    doc.GetViewList(views);
+    for (int i = 0; i < views.Count(); ++i) {
+        ON_Viewport vp = views[i]->ActiveViewport().VP();
+        if (vp.IsParallelProjection()) continue;
+        double l, rt, b, t, n, f;
+        vp.GetFrustum(&l, &rt, &b, &t, &n, &f);
+        const double dist = closer * (vp.CameraLocation() - c).Length();
+        const double nn = std::max(dist - 2.0 * r, dist * 1e-3);
+        ON_3dVector dir = vp.CameraDirection();
+        dir = dir * (1.0 / dir.Length());
+        vp.SetCameraLocation(c - dir * dist);
+        const double k = nn / n;
+        vp.SetFrustum(l * k, rt * k, b * k, t * k, nn, dist + 2.0 * r);
+        views[i]->ActiveViewport().SetVP(vp);
+    }
+}
+
 }  // namespace
 
 bool BuildProfileSweepDocument(CRhinoDoc& doc, bool matched, std::string* error)
@@ -287,7 +328,7 @@ bool BuildProfileSweepDocument(CRhinoDoc& doc, bool matched, std::string* error)
     const ON_3dVector oneOffset(S::kOneGuideOffset[0], S::kOneGuideOffset[1], S::kOneGuideOffset[2]);
     if (!SweepAddBrep(doc, sweep, oneOffset, attrs, ON_wString(u"SweepOneGuide"), error)) return false;
 
-    const OrvaneMatchGrid::Grid grid = OrvaneMatchGrid::MakeGrid();
+    const OrvaneMatchGrid::Grid grid = OrvaneMatchGrid::MakeGrid(0.3, 3.0, 1.0, S::kGridBend);
     const ON_3dVector gridOffset(S::kGridOffset[0], S::kGridOffset[1], S::kGridOffset[2]);
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
@@ -299,10 +340,15 @@ bool BuildProfileSweepDocument(CRhinoDoc& doc, bool matched, std::string* error)
             }
             const std::u16string name = u"Grid" + std::u16string(1, static_cast<char16_t>(u'0' + i)) +
                                         std::u16string(1, static_cast<char16_t>(u'0' + j));
+            // Turned so that its trough runs along x, as the highlights'
+            // light lines do: the stripes run along the trough and cross
+            // every side of the middle patch at 45 degrees.
+            const double c = 0.5 * OrvaneMatchGrid::kSheetSize;
+            patch.Transform(ON_Xform::RotationTransformation(0.25 * ON_PI, ON_3dVector(0, 0, 1), ON_3dPoint(c, c, 0)));
             if (!SweepAddBrep(doc, patch, gridOffset, attrs, ON_wString(name), error)) return false;
         }
     }
-    FrameDocumentViews(doc);
+    SweepFrameViews(doc, 0.7);
     return true;
 }
 

@@ -14,9 +14,10 @@
 //   the support with tangent continuity, moved by OneGuideOffset so that it
 //   stands beside the other sweep;
 // - "Grid00" ... "Grid22": a 3 x 3 grid of bicubic patches cut from one
-//   sheet, moved by GridOffset, whose middle patch "Grid11" was lifted and
-//   tilted and then matched to its four neighbours with curvature
-//   continuity by the four-sided matching (left as moved with the
+//   sheet bent into a trough across its diagonal, turned by 45 degrees
+//   about the vertical and moved by GridOffset, whose middle patch "Grid11"
+//   was lifted and tilted and then matched to its four neighbours with
+//   curvature continuity by the four-sided matching (left as moved with the
 //   unmatched writer).
 #pragma once
 
@@ -27,19 +28,23 @@ class CRhinoDoc;
 namespace orvane_demo {
 
 struct ProfileSweepLayout {
-    static constexpr double kSupportLength = 80.0;
+    static constexpr double kSupportLength = 50.0;
     // Half the support's width at x = 0; it grows by kSupportFan along x.
-    static constexpr double kSupportHalfWidth = 24.0;
+    static constexpr double kSupportHalfWidth = 16.0;
     static constexpr double kSupportFan = 0.3;
     static constexpr double kGuideV = 0.2;
     // Height of the spine above the support's middle.
-    static constexpr double kSpineHeight = 6.0;
+    static constexpr double kSpineHeight = 4.0;
     // Spine intervals (one sweep segment each).
     static constexpr int kSpineSpans = 3;
     // Height of the profile's arch above its chord.
-    static constexpr double kArchHeight = 5.0;
-    static constexpr double kOneGuideOffset[3] = {0.0, -50.0, 0.0};
-    static constexpr double kGridOffset[3] = {90.0, -15.0, 0.0};
+    static constexpr double kArchHeight = 3.5;
+    static constexpr double kOneGuideOffset[3] = {0.0, -52.0, 0.0};
+    static constexpr double kGridOffset[3] = {84.0, -62.0, 0.0};
+    // The grid's sheet bent into a trough across its diagonal, and turned
+    // so that the trough runs along x (stripes that cross all four sides of
+    // the middle patch at 45 degrees).
+    static constexpr double kGridBend = 0.02;
     // The four-sided match of the middle patch.
     static constexpr int kGridContinuity = 2;
 };
