@@ -1,0 +1,200 @@
+// A sweep held by one guide curve that lies on its support: the guide comes
+// with its curve on the support, the guide counts as a guide on its support
+// (contact kind 2), and the section's end meets the support as the guide's
+// continuity asks: on it, tangent to it (continuity 1 and 2) and with the
+// support's normal curvature across it (continuity 2), all measured with
+// OpenCASCADE on the twins of the support and of the result.
+#include <gtest/gtest.h>
+
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomLProp_CLProps.hxx>
+#include <GeomLProp_SLProps.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/profile/tests/ProfileSweepTestSupport.h"
+#include "testing/OrvaneCurvedPatches.h"
+#include "testing/OrvaneOcctTwins.h"
+#include "topology/HevKrTopFace.h"
+
+namespace {
+
+using ProfileSweepTest::Curve;
+using ProfileSweepTest::CurveBody;
+using ProfileSweepTest::Line;
+using ProfileSweepTest::Sweep;
+
+constexpr double kSupportRadius = 10.0;
+constexpr double kDegree = M_PI / 180.0;
+
+// The cylinder of radius 10 about the x axis, x in [-25, 25], angles within
+// 0.8 of the +y axis (exact, rational: quadratic across, linear along).
+HevKrRefPtr<KrxNurbsDiPar> SupportCylinder() {
+    const double alpha = 0.8, h = 25.0;
+    const double cy[3] = {std::cos(alpha), 1.0 / std::cos(alpha), std::cos(alpha)};
+    const double cz[3] = {-std::sin(alpha), 0.0, std::sin(alpha)};
+    const double wv[3] = {1.0, std::cos(alpha), 1.0};
+    std::vector<double> net;
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const double w = wv[j];
+            net.insert(net.end(), {w * (i == 0 ? -h : h), w * kSupportRadius * cy[j], w * kSupportRadius * cz[j], w});
+        }
+    }
+    return HevKrMakeRef<KrxNurbsDiPar>(net, KrxKnotVector(2, 0.0, 1.0, 0.001), KrxKnotVector(3, 0.0, 1.0, 0.001), 4,
+                                       true);
+}
+
+// A spine along the x axis beside the cylinder, a guide on the cylinder's
+// line at y = 10, z = 0 and a profile in the plane x = -20 that starts on
+// the guide, 14 degrees off the cylinder's tangent plane there.
+Sweep SweepOnCylinder(const HevKrRefPtr<KrxNurbsDiPar>& cylinder, int continuity) {
+    Sweep sweep;
+    sweep.spine = CurveBody(Line(Krx3DPoint(-20, 11, 0), Krx3DPoint(20, 11, 0)));
+    sweep.guide = CurveBody(Line(Krx3DPoint(-20, kSupportRadius, 0), Krx3DPoint(20, kSupportRadius, 0)));
+    sweep.guideSupport = HevKrRefPtr<HevKrTopObject>(OrvaneCurvedPatches::Body({cylinder}));
+    sweep.guideContinuity = continuity;
+    sweep.profile = CurveBody(Curve(4, {0.0, 1.0}, {4, 4},
+                                    {Krx3DPoint(-20, kSupportRadius, 0), Krx3DPoint(-20, 9.5, 2),
+                                     Krx3DPoint(-20, 7, 5), Krx3DPoint(-20, 3, 6)}));
+    return sweep;
+}
+
+std::vector<HevKrRefPtr<KrxNurbsDiPar>> SupportSweepSurfaces(const HevKrRefPtr<HevKrTopObject>& result) {
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    HevKrRefPtr<HevKrTopBody> body(result);
+    if (!body) return surfaces;
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    body->GetFaces(faces);
+    for (const HevKrRefPtr<HevKrTopFace>& face : faces) {
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        if (face && face->GetTrimmedSurface(surface, true) && surface) surfaces.push_back(surface);
+    }
+    return surfaces;
+}
+
+struct EndFigures {
+    double distance = 0.0;       // of the section end from the support
+    double tangentAngle = 0.0;   // between the section's tangent and the support's tangent plane
+    double curvatureError = 0.0; // relative, of the section's normal curvature against the support's
+};
+
+// At 20 stations along the spine: the section (the result's iso-line across
+// the spine) at its end on the guide, against the support there.
+EndFigures MeasureSectionEnds(const KrxNurbsDiPar& result, const Handle(Geom_BSplineSurface)& support) {
+    EndFigures worst;
+    const Handle(Geom_BSplineSurface) twin = OrvaneOcctTwins::SurfaceTwin(result);
+    double u0, u1, v0, v1;
+    result.GetDomain(u0, u1, v0, v1);
+    for (int k = 0; k < 20; ++k) {
+        const double u = u0 + (u1 - u0) * (k + 0.5) / 20.0;
+        // The end nearer the guide's line (y = 10, z = 0).
+        const gp_Pnt a = twin->Value(u, v0), b = twin->Value(u, v1);
+        const auto offGuide = [](const gp_Pnt& p) { return std::hypot(p.Y() - kSupportRadius, p.Z()); };
+        const double v = offGuide(a) <= offGuide(b) ? v0 : v1;
+        const Handle(Geom_Curve) section = twin->UIso(u);
+        GeomLProp_CLProps curve(section, v, 2, 1e-12);
+        const gp_Pnt end = curve.Value();
+        GeomAPI_ProjectPointOnSurf foot(end, support);
+        EXPECT_GT(foot.NbPoints(), 0);
+        if (foot.NbPoints() == 0) continue;
+        worst.distance = std::max(worst.distance, foot.LowerDistance());
+        double s = 0.0, t = 0.0;
+        foot.LowerDistanceParameters(s, t);
+        GeomLProp_SLProps surface(support, s, t, 2, 1e-12);
+        const gp_Dir normal = surface.Normal();
+        const gp_Vec d1 = curve.D1();
+        const gp_Vec d2 = curve.D2();
+        const gp_Dir tangent(d1);
+        worst.tangentAngle = std::max(worst.tangentAngle, std::fabs(std::asin(std::min(1.0, std::fabs(tangent.Dot(normal))))));
+        // Normal curvature of the section: its curvature vector along the
+        // support's normal; of the support in the section's direction:
+        // Euler's formula over the principal curvatures.
+        const double sectionNormalCurvature = d2.Dot(gp_Vec(normal)) / d1.SquareMagnitude();
+        gp_Dir maxDir, minDir;
+        surface.CurvatureDirections(maxDir, minDir);
+        const double c = tangent.Dot(maxDir), sn = tangent.Dot(minDir);
+        const double supportNormalCurvature =
+            (surface.MaxCurvature() * c * c + surface.MinCurvature() * sn * sn) / std::max(1e-12, c * c + sn * sn);
+        worst.curvatureError =
+            std::max(worst.curvatureError, std::fabs(sectionNormalCurvature - supportNormalCurvature) /
+                                               std::max(1e-9, std::fabs(supportNormalCurvature)));
+    }
+    return worst;
+}
+
+TEST(ProfileSweepSupport, GuideOnItsSupportWithContinuityIsAGuideOnSupport) {
+    const HevKrRefPtr<KrxNurbsDiPar> cylinder = SupportCylinder();
+    for (int continuity : {0, 1, 2}) {
+        const Sweep sweep = SweepOnCylinder(cylinder, continuity);
+        HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
+        op->ExtractCurves(false, true);
+        EXPECT_TRUE(op->guidePCurve) << "continuity " << continuity;
+        EXPECT_TRUE(op->HasGuideSupport());
+        // Only a tangent or curvature contact makes the support count.
+        EXPECT_EQ(op->guideContactKind, continuity == 0 ? 1 : 2) << "continuity " << continuity;
+        if (op->guidePCurve && op->guideCurve) {
+            // The guide's curve on its support runs along the guide.
+            const double t0 = op->guideCurve->GetStartParameter(), t1 = op->guideCurve->GetEndParameter();
+            for (int i = 0; i <= 10; ++i) {
+                const double t = t0 + (t1 - t0) * i / 10.0;
+                double p[3], q[3];
+                op->guideCurve->Evaluate(t, p);
+                op->guidePCurve->Evaluate(t, q);
+                EXPECT_LT(Krx3DPoint(p).DistanceTo(Krx3DPoint(q)), 1e-9);
+            }
+        }
+    }
+    // Without the support the same guide is a plain guide curve.
+    Sweep bare = SweepOnCylinder(cylinder, 1);
+    bare.guideSupport.Reset();
+    HevKrRefPtr<HevKrProfileTopOperator320> op = bare.Make();
+    op->ExtractCurves(false, true);
+    EXPECT_FALSE(op->guidePCurve);
+    EXPECT_EQ(op->guideContactKind, 1);
+}
+
+// Tangency holds on both fitting paths: the snapping itself keeps the
+// section tangent to the support's strip. The curvature across the guide is
+// matched on the sampled sections, so continuity 2 is measured with the fit
+// from sampled sections ("ApproxDerivatives" off); the fit straight from the
+// sweep takes the sections as the sweep gives them.
+TEST(ProfileSweepSupport, SectionEndMeetsTheSupportAsTheContinuityAsks) {
+    const HevKrRefPtr<KrxNurbsDiPar> cylinder = SupportCylinder();
+    const Handle(Geom_BSplineSurface) supportTwin = OrvaneOcctTwins::SurfaceTwin(*cylinder);
+    struct Case {
+        int continuity;
+        bool approxDerivatives;
+    };
+    for (const Case c : {Case{1, true}, Case{1, false}, Case{2, false}}) {
+        const Sweep sweep = SweepOnCylinder(cylinder, c.continuity);
+        HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
+        op->SetTolerances(sweep.approxTolerance, 0.5, 0.00872664626, 0.000174532925, 0.5, c.approxDerivatives, false,
+                          false);
+        const HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
+        const std::string label =
+            "continuity " + std::to_string(c.continuity) + (c.approxDerivatives ? ", from the sweep" : ", sampled");
+        ASSERT_TRUE(result) << label << " errorCode " << op->errorCode << " warningCode " << op->warningCode
+                            << " kinds " << op->guideContactKind << " " << op->guide2ContactKind;
+        EXPECT_EQ(op->errorCode, 0) << label;
+        EXPECT_EQ(op->guideContactKind, 2) << label;
+        const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = SupportSweepSurfaces(result);
+        ASSERT_FALSE(surfaces.empty()) << label;
+        for (const HevKrRefPtr<KrxNurbsDiPar>& s : surfaces) {
+            const EndFigures f = MeasureSectionEnds(*s, supportTwin);
+            EXPECT_LT(f.distance, sweep.approxTolerance) << label;
+            EXPECT_LT(f.tangentAngle, 0.5 * kDegree) << label << ": " << f.tangentAngle / kDegree << " degrees";
+            if (c.continuity == 2) {
+                EXPECT_LT(f.curvatureError, 0.01) << label << ": relative normal curvature error " << f.curvatureError;
+            }
+        }
+    }
+}
+
+}  // namespace
