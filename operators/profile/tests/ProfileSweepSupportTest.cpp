@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "kernel/fitting/KrxMonoFormFitting.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/profile/tests/ProfileSweepTestSupport.h"
 #include "testing/OrvaneCurvedPatches.h"
@@ -195,6 +197,93 @@ TEST(ProfileSweepSupport, SectionEndMeetsTheSupportAsTheContinuityAsks) {
             }
         }
     }
+}
+
+// A cubic of eight spans through a path on the support cylinder, from
+// x = -20 to 20 while turning from -0.5 to 0.5 about the axis (within a few
+// micrometres of the cylinder).
+HevKrRefPtr<KrxNurbsMonoForm> SpineOnCylinder() {
+    const int samples = 81;
+    std::vector<double> parameters, values;
+    for (int i = 0; i < samples; ++i) {
+        const double t = static_cast<double>(i) / (samples - 1);
+        const double angle = -0.5 + t;
+        parameters.push_back(t);
+        values.insert(values.end(),
+                      {-20.0 + 40.0 * t, kSupportRadius * std::cos(angle), kSupportRadius * std::sin(angle)});
+    }
+    const double knots[9] = {0.0, 0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 1.0};
+    const int mults[9] = {4, 1, 1, 1, 1, 1, 1, 1, 4};
+    KrxMonoFormFitting fitting(KrxKnotVector(4, 9, knots, mults), 3, 1, samples, parameters, values, 1);
+    HevKrRefPtr<KrxNurbsMonoForm> curve;
+    if (fitting.Solve()) fitting.GetResult(curve);
+    return curve;
+}
+
+// Largest angle, at 20 stations, between the section (the result's
+// iso-line across the spine, a straight line here) and the cylinder's
+// radial direction at its end on the cylinder; the largest distance of that
+// end from the cylinder.
+void SectionAgainstRadial(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, double& angle,
+                          double& distance) {
+    angle = 0.0;
+    distance = 0.0;
+    for (const HevKrRefPtr<KrxNurbsDiPar>& surface : surfaces) {
+        const Handle(Geom_BSplineSurface) twin = OrvaneOcctTwins::SurfaceTwin(*surface);
+        double u0, u1, v0, v1;
+        surface->GetDomain(u0, u1, v0, v1);
+        for (int k = 0; k < 20; ++k) {
+            const double u = u0 + (u1 - u0) * (k + 0.5) / 20.0;
+            gp_Pnt a = twin->Value(u, v0), b = twin->Value(u, v1);
+            const auto offCylinder = [](const gp_Pnt& p) { return std::fabs(std::hypot(p.Y(), p.Z()) - kSupportRadius); };
+            if (offCylinder(b) < offCylinder(a)) std::swap(a, b);
+            distance = std::max(distance, offCylinder(a));
+            const gp_Dir along(gp_Vec(a, b));
+            const gp_Dir radial(0.0, a.Y(), a.Z());
+            angle = std::max(angle, along.Angle(radial));
+        }
+    }
+}
+
+// The frame's W axis from the spine's support: the run extracts the spine
+// with its curve on the support and sweeps along it with the support's
+// normal as the frame's weak direction, so a profile that leaves the spine
+// along the support's normal keeps doing so while the normal turns by one
+// radian. Without the support the frame falls back to Z and the section
+// keeps its first direction.
+TEST(ProfileSweepSupport, FrameTakesItsWAxisFromTheSpinesSupport) {
+    const HevKrRefPtr<KrxNurbsDiPar> cylinder = SupportCylinder();
+    const HevKrRefPtr<KrxNurbsMonoForm> path = SpineOnCylinder();
+    ASSERT_TRUE(path);
+    double start[3];
+    path->Evaluate(path->GetStartParameter(), start);
+    const Krx3DPoint s0(start);
+    const Krx3DVector radial(0.0, start[1] / kSupportRadius, start[2] / kSupportRadius);
+    Sweep sweep;
+    sweep.spine = CurveBody(path);
+    sweep.spineSupport = HevKrRefPtr<HevKrTopObject>(OrvaneCurvedPatches::Body({cylinder}));
+    sweep.profile = CurveBody(Line(s0, s0 + radial * 5.0));
+    sweep.planeWType = 4;
+    sweep.planeWStrongness = 1;
+
+    HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
+    const HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
+    ASSERT_TRUE(result) << "errorCode " << op->errorCode << " warningCode " << op->warningCode;
+    EXPECT_EQ(op->errorCode, 0);
+    EXPECT_TRUE(op->spinePCurve);
+    double angle = 0.0, distance = 0.0;
+    SectionAgainstRadial(SupportSweepSurfaces(result), angle, distance);
+    EXPECT_LT(distance, 2.0 * sweep.approxTolerance);
+    EXPECT_LT(angle, 0.5 * kDegree) << angle / kDegree << " degrees";
+
+    Sweep bare = sweep;
+    bare.spineSupport.Reset();
+    HevKrRefPtr<HevKrProfileTopOperator320> without = bare.Make();
+    const HevKrRefPtr<HevKrTopObject> plain = bare.Run(*without);
+    ASSERT_TRUE(plain) << "errorCode " << without->errorCode;
+    EXPECT_FALSE(without->spinePCurve);
+    SectionAgainstRadial(SupportSweepSurfaces(plain), angle, distance);
+    EXPECT_GT(angle, 10.0 * kDegree);
 }
 
 }  // namespace
