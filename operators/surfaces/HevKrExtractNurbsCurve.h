@@ -114,8 +114,10 @@ public:
     // fractions, one on each curve) falls on a knot the two results share:
     // both are cut at the couplings taken in ascending order of their first
     // fraction (fractions of 0 and repeated ones left out), each pair of
-    // pieces is made knot-compatible and the pieces are joined again. The
-    // results are released first. False, both results empty, when a curve
+    // pieces is made knot-compatible and the pieces are joined again. Each
+    // result traces its input's point set, except that knots of B closer
+    // than 0.001 to knots of A take A's values (B then moves by what that
+    // knot shift moves it). The results are released first. False, both results empty, when a curve
     // is missing or has more than one form, an order cannot be raised, a
     // used coupling has a fraction outside [0, 1] or not a number, or a cut
     // leaves no piece (a coupling at the very end of a curve, couplings that

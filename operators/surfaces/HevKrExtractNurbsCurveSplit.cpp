@@ -22,6 +22,8 @@ constexpr double kSplitGapTarget = 0.002;
 // iso-lines of a surface between the results must run through the coupled
 // points far closer than that (1e-8 places them within about 1e-8).
 constexpr double kSplitLengthTolerance = 1e-8;
+// Knots closer than this are one knot.
+constexpr double kSplitKnotTolerance = 0.001;
 
 // The indices of the couplings to use, in ascending order of their first
 // fraction: each round takes the smallest first fraction strictly above the
@@ -63,6 +65,28 @@ HevKrRefPtr<KrxNurbsMonoForm> SplitCutPiece(KrxNurbsMonoForm& rest, double t) {
         return HevKrRefPtr<KrxNurbsMonoForm>();
     }
     return HevKrRefPtr<KrxNurbsMonoForm>::Adopt(piece);
+}
+
+// Knots of two compatible pieces closer than 0.001 are one knot, yet the
+// knot merging keeps each piece's own value for them. When the piece's knot
+// vector has the order, the knots and the multiplicities of K with every
+// value within 0.001 of K's, the piece takes K's values (control points
+// kept), so that both pieces run on exactly one knot vector.
+void SplitSnapToKnots(KrxNurbsMonoForm& piece, const KrxKnotVector& K) {
+    const KrxKnotVector& own = piece.GetKnotVectorConst();
+    if (own.GetOrder() != K.GetOrder() || own.GetNumberOfKnots() != K.GetNumberOfKnots()) return;
+    bool differs = false;
+    for (int i = 0; i < K.GetNumberOfKnots(); ++i) {
+        if (own.GetMultiplicity(i) != K.GetMultiplicity(i)) return;
+        const double d = std::fabs(own.GetKnot(i) - K.GetKnot(i));
+        if (!(d <= kSplitKnotTolerance)) return;
+        differs = differs || d > 0.0;
+    }
+    if (!differs) return;
+    std::vector<double> values;
+    piece.GetAllCoordinates(values);
+    const KrxNurbsMonoForm snapped(values, K, piece.GetStorageDimension(), 1, piece.IsRational());
+    piece.CopyFrom(snapped);
 }
 
 // The first piece becomes the result, later ones are appended to it.
@@ -145,6 +169,8 @@ bool HevKrExtractNurbsCurve140::SplitAtCouplings(const HevKrRefPtr<KrxNurbsMonoF
         // parametrisation even when piece B added nothing, so it is always
         // remapped then: both pieces must run on one knot vector.
         if (stretched || changed) MakeCompatible(*pieceA, KA);
+        SplitSnapToKnots(*pieceA, KA);
+        SplitSnapToKnots(*pieceB, KA);
         SplitAppendPiece(joinedA, pieceA);
         SplitAppendPiece(joinedB, pieceB);
     }
@@ -152,6 +178,8 @@ bool HevKrExtractNurbsCurve140::SplitAtCouplings(const HevKrRefPtr<KrxNurbsMonoF
     // The remainders after the last cut (the whole curves without a cut).
     KrxKnotVector KA(WA->GetKnotVectorConst());
     if (MakeCompatible(*WB, KA)) MakeCompatible(*WA, KA);
+    SplitSnapToKnots(*WA, KA);
+    SplitSnapToKnots(*WB, KA);
     SplitAppendPiece(joinedA, WA);
     SplitAppendPiece(joinedB, WB);
     resultA = joinedA;

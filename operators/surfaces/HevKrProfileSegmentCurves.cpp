@@ -27,7 +27,6 @@
 #include "topology/HevKrTopFactory.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include "kernel/queries/KrxNurbsProfile.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/profile/tests/ProfileSweepTestSupport.h"
+#include "operators/surfaces/HevKrProfileContactInfo.h"
+#include "topology/HevKrTopFace.h"
 
 namespace {
 
@@ -276,6 +278,49 @@ TEST(ProfileFamilies, GuideDeviationWithoutContactRecordsIsZero) {
     HevKrRefPtr<HevKrProfileTopOperator320> op = FamiliesOperator();
     auto surface = UtilityTest::Bilinear(Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0), Krx3DPoint(0, 1, 0),
                                          Krx3DPoint(1, 1, 0));
+    double distance = -1.0, angle = -1.0;
+    op->ComputeGuideDeviation(false, false, *surface, distance, angle);
+    EXPECT_EQ(distance, 0.0);
+    EXPECT_EQ(angle, 0.0);
+}
+
+TEST(ProfileFamilies, GuideDeviationMeasuresTheSurfaceAgainstTheSupportFace) {
+    HevKrRefPtr<HevKrProfileTopOperator320> op = FamiliesOperator();
+    // The support: the square [0, 10]^2 of the plane z = 0.
+    HevKrRefPtr<HevKrTopBody> support = UtilityTest::SurfaceBody(UtilityTest::Bilinear(
+        Krx3DPoint(0, 0, 0), Krx3DPoint(10, 0, 0), Krx3DPoint(0, 10, 0), Krx3DPoint(10, 10, 0)));
+    support->GetFaces(op->guideSupportFaces);
+    ASSERT_EQ(op->guideSupportFaces.size(), 1u);
+    // The segment surface: its first boundary 0.2 above the line y = 5 of
+    // the support, leaving it at the angle alpha.
+    const double alpha = 0.3, lift = 0.2;
+    auto surface = UtilityTest::Bilinear(Krx3DPoint(0, 5, lift), Krx3DPoint(10, 5, lift),
+                                         Krx3DPoint(0, 5 + 3 * std::cos(alpha), lift + 3 * std::sin(alpha)),
+                                         Krx3DPoint(10, 5 + 3 * std::cos(alpha), lift + 3 * std::sin(alpha)));
+    // One contact record: at sweep parameters p the contact on the face is
+    // (p, 0.5), the point (10 p, 5, 0), and the section's guide end is 0.
+    auto record = HevKrMakeRef<HevKrProfileContactInfo>();
+    record->guide1Face = 0;
+    for (double p : {0.2, 0.5, 0.8}) {
+        record->sampleParameters.push_back(p);
+        record->guide1Samples.push_back(p);
+        record->guide1Samples.push_back(0.5);
+        record->guide1SectionEnds.push_back(0.0);
+    }
+    op->contactRecords.push_back(HevKrRefPtr<HevKrBaseUnknown>(record));
+    for (int kind : {2, 4}) {
+        SCOPED_TRACE(kind);
+        op->guideContactKind = kind;
+        for (bool trimmed : {false, true}) {
+            double distance = -1.0, angle = -1.0;
+            op->ComputeGuideDeviation(trimmed, false, *surface, distance, angle);
+            EXPECT_NEAR(distance, lift, 1e-9);
+            // Only a contact with continuity measures the angle.
+            EXPECT_NEAR(angle, kind == 4 ? alpha : 0.0, 1e-9);
+        }
+    }
+    // A record naming no face of the support measures nothing.
+    record->guide1Face = 3;
     double distance = -1.0, angle = -1.0;
     op->ComputeGuideDeviation(false, false, *surface, distance, angle);
     EXPECT_EQ(distance, 0.0);

@@ -325,4 +325,44 @@ TEST(ProfileRunCodes, TrimmingRequestedAtTwoGuidesIsDroppedForTheSecondPass) {
     EXPECT_EQ(op->warningCode, 4);
 }
 
+TEST(ProfileRunCodes, ClosedProfilesOfDifferentSpanCountsAreMadeCompatible) {
+    // Two circles about the spine, of two and of three spans.
+    Sweep s;
+    s.spine = CurveBody(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(60, 0, 0)));
+    const Krx3DPoint centre(0, 0, 0);
+    const Krx3DVector y(0, 1, 0), z(0, 0, 1);
+    const KrxCircle firstHalf(centre.GetData(), 4.0, y.GetData(), z.GetData(), false, 0.0, M_PI);
+    const KrxCircle secondHalf(centre.GetData(), 4.0, y.GetData(), z.GetData(), false, M_PI, 2.0 * M_PI);
+    HevKrRefPtr<KrxNurbsMonoForm> two = HevKrMakeRef<KrxNurbsMonoForm>(firstHalf, true);
+    HevKrRefPtr<KrxNurbsMonoForm> rest = HevKrMakeRef<KrxNurbsMonoForm>(secondHalf, true);
+    rest->SetDomain(two->GetEndParameter(), two->GetEndParameter() + 1.0);
+    double junction = 0.0;
+    two->Join(*rest, junction);
+    s.profile = CurveBody(two);
+    HevKrRefPtr<KrxNurbsMonoForm> three = Circle(Krx3DPoint(60, 0, 0), 6.0, Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1));
+    s.profileEnd = CurveBody(three);
+    ASSERT_NE(two->GetKnotVectorConst().GetNumberOfKnots(), three->GetKnotVectorConst().GetNumberOfKnots());
+    const RunTestOutcome outcome = RunTestRun(s);
+    // Made compatible without couplings: a blend from the one circle to the
+    // other, whose end sections are the two circles.
+    ASSERT_TRUE(outcome.result) << outcome.errorCode;
+    EXPECT_EQ(outcome.errorCode, 0);
+    const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = RunTestSurfaces(outcome.result);
+    ASSERT_EQ(surfaces.size(), 1u);
+    double u0, u1, v0, v1;
+    surfaces[0]->GetDomain(u0, u1, v0, v1);
+    for (int k = 0; k <= 40; ++k) {
+        const double v = v0 + (v1 - v0) * k / 40.0;
+        for (const double u : {u0, u1}) {
+            const double at[2] = {u, v};
+            Krx3DPoint p;
+            Krx3DVector n;
+            surfaces[0]->EvaluatePointNormalTo(at, p, n);
+            const double radius = u == u0 ? 4.0 : 6.0;
+            EXPECT_NEAR(std::hypot(p[1], p[2]), radius, 0.02);
+            EXPECT_NEAR(p[0], u == u0 ? 0.0 : 60.0, 0.02);
+        }
+    }
+}
+
 }  // namespace

@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "framework/HevKrConfig.h"
+#include "framework/HevKrFile.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
@@ -427,6 +431,53 @@ TEST(ProfileSpine, WeakDirectionAgainstTheSpine) {
     op->planeWType = 0;
     op->planeWStrongness = 1;
     EXPECT_FALSE(op->WeakDirectionClearOfSpine());
+}
+
+TEST(ProfileSpine, DeveloperTraceNamesTheWDirectionOfTheFrame) {
+    const std::string path = ::testing::TempDir() + "ProfileSpineFrameTrace.txt";
+    HevKrRefPtr<KrxNurbsMonoForm> spine = SpineCurve(4, {0, 30}, {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}});
+    struct {
+        int vStrong, wStrong;
+        bool traced;
+    } cases[] = {{0, 1, true}, {1, 0, false}};
+    for (const auto& c : cases) {
+        HevKrRefPtr<HevKrProfileTopOperator320> op = SpineOperator();
+        op->testOutput = true;
+        op->dumpFile = HevKrMakeRef<HevKrFile>(path.c_str(), false, false, false);
+        op->planeUType = 4;
+        op->planeUStrongness = 2;
+        op->planeVStrongness = c.vStrong;
+        op->planeWType = 1;
+        op->planeWStrongness = c.wStrong;
+        HevKrRefPtr<KrxMovingFrame> frame;
+        ASSERT_TRUE(op->CreateMovingFrame(spine.Get(), nullptr, frame));
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(op->dumpFile->Close());
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string expected = std::string("MovingFrame W_Vector\n") + Krx3DVector(0, 1, 0).ToString().GetData();
+        EXPECT_EQ(text.str().rfind(expected, 0) == 0, c.traced) << text.str();
+        if (!c.traced) {
+            EXPECT_TRUE(text.str().empty());
+        }
+    }
+}
+
+TEST(ProfileSpine, SpineOfCoincidentControlPointsIsShortenedToOneSpan) {
+    HevKrRefPtr<HevKrProfileTopOperator320> op = SpineOperator();
+    const Krx3DPoint p(4, 5, 6);
+    op->spineCurve = SpineCurve(4, {0, 1, 2, 3, 4}, {p, p, p, p, p, p, p});
+    std::vector<double> breaks = {1, 2, 3};
+    op->RemoveShortSpineSpans(breaks);
+    EXPECT_EQ(op->spineCurve->GetKnotVectorConst().GetNumberOfKnots(), 2);
+    EXPECT_LT(SpineAt(*op->spineCurve, op->spineCurve->GetStartParameter()).DistanceTo(p), 1e-12);
+    EXPECT_LT(SpineAt(*op->spineCurve, op->spineCurve->GetEndParameter()).DistanceTo(p), 1e-12);
+    EXPECT_TRUE(breaks.empty());
+    // Nowhere a tangent: the weak direction cannot run along it.
+    op->planeWType = 0;
+    op->planeWStrongness = 1;
+    EXPECT_TRUE(op->WeakDirectionClearOfSpine());
 }
 
 }  // namespace

@@ -170,9 +170,11 @@ double NearestKnot(const KrxKnotVector& k, double t, int& index) {
     return best;
 }
 
-// Every property the split promises, for the couplings that were used.
+// Every property the split promises, for the couplings that were used. B's
+// result keeps B's point set within shapeB and its coupled positions within
+// knotB of their knot (exact unless B's knots were moved onto A's).
 void ExpectCoupledSplit(const Curve& A, const Curve& B, const Curve& rA, const Curve& rB,
-                        const std::vector<KrxCouplingData>& used) {
+                        const std::vector<KrxCouplingData>& used, double shapeB = 1e-9, double knotB = 1e-7) {
     ASSERT_TRUE(rA);
     ASSERT_TRUE(rB);
     EXPECT_EQ(rA->GetOrder(), std::max(A->GetOrder(), B->GetOrder()));
@@ -183,7 +185,7 @@ void ExpectCoupledSplit(const Curve& A, const Curve& B, const Curve& rA, const C
     const ArcLength lengthB(*rB);
     // The results keep the inputs' lengths (same point sets).
     EXPECT_NEAR(lengthA.Total(), ArcLength(*A).Total(), 1e-9 * lengthA.Total());
-    EXPECT_NEAR(lengthB.Total(), ArcLength(*B).Total(), 1e-9 * lengthB.Total());
+    EXPECT_NEAR(lengthB.Total(), ArcLength(*B).Total(), std::max(1e-9, shapeB) * lengthB.Total());
     const KrxKnotVector& K = rA->GetKnotVectorConst();
     for (const KrxCouplingData& c : used) {
         double sA = 0.0, sB = 0.0;
@@ -193,7 +195,7 @@ void ExpectCoupledSplit(const Curve& A, const Curve& B, const Curve& rA, const C
         int kA = -1, kB = -1;
         // Each coupled position falls on a knot, both on the same one.
         EXPECT_LT(NearestKnot(K, uA, kA), 1e-7) << "coupling " << sA << " on A at " << uA;
-        EXPECT_LT(NearestKnot(K, uB, kB), 1e-7) << "coupling " << sB << " on B at " << uB;
+        EXPECT_LT(NearestKnot(K, uB, kB), knotB) << "coupling " << sB << " on B at " << uB;
         EXPECT_EQ(kA, kB) << "coupling " << sA << ", " << sB;
         // A knot through which the pieces were joined, not an old inner one.
         EXPECT_GE(K.GetMultiplicity(kA), K.GetOrder() - 1);
@@ -201,8 +203,8 @@ void ExpectCoupledSplit(const Curve& A, const Curve& B, const Curve& rA, const C
     // Point sets, both ways.
     EXPECT_LT(LargestDistance(*rA, *A, 1500), 1e-9);
     EXPECT_LT(LargestDistance(*A, *rA, 1500), 1e-9);
-    EXPECT_LT(LargestDistance(*rB, *B, 1500), 1e-9);
-    EXPECT_LT(LargestDistance(*B, *rB, 1500), 1e-9);
+    EXPECT_LT(LargestDistance(*rB, *B, 1500), shapeB);
+    EXPECT_LT(LargestDistance(*B, *rB, 1500), shapeB);
 }
 
 class CoupledSplit : public ::testing::Test {
@@ -333,6 +335,25 @@ TEST_F(CoupledSplit, StretchedPiecesStayCompatible) {
         const double cut = ArcLength(*A).ParameterAt(0.5 * ArcLength(*A).Total());
         EXPECT_NEAR(junction, 2.0 * cut, 1e-6);
     }
+}
+
+// Two curves on the same knots whose coupled pieces differ a little in
+// length: the second piece's knots land within 0.001 of the first's. They
+// count as the same knots, so the results run on exactly one knot vector;
+// the first curve keeps its shape exactly, the second moves only as far as
+// a knot shift below 0.001 moves it.
+TEST_F(CoupledSplit, KnotsCloserThanATolerancedGapBecomeOneKnot) {
+    const Curve A = MakeCurve(4, Uniform(0, 1, 6), 41);
+    Curve B = HevKrMakeRef<KrxNurbsMonoForm>(*A);
+    for (int i = 0; i < B->GetNumberOfControlPoints(); ++i) {
+        Krx3DPoint p;
+        B->GetControlPoint(0, i, p);
+        B->SetControlPoint(0, i, p + Krx3DVector(0.0, 3.0, 0.02 * i * i));
+    }
+    const std::vector<KrxCouplingData> couplings = {Coupling(0.5, 0.5)};
+    Curve rA, rB;
+    ASSERT_TRUE(split.SplitAtCouplings(A, B, couplings, rA, rB));
+    ExpectCoupledSplit(A, B, rA, rB, couplings, 5e-4, 1e-5);
 }
 
 // Bad couplings give false and two empty results, never a half-made pair.

@@ -475,3 +475,61 @@ TEST(ProfileContactChain, ContactFacesShownMarkTheResultIncomplete) {
     EXPECT_GT(display->GetElementCount(), 0);
     display->Clear(true, false);
 }
+
+// A guide that touches its support tangentially (mode 4): the bump of the
+// profile (a quadratic from (-1, 1) over (0, 3) to (1, 1), apex (0, 2) at
+// t = 0.5) is turned about the spine and
+// slides along itself until it touches the plane z = 2. The closed form:
+// no turn, contact at the apex, the contact point (x, 0, 2) on the plane.
+TEST(ProfileContactChain, TangentContactTouchesAtTheApex) {
+    ContactChainSweep sweep({ContactChainFloor(-1, 11)}, {});
+    // The same floor raised to z = 2.
+    auto plane = ContactChainPatch(Krx3DPoint(-1, -5, 2), Krx3DPoint(11, -5, 2), Krx3DPoint(-1, 5, 2),
+                                   Krx3DPoint(11, 5, 2));
+    sweep.support1 = OrvaneCurvedPatches::Body({plane});
+    sweep.faces1 = OrvaneCurvedPatches::Faces(sweep.support1.Get());
+    sweep.profileCurve = ContactChainBezier({Krx3DPoint(0, -1, 1), Krx3DPoint(0, 0, 3), Krx3DPoint(0, 1, 1)});
+    sweep.profile = HevKrRefPtr<KrxNurbsProfile>::Adopt(new KrxNurbsProfile(
+        *sweep.profileCurve, Krx3DPoint(0, 0, 0), Krx3x3Matrix(), Krx3DPoint(0, 0, 0), Krx3DPoint(0, 1, 0),
+        Krx3DPoint(0, 0, 1)));
+    sweep.snapper->SetSnapParameters(true, true, 0.5, false, 0.0);
+    sweep.segment->SetGuideFaces(4, sweep.support1, sweep.faces1, 0, HevKrRefPtr<HevKrTopBody>(), {}, false);
+    sweep.segment->SetSpine(sweep.spine, HevKrRefPtr<KrxNurbsPCurve>(), sweep.profileCurve,
+                            HevKrRefPtr<KrxNurbsMonoForm>(), {}, {});
+    sweep.segment->SetProfiles(sweep.profile, HevKrRefPtr<KrxNurbsProfile>());
+    // A start angle off the answer: the turn is solved back to zero.
+    ASSERT_TRUE(sweep.segment->Solve(true, 0.1));
+    const auto chain = sweep.Chain();
+    ASSERT_EQ(chain.size(), 1u);
+    const HevKrProfileContactInfo& piece = *chain[0];
+    EXPECT_DOUBLE_EQ(piece.rangeStart, 0.0);
+    EXPECT_DOUBLE_EQ(piece.rangeEnd, 1.0);
+    ASSERT_FALSE(piece.sampleParameters.empty());
+    ASSERT_EQ(piece.guide1Samples.size(), 2 * piece.sampleParameters.size());
+    ASSERT_EQ(piece.guide1SectionEnds.size(), piece.sampleParameters.size());
+    // A touching contact is a double root: the snapper's residual
+    // tolerance leaves its position uncertain by about the root of it.
+    for (std::size_t k = 0; k < piece.sampleParameters.size(); ++k) {
+        Krx3DPoint contact;
+        sweep.faces1[0]->EvaluatePointTo(piece.guide1Samples[2 * k], piece.guide1Samples[2 * k + 1], contact);
+        EXPECT_NEAR(contact[0], 10.0 * piece.sampleParameters[k], 1e-6);
+        EXPECT_NEAR(contact[1], 0.0, 1e-3);
+        EXPECT_NEAR(contact[2], 2.0, 1e-12);
+        // The section meets the guide at its apex parameter.
+        EXPECT_NEAR(piece.guide1SectionEnds[k], 0.5, 1e-3);
+    }
+    // The plane's normals at the contacts, one per sample.
+    std::vector<double> normals;
+    sweep.segment->CollectSupportNormals(piece, normals);
+    ASSERT_EQ(normals.size(), 3 * piece.sampleParameters.size());
+    for (std::size_t k = 0; k < normals.size(); k += 3) EXPECT_NEAR(std::fabs(normals[k + 2]), 1.0, 1e-12);
+
+    HevKrRefPtr<KrxNurbsDiPar> result;
+    sweep.segment->GetResult(result);
+    ASSERT_TRUE(result);
+    const ContactChainExtent e = MeasureContactChainSurface(*result);
+    EXPECT_NEAR(e.maxZ, 2.0, 0.01);
+    EXPECT_NEAR(e.minZ, 1.0, 0.01);
+    EXPECT_NEAR(e.minX, 0.0, 0.01);
+    EXPECT_NEAR(e.maxX, 10.0, 0.01);
+}

@@ -209,6 +209,44 @@ TEST(HevKrProfileSegment, ALineSnappedOntoAGuideLineGivesAStripOnTheGuide) {
     EXPECT_NEAR(v[2], 3.0, 1e-6);
 }
 
+TEST(HevKrProfileSegment, BetweenTwoGuideLinesTheSectionsAreCutAtTheSecondGuide) {
+    // The profile (length 2 along the frame's second axis) starts on the
+    // guide (x, 2, 3), is turned about the spine and slides through the
+    // guide (x, 2, 4); with trimming the sections end there.
+    const double tolerance = 0.01;
+    SegmentRig s(StraightSpine(10.0), Polynomial({0, 0, 0, 0, 1, 0, 0, 2, 0}, 3), tolerance);
+    s.snapper->SetSnapParameters(true, false, 0.0, true, 0.5);
+    s.segment->SetGuideFaces(1, nullptr, {}, 1, nullptr, {}, true);
+    const Curve lower = Polynomial({-10, 2, 3, 20, 2, 3}, 2);
+    const Curve upper = Polynomial({-10, 2, 4, 20, 2, 4}, 2);
+    s.segment->SetGuideCurves(lower, upper, nullptr, nullptr, {}, {}, 0, 0);
+    ASSERT_TRUE(s.segment->Solve(true, 1.0));
+    EXPECT_EQ(s.segment->GetStatus(), 0);
+    EXPECT_TRUE(s.segment->GetSectionsCut());
+    HevKrRefPtr<KrxNurbsDiPar> result;
+    s.segment->GetResult(result);
+    ASSERT_TRUE(result);
+    for (const Krx3DPoint& p : SampleSurface(*result, 12)) {
+        EXPECT_NEAR(p.GetY(), 2.0, tolerance);
+        EXPECT_GT(p.GetZ(), 3.0 - tolerance);
+        EXPECT_LT(p.GetZ(), 4.0 + tolerance);
+    }
+    // Both boundaries across the sections lie on their guides.
+    for (int i = 0; i <= 12; ++i) {
+        const double u = result->GetStartU() + (result->GetEndU() - result->GetStartU()) * i / 12.0;
+        const double a[2] = {u, result->GetStartV()};
+        const double b[2] = {u, result->GetEndV()};
+        Krx3DPoint pa, pb;
+        result->EvaluatePointTo(a, pa);
+        result->EvaluatePointTo(b, pb);
+        const double za = std::min(std::fabs(pa.GetZ() - 3.0), std::fabs(pa.GetZ() - 4.0));
+        const double zb = std::min(std::fabs(pb.GetZ() - 3.0), std::fabs(pb.GetZ() - 4.0));
+        EXPECT_LT(std::hypot(pa.GetY() - 2.0, za), tolerance) << i;
+        EXPECT_LT(std::hypot(pb.GetY() - 2.0, zb), tolerance) << i;
+        EXPECT_GT(pa.DistanceTo(pb), 1.0 - tolerance) << i;
+    }
+}
+
 TEST(HevKrProfileSegment, AnIntervalWithoutStartSearchGoesOnFromThePreviousVariables) {
     // The strip of the guide-line sweep in two intervals: [0, 0.5] with the
     // start search, then [0.5, 1] without it, started from the variables
@@ -462,6 +500,25 @@ TEST(HevKrProfileSegment, StepCountsFollowTheSpineLength) {
     }
 }
 
+TEST(HevKrProfileSegment, StepCountOfASpineOnASurfaceFollowsTheSurfaceIsoLine) {
+    // The spine as a curve on a plane strip 400 long in U: the iso-line of
+    // the strip along U decides, 400 / (20 x 0.01) = 2000 steps.
+    SegmentRig s(StraightSpine(10.0), Polynomial({0, 0, 0, 0, 1, 0}, 2), 0.01, false);
+    auto strip = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(KrxKnotVector(2, 0.0, 1.0, 0.001), KrxKnotVector(2, 0.0, 1.0, 0.001), 3, false));
+    strip->SetControlPoint(0, 0, Krx3DPoint(0, 0, 0));
+    strip->SetControlPoint(1, 0, Krx3DPoint(400, 0, 0));
+    strip->SetControlPoint(0, 1, Krx3DPoint(0, 10, 0));
+    strip->SetControlPoint(1, 1, Krx3DPoint(400, 10, 0));
+    const double line[4] = {0, 0.5, 1, 0.5};
+    KrxNurbsMonoForm parameterLine(line, KrxKnotVector(2, 0.0, 1.0, 0.001), 2, 1, false);
+    auto onStrip = HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(parameterLine, strip.Get()));
+    s.segment->SetSpine(nullptr, onStrip, s.profileCurve, nullptr, {}, {});
+    s.segment->SetInterval(0.0, 1.0);
+    s.segment->Solve(true, 0.0);
+    EXPECT_EQ(s.segment->GetStepCount(), 2000);
+}
+
 TEST(HevKrProfileSegment, ASupportFaceGuideSendsTheIntervalToTheFacePath) {
     const Curve guide = Polynomial({-10, 2, 3, 20, 2, 3}, 2);
     struct Case {
@@ -513,6 +570,37 @@ TEST(HevKrProfileSegment, SectionStartIsCutExtendedOrLeftAlone) {
         const bool same = section->GetNumberOfControlPoints() == s.profileCurve->GetNumberOfControlPoints() &&
                           section->GetStartParameter() == 0.0;
         EXPECT_EQ(!same, c.changed);
+    }
+}
+
+TEST(HevKrProfileSegment, EndConditionCountsByGuideModeAndContinuity) {
+    // Without supports and with edge curves that offer no intersection the
+    // ends are not moved, but the conditions the fit must hold are counted:
+    // continuity + 2 at the matched end, none for a continuity-1 guide on
+    // its support (it needs continuity 2) or a face guide without cutting.
+    struct Case {
+        int g1, m, g2, r;
+        bool trim, profileReversed;
+        int startCount, endCount, matchedEnds;
+    } cases[] = {
+        {1, 1, 0, 0, false, false, 3, 0, 1}, {1, 1, 0, 0, false, true, 0, 3, 2},
+        {1, 2, 1, 1, false, false, 4, 3, 3}, {2, 1, 0, 0, false, false, 0, 0, 0},
+        {2, 2, 0, 0, false, false, 4, 0, 1}, {4, 1, 0, 0, false, false, 0, 0, 0},
+        {4, 2, 0, 0, true, false, 4, 0, 1},  {0, 0, 1, 2, false, false, 0, 4, 2},
+    };
+    const Curve guide = Polynomial({-10, 2, 3, 20, 2, 3}, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.g1 << " " << c.m << " " << c.g2 << " " << c.r << " " << c.profileReversed);
+        SegmentRig s(StraightSpine(10.0), Polynomial({0, 0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0}, 4), 0.01);
+        s.segment->SetGuideFaces(c.g1, nullptr, {}, c.g2, nullptr, {}, c.trim);
+        s.segment->SetGuideCurves(guide, guide, nullptr, nullptr, {}, {}, c.m, c.r);
+        s.segment->SetFrame(s.frame, Krx3DPoint(0, 0, 0), Krx3x3Matrix(), false, c.profileReversed);
+        auto section = Curve::Adopt(new KrxNurbsMonoForm(*s.profileCurve));
+        EXPECT_FALSE(s.segment->ProcessSectionEnds(section, false, 0.0, 1.0, true));
+        EXPECT_EQ(s.segment->GetStartConditionCount(), c.startCount);
+        EXPECT_EQ(s.segment->GetEndConditionCount(), c.endCount);
+        EXPECT_EQ(s.segment->GetMatchedEnds(), c.matchedEnds);
+        EXPECT_TRUE(*section == *s.profileCurve);
     }
 }
 
