@@ -22,15 +22,15 @@
 
 namespace {
 
-constexpr double kDegree = M_PI / 180.0;
+constexpr double kSupportStripDegree = M_PI / 180.0;
 
-HevKrRefPtr<HevKrTopBody> CurveBodyOf(const HevKrRefPtr<KrxNurbsMonoForm>& curve) {
+HevKrRefPtr<HevKrTopBody> SupportStripCurveBody(const HevKrRefPtr<KrxNurbsMonoForm>& curve) {
     return GetBoundTopFactory(nullptr)->CreateBodyFromCurve(nullptr, HevKrRefPtr<KrxCurve>(curve), false);
 }
 
 // A bicubic Bezier patch over [0, 40] x [0, 30] whose heights bend it both
 // ways (no flat stretch anywhere).
-HevKrRefPtr<KrxNurbsDiPar> BentBicubic() {
+HevKrRefPtr<KrxNurbsDiPar> SupportStripBentBicubic() {
     const double heights[4][4] = {{0.0, 3.0, 2.0, -1.0}, {4.0, 8.0, 6.0, 1.0}, {2.0, 7.0, 9.0, 4.0},
                                   {-2.0, 1.0, 5.0, 6.0}};
     std::vector<double> net;
@@ -43,7 +43,7 @@ HevKrRefPtr<KrxNurbsDiPar> BentBicubic() {
 
 // A cubic of eight spans through a helix-like path on the cylinder of
 // radius r about the z axis (within a few micrometres of it).
-HevKrRefPtr<KrxNurbsMonoForm> CurveOnCylinder(double r) {
+HevKrRefPtr<KrxNurbsMonoForm> SupportStripCurveOnCylinder(double r) {
     const int samples = 81;
     std::vector<double> parameters, values;
     for (int i = 0; i < samples; ++i) {
@@ -60,12 +60,12 @@ HevKrRefPtr<KrxNurbsMonoForm> CurveOnCylinder(double r) {
     return curve;
 }
 
-struct StripCheck {
+struct SupportStripMade {
     HevKrRefPtr<KrxNurbsMonoForm> curve;
     HevKrRefPtr<KrxNurbsPCurve> onSupport;
 };
 
-StripCheck Extract(const HevKrRefPtr<HevKrTopBody>& curveBody, HevKrBaseUnknown* support, bool ask,
+SupportStripMade SupportStripExtract(const HevKrRefPtr<HevKrTopBody>& curveBody, HevKrBaseUnknown* support, bool ask,
                    double tolerance = 0.001) {
     HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>(1, 1);
     HevKrExtractCurve extractor(config.Get());
@@ -74,7 +74,7 @@ StripCheck Extract(const HevKrRefPtr<HevKrTopBody>& curveBody, HevKrBaseUnknown*
     extractor.SetWithPCurve(ask);
     extractor.SetFitSettings(tolerance, 0.0, 1, 0);
     extractor.SetOrder(5);
-    StripCheck out;
+    SupportStripMade out;
     EXPECT_TRUE(extractor.ExecuteAt(0));
     extractor.GetCurve(out.curve);
     extractor.GetPCurve(out.onSupport);
@@ -84,7 +84,7 @@ StripCheck Extract(const HevKrRefPtr<HevKrTopBody>& curveBody, HevKrBaseUnknown*
 // At 50 parameters of the curve: the strip starts on the curve, the curve on
 // the strip is the curve, and the strip's normal there (OpenCASCADE on its
 // twin) is the support's normal at the foot of the curve point.
-void ExpectStripAlongSupport(const StripCheck& made,
+void SupportStripExpectAlongSupport(const SupportStripMade& made,
                              const std::function<gp_Dir(const gp_Pnt&)>& supportNormalAtFoot) {
     ASSERT_TRUE(made.curve);
     ASSERT_TRUE(made.onSupport);
@@ -116,18 +116,19 @@ void ExpectStripAlongSupport(const StripCheck& made,
         const double angle = stripNormal.Angle(expected);
         worst = std::max(worst, angle);
     }
-    EXPECT_LT(worst, 0.05 * kDegree) << "largest normal angle " << worst / kDegree << " degrees";
+    EXPECT_LT(worst, 0.05 * kSupportStripDegree)
+        << "largest normal angle " << worst / kSupportStripDegree << " degrees";
 }
 
 TEST(ExtractCurveSupport, StripNormalIsTheBicubicSupportsNormalAlongAnIsoCurve) {
-    const HevKrRefPtr<KrxNurbsDiPar> support = BentBicubic();
+    const HevKrRefPtr<KrxNurbsDiPar> support = SupportStripBentBicubic();
     const HevKrRefPtr<HevKrTopBody> supportBody = OrvaneCurvedPatches::Body({support});
     ASSERT_TRUE(supportBody);
     const HevKrRefPtr<KrxNurbsMonoForm> iso = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(support->GetIsoCurve(0.37, false));
     ASSERT_TRUE(iso);
-    const StripCheck made = Extract(CurveBodyOf(iso), supportBody.Get(), true);
+    const SupportStripMade made = SupportStripExtract(SupportStripCurveBody(iso), supportBody.Get(), true);
     const Handle(Geom_BSplineSurface) supportTwin = OrvaneOcctTwins::SurfaceTwin(*support);
-    ExpectStripAlongSupport(made, [&](const gp_Pnt& p) {
+    SupportStripExpectAlongSupport(made, [&](const gp_Pnt& p) {
         GeomAPI_ProjectPointOnSurf foot(p, supportTwin);
         double a = 0.0, b = 0.0;
         foot.LowerDistanceParameters(a, b);
@@ -142,9 +143,9 @@ TEST(ExtractCurveSupport, StripNormalIsTheCylindersRadialDirection) {
     const HevKrRefPtr<HevKrTopBody> supportBody =
         OrvaneCurvedPatches::Body({OrvaneCurvedPatches::CylinderPatch(r, centre, 0.8, 10.0)});
     ASSERT_TRUE(supportBody);
-    const HevKrRefPtr<KrxNurbsMonoForm> path = CurveOnCylinder(r);
+    const HevKrRefPtr<KrxNurbsMonoForm> path = SupportStripCurveOnCylinder(r);
     ASSERT_TRUE(path);
-    const StripCheck made = Extract(CurveBodyOf(path), supportBody.Get(), true);
+    const SupportStripMade made = SupportStripExtract(SupportStripCurveBody(path), supportBody.Get(), true);
     // The patch's normal points away from the axis (its u runs along +z,
     // its v counter-clockwise): the radial direction of the point.
     ASSERT_TRUE(made.onSupport);
@@ -157,15 +158,15 @@ TEST(ExtractCurveSupport, StripNormalIsTheCylindersRadialDirection) {
     Krx3DVector faceNormal;
     ASSERT_GE(supportBody->ClosestPoint(Krx3DPoint(p), &foot, &faceNormal, 0.0), 0.0);
     EXPECT_GT(sign * (faceNormal[0] * p[0] + faceNormal[1] * p[1]), 0.0) << "the strip faces the support's side";
-    ExpectStripAlongSupport(made, [&](const gp_Pnt& q) { return gp_Dir(sign * q.X(), sign * q.Y(), 0.0); });
+    SupportStripExpectAlongSupport(made, [&](const gp_Pnt& q) { return gp_Dir(sign * q.X(), sign * q.Y(), 0.0); });
 }
 
 TEST(ExtractCurveSupport, CurveOnSupportOnlyWhenAskedAndSupported) {
-    const HevKrRefPtr<KrxNurbsDiPar> support = BentBicubic();
+    const HevKrRefPtr<KrxNurbsDiPar> support = SupportStripBentBicubic();
     const HevKrRefPtr<HevKrTopBody> supportBody = OrvaneCurvedPatches::Body({support});
     const HevKrRefPtr<KrxNurbsMonoForm> iso = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(support->GetIsoCurve(0.5, true));
-    const HevKrRefPtr<HevKrTopBody> body = CurveBodyOf(iso);
-    const StripCheck plain = Extract(body, nullptr, false);
+    const HevKrRefPtr<HevKrTopBody> body = SupportStripCurveBody(iso);
+    const SupportStripMade plain = SupportStripExtract(body, nullptr, false);
     ASSERT_TRUE(plain.curve);
     struct Case {
         const char* name;
@@ -177,7 +178,7 @@ TEST(ExtractCurveSupport, CurveOnSupportOnlyWhenAskedAndSupported) {
                           {"support, not asked", true, false, false},
                           {"support and asked", true, true, true}};
     for (const Case& c : cases) {
-        const StripCheck made = Extract(body, c.withSupport ? supportBody.Get() : nullptr, c.ask);
+        const SupportStripMade made = SupportStripExtract(body, c.withSupport ? supportBody.Get() : nullptr, c.ask);
         EXPECT_EQ(static_cast<bool>(made.onSupport), c.expected) << c.name;
         // The curve itself never depends on the support.
         ASSERT_TRUE(made.curve) << c.name;
@@ -192,7 +193,7 @@ TEST(ExtractCurveSupport, CurveOnSupportOnlyWhenAskedAndSupported) {
 }
 
 TEST(ExtractCurveSupport, CurveAwayFromItsSupportHasNoCurveOnIt) {
-    const HevKrRefPtr<KrxNurbsDiPar> support = BentBicubic();
+    const HevKrRefPtr<KrxNurbsDiPar> support = SupportStripBentBicubic();
     const HevKrRefPtr<HevKrTopBody> supportBody = OrvaneCurvedPatches::Body({support});
     HevKrRefPtr<KrxNurbsMonoForm> iso = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(support->GetIsoCurve(0.37, false));
     // Lifted off the support at one end only: most of it still lies on it.
@@ -200,15 +201,16 @@ TEST(ExtractCurveSupport, CurveAwayFromItsSupportHasNoCurveOnIt) {
     Krx3DPoint last;
     iso->GetControlPoint(0, n - 1, last);
     iso->SetControlPoint(0, n - 1, last + Krx3DVector(0.0, 0.0, 2.0));
-    const StripCheck made = Extract(CurveBodyOf(iso), supportBody.Get(), true);
+    const SupportStripMade made = SupportStripExtract(SupportStripCurveBody(iso), supportBody.Get(), true);
     EXPECT_TRUE(made.curve);
     EXPECT_FALSE(made.onSupport);
 
     // A support beside the curve that no foot of it reaches within the
     // tolerance: none either.
     const HevKrRefPtr<HevKrTopBody> faraway = OrvaneCurvedPatches::Body({OrvaneCurvedPatches::Square(5.0, -40.0)});
-    const StripCheck beside = Extract(CurveBodyOf(HevKrRefPtr<KrxNurbsMonoForm>::Adopt(support->GetIsoCurve(0.5, true))),
-                                      faraway.Get(), true);
+    const HevKrRefPtr<KrxNurbsMonoForm> across =
+        HevKrRefPtr<KrxNurbsMonoForm>::Adopt(support->GetIsoCurve(0.5, true));
+    const SupportStripMade beside = SupportStripExtract(SupportStripCurveBody(across), faraway.Get(), true);
     EXPECT_TRUE(beside.curve);
     EXPECT_FALSE(beside.onSupport);
 }

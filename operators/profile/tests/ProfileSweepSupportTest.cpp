@@ -32,12 +32,12 @@ using ProfileSweepTest::CurveBody;
 using ProfileSweepTest::Line;
 using ProfileSweepTest::Sweep;
 
-constexpr double kSupportRadius = 10.0;
-constexpr double kDegree = M_PI / 180.0;
+constexpr double kSweepSupportRadius = 10.0;
+constexpr double kSweepSupportDegree = M_PI / 180.0;
 
 // The cylinder of radius 10 about the x axis, x in [-25, 25], angles within
 // 0.8 of the +y axis (exact, rational: quadratic across, linear along).
-HevKrRefPtr<KrxNurbsDiPar> SupportCylinder() {
+HevKrRefPtr<KrxNurbsDiPar> SweepSupportCylinder() {
     const double alpha = 0.8, h = 25.0;
     const double cy[3] = {std::cos(alpha), 1.0 / std::cos(alpha), std::cos(alpha)};
     const double cz[3] = {-std::sin(alpha), 0.0, std::sin(alpha)};
@@ -46,7 +46,8 @@ HevKrRefPtr<KrxNurbsDiPar> SupportCylinder() {
     for (int i = 0; i < 2; ++i) {
         for (int j = 0; j < 3; ++j) {
             const double w = wv[j];
-            net.insert(net.end(), {w * (i == 0 ? -h : h), w * kSupportRadius * cy[j], w * kSupportRadius * cz[j], w});
+            net.insert(net.end(),
+                       {w * (i == 0 ? -h : h), w * kSweepSupportRadius * cy[j], w * kSweepSupportRadius * cz[j], w});
         }
     }
     return HevKrMakeRef<KrxNurbsDiPar>(net, KrxKnotVector(2, 0.0, 1.0, 0.001), KrxKnotVector(3, 0.0, 1.0, 0.001), 4,
@@ -56,14 +57,14 @@ HevKrRefPtr<KrxNurbsDiPar> SupportCylinder() {
 // A spine along the x axis beside the cylinder, a guide on the cylinder's
 // line at y = 10, z = 0 and a profile in the plane x = -20 that starts on
 // the guide, 14 degrees off the cylinder's tangent plane there.
-Sweep SweepOnCylinder(const HevKrRefPtr<KrxNurbsDiPar>& cylinder, int continuity) {
+Sweep SweepSupportOnCylinder(const HevKrRefPtr<KrxNurbsDiPar>& cylinder, int continuity) {
     Sweep sweep;
     sweep.spine = CurveBody(Line(Krx3DPoint(-20, 11, 0), Krx3DPoint(20, 11, 0)));
-    sweep.guide = CurveBody(Line(Krx3DPoint(-20, kSupportRadius, 0), Krx3DPoint(20, kSupportRadius, 0)));
+    sweep.guide = CurveBody(Line(Krx3DPoint(-20, kSweepSupportRadius, 0), Krx3DPoint(20, kSweepSupportRadius, 0)));
     sweep.guideSupport = HevKrRefPtr<HevKrTopObject>(OrvaneCurvedPatches::Body({cylinder}));
     sweep.guideContinuity = continuity;
     sweep.profile = CurveBody(Curve(4, {0.0, 1.0}, {4, 4},
-                                    {Krx3DPoint(-20, kSupportRadius, 0), Krx3DPoint(-20, 9.5, 2),
+                                    {Krx3DPoint(-20, kSweepSupportRadius, 0), Krx3DPoint(-20, 9.5, 2),
                                      Krx3DPoint(-20, 7, 5), Krx3DPoint(-20, 3, 6)}));
     return sweep;
 }
@@ -81,7 +82,7 @@ std::vector<HevKrRefPtr<KrxNurbsDiPar>> SupportSweepSurfaces(const HevKrRefPtr<H
     return surfaces;
 }
 
-struct EndFigures {
+struct SweepSupportEndFigures {
     double distance = 0.0;       // of the section end from the support
     double tangentAngle = 0.0;   // between the section's tangent and the support's tangent plane
     double curvatureError = 0.0; // relative, of the section's normal curvature against the support's
@@ -89,8 +90,9 @@ struct EndFigures {
 
 // At 20 stations along the spine: the section (the result's iso-line across
 // the spine) at its end on the guide, against the support there.
-EndFigures MeasureSectionEnds(const KrxNurbsDiPar& result, const Handle(Geom_BSplineSurface)& support) {
-    EndFigures worst;
+SweepSupportEndFigures SweepSupportSectionEnds(const KrxNurbsDiPar& result,
+                                               const Handle(Geom_BSplineSurface)& support) {
+    SweepSupportEndFigures worst;
     const Handle(Geom_BSplineSurface) twin = OrvaneOcctTwins::SurfaceTwin(result);
     double u0, u1, v0, v1;
     result.GetDomain(u0, u1, v0, v1);
@@ -98,7 +100,7 @@ EndFigures MeasureSectionEnds(const KrxNurbsDiPar& result, const Handle(Geom_BSp
         const double u = u0 + (u1 - u0) * (k + 0.5) / 20.0;
         // The end nearer the guide's line (y = 10, z = 0).
         const gp_Pnt a = twin->Value(u, v0), b = twin->Value(u, v1);
-        const auto offGuide = [](const gp_Pnt& p) { return std::hypot(p.Y() - kSupportRadius, p.Z()); };
+        const auto offGuide = [](const gp_Pnt& p) { return std::hypot(p.Y() - kSweepSupportRadius, p.Z()); };
         const double v = offGuide(a) <= offGuide(b) ? v0 : v1;
         const Handle(Geom_Curve) section = twin->UIso(u);
         GeomLProp_CLProps curve(section, v, 2, 1e-12);
@@ -114,7 +116,8 @@ EndFigures MeasureSectionEnds(const KrxNurbsDiPar& result, const Handle(Geom_BSp
         const gp_Vec d1 = curve.D1();
         const gp_Vec d2 = curve.D2();
         const gp_Dir tangent(d1);
-        worst.tangentAngle = std::max(worst.tangentAngle, std::fabs(std::asin(std::min(1.0, std::fabs(tangent.Dot(normal))))));
+        const double offPlane = std::asin(std::min(1.0, std::fabs(tangent.Dot(normal))));
+        worst.tangentAngle = std::max(worst.tangentAngle, offPlane);
         // Normal curvature of the section: its curvature vector along the
         // support's normal; of the support in the section's direction:
         // Euler's formula over the principal curvatures.
@@ -132,9 +135,9 @@ EndFigures MeasureSectionEnds(const KrxNurbsDiPar& result, const Handle(Geom_BSp
 }
 
 TEST(ProfileSweepSupport, GuideOnItsSupportWithContinuityIsAGuideOnSupport) {
-    const HevKrRefPtr<KrxNurbsDiPar> cylinder = SupportCylinder();
+    const HevKrRefPtr<KrxNurbsDiPar> cylinder = SweepSupportCylinder();
     for (int continuity : {0, 1, 2}) {
-        const Sweep sweep = SweepOnCylinder(cylinder, continuity);
+        const Sweep sweep = SweepSupportOnCylinder(cylinder, continuity);
         HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
         op->ExtractCurves(false, true);
         EXPECT_TRUE(op->guidePCurve) << "continuity " << continuity;
@@ -154,7 +157,7 @@ TEST(ProfileSweepSupport, GuideOnItsSupportWithContinuityIsAGuideOnSupport) {
         }
     }
     // Without the support the same guide is a plain guide curve.
-    Sweep bare = SweepOnCylinder(cylinder, 1);
+    Sweep bare = SweepSupportOnCylinder(cylinder, 1);
     bare.guideSupport.Reset();
     HevKrRefPtr<HevKrProfileTopOperator320> op = bare.Make();
     op->ExtractCurves(false, true);
@@ -168,14 +171,14 @@ TEST(ProfileSweepSupport, GuideOnItsSupportWithContinuityIsAGuideOnSupport) {
 // from sampled sections ("ApproxDerivatives" off); the fit straight from the
 // sweep takes the sections as the sweep gives them.
 TEST(ProfileSweepSupport, SectionEndMeetsTheSupportAsTheContinuityAsks) {
-    const HevKrRefPtr<KrxNurbsDiPar> cylinder = SupportCylinder();
+    const HevKrRefPtr<KrxNurbsDiPar> cylinder = SweepSupportCylinder();
     const Handle(Geom_BSplineSurface) supportTwin = OrvaneOcctTwins::SurfaceTwin(*cylinder);
     struct Case {
         int continuity;
         bool approxDerivatives;
     };
     for (const Case c : {Case{1, true}, Case{1, false}, Case{2, false}}) {
-        const Sweep sweep = SweepOnCylinder(cylinder, c.continuity);
+        const Sweep sweep = SweepSupportOnCylinder(cylinder, c.continuity);
         HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
         op->SetTolerances(sweep.approxTolerance, 0.5, 0.00872664626, 0.000174532925, 0.5, c.approxDerivatives, false,
                           false);
@@ -189,9 +192,10 @@ TEST(ProfileSweepSupport, SectionEndMeetsTheSupportAsTheContinuityAsks) {
         const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = SupportSweepSurfaces(result);
         ASSERT_FALSE(surfaces.empty()) << label;
         for (const HevKrRefPtr<KrxNurbsDiPar>& s : surfaces) {
-            const EndFigures f = MeasureSectionEnds(*s, supportTwin);
+            const SweepSupportEndFigures f = SweepSupportSectionEnds(*s, supportTwin);
             EXPECT_LT(f.distance, sweep.approxTolerance) << label;
-            EXPECT_LT(f.tangentAngle, 0.5 * kDegree) << label << ": " << f.tangentAngle / kDegree << " degrees";
+            EXPECT_LT(f.tangentAngle, 0.5 * kSweepSupportDegree)
+                << label << ": " << f.tangentAngle / kSweepSupportDegree << " degrees";
             if (c.continuity == 2) {
                 EXPECT_LT(f.curvatureError, 0.01) << label << ": relative normal curvature error " << f.curvatureError;
             }
@@ -202,7 +206,7 @@ TEST(ProfileSweepSupport, SectionEndMeetsTheSupportAsTheContinuityAsks) {
 // A cubic of eight spans through a path on the support cylinder, from
 // x = -20 to 20 while turning from -0.5 to 0.5 about the axis (within a few
 // micrometres of the cylinder).
-HevKrRefPtr<KrxNurbsMonoForm> SpineOnCylinder() {
+HevKrRefPtr<KrxNurbsMonoForm> SweepSupportSpineOnCylinder() {
     const int samples = 81;
     std::vector<double> parameters, values;
     for (int i = 0; i < samples; ++i) {
@@ -210,7 +214,7 @@ HevKrRefPtr<KrxNurbsMonoForm> SpineOnCylinder() {
         const double angle = -0.5 + t;
         parameters.push_back(t);
         values.insert(values.end(),
-                      {-20.0 + 40.0 * t, kSupportRadius * std::cos(angle), kSupportRadius * std::sin(angle)});
+                      {-20.0 + 40.0 * t, kSweepSupportRadius * std::cos(angle), kSweepSupportRadius * std::sin(angle)});
     }
     const double knots[9] = {0.0, 0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 1.0};
     const int mults[9] = {4, 1, 1, 1, 1, 1, 1, 1, 4};
@@ -224,7 +228,7 @@ HevKrRefPtr<KrxNurbsMonoForm> SpineOnCylinder() {
 // iso-line across the spine, a straight line here) and the cylinder's
 // radial direction at its end on the cylinder; the largest distance of that
 // end from the cylinder.
-void SectionAgainstRadial(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, double& angle,
+void SweepSupportSectionAgainstRadial(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, double& angle,
                           double& distance) {
     angle = 0.0;
     distance = 0.0;
@@ -235,7 +239,9 @@ void SectionAgainstRadial(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surface
         for (int k = 0; k < 20; ++k) {
             const double u = u0 + (u1 - u0) * (k + 0.5) / 20.0;
             gp_Pnt a = twin->Value(u, v0), b = twin->Value(u, v1);
-            const auto offCylinder = [](const gp_Pnt& p) { return std::fabs(std::hypot(p.Y(), p.Z()) - kSupportRadius); };
+            const auto offCylinder = [](const gp_Pnt& p) {
+                return std::fabs(std::hypot(p.Y(), p.Z()) - kSweepSupportRadius);
+            };
             if (offCylinder(b) < offCylinder(a)) std::swap(a, b);
             distance = std::max(distance, offCylinder(a));
             const gp_Dir along(gp_Vec(a, b));
@@ -252,13 +258,13 @@ void SectionAgainstRadial(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surface
 // radian. Without the support the frame falls back to Z and the section
 // keeps its first direction.
 TEST(ProfileSweepSupport, FrameTakesItsWAxisFromTheSpinesSupport) {
-    const HevKrRefPtr<KrxNurbsDiPar> cylinder = SupportCylinder();
-    const HevKrRefPtr<KrxNurbsMonoForm> path = SpineOnCylinder();
+    const HevKrRefPtr<KrxNurbsDiPar> cylinder = SweepSupportCylinder();
+    const HevKrRefPtr<KrxNurbsMonoForm> path = SweepSupportSpineOnCylinder();
     ASSERT_TRUE(path);
     double start[3];
     path->Evaluate(path->GetStartParameter(), start);
     const Krx3DPoint s0(start);
-    const Krx3DVector radial(0.0, start[1] / kSupportRadius, start[2] / kSupportRadius);
+    const Krx3DVector radial(0.0, start[1] / kSweepSupportRadius, start[2] / kSweepSupportRadius);
     Sweep sweep;
     sweep.spine = CurveBody(path);
     sweep.spineSupport = HevKrRefPtr<HevKrTopObject>(OrvaneCurvedPatches::Body({cylinder}));
@@ -272,9 +278,9 @@ TEST(ProfileSweepSupport, FrameTakesItsWAxisFromTheSpinesSupport) {
     EXPECT_EQ(op->errorCode, 0);
     EXPECT_TRUE(op->spinePCurve);
     double angle = 0.0, distance = 0.0;
-    SectionAgainstRadial(SupportSweepSurfaces(result), angle, distance);
+    SweepSupportSectionAgainstRadial(SupportSweepSurfaces(result), angle, distance);
     EXPECT_LT(distance, 2.0 * sweep.approxTolerance);
-    EXPECT_LT(angle, 0.5 * kDegree) << angle / kDegree << " degrees";
+    EXPECT_LT(angle, 0.5 * kSweepSupportDegree) << angle / kSweepSupportDegree << " degrees";
 
     Sweep bare = sweep;
     bare.spineSupport.Reset();
@@ -282,8 +288,8 @@ TEST(ProfileSweepSupport, FrameTakesItsWAxisFromTheSpinesSupport) {
     const HevKrRefPtr<HevKrTopObject> plain = bare.Run(*without);
     ASSERT_TRUE(plain) << "errorCode " << without->errorCode;
     EXPECT_FALSE(without->spinePCurve);
-    SectionAgainstRadial(SupportSweepSurfaces(plain), angle, distance);
-    EXPECT_GT(angle, 10.0 * kDegree);
+    SweepSupportSectionAgainstRadial(SupportSweepSurfaces(plain), angle, distance);
+    EXPECT_GT(angle, 10.0 * kSweepSupportDegree);
 }
 
 }  // namespace
