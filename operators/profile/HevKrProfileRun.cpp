@@ -561,7 +561,12 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
         HevKrRefPtr<KrxNDiParsC0ToG1> improver;
         CreateNDiParsC0ToG1(improver, config, normalTolerance, initialAngleTolerance, 4);
         if (improver) {
-            std::vector<int> flags(surfaces.size(), singleSpan ? 1 : 0);
+            // Every joint is flagged for tangency: the smoothing's flag 0
+            // would only close the gaps, and the segment fits leave their
+            // ends free, so consecutive segments would keep a kink of up to
+            // a degree where the spine runs on tangentially. The single-span
+            // case only switches to the smoothing of joined groups.
+            std::vector<int> flags(surfaces.size(), 1);
             std::vector<KrxNurbsDiPar*> pointers;
             for (const HevKrRefPtr<KrxNurbsDiPar>& s : surfaces) pointers.push_back(s.Get());
             improver->Run(singleSpan ? 2 : 1, spineClosed, flags, pointers);

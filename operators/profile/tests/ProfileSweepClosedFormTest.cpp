@@ -263,6 +263,27 @@ TEST(ProfileSweepClosedForm, TwoProfilesBlendLinearlyAlongTheSpine) {
     ClosedFormExpectValidBody(result, 1);
 }
 
+// Across every joint of consecutive surfaces (the U end of one against the
+// U start of the next): the same points and normals within half a degree,
+// at 20 stations.
+void ClosedFormExpectG1Joints(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, double tolerance) {
+    for (size_t k = 0; k + 1 < surfaces.size(); ++k) {
+        double a0, a1, av0, av1, b0, b1, bv0, bv1;
+        surfaces[k]->GetDomain(a0, a1, av0, av1);
+        surfaces[k + 1]->GetDomain(b0, b1, bv0, bv1);
+        for (int j = 0; j < 20; ++j) {
+            const double f = (j + 0.5) / 20.0;
+            const double ua[2] = {a1, av0 + (av1 - av0) * f}, ub[2] = {b0, bv0 + (bv1 - bv0) * f};
+            Krx3DPoint p, q;
+            Krx3DVector n, m;
+            surfaces[k]->EvaluatePointNormalTo(ua, p, n);
+            surfaces[k + 1]->EvaluatePointNormalTo(ub, q, m);
+            EXPECT_LT(p.DistanceTo(q), tolerance) << "joint " << k << " station " << j;
+            EXPECT_LT(n.AngleTo(m), 0.00872664626) << "joint " << k << " station " << j;
+        }
+    }
+}
+
 TEST(ProfileSweepClosedForm, SpineOfSeveralIntervalsGivesOneTangentContinuousSegmentEach) {
     // A spine of two edges meeting tangentially: a straight piece, then a
     // bend in the XY plane. Swept with a circle, and with a single-span
@@ -298,25 +319,44 @@ TEST(ProfileSweepClosedForm, SpineOfSeveralIntervalsGivesOneTangentContinuousSeg
         }
         EXPECT_EQ(static_cast<int>(surfaces.size()), breaks + 1);
         ASSERT_GE(surfaces.size(), 2u);
-        // Across every joint: the same points and normals within half a
-        // degree.
-        for (size_t k = 0; k + 1 < surfaces.size(); ++k) {
-            double a0, a1, av0, av1, b0, b1, bv0, bv1;
-            surfaces[k]->GetDomain(a0, a1, av0, av1);
-            surfaces[k + 1]->GetDomain(b0, b1, bv0, bv1);
-            for (int j = 0; j < 20; ++j) {
-                const double f = (j + 0.5) / 20.0;
-                const double ua[2] = {a1, av0 + (av1 - av0) * f}, ub[2] = {b0, bv0 + (bv1 - bv0) * f};
-                Krx3DPoint p, q;
-                Krx3DVector n, m;
-                surfaces[k]->EvaluatePointNormalTo(ua, p, n);
-                surfaces[k + 1]->EvaluatePointNormalTo(ub, q, m);
-                EXPECT_LT(p.DistanceTo(q), sweep.approxTolerance);
-                EXPECT_LT(n.AngleTo(m), 0.00872664626);
-            }
-        }
+        ClosedFormExpectG1Joints(surfaces, sweep.approxTolerance);
         ClosedFormExpectValidBody(result, static_cast<int>(surfaces.size()));
     }
+}
+
+TEST(ProfileSweepClosedForm, ArchAlongAWavingSpineOfThreeIntervalsIsTangentContinuousAtItsJoints) {
+    // A cubic spine waving in height, its inner knots double (tangent
+    // joints), handed over as a chain of its three intervals; an arch
+    // across it, scaled between two diverging guide lines. The segment fits
+    // leave their ends free, so without the joint smoothing making the
+    // joints tangent the normals jump by more than half a degree there.
+    std::vector<Krx3DPoint> points;
+    for (int i = 0; i < 8; ++i) points.emplace_back(80.0 * i / 7.0, 0.0, 6.0 + 1.5 * std::sin(0.8 * i));
+    HevKrRefPtr<KrxNurbsMonoForm> spine =
+        ProfileSweepTest::Curve(4, {0.0, 1.0, 2.0, 3.0}, {4, 2, 2, 4}, points);
+    std::vector<HevKrRefPtr<KrxCurve>> pieces;
+    for (int k = 2; k >= 1; --k) {
+        KrxNurbsMonoForm* tail = nullptr;
+        ASSERT_NE(spine->SplitRaw(static_cast<double>(k), false, &tail), 0);
+        pieces.insert(pieces.begin(), HevKrRefPtr<KrxCurve>::Adopt(tail));
+    }
+    pieces.insert(pieces.begin(), HevKrRefPtr<KrxCurve>(spine));
+    Sweep sweep;
+    sweep.spine = HevKrRefPtr<HevKrTopObject>(UtilityTest::WireBody(pieces));
+    const Krx3DPoint a(0, -14, -1), b(0, 14, -1);
+    const Krx3DVector up(0, 0, 7);
+    sweep.profile = CurveBody(ProfileSweepTest::Curve(4, {0.0, 1.0}, {4, 4}, {a, a + up, b + up, b}));
+    sweep.guide = CurveBody(Line(a, Krx3DPoint(80, -18, -1)));
+    sweep.guide2 = CurveBody(Line(b, Krx3DPoint(80, 18, -1)));
+    sweep.guideScaling = true;
+    HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
+    HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
+    ASSERT_TRUE(result) << "errorCode " << op->errorCode << " warningCode " << op->warningCode;
+    EXPECT_EQ(op->errorCode, 0);
+    const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ClosedFormSurfaces(result);
+    ASSERT_EQ(surfaces.size(), 3u);
+    ClosedFormExpectG1Joints(surfaces, sweep.approxTolerance);
+    ClosedFormExpectValidBody(result, 3);
 }
 
 // The point at the arc-length fraction f of the curve, by the test's own
