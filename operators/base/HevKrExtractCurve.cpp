@@ -13,8 +13,11 @@ HevKrExtractCurve::~HevKrExtractCurve() = default;
 bool HevKrExtractCurve::Execute() { return ExecuteAt(0); }
 
 bool HevKrExtractCurve::ExecuteAt(int input) {
+    m_curveOnSupport.Reset();
     HevKrExtractNurbsCurve* impl = GetImplementation();
-    return impl != nullptr && impl->ExtractCurve(input);
+    if (impl == nullptr || !impl->ExtractCurve(input)) return false;
+    UpdateCurveOnSupport();
+    return true;
 }
 
 bool HevKrExtractCurve::ExecuteAll() {
@@ -43,6 +46,7 @@ void HevKrExtractCurve::SetInputs(const std::vector<HevKrRefPtr<HevKrTopBody>>& 
 }
 
 void HevKrExtractCurve::SetSupport(HevKrBaseUnknown* support) {
+    m_support = support;
     if (HevKrExtractNurbsCurve* impl = GetImplementation()) impl->SetReference(support);
 }
 
@@ -63,6 +67,7 @@ void HevKrExtractCurve::SetKeepOrder(bool value) {
 }
 
 void HevKrExtractCurve::Reset() {
+    m_curveOnSupport.Reset();
     if (HevKrExtractNurbsCurve* impl = GetImplementation()) impl->ResetCompatibility();
 }
 
@@ -71,6 +76,10 @@ void HevKrExtractCurve::GetCurve(HevKrRefPtr<KrxNurbsMonoForm>& out) const {
 }
 
 void HevKrExtractCurve::GetPCurve(HevKrRefPtr<KrxNurbsPCurve>& out) const {
+    if (m_curveOnSupport) {
+        out = m_curveOnSupport;
+        return;
+    }
     if (HevKrExtractNurbsCurve* impl = GetImplementation()) impl->GetCurveOnSurface(out);
 }
 

@@ -38,6 +38,9 @@ public:
     void SetInput(HevKrTopBody* input, int flag);
     void SetInputs(const std::vector<HevKrRefPtr<HevKrTopBody>>& inputs);
     void SetSupport(HevKrBaseUnknown* support);
+    // Asks every following extraction for the curve on the support as well
+    // (see GetPCurve); without a support the request has no effect.
+    void SetWithPCurve(bool value) { m_withPCurve = value; }
     void SetFitSettings(double tolerance, double smoothing, int count, int limit);
     void SetChainFlag(bool value);
     void SetOrder(int order);
@@ -45,6 +48,10 @@ public:
     void Reset();
 
     void GetCurve(HevKrRefPtr<KrxNurbsMonoForm>& out) const;
+    // The extracted curve as a curve on its support, when one was asked for
+    // and made: the straight parameter line V = 0 of a narrow strip along
+    // the curve (BuildCurveOnSupport). Otherwise the implementation's own
+    // curve on a surface (none so far).
     void GetPCurve(HevKrRefPtr<KrxNurbsPCurve>& out) const;
     void GetWire(HevKrRefPtr<HevKrTopWire>& out);
     void GetWireKnotVector(HevKrRefPtr<KrxKnotVector>& out);
@@ -59,7 +66,27 @@ public:
 
     HevKrExtractNurbsCurve* GetImplementation() const { return m_holder ? m_holder->Get() : nullptr; }
 
+    // The curve C (polynomial, three-dimensional) as a curve on the support
+    // (a body of faces, or one face): a strip S over C's knots and order in
+    // U, of order 2 in V over [0, w], with S(u, 0) = C(u) and S(u, w) fitted
+    // through C(u) + w unit(N(u) x T(u)) at samples of every span (N the
+    // support's unit normal at the foot of C(u), T the unit tangent of C),
+    // so that along V = 0 the strip's normal is the support's and its
+    // tangent plane the support's; out is the order-2 line from
+    // (first knot, 0) to (last knot, 0) on S. w is 1 % of C's length, at
+    // least 0.1. False and out empty when a foot is missing or lies farther
+    // than the tolerance (at least 0.001) from the curve, the curve runs
+    // along the normal, or the far row cannot be fitted within the tolerance.
+    static bool BuildCurveOnSupport(HevKrConfig* config, const KrxNurbsMonoForm& curve, HevKrBaseUnknown* support,
+                                    double tolerance, HevKrRefPtr<KrxNurbsPCurve>& out);
+
 private:
+    // After a successful extraction: the curve on the support when asked for.
+    void UpdateCurveOnSupport();
+
     std::unique_ptr<HevKrRefPtr<HevKrExtractNurbsCurve>> m_holder;
     HevKrRefPtr<HevKrConfig> m_config;
+    bool m_withPCurve = false;
+    HevKrRefPtr<HevKrBaseUnknown> m_support;
+    HevKrRefPtr<KrxNurbsPCurve> m_curveOnSupport;
 };

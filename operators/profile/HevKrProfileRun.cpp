@@ -94,6 +94,7 @@ bool RunExtractOne(HevKrConfig* config, HevKrTopBody* body, bool reversed, HevKr
     HevKrExtractCurve extractor(config);
     extractor.SetInput(body, reversed ? 1 : 0);
     if (support != nullptr) extractor.SetSupport(support);
+    extractor.SetWithPCurve(support != nullptr && onSupport != nullptr);
     extractor.SetFitSettings(tolerance, smoothing, 0, 0);
     extractor.SetOrder(order);
     if (!extractor.ExecuteAt(0)) return false;

@@ -145,6 +145,7 @@ void HevKrProfileTopOperator320::ExtractCurves(bool profiles, bool guides) {
     }
     // The spine, always with its curve on the support.
     extractor.SetOrder(orderTypeSpine != 0 ? 4 : orderSpine);
+    extractor.SetWithPCurve(true);
     if (spineSupport) extractor.SetSupport(spineSupport.Get());
     ProfileOpExtract(extractor, ProfileOpBodyOf(spine), spineCurve, &spinePCurve);
 }
@@ -162,6 +163,7 @@ void HevKrProfileTopOperator320::PrepareGuides(Forms& guideEdgeCurves, Forms& gu
         HevKrExtractCurve extractor(config.Get());
         extractor.SetFitSettings(0.3 * approxTolerance, smoothingFactor, parameterCorrection, 0);
         extractor.SetOrder(6);
+        extractor.SetWithPCurve(true);
         if (guide) {
             if (guideSupport) extractor.SetSupport(guideSupport.Get());
             if (ProfileOpExtract(extractor, ProfileOpBodyOf(guide), guideCurve, &guidePCurve)) {

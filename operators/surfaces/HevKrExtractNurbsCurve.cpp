@@ -124,7 +124,9 @@ bool HevKrExtractNurbsCurve140::Convert(const HevKrRefPtr<HevKrCurve>& curve, bo
 }
 
 bool HevKrExtractNurbsCurve140::Accept(HevKrRefPtr<KrxNurbsMonoForm>& kernel) const {
-    if (!kernel || kernel->GetKnotVectorConst().GetNumberOfKnots() > 2) return false;
+    // A rational span is fitted: taken over as it stands it would lose its
+    // weights on the arc-length span.
+    if (!kernel || kernel->IsRational() || kernel->GetKnotVectorConst().GetNumberOfKnots() > 2) return false;
     if (m_keepSingleSpanOrder) return true;
     const int order = kernel->GetOrder();
     if (order > m_targetOrder) return false;
