@@ -322,8 +322,6 @@ bool BuildProfileSweepDocument(CRhinoDoc& doc, bool matched, std::string* error)
     one.spine = two.spine;
     one.profile = two.profile;
     one.guide = two.guide;
-    one.guideSupport = HevKrRefPtr<HevKrTopObject>(SweepSurfaceBody(support));
-    one.guideContinuity = 1;
     if (!SweepRun(one, sweep, error)) return false;
     const ON_3dVector oneOffset(S::kOneGuideOffset[0], S::kOneGuideOffset[1], S::kOneGuideOffset[2]);
     if (!SweepAddBrep(doc, sweep, oneOffset, attrs, ON_wString(u"SweepOneGuide"), error)) return false;

@@ -10,9 +10,8 @@
 // - "Profile": an arch in the plane x = 0 from Guide1's start to Guide2's;
 // - "SweepTwoGuides": the profile swept along the spine between both
 //   guides, scaled to their distance;
-// - "SweepOneGuide": the profile swept along the spine held by Guide1 on
-//   the support with tangent continuity, moved by OneGuideOffset so that it
-//   stands beside the other sweep;
+// - "SweepOneGuide": the profile swept along the spine held by Guide1 alone,
+//   moved by OneGuideOffset so that it stands beside the other sweep;
 // - "Grid00" ... "Grid22": a 3 x 3 grid of bicubic patches cut from one
 //   sheet bent into a trough across its diagonal, turned by 45 degrees
 //   about the vertical and moved by GridOffset, whose middle patch "Grid11"

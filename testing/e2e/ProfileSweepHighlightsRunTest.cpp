@@ -2,8 +2,7 @@
 // stripes, played headless from testing/macros/profile-sweep-highlights.zhm
 // on profile-sweep.zh3dm (a profile swept along a spine of three
 // tangent-continuous intervals between two guides with scaling, the same
-// profile held by one guide on its support with tangent continuity, and a
-// 3 x 3 grid whose middle patch the four-sided matching matched to its
+// profile held by one guide, and a 3 x 3 grid whose middle patch the four-sided matching matched to its
 // neighbours with curvature continuity): the sweeps and the grid
 // preselected, the stripes at density 50 and 25, the analysis undone and
 // redone, the model saved and reopened with its ids and bytes. Each run is a
