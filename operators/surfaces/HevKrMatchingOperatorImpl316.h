@@ -26,6 +26,7 @@
 #include "operators/surfaces/HevKrMatchingOperatorImpl.h"
 
 class KrxWire;
+struct HevKrMatching316ReferenceWalk;
 
 class HevKrMatchingOperatorImpl316 : public HevKrMatchingOperatorImpl {
     HEVKR_DECLARE_CLASS(HevKrMatchingOperatorImpl316, HevKrMatchingOperatorImpl)
@@ -111,6 +112,9 @@ public:
     int GetLastLongOrder() const { return m_lastLongOrder; }
 
 private:
+    // What the measuring walk under way keeps of the reference body between
+    // its samples (null outside a walk).
+    HevKrMatching316ReferenceWalk* m_referenceWalk = nullptr;
     double m_lastDeviations[4] = {-1.0, -1.0, -1.0, -1.0};
     int m_lastOrientation = 0;
     int m_lastSampleCount = 0;
