@@ -179,6 +179,16 @@ bool Measure316FaceAtWirePoint(HevKrTopBody* body, const Krx3DPoint& point, HevK
 
 }  // namespace
 
+HevKrMatchingOperatorImpl316::ReferenceWalkScope::ReferenceWalkScope(HevKrMatchingOperatorImpl316& owner)
+    : m_owner(owner), m_saved(owner.m_referenceWalk), m_walk(new HevKrMatching316ReferenceWalk()) {
+    owner.m_referenceWalk = m_walk;
+}
+
+HevKrMatchingOperatorImpl316::ReferenceWalkScope::~ReferenceWalkScope() {
+    m_owner.m_referenceWalk = m_saved;
+    delete m_walk;
+}
+
 void HevKrMatchingOperatorImpl316::MeasureDeviations(HevKrTopObject* referenceEdge, double& distance, double& angle,
                                                      double& curvature, double& g3, int level, bool display) {
     HevKrTopBody* body = Measure316Body(SurfaceBody.Get());
@@ -227,13 +237,7 @@ void HevKrMatchingOperatorImpl316::MeasureAlongEdge(KrxNurbsDiPar* surface, HevK
     distance = angle = curvature = g3 = -1.0;
     m_lastDeviations[0] = m_lastDeviations[1] = m_lastDeviations[2] = m_lastDeviations[3] = -1.0;
     // The reference body's faces are gathered once for all samples.
-    HevKrMatching316ReferenceWalk walk;
-    struct WalkScope {
-        HevKrMatching316ReferenceWalk*& slot;
-        HevKrMatching316ReferenceWalk* saved;
-        ~WalkScope() { slot = saved; }
-    } walkScope{m_referenceWalk, m_referenceWalk};
-    m_referenceWalk = &walk;
+    const ReferenceWalkScope walk(*this);
     HevKrTopBody* edgeBody = Measure316Body(matchedEdge);
     if (surface == nullptr || edgeBody == nullptr) return;
     KrxMatPlane plane;
