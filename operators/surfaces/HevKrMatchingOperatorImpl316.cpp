@@ -252,6 +252,7 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
     if (!start || start->GetDimension() != 3 || start->IsRational()) {
         return false;
     }
+    const ReferenceWalkScope walk(*this);
 
     HevKrRefPtr<KrxWire> wire;
     HevKrTopObject* edgeObject = (ReferenceBody || SurfaceBody) ? referenceEdge : nullptr;

@@ -26,6 +26,7 @@
 #include "operators/surfaces/HevKrMatchingOperatorImpl.h"
 
 class KrxWire;
+struct HevKrMatching316ReferenceWalk;
 
 class HevKrMatchingOperatorImpl316 : public HevKrMatchingOperatorImpl {
     HEVKR_DECLARE_CLASS(HevKrMatchingOperatorImpl316, HevKrMatchingOperatorImpl)
@@ -110,7 +111,26 @@ public:
     // The order along the side the last solve's first order choice gave.
     int GetLastLongOrder() const { return m_lastLongOrder; }
 
+    // For its lifetime, the samples of a measure or solve share what they
+    // find of the reference body (it does not move meanwhile); the walk
+    // under way before is resumed afterwards.
+    class ReferenceWalkScope {
+    public:
+        explicit ReferenceWalkScope(HevKrMatchingOperatorImpl316& owner);
+        ~ReferenceWalkScope();
+        ReferenceWalkScope(const ReferenceWalkScope&) = delete;
+        ReferenceWalkScope& operator=(const ReferenceWalkScope&) = delete;
+
+    private:
+        HevKrMatchingOperatorImpl316& m_owner;
+        HevKrMatching316ReferenceWalk* m_saved;
+        HevKrMatching316ReferenceWalk* m_walk;
+    };
+
 private:
+    // What the walk under way keeps of the reference body between
+    // its samples (null outside a walk).
+    HevKrMatching316ReferenceWalk* m_referenceWalk = nullptr;
     double m_lastDeviations[4] = {-1.0, -1.0, -1.0, -1.0};
     int m_lastOrientation = 0;
     int m_lastSampleCount = 0;

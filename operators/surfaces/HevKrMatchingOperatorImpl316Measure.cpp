@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "kernel/curves/KrxWire.h"
@@ -17,6 +18,24 @@
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
+
+// What one measuring walk keeps of the reference body between its samples;
+// the reference never moves while it is measured. When the body is a single
+// face whose trims run along its domain's sides, every point of the surface
+// is a point of the face, so a sample lying on the surface has that face as
+// its nearest one and its own foot as the face's foot: the foot is found by a
+// projection started from the last sample's instead of a search of the whole
+// body.
+struct HevKrMatching316ReferenceWalk {
+    HevKrTopBody* body = nullptr;  // the body the rest was gathered from
+    bool prepared = false;
+    HevKrRefPtr<HevKrTopFace> face;  // empty: every sample searches the body
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    std::unique_ptr<KrxNormalProjOnSurf> projector;
+    double onSurface = 0.0;  // a foot this close to its point puts the point on the surface
+    bool haveFoot = false;
+    double foot[2] = {0.0, 0.0};
+};
 
 namespace {
 
@@ -56,15 +75,81 @@ void Measure316CurvatureAlong(const KrxNurbsDiPar& surface, const double* uv, co
     curvature = surface.NormalCurvatureInDirection(uv, parameterDirection, &perParameter, &perArcLength);
 }
 
+// Trims this close (in parameters) to the domain's sides count as running
+// along them.
+constexpr double kMeasure316SideTolerance = 1e-9;
+// A foot within this fraction of the surface's size (at least 1) of its point
+// puts the point on the surface.
+constexpr double kMeasure316OnSurface = 1e-9;
+
+void Measure316PrepareWalk(HevKrMatching316ReferenceWalk& walk, HevKrTopBody* body) {
+    walk = HevKrMatching316ReferenceWalk();
+    walk.body = body;
+    walk.prepared = true;
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    body->GetFaces(faces);
+    if (faces.size() != 1 || !faces.front() || !faces.front()->AreTrimsOnDomainLines(kMeasure316SideTolerance)) {
+        return;
+    }
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    if (!faces.front()->GetSurfaceCached(surface, true) || !surface) return;
+    const double diagonal = surface->ComputeBoundingBox().GetDiagonalLength();
+    const double size = std::isfinite(diagonal) ? std::max(1.0, diagonal) : 1.0;
+    walk.face = faces.front();
+    walk.surface = surface;
+    walk.projector = std::make_unique<KrxNormalProjOnSurf>(surface.Get());
+    walk.onSurface = kMeasure316OnSurface * size;
+}
+
+// The foot of a point lying on the walk's single face: from the last
+// sample's foot, else by a global projection. False when the point does not
+// lie on the surface.
+bool Measure316FootOnWalkFace(HevKrMatching316ReferenceWalk& walk, const Krx3DPoint& point, Krx2DPoint& uv) {
+    KrxNormalProjOnSurf& projector = *walk.projector;
+    for (int attempt = walk.haveFoot ? 0 : 1; attempt < 2; ++attempt) {
+        double at[2] = {walk.foot[0], walk.foot[1]};
+        if (attempt == 0) {
+            projector.ProjectPointFrom(point, at);
+        } else {
+            projector.ProjectPoint(point, at);
+        }
+        if (projector.GetFootKind() == kFootNotFound) continue;
+        at[0] = projector.GetU();
+        at[1] = projector.GetV();
+        if (!std::isfinite(at[0]) || !std::isfinite(at[1])) continue;
+        double S[3];
+        walk.surface->EvaluateRaw(at, true, true, S);
+        if (!(Krx3DPoint(S).DistanceTo(point) <= walk.onSurface)) continue;
+        walk.foot[0] = at[0];
+        walk.foot[1] = at[1];
+        walk.haveFoot = true;
+        uv = Krx2DPoint(at[0], at[1]);
+        return true;
+    }
+    return false;
+}
+
 // The face of the reference body at a point of the reference wire, with
 // the foot's (u, v) on it: the nearest face. A point on a corner of the body
 // has its nearest element in a vertex, which names no face: then the faces
 // of the body are measured one by one and the nearest foot wins (the first
-// on a tie).
+// on a tie). Within a walk, a point on the surface of a body's single
+// untrimmed face takes that face and its own foot.
 bool Measure316FaceAtWirePoint(HevKrTopBody* body, const Krx3DPoint& point, HevKrRefPtr<HevKrTopFace>& face,
-                               Krx2DPoint& uv) {
+                               Krx2DPoint& uv, HevKrMatching316ReferenceWalk* walk) {
     face.Reset();
     if (body == nullptr) return false;
+    if (walk != nullptr) {
+        if (!walk->prepared || walk->body != body) Measure316PrepareWalk(*walk, body);
+        if (walk->face) {
+            if (Measure316FootOnWalkFace(*walk, point, uv)) {
+                face = walk->face;
+                return true;
+            }
+            // A reference wire off the face: the body is searched from here on.
+            walk->face.Reset();
+        }
+    }
     std::pair<double, double> parameters(0.0, 0.0);
     if (body->ClosestFace(point, face, &parameters) >= 0.0 && face) {
         uv = Krx2DPoint(parameters.first, parameters.second);
@@ -93,6 +178,16 @@ bool Measure316FaceAtWirePoint(HevKrTopBody* body, const Krx3DPoint& point, HevK
 }
 
 }  // namespace
+
+HevKrMatchingOperatorImpl316::ReferenceWalkScope::ReferenceWalkScope(HevKrMatchingOperatorImpl316& owner)
+    : m_owner(owner), m_saved(owner.m_referenceWalk), m_walk(new HevKrMatching316ReferenceWalk()) {
+    owner.m_referenceWalk = m_walk;
+}
+
+HevKrMatchingOperatorImpl316::ReferenceWalkScope::~ReferenceWalkScope() {
+    m_owner.m_referenceWalk = m_saved;
+    delete m_walk;
+}
 
 void HevKrMatchingOperatorImpl316::MeasureDeviations(HevKrTopObject* referenceEdge, double& distance, double& angle,
                                                      double& curvature, double& g3, int level, bool display) {
@@ -141,6 +236,8 @@ void HevKrMatchingOperatorImpl316::MeasureAlongEdge(KrxNurbsDiPar* surface, HevK
                                                     double& curvature, double& g3, int level, bool display) {
     distance = angle = curvature = g3 = -1.0;
     m_lastDeviations[0] = m_lastDeviations[1] = m_lastDeviations[2] = m_lastDeviations[3] = -1.0;
+    // The reference body's faces are gathered once for all samples.
+    const ReferenceWalkScope walk(*this);
     HevKrTopBody* edgeBody = Measure316Body(matchedEdge);
     if (surface == nullptr || edgeBody == nullptr) return;
     KrxMatPlane plane;
@@ -276,7 +373,7 @@ void HevKrMatchingOperatorImpl316::EvaluateReferenceEdge(const Krx3DVector* cros
     double p[3];
     wire->EvaluateCurve(parameter, curveIndex, p);
     point = Krx3DPoint(p);
-    if (!Measure316FaceAtWirePoint(Measure316Body(ReferenceBody.Get()), point, face, uv)) return;
+    if (!Measure316FaceAtWirePoint(Measure316Body(ReferenceBody.Get()), point, face, uv, m_referenceWalk)) return;
     HevKrRefPtr<KrxNurbsDiPar> surface;
     if (!face->GetSurfaceCached(surface, true) || !surface) {
         face.Reset();
@@ -303,7 +400,9 @@ bool HevKrMatchingOperatorImpl316::EvaluateReferenceFace(const Krx3DPoint& point
     surface.Reset();
     curvature = derivative1 = derivative2 = 0.0;
     HevKrRefPtr<HevKrTopFace> face;
-    if (!Measure316FaceAtWirePoint(Measure316Body(ReferenceBody.Get()), point, face, uv)) return false;
+    if (!Measure316FaceAtWirePoint(Measure316Body(ReferenceBody.Get()), point, face, uv, m_referenceWalk)) {
+        return false;
+    }
     if (!face->GetSurfaceCached(surface, true) || !surface) {
         surface.Reset();
         return false;
@@ -347,7 +446,7 @@ bool HevKrMatchingOperatorImpl316::EvaluateReferenceAt(double parameter, int cur
     wire->EvaluateCurveAt(parameter, curveIndex, onWire, &tangent);
     HevKrTopBody* referenceBody = Measure316Body(ReferenceBody.Get());
     if (referenceBody != nullptr && !face) {
-        Measure316FaceAtWirePoint(referenceBody, onWire, face, uv);
+        Measure316FaceAtWirePoint(referenceBody, onWire, face, uv, m_referenceWalk);
     }
     if (!face) return false;
     HevKrRefPtr<KrxNurbsDiPar> surface;

@@ -29,9 +29,12 @@
 #include <vector>
 
 #include "kernel/primitives/tests/TmpDisplayTestSupport.h"
+#include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "testing/KrxTestCurves.h"
 #include "testing/OrvaneOcctTwins.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
 
 namespace {
@@ -1055,3 +1058,77 @@ TEST(MatchingSolver316Make, TheMakeFunctionsGiveThisSolver) {
 }
 
 }  // namespace
+
+// A reference body of one untrimmed face is walked sample by sample, a body of
+// several faces is searched whole at every sample: with a second face far
+// from the edge, the nearest face is the same one, so the measure before,
+// the solve and the measure after agree between the two, whether the
+// reference edge lies on the face or off it.
+TEST_F(MatchingSolver316Test, AOneFaceReferenceMeasuresAndSolvesAsTheSearchedBodyDoes) {
+    auto far = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*reference));
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            Krx3DPoint p;
+            reference->GetControlPoint(i, j, p);
+            far->SetControlPoint(i, j, Krx3DPoint(p.GetX(), p.GetY(), p.GetZ() + 100.0));
+        }
+    const HevKrRefPtr<HevKrTopBody> single = UtilityTest::SurfaceBody(reference);
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(single.Get());
+    ASSERT_TRUE(factory);
+    std::vector<HevKrRefPtr<HevKrTopFace>> near, distant;
+    single->GetFaces(near);
+    UtilityTest::SurfaceBody(far)->GetFaces(distant);
+    ASSERT_EQ(near.size(), 1u);
+    ASSERT_EQ(distant.size(), 1u);
+    const HevKrRefPtr<HevKrTopBody> both = factory->CreateBodyFromFaces(
+        {HevKrRefPtr<HevKrTopCell>(distant[0].Get()), HevKrRefPtr<HevKrTopCell>(near[0].Get())}, nullptr);
+    ASSERT_TRUE(both);
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    both->GetFaces(faces);
+    ASSERT_EQ(faces.size(), 2u);
+
+    for (const double lift : {0.0, 0.01}) {
+        SCOPED_TRACE(lift);
+        auto edge = HevKrRefPtr<KrxCurve>::Adopt(reference->GetBoundaryCurve(2));
+        if (lift != 0.0) {
+            auto lifted = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*reference));
+            for (int i = 0; i < 4; ++i) {
+                Krx3DPoint p;
+                reference->GetControlPoint(i, 3, p);
+                lifted->SetControlPoint(i, 3, Krx3DPoint(p.GetX(), p.GetY(), p.GetZ() + lift));
+            }
+            edge = HevKrRefPtr<KrxCurve>::Adopt(lifted->GetBoundaryCurve(2));
+        }
+        const HevKrRefPtr<HevKrTopBody> edgeBody = UtilityTest::WireBody({edge});
+        double before[2][4], after[2][4];
+        HevKrRefPtr<KrxNurbsDiPar> results[2];
+        for (int k = 0; k < 2; ++k) {
+            auto solver = MakeSolver(patch, 2);
+            solver->ReferenceBody = HevKrRefPtr<HevKrTopObject>(k == 0 ? single.Get() : both.Get());
+            solver->ReferenceEdge = HevKrRefPtr<HevKrTopObject>(edgeBody.Get());
+            double* b = before[k];
+            solver->MeasureDeviations(solver->ReferenceEdge.Get(), b[0], b[1], b[2], b[3], -1, false);
+            ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get())) << k;
+            results[k] = solver->GetResult();
+            ASSERT_TRUE(results[k]);
+            double* a = after[k];
+            solver->MeasureResult(solver->ReferenceEdge.Get(), results[k].Get(), a[0], a[1], a[2], a[3]);
+        }
+        for (int m = 0; m < 4; ++m) {
+            EXPECT_GE(before[0][m], 0.0) << m;
+            EXPECT_NEAR(before[0][m], before[1][m], 1e-9 * std::max(1.0, before[1][m])) << m;
+            EXPECT_NEAR(after[0][m], after[1][m], 1e-9 * std::max(1.0, after[1][m])) << m;
+        }
+        ASSERT_EQ(results[0]->GetNumberOfControlPointsU(), results[1]->GetNumberOfControlPointsU());
+        ASSERT_EQ(results[0]->GetNumberOfControlPointsV(), results[1]->GetNumberOfControlPointsV());
+        double moved = 0.0;
+        for (int i = 0; i < results[0]->GetNumberOfControlPointsU(); ++i)
+            for (int j = 0; j < results[0]->GetNumberOfControlPointsV(); ++j) {
+                Krx3DPoint p, q;
+                results[0]->GetControlPoint(i, j, p);
+                results[1]->GetControlPoint(i, j, q);
+                moved = std::max(moved, p.DistanceTo(q));
+            }
+        EXPECT_LT(moved, 1e-9);
+    }
+}

@@ -97,6 +97,20 @@ bool GatherFace(const ON_BrepFace& face, FaceInput& in, bool withKey = true)
     return !in.loops.empty();
 }
 
+// The sample grid the closest-point search lays over the trims' box when the
+// surface's own foot lies outside the trims: the surface points at the grid's
+// nodes inside the trims. They depend on the face's shape alone, not on the
+// point searched for, so a face whose shape is known by its words keeps them
+// with its region.
+struct FaceSampleGrid {
+    bool built = false;
+    bool usable = false;  // false: the trims' box and the domain do not overlap
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    int nu = 0, nv = 0;
+    std::vector<ON_3dPoint> points;  // (nu + 1) x (nv + 1), u-major
+    std::vector<char> valid;         // the node lies inside the trims and evaluates finitely
+};
+
 struct CacheEntry {
     const ON_BrepFace* face = nullptr;
     std::vector<std::uint64_t> key;
@@ -104,6 +118,8 @@ struct CacheEntry {
     std::uint64_t shapeHash = 0;
     bool shaped = false;
     zh::FaceqRegion region;
+    FaceSampleGrid grid;
+    std::size_t weight = 0;  // the region's segments and the grid's share of the budget
 };
 
 // Regions per thread, most recently used first, within a budget of polyline segments
@@ -133,6 +149,14 @@ std::uint64_t HashWords(const std::vector<std::uint64_t>& words)
 class RegionCache {
 public:
     const zh::FaceqRegion* Find(const ON_BrepFace& face, FaceInput& in)
+    {
+        CacheEntry* e = FindEntry(face, in);
+        return e != nullptr ? &e->region : nullptr;
+    }
+
+    // The entry of the face (its region, its sample grid), as Find finds it; it
+    // stays valid until the next call of the cache.
+    CacheEntry* FindEntry(const ON_BrepFace& face, FaceInput& in)
     {
         if (!GatherFace(face, in)) return nullptr;
         const auto own = m_byFace.find(&face);
@@ -165,7 +189,8 @@ public:
         entry.shapeKey = in.shapeKey;
         entry.shaped = in.shaped;
         entry.shapeHash = hash;
-        const std::size_t added = static_cast<std::size_t>(entry.region.SegmentCount());
+        entry.weight = static_cast<std::size_t>(entry.region.SegmentCount());
+        const std::size_t added = entry.weight;
         while (!m_entries.empty() && (m_entries.size() >= kCacheEntries || m_segments + added > kCacheSegments))
             Erase(std::prev(m_entries.end()));
         m_entries.push_front(std::move(entry));
@@ -173,17 +198,29 @@ public:
         m_segments += added;
         m_byFace[&face] = e;
         if (e->shaped) m_byShape.emplace(e->shapeHash, e);
-        return &e->region;
+        return &*e;
+    }
+
+    // Counts a sample grid just kept by the entry most recently found (the front
+    // one) against the budget, making room behind it.
+    void AddGridWeight(CacheEntry& entry)
+    {
+        // A node (a point and a flag) takes about a quarter of a segment.
+        const std::size_t added = entry.grid.points.size() / 4 + 1;
+        entry.weight += added;
+        m_segments += added;
+        while (m_entries.size() > 1 && m_segments > kCacheSegments && &*std::prev(m_entries.end()) != &entry)
+            Erase(std::prev(m_entries.end()));
     }
 
 private:
     using Entries = std::list<CacheEntry>;
 
-    const zh::FaceqRegion* Use(Entries::iterator e, const FaceInput& in)
+    CacheEntry* Use(Entries::iterator e, const FaceInput& in)
     {
         if (e != m_entries.begin()) m_entries.splice(m_entries.begin(), m_entries, e);
         e->region.Rebind(*in.srf, in.curves);
-        return &e->region;
+        return &*e;
     }
 
     void Erase(Entries::iterator e)
@@ -198,7 +235,7 @@ private:
                 }
             }
         }
-        m_segments -= static_cast<std::size_t>(e->region.SegmentCount());
+        m_segments -= e->weight;
         m_entries.erase(e);
     }
 
@@ -208,11 +245,22 @@ private:
     std::size_t m_segments = 0;
 };
 
-const zh::FaceqRegion* RegionOf(const ON_BrepFace& face)
+RegionCache& ThreadRegionCache()
 {
     thread_local RegionCache cache;
+    return cache;
+}
+
+const zh::FaceqRegion* RegionOf(const ON_BrepFace& face)
+{
     thread_local FaceInput in;
-    return cache.Find(face, in);
+    return ThreadRegionCache().Find(face, in);
+}
+
+CacheEntry* RegionEntryOf(const ON_BrepFace& face)
+{
+    thread_local FaceInput in;
+    return ThreadRegionCache().FindEntry(face, in);
 }
 
 bool Finite(const ON_3dPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
@@ -258,12 +306,12 @@ bool FaceCandidate(const ON_BrepFace& face, const ON_Surface& srf, const ON_3dPo
     if (!srf.EvPoint(u, v, X) || !Finite(X)) return false;
     const double dFoot = X.DistanceTo(P);
     if (dFoot > bound) return false;  // no point of the face can be nearer
-    const zh::FaceqRegion* built = RegionOf(face);
-    if (built == nullptr) {
+    CacheEntry* entry = RegionEntryOf(face);
+    if (entry == nullptr) {
         failed = true;
         return false;
     }
-    const zh::FaceqRegion& region = *built;
+    const zh::FaceqRegion& region = entry->region;
     // Within a few chord tolerances of the trims the polylines cannot tell the side, so
     // such points count as boundary (the exact boundary distance decides).
     strictTol = std::max(strictTol, 4.0 * region.ChordTolerance());
@@ -277,22 +325,48 @@ bool FaceCandidate(const ON_BrepFace& face, const ON_Surface& srf, const ON_3dPo
 
     // The foot lies outside the trims: look for interior minima.
     const ON_Interval du = srf.Domain(0), dv = srf.Domain(1);
-    const double u0 = std::max(du[0], region.UMin()), u1 = std::min(du[1], region.UMax());
-    const double v0 = std::max(dv[0], region.VMin()), v1 = std::min(dv[1], region.VMax());
-    if (!(u1 > u0) || !(v1 > v0)) return false;
-    const int nu = std::clamp(12 + 4 * srf.SpanCount(0), 16, 64);
-    const int nv = std::clamp(12 + 4 * srf.SpanCount(1), 16, 64);
-    std::vector<double> dist(static_cast<std::size_t>((nu + 1) * (nv + 1)), HUGE_VAL);
+    FaceSampleGrid fresh;
+    // A face known by its shape's words keeps its grid; any other builds it anew.
+    FaceSampleGrid& grid = entry->shaped ? entry->grid : fresh;
+    if (!grid.built) {
+        grid.built = true;
+        grid.u0 = std::max(du[0], region.UMin());
+        grid.u1 = std::min(du[1], region.UMax());
+        grid.v0 = std::max(dv[0], region.VMin());
+        grid.v1 = std::min(dv[1], region.VMax());
+        grid.usable = grid.u1 > grid.u0 && grid.v1 > grid.v0;
+        if (grid.usable) {
+            grid.nu = std::clamp(12 + 4 * srf.SpanCount(0), 16, 64);
+            grid.nv = std::clamp(12 + 4 * srf.SpanCount(1), 16, 64);
+            const std::size_t count = static_cast<std::size_t>((grid.nu + 1) * (grid.nv + 1));
+            grid.points.assign(count, ON_3dPoint(0.0, 0.0, 0.0));
+            grid.valid.assign(count, 0);
+            for (int i = 0; i <= grid.nu; ++i) {
+                for (int j = 0; j <= grid.nv; ++j) {
+                    const double gu = grid.u0 + (grid.u1 - grid.u0) * i / grid.nu;
+                    const double gv = grid.v0 + (grid.v1 - grid.v0) * j / grid.nv;
+                    if (!region.InsidePolygon(gu, gv)) continue;
+                    ON_3dPoint S;
+                    if (srf.EvPoint(gu, gv, S) && Finite(S)) {
+                        const std::size_t k = static_cast<std::size_t>(i * (grid.nv + 1) + j);
+                        grid.points[k] = S;
+                        grid.valid[k] = 1;
+                    }
+                }
+            }
+        }
+        if (&grid == &entry->grid) ThreadRegionCache().AddGridWeight(*entry);
+    }
+    if (!grid.usable) return false;
+    const double u0 = grid.u0, u1 = grid.u1, v0 = grid.v0, v1 = grid.v1;
+    const int nu = grid.nu, nv = grid.nv;
+    std::vector<double> dist(grid.points.size(), HUGE_VAL);
+    for (std::size_t k = 0; k < dist.size(); ++k) {
+        if (grid.valid[k]) dist[k] = grid.points[k].DistanceTo(P);
+    }
     auto at = [&](int i, int j) -> double& { return dist[static_cast<std::size_t>(i * (nv + 1) + j)]; };
     auto pu = [&](int i) { return u0 + (u1 - u0) * i / nu; };
     auto pv = [&](int j) { return v0 + (v1 - v0) * j / nv; };
-    for (int i = 0; i <= nu; ++i) {
-        for (int j = 0; j <= nv; ++j) {
-            if (!region.InsidePolygon(pu(i), pv(j))) continue;
-            ON_3dPoint S;
-            if (srf.EvPoint(pu(i), pv(j), S) && Finite(S)) at(i, j) = S.DistanceTo(P);
-        }
-    }
     std::vector<std::pair<double, std::pair<int, int>>> seeds;
     for (int i = 0; i <= nu; ++i) {
         for (int j = 0; j <= nv; ++j) {

@@ -175,7 +175,8 @@ TEST(FaceQueryClosestPoint, MaximumDistanceRefusesFartherPoints)
 // A face whose surface's global closest point lies outside its trims, while its own
 // nearest point is an interior minimum: a wave with two crests, the face keeping only
 // the second, the point high above the first.
-TEST(FaceQueryClosestPoint, InteriorMinimumAwayFromTheSurfaceFoot)
+// A wave along U, trimmed to a window between its first and second crest.
+OrvaneTestBreps::Twins TrimmedWave()
 {
     OrvaneTestBreps::Description d;
     d.name = "wave";
@@ -196,7 +197,12 @@ TEST(FaceQueryClosestPoint, InteriorMinimumAwayFromTheSurfaceFoot)
                   OrvaneTestBreps::Line2d(7.5, 0.9, 4.5, 0.9), OrvaneTestBreps::Line2d(4.5, 0.9, 4.5, 0.1)};
     f.loops.push_back(loop);
     d.faces.push_back(f);
-    const OrvaneTestBreps::Twins tw = OrvaneTestBreps::Build(d);
+    return OrvaneTestBreps::Build(d);
+}
+
+TEST(FaceQueryClosestPoint, InteriorMinimumAwayFromTheSurfaceFoot)
+{
+    const OrvaneTestBreps::Twins tw = TrimmedWave();
     const ON_BrepFace& face = tw.brep->m_F[0];
 
     // High above the first crest.
@@ -230,6 +236,72 @@ TEST(FaceQueryClosestPoint, InteriorMinimumAwayFromTheSurfaceFoot)
     }
     EXPECT_LE(Q.DistanceTo(P), brute + 1e-12);
     EXPECT_GT(Q.DistanceTo(P), brute - 1e-3);
+}
+
+// The searches whose surface foot lies outside the trims keep the face's
+// sample grid; a surface edited in place (same addresses, other control
+// points) must be answered as a search that keeps nothing does (a new thread
+// starts with nothing kept), bit for bit, and by the edited shape.
+TEST(FaceQueryClosestPoint, ASurfaceEditedInPlaceIsAnsweredAsIfSearchedAfresh)
+{
+    const OrvaneTestBreps::Twins tw = TrimmedWave();
+    ON_Brep& brep = *tw.brep;
+    const ON_BrepFace& face = brep.m_F[0];
+    ON_NurbsSurface* srf = ON_NurbsSurface::Cast(brep.m_S[face.m_si]);
+    ASSERT_NE(srf, nullptr);
+    ASSERT_EQ(face.SurfaceOf(), srf);
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        if (pass > 0) {
+            // Crests higher, then lower and shifted along Y.
+            for (int i = 0; i < srf->CVCount(0); ++i) {
+                for (int j = 0; j < srf->CVCount(1); ++j) {
+                    ON_3dPoint c;
+                    ASSERT_TRUE(srf->GetCV(i, j, c));
+                    c.z *= pass == 1 ? 2.0 : 0.3;
+                    if (pass == 2) c.y += 0.5;
+                    ASSERT_TRUE(srf->SetCV(i, j, c));
+                }
+            }
+        }
+        const ON_3dPoint P(1.0, 1.0, 25.0);
+        double su = 0, sv = 0;
+        ASSERT_TRUE(srf->GetClosestPoint(P, &su, &sv));
+        ASSERT_LT(su, 4.5);  // the surface's foot is outside the trims
+        ON_COMPONENT_INDEX ci;
+        double s = 0, t = 0;
+        ON_3dPoint Q;
+        ASSERT_TRUE(RhinoBrepClosestPoint(brep, P, &ci, &s, &t, &Q, 0.0));
+        ON_COMPONENT_INDEX fci;
+        double fs = 0, ft = 0;
+        ON_3dPoint fQ;
+        bool fresh = false;
+        std::thread([&] { fresh = RhinoBrepClosestPoint(brep, P, &fci, &fs, &ft, &fQ, 0.0); }).join();
+        ASSERT_TRUE(fresh);
+        EXPECT_EQ(ci.m_type, fci.m_type);
+        EXPECT_EQ(ci.m_index, fci.m_index);
+        EXPECT_EQ(std::memcmp(&s, &fs, sizeof s), 0);
+        EXPECT_EQ(std::memcmp(&t, &ft, sizeof t), 0);
+        EXPECT_EQ(std::memcmp(&Q, &fQ, sizeof Q), 0);
+        // Brute force over the trimmed window of the edited surface and the
+        // edges (left as they were).
+        double brute = HUGE_VAL;
+        for (int i = 0; i <= 600; ++i) {
+            for (int j = 0; j <= 20; ++j) {
+                brute = std::min(brute, face.PointAt(4.5 + 3.0 * i / 600.0, 0.1 + 0.8 * j / 20.0).DistanceTo(P));
+            }
+        }
+        for (int ei = 0; ei < brep.EdgeCount(); ++ei) {
+            double te = 0.0;
+            ASSERT_TRUE(brep.m_E[ei].GetClosestPoint(P, &te));
+            brute = std::min(brute, brep.m_E[ei].PointAt(te).DistanceTo(P));
+        }
+        EXPECT_LE(Q.DistanceTo(P), brute + 1e-12);
+        EXPECT_GT(Q.DistanceTo(P), brute - 1e-3);
+        if (pass < 2) {
+            EXPECT_EQ(ci.m_type, ON_COMPONENT_INDEX::brep_face);
+        }
+    }
 }
 
 }  // namespace
