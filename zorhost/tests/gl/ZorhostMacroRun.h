@@ -56,7 +56,7 @@ inline void ZmrNoteActiveProjection(ZrsProjection& into)
 // into `faults`. A host that does not start is only answered by its code.
 inline int ZmrPlayMacro(const zorhost::HostOptions& options, std::size_t objectCount,
                         std::vector<std::string>& faults,
-                        const std::function<void(CRhinoDoc&, const std::string&)>& onItem)
+                        const std::function<void(CRhinoDoc&, const std::string&)>& onItem = nullptr)
 {
     zorhost::Host host(*qApp, options);
     if (!host.Start()) return host.Exec();
@@ -73,7 +73,7 @@ inline int ZmrPlayMacro(const zorhost::HostOptions& options, std::size_t objectC
         }
         const std::string what = zh::WriteMacroItem(item);
         if (opened.empty()) opened = orvane_test::ObjectBytes(*doc);
-        onItem(*doc, what);
+        if (onItem) onItem(*doc, what);
         if (what == "!_Undo" || what == "!_Redo") {
             pending = [&, what](CRhinoDoc& d) {
                 if (orvane_test::ObjectBytes(d) != opened) faults.push_back(what + " of the analysis changed the objects");
