@@ -1,8 +1,9 @@
-// What zorhost's highlight runs in a window share: the run's fresh folder,
-// the model written by the model writer, and the play of the macro with a
-// listener that notes each item, judges every undo and redo of the analysis
-// against the objects' bytes as opened, and checks that the saved model
-// reopens with its ids and bytes.
+// What zorhost's macro runs in a window share: the run's fresh folder, the
+// listener that looks at what each item did when the next one comes, and
+// for the highlight runs the model written by the model writer and the play
+// of the macro that judges every undo and redo of the analysis against the
+// objects' bytes as opened and checks that the saved model reopens with its
+// ids and bytes.
 #pragma once
 
 #include <QApplication>
@@ -46,9 +47,37 @@ inline void ZmrNoteActiveProjection(ZrsProjection& into)
     if (view) into = ZrsNoteProjection(view->ActiveViewport().VP());
 }
 
+// Listens to the macro's items. The listener hears each item before it
+// runs, so what an item did is looked at when the next one comes: with a
+// document, the check the previous item left in `pending` is run and
+// cleared first, then `onItem` hears the item (and how the macro writes it)
+// with the document, never null.
+inline void ZmrListen(std::function<void(CRhinoDoc&)>& pending,
+                      std::function<void(CRhinoDoc*, const zh::InputItem&, const std::string&)> onItem)
+{
+    zh::SetMacroItemListener([&pending, onItem](const zh::InputItem& item) {
+        CRhinoDoc* doc = RhinoApp().ActiveDoc();
+        if (!doc) return;
+        if (pending) {
+            const std::function<void(CRhinoDoc&)> check = pending;
+            pending = nullptr;
+            check(*doc);
+        }
+        onItem(doc, item, zh::WriteMacroItem(item));
+    });
+}
+
+// Stops listening once the run has ended; a check still pending is run on
+// the active document.
+inline void ZmrStopListening(std::function<void(CRhinoDoc&)>& pending)
+{
+    zh::SetMacroItemListener(nullptr);
+    if (pending && RhinoApp().ActiveDoc()) pending(*RhinoApp().ActiveDoc());
+}
+
 // Plays the macro of the options in zorhost and answers its exit code. The
-// listener tells `onItem` each item, as the macro writes it, before it runs
-// (with the document as the previous items left it). On the way: an undo or
+// listener tells `onItem` (when given) each item, as the macro writes it,
+// before it runs (with the document as the previous items left it). On the way: an undo or
 // redo must leave the objects' bytes as they were opened (judged when the
 // next item comes, or when the run has ended), the macro must reopen the
 // model, and the reopened document must hold `objectCount` objects with the
@@ -63,15 +92,7 @@ inline int ZmrPlayMacro(const zorhost::HostOptions& options, std::size_t objectC
     std::map<std::string, std::string> opened, beforeSave;
     bool reopened = false;
     std::function<void(CRhinoDoc&)> pending;
-    zh::SetMacroItemListener([&](const zh::InputItem& item) {
-        CRhinoDoc* doc = RhinoApp().ActiveDoc();
-        if (!doc) return;
-        if (pending) {
-            const std::function<void(CRhinoDoc&)> check = pending;
-            pending = nullptr;
-            check(*doc);
-        }
-        const std::string what = zh::WriteMacroItem(item);
+    ZmrListen(pending, [&](CRhinoDoc* doc, const zh::InputItem&, const std::string& what) {
         if (opened.empty()) opened = orvane_test::ObjectBytes(*doc);
         if (onItem) onItem(*doc, what);
         if (what == "!_Undo" || what == "!_Redo") {
@@ -85,8 +106,7 @@ inline int ZmrPlayMacro(const zorhost::HostOptions& options, std::size_t objectC
         }
     });
     const int exitCode = host.Exec();
-    zh::SetMacroItemListener(nullptr);
-    if (pending && RhinoApp().ActiveDoc()) pending(*RhinoApp().ActiveDoc());
+    ZmrStopListening(pending);
     if (!reopened) faults.push_back("the macro did not reopen the model");
     if (RhinoApp().ActiveDoc()) {
         const std::map<std::string, std::string> now = orvane_test::ObjectBytes(*RhinoApp().ActiveDoc());
