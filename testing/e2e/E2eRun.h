@@ -22,14 +22,17 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/plugin/ZorPlugIn.h"
 #include "host/plugin/ZorQtServices.h"
 #include "host/plugin/ZorToolCommands.h"
 #include "model/document/HevKrMessageFile.h"
+#include "platform/host/base/opennurbs_string.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/document/zh_document_file.h"
+#include "platform/host/ui/rhinoSdkCommandManager.h"
 #include "platform/host/ui/rhinoSdkPlugIn.h"
 #include "platform/host/ui/zh_input.h"
 #include "testing/OrvaneDocumentBytes.h"
@@ -179,6 +182,22 @@ inline void E2eCheckReopened(unsigned int openedSerial, const std::map<std::stri
             report.Check(o->Geometry() && o->Geometry()->IsValid(),
                          o->Attributes().Name().ToUtf8() + " is not valid after the reopen");
         }
+    }
+}
+
+// Each command, typed by its name, answers failure and prints one text, the
+// one it is paired with.
+inline void E2eCheckCommandsSay(const std::vector<std::pair<const char16_t*, const char16_t*>>& commands,
+                                E2eReport& report)
+{
+    for (const auto& [command, said] : commands) {
+        zh::App::ClearPrintedTexts();
+        const std::string name = zh::Utf16ToUtf8(command);
+        report.Check(zh::RunCommandByName(command) == CRhinoCommand::failure, name + " did not answer failure");
+        const std::vector<std::u16string>& printed = zh::App::PrintedTexts();
+        report.Check(printed.size() == 1 && printed[0] == said,
+                     name + " printed " + std::to_string(printed.size()) + " texts" +
+                         (printed.empty() ? std::string() : ", the first \"" + zh::Utf16ToUtf8(printed[0]) + "\""));
     }
 }
 

@@ -139,17 +139,8 @@ TEST(FlangeMatchHighlightsRun, APatchMatchedInPositionOnlyBreaksTheStripesAtItsE
     E2eToolsPlugIn plugIn;
     const zh::LoadedPlugIn& loaded = zh::LoadPlugIn(plugIn);
     report.Check(loaded.loaded, "the plug-in did not load: " + loaded.error);
-    for (const auto& [command, said] : {std::pair<const char16_t*, const char16_t*>{u"ZorFlange",
-                                                                                     u"Flange: not available yet\n"},
-                                        {u"ZorMatching", u"Matching: not available yet\n"}}) {
-        zh::App::ClearPrintedTexts();
-        const std::string name = zh::Utf16ToUtf8(command);
-        report.Check(zh::RunCommandByName(command) == CRhinoCommand::failure, name + " did not answer failure");
-        const std::vector<std::u16string>& printed = zh::App::PrintedTexts();
-        report.Check(printed.size() == 1 && printed[0] == said,
-                     name + " printed " + std::to_string(printed.size()) + " texts" +
-                         (printed.empty() ? std::string() : ", the first \"" + zh::Utf16ToUtf8(printed[0]) + "\""));
-    }
+    orvane_e2e::E2eCheckCommandsSay(
+        {{u"ZorFlange", u"Flange: not available yet\n"}, {u"ZorMatching", u"Matching: not available yet\n"}}, report);
     E2eFinish(report);
 }
 
