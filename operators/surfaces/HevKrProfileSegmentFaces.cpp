@@ -40,6 +40,21 @@ constexpr double kContactFitCurvature = 0.1;
 
 bool ContactFaceMode(int mode) { return mode == 3 || mode == 4; }
 
+// Takes the face parameters (u, v) of the contacts out of the moving-frame
+// variables as the start or the end of a piece, for each guide that has a
+// face there and is asked for.
+void ContactFaceStoreParameters(HevKrProfileContactInfo& piece, bool atEnd, const std::vector<double>& variables,
+                                int guide1Index, int guide2Index, bool take1 = true, bool take2 = true) {
+    if (take1 && piece.guide1Face >= 0) {
+        (atEnd ? piece.guide1EndU : piece.guide1StartU) = variables[guide1Index];
+        (atEnd ? piece.guide1EndV : piece.guide1StartV) = variables[guide1Index + 1];
+    }
+    if (take2 && piece.guide2Face >= 0) {
+        (atEnd ? piece.guide2EndU : piece.guide2StartU) = variables[guide2Index];
+        (atEnd ? piece.guide2EndV : piece.guide2StartV) = variables[guide2Index + 1];
+    }
+}
+
 // The chain steps of a segment, for RunProfileContactChain.
 class ProfileSegmentContactSteps : public HevKrProfileContactSteps {
 public:
@@ -279,14 +294,8 @@ bool HevKrProfileSegment::FindFirstContact(int stepCount, const KrxKnotVector& s
                     if (!inside) {
                         inside = true;
                         candidate.rangeStart = x;
-                        if (face1 >= 0) {
-                            candidate.guide1StartU = variables[m_guide1VariableIndex];
-                            candidate.guide1StartV = variables[m_guide1VariableIndex + 1];
-                        }
-                        if (face2 >= 0) {
-                            candidate.guide2StartU = variables[m_guide2VariableIndex];
-                            candidate.guide2StartV = variables[m_guide2VariableIndex + 1];
-                        }
+                        ContactFaceStoreParameters(candidate, false, variables, m_guide1VariableIndex,
+                                                   m_guide2VariableIndex);
                         candidate.state = variables;
                     }
                     candidate.rangeEnd = x;
@@ -380,14 +389,7 @@ bool HevKrProfileSegment::SolveContact(KrxNurbsProfile* profileFamily, int piece
         if (!EvaluateVariables(interpolant, x, variables)) continue;
         bool on1 = false, on2 = false;
         TestContactsOnFaces(piece, variables.data(), on1, on2);
-        if (on1 && piece.guide1Face >= 0) {
-            piece.guide1EndU = variables[m_guide1VariableIndex];
-            piece.guide1EndV = variables[m_guide1VariableIndex + 1];
-        }
-        if (on2 && piece.guide2Face >= 0) {
-            piece.guide2EndU = variables[m_guide2VariableIndex];
-            piece.guide2EndV = variables[m_guide2VariableIndex + 1];
-        }
+        ContactFaceStoreParameters(piece, true, variables, m_guide1VariableIndex, m_guide2VariableIndex, on1, on2);
         const bool good = on1 && on2;
         if (good && !inside) {
             inside = true;
@@ -421,14 +423,7 @@ bool HevKrProfileSegment::SolveContact(KrxNurbsProfile* profileFamily, int piece
             double bad = x;
             if (m1 && m2) {
                 piece.rangeEnd = middle;
-                if (piece.guide1Face >= 0) {
-                    piece.guide1EndU = at[m_guide1VariableIndex];
-                    piece.guide1EndV = at[m_guide1VariableIndex + 1];
-                }
-                if (piece.guide2Face >= 0) {
-                    piece.guide2EndU = at[m_guide2VariableIndex];
-                    piece.guide2EndV = at[m_guide2VariableIndex + 1];
-                }
+                ContactFaceStoreParameters(piece, true, at, m_guide1VariableIndex, m_guide2VariableIndex);
             } else {
                 bad = middle;
             }
@@ -527,14 +522,7 @@ void HevKrProfileSegment::RefineRangeEnd(KrxInterpol& interpolant, HevKrProfileC
         if (EvaluateVariables(interpolant, x, variables)) TestContactsOnFaces(piece, variables.data(), on1, on2);
         if (on1 && on2) {
             good = x;
-            if (piece.guide1Face >= 0) {
-                piece.guide1EndU = variables[m_guide1VariableIndex];
-                piece.guide1EndV = variables[m_guide1VariableIndex + 1];
-            }
-            if (piece.guide2Face >= 0) {
-                piece.guide2EndU = variables[m_guide2VariableIndex];
-                piece.guide2EndV = variables[m_guide2VariableIndex + 1];
-            }
+            ContactFaceStoreParameters(piece, true, variables, m_guide1VariableIndex, m_guide2VariableIndex);
         } else {
             bad = x;
         }

@@ -1,8 +1,15 @@
 // The pieces every end-to-end run is driven by: the plug-in object as its
-// library makes it, the macro played at top level as the host's macro runner
-// plays it, what a run reads back (a file's bytes, the input log, the live
-// objects) and the child's exit that says whether anything went wrong.
+// library makes it, the child's start (its fresh folder, the model written
+// there, the plug-in loaded, the model opened), the macro played at top
+// level as the host's macro runner plays it, what a run reads back (a file's
+// bytes, the input log, the live objects, the reopened document) and the
+// child's exit that says whether anything went wrong.
 #pragma once
+
+#include <unistd.h>
+
+#include <QProcess>
+#include <QString>
 
 #include <algorithm>
 #include <cmath>
@@ -13,14 +20,22 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/plugin/ZorPlugIn.h"
 #include "host/plugin/ZorQtServices.h"
 #include "host/plugin/ZorToolCommands.h"
+#include "model/document/HevKrMessageFile.h"
+#include "platform/host/base/opennurbs_string.h"
 #include "platform/host/document/rhinoSdk.h"
+#include "platform/host/document/zh_document_file.h"
+#include "platform/host/ui/rhinoSdkCommandManager.h"
+#include "platform/host/ui/rhinoSdkPlugIn.h"
 #include "platform/host/ui/zh_input.h"
+#include "testing/OrvaneDocumentBytes.h"
 #include "testing/e2e/checks/E2eFeatureChecks.h"
 
 namespace orvane_e2e {
@@ -90,6 +105,101 @@ struct E2eViewPixels {
     bool projects = false;
     int left = 0, right = 0, bottom = 0, top = 0;
 };
+
+// The child's fresh folder <temp>/<name><pid> with appdata/ (APPDATA points
+// there) and shots/, made the current folder; no light carried in from the
+// caller's environment.
+inline std::filesystem::path E2eFreshFolder(const std::string& name)
+{
+    namespace fs = std::filesystem;
+    const fs::path work = fs::temp_directory_path() / (name + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work / "appdata");
+    fs::create_directories(work / "shots");
+    ::setenv("APPDATA", (work / "appdata").c_str(), 1);
+    ::unsetenv("ORVANE_LIGHT");
+    fs::current_path(work);
+    return work;
+}
+
+// Loads the plug-in, and the message texts of the source tree as an
+// installed plug-in finds them beside itself.
+inline void E2eLoadPlugIn(ZorPlugIn& plugIn, E2eReport& report)
+{
+    const zh::LoadedPlugIn& loaded = zh::LoadPlugIn(plugIn);
+    report.Check(loaded.loaded, "the plug-in did not load: " + loaded.error);
+    const std::filesystem::path texts = std::filesystem::path(ORVANE_E2E_RESOURCES) / "NlsFiles" / "english";
+    SetNlsFolder(HevKrWString(texts.u16string().c_str()));
+}
+
+// Opens the model, which must open without messages (they go into the
+// report), and takes the screenshots into the folder's shots/. Answers the
+// document; null when anything in the report went wrong.
+inline CRhinoDoc* E2eOpenModel(const std::filesystem::path& model, const std::filesystem::path& work, E2eReport& report)
+{
+    zh::DocumentFileReport opened;
+    CRhinoDoc* doc = zh::App::OpenDocumentFile(model.u16string(), &opened);
+    std::string messages;
+    for (const std::string& m : opened.messages) messages += "\n  " + m;
+    report.Check(doc != nullptr && opened.messages.empty(), "the model did not open cleanly:" + messages);
+    zh::SetScreenshotFolder((work / "shots").string());
+    return report.text.empty() ? doc : nullptr;
+}
+
+// The child's start: a fresh folder <temp>/<name><pid>, the model file
+// written there with the writer's flag, the plug-in loaded, the model
+// opened. Answers the document; null with the reason in the report.
+inline CRhinoDoc* E2eStartWithModel(ZorPlugIn& plugIn, E2eReport& report, const std::string& name,
+                                    const char* modelFile, const char* flag)
+{
+    const std::filesystem::path work = E2eFreshFolder(name);
+    const std::filesystem::path model = work / modelFile;
+    {
+        QProcess writer;
+        writer.start(ORVANE_WRITE_DEMO, {flag, QString::fromStdString(model.string())});
+        const bool finished = writer.waitForFinished(120000);
+        report.Check(finished && writer.exitCode() == 0,
+                     "the model writer failed: " + QString::fromUtf8(writer.readAllStandardError()).toStdString());
+    }
+    if (!report.text.empty()) return nullptr;
+    E2eLoadPlugIn(plugIn, report);
+    return E2eOpenModel(model, work, report);
+}
+
+// After the macro's reopen: the active document is another than the one of
+// that serial number, and its objects have the ids and bytes they had
+// before the save and when first opened, each valid.
+inline void E2eCheckReopened(unsigned int openedSerial, const std::map<std::string, std::string>& beforeSave,
+                             const std::map<std::string, std::string>& opened, E2eReport& report)
+{
+    CRhinoDoc* reopened = RhinoApp().ActiveDoc();
+    if (reopened != nullptr && reopened->RuntimeSerialNumber() == openedSerial) reopened = nullptr;
+    report.Check(reopened != nullptr, "no reopened document");
+    if (reopened) {
+        const std::map<std::string, std::string> now = orvane_test::ObjectBytes(*reopened);
+        report.Check(now == beforeSave && now == opened, "the reopened objects' ids or bytes differ");
+        for (const CRhinoObject* o : E2eLiveObjects(*reopened)) {
+            report.Check(o->Geometry() && o->Geometry()->IsValid(),
+                         o->Attributes().Name().ToUtf8() + " is not valid after the reopen");
+        }
+    }
+}
+
+// Each command, typed by its name, answers failure and prints one text, the
+// one it is paired with.
+inline void E2eCheckCommandsSay(const std::vector<std::pair<const char16_t*, const char16_t*>>& commands,
+                                E2eReport& report)
+{
+    for (const auto& [command, said] : commands) {
+        zh::App::ClearPrintedTexts();
+        const std::string name = zh::Utf16ToUtf8(command);
+        report.Check(zh::RunCommandByName(command) == CRhinoCommand::failure, name + " did not answer failure");
+        const std::vector<std::u16string>& printed = zh::App::PrintedTexts();
+        report.Check(printed.size() == 1 && printed[0] == said,
+                     name + " printed " + std::to_string(printed.size()) + " texts" +
+                         (printed.empty() ? std::string() : ", the first \"" + zh::Utf16ToUtf8(printed[0]) + "\""));
+    }
+}
 
 // Ends the child: the report on standard error and exit code 1 when
 // anything went wrong, exit code 0 otherwise.

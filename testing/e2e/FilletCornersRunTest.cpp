@@ -298,22 +298,14 @@ BodyLimits PlateLimits()
 {
     E2eReport report;
     E2eToolsPlugIn plugIn;
-    const fs::path work = fs::temp_directory_path() / ("orvane-corners-" + std::to_string(::getpid()));
-    fs::remove_all(work);
-    fs::create_directories(work / "appdata");
-    fs::create_directories(work / "shots");
-    ::setenv("APPDATA", (work / "appdata").c_str(), 1);
-    ::unsetenv("ORVANE_LIGHT");
-    fs::current_path(work);
+    const fs::path work = orvane_e2e::E2eFreshFolder("orvane-corners-");
     for (const char* model : {"box-corner", "adapter-plates"}) {
         QProcess writer;
         writer.start(ORVANE_WRITE_DEMO, {QString("--") + model, QString::fromStdString((work / model).string()) +
                                                                      ".zh3dm"});
         report.Check(writer.waitForFinished(60000) && writer.exitCode() == 0, std::string("the model writer failed on ") + model);
     }
-    const zh::LoadedPlugIn& loaded = zh::LoadPlugIn(plugIn);
-    report.Check(loaded.loaded, "the plug-in did not load: " + loaded.error);
-    SetNlsFolder(HevKrWString((fs::path(ORVANE_E2E_RESOURCES) / "NlsFiles" / "english").u16string().c_str()));
+    orvane_e2e::E2eLoadPlugIn(plugIn, report);
     // Every new result is a feature that can be edited, and a double click
     // on one edits it.
     HevKrRefPtr<HevKrParUIValue> creationMode =

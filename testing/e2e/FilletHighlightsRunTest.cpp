@@ -388,13 +388,7 @@ bool E2eDamageFirstObject(const fs::path& model)
 // wrong: a model that opens with a damaged object stops the run there.
 CRhinoDoc* E2eStart(E2eToolsPlugIn& plugIn, E2eReport& report, bool damaged = false)
 {
-    const fs::path work = fs::temp_directory_path() / ("orvane-e2e-" + std::to_string(::getpid()));
-    fs::remove_all(work);
-    fs::create_directories(work / "appdata");
-    fs::create_directories(work / "shots");
-    ::setenv("APPDATA", (work / "appdata").c_str(), 1);
-    ::unsetenv("ORVANE_LIGHT");
-    fs::current_path(work);
+    const fs::path work = orvane_e2e::E2eFreshFolder("orvane-e2e-");
     const fs::path model = work / "post-on-floor.zh3dm";
     {
         QProcess writer;
@@ -402,11 +396,7 @@ CRhinoDoc* E2eStart(E2eToolsPlugIn& plugIn, E2eReport& report, bool damaged = fa
         report.Check(writer.waitForFinished(60000) && writer.exitCode() == 0, "the model writer failed");
     }
     if (damaged) report.Check(E2eDamageFirstObject(model), "no object to damage in the model");
-    const zh::LoadedPlugIn& loaded = zh::LoadPlugIn(plugIn);
-    report.Check(loaded.loaded, "the plug-in did not load: " + loaded.error);
-    // The message texts of the source tree, as an installed plug-in finds
-    // them beside itself.
-    SetNlsFolder(HevKrWString((fs::path(ORVANE_E2E_RESOURCES) / "NlsFiles" / "english").u16string().c_str()));
+    orvane_e2e::E2eLoadPlugIn(plugIn, report);
     // The designer works with parametric features: every new result is a
     // feature that can be edited (the creation mode's option, 2).
     const HevKrRefPtr<HevKrParUIValue> creationMode =
@@ -414,13 +404,7 @@ CRhinoDoc* E2eStart(E2eToolsPlugIn& plugIn, E2eReport& report, bool damaged = fa
                                        : HevKrRefPtr<HevKrParUIValue>();
     report.Check(static_cast<bool>(creationMode), "no feature creation mode option");
     if (creationMode) creationMode->SetInt(2);
-    zh::DocumentFileReport opened;
-    CRhinoDoc* doc = zh::App::OpenDocumentFile(model.u16string(), &opened);
-    std::string messages;
-    for (const std::string& m : opened.messages) messages += "\n  " + m;
-    report.Check(doc != nullptr && opened.messages.empty(), "the model did not open cleanly:" + messages);
-    zh::SetScreenshotFolder((work / "shots").string());
-    return report.text.empty() ? doc : nullptr;
+    return orvane_e2e::E2eOpenModel(model, work, report);
 }
 
 // The fillet made through its command with tangent continuity on both

@@ -65,32 +65,7 @@ constexpr double kPshSideReach = 1.5;
 // writer's flag, the plug-in loaded, the model opened.
 CRhinoDoc* PshStart(E2eToolsPlugIn& plugIn, E2eReport& report, const char* flag)
 {
-    const fs::path work = fs::temp_directory_path() / ("orvane-e2e-profile-sweep-" + std::to_string(::getpid()));
-    fs::remove_all(work);
-    fs::create_directories(work / "appdata");
-    fs::create_directories(work / "shots");
-    ::setenv("APPDATA", (work / "appdata").c_str(), 1);
-    ::unsetenv("ORVANE_LIGHT");
-    fs::current_path(work);
-    const fs::path model = work / "profile-sweep.zh3dm";
-    {
-        QProcess writer;
-        writer.start(ORVANE_WRITE_DEMO, {flag, QString::fromStdString(model.string())});
-        const bool finished = writer.waitForFinished(120000);
-        report.Check(finished && writer.exitCode() == 0,
-                     "the model writer failed: " + QString::fromUtf8(writer.readAllStandardError()).toStdString());
-    }
-    if (!report.text.empty()) return nullptr;
-    const zh::LoadedPlugIn& loaded = zh::LoadPlugIn(plugIn);
-    report.Check(loaded.loaded, "the plug-in did not load: " + loaded.error);
-    SetNlsFolder(HevKrWString((fs::path(ORVANE_E2E_RESOURCES) / "NlsFiles" / "english").u16string().c_str()));
-    zh::DocumentFileReport opened;
-    CRhinoDoc* doc = zh::App::OpenDocumentFile(model.u16string(), &opened);
-    std::string messages;
-    for (const std::string& m : opened.messages) messages += "\n  " + m;
-    report.Check(doc != nullptr && opened.messages.empty(), "the model did not open cleanly:" + messages);
-    zh::SetScreenshotFolder((work / "shots").string());
-    return report.text.empty() ? doc : nullptr;
+    return orvane_e2e::E2eStartWithModel(plugIn, report, "orvane-e2e-profile-sweep-", "profile-sweep.zh3dm", flag);
 }
 
 enum class PshChecks { Goldens, Unmatched };
@@ -165,17 +140,7 @@ constexpr const char* kPshNeighbours[4] = {"Grid01", "Grid10", "Grid12", "Grid21
                      "the check does not see the unmatched patch: the mapping differs by " + std::to_string(sideGap));
     }
     // After the reopen: the objects with their ids and bytes.
-    CRhinoDoc* reopened = RhinoApp().ActiveDoc();
-    if (reopened != nullptr && reopened->RuntimeSerialNumber() == docSerial) reopened = nullptr;
-    report.Check(reopened != nullptr, "no reopened document");
-    if (reopened) {
-        const std::map<std::string, std::string> now = orvane_test::ObjectBytes(*reopened);
-        report.Check(now == beforeSave && now == opened, "the reopened objects' ids or bytes differ");
-        for (const CRhinoObject* o : E2eLiveObjects(*reopened)) {
-            report.Check(o->Geometry() && o->Geometry()->IsValid(),
-                         o->Attributes().Name().ToUtf8() + " is not valid after the reopen");
-        }
-    }
+    orvane_e2e::E2eCheckReopened(docSerial, beforeSave, opened, report);
     E2eFinish(report);
 }
 
@@ -197,17 +162,8 @@ TEST(ProfileSweepHighlightsRun, AnUnmatchedMiddlePatchBreaksTheStripesAtItsSides
     E2eToolsPlugIn plugIn;
     const zh::LoadedPlugIn& loaded = zh::LoadPlugIn(plugIn);
     report.Check(loaded.loaded, "the plug-in did not load: " + loaded.error);
-    for (const auto& [command, said] : {std::pair<const char16_t*, const char16_t*>{u"ZorProfile",
-                                                                                     u"Profile: not available yet\n"},
-                                        {u"ZorMatching", u"Matching: not available yet\n"}}) {
-        zh::App::ClearPrintedTexts();
-        const std::string name = zh::Utf16ToUtf8(command);
-        report.Check(zh::RunCommandByName(command) == CRhinoCommand::failure, name + " did not answer failure");
-        const std::vector<std::u16string>& printed = zh::App::PrintedTexts();
-        report.Check(printed.size() == 1 && printed[0] == said,
-                     name + " printed " + std::to_string(printed.size()) + " texts" +
-                         (printed.empty() ? std::string() : ", the first \"" + zh::Utf16ToUtf8(printed[0]) + "\""));
-    }
+    orvane_e2e::E2eCheckCommandsSay(
+        {{u"ZorProfile", u"Profile: not available yet\n"}, {u"ZorMatching", u"Matching: not available yet\n"}}, report);
     E2eFinish(report);
 }
 

@@ -106,32 +106,7 @@ fs::path StrOutFolder() { return fs::path(ORVANE_E2E_OUT_DIR) / "shading-types";
 // loaded, the model opened.
 CRhinoDoc* StrStart(E2eToolsPlugIn& plugIn, E2eReport& report)
 {
-    const fs::path work = fs::temp_directory_path() / ("orvane-e2e-shading-types-" + std::to_string(::getpid()));
-    fs::remove_all(work);
-    fs::create_directories(work / "appdata");
-    fs::create_directories(work / "shots");
-    ::setenv("APPDATA", (work / "appdata").c_str(), 1);
-    ::unsetenv("ORVANE_LIGHT");
-    fs::current_path(work);
-    const fs::path model = work / "analysis-patches.zh3dm";
-    {
-        QProcess writer;
-        writer.start(ORVANE_WRITE_DEMO, {"--analysis-patches", QString::fromStdString(model.string())});
-        const bool finished = writer.waitForFinished(120000);
-        report.Check(finished && writer.exitCode() == 0,
-                     "the model writer failed: " + QString::fromUtf8(writer.readAllStandardError()).toStdString());
-    }
-    if (!report.text.empty()) return nullptr;
-    const zh::LoadedPlugIn& loaded = zh::LoadPlugIn(plugIn);
-    report.Check(loaded.loaded, "the plug-in did not load: " + loaded.error);
-    SetNlsFolder(HevKrWString((fs::path(ORVANE_E2E_RESOURCES) / "NlsFiles" / "english").u16string().c_str()));
-    zh::DocumentFileReport opened;
-    CRhinoDoc* doc = zh::App::OpenDocumentFile(model.u16string(), &opened);
-    std::string messages;
-    for (const std::string& m : opened.messages) messages += "\n  " + m;
-    report.Check(doc != nullptr && opened.messages.empty(), "the model did not open cleanly:" + messages);
-    zh::SetScreenshotFolder((work / "shots").string());
-    return report.text.empty() ? doc : nullptr;
+    return orvane_e2e::E2eStartWithModel(plugIn, report, "orvane-e2e-shading-types-", "analysis-patches.zh3dm", "--analysis-patches");
 }
 
 // The running highlights command's parameter list (null when none runs).
@@ -609,17 +584,7 @@ enum class StrChecks { Goldens, Threads };
                                     fs::current_path() / "shots", ORVANE_E2E_GOLDEN_DIR, StrOutFolder(), report);
 
     // After the reopen: the five objects with their ids and bytes.
-    CRhinoDoc* reopened = RhinoApp().ActiveDoc();
-    if (reopened != nullptr && reopened->RuntimeSerialNumber() == docSerial) reopened = nullptr;
-    report.Check(reopened != nullptr, "no reopened document");
-    if (reopened) {
-        const std::map<std::string, std::string> now = orvane_test::ObjectBytes(*reopened);
-        report.Check(now == beforeSave && now == opened, "the reopened objects' ids or bytes differ");
-        for (const CRhinoObject* o : E2eLiveObjects(*reopened)) {
-            report.Check(o->Geometry() && o->Geometry()->IsValid(),
-                         o->Attributes().Name().ToUtf8() + " is not valid after the reopen");
-        }
-    }
+    orvane_e2e::E2eCheckReopened(docSerial, beforeSave, opened, report);
     E2eFinish(report);
 }
 

@@ -18,46 +18,20 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/profile/HevKrProfileTopOperator320.h"
+#include "operators/profile/tests/ProfileOperatorTestSupport.h"
 
 namespace {
 
 constexpr double kFramesPi = 3.141592653589793;
 
-HevKrRefPtr<HevKrProfileTopOperator320> FramesOperator() {
-    HevKrRefPtr<HevKrProfileTopOperator> base;
-    HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>();
-    CreateProfileTopOperator(base, config.Get());
-    HevKrRefPtr<HevKrProfileTopOperator320> op;
-    op = base;
-    return op;
-}
-
-// A curve of the given order over distinct knots (clamped, inner knots simple).
-HevKrRefPtr<KrxNurbsMonoForm> FramesCurve(int order, std::vector<double> knots, const std::vector<Krx3DPoint>& points) {
-    std::vector<int> multiplicities(knots.size(), 1);
-    multiplicities.front() = order;
-    multiplicities.back() = order;
-    const int count = static_cast<int>(knots.size());
-    KrxKnotVector vector(order, count, std::move(knots), std::move(multiplicities), 0.001);
-    std::vector<double> values;
-    for (const Krx3DPoint& p : points) values.insert(values.end(), {p[0], p[1], p[2]});
-    return HevKrMakeRef<KrxNurbsMonoForm>(values, vector, 3, 1, false);
-}
-
 HevKrRefPtr<KrxNurbsMonoForm> FramesSegment(const Krx3DPoint& a, const Krx3DPoint& b) {
-    return FramesCurve(2, {0.0, 1.0}, {a, b});
+    return ProfileOp::Curve(2, {0.0, 1.0}, {a, b});
 }
 
 // A straight cubic spine from a to b, parametrised by arc length.
 HevKrRefPtr<KrxNurbsMonoForm> FramesStraightSpine(const Krx3DPoint& a, const Krx3DPoint& b) {
     const Krx3DVector d = b - a;
-    return FramesCurve(4, {0.0, d.Length()}, {a, a + d * (1.0 / 3.0), a + d * (2.0 / 3.0), b});
-}
-
-Krx3DPoint FramesAt(const KrxCurve& curve, double t) {
-    double p[3];
-    curve.Evaluate(t, p);
-    return Krx3DPoint(p);
+    return ProfileOp::Curve(4, {0.0, d.Length()}, {a, a + d * (1.0 / 3.0), a + d * (2.0 / 3.0), b});
 }
 
 Krx3DVector FramesColumn(const Krx3x3Matrix& m, int i) {
@@ -72,7 +46,7 @@ Krx3DVector FramesColumn(const Krx3x3Matrix& m, int i) {
 double FramesDistanceToCurve(const KrxCurve& curve, const Krx3DPoint& p) {
     const double a = curve.GetStartParameter(), b = curve.GetEndParameter();
     double best = 1e30;
-    for (int i = 0; i <= 20000; ++i) best = std::min(best, FramesAt(curve, a + (b - a) * i / 20000).DistanceTo(p));
+    for (int i = 0; i <= 20000; ++i) best = std::min(best, ProfileOp::At(curve, a + (b - a) * i / 20000).DistanceTo(p));
     return best;
 }
 
@@ -112,7 +86,7 @@ TEST(ProfileFrames, SpineFrameForTheAxisSettings) {
     };
     for (const SpineFrameCase& k : cases) {
         SCOPED_TRACE(k.name);
-        HevKrRefPtr<HevKrProfileTopOperator320> op = FramesOperator();
+        HevKrRefPtr<HevKrProfileTopOperator320> op = ProfileOp::Operator();
         op->spineCurve = FramesStraightSpine(Krx3DPoint(1, 2, 3), Krx3DPoint(1, 2, 3) + T * 40.0);
         op->planeUType = k.uType;
         op->planeUStrongness = k.uStrong;
@@ -145,7 +119,7 @@ TEST(ProfileFrames, SpineFrameForTheAxisSettings) {
 TEST(ProfileFrames, SupportNormalFrameAndItsFallback) {
     // W from the support: without a spine on its support the type becomes Z
     // for good and the frame is the Z frame.
-    HevKrRefPtr<HevKrProfileTopOperator320> op = FramesOperator();
+    HevKrRefPtr<HevKrProfileTopOperator320> op = ProfileOp::Operator();
     op->spineCurve = FramesStraightSpine(Krx3DPoint(0, 0, 0), Krx3DPoint(30, 0, 0));
     op->planeUType = 4;
     op->planeUStrongness = 2;
@@ -170,7 +144,7 @@ TEST(ProfileFrames, SupportNormalFrameAndItsFallback) {
     }
     const KrxNurbsMonoForm rows(values, KrxKnotVector(4, 0.0, 30.0, 0.001), 3, 2, false);
     auto strip = HevKrMakeRef<KrxNurbsDiPar>(rows, KrxKnotVector(2, 0.0, 2.0, 0.001), 0);
-    HevKrRefPtr<HevKrProfileTopOperator320> onSupport = FramesOperator();
+    HevKrRefPtr<HevKrProfileTopOperator320> onSupport = ProfileOp::Operator();
     onSupport->spineCurve = op->spineCurve;
     ASSERT_TRUE(onSupport->BuildSpineSupportPCurve(strip.Get(), onSupport->spinePCurve));
     onSupport->planeWType = 4;
@@ -184,7 +158,7 @@ TEST(ProfileFrames, SupportNormalFrameAndItsFallback) {
 }
 
 TEST(ProfileFrames, TurnByTheProfileRotation) {
-    HevKrRefPtr<HevKrProfileTopOperator320> op = FramesOperator();
+    HevKrRefPtr<HevKrProfileTopOperator320> op = ProfileOp::Operator();
     op->spineCurve = FramesStraightSpine(Krx3DPoint(0, 0, 0), Krx3DPoint(20, 20, 10));
     op->rotation = 0.4;
     op->rotationEnd = -1.1;
@@ -226,12 +200,12 @@ TEST(ProfileFrames, WhereAProfileMeetsTheSpine) {
     };
     for (const LocateCase& c : cases) {
         SCOPED_TRACE(c.name);
-        HevKrRefPtr<HevKrProfileTopOperator320> op = FramesOperator();
+        HevKrRefPtr<HevKrProfileTopOperator320> op = ProfileOp::Operator();
         op->spineCurve = FramesStraightSpine(Krx3DPoint(0, 0, 0), Krx3DPoint(100, 0, 0));
         op->profileExtrapolated = c.extrapolated;
         std::vector<double> knots;
         for (std::size_t i = 0; i < c.profile.size(); ++i) knots.push_back(static_cast<double>(i));
-        HevKrRefPtr<KrxNurbsMonoForm> profile = FramesCurve(2, knots, c.profile);
+        HevKrRefPtr<KrxNurbsMonoForm> profile = ProfileOp::Curve(2, knots, c.profile);
         Krx3DPoint point;
         double parameter = -1.0;
         int index = 99;
@@ -240,7 +214,7 @@ TEST(ProfileFrames, WhereAProfileMeetsTheSpine) {
         EXPECT_NEAR(parameter, c.spineParameter, 1e-6);
         EXPECT_LT(point.DistanceTo(Krx3DPoint(c.spineParameter, 0, 0)), 1e-6);
     }
-    HevKrRefPtr<HevKrProfileTopOperator320> op = FramesOperator();
+    HevKrRefPtr<HevKrProfileTopOperator320> op = ProfileOp::Operator();
     Krx3DPoint point(1, 2, 3);
     double parameter = 7.0;
     int index = 5;
@@ -273,7 +247,7 @@ TEST(ProfileFrames, CharacteristicPointsOfStraightProfiles) {
     };
     for (const StraightCase& c : cases) {
         SCOPED_TRACE(c.name);
-        HevKrRefPtr<HevKrProfileTopOperator320> op = FramesOperator();
+        HevKrRefPtr<HevKrProfileTopOperator320> op = ProfileOp::Operator();
         op->profileCurve = FramesSegment(c.a, c.b);
         op->positioning = true;
         op->originType = c.originType;
@@ -288,8 +262,8 @@ TEST(ProfileFrames, CharacteristicPointsOfStraightProfiles) {
 }
 
 TEST(ProfileFrames, CharacteristicPointsOfACurvedProfile) {
-    HevKrRefPtr<HevKrProfileTopOperator320> op = FramesOperator();
-    op->profileCurve = FramesCurve(4, {0, 1, 2}, {{5, 0, 0}, {5, 3, 1}, {5, 6, -2}, {5, 9, 4}, {5, 12, 0}});
+    HevKrRefPtr<HevKrProfileTopOperator320> op = ProfileOp::Operator();
+    op->profileCurve = ProfileOp::Curve(4, {0, 1, 2}, {{5, 0, 0}, {5, 3, 1}, {5, 6, -2}, {5, 9, 4}, {5, 12, 0}});
     // Without a spine and without positioning the first point is the origin,
     // the others lie on the profile and span its plane.
     Krx3DPoint p0(9, 9, 9), p1, p2;
@@ -328,7 +302,7 @@ TEST(ProfileFrames, CharacteristicPointsOfACurvedProfile) {
 }
 
 TEST(ProfileFrames, DefaultPlanesWithoutAnEndProfile) {
-    HevKrRefPtr<HevKrProfileTopOperator320> op = FramesOperator();
+    HevKrRefPtr<HevKrProfileTopOperator320> op = ProfileOp::Operator();
     // A planar arc-like profile in the plane z = 3 starting on a spine
     // along Z.
     HevKrRefPtr<KrxCurve> arc = UtilityTest::Bezier({{0, 0, 3}, {5, 4, 3}, {10, 1, 3}, {12, -3, 3}});
@@ -346,7 +320,7 @@ TEST(ProfileFrames, DefaultPlanesWithoutAnEndProfile) {
     Krx3DVector normal;
     start.GetNormal(normal);
     EXPECT_NEAR(std::fabs(normal[2]), 1.0, 1e-9);
-    for (int i = 0; i <= 20; ++i) EXPECT_LT(start.DistanceTo(FramesAt(*arc, i / 20.0)), 1e-9);
+    for (int i = 0; i <= 20; ++i) EXPECT_LT(start.DistanceTo(ProfileOp::At(*arc, i / 20.0)), 1e-9);
     Krx3DPoint origin;
     start.GetOrigin(origin);
     EXPECT_LT(origin.DistanceTo(Krx3DPoint(0, 0, 3)), 1e-6);
@@ -360,7 +334,7 @@ TEST(ProfileFrames, DefaultPlanesWithoutAnEndProfile) {
 
     // A straight profile lies in no plane of its own: the plane through its
     // characteristic points contains it.
-    HevKrRefPtr<HevKrProfileTopOperator320> straight = FramesOperator();
+    HevKrRefPtr<HevKrProfileTopOperator320> straight = ProfileOp::Operator();
     HevKrRefPtr<KrxCurve> line = UtilityTest::Segment(Krx3DPoint(1, 2, 0), Krx3DPoint(11, 2, 0));
     straight->profile = UtilityTest::WireBody({line});
     straight->profileCurve = HevKrRefPtr<KrxNurbsMonoForm>(dynamic_cast<KrxNurbsMonoForm*>(line.Get()));
@@ -377,7 +351,7 @@ TEST(ProfileFrames, DefaultPlanesWithoutAnEndProfile) {
 }
 
 TEST(ProfileFrames, PlaneOriginsFollowTheOriginTypes) {
-    HevKrRefPtr<HevKrProfileTopOperator320> op = FramesOperator();
+    HevKrRefPtr<HevKrProfileTopOperator320> op = ProfileOp::Operator();
     HevKrRefPtr<KrxCurve> arc = UtilityTest::Bezier({{2, 0, 3}, {5, 4, 3}, {10, 1, 3}});
     op->profile = UtilityTest::WireBody({arc});
     op->profileCurve = HevKrRefPtr<KrxNurbsMonoForm>(dynamic_cast<KrxNurbsMonoForm*>(arc.Get()));
@@ -440,7 +414,7 @@ std::vector<std::vector<Krx3DPoint>> FramesShownPolylines() {
 
 TEST(ProfileFrames, PositionedProfilesShownAtBothSpineEnds) {
     HevKrTmpDataContainer::GetInstance()->Clear(false, false);
-    HevKrRefPtr<HevKrProfileTopOperator320> op = FramesOperator();
+    HevKrRefPtr<HevKrProfileTopOperator320> op = ProfileOp::Operator();
     op->spineCurve = FramesStraightSpine(Krx3DPoint(0, 0, 0), Krx3DPoint(100, 0, 0));
     // Met by the spine at its start, 30 along; not positioned, so it is
     // moved along the spine to both ends and turned by the rotations.

@@ -19,40 +19,11 @@
 #include "kernel/queries/KrxMovingFrame.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/profile/HevKrProfileTopOperator320.h"
+#include "operators/profile/tests/ProfileOperatorTestSupport.h"
 
 namespace {
 
 constexpr double kSpinePi = 3.141592653589793;
-
-HevKrRefPtr<HevKrProfileTopOperator320> SpineOperator() {
-    HevKrRefPtr<HevKrProfileTopOperator> base;
-    HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>();
-    CreateProfileTopOperator(base, config.Get());
-    HevKrRefPtr<HevKrProfileTopOperator320> op;
-    op = base;
-    return op;
-}
-
-// A curve of the given order through control points over distinct knots
-// (clamped ends, inner knots simple).
-HevKrRefPtr<KrxNurbsMonoForm> SpineCurve(int order, std::vector<double> knots, const std::vector<Krx3DPoint>& points) {
-    std::vector<int> multiplicities(knots.size(), 1);
-    multiplicities.front() = order;
-    multiplicities.back() = order;
-    const int count = static_cast<int>(knots.size());
-    KrxKnotVector vector(order, count, std::move(knots), std::move(multiplicities), 0.001);
-    std::vector<double> values;
-    for (const Krx3DPoint& p : points) {
-        values.insert(values.end(), {p[0], p[1], p[2]});
-    }
-    return HevKrMakeRef<KrxNurbsMonoForm>(values, vector, 3, 1, false);
-}
-
-Krx3DPoint SpineAt(const KrxCurve& curve, double t) {
-    double p[3];
-    curve.Evaluate(t, p);
-    return Krx3DPoint(p);
-}
 
 std::vector<double> SpineKnots(const KrxNurbsMonoForm& curve) {
     return curve.GetKnotVectorConst().GetKnots();
@@ -63,7 +34,7 @@ std::vector<double> SpineKnots(const KrxNurbsMonoForm& curve) {
 // above it.
 HevKrRefPtr<KrxNurbsDiPar> SpineStrip() {
     const std::vector<Krx3DPoint> row = {{0, 0, 0}, {6, 2, 0}, {12, -1, 0}, {18, 1, 0}, {24, 0, 0}, {30, 1, 0}};
-    HevKrRefPtr<KrxNurbsMonoForm> spine = SpineCurve(4, {0, 10, 20, 30}, row);
+    HevKrRefPtr<KrxNurbsMonoForm> spine = ProfileOp::Curve(4, {0, 10, 20, 30}, row);
     std::vector<double> values;
     for (const Krx3DPoint& p : row) {
         values.insert(values.end(), {p[0], p[1], p[2]});
@@ -74,9 +45,9 @@ HevKrRefPtr<KrxNurbsDiPar> SpineStrip() {
 }
 
 TEST(ProfileSpine, TwoDistinctKnotsAreNeverShortened) {
-    HevKrRefPtr<HevKrProfileTopOperator320> op = SpineOperator();
+    HevKrRefPtr<HevKrProfileTopOperator320> op = ProfileOp::Operator();
     // One span, shorter than the segment tolerance.
-    op->spineCurve = SpineCurve(4, {0, 1}, {{0, 0, 0}, {0.1, 0, 0}, {0.2, 0.05, 0}, {0.3, 0, 0}});
+    op->spineCurve = ProfileOp::Curve(4, {0, 1}, {{0, 0, 0}, {0.1, 0, 0}, {0.2, 0.05, 0}, {0.3, 0, 0}});
     const KrxNurbsMonoForm before(*op->spineCurve);
     std::vector<double> breaks = {0.0, 1.0};
     op->RemoveShortSpineSpans(breaks);
@@ -85,31 +56,31 @@ TEST(ProfileSpine, TwoDistinctKnotsAreNeverShortened) {
 }
 
 TEST(ProfileSpine, ShortFirstSpanRemovedKeepingTheEnds) {
-    HevKrRefPtr<HevKrProfileTopOperator320> op = SpineOperator();
+    HevKrRefPtr<HevKrProfileTopOperator320> op = ProfileOp::Operator();
     const std::vector<Krx3DPoint> points = {{0, 0, 0}, {0.1, 0, 0}, {0.2, 0.05, 0},
                                             {0.5, 0.1, 0}, {15, 3, 0}, {30, 0, 0}};
-    HevKrRefPtr<KrxNurbsMonoForm> original = SpineCurve(4, {0, 1, 2, 3}, points);
-    ASSERT_LT(SpineAt(*original, 0.0).DistanceTo(SpineAt(*original, 1.0)), op->segmentTolerance);
-    ASSERT_GT(SpineAt(*original, 1.0).DistanceTo(SpineAt(*original, 2.0)), op->segmentTolerance);
+    HevKrRefPtr<KrxNurbsMonoForm> original = ProfileOp::Curve(4, {0, 1, 2, 3}, points);
+    ASSERT_LT(ProfileOp::At(*original, 0.0).DistanceTo(ProfileOp::At(*original, 1.0)), op->segmentTolerance);
+    ASSERT_GT(ProfileOp::At(*original, 1.0).DistanceTo(ProfileOp::At(*original, 2.0)), op->segmentTolerance);
     op->spineCurve = HevKrMakeRef<KrxNurbsMonoForm>(*original);
     std::vector<double> breaks = {1.0, 2.0};
     op->RemoveShortSpineSpans(breaks);
 
     EXPECT_EQ(SpineKnots(*op->spineCurve), (std::vector<double>{1.0, 2.0, 3.0}));
     const KrxCurve& spine = *op->spineCurve;
-    EXPECT_LT(SpineAt(spine, spine.GetStartParameter()).DistanceTo(points.front()), 1e-12);
-    EXPECT_LT(SpineAt(spine, spine.GetEndParameter()).DistanceTo(points.back()), 1e-12);
+    EXPECT_LT(ProfileOp::At(spine, spine.GetStartParameter()).DistanceTo(points.front()), 1e-12);
+    EXPECT_LT(ProfileOp::At(spine, spine.GetEndParameter()).DistanceTo(points.back()), 1e-12);
     // Beyond the next knot the spine is the old one.
     for (double t = 2.0; t <= 3.0; t += 0.125) {
-        EXPECT_LT(SpineAt(spine, t).DistanceTo(SpineAt(*original, t)), 1e-9) << t;
+        EXPECT_LT(ProfileOp::At(spine, t).DistanceTo(ProfileOp::At(*original, t)), 1e-9) << t;
     }
     EXPECT_EQ(breaks, (std::vector<double>{2.0}));
 }
 
 TEST(ProfileSpine, ShortInnerSpanRemovedAndBreaksFollow) {
-    HevKrRefPtr<HevKrProfileTopOperator320> op = SpineOperator();
+    HevKrRefPtr<HevKrProfileTopOperator320> op = ProfileOp::Operator();
     // A polyline of six points whose third leg is 0.2 long.
-    op->spineCurve = SpineCurve(2, {0, 1, 2, 3, 4, 5},
+    op->spineCurve = ProfileOp::Curve(2, {0, 1, 2, 3, 4, 5},
                                 {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {20.2, 0, 0}, {30, 5, 0}, {40, 5, 0}});
     std::vector<double> breaks = {1.0, 2.0, 3.0, 4.0};
     op->RemoveShortSpineSpans(breaks);
@@ -129,7 +100,7 @@ TEST(ProfileSpine, ShortInnerSpanRemovedAndBreaksFollow) {
 }
 
 TEST(ProfileSpine, ShortSpanOfAStripRemovedFromBothRows) {
-    HevKrRefPtr<HevKrProfileTopOperator320> op = SpineOperator();
+    HevKrRefPtr<HevKrProfileTopOperator320> op = ProfileOp::Operator();
     // A ruled strip over a polyline spine with a short middle leg.
     const std::vector<Krx3DPoint> row = {{0, 0, 0}, {10, 0, 0}, {10.1, 0, 0}, {20, 0, 0}};
     std::vector<double> values;
@@ -137,7 +108,7 @@ TEST(ProfileSpine, ShortSpanOfAStripRemovedFromBothRows) {
         values.insert(values.end(), {p[0], p[1], p[2]});
         values.insert(values.end(), {p[0], p[1] + 1.0, p[2]});
     }
-    HevKrRefPtr<KrxNurbsMonoForm> spine = SpineCurve(2, {0, 1, 2, 3}, row);
+    HevKrRefPtr<KrxNurbsMonoForm> spine = ProfileOp::Curve(2, {0, 1, 2, 3}, row);
     const KrxNurbsMonoForm rows(values, spine->GetKnotVectorConst(), 3, 2, false);
     auto strip = HevKrMakeRef<KrxNurbsDiPar>(rows, KrxKnotVector(2, 0.0, 1.0, 0.001), 0);
     op->spineCurve = spine;
@@ -150,8 +121,8 @@ TEST(ProfileSpine, ShortSpanOfAStripRemovedFromBothRows) {
     EXPECT_EQ(shortened->GetKnotVectorU().GetNumberOfKnots(), 3);
     // The curve on the strip runs from the spine's start to its end.
     const KrxNurbsPCurve& onStrip = *op->spinePCurve;
-    EXPECT_LT(SpineAt(onStrip, onStrip.GetStartParameter()).DistanceTo(row.front()), 1e-9);
-    EXPECT_LT(SpineAt(onStrip, onStrip.GetEndParameter()).DistanceTo(row.back()), 1e-9);
+    EXPECT_LT(ProfileOp::At(onStrip, onStrip.GetStartParameter()).DistanceTo(row.front()), 1e-9);
+    EXPECT_LT(ProfileOp::At(onStrip, onStrip.GetEndParameter()).DistanceTo(row.back()), 1e-9);
     // The second row follows: the strip's far edge is still one above.
     std::vector<double> far;
     const double uv[2] = {shortened->GetKnotVectorU().GetLastKnot(), 1.0};
@@ -160,8 +131,8 @@ TEST(ProfileSpine, ShortSpanOfAStripRemovedFromBothRows) {
 }
 
 TEST(ProfileSpine, RefitC2ChangesOnlyTheRefittedSpine) {
-    HevKrRefPtr<HevKrProfileTopOperator320> op = SpineOperator();
-    op->spineCurve = SpineCurve(4, {0, 1, 2, 3, 4},
+    HevKrRefPtr<HevKrProfileTopOperator320> op = ProfileOp::Operator();
+    op->spineCurve = ProfileOp::Curve(4, {0, 1, 2, 3, 4},
                                 {{0, 0, 0}, {5, 3, 0}, {10, -2, 1}, {15, 4, 0}, {20, 0, 2}, {25, 1, 0}, {30, 0, 0}});
     const KrxNurbsMonoForm before(*op->spineCurve);
     op->spineRefitC2 = true;
@@ -177,12 +148,12 @@ TEST(ProfileSpine, RefitC2ChangesOnlyTheRefittedSpine) {
     // The refit stays within its tolerance of the spine: each sample of the
     // refit against the nearest of a dense sampling of the spine.
     std::vector<Krx3DPoint> dense;
-    for (int i = 0; i <= 4000; ++i) dense.push_back(SpineAt(before, 4.0 * i / 4000));
+    for (int i = 0; i <= 4000; ++i) dense.push_back(ProfileOp::At(before, 4.0 * i / 4000));
     const KrxCurve& refit = *op->refittedSpine;
     const double a = refit.GetStartParameter(), b = refit.GetEndParameter();
     double worst = 0.0;
     for (int i = 0; i <= 200; ++i) {
-        const Krx3DPoint p = SpineAt(refit, a + (b - a) * i / 200);
+        const Krx3DPoint p = ProfileOp::At(refit, a + (b - a) * i / 200);
         double nearest = 1e30;
         for (const Krx3DPoint& q : dense) nearest = std::min(nearest, p.DistanceTo(q));
         worst = std::max(worst, nearest);
@@ -191,7 +162,7 @@ TEST(ProfileSpine, RefitC2ChangesOnlyTheRefittedSpine) {
 }
 
 TEST(ProfileSpine, SmoothingRefitsTheStripBesideTheSpine) {
-    HevKrRefPtr<HevKrProfileTopOperator320> op = SpineOperator();
+    HevKrRefPtr<HevKrProfileTopOperator320> op = ProfileOp::Operator();
     HevKrRefPtr<KrxNurbsDiPar> strip = SpineStrip();
     op->spineCurve = HevKrMakeRef<KrxNurbsMonoForm>(*strip, 0, false, false);
     op->spineCurve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(op->spineCurve->ExtractForm(0));
@@ -210,19 +181,19 @@ TEST(ProfileSpine, SmoothingRefitsTheStripBesideTheSpine) {
     const KrxNurbsPCurve& onStrip = *op->spinePCurve;
     for (int i = 0; i <= 30; ++i) {
         const double t = onStrip.GetStartParameter() + (onStrip.GetEndParameter() - onStrip.GetStartParameter()) * i / 30;
-        EXPECT_LT(SpineAt(onStrip, t).DistanceTo(SpineAt(*op->spineCurve, t)), 1e-9) << t;
+        EXPECT_LT(ProfileOp::At(onStrip, t).DistanceTo(ProfileOp::At(*op->spineCurve, t)), 1e-9) << t;
         std::vector<double> side;
         const double uv[2] = {t, refitted->GetEndV()};
         refitted->EvaluatePoint(uv, side);
-        const double d = Krx3DPoint(side[0], side[1], side[2]).DistanceTo(SpineAt(*op->spineCurve, t));
+        const double d = Krx3DPoint(side[0], side[1], side[2]).DistanceTo(ProfileOp::At(*op->spineCurve, t));
         EXPECT_NEAR(d, 2.0, 0.1) << t;
     }
 }
 
 TEST(ProfileSpine, SplitOfAFormKeepsEveryPoint) {
-    HevKrRefPtr<HevKrProfileTopOperator320> op = SpineOperator();
+    HevKrRefPtr<HevKrProfileTopOperator320> op = ProfileOp::Operator();
     HevKrRefPtr<KrxNurbsMonoForm> original =
-        SpineCurve(4, {0, 1, 2, 3}, {{0, 0, 0}, {4, 2, 0}, {8, -1, 3}, {12, 2, 1}, {16, 0, 0}, {20, 1, 2}});
+        ProfileOp::Curve(4, {0, 1, 2, 3}, {{0, 0, 0}, {4, 2, 0}, {8, -1, 3}, {12, 2, 1}, {16, 0, 0}, {20, 1, 2}});
     HevKrRefPtr<KrxNurbsMonoForm> current = HevKrMakeRef<KrxNurbsMonoForm>(*original);
     HevKrRefPtr<KrxNurbsPCurve> currentOnStrip, restOnStrip;
     HevKrRefPtr<KrxNurbsMonoForm> rest;
@@ -234,12 +205,12 @@ TEST(ProfileSpine, SplitOfAFormKeepsEveryPoint) {
     for (int i = 0; i <= 60; ++i) {
         const double t = 3.0 * i / 60;
         const KrxCurve& piece = t <= 2.0 ? static_cast<const KrxCurve&>(*current) : *rest;
-        EXPECT_LT(SpineAt(piece, t).DistanceTo(SpineAt(*original, t)), 1e-10) << t;
+        EXPECT_LT(ProfileOp::At(piece, t).DistanceTo(ProfileOp::At(*original, t)), 1e-10) << t;
     }
 }
 
 TEST(ProfileSpine, SplitOfAStripKeepsEveryPoint) {
-    HevKrRefPtr<HevKrProfileTopOperator320> op = SpineOperator();
+    HevKrRefPtr<HevKrProfileTopOperator320> op = ProfileOp::Operator();
     HevKrRefPtr<KrxNurbsDiPar> strip = SpineStrip();
     HevKrRefPtr<KrxNurbsPCurve> whole;
     ASSERT_TRUE(op->BuildSpineSupportPCurve(strip.Get(), whole));
@@ -258,7 +229,7 @@ TEST(ProfileSpine, SplitOfAStripKeepsEveryPoint) {
         std::vector<double> onRow;
         const double uv[2] = {t, 0.0};
         strip->EvaluatePoint(uv, onRow);
-        EXPECT_LT(SpineAt(piece, t).DistanceTo(Krx3DPoint(onRow[0], onRow[1], onRow[2])), 1e-10) << t;
+        EXPECT_LT(ProfileOp::At(piece, t).DistanceTo(Krx3DPoint(onRow[0], onRow[1], onRow[2])), 1e-10) << t;
     }
     // Each piece lies on its own copy of the strip: the original is whole.
     EXPECT_NEAR(strip->GetKnotVectorU().GetLastKnot(), 30.0, 1e-12);
@@ -296,12 +267,12 @@ TEST(ProfileSpine, MovingFrameByStrongAndWeakDirections) {
         {"U and V strong", 4, 2, 2, 0, false, true, false, true, 0, 0},
         {"unused directions", 4, 0, 0, 0, false, true, false, true, 0, 0},
     };
-    HevKrRefPtr<KrxNurbsMonoForm> spine = SpineCurve(4, {0, 30}, {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}});
+    HevKrRefPtr<KrxNurbsMonoForm> spine = ProfileOp::Curve(4, {0, 30}, {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}});
     HevKrRefPtr<KrxNurbsDiPar> strip = SpineStrip();
     HevKrRefPtr<KrxNurbsPCurve> onStrip;
     for (const FrameCase& c : cases) {
         SCOPED_TRACE(c.name);
-        HevKrRefPtr<HevKrProfileTopOperator320> op = SpineOperator();
+        HevKrRefPtr<HevKrProfileTopOperator320> op = ProfileOp::Operator();
         ASSERT_TRUE(op->BuildSpineSupportPCurve(strip.Get(), onStrip));
         op->planeUType = c.uType;
         op->planeVType = 1;
@@ -366,7 +337,7 @@ TEST(ProfileSpine, StripOnlyFrameFollowsTheSupportNormal) {
     }
     const KrxNurbsMonoForm rows(values, KrxKnotVector(4, 0.0, 30.0, 0.001), 3, 2, false);
     auto strip = HevKrMakeRef<KrxNurbsDiPar>(rows, KrxKnotVector(2, 0.0, 3.0, 0.001), 0);
-    HevKrRefPtr<HevKrProfileTopOperator320> op = SpineOperator();
+    HevKrRefPtr<HevKrProfileTopOperator320> op = ProfileOp::Operator();
     HevKrRefPtr<KrxNurbsPCurve> onStrip;
     ASSERT_TRUE(op->BuildSpineSupportPCurve(strip.Get(), onStrip));
     op->planeUType = 4;
@@ -415,7 +386,7 @@ TEST(ProfileSpine, WeakDirectionAgainstTheSpine) {
     };
     for (const WeakCase& c : cases) {
         SCOPED_TRACE(c.name);
-        HevKrRefPtr<HevKrProfileTopOperator320> op = SpineOperator();
+        HevKrRefPtr<HevKrProfileTopOperator320> op = ProfileOp::Operator();
         EXPECT_TRUE(op->WeakDirectionClearOfSpine());  // no spine
         op->spineCurve = spine;
         op->planeVType = c.vType;
@@ -426,8 +397,8 @@ TEST(ProfileSpine, WeakDirectionAgainstTheSpine) {
         EXPECT_EQ(op->WeakDirectionClearOfSpine(), c.clear);
     }
     // A weak direction against the spine's sense runs along it just the same.
-    HevKrRefPtr<HevKrProfileTopOperator320> op = SpineOperator();
-    op->spineCurve = SpineCurve(2, {0, 1}, {{5, 0, 0}, {-5, 0, 0}});
+    HevKrRefPtr<HevKrProfileTopOperator320> op = ProfileOp::Operator();
+    op->spineCurve = ProfileOp::Curve(2, {0, 1}, {{5, 0, 0}, {-5, 0, 0}});
     op->planeWType = 0;
     op->planeWStrongness = 1;
     EXPECT_FALSE(op->WeakDirectionClearOfSpine());
@@ -435,13 +406,13 @@ TEST(ProfileSpine, WeakDirectionAgainstTheSpine) {
 
 TEST(ProfileSpine, DeveloperTraceNamesTheWDirectionOfTheFrame) {
     const std::string path = ::testing::TempDir() + "ProfileSpineFrameTrace.txt";
-    HevKrRefPtr<KrxNurbsMonoForm> spine = SpineCurve(4, {0, 30}, {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}});
+    HevKrRefPtr<KrxNurbsMonoForm> spine = ProfileOp::Curve(4, {0, 30}, {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}});
     struct {
         int vStrong, wStrong;
         bool traced;
     } cases[] = {{0, 1, true}, {1, 0, false}};
     for (const auto& c : cases) {
-        HevKrRefPtr<HevKrProfileTopOperator320> op = SpineOperator();
+        HevKrRefPtr<HevKrProfileTopOperator320> op = ProfileOp::Operator();
         op->testOutput = true;
         op->dumpFile = HevKrMakeRef<HevKrFile>(path.c_str(), false, false, false);
         op->planeUType = 4;
@@ -465,14 +436,14 @@ TEST(ProfileSpine, DeveloperTraceNamesTheWDirectionOfTheFrame) {
 }
 
 TEST(ProfileSpine, SpineOfCoincidentControlPointsIsShortenedToOneSpan) {
-    HevKrRefPtr<HevKrProfileTopOperator320> op = SpineOperator();
+    HevKrRefPtr<HevKrProfileTopOperator320> op = ProfileOp::Operator();
     const Krx3DPoint p(4, 5, 6);
-    op->spineCurve = SpineCurve(4, {0, 1, 2, 3, 4}, {p, p, p, p, p, p, p});
+    op->spineCurve = ProfileOp::Curve(4, {0, 1, 2, 3, 4}, {p, p, p, p, p, p, p});
     std::vector<double> breaks = {1, 2, 3};
     op->RemoveShortSpineSpans(breaks);
     EXPECT_EQ(op->spineCurve->GetKnotVectorConst().GetNumberOfKnots(), 2);
-    EXPECT_LT(SpineAt(*op->spineCurve, op->spineCurve->GetStartParameter()).DistanceTo(p), 1e-12);
-    EXPECT_LT(SpineAt(*op->spineCurve, op->spineCurve->GetEndParameter()).DistanceTo(p), 1e-12);
+    EXPECT_LT(ProfileOp::At(*op->spineCurve, op->spineCurve->GetStartParameter()).DistanceTo(p), 1e-12);
+    EXPECT_LT(ProfileOp::At(*op->spineCurve, op->spineCurve->GetEndParameter()).DistanceTo(p), 1e-12);
     EXPECT_TRUE(breaks.empty());
     // Nowhere a tangent: the weak direction cannot run along it.
     op->planeWType = 0;

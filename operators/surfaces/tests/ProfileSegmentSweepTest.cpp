@@ -25,6 +25,7 @@
 #include "operators/base/HevKrTopDistMinOperator.h"
 #include "operators/surfaces/HevKrProfileSegment.h"
 #include "operators/surfaces/HevKrTopDirectionalEvaluator.h"
+#include "operators/surfaces/tests/ProfileSegmentTestSupport.h"
 #include "testing/KrxTestCurves.h"
 #include "topology/HevKrCurve.h"
 #include "topology/HevKrTopBody.h"
@@ -37,9 +38,9 @@ using Curve = HevKrRefPtr<KrxNurbsMonoForm>;
 using Surface = HevKrRefPtr<KrxNurbsDiPar>;
 using KrxTestCurves::Polynomial;
 
-Curve StraightSpine(double length) {
-    return Polynomial({0, 0, 0, length / 3, 0, 0, 2 * length / 3, 0, 0, length, 0, 0}, 4);
-}
+using ProfileSegmentTestSupport::StraightSpine;
+// The segment along a straight spine, run to its tolerance.
+using Rig = ProfileSegmentTestSupport::SegmentRig;
 
 // A bilinear patch through four corners (u along the first pair).
 Surface Bilinear(const Krx3DPoint& p00, const Krx3DPoint& p10, const Krx3DPoint& p01, const Krx3DPoint& p11) {
@@ -51,31 +52,6 @@ Surface Bilinear(const Krx3DPoint& p00, const Krx3DPoint& p10, const Krx3DPoint&
     s->SetControlPoint(1, 1, p11);
     return s;
 }
-
-struct Rig {
-    Curve spine;
-    Curve profileCurve;
-    HevKrRefPtr<KrxMovingFrame> frame;
-    HevKrRefPtr<KrxNurbsProfile> profile;
-    HevKrRefPtr<KrxSnapProfile> snapper = HevKrRefPtr<KrxSnapProfile>::Adopt(new KrxSnapProfile());
-    HevKrRefPtr<HevKrConfig> config = HevKrRefPtr<HevKrConfig>::Adopt(new HevKrConfig());
-    HevKrRefPtr<HevKrProfileSegment> segment;
-
-    Rig(const Curve& spineCurve, const Curve& profileIn, double tolerance) : spine(spineCurve), profileCurve(profileIn) {
-        frame = HevKrRefPtr<KrxMovingFrame>::Adopt(new KrxMovingFrame(spine.Get(), Krx3DVector(0, 0, 1), 1));
-        profile = HevKrRefPtr<KrxNurbsProfile>::Adopt(new KrxNurbsProfile(*profileCurve, Krx3DPoint(0, 0, 0),
-                                                                          Krx3x3Matrix(), Krx3DPoint(0, 0, 0),
-                                                                          Krx3DPoint(0, 1, 0), Krx3DPoint(0, 0, 1)));
-        snapper->SetProfile(profile.Get());
-        segment = HevKrRefPtr<HevKrProfileSegment>::Adopt(
-            new HevKrProfileSegment(config, snapper.Get(), tolerance, false, true, false));
-        segment->SetSpine(spine, nullptr, profileCurve, nullptr, {}, {});
-        segment->SetInterval(spine->GetStartParameter(), spine->GetEndParameter());
-        segment->SetFrame(frame, Krx3DPoint(0, 0, 0), Krx3x3Matrix(), false, false);
-        segment->SetProfiles(profile, nullptr);
-        segment->SetGuideFaces(0, nullptr, {}, 0, nullptr, {}, false);
-    }
-};
 
 // ---- start angles on a guide that lies on its support
 

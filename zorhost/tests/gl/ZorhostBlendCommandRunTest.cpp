@@ -45,6 +45,7 @@
 #include <string>
 #include <vector>
 
+#include "ZorhostMacroRun.h"
 #include "ZorhostWindowRun.h"
 #include "ZorhostRailStripes.h"
 #include "platform/host/document/rhinoSdkApp.h"
@@ -172,16 +173,8 @@ ZbcRun ZbcRunTheMacro(const QString& folder)
     bool undone = false;
     // Outlives the listener's calls: the pending checks call it later.
     const auto fault = [&run](const std::string& text) { run.faults.push_back(text); };
-    zh::SetMacroItemListener([&](const zh::InputItem& item) {
-        CRhinoDoc* doc = RhinoApp().ActiveDoc();
-        if (!doc) return;
-        // What the previous item left, seen now that it has run.
-        if (pending) {
-            const std::function<void(CRhinoDoc&)> check = pending;
-            pending = nullptr;
-            check(*doc);
-        }
-        const std::string what = zh::WriteMacroItem(item);
+    // What the previous item left, seen now that it has run.
+    zorhost_test::ZmrListen(pending, [&](CRhinoDoc* doc, const zh::InputItem& item, const std::string& what) {
         if (what == "!ZorBlend" && beforeBlend.empty()) {
             beforeBlend = orvane_test::ObjectBytes(*doc);
         } else if (what.rfind("screenshot ", 0) == 0) {
@@ -248,8 +241,7 @@ ZbcRun ZbcRunTheMacro(const QString& folder)
         }
     });
     run.exitCode = host.Exec();
-    zh::SetMacroItemListener(nullptr);
-    if (pending && RhinoApp().ActiveDoc()) pending(*RhinoApp().ActiveDoc());
+    zorhost_test::ZmrStopListening(pending);
     if (!run.reopened) run.faults.push_back("the macro did not reopen the model");
     host.Shutdown();
     return run;

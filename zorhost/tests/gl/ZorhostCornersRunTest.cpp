@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "ZorhostMacroRun.h"
 #include "ZorhostWindowRun.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdkApp.h"
@@ -180,15 +181,7 @@ ZcrRun ZcrRunTheMacro(const QString& folder)
     // The listener hears each item before it runs: what an item did is
     // looked at when the next one comes (or when the run has ended).
     std::function<void(CRhinoDoc&)> pending;
-    zh::SetMacroItemListener([&](const zh::InputItem& item) {
-        CRhinoDoc* doc = RhinoApp().ActiveDoc();
-        if (!doc) return;
-        if (pending) {
-            const std::function<void(CRhinoDoc&)> check = pending;
-            pending = nullptr;
-            check(*doc);
-        }
-        const std::string what = zh::WriteMacroItem(item);
+    zorhost_test::ZmrListen(pending, [&](CRhinoDoc* doc, const zh::InputItem& item, const std::string& what) {
         if (what == "!_Open box-corner.zh3dm") {
             pending = [&](CRhinoDoc& d) { beforeFillet = orvane_test::ObjectBytes(d); };
         } else if (what == "screenshot box-corner") {
@@ -228,8 +221,7 @@ ZcrRun ZcrRunTheMacro(const QString& folder)
         }
     });
     run.exitCode = host.Exec();
-    zh::SetMacroItemListener(nullptr);
-    if (pending && RhinoApp().ActiveDoc()) pending(*RhinoApp().ActiveDoc());
+    zorhost_test::ZmrStopListening(pending);
     if (!edited || !undone) run.faults.push_back("the edit after the reopen did not run");
     host.Shutdown();
     return run;

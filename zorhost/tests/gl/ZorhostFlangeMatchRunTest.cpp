@@ -30,6 +30,7 @@
 
 #include "ZorhostJointStripes.h"
 #include "ZorhostRailStripes.h"
+#include "ZorhostMacroRun.h"
 #include "ZorhostWindowRun.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
@@ -65,80 +66,22 @@ ZfmRun ZfmRunTheMacro(const QString& folder)
 {
     ZfmRun run;
     const zorhost::HostOptions options = zorhost_test::ZwrRunOptions(folder, "flange-match.zh3dm", ZH_FLANGE_MATCH_MACRO);
-    zorhost::Host host(*qApp, options);
-    if (!host.Start()) {
-        run.exitCode = host.Exec();
-        return run;
-    }
-    std::map<std::string, std::string> opened, beforeSave;
-    bool reopened = false;
-    std::function<void(CRhinoDoc&)> pending;
-    zh::SetMacroItemListener([&](const zh::InputItem& item) {
-        CRhinoDoc* doc = RhinoApp().ActiveDoc();
-        if (!doc) return;
-        if (pending) {
-            const std::function<void(CRhinoDoc&)> check = pending;
-            pending = nullptr;
-            check(*doc);
-        }
-        const std::string what = zh::WriteMacroItem(item);
-        if (opened.empty()) opened = orvane_test::ObjectBytes(*doc);
+    run.exitCode = zorhost_test::ZmrPlayMacro(options, 4, run.faults, [&](CRhinoDoc& doc, const std::string& what) {
         if (what == "screenshot flange-match50") {
-            const CRhinoView* view = RhinoApp().ActiveView();
-            if (view) {
-                static_cast<zorhost_test::ZrsProjection&>(run) =
-                    zorhost_test::ZrsNoteProjection(view->ActiveViewport().VP());
-            }
+            zorhost_test::ZmrNoteActiveProjection(run);
             // The flange's base curve is the panel's side V = end, the
             // matched edge the reference's.
-            run.flangeJoint = zorhost_test::ZjsSidePoints(ZfmNamed(*doc, "Panel"), true, 51);
-            run.matchedJoint = zorhost_test::ZjsSidePoints(ZfmNamed(*doc, "Reference"), true, 51);
-        } else if (what == "!_Undo" || what == "!_Redo") {
-            pending = [&, what](CRhinoDoc& d) {
-                if (orvane_test::ObjectBytes(d) != opened) run.faults.push_back(what + " of the analysis changed the objects");
-            };
-        } else if (what.rfind("!_SaveAs", 0) == 0) {
-            beforeSave = orvane_test::ObjectBytes(*doc);
-        } else if (what.rfind("!_Open", 0) == 0) {
-            reopened = true;
+            run.flangeJoint = zorhost_test::ZjsSidePoints(ZfmNamed(doc, "Panel"), true, 51);
+            run.matchedJoint = zorhost_test::ZjsSidePoints(ZfmNamed(doc, "Reference"), true, 51);
         }
     });
-    run.exitCode = host.Exec();
-    zh::SetMacroItemListener(nullptr);
-    if (pending && RhinoApp().ActiveDoc()) pending(*RhinoApp().ActiveDoc());
-    if (!reopened) run.faults.push_back("the macro did not reopen the model");
-    if (RhinoApp().ActiveDoc()) {
-        const std::map<std::string, std::string> now = orvane_test::ObjectBytes(*RhinoApp().ActiveDoc());
-        if (now.size() != 4 || now != beforeSave || now != opened)
-            run.faults.push_back("the reopened objects' ids or bytes differ");
-    }
-    host.Shutdown();
     return run;
 }
 
 // Writes the model with the writer's flag, plays the macro, answers the run.
 ZfmRun ZfmPlay(const QString& folder, const char* flag)
 {
-    const std::string model = (folder + "/flange-match.zh3dm").toStdString();
-    if (std::system((std::string(ZH_WRITE_DEMO) + " " + flag + " '" + model + "' >/dev/null").c_str()) != 0) {
-        ZfmRun failed;
-        failed.faults.push_back(std::string("the model writer failed with ") + flag);
-        return failed;
-    }
-    const QString before = QDir::currentPath();
-    QDir::setCurrent(folder);
-    ZfmRun run = ZfmRunTheMacro(folder);
-    QDir::setCurrent(before);
-    return run;
-}
-
-bool ZfmPrepare(QTemporaryDir& dir, QString& folder)
-{
-    if (!dir.isValid()) return false;
-    folder = dir.path();
-    if (!QDir().mkpath(folder + "/shots") || !QDir().mkpath(folder + "/appdata/ZorSettings")) return false;
-    qputenv("APPDATA", (folder + "/appdata").toUtf8());
-    return true;
+    return zorhost_test::ZmrWriteAndPlay<ZfmRun>(folder, "flange-match.zh3dm", flag, ZfmRunTheMacro);
 }
 
 #ifndef ZFM_POSITION_ONLY
@@ -148,7 +91,7 @@ TEST(ZorhostFlangeMatchRun, TheStripesMeetAcrossTheFlangeAndTheMatchedEdgeInTheZ
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     QTemporaryDir dir;
     QString folder;
-    ASSERT_TRUE(ZfmPrepare(dir, folder));
+    ASSERT_TRUE(zorhost_test::ZmrPrepareFolder(dir, folder));
     const ZfmRun run = ZfmPlay(folder, "--flange-match");
     EXPECT_EQ(run.exitCode, 0) << "the script failed or zorhost did not start (see the output above)";
     for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
@@ -178,7 +121,7 @@ TEST(ZorhostFlangeMatchRun, APatchMatchedInPositionOnlyFailsThePictureCheckAtIts
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs an X display: run under xvfb-run";
     QTemporaryDir dir;
     QString folder;
-    ASSERT_TRUE(ZfmPrepare(dir, folder));
+    ASSERT_TRUE(zorhost_test::ZmrPrepareFolder(dir, folder));
     const ZfmRun run = ZfmPlay(folder, "--flange-match-g0");
     EXPECT_EQ(run.exitCode, 0);
     for (const std::string& fault : run.faults) ADD_FAILURE() << fault;

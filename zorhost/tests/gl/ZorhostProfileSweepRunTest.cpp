@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "ZorhostJointStripes.h"
+#include "ZorhostMacroRun.h"
 #include "ZorhostRailStripes.h"
 #include "ZorhostWindowRun.h"
 #include "platform/host/document/rhinoSdkApp.h"
@@ -76,82 +77,24 @@ ZpsRun ZpsRunTheMacro(const QString& folder)
     // and the stripes are read across their joints to 2 pixels.
     options.width = 1800;
     options.height = 1350;
-    zorhost::Host host(*qApp, options);
-    if (!host.Start()) {
-        run.exitCode = host.Exec();
-        return run;
-    }
-    std::map<std::string, std::string> opened, beforeSave;
-    bool reopened = false;
-    std::function<void(CRhinoDoc&)> pending;
-    zh::SetMacroItemListener([&](const zh::InputItem& item) {
-        CRhinoDoc* doc = RhinoApp().ActiveDoc();
-        if (!doc) return;
-        if (pending) {
-            const std::function<void(CRhinoDoc&)> check = pending;
-            pending = nullptr;
-            check(*doc);
-        }
-        const std::string what = zh::WriteMacroItem(item);
-        if (opened.empty()) opened = orvane_test::ObjectBytes(*doc);
+    run.exitCode = zorhost_test::ZmrPlayMacro(options, 16, run.faults, [&](CRhinoDoc& doc, const std::string& what) {
         if (what == "screenshot sweep50") {
-            const CRhinoView* view = RhinoApp().ActiveView();
-            if (view) {
-                static_cast<zorhost_test::ZrsProjection&>(run) =
-                    zorhost_test::ZrsNoteProjection(view->ActiveViewport().VP());
-            }
+            zorhost_test::ZmrNoteActiveProjection(run);
             for (const char* sweep : {"SweepTwoGuides", "SweepOneGuide"}) {
-                for (const auto& joint : orvane_e2e::E2eInnerJointPoints(ZpsNamed(*doc, sweep), 51))
+                for (const auto& joint : orvane_e2e::E2eInnerJointPoints(ZpsNamed(doc, sweep), 51))
                     run.segmentJoints.push_back(joint);
             }
             for (int side = 0; side < 4; ++side)
-                run.patchSides.push_back(orvane_e2e::E2eSurfaceSidePointsOf(ZpsNamed(*doc, "Grid11"), side, 51));
-        } else if (what == "!_Undo" || what == "!_Redo") {
-            pending = [&, what](CRhinoDoc& d) {
-                if (orvane_test::ObjectBytes(d) != opened) run.faults.push_back(what + " of the analysis changed the objects");
-            };
-        } else if (what.rfind("!_SaveAs", 0) == 0) {
-            beforeSave = orvane_test::ObjectBytes(*doc);
-        } else if (what.rfind("!_Open", 0) == 0) {
-            reopened = true;
+                run.patchSides.push_back(orvane_e2e::E2eSurfaceSidePointsOf(ZpsNamed(doc, "Grid11"), side, 51));
         }
     });
-    run.exitCode = host.Exec();
-    zh::SetMacroItemListener(nullptr);
-    if (pending && RhinoApp().ActiveDoc()) pending(*RhinoApp().ActiveDoc());
-    if (!reopened) run.faults.push_back("the macro did not reopen the model");
-    if (RhinoApp().ActiveDoc()) {
-        const std::map<std::string, std::string> now = orvane_test::ObjectBytes(*RhinoApp().ActiveDoc());
-        if (now.size() != 16 || now != beforeSave || now != opened)
-            run.faults.push_back("the reopened objects' ids or bytes differ");
-    }
-    host.Shutdown();
     return run;
 }
 
 // Writes the model with the writer's flag, plays the macro, answers the run.
 ZpsRun ZpsPlay(const QString& folder, const char* flag)
 {
-    const std::string model = (folder + "/profile-sweep.zh3dm").toStdString();
-    if (std::system((std::string(ZH_WRITE_DEMO) + " " + flag + " '" + model + "' >/dev/null").c_str()) != 0) {
-        ZpsRun failed;
-        failed.faults.push_back(std::string("the model writer failed with ") + flag);
-        return failed;
-    }
-    const QString before = QDir::currentPath();
-    QDir::setCurrent(folder);
-    ZpsRun run = ZpsRunTheMacro(folder);
-    QDir::setCurrent(before);
-    return run;
-}
-
-bool ZpsPrepare(QTemporaryDir& dir, QString& folder)
-{
-    if (!dir.isValid()) return false;
-    folder = dir.path();
-    if (!QDir().mkpath(folder + "/shots") || !QDir().mkpath(folder + "/appdata/ZorSettings")) return false;
-    qputenv("APPDATA", (folder + "/appdata").toUtf8());
-    return true;
+    return zorhost_test::ZmrWriteAndPlay<ZpsRun>(folder, "profile-sweep.zh3dm", flag, ZpsRunTheMacro);
 }
 
 #ifndef ZPS_UNMATCHED
@@ -161,7 +104,7 @@ TEST(ZorhostProfileSweepRun, TheStripesMeetAcrossTheSweepSegmentsAndTheMatchedPa
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     QTemporaryDir dir;
     QString folder;
-    ASSERT_TRUE(ZpsPrepare(dir, folder));
+    ASSERT_TRUE(zorhost_test::ZmrPrepareFolder(dir, folder));
     const ZpsRun run = ZpsPlay(folder, "--profile-sweep");
     EXPECT_EQ(run.exitCode, 0) << "the script failed or zorhost did not start (see the output above)";
     for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
@@ -204,7 +147,7 @@ TEST(ZorhostProfileSweepRun, AnUnmatchedMiddlePatchFailsThePictureCheckAtItsSide
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs an X display: run under xvfb-run";
     QTemporaryDir dir;
     QString folder;
-    ASSERT_TRUE(ZpsPrepare(dir, folder));
+    ASSERT_TRUE(zorhost_test::ZmrPrepareFolder(dir, folder));
     const ZpsRun run = ZpsPlay(folder, "--profile-sweep-unmatched");
     EXPECT_EQ(run.exitCode, 0);
     for (const std::string& fault : run.faults) ADD_FAILURE() << fault;

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "ZorhostMacroRun.h"
 #include "ZorhostWindowRun.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
@@ -51,41 +52,7 @@ ZstRun ZstRunTheMacro(const QString& folder)
     ZstRun run;
     const zorhost::HostOptions options =
         zorhost_test::ZwrRunOptions(folder, "analysis-patches.zh3dm", ZH_SHADING_TYPES_MACRO);
-    zorhost::Host host(*qApp, options);
-    if (!host.Start()) {
-        run.exitCode = host.Exec();
-        return run;
-    }
-    std::map<std::string, std::string> opened, beforeSave;
-    bool reopened = false;
-    std::string pending;
-    zh::SetMacroItemListener([&](const zh::InputItem& item) {
-        CRhinoDoc* doc = RhinoApp().ActiveDoc();
-        if (!doc) return;
-        // An undo or redo is judged when the next item is handed out.
-        if (!pending.empty()) {
-            if (orvane_test::ObjectBytes(*doc) != opened) run.faults.push_back(pending + " of the analysis changed the objects");
-            pending.clear();
-        }
-        const std::string what = zh::WriteMacroItem(item);
-        if (opened.empty()) opened = orvane_test::ObjectBytes(*doc);
-        if (what == "!_Undo" || what == "!_Redo") {
-            pending = what;
-        } else if (what.rfind("!_SaveAs", 0) == 0) {
-            beforeSave = orvane_test::ObjectBytes(*doc);
-        } else if (what.rfind("!_Open", 0) == 0) {
-            reopened = true;
-        }
-    });
-    run.exitCode = host.Exec();
-    zh::SetMacroItemListener(nullptr);
-    if (!reopened) run.faults.push_back("the macro did not reopen the model");
-    if (RhinoApp().ActiveDoc()) {
-        const std::map<std::string, std::string> now = orvane_test::ObjectBytes(*RhinoApp().ActiveDoc());
-        if (now.size() != 5 || now != beforeSave || now != opened)
-            run.faults.push_back("the reopened objects' ids or bytes differ");
-    }
-    host.Shutdown();
+    run.exitCode = zorhost_test::ZmrPlayMacro(options, 5, run.faults);
     return run;
 }
 
