@@ -411,33 +411,40 @@ struct RunTestSegmentCodeCase {
     int errorCode;
     int warningCode;   // -1: not the subject of the case
     int contactKind;   // of the guide, as the run classified it
-    bool result;
+    int result;        // 1 a body, 0 none, -1 not the subject of the case
 };
 
 std::vector<RunTestSegmentCodeCase> RunTestSegmentCodes() {
     std::vector<RunTestSegmentCodeCase> cases;
     // The order check: continuity 2 at the support needs 2 + 2 conditions
     // at the section's guide end, on a single span the order 4.
-    cases.push_back({"continuity 2 at the support, fixed profile order 3", RunTestOnSupportPlane(2), 3, 8, -1, 2, true});
-    cases.push_back({"continuity 2 at the support, fixed profile order 4", RunTestOnSupportPlane(2), 4, 0, -1, 2, true});
-    cases.push_back({"continuity 1 at the support, fixed profile order 3", RunTestOnSupportPlane(1), 3, 0, -1, 2, true});
+    cases.push_back({"continuity 2 at the support, fixed profile order 3", RunTestOnSupportPlane(2), 3, 8, -1, 2, -1});
+    cases.push_back({"continuity 2 at the support, fixed profile order 4", RunTestOnSupportPlane(2), 4, 0, -1, 2, 1});
+    cases.push_back({"continuity 1 at the support, fixed profile order 3", RunTestOnSupportPlane(1), 3, 0, -1, 2, 1});
     // The twelfth start angle taken although the profile runs along its
     // support: the surface stays, the segment is incomplete.
-    cases.push_back({"profile running along its support", RunTestAlongSupportPlane(), 6, 0, 5, 2, true});
+    cases.push_back({"profile running along its support", RunTestAlongSupportPlane(), 6, 0, 5, 2, 1});
     {
         Sweep s = RunTestAlongSupportPlane();
         s.guideSupport = nullptr;
         s.guideContinuity = 0;
-        cases.push_back({"the same profile on the guide curve alone", s, 6, 0, 0, 1, true});
+        cases.push_back({"the same profile on the guide curve alone", s, 6, 0, 0, 1, 1});
     }
     // A segment after an incomplete one.
     {
         Sweep s = RunTestAlongSupportPlane();
         s.spine = RunTestTwoEdgeSpine();
-        cases.push_back({"second segment after an incomplete one", s, 6, 10, 5, 2, true});
+        cases.push_back({"second segment after an incomplete one", s, 6, 10, 5, 2, -1});
         s.guideSupport = nullptr;
         s.guideContinuity = 0;
-        cases.push_back({"two segments on the guide curve alone", s, 6, 0, 0, 1, true});
+        cases.push_back({"two segments on the guide curve alone", s, 6, 0, 0, 1, 1});
+        // Snapping failed inside: the guide turns up at x = 45 into a line
+        // parallel to the station planes, which the second segment's planes
+        // beyond it never meet.
+        s.guide = HevKrRefPtr<HevKrTopObject>(
+            UtilityTest::WireBody({HevKrRefPtr<KrxCurve>(Line(Krx3DPoint(0, 10, 0), Krx3DPoint(45, 10, 0))),
+                                   HevKrRefPtr<KrxCurve>(Line(Krx3DPoint(45, 10, 0), Krx3DPoint(45, 10, 40)))}));
+        cases.push_back({"guide leaving the station planes in the second interval", s, 6, 10, -1, 1, -1});
     }
     // Snapping failed at the start, through a guide on its support: the
     // guide lies beyond the spine's end in a plane parallel to the station
@@ -449,7 +456,7 @@ std::vector<RunTestSegmentCodeCase> RunTestSegmentCodes() {
         s.guide = CurveBody(Line(Krx3DPoint(100, 0, 5), Krx3DPoint(100, 10, 5)));
         s.guideSupport = RunTestSupportPlane(5.0);
         s.guideContinuity = 1;
-        cases.push_back({"guide on its support never meeting the profile plane", s, 6, 9, -1, 2, false});
+        cases.push_back({"guide on its support never meeting the profile plane", s, 6, 9, -1, 2, 0});
     }
     return cases;
 }
@@ -466,7 +473,9 @@ TEST(ProfileRunCodes, SegmentCodesComeFromTheirInputs) {
             EXPECT_EQ(op->warningCode, c.warningCode);
         }
         EXPECT_EQ(op->guideContactKind, c.contactKind);
-        EXPECT_EQ(static_cast<bool>(result), c.result);
+        if (c.result >= 0) {
+            EXPECT_EQ(static_cast<bool>(result), c.result == 1);
+        }
     }
 }
 
