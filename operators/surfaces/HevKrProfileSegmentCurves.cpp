@@ -206,7 +206,13 @@ bool HevKrProfileSegment::SolveAlongCurves(int stepCount, const KrxKnotVector& s
             endValues.resize(static_cast<std::size_t>(std::max(n, 0)));
             m_variables = endValues;
         }
-        if (m_approximateDerivatives) {
+        // The fit straight from the sweep takes the sections as the sweep
+        // gives them; a guide asking curvature continuity at its support
+        // needs each section's end matched to the support, which only the
+        // sampled sections get.
+        const bool curvatureAtSupport = (m_guide1Continuity >= 2 && (m_guide1Mode == 2 || m_guide1Mode == 4)) ||
+                                        (m_guide2Continuity >= 2 && (m_guide2Mode == 2 || m_guide2Mode == 4));
+        if (m_approximateDerivatives && !curvatureAtSupport) {
             HevKrRefPtr<KrxDiParFitting120> fitting;
             CreateSweepDiParFitting(fitting, sweep, spineKnots, sectionKnots, &m_config);
             if (fitting) {
