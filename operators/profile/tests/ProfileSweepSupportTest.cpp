@@ -187,6 +187,8 @@ TEST(ProfileSweepSupport, SectionEndMeetsTheSupportAsTheContinuityAsks) {
         ASSERT_TRUE(result) << label << " errorCode " << op->errorCode << " warningCode " << op->warningCode
                             << " kinds " << op->guideContactKind << " " << op->guide2ContactKind;
         EXPECT_EQ(op->errorCode, 0) << label;
+        // A section that leaves its support as asked is not incomplete.
+        EXPECT_EQ(op->warningCode, 0) << label;
         EXPECT_EQ(op->guideContactKind, 2) << label;
         const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = SupportSweepSurfaces(result);
         ASSERT_FALSE(surfaces.empty()) << label;
