@@ -16,7 +16,9 @@
 // Per case, after the timed runs, the result's faces are counted and its
 // deviation from the exact tube (every sampled point at distance 2 from the
 // spine) is measured at 41 x 41 parameters per face ("deviation"; the
-// approximation tolerance is 0.005). Two copies of each scene, one lifted
+// approximation tolerance is 0.005), and again from the tube about the
+// spine the run swept along ("ownSpineDeviation": the run takes the spine
+// refitted to its spine order, within the tolerance of the input). Two copies of each scene, one lifted
 // along Z, are swept in turn, so no timed run starts from the curves the
 // run before it has just placed.
 #include <benchmark/benchmark.h>
@@ -128,13 +130,14 @@ struct BenchSweepScene {
 
     // Largest distance of a sampled result point from the tube of the
     // radius about the spine; -1 without a face.
-    double Deviation(const HevKrRefPtr<HevKrTopObject>& result) const {
+    double Deviation(const HevKrRefPtr<HevKrTopObject>& result) const { return Deviation(result, *spine); }
+    double Deviation(const HevKrRefPtr<HevKrTopObject>& result, const KrxNurbsMonoForm& axis) const {
         HevKrRefPtr<HevKrTopBody> body(result);
         if (!body) return -1.0;
         std::vector<HevKrRefPtr<HevKrTopFace>> faces;
         body->GetFaces(faces);
         double worst = faces.empty() ? -1.0 : 0.0;
-        KrxNormalProjOnCrv projector(spine.Get());
+        KrxNormalProjOnCrv projector(const_cast<KrxNurbsMonoForm*>(&axis));
         for (const HevKrRefPtr<HevKrTopFace>& face : faces) {
             HevKrRefPtr<KrxNurbsDiPar> surface;
             if (!face || !face->GetTrimmedSurface(surface, true) || !surface) continue;
@@ -149,7 +152,7 @@ struct BenchSweepScene {
                     double t = 0.0;
                     if (!projector.ProjectPoint(q, t)) continue;
                     double s[3];
-                    spine->EvaluateFormRaw(t, false, 0, s);
+                    axis.EvaluateFormRaw(t, false, 0, s);
                     worst = std::max(worst, std::fabs(q.DistanceTo(Krx3DPoint(s)) - kBenchSweepRadius));
                 }
             }
@@ -172,10 +175,12 @@ void BM_ProfileSweep(benchmark::State& state) {
     HevKrRefPtr<HevKrTopObject> results[2];
     int errorCode = 0;
     int turn = 0;
+    KrxNurbsMonoForm runSpine;
     for (auto _ : state) {
         HevKrRefPtr<HevKrProfileTopOperator320> op = scenes[turn].sweep.Make();
         results[turn] = scenes[turn].sweep.Run(*op);
         errorCode = op->errorCode;
+        if (turn == 0 && op->spineCurve) runSpine = *op->spineCurve;
         made = made && static_cast<bool>(results[turn]);
         benchmark::DoNotOptimize(results[turn].Get());
         turn = 1 - turn;
@@ -191,6 +196,7 @@ void BM_ProfileSweep(benchmark::State& state) {
     if (body) body->GetFaces(faces);
     state.counters["faces"] = static_cast<double>(faces.size());
     state.counters["deviation"] = scene.Deviation(result);
+    state.counters["ownSpineDeviation"] = scene.Deviation(result, runSpine);
 }
 
 void BM_PipeShellPeer(benchmark::State& state) {
