@@ -16,7 +16,11 @@
 // Per case, after the timed runs, the result's faces are counted and its
 // deviation from the exact tube (every sampled point at distance 2 from the
 // spine) is measured at 41 x 41 parameters per face ("deviation"; the
-// approximation tolerance is 0.005).
+// approximation tolerance is 0.005), and again from the tube about the
+// spine the run swept along ("ownSpineDeviation": the run takes the spine
+// refitted to its spine order, within the tolerance of the input). Two copies of each scene, one lifted
+// along Z, are swept in turn, so no timed run starts from the curves the
+// run before it has just placed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -99,8 +103,10 @@ struct BenchSweepScene {
     ProfileSweepTest::Sweep sweep;
     TopoDS_Wire peerSpine, peerProfile, peerGuide;
 
-    BenchSweepScene(int spans, bool withGuide) {
+    // lift moves the whole scene along Z (the same sweep elsewhere).
+    BenchSweepScene(int spans, bool withGuide, double lift = 0.0) {
         spine = BenchSweepSpine(spans);
+        if (lift != 0.0) spine->Transform(Krx3x3Matrix(), Krx3DVector(0, 0, lift));
         double p[3], d[3];
         spine->EvaluateFormRaw(spine->GetStartParameter(), false, 0, p, d);
         Krx3DVector tangent(d[0], d[1], d[2]);
@@ -124,13 +130,14 @@ struct BenchSweepScene {
 
     // Largest distance of a sampled result point from the tube of the
     // radius about the spine; -1 without a face.
-    double Deviation(const HevKrRefPtr<HevKrTopObject>& result) const {
+    double Deviation(const HevKrRefPtr<HevKrTopObject>& result) const { return Deviation(result, *spine); }
+    double Deviation(const HevKrRefPtr<HevKrTopObject>& result, const KrxNurbsMonoForm& axis) const {
         HevKrRefPtr<HevKrTopBody> body(result);
         if (!body) return -1.0;
         std::vector<HevKrRefPtr<HevKrTopFace>> faces;
         body->GetFaces(faces);
         double worst = faces.empty() ? -1.0 : 0.0;
-        KrxNormalProjOnCrv projector(spine.Get());
+        KrxNormalProjOnCrv projector(const_cast<KrxNurbsMonoForm*>(&axis));
         for (const HevKrRefPtr<HevKrTopFace>& face : faces) {
             HevKrRefPtr<KrxNurbsDiPar> surface;
             if (!face || !face->GetTrimmedSurface(surface, true) || !surface) continue;
@@ -145,7 +152,7 @@ struct BenchSweepScene {
                     double t = 0.0;
                     if (!projector.ProjectPoint(q, t)) continue;
                     double s[3];
-                    spine->EvaluateFormRaw(t, false, 0, s);
+                    axis.EvaluateFormRaw(t, false, 0, s);
                     worst = std::max(worst, std::fabs(q.DistanceTo(Krx3DPoint(s)) - kBenchSweepRadius));
                 }
             }
@@ -159,17 +166,26 @@ void BM_ProfileSweep(benchmark::State& state) {
     const bool withGuide = state.range(1) != 0;
     HevKrTopFactory::ReleaseInstance();
     GetBoundTopFactory(nullptr);
-    const BenchSweepScene scene(spans, withGuide);
+    // Two copies of the scene, one lifted, swept in turn: a run may keep
+    // what it found for curves it has just seen, and each timed run is to
+    // start from curves other than the last run's.
+    const BenchSweepScene scenes[2] = {BenchSweepScene(spans, withGuide), BenchSweepScene(spans, withGuide, 1.0)};
+    const BenchSweepScene& scene = scenes[0];
     bool made = true;
-    HevKrRefPtr<HevKrTopObject> result;
+    HevKrRefPtr<HevKrTopObject> results[2];
     int errorCode = 0;
+    int turn = 0;
+    KrxNurbsMonoForm runSpine;
     for (auto _ : state) {
-        HevKrRefPtr<HevKrProfileTopOperator320> op = scene.sweep.Make();
-        result = scene.sweep.Run(*op);
+        HevKrRefPtr<HevKrProfileTopOperator320> op = scenes[turn].sweep.Make();
+        results[turn] = scenes[turn].sweep.Run(*op);
         errorCode = op->errorCode;
-        made = made && static_cast<bool>(result);
-        benchmark::DoNotOptimize(result.Get());
+        if (turn == 0 && op->spineCurve) runSpine = *op->spineCurve;
+        made = made && static_cast<bool>(results[turn]);
+        benchmark::DoNotOptimize(results[turn].Get());
+        turn = 1 - turn;
     }
+    const HevKrRefPtr<HevKrTopObject>& result = results[0];
     state.counters["spans"] = spans;
     if (!made) {
         state.SkipWithError(("the profile run made no result, errorCode " + std::to_string(errorCode)).c_str());
@@ -180,6 +196,7 @@ void BM_ProfileSweep(benchmark::State& state) {
     if (body) body->GetFaces(faces);
     state.counters["faces"] = static_cast<double>(faces.size());
     state.counters["deviation"] = scene.Deviation(result);
+    state.counters["ownSpineDeviation"] = scene.Deviation(result, runSpine);
 }
 
 void BM_PipeShellPeer(benchmark::State& state) {

@@ -185,6 +185,9 @@ public:
         : m_curves{&curve1, &curve2}, m_workBound(workBound) {
         for (int k = 0; k < 2; ++k) {
             m_kinks[k] = KinkedKnots(*m_curves[k]);
+            // A single 3-D curve writes straight into three values, as
+            // EvaluateCurve3 would find on every call.
+            m_direct[k] = m_curves[k]->GetDimension() == 3 && KrxCurveEvaluationWidth(*m_curves[k]) == 3;
         }
     }
 
@@ -249,6 +252,7 @@ private:
 
     const KrxCurve* m_curves[2];
     const KrxKnotVector* m_kinks[2] = {nullptr, nullptr};
+    bool m_direct[2] = {false, false};
     int m_workBound;
     std::vector<Piece> m_pieces;
     std::vector<int> m_roots[2];
@@ -290,6 +294,10 @@ void PairSearch::Point(int k, double t, double low, double* P, double* D1, doubl
                         (t == low && m_kinks[k]->IsInKinkStrip(std::nextafter(t, HUGE_VAL), knot) && knot == t));
     if (strip && low >= knot) {
         static_cast<const KrxNurbsMonoForm*>(m_curves[k])->EvaluateFormRaw(t, false, 0, P, D1, D1 != nullptr ? D2 : nullptr);
+        return;
+    }
+    if (m_direct[k]) {
+        m_curves[k]->Evaluate(t, P, D1, D1 != nullptr ? D2 : nullptr);
         return;
     }
     EvaluateCurve3(*m_curves[k], t, P, D1, D1 != nullptr ? D2 : nullptr);

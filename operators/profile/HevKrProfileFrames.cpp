@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/linalg/Krx3AxesArray.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
@@ -50,6 +52,83 @@ Krx3DVector ProfileFramesAxis(int type, const Krx3DVector& fallback) {
     default:
         return fallback;
     }
+}
+
+// Two curves that evaluate alike everywhere: the same knots, the same
+// control values, the same forms and the same extension beyond the domain
+// (the control arrays compared by value, not by their reserved storage).
+bool ProfileFramesSameCurve(const KrxNurbsMonoForm& a, const KrxNurbsMonoForm& b) {
+    if (a.GetDimension() != b.GetDimension() || a.GetNumberOfForms() != b.GetNumberOfForms() ||
+        a.IsRational() != b.IsRational() || a.GetExtrapolation() != b.GetExtrapolation() ||
+        a.GetExtensionMode() != b.GetExtensionMode() || a.GetLambda() != b.GetLambda() ||
+        a.GetFormFlags() != b.GetFormFlags() || a.GetKnotVectorConst().IsDifferent(b.GetKnotVectorConst())) {
+        return false;
+    }
+    const Krx3AxesArray& ca = a.GetControlArray();
+    const Krx3AxesArray& cb = b.GetControlArray();
+    if (ca.GetSize1() != cb.GetSize1() || ca.GetSize2() != cb.GetSize2() || ca.GetSize3() != cb.GetSize3()) {
+        return false;
+    }
+    for (int i = 0; i < ca.GetSize1(); ++i) {
+        for (int j = 0; j < ca.GetSize2(); ++j) {
+            for (int k = 0; k < ca.GetSize3(); ++k) {
+                if (!(ca.Get(i, j, k) == cb.Get(i, j, k))) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// The closest approach of a profile and the spine, with the end pairs
+// within the tolerance tried first (CurveCurveDistance). A run asks for the
+// same pair several times (its characteristic points, then the default
+// planes), and the global search is the costly part of placing a profile:
+// the last answer is kept with copies of both curves and given again only
+// when the curves are equal in every respect and the tolerance is the same.
+// The search answers the same input bit for bit, so the kept answer is the
+// one a new search would give. One record per thread.
+struct ProfileFramesApproachMemo {
+    bool valid = false;
+    KrxNurbsMonoForm profile;
+    KrxNurbsMonoForm spine;
+    double tolerance = 0.0;
+    bool found = false;
+    double tProfile = 0.0;
+    double tSpine = 0.0;
+};
+
+bool ProfileFramesClosestApproach(KrxNurbsMonoForm& profile, KrxNurbsMonoForm& spine, double tolerance,
+                                  double& tProfile, double& tSpine) {
+    thread_local ProfileFramesApproachMemo memo;
+    if (memo.valid && memo.tolerance == tolerance && ProfileFramesSameCurve(memo.profile, profile) &&
+        ProfileFramesSameCurve(memo.spine, spine)) {
+        if (memo.found) {
+            tProfile = memo.tProfile;
+            tSpine = memo.tSpine;
+        }
+        return memo.found;
+    }
+    double s = tProfile;
+    double t = tSpine;
+    const bool found = CurveCurveDistance(&profile, &spine, s, t, true, tolerance, 10, 0.0, 0.0, -1) >= 0.0;
+    memo.valid = false;
+    // A copy leaves the form flags behind; the comparison reads them.
+    memo.profile = profile;
+    memo.profile.SetFormFlags(profile.GetFormFlags());
+    memo.spine = spine;
+    memo.spine.SetFormFlags(spine.GetFormFlags());
+    memo.tolerance = tolerance;
+    memo.found = found;
+    memo.tProfile = s;
+    memo.tSpine = t;
+    memo.valid = true;
+    if (found) {
+        tProfile = s;
+        tSpine = t;
+    }
+    return found;
 }
 
 Krx3DPoint ProfileFramesPoint(const KrxNurbsMonoForm& curve, double t, Krx3DVector* derivative = nullptr) {
@@ -181,8 +260,7 @@ bool HevKrProfileTopOperator320::LocateProfileOnSpine(const KrxNurbsMonoForm* pr
     auto* profile = const_cast<KrxNurbsMonoForm*>(profileCurve);
     double tProfile = profile->GetStartParameter();
     double tSpine = spineCurve->GetStartParameter();
-    if (CurveCurveDistance(profile, spineCurve.Get(), tProfile, tSpine, true, approxTolerance, 10, 0.0, 0.0, -1) <
-        0.0) {
+    if (!ProfileFramesClosestApproach(*profile, *spineCurve, approxTolerance, tProfile, tSpine)) {
         return false;
     }
     spineParameter = tSpine;

@@ -76,8 +76,13 @@ bool HevKrProfileSegment::CheckLeavesSupport(const KrxKnotVector& spineKnots, Kr
     const double z = section->GetEndParameter();
     const double b = m_profileReversed ? z : a;
     const double c = m_profileReversed ? a : z;
+    // The section leaves a guide on its support tangentially (that is what
+    // the guide's continuity asks), so near the guide end its distance from
+    // the support is second-order small and would always read as running
+    // along it; whether it comes off the support shows at the middle of the
+    // section.
     double P[3], E[3];
-    section->Evaluate(b + 0.02 * (c - b), P);
+    section->Evaluate(b + 0.5 * (c - b), P);
     section->Evaluate(b, E);
     const Krx3DPoint p(P[0], P[1], P[2]);
     HevKrTopDistMinOperator distance(p, m_guide1Support, nullptr);
@@ -86,7 +91,7 @@ bool HevKrProfileSegment::CheckLeavesSupport(const KrxKnotVector& spineKnots, Kr
     }
     const double f = distance.GetDistance();
     const double e = p.DistanceTo(Krx3DPoint(E[0], E[1], E[2]));
-    return !(f < 0.5 * e);
+    return !(f < 0.1 * e);
 }
 
 bool HevKrProfileSegment::CheckEndsOnGuides(const KrxKnotVector& spineKnots, KrxEvalSweep& sweep) {
@@ -206,7 +211,13 @@ bool HevKrProfileSegment::SolveAlongCurves(int stepCount, const KrxKnotVector& s
             endValues.resize(static_cast<std::size_t>(std::max(n, 0)));
             m_variables = endValues;
         }
-        if (m_approximateDerivatives) {
+        // The fit straight from the sweep takes the sections as the sweep
+        // gives them; a guide asking curvature continuity at its support
+        // needs each section's end matched to the support, which only the
+        // sampled sections get.
+        const bool curvatureAtSupport = (m_guide1Continuity >= 2 && (m_guide1Mode == 2 || m_guide1Mode == 4)) ||
+                                        (m_guide2Continuity >= 2 && (m_guide2Mode == 2 || m_guide2Mode == 4));
+        if (m_approximateDerivatives && !curvatureAtSupport) {
             HevKrRefPtr<KrxDiParFitting120> fitting;
             CreateSweepDiParFitting(fitting, sweep, spineKnots, sectionKnots, &m_config);
             if (fitting) {

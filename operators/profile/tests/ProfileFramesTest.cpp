@@ -234,6 +234,45 @@ struct StraightCase {
     Krx3DPoint p0, p1, p2;
 };
 
+// Asked again and again about the same curve objects, the answer follows
+// every edit made to them in place: a profile moved along the spine, a
+// profile moved until its start lies on the spine, the spine itself moved
+// along itself and lifted, and the same question twice (the closed form on a straight
+// spine along X: the crossing's x is the spine parameter).
+TEST(ProfileFrames, WhereAProfileMeetsTheSpineAfterEditsInPlace) {
+    HevKrRefPtr<HevKrProfileTopOperator320> op = FramesOperator();
+    op->spineCurve = FramesStraightSpine(Krx3DPoint(0, 0, 0), Krx3DPoint(100, 0, 0));
+    HevKrRefPtr<KrxNurbsMonoForm> profile = FramesCurve(2, {0.0, 1.0}, {{20, -5, 0}, {20, 5, 0}});
+    struct EditCase {
+        const char* name;
+        Krx3DVector profileMove;
+        Krx3DVector spineMove;
+        int index;
+        double spineParameter;
+        Krx3DPoint spinePoint;
+    };
+    const EditCase cases[] = {
+        {"as built", {0, 0, 0}, {0, 0, 0}, -1, 20.0, {20, 0, 0}},
+        {"the same again", {0, 0, 0}, {0, 0, 0}, -1, 20.0, {20, 0, 0}},
+        {"profile moved along the spine", {15, 0, 0}, {0, 0, 0}, -1, 35.0, {35, 0, 0}},
+        {"profile start moved onto the spine", {0, 5, 0}, {0, 0, 0}, 0, 35.0, {35, 0, 0}},
+        {"spine moved back along itself", {0, 0, 0}, {-10, 0, 0}, 0, 45.0, {35, 0, 0}},
+        {"spine lifted above the profile's middle", {0, -5, 0}, {0, 0, 3}, -1, 45.0, {35, 0, 3}},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        profile->Transform(Krx3x3Matrix(), c.profileMove);
+        op->spineCurve->Transform(Krx3x3Matrix(), c.spineMove);
+        Krx3DPoint point;
+        double parameter = -1.0;
+        int index = 99;
+        ASSERT_TRUE(op->LocateProfileOnSpine(profile.Get(), point, parameter, index));
+        EXPECT_EQ(index, c.index);
+        EXPECT_NEAR(parameter, c.spineParameter, 1e-6);
+        EXPECT_LT(point.DistanceTo(c.spinePoint), 1e-6);
+    }
+}
+
 TEST(ProfileFrames, CharacteristicPointsOfStraightProfiles) {
     const StraightCase cases[] = {
         // Along Z the third point goes along Y, any other line along Z.

@@ -10,6 +10,7 @@
 #include "kernel/curves/KrxCircle.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/profile/tests/ProfileSweepTestSupport.h"
+#include "testing/OrvaneCurvedPatches.h"
 #include "topology/HevKrTopFace.h"
 
 namespace {
@@ -361,6 +362,119 @@ TEST(ProfileRunCodes, ClosedProfilesOfDifferentSpanCountsAreMadeCompatible) {
             const double radius = u == u0 ? 4.0 : 6.0;
             EXPECT_NEAR(std::hypot(p[1], p[2]), radius, 0.02);
             EXPECT_NEAR(p[0], u == u0 ? 0.0 : 60.0, 0.02);
+        }
+    }
+}
+
+// The plane z = h over x in [-30, 130], y in [-30, 30], as a body.
+HevKrRefPtr<HevKrTopObject> RunTestSupportPlane(double h) {
+    std::vector<double> net;
+    for (double x : {-30.0, 130.0})
+        for (double y : {-30.0, 30.0}) net.insert(net.end(), {x, y, h});
+    return HevKrRefPtr<HevKrTopObject>(OrvaneCurvedPatches::Body({HevKrMakeRef<KrxNurbsDiPar>(
+        net, KrxKnotVector(2, 0.0, 1.0, 0.001), KrxKnotVector(2, 0.0, 1.0, 0.001), 3, false)}));
+}
+
+// A spine along X, a guide line at y = 10 on the support plane z = 0 and a
+// single-span cubic profile from the guide up to the spine's side, leaving
+// the plane at 45 degrees.
+Sweep RunTestOnSupportPlane(int continuity) {
+    Sweep s;
+    s.spine = CurveBody(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(60, 0, 0)));
+    s.profile = CurveBody(ProfileSweepTest::Curve(
+        4, {0.0, 1.0}, {4, 4}, {Krx3DPoint(0, 10, 0), Krx3DPoint(0, 8, 2), Krx3DPoint(0, 4, 4), Krx3DPoint(0, 0, 5)}));
+    s.guide = CurveBody(Line(Krx3DPoint(0, 10, 0), Krx3DPoint(60, 10, 0)));
+    s.guideSupport = RunTestSupportPlane(0.0);
+    s.guideContinuity = continuity;
+    return s;
+}
+
+// A line profile lying in the support plane: snapped tangent to the
+// support it runs along it at every start angle.
+Sweep RunTestAlongSupportPlane() {
+    Sweep s = RunTestOnSupportPlane(1);
+    s.profile = CurveBody(Line(Krx3DPoint(0, 10, 0), Krx3DPoint(0, 0, 0)));
+    return s;
+}
+
+// The spine along X as two edges meeting at x = 30: two segments.
+HevKrRefPtr<HevKrTopObject> RunTestTwoEdgeSpine() {
+    return HevKrRefPtr<HevKrTopObject>(
+        UtilityTest::WireBody({HevKrRefPtr<KrxCurve>(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(30, 0, 0))),
+                               HevKrRefPtr<KrxCurve>(Line(Krx3DPoint(30, 0, 0), Krx3DPoint(60, 0, 0)))}));
+}
+
+struct RunTestSegmentCodeCase {
+    std::string name;
+    Sweep sweep;
+    int profileOrder;  // fixed ("OrderTypeProfile" 0)
+    int errorCode;
+    int warningCode;   // -1: not the subject of the case
+    int contactKind;   // of the guide, as the run classified it
+    int result;        // 1 a body, 0 none, -1 not the subject of the case
+};
+
+std::vector<RunTestSegmentCodeCase> RunTestSegmentCodes() {
+    std::vector<RunTestSegmentCodeCase> cases;
+    // The order check: continuity 2 at the support needs 2 + 2 conditions
+    // at the section's guide end, on a single span the order 4.
+    cases.push_back({"continuity 2 at the support, fixed profile order 3", RunTestOnSupportPlane(2), 3, 8, -1, 2, -1});
+    cases.push_back({"continuity 2 at the support, fixed profile order 4", RunTestOnSupportPlane(2), 4, 0, -1, 2, 1});
+    cases.push_back({"continuity 1 at the support, fixed profile order 3", RunTestOnSupportPlane(1), 3, 0, -1, 2, 1});
+    // The twelfth start angle taken although the profile runs along its
+    // support: the surface stays, the segment is incomplete.
+    cases.push_back({"profile running along its support", RunTestAlongSupportPlane(), 6, 0, 5, 2, 1});
+    {
+        Sweep s = RunTestAlongSupportPlane();
+        s.guideSupport = nullptr;
+        s.guideContinuity = 0;
+        cases.push_back({"the same profile on the guide curve alone", s, 6, 0, 0, 1, 1});
+    }
+    // A segment after an incomplete one.
+    {
+        Sweep s = RunTestAlongSupportPlane();
+        s.spine = RunTestTwoEdgeSpine();
+        cases.push_back({"second segment after an incomplete one", s, 6, 10, 5, 2, -1});
+        s.guideSupport = nullptr;
+        s.guideContinuity = 0;
+        cases.push_back({"two segments on the guide curve alone", s, 6, 0, 0, 1, 1});
+        // Snapping failed inside: the guide turns up at x = 45 into a line
+        // parallel to the station planes, which the second segment's planes
+        // beyond it never meet.
+        s.guide = HevKrRefPtr<HevKrTopObject>(
+            UtilityTest::WireBody({HevKrRefPtr<KrxCurve>(Line(Krx3DPoint(0, 10, 0), Krx3DPoint(45, 10, 0))),
+                                   HevKrRefPtr<KrxCurve>(Line(Krx3DPoint(45, 10, 0), Krx3DPoint(45, 10, 40)))}));
+        cases.push_back({"guide leaving the station planes in the second interval", s, 6, 10, -1, 1, -1});
+    }
+    // Snapping failed at the start, through a guide on its support: the
+    // guide lies beyond the spine's end in a plane parallel to the station
+    // planes, on the support plane z = 5.
+    {
+        Sweep s;
+        s.spine = CurveBody(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(60, 0, 0)));
+        s.profile = CurveBody(Line(Krx3DPoint(0, 10, 0), Krx3DPoint(0, 0, 0)));
+        s.guide = CurveBody(Line(Krx3DPoint(100, 0, 5), Krx3DPoint(100, 10, 5)));
+        s.guideSupport = RunTestSupportPlane(5.0);
+        s.guideContinuity = 1;
+        cases.push_back({"guide on its support never meeting the profile plane", s, 6, 9, -1, 2, 0});
+    }
+    return cases;
+}
+
+TEST(ProfileRunCodes, SegmentCodesComeFromTheirInputs) {
+    for (const RunTestSegmentCodeCase& c : RunTestSegmentCodes()) {
+        SCOPED_TRACE(c.name);
+        HevKrRefPtr<HevKrProfileTopOperator320> op = c.sweep.Make();
+        op->SetOrders(c.profileOrder, 6, 0, 0, true, false);
+        HevKrRefPtr<HevKrTopObject> result;
+        ASSERT_NO_THROW(result = c.sweep.Run(*op));
+        EXPECT_EQ(op->errorCode, c.errorCode);
+        if (c.warningCode >= 0) {
+            EXPECT_EQ(op->warningCode, c.warningCode);
+        }
+        EXPECT_EQ(op->guideContactKind, c.contactKind);
+        if (c.result >= 0) {
+            EXPECT_EQ(static_cast<bool>(result), c.result == 1);
         }
     }
 }

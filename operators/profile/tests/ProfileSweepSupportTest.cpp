@@ -167,9 +167,8 @@ TEST(ProfileSweepSupport, GuideOnItsSupportWithContinuityIsAGuideOnSupport) {
 
 // Tangency holds on both fitting paths: the snapping itself keeps the
 // section tangent to the support's strip. The curvature across the guide is
-// matched on the sampled sections, so continuity 2 is measured with the fit
-// from sampled sections ("ApproxDerivatives" off); the fit straight from the
-// sweep takes the sections as the sweep gives them.
+// matched on sampled sections, so a guide asking continuity 2 at its support
+// gets it with "ApproxDerivatives" on as well as off.
 TEST(ProfileSweepSupport, SectionEndMeetsTheSupportAsTheContinuityAsks) {
     const HevKrRefPtr<KrxNurbsDiPar> cylinder = SweepSupportCylinder();
     const Handle(Geom_BSplineSurface) supportTwin = OrvaneOcctTwins::SurfaceTwin(*cylinder);
@@ -177,7 +176,7 @@ TEST(ProfileSweepSupport, SectionEndMeetsTheSupportAsTheContinuityAsks) {
         int continuity;
         bool approxDerivatives;
     };
-    for (const Case c : {Case{1, true}, Case{1, false}, Case{2, false}}) {
+    for (const Case c : {Case{1, true}, Case{1, false}, Case{2, false}, Case{2, true}}) {
         const Sweep sweep = SweepSupportOnCylinder(cylinder, c.continuity);
         HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
         op->SetTolerances(sweep.approxTolerance, 0.5, 0.00872664626, 0.000174532925, 0.5, c.approxDerivatives, false,
@@ -188,6 +187,8 @@ TEST(ProfileSweepSupport, SectionEndMeetsTheSupportAsTheContinuityAsks) {
         ASSERT_TRUE(result) << label << " errorCode " << op->errorCode << " warningCode " << op->warningCode
                             << " kinds " << op->guideContactKind << " " << op->guide2ContactKind;
         EXPECT_EQ(op->errorCode, 0) << label;
+        // A section that leaves its support as asked is not incomplete.
+        EXPECT_EQ(op->warningCode, 0) << label;
         EXPECT_EQ(op->guideContactKind, 2) << label;
         const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = SupportSweepSurfaces(result);
         ASSERT_FALSE(surfaces.empty()) << label;
