@@ -240,9 +240,9 @@ struct StraightCase {
 // along itself and lifted, and the same question twice (the closed form on a straight
 // spine along X: the crossing's x is the spine parameter).
 TEST(ProfileFrames, WhereAProfileMeetsTheSpineAfterEditsInPlace) {
-    HevKrRefPtr<HevKrProfileTopOperator320> op = FramesOperator();
+    HevKrRefPtr<HevKrProfileTopOperator320> op = ProfileOp::Operator();
     op->spineCurve = FramesStraightSpine(Krx3DPoint(0, 0, 0), Krx3DPoint(100, 0, 0));
-    HevKrRefPtr<KrxNurbsMonoForm> profile = FramesCurve(2, {0.0, 1.0}, {{20, -5, 0}, {20, 5, 0}});
+    HevKrRefPtr<KrxNurbsMonoForm> profile = ProfileOp::Curve(2, {0.0, 1.0}, {{20, -5, 0}, {20, 5, 0}});
     struct EditCase {
         const char* name;
         Krx3DVector profileMove;
