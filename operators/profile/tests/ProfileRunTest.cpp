@@ -18,6 +18,7 @@ namespace {
 using ProfileSweepTest::Circle;
 using ProfileSweepTest::CurveBody;
 using ProfileSweepTest::Line;
+using ProfileSweepTest::ResultSurfaces;
 using ProfileSweepTest::Sweep;
 
 // A straight spine along Z and a line profile across it at its start.
@@ -124,20 +125,6 @@ TEST(ProfileRunCodes, NoSpineOrNoProfileLeavesTheRunUntouched) {
     EXPECT_EQ(op->warningCode, 2);
     EXPECT_FALSE(op->spineCurve);
     EXPECT_FALSE(op->profileCurve);
-}
-
-// The kernel surfaces of the result body's faces.
-std::vector<HevKrRefPtr<KrxNurbsDiPar>> RunTestSurfaces(const HevKrRefPtr<HevKrTopObject>& result) {
-    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
-    HevKrRefPtr<HevKrTopBody> body(result);
-    if (!body) return surfaces;
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    body->GetFaces(faces);
-    for (const HevKrRefPtr<HevKrTopFace>& face : faces) {
-        HevKrRefPtr<KrxNurbsDiPar> surface;
-        if (face && face->GetTrimmedSurface(surface, true) && surface) surfaces.push_back(surface);
-    }
-    return surfaces;
 }
 
 struct RunTestOutcome {
@@ -268,7 +255,7 @@ TEST(ProfileRunCodes, EndProfileRunningTheOtherWayAsksForASecondRun) {
     EXPECT_EQ(op->errorCode, 0);
     // The end profile taken reversed: the blend runs from [0, 10] to
     // [0, 20] without crossing over.
-    const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = RunTestSurfaces(second);
+    const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ResultSurfaces(second);
     ASSERT_EQ(surfaces.size(), 1u);
     double u0, u1, v0, v1;
     surfaces[0]->GetDomain(u0, u1, v0, v1);
@@ -348,7 +335,7 @@ TEST(ProfileRunCodes, ClosedProfilesOfDifferentSpanCountsAreMadeCompatible) {
     // other, whose end sections are the two circles.
     ASSERT_TRUE(outcome.result) << outcome.errorCode;
     EXPECT_EQ(outcome.errorCode, 0);
-    const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = RunTestSurfaces(outcome.result);
+    const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ResultSurfaces(outcome.result);
     ASSERT_EQ(surfaces.size(), 1u);
     double u0, u1, v0, v1;
     surfaces[0]->GetDomain(u0, u1, v0, v1);

@@ -30,6 +30,7 @@ namespace {
 using ProfileSweepTest::Curve;
 using ProfileSweepTest::CurveBody;
 using ProfileSweepTest::Line;
+using ProfileSweepTest::ResultSurfaces;
 using ProfileSweepTest::Sweep;
 
 constexpr double kSweepSupportRadius = 10.0;
@@ -67,19 +68,6 @@ Sweep SweepSupportOnCylinder(const HevKrRefPtr<KrxNurbsDiPar>& cylinder, int con
                                     {Krx3DPoint(-20, kSweepSupportRadius, 0), Krx3DPoint(-20, 9.5, 2),
                                      Krx3DPoint(-20, 7, 5), Krx3DPoint(-20, 3, 6)}));
     return sweep;
-}
-
-std::vector<HevKrRefPtr<KrxNurbsDiPar>> SupportSweepSurfaces(const HevKrRefPtr<HevKrTopObject>& result) {
-    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
-    HevKrRefPtr<HevKrTopBody> body(result);
-    if (!body) return surfaces;
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    body->GetFaces(faces);
-    for (const HevKrRefPtr<HevKrTopFace>& face : faces) {
-        HevKrRefPtr<KrxNurbsDiPar> surface;
-        if (face && face->GetTrimmedSurface(surface, true) && surface) surfaces.push_back(surface);
-    }
-    return surfaces;
 }
 
 struct SweepSupportEndFigures {
@@ -190,7 +178,7 @@ TEST(ProfileSweepSupport, SectionEndMeetsTheSupportAsTheContinuityAsks) {
         // A section that leaves its support as asked is not incomplete.
         EXPECT_EQ(op->warningCode, 0) << label;
         EXPECT_EQ(op->guideContactKind, 2) << label;
-        const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = SupportSweepSurfaces(result);
+        const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ResultSurfaces(result);
         ASSERT_FALSE(surfaces.empty()) << label;
         for (const HevKrRefPtr<KrxNurbsDiPar>& s : surfaces) {
             const SweepSupportEndFigures f = SweepSupportSectionEnds(*s, supportTwin);
@@ -279,7 +267,7 @@ TEST(ProfileSweepSupport, FrameTakesItsWAxisFromTheSpinesSupport) {
     EXPECT_EQ(op->errorCode, 0);
     EXPECT_TRUE(op->spinePCurve);
     double angle = 0.0, distance = 0.0;
-    SweepSupportSectionAgainstRadial(SupportSweepSurfaces(result), angle, distance);
+    SweepSupportSectionAgainstRadial(ResultSurfaces(result), angle, distance);
     EXPECT_LT(distance, 2.0 * sweep.approxTolerance);
     EXPECT_LT(angle, 0.5 * kSweepSupportDegree) << angle / kSweepSupportDegree << " degrees";
 
@@ -289,7 +277,7 @@ TEST(ProfileSweepSupport, FrameTakesItsWAxisFromTheSpinesSupport) {
     const HevKrRefPtr<HevKrTopObject> plain = bare.Run(*without);
     ASSERT_TRUE(plain) << "errorCode " << without->errorCode;
     EXPECT_FALSE(without->spinePCurve);
-    SweepSupportSectionAgainstRadial(SupportSweepSurfaces(plain), angle, distance);
+    SweepSupportSectionAgainstRadial(ResultSurfaces(plain), angle, distance);
     EXPECT_GT(angle, 10.0 * kSweepSupportDegree);
 }
 

@@ -11,9 +11,11 @@
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/primitives/KrxMatPlane.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/profile/HevKrProfileTopOperator320.h"
 #include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
 
 namespace ProfileSweepTest {
@@ -48,6 +50,20 @@ inline HevKrRefPtr<KrxNurbsMonoForm> Circle(const Krx3DPoint& centre, double rad
                                             const Krx3DVector& y) {
     const KrxCircle circle(centre.GetData(), radius, x.GetData(), y.GetData(), false, 0.0, 2.0 * M_PI);
     return HevKrMakeRef<KrxNurbsMonoForm>(circle, false);
+}
+
+// The kernel surfaces of the result body's faces.
+inline std::vector<HevKrRefPtr<KrxNurbsDiPar>> ResultSurfaces(const HevKrRefPtr<HevKrTopObject>& result) {
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    HevKrRefPtr<HevKrTopBody> body(result);
+    if (!body) return surfaces;
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    body->GetFaces(faces);
+    for (const HevKrRefPtr<HevKrTopFace>& face : faces) {
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        if (face && face->GetTrimmedSurface(surface, true) && surface) surfaces.push_back(surface);
+    }
+    return surfaces;
 }
 
 struct Sweep {
