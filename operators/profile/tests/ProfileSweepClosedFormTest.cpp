@@ -11,6 +11,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <sstream>
 #include <string>
 
 #include "kernel/curves/KrxCircle.h"
@@ -25,20 +26,16 @@ namespace {
 using ProfileSweepTest::Circle;
 using ProfileSweepTest::CurveBody;
 using ProfileSweepTest::Line;
+using ProfileSweepTest::ResultSurfaces;
 using ProfileSweepTest::Sweep;
 
-// The kernel surfaces of the result body's faces.
-std::vector<HevKrRefPtr<KrxNurbsDiPar>> ClosedFormSurfaces(const HevKrRefPtr<HevKrTopObject>& result) {
-    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
-    HevKrRefPtr<HevKrTopBody> body(result);
-    if (!body) return surfaces;
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    body->GetFaces(faces);
-    for (const HevKrRefPtr<HevKrTopFace>& face : faces) {
-        HevKrRefPtr<KrxNurbsDiPar> surface;
-        if (face && face->GetTrimmedSurface(surface, true) && surface) surfaces.push_back(surface);
-    }
-    return surfaces;
+// The operator's codes and snap state, shown when a sweep gives no result.
+std::string ClosedFormRunState(const HevKrProfileTopOperator320& op) {
+    std::ostringstream state;
+    state << "errorCode " << op.errorCode << " warningCode " << op.warningCode << " kinds " << op.guideContactKind
+          << " " << op.guide2ContactKind << " scaling " << op.snapScalingPossible << " two "
+          << op.snapWithTwoProfiles << " snap " << op.snapSuccess;
+    return state.str();
 }
 
 // The result body through the border's twin is a valid OpenCASCADE shape
@@ -96,10 +93,10 @@ TEST(ProfileSweepClosedForm, CircleAlongStraightSpineIsCylinder) {
     sweep.profile = CurveBody(circle);
     HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
     HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
-    ASSERT_TRUE(result) << "errorCode " << op->errorCode << " warningCode " << op->warningCode << " kinds " << op->guideContactKind << " " << op->guide2ContactKind << " scaling " << op->snapScalingPossible << " two " << op->snapWithTwoProfiles << " snap " << op->snapSuccess;
+    ASSERT_TRUE(result) << ClosedFormRunState(*op);
     EXPECT_EQ(op->errorCode, 0);
     const double allowed = sweep.approxTolerance + ClosedFormCircleError(*circle, Krx3DPoint(0, 0, 0), radius);
-    const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ClosedFormSurfaces(result);
+    const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ResultSurfaces(result);
     ASSERT_FALSE(surfaces.empty());
     double lowX = 1e30, highX = -1e30, worst = 0.0;
     for (const HevKrRefPtr<KrxNurbsDiPar>& s : surfaces) {
@@ -161,11 +158,11 @@ TEST(ProfileSweepClosedForm, CircleAlongCircularSpineIsTorus) {
     sweep.profile = CurveBody(circle);
     HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
     HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
-    ASSERT_TRUE(result) << "errorCode " << op->errorCode << " warningCode " << op->warningCode << " kinds " << op->guideContactKind << " " << op->guide2ContactKind << " scaling " << op->snapScalingPossible << " two " << op->snapWithTwoProfiles << " snap " << op->snapSuccess;
+    ASSERT_TRUE(result) << ClosedFormRunState(*op);
     EXPECT_EQ(op->errorCode, 0);
     const double allowed = 2.0 * sweep.approxTolerance + ClosedFormCircleError(*circle, Krx3DPoint(core, 0, 0), radius);
     double worst = 0.0, highY = 0.0;
-    for (const HevKrRefPtr<KrxNurbsDiPar>& s : ClosedFormSurfaces(result)) {
+    for (const HevKrRefPtr<KrxNurbsDiPar>& s : ResultSurfaces(result)) {
         for (const Krx3DPoint& p : ClosedFormGrid(*s, 40)) {
             // Distance from the core circle: through the nearest core point.
             const double r = std::hypot(p[0], p[1]);
@@ -188,9 +185,9 @@ TEST(ProfileSweepClosedForm, LineProfileWithParallelGuideIsStripEndingOnGuide) {
     sweep.guide = CurveBody(Line(guideStart, Krx3DPoint(60, 10, 0)));
     HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
     HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
-    ASSERT_TRUE(result) << "errorCode " << op->errorCode << " warningCode " << op->warningCode << " kinds " << op->guideContactKind << " " << op->guide2ContactKind << " scaling " << op->snapScalingPossible << " two " << op->snapWithTwoProfiles << " snap " << op->snapSuccess;
+    ASSERT_TRUE(result) << ClosedFormRunState(*op);
     EXPECT_EQ(op->errorCode, 0);
-    const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ClosedFormSurfaces(result);
+    const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ResultSurfaces(result);
     ASSERT_EQ(surfaces.size(), 1u);
     // A plane strip: every point in the plane z = 0, between the spine and
     // the guide.
@@ -220,9 +217,9 @@ TEST(ProfileSweepClosedForm, TwoDivergingGuidesScaleTheSection) {
     sweep.scalingType = 1;
     HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
     HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
-    ASSERT_TRUE(result) << "errorCode " << op->errorCode << " warningCode " << op->warningCode << " kinds " << op->guideContactKind << " " << op->guide2ContactKind << " scaling " << op->snapScalingPossible << " two " << op->snapWithTwoProfiles << " snap " << op->snapSuccess;
+    ASSERT_TRUE(result) << ClosedFormRunState(*op);
     EXPECT_EQ(op->errorCode, 0);
-    const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ClosedFormSurfaces(result);
+    const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ResultSurfaces(result);
     ASSERT_EQ(surfaces.size(), 1u);
     const double tol = 2.0 * sweep.approxTolerance;
     for (const ClosedFormStation& st : ClosedFormStations(*surfaces[0])) {
@@ -243,9 +240,9 @@ TEST(ProfileSweepClosedForm, TwoProfilesBlendLinearlyAlongTheSpine) {
     sweep.profileEnd = CurveBody(Line(Krx3DPoint(60, -10, 0), Krx3DPoint(60, 10, 0)));
     HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
     HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
-    ASSERT_TRUE(result) << "errorCode " << op->errorCode << " warningCode " << op->warningCode << " kinds " << op->guideContactKind << " " << op->guide2ContactKind << " scaling " << op->snapScalingPossible << " two " << op->snapWithTwoProfiles << " snap " << op->snapSuccess;
+    ASSERT_TRUE(result) << ClosedFormRunState(*op);
     EXPECT_EQ(op->errorCode, 0);
-    const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ClosedFormSurfaces(result);
+    const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ResultSurfaces(result);
     ASSERT_EQ(surfaces.size(), 1u);
     const double tol = 2.0 * sweep.approxTolerance;
     for (const ClosedFormStation& st : ClosedFormStations(*surfaces[0])) {
@@ -311,7 +308,7 @@ TEST(ProfileSweepClosedForm, SpineOfSeveralIntervalsGivesOneTangentContinuousSeg
         HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
         ASSERT_TRUE(result) << "errorCode " << op->errorCode << " warningCode " << op->warningCode;
         EXPECT_EQ(op->errorCode, 0);
-        const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ClosedFormSurfaces(result);
+        const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ResultSurfaces(result);
         int breaks = 0;
         const KrxKnotVector& knots = op->spineCurve->GetKnotVectorConst();
         for (int i = 1; i + 1 < knots.GetNumberOfKnots(); ++i) {
@@ -353,7 +350,7 @@ TEST(ProfileSweepClosedForm, ArchAlongAWavingSpineOfThreeIntervalsIsTangentConti
     HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
     ASSERT_TRUE(result) << "errorCode " << op->errorCode << " warningCode " << op->warningCode;
     EXPECT_EQ(op->errorCode, 0);
-    const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ClosedFormSurfaces(result);
+    const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ResultSurfaces(result);
     ASSERT_EQ(surfaces.size(), 3u);
     ClosedFormExpectG1Joints(surfaces, sweep.approxTolerance);
     ClosedFormExpectValidBody(result, 3);
@@ -429,7 +426,7 @@ TEST(ProfileSweepClosedForm, CoupledProfilesOfOtherKnotsMeetAlongIsoLines) {
     HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
     ASSERT_TRUE(result) << "errorCode " << op->errorCode << " warningCode " << op->warningCode;
     EXPECT_EQ(op->errorCode, 0);
-    const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ClosedFormSurfaces(result);
+    const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ResultSurfaces(result);
     ASSERT_EQ(surfaces.size(), 1u);
     ASSERT_TRUE(op->profileCurve);
     ASSERT_TRUE(op->profileEndCurve);
