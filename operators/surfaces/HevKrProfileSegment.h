@@ -243,6 +243,12 @@ private:
     // Writes the text dump of a curve into the dump file.
     void DumpCurve(const char* title, const KrxNurbsMonoForm* curve);
     void DumpLine(const char* text);
+    // Bisects between a spine parameter where both contacts lie on the
+    // piece's faces (good) and one where they do not (bad); the last good
+    // parameter. With storeParameters each good step keeps its contacts'
+    // face parameters as the piece's end parameters.
+    double BisectContactRange(KrxInterpol& interpolant, HevKrProfileContactInfo& piece, double good, double bad,
+                              bool storeParameters);
 
     HevKrRefPtr<HevKrConfig> m_config;
     std::vector<HevKrRefPtr<HevKrTopFace>> m_guide1Faces;

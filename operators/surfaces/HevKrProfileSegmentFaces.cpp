@@ -497,8 +497,8 @@ bool HevKrProfileSegment::FindNextFace(bool guide1, int pieceIndex, HevKrProfile
     return false;
 }
 
-void HevKrProfileSegment::RefineRangeStart(KrxInterpol& interpolant, HevKrProfileContactInfo& piece, double good,
-                                           double bad) {
+double HevKrProfileSegment::BisectContactRange(KrxInterpol& interpolant, HevKrProfileContactInfo& piece,
+                                               double good, double bad, bool storeParameters) {
     std::vector<double> variables;
     for (int depth = 0; depth < m_bisectionDepth; ++depth) {
         const double x = 0.5 * (good + bad);
@@ -506,28 +506,23 @@ void HevKrProfileSegment::RefineRangeStart(KrxInterpol& interpolant, HevKrProfil
         if (EvaluateVariables(interpolant, x, variables)) TestContactsOnFaces(piece, variables.data(), on1, on2);
         if (on1 && on2) {
             good = x;
+            if (storeParameters)
+                ContactFaceStoreParameters(piece, true, variables, m_guide1VariableIndex, m_guide2VariableIndex);
         } else {
             bad = x;
         }
     }
-    piece.rangeStart = good;
+    return good;
+}
+
+void HevKrProfileSegment::RefineRangeStart(KrxInterpol& interpolant, HevKrProfileContactInfo& piece, double good,
+                                           double bad) {
+    piece.rangeStart = BisectContactRange(interpolant, piece, good, bad, false);
 }
 
 void HevKrProfileSegment::RefineRangeEnd(KrxInterpol& interpolant, HevKrProfileContactInfo& piece, double good,
                                          double bad) {
-    std::vector<double> variables;
-    for (int depth = 0; depth < m_bisectionDepth; ++depth) {
-        const double x = 0.5 * (good + bad);
-        bool on1 = false, on2 = false;
-        if (EvaluateVariables(interpolant, x, variables)) TestContactsOnFaces(piece, variables.data(), on1, on2);
-        if (on1 && on2) {
-            good = x;
-            ContactFaceStoreParameters(piece, true, variables, m_guide1VariableIndex, m_guide2VariableIndex);
-        } else {
-            bad = x;
-        }
-    }
-    piece.rangeEnd = good;
+    piece.rangeEnd = BisectContactRange(interpolant, piece, good, bad, true);
 }
 
 void HevKrProfileSegment::StoreContactSamples(KrxInterpol& interpolant, HevKrProfileContactInfo& piece) {
