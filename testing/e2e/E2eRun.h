@@ -213,6 +213,18 @@ inline void E2eCheckCommandsSay(const std::vector<std::pair<const char16_t*, con
     std::_Exit(0);
 }
 
+// A child that loads the plug-in and checks that each command, typed by its
+// name, answers failure and prints the text it is paired with.
+[[noreturn]] inline void E2eCommandsSayChild(const std::vector<std::pair<const char16_t*, const char16_t*>>& commands)
+{
+    E2eReport report;
+    E2eToolsPlugIn plugIn;
+    const zh::LoadedPlugIn& loaded = zh::LoadPlugIn(plugIn);
+    report.Check(loaded.loaded, "the plug-in did not load: " + loaded.error);
+    E2eCheckCommandsSay(commands, report);
+    E2eFinish(report);
+}
+
 // Plays the macro's items at top level as zh::RunMacro does (an idle call
 // after each), calling the hook after each top-level item. Answers whether
 // nothing was logged.

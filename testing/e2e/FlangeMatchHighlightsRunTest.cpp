@@ -135,13 +135,8 @@ TEST(FlangeMatchHighlightsRun, APatchMatchedInPositionOnlyBreaksTheStripesAtItsE
 // each says so and answers failure.
 [[noreturn]] void FmhCommandsChild()
 {
-    E2eReport report;
-    E2eToolsPlugIn plugIn;
-    const zh::LoadedPlugIn& loaded = zh::LoadPlugIn(plugIn);
-    report.Check(loaded.loaded, "the plug-in did not load: " + loaded.error);
-    orvane_e2e::E2eCheckCommandsSay(
-        {{u"ZorFlange", u"Flange: not available yet\n"}, {u"ZorMatching", u"Matching: not available yet\n"}}, report);
-    E2eFinish(report);
+    orvane_e2e::E2eCommandsSayChild(
+        {{u"ZorFlange", u"Flange: not available yet\n"}, {u"ZorMatching", u"Matching: not available yet\n"}});
 }
 
 TEST(FlangeMatchHighlightsRun, TheFlangeAndMatchingCommandsAreNotAvailableYet)

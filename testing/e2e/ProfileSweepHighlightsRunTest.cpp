@@ -158,13 +158,8 @@ TEST(ProfileSweepHighlightsRun, AnUnmatchedMiddlePatchBreaksTheStripesAtItsSides
 // each says so and answers failure.
 [[noreturn]] void PshCommandsChild()
 {
-    E2eReport report;
-    E2eToolsPlugIn plugIn;
-    const zh::LoadedPlugIn& loaded = zh::LoadPlugIn(plugIn);
-    report.Check(loaded.loaded, "the plug-in did not load: " + loaded.error);
-    orvane_e2e::E2eCheckCommandsSay(
-        {{u"ZorProfile", u"Profile: not available yet\n"}, {u"ZorMatching", u"Matching: not available yet\n"}}, report);
-    E2eFinish(report);
+    orvane_e2e::E2eCommandsSayChild(
+        {{u"ZorProfile", u"Profile: not available yet\n"}, {u"ZorMatching", u"Matching: not available yet\n"}});
 }
 
 TEST(ProfileSweepHighlightsRun, TheProfileAndMatchingCommandsAreNotAvailableYet)
