@@ -21,6 +21,14 @@ using ProfileSweepTest::Line;
 using ProfileSweepTest::ResultSurfaces;
 using ProfileSweepTest::Sweep;
 
+// A sweep of straight lines: the spine from a to b, the profile from c to d.
+Sweep RunTestLineSweep(const Krx3DPoint& a, const Krx3DPoint& b, const Krx3DPoint& c, const Krx3DPoint& d) {
+    Sweep sweep;
+    sweep.spine = CurveBody(Line(a, b));
+    sweep.profile = CurveBody(Line(c, d));
+    return sweep;
+}
+
 // A straight spine along Z and a line profile across it at its start.
 Sweep RunTestStraightLineSweep() {
     Sweep sweep;
@@ -151,9 +159,7 @@ RunTestOutcome RunTestRun(const Sweep& sweep) {
 TEST(ProfileRunCodes, WeakDirectionAlongTheSpineWarns) {
     // A fixed frame (U strong along X, W weak along Z) and a spine along Z:
     // the weak direction runs along the spine.
-    Sweep s;
-    s.spine = CurveBody(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(0, 0, 50)));
-    s.profile = CurveBody(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(10, 0, 0)));
+    Sweep s = RunTestLineSweep(Krx3DPoint(0, 0, 0), Krx3DPoint(0, 0, 50), Krx3DPoint(0, 0, 0), Krx3DPoint(10, 0, 0));
     s.planeUType = 0;
     const RunTestOutcome weak = RunTestRun(s);
     EXPECT_EQ(weak.errorCode, 0);
@@ -171,9 +177,7 @@ TEST(ProfileRunCodes, WeakDirectionAlongTheSpineWarns) {
 TEST(ProfileRunCodes, NoFrameMakesNoSurface) {
     // No direction is strong or weak: the settings ask for no frame, the
     // segment cannot be swept and no surface is made.
-    Sweep s;
-    s.spine = CurveBody(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(50, 0, 0)));
-    s.profile = CurveBody(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(0, 10, 0)));
+    Sweep s = RunTestLineSweep(Krx3DPoint(0, 0, 0), Krx3DPoint(50, 0, 0), Krx3DPoint(0, 0, 0), Krx3DPoint(0, 10, 0));
     s.planeUStrongness = 0;
     s.planeVStrongness = 0;
     s.planeWStrongness = 0;
@@ -183,9 +187,7 @@ TEST(ProfileRunCodes, NoFrameMakesNoSurface) {
 }
 
 TEST(ProfileRunCodes, ProfilePlaneFarFromTheProfileWarns) {
-    Sweep s;
-    s.spine = CurveBody(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(50, 0, 0)));
-    s.profile = CurveBody(Line(Krx3DPoint(0, -5, 0), Krx3DPoint(0, 5, 0)));
+    Sweep s = RunTestLineSweep(Krx3DPoint(0, 0, 0), Krx3DPoint(50, 0, 0), Krx3DPoint(0, -5, 0), Krx3DPoint(0, 5, 0));
     s.positioning = true;
     // The profile lies in the plane x = 0 and half its extent is 5.
     for (double offset : {3.0, 20.0}) {
@@ -219,9 +221,7 @@ TEST(ProfileRunCodes, ReachAboveSixSpineRadiiWarnsOnlyOnACurvedSpine) {
 }
 
 TEST(ProfileRunCodes, GuideThatNeverMeetsTheProfilePlaneFailsTheSnap) {
-    Sweep s;
-    s.spine = CurveBody(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(60, 0, 0)));
-    s.profile = CurveBody(Line(Krx3DPoint(0, 10, 0), Krx3DPoint(0, 0, 0)));
+    Sweep s = RunTestLineSweep(Krx3DPoint(0, 0, 0), Krx3DPoint(60, 0, 0), Krx3DPoint(0, 10, 0), Krx3DPoint(0, 0, 0));
     // In a plane parallel to the station planes, beyond the spine's end:
     // no station plane meets it, however far it is continued.
     s.guide = CurveBody(Line(Krx3DPoint(100, 0, 5), Krx3DPoint(100, 10, 5)));
@@ -295,9 +295,7 @@ TEST(ProfileRunCodes, LaterWarningOverwritesAnEarlierOne) {
 }
 
 TEST(ProfileRunCodes, TrimmingRequestedAtTwoGuidesIsDroppedForTheSecondPass) {
-    Sweep s;
-    s.spine = CurveBody(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(60, 0, 0)));
-    s.profile = CurveBody(Line(Krx3DPoint(0, 10, 0), Krx3DPoint(0, -3, 0)));
+    Sweep s = RunTestLineSweep(Krx3DPoint(0, 0, 0), Krx3DPoint(60, 0, 0), Krx3DPoint(0, 10, 0), Krx3DPoint(0, -3, 0));
     s.guide = CurveBody(Line(Krx3DPoint(0, 10, 0), Krx3DPoint(60, 10, 0)));
     s.guide2 = CurveBody(Line(Krx3DPoint(0, -3, 0), Krx3DPoint(60, -3, 0)));
     s.trimProfile = true;
@@ -437,9 +435,8 @@ std::vector<RunTestSegmentCodeCase> RunTestSegmentCodes() {
     // guide lies beyond the spine's end in a plane parallel to the station
     // planes, on the support plane z = 5.
     {
-        Sweep s;
-        s.spine = CurveBody(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(60, 0, 0)));
-        s.profile = CurveBody(Line(Krx3DPoint(0, 10, 0), Krx3DPoint(0, 0, 0)));
+        Sweep s =
+            RunTestLineSweep(Krx3DPoint(0, 0, 0), Krx3DPoint(60, 0, 0), Krx3DPoint(0, 10, 0), Krx3DPoint(0, 0, 0));
         s.guide = CurveBody(Line(Krx3DPoint(100, 0, 5), Krx3DPoint(100, 10, 5)));
         s.guideSupport = RunTestSupportPlane(5.0);
         s.guideContinuity = 1;
