@@ -52,6 +52,7 @@
 #include "operators/profile/tests/ProfileSweepTestSupport.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
+#include "testing/OrvaneOcctTwins.h"
 
 namespace {
 
@@ -75,24 +76,9 @@ HevKrRefPtr<KrxNurbsMonoForm> BenchSweepSpine(int spans) {
     return ProfileSweepTest::Curve(4, knots, mults, points);
 }
 
-Handle(Geom_BSplineCurve) BenchSweepPeerCurve(const KrxNurbsMonoForm& curve) {
-    const KrxKnotVector& kv = curve.GetKnotVectorConst();
-    const int n = curve.GetNumberOfControlPoints();
-    TColgp_Array1OfPnt poles(1, n);
-    for (int i = 0; i < n; ++i) {
-        Krx3DPoint p;
-        curve.GetControlPoint(0, i, p);
-        poles.SetValue(i + 1, gp_Pnt(p[0], p[1], p[2]));
-    }
-    const int distinct = kv.GetNumberOfKnots();
-    TColStd_Array1OfReal knots(1, distinct);
-    TColStd_Array1OfInteger mults(1, distinct);
-    for (int k = 0; k < distinct; ++k) {
-        knots.SetValue(k + 1, kv.GetKnot(k));
-        mults.SetValue(k + 1, kv.GetMultiplicity(k));
-    }
-    return new Geom_BSplineCurve(poles, knots, mults, kv.GetOrder() - 1);
-}
+// The peer's twin of a kernel curve, weights kept (the profile circle is
+// rational).
+Handle(Geom_BSplineCurve) BenchSweepPeerCurve(const KrxNurbsMonoForm& curve) { return OrvaneOcctTwins::CurveTwin(curve); }
 
 TopoDS_Wire BenchSweepPeerWire(const KrxNurbsMonoForm& curve) {
     return BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(BenchSweepPeerCurve(curve)).Edge()).Wire();
