@@ -62,6 +62,7 @@
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
+#include "testing/OrvaneOcctTwins.h"
 
 namespace {
 
@@ -94,25 +95,8 @@ HevKrRefPtr<KrxNurbsDiPar> BenchFlangePanel() {
     return panel;
 }
 
-// The same curve as an OpenCASCADE B-spline (knots, multiplicities, poles).
-Handle(Geom_BSplineCurve) BenchFlangePeerCurve(const KrxNurbsMonoForm& curve) {
-    const KrxKnotVector& kv = curve.GetKnotVectorConst();
-    const int n = curve.GetNumberOfControlPoints();
-    TColgp_Array1OfPnt poles(1, n);
-    for (int i = 0; i < n; ++i) {
-        Krx3DPoint p;
-        curve.GetControlPoint(0, i, p);
-        poles.SetValue(i + 1, gp_Pnt(p[0], p[1], p[2]));
-    }
-    const int distinct = kv.GetNumberOfKnots();
-    TColStd_Array1OfReal knots(1, distinct);
-    TColStd_Array1OfInteger mults(1, distinct);
-    for (int k = 0; k < distinct; ++k) {
-        knots.SetValue(k + 1, kv.GetKnot(k));
-        mults.SetValue(k + 1, kv.GetMultiplicity(k));
-    }
-    return new Geom_BSplineCurve(poles, knots, mults, kv.GetOrder() - 1);
-}
+// The same curve as an OpenCASCADE B-spline.
+Handle(Geom_BSplineCurve) BenchFlangePeerCurve(const KrxNurbsMonoForm& curve) { return OrvaneOcctTwins::CurveTwin(curve); }
 
 struct BenchFlangeScene {
     HevKrRefPtr<KrxNurbsDiPar> panel;
