@@ -82,26 +82,12 @@ bool ProfileFramesSameCurve(const KrxNurbsMonoForm& a, const KrxNurbsMonoForm& b
 }
 
 // The closest approach of a profile and the spine, with the end pairs
-// within the tolerance tried first (CurveCurveDistance). A run asks for the
-// same pair several times (its characteristic points, then the default
-// planes), and the global search is the costly part of placing a profile:
-// the last answer is kept with copies of both curves and given again only
-// when the curves are equal in every respect and the tolerance is the same.
-// The search answers the same input bit for bit, so the kept answer is the
-// one a new search would give. One record per thread.
-struct ProfileFramesApproachMemo {
-    bool valid = false;
-    KrxNurbsMonoForm profile;
-    KrxNurbsMonoForm spine;
-    double tolerance = 0.0;
-    bool found = false;
-    double tProfile = 0.0;
-    double tSpine = 0.0;
-};
-
-bool ProfileFramesClosestApproach(KrxNurbsMonoForm& profile, KrxNurbsMonoForm& spine, double tolerance,
-                                  double& tProfile, double& tSpine) {
-    thread_local ProfileFramesApproachMemo memo;
+// within the tolerance tried first (CurveCurveDistance). The operator's
+// memo gives the last answer again only when both curves are equal in every
+// respect and the tolerance is the same: the search answers the same input
+// bit for bit, so the kept answer is the one a new search would give.
+bool ProfileFramesClosestApproach(HevKrProfileTopOperator320::ApproachMemo& memo, KrxNurbsMonoForm& profile,
+                                  KrxNurbsMonoForm& spine, double tolerance, double& tProfile, double& tSpine) {
     if (memo.valid && memo.tolerance == tolerance && ProfileFramesSameCurve(memo.profile, profile) &&
         ProfileFramesSameCurve(memo.spine, spine)) {
         if (memo.found) {
@@ -260,7 +246,7 @@ bool HevKrProfileTopOperator320::LocateProfileOnSpine(const KrxNurbsMonoForm* pr
     auto* profile = const_cast<KrxNurbsMonoForm*>(profileCurve);
     double tProfile = profile->GetStartParameter();
     double tSpine = spineCurve->GetStartParameter();
-    if (!ProfileFramesClosestApproach(*profile, *spineCurve, approxTolerance, tProfile, tSpine)) {
+    if (!ProfileFramesClosestApproach(approachMemo, *profile, *spineCurve, approxTolerance, tProfile, tSpine)) {
         return false;
     }
     spineParameter = tSpine;

@@ -178,4 +178,20 @@ public:
     // segments of the run.
     std::vector<HevKrRefPtr<HevKrBaseUnknown>> contactRecords;
     HevKrRefPtr<HevKrFile> dumpFile;
+
+    // The last closest approach of a profile and the spine, with copies of
+    // both curves and the tolerance it was searched with: a run asks for the
+    // same pair several times (its characteristic points, then the default
+    // planes), and the global search is the costly part of placing a
+    // profile (HevKrProfileFrames.cpp).
+    struct ApproachMemo {
+        bool valid = false;
+        KrxNurbsMonoForm profile;
+        KrxNurbsMonoForm spine;
+        double tolerance = 0.0;
+        bool found = false;
+        double tProfile = 0.0;
+        double tSpine = 0.0;
+    };
+    mutable ApproachMemo approachMemo;
 };
