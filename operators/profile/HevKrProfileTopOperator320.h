@@ -24,8 +24,6 @@
 //   AlignClosedProfiles, ComputeProfileReach, ComputeGuideRotation,
 //   ComputeGuideDeviation;
 // - HevKrProfileRun.cpp: Run.
-// HevKrProfileTopOperator320Stubs.cpp holds neutral bodies of the routines
-// whose files do not exist yet; each moves out as its file is written.
 //
 // The spine, profile and guide curves are held as NURBS forms (what the
 // curve extraction hands out), the frames as 3x3 matrices whose first column
@@ -42,7 +40,6 @@
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
 
-class HevKrProfileSegment;
 class KrxKnotVector;
 class KrxMovingFrame;
 class KrxNurbsDiPar;
@@ -95,9 +92,8 @@ public:
     void ResolveEndModes();
     // Makes the profile order list fit the continuity needed at the two ends
     // of the segment (order needs: continuity level + 2, 0 when none); with a
-    // fixed order too low for it, errorCode becomes 8.
-    void CheckOrderForContinuity(const KrxNurbsMonoForm* profileCurve, const HevKrProfileSegment& segment,
-                                 std::vector<int>& orders);
+    // fixed order too low for it, errorCode becomes 8. The run passes the
+    // segment's start and end condition counts.
     void CheckOrderForContinuity(const KrxNurbsMonoForm* profileCurve, int startNeed, int endNeed,
                                  std::vector<int>& orders);
 
