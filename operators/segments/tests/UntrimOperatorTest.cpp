@@ -1,0 +1,323 @@
+// The untrim operator on a plane face trimmed to a quadrilateral inside its
+// surface: the whole-surface ways give faces whose areas are known in closed
+// form (the whole plane, the trims' parameter box), the fill way a patch
+// through the four trim edges with the quadrilateral's area, and the
+// edge-based ways answer false and leave the face as it was. Distances to a
+// result are taken by the kernel's global closest point on its surface.
+#include "operators/segments/HevKrTopUntrimOperator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/primitives/Krx2D.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/tests/FreshFactoryTest.h"
+#include "operators/base/tests/UtilityTestSupport.h"
+#include "operators/segments/HevKrHFillTopOperator.h"
+#include "operators/surfaces/HevKrHFillTopOperator305.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
+#include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFactory.h"
+
+namespace {
+
+// The plane z = 0 over [0, 4] x [0, 3]: (u, v) -> (4u, 3v, 0).
+constexpr double kWidth = 4.0;
+constexpr double kHeight = 3.0;
+
+Krx3DPoint OnPlane(const Krx2DPoint& uv) { return Krx3DPoint(kWidth * uv.GetX(), kHeight * uv.GetY(), 0.0); }
+
+// A face of the plane trimmed to the (u, v) polygon.
+HevKrRefPtr<HevKrTopFace> PolygonFace(const HevKrRefPtr<KrxNurbsDiPar>& surface, const std::vector<Krx2DPoint>& uv) {
+    HevKrRefPtr<KrxWire> wire = HevKrRefPtr<KrxWire>::Adopt(new KrxWire());
+    for (std::size_t i = 0; i < uv.size(); ++i) {
+        wire->AddCurve(HevKrRefPtr<KrxCurve>::Adopt(
+            new KrxNurbsPCurve(KrxNurbsMonoForm(Krx2DLine(uv[i], uv[(i + 1) % uv.size()])), surface.Get())));
+    }
+    HevKrRefPtr<HevKrTopBody> body = GetBoundTopFactory(nullptr)->CreateFaceBodyFromWire(nullptr, surface, wire, 1);
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    if (body) body->GetFaces(faces);
+    return faces.size() == 1 ? faces[0] : HevKrRefPtr<HevKrTopFace>();
+}
+
+HevKrRefPtr<HevKrTopEdge> FreeEdge(const Krx3DPoint& a, const Krx3DPoint& b) {
+    HevKrRefPtr<HevKrTopBody> body = UtilityTest::PolylineBody({a, b});
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    if (body) body->GetEdges(edges);
+    return edges.size() == 1 ? edges[0] : HevKrRefPtr<HevKrTopEdge>();
+}
+
+// Shoelace area of a plane polygon in z = 0.
+double PolygonArea(const std::vector<Krx3DPoint>& p) {
+    double twice = 0.0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const Krx3DPoint& a = p[i];
+        const Krx3DPoint& b = p[(i + 1) % p.size()];
+        twice += a[0] * b[1] - b[0] * a[1];
+    }
+    return 0.5 * std::fabs(twice);
+}
+
+class UntrimOperatorTest : public UtilityTest::FreshFactoryTest {
+protected:
+    void SetUp() override {
+        UtilityTest::FreshFactoryTest::SetUp();
+        plane = UtilityTest::Bilinear({0, 0, 0}, {kWidth, 0, 0}, {0, kHeight, 0}, {kWidth, kHeight, 0});
+        face = PolygonFace(plane, quadUV);
+        ASSERT_TRUE(face);
+        for (const Krx2DPoint& c : quadUV) quad.push_back(OnPlane(c));
+    }
+
+    HevKrRefPtr<HevKrTopUntrimOperator> Make(unsigned char flags) {
+        HevKrRefPtr<HevKrTopUntrimOperator> op;
+        CreateTopUntrimOperator(op, config.Get(), false);
+        if (op) {
+            op->SetFace(face.Get());
+            op->modeFlags = flags;
+        }
+        return op;
+    }
+
+    std::vector<HevKrRefPtr<HevKrTopEdge>> FaceEdges() const {
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        face->GetOuterLoopEdges(edges);
+        return edges;
+    }
+
+    HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>();
+    HevKrRefPtr<KrxNurbsDiPar> plane;
+    // A convex quadrilateral well inside the plane's domain, no side along a
+    // parameter line.
+    const std::vector<Krx2DPoint> quadUV = {Krx2DPoint(0.2, 0.1), Krx2DPoint(0.8, 0.2), Krx2DPoint(0.7, 0.9),
+                                            Krx2DPoint(0.1, 0.6)};
+    std::vector<Krx3DPoint> quad;
+    HevKrRefPtr<HevKrTopFace> face;
+};
+
+}  // namespace
+
+// The trimmed face first: the quadrilateral's area.
+TEST_F(UntrimOperatorTest, TheTrimmedFaceHasTheQuadrilateralsArea) {
+    EXPECT_NEAR(face->GetArea(), PolygonArea(quad), 1e-6);
+    EXPECT_EQ(FaceEdges().size(), 4u);
+    EXPECT_FALSE(face->IsUntrimmed(true, 0.001));
+}
+
+// Both untrim and re-trim asked, no edges, no choice of the fill: the face
+// becomes its whole surface (area 4 x 3), or with the variant flag the
+// surface cut to the trims' parameter box u in [0.1, 0.8], v in [0.1, 0.9]
+// (area 2.8 x 2.4). The face itself is unchanged.
+TEST_F(UntrimOperatorTest, WholeSurfaceGivesTheUntrimmedFace) {
+    struct Case {
+        unsigned char flags;
+        double area;
+    };
+    const Case cases[] = {
+        {HevKrTopUntrimOperator::kUntrimAlongEdges | HevKrTopUntrimOperator::kRetrimToEdges, kWidth * kHeight},
+        {HevKrTopUntrimOperator::kUntrimAlongEdges | HevKrTopUntrimOperator::kRetrimToEdges |
+             HevKrTopUntrimOperator::kWholeVariant,
+         (0.8 - 0.1) * kWidth * (0.9 - 0.1) * kHeight},
+    };
+    const double before = face->GetArea();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.flags));
+        HevKrRefPtr<HevKrTopUntrimOperator> op = Make(c.flags);
+        ASSERT_TRUE(op);
+        ASSERT_TRUE(op->Execute());
+        ASSERT_TRUE(op->result);
+        EXPECT_NEAR(op->result->GetArea(), c.area, 1e-6);
+        EXPECT_TRUE(op->result->IsUntrimmed(true, 0.001));
+        // Every point of the result lies on the plane.
+        HevKrRefPtr<KrxNurbsDiPar> s;
+        op->result->GetSurface(s, true);
+        ASSERT_TRUE(s);
+        double u0, u1, v0, v1;
+        s->GetDomain(u0, u1, v0, v1);
+        for (double u : {0.0, 0.37, 1.0}) {
+            for (double v : {0.0, 0.61, 1.0}) {
+                const double uv[2] = {u0 + u * (u1 - u0), v0 + v * (v1 - v0)};
+                Krx3DPoint p;
+                s->EvaluatePointTo(uv, p);
+                EXPECT_NEAR(p[2], 0.0, 1e-12);
+                EXPECT_GE(p[0], -1e-12);
+                EXPECT_LE(p[0], kWidth + 1e-12);
+                EXPECT_GE(p[1], -1e-12);
+                EXPECT_LE(p[1], kHeight + 1e-12);
+            }
+        }
+        EXPECT_NEAR(face->GetArea(), before, 1e-12);
+    }
+}
+
+// Untrim edges and the choice flag on a face that is not its surface's
+// face: the fill rebuilds it over its four trim edges. The patch follows
+// each edge within 0.001 and has the quadrilateral's area within 0.1 %.
+TEST_F(UntrimOperatorTest, FillGivesAFourSidedPatchThroughTheTrimEdges) {
+    {
+        // Whether the fill gives patches at all in this build.
+        HevKrRefPtr<HevKrHFillTopOperator> fill = CreateHFillTopOperator(config.Get());
+        ASSERT_TRUE(fill);
+        std::vector<HevKrRefPtr<HevKrTopObject>> sides;
+        for (std::size_t i = 0; i < quad.size(); ++i) {
+            sides.push_back(HevKrRefPtr<HevKrTopObject>(UtilityTest::PolylineBody({quad[i], quad[(i + 1) % 4]})));
+        }
+        fill->SetInput(std::vector<int>(4, 0), sides, std::vector<HevKrRefPtr<HevKrTopObject>>(4), 0);
+        fill->SetTolerances(0.001, 0.001745329252, 0.1, 0.1);
+        fill->Run();
+        HevKrRefPtr<HevKrTopObject> patch;
+        fill->GetResult(patch);
+        if (!patch) GTEST_SKIP() << "the four-sided fill gives no patch yet";
+    }
+    HevKrRefPtr<HevKrTopUntrimOperator> op =
+        Make(HevKrTopUntrimOperator::kUntrimAlongEdges | HevKrTopUntrimOperator::kWholeOrFill);
+    ASSERT_TRUE(op);
+    ASSERT_TRUE(op->Execute());
+    ASSERT_TRUE(op->result);
+    EXPECT_NEAR(op->result->GetArea(), PolygonArea(quad), 0.001 * PolygonArea(quad));
+    HevKrRefPtr<KrxNurbsDiPar> s;
+    op->result->GetSurface(s, true);
+    ASSERT_TRUE(s);
+    double worst = 0.0;
+    for (std::size_t i = 0; i < quad.size(); ++i) {
+        const Krx3DPoint& a = quad[i];
+        const Krx3DPoint& b = quad[(i + 1) % quad.size()];
+        for (int k = 0; k <= 20; ++k) {
+            const double t = k / 20.0;
+            const Krx3DPoint p(a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2]));
+            double uv[2] = {0, 0};
+            const double d = s->ClosestPoint(p, uv, false);
+            ASSERT_GE(d, 0.0);
+            worst = std::max(worst, d);
+        }
+    }
+    EXPECT_LE(worst, 0.001);
+}
+
+// The edge-based ways go to the untrim implementation, which hands back no
+// face: false, no result, and the face as it was.
+TEST_F(UntrimOperatorTest, EdgeBasedWaysAnswerFalseAndLeaveTheFace) {
+    const std::vector<HevKrRefPtr<HevKrTopEdge>> edges = FaceEdges();
+    ASSERT_EQ(edges.size(), 4u);
+    const double before = face->GetArea();
+    struct Case {
+        const char* what;
+        unsigned char flags;
+        std::vector<HevKrRefPtr<HevKrTopEdge>> untrim;
+        std::vector<HevKrRefPtr<HevKrTopEdge>> keep;
+    };
+    const Case cases[] = {
+        {"one untrim edge, no flags", 0, {edges[0]}, {}},
+        {"two untrim edges, alternative", 0, {edges[0], edges[2]}, {}},
+        {"untrim along edges without edges", HevKrTopUntrimOperator::kUntrimAlongEdges, {}, {}},
+        {"untrim and keep edges", 0, {edges[1]}, {edges[0], edges[2]}},
+        {"re-trim to keep edges", 0, {}, {edges[1], edges[3]}},
+        {"re-trim without edges", HevKrTopUntrimOperator::kRetrimToEdges, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HevKrRefPtr<HevKrTopUntrimOperator> op;
+        CreateTopUntrimOperator(op, config.Get(), c.untrim.size() == 2);
+        ASSERT_TRUE(op);
+        op->SetFace(face.Get());
+        op->modeFlags = c.flags;
+        op->SetEdges(c.untrim, std::vector<int>(c.untrim.size(), 1), c.keep);
+        EXPECT_FALSE(op->Execute());
+        EXPECT_FALSE(op->result);
+        EXPECT_NEAR(face->GetArea(), before, 1e-12);
+        EXPECT_EQ(FaceEdges().size(), 4u);
+        EXPECT_FALSE(face->IsUntrimmed(true, 0.001));
+    }
+}
+
+// Neither untrim nor keep asked: nothing to do. A face of three edges has no
+// four sides to fill.
+TEST_F(UntrimOperatorTest, NothingAskedAndNoFourSides) {
+    HevKrRefPtr<HevKrTopUntrimOperator> op = Make(0);
+    ASSERT_TRUE(op);
+    EXPECT_FALSE(op->Execute());
+    EXPECT_FALSE(op->result);
+
+    HevKrRefPtr<HevKrTopFace> triangle =
+        PolygonFace(plane, {Krx2DPoint(0.2, 0.2), Krx2DPoint(0.8, 0.3), Krx2DPoint(0.4, 0.8)});
+    ASSERT_TRUE(triangle);
+    op = Make(HevKrTopUntrimOperator::kUntrimAlongEdges | HevKrTopUntrimOperator::kWholeOrFill);
+    op->SetFace(triangle.Get());
+    EXPECT_FALSE(op->Execute());
+    EXPECT_FALSE(op->result);
+}
+
+// The lists: one untrim edge with its sense; copied edges with senses, 0
+// where the sense list is shorter.
+TEST_F(UntrimOperatorTest, EdgeListsAndSenses) {
+    const std::vector<HevKrRefPtr<HevKrTopEdge>> edges = FaceEdges();
+    ASSERT_EQ(edges.size(), 4u);
+    HevKrRefPtr<HevKrTopUntrimOperator> op = Make(0);
+    op->SetEdges({edges[0], edges[1], edges[2]}, {-1}, {edges[3]});
+    EXPECT_EQ(op->GetUntrimEdges().size(), 3u);
+    EXPECT_EQ(op->GetSenses(), std::vector<int>({-1, 0, 0}));
+    EXPECT_EQ(op->GetKeepEdges().size(), 1u);
+    op->SetUntrimEdge(edges[2].Get(), -1);
+    ASSERT_EQ(op->GetUntrimEdges().size(), 1u);
+    EXPECT_EQ(op->GetUntrimEdges()[0].Get(), edges[2].Get());
+    EXPECT_EQ(op->GetSenses(), std::vector<int>({-1}));
+    EXPECT_EQ(op->GetKeepEdges().size(), 1u);
+}
+
+// Bad input answers false, with no result and the lists untouched: no face;
+// a face without area; an untrim or keep edge that is missing or does not
+// lie on the face's surface (here with flags that otherwise give the whole
+// surface).
+TEST_F(UntrimOperatorTest, BadInputAnswersFalse) {
+    const unsigned char whole = HevKrTopUntrimOperator::kUntrimAlongEdges | HevKrTopUntrimOperator::kRetrimToEdges;
+    const std::vector<HevKrRefPtr<HevKrTopEdge>> edges = FaceEdges();
+    ASSERT_EQ(edges.size(), 4u);
+
+    HevKrRefPtr<HevKrTopUntrimOperator> op = Make(whole);
+    op->SetFace(nullptr);
+    op->SetEdges({edges[0]}, {1}, {edges[1]});
+    EXPECT_FALSE(op->Execute());
+    EXPECT_FALSE(op->result);
+    EXPECT_EQ(op->GetUntrimEdges().size(), 1u);
+    EXPECT_EQ(op->GetKeepEdges().size(), 1u);
+
+    // The same plane squeezed to a line in v: no area.
+    const auto flat = UtilityTest::Bilinear({0, 0, 0}, {kWidth, 0, 0}, {0, 0, 0}, {kWidth, 0, 0});
+    HevKrRefPtr<HevKrTopBody> flatBody = UtilityTest::SurfaceBody(flat);
+    std::vector<HevKrRefPtr<HevKrTopFace>> flatFaces;
+    if (flatBody) flatBody->GetFaces(flatFaces);
+    ASSERT_EQ(flatFaces.size(), 1u);
+    EXPECT_EQ(flatFaces[0]->GetArea(), 0.0);
+    op = Make(whole);
+    op->SetFace(flatFaces[0].Get());
+    EXPECT_FALSE(op->Execute());
+    EXPECT_FALSE(op->result);
+    HevKrRefPtr<HevKrTopFace> empty = HevKrMakeRef<HevKrTopFace>();
+    op = Make(whole);
+    op->SetFace(empty.Get());
+    EXPECT_FALSE(op->Execute());
+    EXPECT_FALSE(op->result);
+
+    struct Case {
+        const char* what;
+        std::vector<HevKrRefPtr<HevKrTopEdge>> untrim, keep;
+    };
+    const Case cases[] = {
+        {"untrim edge above the plane", {FreeEdge({1, 1, 0.5}, {2, 1, 0.5})}, {}},
+        {"keep edge partly off the plane", {}, {FreeEdge({1, 1, 0}, {2, 1, 0.3})}},
+        {"missing untrim edge", {HevKrRefPtr<HevKrTopEdge>()}, {}},
+        {"edge without geometry", {HevKrMakeRef<HevKrTopEdge>()}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        op = Make(whole | HevKrTopUntrimOperator::kWholeOrFill);
+        op->SetEdges(c.untrim, {}, c.keep);
+        EXPECT_FALSE(op->Execute());
+        EXPECT_FALSE(op->result);
+    }
+}
