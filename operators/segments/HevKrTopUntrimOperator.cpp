@@ -3,6 +3,7 @@
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
+#include "operators/profile/HevKrAdapterRoutines.h"
 #include "operators/profile/HevKrTopUntrimOperatorImpl.h"
 #include "operators/segments/HevKrHFillTopOperator.h"
 #include "operators/surfaces/HevKrFindNearestSide.h"
@@ -32,6 +33,9 @@ constexpr int kFillNoPatchStatus = 9;
 // Joining the edges of a side.
 constexpr double kJoinTolerance = 0.01;
 constexpr double kJoinSecondTolerance = 0.001;
+// Splitting the joined boundary loop at its corners.
+constexpr double kCornerAngle = 0.00872664626;  // 0.5 degree
+constexpr double kCornerDistance = 0.01;
 
 HevKrRefPtr<HevKrTopFace> OnlyFaceOf(HevKrTopFactory* factory, const HevKrRefPtr<HevKrTopObject>& object) {
     if (!object) {
@@ -308,10 +312,20 @@ void HevKrTopUntrimOperator::FindFourSides(std::vector<HevKrRefPtr<HevKrTopObjec
         }
         return;
     }
-    // More edges than sides. The classification of edges by the sides of the
-    // surface domain and the split of the joined loop at its corners give no
-    // answer in this system yet: each edge is filed under the side of the
-    // surface nearest to it.
+    // More edges than sides. The classification of the edges by the sides of
+    // the surface domain gives no answer in this system yet; the joined loop
+    // split at its corners is asked next.
+    if (HevKrRefPtr<HevKrTopBody> loop = JoinEdges(factory.Get(), edges)) {
+        std::vector<HevKrRefPtr<HevKrTopBody>> pieces;
+        SplitWireAtCorners(loop.Get(), pieces, kCornerAngle, kCornerDistance);
+        if (pieces.size() == 4) {
+            for (const auto& piece : pieces) {
+                sides.push_back(HevKrRefPtr<HevKrTopObject>(piece));
+            }
+            return;
+        }
+    }
+    // Otherwise each edge is filed under the side of the surface nearest to it.
     std::vector<HevKrRefPtr<HevKrTopEdge>> filed[4];
     for (const auto& edge : edges) {
         const int side = FindNearestSide(trimmed.Get(), edge.Get());

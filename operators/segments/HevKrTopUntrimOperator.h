@@ -51,6 +51,13 @@ public:
     // missing or does not lie on the face's surface.
     bool Execute() override;
 
+    // The sides of the face for the fill: at most four side bodies, in side
+    // order. Four edges are four sides; more edges are filed by the sides of
+    // the surface domain, or split into four at the corners of their joined
+    // loop, or else filed under the nearest side of the surface; fewer edges
+    // give none.
+    void FindFourSides(std::vector<HevKrRefPtr<HevKrTopObject>>& sides);
+
     const std::vector<HevKrRefPtr<HevKrTopEdge>>& GetUntrimEdges() const { return m_untrimEdges; }
     const std::vector<int>& GetSenses() const { return m_senses; }
     const std::vector<HevKrRefPtr<HevKrTopEdge>>& GetKeepEdges() const { return m_keepEdges; }
@@ -66,8 +73,6 @@ private:
     bool RetrimToEdges();
     bool IsSurfaceFace();
     bool FillUntrim();
-    // At most four side bodies, in side order.
-    void FindFourSides(std::vector<HevKrRefPtr<HevKrTopObject>>& sides);
     bool EdgesLieOnFace();
     void EnsureImpl();
 

@@ -235,6 +235,74 @@ TEST_F(UntrimOperatorTest, EdgeBasedWaysAnswerFalseAndLeaveTheFace) {
     }
 }
 
+// The sides handed to the fill, by the ends of each side body against the
+// corners they should join: a quadrilateral of four edges; the same with its
+// first side made of two edges (joined into one side, by the corner split of
+// the loop or by the nearest sides of the surface); a pentagon, whose loop
+// has five corners, filed under the nearest sides of its trims' parameter
+// box u in [0.1, 0.8], v in [0.1, 0.9] by the closed-form distances of the
+// edges' middle points (worked out below); a triangle gives no side.
+TEST_F(UntrimOperatorTest, FourSidesOfTheFace) {
+    struct Case {
+        const char* what;
+        std::vector<Krx2DPoint> polygon;
+        // Per side, the (u, v) points at its two ends.
+        std::vector<std::pair<Krx2DPoint, Krx2DPoint>> sides;
+    };
+    const Krx2DPoint a(0.2, 0.1), b(0.8, 0.2), c(0.7, 0.9), d(0.1, 0.6), ab(0.5, 0.15);
+    // Pentagon corners and the middle points of its edges in space
+    // (x = 4u, y = 3v; box x in [0.4, 3.2], y in [0.3, 2.7]):
+    //   p0-p1 (2.2, 0.6): nearest y = 0.3 (side 1);  p1-p2 (3.0, 1.65): x = 3.2 (side 3);
+    //   p2-p3 (2.0, 2.55): y = 2.7 (side 2);          p3-p4 (0.8, 2.1) and p4-p0 (0.8, 0.9): x = 0.4 (side 0).
+    const Krx2DPoint p0(0.3, 0.1), p1(0.8, 0.3), p2(0.7, 0.8), p3(0.3, 0.9), p4(0.1, 0.5);
+    const Case cases[] = {
+        {"four edges", {a, b, c, d}, {}},
+        {"five edges, one side of two", {a, ab, b, c, d}, {}},
+        {"pentagon", {p0, p1, p2, p3, p4}, {{p3, p0}, {p0, p1}, {p2, p3}, {p1, p2}}},
+        {"triangle", {a, b, c}, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        HevKrRefPtr<HevKrTopFace> polygon = PolygonFace(plane, k.polygon);
+        ASSERT_TRUE(polygon);
+        HevKrRefPtr<HevKrTopUntrimOperator> op = Make(0);
+        op->SetFace(polygon.Get());
+        std::vector<HevKrRefPtr<HevKrTopObject>> sides;
+        op->FindFourSides(sides);
+        if (k.polygon.size() == 3) {
+            EXPECT_TRUE(sides.empty());
+            continue;
+        }
+        ASSERT_EQ(sides.size(), 4u);
+        std::vector<std::pair<Krx3DPoint, Krx3DPoint>> ends;
+        for (const auto& side : sides) {
+            HevKrRefPtr<HevKrTopBody> body = side;
+            ASSERT_TRUE(body);
+            Krx3DPoint s0, s1;
+            body->GetEndPoints(s0, s1);
+            ends.emplace_back(s0, s1);
+        }
+        auto joins = [](const std::pair<Krx3DPoint, Krx3DPoint>& e, const Krx3DPoint& x, const Krx3DPoint& y) {
+            return (e.first.DistanceTo(x) < 1e-6 && e.second.DistanceTo(y) < 1e-6) ||
+                   (e.first.DistanceTo(y) < 1e-6 && e.second.DistanceTo(x) < 1e-6);
+        };
+        if (!k.sides.empty()) {
+            // In side order.
+            for (std::size_t i = 0; i < 4; ++i) {
+                EXPECT_TRUE(joins(ends[i], OnPlane(k.sides[i].first), OnPlane(k.sides[i].second))) << "side " << i;
+            }
+        } else {
+            // The quadrilateral's four sides, each once, in any order.
+            const Krx2DPoint corner[4] = {a, b, c, d};
+            for (int i = 0; i < 4; ++i) {
+                int found = 0;
+                for (const auto& e : ends) found += joins(e, OnPlane(corner[i]), OnPlane(corner[(i + 1) % 4])) ? 1 : 0;
+                EXPECT_EQ(found, 1) << "quadrilateral side " << i;
+            }
+        }
+    }
+}
+
 // Neither untrim nor keep asked: nothing to do. A face of three edges has no
 // four sides to fill.
 TEST_F(UntrimOperatorTest, NothingAskedAndNoFourSides) {
