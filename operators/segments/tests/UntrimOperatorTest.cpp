@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "kernel/curves/KrxNurbsMonoForm.h"
@@ -159,44 +160,70 @@ TEST_F(UntrimOperatorTest, WholeSurfaceGivesTheUntrimmedFace) {
 // face: the fill rebuilds it over its four trim edges. The patch follows
 // each edge within 0.001 and has the quadrilateral's area within 0.1 %.
 TEST_F(UntrimOperatorTest, FillGivesAFourSidedPatchThroughTheTrimEdges) {
-    {
-        // Whether the fill gives patches at all in this build.
-        HevKrRefPtr<HevKrHFillTopOperator> fill = CreateHFillTopOperator(config.Get());
-        ASSERT_TRUE(fill);
-        std::vector<HevKrRefPtr<HevKrTopObject>> sides;
+    // The quadrilateral, and the same with its first side made of two edges.
+    const std::vector<std::vector<Krx2DPoint>> polygons = {
+        quadUV, {quadUV[0], Krx2DPoint(0.5, 0.15), quadUV[1], quadUV[2], quadUV[3]}};
+    for (const auto& polygon : polygons) {
+        SCOPED_TRACE(polygon.size());
+        HevKrRefPtr<HevKrTopFace> trimmed = PolygonFace(plane, polygon);
+        ASSERT_TRUE(trimmed);
+        HevKrRefPtr<HevKrTopUntrimOperator> op =
+            Make(HevKrTopUntrimOperator::kUntrimAlongEdges | HevKrTopUntrimOperator::kWholeOrFill);
+        ASSERT_TRUE(op);
+        op->SetFace(trimmed.Get());
+        ASSERT_TRUE(op->Execute());
+        ASSERT_TRUE(op->result);
+        EXPECT_NE(op->result.Get(), trimmed.Get());
+        EXPECT_TRUE(op->result->IsUntrimmed(true, 0.001));
+        EXPECT_NEAR(op->result->GetArea(), PolygonArea(quad), 0.001 * PolygonArea(quad));
+        HevKrRefPtr<KrxNurbsDiPar> s;
+        op->result->GetSurface(s, true);
+        ASSERT_TRUE(s);
+        // Along each trim edge the patch is near (global closest point).
+        double worst = 0.0;
         for (std::size_t i = 0; i < quad.size(); ++i) {
-            sides.push_back(HevKrRefPtr<HevKrTopObject>(UtilityTest::PolylineBody({quad[i], quad[(i + 1) % 4]})));
+            const Krx3DPoint& a = quad[i];
+            const Krx3DPoint& b = quad[(i + 1) % quad.size()];
+            for (int k = 0; k <= 20; ++k) {
+                const double t = k / 20.0;
+                const Krx3DPoint p(a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2]));
+                double uv[2] = {0, 0};
+                const double d = s->ClosestPoint(p, uv, false);
+                ASSERT_GE(d, 0.0);
+                worst = std::max(worst, d);
+            }
         }
-        fill->SetInput(std::vector<int>(4, 0), sides, std::vector<HevKrRefPtr<HevKrTopObject>>(4), 0);
-        fill->SetTolerances(0.001, 0.001745329252, 0.1, 0.1);
-        fill->Run();
-        HevKrRefPtr<HevKrTopObject> patch;
-        fill->GetResult(patch);
-        if (!patch) GTEST_SKIP() << "the four-sided fill gives no patch yet";
-    }
-    HevKrRefPtr<HevKrTopUntrimOperator> op =
-        Make(HevKrTopUntrimOperator::kUntrimAlongEdges | HevKrTopUntrimOperator::kWholeOrFill);
-    ASSERT_TRUE(op);
-    ASSERT_TRUE(op->Execute());
-    ASSERT_TRUE(op->result);
-    EXPECT_NEAR(op->result->GetArea(), PolygonArea(quad), 0.001 * PolygonArea(quad));
-    HevKrRefPtr<KrxNurbsDiPar> s;
-    op->result->GetSurface(s, true);
-    ASSERT_TRUE(s);
-    double worst = 0.0;
-    for (std::size_t i = 0; i < quad.size(); ++i) {
-        const Krx3DPoint& a = quad[i];
-        const Krx3DPoint& b = quad[(i + 1) % quad.size()];
-        for (int k = 0; k <= 20; ++k) {
-            const double t = k / 20.0;
-            const Krx3DPoint p(a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2]));
-            double uv[2] = {0, 0};
-            const double d = s->ClosestPoint(p, uv, false);
-            ASSERT_GE(d, 0.0);
-            worst = std::max(worst, d);
+        // And the patch's own sides run along the quadrilateral (distance to
+        // its nearest edge segment, closed form).
+        double sideWorst = 0.0;
+        for (int side = 0; side < 4; ++side) {
+            const HevKrRefPtr<KrxNurbsMonoForm> curve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(s->GetBoundaryCurve(side));
+            ASSERT_TRUE(curve);
+            for (int k = 0; k <= 20; ++k) {
+                const double t = curve->GetStartParameter() +
+                                 (curve->GetEndParameter() - curve->GetStartParameter()) * k / 20.0;
+                double q[4] = {0, 0, 0, 0};
+                curve->Evaluate(t, q);
+                double nearest = 1e300;
+                for (std::size_t i = 0; i < quad.size(); ++i) {
+                    const Krx3DPoint& a = quad[i];
+                    const Krx3DPoint& b = quad[(i + 1) % quad.size()];
+                    const double ex = b[0] - a[0], ey = b[1] - a[1];
+                    const double f = std::min(1.0, std::max(0.0, ((q[0] - a[0]) * ex + (q[1] - a[1]) * ey) /
+                                                                     (ex * ex + ey * ey)));
+                    nearest = std::min(nearest, std::hypot(q[0] - a[0] - f * ex, q[1] - a[1] - f * ey, q[2]));
+                }
+                sideWorst = std::max(sideWorst, nearest);
+            }
         }
+        std::printf("fill patch over %zu edges: area %.9f (quadrilateral %.9f), trim edges to patch %.2e, "
+                    "patch sides to trim edges %.2e\n",
+                    polygon.size(), op->result->GetArea(), PolygonArea(quad), worst, sideWorst);
+        EXPECT_LE(worst, 0.001);
+        EXPECT_LE(sideWorst, 0.001);
+        // The trimmed face is kept as it was.
+        EXPECT_NEAR(trimmed->GetArea(), PolygonArea(quad), 1e-6);
     }
-    EXPECT_LE(worst, 0.001);
 }
 
 // The edge-based ways go to the untrim implementation, which hands back no
