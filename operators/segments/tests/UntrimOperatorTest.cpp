@@ -226,6 +226,48 @@ TEST_F(UntrimOperatorTest, FillGivesAFourSidedPatchThroughTheTrimEdges) {
     }
 }
 
+// On a curved sheet (a cubic arch along u, straight along v) the fill
+// follows the four trim edges, curves on the sheet, within 0.001: sampled on
+// each edge by its own evaluation, measured by the global closest point on
+// the patch.
+TEST_F(UntrimOperatorTest, FillFollowsTheTrimEdgesOfACurvedFace) {
+    auto sheet = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(4, 0.0, 1.0, 0.001), KrxKnotVector(4, 0.0, 1.0, 0.001), 3,
+                                            false);
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            sheet->SetControlPoint(i, j, Krx3DPoint(kWidth * i / 3.0, kHeight * j / 3.0, (i == 1 || i == 2) ? 1.2 : 0.0));
+        }
+    }
+    HevKrRefPtr<HevKrTopFace> curved = PolygonFace(sheet, quadUV);
+    ASSERT_TRUE(curved);
+    HevKrRefPtr<HevKrTopUntrimOperator> op =
+        Make(HevKrTopUntrimOperator::kUntrimAlongEdges | HevKrTopUntrimOperator::kWholeOrFill);
+    op->SetFace(curved.Get());
+    ASSERT_TRUE(op->Execute());
+    ASSERT_TRUE(op->result);
+    HevKrRefPtr<KrxNurbsDiPar> s;
+    op->result->GetSurface(s, true);
+    ASSERT_TRUE(s);
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    curved->GetOuterLoopEdges(edges);
+    ASSERT_EQ(edges.size(), 4u);
+    double worst = 0.0;
+    for (const auto& edge : edges) {
+        double t0 = 0, t1 = 0;
+        edge->GetDomain(t0, t1);
+        for (int k = 0; k <= 20; ++k) {
+            Krx3DPoint p;
+            edge->Evaluate(t0 + (t1 - t0) * k / 20.0, p);
+            double uv[2] = {0, 0};
+            const double d = s->ClosestPoint(p, uv, false);
+            ASSERT_GE(d, 0.0);
+            worst = std::max(worst, d);
+        }
+    }
+    std::printf("curved face: trim edges to patch %.2e\n", worst);
+    EXPECT_LE(worst, 0.001);
+}
+
 // The edge-based ways go to the untrim implementation, which hands back no
 // face: false, no result, and the face as it was.
 TEST_F(UntrimOperatorTest, EdgeBasedWaysAnswerFalseAndLeaveTheFace) {
