@@ -156,6 +156,30 @@ TEST_F(UntrimOperatorTest, WholeSurfaceGivesTheUntrimmedFace) {
     }
 }
 
+// A face that is already its surface's face (the whole plane): with the
+// choice flag it is given back whole, whichever way is taken (the whole
+// surface, or the fill over its four sides when the variant is not asked
+// with both untrim and re-trim); the area stays the plane's.
+TEST_F(UntrimOperatorTest, AnUntrimmedFaceStaysWhole) {
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    UtilityTest::SurfaceBody(plane)->GetFaces(faces);
+    ASSERT_EQ(faces.size(), 1u);
+    using Op = HevKrTopUntrimOperator;
+    for (unsigned char flags : {static_cast<unsigned char>(Op::kUntrimAlongEdges | Op::kWholeOrFill),
+                                static_cast<unsigned char>(Op::kUntrimAlongEdges | Op::kRetrimToEdges |
+                                                           Op::kWholeOrFill | Op::kWholeVariant),
+                                static_cast<unsigned char>(Op::kUntrimAlongEdges | Op::kRetrimToEdges |
+                                                           Op::kWholeOrFill)}) {
+        SCOPED_TRACE(static_cast<int>(flags));
+        HevKrRefPtr<HevKrTopUntrimOperator> op = Make(flags);
+        op->SetFace(faces[0].Get());
+        ASSERT_TRUE(op->Execute());
+        ASSERT_TRUE(op->result);
+        EXPECT_TRUE(op->result->IsUntrimmed(true, 0.001));
+        EXPECT_NEAR(op->result->GetArea(), kWidth * kHeight, 1e-6);
+    }
+}
+
 // Untrim edges and the choice flag on a face that is not its surface's
 // face: the fill rebuilds it over its four trim edges. The patch follows
 // each edge within 0.001 and has the quadrilateral's area within 0.1 %.
