@@ -15,9 +15,20 @@
 
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxWire.h"
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepGProp.hxx>
+#include <TopoDS_Edge.hxx>
+#include <GProp_GProps.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <Geom_BSplineCurve.hxx>
+
 #include "operators/base/tests/FreshFactoryTest.h"
+#include "operators/fillet/tests/FilletFeatureDriver.h"
+#include "operators/fillet/tests/FilletSupportPairs.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/profile/HevKrExtractGeometryImpl.h"
+#include "testing/OrvaneOcctTwins.h"
+#include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFactory.h"
 #include "topology/tests/StripBrepSupport.h"
 
@@ -408,6 +419,189 @@ TEST_F(ExtractGeometry, CrossSectionRunsAcrossTheStripAtThePoint) {
         ASSERT_TRUE(extraction->GetCrossSection({x, 40, 3}, iso, tangent, p0, n0, p1, n1, given));
         EXPECT_EQ(given, index);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The fillet of radius 5 between the plane z = 0, cut across the edge into
+// three faces over x in [0, 30], and the plane y = 0: the fillet operator's
+// strip of three faces, its supports left untrimmed.
+HevKrRefPtr<HevKrTopBody> ExtractionFilletStrip() {
+    fillet_pairs::Supports pair = fillet_pairs::Planes(30.0);
+    fillet_feature::Settings settings;
+    settings.commandKind = 0;
+    settings.radius = settings.radius2 = 5.0;
+    settings.lawParameters = {0.0, 1.0};
+    settings.lawValues = {5.0, 5.0};
+    settings.continuity = settings.continuity2 = 1;
+    settings.orientation1 = pair.sign1;
+    settings.orientation2 = pair.sign2;
+    settings.boundaryMode = -1;
+    settings.extrapolation2 = false;
+    settings.boundaryMode2 = 0;
+    settings.approxTolerance = 0.01;
+    settings.positionTolerance = 0.5;
+    fillet_feature::Driver driver(settings);
+    driver.withPick = false;
+    HevKrRefPtr<HevKrTopFilletOperator310> op(
+        dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+    if (!op) {
+        return nullptr;
+    }
+    driver.SetUp(*op, HevKrTopFilletOperator::ObjectHolder(fillet_pairs::StripedFirstPlane(30.0, 3)),
+                 HevKrTopFilletOperator::ObjectHolder(UtilityTest::SurfaceBody(pair.s2)),
+                 HevKrTopFilletOperator::ObjectHolder(), true);
+    op->SetTrimOptions(0, 0, 0);
+    int trimmed = -1;
+    if (!op->Run(trimmed) || !op->filletResult) {
+        return nullptr;
+    }
+    return HevKrRefPtr<HevKrTopBody>(dynamic_cast<HevKrTopBody*>(op->filletResult.Get()));
+}
+
+// The curve as OpenCASCADE's twin (null when it is not a NURBS family).
+Handle(Geom_BSplineCurve) ExtractionTwin(const HevKrRefPtr<KrxCurve>& curve) {
+    if (!curve || curve->GetKind() != KrxCurve::kMonoForm) {
+        return nullptr;
+    }
+    return OrvaneOcctTwins::CurveTwin(static_cast<const KrxNurbsMonoForm&>(*curve));
+}
+
+double ExtractionPeerLength(const Handle(Geom_BSplineCurve)& curve) {
+    GProp_GProps props;
+    BRepGProp::LinearProperties(BRepBuilderAPI_MakeEdge(curve).Edge(), props);
+    return props.Mass();
+}
+
+TEST_F(ExtractGeometry, FilletStripSidesAreItsLongEdges) {
+    HevKrRefPtr<HevKrTopBody> strip = ExtractionFilletStrip();
+    ASSERT_TRUE(strip);
+    ASSERT_EQ(strip->GetNumberOfFaces(), 3);
+
+    // The strip's long edges, by the side they lie on: the contact with
+    // z = 0 (at y = 5) or with y = 0 (at z = 5); the arcs across its ends
+    // stay in their planes x = 0 and x = 30.
+    std::vector<HevKrRefPtr<HevKrTopCell>> cells;
+    strip->GetBoundaryCells(1, cells);
+    std::vector<Handle(Geom_BSplineCurve)> longEdges[2];
+    double edgeLength[2] = {0.0, 0.0};
+    for (const HevKrRefPtr<HevKrTopCell>& cell : cells) {
+        auto* edge = dynamic_cast<HevKrTopEdge*>(cell.Get());
+        ASSERT_NE(edge, nullptr);
+        Krx3DPoint a, b;
+        edge->GetEndPoints(a, b);
+        if (std::fabs(a[0] - b[0]) < 1.0) {
+            continue;
+        }
+        HevKrRefPtr<KrxCurve> curve;
+        edge->GetKernelCurve(curve, true);
+        Handle(Geom_BSplineCurve) twin = ExtractionTwin(curve);
+        ASSERT_FALSE(twin.IsNull());
+        Krx3DPoint middle;
+        edge->GetMidPointAndTangent(middle);
+        const int side = middle[2] < 2.5 ? 0 : 1;
+        longEdges[side].push_back(twin);
+        edgeLength[side] += ExtractionPeerLength(twin);
+    }
+    ASSERT_EQ(longEdges[0].size(), 3u);
+    ASSERT_EQ(longEdges[1].size(), 3u);
+
+    HevKrRefPtr<HevKrExtractGeometry> extraction = ExtractionMake(strip.Get());
+    ASSERT_TRUE(extraction->Run());
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    std::vector<int> senses, directions;
+    bool closed = true;
+    extraction->GetFaceChain(faces, senses, directions, closed);
+    ASSERT_EQ(faces.size(), 3u);
+    EXPECT_FALSE(closed);
+    // In order along x; each sense says whether the face's running
+    // parameter grows along the chain, measured on the face's surface.
+    std::vector<double> middles;
+    for (const HevKrRefPtr<HevKrTopFace>& face : faces) {
+        Krx3DPoint middle;
+        face->GetMidPoint(middle, false);
+        middles.push_back(middle[0]);
+    }
+    const double chainDirection = middles[2] > middles[0] ? 1.0 : -1.0;
+    EXPECT_GT((middles[1] - middles[0]) * chainDirection, 5.0);
+    EXPECT_GT((middles[2] - middles[1]) * chainDirection, 5.0);
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        ASSERT_TRUE(faces[i]->GetTrimmedSurface(surface, false) && surface);
+        double u0, u1, v0, v1;
+        surface->GetDomain(u0, u1, v0, v1);
+        const double uv[2] = {0.5 * (u0 + u1), 0.5 * (v0 + v1)};
+        Krx3DVector su, sv;
+        surface->EvaluateFirstTo(uv, su, sv);
+        const Krx3DVector& running = directions[i] == 1 ? su : sv;
+        const Krx3DVector& across = directions[i] == 1 ? sv : su;
+        EXPECT_GT(std::fabs(running[0]), 10.0 * std::fabs(across[0])) << i;
+        EXPECT_EQ(senses[i], running[0] * chainDirection > 0.0 ? 1 : -1) << i;
+    }
+
+    HevKrRefPtr<HevKrTopBody> sideBodies[2];
+    extraction->GetSideCurves(sideBodies[0], sideBodies[1]);
+    ASSERT_TRUE(sideBodies[0] && sideBodies[1]);
+    bool seen[2] = {false, false};
+    for (const HevKrRefPtr<HevKrTopBody>& body : sideBodies) {
+        HevKrRefPtr<KrxWire> wire;
+        body->GetOrientedEdgeWire(wire);
+        ASSERT_TRUE(wire);
+        const ExtractionSampled sampled = ExtractionSampleWire(body.Get());
+        const int side = sampled.start[2] < 2.5 ? 0 : 1;
+        EXPECT_FALSE(seen[side]);
+        seen[side] = true;
+        // On the long edges of its side, everywhere.
+        double largest = 0.0;
+        for (const Krx3DPoint& p : sampled.points) {
+            double nearest = 1e30;
+            for (const Handle(Geom_BSplineCurve)& edge : longEdges[side]) {
+                GeomAPI_ProjectPointOnCurve projection(gp_Pnt(p[0], p[1], p[2]), edge);
+                if (projection.NbPoints() > 0) {
+                    nearest = std::min(nearest, projection.LowerDistance());
+                }
+                nearest = std::min(nearest, std::min(gp_Pnt(p[0], p[1], p[2]).Distance(edge->StartPoint()),
+                                                     gp_Pnt(p[0], p[1], p[2]).Distance(edge->EndPoint())));
+            }
+            largest = std::max(largest, nearest);
+        }
+        EXPECT_LT(largest, 1e-9) << side;
+        // As long as those edges together.
+        double length = 0.0;
+        for (int k = 0; k < wire->GetCurveCount(); ++k) {
+            HevKrRefPtr<KrxCurve> curve;
+            wire->GetCurve(curve, k);
+            Handle(Geom_BSplineCurve) twin = ExtractionTwin(curve);
+            ASSERT_FALSE(twin.IsNull());
+            length += ExtractionPeerLength(twin);
+        }
+        EXPECT_NEAR(length, edgeLength[side], 1e-9) << side;
+        EXPECT_NEAR(length, 30.0, 0.05) << side;
+        // Running along the chain from its first face to its last.
+        EXPECT_GT((sampled.end[0] - sampled.start[0]) * chainDirection, 29.0) << side;
+    }
+
+    // The cross-section in the middle of the strip: an arc from one contact
+    // to the other, the normals there those of the two planes.
+    HevKrRefPtr<KrxNurbsMonoForm> iso;
+    Krx3DVector tangent, n0, n1;
+    Krx3DPoint p0, p1;
+    int index = -1;
+    ASSERT_TRUE(extraction->GetCrossSection({15.0, 2.0, 2.0}, iso, tangent, p0, n0, p1, n1, index));
+    EXPECT_EQ(index, 1);
+    const Krx3DPoint& onFloor = p0[2] < p1[2] ? p0 : p1;
+    const Krx3DPoint& onWall = p0[2] < p1[2] ? p1 : p0;
+    const Krx3DVector& floorNormal = p0[2] < p1[2] ? n0 : n1;
+    EXPECT_NEAR(onFloor[2], 0.0, 0.01);
+    EXPECT_NEAR(onFloor[1], 5.0, 0.01);
+    EXPECT_NEAR(onWall[1], 0.0, 0.01);
+    EXPECT_NEAR(onWall[2], 5.0, 0.01);
+    EXPECT_NEAR(std::fabs(floorNormal[2]), 1.0, 0.001);
+    EXPECT_LT(std::fabs(n0.Dot(n1)), 0.001);
+    EXPECT_GT(tangent[0] * chainDirection, 0.0);
+    EXPECT_LT(std::hypot(tangent[1], tangent[2]), 0.01 * std::fabs(tangent[0]));
 }
 
 }  // namespace
