@@ -152,6 +152,12 @@ TEST_F(AdapterRoutines, CurveFrameOnALineIsFlat) {
     EXPECT_EQ(torsion, 0.0);
     EXPECT_LT(normal.Length(), 1e-12);
 
+    // A query point that is not a number has no foot.
+    const Krx3DPoint nowhere(std::numeric_limits<double>::quiet_NaN(), 0, 0);
+    curvature = 5.0;
+    EXPECT_FALSE(EvaluateCurveFrameAtFoot(nowhere, line.Get(), foot, tangent, normal, curvature, slope, torsion));
+    EXPECT_EQ(curvature, 5.0);
+
     // Nothing to measure on: the foot is the query point, the rest stays.
     HevKrRefPtr<HevKrTopBody> empty = HevKrMakeRef<HevKrTopBody>();
     for (const HevKrTopBody* object : {static_cast<const HevKrTopBody*>(nullptr), static_cast<const HevKrTopBody*>(empty.Get())}) {
