@@ -285,10 +285,11 @@ bool HevKrExtractGeometry::Run() {
         return false;
     }
 
-    // The filter names faces of the body; the chaining walks the copy, so
+    // Chain mode 1 walks the whole boundary; mode 0 only the filter's faces.
+    // The filter names faces of the body and the chaining walks the copy, so
     // each is taken as the copy's face of the same index.
     std::vector<HevKrRefPtr<HevKrTopFace>> filter;
-    if (!m_faceFilter.empty()) {
+    if (m_chainMode == 0) {
         std::vector<HevKrRefPtr<HevKrTopFace>> copyFaces;
         copy->GetFaces(copyFaces);
         for (const HevKrRefPtr<HevKrTopFace>& face : m_faceFilter) {

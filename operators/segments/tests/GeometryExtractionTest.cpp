@@ -361,6 +361,23 @@ TEST_F(ExtractGeometry, RefusesWithoutBodyOrChainAndForBodiesWithoutFaces) {
     off->GetFaceChain(faces, senses, directions, closed);
     ASSERT_EQ(faces.size(), 1u);
     EXPECT_EQ(faces[0]->GetFaceIndex(), 1);
+    // Chain mode 1 walks the whole boundary whatever the filter says.
+    off->SetChainMode(1);
+    ASSERT_TRUE(off->Run());
+    off->GetFaceChain(faces, senses, directions, closed);
+    EXPECT_EQ(faces.size(), 2u);
+    // A filter of faces that are not the body's chains nothing.
+    std::unique_ptr<ON_Brep> other(StripBrep::Build({StripBrep::StripFace(0, true, false, false),
+                                                     StripBrep::StripFace(100, true, false, false),
+                                                     StripBrep::StripFace(200, true, false, false)}));
+    HevKrRefPtr<HevKrTopBody> otherBody = UtilityTest::BrepBody(*other);
+    std::vector<HevKrRefPtr<HevKrTopFace>> otherFaces;
+    otherBody->GetFaces(otherFaces);
+    off->SetChainMode(0);
+    off->SetFaceFilter({otherFaces[2], HevKrRefPtr<HevKrTopFace>()});
+    EXPECT_FALSE(off->Run());
+    off->GetFaceChain(faces, senses, directions, closed);
+    EXPECT_TRUE(faces.empty());
 
     // A curve body has no faces to chain.
     HevKrRefPtr<HevKrTopBody> curve = UtilityTest::PolylineBody({{0, 0, 0}, {10, 0, 0}});
