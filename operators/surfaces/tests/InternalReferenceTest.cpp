@@ -226,6 +226,46 @@ TEST_F(InternalReference, ModeZeroPlacesSectionsOnlyForCurvatureAndKeepsTheFirst
     }
 }
 
+TEST_F(InternalReference, CurvatureStartsTheSectionsWithTheMeanOfBothFaces) {
+    // Both patches tangent across the boundary and bent the same way: with
+    // continuity 2 every section of mode 1 starts with the mean of the two
+    // faces' normal curvatures across the boundary. For a cubic cross curve
+    // c0, c1, c2 that is 2/3 h / b^2, with b = |c1 - c0| and h the height of
+    // c2 over the tangent plane (closed form, from the nets).
+    const double bendA[4] = {1.5, 0.3, -0.3, 0.0};
+    const double bendB[4] = {0.0, 0.3, 2.0, 4.0};
+    const RefInputs in(MakePair(bendA, bendB));
+    const auto r = Reference(in, 1, 2);
+    HevKrRefPtr<HevKrTopObject> surface, curve;
+    r->GetResults(surface, curve);
+    const auto R = SurfaceOf(surface);
+    ASSERT_TRUE(R);
+    const Handle(Geom_BSplineSurface) twin = OrvaneOcctTwins::SurfaceTwin(*R);
+    double u0, u1, v0, v1;
+    twin->Bounds(u0, u1, v0, v1);
+    ASSERT_FALSE(r->GetSectionParameters().empty());
+    for (double t : r->GetSectionParameters()) {
+        const Krx3DPoint c0 = Bernstein(in.pair.a[3], t);
+        const Krx3DPoint t1 = Bernstein(in.pair.a[2], t), h1 = Bernstein(in.pair.a[1], t);
+        const Krx3DPoint t2 = Bernstein(in.pair.b[1], t), h2 = Bernstein(in.pair.b[2], t);
+        // The tangent plane: along the boundary and across it.
+        const Krx3DPoint ahead = Bernstein(in.pair.a[3], std::min(t + 1e-6, 1.0));
+        const Krx3DPoint behind = Bernstein(in.pair.a[3], std::max(t - 1e-6, 0.0));
+        Krx3DVector n = (ahead - behind).Cross(t2 - t1);
+        n = n * (1.0 / n.Length());
+        const double k1 = 2.0 / 3.0 * (h1 - c0).Dot(n) / (t1 - c0).Dot(t1 - c0);
+        const double k2 = 2.0 / 3.0 * (h2 - c0).Dot(n) / (t2 - c0).Dot(t2 - c0);
+        const double want = 0.5 * (k1 + k2);
+        GeomLProp_SLProps props(twin, t, v0, 2, 1e-9);
+        ASSERT_TRUE(props.IsNormalDefined());
+        const gp_Vec d1 = props.D1V(), d2 = props.D2V();
+        const gp_Dir N = props.Normal();
+        const double sign = (N.X() * n[0] + N.Y() * n[1] + N.Z() * n[2]) > 0.0 ? 1.0 : -1.0;
+        const double measured = sign * d2.Dot(gp_Vec(N)) / d1.SquareMagnitude();
+        EXPECT_NEAR(measured, want, 0.02 * std::fabs(want) + 1e-6) << t;
+    }
+}
+
 // The unit normal of the OpenCASCADE twin of the surface at (u, v).
 gp_Dir TwinNormal(const Handle(Geom_BSplineSurface)& s, double u, double v) {
     GeomLProp_SLProps props(s, u, v, 1, 1e-9);
