@@ -316,7 +316,9 @@ bool HevKrTopInternalReference::Execute() {
     }
 
     // Modes 1 to 3: every section starts with the mean of the two faces'
-    // curvatures across the boundary.
+    // curvatures across the boundary. A section raised from a line has three
+    // control points, none left to carry a curvature derivative: continuity
+    // 3 starts the sections as continuity 2 does.
     if (m_mode >= 1 && m_mode <= 3 && m_continuity > 1 && complete) {
         Curves curved;
         for (std::size_t k = 0; k < m_sections.size(); ++k) {

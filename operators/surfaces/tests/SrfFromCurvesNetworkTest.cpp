@@ -435,6 +435,61 @@ TEST_F(SrfFromCurvesNetwork, AGeometryExceptionEndsTheRunWithAnEmptyResultAndASt
     EXPECT_GE(plain->GetSecondSpanCount(), 1);
 }
 
+TEST_F(SrfFromCurvesNetwork, TheStatusSaysWhyARunEndedAsItDid) {
+    const std::vector<Krx3DPoint> bezier = {{0, 0, 0}, {1, 2, 0.5}, {3, 2, -0.5}, {4, 0, 0}};
+    auto lifted = [&](double z) {
+        std::vector<Krx3DPoint> out;
+        for (const Krx3DPoint& p : bezier) out.push_back(p + Krx3DVector(0, 0, z));
+        return UtilityTest::WireBody({UtilityTest::Bezier(out)});
+    };
+    // Straight into curved, tangent at the junction: one break.
+    auto broken = [](double z) {
+        return UtilityTest::WireBody(
+            {UtilityTest::Segment({0, 0, z}, {2, 0, z}), UtilityTest::Bezier({{2, 0, z}, {3, 0, z}, {4, 1, z}})});
+    };
+    // A boundary of two spans that the extraction must fit.
+    const int mults[] = {4, 1, 4};
+    const double knots[] = {0.0, 0.5, 1.0};
+    std::vector<double> values;
+    for (const Krx3DPoint& p : std::vector<Krx3DPoint>{{0, 0, 0}, {1, 2, 0}, {2, -1, 1}, {3, 2, 0}, {4, 0, 1}})
+        for (int d = 0; d < 3; ++d) values.push_back(p[d]);
+    const HevKrRefPtr<KrxCurve> twoSpans(
+        HevKrMakeRef<KrxNurbsMonoForm>(values, KrxKnotVector(4, 3, knots, mults), 3, 1, false));
+    const auto plane = [](double x0, double x1) {
+        return UtilityTest::SurfaceBody(UtilityTest::Bilinear(Krx3DPoint(x0, 0, 0), Krx3DPoint(x1, 0, 0),
+                                                              Krx3DPoint(x0, 1, 0), Krx3DPoint(x1, 1, 0)));
+    };
+    struct Case {
+        const char* name;
+        HevKrRefPtr<HevKrTopBody> first, second;
+        std::vector<HevKrRefPtr<HevKrTopBody>> sections;
+        double tolerance;
+        int breakMode;
+        int status;
+        bool result;
+    } cases[] = {
+        {"a plain loft", lifted(0), lifted(2), {}, 1.0, 0, 0, true},
+        {"breaks that do not match", broken(0), lifted(2), {}, 1.0, 3, 1, false},
+        {"an impossible tolerance", UtilityTest::WireBody({twoSpans}), lifted(3), {}, 1e-12, 0, 3, true},
+        {"section surfaces in two pieces", UtilityTest::PolylineBody({{0, 0, 0}, {4, 0, 0}}),
+         UtilityTest::PolylineBody({{0, 1, 0}, {4, 1, 0}}), {plane(0, 1), plane(3, 4)}, 1.0, 0, 5, false},
+    };
+    for (const Case& c : cases) {
+        HevKrRefPtr<HevKrSrfFromCurvesTopOperator> op;
+        CreateSrfFromCurvesTopOperator(op, nullptr, true);
+        op->SetInputs(c.first.Get(), c.second.Get(), nullptr, nullptr, c.sections, {}, nullptr, nullptr);
+        op->SetParameters(c.tolerance, 0.01, 0.00872664626, true, 10.0, false, 4.0, 60);
+        op->SetModes(0, 6, c.breakMode, 0, false, false);
+        HevKrRefPtr<HevKrTopObject> result;
+        op->Run(result);
+        EXPECT_EQ(static_cast<bool>(result), c.result) << c.name;
+        EXPECT_EQ(op->GetStatus(), c.status) << c.name;
+        if (c.result) {
+            EXPECT_GE(op->GetSpanCount(), 1) << c.name;
+        }
+    }
+}
+
 TEST_F(SrfFromCurvesNetwork, BadInputGivesNoSurface) {
     const std::vector<Krx3DPoint> curve = {{0, 0, 0}, {1, 2, 0.5}, {3, 2, -0.5}, {4, 0, 0}};
     std::vector<Krx3DPoint> moved;
