@@ -105,7 +105,9 @@ HevKrRefPtr<HevKrMatchingOperator> HevKrMatchBothOperator::CreateSideMatching() 
 }
 
 HevKrRefPtr<HevKrTopInternalReference> HevKrMatchBothOperator::CreateReference() {
-    return CreateTopInternalReference(m_config);
+    HevKrRefPtr<HevKrTopInternalReference> reference;
+    CreateInternalReference(reference, m_config);
+    return reference;
 }
 
 bool HevKrMatchBothOperator::Run() {
@@ -160,12 +162,12 @@ bool HevKrMatchBothOperator::Run() {
         HevKrRefPtr<HevKrTopInternalReference> reference = CreateReference();
         if (reference) {
             if (allNew) {
-                reference->SetInput(newEdges[0], newFaces[0], newEdges[1], newFaces[1]);
+                reference->SetInputs(newEdges[0], newFaces[0], newEdges[1], newFaces[1]);
             } else {
-                reference->SetInput(m_edge1, m_face1, m_edge2, m_face2);
+                reference->SetInputs(m_edge1, m_face1, m_edge2, m_face2);
             }
-            reference->SetKind(kind, referenceContinuity);
-            reference->Run();
+            reference->SetMode(kind, referenceContinuity);
+            reference->Execute();
             reference->GetResults(referenceSurface, referenceCurve);
         }
     }

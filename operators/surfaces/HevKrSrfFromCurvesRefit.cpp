@@ -45,89 +45,130 @@ bool SidedNormal(const KrxNurbsDiPar& s, double u, double v, bool sideU, bool si
     return normal.Length() > 0.0;
 }
 
-// Largest angle between the two one-sided tangents at a junction that is
-// still taken as a smooth joint worth keeping smooth.
+// The largest angle at which two one-sided tangents still make one smooth
+// junction: half a degree.
 constexpr double kJunctionAngle = 0.00872664626;
 
-// The common direction at a junction of the curve: the mean of the unit
-// tangents from below and from above t when they differ by at most
-// kJunctionAngle; false at a real corner or where a tangent vanishes.
-bool JunctionDirection(const KrxNurbsMonoForm& c, double t, double direction[3]) {
-    Krx3DVector below = SrfFromCurves::CurveTangent(c, t, true);
-    Krx3DVector above = SrfFromCurves::CurveTangent(c, t, false);
-    const double lb = below.Length(), la = above.Length();
-    if (!(lb > 0.0) || !(la > 0.0) || !std::isfinite(lb) || !std::isfinite(la)) return false;
-    below = below * (1.0 / lb);
-    above = above * (1.0 / la);
-    if (std::fabs(below.AngleTo(above)) > kJunctionAngle) return false;
-    Krx3DVector mean = below + above;
-    const double lm = mean.Length();
-    if (!(lm > 0.0)) return false;
-    mean = mean * (1.0 / lm);
-    for (int k = 0; k < 3; ++k) direction[k] = mean[k];
-    return true;
-}
-
-// Hands the junction directions of one or two curves to the fitter of the
-// span [a, b]: end conditions at b, start conditions at a, only at interior
-// knots of K. The first curve is the fitter's first form, the second its
-// last; a null fitter only asks. True when any condition applies.
-bool ApplyJunctionTangents(KrxMonoFormFitting* fitting, const std::vector<HevKrRefPtr<KrxNurbsMonoForm>>& curves,
-                           const KrxKnotVector& K, double a, double b) {
-    if (curves.empty() || curves.size() > 2) return false;
-    bool any = false;
-    for (std::size_t c = 0; c < curves.size(); ++c) {
-        double start[3], end[3];
-        const bool hasStart = a > K.GetFirstKnot() && JunctionDirection(*curves[c], a, start);
-        const bool hasEnd = b < K.GetLastKnot() && JunctionDirection(*curves[c], b, end);
-        if (!hasStart && !hasEnd) continue;
-        if (fitting != nullptr) {
-            if (c == 0) {
-                fitting->SetEndCondition1(hasStart ? start : nullptr, hasEnd ? end : nullptr);
-            } else {
-                fitting->SetEndCondition3(hasStart ? start : nullptr, hasEnd ? end : nullptr);
+// The normal line of the surface through the foot of each curve sample:
+// the largest distance from the surface along it among the samples whose
+// foot lies on that line (within 0.001) and below the limit. The worst
+// curve point goes to `worst`.
+template <class Samples>
+double NormalDeviation(const std::vector<double>& p, const std::vector<HevKrRefPtr<KrxNurbsMonoForm>>& curves,
+                       const KrxNurbsDiPar& patch, double projectionTolerance, double limit, Samples samples,
+                       Krx3DPoint& worst) {
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    patch.GetDomain(u0, u1, v0, v1);
+    KrxNurbsDiPar surface(patch);
+    KrxNormalProjOnSurf projection(&surface);
+    projection.SetSearchMargin(0.05 * ((v1 - v0) + (u1 - u0)));
+    projection.SetTolerance(projectionTolerance);
+    double largest = 0.0;
+    for (std::size_t i = 0; i < curves.size() && i < p.size(); ++i) {
+        if (!curves[i]) continue;
+        for (double t : samples(*curves[i])) {
+            const Krx3DPoint P = SrfFromCurves::CurvePoint(*curves[i], t);
+            double uv[2] = {p[i], std::min(std::max(t, v0), v1)};
+            if (!projection.ProjectPointFrom(P, uv)) continue;
+            Krx3DPoint S;
+            Krx3DVector n;
+            surface.EvaluatePointTo(uv, S);
+            surface.EvaluateNormal(uv, n);
+            const double nn = n.Length();
+            if (!(nn > 0.0)) continue;
+            n = n * (1.0 / nn);
+            // The foot of P on the normal line through S.
+            const Krx3DPoint F = S + n * (P - S).Dot(n);
+            const double d = F.DistanceTo(S);
+            if (P.DistanceTo(F) < 0.001 && d < limit && d > largest) {
+                largest = d;
+                worst = P;
             }
         }
-        any = true;
     }
-    return any;
+    return largest;
 }
 
 }  // namespace
 
-void HevKrSrfFromCurvesTopOperator220::RefitCurvesOnKnotVector(const Curves& curves,
-                                                               HevKrRefPtr<KrxNurbsMonoForm>& family,
-                                                               const KrxKnotVector& knots, bool iterate,
-                                                               bool useOwnParameters,
-                                                               std::vector<double>& parameters) {
+void HevKrSrfFromCurvesTopOperator::SetJunctionTangents(const Curves& pieces, const Curves& remainders,
+                                                        const std::vector<double>& previous,
+                                                        std::vector<double>& tangents,
+                                                        KrxMonoFormFitting* fitting) const {
+    tangents.clear();
+    const std::size_t n = pieces.size();
+    if (n == 0 || n > 2) return;
+    const bool anyRemainder =
+        std::any_of(remainders.begin(), remainders.end(), [](const auto& r) { return static_cast<bool>(r); });
+    if (anyRemainder && pieces[0]) {
+        const double b = pieces[0]->GetEndParameter();
+        tangents.resize(3 * n);
+        for (std::size_t j = 0; j < n; ++j) {
+            if (!pieces[j] || j >= remainders.size() || !remainders[j]) {
+                tangents.clear();
+                break;
+            }
+            const Krx3DVector before = SrfFromCurves::CurveTangent(*pieces[j], b, true);
+            const Krx3DVector after = SrfFromCurves::CurveTangent(*remainders[j], b, false);
+            const double lb = before.Length(), la = after.Length();
+            if (!std::isfinite(lb) || !std::isfinite(la)) {
+                tangents.clear();
+                break;
+            }
+            if (lb > 0.0 && la > 0.0 && std::fabs(before.AngleTo(after)) > kJunctionAngle) {
+                tangents.clear();
+                break;
+            }
+            const Krx3DVector common = lb > 0.001 && la > 0.001 ? before * (1.0 / lb) + after * (1.0 / la) : before;
+            for (int k = 0; k < 3; ++k) tangents[3 * j + static_cast<std::size_t>(k)] = common[k];
+        }
+    }
+    if (fitting == nullptr) return;
+    // The previous junction's directions start this span even when it is
+    // the last one (no remainder): its start must meet the span before.
+    const double* start = previous.size() >= 3 ? previous.data() : nullptr;
+    const double* end = tangents.size() >= 3 ? tangents.data() : nullptr;
+    if (start != nullptr || end != nullptr) fitting->SetEndCondition1(start, end);
+    if (n == 2) {
+        const double* start2 = previous.size() >= 6 ? previous.data() + 3 : nullptr;
+        const double* end2 = tangents.size() >= 6 ? tangents.data() + 3 : nullptr;
+        if (start2 != nullptr || end2 != nullptr) fitting->SetEndCondition3(start2, end2);
+    }
+}
+
+void HevKrSrfFromCurvesTopOperator::FitFamilyBySpans(const Curves& curves, HevKrRefPtr<KrxNurbsMonoForm>& family,
+                                                     const KrxKnotVector& knots, bool iterate, bool ownParameters,
+                                                     std::vector<double>* parameters) {
     if (curves.empty()) return;
     for (const auto& c : curves) {
         if (!c || c->GetDimension() != 3) return;
     }
     const int distinct = knots.GetNumberOfKnots();
-    bool ownMode = useOwnParameters;
+    bool ownMode = ownParameters && parameters != nullptr;
     if (distinct >= 3) {
         ownMode = false;
-        parameters.clear();
+        if (parameters != nullptr) parameters->clear();
     }
     if (distinct < 2) return;
     const int order = knots.GetOrder();
-    const int N = std::min((m_jointMode == 0 && curves.size() == 2) ? 600 : 300,
+    const int N = std::min((m_breakSelectionMode == 0 && curves.size() == 2) ? 600 : 300,
                            40 * curves.front()->GetKnotVectorConst().GetNumberOfKnots());
-    m_lastRefitSampleCount = N;
+    m_familySampleCount = N;
     std::vector<HevKrRefPtr<KrxCurveLength>> lengths;
     for (const auto& c : curves) lengths.push_back(HevKrMakeRef<KrxCurveLength>(c.Get(), 0, 0.001));
+    const int mode = FittingMode();
 
     HevKrRefPtr<KrxNurbsMonoForm> out;
+    std::vector<double> previousTangents;
     double spanStart = knots.GetFirstKnot();
     for (int i = 1; i < distinct; ++i) {
         if (knots.GetMultiplicity(i) != order - 1 && i != distinct - 1) continue;
         const double g = knots.GetKnot(i);
         const KrxKnotVector span = SpanKnots(knots, spanStart, g);
-        const bool fromList = static_cast<int>(parameters.size()) == N;
-        std::vector<double> fit = fromList ? parameters : std::vector<double>(static_cast<std::size_t>(N));
+        const bool fromList = parameters != nullptr && static_cast<int>(parameters->size()) == N;
+        std::vector<double> fit = fromList ? *parameters : std::vector<double>(static_cast<std::size_t>(N));
         std::vector<double> samples;
-        samples.reserve(static_cast<std::size_t>(N) * curves.size() * 3);
+        samples.reserve(std::max<std::size_t>(3000, static_cast<std::size_t>(N) * curves.size() * 3));
         std::vector<std::vector<double>> perCurve(curves.size());
         bool usable = true;
         for (std::size_t c = 0; c < curves.size() && usable; ++c) {
@@ -148,6 +189,21 @@ void HevKrSrfFromCurvesTopOperator220::RefitCurvesOnKnotVector(const Curves& cur
                 if (c == 0 && !fromList) fit[static_cast<std::size_t>(j)] = ownMode ? t : s;
             }
         }
+        // The pieces of this span and what remains after it, for the
+        // junction tangents.
+        Curves pieces, remainders;
+        std::vector<double> tangents;
+        if (usable && m_tangencyImprovement) {
+            for (const auto& c : curves) {
+                HevKrRefPtr<KrxNurbsMonoForm> piece = HevKrMakeRef<KrxNurbsMonoForm>(*c);
+                KrxNurbsMonoForm* rest = nullptr;
+                if (i != distinct - 1) piece->SplitRaw(g, false, &rest);
+                pieces.push_back(piece);
+                remainders.push_back(rest != nullptr ? HevKrRefPtr<KrxNurbsMonoForm>::Adopt(rest)
+                                                     : HevKrRefPtr<KrxNurbsMonoForm>());
+            }
+            SetJunctionTangents(pieces, remainders, previousTangents, tangents, nullptr);
+        }
         if (usable) {
             for (int j = 0; j < N; ++j) {
                 for (std::size_t c = 0; c < curves.size(); ++c) {
@@ -156,7 +212,7 @@ void HevKrSrfFromCurvesTopOperator220::RefitCurvesOnKnotVector(const Curves& cur
                 }
             }
             if (ownMode) {
-                parameters = fit;
+                *parameters = fit;
             } else {
                 // Arc lengths (or the list's values) mapped onto the span.
                 const double last = fit.back();
@@ -166,12 +222,11 @@ void HevKrSrfFromCurvesTopOperator220::RefitCurvesOnKnotVector(const Curves& cur
         }
         if (usable) {
             // Curves that the span's knots carry exactly are taken as they
-            // are: smoothing would only pull them off themselves.
-            // With tangency improvement the pieces meeting at a smooth
-            // junction get one common direction there; such a span is
-            // always fitted, since its exact copy would keep the kink.
+            // are: smoothing would only pull them off themselves. A span with
+            // junction tangents is always fitted, since its exact copy would
+            // keep the kink.
             const bool conditioned =
-                m_improveTangency && ApplyJunctionTangents(nullptr, curves, knots, spanStart, g);
+                m_tangencyImprovement && curves.size() <= 2 && (!tangents.empty() || !previousTangents.empty());
             HevKrRefPtr<KrxNurbsMonoForm> exact;
             if (!conditioned) {
                 // Every curve sampled at the same parameters of the span.
@@ -185,7 +240,7 @@ void HevKrSrfFromCurvesTopOperator220::RefitCurvesOnKnotVector(const Curves& cur
                         commonSamples.insert(commonSamples.end(), {q[0], q[1], q[2]});
                     }
                 }
-                KrxMonoFormFitting plain(span, 3, static_cast<int>(curves.size()), N, common, commonSamples, 1);
+                KrxMonoFormFitting plain(span, 3, static_cast<int>(curves.size()), N, common, commonSamples, mode);
                 plain.SetSmoothing(0.0, 0, 4);
                 double plainDeviation = -1.0;
                 if (plain.Solve()) plain.GetResult(exact, &plainDeviation);
@@ -198,26 +253,35 @@ void HevKrSrfFromCurvesTopOperator220::RefitCurvesOnKnotVector(const Curves& cur
                     double junction = 0.0;
                     out->Join(*exact, junction);
                 }
+                previousTangents = tangents;
                 spanStart = g;
                 continue;
             }
             // The fitter has no report mode or trace level to set.
             HevKrRefPtr<KrxNurbsMonoForm> piece;
             for (int attempt = conditioned ? 0 : 1; attempt < 2 && !piece; ++attempt) {
-                KrxMonoFormFitting fitting(span, 3, static_cast<int>(curves.size()), N, fit, samples, 1);
+                KrxMonoFormFitting fitting(span, 3, static_cast<int>(curves.size()), N, fit, samples, mode);
                 // A span whose conditions cannot be met is fitted without
                 // them rather than lost.
-                if (attempt == 0) ApplyJunctionTangents(&fitting, curves, knots, spanStart, g);
+                if (attempt == 0) {
+                    std::vector<double> applied;
+                    SetJunctionTangents(pieces, remainders, previousTangents, applied, &fitting);
+                }
                 fitting.SetSmoothing(1.0, 0, 4);
                 bool solved = false;
                 if (iterate) {
                     if (curves.size() > 2) fitting.SetFormFlags(std::vector<unsigned char>(curves.size(), 1));
-                    solved = fitting.FitToTolerance(m_curveTolerance, nullptr, nullptr, nullptr, nullptr, 0, 0,
+                    solved = fitting.FitToTolerance(m_fittingTolerance, nullptr, nullptr, nullptr, nullptr, 0, 0,
                                                     0.00872664626, 0.1, 0, true);
+                    if (solved) fitting.GetResult(piece);
                 } else {
                     solved = fitting.Solve();
+                    double deviation = -1.0;
+                    if (solved) fitting.GetResult(piece, &deviation);
+                    // A plain fit that misses asks for a refit of the
+                    // whole network.
+                    if (piece && m_deviationControl && deviation > m_tolerance) m_refitRequest = 1;
                 }
-                if (solved) fitting.GetResult(piece);
             }
             if (piece) {
                 if (!out) {
@@ -228,64 +292,51 @@ void HevKrSrfFromCurvesTopOperator220::RefitCurvesOnKnotVector(const Curves& cur
                 }
             }
         }
+        previousTangents = tangents;
         spanStart = g;
     }
     if (out) family = out;
 }
 
-bool HevKrSrfFromCurvesTopOperator220::RefitCurveFamily(const Curves& curves, const KrxKnotVector& knots,
-                                                        HevKrRefPtr<KrxNurbsMonoForm>& family) {
-    // All curves aligned onto the knot vector first, then refitted together.
-    Curves aligned;
-    for (const auto& c : curves) {
-        if (!c) return false;
-        HevKrRefPtr<KrxNurbsMonoForm> copy = HevKrMakeRef<KrxNurbsMonoForm>(*c);
-        if (!AlignToKnotVector(*copy, knots, {}, m_crossGuides)) return false;
-        aligned.push_back(copy);
-    }
-    HevKrRefPtr<KrxNurbsMonoForm> out;
-    RefitCurvesOnKnotVector(aligned, out, knots, m_allowIteration, false, m_parameterList);
-    if (!out) return false;
-    family = out;
-    return true;
+void HevKrSrfFromCurvesTopOperator220::RefitCurvesOnKnotVector(const Curves& curves,
+                                                               HevKrRefPtr<KrxNurbsMonoForm>& family,
+                                                               const KrxKnotVector& knots, bool iterate,
+                                                               bool useOwnParameters,
+                                                               std::vector<double>& parameters) {
+    FitFamilyBySpans(curves, family, knots, iterate, useOwnParameters, &parameters);
 }
 
-double HevKrSrfFromCurvesTopOperator220::MeasureDeviation(const std::vector<double>& p, const Curves& curves,
-                                                          const KrxNurbsDiPar* patch) {
-    if (patch == nullptr) return 0.0;
-    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
-    patch->GetDomain(u0, u1, v0, v1);
-    KrxNurbsDiPar surface(*patch);
-    KrxNormalProjOnSurf projection(&surface);
-    projection.SetSearchMargin(0.05 * ((v1 - v0) + (u1 - u0)));
-    projection.SetTolerance(1e-8);
-    double largest = 0.0;
-    Krx3DPoint worstPoint;
-    for (std::size_t i = 0; i < curves.size() && i < p.size(); ++i) {
-        if (!curves[i]) continue;
-        std::vector<double> ts;
-        const KrxKnotVector& kv = curves[i]->GetKnotVectorConst();
-        for (int level = 0; level < 12 && ts.size() < 100; ++level) kv.GetSampleParameters(ts, level, false, 0, 0);
-        for (double t : ts) {
-            const Krx3DPoint P = SrfFromCurves::CurvePoint(*curves[i], t);
-            double uv[2] = {p[i], std::min(std::max(t, v0), v1)};
-            if (!projection.ProjectPointFrom(P, uv)) continue;
-            Krx3DPoint S;
-            Krx3DVector n;
-            surface.EvaluatePointTo(uv, S);
-            surface.EvaluateNormal(uv, n);
-            const double nn = n.Length();
-            if (!(nn > 0.0)) continue;
-            n = n * (1.0 / nn);
-            // The foot of P on the normal line through S.
-            const Krx3DPoint F = S + n * (P - S).Dot(n);
-            if (P.DistanceTo(F) < 0.001 && F.DistanceTo(S) > largest) {
-                largest = F.DistanceTo(S);
-                worstPoint = P;
-            }
-        }
-    }
-    if (m_showDeviation) worstPoint.ShowTmpNumber(largest, 1, 0, 4, nullptr, 5.0);
+double HevKrSrfFromCurvesTopOperator::MeasureCurveDeviation(const std::vector<double>& p, const Curves& curves,
+                                                            const KrxNurbsDiPar* surface) {
+    if (surface == nullptr) return 0.0;
+    Krx3DPoint worst;
+    // The curves at their knots; samples farther than five tolerances are
+    // taken for points of another piece.
+    return NormalDeviation(
+        p, curves, *surface, 1e-11, 5.0 * m_tolerance,
+        [](const KrxNurbsMonoForm& c) {
+            std::vector<double> ts;
+            const KrxKnotVector& kv = c.GetKnotVectorConst();
+            for (int i = 0; i < kv.GetNumberOfKnots(); ++i) ts.push_back(kv.GetKnot(i));
+            return ts;
+        },
+        worst);
+}
+
+double HevKrSrfFromCurvesTopOperator220::MeasureCurveDeviation(const std::vector<double>& p, const Curves& curves,
+                                                               const KrxNurbsDiPar* surface) {
+    if (surface == nullptr) return 0.0;
+    Krx3DPoint worst;
+    const double largest = NormalDeviation(
+        p, curves, *surface, 1e-8, HUGE_VAL,
+        [](const KrxNurbsMonoForm& c) {
+            std::vector<double> ts;
+            const KrxKnotVector& kv = c.GetKnotVectorConst();
+            for (int level = 0; level < 12 && ts.size() < 100; ++level) kv.GetSampleParameters(ts, level, false, 0, 0);
+            return ts;
+        },
+        worst);
+    if (m_showDeviation) worst.ShowTmpNumber(largest, 1, 0, 4, nullptr, 5.0);
     return largest;
 }
 

@@ -32,28 +32,28 @@ HevKrRefPtr<HevKrTopBody> AsBody(const HevKrRefPtr<HevKrTopObject>& object) {
 }  // namespace
 
 bool HevKrSrfFromCurvesTopOperator220::Touches(const KrxNurbsMonoForm& a, const KrxNurbsMonoForm& b) const {
-    return SrfFromCurves::CurveDistance(a, b) <= m_curveTolerance;
+    return SrfFromCurves::CurveDistance(a, b) <= m_fittingTolerance;
 }
 
 bool HevKrSrfFromCurvesTopOperator220::AssembleSectionCurves(const KrxNurbsMonoForm& first,
                                                              const KrxNurbsMonoForm& second,
                                                              const KrxNurbsMonoForm* guide, Bodies& candidates) {
     std::vector<HevKrRefPtr<HevKrTopObject>> surfaces;
-    for (const auto& support : m_supports) {
+    for (const auto& support : m_sectionInputs) {
         if (support && support->GetDimensionKind() == 2) surfaces.push_back(HevKrRefPtr<HevKrTopObject>(support));
     }
     if (surfaces.empty()) return false;
     HevKrTopAssembleOperator join(surfaces, m_journal.Get());
-    join.SetTolerances(m_curveTolerance, m_curveTolerance);
+    join.SetTolerances(m_fittingTolerance, m_fittingTolerance);
     HevKrRefPtr<HevKrTopObject> joined;
     if (join.Execute()) join.GetResult(joined);
     HevKrRefPtr<HevKrTopBody> support = AsBody(joined);
     // Supports that do not join into one piece give no sections.
     if (!support || support->GetNumberOfWires() != 1) return false;
     Publish(HevKrStepEvent(1), 0);
-    const bool withGuide = static_cast<bool>(m_guideCurves);
-    if (m_sectionMode == 0 || m_sectionMode == 1) {
-        return withGuide ? CreatePlaneSectionsAlongGuide(first, second, support, guide, m_sectionMode == 0, candidates)
+    const bool withGuide = static_cast<bool>(m_spineCurve);
+    if (m_surfaceSectionMode == 0 || m_surfaceSectionMode == 1) {
+        return withGuide ? CreatePlaneSectionsAlongGuide(first, second, support, guide, m_surfaceSectionMode == 0, candidates)
                          : CreatePlaneSections(first, second, support, candidates);
     }
     return withGuide ? CreateIsoSectionsAlongGuide(support, guide, candidates)
@@ -75,7 +75,7 @@ bool HevKrSrfFromCurvesTopOperator220::ComputeSectionPlane(const KrxNurbsMonoFor
             closest = p;
         }
     }
-    if (m_sectionCount > 0) step = nearest / m_sectionCount;
+    if (m_sampleCount > 0) step = nearest / m_sampleCount;
     Krx3DPoint origin;
     Krx3DVector normal;
     plane.GetOrigin(origin);
@@ -118,7 +118,7 @@ bool HevKrSrfFromCurvesTopOperator220::CreatePlaneSections(const KrxNurbsMonoFor
     double step = 0.0;
     bool side = false;
     if (!ComputeSectionPlane(first, second, plane, step, side)) return false;
-    for (int i = 0; i < m_sectionCount; ++i) {
+    for (int i = 0; i < m_sampleCount; ++i) {
         HevKrRefPtr<HevKrTopBody> cut = Cut(PlaneAt(plane, step, side, i), support, m_journal.Get());
         if (cut && AreEndsOnSupport(cut, support)) out.push_back(cut);
     }
@@ -135,13 +135,13 @@ bool HevKrSrfFromCurvesTopOperator220::CreateIsoSectionsByPlanes(const KrxNurbsM
     if (!ComputeSectionPlane(first, second, plane, step, side)) return false;
     // The iso-curve operator takes the faces of the bodies it is given.
     const std::vector<HevKrRefPtr<HevKrTopObject>> objects = {HevKrRefPtr<HevKrTopObject>(support)};
-    for (int i = 0; i < m_sectionCount; ++i) {
+    for (int i = 0; i < m_sampleCount; ++i) {
         HevKrRefPtr<HevKrTopBody> cut = Cut(PlaneAt(plane, step, side, i), support, m_journal.Get());
         if (!cut) continue;
         Krx3DPoint point;
         Krx3DVector direction(0.0, 0.0, 0.0);
         cut->GetMidPoint(point, direction);
-        HevKrTopIsoCrvOperator iso(m_journal.Get(), 0.03 * m_curveTolerance, objects, point, direction, 1);
+        HevKrTopIsoCrvOperator iso(m_journal.Get(), 0.03 * m_fittingTolerance, objects, point, direction, 1);
         HevKrRefPtr<HevKrTopObject> curve;
         if (!iso.Execute()) continue;
         iso.GetResult(curve);
@@ -163,11 +163,11 @@ bool HevKrSrfFromCurvesTopOperator220::CreatePlaneSectionsAlongGuide(const KrxNu
         bool side = false;
         ComputeSectionPlane(first, second, plane, step, side);
     }
-    if (m_sectionCount <= 0) return false;
+    if (m_sampleCount <= 0) return false;
     const double s = guide->GetStartParameter(), e = guide->GetEndParameter();
-    const double step = (e - s) / m_sectionCount;
+    const double step = (e - s) / m_sampleCount;
     const std::size_t before = out.size();
-    for (int i = 0; i < m_sectionCount; ++i) {
+    for (int i = 0; i < m_sampleCount; ++i) {
         const double t = s + (i + 0.5) * step;
         const Krx3DPoint p = SrfFromCurves::CurvePoint(*guide, t);
         const Krx3DVector tangent = SrfFromCurves::CurveTangent(*guide, t, false);
@@ -189,13 +189,13 @@ bool HevKrSrfFromCurvesTopOperator220::CreatePlaneSectionsAlongGuide(const KrxNu
 
 bool HevKrSrfFromCurvesTopOperator220::CreateIsoSectionsAlongGuide(const HevKrRefPtr<HevKrTopBody>& support,
                                                                    const KrxNurbsMonoForm* guide, Bodies& out) {
-    if (guide == nullptr || m_sectionCount < 1) return false;
+    if (guide == nullptr || m_sampleCount < 1) return false;
     const double s = guide->GetStartParameter(), e = guide->GetEndParameter();
-    const double step = (e - s) / m_sectionCount;
+    const double step = (e - s) / m_sampleCount;
     // The iso-curve operator takes the faces of the bodies it is given.
     const std::vector<HevKrRefPtr<HevKrTopObject>> objects = {HevKrRefPtr<HevKrTopObject>(support)};
     const std::size_t before = out.size();
-    for (int i = 0; i < m_sectionCount; ++i) {
+    for (int i = 0; i < m_sampleCount; ++i) {
         const double t = s + (i + 0.5) * step;
         const Krx3DPoint p = SrfFromCurves::CurvePoint(*guide, t);
         const Krx3DVector tangent = SrfFromCurves::CurveTangent(*guide, t, false);
@@ -210,7 +210,7 @@ bool HevKrSrfFromCurvesTopOperator220::CreateIsoSectionsAlongGuide(const HevKrRe
         const Krx3DVector d = tangent.Cross(normal);
         // A guide along the support normal gives no direction here.
         if (!(d.Length() > 0.001)) continue;
-        HevKrTopIsoCrvOperator iso(m_journal.Get(), 0.3 * m_curveTolerance, objects, footPoint, d, 1);
+        HevKrTopIsoCrvOperator iso(m_journal.Get(), 0.3 * m_fittingTolerance, objects, footPoint, d, 1);
         HevKrRefPtr<HevKrTopObject> curve;
         if (!iso.Execute()) continue;
         iso.GetResult(curve);
@@ -227,11 +227,11 @@ bool HevKrSrfFromCurvesTopOperator220::AreEndsOnSupport(const HevKrRefPtr<HevKrT
     Krx3DPoint start, end;
     curve->GetEndPoints(start, end);
     // A closed section has no ends on the support's border.
-    if (!(start.DistanceTo(end) >= m_curveTolerance)) return false;
+    if (!(start.DistanceTo(end) >= m_fittingTolerance)) return false;
     for (const Krx3DPoint& p : {start, end}) {
         Krx3DPoint foot;
         const double d = support->ClosestPoint(p, &foot, nullptr, 0.0);
-        if (!(d >= 0.0 && d < m_curveTolerance)) return false;
+        if (!(d >= 0.0 && d < m_fittingTolerance)) return false;
     }
     return true;
 }

@@ -5,9 +5,12 @@
 #include <utility>
 
 #include "framework/HevKrEventsModel.h"
+#include "framework/HevKrException.h"
 #include "kernel/continuity/KrxNDiParsC0ToG1.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/fitting/KrxDiParFitting.h"
 #include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/queries/KrxNormalProjOnCrv.h"
 #include "operators/base/HevKrExtractCurve.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/HevKrWireBodyUtilities.h"
@@ -35,6 +38,12 @@ bool Extract(HevKrExtractCurve& extractor, HevKrTopBody* body, HevKrRefPtr<KrxNu
     return true;
 }
 
+// A knot of a curve of order o is a break when its multiplicity is o - 1
+// (or more: the curve is then not even continuous there).
+bool IsBreakKnot(const KrxKnotVector& k, int i) {
+    return i > 0 && i + 1 < k.GetNumberOfKnots() && k.GetMultiplicity(i) >= k.GetOrder() - 1;
+}
+
 }  // namespace
 
 // Form f of a family as a curve of its own.
@@ -54,135 +63,167 @@ HevKrSrfFromCurvesTopOperator::HevKrSrfFromCurvesTopOperator(HevKrConfig* config
 
 HevKrSrfFromCurvesTopOperator::~HevKrSrfFromCurvesTopOperator() = default;
 
-void HevKrSrfFromCurvesTopOperator::SetInputs(HevKrTopBody* first, HevKrTopBody* second, HevKrTopBody*,
-                                              HevKrTopBody*, const std::vector<HevKrRefPtr<HevKrTopBody>>& supports,
-                                              const std::vector<HevKrRefPtr<HevKrTopBody>>& extraCurves,
-                                              HevKrTopBody* guide, HevKrJournal* journal) {
-    m_firstCurves = first;
-    m_secondCurves = second;
-    m_supports = supports;
-    m_extraCurves = extraCurves;
-    m_guideCurves = guide;
-    m_journal = journal;
+int HevKrSrfFromCurvesTopOperator::FittingMode() const { return m_config ? m_config->GetFirst() : 1; }
+
+HevKrRefPtr<HevKrTopObject>& HevKrSrfFromCurvesTopOperator::Run(HevKrRefPtr<HevKrTopObject>& result) {
+    result.Reset();
+    return result;
 }
 
-void HevKrSrfFromCurvesTopOperator::SetTolerances(double tolerance, double angleTolerance, double curveTolerance) {
+int HevKrSrfFromCurvesTopOperator::GetSectionDimension() const { return 1; }
+
+void HevKrSrfFromCurvesTopOperator::SetInputs(HevKrTopBody* firstGuide, HevKrTopBody* secondGuide,
+                                              HevKrTopBody* firstSupportEdge, HevKrTopBody* secondSupportEdge,
+                                              const Bodies& sectionInputs, const Bodies& crossCurves,
+                                              HevKrTopBody* spineCurve, HevKrJournal* journal) {
+    if (m_firstGuide.Get() != firstGuide) m_firstGuide = firstGuide;
+    if (m_secondGuide.Get() != secondGuide) m_secondGuide = secondGuide;
+    if (m_firstSupportEdge.Get() != firstSupportEdge) m_firstSupportEdge = firstSupportEdge;
+    if (m_secondSupportEdge.Get() != secondSupportEdge) m_secondSupportEdge = secondSupportEdge;
+    if (&sectionInputs != &m_sectionInputs) m_sectionInputs = sectionInputs;
+    if (&crossCurves != &m_crossCurves) m_crossCurves = crossCurves;
+    if (m_spineCurve.Get() != spineCurve) m_spineCurve = spineCurve;
+    if (m_journal.Get() != journal) m_journal = journal;
+}
+
+void HevKrSrfFromCurvesTopOperator::SetParameters(double tolerance, double fittingTolerance, double angleTolerance,
+                                                  bool deviationControl, double smoothing, bool tangencyImprovement,
+                                                  double curvatureJumpRatio, int sampleCount) {
     m_tolerance = tolerance;
+    m_fittingTolerance = fittingTolerance;
     m_angleTolerance = angleTolerance;
-    m_curveTolerance = curveTolerance;
-}
-
-void HevKrSrfFromCurvesTopOperator::SetModes(bool allowIteration, double smoothing, int sectionCount,
-                                             int curveOrderMode, int order, int jointMode, int sectionMode,
-                                             int knotMode, bool improveTangency, bool showDeviation) {
-    m_allowIteration = allowIteration;
+    m_deviationControl = deviationControl;
     m_smoothing = smoothing;
-    m_sectionCount = sectionCount;
-    m_curveOrderMode = curveOrderMode;
-    m_order = order;
-    m_jointMode = jointMode;
-    m_sectionMode = sectionMode;
-    m_knotMode = knotMode;
-    m_improveTangency = improveTangency;
-    m_showDeviation = showDeviation;
+    m_tangencyImprovement = tangencyImprovement;
+    m_curvatureJumpRatio = curvatureJumpRatio;
+    m_sampleCount = sampleCount;
 }
 
-void HevKrSrfFromCurvesTopOperator::OrientLike(KrxNurbsMonoForm& curve, const KrxNurbsMonoForm& reference,
-                                               std::vector<int>* orders) {
+void HevKrSrfFromCurvesTopOperator::SetModes(int buildMode, int order, int breakSelectionMode,
+                                             int surfaceSectionMode, bool showDeviation, bool showSections) {
+    m_buildMode = buildMode;
+    m_order = order;
+    m_breakSelectionMode = breakSelectionMode;
+    m_surfaceSectionMode = surfaceSectionMode;
+    m_showDeviation = showDeviation;
+    m_showSections = showSections;
+}
+
+// ---------------------------------------------------------------- network
+
+double HevKrSrfFromCurvesTopOperator::CurvePairGap(const KrxNurbsMonoForm* a, const KrxNurbsMonoForm* b) const {
+    if (a == nullptr || b == nullptr) return 0.0;
     constexpr int kSamples = 11;
-    double same = 0.0, reverse = 0.0;
-    const double a = curve.GetStartParameter(), b = curve.GetEndParameter();
-    const double ra = reference.GetStartParameter(), rb = reference.GetEndParameter();
+    const double a0 = a->GetStartParameter(), a1 = a->GetEndParameter();
+    const double b0 = b->GetStartParameter(), b1 = b->GetEndParameter();
+    double sum = 0.0;
     for (int i = 0; i < kSamples; ++i) {
         const double s = static_cast<double>(i) / (kSamples - 1);
-        const Krx3DPoint r = SrfFromCurves::CurvePoint(reference, ra + s * (rb - ra));
-        same += r.DistanceTo(SrfFromCurves::CurvePoint(curve, a + s * (b - a)));
-        reverse += r.DistanceTo(SrfFromCurves::CurvePoint(curve, b - s * (b - a)));
+        const double ta = i == kSamples - 1 ? a1 : a0 + s * (a1 - a0);
+        const double tb = i == kSamples - 1 ? b1 : b0 + s * (b1 - b0);
+        sum += SrfFromCurves::CurvePoint(*a, ta).DistanceTo(SrfFromCurves::CurvePoint(*b, tb));
     }
-    if (reverse < same) {
-        curve.Reverse();
-        if (orders != nullptr) std::reverse(orders->begin(), orders->end());
+    return sum;
+}
+
+void HevKrSrfFromCurvesTopOperator::OrientCurveLike(HevKrRefPtr<KrxNurbsMonoForm>& curve,
+                                                    const KrxNurbsMonoForm* reference,
+                                                    std::vector<int>* indices) const {
+    if (!curve || reference == nullptr) return;
+    const double gap = CurvePairGap(curve.Get(), reference);
+    HevKrRefPtr<KrxNurbsMonoForm> reversed = HevKrMakeRef<KrxNurbsMonoForm>(*curve);
+    reversed->Reverse();
+    if (CurvePairGap(reversed.Get(), reference) < gap) {
+        curve = reversed;
+        if (indices != nullptr) std::reverse(indices->begin(), indices->end());
     }
 }
 
-// ---------------------------------------------------------------- base
-
-bool HevKrSrfFromCurvesTopOperator::RefitCurveFamily(const std::vector<HevKrRefPtr<KrxNurbsMonoForm>>&,
-                                                     const KrxKnotVector&, HevKrRefPtr<KrxNurbsMonoForm>&) {
-    return false;
-}
-
-bool HevKrSrfFromCurvesTopOperator::AlignToKnotVector(KrxNurbsMonoForm& curve, const KrxKnotVector& knots,
-                                                      const std::vector<int>&,
-                                                      const std::vector<HevKrRefPtr<KrxNurbsMonoForm>>&) const {
-    const KrxKnotVector own(curve.GetKnotVectorConst());
-    const double a = own.GetFirstKnot(), b = own.GetLastKnot();
-    const double A = knots.GetFirstKnot(), B = knots.GetLastKnot();
-    if (!(b > a) || !(B > A) || !Finite(a) || !Finite(b) || !Finite(A) || !Finite(B)) return false;
-    const std::vector<double> target = SrfFromCurves::C0Knots(knots);
-    const std::vector<double> joints = SrfFromCurves::C0Knots(own);
-    std::vector<double> from = {a}, to = {A};
-    if (!target.empty()) {
-        if (joints.size() == target.size()) {
-            from.insert(from.end(), joints.begin(), joints.end());
-        } else {
-            // More joints than the knot vector keeps: those at the same
-            // relative places carry over, the others stay inside spans.
-            for (double z : target) {
-                const double r = (z - A) / (B - A);
-                auto it = std::find_if(joints.begin(), joints.end(),
-                                       [&](double j) { return std::fabs((j - a) / (b - a) - r) <= 1e-9; });
-                if (it == joints.end()) return false;
-                from.push_back(*it);
-            }
-        }
-        to.insert(to.end(), target.begin(), target.end());
+bool HevKrSrfFromCurvesTopOperator::IsNearAllCurves(const KrxNurbsMonoForm& curve, const Curves& list) const {
+    if (list.empty()) return false;
+    for (const auto& other : list) {
+        if (!other) continue;
+        // A failed search finds nothing near (an infinite distance).
+        if (SrfFromCurves::CurveDistance(curve, *other) > m_tolerance) return false;
     }
-    from.push_back(b);
-    to.push_back(B);
-    auto map = [&](double x) {
-        std::size_t k = 1;
-        while (k + 1 < from.size() && x > from[k]) ++k;
-        const double f = (x - from[k - 1]) / (from[k] - from[k - 1]);
-        return to[k - 1] + f * (to[k] - to[k - 1]);
-    };
-    for (std::size_t k = 1; k < from.size(); ++k) {
-        if (!(from[k] > from[k - 1]) || !(to[k] > to[k - 1])) return false;
-    }
-    std::vector<double> values;
-    std::vector<int> multiplicities;
-    for (int i = 0; i < own.GetNumberOfKnots(); ++i) {
-        values.push_back(i == 0 ? A : (i + 1 == own.GetNumberOfKnots() ? B : map(own.GetKnot(i))));
-        multiplicities.push_back(own.GetMultiplicity(i));
-    }
-    const int count = own.GetNumberOfKnots();
-    KrxKnotVector mapped(own.GetOrder(), count, std::move(values), std::move(multiplicities), 1e-12);
-    if (mapped.GetNumberOfControlPoints() != own.GetNumberOfControlPoints()) return false;
-    *curve.GetKnotVector() = mapped;
     return true;
 }
 
-bool HevKrSrfFromCurvesTopOperator::IsBreakJoint(int joint, const std::vector<int>& orders, double knot,
-                                                 const KrxNurbsMonoForm& curve,
-                                                 const std::vector<HevKrRefPtr<KrxNurbsMonoForm>>& crossGuides) const {
-    switch (m_jointMode) {
+double HevKrSrfFromCurvesTopOperator::CurvatureAtSide(const KrxNurbsMonoForm& curve, double t, bool side) const {
+    double P[4] = {0, 0, 0, 0}, D1[4] = {0, 0, 0, 0}, D2[4] = {0, 0, 0, 0};
+    curve.EvaluateFormRaw(t, side, 0, P, D1, D2);
+    return CurvatureFromDerivativesND({D1[0], D1[1], D1[2]}, {D2[0], D2[1], D2[2]});
+}
+
+bool HevKrSrfFromCurvesTopOperator::FindCurvatureJumpBreaks(const Curves& curves, std::vector<int>& breaks) const {
+    constexpr double kFloor = 0.0001;
+    std::vector<double> sums;
+    std::vector<Krx3DPoint> places;
+    int contributing = 0;
+    for (const auto& c : curves) {
+        if (!c) continue;
+        const KrxKnotVector& k = c->GetKnotVectorConst();
+        std::vector<double> ratios;
+        std::vector<Krx3DPoint> at;
+        for (int i = 1; i + 1 < k.GetNumberOfKnots(); ++i) {
+            if (!IsBreakKnot(k, i)) continue;
+            const double t = k.GetKnot(i), before = k.GetKnot(i - 1), after = k.GetKnot(i + 1);
+            const double L = 0.5 * (CurvatureAtSide(*c, t, true) + CurvatureAtSide(*c, 0.7 * t + 0.3 * before, true));
+            const double R = 0.5 * (CurvatureAtSide(*c, t, false) + CurvatureAtSide(*c, 0.7 * t + 0.3 * after, true));
+            double ratio = 1.0;
+            if (L > kFloor && R > kFloor) {
+                ratio = std::max(L / R, R / L);
+            } else if (L > kFloor && R < kFloor) {
+                ratio = L / kFloor;
+            } else if (L < kFloor && R > kFloor) {
+                ratio = R / kFloor;
+            }
+            ratios.push_back(ratio);
+            at.push_back(SrfFromCurves::CurvePoint(*c, t));
+        }
+        if (contributing == 0) {
+            sums = ratios;
+            places = at;
+        } else {
+            if (ratios.size() != sums.size()) return false;
+            for (std::size_t j = 0; j < ratios.size(); ++j) sums[j] += ratios[j];
+        }
+        ++contributing;
+    }
+    if (contributing == 0) return true;
+    breaks.clear();
+    for (std::size_t j = 0; j < sums.size(); ++j) {
+        const double mean = sums[j] / contributing;
+        places[j].ShowTmpNumber(mean, 1, 0, 4, nullptr, 5.0);
+        if (mean > m_curvatureJumpRatio) breaks.push_back(static_cast<int>(j));
+    }
+    return true;
+}
+
+bool HevKrSrfFromCurvesTopOperator::IsBreakSelected(int segment, const std::vector<int>& segmentOrders,
+                                                    int knotIndex, const KrxNurbsMonoForm& curve,
+                                                    const Curves& crossCurves) const {
+    switch (m_breakSelectionMode) {
         case 1: {
-            if (joint < 0 || joint + 1 >= static_cast<int>(orders.size())) return false;
-            return (orders[static_cast<std::size_t>(joint)] == 2) != (orders[static_cast<std::size_t>(joint) + 1] == 2);
+            if (segment < 0 || segment + 1 >= static_cast<int>(segmentOrders.size())) return false;
+            const auto i = static_cast<std::size_t>(segment);
+            return (segmentOrders[i] == 2) != (segmentOrders[i + 1] == 2);
         }
         case 2:
             return true;
         case 3:
-            return std::any_of(m_markedJoints.begin(), m_markedJoints.end(),
-                               [&](double t) { return std::fabs(t - knot) <= 1e-9; });
+            return std::find(m_breakList.begin(), m_breakList.end(), segment) != m_breakList.end();
         case 4: {
-            const Krx3DPoint p = SrfFromCurves::CurvePoint(curve, knot);
-            for (const auto& guide : crossGuides) {
-                if (!guide) continue;
-                HevKrRefPtr<KrxNurbsMonoForm> point = HevKrMakeRef<KrxNurbsMonoForm>(
-                    std::vector<double>{p[0], p[1], p[2], p[0], p[1], p[2]}, KrxKnotVector(2, 0.0, 1.0, 0.001), 3, 1,
-                    false);
-                if (SrfFromCurves::CurveDistance(*point, *guide) <= m_curveTolerance) return true;
+            const KrxKnotVector& k = curve.GetKnotVectorConst();
+            if (knotIndex < 0 || knotIndex >= k.GetNumberOfKnots()) return false;
+            const Krx3DPoint p = SrfFromCurves::CurvePoint(curve, k.GetKnot(knotIndex));
+            for (const auto& cross : crossCurves) {
+                if (!cross) continue;
+                KrxNormalProjOnCrv projection(cross.Get());
+                projection.SetSearchMargin(5.0);
+                double t = cross->GetStartParameter();
+                if (!projection.ProjectPoint(p, t)) continue;
+                if (p.DistanceTo(SrfFromCurves::CurvePoint(*cross, t)) < m_fittingTolerance) return true;
             }
             return false;
         }
@@ -191,134 +232,210 @@ bool HevKrSrfFromCurvesTopOperator::IsBreakJoint(int joint, const std::vector<in
     }
 }
 
-bool HevKrSrfFromCurvesTopOperator::IsNearAllCurves(const KrxNurbsMonoForm& curve,
-                                                    const std::vector<HevKrRefPtr<KrxNurbsMonoForm>>& list) const {
-    if (list.empty()) return false;
-    for (const auto& other : list) {
-        if (!other || !(SrfFromCurves::CurveDistance(curve, *other) <= m_tolerance)) return false;
+bool HevKrSrfFromCurvesTopOperator::IsCornerBreak(const KrxNurbsMonoForm& curve, int knotIndex) const {
+    const KrxKnotVector& k = curve.GetKnotVectorConst();
+    if (!IsBreakKnot(k, knotIndex)) return false;
+    const double t = k.GetKnot(knotIndex);
+    const Krx3DVector below = SrfFromCurves::CurveTangent(curve, t, true);
+    const Krx3DVector above = SrfFromCurves::CurveTangent(curve, t, false);
+    return below.Length() > 0.0 && above.Length() > 0.0 && std::fabs(below.AngleTo(above)) > m_angleTolerance;
+}
+
+bool HevKrSrfFromCurvesTopOperator::AlignCurveToKnotVector(HevKrRefPtr<KrxNurbsMonoForm>& curve,
+                                                           const KrxKnotVector& target,
+                                                           const std::vector<int>& segmentOrders,
+                                                           const Curves& crossCurves) const {
+    if (!curve || curve->GetNumberOfForms() < 1) return false;
+    const KrxKnotVector& own = curve->GetKnotVectorConst();
+    const int n = own.GetNumberOfKnots();
+    const int m = target.GetNumberOfKnots();
+    const int o = own.GetOrder();
+    if (n < 2 || m < 2) return false;
+    std::vector<double> v(static_cast<std::size_t>(n));
+    std::vector<int> multiplicities(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        v[static_cast<std::size_t>(i)] = own.GetKnot(i);
+        multiplicities[static_cast<std::size_t>(i)] = own.GetMultiplicity(i);
     }
+    for (double x : v) {
+        if (!Finite(x)) return false;
+    }
+    const double targetFirst = target.GetFirstKnot(), targetLast = target.GetLastKnot();
+    if (!Finite(targetFirst) || !Finite(targetLast)) return false;
+    if (v[0] != targetFirst) {
+        const double shift = targetFirst - v[0];
+        for (double& x : v) x += shift;
+    }
+    const int targetBreak = target.GetOrder() - 1;
+    auto nextTargetBreak = [&](int from) {
+        for (int i = from; i < m; ++i) {
+            if (target.GetMultiplicity(i) >= targetBreak) return i;
+        }
+        return -1;
+    };
+    int T = nextTargetBreak(1);
+    std::size_t a = 0;
+    int passed = 0;
+    for (int j = 1; j < n; ++j) {
+        const auto uj = static_cast<std::size_t>(j);
+        const bool last = j == n - 1;
+        const bool isBreak = IsBreakKnot(own, j);
+        // Corners stay breaks of the common knot vector, so they are aligned
+        // like the selected breaks.
+        const bool aligned =
+            last || (isBreak && (IsBreakSelected(passed, segmentOrders, j, *curve, crossCurves) ||
+                                 IsCornerBreak(*curve, j)));
+        if (aligned) {
+            if (T < 0) return false;
+            const double w = target.GetKnot(T);
+            const double va = v[a], vj = v[uj];
+            if (!(vj > va) || !(w > va)) return false;
+            for (std::size_t i = a + 1; i < uj; ++i) v[i] = va + (v[i] - va) * (w - va) / (vj - va);
+            const double shift = w - vj;
+            v[uj] = w;
+            for (std::size_t i = uj + 1; i < v.size(); ++i) v[i] += shift;
+            a = uj;
+            T = nextTargetBreak(T + 1);
+            // The target's end belongs to the curve's end alone.
+            if (T < 0 && !last) return false;
+        }
+        if (isBreak) ++passed;
+    }
+    if (!(std::fabs(v.back() - targetLast) < 0.001)) return false;
+    KrxKnotVector mapped(o, n, std::move(v), std::move(multiplicities), 0.001);
+    if (mapped.GetNumberOfControlPoints() != curve->GetNumberOfControlPoints()) return false;
+    std::vector<double> values;
+    for (int i = 0; i < curve->GetNumberOfControlPoints(); ++i) {
+        Krx3DPoint p;
+        curve->GetControlPoint(0, i, p);
+        values.insert(values.end(), {p[0], p[1], p[2]});
+    }
+    HevKrRefPtr<KrxNurbsMonoForm> rebuilt = HevKrMakeRef<KrxNurbsMonoForm>(values, mapped, 3, 1, false);
+    const int difference = target.GetOrder() - o;
+    if (difference != 0 && !rebuilt->ElevateOrder(difference)) return false;
+    curve = rebuilt;
     return true;
 }
 
-bool HevKrSrfFromCurvesTopOperator::ExtractCurveFor(HevKrTopBody* object, HevKrRefPtr<KrxNurbsMonoForm>& curve,
-                                                    std::vector<int>& orders) const {
+bool HevKrSrfFromCurvesTopOperator::ExtractCrossCurve(HevKrTopBody* object, HevKrRefPtr<KrxNurbsMonoForm>& curve,
+                                                      std::vector<int>& segmentOrders) const {
     if (object == nullptr) return false;
     HevKrExtractCurve extractor(m_config.Get());
-    extractor.SetFitSettings(0.1 * m_curveTolerance, m_smoothing, m_knotMode, 0);
+    extractor.SetFitSettings(0.1 * m_fittingTolerance, m_smoothing, m_extractionOption, 0);
+    extractor.SetWithPCurve(false);
     extractor.SetOrder(m_order);
     bool closed = false;
     double deviation = 0.0;
     std::vector<double> joins;
-    return Extract(extractor, object, curve, orders, joins, closed, deviation);
+    return Extract(extractor, object, curve, segmentOrders, joins, closed, deviation);
 }
 
-bool HevKrSrfFromCurvesTopOperator::RefitAllCurves(HevKrRefPtr<KrxNurbsMonoForm>& first,
-                                                   HevKrRefPtr<KrxNurbsMonoForm>& second,
-                                                   std::vector<HevKrRefPtr<KrxNurbsMonoForm>>& sections,
-                                                   const KrxKnotVector& knots) {
-    std::vector<HevKrRefPtr<KrxNurbsMonoForm>> all = {first};
+void HevKrSrfFromCurvesTopOperator::ExtractSupportCurves(HevKrRefPtr<KrxNurbsMonoForm>& first,
+                                                         HevKrRefPtr<KrxNurbsMonoForm>& second,
+                                                         HevKrRefPtr<KrxNurbsPCurve>& firstOnSurface,
+                                                         HevKrRefPtr<KrxNurbsPCurve>& secondOnSurface) const {
+    auto extract = [&](HevKrTopBody* edge, HevKrRefPtr<KrxNurbsMonoForm>& curve,
+                       HevKrRefPtr<KrxNurbsPCurve>& onSurface) {
+        if (edge == nullptr) return;
+        HevKrExtractCurve extractor(m_config.Get());
+        extractor.SetFitSettings(0.1 * m_fittingTolerance, m_smoothing, m_extractionOption, 0);
+        extractor.SetOrder(m_order);
+        // The edge's own body carries the faces it lies on.
+        extractor.SetSupport(edge);
+        extractor.SetWithPCurve(true);
+        std::vector<int> orders;
+        std::vector<double> joins;
+        bool closed = false;
+        double deviation = 0.0;
+        if (!Extract(extractor, edge, curve, orders, joins, closed, deviation)) return;
+        extractor.GetPCurve(onSurface);
+    };
+    extract(m_firstSupportEdge.Get(), first, firstOnSurface);
+    extract(m_secondSupportEdge.Get(), second, secondOnSurface);
+}
+
+bool HevKrSrfFromCurvesTopOperator::RefitCurvesTogether(HevKrRefPtr<KrxNurbsMonoForm>& firstGuide,
+                                                        HevKrRefPtr<KrxNurbsMonoForm>& secondGuide,
+                                                        Curves& sections, const KrxKnotVector& knots) {
+    if (!firstGuide || !secondGuide) return false;
+    Curves all;
+    all.reserve(50);
+    all.push_back(firstGuide);
     all.insert(all.end(), sections.begin(), sections.end());
-    all.push_back(second);
+    all.push_back(secondGuide);
     HevKrRefPtr<KrxNurbsMonoForm> family;
-    if (!RefitCurveFamily(all, knots, family) || !family ||
-        family->GetNumberOfForms() != static_cast<int>(all.size())) {
-        return false;
-    }
-    std::vector<HevKrRefPtr<KrxNurbsMonoForm>> forms;
+    FitCurveFamily(all, family, knots, true);
+    if (!family || family->GetNumberOfForms() != static_cast<int>(all.size())) return false;
+    Curves forms;
     for (int f = 0; f < family->GetNumberOfForms(); ++f) {
         HevKrRefPtr<KrxNurbsMonoForm> one = SingleForm(*family, f);
         if (!one) return false;
         forms.push_back(one);
     }
-    first = forms.front();
-    second = forms.back();
+    firstGuide = forms.front();
+    secondGuide = forms.back();
     for (std::size_t i = 0; i < sections.size(); ++i) sections[i] = forms[i + 1];
     return true;
 }
 
-bool HevKrSrfFromCurvesTopOperator::CheckJointCurvature(const std::vector<HevKrRefPtr<KrxNurbsMonoForm>>& curves) {
-    m_markedJoints.clear();
-    std::size_t count = 0;
-    bool first = true;
-    std::vector<double> worst;
-    for (const auto& c : curves) {
-        if (!c) continue;
-        const std::vector<double> joints = SrfFromCurves::C0Knots(c->GetKnotVectorConst());
-        if (!first && joints.size() != count) return false;
-        if (first) worst.assign(joints.size(), 0.0);
-        first = false;
-        count = joints.size();
-        for (std::size_t j = 0; j < joints.size(); ++j) {
-            double below[4] = {0, 0, 0, 0}, d1b[4] = {0, 0, 0, 0}, d2b[4] = {0, 0, 0, 0};
-            double above[4] = {0, 0, 0, 0}, d1a[4] = {0, 0, 0, 0}, d2a[4] = {0, 0, 0, 0};
-            c->EvaluateFormRaw(joints[j], false, 0, below, d1b, d2b);
-            c->EvaluateFormRaw(joints[j], true, 0, above, d1a, d2a);
-            const double k1 = CurvatureFromDerivativesND({d1b[0], d1b[1], d1b[2]}, {d2b[0], d2b[1], d2b[2]});
-            const double k2 = CurvatureFromDerivativesND({d1a[0], d1a[1], d1a[2]}, {d2a[0], d2a[1], d2a[2]});
-            const double small = std::max(std::min(std::fabs(k1), std::fabs(k2)), 1e-12);
-            const double ratio = std::max(std::fabs(k1), std::fabs(k2)) / small;
-            worst[j] = std::max(worst[j], ratio);
-            below[0] += 0.0;
-            const Krx3DPoint at(above[0], above[1], above[2]);
-            at.ShowTmpNumber(ratio, ratio > m_curvatureRatioLimit ? 1 : 0, 0, 4, nullptr, 5.0);
-        }
-    }
-    // The joints are marked on the first curve's parameters.
-    for (const auto& c : curves) {
-        if (!c) continue;
-        const std::vector<double> joints = SrfFromCurves::C0Knots(c->GetKnotVectorConst());
-        for (std::size_t j = 0; j < joints.size(); ++j) {
-            if (worst[j] > m_curvatureRatioLimit) m_markedJoints.push_back(joints[j]);
-        }
-        break;
-    }
-    return true;
+void HevKrSrfFromCurvesTopOperator::FitCurveFamily(const Curves& curves, HevKrRefPtr<KrxNurbsMonoForm>& family,
+                                                   const KrxKnotVector& knots, bool iterate) {
+    FitFamilyBySpans(curves, family, knots, iterate, false, nullptr);
 }
 
 // ---------------------------------------------------------------- revision 220
 
 void HevKrSrfFromCurvesTopOperator220::PublishStep(int step) { Publish(HevKrStepEvent(step), 0); }
 
-int HevKrSrfFromCurvesTopOperator220::GetSupportDimension() const {
+int HevKrSrfFromCurvesTopOperator220::GetSectionDimension() const {
     int dimension = 0;
-    for (const auto& support : m_supports) {
-        if (support) dimension = std::max(dimension, support->GetDimensionKind());
+    for (const auto& input : m_sectionInputs) {
+        if (input) dimension = std::max(dimension, input->GetDimensionKind());
     }
     return dimension;
 }
 
 HevKrRefPtr<HevKrTopObject>& HevKrSrfFromCurvesTopOperator220::Run(HevKrRefPtr<HevKrTopObject>& result) {
     m_toleranceMissed = false;
-    m_lastDeviation = -1.0;
     m_passCount = 0;
+    m_status = kStatusSuccess;
     // Bad settings or missing boundaries: nothing runs, the holder keeps what
     // it held.
-    if (!Finite(m_tolerance) || m_tolerance <= 0.0 || !Finite(m_curveTolerance) || m_curveTolerance <= 0.0 ||
-        !Finite(m_angleTolerance) || m_angleTolerance <= 0.0 || !Finite(m_smoothing) || !m_firstCurves ||
-        !m_secondCurves) {
+    if (!Finite(m_tolerance) || m_tolerance <= 0.0 || !Finite(m_fittingTolerance) || m_fittingTolerance <= 0.0 ||
+        !Finite(m_angleTolerance) || m_angleTolerance <= 0.0 || !Finite(m_smoothing) || !m_firstGuide ||
+        !m_secondGuide) {
         PublishStep(10);
         return result;
     }
     m_closed = false;
-    if (m_curveOrderMode == 1) {
+    if (m_buildMode == 1) {
         std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
-        m_firstCurves->GetEdgesWithSenses(edges, 0);
+        m_firstGuide->GetEdgesWithSenses(edges, 0);
         m_singleEdge = edges.size() == 1;
     }
     const double keptTolerance = m_tolerance;
-    const double keptCurveTolerance = m_curveTolerance;
+    const double keptCurveTolerance = m_fittingTolerance;
     m_tolerance = 0.8 * keptTolerance;
-    m_curveTolerance = 0.8 * keptCurveTolerance;
+    m_fittingTolerance = 0.8 * keptCurveTolerance;
     HevKrRefPtr<HevKrTopObject> made;
-    if (RunSteps(made, m_tolerance, m_curveTolerance)) result = made;
+    try {
+        if (RunSteps(made, m_tolerance, m_fittingTolerance)) result = made;
+    } catch (const HevKrException&) {
+        // Degenerate geometry somewhere inside the build: no surface, and a
+        // status that says why.
+        m_patches.clear();
+        m_faces.clear();
+        result.Reset();
+        m_status = kStatusException;
+    }
     m_tolerance = keptTolerance;
-    m_curveTolerance = keptCurveTolerance;
+    m_fittingTolerance = keptCurveTolerance;
     PublishStep(10);
     return result;
 }
 
 bool HevKrSrfFromCurvesTopOperator220::RunSteps(HevKrRefPtr<HevKrTopObject>& result, double tolerance,
-                                                 double curveTolerance) {
+                                                 double fittingTolerance) {
     using SrfFromCurves::CurvePoint;
     m_patches.clear();
     m_faces.clear();
@@ -326,16 +443,16 @@ bool HevKrSrfFromCurvesTopOperator220::RunSteps(HevKrRefPtr<HevKrTopObject>& res
     m_sections.clear();
     m_crossGuides.clear();
     m_parameterList.clear();
-    m_lastNormalAngle = 0.0;
+    m_maxTangentDeviation = 0.0;
 
     // Boundaries.
     HevKrExtractCurve extractor(m_config.Get());
-    m_lastSampleCount = curveTolerance <= 0.001 ? 200 : 100;
+    m_lastSampleCount = fittingTolerance <= 0.001 ? 200 : 100;
     auto setFit = [&]() {
-        extractor.SetFitSettings(0.3 * curveTolerance, m_smoothing, m_knotMode, m_lastSampleCount);
+        extractor.SetFitSettings(0.3 * fittingTolerance, m_smoothing, m_extractionOption, m_lastSampleCount);
         extractor.SetChainFlag(false);
-        extractor.SetOrder(m_curveOrderMode == 1 ? 2 : m_order);
-        extractor.SetKeepOrder(m_curveOrderMode == 1);
+        extractor.SetOrder(m_buildMode == 1 ? 2 : m_order);
+        extractor.SetKeepOrder(m_buildMode == 1);
     };
     setFit();
     HevKrRefPtr<KrxNurbsMonoForm> B1, B2, G;
@@ -343,46 +460,47 @@ bool HevKrSrfFromCurvesTopOperator220::RunSteps(HevKrRefPtr<HevKrTopObject>& res
     std::vector<double> J1, J2;
     bool closed1 = false, closed2 = false;
     double extractionDeviation = 0.0;
-    if (!Extract(extractor, m_firstCurves.Get(), B1, O1, J1, closed1, extractionDeviation)) return false;
+    if (!Extract(extractor, m_firstGuide.Get(), B1, O1, J1, closed1, extractionDeviation)) return false;
     m_closed = closed1;
-    if (!Extract(extractor, m_secondCurves.Get(), B2, O2, J2, closed2, extractionDeviation)) return false;
+    m_extractionFlag = extractor.GetRunFlag();
+    if (!Extract(extractor, m_secondGuide.Get(), B2, O2, J2, closed2, extractionDeviation)) return false;
     // A loft between closed chains or degenerate curves has no sound cross
     // parametrisation here.
     if (closed1 || closed2) return false;
     for (const HevKrRefPtr<KrxNurbsMonoForm>& c : {B1, B2}) {
-        if (c->ControlPolygonLength(0, 0, c->GetNumberOfControlPoints() - 1) <= curveTolerance) return false;
+        if (c->ControlPolygonLength(0, 0, c->GetNumberOfControlPoints() - 1) <= fittingTolerance) return false;
     }
-    OrientLike(*B2, *B1, &O2);
+    OrientCurveLike(B2, B1.Get(), &O2);
     // Coincident boundaries span nothing: start, middle and end together.
     auto sameAt = [&](double f) {
         const double a = B1->GetStartParameter() + f * (B1->GetEndParameter() - B1->GetStartParameter());
         const double b = B2->GetStartParameter() + f * (B2->GetEndParameter() - B2->GetStartParameter());
-        return CurvePoint(*B1, a).DistanceTo(CurvePoint(*B2, b)) <= curveTolerance;
+        return CurvePoint(*B1, a).DistanceTo(CurvePoint(*B2, b)) <= fittingTolerance;
     };
     if (sameAt(0.0) && sameAt(0.5) && sameAt(1.0)) return false;
 
     // Guide.
-    if (m_guideCurves) {
+    if (m_spineCurve) {
         HevKrExtractCurve guideExtractor(m_config.Get());
-        guideExtractor.SetFitSettings(0.3 * curveTolerance, m_smoothing, 0, 50);
+        guideExtractor.SetFitSettings(0.3 * fittingTolerance, m_smoothing, 0, 50);
         guideExtractor.SetChainFlag(false);
-        guideExtractor.SetOrder(m_curveOrderMode == 1 ? 2 : m_order);
-        guideExtractor.SetKeepOrder(m_curveOrderMode == 1);
+        guideExtractor.SetOrder(m_buildMode == 1 ? 2 : m_order);
+        guideExtractor.SetKeepOrder(m_buildMode == 1);
         std::vector<int> orders;
         std::vector<double> joins;
         bool closed = false;
         double unused = 0.0;
-        if (!Extract(guideExtractor, m_guideCurves.Get(), G, orders, joins, closed, unused)) G.Reset();
+        if (!Extract(guideExtractor, m_spineCurve.Get(), G, orders, joins, closed, unused)) G.Reset();
     }
 
     // Section candidates.
-    const int D = GetSupportDimension();
+    const int D = GetSectionDimension();
     PublishStep(0);
     Bodies candidates;
     bool sectionsMade = true;
     if (D < 2) {
         std::vector<HevKrRefPtr<HevKrTopObject>> supports;
-        for (const auto& s : m_supports) {
+        for (const auto& s : m_sectionInputs) {
             if (s) supports.push_back(HevKrRefPtr<HevKrTopObject>(s));
         }
         if (!supports.empty()) {
@@ -395,9 +513,11 @@ bool HevKrSrfFromCurvesTopOperator220::RunSteps(HevKrRefPtr<HevKrTopObject>& res
         }
     } else {
         sectionsMade = AssembleSectionCurves(*B1, *B2, G.Get(), candidates);
+        if (!sectionsMade) m_status = kStatusSectionSurfaces;
     }
 
     // Extraction of the sections.
+    std::vector<std::vector<int>> sectionOrders;
     if (sectionsMade) {
         PublishStep(2);
         setFit();
@@ -408,12 +528,22 @@ bool HevKrSrfFromCurvesTopOperator220::RunSteps(HevKrRefPtr<HevKrTopObject>& res
             bool closed = false;
             double unused = 0.0;
             if (!candidate || !Extract(extractor, candidate.Get(), c, orders, joins, closed, unused)) continue;
-            if (!(c->ControlPolygonLength(0, 0, c->GetNumberOfControlPoints() - 1) > curveTolerance)) continue;
-            OrientLike(*c, *B1, &orders);
+            if (!(c->ControlPolygonLength(0, 0, c->GetNumberOfControlPoints() - 1) > fittingTolerance)) continue;
+            OrientCurveLike(c, B1.Get(), &orders);
             m_sections.push_back(c);
+            sectionOrders.push_back(orders);
         }
+        const Curves extracted = m_sections;
         TrimSectionsAtBoundaries(*B1, *B2, m_sections);
         RemoveTouchingSections(m_sections);
+        // The orders follow the sections that stay.
+        std::vector<std::vector<int>> kept;
+        for (const auto& s : m_sections) {
+            for (std::size_t e = 0; e < extracted.size(); ++e) {
+                if (extracted[e].Get() == s.Get()) kept.push_back(sectionOrders[e]);
+            }
+        }
+        sectionOrders = kept;
     } else {
         return false;
     }
@@ -423,24 +553,35 @@ bool HevKrSrfFromCurvesTopOperator220::RunSteps(HevKrRefPtr<HevKrTopObject>& res
     // sections.
     PublishStep(3);
     Curves breaks;
-    for (const HevKrRefPtr<HevKrTopBody>& extra : m_extraCurves) {
+    std::vector<std::vector<int>> breakOrders;
+    for (const HevKrRefPtr<HevKrTopBody>& extra : m_crossCurves) {
         HevKrRefPtr<KrxNurbsMonoForm> c;
         std::vector<int> orders;
-        if (!extra || !ExtractCurveFor(extra.Get(), c, orders)) continue;
-        OrientLike(*c, *B1, &orders);
+        if (!extra || !ExtractCrossCurve(extra.Get(), c, orders)) continue;
+        OrientCurveLike(c, B1.Get(), &orders);
         if (IsNearAllCurves(*c, m_sections)) {
             m_crossGuides.push_back(c);
         } else {
             breaks.push_back(c);
+            breakOrders.push_back(orders);
         }
     }
 
-    // Joint check.
-    if (m_jointMode == 3) {
+    // Curvature jumps as breaks.
+    if (m_breakSelectionMode == 3) {
         Curves all = {B1};
         all.insert(all.end(), m_sections.begin(), m_sections.end());
         all.push_back(B2);
-        if (!CheckJointCurvature(all)) return false;
+        if (!FindCurvatureJumpBreaks(all, m_breakList)) {
+            m_status = kStatusBreaks;
+            return false;
+        }
+    }
+    // The support edges' curves take no further part in this build.
+    {
+        HevKrRefPtr<KrxNurbsMonoForm> firstSupport, secondSupport;
+        HevKrRefPtr<KrxNurbsPCurve> firstOnSurface, secondOnSurface;
+        ExtractSupportCurves(firstSupport, secondSupport, firstOnSurface, secondOnSurface);
     }
 
     // Common knot vector Z: B1's knots, of which the interior ones stay only
@@ -459,11 +600,7 @@ bool HevKrSrfFromCurvesTopOperator220::RunSteps(HevKrRefPtr<HevKrTopObject>& res
         }
         bool stays = i == 0 || i == n1 - 1;
         if (!stays && K1.GetMultiplicity(i) >= K1.GetOrder() - 1) {
-            const Krx3DVector below = SrfFromCurves::CurveTangent(*B1, knot, false);
-            const Krx3DVector above = SrfFromCurves::CurveTangent(*B1, knot, true);
-            const bool corner = below.Length() > 0.0 && above.Length() > 0.0 &&
-                                std::fabs(below.AngleTo(above)) > m_angleTolerance;
-            stays = corner || (joint >= 0 && IsBreakJoint(joint, O1, knot, *B1, m_crossGuides));
+            stays = IsCornerBreak(*B1, i) || (joint >= 0 && IsBreakSelected(joint, O1, i, *B1, m_crossGuides));
         }
         if (!stays) continue;
         zKnots.push_back(knot);
@@ -475,16 +612,20 @@ bool HevKrSrfFromCurvesTopOperator220::RunSteps(HevKrRefPtr<HevKrTopObject>& res
     const KrxKnotVector Z(K1.GetOrder(), zCount, std::move(zKnots), std::move(zMultiplicities), 0.001);
 
     // Boundary alignment and their refit as one family.
-    if (!AlignToKnotVector(*B1, Z, O1, m_crossGuides) || !AlignToKnotVector(*B2, Z, O2, m_crossGuides)) return false;
+    if (!AlignCurveToKnotVector(B1, Z, O1, m_crossGuides) || !AlignCurveToKnotVector(B2, Z, O2, m_crossGuides)) {
+        m_status = kStatusBreaks;
+        return false;
+    }
     const HevKrRefPtr<KrxNurbsMonoForm> alignedB1 = HevKrMakeRef<KrxNurbsMonoForm>(*B1);
     const HevKrRefPtr<KrxNurbsMonoForm> alignedB2 = HevKrMakeRef<KrxNurbsMonoForm>(*B2);
     HevKrRefPtr<KrxNurbsMonoForm> boundaries;
-    RefitCurvesOnKnotVector({B1, B2}, boundaries, Z, m_allowIteration, m_singleEdge, m_parameterList);
+    RefitCurvesOnKnotVector({B1, B2}, boundaries, Z, m_deviationControl, m_singleEdge, m_parameterList);
     if (!boundaries || boundaries->GetNumberOfForms() != 2) return false;
     B1 = SingleForm(*boundaries, 0);
     B2 = SingleForm(*boundaries, 1);
     if (!B1 || !B2) return false;
     const KrxKnotVector Y(boundaries->GetKnotVectorConst());
+    sectionOrders.insert(sectionOrders.end(), breakOrders.begin(), breakOrders.end());
     for (const auto& b : breaks) {
         m_sections.push_back(b);
         isBreak.push_back(true);
@@ -502,9 +643,10 @@ bool HevKrSrfFromCurvesTopOperator220::RunSteps(HevKrRefPtr<HevKrTopObject>& res
         Curves rowsB = {B1, B2};
         Curves sections;
         if (pass == 0) {
-            for (const auto& section : m_sections) {
-                HevKrRefPtr<KrxNurbsMonoForm> aligned = HevKrMakeRef<KrxNurbsMonoForm>(*section);
-                if (!AlignToKnotVector(*aligned, Y, {}, m_crossGuides)) {
+            for (std::size_t k = 0; k < m_sections.size(); ++k) {
+                HevKrRefPtr<KrxNurbsMonoForm> aligned = HevKrMakeRef<KrxNurbsMonoForm>(*m_sections[k]);
+                if (!AlignCurveToKnotVector(aligned, Y, sectionOrders[k], m_crossGuides)) {
+                    m_status = kStatusBreaks;
                     failure = true;
                     break;
                 }
@@ -523,10 +665,11 @@ bool HevKrSrfFromCurvesTopOperator220::RunSteps(HevKrRefPtr<HevKrTopObject>& res
             PublishStep(4);
             rowsB = {HevKrMakeRef<KrxNurbsMonoForm>(*alignedB1), HevKrMakeRef<KrxNurbsMonoForm>(*alignedB2)};
             for (const auto& s : alignedSections) sections.push_back(HevKrMakeRef<KrxNurbsMonoForm>(*s));
-            if (!RefitAllCurves(rowsB[0], rowsB[1], sections, Z)) {
+            if (!RefitCurvesTogether(rowsB[0], rowsB[1], sections, Z)) {
                 failure = true;
                 break;
             }
+            m_refitRequest = 0;
         }
         const HevKrRefPtr<KrxNurbsMonoForm>& first = rowsB[0];
         const HevKrRefPtr<KrxNurbsMonoForm>& second = rowsB[1];
@@ -572,6 +715,7 @@ bool HevKrSrfFromCurvesTopOperator220::RunSteps(HevKrRefPtr<HevKrTopObject>& res
         const double d =
             G ? guideD : running + lastStart.DistanceTo(CurvePoint(*second, second->GetStartParameter()));
         if (!(d > P.back())) {
+            m_status = kStatusOrder;
             failure = true;
             break;
         }
@@ -618,7 +762,7 @@ bool HevKrSrfFromCurvesTopOperator220::RunSteps(HevKrRefPtr<HevKrTopObject>& res
                 if (!fitting) return surface;
                 fitting->SetSmoothing(smoothing, 0, 4);
                 const bool solved =
-                    m_allowIteration ? fitting->FitSurface(tolerance, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    m_deviationControl ? fitting->FitSurface(tolerance, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                            nullptr, 0, 0, 0.00872664626, 0.1, 0.0, 1)
                                      : fitting->Solve();
                 if (solved) fitting->GetResultSurface(surface, &fitDeviation);
@@ -626,7 +770,7 @@ bool HevKrSrfFromCurvesTopOperator220::RunSteps(HevKrRefPtr<HevKrTopObject>& res
             };
             double fitDeviation = 0.0;
             HevKrRefPtr<KrxNurbsDiPar> surface = fit(m_smoothing, fitDeviation);
-            if (m_allowIteration && (!surface || fitDeviation > tolerance)) {
+            if (m_deviationControl && (!surface || fitDeviation > tolerance)) {
                 // A second fit with little smoothing when the first misses.
                 double secondDeviation = 0.0;
                 HevKrRefPtr<KrxNurbsDiPar> again = fit(0.01, secondDeviation);
@@ -642,7 +786,7 @@ bool HevKrSrfFromCurvesTopOperator220::RunSteps(HevKrRefPtr<HevKrTopObject>& res
         }
 
         // Tangency across the patch joints.
-        if (m_improveTangency && m_patches.size() > 1) {
+        if (m_tangencyImprovement && m_patches.size() > 1) {
             PublishStep(6);
             auto improve = [&](double angle) {
                 HevKrRefPtr<KrxNDiParsC0ToG1> g1;
@@ -654,14 +798,15 @@ bool HevKrSrfFromCurvesTopOperator220::RunSteps(HevKrRefPtr<HevKrTopObject>& res
                 g1->Run(1, false, flags, surfaces);
             };
             improve(m_angleTolerance);
-            m_lastNormalAngle = MaxPatchNormalAngle(m_patches);
-            if (m_lastNormalAngle > m_angleTolerance) {
+            m_maxTangentDeviation = MaxPatchNormalAngle(m_patches);
+            if (m_maxTangentDeviation > m_angleTolerance) {
                 PublishStep(7);
                 improve(0.5 * m_angleTolerance);
-                m_lastNormalAngle = MaxPatchNormalAngle(m_patches);
+                m_maxTangentDeviation = MaxPatchNormalAngle(m_patches);
+                if (m_maxTangentDeviation > m_angleTolerance) m_refitRequest = 2;
             }
         } else {
-            m_lastNormalAngle = MaxPatchNormalAngle(m_patches);
+            m_maxTangentDeviation = MaxPatchNormalAngle(m_patches);
         }
 
         // Deviation: the sections group by group against their patches, and
@@ -680,7 +825,7 @@ bool HevKrSrfFromCurvesTopOperator220::RunSteps(HevKrRefPtr<HevKrTopObject>& res
             }
             if (isBreak[k] || last) {
                 if (patchIndex < m_patches.size()) {
-                    largest = std::max(largest, MeasureDeviation(groupP, group, m_patches[patchIndex].Get()));
+                    largest = std::max(largest, MeasureCurveDeviation(groupP, group, m_patches[patchIndex].Get()));
                 }
                 ++patchIndex;
                 group.clear();
@@ -688,30 +833,36 @@ bool HevKrSrfFromCurvesTopOperator220::RunSteps(HevKrRefPtr<HevKrTopObject>& res
             }
         }
         if (!m_patches.empty()) {
-            largest = std::max(largest, MeasureDeviation({P.front()}, {alignedB1}, m_patches.front().Get()));
-            largest = std::max(largest, MeasureDeviation({P.back()}, {alignedB2}, m_patches.back().Get()));
+            largest = std::max(largest, MeasureCurveDeviation({P.front()}, {alignedB1}, m_patches.front().Get()));
+            largest = std::max(largest, MeasureCurveDeviation({P.back()}, {alignedB2}, m_patches.back().Get()));
         }
         deviation = std::max(extractionDeviation, largest);
         if (deviation < tolerance / 0.8) {
             finished = true;
-        } else if (!m_allowIteration) {
+        } else if (!m_deviationControl) {
             break;
         } else if (pass == 0) {
             m_patches.clear();
         }
     }
     if (failure) m_patches.clear();
-    m_lastDeviation = deviation;
+    m_maxDeviation = deviation;
     // Kept all the same, but never passed off as within the tolerance.
     m_toleranceMissed = !m_patches.empty() && deviation >= tolerance / 0.8;
+    if (m_toleranceMissed && m_deviationControl && m_status == kStatusSuccess) m_status = kStatusDeviation;
+    if (!m_patches.empty()) {
+        m_spanCount = 0;
+        for (const auto& patch : m_patches) m_spanCount += patch->GetKnotVectorU().GetNumberOfKnots() - 1;
+        m_secondSpanCount = m_patches.front()->GetKnotVectorV().GetNumberOfKnots() - 1;
+    }
 
     // Final assembly.
     PublishStep(9);
     if (m_patches.empty()) return false;
-    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(m_firstCurves.Get());
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(m_firstGuide.Get());
     if (!factory) return false;
     int counter = 0;
-    for (const auto& patch : m_patches) CreatePatchFaces(patch, factory.Get(), m_faces, patchOrders, counter);
+    for (const auto& patch : m_patches) CreateResultFaces(patch, factory.Get(), m_faces, patchOrders, counter);
     if (m_faces.empty()) return false;
     HevKrTopAssembleOperator assemble(m_faces, m_journal.Get());
     if (!assemble.Execute()) return false;
@@ -719,10 +870,10 @@ bool HevKrSrfFromCurvesTopOperator220::RunSteps(HevKrRefPtr<HevKrTopObject>& res
     return static_cast<bool>(result);
 }
 
-void HevKrSrfFromCurvesTopOperator220::CreatePatchFaces(const HevKrRefPtr<KrxNurbsDiPar>& patch,
-                                                        HevKrTopFactory* factory,
-                                                        std::vector<HevKrRefPtr<HevKrTopObject>>& faces,
-                                                        const std::vector<int>& patchOrders, int& counter) {
+void HevKrSrfFromCurvesTopOperator::CreateResultFaces(const HevKrRefPtr<KrxNurbsDiPar>& patch,
+                                                      HevKrTopFactory* factory,
+                                                      std::vector<HevKrRefPtr<HevKrTopObject>>& faces,
+                                                      const std::vector<int>& patchOrders, int& counter) {
     if (!patch || factory == nullptr) return;
     // One face per C0 piece along the curves: a kink of the boundaries is a
     // face edge, never a crease inside a face.
@@ -743,9 +894,10 @@ void HevKrSrfFromCurvesTopOperator220::CreatePatchFaces(const HevKrRefPtr<KrxNur
                 continue;
             }
         }
-        // Straight pieces of the first boundary stay straight in joint mode 1.
+        // Straight pieces of the first guide stay straight in a linear build
+        // that breaks between straight and curved pieces.
         if (piece < static_cast<int>(patchOrders.size()) && patchOrders[static_cast<std::size_t>(piece)] == 2 &&
-            m_curveOrderMode == 1 && m_jointMode == 1) {
+            m_buildMode == 1 && m_breakSelectionMode == 1) {
             part->ElevateOrderV(2 - part->GetKnotVectorV().GetOrder());
         }
         ++piece;
@@ -767,5 +919,9 @@ void HevKrSrfFromCurvesTopOperator220::CreatePatchFaces(const HevKrRefPtr<KrxNur
 
 void CreateSrfFromCurvesTopOperator(HevKrRefPtr<HevKrSrfFromCurvesTopOperator>& out, HevKrConfig* config, bool flag) {
     out.Reset();
-    if (flag) out = HevKrMakeRef<HevKrSrfFromCurvesTopOperator220>(config);
+    if (flag) {
+        out = HevKrMakeRef<HevKrSrfFromCurvesTopOperator220>(config);
+    } else {
+        out = HevKrMakeRef<HevKrSrfFromCurvesTopOperator>(config);
+    }
 }

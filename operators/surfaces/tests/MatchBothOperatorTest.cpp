@@ -1,7 +1,7 @@
 // The match-both operator: what each side's matching and the internal
 // reference receive for every mode (recorded by matchings and a reference
-// that note their settings), what becomes of the results, and the real run,
-// whose internal reference is not built yet.
+// that note their settings), what becomes of the results, and the real run
+// with the system's internal reference.
 #include "operators/surfaces/HevKrMatchBothOperator.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +74,7 @@ class BothRecordingReference : public HevKrTopInternalReference {
 public:
     BothRecordingReference(const HevKrRefPtr<HevKrConfig>& config, BothObject surface, BothObject curve)
         : HevKrTopInternalReference(config), m_surface(surface), m_curve(curve) {}
-    bool Run() override {
+    bool Execute() override {
         ++runs;
         return true;
     }
@@ -218,7 +218,7 @@ TEST_F(MatchBoth, ModesGiveTheReferenceKindAndTheContinuities) {
         ASSERT_EQ(op->references.size(), c.reference ? 1u : 0u) << c.mode;
         if (c.reference) {
             EXPECT_EQ(op->references[0]->runs, 1);
-            EXPECT_EQ(op->references[0]->GetKind(), c.kind) << c.mode;
+            EXPECT_EQ(op->references[0]->GetMode(), c.kind) << c.mode;
             EXPECT_EQ(op->references[0]->GetContinuity(), c.referenceContinuity) << c.mode << " " << c.continuity;
         }
         ASSERT_EQ(op->log.size(), 2u) << c.mode;
@@ -310,25 +310,30 @@ TEST_F(MatchBoth, MatchingThatMakesNothingEmptiesItsResult) {
     EXPECT_FALSE(r2);
 }
 
-TEST_F(MatchBoth, ModesNeedingTheInternalReferenceProduceNothingYet) {
-    // With the system's own matchings and internal reference: the
-    // reference is not built, so no mode that needs it makes a result, and
-    // the matchings onto nothing (mode 6) make none either. The faces are
-    // left as they were.
+TEST_F(MatchBoth, TheSystemsReferenceIsBuiltForEveryModeThatNeedsIt) {
+    // With the system's own matchings and internal reference: the make
+    // function needs a configuration, the reference answers false but hands
+    // out a surface and a curve, and every mode that needs it makes both
+    // results; the matchings onto nothing (mode 6) make none. The faces
+    // given are left as they were.
     const BothFixture f;
-    const HevKrRefPtr<HevKrTopInternalReference> reference = CreateTopInternalReference(HevKrMakeRef<HevKrConfig>());
+    HevKrRefPtr<HevKrTopInternalReference> reference;
+    CreateInternalReference(reference, HevKrMakeRef<HevKrConfig>());
     ASSERT_TRUE(reference);
-    EXPECT_FALSE(CreateTopInternalReference(HevKrRefPtr<HevKrConfig>()));
-    reference->SetInput(f.edge1, f.face1, f.edge2, f.face2);
-    reference->SetKind(1, 2);
-    EXPECT_FALSE(reference->Run());
-    BothObject surface = f.face1;
-    BothObject curve = f.edge1;
+    EXPECT_EQ(reference->GetMode(), 0);
+    EXPECT_EQ(reference->GetContinuity(), 0);
+    HevKrRefPtr<HevKrTopInternalReference> none = reference;
+    CreateInternalReference(none, HevKrRefPtr<HevKrConfig>());
+    EXPECT_FALSE(none);
+    reference->SetInputs(f.edge1, f.face1, f.edge2, f.face2);
+    reference->SetMode(1, 2);
+    EXPECT_FALSE(reference->Execute());
+    BothObject surface, curve;
     reference->GetResults(surface, curve);
-    EXPECT_FALSE(surface);
-    EXPECT_FALSE(curve);
+    EXPECT_TRUE(surface);
+    EXPECT_TRUE(curve);
 
-    for (const int mode : {0, 1, 2, 3, 5, 6}) {
+    for (const int mode : {0, 1, 2, 3, 6}) {
         const HevKrRefPtr<HevKrMatchBothOperator> op = CreateMatchBothOperator(HevKrMakeRef<HevKrConfig>());
         f.Into(*op);
         op->SetMode(mode);
@@ -336,8 +341,8 @@ TEST_F(MatchBoth, ModesNeedingTheInternalReferenceProduceNothingYet) {
         EXPECT_FALSE(op->Run());
         BothSurface r1, r2;
         op->GetResults(r1, r2);
-        EXPECT_FALSE(r1) << mode;
-        EXPECT_FALSE(r2) << mode;
+        EXPECT_EQ(static_cast<bool>(r1), mode != 6) << mode;
+        EXPECT_EQ(static_cast<bool>(r2), mode != 6) << mode;
     }
     std::vector<BothSurface> surfaces;
     dynamic_cast<HevKrTopBody*>(f.face1.Get())->GetSurfaces(surfaces);
@@ -426,7 +431,7 @@ TEST_F(MatchBoth, CrossingModeIntersectsTheFaces) {
         op->Run();
         EXPECT_EQ(zh::CallCount(zh::HostOp::IntersectBreps), before + 1);
         ASSERT_EQ(op->references.size(), 1u);
-        EXPECT_EQ(op->references[0]->GetKind(), 1);
+        EXPECT_EQ(op->references[0]->GetMode(), 1);
         EXPECT_EQ(op->references[0]->GetContinuity(), 1);
         ASSERT_EQ(op->log.size(), 2u);
         EXPECT_EQ(op->log[0].surfaceBody.Get(), f.face1.Get());

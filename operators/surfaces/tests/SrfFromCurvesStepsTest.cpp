@@ -4,6 +4,7 @@
 // guides and the cleaning of sections. Geometry is checked against closed
 // forms and brute-force distances.
 #include "operators/surfaces/HevKrSrfFromCurvesTopOperator.h"
+#include "operators/surfaces/tests/SrfFromCurvesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -130,14 +131,14 @@ TEST_F(SrfFromCurvesSteps, RefitSampleCountFollowsCurvesJointModeAndKnots) {
     };
     for (const Case& c : cases) {
         auto op = Make();
-        op->SetModes(true, 10.0, 60, 0, 6, c.jointMode, 0, 0, false, false);
+        SrfFromCurvesSettings(*op, true, 10.0, 60, 0, 6, c.jointMode, 0, 0, false, false);
         Curves curves;
         for (int i = 0; i < c.curves; ++i) curves.push_back(Wave(i == 0 ? c.distinctKnotsOfFirst : 16, i));
         HevKrRefPtr<KrxNurbsMonoForm> family;
         std::vector<double> parameters;
         // A single span: the samples cover the whole domain.
         op->RefitCurvesOnKnotVector(curves, family, KrxKnotVector(6, 0.0, 1.0, 0.001), false, false, parameters);
-        EXPECT_EQ(op->GetLastRefitSampleCount(), c.want) << c.curves << " " << c.jointMode;
+        EXPECT_EQ(op->GetFamilySampleCount(), c.want) << c.curves << " " << c.jointMode;
         ASSERT_TRUE(family);
         EXPECT_EQ(family->GetNumberOfForms(), c.curves);
     }
@@ -145,7 +146,7 @@ TEST_F(SrfFromCurvesSteps, RefitSampleCountFollowsCurvesJointModeAndKnots) {
 
 TEST_F(SrfFromCurvesSteps, RefitKeepsCurvesTheKnotVectorCarriesAndFitsOthersWithinTheTolerance) {
     auto op = Make();
-    op->SetTolerances(1.0, 0.00872664626, 0.01);
+    SrfFromCurvesTolerances(*op, 1.0, 0.00872664626, 0.01);
     // Two curves on the same knots: they come back as they are.
     HevKrRefPtr<KrxNurbsMonoForm> a = Wave(6, 0.0), b = Wave(6, 2.0);
     HevKrRefPtr<KrxNurbsMonoForm> family;
@@ -234,7 +235,7 @@ TEST_F(SrfFromCurvesSteps, TangencyImprovementSmoothsNearlySmoothJunctionsOnly) 
     };
     for (const Case& c : cases) {
         auto op = Make();
-        op->SetModes(true, 10.0, 60, 0, 6, 0, 0, 0, c.improve, false);
+        SrfFromCurvesSettings(*op, true, 10.0, 60, 0, 6, 0, 0, 0, c.improve, false);
         const Curves curves = {Kinked(c.angle, 0.0), Kinked(0.5 * c.angle, 2.0)};
         HevKrRefPtr<KrxNurbsMonoForm> family;
         std::vector<double> parameters;
@@ -272,11 +273,11 @@ TEST_F(SrfFromCurvesSteps, DeviationIsTheDistanceAlongThePatchNormal) {
     HevKrRefPtr<KrxNurbsDiPar> patch = FlatPatch();
     // A curve above the patch at height h, and one a little lower.
     Curves curves = {BezierForm({{0.3, 0, h}, {0.3, 1, h}}), BezierForm({{0.7, 0, h / 2}, {0.7, 1, h / 2}})};
-    EXPECT_NEAR(op->MeasureDeviation({0.3, 0.7}, curves, patch.Get()), h, 1e-9);
+    EXPECT_NEAR(op->MeasureCurveDeviation({0.3, 0.7}, curves, patch.Get()), h, 1e-9);
     // Beyond the border its feet are not on the normal line: no deviation.
     Curves beyond = {BezierForm({{0.5, 1.3, 0.3}, {0.5, 2.0, 0.3}})};
-    EXPECT_EQ(op->MeasureDeviation({0.5}, beyond, patch.Get()), 0.0);
-    EXPECT_EQ(op->MeasureDeviation({0.5}, curves, nullptr), 0.0);
+    EXPECT_EQ(op->MeasureCurveDeviation({0.5}, beyond, patch.Get()), 0.0);
+    EXPECT_EQ(op->MeasureCurveDeviation({0.5}, curves, nullptr), 0.0);
 }
 
 TEST_F(SrfFromCurvesSteps, ShownDeviationIsATemporaryNumber) {
@@ -286,9 +287,9 @@ TEST_F(SrfFromCurvesSteps, ShownDeviationIsATemporaryNumber) {
     Curves curves = {BezierForm({{0.3, 0, 0.02}, {0.3, 1, 0.02}})};
     for (bool show : {false, true}) {
         auto op = Make();
-        op->SetModes(true, 10.0, 60, 0, 6, 0, 0, 0, false, show);
+        SrfFromCurvesSettings(*op, true, 10.0, 60, 0, 6, 0, 0, 0, false, show);
         const int before = shown->GetElementCount();
-        EXPECT_NEAR(op->MeasureDeviation({0.3}, curves, patch.Get()), 0.02, 1e-9);
+        EXPECT_NEAR(op->MeasureCurveDeviation({0.3}, curves, patch.Get()), 0.02, 1e-9);
         EXPECT_EQ(shown->GetElementCount(), before + (show ? 1 : 0)) << show;
     }
 }
@@ -358,7 +359,7 @@ TEST_F(SrfFromCurvesSteps, StepEventsComeInOrderAndOnEveryEnd) {
     op->SetInputs(UtilityTest::WireBody({UtilityTest::Bezier(kCurve)}).Get(), UtilityTest::WireBody({UtilityTest::Bezier(Moved(kCurve, Krx3DVector(0, 0, 3)))}).Get(),
                   nullptr, nullptr, {}, {UtilityTest::WireBody({UtilityTest::Bezier(Moved(kCurve, Krx3DVector(0, 1.0, 1.5)))})}, nullptr,
                   nullptr);
-    op->SetModes(true, 10.0, 60, 0, 6, 0, 0, 0, true, false);
+    SrfFromCurvesSettings(*op, true, 10.0, 60, 0, 6, 0, 0, 0, true, false);
     op->Run(result);
     // The same loft without the improvement has the larger kink.
     auto plain = Make();
@@ -368,8 +369,8 @@ TEST_F(SrfFromCurvesSteps, StepEventsComeInOrderAndOnEveryEnd) {
     HevKrRefPtr<HevKrTopObject> plainResult;
     plain->Run(plainResult);
     ASSERT_TRUE(plainResult);
-    EXPECT_LT(op->GetLastNormalAngle(), 0.9 * HevKrSrfFromCurvesTopOperator220::MaxPatchNormalAngle(plain->GetPatches()));
-    EXPECT_GT(op->GetLastNormalAngle(), op->GetAngleTolerance());
+    EXPECT_LT(op->GetMaxTangentDeviation(), 0.9 * HevKrSrfFromCurvesTopOperator220::MaxPatchNormalAngle(plain->GetPatches()));
+    EXPECT_GT(op->GetMaxTangentDeviation(), op->GetAngleTolerance());
     EXPECT_EQ(listener->steps, (std::vector<int>{0, 2, 3, 5, 6, 7, 8, 9, 10}));
 
     // A missing boundary still ends with step 10 and nothing else.
@@ -393,8 +394,8 @@ TEST_F(SrfFromCurvesSteps, WithoutIterationOnePassEvenWhenTheToleranceIsMissed) 
         auto op = Make();
         op->SetInputs(UtilityTest::WireBody({twoSpans}).Get(), UtilityTest::WireBody({UtilityTest::Bezier(Moved(kCurve, Krx3DVector(0, 0, 3)))}).Get(),
                       nullptr, nullptr, {}, {}, nullptr, nullptr);
-        op->SetTolerances(1e-9, 0.00872664626, 0.01);
-        op->SetModes(iterate, 10.0, 60, 0, 6, 0, 0, 0, false, false);
+        SrfFromCurvesTolerances(*op, 1e-9, 0.00872664626, 0.01);
+        SrfFromCurvesSettings(*op, iterate, 10.0, 60, 0, 6, 0, 0, 0, false, false);
         HevKrRefPtr<HevKrTopObject> result;
         op->Run(result);
         EXPECT_TRUE(result) << iterate;
@@ -410,7 +411,7 @@ TEST_F(SrfFromCurvesSteps, CurveSupportBecomesASectionTheLoftPassesThrough) {
     const std::vector<Krx3DPoint> middle = Moved(kCurve, Krx3DVector(0, 0.6, 1.0));
     op->SetInputs(UtilityTest::WireBody({UtilityTest::Bezier(kCurve)}).Get(), UtilityTest::WireBody({UtilityTest::Bezier(Moved(kCurve, Krx3DVector(0, 0, 2)))}).Get(),
                   nullptr, nullptr, {UtilityTest::WireBody({UtilityTest::Bezier(middle)})}, {}, nullptr, nullptr);
-    op->SetTolerances(0.01, 0.00872664626, 0.01);
+    SrfFromCurvesTolerances(*op, 0.01, 0.00872664626, 0.01);
     HevKrRefPtr<HevKrTopObject> result;
     op->Run(result);
     ASSERT_TRUE(result);
@@ -442,7 +443,7 @@ TEST_F(SrfFromCurvesSteps, ExtraCurveReachingEverySectionIsACrossGuide) {
 
 TEST_F(SrfFromCurvesSteps, SectionsTouchingTheBoundariesOrTheirNeighboursAreDropped) {
     auto op = Make();
-    op->SetTolerances(1.0, 0.00872664626, 0.01);
+    SrfFromCurvesTolerances(*op, 1.0, 0.00872664626, 0.01);
     auto line = [](double y, double z) { return BezierForm({{0, y, z}, {4, y, z}}); };
     const auto B1 = line(0, 0), B2 = line(0, 3);
     {
@@ -484,8 +485,8 @@ TEST_F(SrfFromCurvesSteps, SurfaceSupportGivesIsoSectionsAlongAGuideLyingOnIt) {
     auto op = Make();
     op->SetInputs(UtilityTest::WireBody({UtilityTest::Bezier(edge(0))}).Get(), UtilityTest::WireBody({UtilityTest::Bezier(edge(1))}).Get(), nullptr, nullptr,
                   {supportBody}, {}, guide.Get(), nullptr);
-    op->SetModes(true, 10.0, 6, 0, 6, 0, 2, 0, false, false);
-    EXPECT_EQ(op->GetSupportDimension(), 2);
+    SrfFromCurvesSettings(*op, true, 10.0, 6, 0, 6, 0, 2, 0, false, false);
+    EXPECT_EQ(op->GetSectionDimension(), 2);
     HevKrRefPtr<HevKrTopObject> result;
     op->Run(result);
     ASSERT_TRUE(result);
@@ -546,7 +547,7 @@ TEST_F(SrfFromCurvesSteps, JointModeDecidesWhichJointsSplitTheFaces) {
         auto op = Make();
         op->SetInputs(StraightThenCurved(0).Get(), StraightThenCurved(2).Get(), nullptr, nullptr, {}, {}, nullptr,
                       nullptr);
-        op->SetModes(true, 10.0, 60, 0, 6, c.jointMode, 0, 0, false, false);
+        SrfFromCurvesSettings(*op, true, 10.0, 60, 0, 6, c.jointMode, 0, 0, false, false);
         HevKrRefPtr<HevKrTopObject> result;
         op->Run(result);
         ASSERT_TRUE(result) << c.jointMode;
@@ -604,7 +605,7 @@ TEST_F(SrfFromCurvesSteps, TangencyImprovementLowersTheNormalTurnAcrossFaceJunct
     for (int improve = 0; improve < 2; ++improve) {
         auto op = Make();
         op->SetInputs(boundary(0).Get(), boundary(2).Get(), nullptr, nullptr, {}, {}, nullptr, nullptr);
-        op->SetModes(true, 10.0, 60, 0, 6, 2, 0, 0, improve == 1, false);
+        SrfFromCurvesSettings(*op, true, 10.0, 60, 0, 6, 2, 0, 0, improve == 1, false);
         HevKrRefPtr<HevKrTopObject> result;
         op->Run(result);
         ASSERT_TRUE(result) << improve;
@@ -636,7 +637,7 @@ TEST_F(SrfFromCurvesSteps, StraightPieceKeepsOrderTwoWhenCurvesKeepTheirOrders) 
     auto op = Make();
     op->SetInputs(StraightThenCurved(0).Get(), StraightThenCurved(2).Get(), nullptr, nullptr, {}, {}, nullptr,
                   nullptr);
-    op->SetModes(true, 10.0, 60, 1, 6, 1, 0, 0, false, false);
+    SrfFromCurvesSettings(*op, true, 10.0, 60, 1, 6, 1, 0, 0, false, false);
     HevKrRefPtr<HevKrTopObject> result;
     op->Run(result);
     ASSERT_TRUE(result);
@@ -656,7 +657,7 @@ TEST_F(SrfFromCurvesSteps, JointModeFourBreaksWhereACrossGuidePassesTheJoint) {
         if (withGuide) extra.push_back(UtilityTest::PolylineBody({{2, 0, 0}, {2, 0, 2}}));
         op->SetInputs(StraightThenCurved(0).Get(), StraightThenCurved(2).Get(), nullptr, nullptr,
                       {StraightThenCurved(1)}, extra, nullptr, nullptr);
-        op->SetModes(true, 10.0, 60, 0, 6, 4, 0, 0, false, false);
+        SrfFromCurvesSettings(*op, true, 10.0, 60, 0, 6, 4, 0, 0, false, false);
         HevKrRefPtr<HevKrTopObject> result;
         op->Run(result);
         ASSERT_TRUE(result) << withGuide;
@@ -671,17 +672,17 @@ TEST_F(SrfFromCurvesSteps, JointModeThreeBreaksAtCurvatureJumpsAndNeedsMatchingJ
     auto op = Make();
     op->SetInputs(StraightThenCurved(0).Get(), StraightThenCurved(2).Get(), nullptr, nullptr, {}, {}, nullptr,
                   nullptr);
-    op->SetModes(true, 10.0, 60, 0, 6, 3, 0, 0, false, false);
+    SrfFromCurvesSettings(*op, true, 10.0, 60, 0, 6, 3, 0, 0, false, false);
     HevKrRefPtr<HevKrTopObject> result;
     op->Run(result);
     ASSERT_TRUE(result);
-    EXPECT_EQ(op->GetMarkedJoints().size(), 1u);
+    EXPECT_EQ(op->GetBreakList().size(), 1u);
     EXPECT_EQ(op->GetFaces().size(), 2u);
     // A second boundary without the joint: the check fails, so does the run.
     auto other = Make();
     other->SetInputs(StraightThenCurved(0).Get(), UtilityTest::WireBody({UtilityTest::Bezier(Moved(kCurve, Krx3DVector(0, 0, 2)))}).Get(),
                      nullptr, nullptr, {}, {}, nullptr, nullptr);
-    other->SetModes(true, 10.0, 60, 0, 6, 3, 0, 0, false, false);
+    SrfFromCurvesSettings(*other, true, 10.0, 60, 0, 6, 3, 0, 0, false, false);
     HevKrRefPtr<HevKrTopObject> none;
     other->Run(none);
     EXPECT_FALSE(none);
@@ -709,7 +710,7 @@ TEST_F(SrfFromCurvesSteps, SurfaceSupportGivesPlaneSectionsEvenlyBetweenTheBound
     auto op = Make();
     op->SetInputs(UtilityTest::WireBody({UtilityTest::Bezier(edge(0))}).Get(), UtilityTest::WireBody({UtilityTest::Bezier(edge(2))}).Get(), nullptr, nullptr,
                   {UtilityTest::SurfaceBody(support)}, {}, nullptr, nullptr);
-    op->SetModes(true, 10.0, 6, 0, 6, 0, 0, 0, false, false);
+    SrfFromCurvesSettings(*op, true, 10.0, 6, 0, 6, 0, 0, 0, false, false);
     HevKrRefPtr<HevKrTopObject> result;
     op->Run(result);
     HevKrInstallSectionServices(std::move(previous));
@@ -737,18 +738,18 @@ TEST_F(SrfFromCurvesSteps, NoSectionCountAlongAGuideOrBadSmoothingGivesNoResult)
     for (const Case& c : cases) {
         auto op = Make();
         op->SetInputs(first.Get(), second.Get(), nullptr, nullptr, {support}, {}, guide.Get(), nullptr);
-        op->SetModes(true, c.smoothing, c.sectionCount, 0, 6, 0, 2, 0, false, false);
+        SrfFromCurvesSettings(*op, true, c.smoothing, c.sectionCount, 0, 6, 0, 2, 0, false, false);
         HevKrRefPtr<HevKrTopObject> before = UtilityTest::PolylineBody({{0, 0, 0}, {1, 0, 0}});
         HevKrRefPtr<HevKrTopObject> result = before;
         op->Run(result);
         EXPECT_EQ(result.Get(), before.Get()) << c.name;
         EXPECT_EQ(op->GetTolerance(), 1.0) << c.name;
-        EXPECT_EQ(op->GetCurveTolerance(), 0.01) << c.name;
+        EXPECT_EQ(op->GetFittingTolerance(), 0.01) << c.name;
     }
     // The same support and guide with sections: a result.
     auto op = Make();
     op->SetInputs(first.Get(), second.Get(), nullptr, nullptr, {support}, {}, guide.Get(), nullptr);
-    op->SetModes(true, 10.0, 4, 0, 6, 0, 2, 0, false, false);
+    SrfFromCurvesSettings(*op, true, 10.0, 4, 0, 6, 0, 2, 0, false, false);
     HevKrRefPtr<HevKrTopObject> result;
     op->Run(result);
     EXPECT_TRUE(result);

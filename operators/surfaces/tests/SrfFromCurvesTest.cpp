@@ -2,6 +2,7 @@
 // against OpenCASCADE's ruled loft through the same curves, and its settings,
 // faces and journal ids; bad input leaves the caller's holder as it was.
 #include "operators/surfaces/HevKrSrfFromCurvesTopOperator.h"
+#include "operators/surfaces/tests/SrfFromCurvesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ TEST_F(SrfFromCurves, LoftBetweenTwoCurvesContainsBoth) {
         EXPECT_LT(SrfFromCurvesDistanceToPatches(loft.op->GetPatches(), BezierPoint(second, t)), 1e-6) << t;
     }
     EXPECT_FALSE(loft.op->ToleranceMissed());
-    EXPECT_LT(loft.op->GetLastDeviation(), 1e-9);
+    EXPECT_LT(loft.op->GetMaxDeviation(), 1e-9);
 }
 
 TopoDS_Wire OcctWire(const std::vector<Krx3DPoint>& pts) {
@@ -141,13 +142,13 @@ TEST_F(SrfFromCurves, CurveToleranceChoosesTheExtractionSampleCount) {
         loft.op->SetInputs(UtilityTest::WireBody({UtilityTest::Bezier(kSrfFromCurvesCurve)}).Get(),
                            UtilityTest::WireBody({UtilityTest::Bezier(SrfFromCurvesMoved(kSrfFromCurvesCurve, Krx3DVector(0, 0, 2)))}).Get(), nullptr, nullptr, {}, {},
                            nullptr, nullptr);
-        loft.op->SetTolerances(0.5, 0.01, c.curveTolerance);
+        SrfFromCurvesTolerances(*loft.op, 0.5, 0.01, c.curveTolerance);
         loft.op->Run(loft.result);
         EXPECT_TRUE(loft.result) << c.curveTolerance;
         EXPECT_EQ(loft.op->GetLastSampleCount(), c.samples) << c.curveTolerance;
         // The run's scaled values never leak out.
         EXPECT_EQ(loft.op->GetTolerance(), 0.5);
-        EXPECT_EQ(loft.op->GetCurveTolerance(), c.curveTolerance);
+        EXPECT_EQ(loft.op->GetFittingTolerance(), c.curveTolerance);
     }
 }
 
@@ -210,12 +211,12 @@ TEST_F(SrfFromCurves, ASurfaceAboveItsToleranceIsKeptAndMarked) {
     Loft loft;
     loft.op->SetInputs(UtilityTest::WireBody({twoSpans}).Get(), UtilityTest::WireBody({UtilityTest::Bezier(SrfFromCurvesMoved(kSrfFromCurvesCurve, Krx3DVector(0, 0, 3)))}).Get(),
                        nullptr, nullptr, {}, {}, nullptr, nullptr);
-    loft.op->SetTolerances(1e-12, 0.01, 0.01);
+    SrfFromCurvesTolerances(*loft.op, 1e-12, 0.01, 0.01);
     loft.op->Run(loft.result);
     ASSERT_TRUE(loft.result);
     EXPECT_TRUE(loft.op->ToleranceMissed());
-    EXPECT_GT(loft.op->GetLastDeviation(), 1e-12);
-    loft.op->SetTolerances(1.0, 0.01, 0.01);
+    EXPECT_GT(loft.op->GetMaxDeviation(), 1e-12);
+    SrfFromCurvesTolerances(*loft.op, 1.0, 0.01, 0.01);
     loft.op->Run(loft.result);
     EXPECT_FALSE(loft.op->ToleranceMissed());
 }
@@ -244,7 +245,7 @@ TEST_F(SrfFromCurves, BadInputLeavesTheHolderAsItWas) {
         HevKrRefPtr<HevKrTopObject> before = UtilityTest::WireBody({UtilityTest::Segment({0, 0, 0}, {1, 0, 0})});
         loft.result = before;
         loft.op->SetInputs(c.first.Get(), c.second.Get(), nullptr, nullptr, {}, {}, nullptr, nullptr);
-        loft.op->SetTolerances(c.tolerance, 0.01, c.curveTolerance);
+        SrfFromCurvesTolerances(*loft.op, c.tolerance, 0.01, c.curveTolerance);
         loft.op->Run(loft.result);
         EXPECT_EQ(loft.result.Get(), before.Get()) << c.name;
         EXPECT_TRUE(std::isnan(loft.op->GetTolerance()) ? std::isnan(c.tolerance)
@@ -256,12 +257,13 @@ TEST_F(SrfFromCurves, BadInputLeavesTheHolderAsItWas) {
 TEST_F(SrfFromCurves, CreationBuildsRevision220WithTheDefaults) {
     HevKrRefPtr<HevKrSrfFromCurvesTopOperator> op;
     CreateSrfFromCurvesTopOperator(op, nullptr, false);
-    EXPECT_FALSE(op);
+    ASSERT_TRUE(op);
+    EXPECT_FALSE(HevKrIsA<HevKrSrfFromCurvesTopOperator220>(op.Get()));
     CreateSrfFromCurvesTopOperator(op, nullptr, true);
     ASSERT_TRUE(op);
     EXPECT_TRUE(HevKrIsA<HevKrSrfFromCurvesTopOperator220>(op.Get()));
     EXPECT_EQ(op->GetTolerance(), 1.0);
-    EXPECT_EQ(op->GetCurveTolerance(), 0.01);
+    EXPECT_EQ(op->GetFittingTolerance(), 0.01);
     EXPECT_DOUBLE_EQ(op->GetAngleTolerance(), 0.00872664626);
 }
 
