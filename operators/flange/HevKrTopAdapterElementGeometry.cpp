@@ -406,11 +406,21 @@ void HevKrTopAdapterElement::AdjustPCurveEnd(bool atStart, bool acrossU, int ord
     }
     const int g = atStart ? 0 : n - 1;
     const int f = atStart ? 1 : n - 2;
-    Krx3DPoint c0, c1;
+    // Parameter curves are plane polynomial curves: their stored values are
+    // (u, v).
+    std::vector<double> c0, c1;
     parameterCurve->GetControlPoint(0, g, c0);
     parameterCurve->GetControlPoint(0, f, c1);
+    if (c0.size() < 2 || c1.size() < 2) {
+        return;
+    }
     double P0[2] = {c0[0], c0[1]};
     const double P1[2] = {c1[0], c1[1]};
+    auto store = [&](int index, std::vector<double> values, const double* uv) {
+        values[0] = uv[0];
+        values[1] = uv[1];
+        parameterCurve->SetControlPoint(0, index, values);
+    };
     const double uMin = surface->GetStartU(), uMax = surface->GetEndU();
     const double vMin = surface->GetStartV(), vMax = surface->GetEndV();
     // Side codes of the boundary search: 0 V start, 1 U start, 2 V end, 3 U end.
@@ -433,7 +443,7 @@ void HevKrTopAdapterElement::AdjustPCurveEnd(bool atStart, bool acrossU, int ord
         P0[0] = found[0];
         P0[1] = found[1];
         if (surface->IsInDomain(P0, 0.001)) {
-            parameterCurve->SetControlPoint(0, g, Krx3DPoint(P0[0], P0[1], c0[2]));
+            store(g, c0, P0);
         }
     }
     Krx2DDirection D;
@@ -458,13 +468,13 @@ void HevKrTopAdapterElement::AdjustPCurveEnd(bool atStart, bool acrossU, int ord
     const double step = span < B ? o * span / B : o;
     double P[2] = {P0[0] + step * vx, P0[1] + step * vy};
     if (surface->IsInDomain(P, 0.001)) {
-        parameterCurve->SetControlPoint(0, f, Krx3DPoint(P[0], P[1], c1[2]));
+        store(f, c1, P);
         return;
     }
     const double clamped[2] = {std::min(std::max(P[0], uMin), uMax), std::min(std::max(P[1], vMin), vMax)};
     const double oldAlong = std::fabs(lx * vx + ly * vy);
     const double newAlong = std::fabs((clamped[0] - P0[0]) * vx + (clamped[1] - P0[1]) * vy);
     if (oldAlong > newAlong) {
-        parameterCurve->SetControlPoint(0, f, Krx3DPoint(clamped[0], clamped[1], c1[2]));
+        store(f, c1, clamped);
     }
 }
