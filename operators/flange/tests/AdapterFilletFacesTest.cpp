@@ -88,8 +88,18 @@ TEST(AdapterFilletFaces, AFailedDistanceIsLeftOut) {
                                        nullptr, false),
               0);
     EXPECT_TRUE(fillets.empty());
-    // No fillet, or a fillet that is no body.
+    // No fillet, or a fillet of curves only: no faces.
     EXPECT_EQ(op->CollectFilletFaces(ObjectRef(), ObjectRef(), fillets, nullptr, nullptr, false), 0);
+    fillets.assign(2, floor);
+    EXPECT_EQ(op->CollectFilletFaces(LineBody({0, 0, 3}, {5, 0, 3}), ObjectRef(), fillets, nullptr, nullptr, false),
+              0);
+    EXPECT_TRUE(fillets.empty());
+    // Supports that are curves are measured like any body.
+    auto curves = MakeOperator();
+    curves->SetSupports({LineBody({0, 0, 0}, {20, 0, 0})}, {1}, 1, 0);
+    std::vector<int> onCurve;
+    curves->GetSupportsTouchedByFace(PlaneBody({0, 0, 0}, {10, 0, 0}, {0, 0, 10}), onCurve, 0.001);
+    EXPECT_EQ(onCurve, std::vector<int>{0});
 }
 
 // Each edge of a face adds the first support its middle touches.
