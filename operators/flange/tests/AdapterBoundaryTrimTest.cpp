@@ -58,6 +58,9 @@ TEST(AdapterBoundaryTrim, ThePieceAwayFromTheNearerReferenceIsKept) {
         const Krx3DPoint left(2, 5, 0), right(8, 5, 0);
         EXPECT_NEAR(DistanceTo(result, c.keepRight ? right : left), 0.0, 1e-6) << c.what;
         EXPECT_GT(DistanceTo(result, c.keepRight ? left : right), 2.5) << c.what;
+        // The kept piece is a valid half of the square.
+        EXPECT_TRUE(PeerValid(result)) << c.what;
+        EXPECT_NEAR(PeerArea(result), 50.0, 1e-6) << c.what;
     }
 }
 

@@ -94,6 +94,8 @@ TEST(AdapterFill, FourBoundariesAreFilledThroughTheirCurves) {
             EXPECT_NEAR(body->ClosestPoint(p, nullptr, nullptr, 0.0), 0.0, 0.01) << p[0] << " " << p[1];
         }
     }
+    EXPECT_TRUE(PeerValid(op->GetResult()));
+    EXPECT_NEAR(PeerArea(op->GetResult()), 100.0, 1e-3);
     // A flat hole gives a flat fill.
     Krx3DPoint middle;
     Krx3DVector normal;
