@@ -263,6 +263,41 @@ TEST(AdapterElement, MergeNeedsOneFilletOppositeOrientationsApartRangesAndDiffer
     EXPECT_FALSE(merged);
 }
 
+// Two elements on one strip of three faces, cut in its first and last face:
+// the merged face joins both cut faces and the face between, and its trim
+// edges are the strip's long sides.
+TEST(AdapterElement, MergedFaceJoinsTheCutFacesAndTheFacesBetween) {
+    const ObjectRef f0 = PlaneBody({0, 0, 0}, {3, 0, 0}, {0, 4, 0});
+    const ObjectRef f1 = PlaneBody({3, 0, 0}, {3, 0, 0}, {0, 4, 0});
+    const ObjectRef f2 = PlaneBody({6, 0, 0}, {3, 0, 0}, {0, 4, 0});
+    const ObjectRef fillet = PlaneBody({0, 0, 0}, {9, 0, 0}, {0, 4, 0});
+    ObjectList strip{f0, f1, f2};
+    std::vector<int> signs{1, 1, 1}, cross{1, 1, 1};
+    auto a = MakeElement();
+    auto b = MakeElement();
+    a->SetStrip(fillet, &strip, &signs, &cross, false, 0);
+    b->SetStrip(fillet, &strip, &signs, &cross, false, 1);
+    a->SetOrientation(1);
+    a->SetTrimParameters(0.8, 0.8, 0, 0);
+    b->SetTrimParameters(0.2, 0.2, 0, 0);
+    a->CutFaceIndex() = 2;
+    b->CutFaceIndex() = 0;
+    a->CutFace() = f2;
+    b->CutFace() = f0;
+    ObjectRef merged, e1, e2;
+    ASSERT_TRUE(a->MergeWith(b.Get(), merged, e1, e2));
+    ASSERT_TRUE(merged);
+    EXPECT_TRUE(PeerValid(merged));
+    EXPECT_NEAR(PeerArea(merged), 36.0, 1e-6);
+    ASSERT_TRUE(e1);
+    ASSERT_TRUE(e2);
+    for (const ObjectRef& edge : {e1, e2}) {
+        Krx3DPoint s, t;
+        dynamic_cast<const HevKrTopBody*>(edge.Get())->GetEndPoints(s, t);
+        EXPECT_NEAR(s[1], t[1], 1e-9) << "a long side runs along x";
+    }
+}
+
 // Side proximity: 0 when the nearer support is closer than the threshold,
 // 1e30 otherwise, an unset support being infinitely far.
 TEST(AdapterElement, SupportProximityAgainstTheSideSupports) {
@@ -340,6 +375,32 @@ TEST(AdapterElement, PCurveEndIsFittedToTheBoundaryAndTheTangent) {
     EXPECT_GE(before[0], 0.0);
     // Nothing without a curve.
     HevKrTopAdapterElement::AdjustPCurveEnd(true, true, 4, nullptr, Krx3DPoint(), Krx3DVector(1, 0, 0));
+}
+
+TEST(AdapterElement, SideGeometryPrefersRelimitedEdgesAndFallsBackOnRequest) {
+    auto e = MakeElement();
+    const ObjectRef edge1 = LineBody({0, 0, 0}, {10, 0, 0});
+    const ObjectRef edge2 = LineBody({0, 4, 0}, {10, 4, 0});
+    e->SetTrimEdges(edge1, Krx3DPoint(1, 0, 0), edge2, Krx3DPoint(1, 4, 0));
+    e->SetTrimParameters(0.1, 0.2, 1, 0);
+    e->SetDirections(1, 0);
+    ObjectRef g1, g2;
+    Krx3DPoint q1, q2;
+    int sign1 = 0, sign2 = 0, d1 = -1, d2 = -1, snap1 = -1, snap2 = -1;
+    e->GetSideGeometry(g1, q1, sign1, d1, snap1, g2, q2, sign2, d2, snap2, false);
+    EXPECT_FALSE(g1);
+    EXPECT_FALSE(g2);
+    EXPECT_EQ(sign1, -1);
+    EXPECT_EQ(sign2, -1);
+    e->SetOrientation(1);
+    e->GetSideGeometry(g1, q1, sign1, d1, snap1, g2, q2, sign2, d2, snap2, true);
+    EXPECT_EQ(g1, edge1);
+    EXPECT_EQ(g2, edge2);
+    EXPECT_EQ(q2, Krx3DPoint(1, 4, 0));
+    EXPECT_EQ(sign1, 1);
+    EXPECT_EQ(d1, 1);
+    EXPECT_EQ(snap1, 1);
+    EXPECT_EQ(snap2, 0);
 }
 
 TEST(AdapterElement, OtherFacesAndOuterBoundary) {

@@ -108,6 +108,28 @@ TEST(AdapterTrimPositions, TheCrossSectionAtThePositionGivesTheOutputs) {
     }
 }
 
+// Without a working element the strip comes from a fresh extraction of the
+// fillet face: halfway along both trim wires the cross-section's middle is
+// the face's centre.
+TEST(AdapterTrimPositions, WithoutAnElementTheFilletIsExtracted) {
+    auto op = MakeOperator();
+    const ObjectRef face = PlaneBody({0, 0, 0}, {10, 0, 0}, {0, 4, 0});
+    double p1 = 0.5, p2 = 0.5;
+    HevKrTopAdapterOperator::TrimPositionOutputs out;
+    EXPECT_EQ(op->ComputeTrimPositions(face, ObjectRef(), p1, p2, 2, 0, 0.05, -1, 0, 0, false, out), 0);
+    ASSERT_TRUE(out.trimEdge1);
+    ASSERT_TRUE(out.trimEdge2);
+    EXPECT_NEAR((out.point - Krx3DPoint(5, 2, 0)).Length(), 0.0, 1e-6);
+    // The two trim edges are opposite sides of the face.
+    const auto* edge1 = dynamic_cast<const HevKrTopBody*>(out.trimEdge1.Get());
+    const auto* edge2 = dynamic_cast<const HevKrTopBody*>(out.trimEdge2.Get());
+    ASSERT_NE(edge1, nullptr);
+    ASSERT_NE(edge2, nullptr);
+    Krx3DPoint a, b;
+    edge1->GetEndPoints(a, b);
+    EXPECT_GT(edge2->ClosestPoint(a, nullptr, nullptr, 0.0), 3.9);
+}
+
 TEST(AdapterTrimPositions, CurvesAndBadPositionsChangeNothing) {
     // A curve fillet gives its ends and middle.
     auto op = MakeOperator();
