@@ -254,6 +254,9 @@ TEST(AdapterElement, MergeNeedsOneFilletOppositeOrientationsApartRangesAndDiffer
     EXPECT_FALSE(a->MergeWith(make(1, 0.1, 0.2, 0, false).Get(), merged, e1, e2)) << "same orientation";
     EXPECT_FALSE(a->MergeWith(make(-1, 0.1, 0.2, 1, false).Get(), merged, e1, e2)) << "same cut face";
     EXPECT_TRUE(a->MergeWith(make(-1, 0.1, 0.2, 0, false).Get(), merged, e1, e2));
+    // Equal positions on one fillet: the kept ranges touch, nothing goes.
+    auto equal = make(1, 0.5, 0.5, 1, false);
+    EXPECT_FALSE(equal->MergeWith(make(-1, 0.5, 0.5, 0, false).Get(), merged, e1, e2));
     // Another fillet face, or none.
     auto other = MakeElement();
     other->SetStrip(PlaneBody({0, 0, 1}, {10, 0, 0}, {0, 4, 0}), nullptr, nullptr, nullptr, false, 0);
