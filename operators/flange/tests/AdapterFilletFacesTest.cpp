@@ -124,6 +124,9 @@ TEST(AdapterFilletFaces, SupportsTouchedByTheEdgesOfAFace) {
 // is the fillet alone.
 TEST(AdapterFilletFaces, WithMoreThanTwoSupportsTheReferenceDecides) {
     auto op = MakeOperator();
+    // The relations are reported to a journal; they change no answer.
+    auto journal = HevKrMakeRef<HevKrJournal>();
+    op->SetJournals(journal.Get(), nullptr);
     op->SetSupports(CornerSupports(), {1, 1, 1}, 1, 0);
     const ObjectRef onFloor = PlaneBody({2, 2, 0}, {6, 0, 0}, {0, 6, 0});
     const ObjectRef onWall = PlaneBody({0, 2, 2}, {0, 6, 0}, {0, 0, 6});
@@ -140,7 +143,7 @@ TEST(AdapterFilletFaces, WithMoreThanTwoSupportsTheReferenceDecides) {
 
     ObjectList fillets, touched;
     std::vector<int> orientations;
-    const int n = op->CollectFilletFaces(fillet, reference, fillets, &touched, &orientations, false);
+    const int n = op->CollectFilletFaces(fillet, reference, fillets, &touched, &orientations, true);
     EXPECT_EQ(n, 3);
     ASSERT_EQ(fillets.size(), 2u);
     EXPECT_TRUE(HevKrAdapterSameObject(fillets[0].Get(), all[1].Get()));
