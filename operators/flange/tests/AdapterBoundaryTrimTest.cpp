@@ -9,7 +9,7 @@ namespace {
 
 using namespace AdapterTestSupport;
 
-double DistanceTo(const ObjectRef& object, const Krx3DPoint& p) {
+double AdapterTrimDistanceTo(const ObjectRef& object, const Krx3DPoint& p) {
     const auto* body = dynamic_cast<const HevKrTopBody*>(object.Get());
     return body ? body->ClosestPoint(p, nullptr, nullptr, 0.0) : -1.0;
 }
@@ -56,8 +56,8 @@ TEST(AdapterBoundaryTrim, ThePieceAwayFromTheNearerReferenceIsKept) {
         op->TrimBodyAtBoundary(square, cut, c.first, c.second, result, nullptr);
         ASSERT_TRUE(result) << c.what;
         const Krx3DPoint left(2, 5, 0), right(8, 5, 0);
-        EXPECT_NEAR(DistanceTo(result, c.keepRight ? right : left), 0.0, 1e-6) << c.what;
-        EXPECT_GT(DistanceTo(result, c.keepRight ? left : right), 2.5) << c.what;
+        EXPECT_NEAR(AdapterTrimDistanceTo(result, c.keepRight ? right : left), 0.0, 1e-6) << c.what;
+        EXPECT_GT(AdapterTrimDistanceTo(result, c.keepRight ? left : right), 2.5) << c.what;
         // The kept piece is a valid half of the square.
         EXPECT_TRUE(PeerValid(result)) << c.what;
         EXPECT_NEAR(PeerArea(result), 50.0, 1e-6) << c.what;

@@ -14,12 +14,12 @@ using namespace AdapterTestSupport;
 
 // A strip of one face over [0, 10] x [0, 4] (z = 0) running along x; its
 // first trim wire has a junction at x = 6, the second is one line.
-struct StripFixture {
+struct AdapterStripFixture {
     HevKrRefPtr<OpenAdapterOperator> op = MakeOperator();
     ObjectRef face = PlaneBody({0, 0, 0}, {10, 0, 0}, {0, 4, 0});
     HevKrRefPtr<OpenAdapterElement> element = MakeElement();
 
-    explicit StripFixture(const ObjectRef& edge1 = PolylineBody({{0, 0, 0}, {6, 0, 0}, {10, 0, 0}}),
+    explicit AdapterStripFixture(const ObjectRef& edge1 = PolylineBody({{0, 0, 0}, {6, 0, 0}, {10, 0, 0}}),
                           const ObjectRef& edge2 = LineBody({0, 4, 0}, {10, 4, 0})) {
         ObjectList strip{face};
         std::vector<int> signs{1}, cross{1};
@@ -53,7 +53,7 @@ TEST(AdapterTrimPositions, SnappingNeedsTheNamedWireAndAJunctionWithinTheToleran
         {0.02, 1, 0.05, 0.0, 2, 0.0},    // and its start
     };
     for (const Case& c : cases) {
-        StripFixture f;
+        AdapterStripFixture f;
         double p1 = c.p, p2 = 0.5;
         HevKrTopAdapterOperator::TrimPositionOutputs out;
         EXPECT_EQ(f.Run(p1, p2, 0, c.snapMode, c.tolerance, out), c.result) << c.p << " " << c.snapMode;
@@ -64,7 +64,7 @@ TEST(AdapterTrimPositions, SnappingNeedsTheNamedWireAndAJunctionWithinTheToleran
 }
 
 TEST(AdapterTrimPositions, APickedPointMovesThePositionToItsFoot) {
-    StripFixture f;
+    AdapterStripFixture f;
     double p1 = 0.9, p2 = 0.9;
     const Krx3DPoint picked(3, 1.5, 0.7);
     HevKrTopAdapterOperator::TrimPositionOutputs out;
@@ -73,7 +73,7 @@ TEST(AdapterTrimPositions, APickedPointMovesThePositionToItsFoot) {
     EXPECT_NEAR(p2, 0.3, 1e-9);
 
     // A wire shorter than 0.001 keeps its position.
-    StripFixture shortWire(LineBody({0, 0, 0}, {0.0005, 0, 0}), LineBody({0, 4, 0}, {0.0005, 4, 0}));
+    AdapterStripFixture shortWire(LineBody({0, 0, 0}, {0.0005, 0, 0}), LineBody({0, 4, 0}, {0.0005, 4, 0}));
     p1 = 0.9;
     EXPECT_EQ(shortWire.Run(p1, p2, 0, 0, 0.05, out, &picked), 0);
     EXPECT_EQ(p1, 0.9);
@@ -84,7 +84,7 @@ TEST(AdapterTrimPositions, APickedPointMovesThePositionToItsFoot) {
 // the normal direction output (negated for orientation sign +1).
 TEST(AdapterTrimPositions, TheCrossSectionAtThePositionGivesTheOutputs) {
     for (int sign : {-1, 1}) {
-        StripFixture f;
+        AdapterStripFixture f;
         double p1 = 0.3, p2 = 0.3;
         HevKrTopAdapterOperator::TrimPositionOutputs out;
         EXPECT_EQ(f.Run(p1, p2, 2, 0, 0.05, out, nullptr, sign), 0);
@@ -146,14 +146,14 @@ TEST(AdapterTrimPositions, CurvesAndBadPositionsChangeNothing) {
     EXPECT_EQ(op->ComputeTrimPositions(ObjectRef(), ObjectRef(), p1, p2, 2, 1, 0.5, 1, 0, 0, false, out), 0);
     // Positions outside [0, 1] or not numbers are left alone.
     for (double bad : {std::numeric_limits<double>::quiet_NaN(), 1.2, -0.5}) {
-        StripFixture f;
+        AdapterStripFixture f;
         double q1 = bad, q2 = 0.5;
         const Krx3DPoint picked(3, 1, 0);
         EXPECT_EQ(f.Run(q1, q2, 0, 1, 0.5, out, &picked), 0);
         EXPECT_TRUE(std::isnan(bad) ? std::isnan(q1) : q1 == bad);
     }
     // An element without trim edges skips its wires.
-    StripFixture none{ObjectRef(), ObjectRef()};
+    AdapterStripFixture none{ObjectRef(), ObjectRef()};
     double q1 = 0.58, q2 = 0.5;
     EXPECT_EQ(none.Run(q1, q2, 2, 1, 0.5, out), 0);
     EXPECT_EQ(q1, 0.58);
