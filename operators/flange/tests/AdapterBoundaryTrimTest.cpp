@@ -85,4 +85,46 @@ TEST(AdapterTangentOrientation, TheGivenTangentsWinWhenTheirPolygonIsNotLonger) 
     op->CheckTangentOrientation(1, a, along, 1, a, back);
 }
 
+// The base join: a blend curve from the end of one boundary to the start of
+// the next, leaving and reaching them tangentially; ends closer than the
+// approximation tolerance coincide.
+TEST(AdapterBlendCurve, JoinsBoundaryEndsTangentially) {
+    auto op = MakeOperator();
+    const ObjectRef first = LineBody({0, 0, 0}, {10, 0, 0});
+    const ObjectRef second = LineBody({15, 5, 0}, {15, 15, 0});
+    ObjectRef curve;
+    bool coincident = true, ok = false;
+    ASSERT_TRUE(op->CreateBlendCurve(first, second, ObjectRef(), ObjectRef(), curve, coincident, ok));
+    EXPECT_FALSE(coincident);
+    EXPECT_TRUE(ok);
+    HevKrRefPtr<HevKrTopBody> body;
+    body = curve;
+    ASSERT_TRUE(body);
+    HevKrRefPtr<KrxWire> wire;
+    body->GetOrientedEdgeWire(wire);
+    ASSERT_TRUE(wire && wire->BuildFullParametrisation(false, true));
+    const double L = wire->GetEndParameter();
+    double p0[3], p1[3], a[3], b[3];
+    wire->Evaluate(0.0, p0);
+    wire->Evaluate(L, p1);
+    EXPECT_NEAR((Krx3DPoint(p0[0], p0[1], p0[2]) - Krx3DPoint(10, 0, 0)).Length(), 0.0, 1e-9);
+    EXPECT_NEAR((Krx3DPoint(p1[0], p1[1], p1[2]) - Krx3DPoint(15, 5, 0)).Length(), 0.0, 1e-9);
+    // Finite differences at both ends run along the boundaries.
+    const double h = 1e-4 * L;
+    wire->Evaluate(h, a);
+    wire->Evaluate(L - h, b);
+    Krx3DVector leave(a[0] - p0[0], a[1] - p0[1], a[2] - p0[2]), arrive(p1[0] - b[0], p1[1] - b[1], p1[2] - b[2]);
+    leave.Normalize();
+    arrive.Normalize();
+    EXPECT_NEAR(leave.Dot(Krx3DVector(1, 0, 0)), 1.0, 1e-6);
+    EXPECT_NEAR(arrive.Dot(Krx3DVector(0, 1, 0)), 1.0, 1e-6);
+
+    op->SetParameters(6, 0, 0.01, 0.5, 0.1, 0.01, 0.01, 0);
+    ASSERT_TRUE(op->CreateBlendCurve(first, LineBody({10, 0.005, 0}, {10, 8, 0}), ObjectRef(), ObjectRef(), curve,
+                                     coincident, ok));
+    EXPECT_TRUE(coincident);
+    EXPECT_FALSE(curve);
+    EXPECT_FALSE(op->CreateBlendCurve(ObjectRef(), second, ObjectRef(), ObjectRef(), curve, coincident, ok));
+}
+
 }  // namespace
