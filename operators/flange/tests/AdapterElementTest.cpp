@@ -12,6 +12,8 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrTopDistMinOperator.h"
 #include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFactory.h"
+#include "operators/base/HevKrBoundTopFactory.h"
 
 namespace {
 
@@ -431,6 +433,33 @@ TEST(AdapterElement, OtherFacesAndOuterBoundary) {
         EXPECT_NEAR(body->ClosestPoint(p, nullptr, nullptr, 0.0), 0.0, 1e-6);
     }
     EXPECT_GT(body->ClosestPoint(Krx3DPoint(5, 2, 0), nullptr, nullptr, 0.0), 1.9);
+
+    // A fillet of three faces with a strip of one: the other two are handed
+    // out as bodies of their own.
+    std::vector<HevKrRefPtr<HevKrTopCell>> cells;
+    for (const ObjectRef& f : {PlaneBody({0, 0, 0}, {3, 0, 0}, {0, 4, 0}), PlaneBody({3, 0, 0}, {3, 0, 0}, {0, 4, 0}),
+                               PlaneBody({6, 0, 0}, {3, 0, 0}, {0, 4, 0})}) {
+        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+        dynamic_cast<const HevKrTopBody*>(f.Get())->GetFaces(faces);
+        cells.emplace_back(faces.front().Get());
+    }
+    const ObjectRef three(GetBoundTopFactory(nullptr)->CreateBodyFromFaces(cells, nullptr).Get());
+    std::vector<HevKrRefPtr<HevKrTopFace>> threeFaces;
+    dynamic_cast<const HevKrTopBody*>(three.Get())->GetFaces(threeFaces);
+    ASSERT_EQ(threeFaces.size(), 3u);
+    auto partial = MakeElement();
+    ObjectList middle{ObjectRef(threeFaces[1].Get())};
+    partial->SetStrip(three, &middle, nullptr, nullptr, false, 0);
+    EXPECT_FALSE(partial->CoversFilletFace());
+    partial->GetOtherFaces(others);
+    ASSERT_EQ(others.size(), 2u);
+    EXPECT_NEAR(PeerArea(others[0]) + PeerArea(others[1]), 24.0, 1e-6);
+    for (const ObjectRef& other : others) {
+        EXPECT_GT(dynamic_cast<const HevKrTopBody*>(other.Get())->ClosestPoint(Krx3DPoint(4.5, 2, 0), nullptr,
+                                                                                 nullptr, 0.0),
+                  1.4)
+            << "the strip's face is not among them";
+    }
 }
 
 }  // namespace
