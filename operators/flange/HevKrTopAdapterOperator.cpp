@@ -4,7 +4,10 @@
 #include "kernel/blends/KrxBlendCrvOperator.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxWire.h"
+#include "operators/base/HevKrTopDistMinOperator.h"
+#include "operators/profile/HevKrTopTrimBodyAtWire.h"
 #include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFactory.h"
 
 #include <algorithm>
@@ -104,10 +107,67 @@ bool HevKrTopAdapterOperator::Run(unsigned char& status) {
     return m_result != nullptr;
 }
 
+// The base trim of a support along a boundary (the revision has its own):
+// the side to keep is told by the boundary's start and the support's normal
+// there, turned to agree with the reference face nearest to the boundary.
 void HevKrTopAdapterOperator::TrimSupport(const ObjectRef& support, const ObjectRef& boundary,
                                           const ObjectRef& reference, ObjectRef& result) {
-    // The base trims like the boundary trim with the one reference.
-    TrimBodyAtBoundary(support, boundary, reference, reference, result, m_journal.Get());
+    HevKrRefPtr<HevKrTopBody> body;
+    body = support;
+    HevKrRefPtr<HevKrTopBody> curve;
+    curve = boundary;
+    if (!body || !curve) {
+        return;
+    }
+    HevKrRefPtr<KrxWire> wire;
+    curve->GetOrientedEdgeWire(wire);
+    if (!wire || wire->GetCurveCount() == 0) {
+        return;
+    }
+    Krx3DVector tangent;
+    const Krx3DPoint start = wire->GetStartPointAndTangent(&tangent);
+    HevKrTopDistMinOperator onSupport(start, body, nullptr);
+    Krx3DVector normal;
+    if (onSupport.Execute()) {
+        onSupport.GetNormal(normal);
+    }
+    HevKrRefPtr<HevKrTopBody> referenceBody;
+    referenceBody = reference;
+    if (referenceBody) {
+        // The middle of the boundary's edges stands for where the reference
+        // meets the support.
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        curve->GetEdges(edges);
+        Krx3DPoint middle;
+        int count = 0;
+        for (const auto& edge : edges) {
+            if (!edge) {
+                continue;
+            }
+            Krx3DPoint m;
+            edge->GetMidPointAndTangent(m);
+            middle = middle + Krx3DVector(m[0], m[1], m[2]);
+            ++count;
+        }
+        if (count > 0) {
+            middle = middle * (1.0 / count);
+            HevKrTopDistMinOperator onReference(middle, referenceBody, nullptr);
+            Krx3DVector referenceNormal;
+            if (onReference.Execute()) {
+                onReference.GetNormal(referenceNormal);
+                if (normal.Dot(referenceNormal) < 0.0) {
+                    normal = -normal;
+                }
+            }
+        }
+    }
+    HevKrTopTrimBodyAtWire trim(body, curve, m_journal.Get(), m_config.Get(), false, false, false);
+    trim.SetSidePoint(start, normal, 0);
+    trim.SetTolerances(m_assembleTolerance, m_assembleTolerance);
+    trim.Execute();
+    ObjectRef trimmed;
+    trim.GetResult(trimmed);
+    result = trimmed;
 }
 
 namespace {

@@ -64,6 +64,22 @@ TEST(AdapterBoundaryTrim, ThePieceAwayFromTheNearerReferenceIsKept) {
     }
 }
 
+// The base support trim cuts along the boundary and keeps one side of it.
+TEST(AdapterBoundaryTrim, TheBaseSupportTrimKeepsOneSideOfTheBoundary) {
+    auto op = MakeOperator();
+    const ObjectRef square = PlaneBody({0, 0, 0}, {10, 0, 0}, {0, 10, 0});
+    const ObjectRef cut = LineBody({5, -1, 0}, {5, 11, 0});
+    const ObjectRef fillet = PlaneBody({5, 0, 0}, {0, 10, 0}, {3, 0, 3});
+    ObjectRef result;
+    op->TrimSupport(square, cut, fillet, result);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(PeerValid(result));
+    EXPECT_NEAR(PeerArea(result), 50.0, 1e-6);
+    ObjectRef untouched = cut;
+    op->TrimSupport(ObjectRef(), cut, fillet, untouched);
+    EXPECT_EQ(untouched, cut);
+}
+
 TEST(AdapterTangentOrientation, TheGivenTangentsWinWhenTheirPolygonIsNotLonger) {
     auto op = MakeOperator();
     const Krx3DPoint a(0, 0, 0), b(10, 0, 0);
