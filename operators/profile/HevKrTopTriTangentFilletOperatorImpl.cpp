@@ -536,6 +536,21 @@ bool HevKrTopTriTangentFilletOperatorImpl::Run() {
             return false;
         }
 
+        // The face's normal is to point away from the balls (at the top, to
+        // the third input): the fillet that follows takes it as the side its
+        // sections leave the first contact to. Along u the balls run, along
+        // v the arc from the first contact to the second.
+        {
+            const std::size_t mid = balls.size() / 2;
+            const HevKrTriTangentBall& a = balls[mid - 1];
+            const HevKrTriTangentBall& b = balls[mid + 1];
+            const HevKrTriTangentBall& c = balls[mid];
+            const Krx3DVector along = b.centre - a.centre;
+            const Krx3DVector across = c.feet[1] - c.feet[0];
+            if (along.Cross(across).Dot(c.feet[2] - c.centre) < 0.0) {
+                std::reverse(balls.begin(), balls.end());
+            }
+        }
         // Sections over the centres' chord length.
         constexpr int kForms = 6;
         const int samples = static_cast<int>(balls.size());
