@@ -90,7 +90,8 @@ protected:
 };
 
 TEST_F(TriTangentFilletRun, TheFilletHeldToTheTriTangentCurveIsTheEnvelopeOfTheBalls) {
-    for (const Rib& rib : {Rib{"Tapered", {16, 0, 0}, {8, 80, 0}, 0.0}, Rib{"TiltedTop", {16, 0, 0}, {8, 80, 0}, 10.0}}) {
+    for (const Rib& rib : {Rib{"Tapered", {16, 0, 0}, {8, 80, 0}, 0.0}, Rib{"ConstantWidth", {10, 0, 0}, {10, 80, 0}, 0.0},
+                           Rib{"TiltedTop", {16, 0, 0}, {8, 80, 0}, 10.0}}) {
         SCOPED_TRACE(rib.name);
         const RibModel m = MakeRib(rib);
         HevKrRefPtr<HevKrTopFilletOperator310> op;
