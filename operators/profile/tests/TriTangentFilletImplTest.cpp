@@ -278,6 +278,13 @@ TEST_F(TriTangentFilletImplCases, InputsWithoutABallGiveNoResult) {
     // A third plane behind both walls (x = -5), the ball on its far side.
     HevKrRefPtr<HevKrTopBody> behind = SurfaceBody(Bilinear({-5, 0, 0}, {-5, 80, 0}, {-5, 0, 30}, {-5, 80, 30}));
     const int behindSide = SideTowards(behind, Krx3DPoint(-10, 40, 15));
+    // A rib shorter than the tolerance: its contact curves would be too.
+    HevKrRefPtr<HevKrTopBody> shortA = SurfaceBody(Bilinear({0, 0, 0}, {0, 0.005, 0}, {0, 0, 30}, {0, 0.005, 30}));
+    HevKrRefPtr<HevKrTopBody> shortB =
+        SurfaceBody(Bilinear({10, 0, 0}, {10, 0.005, 0}, {10, 0, 30}, {10, 0.005, 30}));
+    HevKrRefPtr<HevKrTopBody> shortTop =
+        SurfaceBody(Bilinear({-2, 0, 30}, {20, 0, 30}, {-2, 0.005, 30}, {20, 0.005, 30}));
+    const Krx3DPoint shortInside(5, 0.0025, 15);
     // Curves.
     HevKrRefPtr<HevKrTopBody> line1 = UtilityTest::PolylineBody({{0, 0, 0}, {0, 80, 0}});
     HevKrRefPtr<HevKrTopBody> line2 = UtilityTest::PolylineBody({{16, 0, 0}, {8, 80, 0}});
@@ -297,6 +304,10 @@ TEST_F(TriTangentFilletImplCases, InputsWithoutABallGiveNoResult) {
          {HevKrRefPtr<HevKrTopObject>(line1.Get()), HevKrRefPtr<HevKrTopObject>(line2.Get()),
           HevKrRefPtr<HevKrTopObject>(line3.Get())},
          {1, 1, 1}},
+        {"a rib shorter than the tolerance",
+         {HevKrRefPtr<HevKrTopObject>(shortA.Get()), HevKrRefPtr<HevKrTopObject>(shortB.Get()),
+          HevKrRefPtr<HevKrTopObject>(shortTop.Get())},
+         {SideTowards(shortA, shortInside), SideTowards(shortB, shortInside), SideTowards(shortTop, shortInside)}},
         {"a missing input", {a, HevKrRefPtr<HevKrTopObject>(), top}, {m.sides[0], m.sides[1], m.sides[2]}},
         {"a side that is no sign", {a, b, top}, {0, m.sides[1], m.sides[2]}},
     };
