@@ -575,7 +575,7 @@ bool HevKrTopTriTangentFilletOperatorImpl::Run() {
         if (!fitting) {
             return false;
         }
-        const double fitTolerance = 0.25 * tolerance;
+        const double fitTolerance = 0.1 * tolerance;
         HevKrRefPtr<KrxNurbsDiPar> surface;
         double deviation = -1.0;
         if (!fitting->FitSurface(fitTolerance, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0,
