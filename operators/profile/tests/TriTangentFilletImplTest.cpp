@@ -106,6 +106,15 @@ TEST_P(TriTangentFilletImplTest, TheFullRoundLiesOnTheEnvelopeOfTheClosedFormBal
     Krx3DPoint firstMid;
     edges[0]->GetMidPointAndTangent(firstMid);
     EXPECT_LT(m.wallA->ClosestPoint(firstMid, nullptr, nullptr, 0.0), tol) << "the first edge runs on the first input";
+    // Then an end arc, the contact on the second input, the other end arc:
+    // the arcs run off both walls in their middles.
+    Krx3DPoint mids[4];
+    for (int k = 0; k < 4; ++k) edges[k]->GetMidPointAndTangent(mids[k]);
+    EXPECT_LT(m.wallB->ClosestPoint(mids[2], nullptr, nullptr, 0.0), tol);
+    for (int k : {1, 3}) {
+        EXPECT_GT(m.wallA->ClosestPoint(mids[k], nullptr, nullptr, 0.0), 1.0) << "edge " << k;
+        EXPECT_GT(m.wallB->ClosestPoint(mids[k], nullptr, nullptr, 0.0), 1.0) << "edge " << k;
+    }
 
     // 400 points of the face on the envelope of the balls.
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
