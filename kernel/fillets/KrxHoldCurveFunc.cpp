@@ -394,6 +394,21 @@ void KrxHoldCurveFunc::Evaluate(const double* x, KrxFullMatrix* jOut, double* ta
         B[i] = nx[i] * inverseB;
         Dh[i] = D[i] * inverseD;
     }
+    // Supports with parallel normals (walls facing each other) span no
+    // frame: B then runs along the held curve, normal to the chord, and
+    // stays put along the trace.
+    bool frameAlongHeldCurve = false;
+    if (!(nxLength > 1e-8)) {
+        const double* T = jet.Pj[HeldIndex() == 0 ? 0 : 1][HeldIndex()];
+        double Tn[3];
+        const double TDh = Dot3(T, Dh);
+        for (int i = 0; i < 3; ++i) Tn[i] = T[i] - TDh * Dh[i];
+        const double TnLength = std::sqrt(Dot3(Tn, Tn));
+        if (TnLength > 1e-12) {
+            for (int i = 0; i < 3; ++i) B[i] = Tn[i] / TnLength;
+            frameAlongHeldCurve = true;
+        }
+    }
     Cross3(B, Dh, A);
     double M[6];
     for (int j = 0; j < 3; ++j) {
@@ -495,7 +510,7 @@ void KrxHoldCurveFunc::Evaluate(const double* x, KrxFullMatrix* jOut, double* ta
     }
     const double nxpB = Dot3(nxp, B);
     for (int i = 0; i < 3; ++i) {
-        Bp[i] = nxp[i] - nxpB * B[i];
+        Bp[i] = frameAlongHeldCurve ? 0.0 : nxp[i] - nxpB * B[i];
     }
     Cross3(B, Dhp, t1);
     Cross3(Bp, Dh, t2);

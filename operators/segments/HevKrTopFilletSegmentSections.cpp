@@ -358,15 +358,21 @@ int ComputeSectionImpl(double t1, KrxGeoFillet* filletA, KrxNurbsDiPar* firstSur
         out.count = 2;
         return 0;
     }
+    // A section leaves the first support in the plane of both radial lines.
+    // A tri-tangent fillet (it alone gives a reference direction) rolls one
+    // ball over the walls and the top, whose contacts may lie almost opposite
+    // each other: its sections are the balls' characteristic circles, which
+    // leave each contact straight across its rail, whatever the chord.
+    const bool acrossRails = referenceDirection != nullptr && Norm(referenceDirection) > 0.001;
     double V[3], W[3];
     Cross(I, m, V);
-    if (Norm(V) < 0.001) {
+    if (acrossRails || Norm(V) < 0.001) {
         for (int k = 0; k < 3; ++k) V[k] = out.startTangent[k];
     }
     Cross(V, I, V);
     Unit(V);
     Cross(J, m, W);
-    if (Norm(W) < 0.001) {
+    if (acrossRails || Norm(W) < 0.001) {
         for (int k = 0; k < 3; ++k) W[k] = out.endTangent[k];
     }
     Cross(W, J, W);

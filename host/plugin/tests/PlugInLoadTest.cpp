@@ -25,6 +25,7 @@
 #include "model/document/HevKrFeatureCreator.h"
 #include "model/document/HevKrFeatureManager.h"
 #include "model/document/HevKrMessageFile.h"
+#include "operators/fillet/HevKrTopTriTangentFilletOperator.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/zh_document_file.h"
 #include "platform/host/document/zh_plugin_data.h"
@@ -102,6 +103,9 @@ std::size_t HostCommandCount() {
     check(HevKrFeatureManager::Instance().GetFeatureCreator() &&
               HevKrFeatureManager::Instance().GetFeatureCreator()->GetTypeCode(HevKrWString(u"HevKrXFillet")) == 3,
           "feature creator");
+    // Every tri-tangent fillet shell made after the load computes.
+    check(HevKrTopTriTangentFilletOperator(HevKrMakeRef<HevKrConfig>()).HasImplementation(),
+          "tri-tangent fillet implementation");
     check(HevKrAnalysisManager::Instance().GetAnalysisCreator() &&
               HevKrAnalysisManager::Instance().GetAnalysisCreator()->GetTypeCode(HevKrWString(u"HevKrReflections")) == 7,
           "analysis creator");

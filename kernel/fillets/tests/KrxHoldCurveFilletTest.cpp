@@ -231,3 +231,61 @@ TEST(KrxHoldCurveFillet, SectionsNormalToTheHeldCurve) {
         EXPECT_NEAR(row[4], 5.0, 1e-9);
     }
 }
+
+// A held line on the floor under a parallel ceiling 10 above: the supports'
+// normals are parallel, every section is the half circle of radius 5 across
+// the line, centre at height 5 above the line, free contact straight above.
+TEST(KrxHoldCurveFillet, HeldLineUnderAParallelCeiling) {
+    for (bool heldFirst : {true, false}) {
+        SCOPED_TRACE(heldFirst ? "held first" : "held second");
+        HevKrRefPtr<KrxNurbsDiPar> floor = fillet_test::FirstHalfPlane(10.0, 10.0);
+        const double o[3] = {0, 0, 10}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
+        HevKrRefPtr<KrxNurbsDiPar> ceiling = fillet_test::MakePlane(o, du, dv, 0, 10, 0, 10);
+        PCurveRef line = fillet_test::CurveOn(floor.Get(), {1.0, 5.0, 9.0, 5.0});
+        const double up[3] = {0, 0, 1}, down[3] = {0, 0, -1};
+        const int floorSide = fillet_test::KeepsSide(*floor, 5, 5, up) ? 1 : -1;
+        const int ceilingSide = fillet_test::KeepsSide(*ceiling, 5, 5, down) ? 1 : -1;
+        auto f = HevKrRefPtr<KrxHoldCurveFillet>::Adopt(new KrxHoldCurveFillet());
+        if (heldFirst) {
+            f->SetFirstHoldCurve(line.Get(), floorSide);
+            f->SetSecondSurface(ceiling.Get(), ceilingSide);
+        } else {
+            f->SetFirstSurface(ceiling.Get(), ceilingSide);
+            f->SetSecondHoldCurve(line.Get(), floorSide);
+        }
+        f->SetTolerance(1e-5);
+        ASSERT_TRUE(f->Compute());
+        ASSERT_EQ(f->GetSegmentCount(), 1);
+        KrxInterpol* table = f->GetSegmentInterpol(0);
+        ASSERT_GE(table->GetCount(), 2);
+        const int held = heldFirst ? 3 : 6, free = heldFirst ? 6 : 3;
+        double xLo = 1e300, xHi = -1e300;
+        for (int i = 0; i < table->GetCount(); ++i) {
+            const double* row = table->GetRow(i);
+            EXPECT_NEAR(row[held + 1], 5.0, 1e-8);
+            EXPECT_NEAR(row[held + 2], 0.0, 1e-8);
+            EXPECT_NEAR(row[free], row[held], 1e-7);
+            EXPECT_NEAR(row[free + 1], 5.0, 1e-7);
+            EXPECT_NEAR(row[free + 2], 10.0, 1e-8);
+            EXPECT_NEAR(row[9], row[held], 1e-7);
+            EXPECT_NEAR(row[10], 5.0, 1e-7);
+            EXPECT_NEAR(row[11], 5.0, 1e-7);
+            EXPECT_NEAR(row[12], 5.0, 1e-7);
+            xLo = std::min(xLo, row[held]);
+            xHi = std::max(xHi, row[held]);
+        }
+        // The whole held line is traced, its ends among the crossings.
+        EXPECT_LE(xLo, 1.0 + 1e-6);
+        EXPECT_GE(xHi, 9.0 - 1e-6);
+        std::map<int, double> at;
+        for (int k = 0; k < f->GetBoundaryCrossingCount(); ++k) {
+            int code = -1;
+            double t = 0.0;
+            f->GetBoundaryCrossing(k, &code, &t);
+            at[code] = t;
+        }
+        ASSERT_EQ(at.count(8), 1u);
+        ASSERT_EQ(at.count(9), 1u);
+        EXPECT_NEAR(std::fabs(at[9] - at[8]), 8.0, 1e-6);
+    }
+}
