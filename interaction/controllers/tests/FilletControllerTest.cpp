@@ -859,4 +859,55 @@ TEST_F(FilletControllerTest, ThirdSurfaceAndHoldCurvesEmptyEachOther) {
     }
 }
 
+// A macro's "box <selection>" does what a click on that selection's box
+// does: the input's picks cleared and its selection the current one of the
+// controller's request. A name that is no selection, a missing name or a
+// disabled selection is refused with its line logged, the picks unchanged.
+TEST_F(FilletControllerTest, MacroBoxItemsStartTheNamedSelection) {
+    Make(0);
+    const auto [floor, wall, s1, s2] = AddFloorAndWall();
+    ASSERT_NE(s1, nullptr);
+    ASSERT_NE(s2, nullptr);
+    auto* s3 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(FilletControllerW(u"Surface3")).Get());
+    ASSERT_NE(s3, nullptr);
+    PickInto(s1, floor);
+    Change(u"Surface1");
+    PickInto(s2, wall);
+    Change(u"Surface2");
+    PickInto(s3, AddPlane(ON_Plane(ON_3dPoint(0, 0, 20), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0))));
+    ASSERT_EQ(s3->GetBRepAccessCount(), 1);
+    zh::ClearInputLog();
+    EXPECT_TRUE(zh::RunMacro("box Surface3\n", "fillet.zhm")) << zh::InputLog().front();
+    EXPECT_EQ(s3->GetBRepAccessCount(), 0) << "the box's click clears its picks";
+    ASSERT_NE(m_control->GetSelectionRequest(), nullptr);
+    EXPECT_EQ(m_control->GetSelectionRequest()->GetCurrentInput(), s3);
+    EXPECT_EQ(s1->GetBRepAccessCount(), 1) << "the other inputs keep theirs";
+    EXPECT_EQ(s2->GetBRepAccessCount(), 1);
+
+    auto* hold2 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(FilletControllerW(u"HoldCurve2")).Get());
+    ASSERT_NE(hold2, nullptr);
+    hold2->SetEnabled(false);
+    struct Bad {
+        const char* line;
+        const char* reason;
+    };
+    const Bad bad[] = {
+        {"box Radius", "\"Radius\" is no selection"},
+        {"box NoSuchInput", "no selection \"NoSuchInput\""},
+        {"box HoldCurve2", "\"HoldCurve2\" is disabled"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.line);
+        zh::ClearInputLog();
+        EXPECT_FALSE(zh::RunMacro(std::string("idle\n") + b.line + "\n", "fillet.zhm"));
+        bool named = false;
+        for (const std::string& m : zh::InputLog()) {
+            named = named || (m.rfind("fillet.zhm:2: ", 0) == 0 && m.find(b.reason) != std::string::npos);
+        }
+        EXPECT_TRUE(named) << (zh::InputLog().empty() ? std::string("no log") : zh::InputLog().front());
+        EXPECT_EQ(s1->GetBRepAccessCount(), 1);
+        EXPECT_EQ(m_control->GetSelectionRequest()->GetCurrentInput(), s3);
+    }
+}
+
 }  // namespace

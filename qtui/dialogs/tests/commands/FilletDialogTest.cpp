@@ -23,6 +23,7 @@
 #include "interaction/dialogs/RynFilletDlg.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrFeatureDefinition.h"
+#include "model/features/HevKrSelectionRequest.h"
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
@@ -203,6 +204,30 @@ TEST_F(QtFilletDialogTest, AMacrosDialogItemReachesTheCommandBehindTheQtDialog)
     EXPECT_TRUE(zh::RunMacro("dialog Cancel\n", "fillet"));
     zh::App::RunIdle();
     EXPECT_FALSE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Fillet")));
+}
+
+// A macro's "box Surface3" clicks the Qt dialog's box of the third surface:
+// its page comes to the front, as a person opens it to reach the box, and
+// the input's selection starts.
+TEST_F(QtFilletDialogTest, AMacrosBoxItemClicksTheBoxBoundToTheInput)
+{
+    CmdDlgFillet* qt = StartFillet();
+    ASSERT_NE(qt, nullptr);
+    auto* tabs = qt->findChild<QTabWidget*>("tabWidget");
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->currentIndex(), 0);
+    auto* input = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(HevKrWString(u"Surface3")).Get());
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(input->GetSelectionRequest(), nullptr);
+    ASSERT_NE(input->GetSelectionRequest()->GetCurrentInput(), input);
+    auto* box = qt->findChild<ZorUiQt::ZorSelectionBox*>("selectionSurface3");
+    ASSERT_NE(box, nullptr);
+    int clicks = 0;
+    QObject::connect(box, &ZorUiQt::ZorSelectionBox::clicked, [&clicks](QModelIndex) { ++clicks; });
+    EXPECT_TRUE(zh::RunMacro("box Surface3\n", "fillet"));
+    EXPECT_EQ(clicks, 1) << "the item went through the box";
+    EXPECT_EQ(tabs->currentWidget(), tabs->widget(1)) << "the Options page holds the box";
+    EXPECT_EQ(input->GetSelectionRequest()->GetCurrentInput(), input) << "the third surface's selection runs";
 }
 
 TEST_F(QtFilletDialogTest, EditingAFilletTitlesTheQtDialogWithTheFeaturesName)
