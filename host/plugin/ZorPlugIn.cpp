@@ -30,6 +30,7 @@
 #include "model/document/HevKrMaterialManager.h"
 #include "model/document/HevKrMessageFile.h"
 #include "model/features/HevKrParSettings.h"
+#include "operators/profile/HevKrTopTriTangentFilletOperatorImpl.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkAppSettings.h"
 
@@ -171,6 +172,8 @@ int ZorPlugInBase::OnLoadPlugIn() {
 
     // 15. The global options from their settings file.
     HevKrInstallParSettings();
+    // Every tri-tangent fillet shell made from now on computes.
+    HevKrInstallTriTangentFilletImplementation();
     const bool read = HevKrParSettings::ReadOnce(GlobalOptionsList());
     RecordStep(15, ZorLoadStepState::Ran, read ? "global options read" : "global options: no settings file read");
 
