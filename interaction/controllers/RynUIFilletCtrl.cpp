@@ -487,8 +487,10 @@ void RynUIFilletCtrl::ApplyThirdSurface() {
         if (!found) {
             body->GetMidPoint(point, normal);
         }
-        // The arrow is judged from where the ball starts: the side tool of
-        // the first support, or the middle of both side tools.
+        // The ball lies on the side of the supports: the arrow is turned
+        // towards the side tool of the first support (or the middle of both
+        // side tools), and "OrientSurface3" says the face's normal points
+        // the other way.
         Krx3DPoint reference = point;
         Krx3DPoint first;
         Krx3DPoint second;
@@ -499,7 +501,7 @@ void RynUIFilletCtrl::ApplyThirdSurface() {
                 reference = first + (second - first) * 0.5;
             }
         }
-        const bool flip = normal.Dot(point - reference) < 0.0;
+        const bool flip = normal.Dot(reference - point) < 0.0;
         if (flip) {
             normal = -normal;
         }

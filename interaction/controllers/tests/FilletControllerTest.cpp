@@ -795,9 +795,9 @@ TEST_F(FilletControllerTest, TheThirdSurfaceIsAnOptionalSingleFaceSelection) {
 // A third surface and hold curves exclude each other: the third surface
 // picked after a hold curve empties the hold curves, a hold curve picked
 // after it empties the third surface and hides its arrow. The arrow of the
-// third surface stands on the picked face and points away from the side
-// arrows of the supports, whichever way the face's normal runs; the side
-// flag says whether the normal had to be turned.
+// third surface stands on the picked face and points towards the supports,
+// where the ball lies, whichever way the face's normal runs; the side flag
+// says whether the normal had to be turned.
 TEST_F(FilletControllerTest, ThirdSurfaceAndHoldCurvesEmptyEachOther) {
     struct Case {
         ON_3dVector xAxis;
@@ -844,9 +844,9 @@ TEST_F(FilletControllerTest, ThirdSurfaceAndHoldCurvesEmptyEachOther) {
         EXPECT_NEAR(n[0], 12.0, 1e-6);
         EXPECT_NEAR(n[1], 14.0, 1e-6);
         EXPECT_NEAR(n[2], 20.0, 1e-6) << "the arrow stands on the lid";
-        // Both side arrows lie below the lid: the arrow points up.
-        EXPECT_NEAR(n[5], 1.0, 1e-6);
-        const bool turned = lidPlane.zaxis.z < 0.0;
+        // Both side arrows lie below the lid: the arrow points down.
+        EXPECT_NEAR(n[5], -1.0, 1e-6);
+        const bool turned = lidPlane.zaxis.z > 0.0;
         EXPECT_EQ(Group()->GetBool(FilletControllerW(u"OrientSurface3")), turned);
 
         PickInto(hold1, curve);
