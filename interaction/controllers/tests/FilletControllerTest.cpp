@@ -802,9 +802,13 @@ TEST_F(FilletControllerTest, ThirdSurfaceAndHoldCurvesEmptyEachOther) {
     struct Case {
         ON_3dVector xAxis;
         ON_3dVector yAxis;
+        bool face;  // picked as the object's face, as a pick on it gives
     };
-    const Case cases[] = {{ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)}, {ON_3dVector(0, 1, 0), ON_3dVector(1, 0, 0)}};
+    const Case cases[] = {{ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), false},
+                          {ON_3dVector(0, 1, 0), ON_3dVector(1, 0, 0), false},
+                          {ON_3dVector(0, 1, 0), ON_3dVector(1, 0, 0), true}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.face ? "face" : "object");
         Make(0);
         const auto [floor, wall, s1, s2] = AddFloorAndWall();
         ASSERT_NE(s1, nullptr);
@@ -829,7 +833,14 @@ TEST_F(FilletControllerTest, ThirdSurfaceAndHoldCurvesEmptyEachOther) {
         PickInto(hold1, curve);
         Change(u"HoldCurve1");
         ASSERT_EQ(hold1->GetBRepAccessCount(), 1);
-        PickInto(s3, lid);
+        if (c.face) {
+            auto item = HevKrMakeRef<HevKrBRepAccess>();
+            item->SetFeatureInfo(
+                HevKrFeatureInfo::FromComponent(lid, ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_face, 0)).Get());
+            s3->AddBRepAccess(item.Get());
+        } else {
+            PickInto(s3, lid);
+        }
         s3->SetItemPickPoint(Krx3DPoint(12, 14, 20), 0);
         Change(u"Surface3");
         EXPECT_EQ(s3->GetBRepAccessCount(), 1);
