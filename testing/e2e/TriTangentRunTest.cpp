@@ -2,19 +2,16 @@
 // played headless from testing/macros/tritangent-fillet.zhm on rib.zh3dm
 // (two walls tapering along y and the top between them): the fillet picked
 // on both walls, the top picked into the dialog's third-surface box, undone
-// and redone, saved, reopened and edited by a double click. The plug-in is
-// linked into the program, so the checks read the document and the feature
-// manager directly. The run is a child process: the plug-in loads once per
-// process.
+// and redone, saved, reopened and edited by a double click; then the stored
+// round whose top is gone updated. The plug-in is linked into the program,
+// so the checks read the document and the feature manager directly. The run
+// is a child process: the plug-in loads once per process.
 //
-// The full round is checked against the balls that touch all three planes:
-// with the unit normals n_i pointing into the rib and the offsets d_i
-// (n_i . x = d_i on plane i), the ball of radius r touching all three has
-// its centre at c(r) = N^-1 (d + r (1, 1, 1)), N the matrix of the normals,
-// solved here by the test itself. Every fillet point p lies on the envelope
-// of those balls (min over r of |p - c(r)| - r is 0), the fillet's highest
-// points lie on the top with the top's normal, and the walls' trimmed edges
-// run along the contact lines c(r) - r n_i.
+// The definition is checked input by input ("Surface1" WallA, "Surface2"
+// WallB, "Surface3" Top), with its status and its continuities; the bytes
+// of every object around the undo, the redo, the reopen and the edit. The
+// result is measured against the balls that touch all three planes (see
+// E2eRibRound.h) and the figures are printed with the run.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
