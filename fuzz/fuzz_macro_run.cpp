@@ -139,7 +139,7 @@ int main(int argc, char** argv)
         "!FuzzTool\npoint 1,2,3\n!\nidle\n!FuzzTool\nenter\nenter\n",
         "_FuzzTool\npoint 1,1,1\nselect Rail\npick Rail edge 0\nenter\nkey 27\noption Fine\nstring \"\"\n",
         "_New\n_Undo\n_Redo\n_ViewportTabs _Hide\n_SetDisplayMode _Viewport=_Active _Mode=Shaded\n'_Zoom _Extents\n",
-        "answer OK\ndialog OK\nset Radius=5\nmenu 7\ncursor 3 4\nmouse down left 10 20 +shift\n",
+        "answer OK\ndialog OK\nset Radius=5\nbox Surface3\nmenu 7\ncursor 3 4\nmouse down left 10 20 +shift\n",
     };
     int n = 0;
     for (const char* text : texts) {

@@ -316,7 +316,11 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
     }
 
     bool haveHold1 = static_cast<bool>(hold1);
-    if (!surface1) {
+    // A third surface that is referenced but gone (its object deleted) is
+    // not taken as none: the fillet without it would be another one.
+    HevKrFeatureInput* third = FindInput(u"Surface3");
+    const bool thirdLost = !surface3 && third != nullptr && third->GetBRepAccessCount() > 0;
+    if (!surface1 || thirdLost) {
         skipped = true;
     } else if (surface2 && surface3 && GetJournal()) {
         // 10. The tri-tangent fillet: the three supports decide the first

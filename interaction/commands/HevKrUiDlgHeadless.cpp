@@ -49,6 +49,9 @@ bool HevKrUiDlgHeadless::OnDialogItem(const zh::InputItem& item) {
     if (item.kind == zh::InputKind::Set && m_presenter != nullptr) {
         return SetValue(item);
     }
+    if (item.kind == zh::InputKind::Box && m_presenter != nullptr) {
+        return ClickBox(item);
+    }
     if (item.kind != zh::InputKind::Dialog || m_presenter == nullptr) {
         return false;
     }
@@ -78,6 +81,48 @@ HevKrWString WideFromUtf8(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// What a click on a selection's box does: its picks cleared, it starts over
+// with a new pick. The update publishes into listeners that may drop the
+// last other reference to the input.
+void RestartSelection(HevKrParUISelInfo* selection) {
+    HevKrRefPtr<HevKrParUISelInfo> held(selection);
+    held->RemoveAllBRepAccesses();
+    held->UpdateDependencies(held->GetFirstId(), true);
+    held->RequestSelectionNow();
+}
+
+}  // namespace
+
+bool HevKrUiDlgHeadless::ClickBox(const zh::InputItem& item) {
+    auto refuse = [&item](const std::string& why) {
+        zh::LogInput(item, why);
+        return false;
+    };
+    auto* root = dynamic_cast<HevKrUIDialogRoot*>(m_presenter->GetDialog());
+    HevKrUIDialogModel* dialog = root != nullptr ? root->GetDialogModel() : nullptr;
+    HevKrRefPtr<HevKrParUI> group(dialog != nullptr ? dialog->GetGroup() : nullptr);
+    if (!group) {
+        return refuse("the dialog has no selection boxes");
+    }
+    HevKrRefPtr<HevKrParBase> found;
+    group->FindParameter(WideFromUtf8(item.name), found);
+    auto* selection = dynamic_cast<HevKrParUISelInfo*>(found.Get());
+    if (selection == nullptr) {
+        return refuse(found ? "\"" + item.name + "\" is no selection" : "no selection \"" + item.name + "\"");
+    }
+    if (!selection->IsEnabled()) {
+        return refuse("\"" + item.name + "\" is disabled");
+    }
+    m_record.push_back("box " + item.name);
+    if (m_boxWindow != nullptr && m_boxWindow->ClickSelectionBox(item.name)) {
+        return true;
+    }
+    RestartSelection(selection);
+    return true;
+}
+
 bool HevKrUiDlgHeadless::SetValue(const zh::InputItem& item) {
     auto refuse = [&item](const std::string& why) {
         zh::LogInput(item, why);
@@ -98,13 +143,8 @@ bool HevKrUiDlgHeadless::SetValue(const zh::InputItem& item) {
         if (!selection->IsEnabled()) {
             return refuse("\"" + item.name + "\" is disabled");
         }
-        // As its box's click: the update publishes into listeners that may
-        // drop the last other reference to the input.
-        HevKrRefPtr<HevKrParUISelInfo> held(selection);
         m_record.push_back("set " + item.name);
-        held->RemoveAllBRepAccesses();
-        held->UpdateDependencies(held->GetFirstId(), true);
-        held->RequestSelectionNow();
+        RestartSelection(selection);
         return true;
     }
     auto* value = dynamic_cast<HevKrParUIValue*>(found.Get());

@@ -45,11 +45,19 @@ public:
     // of another kind, a value outside the widget's range, a disabled value
     // or a value no widget edits (points, lists) is refused with its reason
     // logged, the group unchanged.
+    // "box <selection>" clicks the selection's box: the box of the window
+    // set with SetBoxWindow when it shows one, else the same as
+    // "set <selection>=pick". A name that is no selection, or a disabled
+    // one, is refused with its reason logged.
     bool OnDialogItem(const zh::InputItem& item) override;
 
+    // The window whose selection boxes "box" items click (not held; null
+    // for none).
+    void SetBoxWindow(HevKrUiDlgInterface* window) { m_boxWindow = window; }
+
     // What happened, in order: "show", "hide", "enable", "disable", "raise",
-    // "button <name>" for each button pressed and "set <name>" for each
-    // value set.
+    // "button <name>" for each button pressed, "set <name>" for each
+    // value set and "box <name>" for each box clicked.
     const std::vector<std::string>& GetRecord() const { return m_record; }
     bool IsVisible() const { return m_visible; }
     bool IsEnabled() const { return m_enabled; }
@@ -57,6 +65,9 @@ public:
 
 private:
     bool SetValue(const zh::InputItem& item);
+    bool ClickBox(const zh::InputItem& item);
+
+    HevKrUiDlgInterface* m_boxWindow = nullptr;
 
     HevKrUiDlgBase* m_presenter;
     std::vector<std::string> m_record;

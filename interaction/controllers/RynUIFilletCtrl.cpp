@@ -17,6 +17,7 @@
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 #include "platform/win/win_api.h"
+#include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopObject.h"
 
 namespace {
@@ -338,10 +339,14 @@ void RynUIFilletCtrl::BuildGroup(HevKrParList* operatorList) {
         {u"BegBoundary", u"BegBoundarySelection", 1, 1, false, false, 4, 3, false},
         {u"EndBoundary", u"EndBoundarySelection", 1, 1, false, false, 4, 3, false},
         {u"Adapter", u"SelectAdapter", 1, 0, false, true, 6, -1, false},
+        // The surface the full round touches besides the two supports: one
+        // face, taken in place of the hold curves.
+        {u"Surface3", u"Surface3Selection", 1, 1, true, false, 6, -1, false},
     };
     for (const Selection& s : selections) {
         // The edge fillet has one set of surfaces.
-        if (m_filletType == 1 && Is(group->FindParameter(W(s.name)).Get(), u"Surface2")) {
+        const HevKrParBase* found = group->FindParameter(W(s.name)).Get();
+        if (m_filletType == 1 && (Is(found, u"Surface2") || Is(found, u"Surface3"))) {
             continue;
         }
         auto* input = dynamic_cast<HevKrParUISelInfo*>(group->FindParameter(W(s.name)).Get());
@@ -356,7 +361,7 @@ void RynUIFilletCtrl::BuildGroup(HevKrParList* operatorList) {
             input->AddAllowedType(s.secondType);
         }
         input->SetSelectionFlag(s.required);
-        if (Is(input, u"Surface1") || Is(input, u"Surface2")) {
+        if (Is(input, u"Surface1") || Is(input, u"Surface2") || Is(input, u"Surface3")) {
             input->SetHighlighted(false);
         }
         if (Is(input, u"Surface2")) {
@@ -461,6 +466,55 @@ void RynUIFilletCtrl::ApplyInversion(HevKrParBase* changed) {
         Krx3DVector direction;
         if (ReadAxis(group, arrows[side], point, direction)) {
             WriteAxis(group, arrows[side], point, -direction);
+        }
+    }
+}
+
+void RynUIFilletCtrl::ApplyThirdSurface() {
+    HevKrParUI* group = Group();
+    if (group == nullptr) {
+        return;
+    }
+    const HevKrRefPtr<HevKrTopObject> third = TopOf(group, u"Surface3");
+    if (auto* body = dynamic_cast<HevKrTopBody*>(third.Get())) {
+        Krx3DPoint point;
+        Krx3DVector normal;
+        Krx3DPoint pick;
+        bool found = false;
+        if (FirstPick(group, u"Surface3", pick)) {
+            found = body->ClosestPoint(pick, &point, &normal, 0.0) >= 0.0;
+        }
+        if (!found) {
+            body->GetMidPoint(point, normal);
+        }
+        // The ball lies on the side of the supports: the arrow is turned
+        // towards the side tool of the first support (or the middle of both
+        // side tools), and "OrientSurface3" says the face's normal points
+        // the other way.
+        Krx3DPoint reference = point;
+        Krx3DPoint first;
+        Krx3DPoint second;
+        Krx3DVector unused;
+        if (HasTopObject(u"Surface1") && ReadAxis(group, u"FilletInvPosDir1", first, unused)) {
+            reference = first;
+            if (HasTopObject(u"Surface2") && ReadAxis(group, u"FilletInvPosDir2", second, unused)) {
+                reference = first + (second - first) * 0.5;
+            }
+        }
+        const bool flip = normal.Dot(reference - point) < 0.0;
+        if (flip) {
+            normal = -normal;
+        }
+        group->SetBool(W(u"OrientSurface3"), flip);
+        WriteAxis(group, u"FilletInvPosDir3", point, normal);
+        SetVisible(u"FilletInvPosDir3", true);
+    }
+    // A third surface and hold curves exclude each other.
+    for (const char16_t* name : {u"HoldCurve1", u"HoldCurve2"}) {
+        if (auto* hold = dynamic_cast<HevKrFeatureInput*>(group->FindParameter(W(name)).Get())) {
+            if (hold->GetBRepAccessCount() > 0) {
+                hold->RemoveAllBRepAccesses();
+            }
         }
     }
 }
@@ -1237,6 +1291,9 @@ void RynUIFilletCtrl::OnParameterChanged(bool changed, int idOrCode) {
             third->RemoveAllBRepAccesses();
         }
         SetVisible(u"FilletInvPosDir3", false);
+    }
+    if (changed && Is(p, u"Surface3")) {
+        ApplyThirdSurface();
     }
     ApplySpine(initialised, p);
     if (initialised) {

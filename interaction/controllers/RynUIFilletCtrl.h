@@ -68,6 +68,9 @@ private:
     void BuildGroup(HevKrParList* operatorList);
     void ApplyInversion(HevKrParBase* changed);
     void ApplySpine(bool initialised, HevKrParBase* changed);
+    // "Surface3" changed: its side arrow from the pick point and normal, and
+    // the hold curves emptied.
+    void ApplyThirdSurface();
     void ApplyToolArray(HevKrParBase* changed);
     void LinkToolArray(HevKrParArray* source);
     void Initialise();

@@ -23,6 +23,10 @@ void RynFactoryDialogWindow::TakeDialog(HevKrUiDlgHandle dialog) {
     } else if (!m_dialog) {
         m_macroTarget.reset();
     }
+    // A macro's "box" clicks the dialog's own selection boxes.
+    if (m_macroTarget) {
+        m_macroTarget->SetBoxWindow(m_dialog.get());
+    }
 }
 
 void RynFactoryDialogWindow::SetVisible(bool visible) {

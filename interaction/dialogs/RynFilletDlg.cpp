@@ -125,6 +125,7 @@ const std::vector<RynBuilderElement>& FilletElements() {
          "label FilletTabs.Options.Options.SelectBegBoundary"},
         {"HevKrUI3DSelectionTool", "SelectEndBoundary", {u"EndBoundary"},
          "label FilletTabs.Options.Options.SelectEndBoundary"},
+        {"HevKrUI3DSelectionTool", "SelectSurface3", {u"Surface3"}, "label FilletTabs.Options.Options.SelectSurface3"},
         {"HevKrUIContextMenu", "FlangeToolContextMenuA", {u"FlangeToolInsertStart", u"FlangeToolDeleteAll"},
          "message table ZorFlangeDlgWnd"},
         {"HevKrUIContextMenu", "FlangeToolContextMenuE", {u"FlangeToolInsertEnd", u"FlangeToolDeleteAll"},

@@ -2,6 +2,8 @@
 // of the macro host.
 #pragma once
 
+#include <string>
+
 class HevKrUiDlgInterface {
 public:
     virtual ~HevKrUiDlgInterface() = default;
@@ -12,4 +14,11 @@ public:
     virtual void EnablePreview(bool enabled) { (void)enabled; }
     virtual void EnableOk(bool enabled) { (void)enabled; }
     virtual void EnableApply(bool enabled) { (void)enabled; }
+    // Clicks the selection box bound to the named selection input, as a
+    // person does; false when the window shows no such box (a window
+    // without boxes clicks none).
+    virtual bool ClickSelectionBox(const std::string& input) {
+        (void)input;
+        return false;
+    }
 };

@@ -98,6 +98,8 @@ public:
     ZorCheckButton* checkButtonInvertOrient1;
     ZorCheckButton* checkButtonInvertOrient2;
     ZorCheckButton* checkButton_disasemble;
+    ZorLabel* labelSurface3;
+    ZorSelectionBox* selectionSurface3;
     // Page "Advanced".
     QWidget* tab_2;
     QVBoxLayout* verticalLayout_2;
@@ -312,6 +314,12 @@ public:
         checkButton_disasemble = cmdDlgNamed(new ZorCheckButton(tab_3), "checkButton_disasemble");
         formLayout_2->setWidget(11, QFormLayout::LabelRole, checkButton_disasemble);
 
+        // The third surface of the full round, the page's last row.
+        labelSurface3 = cmdDlgNamed(new ZorLabel(tab_3), "labelSurface3");
+        formLayout_2->setWidget(12, QFormLayout::LabelRole, labelSurface3);
+        selectionSurface3 = cmdDlgNamed(new ZorSelectionBox(tab_3), "selectionSurface3");
+        formLayout_2->setWidget(12, QFormLayout::FieldRole, selectionSurface3);
+
         // ---- "Advanced"
         tab_2 = cmdDlgNamed(new QWidget(), "tab_2");
         tabWidget->addTab(tab_2, QString());
@@ -432,6 +440,7 @@ public:
         checkButtonInvertOrient1->setText(tr("Invert 1"));
         checkButtonInvertOrient2->setText(tr("Invert 2"));
         checkButton_disasemble->setText(tr("Disassemble"));
+        labelSurface3->setText(tr("Surface 3"));
         tabWidget->setTabText(tabWidget->indexOf(tab_3), tr("Options"));
         groupBoxTolerances->setText(tr("Tolerances"));
         label_13->setText(tr("Point"));
@@ -482,6 +491,7 @@ CmdDlgFillet::CmdDlgFillet(const HevKrUiDlgDescription* description, HevKrUiDlgP
     find.selection(u"BegBoundary", f.selectionBoxBegBoundary, this);
     find.selection(u"EndBoundary", f.selectionBoxEndBoundary, this);
     find.selection(u"Adapter", f.selectionAdapter, this);
+    find.selection(u"Surface3", f.selectionSurface3, this);
     bindPlainCheckBox(find.value(u"TrimOption", K::Bool, {f.buttonTrimOption1}), this, f.buttonTrimOption1);
     bindPlainCheckBox(find.value(u"TrimOption2", K::Bool, {f.buttonTrimOption2}), this, f.buttonTrimOption2);
     bindToolButtonToggle(find.value(u"CreateFilletCurve1", K::Bool, {f.toolButtonCreateFilletCurve1}), this,

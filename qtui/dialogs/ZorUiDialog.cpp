@@ -8,9 +8,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTimerEvent>
 #include <QToolButton>
 #include <QTreeView>
@@ -27,6 +29,7 @@
 #include "qtui/widgets/ParUiValueQtProxy.h"
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorGuiSvgIconEngine.h"
+#include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorParameterHelp.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
@@ -362,6 +365,31 @@ void UiDialog::SetEnabled(bool enabled) { setEnabled(enabled); }
 void UiDialog::Raise()
 {
     if (isVisible()) raise();
+}
+
+bool UiDialog::ClickSelectionBox(const std::string& input)
+{
+    const QString name = QString::fromStdString(input);
+    for (ZorSelectionBox* box : findChildren<ZorSelectionBox*>()) {
+        // A box knows its input by the help anchor its binding gave it.
+        if (box->helpAnchor() != name || !box->isEnabled()) continue;
+        for (QWidget* w = box; w != nullptr && w != this; w = w->parentWidget()) {
+            if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
+                if (tabs->indexOf(w) >= 0) tabs->setCurrentWidget(w);
+            }
+        }
+        if (!box->isVisible()) continue;
+        QWidget* target = box->viewport();
+        const QPoint centre = target->rect().center();
+        const QPoint global = target->mapToGlobal(centre);
+        QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+        return true;
+    }
+    return false;
 }
 
 void UiDialog::EnablePreview(bool enable)

@@ -74,6 +74,9 @@ public:
     void SetVisible(bool visible) override;
     void SetEnabled(bool enabled) override;
     void Raise() override;
+    // Clicks the visible, enabled selection box bound to the input (its page
+    // brought to the front first, as a person would); false without one.
+    bool ClickSelectionBox(const std::string& input) override;
     virtual void EnablePreview(bool enable);
     virtual void EnableOk(bool enable);
     virtual void EnableApply(bool enable);

@@ -383,6 +383,50 @@ bool WriteBoxCornerModel(const std::string& utf8_path, std::string* error)
     return WriteBuiltModel(utf8_path, BuildBoxCornerDocument, error);
 }
 
+bool BuildRibDocument(CRhinoDoc& doc, std::string* error)
+{
+    using R = RibLayout;
+    ON_3dmObjectAttributes attrs;
+    if (!AddSurfaceLayer(doc, attrs, error)) return false;
+    const ON_3dVector ey(0, 1, 0), ez(0, 0, 1);
+    // WallA, normal +x (y cross z).
+    if (!AddPlaneObject(doc, attrs, u"WallA", ON_Plane(ON_3dPoint(0, 0, 0), ey, ez), R::kLength, R::kHeight, error)) {
+        return false;
+    }
+    // WallB runs along d from its start to its end; its normal z cross d
+    // points back towards WallA. Its second extent is the length along d,
+    // so that the wall spans y in [0, kLength].
+    ON_3dVector d(R::kWidthAtEnd - R::kWidthAtStart, R::kLength, 0.0);
+    const double along = d.Length();
+    d.Unitize();
+    if (!AddPlaneObject(doc, attrs, u"WallB", ON_Plane(ON_3dPoint(R::kWidthAtStart, 0, 0), ez, d), R::kHeight, along,
+                        error)) {
+        return false;
+    }
+    // The top: a planar bilinear patch between the walls' upper edges, u
+    // along y and v across, so its normal (u cross v) is -z.
+    ON_NurbsSurface top(3, false, 2, 2, 2, 2);
+    for (int dir = 0; dir < 2; ++dir) {
+        top.SetKnot(dir, 0, 0.0);
+        top.SetKnot(dir, 1, 1.0);
+    }
+    top.SetCV(0, 0, ON_3dPoint(0, 0, R::kHeight));
+    top.SetCV(0, 1, ON_3dPoint(R::kWidthAtStart, 0, R::kHeight));
+    top.SetCV(1, 0, ON_3dPoint(0, R::kLength, R::kHeight));
+    top.SetCV(1, 1, ON_3dPoint(R::kWidthAtEnd, R::kLength, R::kHeight));
+    ON_Brep brep;
+    if (!brep.NewFace(top)) return Fail(error, "the top face was refused");
+    attrs.SetName(ON_wString(u"Top"), true);
+    if (!doc.AddBrepObject(brep, &attrs)) return Fail(error, "the top was refused");
+    FrameViews(doc);
+    return true;
+}
+
+bool WriteRibModel(const std::string& utf8_path, std::string* error)
+{
+    return WriteBuiltModel(utf8_path, BuildRibDocument, error);
+}
+
 bool BuildAdapterPlatesDocument(CRhinoDoc& doc, std::string* error)
 {
     using A = AdapterPlatesLayout;

@@ -94,6 +94,24 @@ bool BuildBoxCornerDocument(CRhinoDoc& doc, std::string* error = nullptr);
 // WritePostOnFloorModel does.
 bool WriteBoxCornerModel(const std::string& utf8_path, std::string* error = nullptr);
 
+// A rib tapering along y (rib.zh3dm), three planar faces as three objects
+// on the layer "Surfaces": "WallA" in x = 0 and "WallB", the upright plane
+// through (kWidthAtStart, 0, z) and (kWidthAtEnd, kLength, z), both over
+// y in [0, kLength] and z in [0, kHeight], and "Top" in z = kHeight, the
+// quadrilateral between the walls' upper edges. Every normal points into
+// the rib, where the ball of a full round touching all three lies.
+struct RibLayout {
+    static constexpr double kLength = 80.0;
+    static constexpr double kHeight = 30.0;
+    static constexpr double kWidthAtStart = 16.0;
+    static constexpr double kWidthAtEnd = 8.0;
+};
+
+bool BuildRibDocument(CRhinoDoc& doc, std::string* error = nullptr);
+// Opens a new document, builds the rib and saves it to the path, as
+// WritePostOnFloorModel does.
+bool WriteRibModel(const std::string& utf8_path, std::string* error = nullptr);
+
 // Two plates meeting at 90 degrees and an adapter (adapter-plates.zh3dm):
 // "Floor" z = 0 and "Wall" y = 0 (two panels joined at x = kLength / 2),
 // both over x in [0, kLength] and kWidth wide, their normals towards the quadrant y, z > 0 where the ball rolls, and

@@ -764,4 +764,161 @@ TEST_F(FilletControllerTest, ASupportTakenOutOfItsInputAfterAPreviewIsShownAgain
     EXPECT_FALSE(floor->IsVisible()) << "the next build hides the support again";
 }
 
+// The third surface of the full round: one face, not required, on the
+// controller's selection request; the edge fillet has none.
+TEST_F(FilletControllerTest, TheThirdSurfaceIsAnOptionalSingleFaceSelection) {
+    Make(0);
+    auto* s3 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(FilletControllerW(u"Surface3")).Get());
+    ASSERT_NE(s3, nullptr);
+    EXPECT_EQ(s3->GetPrompt(), FilletControllerW(u"Surface3Selection"));
+    EXPECT_EQ(s3->GetMinimumCount(), 1);
+    EXPECT_EQ(s3->GetMaximumCount(), 1);
+    for (int type : {6, 5, 13}) {
+        EXPECT_TRUE(s3->IsAllowedType(type)) << type;
+    }
+    EXPECT_FALSE(s3->IsAllowedType(4)) << "a curve is no third surface";
+    EXPECT_FALSE(s3->GetSelectionFlag()) << "the third surface is not required";
+    // Its objects are hidden by the build only when both supports are trimmed.
+    EXPECT_EQ(s3->IsHighlighted(), Group()->GetBool(FilletControllerW(u"TrimOption")) &&
+                                       Group()->GetBool(FilletControllerW(u"TrimOption2")));
+    EXPECT_EQ(s3->GetSelectionRequest(), m_control->GetSelectionRequest());
+    m_dialog->Disconnect();
+    m_dialog.Reset();
+
+    Make(1);
+    auto* none = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(FilletControllerW(u"Surface3")).Get());
+    if (none != nullptr) {
+        EXPECT_EQ(none->GetSelectionRequest(), nullptr) << "the edge fillet has no third surface";
+    }
+}
+
+// A third surface and hold curves exclude each other: the third surface
+// picked after a hold curve empties the hold curves, a hold curve picked
+// after it empties the third surface and hides its arrow. The arrow of the
+// third surface stands on the picked face and points towards the supports,
+// where the ball lies, whichever way the face's normal runs; the side flag
+// says whether the normal had to be turned.
+TEST_F(FilletControllerTest, ThirdSurfaceAndHoldCurvesEmptyEachOther) {
+    struct Case {
+        ON_3dVector xAxis;
+        ON_3dVector yAxis;
+        bool face;  // picked as the object's face, as a pick on it gives
+    };
+    const Case cases[] = {{ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), false},
+                          {ON_3dVector(0, 1, 0), ON_3dVector(1, 0, 0), false},
+                          {ON_3dVector(0, 1, 0), ON_3dVector(1, 0, 0), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face ? "face" : "object");
+        Make(0);
+        const auto [floor, wall, s1, s2] = AddFloorAndWall();
+        ASSERT_NE(s1, nullptr);
+        ASSERT_NE(s2, nullptr);
+        auto* s3 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(FilletControllerW(u"Surface3")).Get());
+        auto* hold1 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(FilletControllerW(u"HoldCurve1")).Get());
+        ASSERT_NE(s3, nullptr);
+        ASSERT_NE(hold1, nullptr);
+        for (auto [input, object, pick] : {std::make_tuple(s1, floor, Krx3DPoint(10, 10, 0)),
+                                           std::make_tuple(s2, wall, Krx3DPoint(0, 10, 10))}) {
+            PickInto(input, object);
+            input->SetItemPickPoint(pick, 0);
+            Change(input == s1 ? u"Surface1" : u"Surface2");
+        }
+        // A lid over the corner, 20 above the floor.
+        const ON_Plane lidPlane(ON_3dPoint(0, 0, 20), c.xAxis, c.yAxis);
+        const CRhinoObject* lid = AddPlane(lidPlane);
+        const CRhinoObject* curve =
+            Doc()->AddCurveObject(ON_LineCurve(ON_3dPoint(5, 0, 0), ON_3dPoint(5, 40, 0)));
+        ASSERT_NE(curve, nullptr);
+
+        PickInto(hold1, curve);
+        Change(u"HoldCurve1");
+        ASSERT_EQ(hold1->GetBRepAccessCount(), 1);
+        if (c.face) {
+            auto item = HevKrMakeRef<HevKrBRepAccess>();
+            item->SetFeatureInfo(
+                HevKrFeatureInfo::FromComponent(lid, ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_face, 0)).Get());
+            s3->AddBRepAccess(item.Get());
+        } else {
+            PickInto(s3, lid);
+        }
+        s3->SetItemPickPoint(Krx3DPoint(12, 14, 20), 0);
+        Change(u"Surface3");
+        EXPECT_EQ(s3->GetBRepAccessCount(), 1);
+        EXPECT_EQ(hold1->GetBRepAccessCount(), 0) << "the third surface empties the hold curves";
+
+        ASSERT_TRUE(Value(u"FilletInvPosDir3")->IsVisible());
+        HevKrRefPtr<HevKrParValue> arrow;
+        Group()->FindChildValue(FilletControllerW(u"FilletInvPosDir3"), arrow);
+        ASSERT_TRUE(arrow);
+        ASSERT_GE(arrow->GetDoubles().size(), 6u);
+        const std::vector<double>& n = arrow->GetDoubles();
+        EXPECT_NEAR(n[0], 12.0, 1e-6);
+        EXPECT_NEAR(n[1], 14.0, 1e-6);
+        EXPECT_NEAR(n[2], 20.0, 1e-6) << "the arrow stands on the lid";
+        // Both side arrows lie below the lid: the arrow points down.
+        EXPECT_NEAR(n[5], -1.0, 1e-6);
+        const bool turned = lidPlane.zaxis.z > 0.0;
+        EXPECT_EQ(Group()->GetBool(FilletControllerW(u"OrientSurface3")), turned);
+
+        PickInto(hold1, curve);
+        Change(u"HoldCurve1");
+        EXPECT_EQ(hold1->GetBRepAccessCount(), 1);
+        EXPECT_EQ(s3->GetBRepAccessCount(), 0) << "a hold curve empties the third surface";
+        EXPECT_FALSE(Value(u"FilletInvPosDir3")->IsVisible());
+        m_dialog->Disconnect();
+        m_dialog.Reset();
+    }
+}
+
+// A macro's "box <selection>" does what a click on that selection's box
+// does: the input's picks cleared and its selection the current one of the
+// controller's request. A name that is no selection, a missing name or a
+// disabled selection is refused with its line logged, the picks unchanged.
+TEST_F(FilletControllerTest, MacroBoxItemsStartTheNamedSelection) {
+    Make(0);
+    const auto [floor, wall, s1, s2] = AddFloorAndWall();
+    ASSERT_NE(s1, nullptr);
+    ASSERT_NE(s2, nullptr);
+    auto* s3 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(FilletControllerW(u"Surface3")).Get());
+    ASSERT_NE(s3, nullptr);
+    PickInto(s1, floor);
+    Change(u"Surface1");
+    PickInto(s2, wall);
+    Change(u"Surface2");
+    PickInto(s3, AddPlane(ON_Plane(ON_3dPoint(0, 0, 20), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0))));
+    ASSERT_EQ(s3->GetBRepAccessCount(), 1);
+    zh::ClearInputLog();
+    EXPECT_TRUE(zh::RunMacro("box Surface3\n", "fillet.zhm")) << zh::InputLog().front();
+    EXPECT_EQ(s3->GetBRepAccessCount(), 0) << "the box's click clears its picks";
+    ASSERT_NE(m_control->GetSelectionRequest(), nullptr);
+    EXPECT_EQ(m_control->GetSelectionRequest()->GetCurrentInput(), s3);
+    EXPECT_EQ(s1->GetBRepAccessCount(), 1) << "the other inputs keep theirs";
+    EXPECT_EQ(s2->GetBRepAccessCount(), 1);
+
+    auto* hold2 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(FilletControllerW(u"HoldCurve2")).Get());
+    ASSERT_NE(hold2, nullptr);
+    hold2->SetEnabled(false);
+    struct Bad {
+        const char* line;
+        const char* reason;
+    };
+    const Bad bad[] = {
+        {"box Radius", "\"Radius\" is no selection"},
+        {"box NoSuchInput", "no selection \"NoSuchInput\""},
+        {"box HoldCurve2", "\"HoldCurve2\" is disabled"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.line);
+        zh::ClearInputLog();
+        EXPECT_FALSE(zh::RunMacro(std::string("idle\n") + b.line + "\n", "fillet.zhm"));
+        bool named = false;
+        for (const std::string& m : zh::InputLog()) {
+            named = named || (m.rfind("fillet.zhm:2: ", 0) == 0 && m.find(b.reason) != std::string::npos);
+        }
+        EXPECT_TRUE(named) << (zh::InputLog().empty() ? std::string("no log") : zh::InputLog().front());
+        EXPECT_EQ(s1->GetBRepAccessCount(), 1);
+        EXPECT_EQ(m_control->GetSelectionRequest()->GetCurrentInput(), s3);
+    }
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include "model/document/HevKrMessageFile.h"
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/parameters/HevKrParArray.h"
+#include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 #include "platform/win/win_api.h"
 
@@ -320,6 +321,54 @@ TEST_F(FilletCommandTest, EveryBoundNameResolvesInTheGroup) {
         HevKrCommandStarter::Instance().EndCommand(type == 0 ? HevKrWString(u"Fillet") : HevKrWString(u"EdgeFillet"),
                                                    true);
     }
+}
+
+// The third surface reaches the surface fillet's dialog: a selection tool
+// bound to "Surface3" whose label, like the input's prompt, has a text in
+// both languages; the edge fillet has no such tool.
+TEST_F(FilletCommandTest, TheThirdSurfaceHasASelectionToolAndTextsInBothLanguages) {
+    HevKrRefPtr<RynFilletCmd> command = StartCommand<RynFilletCmd>(u"Fillet", m_factory);
+    ASSERT_TRUE(command);
+    auto* dialog = dynamic_cast<RynFilletDlg*>(command->GetDialog());
+    ASSERT_NE(dialog, nullptr);
+    const RynBuilderElement* tool = nullptr;
+    for (const RynBuilderElement& element : dialog->GetBuilderElements()) {
+        if (element.boundValues.size() == 1 && std::u16string(element.boundValues[0]) == u"Surface3") {
+            tool = &element;
+        }
+    }
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(std::string(tool->elementClass), "HevKrUI3DSelectionTool");
+    auto* input = dynamic_cast<HevKrParUISelInfo*>(dialog->GetGroup()->FindParameter(HevKrWString(u"Surface3")).Get());
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(U(input->GetPrompt()), u"Surface3Selection");
+    const std::string label = std::string(tool->settings).substr(std::string("label ").size());
+    struct Language {
+        const char* folder;
+        std::u16string label;
+    };
+    for (const Language& language : {Language{"english", u"Surface 3"}, Language{"german", u"Fläche 3"}}) {
+        SetNlsFolder(Messages().parent_path() / language.folder);
+        HevKrWString text;
+        ASSERT_TRUE(GetNlsText("ZorFilletDlgWnd", label.c_str(), text)) << language.folder;
+        EXPECT_EQ(U(text), language.label) << language.folder;
+        HevKrWString prompt;
+        ASSERT_TRUE(GetNlsText("ZorFilletDlgWnd", "Surface3Selection", prompt)) << language.folder;
+        EXPECT_FALSE(U(prompt).empty()) << language.folder;
+    }
+    SetNlsFolder(Messages());
+    HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"Fillet"), true);
+
+    HevKrRefPtr<RynEdgeFilletCmd> edge = StartCommand<RynEdgeFilletCmd>(u"EdgeFillet", m_factory);
+    ASSERT_TRUE(edge);
+    auto* edgeDialog = dynamic_cast<RynFilletDlgBase*>(edge->GetDialog());
+    ASSERT_NE(edgeDialog, nullptr);
+    for (const RynBuilderElement& element : edgeDialog->GetBuilderElements()) {
+        for (const char16_t* name : element.boundValues) {
+            EXPECT_NE(std::u16string(name), u"Surface3") << element.name;
+        }
+    }
+    HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"EdgeFillet"), true);
 }
 
 }  // namespace

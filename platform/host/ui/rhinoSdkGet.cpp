@@ -278,6 +278,7 @@ CRhinoGet::result CRhinoGet::Wait()
             continue;
         case zh::InputKind::Dialog:
         case zh::InputKind::Set:
+        case zh::InputKind::Box:
             zh::DeliverDialogItem(item);
             continue;
         case zh::InputKind::Cursor:

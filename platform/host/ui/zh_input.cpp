@@ -499,6 +499,7 @@ bool RunTopLevelItem(const InputItem& item)
         return false;
     case InputKind::Dialog:
     case InputKind::Set:
+    case InputKind::Box:
         return DeliverDialogItem(item);
     case InputKind::Idle:
         App::RunIdle();
@@ -543,6 +544,7 @@ bool EchoedItem(const InputItem& item, bool promptWaits)
         return promptWaits && item.mouseAction != MouseAction::Move;
     case InputKind::Dialog:
     case InputKind::Set:
+    case InputKind::Box:
         return true;
     default:
         return promptWaits;
@@ -558,7 +560,7 @@ std::string EchoPrompt(const InputItem& item)
         if (!prompt.empty()) return prompt;
         return "Input";
     }
-    if (item.kind == InputKind::Dialog || item.kind == InputKind::Set) return "Dialog";
+    if (item.kind == InputKind::Dialog || item.kind == InputKind::Set || item.kind == InputKind::Box) return "Dialog";
     return "Command";
 }
 

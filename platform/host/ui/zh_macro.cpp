@@ -413,6 +413,16 @@ bool ParseItem(const std::string& line, InputItem& item, std::string& reason)
         item.menuId = static_cast<unsigned int>(id);
         return true;
     }
+    if (kw == "box") {
+        if (!needArgs(1)) return false;
+        item.kind = InputKind::Box;
+        if (t[1].quoted || t[1].text.empty()) {
+            reason = "box: expected the name of a selection input, without quotes";
+            return false;
+        }
+        item.name = t[1].text;
+        return true;
+    }
     if (kw == "screenshot") {
         if (!needArgs(1)) return false;
         item.kind = InputKind::Screenshot;
@@ -533,6 +543,7 @@ std::string WriteMacroItem(const InputItem& item)
     case InputKind::Screenshot: return "screenshot " + item.name;
     case InputKind::Menu: return "menu " + std::to_string(item.menuId);
     case InputKind::Answer: return "answer " + item.name;
+    case InputKind::Box: return "box " + item.name;
     }
     return std::string();
 }

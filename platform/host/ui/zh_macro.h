@@ -33,6 +33,12 @@
 //                              default button and stops the macro
 //     set <parameter>=<value>   the rest of the line; a value in double
 //                              quotes is unquoted; no quotes in the name
+//     box <parameter>          starts the selection of the named selection
+//                              input of the open dialog, as a click on its
+//                              box does: the input's picks are cleared and
+//                              the next items answer its new pick (without
+//                              a window, the input's selection request; in
+//                              zorhost, a click on the box bound to it)
 //     idle
 //     cursor x y               moves the cursor to client coordinates of the
 //                              active view, without a message
@@ -79,6 +85,7 @@ enum class InputKind {
     Screenshot,  // name
     Menu,     // menuId
     Answer,   // name: the button of a message box, as the grammar spells it
+    Box,      // name: the selection input whose box is clicked
 };
 
 // Component kinds of a pick (the values of ON_COMPONENT_INDEX's types).

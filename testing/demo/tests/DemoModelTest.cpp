@@ -385,6 +385,56 @@ TEST_F(DemoModel, BoxCornerHoldsTheTopAndTheJoinedSides)
     EXPECT_EQ(SharedEdges(*sides), 1);
 }
 
+// The rib read back: "WallA" in x = 0, "WallB" in the upright plane through
+// (16, 0) and (8, 80), both over y in [0, 80] and z in [0, 30], and "Top"
+// in z = 30, whose four corners are the walls' upper corners; every normal
+// points into the rib.
+TEST_F(DemoModel, RibHoldsTwoWallsAndTheTopBetweenThem)
+{
+    using R = orvane_demo::RibLayout;
+    const fs::path file = m_dir / "rib.zh3dm";
+    EXPECT_EQ(RunWriter("--rib '" + file.string() + "'"), 0);
+    zh::DocumentFileReport report;
+    CRhinoDoc* doc = zh::App::OpenDocumentFile(file.u16string(), &report);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(report.messages.empty()) << report.messages.front();
+    ASSERT_EQ(doc->ObjectTable().size(), 3u);
+    const CRhinoObject* a = Named(*doc, u"WallA");
+    const CRhinoObject* b = Named(*doc, u"WallB");
+    const CRhinoObject* top = Named(*doc, u"Top");
+    ASSERT_TRUE(a && b && top);
+    for (const CRhinoObject* o : {a, b, top}) EXPECT_TRUE(o->Geometry()->IsValid());
+    const std::vector<DemoFace> fa = FacesOf(*a), fb = FacesOf(*b), ft = FacesOf(*top);
+    ASSERT_EQ(fa.size(), 1u);
+    ASSERT_EQ(fb.size(), 1u);
+    ASSERT_EQ(ft.size(), 1u);
+    EXPECT_NEAR((fa[0].normal - ON_3dVector(1, 0, 0)).Length(), 0.0, 1e-12);
+    ExpectBox(fa[0].box, ON_3dPoint(0, 0, 0), ON_3dPoint(0, 80, 30));
+    // WallB: x = 16 - y / 10; its normal is across that line, towards x < 0.
+    ON_3dVector across(-80, -8, 0);
+    across.Unitize();
+    EXPECT_NEAR((fb[0].normal - across).Length(), 0.0, 1e-12);
+    ExpectBox(fb[0].box, ON_3dPoint(8, 0, 0), ON_3dPoint(16, 80, 30));
+    EXPECT_NEAR((ft[0].normal - ON_3dVector(0, 0, -1)).Length(), 0.0, 1e-12);
+    ExpectBox(ft[0].box, ON_3dPoint(0, 0, 30), ON_3dPoint(16, 80, 30));
+    // The top's corners on the walls' upper edges, two on each.
+    const ON_Brep* brep = ON_Brep::Cast(top->Geometry());
+    ASSERT_NE(brep, nullptr);
+    const ON_Surface* s = brep->m_S[brep->m_F[0].m_si];
+    int onA = 0, onB = 0;
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            const ON_3dPoint p = s->PointAt(s->Domain(0)[i], s->Domain(1)[j]);
+            EXPECT_NEAR(p.z, R::kHeight, 1e-12);
+            EXPECT_TRUE(std::fabs(p.y) < 1e-12 || std::fabs(p.y - R::kLength) < 1e-12) << p.y;
+            if (std::fabs(p.x) < 1e-12) ++onA;
+            if (std::fabs(p.x - (16.0 - p.y / 10.0)) < 1e-12) ++onB;
+        }
+    }
+    EXPECT_EQ(onA, 2);
+    EXPECT_EQ(onB, 2);
+}
+
 // The plates read back: "Floor" z = 0 and "Wall" y = 0 (two panels joined
 // at the middle), normals towards y, z > 0; "Adapter" the band of the wall's
 // plane across the contact line z = r.

@@ -37,10 +37,11 @@ TEST(MacroReader, EveryItemOfTheGrammar)
         "set Name=\"two words\"\n"
         "idle\n"
         "Screenshot stripes-50_b\n"
-        "menu 65535\n";
+        "menu 65535\n"
+        "BOX Surface3\n";
     const zh::MacroParseResult r = ParseMacro(text, "t");
     EXPECT_TRUE(r.messages.empty()) << r.messages.front();
-    ASSERT_EQ(r.items.size(), 20u);
+    ASSERT_EQ(r.items.size(), 21u);
     const auto& it = r.items;
     EXPECT_EQ(it[0].kind, InputKind::Script);
     EXPECT_EQ(it[0].text, "!_Open \"a b.zh3dm\"");
@@ -81,6 +82,9 @@ TEST(MacroReader, EveryItemOfTheGrammar)
     EXPECT_EQ(it[18].name, "stripes-50_b");
     EXPECT_EQ(it[19].kind, InputKind::Menu);
     EXPECT_EQ(it[19].menuId, 65535u);
+    EXPECT_EQ(it[20].kind, InputKind::Box);
+    EXPECT_EQ(it[20].name, "Surface3") << "the parameter's name keeps its case";
+    EXPECT_EQ(it[20].line, 22);
 }
 
 TEST(MacroReader, WrittenItemsReadBackTheSame)
@@ -88,7 +92,7 @@ TEST(MacroReader, WrittenItemsReadBackTheSame)
     const std::string text =
         "pick \"A \\\"quoted\\\" name\" edge 4 at 0.1,1e-300,-7\npoint 0.30000000000000004,2,3\n"
         "option Both\nnumber 6.02e23\nstring \"\"\nkey 9\nkey 07\nmouse up right 1 2 +ctrl\ndialog Close\nset P=\"x y\"\n"
-        "screenshot fillet\nmenu 0\n";
+        "screenshot fillet\nmenu 0\nbox HoldCurve1\n";
     const zh::MacroParseResult first = ParseMacro(text, "t");
     ASSERT_TRUE(first.messages.empty());
     std::string written;
@@ -149,6 +153,10 @@ TEST(MacroReader, BadLinesGiveAMessageWithTheirLine)
         {"screenshot a/b", "the name takes"},
         {"screenshot \"\"", "the name takes"},
         {"screenshot x.png", "the name takes"},
+        // A box names one selection input, as the dialog knows it.
+        {"box", "expected 1 argument"},
+        {"box Surface1 Surface2", "expected 1 argument"},
+        {"box \"Surface3\"", "without quotes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

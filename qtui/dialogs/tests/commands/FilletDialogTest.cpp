@@ -23,6 +23,7 @@
 #include "interaction/dialogs/RynFilletDlg.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrFeatureDefinition.h"
+#include "model/features/HevKrSelectionRequest.h"
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
@@ -55,6 +56,7 @@ const std::vector<FilletDlgBinding>& FilletDlgBindingTable()
         {u"BegBoundary", "selectionBoxBegBoundary", N::Selection},
         {u"EndBoundary", "selectionBoxEndBoundary", N::Selection},
         {u"Adapter", "selectionAdapter", N::Selection},
+        {u"Surface3", "selectionSurface3", N::Selection},
         {u"TrimOption", "buttonTrimOption1", N::Bool},
         {u"TrimOption2", "buttonTrimOption2", N::Bool},
         {u"CreateFilletCurve1", "toolButtonCreateFilletCurve1", N::Bool},
@@ -153,6 +155,46 @@ TEST_F(QtFilletDialogTest, TheFilletCommandShowsTheQtFilletDialogUnderItsTitle)
     EXPECT_EQ(tabs->currentIndex(), 0);
 }
 
+// The third surface is the last row of the "Options" page, so every row
+// before it keeps its number; its box is bound to "Surface3" as a selection.
+TEST_F(QtFilletDialogTest, TheThirdSurfaceIsTheLastRowOfTheOptionsPage)
+{
+    CmdDlgFillet* qt = StartFillet();
+    ASSERT_NE(qt, nullptr);
+    auto* form = qt->findChild<QFormLayout*>("formLayout_2");
+    ASSERT_NE(form, nullptr);
+    const auto rowOf = [form](const char* name) {
+        int row = -1;
+        QFormLayout::ItemRole role;
+        for (int i = 0; i < form->count(); ++i) {
+            QLayoutItem* item = form->itemAt(i);
+            if (item->widget() != nullptr && item->widget()->objectName() == name) {
+                form->getItemPosition(i, &row, &role);
+                return row;
+            }
+        }
+        return row;
+    };
+    // The rows the page had before the third surface came.
+    const std::pair<const char*, int> kept[] = {{"label_2", 0},  {"label_5", 1},  {"selectionAdapter", 2},
+                                                {"groupBoxContinuity2", 3}, {"selectionSpineCurve", 4},
+                                                {"checkButtonVariable", 5}, {"doubleSpinBoxChordalRadius", 6},
+                                                {"comboBoxRipCollMode", 7}, {"comboBoxOrthogonalMode", 8},
+                                                {"checkButtonInvertOrient1", 9}, {"checkButtonInvertOrient2", 10},
+                                                {"checkButton_disasemble", 11}};
+    for (const auto& [name, row] : kept) {
+        EXPECT_EQ(rowOf(name), row) << name;
+    }
+    EXPECT_EQ(rowOf("selectionSurface3"), form->rowCount() - 1);
+    EXPECT_EQ(rowOf("labelSurface3"), form->rowCount() - 1);
+    auto* label = qt->findChild<QWidget*>("labelSurface3");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->property("text").toString(), "Surface 3");
+    auto* box = qt->findChild<ZorUiQt::ZorSelectionBox*>("selectionSurface3");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isEnabled()) << "bound to the controller's input";
+}
+
 // A macro presses the buttons of a command whose dialog is the Qt one, as
 // it does on the headless window.
 TEST_F(QtFilletDialogTest, AMacrosDialogItemReachesTheCommandBehindTheQtDialog)
@@ -162,6 +204,30 @@ TEST_F(QtFilletDialogTest, AMacrosDialogItemReachesTheCommandBehindTheQtDialog)
     EXPECT_TRUE(zh::RunMacro("dialog Cancel\n", "fillet"));
     zh::App::RunIdle();
     EXPECT_FALSE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Fillet")));
+}
+
+// A macro's "box Surface3" clicks the Qt dialog's box of the third surface:
+// its page comes to the front, as a person opens it to reach the box, and
+// the input's selection starts.
+TEST_F(QtFilletDialogTest, AMacrosBoxItemClicksTheBoxBoundToTheInput)
+{
+    CmdDlgFillet* qt = StartFillet();
+    ASSERT_NE(qt, nullptr);
+    auto* tabs = qt->findChild<QTabWidget*>("tabWidget");
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->currentIndex(), 0);
+    auto* input = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(HevKrWString(u"Surface3")).Get());
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(input->GetSelectionRequest(), nullptr);
+    ASSERT_NE(input->GetSelectionRequest()->GetCurrentInput(), input);
+    auto* box = qt->findChild<ZorUiQt::ZorSelectionBox*>("selectionSurface3");
+    ASSERT_NE(box, nullptr);
+    int clicks = 0;
+    QObject::connect(box, &ZorUiQt::ZorSelectionBox::clicked, [&clicks](QModelIndex) { ++clicks; });
+    EXPECT_TRUE(zh::RunMacro("box Surface3\n", "fillet"));
+    EXPECT_EQ(clicks, 1) << "the item went through the box";
+    EXPECT_EQ(tabs->currentWidget(), tabs->widget(1)) << "the Options page holds the box";
+    EXPECT_EQ(input->GetSelectionRequest()->GetCurrentInput(), input) << "the third surface's selection runs";
 }
 
 TEST_F(QtFilletDialogTest, EditingAFilletTitlesTheQtDialogWithTheFeaturesName)

@@ -1,0 +1,243 @@
+// zorhost's window code and the plug-in in this process play the full-round
+// macro (testing/macros/tritangent-fillet.zhm) on rib.zh3dm as a person
+// would: under xvfb-run with Mesa's software renderer, a 1024 x 768 window.
+// Both walls are picked, then the top into the fillet dialog's third-surface
+// box, clicked by the macro's "box Surface3" (the click brings the box's
+// "Options" page to the front and starts its selection); the full round is
+// built, undone and redone, saved and reopened; the reopened round is edited
+// by a double click on it (double-click editing switched on in the plug-in's
+// menu, the pixel taken from the view), continuity 2 answered with the
+// warning that a full round is tangent only, and taken back by one Undo.
+// The document is read directly: the bytes around every undo and redo, the
+// reopen and the edit, and the result against the balls touching the rib's
+// three planes (figures printed). The headless run of the same macro checks
+// the feature definition. Without a display it fails.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ZorhostMacroRun.h"
+#include "ZorhostWindowRun.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/document/rhinoSdkDoc.h"
+#include "platform/host/document/rhinoSdkObject.h"
+#include "platform/host/document/rhinoSdkView.h"
+#include "platform/host/ui/zh_input.h"
+#include "platform/host/ui/zh_macro.h"
+#include "testing/OrvaneDocumentBytes.h"
+#include "testing/e2e/E2eRibRound.h"
+#include "zorhost/Host.h"
+#include "zorhost/MainWindow.h"
+
+namespace {
+
+struct ZtrRun {
+    int exitCode = -1;
+    std::vector<std::string> faults;
+    std::string figures;
+    bool boxClicked = false, edited = false, undone = false;
+};
+
+// The result object of the full round: the one live object besides the
+// rib's three faces.
+const CRhinoObject* ZtrResult(const CRhinoDoc& doc)
+{
+    const CRhinoObject* result = nullptr;
+    int count = 0;
+    for (const CRhinoObject* o : doc.ObjectTable()) {
+        if (o->IsDeleted()) continue;
+        const ON_wString& name = o->Attributes().Name();
+        if (name == ON_wString(u"WallA") || name == ON_wString(u"WallB") || name == ON_wString(u"Top")) continue;
+        result = o;
+        ++count;
+    }
+    return count == 1 ? result : nullptr;
+}
+
+// The result valid, sampled, and its figures against the balls noted.
+void ZtrCheckRound(const CRhinoDoc& doc, const std::string& when, ZtrRun& run)
+{
+    const CRhinoObject* result = ZtrResult(doc);
+    if (!result || !result->Geometry() || !result->Geometry()->IsValid()) {
+        run.faults.push_back(when + ": no one valid result object");
+        return;
+    }
+    const orvane_e2e::RoundFigures m = orvane_e2e::MeasureRound(*result);
+    if (m.points < 100) run.faults.push_back(when + ": only " + std::to_string(m.points) + " samples on the fillet");
+    run.figures += orvane_e2e::RoundFigureLine(m, when);
+}
+
+// A pixel of the active view on a curved face of the result, facing the
+// camera best.
+bool ZtrRoundPixel(const CRhinoView& view, const CRhinoObject& round, int& x, int& y)
+{
+    const ON_Viewport& vp = view.ActiveViewport().VP();
+    const ON_Brep* brep = ON_Brep::Cast(round.Geometry());
+    if (!brep) return false;
+    const std::vector<orvane_e2e::RibPlane> planes = orvane_e2e::RibPlanes();
+    double best = 0.2;
+    bool found = false;
+    for (int f = 0; f < brep->m_F.Count(); ++f) {
+        const ON_BrepFace& face = brep->m_F[f];
+        const ON_Surface* s = brep->m_S[face.m_si];
+        if (!s || orvane_e2e::OnPlane(*s, planes[0]) || orvane_e2e::OnPlane(*s, planes[1]) ||
+            orvane_e2e::OnPlane(*s, planes[2])) {
+            continue;
+        }
+        const ON_Interval u = s->Domain(0), v = s->Domain(1);
+        for (int i = 1; i < 10; ++i) {
+            for (int j = 1; j < 10; ++j) {
+                const double a = u.ParameterAt(i / 10.0), b = v.ParameterAt(j / 10.0);
+                if (!RhinoIsPointOnFace(face, 1e-9, true, a, b)) continue;
+                ON_3dPoint p;
+                ON_3dVector n;
+                if (!s->EvNormal(a, b, p, n)) continue;
+                ON_3dVector sight = vp.IsPerspectiveProjection() ? ON_3dVector(vp.CameraLocation() - p)
+                                                                 : ON_3dVector(-vp.CameraDirection());
+                if (!sight.Unitize()) continue;
+                const double facing = std::fabs(n * sight);
+                int px = 0, py = 0;
+                if (facing <= best || !zorhost_test::ZwrViewPixel(vp, p, px, py)) continue;
+                best = facing;
+                x = px, y = py;
+                found = true;
+            }
+        }
+    }
+    return found;
+}
+
+ZtrRun ZtrRunTheMacro(const QString& folder)
+{
+    ZtrRun run;
+    const zorhost::HostOptions options =
+        zorhost_test::ZwrRunOptions(folder, "rib.zh3dm", (folder + "/run.zhm").toStdString());
+    zorhost::Host host(*qApp, options);
+    if (!host.Start()) {
+        run.exitCode = host.Exec();
+        return run;
+    }
+    if (!host.Window() || !zorhost_test::ZwrSwitchDoubleClickEditingOn(*host.Window()))
+        run.faults.push_back("no double-click editing to switch on");
+    // After the reopen the run double-clicks the round where the view shows
+    // it (found then, on the reopened document), then the edit's items.
+    {
+        std::ifstream in(ZH_TRITANGENT_MACRO, std::ios::binary);
+        std::string script(std::istreambuf_iterator<char>(in), {});
+        script += "\n# The edit of the reopened round, after the run's double click on it.\nidle\nset Continuity=2\n"
+                  "dialog OK\nanswer OK\n!_Undo\n";
+        std::ofstream(options.script, std::ios::binary) << script;
+    }
+    std::map<std::string, std::string> opened, afterRound, beforeSave, beforeEdit;
+    bool reopened = false;
+    std::function<void(CRhinoDoc&)> pending;
+    zorhost_test::ZmrListen(pending, [&](CRhinoDoc* doc, const zh::InputItem& item, const std::string& what) {
+        if (opened.empty()) opened = orvane_test::ObjectBytes(*doc);
+        if (what == "dialog OK" && !reopened) {
+            // "box Surface3" clicked the Qt dialog's box: its page, "Options",
+            // came to the front, and the top was picked into it.
+            QWidget* dialog = zorhost_test::ZwrShownDialog("CmdDlgFillet");
+            auto* tabs = dialog ? dialog->findChild<QTabWidget*>("tabWidget") : nullptr;
+            run.boxClicked = tabs && tabs->currentIndex() == 1;
+            if (!run.boxClicked) run.faults.push_back("\"box Surface3\" did not click the dialog's third-surface box");
+        } else if (what == "screenshot fullround") {
+            afterRound = orvane_test::ObjectBytes(*doc);
+            ZtrCheckRound(*doc, "after OK", run);
+        } else if (what == "!_Undo" && !reopened) {
+            pending = [&](CRhinoDoc& d) {
+                if (orvane_test::ObjectBytes(d) != opened)
+                    run.faults.push_back("one undo does not give back every object's bytes from before the command");
+            };
+        } else if (what == "!_Redo") {
+            pending = [&](CRhinoDoc& d) {
+                if (orvane_test::ObjectBytes(d) != afterRound)
+                    run.faults.push_back("one redo does not bring back the round's ids and bytes");
+            };
+        } else if (what.rfind("!_SaveAs", 0) == 0) {
+            beforeSave = orvane_test::ObjectBytes(*doc);
+        } else if (what.rfind("!_Open", 0) == 0) {
+            reopened = true;
+            pending = [&](CRhinoDoc& d) {
+                if (orvane_test::ObjectBytes(d) != beforeSave)
+                    run.faults.push_back("the reopened objects' ids or bytes differ from the saved ones");
+            };
+        } else if (reopened && !run.edited && item.kind == zh::InputKind::Idle) {
+            // The double click on the reopened round, as a person makes it.
+            const CRhinoObject* round = ZtrResult(*doc);
+            int x = 0, y = 0;
+            if (!round || !RhinoApp().ActiveView() || !ZtrRoundPixel(*RhinoApp().ActiveView(), *round, x, y)) {
+                run.faults.push_back("no pixel of the view shows the reopened round");
+                return;
+            }
+            beforeEdit = orvane_test::ObjectBytes(*doc);
+            const std::string at = std::to_string(x) + " " + std::to_string(y);
+            const zh::MacroParseResult click = zh::ParseMacro("mouse dbl left " + at + "\nmouse up left " + at + "\n", "dbl");
+            for (const zh::InputItem& c : click.items) {
+                zh::RunTopLevelItem(c);
+                zh::App::RunIdle();
+            }
+            run.edited = zorhost_test::ZwrShownDialog("CmdDlgFillet") != nullptr;
+            if (!run.edited) run.faults.push_back("the double click started no fillet dialog");
+        } else if (run.edited && !run.undone && what == "!_Undo") {
+            run.undone = true;
+            if (zorhost_test::ZwrShownDialog("CmdDlgFillet")) run.faults.push_back("the edit's dialog stays after OK");
+            ZtrCheckRound(*doc, "after the edit", run);
+            pending = [&](CRhinoDoc& d) {
+                if (orvane_test::ObjectBytes(d) != beforeEdit)
+                    run.faults.push_back("one undo does not give back the bytes before the edit");
+            };
+        }
+    });
+    run.exitCode = host.Exec();
+    zorhost_test::ZmrStopListening(pending);
+    if (!run.edited || !run.undone) run.faults.push_back("the edit after the reopen did not run");
+    host.Shutdown();
+    return run;
+}
+
+TEST(ZorhostTriTangentRun, TheFullRoundMacroPlaysInZorhostThroughTheThirdSurfaceBox)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path();
+    // Parametric features, as scripts/run.sh --demo writes them.
+    ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPrepareWindowRun(folder, "HevKrFeatureCreationMode=\"2\"\r\n"));
+    ASSERT_EQ(std::system((std::string(ZH_WRITE_DEMO) + " --rib '" + (folder + "/rib.zh3dm").toStdString() +
+                           "' >/dev/null")
+                              .c_str()),
+              0);
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    const ZtrRun run = ZtrRunTheMacro(folder);
+    QDir::setCurrent(before);
+    EXPECT_EQ(run.exitCode, 0) << "the script failed or zorhost did not start (see the output above)";
+    for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
+    EXPECT_TRUE(run.boxClicked);
+    std::printf("%s", run.figures.c_str());
+    // The picture of the full round is taken; it gets its golden once the
+    // fillet follows the balls (the figures above).
+    const QImage image = QImage(folder + "/shots/fullround.png");
+    EXPECT_FALSE(image.isNull()) << "no picture fullround";
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return zorhost_test::ZwrRunGlTests(argc, argv);
+}
