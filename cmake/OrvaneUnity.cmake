@@ -93,7 +93,9 @@ set(ORVANE_UNITY_ALONE
   operators/segments/HevKrTopFilletSegment310.cpp
   operators/segments/HevKrTopFilletSegmentChain.cpp
   operators/segments/HevKrTopFilletSegmentDegenerateZones.cpp
+  operators/segments/HevKrTopFilletSegmentLimits.cpp
   operators/segments/HevKrTopFilletSegmentSurface.cpp
+  operators/segments/HevKrTopFilletSegmentLimits.cpp
   operators/segments/HevKrTopFilletStripBuild.cpp
   platform/host/algorithms/src/zh_border_ops.cpp
   platform/host/algorithms/src/zh_border_ops2.cpp
