@@ -25,7 +25,7 @@ double Distance3(const double* a, const double* b) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
-bool SameFace(const HevKrTopFace* a, const HevKrTopFace* b) {
+bool SameLimitFace(const HevKrTopFace* a, const HevKrTopFace* b) {
     if (a == b) return true;
     return a != nullptr && b != nullptr && a->GetFaceImpl() != nullptr && a->GetFaceImpl() == b->GetFaceImpl();
 }
@@ -415,7 +415,7 @@ bool HevKrTopFilletSegment::FindJoinWith(HevKrTopFilletSegment* next, bool* firs
     bool first = true;
     double rangeA[2] = {m_rangeStart, m_rangeEnd};
     double rangeB[2] = {next->m_rangeStart, next->m_rangeEnd};
-    if (SameFace(m_firstFace.Get(), next->m_firstFace.Get())) {
+    if (SameLimitFace(m_firstFace.Get(), next->m_firstFace.Get())) {
         if (m_orientation != -1) {
             rangeA[1] = m_firstContactEnd;
             rangeB[0] = next->m_firstContactStart;
@@ -423,7 +423,7 @@ bool HevKrTopFilletSegment::FindJoinWith(HevKrTopFilletSegment* next, bool* firs
             rangeA[0] = m_firstContactStart;
             rangeB[1] = next->m_firstContactEnd;
         }
-    } else if (SameFace(m_secondFace.Get(), next->m_secondFace.Get())) {
+    } else if (SameLimitFace(m_secondFace.Get(), next->m_secondFace.Get())) {
         first = false;
         if (m_orientation != -1) {
             rangeA[1] = m_secondContactEnd;
