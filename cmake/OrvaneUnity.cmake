@@ -95,7 +95,6 @@ set(ORVANE_UNITY_ALONE
   operators/segments/HevKrTopFilletSegmentDegenerateZones.cpp
   operators/segments/HevKrTopFilletSegmentLimits.cpp
   operators/segments/HevKrTopFilletSegmentSurface.cpp
-  operators/segments/HevKrTopFilletSegmentLimits.cpp
   operators/segments/HevKrTopFilletStripBuild.cpp
   platform/host/algorithms/src/zh_border_ops.cpp
   platform/host/algorithms/src/zh_border_ops2.cpp

@@ -9,7 +9,7 @@
 #include "kernel/queries/KrxGeometricUtilities.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrExtractCurve.h"
-#include "operators/profile/HevKrWireReferenceData.h"
+#include "operators/profile/HevKrAdapterRoutines.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
 
@@ -144,7 +144,7 @@ bool HevKrTopMatchCrvOperator::ReferenceDataAt(int mode, const Krx3DPoint& query
         return EvaluateReferenceCurve(mode != 0, query, direction, m_referenceCurve.Get(), m_curve.Get(), point,
                                       tangent, normal, curvature, curvatureDerivative, further, parameter);
     }
-    return GetWireReferenceData(query, m_referenceObject.Get(), point, tangent, normal, curvature,
+    return EvaluateCurveFrameAtFoot(query, m_referenceObject.Get(), point, tangent, normal, curvature,
                                 curvatureDerivative, further);
 }
 
@@ -280,7 +280,7 @@ void HevKrTopMatchCrvOperator::GetDeviations(double* distance, double* angle, do
         own = EvaluateReferenceCurve(true, m_firstMatchPoint, Krx3DVector(), measured.Get(), nullptr, C, TC, NC, cc,
                                      ccPrime, ccFurther, cParameter);
     } else {
-        own = GetWireReferenceData(m_firstMatchPoint, m_curveObject.Get(), C, TC, NC, cc, ccPrime, ccFurther);
+        own = EvaluateCurveFrameAtFoot(m_firstMatchPoint, m_curveObject.Get(), C, TC, NC, cc, ccPrime, ccFurther);
     }
     if (!own) {
         return;

@@ -173,35 +173,79 @@ TEST_F(TopMatchCrvOperator, CurveOnSurfaceMatchesInItsParameterPlaneAndLeavesThe
     EXPECT_EQ(e2.DistanceTo(end), 0.0);
 }
 
-TEST_F(TopMatchCrvOperator, TopObjectReferenceFailsAndKeepsTheCurve) {
-    HevKrRefPtr<KrxCurve> cubic = UtilityTest::Bezier(MatchCrvkCubic);
+TEST_F(TopMatchCrvOperator, TopObjectReferenceMatchesAtTheFootOnItsWire) {
+    // The circle as a curve body: the reference data come from the curve
+    // frame at the foot on the body's wire, so the match runs as against the
+    // kernel circle, measured here by the open peer.
     HevKrRefPtr<HevKrTopBody> circleBody = UtilityTest::WireBody({MatchCrvCircle()});
     ASSERT_TRUE(circleBody);
-    HevKrRefPtr<HevKrTopMatchCrvOperator> op = HevKrRefPtr<HevKrTopMatchCrvOperator>::Adopt(
-        new HevKrTopMatchCrvOperator(cubic.Get(), circleBody.Get(), nullptr));
     const Krx3DPoint end = MatchCrvkCubic.back();
-    op->SetMatchPoints(&end, nullptr);
-    op->SetContinuity(1);
-    EXPECT_FALSE(op->Execute());
-    HevKrRefPtr<KrxCurve> result;
-    op->GetResult(result);
-    EXPECT_FALSE(result);
-    double distance = 0.0;
-    op->GetDeviations(&distance, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(distance, -1.0);
+    for (int continuity = 0; continuity <= 2; ++continuity) {
+        HevKrRefPtr<KrxCurve> cubic = UtilityTest::Bezier(MatchCrvkCubic);
+        HevKrRefPtr<HevKrTopMatchCrvOperator> op = HevKrRefPtr<HevKrTopMatchCrvOperator>::Adopt(
+            new HevKrTopMatchCrvOperator(cubic.Get(), circleBody.Get(), nullptr));
+        op->SetMatchPoints(&end, nullptr);
+        op->SetContinuity(continuity);
+        op->SetBlendOption(-1, false);
+        ASSERT_TRUE(op->Execute()) << continuity;
+        HevKrRefPtr<KrxCurve> result;
+        op->GetResult(result);
+        ASSERT_TRUE(result) << continuity;
+        ASSERT_EQ(result->GetKind(), KrxCurve::kMonoForm);
+        Handle(Geom_BSplineCurve) peer =
+            OrvaneOcctTwins::CurveTwin(static_cast<const KrxNurbsMonoForm&>(*result));
+        GeomLProp_CLProps props(peer, peer->LastParameter(), 2, 1e-12);
+        const gp_Pnt p = props.Value();
+        EXPECT_LT(std::fabs(std::hypot(p.X(), p.Y()) - MatchCrvkRadius), 1e-6) << continuity;
+        EXPECT_LT(std::fabs(p.Z()), 1e-9) << continuity;
+        EXPECT_LT(peer->Value(peer->FirstParameter()).Distance(gp_Pnt(30, 32, 4)), 1e-12);
+        if (continuity >= 1) {
+            gp_Dir tangent;
+            props.Tangent(tangent);
+            const double angle = gp_Vec(tangent).Angle(gp_Vec(-p.Y(), p.X(), 0.0));
+            EXPECT_LT(std::fmin(angle, M_PI - angle), 1e-6) << continuity;
+        }
+        if (continuity >= 2) {
+            EXPECT_NEAR(props.Curvature(), 1.0 / MatchCrvkRadius, 1e-4) << continuity;
+        }
+    }
 
-    // From topology on both sides: the curve is extracted from its body,
-    // the reference still has no curve data to give.
+    // From topology on both sides, with the default blend option: the curve
+    // is extracted from its body, its end meets the circle tangentially, as
+    // the operator's own deviations also say.
+    HevKrRefPtr<KrxCurve> cubic = UtilityTest::Bezier(MatchCrvkCubic);
     HevKrRefPtr<HevKrTopBody> cubicBody = UtilityTest::WireBody({cubic});
     HevKrRefPtr<HevKrTopMatchCrvOperator> fromBodies = HevKrRefPtr<HevKrTopMatchCrvOperator>::Adopt(
         new HevKrTopMatchCrvOperator(cubicBody.Get(), circleBody.Get(), nullptr));
     fromBodies->SetMatchPoints(&end, nullptr);
-    EXPECT_FALSE(fromBodies->Execute());
-    ASSERT_TRUE(fromBodies->GetCurve());
+    fromBodies->SetContinuity(1);
+    ASSERT_TRUE(fromBodies->Execute());
+    HevKrRefPtr<KrxCurve> result;
+    fromBodies->GetResult(result);
+    ASSERT_TRUE(result);
     Krx3DPoint a, b;
-    fromBodies->GetCurve()->GetEndPointsAndTangents(a, b, nullptr, nullptr);
-    EXPECT_LT(a.DistanceTo(MatchCrvkCubic.front()), 1e-9);
-    EXPECT_LT(b.DistanceTo(MatchCrvkCubic.back()), 1e-9);
+    result->GetEndPointsAndTangents(a, b, nullptr, nullptr);
+    EXPECT_LT(std::fabs(std::hypot(b[0], b[1]) - MatchCrvkRadius), 1e-6);
+    double distance = -1.0;
+    double angle = -1.0;
+    fromBodies->GetDeviations(&distance, &angle, nullptr, nullptr, nullptr);
+    EXPECT_GE(distance, 0.0);
+    EXPECT_LT(distance, 1e-6);
+    EXPECT_GE(angle, 0.0);
+    EXPECT_LT(angle, 1e-6);
+
+    // A reference object without edges has no curve data: the run fails
+    // and hands out nothing.
+    HevKrRefPtr<HevKrTopBody> empty = HevKrMakeRef<HevKrTopBody>();
+    HevKrRefPtr<KrxCurve> kept = UtilityTest::Bezier(MatchCrvkCubic);
+    HevKrRefPtr<HevKrTopMatchCrvOperator> none = HevKrRefPtr<HevKrTopMatchCrvOperator>::Adopt(
+        new HevKrTopMatchCrvOperator(kept.Get(), empty.Get(), nullptr));
+    none->SetMatchPoints(&end, nullptr);
+    none->SetContinuity(1);
+    EXPECT_FALSE(none->Execute());
+    HevKrRefPtr<KrxCurve> nothing;
+    none->GetResult(nothing);
+    EXPECT_FALSE(nothing);
 }
 
 TEST_F(TopMatchCrvOperator, ReferenceOfZeroLengthOrNoCurveFails) {
