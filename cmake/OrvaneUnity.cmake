@@ -96,6 +96,7 @@ set(ORVANE_UNITY_ALONE
   operators/segments/HevKrTopFilletSegmentLimits.cpp
   operators/segments/HevKrTopFilletSegmentSurface.cpp
   operators/segments/HevKrTopFilletStripBuild.cpp
+  operators/segments/tests/HFillStatusTest.cpp
   platform/host/algorithms/src/zh_border_ops.cpp
   platform/host/algorithms/src/zh_border_ops2.cpp
   platform/host/algorithms/src/zh_occt_shape.cpp

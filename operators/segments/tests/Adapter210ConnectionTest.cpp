@@ -16,7 +16,7 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace adapter210_connection_test {
 
 using ObjectRef = HevKrTopAdapterOperator::ObjectRef;
 using BodyRef = HevKrRefPtr<HevKrTopBody>;
@@ -240,4 +240,4 @@ TEST(Adapter210ConnectionTest, TrimKeepsTheStripSide) {
     EXPECT_FALSE(none);
 }
 
-}  // namespace
+}  // namespace adapter210_connection_test
