@@ -28,8 +28,9 @@ public:
 
     // Replace the held references.
     virtual void SetBody(HevKrTopBody* body);
-    // A copy of the list; with at least one face it is handed to the
-    // chaining, which then runs even in chain mode 0.
+    // A copy of the list. In chain mode 0 the chaining walks only these
+    // faces (and does not run without one); other modes walk the whole
+    // boundary.
     virtual void SetFaceFilter(const std::vector<HevKrRefPtr<HevKrTopFace>>& faces);
     // The face nearest to which the chain is oriented, the sense that chain
     // entry must have and (for a one-face chain, when 0 or more) its running

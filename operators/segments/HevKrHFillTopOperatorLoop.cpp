@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/fitting/KrxNurbsPCurveFitting.h"
 #include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/HevKrTopDistMinOperator.h"
@@ -14,7 +16,7 @@
 
 namespace {
 
-HevKrTopBody* AsBody(HevKrTopObject* object) { return dynamic_cast<HevKrTopBody*>(object); }
+HevKrTopBody* LoopBody(HevKrTopObject* object) { return dynamic_cast<HevKrTopBody*>(object); }
 
 // Whether the pieces join into exactly one piece within the tolerance.
 bool AssembleIntoOne(const std::vector<HevKrRefPtr<HevKrTopBody>>& bodies, int mode, double tolerance) {
@@ -46,24 +48,64 @@ HevKrRefPtr<KrxCurve> OrientedCopy(const HevKrRefPtr<KrxCurve>& curve, HevKrTopE
     return copy;
 }
 
+// The oriented 3-D curve as a curve on the surface: its samples' feet on the
+// surface (kernel global closest point) give the parameter-plane curve, a
+// straight segment when they lie on one line there (iso-curves and other
+// straight parameter lines), else a fit within the tolerance. Null when the
+// curve does not lie on the surface within the tolerance.
+HevKrRefPtr<KrxCurve> CurveOnSurface(const HevKrRefPtr<KrxCurve>& curve, const HevKrRefPtr<KrxNurbsDiPar>& surface,
+                                     double tolerance) {
+    if (!curve || !surface) return {};
+    const int n = 41;
+    const double t0 = curve->GetStartParameter(), t1 = curve->GetEndParameter();
+    std::vector<double> parameters, uv;
+    for (int k = 0; k < n; ++k) {
+        double q[3] = {0.0, 0.0, 0.0};
+        curve->Evaluate(t0 + (t1 - t0) * k / (n - 1), q);
+        double foot[2] = {0.0, 0.0};
+        const double d = surface->ClosestPoint(Krx3DPoint(q), foot, false);
+        if (!(d <= tolerance)) return {};
+        parameters.push_back(static_cast<double>(k) / (n - 1));
+        uv.push_back(foot[0]);
+        uv.push_back(foot[1]);
+    }
+    const double du = uv[2 * (n - 1)] - uv[0], dv = uv[2 * (n - 1) + 1] - uv[1];
+    const double chord = std::hypot(du, dv);
+    if (!(chord > 0.0)) return {};
+    double off = 0.0;
+    for (int k = 0; k < n; ++k) {
+        off = std::max(off, std::fabs((uv[2 * k] - uv[0]) * dv - (uv[2 * k + 1] - uv[1]) * du) / chord);
+    }
+    if (off <= 1e-9 * std::max(1.0, chord)) {
+        const double ends[4] = {uv[0], uv[1], uv[2 * (n - 1)], uv[2 * (n - 1) + 1]};
+        return HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsPCurve(ends, KrxKnotVector(2, 0.0, 1.0, 0.001), *surface));
+    }
+    KrxNurbsPCurveFitting fitting(KrxKnotVector(4, 0.0, 1.0, 0.001), surface, n, parameters, uv, 1);
+    if (!fitting.FitToTolerance(tolerance, nullptr, nullptr, nullptr, nullptr, 0, 0, 0.1, 0.1, 0, true)) return {};
+    HevKrRefPtr<KrxNurbsPCurve> result;
+    fitting.GetResultPCurve(result);
+    return HevKrRefPtr<KrxCurve>(result.Get());
+}
+
 // The curve a side uses for an edge: on the support's surface when the side
 // asks for more than position (the blend meets the support's tangent plane
 // only along curves on it), else the edge's kernel curve.
-HevKrRefPtr<KrxCurve> SideCurve(HevKrTopEdge* edge, HevKrTopObject* support, int continuity) {
-    HevKrRefPtr<KrxCurve> curve;
-    if (continuity > 0) {
-        if (HevKrTopBody* supportBody = AsBody(support)) {
-            std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-            supportBody->GetFaces(faces);
-            if (!faces.empty() && faces[0]) edge->GetPCurveOnFaceHandle(curve, faces[0].Get());
-        }
-        if (!curve) {
-            HevKrRefPtr<KrxCurve> own;
-            if (edge->GetPCurve(own, false, true) && own && own->GetKind() == 2) curve = own;
-        }
+HevKrRefPtr<KrxCurve> SideCurve(HevKrTopEdge* edge, HevKrTopObject* support, int continuity, double tolerance) {
+    HevKrRefPtr<KrxCurve> kernel;
+    edge->GetKernelCurve(kernel, true);
+    HevKrRefPtr<KrxCurve> oriented = OrientedCopy(kernel, edge);
+    if (continuity <= 0 || !oriented) return oriented;
+    HevKrRefPtr<KrxCurve> own;
+    if (edge->GetPCurve(own, false, true) && own && own->GetKind() == 2) return OrientedCopy(own, edge);
+    if (HevKrTopBody* supportBody = LoopBody(support)) {
+        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+        supportBody->GetFaces(faces);
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        if (!faces.empty() && faces[0]) faces[0]->GetSurface(surface, true);
+        HevKrRefPtr<KrxCurve> onSurface = CurveOnSurface(oriented, surface, tolerance);
+        if (onSurface) return onSurface;
     }
-    if (!curve) edge->GetKernelCurve(curve, true);
-    return OrientedCopy(curve, edge);
+    return oriented;
 }
 
 // Chains the curves head to tail within the tolerance (reversing where
@@ -106,10 +148,65 @@ bool ChainCurves(std::vector<HevKrRefPtr<KrxCurve>>& curves, double tolerance) {
     return true;
 }
 
-// The factory's cut of a body at two points: this system's factory has no
-// such cut, so no cut body results and the caller keeps no relimited edges.
-HevKrRefPtr<HevKrTopBody> CutBodyAtPoints(HevKrTopBody*, const Krx3DPoint&, const Krx3DPoint&, double) {
-    return {};
+// The cut of a single-edge body at the feet of two points, within the
+// tolerance: the body itself (with its edge as the one piece) when the feet
+// are the edge's ends, else a new body on the stretch of the edge's curve
+// between them. Bodies of several edges are not cut (null): their records
+// then keep no relimited edge.
+HevKrRefPtr<HevKrTopBody> CutBodyAtPoints(HevKrTopBody* body, const Krx3DPoint& a, const Krx3DPoint& b,
+                                          double tolerance, HevKrConfig* config,
+                                          HevKrRefPtr<HevKrTopObject>& piece) {
+    piece.Reset();
+    if (body == nullptr) return {};
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    body->GetEdges(edges);
+    if (edges.size() != 1 || !edges[0]) return {};
+    HevKrRefPtr<KrxCurve> cached;
+    edges[0]->GetKernelCurve(cached, true);
+    HevKrRefPtr<KrxCurve> curve = OrientedCopy(cached, edges[0].Get());
+    if (!curve) return {};
+    double ta = 0.0, tb = 0.0;
+    curve->ClosestParameter(a, ta);
+    curve->ClosestParameter(b, tb);
+    if (!std::isfinite(ta) || !std::isfinite(tb)) return {};
+    if (ta > tb) std::swap(ta, tb);
+    const double t0 = curve->GetStartParameter(), t1 = curve->GetEndParameter();
+    auto point = [&](double t) {
+        double p[3] = {0.0, 0.0, 0.0};
+        curve->Evaluate(t, p);
+        return Krx3DPoint(p);
+    };
+    const bool atStart = point(ta).DistanceTo(point(t0)) <= tolerance;
+    const bool atEnd = point(tb).DistanceTo(point(t1)) <= tolerance;
+    if (atStart && atEnd) {
+        piece = edges[0];
+        return HevKrRefPtr<HevKrTopBody>(body);
+    }
+    if (tb - ta <= 0.0) return {};
+    const Krx3DPoint middle = point(0.5 * (ta + tb));
+    // Keeps the side of a split that holds the middle of the stretch.
+    auto keep = [&](double t) {
+        KrxCurve* rawOther = nullptr;
+        const int ok = curve->Split(t, false, rawOther);
+        HevKrRefPtr<KrxCurve> other = HevKrRefPtr<KrxCurve>::Adopt(rawOther);
+        if (!ok || !other) return;
+        double s1 = 0.0, s2 = 0.0;
+        curve->ClosestParameter(middle, s1);
+        other->ClosestParameter(middle, s2);
+        double p1[3] = {0, 0, 0}, p2[3] = {0, 0, 0};
+        curve->Evaluate(s1, p1);
+        other->Evaluate(s2, p2);
+        if (Krx3DPoint(p2).DistanceTo(middle) < Krx3DPoint(p1).DistanceTo(middle)) curve = other;
+    };
+    if (!atEnd) keep(tb);
+    if (!atStart) keep(ta);
+    HevKrRefPtr<HevKrTopBody> cut = GetBoundTopFactory(nullptr)->CreateBodyFromCurve(config, curve, false);
+    if (!cut) return {};
+    std::vector<HevKrRefPtr<HevKrTopEdge>> cutEdges;
+    cut->GetEdges(cutEdges);
+    if (cutEdges.empty()) return {};
+    piece = cutEdges[0];
+    return cut;
 }
 
 }  // namespace
@@ -121,7 +218,7 @@ HevKrTopObject* HevKrHFillTopOperator::EffectiveEdge(const HevKrHFillEdgeInfo& r
 void HevKrHFillTopOperator::CollectEdgeInfo(std::vector<HevKrHFillEdgeInfo>& records) {
     records.clear();
     for (std::size_t j = 0; j < m_inputs.size(); ++j) {
-        HevKrTopBody* body = AsBody(m_inputs[j].Get());
+        HevKrTopBody* body = LoopBody(m_inputs[j].Get());
         if (body == nullptr) continue;
         std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
         body->GetEdges(edges);
@@ -152,11 +249,11 @@ void HevKrHFillTopOperator::RelimitInputs(std::vector<HevKrHFillEdgeInfo>& recor
     std::vector<Krx3DPoint> pairPoints;
     for (std::size_t i = 0; i < n; ++i) {
         m_relimitedBoundaries[i] = m_inputs[i];
-        HevKrTopBody* body = AsBody(m_inputs[i].Get());
+        HevKrTopBody* body = LoopBody(m_inputs[i].Get());
         std::vector<Krx3DPoint> points;
         if (body != nullptr && n != 2) {
             for (std::size_t j = 0; j < n && points.size() < 2; ++j) {
-                if (j == i || AsBody(m_inputs[j].Get()) == nullptr) continue;
+                if (j == i || LoopBody(m_inputs[j].Get()) == nullptr) continue;
                 HevKrTopDistMinOperator distance(m_inputs[i], m_inputs[j], nullptr);
                 if (!distance.Execute()) continue;
                 const double d = distance.GetDistance();
@@ -168,7 +265,7 @@ void HevKrHFillTopOperator::RelimitInputs(std::vector<HevKrHFillEdgeInfo>& recor
             }
         } else if (body != nullptr && n == 2) {
             if (i == 0) {
-                HevKrTopBody* other = AsBody(m_inputs[1].Get());
+                HevKrTopBody* other = LoopBody(m_inputs[1].Get());
                 std::vector<HevKrRefPtr<HevKrTopCell>> vertices;
                 HevKrRefPtr<HevKrTopObject> against = m_inputs[0];
                 if (other != nullptr) other->GetVertices(vertices);
@@ -202,10 +299,16 @@ void HevKrHFillTopOperator::RelimitInputs(std::vector<HevKrHFillEdgeInfo>& recor
             }
             continue;
         }
-        HevKrRefPtr<HevKrTopBody> cut = CutBodyAtPoints(body, points[0], points[1], x);
-        if (cut) m_relimitedBoundaries[i] = cut;
-        // Without a cut body the records of this input keep no relimited
-        // edge (their side gets no wire).
+        HevKrRefPtr<HevKrTopObject> piece;
+        HevKrRefPtr<HevKrTopBody> cut = CutBodyAtPoints(body, points[0], points[1], m_tolerance, m_config.Get(), piece);
+        if (!cut) continue;  // no cut body: the records keep no relimited edge
+        m_relimitedBoundaries[i] = cut;
+        for (HevKrHFillEdgeInfo& record : records) {
+            if (record.inputIndex == static_cast<int>(i)) {
+                record.relimitedEdge = piece;
+                break;
+            }
+        }
     }
 }
 
@@ -258,7 +361,7 @@ int HevKrHFillTopOperator::BuildSideWires(bool byInput, std::vector<HevKrHFillEd
             HevKrTopEdge* edge = dynamic_cast<HevKrTopEdge*>(EffectiveEdge(record));
             if (edge == nullptr) continue;
             continuity = std::min(continuity, record.continuity);
-            HevKrRefPtr<KrxCurve> curve = SideCurve(edge, record.support.Get(), record.continuity);
+            HevKrRefPtr<KrxCurve> curve = SideCurve(edge, record.support.Get(), record.continuity, 10.0 * m_tolerance);
             if (!curve) {
                 complete = false;
                 continue;

@@ -76,6 +76,11 @@ TEST_F(AdapterRoutines, SplitAtCornersGivesThePiecesInWireOrder) {
         {"a reversal is no corner", {UtilityTest::Segment(o, a), UtilityTest::Segment(a, back)}, {{2, o, back}}},
         {"smooth wire", {UtilityTest::Segment(o, a), bend, UtilityTest::Segment({18, 5, 0}, {20, 8, 0})},
          {{3, o, {20, 8, 0}}}},
+        // A closed loop opens at its first corner: every side a piece.
+        {"closed square",
+         {UtilityTest::Segment(o, a), UtilityTest::Segment(a, {10, 10, 0}), UtilityTest::Segment({10, 10, 0}, {0, 10, 0}),
+          UtilityTest::Segment({0, 10, 0}, o)},
+         {{1, o, a}, {1, a, {10, 10, 0}}, {1, {10, 10, 0}, {0, 10, 0}}, {1, {0, 10, 0}, o}}},
     };
     for (const Case& item : cases) {
         HevKrRefPtr<HevKrTopBody> body = UtilityTest::WireBody(item.curves);
@@ -151,6 +156,12 @@ TEST_F(AdapterRoutines, CurveFrameOnALineIsFlat) {
     EXPECT_EQ(curvature, 0.0);
     EXPECT_EQ(torsion, 0.0);
     EXPECT_LT(normal.Length(), 1e-12);
+
+    // A query point that is not a number has no foot.
+    const Krx3DPoint nowhere(std::numeric_limits<double>::quiet_NaN(), 0, 0);
+    curvature = 5.0;
+    EXPECT_FALSE(EvaluateCurveFrameAtFoot(nowhere, line.Get(), foot, tangent, normal, curvature, slope, torsion));
+    EXPECT_EQ(curvature, 5.0);
 
     // Nothing to measure on: the foot is the query point, the rest stays.
     HevKrRefPtr<HevKrTopBody> empty = HevKrMakeRef<HevKrTopBody>();

@@ -136,3 +136,100 @@ inline Krx3DPoint CurveAt(const KrxCurve& c, double t) {
 }
 
 }  // namespace HFillTest
+
+namespace HFillTest {
+
+// A bumpy bicubic dome over about 30 x 30 (one Bezier patch on [0, 1]^2).
+inline std::vector<double> DomeNet() {
+    const double h[4][4] = {{0, 2, 2, 0}, {2, 8, 7, 1}, {2, 7, 9, 2}, {0, 1, 2, 0}};
+    std::vector<double> net;
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) net.insert(net.end(), {10.0 * i + 0.5 * j, 10.0 * j - 0.3 * i, h[i][j]});
+    }
+    return net;
+}
+
+// The control points of the cubic Bezier piece on [a, b] by blossoming:
+// point k is the blossom at (a^(3-k), b^k).
+inline void CubicPiece(const double* p, int stride, double a, double b, double* out) {
+    for (int k = 0; k < 4; ++k) {
+        double t[3];
+        for (int m = 0; m < 3; ++m) t[m] = m < 3 - k ? a : b;
+        double level[4][3];
+        for (int i = 0; i < 4; ++i)
+            for (int c = 0; c < 3; ++c) level[i][c] = p[i * stride + c];
+        for (int r = 0; r < 3; ++r)
+            for (int i = 0; i < 3 - r; ++i)
+                for (int c = 0; c < 3; ++c) level[i][c] = (1 - t[r]) * level[i][c] + t[r] * level[i + 1][c];
+        for (int c = 0; c < 3; ++c) out[k * 3 + c] = level[0][c];
+    }
+}
+
+// The piece [ua, ub] x [va, vb] of the dome as a bicubic Bezier patch on
+// [0, 1]^2 (the same surface there, by the blossom of each row and column).
+inline KrxNurbsDiPar DomePiece(double ua, double ub, double va, double vb) {
+    const std::vector<double> net = DomeNet();
+    std::vector<double> rows(48), piece(48);
+    for (int j = 0; j < 4; ++j) {  // along u for every v index
+        double column[12], out[12];
+        for (int i = 0; i < 4; ++i)
+            for (int c = 0; c < 3; ++c) column[i * 3 + c] = net[(i * 4 + j) * 3 + c];
+        CubicPiece(column, 3, ua, ub, out);
+        for (int i = 0; i < 4; ++i)
+            for (int c = 0; c < 3; ++c) rows[(i * 4 + j) * 3 + c] = out[i * 3 + c];
+    }
+    for (int i = 0; i < 4; ++i) {
+        double out[12];
+        CubicPiece(&rows[i * 12], 3, va, vb, out);
+        for (int k = 0; k < 12; ++k) piece[i * 12 + k] = out[k];
+    }
+    const KrxKnotVector k = PCurveTestSupport::Knots(4, {0, 1}, {4, 4});
+    return KrxNurbsDiPar(piece, k, k, 3, false);
+}
+
+// The hole of the dome's 3 x 3 split: the middle piece is removed, the four
+// pieces beside it are the supports, and each boundary is the support's edge
+// along the hole.
+struct DomeHole {
+    KrxNurbsDiPar middle;
+    KrxNurbsDiPar neighbours[4];
+    Handles supports;
+    Handles boundaries;
+};
+
+inline DomeHole MakeDomeHole() {
+    const double a = 1.0 / 3.0, b = 2.0 / 3.0;
+    DomeHole hole;
+    hole.middle = DomePiece(a, b, a, b);
+    // Around the hole head to tail: below (v < a), right, above, left.
+    hole.neighbours[0] = DomePiece(a, b, 0.0, a);
+    hole.neighbours[1] = DomePiece(b, 1.0, a, b);
+    hole.neighbours[2] = DomePiece(a, b, b, 1.0);
+    hole.neighbours[3] = DomePiece(0.0, a, a, b);
+    // The middle piece's boundary midpoints in the same order.
+    const Krx3DPoint mids[4] = {At(hole.middle, 0.5, 0.0), At(hole.middle, 1.0, 0.5), At(hole.middle, 0.5, 1.0),
+                                At(hole.middle, 0.0, 0.5)};
+    for (int s = 0; s < 4; ++s) {
+        Handle support = SurfaceBody(hole.neighbours[s]);
+        hole.supports.push_back(support);
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        dynamic_cast<HevKrTopBody*>(support.Get())->GetEdges(edges);
+        HevKrRefPtr<HevKrTopEdge> best;
+        double bestDistance = 1e300;
+        for (const auto& e : edges) {
+            Krx3DPoint m;
+            e->GetMidPointAndTangent(m);
+            if (m.DistanceTo(mids[s]) < bestDistance) {
+                bestDistance = m.DistanceTo(mids[s]);
+                best = e;
+            }
+        }
+        hole.boundaries.push_back(
+            Handle(GetBoundTopFactory(nullptr)->CreateBodyFromFaceRef(HevKrRefPtr<HevKrTopCell>(best.Get()), 1)));
+    }
+    return hole;
+}
+
+inline double NewNormalTolerance() { return 0.0017453292519943296; }
+
+}  // namespace HFillTest
