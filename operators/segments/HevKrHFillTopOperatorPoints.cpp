@@ -6,6 +6,7 @@
 #include "analysis/computations/HevKrTopTessellateBody.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/queries/KrxGeometricUtilities.h"
 #include "kernel/queries/KrxSTLModelOperatorProj.h"
 #include "operators/base/HevKrBoundTopFactory.h"
