@@ -96,7 +96,11 @@ set(ORVANE_UNITY_ALONE
   operators/segments/HevKrTopFilletSegmentLimits.cpp
   operators/segments/HevKrTopFilletSegmentSurface.cpp
   operators/segments/HevKrTopFilletStripBuild.cpp
+  operators/segments/tests/Adapter210ConnectionTest.cpp
+  operators/segments/tests/Adapter210RelimitTest.cpp
+  operators/segments/tests/Adapter210RunTest.cpp
   operators/segments/tests/HFillStatusTest.cpp
+  operators/segments/tests/HFillTangentTest.cpp
   platform/host/algorithms/src/zh_border_ops.cpp
   platform/host/algorithms/src/zh_border_ops2.cpp
   platform/host/algorithms/src/zh_occt_shape.cpp
