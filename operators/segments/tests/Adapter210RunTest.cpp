@@ -10,14 +10,19 @@
 #include "kernel/curves/KrxWire.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrTopDistMinOperator.h"
+#include "operators/base/tests/OperatorTestSupport.h"
 #include "operators/base/tests/UtilityTestSupport.h"
+#include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "operators/segments/HevKrExtractGeometry.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
 
+#include <BRepCheck_Analyzer.hxx>
+#include <TopoDS_Shape.hxx>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace adapter210_run_test {
@@ -234,6 +239,15 @@ TEST(Adapter210RunTest, TwoStripsOnTwoPlanes) {
     BodyRef body(dynamic_cast<HevKrTopBody*>(result.Get()));
     ASSERT_TRUE(body);
     EXPECT_EQ(body->GetDimensionKind(), 2);
+    // Valid for the open peer once through the border.
+    {
+        const ON_Brep* brep = OperatorTest::BrepOf(result.Get());
+        ASSERT_NE(brep, nullptr);
+        TopoDS_Shape shape;
+        std::string why;
+        ASSERT_TRUE(zh::ToShape(*brep, 1e-6, shape, nullptr, &why)) << why;
+        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+    }
     double dev, angleDev, normalDev, internalDev;
     int faces, segU, segV, cps, bad, conflicts, violations, count, status;
     s.op->GetStatistics(dev, angleDev, normalDev, faces, segU, segV, cps, bad, conflicts, internalDev, violations,
