@@ -179,8 +179,14 @@ bool HevKrTopAdapterOperator210::RunTwoElements() {
     }
 
     m_supportDistanceViolations = 0;
-    E0->ComputeTrimPoints();
-    E1->ComputeTrimPoints();
+    // An element of a surface strip whose relimit points cannot be placed
+    // (a relative position outside [0, 1] or not a number) is not cut at a
+    // point left over from before: without both cuts there is no adapter.
+    const bool placed0 = E0->ComputeTrimPoints() || E0->GetDimensionKind() < 2;
+    const bool placed1 = E1->ComputeTrimPoints() || E1->GetDimensionKind() < 2;
+    if (!placed0 || !placed1) {
+        return true;
+    }
     ObjectRef cut0, cut1, strip0, strip1;
     int order0 = 6, order1 = 6;
     bool flipped0 = false, flipped1 = false;
@@ -371,12 +377,17 @@ bool HevKrTopAdapterOperator210::RunTwoElements() {
 
 bool HevKrTopAdapterOperator210::RunSeveralElements() {
     const std::size_t n = m_elements.size();
-    for (const ElementRef& e : m_elements) e->ComputeTrimPoints();
+    // Elements whose relimit points cannot be placed take no part in the cut.
+    std::vector<bool> placed(n, true);
+    for (std::size_t k = 0; k < n; ++k) {
+        placed[k] = m_elements[k]->ComputeTrimPoints() || m_elements[k]->GetDimensionKind() < 2;
+    }
     AlignElementCorners();
 
     std::vector<ObjectRef> cuts(n), strips(n);
     std::vector<int> sideValues(n, 1), notShared(n, 0);
     for (std::size_t k = 0; k < n; ++k) {
+        if (!placed[k]) continue;
         m_elements[k]->SetJournals(nullptr, PrivateJournal());
         int order = 6;
         bool flipped = false;

@@ -95,12 +95,23 @@ struct Scene {
     bool ran = false;
 };
 
-Scene RunCorner() {
+// Changes of the corner scene for the cases of bad input.
+struct Variation {
+    const char* name = "as built";
+    double t0 = -2.0, t1 = -2.0;  // relimit positions (-2: the cut 10 back)
+    bool nullSupport = false;      // a null entry in the support list
+    bool splitWall = false;        // one wall per strip: the supports do not pair
+};
+
+Scene RunCorner(const Variation& v = Variation()) {
     Scene s;
     s.floor = UtilityTest::SurfaceBody(UtilityTest::Bilinear(Krx3DPoint(0, 0, 0), Krx3DPoint(100, 0, 0),
                                                              Krx3DPoint(0, 50, 0), Krx3DPoint(100, 50, 0)));
-    s.wall = UtilityTest::SurfaceBody(UtilityTest::Bilinear(Krx3DPoint(0, 0, 0), Krx3DPoint(100, 0, 0),
-                                                            Krx3DPoint(0, 0, 50), Krx3DPoint(100, 0, 50)));
+    const double wallEnd = v.splitWall ? 50.0 : 100.0;
+    s.wall = UtilityTest::SurfaceBody(UtilityTest::Bilinear(Krx3DPoint(0, 0, 0), Krx3DPoint(wallEnd, 0, 0),
+                                                            Krx3DPoint(0, 0, 50), Krx3DPoint(wallEnd, 0, 50)));
+    const BodyRef secondWall = UtilityTest::SurfaceBody(UtilityTest::Bilinear(
+        Krx3DPoint(50, 0, 0), Krx3DPoint(100, 0, 0), Krx3DPoint(50, 0, 50), Krx3DPoint(100, 0, 50)));
     s.small = Body(Fillet(5.0, 0.0, 50.0));
     s.large = Body(Fillet(8.0, 50.0, 100.0));
     HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>();
@@ -116,14 +127,17 @@ Scene RunCorner() {
         bool keepLow;  // the part with x below the cut stays
     };
     const Input inputs[2] = {{s.small, 40.0, 0.0, 50.0, true}, {s.large, 60.0, 50.0, 100.0, false}};
-    for (const Input& in : inputs) {
+    for (int i = 0; i < 2; ++i) {
+        const Input& in = inputs[i];
         HevKrRefPtr<HevKrTopAdapterElement> e;
         CreateTopAdapterElement(e, config.Get());
         e->SetFilletFace(ObjectRef(in.body.Get()), 0);
         e->SetSwitchUV(true);
         e->SetReferenceFace(FirstFace(in.body));
         bool growing = true;
-        const double t = RelativePosition(in.body, in.x, in.x0, in.x1, growing);
+        double t = RelativePosition(in.body, in.x, in.x0, in.x1, growing);
+        const double given = i == 0 ? v.t0 : v.t1;
+        if (given != -2.0) t = given;
         e->SetTrimParameters(t, t, 0, 0);
         // Keeping the start of the strip keeps low x when the sides grow in x.
         e->SetOrientation(in.keepLow == growing ? 1 : -1);
@@ -131,7 +145,10 @@ Scene RunCorner() {
         e->SetTensions(1.0, 1.0);
         elements.push_back(e);
     }
-    s.op->SetSupports({ObjectRef(s.floor.Get()), ObjectRef(s.wall.Get())}, {1, 1}, 1, 0);
+    ObjectList supports{ObjectRef(s.floor.Get()), ObjectRef(s.wall.Get())};
+    if (v.nullSupport) supports.insert(supports.begin() + 1, ObjectRef());
+    if (v.splitWall) supports.push_back(ObjectRef(secondWall.Get()));
+    s.op->SetSupports(supports, std::vector<int>(supports.size(), 1), 1, 0);
     s.op->SetElements(elements, 1);
     s.op->SetParameters(6, 0, 0.01, 0.5, 0.1, 0.00872664626, 0.00872664626, 0);
     s.op->SetTolerances(1.0, 0.05, 0.5, 0.01, 0.1, 0.1);
@@ -293,6 +310,74 @@ TEST(Adapter210RunTest, TwoStripsOnTwoPlanes) {
             }
         }
     }
+}
+
+// Bad input answers without a crash and without an adapter body: relimit
+// positions outside [0, 1] or not numbers leave the element uncut; two
+// elements whose supports do not pair give no result and count no
+// violation. A null support is skipped: the adapter is still built.
+TEST(Adapter210RunTest, BadInputGivesNoAdapter) {
+    struct Case {
+        Variation v;
+        bool result;
+    };
+    Variation outside;
+    outside.name = "position above 1";
+    outside.t0 = 1.5;
+    Variation negative;
+    negative.name = "position below 0";
+    negative.t1 = -0.25;
+    Variation nan;
+    nan.name = "position not a number";
+    nan.t0 = std::nan("");
+    Variation apart;
+    apart.name = "supports do not pair";
+    apart.splitWall = true;
+    Variation null;
+    null.name = "null support";
+    null.nullSupport = true;
+    const Case cases[] = {{outside, false}, {negative, false}, {nan, false}, {apart, false}, {null, true}};
+    for (const Case& c : cases) {
+        Scene s = RunCorner(c.v);
+        ASSERT_TRUE(s.op) << c.v.name;
+        EXPECT_TRUE(s.ran) << c.v.name;
+        EXPECT_EQ(static_cast<bool>(s.op->GetResult()), c.result) << c.v.name;
+        double dev, angleDev, normalDev, internalDev;
+        int faces, segU, segV, cps, bad, conflicts, violations, count, status;
+        s.op->GetStatistics(dev, angleDev, normalDev, faces, segU, segV, cps, bad, conflicts, internalDev,
+                            violations, count, status);
+        if (!c.result) {
+            EXPECT_EQ(violations, 0) << c.v.name;
+        }
+        if (c.v.splitWall) {
+            // The second strip rests on the second wall: no common pair.
+            int start = -1, end = -1;
+            s.op->GetWorkingSupports(1, start, end);
+            EXPECT_TRUE(start == 2 || end == 2) << start << " " << end;
+        }
+    }
+}
+
+// Two elements on one curve body without supports: nothing to adapt, the
+// run answers false. A strip whose body is a curve is its own cut.
+TEST(Adapter210RunTest, TwoElementsOnOneCurveWithoutSupports) {
+    HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>();
+    HevKrRefPtr<HevKrTopAdapterOperator> op;
+    CreateTopAdapterOperator(op, config.Get());
+    const ObjectRef curve(UtilityTest::PolylineBody({Krx3DPoint(0, 0, 0), Krx3DPoint(10, 0, 0)}).Get());
+    HevKrTopAdapterOperator::ElementList elements;
+    for (int i = 0; i < 2; ++i) {
+        HevKrRefPtr<HevKrTopAdapterElement> e;
+        CreateTopAdapterElement(e, config.Get());
+        e->SetFilletFace(curve, 0);
+        e->SetTrimParameters(0.5, 0.5, 0, 0);
+        elements.push_back(e);
+    }
+    op->SetElements(elements, 1);
+    unsigned char notImplemented = 1;
+    EXPECT_FALSE(op->Run(notImplemented));
+    EXPECT_EQ(notImplemented, 0);
+    EXPECT_FALSE(op->GetResult());
 }
 
 }  // namespace adapter210_run_test
