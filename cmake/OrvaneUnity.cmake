@@ -97,6 +97,7 @@ set(ORVANE_UNITY_ALONE
   operators/segments/HevKrTopFilletSegmentSurface.cpp
   operators/segments/HevKrTopFilletStripBuild.cpp
   operators/segments/tests/Adapter210ConnectionTest.cpp
+  operators/segments/tests/Adapter210InitializeTest.cpp
   operators/segments/tests/Adapter210RelimitTest.cpp
   operators/segments/tests/Adapter210RunTest.cpp
   operators/segments/tests/HFillStatusTest.cpp
