@@ -96,6 +96,7 @@ set(ORVANE_UNITY_ALONE
   operators/segments/HevKrTopFilletSegmentLimits.cpp
   operators/segments/HevKrTopFilletSegmentSurface.cpp
   operators/segments/HevKrTopFilletStripBuild.cpp
+  operators/segments/tests/Adapter210BoxCornerTest.cpp
   operators/segments/tests/Adapter210ConnectionTest.cpp
   operators/segments/tests/Adapter210InitializeTest.cpp
   operators/segments/tests/Adapter210RelimitTest.cpp
