@@ -40,8 +40,9 @@ public:
     // without input elements.
     bool Initialize(bool force) override;
     // The whole adapter; notImplemented is always cleared. False when
-    // Initialize fails, or for two elements on one curve body without
-    // supports; otherwise true, also without a result body.
+    // Initialize fails, for two elements on one curve body without supports
+    // and for two elements whose supports do not pair; otherwise true, also
+    // without a result body.
     bool Run(unsigned char& notImplemented) override;
 
     // The base's trim slot: TrimBodyAlongBoundary keeping the reference's

@@ -174,8 +174,10 @@ bool HevKrTopAdapterOperator210::RunTwoElements() {
     const bool inOrder = Same(c0.start, c1.start) && Same(c0.end, c1.end);
     const bool crosswise = Same(c0.start, c1.end) && Same(c0.end, c1.start);
     if (!inOrder && !crosswise) {
-        // The supports of the two elements do not pair: nothing to join.
-        return true;
+        // The supports of the two elements do not pair: nothing can be
+        // joined, and a run that built nothing says so (no violation is
+        // counted, the supports are not at fault).
+        return false;
     }
 
     m_supportDistanceViolations = 0;

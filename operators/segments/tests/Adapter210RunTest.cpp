@@ -314,12 +314,13 @@ TEST(Adapter210RunTest, TwoStripsOnTwoPlanes) {
 
 // Bad input answers without a crash and without an adapter body: relimit
 // positions outside [0, 1] or not numbers leave the element uncut; two
-// elements whose supports do not pair give no result and count no
-// violation. A null support is skipped: the adapter is still built.
+// elements whose supports do not pair answer false, give no result and
+// count no violation. A null support is skipped: the adapter is still built.
 TEST(Adapter210RunTest, BadInputGivesNoAdapter) {
     struct Case {
         Variation v;
         bool result;
+        bool answer = true;
     };
     Variation outside;
     outside.name = "position above 1";
@@ -336,11 +337,11 @@ TEST(Adapter210RunTest, BadInputGivesNoAdapter) {
     Variation null;
     null.name = "null support";
     null.nullSupport = true;
-    const Case cases[] = {{outside, false}, {negative, false}, {nan, false}, {apart, false}, {null, true}};
+    const Case cases[] = {{outside, false}, {negative, false}, {nan, false}, {apart, false, false}, {null, true}};
     for (const Case& c : cases) {
         Scene s = RunCorner(c.v);
         ASSERT_TRUE(s.op) << c.v.name;
-        EXPECT_TRUE(s.ran) << c.v.name;
+        EXPECT_EQ(s.ran, c.answer) << c.v.name;
         EXPECT_EQ(static_cast<bool>(s.op->GetResult()), c.result) << c.v.name;
         double dev, angleDev, normalDev, internalDev;
         int faces, segU, segV, cps, bad, conflicts, violations, count, status;
@@ -378,6 +379,58 @@ TEST(Adapter210RunTest, TwoElementsOnOneCurveWithoutSupports) {
     EXPECT_FALSE(op->Run(notImplemented));
     EXPECT_EQ(notImplemented, 0);
     EXPECT_FALSE(op->GetResult());
+}
+
+// Two elements on one strip with equal relimit positions: both cut at the
+// same station, their cut ends meet, so no connection curve is needed and
+// no fill is built; whatever is kept is a valid body.
+TEST(Adapter210RunTest, TwoElementsOnOneStripAtEqualPositions) {
+    HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>();
+    HevKrTopAdapterOperator210 op(config.Get());
+    const BodyRef floor = UtilityTest::SurfaceBody(UtilityTest::Bilinear(
+        Krx3DPoint(0, 0, 0), Krx3DPoint(100, 0, 0), Krx3DPoint(0, 50, 0), Krx3DPoint(100, 50, 0)));
+    const BodyRef wall = UtilityTest::SurfaceBody(UtilityTest::Bilinear(
+        Krx3DPoint(0, 0, 0), Krx3DPoint(100, 0, 0), Krx3DPoint(0, 0, 50), Krx3DPoint(100, 0, 50)));
+    const BodyRef strip = Body(Fillet(5.0, 0.0, 100.0));
+    HevKrTopAdapterOperator::ElementList elements;
+    for (int k = 0; k < 2; ++k) {
+        HevKrRefPtr<HevKrTopAdapterElement> e;
+        CreateTopAdapterElement(e, config.Get());
+        e->SetFilletFace(ObjectRef(strip.Get()), 0);
+        e->SetSwitchUV(true);
+        e->SetReferenceFace(FirstFace(strip));
+        e->SetTrimParameters(0.5, 0.5, 0, 0);
+        e->SetOrientation(k == 0 ? 1 : -1);
+        e->SetContinuity(1);
+        elements.push_back(e);
+    }
+    op.SetSupports({ObjectRef(floor.Get()), ObjectRef(wall.Get())}, {1, 1}, 1, 0);
+    op.SetElements(elements, 1);
+    op.SetParameters(6, 0, 0.01, 0.5, 0.1, 0.00872664626, 0.00872664626, 0);
+    op.SetTolerances(1.0, 0.05, 0.5, 0.01, 0.1, 0.1);
+    unsigned char notImplemented = 1;
+    EXPECT_TRUE(op.Run(notImplemented));
+    ASSERT_EQ(op.GetElements().size(), 2u);
+    for (int k = 0; k < 2; ++k) {
+        auto* e = dynamic_cast<HevKrTopAdapterElement210*>(op.GetElements()[k].Get());
+        ASSERT_NE(e, nullptr);
+        Krx3DPoint c1, c2;
+        e->GetCutEndPoints(c1, c2);
+        EXPECT_NEAR(c1[0], 50.0, 1e-3) << k;
+        EXPECT_NEAR(c2[0], 50.0, 1e-3) << k;
+    }
+    ObjectList boundaries;
+    op.GetBoundaries(boundaries);
+    EXPECT_NE(boundaries.size(), 4u);
+    const ObjectRef result = op.GetResult();
+    if (result) {
+        const ON_Brep* brep = OperatorTest::BrepOf(result.Get());
+        ASSERT_NE(brep, nullptr);
+        TopoDS_Shape shape;
+        std::string why;
+        ASSERT_TRUE(zh::ToShape(*brep, 1e-6, shape, nullptr, &why)) << why;
+        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+    }
 }
 
 }  // namespace adapter210_run_test
