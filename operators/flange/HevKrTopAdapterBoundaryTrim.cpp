@@ -96,6 +96,8 @@ void HevKrTopAdapterOperator::TrimBodyAtBoundary(const ObjectRef& body, const Ob
     HevKrTopTrimBodyAtWire trim(trimmed, curve, journal, m_config.Get(), true, false, false);
     trim.SetSidePoint(point, side, 0);
     trim.SetTolerances(m_assembleTolerance, m_assembleTolerance);
+    // Both pieces are kept: the choice below picks one.
+    trim.SetSide(0);
     trim.Execute();
     std::vector<HevKrRefPtr<HevKrTopBody>> pieces;
     trim.GetResults(pieces);

@@ -133,6 +133,8 @@ void HevKrTopAdapterOperator::CreateFill(const std::vector<int>* continuities, c
         if (!faces[i] || !faces[i]->GetSurface(surface, true) || !surface) {
             continue;
         }
+        // Only the control net goes to the temporary display.
+        surface->DisplayTmp(-1, -1, 1, 1, false, -1);
         m_controlPoints += surface->GetKnotVectorU().GetNumberOfControlPoints();
         if (i == 0 && firstSurface) {
             *firstSurface = surface;

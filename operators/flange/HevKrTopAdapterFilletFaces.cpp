@@ -205,11 +205,17 @@ void HevKrTopAdapterOperator::GetSupportsTouchedByFace(const ObjectRef& face, st
 
 void HevKrTopAdapterOperator::RecordSupportEdges(const ObjectList& faces,
                                                  const std::vector<int>& supportNumbers) const {
-    // Journals keep nothing in this system: the relations the search would
-    // record have no effect. The search is still walked for its validity.
     if (!m_journal) {
         return;
     }
+    // Per face: the two edges whose middles lie nearest to a listed support,
+    // each related to the support's vertex at the nearest entity found.
+    struct Near {
+        double distance = -1.0;
+        HevKrRefPtr<HevKrTopEdge> edge;
+        int support = -1;
+        int index = -1;
+    };
     for (const ObjectRef& face : faces) {
         HevKrRefPtr<HevKrTopFace> topFace = AdapterAsFace(face);
         if (!topFace) {
@@ -217,6 +223,7 @@ void HevKrTopAdapterOperator::RecordSupportEdges(const ObjectList& faces,
         }
         std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
         topFace->GetOuterLoopEdges(edges);
+        Near first, second;
         for (const auto& edge : edges) {
             if (!edge) {
                 continue;
@@ -227,9 +234,33 @@ void HevKrTopAdapterOperator::RecordSupportEdges(const ObjectList& faces,
                 const bool listed = supportNumbers.empty() ||
                                     std::find(supportNumbers.begin(), supportNumbers.end(),
                                               static_cast<int>(k)) != supportNumbers.end();
-                if (listed && m_supports[k]) {
-                    AdapterSupportDistance(middle, m_supports[k]);
+                HevKrRefPtr<HevKrTopBody> body;
+                body = m_supports[k];
+                if (!listed || !body) {
+                    continue;
                 }
+                HevKrTopDistMinOperator distance(middle, body, nullptr);
+                if (!distance.Execute() || !(distance.GetDistance() >= 0.0)) {
+                    continue;
+                }
+                const Near candidate{distance.GetDistance(), edge, static_cast<int>(k), distance.GetFaceId()};
+                if (first.support < 0 || candidate.distance < first.distance) {
+                    second = first;
+                    first = candidate;
+                } else if (second.support < 0 || candidate.distance < second.distance) {
+                    second = candidate;
+                }
+            }
+        }
+        for (const Near* nearest : {&first, &second}) {
+            if (nearest->support < 0) {
+                continue;
+            }
+            const auto* body = dynamic_cast<const HevKrTopBody*>(m_supports[nearest->support].Get());
+            HevKrRefPtr<HevKrTopCell> vertex;
+            body->GetVertex(vertex, nearest->index);
+            if (vertex && nearest->edge) {
+                m_journal->RecordOne(false, ObjectRef(vertex.Get()), ObjectRef(nearest->edge.Get()), -1);
             }
         }
     }

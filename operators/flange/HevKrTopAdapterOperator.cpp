@@ -1,7 +1,14 @@
 #include "operators/flange/HevKrTopAdapterOperator.h"
 
 #include "operators/flange/HevKrPrepareSupportBody.h"
+#include "kernel/blends/KrxBlendCrvOperator.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxWire.h"
+#include "operators/base/HevKrTopDistMinOperator.h"
+#include "operators/profile/HevKrTopTrimBodyAtWire.h"
 #include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
+#include "topology/HevKrTopFactory.h"
 
 #include <algorithm>
 
@@ -100,20 +107,133 @@ bool HevKrTopAdapterOperator::Run(unsigned char& status) {
     return m_result != nullptr;
 }
 
+// The base trim of a support along a boundary (the revision has its own):
+// the side to keep is told by the boundary's start and the support's normal
+// there, turned to agree with the reference face nearest to the boundary.
 void HevKrTopAdapterOperator::TrimSupport(const ObjectRef& support, const ObjectRef& boundary,
                                           const ObjectRef& reference, ObjectRef& result) {
-    // The base trims like the boundary trim with the one reference.
-    TrimBodyAtBoundary(support, boundary, reference, reference, result, m_journal.Get());
+    HevKrRefPtr<HevKrTopBody> body;
+    body = support;
+    HevKrRefPtr<HevKrTopBody> curve;
+    curve = boundary;
+    if (!body || !curve) {
+        return;
+    }
+    HevKrRefPtr<KrxWire> wire;
+    curve->GetOrientedEdgeWire(wire);
+    if (!wire || wire->GetCurveCount() == 0) {
+        return;
+    }
+    Krx3DVector tangent;
+    const Krx3DPoint start = wire->GetStartPointAndTangent(&tangent);
+    HevKrTopDistMinOperator onSupport(start, body, nullptr);
+    Krx3DVector normal;
+    if (onSupport.Execute()) {
+        onSupport.GetNormal(normal);
+    }
+    HevKrRefPtr<HevKrTopBody> referenceBody;
+    referenceBody = reference;
+    if (referenceBody) {
+        // The middle of the boundary's edges stands for where the reference
+        // meets the support.
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        curve->GetEdges(edges);
+        Krx3DPoint middle;
+        int count = 0;
+        for (const auto& edge : edges) {
+            if (!edge) {
+                continue;
+            }
+            Krx3DPoint m;
+            edge->GetMidPointAndTangent(m);
+            middle = middle + Krx3DVector(m[0], m[1], m[2]);
+            ++count;
+        }
+        if (count > 0) {
+            middle = middle * (1.0 / count);
+            HevKrTopDistMinOperator onReference(middle, referenceBody, nullptr);
+            Krx3DVector referenceNormal;
+            if (onReference.Execute()) {
+                onReference.GetNormal(referenceNormal);
+                if (normal.Dot(referenceNormal) < 0.0) {
+                    normal = -normal;
+                }
+            }
+        }
+    }
+    HevKrTopTrimBodyAtWire trim(body, curve, m_journal.Get(), m_config.Get(), false, false, false);
+    trim.SetSidePoint(start, normal, 0);
+    trim.SetTolerances(m_assembleTolerance, m_assembleTolerance);
+    trim.Execute();
+    ObjectRef trimmed;
+    trim.GetResult(trimmed);
+    result = trimmed;
 }
 
-bool HevKrTopAdapterOperator::CreateBlendCurve(const ObjectRef&, const ObjectRef&, const ObjectRef&,
+namespace {
+
+// The end (or start) point of a boundary's oriented wire and its tangent
+// there, along the wire.
+bool AdapterWireEnd(const HevKrRefPtr<HevKrTopObject>& boundary, bool atEnd, Krx3DPoint& point,
+                    Krx3DVector& tangent) {
+    const auto* body = dynamic_cast<const HevKrTopBody*>(boundary.Get());
+    if (body == nullptr) {
+        return false;
+    }
+    HevKrRefPtr<KrxWire> wire;
+    body->GetOrientedEdgeWire(wire);
+    if (!wire || wire->GetCurveCount() == 0 || !wire->BuildFullParametrisation(false, true)) {
+        return false;
+    }
+    double p[3], d[3];
+    if (!wire->Evaluate(atEnd ? wire->GetEndParameter() : 0.0, p, d)) {
+        return false;
+    }
+    point = Krx3DPoint(p[0], p[1], p[2]);
+    tangent = Krx3DVector(d[0], d[1], d[2]);
+    return true;
+}
+
+}  // namespace
+
+// The base join (the revision has its own): a blend curve from the end of the
+// first boundary to the start of the second, leaving and reaching them along
+// their wires.
+bool HevKrTopAdapterOperator::CreateBlendCurve(const ObjectRef& first, const ObjectRef& second, const ObjectRef&,
                                                const ObjectRef&, ObjectRef& curve, bool& coincident,
                                                bool& orientationOk) {
-    // Replaced by the revision; the base joins nothing.
     curve.Reset();
     coincident = false;
     orientationOk = false;
-    return false;
+    Krx3DPoint start, end;
+    Krx3DVector startTangent, endTangent;
+    if (!AdapterWireEnd(first, true, start, startTangent) || !AdapterWireEnd(second, false, end, endTangent)) {
+        return false;
+    }
+    if ((end - start).Length() < m_approxTolerance) {
+        coincident = true;
+        return true;
+    }
+    // The blend takes its end tangent pointing back into the curve.
+    const Krx3DVector arriving = -endTangent;
+    const int version = m_config ? m_config->GetFirst() : 1;
+    KrxBlendCrvOperator blend(start, end, version);
+    blend.SetStartTangent(startTangent);
+    blend.SetEndTangent(arriving);
+    if (!blend.Compute()) {
+        return false;
+    }
+    HevKrRefPtr<KrxNurbsMonoForm> result = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(blend.GetResult());
+    if (!result) {
+        return false;
+    }
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(first.Get());
+    if (!factory) {
+        return false;
+    }
+    curve = ObjectRef(factory->CreateBodyFromCurve(m_config.Get(), HevKrRefPtr<KrxCurve>(result.Get()), false).Get());
+    orientationOk = CheckTangentOrientation(1, start, startTangent, 1, end, arriving);
+    return curve != nullptr;
 }
 
 void HevKrTopAdapterOperator::SetJournals(HevKrJournal* first, HevKrJournal* second) {

@@ -11,22 +11,23 @@
 
 namespace {
 
-// Curve bodies of the pieces join their curves at the factory's usual 0.02.
-HevKrRefPtr<HevKrTopBody> PieceBody(HevKrTopFactory* factory, const HevKrRefPtr<KrxWire>& piece) {
-    return factory != nullptr && piece && piece->GetCurveCount() > 0
-               ? factory->CreateBodyFromWire(nullptr, piece, true, 0.02, 0.001)
+// Curve bodies of the stretches join their curves at the factory's usual 0.02.
+HevKrRefPtr<HevKrTopBody> AdapterStretchBody(HevKrTopFactory* factory, const HevKrRefPtr<KrxWire>& stretch) {
+    return factory != nullptr && stretch && stretch->GetCurveCount() > 0
+               ? factory->CreateBodyFromWire(nullptr, stretch, true, 0.02, 0.001)
                : HevKrRefPtr<HevKrTopBody>();
 }
 
 // The first junction of the wire whose two tangents form a line angle above
 // the limit; -1 when there is none.
-int FirstCornerJunction(const KrxWire& wire, double angleLimit) {
+int AdapterFirstCornerJunction(const KrxWire& wire, double angleLimit) {
     const int count = wire.GetCurveCount();
     const int last = wire.IsClosed() ? count - 1 : count - 2;
     for (int j = 0; j <= last; ++j) {
         Krx3DVector before;
         Krx3DVector after;
-        if (wire.GetJunctionDerivatives(j, before.GetData(), after.GetData()) && before.LineAngleTo(after) > angleLimit) {
+        if (wire.GetJunctionDerivatives(j, before.GetData(), after.GetData()) &&
+            before.LineAngleTo(after) > angleLimit) {
             return j;
         }
     }
@@ -52,7 +53,7 @@ void SplitWireAtCorners(const HevKrTopBody* object, std::vector<HevKrRefPtr<HevK
     wire->Clone(current);
     // A limit that is not a number splits nowhere (no angle exceeds it).
     while (current && current->GetCurveCount() > 1) {
-        const int junction = FirstCornerJunction(*current, angleLimit);
+        const int junction = AdapterFirstCornerJunction(*current, angleLimit);
         if (junction < 0) {
             break;
         }
@@ -62,12 +63,12 @@ void SplitWireAtCorners(const HevKrTopBody* object, std::vector<HevKrRefPtr<HevK
         // The junction after curve `junction` is the end point of that curve
         // (entry junction + 1 of the junction points).
         current->SplitAt(ends[static_cast<std::size_t>(junction) + 1], rest, false);
-        if (HevKrRefPtr<HevKrTopBody> body = PieceBody(factory.Get(), current)) {
+        if (HevKrRefPtr<HevKrTopBody> body = AdapterStretchBody(factory.Get(), current)) {
             out.push_back(body);
         }
         current = rest;
     }
-    if (HevKrRefPtr<HevKrTopBody> body = PieceBody(factory.Get(), current)) {
+    if (HevKrRefPtr<HevKrTopBody> body = AdapterStretchBody(factory.Get(), current)) {
         out.push_back(body);
     }
 }

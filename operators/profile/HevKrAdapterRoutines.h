@@ -11,9 +11,9 @@
 
 // Splits the object's oriented edge wire at every junction where the line
 // angle between the tangents on both sides (0 to 90 degrees, so a reversal
-// counts as 0) exceeds `angleLimit` (radians). The pieces, in wire order,
-// become curve bodies appended to `out` after it is emptied. Nothing for an
-// object without edges. `unused` is not read.
+// counts as 0) exceeds `angleLimit` (radians). The stretches between those
+// corners, in wire order, become curve bodies appended to `out` after it is
+// emptied. Nothing for an object without edges. `unused` is not read.
 void SplitWireAtCorners(const HevKrTopBody* object, std::vector<HevKrRefPtr<HevKrTopBody>>& out,
                         double angleLimit, double unused);
 

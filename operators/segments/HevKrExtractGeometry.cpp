@@ -18,19 +18,19 @@
 namespace {
 
 // Distances at or below this count as "on the boundary" in the side search.
-constexpr double kOnBoundary = 0.001;
+constexpr double kExtractionOnBoundary = 0.001;
 
 // One side entry: a curve body running along the chain and its two ends.
-struct SideEntry {
+struct ExtractionSideEntry {
     HevKrRefPtr<HevKrTopBody> body;
     Krx3DPoint start;
     Krx3DPoint end;
 };
 
-using SideList = std::vector<SideEntry>;
+using ExtractionSideList = std::vector<ExtractionSideEntry>;
 
 // The point of the face at (u, v); false when it cannot be evaluated.
-bool FacePoint(HevKrTopFace& face, double u, double v, Krx3DPoint& out) {
+bool ExtractionFacePoint(HevKrTopFace& face, double u, double v, Krx3DPoint& out) {
     std::vector<double> point;
     if (!face.EvaluatePoint(u, v, point) || point.size() < 3) {
         return false;
@@ -43,15 +43,16 @@ bool FacePoint(HevKrTopFace& face, double u, double v, Krx3DPoint& out) {
 // edge nearest to points running along that side (its middle first), and
 // when none lies on the side, the loop's edges on that side when they come
 // nearer. Returns the best distance (-1 when nothing answers).
-double FindSideEdges(HevKrTopFace& face, bool alongU, double fixed, double runLow, double runHigh, int sideIndex,
-                     double angleTolerance, std::vector<HevKrRefPtr<HevKrTopEdge>>& edges, std::vector<int>& senses) {
+double ExtractionFindSideEdges(HevKrTopFace& face, bool alongU, double fixed, double runLow, double runHigh,
+                               int sideIndex, double angleTolerance, std::vector<HevKrRefPtr<HevKrTopEdge>>& edges,
+                               std::vector<int>& senses) {
     edges.clear();
     senses.clear();
     double best = -1.0;
     auto tryAt = [&](double l) {
         const double run = l * runLow + (1.0 - l) * runHigh;
         Krx3DPoint point;
-        if (!FacePoint(face, alongU ? run : fixed, alongU ? fixed : run, point)) {
+        if (!ExtractionFacePoint(face, alongU ? run : fixed, alongU ? fixed : run, point)) {
             return;
         }
         std::vector<HevKrRefPtr<HevKrTopEdge>> found;
@@ -68,7 +69,7 @@ double FindSideEdges(HevKrTopFace& face, bool alongU, double fixed, double runLo
     // growing by 5/3 after every pair of tries.
     double o = 1.8 * 1.6666667;
     double l = 0.5;
-    for (int k = 0; k < 10 && !(best >= 0.0 && best <= kOnBoundary); ++k) {
+    for (int k = 0; k < 10 && !(best >= 0.0 && best <= kExtractionOnBoundary); ++k) {
         if (k % 2 == 0) {
             l = 1.0 / o;
         } else {
@@ -77,10 +78,10 @@ double FindSideEdges(HevKrTopFace& face, bool alongU, double fixed, double runLo
         }
         tryAt(l);
     }
-    if (!(best >= 0.0 && best <= kOnBoundary)) {
+    if (!(best >= 0.0 && best <= kExtractionOnBoundary)) {
         std::vector<HevKrRefPtr<HevKrTopEdge>> onSide;
         std::vector<int> onSideSenses;
-        const double d = face.GetOuterLoopEdgesOnSide(sideIndex, onSide, onSideSenses, kOnBoundary);
+        const double d = face.GetOuterLoopEdgesOnSide(sideIndex, onSide, onSideSenses, kExtractionOnBoundary);
         if (!onSide.empty() && d >= 0.0 && (best < 0.0 || d < best)) {
             best = d;
             edges = onSide;
@@ -91,7 +92,8 @@ double FindSideEdges(HevKrTopFace& face, bool alongU, double fixed, double runLo
 }
 
 // A curve body of the edge's curve in the given sense; its end points.
-bool MakeEntry(HevKrTopFactory& factory, HevKrConfig* config, HevKrTopEdge& edge, int sense, SideEntry& out) {
+bool ExtractionMakeEntry(HevKrTopFactory& factory, HevKrConfig* config, HevKrTopEdge& edge, int sense,
+                         ExtractionSideEntry& out) {
     HevKrRefPtr<KrxCurve> curve;
     edge.GetKernelCurve(curve, true);
     if (!curve) {
@@ -116,7 +118,7 @@ bool MakeEntry(HevKrTopFactory& factory, HevKrConfig* config, HevKrTopEdge& edge
 }
 
 // The unit tangents of an entry's curve at its start and end.
-void EntryTangents(const SideEntry& entry, Krx3DVector& atStart, Krx3DVector& atEnd) {
+void ExtractionEntryTangents(const ExtractionSideEntry& entry, Krx3DVector& atStart, Krx3DVector& atEnd) {
     HevKrRefPtr<KrxWire> wire;
     entry.body->GetOrientedEdgeWire(wire);
     if (!wire) {
@@ -130,7 +132,7 @@ void EntryTangents(const SideEntry& entry, Krx3DVector& atStart, Krx3DVector& at
 
 // The entry of the list nearest to the point among all but `skip`, and which
 // of its ends (0 start, 1 end); false when none lies within the tolerance.
-bool JoinedEnd(const SideList& list, std::size_t skip, const Krx3DPoint& point, double tolerance,
+bool ExtractionJoinedEnd(const ExtractionSideList& list, std::size_t skip, const Krx3DPoint& point, double tolerance,
                std::pair<std::size_t, int>& at) {
     double best = -1.0;
     for (std::size_t m = 0; m < list.size(); ++m) {
@@ -148,7 +150,7 @@ bool JoinedEnd(const SideList& list, std::size_t skip, const Krx3DPoint& point, 
     return best >= 0.0;
 }
 
-struct Candidate {
+struct ExtractionCandidate {
     HevKrRefPtr<HevKrTopBody> body;
     double angle = 0.0;
 };
@@ -157,8 +159,8 @@ struct Candidate {
 // an entry that joins its neighbours at both ends stays; one that joins at
 // one end only and starts or ends the side becomes the side's candidate with
 // its kink angle; any other is removed.
-void CheckTriangleEntries(SideList& list, std::vector<HevKrRefPtr<HevKrTopBody>> remembered, double tolerance,
-                          Candidate& candidate) {
+void ExtractionCheckTriangleEntries(ExtractionSideList& list, const std::vector<HevKrRefPtr<HevKrTopBody>>& remembered,
+                                    double tolerance, ExtractionCandidate& candidate) {
     for (auto it = remembered.rbegin(); it != remembered.rend(); ++it) {
         std::size_t k = list.size();
         for (std::size_t m = 0; m < list.size(); ++m) {
@@ -171,8 +173,8 @@ void CheckTriangleEntries(SideList& list, std::vector<HevKrRefPtr<HevKrTopBody>>
         }
         std::pair<std::size_t, int> atStart{0, 0};
         std::pair<std::size_t, int> atEnd{0, 0};
-        const bool startJoined = JoinedEnd(list, k, list[k].start, tolerance, atStart);
-        const bool endJoined = JoinedEnd(list, k, list[k].end, tolerance, atEnd);
+        const bool startJoined = ExtractionJoinedEnd(list, k, list[k].start, tolerance, atStart);
+        const bool endJoined = ExtractionJoinedEnd(list, k, list[k].end, tolerance, atEnd);
         if (startJoined && endJoined && atStart != atEnd) {
             continue;
         }
@@ -180,8 +182,8 @@ void CheckTriangleEntries(SideList& list, std::vector<HevKrRefPtr<HevKrTopBody>>
         if (atBorder && list.size() > 1 && (startJoined || endJoined)) {
             const std::size_t neighbour = k == 0 ? 1 : k - 1;
             Krx3DVector ownStart, ownEnd, otherStart, otherEnd;
-            EntryTangents(list[k], ownStart, ownEnd);
-            EntryTangents(list[neighbour], otherStart, otherEnd);
+            ExtractionEntryTangents(list[k], ownStart, ownEnd);
+            ExtractionEntryTangents(list[neighbour], otherStart, otherEnd);
             candidate.body = list[k].body;
             candidate.angle = k == 0 ? ownEnd.AngleTo(otherStart) : ownStart.AngleTo(otherEnd);
             continue;
@@ -190,13 +192,14 @@ void CheckTriangleEntries(SideList& list, std::vector<HevKrRefPtr<HevKrTopBody>>
     }
 }
 
-void RemoveEntry(SideList& list, const HevKrTopBody* body) {
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const SideEntry& e) { return e.body.Get() == body; }),
-               list.end());
+void ExtractionRemoveEntry(ExtractionSideList& list, const HevKrTopBody* body) {
+    const auto same = [&](const ExtractionSideEntry& e) { return e.body.Get() == body; };
+    list.erase(std::remove_if(list.begin(), list.end(), same), list.end());
 }
 
 // The side's curve: one entry as it is, several joined into one body.
-HevKrRefPtr<HevKrTopBody> JoinSide(const SideList& list, HevKrJournal* journal, double joinTolerance) {
+HevKrRefPtr<HevKrTopBody> ExtractionJoinSide(const ExtractionSideList& list, HevKrJournal* journal,
+                                             double joinTolerance) {
     if (list.empty()) {
         return nullptr;
     }
@@ -204,7 +207,7 @@ HevKrRefPtr<HevKrTopBody> JoinSide(const SideList& list, HevKrJournal* journal, 
         return list.front().body;
     }
     std::vector<HevKrRefPtr<HevKrTopObject>> objects;
-    for (const SideEntry& entry : list) {
+    for (const ExtractionSideEntry& entry : list) {
         objects.push_back(HevKrRefPtr<HevKrTopObject>(entry.body));
     }
     HevKrTopAssembleOperator assemble(objects, journal);
@@ -348,7 +351,7 @@ bool HevKrExtractGeometry::Run() {
     }
 
     // The side search, face by face along the chain.
-    SideList sides[2];
+    ExtractionSideList sides[2];
     std::vector<HevKrRefPtr<HevKrTopBody>> remembered[2];
     for (std::size_t i = 0; i < n; ++i) {
         HevKrRefPtr<HevKrTopFace> work = m_chainFaces[i];
@@ -382,7 +385,7 @@ bool HevKrExtractGeometry::Run() {
             const int sideIndex = alongU ? (lower ? 0 : 2) : (lower ? 1 : 3);
             std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
             std::vector<int> senses;
-            FindSideEdges(*work, alongU, fixed, runLow, runHigh, sideIndex, m_angleTolerance, edges, senses);
+            ExtractionFindSideEdges(*work, alongU, fixed, runLow, runHigh, sideIndex, m_angleTolerance, edges, senses);
             if (edges.empty()) {
                 continue;
             }
@@ -405,8 +408,8 @@ bool HevKrExtractGeometry::Run() {
             }
             // Along the chain: compare the ends with the side's ends.
             Krx3DPoint sideStart, sideEnd;
-            FacePoint(*work, alongU ? runLow : fixed, alongU ? fixed : runLow, sideStart);
-            FacePoint(*work, alongU ? runHigh : fixed, alongU ? fixed : runHigh, sideEnd);
+            ExtractionFacePoint(*work, alongU ? runLow : fixed, alongU ? fixed : runLow, sideStart);
+            ExtractionFacePoint(*work, alongU ? runHigh : fixed, alongU ? fixed : runHigh, sideEnd);
             Krx3DPoint s0, e0, s1, e1;
             edges.front()->GetEndPoints(s0, e0);
             edges.back()->GetEndPoints(s1, e1);
@@ -426,8 +429,8 @@ bool HevKrExtractGeometry::Run() {
                 }
             }
             for (std::size_t k = 0; k < edges.size(); ++k) {
-                SideEntry entry;
-                if (edges[k] && MakeEntry(*factory, m_config.Get(), *edges[k], senses[k], entry)) {
+                ExtractionSideEntry entry;
+                if (edges[k] && ExtractionMakeEntry(*factory, m_config.Get(), *edges[k], senses[k], entry)) {
                     sides[side].push_back(entry);
                     found[side] = true;
                 }
@@ -441,17 +444,17 @@ bool HevKrExtractGeometry::Run() {
         }
     }
 
-    Candidate candidates[2];
+    ExtractionCandidate candidates[2];
     for (int side = 0; side < 2; ++side) {
-        CheckTriangleEntries(sides[side], remembered[side], m_distanceTolerance, candidates[side]);
+        ExtractionCheckTriangleEntries(sides[side], remembered[side], m_distanceTolerance, candidates[side]);
     }
     if (candidates[0].body && candidates[1].body) {
         const int drop = candidates[0].angle >= candidates[1].angle ? 0 : 1;
-        RemoveEntry(sides[drop], candidates[drop].body.Get());
+        ExtractionRemoveEntry(sides[drop], candidates[drop].body.Get());
     }
 
-    m_firstSide = JoinSide(sides[0], m_journal.Get(), m_joinTolerance);
-    m_secondSide = JoinSide(sides[1], m_journal.Get(), m_joinTolerance);
+    m_firstSide = ExtractionJoinSide(sides[0], m_journal.Get(), m_joinTolerance);
+    m_secondSide = ExtractionJoinSide(sides[1], m_journal.Get(), m_joinTolerance);
     return true;
 }
 

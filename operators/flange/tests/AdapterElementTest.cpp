@@ -12,6 +12,8 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrTopDistMinOperator.h"
 #include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFactory.h"
+#include "operators/base/HevKrBoundTopFactory.h"
 
 namespace {
 
@@ -254,6 +256,9 @@ TEST(AdapterElement, MergeNeedsOneFilletOppositeOrientationsApartRangesAndDiffer
     EXPECT_FALSE(a->MergeWith(make(1, 0.1, 0.2, 0, false).Get(), merged, e1, e2)) << "same orientation";
     EXPECT_FALSE(a->MergeWith(make(-1, 0.1, 0.2, 1, false).Get(), merged, e1, e2)) << "same cut face";
     EXPECT_TRUE(a->MergeWith(make(-1, 0.1, 0.2, 0, false).Get(), merged, e1, e2));
+    // Equal positions on one fillet: the kept ranges touch, nothing goes.
+    auto equal = make(1, 0.5, 0.5, 1, false);
+    EXPECT_FALSE(equal->MergeWith(make(-1, 0.5, 0.5, 0, false).Get(), merged, e1, e2));
     // Another fillet face, or none.
     auto other = MakeElement();
     other->SetStrip(PlaneBody({0, 0, 1}, {10, 0, 0}, {0, 4, 0}), nullptr, nullptr, nullptr, false, 0);
@@ -261,6 +266,41 @@ TEST(AdapterElement, MergeNeedsOneFilletOppositeOrientationsApartRangesAndDiffer
     EXPECT_FALSE(a->MergeWith(nullptr, merged, e1, e2));
     // Never cut, the strip is not indexed: no merged face.
     EXPECT_FALSE(merged);
+}
+
+// Two elements on one strip of three faces, cut in its first and last face:
+// the merged face joins both cut faces and the face between, and its trim
+// edges are the strip's long sides.
+TEST(AdapterElement, MergedFaceJoinsTheCutFacesAndTheFacesBetween) {
+    const ObjectRef f0 = PlaneBody({0, 0, 0}, {3, 0, 0}, {0, 4, 0});
+    const ObjectRef f1 = PlaneBody({3, 0, 0}, {3, 0, 0}, {0, 4, 0});
+    const ObjectRef f2 = PlaneBody({6, 0, 0}, {3, 0, 0}, {0, 4, 0});
+    const ObjectRef fillet = PlaneBody({0, 0, 0}, {9, 0, 0}, {0, 4, 0});
+    ObjectList strip{f0, f1, f2};
+    std::vector<int> signs{1, 1, 1}, cross{1, 1, 1};
+    auto a = MakeElement();
+    auto b = MakeElement();
+    a->SetStrip(fillet, &strip, &signs, &cross, false, 0);
+    b->SetStrip(fillet, &strip, &signs, &cross, false, 1);
+    a->SetOrientation(1);
+    a->SetTrimParameters(0.8, 0.8, 0, 0);
+    b->SetTrimParameters(0.2, 0.2, 0, 0);
+    a->CutFaceIndex() = 2;
+    b->CutFaceIndex() = 0;
+    a->CutFace() = f2;
+    b->CutFace() = f0;
+    ObjectRef merged, e1, e2;
+    ASSERT_TRUE(a->MergeWith(b.Get(), merged, e1, e2));
+    ASSERT_TRUE(merged);
+    EXPECT_TRUE(PeerValid(merged));
+    EXPECT_NEAR(PeerArea(merged), 36.0, 1e-6);
+    ASSERT_TRUE(e1);
+    ASSERT_TRUE(e2);
+    for (const ObjectRef& edge : {e1, e2}) {
+        Krx3DPoint s, t;
+        dynamic_cast<const HevKrTopBody*>(edge.Get())->GetEndPoints(s, t);
+        EXPECT_NEAR(s[1], t[1], 1e-9) << "a long side runs along x";
+    }
 }
 
 // Side proximity: 0 when the nearer support is closer than the threshold,
@@ -342,6 +382,32 @@ TEST(AdapterElement, PCurveEndIsFittedToTheBoundaryAndTheTangent) {
     HevKrTopAdapterElement::AdjustPCurveEnd(true, true, 4, nullptr, Krx3DPoint(), Krx3DVector(1, 0, 0));
 }
 
+TEST(AdapterElement, SideGeometryPrefersRelimitedEdgesAndFallsBackOnRequest) {
+    auto e = MakeElement();
+    const ObjectRef edge1 = LineBody({0, 0, 0}, {10, 0, 0});
+    const ObjectRef edge2 = LineBody({0, 4, 0}, {10, 4, 0});
+    e->SetTrimEdges(edge1, Krx3DPoint(1, 0, 0), edge2, Krx3DPoint(1, 4, 0));
+    e->SetTrimParameters(0.1, 0.2, 1, 0);
+    e->SetDirections(1, 0);
+    ObjectRef g1, g2;
+    Krx3DPoint q1, q2;
+    int sign1 = 0, sign2 = 0, d1 = -1, d2 = -1, snap1 = -1, snap2 = -1;
+    e->GetSideGeometry(g1, q1, sign1, d1, snap1, g2, q2, sign2, d2, snap2, false);
+    EXPECT_FALSE(g1);
+    EXPECT_FALSE(g2);
+    EXPECT_EQ(sign1, -1);
+    EXPECT_EQ(sign2, -1);
+    e->SetOrientation(1);
+    e->GetSideGeometry(g1, q1, sign1, d1, snap1, g2, q2, sign2, d2, snap2, true);
+    EXPECT_EQ(g1, edge1);
+    EXPECT_EQ(g2, edge2);
+    EXPECT_EQ(q2, Krx3DPoint(1, 4, 0));
+    EXPECT_EQ(sign1, 1);
+    EXPECT_EQ(d1, 1);
+    EXPECT_EQ(snap1, 1);
+    EXPECT_EQ(snap2, 0);
+}
+
 TEST(AdapterElement, OtherFacesAndOuterBoundary) {
     const ObjectRef face = PlaneBody({0, 0, 0}, {10, 0, 0}, {0, 4, 0});
     auto e = MakeElement();
@@ -367,6 +433,33 @@ TEST(AdapterElement, OtherFacesAndOuterBoundary) {
         EXPECT_NEAR(body->ClosestPoint(p, nullptr, nullptr, 0.0), 0.0, 1e-6);
     }
     EXPECT_GT(body->ClosestPoint(Krx3DPoint(5, 2, 0), nullptr, nullptr, 0.0), 1.9);
+
+    // A fillet of three faces with a strip of one: the other two are handed
+    // out as bodies of their own.
+    std::vector<HevKrRefPtr<HevKrTopCell>> cells;
+    for (const ObjectRef& f : {PlaneBody({0, 0, 0}, {3, 0, 0}, {0, 4, 0}), PlaneBody({3, 0, 0}, {3, 0, 0}, {0, 4, 0}),
+                               PlaneBody({6, 0, 0}, {3, 0, 0}, {0, 4, 0})}) {
+        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+        dynamic_cast<const HevKrTopBody*>(f.Get())->GetFaces(faces);
+        cells.emplace_back(faces.front().Get());
+    }
+    const ObjectRef three(GetBoundTopFactory(nullptr)->CreateBodyFromFaces(cells, nullptr).Get());
+    std::vector<HevKrRefPtr<HevKrTopFace>> threeFaces;
+    dynamic_cast<const HevKrTopBody*>(three.Get())->GetFaces(threeFaces);
+    ASSERT_EQ(threeFaces.size(), 3u);
+    auto partial = MakeElement();
+    ObjectList middle{ObjectRef(threeFaces[1].Get())};
+    partial->SetStrip(three, &middle, nullptr, nullptr, false, 0);
+    EXPECT_FALSE(partial->CoversFilletFace());
+    partial->GetOtherFaces(others);
+    ASSERT_EQ(others.size(), 2u);
+    EXPECT_NEAR(PeerArea(others[0]) + PeerArea(others[1]), 24.0, 1e-6);
+    for (const ObjectRef& other : others) {
+        EXPECT_GT(dynamic_cast<const HevKrTopBody*>(other.Get())->ClosestPoint(Krx3DPoint(4.5, 2, 0), nullptr,
+                                                                                 nullptr, 0.0),
+                  1.4)
+            << "the strip's face is not among them";
+    }
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ using namespace AdapterTestSupport;
 
 // The four sides of the square [0, 10]^2 in z = 0, head to tail, and a
 // fifth piece when asked for (the last side split in two).
-ObjectList SquareBoundaries(int count) {
+ObjectList AdapterSquareBoundaries(int count) {
     const Krx3DPoint c[4] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
     ObjectList sides;
     for (int i = 0; i < 3; ++i) sides.push_back(LineBody(c[i], c[i + 1]));
@@ -28,13 +28,13 @@ ObjectList SquareBoundaries(int count) {
     return sides;
 }
 
-struct FillStatistics {
+struct AdapterFillStatistics {
     double deviation, angle, normal, internal;
     int faces, u, v, controlPoints, bad, conflicts, violations, boundaries, status;
 };
 
-FillStatistics Statistics(const OpenAdapterOperator& op) {
-    FillStatistics s{};
+AdapterFillStatistics AdapterFillStatisticsOf(const OpenAdapterOperator& op) {
+    AdapterFillStatistics s{};
     op.GetStatistics(s.deviation, s.angle, s.normal, s.faces, s.u, s.v, s.controlPoints, s.bad, s.conflicts,
                      s.internal, s.violations, s.boundaries, s.status);
     return s;
@@ -43,9 +43,9 @@ FillStatistics Statistics(const OpenAdapterOperator& op) {
 TEST(AdapterFill, AHoleOfOtherThanFourBoundariesIsNotFilled) {
     for (int count : {0, 1, 3, 5}) {
         auto op = MakeOperator();
-        op->Boundaries() = SquareBoundaries(count);
+        op->Boundaries() = AdapterSquareBoundaries(count);
         op->CreateFill(nullptr, nullptr, nullptr, nullptr, nullptr);
-        const FillStatistics s = Statistics(*op);
+        const AdapterFillStatistics s = AdapterFillStatisticsOf(*op);
         EXPECT_EQ(s.status, 1) << count;
         EXPECT_EQ(s.boundaries, count);
         EXPECT_FALSE(op->GetResult());
@@ -55,24 +55,24 @@ TEST(AdapterFill, AHoleOfOtherThanFourBoundariesIsNotFilled) {
 
 TEST(AdapterFill, NoFillWantedLeavesTheHoleOpen) {
     auto op = MakeOperator();
-    op->Boundaries() = SquareBoundaries(4);
+    op->Boundaries() = AdapterSquareBoundaries(4);
     op->SetFillOptions(true, false, false, false);
     op->CreateFill(nullptr, nullptr, nullptr, nullptr, nullptr);
     EXPECT_FALSE(op->GetResult());
-    EXPECT_EQ(Statistics(*op).status, 0);
-    EXPECT_EQ(Statistics(*op).boundaries, 4);
+    EXPECT_EQ(AdapterFillStatisticsOf(*op).status, 0);
+    EXPECT_EQ(AdapterFillStatisticsOf(*op).boundaries, 4);
 }
 
 // The square is filled by one face that runs through its four sides; the
 // statistics describe that face.
 TEST(AdapterFill, FourBoundariesAreFilledThroughTheirCurves) {
     auto op = MakeOperator();
-    op->Boundaries() = SquareBoundaries(4);
+    op->Boundaries() = AdapterSquareBoundaries(4);
     HevKrRefPtr<KrxNurbsDiPar> first, last;
     // A continuity list of the wrong length is ignored.
     const std::vector<int> three{1, 1, 1};
     op->CreateFill(&three, nullptr, nullptr, &first, &last);
-    const FillStatistics s = Statistics(*op);
+    const AdapterFillStatistics s = AdapterFillStatisticsOf(*op);
     ASSERT_TRUE(op->GetResult()) << "fill status " << s.status;
     EXPECT_EQ(s.status, 0);
     EXPECT_GE(s.faces, 1);
@@ -84,7 +84,7 @@ TEST(AdapterFill, FourBoundariesAreFilledThroughTheirCurves) {
     HevKrRefPtr<HevKrTopBody> body;
     body = op->GetResult();
     ASSERT_TRUE(body);
-    for (const ObjectRef& side : SquareBoundaries(4)) {
+    for (const ObjectRef& side : AdapterSquareBoundaries(4)) {
         HevKrRefPtr<HevKrTopBody> curve;
         curve = side;
         Krx3DPoint a, b;
@@ -94,6 +94,8 @@ TEST(AdapterFill, FourBoundariesAreFilledThroughTheirCurves) {
             EXPECT_NEAR(body->ClosestPoint(p, nullptr, nullptr, 0.0), 0.0, 0.01) << p[0] << " " << p[1];
         }
     }
+    EXPECT_TRUE(PeerValid(op->GetResult()));
+    EXPECT_NEAR(PeerArea(op->GetResult()), 100.0, 1e-3);
     // A flat hole gives a flat fill.
     Krx3DPoint middle;
     Krx3DVector normal;
@@ -106,7 +108,7 @@ TEST(AdapterFill, FourBoundariesAreFilledThroughTheirCurves) {
 TEST(AdapterFill, CentreOffsetAboveOneThousandthMovesTheMiddle) {
     for (double offset : {0.001, 0.0011, 0.5}) {
         auto op = MakeOperator();
-        op->Boundaries() = SquareBoundaries(4);
+        op->Boundaries() = AdapterSquareBoundaries(4);
         op->SetFourSideBlendParameters(1.0, offset);
         op->CreateFill(nullptr, nullptr, nullptr, nullptr, nullptr);
         HevKrRefPtr<HevKrTopBody> body;

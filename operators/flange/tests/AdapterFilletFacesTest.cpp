@@ -15,7 +15,7 @@ namespace {
 using namespace AdapterTestSupport;
 
 // A bilinear face through four corners (a, b along u; d, c the far side).
-ObjectRef QuadFace(const Krx3DPoint& a, const Krx3DPoint& b, const Krx3DPoint& c, const Krx3DPoint& d) {
+ObjectRef AdapterQuadFace(const Krx3DPoint& a, const Krx3DPoint& b, const Krx3DPoint& c, const Krx3DPoint& d) {
     auto s = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(2, 0.0, 1.0, 0.001), KrxKnotVector(2, 0.0, 1.0, 0.001), 3,
                                         false);
     s->SetControlPoint(0, 0, a);
@@ -25,21 +25,21 @@ ObjectRef QuadFace(const Krx3DPoint& a, const Krx3DPoint& b, const Krx3DPoint& c
     return ObjectRef(SurfaceBody(s).Get());
 }
 
-HevKrRefPtr<HevKrTopFace> FirstFace(const ObjectRef& body) {
+HevKrRefPtr<HevKrTopFace> AdapterFirstFace(const ObjectRef& body) {
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
     dynamic_cast<const HevKrTopBody*>(body.Get())->GetFaces(faces);
     return faces.empty() ? HevKrRefPtr<HevKrTopFace>() : faces.front();
 }
 
 // One body holding the first face of each given face body.
-ObjectRef JoinFaces(const ObjectList& bodies) {
+ObjectRef AdapterJoinFaces(const ObjectList& bodies) {
     std::vector<HevKrRefPtr<HevKrTopCell>> cells;
-    for (const ObjectRef& b : bodies) cells.emplace_back(FirstFace(b).Get());
+    for (const ObjectRef& b : bodies) cells.emplace_back(AdapterFirstFace(b).Get());
     return ObjectRef(GetBoundTopFactory(nullptr)->CreateBodyFromFaces(cells, nullptr).Get());
 }
 
 // Floor z = 0, wall x = 0, back y = 0, each covering [0, 20]^2.
-ObjectList CornerSupports() {
+ObjectList AdapterCornerSupports() {
     return {PlaneBody({0, 0, 0}, {20, 0, 0}, {0, 20, 0}), PlaneBody({0, 0, 0}, {0, 20, 0}, {0, 0, 20}),
             PlaneBody({0, 0, 0}, {20, 0, 0}, {0, 0, 20})};
 }
@@ -51,7 +51,7 @@ TEST(AdapterFilletFaces, AFaceWithinOneThousandthOfASupportLiesOnIt) {
     };
     for (const Case& c : {Case{0.001, 0, 1}, Case{0.0011, 1, 0}, Case{0.0, 0, 1}, Case{3.0, 1, 0}}) {
         auto op = MakeOperator();
-        op->SetSupports(CornerSupports(), {1, 1, 1}, 1, 0);
+        op->SetSupports(AdapterCornerSupports(), {1, 1, 1}, 1, 0);
         const ObjectRef face = PlaneBody({2, 2, c.height}, {6, 0, 0}, {0, 6, 0});
         ObjectList fillets, touched;
         std::vector<int> orientations;
@@ -60,7 +60,7 @@ TEST(AdapterFilletFaces, AFaceWithinOneThousandthOfASupportLiesOnIt) {
         EXPECT_EQ(orientations.size(), fillets.size());
         EXPECT_EQ(n, c.touched) << c.height;
         EXPECT_EQ(static_cast<int>(touched.size()), c.touched);
-        if (c.touched == 1) EXPECT_TRUE(HevKrAdapterSameObject(touched[0].Get(), CornerSupports()[0].Get()) ||
+        if (c.touched == 1) EXPECT_TRUE(HevKrAdapterSameObject(touched[0].Get(), AdapterCornerSupports()[0].Get()) ||
                                         touched[0] == op->GetSupports()[0]);
     }
 }
@@ -88,14 +88,24 @@ TEST(AdapterFilletFaces, AFailedDistanceIsLeftOut) {
                                        nullptr, false),
               0);
     EXPECT_TRUE(fillets.empty());
-    // No fillet, or a fillet that is no body.
+    // No fillet, or a fillet of curves only: no faces.
     EXPECT_EQ(op->CollectFilletFaces(ObjectRef(), ObjectRef(), fillets, nullptr, nullptr, false), 0);
+    fillets.assign(2, floor);
+    EXPECT_EQ(op->CollectFilletFaces(LineBody({0, 0, 3}, {5, 0, 3}), ObjectRef(), fillets, nullptr, nullptr, false),
+              0);
+    EXPECT_TRUE(fillets.empty());
+    // Supports that are curves are measured like any body.
+    auto curves = MakeOperator();
+    curves->SetSupports({LineBody({0, 0, 0}, {20, 0, 0})}, {1}, 1, 0);
+    std::vector<int> onCurve;
+    curves->GetSupportsTouchedByFace(PlaneBody({0, 0, 0}, {10, 0, 0}, {0, 0, 10}), onCurve, 0.001);
+    EXPECT_EQ(onCurve, std::vector<int>{0});
 }
 
 // Each edge of a face adds the first support its middle touches.
 TEST(AdapterFilletFaces, SupportsTouchedByTheEdgesOfAFace) {
     auto op = MakeOperator();
-    op->SetSupports(CornerSupports(), {1, 1, 1}, 1, 0);
+    op->SetSupports(AdapterCornerSupports(), {1, 1, 1}, 1, 0);
     // The plane y = 5 over x, z in [0, 10]: its bottom edge on the floor, its
     // left edge on the wall; the back is 5 away.
     std::vector<int> indices;
@@ -114,15 +124,18 @@ TEST(AdapterFilletFaces, SupportsTouchedByTheEdgesOfAFace) {
 // is the fillet alone.
 TEST(AdapterFilletFaces, WithMoreThanTwoSupportsTheReferenceDecides) {
     auto op = MakeOperator();
-    op->SetSupports(CornerSupports(), {1, 1, 1}, 1, 0);
+    // The relations are reported to a journal; they change no answer.
+    auto journal = HevKrMakeRef<HevKrJournal>();
+    op->SetJournals(journal.Get(), nullptr);
+    op->SetSupports(AdapterCornerSupports(), {1, 1, 1}, 1, 0);
     const ObjectRef onFloor = PlaneBody({2, 2, 0}, {6, 0, 0}, {0, 6, 0});
     const ObjectRef onWall = PlaneBody({0, 2, 2}, {0, 6, 0}, {0, 0, 6});
     const ObjectRef onBack = PlaneBody({2, 0, 2}, {6, 0, 0}, {0, 0, 6});
     // Fillet faces between floor and wall, and one between floor and back.
-    const ObjectRef floorWall = QuadFace({3, 2, 0}, {0, 2, 3}, {0, 8, 3}, {3, 8, 0});
-    const ObjectRef floorWall2 = QuadFace({3, 8, 0}, {0, 8, 3}, {0, 14, 3}, {3, 14, 0});
-    const ObjectRef floorBack = QuadFace({2, 3, 0}, {2, 0, 3}, {8, 0, 3}, {8, 3, 0});
-    const ObjectRef fillet = JoinFaces({onFloor, floorWall, onWall, floorWall2, onBack, floorBack});
+    const ObjectRef floorWall = AdapterQuadFace({3, 2, 0}, {0, 2, 3}, {0, 8, 3}, {3, 8, 0});
+    const ObjectRef floorWall2 = AdapterQuadFace({3, 8, 0}, {0, 8, 3}, {0, 14, 3}, {3, 14, 0});
+    const ObjectRef floorBack = AdapterQuadFace({2, 3, 0}, {2, 0, 3}, {8, 0, 3}, {8, 3, 0});
+    const ObjectRef fillet = AdapterJoinFaces({onFloor, floorWall, onWall, floorWall2, onBack, floorBack});
     std::vector<HevKrRefPtr<HevKrTopFace>> all;
     dynamic_cast<const HevKrTopBody*>(fillet.Get())->GetFaces(all);
     ASSERT_EQ(all.size(), 6u);
@@ -130,7 +143,7 @@ TEST(AdapterFilletFaces, WithMoreThanTwoSupportsTheReferenceDecides) {
 
     ObjectList fillets, touched;
     std::vector<int> orientations;
-    const int n = op->CollectFilletFaces(fillet, reference, fillets, &touched, &orientations, false);
+    const int n = op->CollectFilletFaces(fillet, reference, fillets, &touched, &orientations, true);
     EXPECT_EQ(n, 3);
     ASSERT_EQ(fillets.size(), 2u);
     EXPECT_TRUE(HevKrAdapterSameObject(fillets[0].Get(), all[1].Get()));
@@ -138,8 +151,8 @@ TEST(AdapterFilletFaces, WithMoreThanTwoSupportsTheReferenceDecides) {
     EXPECT_EQ(orientations.size(), 2u);
 
     // A reference whose edges lie on floor, wall and back.
-    const ObjectRef corner = QuadFace({4, 0, 0}, {0, 4, 0}, {0, 1, 3}, {1, 0, 3});
-    const ObjectRef fillet3 = JoinFaces({onFloor, onWall, onBack, corner, floorWall});
+    const ObjectRef corner = AdapterQuadFace({4, 0, 0}, {0, 4, 0}, {0, 1, 3}, {1, 0, 3});
+    const ObjectRef fillet3 = AdapterJoinFaces({onFloor, onWall, onBack, corner, floorWall});
     all.clear();
     dynamic_cast<const HevKrTopBody*>(fillet3.Get())->GetFaces(all);
     ASSERT_EQ(all.size(), 5u);
@@ -153,7 +166,7 @@ TEST(AdapterFilletFaces, WithMoreThanTwoSupportsTheReferenceDecides) {
 
     // With at most two supports a reference that is not a fillet face of the
     // input empties the list.
-    const ObjectRef twoSided = JoinFaces({onFloor, floorWall});
+    const ObjectRef twoSided = AdapterJoinFaces({onFloor, floorWall});
     EXPECT_EQ(op->CollectFilletFaces(twoSided, reference3, fillets, nullptr, nullptr, false), 0);
     EXPECT_TRUE(fillets.empty());
 }

@@ -63,7 +63,7 @@ void AdapterCountingSplitter(const ObjectRef&, ObjectList& pieces, double angle,
     pieces.assign(g_adapterPieceCount(angle), ObjectRef());
 }
 
-int SearchWith(int (*count)(double), double angle, ObjectList& pieces) {
+int AdapterSearchWith(int (*count)(double), double angle, ObjectList& pieces) {
     g_adapterAskedAngles.clear();
     g_adapterPieceCount = count;
     std::vector<int> codes{1, 2};
@@ -78,13 +78,13 @@ constexpr double kAdapterDegree = 3.14159265358979323846 / 180.0;
 TEST(AdapterPairing, FourSideSearchStopsAtFourPiecesAfterNineteenTrialsOrAtFortyFiveDegrees) {
     ObjectList pieces;
     // A given angle splits once.
-    EXPECT_EQ(SearchWith([](double) { return 3; }, 10.0 * kAdapterDegree, pieces), 3);
+    EXPECT_EQ(AdapterSearchWith([](double) { return 3; }, 10.0 * kAdapterDegree, pieces), 3);
     EXPECT_EQ(g_adapterAskedAngles.size(), 1u);
     EXPECT_NEAR(g_adapterAskedAngles[0], 10.0 * kAdapterDegree, 1e-15);
 
     // Four pieces between 12 and 13 degrees: up in steps of 5, then 0.5.
     auto band = [](double a) { return a < 12.0 * kAdapterDegree ? 6 : (a < 13.0 * kAdapterDegree ? 4 : 2); };
-    EXPECT_EQ(SearchWith(band, 0.0, pieces), 4);
+    EXPECT_EQ(AdapterSearchWith(band, 0.0, pieces), 4);
     ASSERT_GE(g_adapterAskedAngles.size(), 3u);
     EXPECT_NEAR(g_adapterAskedAngles[0], 5.0 * kAdapterDegree, 1e-12);
     EXPECT_NEAR(g_adapterAskedAngles[1], 10.0 * kAdapterDegree, 1e-12);
@@ -96,18 +96,18 @@ TEST(AdapterPairing, FourSideSearchStopsAtFourPiecesAfterNineteenTrialsOrAtForty
     EXPECT_LT(last, 13.0 * kAdapterDegree);
 
     // Always too many: the angle climbs to 45 degrees and stops there.
-    EXPECT_EQ(SearchWith([](double) { return 7; }, 0.0, pieces), 7);
+    EXPECT_EQ(AdapterSearchWith([](double) { return 7; }, 0.0, pieces), 7);
     EXPECT_NEAR(g_adapterAskedAngles.back(), 45.0 * kAdapterDegree, 1e-9);
     EXPECT_LE(g_adapterAskedAngles.size(), 19u);
 
     // Never four, flipping between too many and too few: 19 trials, the
     // pieces of the last one remain.
     auto flip = [](double a) { return a < 12.33 * kAdapterDegree ? 5 : 3; };
-    const int n = SearchWith(flip, 0.0, pieces);
+    const int n = AdapterSearchWith(flip, 0.0, pieces);
     EXPECT_EQ(g_adapterAskedAngles.size(), 19u);
     EXPECT_EQ(n, flip(g_adapterAskedAngles.back()));
     // A first count below four already divides the step.
-    SearchWith([](double) { return 2; }, 0.0, pieces);
+    AdapterSearchWith([](double) { return 2; }, 0.0, pieces);
     ASSERT_GE(g_adapterAskedAngles.size(), 2u);
     EXPECT_NEAR(g_adapterAskedAngles[1], 4.5 * kAdapterDegree, 1e-12);
 }

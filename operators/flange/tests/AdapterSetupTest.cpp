@@ -153,6 +153,32 @@ TEST(AdapterSetup, ARunWithoutElementsAnswersFalse) {
     EXPECT_EQ(supportStates, std::vector<int>{0});
 }
 
+// One element with a fillet face: the initialisation keeps one trim state
+// per such element and one per support, all 0 until a run trims; new inputs
+// make the next initialisation rebuild.
+TEST(AdapterSetup, InitialisationKeepsOneTrimStatePerFilletAndPerSupport) {
+    auto op = MakeOperator();
+    auto element = MakeElement();
+    element->SetFilletFace(PlaneBody({0, 0, 1}, {5, 0, 0}, {0, 5, 0}), 0);
+    const ObjectRef floor = PlaneBody({0, 0, 0}, {10, 0, 0}, {0, 10, 0});
+    op->SetSupports({floor, floor, ObjectRef()}, {1, 1, 1}, 1, 1);
+    op->SetElements({HevKrTopAdapterOperator::ElementRef(element.Get()), HevKrTopAdapterOperator::ElementRef()}, 1);
+    EXPECT_TRUE(op->Initialize(false));
+    std::vector<int> elementStates, supportStates;
+    EXPECT_FALSE(op->GetResult(&elementStates, &supportStates));
+    EXPECT_EQ(elementStates, std::vector<int>{0});
+    EXPECT_EQ(supportStates, (std::vector<int>{0, 0, 0}));
+    // Handing the operator its own lists back changes nothing.
+    op->GetResult(&op->ElementTrimStates(), &op->SupportTrimStates());
+    EXPECT_EQ(op->ElementTrimStates(), std::vector<int>{0});
+    // A forced initialisation with a trim state set starts from zeros again.
+    op->SupportTrimStates()[1] = 1;
+    EXPECT_TRUE(op->Initialize(true));
+    op->GetResult(nullptr, &supportStates);
+    EXPECT_EQ(supportStates, (std::vector<int>{0, 0, 0}));
+    EXPECT_FALSE(op->IsPrepared());
+}
+
 TEST(AdapterSetup, OptionsAndBlendParametersAreStored) {
     auto op = MakeOperator();
     op->SetFourSideBlendParameters(2.0, 0.25);

@@ -2,10 +2,18 @@
 // that open the operator's and the element's state to the tests.
 #pragma once
 
+#include <string>
 #include <vector>
+
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <TopoDS_Shape.hxx>
 
 #include "FlangeLawsTestSupport.h"
 #include "kernel/curves/KrxWire.h"
+#include "operators/base/tests/OperatorTestSupport.h"
+#include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "operators/flange/HevKrTopAdapterElement.h"
 #include "operators/flange/HevKrTopAdapterOperator.h"
 #include "topology/HevKrTopBody.h"
@@ -79,6 +87,31 @@ inline ObjectRef PolylineBody(const std::vector<Krx3DPoint>& points) {
     }
     auto wire = HevKrMakeRef<KrxWire>(curves);
     return ObjectRef(GetBoundTopFactory(nullptr)->CreateBodyFromWire(nullptr, wire, true, 0.001, 0.001).Get());
+}
+
+// The body as an OpenCASCADE shape, for the peer's checks (null without a
+// brep).
+inline TopoDS_Shape PeerShape(const ObjectRef& object) {
+    TopoDS_Shape shape;
+    const ON_Brep* brep = OperatorTest::BrepOf(object.Get());
+    if (brep != nullptr) {
+        std::string why;
+        zh::ToShape(*brep, 1e-6, shape, nullptr, &why);
+    }
+    return shape;
+}
+
+inline bool PeerValid(const ObjectRef& object) {
+    const TopoDS_Shape shape = PeerShape(object);
+    return !shape.IsNull() && BRepCheck_Analyzer(shape).IsValid();
+}
+
+inline double PeerArea(const ObjectRef& object) {
+    const TopoDS_Shape shape = PeerShape(object);
+    if (shape.IsNull()) return -1.0;
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(shape, props);
+    return props.Mass();
 }
 
 }  // namespace AdapterTestSupport

@@ -1,5 +1,5 @@
 // The curve-body routines of the adapter and the curve matching: the split at
-// corners (pieces in wire order, a reversal is no corner, a smooth wire stays
+// corners (stretches in wire order, a reversal is no corner, a smooth wire stays
 // whole), the evenly spaced samples by length against the polyline's own
 // arc length, and the curve frame at the foot against closed forms (a line,
 // a helix).
@@ -28,14 +28,14 @@ protected:
     void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
 };
 
-struct WireSummary {
+struct AdapterWireSummary {
     int curves = 0;
     Krx3DPoint start;
     Krx3DPoint end;
 };
 
-WireSummary SummaryOf(const HevKrTopBody& body) {
-    WireSummary out;
+AdapterWireSummary AdapterSummaryOf(const HevKrTopBody& body) {
+    AdapterWireSummary out;
     HevKrRefPtr<KrxWire> wire;
     body.GetOrientedEdgeWire(wire);
     if (wire) {
@@ -47,7 +47,7 @@ WireSummary SummaryOf(const HevKrTopBody& body) {
 }
 
 // The point at arc length s along the polyline, by its own segments.
-Krx3DPoint PolylinePointAtLength(const std::vector<Krx3DPoint>& points, double s) {
+Krx3DPoint AdapterPolylinePoint(const std::vector<Krx3DPoint>& points, double s) {
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         const double length = points[i].DistanceTo(points[i + 1]);
         if (s <= length || i + 2 == points.size()) {
@@ -59,11 +59,11 @@ Krx3DPoint PolylinePointAtLength(const std::vector<Krx3DPoint>& points, double s
     return points.front();
 }
 
-TEST_F(AdapterRoutines, SplitAtCornersGivesThePiecesInWireOrder) {
+TEST_F(AdapterRoutines, SplitAtCornersGivesTheStretchesInWireOrder) {
     struct Case {
         const char* name;
         std::vector<HevKrRefPtr<KrxCurve>> curves;
-        std::vector<WireSummary> expected;
+        std::vector<AdapterWireSummary> expected;
     };
     const Krx3DPoint o(0, 0, 0), a(10, 0, 0), b(20, 0, 0), c(20, 10, 0), back(5, 0, 0);
     // A cubic leaving (10, 0, 0) along x and arriving at (18, 5, 0) along
@@ -76,50 +76,50 @@ TEST_F(AdapterRoutines, SplitAtCornersGivesThePiecesInWireOrder) {
         {"a reversal is no corner", {UtilityTest::Segment(o, a), UtilityTest::Segment(a, back)}, {{2, o, back}}},
         {"smooth wire", {UtilityTest::Segment(o, a), bend, UtilityTest::Segment({18, 5, 0}, {20, 8, 0})},
          {{3, o, {20, 8, 0}}}},
-        // A closed loop opens at its first corner: every side a piece.
+        // A closed loop opens at its first corner: every side a body of its own.
         {"closed square",
-         {UtilityTest::Segment(o, a), UtilityTest::Segment(a, {10, 10, 0}), UtilityTest::Segment({10, 10, 0}, {0, 10, 0}),
-          UtilityTest::Segment({0, 10, 0}, o)},
+         {UtilityTest::Segment(o, a), UtilityTest::Segment(a, {10, 10, 0}),
+          UtilityTest::Segment({10, 10, 0}, {0, 10, 0}), UtilityTest::Segment({0, 10, 0}, o)},
          {{1, o, a}, {1, a, {10, 10, 0}}, {1, {10, 10, 0}, {0, 10, 0}}, {1, {0, 10, 0}, o}}},
     };
     for (const Case& item : cases) {
         HevKrRefPtr<HevKrTopBody> body = UtilityTest::WireBody(item.curves);
         ASSERT_TRUE(body) << item.name;
-        std::vector<HevKrRefPtr<HevKrTopBody>> pieces = {body};  // emptied by the split
-        SplitWireAtCorners(body.Get(), pieces, 0.1, 0.0);
-        ASSERT_EQ(pieces.size(), item.expected.size()) << item.name;
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            ASSERT_TRUE(pieces[i]) << item.name << i;
-            const WireSummary got = SummaryOf(*pieces[i]);
+        std::vector<HevKrRefPtr<HevKrTopBody>> bodies = {body};  // emptied by the split
+        SplitWireAtCorners(body.Get(), bodies, 0.1, 0.0);
+        ASSERT_EQ(bodies.size(), item.expected.size()) << item.name;
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            ASSERT_TRUE(bodies[i]) << item.name << i;
+            const AdapterWireSummary got = AdapterSummaryOf(*bodies[i]);
             EXPECT_EQ(got.curves, item.expected[i].curves) << item.name << i;
             EXPECT_LT(got.start.DistanceTo(item.expected[i].start), 1e-9) << item.name << i;
             EXPECT_LT(got.end.DistanceTo(item.expected[i].end), 1e-9) << item.name << i;
         }
         // The input body keeps its wire.
-        EXPECT_EQ(SummaryOf(*body).curves, static_cast<int>(item.curves.size())) << item.name;
+        EXPECT_EQ(AdapterSummaryOf(*body).curves, static_cast<int>(item.curves.size())) << item.name;
     }
 
     // Two corners in a row each split; a limit above the corner splits
     // nothing, and so does a limit that is not a number.
     HevKrRefPtr<HevKrTopBody> zigzag = UtilityTest::PolylineBody({o, a, c, {30, 10, 0}});
-    std::vector<HevKrRefPtr<HevKrTopBody>> pieces;
-    SplitWireAtCorners(zigzag.Get(), pieces, 0.1, 0.0);
-    ASSERT_EQ(pieces.size(), 3u);
-    EXPECT_LT(SummaryOf(*pieces[1]).start.DistanceTo(a), 1e-9);
-    EXPECT_LT(SummaryOf(*pieces[2]).start.DistanceTo(c), 1e-9);
+    std::vector<HevKrRefPtr<HevKrTopBody>> bodies;
+    SplitWireAtCorners(zigzag.Get(), bodies, 0.1, 0.0);
+    ASSERT_EQ(bodies.size(), 3u);
+    EXPECT_LT(AdapterSummaryOf(*bodies[1]).start.DistanceTo(a), 1e-9);
+    EXPECT_LT(AdapterSummaryOf(*bodies[2]).start.DistanceTo(c), 1e-9);
     for (double limit : {kAdapterRoutinesPi / 2.0, std::numeric_limits<double>::quiet_NaN()}) {
-        SplitWireAtCorners(zigzag.Get(), pieces, limit, 0.0);
-        ASSERT_EQ(pieces.size(), 1u);
-        EXPECT_EQ(SummaryOf(*pieces[0]).curves, 3);
+        SplitWireAtCorners(zigzag.Get(), bodies, limit, 0.0);
+        ASSERT_EQ(bodies.size(), 1u);
+        EXPECT_EQ(AdapterSummaryOf(*bodies[0]).curves, 3);
     }
 
     // Nothing to split: no object, a body without edges.
-    SplitWireAtCorners(nullptr, pieces, 0.1, 0.0);
-    EXPECT_TRUE(pieces.empty());
+    SplitWireAtCorners(nullptr, bodies, 0.1, 0.0);
+    EXPECT_TRUE(bodies.empty());
     HevKrRefPtr<HevKrTopBody> empty = HevKrMakeRef<HevKrTopBody>();
-    pieces.push_back(zigzag);
-    SplitWireAtCorners(empty.Get(), pieces, 0.1, 0.0);
-    EXPECT_TRUE(pieces.empty());
+    bodies.push_back(zigzag);
+    SplitWireAtCorners(empty.Get(), bodies, 0.1, 0.0);
+    EXPECT_TRUE(bodies.empty());
 }
 
 TEST_F(AdapterRoutines, SamplesLieEvenlySpacedByLength) {
@@ -133,7 +133,7 @@ TEST_F(AdapterRoutines, SamplesLieEvenlySpacedByLength) {
         const int n = std::max(count, 2);
         ASSERT_EQ(points.size(), static_cast<std::size_t>(n) + 1) << count;
         for (int i = 0; i < n; ++i) {
-            const Krx3DPoint expected = PolylinePointAtLength(polyline, length * i / (n - 1));
+            const Krx3DPoint expected = AdapterPolylinePoint(polyline, length * i / (n - 1));
             EXPECT_LT(points[static_cast<std::size_t>(i) + 1].DistanceTo(expected), 1e-9) << count << ' ' << i;
         }
     }
@@ -165,7 +165,8 @@ TEST_F(AdapterRoutines, CurveFrameOnALineIsFlat) {
 
     // Nothing to measure on: the foot is the query point, the rest stays.
     HevKrRefPtr<HevKrTopBody> empty = HevKrMakeRef<HevKrTopBody>();
-    for (const HevKrTopBody* object : {static_cast<const HevKrTopBody*>(nullptr), static_cast<const HevKrTopBody*>(empty.Get())}) {
+    const HevKrTopBody* const objects[] = {nullptr, empty.Get()};
+    for (const HevKrTopBody* object : objects) {
         Krx3DVector t(7, 7, 7);
         double k = 5.0, dk = 6.0, tau = 7.0;
         EXPECT_FALSE(EvaluateCurveFrameAtFoot({4, 7, -1}, object, foot, t, normal, k, dk, tau));
