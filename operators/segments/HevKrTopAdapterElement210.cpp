@@ -13,6 +13,7 @@
 #include "operators/base/HevKrTopSectionOperator.h"
 #include "operators/profile/HevKrTopTrimBodyAtWire.h"
 #include "operators/segments/HevKrExtractGeometry.h"
+#include "operators/segments/HevKrTopUntrimOperator.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
@@ -457,7 +458,30 @@ bool HevKrTopAdapterElement210::Relimit(ObjectRef& cutBody, ObjectRef& stripBody
     HevKrRefPtr<KrxNurbsDiPar> keptSurface = surface;
     const bool untrimmed = cutFace->IsUntrimmed(false, kParameterTolerance);
     if (!(untrimmed && keep == 1) && cutCurveBody) {
-        BodyRef faceToTrim = FaceBody(cutFace);
+        // The face on the cut face's surface, untrimmed across the cut so
+        // that the trim below is not held back by the old trims there.
+        FaceRef onSurface = factory->CreateFaceOnSurface(m_config.Get(), cutFace.Get(), surface, 1);
+        FaceRef toTrim = onSurface ? onSurface : cutFace;
+        std::vector<HevKrRefPtr<HevKrTopEdge>> isoEdges;
+        if (isoBody) isoBody->GetEdges(isoEdges);
+        HevKrRefPtr<HevKrTopUntrimOperator> untrim;
+        CreateTopUntrimOperator(untrim, m_config.Get(), false);
+        if (untrim && onSurface && !isoEdges.empty()) {
+            const int sense = (matched ? -1 : 1) * (run == 0 ? -1 : 1);
+            untrim->modeFlags = 0;
+            untrim->SetFace(onSurface.Get());
+            untrim->SetUntrimEdge(isoEdges.front().Get(), sense);
+            untrim->journal = m_secondJournal;
+            if (untrim->Execute() && untrim->result) toTrim = untrim->result;
+        }
+        BodyRef faceToTrim;
+        if (toTrim->IsUntrimmed(false, kParameterTolerance) && keep == 1) {
+            // Nothing to trim: the split below cuts the untrimmed surface.
+            HevKrRefPtr<KrxNurbsDiPar> whole;
+            if (toTrim->GetTrimmedSurface(whole, true) && whole) keptSurface = whole;
+        } else {
+            faceToTrim = FaceBody(toTrim);
+        }
         if (faceToTrim) {
             Krx3DPoint sidePoint;
             Krx3DVector sideNormal;
@@ -483,7 +507,7 @@ bool HevKrTopAdapterElement210::Relimit(ObjectRef& cutBody, ObjectRef& stripBody
         }
     }
     if (!m_trimmedPiece) {
-        HevKrRefPtr<KrxNurbsDiPar> copy = HevKrMakeRef<KrxNurbsDiPar>(*surface);
+        HevKrRefPtr<KrxNurbsDiPar> copy = HevKrMakeRef<KrxNurbsDiPar>(*keptSurface);
         if (!copy->Split(cutParameter, matched, run == 1 ? 0 : 1, nullptr) && flippedOut != nullptr) {
             *flippedOut = matched ? std::fabs(b - cutParameter) < std::fabs(a - cutParameter)
                                   : std::fabs(b - cutParameter) > std::fabs(a - cutParameter);
