@@ -98,6 +98,7 @@ set(ORVANE_UNITY_ALONE
   operators/segments/HevKrTopFilletStripBuild.cpp
   operators/segments/tests/Adapter210BoxCornerTest.cpp
   operators/segments/tests/Adapter210ConnectionTest.cpp
+  operators/segments/tests/Adapter210FilletStripsTest.cpp
   operators/segments/tests/Adapter210InitializeTest.cpp
   operators/segments/tests/Adapter210RelimitTest.cpp
   operators/segments/tests/Adapter210RunTest.cpp
