@@ -7,6 +7,7 @@
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/queries/KrxNormalProjOnSurf.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/base/HevKrProjectionTopOperator.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/HevKrTopDistMinOperator.h"
@@ -69,10 +70,7 @@ Krx3DVector RunningDerivative(const KrxNurbsDiPar& surface, const double* uv, in
 }
 
 BodyRef FaceBody(const FaceRef& face) {
-    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(face.Get());
-    if (!factory) {
-        factory = HevKrTopFactory::Instance();
-    }
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(face.Get());
     if (!factory || !face) {
         return BodyRef();
     }
@@ -286,10 +284,7 @@ bool HevKrTopAdapterElement210::Relimit(ObjectRef& cutBody, ObjectRef& stripBody
     Krx3DVector T1 = RunningDerivative(*surface, uv1, run);
     Krx3DVector T2 = RunningDerivative(*surface, uv2, run);
 
-    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(cutFace.Get());
-    if (!factory) {
-        factory = HevKrTopFactory::Instance();
-    }
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(cutFace.Get());
     if (!factory) {
         m_cutFaceIndex = -1;
         return false;

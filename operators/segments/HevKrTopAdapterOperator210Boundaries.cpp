@@ -7,6 +7,7 @@
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxWire.h"
+#include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/base/HevKrProjectionTopOperator.h"
 #include "operators/base/HevKrTopDistMinOperator.h"
 #include "operators/profile/HevKrTopTrimBodyAtWire.h"
@@ -129,10 +130,7 @@ bool HevKrTopAdapterOperator210::ConnectBoundaries(const ObjectRef& cut1, const 
     if (!IsFinitePoint(q1) || !IsFinitePoint(q2)) {
         return false;
     }
-    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(cut1.Get());
-    if (!factory) {
-        factory = HevKrTopFactory::Instance();
-    }
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(cut1.Get());
     const BodyRef sideBody1 = AsBody(side1);
     const BodyRef sideBody2 = AsBody(side2);
     const ConnectionEnd a = EndOf(sideBody1, AsBody(cut1), directionFlag1, q1, m_positionTolerance);
@@ -274,7 +272,6 @@ void HevKrTopAdapterOperator210::TrimBodyAlongBoundary(const ObjectRef& body, co
     std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
     std::vector<int> edgeSenses;
     boundary->GetEdgesWithSenses(edges, 0, &edgeSenses);
-    bool measured = false;
     if (outer && stripBody && !edges.empty()) {
         std::vector<HevKrRefPtr<HevKrTopFace>> faces;
         std::vector<int> faceSenses;
@@ -308,10 +305,8 @@ void HevKrTopAdapterOperator210::TrimBodyAlongBoundary(const ObjectRef& body, co
             if (toBody.Execute()) toBody.GetNormal(M);
             if (M.Dot(faceNormal) > 0.0) N = N * -1.0;
             if (edgeTangent.Dot(boundaryTangent) < 0.0) N = N * -1.0;
-            measured = true;
         }
     }
-    (void)measured;
     if (side == -1) N = N * -1.0;
 
     if (!closed) {
