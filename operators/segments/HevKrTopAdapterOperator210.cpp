@@ -3,7 +3,7 @@
 #include "operators/segments/HevKrTopAdapter210Casts.h"
 #include "operators/segments/HevKrTopAdapterOperator210.h"
 
-#include "kernel/curves/KrxLine.h"
+#include "kernel/primitives/Krx3DLine.h"
 #include "operators/base/HevKrTopDistMinOperator.h"
 #include "operators/profile/HevKrAdapterRoutines.h"
 #include "operators/segments/HevKrExtractGeometry.h"
@@ -330,7 +330,8 @@ bool HevKrTopAdapterOperator210::Initialize(bool force) {
                 int s = -1, e = -1;
                 GetWorkingSupports(static_cast<int>(m), s, e);
                 Krx3DPoint p1, p2;
-                m_elements[m]->GetTrimPoints(p1, p2);
+                m_elements[m]->GetCorner(true, p1);
+                m_elements[m]->GetCorner(false, p2);
                 if (s == A) { WA = p1; haveA = true; }
                 if (s == B) { WB = p1; haveB = true; }
                 if (e == A) { WA = p2; haveA = true; }
@@ -338,18 +339,14 @@ bool HevKrTopAdapterOperator210::Initialize(bool force) {
             }
             if (haveA && haveB) {
                 Krx3DPoint P1, P2;
-                m_elements[k]->GetTrimPoints(P1, P2);
+                m_elements[k]->GetCorner(true, P1);
+                m_elements[k]->GetCorner(false, P2);
                 // Where the joins P1-WA and P2-WB come nearest to each other.
-                const Krx3DVector u = WA - P1;
-                const Krx3DVector v = WB - P2;
-                const Krx3DVector w = P1 - P2;
-                const double aa = u.Dot(u), bb = u.Dot(v), cc = v.Dot(v), dd = u.Dot(w), ee = v.Dot(w);
-                const double den = aa * cc - bb * bb;
+                const Krx3DLine first(P1, WA);
+                const Krx3DLine second(P2, WB);
                 double f1 = 0.0, f2 = 0.0;
-                if (std::fabs(den) > 1e-30) {
-                    f1 = (bb * ee - cc * dd) / den;
-                    f2 = (aa * ee - bb * dd) / den;
-                }
+                int status = 0;
+                first.DistanceToLine(second, f2, f1, status);
                 const bool straight = (f1 < 0.001 && f2 < 0.001) || (f1 > 0.999 && f2 > 0.999);
                 startIndex[k] = straight ? A : B;
                 endIndex[k] = straight ? B : A;

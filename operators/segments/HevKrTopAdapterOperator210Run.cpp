@@ -512,8 +512,10 @@ bool HevKrTopAdapterOperator210::RunSeveralElements() {
         for (std::size_t k = 0; k < n; ++k) {
             const std::size_t m = (k + 1) % n;
             Krx3DPoint k1, k2, m1, m2;
-            m_elements[k]->GetTrimPoints(k1, k2);
-            m_elements[m]->GetTrimPoints(m1, m2);
+            m_elements[k]->GetCorner(true, k1);
+            m_elements[k]->GetCorner(false, k2);
+            m_elements[m]->GetCorner(true, m1);
+            m_elements[m]->GetCorner(false, m2);
             const Sides sk = SidesOf(m_elements[k], allEqual);
             const Sides sm = SidesOf(m_elements[m], allEqual);
             struct Pair {

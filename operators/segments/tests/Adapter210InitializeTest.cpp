@@ -126,4 +126,44 @@ TEST(Adapter210InitializeTest, ElementsWithoutUsableBodies) {
     EXPECT_FALSE(op.GetResult());
 }
 
+// An element whose ends both touch the supports A (z = 0) and B (y = 0)
+// takes them by where its neighbours' relimit points on A and B lie: when
+// the joins from its ends to those points cross, the start takes B.
+TEST(Adapter210InitializeTest, CrossingJoinsSwapTheAmbiguousSupports) {
+    struct Case {
+        const char* name;
+        Krx3DPoint onA, onB;  // the neighbours' starts, on A only and on B only
+        int start, end;
+    };
+    const Case cases[] = {{"apart", Krx3DPoint(-5, 5, 0), Krx3DPoint(15, 0, 5), 0, 1},
+                          {"crossing", Krx3DPoint(15, 5, 0), Krx3DPoint(-5, 0, 5), 1, 0}};
+    for (const Case& c : cases) {
+        HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>();
+        HevKrTopAdapterOperator210 op(config.Get());
+        const Krx3DPoint endA(c.onA[0], 20, 10), endB(c.onB[0], -20, 10);
+        auto patchAt = [](const Krx3DPoint& p) {
+            return Patch(Krx3DPoint(p[0] - 1, p[1] - 1, p[2]), Krx3DPoint(p[0] + 1, p[1] - 1, p[2]),
+                         Krx3DPoint(p[0] - 1, p[1] + 1, p[2]), Krx3DPoint(p[0] + 1, p[1] + 1, p[2]));
+        };
+        const ObjectList supports{Patch(Krx3DPoint(-100, -100, 0), Krx3DPoint(100, -100, 0),
+                                        Krx3DPoint(-100, 100, 0), Krx3DPoint(100, 100, 0)),
+                                  Patch(Krx3DPoint(-100, 0, -100), Krx3DPoint(100, 0, -100),
+                                        Krx3DPoint(-100, 0, 100), Krx3DPoint(100, 0, 100)),
+                                  patchAt(endA), patchAt(endB)};
+        op.SetSupports(supports, {1, 1, 1, 1}, 1, 0);
+        op.SetElements({CurveElement(config.Get(), Krx3DPoint(0, 0, 0), Krx3DPoint(10, 0, 0)),
+                        CurveElement(config.Get(), c.onA, endA), CurveElement(config.Get(), c.onB, endB)},
+                       1);
+        ASSERT_TRUE(op.Initialize(true)) << c.name;
+        int start = -9, end = -9;
+        op.GetWorkingSupports(1, start, end);
+        EXPECT_EQ(start, 0) << c.name;
+        op.GetWorkingSupports(2, start, end);
+        EXPECT_EQ(start, 1) << c.name;
+        op.GetWorkingSupports(0, start, end);
+        EXPECT_EQ(start, c.start) << c.name;
+        EXPECT_EQ(end, c.end) << c.name;
+    }
+}
+
 }  // namespace adapter210_initialize_test
