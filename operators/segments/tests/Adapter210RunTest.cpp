@@ -35,12 +35,12 @@ constexpr double kHalfDegree = 0.5 * 3.14159265358979323846 / 180.0;
 
 // Quarter cylinder of radius r about the axis y = z = r, from the floor line
 // (x, r, 0) to the wall line (x, 0, r), x in [x0, x1].
-HevKrRefPtr<KrxNurbsDiPar> Fillet(double r, double x0, double x1) {
+HevKrRefPtr<KrxNurbsDiPar> Fillet(double r, double x0, double x1, double dz = 0.0) {
     const double w = std::sqrt(0.5);
     const double arc[3][3] = {{r, 0.0, 1.0}, {0.0, 0.0, w}, {0.0, r, 1.0}};
     std::vector<double> values;
     for (double x : {x0, x1}) {
-        for (const auto& p : arc) values.insert(values.end(), {p[2] * x, p[2] * p[0], p[2] * p[1], p[2]});
+        for (const auto& p : arc) values.insert(values.end(), {p[2] * x, p[2] * p[0], p[2] * (p[1] + dz), p[2]});
     }
     return HevKrMakeRef<KrxNurbsDiPar>(values, KrxKnotVector(2, x0, x1, 0.001), KrxKnotVector(3, 0.0, 1.0, 0.001), 4,
                                        true);
@@ -101,6 +101,7 @@ struct Variation {
     double t0 = -2.0, t1 = -2.0;  // relimit positions (-2: the cut 10 back)
     bool nullSupport = false;      // a null entry in the support list
     bool splitWall = false;        // one wall per strip: the supports do not pair
+    double lift0 = 0.0, lift1 = 0.0;  // the strips raised off the floor
 };
 
 Scene RunCorner(const Variation& v = Variation()) {
@@ -112,8 +113,8 @@ Scene RunCorner(const Variation& v = Variation()) {
                                                             Krx3DPoint(0, 0, 50), Krx3DPoint(wallEnd, 0, 50)));
     const BodyRef secondWall = UtilityTest::SurfaceBody(UtilityTest::Bilinear(
         Krx3DPoint(50, 0, 0), Krx3DPoint(100, 0, 0), Krx3DPoint(50, 0, 50), Krx3DPoint(100, 0, 50)));
-    s.small = Body(Fillet(5.0, 0.0, 50.0));
-    s.large = Body(Fillet(8.0, 50.0, 100.0));
+    s.small = Body(Fillet(5.0, 0.0, 50.0, v.lift0));
+    s.large = Body(Fillet(8.0, 50.0, 100.0, v.lift1));
     HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>();
     HevKrRefPtr<HevKrTopAdapterOperator> op;
     CreateTopAdapterOperator(op, config.Get());
@@ -431,6 +432,43 @@ TEST(Adapter210RunTest, TwoElementsOnOneStripAtEqualPositions) {
         ASSERT_TRUE(zh::ToShape(*brep, 1e-6, shape, nullptr, &why)) << why;
         EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
     }
+}
+
+// One strip 0.4 and the other 0.6 above the floor (PositionTolerance 0.5):
+// the floor connection is made without projection, off the floor, and
+// counts one violation; the wall connection lies on the wall.
+TEST(Adapter210RunTest, EndsFarFromTheFloorCountAViolation) {
+    Variation v;
+    v.name = "lifted";
+    v.lift0 = 0.4;
+    v.lift1 = 0.6;
+    Scene s = RunCorner(v);
+    ASSERT_TRUE(s.op);
+    ASSERT_TRUE(s.ran);
+    double dev, angleDev, normalDev, internalDev;
+    int faces, segU, segV, cps, bad, conflicts, violations, count, status;
+    s.op->GetStatistics(dev, angleDev, normalDev, faces, segU, segV, cps, bad, conflicts, internalDev, violations,
+                        count, status);
+    EXPECT_EQ(violations, 1);
+    ObjectList boundaries;
+    s.op->GetBoundaries(boundaries);
+    ASSERT_EQ(boundaries.size(), 4u);
+    int offFloor = 0, onWall = 0;
+    for (int k : {1, 3}) {
+        Krx3DPoint a, b;
+        BodyRef(dynamic_cast<HevKrTopBody*>(boundaries[k].Get()))->GetEndPoints(a, b);
+        if (std::fabs(a[1]) < 1e-6 && std::fabs(b[1]) < 1e-6) {
+            ++onWall;
+        } else {
+            // The ends stay where the strips' floor sides end: 0.4 and 0.6 up.
+            const double low = std::min(a[2], b[2]), high = std::max(a[2], b[2]);
+            EXPECT_NEAR(low, 0.4, 1e-6);
+            EXPECT_NEAR(high, 0.6, 1e-6);
+            ++offFloor;
+        }
+    }
+    EXPECT_EQ(offFloor, 1);
+    EXPECT_EQ(onWall, 1);
 }
 
 }  // namespace adapter210_run_test
