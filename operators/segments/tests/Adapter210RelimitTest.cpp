@@ -243,4 +243,74 @@ TEST(Adapter210RelimitTest, RefusesElementsThatCannotBeCut) {
     }
 }
 
+// A closed ring of four quarter faces (radius 20, height 5, u along the
+// circle): with the cut on the first face, t1 = 1 becomes 0 before the walk
+// while t2 = 1 stays 1.
+TEST(Adapter210RelimitTest, ClosedChainWrapsTheFirstPosition) {
+    const double R = 20.0, h = 5.0, w = std::sqrt(0.5);
+    ObjectList parts;
+    std::vector<Krx3DPoint> mids;
+    for (int q = 0; q < 4; ++q) {
+        const double a0 = q * 0.5 * M_PI, a1 = a0 + 0.5 * M_PI, am = 0.5 * (a0 + a1);
+        const Krx3DPoint c0(R * std::cos(a0), R * std::sin(a0), 0), c1(R * std::cos(a1), R * std::sin(a1), 0);
+        const Krx3DPoint corner(R * (std::cos(a0) + std::cos(a1)), R * (std::sin(a0) + std::sin(a1)), 0);
+        const Krx3DPoint arc[3] = {c0, corner, c1};
+        const double weights[3] = {1.0, w, 1.0};
+        std::vector<double> values;
+        for (int i = 0; i < 3; ++i) {
+            for (double z : {0.0, h}) {
+                values.insert(values.end(), {weights[i] * arc[i][0], weights[i] * arc[i][1], weights[i] * z,
+                                             weights[i]});
+            }
+        }
+        auto surface = HevKrMakeRef<KrxNurbsDiPar>(values, KrxKnotVector(3, 0.0, 1.0, 0.001),
+                                                   KrxKnotVector(2, 0.0, h, 0.001), 4, true);
+        parts.push_back(ObjectRef(UtilityTest::SurfaceBody(surface).Get()));
+        mids.emplace_back(R * std::cos(am), R * std::sin(am), 0.5 * h);
+    }
+    HevKrTopAssembleOperator assemble(parts, nullptr);
+    assemble.SetTolerances(0.01, 0.001);
+    ASSERT_TRUE(assemble.Execute());
+    ObjectRef ring;
+    assemble.GetResult(ring);
+    BodyRef body(dynamic_cast<HevKrTopBody*>(ring.Get()));
+    ASSERT_TRUE(body);
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    body->GetFaces(faces);
+    ASSERT_EQ(faces.size(), 4u);
+    // The faces in ring order, the one holding quarter q's middle at q.
+    ObjectList chain(4);
+    for (auto& f : faces) {
+        for (int q = 0; q < 4; ++q) {
+            if (f->ClosestPoint(mids[q]) < 1e-6) chain[q] = ObjectRef(f.Get());
+        }
+    }
+    for (int q = 0; q < 4; ++q) ASSERT_TRUE(chain[q]) << q;
+
+    HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>();
+    HevKrRefPtr<HevKrTopAdapterElement> element;
+    CreateTopAdapterElement(element, config.Get());
+    const std::vector<int> senses(4, 1), directions(4, 1);
+    element->SetStrip(ring, &chain, &senses, &directions, true, 0);
+    element->SetOrientation(1);
+    element->SetTrimParameters(1.0, 1.0, 0, 0);
+    const double a = 0.25 * M_PI;
+    element->SetStartCorner(Krx3DPoint(R * std::cos(a), R * std::sin(a), 0.0), Krx3DVector());
+    element->SetEndCorner(Krx3DPoint(R * std::cos(a), R * std::sin(a), h), Krx3DVector());
+    ObjectRef cut, relimited;
+    int order = 6;
+    ASSERT_TRUE(element->Relimit(cut, relimited, order, nullptr));
+    EXPECT_EQ(element->GetCutFaceIndex(), 0);
+    double t1 = -1, t2 = -1;
+    int s1 = 0, s2 = 0;
+    element->GetTrimParameters(t1, t2, s1, s2);
+    EXPECT_EQ(t1, 0.0);
+    EXPECT_EQ(t2, 1.0);
+    // The cut is the straight line up the ring at 45 degrees.
+    for (const Krx3DPoint& p : CutSamples(cut)) {
+        EXPECT_NEAR(std::hypot(p[0], p[1]), R, 1e-6);
+        EXPECT_NEAR(std::atan2(p[1], p[0]), a, 1e-6);
+    }
+}
+
 }  // namespace adapter210_relimit_test
