@@ -102,6 +102,9 @@ set(ORVANE_UNITY_ALONE
   operators/segments/tests/Adapter210InitializeTest.cpp
   operators/segments/tests/Adapter210RelimitTest.cpp
   operators/segments/tests/Adapter210RunTest.cpp
+  operators/segments/tests/HFillBadInputTest.cpp
+  operators/segments/tests/HFillInteriorPointsTest.cpp
+  operators/segments/tests/HFillLoopTest.cpp
   operators/segments/tests/HFillStatusTest.cpp
   operators/segments/tests/HFillTangentTest.cpp
   platform/host/algorithms/src/zh_border_ops.cpp
