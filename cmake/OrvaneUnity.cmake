@@ -96,6 +96,17 @@ set(ORVANE_UNITY_ALONE
   operators/segments/HevKrTopFilletSegmentLimits.cpp
   operators/segments/HevKrTopFilletSegmentSurface.cpp
   operators/segments/HevKrTopFilletStripBuild.cpp
+  operators/segments/tests/Adapter210BoxCornerTest.cpp
+  operators/segments/tests/Adapter210ConnectionTest.cpp
+  operators/segments/tests/Adapter210FilletStripsTest.cpp
+  operators/segments/tests/Adapter210InitializeTest.cpp
+  operators/segments/tests/Adapter210RelimitTest.cpp
+  operators/segments/tests/Adapter210RunTest.cpp
+  operators/segments/tests/HFillBadInputTest.cpp
+  operators/segments/tests/HFillInteriorPointsTest.cpp
+  operators/segments/tests/HFillLoopTest.cpp
+  operators/segments/tests/HFillStatusTest.cpp
+  operators/segments/tests/HFillTangentTest.cpp
   platform/host/algorithms/src/zh_border_ops.cpp
   platform/host/algorithms/src/zh_border_ops2.cpp
   platform/host/algorithms/src/zh_occt_shape.cpp

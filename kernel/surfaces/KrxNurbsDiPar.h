@@ -728,6 +728,26 @@ public:
     // =====================================================================
     // End of the normal data section.
     // =====================================================================
+
+    // =====================================================================
+    // Comparison of two surfaces along a common boundary. This section
+    // belongs to the owner of kernel/continuity/KrxNurbsDiParCompare.cpp,
+    // who may edit it.
+    // =====================================================================
+public:
+    // Flag of CompareAlongBoundary: the two normals may point opposite ways
+    // (the angle is then measured between the lines of the normals).
+    static constexpr int kCompareUnorientedNormals = 1;
+    // Samples this surface's boundary `side` (0 U start, 1 V start, 2 V end,
+    // 3 U end) at its inner knots and span middles (2f - 1 points for f
+    // spans, the corners left out), takes for each sample the nearest point
+    // of the other surface's boundary `otherSide` and hands out the largest
+    // point distance and the largest angle (radians) between the two unit
+    // normals there. False, both maxima -1, for a side code outside 0..3, a
+    // surface that is not three-dimensional, a degenerate normal or a
+    // sample without a nearest point.
+    bool CompareAlongBoundary(int side, const KrxNurbsDiPar& other, int otherSide, double& maxDistance,
+                              double& maxAngle, int flags = 0) const;
 };
 
 // Weights of the damped extension at signed distance t (clamped to [-L, L])

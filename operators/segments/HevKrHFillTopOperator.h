@@ -195,6 +195,9 @@ public:
 
 protected:
     void ReleaseResults();
+    // CollectFacePoints against a boundary of several bodies.
+    void SampleFace(HevKrTopObject* face, const std::vector<HevKrRefPtr<HevKrTopBody>>& boundary, double meshTolerance,
+                    double minimumDistance, double edgeLength, std::vector<Krx3DPoint>& points);
     // The count search; returns the compute result taken over.
     int SearchControlPointCounts(Krx4SideBlend& blend, HevKrRefPtr<KrxNurbsDiPar>& working, int& outCode);
     void RecordJournal(const std::vector<HevKrHFillEdgeInfo>& records);

@@ -22,27 +22,50 @@ namespace {
 
 HevKrTopBody* PointsBody(HevKrTopObject* object) { return dynamic_cast<HevKrTopBody*>(object); }
 
-// Distance from the point to the body; -1 when it cannot be measured.
+// Distance from the point to the body; -1 when it cannot be measured. A
+// body of edges only is measured edge by edge.
 double DistanceToBody(const Krx3DPoint& point, const HevKrRefPtr<HevKrTopBody>& body) {
     if (!body) return -1.0;
+    if (body->GetNumberOfFaces() == 0) {
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        body->GetEdges(edges);
+        double nearest = -1.0;
+        for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+            if (!edge) continue;
+            const double d = edge->ClosestPoint(point);
+            if (d >= 0.0 && std::isfinite(d) && (nearest < 0.0 || d < nearest)) nearest = d;
+        }
+        if (nearest >= 0.0) return nearest;
+    }
     HevKrTopDistMinOperator distance(point, body, nullptr);
     if (!distance.Execute()) return -1.0;
     return distance.GetDistance();
 }
 
-// One body holding copies of all the edges (null without edges).
-HevKrRefPtr<HevKrTopBody> BodyOfEdges(const std::vector<HevKrTopObject*>& edges) {
+using BoundaryBodies = std::vector<HevKrRefPtr<HevKrTopBody>>;
+
+// One body per edge of the boundary.
+BoundaryBodies BodiesOfEdges(const std::vector<HevKrTopObject*>& edges) {
     HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(nullptr);
-    HevKrRefPtr<HevKrTopBody> body;
+    BoundaryBodies bodies;
     for (HevKrTopObject* object : edges) {
         HevKrTopCell* cell = dynamic_cast<HevKrTopCell*>(object);
         if (cell == nullptr) continue;
         HevKrRefPtr<HevKrTopBody> piece = factory->CreateBodyFromFaceRef(HevKrRefPtr<HevKrTopCell>(cell), 1);
-        if (!piece) continue;
-        if (!body) body = piece;
-        else body->Append(piece.Get());
+        if (piece) bodies.push_back(piece);
     }
-    return body;
+    return bodies;
+}
+
+// Distance from the point to the nearest of the bodies; -1 when none can
+// be measured.
+double DistanceToBoundary(const Krx3DPoint& point, const BoundaryBodies& bodies) {
+    double nearest = -1.0;
+    for (const HevKrRefPtr<HevKrTopBody>& body : bodies) {
+        const double d = DistanceToBody(point, body);
+        if (d >= 0.0 && (nearest < 0.0 || d < nearest)) nearest = d;
+    }
+    return nearest;
 }
 
 // Lift triples appended for a lift count, along one direction: (factor of
@@ -93,9 +116,9 @@ void HevKrHFillTopOperator::CollectReferencePoints(const std::vector<HevKrHFillE
         for (const HevKrHFillEdgeInfo& record : records) {
             edges.push_back(record.relimitedEdge ? record.relimitedEdge.Get() : record.edge.Get());
         }
-        HevKrRefPtr<HevKrTopBody> boundary = BodyOfEdges(edges);
+        const BoundaryBodies boundary = BodiesOfEdges(edges);
         auto accept = [&](const Krx3DPoint& p) {
-            const double d = DistanceToBody(p, boundary);
+            const double d = DistanceToBoundary(p, boundary);
             if (d >= 0.0 && d > m_minimumPointDistance) accepted.push_back(p);
         };
         for (const HevKrRefPtr<HevKrTopObject>& object : m_referenceObjects) {
@@ -106,8 +129,8 @@ void HevKrHFillTopOperator::CollectReferencePoints(const std::vector<HevKrHFillE
             if (!faces.empty()) {
                 for (const HevKrRefPtr<HevKrTopFace>& face : faces) {
                     if (face) {
-                        CollectFacePoints(face.Get(), boundary.Get(), faceSamplingTolerance, m_minimumPointDistance,
-                                          faceSamplingEdgeLength, accepted);
+                        SampleFace(face.Get(), boundary, faceSamplingTolerance, m_minimumPointDistance,
+                                   faceSamplingEdgeLength, accepted);
                     }
                 }
                 continue;
@@ -190,12 +213,19 @@ void HevKrHFillTopOperator::CollectReferencePoints(const std::vector<HevKrHFillE
 void HevKrHFillTopOperator::CollectFacePoints(HevKrTopObject* face, HevKrTopObject* boundary, double meshTolerance,
                                               double minimumDistance, double edgeLength,
                                               std::vector<Krx3DPoint>& points) {
+    BoundaryBodies bodies;
+    if (HevKrTopBody* body = PointsBody(boundary)) bodies.emplace_back(body);
+    SampleFace(face, bodies, meshTolerance, minimumDistance, edgeLength, points);
+}
+
+void HevKrHFillTopOperator::SampleFace(HevKrTopObject* face, const std::vector<HevKrRefPtr<HevKrTopBody>>& boundary,
+                                       double meshTolerance, double minimumDistance, double edgeLength,
+                                       std::vector<Krx3DPoint>& points) {
     HevKrTopFace* topFace = dynamic_cast<HevKrTopFace*>(face);
     if (topFace == nullptr) return;
     HevKrRefPtr<HevKrTopBody> faceBody =
         GetBoundTopFactory(nullptr)->CreateBodyFromFaceRef(HevKrRefPtr<HevKrTopCell>(topFace), 1);
     if (!faceBody) return;
-    HevKrRefPtr<HevKrTopBody> boundaryBody(PointsBody(boundary));
     HevKrTopTessellateBody tessellate(faceBody.Get(), m_config.Get());
     tessellate.SetTolerance(meshTolerance);
     if (meshTolerance < edgeLength) tessellate.SetMaxEdgeLength(edgeLength);
@@ -211,7 +241,7 @@ void HevKrHFillTopOperator::CollectFacePoints(HevKrTopObject* face, HevKrTopObje
         std::vector<double> p;
         if (!faces[0]->EvaluatePoint(samples[k], samples[k + 1], p) || p.size() < 3) continue;
         const Krx3DPoint point(p[0], p[1], p[2]);
-        const double d = DistanceToBody(point, boundaryBody);
+        const double d = DistanceToBoundary(point, boundary);
         if (d >= 0.0 && d > minimumDistance) points.push_back(point);
     }
 }

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr int kMaxControlPoints = 64;
+
 // Distinct knots of the patch in U plus those in V.
 int DistinctKnotSum(const KrxNurbsDiPar& patch, int* u = nullptr, int* v = nullptr) {
     const int ku = patch.GetKnotVectorU().GetNumberOfKnots();
@@ -25,6 +27,12 @@ int DistinctKnotSum(const KrxNurbsDiPar& patch, int* u = nullptr, int* v = nullp
 
 int HevKrHFillTopOperator::SearchControlPointCounts(Krx4SideBlend& blend, HevKrRefPtr<KrxNurbsDiPar>& working,
                                                     int& outCode) {
+    // The blend's systems grow with the square of the net: counts beyond
+    // kMaxControlPoints are not computed (a failed compute).
+    if (m_countU > kMaxControlPoints || m_countV > kMaxControlPoints) {
+        outCode = 0;
+        return 0;
+    }
     const int firstU = m_searchU ? 4 : m_countU, lastU = m_searchU ? 16 : m_countU;
     const int firstV = m_searchV ? 4 : m_countV, lastV = m_searchV ? 16 : m_countV;
     int taken = 0;

@@ -5,13 +5,14 @@
 // wires give 2 with no result.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "operators/segments/tests/HFillTestSupport.h"
 
 using namespace HFillTest;
 
 namespace {
 
-const Krx3DPoint kA(0, 0, 0), kB(10, 0, 0), kC(12, 8, 0), kD(-1, 9, 0);
 
 // Distance of p from the segment a b.
 double SegmentDistance(const Krx3DPoint& p, const Krx3DPoint& a, const Krx3DPoint& b) {
@@ -59,6 +60,111 @@ TEST(HFillStatus, PlanarQuadrilateralGivesBilinearPatch) {
             }
             EXPECT_LT(p.DistanceTo(b), 1e-9);
         }
+    }
+}
+
+// A multi-edge input: the line a b as two edges in one body.
+Handle TwoEdgeBody(const Krx3DPoint& a, const Krx3DPoint& b) {
+    const Krx3DPoint m(0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1]), 0.5 * (a[2] + b[2]));
+    HevKrRefPtr<HevKrTopBody> body(dynamic_cast<HevKrTopBody*>(LineBody(a, m).Get()));
+    HevKrRefPtr<HevKrTopBody> second(dynamic_cast<HevKrTopBody*>(LineBody(m, b).Get()));
+    body->Append(second.Get());
+    return Handle(body.Get());
+}
+
+KrxNurbsDiPar Plane(const Krx3DPoint& o, const Krx3DPoint& du, const Krx3DPoint& dv) {
+    std::vector<double> net;
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            for (int c = 0; c < 3; ++c) net.push_back(o[c] + i * du[c] + j * dv[c]);
+    const KrxKnotVector k = PCurveTestSupport::Knots(2, {0, 1}, {2, 2});
+    return KrxNurbsDiPar(net, k, k, 3, false);
+}
+
+struct StatusCase {
+    const char* name;
+    int status;
+    bool result;
+    std::function<HevKrRefPtr<HevKrHFillTopOperator>()> make;
+};
+
+TEST(HFillStatus, CodesOverBuiltInputs) {
+    const auto gapped = [] {
+        // The last side lies 2 above its place (the join tolerance is
+        // 1.0): the pieces make two chains.
+        return Handles{LineBody(kA, kB), LineBody(kB, kC), LineBody(kC, kD),
+                       LineBody(Krx3DPoint(kD[0], kD[1], 2.0), Krx3DPoint(kA[0], kA[1], 2.0))};
+    };
+    const std::vector<StatusCase> cases = {
+        {"planar quadrilateral", 0, true, [] { return MakeFill(QuadBoundary(kA, kB, kC, kD), {0, 0, 0, 0}); }},
+        {"gap above the join tolerance", 2, false, [&] { return MakeFill(gapped(), {0, 0, 0, 0}); }},
+        {"gap with a mesh", 8, false,
+         [&] {
+             auto f = MakeFill(gapped(), {0, 0, 0, 0});
+             f->SetMeshes({MeshOf(Plane(Krx3DPoint(-5, -5, 0), Krx3DPoint(20, 0, 0), Krx3DPoint(0, 20, 0)), 2)});
+             return f;
+         }},
+        {"three inputs", 5, false,
+         [] { return MakeFill({LineBody(kA, kB), LineBody(kB, kC), LineBody(kC, kA)}, {0, 0, 0}); }},
+        {"five inputs", 5, false,
+         [] {
+             const Krx3DPoint e(4, 12, 0);
+             return MakeFill({LineBody(kA, kB), LineBody(kB, kC), LineBody(kC, e), LineBody(e, kD), LineBody(kD, kA)},
+                             {0, 0, 0, 0, 0});
+         }},
+        {"searches off, compute fails", 9, false,
+         [] {
+             auto f = MakeFill(QuadBoundary(kA, kB, kC, kD), {0, 0, 0, 0});
+             f->SetControlPointCounts(4, 40);
+             return f;
+         }},
+        {"counts beyond the blend's reach", 9, false,
+         [] {
+             auto f = MakeFill(QuadBoundary(kA, kB, kC, kD), {0, 0, 0, 0});
+             f->SetControlPointCounts(500, 500);
+             return f;
+         }},
+        {"tangency out of reach", 3, true,
+         [] {
+             DomeHole hole = MakeDomeHole();
+             auto f = MakeFill(hole.boundaries, {1, 1, 1, 1}, hole.supports);
+             f->SetTolerances(0.001, 1e-9, 0.1, 0.1);
+             f->SetControlPointCounts(4, 4);
+             return f;
+         }},
+        {"supports disagree at a corner", 4, true,
+         [] {
+             const KrxNurbsDiPar flat = Plane(Krx3DPoint(-5, -5, 0), Krx3DPoint(20, 0, 0), Krx3DPoint(0, 20, 0));
+             const KrxNurbsDiPar tilted = Plane(Krx3DPoint(5, -5, -5), Krx3DPoint(0, 20, 0), Krx3DPoint(10, 0, 10));
+             const Krx3DPoint p0(0, 0, 0), p1(10, 0, 0), p2(10, 10, 0), p3(0, 10, 0);
+             return MakeFill(QuadBoundary(p0, p1, p2, p3), {1, 1, 1, 1},
+                             {SurfaceBody(flat), SurfaceBody(tilted), SurfaceBody(flat), SurfaceBody(flat)});
+         }},
+        {"fewer than four side wires", 2, false,
+         [] {
+             // Relimit mode: the two-edge input meets both neighbours but is
+             // not cut, so its side has no wire.
+             auto f = MakeFill({LineBody(kA, kB), TwoEdgeBody(kB, kC), LineBody(kC, kD), LineBody(kD, kA)},
+                               {0, 0, 0, 0});
+             f->relimitMode = true;
+             return f;
+         }},
+    };
+    for (const StatusCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fill = c.make();
+        EXPECT_EQ(fill->Run(), c.status);
+        EXPECT_EQ(fill->GetStatus(), c.status);
+        Handle result;
+        fill->GetResult(result);
+        EXPECT_EQ(static_cast<bool>(result), c.result);
+        int su = -1, sv = -1;
+        fill->GetSpanCounts(&su, &sv);
+        if (c.status == 9) {
+            EXPECT_EQ(su, 0);
+            EXPECT_EQ(sv, 0);
+        }
+        if (c.result) EXPECT_TRUE(ResultSurface(*fill));
     }
 }
 

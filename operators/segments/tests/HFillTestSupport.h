@@ -233,3 +233,49 @@ inline DomeHole MakeDomeHole() {
 inline double NewNormalTolerance() { return 0.0017453292519943296; }
 
 }  // namespace HFillTest
+
+namespace HFillTest {
+
+// The surface triangulated on an n x n grid of its domain (null for n 0:
+// a mesh without triangles).
+inline HevKrRefPtr<KrxSTLModel> MeshOf(const KrxNurbsDiPar& s, int n) {
+    HevKrRefPtr<KrxSTLModel> mesh = HevKrRefPtr<KrxSTLModel>::Adopt(new KrxSTLModel((n + 1) * (n + 1), 2 * n * n));
+    if (n <= 0) return mesh;
+    double u0, u1, v0, v1;
+    s.GetDomain(u0, u1, v0, v1);
+    std::vector<std::vector<std::int32_t>> faces((n + 1) * (n + 1));
+    std::vector<KrxSTLFace> triangles;
+    auto index = [n](int i, int j) { return i * (n + 1) + j; };
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const std::int32_t a = index(i, j), b = index(i + 1, j), c = index(i + 1, j + 1), d = index(i, j + 1);
+            for (const auto& tri : {std::vector<std::int32_t>{a, b, c}, std::vector<std::int32_t>{a, c, d}}) {
+                KrxSTLFace f;
+                f.vertices = tri;
+                const Krx3DVector nn = NormalAt(s, u0 + (u1 - u0) * (i + 0.5) / n, v0 + (v1 - v0) * (j + 0.5) / n);
+                f.normal = Krx3DFVector(float(nn[0]), float(nn[1]), float(nn[2]));
+                for (std::int32_t v : tri) faces[v].push_back(static_cast<std::int32_t>(triangles.size()));
+                triangles.push_back(f);
+            }
+        }
+    }
+    for (int i = 0; i <= n; ++i) {
+        for (int j = 0; j <= n; ++j) {
+            const Krx3DPoint p = At(s, u0 + (u1 - u0) * i / n, v0 + (v1 - v0) * j / n);
+            KrxSTLVertex v;
+            v.position = Krx3DFPoint(float(p[0]), float(p[1]), float(p[2]));
+            v.faces = faces[index(i, j)];
+            mesh->AddVertex(v);
+        }
+    }
+    for (const KrxSTLFace& f : triangles) mesh->AddFace(f);
+    mesh->BuildTopology();
+    return mesh;
+}
+
+}  // namespace HFillTest
+
+namespace HFillTest {
+// Corners of a planar quadrilateral, head to tail.
+inline const Krx3DPoint kA(0, 0, 0), kB(10, 0, 0), kC(12, 8, 0), kD(-1, 9, 0);
+}  // namespace HFillTest

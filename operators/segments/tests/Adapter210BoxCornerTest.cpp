@@ -1,0 +1,187 @@
+// The adapter at a box corner: three round strips of radius 5 along the
+// three edges that meet at the corner (the box lies in x, y, z <= 0), each
+// cut back to 10 from the corner. The three elements share their supports
+// pairwise, so the run takes the chain way: the cut ends are joined on the
+// three faces, the faces trimmed, and every kept piece is a valid body.
+#include "operators/segments/HevKrTopAdapterElement210.h"
+#include "operators/segments/HevKrTopAdapterOperator210.h"
+
+#include "framework/HevKrConfig.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/tests/OperatorTestSupport.h"
+#include "operators/base/tests/UtilityTestSupport.h"
+#include "operators/segments/HevKrExtractGeometry.h"
+#include "platform/host/algorithms/src/zh_occt_shape.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
+
+#include <BRepCheck_Analyzer.hxx>
+#include <TopoDS_Shape.hxx>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace adapter210_box_corner_test {
+
+using ObjectRef = HevKrTopAdapterOperator::ObjectRef;
+using ObjectList = HevKrTopAdapterOperator::ObjectList;
+using BodyRef = HevKrRefPtr<HevKrTopBody>;
+
+constexpr double kR = 5.0;
+
+// The round along the edge on axis `a` (0 x, 1 y, 2 z) between the faces
+// normal to the axes b and c: the point at station s and angle phi is
+// s along a and -r + r sin(phi), -r + r cos(phi) along b and c.
+HevKrRefPtr<KrxNurbsDiPar> Round(int a, int b, int c) {
+    const double w = std::sqrt(0.5);
+    // (b, c, weight): from the face normal to c (c = 0) to the face normal to b.
+    const double arc[3][3] = {{-kR, 0.0, 1.0}, {0.0, 0.0, w}, {0.0, -kR, 1.0}};
+    std::vector<double> values;
+    for (double s : {-50.0, 0.0}) {
+        for (const auto& p : arc) {
+            double q[3];
+            q[a] = s;
+            q[b] = p[0];
+            q[c] = p[1];
+            values.insert(values.end(), {p[2] * q[0], p[2] * q[1], p[2] * q[2], p[2]});
+        }
+    }
+    return HevKrMakeRef<KrxNurbsDiPar>(values, KrxKnotVector(2, -50.0, 0.0, 0.001),
+                                       KrxKnotVector(3, 0.0, 1.0, 0.001), 4, true);
+}
+
+Krx3DPoint OnRound(int a, int b, int c, double s, double phi) {
+    double q[3];
+    q[a] = s;
+    q[b] = -kR + kR * std::sin(phi);
+    q[c] = -kR + kR * std::cos(phi);
+    return Krx3DPoint(q[0], q[1], q[2]);
+}
+
+// The face of the box normal to axis n, over [-50, 0] in the other two.
+BodyRef BoxFace(int n) {
+    const int u = (n + 1) % 3, v = (n + 2) % 3;
+    auto corner = [&](double a, double b) {
+        double q[3];
+        q[n] = 0.0;
+        q[u] = a;
+        q[v] = b;
+        return Krx3DPoint(q[0], q[1], q[2]);
+    };
+    return UtilityTest::SurfaceBody(
+        UtilityTest::Bilinear(corner(-50, -50), corner(0, -50), corner(-50, 0), corner(0, 0)));
+}
+
+ObjectRef FirstFace(const BodyRef& body) {
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    body->GetFaces(faces);
+    return faces.empty() ? ObjectRef() : ObjectRef(faces[0].Get());
+}
+
+// Whether the first side curve runs towards the corner (growing station).
+bool SidesGrow(const BodyRef& strip, int axis) {
+    HevKrRefPtr<HevKrExtractGeometry> extraction;
+    CreateExtractGeometry(extraction, nullptr);
+    extraction->SetBody(strip.Get());
+    extraction->SetReferenceFace(dynamic_cast<HevKrTopFace*>(FirstFace(strip).Get()), 1, -1);
+    extraction->SetReverseSingle(true);
+    EXPECT_TRUE(extraction->Run());
+    BodyRef s1, s2;
+    extraction->GetSideCurves(s1, s2);
+    if (!s1) return true;
+    Krx3DPoint p, q;
+    s1->GetEndPoints(p, q);
+    return q[axis] > p[axis];
+}
+
+double FaceDistance(const ObjectRef& object, const Krx3DPoint& point) {
+    BodyRef body(dynamic_cast<HevKrTopBody*>(object.Get()));
+    if (!body) return -1.0;
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    body->GetFaces(faces);
+    double best = -1.0;
+    for (auto& face : faces) {
+        const double d = face->ClosestPoint(point);
+        if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
+    }
+    return best;
+}
+
+bool ValidForPeer(const ObjectRef& object, std::string& why) {
+    const ON_Brep* brep = OperatorTest::BrepOf(object.Get());
+    if (brep == nullptr) {
+        why = "no brep";
+        return false;
+    }
+    TopoDS_Shape shape;
+    if (!zh::ToShape(*brep, 1e-6, shape, nullptr, &why)) return false;
+    return BRepCheck_Analyzer(shape).IsValid();
+}
+
+TEST(Adapter210BoxCornerTest, ThreeRoundsCutBackAtTheCorner) {
+    HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>();
+    HevKrTopAdapterOperator210 op(config.Get());
+    const BodyRef faces[3] = {BoxFace(0), BoxFace(1), BoxFace(2)};
+    // Rounds along x (between the faces y = 0 and z = 0), along y and along z.
+    const int axes[3][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}};
+    std::vector<BodyRef> rounds;
+    HevKrTopAdapterOperator::ElementList elements;
+    for (const auto& ax : axes) {
+        BodyRef round = UtilityTest::SurfaceBody(Round(ax[0], ax[1], ax[2]));
+        rounds.push_back(round);
+        HevKrRefPtr<HevKrTopAdapterElement> e;
+        CreateTopAdapterElement(e, config.Get());
+        e->SetFilletFace(ObjectRef(round.Get()), 0);
+        e->SetSwitchUV(true);
+        e->SetReferenceFace(FirstFace(round));
+        const bool growing = SidesGrow(round, ax[0]);
+        const double t = growing ? 0.8 : 0.2;  // station -10 of [-50, 0]
+        e->SetTrimParameters(t, t, 0, 0);
+        // The part away from the corner stays.
+        e->SetOrientation(growing ? 1 : -1);
+        e->SetContinuity(1);
+        elements.push_back(e);
+    }
+    op.SetSupports({ObjectRef(faces[0].Get()), ObjectRef(faces[1].Get()), ObjectRef(faces[2].Get())}, {1, 1, 1}, 1,
+                   0);
+    op.SetElements(elements, 1);
+    op.SetParameters(6, 0, 0.01, 0.5, 0.1, 0.00872664626, 0.00872664626, 0);
+    op.SetTolerances(1.0, 0.05, 0.5, 0.01, 0.1, 0.1);
+    unsigned char notImplemented = 1;
+    ASSERT_TRUE(op.Run(notImplemented));
+    ASSERT_EQ(op.GetElements().size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        const int a = axes[k][0], b = axes[k][1], c = axes[k][2];
+        // The round rests on the two faces normal to b and c.
+        int start = -1, end = -1;
+        op.GetWorkingSupports(k, start, end);
+        EXPECT_TRUE((start == b && end == c) || (start == c && end == b)) << k << ": " << start << " " << end;
+        auto* e = dynamic_cast<HevKrTopAdapterElement210*>(op.GetElements()[k].Get());
+        ASSERT_NE(e, nullptr);
+        // The kept strip ends at its relimit points, station -10.
+        Krx3DPoint p1, p2, c1, c2;
+        e->GetTrimPoints(p1, p2);
+        e->GetCutEndPoints(c1, c2);
+        EXPECT_NEAR(p1[a], -10.0, 1e-6) << k;
+        EXPECT_NEAR(p2[a], -10.0, 1e-6) << k;
+        EXPECT_LT(c1.DistanceTo(p1), 1e-4) << k;
+        EXPECT_LT(c2.DistanceTo(p2), 1e-4) << k;
+        const ObjectRef& strip = e->GetRelimitedStrip();
+        ASSERT_TRUE(strip) << k;
+        EXPECT_LT(FaceDistance(strip, OnRound(a, b, c, -30.0, 0.7)), 1e-4) << k;
+        EXPECT_GT(FaceDistance(strip, OnRound(a, b, c, -5.0, 0.7)), 4.0) << k;
+        std::string why;
+        EXPECT_TRUE(ValidForPeer(strip, why)) << k << " " << why;
+    }
+    // Whatever the run kept is valid.
+    const ObjectRef result = op.GetResult();
+    if (result) {
+        std::string why;
+        EXPECT_TRUE(ValidForPeer(result, why)) << why;
+    }
+}
+
+}  // namespace adapter210_box_corner_test

@@ -1,0 +1,142 @@
+// The fill's boundary rules: the adaptive join tolerance, the loop order of
+// inputs given the other way round, a loop that does not close, relimit
+// mode with one neighbour, the count search's early stop and the revision's
+// input rules (continuities, projection onto the support).
+#include <gtest/gtest.h>
+
+#include "operators/segments/tests/HFillTestSupport.h"
+
+using namespace HFillTest;
+
+namespace {
+
+TEST(HFillLoop, JoinToleranceFollowsOpenEdgesOnly) {
+    // (input, join tolerance after): an open edge 5 long lowers 1.0 to 0.5;
+    // one 0.005 long (not above ten tolerances) and a closed edge leave it.
+    const struct {
+        const char* name;
+        Handle input;
+        double expected;
+    } cases[] = {
+        {"5 apart", LineBody(Krx3DPoint(0, 0, 0), Krx3DPoint(5, 0, 0)), 0.5},
+        {"0.005 apart", LineBody(Krx3DPoint(0, 0, 0), Krx3DPoint(0.005, 0, 0)), 1.0},
+        {"closed", CurveBody(KrxTestCurves::Polynomial({0, 0, 0, 4, 3, 0, -4, 3, 0, 0, 0, 0}, 4)), 1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fill = MakeFill({c.input}, {0});
+        std::vector<HevKrHFillEdgeInfo> records;
+        fill->CollectEdgeInfo(records);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_DOUBLE_EQ(fill->GetJoinTolerance(), c.expected);
+    }
+}
+
+TEST(HFillLoop, InputsGivenTheOtherWayRoundAreOrderedIntoTheLoop) {
+    // Wire 0 runs A to B; the others follow the loop the other way round
+    // (A D, D C, C B): the loop is 0, 3, 2, 1 with 3, 2 and 1 reversed, and
+    // the continuities and record sides follow their wires.
+    auto fill = MakeFill({LineBody(kA, kB), LineBody(kA, kD), LineBody(kD, kC), LineBody(kC, kB)}, {0, 1, 2, 1});
+    std::vector<HevKrHFillEdgeInfo> records;
+    fill->CollectEdgeInfo(records);
+    std::vector<HevKrRefPtr<KrxWire>> wires;
+    std::vector<int> continuities;
+    ASSERT_EQ(fill->BuildSideWires(true, records, wires, continuities), 4);
+    const Krx3DPoint loop[5] = {kA, kB, kC, kD, kA};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_LT(wires[k]->GetStartPointAndTangent().DistanceTo(loop[k]), 1e-12) << k;
+        EXPECT_LT(wires[k]->GetEndPointAndTangent().DistanceTo(loop[k + 1]), 1e-12) << k;
+    }
+    EXPECT_EQ(continuities, (std::vector<int>{0, 1, 2, 1}));
+    const int newSide[4] = {0, 3, 2, 1};
+    for (std::size_t r = 0; r < records.size(); ++r) EXPECT_EQ(records[r].inputIndex, newSide[r]);
+    // The whole run fills that loop.
+    auto run = MakeFill({LineBody(kA, kB), LineBody(kA, kD), LineBody(kD, kC), LineBody(kC, kB)}, {0, 0, 0, 0});
+    EXPECT_EQ(run->Run(), 0);
+}
+
+TEST(HFillLoop, LoopThatDoesNotCloseIsStatus2) {
+    // One open chain whose last end misses the first start by 2.
+    auto fill = MakeFill({LineBody(kA, kB), LineBody(kB, kC), LineBody(kC, kD),
+                          LineBody(kD, Krx3DPoint(kA[0], kA[1], 2.0))},
+                         {0, 0, 0, 0});
+    EXPECT_EQ(fill->Run(), 2);
+    Handle result;
+    fill->GetResult(result);
+    EXPECT_FALSE(result);
+}
+
+TEST(HFillLoop, RelimitKeepsAnInputWithOneNeighbourUncut) {
+    auto fill = MakeFill({LineBody(kA, kB), LineBody(kB, kC), LineBody(Krx3DPoint(50, 50, 50), Krx3DPoint(60, 50, 50))},
+                         {0, 0, 0});
+    fill->relimitMode = true;
+    std::vector<HevKrHFillEdgeInfo> records;
+    fill->CollectEdgeInfo(records);
+    ASSERT_EQ(records.size(), 3u);
+    for (const HevKrHFillEdgeInfo& r : records) {
+        EXPECT_EQ(r.relimitedEdge.Get(), r.edge.Get()) << r.inputIndex;
+    }
+}
+
+TEST(HFillLoop, SearchStopsAtASingleBezierPatchAndEmptyPointsChangeNothing) {
+    auto fill = MakeFill(QuadBoundary(kA, kB, kC, kD), {0, 0, 0, 0});
+    fill->SetSearch(true, true);
+    fill->SetPoints({});
+    EXPECT_EQ(fill->Run(), 0);
+    int cu = 0, cv = 0, su = 0, sv = 0;
+    fill->GetChosenCounts(&cu, &cv);
+    fill->GetSpanCounts(&su, &sv);
+    EXPECT_EQ(cu, 4);
+    EXPECT_EQ(cv, 4);
+    EXPECT_EQ(su, 1);
+    EXPECT_EQ(sv, 1);
+    EXPECT_EQ(fill->GetInteriorPoints().GetRowCount(), 0);
+    // Bezier conversion of a single span is skipped: the result keeps its
+    // one patch.
+    auto bezier = MakeFill(QuadBoundary(kA, kB, kC, kD), {0, 0, 0, 0});
+    bezier->bezierConversion = true;
+    EXPECT_EQ(bezier->Run(), 0);
+    bezier->GetSpanCounts(&su, &sv);
+    EXPECT_EQ(su + sv, 2);
+    EXPECT_TRUE(ResultSurface(*bezier));
+}
+
+TEST(HFillRevision, InputRules) {
+    // Continuities above 2 are stored as 2.
+    auto fill = MakeFill({LineBody(kA, kB), LineBody(kB, kC), LineBody(kC, kD)}, {0, 3, 5});
+    EXPECT_EQ(fill->GetContinuities(), (std::vector<int>{0, 2, 2}));
+    EXPECT_TRUE(HevKrIsA<HevKrHFillTopOperator305>(fill.Get()));
+    EXPECT_TRUE(HevKrIsA<HevKrHFillTopOperator>(fill.Get()));
+
+    // A boundary that is an edge of its support is kept as given.
+    DomeHole hole = MakeDomeHole();
+    Handle support = hole.supports[0];
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    dynamic_cast<HevKrTopBody*>(support.Get())->GetEdges(edges);
+    Handle ownEdge(GetBoundTopFactory(nullptr)->CreateBodyFromFaceRef(HevKrRefPtr<HevKrTopCell>(edges[0].Get()), 1));
+    auto onSupport = MakeFill({ownEdge}, {1}, {support});
+    ASSERT_EQ(onSupport->GetInputs().size(), 1u);
+    // Either kept, or projected onto the support it already lies on.
+    {
+        std::vector<HevKrRefPtr<HevKrTopEdge>> kept;
+        dynamic_cast<HevKrTopBody*>(onSupport->GetInputs()[0].Get())->GetEdges(kept);
+        ASSERT_FALSE(kept.empty());
+        Krx3DPoint m;
+        kept[0]->GetMidPointAndTangent(m);
+        double uv[2];
+        EXPECT_LT(hole.neighbours[0].ClosestPoint(m, uv, false), 1e-6);
+    }
+
+    // With project off, boundaries and supports are only stored.
+    Handle above = LineBody(Krx3DPoint(0, 0, 1), Krx3DPoint(10, 0, 1));
+    auto stored = MakeFill({above}, {1}, {support}, 0);
+    EXPECT_EQ(stored->GetInputs()[0].Get(), above.Get());
+    // More boundaries than supports: the extra ones get empty supports.
+    HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>();
+    auto extra = CreateHFillTopOperator(config.Get());
+    extra->SetInput({1, 1}, {LineBody(kA, kB), LineBody(kB, kC)}, {support}, 1);
+    ASSERT_EQ(extra->GetSupports().size(), 2u);
+    EXPECT_FALSE(extra->GetSupports()[1]);
+}
+
+}  // namespace
