@@ -15,7 +15,7 @@ TEST(HFillLoop, JoinToleranceFollowsOpenEdgesOnly) {
     // one 0.005 long (not above ten tolerances) and a closed edge leave it.
     const struct {
         const char* name;
-        Handle input;
+        Obj input;
         double expected;
     } cases[] = {
         {"5 apart", LineBody(Krx3DPoint(0, 0, 0), Krx3DPoint(5, 0, 0)), 0.5},
@@ -61,7 +61,7 @@ TEST(HFillLoop, LoopThatDoesNotCloseIsStatus2) {
                           LineBody(kD, Krx3DPoint(kA[0], kA[1], 2.0))},
                          {0, 0, 0, 0});
     EXPECT_EQ(fill->Run(), 2);
-    Handle result;
+    Obj result;
     fill->GetResult(result);
     EXPECT_FALSE(result);
 }
@@ -110,10 +110,10 @@ TEST(HFillRevision, InputRules) {
 
     // A boundary that is an edge of its support is kept as given.
     DomeHole hole = MakeDomeHole();
-    Handle support = hole.supports[0];
+    Obj support = hole.supports[0];
     std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
     dynamic_cast<HevKrTopBody*>(support.Get())->GetEdges(edges);
-    Handle ownEdge(GetBoundTopFactory(nullptr)->CreateBodyFromFaceRef(HevKrRefPtr<HevKrTopCell>(edges[0].Get()), 1));
+    Obj ownEdge(GetBoundTopFactory(nullptr)->CreateBodyFromFaceRef(HevKrRefPtr<HevKrTopCell>(edges[0].Get()), 1));
     auto onSupport = MakeFill({ownEdge}, {1}, {support});
     ASSERT_EQ(onSupport->GetInputs().size(), 1u);
     // Either kept, or projected onto the support it already lies on.
@@ -128,7 +128,7 @@ TEST(HFillRevision, InputRules) {
     }
 
     // With project off, boundaries and supports are only stored.
-    Handle above = LineBody(Krx3DPoint(0, 0, 1), Krx3DPoint(10, 0, 1));
+    Obj above = LineBody(Krx3DPoint(0, 0, 1), Krx3DPoint(10, 0, 1));
     auto stored = MakeFill({above}, {1}, {support}, 0);
     EXPECT_EQ(stored->GetInputs()[0].Get(), above.Get());
     // More boundaries than supports: the extra ones get empty supports.

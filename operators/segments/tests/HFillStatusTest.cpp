@@ -64,12 +64,12 @@ TEST(HFillStatus, PlanarQuadrilateralGivesBilinearPatch) {
 }
 
 // A multi-edge input: the line a b as two edges in one body.
-Handle TwoEdgeBody(const Krx3DPoint& a, const Krx3DPoint& b) {
+Obj TwoEdgeBody(const Krx3DPoint& a, const Krx3DPoint& b) {
     const Krx3DPoint m(0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1]), 0.5 * (a[2] + b[2]));
     HevKrRefPtr<HevKrTopBody> body(dynamic_cast<HevKrTopBody*>(LineBody(a, m).Get()));
     HevKrRefPtr<HevKrTopBody> second(dynamic_cast<HevKrTopBody*>(LineBody(m, b).Get()));
     body->Append(second.Get());
-    return Handle(body.Get());
+    return Obj(body.Get());
 }
 
 KrxNurbsDiPar Plane(const Krx3DPoint& o, const Krx3DPoint& du, const Krx3DPoint& dv) {
@@ -155,7 +155,7 @@ TEST(HFillStatus, CodesOverBuiltInputs) {
         auto fill = c.make();
         EXPECT_EQ(fill->Run(), c.status);
         EXPECT_EQ(fill->GetStatus(), c.status);
-        Handle result;
+        Obj result;
         fill->GetResult(result);
         EXPECT_EQ(static_cast<bool>(result), c.result);
         int su = -1, sv = -1;
