@@ -241,9 +241,32 @@ void HevKrHFillTopOperator::RecordJournal(const std::vector<HevKrHFillEdgeInfo>&
     m_journal->Record(false, all, HevKrJournal::ObjectList{faces[0]}, index);
 }
 
+namespace {
+
+// The two-corner test of an edge chain: ordered into one chain by nearest
+// free ends within the distance tolerance, more than two edges, every
+// junction smooth within the angle tolerance except exactly two corners.
+// The chain ordering and junction count belong to the fill chain ordering
+// of the surfaces folder; until it is part of this library the test answers
+// false, as a chain that cannot be ordered does.
+bool TwoCornerChain(const std::vector<HevKrRefPtr<HevKrTopEdge>>& edges, double /*distanceTolerance*/,
+                    double /*angleTolerance*/) {
+    return edges.size() > 2 && false;
+}
+
+}  // namespace
+
 bool HevKrHFillTopOperator::HasTwoCorners(std::vector<HevKrRefPtr<HevKrTopObject>>& boundaries,
                                           std::vector<HevKrRefPtr<HevKrTopObject>>& supports) const {
     boundaries = m_relimitedBoundaries;
     supports = m_supports;
-    return false;
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    for (const HevKrRefPtr<HevKrTopObject>& boundary : m_relimitedBoundaries) {
+        HevKrTopBody* body = dynamic_cast<HevKrTopBody*>(boundary.Get());
+        if (body == nullptr) continue;
+        std::vector<HevKrRefPtr<HevKrTopEdge>> own;
+        body->GetEdgesWithSenses(own, 0);
+        edges.insert(edges.end(), own.begin(), own.end());
+    }
+    return TwoCornerChain(edges, m_tolerance, m_angleTolerance);
 }
