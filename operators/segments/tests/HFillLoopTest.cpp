@@ -131,12 +131,61 @@ TEST(HFillRevision, InputRules) {
     Obj above = LineBody(Krx3DPoint(0, 0, 1), Krx3DPoint(10, 0, 1));
     auto stored = MakeFill({above}, {1}, {support}, 0);
     EXPECT_EQ(stored->GetInputs()[0].Get(), above.Get());
+    // With meshes, the projection direction is the normal of the plane
+    // through the boundary end points; collinear end points keep (1, 0, 0)
+    // and the normal projection.
+    {
+        HevKrRefPtr<HevKrConfig> cfg = HevKrMakeRef<HevKrConfig>();
+        HevKrRefPtr<HevKrHFillTopOperator> op = CreateHFillTopOperator(cfg.Get());
+        auto* revision = static_cast<HevKrHFillTopOperator305*>(op.Get());
+        op->SetMeshes({MeshOf(hole.middle, 2)});
+        op->SetInput({0, 0, 0, 0}, QuadBoundary(kA, kB, kC, kD), {}, 1);
+        EXPECT_FALSE(revision->GetNoPlane());
+        EXPECT_NEAR(std::fabs(revision->GetProjectionDirection()[2]), 1.0, 1e-12);
+        op->SetInput({0, 0}, {LineBody(kA, kB), LineBody(kB, Krx3DPoint(20, 0, 0))}, {}, 1);
+        EXPECT_TRUE(revision->GetNoPlane());
+        EXPECT_EQ(revision->GetProjectionDirection()[0], 1.0);
+        // The mesh projection gives nothing here: the boundaries stay.
+        EXPECT_EQ(op->GetInputs().size(), 2u);
+    }
     // More boundaries than supports: the extra ones get empty supports.
     HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>();
     auto extra = CreateHFillTopOperator(config.Get());
     extra->SetInput({1, 1}, {LineBody(kA, kB), LineBody(kB, kC)}, {support}, 1);
     ASSERT_EQ(extra->GetSupports().size(), 2u);
     EXPECT_FALSE(extra->GetSupports()[1]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HFillLoop, RelimitCutsOvershootingSidesAtTheirNeighbours) {
+    // Each side runs 1.5 past both corners: without relimit the pieces do
+    // not chain; in relimit mode each is cut between the points where its
+    // neighbours cross it and the patch fills the quadrilateral.
+    auto past = [](const Krx3DPoint& a, const Krx3DPoint& b) {
+        const Krx3DVector d(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+        const double f = 1.5 / d.Length();
+        return LineBody(Krx3DPoint(a[0] - f * d[0], a[1] - f * d[1], a[2] - f * d[2]),
+                        Krx3DPoint(b[0] + f * d[0], b[1] + f * d[1], b[2] + f * d[2]));
+    };
+    const Handles sides = {past(kA, kB), past(kB, kC), past(kC, kD), past(kD, kA)};
+    auto plain = MakeFill(sides, {0, 0, 0, 0});
+    EXPECT_EQ(plain->Run(), 2);
+    auto relimited = MakeFill(sides, {0, 0, 0, 0});
+    relimited->relimitMode = true;
+    EXPECT_EQ(relimited->Run(), 0);
+    HevKrRefPtr<KrxNurbsDiPar> s = ResultSurface(*relimited);
+    ASSERT_TRUE(s);
+    double u0, u1, v0, v1;
+    s->GetDomain(u0, u1, v0, v1);
+    const Krx3DPoint corners[4] = {At(*s, u0, v0), At(*s, u1, v0), At(*s, u1, v1), At(*s, u0, v1)};
+    for (const Krx3DPoint& q : {kA, kB, kC, kD}) {
+        double nearest = 1e300;
+        for (const Krx3DPoint& c : corners) nearest = std::min(nearest, c.DistanceTo(q));
+        EXPECT_LT(nearest, 1e-6);
+    }
 }
 
 }  // namespace
