@@ -189,3 +189,44 @@ TEST(HFillLoop, RelimitCutsOvershootingSidesAtTheirNeighbours) {
 }
 
 }  // namespace
+
+namespace {
+
+// The line a b as a cubic of two spans (the knot at the middle).
+Obj TwoSpanLine(const Krx3DPoint& a, const Krx3DPoint& b) {
+    std::vector<double> net;
+    for (int i = 0; i < 5; ++i) {
+        const double t = KrxKnotVector(PCurveTestSupport::Knots(4, {0, 0.5, 1}, {4, 1, 4})).GetGrevilleAbscissa(i);
+        for (int c = 0; c < 3; ++c) net.push_back(a[c] + t * (b[c] - a[c]));
+    }
+    return CurveBody(HevKrMakeRef<KrxNurbsMonoForm>(net, PCurveTestSupport::Knots(4, {0, 0.5, 1}, {4, 1, 4}), 3, 1,
+                                                   false));
+}
+
+TEST(HFillLoop, BezierConversionOfATwoSpanPatch) {
+    // Opposite sides of two spans whose knots the patch takes over: two
+    // spans in that direction; with Bezier conversion the result is one
+    // patch and both span counts become 1.
+    for (int convert = 0; convert < 2; ++convert) {
+        SCOPED_TRACE(convert);
+        auto fill = MakeFill({TwoSpanLine(kA, kB), LineBody(kB, kC), TwoSpanLine(kC, kD), LineBody(kD, kA)},
+                             {0, 0, 0, 0});
+        fill->SetKnotFlags(true, true, false, false, false, false);
+        fill->bezierConversion = convert == 1;
+        EXPECT_EQ(fill->Run(), 0);
+        int su = 0, sv = 0;
+        fill->GetSpanCounts(&su, &sv);
+        if (convert == 0) {
+            EXPECT_EQ(su + sv, 3);
+        } else {
+            EXPECT_EQ(su, 1);
+            EXPECT_EQ(sv, 1);
+            HevKrRefPtr<KrxNurbsDiPar> patch = ResultSurface(*fill);
+            ASSERT_TRUE(patch);
+            EXPECT_EQ(patch->GetKnotVectorU().GetNumberOfKnots(), 2);
+            EXPECT_EQ(patch->GetKnotVectorV().GetNumberOfKnots(), 2);
+        }
+    }
+}
+
+}  // namespace
