@@ -169,3 +169,30 @@ TEST(HFillStatus, CodesOverBuiltInputs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HFillStatus, RunAgainReplacesTheResults) {
+    // A second run on the same object starts from the stored inputs: a
+    // failing setting gives 9 and drops the first result, restoring the
+    // setting gives the patch back.
+    auto fill = MakeFill(QuadBoundary(kA, kB, kC, kD), {0, 0, 0, 0});
+    ASSERT_EQ(fill->Run(), 0);
+    Obj first;
+    fill->GetResult(first);
+    ASSERT_TRUE(first);
+    fill->SetControlPointCounts(4, 40);
+    EXPECT_EQ(fill->Run(), 9);
+    Obj none;
+    fill->GetResult(none);
+    EXPECT_FALSE(none);
+    EXPECT_EQ(fill->GetResultSurface(), nullptr);
+    fill->SetControlPointCounts(6, 6);
+    EXPECT_EQ(fill->Run(), 0);
+    Obj again;
+    fill->GetResult(again);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again.Get(), first.Get());
+}
+
+}  // namespace
