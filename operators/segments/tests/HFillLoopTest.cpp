@@ -230,3 +230,46 @@ TEST(HFillLoop, BezierConversionOfATwoSpanPatch) {
 }
 
 }  // namespace
+
+namespace {
+
+// The line a b as a cubic of the given number of uniform spans.
+Obj SpanLine(const Krx3DPoint& a, const Krx3DPoint& b, int spans) {
+    std::vector<double> knots;
+    std::vector<int> mults;
+    for (int i = 0; i <= spans; ++i) {
+        knots.push_back(double(i) / spans);
+        mults.push_back(i == 0 || i == spans ? 4 : 1);
+    }
+    const KrxKnotVector k = PCurveTestSupport::Knots(4, knots, mults);
+    std::vector<double> net;
+    for (int i = 0; i < k.GetNumberOfControlPoints(); ++i) {
+        const double t = k.GetGrevilleAbscissa(i);
+        for (int c = 0; c < 3; ++c) net.push_back(a[c] + t * (b[c] - a[c]));
+    }
+    return CurveBody(HevKrMakeRef<KrxNurbsMonoForm>(net, k, 3, 1, false));
+}
+
+TEST(HFillLoop, SearchRejectsTwentyDistinctKnots) {
+    // Boundaries whose knots the patch takes over: (spans along the v pair,
+    // spans along the u pair) -> distinct knots of the patch; 11 + 9 = 20 is
+    // never taken over (no patch, status 9), 9 + 9 is.
+    const struct {
+        int spansV, spansU, status;
+    } cases[] = {{8, 8, 0}, {8, 10, 9}, {10, 8, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.spansV << " " << c.spansU);
+        auto fill = MakeFill({SpanLine(kA, kB, c.spansV), SpanLine(kB, kC, c.spansU), SpanLine(kC, kD, c.spansV),
+                              SpanLine(kD, kA, c.spansU)},
+                             {0, 0, 0, 0});
+        fill->SetKnotFlags(true, true, true, true, false, false);
+        EXPECT_EQ(fill->Run(), c.status);
+        if (c.status == 0) {
+            HevKrRefPtr<KrxNurbsDiPar> patch = ResultSurface(*fill);
+            ASSERT_TRUE(patch);
+            EXPECT_EQ(patch->GetKnotVectorU().GetNumberOfKnots() + patch->GetKnotVectorV().GetNumberOfKnots(), 18);
+        }
+    }
+}
+
+}  // namespace
