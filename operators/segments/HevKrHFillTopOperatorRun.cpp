@@ -72,18 +72,18 @@ int HevKrHFillTopOperator::SearchControlPointCounts(Krx4SideBlend& blend, HevKrR
 }
 
 int HevKrHFillTopOperator::Run() {
-    // 1. Fresh results.
+    // Every run starts from the stored inputs and replaces all results.
     ReleaseResults();
     // The meshes stay alive for the whole run whatever their other owners do.
     const std::vector<HevKrRefPtr<KrxSTLModel>> meshesHeld = m_meshes;
-    // 2. Joinability of the effective edges.
+    // Joinability of the effective edges.
     if (!IsBoundaryJoinable(1)) {
         m_status = m_meshes.empty() ? 2 : 8;
         return m_status;
     }
-    // 3. The edge records of this run.
+    // The edge records of this run.
     CollectEdgeInfo(m_records);
-    // 4. Sides.
+    // Sides.
     bool byInput = false;
     if (sidesByInput && m_inputs.size() == 4) {
         byInput = true;
@@ -96,7 +96,7 @@ int HevKrHFillTopOperator::Run() {
         m_status = 5;
         return m_status;
     }
-    // 5. Four side wires in a closed loop. Fewer than four wires can never
+    // Four side wires in a closed loop. Fewer than four wires can never
     // make a four-sided patch: that is reported as a loop that does not
     // close, never as a built patch.
     std::vector<HevKrRefPtr<KrxWire>> wires;
@@ -106,7 +106,7 @@ int HevKrHFillTopOperator::Run() {
         if (m_status == 0) m_status = 2;
         return m_status;
     }
-    // 6. The blend.
+    // The blend.
     KrxWire* loop[4] = {wires[0].Get(), wires[1].Get(), wires[2].Get(), wires[3].Get()};
     Krx4SideBlend blend(loop, sideContinuities.data(), m_config.Get());
     blend.SetTolerances(m_blendTolerance, m_angleTolerance, m_curvatureTolerance, m_fourthTolerance, 0.2, 1.0);
@@ -115,11 +115,11 @@ int HevKrHFillTopOperator::Run() {
                        m_knotFlags[5]);
     blend.keepBestIterate = m_smoothingGuard;
     blend.finalPass = !(bezierConversion && !m_searchU && !m_searchV);
-    // 7. The count search.
+    // The count search.
     HevKrRefPtr<KrxNurbsDiPar> working;
     int outCode = 0;
     int result = SearchControlPointCounts(blend, working, outCode);
-    // 8. Bezier conversion after a search: once more at the chosen counts
+    // Bezier conversion after a search: once more at the chosen counts
     // without the final stage.
     if (bezierConversion && (m_searchU || m_searchV)) {
         blend.finalPass = false;
@@ -128,18 +128,18 @@ int HevKrHFillTopOperator::Run() {
         result = blend.Compute(*again, &outCode);
         working = again;
     }
-    // 9. An acceptable patch.
+    // An acceptable patch.
     if (result <= 0 || !working || !working->CheckControlPoints()) {
         m_status = 9;
         m_spansU = 0;
         m_spansV = 0;
         return m_status;
     }
-    // 10. The first patch and its lift points.
+    // The first patch and its lift points.
     m_resultSurface = HevKrMakeRef<KrxNurbsDiPar>();
     m_resultSurface->CopyFrom(*working);
     AddLiftPoints();
-    // 11. Minimum point distance from the corner control points' diagonals.
+    // Minimum point distance from the corner control points' diagonals.
     {
         const int nu = working->GetNumberOfControlPointsU(), nv = working->GetNumberOfControlPointsV();
         auto corner = [&](int i, int j) {
@@ -151,9 +151,9 @@ int HevKrHFillTopOperator::Run() {
         const double d2 = corner(nu - 1, 0).DistanceTo(corner(0, nv - 1));
         m_minimumPointDistance = std::min(1.0, 0.1 * std::max(d1, d2));
     }
-    // 12. Reference and mesh points.
+    // Reference and mesh points.
     CollectReferencePoints(m_records);
-    // 13. Compute again with the interior points.
+    // Compute again with the interior points.
     if (m_interiorPoints.GetRowCount() > 0) {
         if (m_interiorDirections.GetRowCount() == m_interiorPoints.GetRowCount()) {
             blend.SetInteriorPointsAndNormals(m_interiorPoints, m_interiorDirections);
@@ -173,7 +173,7 @@ int HevKrHFillTopOperator::Run() {
         m_pointDeviation = blend.GetInteriorPointError();
         m_pointNormalDeviation = blend.GetInteriorNormalError();
     }
-    // 14. Codes.
+    // Codes.
     if (result == 2) m_status = 3;
     if (result == 3) m_status = 4;
     if (outCode >= 1 && outCode <= 3) {
@@ -187,7 +187,7 @@ int HevKrHFillTopOperator::Run() {
             m_warning = 1;
         }
     }
-    // 15. Spans and the result body.
+    // Spans and the result body.
     m_spansU = working->GetKnotVectorU().GetNumberOfKnots() - 1;
     m_spansV = working->GetKnotVectorV().GetNumberOfKnots() - 1;
     HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(nullptr);
@@ -206,7 +206,7 @@ int HevKrHFillTopOperator::Run() {
             m_spansV = 1;
         }
     }
-    // 16. Deviations, the measurement along the sides and the journal.
+    // Deviations, the measurement along the sides and the journal.
     blend.GetDeviations(&m_positionDeviation, &m_tangentDeviation, &m_curvatureDeviation);
     double measuredTangent = 0.0, measuredCurvature = 0.0;
     MeasureSideContinuity(m_records, m_result.Get(), measuredTangent, measuredCurvature, m_sidePosition,
@@ -241,9 +241,32 @@ void HevKrHFillTopOperator::RecordJournal(const std::vector<HevKrHFillEdgeInfo>&
     m_journal->Record(false, all, HevKrJournal::ObjectList{faces[0]}, index);
 }
 
+namespace {
+
+// The two-corner test of an edge chain: ordered into one chain by nearest
+// free ends within the distance tolerance, more than two edges, every
+// junction smooth within the angle tolerance except exactly two corners.
+// The chain ordering and junction count belong to the fill chain ordering
+// of the surfaces folder; until it is part of this library the test answers
+// false, as a chain that cannot be ordered does.
+bool TwoCornerChain(const std::vector<HevKrRefPtr<HevKrTopEdge>>& edges, double /*distanceTolerance*/,
+                    double /*angleTolerance*/) {
+    return edges.size() > 2 && false;
+}
+
+}  // namespace
+
 bool HevKrHFillTopOperator::HasTwoCorners(std::vector<HevKrRefPtr<HevKrTopObject>>& boundaries,
                                           std::vector<HevKrRefPtr<HevKrTopObject>>& supports) const {
     boundaries = m_relimitedBoundaries;
     supports = m_supports;
-    return false;
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    for (const HevKrRefPtr<HevKrTopObject>& boundary : m_relimitedBoundaries) {
+        HevKrTopBody* body = dynamic_cast<HevKrTopBody*>(boundary.Get());
+        if (body == nullptr) continue;
+        std::vector<HevKrRefPtr<HevKrTopEdge>> own;
+        body->GetEdgesWithSenses(own, 0);
+        edges.insert(edges.end(), own.begin(), own.end());
+    }
+    return TwoCornerChain(edges, m_tolerance, m_angleTolerance);
 }

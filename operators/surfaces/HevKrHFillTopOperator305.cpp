@@ -56,7 +56,7 @@ HevKrHFillTopOperator305::~HevKrHFillTopOperator305() = default;
 void HevKrHFillTopOperator305::SetInput(const std::vector<int>& continuities,
                                         const std::vector<HevKrRefPtr<HevKrTopObject>>& inputs,
                                         const std::vector<HevKrRefPtr<HevKrTopObject>>& supports, int project) {
-    // 1, 2.
+    // The continuities, and fresh lists.
     m_continuities.clear();
     for (int c : continuities) m_continuities.push_back(std::min(c, 2));
     m_inputs.clear();
@@ -65,7 +65,7 @@ void HevKrHFillTopOperator305::SetInput(const std::vector<int>& continuities,
     m_direction[0] = 1.0;
     m_direction[1] = 0.0;
     m_direction[2] = 0.0;
-    // 3. The projection direction onto a mesh: the normal of the plane
+    // The projection direction onto a mesh: the normal of the plane
     // through the distinct boundary end points.
     if (!m_meshes.empty()) {
         std::vector<Krx3DPoint> points;
@@ -99,7 +99,7 @@ void HevKrHFillTopOperator305::SetInput(const std::vector<int>& continuities,
             }
         }
     }
-    // 4. Each boundary, projected where it should be.
+    // Each boundary, projected where it should be.
     for (std::size_t j = 0; j < inputs.size(); ++j) {
         const HevKrRefPtr<HevKrTopObject>& boundary = inputs[j];
         m_inputs.push_back(boundary);

@@ -26,7 +26,7 @@ TEST(HFillBadInput, StatusWithoutCrash) {
     const std::vector<BadCase> cases = {
         {"no inputs", 2, false, [] { return MakeFill({}, {}); }},
         {"one input", 2, false, [] { return MakeFill({LineBody(kA, kB)}, {0}); }},
-        {"null inputs", 2, false, [] { return MakeFill({Handle(), Handle(), Handle(), Handle()}, {0, 0, 0, 0}); }},
+        {"null inputs", 2, false, [] { return MakeFill({Obj(), Obj(), Obj(), Obj()}, {0, 0, 0, 0}); }},
         {"NaN control point", 2, false,
          [nan] {
              return MakeFill({LineBody(kA, kB), LineBody(kB, kC),
@@ -49,7 +49,7 @@ TEST(HFillBadInput, StatusWithoutCrash) {
         SCOPED_TRACE(c.name);
         auto fill = c.make();
         EXPECT_EQ(fill->Run(), c.status);
-        Handle result;
+        Obj result;
         fill->GetResult(result);
         EXPECT_EQ(static_cast<bool>(result), c.result);
     }

@@ -159,3 +159,26 @@ TEST(HFillInteriorPoints, LiftTriplesAndEdgeSamples) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HFillInteriorPoints, TheFillHoldsItsMeshesForTheRun) {
+    // The caller releases its own reference before the run: the fill's
+    // reference keeps the mesh alive through the projection and after it.
+    DomeHole hole = MakeDomeHole();
+    auto fill = DomeFill(hole);
+    {
+        HevKrRefPtr<KrxSTLModel> mesh = MeshOf(hole.middle, 8);
+        fill->SetMeshes({mesh});
+        EXPECT_EQ(mesh->GetRefCount(), 2);
+    }
+    ASSERT_EQ(fill->GetMeshes().size(), 1u);
+    EXPECT_EQ(fill->GetMeshes()[0]->GetRefCount(), 1);
+    const int status = fill->Run();
+    EXPECT_TRUE(status == 0 || status == 3 || status == 4) << status;
+    EXPECT_GT(fill->GetInteriorPoints().GetRowCount(), 0);
+    EXPECT_EQ(fill->GetMeshes()[0]->GetRefCount(), 1);
+    EXPECT_EQ(fill->GetMeshes()[0]->GetFaceCount(), 2 * 8 * 8);
+}
+
+}  // namespace

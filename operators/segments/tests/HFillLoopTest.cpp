@@ -15,7 +15,7 @@ TEST(HFillLoop, JoinToleranceFollowsOpenEdgesOnly) {
     // one 0.005 long (not above ten tolerances) and a closed edge leave it.
     const struct {
         const char* name;
-        Handle input;
+        Obj input;
         double expected;
     } cases[] = {
         {"5 apart", LineBody(Krx3DPoint(0, 0, 0), Krx3DPoint(5, 0, 0)), 0.5},
@@ -61,7 +61,7 @@ TEST(HFillLoop, LoopThatDoesNotCloseIsStatus2) {
                           LineBody(kD, Krx3DPoint(kA[0], kA[1], 2.0))},
                          {0, 0, 0, 0});
     EXPECT_EQ(fill->Run(), 2);
-    Handle result;
+    Obj result;
     fill->GetResult(result);
     EXPECT_FALSE(result);
 }
@@ -110,10 +110,10 @@ TEST(HFillRevision, InputRules) {
 
     // A boundary that is an edge of its support is kept as given.
     DomeHole hole = MakeDomeHole();
-    Handle support = hole.supports[0];
+    Obj support = hole.supports[0];
     std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
     dynamic_cast<HevKrTopBody*>(support.Get())->GetEdges(edges);
-    Handle ownEdge(GetBoundTopFactory(nullptr)->CreateBodyFromFaceRef(HevKrRefPtr<HevKrTopCell>(edges[0].Get()), 1));
+    Obj ownEdge(GetBoundTopFactory(nullptr)->CreateBodyFromFaceRef(HevKrRefPtr<HevKrTopCell>(edges[0].Get()), 1));
     auto onSupport = MakeFill({ownEdge}, {1}, {support});
     ASSERT_EQ(onSupport->GetInputs().size(), 1u);
     // Either kept, or projected onto the support it already lies on.
@@ -128,15 +128,148 @@ TEST(HFillRevision, InputRules) {
     }
 
     // With project off, boundaries and supports are only stored.
-    Handle above = LineBody(Krx3DPoint(0, 0, 1), Krx3DPoint(10, 0, 1));
+    Obj above = LineBody(Krx3DPoint(0, 0, 1), Krx3DPoint(10, 0, 1));
     auto stored = MakeFill({above}, {1}, {support}, 0);
     EXPECT_EQ(stored->GetInputs()[0].Get(), above.Get());
+    // With meshes, the projection direction is the normal of the plane
+    // through the boundary end points; collinear end points keep (1, 0, 0)
+    // and the normal projection.
+    {
+        HevKrRefPtr<HevKrConfig> cfg = HevKrMakeRef<HevKrConfig>();
+        HevKrRefPtr<HevKrHFillTopOperator> op = CreateHFillTopOperator(cfg.Get());
+        auto* revision = static_cast<HevKrHFillTopOperator305*>(op.Get());
+        op->SetMeshes({MeshOf(hole.middle, 2)});
+        op->SetInput({0, 0, 0, 0}, QuadBoundary(kA, kB, kC, kD), {}, 1);
+        EXPECT_FALSE(revision->GetNoPlane());
+        EXPECT_NEAR(std::fabs(revision->GetProjectionDirection()[2]), 1.0, 1e-12);
+        op->SetInput({0, 0}, {LineBody(kA, kB), LineBody(kB, Krx3DPoint(20, 0, 0))}, {}, 1);
+        EXPECT_TRUE(revision->GetNoPlane());
+        EXPECT_EQ(revision->GetProjectionDirection()[0], 1.0);
+        // The mesh projection gives nothing here: the boundaries stay.
+        EXPECT_EQ(op->GetInputs().size(), 2u);
+    }
     // More boundaries than supports: the extra ones get empty supports.
     HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>();
     auto extra = CreateHFillTopOperator(config.Get());
     extra->SetInput({1, 1}, {LineBody(kA, kB), LineBody(kB, kC)}, {support}, 1);
     ASSERT_EQ(extra->GetSupports().size(), 2u);
     EXPECT_FALSE(extra->GetSupports()[1]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HFillLoop, RelimitCutsOvershootingSidesAtTheirNeighbours) {
+    // Each side runs 1.5 past both corners: without relimit the pieces do
+    // not chain; in relimit mode each is cut between the points where its
+    // neighbours cross it and the patch fills the quadrilateral.
+    auto past = [](const Krx3DPoint& a, const Krx3DPoint& b) {
+        const Krx3DVector d(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+        const double f = 1.5 / d.Length();
+        return LineBody(Krx3DPoint(a[0] - f * d[0], a[1] - f * d[1], a[2] - f * d[2]),
+                        Krx3DPoint(b[0] + f * d[0], b[1] + f * d[1], b[2] + f * d[2]));
+    };
+    const Handles sides = {past(kA, kB), past(kB, kC), past(kC, kD), past(kD, kA)};
+    auto plain = MakeFill(sides, {0, 0, 0, 0});
+    EXPECT_EQ(plain->Run(), 2);
+    auto relimited = MakeFill(sides, {0, 0, 0, 0});
+    relimited->relimitMode = true;
+    EXPECT_EQ(relimited->Run(), 0);
+    HevKrRefPtr<KrxNurbsDiPar> s = ResultSurface(*relimited);
+    ASSERT_TRUE(s);
+    double u0, u1, v0, v1;
+    s->GetDomain(u0, u1, v0, v1);
+    const Krx3DPoint corners[4] = {At(*s, u0, v0), At(*s, u1, v0), At(*s, u1, v1), At(*s, u0, v1)};
+    for (const Krx3DPoint& q : {kA, kB, kC, kD}) {
+        double nearest = 1e300;
+        for (const Krx3DPoint& c : corners) nearest = std::min(nearest, c.DistanceTo(q));
+        EXPECT_LT(nearest, 1e-6);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The line a b as a cubic of two spans (the knot at the middle).
+Obj TwoSpanLine(const Krx3DPoint& a, const Krx3DPoint& b) {
+    std::vector<double> net;
+    for (int i = 0; i < 5; ++i) {
+        const double t = KrxKnotVector(PCurveTestSupport::Knots(4, {0, 0.5, 1}, {4, 1, 4})).GetGrevilleAbscissa(i);
+        for (int c = 0; c < 3; ++c) net.push_back(a[c] + t * (b[c] - a[c]));
+    }
+    return CurveBody(HevKrMakeRef<KrxNurbsMonoForm>(net, PCurveTestSupport::Knots(4, {0, 0.5, 1}, {4, 1, 4}), 3, 1,
+                                                   false));
+}
+
+TEST(HFillLoop, BezierConversionOfATwoSpanPatch) {
+    // Opposite sides of two spans whose knots the patch takes over: two
+    // spans in that direction; with Bezier conversion the result is one
+    // patch and both span counts become 1.
+    for (int convert = 0; convert < 2; ++convert) {
+        SCOPED_TRACE(convert);
+        auto fill = MakeFill({TwoSpanLine(kA, kB), LineBody(kB, kC), TwoSpanLine(kC, kD), LineBody(kD, kA)},
+                             {0, 0, 0, 0});
+        fill->SetKnotFlags(true, true, false, false, false, false);
+        fill->bezierConversion = convert == 1;
+        EXPECT_EQ(fill->Run(), 0);
+        int su = 0, sv = 0;
+        fill->GetSpanCounts(&su, &sv);
+        if (convert == 0) {
+            EXPECT_EQ(su + sv, 3);
+        } else {
+            EXPECT_EQ(su, 1);
+            EXPECT_EQ(sv, 1);
+            HevKrRefPtr<KrxNurbsDiPar> patch = ResultSurface(*fill);
+            ASSERT_TRUE(patch);
+            EXPECT_EQ(patch->GetKnotVectorU().GetNumberOfKnots(), 2);
+            EXPECT_EQ(patch->GetKnotVectorV().GetNumberOfKnots(), 2);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The line a b as a cubic of the given number of uniform spans.
+Obj SpanLine(const Krx3DPoint& a, const Krx3DPoint& b, int spans) {
+    std::vector<double> knots;
+    std::vector<int> mults;
+    for (int i = 0; i <= spans; ++i) {
+        knots.push_back(double(i) / spans);
+        mults.push_back(i == 0 || i == spans ? 4 : 1);
+    }
+    const KrxKnotVector k = PCurveTestSupport::Knots(4, knots, mults);
+    std::vector<double> net;
+    for (int i = 0; i < k.GetNumberOfControlPoints(); ++i) {
+        const double t = k.GetGrevilleAbscissa(i);
+        for (int c = 0; c < 3; ++c) net.push_back(a[c] + t * (b[c] - a[c]));
+    }
+    return CurveBody(HevKrMakeRef<KrxNurbsMonoForm>(net, k, 3, 1, false));
+}
+
+TEST(HFillLoop, SearchRejectsTwentyDistinctKnots) {
+    // Boundaries whose knots the patch takes over: (spans along the v pair,
+    // spans along the u pair) -> distinct knots of the patch; 11 + 9 = 20 is
+    // never taken over (no patch, status 9), 9 + 9 is.
+    const struct {
+        int spansV, spansU, status;
+    } cases[] = {{8, 8, 0}, {8, 10, 9}, {10, 8, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.spansV << " " << c.spansU);
+        auto fill = MakeFill({SpanLine(kA, kB, c.spansV), SpanLine(kB, kC, c.spansU), SpanLine(kC, kD, c.spansV),
+                              SpanLine(kD, kA, c.spansU)},
+                             {0, 0, 0, 0});
+        fill->SetKnotFlags(true, true, true, true, false, false);
+        EXPECT_EQ(fill->Run(), c.status);
+        if (c.status == 0) {
+            HevKrRefPtr<KrxNurbsDiPar> patch = ResultSurface(*fill);
+            ASSERT_TRUE(patch);
+            EXPECT_EQ(patch->GetKnotVectorU().GetNumberOfKnots() + patch->GetKnotVectorV().GetNumberOfKnots(), 18);
+        }
+    }
 }
 
 }  // namespace

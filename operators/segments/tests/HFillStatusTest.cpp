@@ -64,12 +64,12 @@ TEST(HFillStatus, PlanarQuadrilateralGivesBilinearPatch) {
 }
 
 // A multi-edge input: the line a b as two edges in one body.
-Handle TwoEdgeBody(const Krx3DPoint& a, const Krx3DPoint& b) {
+Obj TwoEdgeBody(const Krx3DPoint& a, const Krx3DPoint& b) {
     const Krx3DPoint m(0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1]), 0.5 * (a[2] + b[2]));
     HevKrRefPtr<HevKrTopBody> body(dynamic_cast<HevKrTopBody*>(LineBody(a, m).Get()));
     HevKrRefPtr<HevKrTopBody> second(dynamic_cast<HevKrTopBody*>(LineBody(m, b).Get()));
     body->Append(second.Get());
-    return Handle(body.Get());
+    return Obj(body.Get());
 }
 
 KrxNurbsDiPar Plane(const Krx3DPoint& o, const Krx3DPoint& du, const Krx3DPoint& dv) {
@@ -155,7 +155,7 @@ TEST(HFillStatus, CodesOverBuiltInputs) {
         auto fill = c.make();
         EXPECT_EQ(fill->Run(), c.status);
         EXPECT_EQ(fill->GetStatus(), c.status);
-        Handle result;
+        Obj result;
         fill->GetResult(result);
         EXPECT_EQ(static_cast<bool>(result), c.result);
         int su = -1, sv = -1;
@@ -166,6 +166,33 @@ TEST(HFillStatus, CodesOverBuiltInputs) {
         }
         if (c.result) EXPECT_TRUE(ResultSurface(*fill));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HFillStatus, RunAgainReplacesTheResults) {
+    // A second run on the same object starts from the stored inputs: a
+    // failing setting gives 9 and drops the first result, restoring the
+    // setting gives the patch back.
+    auto fill = MakeFill(QuadBoundary(kA, kB, kC, kD), {0, 0, 0, 0});
+    ASSERT_EQ(fill->Run(), 0);
+    Obj first;
+    fill->GetResult(first);
+    ASSERT_TRUE(first);
+    fill->SetControlPointCounts(4, 40);
+    EXPECT_EQ(fill->Run(), 9);
+    Obj none;
+    fill->GetResult(none);
+    EXPECT_FALSE(none);
+    EXPECT_EQ(fill->GetResultSurface(), nullptr);
+    fill->SetControlPointCounts(6, 6);
+    EXPECT_EQ(fill->Run(), 0);
+    Obj again;
+    fill->GetResult(again);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again.Get(), first.Get());
 }
 
 }  // namespace

@@ -53,6 +53,18 @@ TEST(HFillTangent, DomeHoleIsClosedTangentially) {
         EXPECT_NEAR((*position)[s], largestDistance, 1e-6) << "side " << s;
         EXPECT_NEAR((*tangent)[s], largestAngle, 1e-6) << "side " << s;
     }
+    // The measurement can be run again on the result after the deviations
+    // were overwritten: the same per-side values come back.
+    const std::vector<double> before = *tangent;
+    fill->SetDeviations(0.0, 0.0, {}, {}, {});
+    Obj result;
+    fill->GetResult(result);
+    fill->RemeasureContinuity(result.Get());
+    ASSERT_EQ(tangent->size(), 4u);
+    for (int s = 0; s < 4; ++s) EXPECT_DOUBLE_EQ((*tangent)[s], before[s]);
+    double dp = 0.0, dt = 0.0, dc = 0.0, d4 = 0.0;
+    fill->GetDeviations(&dp, &dt, &dc, &d4);
+    EXPECT_DOUBLE_EQ(dt, *std::max_element(before.begin(), before.end()));
 }
 
 }  // namespace

@@ -23,23 +23,23 @@
 
 namespace HFillTest {
 
-using Handle = HevKrRefPtr<HevKrTopObject>;
-using Handles = std::vector<Handle>;
+using Obj = HevKrRefPtr<HevKrTopObject>;
+using Handles = std::vector<Obj>;
 
 inline HevKrRefPtr<KrxNurbsMonoForm> Line(const Krx3DPoint& a, const Krx3DPoint& b) {
     return KrxTestCurves::Polynomial({a[0], a[1], a[2], b[0], b[1], b[2]}, 2);
 }
 
-inline Handle CurveBody(const HevKrRefPtr<KrxNurbsMonoForm>& curve) {
-    return Handle(GetBoundTopFactory(nullptr)->CreateBodyFromCurve(nullptr, HevKrRefPtr<KrxCurve>(curve.Get()), false));
+inline Obj CurveBody(const HevKrRefPtr<KrxNurbsMonoForm>& curve) {
+    return Obj(GetBoundTopFactory(nullptr)->CreateBodyFromCurve(nullptr, HevKrRefPtr<KrxCurve>(curve.Get()), false));
 }
 
-inline Handle LineBody(const Krx3DPoint& a, const Krx3DPoint& b) { return CurveBody(Line(a, b)); }
+inline Obj LineBody(const Krx3DPoint& a, const Krx3DPoint& b) { return CurveBody(Line(a, b)); }
 
-inline Handle SurfaceBody(const KrxNurbsDiPar& surface) {
+inline Obj SurfaceBody(const KrxNurbsDiPar& surface) {
     HevKrRefPtr<KrxNurbsDiPar> copy = HevKrMakeRef<KrxNurbsDiPar>();
     copy->CopyFrom(surface);
-    return Handle(GetBoundTopFactory(nullptr)->CreateBodyFromSurface(nullptr, copy, 1));
+    return Obj(GetBoundTopFactory(nullptr)->CreateBodyFromSurface(nullptr, copy, 1));
 }
 
 // The four sides of the quadrilateral a b c d, head to tail.
@@ -59,7 +59,7 @@ inline HevKrRefPtr<HevKrHFillTopOperator> MakeFill(const Handles& inputs, const 
 
 // The single surface of a result body (null when there is none).
 inline HevKrRefPtr<KrxNurbsDiPar> ResultSurface(const HevKrHFillTopOperator& fill) {
-    Handle result;
+    Obj result;
     fill.GetResult(result);
     HevKrTopBody* body = dynamic_cast<HevKrTopBody*>(result.Get());
     if (body == nullptr) return {};
@@ -210,7 +210,7 @@ inline DomeHole MakeDomeHole() {
     const Krx3DPoint mids[4] = {At(hole.middle, 0.5, 0.0), At(hole.middle, 1.0, 0.5), At(hole.middle, 0.5, 1.0),
                                 At(hole.middle, 0.0, 0.5)};
     for (int s = 0; s < 4; ++s) {
-        Handle support = SurfaceBody(hole.neighbours[s]);
+        Obj support = SurfaceBody(hole.neighbours[s]);
         hole.supports.push_back(support);
         std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
         dynamic_cast<HevKrTopBody*>(support.Get())->GetEdges(edges);
@@ -225,7 +225,7 @@ inline DomeHole MakeDomeHole() {
             }
         }
         hole.boundaries.push_back(
-            Handle(GetBoundTopFactory(nullptr)->CreateBodyFromFaceRef(HevKrRefPtr<HevKrTopCell>(best.Get()), 1)));
+            Obj(GetBoundTopFactory(nullptr)->CreateBodyFromFaceRef(HevKrRefPtr<HevKrTopCell>(best.Get()), 1)));
     }
     return hole;
 }
