@@ -9,6 +9,7 @@
 #include "topology/HevKrTopBody.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using adapter210::AsBody;
@@ -22,9 +23,11 @@ using BodyRef = HevKrRefPtr<HevKrTopBody>;
 
 bool Same(const ObjectRef& a, const ObjectRef& b) { return HevKrAdapterSameObject(a.Get(), b.Get()); }
 
-// Joins the pieces; a single piece is the result itself.
+// Joins the pieces; a single piece is the result itself. With
+// keepCombination, pieces that do not join still give a result: one body
+// holding them side by side (count 0 says nothing was joined).
 ObjectRef Assemble(const ObjectList& pieces, double tolerance, HevKrJournal* journal, bool curveMode = false,
-                   int* count = nullptr) {
+                   int* count = nullptr, bool keepCombination = false) {
     ObjectList present;
     for (const ObjectRef& p : pieces) {
         if (p) present.push_back(p);
@@ -39,6 +42,9 @@ ObjectRef Assemble(const ObjectList& pieces, double tolerance, HevKrJournal* jou
     int joined = 0;
     if (assemble.Execute()) {
         assemble.GetResultInfo(result, joined);
+    } else if (keepCombination) {
+        int pieceCount = 0;
+        assemble.GetResultInfo(result, pieceCount);
     }
     if (count != nullptr) *count = joined;
     return result;
@@ -421,10 +427,17 @@ bool HevKrTopAdapterOperator210::RunSeveralElements() {
     ObjectList finalPieces, connections;
     if (chain) {
         m_supportDistanceViolations = 0;
+        std::vector<SupportContacts> contacts(n);
+        std::vector<Sides> sides(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            contacts[k] = ContactsOf(m_elements[k]);
+            sides[k] = SidesOf(m_elements[k], false);
+        }
+        std::vector<std::array<int, 2>> freeEnds(n, {1, 1});
         for (std::size_t i = 0; i + 1 < n; ++i) {
             const ElementRef& Ei = m_elements[i];
-            const SupportContacts ci = ContactsOf(Ei);
-            const Sides si = SidesOf(Ei, false);
+            const SupportContacts& ci = contacts[i];
+            const Sides& si = sides[i];
             ObjectRef bodyI;
             Ei->GetFilletFace(bodyI);
             if (Ei->GetTouchedSupportCount() < 3) {
@@ -437,56 +450,74 @@ bool HevKrTopAdapterOperator210::RunSeveralElements() {
                 notShared[i] = later ? 0 : 1;
             }
             ObjectList boundaryList{cuts[i]};
-            for (std::size_t j = i + 1; j < n; ++j) {
-                const SupportContacts cj = ContactsOf(m_elements[j]);
-                const Sides sj = SidesOf(m_elements[j], false);
-                for (int end = 0; end < 2; ++end) {
-                    const ObjectRef& support = end == 0 ? ci.start : ci.end;
-                    if (!support) continue;
-                    const bool withStart = Same(support, cj.start);
-                    const bool withEnd = Same(support, cj.end);
-                    if (!withStart && !withEnd) continue;
-                    const ObjectRef& sideI = end == 0 ? si.a : si.b;
-                    const ObjectRef& sideJ = withStart ? sj.a : sj.b;
-                    const bool snapI = (end == 0 ? si.snapA : si.snapB) != 0;
-                    const bool snapJ = (withStart ? sj.snapA : sj.snapB) != 0;
-                    const double dI = end == 0 ? ci.startDistance : ci.endDistance;
-                    const double dJ = withStart ? cj.startDistance : cj.endDistance;
-                    ObjectRef connection;
-                    bool orientation = true, onSupport = false;
-                    if (!(snapI && snapJ)) {
-                        const bool close = dI >= 0.0 && dJ >= 0.0 && dI < m_positionTolerance &&
-                                           dJ < m_positionTolerance;
-                        ConnectBoundaries(cuts[i], sideI, end == 0 ? si.keepA : si.keepB,
-                                          end == 0 ? si.directionA : si.directionB,
-                                          end == 0 ? ci.startTension : ci.endTension, end == 0 ? si.qa : si.qb,
-                                          cuts[j], sideJ, withStart ? sj.keepA : sj.keepB,
-                                          withStart ? sj.directionA : sj.directionB,
-                                          withStart ? cj.startTension : cj.endTension, withStart ? sj.qa : sj.qb,
-                                          support, connection, orientation, onSupport, close ? 1 : 0,
-                                          FeatureJournal());
+            for (int end = 0; end < 2; ++end) {
+                const ObjectRef& support = end == 0 ? ci.start : ci.end;
+                if (!support || !freeEnds[i][end]) continue;
+                // The cut end is joined to the nearest free cut end of a later
+                // element on the same support: a cut end bounds one gap only,
+                // and a curve to any farther end would run across the
+                // elements between them.
+                const Krx3DPoint& qI = end == 0 ? si.qa : si.qb;
+                std::size_t j = n;
+                int endJ = 0;
+                double best = 0.0;
+                for (std::size_t k = i + 1; k < n; ++k) {
+                    for (int e = 0; e < 2; ++e) {
+                        if (!freeEnds[k][e] || !Same(support, e == 0 ? contacts[k].start : contacts[k].end)) continue;
+                        const double d = qI.DistanceTo(e == 0 ? sides[k].qa : sides[k].qb);
+                        if (j == n || d < best) {
+                            j = k;
+                            endJ = e;
+                            best = d;
+                        }
                     }
-                    boundaryList.push_back(sideJ);
-                    if (connection) connections.push_back(connection);
-                    if (!orientation) ++m_orientationConflicts;
-                    if (m_supportMode > 0) {
-                        if (!notShared[i]) {
-                            const ObjectRef wire =
-                                Assemble({sideI, sideJ, connection}, m_assembleTolerance, PrivateJournal(), true);
-                            if (WireCount(wire) == 1) {
-                                ObjectRef trimmed;
-                                TrimBodyAtBoundary(support, wire, strips[i], strips[j], trimmed, nullptr);
-                                if (trimmed) {
-                                    finalPieces.push_back(trimmed);
-                                    const int index = end == 0 ? ci.startIndex : ci.endIndex;
-                                    if (index >= 0 && index < static_cast<int>(m_supportTrimStates.size())) {
-                                        m_supportTrimStates[index] = 1;
-                                    }
+                }
+                if (j == n) continue;
+                freeEnds[i][end] = 0;
+                freeEnds[j][endJ] = 0;
+                const SupportContacts& cj = contacts[j];
+                const Sides& sj = sides[j];
+                const bool withStart = endJ == 0;
+                const ObjectRef& sideI = end == 0 ? si.a : si.b;
+                const ObjectRef& sideJ = withStart ? sj.a : sj.b;
+                const bool snapI = (end == 0 ? si.snapA : si.snapB) != 0;
+                const bool snapJ = (withStart ? sj.snapA : sj.snapB) != 0;
+                const double dI = end == 0 ? ci.startDistance : ci.endDistance;
+                const double dJ = withStart ? cj.startDistance : cj.endDistance;
+                ObjectRef connection;
+                bool orientation = true, onSupport = false;
+                if (!(snapI && snapJ)) {
+                    const bool close = dI >= 0.0 && dJ >= 0.0 && dI < m_positionTolerance &&
+                                       dJ < m_positionTolerance;
+                    ConnectBoundaries(cuts[i], sideI, end == 0 ? si.keepA : si.keepB,
+                                      end == 0 ? si.directionA : si.directionB,
+                                      end == 0 ? ci.startTension : ci.endTension, end == 0 ? si.qa : si.qb,
+                                      cuts[j], sideJ, withStart ? sj.keepA : sj.keepB,
+                                      withStart ? sj.directionA : sj.directionB,
+                                      withStart ? cj.startTension : cj.endTension, withStart ? sj.qa : sj.qb,
+                                      support, connection, orientation, onSupport, close ? 1 : 0,
+                                      FeatureJournal());
+                }
+                boundaryList.push_back(sideJ);
+                if (connection) connections.push_back(connection);
+                if (!orientation) ++m_orientationConflicts;
+                if (m_supportMode > 0) {
+                    if (!notShared[i]) {
+                        const ObjectRef wire =
+                            Assemble({sideI, sideJ, connection}, m_assembleTolerance, PrivateJournal(), true);
+                        if (WireCount(wire) == 1) {
+                            ObjectRef trimmed;
+                            TrimBodyAtBoundary(support, wire, strips[i], strips[j], trimmed, nullptr);
+                            if (trimmed) {
+                                finalPieces.push_back(trimmed);
+                                const int index = end == 0 ? ci.startIndex : ci.endIndex;
+                                if (index >= 0 && index < static_cast<int>(m_supportTrimStates.size())) {
+                                    m_supportTrimStates[index] = 1;
                                 }
                             }
-                        } else if (connection) {
-                            boundaryList.push_back(connection);
                         }
+                    } else if (connection) {
+                        boundaryList.push_back(connection);
                     }
                 }
             }
@@ -605,10 +636,13 @@ bool HevKrTopAdapterOperator210::RunSeveralElements() {
                 if (!notShared[k] && strips[k]) finalPieces.push_back(strips[k]);
             }
         }
+        // Kept pieces that do not join (separate strips and supports around
+        // an unfilled gap) stay together in the result side by side.
         int joined = 0;
-        ObjectRef assembled = Assemble(finalPieces, m_assembleTolerance, nullptr, false, &joined);
+        ObjectRef assembled = Assemble(finalPieces, m_assembleTolerance, nullptr, false, &joined, true);
         if (joined == 0 && finalPieces.size() > 1 && m_assembleTolerance < 0.1) {
-            assembled = Assemble(finalPieces, std::min(10.0 * m_assembleTolerance, 0.1), nullptr, false, &joined);
+            assembled =
+                Assemble(finalPieces, std::min(10.0 * m_assembleTolerance, 0.1), nullptr, false, &joined, true);
         }
         if (assembled) m_result = assembled;
     }
