@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -176,12 +177,56 @@ TEST(Adapter210BoxCornerTest, ThreeRoundsCutBackAtTheCorner) {
         std::string why;
         EXPECT_TRUE(ValidForPeer(strip, why)) << k << " " << why;
     }
-    // Whatever the run kept is valid.
+    // The three cuts and the three connections on the faces bound a hole
+    // of six sides, which the four-sided fill does not take: the run says
+    // so, and the result holds the kept pieces without a fill.
+    double deviation = 0.0, angleDeviation = 0.0, normalDeviation = 0.0, internalDeviation = 0.0;
+    int resultFaces = 0, segmentsU = 0, segmentsV = 0, controlPoints = 0, badPolygons = 0, conflicts = 0;
+    int violations = -1, boundaryCount = 0, fillStatus = -1;
+    op.GetStatistics(deviation, angleDeviation, normalDeviation, resultFaces, segmentsU, segmentsV, controlPoints,
+                     badPolygons, conflicts, internalDeviation, violations, boundaryCount, fillStatus);
+    EXPECT_EQ(fillStatus, 1);
+    EXPECT_NE(boundaryCount, 4);
+    EXPECT_EQ(violations, 0);  // every round rests on its faces
+    EXPECT_EQ(conflicts, 0);
     const ObjectRef result = op.GetResult();
-    if (result) {
+    ASSERT_TRUE(result);
+    const ON_Brep* brep = OperatorTest::BrepOf(result.Get());
+    ASSERT_NE(brep, nullptr);
+    ASSERT_EQ(brep->m_F.Count(), 3);
+    // Each kept piece is one round cut back at station -10: a point inside
+    // lies on it, and a point of the round 0.5 beyond the cut is 0.5 from
+    // it (the nearest point is on the circular cut at the same angle).
+    const double approxTolerance = 0.01;
+    std::vector<int> owner(3, -1);
+    for (int f = 0; f < 3; ++f) {
+        std::unique_ptr<ON_Brep> piece(brep->DuplicateFace(f, false));
+        ASSERT_NE(piece, nullptr) << f;
+        TopoDS_Shape shape;
         std::string why;
-        EXPECT_TRUE(ValidForPeer(result, why)) << why;
+        ASSERT_TRUE(zh::ToShape(*piece, 1e-6, shape, nullptr, &why)) << f << " " << why;
+        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid()) << f;
     }
+    const BodyRef resultBody(dynamic_cast<HevKrTopBody*>(result.Get()));
+    ASSERT_TRUE(resultBody);
+    std::vector<HevKrRefPtr<HevKrTopFace>> pieces;
+    resultBody->GetFaces(pieces);
+    ASSERT_EQ(pieces.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        const int a = axes[k][0], b = axes[k][1], c = axes[k][2];
+        int found = -1;
+        for (int f = 0; f < 3; ++f) {
+            if (pieces[f]->ClosestPoint(OnRound(a, b, c, -30.0, 0.7)) < 1e-4) found = f;
+        }
+        ASSERT_GE(found, 0) << k;
+        owner[found] = k;
+        const HevKrRefPtr<HevKrTopFace>& piece = pieces[found];
+        for (double phi : {0.2, 0.785, 1.35}) {
+            EXPECT_LT(piece->ClosestPoint(OnRound(a, b, c, -10.5, phi)), 1e-4) << k << " " << phi;
+            EXPECT_NEAR(piece->ClosestPoint(OnRound(a, b, c, -9.5, phi)), 0.5, approxTolerance) << k << " " << phi;
+        }
+    }
+    EXPECT_TRUE(owner[0] >= 0 && owner[1] >= 0 && owner[2] >= 0);
 }
 
 }  // namespace adapter210_box_corner_test
