@@ -260,6 +260,10 @@ void HevKrTopAdapterOperator210::TrimBodyAlongBoundary(const ObjectRef& body, co
     // Side direction: the body's normal at the start, turned to the side of
     // the reference strip.
     Krx3DVector N;
+    // The boundary edge nearest the strip, with its tangent in the sense of
+    // the boundary (none measured: zero tangent).
+    Krx3DPoint stripFoot;
+    Krx3DVector edgeTangent;
     {
         HevKrTopDistMinOperator foot(P, target, nullptr);
         if (foot.Execute()) {
@@ -277,7 +281,7 @@ void HevKrTopAdapterOperator210::TrimBodyAlongBoundary(const ObjectRef& body, co
         std::vector<int> faceSenses;
         stripBody->GetFaces(faces, &faceSenses);
         double best = std::numeric_limits<double>::max();
-        Krx3DVector faceNormal, edgeTangent;
+        Krx3DVector faceNormal, surfaceNormal;
         Krx3DPoint footPoint;
         HevKrRefPtr<HevKrTopFace> bestFace;
         for (std::size_t e = 0; e < edges.size(); ++e) {
@@ -289,7 +293,8 @@ void HevKrTopAdapterOperator210::TrimBodyAlongBoundary(const ObjectRef& body, co
                 HevKrTopDistMinOperator op(mid, faces[f], nullptr);
                 if (!op.Execute() || op.GetDistance() < 0.0 || op.GetDistance() >= best) continue;
                 best = op.GetDistance();
-                op.GetNormal(faceNormal);
+                op.GetNormal(surfaceNormal);
+                faceNormal = surfaceNormal;
                 if (f < faceSenses.size() && faceSenses[f] == -1) faceNormal = faceNormal * -1.0;
                 op.GetClosestPoint(footPoint);
                 edgeTangent = t;
@@ -297,9 +302,16 @@ void HevKrTopAdapterOperator210::TrimBodyAlongBoundary(const ObjectRef& body, co
             }
         }
         if (bestFace) {
+            // The boundary's tangent in the sense of its trim: loops run
+            // counterclockwise about the surface normal, so the tangent is
+            // the direction into the face crossed with that normal. (The
+            // direction into the face alone is square to a cut that bounds
+            // the strip, and says nothing about its sense.)
+            stripFoot = footPoint;
             Krx3DPoint boundaryPoint;
-            Krx3DVector boundaryTangent;
-            bestFace->ClosestBoundaryPoint(footPoint, boundaryPoint, boundaryTangent);
+            Krx3DVector inward;
+            bestFace->ClosestBoundaryPoint(footPoint, boundaryPoint, inward);
+            const Krx3DVector boundaryTangent = inward.Cross(surfaceNormal);
             HevKrTopDistMinOperator toBody(boundaryPoint, target, nullptr);
             Krx3DVector M;
             if (toBody.Execute()) toBody.GetNormal(M);
@@ -319,9 +331,22 @@ void HevKrTopAdapterOperator210::TrimBodyAlongBoundary(const ObjectRef& body, co
             if (!projection->Run(projected)) projected.Reset();
         }
         const BodyRef projectedBody = AsBody(projected);
+        // The projection keeps only what lies over the body and may run the
+        // other way than the boundary; the side direction was judged for the
+        // boundary's sense, so it turns with the projected curve.
+        Krx3DVector projectedN = N;
+        HevKrRefPtr<KrxWire> projectedCurves = EdgeWire(projectedBody);
+        if (projectedCurves && edgeTangent.Length() > 0.0) {
+            projectedCurves->BuildFullParametrisation(false, true);
+            Krx3DPoint foot;
+            Krx3DVector along;
+            if (projectedCurves->DistanceAndFoot(stripFoot, &foot, along) >= 0.0 && along.Dot(edgeTangent) < 0.0) {
+                projectedN = N * -1.0;
+            }
+        }
         if (projectedBody) {
             HevKrTopTrimBodyAtWire trim(target, projectedBody, FeatureJournal(), m_config.Get(), false, false, false);
-            trim.SetSidePoint(P, N, 0);
+            trim.SetSidePoint(P, projectedN, 0);
             trim.SetTolerances(m_assembleTolerance, m_assembleTolerance);
             if (trim.Execute()) {
                 BodyRef trimmed;

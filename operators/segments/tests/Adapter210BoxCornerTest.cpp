@@ -8,6 +8,7 @@
 
 #include "framework/HevKrConfig.h"
 #include "kernel/curves/KrxKnotVector.h"
+#include "kernel/primitives/Krx3DBox.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/tests/OperatorTestSupport.h"
 #include "operators/base/tests/UtilityTestSupport.h"
@@ -228,5 +229,167 @@ TEST(Adapter210BoxCornerTest, ThreeRoundsCutBackAtTheCorner) {
     }
     EXPECT_TRUE(owner[0] >= 0 && owner[1] >= 0 && owner[2] >= 0);
 }
+
+namespace chain_along_one_edge {
+
+// The chain way along one edge: a floor z = 0 and a wall y = 0
+// meeting along the x axis, and four quarter-round strips of length 50
+// along that edge, radius 5 and 8 in turn. The strips pair up (0 with 1,
+// 2 with 3); each strip of a pair is cut back by 10 from the end that meets
+// its partner, so two gaps open, x in [40, 60] and [140, 160]. All four
+// strips rest on the same two supports, yet only the cut ends across a gap
+// belong together: a connection to any farther end would run over the
+// strips between.
+
+// The round of radius r between floor and wall over [x0, x1]: its axis is
+// the line y = z = r, and it touches the floor at y = r, the wall at z = r.
+HevKrRefPtr<KrxNurbsDiPar> EdgeRound(double r, double x0, double x1) {
+    const double w = std::sqrt(0.5);
+    const double arc[3][3] = {{r, 0.0, 1.0}, {0.0, 0.0, w}, {0.0, r, 1.0}};
+    std::vector<double> values;
+    for (double x : {x0, x1}) {
+        for (const auto& p : arc) values.insert(values.end(), {p[2] * x, p[2] * p[0], p[2] * p[1], p[2]});
+    }
+    return HevKrMakeRef<KrxNurbsDiPar>(values, KrxKnotVector(2, x0, x1, 0.001), KrxKnotVector(3, 0.0, 1.0, 0.001), 4,
+                                       true);
+}
+
+// The point of the round of radius r at station x and angle phi from the
+// floor contact (phi = 0) to the wall contact (phi = pi/2).
+Krx3DPoint OnEdgeRound(double r, double x, double phi) {
+    return Krx3DPoint(x, r - r * std::cos(phi), r - r * std::sin(phi));
+}
+
+bool SidesGrowInX(const BodyRef& strip) {
+    HevKrRefPtr<HevKrExtractGeometry> extraction;
+    CreateExtractGeometry(extraction, nullptr);
+    extraction->SetBody(strip.Get());
+    extraction->SetReferenceFace(dynamic_cast<HevKrTopFace*>(FirstFace(strip).Get()), 1, -1);
+    extraction->SetReverseSingle(true);
+    EXPECT_TRUE(extraction->Run());
+    BodyRef s1, s2;
+    extraction->GetSideCurves(s1, s2);
+    if (!s1) return true;
+    Krx3DPoint a, b;
+    s1->GetEndPoints(a, b);
+    return b[0] > a[0];
+}
+
+double ResultDistance(const std::vector<HevKrRefPtr<HevKrTopFace>>& faces, const Krx3DPoint& p) {
+    double best = 1e30;
+    for (const auto& face : faces) {
+        const double d = face->ClosestPoint(p);
+        if (d >= 0.0 && d < best) best = d;
+    }
+    return best;
+}
+
+TEST(Adapter210ChainTest, CutEndsJoinOnlyAcrossTheirOwnGap) {
+    HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>();
+    constexpr int kCount = 4;
+    const double length = 50.0 * kCount;
+    BodyRef floor = UtilityTest::SurfaceBody(UtilityTest::Bilinear(Krx3DPoint(0, 0, 0), Krx3DPoint(length, 0, 0),
+                                                                   Krx3DPoint(0, 50, 0), Krx3DPoint(length, 50, 0)));
+    BodyRef wall = UtilityTest::SurfaceBody(UtilityTest::Bilinear(Krx3DPoint(0, 0, 0), Krx3DPoint(length, 0, 0),
+                                                                  Krx3DPoint(0, 0, 50), Krx3DPoint(length, 0, 50)));
+    std::vector<BodyRef> strips;
+    std::vector<double> radii;
+    HevKrTopAdapterOperator::ElementList elements;
+    for (int i = 0; i < kCount; ++i) {
+        const double x0 = 50.0 * i;
+        const bool low = i % 2 == 0;  // its partner follows: the low part stays
+        const double r = low ? 5.0 : 8.0;
+        BodyRef strip = UtilityTest::SurfaceBody(EdgeRound(r, x0, x0 + 50.0));
+        strips.push_back(strip);
+        radii.push_back(r);
+        HevKrRefPtr<HevKrTopAdapterElement> e;
+        CreateTopAdapterElement(e, config.Get());
+        e->SetFilletFace(ObjectRef(strip.Get()), i);
+        e->SetSwitchUV(true);
+        e->SetReferenceFace(FirstFace(strip));
+        const bool growing = SidesGrowInX(strip);
+        const double f = low ? 0.8 : 0.2;
+        const double t = growing ? f : 1.0 - f;
+        e->SetTrimParameters(t, t, 0, 0);
+        e->SetOrientation(low == growing ? 1 : -1);
+        e->SetContinuity(1);
+        elements.push_back(e);
+    }
+    HevKrTopAdapterOperator210 op(config.Get());
+    op.SetSupports({ObjectRef(floor.Get()), ObjectRef(wall.Get())}, {1, 1}, 1, 0);
+    op.SetElements(elements, 1);
+    op.SetParameters(6, 0, 0.01, 0.5, 0.1, 0.00872664626, 0.00872664626, 0);
+    op.SetTolerances(1.0, 0.05, 0.5, 0.01, 0.1, 0.1);
+    unsigned char notImplemented = 1;
+    ASSERT_TRUE(op.Run(notImplemented));
+    EXPECT_EQ(notImplemented, 0);
+
+    // Every piece of the boundary (cuts and connections) lies within one
+    // of the two gaps.
+    ObjectList boundaries;
+    op.GetBoundaries(boundaries);
+    ASSERT_FALSE(boundaries.empty());
+    for (std::size_t k = 0; k < boundaries.size(); ++k) {
+        const BodyRef piece(dynamic_cast<HevKrTopBody*>(boundaries[k].Get()));
+        ASSERT_TRUE(piece) << k;
+        Krx3DBox box;
+        piece->GetEdgesBoundingBox(box);
+        ASSERT_FALSE(box.IsEmpty()) << k;
+        double x0, x1, y0, y1, z0, z1;
+        box.GetLimits(x0, x1, y0, y1, z0, z1);
+        const bool firstGap = x0 > 40.0 - 1e-3 && x1 < 60.0 + 1e-3;
+        const bool secondGap = x0 > 140.0 - 1e-3 && x1 < 160.0 + 1e-3;
+        EXPECT_TRUE(firstGap || secondGap) << k << ": x in [" << x0 << ", " << x1 << "]";
+    }
+
+    // Two separate gaps are no single four-sided hole: no fill, and the
+    // supports are all met.
+    double deviation = 0.0, angleDeviation = 0.0, normalDeviation = 0.0, internalDeviation = 0.0;
+    int resultFaces = 0, segmentsU = 0, segmentsV = 0, controlPoints = 0, badPolygons = 0, conflicts = 0;
+    int violations = -1, boundaryCount = 0, fillStatus = -1;
+    op.GetStatistics(deviation, angleDeviation, normalDeviation, resultFaces, segmentsU, segmentsV, controlPoints,
+                     badPolygons, conflicts, internalDeviation, violations, boundaryCount, fillStatus);
+    EXPECT_EQ(fillStatus, 1);
+    EXPECT_EQ(violations, 0);
+
+    // The result keeps the four strips, each valid and ending at its cut:
+    // inside each kept part the strip is on the result, in the middle of a
+    // gap it is not, and 0.5 beyond a cut the nearest result point is the
+    // cut at 0.5.
+    const ObjectRef result = op.GetResult();
+    ASSERT_TRUE(result);
+    const ON_Brep* brep = OperatorTest::BrepOf(result.Get());
+    ASSERT_NE(brep, nullptr);
+    ASSERT_EQ(brep->m_F.Count(), kCount);
+    for (int f = 0; f < brep->m_F.Count(); ++f) {
+        std::unique_ptr<ON_Brep> piece(brep->DuplicateFace(f, false));
+        ASSERT_NE(piece, nullptr) << f;
+        TopoDS_Shape shape;
+        std::string why;
+        ASSERT_TRUE(zh::ToShape(*piece, 1e-6, shape, nullptr, &why)) << f << " " << why;
+        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid()) << f;
+    }
+    const BodyRef resultBody(dynamic_cast<HevKrTopBody*>(result.Get()));
+    ASSERT_TRUE(resultBody);
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    resultBody->GetFaces(faces);
+    const double approxTolerance = 0.01;
+    for (int i = 0; i < kCount; ++i) {
+        const double x0 = 50.0 * i;
+        const bool low = i % 2 == 0;
+        const double cut = low ? x0 + 40.0 : x0 + 10.0;
+        const double inside = low ? cut - 5.0 : cut + 5.0;
+        const double beyond = low ? cut + 0.5 : cut - 0.5;
+        const double gapMiddle = low ? x0 + 50.0 : x0;
+        for (double phi : {0.2, 0.785, 1.35}) {
+            EXPECT_LT(ResultDistance(faces, OnEdgeRound(radii[i], inside, phi)), 1e-4) << i << " " << phi;
+            EXPECT_NEAR(ResultDistance(faces, OnEdgeRound(radii[i], beyond, phi)), 0.5, approxTolerance)
+                << i << " " << phi;
+            EXPECT_GT(ResultDistance(faces, OnEdgeRound(radii[i], gapMiddle, phi)), 2.0) << i << " " << phi;
+        }
+    }
+}
+
+}  // namespace chain_along_one_edge
 
 }  // namespace adapter210_box_corner_test
