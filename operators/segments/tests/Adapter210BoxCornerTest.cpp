@@ -3,6 +3,7 @@
 // cut back to 10 from the corner. The three elements share their supports
 // pairwise, so the run takes the chain way: the cut ends are joined on the
 // three faces, the faces trimmed, and every kept piece is a valid body.
+// Below it, the chain way along one straight edge with two gaps.
 #include "operators/segments/HevKrTopAdapterElement210.h"
 #include "operators/segments/HevKrTopAdapterOperator210.h"
 
