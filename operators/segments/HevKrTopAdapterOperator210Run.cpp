@@ -499,7 +499,13 @@ bool HevKrTopAdapterOperator210::RunSeveralElements() {
                                       FeatureJournal());
                 }
                 boundaryList.push_back(sideJ);
-                if (connection) connections.push_back(connection);
+                if (connection) {
+                    connections.push_back(connection);
+                } else if (!(snapI && snapJ) && qI.DistanceTo(withStart ? sj.qa : sj.qb) >= m_approxTolerance) {
+                    // The ends stay apart: nothing on this support can be
+                    // bounded by them.
+                    continue;
+                }
                 if (!orientation) ++m_orientationConflicts;
                 if (m_supportMode > 0) {
                     if (!notShared[i]) {

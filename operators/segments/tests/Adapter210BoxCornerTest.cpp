@@ -2,7 +2,8 @@
 // three edges that meet at the corner (the box lies in x, y, z <= 0), each
 // cut back to 10 from the corner. The three elements share their supports
 // pairwise, so the run takes the chain way: the cut ends are joined on the
-// three faces, the faces trimmed, and every kept piece is a valid body.
+// three faces, each round is kept up to its cut, and every kept piece is a
+// valid body.
 // Below it, the chain way along one straight edge with two gaps.
 #include "operators/segments/HevKrTopAdapterElement210.h"
 #include "operators/segments/HevKrTopAdapterOperator210.h"
