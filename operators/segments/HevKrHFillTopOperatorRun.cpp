@@ -6,6 +6,7 @@
 #include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/base/HevKrConvertBezierTopOperator.h"
 #include "operators/segments/HevKrHFillTopOperator.h"
+#include "operators/surfaces/HevKrFillChainOrdering.h"
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
@@ -241,21 +242,6 @@ void HevKrHFillTopOperator::RecordJournal(const std::vector<HevKrHFillEdgeInfo>&
     m_journal->Record(false, all, HevKrJournal::ObjectList{faces[0]}, index);
 }
 
-namespace {
-
-// The two-corner test of an edge chain: ordered into one chain by nearest
-// free ends within the distance tolerance, more than two edges, every
-// junction smooth within the angle tolerance except exactly two corners.
-// The chain ordering and junction count belong to the fill chain ordering
-// of the surfaces folder; until it is part of this library the test answers
-// false, as a chain that cannot be ordered does.
-bool TwoCornerChain(const std::vector<HevKrRefPtr<HevKrTopEdge>>& edges, double /*distanceTolerance*/,
-                    double /*angleTolerance*/) {
-    return edges.size() > 2 && false;
-}
-
-}  // namespace
-
 bool HevKrHFillTopOperator::HasTwoCorners(std::vector<HevKrRefPtr<HevKrTopObject>>& boundaries,
                                           std::vector<HevKrRefPtr<HevKrTopObject>>& supports) const {
     boundaries = m_relimitedBoundaries;
@@ -268,5 +254,11 @@ bool HevKrHFillTopOperator::HasTwoCorners(std::vector<HevKrRefPtr<HevKrTopObject
         body->GetEdgesWithSenses(own, 0);
         edges.insert(edges.end(), own.begin(), own.end());
     }
-    return TwoCornerChain(edges, m_tolerance, m_angleTolerance);
+    // Chain the edges by nearest free ends within the distance tolerance,
+    // then classify the junctions of the chain in that order.
+    std::vector<int> chain;
+    if (!OrderEdgeChain(m_tolerance, chain, edges)) return false;
+    HevKrEdgeList ordered;
+    ReorderByIndices(ordered, edges, chain);
+    return IsTwoCornerChain(MakeJunctionTolerances(m_tolerance, m_angleTolerance), ordered);
 }

@@ -127,8 +127,12 @@ void HevKrHFillTopOperator305::SetInput(const std::vector<int>& continuities,
                                       projection->GetSmoothingFactor(), projection->GetAdaptTangents(), false,
                                       projection->GetLastToleranceFlag());
         } else {
+            // Onto the support face by face: the projection operator's
+            // tracing is its only way that hands out a curve for a normal
+            // projection onto faces (edge by edge it collects nothing), so
+            // the tracing is asked for.
             projection->SetInput(boundary.Get(), support.Get(), nullptr);
-            projection->SetProjectionMode(m_noPlane, true, direction, true, 1, 6, false);
+            projection->SetProjectionMode(m_noPlane, true, direction, true, 1, 6, true);
             projection->SetDisplayTangentDeviation(false, false);
             projection->SetTolerances(projection->GetApproximationTolerance(),
                                       projection->GetSurfaceDeviationTolerance(), projection->GetSegmentTolerance(),

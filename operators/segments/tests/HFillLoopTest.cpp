@@ -273,3 +273,69 @@ TEST(HFillLoop, SearchRejectsTwentyDistinctKnots) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HFillLoop, NearerWireWinsAndEqualDistancesGoToTheLowerIndex) {
+    // A figure of eight through B: wire 0 runs A to B, wire 1 B to C, wire
+    // 2 bends from C back to B, wire 3 bends from B back to A. At B three
+    // wires have an end at the same squared distance.
+    const Krx3DPoint A(0, 0, 0), B(20, 0, 0), C(40, 0, 0), nearB(20.25, 0, 0);
+    auto bend = [](const Krx3DPoint& a, const Krx3DPoint& m, const Krx3DPoint& b) {
+        return CurveBody(KrxTestCurves::Polynomial({a[0], a[1], a[2], m[0], m[1], m[2], b[0], b[1], b[2]}, 3));
+    };
+    const struct {
+        const char* name;
+        Krx3DPoint wire1Start;
+        std::vector<int> order;     // the wire at each loop position
+        std::vector<bool> reversed;  // per position
+    } cases[] = {
+        // Wires 1, 2 (reversed) and 3 all 0 from B: the lowest, wire 1,
+        // goes next; had wire 3 been taken, nothing would follow at A.
+        {"equal distances", B, {0, 1, 2, 3}, {false, false, false, false}},
+        // Wire 1 starts 0.25 off B: wire 2 (at 0, reversed) and wire 3 tie
+        // below it and the lower, wire 2, goes next; wire 1 follows it from
+        // C, reversed.
+        {"nearer first", nearB, {0, 2, 1, 3}, {false, true, true, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Handles inputs = {LineBody(A, B), LineBody(c.wire1Start, C), bend(C, Krx3DPoint(30, 10, 0), B),
+                                bend(B, Krx3DPoint(10, 10, 0), A)};
+        // The ends of every input as given.
+        std::vector<Krx3DPoint> starts, ends;
+        for (const Obj& input : inputs) {
+            std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+            dynamic_cast<HevKrTopBody*>(input.Get())->GetEdges(edges);
+            ASSERT_EQ(edges.size(), 1u);
+            Krx3DPoint s, e;
+            edges[0]->GetEndPoints(s, e);
+            starts.push_back(s);
+            ends.push_back(e);
+        }
+        auto fill = MakeFill(inputs, {0, 1, 2, 0});
+        std::vector<HevKrHFillEdgeInfo> records;
+        fill->CollectEdgeInfo(records);
+        ASSERT_EQ(fill->GetJoinTolerance(), 1.0);
+        std::vector<HevKrRefPtr<KrxWire>> wires;
+        std::vector<int> continuities;
+        ASSERT_EQ(fill->BuildSideWires(true, records, wires, continuities), 4);
+        for (int k = 0; k < 4; ++k) {
+            const int w = c.order[k];
+            const Krx3DPoint& s = c.reversed[k] ? ends[w] : starts[w];
+            const Krx3DPoint& e = c.reversed[k] ? starts[w] : ends[w];
+            EXPECT_LT(wires[k]->GetStartPointAndTangent().DistanceTo(s), 1e-12) << k;
+            EXPECT_LT(wires[k]->GetEndPointAndTangent().DistanceTo(e), 1e-12) << k;
+            EXPECT_EQ(continuities[k], (std::vector<int>{0, 1, 2, 0})[w]) << k;
+        }
+        // Each record (one per input, in input order) now gives the loop
+        // position of its input's wire as its side.
+        ASSERT_EQ(records.size(), 4u);
+        for (int r = 0; r < 4; ++r) {
+            const int position = static_cast<int>(std::find(c.order.begin(), c.order.end(), r) - c.order.begin());
+            EXPECT_EQ(records[r].inputIndex, position) << r;
+        }
+    }
+}
+
+}  // namespace
