@@ -70,18 +70,17 @@ using orvane_e2e::OnPlane;
 using orvane_e2e::RibPlane;
 using orvane_e2e::RibPlanes;
 
-// The result against the balls. The fillet the feature builds along the
-// full round's contact curve on the first wall does not follow the balls
-// yet (the figures say how far it misses them, the top and the walls'
-// contact lines): the result is held to be a valid fillet with samples,
-// and the figures are reported beside the run.
+// The result against the balls: a valid fillet whose samples lie on the
+// balls' envelope and reach the top with its normal, joined with both
+// walls trimmed along their contact lines, the top not part of it. The
+// figures are reported beside the run.
 void CheckRound(const CRhinoObject& object, const std::string& when, E2eReport& report, std::string& figures)
 {
     report.Check(object.Geometry() && object.Geometry()->IsValid(), when + ": the result is not valid");
     const orvane_e2e::RoundFigures m = orvane_e2e::MeasureRound(object);
     report.Check(m.points >= 100, when + ": only " + std::to_string(m.points) + " samples on the fillet");
     figures += orvane_e2e::RoundFigureLine(m, when);
-    for (const std::string& fault : orvane_e2e::RoundFaults(m, when)) figures += "  not yet: " + fault + "\n";
+    for (const std::string& fault : orvane_e2e::RoundFaults(m, when)) report.Check(false, fault);
 }
 
 // The name of the object each item of the definition's input references.
@@ -239,11 +238,10 @@ const CRhinoObject* RibNamed(const CRhinoDoc& doc, const char* name)
                          "the full round left " + std::to_string(d->UndoRecordCount() - stepsBefore) + " undo steps");
             CheckRoundDefinition("after OK", report);
             report.Check(messages.Count("TriTangentFilletNotPossible") == 0, "the full round was not possible");
-            // The top is hidden once the fillet trims both walls; it stays in
-            // view while the trims fail (see CheckRound).
+            // Both trim options are on: the top the round replaces is hidden.
             const CRhinoObject* top = RibNamed(*d, "Top");
             report.Check(top != nullptr, "no top after OK");
-            if (top && top->IsVisible()) figures += "  not yet: the top is not hidden after OK\n";
+            report.Check(!top || !top->IsVisible(), "the top is not hidden after OK");
             const CRhinoObject* round = E2eFilletObject();
             report.Check(round != nullptr, "after OK: no result object");
             if (round) {

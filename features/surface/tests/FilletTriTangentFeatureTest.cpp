@@ -69,6 +69,9 @@ TEST_F(FilletTriTangentFeatureTest, AThirdSurfaceGivesTheFullRoundOfTheRib) {
     list->SetBool(HevKrWString(u"OrientSurface3"), true);
     // A curvature-continuous request: the tri-tangent fillet is tangent.
     list->SetInt(HevKrWString(u"Continuity"), 2);
+    // Both walls trimmed along their contact lines.
+    list->SetBool(HevKrWString(u"TrimOption"), true);
+    list->SetBool(HevKrWString(u"TrimOption2"), true);
     const int answer = fillet_feature_test::BuildOnce(*op);
     ASSERT_EQ(answer, 0) << "messages:" << fillet_feature_test::PostedMessages();
     EXPECT_EQ(list->GetInt(HevKrWString(u"Continuity")), 1);
@@ -76,6 +79,8 @@ TEST_F(FilletTriTangentFeatureTest, AThirdSurfaceGivesTheFullRoundOfTheRib) {
     const std::string messages = fillet_feature_test::PostedMessages();
     EXPECT_NE(messages.find("TriTangentFilletWrongContinuity"), std::string::npos) << messages;
     EXPECT_EQ(messages.find("TriTangentFilletNotPossible"), std::string::npos) << messages;
+    EXPECT_EQ(messages.find("TrimmingSupport"), std::string::npos) << messages;
+    EXPECT_EQ(list->GetInt(HevKrWString(u"ResultTrimDone")), 3);
 
     HevKrTopFilletOperator* fillet = op->GetTopFilletOperator();
     ASSERT_NE(fillet, nullptr);
