@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -49,6 +50,7 @@
 #include "platform/host/ui/zh_input.h"
 #include "testing/OrvaneDocumentBytes.h"
 #include "testing/demo/OrvaneDemoModel.h"
+#include "testing/e2e/E2eGolden.h"
 #include "testing/e2e/E2eRibRound.h"
 #include "testing/e2e/E2eRun.h"
 #include "testing/e2e/checks/E2eFeatureChecks.h"
@@ -189,6 +191,13 @@ bool RoundPixel(const CRhinoView& view, const CRhinoObject& fillet, int& x, int&
         }
     }
     return found;
+}
+
+// Where a failed comparison leaves the actual text.
+fs::path RibOutFolder()
+{
+    const char* out = std::getenv("ORVANE_E2E_OUT");
+    return out && *out ? fs::path(out) : fs::path(ORVANE_E2E_OUT_DIR);
 }
 
 const CRhinoObject* RibNamed(const CRhinoDoc& doc, const char* name)
@@ -345,9 +354,9 @@ const CRhinoObject* RibNamed(const CRhinoDoc& doc, const char* name)
         }
     }
     std::fprintf(stderr, "%s", figures.c_str());
-    // The picture of the full round has no golden while the fillet misses
-    // the balls: it is taken, and kept for a look.
-    report.Check(!E2eReadFile(fs::current_path() / "shots" / "fullround.txt").empty(), "no screenshot fullround");
+    // The picture of the full round against its golden.
+    orvane_e2e::E2eCheckTextGoldens({"fullround"}, fs::current_path() / "shots", ORVANE_E2E_GOLDEN_DIR, RibOutFolder(),
+                                    report);
     E2eFinish(report);
 }
 
