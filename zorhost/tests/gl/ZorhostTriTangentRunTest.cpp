@@ -10,8 +10,9 @@
 // warning that a full round is tangent only, and taken back by one Undo.
 // The document is read directly: the bytes around every undo and redo, the
 // reopen and the edit, and the result against the balls touching the rib's
-// three planes (figures printed). The headless run of the same macro checks
-// the feature definition. Without a display it fails.
+// three planes (figures printed), and the picture of the full round
+// against testing/golden/fullround.png. The headless run of the same macro
+// checks the feature definition. Without a display it fails.
 #include <gtest/gtest.h>
 
 #include <QApplication>
