@@ -5,7 +5,7 @@
 # (fillet.png, stripes50.png, stripes25.png; box-corner.png,
 # box-corner-stripes.png, adapter.png; blend50.png, blend25.png; blend.png,
 # blend-stripes.png, blend-edited.png; flange-match50.png, flange-match25.png;
-# quick-analyses.png; sweep50.png, sweep25.png)
+# quick-analyses.png; sweep50.png, sweep25.png; fullround.png)
 # into
 # testing/golden/, drawn
 # under xvfb-run with Mesa's software renderer. By hand only, after a change
@@ -22,8 +22,9 @@ blend_command_gl_tests="$BUILD_DIR/zorhost/tests/zorhost_e2e_blend_command_tests
 flange_match_gl_tests="$BUILD_DIR/zorhost/tests/zorhost_e2e_flange_match_g2_tests"
 quick_gl_tests="$BUILD_DIR/zorhost/tests/zorhost_e2e_quick_analyses_tests"
 sweep_gl_tests="$BUILD_DIR/zorhost/tests/zorhost_e2e_profile_sweep_matched_tests"
+tritangent_gl_tests="$BUILD_DIR/zorhost/tests/zorhost_e2e_tritangent_tests"
 for program in "$tests" "$gl_tests" "$corners_gl_tests" "$blend_gl_tests" "$blend_command_gl_tests" \
-               "$flange_match_gl_tests" "$quick_gl_tests" "$sweep_gl_tests"; do
+               "$flange_match_gl_tests" "$quick_gl_tests" "$sweep_gl_tests" "$tritangent_gl_tests"; do
   if [ ! -x "$program" ]; then
     echo "update-goldens.sh: $program is not built; run scripts/build.sh first" >&2
     exit 1
@@ -34,7 +35,7 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
   exit 1
 fi
 ORVANE_UPDATE_GOLDENS=1 QT_QPA_PLATFORM=offscreen \
-  "$tests" --gtest_filter='FilletHighlightsRun.TheMacroMakesJudgesSavesAndReopensTheFillet:FilletCornersRun.*:BlendHighlightsRun.TheStripesMeetAcrossBothRailsAndTheModelKeepsItsObjects:BlendRun.TheMacroMakesUndoesJudgesSavesReopensAndEditsTheBlend:FlangeMatchHighlightsRun.TheStripesMeetAcrossTheFlangeAndTheMatchedEdgeAndTheModelKeepsItsObjects:QuickAnalysesRun.TheSwitchedOnAnalysesAreDrawnOnTheRunningCommandsResult:ProfileSweepHighlightsRun.TheStripesMeetAcrossTheSweepSegmentsAndTheMatchedPatchAndTheModelKeepsItsObjects'
+  "$tests" --gtest_filter='FilletHighlightsRun.TheMacroMakesJudgesSavesAndReopensTheFillet:FilletCornersRun.*:BlendHighlightsRun.TheStripesMeetAcrossBothRailsAndTheModelKeepsItsObjects:BlendRun.TheMacroMakesUndoesJudgesSavesReopensAndEditsTheBlend:FlangeMatchHighlightsRun.TheStripesMeetAcrossTheFlangeAndTheMatchedEdgeAndTheModelKeepsItsObjects:QuickAnalysesRun.TheSwitchedOnAnalysesAreDrawnOnTheRunningCommandsResult:ProfileSweepHighlightsRun.TheStripesMeetAcrossTheSweepSegmentsAndTheMatchedPatchAndTheModelKeepsItsObjects:TriTangentRun.TheMacroMakesTheFullRoundUndoesSavesReopensAndEditsIt'
 echo "goldens written to testing/golden/headless/"
 runtime="$(mktemp -d)"
 trap 'rm -rf "$runtime"' EXIT
@@ -53,4 +54,6 @@ env -u DISPLAY -u WAYLAND_DISPLAY ORVANE_UPDATE_GOLDENS=1 XDG_RUNTIME_DIR="$runt
   xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$quick_gl_tests"
 env -u DISPLAY -u WAYLAND_DISPLAY ORVANE_UPDATE_GOLDENS=1 XDG_RUNTIME_DIR="$runtime" \
   xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$sweep_gl_tests"
+env -u DISPLAY -u WAYLAND_DISPLAY ORVANE_UPDATE_GOLDENS=1 XDG_RUNTIME_DIR="$runtime" \
+  xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$tritangent_gl_tests"
 echo "goldens written to testing/golden/*.png; look at them and check them with git diff"

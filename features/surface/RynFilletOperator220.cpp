@@ -316,6 +316,9 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
     }
 
     bool haveHold1 = static_cast<bool>(hold1);
+    if (m_topOperator) {
+        m_topOperator->holdCurveEndsOnOtherSupport = false;
+    }
     // A third surface that is referenced but gone (its object deleted) is
     // not taken as none: the fillet without it would be another one.
     HevKrFeatureInput* third = FindInput(u"Surface3");

@@ -14,6 +14,7 @@
 #include "framework/HevKrTrace.h"
 #include "kernel/continuity/KrxNDiParsC0ToG1.h"
 #include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/fillets/KrxGeoFillet.h"
 #include "kernel/primitives/HevKrTmpDataElement.h"
@@ -125,6 +126,66 @@ bool CutsAlongWire(const HevKrRefPtr<HevKrTopBody>& body, const std::vector<Krx3
         if (!(d >= 0.0 && d <= tolerance)) return false;
     }
     return true;
+}
+
+// The wire's two ends and unit tangents (the start tangent pointing back
+// out of the wire, the end tangent forward). False when the wire has no
+// curve or an end cannot be evaluated.
+bool WireEnds(const HevKrRefPtr<HevKrTopBody>& body, Krx3DPoint ends[2], Krx3DVector outwards[2]) {
+    if (!body) return false;
+    HevKrRefPtr<KrxWire> wire;
+    body->GetOrientedEdgeWire(wire);
+    if (!wire || wire->GetCurveCount() == 0 || !wire->BuildFullParametrisation(false, true)) return false;
+    const double at[2] = {0.0, wire->GetEndParameter()};
+    for (int k = 0; k < 2; ++k) {
+        double p[3] = {std::nan(""), 0.0, 0.0}, d[3] = {0.0, 0.0, 0.0};
+        wire->EvaluateSide(at[k], k == 0, p, d);
+        Krx3DVector t(d[0], d[1], d[2]);
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]) || !(t.Length() > 0.0)) return false;
+        t.Normalize();
+        ends[k] = Krx3DPoint(p[0], p[1], p[2]);
+        outwards[k] = k == 0 ? -1.0 * t : t;
+    }
+    return true;
+}
+
+// The wire prolonged at both ends by straight pieces along its end tangents,
+// each as long as the distance from that end to the nearest end of the other
+// side's wire (the chord of the fillet's end section): a hold curve that stops
+// where the other contact leaves its face ends short of its own support's
+// boundary by less than that chord. Null when the pieces cannot be made or
+// joined.
+HevKrRefPtr<HevKrTopBody> WireProlongedTowardsOther(const HevKrRefPtr<HevKrTopBody>& body,
+                                                    const HevKrRefPtr<HevKrTopBody>& other, HevKrConfig* config,
+                                                    HevKrJournal* journal, double tolerance) {
+    Krx3DPoint ends[2], otherEnds[2];
+    Krx3DVector outwards[2], otherOutwards[2];
+    if (!WireEnds(body, ends, outwards) || !WireEnds(other, otherEnds, otherOutwards)) return {};
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(body.Get());
+    if (!factory) return {};
+    std::vector<HevKrRefPtr<HevKrTopObject>> pieces{HevKrRefPtr<HevKrTopObject>(body)};
+    for (int k = 0; k < 2; ++k) {
+        const double length = std::min(ends[k].DistanceTo(otherEnds[0]), ends[k].DistanceTo(otherEnds[1]));
+        if (!std::isfinite(length) || !(length > tolerance)) continue;
+        double values[6];
+        for (int c = 0; c < 3; ++c) {
+            values[c] = ends[k][c];
+            values[3 + c] = ends[k][c] + length * outwards[k][c];
+        }
+        auto line = HevKrMakeRef<KrxNurbsMonoForm>(values, KrxKnotVector(2, 0.0, 1.0, 0.001), 3, 1, false);
+        HevKrRefPtr<HevKrTopBody> piece = factory->CreateBodyFromCurve(config, HevKrRefPtr<KrxCurve>(line.Get()), false);
+        if (!piece) return {};
+        pieces.push_back(HevKrRefPtr<HevKrTopObject>(piece));
+    }
+    if (pieces.size() == 1) return {};
+    HevKrTopAssembleOperator joiner(pieces, journal);
+    joiner.SetTolerances(tolerance, 0.001);
+    if (!joiner.Execute()) return {};
+    HevKrRefPtr<HevKrTopObject> joined;
+    joiner.GetResult(joined);
+    HevKrRefPtr<HevKrTopBody> out(joined);
+    if (!out || out->GetNumberOfWires() != 1) return {};
+    return out;
 }
 
 // The surface closed along the direction (0 u, 1 v) with its seam moved
@@ -914,7 +975,7 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
     support1KeepDirection = direction1;
     support2KeepDirection = direction2;
     auto trim = [&](const ObjectHolder& support, const ObjectHolder& alternative, const ObjectHolder& wire,
-                    const Krx3DPoint& point, const Krx3DVector& direction) -> ObjectHolder {
+                    const ObjectHolder& otherWire, const Krx3DPoint& point, const Krx3DVector& direction) -> ObjectHolder {
         HevKrRefPtr<HevKrTopBody> body(useAlternativeSupports && alternative ? alternative : support);
         HevKrRefPtr<HevKrTopBody> curve(wire);
         if (!body || !curve) return ObjectHolder();
@@ -922,11 +983,23 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
         // taken once.
         const std::vector<Krx3DPoint> wirePoints = WireCheckPoints(curve);
         // Two attempts on the support, then, on a closed support, two more
-        // with its seam moved away from where the cut may run along it.
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            if (attempt == 2) {
+        // with its seam moved away from where the cut may run along it; a
+        // fillet held to a full round's contact curve ends where the other
+        // contact leaves its face, short of this support's boundary, so a
+        // last attempt cuts along the wire prolonged to that boundary.
+        const int attempts = holdCurveEndsOnOtherSupport ? 5 : 4;
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            if (attempt == 4) {
+                body = HevKrRefPtr<HevKrTopBody>(useAlternativeSupports && alternative ? alternative : support);
+                curve = WireProlongedTowardsOther(curve, HevKrRefPtr<HevKrTopBody>(otherWire), config.Get(),
+                                                  journal.Get(), approxTolerance);
+                if (!body || !curve) break;
+            } else if (attempt == 2) {
                 body = SupportWithSeamMoved(body, config.Get(), trimTolerance);
-                if (!body) break;
+                if (!body) {
+                    attempt = 3;  // an open support: straight on to the prolonged wire
+                    continue;
+                }
             }
             HevKrTopTrimBodyAtWire cut(body, curve, journal.Get(), config.Get(), true, false, false);
             cut.SetSidePoint(point, direction, 0);
@@ -950,10 +1023,10 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
         return ObjectHolder();
     };
     if (support1TrimOption != 0 && support1 && wire1) {
-        support1Trimmed = trim(support1, support1Alternative, wire1, point1, direction1);
+        support1Trimmed = trim(support1, support1Alternative, wire1, wire2, point1, direction1);
     }
     if (option2 != 0 && support2 && wire2) {
-        support2Trimmed = trim(support2, support2Alternative, wire2, point2, direction2);
+        support2Trimmed = trim(support2, support2Alternative, wire2, wire1, point2, direction2);
     }
     if (timer) {
         const double elapsed = timer->GetElapsedSeconds();

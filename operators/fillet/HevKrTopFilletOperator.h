@@ -469,6 +469,10 @@ public:
     int displayConflicts = 0;
     Krx3DPoint scaleOrigin;
     Krx3DVector triTangentDirection;
+    // The first hold curve is a full round's contact curve, which ends where
+    // the other contact leaves its face: the supports' trim wires may be
+    // prolonged to reach their boundaries.
+    bool holdCurveEndsOnOtherSupport = false;
     double scaleFactor = 10.0;
     int timeMeasurement = 0;
     std::unique_ptr<HevKrTimer> timer;

@@ -120,6 +120,7 @@ bool RunTriTangentFillet(const HevKrRefPtr<HevKrConfig>& config, const HevKrRefP
     if (joined && filletOperator != nullptr) {
         holdCurve = joined;
         filletOperator->triTangentDirection = direction;
+        filletOperator->holdCurveEndsOnOtherSupport = true;
         return true;
     }
     PostErrorMessage("TriTangentFilletNotPossible", kFilletGroup, HevKrMessageError);

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -49,6 +50,7 @@
 #include "platform/host/ui/zh_input.h"
 #include "testing/OrvaneDocumentBytes.h"
 #include "testing/demo/OrvaneDemoModel.h"
+#include "testing/e2e/E2eGolden.h"
 #include "testing/e2e/E2eRibRound.h"
 #include "testing/e2e/E2eRun.h"
 #include "testing/e2e/checks/E2eFeatureChecks.h"
@@ -70,18 +72,17 @@ using orvane_e2e::OnPlane;
 using orvane_e2e::RibPlane;
 using orvane_e2e::RibPlanes;
 
-// The result against the balls. The fillet the feature builds along the
-// full round's contact curve on the first wall does not follow the balls
-// yet (the figures say how far it misses them, the top and the walls'
-// contact lines): the result is held to be a valid fillet with samples,
-// and the figures are reported beside the run.
+// The result against the balls: a valid fillet whose samples lie on the
+// balls' envelope and reach the top with its normal, joined with both
+// walls trimmed along their contact lines, the top not part of it. The
+// figures are reported beside the run.
 void CheckRound(const CRhinoObject& object, const std::string& when, E2eReport& report, std::string& figures)
 {
     report.Check(object.Geometry() && object.Geometry()->IsValid(), when + ": the result is not valid");
     const orvane_e2e::RoundFigures m = orvane_e2e::MeasureRound(object);
     report.Check(m.points >= 100, when + ": only " + std::to_string(m.points) + " samples on the fillet");
     figures += orvane_e2e::RoundFigureLine(m, when);
-    for (const std::string& fault : orvane_e2e::RoundFaults(m, when)) figures += "  not yet: " + fault + "\n";
+    for (const std::string& fault : orvane_e2e::RoundFaults(m, when)) report.Check(false, fault);
 }
 
 // The name of the object each item of the definition's input references.
@@ -192,6 +193,13 @@ bool RoundPixel(const CRhinoView& view, const CRhinoObject& fillet, int& x, int&
     return found;
 }
 
+// Where a failed comparison leaves the actual text.
+fs::path RibOutFolder()
+{
+    const char* out = std::getenv("ORVANE_E2E_OUT");
+    return out && *out ? fs::path(out) : fs::path(ORVANE_E2E_OUT_DIR);
+}
+
 const CRhinoObject* RibNamed(const CRhinoDoc& doc, const char* name)
 {
     for (const CRhinoObject* o : E2eLiveObjects(doc)) {
@@ -239,11 +247,10 @@ const CRhinoObject* RibNamed(const CRhinoDoc& doc, const char* name)
                          "the full round left " + std::to_string(d->UndoRecordCount() - stepsBefore) + " undo steps");
             CheckRoundDefinition("after OK", report);
             report.Check(messages.Count("TriTangentFilletNotPossible") == 0, "the full round was not possible");
-            // The top is hidden once the fillet trims both walls; it stays in
-            // view while the trims fail (see CheckRound).
+            // Both trim options are on: the top the round replaces is hidden.
             const CRhinoObject* top = RibNamed(*d, "Top");
             report.Check(top != nullptr, "no top after OK");
-            if (top && top->IsVisible()) figures += "  not yet: the top is not hidden after OK\n";
+            report.Check(!top || !top->IsVisible(), "the top is not hidden after OK");
             const CRhinoObject* round = E2eFilletObject();
             report.Check(round != nullptr, "after OK: no result object");
             if (round) {
@@ -347,9 +354,9 @@ const CRhinoObject* RibNamed(const CRhinoDoc& doc, const char* name)
         }
     }
     std::fprintf(stderr, "%s", figures.c_str());
-    // The picture of the full round has no golden while the fillet misses
-    // the balls: it is taken, and kept for a look.
-    report.Check(!E2eReadFile(fs::current_path() / "shots" / "fullround.txt").empty(), "no screenshot fullround");
+    // The picture of the full round against its golden.
+    orvane_e2e::E2eCheckTextGoldens({"fullround"}, fs::current_path() / "shots", ORVANE_E2E_GOLDEN_DIR, RibOutFolder(),
+                                    report);
     E2eFinish(report);
 }
 

@@ -69,6 +69,9 @@ TEST_F(FilletTriTangentFeatureTest, AThirdSurfaceGivesTheFullRoundOfTheRib) {
     list->SetBool(HevKrWString(u"OrientSurface3"), true);
     // A curvature-continuous request: the tri-tangent fillet is tangent.
     list->SetInt(HevKrWString(u"Continuity"), 2);
+    // Both walls trimmed along their contact lines.
+    list->SetBool(HevKrWString(u"TrimOption"), true);
+    list->SetBool(HevKrWString(u"TrimOption2"), true);
     const int answer = fillet_feature_test::BuildOnce(*op);
     ASSERT_EQ(answer, 0) << "messages:" << fillet_feature_test::PostedMessages();
     EXPECT_EQ(list->GetInt(HevKrWString(u"Continuity")), 1);
@@ -76,6 +79,8 @@ TEST_F(FilletTriTangentFeatureTest, AThirdSurfaceGivesTheFullRoundOfTheRib) {
     const std::string messages = fillet_feature_test::PostedMessages();
     EXPECT_NE(messages.find("TriTangentFilletWrongContinuity"), std::string::npos) << messages;
     EXPECT_EQ(messages.find("TriTangentFilletNotPossible"), std::string::npos) << messages;
+    EXPECT_EQ(messages.find("TrimmingSupport"), std::string::npos) << messages;
+    EXPECT_EQ(list->GetInt(HevKrWString(u"ResultTrimDone")), 3);
 
     HevKrTopFilletOperator* fillet = op->GetTopFilletOperator();
     ASSERT_NE(fillet, nullptr);
@@ -143,6 +148,40 @@ TEST_F(FilletTriTangentFeatureTest, AThirdSurfaceGivesTheFullRoundOfTheRib) {
     // Up to the top and not through it.
     EXPECT_LT(highest, tol);
     EXPECT_GT(highest, -0.1);
+
+    // Each wall is trimmed along its whole contact line, from one end of the
+    // rib to the other (where the round stops short of a wall's end, because
+    // the other contact leaves its face, the cut runs on along the line): the
+    // wall's faces in the result are the trapezoid below the line c(r) - r n,
+    // area = length * (z at y = 0 + z at y = 80) / 2.
+    const double lengths[2] = {80.0, std::sqrt(8.0 * 8.0 + 80.0 * 80.0)};
+    for (int w = 0; w < 2; ++w) {
+        auto contact = [&](double r) {
+            Krx3DPoint c;
+            EXPECT_TRUE(ClosedFormCentre(planes, r, c));
+            return c - r * planes[w].n;
+        };
+        // The contact line is straight: z at the wall's ends y = 0 and y = 80
+        // by linear interpolation in r.
+        const Krx3DPoint a = contact(1.0), b = contact(2.0);
+        auto zAt = [&](double y) { return a[2] + (b[2] - a[2]) * (y - a[1]) / (b[1] - a[1]); };
+        const double expected = lengths[w] * (zAt(0.0) + zAt(80.0)) / 2.0;
+        double area = 0.0;
+        for (const auto& face : faces) {
+            HevKrRefPtr<KrxNurbsDiPar> s;
+            ASSERT_TRUE(face->GetSurface(s, true) && s);
+            Krx3DPoint p;
+            const double uv[2] = {(s->GetStartU() + s->GetEndU()) / 2.0, (s->GetStartV() + s->GetEndV()) / 2.0};
+            s->EvaluatePointTo(uv, p);
+            Krx3DPoint corner;
+            const double uv0[2] = {s->GetStartU(), s->GetStartV()};
+            s->EvaluatePointTo(uv0, corner);
+            if (std::fabs(planes[w].Height(p)) < 1e-6 && std::fabs(planes[w].Height(corner)) < 1e-6) {
+                area += face->GetArea();
+            }
+        }
+        EXPECT_NEAR(area, expected, 1e-3 * expected) << "wall " << w;
+    }
 }
 
 }  // namespace

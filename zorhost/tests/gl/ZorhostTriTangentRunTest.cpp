@@ -10,8 +10,9 @@
 // warning that a full round is tangent only, and taken back by one Undo.
 // The document is read directly: the bytes around every undo and redo, the
 // reopen and the edit, and the result against the balls touching the rib's
-// three planes (figures printed). The headless run of the same macro checks
-// the feature definition. Without a display it fails.
+// three planes (figures printed), and the picture of the full round
+// against testing/golden/fullround.png. The headless run of the same macro
+// checks the feature definition. Without a display it fails.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -69,7 +70,9 @@ const CRhinoObject* ZtrResult(const CRhinoDoc& doc)
     return count == 1 ? result : nullptr;
 }
 
-// The result valid, sampled, and its figures against the balls noted.
+// The result valid, on the balls' envelope, up to the top with its normal
+// and joined with both walls trimmed along their contact lines (each fault
+// of the figures is one), its figures noted.
 void ZtrCheckRound(const CRhinoDoc& doc, const std::string& when, ZtrRun& run)
 {
     const CRhinoObject* result = ZtrResult(doc);
@@ -78,7 +81,7 @@ void ZtrCheckRound(const CRhinoDoc& doc, const std::string& when, ZtrRun& run)
         return;
     }
     const orvane_e2e::RoundFigures m = orvane_e2e::MeasureRound(*result);
-    if (m.points < 100) run.faults.push_back(when + ": only " + std::to_string(m.points) + " samples on the fillet");
+    for (const std::string& fault : orvane_e2e::RoundFaults(m, when)) run.faults.push_back(fault);
     run.figures += orvane_e2e::RoundFigureLine(m, when);
 }
 
@@ -158,6 +161,12 @@ ZtrRun ZtrRunTheMacro(const QString& folder)
         } else if (what == "screenshot fullround") {
             afterRound = orvane_test::ObjectBytes(*doc);
             ZtrCheckRound(*doc, "after OK", run);
+            // Both trim options are on: the top the round replaces is hidden.
+            bool topShown = false;
+            for (const CRhinoObject* o : doc->ObjectTable()) {
+                topShown = topShown || (!o->IsDeleted() && o->Attributes().Name() == ON_wString(u"Top") && o->IsVisible());
+            }
+            if (topShown) run.faults.push_back("the top is not hidden after OK");
         } else if (what == "!_Undo" && !reopened) {
             pending = [&](CRhinoDoc& d) {
                 if (orvane_test::ObjectBytes(d) != opened)
@@ -229,10 +238,10 @@ TEST(ZorhostTriTangentRun, TheFullRoundMacroPlaysInZorhostThroughTheThirdSurface
     for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
     EXPECT_TRUE(run.boxClicked);
     std::printf("%s", run.figures.c_str());
-    // The picture of the full round is taken; it gets its golden once the
-    // fillet follows the balls (the figures above).
-    const QImage image = QImage(folder + "/shots/fullround.png");
-    EXPECT_FALSE(image.isNull()) << "no picture fullround";
+    // The picture of the full round against its golden.
+    const QImage image = QImage(folder + "/shots/fullround.png").convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(image.isNull()) << "no picture fullround";
+    ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGolden(image, "fullround"));
 }
 
 }  // namespace
