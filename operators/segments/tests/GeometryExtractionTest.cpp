@@ -624,76 +624,6 @@ TEST_F(ExtractGeometry, FilletStripSidesAreItsLongEdges) {
     EXPECT_LT(std::hypot(tangent[1], tangent[2]), 0.01 * std::fabs(tangent[0]));
 }
 
-// A strip of planar faces, each the bilinear patch S(u, v) = o + u a + v b
-// over [0, 1]^2 bounded by a loop of parameter lines through the given
-// corners; faces whose edges meet end to end share them.
-struct ExtractionLoopFace {
-    StripBrep::Patch patch;
-    std::vector<std::array<double, 2>> corners;
-};
-
-ON_Brep* ExtractionBuildLoops(const std::vector<ExtractionLoopFace>& faces) {
-    auto* brep = new ON_Brep();
-    struct Key {
-        ON_3dPoint a, e;
-        int ei;
-    };
-    std::vector<Key> keys;
-    const double match = 1e-7;
-    auto on = [](const P3& p) { return ON_3dPoint(p[0], p[1], p[2]); };
-    auto vertexAt = [&](const ON_3dPoint& p) {
-        for (int vi = 0; vi < brep->m_V.Count(); ++vi) {
-            if (brep->m_V[vi].Point().DistanceTo(p) <= match) {
-                return vi;
-            }
-        }
-        return brep->NewVertex(p, 0.0).m_vertex_index;
-    };
-    for (const ExtractionLoopFace& f : faces) {
-        auto* s = new ON_NurbsSurface(3, false, 2, 2, 2, 2);
-        for (int d = 0; d < 2; ++d) {
-            s->SetKnot(d, 0, 0.0);
-            s->SetKnot(d, 1, 1.0);
-        }
-        for (int i = 0; i < 2; ++i) {
-            for (int j = 0; j < 2; ++j) {
-                s->SetCV(i, j, on(StripBrep::Eval(f.patch, i, j)));
-            }
-        }
-        ON_BrepFace& face = brep->NewFace(brep->AddSurface(s));
-        ON_BrepLoop& loop = brep->NewLoop(ON_BrepLoop::outer, face);
-        for (std::size_t k = 0; k < f.corners.size(); ++k) {
-            const auto p = f.corners[k];
-            const auto q = f.corners[(k + 1) % f.corners.size()];
-            const int c2i =
-                brep->AddTrimCurve(OrvaneTestBreps::ToOnCurve(OrvaneTestBreps::Line2d(p[0], p[1], q[0], q[1])));
-            const ON_3dPoint a = on(StripBrep::Eval(f.patch, p[0], p[1]));
-            const ON_3dPoint e = on(StripBrep::Eval(f.patch, q[0], q[1]));
-            int ei = -1;
-            bool rev = false;
-            for (const Key& key : keys) {
-                if (key.a.DistanceTo(a) <= match && key.e.DistanceTo(e) <= match) {
-                    ei = key.ei;
-                    break;
-                }
-                if (key.a.DistanceTo(e) <= match && key.e.DistanceTo(a) <= match) {
-                    ei = key.ei;
-                    rev = true;
-                    break;
-                }
-            }
-            if (ei < 0) {
-                const int c3i = brep->AddEdgeCurve(new ON_LineCurve(a, e));
-                ei = brep->NewEdge(brep->m_V[vertexAt(a)], brep->m_V[vertexAt(e)], c3i).m_edge_index;
-                keys.push_back({a, e, ei});
-            }
-            brep->NewTrim(brep->m_E[ei], rev, loop, c2i);
-        }
-    }
-    brep->SetTolerancesBoxesAndFlags();
-    return brep;
-}
-
 TEST_F(ExtractGeometry, TriangularEndFaceKeepsTheSideEntryOfTheSmallerKink) {
     // Two squares over x in [0, 200] and a triangle over [200, 300] with its
     // apex at u = 1, v = 0.5: each of its side edges touches the strip at
@@ -709,12 +639,12 @@ TEST_F(ExtractGeometry, TriangularEndFaceKeepsTheSideEntryOfTheSmallerKink) {
     } cases[] = {{"apex towards y = 100", 20.0, 1}, {"apex towards y = 0", -20.0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<ExtractionLoopFace> loops{
+        const std::vector<StripBrep::LoopFace> loops{
             {StripBrep::StripFace(0, true, false, false), square},
             {StripBrep::StripFace(100, true, false, false), square},
             {{{200, 0, 0}, {100, c.slant, 0}, {0, 100, 0}}, triangle},
         };
-        std::unique_ptr<ON_Brep> brep(ExtractionBuildLoops(loops));
+        std::unique_ptr<ON_Brep> brep(StripBrep::BuildLoops(loops));
         HevKrRefPtr<HevKrTopBody> body = UtilityTest::BrepBody(*brep);
         ASSERT_TRUE(body);
         HevKrRefPtr<HevKrExtractGeometry> extraction = ExtractionMake(body.Get());
