@@ -118,6 +118,33 @@ std::vector<int> ExtractionIndicesOf(const std::vector<HevKrRefPtr<HevKrTopFace>
     return out;
 }
 
+// A strip brep, its body and an extraction run on it with the chain it
+// gives; `closed` starts true so that an open chain must be reported.
+struct ExtractionStripRun {
+    std::unique_ptr<ON_Brep> brep;
+    HevKrRefPtr<HevKrTopBody> body;
+    HevKrRefPtr<HevKrExtractGeometry> extraction;
+    bool ran = false;
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    std::vector<int> senses, directions;
+    bool closed = true;
+};
+
+ExtractionStripRun ExtractionRunOn(ON_Brep* brep) {
+    ExtractionStripRun run;
+    run.brep.reset(brep);
+    run.body = UtilityTest::BrepBody(*run.brep);
+    if (!run.body) {
+        return run;
+    }
+    run.extraction = ExtractionMake(run.body.Get());
+    run.ran = run.extraction->Run();
+    if (run.ran) {
+        run.extraction->GetFaceChain(run.faces, run.senses, run.directions, run.closed);
+    }
+    return run;
+}
+
 TEST_F(ExtractGeometry, PlanarStripsGiveTheirLongLinesInChainOrder) {
     struct Case {
         const char* name;
@@ -138,21 +165,15 @@ TEST_F(ExtractGeometry, PlanarStripsGiveTheirLongLinesInChainOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<ON_Brep> brep(StripBrep::Build(c.patches));
-        HevKrRefPtr<HevKrTopBody> body = UtilityTest::BrepBody(*brep);
-        ASSERT_TRUE(body);
-        HevKrRefPtr<HevKrExtractGeometry> extraction = ExtractionMake(body.Get());
-        ASSERT_TRUE(extraction->Run());
-        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-        std::vector<int> senses, directions;
-        bool closed = true;
-        extraction->GetFaceChain(faces, senses, directions, closed);
+        ExtractionStripRun run = ExtractionRunOn(StripBrep::Build(c.patches));
+        ASSERT_TRUE(run.body);
+        ASSERT_TRUE(run.ran);
         const std::size_t n = c.patches.size();
-        ASSERT_EQ(faces.size(), n);
-        EXPECT_FALSE(closed);
-        EXPECT_EQ(extraction->IsChainClosed(), 0);
+        ASSERT_EQ(run.faces.size(), n);
+        EXPECT_FALSE(run.closed);
+        EXPECT_EQ(run.extraction->IsChainClosed(), 0);
         // In strip order along x, one way or the other.
-        const std::vector<int> order = ExtractionIndicesOf(faces);
+        const std::vector<int> order = ExtractionIndicesOf(run.faces);
         std::vector<int> increasing(n), decreasing(n);
         for (std::size_t i = 0; i < n; ++i) {
             increasing[i] = static_cast<int>(i);
@@ -166,30 +187,30 @@ TEST_F(ExtractGeometry, PlanarStripsGiveTheirLongLinesInChainOrder) {
         for (std::size_t i = 0; i < n; ++i) {
             const StripBrep::Patch& p = c.patches[static_cast<std::size_t>(order[i])];
             const bool uAlong = std::fabs(p.a[0]) > 0.0;
-            EXPECT_EQ(directions[i], uAlong ? 1 : 0) << i;
+            EXPECT_EQ(run.directions[i], uAlong ? 1 : 0) << i;
             const double along = uAlong ? p.a[0] : p.b[0];
-            EXPECT_EQ(senses[i], along * chainDirection > 0.0 ? 1 : -1) << i;
-            reversed += senses[i] == -1 ? 1 : 0;
+            EXPECT_EQ(run.senses[i], along * chainDirection > 0.0 ? 1 : -1) << i;
+            reversed += run.senses[i] == -1 ? 1 : 0;
             HevKrRefPtr<HevKrTopFace> face;
             int sense = 0, direction = -1;
-            extraction->GetChainFace(static_cast<int>(i), face, sense, direction);
-            EXPECT_EQ(face.Get(), faces[i].Get());
-            EXPECT_EQ(sense, senses[i]);
-            EXPECT_EQ(direction, directions[i]);
+            run.extraction->GetChainFace(static_cast<int>(i), face, sense, direction);
+            EXPECT_EQ(face.Get(), run.faces[i].Get());
+            EXPECT_EQ(sense, run.senses[i]);
+            EXPECT_EQ(direction, run.directions[i]);
         }
         // Without a reference face no more than half run against the chain.
         EXPECT_LE(2 * reversed, static_cast<int>(n));
         HevKrRefPtr<HevKrTopFace> outside;
         int sense = 7, direction = 7;
-        extraction->GetChainFace(static_cast<int>(n), outside, sense, direction);
-        extraction->GetChainFace(-1, outside, sense, direction);
+        run.extraction->GetChainFace(static_cast<int>(n), outside, sense, direction);
+        run.extraction->GetChainFace(-1, outside, sense, direction);
         EXPECT_FALSE(outside);
         EXPECT_EQ(sense, 7);
 
         // The side curves: the lines y = 0 and y = 100 over the whole strip,
         // both running along the chain.
         HevKrRefPtr<HevKrTopBody> first, second;
-        extraction->GetSideCurves(first, second);
+        run.extraction->GetSideCurves(first, second);
         ASSERT_TRUE(first && second);
         const double length = 100.0 * static_cast<double>(n);
         const ExtractionSampled a = ExtractionSampleWire(first.Get());
@@ -216,63 +237,51 @@ TEST_F(ExtractGeometry, ChainOrientationFollowsTheMajorityOrTheReferenceFace) {
     // out reversed with mostly +1 senses.
     int reversals = 0;
     for (bool firstTwoAgainst : {true, false}) {
-        std::unique_ptr<ON_Brep> layout(StripBrep::Build({StripBrep::StripFace(0, true, firstTwoAgainst, false),
-                                                          StripBrep::StripFace(100, true, firstTwoAgainst, false),
-                                                          StripBrep::StripFace(200, true, !firstTwoAgainst, false)}));
-        HevKrRefPtr<HevKrTopBody> strip = UtilityTest::BrepBody(*layout);
-        const ExtractionRawChain raw = ExtractionRaw(strip.Get());
+        ExtractionStripRun run = ExtractionRunOn(StripBrep::Build({StripBrep::StripFace(0, true, firstTwoAgainst, false),
+                                                                 StripBrep::StripFace(100, true, firstTwoAgainst, false),
+                                                                 StripBrep::StripFace(200, true, !firstTwoAgainst, false)}));
+        const ExtractionRawChain raw = ExtractionRaw(run.body.Get());
         ASSERT_EQ(raw.indices.size(), 3u);
-        HevKrRefPtr<HevKrExtractGeometry> extraction = ExtractionMake(strip.Get());
-        ASSERT_TRUE(extraction->Run());
-        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-        std::vector<int> senses, directions;
-        bool closed = false;
-        extraction->GetFaceChain(faces, senses, directions, closed);
-        ASSERT_EQ(faces.size(), 3u);
+        ASSERT_TRUE(run.ran);
+        ASSERT_EQ(run.faces.size(), 3u);
         const int rawReversed = static_cast<int>(std::count(raw.senses.begin(), raw.senses.end(), -1));
         const bool expectReversal = 2 * rawReversed > 3;
         reversals += expectReversal ? 1 : 0;
         for (std::size_t i = 0; i < 3; ++i) {
             const std::size_t j = expectReversal ? 2 - i : i;
-            EXPECT_EQ(faces[i]->GetFaceIndex(), raw.indices[j]) << i;
-            EXPECT_EQ(senses[i], expectReversal ? -raw.senses[j] : raw.senses[j]) << i;
+            EXPECT_EQ(run.faces[i]->GetFaceIndex(), raw.indices[j]) << i;
+            EXPECT_EQ(run.senses[i], expectReversal ? -raw.senses[j] : raw.senses[j]) << i;
         }
-        EXPECT_EQ(std::count(senses.begin(), senses.end(), -1), 1);
+        EXPECT_EQ(std::count(run.senses.begin(), run.senses.end(), -1), 1);
     }
     EXPECT_EQ(reversals, 1);
 
-    std::unique_ptr<ON_Brep> brep(StripBrep::Build({StripBrep::StripFace(0, true, true, false),
-                                                    StripBrep::StripFace(100, true, true, false),
-                                                    StripBrep::StripFace(200, true, false, false)}));
-    HevKrRefPtr<HevKrTopBody> body = UtilityTest::BrepBody(*brep);
-    HevKrRefPtr<HevKrExtractGeometry> extraction = ExtractionMake(body.Get());
-    ASSERT_TRUE(extraction->Run());
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    std::vector<int> senses, directions;
-    bool closed = false;
-    extraction->GetFaceChain(faces, senses, directions, closed);
-    ASSERT_EQ(faces.size(), 3u);
+    ExtractionStripRun run = ExtractionRunOn(StripBrep::Build({StripBrep::StripFace(0, true, true, false),
+                                                             StripBrep::StripFace(100, true, true, false),
+                                                             StripBrep::StripFace(200, true, false, false)}));
+    ASSERT_TRUE(run.ran);
+    ASSERT_EQ(run.faces.size(), 3u);
 
     // A reference face on the middle face asking for the sense the chain
     // does not give it: the odd chain is reversed, the middle face keeps its
     // place with its sense negated, the outer ones swap, each negated.
     std::vector<HevKrRefPtr<HevKrTopFace>> bodyFaces;
-    body->GetFaces(bodyFaces);
+    run.body->GetFaces(bodyFaces);
     ASSERT_EQ(bodyFaces.size(), 3u);
-    for (int wanted : {-senses[1], senses[1]}) {
-        HevKrRefPtr<HevKrExtractGeometry> referenced = ExtractionMake(body.Get());
-        referenced->SetReferenceFace(bodyFaces[static_cast<std::size_t>(faces[1]->GetFaceIndex())].Get(), wanted, -1);
+    for (int wanted : {-run.senses[1], run.senses[1]}) {
+        HevKrRefPtr<HevKrExtractGeometry> referenced = ExtractionMake(run.body.Get());
+        referenced->SetReferenceFace(bodyFaces[static_cast<std::size_t>(run.faces[1]->GetFaceIndex())].Get(), wanted, -1);
         ASSERT_TRUE(referenced->Run());
         std::vector<HevKrRefPtr<HevKrTopFace>> again;
         std::vector<int> againSenses, againDirections;
-        referenced->GetFaceChain(again, againSenses, againDirections, closed);
+        referenced->GetFaceChain(again, againSenses, againDirections, run.closed);
         ASSERT_EQ(again.size(), 3u);
-        const bool flipped = wanted != senses[1];
+        const bool flipped = wanted != run.senses[1];
         EXPECT_EQ(againSenses[1], wanted);
         for (std::size_t i = 0; i < 3; ++i) {
             const std::size_t j = flipped ? 2 - i : i;
-            EXPECT_EQ(again[i]->GetFaceIndex(), faces[j]->GetFaceIndex()) << i;
-            EXPECT_EQ(againSenses[i], flipped ? -senses[j] : senses[j]) << i;
+            EXPECT_EQ(again[i]->GetFaceIndex(), run.faces[j]->GetFaceIndex()) << i;
+            EXPECT_EQ(againSenses[i], flipped ? -run.senses[j] : run.senses[j]) << i;
         }
         // The side curves still run along the chain it gives.
         HevKrRefPtr<HevKrTopBody> first, second;
@@ -400,20 +409,14 @@ TEST_F(ExtractGeometry, RefusesWithoutBodyOrChainAndForBodiesWithoutFaces) {
 }
 
 TEST_F(ExtractGeometry, CrossSectionRunsAcrossTheStripAtThePoint) {
-    std::unique_ptr<ON_Brep> brep(StripBrep::Build({StripBrep::StripFace(0, true, false, false),
-                                                    StripBrep::StripFace(100, false, true, false),
-                                                    StripBrep::StripFace(200, true, true, false)}));
-    HevKrRefPtr<HevKrTopBody> body = UtilityTest::BrepBody(*brep);
-    HevKrRefPtr<HevKrExtractGeometry> extraction = ExtractionMake(body.Get());
-    ASSERT_TRUE(extraction->Run());
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    std::vector<int> senses, directions;
-    bool closed = false;
-    extraction->GetFaceChain(faces, senses, directions, closed);
+    ExtractionStripRun run = ExtractionRunOn(StripBrep::Build({StripBrep::StripFace(0, true, false, false),
+                                                             StripBrep::StripFace(100, false, true, false),
+                                                             StripBrep::StripFace(200, true, true, false)}));
+    ASSERT_TRUE(run.ran);
     // The chain's direction along x, from its first face to its last.
     Krx3DPoint firstMiddle, lastMiddle;
-    faces.front()->GetMidPoint(firstMiddle, false);
-    faces.back()->GetMidPoint(lastMiddle, false);
+    run.faces.front()->GetMidPoint(firstMiddle, false);
+    run.faces.back()->GetMidPoint(lastMiddle, false);
     const double chainDirection = lastMiddle[0] > firstMiddle[0] ? 1.0 : -1.0;
     for (double x : {30.0, 150.0, 260.0}) {
         SCOPED_TRACE(x);
@@ -421,10 +424,10 @@ TEST_F(ExtractGeometry, CrossSectionRunsAcrossTheStripAtThePoint) {
         Krx3DVector tangent, n0, n1;
         Krx3DPoint p0, p1;
         int index = -1;
-        ASSERT_TRUE(extraction->GetCrossSection({x, 40, 3}, iso, tangent, p0, n0, p1, n1, index));
+        ASSERT_TRUE(run.extraction->GetCrossSection({x, 40, 3}, iso, tangent, p0, n0, p1, n1, index));
         ASSERT_TRUE(iso);
         ASSERT_GE(index, 0);
-        EXPECT_EQ(faces[static_cast<std::size_t>(index)]->GetFaceIndex(), static_cast<int>(x / 100.0));
+        EXPECT_EQ(run.faces[static_cast<std::size_t>(index)]->GetFaceIndex(), static_cast<int>(x / 100.0));
         // From one long side to the other at x.
         EXPECT_NEAR(p0[0], x, 1e-9);
         EXPECT_NEAR(p1[0], x, 1e-9);
@@ -436,7 +439,7 @@ TEST_F(ExtractGeometry, CrossSectionRunsAcrossTheStripAtThePoint) {
         EXPECT_GT(tangent[0] * chainDirection, 0.0);
         // A given face index is used as it is.
         int given = index;
-        ASSERT_TRUE(extraction->GetCrossSection({x, 40, 3}, iso, tangent, p0, n0, p1, n1, given));
+        ASSERT_TRUE(run.extraction->GetCrossSection({x, 40, 3}, iso, tangent, p0, n0, p1, n1, given));
         EXPECT_EQ(given, index);
     }
 }
@@ -644,18 +647,12 @@ TEST_F(ExtractGeometry, TriangularEndFaceKeepsTheSideEntryOfTheSmallerKink) {
             {StripBrep::StripFace(100, true, false, false), square},
             {{{200, 0, 0}, {100, c.slant, 0}, {0, 100, 0}}, triangle},
         };
-        std::unique_ptr<ON_Brep> brep(StripBrep::BuildLoops(loops));
-        HevKrRefPtr<HevKrTopBody> body = UtilityTest::BrepBody(*brep);
-        ASSERT_TRUE(body);
-        HevKrRefPtr<HevKrExtractGeometry> extraction = ExtractionMake(body.Get());
-        ASSERT_TRUE(extraction->Run());
-        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-        std::vector<int> senses, directions;
-        bool closed = true;
-        extraction->GetFaceChain(faces, senses, directions, closed);
-        ASSERT_EQ(faces.size(), 3u);
+        ExtractionStripRun run = ExtractionRunOn(StripBrep::BuildLoops(loops));
+        ASSERT_TRUE(run.body);
+        ASSERT_TRUE(run.ran);
+        ASSERT_EQ(run.faces.size(), 3u);
         HevKrRefPtr<HevKrTopBody> sideBodies[2];
-        extraction->GetSideCurves(sideBodies[0], sideBodies[1]);
+        run.extraction->GetSideCurves(sideBodies[0], sideBodies[1]);
         ASSERT_TRUE(sideBodies[0] && sideBodies[1]);
         const Krx3DPoint apex(300, c.slant + 50.0, 0);
         for (const HevKrRefPtr<HevKrTopBody>& sideBody : sideBodies) {
