@@ -1,4 +1,5 @@
 #include "operators/flange/HevKrTopAdapterOperator.h"
+#include "operators/flange/HevKrTopAdapterObjects.h"
 
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxWire.h"
@@ -32,23 +33,6 @@ double AdapterSupportDistance(const Krx3DPoint& point, const HevKrRefPtr<HevKrTo
         return -1.0;
     }
     return distance.GetDistance();
-}
-
-HevKrRefPtr<HevKrTopFace> AdapterAsFace(const HevKrRefPtr<HevKrTopObject>& object) {
-    HevKrRefPtr<HevKrTopFace> face;
-    face = object;
-    if (face) {
-        return face;
-    }
-    // A face body stands for its first face.
-    if (const auto* body = dynamic_cast<const HevKrTopBody*>(object.Get())) {
-        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-        body->GetFaces(faces);
-        if (!faces.empty()) {
-            return faces.front();
-        }
-    }
-    return face;
 }
 
 }  // namespace
@@ -176,7 +160,7 @@ int HevKrTopAdapterOperator::CollectFilletFaces(const ObjectRef& fillet, const O
 void HevKrTopAdapterOperator::GetSupportsTouchedByFace(const ObjectRef& face, std::vector<int>& indices,
                                                        double tolerance) const {
     indices.clear();
-    HevKrRefPtr<HevKrTopFace> topFace = AdapterAsFace(face);
+    HevKrRefPtr<HevKrTopFace> topFace = AdapterFirstFace(face);
     if (!topFace) {
         return;
     }
@@ -217,7 +201,7 @@ void HevKrTopAdapterOperator::RecordSupportEdges(const ObjectList& faces,
         int index = -1;
     };
     for (const ObjectRef& face : faces) {
-        HevKrRefPtr<HevKrTopFace> topFace = AdapterAsFace(face);
+        HevKrRefPtr<HevKrTopFace> topFace = AdapterFirstFace(face);
         if (!topFace) {
             continue;
         }
