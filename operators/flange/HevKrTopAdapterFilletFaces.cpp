@@ -35,6 +35,32 @@ double AdapterSupportDistance(const Krx3DPoint& point, const HevKrRefPtr<HevKrTo
     return distance.GetDistance();
 }
 
+struct AdapterEdgeMiddle {
+    HevKrRefPtr<HevKrTopEdge> edge;
+    Krx3DPoint middle;
+};
+
+// The edges of the outer loop of the object's face with their middle points;
+// none when the object is no face or face body.
+std::vector<AdapterEdgeMiddle> AdapterOuterEdgeMiddles(const HevKrRefPtr<HevKrTopObject>& object) {
+    std::vector<AdapterEdgeMiddle> out;
+    HevKrRefPtr<HevKrTopFace> face = AdapterFirstFace(object);
+    if (!face) {
+        return out;
+    }
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    face->GetOuterLoopEdges(edges);
+    for (const auto& edge : edges) {
+        if (!edge) {
+            continue;
+        }
+        Krx3DPoint middle;
+        edge->GetMidPointAndTangent(middle);
+        out.push_back({edge, middle});
+    }
+    return out;
+}
+
 }  // namespace
 
 int HevKrTopAdapterOperator::CollectFilletFaces(const ObjectRef& fillet, const ObjectRef& reference,
@@ -160,18 +186,8 @@ int HevKrTopAdapterOperator::CollectFilletFaces(const ObjectRef& fillet, const O
 void HevKrTopAdapterOperator::GetSupportsTouchedByFace(const ObjectRef& face, std::vector<int>& indices,
                                                        double tolerance) const {
     indices.clear();
-    HevKrRefPtr<HevKrTopFace> topFace = AdapterFirstFace(face);
-    if (!topFace) {
-        return;
-    }
-    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
-    topFace->GetOuterLoopEdges(edges);
-    for (const auto& edge : edges) {
-        if (!edge) {
-            continue;
-        }
-        Krx3DPoint middle;
-        edge->GetMidPointAndTangent(middle);
+    for (const AdapterEdgeMiddle& em : AdapterOuterEdgeMiddles(face)) {
+        const Krx3DPoint& middle = em.middle;
         for (std::size_t k = 0; k < m_supports.size(); ++k) {
             const int number = static_cast<int>(k);
             if (!m_supports[k] || std::find(indices.begin(), indices.end(), number) != indices.end()) {
@@ -201,19 +217,10 @@ void HevKrTopAdapterOperator::RecordSupportEdges(const ObjectList& faces,
         int index = -1;
     };
     for (const ObjectRef& face : faces) {
-        HevKrRefPtr<HevKrTopFace> topFace = AdapterFirstFace(face);
-        if (!topFace) {
-            continue;
-        }
-        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
-        topFace->GetOuterLoopEdges(edges);
         Near first, second;
-        for (const auto& edge : edges) {
-            if (!edge) {
-                continue;
-            }
-            Krx3DPoint middle;
-            edge->GetMidPointAndTangent(middle);
+        for (const AdapterEdgeMiddle& em : AdapterOuterEdgeMiddles(face)) {
+            const HevKrRefPtr<HevKrTopEdge>& edge = em.edge;
+            const Krx3DPoint& middle = em.middle;
             for (std::size_t k = 0; k < m_supports.size(); ++k) {
                 const bool listed = supportNumbers.empty() ||
                                     std::find(supportNumbers.begin(), supportNumbers.end(),
