@@ -453,19 +453,8 @@ namespace {
 // strip of three faces, its supports left untrimmed.
 HevKrRefPtr<HevKrTopBody> ExtractionFilletStrip() {
     fillet_pairs::Supports pair = fillet_pairs::Planes(30.0);
-    fillet_feature::Settings settings;
-    settings.commandKind = 0;
-    settings.radius = settings.radius2 = 5.0;
-    settings.lawParameters = {0.0, 1.0};
-    settings.lawValues = {5.0, 5.0};
-    settings.continuity = settings.continuity2 = 1;
-    settings.orientation1 = pair.sign1;
-    settings.orientation2 = pair.sign2;
-    settings.boundaryMode = -1;
-    settings.extrapolation2 = false;
-    settings.boundaryMode2 = 0;
-    settings.approxTolerance = 0.01;
-    settings.positionTolerance = 0.5;
+    const fillet_feature::Settings settings =
+        fillet_feature::ConstantRadiusSettings(5.0, pair.sign1, pair.sign2, 1, 0.01);
     fillet_feature::Driver driver(settings);
     driver.withPick = false;
     HevKrRefPtr<HevKrTopFilletOperator310> op(
