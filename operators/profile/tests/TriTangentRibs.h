@@ -91,19 +91,7 @@ inline int SideTowards(const HevKrRefPtr<HevKrTopBody>& body, const Krx3DPoint& 
 // Minimum over s in [lo, hi] of f(s): dense search, then golden section
 // around the best sample.
 inline double MinimumOver(const std::function<double(double)>& f, double lo, double hi) {
-    constexpr int kDense = 400;
-    int best = 0;
-    double bestValue = 1e300;
-    for (int i = 0; i <= kDense; ++i) {
-        const double value = f(lo + (hi - lo) * i / kDense);
-        if (value < bestValue) {
-            bestValue = value;
-            best = i;
-        }
-    }
-    const double a = lo + (hi - lo) * std::max(0, best - 1) / kDense;
-    const double b = lo + (hi - lo) * std::min(kDense, best + 1) / kDense;
-    return std::min(bestValue, KrxGoldenSection::RefinedMinimum(f, a, b, 60));
+    return KrxGoldenSection::ScannedMinimum(f, lo, hi, 400, 60);
 }
 
 // The smallest (sign -1) or largest (+1) y of any foot point.
