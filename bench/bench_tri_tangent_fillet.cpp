@@ -17,6 +17,7 @@
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/fillet/HevKrTopTriTangentFilletOperator.h"
 #include "operators/fillet/tests/FilletFeatureDriver.h"
+#include "operators/fillet/tests/TriTangentRibFillet.h"
 #include "operators/profile/HevKrTopTriTangentFilletOperatorImpl.h"
 #include "operators/profile/tests/TriTangentRibs.h"
 #include "topology/HevKrTopFactory.h"
@@ -24,58 +25,29 @@
 namespace {
 
 using namespace tri_tangent_ribs;
-using Holder = HevKrTopFilletOperator::ObjectHolder;
 
 struct Scene {
     RibModel rib = MakeRib(Rib{"Tapered", {16, 0, 0}, {8, 80, 0}, 0.0});
     HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>();
 };
 
-fillet_feature::Settings RibSettings(const RibModel& m) {
-    fillet_feature::Settings settings;
-    settings.commandKind = 0;
-    settings.radius = settings.radius2 = 5.0;
-    settings.lawParameters = {0.0, 1.0};
-    settings.lawValues = {5.0, 5.0};
-    settings.continuity = settings.continuity2 = 1;
-    settings.orientation1 = m.sides[0];
-    settings.orientation2 = m.sides[1];
-    settings.approxTolerance = 0.01;
-    return settings;
-}
-
 // The ordinary fillet of the walls held to the curve (kind 4).
 bool HeldFillet(const Scene& s, const HevKrRefPtr<HevKrTopFilletOperator310>& op, const fillet_feature::Driver& driver,
                 const HevKrRefPtr<HevKrTopObject>& hold) {
     fillet_feature::Driver d = driver;
-    const Holder wallA(s.rib.wallA), wallB(s.rib.wallB);
-    d.SetUp(*op, wallA, wallB, Holder(), true);
-    op->SetSupportSurfaces(0, wallA, Holder(hold), 0, wallB, Holder(), true, nullptr);
-    op->SetSupports(Holder(hold), Holder());
-    op->SetOrientationsAndKind(s.rib.sides[0], s.rib.sides[1], 4, d.s.arcOrientationMode, d.s.orthogonalMode, 2);
+    SetUpHeldRibFillet(*op, d, s.rib, hold);
     int trimmed = -1;
     return op->Run(trimmed) && op->filletResult;
-}
-
-HevKrRefPtr<HevKrTopFilletOperator310> NewFillet(const Scene& s) {
-    return HevKrRefPtr<HevKrTopFilletOperator310>(
-        dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(s.config).Get()));
 }
 
 // The tri-tangent step and the fillet after it; false when either fails.
 bool TriTangentThenFillet(const Scene& s, HevKrRefPtr<HevKrTopObject>* holdOut = nullptr,
                           Krx3DVector* directionOut = nullptr) {
-    fillet_feature::Driver driver(RibSettings(s.rib));
+    fillet_feature::Driver driver(RibFilletSettings(s.rib));
     driver.withPick = false;
-    HevKrRefPtr<HevKrTopFilletOperator310> op = NewFillet(s);
-    HevKrTriTangentFilletInputs inputs;
-    inputs.surface1 = s.rib.wallA.Get();
-    inputs.surface2 = s.rib.wallB.Get();
-    inputs.surface3 = s.rib.top.Get();
-    inputs.orientSurface1 = s.rib.sides[0] < 0;
-    inputs.orientSurface2 = s.rib.sides[1] < 0;
-    inputs.orientSurface3 = s.rib.sides[2] < 0;
-    inputs.approxTolerance = driver.s.approxTolerance;
+    HevKrRefPtr<HevKrTopFilletOperator310> op = RibFilletOperator(s.config);
+    const HevKrTriTangentFilletInputs inputs =
+        RibTriTangentInputs(s.rib, s.rib.top.Get(), s.rib.sides[2], driver.s.approxTolerance);
     int c1 = 1, c2 = 1;
     HevKrRefPtr<HevKrTopObject> hold;
     if (!op || !RunTriTangentFillet(s.config, driver.journal, inputs, c1, c2, op.Get(), hold)) return false;
@@ -86,9 +58,9 @@ bool TriTangentThenFillet(const Scene& s, HevKrRefPtr<HevKrTopObject>* holdOut =
 
 // The ordinary fillet with the hold curve and direction given.
 bool GivenHoldCurve(const Scene& s, const HevKrRefPtr<HevKrTopObject>& hold, const Krx3DVector& direction) {
-    fillet_feature::Driver driver(RibSettings(s.rib));
+    fillet_feature::Driver driver(RibFilletSettings(s.rib));
     driver.withPick = false;
-    HevKrRefPtr<HevKrTopFilletOperator310> op = NewFillet(s);
+    HevKrRefPtr<HevKrTopFilletOperator310> op = RibFilletOperator(s.config);
     if (!op) return false;
     op->triTangentDirection = direction;
     return HeldFillet(s, op, driver, hold);

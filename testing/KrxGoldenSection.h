@@ -9,9 +9,9 @@ namespace KrxGoldenSection {
 
 // Narrows the bracket [a, b] around a minimum of the unimodal function f by
 // the given number of golden-section steps (both inner points evaluated
-// afresh each step) and answers f at the middle of the final bracket.
+// afresh each step) and answers the middle of the final bracket.
 template <class F>
-double RefinedMinimum(const F& f, double a, double b, int steps) {
+double RefinedArgument(const F& f, double a, double b, int steps) {
     const double g = 0.5 * (std::sqrt(5.0) - 1.0);
     for (int it = 0; it < steps; ++it) {
         const double c = b - g * (b - a);
@@ -22,7 +22,37 @@ double RefinedMinimum(const F& f, double a, double b, int steps) {
             a = c;
         }
     }
-    return f(0.5 * (a + b));
+    return 0.5 * (a + b);
+}
+
+// f at the middle of the bracket the golden-section steps narrow [a, b] to.
+template <class F>
+double RefinedMinimum(const F& f, double a, double b, int steps) {
+    return f(RefinedArgument(f, a, b, steps));
+}
+
+// Minimum of f on [a, b]: the best of `samples` + 1 even samples, refined by
+// the golden-section steps between that sample's neighbours; `at`, when
+// given, receives where the refinement ended.
+template <class F>
+double ScannedMinimum(const F& f, double a, double b, int samples, int steps, double* at = nullptr) {
+    int best = 0;
+    double bestValue = 1e300;
+    for (int i = 0; i <= samples; ++i) {
+        const double value = f(a + (b - a) * i / samples);
+        if (value < bestValue) {
+            bestValue = value;
+            best = i;
+        }
+    }
+    const double lo = a + (b - a) * (best > 0 ? best - 1 : 0) / samples;
+    const double hi = a + (b - a) * (best < samples ? best + 1 : samples) / samples;
+    const double x = RefinedArgument(f, lo, hi, steps);
+    if (at != nullptr) {
+        *at = x;
+    }
+    const double refined = f(x);
+    return refined < bestValue ? refined : bestValue;
 }
 
 }  // namespace KrxGoldenSection

@@ -8,6 +8,7 @@
 #include "framework/HevKrBaseUnknown.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/fitting/KrxMonoFormFitting.h"
 
 namespace KrxTestCurves {
 
@@ -54,6 +55,35 @@ inline void CircularSweepFrame(double radius, double reach, double x, double* f,
         d1[6 + i] = o1[i];
         d2[6 + i] = o2[i];
     }
+}
+
+// One turn of the helix (r cos t, r sin t, c t), t in [0, 2 pi], fitted by
+// an order-8 family of 16 spans through 400 samples; null when the fit
+// fails.
+inline HevKrRefPtr<KrxNurbsMonoForm> FittedHelix(double r, double c) {
+    const double pi = 3.14159265358979323846;
+    const int spans = 16;
+    std::vector<double> knots;
+    std::vector<int> mults;
+    for (int i = 0; i <= spans; ++i) {
+        knots.push_back(2.0 * pi * i / spans);
+        mults.push_back(i == 0 || i == spans ? 8 : 1);
+    }
+    const KrxKnotVector kv(8, static_cast<int>(knots.size()), knots.data(), mults.data());
+    const int samples = 400;
+    std::vector<double> parameters;
+    std::vector<double> coordinates;
+    for (int i = 0; i < samples; ++i) {
+        const double t = 2.0 * pi * i / (samples - 1);
+        parameters.push_back(t);
+        coordinates.insert(coordinates.end(), {r * std::cos(t), r * std::sin(t), c * t});
+    }
+    KrxMonoFormFitting fitting(kv, 3, 1, samples, parameters, coordinates, 1);
+    HevKrRefPtr<KrxNurbsMonoForm> helix;
+    if (fitting.Solve()) {
+        fitting.GetResult(helix);
+    }
+    return helix;
 }
 
 }  // namespace KrxTestCurves

@@ -83,6 +83,20 @@ HevKrWString WideFromUtf8(const std::string& text) {
 
 namespace {
 
+// Logs why the input item is refused; false, the item's answer.
+bool RefuseInput(const zh::InputItem& item, const std::string& why) {
+    zh::LogInput(item, why);
+    return false;
+}
+
+// The parameter group of the dialog the presenter shows; null when it shows
+// no dialog model.
+HevKrRefPtr<HevKrParUI> PresentedGroup(const HevKrUiDlgBase* presenter) {
+    auto* root = dynamic_cast<HevKrUIDialogRoot*>(presenter->GetDialog());
+    HevKrUIDialogModel* dialog = root != nullptr ? root->GetDialogModel() : nullptr;
+    return HevKrRefPtr<HevKrParUI>(dialog != nullptr ? dialog->GetGroup() : nullptr);
+}
+
 // What a click on a selection's box does: its picks cleared, it starts over
 // with a new pick. The update publishes into listeners that may drop the
 // last other reference to the input.
@@ -96,13 +110,8 @@ void RestartSelection(HevKrParUISelInfo* selection) {
 }  // namespace
 
 bool HevKrUiDlgHeadless::ClickBox(const zh::InputItem& item) {
-    auto refuse = [&item](const std::string& why) {
-        zh::LogInput(item, why);
-        return false;
-    };
-    auto* root = dynamic_cast<HevKrUIDialogRoot*>(m_presenter->GetDialog());
-    HevKrUIDialogModel* dialog = root != nullptr ? root->GetDialogModel() : nullptr;
-    HevKrRefPtr<HevKrParUI> group(dialog != nullptr ? dialog->GetGroup() : nullptr);
+    auto refuse = [&item](const std::string& why) { return RefuseInput(item, why); };
+    HevKrRefPtr<HevKrParUI> group = PresentedGroup(m_presenter);
     if (!group) {
         return refuse("the dialog has no selection boxes");
     }
@@ -124,13 +133,8 @@ bool HevKrUiDlgHeadless::ClickBox(const zh::InputItem& item) {
 }
 
 bool HevKrUiDlgHeadless::SetValue(const zh::InputItem& item) {
-    auto refuse = [&item](const std::string& why) {
-        zh::LogInput(item, why);
-        return false;
-    };
-    auto* root = dynamic_cast<HevKrUIDialogRoot*>(m_presenter->GetDialog());
-    HevKrUIDialogModel* dialog = root != nullptr ? root->GetDialogModel() : nullptr;
-    HevKrRefPtr<HevKrParUI> group(dialog != nullptr ? dialog->GetGroup() : nullptr);
+    auto refuse = [&item](const std::string& why) { return RefuseInput(item, why); };
+    HevKrRefPtr<HevKrParUI> group = PresentedGroup(m_presenter);
     if (!group) {
         return refuse("the dialog has no values to set");
     }

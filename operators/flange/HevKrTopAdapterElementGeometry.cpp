@@ -1,4 +1,5 @@
 #include "operators/flange/HevKrTopAdapterElement.h"
+#include "operators/flange/HevKrTopAdapterObjects.h"
 
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
@@ -20,43 +21,13 @@
 
 namespace {
 
-HevKrRefPtr<HevKrTopFace> AdapterElementFace(const HevKrRefPtr<HevKrTopObject>& object) {
-    HevKrRefPtr<HevKrTopFace> face;
-    face = object;
-    if (face) {
-        return face;
-    }
-    if (const auto* body = dynamic_cast<const HevKrTopBody*>(object.Get())) {
-        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-        body->GetFaces(faces);
-        if (!faces.empty()) {
-            return faces.front();
-        }
-    }
-    return face;
-}
-
 // The point at the fraction of a trim edge's oriented wire; false for a
 // missing edge, a fraction outside [0, 1] or one that is not a number.
 bool AdapterPointOnEdge(const HevKrRefPtr<HevKrTopObject>& edge, double fraction, Krx3DPoint& point) {
     if (!(fraction >= 0.0 && fraction <= 1.0)) {
         return false;
     }
-    const auto* body = dynamic_cast<const HevKrTopBody*>(edge.Get());
-    if (body == nullptr) {
-        return false;
-    }
-    HevKrRefPtr<KrxWire> wire;
-    body->GetOrientedEdgeWire(wire);
-    if (!wire || wire->GetCurveCount() == 0 || !wire->BuildFullParametrisation(false, true)) {
-        return false;
-    }
-    double p[3];
-    if (!wire->Evaluate(wire->GetEndParameter() * fraction, p)) {
-        return false;
-    }
-    point = Krx3DPoint(p[0], p[1], p[2]);
-    return true;
+    return AdapterWirePoint(edge, fraction, point);
 }
 
 // A body of one cell of a face's topology, made by the factory bound to it.
@@ -83,7 +54,7 @@ bool HevKrTopAdapterElement::GetCrossSection(const Krx3DPoint& point, HevKrRefPt
     if (index < 0) {
         double best = -1.0;
         for (std::size_t i = 0; i < m_stripFaces.size(); ++i) {
-            HevKrRefPtr<HevKrTopFace> face = AdapterElementFace(m_stripFaces[i]);
+            HevKrRefPtr<HevKrTopFace> face = AdapterFirstFace(m_stripFaces[i]);
             if (!face) {
                 continue;
             }
@@ -102,7 +73,7 @@ bool HevKrTopAdapterElement::GetCrossSection(const Krx3DPoint& point, HevKrRefPt
         }
         stripIndex = index;
     }
-    HevKrRefPtr<HevKrTopFace> face = AdapterElementFace(m_stripFaces[index]);
+    HevKrRefPtr<HevKrTopFace> face = AdapterFirstFace(m_stripFaces[index]);
     HevKrRefPtr<KrxNurbsDiPar> surface;
     if (!face || !face->GetTrimmedSurface(surface, true) || !surface) {
         return false;
@@ -167,7 +138,7 @@ bool HevKrTopAdapterElement::MergeWith(const HevKrTopAdapterElement* other, Obje
         const int lo = std::min(m_cutFaceIndex, other->m_cutFaceIndex);
         const int hi = std::max(m_cutFaceIndex, other->m_cutFaceIndex);
         for (int i = lo + 1; i < hi; ++i) {
-            HevKrRefPtr<HevKrTopFace> face = AdapterElementFace(m_stripFaces[i]);
+            HevKrRefPtr<HevKrTopFace> face = AdapterFirstFace(m_stripFaces[i]);
             const int sign = i < static_cast<int>(m_stripSigns.size()) ? m_stripSigns[i] : 1;
             HevKrRefPtr<HevKrTopCell> cell;
             cell = face;
@@ -190,7 +161,7 @@ bool HevKrTopAdapterElement::MergeWith(const HevKrTopAdapterElement* other, Obje
         HevKrRefPtr<HevKrTopBody> body;
         body = mergedFace;
         extraction.SetBody(body.Get());
-        HevKrRefPtr<HevKrTopFace> reference = AdapterElementFace(m_stripFaces[m_cutFaceIndex]);
+        HevKrRefPtr<HevKrTopFace> reference = AdapterFirstFace(m_stripFaces[m_cutFaceIndex]);
         const int sign = m_cutFaceIndex < static_cast<int>(m_stripSigns.size()) ? m_stripSigns[m_cutFaceIndex] : 1;
         const int cross = m_cutFaceIndex < static_cast<int>(m_stripCrossDirections.size())
                               ? m_stripCrossDirections[m_cutFaceIndex]
@@ -260,7 +231,7 @@ void HevKrTopAdapterElement::GetOuterBoundary(ObjectRef& body) const {
     if (m_stripFaces.empty()) {
         return;
     }
-    HevKrRefPtr<HevKrTopFace> face = AdapterElementFace(m_stripFaces.front());
+    HevKrRefPtr<HevKrTopFace> face = AdapterFirstFace(m_stripFaces.front());
     if (!face) {
         return;
     }
@@ -302,7 +273,7 @@ void HevKrTopAdapterElement::GetOtherFaces(ObjectList& faces) const {
         }
         bool inStrip = false;
         for (const ObjectRef& strip : m_stripFaces) {
-            HevKrRefPtr<HevKrTopFace> stripFace = AdapterElementFace(strip);
+            HevKrRefPtr<HevKrTopFace> stripFace = AdapterFirstFace(strip);
             if (stripFace && HevKrAdapterSameObject(stripFace.Get(), all[i].Get())) {
                 inStrip = true;
                 break;

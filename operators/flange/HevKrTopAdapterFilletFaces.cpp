@@ -1,4 +1,5 @@
 #include "operators/flange/HevKrTopAdapterOperator.h"
+#include "operators/flange/HevKrTopAdapterObjects.h"
 
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxWire.h"
@@ -34,21 +35,30 @@ double AdapterSupportDistance(const Krx3DPoint& point, const HevKrRefPtr<HevKrTo
     return distance.GetDistance();
 }
 
-HevKrRefPtr<HevKrTopFace> AdapterAsFace(const HevKrRefPtr<HevKrTopObject>& object) {
-    HevKrRefPtr<HevKrTopFace> face;
-    face = object;
-    if (face) {
-        return face;
+struct AdapterEdgeMiddle {
+    HevKrRefPtr<HevKrTopEdge> edge;
+    Krx3DPoint middle;
+};
+
+// The edges of the outer loop of the object's face with their middle points;
+// none when the object is no face or face body.
+std::vector<AdapterEdgeMiddle> AdapterOuterEdgeMiddles(const HevKrRefPtr<HevKrTopObject>& object) {
+    std::vector<AdapterEdgeMiddle> out;
+    HevKrRefPtr<HevKrTopFace> face = AdapterFirstFace(object);
+    if (!face) {
+        return out;
     }
-    // A face body stands for its first face.
-    if (const auto* body = dynamic_cast<const HevKrTopBody*>(object.Get())) {
-        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-        body->GetFaces(faces);
-        if (!faces.empty()) {
-            return faces.front();
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    face->GetOuterLoopEdges(edges);
+    for (const auto& edge : edges) {
+        if (!edge) {
+            continue;
         }
+        Krx3DPoint middle;
+        edge->GetMidPointAndTangent(middle);
+        out.push_back({edge, middle});
     }
-    return face;
+    return out;
 }
 
 }  // namespace
@@ -176,18 +186,8 @@ int HevKrTopAdapterOperator::CollectFilletFaces(const ObjectRef& fillet, const O
 void HevKrTopAdapterOperator::GetSupportsTouchedByFace(const ObjectRef& face, std::vector<int>& indices,
                                                        double tolerance) const {
     indices.clear();
-    HevKrRefPtr<HevKrTopFace> topFace = AdapterAsFace(face);
-    if (!topFace) {
-        return;
-    }
-    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
-    topFace->GetOuterLoopEdges(edges);
-    for (const auto& edge : edges) {
-        if (!edge) {
-            continue;
-        }
-        Krx3DPoint middle;
-        edge->GetMidPointAndTangent(middle);
+    for (const AdapterEdgeMiddle& em : AdapterOuterEdgeMiddles(face)) {
+        const Krx3DPoint& middle = em.middle;
         for (std::size_t k = 0; k < m_supports.size(); ++k) {
             const int number = static_cast<int>(k);
             if (!m_supports[k] || std::find(indices.begin(), indices.end(), number) != indices.end()) {
@@ -217,19 +217,10 @@ void HevKrTopAdapterOperator::RecordSupportEdges(const ObjectList& faces,
         int index = -1;
     };
     for (const ObjectRef& face : faces) {
-        HevKrRefPtr<HevKrTopFace> topFace = AdapterAsFace(face);
-        if (!topFace) {
-            continue;
-        }
-        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
-        topFace->GetOuterLoopEdges(edges);
         Near first, second;
-        for (const auto& edge : edges) {
-            if (!edge) {
-                continue;
-            }
-            Krx3DPoint middle;
-            edge->GetMidPointAndTangent(middle);
+        for (const AdapterEdgeMiddle& em : AdapterOuterEdgeMiddles(face)) {
+            const HevKrRefPtr<HevKrTopEdge>& edge = em.edge;
+            const Krx3DPoint& middle = em.middle;
             for (std::size_t k = 0; k < m_supports.size(); ++k) {
                 const bool listed = supportNumbers.empty() ||
                                     std::find(supportNumbers.begin(), supportNumbers.end(),

@@ -1,4 +1,5 @@
 #include "operators/flange/HevKrTopAdapterOperator.h"
+#include "operators/flange/HevKrTopAdapterObjects.h"
 
 #include "operators/flange/HevKrPrepareSupportBody.h"
 #include "kernel/blends/KrxBlendCrvOperator.h"
@@ -176,22 +177,7 @@ namespace {
 // there, along the wire.
 bool AdapterWireEnd(const HevKrRefPtr<HevKrTopObject>& boundary, bool atEnd, Krx3DPoint& point,
                     Krx3DVector& tangent) {
-    const auto* body = dynamic_cast<const HevKrTopBody*>(boundary.Get());
-    if (body == nullptr) {
-        return false;
-    }
-    HevKrRefPtr<KrxWire> wire;
-    body->GetOrientedEdgeWire(wire);
-    if (!wire || wire->GetCurveCount() == 0 || !wire->BuildFullParametrisation(false, true)) {
-        return false;
-    }
-    double p[3], d[3];
-    if (!wire->Evaluate(atEnd ? wire->GetEndParameter() : 0.0, p, d)) {
-        return false;
-    }
-    point = Krx3DPoint(p[0], p[1], p[2]);
-    tangent = Krx3DVector(d[0], d[1], d[2]);
-    return true;
+    return AdapterWirePoint(boundary, atEnd ? 1.0 : 0.0, point, &tangent);
 }
 
 }  // namespace

@@ -34,17 +34,26 @@ int AdapterFirstCornerJunction(const KrxWire& wire, double angleLimit) {
     return -1;
 }
 
+// The object's oriented edge wire; null for no object or a wire without
+// curves.
+HevKrRefPtr<KrxWire> AdapterEdgeWire(const HevKrTopBody* object) {
+    HevKrRefPtr<KrxWire> wire;
+    if (object != nullptr) {
+        object->GetOrientedEdgeWire(wire);
+    }
+    if (!wire || wire->GetCurveCount() <= 0) {
+        return nullptr;
+    }
+    return wire;
+}
+
 }  // namespace
 
 void SplitWireAtCorners(const HevKrTopBody* object, std::vector<HevKrRefPtr<HevKrTopBody>>& out, double angleLimit,
                         double /*unused*/) {
     out.clear();
-    if (object == nullptr) {
-        return;
-    }
-    HevKrRefPtr<KrxWire> wire;
-    object->GetOrientedEdgeWire(wire);
-    if (!wire || wire->GetCurveCount() <= 0) {
+    HevKrRefPtr<KrxWire> wire = AdapterEdgeWire(object);
+    if (!wire) {
         return;
     }
     HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(object);
@@ -74,12 +83,8 @@ void SplitWireAtCorners(const HevKrTopBody* object, std::vector<HevKrRefPtr<HevK
 }
 
 void SampleEdgePoints(const HevKrTopBody* object, int count, std::vector<Krx3DPoint>& out) {
-    if (object == nullptr) {
-        return;
-    }
-    HevKrRefPtr<KrxWire> wire;
-    object->GetOrientedEdgeWire(wire);
-    if (!wire || wire->GetCurveCount() <= 0) {
+    HevKrRefPtr<KrxWire> wire = AdapterEdgeWire(object);
+    if (!wire) {
         return;
     }
     const int n = std::max(count, 2);
@@ -94,12 +99,8 @@ bool EvaluateCurveFrameAtFoot(const Krx3DPoint& query, const HevKrTopBody* objec
                               Krx3DVector& tangent, Krx3DVector& normal, double& curvature,
                               double& curvatureDerivative, double& torsion) {
     foot = query;
-    if (object == nullptr) {
-        return false;
-    }
-    HevKrRefPtr<KrxWire> wire;
-    object->GetOrientedEdgeWire(wire);
-    if (!wire || wire->GetCurveCount() <= 0 || !wire->BuildFullParametrisation(false, true)) {
+    HevKrRefPtr<KrxWire> wire = AdapterEdgeWire(object);
+    if (!wire || !wire->BuildFullParametrisation(false, true)) {
         return false;
     }
     double w = 0.0;

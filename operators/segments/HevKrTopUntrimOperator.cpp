@@ -53,6 +53,18 @@ HevKrRefPtr<HevKrTopFace> OnlyFaceOf(HevKrTopFactory* factory, const HevKrRefPtr
     return faces.size() == 1 ? faces[0] : HevKrRefPtr<HevKrTopFace>();
 }
 
+// The object's only face into `result`; false, `result` untouched, when it
+// has none or several.
+bool TakeOnlyFace(HevKrTopFactory* factory, const HevKrRefPtr<HevKrTopObject>& object,
+                  HevKrRefPtr<HevKrTopFace>& result) {
+    HevKrRefPtr<HevKrTopFace> face = OnlyFaceOf(factory, object);
+    if (!face) {
+        return false;
+    }
+    result = face;
+    return true;
+}
+
 HevKrRefPtr<HevKrTopObject> EdgeBody(HevKrTopFactory* factory, const HevKrRefPtr<HevKrTopEdge>& edge) {
     return HevKrRefPtr<HevKrTopObject>(factory->CreateBodyFromFaceRef(HevKrRefPtr<HevKrTopCell>(edge), 1));
 }
@@ -226,12 +238,7 @@ bool HevKrTopUntrimOperator::UntrimAlongEdges(bool withKeep, bool variant) {
             current = last;
         }
     }
-    HevKrRefPtr<HevKrTopFace> face = OnlyFaceOf(GetTopFactoryFor(m_face.Get()).Get(), last);
-    if (!face) {
-        return false;
-    }
-    result = face;
-    return true;
+    return TakeOnlyFace(GetTopFactoryFor(m_face.Get()).Get(), last, result);
 }
 
 bool HevKrTopUntrimOperator::UntrimToWholeSurface(bool variant) {
@@ -246,16 +253,7 @@ bool HevKrTopUntrimOperator::UntrimToWholeSurface(bool variant) {
     }
     HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(m_face.Get());
     HevKrRefPtr<HevKrTopBody> body = factory->CreateBodyFromSurface(m_config.Get(), surface, 1);
-    if (!body) {
-        return false;
-    }
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    factory->GetFaces(body, faces);
-    if (faces.size() != 1) {
-        return false;
-    }
-    result = faces[0];
-    return true;
+    return TakeOnlyFace(factory.Get(), body, result);
 }
 
 bool HevKrTopUntrimOperator::RetrimToEdges() {
@@ -265,12 +263,7 @@ bool HevKrTopUntrimOperator::RetrimToEdges() {
     if (m_impl->Run()) {
         m_impl->GetResult(retrimmed);
     }
-    HevKrRefPtr<HevKrTopFace> face = OnlyFaceOf(GetTopFactoryFor(m_face.Get()).Get(), retrimmed);
-    if (!face) {
-        return false;
-    }
-    result = face;
-    return true;
+    return TakeOnlyFace(GetTopFactoryFor(m_face.Get()).Get(), retrimmed, result);
 }
 
 bool HevKrTopUntrimOperator::IsSurfaceFace() {
@@ -390,13 +383,7 @@ bool HevKrTopUntrimOperator::FillUntrim() {
     if (!body) {
         return false;
     }
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    factory->GetFaces(body, faces);
-    if (faces.size() != 1) {
-        return false;
-    }
-    result = faces[0];
-    return true;
+    return TakeOnlyFace(factory.Get(), body, result);
 }
 
 void CreateTopUntrimOperator(HevKrRefPtr<HevKrTopUntrimOperator>& holder, HevKrConfig* config, bool alternative) {

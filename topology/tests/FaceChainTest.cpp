@@ -26,8 +26,6 @@ using P3 = std::array<double, 3>;
 using P2 = std::array<double, 2>;
 using StripBrep::Neighbours;
 
-ON_3dPoint On(const P3& p) { return ON_3dPoint(p[0], p[1], p[2]); }
-
 // A planar parallelogram face: the bilinear surface through corners
 // S(0,0) = o, S(1,0) = o + a, S(0,1) = o + b, trimmed by a polygon in (u, v)
 // (counter-clockwise); the whole square when the polygon is empty.
@@ -36,73 +34,15 @@ struct FaceSpec {
     std::vector<P2> polygon;
 };
 
-P3 Eval(const FaceSpec& f, double u, double v) {
-    return {f.o[0] + u * f.a[0] + v * f.b[0], f.o[1] + u * f.a[1] + v * f.b[1], f.o[2] + u * f.a[2] + v * f.b[2]};
-}
-
 // Builds the brep; trims whose 3-D ends match an earlier edge within
 // `match` (either way round) share that edge.
 GeometryRef<ON_Brep> BuildBrep(const std::vector<FaceSpec>& specs, double match = 1e-7) {
-    auto* brep = new ON_Brep();
-    struct Key {
-        ON_3dPoint a, e;
-        int ei;
-    };
-    std::vector<Key> keys;
-    auto vertexAt = [&](const ON_3dPoint& p) {
-        for (int vi = 0; vi < brep->m_V.Count(); ++vi) {
-            if (brep->m_V[vi].Point().DistanceTo(p) <= match) {
-                return vi;
-            }
-        }
-        return brep->NewVertex(p, 0.0).m_vertex_index;
-    };
+    std::vector<StripBrep::LoopFace> faces;
+    faces.reserve(specs.size());
     for (const FaceSpec& f : specs) {
-        auto* s = new ON_NurbsSurface(3, false, 2, 2, 2, 2);
-        for (int d = 0; d < 2; ++d) {
-            s->SetKnot(d, 0, 0.0);
-            s->SetKnot(d, 1, 1.0);
-        }
-        for (int i = 0; i < 2; ++i) {
-            for (int j = 0; j < 2; ++j) {
-                s->SetCV(i, j, On(Eval(f, i, j)));
-            }
-        }
-        const int si = brep->AddSurface(s);
-        ON_BrepFace& face = brep->NewFace(si);
-        ON_BrepLoop& loop = brep->NewLoop(ON_BrepLoop::outer, face);
-        std::vector<P2> poly = f.polygon.empty() ? std::vector<P2>{{0, 0}, {1, 0}, {1, 1}, {0, 1}} : f.polygon;
-        for (std::size_t k = 0; k < poly.size(); ++k) {
-            const P2 p = poly[k];
-            const P2 q = poly[(k + 1) % poly.size()];
-            const int c2i = brep->AddTrimCurve(OrvaneTestBreps::ToOnCurve(OrvaneTestBreps::Line2d(p[0], p[1], q[0], q[1])));
-            const ON_3dPoint a = On(Eval(f, p[0], p[1]));
-            const ON_3dPoint e = On(Eval(f, q[0], q[1]));
-            int ei = -1;
-            bool rev = false;
-            for (const Key& key : keys) {
-                if (key.a.DistanceTo(a) <= match && key.e.DistanceTo(e) <= match) {
-                    ei = key.ei;
-                    break;
-                }
-                if (key.a.DistanceTo(e) <= match && key.e.DistanceTo(a) <= match) {
-                    ei = key.ei;
-                    rev = true;
-                    break;
-                }
-            }
-            if (ei < 0) {
-                const int c3i = brep->AddEdgeCurve(new ON_LineCurve(a, e));
-                const int v0 = vertexAt(a);
-                const int v1 = vertexAt(e);
-                ei = brep->NewEdge(brep->m_V[v0], brep->m_V[v1], c3i).m_edge_index;
-                keys.push_back({a, e, ei});
-            }
-            brep->NewTrim(brep->m_E[ei], rev, loop, c2i);
-        }
+        faces.push_back({{f.o, f.a, f.b}, f.polygon});
     }
-    brep->SetTolerancesBoxesAndFlags();
-    return GeometryRef<ON_Brep>::Owning(brep);
+    return GeometryRef<ON_Brep>::Owning(StripBrep::BuildLoops(faces, match));
 }
 
 ON_3dPoint Centre(const ON_BrepFace* face) {

@@ -48,7 +48,17 @@ inline Patch StripFace(double x0, bool uAlong, bool reverseU, bool reverseV) {
     return {o, a, b};
 }
 
-inline ON_Brep* Build(const std::vector<Patch>& patches, double match = 1e-7) {
+// A face of a strip: its patch bounded by the loop of parameter lines
+// through `corners` (counter-clockwise in (u, v)); the whole square when
+// `corners` is empty.
+struct LoopFace {
+    Patch patch;
+    std::vector<std::array<double, 2>> corners;
+};
+
+// Builds the brep face by face; trims whose 3-D ends match an earlier edge
+// within `match` (either way round) share that edge.
+inline ON_Brep* BuildLoops(const std::vector<LoopFace>& faces, double match = 1e-7) {
     auto* brep = new ON_Brep();
     struct Key {
         ON_3dPoint a, e;
@@ -64,8 +74,10 @@ inline ON_Brep* Build(const std::vector<Patch>& patches, double match = 1e-7) {
         }
         return brep->NewVertex(p, 0.0).m_vertex_index;
     };
-    const std::array<std::array<double, 2>, 4> square{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
-    for (const Patch& f : patches) {
+    const std::vector<std::array<double, 2>> square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const LoopFace& lf : faces) {
+        const Patch& f = lf.patch;
+        const std::vector<std::array<double, 2>>& corners = lf.corners.empty() ? square : lf.corners;
         auto* s = new ON_NurbsSurface(3, false, 2, 2, 2, 2);
         for (int d = 0; d < 2; ++d) {
             s->SetKnot(d, 0, 0.0);
@@ -79,9 +91,9 @@ inline ON_Brep* Build(const std::vector<Patch>& patches, double match = 1e-7) {
         const int si = brep->AddSurface(s);
         ON_BrepFace& face = brep->NewFace(si);
         ON_BrepLoop& loop = brep->NewLoop(ON_BrepLoop::outer, face);
-        for (std::size_t k = 0; k < square.size(); ++k) {
-            const auto p = square[k];
-            const auto q = square[(k + 1) % square.size()];
+        for (std::size_t k = 0; k < corners.size(); ++k) {
+            const auto p = corners[k];
+            const auto q = corners[(k + 1) % corners.size()];
             const int c2i = brep->AddTrimCurve(OrvaneTestBreps::ToOnCurve(OrvaneTestBreps::Line2d(p[0], p[1], q[0], q[1])));
             const ON_3dPoint a = on(Eval(f, p[0], p[1]));
             const ON_3dPoint e = on(Eval(f, q[0], q[1]));
@@ -110,6 +122,16 @@ inline ON_Brep* Build(const std::vector<Patch>& patches, double match = 1e-7) {
     }
     brep->SetTolerancesBoxesAndFlags();
     return brep;
+}
+
+// A strip of whole-square faces.
+inline ON_Brep* Build(const std::vector<Patch>& patches, double match = 1e-7) {
+    std::vector<LoopFace> faces;
+    faces.reserve(patches.size());
+    for (const Patch& f : patches) {
+        faces.push_back({f, {}});
+    }
+    return BuildLoops(faces, match);
 }
 
 // The faces of the brep that share an edge of two trims with `face`.

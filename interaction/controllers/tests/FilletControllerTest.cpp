@@ -35,6 +35,21 @@ HevKrWString FilletControllerW(const char16_t* text) { return HevKrWString(text)
 
 constexpr double kTenthDegree = 0.001745329252;
 
+// A line of a macro after "idle": refused, with the reason named at the
+// macro's second line in the input log.
+::testing::AssertionResult FilletControllerMacroRefuses(const char* line, const char* reason) {
+    zh::ClearInputLog();
+    if (zh::RunMacro(std::string("idle\n") + line + "\n", "fillet.zhm")) {
+        return ::testing::AssertionFailure() << "the macro ran";
+    }
+    for (const std::string& m : zh::InputLog()) {
+        if (m.rfind("fillet.zhm:2: ", 0) == 0 && m.find(reason) != std::string::npos) {
+            return ::testing::AssertionSuccess();
+        }
+    }
+    return ::testing::AssertionFailure() << (zh::InputLog().empty() ? std::string("no log") : zh::InputLog().front());
+}
+
 class FilletControllerTest : public StandInDocumentTest {
 protected:
     void SetUp() override {
@@ -518,13 +533,7 @@ TEST_F(FilletControllerTest, MacroSetItemsEditTheGroupAsAWidgetWould) {
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.line);
-        zh::ClearInputLog();
-        EXPECT_FALSE(zh::RunMacro(std::string("idle\n") + b.line + "\n", "fillet.zhm"));
-        bool named = false;
-        for (const std::string& m : zh::InputLog()) {
-            named = named || (m.rfind("fillet.zhm:2: ", 0) == 0 && m.find(b.reason) != std::string::npos);
-        }
-        EXPECT_TRUE(named) << zh::InputLog().front();
+        EXPECT_TRUE(FilletControllerMacroRefuses(b.line, b.reason));
         EXPECT_DOUBLE_EQ(Group()->GetDouble(FilletControllerW(u"Radius")), 8.0);
     }
     // Just at the range's low end is taken.
@@ -909,13 +918,7 @@ TEST_F(FilletControllerTest, MacroBoxItemsStartTheNamedSelection) {
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.line);
-        zh::ClearInputLog();
-        EXPECT_FALSE(zh::RunMacro(std::string("idle\n") + b.line + "\n", "fillet.zhm"));
-        bool named = false;
-        for (const std::string& m : zh::InputLog()) {
-            named = named || (m.rfind("fillet.zhm:2: ", 0) == 0 && m.find(b.reason) != std::string::npos);
-        }
-        EXPECT_TRUE(named) << (zh::InputLog().empty() ? std::string("no log") : zh::InputLog().front());
+        EXPECT_TRUE(FilletControllerMacroRefuses(b.line, b.reason));
         EXPECT_EQ(s1->GetBRepAccessCount(), 1);
         EXPECT_EQ(m_control->GetSelectionRequest()->GetCurrentInput(), s3);
     }

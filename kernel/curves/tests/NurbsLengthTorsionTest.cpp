@@ -2,9 +2,9 @@
 // curvature, principal normals and torsion.
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
-#include "kernel/fitting/KrxMonoFormFitting.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
+#include "testing/KrxTestCurves.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,6 @@ namespace {
 using Values = std::vector<double>;
 
 constexpr double kNurbsLengthTorsionPi = 3.14159265358979323846;
-
-KrxKnotVector NurbsLengthTorsionKnots(int order, const std::vector<double>& knots, const std::vector<int>& mults) {
-    return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), mults.data());
-}
 
 // y = x^2 for x in [-1, 1] as a quadratic Bezier on [0, 1]: x = 2t - 1.
 KrxNurbsMonoForm Parabola() {
@@ -169,26 +165,7 @@ TEST(NurbsTorsion, FittedHelixHasTheHelixTorsion) {
     // through dense samples.
     const double r = 1.5;
     const double c = 0.8;
-    const int spans = 16;
-    std::vector<double> knots;
-    std::vector<int> mults;
-    for (int i = 0; i <= spans; ++i) {
-        knots.push_back(2.0 * kNurbsLengthTorsionPi * i / spans);
-        mults.push_back(i == 0 || i == spans ? 8 : 1);
-    }
-    const KrxKnotVector kv = NurbsLengthTorsionKnots(8, knots, mults);
-    const int samples = 400;
-    Values parameters;
-    Values coordinates;
-    for (int i = 0; i < samples; ++i) {
-        const double t = 2.0 * kNurbsLengthTorsionPi * i / (samples - 1);
-        parameters.push_back(t);
-        coordinates.insert(coordinates.end(), {r * std::cos(t), r * std::sin(t), c * t});
-    }
-    KrxMonoFormFitting fitting(kv, 3, 1, samples, parameters, coordinates, 1);
-    ASSERT_TRUE(fitting.Solve());
-    HevKrRefPtr<KrxNurbsMonoForm> helix;
-    fitting.GetResult(helix);
+    HevKrRefPtr<KrxNurbsMonoForm> helix = KrxTestCurves::FittedHelix(r, c);
     ASSERT_TRUE(helix);
     const double expected = c / (r * r + c * c);
     Values torsions;

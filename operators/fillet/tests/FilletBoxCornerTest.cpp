@@ -133,20 +133,8 @@ HevKrRefPtr<HevKrTopFace> BoxNearestFace(const HevKrRefPtr<HevKrTopBody>& body, 
 template <class Run = BoxRun>
 HevKrRefPtr<Run> SetUpRun(const HevKrTopFilletOperator::ObjectHolder& support1,
                           const HevKrTopFilletOperator::ObjectHolder& support2, int sign1, int sign2, double radius) {
-    fillet_feature::Settings settings;
-    settings.commandKind = 0;
-    settings.radius = settings.radius2 = radius;
-    settings.lawType = 0;
-    settings.lawParameters = {0.0, 1.0};
-    settings.lawValues = {radius, radius};
-    settings.continuity = settings.continuity2 = 1;
-    settings.orientation1 = sign1;
-    settings.orientation2 = sign2;
-    settings.boundaryMode = -1;
-    settings.extrapolation2 = false;
-    settings.boundaryMode2 = 0;
-    settings.approxTolerance = kBoxApprox;
-    settings.positionTolerance = 0.5;
+    const fillet_feature::Settings settings =
+        fillet_feature::ConstantRadiusSettings(radius, sign1, sign2, 1, kBoxApprox);
     fillet_feature::Driver driver(settings);
     driver.withPick = false;
     HevKrRefPtr<Run> op = HevKrRefPtr<Run>::Adopt(new Run());

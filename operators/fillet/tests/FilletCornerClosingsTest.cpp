@@ -94,20 +94,8 @@ using Holder = HevKrTopFilletOperator::ObjectHolder;
 HevKrRefPtr<ClosingRun> SetUpRun(const Holder& support1, const Holder& support2, int sign1, int sign2,
                                  const HevKrTopFilletOperator::ObjectList& adapters = {}, int continuity = 1,
                                  double radius = kClosingRadius) {
-    fillet_feature::Settings settings;
-    settings.commandKind = 0;
-    settings.radius = settings.radius2 = radius;
-    settings.lawType = 0;
-    settings.lawParameters = {0.0, 1.0};
-    settings.lawValues = {radius, radius};
-    settings.continuity = settings.continuity2 = continuity;
-    settings.orientation1 = sign1;
-    settings.orientation2 = sign2;
-    settings.boundaryMode = -1;
-    settings.extrapolation2 = false;
-    settings.boundaryMode2 = 0;
-    settings.approxTolerance = kClosingApprox;
-    settings.positionTolerance = 0.5;
+    const fillet_feature::Settings settings =
+        fillet_feature::ConstantRadiusSettings(radius, sign1, sign2, continuity, kClosingApprox);
     fillet_feature::Driver driver(settings);
     driver.withPick = false;
     HevKrRefPtr<ClosingRun> op = HevKrRefPtr<ClosingRun>::Adopt(new ClosingRun());

@@ -46,6 +46,27 @@ struct Settings {
     int ripCollisionMode = 2;
 };
 
+// A surface fillet of constant radius with circular sections between two
+// supports on the given sides: the supports not extended at the ends, the
+// position tolerance 0.5.
+inline Settings ConstantRadiusSettings(double radius, int sign1, int sign2, int continuity, double approxTolerance) {
+    Settings settings;
+    settings.commandKind = 0;
+    settings.radius = settings.radius2 = radius;
+    settings.lawType = 0;
+    settings.lawParameters = {0.0, 1.0};
+    settings.lawValues = {radius, radius};
+    settings.continuity = settings.continuity2 = continuity;
+    settings.orientation1 = sign1;
+    settings.orientation2 = sign2;
+    settings.boundaryMode = -1;
+    settings.extrapolation2 = false;
+    settings.boundaryMode2 = 0;
+    settings.approxTolerance = approxTolerance;
+    settings.positionTolerance = 0.5;
+    return settings;
+}
+
 class Driver {
 public:
     explicit Driver(Settings settings) : s(std::move(settings)) {}

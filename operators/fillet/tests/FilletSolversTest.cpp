@@ -13,6 +13,7 @@
 #include "kernel/fillets/KrxRadiusOrChordFillet.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
 #include "operators/segments/tests/FilletPairFixture.h"
+#include "testing/KrxGoldenSection.h"
 #include "topology/HevKrCurve.h"
 
 namespace {
@@ -39,30 +40,7 @@ double Dist2(const double* a, const double* b) {
 // then golden-section refinement around the best.
 template <class F>
 double Minimise1(F f, double a, double b, double* at) {
-    const int n = 4000;
-    double best = std::numeric_limits<double>::max();
-    int bi = 0;
-    for (int i = 0; i <= n; ++i) {
-        const double v = f(a + (b - a) * i / n);
-        if (v < best) {
-            best = v;
-            bi = i;
-        }
-    }
-    double lo = a + (b - a) * std::max(0, bi - 1) / n;
-    double hi = a + (b - a) * std::min(n, bi + 1) / n;
-    const double g = (std::sqrt(5.0) - 1.0) / 2.0;
-    for (int k = 0; k < 200; ++k) {
-        const double c = hi - g * (hi - lo);
-        const double d = lo + g * (hi - lo);
-        if (f(c) < f(d)) {
-            hi = d;
-        } else {
-            lo = c;
-        }
-    }
-    *at = 0.5 * (lo + hi);
-    return std::min(best, f(*at));
+    return KrxGoldenSection::ScannedMinimum(f, a, b, 4000, 200, at);
 }
 
 // The usual calling order of the one-unknown solvers: start search, the

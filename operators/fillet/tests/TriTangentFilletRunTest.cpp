@@ -17,6 +17,7 @@
 #include "operators/fillet/HevKrTopTriTangentFilletOperator.h"
 #include "operators/fillet/tests/FilletFeatureDriver.h"
 #include "operators/profile/HevKrTopTriTangentFilletOperatorImpl.h"
+#include "operators/fillet/tests/TriTangentRibFillet.h"
 #include "operators/profile/tests/TriTangentRibs.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
@@ -24,7 +25,6 @@
 namespace {
 
 using namespace tri_tangent_ribs;
-using Holder = HevKrTopFilletOperator::ObjectHolder;
 
 int CountMessages(const char* id) {
     std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
@@ -51,37 +51,16 @@ protected:
     // with the hold curve it gave (kind 4), then the run. False when the
     // step found no hold curve.
     bool Build(const RibModel& m, HevKrTopObject* third, int thirdSide, HevKrRefPtr<HevKrTopFilletOperator310>& op) {
-        fillet_feature::Settings settings;
-        settings.commandKind = 0;
-        settings.radius = settings.radius2 = 5.0;
-        settings.lawParameters = {0.0, 1.0};
-        settings.lawValues = {5.0, 5.0};
-        settings.continuity = settings.continuity2 = 1;
-        settings.orientation1 = m.sides[0];
-        settings.orientation2 = m.sides[1];
-        settings.approxTolerance = 0.01;
+        const fillet_feature::Settings settings = RibFilletSettings(m);
         fillet_feature::Driver driver(settings);
         driver.withPick = false;
-        op = HevKrRefPtr<HevKrTopFilletOperator310>(
-            dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(config).Get()));
+        op = RibFilletOperator(config);
         if (!op) return false;
-        HevKrTriTangentFilletInputs inputs;
-        inputs.surface1 = m.wallA.Get();
-        inputs.surface2 = m.wallB.Get();
-        inputs.surface3 = third;
-        inputs.orientSurface1 = m.sides[0] < 0;
-        inputs.orientSurface2 = m.sides[1] < 0;
-        inputs.orientSurface3 = thirdSide < 0;
-        inputs.approxTolerance = settings.approxTolerance;
+        const HevKrTriTangentFilletInputs inputs = RibTriTangentInputs(m, third, thirdSide, settings.approxTolerance);
         int c1 = settings.continuity, c2 = settings.continuity2;
         HevKrRefPtr<HevKrTopObject> hold;
         if (!RunTriTangentFillet(config, driver.journal, inputs, c1, c2, op.Get(), hold)) return false;
-        const Holder wallA(m.wallA), wallB(m.wallB);
-        driver.SetUp(*op, wallA, wallB, Holder(), true);
-        op->SetSupportSurfaces(0, wallA, Holder(hold), 0, wallB, Holder(), true, nullptr);
-        op->SetSupports(Holder(hold), Holder());
-        op->SetOrientationsAndKind(m.sides[0], m.sides[1], 4, settings.arcOrientationMode, settings.orthogonalMode,
-                                   2);
+        SetUpHeldRibFillet(*op, driver, m, hold);
         int trimmed = -1;
         return op->Run(trimmed);
     }

@@ -14,8 +14,8 @@
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxWire.h"
-#include "kernel/fitting/KrxMonoFormFitting.h"
 #include "operators/base/tests/UtilityTestSupport.h"
+#include "testing/KrxTestCurves.h"
 #include "topology/HevKrTopFactory.h"
 
 namespace {
@@ -183,26 +183,7 @@ TEST_F(AdapterRoutines, CurveFrameOnAHelixHasItsClosedForm) {
     // through dense samples.
     const double r = 1.5;
     const double c = 0.8;
-    const int spans = 16;
-    std::vector<double> knots;
-    std::vector<int> mults;
-    for (int i = 0; i <= spans; ++i) {
-        knots.push_back(2.0 * kAdapterRoutinesPi * i / spans);
-        mults.push_back(i == 0 || i == spans ? 8 : 1);
-    }
-    const KrxKnotVector kv(8, static_cast<int>(knots.size()), knots.data(), mults.data());
-    const int samples = 400;
-    std::vector<double> parameters;
-    std::vector<double> coordinates;
-    for (int i = 0; i < samples; ++i) {
-        const double t = 2.0 * kAdapterRoutinesPi * i / (samples - 1);
-        parameters.push_back(t);
-        coordinates.insert(coordinates.end(), {r * std::cos(t), r * std::sin(t), c * t});
-    }
-    KrxMonoFormFitting fitting(kv, 3, 1, samples, parameters, coordinates, 1);
-    ASSERT_TRUE(fitting.Solve());
-    HevKrRefPtr<KrxNurbsMonoForm> fitted;
-    fitting.GetResult(fitted);
+    HevKrRefPtr<KrxNurbsMonoForm> fitted = KrxTestCurves::FittedHelix(r, c);
     ASSERT_TRUE(fitted);
     HevKrRefPtr<HevKrTopBody> helix = UtilityTest::WireBody({HevKrRefPtr<KrxCurve>(fitted.Get())});
     ASSERT_TRUE(helix);

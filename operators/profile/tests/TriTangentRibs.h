@@ -17,6 +17,7 @@
 #include "kernel/primitives/Krx3DVector.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/profile/HevKrTopTriTangentFilletOperatorImpl.h"
+#include "testing/KrxGoldenSection.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
 
@@ -90,37 +91,7 @@ inline int SideTowards(const HevKrRefPtr<HevKrTopBody>& body, const Krx3DPoint& 
 // Minimum over s in [lo, hi] of f(s): dense search, then golden section
 // around the best sample.
 inline double MinimumOver(const std::function<double(double)>& f, double lo, double hi) {
-    constexpr int kDense = 400;
-    int best = 0;
-    double bestValue = 1e300;
-    for (int i = 0; i <= kDense; ++i) {
-        const double value = f(lo + (hi - lo) * i / kDense);
-        if (value < bestValue) {
-            bestValue = value;
-            best = i;
-        }
-    }
-    double a = lo + (hi - lo) * std::max(0, best - 1) / kDense;
-    double b = lo + (hi - lo) * std::min(kDense, best + 1) / kDense;
-    const double g = (std::sqrt(5.0) - 1.0) / 2.0;
-    double x1 = b - g * (b - a), x2 = a + g * (b - a);
-    double f1 = f(x1), f2 = f(x2);
-    for (int k = 0; k < 60; ++k) {
-        if (f1 < f2) {
-            b = x2;
-            x2 = x1;
-            f2 = f1;
-            x1 = b - g * (b - a);
-            f1 = f(x1);
-        } else {
-            a = x1;
-            x1 = x2;
-            f1 = f2;
-            x2 = a + g * (b - a);
-            f2 = f(x2);
-        }
-    }
-    return std::min(bestValue, std::min(f1, f2));
+    return KrxGoldenSection::ScannedMinimum(f, lo, hi, 400, 60);
 }
 
 // The smallest (sign -1) or largest (+1) y of any foot point.

@@ -118,6 +118,33 @@ std::vector<int> ExtractionIndicesOf(const std::vector<HevKrRefPtr<HevKrTopFace>
     return out;
 }
 
+// A strip brep, its body and an extraction run on it with the chain it
+// gives; `closed` starts true so that an open chain must be reported.
+struct ExtractionStripRun {
+    std::unique_ptr<ON_Brep> brep;
+    HevKrRefPtr<HevKrTopBody> body;
+    HevKrRefPtr<HevKrExtractGeometry> extraction;
+    bool ran = false;
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    std::vector<int> senses, directions;
+    bool closed = true;
+};
+
+ExtractionStripRun ExtractionRunOn(ON_Brep* brep) {
+    ExtractionStripRun run;
+    run.brep.reset(brep);
+    run.body = UtilityTest::BrepBody(*run.brep);
+    if (!run.body) {
+        return run;
+    }
+    run.extraction = ExtractionMake(run.body.Get());
+    run.ran = run.extraction->Run();
+    if (run.ran) {
+        run.extraction->GetFaceChain(run.faces, run.senses, run.directions, run.closed);
+    }
+    return run;
+}
+
 TEST_F(ExtractGeometry, PlanarStripsGiveTheirLongLinesInChainOrder) {
     struct Case {
         const char* name;
@@ -138,21 +165,15 @@ TEST_F(ExtractGeometry, PlanarStripsGiveTheirLongLinesInChainOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<ON_Brep> brep(StripBrep::Build(c.patches));
-        HevKrRefPtr<HevKrTopBody> body = UtilityTest::BrepBody(*brep);
-        ASSERT_TRUE(body);
-        HevKrRefPtr<HevKrExtractGeometry> extraction = ExtractionMake(body.Get());
-        ASSERT_TRUE(extraction->Run());
-        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-        std::vector<int> senses, directions;
-        bool closed = true;
-        extraction->GetFaceChain(faces, senses, directions, closed);
+        ExtractionStripRun run = ExtractionRunOn(StripBrep::Build(c.patches));
+        ASSERT_TRUE(run.body);
+        ASSERT_TRUE(run.ran);
         const std::size_t n = c.patches.size();
-        ASSERT_EQ(faces.size(), n);
-        EXPECT_FALSE(closed);
-        EXPECT_EQ(extraction->IsChainClosed(), 0);
+        ASSERT_EQ(run.faces.size(), n);
+        EXPECT_FALSE(run.closed);
+        EXPECT_EQ(run.extraction->IsChainClosed(), 0);
         // In strip order along x, one way or the other.
-        const std::vector<int> order = ExtractionIndicesOf(faces);
+        const std::vector<int> order = ExtractionIndicesOf(run.faces);
         std::vector<int> increasing(n), decreasing(n);
         for (std::size_t i = 0; i < n; ++i) {
             increasing[i] = static_cast<int>(i);
@@ -166,30 +187,30 @@ TEST_F(ExtractGeometry, PlanarStripsGiveTheirLongLinesInChainOrder) {
         for (std::size_t i = 0; i < n; ++i) {
             const StripBrep::Patch& p = c.patches[static_cast<std::size_t>(order[i])];
             const bool uAlong = std::fabs(p.a[0]) > 0.0;
-            EXPECT_EQ(directions[i], uAlong ? 1 : 0) << i;
+            EXPECT_EQ(run.directions[i], uAlong ? 1 : 0) << i;
             const double along = uAlong ? p.a[0] : p.b[0];
-            EXPECT_EQ(senses[i], along * chainDirection > 0.0 ? 1 : -1) << i;
-            reversed += senses[i] == -1 ? 1 : 0;
+            EXPECT_EQ(run.senses[i], along * chainDirection > 0.0 ? 1 : -1) << i;
+            reversed += run.senses[i] == -1 ? 1 : 0;
             HevKrRefPtr<HevKrTopFace> face;
             int sense = 0, direction = -1;
-            extraction->GetChainFace(static_cast<int>(i), face, sense, direction);
-            EXPECT_EQ(face.Get(), faces[i].Get());
-            EXPECT_EQ(sense, senses[i]);
-            EXPECT_EQ(direction, directions[i]);
+            run.extraction->GetChainFace(static_cast<int>(i), face, sense, direction);
+            EXPECT_EQ(face.Get(), run.faces[i].Get());
+            EXPECT_EQ(sense, run.senses[i]);
+            EXPECT_EQ(direction, run.directions[i]);
         }
         // Without a reference face no more than half run against the chain.
         EXPECT_LE(2 * reversed, static_cast<int>(n));
         HevKrRefPtr<HevKrTopFace> outside;
         int sense = 7, direction = 7;
-        extraction->GetChainFace(static_cast<int>(n), outside, sense, direction);
-        extraction->GetChainFace(-1, outside, sense, direction);
+        run.extraction->GetChainFace(static_cast<int>(n), outside, sense, direction);
+        run.extraction->GetChainFace(-1, outside, sense, direction);
         EXPECT_FALSE(outside);
         EXPECT_EQ(sense, 7);
 
         // The side curves: the lines y = 0 and y = 100 over the whole strip,
         // both running along the chain.
         HevKrRefPtr<HevKrTopBody> first, second;
-        extraction->GetSideCurves(first, second);
+        run.extraction->GetSideCurves(first, second);
         ASSERT_TRUE(first && second);
         const double length = 100.0 * static_cast<double>(n);
         const ExtractionSampled a = ExtractionSampleWire(first.Get());
@@ -216,63 +237,51 @@ TEST_F(ExtractGeometry, ChainOrientationFollowsTheMajorityOrTheReferenceFace) {
     // out reversed with mostly +1 senses.
     int reversals = 0;
     for (bool firstTwoAgainst : {true, false}) {
-        std::unique_ptr<ON_Brep> layout(StripBrep::Build({StripBrep::StripFace(0, true, firstTwoAgainst, false),
-                                                          StripBrep::StripFace(100, true, firstTwoAgainst, false),
-                                                          StripBrep::StripFace(200, true, !firstTwoAgainst, false)}));
-        HevKrRefPtr<HevKrTopBody> strip = UtilityTest::BrepBody(*layout);
-        const ExtractionRawChain raw = ExtractionRaw(strip.Get());
+        ExtractionStripRun run = ExtractionRunOn(StripBrep::Build({StripBrep::StripFace(0, true, firstTwoAgainst, false),
+                                                                 StripBrep::StripFace(100, true, firstTwoAgainst, false),
+                                                                 StripBrep::StripFace(200, true, !firstTwoAgainst, false)}));
+        const ExtractionRawChain raw = ExtractionRaw(run.body.Get());
         ASSERT_EQ(raw.indices.size(), 3u);
-        HevKrRefPtr<HevKrExtractGeometry> extraction = ExtractionMake(strip.Get());
-        ASSERT_TRUE(extraction->Run());
-        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-        std::vector<int> senses, directions;
-        bool closed = false;
-        extraction->GetFaceChain(faces, senses, directions, closed);
-        ASSERT_EQ(faces.size(), 3u);
+        ASSERT_TRUE(run.ran);
+        ASSERT_EQ(run.faces.size(), 3u);
         const int rawReversed = static_cast<int>(std::count(raw.senses.begin(), raw.senses.end(), -1));
         const bool expectReversal = 2 * rawReversed > 3;
         reversals += expectReversal ? 1 : 0;
         for (std::size_t i = 0; i < 3; ++i) {
             const std::size_t j = expectReversal ? 2 - i : i;
-            EXPECT_EQ(faces[i]->GetFaceIndex(), raw.indices[j]) << i;
-            EXPECT_EQ(senses[i], expectReversal ? -raw.senses[j] : raw.senses[j]) << i;
+            EXPECT_EQ(run.faces[i]->GetFaceIndex(), raw.indices[j]) << i;
+            EXPECT_EQ(run.senses[i], expectReversal ? -raw.senses[j] : raw.senses[j]) << i;
         }
-        EXPECT_EQ(std::count(senses.begin(), senses.end(), -1), 1);
+        EXPECT_EQ(std::count(run.senses.begin(), run.senses.end(), -1), 1);
     }
     EXPECT_EQ(reversals, 1);
 
-    std::unique_ptr<ON_Brep> brep(StripBrep::Build({StripBrep::StripFace(0, true, true, false),
-                                                    StripBrep::StripFace(100, true, true, false),
-                                                    StripBrep::StripFace(200, true, false, false)}));
-    HevKrRefPtr<HevKrTopBody> body = UtilityTest::BrepBody(*brep);
-    HevKrRefPtr<HevKrExtractGeometry> extraction = ExtractionMake(body.Get());
-    ASSERT_TRUE(extraction->Run());
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    std::vector<int> senses, directions;
-    bool closed = false;
-    extraction->GetFaceChain(faces, senses, directions, closed);
-    ASSERT_EQ(faces.size(), 3u);
+    ExtractionStripRun run = ExtractionRunOn(StripBrep::Build({StripBrep::StripFace(0, true, true, false),
+                                                             StripBrep::StripFace(100, true, true, false),
+                                                             StripBrep::StripFace(200, true, false, false)}));
+    ASSERT_TRUE(run.ran);
+    ASSERT_EQ(run.faces.size(), 3u);
 
     // A reference face on the middle face asking for the sense the chain
     // does not give it: the odd chain is reversed, the middle face keeps its
     // place with its sense negated, the outer ones swap, each negated.
     std::vector<HevKrRefPtr<HevKrTopFace>> bodyFaces;
-    body->GetFaces(bodyFaces);
+    run.body->GetFaces(bodyFaces);
     ASSERT_EQ(bodyFaces.size(), 3u);
-    for (int wanted : {-senses[1], senses[1]}) {
-        HevKrRefPtr<HevKrExtractGeometry> referenced = ExtractionMake(body.Get());
-        referenced->SetReferenceFace(bodyFaces[static_cast<std::size_t>(faces[1]->GetFaceIndex())].Get(), wanted, -1);
+    for (int wanted : {-run.senses[1], run.senses[1]}) {
+        HevKrRefPtr<HevKrExtractGeometry> referenced = ExtractionMake(run.body.Get());
+        referenced->SetReferenceFace(bodyFaces[static_cast<std::size_t>(run.faces[1]->GetFaceIndex())].Get(), wanted, -1);
         ASSERT_TRUE(referenced->Run());
         std::vector<HevKrRefPtr<HevKrTopFace>> again;
         std::vector<int> againSenses, againDirections;
-        referenced->GetFaceChain(again, againSenses, againDirections, closed);
+        referenced->GetFaceChain(again, againSenses, againDirections, run.closed);
         ASSERT_EQ(again.size(), 3u);
-        const bool flipped = wanted != senses[1];
+        const bool flipped = wanted != run.senses[1];
         EXPECT_EQ(againSenses[1], wanted);
         for (std::size_t i = 0; i < 3; ++i) {
             const std::size_t j = flipped ? 2 - i : i;
-            EXPECT_EQ(again[i]->GetFaceIndex(), faces[j]->GetFaceIndex()) << i;
-            EXPECT_EQ(againSenses[i], flipped ? -senses[j] : senses[j]) << i;
+            EXPECT_EQ(again[i]->GetFaceIndex(), run.faces[j]->GetFaceIndex()) << i;
+            EXPECT_EQ(againSenses[i], flipped ? -run.senses[j] : run.senses[j]) << i;
         }
         // The side curves still run along the chain it gives.
         HevKrRefPtr<HevKrTopBody> first, second;
@@ -400,20 +409,14 @@ TEST_F(ExtractGeometry, RefusesWithoutBodyOrChainAndForBodiesWithoutFaces) {
 }
 
 TEST_F(ExtractGeometry, CrossSectionRunsAcrossTheStripAtThePoint) {
-    std::unique_ptr<ON_Brep> brep(StripBrep::Build({StripBrep::StripFace(0, true, false, false),
-                                                    StripBrep::StripFace(100, false, true, false),
-                                                    StripBrep::StripFace(200, true, true, false)}));
-    HevKrRefPtr<HevKrTopBody> body = UtilityTest::BrepBody(*brep);
-    HevKrRefPtr<HevKrExtractGeometry> extraction = ExtractionMake(body.Get());
-    ASSERT_TRUE(extraction->Run());
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    std::vector<int> senses, directions;
-    bool closed = false;
-    extraction->GetFaceChain(faces, senses, directions, closed);
+    ExtractionStripRun run = ExtractionRunOn(StripBrep::Build({StripBrep::StripFace(0, true, false, false),
+                                                             StripBrep::StripFace(100, false, true, false),
+                                                             StripBrep::StripFace(200, true, true, false)}));
+    ASSERT_TRUE(run.ran);
     // The chain's direction along x, from its first face to its last.
     Krx3DPoint firstMiddle, lastMiddle;
-    faces.front()->GetMidPoint(firstMiddle, false);
-    faces.back()->GetMidPoint(lastMiddle, false);
+    run.faces.front()->GetMidPoint(firstMiddle, false);
+    run.faces.back()->GetMidPoint(lastMiddle, false);
     const double chainDirection = lastMiddle[0] > firstMiddle[0] ? 1.0 : -1.0;
     for (double x : {30.0, 150.0, 260.0}) {
         SCOPED_TRACE(x);
@@ -421,10 +424,10 @@ TEST_F(ExtractGeometry, CrossSectionRunsAcrossTheStripAtThePoint) {
         Krx3DVector tangent, n0, n1;
         Krx3DPoint p0, p1;
         int index = -1;
-        ASSERT_TRUE(extraction->GetCrossSection({x, 40, 3}, iso, tangent, p0, n0, p1, n1, index));
+        ASSERT_TRUE(run.extraction->GetCrossSection({x, 40, 3}, iso, tangent, p0, n0, p1, n1, index));
         ASSERT_TRUE(iso);
         ASSERT_GE(index, 0);
-        EXPECT_EQ(faces[static_cast<std::size_t>(index)]->GetFaceIndex(), static_cast<int>(x / 100.0));
+        EXPECT_EQ(run.faces[static_cast<std::size_t>(index)]->GetFaceIndex(), static_cast<int>(x / 100.0));
         // From one long side to the other at x.
         EXPECT_NEAR(p0[0], x, 1e-9);
         EXPECT_NEAR(p1[0], x, 1e-9);
@@ -436,7 +439,7 @@ TEST_F(ExtractGeometry, CrossSectionRunsAcrossTheStripAtThePoint) {
         EXPECT_GT(tangent[0] * chainDirection, 0.0);
         // A given face index is used as it is.
         int given = index;
-        ASSERT_TRUE(extraction->GetCrossSection({x, 40, 3}, iso, tangent, p0, n0, p1, n1, given));
+        ASSERT_TRUE(run.extraction->GetCrossSection({x, 40, 3}, iso, tangent, p0, n0, p1, n1, given));
         EXPECT_EQ(given, index);
     }
 }
@@ -450,19 +453,8 @@ namespace {
 // strip of three faces, its supports left untrimmed.
 HevKrRefPtr<HevKrTopBody> ExtractionFilletStrip() {
     fillet_pairs::Supports pair = fillet_pairs::Planes(30.0);
-    fillet_feature::Settings settings;
-    settings.commandKind = 0;
-    settings.radius = settings.radius2 = 5.0;
-    settings.lawParameters = {0.0, 1.0};
-    settings.lawValues = {5.0, 5.0};
-    settings.continuity = settings.continuity2 = 1;
-    settings.orientation1 = pair.sign1;
-    settings.orientation2 = pair.sign2;
-    settings.boundaryMode = -1;
-    settings.extrapolation2 = false;
-    settings.boundaryMode2 = 0;
-    settings.approxTolerance = 0.01;
-    settings.positionTolerance = 0.5;
+    const fillet_feature::Settings settings =
+        fillet_feature::ConstantRadiusSettings(5.0, pair.sign1, pair.sign2, 1, 0.01);
     fillet_feature::Driver driver(settings);
     driver.withPick = false;
     HevKrRefPtr<HevKrTopFilletOperator310> op(
@@ -624,76 +616,6 @@ TEST_F(ExtractGeometry, FilletStripSidesAreItsLongEdges) {
     EXPECT_LT(std::hypot(tangent[1], tangent[2]), 0.01 * std::fabs(tangent[0]));
 }
 
-// A strip of planar faces, each the bilinear patch S(u, v) = o + u a + v b
-// over [0, 1]^2 bounded by a loop of parameter lines through the given
-// corners; faces whose edges meet end to end share them.
-struct ExtractionLoopFace {
-    StripBrep::Patch patch;
-    std::vector<std::array<double, 2>> corners;
-};
-
-ON_Brep* ExtractionBuildLoops(const std::vector<ExtractionLoopFace>& faces) {
-    auto* brep = new ON_Brep();
-    struct Key {
-        ON_3dPoint a, e;
-        int ei;
-    };
-    std::vector<Key> keys;
-    const double match = 1e-7;
-    auto on = [](const P3& p) { return ON_3dPoint(p[0], p[1], p[2]); };
-    auto vertexAt = [&](const ON_3dPoint& p) {
-        for (int vi = 0; vi < brep->m_V.Count(); ++vi) {
-            if (brep->m_V[vi].Point().DistanceTo(p) <= match) {
-                return vi;
-            }
-        }
-        return brep->NewVertex(p, 0.0).m_vertex_index;
-    };
-    for (const ExtractionLoopFace& f : faces) {
-        auto* s = new ON_NurbsSurface(3, false, 2, 2, 2, 2);
-        for (int d = 0; d < 2; ++d) {
-            s->SetKnot(d, 0, 0.0);
-            s->SetKnot(d, 1, 1.0);
-        }
-        for (int i = 0; i < 2; ++i) {
-            for (int j = 0; j < 2; ++j) {
-                s->SetCV(i, j, on(StripBrep::Eval(f.patch, i, j)));
-            }
-        }
-        ON_BrepFace& face = brep->NewFace(brep->AddSurface(s));
-        ON_BrepLoop& loop = brep->NewLoop(ON_BrepLoop::outer, face);
-        for (std::size_t k = 0; k < f.corners.size(); ++k) {
-            const auto p = f.corners[k];
-            const auto q = f.corners[(k + 1) % f.corners.size()];
-            const int c2i =
-                brep->AddTrimCurve(OrvaneTestBreps::ToOnCurve(OrvaneTestBreps::Line2d(p[0], p[1], q[0], q[1])));
-            const ON_3dPoint a = on(StripBrep::Eval(f.patch, p[0], p[1]));
-            const ON_3dPoint e = on(StripBrep::Eval(f.patch, q[0], q[1]));
-            int ei = -1;
-            bool rev = false;
-            for (const Key& key : keys) {
-                if (key.a.DistanceTo(a) <= match && key.e.DistanceTo(e) <= match) {
-                    ei = key.ei;
-                    break;
-                }
-                if (key.a.DistanceTo(e) <= match && key.e.DistanceTo(a) <= match) {
-                    ei = key.ei;
-                    rev = true;
-                    break;
-                }
-            }
-            if (ei < 0) {
-                const int c3i = brep->AddEdgeCurve(new ON_LineCurve(a, e));
-                ei = brep->NewEdge(brep->m_V[vertexAt(a)], brep->m_V[vertexAt(e)], c3i).m_edge_index;
-                keys.push_back({a, e, ei});
-            }
-            brep->NewTrim(brep->m_E[ei], rev, loop, c2i);
-        }
-    }
-    brep->SetTolerancesBoxesAndFlags();
-    return brep;
-}
-
 TEST_F(ExtractGeometry, TriangularEndFaceKeepsTheSideEntryOfTheSmallerKink) {
     // Two squares over x in [0, 200] and a triangle over [200, 300] with its
     // apex at u = 1, v = 0.5: each of its side edges touches the strip at
@@ -709,23 +631,17 @@ TEST_F(ExtractGeometry, TriangularEndFaceKeepsTheSideEntryOfTheSmallerKink) {
     } cases[] = {{"apex towards y = 100", 20.0, 1}, {"apex towards y = 0", -20.0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<ExtractionLoopFace> loops{
+        const std::vector<StripBrep::LoopFace> loops{
             {StripBrep::StripFace(0, true, false, false), square},
             {StripBrep::StripFace(100, true, false, false), square},
             {{{200, 0, 0}, {100, c.slant, 0}, {0, 100, 0}}, triangle},
         };
-        std::unique_ptr<ON_Brep> brep(ExtractionBuildLoops(loops));
-        HevKrRefPtr<HevKrTopBody> body = UtilityTest::BrepBody(*brep);
-        ASSERT_TRUE(body);
-        HevKrRefPtr<HevKrExtractGeometry> extraction = ExtractionMake(body.Get());
-        ASSERT_TRUE(extraction->Run());
-        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-        std::vector<int> senses, directions;
-        bool closed = true;
-        extraction->GetFaceChain(faces, senses, directions, closed);
-        ASSERT_EQ(faces.size(), 3u);
+        ExtractionStripRun run = ExtractionRunOn(StripBrep::BuildLoops(loops));
+        ASSERT_TRUE(run.body);
+        ASSERT_TRUE(run.ran);
+        ASSERT_EQ(run.faces.size(), 3u);
         HevKrRefPtr<HevKrTopBody> sideBodies[2];
-        extraction->GetSideCurves(sideBodies[0], sideBodies[1]);
+        run.extraction->GetSideCurves(sideBodies[0], sideBodies[1]);
         ASSERT_TRUE(sideBodies[0] && sideBodies[1]);
         const Krx3DPoint apex(300, c.slant + 50.0, 0);
         for (const HevKrRefPtr<HevKrTopBody>& sideBody : sideBodies) {

@@ -45,16 +45,29 @@ HevKrRefPtr<KrxCurve> MatchCrvCircle() {
 
 const std::vector<Krx3DPoint> MatchCrvkCubic = {{30, 32, 4}, {24, 22, 3}, {18, 17, 1.5}, {14.5, 13.5, 0.8}};
 
+// An operator matching the curve onto the reference at the match points with
+// the continuity; the blend option switched off unless `defaultBlend`.
+template <class Curve, class Reference>
+HevKrRefPtr<HevKrTopMatchCrvOperator> MatchCrvOperator(Curve* curve, Reference* reference, const Krx3DPoint* first,
+                                                       const Krx3DPoint* second, int continuity,
+                                                       bool defaultBlend = false) {
+    HevKrRefPtr<HevKrTopMatchCrvOperator> op =
+        HevKrRefPtr<HevKrTopMatchCrvOperator>::Adopt(new HevKrTopMatchCrvOperator(curve, reference, nullptr));
+    op->SetMatchPoints(first, second);
+    op->SetContinuity(continuity);
+    if (!defaultBlend) {
+        op->SetBlendOption(-1, false);
+    }
+    return op;
+}
+
 TEST_F(TopMatchCrvOperator, CubicEndMeetsTheCircleUpToTheContinuity) {
     for (int continuity = 0; continuity <= 2; ++continuity) {
         HevKrRefPtr<KrxCurve> cubic = UtilityTest::Bezier(MatchCrvkCubic);
         HevKrRefPtr<KrxCurve> circle = MatchCrvCircle();
-        HevKrRefPtr<HevKrTopMatchCrvOperator> op =
-            HevKrRefPtr<HevKrTopMatchCrvOperator>::Adopt(new HevKrTopMatchCrvOperator(cubic.Get(), circle.Get(), nullptr));
         const Krx3DPoint end = MatchCrvkCubic.back();
-        op->SetMatchPoints(&end, nullptr);
-        op->SetContinuity(continuity);
-        op->SetBlendOption(-1, false);
+        HevKrRefPtr<HevKrTopMatchCrvOperator> op =
+            MatchCrvOperator(cubic.Get(), circle.Get(), &end, nullptr, continuity);
         ASSERT_TRUE(op->Execute()) << continuity;
         HevKrRefPtr<KrxCurve> result;
         op->GetResult(result);
@@ -107,13 +120,9 @@ TEST_F(TopMatchCrvOperator, ReferenceTangentTurnsOnlyNearTheReferencesEnd) {
     for (const Case c : {Case{0.0005, -1.0}, Case{0.0011, 1.0}, Case{0.002, 1.0}}) {
         HevKrRefPtr<KrxCurve> line = UtilityTest::Segment(Krx3DPoint(0, 0, 0), Krx3DPoint(10, 0, 0));
         HevKrRefPtr<KrxCurve> cubic = UtilityTest::Bezier(curve);
-        HevKrRefPtr<HevKrTopMatchCrvOperator> op =
-            HevKrRefPtr<HevKrTopMatchCrvOperator>::Adopt(new HevKrTopMatchCrvOperator(cubic.Get(), line.Get(), nullptr));
         const Krx3DPoint first = curve.front();
         const Krx3DPoint second(10.0 * (1.0 - c.before), 0.0, 0.0);
-        op->SetMatchPoints(&first, &second);
-        op->SetContinuity(1);
-        op->SetBlendOption(-1, false);
+        HevKrRefPtr<HevKrTopMatchCrvOperator> op = MatchCrvOperator(cubic.Get(), line.Get(), &first, &second, 1);
         ASSERT_TRUE(op->Execute()) << c.before;
         HevKrRefPtr<KrxCurve> result;
         op->GetResult(result);
@@ -141,11 +150,7 @@ TEST_F(TopMatchCrvOperator, CurveOnSurfaceMatchesInItsParameterPlaneAndLeavesThe
     onSupport->GetEndPointsAndTangents(start, end, nullptr, nullptr);
     // The line x = 7 on the support, near the curve's end (6, 10).
     HevKrRefPtr<KrxCurve> line = UtilityTest::Segment(Krx3DPoint(7, 2, 0), Krx3DPoint(7, 18, 0));
-    HevKrRefPtr<HevKrTopMatchCrvOperator> op =
-        HevKrRefPtr<HevKrTopMatchCrvOperator>::Adopt(new HevKrTopMatchCrvOperator(onSupport.Get(), line.Get(), nullptr));
-    op->SetMatchPoints(&end, nullptr);
-    op->SetContinuity(1);
-    op->SetBlendOption(-1, false);
+    HevKrRefPtr<HevKrTopMatchCrvOperator> op = MatchCrvOperator(onSupport.Get(), line.Get(), &end, nullptr, 1);
     ASSERT_TRUE(op->Execute());
     HevKrRefPtr<KrxCurve> result;
     op->GetResult(result);
@@ -182,11 +187,8 @@ TEST_F(TopMatchCrvOperator, TopObjectReferenceMatchesAtTheFootOnItsWire) {
     const Krx3DPoint end = MatchCrvkCubic.back();
     for (int continuity = 0; continuity <= 2; ++continuity) {
         HevKrRefPtr<KrxCurve> cubic = UtilityTest::Bezier(MatchCrvkCubic);
-        HevKrRefPtr<HevKrTopMatchCrvOperator> op = HevKrRefPtr<HevKrTopMatchCrvOperator>::Adopt(
-            new HevKrTopMatchCrvOperator(cubic.Get(), circleBody.Get(), nullptr));
-        op->SetMatchPoints(&end, nullptr);
-        op->SetContinuity(continuity);
-        op->SetBlendOption(-1, false);
+        HevKrRefPtr<HevKrTopMatchCrvOperator> op =
+            MatchCrvOperator(cubic.Get(), circleBody.Get(), &end, nullptr, continuity);
         ASSERT_TRUE(op->Execute()) << continuity;
         HevKrRefPtr<KrxCurve> result;
         op->GetResult(result);
@@ -215,10 +217,8 @@ TEST_F(TopMatchCrvOperator, TopObjectReferenceMatchesAtTheFootOnItsWire) {
     // the operator's own deviations also say.
     HevKrRefPtr<KrxCurve> cubic = UtilityTest::Bezier(MatchCrvkCubic);
     HevKrRefPtr<HevKrTopBody> cubicBody = UtilityTest::WireBody({cubic});
-    HevKrRefPtr<HevKrTopMatchCrvOperator> fromBodies = HevKrRefPtr<HevKrTopMatchCrvOperator>::Adopt(
-        new HevKrTopMatchCrvOperator(cubicBody.Get(), circleBody.Get(), nullptr));
-    fromBodies->SetMatchPoints(&end, nullptr);
-    fromBodies->SetContinuity(1);
+    HevKrRefPtr<HevKrTopMatchCrvOperator> fromBodies =
+        MatchCrvOperator(cubicBody.Get(), circleBody.Get(), &end, nullptr, 1, true);
     ASSERT_TRUE(fromBodies->Execute());
     HevKrRefPtr<KrxCurve> result;
     fromBodies->GetResult(result);
@@ -238,10 +238,7 @@ TEST_F(TopMatchCrvOperator, TopObjectReferenceMatchesAtTheFootOnItsWire) {
     // and hands out nothing.
     HevKrRefPtr<HevKrTopBody> empty = HevKrMakeRef<HevKrTopBody>();
     HevKrRefPtr<KrxCurve> kept = UtilityTest::Bezier(MatchCrvkCubic);
-    HevKrRefPtr<HevKrTopMatchCrvOperator> none = HevKrRefPtr<HevKrTopMatchCrvOperator>::Adopt(
-        new HevKrTopMatchCrvOperator(kept.Get(), empty.Get(), nullptr));
-    none->SetMatchPoints(&end, nullptr);
-    none->SetContinuity(1);
+    HevKrRefPtr<HevKrTopMatchCrvOperator> none = MatchCrvOperator(kept.Get(), empty.Get(), &end, nullptr, 1, true);
     EXPECT_FALSE(none->Execute());
     HevKrRefPtr<KrxCurve> nothing;
     none->GetResult(nothing);

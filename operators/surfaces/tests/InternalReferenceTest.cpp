@@ -21,6 +21,7 @@
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrBoundTopFactory.h"
+#include "operators/base/tests/FreshHostResultsTest.h"
 #include "operators/surfaces/HevKrMatchBothOperator.h"
 #include "platform/host/algorithms/rhino_algorithms.h"
 #include "testing/KrxSurfaceBruteForce.h"
@@ -129,17 +130,7 @@ double DistanceTo(const KrxNurbsDiPar& s, const Krx3DPoint& p) {
     return KrxSurfaceBruteForce::NearestDistance(s, P, rect);
 }
 
-class InternalReference : public ::testing::Test {
-protected:
-    void SetUp() override {
-        HevKrTopFactory::ReleaseInstance();
-        zh::ClearPreparedResults();
-    }
-    void TearDown() override {
-        zh::ClearPreparedResults();
-        HevKrTopFactory::ReleaseInstance();
-    }
-};
+class InternalReference : public UtilityTest::FreshHostResultsTest {};
 
 // A crease along the shared boundary: patch 1 rises towards it, patch 2
 // falls away from it more steeply.

@@ -14,6 +14,7 @@
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrBoundTopFactory.h"
+#include "operators/base/tests/FreshHostResultsTest.h"
 #include "operators/surfaces/HevKrMatchingOperator.h"
 #include "operators/surfaces/HevKrTopInternalReference.h"
 #include "platform/host/algorithms/rhino_algorithms.h"
@@ -166,17 +167,7 @@ HevKrRefPtr<BothUnderTest> BothOperator(const BothFixture& f) {
     return op;
 }
 
-class MatchBoth : public ::testing::Test {
-protected:
-    void SetUp() override {
-        HevKrTopFactory::ReleaseInstance();
-        zh::ClearPreparedResults();
-    }
-    void TearDown() override {
-        zh::ClearPreparedResults();
-        HevKrTopFactory::ReleaseInstance();
-    }
-};
+class MatchBoth : public UtilityTest::FreshHostResultsTest {};
 
 TEST_F(MatchBoth, MakeFunctionNeedsAConfiguration) {
     EXPECT_FALSE(CreateMatchBothOperator(HevKrRefPtr<HevKrConfig>()));

@@ -30,34 +30,6 @@ protected:
     void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
 };
 
-HevKrRefPtr<KrxNurbsMonoForm> NetCurve(const std::vector<Krx3DPoint>& pts, const KrxKnotVector& knots) {
-    std::vector<double> values;
-    for (const Krx3DPoint& p : pts)
-        for (int k = 0; k < 3; ++k) values.push_back(p[k]);
-    return HevKrMakeRef<KrxNurbsMonoForm>(values, knots, 3, 1, false);
-}
-
-HevKrRefPtr<KrxNurbsMonoForm> NetBezier(const std::vector<Krx3DPoint>& pts) {
-    return NetCurve(pts, KrxKnotVector(static_cast<int>(pts.size()), 0.0, 1.0, 0.001));
-}
-
-// A cubic with `distinct` uniform knots on [0, 1] (simple inside), its
-// control points on a wave of the given amplitude, lifted by z.
-HevKrRefPtr<KrxNurbsMonoForm> NetWave(int distinct, double amplitude, double z) {
-    std::vector<double> knots;
-    std::vector<int> mults;
-    for (int i = 0; i < distinct; ++i) {
-        knots.push_back(static_cast<double>(i) / (distinct - 1));
-        mults.push_back(i == 0 || i == distinct - 1 ? 4 : 1);
-    }
-    KrxKnotVector kv(4, distinct, knots.data(), mults.data());
-    std::vector<Krx3DPoint> pts;
-    for (int i = 0; i < kv.GetNumberOfControlPoints(); ++i) {
-        pts.push_back(Krx3DPoint(i, amplitude * std::sin(1.3 * i), z));
-    }
-    return NetCurve(pts, kv);
-}
-
 // A knot vector of order o over the values, breaks (multiplicity o - 1)
 // inside.
 KrxKnotVector WithBreaks(int o, const std::vector<double>& values) {
@@ -141,7 +113,8 @@ TEST_F(SrfFromCurvesNetwork, FamilySampleCountFollowsTheCurvesAndTheBreakMode) {
         HevKrRefPtr<HevKrSrfFromCurvesTopOperator> op;
         CreateSrfFromCurvesTopOperator(op, nullptr, true);
         op->SetModes(0, 6, c.breakMode, 0, false, false);
-        const Curves guides = {NetWave(c.distinct, 0.2, 0.0), NetWave(c.distinct, 0.2, 3.0)};
+        const Curves guides = {SrfFromCurvesWave(c.distinct, 0.2, 1.3, 0.0),
+                               SrfFromCurvesWave(c.distinct, 0.2, 1.3, 3.0)};
         HevKrRefPtr<KrxNurbsMonoForm> family;
         op->FitCurveFamily(guides, family, KrxKnotVector(6, 0.0, 1.0, 0.001), true);
         EXPECT_EQ(op->GetFamilySampleCount(), c.samples) << c.name;
@@ -173,7 +146,8 @@ TEST_F(SrfFromCurvesNetwork, APlainFamilyFitBeyondTheToleranceAsksForARefit) {
         HevKrRefPtr<HevKrSrfFromCurvesTopOperator> op;
         CreateSrfFromCurvesTopOperator(op, nullptr, true);
         op->SetParameters(c.tolerance, 0.01, 0.00872664626, c.deviationControl, 10.0, false, 4.0, 60);
-        const Curves curves = {NetWave(12, c.amplitude, 0.0), NetWave(12, c.amplitude, 2.0)};
+        const Curves curves = {SrfFromCurvesWave(12, c.amplitude, 1.3, 0.0),
+                               SrfFromCurvesWave(12, c.amplitude, 1.3, 2.0)};
         HevKrRefPtr<KrxNurbsMonoForm> family;
         op->FitCurveFamily(curves, family, KrxKnotVector(6, 0.0, 1.0, 0.001), false);
         ASSERT_TRUE(family) << c.name;
@@ -268,7 +242,8 @@ TEST_F(SrfFromCurvesNetwork, CurvatureJumpRatiosAtTheBreaks) {
     HevKrRefPtr<HevKrSrfFromCurvesTopOperator> op;
     CreateSrfFromCurvesTopOperator(op, nullptr, true);
     std::vector<int> breaks = {3, 5};
-    EXPECT_FALSE(op->FindCurvatureJumpBreaks({TwoPieces(0.0, 100.0, 0.0), NetWave(5, 0.2, 0.0)}, breaks));
+    EXPECT_FALSE(
+        op->FindCurvatureJumpBreaks({TwoPieces(0.0, 100.0, 0.0), SrfFromCurvesWave(5, 0.2, 1.3, 0.0)}, breaks));
     EXPECT_EQ(breaks, (std::vector<int>{3, 5}));
     // No curve: true and nothing changes.
     EXPECT_TRUE(op->FindCurvatureJumpBreaks({}, breaks));
@@ -282,7 +257,7 @@ TEST_F(SrfFromCurvesNetwork, AlignmentMapsTheSelectedBreaksOntoTheTargetOrRefuse
     // A cubic without breaks onto a quintic target without breaks on
     // [2, 6]: the domain mapped affinely, the order raised.
     {
-        const HevKrRefPtr<KrxNurbsMonoForm> original = NetBezier({pts[0], pts[1], pts[2], pts[3]});
+        const HevKrRefPtr<KrxNurbsMonoForm> original = SrfFromCurvesBezier({pts[0], pts[1], pts[2], pts[3]});
         HevKrRefPtr<KrxNurbsMonoForm> curve = original;
         ASSERT_TRUE(op->AlignCurveToKnotVector(curve, KrxKnotVector(5, 2.0, 6.0, 0.001), {}, {}));
         ASSERT_NE(curve.Get(), original.Get());
@@ -296,7 +271,7 @@ TEST_F(SrfFromCurvesNetwork, AlignmentMapsTheSelectedBreaksOntoTheTargetOrRefuse
     // All breaks selected: the curve's break at 0.3 lands on the target's
     // at 1.5, each piece mapped affinely onto its target piece.
     {
-        const HevKrRefPtr<KrxNurbsMonoForm> original = NetCurve(pts, WithBreaks(4, {0.0, 0.3, 1.0}));
+        const HevKrRefPtr<KrxNurbsMonoForm> original = SrfFromCurvesForm(pts, WithBreaks(4, {0.0, 0.3, 1.0}));
         HevKrRefPtr<KrxNurbsMonoForm> curve = original;
         op->SetModes(0, 6, 2, 0, false, false);
         ASSERT_TRUE(op->AlignCurveToKnotVector(curve, WithBreaks(4, {0.0, 1.5, 2.0}), {}, {}));
@@ -321,7 +296,7 @@ TEST_F(SrfFromCurvesNetwork, AlignmentMapsTheSelectedBreaksOntoTheTargetOrRefuse
         const KrxKnotVector knots = WithBreaks(4, r.curveKnots);
         std::vector<Krx3DPoint> net;
         for (int i = 0; i < knots.GetNumberOfControlPoints(); ++i) net.push_back(Krx3DPoint(i, (i % 3) * 0.5, 0.1 * i));
-        const HevKrRefPtr<KrxNurbsMonoForm> original = NetCurve(net, knots);
+        const HevKrRefPtr<KrxNurbsMonoForm> original = SrfFromCurvesForm(net, knots);
         const KrxKnotVector before(original->GetKnotVectorConst());
         HevKrRefPtr<KrxNurbsMonoForm> curve = original;
         EXPECT_FALSE(op->AlignCurveToKnotVector(curve, WithBreaks(4, r.targetKnots), {}, {})) << r.name;
@@ -338,8 +313,8 @@ void JunctionPair(double degrees, HevKrRefPtr<KrxNurbsMonoForm>& piece, HevKrRef
                   Krx3DVector& out) {
     const double a = degrees * M_PI / 180.0;
     out = Krx3DVector(std::cos(a), std::sin(a), 0.0);
-    piece = NetCurve({{-1, 0, 0}, {1, 0, 0}}, KrxKnotVector(2, 0.0, 1.0, 0.001));
-    rest = NetCurve({{1, 0, 0}, Krx3DPoint(1, 0, 0) + out * 2.0}, KrxKnotVector(2, 1.0, 2.0, 0.001));
+    piece = SrfFromCurvesForm({{-1, 0, 0}, {1, 0, 0}}, KrxKnotVector(2, 0.0, 1.0, 0.001));
+    rest = SrfFromCurvesForm({{1, 0, 0}, Krx3DPoint(1, 0, 0) + out * 2.0}, KrxKnotVector(2, 1.0, 2.0, 0.001));
 }
 
 TEST_F(SrfFromCurvesNetwork, JunctionTangentsAreAveragedUpToHalfADegree) {

@@ -31,32 +31,6 @@ protected:
     void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
 };
 
-HevKrRefPtr<KrxNurbsMonoForm> MonoForm(const std::vector<Krx3DPoint>& pts, const KrxKnotVector& knots) {
-    std::vector<double> values;
-    for (const Krx3DPoint& p : pts)
-        for (int k = 0; k < 3; ++k) values.push_back(p[k]);
-    return HevKrMakeRef<KrxNurbsMonoForm>(values, knots, 3, 1, false);
-}
-
-HevKrRefPtr<KrxNurbsMonoForm> BezierForm(const std::vector<Krx3DPoint>& pts) {
-    return MonoForm(pts, KrxKnotVector(static_cast<int>(pts.size()), 0.0, 1.0, 0.001));
-}
-
-// A cubic B-spline on [0, 1] with the given number of distinct knots
-// (uniform, simple inside), its control points on a wave lifted by z.
-HevKrRefPtr<KrxNurbsMonoForm> Wave(int distinct, double z) {
-    std::vector<double> knots;
-    std::vector<int> mults;
-    for (int i = 0; i < distinct; ++i) {
-        knots.push_back(static_cast<double>(i) / (distinct - 1));
-        mults.push_back(i == 0 || i == distinct - 1 ? 4 : 1);
-    }
-    KrxKnotVector kv(4, distinct, knots.data(), mults.data());
-    std::vector<Krx3DPoint> pts;
-    for (int i = 0; i < kv.GetNumberOfControlPoints(); ++i) pts.push_back(Krx3DPoint(i, std::sin(0.9 * i), z));
-    return MonoForm(pts, kv);
-}
-
 double FormDistance(const KrxNurbsMonoForm& family, int form, const Krx3DPoint& p) {
     HevKrRefPtr<KrxNurbsMonoForm> one = SingleForm(family, form);
     return KrxCurveBruteForce::BruteDistance(*one, p, one->GetStartParameter(), one->GetEndParameter());
@@ -133,7 +107,8 @@ TEST_F(SrfFromCurvesSteps, RefitSampleCountFollowsCurvesJointModeAndKnots) {
         auto op = Make();
         SrfFromCurvesSettings(*op, true, 10.0, 60, 0, 6, c.jointMode, 0, 0, false, false);
         Curves curves;
-        for (int i = 0; i < c.curves; ++i) curves.push_back(Wave(i == 0 ? c.distinctKnotsOfFirst : 16, i));
+        for (int i = 0; i < c.curves; ++i)
+            curves.push_back(SrfFromCurvesWave(i == 0 ? c.distinctKnotsOfFirst : 16, 1.0, 0.9, i));
         HevKrRefPtr<KrxNurbsMonoForm> family;
         std::vector<double> parameters;
         // A single span: the samples cover the whole domain.
@@ -148,7 +123,7 @@ TEST_F(SrfFromCurvesSteps, RefitKeepsCurvesTheKnotVectorCarriesAndFitsOthersWith
     auto op = Make();
     SrfFromCurvesTolerances(*op, 1.0, 0.00872664626, 0.01);
     // Two curves on the same knots: they come back as they are.
-    HevKrRefPtr<KrxNurbsMonoForm> a = Wave(6, 0.0), b = Wave(6, 2.0);
+    HevKrRefPtr<KrxNurbsMonoForm> a = SrfFromCurvesWave(6, 1.0, 0.9, 0.0), b = SrfFromCurvesWave(6, 1.0, 0.9, 2.0);
     HevKrRefPtr<KrxNurbsMonoForm> family;
     std::vector<double> parameters;
     op->RefitCurvesOnKnotVector({a, b}, family, a->GetKnotVectorConst(), true, false, parameters);
@@ -159,7 +134,7 @@ TEST_F(SrfFromCurvesSteps, RefitKeepsCurvesTheKnotVectorCarriesAndFitsOthersWith
     }
     // A curve with many spans onto a single-span quintic: a fit to the
     // curve tolerance, both ways within it.
-    HevKrRefPtr<KrxNurbsMonoForm> wavy = Wave(12, 1.0);
+    HevKrRefPtr<KrxNurbsMonoForm> wavy = SrfFromCurvesWave(12, 1.0, 0.9, 1.0);
     const double scale = 0.02;  // flatten the wave so that one span can follow it
     for (int i = 0; i < wavy->GetNumberOfControlPoints(); ++i) {
         Krx3DPoint p;
@@ -177,7 +152,7 @@ TEST_F(SrfFromCurvesSteps, RefitKeepsCurvesTheKnotVectorCarriesAndFitsOthersWith
 
 TEST_F(SrfFromCurvesSteps, RefitTakesAParameterListOfTheRightLengthAndEmptiesItOverSeveralSpans) {
     auto op = Make();
-    HevKrRefPtr<KrxNurbsMonoForm> a = Wave(2, 0.0);  // a single cubic span: 80 samples
+    HevKrRefPtr<KrxNurbsMonoForm> a = SrfFromCurvesWave(2, 1.0, 0.9, 0.0);  // a single cubic span: 80 samples
     std::vector<double> parameters;
     for (int j = 0; j < 80; ++j) parameters.push_back(j / 79.0);
     const std::vector<double> before = parameters;
@@ -186,7 +161,7 @@ TEST_F(SrfFromCurvesSteps, RefitTakesAParameterListOfTheRightLengthAndEmptiesItO
     EXPECT_EQ(parameters, before);
     ASSERT_TRUE(family);
     // Several spans: own parameters are off and the list is emptied.
-    HevKrRefPtr<KrxNurbsMonoForm> b = Wave(5, 0.0);
+    HevKrRefPtr<KrxNurbsMonoForm> b = SrfFromCurvesWave(5, 1.0, 0.9, 0.0);
     op->RefitCurvesOnKnotVector({b}, family, b->GetKnotVectorConst(), false, true, parameters);
     EXPECT_TRUE(parameters.empty());
     // No curve: nothing happens.
@@ -203,9 +178,10 @@ HevKrRefPtr<KrxNurbsMonoForm> Kinked(double angle, double z) {
     const KrxKnotVector kv(4, 3, knots, mults);
     const Krx3DPoint joint(3.0, 0.4, z);
     const Krx3DVector out(std::cos(angle), std::sin(angle), 0.0);
-    return MonoForm({Krx3DPoint(0, 0, z), Krx3DPoint(1, 0.5, z), Krx3DPoint(2, 0.4, z), joint, joint + out * 1.2,
-                     joint + out * 2.0 + Krx3DVector(0, 0.6, 0), Krx3DPoint(6, 0.2 + 6 * std::sin(angle), z)},
-                    kv);
+    return SrfFromCurvesForm({Krx3DPoint(0, 0, z), Krx3DPoint(1, 0.5, z), Krx3DPoint(2, 0.4, z), joint,
+                              joint + out * 1.2, joint + out * 2.0 + Krx3DVector(0, 0.6, 0),
+                              Krx3DPoint(6, 0.2 + 6 * std::sin(angle), z)},
+                             kv);
 }
 
 // The angle between the one-sided difference quotients of form f at t.
@@ -272,10 +248,11 @@ TEST_F(SrfFromCurvesSteps, DeviationIsTheDistanceAlongThePatchNormal) {
     const double h = 0.037;
     HevKrRefPtr<KrxNurbsDiPar> patch = FlatPatch();
     // A curve above the patch at height h, and one a little lower.
-    Curves curves = {BezierForm({{0.3, 0, h}, {0.3, 1, h}}), BezierForm({{0.7, 0, h / 2}, {0.7, 1, h / 2}})};
+    Curves curves = {SrfFromCurvesBezier({{0.3, 0, h}, {0.3, 1, h}}),
+                     SrfFromCurvesBezier({{0.7, 0, h / 2}, {0.7, 1, h / 2}})};
     EXPECT_NEAR(op->MeasureCurveDeviation({0.3, 0.7}, curves, patch.Get()), h, 1e-9);
     // Beyond the border its feet are not on the normal line: no deviation.
-    Curves beyond = {BezierForm({{0.5, 1.3, 0.3}, {0.5, 2.0, 0.3}})};
+    Curves beyond = {SrfFromCurvesBezier({{0.5, 1.3, 0.3}, {0.5, 2.0, 0.3}})};
     EXPECT_EQ(op->MeasureCurveDeviation({0.5}, beyond, patch.Get()), 0.0);
     EXPECT_EQ(op->MeasureCurveDeviation({0.5}, curves, nullptr), 0.0);
 }
@@ -284,7 +261,7 @@ TEST_F(SrfFromCurvesSteps, ShownDeviationIsATemporaryNumber) {
     HevKrTmpDataContainer* shown = HevKrTmpDataContainer::GetInstance();
     ASSERT_NE(shown, nullptr);
     HevKrRefPtr<KrxNurbsDiPar> patch = FlatPatch();
-    Curves curves = {BezierForm({{0.3, 0, 0.02}, {0.3, 1, 0.02}})};
+    Curves curves = {SrfFromCurvesBezier({{0.3, 0, 0.02}, {0.3, 1, 0.02}})};
     for (bool show : {false, true}) {
         auto op = Make();
         SrfFromCurvesSettings(*op, true, 10.0, 60, 0, 6, 0, 0, 0, false, show);
@@ -418,10 +395,11 @@ TEST_F(SrfFromCurvesSteps, CurveSupportBecomesASectionTheLoftPassesThrough) {
     ASSERT_EQ(op->GetSections().size(), 1u);
     ASSERT_EQ(op->GetPatches().size(), 1u);  // a section, not a break
     EXPECT_EQ(op->GetPatches()[0]->GetKnotVectorU().GetOrder(), 4);
-    const auto section = BezierForm(middle);
+    const auto section = SrfFromCurvesBezier(middle);
     for (double t = 0.0; t <= 1.0; t += 0.1) {
         EXPECT_LT(DistanceToPatches(op->GetPatches(), SrfFromCurvesStepsAt(*section, t)), 0.01) << t;
-        EXPECT_LT(DistanceToPatches(op->GetPatches(), SrfFromCurvesStepsAt(*BezierForm(kCurve), t)), 0.01) << t;
+        EXPECT_LT(DistanceToPatches(op->GetPatches(), SrfFromCurvesStepsAt(*SrfFromCurvesBezier(kCurve), t)), 0.01)
+            << t;
     }
     EXPECT_FALSE(op->ToleranceMissed());
 }
@@ -444,7 +422,7 @@ TEST_F(SrfFromCurvesSteps, ExtraCurveReachingEverySectionIsACrossGuide) {
 TEST_F(SrfFromCurvesSteps, SectionsTouchingTheBoundariesOrTheirNeighboursAreDropped) {
     auto op = Make();
     SrfFromCurvesTolerances(*op, 1.0, 0.00872664626, 0.01);
-    auto line = [](double y, double z) { return BezierForm({{0, y, z}, {4, y, z}}); };
+    auto line = [](double y, double z) { return SrfFromCurvesBezier({{0, y, z}, {4, y, z}}); };
     const auto B1 = line(0, 0), B2 = line(0, 3);
     {
         Curves sections = {line(0.005, 0), line(0, 1), line(0, 2), line(0, 2.995)};
@@ -469,7 +447,7 @@ TEST_F(SrfFromCurvesSteps, SectionsTouchingTheBoundariesOrTheirNeighboursAreDrop
         EXPECT_NEAR(SrfFromCurvesStepsAt(*sections[1], 0.5)[2], 2.0, 1e-12);
     }
     // The guide parameter of a curve: where it comes closest to the guide.
-    const auto guide = BezierForm({{2, 0, -1}, {2, 0, 3}});
+    const auto guide = SrfFromCurvesBezier({{2, 0, -1}, {2, 0, 3}});
     EXPECT_NEAR(HevKrSrfFromCurvesTopOperator220::GuideParameterOf(guide.Get(), line(0, 1.4).Get()), 0.6, 1e-6);
     EXPECT_EQ(HevKrSrfFromCurvesTopOperator220::GuideParameterOf(nullptr, line(0, 1.4).Get()), 0.0);
 }
