@@ -14,7 +14,7 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/tests/OperatorTestSupport.h"
 #include "operators/base/tests/UtilityTestSupport.h"
-#include "operators/segments/HevKrExtractGeometry.h"
+#include "operators/segments/tests/Adapter210TestSupport.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
@@ -30,9 +30,7 @@
 
 namespace adapter210_box_corner_test {
 
-using ObjectRef = HevKrTopAdapterOperator::ObjectRef;
-using ObjectList = HevKrTopAdapterOperator::ObjectList;
-using BodyRef = HevKrRefPtr<HevKrTopBody>;
+using namespace adapter210_test;
 
 constexpr double kR = 5.0;
 
@@ -77,52 +75,6 @@ BodyRef BoxFace(int n) {
     };
     return UtilityTest::SurfaceBody(
         UtilityTest::Bilinear(corner(-50, -50), corner(0, -50), corner(-50, 0), corner(0, 0)));
-}
-
-ObjectRef FirstFace(const BodyRef& body) {
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    body->GetFaces(faces);
-    return faces.empty() ? ObjectRef() : ObjectRef(faces[0].Get());
-}
-
-// Whether the first side curve runs towards the corner (growing station).
-bool SidesGrow(const BodyRef& strip, int axis) {
-    HevKrRefPtr<HevKrExtractGeometry> extraction;
-    CreateExtractGeometry(extraction, nullptr);
-    extraction->SetBody(strip.Get());
-    extraction->SetReferenceFace(dynamic_cast<HevKrTopFace*>(FirstFace(strip).Get()), 1, -1);
-    extraction->SetReverseSingle(true);
-    EXPECT_TRUE(extraction->Run());
-    BodyRef s1, s2;
-    extraction->GetSideCurves(s1, s2);
-    if (!s1) return true;
-    Krx3DPoint p, q;
-    s1->GetEndPoints(p, q);
-    return q[axis] > p[axis];
-}
-
-double FaceDistance(const ObjectRef& object, const Krx3DPoint& point) {
-    BodyRef body(dynamic_cast<HevKrTopBody*>(object.Get()));
-    if (!body) return -1.0;
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    body->GetFaces(faces);
-    double best = -1.0;
-    for (auto& face : faces) {
-        const double d = face->ClosestPoint(point);
-        if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
-    }
-    return best;
-}
-
-bool ValidForPeer(const ObjectRef& object, std::string& why) {
-    const ON_Brep* brep = OperatorTest::BrepOf(object.Get());
-    if (brep == nullptr) {
-        why = "no brep";
-        return false;
-    }
-    TopoDS_Shape shape;
-    if (!zh::ToShape(*brep, 1e-6, shape, nullptr, &why)) return false;
-    return BRepCheck_Analyzer(shape).IsValid();
 }
 
 TEST(Adapter210BoxCornerTest, ThreeRoundsCutBackAtTheCorner) {
@@ -243,38 +195,10 @@ namespace chain_along_one_edge {
 // belong together: a connection to any farther end would run over the
 // strips between.
 
-// The round of radius r between floor and wall over [x0, x1]: its axis is
-// the line y = z = r, and it touches the floor at y = r, the wall at z = r.
-HevKrRefPtr<KrxNurbsDiPar> EdgeRound(double r, double x0, double x1) {
-    const double w = std::sqrt(0.5);
-    const double arc[3][3] = {{r, 0.0, 1.0}, {0.0, 0.0, w}, {0.0, r, 1.0}};
-    std::vector<double> values;
-    for (double x : {x0, x1}) {
-        for (const auto& p : arc) values.insert(values.end(), {p[2] * x, p[2] * p[0], p[2] * p[1], p[2]});
-    }
-    return HevKrMakeRef<KrxNurbsDiPar>(values, KrxKnotVector(2, x0, x1, 0.001), KrxKnotVector(3, 0.0, 1.0, 0.001), 4,
-                                       true);
-}
-
 // The point of the round of radius r at station x and angle phi from the
 // floor contact (phi = 0) to the wall contact (phi = pi/2).
 Krx3DPoint OnEdgeRound(double r, double x, double phi) {
     return Krx3DPoint(x, r - r * std::cos(phi), r - r * std::sin(phi));
-}
-
-bool SidesGrowInX(const BodyRef& strip) {
-    HevKrRefPtr<HevKrExtractGeometry> extraction;
-    CreateExtractGeometry(extraction, nullptr);
-    extraction->SetBody(strip.Get());
-    extraction->SetReferenceFace(dynamic_cast<HevKrTopFace*>(FirstFace(strip).Get()), 1, -1);
-    extraction->SetReverseSingle(true);
-    EXPECT_TRUE(extraction->Run());
-    BodyRef s1, s2;
-    extraction->GetSideCurves(s1, s2);
-    if (!s1) return true;
-    Krx3DPoint a, b;
-    s1->GetEndPoints(a, b);
-    return b[0] > a[0];
 }
 
 double ResultDistance(const std::vector<HevKrRefPtr<HevKrTopFace>>& faces, const Krx3DPoint& p) {
@@ -301,7 +225,7 @@ TEST(Adapter210ChainTest, CutEndsJoinOnlyAcrossTheirOwnGap) {
         const double x0 = 50.0 * i;
         const bool low = i % 2 == 0;  // its partner follows: the low part stays
         const double r = low ? 5.0 : 8.0;
-        BodyRef strip = UtilityTest::SurfaceBody(EdgeRound(r, x0, x0 + 50.0));
+        BodyRef strip = UtilityTest::SurfaceBody(EdgeStrip(r, x0, x0 + 50.0));
         strips.push_back(strip);
         radii.push_back(r);
         HevKrRefPtr<HevKrTopAdapterElement> e;
@@ -309,7 +233,7 @@ TEST(Adapter210ChainTest, CutEndsJoinOnlyAcrossTheirOwnGap) {
         e->SetFilletFace(ObjectRef(strip.Get()), i);
         e->SetSwitchUV(true);
         e->SetReferenceFace(FirstFace(strip));
-        const bool growing = SidesGrowInX(strip);
+        const bool growing = SidesGrow(strip, 0);
         const double f = low ? 0.8 : 0.2;
         const double t = growing ? f : 1.0 - f;
         e->SetTrimParameters(t, t, 0, 0);
