@@ -1,0 +1,57 @@
+// What the fillet's end-to-end runs share: the ids of the messages the
+// plug-in publishes, the fillet command an edit started and the folder a
+// failed comparison writes its actual text into.
+#pragma once
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrEventSubscriber.h"
+#include "interaction/commands/HevKrCommand.h"
+#include "interaction/commands/HevKrCommandStarter.h"
+#include "interaction/dialogs/RynFilletCmd.h"
+
+namespace orvane_e2e {
+
+// The ids of the messages the plug-in publishes (offscreen they go to the
+// command line, not to message boxes).
+class E2eMessageRecorder : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(E2eMessageRecorder, HevKrEventSubscriber)
+    E2eMessageRecorder()
+    {
+        Subscribe(HevKrErrorMsgHandler::Instance().Get(), HevKrErrorMessageEvent(), &E2eMessageRecorder::OnMessages, 0);
+    }
+    ~E2eMessageRecorder() override { UnsubscribeAll(); }
+    void OnMessages(HevKrEvent& event, HevKrEventSender&, int)
+    {
+        for (const auto& m : static_cast<HevKrErrorMessageEvent&>(event).GetMessages()) {
+            if (m && m->GetId()) ids.push_back(m->GetId());
+        }
+    }
+    int Count(const char* id) const { return static_cast<int>(std::count(ids.begin(), ids.end(), std::string(id))); }
+    std::vector<std::string> ids;
+};
+
+// The fillet command an edit started, when one runs.
+inline HevKrRefPtr<RynFilletCmd> E2eRunningFillet()
+{
+    HevKrRefPtr<RynFilletCmd> command;
+    for (const HevKrWString& name : HevKrCommandStarter::Instance().GetRunningNames()) {
+        HevKrRefPtr<HevKrCommand> running = HevKrCommandStarter::Instance().FindCommand(name);
+        if (auto* fillet = dynamic_cast<RynFilletCmd*>(running.Get())) command = HevKrRefPtr<RynFilletCmd>(fillet);
+    }
+    return command;
+}
+
+// Where a failed comparison leaves the actual text: ORVANE_E2E_OUT when set.
+inline std::filesystem::path E2eOutFolder()
+{
+    const char* out = std::getenv("ORVANE_E2E_OUT");
+    return out && *out ? std::filesystem::path(out) : std::filesystem::path(ORVANE_E2E_OUT_DIR);
+}
+
+}  // namespace orvane_e2e
