@@ -1,6 +1,7 @@
 // What the fillet's end-to-end runs share: the ids of the messages the
-// plug-in publishes, the fillet command an edit started and the folder a
-// failed comparison writes its actual text into.
+// plug-in publishes, the options of a designer who edits features by a
+// double click, the fillet command an edit started and the folder a failed
+// comparison writes its actual text into.
 #pragma once
 
 #include <algorithm>
@@ -13,7 +14,10 @@
 #include "framework/HevKrEventSubscriber.h"
 #include "interaction/commands/HevKrCommand.h"
 #include "interaction/commands/HevKrCommandStarter.h"
+#include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrParUIValue.h"
 #include "interaction/dialogs/RynFilletCmd.h"
+#include "testing/e2e/checks/E2eFeatureChecks.h"
 
 namespace orvane_e2e {
 
@@ -45,6 +49,21 @@ inline HevKrRefPtr<RynFilletCmd> E2eRunningFillet()
         if (auto* fillet = dynamic_cast<RynFilletCmd*>(running.Get())) command = HevKrRefPtr<RynFilletCmd>(fillet);
     }
     return command;
+}
+
+// The designer works with parametric features (the creation mode's option,
+// 2) and edits a feature by a double click on it; a missing option is a
+// fault of the run.
+inline void E2eParametricFeaturesWithDoubleClick(E2eReport& report)
+{
+    HevKrRefPtr<HevKrParUIValue> creationMode =
+        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"));
+    report.Check(static_cast<bool>(creationMode), "no feature creation mode option");
+    if (creationMode) creationMode->SetInt(2);
+    HevKrRefPtr<HevKrParUIValue> editing =
+        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"CadSystemUiEnableEditFeatureDoubleClick"));
+    report.Check(static_cast<bool>(editing), "no double-click editing option");
+    if (editing) editing->SetBool(true);
 }
 
 // Where a failed comparison leaves the actual text: ORVANE_E2E_OUT when set.

@@ -270,14 +270,7 @@ BodyLimits PlateLimits()
     orvane_e2e::E2eLoadPlugIn(plugIn, report);
     // Every new result is a feature that can be edited, and a double click
     // on one edits it.
-    HevKrRefPtr<HevKrParUIValue> creationMode =
-        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"));
-    report.Check(static_cast<bool>(creationMode), "no feature creation mode option");
-    if (creationMode) creationMode->SetInt(2);
-    HevKrRefPtr<HevKrParUIValue> editing =
-        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"CadSystemUiEnableEditFeatureDoubleClick"));
-    report.Check(static_cast<bool>(editing), "no double-click editing option");
-    if (editing) editing->SetBool(true);
+    orvane_e2e::E2eParametricFeaturesWithDoubleClick(report);
     zh::SetScreenshotFolder((work / "shots").string());
     if (!report.text.empty()) E2eFinish(report);
 

@@ -167,14 +167,7 @@ const CRhinoObject* RibNamed(const CRhinoDoc& doc, const char* name)
     E2eToolsPlugIn plugIn;
     CRhinoDoc* opened = orvane_e2e::E2eStartWithModel(plugIn, report, "orvane-rib-", "rib.zh3dm", "--rib");
     if (!opened) E2eFinish(report);
-    HevKrRefPtr<HevKrParUIValue> creationMode =
-        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"));
-    report.Check(static_cast<bool>(creationMode), "no feature creation mode option");
-    if (creationMode) creationMode->SetInt(2);
-    HevKrRefPtr<HevKrParUIValue> editing =
-        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"CadSystemUiEnableEditFeatureDoubleClick"));
-    report.Check(static_cast<bool>(editing), "no double-click editing option");
-    if (editing) editing->SetBool(true);
+    orvane_e2e::E2eParametricFeaturesWithDoubleClick(report);
     if (!report.text.empty()) E2eFinish(report);
     E2eMessageRecorder messages;
 

@@ -154,14 +154,7 @@ TEST(Adapter210BoxCornerTest, ThreeRoundsCutBackAtTheCorner) {
     // it (the nearest point is on the circular cut at the same angle).
     const double approxTolerance = 0.01;
     std::vector<int> owner(3, -1);
-    for (int f = 0; f < 3; ++f) {
-        std::unique_ptr<ON_Brep> piece(brep->DuplicateFace(f, false));
-        ASSERT_NE(piece, nullptr) << f;
-        TopoDS_Shape shape;
-        std::string why;
-        ASSERT_TRUE(zh::ToShape(*piece, 1e-6, shape, nullptr, &why)) << f << " " << why;
-        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid()) << f;
-    }
+    ExpectFacesValidForPeer(*brep);
     const BodyRef resultBody(dynamic_cast<HevKrTopBody*>(result.Get()));
     ASSERT_TRUE(resultBody);
     std::vector<HevKrRefPtr<HevKrTopFace>> pieces;
@@ -287,14 +280,7 @@ TEST(Adapter210ChainTest, CutEndsJoinOnlyAcrossTheirOwnGap) {
     const ON_Brep* brep = OperatorTest::BrepOf(result.Get());
     ASSERT_NE(brep, nullptr);
     ASSERT_EQ(brep->m_F.Count(), kCount);
-    for (int f = 0; f < brep->m_F.Count(); ++f) {
-        std::unique_ptr<ON_Brep> piece(brep->DuplicateFace(f, false));
-        ASSERT_NE(piece, nullptr) << f;
-        TopoDS_Shape shape;
-        std::string why;
-        ASSERT_TRUE(zh::ToShape(*piece, 1e-6, shape, nullptr, &why)) << f << " " << why;
-        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid()) << f;
-    }
+    ExpectFacesValidForPeer(*brep);
     const BodyRef resultBody(dynamic_cast<HevKrTopBody*>(result.Get()));
     ASSERT_TRUE(resultBody);
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;

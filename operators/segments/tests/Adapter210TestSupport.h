@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,19 @@ inline bool ValidForPeer(const ObjectRef& object, std::string& why) {
     TopoDS_Shape shape;
     if (!zh::ToShape(*brep, 1e-6, shape, nullptr, &why)) return false;
     return BRepCheck_Analyzer(shape).IsValid();
+}
+
+// Each face of the brep, taken out on its own, converts for the open peer
+// and the peer finds it valid.
+inline void ExpectFacesValidForPeer(const ON_Brep& brep) {
+    for (int f = 0; f < brep.m_F.Count(); ++f) {
+        std::unique_ptr<ON_Brep> piece(brep.DuplicateFace(f, false));
+        ASSERT_NE(piece, nullptr) << f;
+        TopoDS_Shape shape;
+        std::string why;
+        ASSERT_TRUE(zh::ToShape(*piece, 1e-6, shape, nullptr, &why)) << f << " " << why;
+        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid()) << f;
+    }
 }
 
 // Along each of the fill's boundaries the faces of the result that meet
