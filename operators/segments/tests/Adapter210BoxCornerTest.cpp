@@ -101,11 +101,7 @@ TEST(Adapter210BoxCornerTest, ThreeRoundsCutBackAtTheCorner) {
         e->SetContinuity(1);
         elements.push_back(e);
     }
-    op.SetSupports({ObjectRef(faces[0].Get()), ObjectRef(faces[1].Get()), ObjectRef(faces[2].Get())}, {1, 1, 1}, 1,
-                   0);
-    op.SetElements(elements, 1);
-    op.SetParameters(6, 0, 0.01, 0.5, 0.1, 0.00872664626, 0.00872664626, 0);
-    op.SetTolerances(1.0, 0.05, 0.5, 0.01, 0.1, 0.1);
+    SetUpAdapter(op, {ObjectRef(faces[0].Get()), ObjectRef(faces[1].Get()), ObjectRef(faces[2].Get())}, elements);
     unsigned char notImplemented = 1;
     ASSERT_TRUE(op.Run(notImplemented));
     ASSERT_EQ(op.GetElements().size(), 3u);
@@ -235,10 +231,7 @@ TEST(Adapter210ChainTest, CutEndsJoinOnlyAcrossTheirOwnGap) {
         elements.push_back(e);
     }
     HevKrTopAdapterOperator210 op(config.Get());
-    op.SetSupports({ObjectRef(floor.Get()), ObjectRef(wall.Get())}, {1, 1}, 1, 0);
-    op.SetElements(elements, 1);
-    op.SetParameters(6, 0, 0.01, 0.5, 0.1, 0.00872664626, 0.00872664626, 0);
-    op.SetTolerances(1.0, 0.05, 0.5, 0.01, 0.1, 0.1);
+    SetUpAdapter(op, {ObjectRef(floor.Get()), ObjectRef(wall.Get())}, elements);
     unsigned char notImplemented = 1;
     ASSERT_TRUE(op.Run(notImplemented));
     EXPECT_EQ(notImplemented, 0);

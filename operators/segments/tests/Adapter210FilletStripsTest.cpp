@@ -156,10 +156,7 @@ TEST(Adapter210FilletStripsTest, AdapterBetweenFilletOperatorStrips) {
         e->SetContinuity(1);
         elements.push_back(e);
     }
-    op.SetSupports({ObjectRef(floor.Get()), ObjectRef(wall.Get())}, {1, 1}, 1, 0);
-    op.SetElements(elements, 1);
-    op.SetParameters(6, 0, 0.01, 0.5, 0.1, 0.00872664626, 0.00872664626, 0);
-    op.SetTolerances(1.0, 0.05, 0.5, 0.01, 0.1, 0.1);
+    SetUpAdapter(op, {ObjectRef(floor.Get()), ObjectRef(wall.Get())}, elements);
     unsigned char notImplemented = 1;
     ASSERT_TRUE(op.Run(notImplemented));
 

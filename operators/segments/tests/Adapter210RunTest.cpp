@@ -98,10 +98,7 @@ Scene RunCorner(const Variation& v = Variation()) {
     ObjectList supports{ObjectRef(s.floor.Get()), ObjectRef(s.wall.Get())};
     if (v.nullSupport) supports.insert(supports.begin() + 1, ObjectRef());
     if (v.splitWall) supports.push_back(ObjectRef(secondWall.Get()));
-    s.op->SetSupports(supports, std::vector<int>(supports.size(), 1), 1, 0);
-    s.op->SetElements(elements, 1);
-    s.op->SetParameters(6, 0, 0.01, 0.5, 0.1, 0.00872664626, 0.00872664626, 0);
-    s.op->SetTolerances(1.0, 0.05, 0.5, 0.01, 0.1, 0.1);
+    SetUpAdapter(*s.op, supports, elements);
     s.op->SetGlobalTrim(true);
     unsigned char notImplemented = 1;
     s.ran = s.op->Run(notImplemented);
@@ -322,10 +319,7 @@ TEST(Adapter210RunTest, TwoElementsOnOneStripAtEqualPositions) {
         e->SetContinuity(1);
         elements.push_back(e);
     }
-    op.SetSupports({ObjectRef(floor.Get()), ObjectRef(wall.Get())}, {1, 1}, 1, 0);
-    op.SetElements(elements, 1);
-    op.SetParameters(6, 0, 0.01, 0.5, 0.1, 0.00872664626, 0.00872664626, 0);
-    op.SetTolerances(1.0, 0.05, 0.5, 0.01, 0.1, 0.1);
+    SetUpAdapter(op, {ObjectRef(floor.Get()), ObjectRef(wall.Get())}, elements);
     unsigned char notImplemented = 1;
     EXPECT_TRUE(op.Run(notImplemented));
     ASSERT_EQ(op.GetElements().size(), 2u);

@@ -1,6 +1,6 @@
 // Fixtures the adapter tests share: a round strip along a straight edge, a
-// strip's first face and the run of its side curves, the distance to a
-// body's faces, the open peer's validity check and the check that the
+// strip's first face and the run of its side curves, the adapter's set-up,
+// the distance to a body's faces, the open peer's validity check and the check that the
 // faces of a result meet smoothly along the fill's boundaries.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "operators/flange/HevKrTopAdapterOperator.h"
 #include "operators/segments/HevKrExtractGeometry.h"
+#include "operators/segments/HevKrTopAdapterOperator210.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
@@ -76,6 +77,16 @@ inline bool SidesGrow(const BodyRef& strip, int axis) {
     Krx3DPoint p, q;
     s1->GetEndPoints(p, q);
     return q[axis] > p[axis];
+}
+
+// Gives the adapter its supports (continuity 1 to each) and elements, with
+// the parameters and tolerances the adapter tests run with.
+inline void SetUpAdapter(HevKrTopAdapterOperator210& op, const ObjectList& supports,
+                         const HevKrTopAdapterOperator::ElementList& elements) {
+    op.SetSupports(supports, std::vector<int>(supports.size(), 1), 1, 0);
+    op.SetElements(elements, 1);
+    op.SetParameters(6, 0, 0.01, 0.5, 0.1, 0.00872664626, 0.00872664626, 0);
+    op.SetTolerances(1.0, 0.05, 0.5, 0.01, 0.1, 0.1);
 }
 
 // Whether the object converts for the open peer and the peer finds it
