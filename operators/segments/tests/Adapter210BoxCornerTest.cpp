@@ -131,15 +131,11 @@ TEST(Adapter210BoxCornerTest, ThreeRoundsCutBackAtTheCorner) {
     // The three cuts and the three connections on the faces bound a hole
     // of six sides, which the four-sided fill does not take: the run says
     // so, and the result holds the kept pieces without a fill.
-    double deviation = 0.0, angleDeviation = 0.0, normalDeviation = 0.0, internalDeviation = 0.0;
-    int resultFaces = 0, segmentsU = 0, segmentsV = 0, controlPoints = 0, badPolygons = 0, conflicts = 0;
-    int violations = -1, boundaryCount = 0, fillStatus = -1;
-    op.GetStatistics(deviation, angleDeviation, normalDeviation, resultFaces, segmentsU, segmentsV, controlPoints,
-                     badPolygons, conflicts, internalDeviation, violations, boundaryCount, fillStatus);
-    EXPECT_EQ(fillStatus, 1);
-    EXPECT_NE(boundaryCount, 4);
-    EXPECT_EQ(violations, 0);  // every round rests on its faces
-    EXPECT_EQ(conflicts, 0);
+    const AdapterStatistics stats = StatisticsOf(op);
+    EXPECT_EQ(stats.fillStatus, 1);
+    EXPECT_NE(stats.boundaryCount, 4);
+    EXPECT_EQ(stats.violations, 0);  // every round rests on its faces
+    EXPECT_EQ(stats.conflicts, 0);
     const ObjectRef result = op.GetResult();
     ASSERT_TRUE(result);
     const ON_Brep* brep = OperatorTest::BrepOf(result.Get());
@@ -256,13 +252,9 @@ TEST(Adapter210ChainTest, CutEndsJoinOnlyAcrossTheirOwnGap) {
 
     // Two separate gaps are no single four-sided hole: no fill, and the
     // supports are all met.
-    double deviation = 0.0, angleDeviation = 0.0, normalDeviation = 0.0, internalDeviation = 0.0;
-    int resultFaces = 0, segmentsU = 0, segmentsV = 0, controlPoints = 0, badPolygons = 0, conflicts = 0;
-    int violations = -1, boundaryCount = 0, fillStatus = -1;
-    op.GetStatistics(deviation, angleDeviation, normalDeviation, resultFaces, segmentsU, segmentsV, controlPoints,
-                     badPolygons, conflicts, internalDeviation, violations, boundaryCount, fillStatus);
-    EXPECT_EQ(fillStatus, 1);
-    EXPECT_EQ(violations, 0);
+    const AdapterStatistics stats = StatisticsOf(op);
+    EXPECT_EQ(stats.fillStatus, 1);
+    EXPECT_EQ(stats.violations, 0);
 
     // The result keeps the four strips, each valid and ending at its cut:
     // inside each kept part the strip is on the result, in the middle of a

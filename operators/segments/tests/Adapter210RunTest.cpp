@@ -208,17 +208,14 @@ TEST(Adapter210RunTest, TwoStripsOnTwoPlanes) {
         std::string why;
         EXPECT_TRUE(ValidForPeer(result, why)) << why;
     }
-    double dev, angleDev, normalDev, internalDev;
-    int faces, segU, segV, cps, bad, conflicts, violations, count, status;
-    s.op->GetStatistics(dev, angleDev, normalDev, faces, segU, segV, cps, bad, conflicts, internalDev, violations,
-                        count, status);
+    const AdapterStatistics stats = StatisticsOf(*s.op);
     // Two relimited strips, the trimmed floor and wall and the fill.
     EXPECT_EQ(body->GetNumberOfFaces(), 5);
-    EXPECT_EQ(count, 4);
-    EXPECT_EQ(violations, 0);
-    EXPECT_EQ(conflicts, 0);
-    EXPECT_LT(internalDev, s.op->GetApproxTolerance());
-    EXPECT_LT(normalDev, s.op->GetNewNormalTolerance());
+    EXPECT_EQ(stats.boundaryCount, 4);
+    EXPECT_EQ(stats.violations, 0);
+    EXPECT_EQ(stats.conflicts, 0);
+    EXPECT_LT(stats.internalDeviation, s.op->GetApproxTolerance());
+    EXPECT_LT(stats.normalDeviation, s.op->GetNewNormalTolerance());
 
     // Re-measured: along each of the fill's four boundaries the two faces of
     // the result that meet there lie within ApproxTolerance of the boundary
@@ -258,12 +255,9 @@ TEST(Adapter210RunTest, BadInputGivesNoAdapter) {
         ASSERT_TRUE(s.op) << c.v.name;
         EXPECT_EQ(s.ran, c.answer) << c.v.name;
         EXPECT_EQ(static_cast<bool>(s.op->GetResult()), c.result) << c.v.name;
-        double dev, angleDev, normalDev, internalDev;
-        int faces, segU, segV, cps, bad, conflicts, violations, count, status;
-        s.op->GetStatistics(dev, angleDev, normalDev, faces, segU, segV, cps, bad, conflicts, internalDev,
-                            violations, count, status);
+        const AdapterStatistics stats = StatisticsOf(*s.op);
         if (!c.result) {
-            EXPECT_EQ(violations, 0) << c.v.name;
+            EXPECT_EQ(stats.violations, 0) << c.v.name;
         }
         if (c.v.splitWall) {
             // The second strip rests on the second wall: no common pair.
@@ -352,11 +346,8 @@ TEST(Adapter210RunTest, EndsFarFromTheFloorCountAViolation) {
     Scene s = RunCorner(v);
     ASSERT_TRUE(s.op);
     ASSERT_TRUE(s.ran);
-    double dev, angleDev, normalDev, internalDev;
-    int faces, segU, segV, cps, bad, conflicts, violations, count, status;
-    s.op->GetStatistics(dev, angleDev, normalDev, faces, segU, segV, cps, bad, conflicts, internalDev, violations,
-                        count, status);
-    EXPECT_EQ(violations, 1);
+    const AdapterStatistics stats = StatisticsOf(*s.op);
+    EXPECT_EQ(stats.violations, 1);
     ObjectList boundaries;
     s.op->GetBoundaries(boundaries);
     ASSERT_EQ(boundaries.size(), 4u);

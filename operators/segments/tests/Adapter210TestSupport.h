@@ -89,6 +89,21 @@ inline void SetUpAdapter(HevKrTopAdapterOperator210& op, const ObjectList& suppo
     op.SetTolerances(1.0, 0.05, 0.5, 0.01, 0.1, 0.1);
 }
 
+// The figures the adapter reports after a run.
+struct AdapterStatistics {
+    double deviation = 0.0, angleDeviation = 0.0, normalDeviation = 0.0, internalDeviation = 0.0;
+    int resultFaces = 0, segmentsU = 0, segmentsV = 0, controlPoints = 0, badPolygons = 0, conflicts = 0;
+    int violations = -1, boundaryCount = 0, fillStatus = -1;
+};
+
+inline AdapterStatistics StatisticsOf(const HevKrTopAdapterOperator& op) {
+    AdapterStatistics a;
+    op.GetStatistics(a.deviation, a.angleDeviation, a.normalDeviation, a.resultFaces, a.segmentsU, a.segmentsV,
+                     a.controlPoints, a.badPolygons, a.conflicts, a.internalDeviation, a.violations, a.boundaryCount,
+                     a.fillStatus);
+    return a;
+}
+
 // Whether the object converts for the open peer and the peer finds it
 // valid; `why` tells a failed conversion.
 inline bool ValidForPeer(const ObjectRef& object, std::string& why) {
