@@ -1,6 +1,7 @@
 // What the fillet's end-to-end runs share: the ids of the messages the
 // plug-in publishes, the options of a designer who edits features by a
-// double click, the fillet command an edit started and the folder a failed
+// double click, the double click that starts an edit, the fillet command an
+// edit started and the folder a failed
 // comparison writes its actual text into.
 #pragma once
 
@@ -17,6 +18,8 @@
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
 #include "interaction/dialogs/RynFilletCmd.h"
+#include "platform/host/ui/zh_input.h"
+#include "testing/e2e/E2eRun.h"
 #include "testing/e2e/checks/E2eFeatureChecks.h"
 
 namespace orvane_e2e {
@@ -64,6 +67,18 @@ inline void E2eParametricFeaturesWithDoubleClick(E2eReport& report)
         HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"CadSystemUiEnableEditFeatureDoubleClick"));
     report.Check(static_cast<bool>(editing), "no double-click editing option");
     if (editing) editing->SetBool(true);
+}
+
+// A double click at the view's pixel (x, y), as a person makes it: the
+// click logs nothing and starts the edit of a fillet.
+inline void E2eDoubleClickStartsAnEdit(int x, int y, E2eReport& report)
+{
+    const std::string at = std::to_string(x) + " " + std::to_string(y);
+    const std::size_t from = zh::InputLog().size();
+    report.Check(E2ePlay("mouse dbl left " + at + "\nmouse up left " + at + "\n", "dbl.zhm", nullptr),
+                 "the double click logged:\n" + E2eLogSince(from));
+    const HevKrRefPtr<RynFilletCmd> command = E2eRunningFillet();
+    report.Check(command && command->IsEditMode(), "the double click started no fillet edit");
 }
 
 // Where a failed comparison leaves the actual text: ORVANE_E2E_OUT when set.

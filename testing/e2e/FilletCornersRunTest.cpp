@@ -319,16 +319,10 @@ BodyLimits PlateLimits()
             d->UnselectAll();
             int x = 0, y = 0;
             report.Check(FilletPixel(*d->ActiveView(), *fillet, x, y), "no pixel of the view shows the fillet");
-            const std::string at = std::to_string(x) + " " + std::to_string(y);
-            size_t from = zh::InputLog().size();
-            report.Check(E2ePlay("mouse dbl left " + at + "\nmouse up left " + at + "\n", "dbl.zhm", nullptr),
-                         "the double click logged:\n" + E2eLogSince(from));
-            HevKrRefPtr<RynFilletCmd> command = orvane_e2e::E2eRunningFillet();
-            report.Check(command && command->IsEditMode(), "the double click started no fillet edit");
-            command.Reset();
+            orvane_e2e::E2eDoubleClickStartsAnEdit(x, y, report);
             radius5 = orvane_test::ObjectBytes(*d);
             const int steps = d->UndoRecordCount();
-            from = zh::InputLog().size();
+            size_t from = zh::InputLog().size();
             report.Check(E2ePlay("set Radius=4\ndialog OK\n", "edit.zhm", nullptr),
                          "the edit logged:\n" + E2eLogSince(from));
             CheckCornerDefinition(4.0, boxInputs, "after the edit", report);

@@ -230,17 +230,11 @@ const CRhinoObject* RibNamed(const CRhinoDoc& doc, const char* name)
         reopened->UnselectAll();
         int x = 0, y = 0;
         report.Check(RoundPixel(*reopened->ActiveView(), *round, x, y), "no pixel of the view shows the full round");
-        const std::string at = std::to_string(x) + " " + std::to_string(y);
-        size_t from = zh::InputLog().size();
-        report.Check(E2ePlay("mouse dbl left " + at + "\nmouse up left " + at + "\n", "dbl.zhm", nullptr),
-                     "the double click logged:\n" + E2eLogSince(from));
-        HevKrRefPtr<RynFilletCmd> command = E2eRunningFillet();
-        report.Check(command && command->IsEditMode(), "the double click started no fillet edit");
-        command.Reset();
+        orvane_e2e::E2eDoubleClickStartsAnEdit(x, y, report);
         const std::map<std::string, std::string> beforeEdit = orvane_test::ObjectBytes(*reopened);
         const int steps = reopened->UndoRecordCount();
         const int warned = messages.Count("TriTangentFilletWrongContinuity");
-        from = zh::InputLog().size();
+        size_t from = zh::InputLog().size();
         report.Check(E2ePlay("set Continuity=2\ndialog OK\nanswer OK\n", "edit.zhm", nullptr),
                      "the edit logged:\n" + E2eLogSince(from));
         report.Check(messages.Count("TriTangentFilletWrongContinuity") > warned,
