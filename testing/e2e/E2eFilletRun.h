@@ -1,8 +1,8 @@
-// What the fillet's end-to-end runs share: the ids of the messages the
-// plug-in publishes, the options of a designer who edits features by a
-// double click, the double click that starts an edit, the fillet command an
-// edit started and the folder a failed
-// comparison writes its actual text into.
+// What the fillet's end-to-end runs share: the one fillet definition, the
+// ids of the messages the plug-in publishes, the options of a designer who
+// edits features by a double click, the double click that starts an edit,
+// the fillet command an edit started and the folder a failed comparison
+// writes its actual text into.
 #pragma once
 
 #include <algorithm>
@@ -18,6 +18,8 @@
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
 #include "interaction/dialogs/RynFilletCmd.h"
+#include "model/document/HevKrFeatureManager.h"
+#include "model/features/HevKrFeatureDefinition.h"
 #include "platform/host/ui/zh_input.h"
 #include "testing/e2e/E2eRun.h"
 #include "testing/e2e/checks/E2eFeatureChecks.h"
@@ -52,6 +54,19 @@ inline HevKrRefPtr<RynFilletCmd> E2eRunningFillet()
         if (auto* fillet = dynamic_cast<RynFilletCmd*>(running.Get())) command = HevKrRefPtr<RynFilletCmd>(fillet);
     }
     return command;
+}
+
+// The feature manager's one definition when it is a "HevKrXFillet" of
+// status 0, each miss a fault under the label; null without exactly one.
+inline HevKrFeatureDefinition* E2eOnlyFilletDefinition(const std::string& when, E2eReport& report)
+{
+    const auto& definitions = HevKrFeatureManager::Instance().GetDefinitions();
+    report.Check(definitions.size() == 1, when + ": " + std::to_string(definitions.size()) + " definitions");
+    HevKrFeatureDefinition* d = E2eOnlyDefinition();
+    if (!d) return nullptr;
+    report.Check(d->GetTypeName() == HevKrWString(u"HevKrXFillet"), when + ": not a HevKrXFillet");
+    report.Check(d->GetStatus() == 0, when + ": status " + std::to_string(d->GetStatus()));
+    return d;
 }
 
 // The designer works with parametric features (the creation mode's option,

@@ -188,12 +188,8 @@ void CheckClosedBody(const CRhinoObject& object, const BodyLimits& limits, const
 void CheckCornerDefinition(double radius, const std::map<std::string, std::string>& inputs,
                            const std::string& when, E2eReport& report)
 {
-    const auto& definitions = HevKrFeatureManager::Instance().GetDefinitions();
-    report.Check(definitions.size() == 1, when + ": " + std::to_string(definitions.size()) + " definitions");
-    HevKrFeatureDefinition* d = E2eOnlyDefinition();
+    HevKrFeatureDefinition* d = orvane_e2e::E2eOnlyFilletDefinition(when, report);
     if (!d) return;
-    report.Check(d->GetTypeName() == HevKrWString(u"HevKrXFillet"), when + ": not a HevKrXFillet");
-    report.Check(d->GetStatus() == 0, when + ": status " + std::to_string(d->GetStatus()));
     HevKrParList* list = d->GetParameterList();
     report.Check(list && list->GetDouble(HevKrWString(u"Radius")) == radius, when + ": not radius " + Num(radius));
     HevKrFeatureDefinition::InfoList infos;

@@ -111,12 +111,8 @@ std::vector<std::string> InputNames(HevKrFeatureDefinition& d, const char16_t* i
 // sides, "Surface1" WallA, "Surface2" WallB, "Surface3" Top.
 void CheckRoundDefinition(const std::string& when, E2eReport& report)
 {
-    const auto& definitions = HevKrFeatureManager::Instance().GetDefinitions();
-    report.Check(definitions.size() == 1, when + ": " + std::to_string(definitions.size()) + " definitions");
-    HevKrFeatureDefinition* d = E2eOnlyDefinition();
+    HevKrFeatureDefinition* d = orvane_e2e::E2eOnlyFilletDefinition(when, report);
     if (!d) return;
-    report.Check(d->GetTypeName() == HevKrWString(u"HevKrXFillet"), when + ": not a HevKrXFillet");
-    report.Check(d->GetStatus() == 0, when + ": status " + std::to_string(d->GetStatus()));
     const std::pair<const char16_t*, const char*> inputs[] = {
         {u"Surface1", "WallA"}, {u"Surface2", "WallB"}, {u"Surface3", "Top"}};
     for (const auto& [input, name] : inputs) {
