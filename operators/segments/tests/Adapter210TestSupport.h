@@ -121,11 +121,11 @@ inline bool ValidForPeer(const ObjectRef& object, std::string& why) {
 // and the peer finds it valid.
 inline void ExpectFacesValidForPeer(const ON_Brep& brep) {
     for (int f = 0; f < brep.m_F.Count(); ++f) {
-        std::unique_ptr<ON_Brep> piece(brep.DuplicateFace(f, false));
-        ASSERT_NE(piece, nullptr) << f;
+        std::unique_ptr<ON_Brep> single(brep.DuplicateFace(f, false));
+        ASSERT_NE(single, nullptr) << f;
         TopoDS_Shape shape;
         std::string why;
-        ASSERT_TRUE(zh::ToShape(*piece, 1e-6, shape, nullptr, &why)) << f << " " << why;
+        ASSERT_TRUE(zh::ToShape(*single, 1e-6, shape, nullptr, &why)) << f << " " << why;
         EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid()) << f;
     }
 }
