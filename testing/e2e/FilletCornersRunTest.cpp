@@ -64,6 +64,8 @@
 #include "testing/OrvaneClosedBody.h"
 #include "testing/OrvaneDocumentBytes.h"
 #include "testing/demo/OrvaneDemoModel.h"
+#include "testing/e2e/E2eFacingPixel.h"
+#include "testing/e2e/E2eFilletRun.h"
 #include "testing/e2e/E2eGolden.h"
 #include "testing/e2e/E2eRun.h"
 #include "testing/e2e/checks/E2eFeatureChecks.h"
@@ -186,12 +188,8 @@ void CheckClosedBody(const CRhinoObject& object, const BodyLimits& limits, const
 void CheckCornerDefinition(double radius, const std::map<std::string, std::string>& inputs,
                            const std::string& when, E2eReport& report)
 {
-    const auto& definitions = HevKrFeatureManager::Instance().GetDefinitions();
-    report.Check(definitions.size() == 1, when + ": " + std::to_string(definitions.size()) + " definitions");
-    HevKrFeatureDefinition* d = E2eOnlyDefinition();
+    HevKrFeatureDefinition* d = orvane_e2e::E2eOnlyFilletDefinition(when, report);
     if (!d) return;
-    report.Check(d->GetTypeName() == HevKrWString(u"HevKrXFillet"), when + ": not a HevKrXFillet");
-    report.Check(d->GetStatus() == 0, when + ": status " + std::to_string(d->GetStatus()));
     HevKrParList* list = d->GetParameterList();
     report.Check(list && list->GetDouble(HevKrWString(u"Radius")) == radius, when + ": not radius " + Num(radius));
     HevKrFeatureDefinition::InfoList infos;
@@ -209,17 +207,6 @@ void CheckCornerDefinition(double radius, const std::map<std::string, std::strin
     }
 }
 
-// The fillet command an edit started, when one runs.
-HevKrRefPtr<RynFilletCmd> RunningFillet()
-{
-    HevKrRefPtr<RynFilletCmd> command;
-    for (const HevKrWString& name : HevKrCommandStarter::Instance().GetRunningNames()) {
-        HevKrRefPtr<HevKrCommand> running = HevKrCommandStarter::Instance().FindCommand(name);
-        if (auto* fillet = dynamic_cast<RynFilletCmd*>(running.Get())) command = HevKrRefPtr<RynFilletCmd>(fillet);
-    }
-    return command;
-}
-
 // A pixel of the active view showing a fillet face of the object: the
 // middle of a fillet face (one off the supports' planes) inside its trims,
 // projected, with a clear view of it along the line of sight (checked by
@@ -231,45 +218,16 @@ bool FilletPixel(const CRhinoView& view, const CRhinoObject& fillet, int& x, int
     if (!pixels.projects) return false;
     const ON_Brep* brep = ON_Brep::Cast(fillet.Geometry());
     if (!brep) return false;
-    double best = 0.2;
-    bool found = false;
-    for (int f = 0; f < brep->m_F.Count(); ++f) {
-        const ON_BrepFace& face = brep->m_F[f];
-        const ON_Surface* s = brep->m_S[face.m_si];
-        if (!s) continue;
-        const ON_Interval u = s->Domain(0), v = s->Domain(1);
-        // A plane's normal is the same everywhere: supports are left out.
+    // A plane's normal is the same everywhere: supports are left out.
+    const auto curved = [](const ON_Surface& s) {
+        const ON_Interval u = s.Domain(0), v = s.Domain(1);
         ON_3dPoint p0, p1;
         ON_3dVector n0, n1;
-        if (!s->EvNormal(u.ParameterAt(0.2), v.ParameterAt(0.2), p0, n0) ||
-            !s->EvNormal(u.ParameterAt(0.8), v.ParameterAt(0.8), p1, n1) || n0 * n1 > 1.0 - 1e-9) {
-            continue;
-        }
-        for (int i = 1; i < 10; ++i) {
-            for (int j = 1; j < 10; ++j) {
-                const double a = u.ParameterAt(i / 10.0), b = v.ParameterAt(j / 10.0);
-                if (!RhinoIsPointOnFace(face, 1e-9, true, a, b)) continue;
-                ON_3dPoint p;
-                ON_3dVector n;
-                if (!s->EvNormal(a, b, p, n)) continue;
-                ON_3dVector sight = vp.IsPerspectiveProjection() ? ON_3dVector(vp.CameraLocation() - p)
-                                                                 : ON_3dVector(-vp.CameraDirection());
-                if (!sight.Unitize()) continue;
-                const double facing = std::fabs(n * sight);
-                if (facing <= best) continue;
-                if (!pixels.Pixel(p, x, y)) continue;
-                best = facing;
-                found = true;
-            }
-        }
-    }
-    return found;
-}
-
-fs::path CornersOutFolder()
-{
-    const char* out = std::getenv("ORVANE_E2E_OUT");
-    return out && *out ? fs::path(out) : fs::path(ORVANE_E2E_OUT_DIR);
+        return s.EvNormal(u.ParameterAt(0.2), v.ParameterAt(0.2), p0, n0) &&
+               s.EvNormal(u.ParameterAt(0.8), v.ParameterAt(0.8), p1, n1) && n0 * n1 <= 1.0 - 1e-9;
+    };
+    return orvane_e2e::E2eFacingPixel(
+        vp, *brep, curved, [&](const ON_3dPoint& p, int& px, int& py) { return pixels.Pixel(p, px, py); }, x, y);
 }
 
 // The box's outer limits: its faces end at x = 0, y = 0 (the far ends of
@@ -308,14 +266,7 @@ BodyLimits PlateLimits()
     orvane_e2e::E2eLoadPlugIn(plugIn, report);
     // Every new result is a feature that can be edited, and a double click
     // on one edits it.
-    HevKrRefPtr<HevKrParUIValue> creationMode =
-        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"));
-    report.Check(static_cast<bool>(creationMode), "no feature creation mode option");
-    if (creationMode) creationMode->SetInt(2);
-    HevKrRefPtr<HevKrParUIValue> editing =
-        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"CadSystemUiEnableEditFeatureDoubleClick"));
-    report.Check(static_cast<bool>(editing), "no double-click editing option");
-    if (editing) editing->SetBool(true);
+    orvane_e2e::E2eParametricFeaturesWithDoubleClick(report);
     zh::SetScreenshotFolder((work / "shots").string());
     if (!report.text.empty()) E2eFinish(report);
 
@@ -364,16 +315,10 @@ BodyLimits PlateLimits()
             d->UnselectAll();
             int x = 0, y = 0;
             report.Check(FilletPixel(*d->ActiveView(), *fillet, x, y), "no pixel of the view shows the fillet");
-            const std::string at = std::to_string(x) + " " + std::to_string(y);
-            size_t from = zh::InputLog().size();
-            report.Check(E2ePlay("mouse dbl left " + at + "\nmouse up left " + at + "\n", "dbl.zhm", nullptr),
-                         "the double click logged:\n" + E2eLogSince(from));
-            HevKrRefPtr<RynFilletCmd> command = RunningFillet();
-            report.Check(command && command->IsEditMode(), "the double click started no fillet edit");
-            command.Reset();
+            orvane_e2e::E2eDoubleClickStartsAnEdit(x, y, report);
             radius5 = orvane_test::ObjectBytes(*d);
             const int steps = d->UndoRecordCount();
-            from = zh::InputLog().size();
+            size_t from = zh::InputLog().size();
             report.Check(E2ePlay("set Radius=4\ndialog OK\n", "edit.zhm", nullptr),
                          "the edit logged:\n" + E2eLogSince(from));
             CheckCornerDefinition(4.0, boxInputs, "after the edit", report);
@@ -407,7 +352,7 @@ BodyLimits PlateLimits()
 
     // The screenshots against their goldens.
     orvane_e2e::E2eCheckTextGoldens({"box-corner", "box-corner-stripes", "adapter"}, work / "shots",
-                                    ORVANE_E2E_GOLDEN_DIR, CornersOutFolder(), report);
+                                    ORVANE_E2E_GOLDEN_DIR, orvane_e2e::E2eOutFolder(), report);
     E2eFinish(report);
 }
 

@@ -64,6 +64,7 @@
 #include "platform/host/ui/rhinoSdkPlugIn.h"
 #include "platform/host/ui/zh_input.h"
 #include "testing/OrvaneDocumentBytes.h"
+#include "testing/e2e/E2eFilletRun.h"
 #include "testing/e2e/E2eGolden.h"
 #include "testing/e2e/E2eRun.h"
 #include "testing/e2e/checks/E2eFeatureChecks.h"
@@ -71,6 +72,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+using orvane_e2e::E2eMessageRecorder;
+using orvane_e2e::E2eOutFolder;
+using orvane_e2e::E2eRunningFillet;
 
 constexpr double kE2ePostRadius = 20.0;
 // The fillet is fitted to 0.01; the contacts and the ball distance are held
@@ -120,24 +125,6 @@ bool E2eRenameStoredType(std::string& file, const std::u16string& from, const st
     });
     return renamed;
 }
-
-// The ids of the messages the plug-in publishes (offscreen they go to the
-// command line, not to message boxes).
-class E2eMessageRecorder : public HevKrEventSubscriber {
-    HEVKR_DECLARE_CLASS(E2eMessageRecorder, HevKrEventSubscriber)
-    E2eMessageRecorder()
-    {
-        Subscribe(HevKrErrorMsgHandler::Instance().Get(), HevKrErrorMessageEvent(), &E2eMessageRecorder::OnMessages, 0);
-    }
-    ~E2eMessageRecorder() override { UnsubscribeAll(); }
-    void OnMessages(HevKrEvent& event, HevKrEventSender&, int)
-    {
-        for (const auto& m : static_cast<HevKrErrorMessageEvent&>(event).GetMessages()) {
-            if (m && m->GetId()) ids.push_back(m->GetId());
-        }
-    }
-    std::vector<std::string> ids;
-};
 
 std::string E2eHex(const unsigned char* bytes, size_t count)
 {
@@ -348,12 +335,6 @@ int E2eAlternations(const std::vector<ON_Color>& row)
     return changes;
 }
 
-fs::path E2eOutFolder()
-{
-    const char* out = std::getenv("ORVANE_E2E_OUT");
-    return out && *out ? fs::path(out) : fs::path(ORVANE_E2E_OUT_DIR);
-}
-
 // Where a threads run leaves its texture coordinates. The name holds the
 // test program's id, taken at its start (a forked child keeps it), so two runs of
 // the suite over one build folder do not read each other's files.
@@ -426,17 +407,6 @@ CRhinoDoc* E2eStart(E2eToolsPlugIn& plugIn, E2eReport& report, bool damaged = fa
     report.Check(fillet != nullptr, "no fillet object");
     if (fillet) E2eCheckAgainstTheBall(*fillet, r, report);
     E2eFinish(report);
-}
-
-// The fillet command an edit started, when one runs.
-HevKrRefPtr<RynFilletCmd> E2eRunningFillet()
-{
-    HevKrRefPtr<RynFilletCmd> command;
-    for (const HevKrWString& name : HevKrCommandStarter::Instance().GetRunningNames()) {
-        HevKrRefPtr<HevKrCommand> running = HevKrCommandStarter::Instance().FindCommand(name);
-        if (auto* fillet = dynamic_cast<RynFilletCmd*>(running.Get())) command = HevKrRefPtr<RynFilletCmd>(fillet);
-    }
-    return command;
 }
 
 // The edit of the one stored fillet, once started: the fillet command in

@@ -50,6 +50,8 @@
 #include "platform/host/ui/zh_input.h"
 #include "testing/OrvaneDocumentBytes.h"
 #include "testing/demo/OrvaneDemoModel.h"
+#include "testing/e2e/E2eFacingPixel.h"
+#include "testing/e2e/E2eFilletRun.h"
 #include "testing/e2e/E2eGolden.h"
 #include "testing/e2e/E2eRibRound.h"
 #include "testing/e2e/E2eRun.h"
@@ -59,14 +61,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using orvane_e2e::E2eFacingPixel;
 using orvane_e2e::E2eFilletObject;
 using orvane_e2e::E2eFinish;
 using orvane_e2e::E2eLiveObjects;
 using orvane_e2e::E2eLogSince;
+using orvane_e2e::E2eMessageRecorder;
 using orvane_e2e::E2eOnlyDefinition;
+using orvane_e2e::E2eOutFolder;
 using orvane_e2e::E2ePlay;
 using orvane_e2e::E2eReadFile;
 using orvane_e2e::E2eReport;
+using orvane_e2e::E2eRunningFillet;
 using orvane_e2e::E2eToolsPlugIn;
 using orvane_e2e::OnPlane;
 using orvane_e2e::RibPlane;
@@ -105,12 +111,8 @@ std::vector<std::string> InputNames(HevKrFeatureDefinition& d, const char16_t* i
 // sides, "Surface1" WallA, "Surface2" WallB, "Surface3" Top.
 void CheckRoundDefinition(const std::string& when, E2eReport& report)
 {
-    const auto& definitions = HevKrFeatureManager::Instance().GetDefinitions();
-    report.Check(definitions.size() == 1, when + ": " + std::to_string(definitions.size()) + " definitions");
-    HevKrFeatureDefinition* d = E2eOnlyDefinition();
+    HevKrFeatureDefinition* d = orvane_e2e::E2eOnlyFilletDefinition(when, report);
     if (!d) return;
-    report.Check(d->GetTypeName() == HevKrWString(u"HevKrXFillet"), when + ": not a HevKrXFillet");
-    report.Check(d->GetStatus() == 0, when + ": status " + std::to_string(d->GetStatus()));
     const std::pair<const char16_t*, const char*> inputs[] = {
         {u"Surface1", "WallA"}, {u"Surface2", "WallB"}, {u"Surface3", "Top"}};
     for (const auto& [input, name] : inputs) {
@@ -128,35 +130,6 @@ void CheckRoundDefinition(const std::string& when, E2eReport& report)
     }
 }
 
-// The ids of the messages the plug-in publishes.
-class RibMessageRecorder : public HevKrEventSubscriber {
-    HEVKR_DECLARE_CLASS(RibMessageRecorder, HevKrEventSubscriber)
-    RibMessageRecorder()
-    {
-        Subscribe(HevKrErrorMsgHandler::Instance().Get(), HevKrErrorMessageEvent(), &RibMessageRecorder::OnMessages, 0);
-    }
-    ~RibMessageRecorder() override { UnsubscribeAll(); }
-    void OnMessages(HevKrEvent& event, HevKrEventSender&, int)
-    {
-        for (const auto& m : static_cast<HevKrErrorMessageEvent&>(event).GetMessages()) {
-            if (m && m->GetId()) ids.push_back(m->GetId());
-        }
-    }
-    int Count(const char* id) const { return static_cast<int>(std::count(ids.begin(), ids.end(), std::string(id))); }
-    std::vector<std::string> ids;
-};
-
-// The fillet command an edit started, when one runs.
-HevKrRefPtr<RynFilletCmd> RibRunningFillet()
-{
-    HevKrRefPtr<RynFilletCmd> command;
-    for (const HevKrWString& name : HevKrCommandStarter::Instance().GetRunningNames()) {
-        HevKrRefPtr<HevKrCommand> running = HevKrCommandStarter::Instance().FindCommand(name);
-        if (auto* fillet = dynamic_cast<RynFilletCmd*>(running.Get())) command = HevKrRefPtr<RynFilletCmd>(fillet);
-    }
-    return command;
-}
-
 // A pixel of the active view showing a curved face of the fillet, facing
 // the camera best.
 bool RoundPixel(const CRhinoView& view, const CRhinoObject& fillet, int& x, int& y)
@@ -166,38 +139,10 @@ bool RoundPixel(const CRhinoView& view, const CRhinoObject& fillet, int& x, int&
     const ON_Brep* brep = ON_Brep::Cast(fillet.Geometry());
     if (!pixels.projects || !brep) return false;
     const std::vector<RibPlane> planes = RibPlanes();
-    double best = 0.2;
-    bool found = false;
-    for (int f = 0; f < brep->m_F.Count(); ++f) {
-        const ON_BrepFace& face = brep->m_F[f];
-        const ON_Surface* s = brep->m_S[face.m_si];
-        if (!s || OnPlane(*s, planes[0]) || OnPlane(*s, planes[1]) || OnPlane(*s, planes[2])) continue;
-        const ON_Interval u = s->Domain(0), v = s->Domain(1);
-        for (int i = 1; i < 10; ++i) {
-            for (int j = 1; j < 10; ++j) {
-                const double a = u.ParameterAt(i / 10.0), b = v.ParameterAt(j / 10.0);
-                if (!RhinoIsPointOnFace(face, 1e-9, true, a, b)) continue;
-                ON_3dPoint p;
-                ON_3dVector n;
-                if (!s->EvNormal(a, b, p, n)) continue;
-                ON_3dVector sight = vp.IsPerspectiveProjection() ? ON_3dVector(vp.CameraLocation() - p)
-                                                                 : ON_3dVector(-vp.CameraDirection());
-                if (!sight.Unitize()) continue;
-                const double facing = std::fabs(n * sight);
-                if (facing <= best || !pixels.Pixel(p, x, y)) continue;
-                best = facing;
-                found = true;
-            }
-        }
-    }
-    return found;
-}
-
-// Where a failed comparison leaves the actual text.
-fs::path RibOutFolder()
-{
-    const char* out = std::getenv("ORVANE_E2E_OUT");
-    return out && *out ? fs::path(out) : fs::path(ORVANE_E2E_OUT_DIR);
+    return E2eFacingPixel(
+        vp, *brep,
+        [&](const ON_Surface& s) { return !OnPlane(s, planes[0]) && !OnPlane(s, planes[1]) && !OnPlane(s, planes[2]); },
+        [&](const ON_3dPoint& p, int& px, int& py) { return pixels.Pixel(p, px, py); }, x, y);
 }
 
 const CRhinoObject* RibNamed(const CRhinoDoc& doc, const char* name)
@@ -218,16 +163,9 @@ const CRhinoObject* RibNamed(const CRhinoDoc& doc, const char* name)
     E2eToolsPlugIn plugIn;
     CRhinoDoc* opened = orvane_e2e::E2eStartWithModel(plugIn, report, "orvane-rib-", "rib.zh3dm", "--rib");
     if (!opened) E2eFinish(report);
-    HevKrRefPtr<HevKrParUIValue> creationMode =
-        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"));
-    report.Check(static_cast<bool>(creationMode), "no feature creation mode option");
-    if (creationMode) creationMode->SetInt(2);
-    HevKrRefPtr<HevKrParUIValue> editing =
-        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"CadSystemUiEnableEditFeatureDoubleClick"));
-    report.Check(static_cast<bool>(editing), "no double-click editing option");
-    if (editing) editing->SetBool(true);
+    orvane_e2e::E2eParametricFeaturesWithDoubleClick(report);
     if (!report.text.empty()) E2eFinish(report);
-    RibMessageRecorder messages;
+    E2eMessageRecorder messages;
 
     const std::map<std::string, std::string> before = orvane_test::ObjectBytes(*opened);
     std::map<std::string, std::string> afterRound, beforeSave;
@@ -288,17 +226,11 @@ const CRhinoObject* RibNamed(const CRhinoDoc& doc, const char* name)
         reopened->UnselectAll();
         int x = 0, y = 0;
         report.Check(RoundPixel(*reopened->ActiveView(), *round, x, y), "no pixel of the view shows the full round");
-        const std::string at = std::to_string(x) + " " + std::to_string(y);
-        size_t from = zh::InputLog().size();
-        report.Check(E2ePlay("mouse dbl left " + at + "\nmouse up left " + at + "\n", "dbl.zhm", nullptr),
-                     "the double click logged:\n" + E2eLogSince(from));
-        HevKrRefPtr<RynFilletCmd> command = RibRunningFillet();
-        report.Check(command && command->IsEditMode(), "the double click started no fillet edit");
-        command.Reset();
+        orvane_e2e::E2eDoubleClickStartsAnEdit(x, y, report);
         const std::map<std::string, std::string> beforeEdit = orvane_test::ObjectBytes(*reopened);
         const int steps = reopened->UndoRecordCount();
         const int warned = messages.Count("TriTangentFilletWrongContinuity");
-        from = zh::InputLog().size();
+        size_t from = zh::InputLog().size();
         report.Check(E2ePlay("set Continuity=2\ndialog OK\nanswer OK\n", "edit.zhm", nullptr),
                      "the edit logged:\n" + E2eLogSince(from));
         report.Check(messages.Count("TriTangentFilletWrongContinuity") > warned,
@@ -355,7 +287,7 @@ const CRhinoObject* RibNamed(const CRhinoDoc& doc, const char* name)
     }
     std::fprintf(stderr, "%s", figures.c_str());
     // The picture of the full round against its golden.
-    orvane_e2e::E2eCheckTextGoldens({"fullround"}, fs::current_path() / "shots", ORVANE_E2E_GOLDEN_DIR, RibOutFolder(),
+    orvane_e2e::E2eCheckTextGoldens({"fullround"}, fs::current_path() / "shots", ORVANE_E2E_GOLDEN_DIR, E2eOutFolder(),
                                     report);
     E2eFinish(report);
 }

@@ -14,7 +14,7 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/tests/OperatorTestSupport.h"
 #include "operators/base/tests/UtilityTestSupport.h"
-#include "operators/segments/HevKrExtractGeometry.h"
+#include "operators/segments/tests/Adapter210TestSupport.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
@@ -30,9 +30,7 @@
 
 namespace adapter210_box_corner_test {
 
-using ObjectRef = HevKrTopAdapterOperator::ObjectRef;
-using ObjectList = HevKrTopAdapterOperator::ObjectList;
-using BodyRef = HevKrRefPtr<HevKrTopBody>;
+using namespace adapter210_test;
 
 constexpr double kR = 5.0;
 
@@ -79,52 +77,6 @@ BodyRef BoxFace(int n) {
         UtilityTest::Bilinear(corner(-50, -50), corner(0, -50), corner(-50, 0), corner(0, 0)));
 }
 
-ObjectRef FirstFace(const BodyRef& body) {
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    body->GetFaces(faces);
-    return faces.empty() ? ObjectRef() : ObjectRef(faces[0].Get());
-}
-
-// Whether the first side curve runs towards the corner (growing station).
-bool SidesGrow(const BodyRef& strip, int axis) {
-    HevKrRefPtr<HevKrExtractGeometry> extraction;
-    CreateExtractGeometry(extraction, nullptr);
-    extraction->SetBody(strip.Get());
-    extraction->SetReferenceFace(dynamic_cast<HevKrTopFace*>(FirstFace(strip).Get()), 1, -1);
-    extraction->SetReverseSingle(true);
-    EXPECT_TRUE(extraction->Run());
-    BodyRef s1, s2;
-    extraction->GetSideCurves(s1, s2);
-    if (!s1) return true;
-    Krx3DPoint p, q;
-    s1->GetEndPoints(p, q);
-    return q[axis] > p[axis];
-}
-
-double FaceDistance(const ObjectRef& object, const Krx3DPoint& point) {
-    BodyRef body(dynamic_cast<HevKrTopBody*>(object.Get()));
-    if (!body) return -1.0;
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    body->GetFaces(faces);
-    double best = -1.0;
-    for (auto& face : faces) {
-        const double d = face->ClosestPoint(point);
-        if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
-    }
-    return best;
-}
-
-bool ValidForPeer(const ObjectRef& object, std::string& why) {
-    const ON_Brep* brep = OperatorTest::BrepOf(object.Get());
-    if (brep == nullptr) {
-        why = "no brep";
-        return false;
-    }
-    TopoDS_Shape shape;
-    if (!zh::ToShape(*brep, 1e-6, shape, nullptr, &why)) return false;
-    return BRepCheck_Analyzer(shape).IsValid();
-}
-
 TEST(Adapter210BoxCornerTest, ThreeRoundsCutBackAtTheCorner) {
     HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>();
     HevKrTopAdapterOperator210 op(config.Get());
@@ -149,11 +101,7 @@ TEST(Adapter210BoxCornerTest, ThreeRoundsCutBackAtTheCorner) {
         e->SetContinuity(1);
         elements.push_back(e);
     }
-    op.SetSupports({ObjectRef(faces[0].Get()), ObjectRef(faces[1].Get()), ObjectRef(faces[2].Get())}, {1, 1, 1}, 1,
-                   0);
-    op.SetElements(elements, 1);
-    op.SetParameters(6, 0, 0.01, 0.5, 0.1, 0.00872664626, 0.00872664626, 0);
-    op.SetTolerances(1.0, 0.05, 0.5, 0.01, 0.1, 0.1);
+    SetUpAdapter(op, {ObjectRef(faces[0].Get()), ObjectRef(faces[1].Get()), ObjectRef(faces[2].Get())}, elements);
     unsigned char notImplemented = 1;
     ASSERT_TRUE(op.Run(notImplemented));
     ASSERT_EQ(op.GetElements().size(), 3u);
@@ -183,15 +131,11 @@ TEST(Adapter210BoxCornerTest, ThreeRoundsCutBackAtTheCorner) {
     // The three cuts and the three connections on the faces bound a hole
     // of six sides, which the four-sided fill does not take: the run says
     // so, and the result holds the kept pieces without a fill.
-    double deviation = 0.0, angleDeviation = 0.0, normalDeviation = 0.0, internalDeviation = 0.0;
-    int resultFaces = 0, segmentsU = 0, segmentsV = 0, controlPoints = 0, badPolygons = 0, conflicts = 0;
-    int violations = -1, boundaryCount = 0, fillStatus = -1;
-    op.GetStatistics(deviation, angleDeviation, normalDeviation, resultFaces, segmentsU, segmentsV, controlPoints,
-                     badPolygons, conflicts, internalDeviation, violations, boundaryCount, fillStatus);
-    EXPECT_EQ(fillStatus, 1);
-    EXPECT_NE(boundaryCount, 4);
-    EXPECT_EQ(violations, 0);  // every round rests on its faces
-    EXPECT_EQ(conflicts, 0);
+    const AdapterStatistics stats = StatisticsOf(op);
+    EXPECT_EQ(stats.fillStatus, 1);
+    EXPECT_NE(stats.boundaryCount, 4);
+    EXPECT_EQ(stats.violations, 0);  // every round rests on its faces
+    EXPECT_EQ(stats.conflicts, 0);
     const ObjectRef result = op.GetResult();
     ASSERT_TRUE(result);
     const ON_Brep* brep = OperatorTest::BrepOf(result.Get());
@@ -202,14 +146,7 @@ TEST(Adapter210BoxCornerTest, ThreeRoundsCutBackAtTheCorner) {
     // it (the nearest point is on the circular cut at the same angle).
     const double approxTolerance = 0.01;
     std::vector<int> owner(3, -1);
-    for (int f = 0; f < 3; ++f) {
-        std::unique_ptr<ON_Brep> piece(brep->DuplicateFace(f, false));
-        ASSERT_NE(piece, nullptr) << f;
-        TopoDS_Shape shape;
-        std::string why;
-        ASSERT_TRUE(zh::ToShape(*piece, 1e-6, shape, nullptr, &why)) << f << " " << why;
-        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid()) << f;
-    }
+    ExpectFacesValidForPeer(*brep);
     const BodyRef resultBody(dynamic_cast<HevKrTopBody*>(result.Get()));
     ASSERT_TRUE(resultBody);
     std::vector<HevKrRefPtr<HevKrTopFace>> pieces;
@@ -243,38 +180,10 @@ namespace chain_along_one_edge {
 // belong together: a connection to any farther end would run over the
 // strips between.
 
-// The round of radius r between floor and wall over [x0, x1]: its axis is
-// the line y = z = r, and it touches the floor at y = r, the wall at z = r.
-HevKrRefPtr<KrxNurbsDiPar> EdgeRound(double r, double x0, double x1) {
-    const double w = std::sqrt(0.5);
-    const double arc[3][3] = {{r, 0.0, 1.0}, {0.0, 0.0, w}, {0.0, r, 1.0}};
-    std::vector<double> values;
-    for (double x : {x0, x1}) {
-        for (const auto& p : arc) values.insert(values.end(), {p[2] * x, p[2] * p[0], p[2] * p[1], p[2]});
-    }
-    return HevKrMakeRef<KrxNurbsDiPar>(values, KrxKnotVector(2, x0, x1, 0.001), KrxKnotVector(3, 0.0, 1.0, 0.001), 4,
-                                       true);
-}
-
 // The point of the round of radius r at station x and angle phi from the
 // floor contact (phi = 0) to the wall contact (phi = pi/2).
 Krx3DPoint OnEdgeRound(double r, double x, double phi) {
     return Krx3DPoint(x, r - r * std::cos(phi), r - r * std::sin(phi));
-}
-
-bool SidesGrowInX(const BodyRef& strip) {
-    HevKrRefPtr<HevKrExtractGeometry> extraction;
-    CreateExtractGeometry(extraction, nullptr);
-    extraction->SetBody(strip.Get());
-    extraction->SetReferenceFace(dynamic_cast<HevKrTopFace*>(FirstFace(strip).Get()), 1, -1);
-    extraction->SetReverseSingle(true);
-    EXPECT_TRUE(extraction->Run());
-    BodyRef s1, s2;
-    extraction->GetSideCurves(s1, s2);
-    if (!s1) return true;
-    Krx3DPoint a, b;
-    s1->GetEndPoints(a, b);
-    return b[0] > a[0];
 }
 
 double ResultDistance(const std::vector<HevKrRefPtr<HevKrTopFace>>& faces, const Krx3DPoint& p) {
@@ -301,7 +210,7 @@ TEST(Adapter210ChainTest, CutEndsJoinOnlyAcrossTheirOwnGap) {
         const double x0 = 50.0 * i;
         const bool low = i % 2 == 0;  // its partner follows: the low part stays
         const double r = low ? 5.0 : 8.0;
-        BodyRef strip = UtilityTest::SurfaceBody(EdgeRound(r, x0, x0 + 50.0));
+        BodyRef strip = UtilityTest::SurfaceBody(EdgeStrip(r, x0, x0 + 50.0));
         strips.push_back(strip);
         radii.push_back(r);
         HevKrRefPtr<HevKrTopAdapterElement> e;
@@ -309,7 +218,7 @@ TEST(Adapter210ChainTest, CutEndsJoinOnlyAcrossTheirOwnGap) {
         e->SetFilletFace(ObjectRef(strip.Get()), i);
         e->SetSwitchUV(true);
         e->SetReferenceFace(FirstFace(strip));
-        const bool growing = SidesGrowInX(strip);
+        const bool growing = SidesGrow(strip, 0);
         const double f = low ? 0.8 : 0.2;
         const double t = growing ? f : 1.0 - f;
         e->SetTrimParameters(t, t, 0, 0);
@@ -318,10 +227,7 @@ TEST(Adapter210ChainTest, CutEndsJoinOnlyAcrossTheirOwnGap) {
         elements.push_back(e);
     }
     HevKrTopAdapterOperator210 op(config.Get());
-    op.SetSupports({ObjectRef(floor.Get()), ObjectRef(wall.Get())}, {1, 1}, 1, 0);
-    op.SetElements(elements, 1);
-    op.SetParameters(6, 0, 0.01, 0.5, 0.1, 0.00872664626, 0.00872664626, 0);
-    op.SetTolerances(1.0, 0.05, 0.5, 0.01, 0.1, 0.1);
+    SetUpAdapter(op, {ObjectRef(floor.Get()), ObjectRef(wall.Get())}, elements);
     unsigned char notImplemented = 1;
     ASSERT_TRUE(op.Run(notImplemented));
     EXPECT_EQ(notImplemented, 0);
@@ -346,13 +252,9 @@ TEST(Adapter210ChainTest, CutEndsJoinOnlyAcrossTheirOwnGap) {
 
     // Two separate gaps are no single four-sided hole: no fill, and the
     // supports are all met.
-    double deviation = 0.0, angleDeviation = 0.0, normalDeviation = 0.0, internalDeviation = 0.0;
-    int resultFaces = 0, segmentsU = 0, segmentsV = 0, controlPoints = 0, badPolygons = 0, conflicts = 0;
-    int violations = -1, boundaryCount = 0, fillStatus = -1;
-    op.GetStatistics(deviation, angleDeviation, normalDeviation, resultFaces, segmentsU, segmentsV, controlPoints,
-                     badPolygons, conflicts, internalDeviation, violations, boundaryCount, fillStatus);
-    EXPECT_EQ(fillStatus, 1);
-    EXPECT_EQ(violations, 0);
+    const AdapterStatistics stats = StatisticsOf(op);
+    EXPECT_EQ(stats.fillStatus, 1);
+    EXPECT_EQ(stats.violations, 0);
 
     // The result keeps the four strips, each valid and ending at its cut:
     // inside each kept part the strip is on the result, in the middle of a
@@ -363,14 +265,7 @@ TEST(Adapter210ChainTest, CutEndsJoinOnlyAcrossTheirOwnGap) {
     const ON_Brep* brep = OperatorTest::BrepOf(result.Get());
     ASSERT_NE(brep, nullptr);
     ASSERT_EQ(brep->m_F.Count(), kCount);
-    for (int f = 0; f < brep->m_F.Count(); ++f) {
-        std::unique_ptr<ON_Brep> piece(brep->DuplicateFace(f, false));
-        ASSERT_NE(piece, nullptr) << f;
-        TopoDS_Shape shape;
-        std::string why;
-        ASSERT_TRUE(zh::ToShape(*piece, 1e-6, shape, nullptr, &why)) << f << " " << why;
-        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid()) << f;
-    }
+    ExpectFacesValidForPeer(*brep);
     const BodyRef resultBody(dynamic_cast<HevKrTopBody*>(result.Get()));
     ASSERT_TRUE(resultBody);
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;

@@ -8,6 +8,7 @@
 #include "kernel/curves/KrxWire.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/tests/UtilityTestSupport.h"
+#include "operators/segments/tests/Adapter210TestSupport.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
 
@@ -20,6 +21,7 @@ namespace adapter210_connection_test {
 
 using ObjectRef = HevKrTopAdapterOperator::ObjectRef;
 using BodyRef = HevKrRefPtr<HevKrTopBody>;
+using adapter210_test::FaceDistance;
 
 constexpr double kHalfDegree = 0.5 * 3.14159265358979323846 / 180.0;
 
@@ -192,20 +194,6 @@ TEST(Adapter210ConnectionTest, BadEndsGiveNoConnection) {
     EXPECT_LT(std::min(w.start.DistanceTo(p), w.start.DistanceTo(q)), 1e-9);
     EXPECT_LT(std::min(w.end.DistanceTo(p), w.end.DistanceTo(q)), 1e-9);
     EXPECT_FALSE(onSupport);
-}
-
-// Distance from the point to the faces of a body, -1 without faces.
-double FaceDistance(const ObjectRef& object, const Krx3DPoint& point) {
-    BodyRef body(dynamic_cast<HevKrTopBody*>(object.Get()));
-    if (!body) return -1.0;
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    body->GetFaces(faces);
-    double best = -1.0;
-    for (auto& face : faces) {
-        const double d = face->ClosestPoint(point);
-        if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
-    }
-    return best;
 }
 
 // A plane trimmed along the line x = 10: the half on the strip's side

@@ -18,6 +18,7 @@
 #include "operators/fillet/tests/FilletFeatureDriver.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "operators/segments/HevKrExtractGeometry.h"
+#include "operators/segments/tests/Adapter210TestSupport.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
@@ -32,9 +33,7 @@
 
 namespace adapter210_fillet_strips_test {
 
-using ObjectRef = HevKrTopAdapterOperator::ObjectRef;
-using ObjectList = HevKrTopAdapterOperator::ObjectList;
-using BodyRef = HevKrRefPtr<HevKrTopBody>;
+using namespace adapter210_test;
 
 // The fillet run, keeping the fitted strip surfaces.
 class StripRun : public HevKrTopFilletOperator310 {
@@ -86,12 +85,6 @@ BodyRef FilletStrip(double r, double dx) {
     ObjectRef joined;
     if (join.Execute()) join.GetResult(joined);
     return BodyRef(dynamic_cast<HevKrTopBody*>(joined.Get()));
-}
-
-ObjectRef FirstFace(const BodyRef& body) {
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    body->GetFaces(faces);
-    return faces.empty() ? ObjectRef() : ObjectRef(faces[0].Get());
 }
 
 // The switch that makes the extraction's sides run along x, whether they
@@ -163,10 +156,7 @@ TEST(Adapter210FilletStripsTest, AdapterBetweenFilletOperatorStrips) {
         e->SetContinuity(1);
         elements.push_back(e);
     }
-    op.SetSupports({ObjectRef(floor.Get()), ObjectRef(wall.Get())}, {1, 1}, 1, 0);
-    op.SetElements(elements, 1);
-    op.SetParameters(6, 0, 0.01, 0.5, 0.1, 0.00872664626, 0.00872664626, 0);
-    op.SetTolerances(1.0, 0.05, 0.5, 0.01, 0.1, 0.1);
+    SetUpAdapter(op, {ObjectRef(floor.Get()), ObjectRef(wall.Get())}, elements);
     unsigned char notImplemented = 1;
     ASSERT_TRUE(op.Run(notImplemented));
 
@@ -189,45 +179,12 @@ TEST(Adapter210FilletStripsTest, AdapterBetweenFilletOperatorStrips) {
     BodyRef body(dynamic_cast<HevKrTopBody*>(result.Get()));
     ASSERT_TRUE(body);
     EXPECT_EQ(body->GetNumberOfFaces(), 5);
-    const ON_Brep* brep = OperatorTest::BrepOf(result.Get());
-    ASSERT_NE(brep, nullptr);
-    TopoDS_Shape shape;
     std::string why;
-    ASSERT_TRUE(zh::ToShape(*brep, 1e-6, shape, nullptr, &why)) << why;
-    EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+    EXPECT_TRUE(ValidForPeer(result, why)) << why;
 
     // Along the fill's four boundaries the faces meeting there lie within
     // ApproxTolerance and agree in their normals within NewNormalTolerance.
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    body->GetFaces(faces);
-    for (std::size_t k = 0; k < boundaries.size(); ++k) {
-        HevKrRefPtr<KrxWire> wire;
-        BodyRef(dynamic_cast<HevKrTopBody*>(boundaries[k].Get()))->GetOrientedEdgeWire(wire);
-        ASSERT_TRUE(wire) << k;
-        for (int i = 0; i < wire->GetCurveCount(); ++i) {
-            double a = 0.0, b = 0.0;
-            wire->GetCurveDomain(i, a, b);
-            for (int j = 1; j < 8; ++j) {
-                Krx3DPoint p;
-                wire->EvaluateCurveAt(a + (b - a) * j / 8.0, i, p);
-                std::vector<Krx3DVector> normals;
-                for (auto& face : faces) {
-                    HevKrTopDistMinOperator dist(p, face, nullptr);
-                    if (!dist.Execute() || dist.GetDistance() < 0.0 ||
-                        dist.GetDistance() > op.GetApproxTolerance()) {
-                        continue;
-                    }
-                    Krx3DVector n;
-                    dist.GetNormal(n);
-                    normals.push_back(n);
-                }
-                ASSERT_GE(normals.size(), 2u) << k << " " << j;
-                for (std::size_t m = 1; m < normals.size(); ++m) {
-                    EXPECT_LT(normals[0].LineAngleTo(normals[m]), op.GetNewNormalTolerance()) << k << " " << j;
-                }
-            }
-        }
-    }
+    ExpectSmoothAlongBoundaries(body, boundaries, op.GetApproxTolerance(), op.GetNewNormalTolerance());
 }
 
 }  // namespace adapter210_fillet_strips_test

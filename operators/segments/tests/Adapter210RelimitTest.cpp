@@ -10,6 +10,7 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/tests/UtilityTestSupport.h"
+#include "operators/segments/tests/Adapter210TestSupport.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
 
@@ -23,23 +24,13 @@ namespace adapter210_relimit_test {
 using ObjectRef = HevKrTopAdapterElement::ObjectRef;
 using ObjectList = HevKrTopAdapterElement::ObjectList;
 using BodyRef = HevKrRefPtr<HevKrTopBody>;
+using adapter210_test::FaceDistance;
 
 constexpr double kRadius = 5.0;
 
-// The quarter cylinder about the axis y = z = r from the floor line
-// (x, r, 0) to the wall line (x, 0, r), x in [x0, x1]; u along x.
+// The quarter cylinder of radius kRadius along x in [x0, x1] (u along x).
 HevKrRefPtr<KrxNurbsDiPar> QuarterCylinder(double x0, double x1) {
-    const double w = std::sqrt(0.5);
-    // (y, z, weight) of the quarter circle's control points.
-    const double arc[3][3] = {{kRadius, 0.0, 1.0}, {0.0, 0.0, w}, {0.0, kRadius, 1.0}};
-    std::vector<double> values;
-    for (double x : {x0, x1}) {
-        for (const auto& p : arc) {
-            values.insert(values.end(), {p[2] * x, p[2] * p[0], p[2] * p[1], p[2]});
-        }
-    }
-    return HevKrMakeRef<KrxNurbsDiPar>(values, KrxKnotVector(2, x0, x1, 0.001), KrxKnotVector(3, 0.0, 1.0, 0.001), 4,
-                                       true);
+    return adapter210_test::EdgeStrip(kRadius, x0, x1);
 }
 
 // Distance of a point from the cylinder's axis.
@@ -48,19 +39,6 @@ double AxisDistance(const Krx3DPoint& p) { return std::hypot(p[1] - kRadius, p[2
 // The point of the cylinder at x and angle phi from the floor line.
 Krx3DPoint OnCylinder(double x, double phi) {
     return Krx3DPoint(x, kRadius - kRadius * std::sin(phi), kRadius - kRadius * std::cos(phi));
-}
-
-double FaceDistance(const ObjectRef& object, const Krx3DPoint& point) {
-    BodyRef body(dynamic_cast<HevKrTopBody*>(object.Get()));
-    if (!body) return -1.0;
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    body->GetFaces(faces);
-    double best = -1.0;
-    for (auto& face : faces) {
-        const double d = face->ClosestPoint(point);
-        if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
-    }
-    return best;
 }
 
 struct Strip {

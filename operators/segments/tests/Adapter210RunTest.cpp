@@ -6,19 +6,9 @@
 #include "operators/segments/HevKrTopAdapterOperator210.h"
 
 #include "framework/HevKrConfig.h"
-#include "kernel/curves/KrxKnotVector.h"
-#include "kernel/curves/KrxWire.h"
-#include "kernel/surfaces/KrxNurbsDiPar.h"
-#include "operators/base/HevKrTopDistMinOperator.h"
-#include "operators/base/tests/OperatorTestSupport.h"
 #include "operators/base/tests/UtilityTestSupport.h"
-#include "platform/host/algorithms/src/zh_occt_shape.h"
-#include "operators/segments/HevKrExtractGeometry.h"
-#include "topology/HevKrTopBody.h"
-#include "topology/HevKrTopFace.h"
+#include "operators/segments/tests/Adapter210TestSupport.h"
 
-#include <BRepCheck_Analyzer.hxx>
-#include <TopoDS_Shape.hxx>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,45 +17,17 @@
 
 namespace adapter210_run_test {
 
-using ObjectRef = HevKrTopAdapterOperator::ObjectRef;
-using ObjectList = HevKrTopAdapterOperator::ObjectList;
-using BodyRef = HevKrRefPtr<HevKrTopBody>;
+using namespace adapter210_test;
 
 constexpr double kHalfDegree = 0.5 * 3.14159265358979323846 / 180.0;
 
-// Quarter cylinder of radius r about the axis y = z = r, from the floor line
-// (x, r, 0) to the wall line (x, 0, r), x in [x0, x1].
-HevKrRefPtr<KrxNurbsDiPar> Fillet(double r, double x0, double x1, double dz = 0.0) {
-    const double w = std::sqrt(0.5);
-    const double arc[3][3] = {{r, 0.0, 1.0}, {0.0, 0.0, w}, {0.0, r, 1.0}};
-    std::vector<double> values;
-    for (double x : {x0, x1}) {
-        for (const auto& p : arc) values.insert(values.end(), {p[2] * x, p[2] * p[0], p[2] * (p[1] + dz), p[2]});
-    }
-    return HevKrMakeRef<KrxNurbsDiPar>(values, KrxKnotVector(2, x0, x1, 0.001), KrxKnotVector(3, 0.0, 1.0, 0.001), 4,
-                                       true);
-}
-
 BodyRef Body(const HevKrRefPtr<KrxNurbsDiPar>& s) { return UtilityTest::SurfaceBody(s); }
-
-ObjectRef FirstFace(const BodyRef& body) {
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    body->GetFaces(faces);
-    return faces.empty() ? ObjectRef() : ObjectRef(faces[0].Get());
-}
 
 // The relative position along the strip's first side curve (as the
 // extraction orients it) of the station x, and whether x grows along it.
 double RelativePosition(const BodyRef& strip, double x, double x0, double x1, bool& growing) {
-    HevKrRefPtr<HevKrExtractGeometry> extraction;
-    CreateExtractGeometry(extraction, nullptr);
-    extraction->SetBody(strip.Get());
-    extraction->SetReferenceFace(dynamic_cast<HevKrTopFace*>(FirstFace(strip).Get()), 1, -1);
     // A one-face strip runs along its long direction here, x (u).
-    extraction->SetReverseSingle(true);
-    EXPECT_TRUE(extraction->Run());
-    BodyRef s1, s2;
-    extraction->GetSideCurves(s1, s2);
+    const BodyRef s1 = FirstSideCurve(strip);
     EXPECT_TRUE(s1);
     growing = true;
     if (!s1) return 0.5;
@@ -74,19 +36,6 @@ double RelativePosition(const BodyRef& strip, double x, double x0, double x1, bo
     growing = b[0] > a[0];
     const double f = (x - x0) / (x1 - x0);
     return growing ? f : 1.0 - f;
-}
-
-double FaceDistance(const ObjectRef& object, const Krx3DPoint& point) {
-    BodyRef body(dynamic_cast<HevKrTopBody*>(object.Get()));
-    if (!body) return -1.0;
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    body->GetFaces(faces);
-    double best = -1.0;
-    for (auto& face : faces) {
-        const double d = face->ClosestPoint(point);
-        if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
-    }
-    return best;
 }
 
 struct Scene {
@@ -113,8 +62,8 @@ Scene RunCorner(const Variation& v = Variation()) {
                                                             Krx3DPoint(0, 0, 50), Krx3DPoint(wallEnd, 0, 50)));
     const BodyRef secondWall = UtilityTest::SurfaceBody(UtilityTest::Bilinear(
         Krx3DPoint(50, 0, 0), Krx3DPoint(100, 0, 0), Krx3DPoint(50, 0, 50), Krx3DPoint(100, 0, 50)));
-    s.small = Body(Fillet(5.0, 0.0, 50.0, v.lift0));
-    s.large = Body(Fillet(8.0, 50.0, 100.0, v.lift1));
+    s.small = Body(EdgeStrip(5.0, 0.0, 50.0, v.lift0));
+    s.large = Body(EdgeStrip(8.0, 50.0, 100.0, v.lift1));
     HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>();
     HevKrRefPtr<HevKrTopAdapterOperator> op;
     CreateTopAdapterOperator(op, config.Get());
@@ -149,10 +98,7 @@ Scene RunCorner(const Variation& v = Variation()) {
     ObjectList supports{ObjectRef(s.floor.Get()), ObjectRef(s.wall.Get())};
     if (v.nullSupport) supports.insert(supports.begin() + 1, ObjectRef());
     if (v.splitWall) supports.push_back(ObjectRef(secondWall.Get()));
-    s.op->SetSupports(supports, std::vector<int>(supports.size(), 1), 1, 0);
-    s.op->SetElements(elements, 1);
-    s.op->SetParameters(6, 0, 0.01, 0.5, 0.1, 0.00872664626, 0.00872664626, 0);
-    s.op->SetTolerances(1.0, 0.05, 0.5, 0.01, 0.1, 0.1);
+    SetUpAdapter(*s.op, supports, elements);
     s.op->SetGlobalTrim(true);
     unsigned char notImplemented = 1;
     s.ran = s.op->Run(notImplemented);
@@ -259,58 +205,23 @@ TEST(Adapter210RunTest, TwoStripsOnTwoPlanes) {
     EXPECT_EQ(body->GetDimensionKind(), 2);
     // Valid for the open peer once through the border.
     {
-        const ON_Brep* brep = OperatorTest::BrepOf(result.Get());
-        ASSERT_NE(brep, nullptr);
-        TopoDS_Shape shape;
         std::string why;
-        ASSERT_TRUE(zh::ToShape(*brep, 1e-6, shape, nullptr, &why)) << why;
-        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+        EXPECT_TRUE(ValidForPeer(result, why)) << why;
     }
-    double dev, angleDev, normalDev, internalDev;
-    int faces, segU, segV, cps, bad, conflicts, violations, count, status;
-    s.op->GetStatistics(dev, angleDev, normalDev, faces, segU, segV, cps, bad, conflicts, internalDev, violations,
-                        count, status);
+    const AdapterStatistics stats = StatisticsOf(*s.op);
     // Two relimited strips, the trimmed floor and wall and the fill.
     EXPECT_EQ(body->GetNumberOfFaces(), 5);
-    EXPECT_EQ(count, 4);
-    EXPECT_EQ(violations, 0);
-    EXPECT_EQ(conflicts, 0);
-    EXPECT_LT(internalDev, s.op->GetApproxTolerance());
-    EXPECT_LT(normalDev, s.op->GetNewNormalTolerance());
+    EXPECT_EQ(stats.boundaryCount, 4);
+    EXPECT_EQ(stats.violations, 0);
+    EXPECT_EQ(stats.conflicts, 0);
+    EXPECT_LT(stats.internalDeviation, s.op->GetApproxTolerance());
+    EXPECT_LT(stats.normalDeviation, s.op->GetNewNormalTolerance());
 
     // Re-measured: along each of the fill's four boundaries the two faces of
     // the result that meet there lie within ApproxTolerance of the boundary
     // and their normals (the kernel's, at the global closest points) agree
     // within NewNormalTolerance.
-    std::vector<HevKrRefPtr<HevKrTopFace>> resultFaces;
-    body->GetFaces(resultFaces);
-    for (std::size_t k = 0; k < boundaries.size(); ++k) {
-        HevKrRefPtr<KrxWire> wire;
-        BodyRef(dynamic_cast<HevKrTopBody*>(boundaries[k].Get()))->GetOrientedEdgeWire(wire);
-        ASSERT_TRUE(wire) << k;
-        for (int i = 0; i < wire->GetCurveCount(); ++i) {
-            double a = 0.0, b = 0.0;
-            wire->GetCurveDomain(i, a, b);
-            for (int j = 1; j < 8; ++j) {
-                Krx3DPoint p;
-                wire->EvaluateCurveAt(a + (b - a) * j / 8.0, i, p);
-                std::vector<Krx3DVector> normals;
-                for (auto& face : resultFaces) {
-                    HevKrTopDistMinOperator op(p, face, nullptr);
-                    if (!op.Execute() || op.GetDistance() < 0.0 || op.GetDistance() > s.op->GetApproxTolerance()) {
-                        continue;
-                    }
-                    Krx3DVector n;
-                    op.GetNormal(n);
-                    normals.push_back(n);
-                }
-                ASSERT_GE(normals.size(), 2u) << k << " " << j;
-                for (std::size_t m = 1; m < normals.size(); ++m) {
-                    EXPECT_LT(normals[0].LineAngleTo(normals[m]), s.op->GetNewNormalTolerance()) << k << " " << j;
-                }
-            }
-        }
-    }
+    ExpectSmoothAlongBoundaries(body, boundaries, s.op->GetApproxTolerance(), s.op->GetNewNormalTolerance());
 }
 
 // Bad input answers without a crash and without an adapter body: relimit
@@ -344,12 +255,9 @@ TEST(Adapter210RunTest, BadInputGivesNoAdapter) {
         ASSERT_TRUE(s.op) << c.v.name;
         EXPECT_EQ(s.ran, c.answer) << c.v.name;
         EXPECT_EQ(static_cast<bool>(s.op->GetResult()), c.result) << c.v.name;
-        double dev, angleDev, normalDev, internalDev;
-        int faces, segU, segV, cps, bad, conflicts, violations, count, status;
-        s.op->GetStatistics(dev, angleDev, normalDev, faces, segU, segV, cps, bad, conflicts, internalDev,
-                            violations, count, status);
+        const AdapterStatistics stats = StatisticsOf(*s.op);
         if (!c.result) {
-            EXPECT_EQ(violations, 0) << c.v.name;
+            EXPECT_EQ(stats.violations, 0) << c.v.name;
         }
         if (c.v.splitWall) {
             // The second strip rests on the second wall: no common pair.
@@ -392,7 +300,7 @@ TEST(Adapter210RunTest, TwoElementsOnOneStripAtEqualPositions) {
         Krx3DPoint(0, 0, 0), Krx3DPoint(100, 0, 0), Krx3DPoint(0, 50, 0), Krx3DPoint(100, 50, 0)));
     const BodyRef wall = UtilityTest::SurfaceBody(UtilityTest::Bilinear(
         Krx3DPoint(0, 0, 0), Krx3DPoint(100, 0, 0), Krx3DPoint(0, 0, 50), Krx3DPoint(100, 0, 50)));
-    const BodyRef strip = Body(Fillet(5.0, 0.0, 100.0));
+    const BodyRef strip = Body(EdgeStrip(5.0, 0.0, 100.0));
     HevKrTopAdapterOperator::ElementList elements;
     for (int k = 0; k < 2; ++k) {
         HevKrRefPtr<HevKrTopAdapterElement> e;
@@ -405,10 +313,7 @@ TEST(Adapter210RunTest, TwoElementsOnOneStripAtEqualPositions) {
         e->SetContinuity(1);
         elements.push_back(e);
     }
-    op.SetSupports({ObjectRef(floor.Get()), ObjectRef(wall.Get())}, {1, 1}, 1, 0);
-    op.SetElements(elements, 1);
-    op.SetParameters(6, 0, 0.01, 0.5, 0.1, 0.00872664626, 0.00872664626, 0);
-    op.SetTolerances(1.0, 0.05, 0.5, 0.01, 0.1, 0.1);
+    SetUpAdapter(op, {ObjectRef(floor.Get()), ObjectRef(wall.Get())}, elements);
     unsigned char notImplemented = 1;
     EXPECT_TRUE(op.Run(notImplemented));
     ASSERT_EQ(op.GetElements().size(), 2u);
@@ -425,12 +330,8 @@ TEST(Adapter210RunTest, TwoElementsOnOneStripAtEqualPositions) {
     EXPECT_NE(boundaries.size(), 4u);
     const ObjectRef result = op.GetResult();
     if (result) {
-        const ON_Brep* brep = OperatorTest::BrepOf(result.Get());
-        ASSERT_NE(brep, nullptr);
-        TopoDS_Shape shape;
         std::string why;
-        ASSERT_TRUE(zh::ToShape(*brep, 1e-6, shape, nullptr, &why)) << why;
-        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+        EXPECT_TRUE(ValidForPeer(result, why)) << why;
     }
 }
 
@@ -445,11 +346,8 @@ TEST(Adapter210RunTest, EndsFarFromTheFloorCountAViolation) {
     Scene s = RunCorner(v);
     ASSERT_TRUE(s.op);
     ASSERT_TRUE(s.ran);
-    double dev, angleDev, normalDev, internalDev;
-    int faces, segU, segV, cps, bad, conflicts, violations, count, status;
-    s.op->GetStatistics(dev, angleDev, normalDev, faces, segU, segV, cps, bad, conflicts, internalDev, violations,
-                        count, status);
-    EXPECT_EQ(violations, 1);
+    const AdapterStatistics stats = StatisticsOf(*s.op);
+    EXPECT_EQ(stats.violations, 1);
     ObjectList boundaries;
     s.op->GetBoundaries(boundaries);
     ASSERT_EQ(boundaries.size(), 4u);

@@ -41,6 +41,7 @@
 #include "platform/host/ui/zh_input.h"
 #include "platform/host/ui/zh_macro.h"
 #include "testing/OrvaneDocumentBytes.h"
+#include "testing/e2e/E2eFacingPixel.h"
 #include "testing/e2e/E2eRibRound.h"
 #include "zorhost/Host.h"
 #include "zorhost/MainWindow.h"
@@ -93,36 +94,13 @@ bool ZtrRoundPixel(const CRhinoView& view, const CRhinoObject& round, int& x, in
     const ON_Brep* brep = ON_Brep::Cast(round.Geometry());
     if (!brep) return false;
     const std::vector<orvane_e2e::RibPlane> planes = orvane_e2e::RibPlanes();
-    double best = 0.2;
-    bool found = false;
-    for (int f = 0; f < brep->m_F.Count(); ++f) {
-        const ON_BrepFace& face = brep->m_F[f];
-        const ON_Surface* s = brep->m_S[face.m_si];
-        if (!s || orvane_e2e::OnPlane(*s, planes[0]) || orvane_e2e::OnPlane(*s, planes[1]) ||
-            orvane_e2e::OnPlane(*s, planes[2])) {
-            continue;
-        }
-        const ON_Interval u = s->Domain(0), v = s->Domain(1);
-        for (int i = 1; i < 10; ++i) {
-            for (int j = 1; j < 10; ++j) {
-                const double a = u.ParameterAt(i / 10.0), b = v.ParameterAt(j / 10.0);
-                if (!RhinoIsPointOnFace(face, 1e-9, true, a, b)) continue;
-                ON_3dPoint p;
-                ON_3dVector n;
-                if (!s->EvNormal(a, b, p, n)) continue;
-                ON_3dVector sight = vp.IsPerspectiveProjection() ? ON_3dVector(vp.CameraLocation() - p)
-                                                                 : ON_3dVector(-vp.CameraDirection());
-                if (!sight.Unitize()) continue;
-                const double facing = std::fabs(n * sight);
-                int px = 0, py = 0;
-                if (facing <= best || !zorhost_test::ZwrViewPixel(vp, p, px, py)) continue;
-                best = facing;
-                x = px, y = py;
-                found = true;
-            }
-        }
-    }
-    return found;
+    return orvane_e2e::E2eFacingPixel(
+        vp, *brep,
+        [&](const ON_Surface& s) {
+            return !orvane_e2e::OnPlane(s, planes[0]) && !orvane_e2e::OnPlane(s, planes[1]) &&
+                   !orvane_e2e::OnPlane(s, planes[2]);
+        },
+        [&](const ON_3dPoint& p, int& px, int& py) { return zorhost_test::ZwrViewPixel(vp, p, px, py); }, x, y);
 }
 
 ZtrRun ZtrRunTheMacro(const QString& folder)
