@@ -5,6 +5,8 @@
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/curves/KrxWire.h"
+#include "kernel/fillets/KrxCurveStripSurface.h"
 #include "kernel/queries/KrxNormalProjOnSurf.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrBoundTopFactory.h"
@@ -12,6 +14,7 @@
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/HevKrTopDistMinOperator.h"
 #include "operators/base/HevKrTopSectionOperator.h"
+#include "operators/base/HevKrWireBodyUtilities.h"
 #include "operators/profile/HevKrTopTrimBodyAtWire.h"
 #include "operators/segments/HevKrExtractGeometry.h"
 #include "operators/segments/HevKrTopUntrimOperator.h"
@@ -69,6 +72,36 @@ Krx3DVector RunningDerivative(const KrxNurbsDiPar& surface, const double* uv, in
     return runningDirection == 1 ? su : sv;
 }
 
+// The face curve of a section curve that lies on the surface: its samples
+// placed on the surface, joined in the parameter plane (reversed when the
+// section runs the other way). Null when a sample does not place.
+HevKrRefPtr<KrxNurbsPCurve> FaceCurveOfSection(const HevKrTopBody& section, KrxNurbsDiPar& surface, bool reversed) {
+    HevKrRefPtr<KrxWire> wire;
+    section.GetOrientedEdgeWire(wire);
+    if (!wire || wire->GetCurveCount() != 1) return HevKrRefPtr<KrxNurbsPCurve>();
+    double a = 0.0, b = 0.0;
+    wire->GetCurveDomain(0, a, b);
+    constexpr int kSamples = 97;
+    std::vector<double> coordinates;
+    coordinates.reserve(2 * kSamples);
+    for (int k = 0; k < kSamples; ++k) {
+        const double f = static_cast<double>(reversed ? kSamples - 1 - k : k) / (kSamples - 1);
+        Krx3DPoint p;
+        wire->EvaluateCurveAt(a + (b - a) * f, 0, p);
+        double uv[2] = {0.0, 0.0};
+        if (!ProjectOnSurface(&surface, p, uv)) return HevKrRefPtr<KrxNurbsPCurve>();
+        coordinates.push_back(uv[0]);
+        coordinates.push_back(uv[1]);
+    }
+    std::vector<double> knots(kSamples);
+    std::vector<int> multiplicities(kSamples, 1);
+    for (int k = 0; k < kSamples; ++k) knots[k] = static_cast<double>(k) / (kSamples - 1);
+    multiplicities.front() = 2;
+    multiplicities.back() = 2;
+    const KrxKnotVector polygon(2, kSamples, std::move(knots), std::move(multiplicities), 0.0);
+    return HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(coordinates.data(), polygon, surface));
+}
+
 BodyRef FaceBody(const FaceRef& face) {
     HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(face.Get());
     if (!factory || !face) {
@@ -116,6 +149,7 @@ void HevKrTopAdapterElement210::GetCutEndPoints(Krx3DPoint& first, Krx3DPoint& s
 
 bool HevKrTopAdapterElement210::Relimit(ObjectRef& cutBody, ObjectRef& stripBody, int& orderOut, bool* flippedOut) {
     m_triangular = false;
+    m_builtEndCrossed = false;
     if (flippedOut != nullptr) {
         *flippedOut = false;
     }
@@ -378,42 +412,82 @@ bool HevKrTopAdapterElement210::Relimit(ObjectRef& cutBody, ObjectRef& stripBody
         if (mode == 4) {
             const int version = m_config ? m_config->GetFirst() : 1;
             KrxBlendCrvOperator blend(S, E, version);
+            // The blend takes its end tangent pointing back into the blend:
+            // the curve arrives at E along -D2, so D2 itself is that vector.
             blend.SetStartTangent(D1 * -1.0);
-            blend.SetEndTangent(D2 * -1.0);
+            blend.SetEndTangent(D2);
             blend.SetTensions(1.5, 1.5);
             HevKrRefPtr<KrxNurbsMonoForm> connection;
             if (blend.Compute()) {
                 connection = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(blend.GetResult());
             }
-            if (connection) {
-                BodyRef curveBody =
-                    factory->CreateBodyFromCurve(m_config.Get(), HevKrRefPtr<KrxCurve>(connection.Get()), false);
-                BodyRef support = FaceBody(cutFace);
+            BodyRef support = FaceBody(cutFace);
+            // The face curve of a space curve that lies on (or, for the
+            // fallback, near) the cut face, kept only when it runs from S
+            // to E.
+            auto placeOnFace = [&](const BodyRef& curveBody) {
                 HevKrRefPtr<HevKrProjectionTopOperator> projection;
                 CreateProjectionTopOperator(projection, m_config.Get());
-                if (projection && curveBody && support) {
-                    projection->SetInput(curveBody.Get(), support.Get(), m_journal.Get());
-                    projection->SetProjectionMode(true, true, Krx3DDirection(), true, 0, 6, false);
-                    projection->SetDisplayTangentDeviation(false, false);
-                    ObjectRef projected;
-                    BodyRef projectedBody;
-                    if (projection->Run(projected)) projectedBody = AsBody(projected);
-                    if (projectedBody && projectedBody->GetNumberOfEdges() == 1) {
-                        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
-                        projectedBody->GetEdges(edges);
-                        Krx3DPoint ps, pe;
-                        edges[0]->GetEndPoints(ps, pe);
-                        HevKrRefPtr<KrxCurve> onFace;
-                        if (ps.DistanceTo(S) < kParameterTolerance && pe.DistanceTo(E) < kParameterTolerance &&
-                            edges[0]->GetPCurveOnFaceHandle(onFace, cutFace.Get())) {
-                            HevKrRefPtr<KrxNurbsPCurve> p(dynamic_cast<KrxNurbsPCurve*>(onFace.Get()));
-                            if (p) {
-                                pcurve = p;
-                                placed = true;
-                            }
+                if (!projection || !curveBody || !support) return false;
+                projection->SetInput(curveBody.Get(), support.Get(), m_journal.Get());
+                projection->SetProjectionMode(true, true, Krx3DDirection(), true, 0, 6, false);
+                projection->SetDisplayTangentDeviation(false, false);
+                ObjectRef projected;
+                BodyRef projectedBody;
+                if (projection->Run(projected)) projectedBody = AsBody(projected);
+                if (!projectedBody || projectedBody->GetNumberOfEdges() != 1) return false;
+                std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+                projectedBody->GetEdges(edges);
+                Krx3DPoint ps, pe;
+                edges[0]->GetEndPoints(ps, pe);
+                HevKrRefPtr<KrxCurve> onFace;
+                if (ps.DistanceTo(S) >= kParameterTolerance || pe.DistanceTo(E) >= kParameterTolerance ||
+                    !edges[0]->GetPCurveOnFaceHandle(onFace, cutFace.Get())) {
+                    return false;
+                }
+                HevKrRefPtr<KrxNurbsPCurve> p(dynamic_cast<KrxNurbsPCurve*>(onFace.Get()));
+                if (!p) return false;
+                pcurve = p;
+                return true;
+            };
+            if (connection && support) {
+                // The ribbon along the connection, standing on the face's
+                // normals at the cut ends, cuts the face in the built end.
+                // (The end tangents lie along the connection itself, so a
+                // ribbon across them would have no width there.)
+                Krx3DVector NS, NE;
+                surface->EvaluateNormal(uv1, NS);
+                surface->EvaluateNormal(uv2, NE);
+                HevKrRefPtr<KrxNurbsDiPar> ribbon = CreateNormalRibbon(*connection, NS, NE);
+                BodyRef ribbonBody = ribbon ? factory->CreateBodyFromSurface(m_config.Get(), ribbon, 1) : BodyRef();
+                if (ribbonBody) {
+                    HevKrTopSectionOperator crossing(HevKrRefPtr<HevKrTopObject>(ribbonBody.Get()),
+                                                     HevKrRefPtr<HevKrTopObject>(support.Get()),
+                                                     m_secondJournal.Get());
+                    HevKrRefPtr<HevKrTopObject> cut;
+                    if (crossing.Execute()) crossing.GetResult(cut);
+                    BodyRef cutBody = AsBody(ObjectRef(cut.Get()));
+                    if (cutBody && cutBody->GetDimensionKind() == 1 && cutBody->GetNumberOfEdges() == 1) {
+                        Krx3DPoint cs, ce;
+                        cutBody->GetEndPoints(cs, ce);
+                        const bool forward =
+                            cs.DistanceTo(S) < kParameterTolerance && ce.DistanceTo(E) < kParameterTolerance;
+                        const bool backward =
+                            ce.DistanceTo(S) < kParameterTolerance && cs.DistanceTo(E) < kParameterTolerance;
+                        HevKrRefPtr<KrxNurbsPCurve> crossed;
+                        if (forward || backward) crossed = FaceCurveOfSection(*cutBody, *surface, backward);
+                        if (crossed) {
+                            pcurve = crossed;
+                            placed = true;
+                            m_builtEndCrossed = true;
                         }
                     }
                 }
+            }
+            if (connection && !placed) {
+                BodyRef curveBody =
+                    factory->CreateBodyFromCurve(m_config.Get(), HevKrRefPtr<KrxCurve>(connection.Get()), false);
+                placed = placeOnFace(curveBody);
             }
         }
         if (placed) {
@@ -695,3 +769,4 @@ void HevKrTopAdapterElement210::ClearCollapsedSide(HevKrRefPtr<HevKrTopBody>& fi
         }
     }
 }
+
