@@ -601,6 +601,30 @@ bool HevKrTopAdapterElement210::Relimit(ObjectRef& cutBody, ObjectRef& stripBody
         if (piece) piece->GetFaces(pieceFaces);
         if (!pieceFaces.empty()) {
             m_journal->RecordOne(true, ObjectRef(cutFace.Get()), ObjectRef(pieceFaces[0].Get()), 0);
+            // The outer edges of the cut face other than the one the cut
+            // replaces go over to the piece's nearest edges: kept when the
+            // edge still lies on the piece, otherwise cut back.
+            std::vector<HevKrRefPtr<HevKrTopEdge>> outer;
+            cutFace->GetOuterLoopEdges(outer);
+            for (const HevKrRefPtr<HevKrTopEdge>& edge : outer) {
+                if (!edge || (nearestEdge && edge->HasSameImpl(nearestEdge.Get()))) continue;
+                Krx3DPoint mid;
+                edge->GetMidPointAndTangent(mid);
+                HevKrRefPtr<HevKrTopEdge> onPiece;
+                double best = std::numeric_limits<double>::max();
+                for (const FaceRef& face : pieceFaces) {
+                    HevKrRefPtr<HevKrTopEdge> candidate;
+                    const double d = face->ClosestEdge(mid, candidate);
+                    if (candidate && d >= 0.0 && d < best) {
+                        best = d;
+                        onPiece = candidate;
+                    }
+                }
+                if (!onPiece) continue;
+                const double away = piece->ClosestPoint(mid, nullptr, nullptr, 0.0);
+                const bool kept = away >= 0.0 && away <= kParameterTolerance;
+                m_journal->RecordOne(kept, ObjectRef(edge.Get()), ObjectRef(onPiece.Get()), 0);
+            }
         }
     }
 
@@ -685,6 +709,10 @@ bool HevKrTopAdapterElement210::Relimit(ObjectRef& cutBody, ObjectRef& stripBody
         cutOut = factory->CreateBodyFromPCurve(m_config.Get(), pcurve, false);
     } else if (cutEdge) {
         cutOut = factory->CreateBodyFromFaceRef(HevKrRefPtr<HevKrTopCell>(cutEdge.Get()), 0);
+    }
+    if (m_journal && nearestEdge && cutEdge) {
+        // The face edge nearest the kept border gives way to the cut.
+        m_journal->RecordOne(false, ObjectRef(nearestEdge.Get()), ObjectRef(cutEdge.Get()), 0);
     }
     if (cutOut) {
         cutBody = ObjectRef(cutOut.Get());

@@ -9,6 +9,8 @@
 #include "operators/segments/HevKrTopAdapterElement210.h"
 
 #include "framework/HevKrConfig.h"
+#include "topology/HevKrJournal.h"
+#include "topology/HevKrTopEdge.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/KrxMatPlane.h"
@@ -170,5 +172,109 @@ INSTANTIATE_TEST_SUITE_P(Built, Adapter210BuiltEndCases,
                                            BuiltCase{"leaning_keep_start", 0.5, true},
                                            BuiltCase{"leaning_keep_end", -0.4, false}),
                          [](const ::testing::TestParamInfo<BuiltCase>& info) { return std::string(info.param.name); });
+
+// A journal that keeps what it is told.
+class KeepingJournal : public HevKrJournal {
+public:
+    struct Entry {
+        bool flag;
+        ObjectList inputs, results;
+    };
+    void Record(bool flag, const ObjectList& inputs, const ObjectList& results, int tag) override {
+        (void)tag;
+        entries.push_back({flag, inputs, results});
+    }
+    std::vector<Entry> entries;
+};
+
+Krx3DPoint EdgeMid(const HevKrTopEdge& edge) {
+    Krx3DPoint mid;
+    const_cast<HevKrTopEdge&>(edge).GetMidPointAndTangent(mid);
+    return mid;
+}
+
+// An iso cut at x = 70 keeping x < 70: the journal learns what became of
+// the cut face and of each of its outer edges. The edge at x = 0 stays on
+// the piece, the two long sides (their middles still on the piece) go over
+// to the piece's shortened sides, and the edge at x = 100 gives way to the
+// cut.
+TEST(Adapter210CutJournalTest, TheCutFaceAndItsEdgesAreRecorded) {
+    const BodyRef strip = UtilityTest::SurfaceBody(QuarterCylinder(0.0, 100.0));
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    strip->GetFaces(faces);
+    ASSERT_EQ(faces.size(), 1u);
+    const ObjectList stripFaces{ObjectRef(faces[0].Get())};
+    HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>();
+    HevKrRefPtr<HevKrTopAdapterElement> made;
+    CreateTopAdapterElement(made, config.Get());
+    HevKrRefPtr<HevKrTopAdapterElement210> element(dynamic_cast<HevKrTopAdapterElement210*>(made.Get()));
+    ASSERT_TRUE(element);
+    const std::vector<int> senses(1, 1), directions(1, 1);
+    element->SetStrip(ObjectRef(strip.Get()), &stripFaces, &senses, &directions, false, 0);
+    element->SetOrientation(1);
+    element->SetStartCorner(OnCylinder(70.0, 0.0), Krx3DVector());
+    element->SetEndCorner(OnCylinder(70.0, 0.5 * M_PI), Krx3DVector());
+    HevKrRefPtr<KeepingJournal> journal = HevKrMakeRef<KeepingJournal>();
+    element->SetJournals(journal.Get(), nullptr);
+    ObjectRef cut, relimited;
+    int order = 6;
+    ASSERT_TRUE(element->Relimit(cut, relimited, order, nullptr));
+    ASSERT_TRUE(relimited);
+    const BodyRef kept(dynamic_cast<HevKrTopBody*>(relimited.Get()));
+    ASSERT_TRUE(kept);
+
+    std::vector<HevKrRefPtr<HevKrTopEdge>> outer;
+    faces[0]->GetOuterLoopEdges(outer);
+    ASSERT_EQ(outer.size(), 4u);
+    bool faceRecorded = false;
+    std::vector<int> edgeRecords(outer.size(), 0);
+    int cutRecords = 0;
+    for (const KeepingJournal::Entry& entry : journal->entries) {
+        if (entry.inputs.size() != 1 || entry.results.size() != 1) continue;
+        if (entry.inputs[0].Get() == faces[0].Get()) {
+            faceRecorded = true;
+            EXPECT_TRUE(entry.flag);
+            continue;
+        }
+        auto* from = dynamic_cast<HevKrTopEdge*>(entry.inputs[0].Get());
+        auto* to = dynamic_cast<HevKrTopEdge*>(entry.results[0].Get());
+        if (from == nullptr || to == nullptr) continue;
+        std::size_t index = outer.size();
+        for (std::size_t k = 0; k < outer.size(); ++k) {
+            if (outer[k]->HasSameImpl(from)) index = k;
+        }
+        ASSERT_LT(index, outer.size());
+        const Krx3DPoint fromMid = EdgeMid(*from), toMid = EdgeMid(*to);
+        // Every result edge lies on the kept strip.
+        EXPECT_LT(kept->ClosestPoint(toMid, nullptr, nullptr, 0.0), 1e-4);
+        if (std::fabs(toMid[0] - 70.0) < 1e-3 && std::fabs(fromMid[0] - 100.0) < 1e-3) {
+            // The far end edge gives way to the cut at x = 70.
+            EXPECT_FALSE(entry.flag);
+            ++cutRecords;
+            continue;
+        }
+        ++edgeRecords[index];
+        if (std::fabs(fromMid[0]) < 1e-3) {
+            // The near end edge stays as it is.
+            EXPECT_TRUE(entry.flag);
+            EXPECT_LT(toMid.DistanceTo(fromMid), 1e-4);
+        } else {
+            // A long side (mid at x = 50, on the piece) goes over to the
+            // piece's side along the same line: mid at x = 35.
+            EXPECT_NEAR(fromMid[0], 50.0, 1e-3);
+            EXPECT_TRUE(entry.flag);
+            EXPECT_NEAR(toMid[0], 35.0, 1e-3);
+            EXPECT_NEAR(std::hypot(toMid[1] - fromMid[1], toMid[2] - fromMid[2]), 0.0, 1e-4);
+        }
+    }
+    EXPECT_TRUE(faceRecorded);
+    EXPECT_EQ(cutRecords, 1);
+    int recordedEdges = 0;
+    for (std::size_t k = 0; k < outer.size(); ++k) {
+        EXPECT_LE(edgeRecords[k], 1) << k;
+        recordedEdges += edgeRecords[k];
+    }
+    EXPECT_EQ(recordedEdges, 3);
+}
 
 }  // namespace adapter210_cut_test
