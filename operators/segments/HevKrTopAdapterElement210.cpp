@@ -22,6 +22,7 @@
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
+#include "topology/HevKrTopWire.h"
 
 #include <cmath>
 #include <limits>
@@ -72,22 +73,16 @@ Krx3DVector RunningDerivative(const KrxNurbsDiPar& surface, const double* uv, in
     return runningDirection == 1 ? su : sv;
 }
 
-// The face curve of a section curve that lies on the surface: its samples
-// placed on the surface, joined in the parameter plane (reversed when the
-// section runs the other way). Null when a sample does not place.
-HevKrRefPtr<KrxNurbsPCurve> FaceCurveOfSection(const HevKrTopBody& section, KrxNurbsDiPar& surface, bool reversed) {
-    HevKrRefPtr<KrxWire> wire;
-    section.GetOrientedEdgeWire(wire);
-    if (!wire || wire->GetCurveCount() != 1) return HevKrRefPtr<KrxNurbsPCurve>();
-    double a = 0.0, b = 0.0;
-    wire->GetCurveDomain(0, a, b);
+// The face curve of a curve that lies on the surface, given by its point
+// at each fraction of its length: the samples placed on the surface and
+// joined in the parameter plane. Null when a sample does not place.
+template <class PointAt>
+HevKrRefPtr<KrxNurbsPCurve> FaceCurveThrough(KrxNurbsDiPar& surface, const PointAt& pointAt) {
     constexpr int kSamples = 97;
     std::vector<double> coordinates;
     coordinates.reserve(2 * kSamples);
     for (int k = 0; k < kSamples; ++k) {
-        const double f = static_cast<double>(reversed ? kSamples - 1 - k : k) / (kSamples - 1);
-        Krx3DPoint p;
-        wire->EvaluateCurveAt(a + (b - a) * f, 0, p);
+        const Krx3DPoint p = pointAt(static_cast<double>(k) / (kSamples - 1));
         double uv[2] = {0.0, 0.0};
         if (!ProjectOnSurface(&surface, p, uv)) return HevKrRefPtr<KrxNurbsPCurve>();
         coordinates.push_back(uv[0]);
@@ -100,6 +95,21 @@ HevKrRefPtr<KrxNurbsPCurve> FaceCurveOfSection(const HevKrTopBody& section, KrxN
     multiplicities.back() = 2;
     const KrxKnotVector polygon(2, kSamples, std::move(knots), std::move(multiplicities), 0.0);
     return HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(coordinates.data(), polygon, surface));
+}
+
+// The face curve of a one-curve section body (reversed when the section
+// runs the other way).
+HevKrRefPtr<KrxNurbsPCurve> FaceCurveOfSection(const HevKrTopBody& section, KrxNurbsDiPar& surface, bool reversed) {
+    HevKrRefPtr<KrxWire> wire;
+    section.GetOrientedEdgeWire(wire);
+    if (!wire || wire->GetCurveCount() != 1) return HevKrRefPtr<KrxNurbsPCurve>();
+    double a = 0.0, b = 0.0;
+    wire->GetCurveDomain(0, a, b);
+    return FaceCurveThrough(surface, [&](double f) {
+        Krx3DPoint p;
+        wire->EvaluateCurveAt(a + (b - a) * (reversed ? 1.0 - f : f), 0, p);
+        return p;
+    });
 }
 
 BodyRef FaceBody(const FaceRef& face) {
@@ -341,22 +351,49 @@ bool HevKrTopAdapterElement210::Relimit(ObjectRef& cutBody, ObjectRef& stripBody
         }
         BodyRef sectionBody = AsBody(sectionResult);
         if (sectionBody) {
+            // Of several section wires the one that starts or ends nearest
+            // the plane's origin is the cut; it is taken when it is a single
+            // edge.
             std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
-            sectionBody->GetEdges(edges);
-            HevKrRefPtr<HevKrTopEdge> chosen;
-            double nearest = std::numeric_limits<double>::max();
-            for (auto& edge : edges) {
-                Krx3DPoint s, e;
-                edge->GetEndPoints(s, e);
-                const double d = std::min(s.DistanceTo(origin), e.DistanceTo(origin));
-                if (d < nearest) {
-                    nearest = d;
-                    chosen = edge;
+            const int wires = sectionBody->GetNumberOfWires();
+            if (wires > 1) {
+                double nearest = std::numeric_limits<double>::max();
+                for (int w = 0; w < wires; ++w) {
+                    HevKrRefPtr<HevKrTopDomain> domain;
+                    sectionBody->GetWire(domain, w);
+                    HevKrRefPtr<HevKrTopWire> wire(dynamic_cast<HevKrTopWire*>(domain.Get()));
+                    if (!wire) continue;
+                    HevKrRefPtr<KrxWire> curves;
+                    wire->GetKernelWire(curves, true, 0);
+                    if (!curves || curves->GetCurveCount() < 1) continue;
+                    Krx3DPoint s0, s1;
+                    curves->GetStartPointAndTangent(s0, nullptr);
+                    curves->GetEndPointAndTangent(s1, nullptr);
+                    const double d = std::min(s0.DistanceTo(origin), s1.DistanceTo(origin));
+                    if (d < nearest) {
+                        nearest = d;
+                        wire->GetEdges(edges);
+                    }
                 }
+            } else {
+                sectionBody->GetEdges(edges);
             }
             HevKrRefPtr<KrxCurve> onFace;
-            if (chosen && chosen->GetPCurveOnFaceHandle(onFace, cutFace.Get())) {
-                pcurve = HevKrRefPtr<KrxNurbsPCurve>(dynamic_cast<KrxNurbsPCurve*>(onFace.Get()));
+            if (edges.size() == 1) {
+                if (edges[0]->GetPCurveOnFaceHandle(onFace, cutFace.Get())) {
+                    pcurve = HevKrRefPtr<KrxNurbsPCurve>(dynamic_cast<KrxNurbsPCurve*>(onFace.Get()));
+                }
+                if (!pcurve) {
+                    // A section edge carries no curve on the face: place
+                    // its points on the face's surface.
+                    double t0 = 0.0, t1 = 0.0;
+                    edges[0]->GetDomain(t0, t1);
+                    pcurve = FaceCurveThrough(*surface, [&](double f) {
+                        Krx3DPoint p;
+                        edges[0]->Evaluate(t0 + (t1 - t0) * f, p);
+                        return p;
+                    });
+                }
                 if (pcurve) iso = 0;
             }
         }

@@ -277,4 +277,73 @@ TEST(Adapter210CutJournalTest, TheCutFaceAndItsEdgesAreRecorded) {
     EXPECT_EQ(recordedEdges, 3);
 }
 
+// A plane cut across a half-round wall (radius 20 about the z axis, from
+// (20, 0) round to (-20, 0), z in [0, 5]): the plane y = 10 crosses the wall
+// twice, and the crossing nearer the plane's origin (the first relimit
+// point, at 30 degrees) is the cut.
+TEST(Adapter210PlaneCutTest, OfTwoCrossingsTheOneAtTheRelimitPointIsTheCut) {
+    const double w = std::sqrt(0.5);
+    const double arc[5][3] = {{20, 0, 1}, {20, 20, w}, {0, 20, 1}, {-20, 20, w}, {-20, 0, 1}};
+    std::vector<double> values;
+    for (const auto& a : arc) {
+        for (double z : {0.0, 5.0}) values.insert(values.end(), {a[2] * a[0], a[2] * a[1], a[2] * z, a[2]});
+    }
+    auto wall = HevKrMakeRef<KrxNurbsDiPar>(
+        values, KrxKnotVector(3, 3, std::vector<double>{0.0, 0.5, 1.0}, std::vector<int>{3, 2, 3}, 0.001),
+        KrxKnotVector(2, 0.0, 5.0, 0.001), 4, true);
+    const BodyRef strip = UtilityTest::SurfaceBody(wall);
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    strip->GetFaces(faces);
+    ASSERT_EQ(faces.size(), 1u);
+    const ObjectList stripFaces{ObjectRef(faces[0].Get())};
+    HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>();
+    HevKrRefPtr<HevKrTopAdapterElement> made;
+    CreateTopAdapterElement(made, config.Get());
+    HevKrRefPtr<HevKrTopAdapterElement210> element(dynamic_cast<HevKrTopAdapterElement210*>(made.Get()));
+    ASSERT_TRUE(element);
+    const std::vector<int> senses(1, 1), directions(1, 1);
+    element->SetStrip(ObjectRef(strip.Get()), &stripFaces, &senses, &directions, false, 0);
+    element->SetOrientation(1);
+    auto onWall = [](double degrees, double z) {
+        const double t = degrees * M_PI / 180.0;
+        return Krx3DPoint(20.0 * std::cos(t), 20.0 * std::sin(t), z);
+    };
+    const Krx3DPoint P1 = onWall(30.0, 0.0), P2 = onWall(30.0, 5.0);
+    element->SetStartCorner(P1, Krx3DVector());
+    element->SetEndCorner(P2, Krx3DVector());
+    element->SetCuttingPlane(1, 0, KrxMatPlane(Krx3DPoint(0, 10, 0), Krx3DVector(1, 0, 0), Krx3DVector(0, 0, 1)));
+    ObjectRef cut, relimited;
+    int order = 6;
+    ASSERT_TRUE(element->Relimit(cut, relimited, order, nullptr));
+    ASSERT_TRUE(cut);
+    ASSERT_TRUE(relimited);
+    // The cut is the section's curve, not the iso-line through the points.
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    int side = 0, direction = 0, iso = -1, keep = -1;
+    element->GetCutFaceSurface(surface, side, direction, iso, keep);
+    EXPECT_EQ(iso, 0);
+    HevKrRefPtr<KrxWire> wire;
+    BodyRef(dynamic_cast<HevKrTopBody*>(cut.Get()))->GetOrientedEdgeWire(wire);
+    ASSERT_TRUE(wire);
+    for (int i = 0; i < wire->GetCurveCount(); ++i) {
+        double a = 0.0, b = 0.0;
+        wire->GetCurveDomain(i, a, b);
+        for (int k = 0; k <= 20; ++k) {
+            Krx3DPoint p;
+            wire->EvaluateCurveAt(a + (b - a) * k / 20.0, i, p);
+            EXPECT_NEAR(p[1], 10.0, 0.01) << k;
+            EXPECT_NEAR(p[0], P1[0], 0.01) << k;
+        }
+    }
+    Krx3DPoint e1, e2;
+    element->GetCutEndPoints(e1, e2);
+    EXPECT_LT(e1.DistanceTo(P1), 1e-3);
+    EXPECT_LT(e2.DistanceTo(P2), 1e-3);
+    for (double z : {1.0, 2.5, 4.0}) {
+        EXPECT_LT(FaceDistance(relimited, onWall(15.0, z)), 1e-4) << z;
+        EXPECT_GT(FaceDistance(relimited, onWall(90.0, z)), 5.0) << z;
+        EXPECT_GT(FaceDistance(relimited, onWall(160.0, z)), 5.0) << z;
+    }
+}
+
 }  // namespace adapter210_cut_test
