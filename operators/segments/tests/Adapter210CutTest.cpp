@@ -193,12 +193,16 @@ Krx3DPoint EdgeMid(const HevKrTopEdge& edge) {
     return mid;
 }
 
-// An iso cut at x = 70 keeping x < 70: the journal learns what became of
-// the cut face and of each of its outer edges. The edge at x = 0 stays on
-// the piece, the two long sides (their middles still on the piece) go over
-// to the piece's shortened sides, and the edge at x = 100 gives way to the
-// cut.
-TEST(Adapter210CutJournalTest, TheCutFaceAndItsEdgesAreRecorded) {
+// An iso cut at x = c keeping x < c: the journal learns what became of the
+// cut face and of each of its outer edges. The edge at x = 0 stays on the
+// piece; the two long sides go over to edges of the piece, as kept while
+// their middles (x = 50) are still on the piece (then onto the piece's
+// shortened sides), as cut back otherwise; the edge at x = 100 gives way to
+// the cut.
+class Adapter210CutJournalTest : public ::testing::TestWithParam<double> {};
+
+TEST_P(Adapter210CutJournalTest, TheCutFaceAndItsEdgesAreRecorded) {
+    const double c = GetParam();
     const BodyRef strip = UtilityTest::SurfaceBody(QuarterCylinder(0.0, 100.0));
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
     strip->GetFaces(faces);
@@ -212,8 +216,8 @@ TEST(Adapter210CutJournalTest, TheCutFaceAndItsEdgesAreRecorded) {
     const std::vector<int> senses(1, 1), directions(1, 1);
     element->SetStrip(ObjectRef(strip.Get()), &stripFaces, &senses, &directions, false, 0);
     element->SetOrientation(1);
-    element->SetStartCorner(OnCylinder(70.0, 0.0), Krx3DVector());
-    element->SetEndCorner(OnCylinder(70.0, 0.5 * M_PI), Krx3DVector());
+    element->SetStartCorner(OnCylinder(c, 0.0), Krx3DVector());
+    element->SetEndCorner(OnCylinder(c, 0.5 * M_PI), Krx3DVector());
     HevKrRefPtr<KeepingJournal> journal = HevKrMakeRef<KeepingJournal>();
     element->SetJournals(journal.Get(), nullptr);
     ObjectRef cut, relimited;
@@ -247,8 +251,9 @@ TEST(Adapter210CutJournalTest, TheCutFaceAndItsEdgesAreRecorded) {
         const Krx3DPoint fromMid = EdgeMid(*from), toMid = EdgeMid(*to);
         // Every result edge lies on the kept strip.
         EXPECT_LT(kept->ClosestPoint(toMid, nullptr, nullptr, 0.0), 1e-4);
-        if (std::fabs(toMid[0] - 70.0) < 1e-3 && std::fabs(fromMid[0] - 100.0) < 1e-3) {
-            // The far end edge gives way to the cut at x = 70.
+        if (std::fabs(fromMid[0] - 100.0) < 1e-3) {
+            // The far end edge gives way to the cut at x = c.
+            EXPECT_NEAR(toMid[0], c, 1e-3);
             EXPECT_FALSE(entry.flag);
             ++cutRecords;
             continue;
@@ -259,12 +264,13 @@ TEST(Adapter210CutJournalTest, TheCutFaceAndItsEdgesAreRecorded) {
             EXPECT_TRUE(entry.flag);
             EXPECT_LT(toMid.DistanceTo(fromMid), 1e-4);
         } else {
-            // A long side (mid at x = 50, on the piece) goes over to the
-            // piece's side along the same line: mid at x = 35.
             EXPECT_NEAR(fromMid[0], 50.0, 1e-3);
-            EXPECT_TRUE(entry.flag);
-            EXPECT_NEAR(toMid[0], 35.0, 1e-3);
-            EXPECT_NEAR(std::hypot(toMid[1] - fromMid[1], toMid[2] - fromMid[2]), 0.0, 1e-4);
+            EXPECT_EQ(entry.flag, c > 50.0) << c;
+            if (c > 50.0) {
+                // Onto the piece's side along the same line.
+                EXPECT_NEAR(toMid[0], 0.5 * c, 1e-3);
+                EXPECT_NEAR(std::hypot(toMid[1] - fromMid[1], toMid[2] - fromMid[2]), 0.0, 1e-4);
+            }
         }
     }
     EXPECT_TRUE(faceRecorded);
@@ -276,6 +282,8 @@ TEST(Adapter210CutJournalTest, TheCutFaceAndItsEdgesAreRecorded) {
     }
     EXPECT_EQ(recordedEdges, 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stations, Adapter210CutJournalTest, ::testing::Values(70.0, 30.0));
 
 // A plane cut across a half-round wall (radius 20 about the z axis, from
 // (20, 0) round to (-20, 0), z in [0, 5]): the plane y = 10 crosses the wall
