@@ -101,6 +101,7 @@ set(ORVANE_UNITY_ALONE
   operators/segments/tests/Adapter210FilletStripsTest.cpp
   operators/segments/tests/Adapter210InitializeTest.cpp
   operators/segments/tests/Adapter210RelimitTest.cpp
+  operators/segments/tests/Adapter210RingTest.cpp
   operators/segments/tests/Adapter210RunTest.cpp
   operators/segments/tests/HFillBadInputTest.cpp
   operators/segments/tests/HFillInteriorPointsTest.cpp

@@ -5,6 +5,8 @@
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/curves/KrxWire.h"
+#include "kernel/fillets/KrxCurveStripSurface.h"
 #include "kernel/queries/KrxNormalProjOnSurf.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrBoundTopFactory.h"
@@ -12,6 +14,7 @@
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/HevKrTopDistMinOperator.h"
 #include "operators/base/HevKrTopSectionOperator.h"
+#include "operators/base/HevKrWireBodyUtilities.h"
 #include "operators/profile/HevKrTopTrimBodyAtWire.h"
 #include "operators/segments/HevKrExtractGeometry.h"
 #include "operators/segments/HevKrTopUntrimOperator.h"
@@ -19,6 +22,7 @@
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
+#include "topology/HevKrTopWire.h"
 
 #include <cmath>
 #include <limits>
@@ -69,6 +73,45 @@ Krx3DVector RunningDerivative(const KrxNurbsDiPar& surface, const double* uv, in
     return runningDirection == 1 ? su : sv;
 }
 
+// The face curve of a curve that lies on the surface, given by its point
+// at each fraction of its length: the samples placed on the surface and
+// joined in the parameter plane. Null when a sample does not place.
+template <class PointAt>
+HevKrRefPtr<KrxNurbsPCurve> FaceCurveThrough(KrxNurbsDiPar& surface, const PointAt& pointAt) {
+    constexpr int kSamples = 97;
+    std::vector<double> coordinates;
+    coordinates.reserve(2 * kSamples);
+    for (int k = 0; k < kSamples; ++k) {
+        const Krx3DPoint p = pointAt(static_cast<double>(k) / (kSamples - 1));
+        double uv[2] = {0.0, 0.0};
+        if (!ProjectOnSurface(&surface, p, uv)) return HevKrRefPtr<KrxNurbsPCurve>();
+        coordinates.push_back(uv[0]);
+        coordinates.push_back(uv[1]);
+    }
+    std::vector<double> knots(kSamples);
+    std::vector<int> multiplicities(kSamples, 1);
+    for (int k = 0; k < kSamples; ++k) knots[k] = static_cast<double>(k) / (kSamples - 1);
+    multiplicities.front() = 2;
+    multiplicities.back() = 2;
+    const KrxKnotVector polygon(2, kSamples, std::move(knots), std::move(multiplicities), 0.0);
+    return HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(coordinates.data(), polygon, surface));
+}
+
+// The face curve of a one-curve section body (reversed when the section
+// runs the other way).
+HevKrRefPtr<KrxNurbsPCurve> FaceCurveOfSection(const HevKrTopBody& section, KrxNurbsDiPar& surface, bool reversed) {
+    HevKrRefPtr<KrxWire> wire;
+    section.GetOrientedEdgeWire(wire);
+    if (!wire || wire->GetCurveCount() != 1) return HevKrRefPtr<KrxNurbsPCurve>();
+    double a = 0.0, b = 0.0;
+    wire->GetCurveDomain(0, a, b);
+    return FaceCurveThrough(surface, [&](double f) {
+        Krx3DPoint p;
+        wire->EvaluateCurveAt(a + (b - a) * (reversed ? 1.0 - f : f), 0, p);
+        return p;
+    });
+}
+
 BodyRef FaceBody(const FaceRef& face) {
     HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(face.Get());
     if (!factory || !face) {
@@ -116,6 +159,7 @@ void HevKrTopAdapterElement210::GetCutEndPoints(Krx3DPoint& first, Krx3DPoint& s
 
 bool HevKrTopAdapterElement210::Relimit(ObjectRef& cutBody, ObjectRef& stripBody, int& orderOut, bool* flippedOut) {
     m_triangular = false;
+    m_builtEndCrossed = false;
     if (flippedOut != nullptr) {
         *flippedOut = false;
     }
@@ -307,22 +351,49 @@ bool HevKrTopAdapterElement210::Relimit(ObjectRef& cutBody, ObjectRef& stripBody
         }
         BodyRef sectionBody = AsBody(sectionResult);
         if (sectionBody) {
+            // Of several section wires the one that starts or ends nearest
+            // the plane's origin is the cut; it is taken when it is a single
+            // edge.
             std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
-            sectionBody->GetEdges(edges);
-            HevKrRefPtr<HevKrTopEdge> chosen;
-            double nearest = std::numeric_limits<double>::max();
-            for (auto& edge : edges) {
-                Krx3DPoint s, e;
-                edge->GetEndPoints(s, e);
-                const double d = std::min(s.DistanceTo(origin), e.DistanceTo(origin));
-                if (d < nearest) {
-                    nearest = d;
-                    chosen = edge;
+            const int wires = sectionBody->GetNumberOfWires();
+            if (wires > 1) {
+                double nearest = std::numeric_limits<double>::max();
+                for (int w = 0; w < wires; ++w) {
+                    HevKrRefPtr<HevKrTopDomain> domain;
+                    sectionBody->GetWire(domain, w);
+                    HevKrRefPtr<HevKrTopWire> wire(dynamic_cast<HevKrTopWire*>(domain.Get()));
+                    if (!wire) continue;
+                    HevKrRefPtr<KrxWire> curves;
+                    wire->GetKernelWire(curves, true, 0);
+                    if (!curves || curves->GetCurveCount() < 1) continue;
+                    Krx3DPoint s0, s1;
+                    curves->GetStartPointAndTangent(s0, nullptr);
+                    curves->GetEndPointAndTangent(s1, nullptr);
+                    const double d = std::min(s0.DistanceTo(origin), s1.DistanceTo(origin));
+                    if (d < nearest) {
+                        nearest = d;
+                        wire->GetEdges(edges);
+                    }
                 }
+            } else {
+                sectionBody->GetEdges(edges);
             }
             HevKrRefPtr<KrxCurve> onFace;
-            if (chosen && chosen->GetPCurveOnFaceHandle(onFace, cutFace.Get())) {
-                pcurve = HevKrRefPtr<KrxNurbsPCurve>(dynamic_cast<KrxNurbsPCurve*>(onFace.Get()));
+            if (edges.size() == 1) {
+                if (edges[0]->GetPCurveOnFaceHandle(onFace, cutFace.Get())) {
+                    pcurve = HevKrRefPtr<KrxNurbsPCurve>(dynamic_cast<KrxNurbsPCurve*>(onFace.Get()));
+                }
+                if (!pcurve) {
+                    // A section edge carries no curve on the face: place
+                    // its points on the face's surface.
+                    double t0 = 0.0, t1 = 0.0;
+                    edges[0]->GetDomain(t0, t1);
+                    pcurve = FaceCurveThrough(*surface, [&](double f) {
+                        Krx3DPoint p;
+                        edges[0]->Evaluate(t0 + (t1 - t0) * f, p);
+                        return p;
+                    });
+                }
                 if (pcurve) iso = 0;
             }
         }
@@ -378,42 +449,82 @@ bool HevKrTopAdapterElement210::Relimit(ObjectRef& cutBody, ObjectRef& stripBody
         if (mode == 4) {
             const int version = m_config ? m_config->GetFirst() : 1;
             KrxBlendCrvOperator blend(S, E, version);
+            // The blend takes its end tangent pointing back into the blend:
+            // the curve arrives at E along -D2, so D2 itself is that vector.
             blend.SetStartTangent(D1 * -1.0);
-            blend.SetEndTangent(D2 * -1.0);
+            blend.SetEndTangent(D2);
             blend.SetTensions(1.5, 1.5);
             HevKrRefPtr<KrxNurbsMonoForm> connection;
             if (blend.Compute()) {
                 connection = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(blend.GetResult());
             }
-            if (connection) {
-                BodyRef curveBody =
-                    factory->CreateBodyFromCurve(m_config.Get(), HevKrRefPtr<KrxCurve>(connection.Get()), false);
-                BodyRef support = FaceBody(cutFace);
+            BodyRef support = FaceBody(cutFace);
+            // The face curve of a space curve that lies on (or, for the
+            // fallback, near) the cut face, kept only when it runs from S
+            // to E.
+            auto placeOnFace = [&](const BodyRef& curveBody) {
                 HevKrRefPtr<HevKrProjectionTopOperator> projection;
                 CreateProjectionTopOperator(projection, m_config.Get());
-                if (projection && curveBody && support) {
-                    projection->SetInput(curveBody.Get(), support.Get(), m_journal.Get());
-                    projection->SetProjectionMode(true, true, Krx3DDirection(), true, 0, 6, false);
-                    projection->SetDisplayTangentDeviation(false, false);
-                    ObjectRef projected;
-                    BodyRef projectedBody;
-                    if (projection->Run(projected)) projectedBody = AsBody(projected);
-                    if (projectedBody && projectedBody->GetNumberOfEdges() == 1) {
-                        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
-                        projectedBody->GetEdges(edges);
-                        Krx3DPoint ps, pe;
-                        edges[0]->GetEndPoints(ps, pe);
-                        HevKrRefPtr<KrxCurve> onFace;
-                        if (ps.DistanceTo(S) < kParameterTolerance && pe.DistanceTo(E) < kParameterTolerance &&
-                            edges[0]->GetPCurveOnFaceHandle(onFace, cutFace.Get())) {
-                            HevKrRefPtr<KrxNurbsPCurve> p(dynamic_cast<KrxNurbsPCurve*>(onFace.Get()));
-                            if (p) {
-                                pcurve = p;
-                                placed = true;
-                            }
+                if (!projection || !curveBody || !support) return false;
+                projection->SetInput(curveBody.Get(), support.Get(), m_journal.Get());
+                projection->SetProjectionMode(true, true, Krx3DDirection(), true, 0, 6, false);
+                projection->SetDisplayTangentDeviation(false, false);
+                ObjectRef projected;
+                BodyRef projectedBody;
+                if (projection->Run(projected)) projectedBody = AsBody(projected);
+                if (!projectedBody || projectedBody->GetNumberOfEdges() != 1) return false;
+                std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+                projectedBody->GetEdges(edges);
+                Krx3DPoint ps, pe;
+                edges[0]->GetEndPoints(ps, pe);
+                HevKrRefPtr<KrxCurve> onFace;
+                if (ps.DistanceTo(S) >= kParameterTolerance || pe.DistanceTo(E) >= kParameterTolerance ||
+                    !edges[0]->GetPCurveOnFaceHandle(onFace, cutFace.Get())) {
+                    return false;
+                }
+                HevKrRefPtr<KrxNurbsPCurve> p(dynamic_cast<KrxNurbsPCurve*>(onFace.Get()));
+                if (!p) return false;
+                pcurve = p;
+                return true;
+            };
+            if (connection && support) {
+                // The ribbon along the connection, standing on the face's
+                // normals at the cut ends, cuts the face in the built end.
+                // (The end tangents lie along the connection itself, so a
+                // ribbon across them would have no width there.)
+                Krx3DVector NS, NE;
+                surface->EvaluateNormal(uv1, NS);
+                surface->EvaluateNormal(uv2, NE);
+                HevKrRefPtr<KrxNurbsDiPar> ribbon = CreateNormalRibbon(*connection, NS, NE);
+                BodyRef ribbonBody = ribbon ? factory->CreateBodyFromSurface(m_config.Get(), ribbon, 1) : BodyRef();
+                if (ribbonBody) {
+                    HevKrTopSectionOperator crossing(HevKrRefPtr<HevKrTopObject>(ribbonBody.Get()),
+                                                     HevKrRefPtr<HevKrTopObject>(support.Get()),
+                                                     m_secondJournal.Get());
+                    HevKrRefPtr<HevKrTopObject> cut;
+                    if (crossing.Execute()) crossing.GetResult(cut);
+                    BodyRef cutBody = AsBody(ObjectRef(cut.Get()));
+                    if (cutBody && cutBody->GetDimensionKind() == 1 && cutBody->GetNumberOfEdges() == 1) {
+                        Krx3DPoint cs, ce;
+                        cutBody->GetEndPoints(cs, ce);
+                        const bool forward =
+                            cs.DistanceTo(S) < kParameterTolerance && ce.DistanceTo(E) < kParameterTolerance;
+                        const bool backward =
+                            ce.DistanceTo(S) < kParameterTolerance && cs.DistanceTo(E) < kParameterTolerance;
+                        HevKrRefPtr<KrxNurbsPCurve> crossed;
+                        if (forward || backward) crossed = FaceCurveOfSection(*cutBody, *surface, backward);
+                        if (crossed) {
+                            pcurve = crossed;
+                            placed = true;
+                            m_builtEndCrossed = true;
                         }
                     }
                 }
+            }
+            if (connection && !placed) {
+                BodyRef curveBody =
+                    factory->CreateBodyFromCurve(m_config.Get(), HevKrRefPtr<KrxCurve>(connection.Get()), false);
+                placed = placeOnFace(curveBody);
             }
         }
         if (placed) {
@@ -527,6 +638,30 @@ bool HevKrTopAdapterElement210::Relimit(ObjectRef& cutBody, ObjectRef& stripBody
         if (piece) piece->GetFaces(pieceFaces);
         if (!pieceFaces.empty()) {
             m_journal->RecordOne(true, ObjectRef(cutFace.Get()), ObjectRef(pieceFaces[0].Get()), 0);
+            // The outer edges of the cut face other than the one the cut
+            // replaces go over to the piece's nearest edges: kept when the
+            // edge still lies on the piece, otherwise cut back.
+            std::vector<HevKrRefPtr<HevKrTopEdge>> outer;
+            cutFace->GetOuterLoopEdges(outer);
+            for (const HevKrRefPtr<HevKrTopEdge>& edge : outer) {
+                if (!edge || (nearestEdge && edge->HasSameImpl(nearestEdge.Get()))) continue;
+                Krx3DPoint mid;
+                edge->GetMidPointAndTangent(mid);
+                HevKrRefPtr<HevKrTopEdge> onPiece;
+                double best = std::numeric_limits<double>::max();
+                for (const FaceRef& face : pieceFaces) {
+                    HevKrRefPtr<HevKrTopEdge> candidate;
+                    const double d = face->ClosestEdge(mid, candidate);
+                    if (candidate && d >= 0.0 && d < best) {
+                        best = d;
+                        onPiece = candidate;
+                    }
+                }
+                if (!onPiece) continue;
+                const double away = piece->ClosestPoint(mid, nullptr, nullptr, 0.0);
+                const bool kept = away >= 0.0 && away <= kParameterTolerance;
+                m_journal->RecordOne(kept, ObjectRef(edge.Get()), ObjectRef(onPiece.Get()), 0);
+            }
         }
     }
 
@@ -612,6 +747,10 @@ bool HevKrTopAdapterElement210::Relimit(ObjectRef& cutBody, ObjectRef& stripBody
     } else if (cutEdge) {
         cutOut = factory->CreateBodyFromFaceRef(HevKrRefPtr<HevKrTopCell>(cutEdge.Get()), 0);
     }
+    if (m_journal && nearestEdge && cutEdge) {
+        // The face edge nearest the kept border gives way to the cut.
+        m_journal->RecordOne(false, ObjectRef(nearestEdge.Get()), ObjectRef(cutEdge.Get()), 0);
+    }
     if (cutOut) {
         cutBody = ObjectRef(cutOut.Get());
         Krx3DPoint c1, c2;
@@ -695,3 +834,4 @@ void HevKrTopAdapterElement210::ClearCollapsedSide(HevKrRefPtr<HevKrTopBody>& fi
         }
     }
 }
+

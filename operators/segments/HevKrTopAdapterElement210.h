@@ -46,6 +46,10 @@ public:
     const ObjectRef& GetTrimmedPiece() const { return m_trimmedPiece; }
     const ObjectRef& GetRelimitedStrip() const { return m_relimitedFillet; }
     bool IsTriangular() const { return m_triangular; }
+    // Whether the built end of the last relimit (cut mode 4) is the face's
+    // crossing with the ribbon along the connection curve rather than the
+    // connection projected onto the face.
+    bool IsBuiltEndCrossed() const { return m_builtEndCrossed; }
 
 protected:
     void ClearCollapsedSide(HevKrRefPtr<HevKrTopBody>& first, HevKrRefPtr<HevKrTopBody>& second) const;
@@ -55,6 +59,7 @@ protected:
     Krx3DPoint m_cutPoint1;
     Krx3DPoint m_cutPoint2;
     bool m_triangular = false;
+    bool m_builtEndCrossed = false;
     int m_sideWord = 1;
     int m_directionWord = 1;
 };
