@@ -16,6 +16,7 @@
 #include "kernel/primitives/KrxMatPlane.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/tests/UtilityTestSupport.h"
+#include "operators/fillet/tests/FilletSupportPairs.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
 
@@ -49,18 +50,7 @@ Krx3DPoint OnCylinder(double x, double phi) {
     return Krx3DPoint(x, kRadius - kRadius * std::sin(phi), kRadius - kRadius * std::cos(phi));
 }
 
-double FaceDistance(const ObjectRef& object, const Krx3DPoint& point) {
-    BodyRef body(dynamic_cast<HevKrTopBody*>(object.Get()));
-    if (!body) return -1.0;
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    body->GetFaces(faces);
-    double best = -1.0;
-    for (auto& face : faces) {
-        const double d = face->ClosestPoint(point);
-        if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
-    }
-    return best;
-}
+using fillet_pairs::FaceDistance;
 
 struct BuiltCase {
     const char* name;

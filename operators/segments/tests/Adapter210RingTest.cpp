@@ -16,6 +16,7 @@
 #include "operators/base/tests/OperatorTestSupport.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/segments/HevKrExtractGeometry.h"
+#include "operators/segments/tests/Adapter210TestSupport.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
@@ -34,6 +35,9 @@ namespace adapter210_ring_test {
 using ObjectRef = HevKrTopAdapterOperator::ObjectRef;
 using ObjectList = HevKrTopAdapterOperator::ObjectList;
 using BodyRef = HevKrRefPtr<HevKrTopBody>;
+using adapter210_test::FaceDistance;
+using adapter210_test::FirstFace;
+using adapter210_test::FirstSideCurve;
 
 constexpr double kRadius = 5.0;
 constexpr double kSide = 100.0;
@@ -85,40 +89,15 @@ double Station(const TopEdge& e, const Krx3DPoint& p) {
     return (p[0] - e.from[0]) * e.along[0] + (p[1] - e.from[1]) * e.along[1] + (p[2] - e.from[2]) * e.along[2];
 }
 
-ObjectRef FirstFace(const BodyRef& body) {
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    body->GetFaces(faces);
-    return faces.empty() ? ObjectRef() : ObjectRef(faces[0].Get());
-}
-
 // Whether the strip's first side curve runs with the edge.
 bool SidesRunWithTheEdge(const BodyRef& strip, const TopEdge& e) {
-    HevKrRefPtr<HevKrExtractGeometry> extraction;
-    CreateExtractGeometry(extraction, nullptr);
-    extraction->SetBody(strip.Get());
-    extraction->SetReferenceFace(dynamic_cast<HevKrTopFace*>(FirstFace(strip).Get()), 1, -1);
-    extraction->SetReverseSingle(true);
-    EXPECT_TRUE(extraction->Run());
-    BodyRef s1, s2;
-    extraction->GetSideCurves(s1, s2);
+    const BodyRef s1 = FirstSideCurve(strip);
     if (!s1) return true;
     Krx3DPoint p, q;
     s1->GetEndPoints(p, q);
     return Station(e, q) > Station(e, p);
 }
 
-double FaceDistance(const ObjectRef& object, const Krx3DPoint& point) {
-    BodyRef body(dynamic_cast<HevKrTopBody*>(object.Get()));
-    if (!body) return -1.0;
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    body->GetFaces(faces);
-    double best = -1.0;
-    for (auto& face : faces) {
-        const double d = face->ClosestPoint(point);
-        if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
-    }
-    return best;
-}
 
 bool ValidForPeer(const ObjectRef& object, std::string& why) {
     const ON_Brep* brep = OperatorTest::BrepOf(object.Get());
