@@ -467,7 +467,9 @@ bool HevKrTopAdapterElement210::Relimit(ObjectRef& cutBody, ObjectRef& stripBody
                 CreateProjectionTopOperator(projection, m_config.Get());
                 if (!projection || !curveBody || !support) return false;
                 projection->SetInput(curveBody.Get(), support.Get(), m_journal.Get());
-                projection->SetProjectionMode(true, true, Krx3DDirection(), true, 0, 6, false);
+                // Tracing asked for: the edge-by-edge way of the projection
+                // hands out no body, which would leave this fallback dead.
+                projection->SetProjectionMode(true, true, Krx3DDirection(), true, 0, 6, true);
                 projection->SetDisplayTangentDeviation(false, false);
                 ObjectRef projected;
                 BodyRef projectedBody;

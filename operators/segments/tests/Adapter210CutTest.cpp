@@ -344,4 +344,97 @@ TEST(Adapter210PlaneCutTest, OfTwoCrossingsTheOneAtTheRelimitPointIsTheCut) {
     }
 }
 
+
+// Corner directions tilted steeply out of the strip's tangent planes (by
+// about 70 degrees, outwards or inwards) take the connection curve far off
+// the strip, and the ribbon along it no longer crosses the strip from one
+// relimit point to the other. The cut then comes from projecting the
+// connection onto the strip along the normals: it lies on the strip, runs
+// between the relimit points, keeps the lean of the corner directions
+// (bows along x, which the plain iso cut at x = 40 would not) and the strip
+// is kept on the side asked for.
+TEST(Adapter210ProjectedCutTest, WithoutARibbonCrossingTheProjectedConnectionIsTheCut) {
+    struct Case {
+        const char* name;
+        double tilt;  // component of the corner directions along the strip's normals
+        double lean;  // x component of the first corner direction
+        bool keepStart;
+    };
+    const Case cases[] = {{"outwards_keep_start", 3.0, 0.5, true},
+                          {"inwards_keep_start", -3.0, 0.5, true},
+                          {"outwards_keep_end", 3.0, -0.5, false}};
+    const HevKrRefPtr<KrxNurbsDiPar> cylinder = QuarterCylinder(0.0, 100.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BodyRef strip = UtilityTest::SurfaceBody(cylinder);
+        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+        strip->GetFaces(faces);
+        ASSERT_EQ(faces.size(), 1u);
+        const ObjectList stripFaces{ObjectRef(faces[0].Get())};
+        HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>();
+        HevKrRefPtr<HevKrTopAdapterElement> made;
+        CreateTopAdapterElement(made, config.Get());
+        HevKrRefPtr<HevKrTopAdapterElement210> element(dynamic_cast<HevKrTopAdapterElement210*>(made.Get()));
+        ASSERT_TRUE(element);
+        const std::vector<int> senses(1, 1), directions(1, 1);
+        element->SetStrip(ObjectRef(strip.Get()), &stripFaces, &senses, &directions, false, 0);
+        element->SetOrientation(c.keepStart ? 1 : -1);
+        const double x = 40.0;
+        const Krx3DPoint P1 = OnCylinder(x, 0.0), P2 = OnCylinder(x, 0.5 * M_PI);
+        element->SetStartCorner(P1, Krx3DVector());
+        element->SetEndCorner(P2, Krx3DVector());
+        // The strip's normals run along z on the floor line and along y on the
+        // wall line.
+        const Krx3DVector d1(c.lean, -1.0, -c.tilt), d2(0.0, -c.tilt, 1.0);
+        element->SetCornerDirections(Krx3DDirection(d1), Krx3DDirection(d2));
+        element->SetCuttingPlane(4, 0, KrxMatPlane());
+
+        ObjectRef cut, relimited;
+        int order = 6;
+        ASSERT_TRUE(element->Relimit(cut, relimited, order, nullptr));
+        EXPECT_FALSE(element->IsBuiltEndCrossed());
+        ASSERT_TRUE(cut);
+        ASSERT_TRUE(relimited);
+
+        HevKrRefPtr<KrxWire> wire;
+        BodyRef(dynamic_cast<HevKrTopBody*>(cut.Get()))->GetOrientedEdgeWire(wire);
+        ASSERT_TRUE(wire);
+        ASSERT_EQ(wire->GetCurveCount(), 1);
+        double a = 0.0, b = 0.0;
+        wire->GetCurveDomain(0, a, b);
+        double xMin = 1e30, xMax = -1e30;
+        for (int k = 0; k <= 40; ++k) {
+            Krx3DPoint p;
+            wire->EvaluateCurveAt(a + (b - a) * k / 40.0, 0, p);
+            // On the strip: by the kernel's closest point and by the
+            // cylinder's closed form.
+            EXPECT_LT(cylinder->ClosestPoint(p, nullptr, false), 0.01) << k;
+            EXPECT_NEAR(AxisDistance(p), kRadius, 0.01) << k;
+            xMin = std::min(xMin, p[0]);
+            xMax = std::max(xMax, p[0]);
+        }
+        Krx3DPoint w0, w1;
+        wire->EvaluateCurveAt(a, 0, w0);
+        wire->EvaluateCurveAt(b, 0, w1);
+        EXPECT_LT(std::min(w0.DistanceTo(P1) + w1.DistanceTo(P2), w0.DistanceTo(P2) + w1.DistanceTo(P1)), 2e-3);
+        Krx3DPoint e1, e2;
+        element->GetCutEndPoints(e1, e2);
+        EXPECT_LT(e1.DistanceTo(P1), 1e-3);
+        EXPECT_LT(e2.DistanceTo(P2), 1e-3);
+        EXPECT_LT(cylinder->ClosestPoint(e1, nullptr, false), 1e-3);
+        EXPECT_LT(cylinder->ClosestPoint(e2, nullptr, false), 1e-3);
+        if (c.lean > 0.0) {
+            EXPECT_GT(xMax, x + 0.2);
+        } else {
+            EXPECT_LT(xMin, x - 0.2);
+        }
+
+        const double kept = c.keepStart ? 20.0 : 70.0, gone = c.keepStart ? 70.0 : 20.0;
+        for (double phi : {0.3, 0.8, 1.3}) {
+            EXPECT_LT(FaceDistance(relimited, OnCylinder(kept, phi)), 1e-4) << phi;
+            EXPECT_GT(FaceDistance(relimited, OnCylinder(gone, phi)), 10.0) << phi;
+        }
+    }
+}
+
 }  // namespace adapter210_cut_test
