@@ -16,6 +16,11 @@ namespace {
 
 const double kTwoPi = 2.0 * M_PI;
 
+// The order-6 polygon is asked only for spans it can follow; a span that is
+// not a number (angles from a failed computation) is refused like a wide one,
+// so no polygon of NaN is handed out as a success.
+bool Order6SpanAccepted(double span) { return span <= 5.236; }
+
 }  // namespace
 
 namespace KrxCircleDetail {
@@ -470,7 +475,7 @@ bool KrxCircle::WrapAngle(double& angle, double a, double b) const {
 // ---------------------------------------------------------------- polynomial forms
 
 bool KrxCircle::GetOrder6ControlPoints(Krx2AxesArray& points) {
-    if (m_endAngle - m_startAngle > 5.236) return false;
+    if (!Order6SpanAccepted(m_endAngle - m_startAngle)) return false;
     points.Resize(6, 3, false);
     double* d = points.GetData();
     double d1[3];
@@ -482,7 +487,7 @@ bool KrxCircle::GetOrder6ControlPoints(Krx2AxesArray& points) {
 }
 
 bool KrxCircle::GetOrder6ControlPoints(double* p0, double* p1, double* p2, double* p3, double* p4, double* p5) {
-    if (m_endAngle - m_startAngle > 5.236) return false;
+    if (!Order6SpanAccepted(m_endAngle - m_startAngle)) return false;
     double d1[3];
     Evaluate(GetStartParameter(), p0, d1);
     for (int i = 0; i < 3; ++i) p1[i] = p0[i] + d1[i];

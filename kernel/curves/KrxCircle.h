@@ -28,9 +28,18 @@ public:
     KrxCircle(const double* points, int count, bool leastSquares, bool closed, const double* normal);
     // Arc from startAngle to endAngle about the centre in the plane of the
     // two directions (y made orthogonal to x); invalid when they are parallel.
+    // Angles are in radians, measured from xDirection towards yDirection, and
+    // the arc runs the increasing way: endAngle above startAngle. The point at
+    // angle a is center + radius (cos a x + sin a y) with x, y the unit axes;
+    // the domain starts at startAngle (by angle) or startAngle * radius (by
+    // arc length), not at 0. All seven arguments are needed for an arc: with
+    // only four the call lands on the full-circle constructor below.
     KrxCircle(const double* center, double radius, const double* xDirection, const double* yDirection,
               bool angleParametrization, double startAngle, double endAngle);
     // Full circle about the normal; invalid for a normal shorter than 1e-12.
+    // Beware: a pointer in the last place converts to true, so
+    // KrxCircle(c, r, x, y) is the full circle about x, not an arc in the
+    // plane of x and y, and its order-6 polygon is refused.
     KrxCircle(const double* center, double radius, const double* normal, bool angleParametrization);
     // Arc from p through q to r (a full circle when closed).
     KrxCircle(const double* p, const double* q, const double* r, bool closed);
@@ -117,7 +126,17 @@ public:
     double ClosestParameterOfPoint(const double* point, bool& inRange, bool& offCenter) const;
     bool WrapAngle(double& angle, double a, double b) const;
 
-    // Order-6 polygon of the arc (false above 5.236 rad, array untouched).
+    // Order-6 polygon of the arc: the six control points of one quintic
+    // Bezier segment from the arc's start point to its end point, leaving and
+    // arriving along the arc, its middle point on the arc. False, outputs
+    // untouched, for a span above 5.236 rad (a full circle too) or a span that
+    // is not a number: a caller that does not check the answer reads whatever
+    // its buffer held (zeros: a polygon at the origin). An arc whose end angle
+    // lies below its start angle is not followed: the polygon leaves along the
+    // increasing angle, so a short backwards arc throws HevKrException from
+    // the approximation (chord against the start tangent) and a long one gives
+    // the polygon of the complementary arc. Build such an arc the increasing
+    // way and reverse the polygon.
     bool GetOrder6ControlPoints(Krx2AxesArray& points);
     bool GetOrder6ControlPoints(double* p0, double* p1, double* p2, double* p3, double* p4, double* p5);
     // 8, 13 or 18 control points (x, y, z each) of one, two or three C2
