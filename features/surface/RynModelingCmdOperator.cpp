@@ -211,17 +211,101 @@ int RynModelingCmdOperator::RunDatumAction(int mode) {
     if (HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance()) {
         container->RemoveGroup(container->GetCurrentGroup(), true, false);
     }
-    // The action codes and their tools: 2 control-point changes, 3 smoothing,
-    // 4 matchings, 17 four-point patch, 20 and 29 curves from points, 22
-    // projection patch, 25, 26 and 36 split, trim and iso-curve, 31
-    // transformation, 32 3D scaling, 38 mesh symmetry. None of these tools
-    // is in this build, so every code changes nothing; the code is consumed
-    // whatever it was.
+    const int code = list->GetInt(HevKrWString(u"OperatorType"));
+    bool associative = false;
+    bool global = false;
+    switch (code) {
+        case 2:
+            ApplyControlPointChanges(mode);
+            associative = true;
+            global = list->GetBool(HevKrWString(u"CtrlPtMeshGlobal"));
+            break;
+        case 4: {
+            const int current = list->GetInt(HevKrWString(u"CurrentMatching"));
+            HevKrParArray* matchings = FindArray(u"MatchingParArray");
+            const int count = matchings != nullptr ? matchings->GetCount() : 0;
+            if (current >= 0 && current < count) {
+                RunMatching(current, false);
+            } else {
+                for (int i = 0; i < count; ++i) {
+                    RunMatching(i, false);
+                }
+            }
+            break;
+        }
+        case 17:
+            CreateFourPointPatch();
+            break;
+        case 20:
+        case 29:
+            CreateCurveFromPoints(code);
+            break;
+        case 22:
+            RunDatumProjection();
+            break;
+        // 3 smoothing, 25, 26 and 36 split, trim and iso-curve, 31
+        // transformation, 32 3D scaling and 38 mesh symmetry come with their
+        // tools; until then, like every code not named, they change nothing.
+        default:
+            break;
+    }
+    if (associative) {
+        if (list->GetBool(HevKrWString(u"MatchAssociative"))) {
+            RunAssociativeMatchings(global);
+        }
+    }
     list->SetInt(HevKrWString(u"OperatorType"), 2);
     if (mode == 0 || mode == 2) {
         HevKrErrorMsgHandler::Instance()->PublishMessages(3, false);
     }
     return 0;
+}
+
+void RynModelingCmdOperator::RunAssociativeMatchings(bool global) {
+    HevKrParArray* matchings = FindArray(u"MatchingParArray");
+    const int count = matchings != nullptr ? matchings->GetCount() : 0;
+    if (global) {
+        for (int i = 0; i < count; ++i) {
+            RunMatching(i, false);
+        }
+        return;
+    }
+    // The edited element: the first net whose points changed, surfaces
+    // before curves.
+    HevKrParArray* surfaces = FindArray(u"ControlPtNurbsSurfaces");
+    HevKrParArray* curves = FindArray(u"ControlPtNurbsCurves");
+    HevKrParArray* edited = nullptr;
+    int slot = -1;
+    const int surfaceElement = FindModifiedElement(surfaces, HevKrWString(u"NurbsSrfCtrlPoints"));
+    if (surfaceElement >= 0 && surfaceElement < static_cast<int>(m_surfaceElementSlots.size())) {
+        edited = surfaces;
+        slot = m_surfaceElementSlots[surfaceElement];
+    } else {
+        const int curveElement = FindModifiedElement(curves, HevKrWString(u"NurbsCrvCtrlPoints"));
+        if (curveElement >= 0 && curveElement < static_cast<int>(m_curveElementSlots.size())) {
+            edited = curves;
+            slot = m_curveElementSlots[curveElement];
+        }
+    }
+    if (edited == nullptr) {
+        if (curves != nullptr) {
+            curves->ClearModified();
+        }
+        return;
+    }
+    for (int i = 0; i < count && i < static_cast<int>(m_referenceSlot.size()); ++i) {
+        const int reference = m_referenceSlot[i];
+        // A face-edge reference is looked up by its slot: slots and datums
+        // coincide while every datum before it owns one slot.
+        const bool edgeReference = reference >= 0 && reference < GetDatumCount() &&
+                                   IsFaceEdge(m_datumInfos[reference].Get());
+        if (reference == slot || edgeReference) {
+            RunMatching(i, false);
+        } else if (m_matchedSlot[i] == slot) {
+            RunMatching(i, true);
+        }
+    }
+    edited->ClearModified();
 }
 
 int RynModelingCmdOperator::FindIndexOf(const std::vector<int>& values, int value) {

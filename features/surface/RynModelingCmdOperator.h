@@ -13,10 +13,10 @@
 // writes the edited datums back into the document (a polysurface joined
 // again, a face edge never).
 //
-// The actions themselves (control-point changes, smoothing, matchings,
-// creation from points, projection patch, split, transformation, scaling,
-// mesh symmetry) come with their tools; until a tool is here its code does
-// nothing beyond the reset.
+// The actions of the control-point changes, matchings, creation from points
+// and the projection patch live in files of their own; smoothing, split,
+// transformation, scaling and mesh symmetry come with their tools, and
+// until a tool is here its code does nothing beyond the reset.
 #pragma once
 
 #include "kernel/primitives/Krx3DPoint.h"
@@ -159,6 +159,28 @@ class RynModelingCmdOperator : public HevKrDatumOperator {
     // The first index of values holding value; -1 when none.
     static int FindIndexOf(const std::vector<int>& values, int value);
 
+    // ---- applying edited nets and creating datums from points
+
+    // Action 2: the edited nets of "ControlPtNurbsSurfaces" and
+    // "ControlPtNurbsCurves" applied to their slots.
+    virtual void ApplyControlPointChanges(int mode);
+    // Action 17: a patch through four picked points.
+    void CreateFourPointPatch();
+    // Actions 20 (interpolating) and 29 (the points as control points).
+    void CreateCurveFromPoints(int code);
+
+    // ---- matchings
+
+    // Runs matching index of "MatchingParArray"; inverse matches the
+    // reference onto the matched datum (its own datum was edited).
+    void RunMatching(int index, bool inverse);
+
+    // ---- projection patch and deformation transfer
+
+    // Action 22: a projection patch (or line) over the selected datums,
+    // added as a further datum.
+    void RunDatumProjection();
+
     // The tolerances read from the global options: point tolerance (length),
     // normal and G3 tolerances in degrees, curvature tolerance in percent.
     double GetPointTolerance() const { return m_pointTolerance; }
@@ -168,8 +190,11 @@ class RynModelingCmdOperator : public HevKrDatumOperator {
 
 private:
     void ReadTolerances();
-    // Per-matching evaluation (with the matchings' tools): nothing yet.
-    void EvaluateMatchings() {}
+    // Per-matching evaluation (with the matchings' tools).
+    void EvaluateMatchings();
+    // The associative pass after a modelling action: every matching
+    // (global) or those touching the edited slot (local).
+    void RunAssociativeMatchings(bool global);
     void RunRefreshSequence();
     // The body a datum stands for: the edge's curve for a face edge, else
     // the object's body.
