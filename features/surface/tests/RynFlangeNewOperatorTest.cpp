@@ -36,8 +36,8 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegree = kPi / 180.0;
+constexpr double kFlangeNewPi = 3.14159265358979323846;
+constexpr double kFlangeNewDegree = kFlangeNewPi / 180.0;
 
 // One sample of a result surface: the point and OpenCASCADE's unit normal.
 struct FlangeNewSample {
@@ -242,7 +242,7 @@ TEST_F(RynFlangeNewOperatorTest, TheListCarriesTheStoredStateWithItsDefaults) {
         {u"Circular", 0.0, true, false, true},         {u"CircularMode", 0.0, true, false, true},
         {u"Edge1Extend", 0.0, true, false, true},      {u"Edge2ExtendValue", 10.0, true, false, true},
         {u"AngularCorrection", 1.0, true, true, false}, {u"ApproxOrder", 6.0, true, true, false},
-        {u"ApproxTolerance", 0.01, true, true, false}, {u"NormalTolerance", kPi / 360.0, true, true, false},
+        {u"ApproxTolerance", 0.01, true, true, false}, {u"NormalTolerance", kFlangeNewPi / 360.0, true, true, false},
         {u"SegmentTolerance", 0.1, true, true, false}, {u"OvercrowningType", 1.0, true, true, true},
         {u"OvercrowningAdaptAngle", 0.0, true, true, true}, {u"ResultDeviation", 0.0, true, true, false},
     };
@@ -320,7 +320,7 @@ TEST_F(RynFlangeNewOperatorTest, AStraightEdgeGivesThePlaneStripPerpendicularToT
         farthest = std::max(farthest, d);
         // Perpendicular to the plate: the normal lies in the plate's plane.
         ASSERT_TRUE(s.hasNormal);
-        EXPECT_LT(std::fabs(s.normal.Z()), std::sin(0.5 * kDegree));
+        EXPECT_LT(std::fabs(s.normal.Z()), std::sin(0.5 * kFlangeNewDegree));
     }
     EXPECT_NEAR(nearest, 0.0, tol);
     EXPECT_NEAR(farthest, 20.0, tol);
@@ -334,7 +334,7 @@ TEST_F(RynFlangeNewOperatorTest, AStraightEdgeGivesThePlaneStripPerpendicularToT
 
 TEST_F(RynFlangeNewOperatorTest, ALeaningLawWithThreeStationsFollowsItsLengthsAndAngle) {
     auto op = OnPlateEdge();
-    const double a = 45.0 * kDegree;
+    const double a = 45.0 * kFlangeNewDegree;
     SetTools(*op, {{0.0, 10.0, a}, {0.5, 20.0, a}, {1.0, 30.0, a}});
     ASSERT_EQ(op->Execute(3), 0) << FlangeNewPostedIds();
     const double tol = op->GetParameterList()->GetDouble(HevKrWString(u"ApproxTolerance"));
@@ -346,7 +346,7 @@ TEST_F(RynFlangeNewOperatorTest, ALeaningLawWithThreeStationsFollowsItsLengthsAn
     for (const FlangeNewSample& s : samples) {
         ASSERT_TRUE(s.hasNormal);
         // 45 degrees between the strip's and the plate's normals.
-        EXPECT_NEAR(std::acos(std::min(1.0, std::fabs(s.normal.Z()))), a, 0.1 * kDegree);
+        EXPECT_NEAR(std::acos(std::min(1.0, std::fabs(s.normal.Z()))), a, 0.1 * kFlangeNewDegree);
         // The strip leans by the angle: |y| = |z| tan(45 deg).
         EXPECT_NEAR(std::fabs(s.point.Y()), std::fabs(s.point.Z()), 2.0 * tol);
         for (int k = 0; k < 3; ++k) {
