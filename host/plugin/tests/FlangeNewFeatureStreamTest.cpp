@@ -118,21 +118,20 @@ protected:
     }
 
     // A stored new flange on the plate's edge y = 0 with the plate as
-    // support, 20 wide: the definition as a document keeps it, without a
-    // result yet.
+    // support, 20 wide: the definition the feature manager makes through the
+    // plug-in's creator, as a document keeps it, without a result yet.
     HevKrRefPtr<HevKrFeatureDefinition> StoreFlangeNew(const CRhinoObject* edge, const CRhinoObject* plate) {
-        RynFeatureCreator creator;
-        HevKrRefPtr<HevKrBuildOperator> op = creator.CreateOperator(HevKrWString(u"HevKrFlangeNew"));
-        EXPECT_TRUE(op && HevKrIsA<RynFlangeNewOperator>(op.Get()));
-        if (!op) {
-            return HevKrRefPtr<HevKrFeatureDefinition>();
+        HevKrRefPtr<HevKrFeatureDefinition> definition(Manager().CreateFeatureDefinition(
+            HevKrRefPtr<HevKrFeatureInfo>(), HevKrWString(u"FlangeNew.1"), HevKrWString(u"HevKrFlangeNew")));
+        EXPECT_TRUE(definition);
+        if (!definition) {
+            return definition;
         }
-        Input(op.Get(), u"FlangeCurve")->SetFeatureInfos({Ref(edge)});
-        Input(op.Get(), u"SupportSurface")->SetFeatureInfos({Ref(plate)});
-        SetLength(op.Get(), 20.0);
-        auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
-        definition->Init(op, HevKrRefPtr<HevKrFeatureInfo>(), HevKrWString(u"FlangeNew.1"),
-                         HevKrWString(u"HevKrFlangeNew"));
+        HevKrBuildOperator* op = definition->GetOperator().Get();
+        EXPECT_TRUE(HevKrIsA<RynFlangeNewOperator>(op));
+        Input(op, u"FlangeCurve")->SetFeatureInfos({Ref(edge)});
+        Input(op, u"SupportSurface")->SetFeatureInfos({Ref(plate)});
+        SetLength(op, 20.0);
         EXPECT_TRUE(Manager().AddFeature(definition.Get()));
         return definition;
     }
@@ -287,8 +286,7 @@ TEST_F(FlangeNewStream, AStoredFlangeWhoseCurveIsGoneFailsItsUpdateAndLosesNothi
     ASSERT_TRUE(plate != nullptr && edge != nullptr);
     const ON_UUID edgeId = edge->ModelObjectId();
     ASSERT_TRUE(StoreFlangeNew(edge, plate));
-    std::vector<std::uint8_t> file;
-    doc = Reopen(*doc, file);
+    // Built once as the document stands.
     Update(OnlyDefinition());
     ASSERT_EQ(OnlyDefinition()->GetStatus(), 0);
     ASSERT_TRUE(OnlyDefinition()->GetResult() && OnlyDefinition()->GetResult()->GetObject());
@@ -307,6 +305,7 @@ TEST_F(FlangeNewStream, AStoredFlangeWhoseCurveIsGoneFailsItsUpdateAndLosesNothi
     HevKrDocumentEventWatcher::Instance().Start();
     Manager().SubscribeToWatcher();
     ASSERT_TRUE(deleted);
+    std::vector<std::uint8_t> file;
     doc = Reopen(*doc, file);
     HevKrRefPtr<HevKrFeatureDefinition> definition(OnlyDefinition());
     ASSERT_TRUE(definition);
