@@ -157,7 +157,14 @@ bool KrxSimulatedCPS::SolveAlong(int modelledCount, int substituteCount, int ord
     bool solved = false;
     if (order <= 3) {
         m_fixedRows.assign({0, n - 1});
+        std::vector<double> last(data + static_cast<std::size_t>(n - 1) * count,
+                                 data + static_cast<std::size_t>(n) * count);
+        std::vector<double> firstRow(data, data + count);
         solved = fit.SolveWithExactRows(data, m_fixedRows, count);
+        // The end rows are met up to rounding; the Bezier ends interpolate
+        // them, so the end control points are the end samples themselves.
+        std::copy(firstRow.begin(), firstRow.end(), data);
+        std::copy(last.begin(), last.end(), data + static_cast<std::size_t>(m - 1) * count);
     } else if (order <= 5) {
         solved = fit.SolveWithEndTangents(data, tangents[0], tangents[1], tangents[2], tangents[3],
                                                   curveCount);
@@ -203,6 +210,14 @@ bool KrxSimulatedCPS::FitSurfaceNetData() {
     if (m_fitData.GetSize1() != nU || m_fitData.GetSize2() != nV || m_fitData.GetSize3() != 3 ||
         !SimulatedIsFinite(m_fitData.GetData(), static_cast<std::size_t>(nU) * nV * 3)) {
         return false;
+    }
+    // A clamped surface passes through its corner control points; take them
+    // as they stand rather than as evaluated (rounding), so the substitute's
+    // corners are the modelled corners exactly.
+    for (int i : {0, nU - 1}) {
+        for (int j : {0, nV - 1}) {
+            m_modelledSurface->GetControlPointRaw(i, j, m_fitData.GetVectorPointer(i, j));
+        }
     }
     // Corner data c1 = (first u, first v), c2 = (first u, last v), c3 =
     // (last u, first v), c4 = (last u, last v).
@@ -302,6 +317,9 @@ bool KrxSimulatedCPS::FitCurveNet() {
         m_samplesU[static_cast<std::size_t>(i)] = t;
         curve->EvaluateFormsRaw(t, true, m_fitData.GetVectorPointer(i, 0));
     }
+    // The ends are the end control points of the clamped curve.
+    curve->GetControlPointRaw(0, 0, m_fitData.GetVectorPointer(0, 0));
+    curve->GetControlPointRaw(0, n - 1, m_fitData.GetVectorPointer(n - 1, 0));
     if (!SimulatedIsFinite(m_fitData.GetData(), static_cast<std::size_t>(n) * 3)) {
         return false;
     }
@@ -321,9 +339,14 @@ bool KrxSimulatedCPS::FitCurveNet() {
         }
         if (o < 4) {
             m_fixedRows.assign({0, n - 1});
+            const double first[3] = {data[0], data[1], data[2]};
+            const double last[3] = {data[3 * (n - 1)], data[3 * (n - 1) + 1], data[3 * (n - 1) + 2]};
             if (!fit.SolveWithExactRows(data, m_fixedRows, 3)) {
                 return false;
             }
+            // End control points: the end samples themselves (see SolveAlong).
+            std::copy(first, first + 3, data);
+            std::copy(last, last + 3, data + 3 * (m - 1));
         } else {
             double start[3], end[3], p[3];
             curve->Evaluate(m_samplesU.front(), p, start);
