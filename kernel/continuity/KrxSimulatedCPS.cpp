@@ -548,22 +548,47 @@ bool KrxSimulatedCPS::TransferNetEdit() {
         return false;
     }
     EditedNetDifference();
-    // work = T_U dQ: n_U rows of m_V x 3 values.
-    double* work = GrowWork(static_cast<std::size_t>(nU) * nV * 3);
-    m_transferU.MultiplyInterleaved(m_netCopy.GetData(), work, mV * 3);
-    // dP row i = T_V (row i of work as m_V points).
-    m_modelledNet.Resize(nU, nV, 3, false);
-    double* delta = m_modelledNet.GetData();
-    for (int i = 0; i < nU; ++i) {
-        m_transferV.MultiplyInterleaved(work + static_cast<std::size_t>(i) * mV * 3,
-                                        delta + static_cast<std::size_t>(i) * nV * 3, 3);
+    // dP = T_U dQ T_V^T, formed as T_U (dQ T_V^T): the small product first
+    // (m_U rows of n_V x 3 values in the work array), then every modelled
+    // row takes its m_U scaled work rows, added straight into the net. The
+    // cost is that of the two dense products, n_U m_U n_V 3 in the second.
+    const int row = nV * 3;
+    double* work = GrowWork(static_cast<std::size_t>(std::max(nU, mU)) * row);
+    const double* dq = m_netCopy.GetData();
+    const double* tv = m_transferV.GetData();
+    for (int a = 0; a < mU; ++a) {
+        double* w = work + static_cast<std::size_t>(a) * row;
+        const double* q = dq + static_cast<std::size_t>(a) * mV * 3;
+        for (int j = 0; j < nV; ++j) {
+            const double* t = tv + static_cast<std::size_t>(j) * mV;
+            double x = 0.0, y = 0.0, z = 0.0;
+            for (int b = 0; b < mV; ++b) {
+                x += t[b] * q[3 * b];
+                y += t[b] * q[3 * b + 1];
+                z += t[b] * q[3 * b + 2];
+            }
+            w[3 * j] = x;
+            w[3 * j + 1] = y;
+            w[3 * j + 2] = z;
+        }
     }
     double* p = result.GetData();
-    const int count = nU * nV * 3;
-    for (int i = 0; i < count; ++i) {
-        p[i] += delta[i];
-        delta[i] = p[i];
+    const double* tu = m_transferU.GetData();
+    for (int i = 0; i < nU; ++i) {
+        double* target = p + static_cast<std::size_t>(i) * row;
+        for (int a = 0; a < mU; ++a) {
+            const double t = tu[static_cast<std::size_t>(i) * mU + a];
+            if (t == 0.0) {
+                continue;
+            }
+            const double* w = work + static_cast<std::size_t>(a) * row;
+            for (int x = 0; x < row; ++x) {
+                target[x] += t * w[x];
+            }
+        }
     }
+    // modelledNet keeps the new values.
+    m_modelledNet = result;
     m_writableSurface->InvalidateBoundingBox();
     m_netCopy = m_substituteSurface.GetControlArray();
     return true;
