@@ -1,6 +1,7 @@
 #include "kernel/continuity/KrxSimulatedCPS.h"
 
 #include "kernel/curves/KrxCurve.h"
+#include "kernel/primitives/HevKrTmpDataElement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -639,8 +640,9 @@ bool KrxSimulatedCPS::ApplySurface(const KrxNurbsDiPar& modelled, const KrxNurbs
     };
     if (modelled.IsRational() || modelled.GetDimension() != 3 ||
         modelled.GetNumberOfControlPointsU() != m_transferU.GetRowCount() ||
-        modelled.GetNumberOfControlPointsV() != m_transferV.GetRowCount() || !substituteShape(before) ||
-        !substituteShape(edited)) {
+        modelled.GetNumberOfControlPointsV() != m_transferV.GetRowCount() ||
+        !modelled.GetKnotVectorU().IsEqual(m_modelledKnotsU) || !modelled.GetKnotVectorV().IsEqual(m_modelledKnotsV) ||
+        !substituteShape(before) || !substituteShape(edited)) {
         return false;
     }
     auto copy = HevKrMakeRef<KrxNurbsDiPar>(modelled);
@@ -672,7 +674,8 @@ bool KrxSimulatedCPS::ApplyCurve(const KrxNurbsMonoForm& modelled, const KrxNurb
     };
     if (modelled.IsRational() || modelled.GetDimension() != 3 || modelled.GetNumberOfForms() != 1 ||
         modelled.GetNumberOfControlPoints() != n || modelled.GetControlArray().GetCount() != n * 3 ||
-        !substituteShape(before) || !substituteShape(edited)) {
+        !modelled.GetKnotVectorConst().IsEqual(m_modelledKnotsU) || !substituteShape(before) ||
+        !substituteShape(edited)) {
         return false;
     }
     m_netCopy.Resize(m, 1, 3, false);
@@ -686,4 +689,8 @@ bool KrxSimulatedCPS::ApplyCurve(const KrxNurbsMonoForm& modelled, const KrxNurb
     m_transferU.MultiplyAddInterleaved(d, copy->GetControlArray().GetData(), 3);
     result = copy;
     return true;
+}
+
+HevKrRefPtr<HevKrTmpDataLine> KrxSimulatedCPS::MakeTmpLine(const Krx3DPoint& start, const Krx3DPoint& end) {
+    return HevKrMakeRef<HevKrTmpDataLine>(start, end);
 }

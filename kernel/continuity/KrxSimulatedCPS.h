@@ -38,6 +38,8 @@
 
 #include <vector>
 
+class HevKrTmpDataLine;
+class Krx3DPoint;
 class KrxCurve;
 
 class KrxSimulatedCPS : public HevKrBaseUnknown {
@@ -73,8 +75,8 @@ public:
     // result = modelled + T_U (edited - before) T_V^T on the modelled net;
     // the result has the modelled knots, orders and counts. False, result
     // untouched, when no surface set-up was made, the modelled surface does
-    // not have the set-up's counts or the two substitutes do not have the
-    // substitute's counts.
+    // not have the set-up's knot vectors or the two substitutes do not have
+    // the substitute's counts (or hold values that are not numbers).
     bool ApplySurface(const KrxNurbsDiPar& modelled, const KrxNurbsDiPar& before, const KrxNurbsDiPar& edited,
                       HevKrRefPtr<KrxNurbsDiPar>& result);
     // result = modelled + T_U (edited - before) for curves; the same
@@ -112,6 +114,10 @@ public:
     // singular or the inverse cannot be formed (rank-deficient T).
     static bool ComputeTransferMatrix(const KrxKnotVector& substitute, const KrxKnotVector& modelled,
                                       KrxFullMatrix& transfer, KrxFullMatrix& transferInverse);
+
+    // A temporary display segment between the points, for developer
+    // displays of nets and their edits.
+    static HevKrRefPtr<HevKrTmpDataLine> MakeTmpLine(const Krx3DPoint& start, const Krx3DPoint& end);
 
     // ---- accessors
     const KrxFullMatrix& GetTransferU() const { return m_transferU; }

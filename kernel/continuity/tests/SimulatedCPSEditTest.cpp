@@ -85,6 +85,12 @@ HevKrRefPtr<KrxNurbsDiPar> SimEditMoved(const KrxNurbsDiPar& substitute, F move)
     return edited;
 }
 
+// Same counts and the same values (capacities aside).
+bool SimEditSameValues(const Krx3AxesArray& a, const Krx3AxesArray& b) {
+    return a.GetSize1() == b.GetSize1() && a.GetSize2() == b.GetSize2() && a.GetSize3() == b.GetSize3() &&
+           std::memcmp(a.GetData(), b.GetData(), sizeof(double) * a.GetCount()) == 0;
+}
+
 void SimEditSameLayout(const KrxNurbsDiPar& a, const KrxNurbsDiPar& b) {
     EXPECT_TRUE(a.GetKnotVectorU().IsEqual(b.GetKnotVectorU()));
     EXPECT_TRUE(a.GetKnotVectorV().IsEqual(b.GetKnotVectorV()));
@@ -194,7 +200,7 @@ TEST(SimulatedCPSEditTest, TheReverseTransferGivesTheEditBack) {
         }
     }
     // netCopy holds the modelled (result) net afterwards.
-    EXPECT_TRUE(cps.GetNetCopy() == result->GetControlArray());
+    EXPECT_TRUE(SimEditSameValues(cps.GetNetCopy(), result->GetControlArray()));
 }
 
 TEST(SimulatedCPSEditTest, ACurveOfLowerOrderTakesTheInterpolatedCubicDisplacement) {
@@ -230,6 +236,46 @@ TEST(SimulatedCPSEditTest, ACurveOfLowerOrderTakesTheInterpolatedCubicDisplaceme
             result->Evaluate(g, b);
             for (int c = 0; c < 3; ++c) EXPECT_NEAR(b[c] - a[c], d[c] * bump, 1e-9) << g;
         }
+    }
+}
+
+// A set-up object changed to other substitute orders or knots still carries
+// its edits over exactly: a corner bump of the lower orders' Bernstein
+// functions.
+TEST(SimulatedCPSEditTest, ChangedOrdersAndKnotsStillTransferExactly) {
+    auto surface = SimEditBicubic();
+    KrxSimulatedCPS cps;
+    HevKrRefPtr<KrxNurbsDiPar> substitute;
+    ASSERT_TRUE(cps.SetupSurface(*surface, 4, 4, substitute));
+    for (int step = 0; step < 2; ++step) {
+        SCOPED_TRACE(step);
+        if (step == 0) {
+            // Asked orders above the surface's are cut to its orders.
+            ASSERT_TRUE(cps.ChangeOrders(3, 7, 3));
+        } else {
+            ASSERT_TRUE(cps.SetBezierKnots(KrxKnotVector(2, 2.0, 5.0, 0.001), KrxKnotVector(3, -1.0, 1.0, 0.001), 3));
+        }
+        const int ou = step == 0 ? 3 : 2, ov = step == 0 ? 4 : 3;
+        KrxNurbsDiPar before(cps.GetSubstituteSurface());
+        ASSERT_EQ(before.GetOrderU(), ou);
+        ASSERT_EQ(before.GetOrderV(), ov);
+        EXPECT_TRUE(SimEditSameValues(cps.GetNetCopy(), before.GetControlArray()));
+        EXPECT_TRUE(SimEditSameValues(cps.GetModelledNet(), surface->GetControlArray()));
+        const double d[3] = {-0.2, 0.5, 0.9};
+        auto edited = SimEditMoved(before, [&](int i, int j, int c) { return i == ou - 1 && j == 0 ? d[c] : 0.0; });
+        HevKrRefPtr<KrxNurbsDiPar> result;
+        ASSERT_TRUE(cps.ApplySurface(*surface, before, *edited, result));
+        for (double s : {0.0, 0.3, 0.81, 1.0}) {
+            for (double t : {0.0, 0.45, 0.9}) {
+                const double bump = std::pow(s, ou - 1) * std::pow(1.0 - t, ov - 1);
+                double p[3], q[3];
+                SimEditPoint(*surface, 2.0 + 3.0 * s, -1.0 + 2.0 * t, p);
+                SimEditPoint(*result, 2.0 + 3.0 * s, -1.0 + 2.0 * t, q);
+                for (int c = 0; c < 3; ++c) EXPECT_NEAR(q[c] - p[c], d[c] * bump, 1e-9) << s << " " << t;
+            }
+        }
+        // Back to the input surface for the next step.
+        cps.SetModelledSurface(surface.Get());
     }
 }
 
@@ -277,7 +323,21 @@ TEST(SimulatedCPSEditTest, TheTransferRefusesMismatchedNetsAndLeavesTheResult) {
     EXPECT_FALSE(cps.ApplySurface(*surface, *substitute, *other, result));
     EXPECT_FALSE(cps.ApplySurface(*surface, *other, *substitute, result));
     EXPECT_FALSE(cps.ApplySurface(*other, *substitute, *substitute, result));
+    // The same counts on other knots: the set-up's transfer does not hold.
+    auto shifted = SimEditSurface(SimEditKnots(4, 2.0, 5.0, {0.1, 0.3, 0.5, 0.6, 0.9}),
+                                  SimEditKnots(4, -1.0, 1.0, {0.2, 0.4, 0.6, 0.8}));
+    ASSERT_EQ(shifted->GetNumberOfControlPointsU(), surface->GetNumberOfControlPointsU());
+    ASSERT_EQ(shifted->GetNumberOfControlPointsV(), surface->GetNumberOfControlPointsV());
+    EXPECT_FALSE(cps.ApplySurface(*shifted, *substitute, *substitute, result));
+    // An edited substitute that is not a number.
+    auto bad = HevKrMakeRef<KrxNurbsDiPar>(*substitute);
+    const double nan[3] = {0.0, std::numeric_limits<double>::quiet_NaN(), 0.0};
+    bad->SetControlPointRaw(1, 1, nan);
+    EXPECT_FALSE(cps.ApplySurface(*surface, *substitute, *bad, result));
     EXPECT_FALSE(result);
+    // The set-up still carries a sound edit over afterwards.
+    EXPECT_TRUE(cps.ApplySurface(*surface, *substitute, *substitute, result));
+    EXPECT_TRUE(result);
     // A curve call on a surface set-up.
     KrxNurbsMonoForm line(std::vector<double>{0, 0, 0, 1, 0, 0}, KrxKnotVector(2, 0.0, 1.0, 0.001), 3, 1, false);
     HevKrRefPtr<KrxNurbsMonoForm> curveResult;
