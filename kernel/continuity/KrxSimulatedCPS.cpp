@@ -226,6 +226,11 @@ bool KrxSimulatedCPS::FitSurfaceNetData() {
     double kappaU[4] = {0.0, 0.0, 0.0, 0.0}, kappaV[4] = {0.0, 0.0, 0.0, 0.0};
     const bool curvature = oU > 5 || oV > 5;
     const bool tangentsWanted = oU > 3 || oV > 3;
+    // A corner where a boundary degenerates (a zero derivative) or the
+    // normal is undefined gives no condition there: that end is then only
+    // interpolated.
+    bool hasSu[4] = {false, false, false, false}, hasSv[4] = {false, false, false, false};
+    bool hasNormal[4] = {false, false, false, false};
     if (tangentsWanted) {
         for (int c = 0; c < 4; ++c) {
             const double uv[2] = {c < 2 ? m_samplesU.front() : m_samplesU.back(),
@@ -233,22 +238,25 @@ bool KrxSimulatedCPS::FitSurfaceNetData() {
             double s[3], suu[3], suv[3], svv[3];
             m_modelledSurface->EvaluateRaw(uv, true, true, s, su[c], sv[c], curvature ? suu : nullptr,
                                            curvature ? suv : nullptr, curvature ? svv : nullptr);
+            if (!SimulatedIsFinite(su[c], 3) || !SimulatedIsFinite(sv[c], 3)) {
+                return false;
+            }
             if (curvature) {
                 normal[c][0] = su[c][1] * sv[c][2] - su[c][2] * sv[c][1];
                 normal[c][1] = su[c][2] * sv[c][0] - su[c][0] * sv[c][2];
                 normal[c][2] = su[c][0] * sv[c][1] - su[c][1] * sv[c][0];
-                if (!SimulatedNormalise(normal[c])) {
-                    return false;
+                hasNormal[c] = SimulatedNormalise(normal[c]);
+                if (hasNormal[c]) {
+                    // Normal curvatures along the parameter lines.
+                    const double lu = su[c][0] * su[c][0] + su[c][1] * su[c][1] + su[c][2] * su[c][2];
+                    const double lv = sv[c][0] * sv[c][0] + sv[c][1] * sv[c][1] + sv[c][2] * sv[c][2];
+                    kappaU[c] = (suu[0] * normal[c][0] + suu[1] * normal[c][1] + suu[2] * normal[c][2]) / lu;
+                    kappaV[c] = (svv[0] * normal[c][0] + svv[1] * normal[c][1] + svv[2] * normal[c][2]) / lv;
+                    hasNormal[c] = std::isfinite(kappaU[c]) && std::isfinite(kappaV[c]);
                 }
-                // Normal curvatures along the parameter lines.
-                const double lu = su[c][0] * su[c][0] + su[c][1] * su[c][1] + su[c][2] * su[c][2];
-                const double lv = sv[c][0] * sv[c][0] + sv[c][1] * sv[c][1] + sv[c][2] * sv[c][2];
-                kappaU[c] = (suu[0] * normal[c][0] + suu[1] * normal[c][1] + suu[2] * normal[c][2]) / lu;
-                kappaV[c] = (svv[0] * normal[c][0] + svv[1] * normal[c][1] + svv[2] * normal[c][2]) / lv;
             }
-            if (!SimulatedNormalise(su[c]) || !SimulatedNormalise(sv[c])) {
-                return false;
-            }
+            hasSu[c] = SimulatedNormalise(su[c]);
+            hasSv[c] = SimulatedNormalise(sv[c]);
         }
     }
     const std::size_t widest = static_cast<std::size_t>(std::max(oU, oV));
@@ -258,8 +266,13 @@ bool KrxSimulatedCPS::FitSurfaceNetData() {
     // Along U: one curve per V sample; its ends are c1/c3 (first) and c2/c4
     // (last curve).
     {
-        double* tangents[4] = {su[0], su[2], su[1], su[3]};
-        double* normals[4] = {normal[0], normal[2], normal[1], normal[3]};
+        const int at[4] = {0, 2, 1, 3};
+        double* tangents[4];
+        double* normals[4];
+        for (int e = 0; e < 4; ++e) {
+            tangents[e] = hasSu[at[e]] ? su[at[e]] : nullptr;
+            normals[e] = hasSu[at[e]] && hasNormal[at[e]] ? normal[at[e]] : nullptr;
+        }
         const double kappas[4] = {kappaU[0], kappaU[2], kappaU[1], kappaU[3]};
         double* none[4] = {nullptr, nullptr, nullptr, nullptr};
         if (!SolveAlong(nU, mU, oU, m_substituteKnotsU, m_samplesU, nV, tangents, oU > 5 ? normals : none,
@@ -272,8 +285,12 @@ bool KrxSimulatedCPS::FitSurfaceNetData() {
     // Along V: one curve per fitted U control point; the first lies on the
     // first u boundary (c1, c2), the last on the last one (c3, c4).
     {
-        double* tangents[4] = {sv[0], sv[1], sv[2], sv[3]};
-        double* normals[4] = {normal[0], normal[1], normal[2], normal[3]};
+        double* tangents[4];
+        double* normals[4];
+        for (int e = 0; e < 4; ++e) {
+            tangents[e] = hasSv[e] ? sv[e] : nullptr;
+            normals[e] = hasSv[e] && hasNormal[e] ? normal[e] : nullptr;
+        }
         const double kappas[4] = {kappaV[0], kappaV[1], kappaV[2], kappaV[3]};
         double* none[4] = {nullptr, nullptr, nullptr, nullptr};
         if (!SolveAlong(nV, mV, oV, m_substituteKnotsV, m_samplesV, mU, tangents, oV > 5 ? normals : none,
@@ -352,10 +369,12 @@ bool KrxSimulatedCPS::FitCurveNet() {
             double start[3], end[3], p[3];
             curve->Evaluate(m_samplesU.front(), p, start);
             curve->Evaluate(m_samplesU.back(), p, end);
-            if (!SimulatedNormalise(start) || !SimulatedNormalise(end)) {
+            if (!SimulatedIsFinite(start, 3) || !SimulatedIsFinite(end, 3)) {
                 return false;
             }
-            fit.SolveWithEndDirections(data, start, end, 3, false, false);
+            // An end whose derivative vanishes keeps only its point.
+            fit.SolveWithEndDirections(data, SimulatedNormalise(start) ? start : nullptr,
+                                       SimulatedNormalise(end) ? end : nullptr, 3, false, false);
         }
     }
     m_fitData.Resize(m, 1, 3, true);

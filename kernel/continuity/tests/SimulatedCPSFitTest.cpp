@@ -154,6 +154,36 @@ TEST(SimulatedCPSFitTest, TheFitKeepsCornersTangentsAndFromOrderSixCurvatures) {
     }
 }
 
+// A boundary collapsed to a point (a zero derivative along it) gives no
+// tangent condition at its corners: the substitute is still made, through the
+// corners, with the collapsed boundary collapsed too.
+TEST(SimulatedCPSFitTest, ACollapsedBoundaryStillGetsASubstitute) {
+    for (int order : {4, 6}) {
+        SCOPED_TRACE(order);
+        auto surface = SimFitSurface(SimFitKnots(order, 0.0, 1.0, 4), SimFitKnots(order, 0.0, 1.0, 3));
+        double apex[3];
+        surface->GetControlPointRaw(0, 0, apex);
+        for (int j = 0; j < surface->GetNumberOfControlPointsV(); ++j) surface->SetControlPointRaw(0, j, apex);
+        surface->InvalidateBoundingBox();
+        KrxSimulatedCPS cps;
+        HevKrRefPtr<KrxNurbsDiPar> substitute;
+        ASSERT_TRUE(cps.SetupSurface(*surface, order, order, substitute));
+        const int l = order - 1;
+        for (int j = 0; j <= l; ++j) {
+            double q[3];
+            substitute->GetControlPointRaw(0, j, q);
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(q[c], apex[c], 1e-12) << j;
+        }
+        double a[3], b[3];
+        const int nu = surface->GetNumberOfControlPointsU() - 1, nv = surface->GetNumberOfControlPointsV() - 1;
+        for (int c = 0; c < 2; ++c) {
+            substitute->GetControlPointRaw(l, c == 0 ? 0 : l, a);
+            surface->GetControlPointRaw(nu, c == 0 ? 0 : nv, b);
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(a[k], b[k]);
+        }
+    }
+}
+
 // Basis values by the Cox-de Boor recursion on the expanded knots, the
 // limit from the left at the domain's end.
 double SimFitBasis(const std::vector<double>& t, int order, int i, double x) {
