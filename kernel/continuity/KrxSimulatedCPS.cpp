@@ -594,21 +594,40 @@ bool KrxSimulatedCPS::TransferNetEdit() {
     }
     double* p = result.GetData();
     const double* tu = m_transferU.GetData();
+    // modelledNet keeps the new values, row by row while they are at hand.
+    if (m_modelledNet.GetCount() != nU * nV * 3) {
+        m_modelledNet.Resize(nU, nV, 3, false);
+    }
+    double* kept = m_modelledNet.GetData();
     for (int i = 0; i < nU; ++i) {
         double* target = p + static_cast<std::size_t>(i) * row;
-        for (int a = 0; a < mU; ++a) {
-            const double t = tu[static_cast<std::size_t>(i) * mU + a];
-            if (t == 0.0) {
+        const double* t = tu + static_cast<std::size_t>(i) * mU;
+        int a = 0;
+        // Four work rows per sweep over the target row.
+        for (; a + 4 <= mU; a += 4) {
+            const double t0 = t[a], t1 = t[a + 1], t2 = t[a + 2], t3 = t[a + 3];
+            if (t0 == 0.0 && t1 == 0.0 && t2 == 0.0 && t3 == 0.0) {
+                continue;
+            }
+            const double* w0 = work + static_cast<std::size_t>(a) * row;
+            const double* w1 = w0 + row;
+            const double* w2 = w1 + row;
+            const double* w3 = w2 + row;
+            for (int x = 0; x < row; ++x) {
+                target[x] += t0 * w0[x] + t1 * w1[x] + t2 * w2[x] + t3 * w3[x];
+            }
+        }
+        for (; a < mU; ++a) {
+            if (t[a] == 0.0) {
                 continue;
             }
             const double* w = work + static_cast<std::size_t>(a) * row;
             for (int x = 0; x < row; ++x) {
-                target[x] += t * w[x];
+                target[x] += t[a] * w[x];
             }
         }
+        std::memcpy(kept + static_cast<std::size_t>(i) * row, target, sizeof(double) * row);
     }
-    // modelledNet keeps the new values.
-    m_modelledNet = result;
     m_writableSurface->InvalidateBoundingBox();
     m_netCopy = m_substituteSurface.GetControlArray();
     return true;
