@@ -307,6 +307,26 @@ TEST(SimulatedCPSEditTest, TheSetUpRefusesWhatCannotBeTransferred) {
     KrxNurbsDiPar rational(weighted, KrxKnotVector(4, 0.0, 1.0, 0.001), KrxKnotVector(4, 0.0, 1.0, 0.001), 4, true);
     EXPECT_FALSE(KrxSimulatedCPS().SetupSurface(rational, 4, 4, out));
     EXPECT_FALSE(out);
+    // Curves: a control value that is not a number, two forms, weights, an
+    // order below 2.
+    HevKrRefPtr<KrxNurbsMonoForm> curveOut;
+    std::vector<double> line;
+    for (int i = 0; i < 6; ++i) line.insert(line.end(), {1.0 * i, 0.5 * i * i, 0.0});
+    const KrxKnotVector cubic = SimEditKnots(4, 0.0, 1.0, {0.3, 0.6});
+    KrxNurbsMonoForm sound(line, cubic, 3, 1, false);
+    EXPECT_TRUE(KrxSimulatedCPS().SetupCurve(sound, 4, curveOut));
+    curveOut = nullptr;
+    EXPECT_FALSE(KrxSimulatedCPS().SetupCurve(sound, 1, curveOut));
+    std::vector<double> withNan = line;
+    withNan[7] = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(KrxSimulatedCPS().SetupCurve(KrxNurbsMonoForm(withNan, cubic, 3, 1, false), 4, curveOut));
+    std::vector<double> twoForms = line;
+    twoForms.insert(twoForms.end(), line.begin(), line.end());
+    EXPECT_FALSE(KrxSimulatedCPS().SetupCurve(KrxNurbsMonoForm(twoForms, cubic, 3, 2, false), 4, curveOut));
+    std::vector<double> weights;
+    for (int i = 0; i < 6; ++i) weights.insert(weights.end(), {1.0 * i, 0.5 * i * i, 0.0, 1.0 + 0.2 * i});
+    EXPECT_FALSE(KrxSimulatedCPS().SetupCurve(KrxNurbsMonoForm(weights, cubic, 4, 1, true), 4, curveOut));
+    EXPECT_FALSE(curveOut);
 }
 
 TEST(SimulatedCPSEditTest, TheTransferRefusesMismatchedNetsAndLeavesTheResult) {
