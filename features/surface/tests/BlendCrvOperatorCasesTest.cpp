@@ -4,7 +4,11 @@
 #include "features/surface/tests/BlendCrvFixture.h"
 #include "features/surface/tests/BlendPlatesFixture.h"
 
+#include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrParUIValue.h"
 #include "framework/HevKrParValue.h"
+#include "kernel/primitives/KrxMatPlane.h"
+#include "model/features/HevKrParValueAccess.h"
 
 #include <limits>
 #include <string>
@@ -145,6 +149,17 @@ TEST_F(BlendCrvCasesTest, ToolPointsSnapToTheNearerEndsOnlyWhenTheCurvesAreApart
             EXPECT_EQ(q2.DistanceTo(before2), 0.0);
         }
     }
+    // A closed first curve keeps its point; the open second one snaps.
+    {
+        op = blend_curve::NewOperator();
+        blend_curve::SetInput(*op, u"BlendCrvInput1", AddArc(ON_3dPoint(0, 0, 0), 10.0, 0.0, 2.0 * ON_PI));
+        blend_curve::SetInput(*op, u"BlendCrvInput2", AddLine(ON_3dPoint(20, 0, 0), ON_3dPoint(40, 0, 0)));
+        Krx3DPoint q1(0, 10, 0);
+        Krx3DPoint q2(35, 0, 0);
+        EXPECT_TRUE(op->SnapToolPositions(q1, q2));
+        EXPECT_EQ(q1.DistanceTo(Krx3DPoint(0, 10, 0)), 0.0);
+        EXPECT_LT(q2.DistanceTo(Krx3DPoint(40, 0, 0)), 1e-12);
+    }
     // Without a second input nothing moves.
     op = blend_curve::NewOperator();
     blend_curve::SetInput(*op, u"BlendCrvInput1", AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(10, 0, 0)));
@@ -268,6 +283,87 @@ TEST_F(BlendCrvCasesTest, TheParameterListCarriesTheFeaturesEntries) {
     // Without inputs nothing is built.
     EXPECT_FALSE(op->HasRequiredInputs());
     EXPECT_EQ(op->Execute(0), 3);
+}
+
+TEST_F(BlendCrvCasesTest, OvercrowningBulgesAPositionBlendByItsHeight) {
+    LinesOfTheModel();
+    // The chord from (40, 80) to (60, 100); the bulge across it in the
+    // drawing plane.
+    const gp_Vec chord(20, 20, 0);
+    const gp_Vec across = gp_Vec(1, -1, 0).Normalized();
+    for (bool crowned : {true, false}) {
+        SCOPED_TRACE(crowned);
+        Between(lineA, lineB, 0, 0, true);
+        SetBool(u"OvercrowningChecked", crowned);
+        Set(u"OvercrowningLength", 5.0);
+        SetInt(u"OvercrowningType", 0);
+        {
+            HevKrParValueAccess direction(&List(), HevKrWString(u"OvercrowningDirection"));
+            direction.SetPlane(KrxMatPlane(Krx3DPoint(50, 90, 0), Krx3DVector(across.X(), across.Y(), across.Z())));
+        }
+        const Handle(Geom_BSplineCurve) c = Blend();
+        ASSERT_FALSE(c.IsNull());
+        double height = 0.0;
+        double side = 0.0;
+        for (int i = 0; i <= 4000; ++i) {
+            const gp_Pnt p = c->Value(c->FirstParameter() + (c->LastParameter() - c->FirstParameter()) * i / 4000.0);
+            const gp_Vec v(gp_Pnt(40, 80, 0), p);
+            const double d = v.Crossed(chord).Magnitude() / chord.Magnitude();
+            EXPECT_NEAR(p.Z(), 0.0, 1e-9);
+            if (d > height) {
+                height = d;
+                side = v.Dot(across);
+            }
+        }
+        if (crowned) {
+            EXPECT_NEAR(height, 5.0, 1e-6);
+            EXPECT_GT(side, 0.0);
+        } else {
+            EXPECT_LT(height, 1e-9);
+        }
+    }
+}
+
+TEST_F(BlendCrvCasesTest, ReferencesAreModifiedOnlyForAFreshBlendWhileFeaturesAreNotCreated) {
+    LinesOfTheModel();
+    HevKrRefPtr<HevKrParUIValue> option =
+        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"));
+    ASSERT_TRUE(option);
+    const int previous = option->GetInt();
+    struct Row {
+        int mode;
+        bool editing;
+        bool modify;
+    } rows[] = {{0, false, true}, {0, true, false}, {2, false, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mode);
+        option->SetInt(row.mode);
+        Between(lineA, lineB, 1, 1, true);
+        op->SetEditingExisting(row.editing);
+        SetBool(u"ModifyReferences", !row.modify);
+        EXPECT_EQ(op->Execute(0), 0);
+        EXPECT_EQ(List().GetBool(HevKrWString(u"ModifyReferences")), row.modify);
+    }
+    option->SetInt(previous);
+}
+
+TEST_F(BlendCrvCasesTest, TheInputObjectsAreTheFirstObjectOfEachInput) {
+    LinesOfTheModel();
+    const CRhinoObject* third = AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0));
+    Between(lineA, lineB, 1, 1, true);
+    blend_curve::Input(*op, u"BlendCrvInput2")
+        ->SetFeatureInfos({HevKrFeatureInfo::FromObject(lineB), HevKrFeatureInfo::FromObject(third)});
+    HevKrBuildOperator::InfoList objects{HevKrFeatureInfo::FromObject(third)};
+    op->GetInputObjects(objects);
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_TRUE(objects[0]->IsSameObject(HevKrFeatureInfo::FromObject(lineA).Get()));
+    EXPECT_TRUE(objects[1]->IsSameObject(HevKrFeatureInfo::FromObject(lineB).Get()));
+    // Without a second input only the first.
+    op = blend_curve::NewOperator();
+    blend_curve::SetInput(*op, u"BlendCrvInput1", lineA);
+    op->GetSupportInfos(objects);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_TRUE(objects[0]->IsSameObject(HevKrFeatureInfo::FromObject(lineA).Get()));
 }
 
 }  // namespace

@@ -91,26 +91,26 @@ TEST_F(BlendCrvGeometryTest, FromALineOntoAnArcTheCurvatureAndItsSlopeFollowTheA
 
 // A cubic whose curvature changes along it, as a host curve and as an
 // OpenCASCADE Bezier curve of the same poles.
-const ON_3dPoint kCubic[4] = {{0, 0, 0}, {10, 8, 0}, {25, 10, 0}, {40, 6, 0}};
+const ON_3dPoint kBlendCrvCubic[4] = {{0, 0, 0}, {10, 8, 0}, {25, 10, 0}, {40, 6, 0}};
 
-CRhinoObject* AddCubic(CRhinoDoc* doc) {
+CRhinoObject* BlendCrvAddCubic(CRhinoDoc* doc) {
     ON_NurbsCurve curve(3, false, 4, 4);
     for (int i = 0; i < 4; ++i) {
-        curve.SetCV(i, kCubic[i]);
+        curve.SetCV(i, kBlendCrvCubic[i]);
     }
     curve.MakeClampedUniformKnotVector(1.0);
     return doc->AddCurveObject(curve);
 }
 
-Handle(Geom_BezierCurve) CubicPeer() {
+Handle(Geom_BezierCurve) BlendCrvCubicPeer() {
     TColgp_Array1OfPnt poles(1, 4);
     for (int i = 0; i < 4; ++i) {
-        poles.SetValue(i + 1, gp_Pnt(kCubic[i].x, kCubic[i].y, kCubic[i].z));
+        poles.SetValue(i + 1, gp_Pnt(kBlendCrvCubic[i].x, kBlendCrvCubic[i].y, kBlendCrvCubic[i].z));
     }
     return new Geom_BezierCurve(poles);
 }
 
-PeerEnd MeasureBezier(const Handle(Geom_BezierCurve)& curve, double t) {
+PeerEnd BlendCrvMeasureBezier(const Handle(Geom_BezierCurve)& curve, double t) {
     GeomLProp_CLProps props(curve, t, 3, 1e-12);
     PeerEnd end;
     const gp_Vec d1 = props.D1();
@@ -133,7 +133,7 @@ PeerEnd MeasureBezier(const Handle(Geom_BezierCurve)& curve, double t) {
 // second derivative's part across the tangent) stays. Without it the blend
 // continues the curve with all three.
 TEST_F(BlendCrvGeometryTest, TensionInvertTurnsTangentAndCurvatureSlopeButKeepsTheCurvature) {
-    const Handle(Geom_BezierCurve) peer = CubicPeer();
+    const Handle(Geom_BezierCurve) peer = BlendCrvCubicPeer();
     struct Case {
         bool invert;
         double position;
@@ -143,7 +143,7 @@ TEST_F(BlendCrvGeometryTest, TensionInvertTurnsTangentAndCurvatureSlopeButKeepsT
     for (const Case& k : cases) {
         SCOPED_TRACE(k.invert);
         op = blend_curve::NewOperator();
-        const CRhinoObject* a = AddCubic(Doc());
+        const CRhinoObject* a = BlendCrvAddCubic(Doc());
         const CRhinoObject* b = AddLine(ON_3dPoint(20, -40, 0), ON_3dPoint(60, -40, 0));
         blend_curve::SetInput(*op, u"BlendCrvInput1", a);
         blend_curve::SetInput(*op, u"BlendCrvInput2", b);
@@ -155,7 +155,7 @@ TEST_F(BlendCrvGeometryTest, TensionInvertTurnsTangentAndCurvatureSlopeButKeepsT
         const auto twins = Build();
         ASSERT_EQ(twins.size(), 1u);
         const PeerEnd s = MeasurePeer(twins.front(), twins.front()->FirstParameter());
-        const PeerEnd input = MeasureBezier(peer, k.bezierT);
+        const PeerEnd input = BlendCrvMeasureBezier(peer, k.bezierT);
         EXPECT_LT(s.point.Distance(input.point), 1e-9);
         EXPECT_LT((s.tangent - k.sign * input.tangent).Magnitude(), 1e-9);
         EXPECT_LT((s.curvature - input.curvature).Magnitude(), 1e-6 * input.kappa);
