@@ -93,6 +93,17 @@ TEST_F(BlendCrvTrimTest, BothInputsTrimmedGiveOneCurveWithoutGapsOrKinks) {
     ASSERT_EQ(objects2.size(), 1u);
     EXPECT_NEAR(BlendCrvLength(blend_curve::Twins(objects1.front().Get())), 40.0, 1e-9);
     EXPECT_NEAR(BlendCrvLength(blend_curve::Twins(objects2.front().Get())), 40.0, 1e-9);
+
+    // A later build without trimming gives the plain blend and leaves the
+    // kept pieces of the earlier one in place.
+    const HevKrRefPtr<HevKrTopObject> kept1 = op->GetTrimmedFirstInput();
+    const HevKrRefPtr<HevKrTopObject> kept2 = op->GetTrimmedSecondInput();
+    SetBool(u"TrimBlendCrv1", false);
+    SetBool(u"TrimBlendCrv2", false);
+    EXPECT_EQ(Build().size(), 1u);
+    EXPECT_EQ(op->GetResult().Get(), op->GetPlainBlend().Get());
+    EXPECT_EQ(op->GetTrimmedFirstInput().Get(), kept1.Get());
+    EXPECT_EQ(op->GetTrimmedSecondInput().Get(), kept2.Get());
 }
 
 TEST_F(BlendCrvTrimTest, TheKeptPieceFollowsPositionAndInversion) {
