@@ -198,6 +198,12 @@ bool RynBlendCrvOperator::ComputeBlendCurve(HevKrRefPtr<KrxNurbsMonoForm>& out) 
         !BlendCrvEvaluateEnd(second, number(u"ToolPosPar2"), ends[1])) {
         return false;
     }
+    // Ends that coincide (the same end of one curve picked twice, curves
+    // that already meet there) leave no chord to blend over; the kernel
+    // would hand out a curve collapsed onto the point.
+    if (ends[0].point.DistanceTo(ends[1].point) < 0.001) {
+        return false;
+    }
     // A reversed input turns its tangent and third derivative; the second
     // derivative, and so the curvature, stays.
     const char16_t* inverts[2] = {u"TensionInvert1", u"TensionInvert2"};
