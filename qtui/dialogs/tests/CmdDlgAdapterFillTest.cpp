@@ -69,32 +69,7 @@ void FillFillControllerGroup(CmdDlgHand::HandGroup& g)
     g.AddDialogFrameValues();
 }
 
-// The object name of what a form row holds in the role (a widget or a
-// layout); empty for nothing.
-QString FormCell(QFormLayout* form, int row, QFormLayout::ItemRole role)
-{
-    QLayoutItem* item = form->itemAt(row, role);
-    if (item == nullptr) return QString();
-    if (item->widget() != nullptr) return item->widget()->objectName();
-    if (item->layout() != nullptr) return item->layout()->objectName();
-    return QStringLiteral("<spacer>");
-}
-
-struct FormRow {
-    int row;
-    const char* label;  // or the spanning widget
-    const char* field;
-};
-
-void ExpectFormRows(QFormLayout* form, const std::vector<FormRow>& rows, int rowCount)
-{
-    ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->rowCount(), rowCount);
-    for (const FormRow& r : rows) {
-        EXPECT_EQ(FormCell(form, r.row, QFormLayout::LabelRole), QString::fromLatin1(r.label)) << "row " << r.row;
-        EXPECT_EQ(FormCell(form, r.row, QFormLayout::FieldRole), QString::fromLatin1(r.field)) << "row " << r.row;
-    }
-}
+using CmdDlgHand::ExpectFormRows;
 
 using QtAdapterFillDialogTest = CmdDlgHand::HandGroupDialogFixture;
 

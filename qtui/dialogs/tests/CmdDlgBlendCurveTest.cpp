@@ -5,6 +5,7 @@
 // invert click and the two trim buttons.
 #include <gtest/gtest.h>
 
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QTabWidget>
 #include <QTest>
@@ -153,6 +154,60 @@ TEST_F(QtBlendCurveDialogTest, EveryBoundNameIsInTheControllerGroupWithTheKindIt
     ASSERT_NE(qt, nullptr);
     ExpectEverythingBound(qt);
     ExpectRowsBound(qt, BlendCurveDialogBindings());
+}
+
+// The rows of the two pages as the form lays them out, with their texts.
+TEST_F(QtBlendCurveDialogTest, ThePagesAreLaidOutInTheirRows)
+{
+    using CmdDlgHand::LayoutItems;
+    using CmdDlgHand::NamedLayout;
+    CmdDlgBlendCurve* qt = OpenBlendCurve();
+    ASSERT_NE(qt, nullptr);
+    EXPECT_EQ(LayoutItems(NamedLayout(qt, "verticalLayout")), QStringList({"tabWidget"}));
+    CmdDlgHand::ExpectFormRows(qobject_cast<QFormLayout*>(NamedLayout(qt, "formLayout_2")),
+                               {{0, "label", "horizontalLayout_2"},
+                                {1, "label_2", "horizontalLayout_3"},
+                                {2, "label_3", "spinBoxTension1"},
+                                {3, "", "<spacer>"},
+                                {4, "label_4", "horizontalLayout_4"},
+                                {5, "label_5", "continuityButtons2"},
+                                {6, "label_6", "spinBoxTension2"},
+                                {7, "label_7", "selectionBoxSupport"}},
+                               8);
+    CmdDlgHand::ExpectFormRows(qobject_cast<QFormLayout*>(NamedLayout(qt, "formLayout")),
+                               {{0, "label_8", "horizontalLayout"}, {1, "label_9", "comboBoxOvercrowningType"}}, 2);
+    struct BlendCurveRowLayout {
+        const char* layout;
+        QStringList items;
+    };
+    for (const BlendCurveRowLayout& r : {
+             BlendCurveRowLayout{"horizontalLayout_2", {"selectionBoxCurve1", "toolButtonTrimCurve1"}},
+             {"horizontalLayout_3", {"continuityButtons1", "toolButtonIndividualContinuities"}},
+             {"horizontalLayout_4", {"selectionBoxCurve2", "toolButtonTrimCurve2"}},
+             {"horizontalLayout", {"spinBoxOvercrowningValue", "buttonOvercrowningSwtichValue"}},
+             {"verticalLayout_2", {"groupBoxOvercrowning", "<spacer>"}},
+         })
+        EXPECT_EQ(LayoutItems(NamedLayout(qt, r.layout)), r.items) << r.layout;
+    struct BlendCurveText {
+        const char* widget;
+        const char* text;
+    };
+    for (const BlendCurveText& t : {BlendCurveText{"label", "Curve 1"}, {"label_2", "Continuity 1"},
+                                    {"label_3", "Tension 1"}, {"label_4", "Curve 2"}, {"label_5", "Continuity 2"},
+                                    {"label_6", "Tension 2"}, {"label_7", "Surface"}, {"label_8", "Value"},
+                                    {"label_9", "Type"}})
+        EXPECT_EQ(Child<ZorUiQt::ZorLabel>(qt, t.widget)->text(), t.text) << t.widget;
+    for (const BlendCurveText& t : {BlendCurveText{"toolButtonTrimCurve1", "Trim Curve 1"},
+                                    {"toolButtonTrimCurve2", "Trim Curve 2"},
+                                    {"continuityButtons1", "Continuity on Curve 1"},
+                                    {"continuityButtons2", "Continuity on Curve 2"},
+                                    {"toolButtonIndividualContinuities", "Individual Continuities"},
+                                    {"buttonOvercrowningSwtichValue", "Invert"}})
+        EXPECT_EQ(Child<QWidget>(qt, t.widget)->toolTip(), t.text) << t.widget;
+    for (const char* box : {"selectionBoxCurve1", "selectionBoxCurve2"}) {
+        EXPECT_EQ(Child<QWidget>(qt, box)->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred) << box;
+        EXPECT_EQ(Child<QWidget>(qt, box)->sizePolicy().verticalPolicy(), QSizePolicy::Fixed) << box;
+    }
 }
 
 TEST_F(QtBlendCurveDialogTest, WidgetsOfMissingNamesAreDisabledAndEachNameReportedOnce)

@@ -7,7 +7,10 @@
 // that share or invert a value behave as the form promises.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QImage>
 #include <QMenu>
 #include <QTabWidget>
@@ -36,8 +39,8 @@ using CmdDlgHand::Need;
 // the operator entries it links (with the operator's kinds; the children
 // of the approximation sub-list under their own names), the overcrowning
 // block, its dialog values, the direction's choices and the standard
-// entries of a feature list. The direction's pick input comes from the
-// dialog definition's plane tool.
+// entries of a feature list. Linking the direction frame also adds its pick
+// input "Direction_Sel".
 void FillFlangeControllerGroup(CmdDlgHand::HandGroup& g)
 {
     const int B = HevKrParKindBool, I = HevKrParKindInt, D = HevKrParKindDouble, F = HevKrParKindFrame;
@@ -281,6 +284,124 @@ TEST_F(QtFlangeDialogTest, EveryBoundNameIsInTheControllerGroupWithTheKindItsBin
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->findChildren<ZorUiQt::ZorLabel*>().size(), 2);
     for (ZorUiQt::ZorLabel* label : frame->findChildren<ZorUiQt::ZorLabel*>()) EXPECT_TRUE(label->isEnabled());
+}
+
+// The rows of the three pages as the form lays them out, with their texts.
+TEST_F(QtFlangeDialogTest, ThePagesAreLaidOutInTheirRows)
+{
+    using CmdDlgHand::LayoutItems;
+    using CmdDlgHand::NamedLayout;
+    CmdDlgFlange* qt = OpenFlange();
+    ASSERT_NE(qt, nullptr);
+    EXPECT_EQ(LayoutItems(NamedLayout(qt, "verticalLayout_2")), QStringList({"tabWidget"}));
+    CmdDlgHand::ExpectFormRows(qobject_cast<QFormLayout*>(NamedLayout(qt, "formLayout_4")),
+                               {{0, "label_2", "horizontalLayout_4"},
+                                {1, "", ""},
+                                {2, "label_3", "selectionBoxSupport"},
+                                {3, "label_4", "selectionBoxTarget"},
+                                {4, "label_5", "selectionBoxDirection"},
+                                {5, "", ""},
+                                {6, "label_8", "horizontalLayout_2"},
+                                {7, "label_9", "horizontalLayout_3"},
+                                {8, "label_19", "comboBoxLawType"},
+                                {9, "", ""},
+                                {10, "", ""},
+                                {11, "", "", "resultFrame"}},
+                               12);
+    CmdDlgHand::ExpectFormRows(qobject_cast<QFormLayout*>(NamedLayout(qt, "formLayout_2")),
+                               {{0, "checkButtonBothSides", "comboBoxBothConnectionMode"},
+                                {1, "label", "horizontalLayout_5"},
+                                {2, "checkButtonCircular", "horizontalLayout_8"},
+                                {3, "checkButtonFlangeNormalType", ""},
+                                {4, "checkButtonSchachtMass", ""},
+                                {5, "checkButtonAngleCorrection", "doubleSpinBoxSmoothing"},
+                                {6, "checkButtonEdge1Extend", "doubleSpinBoxEdge1ExtendValue"},
+                                {7, "checkButtonEdge2Extend", "doubleSpinBoxEdge2ExtendValue"}},
+                               8);
+    CmdDlgHand::ExpectFormRows(qobject_cast<QFormLayout*>(NamedLayout(qt, "layoutAligin_2")),
+                               {{0, "label_13", "spinBoxPointTolerance"},
+                                {1, "label_14", "spinBoxNormalTolerance"},
+                                {2, "label_16", "spinBoxSegmentTolerance"},
+                                {3, "", "pushButtonGetTolerances"}},
+                               4);
+    CmdDlgHand::ExpectFormRows(qobject_cast<QFormLayout*>(NamedLayout(qt, "layoutAligin_3")),
+                               {{0, "label_10", "horizontalLayout_6"},
+                                {1, "label_11", "horizontalLayout_7"},
+                                {2, "label_12", "horizontalLayout"}},
+                               3);
+    struct FlangeRowLayout {
+        const char* layout;
+        QStringList items;
+    };
+    for (const FlangeRowLayout& r : {
+             FlangeRowLayout{"horizontalLayout_4", {"selectionBoxCurve", "switchButtonPropagation"}},
+             {"horizontalLayout_2", {"doubleSpinBoxLengthB", "doubleSpinBoxLengthE", "toolButtonVariableLength"}},
+             {"horizontalLayout_3", {"doubleSpinBoxAngleB", "doubleSpinBoxAngleE", "toolButtonVariableAngle"}},
+             {"horizontalLayout_5", {"comboBoxBothLengthMode", "doubleSpinBoxBothLengthFactor"}},
+             {"horizontalLayout_8", {"comboBoxCircularMode", "doubleSpinBoxCircularRadius"}},
+             {"verticalLayout", {"groupBoxTolerances", "groupBoxApproximation", "groupBoxOvercrowning", "<spacer>"}},
+             {"horizontalLayout_6", {"spinBoxOvercrowningLength1", "buttonOvercrowningSwtichLength"}},
+             {"horizontalLayout_7", {"spinBoxOvercrowningLength2", "buttonOvercrowningDifferentLength"}},
+             {"horizontalLayout",
+              {"comboBoxOvercrowningType", "toolButtonOvercrowningAngleDraft", "toolButtonOvercrowningAngleStart"}},
+         })
+        EXPECT_EQ(LayoutItems(NamedLayout(qt, r.layout)), r.items) << r.layout;
+    auto* grid = qobject_cast<QGridLayout*>(NamedLayout(qt, "gridLayout_2"));
+    ASSERT_NE(grid, nullptr);
+    struct FlangeGridCell {
+        int row;
+        int column;
+        const char* name;
+    };
+    for (const FlangeGridCell& c : {FlangeGridCell{0, 0, "label_7"}, {0, 1, "comboBoxOrder"}, {0, 2, "spinBoxOrder"},
+                                    {1, 0, "label_6"}, {1, 1, "comboBoxParametrization"}}) {
+        QLayoutItem* item = grid->itemAtPosition(c.row, c.column);
+        ASSERT_NE(item, nullptr) << c.name;
+        ASSERT_NE(item->widget(), nullptr) << c.name;
+        EXPECT_EQ(item->widget()->objectName(), c.name);
+    }
+    ASSERT_NE(grid->itemAtPosition(1, 2), nullptr);
+    EXPECT_NE(grid->itemAtPosition(1, 2)->spacerItem(), nullptr);
+    struct FlangeText {
+        const char* widget;
+        const char* text;
+    };
+    for (const FlangeText& t : {FlangeText{"label_2", "Curve"}, {"label_3", "Reference"}, {"label_4", "Target"},
+                                {"label_5", "Direction"}, {"label_8", "Length"}, {"label_9", "Angle"},
+                                {"label_19", "Variable"}, {"label", "2nd Side"}, {"label_13", "Point"},
+                                {"label_14", "Normal"}, {"label_16", "Width"}, {"label_7", "Order"},
+                                {"label_6", "Parametrization"}, {"label_10", "Length 1"}, {"label_11", "Length 2"},
+                                {"label_12", "Type"}})
+        EXPECT_EQ(Child<ZorUiQt::ZorLabel>(qt, t.widget)->text(), t.text) << t.widget;
+    for (const FlangeText& t : {FlangeText{"checkButtonBothSides", "Both"}, {"checkButtonCircular", "Radius"},
+                                {"checkButtonFlangeNormalType", "Orthogonal"}, {"checkButtonSchachtMass", "Shaft Size"},
+                                {"checkButtonAngleCorrection", "Smooth"}, {"checkButtonEdge1Extend", "Extend B"},
+                                {"checkButtonEdge2Extend", "Extend E"}})
+        EXPECT_EQ(Child<ZorUiQt::ZorCheckButton>(qt, t.widget)->text(), t.text) << t.widget;
+    for (const FlangeText& t :
+         {FlangeText{"doubleSpinBoxLengthB", "Begin"}, {"doubleSpinBoxLengthE", "End"},
+          {"toolButtonVariableLength", "Variable Length"}, {"doubleSpinBoxAngleB", "Begin"},
+          {"doubleSpinBoxAngleE", "End"}, {"toolButtonVariableAngle", "Variable Angle"},
+          {"buttonOvercrowningSwtichLength", "Invert"}, {"buttonOvercrowningDifferentLength", "Individual Lengths"},
+          {"toolButtonOvercrowningAngleDraft", "Keep draft angle"},
+          {"toolButtonOvercrowningAngleStart", "Keep surface angle"}})
+        EXPECT_EQ(Child<QWidget>(qt, t.widget)->toolTip(), t.text) << t.widget;
+    struct FlangeHeader {
+        const char* container;
+        const char* text;
+    };
+    for (const FlangeHeader& h : {FlangeHeader{"groupBoxTolerances", "Tolerances"},
+                                  {"groupBoxApproximation", "Approximation"}, {"groupBoxOvercrowning", "Overcrowning"}})
+        EXPECT_EQ(Child<ZorUiQt::ZorExtendContainer>(qt, h.container)->text(), h.text) << h.container;
+    EXPECT_EQ(Child<ZorUiQt::ZorToleranceFrame>(qt, "resultFrame")->boxTitle(), "Result");
+    EXPECT_EQ(Child<QWidget>(qt, "selectionBoxCurve")->sizePolicy().verticalStretch(), 1);
+    EXPECT_EQ(Child<QWidget>(qt, "label_8")->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+    EXPECT_EQ(Child<QWidget>(qt, "checkButtonAngleCorrection")->sizePolicy().horizontalPolicy(), QSizePolicy::Maximum);
+    // Every icon of the form draws.
+    for (const char* button : {"switchButtonPropagation", "toolButtonVariableLength", "toolButtonVariableAngle",
+                               "buttonOvercrowningSwtichLength", "buttonOvercrowningDifferentLength",
+                               "toolButtonOvercrowningAngleDraft", "toolButtonOvercrowningAngleStart"})
+        EXPECT_FALSE(Child<QAbstractButton>(qt, button)->icon().pixmap(16, 16).isNull()) << button;
 }
 
 // A group with a few of the names: every other name is reported once and

@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFormLayout>
+#include <QLayout>
+#include <QLayoutItem>
 #include <QStandardPaths>
 #include <QString>
 #include <QWidget>
@@ -95,8 +98,9 @@ public:
         EXPECT_TRUE(m_group->AddParameter(HevKrRefPtr<HevKrParBase>(input.Get()))) << Utf8(name);
         return input.Get();
     }
-    // The group of the ways to give the direction, as its controller makes
-    // it, and the direction's pick input, as its 3D plane tool adds it.
+    // The group of the ways to give the direction and the direction's pick
+    // input, both as its controller makes them (the pick input comes with
+    // the link of the direction frame).
     void AddDirectionCompanions(const char16_t* name)
     {
         const HevKrWString valueName(name);
@@ -141,6 +145,65 @@ private:
     HevKrRefPtr<HevKrParUI> m_group;
     std::vector<HevKrRefPtr<HevKrGeoSelControl>> m_controls;
 };
+
+// The object name of what a form row holds in the role (a widget or a
+// layout); empty for nothing.
+inline QString FormCell(QFormLayout* form, int row, QFormLayout::ItemRole role)
+{
+    QLayoutItem* item = form->itemAt(row, role);
+    if (item == nullptr) return QString();
+    if (item->widget() != nullptr) return item->widget()->objectName();
+    if (item->layout() != nullptr) return item->layout()->objectName();
+    return QStringLiteral("<spacer>");
+}
+
+struct FormRow {
+    int row;
+    const char* label;
+    const char* field;
+    const char* spanning = nullptr;  // set: the row is one item over both columns
+};
+
+inline void ExpectFormRows(QFormLayout* form, const std::vector<FormRow>& rows, int rowCount)
+{
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->rowCount(), rowCount) << form->objectName().toStdString();
+    for (const FormRow& r : rows) {
+        const std::string where = form->objectName().toStdString() + " row " + std::to_string(r.row);
+        if (r.spanning != nullptr) {
+            EXPECT_EQ(FormCell(form, r.row, QFormLayout::SpanningRole), QString::fromLatin1(r.spanning)) << where;
+            continue;
+        }
+        EXPECT_EQ(FormCell(form, r.row, QFormLayout::LabelRole), QString::fromLatin1(r.label)) << where;
+        EXPECT_EQ(FormCell(form, r.row, QFormLayout::FieldRole), QString::fromLatin1(r.field)) << where;
+    }
+}
+
+// The object names of a layout's items in their order ("<spacer>" for a
+// spacer).
+inline QStringList LayoutItems(const QLayout* layout)
+{
+    QStringList names;
+    if (layout == nullptr) return names;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() != nullptr)
+            names << item->widget()->objectName();
+        else if (item->layout() != nullptr)
+            names << item->layout()->objectName();
+        else
+            names << QStringLiteral("<spacer>");
+    }
+    return names;
+}
+
+// The layout of the name below the dialog.
+inline QLayout* NamedLayout(const QWidget* dialog, const char* name)
+{
+    QLayout* found = dialog->findChild<QLayout*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
 
 struct Report {
     std::string dialog;
