@@ -254,8 +254,24 @@ TEST_F(QtBlendCurveDialogTest, TheOvercrowningGroupBoxIsCheckedByItsValue)
         EXPECT_TRUE(Child<QWidget>(qt, inside)->isEnabled()) << inside;
     checked->SetBool(false);
     EXPECT_FALSE(box->isChecked());
+    // Enabled by its own value while the box is unchecked, a widget inside
+    // stays disabled until the box is checked; disabled by its value it
+    // stays disabled in the checked box.
+    HevKrParUIValue* length = Value(u"OvercrowningLength");
+    auto* spin = Child<QWidget>(qt, "spinBoxOvercrowningValue");
+    length->SetEnabled(false);
+    length->SetEnabled(true);
+    EXPECT_FALSE(spin->isEnabled());
     checked->SetBool(true);
     EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(spin->isEnabled());
+    length->SetEnabled(false);
+    EXPECT_FALSE(spin->isEnabled());
+    checked->SetBool(false);
+    checked->SetBool(true);
+    EXPECT_FALSE(spin->isEnabled()) << "its value keeps it off";
+    length->SetEnabled(true);
+    EXPECT_TRUE(spin->isEnabled());
     // The value's enabled and visible states reach the box.
     checked->SetEnabled(false);
     EXPECT_FALSE(box->isEnabled());

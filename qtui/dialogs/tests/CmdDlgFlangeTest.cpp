@@ -404,6 +404,36 @@ TEST_F(QtFlangeDialogTest, ThePagesAreLaidOutInTheirRows)
         EXPECT_FALSE(Child<QAbstractButton>(qt, button)->icon().pixmap(16, 16).isNull()) << button;
 }
 
+// The lengths take the range the controller gives them: a length typed
+// beyond it is refused, one typed inside is written, and one set beyond it
+// lands on the bound.
+TEST_F(QtFlangeDialogTest, ALengthTypedBeyondItsRangeIsRefused)
+{
+    HevKrParUIValue* length = Value(u"Length1");
+    length->SetMinMax(-9999.0, 99999.0, 1.0);
+    length->SetDouble(20.0);
+    CmdDlgFlange* qt = OpenFlange();
+    ASSERT_NE(qt, nullptr);
+    auto* spin = Child<ZorUiQt::ZorDoubleSpinBox>(qt, "doubleSpinBoxLengthB");
+    ASSERT_NE(spin, nullptr);
+    EXPECT_DOUBLE_EQ(spin->minimum(), -9999.0);
+    EXPECT_DOUBLE_EQ(spin->maximum(), 99999.0);
+    EXPECT_DOUBLE_EQ(spin->value(), 20.0);
+    ShowPage(qt, 0);
+    spin->setFocus();
+    const auto type = [spin](const QString& text) {
+        spin->selectAll();
+        QTest::keyClicks(spin, text);
+        QTest::keyClick(spin, Qt::Key_Return);
+    };
+    type(QStringLiteral("-10000"));
+    EXPECT_DOUBLE_EQ(length->GetDouble(), 20.0) << "refused";
+    type(QStringLiteral("-9999"));
+    EXPECT_DOUBLE_EQ(length->GetDouble(), -9999.0);
+    spin->setValue(1.0e6);
+    EXPECT_DOUBLE_EQ(length->GetDouble(), 99999.0);
+}
+
 // A group with a few of the names: every other name is reported once and
 // its widgets are disabled; a value of another kind counts as missing, and
 // a direction without its choices or its pick input too.
