@@ -82,6 +82,7 @@ TEST_F(QtAdapterFillDialogTest, TheAdapterDialogIsMadeByNameAndLaidOutInItsRows)
         auto* qt = Open<CmdDlgAdapter>("CmdDlgAdapter", group.Group(), reduced);
         ASSERT_NE(qt, nullptr) << "\"CmdDlgAdapter\" is in the full registry; reduced " << reduced;
         EXPECT_EQ(qt->objectName(), "CmdDlgAdapter");
+        EXPECT_EQ(qt->settingsPrefix(), "dialogs/CmdDlgAdapter/");
         auto* content = Child<QWidget>(qt, "CmdDlgAdapter");
         ASSERT_NE(content, nullptr);
         EXPECT_EQ(content->windowTitle(), "Form");
@@ -129,7 +130,14 @@ TEST_F(QtAdapterFillDialogTest, TheAdapterDialogIsMadeByNameAndLaidOutInItsRows)
         EXPECT_EQ(mode.horizontalPolicy(), QSizePolicy::Preferred);
         EXPECT_EQ(mode.verticalPolicy(), QSizePolicy::Fixed);
     }
-    ExpectEverythingBound(Open<CmdDlgAdapter>("CmdDlgAdapter", group.Group()));
+    auto* bound = Open<CmdDlgAdapter>("CmdDlgAdapter", group.Group());
+    ExpectEverythingBound(bound);
+    using CmdDlgHand::Need;
+    ExpectRowsBound(bound, {{u"Fillets", "selectionBoxFillets", Need::Selection},
+                            {u"Supports", "selectionBoxSupports", Need::Selection},
+                            {u"ContinuityToFillets", "continuityButtons", Need::Int},
+                            {u"GlobalTrim", "checkButtonTrim", Need::Bool},
+                            {u"TrimSelection", "comboBoxTrimMode", Need::Int}});
 }
 
 // The operator's entries hold four of the five names: "TrimSelection" must
@@ -194,6 +202,7 @@ TEST_F(QtAdapterFillDialogTest, TheFillDialogIsMadeByNameAndLaidOutInItsRows)
         auto* qt = Open<CmdDlgFill>("CmdDlgFill", group.Group(), reduced);
         ASSERT_NE(qt, nullptr) << "\"CmdDlgFill\" is in the full registry; reduced " << reduced;
         EXPECT_EQ(qt->objectName(), "CmdDlgFill");
+        EXPECT_EQ(qt->settingsPrefix(), "dialogs/CmdDlgFill/");
         auto* content = Child<QWidget>(qt, "CmdDlgFill");
         ASSERT_NE(content, nullptr);
         EXPECT_EQ(content->windowTitle(), "Orvane Surface from Curves");
@@ -232,6 +241,10 @@ TEST_F(QtAdapterFillDialogTest, TheFillDialogBindsTheCommonContinuityTheToleranc
     auto* qt = Open<CmdDlgFill>("CmdDlgFill", group.Group());
     ASSERT_NE(qt, nullptr);
     ExpectEverythingBound(qt);
+    using CmdDlgHand::Need;
+    ExpectRowsBound(qt, {{u"Continuity", "continuityButtons", Need::Int},
+                         {u"Tolerance", "spinBoxTolerance", Need::Double},
+                         {u"Curves", "selectionBoxCurves", Need::Selection}});
     auto* spin = Child<ZorUiQt::ZorDoubleSpinBox>(qt, "spinBoxTolerance");
     EXPECT_NEAR(spin->value(), 0.05, 1e-9);
     spin->setValue(0.2);

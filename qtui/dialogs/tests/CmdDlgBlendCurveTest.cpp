@@ -124,6 +124,7 @@ TEST_F(QtBlendCurveDialogTest, BothFactoriesMakeTheDialogWithItsTwoPages)
         CmdDlgBlendCurve* qt = OpenBlendCurve(nullptr, reduced);
         ASSERT_NE(qt, nullptr) << "reduced " << reduced;
         EXPECT_EQ(qt->objectName(), "CmdDlgBlendCurve");
+        EXPECT_EQ(qt->settingsPrefix(), "dialogs/CmdDlgBlendCurve/");
         EXPECT_EQ(Child<QWidget>(qt, "CmdDlgBlendCurve")->windowTitle(), "Form");
         auto* tabs = Child<QTabWidget>(qt, "tabWidget");
         ASSERT_NE(tabs, nullptr);

@@ -238,6 +238,7 @@ TEST_F(QtFlangeDialogTest, BothFactoriesMakeTheFlangeDialogWithItsThreePages)
         CmdDlgFlange* qt = OpenFlange(nullptr, reduced);
         ASSERT_NE(qt, nullptr) << "the full registry holds \"CmdDlgFlange\"; reduced " << reduced;
         EXPECT_EQ(qt->objectName(), "CmdDlgFlange");
+        EXPECT_EQ(qt->settingsPrefix(), "dialogs/CmdDlgFlange/");
         auto* content = Child<QWidget>(qt, "CmdDlgFlange");
         ASSERT_NE(content, nullptr);
         EXPECT_EQ(content->windowTitle(), "Form");

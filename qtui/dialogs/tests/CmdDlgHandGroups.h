@@ -29,6 +29,7 @@
 #include "qtui/app/ZorUiDlgFactoryQt.h"
 #include "qtui/dialogs/CmdDlgParameterLookup.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "qtui/widgets/ZorWidgetMixins.h"
 #include "testing/OrvaneQtTestSettings.h"
 
 namespace CmdDlgHand {
@@ -266,7 +267,9 @@ protected:
         EXPECT_TRUE(unbound.isEmpty()) << unbound.join(", ").toStdString();
     }
 
-    // Every row's widget exists, enabled and not forced off by its binding.
+    // Every row's widget exists, is not forced off by its binding and, when
+    // it carries parameter help, has the dialog's topic and its row's name
+    // as anchor: it is bound to that name and no other.
     void ExpectRowsBound(const QWidget* dialog, const std::vector<Binding>& rows)
     {
         for (const Binding& row : rows) {
@@ -274,6 +277,13 @@ protected:
             auto* widget = dialog->findChild<QWidget*>(QString::fromLatin1(row.widget));
             ASSERT_NE(widget, nullptr) << row.widget;
             EXPECT_FALSE(widget->testAttribute(Qt::WA_ForceDisabled)) << row.widget;
+            const auto* help = dynamic_cast<const ZorUiQt::HandleParameterHelp*>(widget);
+            if (help == nullptr) continue;
+            EXPECT_EQ(help->helpTopic(), dialog->objectName()) << row.widget;
+            // A direction's box takes the help of its pick input.
+            const QString anchor = QString::fromUtf16(row.name) +
+                                   (row.need == Need::Direction ? QStringLiteral("_Sel") : QString());
+            EXPECT_EQ(help->helpAnchor(), anchor) << row.widget;
         }
     }
 
