@@ -2,7 +2,8 @@
 // full registry (and from the reduced factory, which falls back to it): the
 // rows of their single form as laid out, their bindings over groups written
 // by hand (the adapter operator's entries, the fill controller's group), and
-// the one name of the adapter form that no operator holds.
+// the one name of the adapter form that no operator holds; and, for these
+// two and the flange and blend-curve dialogs, a build without any group.
 #include <gtest/gtest.h>
 
 #include <QFormLayout>
@@ -11,6 +12,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -265,6 +267,52 @@ TEST_F(QtAdapterFillDialogTest, TheFillDialogBindsTheCommonContinuityTheToleranc
     std::vector<std::string> names;
     for (const CmdDlgHand::Report& report : m_reports) names.push_back(report.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Continuity", "Tolerance", "Curves"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Without any group every dialog still builds its form: each name it binds
+// is reported once and its widgets stay disabled.
+TEST_F(QtAdapterFillDialogTest, WithoutAGroupEveryDialogReportsEachNameOnceAndDisablesItsWidgets)
+{
+    struct NoGroupCase {
+        const char* dialog;
+        std::vector<std::pair<std::string, const char*>> bindings;  // name, one of its widgets
+        std::size_t names;
+    };
+    const std::vector<NoGroupCase> cases = {
+        {"CmdDlgFill", {{"Continuity", "continuityButtons"}, {"Tolerance", "spinBoxTolerance"},
+                        {"Curves", "selectionBoxCurves"}}, 3},
+        {"CmdDlgAdapter", {{"Fillets", "selectionBoxFillets"}, {"Supports", "selectionBoxSupports"},
+                           {"ContinuityToFillets", "continuityButtons"}, {"GlobalTrim", "checkButtonTrim"},
+                           {"TrimSelection", "comboBoxTrimMode"}}, 5},
+        {"CmdDlgBlendCurve", {{"BlendCrvInput1", "selectionBoxCurve1"}, {"OvercrowningChecked", "groupBoxOvercrowning"},
+                              {"TensionFactor2", "spinBoxTension2"}}, 14},
+        {"CmdDlgFlange", {{"FlangeCurve", "selectionBoxCurve"}, {"Direction", "selectionBoxDirection"},
+                          {"OvercrowningAdaptAngle", "toolButtonOvercrowningAngleStart"},
+                          {"GetTolerances", "pushButtonGetTolerances"}}, 45},
+    };
+    for (const NoGroupCase& c : cases) {
+        m_reports.clear();
+        QWidget* qt = OpenWithoutGroup(c.dialog);
+        ASSERT_NE(qt, nullptr) << c.dialog;
+        EXPECT_EQ(qt->objectName(), c.dialog);
+        std::map<std::string, int> reported;
+        for (const CmdDlgHand::Report& report : m_reports) {
+            EXPECT_EQ(report.dialog, c.dialog);
+            ++reported[report.name];
+        }
+        EXPECT_EQ(reported.size(), c.names) << c.dialog;
+        for (const auto& [name, count] : reported) EXPECT_EQ(count, 1) << c.dialog << " " << name;
+        for (const auto& [name, widget] : c.bindings) {
+            EXPECT_EQ(reported.count(name), 1u) << c.dialog << " " << name;
+            auto* w = Child<QWidget>(qt, widget);
+            ASSERT_NE(w, nullptr);
+            EXPECT_FALSE(w->isEnabled()) << c.dialog << " " << widget;
+        }
+    }
 }
 
 }  // namespace

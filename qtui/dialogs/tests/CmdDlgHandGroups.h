@@ -250,6 +250,16 @@ protected:
         return dynamic_cast<Dialog*>(m_handles.back().get());
     }
 
+    // The dialog of the name over a description without a dialog model:
+    // no group at all.
+    QWidget* OpenWithoutGroup(const char* name)
+    {
+        m_descriptions.push_back(std::make_unique<HevKrUiDlgDescription>());
+        m_descriptions.back()->buttons = 0xE7;
+        m_handles.push_back(m_full.CreateDialog(name, m_descriptions.back().get(), nullptr, nullptr));
+        return dynamic_cast<QWidget*>(m_handles.back().get());
+    }
+
     template <class W>
     static W* Child(const QWidget* dialog, const char* name)
     {
