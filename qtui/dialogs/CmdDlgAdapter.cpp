@@ -103,8 +103,8 @@ CmdDlgAdapter::CmdDlgAdapter(const HevKrUiDlgDescription* description, HevKrUiDl
 
     find.selection(u"Fillets", f.selectionBoxFillets, this);
     find.selection(u"Supports", f.selectionBoxSupports, this);
-    bindContinuityButtons(new ParUiValueQtProxy(find.value(u"ContinuityToFillets", K::Int, {f.continuityButtons}), this),
-                          f.continuityButtons);
+    auto* continuity = new ParUiValueQtProxy(find.value(u"ContinuityToFillets", K::Int, {f.continuityButtons}), this);
+    bindContinuityButtons(continuity, f.continuityButtons);
     bindCheckButton(find.value(u"GlobalTrim", K::Bool, {f.checkButtonTrim}), this, f.checkButtonTrim);
     addCmdDlgComboItems(*metaObject(), f.comboBoxTrimMode, {{0, "Cut"}, {1, "Fill"}});
     // No operator holds "TrimSelection": whoever opens this dialog supplies

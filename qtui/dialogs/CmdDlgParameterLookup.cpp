@@ -129,13 +129,17 @@ GeoSelQtProxy* CmdDlgParameterLookup::direction(const char16_t* name, QAbstractI
             const char16_t* parameter;
             const char* text;
         };
-        static const Way ways[] = {{u"EditComponents", "Edit Components"}, {u"SetX", "Model X"},
-                                   {u"SetY", "Model Y"},  {u"SetZ", "Model Z"},
-                                   {u"SetCPlane", "Current Plane"},       {u"SetV", "View Normal"},
+        static const Way ways[] = {{u"EditComponents", "Edit Components"},
+                                   {u"SetX", "Model X"},
+                                   {u"SetY", "Model Y"},
+                                   {u"SetZ", "Model Z"},
+                                   {u"SetCPlane", "Current Plane"},
+                                   {u"SetV", "View Normal"},
                                    {u"SetNormal", "Surface Normal"}};
         for (const Way& way : ways) {
             if (!withSurfaceNormal && std::u16string_view(way.parameter) == u"SetNormal") continue;
-            auto* action = new ParUiValueQtAction(choices->GetUIValue(HevKrWString(way.parameter)).Get(), proxy->menu());
+            HevKrRefPtr<HevKrParUIValue> choice = choices->GetUIValue(HevKrWString(way.parameter));
+            auto* action = new ParUiValueQtAction(choice.Get(), proxy->menu());
             action->setText(QCoreApplication::translate("GeoSelQtProxy", way.text));
             proxy->menu()->addAction(action);
         }

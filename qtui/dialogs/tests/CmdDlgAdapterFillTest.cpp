@@ -61,7 +61,8 @@ void FillFillControllerGroup(CmdDlgHand::HandGroup& g)
         g.AddValue(name, HevKrParKindInt);
     g.AddValue(u"Tolerance", HevKrParKindDouble);
     g.AddValue(u"GlobalPointTolPar", HevKrParKindDouble);
-    for (const char16_t* name : {u"ContinuityAction1", u"ContinuityAction2", u"ContinuityAction3", u"ContinuityAction4"})
+    for (const char16_t* name :
+         {u"ContinuityAction1", u"ContinuityAction2", u"ContinuityAction3", u"ContinuityAction4"})
         g.AddValue(name, HevKrParKindBool);
     for (const char16_t* name :
          {u"ContinuitySupport1", u"ContinuitySupport2", u"ContinuitySupport3", u"ContinuitySupport4"})
