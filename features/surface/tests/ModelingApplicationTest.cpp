@@ -37,6 +37,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -659,6 +660,205 @@ TEST_F(ModelingApplicationTest, SmallNetsAreNeverSymmetricAndPolygonsMirrorEndTo
             EXPECT_EQ(code, -1);
             EXPECT_FALSE(List()->GetBool(AppW(u"MeshSymmetry")));
         }
+    }
+}
+
+
+// Bezier modelling: the element holds a substitute net that stands for the
+// slot's full surface or curve.
+class ModelingApplicationBezierTest : public ModelingApplicationTest {
+protected:
+    void StartBezier(const KrxNurbsDiPar& surface) {
+        Select(AddSurface(surface));
+        List()->SetBool(AppW(u"NurbsBezierModelling"), true);
+        op->Refresh(false);
+        ASSERT_EQ(op->GetFaceSlotCount(), 1);
+        slot = HevKrMakeRef<KrxNurbsDiPar>(*op->GetSlotSurface(0));
+    }
+    HevKrRefPtr<KrxNurbsDiPar> Substitute() {
+        HevKrRefPtr<KrxNurbsDiPar> net;
+        HevKrParNurbsDiParAccess(Element(u"ControlPtNurbsSurfaces", 0)).GetSurface(net);
+        return net;
+    }
+    void Store(const HevKrRefPtr<KrxNurbsDiPar>& net) {
+        HevKrParNurbsDiParAccess(Element(u"ControlPtNurbsSurfaces", 0)).SetSurface(net, false);
+    }
+    void StoredOrders(int& u, int& v) {
+        HevKrParNurbsDiParAccess(Element(u"ControlPtNurbsSurfaces", 0)).GetSimulatedOrders(u, v);
+    }
+    HevKrRefPtr<KrxNurbsDiPar> slot;  // the slot's surface before the edit
+};
+
+// Largest |a(u, v) - b(u, v) - shift(u', v')| over random parameters (u', v'
+// the parameters normalised to [0, 1]).
+template <class Shift>
+double AppLargestMiss(const KrxNurbsDiPar& a, const KrxNurbsDiPar& b, Shift shift, int count = 400) {
+    std::mt19937 rng(62);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    double worst = 0.0;
+    for (int k = 0; k < count; ++k) {
+        const double s = unit(rng), t = unit(rng);
+        const double uv[2] = {a.GetStartU() + s * (a.GetEndU() - a.GetStartU()),
+                              a.GetStartV() + t * (a.GetEndV() - a.GetStartV())};
+        Krx3DPoint pa, pb;
+        a.EvaluatePointTo(uv, pa);
+        b.EvaluatePointTo(uv, pb);
+        const Krx3DVector w = shift(s, t);
+        worst = std::max(worst, AppDistance(Krx3DPoint(pa[0] - w[0], pa[1] - w[1], pa[2] - w[2]), pb));
+    }
+    return worst;
+}
+
+TEST_F(ModelingApplicationBezierTest, AnEditOfTheSubstituteMovesTheFullSurfaceByItsBasis) {
+    StartBezier(*AppPatch(6, 5));
+    HevKrRefPtr<KrxNurbsDiPar> substitute = Substitute();
+    ASSERT_TRUE(substitute);
+    ASSERT_EQ(substitute->GetNumberOfControlPointsU(), 4);
+    ASSERT_EQ(substitute->GetNumberOfControlPointsV(), 4);
+
+    // Every substitute point moved by w: the surface moves by w.
+    const Krx3DVector w(0.3, -1.2, 2.5);
+    auto moved = HevKrMakeRef<KrxNurbsDiPar>(*substitute);
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            Krx3DPoint p;
+            moved->GetControlPoint(i, j, p);
+            moved->SetControlPoint(i, j, Krx3DPoint(p[0] + w[0], p[1] + w[1], p[2] + w[2]));
+        }
+    }
+    Store(moved);
+    Run(2);
+    const KrxNurbsDiPar& translated = *op->GetSlotSurface(0);
+    EXPECT_EQ(translated.GetNumberOfControlPointsU(), slot->GetNumberOfControlPointsU());
+    EXPECT_EQ(translated.GetNumberOfControlPointsV(), slot->GetNumberOfControlPointsV());
+    EXPECT_EQ(translated.GetOrderU(), slot->GetOrderU());
+    EXPECT_EQ(translated.GetOrderV(), slot->GetOrderV());
+    for (int i = 0; i < slot->GetKnotVectorU().GetNumberOfKnots(); ++i) {
+        EXPECT_EQ(translated.GetKnotVectorU().GetKnot(i), slot->GetKnotVectorU().GetKnot(i));
+    }
+    EXPECT_LT(AppLargestMiss(translated, *slot, [&](double, double) { return w; }), 1e-9);
+
+    // Then one corner of the (new) substitute moved by d: the surface moves
+    // by d times the cubic corner functions.
+    auto start = HevKrMakeRef<KrxNurbsDiPar>(translated);
+    substitute = Substitute();
+    const Krx3DVector d(1.0, 0.5, -2.0);
+    Krx3DPoint corner;
+    substitute->GetControlPoint(0, 0, corner);
+    substitute->SetControlPoint(0, 0, Krx3DPoint(corner[0] + d[0], corner[1] + d[1], corner[2] + d[2]));
+    Store(substitute);
+    Run(2);
+    EXPECT_LT(AppLargestMiss(*op->GetSlotSurface(0), *start,
+                             [&](double s, double t) {
+                                 const double b = AppBernstein(3, 0, s) * AppBernstein(3, 0, t);
+                                 return Krx3DVector(b * d[0], b * d[1], b * d[2]);
+                             }),
+              1e-9);
+
+    // The substitute of the surface as it now is, written back unchanged:
+    // the surface keeps its bytes.
+    auto kept = HevKrMakeRef<KrxNurbsDiPar>(*op->GetSlotSurface(0));
+    op->BuildControlNets();
+    Store(Substitute());
+    Run(2);
+    AppExpectSameNet(*op->GetSlotSurface(0), *kept);
+}
+
+TEST_F(ModelingApplicationBezierTest, NewSubstituteOrdersAreStoredFirstAndAppliedFromTheNextStep) {
+    StartBezier(*AppPatch(6, 5));
+    int u = 0, v = 0;
+    StoredOrders(u, v);
+    ASSERT_EQ(u, 4);
+    ASSERT_EQ(v, 4);
+    // The dialog shows a 3 x 3 substitute now.
+    KrxSimulatedCPS cps;
+    HevKrRefPtr<KrxNurbsDiPar> smaller;
+    ASSERT_TRUE(cps.SetupSurface(*slot, 3, 3, smaller));
+    Store(smaller);
+    Run(2);
+    StoredOrders(u, v);
+    EXPECT_EQ(u, 3);
+    EXPECT_EQ(v, 3);
+    AppExpectSameNet(*op->GetSlotSurface(0), *slot);
+    // The next edit of the 3 x 3 net is carried over.
+    const Krx3DVector w(0.0, 0.0, 1.5);
+    auto moved = HevKrMakeRef<KrxNurbsDiPar>(*smaller);
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            Krx3DPoint p;
+            moved->GetControlPoint(i, j, p);
+            moved->SetControlPoint(i, j, Krx3DPoint(p[0] + w[0], p[1] + w[1], p[2] + w[2]));
+        }
+    }
+    Store(moved);
+    Run(2);
+    EXPECT_LT(AppLargestMiss(*op->GetSlotSurface(0), *slot, [&](double, double) { return w; }), 1e-9);
+}
+
+TEST_F(ModelingApplicationBezierTest, ASubstituteOfHigherOrderRaisesTheSurfacesOrdersInstead) {
+    struct Case {
+        const char* name;
+        int raiseU, raiseV;
+    };
+    const Case cases[] = {{"U above", 1, 0}, {"U and V above", 2, 1}, {"V above only", 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        StartBezier(*AppPatch(6, 5));
+        auto raised = Substitute();
+        ASSERT_TRUE(raised);
+        if (c.raiseU > 0) ASSERT_TRUE(raised->ElevateOrderU(c.raiseU));
+        if (c.raiseV > 0) ASSERT_TRUE(raised->ElevateOrderV(c.raiseV));
+        // A move that would show if it were applied.
+        Krx3DPoint p;
+        raised->GetControlPoint(1, 1, p);
+        raised->SetControlPoint(1, 1, Krx3DPoint(p[0], p[1], p[2] + 5.0));
+        Store(raised);
+        Run(2);
+        const KrxNurbsDiPar& result = *op->GetSlotSurface(0);
+        EXPECT_EQ(result.GetOrderU(), 4 + c.raiseU);
+        EXPECT_EQ(result.GetOrderV(), 4 + c.raiseV);
+        // Only the representation changes.
+        EXPECT_LT(AppLargestMiss(result, *slot, [](double, double) { return Krx3DVector(0, 0, 0); }, 100), 1e-8);
+    }
+}
+
+TEST_F(ModelingApplicationBezierTest, ACurvesSubstituteCarriesItsEditOver) {
+    std::vector<double> polygon;
+    for (int i = 0; i < 7; ++i) polygon.insert(polygon.end(), {2.0 * i, std::sin(0.8 * i), 0.3 * i});
+    std::vector<double> knots = {0.0, 0.25, 0.5, 0.75, 1.0};
+    std::vector<int> multiplicities = {4, 1, 1, 1, 4};
+    KrxNurbsMonoForm curve(polygon, KrxKnotVector(4, 5, knots.data(), multiplicities.data()), 3, 1, false);
+    ASSERT_EQ(curve.GetNumberOfControlPoints(), 7);
+    Select(AddCurve(curve));
+    List()->SetBool(AppW(u"NurbsBezierModelling"), true);
+    op->Refresh(false);
+    ASSERT_TRUE(op->GetSlotCurve(0));
+    auto before = HevKrMakeRef<KrxNurbsMonoForm>(*dynamic_cast<KrxNurbsMonoForm*>(op->GetSlotCurve(0).Get()));
+    HevKrRefPtr<HevKrParList> element = Element(u"ControlPtNurbsCurves", 0);
+    HevKrParCurveAccess access(element);
+    EXPECT_EQ(access.GetSimulatedOrder(), 4);
+    HevKrRefPtr<KrxCurve> shown;
+    ASSERT_TRUE(access.GetCurve(shown));
+    auto* substitute = dynamic_cast<KrxNurbsMonoForm*>(shown.Get());
+    ASSERT_NE(substitute, nullptr);
+    ASSERT_EQ(substitute->GetNumberOfControlPoints(), 4);
+    const Krx3DVector w(-1.0, 2.0, 0.5);
+    for (int i = 0; i < 4; ++i) {
+        Krx3DPoint p;
+        substitute->GetControlPoint(0, i, p);
+        substitute->SetControlPoint(0, i, Krx3DPoint(p[0] + w[0], p[1] + w[1], p[2] + w[2]));
+    }
+    ASSERT_TRUE(access.SetCurve(shown, true));
+    Run(2);
+    auto* after = dynamic_cast<KrxNurbsMonoForm*>(op->GetSlotCurve(0).Get());
+    ASSERT_NE(after, nullptr);
+    ASSERT_EQ(after->GetNumberOfControlPoints(), 7);
+    for (double s : {0.0, 0.13, 0.5, 0.61, 1.0}) {
+        double a[3], b[3];
+        after->Evaluate(s, a);
+        before->Evaluate(s, b);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k] - b[k], w[k], 1e-9) << s;
     }
 }
 
