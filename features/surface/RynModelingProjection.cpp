@@ -34,8 +34,8 @@ constexpr double kProjectionUntrimmedTolerance = 0.001;
 // corners must stay farther apart than this.
 constexpr double kProjectionMinimalSpan = 1.0;
 constexpr double kProjectionKnotSpacing = 0.001;
-// The datums are morphed over the patch extended by this share of its V
-// range at each end.
+// The datums are morphed over the patch extended by this share of its
+// ranges at each side.
 constexpr double kProjectionExtension = 0.2;
 
 double ProjectionDistance(const Krx3DPoint& a, const Krx3DPoint& b) {
@@ -54,15 +54,18 @@ HevKrRefPtr<HevKrTopFace> ProjectionFirstFace(const HevKrRefPtr<HevKrTopObject>&
     return faces.empty() ? HevKrRefPtr<HevKrTopFace>() : faces.front();
 }
 
-// The surface extended by the share of its V range at both ends (the
-// surface itself when the extension gives nothing).
-HevKrRefPtr<KrxNurbsDiPar> ProjectionExtendInV(const HevKrRefPtr<KrxNurbsDiPar>& surface) {
+// The surface extended by the share of its ranges at all four sides (the
+// surface itself when the extension gives nothing). The patch spans the
+// datums' box exactly, so datum points lie on all four of its sides; a side
+// left unextended puts them at the edge of the foot search, where they
+// drift under drags that do not reach them.
+HevKrRefPtr<KrxNurbsDiPar> ProjectionExtend(const HevKrRefPtr<KrxNurbsDiPar>& surface) {
     KrxNurbsDiPar copy(*surface);
+    const double u0 = surface->GetStartU(), u1 = surface->GetEndU();
     const double v0 = surface->GetStartV(), v1 = surface->GetEndV();
-    const double range = v1 - v0;
-    KrxNurbsDiParExtrapolation extension(&copy, surface->GetStartU(), surface->GetEndU(),
-                                         v0 - kProjectionExtension * range, v1 + kProjectionExtension * range, true,
-                                         1);
+    const double ru = u1 - u0, rv = v1 - v0;
+    KrxNurbsDiParExtrapolation extension(&copy, u0 - kProjectionExtension * ru, u1 + kProjectionExtension * ru,
+                                         v0 - kProjectionExtension * rv, v1 + kProjectionExtension * rv, true, 1);
     extension.Compute();
     HevKrRefPtr<KrxNurbsDiPar> result;
     extension.GetResult(result);
@@ -181,7 +184,7 @@ void RynModelingCmdOperator::RunDatumProjection() {
             plane.GetNormal(normal);
             const double length = normal.Length();
             Krx3DBox extent;
-            datums->GetBoundingBox(extent);
+            datums->GetBoundingBoxOfKind(-1, extent, false, false);
             Krx3DPoint low, high;
             extent.GetMin(low);
             extent.GetMax(high);
@@ -248,8 +251,7 @@ void RynModelingCmdOperator::RunDatumProjection() {
         }
         // A selection that is one untrimmed body lends the patch its
         // vertices as corners.
-        HevKrFeatureInput::TopObjectList bodies;
-        GetInputTopObjects(HevKrWString(u"SelectedDatums"), 2, bodies, false, false);
+        const HevKrFeatureInput::TopObjectList& bodies = objects;
         if (!bodies.empty() && untrimmed) {
             HevKrRefPtr<HevKrTopObject> single = bodies.front();
             int pieces = 1;
@@ -348,8 +350,8 @@ void RynModelingCmdOperator::TransferDeformation(const HevKrRefPtr<KrxNurbsDiPar
         if (!beforeSurface || !after || skip) {
             return;
         }
-        HevKrRefPtr<KrxNurbsDiPar> source = ProjectionExtendInV(beforeSurface);
-        HevKrRefPtr<KrxNurbsDiPar> target = ProjectionExtendInV(after);
+        HevKrRefPtr<KrxNurbsDiPar> source = ProjectionExtend(beforeSurface);
+        HevKrRefPtr<KrxNurbsDiPar> target = ProjectionExtend(after);
 
         // Without projection the datums are held on the support surfaces.
         std::vector<HevKrRefPtr<KrxNurbsDiPar>> supports;
