@@ -13,6 +13,8 @@
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxWire.h"
+#include "kernel/primitives/HevKrTmpDataContainer.h"
+#include "kernel/primitives/HevKrTmpDataElement.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrGeoFeature.h"
@@ -38,6 +40,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -663,6 +666,63 @@ TEST_F(ModelingApplicationTest, SmallNetsAreNeverSymmetricAndPolygonsMirrorEndTo
     }
 }
 
+
+// The " mm" labels of the temporary display, with their positions.
+std::vector<std::pair<double, Krx3DPoint>> AppDeviationLabels() {
+    std::vector<std::pair<double, Krx3DPoint>> out;
+    HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance();
+    for (int i = 0; container != nullptr && i < container->GetElementCount(); ++i) {
+        HevKrRefPtr<HevKrTmpDataElement> element;
+        container->GetElement(i, element);
+        auto* text = dynamic_cast<HevKrTmpDataText*>(element.Get());
+        if (text == nullptr) continue;
+        const std::string s = HevKrString(text->GetWideText()).GetData();
+        if (s.size() > 3 && s.compare(s.size() - 3, 3, " mm") == 0) {
+            out.emplace_back(std::stod(s), text->GetPosition());
+        }
+    }
+    return out;
+}
+
+TEST_F(ModelingApplicationTest, TheDeviationFromTheBaselineIsShownAtItsFarthestPoint) {
+    auto patch = AppPatch(4, 4);
+    Select(AddSurface(*patch));
+    op->Refresh(false);
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        List()->SetBool(AppW(u"DisplayDeviation"), shown);
+        HevKrRefPtr<KrxNurbsDiPar> edited =
+            AppEditElement(Element(u"ControlPtNurbsSurfaces", 0), {{{1, 2}, Krx3DVector(0, 0, shown ? 1.0 : 2.0)}});
+        ASSERT_TRUE(edited);
+        Run(2);
+        const auto labels = AppDeviationLabels();
+        if (!shown) {
+            EXPECT_TRUE(labels.empty());
+            continue;
+        }
+        ASSERT_EQ(labels.size(), 1u);
+        // The label sits on the edited surface; its value is that point's
+        // distance from the baseline surface (three decimals), near the
+        // largest distance found by a dense search.
+        const double value = labels[0].first;
+        const Krx3DPoint& at = labels[0].second;
+        double uv[2] = {0.5, 0.5};
+        EXPECT_LT(op->GetSlotSurface(0)->ClosestPoint(at, uv, false), 1e-6);
+        auto baseline = AppPatch(4, 4);
+        EXPECT_NEAR(baseline->ClosestPoint(at, uv, false), value, 6e-4);
+        double largest = 0.0;
+        for (int i = 0; i <= 40; ++i) {
+            for (int j = 0; j <= 40; ++j) {
+                const double st[2] = {i / 40.0, j / 40.0};
+                Krx3DPoint q;
+                op->GetSlotSurface(0)->EvaluatePointTo(st, q);
+                largest = std::max(largest, baseline->ClosestPoint(q, uv, false));
+            }
+        }
+        EXPECT_LE(value, largest + 1e-3);
+        EXPECT_GE(value, 0.8 * largest);
+    }
+}
 
 // Bezier modelling: the element holds a substitute net that stands for the
 // slot's full surface or curve.
