@@ -19,6 +19,8 @@
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrGeoFeature.h"
 #include "model/document/tests/StandInDocument.h"
+#include "model/features/HevKrFeatureRep.h"
+#include "model/features/tests/FeatureRepTestSupport.h"
 #include "model/features/HevKrNurbsParameters.h"
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
@@ -920,6 +922,75 @@ TEST_F(ModelingApplicationBezierTest, ACurvesSubstituteCarriesItsEditOver) {
         before->Evaluate(s, b);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k] - b[k], w[k], 1e-9) << s;
     }
+}
+
+// The feature execution writes the applied net back: a trimmed face's
+// object, under its id, becomes the trimmed face on the edited surface; the
+// cancel restores it.
+class ModelingApplicationWriteBackTest : public RepTest::RepFixture {};
+
+TEST_F(ModelingApplicationWriteBackTest, ATrimmedFaceGoesBackIntoItsObjectOnTheEditedSurface) {
+    auto patch = AppPatch(5, 5);
+    OrvaneTestBreps::Loop hole;
+    hole.outer = false;
+    hole.trims = {OrvaneTestBreps::Circle2d(0.5, 0.45, 0.2, true)};
+    OrvaneTestBreps::Description description;
+    description.name = "holed";
+    description.faces.push_back({AppDescribe(*patch), {OrvaneTestBreps::DomainLoop(0, 0, 1, 1), hole}});
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(description);
+    CRhinoObject* object = Doc()->AddBrepObject(*twins.brep);
+    ASSERT_NE(object, nullptr);
+    const ON_UUID id = object->ModelObjectId();
+
+    auto op = HevKrMakeRef<RynModelingCmdOperator>();
+    HevKrRefPtr<HevKrParList> list;
+    op->CreateParameterList(list);
+    op->SetParameterList(list);
+    HevKrRefPtr<HevKrParBase> found;
+    list->FindChild(AppW(u"SelectedDatums"), found);
+    auto item = HevKrMakeRef<HevKrBRepAccess>();
+    item->SetFeatureInfo(HevKrFeatureInfo::FromObject(object).Get());
+    dynamic_cast<HevKrFeatureInput*>(found.Get())->AddBRepAccess(item.Get());
+    op->Refresh(false);
+    list->FindChild(AppW(u"ControlPtNurbsSurfaces"), found);
+    HevKrRefPtr<HevKrParList> element;
+    ASSERT_TRUE(dynamic_cast<HevKrParArray*>(found.Get())->GetElement(0, element));
+    HevKrRefPtr<KrxNurbsDiPar> edited =
+        AppEditElement(element, {{{2, 2}, Krx3DVector(0, 0, 3)}, {{1, 3}, Krx3DVector(0.5, 0, 1)}});
+    ASSERT_TRUE(edited);
+    list->SetInt(AppW(u"OperatorType"), 2);
+
+    auto rep = HevKrMakeRef<HevKrFeatureRep>(NewFeature(u"HevKrXModelingCmd").Get());
+    rep->SetParameterList(list.Get());
+    rep->SetOperator(op.Get());
+    op->SetDatumState(1);
+    EXPECT_EQ(rep->BuildResult(0, true, true, nullptr), 0);
+
+    auto liveFace = [&](HevKrRefPtr<HevKrTopObject>& top) -> HevKrRefPtr<HevKrTopFace> {
+        for (const CRhinoObject* o : Doc()->ObjectTable()) {
+            if (o != nullptr && !o->IsDeleted() && o->ModelObjectId() == id) {
+                HevKrFeatureInfo::FromObject(o)->MakeTopObject(top);
+                return AppOnlyFace(top);
+            }
+        }
+        return HevKrRefPtr<HevKrTopFace>();
+    };
+    HevKrRefPtr<HevKrTopObject> top;
+    HevKrRefPtr<HevKrTopFace> written = liveFace(top);
+    ASSERT_TRUE(written);
+    EXPECT_FALSE(written->IsUntrimmed(true, 0.001));
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    ASSERT_TRUE(written->GetSurface(surface, true));
+    AppExpectSameNet(*surface, *edited);
+    const ON_BrepFace* host = AppHostFace(*written);
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->LoopCount(), 2);
+
+    rep->Restore(nullptr, true);
+    HevKrRefPtr<HevKrTopFace> restored = liveFace(top);
+    ASSERT_TRUE(restored);
+    ASSERT_TRUE(restored->GetSurface(surface, true));
+    AppExpectSameNet(*surface, *patch);
 }
 
 }  // namespace
