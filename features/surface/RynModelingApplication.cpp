@@ -215,8 +215,10 @@ void RynModelingCmdOperator::ApplyControlPointChanges(int mode) {
     }
     if (modified) {
         TransferDeformation(beforeSurface, beforeCurve, !incremental);
-        surfaces->ClearChanged();
-        curves->ClearChanged();
+        for (HevKrParArray* array : {surfaces, curves}) {
+            array->ClearModified();
+            array->ClearChanged();
+        }
     }
 }
 

@@ -459,6 +459,19 @@ TEST_F(ModelingApplicationTest, BadNetsAndUnknownCodesLeaveTheSlotsAlone) {
     Krx3DPoint p;
     op->GetSlotSurface(0)->GetControlPoint(0, 2, p);
     EXPECT_EQ(p[1], 2.5);
+    // An element the slots do not know (the dialog's array grown beyond
+    // them) is not applied anywhere.
+    HevKrParArray* nets = Array(u"ControlPtNurbsSurfaces");
+    nets->AddElement(-1, -1, false);
+    ASSERT_EQ(nets->GetCount(), 2);
+    nets->ClearModified();
+    auto stray = AppPatch(5, 4, 30.0);
+    HevKrParNurbsDiParAccess(Element(u"ControlPtNurbsSurfaces", 1)).SetSurface(stray, false);
+    ASSERT_TRUE(Element(u"ControlPtNurbsSurfaces", 1)->IsModified());
+    const KrxNurbsDiPar* applied = op->GetSlotSurface(0).Get();
+    Run(2);
+    EXPECT_EQ(op->GetFaceSlotCount(), 1);
+    EXPECT_EQ(op->GetSlotSurface(0).Get(), applied);
 }
 
 TEST_F(ModelingApplicationTest, PickedPointsBecomeCurvesOfTheirCount) {

@@ -424,6 +424,12 @@ TEST_F(ModelingProjectionTest, DraggingAPatchPointMovesTheDatumsUnderItAndKeepsT
     onFace->GetControlPoint(1, 3, a);
     op->GetSlotSurface(2)->GetControlPoint(1, 3, b);
     EXPECT_EQ(ProjDistance(a, b), 0.0);
+
+    // The change is used up: the next step without a drag moves nothing.
+    std::vector<const KrxNurbsDiPar*> applied;
+    for (int k = 0; k < 3; ++k) applied.push_back(op->GetSlotSurface(k).Get());
+    Run(2);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(op->GetSlotSurface(k).Get(), applied[k]) << k;
 }
 
 TEST_F(ModelingProjectionTest, ANetOfOtherOrdersTransfersNothingAndBecomesTheNextReference) {
