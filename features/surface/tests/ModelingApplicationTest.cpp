@@ -155,6 +155,8 @@ protected:
         op->CreateParameterList(list);
         ASSERT_TRUE(list);
         op->SetParameterList(list);
+        // No label of an earlier test in the way.
+        HevKrTmpDataContainer::GetInstance()->Clear(false, false);
     }
     HevKrParList* List() { return op->GetParameterList(); }
     HevKrFeatureInput* Datums() {
@@ -737,6 +739,38 @@ TEST_F(ModelingApplicationTest, TheDeviationFromTheBaselineIsShownAtItsFarthestP
         EXPECT_LE(value, largest + 1e-3);
         EXPECT_GE(value, 0.8 * largest);
     }
+}
+
+TEST_F(ModelingApplicationTest, TheDeviationOfAnEditedCurveIsShownOnIt) {
+    std::vector<double> polygon = {0, 0, 0, 4, 3, 0, 8, -2, 1, 12, 0, 0};
+    KrxNurbsMonoForm curve(polygon, KrxKnotVector(4, 0.0, 1.0, 0.001), 3, 1, false);
+    Select(AddCurve(curve));
+    List()->SetBool(AppW(u"DisplayDeviation"), true);
+    op->Refresh(false);
+    HevKrParCurveAccess access(Element(u"ControlPtNurbsCurves", 0));
+    HevKrRefPtr<KrxCurve> shown;
+    ASSERT_TRUE(access.GetCurve(shown));
+    auto* nurbs = dynamic_cast<KrxNurbsMonoForm*>(shown.Get());
+    ASSERT_NE(nurbs, nullptr);
+    Krx3DPoint p;
+    nurbs->GetControlPoint(0, 1, p);
+    nurbs->SetControlPoint(0, 1, Krx3DPoint(p[0], p[1], p[2] + 3.0));
+    ASSERT_TRUE(access.SetCurve(shown, true));
+    Run(2);
+    const auto labels = AppDeviationLabels();
+    ASSERT_EQ(labels.size(), 1u);
+    // On the edited curve, at its distance from the curve as it was.
+    const Krx3DPoint& at = labels[0].second;
+    auto distanceTo = [&](KrxCurve& c) {
+        double t = 0.0;
+        c.ClosestParameter(at, t);
+        double x[3];
+        c.Evaluate(t, x);
+        return AppDistance(at, Krx3DPoint(x[0], x[1], x[2]));
+    };
+    EXPECT_LT(distanceTo(*op->GetSlotCurve(0)), 1e-6);
+    EXPECT_NEAR(distanceTo(curve), labels[0].first, 6e-4);
+    EXPECT_GT(labels[0].first, 0.5);
 }
 
 // Bezier modelling: the element holds a substitute net that stands for the
