@@ -209,7 +209,9 @@ int RynModelingCmdOperator::RunDatumAction(int mode) {
         return 0;
     }
     if (HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance()) {
-        container->RemoveGroup(container->GetCurrentGroup(), true, false);
+        // Everything of the current group goes, so a label of the last
+        // drag step never stays under the next one.
+        container->RemoveGroup(container->GetCurrentGroup(), false, false);
     }
     const int code = list->GetInt(HevKrWString(u"OperatorType"));
     bool associative = false;
@@ -389,7 +391,9 @@ void RynModelingCmdOperator::OnDatumsChanged() {
     if (list != nullptr && list->GetBool(HevKrWString(u"DisplayDeviation"))) {
         HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance();
         if (container != nullptr) {
-            container->RemoveGroup(container->GetCurrentGroup(), true, false);
+            // Everything of the current group goes, so a label of the last
+        // drag step never stays under the next one.
+        container->RemoveGroup(container->GetCurrentGroup(), false, false);
             container->NotifyModified();
         }
     }

@@ -741,6 +741,20 @@ TEST_F(ModelingApplicationTest, TheDeviationFromTheBaselineIsShownAtItsFarthestP
     }
 }
 
+// Each drag step shows its own label: the one of the step before is gone.
+TEST_F(ModelingApplicationTest, ADragStepReplacesTheLabelOfTheStepBefore) {
+    auto patch = AppPatch(4, 4);
+    Select(AddSurface(*patch));
+    op->Refresh(false);
+    List()->SetBool(AppW(u"DisplayDeviation"), true);
+    for (double lift : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(lift);
+        ASSERT_TRUE(AppEditElement(Element(u"ControlPtNurbsSurfaces", 0), {{{1, 2}, Krx3DVector(0, 0, lift)}}));
+        Run(2);
+        EXPECT_EQ(AppDeviationLabels().size(), 1u);
+    }
+}
+
 TEST_F(ModelingApplicationTest, TheDeviationOfAnEditedCurveIsShownOnIt) {
     std::vector<double> polygon = {0, 0, 0, 4, 3, 0, 8, -2, 1, 12, 0, 0};
     KrxNurbsMonoForm curve(polygon, KrxKnotVector(4, 0.0, 1.0, 0.001), 3, 1, false);
