@@ -1,6 +1,7 @@
 #include "host/plugin/RynCreators.h"
 
 #include "features/other/RynSectionOperator.h"
+#include "features/surface/RynAdapterOperator.h"
 #include "features/surface/RynBlendOperator.h"
 #include "features/surface/RynFilletOperator.h"
 #include "features/surface/RynModelingCmdOperator.h"
@@ -86,6 +87,8 @@ HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynBlendOperator>());
         case 9:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynModelingCmdOperator>());
+        case 12:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynAdapterOperator>());
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }
