@@ -8,6 +8,7 @@
 #include "kernel/primitives/KrxMatPlane.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrParValueAccess.h"
+#include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParArray.h"
 #include "operators/segments/HevKrTopAdapterElement210.h"
@@ -30,6 +31,13 @@ HevKrRefPtr<HevKrTopObject> ResolveElementInput(const HevKrParList* element, con
     HevKrRefPtr<HevKrTopObject> object;
     const HevKrFeatureInput* input = ElementInput(element, name);
     if (input == nullptr || input->GetBRepAccessCount() == 0) {
+        return object;
+    }
+    // The item keeps the topology it last read: an object deleted since
+    // then no longer resolves.
+    const HevKrRefPtr<HevKrBRepAccess> item = input->GetBRepAccess(0);
+    const HevKrFeatureInfo* info = item ? item->GetEffectiveInfo() : nullptr;
+    if (info != nullptr && info->IsDeleted()) {
         return object;
     }
     object = input->GetTopObject(0);
