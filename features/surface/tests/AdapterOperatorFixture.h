@@ -15,7 +15,8 @@
 #include "model/parameters/HevKrParArray.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/segments/HevKrTopAdapterOperator210.h"
-#include "operators/segments/tests/Adapter210TestSupport.h"
+#include "operators/base/tests/OperatorTestSupport.h"
+#include "operators/segments/tests/Adapter210Geometry.h"
 #include "topology/HevKrJournal.h"
 #include "topology/HevKrTopBody.h"
 
