@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -157,6 +158,30 @@ TEST_F(AdapterBuildTest, ABuildThatCannotRunAnswers3AndKeepsTheEarlierResult) {
         EXPECT_TRUE(list->IsParameterChanged(HevKrWString(u"GlobalTrim"))) << variant;
         EXPECT_FALSE(list->GetBool(HevKrWString(u"ResultFillDone"))) << variant;
         EXPECT_EQ(list->GetInt(HevKrWString(u"NumberOfBoundaries")), 0) << variant;
+    }
+}
+
+// Trim parameters that are not numbers or lie outside the strips reach the
+// topology operator, which leaves such ends uncut: the build answers without
+// a crash, and a build without a result tells it.
+TEST_F(AdapterBuildTest, TrimParametersOutsideTheStripsGiveNoCrash) {
+    const Corner corner = AddCorner(Doc());
+    for (double t : {std::numeric_limits<double>::quiet_NaN(), -0.5, 1.5}) {
+        HevKrRefPtr<TestAdapterOperator> op = MakeOperator();
+        DescribeCorner(*op, corner);
+        HevKrParList* list = op->GetParameterList();
+        for (int i = 0; i < 2; ++i) {
+            HevKrRefPtr<HevKrParList> e = ElementOf(list, u"FilletDataArray", i);
+            e->SetDouble(HevKrWString(u"AdapterTrimParameter"), t);
+            e->SetDouble(HevKrWString(u"AdapterTrimParameter2"), t);
+        }
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        const int code = op->Execute(0);
+        EXPECT_TRUE(code == 0 || code == 3) << t;
+        if (!op->GetResult()) {
+            EXPECT_EQ(code, 3) << t;
+            EXPECT_NE(Posted().find(":3"), std::string::npos) << t;
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "features/surface/RynAdapterOperator.h"
 #include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrException.h"
 #include "framework/HevKrParList.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
@@ -35,6 +36,7 @@ using adapter210_test::ObjectRef;
 struct Script {
     bool giveResult = true;
     bool notImplemented = false;
+    bool raise = false;  // the run throws a geometry exception
     std::vector<int> filletStates;
     std::vector<int> supportStates;
     double deviation = 0.0, angleDeviation = 0.0, normalDeviation = 0.0, internalDeviation = 0.0;
@@ -60,6 +62,7 @@ public:
     bool Run(unsigned char& notImplemented) override {
         ++m_script->runs;
         m_script->noFill = m_noFill;
+        if (m_script->raise) throw HevKrException();
         notImplemented = m_script->notImplemented ? 1 : 0;
         m_result.Reset();
         if (m_script->giveResult) {

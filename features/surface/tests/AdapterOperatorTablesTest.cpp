@@ -46,6 +46,10 @@ TEST_F(AdapterTablesTest, TheParameterListHoldsTheAdapterEntriesInOrder) {
     HevKrParList* list = op->GetParameterList();
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(op->GetFeatureType() == HevKrWString(u"HevKrAdapter"));
+    EXPECT_TRUE(HevKrIsA<RynAdapterOperator>(op.Get()));
+    EXPECT_TRUE(HevKrIsA<RynDatumModelingOperator>(op.Get()));
+    // The constructor makes no list: the creator asks for one.
+    EXPECT_EQ(RynAdapterOperator().GetParameterList(), nullptr);
     int previous = -1;
     for (const Entry& entry : entries) {
         int at = -1;
@@ -518,6 +522,20 @@ TEST_F(AdapterTablesTest, GlobalTrimHidesTheFilletsAndSupports) {
     bare.ApplyTrim(0);
     EXPECT_FALSE(bare.HasRequiredInputs());
     EXPECT_EQ(bare.Execute(0), 3);
+}
+
+// A geometry exception during the run empties the result cell, also of an
+// earlier result, and the build answers 3.
+TEST_F(AdapterTablesTest, AGeometryExceptionEmptiesTheResult) {
+    const Corner corner = AddCorner(Doc());
+    Script script;
+    HevKrRefPtr<TestAdapterOperator> op = MakeOperator(&script);
+    DescribeCorner(*op, corner);
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_TRUE(op->GetResult());
+    script.raise = true;
+    EXPECT_EQ(op->Execute(0), 3);
+    EXPECT_FALSE(op->GetResult());
 }
 
 }  // namespace
