@@ -538,4 +538,49 @@ TEST_F(AdapterTablesTest, AGeometryExceptionEmptiesTheResult) {
     EXPECT_FALSE(op->GetResult());
 }
 
+// A trim position bound to a point object moves its end there on update:
+// the topology operator gets the parameter of the point's projection on the
+// strip's side curve, the list keeps its stored value.
+TEST_F(AdapterTablesTest, ABoundTrimPositionMovesTheEndOnUpdate) {
+    const Corner corner = AddCorner(Doc());
+    Script script;
+    HevKrRefPtr<TestAdapterOperator> op = MakeOperator(&script);
+    DescribeCorner(*op, corner);
+    HevKrParList* list = op->GetParameterList();
+    HevKrRefPtr<HevKrParList> e = ElementOf(list, u"FilletDataArray", 0);
+    const double stored = e->GetDouble(HevKrWString(u"AdapterTrimParameter"));
+    // On the small strip's floor line, at x = 30.
+    const CRhinoObject* point = AddPoint(30.0, 5.0, 0.0);
+    ASSERT_NE(point, nullptr);
+    auto holder = HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"Position"), HevKrParKindFeatureInput, 1, false, true);
+    holder->SetFeatureInfos({HevKrFeatureInfo::FromObject(point)});
+    HevKrRefPtr<HevKrParBase> child;
+    e->FindChild(HevKrWString(u"AdapterTrimPosition"), child);
+    ASSERT_TRUE(child && HevKrIsA<HevKrParValue>(child.Get()));
+    HevKrParValue* position = static_cast<HevKrParValue*>(child.Get());
+    HevKrRefPtr<HevKrParValue> taken(position);  // the access takes this reference over
+    ASSERT_TRUE(HevKrParValueAccess(taken).BindToInput(holder.Get()));
+    ASSERT_FALSE(position->IsUnbound());
+    {
+        // The position's coordinates, as the point datum keeps them.
+        HevKrRefPtr<HevKrParValue> again(position);
+        HevKrParValueAccess(again).SetPoint(Krx3DPoint(30.0, 5.0, 0.0));
+    }
+
+    ASSERT_EQ(op->Execute(3), 0) << Posted();
+    const HevKrTopAdapterOperator::ElementList& elements = op->GetTopAdapterOperator()->GetInputElements();
+    ASSERT_EQ(elements.size(), 2u);
+    bool growing = true;
+    const double expected = StripPosition(corner.smallBody, 30.0, 0.0, 50.0, growing);
+    double t1 = 0.0, t2 = 0.0;
+    int s1 = 0, s2 = 0;
+    elements[0]->GetTrimParameters(t1, t2, s1, s2);
+    EXPECT_NEAR(t1, expected, 1e-6);
+    EXPECT_DOUBLE_EQ(t2, stored);
+    EXPECT_EQ(e->GetDouble(HevKrWString(u"AdapterTrimParameter")), stored);
+    // The other element, unbound and off its vertices, keeps its values.
+    elements[1]->GetTrimParameters(t1, t2, s1, s2);
+    EXPECT_DOUBLE_EQ(t1, ElementOf(list, u"FilletDataArray", 1)->GetDouble(HevKrWString(u"AdapterTrimParameter")));
+}
+
 }  // namespace
