@@ -8,10 +8,6 @@
 // No command makes an adapter: the operator is made only when a stored
 // feature is recreated (RynFeatureCreator) and builds when that feature is
 // updated.
-//
-// The topology operator's set-up calls have other names than the ones the
-// adapter's design notes use: SetJournals, SetDisplayFlags, GetStatistics,
-// ComputeTrimPositions and SetFourSideBlendParameters.
 #pragma once
 
 #include <vector>
