@@ -162,8 +162,8 @@ TEST_F(AdapterBuildTest, ABuildThatCannotRunAnswers3AndKeepsTheEarlierResult) {
 }
 
 // Trim parameters that are not numbers or lie outside the strips reach the
-// topology operator, which leaves such ends uncut: the build answers without
-// a crash, and a build without a result tells it.
+// topology operator, which leaves such ends uncut: no crash, no result, and
+// the build tells it.
 TEST_F(AdapterBuildTest, TrimParametersOutsideTheStripsGiveNoCrash) {
     const Corner corner = AddCorner(Doc());
     for (double t : {std::numeric_limits<double>::quiet_NaN(), -0.5, 1.5}) {
@@ -176,12 +176,10 @@ TEST_F(AdapterBuildTest, TrimParametersOutsideTheStripsGiveNoCrash) {
             e->SetDouble(HevKrWString(u"AdapterTrimParameter2"), t);
         }
         HevKrErrorMsgHandler::Instance()->ClearMessages();
-        const int code = op->Execute(0);
-        EXPECT_TRUE(code == 0 || code == 3) << t;
-        if (!op->GetResult()) {
-            EXPECT_EQ(code, 3) << t;
-            EXPECT_NE(Posted().find(":3"), std::string::npos) << t;
-        }
+        // The ends stay uncut, so no adapter results: an internal error.
+        EXPECT_EQ(op->Execute(0), 3) << t;
+        EXPECT_FALSE(op->GetResult()) << t;
+        EXPECT_EQ(Posted(), "InternalError:3 ") << t;
     }
 }
 
