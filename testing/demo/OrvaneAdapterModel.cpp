@@ -1,5 +1,8 @@
 #include "testing/demo/OrvaneAdapterModel.h"
 
+#include <cmath>
+#include <vector>
+
 #include "features/surface/RynAdapterOperator.h"
 #include "features/surface/RynFilletOperator.h"
 #include "kernel/curves/KrxKnotVector.h"
@@ -18,9 +21,6 @@
 #include "testing/demo/OrvaneDemoModel.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
-
-#include <cmath>
-#include <vector>
 
 namespace orvane_demo {
 
@@ -84,8 +84,7 @@ HevKrFeatureInput* InputOf(const HevKrParList* list, const char16_t* name)
 {
     HevKrRefPtr<HevKrParBase> child;
     if (list != nullptr) list->FindChild(HevKrWString(name), child);
-    return child && HevKrIsA<HevKrFeatureInput>(child.Get()) ? static_cast<HevKrFeatureInput*>(child.Get())
-                                                              : nullptr;
+    return child && HevKrIsA<HevKrFeatureInput>(child.Get()) ? static_cast<HevKrFeatureInput*>(child.Get()) : nullptr;
 }
 
 HevKrParArray* ArrayOf(const HevKrParList* list, const char16_t* name)
@@ -131,8 +130,10 @@ public:
     HevKrRefPtr<HevKrBuildOperator> CreateOperator(const HevKrWString& typeName) override
     {
         HevKrRefPtr<HevKrBuildOperator> op;
-        if (typeName == HevKrWString(u"HevKrXFillet")) op = HevKrRefPtr<HevKrBuildOperator>(MakeFilletOperator220(0).Get());
-        if (typeName == HevKrWString(u"HevKrAdapter")) op = HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynAdapterOperator>().Get());
+        if (typeName == HevKrWString(u"HevKrXFillet"))
+            op = HevKrRefPtr<HevKrBuildOperator>(MakeFilletOperator220(0).Get());
+        if (typeName == HevKrWString(u"HevKrAdapter"))
+            op = HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynAdapterOperator>().Get());
         if (op) {
             HevKrRefPtr<HevKrParList> list;
             op->CreateParameterList(list);
@@ -184,8 +185,8 @@ bool AddFilletFeature(const CRhinoObject* floor, const CRhinoObject* wall, const
     list->SetInt(HevKrWString(u"Continuity"), 1);
     list->SetInt(HevKrWString(u"Continuity2"), 1);
     auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
-    definition->Init(HevKrRefPtr<HevKrBuildOperator>(op.Get()), HevKrFeatureInfo::FromObject(round),
-                     HevKrWString(name), HevKrWString(u"HevKrXFillet"));
+    definition->Init(HevKrRefPtr<HevKrBuildOperator>(op.Get()), HevKrFeatureInfo::FromObject(round), HevKrWString(name),
+                     HevKrWString(u"HevKrXFillet"));
     if (!HevKrFeatureManager::Instance().AddFeature(definition.Get())) return false;
     Finish(*definition);
     return true;
@@ -207,7 +208,8 @@ bool AddAdapterFeature(const CRhinoObject* floor, const CRhinoObject* wall, cons
         double cut, x0, x1;
         bool keepLow;  // the part below the cut stays
     };
-    const Round rounds[2] = {{round1, A::kCut1, 0.0, A::kJoint, true}, {round2, A::kCut2, A::kJoint, A::kLength, false}};
+    const Round rounds[2] = {{round1, A::kCut1, 0.0, A::kJoint, true},
+                             {round2, A::kCut2, A::kJoint, A::kLength, false}};
     for (int i = 0; i < 2; ++i) {
         fillets->AddElement(-1, -1, false);
         HevKrRefPtr<HevKrParList> e;
@@ -270,13 +272,17 @@ bool BuildAdapterDocument(CRhinoDoc& doc, std::string* error)
     const CRhinoObject* round1 = nullptr;
     const CRhinoObject* round2 = nullptr;
     if (!adapter_model::AddBilinear(doc, attrs, u"Floor", ON_3dPoint(0, 0, 0), ON_3dPoint(AdapterLayout::kLength, 0, 0),
-                     ON_3dPoint(0, AdapterLayout::kWidth, 0), ON_3dPoint(AdapterLayout::kLength, AdapterLayout::kWidth, 0), &floor) ||
+                                    ON_3dPoint(0, AdapterLayout::kWidth, 0),
+                                    ON_3dPoint(AdapterLayout::kLength, AdapterLayout::kWidth, 0), &floor) ||
         !adapter_model::AddBilinear(doc, attrs, u"Wall", ON_3dPoint(0, 0, 0), ON_3dPoint(AdapterLayout::kLength, 0, 0),
-                     ON_3dPoint(0, 0, AdapterLayout::kWidth), ON_3dPoint(AdapterLayout::kLength, 0, AdapterLayout::kWidth), &wall)) {
+                                    ON_3dPoint(0, 0, AdapterLayout::kWidth),
+                                    ON_3dPoint(AdapterLayout::kLength, 0, AdapterLayout::kWidth), &wall)) {
         return adapter_model::Fail(error, "a plane was refused");
     }
-    if (!adapter_model::AddRound(doc, attrs, u"Fillet5", AdapterLayout::kRadius1, 0.0, AdapterLayout::kJoint, &round1) ||
-        !adapter_model::AddRound(doc, attrs, u"Fillet8", AdapterLayout::kRadius2, AdapterLayout::kJoint, AdapterLayout::kLength, &round2)) {
+    if (!adapter_model::AddRound(doc, attrs, u"Fillet5", AdapterLayout::kRadius1, 0.0, AdapterLayout::kJoint,
+                                 &round1) ||
+        !adapter_model::AddRound(doc, attrs, u"Fillet8", AdapterLayout::kRadius2, AdapterLayout::kJoint,
+                                 AdapterLayout::kLength, &round2)) {
         return adapter_model::Fail(error, "a fillet surface was refused");
     }
     // The feature manager takes definitions of types its creator knows: the
@@ -287,7 +293,8 @@ bool BuildAdapterDocument(CRhinoDoc& doc, std::string* error)
         !adapter_model::AddFilletFeature(floor, wall, round2, AdapterLayout::kRadius2, u"Fillet.2")) {
         return adapter_model::Fail(error, "a fillet feature was refused");
     }
-    if (!adapter_model::AddAdapterFeature(floor, wall, round1, round2)) return adapter_model::Fail(error, "the adapter feature was refused");
+    if (!adapter_model::AddAdapterFeature(floor, wall, round1, round2))
+        return adapter_model::Fail(error, "the adapter feature was refused");
     return true;
 }
 
