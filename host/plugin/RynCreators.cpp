@@ -1,6 +1,7 @@
 #include "host/plugin/RynCreators.h"
 
 #include "features/other/RynSectionOperator.h"
+#include "features/surface/RynAdapterOperator.h"
 #include "features/surface/RynBlendCrvOperator.h"
 #include "features/surface/RynBlendOperator.h"
 #include "features/surface/RynFilletOperator.h"
@@ -92,6 +93,8 @@ HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynModelingCmdOperator>());
         case 6:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynBlendCrvOperator>());
+        case 12:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynAdapterOperator>());
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }
