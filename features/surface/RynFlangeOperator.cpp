@@ -196,6 +196,34 @@ HevKrParArray* RynFlangeOperator::FindToolArray() const {
     return child && HevKrIsA<HevKrParArray>(child.Get()) ? static_cast<HevKrParArray*>(child.Get()) : nullptr;
 }
 
+HevKrRefPtr<HevKrTopObject> RynFlangeOperator::InputObject(const char16_t* name) {
+    const HevKrParList* list = GetParameterList();
+    if (list == nullptr) {
+        return HevKrRefPtr<HevKrTopObject>();
+    }
+    HevKrRefPtr<HevKrParBase> child;
+    list->FindChild(HevKrWString(name), child);
+    if (!child || !HevKrIsA<HevKrFeatureInput>(child.Get())) {
+        return HevKrRefPtr<HevKrTopObject>();
+    }
+    auto* input = static_cast<HevKrFeatureInput*>(child.Get());
+    if (input->GetBRepAccessCount() == 0) {
+        return HevKrRefPtr<HevKrTopObject>();
+    }
+    HevKrRefPtr<HevKrTopObject> object = input->GetTopObject(0);
+    if (!object || !object->IsValid()) {
+        input->RestoreBReps();
+        object = input->GetTopObject(0);
+    }
+    if (object && !object->IsValid()) {
+        object.Reset();
+    }
+    if (object) {
+        object->SetConfig(GetConfig().Get());
+    }
+    return object;
+}
+
 HevKrRefPtr<HevKrTopObject> RynFlangeOperator::GetSupportObject(const HevKrRefPtr<HevKrTopObject>& support) {
     HevKrTopBody* body = FlangeInputBody(support);
     if (body == nullptr) {
@@ -224,10 +252,8 @@ bool RynFlangeOperator::ApplyPointOrLineTarget(HevKrParList* list, Krx3DVector& 
     if (list == nullptr) {
         return false;
     }
-    HevKrRefPtr<HevKrTopObject> curveObject;
-    HevKrRefPtr<HevKrTopObject> targetObject;
-    GetInputTopObject(curveObject, HevKrWString(u"FlangeCurve"), false);
-    GetInputTopObject(targetObject, HevKrWString(u"TargetSurface"), false);
+    HevKrRefPtr<HevKrTopObject> curveObject = InputObject(u"FlangeCurve");
+    HevKrRefPtr<HevKrTopObject> targetObject = InputObject(u"TargetSurface");
     HevKrTopBody* curve = FlangeInputBody(curveObject);
     HevKrTopBody* target = FlangeInputBody(targetObject);
     if (curve == nullptr || target == nullptr) {

@@ -102,6 +102,9 @@ public:
     HevKrTopFlangeOperator* GetTopFlangeOperator() const { return m_flange.Get(); }
     HevKrTopExtendOperator* GetTopExtendOperator() const { return m_extend.Get(); }
     HevKrParArray* FindToolArray() const;
+    // The topology object of the named feature input of the list; empty
+    // when it holds nothing valid.
+    HevKrRefPtr<HevKrTopObject> InputObject(const char16_t* name);
 
 protected:
     static void AddTemplateParameters(HevKrParFactory& factory, const HevKrRefPtr<HevKrParList>& list);

@@ -133,13 +133,9 @@ int RynFlangeOperator::Execute(int mode) {
     auto getDouble = [&](const char16_t* name) { return list->GetDouble(HevKrWString(name)); };
 
     // 1. The inputs; the result cell keeps what it holds.
-    HevKrRefPtr<HevKrTopObject> curve;
-    HevKrRefPtr<HevKrTopObject> support;
-    HevKrRefPtr<HevKrTopObject> target;
-    GetInputTopObject(curve, HevKrWString(u"FlangeCurve"), false);
-    GetInputTopObject(support, HevKrWString(u"SupportSurface"), false);
-    support = GetSupportObject(support);
-    GetInputTopObject(target, HevKrWString(u"TargetSurface"), false);
+    HevKrRefPtr<HevKrTopObject> curve = InputObject(u"FlangeCurve");
+    HevKrRefPtr<HevKrTopObject> support = GetSupportObject(InputObject(u"SupportSurface"));
+    HevKrRefPtr<HevKrTopObject> target = InputObject(u"TargetSurface");
 
     // 2. Without a flange curve, a journal or the topology operators nothing
     // is built, and that is a failure even when the cell still holds the
