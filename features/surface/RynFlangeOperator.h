@@ -115,6 +115,8 @@ protected:
     double RemeasureSupportDeviation(const HevKrRefPtr<HevKrTopObject>& curve,
                                      const HevKrRefPtr<HevKrTopObject>& result, double rounded, int bothCode);
     void PostResultWarnings(int mode, double s, double i);
+    // Builds the law and hands it to the topology operator; its stations.
+    std::vector<double> HandOverLaw();
     // The law evaluated into the tool frame at a parameter.
     void WriteToolFrame(HevKrParList* element, double parameter, bool prepare, bool writeLaw);
 

@@ -160,6 +160,13 @@ void RynFlangeOperator::ConfigureTopOperator() {
     auto getInt = [&](const char16_t* name) { return list->GetInt(HevKrWString(name)); };
     auto getBool = [&](const char16_t* name) { return list->GetBool(HevKrWString(name)); };
     auto getDouble = [&](const char16_t* name) { return list->GetDouble(HevKrWString(name)); };
+    // The dialog may call before any build: the topology operator gets the
+    // current inputs, so that projections and evaluations use this curve.
+    HevKrRefPtr<HevKrTopObject> curve = InputObject(u"FlangeCurve");
+    if (curve) {
+        m_flange->SetInputs(curve, GetSupportObject(InputObject(u"SupportSurface")), InputObject(u"TargetSurface"),
+                            GetJournal());
+    }
     int lawType = 4;
     bool lawFlag = false;
     GetLawType(lawType, lawFlag);
@@ -262,13 +269,16 @@ int RynFlangeOperator::InsertTool(int index) {
     const double g = index >= n ? list->GetDouble(HevKrWString(u"EndParameter")) : ToolParameter(array, index);
     if (g - f > kInsertGap) {
         const double m = 0.5 * (f + g);
+        // The law as it stands before the new tool is the one evaluated
+        // where the tool goes.
+        ConfigureTopOperator();
+        HandOverLaw();
         array->AddElement(index, -1, false);
         array->MakeCurrentElement(index);
         HevKrRefPtr<HevKrParList> hold;
         HevKrParList* tool = ToolAt(array, index, hold);
         if (tool != nullptr) {
             tool->SetDouble(HevKrWString(u"FlangeToolChordalParameter"), m);
-            ConfigureTopOperator();
             WriteToolFrame(tool, m, true, true);
         }
     }
@@ -318,11 +328,7 @@ void RynFlangeOperator::UpdateToolPositions(std::vector<KrxToolData>* tools) {
     plane.GetNormal(normal);
     plane.GetOrigin(origin);
     ConfigureTopOperator();
-    std::vector<double> stations;
-    std::vector<double> lengths;
-    std::vector<double> angles;
-    BuildToolLaw(stations, lengths, angles);
-    m_flange->SetLaws(stations, lengths, angles);
+    const std::vector<double> stations = HandOverLaw();
     m_flange->SetDirection(normal, origin, list->GetBool(HevKrWString(u"FlangeNormalType")));
     if (tools != nullptr) {
         for (const char16_t* name : {u"StartParameter", u"EndParameter"}) {
@@ -367,11 +373,7 @@ void RynFlangeOperator::MoveRangeEnd(bool start, const Krx3DPoint& point) {
     }
     RemoveToolsOutsideRange();
     ConfigureTopOperator();
-    std::vector<double> stations;
-    std::vector<double> lengths;
-    std::vector<double> angles;
-    BuildToolLaw(stations, lengths, angles);
-    m_flange->SetLaws(stations, lengths, angles);
+    HandOverLaw();
     m_flange->ToolHook();
     list->PublishModify();
 }
@@ -380,10 +382,18 @@ bool RynFlangeOperator::IsAngleLawOneSided() {
     if (!m_flange) {
         return true;
     }
+    HandOverLaw();
+    return m_flange->IsAngleLawOneSided();
+}
+
+std::vector<double> RynFlangeOperator::HandOverLaw() {
     std::vector<double> stations;
     std::vector<double> lengths;
     std::vector<double> angles;
+    // A law that cannot be built hands over empty vectors.
     BuildToolLaw(stations, lengths, angles);
-    m_flange->SetLaws(stations, lengths, angles);
-    return m_flange->IsAngleLawOneSided();
+    if (m_flange) {
+        m_flange->SetLaws(stations, lengths, angles);
+    }
+    return stations;
 }
