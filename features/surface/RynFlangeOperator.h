@@ -120,7 +120,7 @@ protected:
     // The law evaluated into the tool frame at a parameter.
     void WriteToolFrame(HevKrParList* element, double parameter, bool prepare, bool writeLaw);
 
-private:
+    // Made by CreateTopOperator, kept for the operator's life.
     HevKrRefPtr<HevKrTopFlangeOperator> m_flange;
     HevKrRefPtr<HevKrTopExtendOperator> m_extend;
 };
