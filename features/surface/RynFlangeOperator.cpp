@@ -70,6 +70,8 @@ bool RynFlangeOperator::CreateTopOperator() {
     return m_flange && m_extend;
 }
 
+bool RynFlangeOperator::OnConfigUpgrade(int) { return true; }
+
 void RynFlangeOperator::AddTemplateParameters(HevKrParFactory& f, const HevKrRefPtr<HevKrParList>& list) {
     // Values: (role, value, magnitude, enabled, marked, default is the reset
     // value).

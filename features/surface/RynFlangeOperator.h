@@ -53,6 +53,9 @@ public:
     // Makes the flange and the extension topology operators when missing;
     // existing ones stay.
     bool CreateTopOperator() override;
+    // A flange stored by an older configuration builds as it is: nothing
+    // to adapt, and the answer says so.
+    bool OnConfigUpgrade(int first) override;
 
     // ---- inputs ----
     // The support to hand over: the given one unless it is a curve or a

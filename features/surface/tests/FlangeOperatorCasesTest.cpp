@@ -10,6 +10,7 @@
 #include "kernel/primitives/KrxMatPlane.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/features/HevKrParValueAccess.h"
+#include "platform/host/geometry/opennurbs_arccurve.h"
 
 #include <gtest/gtest.h>
 
@@ -302,6 +303,7 @@ TEST_F(FlangeCasesTest, TheOperatorAnswersForTheFlangeFeature) {
     EXPECT_TRUE(HevKrIsA<RynDatumModelingOperator>(op.Get()));
     EXPECT_TRUE(op->IsNoBezierResult());
     EXPECT_FALSE(op->HasRequiredInputs());
+    EXPECT_TRUE(op->OnConfigUpgrade(0));
     // No topology operator before it is asked for; it stays once made.
     EXPECT_EQ(op->GetTopFlangeOperator(), nullptr);
     EXPECT_TRUE(op->CreateTopOperator());
@@ -317,6 +319,56 @@ TEST_F(FlangeCasesTest, TheOperatorAnswersForTheFlangeFeature) {
     EXPECT_EQ(other->GetInt(HevKrWString(u"LawType")), 4);
     EXPECT_EQ(other->GetInt(HevKrWString(u"ApproxOrder")), 6);
     EXPECT_EQ(other->GetDouble(HevKrWString(u"NormalProblemTolerance")), 0.0872664626);
+}
+
+TEST_F(FlangeCasesTest, AClosedFlangeCurveMakesAClosedBand) {
+    // The circle of radius 20 about (50, 30) on the plate, the flange 10
+    // upright from it: the cylinder band of radius 20 and height 10.
+    auto op = NewFlange();
+    const ON_Circle circle(ON_Plane(ON_3dPoint(50, 30, 0), ON_3dVector(0, 0, 1)), 20.0);
+    Input(*op, u"FlangeCurve")->SetFeatureInfos({HevKrFeatureInfo::FromObject(Doc()->AddCurveObject(ON_ArcCurve(circle)))});
+    Input(*op, u"SupportSurface")->SetFeatureInfos({HevKrFeatureInfo::FromObject(m_plate)});
+    op->SetJournal(HevKrMakeRef<HevKrJournal>());
+    op->CreateTopOperator();
+    HevKrParList* list = op->GetParameterList();
+    list->SetDouble(HevKrWString(u"Length1"), 10.0);
+    list->SetDouble(HevKrWString(u"Length2"), 10.0);
+    const int code = op->Execute(1);
+    EXPECT_EQ(code == 0, op->GetResult() && op->GetResult()->IsValid());
+    ASSERT_EQ(code, 0) << Posted();
+    const double tolerance = list->GetDouble(HevKrWString(u"ApproxTolerance"));
+    auto* body = dynamic_cast<HevKrTopBody*>(op->GetResult().Get());
+    ASSERT_NE(body, nullptr);
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    body->GetSurfaces(surfaces);
+    double top = 0.0;
+    for (const auto& s : surfaces) {
+        for (int i = 0; i <= 20; ++i) {
+            for (int j = 0; j <= 4; ++j) {
+                const double uv[2] = {s->GetStartU() + (s->GetEndU() - s->GetStartU()) * i / 20.0,
+                                      s->GetStartV() + (s->GetEndV() - s->GetStartV()) * j / 4.0};
+                Krx3DPoint p;
+                s->EvaluatePointTo(uv, p);
+                EXPECT_NEAR(std::hypot(p[0] - 50.0, p[1] - 30.0), 20.0, tolerance);
+                top = std::max(top, std::fabs(p[2]));
+            }
+        }
+    }
+    EXPECT_NEAR(top, 10.0, tolerance);
+}
+
+TEST_F(FlangeCasesTest, TimeMeasurementPrintsTheRunTime) {
+    auto op = Upright();
+    op->GetParameterList()->SetBool(HevKrWString(u"TimeMeasurement"), true);
+    testing::internal::CaptureStdout();
+    const int code = op->Execute(1);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(printed.find(" After Run     : "), std::string::npos) << printed;
+    op->GetParameterList()->SetBool(HevKrWString(u"TimeMeasurement"), false);
+    testing::internal::CaptureStdout();
+    op->Execute(1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find(" After Run     : "), std::string::npos);
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ TEST_F(FlangeLawTest, StationsSkipToolsTooCloseOrOutsideAndTheRangeDeletesTheOut
         {"a tool closer to the end than 0.001", {0.9995}, {0.0, 1.0}, 0},
         {"a tool at the start", {0.0}, {0.0, 1.0}, 0},
         {"tools in order", {0.25, 0.5, 0.75}, {0.0, 0.25, 0.5, 0.75, 1.0}, 3},
+        {"tools out of order", {0.6, 0.3, 0.8}, {0.0, 0.6, 0.8, 1.0}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
