@@ -118,6 +118,8 @@ protected:
     double RemeasureSupportDeviation(const HevKrRefPtr<HevKrTopObject>& curve,
                                      const HevKrRefPtr<HevKrTopObject>& result, double rounded, int bothCode);
     void PostResultWarnings(int mode, double s, double i);
+    // The inputs of the list to the topology operator.
+    void HandOverInputs();
     // Builds the law and hands it to the topology operator; its stations.
     std::vector<double> HandOverLaw();
     // The law evaluated into the tool frame at a parameter.
