@@ -357,6 +357,34 @@ TEST_F(FlangeCasesTest, AClosedFlangeCurveMakesAClosedBand) {
     EXPECT_NEAR(top, 10.0, tolerance);
 }
 
+TEST_F(FlangeCasesTest, ATwoSidedFlangeMeasuresItsSupportDeviationAtFortyFivePointsPerEdge) {
+    // A flange curve 0.2 above the plate, the flange two-sided with
+    // connection mode 0: the support-point deviation is the largest distance
+    // from the result of 45 points evenly over the curve, measured here on
+    // the line itself.
+    auto op = NewFlange();
+    Input(*op, u"FlangeCurve")
+        ->SetFeatureInfos({HevKrFeatureInfo::FromObject(AddLine(ON_3dPoint(0, 0, 0.2), ON_3dPoint(100, 0, 0.2)))});
+    Input(*op, u"SupportSurface")->SetFeatureInfos({HevKrFeatureInfo::FromObject(m_plate)});
+    op->SetJournal(HevKrMakeRef<HevKrJournal>());
+    op->CreateTopOperator();
+    HevKrParList* list = op->GetParameterList();
+    list->SetDouble(HevKrWString(u"Length1"), 20.0);
+    list->SetDouble(HevKrWString(u"Length2"), 20.0);
+    list->SetInt(HevKrWString(u"BothSides"), 1);
+    list->SetInt(HevKrWString(u"BothConnectionMode"), 0);
+    ASSERT_EQ(op->Execute(1), 0) << Posted();
+    EXPECT_EQ(op->GetTopFlangeOperator()->bothSidesMode, 1);
+    auto* body = dynamic_cast<HevKrTopBody*>(op->GetResult().Get());
+    ASSERT_NE(body, nullptr);
+    double largest = 0.0;
+    for (int j = 0; j <= 44; ++j) {
+        const Krx3DPoint p(100.0 * j / 44.0, 0.0, 0.2);
+        largest = std::max(largest, body->ClosestPoint(p, nullptr, nullptr, 0.0));
+    }
+    EXPECT_NEAR(list->GetDouble(HevKrWString(u"ResultFlangeSupportPointDeviation")), largest, 1e-9);
+}
+
 TEST_F(FlangeCasesTest, TimeMeasurementPrintsTheRunTime) {
     auto op = Upright();
     op->GetParameterList()->SetBool(HevKrWString(u"TimeMeasurement"), true);
