@@ -11,6 +11,7 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "platform/host/geometry/opennurbs_arccurve.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
 
 #include <gtest/gtest.h>
 
@@ -383,6 +384,24 @@ TEST_F(FlangeCasesTest, ATwoSidedFlangeMeasuresItsSupportDeviationAtFortyFivePoi
         largest = std::max(largest, body->ClosestPoint(p, nullptr, nullptr, 0.0));
     }
     EXPECT_NEAR(list->GetDouble(HevKrWString(u"ResultFlangeSupportPointDeviation")), largest, 1e-9);
+}
+
+TEST_F(FlangeCasesTest, ACurveOfNoLengthBuildsNothing) {
+    // A cubic whose control points all coincide.
+    ON_NurbsCurve point(3, false, 4, 4);
+    for (int i = 0; i < 4; ++i) point.SetCV(i, ON_3dPoint(50, 0, 0));
+    const double knots[6] = {0, 0, 0, 1, 1, 1};
+    for (int k = 0; k < 6; ++k) point.SetKnot(k, knots[k]);
+    const CRhinoObject* degenerate = Doc()->AddCurveObject(point);
+    ASSERT_NE(degenerate, nullptr);
+    auto op = NewFlange();
+    Input(*op, u"FlangeCurve")->SetFeatureInfos({HevKrFeatureInfo::FromObject(degenerate)});
+    Input(*op, u"SupportSurface")->SetFeatureInfos({HevKrFeatureInfo::FromObject(m_plate)});
+    op->SetJournal(HevKrMakeRef<HevKrJournal>());
+    op->CreateTopOperator();
+    EXPECT_EQ(op->Execute(1), 3);
+    EXPECT_FALSE(op->GetResult() && op->GetResult()->IsValid());
+    EXPECT_EQ(op->Execute(3), 3);
 }
 
 TEST_F(FlangeCasesTest, TimeMeasurementPrintsTheRunTime) {
