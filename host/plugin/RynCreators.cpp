@@ -1,8 +1,10 @@
 #include "host/plugin/RynCreators.h"
 
 #include "features/other/RynSectionOperator.h"
+#include "features/surface/RynBlendCrvOperator.h"
 #include "features/surface/RynBlendOperator.h"
 #include "features/surface/RynFilletOperator.h"
+#include "features/surface/RynFlangeNewOperator.h"
 #include "features/surface/RynFlangeOperator.h"
 #include "features/surface/RynModelingCmdOperator.h"
 #include "model/features/HevKrBuildOperator.h"
@@ -81,6 +83,8 @@ HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
     switch (code) {
         case 1:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynFlangeOperator>());
+        case 2:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynFlangeNewOperator>());
         case 3:
             return HevKrRefPtr<HevKrBuildOperator>(MakeFilletOperator220(0));
         case 10:
@@ -89,6 +93,8 @@ HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynBlendOperator>());
         case 9:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynModelingCmdOperator>());
+        case 6:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynBlendCrvOperator>());
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }

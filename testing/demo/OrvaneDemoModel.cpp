@@ -427,6 +427,49 @@ bool WriteRibModel(const std::string& utf8_path, std::string* error)
     return WriteBuiltModel(utf8_path, BuildRibDocument, error);
 }
 
+namespace {
+
+// The straight line from a to b: one span of order 2 over [0, |b - a|].
+ON_NurbsCurve LineCurve(const ON_3dPoint& a, const ON_3dPoint& b)
+{
+    ON_NurbsCurve c(3, false, 2, 2);
+    c.SetKnot(0, 0.0);
+    c.SetKnot(1, (b - a).Length());
+    c.SetCV(0, a);
+    c.SetCV(1, b);
+    return c;
+}
+
+}  // namespace
+
+bool BuildFlangeDocument(CRhinoDoc& doc, std::string* error)
+{
+    using F = FlangeLayout;
+    ON_3dmObjectAttributes attrs;
+    if (!AddSurfaceLayer(doc, attrs, error)) return false;
+    const ON_3dVector ex(1, 0, 0), ey(0, 1, 0);
+    if (!AddPlaneObject(doc, attrs, u"Plate", ON_Plane(ON_3dPoint(0, 0, 0), ex, ey), F::kPlateX, F::kPlateY, error)) {
+        return false;
+    }
+    attrs.SetName(ON_wString(u"CurveA"), true);
+    if (!doc.AddCurveObject(LineCurve(ON_3dPoint(0, F::kCurveAY, 0), ON_3dPoint(F::kCurveAEndX, F::kCurveAY, 0)),
+                            &attrs)) {
+        return Fail(error, "CurveA was refused");
+    }
+    attrs.SetName(ON_wString(u"CurveB"), true);
+    if (!doc.AddCurveObject(LineCurve(ON_3dPoint(F::kCurveBStartX, F::kCurveBY, 0), ON_3dPoint(F::kPlateX, F::kCurveBY, 0)),
+                            &attrs)) {
+        return Fail(error, "CurveB was refused");
+    }
+    FrameViews(doc);
+    return true;
+}
+
+bool WriteFlangeModel(const std::string& utf8_path, std::string* error)
+{
+    return WriteBuiltModel(utf8_path, BuildFlangeDocument, error);
+}
+
 bool BuildAdapterPlatesDocument(CRhinoDoc& doc, std::string* error)
 {
     using A = AdapterPlatesLayout;

@@ -112,6 +112,26 @@ bool BuildRibDocument(CRhinoDoc& doc, std::string* error = nullptr);
 // WritePostOnFloorModel does.
 bool WriteRibModel(const std::string& utf8_path, std::string* error = nullptr);
 
+// A plate and two lines for the flange and the blend curve (flange.zh3dm),
+// on the layer "Surfaces": "Plate", the planar face x in [0, kPlateX],
+// y in [0, kPlateY] at z = 0, its normal +z; "CurveA", the line from
+// (0, kCurveAY, 0) to (kCurveAEndX, kCurveAY, 0); "CurveB", the line from
+// (kCurveBStartX, kCurveBY, 0) to (kPlateX, kCurveBY, 0). Each line is one
+// span of order 2 parametrised by its length.
+struct FlangeLayout {
+    static constexpr double kPlateX = 100.0;
+    static constexpr double kPlateY = 60.0;
+    static constexpr double kCurveAY = 80.0;
+    static constexpr double kCurveAEndX = 40.0;
+    static constexpr double kCurveBY = 100.0;
+    static constexpr double kCurveBStartX = 60.0;
+};
+
+bool BuildFlangeDocument(CRhinoDoc& doc, std::string* error = nullptr);
+// Opens a new document, builds the plate and the lines and saves them to
+// the path, as WritePostOnFloorModel does.
+bool WriteFlangeModel(const std::string& utf8_path, std::string* error = nullptr);
+
 // Two plates meeting at 90 degrees and an adapter (adapter-plates.zh3dm):
 // "Floor" z = 0 and "Wall" y = 0 (two panels joined at x = kLength / 2),
 // both over x in [0, kLength] and kWidth wide, their normals towards the quadrant y, z > 0 where the ball rolls, and

@@ -1,7 +1,7 @@
 // orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner |
 // --adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports |
 // --flange-match | --flange-match-g0 | --analysis-patches | --profile-sweep |
-// --profile-sweep-unmatched | --rib] <path>: writes a
+// --profile-sweep-unmatched | --rib | --flange] <path>: writes a
 // model that zorhost opens: the fillet
 // model (post-on-floor.zh3dm, which scripts/run.sh opens) with
 // --post-on-floor, a floor and a narrow strip no fillet ball can reach
@@ -18,7 +18,8 @@
 // profile sweeps along a spine between guides and a patch matched to its four
 // neighbours (profile-sweep.zh3dm) with --profile-sweep, the same with the
 // patch not matched with --profile-sweep-unmatched, a rib tapering along
-// its length, two walls and a top (rib.zh3dm), with --rib, else the demo model
+// its length, two walls and a top (rib.zh3dm), with --rib, a plate and two
+// lines for the flange and the blend curve (flange.zh3dm) with --flange, else the demo model
 // (demo.zh3dm). Exit code 0 written, 1 not written, 2 bad arguments.
 #include <cstdio>
 #include <cstring>
@@ -46,7 +47,8 @@ int main(int argc, char** argv)
                             {"--analysis-patches", orvane_demo::WriteAnalysisPatchesModel},
                             {"--profile-sweep", orvane_demo::WriteProfileSweepModel},
                             {"--profile-sweep-unmatched", orvane_demo::WriteProfileSweepUnmatchedModel},
-                            {"--rib", orvane_demo::WriteRibModel}};
+                            {"--rib", orvane_demo::WriteRibModel},
+                            {"--flange", orvane_demo::WriteFlangeModel}};
     bool (*write)(const std::string&, std::string*) = orvane_demo::WriteDemoModel;
     int first = 1;
     for (const Model& m : models) {
@@ -59,7 +61,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | "
                      "--adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports | --flange-match | "
-                     "--flange-match-g0 | --analysis-patches | --profile-sweep | --profile-sweep-unmatched | --rib] "
+                     "--flange-match-g0 | --analysis-patches | --profile-sweep | --profile-sweep-unmatched | --rib | --flange] "
                      "<path.zh3dm>\n");
         return 2;
     }

@@ -595,3 +595,41 @@ TEST_F(DemoModel, BlendSupportsAreThePlatesOfTheBlendModelAlone)
     }
     EXPECT_TRUE(perspective);
 }
+
+// The flange model read back: "Plate" the face z = 0 over [0, 100] x [0, 60]
+// with normal +z, and the two lines at their end points, straight between
+// them and parametrised by their length.
+TEST_F(DemoModel, FlangeModelHoldsThePlateAndTwoLines)
+{
+    const fs::path file = m_dir / "flange.zh3dm";
+    EXPECT_EQ(RunWriter("--flange '" + file.string() + "'"), 0);
+    zh::DocumentFileReport report;
+    CRhinoDoc* doc = zh::App::OpenDocumentFile(file.u16string(), &report);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(report.messages.empty()) << report.messages.front();
+    ASSERT_EQ(doc->ObjectTable().size(), 3u);
+    const CRhinoObject* plate = Named(*doc, u"Plate");
+    ASSERT_NE(plate, nullptr);
+    const std::vector<DemoFace> faces = FacesOf(*plate);
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_NEAR((faces[0].normal - ON_3dVector(0, 0, 1)).Length(), 0.0, 1e-12);
+    ExpectBox(faces[0].box, ON_3dPoint(0, 0, 0), ON_3dPoint(100, 60, 0));
+    struct Line {
+        const char16_t* name;
+        ON_3dPoint a, b;
+    };
+    for (const Line& line : {Line{u"CurveA", {0, 80, 0}, {40, 80, 0}}, Line{u"CurveB", {60, 100, 0}, {100, 100, 0}}}) {
+        const CRhinoObject* object = Named(*doc, line.name);
+        ASSERT_NE(object, nullptr);
+        const ON_Curve* curve = ON_Curve::Cast(object->Geometry());
+        ASSERT_NE(curve, nullptr);
+        EXPECT_TRUE(curve->IsValid());
+        const ON_Interval d = curve->Domain();
+        EXPECT_NEAR(d.Length(), line.a.DistanceTo(line.b), 1e-12);
+        for (int k = 0; k <= 10; ++k) {
+            const double s = k / 10.0;
+            const ON_3dPoint expected = line.a + s * (line.b - line.a);
+            EXPECT_NEAR(curve->PointAt(d[0] + s * d.Length()).DistanceTo(expected), 0.0, 1e-12);
+        }
+    }
+}
