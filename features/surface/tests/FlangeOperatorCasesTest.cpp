@@ -186,6 +186,34 @@ TEST_F(FlangeCasesTest, ParametrisationAndOrderModeAboveOneArePassedAsOneWithThe
     }
 }
 
+TEST_F(FlangeCasesTest, TheVariantSelectorSetsContinuityAndTheOddFlag) {
+    struct Case {
+        int variant;
+        int continuity;
+        int handedContinuity;
+        int odd;
+    };
+    const std::vector<Case> cases = {{0, 2, 2, 0}, {-1, 1, 1, 0}, {1, 0, 1, 1}, {2, 0, 2, 0},
+                                     {3, 0, 2, 1}, {4, 0, 3, 0}, {5, 2, 3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "FlangeIntValue " << c.variant << " Continuity " << c.continuity);
+        for (bool build : {false, true}) {
+            auto op = Upright();
+            HevKrParList* list = op->GetParameterList();
+            list->SetInt(HevKrWString(u"FlangeIntValue"), c.variant);
+            list->SetInt(HevKrWString(u"Continuity"), c.continuity);
+            if (build) {
+                op->Execute(1);
+            } else {
+                op->ConfigureTopOperator();
+            }
+            const HevKrTopFlangeOperator& top = *op->GetTopFlangeOperator();
+            EXPECT_EQ(top.continuity, c.handedContinuity) << (build ? "build" : "configure");
+            EXPECT_EQ(top.tangentMode, c.odd) << (build ? "build" : "configure");
+        }
+    }
+}
+
 TEST(FlangeWarnings, TheSupportAndTransitionWarningFollowsItsRule) {
     struct Case {
         double s, a, i;
