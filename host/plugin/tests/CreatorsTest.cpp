@@ -104,10 +104,10 @@ TEST(TypeTables, NamesCompareExactly) {
 TEST(TypeTables, OperatorsNotInThisBuildAreNull) {
     RynFeatureCreator features;
     RynAnalysisCreator analyses;
-    // The new flange, the fillet (surface and edge), the blend, the blend
-    // curve, control-point modelling and the adapter are built; every other
-    // row answers null.
-    const std::set<int> built = {2, 3, 4, 6, 9, 10, 12};
+    // The flange and the new flange, the fillet (surface and edge), the
+    // blend, the blend curve, control-point modelling and the adapter are
+    // built; every other row answers null.
+    const std::set<int> built = {1, 2, 3, 4, 6, 9, 10, 12};
     for (int code = 1; code <= 30; ++code) {
         const HevKrWString name = features.GetTypeName(code);
         HevKrRefPtr<HevKrBuildOperator> op = features.CreateOperator(name);
