@@ -157,7 +157,9 @@ void RynModelingCmdOperator::EvaluateMatching(int i) {
     const int r = m_referenceSlot[i];
     m_matchedSide[i] = -1;
     m_referenceSide[i] = -1;
-    if (m < 0 || r < 0 || m >= GetFaceSlotCount() || r >= GetFaceSlotCount()) {
+    // A datum matched onto itself has no boundary to compare: it is left
+    // like a matching without slots.
+    if (m < 0 || r < 0 || m >= GetFaceSlotCount() || r >= GetFaceSlotCount() || m == r) {
         return;
     }
     const bool inside = element->GetBool(HevKrWString(u"MatchInside"));
