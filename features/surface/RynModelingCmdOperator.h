@@ -310,9 +310,10 @@ private:
 
     // matchings
     // After an inside surface matching: the reference cut at the matched
-    // boundary, the piece away from the matched datum kept; "TrimError"
-    // when the cut fails.
-    void TrimMatchedReference(int index, int matchedSlot, int referenceSlot, int insideTrim);
+    // boundary (found again from the run's sides), the piece away from the
+    // matched datum kept; "TrimError" when the cut fails.
+    void TrimMatchedReference(int index, int matchedSlot, int referenceSlot, int insideTrim, int side,
+                              int referenceSide);
     // The curve path: the matched curve's end onto the reference curve,
     // then the inside trim of the reference curve.
     void RunCurveMatching(int index, const MatchingSettings& settings, const HevKrRefPtr<KrxCurve>& matched,

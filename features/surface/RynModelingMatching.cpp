@@ -222,9 +222,9 @@ void RynModelingCmdOperator::RunMatching(int index, bool inverse) {
                 referenceFace = MatchSurfaceBody(factory.Get(), full);
             }
         }
+        int side = s.matchedSide;
+        int referenceSide = s.referenceSide;
         if (!Cm) {
-            int side = s.matchedSide;
-            int referenceSide = s.referenceSide;
             matcher->FindMatchEdges(matchedFace.Get(), referenceFace.Get(), referenceEdge, matchedEdge, s.inside,
                                     R.Get(), side, referenceSide);
         }
@@ -280,7 +280,7 @@ void RynModelingCmdOperator::RunMatching(int index, bool inverse) {
                     UpdateControlNet(m);
                 }
                 if (s.inside && s.insideTrim != 0) {
-                    TrimMatchedReference(index, m, r, s.insideTrim);
+                    TrimMatchedReference(index, m, r, s.insideTrim, side, referenceSide);
                 }
                 return;
             }
@@ -291,7 +291,8 @@ void RynModelingCmdOperator::RunMatching(int index, bool inverse) {
     }
 }
 
-void RynModelingCmdOperator::TrimMatchedReference(int index, int m, int r, int insideTrim) {
+void RynModelingCmdOperator::TrimMatchedReference(int index, int m, int r, int insideTrim, int side,
+                                                  int referenceSide) {
     HevKrParArray* matchings = FindArray(u"MatchingParArray");
     HevKrRefPtr<HevKrParList> element;
     if (matchings == nullptr || !matchings->GetElement(index, element) || !element) {
@@ -302,7 +303,7 @@ void RynModelingCmdOperator::TrimMatchedReference(int index, int m, int r, int i
     HevKrRefPtr<HevKrMatchingOperator> finder = CreateMatchingOperator(config.Get());
     HevKrRefPtr<HevKrTopObject> boundary, noReference;
     if (finder) {
-        int side = -1, referenceSide = -1;
+        // The boundary the run matched: the sides it worked with.
         finder->FindMatchEdges(m_faces[m].Get(), m_faces[r].Get(), noReference, boundary, true, m_surfaces[r].Get(),
                                side, referenceSide);
     }
