@@ -1,0 +1,109 @@
+// Curve matchings of the control-point modelling: one end of a curve datum
+// pulled onto an end of a reference curve with G0 to G2 through the curve
+// matching operator, checked at the ends with GeomLProp_CLProps on the
+// border's conversions; the evaluation's distance and tangent angle of a
+// curve pair against the same measure.
+#include "features/surface/tests/ModelingMatchingTestSupport.h"
+
+#include "kernel/curves/KrxNurbsMonoForm.h"
+
+#include <GeomLProp_CLProps.hxx>
+#include <Geom_BSplineCurve.hxx>
+
+#include <memory>
+
+namespace {
+
+using namespace ModelingMatchingTest;
+
+HevKrRefPtr<KrxNurbsMonoForm> CurveThrough(const std::vector<Krx3DPoint>& points) {
+    std::vector<double> values;
+    for (const Krx3DPoint& p : points) {
+        values.push_back(p[0]);
+        values.push_back(p[1]);
+        values.push_back(p[2]);
+    }
+    return HevKrMakeRef<KrxNurbsMonoForm>(values, Knots(4, static_cast<int>(points.size())), 3, 1, false);
+}
+
+Handle(Geom_BSplineCurve) CurveTwin(const KrxCurve& curve) {
+    std::unique_ptr<ON_NurbsCurve> host(KernelCurveToONNurbsCurve(&curve));
+    return host ? zh::ToBSplineCurve(*host) : Handle(Geom_BSplineCurve)();
+}
+
+struct EndGap {
+    double distance = -1.0, angle = -1.0, curvature = -1.0;
+};
+
+// The matched curve's end against the reference's start.
+EndGap MeasureEnds(const KrxCurve& matched, const KrxCurve& reference) {
+    EndGap gap;
+    const Handle(Geom_BSplineCurve) a = CurveTwin(matched), b = CurveTwin(reference);
+    if (a.IsNull() || b.IsNull()) return gap;
+    GeomLProp_CLProps pa(a, a->LastParameter(), 2, 1e-12), pb(b, b->FirstParameter(), 2, 1e-12);
+    gap.distance = pa.Value().Distance(pb.Value());
+    gp_Dir ta, tb;
+    pa.Tangent(ta);
+    pb.Tangent(tb);
+    const double angle = ta.Angle(tb);
+    gap.angle = std::min(angle, kPi - angle);
+    gap.curvature = 100.0 * CurvatureDeviation(pa.Curvature(), pb.Curvature());
+    return gap;
+}
+
+class ModelingMatchingCurveTest : public Fixture, public ::testing::WithParamInterface<int> {
+protected:
+    CRhinoObject* AddCurve(const KrxNurbsMonoForm& curve) {
+        std::unique_ptr<ON_NurbsCurve> host(KernelCurveToONNurbsCurve(&curve));
+        return host ? Doc()->AddCurveObject(*host) : nullptr;
+    }
+};
+
+TEST_P(ModelingMatchingCurveTest, TheMatchedEndMeetsTheReferenceStart) {
+    const int continuity = GetParam();
+    const HevKrRefPtr<KrxNurbsMonoForm> matched = CurveThrough(
+        {Krx3DPoint(0, 0, 0), Krx3DPoint(3, 2, 0.5), Krx3DPoint(6, 1, 1), Krx3DPoint(8, 2, 0.2), Krx3DPoint(10, 1, 0.5)});
+    const HevKrRefPtr<KrxNurbsMonoForm> reference = CurveThrough(
+        {Krx3DPoint(10.5, 1.3, 0.4), Krx3DPoint(13, 3, 0), Krx3DPoint(16, 2, 1), Krx3DPoint(20, 4, 1.5)});
+    CRhinoObject* matchedObject = AddCurve(*matched);
+    CRhinoObject* referenceObject = AddCurve(*reference);
+    ASSERT_NE(matchedObject, nullptr);
+    ASSERT_NE(referenceObject, nullptr);
+    HevKrRefPtr<HevKrParList> element = AddMatching(matchedObject, referenceObject, continuity);
+    element->SetInt(HevKrWString(u"MatchSurfaceEdge"), 1);
+    element->SetInt(HevKrWString(u"MatchReferenceEdge"), 0);
+    List()->SetInt(HevKrWString(u"ExplicitMatching"), 0);
+    op->Refresh(false);
+    ASSERT_EQ(op->GetFaceSlotCount(), 2);
+    ASSERT_TRUE(op->GetSlotCurve(0));
+
+    // The evaluation of the curve pair: the end gap and the tangent angle.
+    const EndGap before = MeasureEnds(*op->GetSlotCurve(0), *reference);
+    ASSERT_GT(before.distance, 0.5);
+    EXPECT_NEAR(List()->GetDouble(HevKrWString(u"MatchResultDeviation")), before.distance, 1e-9);
+    EXPECT_NEAR(List()->GetDouble(HevKrWString(u"MatchResultNormalDeviation")), before.angle, 1e-9);
+    EXPECT_EQ(element->GetInt(HevKrWString(u"MatchTolerancesOK")), 0);
+
+    RunMatchingAction(0);
+    ASSERT_TRUE(op->GetSlotCurve(0));
+    const EndGap after = MeasureEnds(*op->GetSlotCurve(0), *reference);
+    EXPECT_LT(after.distance, op->GetPointTolerance());
+    if (continuity >= 1) EXPECT_LT(after.angle * 180.0 / kPi, op->GetNormalTolerance());
+    if (continuity >= 2) EXPECT_LT(after.curvature, op->GetCurvatureTolerance());
+    // The start stays where it was.
+    double start[3];
+    op->GetSlotCurve(0)->Evaluate(op->GetSlotCurve(0)->GetStartParameter(), start);
+    EXPECT_LT(std::hypot(start[0], std::hypot(start[1], start[2])), 1e-9);
+
+    op->EvaluateAllMatchings();
+    EXPECT_NEAR(List()->GetDouble(HevKrWString(u"MatchResultDeviation")), after.distance, 1e-9);
+    EXPECT_NEAR(List()->GetDouble(HevKrWString(u"MatchResultNormalDeviation")), after.angle, 1e-6);
+    if (continuity >= 1) {
+        EXPECT_NEAR(List()->GetDouble(HevKrWString(u"MatchResultCurvatureDeviation")), after.curvature, 1e-6);
+    }
+    EXPECT_EQ(element->GetInt(HevKrWString(u"MatchTolerancesOK")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ContinuityZeroToTwo, ModelingMatchingCurveTest, ::testing::Values(0, 1, 2));
+
+}  // namespace
