@@ -323,5 +323,8 @@ private:
     Krx3DVector MatchToolDirectionFromReference(const HevKrRefPtr<HevKrTopObject>& referenceEdge,
                                                 const KrxNurbsDiPar* reference, const KrxNurbsDiPar* matched,
                                                 const Krx3DPoint& a, Krx3DPoint& b) const;
+    // The default tool points of a partial matching for the given sides.
+    bool CreatePartlyReferenceCurveOnSides(HevKrRefPtr<HevKrTopObject>& body, int index, int side,
+                                           int referenceSide, Krx3DPoint& first, Krx3DPoint& second) const;
     double m_matchResultMaxima[4] = {0.0, 0.0, 0.0, 0.0};
 };

@@ -624,15 +624,24 @@ bool RynModelingCmdOperator::CreatePartlyReferenceCurve(HevKrRefPtr<HevKrTopObje
     if (index < 0 || index >= static_cast<int>(m_matchedSlot.size())) {
         return false;
     }
+    return CreatePartlyReferenceCurveOnSides(body, index, m_matchedSide[index], m_referenceSide[index], first, second);
+}
+
+bool RynModelingCmdOperator::CreatePartlyReferenceCurveOnSides(HevKrRefPtr<HevKrTopObject>& body, int index,
+                                                               int side, int referenceSide, Krx3DPoint& first,
+                                                               Krx3DPoint& second) const {
+    body.Reset();
+    if (index < 0 || index >= static_cast<int>(m_matchedSlot.size())) {
+        return false;
+    }
     const int m = m_matchedSlot[index];
     const int r = m_referenceSlot[index];
     if (m < 0 || r < 0 || m >= GetFaceSlotCount() || r >= GetFaceSlotCount()) {
         return false;
     }
-    HevKrRefPtr<KrxCurve> reference = m_surfaces[r] ? EvalBoundary(m_surfaces[r].Get(), m_referenceSide[index])
-                                                    : EvalNurbsCurve(m_curves[r]);
-    HevKrRefPtr<KrxCurve> matched = m_surfaces[m] ? EvalBoundary(m_surfaces[m].Get(), m_matchedSide[index])
-                                                  : EvalNurbsCurve(m_curves[m]);
+    HevKrRefPtr<KrxCurve> reference =
+        m_surfaces[r] ? EvalBoundary(m_surfaces[r].Get(), referenceSide) : EvalNurbsCurve(m_curves[r]);
+    HevKrRefPtr<KrxCurve> matched = m_surfaces[m] ? EvalBoundary(m_surfaces[m].Get(), side) : EvalNurbsCurve(m_curves[m]);
     auto* matchedNurbs = dynamic_cast<KrxNurbsMonoForm*>(matched.Get());
     if (!reference || matchedNurbs == nullptr || matchedNurbs->GetNumberOfControlPoints() < 1) {
         return false;

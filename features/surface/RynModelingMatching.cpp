@@ -236,8 +236,10 @@ void RynModelingCmdOperator::RunMatching(int index, bool inverse) {
                 HevKrParValueAccess(list, HevKrWString(u"MatchPartlyToolPos2")).GetPoint(second);
                 havePoints = true;
             } else {
+                // The sides the edge determination just found: a matching
+                // whose stored side is still open gets its default piece too.
                 HevKrRefPtr<HevKrTopObject> unused;
-                havePoints = CreatePartlyReferenceCurve(unused, index, first, second);
+                havePoints = CreatePartlyReferenceCurveOnSides(unused, index, side, referenceSide, first, second);
             }
             if (havePoints) {
                 auto cut = HevKrMakeRef<HevKrTopTrimWireAtPoint>(referenceEdge.Get(), first, true, GetJournal().Get());
