@@ -451,7 +451,6 @@ void RynModelingCmdOperator::EvaluateMatching(int i) {
                         (c < 2 || k <= m_curvatureTolerance) && (c < 3 || g * kEvalDegreesPerRadian <= m_g3Tolerance);
         element->SetInt(HevKrWString(u"MatchTolerancesOK"), ok ? 1 : 0);
     }
-    (void)measured;
 }
 
 Krx3DVector RynModelingCmdOperator::MatchToolDirectionFromReference(const HevKrRefPtr<HevKrTopObject>& referenceEdge,

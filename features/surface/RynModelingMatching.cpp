@@ -300,7 +300,6 @@ void RynModelingCmdOperator::TrimMatchedReference(int index, int m, int r, int i
     if (matchings == nullptr || !matchings->GetElement(index, element) || !element) {
         return;
     }
-    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(nullptr);
     HevKrRefPtr<HevKrConfig> config = MatchConfig(GetConfig());
     HevKrRefPtr<HevKrMatchingOperator> finder = CreateMatchingOperator(config.Get());
     HevKrRefPtr<HevKrTopObject> boundary, noReference;
@@ -343,7 +342,6 @@ void RynModelingCmdOperator::TrimMatchedReference(int index, int m, int r, int i
     }
     element->SetBool(HevKrWString(u"MatchInside"), false);
     element->SetInt(HevKrWString(u"MatchInsideTrim"), 0);
-    (void)factory;
 }
 
 void RynModelingCmdOperator::RunCurveMatching(int index, const MatchingSettings& s, const HevKrRefPtr<KrxCurve>& Cm,

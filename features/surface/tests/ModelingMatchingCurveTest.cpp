@@ -107,3 +107,54 @@ TEST_P(ModelingMatchingCurveTest, TheMatchedEndMeetsTheReferenceStart) {
 INSTANTIATE_TEST_SUITE_P(ContinuityZeroToTwo, ModelingMatchingCurveTest, ::testing::Values(0, 1, 2));
 
 }  // namespace
+
+namespace {
+
+using namespace ModelingMatchingTest;
+
+// An inside matching of a curve: its end is pulled onto the middle of a
+// reference line, and the reference is cut there, the piece the matched
+// curve's end points along kept.
+class ModelingMatchingCurveInsideTest : public Fixture {
+protected:
+    CRhinoObject* AddCurve(const KrxNurbsMonoForm& curve) {
+        std::unique_ptr<ON_NurbsCurve> host(KernelCurveToONNurbsCurve(&curve));
+        return host ? Doc()->AddCurveObject(*host) : nullptr;
+    }
+};
+
+TEST_F(ModelingMatchingCurveInsideTest, TheReferenceCurveIsCutAtTheMatchedEnd) {
+    // The matched curve comes down from above and ends 0.3 above x = 4 on
+    // the line y = 0, z = 0 from x = 0 to 10, heading towards +x.
+    const HevKrRefPtr<KrxNurbsMonoForm> matched = CurveThrough(
+        {Krx3DPoint(0, 0, 5), Krx3DPoint(1, 0, 3), Krx3DPoint(2.5, 0, 1), Krx3DPoint(4, 0, 0.3)});
+    const HevKrRefPtr<KrxNurbsMonoForm> line =
+        CurveThrough({Krx3DPoint(0, 0, 0), Krx3DPoint(10.0 / 3, 0, 0), Krx3DPoint(20.0 / 3, 0, 0), Krx3DPoint(10, 0, 0)});
+    CRhinoObject* matchedObject = AddCurve(*matched);
+    CRhinoObject* referenceObject = AddCurve(*line);
+    HevKrRefPtr<HevKrParList> element = AddMatching(matchedObject, referenceObject, 0);
+    element->SetInt(HevKrWString(u"MatchSurfaceEdge"), 1);
+    element->SetBool(HevKrWString(u"MatchInside"), true);
+    element->SetInt(HevKrWString(u"MatchInsideTrim"), 1);
+    op->Refresh(false);
+    ASSERT_EQ(op->GetFaceSlotCount(), 2);
+    RunMatchingAction(0);
+    // The end on the line.
+    const HevKrRefPtr<KrxCurve> result = op->GetSlotCurve(0);
+    ASSERT_TRUE(result);
+    double end[3];
+    result->Evaluate(result->GetEndParameter(), end);
+    EXPECT_LT(std::hypot(end[1], end[2]), op->GetPointTolerance());
+    // The reference now runs from the matched end towards +x.
+    const HevKrRefPtr<KrxCurve> piece = op->GetSlotCurve(1);
+    ASSERT_TRUE(piece);
+    double a[3], b[3];
+    piece->Evaluate(piece->GetStartParameter(), a);
+    piece->Evaluate(piece->GetEndParameter(), b);
+    EXPECT_NEAR(std::min(a[0], b[0]), end[0], 1e-6);
+    EXPECT_NEAR(std::max(a[0], b[0]), 10.0, 1e-6);
+    EXPECT_FALSE(element->GetBool(HevKrWString(u"MatchInside")));
+    EXPECT_EQ(element->GetInt(HevKrWString(u"MatchInsideTrim")), 0);
+}
+
+}  // namespace
