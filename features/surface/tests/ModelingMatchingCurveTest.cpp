@@ -158,3 +158,39 @@ TEST_F(ModelingMatchingCurveInsideTest, TheReferenceCurveIsCutAtTheMatchedEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ModelingMatchingTest;
+
+// A surface matched onto a reference curve: the edge matching operator
+// needs a reference face and refuses; the failed run leaves the datum as it
+// was (the curve path has nothing to do for a surface). The evaluation
+// still measures the gap to the curve.
+class ModelingMatchingOntoCurveTest : public Fixture {};
+
+TEST_F(ModelingMatchingOntoCurveTest, AFailedSurfaceRunLeavesTheDatumAndTheGapIsStillMeasured) {
+    const HevKrRefPtr<KrxNurbsDiPar> patch = Patch();
+    const HevKrRefPtr<KrxNurbsDiPar> reference = Reference();
+    // The reference's V-end edge as a curve of its own.
+    const HevKrRefPtr<KrxCurve> edge = HevKrRefPtr<KrxCurve>::Adopt(reference->GetBoundaryCurve(2));
+    std::unique_ptr<ON_NurbsCurve> host(KernelCurveToONNurbsCurve(edge.Get()));
+    ASSERT_TRUE(host);
+    CRhinoObject* curveObject = Doc()->AddCurveObject(*host);
+    CRhinoObject* patchObject = AddSurface(patch);
+    HevKrRefPtr<HevKrParList> element = AddMatching(patchObject, curveObject, 0);
+    List()->SetInt(HevKrWString(u"ExplicitMatching"), 0);
+    op->Refresh(false);
+    ASSERT_EQ(op->GetFaceSlotCount(), 2);
+    ASSERT_TRUE(op->GetSlotCurve(1));
+    const HevKrRefPtr<KrxCurve> curveBefore = op->GetSlotCurve(1);
+    RunMatchingAction(0);
+    EXPECT_TRUE(op->GetSlotSurface(0)->IsEqual(*patch, 1e-12));
+    EXPECT_EQ(op->GetSlotCurve(1).Get(), curveBefore.Get());
+    op->EvaluateAllMatchings();
+    EXPECT_NEAR(List()->GetDouble(HevKrWString(u"MatchResultDeviation")), Measure(patch, 1, reference, 2).distance,
+                1e-6);
+    EXPECT_EQ(element->GetInt(HevKrWString(u"MatchTolerancesOK")), 0);
+}
+
+}  // namespace
