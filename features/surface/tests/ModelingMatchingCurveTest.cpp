@@ -7,6 +7,7 @@
 
 #include "kernel/curves/KrxNurbsMonoForm.h"
 
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomLProp_CLProps.hxx>
 #include <Geom_BSplineCurve.hxx>
 
@@ -190,6 +191,58 @@ TEST_F(ModelingMatchingOntoCurveTest, AFailedSurfaceRunLeavesTheDatumAndTheGapIs
     op->EvaluateAllMatchings();
     EXPECT_NEAR(List()->GetDouble(HevKrWString(u"MatchResultDeviation")), Measure(patch, 1, reference, 2).distance,
                 1e-6);
+    EXPECT_EQ(element->GetInt(HevKrWString(u"MatchTolerancesOK")), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace ModelingMatchingTest;
+
+// A curve against a reference surface, evaluated: the end nearer the
+// surface, its distance to the foot and the angle of its tangent to the
+// surface's tangent plane in that direction.
+class ModelingMatchingCurveOnSurfaceTest : public Fixture {};
+
+TEST_F(ModelingMatchingCurveOnSurfaceTest, TheNearerEndIsMeasuredAgainstItsFoot) {
+    const HevKrRefPtr<KrxNurbsDiPar> reference = Reference();
+    // From high above the reference down to 0.25 above (5, -4), arriving at
+    // 30 degrees to the horizontal along -x.
+    const double slope = std::tan(30.0 * kPi / 180.0);
+    const double uv[2] = {0.5, 0.5};
+    Krx3DPoint foot;
+    reference->EvaluatePointTo(uv, foot);
+    const Krx3DPoint end(foot[0], foot[1], foot[2] + 0.25);
+    const HevKrRefPtr<KrxNurbsMonoForm> curve = CurveThrough(
+        {Krx3DPoint(end[0] + 6, end[1], end[2] + 6 * slope), Krx3DPoint(end[0] + 4, end[1], end[2] + 4 * slope),
+         Krx3DPoint(end[0] + 2, end[1], end[2] + 2 * slope), end});
+    std::unique_ptr<ON_NurbsCurve> host(KernelCurveToONNurbsCurve(curve.Get()));
+    CRhinoObject* curveObject = Doc()->AddCurveObject(*host);
+    CRhinoObject* surfaceObject = AddSurface(reference);
+    HevKrRefPtr<HevKrParList> element = AddMatching(curveObject, surfaceObject, 1);
+    List()->SetInt(HevKrWString(u"ExplicitMatching"), 0);
+    op->Refresh(false);
+    ASSERT_EQ(op->GetFaceSlotCount(), 2);
+    // "Direction" (along Z at first) gives the foot straight below: 0.25.
+    EXPECT_NEAR(List()->GetDouble(HevKrWString(u"MatchResultDeviation")), 0.25, 1e-9);
+    EXPECT_EQ(element->GetInt(HevKrWString(u"MatchTolerancesOK")), 0);
+
+    // Without a direction the foot is the nearest point, on the border's
+    // conversion of the reference; the angle is that of the straight end to
+    // the tangent plane there (a line angle).
+    HevKrParValueAccess(List(), HevKrWString(u"Direction")).SetAxis(Krx3DPoint(), Krx3DVector(0, 0, 0));
+    op->EvaluateAllMatchings();
+    GeomAPI_ProjectPointOnSurf onSurface(gp_Pnt(end[0], end[1], end[2]), Twin(reference));
+    ASSERT_GE(onSurface.NbPoints(), 1);
+    double u, v;
+    onSurface.LowerDistanceParameters(u, v);
+    GeomLProp_SLProps props(Twin(reference), u, v, 1, 1e-9);
+    const gp_Vec normal(props.Normal().XYZ());
+    const gp_Vec tangent(2.0, 0.0, 2.0 * slope);
+    const double towardsPlane = std::asin(std::fabs(normal.Dot(tangent.Normalized())));
+    EXPECT_NEAR(List()->GetDouble(HevKrWString(u"MatchResultDeviation")), onSurface.LowerDistance(), 1e-6);
+    EXPECT_NEAR(List()->GetDouble(HevKrWString(u"MatchResultNormalDeviation")), towardsPlane, 1e-6);
     EXPECT_EQ(element->GetInt(HevKrWString(u"MatchTolerancesOK")), 0);
 }
 
