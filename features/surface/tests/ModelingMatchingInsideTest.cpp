@@ -5,9 +5,12 @@
 #include "features/surface/tests/ModelingMatchingTestSupport.h"
 
 #include "framework/HevKrErrorMessage.h"
+#include "model/document/HevKrMessageFile.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 
@@ -166,6 +169,20 @@ TEST_F(ModelingMatchingInsideTest, WithoutATrimTheReferenceStaysWhole) {
     EXPECT_LT(SideOnFloor(), 0.01);
     EXPECT_TRUE(FloorFace()->IsUntrimmed(true, 0.001));
     EXPECT_TRUE(element->GetBool(HevKrWString(u"MatchInside")));
+}
+
+// Every key the matchings post has a text in both languages.
+TEST(ModelingMatchingMessages, TrimErrorHasItsTextInEnglishAndGerman) {
+    const char* data = std::getenv("ORVANE_TEST_DATA");
+    const std::filesystem::path tests =
+        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::path(__FILE__).parent_path();
+    const std::filesystem::path folder = tests / ".." / ".." / ".." / "Resources" / "NlsFiles";
+    for (const char* language : {"english", "german"}) {
+        const HevKrNlsTable table = LoadNlsFile(folder / language / "ZorModelingCmdDlgWnd.ZorNls");
+        const auto found = table.find("TrimError");
+        ASSERT_NE(found, table.end()) << language;
+        EXPECT_GT(found->second.GetLength(), 20) << language;
+    }
 }
 
 }  // namespace
