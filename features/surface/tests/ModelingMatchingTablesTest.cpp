@@ -216,4 +216,34 @@ TEST_F(ModelingMatchingTablesTest, IndicesAndSlotsOutOfRangeChangeNothing) {
     EXPECT_EQ(RynModelingCmdOperator::MaxCurveDistance(nullptr, nullptr, 1.0, 5), 0.0);
 }
 
+// A collapsed patch (all control points at one point) and a patch with a
+// control point that is not a number, put into the matched slot: the run
+// and the evaluation end without a crash, the reference untouched, and
+// nothing that is not a number reaches the slot or the reported maxima.
+TEST_F(ModelingMatchingTablesTest, DegenerateOrNotANumberPatchesGiveNoMatch) {
+    SetUpMatching(1);
+    auto collapsed = HevKrMakeRef<KrxNurbsDiPar>(*patch);
+    auto broken = HevKrMakeRef<KrxNurbsDiPar>(*patch);
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 7; ++j) collapsed->SetControlPoint(i, j, Krx3DPoint(5, 0, 0.5));
+    broken->SetControlPoint(2, 0, Krx3DPoint(std::nan(""), 0, 0.5));
+    for (const HevKrRefPtr<KrxNurbsDiPar>& bad : {collapsed, broken}) {
+        op->SetSlotSurface(0, bad);
+        RunMatchingAction(0);
+        op->EvaluateAllMatchings();
+        const HevKrRefPtr<KrxNurbsDiPar> slot = op->GetSlotSurface(0);
+        ASSERT_TRUE(slot);
+        bool finite = true;
+        for (int i = 0; i < slot->GetNumberOfControlPointsU(); ++i)
+            for (int j = 0; j < slot->GetNumberOfControlPointsV(); ++j) {
+                Krx3DPoint p;
+                slot->GetControlPoint(i, j, p);
+                finite = finite && std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+            }
+        EXPECT_TRUE(slot.Get() == bad.Get() || finite);
+        EXPECT_TRUE(op->GetSlotSurface(1)->IsEqual(*reference, 1e-12));
+        for (int i = 0; i < 4; ++i) EXPECT_TRUE(std::isfinite(op->GetMatchResultMaximum(i))) << i;
+    }
+}
+
 }  // namespace
