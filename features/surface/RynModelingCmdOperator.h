@@ -318,6 +318,10 @@ private:
     // then the inside trim of the reference curve.
     void RunCurveMatching(int index, const MatchingSettings& settings, const HevKrRefPtr<KrxCurve>& matched,
                           const HevKrRefPtr<KrxCurve>& reference);
+    // A curve's end (its end unless "MatchSurfaceEdge" is 0) matched onto
+    // its foot on the reference surface by the kernel's curve-end matching:
+    // position, the surface's tangent plane, the normal curvature along it.
+    void MatchCurveOntoSurface(int index, const MatchingSettings& settings, const HevKrRefPtr<KrxCurve>& matched);
     // The tool direction of the evaluation's last matching without a
     // matching operator measurement.
     Krx3DVector MatchToolDirectionFromReference(const HevKrRefPtr<HevKrTopObject>& referenceEdge,

@@ -7,9 +7,12 @@
 #include "framework/HevKrConfig.h"
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrParList.h"
+#include "kernel/continuity/KrxCurveStartMatching.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxWire.h"
+#include "kernel/queries/KrxDirProjOnSurf.h"
+#include "kernel/queries/KrxNormalProjOnSurf.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrParArray.h"
@@ -96,6 +99,40 @@ HevKrRefPtr<HevKrConfig> MatchConfig(HevKrRefPtr<HevKrConfig>& own) {
         return own;
     }
     return GetCurrentConfig();
+}
+
+// The kernel's curve-end matching: the start of the curve is matched, so a
+// matched end is reversed before and after. A new curve; empty when the
+// curve cannot be copied or the matching gives nothing.
+HevKrRefPtr<KrxCurve> MatchKernelCurveEnd(const KrxCurve& curve, bool matchEnd, int continuity, int blendOption,
+                                          const Krx3DPoint& point, Krx3DVector bend, const Krx3DVector& tangent,
+                                          double curvature, double curvatureDerivative) {
+    KrxCurve* copy = nullptr;
+    curve.Clone(copy);
+    HevKrRefPtr<KrxCurve> work = HevKrRefPtr<KrxCurve>::Adopt(copy);
+    if (!work) {
+        return work;
+    }
+    if (matchEnd) {
+        work->Reverse();
+    }
+    MatchCurveStart(continuity, blendOption, work, point, bend, tangent, curvature, curvatureDerivative, false, false);
+    if (work && matchEnd) {
+        work->Reverse();
+    }
+    return work;
+}
+
+void MatchControlPoint(const KrxCurve& curve, int index, Krx3DPoint& point) {
+    const auto* nurbs = dynamic_cast<const KrxNurbsMonoForm*>(&curve);
+    if (nurbs != nullptr && index >= 0 && index < nurbs->GetNumberOfControlPoints()) {
+        nurbs->GetControlPoint(0, index, point);
+    }
+}
+
+int MatchControlPointCount(const KrxCurve& curve) {
+    const auto* nurbs = dynamic_cast<const KrxNurbsMonoForm*>(&curve);
+    return nurbs != nullptr ? nurbs->GetNumberOfControlPoints() : 0;
 }
 
 }  // namespace
@@ -348,14 +385,18 @@ void RynModelingCmdOperator::RunCurveMatching(int index, const MatchingSettings&
                                               const HevKrRefPtr<KrxCurve>& Cr) {
     HevKrParArray* matchings = FindArray(u"MatchingParArray");
     HevKrRefPtr<HevKrParList> element;
-    if (matchings == nullptr || !matchings->GetElement(index, element) || !element || !Cr) {
-        // A curve against a surface needs the kernel's curve-end matching,
-        // which this build does not have: the curve stays as it is.
+    if (matchings == nullptr || !matchings->GetElement(index, element) || !element) {
         return;
     }
     HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(nullptr);
     const int m = s.matchedSlot;
     const int r = s.referenceSlot;
+    if (!Cr) {
+        if (m_surfaces[r]) {
+            MatchCurveOntoSurface(index, s, Cm);
+        }
+        return;
+    }
     const bool matchStart = MatchElementInt(element.Get(), u"MatchSurfaceEdge", -1) == 0;
     const bool targetStart = MatchElementInt(element.Get(), u"MatchReferenceEdge", -1) == 0;
     Krx3DPoint ms, me, rs, re;
@@ -371,6 +412,42 @@ void RynModelingCmdOperator::RunCurveMatching(int index, const MatchingSettings&
     HevKrRefPtr<KrxCurve> result;
     if (matcher->Execute()) {
         matcher->GetResult(result);
+    }
+    if (!result) {
+        // The kernel's curve-end matching onto the target end of the
+        // reference.
+        const double target = targetStart ? Cr->GetStartParameter() : Cr->GetEndParameter();
+        double P[3], D[3];
+        Cr->Evaluate(target, P, D);
+        Krx3DVector tangent(D[0], D[1], D[2]);
+        const int count = MatchControlPointCount(*Cm);
+        Krx3DPoint first, last;
+        MatchControlPoint(*Cm, 0, first);
+        MatchControlPoint(*Cm, count - 1, last);
+        const Krx3DVector chord = targetStart ? last - first : first - last;
+        if (tangent.Dot(chord) < 0.0) {
+            tangent = tangent * -1.0;
+        }
+        // The plane of the reference's last three control points at the
+        // target end (the origin standing in for a missing third).
+        const int referenceCount = MatchControlPointCount(*Cr);
+        Krx3DPoint q[3];
+        for (int k = 0; k < 3 && k < referenceCount; ++k) {
+            MatchControlPoint(*Cr, targetStart ? k : referenceCount - 1 - k, q[k]);
+        }
+        Krx3DVector bend = tangent.Cross((q[1] - q[0]).Cross(q[2] - q[0]));
+        // The side the reference bends to at the target.
+        Krx3DVector principal;
+        Cr->GetPrincipalNormal(target, principal);
+        if (bend.Dot(principal) < 0.0) {
+            bend = bend * -1.0;
+        }
+        double curvatureRate = 0.0;
+        const auto* referenceNurbs = dynamic_cast<const KrxNurbsMonoForm*>(Cr.Get());
+        const double curvature = referenceNurbs != nullptr ? referenceNurbs->CurvatureAt(target, 0, nullptr, &curvatureRate)
+                                                           : 0.0;
+        result = MatchKernelCurveEnd(*Cm, !matchStart, s.continuity, s.blendOption, Krx3DPoint(P[0], P[1], P[2]), bend,
+                                     tangent, curvature, curvatureRate);
     }
     if (!result) {
         return;
@@ -424,4 +501,67 @@ void RynModelingCmdOperator::RunCurveMatching(int index, const MatchingSettings&
     }
     element->SetBool(HevKrWString(u"MatchInside"), false);
     element->SetInt(HevKrWString(u"MatchInsideTrim"), 0);
+}
+
+void RynModelingCmdOperator::MatchCurveOntoSurface(int index, const MatchingSettings& s, const HevKrRefPtr<KrxCurve>& Cm) {
+    HevKrParArray* matchings = FindArray(u"MatchingParArray");
+    HevKrRefPtr<HevKrParList> element;
+    if (matchings == nullptr || !matchings->GetElement(index, element) || !element) {
+        return;
+    }
+    const int m = s.matchedSlot;
+    const HevKrRefPtr<KrxNurbsDiPar> R = m_surfaces[s.referenceSlot];
+    // The end of the curve unless the element asks for its start.
+    const bool matchEnd = MatchElementInt(element.Get(), u"MatchSurfaceEdge", -1) != 0;
+    Krx3DPoint ms, me;
+    Krx3DVector ts, te;
+    Cm->GetEndPointsAndTangents(ms, me, &ts, &te);
+    const Krx3DPoint& end = matchEnd ? me : ms;
+    // Into the curve from the matched end.
+    const Krx3DVector into = matchEnd ? te * -1.0 : ts;
+    const bool directionGiven = s.direction[0] != 0.0 || s.direction[1] != 0.0 || s.direction[2] != 0.0;
+    double uv[2] = {0.0, 0.0};
+    bool found = false;
+    if (directionGiven) {
+        KrxDirProjOnSurf projector(R.Get(), false);
+        found = projector.ProjectAlong(end, s.direction, uv) != 0;
+    } else {
+        KrxNormalProjOnSurf projector(R.Get());
+        found = projector.ProjectPoint(end, uv);
+    }
+    if (!found) {
+        return;
+    }
+    double S[3], Su[3], Sv[3];
+    R->EvaluateRaw(uv, true, true, S, Su, Sv);
+    const Krx3DVector su(Su[0], Su[1], Su[2]), sv(Sv[0], Sv[1], Sv[2]);
+    Krx2DDirection direction;
+    R->ParameterDirectionOfTangent(uv, into, direction);
+    Krx3DVector tangent = su * direction.GetX() + sv * direction.GetY();
+    if (tangent.Dot(into) < 0.0) {
+        tangent = tangent * -1.0;
+    }
+    Krx3DVector normal = su.Cross(sv);
+    if (normal.Length() > 0.0) {
+        normal.Normalize();
+    }
+    // The normal section of the surface along the tangent: the curve bends
+    // to the side it bends to, as strongly.
+    double curvature = R->NormalCurvatureInDirection(uv, direction);
+    if (curvature < 0.0) {
+        normal = normal * -1.0;
+        curvature = -curvature;
+    }
+    HevKrRefPtr<KrxCurve> result = MatchKernelCurveEnd(*Cm, matchEnd, std::min(s.continuity, 2), s.blendOption,
+                                                       Krx3DPoint(S[0], S[1], S[2]), normal, tangent, curvature, 0.0);
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(nullptr);
+    HevKrRefPtr<HevKrTopObject> body = MatchCurveBody(factory.Get(), result);
+    if (!result || !body) {
+        return;
+    }
+    m_faces[m] = body;
+    m_curves[m] = result;
+    if (IsSlotActive(m)) {
+        UpdateControlNet(m);
+    }
 }

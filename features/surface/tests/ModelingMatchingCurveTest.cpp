@@ -247,3 +247,74 @@ TEST_F(ModelingMatchingCurveOnSurfaceTest, TheNearerEndIsMeasuredAgainstItsFoot)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ModelingMatchingTest;
+
+// A curve's end matched onto a reference surface with G0 to G2 by the
+// kernel's curve-end matching: on the surface, tangent to it, and bending
+// like the surface's normal section along the tangent, measured with
+// GeomLProp_CLProps and GeomLProp_SLProps on the border's conversions.
+class ModelingMatchingCurveOntoSurfaceTest : public Fixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ModelingMatchingCurveOntoSurfaceTest, TheCurvesEndSitsOnTheSurface) {
+    const int continuity = GetParam();
+    const HevKrRefPtr<KrxNurbsDiPar> reference = Reference();
+    const double uv[2] = {0.5, 0.5};
+    Krx3DPoint foot;
+    reference->EvaluatePointTo(uv, foot);
+    const Krx3DPoint end(foot[0], foot[1], foot[2] + 0.25);
+    const double slope = std::tan(30.0 * kPi / 180.0);
+    const HevKrRefPtr<KrxNurbsMonoForm> curve = CurveThrough(
+        {Krx3DPoint(end[0] + 6, end[1] + 1, end[2] + 6 * slope), Krx3DPoint(end[0] + 4, end[1] - 0.5, end[2] + 4 * slope),
+         Krx3DPoint(end[0] + 2, end[1] + 0.3, end[2] + 2 * slope), end});
+    std::unique_ptr<ON_NurbsCurve> host(KernelCurveToONNurbsCurve(curve.Get()));
+    CRhinoObject* curveObject = Doc()->AddCurveObject(*host);
+    CRhinoObject* surfaceObject = AddSurface(reference);
+    HevKrRefPtr<HevKrParList> element = AddMatching(curveObject, surfaceObject, continuity);
+    op->Refresh(false);
+    ASSERT_EQ(op->GetFaceSlotCount(), 2);
+    RunMatchingAction(0);
+    const HevKrRefPtr<KrxCurve> result = op->GetSlotCurve(0);
+    ASSERT_TRUE(result);
+    ASSERT_NE(result.Get(), op->GetSlotCurve(1).Get());
+    const Handle(Geom_BSplineCurve) twin = CurveTwin(*result);
+    ASSERT_FALSE(twin.IsNull());
+    GeomLProp_CLProps props(twin, twin->LastParameter(), 2, 1e-12);
+    const Handle(Geom_Surface) surface = Twin(reference);
+    GeomAPI_ProjectPointOnSurf onSurface(props.Value(), surface);
+    ASSERT_GE(onSurface.NbPoints(), 1);
+    EXPECT_LT(onSurface.LowerDistance(), op->GetPointTolerance());
+    // Straight below the old end: the operator's direction is along Z.
+    EXPECT_NEAR(props.Value().X(), end[0], 1e-6);
+    EXPECT_NEAR(props.Value().Y(), end[1], 1e-6);
+    double u, v;
+    onSurface.LowerDistanceParameters(u, v);
+    GeomLProp_SLProps surfaceProps(surface, u, v, 2, 1e-9);
+    const gp_Vec normal(surfaceProps.Normal().XYZ());
+    gp_Dir tangent;
+    props.Tangent(tangent);
+    const double angle = std::asin(std::min(1.0, std::fabs(normal.Dot(gp_Vec(tangent)))));
+    if (continuity >= 1) EXPECT_LT(angle * 180.0 / kPi, op->GetNormalTolerance());
+    if (continuity >= 2) {
+        const double sectionCurvature = NormalCurvatureAlong(surface, u, v, gp_Vec(tangent), normal);
+        EXPECT_LT(100.0 * CurvatureDeviation(props.Curvature(), sectionCurvature), op->GetCurvatureTolerance())
+            << props.Curvature() << " " << sectionCurvature;
+    }
+    // The curve still arrives from the same side (no cusp at the end).
+    const gp_Vec arriving(-2.0, -0.3, -2.0 * slope);
+    EXPECT_GT(gp_Vec(tangent).Dot(arriving), 0.0);
+    // The other end stays.
+    double start[3];
+    result->Evaluate(result->GetStartParameter(), start);
+    EXPECT_NEAR(start[0], end[0] + 6, 1e-9);
+    EXPECT_NEAR(start[1], end[1] + 1, 1e-9);
+    // The evaluation agrees: the matching is met.
+    op->EvaluateAllMatchings();
+    EXPECT_EQ(element->GetInt(HevKrWString(u"MatchTolerancesOK")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ContinuityZeroToTwo, ModelingMatchingCurveOntoSurfaceTest, ::testing::Values(0, 1, 2));
+
+}  // namespace
