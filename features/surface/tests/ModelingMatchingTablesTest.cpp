@@ -246,4 +246,16 @@ TEST_F(ModelingMatchingTablesTest, DegenerateOrNotANumberPatchesGiveNoMatch) {
     }
 }
 
+// A continuity outside G0 to G3 is refused by the edge matching operator:
+// the patch stays as it was.
+TEST_F(ModelingMatchingTablesTest, AContinuityOutsideTheRangeLeavesThePatch) {
+    SetUpMatching(7);
+    RunMatchingAction(0);
+    EXPECT_TRUE(op->GetSlotSurface(0)->IsEqual(*patch, 1e-12));
+    element->SetInt(HevKrWString(u"MatchContinuity"), -1);
+    RunMatchingAction(0);
+    EXPECT_TRUE(op->GetSlotSurface(0)->IsEqual(*patch, 1e-12));
+    EXPECT_TRUE(op->GetSlotSurface(1)->IsEqual(*reference, 1e-12));
+}
+
 }  // namespace
