@@ -3,6 +3,7 @@
 #include "features/other/RynSectionOperator.h"
 #include "features/surface/RynBlendOperator.h"
 #include "features/surface/RynFilletOperator.h"
+#include "features/surface/RynFlangeOperator.h"
 #include "features/surface/RynFlangeNewOperator.h"
 #include "features/surface/RynModelingCmdOperator.h"
 #include "model/features/HevKrBuildOperator.h"
@@ -79,6 +80,8 @@ const RynTypeRow* FindByCode(const RynTypeRow (&rows)[N], int code) {
 // is not in this build.
 HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
     switch (code) {
+        case 1:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynFlangeOperator>());
         case 2:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynFlangeNewOperator>());
         case 3:
