@@ -70,6 +70,8 @@ bool RynFlangeOperator::CreateTopOperator() {
     return m_flange && m_extend;
 }
 
+bool RynFlangeOperator::OnConfigUpgrade(int) { return true; }
+
 void RynFlangeOperator::AddTemplateParameters(HevKrParFactory& f, const HevKrRefPtr<HevKrParList>& list) {
     // Values: (role, value, magnitude, enabled, marked, default is the reset
     // value).
@@ -137,8 +139,8 @@ void RynFlangeOperator::AddTemplateParameters(HevKrParFactory& f, const HevKrRef
     integer(u"MaximumTransitionQuality", 1, 2);
     f.AddBoundFrame3Parameter(list, u"FlangePos1Tool", 1);
     f.AddBoundFrame3Parameter(list, u"FlangePos2Tool", 1);
-    f.AddBoundPointDirectionValueParameter(list, u"FlangeBeginPosition", 2);
-    f.AddBoundPointDirectionValueParameter(list, u"FlangeEndPosition", 2);
+    f.AddBoundAxisParameter(list, u"FlangeBeginPosition", 2);
+    f.AddBoundAxisParameter(list, u"FlangeEndPosition", 2);
     dbl(u"NormalProblemTolerance", 1, 0.0872664626);
     dbl(u"AssembleToleranceFactor", 1, 2.0);
     dbl(u"PositionTolerance", 1, 0.5);

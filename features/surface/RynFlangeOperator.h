@@ -53,6 +53,9 @@ public:
     // Makes the flange and the extension topology operators when missing;
     // existing ones stay.
     bool CreateTopOperator() override;
+    // A flange stored by an older configuration builds as it is: nothing
+    // to adapt, and the answer says so.
+    bool OnConfigUpgrade(int first) override;
 
     // ---- inputs ----
     // The support to hand over: the given one unless it is a curve or a
@@ -115,12 +118,14 @@ protected:
     double RemeasureSupportDeviation(const HevKrRefPtr<HevKrTopObject>& curve,
                                      const HevKrRefPtr<HevKrTopObject>& result, double rounded, int bothCode);
     void PostResultWarnings(int mode, double s, double i);
+    // The inputs of the list to the topology operator.
+    void HandOverInputs();
     // Builds the law and hands it to the topology operator; its stations.
     std::vector<double> HandOverLaw();
     // The law evaluated into the tool frame at a parameter.
     void WriteToolFrame(HevKrParList* element, double parameter, bool prepare, bool writeLaw);
 
-private:
+    // Made by CreateTopOperator, kept for the operator's life.
     HevKrRefPtr<HevKrTopFlangeOperator> m_flange;
     HevKrRefPtr<HevKrTopExtendOperator> m_extend;
 };

@@ -149,14 +149,20 @@ int RynFlangeOperator::Execute(int mode) {
     if (getBool(u"TimeMeasurement")) {
         timer = std::make_unique<HevKrTimer>();
     }
-    Krx3DVector targetDirection;
-    ApplyPointOrLineTarget(list, targetDirection);
-    m_flange->SetInputs(curve, support, target, GetJournal());
-
     std::vector<double> stations;
     std::vector<double> lengths;
     std::vector<double> angles;
-    if (!BuildToolLaw(stations, lengths, angles)) {
+    try {
+        Krx3DVector targetDirection;
+        ApplyPointOrLineTarget(list, targetDirection);
+        m_flange->SetInputs(curve, support, target, GetJournal());
+        if (!BuildToolLaw(stations, lengths, angles)) {
+            return 3;
+        }
+    } catch (const HevKrException&) {
+        // Geometry the target or the projections cannot measure: nothing is
+        // built and the earlier result stays.
+        PostErrorMessage("NoResult", kMessageTable, 3);
         return 3;
     }
     // Lengths and angles that are no numbers would make a strip of no

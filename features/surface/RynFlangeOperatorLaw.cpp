@@ -41,6 +41,16 @@ int ToolCount(const HevKrParArray* array) { return array != nullptr ? array->Get
 
 }  // namespace
 
+void RynFlangeOperator::HandOverInputs() {
+    // The dialog may call before any build: the topology operator gets the
+    // current inputs, so that projections and evaluations use this curve.
+    HevKrRefPtr<HevKrTopObject> curve = InputObject(u"FlangeCurve");
+    if (m_flange && curve) {
+        m_flange->SetInputs(curve, GetSupportObject(InputObject(u"SupportSurface")), InputObject(u"TargetSurface"),
+                            GetJournal());
+    }
+}
+
 double RynFlangeOperator::ProjectOnCurve(const Krx3DPoint& point, double fallback) {
     double parameter = fallback;
     if (m_flange) {
@@ -160,13 +170,7 @@ void RynFlangeOperator::ConfigureTopOperator() {
     auto getInt = [&](const char16_t* name) { return list->GetInt(HevKrWString(name)); };
     auto getBool = [&](const char16_t* name) { return list->GetBool(HevKrWString(name)); };
     auto getDouble = [&](const char16_t* name) { return list->GetDouble(HevKrWString(name)); };
-    // The dialog may call before any build: the topology operator gets the
-    // current inputs, so that projections and evaluations use this curve.
-    HevKrRefPtr<HevKrTopObject> curve = InputObject(u"FlangeCurve");
-    if (curve) {
-        m_flange->SetInputs(curve, GetSupportObject(InputObject(u"SupportSurface")), InputObject(u"TargetSurface"),
-                            GetJournal());
-    }
+    HandOverInputs();
     int lawType = 4;
     bool lawFlag = false;
     GetLawType(lawType, lawFlag);
@@ -297,6 +301,7 @@ bool RynFlangeOperator::UpdateToolParameter(int index) {
     if (tool == nullptr) {
         return false;
     }
+    HandOverInputs();
     HevKrParValueAccess access(tool, HevKrWString(u"FlangeToolPosition"));
     Krx3DPoint origin;
     access.GetOrigin(origin);
@@ -361,6 +366,7 @@ void RynFlangeOperator::MoveRangeEnd(bool start, const Krx3DPoint& point) {
     if (list == nullptr || !m_flange) {
         return;
     }
+    HandOverInputs();
     const double x = ProjectOnCurve(point, 0.0);
     const double s = list->GetDouble(HevKrWString(u"StartParameter"));
     const double e = list->GetDouble(HevKrWString(u"EndParameter"));

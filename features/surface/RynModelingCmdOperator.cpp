@@ -835,7 +835,8 @@ void RynModelingCmdOperator::BuildControlNets() {
             HevKrParNurbsDiParAccess access(element);
             access.SetSurface(m_surfaces[s], false);
             HevKrRefPtr<KrxNurbsDiPar> simulated;
-            if (bezier && KrxSimulatedCPS::SetupSurface(*m_surfaces[s], 4, 4, simulated)) {
+            KrxSimulatedCPS substitute;
+            if (bezier && substitute.SetupSurface(*m_surfaces[s], 4, 4, simulated)) {
                 access.SetSimulatedOrders(4, 4);
                 access.SetSurface(simulated, false);
             }
@@ -848,7 +849,8 @@ void RynModelingCmdOperator::BuildControlNets() {
             access.SetCurve(m_curves[s], true);
             auto* nurbs = dynamic_cast<KrxNurbsMonoForm*>(m_curves[s].Get());
             HevKrRefPtr<KrxNurbsMonoForm> simulated;
-            if (bezier && nurbs != nullptr && KrxSimulatedCPS::SetupCurve(*nurbs, 4, simulated)) {
+            KrxSimulatedCPS substitute;
+            if (bezier && nurbs != nullptr && substitute.SetupCurve(*nurbs, 4, simulated)) {
                 access.SetSimulatedOrder(4);
                 access.SetCurve(HevKrRefPtr<KrxCurve>(simulated), true);
             }

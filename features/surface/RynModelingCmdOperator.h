@@ -28,9 +28,12 @@
 
 class HevKrBRepAccess;
 class HevKrParArray;
+class HevKrParCurveAccess;
+class HevKrParNurbsDiParAccess;
 class HevKrTopBody;
 class KrxCurve;
 class KrxNurbsDiPar;
+class KrxNurbsMonoForm;
 
 class RynModelingCmdOperator : public HevKrDatumOperator {
     HEVKR_DECLARE_CLASS(RynModelingCmdOperator, HevKrDatumOperator)
@@ -168,6 +171,25 @@ class RynModelingCmdOperator : public HevKrDatumOperator {
     void CreateFourPointPatch();
     // Actions 20 (interpolating) and 29 (the points as control points).
     void CreateCurveFromPoints(int code);
+    // The slot body f put onto the surface x: a plain face of x when f is
+    // missing or untrimmed, else f's face on x with its trims kept in
+    // parameter space (a copy of f when that face cannot be made). Also
+    // returned through out.
+    HevKrRefPtr<HevKrTopObject>& RebuildFace(HevKrRefPtr<HevKrTopObject>& out, const HevKrRefPtr<HevKrTopObject>& f,
+                                             const HevKrRefPtr<KrxNurbsDiPar>& x);
+    // The largest distance of the modified body from the reference body as
+    // a temporary text at the farther point ("%.3lf mm").
+    void ShowDeviationLabel(const HevKrRefPtr<HevKrTopObject>& reference,
+                            const HevKrRefPtr<HevKrTopObject>& modified);
+    // Bezier modelling: the full geometry d of a slot after the edit of its
+    // substitute net x (orders changed instead when x asks for more than d
+    // has; d unchanged on the first step after a change of the substitute's
+    // orders, or when no transfer can be made).
+    HevKrRefPtr<KrxNurbsDiPar> ApplySubstituteSurface(HevKrParNurbsDiParAccess& access,
+                                                      const HevKrRefPtr<KrxNurbsDiPar>& x,
+                                                      const HevKrRefPtr<KrxNurbsDiPar>& d);
+    HevKrRefPtr<KrxCurve> ApplySubstituteCurve(HevKrParCurveAccess& access, const HevKrRefPtr<KrxCurve>& x,
+                                               const HevKrRefPtr<KrxCurve>& d);
 
     // ---- matchings
 
@@ -180,6 +202,15 @@ class RynModelingCmdOperator : public HevKrDatumOperator {
     // Action 22: a projection patch (or line) over the selected datums,
     // added as a further datum.
     void RunDatumProjection();
+    // Carries the change of the edited slot's net (its element against its
+    // geometry before the change) onto every other active slot through the
+    // morphing; incremental compares against the net of the previous call.
+    void PropagateDeformation(bool incremental);
+    // How the datums' points are related to the patch: 0 along the normal,
+    // 1, 2, 3 along X, Y, Z (the axis of the last patch built).
+    int GetMorphingDirectionMode() const { return m_morphingDirection; }
+    // Half width of the ribbons that stand for curves (last line built).
+    const Krx3DVector& GetRibbonOffset() const { return m_ribbonOffset; }
 
     // The tolerances read from the global options: point tolerance (length),
     // normal and G3 tolerances in degrees, curvature tolerance in percent.
@@ -224,6 +255,20 @@ private:
     std::vector<int> m_referenceSlot;
     std::vector<int> m_matchedSide;
     std::vector<int> m_referenceSide;
+
+    // application and projection
+    // The transfer of the edited slot from its geometry before the change
+    // (before) to its element's net; noteOrders skips it when the net's
+    // orders differ from before's.
+    void TransferDeformation(const HevKrRefPtr<KrxNurbsDiPar>& beforeSurface,
+                             const HevKrRefPtr<KrxNurbsMonoForm>& beforeCurve, bool noteOrders);
+    HevKrRefPtr<HevKrConfig> OperatorConfig();
+    int m_morphingDirection = 0;
+    Krx3DVector m_ribbonOffset;
+    HevKrRefPtr<KrxNurbsDiPar> m_previousSurface;
+    HevKrRefPtr<KrxNurbsMonoForm> m_previousCurve;
+    // The slot the previous geometry belongs to (-1 none).
+    int m_previousSlot = -1;
 
     double m_pointTolerance = 0.01;
     double m_normalTolerance = 0.5;

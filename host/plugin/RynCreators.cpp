@@ -1,10 +1,16 @@
 #include "host/plugin/RynCreators.h"
 
 #include "features/other/RynSectionOperator.h"
+#include "features/surface/RynBlendCrvOperator.h"
 #include "features/surface/RynBlendOperator.h"
 #include "features/surface/RynFilletOperator.h"
+<<<<<<< HEAD
 #include "features/surface/RynFlangeOperator.h"
 #include "features/surface/RynFlangeNewOperator.h"
+=======
+#include "features/surface/RynFlangeNewOperator.h"
+#include "features/surface/RynFlangeOperator.h"
+>>>>>>> h/flange
 #include "features/surface/RynModelingCmdOperator.h"
 #include "model/features/HevKrBuildOperator.h"
 
@@ -92,6 +98,8 @@ HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynBlendOperator>());
         case 9:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynModelingCmdOperator>());
+        case 6:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynBlendCrvOperator>());
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }

@@ -7,6 +7,7 @@
 #include "host/plugin/ZorToolLauncher.h"
 #include "interaction/commands/HevKrCommandStarter.h"
 #include "interaction/dialogs/RynBlendCmd.h"
+#include "interaction/dialogs/RynBlendCrvCmd.h"
 #include "interaction/dialogs/RynFilletCmd.h"
 #include "interaction/dialogs/RynHighlightsCmd.h"
 #include "model/document/HevKrFeatureInfo.h"
@@ -52,6 +53,7 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"EdgeFillet", MakerOf<RynEdgeFilletCmd>(u"EdgeFillet"));
     offer(u"Highlights", MakerOf<RynHighlightsCmd>(u"Highlights"));
     offer(u"Blend", MakerOf<RynBlendCmd>(u"Blend"));
+    offer(u"BlendCrv", MakerOf<RynBlendCrvCmd>(u"BlendCrv"));
     return offered;
 }
 

@@ -15,6 +15,7 @@
 #include "interaction/controllers/RynUIBlendCtrlNames.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "model/features/HevKrParValueAccess.h"
+#include "model/parameters/HevKrParUI.h"
 #include "platform/win/win_api.h"
 
 namespace {

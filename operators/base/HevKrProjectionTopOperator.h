@@ -53,6 +53,8 @@ public:
     void SetExtrapolation(bool use, double relativeLimit);
     void SetFacetParameters(int minPointsPerSegment, int neighbourFacetIterations, double excludeDistanceFactor);
     void SetJointFlags(const std::vector<int>& flags) { m_jointFlags = flags; }
+    // Samples per knot span of the input curve.
+    void SetSampleDensity(int samples) { m_sampleDensity = samples; }
     void SetEndTangents(bool useStart, const Krx3DVector& start, bool useEnd, const Krx3DVector& end);
 
     // ---- measuring steps of the run ----

@@ -24,8 +24,6 @@
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
 
-// (The registration stands on a line of its own: the dialogs of this folder
-// are compiled together, and each registration's flag is named by its line.)
 ZOR_REGISTER_UI_DIALOG("CmdDlgBlend", CmdDlgBlend);
 
 using namespace ZorUiQt;

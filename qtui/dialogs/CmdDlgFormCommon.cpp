@@ -41,12 +41,20 @@ void bindCmdDlgApproximation(CmdDlgParameterLookup& find, QWidget* dialog, ZorEx
                              ZorComboBoxInt* order, ZorSpinBox* approxOrder, ZorComboBoxInt* parametrization,
                              CmdDlgComboItems parametrizationItems)
 {
+    bindCmdDlgApproximation(find, dialog, group, order, approxOrder, parametrization,
+                            {{0, "Fix"}, {1, "Surface 1"}, {2, "Surface 2"}, {3, "Maximum"}, {-1, "Minimum"}},
+                            parametrizationItems);
+}
+
+void bindCmdDlgApproximation(CmdDlgParameterLookup& find, QWidget* dialog, ZorExtendContainer* group,
+                             ZorComboBoxInt* order, ZorSpinBox* approxOrder, ZorComboBoxInt* parametrization,
+                             CmdDlgComboItems orderItems, CmdDlgComboItems parametrizationItems)
+{
     using K = CmdDlgKind;
     const QMetaObject& dialogClass = *dialog->metaObject();
     bindExtendContainer(find.value(u"ApproximationTab", K::Bool, {group}), dialog, group);
     group->setExtendMode(ZorExtendContainer::FixedArrowMode);
-    addCmdDlgComboItems(dialogClass, order,
-                        {{0, "Fix"}, {1, "Surface 1"}, {2, "Surface 2"}, {3, "Maximum"}, {-1, "Minimum"}});
+    addCmdDlgComboItems(dialogClass, order, orderItems);
     bindComboBoxInt(find.value(u"OrderDefMode", K::Int, {order}), dialog, order);
     bindSpinBox(new ParUiValueQtProxy(find.value(u"ApproxOrder", K::Int, {approxOrder}), dialog), approxOrder);
     addCmdDlgComboItems(dialogClass, parametrization, parametrizationItems);
@@ -74,12 +82,12 @@ void bindCmdDlgOvercrowning(CmdDlgParameterLookup& find, QWidget* dialog, ZorExt
 
 void bindCmdDlgTolerances(CmdDlgParameterLookup& find, QWidget* dialog, ZorExtendContainer* group,
                           ZorDoubleSpinBox* point, ZorDoubleSpinBox* normal, ZorDoubleSpinBox* segment,
-                          ZorResetButton* getTolerances)
+                          ZorResetButton* getTolerances, const char16_t* normalName)
 {
     using K = CmdDlgKind;
     bindExtendContainer(find.value(u"TolerancesTab", K::Bool, {group}), dialog, group);
     bindDoubleSpinBox(new ParUiValueQtProxy(find.value(u"ApproxTolerance", K::Double, {point}), dialog), point);
-    bindDoubleSpinBox(new ParUiValueQtProxy(find.value(u"NewNormalTolerance", K::Double, {normal}), dialog), normal);
+    bindDoubleSpinBox(new ParUiValueQtProxy(find.value(normalName, K::Double, {normal}), dialog), normal);
     bindDoubleSpinBox(new ParUiValueQtProxy(find.value(u"SegmentTolerance", K::Double, {segment}), dialog),
                       segment);
     bindClickToToggle(find.value(u"GetTolerances", K::Bool, {getTolerances}), dialog, getTolerances);

@@ -51,6 +51,10 @@ void addCmdDlgComboItems(const QMetaObject& dialogClass, ZorComboBoxInt* box, Cm
 void bindCmdDlgApproximation(CmdDlgParameterLookup& find, QWidget* dialog, ZorExtendContainer* group,
                              ZorComboBoxInt* order, ZorSpinBox* approxOrder, ZorComboBoxInt* parametrization,
                              CmdDlgComboItems parametrizationItems);
+// The same with the dialog's own order items.
+void bindCmdDlgApproximation(CmdDlgParameterLookup& find, QWidget* dialog, ZorExtendContainer* group,
+                             ZorComboBoxInt* order, ZorSpinBox* approxOrder, ZorComboBoxInt* parametrization,
+                             CmdDlgComboItems orderItems, CmdDlgComboItems parametrizationItems);
 
 // The overcrowning group: its header, the two lengths, their invert and
 // individual-lengths buttons (the latter down while the lengths differ) and
@@ -60,9 +64,10 @@ void bindCmdDlgOvercrowning(CmdDlgParameterLookup& find, QWidget* dialog, ZorExt
                             ZorToolButton* differentLength, ZorComboBoxInt* type);
 
 // The tolerances group: its header, the point, normal and segment
-// tolerances and the button that fetches them.
+// tolerances and the button that fetches them. The normal tolerance is
+// "NewNormalTolerance" unless the dialog's group names it otherwise.
 void bindCmdDlgTolerances(CmdDlgParameterLookup& find, QWidget* dialog, ZorExtendContainer* group,
                           ZorDoubleSpinBox* point, ZorDoubleSpinBox* normal, ZorDoubleSpinBox* segment,
-                          ZorResetButton* getTolerances);
+                          ZorResetButton* getTolerances, const char16_t* normalName = u"NewNormalTolerance");
 
 }  // namespace ZorUiQt

@@ -1,12 +1,19 @@
 #include "qtui/dialogs/CmdDlgParameterLookup.h"
 
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QMenu>
 #include <QWidget>
 #include <QtGlobal>
+
+#include <string_view>
 
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
 #include "interaction/commands/HevKrUIDialog.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
+#include "model/parameters/HevKrParUI.h"
+#include "qtui/widgets/ParUiValueQtAction.h"
 #include "interaction/tools/HevKrUiDlgFactory.h"
 #include "qtui/widgets/SelInfoQtProxy.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -32,6 +39,7 @@ bool kindFits(int kind, CmdDlgKind wanted)
         case CmdDlgKind::Text: return HevKrParCategoryOfKind(kind) == HevKrParKindWString
                                       || HevKrParCategoryOfKind(kind) == HevKrParKindString;
         case CmdDlgKind::IntVector: return HevKrParCategoryOfKind(kind) == HevKrParKindInts;
+        case CmdDlgKind::Geometric: return kind >= HevKrParKindPoint && kind <= HevKrParKindFrame;
         case CmdDlgKind::Any: return true;
     }
     return false;
@@ -81,6 +89,62 @@ SelInfoQtProxy* CmdDlgParameterLookup::selection(const char16_t* name, ZorSelect
     if (!input) missing(name, QStringLiteral("no selection input of this name"), {box});
     auto* proxy = new SelInfoQtProxy(input, owner);
     proxy->attachToBox(box);
+    return proxy;
+}
+
+GeoSelQtProxy* CmdDlgParameterLookup::direction(const char16_t* name, QAbstractItemView* view, QWidget* owner,
+                                                bool withSurfaceNormal)
+{
+    const HevKrWString valueName(name);
+    HevKrRefPtr<HevKrParUIValue> value;
+    HevKrParUI* choices = nullptr;
+    HevKrParUISelInfo* input = nullptr;
+    QString problem;
+    if (m_group) {
+        m_group->FindUIValue(valueName, value);
+        HevKrRefPtr<HevKrParBase> found = m_group->FindParameter(valueName + u"GeoCtl");
+        choices = dynamic_cast<HevKrParUI*>(found.Get());
+        found = m_group->FindParameter(valueName + u"_Sel");
+        if (found && found->IsA(HevKrParUISelInfo::StaticTypeDescriptor()))
+            input = static_cast<HevKrParUISelInfo*>(found.Get());
+    }
+    if (!value)
+        problem = QStringLiteral("no value of this name");
+    else if (!kindFits(value->GetKind(), CmdDlgKind::Geometric))
+        problem = QStringLiteral("a value of kind %1, which its widget cannot show").arg(value->GetKind());
+    else if (!choices)
+        problem = QStringLiteral("no group \"%1GeoCtl\" of the ways to give it").arg(nameText(name));
+    else if (!input)
+        problem = QStringLiteral("no selection input \"%1_Sel\"").arg(nameText(name));
+    if (!problem.isEmpty()) {
+        missing(name, problem, {view});
+        value = HevKrRefPtr<HevKrParUIValue>();
+        choices = nullptr;
+        input = nullptr;
+    }
+    auto* proxy = new GeoSelQtProxy(value.Get(), input, choices, owner);
+    if (choices) {
+        // The ways to give the direction, each a command on its choice.
+        struct Way {
+            const char16_t* parameter;
+            const char* text;
+        };
+        static const Way ways[] = {{u"EditComponents", "Edit Components"},
+                                   {u"SetX", "Model X"},
+                                   {u"SetY", "Model Y"},
+                                   {u"SetZ", "Model Z"},
+                                   {u"SetCPlane", "Current Plane"},
+                                   {u"SetV", "View Normal"},
+                                   {u"SetNormal", "Surface Normal"}};
+        for (const Way& way : ways) {
+            if (!withSurfaceNormal && std::u16string_view(way.parameter) == u"SetNormal") continue;
+            HevKrRefPtr<HevKrParUIValue> choice = choices->GetUIValue(HevKrWString(way.parameter));
+            auto* action = new ParUiValueQtAction(choice.Get(), proxy->menu());
+            action->setText(QCoreApplication::translate("GeoSelQtProxy", way.text));
+            proxy->menu()->addAction(action);
+        }
+    }
+    proxy->attachView(view);
     return proxy;
 }
 

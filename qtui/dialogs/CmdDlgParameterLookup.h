@@ -18,6 +18,8 @@ class HevKrParList;
 class HevKrParUISelInfo;
 class HevKrParUIValue;
 class HevKrUiDlgDescription;
+class GeoSelQtProxy;
+class QAbstractItemView;
 class QWidget;
 class SelInfoQtProxy;
 
@@ -34,7 +36,8 @@ using CmdDlgMissingParameterReporter =
 CmdDlgMissingParameterReporter setCmdDlgMissingParameterReporter(CmdDlgMissingParameterReporter reporter);
 
 // The kinds a binding accepts.
-enum class CmdDlgKind { Bool, Int, Double, Text, IntVector, Any };
+// Geometric: a point, vector, direction, axis, orientation or frame.
+enum class CmdDlgKind { Bool, Int, Double, Text, IntVector, Geometric, Any };
 
 class CmdDlgParameterLookup {
 public:
@@ -49,6 +52,13 @@ public:
     // that is not a selection input the proxy holds nothing, the box is
     // disabled and the name reported.
     SelInfoQtProxy* selection(const char16_t* name, ZorSelectionBox* box, QWidget* owner);
+    // A direction proxy (child of owner) attached to the view: the
+    // geometric value of the name, the group of the ways to give it (name +
+    // "GeoCtl") and its selection input (name + "_Sel"). The view's menu
+    // offers those ways, "Surface Normal" only with withSurfaceNormal. When
+    // one of the three is missing the proxy holds nothing, the view is
+    // disabled and the name reported.
+    GeoSelQtProxy* direction(const char16_t* name, QAbstractItemView* view, QWidget* owner, bool withSurfaceNormal);
 
     HevKrParList* group() const { return m_group; }
 

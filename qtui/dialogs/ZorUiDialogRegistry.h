@@ -4,6 +4,9 @@
 // or the reduced registry and keeps the answer in a static flag. A name is
 // registered once; a second registration is refused and its creator deleted.
 //
+// Each registration's flag is named by a counter of its translation unit, so
+// the sources of a unity batch may register at any line.
+//
 // The registrations must reach the final module: a static library's object
 // file that nothing else references is left out by the linker, so modules
 // link this library whole.
@@ -17,10 +20,10 @@
 
 // Registers Class in the full registry under Name (a narrow string).
 #define ZOR_REGISTER_UI_DIALOG(Name, Class)                                                  \
-    static const bool ZOR_UI_DIALOG_CONCAT(zorUiDialogRegistered_, __LINE__) [[maybe_unused]] = \
+    static const bool ZOR_UI_DIALOG_CONCAT(zorUiDialogRegistered_, __COUNTER__) [[maybe_unused]] = \
         UiDlgFactoryQt::RegisterDialog(Name, new ZorUiQt::SimpleUiDlgCreator<Class>)
 
 // Registers Class in the reduced registry under Name.
 #define ZOR_REGISTER_UI_DIALOG_LITE(Name, Class)                                             \
-    static const bool ZOR_UI_DIALOG_CONCAT(zorUiDialogRegistered_, __LINE__) [[maybe_unused]] = \
+    static const bool ZOR_UI_DIALOG_CONCAT(zorUiDialogRegistered_, __COUNTER__) [[maybe_unused]] = \
         UiDlgFactoryLiteQt::RegisterDialog(Name, new ZorUiQt::SimpleUiDlgCreator<Class>)

@@ -6,6 +6,7 @@
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/parameters/HevKrFeatureInput.h"
+#include "model/parameters/HevKrParArray.h"
 #include "topology/HevKrJournal.h"
 #include "kernel/curves/KrxCurve.h"
 #include "topology/HevKrTopBody.h"

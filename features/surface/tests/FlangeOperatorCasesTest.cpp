@@ -10,6 +10,8 @@
 #include "kernel/primitives/KrxMatPlane.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/features/HevKrParValueAccess.h"
+#include "platform/host/geometry/opennurbs_arccurve.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +186,34 @@ TEST_F(FlangeCasesTest, ParametrisationAndOrderModeAboveOneArePassedAsOneWithThe
     }
 }
 
+TEST_F(FlangeCasesTest, TheVariantSelectorSetsContinuityAndTheOddFlag) {
+    struct Case {
+        int variant;
+        int continuity;
+        int handedContinuity;
+        int odd;
+    };
+    const std::vector<Case> cases = {{0, 2, 2, 0}, {-1, 1, 1, 0}, {1, 0, 1, 1}, {2, 0, 2, 0},
+                                     {3, 0, 2, 1}, {4, 0, 3, 0}, {5, 2, 3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "FlangeIntValue " << c.variant << " Continuity " << c.continuity);
+        for (bool build : {false, true}) {
+            auto op = Upright();
+            HevKrParList* list = op->GetParameterList();
+            list->SetInt(HevKrWString(u"FlangeIntValue"), c.variant);
+            list->SetInt(HevKrWString(u"Continuity"), c.continuity);
+            if (build) {
+                op->Execute(1);
+            } else {
+                op->ConfigureTopOperator();
+            }
+            const HevKrTopFlangeOperator& top = *op->GetTopFlangeOperator();
+            EXPECT_EQ(top.continuity, c.handedContinuity) << (build ? "build" : "configure");
+            EXPECT_EQ(top.tangentMode, c.odd) << (build ? "build" : "configure");
+        }
+    }
+}
+
 TEST(FlangeWarnings, TheSupportAndTransitionWarningFollowsItsRule) {
     struct Case {
         double s, a, i;
@@ -302,6 +332,7 @@ TEST_F(FlangeCasesTest, TheOperatorAnswersForTheFlangeFeature) {
     EXPECT_TRUE(HevKrIsA<RynDatumModelingOperator>(op.Get()));
     EXPECT_TRUE(op->IsNoBezierResult());
     EXPECT_FALSE(op->HasRequiredInputs());
+    EXPECT_TRUE(op->OnConfigUpgrade(0));
     // No topology operator before it is asked for; it stays once made.
     EXPECT_EQ(op->GetTopFlangeOperator(), nullptr);
     EXPECT_TRUE(op->CreateTopOperator());
@@ -317,6 +348,102 @@ TEST_F(FlangeCasesTest, TheOperatorAnswersForTheFlangeFeature) {
     EXPECT_EQ(other->GetInt(HevKrWString(u"LawType")), 4);
     EXPECT_EQ(other->GetInt(HevKrWString(u"ApproxOrder")), 6);
     EXPECT_EQ(other->GetDouble(HevKrWString(u"NormalProblemTolerance")), 0.0872664626);
+}
+
+TEST_F(FlangeCasesTest, AClosedFlangeCurveMakesAClosedBand) {
+    // The circle of radius 20 about (50, 30) on the plate, the flange 10
+    // upright from it: the cylinder band of radius 20 and height 10.
+    auto op = NewFlange();
+    const ON_Circle circle(ON_Plane(ON_3dPoint(50, 30, 0), ON_3dVector(0, 0, 1)), 20.0);
+    Input(*op, u"FlangeCurve")->SetFeatureInfos({HevKrFeatureInfo::FromObject(Doc()->AddCurveObject(ON_ArcCurve(circle)))});
+    Input(*op, u"SupportSurface")->SetFeatureInfos({HevKrFeatureInfo::FromObject(m_plate)});
+    op->SetJournal(HevKrMakeRef<HevKrJournal>());
+    op->CreateTopOperator();
+    HevKrParList* list = op->GetParameterList();
+    list->SetDouble(HevKrWString(u"Length1"), 10.0);
+    list->SetDouble(HevKrWString(u"Length2"), 10.0);
+    const int code = op->Execute(1);
+    EXPECT_EQ(code == 0, op->GetResult() && op->GetResult()->IsValid());
+    ASSERT_EQ(code, 0) << Posted();
+    const double tolerance = list->GetDouble(HevKrWString(u"ApproxTolerance"));
+    auto* body = dynamic_cast<HevKrTopBody*>(op->GetResult().Get());
+    ASSERT_NE(body, nullptr);
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    body->GetSurfaces(surfaces);
+    double top = 0.0;
+    for (const auto& s : surfaces) {
+        for (int i = 0; i <= 20; ++i) {
+            for (int j = 0; j <= 4; ++j) {
+                const double uv[2] = {s->GetStartU() + (s->GetEndU() - s->GetStartU()) * i / 20.0,
+                                      s->GetStartV() + (s->GetEndV() - s->GetStartV()) * j / 4.0};
+                Krx3DPoint p;
+                s->EvaluatePointTo(uv, p);
+                EXPECT_NEAR(std::hypot(p[0] - 50.0, p[1] - 30.0), 20.0, tolerance);
+                top = std::max(top, std::fabs(p[2]));
+            }
+        }
+    }
+    EXPECT_NEAR(top, 10.0, tolerance);
+}
+
+TEST_F(FlangeCasesTest, ATwoSidedFlangeMeasuresItsSupportDeviationAtFortyFivePointsPerEdge) {
+    // A flange curve 0.2 above the plate, the flange two-sided with
+    // connection mode 0: the support-point deviation is the largest distance
+    // from the result of 45 points evenly over the curve, measured here on
+    // the line itself.
+    auto op = NewFlange();
+    Input(*op, u"FlangeCurve")
+        ->SetFeatureInfos({HevKrFeatureInfo::FromObject(AddLine(ON_3dPoint(0, 0, 0.2), ON_3dPoint(100, 0, 0.2)))});
+    Input(*op, u"SupportSurface")->SetFeatureInfos({HevKrFeatureInfo::FromObject(m_plate)});
+    op->SetJournal(HevKrMakeRef<HevKrJournal>());
+    op->CreateTopOperator();
+    HevKrParList* list = op->GetParameterList();
+    list->SetDouble(HevKrWString(u"Length1"), 20.0);
+    list->SetDouble(HevKrWString(u"Length2"), 20.0);
+    list->SetInt(HevKrWString(u"BothSides"), 1);
+    list->SetInt(HevKrWString(u"BothConnectionMode"), 0);
+    ASSERT_EQ(op->Execute(1), 0) << Posted();
+    EXPECT_EQ(op->GetTopFlangeOperator()->bothSidesMode, 1);
+    auto* body = dynamic_cast<HevKrTopBody*>(op->GetResult().Get());
+    ASSERT_NE(body, nullptr);
+    double largest = 0.0;
+    for (int j = 0; j <= 44; ++j) {
+        const Krx3DPoint p(100.0 * j / 44.0, 0.0, 0.2);
+        largest = std::max(largest, body->ClosestPoint(p, nullptr, nullptr, 0.0));
+    }
+    EXPECT_NEAR(list->GetDouble(HevKrWString(u"ResultFlangeSupportPointDeviation")), largest, 1e-9);
+}
+
+TEST_F(FlangeCasesTest, ACurveOfNoLengthBuildsNothing) {
+    // A cubic whose control points all coincide.
+    ON_NurbsCurve point(3, false, 4, 4);
+    for (int i = 0; i < 4; ++i) point.SetCV(i, ON_3dPoint(50, 0, 0));
+    const double knots[6] = {0, 0, 0, 1, 1, 1};
+    for (int k = 0; k < 6; ++k) point.SetKnot(k, knots[k]);
+    const CRhinoObject* degenerate = Doc()->AddCurveObject(point);
+    ASSERT_NE(degenerate, nullptr);
+    auto op = NewFlange();
+    Input(*op, u"FlangeCurve")->SetFeatureInfos({HevKrFeatureInfo::FromObject(degenerate)});
+    Input(*op, u"SupportSurface")->SetFeatureInfos({HevKrFeatureInfo::FromObject(m_plate)});
+    op->SetJournal(HevKrMakeRef<HevKrJournal>());
+    op->CreateTopOperator();
+    EXPECT_EQ(op->Execute(1), 3);
+    EXPECT_FALSE(op->GetResult() && op->GetResult()->IsValid());
+    EXPECT_EQ(op->Execute(3), 3);
+}
+
+TEST_F(FlangeCasesTest, TimeMeasurementPrintsTheRunTime) {
+    auto op = Upright();
+    op->GetParameterList()->SetBool(HevKrWString(u"TimeMeasurement"), true);
+    testing::internal::CaptureStdout();
+    const int code = op->Execute(1);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(printed.find(" After Run     : "), std::string::npos) << printed;
+    op->GetParameterList()->SetBool(HevKrWString(u"TimeMeasurement"), false);
+    testing::internal::CaptureStdout();
+    op->Execute(1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find(" After Run     : "), std::string::npos);
 }
 
 }  // namespace

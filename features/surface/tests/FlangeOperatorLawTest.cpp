@@ -51,6 +51,7 @@ TEST_F(FlangeLawTest, StationsSkipToolsTooCloseOrOutsideAndTheRangeDeletesTheOut
         {"a tool closer to the end than 0.001", {0.9995}, {0.0, 1.0}, 0},
         {"a tool at the start", {0.0}, {0.0, 1.0}, 0},
         {"tools in order", {0.25, 0.5, 0.75}, {0.0, 0.25, 0.5, 0.75, 1.0}, 3},
+        {"tools out of order", {0.6, 0.3, 0.8}, {0.0, 0.6, 0.8, 1.0}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,6 +217,87 @@ TEST_F(FlangeLawTest, DraggingTheRangeEndsStaysInsideTheProjectableRange) {
     // The end dragged across the start changes nothing.
     op->MoveRangeEnd(false, at(0.02));
     EXPECT_DOUBLE_EQ(list->GetDouble(HevKrWString(u"EndParameter")), 1.0);
+}
+
+TEST_F(FlangeLawTest, AMovedToolTakesItsNewParameterOnlyBetweenItsNeighbours) {
+    auto op = NewFlange();
+    OnPlateEdge(*op);
+    AddTool(*op, 0.3, 7.0, 0.1);
+    AddTool(*op, 0.6, 9.0, 0.2);
+    auto at = [&](double t, double off) { return Krx3DPoint(std::fabs(m_edgeStartX - t * kPlateLength), off, 5.0); };
+    auto moveTo = [&](int index, const Krx3DPoint& p) {
+        HevKrRefPtr<HevKrParList> tool;
+        op->FindToolArray()->GetElement(index, tool);
+        HevKrParValueAccess position(tool.Get(), HevKrWString(u"FlangeToolPosition"));
+        position.SetPlane(KrxMatPlane(p, Krx3DVector(0, 0, 1)));
+    };
+    auto origin = [&](int index) {
+        HevKrRefPtr<HevKrParList> tool;
+        op->FindToolArray()->GetElement(index, tool);
+        HevKrParValueAccess position(tool.Get(), HevKrWString(u"FlangeToolPosition"));
+        Krx3DPoint o;
+        position.GetOrigin(o);
+        return o;
+    };
+    // Dragged off the edge to above 0.45: the foot on the edge is taken.
+    moveTo(0, at(0.45, -3.0));
+    EXPECT_TRUE(op->UpdateToolParameter(0));
+    EXPECT_NEAR(ToolParameter(*op, 0), 0.45, 1e-6);
+    // Its frame is back on the edge; length and angle stay.
+    Krx3DPoint o = origin(0);
+    EXPECT_NEAR(o[1], 0.0, 1e-6);
+    EXPECT_NEAR(o[2], 0.0, 1e-6);
+    HevKrRefPtr<HevKrParList> tool;
+    op->FindToolArray()->GetElement(0, tool);
+    EXPECT_EQ(tool->GetDouble(HevKrWString(u"FlangeToolLength")), 7.0);
+    EXPECT_EQ(tool->GetDouble(HevKrWString(u"FlangeToolAngle")), 0.1);
+    // Dragged past its neighbour at 0.6: refused, the parameter kept, the
+    // frame snapped back onto the edge.
+    moveTo(0, at(0.8, 0.0));
+    EXPECT_FALSE(op->UpdateToolParameter(0));
+    EXPECT_NEAR(ToolParameter(*op, 0), 0.45, 1e-6);
+    o = origin(0);
+    EXPECT_NEAR(o[1], 0.0, 1e-6);
+    EXPECT_NEAR(o[2], 0.0, 1e-6);
+    EXPECT_LT(std::fabs(o[0] - m_edgeStartX), 0.6 * kPlateLength);
+    // An index that is no tool.
+    EXPECT_FALSE(op->UpdateToolParameter(2));
+    EXPECT_FALSE(op->UpdateToolParameter(-1));
+}
+
+TEST_F(FlangeLawTest, RecomputedToolFramesStandOnTheEdgeAfterTheStartAndEndFrames) {
+    auto op = NewFlange();
+    OnPlateEdge(*op);
+    AddTool(*op, 0.25);
+    AddTool(*op, 0.25005);  // left out of the law
+    AddTool(*op, 0.75);
+    std::vector<KrxToolData> frames;
+    op->UpdateToolPositions(&frames);
+    ASSERT_EQ(frames.size(), 2u);
+    Krx3DPoint start, end;
+    Krx3DDirection d;
+    double value = 0.0;
+    frames[0].Get(start, d, value);
+    frames[1].Get(end, d, value);
+    EXPECT_EQ(value, 1.0);
+    EXPECT_NEAR(start.DistanceTo(Krx3DPoint(m_edgeStartX, 0, 0)), 0.0, 1e-6);
+    EXPECT_NEAR(end.DistanceTo(Krx3DPoint(kPlateLength - m_edgeStartX, 0, 0)), 0.0, 1e-6);
+    // Every tool's frame on the edge; the frames follow the law's stations
+    // in order, so the third tool stands at the end station.
+    double previous = -1.0;
+    for (int i = 0; i < 3; ++i) {
+        HevKrRefPtr<HevKrParList> tool;
+        op->FindToolArray()->GetElement(i, tool);
+        HevKrParValueAccess position(tool.Get(), HevKrWString(u"FlangeToolPosition"));
+        Krx3DPoint o;
+        position.GetOrigin(o);
+        EXPECT_NEAR(o[1], 0.0, 1e-6) << i;
+        EXPECT_NEAR(o[2], 0.0, 1e-6) << i;
+        const double along = std::fabs(o[0] - m_edgeStartX);
+        EXPECT_GT(along, previous) << i;
+        previous = along;
+    }
+    EXPECT_NEAR(previous, kPlateLength, 1e-6);
 }
 
 }  // namespace

@@ -104,10 +104,10 @@ TEST(TypeTables, NamesCompareExactly) {
 TEST(TypeTables, OperatorsNotInThisBuildAreNull) {
     RynFeatureCreator features;
     RynAnalysisCreator analyses;
-    // The flange and the new flange, the fillet (surface and edge), the
-    // blend and control-point modelling are built; every other row answers
-    // null.
-    const std::set<int> built = {1, 2, 3, 4, 9, 10};
+    // The flange, the new flange, the fillet (surface and edge), the blend,
+    // the blend curve and control-point modelling are built; every other row
+    // answers null.
+    const std::set<int> built = {1, 2, 3, 4, 6, 9, 10};
     for (int code = 1; code <= 30; ++code) {
         const HevKrWString name = features.GetTypeName(code);
         HevKrRefPtr<HevKrBuildOperator> op = features.CreateOperator(name);

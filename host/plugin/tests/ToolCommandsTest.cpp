@@ -9,6 +9,7 @@
 #include "host/plugin/ZorToolLauncher.h"
 #include "interaction/commands/tests/CommandFixture.h"
 #include "interaction/dialogs/RynBlendCmd.h"
+#include "interaction/dialogs/RynBlendCrvCmd.h"
 #include "interaction/dialogs/RynCommandTables.h"
 #include "interaction/dialogs/RynFilletCmd.h"
 #include "interaction/dialogs/RynHighlightsCmd.h"
@@ -19,7 +20,7 @@ class ToolCommandsTest : public CommandTest::CommandFixture {
 protected:
     void TearDown() override {
         CommandFixture::TearDown();
-        for (const char16_t* name : {u"Fillet", u"EdgeFillet", u"Highlights", u"Blend"}) {
+        for (const char16_t* name : {u"Fillet", u"EdgeFillet", u"Highlights", u"Blend", u"BlendCrv"}) {
             UnregisterToolCreator(name);
         }
         // The highlight tool left its entry in the shading state.
@@ -29,7 +30,7 @@ protected:
 
 TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
     const std::vector<std::u16string> offered = ZorRegisterToolCommands();
-    EXPECT_EQ(offered, (std::vector<std::u16string>{u"Fillet", u"EdgeFillet", u"Highlights", u"Blend"}));
+    EXPECT_EQ(offered, (std::vector<std::u16string>{u"Fillet", u"EdgeFillet", u"Highlights", u"Blend", u"BlendCrv"}));
     // Offering twice keeps the first offers.
     EXPECT_TRUE(ZorRegisterToolCommands().empty());
 
@@ -41,6 +42,7 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"EdgeFillet", [](const HevKrCommand* c) { return HevKrIsA<RynEdgeFilletCmd>(c); }},
         {u"Highlights", [](const HevKrCommand* c) { return HevKrIsA<RynHighlightsCmd>(c); }},
         {u"Blend", [](const HevKrCommand* c) { return HevKrIsA<RynBlendCmd>(c); }},
+        {u"BlendCrv", [](const HevKrCommand* c) { return HevKrIsA<RynBlendCrvCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));

@@ -299,7 +299,7 @@ TEST(CommandTables, MessageTablesAndIconPaths) {
     EXPECT_EQ(RynFindCommandClass("RynNoSuchCmd"), nullptr);
 }
 
-TEST(CommandTables, OnlyTheFilletHighlightAndBlendRowsAreAvailable) {
+TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
     std::set<std::string> available;
     for (const RynCommandClassRow& row : RynCommandClassTable()) {
         if (RynIsCommandClassAvailable(row.className)) {
@@ -308,14 +308,15 @@ TEST(CommandTables, OnlyTheFilletHighlightAndBlendRowsAreAvailable) {
     }
     EXPECT_EQ(available,
               (std::set<std::string>{"RynFilletCmdBase", "RynFilletCmd", "RynEdgeFilletCmd", "RynHighlightsCmd",
-                                     "RynBlendCmd"}));
+                                     "RynBlendCmd", "RynBlendCrvCmd"}));
     std::set<std::string> dialogs;
     for (const RynDialogDefinitionRow& row : RynDialogDefinitionTable()) {
         if (RynIsDialogDefinitionAvailable(row.className)) {
             dialogs.insert(row.className);
         }
     }
-    EXPECT_EQ(dialogs, (std::set<std::string>{"RynFilletDlg", "RynEdgeFilletDlg", "RynHighlightsDlg", "RynBlendDlg"}));
+    EXPECT_EQ(dialogs, (std::set<std::string>{"RynFilletDlg", "RynEdgeFilletDlg", "RynHighlightsDlg", "RynBlendDlg",
+                                              "RynBlendCrvDlg"}));
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST(SimulatedCPSTest, ASurfaceNetHasTheAskedOrdersOverTheOwnDomain) {
         SCOPED_TRACE(c.name);
         auto surface = SimulatedCpsSurface(c.orderU, c.orderV, c.spansU, c.spansV);
         HevKrRefPtr<KrxNurbsDiPar> net;
-        ASSERT_TRUE(KrxSimulatedCPS::SetupSurface(*surface, 4, 4, net));
+        ASSERT_TRUE(KrxSimulatedCPS().SetupSurface(*surface, 4, 4, net));
         ASSERT_TRUE(net);
         EXPECT_EQ(net->GetOrderU(), c.expectU);
         EXPECT_EQ(net->GetOrderV(), c.expectV);
@@ -99,7 +99,11 @@ TEST(SimulatedCPSTest, ASurfaceNetHasTheAskedOrdersOverTheOwnDomain) {
     }
 }
 
-TEST(SimulatedCPSTest, ACurvePolygonInterpolatesEvenlySpacedPoints) {
+// The substitute polygon of a curve is fitted at the curve's Greville
+// points (it replaced an interpolation at evenly spaced parameters): it keeps
+// both end points and, from order 4, the end tangent directions; a curve
+// whose knots already are the substitute's keeps its own control points.
+TEST(SimulatedCPSTest, ACurvePolygonKeepsTheEndsAndTheEndTangents) {
     std::vector<double> values;
     for (int i = 0; i < 7; ++i) {
         values.push_back(2.0 * i);
@@ -112,27 +116,32 @@ TEST(SimulatedCPSTest, ACurvePolygonInterpolatesEvenlySpacedPoints) {
     KrxNurbsMonoForm curve(values, KrxKnotVector(6, 3, interior, interiorMult), 3, 1, false);
     ASSERT_EQ(curve.GetNumberOfControlPoints(), 7);
     HevKrRefPtr<KrxNurbsMonoForm> polygon;
-    ASSERT_TRUE(KrxSimulatedCPS::SetupCurve(curve, 4, polygon));
+    ASSERT_TRUE(KrxSimulatedCPS().SetupCurve(curve, 4, polygon));
     EXPECT_EQ(polygon->GetOrder(), 4);
     EXPECT_EQ(polygon->GetNumberOfControlPoints(), 4);
-    for (int i = 0; i < 4; ++i) {
-        const double t = 3.0 * i / 3.0;
-        double p[3], q[3];
-        curve.Evaluate(t, p);
-        polygon->Evaluate(t, q);
-        EXPECT_LT(SimulatedCpsDistance(Krx3DPoint(p[0], p[1], p[2]), Krx3DPoint(q[0], q[1], q[2])), 1e-9) << t;
+    for (double t : {0.0, 3.0}) {
+        double p[3], q[3], dp[3], dq[3];
+        curve.Evaluate(t, p, dp);
+        polygon->Evaluate(t, q, dq);
+        EXPECT_LT(SimulatedCpsDistance(Krx3DPoint(p[0], p[1], p[2]), Krx3DPoint(q[0], q[1], q[2])), 1e-12) << t;
+        const double cross[3] = {dp[1] * dq[2] - dp[2] * dq[1], dp[2] * dq[0] - dp[0] * dq[2],
+                                 dp[0] * dq[1] - dp[1] * dq[0]};
+        const double dot = dp[0] * dq[0] + dp[1] * dq[1] + dp[2] * dq[2];
+        EXPECT_LT(std::atan2(std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]), dot),
+                  1e-9)
+            << t;
     }
-    // A cubic is its own polygon: equal everywhere.
+    // A cubic on the substitute's own knots is its own polygon.
     std::vector<double> cubic = {0, 0, 0, 1, 2, 0, 3, -1, 1, 4, 0, 2};
     KrxNurbsMonoForm single(cubic, KrxKnotVector(4, 0.0, 1.0, 0.001), 3, 1, false);
-    ASSERT_TRUE(KrxSimulatedCPS::SetupCurve(single, 6, polygon));
+    ASSERT_TRUE(KrxSimulatedCPS().SetupCurve(single, 4, polygon));
     EXPECT_EQ(polygon->GetOrder(), 4);
-    for (double t : {0.0, 0.13, 0.5, 0.91, 1.0}) {
-        double p[3], q[3];
-        single.Evaluate(t, p);
-        polygon->Evaluate(t, q);
-        EXPECT_LT(SimulatedCpsDistance(Krx3DPoint(p[0], p[1], p[2]), Krx3DPoint(q[0], q[1], q[2])), 1e-9) << t;
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(polygon->GetControlArray().GetData()[i], cubic[static_cast<std::size_t>(i)]) << i;
     }
+    // An order above the curve's control-point count would leave the fit
+    // underdetermined: no substitute.
+    EXPECT_FALSE(KrxSimulatedCPS().SetupCurve(single, 6, polygon));
 }
 
 }  // namespace
