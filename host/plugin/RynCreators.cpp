@@ -4,13 +4,8 @@
 #include "features/surface/RynBlendCrvOperator.h"
 #include "features/surface/RynBlendOperator.h"
 #include "features/surface/RynFilletOperator.h"
-<<<<<<< HEAD
-#include "features/surface/RynFlangeOperator.h"
-#include "features/surface/RynFlangeNewOperator.h"
-=======
 #include "features/surface/RynFlangeNewOperator.h"
 #include "features/surface/RynFlangeOperator.h"
->>>>>>> h/flange
 #include "features/surface/RynModelingCmdOperator.h"
 #include "model/features/HevKrBuildOperator.h"
 
