@@ -17,6 +17,7 @@
 #include "interaction/controllers/tests/ControllerDialogTestSupport.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
+#include "model/features/HevKrSelectionRequest.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
@@ -214,7 +215,8 @@ TEST_F(FlangeControllerTest, TheGroupHoldsTheListedValuesAndTheOperatorHasEveryL
     EXPECT_FALSE(Bool(u"GetTolerances"));
     for (const char16_t* name : {u"ApproxOrder", u"ApproxTolerance", u"NormalTolerance", u"SegmentTolerance",
                                  u"SmoothingFactor", u"Parametrisierung", u"FlangeCurve", u"SupportSurface",
-                                 u"TargetSurface", u"Length1", u"Angle2", u"Circular", u"CircularMode"}) {
+                                 u"TargetSurface", u"Length1", u"Angle2", u"Circular", u"CircularMode",
+                                 u"KnotQuality", u"TolerancesTab"}) {
         EXPECT_NE(Find(name), nullptr) << FlangeCtrlNarrow(name);
     }
     // The frames the tools drag start hidden.
@@ -575,4 +577,40 @@ TEST_F(FlangeControllerTest, TheToolArrayButtons) {
     EXPECT_EQ(m_op->FindToolArray()->GetCount(), 0);
     EXPECT_FALSE(Bool(u"VariableLength"));
     EXPECT_FALSE(Bool(u"VariableAngle"));
+}
+
+// Another page ends a running selection at once; on the first page it ends
+// only once every input holds objects.
+TEST_F(FlangeControllerTest, TheSelectionFocusFollowsThePageAndTheInputs) {
+    int edge = -1;
+    const CRhinoObject* plate = AddPlate(edge);
+    Make();
+    HevKrParUISelReq* request = m_control->GetSelectionRequest();
+    ASSERT_NE(request, nullptr);
+    request->ActivateFirst(true);
+    ASSERT_NE(request->GetCurrentInput(), nullptr);
+    ChangeInt(u"TabPage", 1);
+    EXPECT_EQ(request->GetCurrentInput(), nullptr);
+    ChangeInt(u"TabPage", 0);
+    request->ActivateFirst(true);
+    ASSERT_NE(request->GetCurrentInput(), nullptr);
+    m_control->UpdateSelectionFocus(0);
+    EXPECT_NE(request->GetCurrentInput(), nullptr) << "the inputs are still empty";
+    auto fill = [&](const char16_t* name, const CRhinoObject* object, int index) {
+        auto* input = dynamic_cast<HevKrFeatureInput*>(Find(name));
+        ASSERT_NE(input, nullptr);
+        auto item = HevKrMakeRef<HevKrBRepAccess>();
+        item->SetFeatureInfo(index < 0 ? HevKrFeatureInfo::FromObject(object).Get()
+                                       : HevKrFeatureInfo::FromComponent(
+                                             object, ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_edge, index))
+                                             .Get());
+        input->AddBRepAccess(item.Get());
+    };
+    fill(u"FlangeCurve", plate, edge);
+    fill(u"SupportSurface", plate, -1);
+    m_control->UpdateSelectionFocus(0);
+    EXPECT_NE(request->GetCurrentInput(), nullptr) << "the target is still empty";
+    fill(u"TargetSurface", AddPoint(50, -20, 30), -1);
+    m_control->UpdateSelectionFocus(0);
+    EXPECT_EQ(request->GetCurrentInput(), nullptr);
 }
