@@ -18,6 +18,7 @@
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrSelectionRequest.h"
+#include "kernel/primitives/KrxMatPlane.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
@@ -613,4 +614,34 @@ TEST_F(FlangeControllerTest, TheSelectionFocusFollowsThePageAndTheInputs) {
     fill(u"TargetSurface", AddPoint(50, -20, 30), -1);
     m_control->UpdateSelectionFocus(0);
     EXPECT_EQ(request->GetCurrentInput(), nullptr);
+}
+
+// Dragging an end frame along the flange curve moves that end of the range
+// to the frame's foot on the curve; the markers follow the ends.
+TEST_F(FlangeControllerTest, DraggingAnEndFrameMovesThatEndOfTheRange) {
+    int edge = -1;
+    const CRhinoObject* plate = AddPlate(edge);
+    Make();
+    Pick(u"FlangeCurve", plate, edge);
+    Pick(u"SupportSurface", plate);
+    HevKrParValueAccess start(Group(), HevKrWString(u"FlangePos1Tool"));
+    ASSERT_TRUE(start.IsValid());
+    KrxMatPlane plane = start.GetPlane();
+    Krx3DPoint origin;
+    plane.GetOrigin(origin);
+    // The frame sits on the start of the edge; drag it to x = 30 or 70 (the
+    // edge may run either way), a little off the curve.
+    const bool increasing = origin[0] < 50.0;
+    const Krx3DPoint target(increasing ? 30.0 : 70.0, 0.5, 0.0);
+    Krx3DVector x, y;
+    plane.GetXAxis(x);
+    plane.GetYAxis(y);
+    start.SetPlane(KrxMatPlane(target, x, y));
+    Post(Find(u"FlangePos1Tool"));
+    EXPECT_NEAR(Double(u"StartParameter"), 0.3, 1e-6);
+    EXPECT_NEAR(Double(u"EndParameter"), 1.0, 1e-12);
+    Krx3DPoint begin;
+    HevKrParValueAccess(Group(), HevKrWString(u"FlangeBeginPosition")).GetPoint(begin);
+    EXPECT_NEAR((begin - Krx3DPoint(target[0], 0.0, 0.0)).Length(), 0.0, 1e-6);
+    EXPECT_TRUE(Value(u"FlangeBeginPosition")->IsVisible());
 }
