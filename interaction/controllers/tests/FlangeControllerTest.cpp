@@ -8,6 +8,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "features/surface/RynFlangeOperator.h"
 #include "framework/HevKrParUIValue.h"
@@ -644,4 +645,55 @@ TEST_F(FlangeControllerTest, DraggingAnEndFrameMovesThatEndOfTheRange) {
     HevKrParValueAccess(Group(), HevKrWString(u"FlangeBeginPosition")).GetPoint(begin);
     EXPECT_NEAR((begin - Krx3DPoint(target[0], 0.0, 0.0)).Length(), 0.0, 1e-6);
     EXPECT_TRUE(Value(u"FlangeBeginPosition")->IsVisible());
+}
+
+// The switches that enable their dependants, and the values that mirror
+// each other.
+TEST_F(FlangeControllerTest, SwitchesEnableTheirDependantsAndMirrorsFollow) {
+    Make();
+    const struct {
+        const char16_t* name;
+        int on;
+        int off;
+        std::vector<const char16_t*> dependants;
+    } rules[] = {
+        {u"Circular", 1, 0, {u"CircularRadius", u"CircularMode"}},
+        {u"BothSides", 1, 0, {u"BothConnectionMode", u"BothLengthMode", u"BothLengthFactor"}},
+        {u"AngularCorrection", 1, 0, {u"AddNormalSmoothingFactor"}},
+        {u"Edge1Extend", 1, 0, {u"Edge1ExtendValue"}},
+        {u"Edge2Extend", 1, 0, {u"Edge2ExtendValue"}},
+        {u"VariableAngle", 1, 0, {u"LawType"}},
+        // An order of their own only while the order mode is fixed.
+        {u"OrderDefMode", 0, 1, {u"ApproxOrder", u"OrderToolSupport"}},
+    };
+    for (const auto& r : rules) {
+        SCOPED_TRACE(FlangeCtrlNarrow(r.name));
+        HevKrParUIValue* value = Value(r.name);
+        ASSERT_NE(value, nullptr);
+        for (const bool on : {true, false}) {
+            if (value->GetCategory() == HevKrParKindBool) {
+                ChangeBool(r.name, on ? r.on != 0 : r.off != 0);
+            } else {
+                ChangeInt(r.name, on ? r.on : r.off);
+            }
+            for (const char16_t* dependant : r.dependants) {
+                EXPECT_EQ(Enabled(dependant), on) << FlangeCtrlNarrow(dependant) << (on ? " on" : " off");
+            }
+        }
+    }
+    // The parametrisation 1 or 2 is also the order mode.
+    for (int mode : {1, 2}) {
+        ChangeInt(u"OrderDefMode", 0);
+        ChangeInt(u"Parametrisierung", mode);
+        EXPECT_EQ(Int(u"OrderDefMode"), mode);
+        EXPECT_FALSE(Enabled(u"ApproxOrder"));
+    }
+    ChangeBool(u"AdaptNormals", true);
+    EXPECT_EQ(Int(u"AdaptConnection"), 1);
+    ChangeBool(u"AdaptNormals", false);
+    EXPECT_EQ(Int(u"AdaptConnection"), 0);
+    ChangeBool(u"AdaptSegmentation", true);
+    EXPECT_FALSE(Bool(u"FlangeBoolValue"));
+    ChangeBool(u"FlangeBoolValue", true);
+    EXPECT_FALSE(Bool(u"AdaptSegmentation"));
 }
