@@ -697,3 +697,55 @@ TEST_F(FlangeControllerTest, SwitchesEnableTheirDependantsAndMirrorsFollow) {
     ChangeBool(u"FlangeBoolValue", true);
     EXPECT_FALSE(Bool(u"AdaptSegmentation"));
 }
+
+// Opened without a selection the dialog hides the frames and makes the law
+// constant; opened on an edited flange's selection it places them at once.
+// A stored continuity excludes both sides and overcrowning from the start.
+TEST_F(FlangeControllerTest, OpeningTheDialogWithAndWithoutASelection) {
+    m_list->SetDouble(HevKrWString(u"Length1"), 12.0);
+    m_list->SetDouble(HevKrWString(u"Length2"), 18.0);
+    m_list->SetDouble(HevKrWString(u"Angle1"), 0.25);
+    m_list->SetDouble(HevKrWString(u"Angle2"), -0.5);
+    m_list->SetInt(HevKrWString(u"Continuity"), 1);
+    m_list->SetInt(HevKrWString(u"BothSides"), 1);
+    m_list->SetBool(HevKrWString(u"OvercrowningChecked"), true);
+    Make();
+    EXPECT_DOUBLE_EQ(Double(u"Length2"), 12.0);
+    EXPECT_DOUBLE_EQ(Double(u"Angle2"), 0.25);
+    EXPECT_FALSE(Bool(u"UseFixSupportNormal"));
+    EXPECT_EQ(Int(u"BothSides"), 0);
+    EXPECT_FALSE(Bool(u"OvercrowningChecked"));
+    for (const char16_t* name : {u"FlangePos1Tool", u"FlangePos2Tool", u"FlangeBeginPosition", u"FlangeEndPosition"}) {
+        EXPECT_FALSE(Value(name)->IsVisible()) << FlangeCtrlNarrow(name);
+    }
+    EXPECT_EQ(m_control->GetLengthList(), (std::vector<double>{12.0, 12.0}));
+    m_dialog->Disconnect();
+    m_dialog.Reset();
+
+    // An edited flange: its curve is in the operator's list already.
+    int edge = -1;
+    const CRhinoObject* plate = AddPlate(edge);
+    m_op = HevKrMakeRef<RynFlangeOperator>();
+    m_op->CreateParameterList(m_list);
+    m_op->SetParameterList(m_list);
+    HevKrRefPtr<HevKrParBase> curve;
+    m_list->FindChild(HevKrWString(u"FlangeCurve"), curve);
+    auto* input = dynamic_cast<HevKrFeatureInput*>(curve.Get());
+    ASSERT_NE(input, nullptr);
+    input->SetFeatureInfos(
+        {HevKrFeatureInfo::FromComponent(plate, ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_edge, edge))});
+    m_list->SetDouble(HevKrWString(u"Length2"), 18.0);
+    Make(true);
+    EXPECT_DOUBLE_EQ(Double(u"Length2"), 18.0) << "an edited law stays as it was";
+    EXPECT_TRUE(Group()->okEnabledWanted);
+    EXPECT_TRUE(Group()->previewEnabledWanted);
+    EXPECT_TRUE(Value(u"FlangeBeginPosition")->IsVisible());
+    EXPECT_TRUE(Value(u"FlangeEndPosition")->IsVisible());
+    Krx3DPoint begin, end;
+    HevKrParValueAccess(Group(), HevKrWString(u"FlangeBeginPosition")).GetPoint(begin);
+    HevKrParValueAccess(Group(), HevKrWString(u"FlangeEndPosition")).GetPoint(end);
+    // The two ends of the plate's edge y = 0.
+    EXPECT_NEAR(std::fabs(begin[0] - end[0]), 100.0, 1e-6);
+    EXPECT_NEAR(std::hypot(begin[1], begin[2]), 0.0, 1e-6);
+    EXPECT_NEAR(std::hypot(end[1], end[2]), 0.0, 1e-6);
+}
