@@ -279,7 +279,7 @@ TEST_F(FlangeControllerTest, TypedValuesBeyondTheRangesAreRefused) {
         {u"Length1", "-9999", true},   {u"Length1", "-10000", false}, {u"Length2", "99999", true},
         {u"Length2", "100000", false}, {u"ApproxOrder", "2", false},  {u"ApproxOrder", "16", true},
         {u"ApproxOrder", "17", false}, {u"CircularRadius", "-1", false},
-        {u"SmoothingFactor", "1001", false},
+        {u"SmoothingFactor", "1001", false}, {u"Length1", "nan", false}, {u"Angle1", "inf", false},
     };
     Make();
     ASSERT_NE(m_window, nullptr);
