@@ -729,6 +729,7 @@ void RynUIFlangeCtrl::ChangePass(bool changed, HevKrParBase* p, bool initialisin
         const bool direction = TopOf(u"FlangeCurve") && !(target && IsCurveLike(target)) &&
                                (!hasSupport || group->GetBool(W(u"SpecialRotation")));
         SetVisible(u"Direction", direction);
+        SetSelectionActive(dynamic_cast<HevKrParUIValue*>(group->FindParameter(W(u"Direction")).Get()), direction);
         ReactToModes(p);
         if (Is(p, u"AdaptSegmentation")) {
             group->SetBool(W(u"FlangeBoolValue"), !group->GetBool(W(u"AdaptSegmentation")));
@@ -1124,7 +1125,9 @@ void RynUIFlangeCtrl::ReactToUnchanged(HevKrParBase* p) {
         }
         SetEnabled(u"SpecialRotation", !support);
         SetEnabled(u"FlangeNormalType", !support);
-        SetVisible(u"Direction", !support && !(target && IsCurveLike(target)));
+        const bool direction = !support && !(target && IsCurveLike(target));
+        SetVisible(u"Direction", direction);
+        SetSelectionActive(dynamic_cast<HevKrParUIValue*>(group->FindParameter(W(u"Direction")).Get()), direction);
     } else if (Is(p, u"UndoRedoToggle")) {
         RefreshToolColours(true, true);
         PlaceOrderTool();

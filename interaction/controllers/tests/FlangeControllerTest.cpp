@@ -24,6 +24,7 @@
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParArray.h"
+#include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/ui/zh_input.h"
@@ -748,4 +749,24 @@ TEST_F(FlangeControllerTest, OpeningTheDialogWithAndWithoutASelection) {
     EXPECT_NEAR(std::fabs(begin[0] - end[0]), 100.0, 1e-6);
     EXPECT_NEAR(std::hypot(begin[1], begin[2]), 0.0, 1e-6);
     EXPECT_NEAR(std::hypot(end[1], end[2]), 0.0, 1e-6);
+}
+
+// The "Direction" frame is picked and shown only while it decides the
+// flange: a curve, no curve target, and no support or the special rotation.
+TEST_F(FlangeControllerTest, TheDirectionIsOfferedOnlyWhileItDecides) {
+    int edge = -1;
+    const CRhinoObject* plate = AddPlate(edge);
+    Make();
+    auto* pick = dynamic_cast<HevKrParUISelInfo*>(Find(u"Direction_Sel"));
+    ASSERT_NE(pick, nullptr) << "the frame has its pick input";
+    Pick(u"FlangeCurve", plate, edge);
+    EXPECT_TRUE(Value(u"Direction")->IsVisible());
+    EXPECT_TRUE(pick->IsActive());
+    Pick(u"SupportSurface", plate);
+    EXPECT_FALSE(Value(u"Direction")->IsVisible());
+    EXPECT_FALSE(pick->IsActive());
+    Unpick(u"SupportSurface");
+    Pick(u"TargetSurface", AddLine(ON_3dPoint(0, 0, 10), ON_3dPoint(0, 0, 30)));
+    EXPECT_FALSE(Value(u"Direction")->IsVisible());
+    EXPECT_FALSE(pick->IsActive());
 }
