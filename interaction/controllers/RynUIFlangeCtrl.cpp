@@ -460,7 +460,9 @@ void RynUIFlangeCtrl::UpdateSchachtMass() {
     bool possible = true;
     if (RynFlangeOperator* op = FlangeOperator()) {
         // The measure along the cosine needs an angle law that stays on one
-        // side of the right angle.
+        // side of the right angle; the law is judged by the topology
+        // operator.
+        op->CreateTopOperator();
         possible = op->IsAngleLawOneSided();
         if (!possible) {
             group->SetBool(W(u"SchachtMass"), false);

@@ -770,3 +770,23 @@ TEST_F(FlangeControllerTest, TheDirectionIsOfferedOnlyWhileItDecides) {
     EXPECT_FALSE(Value(u"Direction")->IsVisible());
     EXPECT_FALSE(pick->IsActive());
 }
+
+// The measure along the cosine needs an angle law on one side of the right
+// angle: 80 to 95 degrees switches it off and disables it, 80 to 89.9
+// degrees leaves it to the user.
+TEST_F(FlangeControllerTest, TheCosineMeasureNeedsAnAngleLawOnOneSide) {
+    Make();
+    const double degree = kFlangePi / 180.0;
+    ChangeBool(u"VariableAngle", true);
+    Group()->SetBool(HevKrWString(u"SchachtMass"), true);
+    ChangeDouble(u"Angle1", 80.0 * degree);
+    ChangeDouble(u"Angle2", 89.9 * degree);
+    EXPECT_TRUE(Bool(u"SchachtMass"));
+    EXPECT_TRUE(Enabled(u"SchachtMass"));
+    ChangeDouble(u"Angle2", 95.0 * degree);
+    EXPECT_FALSE(Bool(u"SchachtMass"));
+    EXPECT_FALSE(Enabled(u"SchachtMass"));
+    ChangeDouble(u"Angle2", 85.0 * degree);
+    EXPECT_TRUE(Enabled(u"SchachtMass"));
+    EXPECT_FALSE(Bool(u"SchachtMass")) << "switched off stays off";
+}
