@@ -790,3 +790,44 @@ TEST_F(FlangeControllerTest, TheCosineMeasureNeedsAnAngleLawOnOneSide) {
     EXPECT_TRUE(Enabled(u"SchachtMass"));
     EXPECT_FALSE(Bool(u"SchachtMass")) << "switched off stays off";
 }
+
+// A tool's own length: alone without a key, the whole law moved by its
+// change with Shift, the whole law set to it with Ctrl.
+TEST_F(FlangeControllerTest, AToolLengthMovesOrSetsTheLawWithTheModifierKeys) {
+    Make();
+    TwoTools();
+    auto reset = [this]() {
+        Group()->SetBool(HevKrWString(u"VariableLength"), true);
+        Group()->SetDouble(HevKrWString(u"Length1"), 10.0);
+        Group()->SetDouble(HevKrWString(u"Length2"), 16.0);
+        Tool(0)->SetDouble(HevKrWString(u"FlangeToolLength"), 12.0);
+        Tool(1)->SetDouble(HevKrWString(u"FlangeToolLength"), 14.0);
+        m_control->RememberLengthsAndAngles(1);
+    };
+    const struct {
+        const char* what;
+        bool shift;
+        bool ctrl;
+        double start, other, end;
+    } cases[] = {
+        {"no key", false, false, 10.0, 14.0, 16.0},
+        {"shift", true, false, 13.0, 17.0, 19.0},
+        {"ctrl", false, true, 15.0, 15.0, 15.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        Tools()->MakeCurrentElement(0);
+        Tool(0)->SetDouble(HevKrWString(u"FlangeToolLength"), 15.0);
+        HevKrRefPtr<HevKrParBase> length = Tool(0)->FindParameter(HevKrWString(u"FlangeToolLength"));
+        ASSERT_TRUE(length);
+        {
+            FlangeHeldKeys keys(c.shift, c.ctrl);
+            Post(length.Get());
+        }
+        EXPECT_DOUBLE_EQ(Double(u"Length1"), c.start);
+        EXPECT_DOUBLE_EQ(Tool(0)->GetDouble(HevKrWString(u"FlangeToolLength")), 15.0);
+        EXPECT_DOUBLE_EQ(Tool(1)->GetDouble(HevKrWString(u"FlangeToolLength")), c.other);
+        EXPECT_DOUBLE_EQ(Double(u"Length2"), c.end);
+    }
+}
