@@ -75,7 +75,8 @@ bool RynFlangeOperator::OnConfigUpgrade(int) { return true; }
 void RynFlangeOperator::AddTemplateParameters(HevKrParFactory& f, const HevKrRefPtr<HevKrParList>& list) {
     // Values: (role, value, magnitude, enabled, marked, default is the reset
     // value).
-    auto input = [&](const char16_t* name) { f.AddFeatureInput(list, name, 1, true, false, false, true); };
+    // The flange trims nothing: its curve, support and target stay in view.
+    auto input = [&](const char16_t* name) { f.AddFeatureInput(list, name, 1, false, false, false, true); };
     auto integer = [&](const char16_t* name, int role, int value, bool enabled = true, bool marked = false) {
         f.AddIntParameter(list, name, role, value, 0, enabled, marked, true);
     };

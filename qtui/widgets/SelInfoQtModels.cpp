@@ -133,8 +133,19 @@ QString GeoSelQtModel::directionText() const
     Krx3DDirection d(1.0, 0.0, 0.0);
     if (m_value) {
         const std::vector<double>& numbers = m_value->GetDoubles();
-        // The direction's geometric kind is kept in the value's display hint.
-        const int kind = m_value->GetDisplayHint();
+        // The direction's geometric kind is kept in the value's display
+        // hint; a value whose hint is its storage flag instead says by its
+        // own kind where its direction is (an axis after its point, a
+        // direction or a frame's normal first).
+        int kind = m_value->GetDisplayHint();
+        if (kind != 4 && kind != 6) {
+            switch (m_value->GetKind()) {
+                case HevKrParKindAxis: kind = 4; break;
+                case HevKrParKindDirection:
+                case HevKrParKindFrame: kind = 6; break;
+                default: break;
+            }
+        }
         if (kind == 4 && numbers.size() >= 6) {
             d = Krx3DDirection(numbers[3], numbers[4], numbers[5]);
         } else if (kind == 6 && numbers.size() >= 3) {

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -240,6 +241,24 @@ TEST(GeoSelQtModel, AxesWithinOneHundredthOfADegree)
         EXPECT_EQ(model.data(model.index(0)).toString(), c.text) << c.kind << " " << c.numbers.size();
     }
     EXPECT_FALSE(model.data(model.index(0), Qt::DecorationRole).isValid());
+}
+
+// A frame whose display hint holds its storage flag (2) shows the
+// direction of its normal; an axis of that hint the direction after its
+// point.
+TEST(GeoSelQtModel, AValueWhoseHintIsItsStorageFlagShowsItsOwnKindsDirection)
+{
+    WidgetsTestApp();
+    Direction d;
+    for (const auto& [kind, numbers, text] :
+         {std::tuple<int, std::vector<double>, const char*>{HevKrParKindFrame, {0, 0, 1, 1, 0, 0, 5, 5, 5}, "Model Z"},
+          {HevKrParKindAxis, {4, 4, 4, 0, 1, 0}, "Model Y"}}) {
+        d.value = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Dir"), kind);
+        d.value->SetDisplayHint(2);
+        d.value->SetDoubles(numbers, 0, true);
+        GeoSelQtModel model(d.value.Get(), d.input.Get(), d.control.Get(), nullptr);
+        EXPECT_EQ(model.data(model.index(0)).toString(), text) << kind;
+    }
 }
 
 TEST(GeoSelQtModel, NormalWinsAndMissingPartsShowUninitialized)
