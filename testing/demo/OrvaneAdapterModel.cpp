@@ -254,6 +254,9 @@ bool AddAdapterFeature(const CRhinoObject* floor, const CRhinoObject* wall, cons
                      HevKrWString(u"Adapter.1"), HevKrWString(u"HevKrAdapter"));
     if (!HevKrFeatureManager::Instance().AddFeature(definition.Get())) return false;
     Finish(*definition);
+    // The adapter was never built: it is stored as out of date, so that the
+    // first update after an open builds it.
+    definition->SetStatus(1);
     return true;
 }
 
