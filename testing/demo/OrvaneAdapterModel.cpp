@@ -298,6 +298,7 @@ bool BuildAdapterDocument(CRhinoDoc& doc, std::string* error)
     }
     if (!adapter_model::AddAdapterFeature(floor, wall, round1, round2))
         return adapter_model::Fail(error, "the adapter feature was refused");
+    FrameViews(doc);
     return true;
 }
 
