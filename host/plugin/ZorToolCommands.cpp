@@ -8,6 +8,7 @@
 #include "interaction/commands/HevKrCommandStarter.h"
 #include "interaction/dialogs/RynBlendCmd.h"
 #include "interaction/dialogs/RynBlendCrvCmd.h"
+#include "interaction/dialogs/RynFlangeCmd.h"
 #include "interaction/dialogs/RynFilletCmd.h"
 #include "interaction/dialogs/RynHighlightsCmd.h"
 #include "model/document/HevKrFeatureInfo.h"
@@ -54,6 +55,7 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"Highlights", MakerOf<RynHighlightsCmd>(u"Highlights"));
     offer(u"Blend", MakerOf<RynBlendCmd>(u"Blend"));
     offer(u"BlendCrv", MakerOf<RynBlendCrvCmd>(u"BlendCrv"));
+    offer(u"Flange", MakerOf<RynFlangeCmd>(u"Flange"));
     return offered;
 }
 

@@ -4,8 +4,8 @@
 
 namespace {
 
-const char* const kBuiltCommands[] = {"RynFilletCmdBase", "RynFilletCmd", "RynEdgeFilletCmd", "RynHighlightsCmd", "RynBlendCmd", "RynBlendCrvCmd"};
-const char* const kBuiltDialogs[] = {"RynFilletDlg", "RynEdgeFilletDlg", "RynHighlightsDlg", "RynBlendDlg", "RynBlendCrvDlg"};
+const char* const kBuiltCommands[] = {"RynFilletCmdBase", "RynFilletCmd", "RynEdgeFilletCmd", "RynHighlightsCmd", "RynBlendCmd", "RynBlendCrvCmd", "RynFlangeCmd"};
+const char* const kBuiltDialogs[] = {"RynFilletDlg", "RynEdgeFilletDlg", "RynHighlightsDlg", "RynBlendDlg", "RynBlendCrvDlg", "RynFlangeDlg"};
 
 }  // namespace
 

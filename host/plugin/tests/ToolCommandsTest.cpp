@@ -12,6 +12,7 @@
 #include "interaction/dialogs/RynBlendCrvCmd.h"
 #include "interaction/dialogs/RynCommandTables.h"
 #include "interaction/dialogs/RynFilletCmd.h"
+#include "interaction/dialogs/RynFlangeCmd.h"
 #include "interaction/dialogs/RynHighlightsCmd.h"
 
 namespace {
@@ -20,7 +21,7 @@ class ToolCommandsTest : public CommandTest::CommandFixture {
 protected:
     void TearDown() override {
         CommandFixture::TearDown();
-        for (const char16_t* name : {u"Fillet", u"EdgeFillet", u"Highlights", u"Blend", u"BlendCrv"}) {
+        for (const char16_t* name : {u"Fillet", u"EdgeFillet", u"Highlights", u"Blend", u"BlendCrv", u"Flange"}) {
             UnregisterToolCreator(name);
         }
         // The highlight tool left its entry in the shading state.
@@ -30,7 +31,7 @@ protected:
 
 TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
     const std::vector<std::u16string> offered = ZorRegisterToolCommands();
-    EXPECT_EQ(offered, (std::vector<std::u16string>{u"Fillet", u"EdgeFillet", u"Highlights", u"Blend", u"BlendCrv"}));
+    EXPECT_EQ(offered, (std::vector<std::u16string>{u"Fillet", u"EdgeFillet", u"Highlights", u"Blend", u"BlendCrv", u"Flange"}));
     // Offering twice keeps the first offers.
     EXPECT_TRUE(ZorRegisterToolCommands().empty());
 
@@ -43,6 +44,7 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"Highlights", [](const HevKrCommand* c) { return HevKrIsA<RynHighlightsCmd>(c); }},
         {u"Blend", [](const HevKrCommand* c) { return HevKrIsA<RynBlendCmd>(c); }},
         {u"BlendCrv", [](const HevKrCommand* c) { return HevKrIsA<RynBlendCrvCmd>(c); }},
+        {u"Flange", [](const HevKrCommand* c) { return HevKrIsA<RynFlangeCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));

@@ -308,7 +308,7 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
     }
     EXPECT_EQ(available,
               (std::set<std::string>{"RynFilletCmdBase", "RynFilletCmd", "RynEdgeFilletCmd", "RynHighlightsCmd",
-                                     "RynBlendCmd", "RynBlendCrvCmd"}));
+                                     "RynBlendCmd", "RynBlendCrvCmd", "RynFlangeCmd"}));
     std::set<std::string> dialogs;
     for (const RynDialogDefinitionRow& row : RynDialogDefinitionTable()) {
         if (RynIsDialogDefinitionAvailable(row.className)) {
@@ -316,7 +316,7 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
         }
     }
     EXPECT_EQ(dialogs, (std::set<std::string>{"RynFilletDlg", "RynEdgeFilletDlg", "RynHighlightsDlg", "RynBlendDlg",
-                                              "RynBlendCrvDlg"}));
+                                              "RynBlendCrvDlg", "RynFlangeDlg"}));
 }
 
 }  // namespace
