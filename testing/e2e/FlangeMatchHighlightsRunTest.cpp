@@ -131,15 +131,15 @@ TEST(FlangeMatchHighlightsRun, APatchMatchedInPositionOnlyBreaksTheStripesAtItsE
     EXPECT_EXIT(FmhRunChild(FmhChecks::PositionOnly), ::testing::ExitedWithCode(0), "");
 }
 
-// The flange and the matching have no command of their own yet: typed,
-// each says so and answers failure.
+// The matching has no command of its own yet: typed, it says so and
+// answers failure. (The flange's command runs: testing/macros/
+// flange-blendcurve.zhm makes a flange through it.)
 [[noreturn]] void FmhCommandsChild()
 {
-    orvane_e2e::E2eCommandsSayChild(
-        {{u"ZorFlange", u"Flange: not available yet\n"}, {u"ZorMatching", u"Matching: not available yet\n"}});
+    orvane_e2e::E2eCommandsSayChild({{u"ZorMatching", u"Matching: not available yet\n"}});
 }
 
-TEST(FlangeMatchHighlightsRun, TheFlangeAndMatchingCommandsAreNotAvailableYet)
+TEST(FlangeMatchHighlightsRun, TheMatchingCommandIsNotAvailableYet)
 {
     EXPECT_EXIT(FmhCommandsChild(), ::testing::ExitedWithCode(0), "");
 }

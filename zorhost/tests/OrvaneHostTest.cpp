@@ -142,9 +142,9 @@ public:
         // answers failure (3) with its message.
         CommandResults results;
         results.Register();
-        host.Window()->Commands()->Submit("ZorFlange");
-        report.Check(results.name == u"ZorFlange" && results.result == CRhinoCommand::failure,
-              "typed ZorFlange answered " + std::to_string(results.result));
+        host.Window()->Commands()->Submit("ZorMatching");
+        report.Check(results.name == u"ZorMatching" && results.result == CRhinoCommand::failure,
+              "typed ZorMatching answered " + std::to_string(results.result));
         results.UnRegister();
         host.Shutdown();
         report.Check(zh::PlugInMenuBar().empty(), "menu gone at exit");
