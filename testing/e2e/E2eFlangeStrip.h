@@ -33,7 +33,8 @@ struct FlsFigures {
 
 // At least 200 samples over the faces' domains (a 20 x 10 grid spread over
 // the faces).
-inline FlsFigures MeasureFlangeStrip(const ON_Brep& body)
+// The edge lies at height `edgeZ` (0 on the model as written).
+inline FlsFigures MeasureFlangeStrip(const ON_Brep& body, double edgeZ = 0.0)
 {
     FlsFigures m;
     const int faces = std::max(1, body.m_F.Count());
@@ -49,7 +50,7 @@ inline FlsFigures MeasureFlangeStrip(const ON_Brep& body)
                 const ON_3dPoint p = s->PointAt(a, b);
                 ++m.points;
                 m.offPlane = std::max(m.offPlane, std::fabs(p.y));
-                const double distance = std::hypot(p.y, p.z);
+                const double distance = std::hypot(p.y, p.z - edgeZ);
                 m.nearest = std::min(m.nearest, distance);
                 m.farthest = std::max(m.farthest, distance);
                 m.xMin = std::min(m.xMin, p.x);

@@ -241,6 +241,38 @@ void FbcEditByDoubleClick(CRhinoDoc& doc, E2eReport& report, std::string& figure
     FbcCheckFlange(20.0, "after the undo of the edit", report, figures, false);
 }
 
+// An input moved: the plate replaced by a copy moved by 10 in z, as an edit
+// of another tool replaces it, then the update. The flange follows: the
+// upright strip on the moved edge, 20 wide.
+void FbcMoveThePlate(CRhinoDoc& doc, E2eReport& report, std::string& figures)
+{
+    const CRhinoObject* plate = nullptr;
+    for (const CRhinoObject* o : E2eLiveObjects(doc)) {
+        if (o->Attributes().Name() == ON_wString(u"Plate")) plate = o;
+    }
+    const ON_Brep* brep = plate ? ON_Brep::Cast(plate->Geometry()) : nullptr;
+    report.Check(brep != nullptr, "no plate to move");
+    if (!brep) return;
+    ON_Brep moved(*brep);
+    moved.Transform(ON_Xform::TranslationTransformation(ON_3dVector(0, 0, 10)));
+    const unsigned int record = doc.BeginUndoRecordEx(u"Move the plate");
+    report.Check(doc.ReplaceObject(CRhinoObjRef(plate), moved) != nullptr, "the plate cannot be replaced");
+    doc.EndUndoRecord(record);
+    zh::App::RunIdle();
+    const size_t from = zh::InputLog().size();
+    report.Check(E2ePlay("!ZorUpdateAll\n", "move.zhm", nullptr), "the update logged:\n" + E2eLogSince(from));
+    const std::vector<HevKrFeatureDefinition*> flanges = FbcDefinitions(u"HevKrFlange");
+    HevKrFeatureDefinition* d = flanges.size() == 1 ? flanges[0] : nullptr;
+    report.Check(d && d->GetStatus() == 0, "the flange is not up to date after the plate moved");
+    const CRhinoObject* result = FbcResult(d);
+    const ON_Brep* body = result ? ON_Brep::Cast(result->Geometry()) : nullptr;
+    report.Check(body && body->IsValid(), "the flange has no valid result after the plate moved");
+    if (!body) return;
+    const orvane_e2e::FlsFigures m = orvane_e2e::MeasureFlangeStrip(*body, 10.0);
+    figures += orvane_e2e::FlsFigureLine(m, "after the plate moved");
+    for (const std::string& fault : orvane_e2e::FlsFaults(m, 20.0, "after the plate moved")) report.Check(false, fault);
+}
+
 [[noreturn]] void FlangeBlendCurveRunChild()
 {
     E2eReport report;
@@ -327,6 +359,7 @@ void FbcEditByDoubleClick(CRhinoDoc& doc, E2eReport& report, std::string& figure
                      "save, open and save again do not give the same bytes");
     }
     if (report.text.empty()) FbcEditByDoubleClick(*reopened, report, figures);
+    if (report.text.empty()) FbcMoveThePlate(*reopened, report, figures);
     std::fprintf(stderr, "%s", figures.c_str());
     orvane_e2e::E2eCheckTextGoldens({"flange", "blendcurve"}, fs::current_path() / "shots", ORVANE_E2E_GOLDEN_DIR,
                                     orvane_e2e::E2eOutFolder(), report);
