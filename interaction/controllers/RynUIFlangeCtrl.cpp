@@ -460,7 +460,9 @@ void RynUIFlangeCtrl::UpdateSchachtMass() {
     bool possible = true;
     if (RynFlangeOperator* op = FlangeOperator()) {
         // The measure along the cosine needs an angle law that stays on one
-        // side of the right angle.
+        // side of the right angle; the law is judged by the topology
+        // operator.
+        op->CreateTopOperator();
         possible = op->IsAngleLawOneSided();
         if (!possible) {
             group->SetBool(W(u"SchachtMass"), false);
@@ -729,6 +731,7 @@ void RynUIFlangeCtrl::ChangePass(bool changed, HevKrParBase* p, bool initialisin
         const bool direction = TopOf(u"FlangeCurve") && !(target && IsCurveLike(target)) &&
                                (!hasSupport || group->GetBool(W(u"SpecialRotation")));
         SetVisible(u"Direction", direction);
+        SetSelectionActive(dynamic_cast<HevKrParUIValue*>(group->FindParameter(W(u"Direction")).Get()), direction);
         ReactToModes(p);
         if (Is(p, u"AdaptSegmentation")) {
             group->SetBool(W(u"FlangeBoolValue"), !group->GetBool(W(u"AdaptSegmentation")));
@@ -1124,7 +1127,9 @@ void RynUIFlangeCtrl::ReactToUnchanged(HevKrParBase* p) {
         }
         SetEnabled(u"SpecialRotation", !support);
         SetEnabled(u"FlangeNormalType", !support);
-        SetVisible(u"Direction", !support && !(target && IsCurveLike(target)));
+        const bool direction = !support && !(target && IsCurveLike(target));
+        SetVisible(u"Direction", direction);
+        SetSelectionActive(dynamic_cast<HevKrParUIValue*>(group->FindParameter(W(u"Direction")).Get()), direction);
     } else if (Is(p, u"UndoRedoToggle")) {
         RefreshToolColours(true, true);
         PlaceOrderTool();

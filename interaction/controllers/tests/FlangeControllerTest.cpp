@@ -8,6 +8,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "features/surface/RynFlangeOperator.h"
 #include "framework/HevKrParUIValue.h"
@@ -17,10 +18,13 @@
 #include "interaction/controllers/tests/ControllerDialogTestSupport.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
+#include "model/features/HevKrSelectionRequest.h"
+#include "kernel/primitives/KrxMatPlane.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParArray.h"
+#include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/ui/zh_input.h"
@@ -214,7 +218,8 @@ TEST_F(FlangeControllerTest, TheGroupHoldsTheListedValuesAndTheOperatorHasEveryL
     EXPECT_FALSE(Bool(u"GetTolerances"));
     for (const char16_t* name : {u"ApproxOrder", u"ApproxTolerance", u"NormalTolerance", u"SegmentTolerance",
                                  u"SmoothingFactor", u"Parametrisierung", u"FlangeCurve", u"SupportSurface",
-                                 u"TargetSurface", u"Length1", u"Angle2", u"Circular", u"CircularMode"}) {
+                                 u"TargetSurface", u"Length1", u"Angle2", u"Circular", u"CircularMode",
+                                 u"KnotQuality", u"TolerancesTab"}) {
         EXPECT_NE(Find(name), nullptr) << FlangeCtrlNarrow(name);
     }
     // The frames the tools drag start hidden.
@@ -275,7 +280,7 @@ TEST_F(FlangeControllerTest, TypedValuesBeyondTheRangesAreRefused) {
         {u"Length1", "-9999", true},   {u"Length1", "-10000", false}, {u"Length2", "99999", true},
         {u"Length2", "100000", false}, {u"ApproxOrder", "2", false},  {u"ApproxOrder", "16", true},
         {u"ApproxOrder", "17", false}, {u"CircularRadius", "-1", false},
-        {u"SmoothingFactor", "1001", false},
+        {u"SmoothingFactor", "1001", false}, {u"Length1", "nan", false}, {u"Angle1", "inf", false},
     };
     Make();
     ASSERT_NE(m_window, nullptr);
@@ -575,4 +580,254 @@ TEST_F(FlangeControllerTest, TheToolArrayButtons) {
     EXPECT_EQ(m_op->FindToolArray()->GetCount(), 0);
     EXPECT_FALSE(Bool(u"VariableLength"));
     EXPECT_FALSE(Bool(u"VariableAngle"));
+}
+
+// Another page ends a running selection at once; on the first page it ends
+// only once every input holds objects.
+TEST_F(FlangeControllerTest, TheSelectionFocusFollowsThePageAndTheInputs) {
+    int edge = -1;
+    const CRhinoObject* plate = AddPlate(edge);
+    Make();
+    HevKrParUISelReq* request = m_control->GetSelectionRequest();
+    ASSERT_NE(request, nullptr);
+    request->ActivateFirst(true);
+    ASSERT_NE(request->GetCurrentInput(), nullptr);
+    ChangeInt(u"TabPage", 1);
+    EXPECT_EQ(request->GetCurrentInput(), nullptr);
+    ChangeInt(u"TabPage", 0);
+    request->ActivateFirst(true);
+    ASSERT_NE(request->GetCurrentInput(), nullptr);
+    m_control->UpdateSelectionFocus(0);
+    EXPECT_NE(request->GetCurrentInput(), nullptr) << "the inputs are still empty";
+    auto fill = [&](const char16_t* name, const CRhinoObject* object, int index) {
+        auto* input = dynamic_cast<HevKrFeatureInput*>(Find(name));
+        ASSERT_NE(input, nullptr);
+        auto item = HevKrMakeRef<HevKrBRepAccess>();
+        item->SetFeatureInfo(index < 0 ? HevKrFeatureInfo::FromObject(object).Get()
+                                       : HevKrFeatureInfo::FromComponent(
+                                             object, ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_edge, index))
+                                             .Get());
+        input->AddBRepAccess(item.Get());
+    };
+    fill(u"FlangeCurve", plate, edge);
+    fill(u"SupportSurface", plate, -1);
+    m_control->UpdateSelectionFocus(0);
+    EXPECT_NE(request->GetCurrentInput(), nullptr) << "the target is still empty";
+    fill(u"TargetSurface", AddPoint(50, -20, 30), -1);
+    m_control->UpdateSelectionFocus(0);
+    EXPECT_EQ(request->GetCurrentInput(), nullptr);
+}
+
+// Dragging an end frame along the flange curve moves that end of the range
+// to the frame's foot on the curve; the markers follow the ends.
+TEST_F(FlangeControllerTest, DraggingAnEndFrameMovesThatEndOfTheRange) {
+    int edge = -1;
+    const CRhinoObject* plate = AddPlate(edge);
+    Make();
+    Pick(u"FlangeCurve", plate, edge);
+    Pick(u"SupportSurface", plate);
+    HevKrParValueAccess start(Group(), HevKrWString(u"FlangePos1Tool"));
+    ASSERT_TRUE(start.IsValid());
+    KrxMatPlane plane = start.GetPlane();
+    Krx3DPoint origin;
+    plane.GetOrigin(origin);
+    // The frame sits on the start of the edge; drag it to x = 30 or 70 (the
+    // edge may run either way), a little off the curve.
+    const bool increasing = origin[0] < 50.0;
+    const Krx3DPoint target(increasing ? 30.0 : 70.0, 0.5, 0.0);
+    Krx3DVector x, y;
+    plane.GetXAxis(x);
+    plane.GetYAxis(y);
+    start.SetPlane(KrxMatPlane(target, x, y));
+    Post(Find(u"FlangePos1Tool"));
+    EXPECT_NEAR(Double(u"StartParameter"), 0.3, 1e-6);
+    EXPECT_NEAR(Double(u"EndParameter"), 1.0, 1e-12);
+    Krx3DPoint begin;
+    HevKrParValueAccess(Group(), HevKrWString(u"FlangeBeginPosition")).GetPoint(begin);
+    EXPECT_NEAR((begin - Krx3DPoint(target[0], 0.0, 0.0)).Length(), 0.0, 1e-6);
+    EXPECT_TRUE(Value(u"FlangeBeginPosition")->IsVisible());
+}
+
+// The switches that enable their dependants, and the values that mirror
+// each other.
+TEST_F(FlangeControllerTest, SwitchesEnableTheirDependantsAndMirrorsFollow) {
+    Make();
+    const struct {
+        const char16_t* name;
+        int on;
+        int off;
+        std::vector<const char16_t*> dependants;
+    } rules[] = {
+        {u"Circular", 1, 0, {u"CircularRadius", u"CircularMode"}},
+        {u"BothSides", 1, 0, {u"BothConnectionMode", u"BothLengthMode", u"BothLengthFactor"}},
+        {u"AngularCorrection", 1, 0, {u"AddNormalSmoothingFactor"}},
+        {u"Edge1Extend", 1, 0, {u"Edge1ExtendValue"}},
+        {u"Edge2Extend", 1, 0, {u"Edge2ExtendValue"}},
+        {u"VariableAngle", 1, 0, {u"LawType"}},
+        // An order of their own only while the order mode is fixed.
+        {u"OrderDefMode", 0, 1, {u"ApproxOrder", u"OrderToolSupport"}},
+    };
+    for (const auto& r : rules) {
+        SCOPED_TRACE(FlangeCtrlNarrow(r.name));
+        HevKrParUIValue* value = Value(r.name);
+        ASSERT_NE(value, nullptr);
+        for (const bool on : {true, false}) {
+            if (value->GetCategory() == HevKrParKindBool) {
+                ChangeBool(r.name, on ? r.on != 0 : r.off != 0);
+            } else {
+                ChangeInt(r.name, on ? r.on : r.off);
+            }
+            for (const char16_t* dependant : r.dependants) {
+                EXPECT_EQ(Enabled(dependant), on) << FlangeCtrlNarrow(dependant) << (on ? " on" : " off");
+            }
+        }
+    }
+    // The parametrisation 1 or 2 is also the order mode.
+    for (int mode : {1, 2}) {
+        ChangeInt(u"OrderDefMode", 0);
+        ChangeInt(u"Parametrisierung", mode);
+        EXPECT_EQ(Int(u"OrderDefMode"), mode);
+        EXPECT_FALSE(Enabled(u"ApproxOrder"));
+    }
+    ChangeBool(u"AdaptNormals", true);
+    EXPECT_EQ(Int(u"AdaptConnection"), 1);
+    ChangeBool(u"AdaptNormals", false);
+    EXPECT_EQ(Int(u"AdaptConnection"), 0);
+    ChangeBool(u"AdaptSegmentation", true);
+    EXPECT_FALSE(Bool(u"FlangeBoolValue"));
+    ChangeBool(u"FlangeBoolValue", true);
+    EXPECT_FALSE(Bool(u"AdaptSegmentation"));
+}
+
+// Opened without a selection the dialog hides the frames and makes the law
+// constant; opened on an edited flange's selection it places them at once.
+// A stored continuity excludes both sides and overcrowning from the start.
+TEST_F(FlangeControllerTest, OpeningTheDialogWithAndWithoutASelection) {
+    m_list->SetDouble(HevKrWString(u"Length1"), 12.0);
+    m_list->SetDouble(HevKrWString(u"Length2"), 18.0);
+    m_list->SetDouble(HevKrWString(u"Angle1"), 0.25);
+    m_list->SetDouble(HevKrWString(u"Angle2"), -0.5);
+    m_list->SetInt(HevKrWString(u"Continuity"), 1);
+    m_list->SetInt(HevKrWString(u"BothSides"), 1);
+    m_list->SetBool(HevKrWString(u"OvercrowningChecked"), true);
+    Make();
+    EXPECT_DOUBLE_EQ(Double(u"Length2"), 12.0);
+    EXPECT_DOUBLE_EQ(Double(u"Angle2"), 0.25);
+    EXPECT_FALSE(Bool(u"UseFixSupportNormal"));
+    EXPECT_EQ(Int(u"BothSides"), 0);
+    EXPECT_FALSE(Bool(u"OvercrowningChecked"));
+    for (const char16_t* name : {u"FlangePos1Tool", u"FlangePos2Tool", u"FlangeBeginPosition", u"FlangeEndPosition"}) {
+        EXPECT_FALSE(Value(name)->IsVisible()) << FlangeCtrlNarrow(name);
+    }
+    EXPECT_EQ(m_control->GetLengthList(), (std::vector<double>{12.0, 12.0}));
+    m_dialog->Disconnect();
+    m_dialog.Reset();
+
+    // An edited flange: its curve is in the operator's list already.
+    int edge = -1;
+    const CRhinoObject* plate = AddPlate(edge);
+    m_op = HevKrMakeRef<RynFlangeOperator>();
+    m_op->CreateParameterList(m_list);
+    m_op->SetParameterList(m_list);
+    HevKrRefPtr<HevKrParBase> curve;
+    m_list->FindChild(HevKrWString(u"FlangeCurve"), curve);
+    auto* input = dynamic_cast<HevKrFeatureInput*>(curve.Get());
+    ASSERT_NE(input, nullptr);
+    input->SetFeatureInfos(
+        {HevKrFeatureInfo::FromComponent(plate, ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_edge, edge))});
+    m_list->SetDouble(HevKrWString(u"Length2"), 18.0);
+    Make(true);
+    EXPECT_DOUBLE_EQ(Double(u"Length2"), 18.0) << "an edited law stays as it was";
+    EXPECT_TRUE(Group()->okEnabledWanted);
+    EXPECT_TRUE(Group()->previewEnabledWanted);
+    EXPECT_TRUE(Value(u"FlangeBeginPosition")->IsVisible());
+    EXPECT_TRUE(Value(u"FlangeEndPosition")->IsVisible());
+    Krx3DPoint begin, end;
+    HevKrParValueAccess(Group(), HevKrWString(u"FlangeBeginPosition")).GetPoint(begin);
+    HevKrParValueAccess(Group(), HevKrWString(u"FlangeEndPosition")).GetPoint(end);
+    // The two ends of the plate's edge y = 0.
+    EXPECT_NEAR(std::fabs(begin[0] - end[0]), 100.0, 1e-6);
+    EXPECT_NEAR(std::hypot(begin[1], begin[2]), 0.0, 1e-6);
+    EXPECT_NEAR(std::hypot(end[1], end[2]), 0.0, 1e-6);
+}
+
+// The "Direction" frame is picked and shown only while it decides the
+// flange: a curve, no curve target, and no support or the special rotation.
+TEST_F(FlangeControllerTest, TheDirectionIsOfferedOnlyWhileItDecides) {
+    int edge = -1;
+    const CRhinoObject* plate = AddPlate(edge);
+    Make();
+    auto* pick = dynamic_cast<HevKrParUISelInfo*>(Find(u"Direction_Sel"));
+    ASSERT_NE(pick, nullptr) << "the frame has its pick input";
+    Pick(u"FlangeCurve", plate, edge);
+    EXPECT_TRUE(Value(u"Direction")->IsVisible());
+    EXPECT_TRUE(pick->IsActive());
+    Pick(u"SupportSurface", plate);
+    EXPECT_FALSE(Value(u"Direction")->IsVisible());
+    EXPECT_FALSE(pick->IsActive());
+    Unpick(u"SupportSurface");
+    Pick(u"TargetSurface", AddLine(ON_3dPoint(0, 0, 10), ON_3dPoint(0, 0, 30)));
+    EXPECT_FALSE(Value(u"Direction")->IsVisible());
+    EXPECT_FALSE(pick->IsActive());
+}
+
+// The measure along the cosine needs an angle law on one side of the right
+// angle: 80 to 95 degrees switches it off and disables it, 80 to 89.9
+// degrees leaves it to the user.
+TEST_F(FlangeControllerTest, TheCosineMeasureNeedsAnAngleLawOnOneSide) {
+    Make();
+    const double degree = kFlangePi / 180.0;
+    ChangeBool(u"VariableAngle", true);
+    Group()->SetBool(HevKrWString(u"SchachtMass"), true);
+    ChangeDouble(u"Angle1", 80.0 * degree);
+    ChangeDouble(u"Angle2", 89.9 * degree);
+    EXPECT_TRUE(Bool(u"SchachtMass"));
+    EXPECT_TRUE(Enabled(u"SchachtMass"));
+    ChangeDouble(u"Angle2", 95.0 * degree);
+    EXPECT_FALSE(Bool(u"SchachtMass"));
+    EXPECT_FALSE(Enabled(u"SchachtMass"));
+    ChangeDouble(u"Angle2", 85.0 * degree);
+    EXPECT_TRUE(Enabled(u"SchachtMass"));
+    EXPECT_FALSE(Bool(u"SchachtMass")) << "switched off stays off";
+}
+
+// A tool's own length: alone without a key, the whole law moved by its
+// change with Shift, the whole law set to it with Ctrl.
+TEST_F(FlangeControllerTest, AToolLengthMovesOrSetsTheLawWithTheModifierKeys) {
+    Make();
+    TwoTools();
+    auto reset = [this]() {
+        Group()->SetBool(HevKrWString(u"VariableLength"), true);
+        Group()->SetDouble(HevKrWString(u"Length1"), 10.0);
+        Group()->SetDouble(HevKrWString(u"Length2"), 16.0);
+        Tool(0)->SetDouble(HevKrWString(u"FlangeToolLength"), 12.0);
+        Tool(1)->SetDouble(HevKrWString(u"FlangeToolLength"), 14.0);
+        m_control->RememberLengthsAndAngles(1);
+    };
+    const struct {
+        const char* what;
+        bool shift;
+        bool ctrl;
+        double start, other, end;
+    } cases[] = {
+        {"no key", false, false, 10.0, 14.0, 16.0},
+        {"shift", true, false, 13.0, 17.0, 19.0},
+        {"ctrl", false, true, 15.0, 15.0, 15.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        Tools()->MakeCurrentElement(0);
+        Tool(0)->SetDouble(HevKrWString(u"FlangeToolLength"), 15.0);
+        HevKrRefPtr<HevKrParBase> length = Tool(0)->FindParameter(HevKrWString(u"FlangeToolLength"));
+        ASSERT_TRUE(length);
+        {
+            FlangeHeldKeys keys(c.shift, c.ctrl);
+            Post(length.Get());
+        }
+        EXPECT_DOUBLE_EQ(Double(u"Length1"), c.start);
+        EXPECT_DOUBLE_EQ(Tool(0)->GetDouble(HevKrWString(u"FlangeToolLength")), 15.0);
+        EXPECT_DOUBLE_EQ(Tool(1)->GetDouble(HevKrWString(u"FlangeToolLength")), c.other);
+        EXPECT_DOUBLE_EQ(Double(u"Length2"), c.end);
+    }
 }
