@@ -168,15 +168,7 @@ int RynHighlightsOperator::QueryMaxTextureSize() {
 }
 
 void RynHighlightsOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& out) {
-    HevKrParFactory& factory = HevKrParFactory::Instance();
-    if (!factory.HasTemplate(kTypeName)) {
-        HevKrRefPtr<HevKrParList> list;
-        factory.CreateList(list, kTypeName, 1, kTypeName, HevKrWString(u"HevKrFeature"));
-        AddHighlightParameters(factory, list);
-        factory.RegisterTemplate(list);
-    }
-    if (!factory.CreateFromTemplate(kTypeName, out)) {
-        out.Reset();
+    if (!HevKrParFactory::Instance().CreateFromFeatureTemplate(HevKrWString(kTypeName), AddHighlightParameters, out)) {
         return;
     }
     out->SetBool(u"FullTreeUpdate", false);

@@ -106,15 +106,13 @@ void RynSectionOperator::OnGlobalColorOption(HevKrEventParUIValue::ValueChanged&
 }
 
 void RynSectionOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& out) {
-    HevKrParFactory& factory = HevKrParFactory::Instance();
-    if (!factory.HasTemplate(kTypeName)) {
-        HevKrRefPtr<HevKrParList> list;
-        factory.CreateList(list, kTypeName, 1, kTypeName, HevKrWString(u"RynSectionOperator"));
-        factory.AddFeatureVisible(list);
-        AddSectionParameters(factory, list);
-        factory.RegisterTemplate(list);
-    }
-    if (!factory.CreateFromTemplate(kTypeName, out)) out.Reset();
+    HevKrParFactory::Instance().CreateFromFeatureTemplate(
+        HevKrWString(kTypeName),
+        [](HevKrParFactory& factory, const HevKrRefPtr<HevKrParList>& list) {
+            factory.AddFeatureVisible(list);
+            AddSectionParameters(factory, list);
+        },
+        out, HevKrWString(u"RynSectionOperator"));
 }
 
 HevKrWString RynSectionOperator::GetFeatureType() const { return HevKrWString(kTypeName); }

@@ -98,19 +98,7 @@ void RynAdapterOperator::AddTemplateParameters(HevKrParFactory& f, const HevKrRe
 }
 
 void RynAdapterOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& out) {
-    HevKrParFactory& factory = HevKrParFactory::Instance();
-    const HevKrWString type = GetFeatureType();
-    if (!factory.HasTemplate(type)) {
-        HevKrRefPtr<HevKrParList> list;
-        factory.CreateList(list, type, 1, type, HevKrWString(u"HevKrFeature"));
-        if (list) {
-            AddTemplateParameters(factory, list);
-            factory.RegisterTemplate(list);
-        }
-    }
-    if (!factory.CreateFromTemplate(type, out)) {
-        out.Reset();
-    }
+    HevKrParFactory::Instance().CreateFromFeatureTemplate(GetFeatureType(), AddTemplateParameters, out);
 }
 
 HevKrParArray* RynAdapterOperator::FindArray(const char16_t* name) const {

@@ -128,19 +128,7 @@ void RynBlendCrvOperator::AddTemplateParameters(HevKrParFactory& f, const HevKrR
 }
 
 void RynBlendCrvOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& out) {
-    HevKrParFactory& factory = HevKrParFactory::Instance();
-    const HevKrWString type = GetFeatureType();
-    if (!factory.HasTemplate(type)) {
-        HevKrRefPtr<HevKrParList> list;
-        factory.CreateList(list, type, 1, type, HevKrWString(u"HevKrFeature"));
-        if (list) {
-            AddTemplateParameters(factory, list);
-            factory.RegisterTemplate(list);
-        }
-    }
-    if (!factory.CreateFromTemplate(type, out)) {
-        out.Reset();
-    }
+    HevKrParFactory::Instance().CreateFromFeatureTemplate(GetFeatureType(), AddTemplateParameters, out);
 }
 
 HevKrRefPtr<HevKrTopObject> RynBlendCrvOperator::InputObject(const char16_t* name) const {

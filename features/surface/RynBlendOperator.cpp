@@ -172,19 +172,7 @@ void RynBlendOperator::AddTemplateParameters(HevKrParFactory& f, const HevKrRefP
 }
 
 void RynBlendOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& out) {
-    HevKrParFactory& factory = HevKrParFactory::Instance();
-    const HevKrWString type = GetFeatureType();
-    if (!factory.HasTemplate(type)) {
-        HevKrRefPtr<HevKrParList> list;
-        factory.CreateList(list, type, 1, type, HevKrWString(u"HevKrFeature"));
-        if (list) {
-            AddTemplateParameters(factory, list);
-            factory.RegisterTemplate(list);
-        }
-    }
-    if (!factory.CreateFromTemplate(type, out)) {
-        out.Reset();
-    }
+    HevKrParFactory::Instance().CreateFromFeatureTemplate(GetFeatureType(), AddTemplateParameters, out);
 }
 
 bool RynBlendOperator::CreateTopOperator() {

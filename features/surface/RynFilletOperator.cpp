@@ -232,19 +232,13 @@ void RynFilletOperator::AddTemplateParameters(HevKrParFactory& f, const HevKrRef
 }
 
 void RynFilletOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& out) {
-    HevKrParFactory& factory = HevKrParFactory::Instance();
-    const HevKrWString type = GetFeatureType();
-    if (!factory.HasTemplate(type)) {
-        HevKrRefPtr<HevKrParList> list;
-        factory.CreateList(list, type, 1, type, HevKrWString(u"HevKrFeature"));
-        if (list) {
-            AddTemplateParameters(factory, list, m_mode == 1 ? 1 : 0);
-            factory.RegisterTemplate(list);
-        }
-    }
-    if (!factory.CreateFromTemplate(type, out)) {
-        out.Reset();
-    }
+    const int mode = m_mode == 1 ? 1 : 0;
+    HevKrParFactory::Instance().CreateFromFeatureTemplate(
+        GetFeatureType(),
+        [mode](HevKrParFactory& factory, const HevKrRefPtr<HevKrParList>& list) {
+            AddTemplateParameters(factory, list, mode);
+        },
+        out);
 }
 
 // ---------------------------------------------------------------- inputs

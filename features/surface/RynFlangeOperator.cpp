@@ -173,19 +173,7 @@ void RynFlangeOperator::AddTemplateParameters(HevKrParFactory& f, const HevKrRef
 
 void RynFlangeOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& out) {
     out.Reset();
-    HevKrParFactory& factory = HevKrParFactory::Instance();
-    const HevKrWString type = GetFeatureType();
-    if (!factory.HasTemplate(type)) {
-        HevKrRefPtr<HevKrParList> list;
-        factory.CreateList(list, type, 1, type, HevKrWString(u"HevKrFeature"));
-        if (list) {
-            AddTemplateParameters(factory, list);
-            factory.RegisterTemplate(list);
-        }
-    }
-    if (!factory.CreateFromTemplate(type, out)) {
-        out.Reset();
-    }
+    HevKrParFactory::Instance().CreateFromFeatureTemplate(GetFeatureType(), AddTemplateParameters, out);
 }
 
 HevKrParArray* RynFlangeOperator::FindToolArray() const {

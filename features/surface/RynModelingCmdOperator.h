@@ -193,9 +193,87 @@ class RynModelingCmdOperator : public HevKrDatumOperator {
 
     // ---- matchings
 
+    // What one matching hands to the edge matching operator, read from its
+    // element of "MatchingParArray" and the operator's own parameters.
+    struct MatchingSettings {
+        // Slots and stored sides, swapped for a bidirectional inverse run.
+        int matchedSlot = -1;
+        int referenceSlot = -1;
+        int matchedSide = -1;
+        int referenceSide = -1;
+        int continuity = 0;
+        // -1, or ten times the fixed blend option.
+        int blendOption = -1;
+        int exactG1 = 0;
+        int factorMode = 0;
+        int paramFlag = 0;
+        bool inside = false;
+        // 1 when "Direction" has a direction, else 0.
+        int insideMode = 0;
+        bool extrapolate = false;
+        int insideTrim = 0;
+        Krx3DPoint directionPoint;
+        Krx3DVector direction;
+        // Each end follows the continuity (edge mode 5) or is handed its
+        // own mode; both 0 without "MatchEdges".
+        int edge1Continuity = 0;
+        int edge2Continuity = 0;
+        int edge1Mode = 0;
+        int edge2Mode = 0;
+        bool planeMatching = false;
+        double planeAngle = 0.0;
+        bool toBasicSurface = false;
+        bool partly = false;
+        // A dynamic run of the matching under edit starts from the baseline.
+        bool dynamic = false;
+        int dynamicMode = 0;
+        double dynamicWeight1 = 1.0;
+        double dynamicWeight2 = 1.0;
+    };
+    // False (out left as it is) for an index without an element or slots.
+    bool ReadMatchingSettings(int index, bool inverse, MatchingSettings& out) const;
+    // The settings in the order the operator takes them, with the fixed
+    // tolerances of a matching run. The explicit edge modes have no channel
+    // in the operator and stay in the record.
+    static void ApplyMatchingSettings(class HevKrMatchingOperator& matcher, const MatchingSettings& settings);
+
     // Runs matching index of "MatchingParArray"; inverse matches the
     // reference onto the matched datum (its own datum was edited).
     void RunMatching(int index, bool inverse);
+
+    // One matching evaluated: its sides, deviations, tolerance flag and
+    // tools; the result maxima raised when it is the explicit one.
+    void EvaluateMatching(int index);
+    // 20 samples along side `side` of the matched surface against the
+    // reference surface: largest distance, normal angle (radians),
+    // curvature deviation (percent) and G3 angle (radians); all 0 without
+    // surfaces or sides. Draws the boundary (and the combs) in the
+    // temporary display container.
+    void MeasureMatchEdge(const KrxNurbsDiPar* matched, const KrxNurbsDiPar* reference, int side,
+                          int referenceSide, int continuity, double& distance, double& angle, double& curvature,
+                          double& g3);
+    // The two tool placements at the ends of the reference boundary.
+    bool GetMatchToolDirections(int index, const Krx3DVector& toolDirection, Krx3DPoint& first,
+                                Krx3DPoint& second, Krx3DVector& firstDirection,
+                                Krx3DVector& secondDirection) const;
+    // Start and end of the matched surface's boundary on its matched side.
+    bool GetMatchEdgeEnds(int index, Krx3DPoint& start, Krx3DPoint& end) const;
+    // The default tool points of a partial matching on the reference
+    // boundary, and a body of that boundary.
+    bool CreatePartlyReferenceCurve(HevKrRefPtr<HevKrTopObject>& body, int index, Krx3DPoint& first,
+                                    Krx3DPoint& second) const;
+    // Largest distance from count samples of a to b; stops once above the
+    // limit; 0 for count < 2 or a missing curve.
+    static double MaxCurveDistance(const KrxCurve* a, const KrxCurve* b, double limit, int count);
+    const std::vector<int>& GetMatchedSides() const { return m_matchedSide; }
+    const std::vector<int>& GetReferenceSides() const { return m_referenceSide; }
+    // The evaluation's maxima of the explicit matching: distance, normal
+    // angle, curvature deviation, G3 angle.
+    double GetMatchResultMaximum(int which) const {
+        return which >= 0 && which < 4 ? m_matchResultMaxima[which] : 0.0;
+    }
+    // Runs the evaluation of every matching on the current slots.
+    void EvaluateAllMatchings() { EvaluateMatchings(); }
 
     // ---- projection patch and deformation transfer
 
@@ -274,4 +352,28 @@ private:
     double m_normalTolerance = 0.5;
     double m_curvatureTolerance = 1.0;
     double m_g3Tolerance = 1.0;
+
+    // matchings
+    // After an inside surface matching: the reference cut at the matched
+    // boundary (found again from the run's sides), the piece away from the
+    // matched datum kept; "TrimError" when the cut fails.
+    void TrimMatchedReference(int index, int matchedSlot, int referenceSlot, int insideTrim, int side,
+                              int referenceSide);
+    // The curve path: the matched curve's end onto the reference curve,
+    // then the inside trim of the reference curve.
+    void RunCurveMatching(int index, const MatchingSettings& settings, const HevKrRefPtr<KrxCurve>& matched,
+                          const HevKrRefPtr<KrxCurve>& reference);
+    // A curve's end (its end unless "MatchSurfaceEdge" is 0) matched onto
+    // its foot on the reference surface by the kernel's curve-end matching:
+    // position, the surface's tangent plane, the normal curvature along it.
+    void MatchCurveOntoSurface(int index, const MatchingSettings& settings, const HevKrRefPtr<KrxCurve>& matched);
+    // The tool direction of the evaluation's last matching without a
+    // matching operator measurement.
+    Krx3DVector MatchToolDirectionFromReference(const HevKrRefPtr<HevKrTopObject>& referenceEdge,
+                                                const KrxNurbsDiPar* reference, const KrxNurbsDiPar* matched,
+                                                const Krx3DPoint& a, Krx3DPoint& b) const;
+    // The default tool points of a partial matching for the given sides.
+    bool CreatePartlyReferenceCurveOnSides(HevKrRefPtr<HevKrTopObject>& body, int index, int side,
+                                           int referenceSide, Krx3DPoint& first, Krx3DPoint& second) const;
+    double m_matchResultMaxima[4] = {0.0, 0.0, 0.0, 0.0};
 };

@@ -51,6 +51,21 @@ bool HevKrParFactory::RegisterTemplate(const HevKrRefPtr<HevKrParList>& list) {
     return m_templates.Insert(list.Get());
 }
 
+bool HevKrParFactory::CreateFromFeatureTemplate(const HevKrWString& type, const TemplateFill& fill,
+                                                HevKrRefPtr<HevKrParList>& out, const HevKrWString& className) {
+    if (!HasTemplate(type)) {
+        HevKrRefPtr<HevKrParList> list;
+        CreateList(list, type, 1, type, className);
+        if (list) {
+            if (fill) {
+                fill(*this, list);
+            }
+            RegisterTemplate(list);
+        }
+    }
+    return CreateFromTemplate(type, out);
+}
+
 bool HevKrParFactory::CreateFromTemplate(const HevKrWString& name, HevKrRefPtr<HevKrParList>& out) {
     // A name that is not registered gives no list, never a copy of some
     // other template: the caller sees the empty reference and the false.
