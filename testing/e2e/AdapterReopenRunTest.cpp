@@ -46,7 +46,6 @@ namespace fs = std::filesystem;
 using orvane_e2e::E2eFinish;
 using orvane_e2e::E2eLiveObjects;
 using orvane_e2e::E2eLogSince;
-using orvane_e2e::E2eMessageRecorder;
 using orvane_e2e::E2ePlay;
 using orvane_e2e::E2eReadFile;
 using orvane_e2e::E2eReport;
@@ -85,6 +84,15 @@ HevKrFeatureDefinition* AdrAdapter(const std::string& when, E2eReport& report)
                          std::to_string(list->GetDouble(HevKrWString(u"NewNormalTolerance"))));
     }
     return d;
+}
+
+// The ids of the messages queued in the plug-in's message handler.
+std::string AdrQueued()
+{
+    std::string queued;
+    for (int i = 0; i < HevKrErrorMsgHandler::Instance()->GetMessageCount(); ++i)
+        queued += "[" + std::string(HevKrErrorMsgHandler::Instance()->GetMessage(i)->GetId()) + "]";
+    return queued;
 }
 
 const CRhinoObject* AdrResult(HevKrFeatureDefinition* d)
@@ -129,7 +137,7 @@ const CRhinoObject* AdrNamed(const CRhinoDoc& doc, const char* name)
     orvane_e2e::E2eParametricFeaturesWithDoubleClick(report);
     zh::SetScreenshotFolder((work / "shots").string());
     if (!report.text.empty()) E2eFinish(report);
-    E2eMessageRecorder messages;
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
 
     std::map<std::string, std::string> stored, beforeSave;
     std::string figures, resultId;
@@ -167,8 +175,10 @@ const CRhinoObject* AdrNamed(const CRhinoDoc& doc, const char* name)
                 filletTrim = list->GetInt(HevKrWString(u"AdapterFilletTrimDone"));
                 supportTrim = list->GetInt(HevKrWString(u"AdapterSuppTrimDone"));
             }
-            report.Check(messages.Count("InconsistentData") == 0 && messages.Count("InternalError") == 0,
-                         "the update posted an error");
+            const std::string queued = AdrQueued();
+            report.Check(queued.find("[InconsistentData]") == std::string::npos &&
+                             queued.find("[InternalError]") == std::string::npos,
+                         "the update posted an error: " + queued);
         } else if (what.rfind("!_SaveAs", 0) == 0) {
             beforeSave = orvane_test::ObjectBytes(*d);
         } else if (what.rfind("!_Open adapter-updated", 0) == 0) {
@@ -227,14 +237,9 @@ const CRhinoObject* AdrNamed(const CRhinoDoc& doc, const char* name)
             HevKrErrorMsgHandler::Instance()->ClearMessages();
             d->SetStatus(1);
             HevKrFeatureManager::Instance().UpdateFeature(d);
-            bool inconsistent = false;
-            std::string queued;
-            for (int i = 0; i < HevKrErrorMsgHandler::Instance()->GetMessageCount(); ++i) {
-                const std::string id = HevKrErrorMsgHandler::Instance()->GetMessage(i)->GetId();
-                inconsistent = inconsistent || id == "InconsistentData";
-                queued += "[" + id + "]";
-            }
-            report.Check(inconsistent, "the update without the wall posted no InconsistentData: " + queued);
+            const std::string queued = AdrQueued();
+            report.Check(queued.find("[InconsistentData]") != std::string::npos,
+                         "the update without the wall posted no InconsistentData: " + queued);
             report.Check(d->GetStatus() != 0, "the update without the wall answers status 0");
             report.Check(AdrResult(d) && AdrResult(d)->ModelObjectId() == kept,
                          "the earlier result is gone after the failed update");
