@@ -5,7 +5,8 @@
 # (fillet.png, stripes50.png, stripes25.png; box-corner.png,
 # box-corner-stripes.png, adapter.png; blend50.png, blend25.png; blend.png,
 # blend-stripes.png, blend-edited.png; flange-match50.png, flange-match25.png;
-# quick-analyses.png; sweep50.png, sweep25.png; fullround.png)
+# quick-analyses.png; sweep50.png, sweep25.png; fullround.png; blendcurve.png;
+# adapter-stored.png, adapter-updated.png)
 # into
 # testing/golden/, drawn
 # under xvfb-run with Mesa's software renderer. By hand only, after a change
@@ -23,8 +24,11 @@ flange_match_gl_tests="$BUILD_DIR/zorhost/tests/zorhost_e2e_flange_match_g2_test
 quick_gl_tests="$BUILD_DIR/zorhost/tests/zorhost_e2e_quick_analyses_tests"
 sweep_gl_tests="$BUILD_DIR/zorhost/tests/zorhost_e2e_profile_sweep_matched_tests"
 tritangent_gl_tests="$BUILD_DIR/zorhost/tests/zorhost_e2e_tritangent_tests"
+flange_blendcurve_gl_tests="$BUILD_DIR/zorhost/tests/zorhost_e2e_flange_blendcurve_tests"
+adapter_reopen_gl_tests="$BUILD_DIR/zorhost/tests/zorhost_e2e_adapter_reopen_tests"
 for program in "$tests" "$gl_tests" "$corners_gl_tests" "$blend_gl_tests" "$blend_command_gl_tests" \
-               "$flange_match_gl_tests" "$quick_gl_tests" "$sweep_gl_tests" "$tritangent_gl_tests"; do
+               "$flange_match_gl_tests" "$quick_gl_tests" "$sweep_gl_tests" "$tritangent_gl_tests" \
+               "$flange_blendcurve_gl_tests" "$adapter_reopen_gl_tests"; do
   if [ ! -x "$program" ]; then
     echo "update-goldens.sh: $program is not built; run scripts/build.sh first" >&2
     exit 1
@@ -35,7 +39,7 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
   exit 1
 fi
 ORVANE_UPDATE_GOLDENS=1 QT_QPA_PLATFORM=offscreen \
-  "$tests" --gtest_filter='FilletHighlightsRun.TheMacroMakesJudgesSavesAndReopensTheFillet:FilletCornersRun.*:BlendHighlightsRun.TheStripesMeetAcrossBothRailsAndTheModelKeepsItsObjects:BlendRun.TheMacroMakesUndoesJudgesSavesReopensAndEditsTheBlend:FlangeMatchHighlightsRun.TheStripesMeetAcrossTheFlangeAndTheMatchedEdgeAndTheModelKeepsItsObjects:QuickAnalysesRun.TheSwitchedOnAnalysesAreDrawnOnTheRunningCommandsResult:ProfileSweepHighlightsRun.TheStripesMeetAcrossTheSweepSegmentsAndTheMatchedPatchAndTheModelKeepsItsObjects:TriTangentRun.TheMacroMakesTheFullRoundUndoesSavesReopensAndEditsIt'
+  "$tests" --gtest_filter='FilletHighlightsRun.TheMacroMakesJudgesSavesAndReopensTheFillet:FilletCornersRun.*:BlendHighlightsRun.TheStripesMeetAcrossBothRailsAndTheModelKeepsItsObjects:BlendRun.TheMacroMakesUndoesJudgesSavesReopensAndEditsTheBlend:FlangeMatchHighlightsRun.TheStripesMeetAcrossTheFlangeAndTheMatchedEdgeAndTheModelKeepsItsObjects:QuickAnalysesRun.TheSwitchedOnAnalysesAreDrawnOnTheRunningCommandsResult:ProfileSweepHighlightsRun.TheStripesMeetAcrossTheSweepSegmentsAndTheMatchedPatchAndTheModelKeepsItsObjects:TriTangentRun.TheMacroMakesTheFullRoundUndoesSavesReopensAndEditsIt:FlangeBlendCurveRun.*:AdapterReopenRun.*'
 echo "goldens written to testing/golden/headless/"
 runtime="$(mktemp -d)"
 trap 'rm -rf "$runtime"' EXIT
@@ -56,4 +60,8 @@ env -u DISPLAY -u WAYLAND_DISPLAY ORVANE_UPDATE_GOLDENS=1 XDG_RUNTIME_DIR="$runt
   xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$sweep_gl_tests"
 env -u DISPLAY -u WAYLAND_DISPLAY ORVANE_UPDATE_GOLDENS=1 XDG_RUNTIME_DIR="$runtime" \
   xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$tritangent_gl_tests"
+env -u DISPLAY -u WAYLAND_DISPLAY ORVANE_UPDATE_GOLDENS=1 XDG_RUNTIME_DIR="$runtime" \
+  xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$flange_blendcurve_gl_tests"
+env -u DISPLAY -u WAYLAND_DISPLAY ORVANE_UPDATE_GOLDENS=1 XDG_RUNTIME_DIR="$runtime" \
+  xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$adapter_reopen_gl_tests"
 echo "goldens written to testing/golden/*.png; look at them and check them with git diff"

@@ -254,6 +254,9 @@ bool AddAdapterFeature(const CRhinoObject* floor, const CRhinoObject* wall, cons
                      HevKrWString(u"Adapter.1"), HevKrWString(u"HevKrAdapter"));
     if (!HevKrFeatureManager::Instance().AddFeature(definition.Get())) return false;
     Finish(*definition);
+    // The adapter was never built: it is stored as out of date, so that the
+    // first update after an open builds it.
+    definition->SetStatus(1);
     return true;
 }
 
@@ -295,6 +298,7 @@ bool BuildAdapterDocument(CRhinoDoc& doc, std::string* error)
     }
     if (!adapter_model::AddAdapterFeature(floor, wall, round1, round2))
         return adapter_model::Fail(error, "the adapter feature was refused");
+    FrameViews(doc);
     return true;
 }
 

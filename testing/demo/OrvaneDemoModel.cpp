@@ -168,7 +168,8 @@ bool AddFloor(CRhinoDoc& doc, double half, ON_3dmObjectAttributes& attrs, std::s
     return true;
 }
 
-// Frames the whole model in every view of the document.
+}  // namespace
+
 void FrameViews(CRhinoDoc& doc)
 {
     const ON_BoundingBox box = doc.TightBoundingBox();
@@ -180,6 +181,8 @@ void FrameViews(CRhinoDoc& doc)
         views[i]->ActiveViewport().SetVP(vp);
     }
 }
+
+namespace {
 
 // Builds a model into a new document and saves it at the path.
 bool WriteBuiltModel(const std::string& utf8_path, bool (*build)(CRhinoDoc&, std::string*), std::string* error)

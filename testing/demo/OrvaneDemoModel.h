@@ -112,6 +112,9 @@ bool BuildRibDocument(CRhinoDoc& doc, std::string* error = nullptr);
 // WritePostOnFloorModel does.
 bool WriteRibModel(const std::string& utf8_path, std::string* error = nullptr);
 
+// Frames the whole model in every view of the document.
+void FrameViews(CRhinoDoc& doc);
+
 // A plate and two lines for the flange and the blend curve (flange.zh3dm),
 // on the layer "Surfaces": "Plate", the planar face x in [0, kPlateX],
 // y in [0, kPlateY] at z = 0, its normal +z; "CurveA", the line from
