@@ -547,3 +547,51 @@ TEST_F(MeshHandleRep, ScreenLengthsAndNeighbourDistancesInPixels) {
     EXPECT_EQ(net->GetPoints()->NeighbourScreenDistance(3, 0, 1.0), 1e30);
     EXPECT_EQ(net->GetPoints()->NeighbourScreenDistance(-1, 0, 1.0), 1e30);
 }
+
+TEST_F(MeshHandleRep, BadInputIsIgnoredWithoutACrash) {
+    Start(false);
+    int row = -3, column = -3;
+    bool onPoint = false, alongRow = false;
+    Krx3DPoint picked;
+    double endFlag = 0.0;
+    // Negative sizes make an empty net.
+    net->SetNetSize(-2, 5);
+    EXPECT_EQ(net->GetRows(), 0);
+    EXPECT_FALSE(net->PickNet(Krx3DPoint(), row, column, onPoint, alongRow, picked, endFlag));
+    // Broken points are never picked; the others still are.
+    const double nan = std::nan("");
+    std::vector<Krx3DPoint> p = WavyNet(3, 3);
+    for (auto& q : p) {
+        q = Krx3DPoint(nan, nan, nan);
+    }
+    net->SetNetSizeAndPoints(3, 3, p);
+    EXPECT_FALSE(net->PickNet(Krx3DPoint(1, 1, 0), row, column, onPoint, alongRow, picked, endFlag));
+    p = WavyNet(3, 3);
+    p[4] = Krx3DPoint(1e300, 1e300, 1e300);
+    p[0] = Krx3DPoint(nan, 0, 0);
+    net->SetNetSizeAndPoints(3, 3, p);
+    ASSERT_TRUE(net->PickNet(p[8], row, column, onPoint, alongRow, picked, endFlag));
+    EXPECT_TRUE(onPoint);
+    EXPECT_EQ(row * 3 + column, 8);
+    net->ClearPickHighlight(row, column, onPoint, alongRow);
+    // A NaN cursor picks nothing.
+    EXPECT_FALSE(net->PickNet(Krx3DPoint(nan, 0, 0), row, column, onPoint, alongRow, picked, endFlag));
+    // Selection masks of any length; clearing picks outside the grid.
+    net->ApplySelection({1}, true);
+    net->ApplySelection(std::vector<std::uint8_t>(40, 1), false);
+    net->ClearPickHighlight(7, 7, true, false);
+    net->ClearPickHighlight(-1, 9, false, true);
+    net->MarkPoints(true, false, 9, 9, 2);
+    net->MarkPoints(false, false, 0, 9, 2);
+    // A selected point is drawn orange whatever its colour; unselected, the
+    // colour shows.
+    net->GetPoints()->SetColor(1, 2, 3);
+    EXPECT_EQ(Marker(*net->GetPoints()->GetPointRep(0, 1)), kOrange);
+    net->ApplySelection(std::vector<std::uint8_t>(9, 0), false);
+    EXPECT_EQ(Marker(*net->GetPoints()->GetPointRep(0, 1)), (HevKrUI3DRgb{1, 2, 3}));
+    // After the parts are detached the net still answers, drawing nothing.
+    net->DetachParts();
+    net->SetNetSizeAndPoints(2, 2, WavyNet(2, 2));
+    net->ResetTransform(10);
+    net->SetHighlight(0, 1);
+}
