@@ -595,3 +595,21 @@ TEST_F(MeshHandleRep, BadInputIsIgnoredWithoutACrash) {
     net->ResetTransform(10);
     net->SetHighlight(0, 1);
 }
+
+TEST_F(MeshHandleRep, DetachingThePartsLetsTheNetAndItsPartsGo) {
+    Start(false);
+    net->SetNetSizeAndPoints(3, 3, WavyNet(3, 3));
+    // Held by the test, by its three parts (their owner link and their
+    // parent link) and by nobody else.
+    EXPECT_EQ(net->GetRefCount(), 1 + 3 * 2);
+    const HevKrRefPtr<HevKrUI3DMeshPointsRep> points(net->GetPoints());
+    const HevKrRefPtr<HevKrUI3DMeshPointRep> point(points->GetPointRep(1, 1));
+    net->DetachParts();
+    EXPECT_EQ(net->GetRefCount(), 1);
+    net.Reset();
+    // The parts went with the net but for the test's hold, and their point
+    // drawables no longer hold them.
+    EXPECT_EQ(points->GetRefCount(), 1);
+    EXPECT_EQ(point->GetRefCount(), 1);
+    EXPECT_EQ(point->GetImpl(), nullptr);
+}
