@@ -32,7 +32,8 @@ std::vector<Krx3DPoint> WavyNet(int rows, int columns) {
         for (int j = 0; j < columns; ++j) {
             const double x = columns > 1 ? 10.0 * j / (columns - 1) : 0.0;
             const double y = rows > 1 ? 8.0 * i / (rows - 1) : 0.0;
-            p.emplace_back(x + 0.3 * std::sin(1.7 * y), y + 0.2 * std::cos(0.9 * x), std::sin(0.5 * x) * std::cos(0.4 * y));
+            p.emplace_back(x + 0.3 * std::sin(1.7 * y), y + 0.2 * std::cos(0.9 * x),
+                           std::sin(0.5 * x) * std::cos(0.4 * y));
         }
     }
     return p;
@@ -190,7 +191,8 @@ TEST_F(MeshHandleRep, HoverPicksWhatIsNearestOnTheScreen) {
                 EXPECT_EQ(alongRow, e.alongRow) << n;
                 // The drawn end on the side of the foot point.
                 const Krx3DPoint a = points[row * columns + column];
-                const Krx3DPoint b = alongRow ? points[row * columns + column + 1] : points[(row + 1) * columns + column];
+                const Krx3DPoint b =
+                    alongRow ? points[row * columns + column + 1] : points[(row + 1) * columns + column];
                 const bool second = e.kind == 2 || e.kind == 4;
                 EXPECT_EQ(endFlag, second ? 1.0 : 0.0);
                 EXPECT_LT((picked - (second ? b - (b - a) * 0.2 : a + (b - a) * 0.2)).Length(), 1e-12);

@@ -270,8 +270,9 @@ TEST(MeshToolEvents, ARequestIsAnsweredDuringThePublishCall) {
     std::vector<Krx3DVector> tangents = {Krx3DVector(1, 0, 0), Krx3DVector(0, 0, 1)};
     std::vector<double> weights = {1.0, 2.0};
     // No array listens: the buffers come back as they were given.
-    HevKrExchangeRequest<HevKrMeshRequestDirectionEvent>(
-        *tool, HevKrExchangeSlot<Krx3DVector>{tangents, tool->tangentsU}, HevKrExchangeSlot<double>{weights, tool->weights});
+    HevKrExchangeRequest<HevKrMeshRequestDirectionEvent>(*tool,
+                                                         HevKrExchangeSlot<Krx3DVector>{tangents, tool->tangentsU},
+                                                         HevKrExchangeSlot<double>{weights, tool->weights});
     EXPECT_EQ(tangents, (std::vector<Krx3DVector>{Krx3DVector(1, 0, 0), Krx3DVector(0, 0, 1)}));
     EXPECT_EQ(weights, (std::vector<double>{1.0, 2.0}));
     EXPECT_TRUE(tool->tangentsU.empty());
@@ -279,8 +280,9 @@ TEST(MeshToolEvents, ARequestIsAnsweredDuringThePublishCall) {
     // An array answers while the request runs: it saw the caller's buffer.
     const auto array = HevKrMakeRef<AnsweringArray>();
     tool->AddListenerEvent(array.Get(), HevKrMeshRequestDirectionEvent());
-    HevKrExchangeRequest<HevKrMeshRequestDirectionEvent>(
-        *tool, HevKrExchangeSlot<Krx3DVector>{tangents, tool->tangentsU}, HevKrExchangeSlot<double>{weights, tool->weights});
+    HevKrExchangeRequest<HevKrMeshRequestDirectionEvent>(*tool,
+                                                         HevKrExchangeSlot<Krx3DVector>{tangents, tool->tangentsU},
+                                                         HevKrExchangeSlot<double>{weights, tool->weights});
     EXPECT_EQ(array->seen, 2u);
     EXPECT_EQ(tangents, std::vector<Krx3DVector>(3, Krx3DVector(0, 1, 0)));
     EXPECT_EQ(weights, (std::vector<double>{0.5}));
