@@ -323,7 +323,8 @@ void HevKrUI3DMeshManipData::ComputeCrossDirections() {
             lane.push_back(net.P(r, c));
             laneNormals.push_back(GetNormal(r, c));
         }
-        rowValid[static_cast<std::size_t>(r)] = manip_directions::LanePlane(lane, laneNormals, rowFits[static_cast<std::size_t>(r)]);
+        rowValid[static_cast<std::size_t>(r)] =
+            manip_directions::LanePlane(lane, laneNormals, rowFits[static_cast<std::size_t>(r)]);
     }
     std::vector<KrxMatPlane> columnFits(static_cast<std::size_t>(columnCount));
     std::vector<char> columnValid(static_cast<std::size_t>(columnCount), 0);
@@ -522,7 +523,8 @@ void HevKrUI3DMeshManipData::CollectPlaneDirections(std::vector<Krx3DVector>& ou
         return;
     }
     const bool rowIsPlanar = manip_directions::Flag(rowPlanar, r) && static_cast<std::size_t>(r) < rowPlanes.size();
-    const bool columnIsPlanar = manip_directions::Flag(columnPlanar, c) && static_cast<std::size_t>(c) < columnPlanes.size();
+    const bool columnIsPlanar =
+        manip_directions::Flag(columnPlanar, c) && static_cast<std::size_t>(c) < columnPlanes.size();
     auto offer = [&](const KrxMatPlane& q) {
         if (useDirection) {
             manip_directions::PushDirectionPair(q, direction, out);
@@ -545,7 +547,8 @@ void HevKrUI3DMeshManipData::CollectPlaneDirections(std::vector<Krx3DVector>& ou
         return;
     }
     if (rowIsPlanar || columnIsPlanar) {
-        KrxMatPlane q = rowIsPlanar ? rowPlanes[static_cast<std::size_t>(r)] : columnPlanes[static_cast<std::size_t>(c)];
+        KrxMatPlane q =
+            rowIsPlanar ? rowPlanes[static_cast<std::size_t>(r)] : columnPlanes[static_cast<std::size_t>(c)];
         if (i < normals.size()) {
             AlignPlaneAxes(q, normals[i]);
         }

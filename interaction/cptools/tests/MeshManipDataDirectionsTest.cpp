@@ -14,7 +14,8 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+// Everything in a namespace of its own: the test sources are compiled in batches.
+namespace mesh_manip_directions_test {
 
 // A turned frame so that no expected direction is an axis of the world.
 Krx3DVector Turn(const Krx3DVector& v) {
@@ -42,7 +43,9 @@ std::vector<Krx3DPoint> GridNet(int rows, int columns) {
     return pts;
 }
 
-Krx3DPoint P(const HevKrUI3DMeshManipData& d, int r, int c) { return d.points[static_cast<std::size_t>(r * d.columnCount + c)]; }
+Krx3DPoint P(const HevKrUI3DMeshManipData& d, int r, int c) {
+    return d.points[static_cast<std::size_t>(r * d.columnCount + c)];
+}
 
 Krx3DVector Entry(const std::vector<Krx3DVector>& field, const HevKrUI3DMeshManipData& d, int r, int c) {
     return field[static_cast<std::size_t>(r * d.columnCount + c)];
@@ -50,9 +53,9 @@ Krx3DVector Entry(const std::vector<Krx3DVector>& field, const HevKrUI3DMeshMani
 
 double Gap(const Krx3DVector& a, const Krx3DVector& b) { return (a - b).Length(); }
 
-bool Finite(const Krx3DVector& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
-
-gp_Pln PeerPlane(const Krx3DPoint& o, const Krx3DVector& n) { return gp_Pln(gp_Pnt(o[0], o[1], o[2]), gp_Dir(n[0], n[1], n[2])); }
+gp_Pln PeerPlane(const Krx3DPoint& o, const Krx3DVector& n) {
+    return gp_Pln(gp_Pnt(o[0], o[1], o[2]), gp_Dir(n[0], n[1], n[2]));
+}
 
 // Direction of the line where the two planes meet, by the peer.
 Krx3DVector PeerMeetingDirection(const gp_Pln& a, const gp_Pln& b) {
@@ -62,8 +65,6 @@ Krx3DVector PeerMeetingDirection(const gp_Pln& a, const gp_Pln& b) {
     const gp_Dir d = inter.Line(1).Direction();
     return {d.X(), d.Y(), d.Z()};
 }
-
-}  // namespace
 
 TEST(MeshManipDataDirections, NeighbourFieldsPointToTheNeighboursAndOutwardAtTheEnds) {
     HevKrUI3DMeshManipData d;
@@ -404,8 +405,8 @@ TEST(MeshManipDataDirections, TangentPlaneDirectionsLeaveOutKeptPlanarLines) {
     HevKrUI3DMeshManipData d;
     d.SetNetSize(3, 3);
     d.SetPoints(GridNet(3, 3));
-    d.SetDirectionFrames(std::vector<Krx3DVector>(9, Krx3DVector(2, 0, 0)), std::vector<Krx3DVector>(9, Krx3DVector(0, 5, 0)),
-                         {}, {});
+    d.SetDirectionFrames(std::vector<Krx3DVector>(9, Krx3DVector(2, 0, 0)),
+                         std::vector<Krx3DVector>(9, Krx3DVector(0, 5, 0)), {}, {});
     d.SetPick(true, true, 1, 1, Krx3DPoint(), 0.0);
     d.hoverActive = true;
     std::vector<Krx3DVector> out;
@@ -496,7 +497,8 @@ TEST(MeshManipDataDirections, AligningPlaneAxesKeepsTheNormalAndTurnsYTowardTheV
     const KrxMatPlane start(Krx3DPoint(1, 2, 3), Turn(Krx3DVector(1, 0, 0)), Turn(Krx3DVector(0, 1, 0)));
     Krx3DVector n0;
     start.GetNormal(n0);
-    const Krx3DVector vs[] = {Turn(Krx3DVector(1, 1, 1)), Turn(Krx3DVector(-2, 0.5, 0.1)), Turn(Krx3DVector(0, 0, -1) + Krx3DVector(0.1, 0, 0))};
+    const Krx3DVector vs[] = {Turn(Krx3DVector(1, 1, 1)), Turn(Krx3DVector(-2, 0.5, 0.1)),
+                              Turn(Krx3DVector(0, 0, -1) + Krx3DVector(0.1, 0, 0))};
     for (const Krx3DVector& v : vs) {
         KrxMatPlane q = start;
         HevKrUI3DMeshManipData::AlignPlaneAxes(q, v);
@@ -521,3 +523,5 @@ TEST(MeshManipDataDirections, AligningPlaneAxesKeepsTheNormalAndTurnsYTowardTheV
     HevKrUI3DMeshManipData::AlignPlaneAxes(q, Krx3DVector());
     EXPECT_EQ(q, start);
 }
+
+}  // namespace mesh_manip_directions_test
