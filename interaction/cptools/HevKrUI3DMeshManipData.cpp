@@ -172,7 +172,8 @@ Krx3DPoint HevKrUI3DMeshManipData::GetPoint(int r, int c) const {
     if (r < 0 || c < 0 || r >= rowCount || c >= columnCount) {
         return {};
     }
-    const std::size_t i = static_cast<std::size_t>(r) * static_cast<std::size_t>(columnCount) + static_cast<std::size_t>(c);
+    const std::size_t i =
+        static_cast<std::size_t>(r) * static_cast<std::size_t>(columnCount) + static_cast<std::size_t>(c);
     return i < points.size() ? points[i] : Krx3DPoint();
 }
 

@@ -99,7 +99,8 @@ struct FieldNet {
 void HevKrUI3DMeshManipData::ComputeRowBackDirections() {
     const std::size_t n = manip_directions::NetSize(rowCount, columnCount);
     rowBackDirections.assign(n, Krx3DVector());
-    if (columnCount < 2 || points.size() < n) {
+    // TangentPlane takes the tool's tangents only; the other modes need the points.
+    if (columnCount < 2 || (moveMode != manip_directions::kTangentPlaneMode && points.size() < n)) {
         return;
     }
     const manip_directions::FieldNet net{points, rowCount, columnCount};
@@ -120,7 +121,8 @@ void HevKrUI3DMeshManipData::ComputeRowBackDirections() {
 void HevKrUI3DMeshManipData::ComputeRowForwardDirections() {
     const std::size_t n = manip_directions::NetSize(rowCount, columnCount);
     rowForwardDirections.assign(n, Krx3DVector());
-    if (columnCount < 2 || points.size() < n) {
+    // TangentPlane takes the tool's tangents only; the other modes need the points.
+    if (columnCount < 2 || (moveMode != manip_directions::kTangentPlaneMode && points.size() < n)) {
         return;
     }
     const manip_directions::FieldNet net{points, rowCount, columnCount};
@@ -142,7 +144,8 @@ void HevKrUI3DMeshManipData::ComputeRowForwardDirections() {
 void HevKrUI3DMeshManipData::ComputeColumnBackDirections() {
     const std::size_t n = manip_directions::NetSize(rowCount, columnCount);
     columnBackDirections.assign(n, Krx3DVector());
-    if (rowCount < 2 || points.size() < n) {
+    // TangentPlane takes the tool's tangents only; the other modes need the points.
+    if (rowCount < 2 || (moveMode != manip_directions::kTangentPlaneMode && points.size() < n)) {
         return;
     }
     const manip_directions::FieldNet net{points, rowCount, columnCount};
@@ -163,7 +166,8 @@ void HevKrUI3DMeshManipData::ComputeColumnBackDirections() {
 void HevKrUI3DMeshManipData::ComputeColumnForwardDirections() {
     const std::size_t n = manip_directions::NetSize(rowCount, columnCount);
     columnForwardDirections.assign(n, Krx3DVector());
-    if (rowCount < 2 || points.size() < n) {
+    // TangentPlane takes the tool's tangents only; the other modes need the points.
+    if (rowCount < 2 || (moveMode != manip_directions::kTangentPlaneMode && points.size() < n)) {
         return;
     }
     const manip_directions::FieldNet net{points, rowCount, columnCount};
@@ -323,7 +327,8 @@ void HevKrUI3DMeshManipData::ComputeCrossDirections() {
             lane.push_back(net.P(r, c));
             laneNormals.push_back(GetNormal(r, c));
         }
-        rowValid[static_cast<std::size_t>(r)] = manip_directions::LanePlane(lane, laneNormals, rowFits[static_cast<std::size_t>(r)]);
+        rowValid[static_cast<std::size_t>(r)] =
+            manip_directions::LanePlane(lane, laneNormals, rowFits[static_cast<std::size_t>(r)]);
     }
     std::vector<KrxMatPlane> columnFits(static_cast<std::size_t>(columnCount));
     std::vector<char> columnValid(static_cast<std::size_t>(columnCount), 0);
@@ -522,7 +527,8 @@ void HevKrUI3DMeshManipData::CollectPlaneDirections(std::vector<Krx3DVector>& ou
         return;
     }
     const bool rowIsPlanar = manip_directions::Flag(rowPlanar, r) && static_cast<std::size_t>(r) < rowPlanes.size();
-    const bool columnIsPlanar = manip_directions::Flag(columnPlanar, c) && static_cast<std::size_t>(c) < columnPlanes.size();
+    const bool columnIsPlanar =
+        manip_directions::Flag(columnPlanar, c) && static_cast<std::size_t>(c) < columnPlanes.size();
     auto offer = [&](const KrxMatPlane& q) {
         if (useDirection) {
             manip_directions::PushDirectionPair(q, direction, out);
@@ -545,7 +551,8 @@ void HevKrUI3DMeshManipData::CollectPlaneDirections(std::vector<Krx3DVector>& ou
         return;
     }
     if (rowIsPlanar || columnIsPlanar) {
-        KrxMatPlane q = rowIsPlanar ? rowPlanes[static_cast<std::size_t>(r)] : columnPlanes[static_cast<std::size_t>(c)];
+        KrxMatPlane q =
+            rowIsPlanar ? rowPlanes[static_cast<std::size_t>(r)] : columnPlanes[static_cast<std::size_t>(c)];
         if (i < normals.size()) {
             AlignPlaneAxes(q, normals[i]);
         }

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Everything in a namespace of its own: the test sources are compiled in batches.
+namespace mesh_manip_lifecycle_test {
 
 // A rows x columns net with distinct, non-collinear points.
 std::vector<Krx3DPoint> WavyNet(int rows, int columns) {
@@ -33,8 +34,6 @@ int CountRegistered(const HevKrUI3DMeshManipData* d) {
     }
     return n;
 }
-
-}  // namespace
 
 TEST(MeshManipDataLifecycle, StartsWithTheDocumentedStateAndNamesItsClass) {
     HevKrUI3DMeshManipData d;
@@ -307,8 +306,6 @@ TEST(MeshManipDataLifecycle, SettingsAreStoredAsGiven) {
     EXPECT_EQ(d.GetMoveMode(), 3);
 }
 
-namespace {
-
 // A view looking down the Z axis: the screen shows X and Y, scaled.
 class TopView : public HevKrCurrentViewHost {
 public:
@@ -328,13 +325,12 @@ public:
 class MeshManipDataOtherNets : public ::testing::Test {
 protected:
     void SetUp() override {
-        HevKrCurrentView::SetServices({[] { return std::shared_ptr<HevKrCurrentViewHost>(std::make_shared<TopView>()); },
-                                       [] {}, [] { return 0; }, [] {}});
+        HevKrCurrentView::SetServices(
+            {[] { return std::shared_ptr<HevKrCurrentViewHost>(std::make_shared<TopView>()); }, [] {},
+             [] { return 0; }, [] {}});
     }
     void TearDown() override { HevKrCurrentView::SetServices({}); }
 };
-
-}  // namespace
 
 TEST_F(MeshManipDataOtherNets, OnlyOneNetGivesNoPoint) {
     if (HevKrUI3DMeshManipData::RegisteredInstances().size() != 0) {
@@ -386,3 +382,5 @@ TEST_F(MeshManipDataOtherNets, FindsTheNearestPointOnTheScreenAmongTheOtherNets)
     EXPECT_EQ(nearest, expected);
     EXPECT_NEAR(expected[2], 50.0, 1.0);  // the deep net's point wins on the screen
 }
+
+}  // namespace mesh_manip_lifecycle_test

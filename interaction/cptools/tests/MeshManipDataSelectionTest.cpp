@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+// Everything in a namespace of its own: the test sources are compiled in batches.
+namespace mesh_manip_selection_test {
 
 using Cell = std::pair<int, int>;
 
@@ -33,8 +34,6 @@ std::vector<Krx3DPoint> BentNet(int rows, int columns) {
     }
     return pts;
 }
-
-}  // namespace
 
 TEST(MeshManipDataSelection, TheSelectionOperationsSetExactlyTheirPoints) {
     HevKrUI3DMeshManipData d;
@@ -333,3 +332,5 @@ TEST(MeshManipDataSelection, TheMiddleOfAnEdgeLiesBetweenItsTwoMiddlePointsWithA
         }
     }
 }
+
+}  // namespace mesh_manip_selection_test
