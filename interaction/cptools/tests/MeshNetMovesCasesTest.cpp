@@ -392,3 +392,35 @@ TEST(MeshNetMovesCases, DegenerateNetsAndBadPointsDoNotCrash) {
     unpicked.MovePoint(Krx3DPoint(1, 1, 1));
     EXPECT_TRUE(unpicked.points[0] == CurvedNet(3, 3)[0]);
 }
+
+// A line of an edge row dragged with an edge condition: the first one (two)
+// inner rows follow the line with its weights along even under law 0
+// across, the rows beyond stay.
+TEST(MeshNetMovesCases, EdgeConditionRowsFollowAnEdgeLine) {
+    const int rows = 5;
+    const int columns = 5;
+    const std::vector<Krx3DPoint> pts = CurvedNet(rows, columns);
+    const std::vector<double> rp = Chords(pts, rows, columns, true);
+    for (int condition = 1; condition <= 2; ++condition) {
+        for (int r : {0, rows - 1}) {
+            HevKrUI3DMeshManipData data;
+            data.SetNet(rows, columns, pts);
+            data.SetLaw(true, 2);
+            data.SetLaw(false, 0);
+            data.edgeCondition = condition;
+            const size_t start = static_cast<size_t>(r * columns + 1);
+            data.SetPick(false, true, r, 1, pts[start], 0.3);
+            data.Move(pts[start] + kCaseIncrement, true, false);
+            for (int i = 0; i < rows; ++i) {
+                const int depth = r == 0 ? i : rows - 1 - i;
+                const bool follows = depth <= condition;
+                for (int j = 0; j < columns; ++j) {
+                    const size_t k = static_cast<size_t>(i * columns + j);
+                    const double w = follows ? Ramp(rp[start], rp[static_cast<size_t>(r * columns + j)]) : 0.0;
+                    EXPECT_NEAR((data.points[k] - pts[k] - kCaseIncrement * w).Length(), 0.0, 1e-9)
+                        << "condition " << condition << " row " << r << " point (" << i << "," << j << ")";
+                }
+            }
+        }
+    }
+}
