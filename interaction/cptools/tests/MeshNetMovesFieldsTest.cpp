@@ -211,3 +211,36 @@ TEST(MeshNetMovesFields, MirrorOrientationFallsBackToTheLongerDirection) {
         EXPECT_EQ(data.symmetryMirrorsColumns, !wideRows);
     }
 }
+
+// A line move in Rotation with own axes: every row turns about the chord
+// from its first to its last point by the drag's angle about the axis.
+TEST(MeshNetMovesFields, LineRotationTurnsEveryRowAboutItsOwnChord) {
+    const int rows = 4;
+    const int columns = 5;
+    const std::vector<Krx3DPoint> pts = CurvedNet(rows, columns);
+    HevKrUI3DMeshManipData data;
+    data.SetNet(rows, columns, pts);
+    data.moveMode = 8;
+    data.sideTestOn = false;
+    data.ownAxisRotation = true;
+    data.SetLaw(true, 0);
+    data.SetLaw(false, 1);
+    data.SetRotationAxis(Krx3DLine(Krx3DPoint(0, -10, 0), Krx3DPoint(1, -10, 0)));
+    const double a = 0.2;
+    const Krx3DPoint from(3, 0, 0);
+    const Krx3DPoint to(3, -10 + 10 * std::cos(a), 10 * std::sin(a));
+    data.SetPick(false, true, 1, 1, from, 0.3);
+    data.Move(to, true, false);
+    for (int i = 0; i < rows; ++i) {
+        const Krx3DPoint first = pts[static_cast<size_t>(i * columns)];
+        const Krx3DVector axis = Unit(pts[static_cast<size_t>(i * columns + columns - 1)] - first);
+        for (int j = 0; j < columns; ++j) {
+            const size_t k = static_cast<size_t>(i * columns + j);
+            // Rodrigues' rotation of the point about the row's chord
+            const Krx3DVector v = pts[k] - first;
+            const Krx3DVector turned =
+                v * std::cos(a) + axis.Cross(v) * std::sin(a) + axis * (axis.Dot(v) * (1.0 - std::cos(a)));
+            EXPECT_NEAR(data.points[k].DistanceTo(first + turned), 0.0, 1e-9) << i << "," << j;
+        }
+    }
+}
