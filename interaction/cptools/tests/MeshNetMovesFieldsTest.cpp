@@ -244,3 +244,54 @@ TEST(MeshNetMovesFields, LineRotationTurnsEveryRowAboutItsOwnChord) {
         }
     }
 }
+
+// The half law of rotation: the linear ramp across restarts at parameter 0.5,
+// so the rows beyond the middle on the far side turn the other way.
+TEST(MeshNetMovesFields, HalfLawRotationRestartsTheRampAtTheMiddle) {
+    const int rows = 5;
+    const int columns = 4;
+    const std::vector<Krx3DPoint> pts = CurvedNet(rows, columns);
+    const std::vector<double> cp = Chords(pts, rows, columns, false);
+    const double a = 0.05;
+    for (int r : {1, 3}) {
+        HevKrUI3DMeshManipData data;
+        data.SetNet(rows, columns, pts);
+        data.moveMode = 8;
+        data.sideTestOn = false;
+        data.ownAxisRotation = false;
+        data.halfLawRotation = true;
+        data.SetLaw(true, 0);
+        data.SetLaw(false, 2);
+        data.SetRotationAxis(Krx3DLine(Krx3DPoint(0, 0, -20), Krx3DPoint(1, 0, -20)));
+        const Krx3DPoint from(0, 0, 0);
+        const Krx3DPoint to(0, -20 * std::sin(a), -20 + 20 * std::cos(a));
+        data.SetPick(false, true, r, 1, from, 0.3);
+        data.Move(to, true, false);
+        int reversed = 0;
+        for (int i = 0; i < rows; ++i) {
+            for (int j = 0; j < columns; ++j) {
+                const size_t k = static_cast<size_t>(i * columns + j);
+                const double item = cp[static_cast<size_t>(r * columns + j)];
+                const double own = cp[k];
+                double u = 1.0;
+                if (i < r && item > 0.5) {
+                    u = (own - 0.5) / (item - 0.5);
+                } else if (i < r) {
+                    u = own / item;
+                } else if (i > r) {
+                    const double b = item < 0.5 ? 0.5 : 1.0;
+                    u = (b - own) / (b - item);
+                }
+                reversed += u < 0.0 ? 1 : 0;
+                // turned about the x axis line at z = -20 by u times the angle
+                const double angle = u * a;
+                const double y = pts[k][1];
+                const double z = pts[k][2] + 20.0;
+                const Krx3DPoint expected(pts[k][0], y * std::cos(angle) - z * std::sin(angle),
+                                          -20.0 + y * std::sin(angle) + z * std::cos(angle));
+                EXPECT_NEAR(data.points[k].DistanceTo(expected), 0.0, 1e-9) << "r " << r << " " << i << "," << j;
+            }
+        }
+        EXPECT_GT(reversed, 0) << r;
+    }
+}
