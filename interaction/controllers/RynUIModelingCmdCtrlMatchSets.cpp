@@ -5,6 +5,7 @@
 // it; the dialog's names reach the current set through the group.
 #include "interaction/controllers/RynUIModelingCmdCtrl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -106,6 +107,23 @@ double McDistanceToCurve(KrxCurve& curve, const Krx3DPoint& point) {
     double p[3] = {0.0, 0.0, 0.0};
     curve.Evaluate(t, p);
     return McPointDistance(point, Krx3DPoint(p[0], p[1], p[2]));
+}
+
+// The largest distance of count evenly spaced points of a from b, each to
+// its nearest point of b (ends included, so a point beyond b's end counts
+// with its distance from that end); stops once above the limit.
+double McLargestDistance(const KrxCurve& a, KrxCurve& b, double limit, int count) {
+    const double start = a.GetStartParameter();
+    const double end = a.GetEndParameter();
+    double worst = 0.0;
+    for (int i = 0; i < count && worst <= limit; ++i) {
+        double p[3] = {0.0, 0.0, 0.0};
+        a.Evaluate(start + (end - start) * i / (count - 1), p);
+        const double distance = McDistanceToCurve(b, Krx3DPoint(p[0], p[1], p[2]));
+        // A point whose distance cannot be told does not touch.
+        worst = std::isfinite(distance) ? std::max(worst, distance) : limit * 2.0 + 1.0;
+    }
+    return worst;
 }
 
 }  // namespace
@@ -632,13 +650,11 @@ void RynUIModelingCmdCtrl::FindImplicitMatchings() {
                             if (!boundariesB[j]) {
                                 continue;
                             }
-                            const double there = RynModelingCmdOperator::MaxCurveDistance(
-                                boundaryA.Get(), boundariesB[j].Get(), kMcTouchDistance, kMcTouchSamples);
-                            if (there <= kMcTouchDistance) {
+                            if (McLargestDistance(*boundaryA, *boundariesB[j], kMcTouchDistance, kMcTouchSamples) <=
+                                kMcTouchDistance) {
                                 touches = true;
-                            } else if (RynModelingCmdOperator::MaxCurveDistance(boundariesB[j].Get(), boundaryA.Get(),
-                                                                                 kMcTouchDistance, kMcTouchSamples) <=
-                                       kMcTouchDistance) {
+                            } else if (McLargestDistance(*boundariesB[j], *boundaryA, kMcTouchDistance,
+                                                         kMcTouchSamples) <= kMcTouchDistance) {
                                 touches = true;
                                 reversed = true;
                             }
