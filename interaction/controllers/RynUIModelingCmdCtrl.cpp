@@ -417,7 +417,8 @@ void RynUIModelingCmdCtrl::BuildGroup(HevKrParList* operatorList) {
     // 14. The control-net tools' settings.
     CreateToolValues();
     // 15. The match sets; every set added later carries the angle's range.
-    m_matchArray = linkArray(u"MatchingParArray", {}, {});
+    // A set's matching tool is its "MatchingSupport".
+    m_matchArray = linkArray(u"MatchingParArray", {u"MatchingSupport"}, {});
     if (m_matchArray) {
         m_matchArray->SetValueRange(McText(u"MatchPlaneMatchingAngle"), -kMcPi, kMcPi, kMcOneDegree);
         m_matchArray->MakeCurrentElement(0);

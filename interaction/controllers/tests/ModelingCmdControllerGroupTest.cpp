@@ -258,7 +258,9 @@ TEST_P(ModelingCmdControllerGroupTest, ToolsAreHiddenAndCarryTheirAttributes) {
                    {u"SplitToolArray", u"SplitPosition", true, true},
                    {u"SplitToolArray", u"SplitActionPos", true, false},
                    {u"SplitToolArray", u"TrimActionPos", true, false},
-                   {u"SmoothToolArray", u"SmoothToolPos", true, false}};
+                   {u"SmoothToolArray", u"SmoothToolPos", true, false},
+                   {u"MatchingParArray", u"MatchingSupport", true, false},
+                   {u"MatchingParArray", u"MatchContinuity", false, false}};
     for (const auto& m : members) {
         const std::string name = ModelingGroupNarrow(HevKrWString(m.member));
         auto* array = dynamic_cast<HevKrParArray*>(Find(m.array));

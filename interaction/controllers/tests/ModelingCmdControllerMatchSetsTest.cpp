@@ -25,6 +25,7 @@
 #include "model/parameters/HevKrParArray.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
+#include "model/parameters/HevKrParUIToolAttr.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "topology/HevKrONConversions.h"
 
@@ -537,6 +538,81 @@ TEST_F(ModelingCmdControllerMatchSetsTest, EndPlaneMatchingNeedsAPendingFreeform
     m_control->EndPlaneMatching();
     EXPECT_TRUE(Set(0)->GetBool(MatchSetsText(u"MatchPlaneMatching")));
     EXPECT_TRUE(Set(0)->GetBool(MatchSetsText(u"MatchInside")));
+}
+
+}  // namespace
+
+namespace {
+
+// The edge a matching starts from follows the pick: the side of the patch
+// nearest the picked point, the end of a curve nearer to it.
+TEST_F(ModelingCmdControllerMatchSetsTest, PickedEdgesAreStoredWithTheInputs) {
+    CRhinoObject* patch = AddFaces({MatchSetsPatch(0.0, 10.0, 0.0, 10.0)});
+    CRhinoObject* line = Doc()->AddCurveObject(ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(10, 0, 0)));
+    const struct {
+        Krx3DPoint surfacePick;
+        int side;  // 0 x = 0, 1 y = 0, 2 y = 10, 3 x = 10
+        Krx3DPoint curvePick;
+        int end;
+    } cases[] = {{Krx3DPoint(9.5, 5.0, 0.0), 3, Krx3DPoint(9.0, 0.1, 0.0), 1},
+                 {Krx3DPoint(0.4, 5.0, 0.0), 0, Krx3DPoint(1.0, 0.0, 0.0), 0},
+                 {Krx3DPoint(5.0, 0.2, 1.0), 1, Krx3DPoint(5.0, 0.0, 0.0), 1},
+                 {Krx3DPoint(3.0, 9.0, -2.0), 2, Krx3DPoint(-4.0, 3.0, 0.0), 0}};
+    m_control->NewMatchSet(-1);
+    for (const auto& c : cases) {
+        HevKrParUISelInfo* surface = m_control->GetMatchSurfaceInput();
+        HevKrParUISelInfo* reference = m_control->GetMatchReferenceInput();
+        surface->RemoveAllBRepAccesses();
+        reference->RemoveAllBRepAccesses();
+        auto surfaceItem = HevKrMakeRef<HevKrBRepAccess>();
+        surfaceItem->SetFeatureInfo(HevKrFeatureInfo::FromObject(patch).Get());
+        surface->AddBRepAccess(surfaceItem.Get());
+        surface->SetItemPickPoint(c.surfacePick, 0);
+        auto curveItem = HevKrMakeRef<HevKrBRepAccess>();
+        curveItem->SetFeatureInfo(HevKrFeatureInfo::FromObject(line).Get());
+        reference->AddBRepAccess(curveItem.Get());
+        reference->SetItemPickPoint(c.curvePick, 0);
+        m_control->StoreCurrentMatchInputs();
+        EXPECT_EQ(Set(0)->GetInt(MatchSetsText(u"MatchSurfaceEdge")), c.side) << c.side;
+        EXPECT_EQ(Set(0)->GetInt(MatchSetsText(u"MatchReferenceEdge")), c.end) << c.side;
+        EXPECT_EQ(SetObject(0, u"MatchSurfaceOnInput"), Serial(patch));
+        EXPECT_EQ(SetObject(0, u"MatchReferenceOnInput"), Serial(line));
+    }
+    // A surface as the reference leaves the reference edge as it was.
+    HevKrParUISelInfo* reference = m_control->GetMatchReferenceInput();
+    reference->RemoveAllBRepAccesses();
+    auto surfaceItem = HevKrMakeRef<HevKrBRepAccess>();
+    surfaceItem->SetFeatureInfo(HevKrFeatureInfo::FromObject(patch).Get());
+    reference->AddBRepAccess(surfaceItem.Get());
+    reference->SetItemPickPoint(Krx3DPoint(9.5, 5.0, 0.0), 0);
+    m_control->StoreCurrentMatchInputs();
+    EXPECT_EQ(Set(0)->GetInt(MatchSetsText(u"MatchReferenceEdge")), 0);
+    EXPECT_EQ(SetObject(0, u"MatchReferenceOnInput"), Serial(patch));
+}
+
+// Each set's matching tool is green when its result meets the tolerances
+// and red otherwise.
+TEST_F(ModelingCmdControllerMatchSetsTest, MatchingToolsAreColouredByTheirTolerances) {
+    for (int i = 0; i < 3; ++i) {
+        m_control->NewMatchSet(-1);
+    }
+    Set(0)->SetInt(MatchSetsText(u"MatchTolerancesOK"), 1);
+    Set(1)->SetInt(MatchSetsText(u"MatchTolerancesOK"), 0);
+    Set(2)->SetInt(MatchSetsText(u"MatchTolerancesOK"), -1);
+    m_control->RefreshMatchSets();
+    const int expected[3][3] = {{0, 255, 0}, {255, 0, 0}, {255, 0, 0}};
+    for (int i = 0; i < 3; ++i) {
+        HevKrRefPtr<HevKrParUIValue> support;
+        Set(i)->FindUIValue(MatchSetsText(u"MatchingSupport"), support);
+        ASSERT_TRUE(support) << i;
+        auto* attributes = support->GetToolAttr<HevKrParUIToolAttr>();
+        ASSERT_NE(attributes, nullptr) << i;
+        int red = -1, green = -1, blue = -1;
+        attributes->GetColor(red, green, blue);
+        EXPECT_EQ(red, expected[i][0]) << i;
+        EXPECT_EQ(green, expected[i][1]) << i;
+        EXPECT_EQ(blue, expected[i][2]) << i;
+    }
 }
 
 }  // namespace
