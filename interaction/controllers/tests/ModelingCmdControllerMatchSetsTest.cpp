@@ -626,3 +626,57 @@ TEST_F(ModelingCmdControllerMatchSetsTest, MatchingToolsAreColouredByTheirTolera
 }
 
 }  // namespace
+
+namespace {
+
+// The controller with its operator cell reachable, as the init event fills
+// it.
+class MatchSetsOperatorCtrl : public RynUIModelingCmdCtrl {
+public:
+    using RynUIModelingCmdCtrl::RynUIModelingCmdCtrl;
+    void TakeOperator(RynModelingCmdOperator* op) {
+        OperatorCell() = HevKrRefPtr<RynModelingCmdOperator>(op);
+        SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(op));
+    }
+};
+
+// A plane matching made a second freeform (the plane's patch): its end
+// deletes that object and switches the set's plane and inside matching
+// off; with any other number of freeforms nothing is deleted.
+TEST_F(ModelingCmdControllerMatchSetsTest, EndPlaneMatchingDeletesTheSecondFreeform) {
+    for (int freeforms : {2, 1}) {
+        SetUp();
+        auto control = HevKrMakeRef<MatchSetsOperatorCtrl>(m_list.Get(), RynUIModelingCmdCtrl::kMatchingMode);
+        control->TakeOperator(m_op.Get());
+        control->NewMatchSet(-1);
+        HevKrRefPtr<HevKrParList> set;
+        ASSERT_TRUE(control->GetMatchArray()->GetElement(0, set));
+        set->SetBool(MatchSetsText(u"MatchPlaneMatching"), true);
+        set->SetBool(MatchSetsText(u"MatchInside"), true);
+        std::vector<HevKrRefPtr<HevKrFeatureInfo>> made;
+        for (int i = 0; i < freeforms; ++i) {
+            HevKrRefPtr<HevKrTopObject> body;
+            ASSERT_TRUE(HevKrFeatureInfo::FromObject(AddFaces({MatchSetsPatch(0.0, 10.0, 20.0 * i, 20.0 * i + 10.0)}))
+                            ->MakeTopObject(body));
+            made.push_back(m_op->CreateFreeform(body));
+            ASSERT_TRUE(made.back()) << freeforms;
+        }
+        ASSERT_EQ(m_op->GetFreeforms().size(), static_cast<std::size_t>(freeforms));
+        control->SetPendingFreeform(made.back());
+        control->EndPlaneMatching();
+        EXPECT_FALSE(set->GetBool(MatchSetsText(u"MatchPlaneMatching"))) << freeforms;
+        EXPECT_FALSE(set->GetBool(MatchSetsText(u"MatchInside"))) << freeforms;
+        if (freeforms == 2) {
+            EXPECT_TRUE(made[1]->IsDeleted());
+            EXPECT_FALSE(made[0]->IsDeleted());
+            EXPECT_EQ(Doc()->UndoRecordName(), ON_wString(u"Delete Freeform"));
+            EXPECT_EQ(control->GetPendingFreeform(), nullptr);
+        } else {
+            EXPECT_FALSE(made[0]->IsDeleted());
+            EXPECT_NE(control->GetPendingFreeform(), nullptr);
+        }
+        control.Reset();
+    }
+}
+
+}  // namespace
