@@ -680,3 +680,55 @@ TEST_F(ModelingCmdControllerMatchSetsTest, EndPlaneMatchingDeletesTheSecondFreef
 }
 
 }  // namespace
+
+namespace {
+
+// Making a set current shows its objects in the dialog's two inputs and its
+// options in the dialog's values.
+TEST_F(ModelingCmdControllerMatchSetsTest, TheCurrentSetIsShownInTheDialog) {
+    CRhinoObject* objects[3] = {AddFaces({MatchSetsPatch(0.0, 10.0, 0.0, 10.0)}),
+                                AddFaces({MatchSetsPatch(20.0, 30.0, 0.0, 10.0)}),
+                                AddFaces({MatchSetsPatch(40.0, 50.0, 0.0, 10.0)})};
+    HevKrParUISelInfo* surface = m_control->GetMatchSurfaceInput();
+    HevKrParUISelInfo* reference = m_control->GetMatchReferenceInput();
+    const struct {
+        int surface;
+        int reference;
+        int continuity;
+        bool exact;
+    } sets[] = {{0, 1, 0, true}, {2, 0, 3, false}};
+    for (const auto& s : sets) {
+        surface->RemoveAllBRepAccesses();
+        reference->RemoveAllBRepAccesses();
+        auto a = HevKrMakeRef<HevKrBRepAccess>();
+        a->SetFeatureInfo(HevKrFeatureInfo::FromObject(objects[s.surface]).Get());
+        auto b = HevKrMakeRef<HevKrBRepAccess>();
+        b->SetFeatureInfo(HevKrFeatureInfo::FromObject(objects[s.reference]).Get());
+        surface->AddBRepAccess(a.Get());
+        reference->AddBRepAccess(b.Get());
+        m_control->NewMatchSet(s.continuity);
+        m_control->StoreCurrentMatchInputs();
+        Set(Count() - 1)->SetBool(MatchSetsText(u"MatchExact"), s.exact);
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int index : {0, 1}) {
+            Group()->SetInt(MatchSetsText(u"ExplicitMatching"), index);
+            m_control->SyncCurrentMatchSet();
+            ASSERT_EQ(m_control->GetCurrentMatchSet(), index);
+            ASSERT_EQ(surface->GetBRepAccessCount(), 1) << index;
+            ASSERT_EQ(reference->GetBRepAccessCount(), 1) << index;
+            EXPECT_EQ(surface->GetBRepAccess(0)->GetFeatureInfo()->GetRuntimeSerialNumber(),
+                      Serial(objects[sets[index].surface]))
+                << index;
+            EXPECT_EQ(reference->GetBRepAccess(0)->GetFeatureInfo()->GetRuntimeSerialNumber(),
+                      Serial(objects[sets[index].reference]))
+                << index;
+            EXPECT_EQ(Group()->GetInt(MatchSetsText(u"MatchContinuity")), sets[index].continuity) << index;
+            EXPECT_EQ(Group()->GetBool(MatchSetsText(u"MatchExact")), sets[index].exact) << index;
+            EXPECT_TRUE(Set(index)->GetBool(MatchSetsText(u"MatchingToolSel")));
+            EXPECT_FALSE(Set(1 - index)->GetBool(MatchSetsText(u"MatchingToolSel")));
+        }
+    }
+}
+
+}  // namespace
