@@ -178,6 +178,11 @@ class HevKrParUISelInfo : public HevKrFeatureInput {
     // in a host getter (on by default).
     void SetKeyPickEnabled(bool on) { m_keyPickEnabled = on; }
     bool IsKeyPickEnabled() const { return m_keyPickEnabled; }
+    // While this input is being picked and still takes objects, the mouse
+    // messages of the active view go to the host's picking alone, not to
+    // the plug-in's 3D tools and handles (off by default).
+    void SetShortcutFlag(bool on) { m_shortcutFlag = on; }
+    bool GetShortcutFlag() const { return m_shortcutFlag; }
     // Inputs that must not share objects with this one when its count
     // report flag is set. The links are weak both ways: an input that goes
     // drops out of the lists. Linking an input to itself, to null or twice
@@ -306,5 +311,6 @@ private:
     bool m_pointSelection = false;
     bool m_rectangleSelection = false;
     bool m_keyPickEnabled = true;
+    bool m_shortcutFlag = false;
     std::vector<std::unique_ptr<HevKrSubscriberPtr<HevKrParUISelInfo>>> m_linked;
 };
