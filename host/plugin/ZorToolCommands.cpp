@@ -11,6 +11,7 @@
 #include "interaction/dialogs/RynFlangeCmd.h"
 #include "interaction/dialogs/RynFilletCmd.h"
 #include "interaction/dialogs/RynHighlightsCmd.h"
+#include "interaction/dialogs/RynModelingCmdCmd.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrFeatureDefinition.h"
 
@@ -56,6 +57,8 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"Blend", MakerOf<RynBlendCmd>(u"Blend"));
     offer(u"BlendCrv", MakerOf<RynBlendCrvCmd>(u"BlendCrv"));
     offer(u"Flange", MakerOf<RynFlangeCmd>(u"Flange"));
+    // Matching is built but not offered: it needs the joined nets first.
+    offer(u"Modeling", MakerOf<RynModelingCmdCmd>(u"Modeling"));
     return offered;
 }
 

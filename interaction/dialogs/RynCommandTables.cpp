@@ -4,8 +4,8 @@
 
 namespace {
 
-const char* const kBuiltCommands[] = {"RynFilletCmdBase", "RynFilletCmd", "RynEdgeFilletCmd", "RynHighlightsCmd", "RynBlendCmd", "RynBlendCrvCmd", "RynFlangeCmd"};
-const char* const kBuiltDialogs[] = {"RynFilletDlg", "RynEdgeFilletDlg", "RynHighlightsDlg", "RynBlendDlg", "RynBlendCrvDlg", "RynFlangeDlg"};
+const char* const kBuiltCommands[] = {"RynFilletCmdBase", "RynFilletCmd", "RynEdgeFilletCmd", "RynHighlightsCmd", "RynBlendCmd", "RynBlendCrvCmd", "RynFlangeCmd", "RynModelingCmdCmd", "RynMatchingCmd"};
+const char* const kBuiltDialogs[] = {"RynFilletDlg", "RynEdgeFilletDlg", "RynHighlightsDlg", "RynBlendDlg", "RynBlendCrvDlg", "RynFlangeDlg", "RynModelingCmdDlg"};
 
 }  // namespace
 

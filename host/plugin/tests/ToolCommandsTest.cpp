@@ -1,7 +1,7 @@
 // The built tools reach the host commands: "Fillet", "EdgeFillet",
-// "Highlights" and "Blend" are offered to the tool launcher and start their command
-// objects through the starter; every other tool stays "not available" and
-// starts nothing.
+// "Highlights", "Blend", "BlendCrv", "Flange" and "Modeling" are offered to
+// the tool launcher and start their command objects through the starter;
+// every other tool stays "not available" and starts nothing.
 #include <gtest/gtest.h>
 
 #include "analysis/shading/HevKrGlobalShadingInfo.h"
@@ -14,6 +14,7 @@
 #include "interaction/dialogs/RynFilletCmd.h"
 #include "interaction/dialogs/RynFlangeCmd.h"
 #include "interaction/dialogs/RynHighlightsCmd.h"
+#include "interaction/dialogs/RynModelingCmdCmd.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ class ToolCommandsTest : public CommandTest::CommandFixture {
 protected:
     void TearDown() override {
         CommandFixture::TearDown();
-        for (const char16_t* name : {u"Fillet", u"EdgeFillet", u"Highlights", u"Blend", u"BlendCrv", u"Flange"}) {
+        for (const char16_t* name :
+             {u"Fillet", u"EdgeFillet", u"Highlights", u"Blend", u"BlendCrv", u"Flange", u"Modeling"}) {
             UnregisterToolCreator(name);
         }
         // The highlight tool left its entry in the shading state.
@@ -31,7 +33,11 @@ protected:
 
 TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
     const std::vector<std::u16string> offered = ZorRegisterToolCommands();
-    EXPECT_EQ(offered, (std::vector<std::u16string>{u"Fillet", u"EdgeFillet", u"Highlights", u"Blend", u"BlendCrv", u"Flange"}));
+    EXPECT_EQ(offered, (std::vector<std::u16string>{u"Fillet", u"EdgeFillet", u"Highlights", u"Blend", u"BlendCrv",
+                                                    u"Flange", u"Modeling"}));
+    // Matching is built but waits for the joined nets: not offered.
+    EXPECT_FALSE(HasToolCreator(u"Matching"));
+    EXPECT_FALSE(ZorLaunchTool(u"Matching", HevKrWString(u"label"), nullptr));
     // Offering twice keeps the first offers.
     EXPECT_TRUE(ZorRegisterToolCommands().empty());
 
@@ -45,6 +51,7 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"Blend", [](const HevKrCommand* c) { return HevKrIsA<RynBlendCmd>(c); }},
         {u"BlendCrv", [](const HevKrCommand* c) { return HevKrIsA<RynBlendCrvCmd>(c); }},
         {u"Flange", [](const HevKrCommand* c) { return HevKrIsA<RynFlangeCmd>(c); }},
+        {u"Modeling", [](const HevKrCommand* c) { return HevKrIsA<RynModelingCmdCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));

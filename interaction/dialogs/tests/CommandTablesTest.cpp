@@ -308,7 +308,8 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
     }
     EXPECT_EQ(available,
               (std::set<std::string>{"RynFilletCmdBase", "RynFilletCmd", "RynEdgeFilletCmd", "RynHighlightsCmd",
-                                     "RynBlendCmd", "RynBlendCrvCmd", "RynFlangeCmd"}));
+                                     "RynBlendCmd", "RynBlendCrvCmd", "RynFlangeCmd", "RynModelingCmdCmd",
+                                     "RynMatchingCmd"}));
     std::set<std::string> dialogs;
     for (const RynDialogDefinitionRow& row : RynDialogDefinitionTable()) {
         if (RynIsDialogDefinitionAvailable(row.className)) {
@@ -316,7 +317,7 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
         }
     }
     EXPECT_EQ(dialogs, (std::set<std::string>{"RynFilletDlg", "RynEdgeFilletDlg", "RynHighlightsDlg", "RynBlendDlg",
-                                              "RynBlendCrvDlg", "RynFlangeDlg"}));
+                                              "RynBlendCrvDlg", "RynFlangeDlg", "RynModelingCmdDlg"}));
 }
 
 }  // namespace
