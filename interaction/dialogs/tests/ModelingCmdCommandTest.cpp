@@ -380,6 +380,31 @@ TEST_F(ModelingCmdVariants, ModellingBuildsTheSplitSmoothingScaleAndTransformati
         for (const char* menu : {"SplitContextMenu", "ProjectOnCompass"}) {
             EXPECT_EQ(dialog->FindMenu(menu) != nullptr, modelling) << menu;
         }
+        if (modelling) {
+            // The split and trim actions point backwards and carry their
+            // own menus; the transformation plane's handles may switch to
+            // the normal, the scale centre's may not.
+            for (RynModelingCmdDlg::Cell cell :
+                 {RynModelingCmdDlg::SplitActionArray, RynModelingCmdDlg::TrimActionArray}) {
+                auto* array = dynamic_cast<HevKrUIArray*>(dialog->GetCell(cell));
+                ASSERT_NE(array, nullptr);
+                auto* action = dynamic_cast<HevKrUI3DActionTool*>(array->GetPrototype());
+                ASSERT_NE(action, nullptr);
+                EXPECT_TRUE(action->IsReverseArrow());
+                EXPECT_TRUE(action->HasContextMenu());
+            }
+            auto* plane = dynamic_cast<HevKrUI3DPlaneTool*>(dialog->GetCell(RynModelingCmdDlg::TransformationPlane));
+            ASSERT_NE(plane, nullptr);
+            EXPECT_FALSE(plane->IsNormalSwitchForbidden());
+            EXPECT_TRUE(plane->HasContextMenu());
+            auto* scale = dynamic_cast<HevKrUI3DTool*>(dialog->GetCell(RynModelingCmdDlg::ScaleCenter));
+            ASSERT_NE(scale, nullptr);
+            EXPECT_TRUE(scale->IsNormalSwitchForbidden());
+            auto* position = dynamic_cast<HevKrUI3DPlaneTool*>(
+                dynamic_cast<HevKrUIArray*>(dialog->GetCell(RynModelingCmdDlg::SplitPositionArray))->GetPrototype());
+            ASSERT_NE(position, nullptr);
+            EXPECT_FALSE(position->IsZAxisOn()) << "the split position shows no gumball";
+        }
         // Both have the matching array and every matching tool.
         auto* matching = dynamic_cast<HevKrUIArray*>(dialog->GetCell(RynModelingCmdDlg::MatchingArray));
         ASSERT_NE(matching, nullptr);
