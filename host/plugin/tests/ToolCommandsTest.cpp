@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "analysis/shading/HevKrGlobalShadingInfo.h"
+#include "host/plugin/ZorCommandRegistration.h"
+#include "host/plugin/ZorHostCommands.h"
+#include "host/plugin/ZorPlugIn.h"
 #include "host/plugin/ZorToolCommands.h"
 #include "host/plugin/ZorToolLauncher.h"
 #include "interaction/commands/tests/CommandFixture.h"
@@ -15,6 +18,9 @@
 #include "interaction/dialogs/RynFlangeCmd.h"
 #include "interaction/dialogs/RynHighlightsCmd.h"
 #include "interaction/dialogs/RynModelingCmdCmd.h"
+#include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/ui/rhinoSdkCommandManager.h"
+#include "PlugInTestSupport.h"
 
 namespace {
 
@@ -76,6 +82,30 @@ TEST_F(ToolCommandsTest, EveryOtherRowIsNotAvailable) {
         EXPECT_FALSE(ZorLaunchTool(english, HevKrWString(u"label"), nullptr)) << row.className;
     }
     EXPECT_TRUE(HevKrCommandStarter::Instance().GetRunningNames().empty());
+}
+
+TEST_F(ToolCommandsTest, ZorModelingStartsTheModellingCommandAndZorMatchingIsNotAvailableYet) {
+    SetPlugInUuid(kZorPlugInGuid);
+    RegisterCommands();
+    ZorRegisterToolCommands();
+    ZorInstallToolLauncher();
+    zh::App::ClearPrintedTexts();
+    EXPECT_EQ(zh::RunCommandByName(u"ZorModeling"), CRhinoCommand::success);
+    const HevKrRefPtr<HevKrCommand> running = HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Modeling"));
+    ASSERT_TRUE(running);
+    EXPECT_TRUE(HevKrIsA<RynModelingCmdCmd>(running.Get()));
+    for (const std::u16string& printed : zh::App::PrintedTexts()) {
+        EXPECT_EQ(printed.find(u"not available yet"), std::u16string::npos) << std::string(printed.begin(), printed.end());
+    }
+    HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"Modeling"), true);
+    zh::App::RunIdle();
+
+    zh::App::ClearPrintedTexts();
+    EXPECT_EQ(zh::RunCommandByName(u"ZorMatching"), CRhinoCommand::failure);
+    ASSERT_EQ(zh::App::PrintedTexts().size(), 1u);
+    EXPECT_EQ(zh::App::PrintedTexts()[0], u"Matching: not available yet\n");
+    EXPECT_FALSE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Matching")));
+    ZorRemoveToolLauncher();
 }
 
 }  // namespace
