@@ -577,3 +577,17 @@ TEST_F(ModelingCmdVariants, TheCommandRunsOnTheHeadlessWindowAndDialogCancelEnds
     EXPECT_EQ(asked.size(), 1u);
     EXPECT_TRUE(Running(u"Modeling"));
 }
+
+TEST_F(ModelingCmdVariants, DialogOkEndsTheCommandWithoutMakingAFeature) {
+    const int featuresBefore = HevKrFeatureManager::Instance().GetFeatureCount();
+    HevKrRefPtr<RynModelingCmdCmd> command = Start<RynModelingCmdCmd>(u"Modeling", nullptr);
+    ASSERT_TRUE(command);
+    std::vector<std::u16string> asked;
+    DialogTest::ScopedUser user(kYes, &asked);
+    EXPECT_TRUE(zh::RunMacro("dialog OK\n", "modeling"));
+    zh::App::RunIdle();
+    EXPECT_FALSE(Running(u"Modeling"));
+    EXPECT_TRUE(asked.empty()) << "only a cancel asks";
+    EXPECT_EQ(command->GetCreationMode(), 0);
+    EXPECT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), featuresBefore);
+}
