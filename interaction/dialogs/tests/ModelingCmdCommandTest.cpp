@@ -178,6 +178,7 @@ TEST_F(ModelingCmdVariants, TheFixedValuesOfBothCommands) {
         EXPECT_TRUE(HevKrIsA<RynModelingCmdOperator>(command->GetBuildOperator()));
         EXPECT_EQ(command->GetParameterList(), command->GetBuildOperator()->GetParameterList());
         EXPECT_FALSE(command->IsEditMode());
+        EXPECT_FALSE(DialogOf(command.Get())->GetEditFlag());
         // The title is the default key translated in the dialog's table.
         HevKrWString title;
         ASSERT_TRUE(GetNlsText(v.messageTable, v.titleKey, title));
@@ -244,6 +245,10 @@ TEST_F(ModelingCmdVariants, AnEditedModellingFeatureKeepsItsOperatorAnyOtherGets
         EXPECT_EQ(reused->GetParameterList(), list.Get());
         EXPECT_EQ(reused->GetEditedDefinition().Get(), definition.Get());
         EXPECT_TRUE(reused->IsEditMode());
+        // The definition is made outside edit mode; connecting the command
+        // hands its edit mode on.
+        ASSERT_NE(DialogOf(reused.Get()), nullptr);
+        EXPECT_TRUE(DialogOf(reused.Get())->GetEditFlag());
         EXPECT_EQ(list->GetInt(HevKrWString(u"CreateFeature")), 0);
         EndVariant(v);
 
