@@ -17,31 +17,31 @@
 
 namespace {
 
-HevKrWString W(const char16_t* text) { return HevKrWString(text); }
+HevKrWString McText(const char16_t* text) { return HevKrWString(text); }
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kOneDegree = kPi / 180.0;
+constexpr double kMcPi = 3.14159265358979323846;
+constexpr double kMcOneDegree = kMcPi / 180.0;
 
 // Where a dialog value is remembered: the settings file, the variants, both.
-constexpr int kInSettings = 2;
-constexpr int kInVariants = 4;
-constexpr int kInBoth = 6;
+constexpr int kMcInSettings = 2;
+constexpr int kMcInVariants = 4;
+constexpr int kMcInBoth = 6;
 
-constexpr int kBoolKind = HevKrParKindBool;
-constexpr int kIntKind = HevKrParKindInt;
-constexpr int kDoubleKind = HevKrParKindDouble;
-constexpr int kTextKind = HevKrParKindWString;
-constexpr int kAxisKind = HevKrParKindAxis;
+constexpr int kMcBool = HevKrParKindBool;
+constexpr int kMcInt = HevKrParKindInt;
+constexpr int kMcDouble = HevKrParKindDouble;
+constexpr int kMcText = HevKrParKindWString;
+constexpr int kMcAxis = HevKrParKindAxis;
 
 // The operator values, in the order the group takes them over; the flags
 // ask for tool and topology attributes.
-struct Linked {
+struct McLinked {
     const char16_t* name;
     bool tool;
     bool topo;
 };
 
-const Linked kFirstLinks[] = {
+const McLinked kMcFirstLinks[] = {
     {u"SelectedDatums", false, false},  {u"CheckConnexity", false, false},
     {u"RunProjection", false, false},   {u"SupportSurface", false, false},
     {u"SupportDistanceAnalysis", false, false}, {u"ProjectionType", false, false},
@@ -50,7 +50,7 @@ const Linked kFirstLinks[] = {
     {u"Direction", false, false},
 };
 
-const Linked kStateLinks[] = {
+const McLinked kMcStateLinks[] = {
     {u"CommandType", false, false},
     {u"OperatorType", false, false},
     {u"SaveModelling", false, false},
@@ -81,7 +81,7 @@ const Linked kStateLinks[] = {
     {u"ProjectOnCompass", false, false},
 };
 
-const Linked kModellingLinks[] = {
+const McLinked kMcModellingLinks[] = {
     {u"SelectedPointData", false, false}, {u"SelectedPoints", false, false},
     {u"NurbsBezierModelling", false, false}, {u"NurbsPointModelling", false, false},
     {u"NurbsIsoCrvUModelling", false, false}, {u"NurbsIsoCrvVModelling", false, false},
@@ -95,18 +95,18 @@ const Linked kModellingLinks[] = {
     {u"Scale3D", false, false},           {u"ScaleCenter", true, false},
 };
 
-const Linked kSymmetryLinks[] = {
+const McLinked kMcSymmetryLinks[] = {
     {u"MeshSymmetry", false, false},
     {u"MeshSymmetryPlaneXYZ", false, false},
     {u"MeshSymmetryExplicit", false, false},
 };
 
-const Linked kMeshLinks[] = {
+const McLinked kMcMeshLinks[] = {
     {u"CtrlPtMeshGlobal", false, false},
     {u"CtrlPtMeshFixAreaEnabled", false, false},
 };
 
-const Linked kMatchLinks[] = {
+const McLinked kMcMatchLinks[] = {
     {u"MatchSurfaceSelInfo", false, false}, {u"MatchReferenceSelInfo", false, false},
     {u"MatchNameList", false, false},       {u"CurrentMatching", false, false},
     {u"ExplicitMatching", false, false},    {u"MatchCreationToggle", false, false},
@@ -116,14 +116,9 @@ const Linked kMatchLinks[] = {
     {u"GetMatchings", false, false},
 };
 
-// The arrays copied from the operator, their members with tool attributes
-// and those with topology attributes.
-const char16_t* const kArrayNames[] = {u"ControlPtNurbsSurfaces", u"ControlPtNurbsCurves", u"SplitToolArray",
-                                       u"SmoothToolArray", u"MatchingParArray"};
-
 // A dialog value made by the controller: kind, value (NaN: none set),
 // default when it differs (NaN: the value), range, storage.
-struct Created {
+struct McCreated {
     const char16_t* name;
     int kind;
     double value;
@@ -133,67 +128,67 @@ struct Created {
     int storage;
 };
 
-constexpr double kNone = NAN;
+constexpr double kMcNone = NAN;
 
 // The control-net tools' settings.
-const Created kToolValues[] = {
-    {u"SrfCreationText", kTextKind, kNone, kNone, kNone, kNone, 0},
-    {u"FixAreaMode", kIntKind, 1, kNone, kNone, kNone, 0},
-    {u"MeshModeAlongDlg", kIntKind, 1, kNone, kNone, kNone, kInSettings},
-    {u"MeshModeAlong", kIntKind, 1, kNone, kNone, kNone, kInSettings},
-    {u"MeshModeAcross", kIntKind, 0, kNone, kNone, kNone, kInSettings},
-    {u"MeshEdgeCondition", kIntKind, 0, kNone, 2, kNone, 0},
-    {u"MeshAlignMode", kIntKind, 0, kNone, kNone, kNone, kInSettings},
-    {u"ReferenceAttributes", kBoolKind, 0, kNone, kNone, kNone, 0},
-    {u"MeshAlignOptionBlend", kBoolKind, 0, kNone, kNone, kNone, 0},
-    {u"MeshAlignOptionIntersect", kBoolKind, 0, kNone, kNone, kNone, 0},
-    {u"MeshCoorModeDlg", kIntKind, 1, kNone, kNone, kNone, kInSettings},
-    {u"MeshCoorMode", kIntKind, 1, kNone, kNone, kNone, kInSettings},
-    {u"MeshCoorModelMode", kIntKind, 0, kNone, kNone, kNone, kInSettings},
-    {u"MeshVisible", kBoolKind, kNone, kNone, kNone, kNone, 0},
-    {u"MeshOrderVisible", kBoolKind, 1, kNone, kNone, kNone, kInSettings},
-    {u"ExtrapolVisible", kBoolKind, 1, kNone, kNone, kNone, kInSettings},
-    {u"ExtrapolMode", kIntKind, 1, kNone, kNone, kNone, kInSettings},
-    {u"ExtrapolFaceMode", kBoolKind, 0, kNone, kNone, kNone, kInSettings},
-    {u"PreHighlight", kBoolKind, 1, kNone, kNone, kNone, kInSettings},
-    {u"LocSecurityCheck", kBoolKind, kNone, kNone, kNone, kNone, 0},
-    {u"Mirror", kBoolKind, 0, kNone, kNone, kNone, 0},
-    {u"FixAreaVisible", kBoolKind, 0, kNone, kNone, kNone, kInSettings},
-    {u"MeshAttenuation", kBoolKind, 0, kNone, kNone, kNone, kInSettings},
-    {u"MeshAttenuationVal", kDoubleKind, 0.1, 0.01, 10.0, 0.01, kInSettings},
-    {u"MeshDiscrete", kBoolKind, 0, kNone, kNone, kNone, 0},
-    {u"MeshStatic", kBoolKind, 0, kNone, kNone, kNone, 0},
-    {u"MeshTranslationMode", kIntKind, 0, kNone, kNone, kNone, kInSettings},
-    {u"MeshStaticVal", kDoubleKind, 1.0, -100.0, 100.0, 1.0, kInSettings},
-    {u"StaticInvert", kBoolKind, 0, kNone, kNone, kNone, 0},
-    {u"MeshStaticDirXYZN", kIntKind, 3, kNone, kNone, kNone, kInSettings},
-    {u"MeshMarkerSymbol", kIntKind, 8, kNone, kNone, kNone, kInSettings},
-    {u"ImplicitFixOnPlane", kBoolKind, 0, kNone, kNone, kNone, kInSettings},
-    {u"MeshRotateMode", kIntKind, 2, kNone, kNone, kNone, kInSettings},
-    {u"CtrlPtCreateCommandRadio", kIntKind, 0, kNone, kNone, kNone, 0},
-    {u"CtrlPtSplitVisible", kBoolKind, 0, kNone, kNone, kNone, kInSettings},
-    {u"EdgeModeling", kBoolKind, 0, kNone, kNone, kNone, 0},
-    {u"OvercrowningLength", kDoubleKind, 0.01, kNone, kNone, kNone, kInSettings},
-    {u"OvercrowningValue", kDoubleKind, 1.0, -1000.0, 1000.0, 1.0, kInSettings},
-    {u"OvercrowningType", kIntKind, 0, kNone, kNone, kNone, kInSettings},
+const McCreated kMcToolValues[] = {
+    {u"SrfCreationText", kMcText, kMcNone, kMcNone, kMcNone, kMcNone, 0},
+    {u"FixAreaMode", kMcInt, 1, kMcNone, kMcNone, kMcNone, 0},
+    {u"MeshModeAlongDlg", kMcInt, 1, kMcNone, kMcNone, kMcNone, kMcInSettings},
+    {u"MeshModeAlong", kMcInt, 1, kMcNone, kMcNone, kMcNone, kMcInSettings},
+    {u"MeshModeAcross", kMcInt, 0, kMcNone, kMcNone, kMcNone, kMcInSettings},
+    {u"MeshEdgeCondition", kMcInt, 0, kMcNone, 2, kMcNone, 0},
+    {u"MeshAlignMode", kMcInt, 0, kMcNone, kMcNone, kMcNone, kMcInSettings},
+    {u"ReferenceAttributes", kMcBool, 0, kMcNone, kMcNone, kMcNone, 0},
+    {u"MeshAlignOptionBlend", kMcBool, 0, kMcNone, kMcNone, kMcNone, 0},
+    {u"MeshAlignOptionIntersect", kMcBool, 0, kMcNone, kMcNone, kMcNone, 0},
+    {u"MeshCoorModeDlg", kMcInt, 1, kMcNone, kMcNone, kMcNone, kMcInSettings},
+    {u"MeshCoorMode", kMcInt, 1, kMcNone, kMcNone, kMcNone, kMcInSettings},
+    {u"MeshCoorModelMode", kMcInt, 0, kMcNone, kMcNone, kMcNone, kMcInSettings},
+    {u"MeshVisible", kMcBool, kMcNone, kMcNone, kMcNone, kMcNone, 0},
+    {u"MeshOrderVisible", kMcBool, 1, kMcNone, kMcNone, kMcNone, kMcInSettings},
+    {u"ExtrapolVisible", kMcBool, 1, kMcNone, kMcNone, kMcNone, kMcInSettings},
+    {u"ExtrapolMode", kMcInt, 1, kMcNone, kMcNone, kMcNone, kMcInSettings},
+    {u"ExtrapolFaceMode", kMcBool, 0, kMcNone, kMcNone, kMcNone, kMcInSettings},
+    {u"PreHighlight", kMcBool, 1, kMcNone, kMcNone, kMcNone, kMcInSettings},
+    {u"LocSecurityCheck", kMcBool, kMcNone, kMcNone, kMcNone, kMcNone, 0},
+    {u"Mirror", kMcBool, 0, kMcNone, kMcNone, kMcNone, 0},
+    {u"FixAreaVisible", kMcBool, 0, kMcNone, kMcNone, kMcNone, kMcInSettings},
+    {u"MeshAttenuation", kMcBool, 0, kMcNone, kMcNone, kMcNone, kMcInSettings},
+    {u"MeshAttenuationVal", kMcDouble, 0.1, 0.01, 10.0, 0.01, kMcInSettings},
+    {u"MeshDiscrete", kMcBool, 0, kMcNone, kMcNone, kMcNone, 0},
+    {u"MeshStatic", kMcBool, 0, kMcNone, kMcNone, kMcNone, 0},
+    {u"MeshTranslationMode", kMcInt, 0, kMcNone, kMcNone, kMcNone, kMcInSettings},
+    {u"MeshStaticVal", kMcDouble, 1.0, -100.0, 100.0, 1.0, kMcInSettings},
+    {u"StaticInvert", kMcBool, 0, kMcNone, kMcNone, kMcNone, 0},
+    {u"MeshStaticDirXYZN", kMcInt, 3, kMcNone, kMcNone, kMcNone, kMcInSettings},
+    {u"MeshMarkerSymbol", kMcInt, 8, kMcNone, kMcNone, kMcNone, kMcInSettings},
+    {u"ImplicitFixOnPlane", kMcBool, 0, kMcNone, kMcNone, kMcNone, kMcInSettings},
+    {u"MeshRotateMode", kMcInt, 2, kMcNone, kMcNone, kMcNone, kMcInSettings},
+    {u"CtrlPtCreateCommandRadio", kMcInt, 0, kMcNone, kMcNone, kMcNone, 0},
+    {u"CtrlPtSplitVisible", kMcBool, 0, kMcNone, kMcNone, kMcNone, kMcInSettings},
+    {u"EdgeModeling", kMcBool, 0, kMcNone, kMcNone, kMcNone, 0},
+    {u"OvercrowningLength", kMcDouble, 0.01, kMcNone, kMcNone, kMcNone, kMcInSettings},
+    {u"OvercrowningValue", kMcDouble, 1.0, -1000.0, 1000.0, 1.0, kMcInSettings},
+    {u"OvercrowningType", kMcInt, 0, kMcNone, kMcNone, kMcNone, kMcInSettings},
 };
 
 // The defaults a new match set takes.
-const Created kMatchDefaultsBefore[] = {
-    {u"MatchContinuitySet", kIntKind, 2, kNone, kNone, kNone, kInBoth},
-    {u"MatchRepeatSelection", kBoolKind, 0, kNone, kNone, kNone, kInSettings},
+const McCreated kMcMatchDefaultsBefore[] = {
+    {u"MatchContinuitySet", kMcInt, 2, kMcNone, kMcNone, kMcNone, kMcInBoth},
+    {u"MatchRepeatSelection", kMcBool, 0, kMcNone, kMcNone, kMcNone, kMcInSettings},
 };
-const Created kMatchDefaultsAfter[] = {
-    {u"MatchEdgesSet", kBoolKind, 0, kNone, kNone, kNone, kInBoth},
-    {u"MatchExactOptionSet", kBoolKind, 0, kNone, kNone, kNone, kInVariants},
-    {u"MatchExactAlignmentSet", kBoolKind, 0, kNone, kNone, kNone, kInBoth},
-    {u"MatchExactLengthSet", kIntKind, 1, kNone, kNone, kNone, kInBoth},
-    {u"MatchBlendOptionSet", kBoolKind, 0, kNone, kNone, kNone, kInVariants},
-    {u"MatchBlendOptionFixSet", kIntKind, 1, kNone, kNone, kNone, kInBoth},
-    {u"MatchInsideSet", kBoolKind, 0, kNone, kNone, kNone, kInBoth},
+const McCreated kMcMatchDefaultsAfter[] = {
+    {u"MatchEdgesSet", kMcBool, 0, kMcNone, kMcNone, kMcNone, kMcInBoth},
+    {u"MatchExactOptionSet", kMcBool, 0, kMcNone, kMcNone, kMcNone, kMcInVariants},
+    {u"MatchExactAlignmentSet", kMcBool, 0, kMcNone, kMcNone, kMcNone, kMcInBoth},
+    {u"MatchExactLengthSet", kMcInt, 1, kMcNone, kMcNone, kMcNone, kMcInBoth},
+    {u"MatchBlendOptionSet", kMcBool, 0, kMcNone, kMcNone, kMcNone, kMcInVariants},
+    {u"MatchBlendOptionFixSet", kMcInt, 1, kMcNone, kMcNone, kMcNone, kMcInBoth},
+    {u"MatchInsideSet", kMcBool, 0, kMcNone, kMcNone, kMcNone, kMcInBoth},
 };
 
-const char16_t* const kMatchMemberNames[] = {
+const char16_t* const kMcMatchMemberNames[] = {
     u"MatchExternalName", u"MatchSurfaceOnInput", u"MatchReferenceOnInput", u"MatchDefinitionState",
     u"MatchContinuity",   u"MatchExact",          u"MatchExactAlignment",   u"MatchExactLength",
     u"MatchBlendOption",  u"MatchBlendOptionFix", u"MatchPlaneMatching",    u"MatchInside",
@@ -203,7 +198,7 @@ const char16_t* const kMatchMemberNames[] = {
 // Every operator name the controller reads or writes by name beyond the
 // linked values: the members of a match set and the other names the match
 // sets and the enabled states reach.
-const char16_t* const kLookedUpOperatorNames[] = {
+const char16_t* const kMcLookedUpOperatorNames[] = {
     u"MatchExternalName", u"MatchSurfaceOnInput", u"MatchReferenceOnInput", u"MatchDefinitionState",
     u"MatchContinuity",   u"MatchExact",          u"MatchExactAlignment",   u"MatchExactLength",
     u"MatchBlendOption",  u"MatchBlendOptionFix", u"MatchPlaneMatching",    u"MatchInside",
@@ -215,15 +210,15 @@ const char16_t* const kLookedUpOperatorNames[] = {
     u"TrimActionPos",     u"SmoothToolPos",
 };
 
-void SetKindValue(HevKrParUIValue& value, int kind, double number, bool asDefault) {
+void McSetKindValue(HevKrParUIValue& value, int kind, double number, bool asDefault) {
     switch (kind) {
-        case kBoolKind:
+        case kMcBool:
             asDefault ? value.SetDefaultBool(number != 0.0) : value.SetBool(number != 0.0);
             break;
-        case kIntKind:
+        case kMcInt:
             asDefault ? value.SetDefaultInt(static_cast<int>(number)) : value.SetInt(static_cast<int>(number));
             break;
-        case kDoubleKind:
+        case kMcDouble:
             asDefault ? value.SetDefaultDouble(number) : value.SetDouble(number);
             break;
         default:
@@ -236,20 +231,20 @@ void SetKindValue(HevKrParUIValue& value, int kind, double number, bool asDefaul
 const std::vector<const char16_t*>& RynUIModelingCmdCtrl::GetLinkedNames() {
     static const std::vector<const char16_t*> names = [] {
         std::vector<const char16_t*> all;
-        for (const Linked& l : kFirstLinks) all.push_back(l.name);
-        for (const Linked& l : kStateLinks) all.push_back(l.name);
-        for (const Linked& l : kModellingLinks) all.push_back(l.name);
-        for (const Linked& l : kSymmetryLinks) all.push_back(l.name);
-        for (const Linked& l : kMeshLinks) all.push_back(l.name);
-        for (const Linked& l : kMatchLinks) all.push_back(l.name);
+        for (const McLinked& l : kMcFirstLinks) all.push_back(l.name);
+        for (const McLinked& l : kMcStateLinks) all.push_back(l.name);
+        for (const McLinked& l : kMcModellingLinks) all.push_back(l.name);
+        for (const McLinked& l : kMcSymmetryLinks) all.push_back(l.name);
+        for (const McLinked& l : kMcMeshLinks) all.push_back(l.name);
+        for (const McLinked& l : kMcMatchLinks) all.push_back(l.name);
         return all;
     }();
     return names;
 }
 
 const std::vector<const char16_t*>& RynUIModelingCmdCtrl::GetLookedUpOperatorNames() {
-    static const std::vector<const char16_t*> names(std::begin(kLookedUpOperatorNames),
-                                                    std::end(kLookedUpOperatorNames));
+    static const std::vector<const char16_t*> names(std::begin(kMcLookedUpOperatorNames),
+                                                    std::end(kMcLookedUpOperatorNames));
     return names;
 }
 
@@ -262,12 +257,12 @@ RynModelingCmdOperator* RynUIModelingCmdCtrl::GetModelingOperator() const { retu
 
 HevKrParUIValue* RynUIModelingCmdCtrl::FindValue(const char16_t* name) const {
     HevKrParUI* group = Group();
-    return group != nullptr ? dynamic_cast<HevKrParUIValue*>(group->FindParameter(W(name)).Get()) : nullptr;
+    return group != nullptr ? dynamic_cast<HevKrParUIValue*>(group->FindParameter(McText(name)).Get()) : nullptr;
 }
 
 HevKrParUISelInfo* RynUIModelingCmdCtrl::FindInput(const char16_t* name) const {
     HevKrParUI* group = Group();
-    return group != nullptr ? dynamic_cast<HevKrParUISelInfo*>(group->FindParameter(W(name)).Get()) : nullptr;
+    return group != nullptr ? dynamic_cast<HevKrParUISelInfo*>(group->FindParameter(McText(name)).Get()) : nullptr;
 }
 
 namespace {
@@ -275,7 +270,7 @@ namespace {
 // A dialog array over the operator's array whose prototype and elements are
 // UI values, so that ranges set on the prototype travel with every element
 // added later; the named members get tool or topology attributes.
-HevKrRefPtr<HevKrParArray> MakeDialogArray(HevKrParArray* source, std::initializer_list<const char16_t*> tools,
+HevKrRefPtr<HevKrParArray> McMakeDialogArray(HevKrParArray* source, std::initializer_list<const char16_t*> tools,
                                            std::initializer_list<const char16_t*> topos) {
     auto* prototype = source != nullptr ? dynamic_cast<HevKrParList*>(source->GetPrototypeParameter()) : nullptr;
     if (prototype == nullptr) {
@@ -321,7 +316,7 @@ HevKrRefPtr<HevKrParArray> MakeDialogArray(HevKrParArray* source, std::initializ
     return array;
 }
 
-HevKrParArray* OperatorArray(HevKrParList* operatorList, const char16_t* name) {
+HevKrParArray* McOperatorArray(HevKrParList* operatorList, const char16_t* name) {
     if (operatorList == nullptr) {
         return nullptr;
     }
@@ -338,7 +333,7 @@ void RynUIModelingCmdCtrl::BuildGroup(HevKrParList* operatorList) {
     // 2. The group.
     GroupCell() = HevKrMakeRef<HevKrParUI>(u"RynModelingCmd", 14, HevKrParKindList, true);
     HevKrParUI* group = Group();
-    auto link = [this, operatorList](const Linked& l) { LinkParameter(operatorList, W(l.name), nullptr, l.tool, l.topo); };
+    auto link = [this, operatorList](const McLinked& l) { LinkParameter(operatorList, McText(l.name), nullptr, l.tool, l.topo); };
     auto setStorage = [this](const char16_t* name, int storage) {
         if (HevKrParUIValue* value = FindValue(name)) {
             value->SetDisplayHint(storage);
@@ -353,7 +348,7 @@ void RynUIModelingCmdCtrl::BuildGroup(HevKrParList* operatorList) {
     };
     auto linkArray = [this, operatorList](const char16_t* name, std::initializer_list<const char16_t*> tools,
                                           std::initializer_list<const char16_t*> topos) {
-        HevKrRefPtr<HevKrParArray> array = MakeDialogArray(OperatorArray(operatorList, name), tools, topos);
+        HevKrRefPtr<HevKrParArray> array = McMakeDialogArray(McOperatorArray(operatorList, name), tools, topos);
         if (array && !AddDialogParameter(HevKrRefPtr<HevKrParBase>(array.Get()))) {
             array.Reset();
         }
@@ -361,9 +356,9 @@ void RynUIModelingCmdCtrl::BuildGroup(HevKrParList* operatorList) {
     };
 
     // 3. The datums, the projection and the direction.
-    for (const Linked& l : kFirstLinks) link(l);
+    for (const McLinked& l : kMcFirstLinks) link(l);
     // 4. The direction's choices.
-    m_directionControl = HevKrMakeRef<HevKrGeoSelControl>(W(u"DirectionGeoCtl"));
+    m_directionControl = HevKrMakeRef<HevKrGeoSelControl>(McText(u"DirectionGeoCtl"));
     if (HevKrParUI* choices = m_directionControl->GetParameterList()) {
         AddDialogParameter(HevKrRefPtr<HevKrParBase>(choices));
     }
@@ -371,10 +366,10 @@ void RynUIModelingCmdCtrl::BuildGroup(HevKrParList* operatorList) {
         direction->SetVisible(false);
     }
     // 5. The command state, the matching results and the matching tools.
-    for (const Linked& l : kStateLinks) link(l);
+    for (const McLinked& l : kMcStateLinks) link(l);
     // 6. The tab shown first; a reset goes back to the first tab.
     {
-        auto page = HevKrMakeRef<HevKrParUIValue>(W(u"ModelingCmdTabPage"), kIntKind, true);
+        auto page = HevKrMakeRef<HevKrParUIValue>(McText(u"ModelingCmdTabPage"), kMcInt, true);
         page->SetDefaultInt(0);
         page->SetInt(2);
         AddDialogParameter(HevKrRefPtr<HevKrParBase>(page.Get()));
@@ -383,66 +378,67 @@ void RynUIModelingCmdCtrl::BuildGroup(HevKrParList* operatorList) {
     linkArray(u"ControlPtNurbsSurfaces", {u"NurbsSrfCtrlPoints"}, {});
     linkArray(u"ControlPtNurbsCurves", {}, {});
     // 8. Modelling and creation values.
-    for (const Linked& l : kModellingLinks) link(l);
+    for (const McLinked& l : kMcModellingLinks) link(l);
     m_scaleCentre = FindValue(u"ScaleCenter");
     // 9. The split and smoothing tools (rebuilt from the nets later).
     linkArray(u"SplitToolArray", {u"SplitPosition", u"SplitActionPos", u"TrimActionPos"}, {u"SplitPosition"});
     linkArray(u"SmoothToolArray", {u"SmoothToolPos"}, {});
     // 10. Display switches.
     {
-        auto smooth = HevKrMakeRef<HevKrParUIValue>(W(u"DisplaySmoothTools"), kIntKind, true);
+        auto smooth = HevKrMakeRef<HevKrParUIValue>(McText(u"DisplaySmoothTools"), kMcInt, true);
         smooth->SetDefaultInt(0);
         AddDialogParameter(HevKrRefPtr<HevKrParBase>(smooth.Get()));
-        auto curves = HevKrMakeRef<HevKrParUIValue>(W(u"CurveSelection"), kBoolKind, true);
+        auto curves = HevKrMakeRef<HevKrParUIValue>(McText(u"CurveSelection"), kMcBool, true);
         curves->SetDefaultBool(false);
-        curves->SetDisplayHint(kInSettings);
+        curves->SetDisplayHint(kMcInSettings);
         AddDialogParameter(HevKrRefPtr<HevKrParBase>(curves.Get()));
     }
     // 11. Mesh symmetry and the region switch.
-    for (const Linked& l : kSymmetryLinks) link(l);
+    for (const McLinked& l : kMcSymmetryLinks) link(l);
     {
-        auto region = HevKrMakeRef<HevKrParUIValue>(W(u"SelectRegion"), kBoolKind, true);
+        auto region = HevKrMakeRef<HevKrParUIValue>(McText(u"SelectRegion"), kMcBool, true);
         region->SetDefaultBool(false);
         AddDialogParameter(HevKrRefPtr<HevKrParBase>(region.Get()));
     }
     // 12. Creation values: remembered, with ranges (angles in radians).
-    setStorage(u"CtrlPtCreateCommand", kInSettings);
-    setStorage(u"CtrlPtCreateLength", kInSettings);
+    setStorage(u"CtrlPtCreateCommand", kMcInSettings);
+    setStorage(u"CtrlPtCreateLength", kMcInSettings);
     setRange(u"CtrlPtCreateLength", -1.0e10, 1.0e10, 1.0);
-    setStorage(u"CtrlPtCreateAngle", kInSettings);
-    setRange(u"CtrlPtCreateAngle", -kPi, kPi, kOneDegree);
-    setStorage(u"CtrlPtCreateRadius", kInSettings);
+    setStorage(u"CtrlPtCreateAngle", kMcInSettings);
+    setRange(u"CtrlPtCreateAngle", -kMcPi, kMcPi, kMcOneDegree);
+    setStorage(u"CtrlPtCreateRadius", kMcInSettings);
     setRange(u"CtrlPtCreateRadius", 0.1, 1000.0, 1.0);
-    setStorage(u"CtrlPtCreateContinuity", kInSettings);
-    setStorage(u"CtrlPtCreateMaxOrder", kInSettings);
+    setStorage(u"CtrlPtCreateContinuity", kMcInSettings);
+    setStorage(u"CtrlPtCreateMaxOrder", kMcInSettings);
     setRange(u"CtrlPtCreateMaxOrder", 3.0, 16.0, 1.0);
-    setStorage(u"DisplayDeviation", kInSettings);
+    setStorage(u"DisplayDeviation", kMcInSettings);
     // 13. The mesh switches.
-    for (const Linked& l : kMeshLinks) link(l);
+    for (const McLinked& l : kMcMeshLinks) link(l);
     // 14. The control-net tools' settings.
     CreateToolValues();
     // 15. The match sets; every set added later carries the angle's range.
-    m_matchArray = linkArray(u"MatchingParArray", {}, {});
+    // A set's matching tool is its "MatchingSupport".
+    m_matchArray = linkArray(u"MatchingParArray", {u"MatchingSupport"}, {});
     if (m_matchArray) {
-        m_matchArray->SetValueRange(W(u"MatchPlaneMatchingAngle"), -kPi, kPi, kOneDegree);
+        m_matchArray->SetValueRange(McText(u"MatchPlaneMatchingAngle"), -kMcPi, kMcPi, kMcOneDegree);
         m_matchArray->MakeCurrentElement(0);
     }
     // 16. The matching values.
-    for (const Linked& l : kMatchLinks) link(l);
+    for (const McLinked& l : kMcMatchLinks) link(l);
     // 17. The members of a match set.
     m_matchMemberNames.clear();
-    for (const char16_t* name : kMatchMemberNames) {
-        m_matchMemberNames.push_back(W(name));
+    for (const char16_t* name : kMcMatchMemberNames) {
+        m_matchMemberNames.push_back(McText(name));
     }
     // 18. A selection input that only holds objects while two are swapped.
-    AddDialogParameter(HevKrMakeRef<HevKrParUISelInfo>(W(u"SwapDummy"), HevKrParKindFeatureInput, true));
+    AddDialogParameter(HevKrMakeRef<HevKrParUISelInfo>(McText(u"SwapDummy"), HevKrParKindFeatureInput, true));
     // 19. The defaults of a new match set and the dynamic matching.
     CreateMatchDefaults(operatorList);
     // 20. Storage of linked values.
-    setStorage(u"Direction", kInBoth);
+    setStorage(u"Direction", kMcInBoth);
     for (const char16_t* name :
          {u"MatchAssociative", u"MatchBiDirectional", u"MatchCombDisplay", u"MatchControlPoints", u"GetMatchings"}) {
-        setStorage(name, kInSettings);
+        setStorage(name, kMcInSettings);
     }
     // 21. The named variants, under one name in both modes.
     m_variantControl = HevKrMakeRef<HevKrParameterVariantControl>(this, GroupCell(), "RynMatching");
@@ -466,14 +462,14 @@ void RynUIModelingCmdCtrl::CreateToolValues() {
     if (const HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance()) {
         options->GetBool(u"GlobSecurityCheck", securityCheck);
     }
-    for (const Created& entry : kToolValues) {
-        auto value = HevKrMakeRef<HevKrParUIValue>(W(entry.name), entry.kind, true);
+    for (const McCreated& entry : kMcToolValues) {
+        auto value = HevKrMakeRef<HevKrParUIValue>(McText(entry.name), entry.kind, true);
         if (!std::isnan(entry.value)) {
-            SetKindValue(*value, entry.kind, entry.value, true);
+            McSetKindValue(*value, entry.kind, entry.value, true);
         }
-        if (W(entry.name) == W(u"LocSecurityCheck")) {
+        if (McText(entry.name) == McText(u"LocSecurityCheck")) {
             value->SetDefaultBool(securityCheck);
-        } else if (W(entry.name) == W(u"MeshVisible")) {
+        } else if (McText(entry.name) == McText(u"MeshVisible")) {
             // Off, with no default of its own.
             value->SetBool(false);
         }
@@ -483,7 +479,7 @@ void RynUIModelingCmdCtrl::CreateToolValues() {
         if (entry.storage != 0) {
             value->SetDisplayHint(entry.storage);
         }
-        if (W(entry.name) == W(u"MeshStaticVal")) {
+        if (McText(entry.name) == McText(u"MeshStaticVal")) {
             // A length: the value follows the document's units.
             value->SetMagnitude(4);
         }
@@ -493,15 +489,15 @@ void RynUIModelingCmdCtrl::CreateToolValues() {
 
 void RynUIModelingCmdCtrl::CreateMatchDefaults(HevKrParList* operatorList) {
     (void)operatorList;
-    auto create = [this](const Created& entry) {
-        auto value = HevKrMakeRef<HevKrParUIValue>(W(entry.name), entry.kind, true);
-        SetKindValue(*value, entry.kind, entry.value, true);
+    auto create = [this](const McCreated& entry) {
+        auto value = HevKrMakeRef<HevKrParUIValue>(McText(entry.name), entry.kind, true);
+        McSetKindValue(*value, entry.kind, entry.value, true);
         value->SetDisplayHint(entry.storage);
         AddDialogParameter(HevKrRefPtr<HevKrParBase>(value.Get()));
     };
-    for (const Created& entry : kMatchDefaultsBefore) create(entry);
+    for (const McCreated& entry : kMcMatchDefaultsBefore) create(entry);
     if (HevKrParUIValue* mode = FindValue(u"DynamicMatchingMode")) {
-        mode->SetDisplayHint(kInSettings);
+        mode->SetDisplayHint(kMcInSettings);
     }
     for (const char16_t* name : {u"DynamicMatchingFactor1", u"DynamicMatchingFactor2"}) {
         if (HevKrParUIValue* factor = FindValue(name)) {
@@ -511,13 +507,13 @@ void RynUIModelingCmdCtrl::CreateMatchDefaults(HevKrParList* operatorList) {
         }
     }
     for (int i = 0; i < 2; ++i) {
-        auto support = HevKrMakeRef<HevKrParUIValue>(W(i == 0 ? u"MatchEdgeSupport1" : u"MatchEdgeSupport2"),
-                                                     kAxisKind, true, true, false);
+        auto support = HevKrMakeRef<HevKrParUIValue>(McText(i == 0 ? u"MatchEdgeSupport1" : u"MatchEdgeSupport2"),
+                                                     kMcAxis, true, true, false);
         (i == 0 ? m_matchEdgeSupport1 : m_matchEdgeSupport2) = support;
         AddDialogParameter(HevKrRefPtr<HevKrParBase>(support.Get()));
         support->SetVisible(false);
     }
-    for (const Created& entry : kMatchDefaultsAfter) create(entry);
+    for (const McCreated& entry : kMcMatchDefaultsAfter) create(entry);
 }
 
 void RynUIModelingCmdCtrl::SetUpSelectionInputs() {
@@ -551,8 +547,8 @@ void RynUIModelingCmdCtrl::SetUpSelectionInputs() {
         if (input == nullptr) {
             continue;
         }
-        input->SetPrompt(W(s.prompt));
-        if (W(s.name) == W(u"SelectedPoints")) {
+        input->SetPrompt(McText(s.prompt));
+        if (McText(s.name) == McText(u"SelectedPoints")) {
             input->SetPromptTable("ZorModelingCmdDlgWnd");
         }
         // A rectangle is picked as its two corners.
@@ -573,17 +569,17 @@ void RynUIModelingCmdCtrl::SetUpSelectionInputs() {
         input->SetShortcutFlag(s.suspendShortcuts);
         input->SetSelectionRequest(GetSelectionRequest());
         input->RegisterWithRequest();
-        if (W(s.name) == W(u"SelectedDatums")) {
+        if (McText(s.name) == McText(u"SelectedDatums")) {
             m_datumInput = input;
-        } else if (W(s.name) == W(u"SelectedPoints")) {
+        } else if (McText(s.name) == McText(u"SelectedPoints")) {
             m_pointInput = input;
-        } else if (W(s.name) == W(u"SelectedRegion")) {
+        } else if (McText(s.name) == McText(u"SelectedRegion")) {
             m_regionInput = input;
-        } else if (W(s.name) == W(u"SelectSplitCenter")) {
+        } else if (McText(s.name) == McText(u"SelectSplitCenter")) {
             m_splitCentreInput = input;
-        } else if (W(s.name) == W(u"MatchSurfaceSelInfo")) {
+        } else if (McText(s.name) == McText(u"MatchSurfaceSelInfo")) {
             m_matchSurfaceInput = input;
-        } else if (W(s.name) == W(u"MatchReferenceSelInfo")) {
+        } else if (McText(s.name) == McText(u"MatchReferenceSelInfo")) {
             m_matchReferenceInput = input;
         }
     }
