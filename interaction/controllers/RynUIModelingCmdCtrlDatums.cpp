@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "features/surface/RynModelingCmdOperator.h"
 #include "framework/HevKrErrorMessage.h"
@@ -14,6 +15,7 @@
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/Krx3DLine.h"
+#include "kernel/queries/KrxNormalProjOnSurf.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrFeatureManager.h"
@@ -25,6 +27,8 @@
 #include "model/parameters/HevKrParArray.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
+#include "model/parameters/HevKrParUIToolAttr.h"
+#include "model/parameters/HevKrParUITopoAttr.h"
 #include "platform/win/win_api.h"
 
 namespace {
@@ -56,9 +60,14 @@ HevKrParUIValue* DatumChildValue(HevKrParList* list, const char16_t* name) {
     return dynamic_cast<HevKrParUIValue*>(found.Get());
 }
 
+// The list of that name: the list itself (an array element made from that
+// prototype) or its child.
 HevKrParList* DatumChildList(HevKrParList* list, const char16_t* name) {
     if (list == nullptr) {
         return nullptr;
+    }
+    if (list->GetName() == HevKrWString(name)) {
+        return list;
     }
     HevKrRefPtr<HevKrParBase> found;
     list->FindChild(HevKrWString(name), found);
@@ -599,9 +608,58 @@ void RynUIModelingCmdCtrl::UpdateSplitTools(bool centre, bool resetToggle) {
                 surface->GetMidPoint(middle);
                 plane.SetOrigin(middle);
             }
-            // The split line itself comes with the split reactions; here
-            // the tool only keeps its plane on the surface's middle.
-            for (HevKrParUIValue* target : {position, action, trim}) {
+            Krx3DPoint p;
+            plane.GetOrigin(p);
+            double uv[2] = {0.0, 0.0};
+            KrxNormalProjOnSurf projector(surface.Get());
+            // A foot on a parameter bound is a placement too: it is where the
+            // direction rule below applies.
+            const bool projected = mode != 0 && DatumFinite(p) &&
+                                   (projector.ProjectPoint(p, uv) || projector.GetFootKind() == kFootOnBound);
+            if (projected) {
+                double umin = 0.0;
+                double umax = 0.0;
+                double vmin = 0.0;
+                double vmax = 0.0;
+                surface->GetDomain(umin, umax, vmin, vmax);
+                // A point on a u bound can only split along u, and one on a
+                // v bound only along v.
+                if (std::fabs(uv[0] - umin) < 0.001 || std::fabs(uv[0] - umax) < 0.001) {
+                    tool->SetInt(HevKrWString(u"SplitUVDirection"), 1);
+                } else if (std::fabs(uv[1] - vmin) < 0.001 || std::fabs(uv[1] - vmax) < 0.001) {
+                    tool->SetInt(HevKrWString(u"SplitUVDirection"), 0);
+                }
+                const int k = tool->GetInt(HevKrWString(u"SplitUVDirection"));
+                // The preview of the split line: the iso-curve through the
+                // point across the split direction.
+                std::unique_ptr<KrxNurbsMonoForm> line(surface->GetIsoCurve(k == 0 ? uv[0] : uv[1], k == 0));
+                if (line) {
+                    line->DisplayTmp(MakeTmpDataColor(0, 0, 255), -1, -1, 2, false, false, -1, false);
+                }
+                double point[3] = {0.0, 0.0, 0.0};
+                double su[3] = {0.0, 0.0, 0.0};
+                double sv[3] = {0.0, 0.0, 0.0};
+                surface->EvaluateRaw(uv, false, false, point, su, sv);
+                const Krx3DVector du(su[0], su[1], su[2]);
+                const Krx3DVector dv(sv[0], sv[1], sv[2]);
+                KrxMatPlane onSurface;
+                onSurface.SetOrigin(Krx3DPoint(point[0], point[1], point[2]));
+                if (k == 1 ? onSurface.SetAxes(du, dv) : onSurface.SetAxes(dv, -du)) {
+                    plane = onSurface;
+                }
+            }
+            {
+                HevKrRefPtr<HevKrParValue> held(position);
+                HevKrParValueAccess access(held);
+                access.SetPlane(plane);
+            }
+            if (HevKrParUITopoAttr* topology = position->GetTopoAttr<HevKrParUITopoAttr>()) {
+                topology->SetSnapObject(body);
+            }
+            if (HevKrParUIToolAttr* attributes = position->GetToolAttr<HevKrParUIToolAttr>()) {
+                attributes->SetGeometrySnapping(false);
+            }
+            for (HevKrParUIValue* target : {action, trim}) {
                 if (target != nullptr) {
                     HevKrRefPtr<HevKrParValue> held(target);
                     HevKrParValueAccess access(held);

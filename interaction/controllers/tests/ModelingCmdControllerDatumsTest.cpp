@@ -646,3 +646,46 @@ TEST_F(ModelingCmdControllerTest, TheInitEventLeavesTheScalingModeAndClearsTheDi
     }
     EXPECT_EQ(m_control->GetKindCode(), 3);
 }
+
+// Every name the reactions and the tool arrays look up, written out by
+// hand: a misspelt name fails here instead of silently switching a rule
+// off.
+TEST_F(ModelingCmdControllerTest, EveryNameTheReactionsUseIsInTheGroup) {
+    Make();
+    for (const char16_t* name :
+         {u"MeshModeAlongDlg", u"MeshModeAlong", u"MeshModeAcross", u"MeshCoorModeDlg", u"MeshCoorMode",
+          u"MeshCoorModelMode", u"MeshStaticDirXYZN", u"MeshStatic", u"MeshDiscrete", u"MeshTranslationMode",
+          u"MeshStaticVal", u"StaticInvert", u"Direction", u"CurrentMatching", u"OperatorType", u"SmoothToolArray",
+          u"SplitToolArray", u"MatchControlPoints", u"MatchRepeatToggle", u"MatchRepeatSelection",
+          u"ModelingCmdTabPage", u"Create4PtPatch", u"SplitToggle", u"DisplaySmoothTools", u"Scale3D",
+          u"RunMorphing", u"GlobalModelling", u"OvercrowningValue", u"OvercrowningType", u"OvercrowningLength",
+          u"CtrlPtMeshFixAreaEnabled", u"FixAreaMode", u"FixAreaVisible", u"LocSecurityCheck", u"Mirror",
+          u"MeshSymmetryPlaneXYZ", u"MeshSymmetry", u"SymmetryPlane", u"MeshSymmetryExplicit", u"SelectRegion",
+          u"SelectedRegion", u"DisplayDeviation", u"GetMatchings", u"SelectedPointData", u"SelectedPoints",
+          u"TransformationPlane", u"ScaleCenter", u"ProjectOnCompass", u"ControlPtNurbsSurfaces",
+          u"ControlPtNurbsCurves", u"CtrlPtMeshGlobal", u"NurbsBezierModelling", u"SelectedDatums",
+          u"MatchSurfaceSelInfo", u"MatchReferenceSelInfo"}) {
+        EXPECT_NE(Find(name), nullptr) << ToUtf8StdString(HevKrWString(name));
+    }
+    // The members of the arrays' elements.
+    const struct {
+        const char16_t* array;
+        std::vector<const char16_t*> members;
+    } arrays[] = {
+        {u"ControlPtNurbsSurfaces", {u"NurbsSrfCtrlPoints"}},
+        {u"ControlPtNurbsCurves", {u"NurbsCrvCtrlPoints"}},
+        {u"SmoothToolArray", {u"SmoothingTool", u"SmoothToolPos", u"SmoothSingleName"}},
+        {u"SplitToolArray", {u"SplitTool", u"SplitPosition", u"SplitActionPos", u"TrimActionPos"}},
+    };
+    for (const auto& a : arrays) {
+        auto* array = dynamic_cast<HevKrParArray*>(Find(a.array));
+        ASSERT_NE(array, nullptr);
+        array->AddElement(-1, -1, true);
+        for (const char16_t* member : a.members) {
+            HevKrRefPtr<HevKrParBase> found;
+            array->FindParameter(ModCtlW(member), found, 0);
+            EXPECT_TRUE(found) << ToUtf8StdString(HevKrWString(member));
+        }
+        array->RemoveElements(false, false);
+    }
+}
