@@ -689,3 +689,153 @@ TEST_F(ModelingCmdControllerTest, EveryNameTheReactionsUseIsInTheGroup) {
         array->RemoveElements(false, false);
     }
 }
+
+// The rules that only set dialog values, each from a known start.
+TEST_F(ModelingCmdControllerTest, ValueRulesSetTheDependentValues) {
+    Make();
+    // Coordinate modes: the dialog's choice, the tools' mode, the model
+    // mode and the static direction.
+    const struct {
+        int dialog;
+        int mode;
+        int modelMode;
+        int staticDirection;  // -1: untouched
+        bool resetsTranslation;
+    } modes[] = {{14, 1, 1, 0, false}, {15, 1, 2, 1, false}, {16, 1, 3, 2, false},
+                 {3, 3, 0, 3, false},  {5, 5, 0, -1, true},  {9, 9, 0, -1, true}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE("coordinate mode " + std::to_string(m.dialog));
+        Group()->SetInt(ModCtlW(u"MeshStaticDirXYZN"), 7);
+        Group()->SetInt(ModCtlW(u"MeshTranslationMode"), 2);
+        Group()->SetBool(ModCtlW(u"MeshStatic"), true);
+        ChangeInt(u"MeshCoorModeDlg", m.dialog);
+        EXPECT_EQ(Int(u"MeshCoorMode"), m.mode);
+        EXPECT_EQ(Int(u"MeshCoorModelMode"), m.modelMode);
+        EXPECT_EQ(Int(u"MeshStaticDirXYZN"), m.staticDirection < 0 ? 7 : m.staticDirection);
+        EXPECT_EQ(Int(u"MeshTranslationMode"), m.resetsTranslation ? 0 : 2);
+        EXPECT_EQ(Bool(u"MeshStatic"), !m.resetsTranslation);
+    }
+    // Translation modes: static follows the coordinate mode's axis, any
+    // other coordinate mode turns into 3.
+    const struct {
+        int translation;
+        int coordinate;
+        int staticDirection;
+        int coordinateAfter;
+    } translations[] = {{2, 14, 0, 14}, {2, 16, 2, 16}, {2, 5, 3, 3}, {2, 3, 3, 3}, {1, 5, 7, 5}, {0, 5, 7, 5}};
+    for (const auto& t : translations) {
+        SCOPED_TRACE("translation " + std::to_string(t.translation) + " in " + std::to_string(t.coordinate));
+        Group()->SetInt(ModCtlW(u"MeshCoorModeDlg"), t.coordinate);
+        Group()->SetInt(ModCtlW(u"MeshStaticDirXYZN"), 7);
+        ChangeInt(u"MeshTranslationMode", t.translation);
+        EXPECT_EQ(Int(u"MeshStaticDirXYZN"), t.staticDirection);
+        EXPECT_EQ(Int(u"MeshCoorModeDlg"), t.coordinateAfter);
+        EXPECT_EQ(Bool(u"MeshStatic"), t.translation == 2);
+        EXPECT_EQ(Bool(u"MeshDiscrete"), t.translation == 1);
+        // No translation disables its two values.
+        EXPECT_EQ(Value(u"MeshStaticVal")->IsEnabled(), t.translation != 0);
+        EXPECT_EQ(Value(u"StaticInvert")->IsEnabled(), t.translation != 0);
+    }
+    Group()->SetDouble(ModCtlW(u"MeshStaticVal"), 4.5);
+    ChangeBool(u"StaticInvert", true);
+    EXPECT_DOUBLE_EQ(Double(u"MeshStaticVal"), -4.5);
+    // The fixed area.
+    Group()->SetInt(ModCtlW(u"FixAreaMode"), 3);
+    ChangeBool(u"CtrlPtMeshFixAreaEnabled", true);
+    EXPECT_EQ(Int(u"FixAreaMode"), 1);
+    EXPECT_TRUE(Bool(u"FixAreaVisible"));
+    ChangeInt(u"FixAreaMode", 2);
+    EXPECT_FALSE(Bool(u"FixAreaVisible"));
+    ChangeInt(u"FixAreaMode", 1);
+    EXPECT_TRUE(Bool(u"FixAreaVisible"));
+    ChangeBool(u"CtrlPtMeshFixAreaEnabled", false);
+    EXPECT_FALSE(Bool(u"FixAreaVisible"));
+    ChangeInt(u"FixAreaMode", 1);
+    EXPECT_FALSE(Bool(u"FixAreaVisible"));
+}
+
+// The switches that choose an action, and the ones that must not.
+TEST_F(ModelingCmdControllerTest, ActionSwitchesChooseTheOperatorsActionAsOneStep) {
+    Make();
+    const struct {
+        const char16_t* name;
+        bool value;
+        bool withDatum;
+        int type;  // -1: unchanged
+        std::size_t steps;
+    } cases[] = {
+        {u"RunMorphing", true, false, 22, 1},      {u"RunMorphing", false, false, -1, 0},
+        {u"DisplayDeviation", true, false, 2, 1},  {u"DisplayDeviation", false, false, -1, 0},
+        {u"Mirror", true, false, -1, 0},           {u"Mirror", true, true, 38, 1},
+    };
+    CRhinoObject* box = AddBox();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8StdString(HevKrWString(c.name)) + (c.value ? " on" : " off"));
+        m_control->GetDatumInput()->RemoveAllBRepAccesses();
+        if (c.withDatum) {
+            Pick(u"SelectedDatums", box, Krx3DPoint(0, 0, 0), false);
+        }
+        Group()->SetInt(ModCtlW(u"OperatorType"), -1);
+        m_control->steps.clear();
+        ChangeBool(c.name, c.value);
+        EXPECT_EQ(Int(u"OperatorType"), c.type);
+        EXPECT_EQ(m_control->steps.size(), c.steps);
+    }
+    EXPECT_FALSE(Bool(u"RunMorphing"));
+    // The compass projection is a transformation step.
+    m_control->steps.clear();
+    ChangeInt(u"ProjectOnCompass", 1);
+    EXPECT_EQ(Int(u"OperatorType"), 31);
+    EXPECT_EQ(m_control->steps, std::vector<std::string>{"RunTransformation"});
+}
+
+// The region's two picks select the control points of the window they
+// span in the view plane, and the transformation plane comes to their
+// centre.
+TEST_F(ModelingCmdControllerTest, ARegionPickSelectsTheWindowAndPlacesThePlaneTool) {
+    Make();
+    const HevKrRefPtr<KrxNurbsDiPar> net = ModCtlNet(4, 4, 0.0, 0.0);
+    const HevKrRefPtr<HevKrParList> element = AddNet(net);
+    CRhinoObject* carrier = AddPoint(0, 0, 0);
+    Pick(u"SelectedRegion", carrier, Krx3DPoint(0.5, 0.5, 0), false);
+    Pick(u"SelectedRegion", carrier, Krx3DPoint(2.5, 1.5, 0), true);
+    std::vector<bool> expected(16, false);
+    Krx3DPoint sum(0, 0, 0);
+    for (int i : {1, 2}) {
+        expected[i * 4 + 1] = true;
+        Krx3DPoint p;
+        net->GetControlPoint(i, 1, p);
+        sum = Krx3DPoint(sum[0] + p[0] / 2, sum[1] + p[1] / 2, sum[2] + p[2] / 2);
+    }
+    EXPECT_EQ(Marks(element, 16), expected);
+    HevKrParUIValue* plane = Value(u"TransformationPlane");
+    ASSERT_NE(plane, nullptr);
+    EXPECT_TRUE(plane->IsVisible());
+    HevKrParValueAccess access(Group(), ModCtlW(u"TransformationPlane"));
+    Krx3DPoint origin;
+    access.GetPlane().GetOrigin(origin);
+    EXPECT_LT(ModCtlDistance(origin, sum), 1e-9);
+}
+
+// Marks stored shorter than the net count as cleared; marking the nearest
+// point writes a list of the net's length.
+TEST_F(ModelingCmdControllerTest, AShortMarkListIsCompletedWhenAPointIsMarked) {
+    Make();
+    const HevKrRefPtr<HevKrParList> element = AddNet(ModCtlNet(4, 4, 0.0, 0.0));
+    SetMarks(element, {true, false, false});
+    Krx3DPoint out;
+    EXPECT_NEAR(m_control->FindNearestControlPoint(Krx3DPoint(3.1, 3.05, 9), out, true), std::hypot(0.1, 0.05),
+                1e-12);
+    std::vector<bool> flags;
+    HevKrParNurbsDiParAccess(element).GetFixSelection(flags);
+    ASSERT_EQ(flags.size(), 16u);
+    std::vector<bool> expected(16, false);
+    expected[0] = true;
+    expected[15] = true;
+    EXPECT_EQ(flags, expected);
+    // A point that is not a number finds nothing.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Krx3DPoint kept(1, 2, 3);
+    EXPECT_EQ(m_control->FindNearestControlPoint(Krx3DPoint(nan, 0, 0), kept, true), 1.0e30);
+    EXPECT_EQ(ModCtlDistance(kept, Krx3DPoint(1, 2, 3)), 0.0);
+}
