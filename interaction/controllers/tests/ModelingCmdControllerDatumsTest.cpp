@@ -839,3 +839,53 @@ TEST_F(ModelingCmdControllerTest, AShortMarkListIsCompletedWhenAPointIsMarked) {
     EXPECT_EQ(m_control->FindNearestControlPoint(Krx3DPoint(nan, 0, 0), kept, true), 1.0e30);
     EXPECT_EQ(ModCtlDistance(kept, Krx3DPoint(1, 2, 3)), 0.0);
 }
+
+// Matching mode: the init event asks for the matching action, Apply
+// resets the current matching and arms a repeat when the set repeats, the
+// reset event drops the datums unless their nets are matched.
+TEST_F(ModelingCmdControllerTest, MatchingModeStartsWithTheMatchingActionAndApplyArmsARepeat) {
+    Make(8);
+    EXPECT_EQ(m_control->GetKindCode(), 0);
+    EXPECT_EQ(Int(u"CurrentMatching"), -1);
+    EXPECT_EQ(Int(u"OperatorType"), 4);
+    for (bool repeat : {true, false}) {
+        SCOPED_TRACE(repeat ? "repeating" : "not repeating");
+        Group()->SetInt(ModCtlW(u"CurrentMatching"), 2);
+        Group()->SetInt(ModCtlW(u"OperatorType"), 0);
+        Group()->SetBool(ModCtlW(u"MatchRepeatToggle"), true);
+        Group()->SetBool(ModCtlW(u"MatchRepeatSelection"), repeat);
+        m_control->steps.clear();
+        m_control->OnActionEvent();
+        EXPECT_FALSE(Bool(u"MatchRepeatToggle"));
+        EXPECT_EQ(Int(u"CurrentMatching"), -1);
+        EXPECT_EQ(Int(u"OperatorType"), 4);
+        EXPECT_EQ(m_control->IsRepeatArmed(), repeat);
+        EXPECT_EQ(m_control->steps.size(), repeat ? 1u : 0u);
+    }
+    CRhinoObject* box = AddBox();
+    for (bool matchNets : {true, false}) {
+        m_control->GetDatumInput()->RemoveAllBRepAccesses();
+        Pick(u"SelectedDatums", box, Krx3DPoint(0, 0, 0), false);
+        Group()->SetBool(ModCtlW(u"MatchControlPoints"), matchNets);
+        m_control->OnResetEvent();
+        EXPECT_EQ(m_control->GetDatumInput()->GetBRepAccessCount(), matchNets ? 1 : 0);
+    }
+}
+
+TEST_F(ModelingCmdControllerTest, TheMatchingPageWaitsForBothMatchInputs) {
+    Make();
+    EXPECT_EQ(m_control->GetKindCode(), 3);
+    // The reset event of control-point modelling keeps the datums.
+    CRhinoObject* box = AddBox();
+    Pick(u"SelectedDatums", box, Krx3DPoint(0, 0, 0), false);
+    m_control->OnResetEvent();
+    EXPECT_EQ(m_control->GetDatumInput()->GetBRepAccessCount(), 1);
+    Group()->SetInt(ModCtlW(u"Create4PtPatch"), 3);
+    ChangeInt(u"ModelingCmdTabPage", 4);
+    EXPECT_FALSE(Group()->okEnabledWanted);
+    EXPECT_FALSE(Group()->previewEnabledWanted);
+    EXPECT_EQ(Int(u"Create4PtPatch"), 0);
+    ChangeInt(u"ModelingCmdTabPage", 2);
+    EXPECT_TRUE(Group()->okEnabledWanted);
+    EXPECT_TRUE(Group()->previewEnabledWanted);
+}
