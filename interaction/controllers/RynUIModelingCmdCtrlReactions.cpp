@@ -447,6 +447,10 @@ void RynUIModelingCmdCtrl::OnValueChanged(const HevKrWString& name, HevKrParBase
         }
     } else if (is(u"SelectedPoints")) {
         OnPatchPointsSelected();
+    } else if (is(u"NurbsBezierModelling")) {
+        if (RynModelingCmdOperator* op = GetModelingOperator()) {
+            op->BuildControlNets();
+        }
     } else if (is(u"CtrlPtMeshGlobal")) {
         StopMorphing(false);
     } else if (is(u"OvercrowningValue") || is(u"OvercrowningType")) {

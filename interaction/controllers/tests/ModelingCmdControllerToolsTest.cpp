@@ -272,3 +272,28 @@ TEST_F(ModelingCmdToolsTest, TheChangedElementIsFoundOnceAndMorphingStops) {
     EXPECT_FALSE(Group()->GetBool(ModToolsW(u"RunMorphing")));
     EXPECT_TRUE(shown->IsVisible());
 }
+
+// Switching to Bezier modelling has the operator build its nets again, now
+// as 4 x 4 substitutes of the datum.
+TEST_F(ModelingCmdToolsTest, BezierModellingRebuildsTheOperatorsNets) {
+    HevKrRefPtr<HevKrParBase> found;
+    m_list->FindChild(ModToolsW(u"ControlPtNurbsSurfaces"), found);
+    auto* nets = dynamic_cast<HevKrParArray*>(found.Get());
+    ASSERT_NE(nets, nullptr);
+    auto orders = [nets] {
+        HevKrRefPtr<HevKrParList> element;
+        int u = -1;
+        int v = -1;
+        if (nets->GetElement(0, element)) {
+            HevKrParNurbsDiParAccess(element).GetSimulatedOrders(u, v);
+        }
+        return std::make_pair(u, v);
+    };
+    EXPECT_EQ(orders(), std::make_pair(0, 0));
+    m_list->SetBool(ModToolsW(u"NurbsBezierModelling"), true);
+    Group()->SetBool(ModToolsW(u"NurbsBezierModelling"), true);
+    HevKrRefPtr<HevKrParUI> hold(Group());
+    hold->PostUIChange(Group()->FindParameter(ModToolsW(u"NurbsBezierModelling")).Get(), 0, 0, 0, false);
+    EXPECT_EQ(nets->GetCount(), 1);
+    EXPECT_EQ(orders(), std::make_pair(4, 4));
+}
