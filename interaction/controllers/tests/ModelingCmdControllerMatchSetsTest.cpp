@@ -732,3 +732,30 @@ TEST_F(ModelingCmdControllerMatchSetsTest, TheCurrentSetIsShownInTheDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// The partial-matching and edge tools show only where the operator places
+// them: a set whose objects the operator has not read yet gives no place,
+// and the tools stay hidden.
+TEST_F(ModelingCmdControllerMatchSetsTest, MatchToolsStayHiddenWithoutAPlacement) {
+    auto control = HevKrMakeRef<MatchSetsOperatorCtrl>(m_list.Get(), RynUIModelingCmdCtrl::kMatchingMode);
+    control->TakeOperator(m_op.Get());
+    control->NewMatchSet(-1);
+    HevKrParUI* group = control->GetParameterList().Get();
+    group->SetBool(MatchSetsText(u"MatchPartly"), true);
+    group->SetBool(MatchSetsText(u"MatchEdges"), true);
+    for (const char16_t* name : {u"MatchPartlyToolPos1", u"MatchPartlyToolPos2", u"MatchEdgeSupport1",
+                                 u"MatchEdgeSupport2"}) {
+        group->GetUIValue(MatchSetsText(name))->SetVisible(true);
+    }
+    control->UpdatePartlyTools();
+    control->UpdateEdgeSupportTools();
+    for (const char16_t* name : {u"MatchPartlyToolPos1", u"MatchPartlyToolPos2", u"MatchEdgeSupport1",
+                                 u"MatchEdgeSupport2"}) {
+        EXPECT_FALSE(group->GetUIValue(MatchSetsText(name))->IsVisible()) << MatchSetsNarrow(MatchSetsText(name));
+    }
+    control.Reset();
+}
+
+}  // namespace
