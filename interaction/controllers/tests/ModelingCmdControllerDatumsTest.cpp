@@ -15,6 +15,7 @@
 
 #include "features/surface/RynModelingCmdOperator.h"
 #include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
 #include "interaction/commands/HevKrUIDialogModel.h"
 #include "interaction/commands/tests/DialogTestSupport.h"
@@ -888,4 +889,41 @@ TEST_F(ModelingCmdControllerTest, TheMatchingPageWaitsForBothMatchInputs) {
     ChangeInt(u"ModelingCmdTabPage", 2);
     EXPECT_TRUE(Group()->okEnabledWanted);
     EXPECT_TRUE(Group()->previewEnabledWanted);
+}
+
+TEST_F(ModelingCmdControllerTest, PickingDatumsEndsSymmetryAndMorphingAndEnablesTheActions) {
+    Make();
+    Group()->SetBool(ModCtlW(u"MeshSymmetry"), true);
+    Group()->SetBool(ModCtlW(u"RunMorphing"), true);
+    Group()->SetInt(ModCtlW(u"SplitToggle"), 2);
+    Group()->SetOkEnabled(false, false);
+    Group()->SetPreviewEnabled(false, false);
+    CRhinoObject* box = AddBox();
+    Pick(u"SelectedDatums", box, Krx3DPoint(0, 0, 0));
+    EXPECT_FALSE(Bool(u"MeshSymmetry"));
+    EXPECT_FALSE(Bool(u"RunMorphing"));
+    EXPECT_EQ(Int(u"SplitToggle"), 0);
+    EXPECT_TRUE(Group()->okEnabledWanted);
+    EXPECT_TRUE(Group()->previewEnabledWanted);
+    EXPECT_EQ(m_control->GetDatumInput()->GetBRepAccessCount(), 1);
+    // A new axis-plane choice drops a picked symmetry plane.
+    auto* symmetry = dynamic_cast<HevKrFeatureInput*>(Find(u"SymmetryPlane"));
+    ASSERT_NE(symmetry, nullptr);
+    Pick(u"SymmetryPlane", AddPlaneSurface(TiltedPlane()), Krx3DPoint(1, 2, 3), false);
+    ASSERT_EQ(symmetry->GetBRepAccessCount(), 1);
+    ChangeInt(u"MeshSymmetryPlaneXYZ", 2);
+    EXPECT_EQ(symmetry->GetBRepAccessCount(), 0);
+}
+
+TEST_F(ModelingCmdControllerTest, TheLocalSecurityCheckSetsTheGlobalOption) {
+    Make();
+    const HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance();
+    ASSERT_TRUE(options);
+    HevKrRefPtr<HevKrParUIValue> option = options->GetOption(ModCtlW(u"GlobSecurityCheck"));
+    ASSERT_TRUE(option) << "the option the cancelled command reads";
+    const bool before = option->GetBool();
+    for (bool on : {!before, before}) {
+        ChangeBool(u"LocSecurityCheck", on);
+        EXPECT_EQ(option->GetBool(), on);
+    }
 }
