@@ -2,6 +2,8 @@
 // construction-plane tools and the control-point modelling tools.
 #pragma once
 
+#include <cstdint>
+
 #include "framework/HevKrEvent.h"
 #include "framework/HevKrString.h"
 
@@ -140,62 +142,78 @@ HEVKR_DECLARE_PLAIN_EVENT(HevKrUI3DRulerPositionEvent, HevKrEvent)
 
 // ---------------------------------------------------------------------------
 // Control-point modelling (control net and control polygon tools)
+//
+// Change reports an unbound tool publishes to its array carry the state of
+// the edit (0 none, 1 drag start, 2 drag step, 3 drag end) and the modifier
+// bits (1 Ctrl, 2 Shift).
 
 class HevKrMeshChangeEvent : public HevKrEvent {
     HEVKR_DECLARE_CLASS(HevKrMeshChangeEvent, HevKrEvent)
     HevKrMeshChangeEvent() = default;
-    HevKrMeshChangeEvent(int stateValue, int modifierBits, bool flagValue)
-        : state(stateValue), modifiers(modifierBits), flag(flagValue) {}
+    HevKrMeshChangeEvent(std::int32_t stateValue, std::uint32_t modifierBits, bool endPoint)
+        : state(stateValue), modifiers(modifierBits), endPointSelected(endPoint) {}
 
-    int state = 0;
-    int modifiers = 0;
-    bool flag = false;
+    std::int32_t state = 0;
+    std::uint32_t modifiers = 0;
+    // The polygon's point handle holds its first or last point.
+    bool endPointSelected = false;
 };
 
+// A segment order label's choice changed.
 class HevKrMeshOrderChangeEvent : public HevKrEvent {
     HEVKR_DECLARE_CLASS(HevKrMeshOrderChangeEvent, HevKrEvent)
     HevKrMeshOrderChangeEvent() = default;
 
-    int value1 = 0;
-    int value2 = 0;
-    bool flag = false;
-    int value3 = -1;
-    int value4 = -1;
+    std::int32_t state = 0;
+    std::uint32_t modifiers = 0;
+    bool alongU = false;
+    std::int32_t segment = -1;
+    std::int32_t order = -1;
 };
 
+// A drag step of an extrapolation handle: the net side (0 U start, 1 V end,
+// 2 U end, 3 V start; a polygon 0 start, 1 end) and the handle's position.
 class HevKrMeshExtrapolateEvent : public HevKrEvent {
     HEVKR_DECLARE_CLASS(HevKrMeshExtrapolateEvent, HevKrEvent)
     HevKrMeshExtrapolateEvent() = default;
-    HevKrMeshExtrapolateEvent(int stateValue, int modifierBits, int sideValue)
+    HevKrMeshExtrapolateEvent(std::int32_t stateValue, std::uint32_t modifierBits, std::int32_t sideValue)
         : state(stateValue), modifiers(modifierBits), side(sideValue) {}
 
-    int state = 0;
-    int modifiers = 0;
-    int side = -1;
+    std::int32_t state = 0;
+    std::uint32_t modifiers = 0;
+    std::int32_t side = -1;
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
 };
 
+// The end of a drag of a fix label: the listener reads the counts from the
+// tool.
 class HevKrMeshFixAreaEvent : public HevKrEvent {
     HEVKR_DECLARE_CLASS(HevKrMeshFixAreaEvent, HevKrEvent)
     HevKrMeshFixAreaEvent() = default;
-    HevKrMeshFixAreaEvent(int stateValue, int modifierBits) : state(stateValue), modifiers(modifierBits) {}
+    HevKrMeshFixAreaEvent(std::int32_t stateValue, std::uint32_t modifierBits)
+        : state(stateValue), modifiers(modifierBits) {}
 
-    int state = 0;
-    int modifiers = 0;
+    std::int32_t state = 0;
+    std::uint32_t modifiers = 0;
 };
 
 HEVKR_DECLARE_PLAIN_EVENT(HevKrMeshRequestNormalsEvent, HevKrEvent)
 HEVKR_DECLARE_PLAIN_EVENT(HevKrMeshRequestDirectionEvent, HevKrEvent)
 
+// A boundary line (side given) or boundary point (row and column) of the
+// requester to be matched to a neighbour; mode 1 with tangent continuity.
 class HevKrMeshRequestMatchEvent : public HevKrEvent {
     HEVKR_DECLARE_CLASS(HevKrMeshRequestMatchEvent, HevKrEvent)
     HevKrMeshRequestMatchEvent() = default;
 
-    int value1 = -1;
-    int value2 = 0;
-    int value3 = 0;
-    int value4 = 0;
-    bool flag1 = false;
-    bool flag2 = false;
+    std::int32_t side = -1;
+    std::int32_t row = 0;
+    std::int32_t column = 0;
+    std::int32_t mode = 0;
+    bool sideGiven = false;
+    bool both = false;
 };
 
 HEVKR_DECLARE_INT_EVENT(HevKrMeshPlaneAdjustEvent, mode)
@@ -205,11 +223,12 @@ HEVKR_DECLARE_INT_EVENT(HevKrMarkerSymbolEvent, symbol)
 class HevKrMeshMatchEvent : public HevKrEvent {
     HEVKR_DECLARE_CLASS(HevKrMeshMatchEvent, HevKrEvent)
     HevKrMeshMatchEvent() = default;
+    HevKrMeshMatchEvent(bool activeValue, std::int32_t tangent, bool bothSides)
+        : active(activeValue), withTangent(tangent), both(bothSides) {}
 
     bool active = false;
-    int continuity = 0;  // 0 or 1
-    bool flag1 = false;
-    bool flag2 = false;
+    std::int32_t withTangent = 0;  // 0 or 1
+    bool both = false;
 };
 
 HEVKR_DECLARE_PLAIN_EVENT(HevKrMeshHarmonizeEvent, HevKrEvent)
@@ -223,11 +242,11 @@ HEVKR_DECLARE_PLAIN_EVENT(HevKrMeshAdjustViewEvent, HevKrEvent)
 class HevKrMeshAlignCompassEvent : public HevKrEvent {
     HEVKR_DECLARE_CLASS(HevKrMeshAlignCompassEvent, HevKrEvent)
     HevKrMeshAlignCompassEvent() = default;
-    HevKrMeshAlignCompassEvent(bool first, bool second, bool third) : flag1(first), flag2(second), flag3(third) {}
+    HevKrMeshAlignCompassEvent(bool row, bool plane, bool points) : toRow(row), toPlane(plane), toPoints(points) {}
 
-    bool flag1 = false;
-    bool flag2 = false;
-    bool flag3 = false;
+    bool toRow = false;
+    bool toPlane = false;
+    bool toPoints = false;
 };
 
 HEVKR_DECLARE_PLAIN_EVENT(HevKrMeshSaveSymmetryPlaneEvent, HevKrEvent)
@@ -235,32 +254,33 @@ HEVKR_DECLARE_PLAIN_EVENT(HevKrMeshSaveSymmetryPlaneEvent, HevKrEvent)
 class HevKrPolyRequestMatchEvent : public HevKrEvent {
     HEVKR_DECLARE_CLASS(HevKrPolyRequestMatchEvent, HevKrEvent)
     HevKrPolyRequestMatchEvent() = default;
-    HevKrPolyRequestMatchEvent(int first, int second, bool flagValue) : value1(first), value2(second), flag(flagValue) {}
+    HevKrPolyRequestMatchEvent(std::int32_t endValue, std::int32_t modeValue, bool both)
+        : end(endValue), mode(modeValue), bothEnds(both) {}
 
-    int value1 = 0;
-    int value2 = 0;
-    bool flag = false;
+    std::int32_t end = 0;  // 0 start, 1 end
+    std::int32_t mode = 0;
+    bool bothEnds = false;
 };
 
-HEVKR_DECLARE_BOOL_EVENT(HevKrPolyForce3DEvent, flag)
+HEVKR_DECLARE_BOOL_EVENT(HevKrPolyForce3DEvent, force3D)
 HEVKR_DECLARE_PLAIN_EVENT(HevKrPolySaveSymmetryPlaneEvent, HevKrEvent)
 
 class HevKrPolyAlignCompassEvent : public HevKrEvent {
     HEVKR_DECLARE_CLASS(HevKrPolyAlignCompassEvent, HevKrEvent)
     HevKrPolyAlignCompassEvent() = default;
-    HevKrPolyAlignCompassEvent(bool first, bool second) : flag1(first), flag2(second) {}
+    HevKrPolyAlignCompassEvent(bool row, bool plane) : toRow(row), toPlane(plane) {}
 
-    bool flag1 = false;
-    bool flag2 = false;
+    bool toRow = false;
+    bool toPlane = false;
 };
 
 class HevKrPolyMatchEvent : public HevKrEvent {
     HEVKR_DECLARE_CLASS(HevKrPolyMatchEvent, HevKrEvent)
     HevKrPolyMatchEvent() = default;
-    HevKrPolyMatchEvent(int continuityValue, bool flagValue) : continuity(continuityValue), flag(flagValue) {}
+    HevKrPolyMatchEvent(std::int32_t tangent, bool both) : withTangent(tangent), bothEnds(both) {}
 
-    int continuity = 0;  // 0 or 1
-    bool flag = false;
+    std::int32_t withTangent = 0;  // 0 or 1
+    bool bothEnds = false;
 };
 
 HEVKR_DECLARE_PLAIN_EVENT(HevKrPolyHarmonizeEvent, HevKrEvent)
@@ -268,10 +288,10 @@ HEVKR_DECLARE_PLAIN_EVENT(HevKrPolyHarmonizeEvent, HevKrEvent)
 class HevKrPolyHarmonizeAnglesEvent : public HevKrEvent {
     HEVKR_DECLARE_CLASS(HevKrPolyHarmonizeAnglesEvent, HevKrEvent)
     HevKrPolyHarmonizeAnglesEvent() = default;
-    HevKrPolyHarmonizeAnglesEvent(bool first, bool second) : flag1(first), flag2(second) {}
+    HevKrPolyHarmonizeAnglesEvent(bool anglesValue, bool monotone) : angles(anglesValue), monotoneCurvature(monotone) {}
 
-    bool flag1 = false;
-    bool flag2 = false;
+    bool angles = false;
+    bool monotoneCurvature = false;
 };
 
 HEVKR_DECLARE_PLAIN_EVENT(HevKrPolyInvertEvent, HevKrEvent)

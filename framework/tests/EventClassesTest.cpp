@@ -152,10 +152,10 @@ TEST(EventClasses, InitialPayloadValues) {
     EXPECT_EQ(HevKrUIContextCmdCreateEvent().itemId, -1);
     EXPECT_EQ(HevKrUIContextCmdCreateEvent().commandName.GetLength(), 0);
     HevKrMeshOrderChangeEvent order;
-    EXPECT_EQ(order.value3, -1);
-    EXPECT_EQ(order.value4, -1);
+    EXPECT_EQ(order.segment, -1);
+    EXPECT_EQ(order.order, -1);
     EXPECT_EQ(HevKrMeshExtrapolateEvent().side, -1);
-    EXPECT_EQ(HevKrMeshRequestMatchEvent().value1, -1);
+    EXPECT_EQ(HevKrMeshRequestMatchEvent().side, -1);
     HevKrCreateFeatCmdEvent create;
     EXPECT_EQ(create.text.GetLength(), 0);
     EXPECT_FALSE(create.flag);
