@@ -211,7 +211,68 @@ class HevKrUI3DMeshManipData : public HevKrEventSubscriber {
     std::vector<char> sideFlags;
 
     // ---- moves, planar rows and mirror symmetry
-    // The automatic symmetry plane. Declared here because SetNet runs it when
-    // symmetryPlanePending is set; defined with the symmetry operations.
+    // One drag step: start on the first step of a drag; forceLinearAcross
+    // makes the across law linear for this step of a line move.
+    void Move(const Krx3DPoint& position, bool start, bool forceLinearAcross);
+    void MovePoint(const Krx3DPoint& position);
+    void MoveLine(const Krx3DPoint& position, bool forceLinearAcross);
+    // Chord-length parameters of every point along its row and its column,
+    // 0 at the first free point and 1 from the last free one on. A lane whose
+    // free points coincide gives its inner points 0.
+    void ComputeChordParameters(bool forLine);
+    // One weight per column (alongRow) or per row by the law along.
+    void ComputeAlongWeights(int r, int c, double t, bool alongRow, std::vector<double>& weights);
+    Krx3DPoint ComputePointMovePoint(int i, int j, int r, int c, const Krx3DVector& d, double angle,
+                                     const std::vector<double>& weights);
+    // False when the point does not move.
+    bool ComputeLineMovePoint(int i, int j, int r, int c, bool alongRow, const Krx3DVector& d, double angle,
+                              const std::vector<double>& weights, bool force, Krx3DPoint& out);
+    // Turns vector into the direction field of the move mode at (r, c); a
+    // move along the normals writes the point's normal factor (1 where the
+    // tool gave none) into factor.
+    void ConstrainToDirectionField(int r, int c, Krx3DVector& vector, bool start, double* factor = nullptr);
+    void MarkEdgeConditionPoints(int pickedIndex, std::vector<char>& flags);
+    Krx3DPoint RotateAboutAxis(int i, int j, const Krx3DPoint& p, double angle, bool alongRow, bool ownAxis) const;
+    double ComputeRotationAngle(const Krx3DPoint& from, const Krx3DPoint& to) const;
+    bool IsOnDraggedSide(int i, int j, int r, int c, const Krx3DPoint& reference, const Krx3DPoint& p);
+    // The row (isRow) or column lying on the rotation axis, or nearest it
+    // within 1.
+    bool FindRowOrColumnOnAxis(bool& isRow, int& index) const;
+
+    // Planar rows and columns.
+    void EnablePlanarKeeping();
+    void DisablePlanarKeeping();
+    void RecomputePlanes();
+    void DetectPlanarRows();
+    void SetPickedLinePlanar(bool on);
+    void SetRowPlanar(int r, bool on);
+    void SetColumnPlanar(int c, bool on);
+    void GetPlanarFlags(std::vector<char>& rows, std::vector<char>& columns) const;
+    bool IsPlanarKeepingOn() const;
+    bool GetActivePointPlanarity(bool& rowIsPlanar, bool& columnIsPlanar);
+    bool IsPickedLinePlanar() const;
+    void GetPlaneCrossingState(bool& rowDirectionsFree, bool& columnDirectionsFree);
+    void FitMovePlaneToNet(KrxMatPlane& plane, int r, int c);
+    void KeepRowsAndColumnsPlanar();
+
+    // Mirror symmetry.
+    void SetSymmetryOn(bool on);
+    void SetSymmetryPlane(const KrxMatPlane& plane);
+    void UseAutomaticSymmetryPlane();
+    // The automatic symmetry plane (SetNet runs it when symmetryPlanePending
+    // is set).
     void ComputeSymmetryPlane();
+    void ChooseMirrorOrientation();
+    void ChooseMirrorByLength();
+    void MirrorNet(bool fromUpperHalf);
+    Krx3DPoint MirrorPoint(const Krx3DPoint& p) const;
+    Krx3DPoint MirrorPointAt(const Krx3DPoint& p, const KrxMatPlane& plane) const;
+    bool IsNetSymmetric();
+
+private:
+    bool IsRowFixedForMove(int r) const;
+    bool IsColumnFixedForMove(int c) const;
+    void FinishMove();
+    void EnsurePlanarSizes();
+    std::vector<Krx3DPoint> LanePoints(bool rowLane, int index) const;
 };

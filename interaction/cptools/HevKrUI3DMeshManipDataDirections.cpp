@@ -99,7 +99,8 @@ struct FieldNet {
 void HevKrUI3DMeshManipData::ComputeRowBackDirections() {
     const std::size_t n = manip_directions::NetSize(rowCount, columnCount);
     rowBackDirections.assign(n, Krx3DVector());
-    if (columnCount < 2 || points.size() < n) {
+    // TangentPlane takes the tool's tangents only; the other modes need the points.
+    if (columnCount < 2 || (moveMode != manip_directions::kTangentPlaneMode && points.size() < n)) {
         return;
     }
     const manip_directions::FieldNet net{points, rowCount, columnCount};
@@ -120,7 +121,8 @@ void HevKrUI3DMeshManipData::ComputeRowBackDirections() {
 void HevKrUI3DMeshManipData::ComputeRowForwardDirections() {
     const std::size_t n = manip_directions::NetSize(rowCount, columnCount);
     rowForwardDirections.assign(n, Krx3DVector());
-    if (columnCount < 2 || points.size() < n) {
+    // TangentPlane takes the tool's tangents only; the other modes need the points.
+    if (columnCount < 2 || (moveMode != manip_directions::kTangentPlaneMode && points.size() < n)) {
         return;
     }
     const manip_directions::FieldNet net{points, rowCount, columnCount};
@@ -142,7 +144,8 @@ void HevKrUI3DMeshManipData::ComputeRowForwardDirections() {
 void HevKrUI3DMeshManipData::ComputeColumnBackDirections() {
     const std::size_t n = manip_directions::NetSize(rowCount, columnCount);
     columnBackDirections.assign(n, Krx3DVector());
-    if (rowCount < 2 || points.size() < n) {
+    // TangentPlane takes the tool's tangents only; the other modes need the points.
+    if (rowCount < 2 || (moveMode != manip_directions::kTangentPlaneMode && points.size() < n)) {
         return;
     }
     const manip_directions::FieldNet net{points, rowCount, columnCount};
@@ -163,7 +166,8 @@ void HevKrUI3DMeshManipData::ComputeColumnBackDirections() {
 void HevKrUI3DMeshManipData::ComputeColumnForwardDirections() {
     const std::size_t n = manip_directions::NetSize(rowCount, columnCount);
     columnForwardDirections.assign(n, Krx3DVector());
-    if (rowCount < 2 || points.size() < n) {
+    // TangentPlane takes the tool's tangents only; the other modes need the points.
+    if (rowCount < 2 || (moveMode != manip_directions::kTangentPlaneMode && points.size() < n)) {
         return;
     }
     const manip_directions::FieldNet net{points, rowCount, columnCount};

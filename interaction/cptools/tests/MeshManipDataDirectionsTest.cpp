@@ -328,6 +328,27 @@ TEST(MeshManipDataDirections, TangentPlaneTakesTheTangentAtTheNearerEndAndTheEdg
     EXPECT_EQ(out, Krx3DVector(9, 9, 9));
 }
 
+TEST(MeshManipDataDirections, TangentPlaneNeedsTheTangentsOnly) {
+    HevKrUI3DMeshManipData d;
+    d.SetNetSize(2, 3);
+    std::vector<Krx3DVector> u;
+    std::vector<Krx3DVector> v;
+    for (int i = 0; i < 6; ++i) {
+        u.emplace_back(1.0, 0.0, 0.1 * i);
+        v.emplace_back(0.0, 1.0, -0.1 * i);
+    }
+    d.SetDirectionFrames(u, v, {}, {});
+    d.pointPicked = false;
+    d.SetMoveMode(10);
+    // (3 - 1) / 2 = 1: column 0 takes the row's first point, columns 1 and 2 its last.
+    EXPECT_EQ(d.rowBackDirections[0], -u[0]);
+    EXPECT_EQ(d.rowBackDirections[1], -u[2]);
+    EXPECT_EQ(d.rowForwardDirections[4], u[5]);
+    // (2 - 1) / 2 = 0: every row takes the column's last point.
+    EXPECT_EQ(d.columnBackDirections[1], -v[4]);
+    EXPECT_EQ(d.columnForwardDirections[5], v[5]);
+}
+
 TEST(MeshManipDataDirections, NetDirectionsAreTheFourFieldEntriesUnlessAPlanarLineForbidsThem) {
     HevKrUI3DMeshManipData d;
     d.SetNetSize(3, 4);
