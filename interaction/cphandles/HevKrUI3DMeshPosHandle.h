@@ -124,6 +124,7 @@ class HevKrUI3DMeshPosHandle : public HevKrUI3DHandle {
     bool HasClickSelection() const;
     int GetEditState() const { return m_editState; }
     int GetEdgeHit() const { return m_edgeHit; }
+    const Krx3DPoint& GetDragPoint() const { return m_dragPoint; }
     bool IsNetHighlightPending() const { return m_netHighlightPending; }
     void GetBoundaryEdgeFrame(bool columnEdge, bool secondEdge, Krx3DPoint& point, Krx3DDirection& direction) const;
     // From the hover point to the host side's pick point.
@@ -145,7 +146,7 @@ private:
     void ShowPlaneFixedFlags();
     void ShowSelection();
     void SetRotationAxisEverywhere(const Krx3DLine& axis);
-    void PickFrom(HevKrUI3DMeshHandleRep& rep);
+    void PickFrom(HevKrUI3DMeshHandleRep& rep, const Krx3DPoint& cursor);
     void UpdateContextEntries();
     void MoveAxisOriginTo(const Krx3DPoint& point);
     void ClampPick();
@@ -172,5 +173,7 @@ private:
     int m_moveMode = 1;
     int m_meshModeAlong = 2;
     int m_meshModeAcross = 2;
+    // The frame origin of the last drag step.
+    Krx3DPoint m_dragPoint;
     HevKrUI3DMeshManipData m_data;
 };
