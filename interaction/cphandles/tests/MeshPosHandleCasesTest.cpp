@@ -53,9 +53,14 @@ TEST_F(MeshPosHandleCases, EachEditStateWritesTheNetWithTheConversionFlagAtThePr
     EXPECT_GT(Gp(now[2 * kColumns + 1]).Distance(Gp(P(2, 1))), 0.01);
     EXPECT_EQ(handle->GetEditState(), 3);
     EXPECT_TRUE(tool->IsChangedByHandle());
-    // The direction data were taken at the load and again at the release,
-    // never during the steps.
-    EXPECT_GE(tool->directionRequests, 2);
+    // The direction data are taken at the load and the press and again at
+    // the release, never during the steps.
+    ASSERT_EQ(tool->directionRequestsAtSteps.size(), 5u);
+    EXPECT_GE(tool->directionRequestsAtSteps[0], 1);
+    for (size_t k = 2; k < 4; ++k) {
+        EXPECT_EQ(tool->directionRequestsAtSteps[k], tool->directionRequestsAtSteps[1]);
+    }
+    EXPECT_GT(tool->directionRequests, tool->directionRequestsAtSteps[3]);
 
     // A record with the skip flag writes nothing.
     tool->written.clear();
@@ -358,6 +363,54 @@ TEST_F(MeshPosHandleCases, BadDragsLeaveAFiniteNet) {
     EXPECT_TRUE(Finite(shown));
     EXPECT_TRUE(Finite(ParameterPoints()));
     EXPECT_EQ(ParameterPoints().size(), original.size());
+}
+
+// A mirror-symmetric net is drawn in the net highlight while the symmetry
+// switch is on; a drag keeps it symmetric, the partner of the dragged point
+// following as its mirror image.
+TEST_F(MeshPosHandleCases, SymmetricNetIsHighlightedAndStaysSymmetric) {
+    std::vector<Krx3DPoint> symmetric;
+    for (const Krx3DPoint& p : original) {
+        symmetric.emplace_back(p.GetX(), p.GetY(), 0.01 * (p.GetX() * p.GetX() + p.GetY() * p.GetY()));
+    }
+    original = symmetric;
+    WritePoints(original);
+    tool->SetMoveMode(1);
+    MakeHandle();
+    const KrxMatPlane mirror(Krx3DPoint(), Krx3DVector(1, 0, 0));
+    handle->SetSymmetryPlane(mirror);
+    handle->SetSymmetrySwitch(true);
+    EXPECT_EQ(tool->symmetrySwitches, (std::vector<bool>{true}));
+    HevKrUI3DMeshLinesRep* rows = handle->GetNetRep()->GetRowLines();
+    ASSERT_NE(rows->GetSegment(1, 1), nullptr);
+    EXPECT_TRUE(rows->GetSegment(1, 1)->IsNetHighlighted());
+
+    int x = 0, y = 0;
+    Pixel(P(1, 2), x, y);
+    DragFrom(x, y);
+    const Krx3DPoint moved = handle->GetNetPoint(1, 2);
+    const Krx3DPoint partner = handle->GetNetPoint(1, 1);
+    EXPECT_GT(Gp(moved).Distance(Gp(P(1, 2))), 0.01);
+    EXPECT_LT(Gp(partner).Distance(gp_Pnt(-moved.GetX(), moved.GetY(), moved.GetZ())), 1e-9);
+    const std::vector<Krx3DPoint> written = ParameterPoints();
+    ASSERT_EQ(written.size(), original.size());
+    EXPECT_LT(Gp(written[1 * kColumns + 1]).Distance(Gp(partner)), 1e-12);
+    handle->RequestNetHighlight();
+    EXPECT_TRUE(rows->GetSegment(1, 1)->IsNetHighlighted());
+
+    // A net that is no longer symmetric loses the highlight at the next
+    // request; switched off, no net is highlighted.
+    std::vector<Krx3DPoint> broken = written;
+    broken[0] = broken[0] + Krx3DVector(0, 0, 1);
+    WritePoints(broken);
+    root->RouteParModify(points.Get());
+    handle->RequestNetHighlight();
+    EXPECT_FALSE(rows->GetSegment(1, 1)->IsNetHighlighted());
+    WritePoints(written);
+    root->RouteParModify(points.Get());
+    handle->SetSymmetrySwitch(false);
+    EXPECT_FALSE(rows->GetSegment(1, 1)->IsNetHighlighted());
+    EXPECT_EQ(tool->symmetrySwitches, (std::vector<bool>{true, false}));
 }
 
 // The manipulation data lives and dies with its handle.
