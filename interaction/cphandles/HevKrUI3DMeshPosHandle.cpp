@@ -105,7 +105,7 @@ void HevKrUI3DMeshPosHandle::UpdateVisible(HevKrParBase* parameter) {
 void HevKrUI3DMeshPosHandle::UpdateEnable(HevKrParBase* parameter) {
     auto* ui = dynamic_cast<HevKrParUIValue*>(parameter);
     if (ui != nullptr && GetMeshTool() != nullptr) {
-        GetMeshTool()->SetExtrapolationHandlesHighlight(ui->IsEnabled());
+        GetMeshTool()->HighlightHandles(ui->IsEnabled());
     }
     HevKrUI3DHandle::UpdateEnable(parameter);
 }

@@ -363,6 +363,35 @@ TEST_F(MeshPosHandleCases, BadDragsLeaveAFiniteNet) {
     EXPECT_TRUE(Finite(shown));
     EXPECT_TRUE(Finite(ParameterPoints()));
     EXPECT_EQ(ParameterPoints().size(), original.size());
+
+    // A degenerate view gives a frame without a point: the step goes on from
+    // the last good frame, and the net keeps finite points.
+    FreshTool();
+    tool->SetMoveMode(1);
+    MakeHandle();
+    HoverPoint(2, 2);
+    host->Publish(HevKrUIDlgChangeValueEvent(1), 0);
+    const double nan = std::nan("");
+    host->SetAxis(Krx3DAxis(Krx3DPoint(nan, 0, nan)));
+    host->Publish(HevKrUIDlgChangeValueEvent(2), 0);
+    host->Publish(HevKrUIDlgChangeValueEvent(3), 0);
+    handle->GetNetPoints(shown);
+    EXPECT_TRUE(Finite(shown));
+    EXPECT_LT(Gp(shown[2 * kColumns + 2]).Distance(Gp(P(2, 2))), 1e-12);
+    EXPECT_TRUE(Finite(ParameterPoints()));
+}
+
+// Until the net has a size the pick indices are -1 and a hover picks
+// nothing; a size moves them to 0.
+TEST_F(MeshPosHandleCases, NoPickBeforeTheNetHasASize) {
+    MakeHandle(0, 0);
+    EXPECT_EQ(handle->GetPickRow(), -1);
+    EXPECT_EQ(handle->GetPickColumn(), -1);
+    HoverPoint(1, 2);
+    EXPECT_EQ(handle->GetPickRow(), -1);
+    handle->SetNetSize(kRows, kColumns);
+    EXPECT_EQ(handle->GetPickRow(), 0);
+    EXPECT_EQ(handle->GetPickColumn(), 0);
 }
 
 // A mirror-symmetric net is drawn in the net highlight while the symmetry
