@@ -251,9 +251,8 @@ void HevKrUI3DMeshPointsRep::SetColor(int red, int green, int blue) {
     const size_t n = m_points.size();
     std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), size_t{0});
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return m_points[a]->GetPosition()[0] < m_points[b]->GetPosition()[0];
-    });
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return m_points[a]->GetPosition()[0] < m_points[b]->GetPosition()[0]; });
     std::vector<bool> coincident(n, false);
     for (size_t a = 0; a < n; ++a) {
         const Krx3DPoint& pa = m_points[order[a]]->GetPosition();
@@ -547,8 +546,8 @@ bool HevKrUI3DMeshHandleRep::IsSelected(int row, int column) const {
 }
 
 void HevKrUI3DMeshHandleRep::RecomputeFixedArea() {
-    m_fixedArea = m_fixedLeadingColumns > 0 || m_fixedTrailingColumns > 0 || m_fixedLeadingRows > 0 ||
-                  m_fixedTrailingRows > 0;
+    m_fixedArea =
+        m_fixedLeadingColumns > 0 || m_fixedTrailingColumns > 0 || m_fixedLeadingRows > 0 || m_fixedTrailingRows > 0;
 }
 
 void HevKrUI3DMeshHandleRep::ResizeMarks(int rows, int columns) {
@@ -604,7 +603,9 @@ void HevKrUI3DMeshHandleRep::RefreshLines() {
     m_columnLines->SetLinePositions(points);
 }
 
-void HevKrUI3DMeshHandleRep::GetNetPoints(std::vector<Krx3DPoint>& points) const { m_points->GetPointPositions(points); }
+void HevKrUI3DMeshHandleRep::GetNetPoints(std::vector<Krx3DPoint>& points) const {
+    m_points->GetPointPositions(points);
+}
 
 void HevKrUI3DMeshHandleRep::ClearNet() {
     m_columns = 0;
@@ -737,8 +738,7 @@ bool HevKrUI3DMeshHandleRep::PickNet(const Krx3DPoint& cursor, int& row, int& co
     int pointRow = 0, pointColumn = 0;
     double pointDistance = 0.0;
     const bool hasPoint = m_points->PickPoint(view, screen, pointRow, pointColumn, pointDistance);
-    const bool pointWins =
-        hasPoint && (m_segmentPickEnabled ? pointDistance < lineDistance : pointDistance < 1e20);
+    const bool pointWins = hasPoint && (m_segmentPickEnabled ? pointDistance < lineDistance : pointDistance < 1e20);
     if (!pointWins && !segmentFound) {
         return false;
     }

@@ -21,7 +21,7 @@ int PublishMeshEvent(HevKrEventSubscriber& frame, HevKrEvent&& event) {
 
 template <class Publish>
 int PublishInFrameOrder(const std::vector<HevKrString>& order, const std::vector<std::pair<HevKrString, int>>& changed,
-                 Publish publish) {
+                        Publish publish) {
     int count = 0;
     for (const HevKrString& entry : order) {
         for (const auto& change : changed) {
@@ -46,10 +46,11 @@ const std::vector<HevKrString>& HevKrMeshContextEntries() {
 
 const std::vector<HevKrString>& HevKrPolyContextEntries() {
     static const std::vector<HevKrString> entries =
-        MeshEventEntryNames({"PlaneAdjustAll", "PlaneAdjustAllInner", "PlaneAdjustSelected", "PolyForce2D", "MarkerSymbol",
-               "MatchPt", "MatchPtTan", "MatchPtBoth", "MatchPtTanBoth", "Harmonize", "HarmonizeAngles",
-               "MonotoneCurvature", "Invert", "InsertPoint", "RemovePoint", "InsertKnot", "AlignCompass",
-               "AlignCompassToRow", "AlignCompassToPlane", "SaveSymmetryPlane"});
+        MeshEventEntryNames({"PlaneAdjustAll", "PlaneAdjustAllInner", "PlaneAdjustSelected", "PolyForce2D",
+                             "MarkerSymbol", "MatchPt", "MatchPtTan", "MatchPtBoth", "MatchPtTanBoth", "Harmonize",
+                             "HarmonizeAngles", "MonotoneCurvature", "Invert", "InsertPoint", "RemovePoint",
+                             "InsertKnot", "AlignCompass", "AlignCompassToRow", "AlignCompassToPlane",
+                             "SaveSymmetryPlane"});
     return entries;
 }
 

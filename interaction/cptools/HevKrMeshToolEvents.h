@@ -5,6 +5,7 @@
 // the call only.
 #pragma once
 
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,25 @@ int HevKrPublishPolyContextChanges(HevKrEventSubscriber& frame,
 // The change report of an edit step: the record's state and modifier bits
 // and whether the point handle holds an end point of a polygon.
 void HevKrPublishMeshChange(HevKrEventSubscriber& tool, const HevKrUIEditState& edit, bool endPointSelected);
+
+// One caller buffer and the requester's exchange member it travels through.
+template <class T>
+struct HevKrExchangeSlot {
+    std::vector<T>& callerBuffer;
+    std::vector<T>& exchange;
+};
+
+// A request answered by the requester's array during the publish call: the
+// caller's buffers are copied into the exchange members, the request is
+// published (code 0), the members are copied back into the buffers and
+// emptied. Without a listener the buffers come back as they were.
+template <class Request, class... Slots>
+void HevKrExchangeRequest(HevKrEventSubscriber& requester, Slots... slots) {
+    (void)std::initializer_list<int>{(slots.exchange = slots.callerBuffer, 0)...};
+    Request request;
+    requester.Publish(request, 0);
+    (void)std::initializer_list<int>{(slots.callerBuffer = slots.exchange, slots.exchange.clear(), 0)...};
+}
 
 // The event as the class a handler expects, null for any other class.
 template <class Event>

@@ -238,3 +238,56 @@ TEST(MeshToolEvents, AHandlerGivenAnotherClassFindsNothing) {
     EXPECT_TRUE(HevKrEventAs<HevKrPolyHarmonizeAnglesEvent>(angles)->monotoneCurvature);
     EXPECT_EQ(HevKrEventAs<HevKrMeshHarmonizeEvent>(harmonize), &harmonize);
 }
+
+namespace {
+
+// A tool with the exchange members of a direction request, and an array
+// that answers it by overwriting them.
+class RequestingTool : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(RequestingTool, HevKrEventSubscriber)
+    std::vector<Krx3DVector> tangentsU;
+    std::vector<double> weights;
+};
+
+class AnsweringArray : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(AnsweringArray, HevKrEventSubscriber)
+    void OnEvent(HevKrEvent& e, HevKrEventSender& sender) override {
+        auto* tool = dynamic_cast<RequestingTool*>(sender.Get());
+        if (HevKrEventAs<HevKrMeshRequestDirectionEvent>(e) == nullptr || tool == nullptr) {
+            return;
+        }
+        seen = tool->tangentsU.size();
+        tool->tangentsU.assign(3, Krx3DVector(0, 1, 0));
+        tool->weights = {0.5};
+    }
+    size_t seen = 0;
+};
+
+}  // namespace
+
+TEST(MeshToolEvents, ARequestIsAnsweredDuringThePublishCall) {
+    const auto tool = HevKrMakeRef<RequestingTool>();
+    std::vector<Krx3DVector> tangents = {Krx3DVector(1, 0, 0), Krx3DVector(0, 0, 1)};
+    std::vector<double> weights = {1.0, 2.0};
+    // No array listens: the buffers come back as they were given.
+    HevKrExchangeRequest<HevKrMeshRequestDirectionEvent>(*tool,
+                                                         HevKrExchangeSlot<Krx3DVector>{tangents, tool->tangentsU},
+                                                         HevKrExchangeSlot<double>{weights, tool->weights});
+    EXPECT_EQ(tangents, (std::vector<Krx3DVector>{Krx3DVector(1, 0, 0), Krx3DVector(0, 0, 1)}));
+    EXPECT_EQ(weights, (std::vector<double>{1.0, 2.0}));
+    EXPECT_TRUE(tool->tangentsU.empty());
+    EXPECT_TRUE(tool->weights.empty());
+    // An array answers while the request runs: it saw the caller's buffer.
+    const auto array = HevKrMakeRef<AnsweringArray>();
+    tool->AddListenerEvent(array.Get(), HevKrMeshRequestDirectionEvent());
+    HevKrExchangeRequest<HevKrMeshRequestDirectionEvent>(*tool,
+                                                         HevKrExchangeSlot<Krx3DVector>{tangents, tool->tangentsU},
+                                                         HevKrExchangeSlot<double>{weights, tool->weights});
+    EXPECT_EQ(array->seen, 2u);
+    EXPECT_EQ(tangents, std::vector<Krx3DVector>(3, Krx3DVector(0, 1, 0)));
+    EXPECT_EQ(weights, (std::vector<double>{0.5}));
+    EXPECT_TRUE(tool->tangentsU.empty());
+    // Another request class does not reach the direction handler.
+    HevKrExchangeRequest<HevKrMeshRequestNormalsEvent>(*tool, HevKrExchangeSlot<double>{weights, tool->weights});
+    EXPECT_EQ(weights, (std::vector<double>{0.5}));
+}
