@@ -335,7 +335,14 @@ void HevKrUI3DMeshPosHandle::GetMeshModes(int& along, int& across) const {
     across = m_meshModeAcross;
 }
 
-void HevKrUI3DMeshPosHandle::SetRotateMode(int mode) { m_rotateMode = mode; }
+void HevKrUI3DMeshPosHandle::SetRotateMode(int mode) {
+    m_rotateMode = mode;
+    // 1 turns only the dragged side; 2 and 3 turn every row about its own
+    // chord, 3 with the across ramp restarting at the middle.
+    m_data.sideTestOn = mode == 1;
+    m_data.ownAxisRotation = mode == 2 || mode == 3;
+    m_data.halfLawRotation = mode == 3;
+}
 
 void HevKrUI3DMeshPosHandle::SetLinePickEnabled(bool on) {
     if (HevKrUI3DMeshHandleRep* rep = GetNetRep()) {

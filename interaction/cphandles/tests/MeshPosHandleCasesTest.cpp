@@ -172,6 +172,16 @@ TEST_F(MeshPosHandleCases, RotateModesChooseTheirAxes) {
     tool->SetMoveMode(8);
     MakeHandle(kRows, kColumns, false);
     handle->SetMoveMode(8);
+    struct Flags {
+        int mode;
+        bool side, own, half;
+    };
+    for (const Flags& f : {Flags{1, true, false, false}, Flags{2, false, true, false}, Flags{3, false, true, true}}) {
+        handle->SetRotateMode(f.mode);
+        EXPECT_EQ(handle->GetManipData().sideTestOn, f.side);
+        EXPECT_EQ(handle->GetManipData().ownAxisRotation, f.own);
+        EXPECT_EQ(handle->GetManipData().halfLawRotation, f.half);
+    }
     handle->SetRotateMode(1);
     HoverPoint(2, 2);
     Krx3DAxis compass;
