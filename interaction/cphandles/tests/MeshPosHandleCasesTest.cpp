@@ -452,6 +452,59 @@ TEST_F(MeshPosHandleCases, SymmetricNetIsHighlightedAndStaysSymmetric) {
     EXPECT_EQ(tool->symmetrySwitches, (std::vector<bool>{true, false}));
 }
 
+// The drag vector of a segment pick runs from the picked point on the
+// segment to the point of the segment's line nearest to a view ray (the
+// peer's extremum of two lines); on a point it is zero. A point list of
+// another count leaves the net as it is on a reread.
+TEST_F(MeshPosHandleCases, SegmentDragVectorAndRereadOfTheParameter) {
+    MakeHandle(kRows, kColumns, true);
+    const Krx3DLine ray(Krx3DPoint(1, 2, 30), Krx3DVector(0.1, -0.2, -1));
+    int x = 0, y = 0;
+    Pixel(P(2, 0) + (P(2, 1) - P(2, 0)) * 0.4, x, y);
+    HoverAt(x, y);
+    ASSERT_FALSE(handle->IsOnPoint());
+    const Krx3DVector v = handle->GetSegmentDragVector(ray);
+    const gp_Lin segment(Gp(P(2, 0)), Gp(P(2, 1) - P(2, 0)));
+    const gp_Lin view(gp_Pnt(1, 2, 30), gp_Dir(0.1, -0.2, -1));
+    Extrema_ExtElC extremum(segment, view, 1e-12);
+    ASSERT_TRUE(extremum.IsDone() && extremum.NbExt() == 1);
+    Extrema_POnCurv onSegment, onView;
+    extremum.Points(1, onSegment, onView);
+    const Krx3DPoint from = handle->GetManipData().GetPickPositionOnLine();
+    EXPECT_LT(Gp(from + v).Distance(onSegment.Value()), 1e-9);
+    // A ray along the segment: no nearest point, no vector.
+    const Krx3DLine along(P(2, 0) + Krx3DVector(0, 0, 5), P(2, 1) - P(2, 0));
+    EXPECT_LT(handle->GetSegmentDragVector(along).Length(), 1e-12);
+    HoverPoint(0, 3);
+    ASSERT_TRUE(handle->IsOnPoint());
+    EXPECT_LT(handle->GetSegmentDragVector(ray).Length(), 1e-12);
+
+    // Twelve points for a 4 x 4 net: the reread ignores them.
+    points->SetDoubles(std::vector<double>(36, 1.0), 0, false);
+    handle->RefreshFromParameter(true, true);
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kColumns; ++c) {
+            EXPECT_LT(Gp(handle->GetNetPoint(r, c)).Distance(Gp(P(r, c))), 1e-12);
+        }
+    }
+    // Sixteen moved points are taken.
+    std::vector<Krx3DPoint> shifted = original;
+    for (Krx3DPoint& p : shifted) {
+        p = p + Krx3DVector(0, 0, 2);
+    }
+    std::vector<double> xyz;
+    for (const Krx3DPoint& p : shifted) {
+        xyz.insert(xyz.end(), {p.GetX(), p.GetY(), p.GetZ()});
+    }
+    points->SetDoubles(xyz, 0, false);
+    handle->RefreshFromParameter(true, false);
+    EXPECT_LT(Gp(handle->GetNetPoint(3, 1)).Distance(Gp(shifted[13])), 1e-12);
+    std::vector<Krx3DPoint> drawn;
+    handle->GetNetRep()->GetNetPoints(drawn);
+    ASSERT_EQ(drawn.size(), shifted.size());
+    EXPECT_LT(Gp(drawn[13]).Distance(Gp(shifted[13])), 1e-12);
+}
+
 // The manipulation data lives and dies with its handle.
 TEST_F(MeshPosHandleCases, ADestroyedHandleLeavesTheRegistry) {
     MakeHandle();
