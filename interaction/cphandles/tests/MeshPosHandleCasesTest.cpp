@@ -505,6 +505,34 @@ TEST_F(MeshPosHandleCases, SegmentDragVectorAndRereadOfTheParameter) {
     EXPECT_LT(Gp(drawn[13]).Distance(Gp(shifted[13])), 1e-12);
 }
 
+// An edge-modelling drag hands the moved boundary to the tool at every step
+// and writes no point list; a boundary move the tool refuses puts the net
+// back to the parameter's points, and the release forgets the edge.
+TEST_F(MeshPosHandleCases, EdgeModellingHandsTheBoundaryToTheTool) {
+    tool->SetMoveMode(1);
+    MakeHandle(kRows, kColumns, true);
+    handle->SetEdgeModeling(true);
+    const std::vector<double> before = points->GetDoubles();
+    int x = 0, y = 0;
+    Pixel(P(0, 1) + (P(0, 2) - P(0, 1)) * 0.4, x, y);
+    DragFrom(x, y);
+    ASSERT_EQ(tool->states.size(), 5u);
+    ASSERT_EQ(tool->edgeCalls.size(), 5u);
+    for (size_t k = 0; k < 5; ++k) {
+        EXPECT_EQ(tool->edgeCalls[k] / 10, static_cast<int>(k == 0 ? 1 : (k == 4 ? 3 : 2)));
+        EXPECT_EQ(tool->edgeCalls[k] % 10, 0);
+        EXPECT_EQ(tool->edgePointCounts[k], kColumns);
+    }
+    EXPECT_TRUE(tool->written.empty());
+    EXPECT_EQ(points->GetDoubles(), before);
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kColumns; ++c) {
+            EXPECT_LT(Gp(handle->GetNetPoint(r, c)).Distance(Gp(P(r, c))), 1e-12);
+        }
+    }
+    EXPECT_EQ(handle->GetEdgeHit(), -1);
+}
+
 // The manipulation data lives and dies with its handle.
 TEST_F(MeshPosHandleCases, ADestroyedHandleLeavesTheRegistry) {
     MakeHandle();

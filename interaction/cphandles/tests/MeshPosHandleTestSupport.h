@@ -224,6 +224,14 @@ class StandInMeshTool : public HevKrUI3DTool, public HevKrUI3DMeshToolLink {
     void SetContextEntries(const HevKrUI3DMeshContextEntries& e) override { entries = e; }
     bool EditsSurfaceList() const override { return true; }
     void SetSymmetrySwitch(bool on) override { symmetrySwitches.push_back(on); }
+    bool ApplyEdgeModeling(int state, int edge, const std::vector<Krx3DPoint>& boundary) override {
+        edgeCalls.push_back(state * 10 + edge);
+        edgePointCounts.push_back(static_cast<int>(boundary.size()));
+        return acceptEdges;
+    }
+    bool acceptEdges = false;
+    std::vector<int> edgeCalls;
+    std::vector<int> edgePointCounts;
 
     HevKrUI3DMeshPosHandle* net = nullptr;
     Krx3DVector tangentNormal{0.2, -0.3, 1.0};
