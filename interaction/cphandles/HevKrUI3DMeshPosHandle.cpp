@@ -573,13 +573,15 @@ void HevKrUI3DMeshPosHandle::Preactivate(const Krx3DPoint& point, bool on, bool 
         rep->SetHighlight(true, 0);
     }
     HevKrUI3DHandle::Preactivate(picked ? m_hoverPoint : point, on, passThrough, picked ? pick : false);
+    // The base constrains Rotation to the compass axis: the net's own axis
+    // goes back in after it. A segment turns about its row or its column.
     if (on && GetMoveMode(false) == kRotation) {
         if (m_rotateMode > 1 && !m_onPoint && m_pickRow >= 0 && m_pickColumn >= 0) {
             const Krx3DLine axis = m_alongRow
                                        ? Krx3DLine(m_data.GetPoint(m_pickRow, 0), m_data.GetPoint(m_pickRow, m_columns - 1))
                                        : Krx3DLine(m_data.GetPoint(0, m_pickColumn), m_data.GetPoint(m_rows - 1, m_pickColumn));
             SetRotationAxisEverywhere(axis);
-        } else if (m_rotateMode == 2 || m_rotateMode < 2) {
+        } else {
             SetRotationAxisEverywhere(m_data.GetRotationAxis());
         }
     }
