@@ -5,6 +5,7 @@
 #include "interaction/cphandles/tests/MeshPosHandleTestSupport.h"
 
 #include "interaction/tools/HevKrUIFacades.h"
+#include "model/parameters/HevKrParUIToolAttr.h"
 
 namespace {
 
@@ -531,6 +532,29 @@ TEST_F(MeshPosHandleCases, EdgeModellingHandsTheBoundaryToTheTool) {
         }
     }
     EXPECT_EQ(handle->GetEdgeHit(), -1);
+}
+
+// Tool attributes give the net its colour and bring the tool's selection to
+// the manipulation data and the drawable; a mask of another size is ignored.
+TEST_F(MeshPosHandleCases, ToolAttributesBringTheToolsSelection) {
+    MakeHandle();
+    tool->mask.assign(original.size(), 0);
+    tool->mask[5] = 1;
+    tool->mask[10] = 1;
+    const auto attributes = HevKrMakeRef<HevKrParUIToolAttr>();
+    attributes->SetColor(10, 20, 30, true);
+    handle->SetToolAttr(attributes.Get());
+    EXPECT_EQ(handle->GetSelectedCount(), 2);
+    EXPECT_TRUE(handle->GetManipData().IsSelected(1, 1));
+    EXPECT_TRUE(handle->GetManipData().IsSelected(2, 2));
+    const std::vector<std::uint8_t>& shown = handle->GetNetRep()->GetSelectionMask();
+    ASSERT_EQ(shown.size(), original.size());
+    EXPECT_EQ(shown[5], 1);
+    EXPECT_EQ(shown[10], 1);
+    EXPECT_EQ(shown[0], 0);
+    tool->mask.assign(3, 1);
+    handle->SetToolAttr(attributes.Get());
+    EXPECT_EQ(handle->GetSelectedCount(), 2);
 }
 
 // The manipulation data lives and dies with its handle.
