@@ -16,9 +16,10 @@
 
 namespace {
 
-const char* const kModeNames[] = {"View",     "Model",        "Compass",      "Normal",     "Tangent",
-                                  "Mesh",     "SpecialPlane", "Align",        "Rotation",   "TangentLines",
-                                  "TangentPlane", "AxisSystem", "CrossTangents", "MeshPlane"};
+// The names of the move modes 0 to 13, in their order.
+const char* const kModeNames[] = {"View",     "Model",        "Compass",    "Normal",        "Tangent",
+                                  "Mesh",     "SpecialPlane", "Align",      "Rotation",      "TangentLines",
+                                  "TangentPlane", "AxisSystem",   "CrossTangents", "MeshPlane"};
 
 std::vector<std::uint8_t> AsBytes(const std::vector<char>& flags) {
     return std::vector<std::uint8_t>(flags.begin(), flags.end());
@@ -577,9 +578,10 @@ void HevKrUI3DMeshPosHandle::Preactivate(const Krx3DPoint& point, bool on, bool 
     // goes back in after it. A segment turns about its row or its column.
     if (on && GetMoveMode(false) == kRotation) {
         if (m_rotateMode > 1 && !m_onPoint && m_pickRow >= 0 && m_pickColumn >= 0) {
-            const Krx3DLine axis = m_alongRow
-                                       ? Krx3DLine(m_data.GetPoint(m_pickRow, 0), m_data.GetPoint(m_pickRow, m_columns - 1))
-                                       : Krx3DLine(m_data.GetPoint(0, m_pickColumn), m_data.GetPoint(m_rows - 1, m_pickColumn));
+            const Krx3DPoint first = m_alongRow ? m_data.GetPoint(m_pickRow, 0) : m_data.GetPoint(0, m_pickColumn);
+            const Krx3DPoint last = m_alongRow ? m_data.GetPoint(m_pickRow, m_columns - 1)
+                                               : m_data.GetPoint(m_rows - 1, m_pickColumn);
+            const Krx3DLine axis(first, last);
             SetRotationAxisEverywhere(axis);
         } else {
             SetRotationAxisEverywhere(m_data.GetRotationAxis());
