@@ -557,6 +557,49 @@ TEST_F(MeshPosHandleCases, ToolAttributesBringTheToolsSelection) {
     EXPECT_EQ(handle->GetSelectedCount(), 2);
 }
 
+// Fixed border counts reach the manipulation data and the drawable alike; a
+// count that would leave no free column or row is refused by both, and the
+// selection inside the fixed border is cleared on request. The laws are kept
+// for the moves and read back.
+TEST_F(MeshPosHandleCases, FixedBordersAndLawsReachDataAndDrawable) {
+    MakeHandle();
+    HevKrUI3DMeshHandleRep* rep = handle->GetNetRep();
+    handle->SetFixedColumnsAtStart(2);
+    handle->SetFixedColumnsAtEnd(2);  // 4 - 2 - 2 leaves no free column
+    handle->SetFixedRowsAtStart(1);
+    handle->SetFixedRowsAtEnd(1);
+    EXPECT_EQ(handle->GetManipData().fixedColumnsStart, 2);
+    EXPECT_EQ(handle->GetManipData().fixedColumnsEnd, 0);
+    EXPECT_EQ(handle->GetManipData().fixedRowsStart, 1);
+    EXPECT_EQ(handle->GetManipData().fixedRowsEnd, 1);
+    EXPECT_EQ(rep->GetFixedLeadingColumns(), 2);
+    EXPECT_EQ(rep->GetFixedTrailingColumns(), 0);
+    EXPECT_EQ(rep->GetFixedLeadingRows(), 1);
+    EXPECT_EQ(rep->GetFixedTrailingRows(), 1);
+
+    std::vector<char> mask(original.size(), 0);
+    mask[0] = 1;   // (0, 0): fixed
+    mask[6] = 1;   // (1, 2): free
+    handle->GetManipData().SetSelection(mask);
+    handle->ClearSelectionInFixedArea();
+    EXPECT_FALSE(handle->GetManipData().IsSelected(0, 0));
+    EXPECT_TRUE(handle->GetManipData().IsSelected(1, 2));
+    EXPECT_EQ(rep->GetSelectionMask()[0], 0);
+    EXPECT_EQ(rep->GetSelectionMask()[6], 1);
+
+    int along = -1, across = -1;
+    handle->GetMeshModes(along, across);
+    EXPECT_EQ(along, 2);
+    EXPECT_EQ(across, 2);
+    handle->SetMeshMode(true, 5);
+    handle->SetMeshMode(false, 0);
+    handle->GetMeshModes(along, across);
+    EXPECT_EQ(along, 5);
+    EXPECT_EQ(across, 0);
+    EXPECT_EQ(handle->GetManipData().lawAlong, 5);
+    EXPECT_EQ(handle->GetManipData().lawAcross, 0);
+}
+
 // The manipulation data lives and dies with its handle.
 TEST_F(MeshPosHandleCases, ADestroyedHandleLeavesTheRegistry) {
     MakeHandle();
