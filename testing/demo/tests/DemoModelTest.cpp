@@ -905,3 +905,16 @@ TEST_F(PatchesModel, SavedAgainItGivesTheSameBytes)
     EXPECT_EQ(Bytes(second), Bytes(third));
     EXPECT_EQ(RunWriter("--patches"), 2);
 }
+
+TEST_F(DemoModel, PatchesModelRefusesBadPaths)
+{
+    std::string error;
+    EXPECT_FALSE(orvane_demo::WritePatchesModel("", &error));
+    EXPECT_FALSE(error.empty());
+    const fs::path missing = m_dir / "no" / "such" / "folder" / "patches.zh3dm";
+    error.clear();
+    EXPECT_FALSE(orvane_demo::WritePatchesModel(missing.string(), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(fs::exists(missing.parent_path()));
+    EXPECT_EQ(RunWriter("--patches '" + missing.string() + "'"), 1);
+}
