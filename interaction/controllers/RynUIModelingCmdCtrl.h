@@ -14,6 +14,7 @@
 
 #include "framework/HevKrString.h"
 #include "interaction/commands/HevKrUIControl.h"
+#include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/KrxMatPlane.h"
 
 class HevKrFeatureDefinition;
@@ -113,6 +114,67 @@ class RynUIModelingCmdCtrl : public HevKrUIControl {
     // pieces), then empties the join feature list.
     void RestoreJoinFeatures(bool hidePieces);
     const std::vector<HevKrRefPtr<HevKrFeatureDefinition>>& GetJoinFeatures() const { return m_joinFeatures; }
+    // Without report and without Ctrl: the joins among the datums give way
+    // to their pieces, which are shown while the join results are hidden.
+    // Otherwise, with report, selected feature results and objects of
+    // several faces or edges are refused ("FeatureSelected", once) and taken
+    // out of the input.
+    void ShowJoinPieces(HevKrParUISelInfo* input, bool report);
+    // The control point of any net nearest to the view line through the
+    // point: its distance (1.0e30 without control points, nearest then
+    // untouched); with mark a surface point gets its "NurbsSrfFixSel" flag.
+    double FindNearestControlPoint(const Krx3DPoint& point, Krx3DPoint& nearest, bool mark);
+    // The mean of the marked points of the surfaces that mark at least two
+    // (only the first of them without all); false, centre untouched, when
+    // none counts.
+    bool ComputeMarkedCentre(bool all, Krx3DPoint& centre);
+    // Marks the control points inside the window of the two corners on the
+    // plane (bounds included), or, when none is inside, the rows and
+    // columns whose net segments cross the window's sides; without add
+    // every other mark is cleared.
+    void SelectControlPointsInRectangle(const Krx3DPoint& first, const Krx3DPoint& second, const KrxMatPlane& plane,
+                                        bool add);
+    // One smoothing tool per net (none while "DisplaySmoothTools" is 0).
+    void RebuildSmoothingTools();
+    // One split tool per surface net.
+    void RebuildSplitTools();
+    // The first element whose named value changed (the array's marks then
+    // cleared); -1 without array or change.
+    static int FindElementIndex(HevKrParArray* array, const HevKrWString& name);
+    // Ends a running morphing (or any, with force).
+    void StopMorphing(bool force);
+    // The smoothing tools at the middle of their surface or curve; a single
+    // net is processed at once.
+    void PlaceSmoothingTools();
+    // The split tools placed (at their surface's middle with centre) and
+    // shown as "SplitToggle" asks; resetToggle first sets it to 0.
+    void UpdateSplitTools(bool centre, bool resetToggle);
+    // The control nets shown, or only the morphing target's while a
+    // morphing runs.
+    void UpdateNetVisibility();
+    // The coordinate mode chosen in the dialog into the tools' values.
+    void ApplyCoordinateMode(int mode);
+    // "MeshStatic", "MeshDiscrete" and the static direction from
+    // "MeshTranslationMode".
+    void ApplyTranslationMode();
+    // "TransformationPlane" at the centre of the marked control points
+    // (moved there with force or when it was hidden), hidden without marks.
+    void UpdateTransformationPlaneTool(bool force);
+    // "ScaleCenter" shown at the datums' middle in the scaling mode.
+    void UpdateScaleCenterTool();
+    // The reaction to a value the user or a tool changed, by its name.
+    void OnValueChanged(const HevKrWString& name, HevKrParBase* parameter);
+    // The reaction to a value asking its dependants to update.
+    void OnDependencyUpdate(const HevKrWString& name);
+    // The datums picked: the joins opened, a large selection confirmed, the
+    // tools rebuilt.
+    void OnDatumsSelected();
+    // A patch through the picked points ("SelectedPoints").
+    void OnPatchPointsSelected();
+    // The mirror plane of the net from a construction plane or the axes.
+    void OnSymmetryChanged();
+    // A move of "TransformationPlane" by the drag state.
+    void OnTransformationPlaneMoved();
 
 protected:
     // The cell of the operator the init event fills.

@@ -36,6 +36,7 @@
 #include "topology/HevKrTopFactoryImpl.h"
 
 #include <limits>
+#include <vector>
 
 namespace orvane_demo {
 
@@ -512,6 +513,116 @@ bool BuildAdapterPlatesDocument(CRhinoDoc& doc, std::string* error)
 bool WriteAdapterPlatesModel(const std::string& utf8_path, std::string* error)
 {
     return WriteBuiltModel(utf8_path, BuildAdapterPlatesDocument, error);
+}
+
+namespace {
+
+// The untrimmed bicubic "Patch": one span each way, its inner points raised.
+ON_NurbsSurface PatchesPatch()
+{
+    using P = PatchesLayout;
+    ON_NurbsSurface s(3, false, 4, 4, 4, 4);
+    for (int dir = 0; dir < 2; ++dir)
+        for (int k = 0; k < 6; ++k) s.SetKnot(dir, k, k < 3 ? 0.0 : 1.0);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const bool inner = (i == 1 || i == 2) && (j == 1 || j == 2);
+            s.SetCV(i, j, ON_3dPoint(P::kPatchX * i / 3.0, P::kPatchY * j / 3.0, inner ? P::kPatchRise : 0.0));
+        }
+    return s;
+}
+
+// Uniform clamped knots over [a, b] (the host's form, without the two
+// outermost) and the Greville abscissae of the control points on them.
+void UniformKnots(int order, int count, double a, double b, std::vector<double>& knots, std::vector<double>& greville)
+{
+    const int spans = count - order + 1;
+    const int degree = order - 1;
+    knots.assign(static_cast<size_t>(order + count - 2), b);
+    for (int k = 0; k < static_cast<int>(knots.size()); ++k) {
+        const int step = k - degree + 1;
+        knots[k] = step <= 0 ? a : step >= spans ? b : a + (b - a) * step / spans;
+    }
+    greville.assign(static_cast<size_t>(count), 0.0);
+    for (int i = 0; i < count; ++i) {
+        double sum = 0.0;
+        for (int k = i; k < i + degree; ++k) sum += knots[k];
+        greville[i] = sum / degree;
+    }
+    // The ends exactly at the domain's, whatever the rounding of the sums.
+    greville.front() = a;
+    greville.back() = b;
+}
+
+// The flat "Panel" surface: its parameters are the world x and y.
+ON_NurbsSurface PanelSurface()
+{
+    using P = PatchesLayout;
+    ON_NurbsSurface s(3, false, P::kPanelOrder[0], P::kPanelOrder[1], P::kPanelCount[0], P::kPanelCount[1]);
+    std::vector<double> knots[2], greville[2];
+    UniformKnots(P::kPanelOrder[0], P::kPanelCount[0], P::kPanelX0, P::kPanelX1, knots[0], greville[0]);
+    UniformKnots(P::kPanelOrder[1], P::kPanelCount[1], 0.0, P::kPanelY, knots[1], greville[1]);
+    for (int dir = 0; dir < 2; ++dir)
+        for (size_t k = 0; k < knots[dir].size(); ++k) s.SetKnot(dir, static_cast<int>(k), knots[dir][k]);
+    for (int i = 0; i < P::kPanelCount[0]; ++i)
+        for (int j = 0; j < P::kPanelCount[1]; ++j) s.SetCV(i, j, ON_3dPoint(greville[0][i], greville[1][j], 0.0));
+    return s;
+}
+
+// The panel with its hole: the untrimmed face's outer loop, and an inner
+// loop of one trim on one closed edge, both the circle running clockwise
+// seen from +z (the face on the trim's left in the parameter plane).
+bool MakePanel(ON_Brep& brep, std::string* error)
+{
+    using P = PatchesLayout;
+    ON_BrepFace* face = brep.NewFace(PanelSurface());
+    if (!face) return Fail(error, "the panel face was refused");
+    ON_NurbsCurve circle;
+    const ON_ArcCurve arc(ON_Circle(ON_3dPoint(P::kHoleX, P::kHoleY, 0.0), P::kHoleRadius));
+    if (!arc.GetNurbForm(circle) || !circle.Reverse()) return Fail(error, "the hole's circle was refused");
+    ON_NurbsCurve* edgeCurve = new ON_NurbsCurve(circle);
+    ON_NurbsCurve* trimCurve = new ON_NurbsCurve(circle);
+    if (!trimCurve->ChangeDimension(2)) {
+        delete edgeCurve;
+        delete trimCurve;
+        return Fail(error, "the hole's trim was refused");
+    }
+    const int c3i = brep.AddEdgeCurve(edgeCurve);
+    const int c2i = brep.AddTrimCurve(trimCurve);
+    ON_BrepVertex& vertex = brep.NewVertex(edgeCurve->PointAtStart(), 0.0);
+    ON_BrepEdge& edge = brep.NewEdge(vertex, vertex, c3i);
+    ON_BrepLoop& hole = brep.NewLoop(ON_BrepLoop::inner, *face);
+    brep.NewTrim(edge, false, hole, c2i);
+    brep.SetTolerancesBoxesAndFlags();
+    ON_TextLog log;
+    if (!brep.IsValid(&log)) {
+        if (error) *error = "the panel is not valid: " + log.Text();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool BuildPatchesDocument(CRhinoDoc& doc, std::string* error)
+{
+    ON_3dmObjectAttributes attrs;
+    if (!AddSurfaceLayer(doc, attrs, error)) return false;
+    ON_Brep patch;
+    if (!patch.NewFace(PatchesPatch())) return Fail(error, "the patch face was refused");
+    attrs.SetName(ON_wString(u"Patch"), true);
+    if (!doc.AddBrepObject(patch, &attrs)) return Fail(error, "the patch was refused");
+    ON_Brep panel;
+    if (!MakePanel(panel, error)) return false;
+    attrs.SetName(ON_wString(u"Panel"), true);
+    if (!doc.AddBrepObject(panel, &attrs)) return Fail(error, "the panel was refused");
+    FrameViews(doc);
+    return true;
+}
+
+bool WritePatchesModel(const std::string& utf8_path, std::string* error)
+{
+    return WriteBuiltModel(utf8_path, BuildPatchesDocument, error);
 }
 
 bool WriteDemoModel(const std::string& utf8_path, std::string* error)

@@ -280,6 +280,39 @@ bool WriteFlangeMatchModel(const std::string& utf8_path, std::string* error = nu
 // The same with the patch matched in position only (G0).
 bool WriteFlangeMatchPositionOnlyModel(const std::string& utf8_path, std::string* error = nullptr);
 
+// Two faces for control-point modelling (patches.zh3dm), on the layer
+// "Surfaces":
+// - "Patch", an untrimmed bicubic face (one span each way, knots 0 and 1) of
+//   4 x 4 control points evenly spaced over x in [0, kPatchX],
+//   y in [0, kPatchY], its four inner points at z = kPatchRise, the outer
+//   ones at z = 0; control point (i, j) lies at x = kPatchX i / 3,
+//   y = kPatchY j / 3;
+// - "Panel", the flat rectangle x in [kPanelX0, kPanelX1], y in
+//   [0, kPanelY] at z = 0 as a non-rational face of 6 x 5 control points of
+//   orders 4 x 3 on uniform knots, the points at the Greville abscissae so
+//   that the surface parameters are the world x and y; a circular hole of
+//   radius kHoleRadius at (kHoleX, kHoleY) is its inner loop: one trim and
+//   one edge, both the rational quadratic circle, running clockwise in the
+//   parameter plane (the face on its left).
+struct PatchesLayout {
+    static constexpr double kPatchX = 60.0;
+    static constexpr double kPatchY = 40.0;
+    static constexpr double kPatchRise = 5.0;
+    static constexpr double kPanelX0 = 80.0;
+    static constexpr double kPanelX1 = 160.0;
+    static constexpr double kPanelY = 40.0;
+    static constexpr int kPanelCount[2] = {6, 5};
+    static constexpr int kPanelOrder[2] = {4, 3};
+    static constexpr double kHoleX = 120.0;
+    static constexpr double kHoleY = 20.0;
+    static constexpr double kHoleRadius = 8.0;
+};
+
+bool BuildPatchesDocument(CRhinoDoc& doc, std::string* error = nullptr);
+// Opens a new document, builds the patch and the panel and saves them to
+// the path, as WritePostOnFloorModel does.
+bool WritePatchesModel(const std::string& utf8_path, std::string* error = nullptr);
+
 // Opens a new document, lets build fill it and saves it to the path (the
 // document file alone). The old file, if any, stays untouched on failure.
 bool WriteDocumentModel(const std::string& utf8_path, bool (*build)(CRhinoDoc&, std::string*),

@@ -1,8 +1,8 @@
 // orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner |
 // --adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports |
 // --flange-match | --flange-match-g0 | --analysis-patches | --profile-sweep |
-// --profile-sweep-unmatched | --rib | --flange | --adapter] <path>: writes a
-// model that zorhost opens: the fillet
+// --profile-sweep-unmatched | --rib | --flange | --adapter | --patches]
+// <path>: writes a model that zorhost opens: the fillet
 // model (post-on-floor.zh3dm, which scripts/run.sh opens) with
 // --post-on-floor, a floor and a narrow strip no fillet ball can reach
 // (strip-on-floor.zh3dm) with --strip-on-floor, a box's corner
@@ -21,8 +21,9 @@
 // its length, two walls and a top (rib.zh3dm), with --rib, a plate and two
 // lines for the flange and the blend curve (flange.zh3dm) with --flange, two
 // planes with two fillet features and an adapter feature over them
-// (adapter.zh3dm) with --adapter, else the demo model
-// (demo.zh3dm). Exit code 0 written, 1 not written, 2 bad arguments.
+// (adapter.zh3dm) with --adapter, a bicubic patch and a panel with a round
+// hole for control-point modelling (patches.zh3dm) with --patches, else the
+// demo model (demo.zh3dm). Exit code 0 written, 1 not written, 2 bad arguments.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -52,7 +53,8 @@ int main(int argc, char** argv)
                             {"--profile-sweep-unmatched", orvane_demo::WriteProfileSweepUnmatchedModel},
                             {"--rib", orvane_demo::WriteRibModel},
                             {"--flange", orvane_demo::WriteFlangeModel},
-                            {"--adapter", orvane_demo::WriteAdapterModel}};
+                            {"--adapter", orvane_demo::WriteAdapterModel},
+                            {"--patches", orvane_demo::WritePatchesModel}};
     bool (*write)(const std::string&, std::string*) = orvane_demo::WriteDemoModel;
     int first = 1;
     for (const Model& m : models) {
@@ -66,7 +68,7 @@ int main(int argc, char** argv)
                      "usage: orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | "
                      "--adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports | --flange-match | "
                      "--flange-match-g0 | --analysis-patches | --profile-sweep | --profile-sweep-unmatched | --rib | "
-                     "--flange | --adapter] <path.zh3dm>\n");
+                     "--flange | --adapter | --patches] <path.zh3dm>\n");
         return 2;
     }
     const char* path = argv[first];

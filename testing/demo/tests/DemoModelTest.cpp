@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -16,6 +18,7 @@
 #include "model/document/HevKrViewManager.h"
 #include "model/features/HevKrDisplayListManager.h"
 #include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/brep/rhino_brep_queries.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/document/zh_document_file.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
@@ -632,4 +635,286 @@ TEST_F(DemoModel, FlangeModelHoldsThePlateAndTwoLines)
             EXPECT_NEAR(curve->PointAt(d[0] + s * d.Length()).DistanceTo(expected), 0.0, 1e-12);
         }
     }
+}
+
+// The control-point model read back: "Patch" with its 4 x 4 control points
+// and orders exactly, its surface the Bezier patch they give; "Panel" the
+// flat rectangle with the round hole, its outer loop of four trims and its
+// inner loop of one circle; both on the layer "Surfaces", every view
+// framing them.
+class PatchesModel : public DemoModel {
+protected:
+    void SetUp() override
+    {
+        DemoModel::SetUp();
+        const fs::path file = m_dir / "patches.zh3dm";
+        ASSERT_EQ(RunWriter("--patches '" + file.string() + "'"), 0);
+        zh::DocumentFileReport report;
+        m_doc = zh::App::OpenDocumentFile(file.u16string(), &report);
+        ASSERT_NE(m_doc, nullptr);
+        EXPECT_TRUE(report.messages.empty()) << report.messages.front();
+    }
+    const ON_Brep* BrepNamed(const char16_t* name) const
+    {
+        const CRhinoObject* object = m_doc ? Named(*m_doc, name) : nullptr;
+        return object ? ON_Brep::Cast(object->Geometry()) : nullptr;
+    }
+    CRhinoDoc* m_doc = nullptr;
+};
+
+namespace {
+
+// Simpson's rule over [a, b] with n (even) intervals.
+double Simpson(const std::function<double(double)>& f, double a, double b, int n)
+{
+    const double h = (b - a) / n;
+    double sum = f(a) + f(b);
+    for (int k = 1; k < n; ++k) sum += (k % 2 ? 4.0 : 2.0) * f(a + k * h);
+    return sum * h / 3.0;
+}
+
+}  // namespace
+
+TEST_F(PatchesModel, BothFacesOnTheSurfacesLayerAndFramedInEveryView)
+{
+    ASSERT_EQ(m_doc->ObjectTable().size(), 2u);
+    int surfaces = -1;
+    for (int i = 0; i < m_doc->LayerTable().LayerCount(); ++i) {
+        if (m_doc->LayerTable()[i].Name() == ON_wString(u"Surfaces")) surfaces = i;
+    }
+    ASSERT_GE(surfaces, 0);
+    for (const char16_t* name : {u"Patch", u"Panel"}) {
+        const CRhinoObject* object = Named(*m_doc, name);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->Attributes().m_layer_index, surfaces);
+        ASSERT_NE(ON_Brep::Cast(object->Geometry()), nullptr);
+        EXPECT_EQ(ON_Brep::Cast(object->Geometry())->m_F.Count(), 1);
+    }
+    // The model's reach: the patch's corners and its raised middle, the
+    // panel's corners.
+    const ON_3dPoint corners[] = {{0, 0, 0}, {60, 40, 0}, {30, 20, 2.8125}, {80, 0, 0}, {160, 40, 0}};
+    ON_SimpleArray<CRhinoView*> views;
+    ASSERT_EQ(m_doc->GetViewList(views), 4);
+    for (int i = 0; i < views.Count(); ++i) {
+        const ON_Viewport& vp = views[i]->ActiveViewport().VP();
+        ON_Xform toClip;
+        ASSERT_TRUE(vp.GetXform(ON::world_cs, ON::clip_cs, toClip));
+        double reach = 0.0;
+        for (const ON_3dPoint& c : corners) {
+            const ON_3dPoint q = toClip * c;
+            EXPECT_LE(std::fabs(q.x), 1.0) << "view " << i;
+            EXPECT_LE(std::fabs(q.y), 1.0) << "view " << i;
+            EXPECT_GT(q.z, -1.0) << "view " << i;
+            EXPECT_LT(q.z, 1.0) << "view " << i;
+            reach = std::max({reach, std::fabs(q.x), std::fabs(q.y)});
+        }
+        EXPECT_GT(reach, 0.5) << "view " << i << " shows the model too small";
+    }
+}
+
+TEST_F(PatchesModel, PatchHoldsItsControlPointsAndOrdersExactly)
+{
+    const ON_Brep* brep = BrepNamed(u"Patch");
+    ASSERT_NE(brep, nullptr);
+    EXPECT_TRUE(brep->IsValid());
+    ASSERT_EQ(brep->m_F.Count(), 1);
+    // Untrimmed: the one outer loop along the domain's four sides.
+    ASSERT_EQ(brep->m_F[0].LoopCount(), 1);
+    EXPECT_EQ(brep->m_F[0].OuterLoop()->m_ti.Count(), 4);
+    const ON_NurbsSurface* s = ON_NurbsSurface::Cast(brep->m_S[brep->m_F[0].m_si]);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->IsRational());
+    for (int dir = 0; dir < 2; ++dir) {
+        EXPECT_EQ(s->Order(dir), 4);
+        EXPECT_EQ(s->CVCount(dir), 4);
+        ASSERT_EQ(s->KnotCount(dir), 6);
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(s->Knot(dir, k), k < 3 ? 0.0 : 1.0) << dir << ' ' << k;
+    }
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            ON_3dPoint p;
+            ASSERT_TRUE(s->GetCV(i, j, p));
+            const bool inner = (i == 1 || i == 2) && (j == 1 || j == 2);
+            EXPECT_EQ(p.x, 20.0 * i) << i << ' ' << j;
+            EXPECT_EQ(p.y, 40.0 * j / 3.0) << i << ' ' << j;
+            EXPECT_EQ(p.z, inner ? 5.0 : 0.0) << i << ' ' << j;
+        }
+    }
+    // The surface those points give: x and y in proportion to the
+    // parameters (evenly spaced points), z = 5 (B1 + B2)(u) (B1 + B2)(v)
+    // with the cubic Bernstein polynomials.
+    for (int a = 0; a <= 8; ++a) {
+        for (int b = 0; b <= 8; ++b) {
+            const double u = a / 8.0, v = b / 8.0;
+            const double mu = 3.0 * u * (1.0 - u), mv = 3.0 * v * (1.0 - v);
+            const ON_3dPoint p = s->PointAt(u, v);
+            EXPECT_NEAR(p.DistanceTo(ON_3dPoint(60.0 * u, 40.0 * v, 5.0 * mu * mv)), 0.0, 1e-12) << u << ' ' << v;
+        }
+    }
+}
+
+TEST_F(PatchesModel, PanelIsTheFlatRectangleWithItsOuterAndInnerLoops)
+{
+    const ON_Brep* brep = BrepNamed(u"Panel");
+    ASSERT_NE(brep, nullptr);
+    ON_TextLog log;
+    EXPECT_TRUE(brep->IsValid(&log)) << log.Text();
+    ASSERT_EQ(brep->m_F.Count(), 1);
+    const ON_BrepFace& face = brep->m_F[0];
+    const ON_NurbsSurface* s = ON_NurbsSurface::Cast(brep->m_S[face.m_si]);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->IsRational());
+    EXPECT_EQ(s->Order(0), 4);
+    EXPECT_EQ(s->Order(1), 3);
+    EXPECT_EQ(s->CVCount(0), 6);
+    EXPECT_EQ(s->CVCount(1), 5);
+    // Flat, and parametrised in proportion: the point at a fraction of each
+    // domain lies at the same fraction of the rectangle.
+    const ON_Interval du = s->Domain(0), dv = s->Domain(1);
+    for (int a = 0; a <= 16; ++a) {
+        for (int b = 0; b <= 16; ++b) {
+            const double fu = a / 16.0, fv = b / 16.0;
+            const ON_3dPoint p = s->PointAt(du.ParameterAt(fu), dv.ParameterAt(fv));
+            EXPECT_NEAR(p.DistanceTo(ON_3dPoint(80.0 + 80.0 * fu, 40.0 * fv, 0.0)), 0.0, 1e-9) << fu << ' ' << fv;
+        }
+    }
+
+    // The loops: the outer one first with the four sides, one inner loop
+    // of one trim on one closed edge.
+    ASSERT_EQ(face.LoopCount(), 2);
+    const ON_BrepLoop* outer = face.Loop(0);
+    const ON_BrepLoop* inner = face.Loop(1);
+    ASSERT_TRUE(outer && inner);
+    EXPECT_EQ(outer->m_type, ON_BrepLoop::outer);
+    EXPECT_EQ(outer->m_ti.Count(), 4);
+    EXPECT_EQ(inner->m_type, ON_BrepLoop::inner);
+    ASSERT_EQ(inner->m_ti.Count(), 1);
+    const ON_BrepTrim& trim = brep->m_T[inner->m_ti[0]];
+    ASSERT_GE(trim.m_ei, 0);
+    const ON_BrepEdge& edge = brep->m_E[trim.m_ei];
+    EXPECT_EQ(edge.m_vi[0], edge.m_vi[1]);
+    // Both the trim and the edge are the rational quadratic circle.
+    const ON_NurbsCurve* c2 = ON_NurbsCurve::Cast(brep->m_C2[trim.m_c2i]);
+    const ON_NurbsCurve* c3 = ON_NurbsCurve::Cast(brep->m_C3[edge.m_c3i]);
+    ASSERT_TRUE(c2 && c3);
+    for (const ON_NurbsCurve* c : {c2, c3}) {
+        EXPECT_TRUE(c->IsRational());
+        EXPECT_EQ(c->Order(), 3);
+        EXPECT_TRUE(c->IsClosed());
+    }
+
+    // The hole's boundary at distance 8 from (120, 20), along the edge and
+    // along the trim mapped through the surface; the trim runs clockwise
+    // (its signed area, by the shoelace sum of the mapped points, negative).
+    const ON_3dPoint centre(120.0, 20.0, 0.0);
+    const int n = 720;
+    double shoelace = 0.0;
+    ON_3dPoint previous;
+    for (int k = 0; k <= n; ++k) {
+        const ON_3dPoint e = c3->PointAt(c3->Domain().ParameterAt(static_cast<double>(k) / n));
+        EXPECT_NEAR(e.DistanceTo(centre), 8.0, 1e-9) << k;
+        const ON_3dPoint uv = c2->PointAt(c2->Domain().ParameterAt(static_cast<double>(k) / n));
+        const ON_3dPoint t = s->PointAt(uv.x, uv.y);
+        EXPECT_NEAR(t.DistanceTo(centre), 8.0, 1e-9) << k;
+        if (k > 0) shoelace += previous.x * t.y - t.x * previous.y;
+        previous = t;
+    }
+    EXPECT_NEAR(0.5 * shoelace, -ON_PI * 64.0, 0.01);
+    // The trim and the edge start at the loop's vertex.
+    const ON_3dPoint vertex = brep->m_V[edge.m_vi[0]].Point();
+    EXPECT_NEAR(c3->PointAtStart().DistanceTo(vertex), 0.0, 1e-9);
+    const ON_3dPoint start = c2->PointAtStart();
+    EXPECT_NEAR(s->PointAt(start.x, start.y).DistanceTo(vertex), 0.0, 1e-9);
+}
+
+TEST_F(PatchesModel, PanelAreaIsTheRectangleLessTheHole)
+{
+    const ON_Brep* brep = BrepNamed(u"Panel");
+    ASSERT_NE(brep, nullptr);
+    const ON_BrepFace& face = brep->m_F[0];
+    const double expected = 80.0 * 40.0 - ON_PI * 64.0;
+    ON_MassProperties mp;
+    ASSERT_TRUE(face.AreaMassProperties(mp, true, false));
+    EXPECT_NEAR(mp.Area(), expected, 1e-6 * expected);
+
+    // Our own: Green's theorem over the trims, the area being that of the
+    // parameter region times the surface's constant scale |Su x Sv|.
+    const ON_Surface* s = brep->m_S[face.m_si];
+    ON_3dPoint p;
+    ON_3dVector su, sv;
+    ASSERT_TRUE(s->Ev1Der(s->Domain(0).Mid(), s->Domain(1).Mid(), p, su, sv));
+    const double scale = ON_CrossProduct(su, sv).Length();
+    double region = 0.0;
+    for (int l = 0; l < face.LoopCount(); ++l) {
+        const ON_BrepLoop* loop = face.Loop(l);
+        for (int t = 0; t < loop->m_ti.Count(); ++t) {
+            // The trim as its loop runs it (the proxy over its 2-D curve).
+            const ON_BrepTrim& trim = brep->m_T[loop->m_ti[t]];
+            const ON_Interval d = trim.Domain();
+            region += Simpson(
+                [&trim](double x) {
+                    ON_3dPoint q;
+                    ON_3dVector dq;
+                    trim.Ev1Der(x, q, dq);
+                    return q.x * dq.y;
+                },
+                d[0], d[1], 4000);
+        }
+    }
+    EXPECT_NEAR(region * scale, expected, 1e-6 * expected);
+}
+
+TEST_F(PatchesModel, PointsInTheHoleAreNotOnThePanel)
+{
+    const ON_Brep* brep = BrepNamed(u"Panel");
+    ASSERT_NE(brep, nullptr);
+    const ON_BrepFace& face = brep->m_F[0];
+    const ON_Surface* s = brep->m_S[face.m_si];
+    const ON_Interval du = s->Domain(0), dv = s->Domain(1);
+    // World (x, y) to the surface's parameters (in proportion, as checked above).
+    auto uOf = [&](double x) { return du.ParameterAt((x - 80.0) / 80.0); };
+    auto vOf = [&](double y) { return dv.ParameterAt(y / 40.0); };
+    int inside = 0, outside = 0;
+    for (int a = -20; a <= 20; ++a) {
+        for (int b = -20; b <= 20; ++b) {
+            const double x = 120.0 + 0.5 * a, y = 20.0 + 0.5 * b;
+            const double r = std::hypot(x - 120.0, y - 20.0);
+            if (std::fabs(r - 8.0) < 0.2) continue;
+            const bool on = RhinoIsPointOnFace(face, 1e-3, true, uOf(x), vOf(y));
+            EXPECT_EQ(on, r > 8.0) << x << ' ' << y;
+            (r < 8.0 ? inside : outside) += 1;
+        }
+    }
+    EXPECT_GT(inside, 100);
+    EXPECT_GT(outside, 100);
+    // The face's nearest point to the hole's centre lies on the hole's rim.
+    ON_COMPONENT_INDEX ci;
+    double u = 0.0, v = 0.0;
+    ON_3dPoint nearest;
+    ASSERT_TRUE(RhinoBrepClosestPoint(*brep, ON_3dPoint(120.0, 20.0, 0.0), &ci, &u, &v, &nearest));
+    EXPECT_NEAR(nearest.DistanceTo(ON_3dPoint(120.0, 20.0, 0.0)), 8.0, 1e-6);
+}
+
+TEST_F(PatchesModel, SavedAgainItGivesTheSameBytes)
+{
+    const fs::path second = m_dir / "again.zh3dm", third = m_dir / "third.zh3dm";
+    ASSERT_TRUE(zh::App::SaveDocumentFile(second.u16string()));
+    zh::DocumentFileReport report;
+    ASSERT_NE(zh::App::OpenDocumentFile(second.u16string(), &report), nullptr);
+    ASSERT_TRUE(zh::App::SaveDocumentFile(third.u16string()));
+    EXPECT_EQ(Bytes(second), Bytes(third));
+    EXPECT_EQ(RunWriter("--patches"), 2);
+}
+
+TEST_F(DemoModel, PatchesModelRefusesBadPaths)
+{
+    std::string error;
+    EXPECT_FALSE(orvane_demo::WritePatchesModel("", &error));
+    EXPECT_FALSE(error.empty());
+    const fs::path missing = m_dir / "no" / "such" / "folder" / "patches.zh3dm";
+    error.clear();
+    EXPECT_FALSE(orvane_demo::WritePatchesModel(missing.string(), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(fs::exists(missing.parent_path()));
+    EXPECT_EQ(RunWriter("--patches '" + missing.string() + "'"), 1);
 }

@@ -1,0 +1,299 @@
+// The split and smoothing tool arrays of the control-point modelling
+// controller over an operator that has read one curved datum: the split
+// tool put onto the surface by normal projection with its plane in the
+// tangent plane, the direction forced at a parameter bound, the tools
+// shown by the split mode; the smoothing tools at the middle of their
+// surface, and a single one processed at once.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "features/surface/RynModelingCmdOperator.h"
+#include "framework/HevKrParUIValue.h"
+#include "interaction/commands/HevKrUIDialogModel.h"
+#include "interaction/controllers/RynUIModelingCmdCtrl.h"
+#include "interaction/controllers/tests/ControllerDialogTestSupport.h"
+#include "kernel/primitives/HevKrTmpDataContainer.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/document/tests/StandInDocument.h"
+#include "model/features/HevKrNurbsParameters.h"
+#include "model/features/HevKrParValueAccess.h"
+#include "model/parameters/HevKrBRepAccess.h"
+#include "model/parameters/HevKrFeatureInput.h"
+#include "model/parameters/HevKrParArray.h"
+#include "model/parameters/HevKrParUI.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "topology/HevKrONConversions.h"
+
+namespace {
+
+HevKrWString ModToolsW(const char16_t* text) { return HevKrWString(text); }
+
+// A curved 4 x 4 patch over [0, 3] x [0, 3], parameters [0, 1] x [0, 1].
+HevKrRefPtr<KrxNurbsDiPar> ModToolsPatch() {
+    std::vector<double> values;
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            values.push_back(i);
+            values.push_back(j);
+            values.push_back(0.3 * std::sin(1.1 * i + 0.7 * j));
+        }
+    }
+    return HevKrMakeRef<KrxNurbsDiPar>(values, KrxKnotVector(4, 0.0, 1.0, 0.001), KrxKnotVector(4, 0.0, 1.0, 0.001),
+                                       3, false);
+}
+
+class ModelingCmdToolsTest : public StandInDocumentTest {
+protected:
+    class Recording : public RynUIModelingCmdCtrl {
+    public:
+        using RynUIModelingCmdCtrl::RynUIModelingCmdCtrl;
+        void MarkUndoStep(const char* key) override {
+            ++steps;
+            RynUIModelingCmdCtrl::MarkUndoStep(key);
+        }
+        int steps = 0;
+    };
+
+    void SetUp() override {
+        StandInDocumentTest::SetUp();
+        m_surface = ModToolsPatch();
+        m_op = HevKrMakeRef<RynModelingCmdOperator>();
+        m_op->CreateParameterList(m_list);
+        m_op->SetParameterList(m_list);
+        ON_Brep brep;
+        GeometryRef<ON_NurbsSurface> host = DiParToONNurbsSurface(m_surface.Get());
+        ASSERT_NE(host.object, nullptr);
+        brep.NewFace(*host.object);
+        CRhinoObject* datum = Doc()->AddBrepObject(brep);
+        ASSERT_NE(datum, nullptr);
+        HevKrRefPtr<HevKrParBase> found;
+        m_list->FindChild(ModToolsW(u"SelectedDatums"), found);
+        auto* input = dynamic_cast<HevKrFeatureInput*>(found.Get());
+        ASSERT_NE(input, nullptr);
+        auto item = HevKrMakeRef<HevKrBRepAccess>();
+        item->SetFeatureInfo(HevKrFeatureInfo::FromObject(datum).Get());
+        input->AddBRepAccess(item.Get());
+        m_op->ReadDatumInputs();
+        m_op->BuildDatumTopology(true);
+        m_op->BuildControlNets();
+        ASSERT_EQ(m_op->GetSurfaceElementSlots().size(), 1u);
+
+        m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorModeling"), HevKrWString(u"ModelingCmd"), false);
+        m_control = HevKrMakeRef<Recording>(m_list.Get(), 7);
+        m_control->SetMessageGroup(HevKrString("ZorModelingCmdDlgWnd"));
+        controller_dialog_test::Assemble(*m_dialog, *m_control, m_op.Get());
+        controller_dialog_test::PostSetUp(Group());
+        ASSERT_EQ(m_control->GetModelingOperator(), m_op.Get());
+        // The dialog's copy of the net array holds the one net.
+        HevKrParArray* nets = Array(u"ControlPtNurbsSurfaces");
+        ASSERT_NE(nets, nullptr);
+        if (nets->GetCount() == 0) {
+            nets->AddElement(-1, -1, true);
+        }
+        HevKrRefPtr<HevKrParList> element;
+        ASSERT_TRUE(nets->GetElement(0, element));
+        HevKrParNurbsDiParAccess(element).SetSurface(m_surface, false);
+        m_control->steps = 0;
+    }
+    void TearDown() override {
+        if (m_dialog) {
+            m_dialog->Disconnect();
+        }
+        if (HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance()) {
+            container->Clear(false, false);
+        }
+    }
+    HevKrParUI* Group() const { return m_control->GetParameterList().Get(); }
+    HevKrParArray* Array(const char16_t* name) const {
+        return dynamic_cast<HevKrParArray*>(Group()->FindParameter(ModToolsW(name)).Get());
+    }
+    HevKrParUIValue* Member(const char16_t* array, int element, const char16_t* name) const {
+        HevKrRefPtr<HevKrParBase> found;
+        Array(array)->FindParameter(ModToolsW(name), found, element);
+        return dynamic_cast<HevKrParUIValue*>(found.Get());
+    }
+    static KrxMatPlane PlaneOf(HevKrParUIValue* value) {
+        HevKrRefPtr<HevKrParValue> held(value);
+        HevKrParValueAccess access(held);
+        return access.GetPlane();
+    }
+    static void SetPlane(HevKrParUIValue* value, const KrxMatPlane& plane) {
+        HevKrRefPtr<HevKrParValue> held(value);
+        HevKrParValueAccess access(held);
+        access.SetPlane(plane);
+    }
+    Krx3DPoint At(double u, double v) const {
+        const double uv[2] = {u, v};
+        double s[3];
+        m_surface->EvaluateRaw(uv, false, false, s);
+        return Krx3DPoint(s[0], s[1], s[2]);
+    }
+    // The smallest distance of the point from a dense grid on the surface.
+    double GridDistance(const Krx3DPoint& p) const {
+        double best = 1e300;
+        for (int a = 0; a <= 300; ++a) {
+            for (int b = 0; b <= 300; ++b) {
+                best = std::min(best, (At(a / 300.0, b / 300.0) - p).Length());
+            }
+        }
+        return best;
+    }
+
+    HevKrRefPtr<KrxNurbsDiPar> m_surface;
+    HevKrRefPtr<RynModelingCmdOperator> m_op;
+    HevKrRefPtr<HevKrParList> m_list;
+    HevKrRefPtr<HevKrUIDialogModel> m_dialog;
+    HevKrRefPtr<Recording> m_control;
+};
+
+}  // namespace
+
+TEST_F(ModelingCmdToolsTest, TheSplitToolIsProjectedOntoItsSurfaceAndShownByTheSplitMode) {
+    m_control->RebuildSplitTools();
+    ASSERT_EQ(Array(u"SplitToolArray")->GetCount(), 1);
+    HevKrParUIValue* position = Member(u"SplitToolArray", 0, u"SplitPosition");
+    HevKrParUIValue* action = Member(u"SplitToolArray", 0, u"SplitActionPos");
+    HevKrParUIValue* trim = Member(u"SplitToolArray", 0, u"TrimActionPos");
+    ASSERT_NE(position, nullptr);
+    ASSERT_NE(action, nullptr);
+    ASSERT_NE(trim, nullptr);
+    const Krx3DPoint above(1.3, 1.6, 2.0);
+    KrxMatPlane start;
+    start.SetOrigin(above);
+    SetPlane(position, start);
+    Group()->SetInt(ModToolsW(u"SplitToggle"), 1);
+    HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance();
+    ASSERT_NE(container, nullptr);
+    m_control->UpdateSplitTools(false, false);
+
+    const KrxMatPlane placed = PlaneOf(position);
+    Krx3DPoint origin;
+    Krx3DVector x;
+    Krx3DVector y;
+    placed.GetOrigin(origin);
+    placed.GetAxes(x, y);
+    // On the surface, and the foot of a normal projection: the offset to
+    // the point is perpendicular to the tangent plane the axes span.
+    EXPECT_LT(GridDistance(origin), 0.01);
+    const Krx3DVector offset = above - origin;
+    EXPECT_NEAR(offset.Dot(x) / x.Length(), 0.0, 1e-6);
+    EXPECT_NEAR(offset.Dot(y) / y.Length(), 0.0, 1e-6);
+    EXPECT_GT(offset.Length(), 1.0);
+    // The action tool follows; in mode 1 only the split action is shown.
+    Krx3DPoint actionOrigin;
+    PlaneOf(action).GetOrigin(actionOrigin);
+    EXPECT_LT((actionOrigin - origin).Length(), 1e-9);
+    EXPECT_TRUE(position->IsVisible());
+    EXPECT_TRUE(action->IsVisible());
+    EXPECT_FALSE(trim->IsVisible());
+    EXPECT_GT(container->GetElementCount(), 0) << "the split line's preview";
+
+    // Beyond the start of u the foot lies on the bound: the split runs
+    // along u.
+    HevKrRefPtr<HevKrParBase> direction;
+    Array(u"SplitToolArray")->FindParameter(ModToolsW(u"SplitUVDirection"), direction, 0);
+    ASSERT_TRUE(direction);
+    Group()->SetInt(ModToolsW(u"SplitToggle"), 2);
+    KrxMatPlane outside;
+    outside.SetOrigin(Krx3DPoint(-2.0, 1.5, 0.0));
+    SetPlane(position, outside);
+    m_control->UpdateSplitTools(false, false);
+    EXPECT_EQ(static_cast<HevKrParValue*>(direction.Get())->GetInt(), 1);
+    EXPECT_TRUE(position->IsVisible());
+    EXPECT_FALSE(action->IsVisible());
+    EXPECT_TRUE(trim->IsVisible());
+
+    // The reset switches the split off and hides every tool.
+    m_control->UpdateSplitTools(false, true);
+    EXPECT_EQ(Group()->GetInt(ModToolsW(u"SplitToggle")), 0);
+    EXPECT_FALSE(position->IsVisible());
+    EXPECT_FALSE(action->IsVisible());
+    EXPECT_FALSE(trim->IsVisible());
+}
+
+TEST_F(ModelingCmdToolsTest, SmoothingToolsSitAtTheMiddleAndASingleOneIsProcessedAtOnce) {
+    Group()->SetInt(ModToolsW(u"DisplaySmoothTools"), 0);
+    m_control->RebuildSmoothingTools();
+    EXPECT_EQ(Array(u"SmoothToolArray")->GetCount(), 0);
+    EXPECT_EQ(m_control->steps, 0);
+
+    Group()->SetInt(ModToolsW(u"DisplaySmoothTools"), 2);
+    Group()->SetInt(ModToolsW(u"OperatorType"), 0);
+    m_control->RebuildSmoothingTools();
+    ASSERT_EQ(Array(u"SmoothToolArray")->GetCount(), 1);
+    HevKrParUIValue* position = Member(u"SmoothToolArray", 0, u"SmoothToolPos");
+    ASSERT_NE(position, nullptr);
+    Krx3DPoint point;
+    Krx3DVector vector;
+    {
+        HevKrRefPtr<HevKrParValue> held(position);
+        HevKrParValueAccess access(held);
+        access.GetPointAndDirection(point, vector);
+    }
+    EXPECT_LT((point - At(0.5, 0.5)).Length(), 1e-9);
+    EXPECT_TRUE(position->IsVisible());
+    HevKrParUIValue* name = Member(u"SmoothToolArray", 0, u"SmoothSingleName");
+    if (name != nullptr) {
+        EXPECT_EQ(name->GetWString(), ModToolsW(u"UntrimTool"));
+    }
+    // One net: nothing to choose, processed at once.
+    EXPECT_EQ(Group()->GetInt(ModToolsW(u"DisplaySmoothTools")), 0);
+    EXPECT_EQ(Group()->GetInt(ModToolsW(u"OperatorType")), 3);
+    EXPECT_EQ(m_control->steps, 1);
+}
+
+TEST_F(ModelingCmdToolsTest, TheChangedElementIsFoundOnceAndMorphingStops) {
+    HevKrParArray* nets = Array(u"ControlPtNurbsSurfaces");
+    nets->ClearChanged();
+    EXPECT_EQ(RynUIModelingCmdCtrl::FindElementIndex(nullptr, ModToolsW(u"NurbsSrfCtrlPoints")), -1);
+    EXPECT_EQ(RynUIModelingCmdCtrl::FindElementIndex(nets, ModToolsW(u"NurbsSrfCtrlPoints")), -1);
+    HevKrRefPtr<HevKrParList> element;
+    ASSERT_TRUE(nets->GetElement(0, element));
+    HevKrRefPtr<KrxNurbsDiPar> moved = HevKrMakeRef<KrxNurbsDiPar>(*m_surface);
+    moved->SetControlPoint(1, 1, Krx3DPoint(1.0, 1.0, 3.0));
+    HevKrParNurbsDiParAccess(element).SetSurface(moved, false);
+    EXPECT_EQ(RynUIModelingCmdCtrl::FindElementIndex(nets, ModToolsW(u"NurbsSrfCtrlPoints")), 0);
+    EXPECT_EQ(RynUIModelingCmdCtrl::FindElementIndex(nets, ModToolsW(u"NurbsSrfCtrlPoints")), -1)
+        << "the marks were cleared";
+
+    HevKrRefPtr<HevKrParBase> net;
+    nets->FindParameter(ModToolsW(u"NurbsSrfCtrlPoints"), net, 0);
+    auto* shown = dynamic_cast<HevKrParUIValue*>(net.Get());
+    ASSERT_NE(shown, nullptr);
+    shown->SetVisible(false);
+    Group()->SetBool(ModToolsW(u"RunMorphing"), false);
+    m_control->StopMorphing(false);
+    EXPECT_FALSE(shown->IsVisible()) << "nothing runs, nothing happens";
+    Group()->SetBool(ModToolsW(u"RunMorphing"), true);
+    m_control->StopMorphing(false);
+    EXPECT_FALSE(Group()->GetBool(ModToolsW(u"RunMorphing")));
+    EXPECT_TRUE(shown->IsVisible());
+}
+
+// Switching to Bezier modelling has the operator build its nets again, now
+// as 4 x 4 substitutes of the datum.
+TEST_F(ModelingCmdToolsTest, BezierModellingRebuildsTheOperatorsNets) {
+    HevKrRefPtr<HevKrParBase> found;
+    m_list->FindChild(ModToolsW(u"ControlPtNurbsSurfaces"), found);
+    auto* nets = dynamic_cast<HevKrParArray*>(found.Get());
+    ASSERT_NE(nets, nullptr);
+    auto orders = [nets] {
+        HevKrRefPtr<HevKrParList> element;
+        int u = -1;
+        int v = -1;
+        if (nets->GetElement(0, element)) {
+            HevKrParNurbsDiParAccess(element).GetSimulatedOrders(u, v);
+        }
+        return std::make_pair(u, v);
+    };
+    EXPECT_EQ(orders(), std::make_pair(0, 0));
+    m_list->SetBool(ModToolsW(u"NurbsBezierModelling"), true);
+    Group()->SetBool(ModToolsW(u"NurbsBezierModelling"), true);
+    HevKrRefPtr<HevKrParUI> hold(Group());
+    hold->PostUIChange(Group()->FindParameter(ModToolsW(u"NurbsBezierModelling")).Get(), 0, 0, 0, false);
+    EXPECT_EQ(nets->GetCount(), 1);
+    EXPECT_EQ(orders(), std::make_pair(4, 4));
+}
