@@ -112,6 +112,18 @@ class HevKrUI3DMeshTool : public HevKrUI3DTool, public HevKrUI3DMeshToolLink {
     void UpdateExtrapolHandlesVisibility();
     void SetMeshModes(bool along, int law);
 
+    // ---- the segment order labels of a joined net
+    void CreateSegmentOrderHandles(const std::vector<Krx3DPoint>& anchorsU, const std::vector<int>& ordersU,
+                                   const std::vector<Krx3DPoint>& anchorsV, const std::vector<int>& ordersV);
+    void PlaceSegmentOrderHandles(const std::vector<Krx3DPoint>& anchorsU, const std::vector<int>& ordersU,
+                                  const std::vector<Krx3DPoint>& anchorsV, const std::vector<int>& ordersV);
+    const std::vector<HevKrRefPtr<HevKrUI3DOptionHandle>>& GetSegmentOrderHandles(bool inU) const {
+        return inU ? m_segmentOrderU : m_segmentOrderV;
+    }
+    // Unbound tools: the net of the joined surfaces, and the fix labels at
+    // its edges.
+    void SetNetPoints(const std::vector<Krx3DPoint>& points);
+
     // ---- context entries (kept until the tool's context frame exists)
     void EnableHarmonizeEntry(bool on);
     void EnableMatchEntries(bool single, bool both);
@@ -186,6 +198,10 @@ private:
     HevKrRefPtr<HevKrUI3DToolCont> m_orderUCont;
     HevKrRefPtr<HevKrUI3DToolCont> m_orderVCont;
     HevKrRefPtr<HevKrUI3DToolCont> m_fixCont[4];
+    std::vector<HevKrRefPtr<HevKrUI3DOptionHandle>> m_segmentOrderU;
+    std::vector<HevKrRefPtr<HevKrUI3DOptionHandle>> m_segmentOrderV;
+    std::vector<HevKrRefPtr<HevKrUI3DToolCont>> m_segmentContU;
+    std::vector<HevKrRefPtr<HevKrUI3DToolCont>> m_segmentContV;
 
     HevKrRefPtr<KrxNurbsDiPar> m_surface;
     HevKrRefPtr<KrxNurbsDiPar> m_surfaceBeforeOrderChange;

@@ -6,6 +6,8 @@
 #include "interaction/cphandles/HevKrUI3DMeshPosHandle.h"
 #include "interaction/cptools/HevKrUI3DMeshTool.h"
 #include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
+#include "interaction/handles/HevKrUI3DHandleAttrImpl.h"
+#include "interaction/handles/HevKrUI3DHandleRep.h"
 #include "interaction/handles/HevKrUI3DOptionHandle.h"
 
 // ---------------------------------------------------------------- surface
@@ -280,6 +282,14 @@ void HevKrUI3DMeshTool::UpdateFixHandlesVisibility() {
 
 void HevKrUI3DMeshTool::UpdateOrderHandlesVisibility() {
     const bool on = m_orderHandlesShown && !IsStaticSwitchOn();
+    if (!m_surfaceBound) {
+        for (const auto* list : {&m_segmentOrderU, &m_segmentOrderV}) {
+            for (const auto& h : *list) {
+                h->Show(on);
+            }
+        }
+        return;
+    }
     if (m_orderU) {
         m_orderU->Show(on);
     }
@@ -306,6 +316,11 @@ void HevKrUI3DMeshTool::Show(bool visible) {
 
 void HevKrUI3DMeshTool::UpdateDisplayState() {
     m_shown = IsVisible() && m_displayEnabled && IsAttached();
+    for (const auto* list : {&m_segmentContU, &m_segmentContV}) {
+        for (const auto& c : *list) {
+            c->SetDisplayOption(m_shown);
+        }
+    }
     HevKrRefPtr<HevKrUI3DToolCont> display;
     GetContainer(display);
     HevKrUI3DToolCont* containers[7] = {display.Get(),      m_orderUCont.Get(), m_orderVCont.Get(),
@@ -383,5 +398,99 @@ void HevKrUI3DMeshTool::RefreshNetOptions() { RefreshFixRows(); }
 void HevKrUI3DMeshTool::GetAnchorPoints(std::vector<Krx3DPoint>& out) const {
     if (&out != &m_anchorPoints) {
         out = m_anchorPoints;
+    }
+}
+
+// ---------------------------------------------------------------- joined nets
+
+namespace {
+
+Krx3DAxis SegmentAxis(const Krx3DPoint& origin) {
+    return Krx3DAxis(origin, Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1));
+}
+
+}  // namespace
+
+void HevKrUI3DMeshTool::CreateSegmentOrderHandles(const std::vector<Krx3DPoint>& anchorsU,
+                                                  const std::vector<int>& ordersU,
+                                                  const std::vector<Krx3DPoint>& anchorsV,
+                                                  const std::vector<int>& ordersV) {
+    for (auto* list : {&m_segmentOrderU, &m_segmentOrderV}) {
+        for (const auto& h : *list) {
+            h->Disconnect();
+        }
+        list->clear();
+    }
+    m_segmentContU.clear();
+    m_segmentContV.clear();
+    struct Direction {
+        const std::vector<Krx3DPoint>* anchors;
+        const std::vector<int>* orders;
+        std::vector<HevKrRefPtr<HevKrUI3DOptionHandle>>* handles;
+        std::vector<HevKrRefPtr<HevKrUI3DToolCont>>* containers;
+    };
+    const Direction directions[2] = {{&anchorsU, &ordersU, &m_segmentOrderU, &m_segmentContU},
+                                     {&anchorsV, &ordersV, &m_segmentOrderV, &m_segmentContV}};
+    for (const Direction& d : directions) {
+        for (size_t i = 0; i < d.anchors->size(); ++i) {
+            auto container = HevKrMakeRef<HevKrUI3DToolCont>(0, true);
+            d.containers->push_back(container);
+            HevKrUI3DHandleAttrImpl white;
+            white.SetColor(255, 255, 255);
+            auto label = HevKrMakeRef<HevKrUI3DTextHandleRep>(container.Get(), white, 0, 0, true, true);
+            label->SetPosition(Krx3DPoint());
+            label->SetTextDirection(Krx3DVector(0, 0, 1), 0);
+            HevKrRefPtr<HevKrUI3DOptionHandle> handle;
+            // Both directions take the U name; the running number keeps the
+            // names apart.
+            HevKrUI3DOptionHandle::CreateNumbered(this, HevKrString("MeshOrderUHandle"), label.Get(), handle);
+            FillOptions(*handle, "%2d", 2, 16);
+            const int order = i < d.orders->size() ? (*d.orders)[i] : 2;
+            handle->SetCurrentOption(order - 2);
+            Krx3DAxis axis = SegmentAxis((*d.anchors)[i]);
+            container->SetFrame(axis);
+            handle->PlaceAt(Krx3DPoint());
+            d.handles->push_back(handle);
+        }
+    }
+}
+
+void HevKrUI3DMeshTool::PlaceSegmentOrderHandles(const std::vector<Krx3DPoint>& anchorsU,
+                                                 const std::vector<int>& ordersU,
+                                                 const std::vector<Krx3DPoint>& anchorsV,
+                                                 const std::vector<int>& ordersV) {
+    struct Direction {
+        const std::vector<Krx3DPoint>* anchors;
+        const std::vector<int>* orders;
+        std::vector<HevKrRefPtr<HevKrUI3DOptionHandle>>* handles;
+        std::vector<HevKrRefPtr<HevKrUI3DToolCont>>* containers;
+    };
+    const Direction directions[2] = {{&anchorsU, &ordersU, &m_segmentOrderU, &m_segmentContU},
+                                     {&anchorsV, &ordersV, &m_segmentOrderV, &m_segmentContV}};
+    for (const Direction& d : directions) {
+        for (size_t i = 0; i < d.anchors->size() && i < d.handles->size(); ++i) {
+            if (i < d.orders->size()) {
+                (*d.handles)[i]->SetCurrentOption((*d.orders)[i] - 2);
+            }
+            Krx3DAxis axis = SegmentAxis((*d.anchors)[i]);
+            (*d.containers)[i]->SetFrame(axis);
+            (*d.handles)[i]->PlaceAt(Krx3DPoint());
+        }
+    }
+}
+
+void HevKrUI3DMeshTool::SetNetPoints(const std::vector<Krx3DPoint>& points) {
+    if (m_surfaceBound || !m_meshHandle) {
+        return;
+    }
+    m_meshHandle->SetNetPoints(points);
+    PlaceFixLabels();
+    if (RebuildFixOptions()) {
+        m_meshHandle->SetEdgeModelingDisplay(m_edgeModeling);
+        m_meshHandle->SetFixedRowsAtStart(m_fixRows[0]);
+        m_meshHandle->SetFixedRowsAtEnd(m_fixRows[1]);
+        m_meshHandle->SetFixedColumnsAtStart(m_fixRows[2]);
+        m_meshHandle->SetFixedColumnsAtEnd(m_fixRows[3]);
+        m_meshHandle->RefreshFixedRowsAndColumns();
     }
 }

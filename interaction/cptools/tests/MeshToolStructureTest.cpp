@@ -309,4 +309,57 @@ TEST_F(MeshToolStructure, OrderChangeAndItsRestore) {
     EXPECT_FALSE(tool->RestoreOrder());
 }
 
+TEST_F(MeshToolStructure, SegmentOrderLabelsOfAJoinedNet) {
+    MakeTool(false, true);
+    const std::vector<Krx3DPoint> u = {Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0), Krx3DPoint(2, 0, 0)};
+    const std::vector<Krx3DPoint> v = {Krx3DPoint(0, 5, 0)};
+    tool->CreateSegmentOrderHandles(u, {3, 4, 4}, v, {2});
+    const auto& hu = tool->GetSegmentOrderHandles(true);
+    const auto& hv = tool->GetSegmentOrderHandles(false);
+    ASSERT_EQ(hu.size(), 3u);
+    ASSERT_EQ(hv.size(), 1u);
+    EXPECT_EQ(hu[0]->GetCurrentIndex(), 1);
+    EXPECT_EQ(hu[1]->GetCurrentIndex(), 2);
+    EXPECT_EQ(hu[2]->GetCurrentIndex(), 2);
+    EXPECT_EQ(hv[0]->GetCurrentIndex(), 0);
+    // Every label takes the U base name with its own running number.
+    const std::string last(hu[2]->GetName().GetData());
+    const std::string vName(hv[0]->GetName().GetData());
+    EXPECT_EQ(vName.rfind("MeshOrderUHandle", 0), 0u);
+    EXPECT_GT(vName, last);
+    // Outside " 2" to "16" the option is clamped; a second build replaces the lists.
+    tool->PlaceSegmentOrderHandles(u, {1, 20, 4}, v, {2});
+    EXPECT_EQ(hu[0]->GetCurrentIndex(), 0);
+    EXPECT_EQ(hu[1]->GetCurrentIndex(), 14);
+    tool->CreateSegmentOrderHandles(v, {5}, {}, {});
+    EXPECT_EQ(tool->GetSegmentOrderHandles(true).size(), 1u);
+    EXPECT_TRUE(tool->GetSegmentOrderHandles(false).empty());
+    // Shown with the order switch, hidden without.
+    tool->SetOrderHandlesShown(true);
+    EXPECT_TRUE(tool->GetSegmentOrderHandles(true)[0]->IsHandleVisible());
+    tool->SetOrderHandlesShown(false);
+    EXPECT_FALSE(tool->GetSegmentOrderHandles(true)[0]->IsHandleVisible());
+}
+
+TEST_F(MeshToolStructure, DisplayStateNeedsVisibleEnabledAndAttached) {
+    MakeTool();
+    // Entered into the dialog's list, the tool counts as attached.
+    tool->UpdateDisplayState();
+    EXPECT_TRUE(tool->IsShownNow());
+    tool->SetDisplaySuppressed(true);
+    EXPECT_FALSE(tool->IsShownNow());
+    tool->Show(false);
+    tool->SetDisplaySuppressed(false);
+    EXPECT_FALSE(tool->IsShownNow());
+    tool->Show(true);
+    EXPECT_TRUE(tool->IsShownNow());
+    // A tool that was never attached shows nothing.
+    auto loose = HevKrMakeRef<HevKrUI3DMeshTool>(nullptr, HevKrString("Mesh"), HevKrWString(), HevKrWString(),
+                                                 HevKrWString(), HevKrWString(), true, false);
+    EXPECT_FALSE(loose->IsShownNow());
+    loose->ApplyStoredVisibility();
+    EXPECT_TRUE(loose->IsShownNow());
+    loose->Disconnect();
+}
+
 }  // namespace
