@@ -16,9 +16,10 @@
 
 namespace {
 
-const char* const kModeNames[] = {"View",     "Model",        "Compass",      "Normal",     "Tangent",
-                                  "Mesh",     "SpecialPlane", "Align",        "Rotation",   "TangentLines",
-                                  "TangentPlane", "AxisSystem", "CrossTangents", "MeshPlane"};
+// The names of the move modes 0 to 13, in their order.
+const char* const kModeNames[] = {"View",     "Model",        "Compass",    "Normal",        "Tangent",
+                                  "Mesh",     "SpecialPlane", "Align",      "Rotation",      "TangentLines",
+                                  "TangentPlane", "AxisSystem",   "CrossTangents", "MeshPlane"};
 
 std::vector<std::uint8_t> AsBytes(const std::vector<char>& flags) {
     return std::vector<std::uint8_t>(flags.begin(), flags.end());
@@ -105,7 +106,7 @@ void HevKrUI3DMeshPosHandle::UpdateVisible(HevKrParBase* parameter) {
 void HevKrUI3DMeshPosHandle::UpdateEnable(HevKrParBase* parameter) {
     auto* ui = dynamic_cast<HevKrParUIValue*>(parameter);
     if (ui != nullptr && GetMeshTool() != nullptr) {
-        GetMeshTool()->SetExtrapolationHandlesHighlight(ui->IsEnabled());
+        GetMeshTool()->HighlightHandles(ui->IsEnabled());
     }
     HevKrUI3DHandle::UpdateEnable(parameter);
 }
@@ -335,7 +336,14 @@ void HevKrUI3DMeshPosHandle::GetMeshModes(int& along, int& across) const {
     across = m_meshModeAcross;
 }
 
-void HevKrUI3DMeshPosHandle::SetRotateMode(int mode) { m_rotateMode = mode; }
+void HevKrUI3DMeshPosHandle::SetRotateMode(int mode) {
+    m_rotateMode = mode;
+    // 1 turns only the dragged side; 2 and 3 turn every row about its own
+    // chord, 3 with the across ramp restarting at the middle.
+    m_data.sideTestOn = mode == 1;
+    m_data.ownAxisRotation = mode == 2 || mode == 3;
+    m_data.halfLawRotation = mode == 3;
+}
 
 void HevKrUI3DMeshPosHandle::SetLinePickEnabled(bool on) {
     if (HevKrUI3DMeshHandleRep* rep = GetNetRep()) {
@@ -566,13 +574,16 @@ void HevKrUI3DMeshPosHandle::Preactivate(const Krx3DPoint& point, bool on, bool 
         rep->SetHighlight(true, 0);
     }
     HevKrUI3DHandle::Preactivate(picked ? m_hoverPoint : point, on, passThrough, picked ? pick : false);
+    // The base constrains Rotation to the compass axis: the net's own axis
+    // goes back in after it. A segment turns about its row or its column.
     if (on && GetMoveMode(false) == kRotation) {
         if (m_rotateMode > 1 && !m_onPoint && m_pickRow >= 0 && m_pickColumn >= 0) {
-            const Krx3DLine axis = m_alongRow
-                                       ? Krx3DLine(m_data.GetPoint(m_pickRow, 0), m_data.GetPoint(m_pickRow, m_columns - 1))
-                                       : Krx3DLine(m_data.GetPoint(0, m_pickColumn), m_data.GetPoint(m_rows - 1, m_pickColumn));
+            const Krx3DPoint first = m_alongRow ? m_data.GetPoint(m_pickRow, 0) : m_data.GetPoint(0, m_pickColumn);
+            const Krx3DPoint last = m_alongRow ? m_data.GetPoint(m_pickRow, m_columns - 1)
+                                               : m_data.GetPoint(m_rows - 1, m_pickColumn);
+            const Krx3DLine axis(first, last);
             SetRotationAxisEverywhere(axis);
-        } else if (m_rotateMode == 2 || m_rotateMode < 2) {
+        } else {
             SetRotationAxisEverywhere(m_data.GetRotationAxis());
         }
     }

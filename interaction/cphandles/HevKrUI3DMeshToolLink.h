@@ -74,6 +74,8 @@ public:
         (void)state, (void)edge, (void)points;
         return false;
     }
+    // The tool's handles active (on) or greyed.
+    virtual void HighlightHandles(bool on) { (void)on; }
     virtual void SetExtrapolationHandlesHighlight(bool on) { (void)on; }
     virtual void PlaceExtrapolationHandles() {}
     virtual void RefreshFixedAreaHandles() {}

@@ -149,7 +149,8 @@ Krx3DPoint HevKrUI3DMeshManipData::ComputePointMovePoint(int i, int j, int r, in
 
 void HevKrUI3DMeshManipData::MoveLine(const Krx3DPoint& position, bool forceLinearAcross) {
     const int n = rowCount * columnCount;
-    if (static_cast<int>(points.size()) < n) {
+    if (n <= 0 || static_cast<int>(points.size()) < n || row < 0 || column < 0 || row >= rowCount ||
+        column >= columnCount) {
         return;
     }
     if (dragStart) {

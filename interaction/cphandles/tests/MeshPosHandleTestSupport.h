@@ -189,6 +189,7 @@ class StandInMeshTool : public HevKrUI3DTool, public HevKrUI3DMeshToolLink {
         const bool moved = HevKrUI3DTool::HandleDrag(handle, frame, state, modifiers);
         frame.GetOrigin(lastFrame);
         states.push_back(state);
+        directionRequestsAtSteps.push_back(directionRequests);
         return moved;
     }
     using HevKrUI3DTool::HandleDrag;
@@ -222,6 +223,15 @@ class StandInMeshTool : public HevKrUI3DTool, public HevKrUI3DMeshToolLink {
     void GetSelectionMask(std::vector<char>& out) const override { out = mask; }
     void SetContextEntries(const HevKrUI3DMeshContextEntries& e) override { entries = e; }
     bool EditsSurfaceList() const override { return true; }
+    void SetSymmetrySwitch(bool on) override { symmetrySwitches.push_back(on); }
+    bool ApplyEdgeModeling(int state, int edge, const std::vector<Krx3DPoint>& boundary) override {
+        edgeCalls.push_back(state * 10 + edge);
+        edgePointCounts.push_back(static_cast<int>(boundary.size()));
+        return acceptEdges;
+    }
+    bool acceptEdges = false;
+    std::vector<int> edgeCalls;
+    std::vector<int> edgePointCounts;
 
     HevKrUI3DMeshPosHandle* net = nullptr;
     Krx3DVector tangentNormal{0.2, -0.3, 1.0};
@@ -231,6 +241,9 @@ class StandInMeshTool : public HevKrUI3DTool, public HevKrUI3DMeshToolLink {
     std::vector<std::vector<Krx3DPoint>> written;
     std::vector<int> planeRequests;
     int directionRequests = 0;
+    // directionRequests as each drag step reached the tool.
+    std::vector<int> directionRequestsAtSteps;
+    std::vector<bool> symmetrySwitches;
     HevKrUI3DMeshContextEntries entries;
     Krx3DPoint lastFrame;
 };

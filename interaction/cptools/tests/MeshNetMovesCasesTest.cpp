@@ -337,3 +337,90 @@ TEST(MeshNetMovesCases, MoveLeavesAMismatchedOrEmptyNetAlone) {
         EXPECT_TRUE(data.points[k] == before[k]);
     }
 }
+
+// Nets of one point or one row, and points that are NaN or huge: every move
+// kind runs without a crash, and the one-row nets move their picked point.
+TEST(MeshNetMovesCases, DegenerateNetsAndBadPointsDoNotCrash) {
+    struct BadNet {
+        int rows;
+        int columns;
+        bool nan;
+        bool huge;
+    };
+    const BadNet nets[] = {{1, 1, false, false}, {1, 5, false, false}, {5, 1, false, false},
+                           {3, 3, true, false},  {3, 4, false, true}};
+    for (const BadNet& bn : nets) {
+        std::vector<Krx3DPoint> pts = CurvedNet(bn.rows, bn.columns);
+        if (bn.nan) {
+            pts[4] = Krx3DPoint(std::nan(""), 1.0, 2.0);
+        }
+        if (bn.huge) {
+            pts[5] = Krx3DPoint(1e300, -1e300, 1e300);
+        }
+        for (int mode : {0, 3, 5, 8, 9}) {
+            for (int kind = 0; kind < 3; ++kind) {
+                for (int condition = 0; condition <= 2; ++condition) {
+                    HevKrUI3DMeshManipData data;
+                    data.SetNet(bn.rows, bn.columns, pts);
+                    data.moveMode = mode;
+                    data.dragDirection = 2;
+                    data.edgeCondition = condition;
+                    data.sideTestOn = kind != 1;
+                    data.SetSelection(AllSelected(bn.rows, bn.columns));
+                    data.SetRotationAxis(Krx3DLine(Krx3DPoint(0, 0, 0), Krx3DPoint(0, 1, 0)));
+                    const int r = bn.rows - 1;
+                    const int c = bn.columns - 1;
+                    data.SetPick(kind == 0, kind == 1, r, c, pts.back(), 0.7);
+                    data.keepPlanar = condition == 1;
+                    data.symmetryOn = condition == 2;
+                    data.Move(pts.back() + kCaseIncrement, true, kind == 2);
+                    data.SetReferencePoint(pts.back() + kCaseIncrement);
+                    data.Move(pts.back() + kCaseIncrement * 2.0, false, false);
+                    ASSERT_EQ(data.points.size(), pts.size());
+                    if (kind == 0 && !bn.nan && !bn.huge && mode == 0 && condition == 0) {
+                        EXPECT_TRUE(data.points.back() == pts.back() + kCaseIncrement * 2.0);
+                    }
+                }
+            }
+        }
+    }
+    HevKrUI3DMeshManipData unpicked;
+    unpicked.SetNet(3, 3, CurvedNet(3, 3));
+    unpicked.row = -1;
+    unpicked.pointPicked = false;
+    unpicked.MoveLine(Krx3DPoint(1, 1, 1), false);
+    unpicked.MovePoint(Krx3DPoint(1, 1, 1));
+    EXPECT_TRUE(unpicked.points[0] == CurvedNet(3, 3)[0]);
+}
+
+// A line of an edge row dragged with an edge condition: the first one (two)
+// inner rows follow the line with its weights along even under law 0
+// across, the rows beyond stay.
+TEST(MeshNetMovesCases, EdgeConditionRowsFollowAnEdgeLine) {
+    const int rows = 5;
+    const int columns = 5;
+    const std::vector<Krx3DPoint> pts = CurvedNet(rows, columns);
+    const std::vector<double> rp = Chords(pts, rows, columns, true);
+    for (int condition = 1; condition <= 2; ++condition) {
+        for (int r : {0, rows - 1}) {
+            HevKrUI3DMeshManipData data;
+            data.SetNet(rows, columns, pts);
+            data.SetLaw(true, 2);
+            data.SetLaw(false, 0);
+            data.edgeCondition = condition;
+            const size_t start = static_cast<size_t>(r * columns + 1);
+            data.SetPick(false, true, r, 1, pts[start], 0.3);
+            data.Move(pts[start] + kCaseIncrement, true, false);
+            for (int i = 0; i < rows; ++i) {
+                const int depth = r == 0 ? i : rows - 1 - i;
+                const bool follows = depth <= condition;
+                for (int j = 0; j < columns; ++j) {
+                    const size_t k = static_cast<size_t>(i * columns + j);
+                    const double w = follows ? Ramp(rp[start], rp[static_cast<size_t>(r * columns + j)]) : 0.0;
+                    EXPECT_NEAR((data.points[k] - pts[k] - kCaseIncrement * w).Length(), 0.0, 1e-9)
+                        << "condition " << condition << " row " << r << " point (" << i << "," << j << ")";
+                }
+            }
+        }
+    }
+}

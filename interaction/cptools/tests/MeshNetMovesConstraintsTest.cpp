@@ -431,3 +431,28 @@ TEST(MeshNetMovesConstraints, GivenPlaneChoosesTheMirroredIndex) {
     HevKrUI3DMeshManipData empty;
     EXPECT_FALSE(empty.IsNetSymmetric());
 }
+
+// A flat net seen edge-on (its plane holds the viewing direction): a point
+// moved off the plane cannot slide back along the view and is projected
+// orthogonally instead.
+TEST(MeshNetMovesConstraints, FlatNetSeenEdgeOnIsProjectedOrthogonally) {
+    std::vector<Krx3DPoint> pts;
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            pts.emplace_back(10.0 * j + 0.5 * i * i, 0.0, 6.0 * i + 0.2 * j * j);
+        }
+    }
+    HevKrUI3DMeshManipData data;
+    data.SetNet(4, 4, pts);
+    data.EnablePlanarKeeping();
+    data.SetSelection(AllSelected(4, 4));
+    data.SetLaw(true, 2);
+    data.SetPick(true, true, 1, 1, pts[5], 0.0);
+    const Krx3DVector drag(0.4, 2.5, -0.3);
+    data.Move(pts[5] + drag, true, false);
+    for (size_t k = 0; k < pts.size(); ++k) {
+        EXPECT_NEAR(data.points[k][1], 0.0, 1e-9) << k;
+    }
+    EXPECT_NEAR(data.points[5][0], pts[5][0] + 0.4, 1e-9);
+    EXPECT_NEAR(data.points[5][2], pts[5][2] - 0.3, 1e-9);
+}

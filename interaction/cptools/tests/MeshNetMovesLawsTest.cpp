@@ -180,3 +180,31 @@ TEST(MeshNetMovesLaws, StepsAddUpToTheWholeDrag) {
         }
     }
 }
+
+// Law 1 along: weight 1, but the ramp when the active point (the end of the
+// picked line nearer the pick) is at an end of its row.
+TEST(MeshNetMovesLaws, LawOneRampsOnlyWhenTheActivePointEndsItsRow) {
+    const int rows = 4;
+    const int columns = 5;
+    const std::vector<Krx3DPoint> pts = CurvedNet(rows, columns);
+    const std::vector<double> rp = Chords(pts, rows, columns, true);
+    const int r = 1;
+    const int c = columns - 2;
+    for (double t : {0.2, 0.8}) {
+        HevKrUI3DMeshManipData data;
+        data.SetNet(rows, columns, pts);
+        data.SetLaw(true, 1);
+        data.SetLaw(false, 0);
+        const Krx3DPoint a = pts[static_cast<size_t>(r * columns + c)];
+        const Krx3DPoint b = pts[static_cast<size_t>(r * columns + c + 1)];
+        const Krx3DPoint hit = a + (b - a) * t;
+        data.SetPick(false, true, r, c, hit, t);
+        data.Move(hit + kLawIncrement, true, false);
+        const bool atEnd = t > 0.5;
+        for (int j = 0; j < columns; ++j) {
+            const size_t k = static_cast<size_t>(r * columns + j);
+            const double w = atEnd ? Ramp(rp[static_cast<size_t>(r * columns + c + 1)], rp[k]) : 1.0;
+            EXPECT_NEAR((data.points[k] - pts[k] - kLawIncrement * w).Length(), 0.0, 1e-9) << "t " << t << " " << j;
+        }
+    }
+}
