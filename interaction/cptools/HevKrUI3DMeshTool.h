@@ -136,9 +136,25 @@ class HevKrUI3DMeshTool : public HevKrUI3DTool, public HevKrUI3DMeshToolLink {
     void BindAttribute(int index, const HevKrWString& parameterName);
     const HevKrWString& GetAttributeParameterName(int index) const;
 
-    // ---- net queries
+    // ---- net queries, answered by the point handle
     int GetNetRowCount() const;
     int GetNetColumnCount() const;
+    void GetNetPoint(int row, int column, Krx3DPoint& point) const;
+    void GetNetNormal(int row, int column, Krx3DVector& direction) const;
+    void GetNetTangents(int row, int column, Krx3DVector& rowTangent, Krx3DVector& columnTangent) const;
+    void SetNetPoint(int row, int column, const Krx3DPoint& point);
+    // The display container takes the bounding sphere of the net.
+    void CenterOnNet();
+    // Entry k serves side k (0 U start, 1 V end, 2 U end, 3 V start);
+    // nothing unless there are four points and four directions.
+    void PlaceExtrapolationHandles(const std::vector<Krx3DPoint>& points, const std::vector<Krx3DVector>& directions,
+                                   const std::vector<Krx3DVector>& secondDirections);
+    // Attached from now on; the list's net size first, then every parameter
+    // of the list, routed as modified.
+    void PostParModify(HevKrParList* list);
+    // The laws and the move mode of another tool (the attribute values come
+    // with the attribute bindings).
+    void CopyAttributeStateFrom(HevKrUI3DMeshTool* source);
 
     // ---- the links the handles use
     void SetNetSize(int rows, int columns) override;
@@ -155,6 +171,7 @@ class HevKrUI3DMeshTool : public HevKrUI3DTool, public HevKrUI3DMeshToolLink {
     bool EditsSurfaceList() const override { return m_surfaceBound; }
     void SetExtrapolationHandlesHighlight(bool on) override { SetExtrapolHighlight(on); }
     void PlaceExtrapolationHandles() override { PlaceAuxHandles(false); }
+    using HevKrUI3DMeshToolLink::PlaceExtrapolationHandles;
     void RefreshFixedAreaHandles() override { PlaceFixLabels(); }
 
     // ---- handles and state

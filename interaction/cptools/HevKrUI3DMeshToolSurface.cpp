@@ -494,3 +494,104 @@ void HevKrUI3DMeshTool::SetNetPoints(const std::vector<Krx3DPoint>& points) {
         m_meshHandle->RefreshFixedRowsAndColumns();
     }
 }
+
+// ---------------------------------------------------------------- net queries
+
+void HevKrUI3DMeshTool::GetNetPoint(int row, int column, Krx3DPoint& point) const {
+    if (m_meshHandle) {
+        point = m_meshHandle->GetNetPoint(row, column);
+    }
+}
+
+void HevKrUI3DMeshTool::GetNetNormal(int row, int column, Krx3DVector& direction) const {
+    if (m_meshHandle) {
+        direction = m_meshHandle->GetNetNormal(row, column);
+    }
+}
+
+void HevKrUI3DMeshTool::GetNetTangents(int row, int column, Krx3DVector& rowTangent,
+                                       Krx3DVector& columnTangent) const {
+    if (m_meshHandle) {
+        m_meshHandle->GetManipData().GetTangents(row, column, rowTangent, columnTangent);
+    }
+}
+
+void HevKrUI3DMeshTool::SetNetPoint(int row, int column, const Krx3DPoint& point) {
+    if (!m_meshHandle) {
+        return;
+    }
+    const int rows = m_meshHandle->GetRows();
+    const int columns = m_meshHandle->GetColumns();
+    if (row < 0 || row >= rows || column < 0 || column >= columns) {
+        return;
+    }
+    std::vector<Krx3DPoint> points;
+    m_meshHandle->GetNetPoints(points);
+    const size_t k = static_cast<size_t>(row) * columns + column;
+    if (k < points.size()) {
+        points[k] = point;
+        m_meshHandle->SetNetPoints(points);
+    }
+}
+
+void HevKrUI3DMeshTool::CenterOnNet() {
+    if (!m_meshHandle) {
+        return;
+    }
+    std::vector<Krx3DPoint> points;
+    m_meshHandle->GetNetPoints(points);
+    if (points.empty()) {
+        return;
+    }
+    Krx3DPoint centre;
+    double radius = 0.0;
+    ComputeBoundingSphere(points, centre, radius);
+    HevKrRefPtr<HevKrUI3DToolCont> display;
+    GetContainer(display);
+    if (display) {
+        display->SetBounds(centre, radius, 0.0);
+    }
+}
+
+void HevKrUI3DMeshTool::PlaceExtrapolationHandles(const std::vector<Krx3DPoint>& points,
+                                                  const std::vector<Krx3DVector>& directions,
+                                                  const std::vector<Krx3DVector>& secondDirections) {
+    if (points.size() != 4 || directions.size() != 4) {
+        return;
+    }
+    // Side k's handle: 0 min U, 1 max V, 2 max U, 3 min V.
+    HevKrUI3DExtrapolationHandle* bySide[4] = {m_extrapol[0].Get(), m_extrapol[3].Get(), m_extrapol[1].Get(),
+                                               m_extrapol[2].Get()};
+    for (size_t k = 0; k < 4; ++k) {
+        if (bySide[k] == nullptr) {
+            continue;
+        }
+        bySide[k]->SetGeometry(points[k], directions[k], false);
+        const Krx3DVector second = k < secondDirections.size() ? secondDirections[k] : Krx3DVector();
+        bySide[k]->SetSpecialPlane(KrxMatPlane(points[k], directions[k], second), false);
+    }
+}
+
+void HevKrUI3DMeshTool::PostParModify(HevKrParList* list) {
+    ApplyStoredVisibility();
+    if (list == nullptr) {
+        return;
+    }
+    const HevKrRefPtr<HevKrParList> keep(list);
+    if (HevKrRefPtr<HevKrParBase> count = list->FindParameter(HevKrWString(u"NurbsSrfNumberCtrlPoints"))) {
+        RouteParModify(count.Get());
+    }
+    for (int k = 0; k < list->GetChildCount(); ++k) {
+        RouteParModify(list->GetChildAt(k));
+    }
+}
+
+void HevKrUI3DMeshTool::CopyAttributeStateFrom(HevKrUI3DMeshTool* source) {
+    if (source == nullptr) {
+        return;
+    }
+    SetMeshModes(true, source->m_meshModeAlong);
+    SetMeshModes(false, source->m_meshModeAcross);
+    SetMoveMode(source->GetMoveMode());
+    source->CopyFiltersFrom(this);
+}

@@ -341,6 +341,38 @@ TEST_F(MeshToolStructure, SegmentOrderLabelsOfAJoinedNet) {
     EXPECT_FALSE(tool->GetSegmentOrderHandles(true)[0]->IsHandleVisible());
 }
 
+TEST_F(MeshToolStructure, NetQueriesAndJoinedNetArrows) {
+    MakeTool(false, true);
+    tool->SetNetSize(2, 3);
+    std::vector<Krx3DPoint> net;
+    for (int k = 0; k < 6; ++k) {
+        net.emplace_back(k, 2.0 * k, 0.0);
+    }
+    tool->SetNetPoints(net);
+    EXPECT_EQ(tool->GetNetRowCount(), 2);
+    EXPECT_EQ(tool->GetNetColumnCount(), 3);
+    tool->SetNetPoint(1, 2, Krx3DPoint(7, 8, 9));
+    tool->SetNetPoint(2, 0, Krx3DPoint(-1, -1, -1));  // outside: ignored
+    Krx3DPoint p;
+    tool->GetNetPoint(1, 2, p);
+    EXPECT_EQ(p.DistanceTo(Krx3DPoint(7, 8, 9)), 0.0);
+    tool->GetNetPoint(1, 0, p);
+    EXPECT_EQ(p.DistanceTo(Krx3DPoint(3, 6, 0)), 0.0);
+
+    // Side k's arrow: 0 min U, 1 max V, 2 max U, 3 min V.
+    const std::vector<Krx3DPoint> at = {Krx3DPoint(1, 0, 0), Krx3DPoint(2, 0, 0), Krx3DPoint(3, 0, 0),
+                                        Krx3DPoint(4, 0, 0)};
+    const std::vector<Krx3DVector> dir(4, Krx3DVector(0, 0, 1));
+    const std::vector<Krx3DVector> second(4, Krx3DVector(1, 0, 0));
+    tool->PlaceExtrapolationHandles(std::vector<Krx3DPoint>(at.begin(), at.begin() + 3), dir, second);
+    EXPECT_GT(tool->GetExtrapolHandle(0)->GetPosition().DistanceTo(at[0]), 0.0);
+    tool->PlaceExtrapolationHandles(at, dir, second);
+    EXPECT_EQ(tool->GetExtrapolHandle(0)->GetPosition().DistanceTo(at[0]), 0.0);
+    EXPECT_EQ(tool->GetExtrapolHandle(3)->GetPosition().DistanceTo(at[1]), 0.0);
+    EXPECT_EQ(tool->GetExtrapolHandle(1)->GetPosition().DistanceTo(at[2]), 0.0);
+    EXPECT_EQ(tool->GetExtrapolHandle(2)->GetPosition().DistanceTo(at[3]), 0.0);
+}
+
 TEST_F(MeshToolStructure, DisplayStateNeedsVisibleEnabledAndAttached) {
     MakeTool();
     // Entered into the dialog's list, the tool counts as attached.
