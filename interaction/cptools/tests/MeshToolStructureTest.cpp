@@ -225,6 +225,26 @@ TEST_F(MeshToolStructure, PlacementAndFramesOnTheSurface) {
     const double u0 = s.uKnots.front(), u1 = s.uKnots.back(), v0 = s.vKnots.front(), v1 = s.vKnots.back();
     auto at = [&](double a, double b) { return occt->Value(u0 + a * (u1 - u0), v0 + b * (v1 - v0)); };
 
+    // The arrows sit at 40 % along each boundary and point out of it.
+    tool->PlaceAuxHandles(false);
+    struct Arrow {
+        int handle;
+        double a, b;
+        int derivative;  // 0 -dU, 1 dU, 2 -dV, 3 dV
+    };
+    const Arrow arrows[4] = {{0, 0.0, 0.4, 0}, {1, 1.0, 0.4, 1}, {2, 0.4, 0.0, 2}, {3, 0.4, 1.0, 3}};
+    for (const Arrow& a : arrows) {
+        gp_Pnt q;
+        gp_Vec du, dv;
+        occt->D1(u0 + a.a * (u1 - u0), v0 + a.b * (v1 - v0), q, du, dv);
+        const gp_Vec d = a.derivative == 0 ? -du : (a.derivative == 1 ? du : (a.derivative == 2 ? -dv : dv));
+        HevKrUI3DExtrapolationHandle* h = tool->GetExtrapolHandle(a.handle);
+        EXPECT_NEAR(h->GetPosition().DistanceTo(Kr(q)), 0.0, 1e-9) << a.handle;
+        const Krx3DVector e = h->GetEdgeDirection();
+        const gp_Vec un = d.Normalized();
+        EXPECT_NEAR((e * (1.0 / e.Length()) - Krx3DVector(un.X(), un.Y(), un.Z())).Length(), 0.0, 1e-7) << a.handle;
+    }
+
     tool->PlaceOrderHandles();
     std::vector<Krx3DPoint> anchors;
     tool->GetAnchorPoints(anchors);
