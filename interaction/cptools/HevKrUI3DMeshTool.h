@@ -1,0 +1,217 @@
+// The 3D tool that edits the control net of one NURBS surface in the view.
+// Its point move handle shows and drags the whole net; around it sit the
+// extrapolation arrows of the four boundaries, the two order labels and the
+// four fixed-row labels, and the attribute handles (net size, the two
+// modelling laws, the coordinate mode, the order switch).
+//
+// A tool bound to the surface parameters reads the surface from the
+// "NurbsSurface" list it finds through its parents and writes every edit
+// back; an unbound tool (the tool of a joined net) holds no surface and only
+// reports to its listeners.
+//
+// Until the tool's own drag handling, event reactions and attribute bindings
+// exist, drags go through the base tool's HandleDrag, the context-menu
+// entries are kept as a plain record and an attribute binding only records
+// its parameter name.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "interaction/cphandles/HevKrUI3DMeshToolLink.h"
+#include "interaction/tools/HevKrUI3DTool.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "model/features/HevKrNurbsParameters.h"
+
+class HevKrUI3DMeshPosHandle;
+class HevKrUI3DMeshSizeHandle;
+class HevKrUI3DOptionHandle;
+class HevKrUI3DExtrapolationHandle;
+
+class HevKrUI3DMeshTool : public HevKrUI3DTool, public HevKrUI3DMeshToolLink {
+    HEVKR_DECLARE_CLASS(HevKrUI3DMeshTool, HevKrUI3DTool)
+    // The number of tool attributes bound by parameter name.
+    static constexpr int kAttributeCount = 23;
+
+    HevKrUI3DMeshTool(HevKrUIList* parent, const HevKrString& name, const HevKrWString& modeAlongParameterName,
+                      const HevKrWString& modeAcrossParameterName, const HevKrWString& coorModeParameterName,
+                      const HevKrWString& orderVisibleParameterName, bool surfaceBound, bool joinedNet);
+    ~HevKrUI3DMeshTool() override;
+
+    // ---- copies
+    // A surface-bound copy with the same names, bindings, extrapolation
+    // limit, cursor context mode and filter settings.
+    void Clone(HevKrRefPtr<HevKrUIBase>& out) const override;
+    // The same, unbound, for a joined net; attached and shown as this tool.
+    void CloneTool(HevKrRefPtr<HevKrUI3DMeshTool>& out, bool joinedNet) const;
+
+    // ---- parameters
+    void OnParModify(HevKrParBase* parameter, bool force) override;
+    using HevKrUIList::OnParModify;
+
+    // ---- surface access
+    void ReadSurface();
+    void TakeStartSurface(HevKrRefPtr<KrxNurbsDiPar>& holder);
+    void DropSurface() { m_surface.Reset(); }
+    bool RestoreOrder();
+    int GetOrderU();
+    int GetOrderV();
+    bool IsSingleSpanNet();
+    void GetFixSelection(std::vector<bool>& flags);
+    void SetFixSelection(const std::vector<bool>& flags);
+    const HevKrRefPtr<KrxNurbsDiPar>& GetSurface() const { return m_surface; }
+    HevKrParNurbsDiParAccess* GetSurfaceAccess() const { return m_surfaceAccess.Get(); }
+
+    // ---- fixed rows (U start, U end, V start, V end)
+    int GetFixRows(int index) const;
+    void SetFixRows(int uStart, int uEnd, int vStart, int vEnd);
+    void ReadFixRows();
+    void WriteFixRows();
+    void ApplyFixRows();
+    void RefreshFixRows();
+    // Re-offers the fix options for the net size; true when a count had to
+    // be clamped.
+    bool RebuildFixOptions();
+
+    // ---- labels and auxiliary handles
+    void UpdateOrderOptions();
+    void PlaceAuxHandles(bool drawableOnly) override;
+    void PlaceOrderHandles();
+    void PlaceFixLabels();
+    void SetExtrapolHighlight(bool on);
+    // Nothing (outputs unchanged) without a surface; raw derivatives.
+    void GetBoundaryFrame(int side, Krx3DPoint& point, Krx3DVector& outward, Krx3DVector& second);
+    void ComputeNetFrames(int rows, int columns, std::vector<Krx3DVector>& tangentsU,
+                          std::vector<Krx3DVector>& tangentsV, std::vector<Krx3DVector>& normals,
+                          std::vector<double>& weights);
+    void ChangeOrder(bool inU, int newOrder);
+    void GetAnchorPoints(std::vector<Krx3DPoint>& out) const;
+    // A value outside (1, 100] keeps the limit.
+    void SetExtrapolationLimit(double value);
+    double GetExtrapolationLimit() const { return m_extrapolationLimit; }
+    void SetCursorContextMode(int mode) { m_cursorContextMode = mode; }
+    int GetCursorContextMode() const { return m_cursorContextMode; }
+
+    // ---- applying a dragged net
+    // Turns the net into a surface by the modelling type and writes it;
+    // false when nothing was written (the point handle then stores the
+    // points itself), also without a surface access.
+    bool ApplyNetPoints(const std::vector<Krx3DPoint>& points, bool firstStep);
+    bool AdjustPlanarRows(int row, int column, bool pointPicked, bool alongRow, bool final);
+    virtual void ComputeControlPointPlane(const Krx3DPoint& point, KrxMatPlane& plane, int row, int column);
+
+    // ---- display
+    void Show(bool visible) override;
+    void SetDisplaySuppressed(bool suppressed);
+    void UpdateDisplayState();
+    void Redraw() override;
+    void SetOrderHandlesShown(bool on);
+    void UpdateOrderHandlesVisibility();
+    void UpdateFixHandlesVisibility();
+    void UpdateExtrapolHandlesVisibility();
+    void SetMeshModes(bool along, int law);
+
+    // ---- context entries (kept until the tool's context frame exists)
+    void EnableHarmonizeEntry(bool on);
+    void EnableMatchEntries(bool single, bool both);
+    void EnableRowEditEntries(bool on);
+    void EnableSaveSymmetryEntry(bool on);
+    const HevKrUI3DMeshContextEntries& GetContextEntries() const { return m_entries; }
+    bool IsSaveSymmetryEntryEnabled() const { return m_saveSymmetryEntry; }
+
+    // ---- attribute bindings: the parameter name of attribute 0 to 22
+    void BindAttribute(int index, const HevKrWString& parameterName);
+    const HevKrWString& GetAttributeParameterName(int index) const;
+
+    // ---- net queries
+    int GetNetRowCount() const;
+    int GetNetColumnCount() const;
+
+    // ---- the links the handles use
+    void SetNetSize(int rows, int columns) override;
+    void RefreshNetOptions() override;
+    void SetLaw(bool along, int law) override { SetMeshModes(along, law); }
+    void SetOrderHandlesVisible(bool on) override { SetOrderHandlesShown(on); }
+    bool WriteNetPoints(const std::vector<Krx3DPoint>& points, bool press) override {
+        return ApplyNetPoints(points, press);
+    }
+    void ComputeRowPlane(const Krx3DPoint& point, KrxMatPlane& plane, int row, int column) override {
+        ComputeControlPointPlane(point, plane, row, column);
+    }
+    void ComputeDirectionData(int rows, int columns, HevKrUI3DMeshDirectionData& data) override;
+    bool EditsSurfaceList() const override { return m_surfaceBound; }
+    void SetExtrapolationHandlesHighlight(bool on) override { SetExtrapolHighlight(on); }
+    void PlaceExtrapolationHandles() override { PlaceAuxHandles(false); }
+    void RefreshFixedAreaHandles() override { PlaceFixLabels(); }
+
+    // ---- handles and state
+    HevKrUI3DMeshPosHandle* GetMeshHandle() const { return m_meshHandle.Get(); }
+    HevKrUI3DMeshSizeHandle* GetSizeHandle() const { return m_sizeHandle.Get(); }
+    // 0 min U, 1 max U, 2 min V, 3 max V.
+    HevKrUI3DOptionHandle* GetFixHandle(int index) const;
+    HevKrUI3DExtrapolationHandle* GetExtrapolHandle(int index) const;
+    HevKrUI3DOptionHandle* GetOrderHandle(bool inU) const { return inU ? m_orderU.Get() : m_orderV.Get(); }
+    HevKrUI3DToolCont* GetOrderContainer(bool inU) const { return inU ? m_orderUCont.Get() : m_orderVCont.Get(); }
+    bool IsSurfaceBound() const { return m_surfaceBound; }
+    bool IsJoinedNet() const { return m_joinedNet; }
+    bool IsStructureChanged() const { return m_structureChanged; }
+    void ClearStructureChanged() { m_structureChanged = false; }
+    int GetMinOrder(bool inU) const { return inU ? m_minOrderU : m_minOrderV; }
+    bool IsShownNow() const { return m_shown; }
+    double GetPointRadius() const { return m_pointRadius; }
+    void GetNetColor(int& red, int& green, int& blue) const;
+    // The lists a HevKrMeshRequestDirectionEvent asks to fill, while that
+    // event runs; null otherwise.
+    HevKrUI3DMeshDirectionData* GetDirectionRequest() const { return m_directionRequest; }
+
+private:
+    void MakeLabel(HevKrRefPtr<HevKrUI3DToolCont>& container, HevKrRefPtr<HevKrUI3DOptionHandle>& handle,
+                   const char* name, const char* format, int first, int last);
+    void FillOptions(HevKrUI3DOptionHandle& handle, const char* format, int first, int last);
+    void CopySettingsTo(HevKrUI3DMeshTool& target) const;
+
+    HevKrWString m_modeAlongName;
+    HevKrWString m_modeAcrossName;
+    HevKrWString m_coorModeName;
+    HevKrWString m_orderVisibleName;
+    std::array<HevKrWString, kAttributeCount> m_attributeNames;
+
+    HevKrRefPtr<HevKrUI3DMeshPosHandle> m_meshHandle;
+    HevKrRefPtr<HevKrUI3DMeshSizeHandle> m_sizeHandle;
+    HevKrRefPtr<HevKrUI3DOptionHandle> m_fix[4];
+    HevKrRefPtr<HevKrUI3DExtrapolationHandle> m_extrapol[4];
+    HevKrRefPtr<HevKrUI3DOptionHandle> m_orderU;
+    HevKrRefPtr<HevKrUI3DOptionHandle> m_orderV;
+    HevKrRefPtr<HevKrUI3DToolCont> m_orderUCont;
+    HevKrRefPtr<HevKrUI3DToolCont> m_orderVCont;
+    HevKrRefPtr<HevKrUI3DToolCont> m_fixCont[4];
+
+    HevKrRefPtr<KrxNurbsDiPar> m_surface;
+    HevKrRefPtr<KrxNurbsDiPar> m_surfaceBeforeOrderChange;
+    HevKrRefPtr<HevKrParNurbsDiParAccess> m_surfaceAccess;
+    std::vector<Krx3DPoint> m_anchorPoints;
+    HevKrUI3DMeshContextEntries m_entries;
+    bool m_saveSymmetryEntry = true;
+
+    int m_minOrderU = 2;
+    int m_minOrderV = 2;
+    int m_meshModeAlong = 2;
+    int m_meshModeAcross = 2;
+    bool m_surfaceBound;
+    bool m_joinedNet;
+    bool m_structureChanged = false;
+    bool m_displayEnabled = true;
+    bool m_shown = false;
+    bool m_fixAreaVisible = false;
+    bool m_extrapolVisible = true;
+    bool m_extrapolHighlight = true;
+    bool m_orderHandlesShown = false;
+    bool m_edgeModeling = false;
+    int m_fixRows[4] = {0, 0, 0, 0};
+    int m_cursorContextMode = -1;
+    double m_extrapolationLimit = 5.0;
+    double m_pointRadius = 25.0;
+    int m_netColor[3] = {220, 220, 220};
+    HevKrUI3DMeshDirectionData* m_directionRequest = nullptr;
+};

@@ -1,0 +1,387 @@
+// The control-net tool's access to the surface parameters, its fixed rows,
+// order labels and display state.
+#include <cstdio>
+
+#include "interaction/cphandles/HevKrUI3DMeshAttrHandles.h"
+#include "interaction/cphandles/HevKrUI3DMeshPosHandle.h"
+#include "interaction/cptools/HevKrUI3DMeshTool.h"
+#include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
+#include "interaction/handles/HevKrUI3DOptionHandle.h"
+
+// ---------------------------------------------------------------- surface
+
+void HevKrUI3DMeshTool::ReadSurface() {
+    if (!m_surfaceAccess) {
+        HevKrRefPtr<HevKrParBase> found;
+        FindParameter(HevKrWString(u"NurbsSurface"), found, -1);
+        if (auto* list = dynamic_cast<HevKrParList*>(found.Get())) {
+            m_surfaceAccess = HevKrMakeRef<HevKrParNurbsDiParAccess>(HevKrRefPtr<HevKrParList>(list));
+        }
+        m_surface.Reset();
+        if (!m_surfaceAccess) {
+            return;
+        }
+    }
+    // Every read starts afresh: a list that no longer gives a surface leaves
+    // the tool without one rather than with a stale copy.
+    HevKrRefPtr<KrxNurbsDiPar> read;
+    if (m_surfaceAccess->GetSurface(read)) {
+        m_surface = read;
+    } else {
+        m_surface.Reset();
+    }
+}
+
+void HevKrUI3DMeshTool::TakeStartSurface(HevKrRefPtr<KrxNurbsDiPar>& holder) {
+    ReadSurface();
+    holder = m_surface;
+}
+
+bool HevKrUI3DMeshTool::RestoreOrder() {
+    if (!m_surfaceBeforeOrderChange) {
+        return false;
+    }
+    m_surface = HevKrMakeRef<KrxNurbsDiPar>(*m_surfaceBeforeOrderChange);
+    if (m_surfaceAccess) {
+        m_surfaceAccess->SetSurface(*m_surface, true);
+    }
+    if (m_sizeHandle) {
+        m_sizeHandle->ReloadFromParameter();
+    }
+    if (m_meshHandle) {
+        m_meshHandle->RefreshFromParameter(true, false);
+    }
+    m_surfaceBeforeOrderChange.Reset();
+    return true;
+}
+
+int HevKrUI3DMeshTool::GetOrderU() {
+    if (!m_surfaceBound) {
+        return -1;
+    }
+    ReadSurface();
+    return m_surface ? m_surface->GetOrderU() : -1;
+}
+
+int HevKrUI3DMeshTool::GetOrderV() {
+    if (!m_surfaceBound) {
+        return -1;
+    }
+    ReadSurface();
+    return m_surface ? m_surface->GetOrderV() : -1;
+}
+
+bool HevKrUI3DMeshTool::IsSingleSpanNet() {
+    if (!m_surface) {
+        ReadSurface();
+    }
+    const HevKrRefPtr<KrxNurbsDiPar> s = m_surface;
+    return s && s->GetOrderU() == s->GetNumberOfControlPointsU() && s->GetOrderV() == s->GetNumberOfControlPointsV();
+}
+
+void HevKrUI3DMeshTool::GetFixSelection(std::vector<bool>& flags) {
+    if (m_surfaceAccess) {
+        m_surfaceAccess->GetFixSelection(flags);
+    }
+}
+
+void HevKrUI3DMeshTool::SetFixSelection(const std::vector<bool>& flags) {
+    ReadSurface();
+    if (m_surfaceAccess) {
+        m_surfaceAccess->SetFixSelection(flags);
+    }
+}
+
+// ---------------------------------------------------------------- fixed rows
+
+int HevKrUI3DMeshTool::GetFixRows(int index) const { return index >= 0 && index < 4 ? m_fixRows[index] : 0; }
+
+void HevKrUI3DMeshTool::SetFixRows(int uStart, int uEnd, int vStart, int vEnd) {
+    const int rows[4] = {uStart, uEnd, vStart, vEnd};
+    bool same = true;
+    for (int k = 0; k < 4; ++k) {
+        same = same && rows[k] == m_fixRows[k];
+    }
+    if (same) {
+        return;
+    }
+    for (int k = 0; k < 4; ++k) {
+        m_fixRows[k] = rows[k];
+    }
+    ApplyFixRows();
+    RefreshFixRows();
+    WriteFixRows();
+}
+
+void HevKrUI3DMeshTool::ReadFixRows() {
+    ReadSurface();
+    if (!m_surfaceAccess) {
+        return;
+    }
+    int rows[4];
+    bool same = true;
+    for (int k = 0; k < 4; ++k) {
+        rows[k] = m_surfaceAccess->GetFixRow(k);
+        same = same && rows[k] == m_fixRows[k];
+    }
+    if (same) {
+        return;
+    }
+    m_structureChanged = true;
+    for (int k = 0; k < 4; ++k) {
+        m_fixRows[k] = rows[k];
+    }
+    ApplyFixRows();
+    RefreshFixRows();
+}
+
+void HevKrUI3DMeshTool::WriteFixRows() {
+    ReadSurface();
+    if (m_surfaceAccess) {
+        for (int k = 0; k < 4; ++k) {
+            m_surfaceAccess->SetFixRow(k, m_fixRows[k]);
+        }
+    }
+}
+
+void HevKrUI3DMeshTool::ApplyFixRows() {
+    if (m_meshHandle) {
+        // Rows run along U, so the fixed U rows are the handle's rows and the
+        // fixed V rows its columns.
+        m_meshHandle->SetEdgeModelingDisplay(m_edgeModeling);
+        m_meshHandle->SetFixedRowsAtStart(m_fixRows[0]);
+        m_meshHandle->SetFixedRowsAtEnd(m_fixRows[1]);
+        m_meshHandle->SetFixedColumnsAtStart(m_fixRows[2]);
+        m_meshHandle->SetFixedColumnsAtEnd(m_fixRows[3]);
+        m_meshHandle->RefreshFixedRowsAndColumns();
+    }
+    for (int k = 0; k < 4; ++k) {
+        if (m_fix[k]) {
+            m_fix[k]->SetCurrentOption(m_fixRows[k]);
+        }
+    }
+}
+
+void HevKrUI3DMeshTool::RefreshFixRows() {
+    if (RebuildFixOptions() && m_meshHandle) {
+        m_meshHandle->SetEdgeModelingDisplay(m_edgeModeling);
+        m_meshHandle->SetFixedRowsAtStart(m_fixRows[0]);
+        m_meshHandle->SetFixedRowsAtEnd(m_fixRows[1]);
+        m_meshHandle->SetFixedColumnsAtStart(m_fixRows[2]);
+        m_meshHandle->SetFixedColumnsAtEnd(m_fixRows[3]);
+        m_meshHandle->RefreshFixedRowsAndColumns();
+    }
+}
+
+bool HevKrUI3DMeshTool::RebuildFixOptions() {
+    const int nu = GetNetRowCount();
+    const int nv = GetNetColumnCount();
+    const int before[4] = {m_fixRows[0], m_fixRows[1], m_fixRows[2], m_fixRows[3]};
+    // Each handle offers the counts its partner on the same direction leaves
+    // free, and always at least the count 0.
+    struct Step {
+        int handle;
+        int partner;
+        int available;
+    };
+    const Step steps[4] = {{0, 1, nv}, {1, 0, nv}, {2, 3, nu}, {3, 2, nu}};
+    for (const Step& s : steps) {
+        HevKrUI3DOptionHandle* h = m_fix[s.handle].Get();
+        if (h == nullptr) {
+            continue;
+        }
+        const int count = std::max(1, s.available - m_fixRows[s.partner]);
+        FillOptions(*h, "Fix%2d", 0, count - 1);
+        h->SetCurrentOption(m_fixRows[s.handle]);
+        m_fixRows[s.handle] = h->GetCurrentIndex();
+    }
+    bool changed = false;
+    for (int k = 0; k < 4; ++k) {
+        changed = changed || before[k] != m_fixRows[k];
+    }
+    return changed;
+}
+
+// ---------------------------------------------------------------- order labels
+
+void HevKrUI3DMeshTool::UpdateOrderOptions() {
+    if (!m_surfaceBound) {
+        return;
+    }
+    PlaceAuxHandles(false);
+    struct Direction {
+        const char16_t* key;
+        int* minOrder;
+        HevKrUI3DOptionHandle* handle;
+    };
+    const Direction directions[2] = {{u"NurbsSrfUKnots", &m_minOrderU, m_orderU.Get()},
+                                     {u"NurbsSrfVKnots", &m_minOrderV, m_orderV.Get()}};
+    for (const Direction& d : directions) {
+        HevKrRefPtr<HevKrParBase> found;
+        FindParameter(HevKrWString(d.key), found, -1);
+        auto* knots = dynamic_cast<HevKrParValue*>(found.Get());
+        if (knots == nullptr || d.handle == nullptr) {
+            continue;
+        }
+        const size_t count = knots->GetDoubles().size();
+        if (count > 2 && *d.minOrder == 2) {
+            *d.minOrder = 4;
+            FillOptions(*d.handle, "%2d", 4, 16);
+        } else if (count == 2 && *d.minOrder == 4) {
+            *d.minOrder = 2;
+            FillOptions(*d.handle, "%2d", 2, 16);
+        }
+    }
+    HevKrRefPtr<HevKrParBase> found;
+    FindParameter(HevKrWString(u"NurbsSrfOrder"), found, -1);
+    if (auto* order = dynamic_cast<HevKrParUIValue*>(found.Get())) {
+        if (order->CountInts() >= 2) {
+            if (m_orderU) {
+                m_orderU->SetCurrentOption(order->GetIntAt(0) - m_minOrderU);
+            }
+            if (m_orderV) {
+                m_orderV->SetCurrentOption(order->GetIntAt(1) - m_minOrderV);
+            }
+        }
+        PlaceOrderHandles();
+    }
+}
+
+// ---------------------------------------------------------------- display
+
+void HevKrUI3DMeshTool::UpdateExtrapolHandlesVisibility() {
+    for (const auto& h : m_extrapol) {
+        if (!h) {
+            return;
+        }
+    }
+    const bool on = m_extrapolVisible && !IsStaticSwitchOn();
+    for (const auto& h : m_extrapol) {
+        h->Show(on);
+    }
+    HevKrRefPtr<HevKrUI3DToolCont> display;
+    GetContainer(display);
+    if (display) {
+        display->Redraw();
+    }
+}
+
+void HevKrUI3DMeshTool::UpdateFixHandlesVisibility() {
+    const bool on = m_fixAreaVisible && !m_edgeModeling;
+    for (int k = 0; k < 4; ++k) {
+        if (m_fix[k]) {
+            m_fix[k]->Show(on);
+        }
+        if (m_fixCont[k]) {
+            m_fixCont[k]->Redraw();
+        }
+    }
+}
+
+void HevKrUI3DMeshTool::UpdateOrderHandlesVisibility() {
+    const bool on = m_orderHandlesShown && !IsStaticSwitchOn();
+    if (m_orderU) {
+        m_orderU->Show(on);
+    }
+    if (m_orderV) {
+        m_orderV->Show(on);
+    }
+    Redraw();
+}
+
+void HevKrUI3DMeshTool::SetOrderHandlesShown(bool on) {
+    m_orderHandlesShown = on;
+    UpdateOrderHandlesVisibility();
+}
+
+void HevKrUI3DMeshTool::SetDisplaySuppressed(bool suppressed) {
+    m_displayEnabled = !suppressed;
+    UpdateDisplayState();
+}
+
+void HevKrUI3DMeshTool::Show(bool visible) {
+    SetVisibleFlag(visible);
+    UpdateDisplayState();
+}
+
+void HevKrUI3DMeshTool::UpdateDisplayState() {
+    m_shown = IsVisible() && m_displayEnabled && IsAttached();
+    HevKrRefPtr<HevKrUI3DToolCont> display;
+    GetContainer(display);
+    HevKrUI3DToolCont* containers[7] = {display.Get(),      m_orderUCont.Get(), m_orderVCont.Get(),
+                                        m_fixCont[0].Get(), m_fixCont[2].Get(), m_fixCont[1].Get(),
+                                        m_fixCont[3].Get()};
+    for (HevKrUI3DToolCont* c : containers) {
+        if (c != nullptr) {
+            c->SetDisplayOption(m_shown);
+        }
+    }
+    Redraw();
+}
+
+void HevKrUI3DMeshTool::Redraw() {
+    HevKrUI3DToolCont* labels[6] = {m_orderUCont.Get(), m_orderVCont.Get(), m_fixCont[0].Get(),
+                                    m_fixCont[2].Get(), m_fixCont[1].Get(), m_fixCont[3].Get()};
+    for (HevKrUI3DToolCont* c : labels) {
+        if (c != nullptr) {
+            c->Redraw();
+        }
+    }
+    HevKrRefPtr<HevKrUI3DToolCont> display;
+    GetContainer(display);
+    if (display) {
+        display->Redraw();
+    }
+}
+
+void HevKrUI3DMeshTool::SetMeshModes(bool along, int law) {
+    if (m_meshHandle) {
+        m_meshHandle->SetMeshMode(along, law);
+    }
+    (along ? m_meshModeAlong : m_meshModeAcross) = law;
+}
+
+// ---------------------------------------------------------------- context entries
+
+void HevKrUI3DMeshTool::EnableHarmonizeEntry(bool on) { m_entries.harmonize = on && m_surfaceBound; }
+
+void HevKrUI3DMeshTool::EnableMatchEntries(bool single, bool both) {
+    m_entries.matchRow = single;
+    m_entries.matchRowTan = single;
+    m_entries.matchBoth = single && both;
+    m_entries.matchBothTan = single && both;
+}
+
+void HevKrUI3DMeshTool::EnableRowEditEntries(bool on) {
+    const bool value = on && m_surfaceBound;
+    m_entries.overcrown = value;
+    m_entries.insertRow = value;
+    m_entries.removeRow = value;
+    m_entries.insertKnot = value;
+}
+
+void HevKrUI3DMeshTool::EnableSaveSymmetryEntry(bool on) { m_saveSymmetryEntry = on && m_surfaceBound; }
+
+// ---------------------------------------------------------------- net
+
+int HevKrUI3DMeshTool::GetNetRowCount() const { return m_meshHandle ? m_meshHandle->GetRows() : 0; }
+
+int HevKrUI3DMeshTool::GetNetColumnCount() const { return m_meshHandle ? m_meshHandle->GetColumns() : 0; }
+
+void HevKrUI3DMeshTool::SetNetSize(int rows, int columns) {
+    if (!m_meshHandle) {
+        return;
+    }
+    if (rows != m_meshHandle->GetRows() || columns != m_meshHandle->GetColumns()) {
+        m_structureChanged = true;
+    }
+    m_meshHandle->SetNetSize(rows, columns);
+}
+
+void HevKrUI3DMeshTool::RefreshNetOptions() { RefreshFixRows(); }
+
+void HevKrUI3DMeshTool::GetAnchorPoints(std::vector<Krx3DPoint>& out) const {
+    if (&out != &m_anchorPoints) {
+        out = m_anchorPoints;
+    }
+}
