@@ -234,7 +234,7 @@ void HevKrUI3DMeshTool::UpdateOrderOptions() {
     }
     HevKrRefPtr<HevKrParBase> found;
     FindParameter(HevKrWString(u"NurbsSrfOrder"), found, -1);
-    if (auto* order = dynamic_cast<HevKrParUIValue*>(found.Get())) {
+    if (auto* order = dynamic_cast<HevKrParValue*>(found.Get())) {
         if (order->CountInts() >= 2) {
             if (m_orderU) {
                 m_orderU->SetCurrentOption(order->GetIntAt(0) - m_minOrderU);

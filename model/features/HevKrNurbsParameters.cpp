@@ -28,6 +28,13 @@ std::string MakeKnotVector(int order, const HevKrParValue& knots, const HevKrPar
     if (!KrxAllFinite(k)) {
         return name + ": knot value not finite";
     }
+    // Distinct knots must increase: a decreasing list would otherwise be
+    // raised silently into a different surface.
+    for (size_t i = 1; i < k.size(); ++i) {
+        if (!(k[i] > k[i - 1])) {
+            return name + ": knots not increasing";
+        }
+    }
     std::int64_t sum = 0;
     for (std::int32_t mult : m) {
         if (mult < 1 || mult > order) {

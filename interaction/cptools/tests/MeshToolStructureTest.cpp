@@ -1,0 +1,312 @@
+// The mesh tool as built, copied and bound to a surface list: its handles
+// and labels, the unbound tool of a joined net, the extrapolation limit,
+// the fixed rows kept in step with "NurbsSrfFixRows", the order labels, the
+// placement of the labels and arrows and the frames of the control points.
+#include <Geom_BSplineSurface.hxx>
+#include <gp_Vec.hxx>
+
+#include "MeshToolTestSupport.h"
+#include "interaction/cphandles/HevKrUI3DMeshAttrHandles.h"
+#include "interaction/cphandles/HevKrUI3DMeshPosHandle.h"
+#include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
+#include "interaction/handles/HevKrUI3DHandleRep.h"
+#include "interaction/handles/HevKrUI3DOptionHandle.h"
+
+using namespace mesh_tool_test;
+
+namespace {
+
+HevKrUI3DTextHandleRep* Label(HevKrUI3DOptionHandle* h) {
+    HevKrRefPtr<HevKrUI3DHandleRep> rep;
+    h->GetRep(rep);
+    return dynamic_cast<HevKrUI3DTextHandleRep*>(rep.Get());
+}
+
+std::string Text(HevKrUI3DOptionHandle* h) {
+    const HevKrString* t = h->GetCurrentText();
+    return t != nullptr ? std::string(t->GetData()) : std::string();
+}
+
+Krx3DPoint Kr(const gp_Pnt& p) { return Krx3DPoint(p.X(), p.Y(), p.Z()); }
+
+class MeshToolStructure : public MeshToolFixture {};
+
+TEST_F(MeshToolStructure, UnboundToolHasNoParameterNamesAndDisabledEntries) {
+    MakeTool(false, false);
+    EXPECT_EQ(tool->GetMeshHandle()->GetElementParameterName().GetLength(), 0);
+    EXPECT_EQ(tool->GetSizeHandle()->GetElementParameterName().GetLength(), 0);
+    const HevKrUI3DMeshContextEntries& e = tool->GetContextEntries();
+    EXPECT_FALSE(e.harmonize || e.matchRow || e.matchRowTan || e.matchBoth || e.matchBothTan);
+    EXPECT_FALSE(e.overcrown || e.insertRow || e.removeRow || e.insertKnot);
+    tool->EnableRowEditEntries(true);
+    tool->EnableHarmonizeEntry(true);
+    EXPECT_FALSE(tool->GetContextEntries().insertKnot || tool->GetContextEntries().harmonize);
+    EXPECT_EQ(tool->GetOrderU(), -1);
+
+    TearDown();
+    SetUp();
+    MakeTool(true, false);
+    EXPECT_TRUE(tool->GetMeshHandle()->GetElementParameterName() == HevKrWString(u"NurbsSrfCtrlPoints"));
+    EXPECT_TRUE(tool->GetSizeHandle()->GetElementParameterName() == HevKrWString(u"NurbsSrfNumberCtrlPoints"));
+    tool->EnableRowEditEntries(true);
+    tool->EnableMatchEntries(true, false);
+    EXPECT_TRUE(tool->GetContextEntries().insertKnot);
+    EXPECT_TRUE(tool->GetContextEntries().matchRow);
+    EXPECT_FALSE(tool->GetContextEntries().matchBoth);
+}
+
+TEST_F(MeshToolStructure, JoinedNetColourAndLabelsAfterConstruction) {
+    MakeTool(false, true);
+    int r = -1, g = -1, b = -1;
+    tool->GetNetColor(r, g, b);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(g, 0);
+    EXPECT_EQ(b, 255);
+    std::vector<HevKrUI3DOptionHandle*> labels = {tool->GetOrderHandle(true), tool->GetOrderHandle(false)};
+    for (int k = 0; k < 4; ++k) {
+        labels.push_back(tool->GetFixHandle(k));
+    }
+    for (HevKrUI3DOptionHandle* h : labels) {
+        ASSERT_NE(h, nullptr);
+        EXPECT_FALSE(h->IsHandleVisible());
+        ASSERT_NE(Label(h), nullptr);
+        EXPECT_EQ(std::string(Label(h)->GetMainText().GetData()), "2");
+        EXPECT_EQ(Label(h)->GetPosition().DistanceTo(Krx3DPoint()), 0.0);
+    }
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_TRUE(tool->GetExtrapolHandle(k)->IsHandleVisible());
+    }
+    std::vector<Krx3DPoint> anchors;
+    tool->GetAnchorPoints(anchors);
+    ASSERT_EQ(anchors.size(), 4u);
+    for (const Krx3DPoint& p : anchors) {
+        EXPECT_EQ(p.DistanceTo(Krx3DPoint()), 0.0);
+    }
+    // Fifteen orders 2..16 and seventeen fix counts 0..16, "%2d" and "Fix%2d".
+    HevKrUI3DOptionHandle* order = tool->GetOrderHandle(true);
+    EXPECT_EQ(order->GetOptionCount(), 15);
+    order->SetCurrentOption(0);
+    EXPECT_EQ(Text(order), " 2");
+    order->SetCurrentOption(14);
+    EXPECT_EQ(Text(order), "16");
+    HevKrUI3DOptionHandle* fix = tool->GetFixHandle(0);
+    EXPECT_EQ(fix->GetOptionCount(), 17);
+    fix->SetCurrentOption(2);
+    EXPECT_EQ(Text(fix), "Fix 2");
+    fix->SetCurrentOption(12);
+    EXPECT_EQ(Text(fix), "Fix12");
+}
+
+TEST_F(MeshToolStructure, ExtrapolationLimitAndCloneSettings) {
+    MakeTool();
+    EXPECT_EQ(tool->GetExtrapolationLimit(), 5.0);
+    tool->SetExtrapolationLimit(1.0);
+    EXPECT_EQ(tool->GetExtrapolationLimit(), 5.0);
+    tool->SetExtrapolationLimit(100.5);
+    EXPECT_EQ(tool->GetExtrapolationLimit(), 5.0);
+    tool->SetExtrapolationLimit(100.0);
+    EXPECT_EQ(tool->GetExtrapolationLimit(), 100.0);
+    tool->SetExtrapolationLimit(std::nan(""));
+    EXPECT_EQ(tool->GetExtrapolationLimit(), 100.0);
+
+    tool->SetCursorContextMode(3);
+    tool->BindAttribute(0, HevKrWString(u"SymmetrySwitch"));
+    tool->BindAttribute(22, HevKrWString(u"UsePreHighlight"));
+    tool->BindStaticSwitch(HevKrWString(u"StaticOn"));
+    HevKrRefPtr<HevKrUIBase> copy;
+    tool->Clone(copy);
+    auto* clone = dynamic_cast<HevKrUI3DMeshTool*>(copy.Get());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_TRUE(clone->IsSurfaceBound());
+    EXPECT_FALSE(clone->IsJoinedNet());
+    EXPECT_EQ(clone->GetExtrapolationLimit(), 100.0);
+    EXPECT_EQ(clone->GetCursorContextMode(), 3);
+    EXPECT_TRUE(clone->GetAttributeParameterName(0) == HevKrWString(u"SymmetrySwitch"));
+    EXPECT_TRUE(clone->GetAttributeParameterName(22) == HevKrWString(u"UsePreHighlight"));
+    EXPECT_EQ(clone->GetAttributeParameterName(5).GetLength(), 0);
+    EXPECT_TRUE(clone->GetSettingName(HevKrUI3DTool::kStaticSwitch) == HevKrWString(u"StaticOn"));
+
+    HevKrRefPtr<HevKrUI3DMeshTool> joined;
+    tool->CloneTool(joined, true);
+    ASSERT_TRUE(joined);
+    EXPECT_FALSE(joined->IsSurfaceBound());
+    EXPECT_TRUE(joined->IsJoinedNet());
+    EXPECT_EQ(joined->GetExtrapolationLimit(), 100.0);
+    EXPECT_TRUE(joined->IsAttached());
+    copy->Disconnect();
+    joined->Disconnect();
+}
+
+TEST_F(MeshToolStructure, NoSurfaceListMeansNothingHappens) {
+    MakeTool(true, false, false);
+    tool->ReadSurface();
+    EXPECT_FALSE(tool->GetSurface());
+    EXPECT_EQ(tool->GetSurfaceAccess(), nullptr);
+    tool->PlaceAuxHandles(false);
+    tool->PlaceOrderHandles();
+    Krx3DPoint p(1, 2, 3);
+    Krx3DVector a(4, 5, 6), b(7, 8, 9);
+    tool->GetBoundaryFrame(0, p, a, b);
+    EXPECT_EQ(p.DistanceTo(Krx3DPoint(1, 2, 3)), 0.0);
+    EXPECT_FALSE(tool->IsSingleSpanNet());
+    EXPECT_FALSE(tool->RestoreOrder());
+    tool->ChangeOrder(true, 3);
+    EXPECT_FALSE(tool->RestoreOrder());
+    // Without a net every fix handle offers the count 0 only.
+    tool->SetFixRows(1, 0, 0, 0);
+    EXPECT_EQ(tool->GetFixRows(0), 0);
+    tool->SetNetSize(4, 4);
+    tool->SetFixRows(1, 0, 0, 0);
+    EXPECT_EQ(tool->GetFixRows(0), 1);
+}
+
+TEST_F(MeshToolStructure, FixRowsFollowTheParameterAndTheNetSize) {
+    Store(surface, Net6x5Orders43(), 1);
+    MakeTool();
+    tool->SetNetSize(6, 5);
+    tool->ClearStructureChanged();
+    // Unchanged values: no structure change.
+    Value(surface, u"NurbsSrfFixRows")->SetInts(std::vector<std::int32_t>{0, 0, 0, 0});
+    tool->OnParModify(Value(surface, u"NurbsSrfFixRows").Get(), false);
+    EXPECT_FALSE(tool->IsStructureChanged());
+    // One changed value takes all four.
+    Value(surface, u"NurbsSrfFixRows")->SetInts(std::vector<std::int32_t>{1, 0, 2, 1});
+    tool->OnParModify(Value(surface, u"NurbsSrfFixRows").Get(), false);
+    EXPECT_TRUE(tool->IsStructureChanged());
+    EXPECT_EQ(tool->GetFixRows(0), 1);
+    EXPECT_EQ(tool->GetFixRows(2), 2);
+    EXPECT_EQ(tool->GetFixRows(3), 1);
+    EXPECT_EQ(tool->GetFixRows(4), 0);
+    EXPECT_EQ(tool->GetFixHandle(2)->GetCurrentIndex(), 2);
+
+    // Three points per row with (2, 2, 0, 0): the start keeps one option and
+    // falls to 0, the end then has three and keeps 2.
+    tool->SetNetSize(4, 3);
+    EXPECT_TRUE(tool->IsStructureChanged());
+    tool->SetFixRows(2, 2, 0, 0);
+    EXPECT_EQ(tool->GetFixHandle(0)->GetOptionCount(), 1);
+    EXPECT_EQ(tool->GetFixRows(0), 0);
+    EXPECT_EQ(tool->GetFixHandle(1)->GetOptionCount(), 3);
+    EXPECT_EQ(tool->GetFixRows(1), 2);
+    EXPECT_EQ(Value(surface, u"NurbsSrfFixRows")->GetInts(), (std::vector<std::int32_t>{0, 2, 0, 0}));
+    // The same values again write nothing.
+    Value(surface, u"NurbsSrfFixRows")->SetInts(std::vector<std::int32_t>{9, 9, 9, 9});
+    tool->SetFixRows(0, 2, 0, 0);
+    EXPECT_EQ(Value(surface, u"NurbsSrfFixRows")->GetInts(), (std::vector<std::int32_t>{9, 9, 9, 9}));
+}
+
+TEST_F(MeshToolStructure, OrderLabelsFollowTheKnots) {
+    NetSpec s = Net6x5Orders43();
+    Store(surface, s, 1);
+    MakeTool();
+    // U has interior knots: orders from 4; V too.
+    tool->UpdateOrderOptions();
+    EXPECT_EQ(tool->GetMinOrder(true), 4);
+    EXPECT_EQ(tool->GetOrderHandle(true)->GetOptionCount(), 13);
+    EXPECT_EQ(tool->GetOrderHandle(true)->GetCurrentIndex(), 0);
+    Value(surface, u"NurbsSrfOrder")->SetInts(std::vector<std::int32_t>{5, 3});
+    tool->UpdateOrderOptions();
+    EXPECT_EQ(tool->GetOrderHandle(true)->GetCurrentIndex(), 1);
+    EXPECT_EQ(Text(tool->GetOrderHandle(true)), " 5");
+    // Back to a Bezier patch: orders from 2 again.
+    Store(surface, Patch4x4(), 1);
+    tool->UpdateOrderOptions();
+    EXPECT_EQ(tool->GetMinOrder(true), 2);
+    EXPECT_EQ(Text(tool->GetOrderHandle(true)), " 4");
+    EXPECT_EQ(tool->GetOrderU(), 4);
+    EXPECT_TRUE(tool->IsSingleSpanNet());
+}
+
+TEST_F(MeshToolStructure, PlacementAndFramesOnTheSurface) {
+    const NetSpec s = Net6x5Orders34Uneven();
+    Store(surface, s, 1);
+    MakeTool();
+    const Handle(Geom_BSplineSurface) occt = Occt(s);
+    const double u0 = s.uKnots.front(), u1 = s.uKnots.back(), v0 = s.vKnots.front(), v1 = s.vKnots.back();
+    auto at = [&](double a, double b) { return occt->Value(u0 + a * (u1 - u0), v0 + b * (v1 - v0)); };
+
+    tool->PlaceOrderHandles();
+    std::vector<Krx3DPoint> anchors;
+    tool->GetAnchorPoints(anchors);
+    const double expected[4][2] = {{0.05, 0.4}, {0.4, 0.95}, {0.95, 0.4}, {0.4, 0.05}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(anchors[static_cast<size_t>(k)].DistanceTo(Kr(at(expected[k][0], expected[k][1]))), 0.0, 1e-9);
+    }
+
+    // Boundary frames: raw derivatives pointing out of the domain.
+    const double side[4][2] = {{0.0, 0.4}, {0.4, 1.0}, {1.0, 0.4}, {0.4, 0.0}};
+    for (int k = 0; k < 4; ++k) {
+        Krx3DPoint p;
+        Krx3DVector out, second;
+        tool->GetBoundaryFrame(k, p, out, second);
+        gp_Pnt q;
+        gp_Vec du, dv;
+        occt->D1(u0 + side[k][0] * (u1 - u0), v0 + side[k][1] * (v1 - v0), q, du, dv);
+        EXPECT_NEAR(p.DistanceTo(Kr(q)), 0.0, 1e-9) << k;
+        const gp_Vec o = k == 0 ? -du : (k == 1 ? dv : (k == 2 ? du : -dv));
+        EXPECT_NEAR((out - Krx3DVector(o.X(), o.Y(), o.Z())).Length(), 0.0, 1e-7 * (1.0 + o.Magnitude())) << k;
+    }
+
+    // Unit frames at the Greville parameters of every control point.
+    const std::vector<double> gu = Greville(s.uKnots, s.uMultis, s.orderU, s.nU);
+    const std::vector<double> gv = Greville(s.vKnots, s.vMultis, s.orderV, s.nV);
+    std::vector<Krx3DVector> tu(30), tv(30), n(30);
+    std::vector<double> w(30);
+    tool->ComputeNetFrames(6, 5, tu, tv, n, w);
+    for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < 5; ++j) {
+            gp_Pnt q;
+            gp_Vec du, dv;
+            occt->D1(gu[static_cast<size_t>(i)], gv[static_cast<size_t>(j)], q, du, dv);
+            const size_t k = static_cast<size_t>(i * 5 + j);
+            const gp_Vec nn = du.Crossed(dv).Normalized();
+            du.Normalize();
+            EXPECT_NEAR((tu[k] - Krx3DVector(du.X(), du.Y(), du.Z())).Length(), 0.0, 1e-7);
+            EXPECT_NEAR((n[k] - Krx3DVector(nn.X(), nn.Y(), nn.Z())).Length(), 0.0, 1e-7);
+            EXPECT_EQ(w[k], 1.0);
+        }
+    }
+
+    // The plane of a control point is the tangent plane at its parameters;
+    // at (0, 0) of a clamped surface that is the corner.
+    KrxMatPlane plane;
+    tool->ComputeControlPointPlane(Krx3DPoint(100, 100, 100), plane, 0, 0);
+    Krx3DPoint origin;
+    plane.GetOrigin(origin);
+    EXPECT_NEAR(origin.DistanceTo(Kr(occt->Value(u0, v0))), 0.0, 1e-9);
+    Krx3DVector normal;
+    plane.GetNormal(normal);
+    gp_Pnt q;
+    gp_Vec du, dv;
+    occt->D1(u0, v0, q, du, dv);
+    const gp_Vec nn = du.Crossed(dv).Normalized();
+    EXPECT_NEAR(std::fabs(normal.GetX() * nn.X() + normal.GetY() * nn.Y() + normal.GetZ() * nn.Z()), 1.0, 1e-9);
+}
+
+TEST_F(MeshToolStructure, OrderChangeAndItsRestore) {
+    const NetSpec s = Net6x5Orders43();
+    Store(surface, s, 0);
+    MakeTool();
+    tool->ChangeOrder(true, 4);
+    EXPECT_EQ(Stored(), s.points);
+    tool->ChangeOrder(false, 4);
+    EXPECT_EQ(Value(surface, u"NurbsSrfOrder")->GetInts(), (std::vector<std::int32_t>{4, 4}));
+    // Raising the order keeps the shape.
+    HevKrParNurbsDiParAccess access(surface);
+    HevKrRefPtr<KrxNurbsDiPar> raised;
+    ASSERT_TRUE(access.GetSurface(raised));
+    const Handle(Geom_BSplineSurface) occt = Occt(s);
+    for (double u : {0.1, 1.3, 2.9}) {
+        for (double v : {0.2, 1.5, 2.7}) {
+            const double uv[2] = {u, v};
+            Krx3DPoint p;
+            raised->EvaluatePointTo(uv, p);
+            EXPECT_NEAR(p.DistanceTo(Kr(occt->Value(u, v))), 0.0, 1e-9);
+        }
+    }
+    EXPECT_TRUE(tool->RestoreOrder());
+    EXPECT_EQ(Value(surface, u"NurbsSrfOrder")->GetInts(), (std::vector<std::int32_t>{4, 3}));
+    EXPECT_FALSE(tool->RestoreOrder());
+}
+
+}  // namespace
