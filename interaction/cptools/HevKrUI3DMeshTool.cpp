@@ -2,6 +2,7 @@
 // control-net tool of a surface.
 #include "interaction/cptools/HevKrUI3DMeshTool.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "framework/HevKrGlobalOptions.h"
@@ -43,7 +44,11 @@ HevKrUI3DMeshTool::HevKrUI3DMeshTool(HevKrUIList* parent, const HevKrString& nam
     const HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance();
     if (options) {
         if (HevKrRefPtr<HevKrParList> config = options->GetOptionGroup(HevKrWString(u"UI3DToolConfig"))) {
-            m_pointRadius = config->GetDouble(HevKrWString(u"UI3DMeshPointRadius"));
+            const double radius = config->GetDouble(HevKrWString(u"UI3DMeshPointRadius"));
+            // A group without the key keeps the default.
+            if (radius > 0.0 && std::isfinite(radius)) {
+                m_pointRadius = radius;
+            }
         }
     }
     SetAttenuationByKey(false);

@@ -112,6 +112,18 @@ class HevKrUI3DMeshTool : public HevKrUI3DTool, public HevKrUI3DMeshToolLink {
     void UpdateExtrapolHandlesVisibility();
     void SetMeshModes(bool along, int law);
 
+    // ---- the segment order labels of a joined net
+    void CreateSegmentOrderHandles(const std::vector<Krx3DPoint>& anchorsU, const std::vector<int>& ordersU,
+                                   const std::vector<Krx3DPoint>& anchorsV, const std::vector<int>& ordersV);
+    void PlaceSegmentOrderHandles(const std::vector<Krx3DPoint>& anchorsU, const std::vector<int>& ordersU,
+                                  const std::vector<Krx3DPoint>& anchorsV, const std::vector<int>& ordersV);
+    const std::vector<HevKrRefPtr<HevKrUI3DOptionHandle>>& GetSegmentOrderHandles(bool inU) const {
+        return inU ? m_segmentOrderU : m_segmentOrderV;
+    }
+    // Unbound tools: the net of the joined surfaces, and the fix labels at
+    // its edges.
+    void SetNetPoints(const std::vector<Krx3DPoint>& points);
+
     // ---- context entries (kept until the tool's context frame exists)
     void EnableHarmonizeEntry(bool on);
     void EnableMatchEntries(bool single, bool both);
@@ -124,9 +136,25 @@ class HevKrUI3DMeshTool : public HevKrUI3DTool, public HevKrUI3DMeshToolLink {
     void BindAttribute(int index, const HevKrWString& parameterName);
     const HevKrWString& GetAttributeParameterName(int index) const;
 
-    // ---- net queries
+    // ---- net queries, answered by the point handle
     int GetNetRowCount() const;
     int GetNetColumnCount() const;
+    void GetNetPoint(int row, int column, Krx3DPoint& point) const;
+    void GetNetNormal(int row, int column, Krx3DVector& direction) const;
+    void GetNetTangents(int row, int column, Krx3DVector& rowTangent, Krx3DVector& columnTangent) const;
+    void SetNetPoint(int row, int column, const Krx3DPoint& point);
+    // The display container takes the bounding sphere of the net.
+    void CenterOnNet();
+    // Entry k serves side k (0 U start, 1 V end, 2 U end, 3 V start);
+    // nothing unless there are four points and four directions.
+    void PlaceExtrapolationHandles(const std::vector<Krx3DPoint>& points, const std::vector<Krx3DVector>& directions,
+                                   const std::vector<Krx3DVector>& secondDirections);
+    // Attached from now on; the list's net size first, then every parameter
+    // of the list, routed as modified.
+    void PostParModify(HevKrParList* list);
+    // The laws and the move mode of another tool (the attribute values come
+    // with the attribute bindings).
+    void CopyAttributeStateFrom(HevKrUI3DMeshTool* source);
 
     // ---- the links the handles use
     void SetNetSize(int rows, int columns) override;
@@ -143,6 +171,7 @@ class HevKrUI3DMeshTool : public HevKrUI3DTool, public HevKrUI3DMeshToolLink {
     bool EditsSurfaceList() const override { return m_surfaceBound; }
     void SetExtrapolationHandlesHighlight(bool on) override { SetExtrapolHighlight(on); }
     void PlaceExtrapolationHandles() override { PlaceAuxHandles(false); }
+    using HevKrUI3DMeshToolLink::PlaceExtrapolationHandles;
     void RefreshFixedAreaHandles() override { PlaceFixLabels(); }
 
     // ---- handles and state
@@ -186,6 +215,10 @@ private:
     HevKrRefPtr<HevKrUI3DToolCont> m_orderUCont;
     HevKrRefPtr<HevKrUI3DToolCont> m_orderVCont;
     HevKrRefPtr<HevKrUI3DToolCont> m_fixCont[4];
+    std::vector<HevKrRefPtr<HevKrUI3DOptionHandle>> m_segmentOrderU;
+    std::vector<HevKrRefPtr<HevKrUI3DOptionHandle>> m_segmentOrderV;
+    std::vector<HevKrRefPtr<HevKrUI3DToolCont>> m_segmentContU;
+    std::vector<HevKrRefPtr<HevKrUI3DToolCont>> m_segmentContV;
 
     HevKrRefPtr<KrxNurbsDiPar> m_surface;
     HevKrRefPtr<KrxNurbsDiPar> m_surfaceBeforeOrderChange;

@@ -6,6 +6,8 @@
 #include "interaction/cphandles/HevKrUI3DMeshPosHandle.h"
 #include "interaction/cptools/HevKrUI3DMeshTool.h"
 #include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
+#include "interaction/handles/HevKrUI3DHandleAttrImpl.h"
+#include "interaction/handles/HevKrUI3DHandleRep.h"
 #include "interaction/handles/HevKrUI3DOptionHandle.h"
 
 // ---------------------------------------------------------------- surface
@@ -280,6 +282,14 @@ void HevKrUI3DMeshTool::UpdateFixHandlesVisibility() {
 
 void HevKrUI3DMeshTool::UpdateOrderHandlesVisibility() {
     const bool on = m_orderHandlesShown && !IsStaticSwitchOn();
+    if (!m_surfaceBound) {
+        for (const auto* list : {&m_segmentOrderU, &m_segmentOrderV}) {
+            for (const auto& h : *list) {
+                h->Show(on);
+            }
+        }
+        return;
+    }
     if (m_orderU) {
         m_orderU->Show(on);
     }
@@ -306,6 +316,11 @@ void HevKrUI3DMeshTool::Show(bool visible) {
 
 void HevKrUI3DMeshTool::UpdateDisplayState() {
     m_shown = IsVisible() && m_displayEnabled && IsAttached();
+    for (const auto* list : {&m_segmentContU, &m_segmentContV}) {
+        for (const auto& c : *list) {
+            c->SetDisplayOption(m_shown);
+        }
+    }
     HevKrRefPtr<HevKrUI3DToolCont> display;
     GetContainer(display);
     HevKrUI3DToolCont* containers[7] = {display.Get(),      m_orderUCont.Get(), m_orderVCont.Get(),
@@ -384,4 +399,199 @@ void HevKrUI3DMeshTool::GetAnchorPoints(std::vector<Krx3DPoint>& out) const {
     if (&out != &m_anchorPoints) {
         out = m_anchorPoints;
     }
+}
+
+// ---------------------------------------------------------------- joined nets
+
+namespace {
+
+Krx3DAxis SegmentAxis(const Krx3DPoint& origin) {
+    return Krx3DAxis(origin, Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1));
+}
+
+}  // namespace
+
+void HevKrUI3DMeshTool::CreateSegmentOrderHandles(const std::vector<Krx3DPoint>& anchorsU,
+                                                  const std::vector<int>& ordersU,
+                                                  const std::vector<Krx3DPoint>& anchorsV,
+                                                  const std::vector<int>& ordersV) {
+    for (auto* list : {&m_segmentOrderU, &m_segmentOrderV}) {
+        for (const auto& h : *list) {
+            h->Disconnect();
+        }
+        list->clear();
+    }
+    m_segmentContU.clear();
+    m_segmentContV.clear();
+    struct Direction {
+        const std::vector<Krx3DPoint>* anchors;
+        const std::vector<int>* orders;
+        std::vector<HevKrRefPtr<HevKrUI3DOptionHandle>>* handles;
+        std::vector<HevKrRefPtr<HevKrUI3DToolCont>>* containers;
+    };
+    const Direction directions[2] = {{&anchorsU, &ordersU, &m_segmentOrderU, &m_segmentContU},
+                                     {&anchorsV, &ordersV, &m_segmentOrderV, &m_segmentContV}};
+    for (const Direction& d : directions) {
+        for (size_t i = 0; i < d.anchors->size(); ++i) {
+            auto container = HevKrMakeRef<HevKrUI3DToolCont>(0, true);
+            d.containers->push_back(container);
+            HevKrUI3DHandleAttrImpl white;
+            white.SetColor(255, 255, 255);
+            auto label = HevKrMakeRef<HevKrUI3DTextHandleRep>(container.Get(), white, 0, 0, true, true);
+            label->SetPosition(Krx3DPoint());
+            label->SetTextDirection(Krx3DVector(0, 0, 1), 0);
+            HevKrRefPtr<HevKrUI3DOptionHandle> handle;
+            // Both directions take the U name; the running number keeps the
+            // names apart.
+            HevKrUI3DOptionHandle::CreateNumbered(this, HevKrString("MeshOrderUHandle"), label.Get(), handle);
+            FillOptions(*handle, "%2d", 2, 16);
+            const int order = i < d.orders->size() ? (*d.orders)[i] : 2;
+            handle->SetCurrentOption(order - 2);
+            Krx3DAxis axis = SegmentAxis((*d.anchors)[i]);
+            container->SetFrame(axis);
+            handle->PlaceAt(Krx3DPoint());
+            d.handles->push_back(handle);
+        }
+    }
+}
+
+void HevKrUI3DMeshTool::PlaceSegmentOrderHandles(const std::vector<Krx3DPoint>& anchorsU,
+                                                 const std::vector<int>& ordersU,
+                                                 const std::vector<Krx3DPoint>& anchorsV,
+                                                 const std::vector<int>& ordersV) {
+    struct Direction {
+        const std::vector<Krx3DPoint>* anchors;
+        const std::vector<int>* orders;
+        std::vector<HevKrRefPtr<HevKrUI3DOptionHandle>>* handles;
+        std::vector<HevKrRefPtr<HevKrUI3DToolCont>>* containers;
+    };
+    const Direction directions[2] = {{&anchorsU, &ordersU, &m_segmentOrderU, &m_segmentContU},
+                                     {&anchorsV, &ordersV, &m_segmentOrderV, &m_segmentContV}};
+    for (const Direction& d : directions) {
+        for (size_t i = 0; i < d.anchors->size() && i < d.handles->size(); ++i) {
+            if (i < d.orders->size()) {
+                (*d.handles)[i]->SetCurrentOption((*d.orders)[i] - 2);
+            }
+            Krx3DAxis axis = SegmentAxis((*d.anchors)[i]);
+            (*d.containers)[i]->SetFrame(axis);
+            (*d.handles)[i]->PlaceAt(Krx3DPoint());
+        }
+    }
+}
+
+void HevKrUI3DMeshTool::SetNetPoints(const std::vector<Krx3DPoint>& points) {
+    if (m_surfaceBound || !m_meshHandle) {
+        return;
+    }
+    m_meshHandle->SetNetPoints(points);
+    PlaceFixLabels();
+    if (RebuildFixOptions()) {
+        m_meshHandle->SetEdgeModelingDisplay(m_edgeModeling);
+        m_meshHandle->SetFixedRowsAtStart(m_fixRows[0]);
+        m_meshHandle->SetFixedRowsAtEnd(m_fixRows[1]);
+        m_meshHandle->SetFixedColumnsAtStart(m_fixRows[2]);
+        m_meshHandle->SetFixedColumnsAtEnd(m_fixRows[3]);
+        m_meshHandle->RefreshFixedRowsAndColumns();
+    }
+}
+
+// ---------------------------------------------------------------- net queries
+
+void HevKrUI3DMeshTool::GetNetPoint(int row, int column, Krx3DPoint& point) const {
+    if (m_meshHandle) {
+        point = m_meshHandle->GetNetPoint(row, column);
+    }
+}
+
+void HevKrUI3DMeshTool::GetNetNormal(int row, int column, Krx3DVector& direction) const {
+    if (m_meshHandle) {
+        direction = m_meshHandle->GetNetNormal(row, column);
+    }
+}
+
+void HevKrUI3DMeshTool::GetNetTangents(int row, int column, Krx3DVector& rowTangent,
+                                       Krx3DVector& columnTangent) const {
+    if (m_meshHandle) {
+        m_meshHandle->GetManipData().GetTangents(row, column, rowTangent, columnTangent);
+    }
+}
+
+void HevKrUI3DMeshTool::SetNetPoint(int row, int column, const Krx3DPoint& point) {
+    if (!m_meshHandle) {
+        return;
+    }
+    const int rows = m_meshHandle->GetRows();
+    const int columns = m_meshHandle->GetColumns();
+    if (row < 0 || row >= rows || column < 0 || column >= columns) {
+        return;
+    }
+    std::vector<Krx3DPoint> points;
+    m_meshHandle->GetNetPoints(points);
+    const size_t k = static_cast<size_t>(row) * columns + column;
+    if (k < points.size()) {
+        points[k] = point;
+        m_meshHandle->SetNetPoints(points);
+    }
+}
+
+void HevKrUI3DMeshTool::CenterOnNet() {
+    if (!m_meshHandle) {
+        return;
+    }
+    std::vector<Krx3DPoint> points;
+    m_meshHandle->GetNetPoints(points);
+    if (points.empty()) {
+        return;
+    }
+    Krx3DPoint centre;
+    double radius = 0.0;
+    ComputeBoundingSphere(points, centre, radius);
+    HevKrRefPtr<HevKrUI3DToolCont> display;
+    GetContainer(display);
+    if (display) {
+        display->SetBounds(centre, radius, 0.0);
+    }
+}
+
+void HevKrUI3DMeshTool::PlaceExtrapolationHandles(const std::vector<Krx3DPoint>& points,
+                                                  const std::vector<Krx3DVector>& directions,
+                                                  const std::vector<Krx3DVector>& secondDirections) {
+    if (points.size() != 4 || directions.size() != 4) {
+        return;
+    }
+    // Side k's handle: 0 min U, 1 max V, 2 max U, 3 min V.
+    HevKrUI3DExtrapolationHandle* bySide[4] = {m_extrapol[0].Get(), m_extrapol[3].Get(), m_extrapol[1].Get(),
+                                               m_extrapol[2].Get()};
+    for (size_t k = 0; k < 4; ++k) {
+        if (bySide[k] == nullptr) {
+            continue;
+        }
+        bySide[k]->SetGeometry(points[k], directions[k], false);
+        const Krx3DVector second = k < secondDirections.size() ? secondDirections[k] : Krx3DVector();
+        bySide[k]->SetSpecialPlane(KrxMatPlane(points[k], directions[k], second), false);
+    }
+}
+
+void HevKrUI3DMeshTool::PostParModify(HevKrParList* list) {
+    ApplyStoredVisibility();
+    if (list == nullptr) {
+        return;
+    }
+    const HevKrRefPtr<HevKrParList> keep(list);
+    if (HevKrRefPtr<HevKrParBase> count = list->FindParameter(HevKrWString(u"NurbsSrfNumberCtrlPoints"))) {
+        RouteParModify(count.Get());
+    }
+    for (int k = 0; k < list->GetChildCount(); ++k) {
+        RouteParModify(list->GetChildAt(k));
+    }
+}
+
+void HevKrUI3DMeshTool::CopyAttributeStateFrom(HevKrUI3DMeshTool* source) {
+    if (source == nullptr) {
+        return;
+    }
+    SetMeshModes(true, source->m_meshModeAlong);
+    SetMeshModes(false, source->m_meshModeAcross);
+    SetMoveMode(source->GetMoveMode());
+    source->CopyFiltersFrom(this);
 }

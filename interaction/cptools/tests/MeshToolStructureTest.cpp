@@ -225,6 +225,26 @@ TEST_F(MeshToolStructure, PlacementAndFramesOnTheSurface) {
     const double u0 = s.uKnots.front(), u1 = s.uKnots.back(), v0 = s.vKnots.front(), v1 = s.vKnots.back();
     auto at = [&](double a, double b) { return occt->Value(u0 + a * (u1 - u0), v0 + b * (v1 - v0)); };
 
+    // The arrows sit at 40 % along each boundary and point out of it.
+    tool->PlaceAuxHandles(false);
+    struct Arrow {
+        int handle;
+        double a, b;
+        int derivative;  // 0 -dU, 1 dU, 2 -dV, 3 dV
+    };
+    const Arrow arrows[4] = {{0, 0.0, 0.4, 0}, {1, 1.0, 0.4, 1}, {2, 0.4, 0.0, 2}, {3, 0.4, 1.0, 3}};
+    for (const Arrow& a : arrows) {
+        gp_Pnt q;
+        gp_Vec du, dv;
+        occt->D1(u0 + a.a * (u1 - u0), v0 + a.b * (v1 - v0), q, du, dv);
+        const gp_Vec d = a.derivative == 0 ? -du : (a.derivative == 1 ? du : (a.derivative == 2 ? -dv : dv));
+        HevKrUI3DExtrapolationHandle* h = tool->GetExtrapolHandle(a.handle);
+        EXPECT_NEAR(h->GetPosition().DistanceTo(Kr(q)), 0.0, 1e-9) << a.handle;
+        const Krx3DVector e = h->GetEdgeDirection();
+        const gp_Vec un = d.Normalized();
+        EXPECT_NEAR((e * (1.0 / e.Length()) - Krx3DVector(un.X(), un.Y(), un.Z())).Length(), 0.0, 1e-7) << a.handle;
+    }
+
     tool->PlaceOrderHandles();
     std::vector<Krx3DPoint> anchors;
     tool->GetAnchorPoints(anchors);
@@ -307,6 +327,91 @@ TEST_F(MeshToolStructure, OrderChangeAndItsRestore) {
     EXPECT_TRUE(tool->RestoreOrder());
     EXPECT_EQ(Value(surface, u"NurbsSrfOrder")->GetInts(), (std::vector<std::int32_t>{4, 3}));
     EXPECT_FALSE(tool->RestoreOrder());
+}
+
+TEST_F(MeshToolStructure, SegmentOrderLabelsOfAJoinedNet) {
+    MakeTool(false, true);
+    const std::vector<Krx3DPoint> u = {Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0), Krx3DPoint(2, 0, 0)};
+    const std::vector<Krx3DPoint> v = {Krx3DPoint(0, 5, 0)};
+    tool->CreateSegmentOrderHandles(u, {3, 4, 4}, v, {2});
+    const auto& hu = tool->GetSegmentOrderHandles(true);
+    const auto& hv = tool->GetSegmentOrderHandles(false);
+    ASSERT_EQ(hu.size(), 3u);
+    ASSERT_EQ(hv.size(), 1u);
+    EXPECT_EQ(hu[0]->GetCurrentIndex(), 1);
+    EXPECT_EQ(hu[1]->GetCurrentIndex(), 2);
+    EXPECT_EQ(hu[2]->GetCurrentIndex(), 2);
+    EXPECT_EQ(hv[0]->GetCurrentIndex(), 0);
+    // Every label takes the U base name with its own running number.
+    const std::string last(hu[2]->GetName().GetData());
+    const std::string vName(hv[0]->GetName().GetData());
+    EXPECT_EQ(vName.rfind("MeshOrderUHandle", 0), 0u);
+    EXPECT_GT(vName, last);
+    // Outside " 2" to "16" the option is clamped; a second build replaces the lists.
+    tool->PlaceSegmentOrderHandles(u, {1, 20, 4}, v, {2});
+    EXPECT_EQ(hu[0]->GetCurrentIndex(), 0);
+    EXPECT_EQ(hu[1]->GetCurrentIndex(), 14);
+    tool->CreateSegmentOrderHandles(v, {5}, {}, {});
+    EXPECT_EQ(tool->GetSegmentOrderHandles(true).size(), 1u);
+    EXPECT_TRUE(tool->GetSegmentOrderHandles(false).empty());
+    // Shown with the order switch, hidden without.
+    tool->SetOrderHandlesShown(true);
+    EXPECT_TRUE(tool->GetSegmentOrderHandles(true)[0]->IsHandleVisible());
+    tool->SetOrderHandlesShown(false);
+    EXPECT_FALSE(tool->GetSegmentOrderHandles(true)[0]->IsHandleVisible());
+}
+
+TEST_F(MeshToolStructure, NetQueriesAndJoinedNetArrows) {
+    MakeTool(false, true);
+    tool->SetNetSize(2, 3);
+    std::vector<Krx3DPoint> net;
+    for (int k = 0; k < 6; ++k) {
+        net.emplace_back(k, 2.0 * k, 0.0);
+    }
+    tool->SetNetPoints(net);
+    EXPECT_EQ(tool->GetNetRowCount(), 2);
+    EXPECT_EQ(tool->GetNetColumnCount(), 3);
+    tool->SetNetPoint(1, 2, Krx3DPoint(7, 8, 9));
+    tool->SetNetPoint(2, 0, Krx3DPoint(-1, -1, -1));  // outside: ignored
+    Krx3DPoint p;
+    tool->GetNetPoint(1, 2, p);
+    EXPECT_EQ(p.DistanceTo(Krx3DPoint(7, 8, 9)), 0.0);
+    tool->GetNetPoint(1, 0, p);
+    EXPECT_EQ(p.DistanceTo(Krx3DPoint(3, 6, 0)), 0.0);
+
+    // Side k's arrow: 0 min U, 1 max V, 2 max U, 3 min V.
+    const std::vector<Krx3DPoint> at = {Krx3DPoint(1, 0, 0), Krx3DPoint(2, 0, 0), Krx3DPoint(3, 0, 0),
+                                        Krx3DPoint(4, 0, 0)};
+    const std::vector<Krx3DVector> dir(4, Krx3DVector(0, 0, 1));
+    const std::vector<Krx3DVector> second(4, Krx3DVector(1, 0, 0));
+    tool->PlaceExtrapolationHandles(std::vector<Krx3DPoint>(at.begin(), at.begin() + 3), dir, second);
+    EXPECT_GT(tool->GetExtrapolHandle(0)->GetPosition().DistanceTo(at[0]), 0.0);
+    tool->PlaceExtrapolationHandles(at, dir, second);
+    EXPECT_EQ(tool->GetExtrapolHandle(0)->GetPosition().DistanceTo(at[0]), 0.0);
+    EXPECT_EQ(tool->GetExtrapolHandle(3)->GetPosition().DistanceTo(at[1]), 0.0);
+    EXPECT_EQ(tool->GetExtrapolHandle(1)->GetPosition().DistanceTo(at[2]), 0.0);
+    EXPECT_EQ(tool->GetExtrapolHandle(2)->GetPosition().DistanceTo(at[3]), 0.0);
+}
+
+TEST_F(MeshToolStructure, DisplayStateNeedsVisibleEnabledAndAttached) {
+    MakeTool();
+    // Entered into the dialog's list, the tool counts as attached.
+    tool->UpdateDisplayState();
+    EXPECT_TRUE(tool->IsShownNow());
+    tool->SetDisplaySuppressed(true);
+    EXPECT_FALSE(tool->IsShownNow());
+    tool->Show(false);
+    tool->SetDisplaySuppressed(false);
+    EXPECT_FALSE(tool->IsShownNow());
+    tool->Show(true);
+    EXPECT_TRUE(tool->IsShownNow());
+    // A tool that was never attached shows nothing.
+    auto loose = HevKrMakeRef<HevKrUI3DMeshTool>(nullptr, HevKrString("Mesh"), HevKrWString(), HevKrWString(),
+                                                 HevKrWString(), HevKrWString(), true, false);
+    EXPECT_FALSE(loose->IsShownNow());
+    loose->ApplyStoredVisibility();
+    EXPECT_TRUE(loose->IsShownNow());
+    loose->Disconnect();
 }
 
 }  // namespace
