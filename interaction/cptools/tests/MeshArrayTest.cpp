@@ -356,6 +356,17 @@ TEST_F(MeshArray, AnEmptyArrayAndAMissingTemplateMakeNothing) {
     EXPECT_EQ(none->GetKnotCount(), 0);
     none->Disconnect();
     bare->Disconnect();
+
+    // A leaf over an item that is no mesh tool has no tool and ignores
+    // what needs one.
+    const auto empty = HevKrMakeRef<HevKrUI3DMeshTreeKnot>(nullptr, false);
+    empty->SetToolHidden(true);
+    HevKrRefPtr<HevKrUI3DMeshTool> held;
+    empty->GetTool(held);
+    EXPECT_FALSE(held);
+    EXPECT_TRUE(empty->isLeaf && empty->isRoot);
+    EXPECT_EQ(array->GetItemTool(array->GetItemCount()), nullptr);
+    EXPECT_EQ(array->GetItemTool(-1), nullptr);
 }
 
 TEST_F(MeshArray, DisconnectDropsTheKnotsAndSuppressIsKept) {
