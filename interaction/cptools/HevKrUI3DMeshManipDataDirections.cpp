@@ -366,34 +366,28 @@ void HevKrUI3DMeshManipData::ComputeCrossDirections() {
 
 // ------------------------------------------------------------ offered directions
 
+// The lists at the active point; each collector empties its list first and
+// leaves it empty without an active point.
+
 void HevKrUI3DMeshManipData::GetNetDirections(std::vector<Krx3DVector>& out) {
     int r = -1;
     int c = -1;
     GetActivePoint(r, c);
-    out.clear();
-    if (r >= 0 && c >= 0) {
-        CollectNetDirections(out, r, c);
-    }
+    CollectNetDirections(out, r, c);
 }
 
 void HevKrUI3DMeshManipData::GetTangentDirections(std::vector<Krx3DVector>& out) {
     int r = -1;
     int c = -1;
     GetActivePoint(r, c);
-    out.clear();
-    if (r >= 0 && c >= 0) {
-        CollectTangentDirections(out, r, c);
-    }
+    CollectTangentDirections(out, r, c);
 }
 
 void HevKrUI3DMeshManipData::GetTangentPlaneDirections(std::vector<Krx3DVector>& out) {
     int r = -1;
     int c = -1;
     GetActivePoint(r, c);
-    out.clear();
-    if (r >= 0 && c >= 0) {
-        CollectTangentPlaneDirections(out, r, c);
-    }
+    CollectTangentPlaneDirections(out, r, c);
 }
 
 void HevKrUI3DMeshManipData::GetActivePlaneDirections(std::vector<Krx3DVector>& out, bool useDirection,
@@ -401,10 +395,7 @@ void HevKrUI3DMeshManipData::GetActivePlaneDirections(std::vector<Krx3DVector>& 
     int r = -1;
     int c = -1;
     GetActivePoint(r, c);
-    out.clear();
-    if (r >= 0 && c >= 0) {
-        CollectPlaneDirections(out, r, c, useDirection, direction);
-    }
+    CollectPlaneDirections(out, r, c, useDirection, direction);
 }
 
 void HevKrUI3DMeshManipData::CollectNetDirections(std::vector<Krx3DVector>& out, int r, int c) {
