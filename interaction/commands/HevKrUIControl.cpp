@@ -519,6 +519,51 @@ HevKrRefPtr<HevKrParList> HevKrUIControl::LinkSubList(HevKrParList* sourceList) 
     return list;
 }
 
+void HevKrUIControl::LinkArrayOfDialogValues(HevKrParArray* source, const DialogValueAttributes& attributes,
+                                             const DialogValueAdjust& adjust) {
+    auto* prototype = source != nullptr ? dynamic_cast<HevKrParList*>(source->GetPrototypeParameter()) : nullptr;
+    if (prototype == nullptr || Group() == nullptr) {
+        return;
+    }
+    const HevKrWString& listName = prototype->GetName();
+    auto list = HevKrMakeRef<HevKrParList>(listName.GetData(), listName.GetLength(), prototype->GetKind(),
+                                           prototype->GetPersistMode());
+    list->SetFirstId(prototype->GetFirstId());
+    for (int i = 0; i < prototype->GetChildCount(); ++i) {
+        HevKrParBase* child = prototype->GetChildAt(i);
+        if (child == nullptr) {
+            continue;
+        }
+        if (auto* value = dynamic_cast<HevKrParValue*>(child)) {
+            bool toolAttr = false;
+            bool topoAttr = false;
+            if (attributes) {
+                attributes(*child, toolAttr, topoAttr);
+            }
+            auto made = HevKrMakeRef<HevKrParUIValue>(child->GetName(), child->GetKind(), true, toolAttr, topoAttr);
+            made->AssignFrom(value);
+            made->SetFirstId(child->GetFirstId());
+            if (adjust) {
+                adjust(*child, *made);
+            }
+            list->AddParameter(made);
+        } else {
+            HevKrRefPtr<HevKrParBase> copy;
+            child->Clone(copy, 0);
+            if (copy) {
+                list->AddParameter(copy);
+            }
+        }
+    }
+    auto array = HevKrMakeRef<HevKrParArray>(source->GetName(), HevKrRefPtr<HevKrParBase>(list.Get()), true);
+    array->SetFirstId(source->GetFirstId());
+    for (int i = 0; i < source->GetCount(); ++i) {
+        array->AddElement(-1, -1, true);
+    }
+    array->AssignFrom(source);
+    AddDialogParameter(HevKrRefPtr<HevKrParBase>(array.Get()));
+}
+
 HevKrRefPtr<HevKrParArray> HevKrUIControl::LinkArray(HevKrParArray* sourceArray) {
     if (sourceArray == nullptr || Group() == nullptr || sourceArray->GetPrototypeParameter() == nullptr) {
         return {};

@@ -8,6 +8,7 @@
 // approximation settings.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,6 +90,18 @@ class HevKrUIControl : public HevKrEventSubscriber {
     // A dialog array of the source's name over a clone of its prototype,
     // with the source's id and elements, added to the group.
     HevKrRefPtr<HevKrParArray> LinkArray(HevKrParArray* sourceArray);
+    // A dialog copy of an operator's array whose prototype holds dialog
+    // values made from the operator's, with the operator's ids, so that
+    // assigning an element of the operator's array keeps the dialog values
+    // instead of replacing them with plain copies. attributes gives each
+    // value its tool and topology attributes, adjust (when given) what else
+    // it needs, its range say; other children are cloned. The elements take
+    // the operator's values and the array is added to the group. Nothing
+    // without a source, its prototype list or the group.
+    using DialogValueAttributes = std::function<void(const HevKrParBase& child, bool& toolAttr, bool& topoAttr)>;
+    using DialogValueAdjust = std::function<void(const HevKrParBase& child, HevKrParUIValue& value)>;
+    void LinkArrayOfDialogValues(HevKrParArray* source, const DialogValueAttributes& attributes,
+                                 const DialogValueAdjust& adjust = {});
     void AddGeometrySelection(HevKrParUIValue* value, HevKrParList* targetList, const HevKrWString& name,
                               const char* promptKey, int mode);
     bool AddDialogParameter(const HevKrRefPtr<HevKrParBase>& parameter);

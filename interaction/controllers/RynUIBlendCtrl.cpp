@@ -440,43 +440,9 @@ void RynUIBlendCtrl::SetStorage(const char16_t* name, int flags) {
 }
 
 void RynUIBlendCtrl::LinkCouplingArray(HevKrParArray* source) {
-    auto* prototype = source != nullptr ? dynamic_cast<HevKrParList*>(source->GetPrototypeParameter()) : nullptr;
-    if (prototype == nullptr || Group() == nullptr) {
-        return;
-    }
-    const HevKrWString& listName = prototype->GetName();
-    // The ids are the operator's, so that assigning an element of the
-    // operator's array keeps the dialog values instead of replacing them
-    // with copies of the operator's.
-    auto list = HevKrMakeRef<HevKrParList>(listName.GetData(), listName.GetLength(), prototype->GetKind(),
-                                           prototype->GetPersistMode());
-    list->SetFirstId(prototype->GetFirstId());
-    for (int i = 0; i < prototype->GetChildCount(); ++i) {
-        HevKrParBase* child = prototype->GetChildAt(i);
-        if (child == nullptr) {
-            continue;
-        }
-        if (auto* value = dynamic_cast<HevKrParValue*>(child)) {
-            const bool support = Is(child, N::CouplingSupport1) || Is(child, N::CouplingSupport2);
-            auto made = HevKrMakeRef<HevKrParUIValue>(child->GetName(), child->GetKind(), true, false, support);
-            made->AssignFrom(value);
-            made->SetFirstId(child->GetFirstId());
-            list->AddParameter(made);
-        } else {
-            HevKrRefPtr<HevKrParBase> copy;
-            child->Clone(copy, 0);
-            if (copy) {
-                list->AddParameter(copy);
-            }
-        }
-    }
-    auto array = HevKrMakeRef<HevKrParArray>(source->GetName(), HevKrRefPtr<HevKrParBase>(list.Get()), true);
-    array->SetFirstId(source->GetFirstId());
-    for (int i = 0; i < source->GetCount(); ++i) {
-        array->AddElement(-1, -1, true);
-    }
-    array->AssignFrom(source);
-    AddDialogParameter(HevKrRefPtr<HevKrParBase>(array.Get()));
+    LinkArrayOfDialogValues(source, [](const HevKrParBase& child, bool& /*toolAttr*/, bool& topoAttr) {
+        topoAttr = Is(&child, N::CouplingSupport1) || Is(&child, N::CouplingSupport2);
+    });
 }
 
 void RynUIBlendCtrl::SetUpSelectionInputs() {

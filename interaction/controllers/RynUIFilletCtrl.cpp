@@ -117,46 +117,16 @@ bool RynUIFilletCtrl::HasTopObject(const char16_t* input) const {
 // topology attributes and every length the range of either sign; the
 // elements are made from that prototype and take the operator's values.
 void RynUIFilletCtrl::LinkToolArray(HevKrParArray* source) {
-    auto* prototype = source != nullptr ? dynamic_cast<HevKrParList*>(source->GetPrototypeParameter()) : nullptr;
-    if (prototype == nullptr || Group() == nullptr) {
-        return;
-    }
-    const HevKrWString& listName = prototype->GetName();
-    // The ids are the operator's, so that assigning an element of the
-    // operator's array keeps the dialog values instead of replacing them
-    // with plain copies of the operator's.
-    auto list = HevKrMakeRef<HevKrParList>(listName.GetData(), listName.GetLength(), prototype->GetKind(),
-                                           prototype->GetPersistMode());
-    list->SetFirstId(prototype->GetFirstId());
-    for (int i = 0; i < prototype->GetChildCount(); ++i) {
-        HevKrParBase* child = prototype->GetChildAt(i);
-        if (child == nullptr) {
-            continue;
-        }
-        if (auto* value = dynamic_cast<HevKrParValue*>(child)) {
-            const bool position = child->GetName() == W(u"FilletToolPosition");
-            auto made = HevKrMakeRef<HevKrParUIValue>(child->GetName(), child->GetKind(), true, false, position);
-            made->AssignFrom(value);
-            made->SetFirstId(child->GetFirstId());
-            if (child->GetName() == W(u"FlangeToolLength")) {
-                made->SetMinMax(-10000.0, 10000.0, 1.0);
+    LinkArrayOfDialogValues(
+        source,
+        [](const HevKrParBase& child, bool& /*toolAttr*/, bool& topoAttr) {
+            topoAttr = child.GetName() == W(u"FilletToolPosition");
+        },
+        [](const HevKrParBase& child, HevKrParUIValue& value) {
+            if (child.GetName() == W(u"FlangeToolLength")) {
+                value.SetMinMax(-10000.0, 10000.0, 1.0);
             }
-            list->AddParameter(made);
-        } else {
-            HevKrRefPtr<HevKrParBase> copy;
-            child->Clone(copy, 0);
-            if (copy) {
-                list->AddParameter(copy);
-            }
-        }
-    }
-    auto array = HevKrMakeRef<HevKrParArray>(source->GetName(), HevKrRefPtr<HevKrParBase>(list.Get()), true);
-    array->SetFirstId(source->GetFirstId());
-    for (int i = 0; i < source->GetCount(); ++i) {
-        array->AddElement(-1, -1, true);
-    }
-    array->AssignFrom(source);
-    AddDialogParameter(HevKrRefPtr<HevKrParBase>(array.Get()));
+        });
 }
 
 void RynUIFilletCtrl::BuildGroup(HevKrParList* operatorList) {

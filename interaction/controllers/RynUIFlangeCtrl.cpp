@@ -187,45 +187,18 @@ bool RynUIFlangeCtrl::IsDragging() const { return GetChangeMode() == 1 || GetCha
 // attributes (they slide along the flange curve), lengths and angles with
 // the range of either sign.
 void RynUIFlangeCtrl::LinkToolArray(HevKrParArray* source) {
-    auto* prototype = source != nullptr ? dynamic_cast<HevKrParList*>(source->GetPrototypeParameter()) : nullptr;
-    if (prototype == nullptr || Group() == nullptr) {
-        return;
-    }
-    const HevKrWString& listName = prototype->GetName();
-    auto list = HevKrMakeRef<HevKrParList>(listName.GetData(), listName.GetLength(), prototype->GetKind(),
-                                           prototype->GetPersistMode());
-    list->SetFirstId(prototype->GetFirstId());
-    for (int i = 0; i < prototype->GetChildCount(); ++i) {
-        HevKrParBase* child = prototype->GetChildAt(i);
-        if (child == nullptr) {
-            continue;
-        }
-        if (auto* value = dynamic_cast<HevKrParValue*>(child)) {
-            const bool position = Is(child, u"FlangeToolPosition");
-            auto made = HevKrMakeRef<HevKrParUIValue>(child->GetName(), child->GetKind(), true, position, position);
-            made->AssignFrom(value);
-            made->SetFirstId(child->GetFirstId());
-            if (Is(child, u"FlangeToolLength")) {
-                made->SetMinMax(-10000.0, 10000.0, 1.0);
-            } else if (Is(child, u"FlangeToolAngle")) {
-                made->SetMinMax(-10000.0, 10000.0, kDegree);
+    LinkArrayOfDialogValues(
+        source,
+        [](const HevKrParBase& child, bool& toolAttr, bool& topoAttr) {
+            toolAttr = topoAttr = Is(&child, u"FlangeToolPosition");
+        },
+        [](const HevKrParBase& child, HevKrParUIValue& value) {
+            if (Is(&child, u"FlangeToolLength")) {
+                value.SetMinMax(-10000.0, 10000.0, 1.0);
+            } else if (Is(&child, u"FlangeToolAngle")) {
+                value.SetMinMax(-10000.0, 10000.0, kDegree);
             }
-            list->AddParameter(made);
-        } else {
-            HevKrRefPtr<HevKrParBase> copy;
-            child->Clone(copy, 0);
-            if (copy) {
-                list->AddParameter(copy);
-            }
-        }
-    }
-    auto array = HevKrMakeRef<HevKrParArray>(source->GetName(), HevKrRefPtr<HevKrParBase>(list.Get()), true);
-    array->SetFirstId(source->GetFirstId());
-    for (int i = 0; i < source->GetCount(); ++i) {
-        array->AddElement(-1, -1, true);
-    }
-    array->AssignFrom(source);
-    AddDialogParameter(HevKrRefPtr<HevKrParBase>(array.Get()));
+        });
 }
 
 void RynUIFlangeCtrl::BuildGroup(HevKrParList* operatorList) {
