@@ -134,6 +134,10 @@ class HevKrUI3DMeshTool : public HevKrUI3DTool, public HevKrUI3DMeshToolLink {
 
     // ---- attribute bindings: the parameter name of attribute 0 to 22
     void BindAttribute(int index, const HevKrWString& parameterName);
+    // The name bound to attribute index; empty outside 0 to 22 or unbound.
+    HevKrWString GetAttributeName(int index) const {
+        return index >= 0 && index < kAttributeCount ? m_attributeNames[static_cast<size_t>(index)] : HevKrWString();
+    }
     const HevKrWString& GetAttributeParameterName(int index) const;
 
     // ---- net queries, answered by the point handle

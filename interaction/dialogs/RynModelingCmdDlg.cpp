@@ -1,7 +1,10 @@
 #include "interaction/dialogs/RynModelingCmdDlg.h"
 
 #include "interaction/commands/HevKrCommand.h"
+#include "framework/HevKrGlobalOptions.h"
 #include "interaction/controllers/RynUIModelingCmdCtrl.h"
+#include "interaction/cptools/HevKrUI3DMeshArray.h"
+#include "interaction/cptools/HevKrUI3DMeshTool.h"
 #include "interaction/dialogs/RynCommandTables.h"
 #include "interaction/dialogs/RynDialogPresenter.h"
 #include "interaction/tools/HevKrUI3DActionTool.h"
@@ -104,16 +107,56 @@ HevKrUIContextMenu* RynModelingCmdDlg::AddMenu(const char* name) {
     return menu.Get();
 }
 
+void RynModelingCmdDlg::BuildControlNetArray() {
+    // The template has no parent: the array makes one bound copy of it per
+    // element of "ControlPtNurbsSurfaces", one per selected surface.
+    auto mesh = HevKrMakeRef<HevKrUI3DMeshTool>(nullptr, HevKrString("Mesh"), HevKrWString(u"MeshModeAlong"),
+                                                HevKrWString(u"MeshModeAcross"), HevKrWString(u"MeshCoorMode"),
+                                                HevKrWString(u"MeshOrderVisible"), true, false);
+    mesh->BindAttenuationSwitch(HevKrWString(u"MeshAttenuation"));
+    mesh->BindAttenuationFactor(HevKrWString(u"MeshAttenuationVal"));
+    mesh->BindStaticSwitch(HevKrWString(u"MeshStatic"));
+    mesh->BindStaticValue(HevKrWString(u"MeshStaticVal"));
+    mesh->BindStaticDirection(HevKrWString(u"MeshStaticDirXYZN"));
+    // The net tool's own attributes, in their binding order.
+    static const char16_t* const kMeshAttributes[] = {
+        u"MeshSymmetry", u"MeshSymmetryPlaneXYZ", u"MeshSymmetryExplicit", u"MeshCoorModelMode",
+        u"FixAreaVisible", u"ExtrapolVisible", u"ExtrapolMode", u"ExtrapolFaceMode", u"MeshAlignMode",
+        u"MeshAlignOptionBlend", u"MeshAlignOptionIntersect", nullptr, u"MeshMarkerSymbol", u"MeshRotateMode",
+        u"ImplicitFixOnPlane", u"EdgeModeling", u"EdgeModelingSmoothingFactor", u"EdgeModelingMaxDistance",
+        u"EdgeModelingExtrapolFactor", u"MeshEdgeCondition", u"OvercrowningType", u"OvercrowningLength",
+        u"MeshVisible", u"PreHighlight"};
+    int index = 0;
+    for (const char16_t* name : kMeshAttributes) {
+        if (name == nullptr) {
+            // The discrete switch is the 3D tool's own, between them.
+            mesh->BindDiscreteSwitch(HevKrWString(u"MeshDiscrete"));
+            continue;
+        }
+        mesh->BindAttribute(index++, HevKrWString(name));
+    }
+    bool cursorContext = false;
+    int cursorContextMode = 0;
+    if (const HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance()) {
+        if (options->GetBool(u"CursorContext", cursorContext) && cursorContext &&
+            options->GetInt(u"CursorContextMode", cursorContextMode)) {
+            mesh->SetCursorContextMode(cursorContextMode);
+        }
+    }
+    auto array = HevKrMakeRef<HevKrUI3DMeshArray>(mesh.Get(), GetElements(), HevKrWString(u"ControlPtNurbsSurfaces"),
+                                                  HevKrWString(u"CtrlPtMeshGlobal"), HevKrWString());
+    m_cells[ControlNetArray] = HevKrRefPtr<HevKrUIBase>(array.Get());
+}
+
 void RynModelingCmdDlg::BuildControlPointTools(int dialogType) {
-    // The control-net tool with its array over "ControlPtNurbsSurfaces" and
-    // the control-polygon tool with its array over "ControlPtNurbsCurves"
-    // (with their attribute bindings and the cursor context of the global
-    // options) are not in this release yet: both array cells stay empty and
-    // the selected surfaces and curves get no tools of their own.
+    HevKrUIList* root = GetElements();
+    BuildControlNetArray();
+    // The control-polygon tool with its array over "ControlPtNurbsCurves" is
+    // not in this release yet: its cell stays empty and the selected curves
+    // get no tools of their own.
     if (dialogType != kModellingType) {
         return;
     }
-    HevKrUIList* root = GetElements();
     const HevKrString table(kMenuTable);
 
     // The split menus: the trim action's, then the split action's.

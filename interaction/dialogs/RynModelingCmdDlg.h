@@ -68,6 +68,9 @@ class RynModelingCmdDlg : public HevKrUIDialogModel {
 
 private:
     HevKrUIContextMenu* AddMenu(const char* name);
+    // The control-net template "Mesh" with its attribute bindings and the
+    // array of one copy per selected surface (both types).
+    void BuildControlNetArray();
 
     int m_dialogType;
     bool m_hasQtDialog = false;

@@ -21,6 +21,8 @@
 #include "interaction/commands/tests/CommandFixture.h"
 #include "interaction/commands/tests/DialogTestSupport.h"
 #include "interaction/controllers/RynUIModelingCmdCtrl.h"
+#include "interaction/cptools/HevKrUI3DMeshArray.h"
+#include "interaction/cptools/HevKrUI3DMeshTool.h"
 #include "interaction/dialogs/RynCommandTables.h"
 #include "interaction/dialogs/RynModelingCmdCmd.h"
 #include "interaction/dialogs/RynModelingCmdDlg.h"
@@ -425,8 +427,18 @@ TEST_F(ModelingCmdVariants, ModellingBuildsTheSplitSmoothingScaleAndTransformati
             EXPECT_NE(dialog->FindMenu(menu), nullptr) << menu;
         }
         ASSERT_NE(dialog->GetGeoSelectionTools(), nullptr);
-        // The control-net and control-polygon tools are not in this release.
-        EXPECT_EQ(dialog->GetCell(RynModelingCmdDlg::ControlNetArray), nullptr);
+        // Both have the control-net array over "ControlPtNurbsSurfaces",
+        // its template "Mesh" without a parent and with the net tool's
+        // bindings; the control-polygon tools are not in this release.
+        auto* nets = dynamic_cast<HevKrUI3DMeshArray*>(dialog->GetCell(RynModelingCmdDlg::ControlNetArray));
+        ASSERT_NE(nets, nullptr);
+        EXPECT_EQ(nets->GetParent(), dialog->GetElements());
+        auto* mesh = dynamic_cast<HevKrUI3DMeshTool*>(nets->GetPrototype());
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->GetName(), HevKrString("Mesh"));
+        EXPECT_EQ(mesh->GetParent(), nullptr);
+        EXPECT_EQ(mesh->GetAttributeName(0), HevKrWString(u"MeshSymmetry"));
+        EXPECT_EQ(mesh->GetAttributeName(22), HevKrWString(u"PreHighlight"));
         EXPECT_EQ(dialog->GetCell(RynModelingCmdDlg::ControlPolygonArray), nullptr);
         EndVariant(v);
     }
