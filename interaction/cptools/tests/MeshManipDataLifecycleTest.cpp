@@ -333,9 +333,8 @@ protected:
 };
 
 TEST_F(MeshManipDataOtherNets, OnlyOneNetGivesNoPoint) {
-    if (HevKrUI3DMeshManipData::RegisteredInstances().size() != 0) {
-        GTEST_SKIP() << "another net is alive";
-    }
+    // No net of an earlier test may outlive it: the registry starts empty.
+    ASSERT_TRUE(HevKrUI3DMeshManipData::RegisteredInstances().empty());
     HevKrUI3DMeshManipData d;
     d.SetNetSize(2, 2);
     d.SetPoints(WavyNet(2, 2));
