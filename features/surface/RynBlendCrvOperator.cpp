@@ -1,5 +1,7 @@
 #include "features/surface/RynBlendCrvOperator.h"
 
+#include "framework/HevKrErrorMessage.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -263,7 +265,20 @@ bool RynBlendCrvOperator::ComputeBlendCurve(HevKrRefPtr<KrxNurbsMonoForm>& out) 
     return true;
 }
 
-int RynBlendCrvOperator::Execute(int /*mode*/) {
+int RynBlendCrvOperator::Execute(int mode) {
+    const int code = BuildResult();
+    if (code != 0) {
+        // A blend that cannot be made says so; a running command shows it at
+        // once, an update leaves it to the feature core.
+        PostErrorMessage("NoResult", "ZorBlendCrvDlgWnd", 3);
+        if (mode != 3) {
+            HevKrErrorMsgHandler::Instance()->PublishMessages(3, false);
+        }
+    }
+    return code;
+}
+
+int RynBlendCrvOperator::BuildResult() {
     GetResult().Reset();
     HevKrParList* list = GetParameterList();
     if (list == nullptr) {

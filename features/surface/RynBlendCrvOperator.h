@@ -95,6 +95,8 @@ public:
     HevKrRefPtr<HevKrTopObject> InputObject(const char16_t* name) const;
 
 private:
+    // The build of Execute: 0 with a valid result in the cell, else 3.
+    int BuildResult();
     static void AddTemplateParameters(HevKrParFactory& factory, const HevKrRefPtr<HevKrParList>& list);
 
     HevKrRefPtr<HevKrTopObject> m_trimmedFirst;
