@@ -234,6 +234,30 @@ public:
     }
 };
 
+class SetActiveViewportCommand : public HostCommand {
+public:
+    SetActiveViewportCommand() : HostCommand(u"SetActiveViewport", "6f0c1a34-1f0e-4c61-9d0a-0c6a1e7b2a0a") {}
+    result RunCommand(const CRhinoCommandContext&) override
+    {
+        std::string arg;
+        if (!ScriptArgument(arg)) return cancel;
+        const ON_wString name(StripMarks(ArgumentText(arg)).c_str());
+        CRhinoDoc* doc = RhinoApp().ActiveDoc();
+        if (!doc) return nothing;
+        ON_SimpleArray<CRhinoView*> views;
+        doc->GetViewList(views);
+        for (int i = 0; i < views.Count(); ++i) {
+            if (views[i]->ActiveViewport().Name().CompareNoCase(name) == 0) {
+                doc->SetActiveView(views[i]);
+                doc->Redraw();
+                return success;
+            }
+        }
+        zh::LogInput("SetActiveViewport: no view \"" + name.ToUtf8() + "\"");
+        return failure;
+    }
+};
+
 class ZoomCommand : public HostCommand {
 public:
     ZoomCommand() : HostCommand(u"Zoom", "6f0c1a34-1f0e-4c61-9d0a-0c6a1e7b2a09") {}
@@ -295,6 +319,7 @@ void EnsureHostCommands()
     static ViewportTabsCommand viewportTabs;
     static SetDisplayModeCommand setDisplayMode;
     static ZoomCommand zoom;
+    static SetActiveViewportCommand setActiveViewport;
 }
 
 // The host's commands exist before any plug-in runs: made when this library

@@ -234,6 +234,15 @@ TEST_F(CommandLine, ViewScripts)
     EXPECT_TRUE(RhinoApp().RunScript(u"_SetDisplayMode _Viewport=_Active _Mode=Wireframe"));
     EXPECT_FALSE(RhinoApp().ActiveView()->ActiveViewport().DisplayModeIsShaded());
 
+    // The active view by its name; an unknown name keeps it and is logged.
+    EXPECT_TRUE(RhinoApp().RunScript(u"_SetActiveViewport _Top"));
+    EXPECT_EQ(ON_wString(RhinoApp().ActiveView()->ActiveViewport().Name()), ON_wString(u"Top"));
+    const size_t logged = zh::InputLog().size();
+    RhinoApp().RunScript(u"_SetActiveViewport Side");
+    EXPECT_EQ(ON_wString(RhinoApp().ActiveView()->ActiveViewport().Name()), ON_wString(u"Top"));
+    EXPECT_GT(zh::InputLog().size(), logged);
+    EXPECT_TRUE(RhinoApp().RunScript(u"_SetActiveViewport Perspective"));
+
     // Zoom Extents: every corner of the objects' box is seen inside the port.
     EXPECT_TRUE(RhinoApp().RunScript(u"'_Zoom _Extents"));
     const ON_Viewport& vp = RhinoApp().ActiveView()->ActiveViewport().VP();
