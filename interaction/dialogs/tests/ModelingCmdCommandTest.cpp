@@ -482,6 +482,14 @@ TEST_F(ModelingCmdVariants, TheMenusNumberTheirChoicesAsListed) {
         }
         HevKrWString title;
         EXPECT_TRUE(GetNlsText("ZorMatchingDlgWnd", "Command", title)) << language;
+        // The selection prompts read in each command's own message context.
+        for (const char* context : {"ZorModelingCmdDlgWnd", "ZorMatchingDlgWnd"}) {
+            for (const char* key : {"SurfaceSelection", "SelectSymmetryPlane", "SelectRegion", "SelectSplitCenter",
+                                    "SelectMatchSurface", "SelectMatchReference"}) {
+                HevKrWString text;
+                EXPECT_TRUE(GetNlsText(context, key, text)) << language << " " << context << " " << key;
+            }
+        }
     }
     SetNlsFolder(ModelingMessages("english"));
 }
