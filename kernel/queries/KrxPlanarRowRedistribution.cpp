@@ -7,7 +7,9 @@
 
 namespace {
 
-bool Finite(const Krx3DPoint& p) { return std::isfinite(p.GetX()) && std::isfinite(p.GetY()) && std::isfinite(p.GetZ()); }
+bool Finite(const Krx3DPoint& p) {
+    return std::isfinite(p.GetX()) && std::isfinite(p.GetY()) && std::isfinite(p.GetZ());
+}
 
 // The law's share of the way from the first angle to the last.
 double Blend(int law, double t) {
@@ -89,7 +91,9 @@ bool KrxPlanarRowRedistribution(std::vector<Krx3DPoint>& points, int movedIndex,
             target[static_cast<size_t>(k)] = sum / inner;
         } else {
             const double t = static_cast<double>(k) / (inner - 1);
-            target[static_cast<size_t>(k)] = angle[0] + (angle[static_cast<size_t>(inner - 1)] - angle[0]) * Blend(law, t);
+            const double first = angle[0];
+            const double last = angle[static_cast<size_t>(inner - 1)];
+            target[static_cast<size_t>(k)] = first + (last - first) * Blend(law, t);
         }
     }
 

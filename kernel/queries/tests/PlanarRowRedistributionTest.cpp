@@ -89,7 +89,8 @@ std::vector<double> Expected(const std::vector<double>& before, int law, bool me
         case 5: f = (1.0 - std::cos(M_PI * t)) / 2.0; break;
         default: break;
         }
-        out[k] = mean || law <= 1 ? sum / static_cast<double>(m) : before.front() + (before.back() - before.front()) * f;
+        const double blend = before.front() + (before.back() - before.front()) * f;
+        out[k] = mean || law <= 1 ? sum / static_cast<double>(m) : blend;
     }
     return out;
 }
