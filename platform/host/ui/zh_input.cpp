@@ -316,14 +316,7 @@ bool DeliverInputMessage(const InputItem& item, std::string* why)
     flags |= item.ctrl ? MK_CONTROL : 0;
     const MSG msg{nullptr, MouseMessage(item.mouseAction, item.mouseButton), flags,
                   MAKELPARAM(item.x, item.y), 0, screen};
-    const bool taken = hook(msg);
-    // A press nothing in the view answers while no getter waits (no tool
-    // under the cursor, no command running) is harmless, but a macro that
-    // meant it for a tool should say so.
-    if (!taken && why == nullptr &&
-        (item.mouseAction == MouseAction::Down || item.mouseAction == MouseAction::DoubleClick)) {
-        LogInput(item, "nothing in the view takes the press; ignored");
-    }
+    hook(msg);
     return true;
 }
 
