@@ -206,22 +206,13 @@ struct ToolScene {
         tool->SetNetSize(n, n);
         root->Connect(group.Get());
         root->InitFromParameter();
-        tool->ReadSurface();
         handle = tool->GetMeshHandle();
         handle->SetLinePickEnabled(false);
         handle->GetManipData().SetSelection(std::vector<char>(static_cast<size_t>(n * n), 1));
-        // The shown net: the surface's points at the Greville parameters.
-        if (const HevKrRefPtr<KrxNurbsDiPar>& s = tool->GetSurface()) {
-            for (int i = 0; i < n; ++i) {
-                for (int j = 0; j < n; ++j) {
-                    const double uv[2] = {s->GetKnotVectorU().GetGrevilleAbscissa(i),
-                                          s->GetKnotVectorV().GetGrevilleAbscissa(j)};
-                    Krx3DPoint p;
-                    s->EvaluatePointTo(uv, p);
-                    shown.push_back(p);
-                }
-            }
-        }
+        // The net the handle shows and drags, the points of the list: with
+        // modelling type 1 the surface is fitted through them at the
+        // Greville parameters.
+        handle->GetNetPoints(shown);
     }
     ~ToolScene() {
         tool->Disconnect();
@@ -236,6 +227,28 @@ struct ToolScene {
     HevKrUI3DMeshPosHandle* handle = nullptr;
     std::vector<Krx3DPoint> shown;
 };
+
+// True when the surface in the list goes through the handle's net at the
+// Greville parameters of both directions.
+bool Interpolates(const HevKrRefPtr<HevKrParList>& list, const HevKrUI3DMeshPosHandle& handle, int n) {
+    HevKrRefPtr<KrxNurbsDiPar> s;
+    HevKrParNurbsDiParAccess access(list);
+    if (!access.GetSurface(s) || s->GetNumberOfControlPointsU() != n || s->GetNumberOfControlPointsV() != n) {
+        return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const double uv[2] = {s->GetKnotVectorU().GetGrevilleAbscissa(i),
+                                  s->GetKnotVectorV().GetGrevilleAbscissa(j)};
+            Krx3DPoint q;
+            s->EvaluatePointTo(uv, q);
+            if (!((q - handle.GetNetPoint(i, j)).Length() < 1e-9)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 void BM_MeshToolDragStep(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -253,7 +266,6 @@ void BM_MeshToolDragStep(benchmark::State& state) {
     if (handle->GetPickRow() != r || handle->GetPickColumn() != c || !handle->IsOnPoint()) {
         state.SkipWithError("the middle point was not picked");
     }
-    const std::vector<double> before = SurfaceValue(scene.surface, u"NurbsSrfCtrlPoints")->GetDoubles();
     int k = 0;
     for (auto _ : state) {
         Krx3DAxis frame;
@@ -265,10 +277,10 @@ void BM_MeshToolDragStep(benchmark::State& state) {
         host->SetAxis(frame);
         host->Publish(HevKrUIDlgChangeValueEvent(2), 0);
     }
-    // A step that wrote nothing into the surface list measured nothing.
-    const std::vector<double> after = SurfaceValue(scene.surface, u"NurbsSrfCtrlPoints")->GetDoubles();
-    if (after.size() != before.size() || after == before) {
-        state.SkipWithError("the step wrote no surface");
+    // A step that did not fit the surface measured nothing: the stored
+    // surface goes through the dragged net at the Greville parameters.
+    if (!Interpolates(scene.surface, *handle, n)) {
+        state.SkipWithError("the step wrote no surface through the dragged net");
     }
     host->Publish(HevKrUIDlgChangeValueEvent(3), 0);
     state.counters["points"] = n * n;
@@ -312,6 +324,7 @@ void BM_PeerInterpolation(benchmark::State& state) {
     state.counters["points"] = n * n;
 }
 
+
 // ---------------------------------------------------------------- the table
 
 constexpr int kSizes[] = {4, 10, 20};
@@ -341,10 +354,11 @@ public:
                 fitOk = false;
             }
         }
-        std::printf("\n%-22s %14s %14s\n", "growth", "whole", "fit");
+        std::printf("\n%-22s %14s %14s %14s\n", "growth", "handle", "whole", "fit");
         bool growthOk = true;
         for (const auto& span : {std::pair<int, int>{4, 10}, {10, 20}}) {
             std::printf("%-22s", (std::to_string(span.second) + " / " + std::to_string(span.first)).c_str());
+            Growth("BM_MeshDragStep", span.first, span.second);
             Growth("BM_MeshToolDragStep", span.first, span.second);
             Growth("BM_MeshToolFit", span.first, span.second);
             std::printf("\n");
