@@ -708,7 +708,9 @@ void RynModelingCmdOperator::SetMorphTarget(int index) {
 }
 
 void RynModelingCmdOperator::EndMorphing() {
-    if (m_editedDatumInfo && m_editedDatumInfo->IsValid()) {
+    // A target whose object is gone (deleted meanwhile, e.g. by an undo) is
+    // neither taken out of the selection nor deleted again.
+    if (m_editedDatumInfo && m_editedDatumInfo->IsValid() && !m_editedDatumInfo->IsDeleted()) {
         HevKrParList* list = GetParameterList();
         HevKrRefPtr<HevKrParBase> found;
         if (list != nullptr) {
