@@ -79,6 +79,16 @@ Krx3x3Matrix ReactAxesOf(const KrxMatPlane& plane) {
     return m;
 }
 
+bool ReactIsFinite(const Krx3DVector& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+bool ReactIsFinite(const Krx3DPoint& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
+bool ReactIsFinite(const Krx3x3Matrix& m) {
+    Krx3DVector c1, c2, c3;
+    m.GetColumns(c1, c2, c3);
+    return ReactIsFinite(c1) && ReactIsFinite(c2) && ReactIsFinite(c3);
+}
+
 // The rotation that turns the axes of from onto those of to; the identity
 // when from's axes are degenerate.
 Krx3x3Matrix ReactRotationBetween(const KrxMatPlane& from, const KrxMatPlane& to) {
@@ -715,7 +725,15 @@ void RynUIModelingCmdCtrl::OnTransformationPlaneMoved() {
             Krx3DPoint from, to;
             m_transformationStartPlane.GetOrigin(from);
             current.GetOrigin(to);
-            op->SetTransformation(to - from, ReactRotationBetween(m_transformationStartPlane, current), to);
+            Krx3DVector translation = to - from;
+            Krx3x3Matrix rotation = ReactRotationBetween(m_transformationStartPlane, current);
+            // A plane that is not a number moves nothing rather than
+            // spreading the values into the control points.
+            if (!ReactIsFinite(translation) || !ReactIsFinite(rotation)) {
+                translation = Krx3DVector(0.0, 0.0, 0.0);
+                rotation = Krx3x3Matrix();
+            }
+            op->SetTransformation(translation, rotation, ReactIsFinite(to) ? to : Krx3DPoint(0.0, 0.0, 0.0));
         }
         Group()->SetInt(ReactW(u"OperatorType"), 31);
         MarkUndoStep("RunTransformation");

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <set>
 #include <vector>
@@ -279,6 +280,20 @@ TEST_F(ModelingCmdControllerMorphingTest, ThePlaneDragHandsTheOperatorTheMotionO
     planes.push_back(place(Krx3DPoint(0, 0, 7), Krx3DVector(c, s, 0), Krx3DVector(-s * c, c * c, s)));
     post(3);
     check(planes[1], planes[2]);
+    // A plane that is not a number hands over no motion at all.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    {
+        KrxMatPlane bad = planes[2];
+        bad.SetOrigin(Krx3DPoint(nan, 0.0, 0.0));
+        HevKrParValueAccess(Group(), MorphW(u"TransformationPlane")).SetPlane(bad);
+        Krx3DPoint o;
+        HevKrParValueAccess(Group(), MorphW(u"TransformationPlane")).GetPlane().GetOrigin(o);
+        ASSERT_TRUE(std::isnan(o[0]));
+    }
+    post(2);
+    EXPECT_EQ(m_op->GetTransformationVector().Length(), 0.0);
+    EXPECT_NEAR(m_op->GetTransformationMatrix().Trace(), 3.0, 1e-15);
+    EXPECT_TRUE(std::isfinite(m_op->GetTransformationCentre()[0]));
 }
 
 TEST_F(ModelingCmdControllerMorphingTest, DynamicToolsAreShownExactlyWhenTheOperatorPlacesThem) {
