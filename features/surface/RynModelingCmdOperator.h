@@ -110,8 +110,9 @@ class RynModelingCmdOperator : public HevKrDatumOperator {
     // The same refresh under the name the datum pick uses.
     void Refresh(bool clearMarks) { SetControlPointMatching(clearMarks); }
     // The morphing of one datum (an index into "SelectedDatums"): it becomes
-    // the morph target, and its last face slot the edited slot whose net
-    // changes are carried onto the others.
+    // the morph target, and the last face slot (the target's, as it is the
+    // datum added last) the edited slot whose net changes are carried onto
+    // the others.
     void SetMorphTarget(int index);
     // Ends the morphing: a target still valid is taken out of
     // "SelectedDatums", its object deleted (undo record "Delete Freeform")
