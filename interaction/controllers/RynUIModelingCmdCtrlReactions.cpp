@@ -595,11 +595,6 @@ void RynUIModelingCmdCtrl::OnDatumsSelected() {
             m_datumInput->RemoveAllBRepAccesses();
         }
     }
-    // The operator reads the new datums and rebuilds its control nets, so
-    // that the net tools show the selected surfaces.
-    if (RynModelingCmdOperator* op = GetModelingOperator()) {
-        op->Refresh(false);
-    }
     if (group->GetBool(ReactW(u"GetMatchings"))) {
         FindImplicitMatchings();
     }
