@@ -145,7 +145,7 @@ ZcpRun ZcpRunTheMacro(const QString& folder)
     // down.
     ON_3dVector patchMove(0, 0, 0), panelMove(0, 0, 0);
     ON_Viewport dragView;
-    int downs = 0, downX = 0, downY = 0;
+    int downs = 0, downX = 0, downY = 0, undoSteps = 0;
     bool saved = false;
     std::function<void(CRhinoDoc&)> pending;
     // Both faces after OK: Patch's point and Panel's moved by their drags.
@@ -160,6 +160,7 @@ ZcpRun ZcpRunTheMacro(const QString& folder)
     zorhost_test::ZmrListen(pending, [&](CRhinoDoc* doc, const zh::InputItem& item, const std::string& what) {
         if (opened.empty()) {
             opened = orvane_test::ObjectBytes(*doc);
+            undoSteps = doc->UndoRecordCount();
             patchOpened = ZcpNet(*doc, u"Patch");
             panelOpened = ZcpNet(*doc, u"Panel");
             if (const ON_Brep* panel = orvane_e2e::CpnBrepNamed(*doc, u"Panel")) panelBrep = *panel;
@@ -226,6 +227,8 @@ ZcpRun ZcpRunTheMacro(const QString& folder)
             for (const auto& [id, bytes] : opened) {
                 if (edited.find(id) == edited.end()) fault("OK took the object " + id + " away");
             }
+            if (doc->UndoRecordCount() != undoSteps + 1)
+                fault("the command left " + std::to_string(doc->UndoRecordCount() - undoSteps) + " undo steps, not one");
             checkEdited(*doc, "after OK");
             patchEdited = ZcpNet(*doc, u"Patch");
             panelEdited = ZcpNet(*doc, u"Panel");
@@ -239,6 +242,7 @@ ZcpRun ZcpRunTheMacro(const QString& folder)
             pending = [&](CRhinoDoc& d) {
                 run.redone = true;
                 if (orvane_test::ObjectBytes(d) != edited) fault("one redo does not bring back the edited bytes");
+                checkEdited(d, "after the redo");
             };
         } else if (what.rfind("!_SaveAs", 0) == 0) {
             saved = true;
