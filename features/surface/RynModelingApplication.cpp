@@ -140,15 +140,19 @@ void RynModelingCmdOperator::ApplyControlPointChanges(int mode) {
     for (int j = 0; j < surfaceCount; ++j) {
         const int s = m_surfaceElementSlots[j];
         HevKrRefPtr<HevKrParList> element;
-        // An element untouched since it was written is the slot's net as it
-        // stands (a tool that changed the slot has written it back).
-        if (s < 0 || s >= GetFaceSlotCount() || !surfaces->GetElement(j, element) || !element ||
-            !element->IsModified()) {
+        if (s < 0 || s >= GetFaceSlotCount() || !surfaces->GetElement(j, element) || !element) {
             continue;
         }
         HevKrParNurbsDiParAccess access(element);
         HevKrRefPtr<KrxNurbsDiPar> x;
         if (!access.GetSurface(x) || !x || !ApplyNetSizeAgrees(element, *x)) {
+            continue;
+        }
+        // A net that still is the slot's surface leaves its face as it is:
+        // a face nobody edited keeps its trims and its bytes. (The change
+        // marks cannot tell: the dialog's copy mirrors into these elements
+        // with their marks cleared.)
+        if (!bezier && m_surfaces[s] && x->IsEqual(*m_surfaces[s], 0.0)) {
             continue;
         }
         if (bezier && m_surfaces[s]) {
@@ -173,14 +177,20 @@ void RynModelingCmdOperator::ApplyControlPointChanges(int mode) {
     for (int k = 0; k < curveCount; ++k) {
         const int s = m_curveElementSlots[k];
         HevKrRefPtr<HevKrParList> element;
-        if (s < 0 || s >= GetFaceSlotCount() || !curves->GetElement(k, element) || !element ||
-            !element->IsModified()) {
+        if (s < 0 || s >= GetFaceSlotCount() || !curves->GetElement(k, element) || !element) {
             continue;
         }
         HevKrParCurveAccess access(element);
         HevKrRefPtr<KrxCurve> x;
         if (!access.GetCurve(x) || !x) {
             continue;
+        }
+        {
+            const auto* nurbs = dynamic_cast<const KrxNurbsMonoForm*>(x.Get());
+            const auto* slot = dynamic_cast<const KrxNurbsMonoForm*>(m_curves[s].Get());
+            if (!bezier && nurbs != nullptr && slot != nullptr && nurbs->IsEqual(*slot, 0.0)) {
+                continue;
+            }
         }
         if (bezier && m_curves[s]) {
             x = ApplySubstituteCurve(access, x, m_curves[s]);

@@ -74,10 +74,12 @@ bool HevKrPartDocument::SaveResult(const HevKrTopObject* body, HevKrRefPtr<HevKr
         }
         close = true;
     } else if (saveType == 1) {
-        if (!m_undoGroupOpen) {
-            m_undoGroupOpen = true;
-            BeginUndoRecord(undoName, false);
-        }
+        // The host closes a record left open when it goes idle, as it may
+        // between two steps of a series (a drag): such a step opens the
+        // series' record again, so that none of its changes goes unrecorded.
+        // A record still open is kept.
+        m_undoGroupOpen = true;
+        BeginUndoRecord(undoName, false);
     }
     // The record, when one is needed, is open by now.
     return SaveResultInUndoRecord(body, result, saveType, undoName, false, close);
@@ -145,10 +147,12 @@ bool HevKrPartDocument::ModifyFreeforms(const std::vector<HevKrRefPtr<HevKrModif
         BeginUndoRecord(undoName, false);
         close = true;
     } else if (saveType == 1) {
-        if (!m_undoGroupOpen) {
-            m_undoGroupOpen = true;
-            BeginUndoRecord(undoName, false);
-        }
+        // The host closes a record left open when it goes idle, as it may
+        // between two steps of a series (a drag): such a step opens the
+        // series' record again, so that none of its changes goes unrecorded.
+        // A record still open is kept.
+        m_undoGroupOpen = true;
+        BeginUndoRecord(undoName, false);
     }
     // Every datum is saved even after a failure, and what was saved is
     // published: the saves that succeeded are in the host document, and

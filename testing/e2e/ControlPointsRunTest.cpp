@@ -296,13 +296,7 @@ void CprCheckPanel(const ON_Brep& original, const ON_Brep& edited, const std::st
     E2eFinish(report);
 }
 
-// Disabled until the edits reach the document and go back in one undo:
-// the mesh array's copy into the operator's list clears the elements'
-// modified flags (HevKrParArray::OnChildChanged) that the operator's
-// application of the nets reads, so no drag changes a face; and the
-// replacements of the drag's continuing steps are recorded in no undo
-// record, so the step OK joins gives back only the last one.
-TEST(ControlPointsRun, DISABLED_TheMacroDragsAControlPointOfEachFaceKeepsThemInOneUndoStepAndReopensThem)
+TEST(ControlPointsRun, TheMacroDragsAControlPointOfEachFaceKeepsThemInOneUndoStepAndReopensThem)
 {
     EXPECT_EXIT(ControlPointsRunChild(), ::testing::ExitedWithCode(0), "");
 }

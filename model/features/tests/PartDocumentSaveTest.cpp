@@ -382,6 +382,42 @@ TEST_F(PartDocumentSave, ModifyFreeformsPublishesWhatWasSavedEvenAfterAFailure) 
     EXPECT_FALSE(doc->UndoRecordingIsActive());
 }
 
+// A drag: a series of freeform modifications (save type 1, then 0 at its
+// end), with the host going idle between the steps, which closes whatever
+// record was left open. Every step's replacement is still recorded: undoing
+// the records the series made gives the object back as it was before the
+// first step.
+TEST_F(PartDocumentSave, ASeriesOfFreeformStepsStaysRecordedWhenTheHostGoesIdleBetweenThem) {
+    Info line;
+    HevKrModificationList list;
+    ASSERT_TRUE(part->SaveResultNoTransaction(LineBody(1).Get(), line, list, 0));
+    const ON_UUID id = Object(line)->ModelObjectId();
+    auto length = [&]() {
+        const CRhinoObject* o = CRhinoObject::FromId(doc->RuntimeSerialNumber(), id);
+        const ON_Curve* curve = o != nullptr ? ON_Curve::Cast(o->Geometry()) : nullptr;
+        return curve != nullptr ? curve->PointAtEnd().x : -1.0;
+    };
+    const int before = doc->UndoRecordCount();
+    const int types[4] = {1, 1, 1, 0};
+    for (int step = 0; step < 4; ++step) {
+        auto datum = HevKrMakeRef<HevKrModifiedDatum>();
+        datum->m_result = HevKrFeatureInfo::FromObject(CRhinoObject::FromId(doc->RuntimeSerialNumber(), id));
+        datum->m_topology = LineBody(2.0 + step);
+        HevKrModificationList saved;
+        ASSERT_TRUE(part->ModifyFreeforms({datum}, saved, types[step], nullptr)) << step;
+        EXPECT_EQ(length(), 2.0 + step);
+        zh::App::RunIdle();
+        EXPECT_FALSE(doc->UndoRecordingIsActive()) << "the host closed the record at idle";
+    }
+    EXPECT_FALSE(part->IsUndoGroupOpen());
+    const int made = doc->UndoRecordCount() - before;
+    ASSERT_GE(made, 1);
+    for (int k = 0; k < made; ++k) {
+        ASSERT_TRUE(doc->Undo()) << k;
+    }
+    EXPECT_EQ(length(), 1.0) << "a step of the series went unrecorded";
+}
+
 TEST_F(PartDocumentSave, DisassemblyNamesThePiecesAfterTheObject) {
     struct Case {
         Body body;

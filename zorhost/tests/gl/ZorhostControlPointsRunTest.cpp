@@ -269,13 +269,7 @@ ZcpRun ZcpRunTheMacro(const QString& folder)
     return run;
 }
 
-// Disabled until the drags reach the document, as the headless run of the
-// same macro is: the nets show and follow the cursor, but no drag step
-// marks the operator's net modified, so OK keeps both faces' control points
-// as they were; the panel's hole edge is written anew at the first step
-// (the rational circle as a cubic of 97 points) and the undo does not give
-// it back. Run it with --gtest_also_run_disabled_tests.
-TEST(ZorhostControlPointsRun, DISABLED_TheControlPointMacroDragsTheNetsInZorhost)
+TEST(ZorhostControlPointsRun, TheControlPointMacroDragsTheNetsInZorhost)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
