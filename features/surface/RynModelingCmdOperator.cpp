@@ -678,6 +678,9 @@ void RynModelingCmdOperator::SetSlotSurface(int slot, const HevKrRefPtr<KrxNurbs
     }
     m_surfaces[slot] = surface;
     m_faces[slot] = HevKrRefPtr<HevKrTopObject>(GetBoundTopFactory(nullptr)->CreateBodyFromSurface(nullptr, surface, 1));
+    // As every tool that changes a slot does: its net shows the new surface,
+    // so that the next application of the nets keeps it.
+    UpdateControlNet(slot);
 }
 
 void RynModelingCmdOperator::SetControlPointMatching(bool on) {
