@@ -327,7 +327,7 @@ bool RynModelingCmdOperator::ApplyModificationInfoToInputs(const HevKrModificati
     ReadDatumInputs();
     BuildDatumTopology(false);
     if (m_inputChanged) {
-        BuildControlNets();
+        RebuildControlPointArrays();
         m_inputChanged = false;
     }
     EvaluateMatchings();
@@ -402,7 +402,7 @@ void RynModelingCmdOperator::OnDatumsChanged() {
 void RynModelingCmdOperator::RefreshAfterUndo() {
     ReadDatumInputs();
     BuildDatumTopology(true);
-    BuildControlNets();
+    RebuildControlPointArrays();
 }
 
 void RynModelingCmdOperator::GetModifiedObjects(InfoList& out) { GetDatumInfos(out); }
@@ -412,7 +412,7 @@ void RynModelingCmdOperator::ResetState() { RefreshAfterUndo(); }
 void RynModelingCmdOperator::RunRefreshSequence() {
     ReadDatumInputs();
     BuildDatumTopology(true);
-    BuildControlNets();
+    RebuildControlPointArrays();
     EvaluateMatchings();
 }
 
@@ -680,8 +680,8 @@ void RynModelingCmdOperator::SetSlotSurface(int slot, const HevKrRefPtr<KrxNurbs
     m_faces[slot] = HevKrRefPtr<HevKrTopObject>(GetBoundTopFactory(nullptr)->CreateBodyFromSurface(nullptr, surface, 1));
 }
 
-void RynModelingCmdOperator::Refresh(bool clearMarks) {
-    if (clearMarks) {
+void RynModelingCmdOperator::SetControlPointMatching(bool on) {
+    if (on) {
         for (const auto& info : m_datumInfos) {
             if (info) info->SetSelectionMark(false, 0);
         }
@@ -689,7 +689,7 @@ void RynModelingCmdOperator::Refresh(bool clearMarks) {
     RunRefreshSequence();
 }
 
-void RynModelingCmdOperator::BeginDatumEdit(int index) {
+void RynModelingCmdOperator::SetMorphTarget(int index) {
     m_editedDatum = index;
     m_editedSlot = GetFaceSlotCount() - 1;
     m_editedDatumInfo.Reset();
@@ -707,8 +707,10 @@ void RynModelingCmdOperator::BeginDatumEdit(int index) {
     }
 }
 
-void RynModelingCmdOperator::EndDatumEdit() {
-    if (m_editedDatumInfo && m_editedDatumInfo->IsValid()) {
+void RynModelingCmdOperator::EndMorphing() {
+    // A target whose object is gone (deleted meanwhile, e.g. by an undo) is
+    // neither taken out of the selection nor deleted again.
+    if (m_editedDatumInfo && m_editedDatumInfo->IsValid() && !m_editedDatumInfo->IsDeleted()) {
         HevKrParList* list = GetParameterList();
         HevKrRefPtr<HevKrParBase> found;
         if (list != nullptr) {
@@ -727,7 +729,14 @@ void RynModelingCmdOperator::EndDatumEdit() {
     m_editedDatumInfo.Reset();
 }
 
-void RynModelingCmdOperator::ClearToolChanges() {
+void RynModelingCmdOperator::SetTransformation(const Krx3DVector& translation, const Krx3x3Matrix& rotation,
+                                               const Krx3DPoint& centre) {
+    m_transformationVector = translation;
+    m_transformationMatrix = rotation;
+    m_transformationCentre = centre;
+}
+
+void RynModelingCmdOperator::ClearToolArrayChanges() {
     for (const char16_t* name : {u"SplitToolArray", u"SmoothToolArray"}) {
         if (HevKrParArray* array = FindArray(name)) {
             array->ClearChanged();
@@ -755,9 +764,9 @@ void RynModelingCmdOperator::AddCreatedDatum(HevKrRefPtr<HevKrTopObject> body) {
     }
 }
 
-bool RynModelingCmdOperator::GetControlNetDatum(int element, HevKrRefPtr<HevKrTopObject>& body,
-                                                HevKrRefPtr<KrxNurbsDiPar>& surface,
-                                                HevKrRefPtr<KrxCurve>& curve) const {
+bool RynModelingCmdOperator::GetToolTarget(int element, HevKrRefPtr<HevKrTopObject>& body,
+                                           HevKrRefPtr<KrxNurbsDiPar>& surface,
+                                           HevKrRefPtr<KrxCurve>& curve) const {
     body.Reset();
     surface.Reset();
     curve.Reset();
@@ -815,7 +824,7 @@ int RynModelingCmdOperator::FindModifiedElement(HevKrParArray* array, const HevK
 
 // ---- control nets
 
-void RynModelingCmdOperator::BuildControlNets() {
+void RynModelingCmdOperator::RebuildControlPointArrays() {
     HevKrParArray* surfaces = FindArray(u"ControlPtNurbsSurfaces");
     HevKrParArray* curves = FindArray(u"ControlPtNurbsCurves");
     HevKrParList* list = GetParameterList();

@@ -21,6 +21,7 @@
 
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
+#include "kernel/primitives/Krx3x3Matrix.h"
 #include "model/features/HevKrDatumOperator.h"
 
 #include <cstdint>
@@ -101,19 +102,36 @@ class RynModelingCmdOperator : public HevKrDatumOperator {
     // True when info is not a datum yet; count receives the face slots of
     // the datums before it (of all datums when it is new).
     bool FindDatum(const HevKrFeatureInfo* info, int& count) const;
-    // Optionally clears the datums' marks, then reads, rebuilds with a
-    // baseline and rebuilds the nets.
-    void Refresh(bool clearMarks);
-    // The edit bracket of one datum (an index into "SelectedDatums").
-    void BeginDatumEdit(int index);
-    void EndDatumEdit();
-    void ClearToolChanges();
+    // The match data and nets brought up to date: with on the datums'
+    // selection marks are cleared first; then the datums are read again,
+    // their slots rebuilt with a baseline, the nets rebuilt and the
+    // matchings evaluated.
+    void SetControlPointMatching(bool on);
+    // The same refresh under the name the datum pick uses.
+    void Refresh(bool clearMarks) { SetControlPointMatching(clearMarks); }
+    // The morphing of one datum (an index into "SelectedDatums"): it becomes
+    // the morph target, and the last face slot (the target's, as it is the
+    // datum added last) the edited slot whose net changes are carried onto
+    // the others.
+    void SetMorphTarget(int index);
+    // Ends the morphing: a target still valid is taken out of
+    // "SelectedDatums", its object deleted (undo record "Delete Freeform")
+    // and the data refreshed; the morph index is -1 afterwards in any case.
+    void EndMorphing();
+    // Clears the changed marks of "SplitToolArray" and "SmoothToolArray".
+    void ClearToolArrayChanges();
+    // The pending rigid motion of the marked control points: translation,
+    // rotation matrix and the centre the rotation turns about.
+    void SetTransformation(const Krx3DVector& translation, const Krx3x3Matrix& rotation, const Krx3DPoint& centre);
+    const Krx3DVector& GetTransformationVector() const { return m_transformationVector; }
+    const Krx3x3Matrix& GetTransformationMatrix() const { return m_transformationMatrix; }
+    const Krx3DPoint& GetTransformationCentre() const { return m_transformationCentre; }
     // Saves the body as a new datum object and appends it to
     // "SelectedDatums"; the nets are rebuilt with the next modification.
     void AddCreatedDatum(HevKrRefPtr<HevKrTopObject> body);
-    // The datum of a net element: surface elements first, then curve
-    // elements. Outputs cleared; false for an index out of range.
-    bool GetControlNetDatum(int element, HevKrRefPtr<HevKrTopObject>& body, HevKrRefPtr<KrxNurbsDiPar>& surface,
+    // The datum a tool of a net element works on: surface elements first,
+    // then curve elements. Outputs cleared; false for an index out of range.
+    bool GetToolTarget(int element, HevKrRefPtr<HevKrTopObject>& body, HevKrRefPtr<KrxNurbsDiPar>& surface,
                             HevKrRefPtr<KrxCurve>& curve) const;
     // Copies the datum references (nothing when out is the own vector).
     void GetDatumInfos(InfoList& out) const;
@@ -123,7 +141,7 @@ class RynModelingCmdOperator : public HevKrDatumOperator {
     // Rebuilds both net arrays from the active slots (4 x 4 simulated nets
     // with "NurbsBezierModelling"), places the smoothing tools and looks
     // for a mirror symmetry.
-    void BuildControlNets();
+    void RebuildControlPointArrays();
     // Writes the slot's full geometry into its element, then places its
     // smoothing tool and looks for its symmetry. Nothing for an inactive
     // slot.
@@ -153,8 +171,9 @@ class RynModelingCmdOperator : public HevKrDatumOperator {
     const std::vector<int>& GetSurfaceElementSlots() const { return m_surfaceElementSlots; }
     const std::vector<int>& GetCurveElementSlots() const { return m_curveElementSlots; }
     int GetBaselineCount() const { return static_cast<int>(m_baselineFaces.size()); }
-    int GetEditedDatum() const { return m_editedDatum; }
     int GetEditedSlot() const { return m_editedSlot; }
+    // The datum being morphed (the datum under edit), -1 when none.
+    int GetMorphIndex() const { return m_editedDatum; }
     // Per matching: the slots and sides found when the inputs were read.
     const std::vector<int>& GetMatchedSlots() const { return m_matchedSlot; }
     const std::vector<int>& GetReferenceSlots() const { return m_referenceSlot; }
@@ -252,19 +271,24 @@ class RynModelingCmdOperator : public HevKrDatumOperator {
     void MeasureMatchEdge(const KrxNurbsDiPar* matched, const KrxNurbsDiPar* reference, int side,
                           int referenceSide, int continuity, double& distance, double& angle, double& curvature,
                           double& g3);
-    // The two tool placements at the ends of the reference boundary.
-    bool GetMatchToolDirections(int index, const Krx3DVector& toolDirection, Krx3DPoint& first,
-                                Krx3DPoint& second, Krx3DVector& firstDirection,
-                                Krx3DVector& secondDirection) const;
-    // Start and end of the matched surface's boundary on its matched side.
-    bool GetMatchEdgeEnds(int index, Krx3DPoint& start, Krx3DPoint& end) const;
+    // The two dynamic matching tools of a matching: where its matching
+    // starts and ends on the reference (the reference boundary's ends, a
+    // reference curve's ends), each with the reference's surface direction
+    // there that runs across the boundary, turned against a (for a curve
+    // reference: -a). a may be the same vector as firstDirection. False for
+    // an index out of range, without a reference or a matched boundary.
+    bool GetDynamicSupports(int index, Krx3DVector& a, Krx3DPoint& first, Krx3DPoint& second,
+                            Krx3DVector& firstDirection, Krx3DVector& secondDirection) const;
+    // The two edge supports of a matching: start and end of the matched
+    // surface's boundary on its matched side.
+    bool GetEdgeSupports(int index, Krx3DPoint& start, Krx3DPoint& end) const;
     // The default tool points of a partial matching on the reference
-    // boundary, and a body of that boundary.
-    bool CreatePartlyReferenceCurve(HevKrRefPtr<HevKrTopObject>& body, int index, Krx3DPoint& first,
-                                    Krx3DPoint& second) const;
+    // boundary, and a body of that boundary (emptied first).
+    bool GetPartlyPositions(HevKrRefPtr<HevKrTopObject>& body, int index, Krx3DPoint& first,
+                            Krx3DPoint& second) const;
     // Largest distance from count samples of a to b; stops once above the
     // limit; 0 for count < 2 or a missing curve.
-    static double MaxCurveDistance(const KrxCurve* a, const KrxCurve* b, double limit, int count);
+    static double MaxCurveDeviation(const KrxCurve* a, const KrxCurve* b, double limit, int count);
     const std::vector<int>& GetMatchedSides() const { return m_matchedSide; }
     const std::vector<int>& GetReferenceSides() const { return m_referenceSide; }
     // The evaluation's maxima of the explicit matching: distance, normal
@@ -347,6 +371,10 @@ private:
     HevKrRefPtr<KrxNurbsMonoForm> m_previousCurve;
     // The slot the previous geometry belongs to (-1 none).
     int m_previousSlot = -1;
+
+    Krx3DVector m_transformationVector;
+    Krx3x3Matrix m_transformationMatrix;
+    Krx3DPoint m_transformationCentre;
 
     double m_pointTolerance = 0.01;
     double m_normalTolerance = 0.5;

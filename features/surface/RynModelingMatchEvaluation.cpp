@@ -391,8 +391,8 @@ void RynModelingCmdOperator::EvaluateMatching(int i) {
                     for (int t = 0; t < otherCount; ++t) {
                         if (!own[s] || !other[t]) continue;
                         const double e =
-                            std::min(MaxCurveDistance(own[s].Get(), other[t].Get(), kEvalPairLimit, kEvalPairSamples),
-                                     MaxCurveDistance(other[t].Get(), own[s].Get(), kEvalPairLimit, kEvalPairSamples));
+                            std::min(MaxCurveDeviation(own[s].Get(), other[t].Get(), kEvalPairLimit, kEvalPairSamples),
+                                     MaxCurveDeviation(other[t].Get(), own[s].Get(), kEvalPairLimit, kEvalPairSamples));
                         if (best < 0.0 || e < best) {
                             best = e;
                             m_matchedSide[i] = s;
@@ -426,7 +426,7 @@ void RynModelingCmdOperator::EvaluateMatching(int i) {
     if (list->GetBool(HevKrWString(u"DynamicMatching")) && list->GetInt(HevKrWString(u"ExplicitMatching")) == i) {
         Krx3DPoint p1, p2;
         Krx3DVector d1, d2;
-        if (GetMatchToolDirections(i, T, p1, p2, d1, d2)) {
+        if (GetDynamicSupports(i, T, p1, p2, d1, d2)) {
             HevKrParValueAccess(list, HevKrWString(u"DynamicMatchingSupport1"))
                 .SetPointDirectionValue(p1, Krx3DDirection(d1), 100.0);
             HevKrParValueAccess(list, HevKrWString(u"DynamicMatchingSupport2"))
@@ -552,12 +552,14 @@ void RynModelingCmdOperator::MeasureMatchEdge(const KrxNurbsDiPar* matched, cons
     }
 }
 
-bool RynModelingCmdOperator::GetMatchToolDirections(int index, const Krx3DVector& toolDirection, Krx3DPoint& first,
-                                                    Krx3DPoint& second, Krx3DVector& firstDirection,
-                                                    Krx3DVector& secondDirection) const {
+bool RynModelingCmdOperator::GetDynamicSupports(int index, Krx3DVector& a, Krx3DPoint& first, Krx3DPoint& second,
+                                                Krx3DVector& firstDirection, Krx3DVector& secondDirection) const {
     if (index < 0 || index >= static_cast<int>(m_matchedSlot.size())) {
         return false;
     }
+    // The callers pass the same vector as a and as the first direction: a
+    // is read before any direction is written.
+    const Krx3DVector toolDirection = a;
     const int m = m_matchedSlot[index];
     const int r = m_referenceSlot[index];
     if (m < 0 || r < 0 || m >= GetFaceSlotCount() || r >= GetFaceSlotCount() || !m_surfaces[m] ||
@@ -601,7 +603,7 @@ bool RynModelingCmdOperator::GetMatchToolDirections(int index, const Krx3DVector
     return false;
 }
 
-bool RynModelingCmdOperator::GetMatchEdgeEnds(int index, Krx3DPoint& start, Krx3DPoint& end) const {
+bool RynModelingCmdOperator::GetEdgeSupports(int index, Krx3DPoint& start, Krx3DPoint& end) const {
     if (index < 0 || index >= static_cast<int>(m_matchedSlot.size())) {
         return false;
     }
@@ -617,8 +619,8 @@ bool RynModelingCmdOperator::GetMatchEdgeEnds(int index, Krx3DPoint& start, Krx3
     return true;
 }
 
-bool RynModelingCmdOperator::CreatePartlyReferenceCurve(HevKrRefPtr<HevKrTopObject>& body, int index,
-                                                        Krx3DPoint& first, Krx3DPoint& second) const {
+bool RynModelingCmdOperator::GetPartlyPositions(HevKrRefPtr<HevKrTopObject>& body, int index,
+                                                Krx3DPoint& first, Krx3DPoint& second) const {
     body.Reset();
     if (index < 0 || index >= static_cast<int>(m_matchedSlot.size())) {
         return false;
@@ -663,7 +665,7 @@ bool RynModelingCmdOperator::CreatePartlyReferenceCurveOnSides(HevKrRefPtr<HevKr
     return true;
 }
 
-double RynModelingCmdOperator::MaxCurveDistance(const KrxCurve* a, const KrxCurve* b, double limit, int count) {
+double RynModelingCmdOperator::MaxCurveDeviation(const KrxCurve* a, const KrxCurve* b, double limit, int count) {
     if (a == nullptr || b == nullptr || count < 2) {
         return 0.0;
     }

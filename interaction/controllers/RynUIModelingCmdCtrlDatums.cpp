@@ -466,7 +466,7 @@ void RynUIModelingCmdCtrl::RebuildSmoothingTools() {
     hold->ClearChanged();
     hold->PublishModify();
     if (RynModelingCmdOperator* op = GetModelingOperator()) {
-        op->ClearToolChanges();
+        op->ClearToolArrayChanges();
     }
 }
 
@@ -507,6 +507,9 @@ void RynUIModelingCmdCtrl::StopMorphing(bool force) {
     if (!group->GetBool(HevKrWString(u"RunMorphing")) && !force) {
         return;
     }
+    if (RynModelingCmdOperator* op = GetModelingOperator()) {
+        op->EndMorphing();
+    }
     group->SetBool(HevKrWString(u"RunMorphing"), false);
     UpdateNetVisibility();
 }
@@ -536,7 +539,7 @@ void RynUIModelingCmdCtrl::PlaceSmoothingTools() {
         HevKrRefPtr<KrxNurbsDiPar> surface;
         HevKrRefPtr<KrxCurve> curve;
         if (op != nullptr) {
-            op->GetControlNetDatum(i, body, surface, curve);
+            op->GetToolTarget(i, body, surface, curve);
         }
         if (surface) {
             surface->GetMidPoint(point);
@@ -594,7 +597,7 @@ void RynUIModelingCmdCtrl::UpdateSplitTools(bool centre, bool resetToggle) {
         HevKrRefPtr<KrxNurbsDiPar> surface;
         HevKrRefPtr<KrxCurve> curve;
         if (op != nullptr) {
-            op->GetControlNetDatum(i, body, surface, curve);
+            op->GetToolTarget(i, body, surface, curve);
         }
         if (body && surface && position != nullptr) {
             KrxMatPlane plane;
@@ -689,11 +692,23 @@ void RynUIModelingCmdCtrl::UpdateNetVisibility() {
         return;
     }
     HevKrRefPtr<HevKrParArray> hold(surfaces);
-    // The operator keeps no net under morphing yet, so every net is shown.
-    for (int e = 0; e < hold->GetCount(); ++e) {
+    const int count = hold->GetCount();
+    RynModelingCmdOperator* op = GetModelingOperator();
+    const bool morphing = op != nullptr && op->GetMorphIndex() >= 0 && count > 0;
+    // While a datum is morphed only its net, the last one, is edited: it
+    // shows in the tool colour and the nets it carries along are hidden.
+    for (int e = 0; e < count; ++e) {
         HevKrRefPtr<HevKrParList> element = DatumElementOf(hold.Get(), e);
-        if (HevKrParUIValue* net = DatumChildValue(element.Get(), u"NurbsSrfCtrlPoints")) {
+        HevKrParUIValue* net = DatumChildValue(element.Get(), u"NurbsSrfCtrlPoints");
+        if (net == nullptr) {
+            continue;
+        }
+        if (!morphing) {
             net->SetVisible(true);
+        } else if (e + 1 < count) {
+            net->SetVisible(false);
+        } else if (auto* attributes = net->GetToolAttr<HevKrParUIToolAttr>()) {
+            attributes->SetColor(0, 255, 255, false);
         }
     }
     hold->PublishAttributeChanges();

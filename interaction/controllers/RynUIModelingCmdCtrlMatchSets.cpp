@@ -535,7 +535,7 @@ void RynUIModelingCmdCtrl::UpdatePartlyTools() {
         HevKrRefPtr<HevKrTopObject> reference;
         Krx3DPoint a;
         Krx3DPoint b;
-        if (op->CreatePartlyReferenceCurve(reference, m_currentMatchSet, a, b) && reference) {
+        if (op->GetPartlyPositions(reference, m_currentMatchSet, a, b) && reference) {
             shown = true;
             const Krx3DPoint points[2] = {a, b};
             HevKrParUIValue* tools[2] = {first, second};
@@ -558,7 +558,7 @@ void RynUIModelingCmdCtrl::UpdateEdgeSupportTools() {
     if (group != nullptr && op != nullptr && group->GetBool(McSetText(u"MatchEdges"))) {
         Krx3DPoint start;
         Krx3DPoint end;
-        if (op->GetMatchEdgeEnds(m_currentMatchSet, start, end)) {
+        if (op->GetEdgeSupports(m_currentMatchSet, start, end)) {
             shown = true;
             McPlaceTool(m_matchEdgeSupport1.Get(), start, HevKrRefPtr<HevKrTopObject>());
             McPlaceTool(m_matchEdgeSupport2.Get(), end, HevKrRefPtr<HevKrTopObject>());
@@ -573,11 +573,22 @@ void RynUIModelingCmdCtrl::UpdateDynamicMatchingTools() {
     if (group == nullptr) {
         return;
     }
-    // The operator does not report dynamic supports of a matching yet: the
-    // supports stay hidden and the factors go back to 1.
+    RynModelingCmdOperator* op = GetModelingOperator();
+    // Only the matching command matches control points; the refresh also
+    // places the dynamic supports of the explicit matching.
+    if (op != nullptr) {
+        op->SetControlPointMatching(IsMatchingMode() && group->GetBool(McSetText(u"MatchControlPoints")));
+    }
     if (group->GetBool(McSetText(u"DynamicMatching"))) {
-        if (m_dynamicMatchingSupport1) m_dynamicMatchingSupport1->SetVisible(false);
-        if (m_dynamicMatchingSupport2) m_dynamicMatchingSupport2->SetVisible(false);
+        bool shown = false;
+        if (op != nullptr) {
+            Krx3DVector direction;
+            Krx3DPoint first, second;
+            Krx3DVector secondDirection;
+            shown = op->GetDynamicSupports(m_currentMatchSet, direction, first, second, direction, secondDirection);
+        }
+        if (m_dynamicMatchingSupport1) m_dynamicMatchingSupport1->SetVisible(shown);
+        if (m_dynamicMatchingSupport2) m_dynamicMatchingSupport2->SetVisible(shown);
         group->SetDouble(McSetText(u"DynamicMatchingFactor1"), 1.0);
         group->SetDouble(McSetText(u"DynamicMatchingFactor2"), 1.0);
     }

@@ -11,10 +11,12 @@
 #include "features/surface/RynModelingCmdOperator.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
+#include "interaction/commands/HevKrCommandServices.h"
 #include "interaction/tools/HevKrUIFacades.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/Krx2D.h"
 #include "kernel/primitives/Krx3DBox.h"
+#include "kernel/primitives/Krx3x3Matrix.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/features/HevKrSelectionRequest.h"
 #include "model/parameters/HevKrFeatureInput.h"
@@ -22,6 +24,7 @@
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 #include "model/parameters/HevKrParUIToolAttr.h"
+#include "model/document/HevKrFeatureInfo.h"
 #include "model/parameters/HevKrBRepAccess.h"
 #include "platform/win/win_api.h"
 #include "topology/HevKrTopObject.h"
@@ -62,6 +65,40 @@ void ReactWritePlane(HevKrParUIValue* value, const KrxMatPlane& plane) {
     HevKrRefPtr<HevKrParValue> held(value);
     HevKrParValueAccess access(held);
     access.SetPlane(plane);
+}
+
+// The matrix of the plane's axes (x, y, normal) as columns.
+Krx3x3Matrix ReactAxesOf(const KrxMatPlane& plane) {
+    Krx3DVector x, y, n;
+    plane.GetAxes(x, y);
+    plane.GetNormal(n);
+    Krx3x3Matrix m;
+    m.SetColumn1(x);
+    m.SetColumn2(y);
+    m.SetColumn3(n);
+    return m;
+}
+
+bool ReactIsFinite(const Krx3DVector& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+bool ReactIsFinite(const Krx3DPoint& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
+bool ReactIsFinite(const Krx3x3Matrix& m) {
+    Krx3DVector c1, c2, c3;
+    m.GetColumns(c1, c2, c3);
+    return ReactIsFinite(c1) && ReactIsFinite(c2) && ReactIsFinite(c3);
+}
+
+// The rotation that turns the axes of from onto those of to; the identity
+// when from's axes are degenerate.
+Krx3x3Matrix ReactRotationBetween(const KrxMatPlane& from, const KrxMatPlane& to) {
+    Krx3x3Matrix inverse;
+    if (!ReactAxesOf(from).Invert(inverse)) {
+        return Krx3x3Matrix();
+    }
+    Krx3x3Matrix rotation = ReactAxesOf(to);
+    rotation *= inverse;
+    return rotation;
 }
 
 Krx3DPoint ReactPointOf(HevKrParUIValue* value) {
@@ -340,9 +377,25 @@ void RynUIModelingCmdCtrl::OnDependencyUpdate(const HevKrWString& name) {
     if (name != ReactW(u"SelectedDatums") || !m_datumInput) {
         return;
     }
-    // The operator keeps no net under morphing yet: a morphing that is on
-    // takes the last datum as its target once the operator offers it.
-    if (m_datumInput->GetBRepAccessCount() > 0) {
+    const int count = m_datumInput->GetBRepAccessCount();
+    RynModelingCmdOperator* op = GetModelingOperator();
+    // A morphing or global modelling that is on and has no target yet takes
+    // the last datum (the patch it has just added): its object gives way to
+    // its net, the other nets follow it.
+    if (op != nullptr && count > 0 && op->GetMorphIndex() < 0 &&
+        (group->GetBool(ReactW(u"RunMorphing")) || group->GetBool(ReactW(u"GlobalModelling")))) {
+        const HevKrRefPtr<HevKrBRepAccess> last = m_datumInput->GetBRepAccess(count - 1);
+        if (last && last->GetFeatureInfo() != nullptr) {
+            HevKrFeatDispProperties(HevKrRefPtr<HevKrFeatureInfo>(last->GetFeatureInfo())).SetVisible(false);
+        }
+        op->SetMorphTarget(count - 1);
+        if (group->GetInt(ReactW(u"SplitToggle")) != 0) {
+            UpdateSplitTools(false, true);
+        }
+        group->SetBool(ReactW(u"CtrlPtMeshGlobal"), false);
+        UpdateNetVisibility();
+    }
+    if (count > 0) {
         group->SetPreviewEnabled(true, false);
         group->SetOkEnabled(true, false);
     }
@@ -449,7 +502,7 @@ void RynUIModelingCmdCtrl::OnValueChanged(const HevKrWString& name, HevKrParBase
         OnPatchPointsSelected();
     } else if (is(u"NurbsBezierModelling")) {
         if (RynModelingCmdOperator* op = GetModelingOperator()) {
-            op->BuildControlNets();
+            op->RebuildControlPointArrays();
         }
     } else if (is(u"CtrlPtMeshGlobal")) {
         StopMorphing(false);
@@ -541,11 +594,6 @@ void RynUIModelingCmdCtrl::OnDatumsSelected() {
         if (count > kReactDatumsWithoutQuestion && AskQuestion("ContinueQuestion", 0, count, false) != kReactYes) {
             m_datumInput->RemoveAllBRepAccesses();
         }
-    }
-    // The operator reads the new datums and rebuilds its control nets, so
-    // that the net tools show the selected surfaces.
-    if (RynModelingCmdOperator* op = GetModelingOperator()) {
-        op->Refresh(false);
     }
     if (group->GetBool(ReactW(u"GetMatchings"))) {
         FindImplicitMatchings();
@@ -665,9 +713,23 @@ void RynUIModelingCmdCtrl::OnTransformationPlaneMoved() {
             MarkUndoStep("StartTransformation");
             return;
         }
-        // The operator takes the motion since the previous step (start
-        // plane onto current plane) once it offers the transformation; the
-        // action code and the applied step are set here already.
+        // The rigid motion since the previous step carries the start plane
+        // onto the current one: R maps the start axes onto the current axes
+        // and turns about the current origin.
+        if (RynModelingCmdOperator* op = GetModelingOperator()) {
+            Krx3DPoint from, to;
+            m_transformationStartPlane.GetOrigin(from);
+            current.GetOrigin(to);
+            Krx3DVector translation = to - from;
+            Krx3x3Matrix rotation = ReactRotationBetween(m_transformationStartPlane, current);
+            // A plane that is not a number moves nothing rather than
+            // spreading the values into the control points.
+            if (!ReactIsFinite(translation) || !ReactIsFinite(rotation)) {
+                translation = Krx3DVector(0.0, 0.0, 0.0);
+                rotation = Krx3x3Matrix();
+            }
+            op->SetTransformation(translation, rotation, ReactIsFinite(to) ? to : Krx3DPoint(0.0, 0.0, 0.0));
+        }
         Group()->SetInt(ReactW(u"OperatorType"), 31);
         MarkUndoStep("RunTransformation");
         m_transformationStartPlane = current;

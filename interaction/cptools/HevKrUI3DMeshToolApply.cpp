@@ -6,6 +6,7 @@
 #include "interaction/cptools/HevKrUI3DMeshTool.h"
 #include "kernel/fitting/KrxDiParFitting.h"
 #include "kernel/fitting/KrxMonoFormFitting.h"
+#include "kernel/queries/KrxPlanarRowRedistribution.h"
 
 namespace {
 
@@ -137,7 +138,6 @@ bool HevKrUI3DMeshTool::ApplyNetPoints(const std::vector<Krx3DPoint>& points, bo
 }
 
 bool HevKrUI3DMeshTool::AdjustPlanarRows(int row, int column, bool pointPicked, bool alongRow, bool final) {
-    (void)final;
     if (!m_meshHandle || !m_surface) {
         return false;
     }
@@ -149,14 +149,45 @@ bool HevKrUI3DMeshTool::AdjustPlanarRows(int row, int column, bool pointPicked, 
     };
     const bool rowFlag = flag(rowsPlanar, row);
     const bool columnFlag = flag(columnsPlanar, column);
+    // A picked point on a crossing of two planar lanes cannot keep both
+    // planes by spreading the angles of one: neither is adjusted.
     const bool adjustRow = rowFlag && (pointPicked ? !columnFlag : alongRow);
     const bool adjustColumn = columnFlag && (pointPicked ? !rowFlag : !alongRow);
-    (void)adjustRow;
-    (void)adjustColumn;
-    // The redistribution of a planar row's turning angles is not available
-    // yet: no row or column is changed, so the point handle stores the
-    // points as they were moved.
-    return false;
+    if (!adjustRow && !adjustColumn) {
+        return false;
+    }
+    int lawAlong = 0;
+    int lawAcross = 0;
+    m_meshHandle->GetMeshModes(lawAlong, lawAcross);
+    KrxNurbsDiPar& s = *m_surface;
+    const int nU = s.GetNumberOfControlPointsU();
+    const int nV = s.GetNumberOfControlPointsV();
+    bool changed = false;
+    if (adjustRow && row < nU) {
+        std::vector<Krx3DPoint> points(static_cast<size_t>(nV));
+        for (int j = 0; j < nV; ++j) {
+            s.GetControlPoint(row, j, points[static_cast<size_t>(j)]);
+        }
+        if (KrxPlanarRowRedistribution(points, column, pointPicked, lawAlong, final)) {
+            for (int j = 0; j < nV; ++j) {
+                s.SetControlPoint(row, j, points[static_cast<size_t>(j)]);
+            }
+            changed = true;
+        }
+    }
+    if (adjustColumn && column < nV) {
+        std::vector<Krx3DPoint> points(static_cast<size_t>(nU));
+        for (int i = 0; i < nU; ++i) {
+            s.GetControlPoint(i, column, points[static_cast<size_t>(i)]);
+        }
+        if (KrxPlanarRowRedistribution(points, row, pointPicked, lawAcross, final)) {
+            for (int i = 0; i < nU; ++i) {
+                s.SetControlPoint(i, column, points[static_cast<size_t>(i)]);
+            }
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 void HevKrUI3DMeshTool::ComputeControlPointPlane(const Krx3DPoint& point, KrxMatPlane& plane, int row, int column) {

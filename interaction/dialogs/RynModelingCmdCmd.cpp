@@ -72,6 +72,34 @@ void HandleModelingObjectsChanged(HevKrCommand& command, HevKrEvent& event, HevK
     command.HevKrCommand::OnChangeObjectsEvent(event, sender, code);
 }
 
+// The datums' highlight is the command's own display: once the command has
+// ended, the objects it edited are drawn as any other again.
+void ClearDatumMarks(const HevKrRefPtr<HevKrBuildOperator>& op) {
+    auto* modeling = dynamic_cast<RynModelingCmdOperator*>(op.Get());
+    if (modeling == nullptr) {
+        return;
+    }
+    HevKrBuildOperator::InfoList infos;
+    modeling->GetDatumInfos(infos);
+    for (const HevKrRefPtr<HevKrFeatureInfo>& info : infos) {
+        if (info && info->IsValid()) {
+            info->SetSelectionMark(false, 0);
+        }
+    }
+}
+
+// The base's end, then the marks cleared when the command has really ended
+// (an end deferred while a selection runs comes back here later).
+template <typename BaseEnd>
+void EndModelingCommand(HevKrCommand& command, const BaseEnd& baseEnd) {
+    const HevKrRefPtr<HevKrCommand> held(&command);
+    const HevKrRefPtr<HevKrBuildOperator> op(command.GetBuildOperator());
+    baseEnd();
+    if (!command.IsEndDeferred()) {
+        ClearDatumMarks(op);
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -114,7 +142,7 @@ void RynModelingCmdCmd::End(bool cancelled) {
     // Once the user has agreed, the ending's own cancel (the dialog closing)
     // does not ask a second time.
     if (!cancelled || dialog == nullptr || m_cancelConfirmed || IsEndPending()) {
-        HevKrCommand::End(cancelled);
+        EndModelingCommand(*this, [&] { HevKrCommand::End(cancelled); });
         return;
     }
     bool securityCheck = false;
@@ -133,7 +161,7 @@ void RynModelingCmdCmd::End(bool cancelled) {
         }
         m_cancelConfirmed = true;
     }
-    HevKrCommand::End(cancelled);
+    EndModelingCommand(*this, [&] { HevKrCommand::End(cancelled); });
 }
 
 void RynModelingCmdCmd::OnModelingObjectsChanged(HevKrEvent& event, HevKrEventSender& sender, int code) {
@@ -149,6 +177,8 @@ RynMatchingCmd::RynMatchingCmd(const std::shared_ptr<HevKrUiDlgFactory>& factory
 }
 
 RynMatchingCmd::~RynMatchingCmd() = default;
+
+void RynMatchingCmd::End(bool cancelled) { EndModelingCommand(*this, [&] { HevKrCommand::End(cancelled); }); }
 
 void RynMatchingCmd::Connect() {
     HevKrCommand::Connect();

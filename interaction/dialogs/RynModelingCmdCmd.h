@@ -50,6 +50,8 @@ class RynMatchingCmd : public HevKrCommand {
     void RememberResultHidden() override;
     void RestoreResultHidden() override;
     bool IsAnalysisCommand() const override { return true; }
+    // The base's end; the datums' highlight is cleared once it has ended.
+    void End(bool cancelled) override;
     virtual void OnModelingObjectsChanged(HevKrEvent& event, HevKrEventSender& sender, int code);
 
     bool WereResultsHidden() const { return m_listedResultsHidden; }

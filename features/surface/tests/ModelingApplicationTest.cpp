@@ -881,7 +881,7 @@ TEST_F(ModelingApplicationBezierTest, AnEditOfTheSubstituteMovesTheFullSurfaceBy
     // The substitute of the surface as it now is, written back unchanged:
     // the surface keeps its bytes.
     auto kept = HevKrMakeRef<KrxNurbsDiPar>(*op->GetSlotSurface(0));
-    op->BuildControlNets();
+    op->RebuildControlPointArrays();
     Store(Substitute());
     Run(2);
     AppExpectSameNet(*op->GetSlotSurface(0), *kept);

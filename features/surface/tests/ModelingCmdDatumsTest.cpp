@@ -250,7 +250,7 @@ TEST_F(ModelingCmdDatumsTest, AMatchingsSidesShareTheDatumsSlotsAndStayInactive)
     EXPECT_TRUE(op->IsSlotActive(1));
     EXPECT_FALSE(op->IsSlotActive(2));
     // Only the active slots get nets.
-    op->BuildControlNets();
+    op->RebuildControlPointArrays();
     EXPECT_EQ(op->GetSurfaceElementSlots(), (std::vector<int>{0, 1}));
     EXPECT_EQ(Array(u"ControlPtNurbsSurfaces")->GetCount(), 2);
 }
@@ -318,20 +318,20 @@ TEST_F(ModelingCmdDatumsTest, TheEditBracketKeepsOrDropsTheEditedDatum) {
     Select(b);
     Read();
     // Without a bracket the end only resets.
-    op->EndDatumEdit();
-    EXPECT_EQ(op->GetEditedDatum(), -1);
+    op->EndMorphing();
+    EXPECT_EQ(op->GetMorphIndex(), -1);
     EXPECT_EQ(Input(u"SelectedDatums")->GetBRepAccessCount(), 2);
     // Out of range: no datum is dropped.
-    op->BeginDatumEdit(7);
-    EXPECT_EQ(op->GetEditedDatum(), 7);
+    op->SetMorphTarget(7);
+    EXPECT_EQ(op->GetMorphIndex(), 7);
     EXPECT_EQ(op->GetEditedSlot(), 1);
-    op->EndDatumEdit();
+    op->EndMorphing();
     EXPECT_EQ(op->GetEditedSlot(), -1);
     EXPECT_EQ(Input(u"SelectedDatums")->GetBRepAccessCount(), 2);
     // A datum under edit leaves the selection and its slots go.
-    op->BeginDatumEdit(0);
-    op->EndDatumEdit();
-    EXPECT_EQ(op->GetEditedDatum(), -1);
+    op->SetMorphTarget(0);
+    op->EndMorphing();
+    EXPECT_EQ(op->GetMorphIndex(), -1);
     ASSERT_EQ(Input(u"SelectedDatums")->GetBRepAccessCount(), 1);
     EXPECT_TRUE(Input(u"SelectedDatums")->GetBRepAccess(0)->GetFeatureInfo()->IsSameObject(
         HevKrFeatureInfo::FromObject(b).Get()));
@@ -359,7 +359,7 @@ TEST_F(ModelingCmdDatumsTest, NetsFollowTheActiveSlots) {
     EXPECT_TRUE(op->IsSlotActive(0));
     EXPECT_FALSE(op->IsSlotActive(1));
     EXPECT_TRUE(op->IsSlotActive(2));
-    op->BuildControlNets();
+    op->RebuildControlPointArrays();
     EXPECT_EQ(op->GetSurfaceElementSlots(), std::vector<int>{0});
     EXPECT_EQ(op->GetCurveElementSlots(), std::vector<int>{2});
     EXPECT_EQ(Array(u"ControlPtNurbsSurfaces")->GetCount(), 1);
@@ -368,11 +368,11 @@ TEST_F(ModelingCmdDatumsTest, NetsFollowTheActiveSlots) {
     HevKrRefPtr<HevKrTopObject> body;
     HevKrRefPtr<KrxNurbsDiPar> surface;
     HevKrRefPtr<KrxCurve> kernelCurve;
-    EXPECT_TRUE(op->GetControlNetDatum(0, body, surface, kernelCurve));
+    EXPECT_TRUE(op->GetToolTarget(0, body, surface, kernelCurve));
     EXPECT_TRUE(body && surface && !kernelCurve);
-    EXPECT_TRUE(op->GetControlNetDatum(1, body, surface, kernelCurve));
+    EXPECT_TRUE(op->GetToolTarget(1, body, surface, kernelCurve));
     EXPECT_TRUE(body && !surface && kernelCurve);
-    EXPECT_FALSE(op->GetControlNetDatum(2, body, surface, kernelCurve));
+    EXPECT_FALSE(op->GetToolTarget(2, body, surface, kernelCurve));
     EXPECT_TRUE(!body && !surface && !kernelCurve);
     // An inactive slot is never written.
     op->UpdateControlNet(1);
@@ -393,7 +393,7 @@ TEST_F(ModelingCmdDatumsTest, BezierModeShowsASimulatedNetAndWriteBackTheFullOne
     Select(object);
     op->GetParameterList()->SetBool(HevKrWString(u"NurbsBezierModelling"), true);
     Read();
-    op->BuildControlNets();
+    op->RebuildControlPointArrays();
 
     HevKrRefPtr<HevKrParList> element;
     ASSERT_TRUE(Array(u"ControlPtNurbsSurfaces")->GetElement(0, element));
@@ -473,7 +473,7 @@ TEST_F(ModelingCmdDatumsTest, AMirrorSymmetricNetSetsItsPlaneCode) {
         ASSERT_NE(object, nullptr);
         Select(object);
         Read();
-        op->BuildControlNets();
+        op->RebuildControlPointArrays();
         EXPECT_TRUE(op->GetParameterList()->GetBool(HevKrWString(u"MeshSymmetry")));
         EXPECT_EQ(op->GetParameterList()->GetInt(HevKrWString(u"MeshSymmetryPlaneXYZ")), c.code);
         int code = -1;
@@ -509,7 +509,7 @@ TEST_F(ModelingCmdDatumsTest, AMirrorSymmetricNetSetsItsPlaneCode) {
     broken->SetControlPoint(1, 1, Krx3DPoint(p[0], p[1], p[2] + 0.01));
     Select(AddSurfaces({broken}));
     Read();
-    op->BuildControlNets();
+    op->RebuildControlPointArrays();
     EXPECT_FALSE(op->GetParameterList()->GetBool(HevKrWString(u"MeshSymmetry")));
     EXPECT_FALSE(op->UpdateMeshSymmetry(0, true));
 }
@@ -530,7 +530,7 @@ TEST_F(ModelingCmdDatumsTest, TheSmoothingToolMovesToTheMiddleOfTheSurface) {
         ASSERT_TRUE(tools->GetElement(e, tool));
         HevKrParValueAccess(tool.Get(), HevKrWString(u"SmoothToolPos")).SetAxis(Krx3DPoint(100, 100, 100), direction);
     }
-    op->BuildControlNets();
+    op->RebuildControlPointArrays();
     const KrxNurbsDiPar* surfaces[2] = {first.Get(), second.Get()};
     for (int e = 0; e < 2; ++e) {
         HevKrRefPtr<HevKrParList> tool;

@@ -208,12 +208,13 @@ TEST_F(ModelingMatchingTablesTest, IndicesAndSlotsOutOfRangeChangeNothing) {
     EXPECT_FALSE(op->ReadMatchingSettings(2, false, s));
     Krx3DPoint p1, p2;
     Krx3DVector d1, d2;
-    EXPECT_FALSE(op->GetMatchToolDirections(1, Krx3DVector(0, 0, 1), p1, p2, d1, d2));
-    EXPECT_FALSE(op->GetMatchEdgeEnds(5, p1, p2));
+    Krx3DVector a(0, 0, 1);
+    EXPECT_FALSE(op->GetDynamicSupports(1, a, p1, p2, d1, d2));
+    EXPECT_FALSE(op->GetEdgeSupports(5, p1, p2));
     HevKrRefPtr<HevKrTopObject> body;
-    EXPECT_FALSE(op->CreatePartlyReferenceCurve(body, -1, p1, p2));
+    EXPECT_FALSE(op->GetPartlyPositions(body, -1, p1, p2));
     EXPECT_FALSE(body);
-    EXPECT_EQ(RynModelingCmdOperator::MaxCurveDistance(nullptr, nullptr, 1.0, 5), 0.0);
+    EXPECT_EQ(RynModelingCmdOperator::MaxCurveDeviation(nullptr, nullptr, 1.0, 5), 0.0);
 }
 
 // A collapsed patch (all control points at one point) and a patch with a

@@ -46,22 +46,22 @@ TEST_F(ModelingMatchingToolsTest, TheLargestSampledDistanceOfTwoLines) {
     const HevKrRefPtr<KrxCurve> b = UtilityTest::Segment(Krx3DPoint(0, 2, 0), Krx3DPoint(10, 2, 0));
     // Rising from 0 to 3 above the x axis.
     const HevKrRefPtr<KrxCurve> c = UtilityTest::Segment(Krx3DPoint(0, 0, 0), Krx3DPoint(10, 0, 3));
-    EXPECT_NEAR(RynModelingCmdOperator::MaxCurveDistance(a.Get(), b.Get(), 1e6, 5), 2.0, 1e-9);
-    EXPECT_NEAR(RynModelingCmdOperator::MaxCurveDistance(a.Get(), a.Get(), 1e6, 5), 0.0, 1e-9);
+    EXPECT_NEAR(RynModelingCmdOperator::MaxCurveDeviation(a.Get(), b.Get(), 1e6, 5), 2.0, 1e-9);
+    EXPECT_NEAR(RynModelingCmdOperator::MaxCurveDeviation(a.Get(), a.Get(), 1e6, 5), 0.0, 1e-9);
     // From c to a the last sample is 3 off; from a to c the foot of (10,0,0)
     // on c is 3 sin(atan(0.3)) away.
-    EXPECT_NEAR(RynModelingCmdOperator::MaxCurveDistance(c.Get(), a.Get(), 1e6, 5), 3.0, 1e-9);
-    EXPECT_NEAR(RynModelingCmdOperator::MaxCurveDistance(a.Get(), c.Get(), 1e6, 5), 10.0 * 0.3 / std::sqrt(1.09), 1e-9);
+    EXPECT_NEAR(RynModelingCmdOperator::MaxCurveDeviation(c.Get(), a.Get(), 1e6, 5), 3.0, 1e-9);
+    EXPECT_NEAR(RynModelingCmdOperator::MaxCurveDeviation(a.Get(), c.Get(), 1e6, 5), 10.0 * 0.3 / std::sqrt(1.09), 1e-9);
     // The search stops at the first sample beyond the limit: 0.75 at the
     // fourth of five samples.
-    EXPECT_NEAR(RynModelingCmdOperator::MaxCurveDistance(c.Get(), a.Get(), 0.5, 5), 0.75, 1e-9);
-    EXPECT_EQ(RynModelingCmdOperator::MaxCurveDistance(a.Get(), b.Get(), 1e6, 1), 0.0);
+    EXPECT_NEAR(RynModelingCmdOperator::MaxCurveDeviation(c.Get(), a.Get(), 0.5, 5), 0.75, 1e-9);
+    EXPECT_EQ(RynModelingCmdOperator::MaxCurveDeviation(a.Get(), b.Get(), 1e6, 1), 0.0);
 }
 
 TEST_F(ModelingMatchingToolsTest, TheMatchedBoundaryEndsAndThePartialMatchingsDefaultPoints) {
     SetUpMatching(1);
     Krx3DPoint start, end;
-    ASSERT_TRUE(op->GetMatchEdgeEnds(0, start, end));
+    ASSERT_TRUE(op->GetEdgeSupports(0, start, end));
     Krx3DPoint c0, c1;
     patch->GetControlPoint(0, 0, c0);
     patch->GetControlPoint(5, 0, c1);
@@ -71,7 +71,7 @@ TEST_F(ModelingMatchingToolsTest, TheMatchedBoundaryEndsAndThePartialMatchingsDe
     // The corners dropped perpendicularly onto the reference edge.
     HevKrRefPtr<HevKrTopObject> body;
     Krx3DPoint p1, p2;
-    ASSERT_TRUE(op->CreatePartlyReferenceCurve(body, 0, p1, p2));
+    ASSERT_TRUE(op->GetPartlyPositions(body, 0, p1, p2));
     ASSERT_TRUE(body);
     double a, b;
     const Handle(Geom_Curve) edge = TwinBoundary(Twin(reference), 2, a, b);

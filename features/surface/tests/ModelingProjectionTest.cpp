@@ -349,7 +349,7 @@ TEST_F(ModelingProjectionTest, DraggingAPatchPointMovesTheDatumsUnderItAndKeepsT
     ASSERT_EQ(trims.size(), 5u);
     std::vector<HevKrRefPtr<KrxNurbsDiPar>> before;
     for (int k = 0; k < 3; ++k) before.push_back(op->GetSlotSurface(k));
-    op->BeginDatumEdit(3);
+    op->SetMorphTarget(3);
     ASSERT_EQ(op->GetEditedSlot(), 3);
 
     // Patch control point (1, 2) up by 10.
@@ -437,7 +437,7 @@ TEST_F(ModelingProjectionTest, ANetOfOtherOrdersTransfersNothingAndBecomesTheNex
     op->Refresh(false);
     Run(22);
     op->Refresh(false);
-    op->BeginDatumEdit(3);
+    op->SetMorphTarget(3);
     std::vector<HevKrRefPtr<KrxNurbsDiPar>> before;
     for (int k = 0; k < 3; ++k) before.push_back(op->GetSlotSurface(k));
     HevKrRefPtr<HevKrParList> element = Element(u"ControlPtNurbsSurfaces", 3);
@@ -504,7 +504,7 @@ TEST_F(ModelingProjectionTest, AnEditAnywhereAlongAMultiSpanCurveIsCarriedOver) 
     ASSERT_EQ(op->GetFaceSlotCount(), 2);
     auto beforeA = HevKrMakeRef<KrxNurbsMonoForm>(*dynamic_cast<KrxNurbsMonoForm*>(op->GetSlotCurve(1).Get()));
     auto beforeB = HevKrMakeRef<KrxNurbsMonoForm>(*dynamic_cast<KrxNurbsMonoForm*>(op->GetSlotCurve(0).Get()));
-    op->BeginDatumEdit(1);
+    op->SetMorphTarget(1);
     ASSERT_EQ(op->GetEditedSlot(), 1);
 
     HevKrRefPtr<HevKrParList> element = Element(u"ControlPtNurbsCurves", 1);

@@ -78,7 +78,7 @@ protected:
         input->AddBRepAccess(item.Get());
         m_op->ReadDatumInputs();
         m_op->BuildDatumTopology(true);
-        m_op->BuildControlNets();
+        m_op->RebuildControlPointArrays();
         ASSERT_EQ(m_op->GetSurfaceElementSlots().size(), 1u);
 
         m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorModeling"), HevKrWString(u"ModelingCmd"), false);

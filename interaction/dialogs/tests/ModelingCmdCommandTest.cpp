@@ -21,6 +21,7 @@
 #include "interaction/commands/tests/CommandFixture.h"
 #include "interaction/commands/tests/DialogTestSupport.h"
 #include "interaction/controllers/RynUIModelingCmdCtrl.h"
+#include "interaction/cphandles/HevKrUI3DMeshPosHandle.h"
 #include "interaction/cptools/HevKrUI3DMeshArray.h"
 #include "interaction/cptools/HevKrUI3DMeshTool.h"
 #include "interaction/dialogs/RynCommandTables.h"
@@ -36,8 +37,11 @@
 #include "model/document/HevKrFeatureManager.h"
 #include "model/document/HevKrMessageFile.h"
 #include "model/document/HevKrModelAccess.h"
+#include "model/document/HevKrObjectStatus.h"
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/parameters/HevKrParUI.h"
+#include "model/parameters/HevKrParSelectionInfo.h"
+#include "model/parameters/HevKrBRepAccess.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
@@ -482,6 +486,14 @@ TEST_F(ModelingCmdVariants, TheMenusNumberTheirChoicesAsListed) {
         }
         HevKrWString title;
         EXPECT_TRUE(GetNlsText("ZorMatchingDlgWnd", "Command", title)) << language;
+        // The selection prompts read in each command's own message context.
+        for (const char* context : {"ZorModelingCmdDlgWnd", "ZorMatchingDlgWnd"}) {
+            for (const char* key : {"SurfaceSelection", "SelectSymmetryPlane", "SelectRegion", "SelectSplitCenter",
+                                    "SelectMatchSurface", "SelectMatchReference"}) {
+                HevKrWString text;
+                EXPECT_TRUE(GetNlsText(context, key, text)) << language << " " << context << " " << key;
+            }
+        }
     }
     SetNlsFolder(ModelingMessages("english"));
 }
@@ -607,4 +619,83 @@ TEST_F(ModelingCmdVariants, DialogOkEndsTheCommandWithoutMakingAFeature) {
     EXPECT_TRUE(asked.empty()) << "only a cancel asks";
     EXPECT_EQ(command->GetCreationMode(), 0);
     EXPECT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), featuresBefore);
+}
+
+// Picking a surface builds its net at once, shown by one tool of the net
+// array; the datum's highlight lasts while the command runs and goes with OK.
+TEST_F(ModelingCmdVariants, PickedSurfacesShowTheirNetsAndLoseTheirHighlightWhenTheCommandEnds) {
+    ON_NurbsSurface nurbs(3, false, 4, 4, 4, 4);
+    nurbs.MakeClampedUniformKnotVector(0, 1.0);
+    nurbs.MakeClampedUniformKnotVector(1, 1.0);
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            nurbs.SetCV(i, j, ON_3dPoint(10.0 * i, 10.0 * j, (i % 3 != 0 && j % 3 != 0) ? 5.0 : 0.0));
+        }
+    }
+    ON_Brep brep;
+    brep.NewFace(nurbs);
+    ON_3dmObjectAttributes attributes;
+    attributes.m_name = ON_wString(u"Plate");
+    CRhinoDoc* doc = zh::App::NewDocument();
+    const CRhinoObject* plate = doc->AddBrepObject(brep, &attributes);
+    ASSERT_NE(plate, nullptr);
+
+    HevKrRefPtr<RynModelingCmdCmd> command = Start<RynModelingCmdCmd>(u"Modeling", nullptr);
+    ASSERT_TRUE(command);
+    RynModelingCmdDlg* dialog = DialogOf(command.Get());
+    ASSERT_NE(dialog, nullptr);
+    auto* nets = dynamic_cast<HevKrUI3DMeshArray*>(dialog->GetCell(RynModelingCmdDlg::ControlNetArray));
+    ASSERT_NE(nets, nullptr);
+    EXPECT_EQ(nets->GetItemCount(), 0);
+    // The plate picked into the datum input, as the selection loop hands it in.
+    HevKrParUI* group = dialog->GetGroup();
+    ASSERT_NE(group, nullptr);
+    auto* datums = dynamic_cast<HevKrParUISelInfo*>(group->FindParameter(HevKrWString(u"SelectedDatums"), -1).Get());
+    ASSERT_NE(datums, nullptr);
+    auto item = HevKrMakeRef<HevKrBRepAccess>();
+    item->SetFeatureInfo(HevKrFeatureInfo::FromObject(plate).Get());
+    datums->AddBRepAccess(item.Get());
+    {
+        HevKrRefPtr<HevKrParUI> hold(group);
+        hold->PostUIChange(datums, 0, 0, 0, false);
+    }
+    zh::App::RunIdle();
+    ASSERT_EQ(nets->GetItemCount(), 1) << "the picked surface has a net tool";
+    HevKrUI3DMeshTool* tool = nets->GetItemTool(0);
+    ASSERT_NE(tool, nullptr);
+    std::vector<Krx3DPoint> shown;
+    tool->GetMeshHandle()->GetNetPoints(shown);
+    ASSERT_EQ(shown.size(), 16u);
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            ON_3dPoint cv;
+            nurbs.GetCV(i, j, cv);
+            // The net lists its points row by row, a row along V.
+            const Krx3DPoint& p = shown[static_cast<size_t>(i * 4 + j)];
+            EXPECT_NEAR(p[0], cv.x, 1e-12);
+            EXPECT_NEAR(p[1], cv.y, 1e-12);
+            EXPECT_NEAR(p[2], cv.z, 1e-12);
+        }
+    }
+    // The live object named "Plate" (the command may have replaced it).
+    auto livePlate = [doc]() -> const CRhinoObject* {
+        for (const CRhinoObject* o : doc->ObjectTable()) {
+            if (!o->IsDeleted() && o->Attributes().Name() == ON_wString(u"Plate")) return o;
+        }
+        return nullptr;
+    };
+    const CRhinoObject* live = livePlate();
+    ASSERT_NE(live, nullptr);
+    const HevKrSelectionStatusData* mark = GetObjectSelectionStatusData(live);
+    ASSERT_NE(mark, nullptr) << "the datum is highlighted while the command runs";
+    EXPECT_EQ(mark->state, 1);
+    EXPECT_EQ(mark->value, 16);
+
+    EXPECT_TRUE(zh::RunMacro("dialog OK\n", "modeling"));
+    zh::App::RunIdle();
+    EXPECT_FALSE(Running(u"Modeling"));
+    live = livePlate();
+    ASSERT_NE(live, nullptr);
+    mark = GetObjectSelectionStatusData(live);
+    EXPECT_TRUE(mark == nullptr || mark->state == 0) << "the highlight outlives the command";
 }
