@@ -211,13 +211,19 @@ void HevKrUI3DMeshTool::UpdateOrderOptions() {
         return;
     }
     PlaceAuxHandles(false);
+    HevKrRefPtr<HevKrParBase> foundOrder;
+    FindParameter(HevKrWString(u"NurbsSrfOrder"), foundOrder, -1);
+    auto* order = dynamic_cast<HevKrParValue*>(foundOrder.Get());
+    const bool hasOrders = order != nullptr && order->CountInts() >= 2;
     struct Direction {
         const char16_t* key;
         int* minOrder;
         HevKrUI3DOptionHandle* handle;
+        int order;
     };
-    const Direction directions[2] = {{u"NurbsSrfUKnots", &m_minOrderU, m_orderU.Get()},
-                                     {u"NurbsSrfVKnots", &m_minOrderV, m_orderV.Get()}};
+    const Direction directions[2] = {
+        {u"NurbsSrfUKnots", &m_minOrderU, m_orderU.Get(), hasOrders ? order->GetIntAt(0) : 0},
+        {u"NurbsSrfVKnots", &m_minOrderV, m_orderV.Get(), hasOrders ? order->GetIntAt(1) : 0}};
     for (const Direction& d : directions) {
         HevKrRefPtr<HevKrParBase> found;
         FindParameter(HevKrWString(d.key), found, -1);
@@ -225,19 +231,23 @@ void HevKrUI3DMeshTool::UpdateOrderOptions() {
         if (knots == nullptr || d.handle == nullptr) {
             continue;
         }
+        // Interior knots offer the orders from 4; a surface of a lower order
+        // (a quadratic with several spans) offers its own order first, so
+        // that its label reads the order it has and not the lowest offered.
         const size_t count = knots->GetDoubles().size();
-        if (count > 2 && *d.minOrder == 2) {
-            *d.minOrder = 4;
-            FillOptions(*d.handle, "%2d", 4, 16);
-        } else if (count == 2 && *d.minOrder == 4) {
-            *d.minOrder = 2;
-            FillOptions(*d.handle, "%2d", 2, 16);
+        int lowest = *d.minOrder;
+        if (count > 2) {
+            lowest = d.order >= 2 && d.order < 4 ? d.order : 4;
+        } else if (count == 2) {
+            lowest = 2;
+        }
+        if (lowest != *d.minOrder) {
+            *d.minOrder = lowest;
+            FillOptions(*d.handle, "%2d", lowest, 16);
         }
     }
-    HevKrRefPtr<HevKrParBase> found;
-    FindParameter(HevKrWString(u"NurbsSrfOrder"), found, -1);
-    if (auto* order = dynamic_cast<HevKrParValue*>(found.Get())) {
-        if (order->CountInts() >= 2) {
+    if (order != nullptr) {
+        if (hasOrders) {
             if (m_orderU) {
                 m_orderU->SetCurrentOption(order->GetIntAt(0) - m_minOrderU);
             }
@@ -393,7 +403,13 @@ void HevKrUI3DMeshTool::SetNetSize(int rows, int columns) {
     m_meshHandle->SetNetSize(rows, columns);
 }
 
-void HevKrUI3DMeshTool::RefreshNetOptions() { RefreshFixRows(); }
+// A new net size or a new surface: the order labels read the surface's
+// knots and orders and go to their places next to the net, and the fix
+// options follow the net size.
+void HevKrUI3DMeshTool::RefreshNetOptions() {
+    UpdateOrderOptions();
+    RefreshFixRows();
+}
 
 void HevKrUI3DMeshTool::GetAnchorPoints(std::vector<Krx3DPoint>& out) const {
     if (&out != &m_anchorPoints) {

@@ -145,6 +145,17 @@ bool HevKrUIArray::AddItem(int elementIndex) {
     return true;
 }
 
+bool HevKrUIArray::IsOwnArray(const HevKrParBase* parameter) const {
+    if (parameter == nullptr) {
+        return false;
+    }
+    if (parameter == m_arrayParameter.Get()) {
+        return true;
+    }
+    return m_arrayParameterName.GetLength() > 0 && dynamic_cast<const HevKrParArray*>(parameter) != nullptr &&
+           parameter->GetName() == m_arrayParameterName;
+}
+
 void HevKrUIArray::Notify(HevKrUIBase* item, HevKrParBase* parameter, Notice notice) {
     switch (notice) {
         case Notice::Modify: item->OnParModify(parameter, false); break;
@@ -162,6 +173,12 @@ void HevKrUIArray::Distribute(HevKrParBase* parameter, Notice notice) {
     }
     const HevKrRefPtr<HevKrUIArray> keep(this);
     if (auto* array = dynamic_cast<HevKrParArray*>(parameter)) {
+        if (!IsOwnArray(array)) {
+            // The elements of another array are not this array's: copies of
+            // the prototype bound to them would find none of their values
+            // and show at the origin.
+            return;
+        }
         const HevKrRefPtr<HevKrParArray> keepArray(array);
         for (int i = 0; i < array->GetCount(); ++i) {
             HevKrRefPtr<HevKrParList> element;
@@ -213,6 +230,9 @@ void HevKrUIArray::OnArrayModify(HevKrParBase* parameter, const HevKrParModifyEv
     if (!event.flag) {
         OnParModify(parameter, false);
         return;
+    }
+    if (!IsOwnArray(parameter)) {
+        return;  // another array lost elements: the items stay
     }
     HevKrUIList* parent = GetParent();
     if (event.index < 0) {

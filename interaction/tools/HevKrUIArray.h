@@ -1,7 +1,9 @@
 // A row of UI elements mirroring a parameter array: one copy of a prototype
 // element per element of the array, each finding its parameters in the
 // element list at its own index. Items are children of the array's parent
-// list too, named after the array with their index in five digits.
+// list too, named after the array with their index in five digits. Another
+// parameter array's changes (a dialog passes every change to all its UI
+// arrays) neither add nor remove items nor reach them.
 #pragma once
 
 #include <vector>
@@ -51,6 +53,12 @@ class HevKrUIArray : public HevKrUIBase {
     // Values changed (items added for new elements) or elements removed.
     virtual void OnArrayModify(HevKrParBase* parameter, const HevKrParModifyEvent& event);
     virtual void OnArrayVisible(HevKrParBase* parameter);
+
+    // Whether the parameter is the array this one mirrors: the bound array or
+    // a parameter array of the bound name. A dialog routes every array's
+    // changes to all its UI arrays; only the own array's elements make,
+    // remove or reach items.
+    bool IsOwnArray(const HevKrParBase* parameter) const;
 
     // Appends the item for element index i; false when the prototype gives
     // no copy.

@@ -11,6 +11,7 @@
 #include "interaction/cphandles/HevKrUI3DMeshPosHandle.h"
 #include "interaction/cphandles/HevKrUI3DMeshTreeKnot.h"
 #include "interaction/cptools/HevKrUI3DMeshArray.h"
+#include "interaction/handles/HevKrUI3DOptionHandle.h"
 #include "model/parameters/HevKrParArray.h"
 
 using namespace mesh_tool_test;
@@ -202,6 +203,57 @@ TEST_F(MeshArray, SeveralSurfacesOneBoundCloneEachWithTheTemplatesSettings) {
     EXPECT_EQ(Value(Element(0), u"NurbsSrfCtrlPoints")->GetDoubles(), nets[0].points);
     EXPECT_EQ(Value(Element(2), u"NurbsSrfCtrlPoints")->GetDoubles(), nets[2].points);
     EXPECT_EQ(templateTool->GetParent(), nullptr);
+}
+
+// Each surface's tool shows the orders of its own surface and takes the
+// label anchors from it as soon as its net arrives, with the order labels
+// requested by "MeshOrderVisible": nothing waits at the origin with the
+// template's "2". A quadratic with several spans reads " 3", its own order.
+TEST_F(MeshArray, EachToolShowsItsSurfacesOrdersAtItsNet) {
+    Build(3);
+    const auto orderVisible = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"MeshOrderVisible"), HevKrParKindBool);
+    orderVisible->SetBool(true);
+    group->AddParameter(orderVisible);
+    const std::vector<NetSpec> nets = {Shifted(Patch4x4(), 30.0), Shifted(Net6x5Orders43(), 100.0),
+                                       Shifted(Net6x5Orders34Uneven(), 200.0)};
+    const char* const texts[3][2] = {{" 4", " 4"}, {" 4", " 3"}, {" 3", " 4"}};
+    for (int i = 0; i < 3; ++i) {
+        Store(Element(i), nets[static_cast<size_t>(i)], 1);
+    }
+    Announce();
+    ASSERT_EQ(array->GetItemCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const NetSpec& s = nets[static_cast<size_t>(i)];
+        HevKrUI3DMeshTool* tool = array->GetItemTool(i);
+        ASSERT_NE(tool, nullptr);
+        for (bool inU : {true, false}) {
+            HevKrUI3DOptionHandle* label = tool->GetOrderHandle(inU);
+            ASSERT_NE(label, nullptr);
+            EXPECT_TRUE(label->IsHandleVisible()) << inU;
+            const HevKrString* text = label->GetCurrentText();
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(std::string(text->GetData()), texts[i][inU ? 0 : 1]) << inU;
+            // The option chosen is the surface's order.
+            EXPECT_EQ(tool->GetMinOrder(inU) + label->GetCurrentIndex(), inU ? s.orderU : s.orderV) << inU;
+        }
+        // The anchors lie on the element's own surface, 5 % inside and at
+        // 40 % along each side.
+        const Handle(Geom_BSplineSurface) occt = Occt(s);
+        const double u0 = s.uKnots.front(), u1 = s.uKnots.back(), v0 = s.vKnots.front(), v1 = s.vKnots.back();
+        std::vector<Krx3DPoint> anchors;
+        tool->GetAnchorPoints(anchors);
+        ASSERT_EQ(anchors.size(), 4u);
+        const double at[4][2] = {{0.05, 0.4}, {0.4, 0.95}, {0.95, 0.4}, {0.4, 0.05}};
+        for (int k = 0; k < 4; ++k) {
+            const gp_Pnt q = occt->Value(u0 + at[k][0] * (u1 - u0), v0 + at[k][1] * (v1 - v0));
+            EXPECT_NEAR(anchors[static_cast<size_t>(k)].DistanceTo(Krx3DPoint(q.X(), q.Y(), q.Z())), 0.0, 1e-9) << k;
+        }
+    }
+    // The template, bound to no surface, keeps its hidden labels.
+    for (bool inU : {true, false}) {
+        EXPECT_FALSE(templateTool->GetOrderHandle(inU)->IsHandleVisible());
+    }
 }
 
 TEST_F(MeshArray, ToolsFollowTheElementCount) {

@@ -217,6 +217,30 @@ TEST_F(MeshToolStructure, OrderLabelsFollowTheKnots) {
     EXPECT_TRUE(tool->IsSingleSpanNet());
 }
 
+// Interior knots offer the orders from 4, but a surface of a lower order
+// offers its own order first: its label reads the order it has.
+TEST_F(MeshToolStructure, AnOrderBelowFourWithInteriorKnotsIsOfferedAndShown) {
+    Store(surface, Net6x5Orders43(), 1);
+    MakeTool();
+    const struct {
+        int orderU, orderV;
+        int minV;
+        int optionsV;
+        const char* textV;
+    } cases[] = {{4, 3, 3, 14, " 3"}, {4, 5, 4, 13, " 5"}, {4, 2, 2, 15, " 2"}, {4, 4, 4, 13, " 4"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.orderV);
+        Value(surface, u"NurbsSrfOrder")->SetInts(std::vector<std::int32_t>{c.orderU, c.orderV});
+        tool->UpdateOrderOptions();
+        EXPECT_EQ(tool->GetMinOrder(true), 4);
+        EXPECT_EQ(Text(tool->GetOrderHandle(true)), " 4");
+        EXPECT_EQ(tool->GetMinOrder(false), c.minV);
+        EXPECT_EQ(tool->GetOrderHandle(false)->GetOptionCount(), c.optionsV);
+        EXPECT_EQ(Text(tool->GetOrderHandle(false)), c.textV);
+        EXPECT_EQ(std::string(Label(tool->GetOrderHandle(false))->GetMainText().GetData()), c.textV);
+    }
+}
+
 TEST_F(MeshToolStructure, PlacementAndFramesOnTheSurface) {
     const NetSpec s = Net6x5Orders34Uneven();
     Store(surface, s, 1);

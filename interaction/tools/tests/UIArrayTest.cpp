@@ -160,6 +160,68 @@ TEST(UIArray, DynamicAttributesReachOnlyExistingItemsAndPlainParametersReachAll)
     EXPECT_EQ(dialog.array->GetItemCount(), 3);
 }
 
+// A dialog passes every array's changes to all its UI arrays. Another array
+// whose elements even hold a "Width" makes no item, takes none away and
+// reaches none: copies bound to its elements would show values that are not
+// this array's (at the origin, in a dialog of 3D tools).
+TEST(UIArray, AnotherArraysChangesNeitherMakeNorRemoveNorReachItems) {
+    ArrayDialog dialog(2);
+    auto otherElement = HevKrMakeRef<HevKrParList>(HevKrWString(u"Segment"));
+    otherElement->AddParameter(HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Width"), HevKrParKindDouble));
+    const auto other = HevKrMakeRef<HevKrParArray>(HevKrWString(u"ControlPtNurbsSurfaces"),
+                                                   HevKrRefPtr<HevKrParBase>(otherElement), true, 0);
+    for (int i = 0; i < 4; ++i) {
+        other->AddElement(-1, -1, false);
+    }
+    dialog.group->AddParameter(other);
+
+    // Before the array has items and after.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const int items = dialog.array->GetItemCount();
+        dialog.root->RouteParModify(other.Get());
+        dialog.root->RouteVisibility(other.Get());
+        dialog.root->RouteAttributes(other.Get());
+        dialog.root->RouteEnable(other.Get());
+        dialog.root->RouteVariant(other.Get());
+        dialog.array->OnArrayModify(other.Get(), HevKrParModifyEvent(false, -1));
+        dialog.array->OnChangeDynAttr(other.Get(), false);
+        EXPECT_EQ(dialog.array->GetItemCount(), items);
+        // Its removals take nothing away.
+        dialog.array->OnArrayModify(other.Get(), HevKrParModifyEvent(true, 0));
+        dialog.array->OnArrayModify(other.Get(), HevKrParModifyEvent(true, -1));
+        ASSERT_EQ(dialog.array->GetItemCount(), items);
+        for (int i = 0; i < items; ++i) {
+            EXPECT_TRUE(dialog.Item(i)->modifyNotices.empty()) << i;
+            EXPECT_TRUE(dialog.Item(i)->dynamicNotices.empty()) << i;
+            ASSERT_EQ(dialog.Item(i)->shown.size(), 1u) << i;
+            EXPECT_EQ(dialog.Item(i)->shown[0], dialog.WidthOf(i)) << i;
+        }
+        // The own array, routed the same way, makes one item per element.
+        dialog.root->RouteParModify(dialog.parameters.Get());
+        EXPECT_EQ(dialog.array->GetItemCount(), 2);
+    }
+    EXPECT_EQ(ChildNames(*dialog.root),
+              (std::vector<std::string>{"FilletTool", "FilletTool00000", "FilletTool00001"}));
+
+    // An array that found no parameter at Connect still knows its own array
+    // by the name: the routed array of that name fills it, another does not.
+    const auto group = HevKrMakeRef<HevKrParList>(HevKrWString(u"Other"));
+    const auto root = HevKrMakeRef<HevKrUIList>("Dialog");
+    const auto prototype = HevKrMakeRef<CopyableTool>(nullptr, "FilletTool", u"Width");
+    const auto unbound = HevKrMakeRef<HevKrUIArray>(prototype.Get(), root.Get(), HevKrWString(u"FilletToolParArray"));
+    unbound->Connect(group.Get());
+    ASSERT_EQ(unbound->GetArrayParameter(), nullptr);
+    EXPECT_FALSE(unbound->IsOwnArray(other.Get()));
+    EXPECT_FALSE(unbound->IsOwnArray(nullptr));
+    EXPECT_TRUE(unbound->IsOwnArray(dialog.parameters.Get()));
+    unbound->OnParModify(other.Get(), false);
+    EXPECT_EQ(unbound->GetItemCount(), 0);
+    unbound->OnParModify(dialog.parameters.Get(), false);
+    EXPECT_EQ(unbound->GetItemCount(), 2);
+    root->Disconnect();
+}
+
 TEST(UIArray, AnArrayWithoutItsParameterStaysUnbound) {
     const auto group = HevKrMakeRef<HevKrParList>(HevKrWString(u"Other"));
     const auto root = HevKrMakeRef<HevKrUIList>("Dialog");

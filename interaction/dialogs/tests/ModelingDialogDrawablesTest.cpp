@@ -1,0 +1,219 @@
+// What the control-point modelling dialog draws once the designer has picked
+// the surfaces, read from the recording pipeline of the Top view with the
+// host's 3D tool services: each surface's control net with its order labels
+// next to it, and nothing of the dialog's hidden templates (the split, trim,
+// smoothing and matching tools have no element to show).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/services/HevKrUIHostServices.h"
+#include "interaction/commands/tests/CommandFixture.h"
+#include "interaction/commands/tests/DialogTestSupport.h"
+#include "interaction/controllers/RynUIModelingCmdCtrl.h"
+#include "interaction/cptools/HevKrUI3DMeshArray.h"
+#include "interaction/cptools/HevKrUI3DMeshTool.h"
+#include "interaction/dialogs/RynModelingCmdCmd.h"
+#include "interaction/dialogs/RynModelingCmdDlg.h"
+#include "interaction/tools/HevKrUIArray.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrMessageFile.h"
+#include "model/parameters/HevKrBRepAccess.h"
+#include "model/parameters/HevKrParArray.h"
+#include "model/parameters/HevKrParSelectionInfo.h"
+#include "model/parameters/HevKrParUI.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/display/rhinoSdkDisplayConduit.h"
+#include "platform/host/display/rhinoSdkDisplayPipeline.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
+
+namespace {
+
+std::filesystem::path DrawablesMessages() {
+    const char* data = std::getenv("ORVANE_TEST_DATA");
+    const std::filesystem::path tests =
+        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::current_path();
+    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles" / "english";
+}
+
+// A clamped net over [x0, x0 + width] x [y0, y0 + depth], the control points
+// at equal steps; the inner ones raised by rise.
+ON_NurbsSurface NetSurface(int order0, int order1, int count0, int count1, double x0, double y0, double width,
+                           double depth, double rise) {
+    ON_NurbsSurface nurbs(3, false, order0, order1, count0, count1);
+    nurbs.MakeClampedUniformKnotVector(0, 1.0);
+    nurbs.MakeClampedUniformKnotVector(1, 1.0);
+    for (int i = 0; i < count0; ++i) {
+        for (int j = 0; j < count1; ++j) {
+            const bool inner = i > 0 && j > 0 && i + 1 < count0 && j + 1 < count1;
+            nurbs.SetCV(i, j,
+                        ON_3dPoint(x0 + width * i / (count0 - 1), y0 + depth * j / (count1 - 1), inner ? rise : 0.0));
+        }
+    }
+    return nurbs;
+}
+
+struct DrawnText {
+    std::string text;
+    ON_3dPoint at;
+};
+
+class ModelingDialogDrawables : public CommandTest::CommandFixture {
+protected:
+    void SetUp() override {
+        CommandFixture::SetUp();
+        SetNlsFolder(DrawablesMessages());
+        HevKrInstallUIHostServices();
+        ON_SimpleArray<CRhinoView*> views;
+        Doc()->GetViewList(views);
+        for (int i = 0; i < views.Count(); ++i) {
+            const ON_Viewport& vp = views[i]->ActiveViewport().VP();
+            if (vp.IsParallelProjection() && std::fabs(vp.CameraDirection().z) > 0.99) {
+                m_view = views[i];
+            }
+        }
+        ASSERT_NE(m_view, nullptr);
+        Doc()->SetActiveView(m_view);
+    }
+    void TearDown() override {
+        {
+            std::vector<std::u16string> asked;
+            DialogTest::ScopedUser user(3, &asked);
+            HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"Modeling"), true);
+            zh::App::RunIdle();
+        }
+        CommandFixture::TearDown();
+        HevKrRemoveUIHostServices();
+    }
+    CRhinoObject* AddFace(const ON_NurbsSurface& surface) {
+        ON_Brep brep;
+        brep.NewFace(surface);
+        return Doc()->AddBrepObject(brep);
+    }
+    // The strings and dots the 3D tools drew in one frame of the Top view.
+    std::vector<DrawnText> DrawnTexts(std::vector<ON_3dPoint>* toolPoints = nullptr) const {
+        CRhinoDisplayPipeline pipeline(m_view->ActiveViewport());
+        zh::DrawViewFrame(*m_view, pipeline);
+        std::vector<DrawnText> texts;
+        for (const zh::DrawCall& call : zh::DrawCalls(pipeline)) {
+            if (call.channel != CRhinoDisplayConduit::SC_DRAWFOREGROUND) {
+                continue;  // the tools draw the same again clipped before
+            }
+            if (toolPoints != nullptr && call.kind != zh::DrawCall::object) {
+                toolPoints->insert(toolPoints->end(), call.points.begin(), call.points.end());
+            }
+            if ((call.kind == zh::DrawCall::string || call.kind == zh::DrawCall::dot) && !call.points.empty()) {
+                texts.push_back({ToUtf8StdString(HevKrWString(static_cast<const char16_t*>(call.text))),
+                                 call.points[0]});
+            }
+        }
+        return texts;
+    }
+
+    CRhinoView* m_view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ModelingDialogDrawables, PickedSurfacesShowTheirNetsWithTheirOrderLabelsAndNoTemplateDraws) {
+    // Away from the world origin, where the templates' drawables sit.
+    const ON_NurbsSurface patchSurface = NetSurface(4, 4, 4, 4, 20.0, 10.0, 60.0, 40.0, 5.0);
+    const ON_NurbsSurface panelSurface = NetSurface(4, 3, 6, 5, 100.0, 10.0, 80.0, 40.0, 0.0);
+    const CRhinoObject* faces[2] = {AddFace(patchSurface), AddFace(panelSurface)};
+    const ON_NurbsSurface* surfaces[2] = {&patchSurface, &panelSurface};
+
+    HevKrRefPtr<RynModelingCmdCmd> command;
+    auto creator = std::make_unique<CommandTest::StubCreator>(u"Modeling", [&command] {
+        command = HevKrMakeRef<RynModelingCmdCmd>(nullptr);
+        return HevKrRefPtr<HevKrCommand>(command.Get());
+    });
+    ASSERT_TRUE(HevKrCommandStarter::Instance().Start(std::move(creator)));
+    ASSERT_TRUE(command);
+    auto* dialog = dynamic_cast<RynModelingCmdDlg*>(command->GetDialog());
+    ASSERT_NE(dialog, nullptr);
+    RynUIModelingCmdCtrl* control = dialog->GetModelingController();
+    ASSERT_NE(control, nullptr);
+
+    // Before the pick the dialog draws no text.
+    EXPECT_TRUE(DrawnTexts().empty());
+
+    HevKrParUISelInfo* datums = control->GetDatumInput();
+    ASSERT_NE(datums, nullptr);
+    for (const CRhinoObject* face : faces) {
+        auto item = HevKrMakeRef<HevKrBRepAccess>();
+        item->SetFeatureInfo(HevKrFeatureInfo::FromObject(face).Get());
+        datums->AddBRepAccess(item.Get());
+    }
+    HevKrRefPtr<HevKrParUI> group(control->GetParameterList().Get());
+    group->PostUIChange(datums, 0, 0, 0, false);
+
+    // One net tool per surface; every other array has exactly the items of
+    // its own array's elements.
+    auto* nets = dynamic_cast<HevKrUI3DMeshArray*>(dialog->GetCell(RynModelingCmdDlg::ControlNetArray));
+    ASSERT_NE(nets, nullptr);
+    ASSERT_EQ(nets->GetItemCount(), 2);
+    for (RynModelingCmdDlg::Cell cell : {RynModelingCmdDlg::SplitPositionArray, RynModelingCmdDlg::SplitDirectionArray,
+                                         RynModelingCmdDlg::SplitActionArray, RynModelingCmdDlg::TrimActionArray,
+                                         RynModelingCmdDlg::SmoothingArray, RynModelingCmdDlg::MatchingArray}) {
+        SCOPED_TRACE(static_cast<int>(cell));
+        auto* array = dynamic_cast<HevKrUIArray*>(dialog->GetCell(cell));
+        ASSERT_NE(array, nullptr);
+        ASSERT_NE(array->GetArrayParameter(), nullptr);
+        EXPECT_EQ(array->GetItemCount(), array->GetArrayParameter()->GetCount());
+    }
+    EXPECT_EQ(dynamic_cast<HevKrUIArray*>(dialog->GetCell(RynModelingCmdDlg::SplitActionArray))->GetItemCount(), 0);
+
+    // The texts drawn are the two order labels of each net, at the surface
+    // points 5 % inside the boundary: (0.4 U, 0.05 V) for U, (0.05 U, 0.4 V)
+    // for V, seen from the top (their leaders run along the view).
+    std::vector<ON_3dPoint> points;
+    const std::vector<DrawnText> texts = DrawnTexts(&points);
+    std::multiset<std::string> shown;
+    for (const DrawnText& t : texts) {
+        shown.insert(t.text);
+    }
+    EXPECT_EQ(shown, (std::multiset<std::string>{" 3", " 4", " 4", " 4"}));
+    const char* const expected[2][2] = {{" 4", " 4"}, {" 4", " 3"}};
+    for (int s = 0; s < 2; ++s) {
+        SCOPED_TRACE(s);
+        const ON_NurbsSurface& surface = *surfaces[s];
+        const ON_Interval du = surface.Domain(0), dv = surface.Domain(1);
+        const ON_3dPoint anchors[2] = {surface.PointAt(du.ParameterAt(0.4), dv.ParameterAt(0.05)),
+                                       surface.PointAt(du.ParameterAt(0.05), dv.ParameterAt(0.4))};
+        for (int k = 0; k < 2; ++k) {
+            int found = 0;
+            for (const DrawnText& t : texts) {
+                if (std::hypot(t.at.x - anchors[k].x, t.at.y - anchors[k].y) < 1e-6) {
+                    EXPECT_EQ(t.text, expected[s][k]) << k;
+                    ++found;
+                }
+            }
+            EXPECT_EQ(found, 1) << k;
+        }
+    }
+    // Every control point of both nets is drawn.
+    for (int s = 0; s < 2; ++s) {
+        const ON_NurbsSurface& surface = *surfaces[s];
+        for (int i = 0; i < surface.CVCount(0); ++i) {
+            for (int j = 0; j < surface.CVCount(1); ++j) {
+                ON_3dPoint cv;
+                surface.GetCV(i, j, cv);
+                bool drawn = false;
+                for (const ON_3dPoint& p : points) {
+                    drawn = drawn || p.DistanceTo(cv) < 1e-9;
+                }
+                EXPECT_TRUE(drawn) << s << ": " << i << ", " << j;
+            }
+        }
+    }
+    // Nothing the tools drew stands over the world origin.
+    for (const ON_3dPoint& p : points) {
+        EXPECT_GT(std::hypot(p.x, p.y), 5.0) << p.x << ", " << p.y << ", " << p.z;
+    }
+}
