@@ -220,7 +220,7 @@ void CprCheckPanel(const ON_Brep& original, const ON_Brep& edited, const std::st
             report.Check(orvane_e2e::CpnPixelMove(vp, item.x - downX, item.y - downY, dragged[drags]),
                          what + ": the Top view's pixels do not convert into the world");
             ++drags;
-        } else if (what == "screenshot net") {
+        } else if (what == "screenshot control-points-net") {
             report.Check(view == top, "the nets do not show in the Top view");
             // The command runs on its dialog, which makes no feature on OK.
             const HevKrRefPtr<HevKrCommand> command = CprRunningModeling();
@@ -233,14 +233,14 @@ void CprCheckPanel(const ON_Brep& original, const ON_Brep& edited, const std::st
                                  std::to_string(group->GetInt(HevKrWString(u"CreateFeature"))));
             CprCheckUnchanged(originalNets[0], CprNet(*d, u"Patch"), "when the nets show, Patch", report);
             CprCheckUnchanged(originalNets[1], CprNet(*d, u"Panel"), "when the nets show, Panel", report);
-        } else if (what == "screenshot dragged") {
+        } else if (what == "screenshot control-points-dragged") {
             // The face follows the drag in the document while the command
             // runs.
             report.Check(drags == 1, "the first drag did not end before the screenshot");
             CprCheckMove(originalNets[0], CprNet(*d, u"Patch"), kCprDrags[0], dragged[0], "after its drag", report,
                          figures);
             CprCheckUnchanged(originalNets[1], CprNet(*d, u"Panel"), "after Patch's drag, Panel", report);
-        } else if (what == "screenshot edited") {
+        } else if (what == "screenshot control-points-edited") {
             report.Check(drags == 2, "the second drag did not end before OK");
             CprCheckMove(originalNets[0], CprNet(*d, u"Patch"), kCprDrags[0], dragged[0], "after OK", report, figures);
             CprCheckMove(originalNets[1], CprNet(*d, u"Panel"), kCprDrags[1], dragged[1], "after OK", report, figures);
@@ -291,7 +291,7 @@ void CprCheckPanel(const ON_Brep& original, const ON_Brep& edited, const std::st
                      "save, open and save again do not give the same bytes");
     }
     std::fprintf(stderr, "%s", figures.c_str());
-    orvane_e2e::E2eCheckTextGoldens({"net", "dragged", "edited"}, fs::current_path() / "shots", ORVANE_E2E_GOLDEN_DIR,
+    orvane_e2e::E2eCheckTextGoldens({"control-points-net", "control-points-dragged", "control-points-edited"}, fs::current_path() / "shots", ORVANE_E2E_GOLDEN_DIR,
                                     orvane_e2e::E2eOutFolder(), report);
     E2eFinish(report);
 }

@@ -211,15 +211,15 @@ ZcpRun ZcpRunTheMacro(const QString& folder)
             if (!orvane_e2e::CpnPixelMove(dragView, item.x - downX, item.y - downY, downs == 1 ? patchMove : panelMove))
                 fault(what + ": the view converts no pixels to the world");
         }
-        if (what == "screenshot net") {
+        if (what == "screenshot control-points-net") {
             run.shown = true;
             if (orvane_test::ObjectBytes(*doc) != opened) fault("showing the nets changed the objects");
-        } else if (what == "screenshot dragged") {
+        } else if (what == "screenshot control-points-dragged") {
             run.dragged = true;
             ZcpCheckMove(patchOpened, ZcpNet(*doc, u"Patch"), kZcpPatchDrag, patchMove, "after its drag", run.faults,
                          run.figures);
             ZcpCheckUnchanged(panelOpened, ZcpNet(*doc, u"Panel"), "Panel after Patch's drag", run.faults);
-        } else if (what == "screenshot edited") {
+        } else if (what == "screenshot control-points-edited") {
             run.edited = true;
             edited = orvane_test::ObjectBytes(*doc);
             // No feature, no new object: the two faces edited in place.
@@ -287,10 +287,10 @@ TEST(ZorhostControlPointsRun, TheControlPointMacroDragsTheNetsInZorhost)
     EXPECT_EQ(run.exitCode, 0) << "the script failed or zorhost did not start (see the output above)";
     for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
     std::printf("%s", run.figures.c_str());
-    for (const char* name : {"net", "dragged", "edited"}) {
+    for (const char* name : {"control-points-net", "control-points-dragged", "control-points-edited"}) {
         const QImage image = QImage(folder + "/shots/" + name + ".png").convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(image.isNull()) << "no picture " << name;
-        ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGolden(image, (std::string("control-points-") + name).c_str()));
+        ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGolden(image, name));
     }
 }
 
