@@ -60,10 +60,6 @@ using orvane_e2e::E2eReadFile;
 using orvane_e2e::E2eReport;
 using orvane_e2e::E2eToolsPlugIn;
 
-// zorhost's active view at --size 1024x768, as the macro's pixels assume.
-constexpr int kCprViewWidth = 511;
-constexpr int kCprViewHeight = 314;
-
 // The control point each of the macro's drags takes: Patch's (1, 2), then
 // Panel's (1, 1).
 struct CprDrag {
@@ -71,19 +67,6 @@ struct CprDrag {
     int i, j;
 };
 constexpr CprDrag kCprDrags[] = {{u"Patch", 1, 2}, {u"Panel", 1, 1}};
-
-// The view as zorhost sizes it: the client area, and the frustum widened or
-// narrowed about its centre to the new aspect, its height kept.
-bool CprFitView(CRhinoView& view, int width, int height)
-{
-    zh::SetViewClientArea(view, 0, 0, width, height);
-    ON_Viewport vp = view.ActiveViewport().VP();
-    double l, r, b, t, n, f;
-    if (!vp.GetFrustum(&l, &r, &b, &t, &n, &f)) return false;
-    const double cx = 0.5 * (l + r);
-    const double half = 0.5 * (t - b) * width / height;
-    return vp.SetFrustum(cx - half, cx + half, b, t, n, f) && view.ActiveViewport().SetVP(vp, true);
-}
 
 CRhinoView* CprViewNamed(CRhinoDoc& doc, const char16_t* name)
 {
@@ -171,7 +154,7 @@ void CprCheckPanel(const ON_Brep& original, const ON_Brep& edited, const std::st
     report.Check(static_cast<bool>(creationMode), "no feature creation mode option");
     if (creationMode) creationMode->SetInt(2);
     CRhinoView* top = CprViewNamed(*opened, u"Top");
-    report.Check(top && CprFitView(*top, kCprViewWidth, kCprViewHeight), "the Top view cannot take zorhost's size");
+    report.Check(top && orvane_e2e::E2eFitViewAsZorhost(*top), "the Top view cannot take zorhost's size");
     const ON_Brep* panel = orvane_e2e::CpnBrepNamed(*opened, u"Panel");
     report.Check(panel != nullptr, "the model has no panel");
     if (!report.text.empty()) E2eFinish(report);

@@ -32,6 +32,7 @@
 #include "platform/host/base/opennurbs_string.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/document/zh_document_file.h"
+#include "platform/host/document/zh_view_backend.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
 #include "platform/host/ui/rhinoSdkPlugIn.h"
 #include "platform/host/ui/zh_input.h"
@@ -130,6 +131,23 @@ inline void E2eLoadPlugIn(ZorPlugIn& plugIn, E2eReport& report)
     report.Check(loaded.loaded, "the plug-in did not load: " + loaded.error);
     const std::filesystem::path texts = std::filesystem::path(ORVANE_E2E_RESOURCES) / "NlsFiles" / "english";
     SetNlsFolder(HevKrWString(texts.u16string().c_str()));
+}
+
+// The view as zorhost sizes it: the client area, and the frustum widened or
+// narrowed about its centre to the new aspect, its height kept. At
+// --size 1024x768 zorhost's active view is 511 x 314 pixels.
+constexpr int kE2eZorhostViewWidth = 511;
+constexpr int kE2eZorhostViewHeight = 314;
+inline bool E2eFitViewAsZorhost(CRhinoView& view, int width = kE2eZorhostViewWidth,
+                                int height = kE2eZorhostViewHeight)
+{
+    zh::SetViewClientArea(view, 0, 0, width, height);
+    ON_Viewport vp = view.ActiveViewport().VP();
+    double l, r, b, t, n, f;
+    if (!vp.GetFrustum(&l, &r, &b, &t, &n, &f)) return false;
+    const double cx = 0.5 * (l + r);
+    const double half = 0.5 * (t - b) * width / height;
+    return vp.SetFrustum(cx - half, cx + half, b, t, n, f) && view.ActiveViewport().SetVP(vp, true);
 }
 
 // Opens the model, which must open without messages (they go into the

@@ -54,10 +54,6 @@ using orvane_e2e::E2eFinish;
 using orvane_e2e::E2ePlay;
 using orvane_e2e::E2eReport;
 
-// zorhost's active view at --size 1024x768, as the macro's pixels assume.
-constexpr int kLamViewWidth = 511;
-constexpr int kLamViewHeight = 314;
-
 class LamPlugIn : public ZorPlugIn {
 public:
     int OnLoadPlugIn() override
@@ -86,19 +82,6 @@ std::string LamText(const double v[3])
     std::ostringstream s;
     s << "(" << v[0] << ", " << v[1] << ", " << v[2] << ")";
     return s.str();
-}
-
-// The view as zorhost sizes it: the client area, and the frustum widened or
-// narrowed about its centre to the new aspect, its height kept.
-bool LamFitView(CRhinoView& view, int width, int height)
-{
-    zh::SetViewClientArea(view, 0, 0, width, height);
-    ON_Viewport vp = view.ActiveViewport().VP();
-    double l, r, b, t, n, f;
-    if (!vp.GetFrustum(&l, &r, &b, &t, &n, &f)) return false;
-    const double cx = 0.5 * (l + r);
-    const double half = 0.5 * (t - b) * width / height;
-    return vp.SetFrustum(cx - half, cx + half, b, t, n, f) && view.ActiveViewport().SetVP(vp, true);
 }
 
 // The run in one child: a fresh folder, the display options enabled in the
@@ -133,7 +116,7 @@ bool LamFitView(CRhinoView& view, int width, int height)
     CRhinoDoc* doc = zh::App::OpenDocumentFile(model.u16string(), &opened);
     report.Check(doc != nullptr && opened.messages.empty(), "the model did not open cleanly");
     CRhinoView* view = doc ? doc->ActiveView() : nullptr;
-    report.Check(view && LamFitView(*view, kLamViewWidth, kLamViewHeight), "the view cannot take zorhost's size");
+    report.Check(view && orvane_e2e::E2eFitViewAsZorhost(*view), "the view cannot take zorhost's size");
     if (!report.text.empty()) E2eFinish(report);
     zh::SetScreenshotFolder((work / "shots").string());
 

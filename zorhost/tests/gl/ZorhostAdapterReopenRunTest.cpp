@@ -127,10 +127,7 @@ TEST(ZorhostAdapterReopenRun, TheStoredAdapterIsBuiltByTheUpdateAndReopensInZorh
     const QString folder = dir.path();
     // Parametric features, as scripts/run.sh --demo writes them.
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPrepareWindowRun(folder, "HevKrFeatureCreationMode=\"2\"\r\n"));
-    ASSERT_EQ(std::system((std::string(ZH_WRITE_DEMO) + " --adapter '" + (folder + "/adapter.zh3dm").toStdString() +
-                           "' >/dev/null")
-                              .c_str()),
-              0);
+    ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrWriteModel(folder, "--adapter", "adapter.zh3dm"));
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder));
     const ZarRun run = ZarRunTheMacro(folder);
@@ -138,11 +135,7 @@ TEST(ZorhostAdapterReopenRun, TheStoredAdapterIsBuiltByTheUpdateAndReopensInZorh
     EXPECT_EQ(run.exitCode, 0) << "the script failed or zorhost did not start (see the output above)";
     for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
     std::printf("%s", run.figures.c_str());
-    for (const char* name : {"adapter-stored", "adapter-updated"}) {
-        const QImage image = QImage(folder + "/shots/" + name + ".png").convertToFormat(QImage::Format_RGB32);
-        ASSERT_FALSE(image.isNull()) << "no picture " << name;
-        ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGolden(image, name));
-    }
+    ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGoldens(folder, {"adapter-stored", "adapter-updated"}));
 }
 
 }  // namespace

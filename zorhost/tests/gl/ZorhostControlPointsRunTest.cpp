@@ -276,10 +276,7 @@ TEST(ZorhostControlPointsRun, TheControlPointMacroDragsTheNetsInZorhost)
     const QString folder = dir.path();
     // As scripts/run.sh --demo leaves the options.
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPrepareWindowRun(folder, "HevKrFeatureCreationMode=\"2\"\r\n"));
-    ASSERT_EQ(std::system((std::string(ZH_WRITE_DEMO) + " --patches '" + (folder + "/patches.zh3dm").toStdString() +
-                           "' >/dev/null")
-                              .c_str()),
-              0);
+    ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrWriteModel(folder, "--patches", "patches.zh3dm"));
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder));
     const ZcpRun run = ZcpRunTheMacro(folder);
@@ -287,11 +284,7 @@ TEST(ZorhostControlPointsRun, TheControlPointMacroDragsTheNetsInZorhost)
     EXPECT_EQ(run.exitCode, 0) << "the script failed or zorhost did not start (see the output above)";
     for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
     std::printf("%s", run.figures.c_str());
-    for (const char* name : {"control-points-net", "control-points-dragged", "control-points-edited"}) {
-        const QImage image = QImage(folder + "/shots/" + name + ".png").convertToFormat(QImage::Format_RGB32);
-        ASSERT_FALSE(image.isNull()) << "no picture " << name;
-        ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGolden(image, name));
-    }
+    ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGoldens(folder, {"control-points-net", "control-points-dragged", "control-points-edited"}));
 }
 
 }  // namespace

@@ -455,10 +455,7 @@ TEST(ZorhostFilletRun, TheMacroPlaysInZorhostAndItsPicturesHoldTheStripes)
     ASSERT_TRUE(QDir().mkpath(folder + "/appdata/ZorSettings"));
     std::ofstream(QString(folder + "/appdata/ZorSettings/GlobalOptions.settings").toStdString(), std::ios::binary)
         << "HevKrFeatureCreationMode=\"2\"\r\n";
-    ASSERT_EQ(std::system((std::string(ZH_WRITE_DEMO) + " --post-on-floor '" +
-                           (folder + "/post-on-floor.zh3dm").toStdString() + "' >/dev/null")
-                              .c_str()),
-              0);
+    ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrWriteModel(folder, "--post-on-floor", "post-on-floor.zh3dm"));
     // The macro's save and open name files relative to where the run starts.
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder));

@@ -286,10 +286,7 @@ TEST(ZorhostLightMenuRun, TheGizmoTurnsTheLightAndTheMenuSetsThePlaneTool)
     // The display options enabled in an earlier session, as scripts/run.sh
     // --demo writes the creation mode.
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPrepareWindowRun(folder, "CadSystemUiEnableDisplayOptions=\"1\"\r\n"));
-    ASSERT_EQ(std::system((std::string(ZH_WRITE_DEMO) + " --post-on-floor '" +
-                           (folder + "/post-on-floor.zh3dm").toStdString() + "' >/dev/null")
-                              .c_str()),
-              0);
+    ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrWriteModel(folder, "--post-on-floor", "post-on-floor.zh3dm"));
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder));
     const ZlmRunResult run = ZlmRunTheMacro(folder);

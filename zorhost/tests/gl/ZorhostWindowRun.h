@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -170,6 +172,27 @@ inline void ZwrPrepareWindowRun(const QString& folder, const char* settings)
     qputenv("APPDATA", (folder + "/appdata").toUtf8());
     std::ofstream(QString(folder + "/appdata/ZorSettings/GlobalOptions.settings").toStdString(), std::ios::binary)
         << settings;
+}
+
+#ifdef ZH_WRITE_DEMO
+// The model a run opens, written into the run's folder by the demo writer
+// with its flag (e.g. "--patches"). Fatal failures.
+inline void ZwrWriteModel(const QString& folder, const char* flag, const char* file)
+{
+    const std::string command = std::string(ZH_WRITE_DEMO) + " " + flag + " '" + (folder + "/" + file).toStdString() +
+                                "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+#endif
+
+// The run's screenshots (shots/<name>.png) against their goldens.
+inline void ZwrCheckGoldens(const QString& folder, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        const QImage image = QImage(folder + "/shots/" + name + ".png").convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(image.isNull()) << "no picture " << name;
+        ASSERT_NO_FATAL_FAILURE(ZwrCheckGolden(image, name));
+    }
 }
 
 // The tests' main, in the environment the goldens were made in, set before
