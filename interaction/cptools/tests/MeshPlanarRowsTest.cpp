@@ -3,78 +3,17 @@
 // its turning angles spread by the lane's law, the crossing lane stays, a
 // point on two planar lanes adjusts neither, a picked net line adjusts only
 // its own direction, and a planar lane of three points is left alone.
-#include <math_Jacobi.hxx>
-#include <math_Matrix.hxx>
 #include <gp_Pln.hxx>
-#include <math_Vector.hxx>
 
 #include <string>
 
 #include "MeshToolTestSupport.h"
 #include "interaction/cphandles/HevKrUI3DMeshPosHandle.h"
+#include "testing/OrvanePlanarLane.h"
 
 using namespace mesh_tool_test;
 
 namespace {
-
-// The least-squares plane of the points by the peer's eigen solver.
-gp_Pln LanePlane(const std::vector<Krx3DPoint>& points) {
-    gp_XYZ c(0.0, 0.0, 0.0);
-    for (const Krx3DPoint& p : points) {
-        c += gp_XYZ(p.GetX(), p.GetY(), p.GetZ());
-    }
-    c /= static_cast<double>(points.size());
-    math_Matrix scatter(1, 3, 1, 3, 0.0);
-    for (const Krx3DPoint& p : points) {
-        const gp_XYZ d = gp_XYZ(p.GetX(), p.GetY(), p.GetZ()) - c;
-        for (int i = 1; i <= 3; ++i) {
-            for (int j = 1; j <= 3; ++j) {
-                scatter(i, j) += d.Coord(i) * d.Coord(j);
-            }
-        }
-    }
-    math_Jacobi jacobi(scatter);
-    int least = 1;
-    for (int i = 2; i <= 3; ++i) {
-        if (jacobi.Value(i) < jacobi.Value(least)) {
-            least = i;
-        }
-    }
-    math_Vector n(1, 3);
-    jacobi.Vector(least, n);
-    return gp_Pln(gp_Pnt(c), gp_Dir(n(1), n(2), n(3)));
-}
-
-gp_Pnt Foot(const gp_Pln& plane, const Krx3DPoint& p) {
-    const gp_Pnt q(p.GetX(), p.GetY(), p.GetZ());
-    const gp_Vec n(plane.Axis().Direction());
-    return q.Translated(n * -gp_Vec(plane.Location(), q).Dot(n));
-}
-
-std::vector<double> TurningAngles(const std::vector<gp_Pnt>& p, const gp_Dir& normal) {
-    std::vector<double> out;
-    for (size_t k = 1; k + 1 < p.size(); ++k) {
-        const gp_Vec a(p[k - 1], p[k]);
-        const gp_Vec b(p[k], p[k + 1]);
-        out.push_back(std::atan2(a.Crossed(b).Dot(gp_Vec(normal)), a.Dot(b)));
-    }
-    return out;
-}
-
-// The lane's angles the law asks for, from the angles before.
-std::vector<double> LawAngles(const std::vector<double>& before, int law) {
-    double mean = 0.0;
-    for (double a : before) {
-        mean += a / static_cast<double>(before.size());
-    }
-    std::vector<double> out;
-    for (size_t k = 0; k < before.size(); ++k) {
-        const double t = static_cast<double>(k) / static_cast<double>(before.size() - 1);
-        const double f = law == 2 ? t : law == 3 ? std::sqrt(t) : law == 4 ? t * t : (1.0 - std::cos(M_PI * t)) / 2.0;
-        out.push_back(law <= 1 ? mean : before.front() + (before.back() - before.front()) * f);
-    }
-    return out;
-}
 
 // A 6 x 5 net whose row 2 lies curved in the tilted plane y = 20 + 0.1 x and
 // whose column 3 lies in the plane x = 31 + 0.05 y.
@@ -139,13 +78,13 @@ protected:
     // The lane after the adjustment against the lane before it: one plane,
     // the ends on the old lane's plane where they were, the law's angles.
     static void ExpectLawKept(const std::vector<Krx3DPoint>& before, const std::vector<Krx3DPoint>& after, int law) {
-        const gp_Pln oldPlane = LanePlane(before);
-        const gp_Pln newPlane = LanePlane(after);
+        const gp_Pln oldPlane = orvane_test::LanePlane(before);
+        const gp_Pln newPlane = orvane_test::LanePlane(after);
         std::vector<gp_Pnt> oldFeet;
         std::vector<gp_Pnt> now;
         for (size_t k = 0; k < after.size(); ++k) {
             EXPECT_LE(newPlane.Distance(gp_Pnt(after[k].GetX(), after[k].GetY(), after[k].GetZ())), 1e-9) << k;
-            oldFeet.push_back(Foot(oldPlane, before[k]));
+            oldFeet.push_back(orvane_test::LaneFoot(oldPlane, before[k]));
             now.emplace_back(after[k].GetX(), after[k].GetY(), after[k].GetZ());
         }
         EXPECT_LE(now.front().Distance(oldFeet.front()), 1e-9);
@@ -154,8 +93,8 @@ protected:
         if (normal.Dot(oldPlane.Axis().Direction()) < 0.0) {
             normal.Reverse();
         }
-        const std::vector<double> want = LawAngles(TurningAngles(oldFeet, oldPlane.Axis().Direction()), law);
-        const std::vector<double> got = TurningAngles(now, normal);
+        const std::vector<double> want = orvane_test::LaneLawAngles(orvane_test::LaneTurningAngles(oldFeet, oldPlane.Axis().Direction()), law);
+        const std::vector<double> got = orvane_test::LaneTurningAngles(now, normal);
         ASSERT_EQ(got.size(), want.size());
         for (size_t k = 0; k < got.size(); ++k) {
             EXPECT_NEAR(got[k], want[k], 1e-9) << k;

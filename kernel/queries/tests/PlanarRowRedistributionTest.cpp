@@ -17,83 +17,11 @@
 #include <vector>
 
 #include "kernel/queries/KrxPlanarRowRedistribution.h"
+#include "testing/OrvanePlanarLane.h"
 
 namespace {
 
-// The least-squares plane of the points: through their centroid, normal
-// along the eigenvector of the smallest eigenvalue of the scatter matrix, as
-// the peer's Jacobi solver finds it.
-gp_Pln PeerPlane(const std::vector<Krx3DPoint>& points) {
-    gp_XYZ c(0.0, 0.0, 0.0);
-    for (const Krx3DPoint& p : points) {
-        c += gp_XYZ(p.GetX(), p.GetY(), p.GetZ());
-    }
-    c /= static_cast<double>(points.size());
-    math_Matrix scatter(1, 3, 1, 3, 0.0);
-    for (const Krx3DPoint& p : points) {
-        const gp_XYZ d = gp_XYZ(p.GetX(), p.GetY(), p.GetZ()) - c;
-        for (int i = 1; i <= 3; ++i) {
-            for (int j = 1; j <= 3; ++j) {
-                scatter(i, j) += d.Coord(i) * d.Coord(j);
-            }
-        }
-    }
-    math_Jacobi jacobi(scatter);
-    EXPECT_TRUE(jacobi.IsDone());
-    int least = 1;
-    for (int i = 2; i <= 3; ++i) {
-        if (jacobi.Value(i) < jacobi.Value(least)) {
-            least = i;
-        }
-    }
-    math_Vector n(1, 3);
-    jacobi.Vector(least, n);
-    return gp_Pln(gp_Pnt(c), gp_Dir(n(1), n(2), n(3)));
-}
-
 gp_Pnt Gp(const Krx3DPoint& p) { return gp_Pnt(p.GetX(), p.GetY(), p.GetZ()); }
-
-gp_Pnt Foot(const gp_Pln& plane, const Krx3DPoint& p) {
-    const gp_Pnt q = Gp(p);
-    const gp_Dir n = plane.Axis().Direction();
-    const double d = gp_Vec(plane.Location(), q).Dot(gp_Vec(n));
-    return q.Translated(gp_Vec(n) * -d);
-}
-
-// Signed turning angles at the inner points of the feet, about the normal.
-std::vector<double> Angles(const std::vector<gp_Pnt>& feet, const gp_Dir& normal) {
-    std::vector<double> out;
-    for (size_t k = 1; k + 1 < feet.size(); ++k) {
-        const gp_Vec a(feet[k - 1], feet[k]);
-        const gp_Vec b(feet[k], feet[k + 1]);
-        out.push_back(std::atan2(a.Crossed(b).Dot(gp_Vec(normal)), a.Dot(b)));
-    }
-    return out;
-}
-
-// The angles the law asks for, from the old ones.
-std::vector<double> Expected(const std::vector<double>& before, int law, bool mean) {
-    const size_t m = before.size();
-    std::vector<double> out(m);
-    double sum = 0.0;
-    for (double a : before) {
-        sum += a;
-    }
-    for (size_t k = 0; k < m; ++k) {
-        const double t = static_cast<double>(k) / static_cast<double>(m - 1);
-        double f = 0.0;
-        switch (law) {
-        case 2: f = t; break;
-        case 3: f = std::sqrt(t); break;
-        case 4: f = t * t; break;
-        case 5: f = (1.0 - std::cos(M_PI * t)) / 2.0; break;
-        default: break;
-        }
-        const double blend = before.front() + (before.back() - before.front()) * f;
-        out[k] = mean || law <= 1 ? sum / static_cast<double>(m) : blend;
-    }
-    return out;
-}
 
 // A row curving in the tilted plane through (1, 2, 3) spanned by a and b,
 // optionally with one point lifted off it as a drag would.
@@ -141,15 +69,15 @@ TEST(KrxPlanarRowRedistribution, KeepsThePlaneTheEndsAndGivesTheLawsAngles) {
             ASSERT_TRUE(KrxPlanarRowRedistribution(after, c.moved, c.picked, law, c.final));
             ASSERT_EQ(after.size(), before.size());
 
-            const gp_Pln oldPlane = PeerPlane(before);
-            const gp_Pln newPlane = PeerPlane(after);
+            const gp_Pln oldPlane = orvane_test::LanePlane(before);
+            const gp_Pln newPlane = orvane_test::LanePlane(after);
             for (const Krx3DPoint& p : after) {
                 EXPECT_LE(newPlane.Distance(Gp(p)), 1e-9);
                 EXPECT_LE(oldPlane.Distance(Gp(p)), 1e-9);
             }
             std::vector<gp_Pnt> oldFeet;
             for (const Krx3DPoint& p : before) {
-                oldFeet.push_back(Foot(oldPlane, p));
+                oldFeet.push_back(orvane_test::LaneFoot(oldPlane, p));
             }
             std::vector<gp_Pnt> newPoints;
             for (const Krx3DPoint& p : after) {
@@ -163,8 +91,8 @@ TEST(KrxPlanarRowRedistribution, KeepsThePlaneTheEndsAndGivesTheLawsAngles) {
                 normal.Reverse();
             }
             const std::vector<double> want =
-                Expected(Angles(oldFeet, oldPlane.Axis().Direction()), law, !c.final && c.picked);
-            const std::vector<double> got = Angles(newPoints, normal);
+                orvane_test::LaneLawAngles(orvane_test::LaneTurningAngles(oldFeet, oldPlane.Axis().Direction()), law, !c.final && c.picked);
+            const std::vector<double> got = orvane_test::LaneTurningAngles(newPoints, normal);
             ASSERT_EQ(got.size(), want.size());
             for (size_t k = 0; k < got.size(); ++k) {
                 EXPECT_NEAR(got[k], want[k], 1e-9) << k;
