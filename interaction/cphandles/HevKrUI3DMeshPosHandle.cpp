@@ -777,6 +777,9 @@ void HevKrUI3DMeshPosHandle::UpdateFromValue(HevKrParValue* value) {
     HevKrUI3DMeshToolLink* tool = GetMeshTool();
     if (HevKrUI3DMeshHandleRep* rep = GetNetRep()) {
         if (n == m_rows * m_columns) {
+            if (tool != nullptr) {
+                tool->ShowStoredNet(points);
+            }
             rep->SetNetSizeAndPoints(m_rows, m_columns, points);
             m_data.SetNet(m_rows, m_columns, points);
             if (m_editState == 1) {
@@ -827,6 +830,9 @@ void HevKrUI3DMeshPosHandle::RefreshFromParameter(bool recomputeDirections, bool
     ReadPoints(dynamic_cast<HevKrParValue*>(found.Get()), points);
     HevKrUI3DMeshHandleRep* rep = GetNetRep();
     if (rep != nullptr && !points.empty() && static_cast<int>(points.size()) == m_rows * m_columns) {
+        if (HevKrUI3DMeshToolLink* tool = GetMeshTool()) {
+            tool->ShowStoredNet(points);
+        }
         m_data.SetPoints(points);
         if (rereadPoints) {
             m_data.RecomputePlanes();

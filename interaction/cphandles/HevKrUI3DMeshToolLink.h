@@ -54,6 +54,11 @@ public:
         (void)points, (void)press;
         return false;
     }
+    // The net the handle shows for the points stored in its parameter: a
+    // tool whose stored points are not the net it lets the user drag (a
+    // surface shown by its points rather than its control points) turns them
+    // into that net; the default shows them as they are.
+    virtual void ShowStoredNet(std::vector<Krx3DPoint>& points) { (void)points; }
     // The tangent plane at the control point (row, column) through point.
     virtual void ComputeRowPlane(const Krx3DPoint& point, KrxMatPlane& plane, int row, int column) {
         (void)row, (void)column;

@@ -98,6 +98,12 @@ class HevKrUI3DMeshTool : public HevKrUI3DTool, public HevKrUI3DMeshToolLink {
     // false when nothing was written (the point handle then stores the
     // points itself), also without a surface access.
     bool ApplyNetPoints(const std::vector<Krx3DPoint>& points, bool firstStep);
+    // Writes the surface into the list (point mode as SetSurface takes it)
+    // and remembers what a point-mode write left there.
+    bool WriteSurface(KrxNurbsDiPar& surface, bool pointMode);
+    // Whether the stored points are exactly the net the last point-mode
+    // write left in the list.
+    bool HoldsPointModeNet(const std::vector<Krx3DPoint>& points) const;
     bool AdjustPlanarRows(int row, int column, bool pointPicked, bool alongRow, bool final);
     virtual void ComputeControlPointPlane(const Krx3DPoint& point, KrxMatPlane& plane, int row, int column);
 
@@ -168,6 +174,10 @@ class HevKrUI3DMeshTool : public HevKrUI3DTool, public HevKrUI3DMeshToolLink {
     bool WriteNetPoints(const std::vector<Krx3DPoint>& points, bool press) override {
         return ApplyNetPoints(points, press);
     }
+    // Types 1 to 3: the stored control points become the points the type
+    // shows (the surface's points at the Greville parameters, in one or both
+    // directions); a net this tool stored as points already is shown as it is.
+    void ShowStoredNet(std::vector<Krx3DPoint>& points) override;
     void ComputeRowPlane(const Krx3DPoint& point, KrxMatPlane& plane, int row, int column) override {
         ComputeControlPointPlane(point, plane, row, column);
     }
@@ -227,6 +237,13 @@ private:
     HevKrRefPtr<KrxNurbsDiPar> m_surface;
     HevKrRefPtr<KrxNurbsDiPar> m_surfaceBeforeOrderChange;
     HevKrRefPtr<HevKrParNurbsDiParAccess> m_surfaceAccess;
+    // A surface written with the point mode of modelling type 1 leaves its
+    // points at the Greville parameters in the list instead of its control
+    // points. The tool keeps the surface and the numbers it stored, so that
+    // while the list still holds exactly those numbers it is read as that
+    // surface and shown as those points.
+    HevKrRefPtr<KrxNurbsDiPar> m_pointModeSurface;
+    std::vector<Krx3DPoint> m_pointModeNet;
     std::vector<Krx3DPoint> m_anchorPoints;
     HevKrUI3DMeshContextEntries m_entries;
     bool m_saveSymmetryEntry = true;

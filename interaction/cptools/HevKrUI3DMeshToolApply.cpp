@@ -110,7 +110,7 @@ bool HevKrUI3DMeshTool::ApplyNetPoints(const std::vector<Krx3DPoint>& points, bo
             }
             // Nothing new is written when the fitting gave no surface or the
             // surface it gave cannot be stored.
-            written = fitted && m_surfaceAccess->SetSurface(*fitted, firstStep);
+            written = fitted && WriteSurface(*fitted, firstStep);
         } else if (usable && type == 4) {
             const KrxNurbsDiPar before(*read);
             for (int i = 0; i < nU; ++i) {
@@ -121,7 +121,7 @@ bool HevKrUI3DMeshTool::ApplyNetPoints(const std::vector<Krx3DPoint>& points, bo
             const HevKrUI3DMeshPosHandle* h = m_meshHandle.Get();
             const bool adjusted = h != nullptr && AdjustPlanarRows(h->GetPickRow(), h->GetPickColumn(),
                                                                    h->IsOnPoint(), h->IsAlongRow(), true);
-            written = adjusted && m_surfaceAccess->SetSurface(*read, true);
+            written = adjusted && WriteSurface(*read, true);
             if (!written) {
                 // The read surface keeps what the parameters hold.
                 *read = before;
@@ -135,6 +135,120 @@ bool HevKrUI3DMeshTool::ApplyNetPoints(const std::vector<Krx3DPoint>& points, bo
         }
     }
     return written;
+}
+
+bool HevKrUI3DMeshTool::WriteSurface(KrxNurbsDiPar& surface, bool pointMode) {
+    if (!m_surfaceAccess) {
+        return false;
+    }
+    const bool asPoints = pointMode && m_surfaceAccess->GetModellingType() == 1;
+    // The point mode replaces the surface's net by its points: keep the
+    // surface as it was to read the list back as that surface.
+    const HevKrRefPtr<KrxNurbsDiPar> through = asPoints ? HevKrMakeRef<KrxNurbsDiPar>(surface) : nullptr;
+    m_pointModeSurface.Reset();
+    m_pointModeNet.clear();
+    if (!m_surfaceAccess->SetSurface(surface, pointMode)) {
+        return false;
+    }
+    if (asPoints) {
+        m_pointModeSurface = through;
+        const int nU = surface.GetNumberOfControlPointsU();
+        const int nV = surface.GetNumberOfControlPointsV();
+        m_pointModeNet.resize(static_cast<size_t>(nU) * nV);
+        for (int i = 0; i < nU; ++i) {
+            for (int j = 0; j < nV; ++j) {
+                surface.GetControlPoint(i, j, m_pointModeNet[static_cast<size_t>(i) * nV + j]);
+            }
+        }
+    }
+    return true;
+}
+
+bool HevKrUI3DMeshTool::HoldsPointModeNet(const std::vector<Krx3DPoint>& points) const {
+    if (!m_pointModeSurface || points.size() != m_pointModeNet.size()) {
+        return false;
+    }
+    for (size_t k = 0; k < points.size(); ++k) {
+        const Krx3DPoint& a = points[k];
+        const Krx3DPoint& b = m_pointModeNet[k];
+        if (a.GetX() != b.GetX() || a.GetY() != b.GetY() || a.GetZ() != b.GetZ()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void HevKrUI3DMeshTool::ShowStoredNet(std::vector<Krx3DPoint>& points) {
+    if (!m_surfaceAccess) {
+        ReadSurface();
+    }
+    if (!m_surfaceAccess) {
+        return;
+    }
+    const int type = m_surfaceAccess->GetModellingType();
+    if (type < 1 || type > 3 || HoldsPointModeNet(points)) {
+        return;
+    }
+    ReadSurface();
+    const HevKrRefPtr<KrxNurbsDiPar> read = m_surface;
+    if (!read) {
+        return;
+    }
+    const int nU = read->GetNumberOfControlPointsU();
+    const int nV = read->GetNumberOfControlPointsV();
+    if (nU <= 0 || nV <= 0 || static_cast<int>(points.size()) != nU * nV) {
+        return;
+    }
+    // The surface of the given control points, on the stored knots.
+    KrxNurbsDiPar s(*read);
+    for (int i = 0; i < nU; ++i) {
+        for (int j = 0; j < nV; ++j) {
+            s.SetControlPoint(i, j, points[static_cast<size_t>(i) * nV + j]);
+        }
+    }
+    std::vector<double> us;
+    std::vector<double> vs;
+    GrevilleParameters(s.GetKnotVectorU(), us);
+    GrevilleParameters(s.GetKnotVectorV(), vs);
+    std::vector<Krx3DPoint> shown(points.size());
+    if (type == 1) {
+        for (int i = 0; i < nU; ++i) {
+            for (int j = 0; j < nV; ++j) {
+                const double uv[2] = {us[static_cast<size_t>(i)], vs[static_cast<size_t>(j)]};
+                s.EvaluatePointTo(uv, shown[static_cast<size_t>(i) * nV + j]);
+            }
+        }
+    } else {
+        // One direction only: each control column (type 2) or row (type 3)
+        // evaluated as a curve at its Greville parameters.
+        const bool alongU = type == 2;
+        const KrxKnotVector& knots = alongU ? s.GetKnotVectorU() : s.GetKnotVectorV();
+        const std::vector<double>& ts = alongU ? us : vs;
+        const int order = knots.GetOrder();
+        std::vector<double> basis(static_cast<size_t>(order));
+        const int n = alongU ? nU : nV;
+        const int m = alongU ? nV : nU;
+        for (int a = 0; a < n; ++a) {
+            const int first = knots.EvaluateSpanBasis(ts[static_cast<size_t>(a)], false, basis.data(), nullptr, nullptr);
+            for (int b = 0; b < m; ++b) {
+                double sum[3] = {0.0, 0.0, 0.0};
+                for (int k = 0; k < order; ++k) {
+                    const int c = first + k;
+                    if (c < 0 || c >= n) {
+                        continue;
+                    }
+                    const Krx3DPoint& p =
+                        points[alongU ? static_cast<size_t>(c) * nV + b : static_cast<size_t>(b) * nV + c];
+                    sum[0] += basis[static_cast<size_t>(k)] * p.GetX();
+                    sum[1] += basis[static_cast<size_t>(k)] * p.GetY();
+                    sum[2] += basis[static_cast<size_t>(k)] * p.GetZ();
+                }
+                shown[alongU ? static_cast<size_t>(a) * nV + b : static_cast<size_t>(b) * nV + a] =
+                    Krx3DPoint(sum[0], sum[1], sum[2]);
+            }
+        }
+    }
+    points.swap(shown);
 }
 
 bool HevKrUI3DMeshTool::AdjustPlanarRows(int row, int column, bool pointPicked, bool alongRow, bool final) {

@@ -245,7 +245,7 @@ void HevKrUI3DMeshTool::ChangeOrder(bool inU, int newOrder) {
         }
     }
     if (m_surfaceAccess) {
-        m_surfaceAccess->SetSurface(*s, true);
+        WriteSurface(*s, true);
     }
     if (m_sizeHandle) {
         m_sizeHandle->ReloadFromParameter();

@@ -29,6 +29,22 @@ void HevKrUI3DMeshTool::ReadSurface() {
     HevKrRefPtr<KrxNurbsDiPar> read;
     if (m_surfaceAccess->GetSurface(read)) {
         m_surface = read;
+        // A list that still holds the points a point-mode write left there
+        // stands for the surface through them.
+        if (m_pointModeSurface) {
+            std::vector<Krx3DPoint> stored(static_cast<size_t>(read->GetNumberOfControlPointsU()) *
+                                           read->GetNumberOfControlPointsV());
+            const int nV = read->GetNumberOfControlPointsV();
+            for (size_t k = 0; k < stored.size(); ++k) {
+                read->GetControlPoint(static_cast<int>(k) / nV, static_cast<int>(k) % nV, stored[k]);
+            }
+            if (HoldsPointModeNet(stored) && m_surfaceAccess->GetModellingType() == 1) {
+                m_surface = HevKrMakeRef<KrxNurbsDiPar>(*m_pointModeSurface);
+            } else {
+                m_pointModeSurface.Reset();
+                m_pointModeNet.clear();
+            }
+        }
     } else {
         m_surface.Reset();
     }
@@ -45,7 +61,7 @@ bool HevKrUI3DMeshTool::RestoreOrder() {
     }
     m_surface = HevKrMakeRef<KrxNurbsDiPar>(*m_surfaceBeforeOrderChange);
     if (m_surfaceAccess) {
-        m_surfaceAccess->SetSurface(*m_surface, true);
+        WriteSurface(*m_surface, true);
     }
     if (m_sizeHandle) {
         m_sizeHandle->ReloadFromParameter();

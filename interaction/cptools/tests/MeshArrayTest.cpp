@@ -90,15 +90,28 @@ protected:
         joinSwitch->SetBool(on);
         root->RouteParModify(joinSwitch.Get());
     }
-    // The tool shows exactly the net stored in the element.
+    // The tool shows the net of the surface stored in its element: with
+    // modelling type 1 the surface's points at the Greville parameters
+    // (evaluated by OpenCASCADE), otherwise exactly the stored points.
     static void ExpectShowsNet(HevKrUI3DMeshTool* tool, const NetSpec& s) {
         HevKrUI3DMeshPosHandle* handle = tool->GetMeshHandle();
         ASSERT_EQ(handle->GetRows(), s.nU);
         ASSERT_EQ(handle->GetColumns(), s.nV);
+        ASSERT_NE(tool->GetSurfaceAccess(), nullptr);
+        const bool points = tool->GetSurfaceAccess()->GetModellingType() == 1;
+        const Handle(Geom_BSplineSurface) occt = Occt(s);
+        const std::vector<double> gu = Greville(s.uKnots, s.uMultis, s.orderU, s.nU);
+        const std::vector<double> gv = Greville(s.vKnots, s.vMultis, s.orderV, s.nV);
         for (int i = 0; i < s.nU; ++i) {
             for (int j = 0; j < s.nV; ++j) {
-                const double* p = &s.points[3 * static_cast<size_t>(i * s.nV + j)];
-                EXPECT_EQ(handle->GetNetPoint(i, j).DistanceTo(Krx3DPoint(p[0], p[1], p[2])), 0.0) << i << "," << j;
+                const Krx3DPoint shown = handle->GetNetPoint(i, j);
+                if (points) {
+                    const gp_Pnt q = occt->Value(gu[static_cast<size_t>(i)], gv[static_cast<size_t>(j)]);
+                    EXPECT_LT(shown.DistanceTo(Krx3DPoint(q.X(), q.Y(), q.Z())), 1e-9) << i << "," << j;
+                } else {
+                    const double* p = &s.points[3 * static_cast<size_t>(i * s.nV + j)];
+                    EXPECT_EQ(shown.DistanceTo(Krx3DPoint(p[0], p[1], p[2])), 0.0) << i << "," << j;
+                }
             }
         }
     }
@@ -145,15 +158,17 @@ TEST_F(MeshArray, OneSurfaceGivesOneLeafAndAShowingToolBoundToIt) {
     EXPECT_EQ(tool->GetSurface()->GetNumberOfControlPointsU(), 4);
     ExpectShowsNet(tool, net);
 
-    // A written net lands in the element.
-    std::vector<Krx3DPoint> moved;
-    tool->GetMeshHandle()->GetNetPoints(moved);
+    // A written net lands in the element: the press of type 1 stores the
+    // shown points themselves.
+    std::vector<Krx3DPoint> shown;
+    tool->GetMeshHandle()->GetNetPoints(shown);
+    std::vector<Krx3DPoint> moved = shown;
     moved[5] = moved[5] + Krx3DVector(0, 0, 2.5);
     ASSERT_TRUE(tool->ApplyNetPoints(moved, true));
     const std::vector<double> stored = Value(Element(0), u"NurbsSrfCtrlPoints")->GetDoubles();
     ASSERT_EQ(stored.size(), 48u);
-    EXPECT_NEAR(stored[17], net.points[17] + 2.5, 1e-9);
-    EXPECT_NEAR(stored[14], net.points[14], 1e-9);
+    EXPECT_NEAR(stored[17], shown[5].GetZ() + 2.5, 1e-9);
+    EXPECT_NEAR(stored[14], shown[4].GetZ(), 1e-9);
 
     // The template stays out of the tree and unbound.
     EXPECT_EQ(templateTool->GetParent(), nullptr);
@@ -195,11 +210,12 @@ TEST_F(MeshArray, SeveralSurfacesOneBoundCloneEachWithTheTemplatesSettings) {
     EXPECT_FALSE(array->IsJoined());
 
     // An edit of the middle tool writes the middle element only.
-    std::vector<Krx3DPoint> moved;
-    array->GetItemTool(1)->GetMeshHandle()->GetNetPoints(moved);
+    std::vector<Krx3DPoint> shown;
+    array->GetItemTool(1)->GetMeshHandle()->GetNetPoints(shown);
+    std::vector<Krx3DPoint> moved = shown;
     moved[7] = moved[7] + Krx3DVector(1.0, 0, 0);
     ASSERT_TRUE(array->GetItemTool(1)->ApplyNetPoints(moved, true));
-    EXPECT_NEAR(Value(Element(1), u"NurbsSrfCtrlPoints")->GetDoubles()[21], nets[1].points[21] + 1.0, 1e-9);
+    EXPECT_NEAR(Value(Element(1), u"NurbsSrfCtrlPoints")->GetDoubles()[21], shown[7].GetX() + 1.0, 1e-9);
     EXPECT_EQ(Value(Element(0), u"NurbsSrfCtrlPoints")->GetDoubles(), nets[0].points);
     EXPECT_EQ(Value(Element(2), u"NurbsSrfCtrlPoints")->GetDoubles(), nets[2].points);
     EXPECT_EQ(templateTool->GetParent(), nullptr);
