@@ -530,6 +530,14 @@ TEST_F(PolyEdits, BadPolygonsAreEditedWithoutACrash) {
     for (const auto& p : after) {
         EXPECT_TRUE(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]));
     }
+    poly->SetPoints(std::vector<Krx3DPoint>(5, Krx3DPoint(1, 1, 1)));
+    poly->FitParabola(2);
+    poly->FitParabola(0);
+    poly->AlignPointToLine(1, 2, true);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(poly->GetPoint(i), Krx3DPoint(1, 1, 1)) << i;
+    }
+    poly->SetPoints(after);
     poly->SetAlignPlaneType(2);
     poly->AlignPolygon(1);  // no best-fit plane: nothing changes
     poly->FitParabola(2);
@@ -553,8 +561,15 @@ TEST_F(PolyEdits, BadPolygonsAreEditedWithoutACrash) {
         const double w = poly_edits_test::ExpectedWeight(many, 0, 16, 8, 1.0, 2, i);
         EXPECT_LT((moved[i] - (many[i] + d * w)).Length(), 1e-9) << i;
     }
-    // Indices outside the polygon change nothing.
+    // Indices outside the polygon and targets that are not finite change
+    // nothing.
     poly->SetPoints(many);
+    const double nan = std::nan("");
+    poly->SelectAll();
+    poly->SetPickedPoint(many[3]);
+    poly->MovePolygon(3, Krx3DPoint(nan, 0, 0), true);
+    poly->MoveSelectedPoints(3, Krx3DPoint(0, HUGE_VAL, 0), true, false);
+    poly->ClearSelection();
     poly->MovePolygon(17, Krx3DPoint(), true);
     poly->MoveSelectedPoints(-1, Krx3DPoint(), true, false);
     poly->AlignPointToLine(0, 40, true);
