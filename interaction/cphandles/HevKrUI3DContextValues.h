@@ -19,13 +19,19 @@ inline HevKrString Narrow(const char16_t* text) {
     return HevKrString(s.c_str());
 }
 
-// Bool parameters, except the one named intName, which holds an int.
+// Bool parameters, all false, except the one named intName, which holds the int 0.
 template <std::size_t N>
 void MakeValues(std::array<HevKrRefPtr<HevKrParUIValue>, N>& values, const char16_t* const (&names)[N],
                 const char16_t* intName) {
     for (std::size_t i = 0; i < N; ++i) {
         const bool isInt = std::u16string(names[i]) == intName;
         values[i] = HevKrMakeRef<HevKrParUIValue>(HevKrWString(names[i]), isInt ? HevKrParKindInt : HevKrParKindBool);
+        // Every value starts off (0).
+        if (isInt) {
+            values[i]->SetInt(0);
+        } else {
+            values[i]->SetBool(false);
+        }
     }
 }
 
