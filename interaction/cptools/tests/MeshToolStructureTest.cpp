@@ -449,3 +449,50 @@ TEST_F(MeshToolStructure, DisplayStateNeedsVisibleEnabledAndAttached) {
 }
 
 }  // namespace
+
+namespace {
+
+class MeshToolContextEntries : public mesh_tool_test::MeshToolFixture {
+protected:
+    bool Enabled(const char16_t* name) const {
+        return tool->GetContextFrame()->GetValue(HevKrWString(name))->IsEnabled();
+    }
+};
+
+// The point handle's entry record after a pick reaches the tool's frame;
+// the entries that need the tool's surface stay off for an unbound tool.
+TEST_F(MeshToolContextEntries, APickRecordSwitchesTheFramesEntries) {
+    for (bool bound : {true, false}) {
+        SCOPED_TRACE(bound);
+        MakeTool(bound, false);
+        HevKrUI3DMeshContextEntries e;
+        e.planeAdjustSelected = e.alignCompassToPoints = e.adjustView = true;
+        e.matchRow = e.matchRowTan = true;
+        e.harmonize = true;
+        e.overcrown = e.insertRow = e.removeRow = e.insertKnot = true;
+        tool->SetContextEntries(e);
+        EXPECT_TRUE(Enabled(u"PlaneAdjustSelected") && Enabled(u"AlignCompassToPoints") && Enabled(u"AdjustView"));
+        EXPECT_TRUE(Enabled(u"MatchRow") && Enabled(u"MatchRowTan"));
+        EXPECT_FALSE(Enabled(u"MatchBoth") || Enabled(u"MatchBothTan"));
+        for (const char16_t* n : {u"Harmonize", u"Overcrown", u"InsertRow", u"RemoveRow", u"InsertKnot"}) {
+            EXPECT_EQ(Enabled(n), bound);
+        }
+        tool->EnableSaveSymmetryEntry(true);
+        EXPECT_EQ(tool->IsSaveSymmetryEntryEnabled(), bound);
+
+        // A pick on a point with two selected: no view, no compass to
+        // points, no row edits, no matching.
+        tool->SetContextEntries(HevKrUI3DMeshContextEntries{});
+        for (const char16_t* n : {u"PlaneAdjustSelected", u"AlignCompassToPoints", u"AdjustView", u"MatchRow",
+                                  u"Harmonize", u"InsertKnot"}) {
+            EXPECT_FALSE(Enabled(n));
+        }
+        // "Force2D" is a value, not an enable state: the record leaves it.
+        EXPECT_TRUE(Enabled(u"Force2D"));
+        EXPECT_FALSE(tool->GetContextFrame()->GetForce2D());
+        TearDown();
+        SetUp();
+    }
+}
+
+}  // namespace
