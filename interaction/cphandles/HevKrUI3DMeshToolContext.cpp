@@ -180,7 +180,8 @@ void HevKrUI3DMeshToolContext::EnableSaveSymmetryPlane(bool on) {
 }
 
 void HevKrUI3DMeshToolContext::EnableRowActions(bool on) {
-    MeshSwitch(m_values, {u"PlaneAdjustOneRow", u"PlaneAdjustAllRows", u"PlaneAdjustAllInner", u"AlignCompassToRow"}, on);
+    MeshSwitch(m_values, {u"PlaneAdjustOneRow", u"PlaneAdjustAllRows", u"PlaneAdjustAllInner", u"AlignCompassToRow"},
+               on);
     InitFromParameter();
 }
 

@@ -221,7 +221,8 @@ TEST(MeshToolContextFrame, WithForce2DOnAPlaneAdjustmentComesAloneAndTheToggleRe
     EXPECT_TRUE(m.frame->GetForce2D());
     EXPECT_TRUE(m.Item("Force2D")->checked);
     m.recorder->Take();
-    for (const char* adjust : {"PlaneAdjustOneRow", "PlaneAdjustAllInner", "PlaneAdjustAllRows", "PlaneAdjustSelected"}) {
+    for (const char* adjust :
+         {"PlaneAdjustOneRow", "PlaneAdjustAllInner", "PlaneAdjustAllRows", "PlaneAdjustSelected"}) {
         ASSERT_TRUE(m.Pick(adjust));
     }
     EXPECT_EQ(m.recorder->Take(),

@@ -124,7 +124,8 @@ protected:
     }
     bool LogHas(const std::string& part) const {
         const auto& log = zh::InputLog();
-        return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+        return std::any_of(log.begin(), log.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
     }
     std::vector<Krx3DPoint> Held() const {
         std::vector<Krx3DPoint> held;
