@@ -9,10 +9,12 @@
 #include "interaction/cphandles/HevKrUI3DMeshAttrHandles.h"
 #include "interaction/cphandles/HevKrUI3DMeshHandleRep.h"
 #include "interaction/cphandles/HevKrUI3DMeshPosHandle.h"
+#include "interaction/cphandles/HevKrUI3DMeshToolContext.h"
 #include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
 #include "interaction/handles/HevKrUI3DHandleAttrImpl.h"
 #include "interaction/handles/HevKrUI3DHandleRep.h"
 #include "interaction/handles/HevKrUI3DOptionHandle.h"
+#include "interaction/tools/HevKrUIContextMenu.h"
 
 namespace {
 
@@ -116,12 +118,25 @@ HevKrUI3DMeshTool::HevKrUI3DMeshTool(HevKrUIList* parent, const HevKrString& nam
     int state = 0;
     HevKrUI3DTool::HandleDrag(static_cast<HevKrUI3DHandle*>(nullptr), idle, state, 0);
 
+    // The context menu with the net operations; made once the point handle
+    // exists, so that the handle receives it.
+    HevKrRefPtr<HevKrUIContextMenu> menu;
+    GetContextMenu(menu, HevKrString());
+    m_contextFrame = HevKrMakeRef<HevKrUI3DMeshToolContext>(menu.Get(), HevKrString("FixMeshToolContextFrame"));
+    menu->AddFrame(m_contextFrame.Get());
     if (!surfaceBound) {
-        EnableHarmonizeEntry(false);
-        EnableMatchEntries(false, false);
-        EnableRowEditEntries(false);
+        m_contextFrame->EnableHarmonize(false);
+        m_contextFrame->EnableMatch(false, false);
+        m_contextFrame->EnableNetEditing(false);
     }
-    m_entries.force2D = false;
+    m_contextFrame->SetMarkerSymbol(11);
+    m_contextFrame->SetForce2D(false);
+    // The tool's reactions to the frame's thirteen events (plane adjustment,
+    // marker symbol, matching, harmonizing, inverting, overcrowning, rows,
+    // knots, view, compass, symmetry plane, plane fix) are not built yet:
+    // nothing subscribes to the frame here, so a choice in the menu changes
+    // nothing.
+    m_contextFrame->SetForce2D(false);
     UpdateDisplayState();
     ApplyCursorType();
 }

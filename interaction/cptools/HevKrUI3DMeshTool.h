@@ -9,10 +9,11 @@
 // back; an unbound tool (the tool of a joined net) holds no surface and only
 // reports to its listeners.
 //
-// Until the tool's own drag handling, event reactions and attribute bindings
-// exist, drags go through the base tool's HandleDrag, the context-menu
-// entries are kept as a plain record and an attribute binding only records
-// its parameter name.
+// Its context menu holds one frame, "FixMeshToolContextFrame", with the net
+// operations; a right click on the net opens it. Until the tool's own drag
+// handling, event reactions and attribute bindings exist, drags go through
+// the base tool's HandleDrag, the frame's events find no handler in the tool
+// and an attribute binding only records its parameter name.
 #pragma once
 
 #include <array>
@@ -28,6 +29,7 @@ class HevKrUI3DMeshPosHandle;
 class HevKrUI3DMeshSizeHandle;
 class HevKrUI3DOptionHandle;
 class HevKrUI3DExtrapolationHandle;
+class HevKrUI3DMeshToolContext;
 
 class HevKrUI3DMeshTool : public HevKrUI3DTool, public HevKrUI3DMeshToolLink {
     HEVKR_DECLARE_CLASS(HevKrUI3DMeshTool, HevKrUI3DTool)
@@ -130,13 +132,28 @@ class HevKrUI3DMeshTool : public HevKrUI3DTool, public HevKrUI3DMeshToolLink {
     // its edges.
     void SetNetPoints(const std::vector<Krx3DPoint>& points);
 
-    // ---- context entries (kept until the tool's context frame exists)
+    // ---- context menu: entries of the frame switched by the tool
+    void EnableAdjustSelectedEntry(bool on);
+    void EnableAdjustViewEntry(bool on);
+    void EnableAlignToPointsEntry(bool on);
+    // An unbound tool keeps the entries that need its own surface disabled.
     void EnableHarmonizeEntry(bool on);
     void EnableMatchEntries(bool single, bool both);
     void EnableRowEditEntries(bool on);
     void EnableSaveSymmetryEntry(bool on);
-    const HevKrUI3DMeshContextEntries& GetContextEntries() const { return m_entries; }
-    bool IsSaveSymmetryEntryEnabled() const { return m_saveSymmetryEntry; }
+    // The point handle's entries after a pick; "Force2D" is no enable state
+    // and is left.
+    void SetContextEntries(const HevKrUI3DMeshContextEntries& entries) override;
+    bool IsSaveSymmetryEntryEnabled() const;
+    // The frame's values change without an event, so the tool shows them
+    // itself: the net drawable takes the symbol (10 hides the point
+    // markers) and the tool redraws.
+    void SetMarkerSymbol(int symbol);
+    void SetForce2D(bool on);
+    HevKrUI3DMeshToolContext* GetContextFrame() const { return m_contextFrame.Get(); }
+    // The point handle alone opens the menu on a right click.
+    void PassContextMenu() override;
+    void Disconnect() override;
 
     // ---- attribute bindings: the parameter name of attribute 0 to 22
     void BindAttribute(int index, const HevKrWString& parameterName);
@@ -245,8 +262,7 @@ private:
     HevKrRefPtr<KrxNurbsDiPar> m_pointModeSurface;
     std::vector<Krx3DPoint> m_pointModeNet;
     std::vector<Krx3DPoint> m_anchorPoints;
-    HevKrUI3DMeshContextEntries m_entries;
-    bool m_saveSymmetryEntry = true;
+    HevKrRefPtr<HevKrUI3DMeshToolContext> m_contextFrame;
 
     int m_minOrderU = 2;
     int m_minOrderV = 2;

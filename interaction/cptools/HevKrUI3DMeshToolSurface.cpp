@@ -2,13 +2,17 @@
 // order labels and display state.
 #include <cstdio>
 
+#include "framework/HevKrParUIValue.h"
 #include "interaction/cphandles/HevKrUI3DMeshAttrHandles.h"
+#include "interaction/cphandles/HevKrUI3DMeshHandleRep.h"
 #include "interaction/cphandles/HevKrUI3DMeshPosHandle.h"
+#include "interaction/cphandles/HevKrUI3DMeshToolContext.h"
 #include "interaction/cptools/HevKrUI3DMeshTool.h"
 #include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
 #include "interaction/handles/HevKrUI3DHandleAttrImpl.h"
 #include "interaction/handles/HevKrUI3DHandleRep.h"
 #include "interaction/handles/HevKrUI3DOptionHandle.h"
+#include "interaction/tools/HevKrUIContextMenu.h"
 
 // ---------------------------------------------------------------- surface
 
@@ -382,26 +386,101 @@ void HevKrUI3DMeshTool::SetMeshModes(bool along, int law) {
     (along ? m_meshModeAlong : m_meshModeAcross) = law;
 }
 
-// ---------------------------------------------------------------- context entries
+// ---------------------------------------------------------------- context menu
 
-void HevKrUI3DMeshTool::EnableHarmonizeEntry(bool on) { m_entries.harmonize = on && m_surfaceBound; }
+void HevKrUI3DMeshTool::EnableAdjustSelectedEntry(bool on) {
+    if (m_contextFrame) {
+        m_contextFrame->EnablePlaneAdjustSelected(on);
+    }
+}
+
+void HevKrUI3DMeshTool::EnableAdjustViewEntry(bool on) {
+    if (m_contextFrame) {
+        m_contextFrame->EnableAdjustView(on);
+    }
+}
+
+void HevKrUI3DMeshTool::EnableAlignToPointsEntry(bool on) {
+    if (m_contextFrame) {
+        m_contextFrame->EnableAlignCompassToPoints(on);
+    }
+}
+
+void HevKrUI3DMeshTool::EnableHarmonizeEntry(bool on) {
+    if (m_contextFrame) {
+        m_contextFrame->EnableHarmonize(on && m_surfaceBound);
+    }
+}
 
 void HevKrUI3DMeshTool::EnableMatchEntries(bool single, bool both) {
-    m_entries.matchRow = single;
-    m_entries.matchRowTan = single;
-    m_entries.matchBoth = single && both;
-    m_entries.matchBothTan = single && both;
+    if (m_contextFrame) {
+        m_contextFrame->EnableMatch(single, both);
+    }
 }
 
 void HevKrUI3DMeshTool::EnableRowEditEntries(bool on) {
-    const bool value = on && m_surfaceBound;
-    m_entries.overcrown = value;
-    m_entries.insertRow = value;
-    m_entries.removeRow = value;
-    m_entries.insertKnot = value;
+    if (m_contextFrame) {
+        m_contextFrame->EnableNetEditing(on && m_surfaceBound);
+    }
 }
 
-void HevKrUI3DMeshTool::EnableSaveSymmetryEntry(bool on) { m_saveSymmetryEntry = on && m_surfaceBound; }
+void HevKrUI3DMeshTool::EnableSaveSymmetryEntry(bool on) {
+    if (m_contextFrame) {
+        m_contextFrame->EnableSaveSymmetryPlane(on && m_surfaceBound);
+    }
+}
+
+bool HevKrUI3DMeshTool::IsSaveSymmetryEntryEnabled() const {
+    const HevKrParUIValue* value =
+        m_contextFrame ? m_contextFrame->GetValue(HevKrWString(u"SaveSymmetryPlane")) : nullptr;
+    return value != nullptr && value->IsEnabled();
+}
+
+void HevKrUI3DMeshTool::SetContextEntries(const HevKrUI3DMeshContextEntries& entries) {
+    EnableAdjustSelectedEntry(entries.planeAdjustSelected);
+    EnableAlignToPointsEntry(entries.alignCompassToPoints);
+    EnableAdjustViewEntry(entries.adjustView);
+    EnableMatchEntries(entries.matchRow, entries.matchBoth);
+    EnableHarmonizeEntry(entries.harmonize);
+    EnableRowEditEntries(entries.overcrown || entries.insertRow || entries.removeRow || entries.insertKnot);
+}
+
+void HevKrUI3DMeshTool::SetMarkerSymbol(int symbol) {
+    if (m_meshHandle) {
+        if (HevKrUI3DMeshHandleRep* rep = m_meshHandle->GetNetRep()) {
+            rep->ResetTransform(symbol);
+        }
+    }
+    if (m_contextFrame) {
+        m_contextFrame->SetMarkerSymbol(symbol);
+    }
+    Redraw();
+}
+
+void HevKrUI3DMeshTool::SetForce2D(bool on) {
+    if (m_contextFrame) {
+        m_contextFrame->SetForce2D(on);
+    }
+    Redraw();
+}
+
+void HevKrUI3DMeshTool::PassContextMenu() {
+    HevKrRefPtr<HevKrUIContextMenu> menu;
+    if (HasContextMenu()) {
+        GetContextMenu(menu, HevKrString());
+    }
+    if (m_meshHandle) {
+        m_meshHandle->SetContextMenu(menu.Get());
+    }
+}
+
+void HevKrUI3DMeshTool::Disconnect() {
+    const HevKrRefPtr<HevKrUI3DMeshTool> keep(this);
+    if (m_contextFrame) {
+        m_contextFrame->Disconnect();
+    }
+    HevKrUI3DTool::Disconnect();
+}
 
 // ---------------------------------------------------------------- net
 

@@ -8,6 +8,8 @@
 #include "MeshToolTestSupport.h"
 #include "interaction/cphandles/HevKrUI3DMeshAttrHandles.h"
 #include "interaction/cphandles/HevKrUI3DMeshPosHandle.h"
+#include "interaction/cphandles/HevKrUI3DMeshToolContext.h"
+#include "framework/HevKrParUIValue.h"
 #include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
 #include "interaction/handles/HevKrUI3DHandleRep.h"
 #include "interaction/handles/HevKrUI3DOptionHandle.h"
@@ -35,12 +37,17 @@ TEST_F(MeshToolStructure, UnboundToolHasNoParameterNamesAndDisabledEntries) {
     MakeTool(false, false);
     EXPECT_EQ(tool->GetMeshHandle()->GetElementParameterName().GetLength(), 0);
     EXPECT_EQ(tool->GetSizeHandle()->GetElementParameterName().GetLength(), 0);
-    const HevKrUI3DMeshContextEntries& e = tool->GetContextEntries();
-    EXPECT_FALSE(e.harmonize || e.matchRow || e.matchRowTan || e.matchBoth || e.matchBothTan);
-    EXPECT_FALSE(e.overcrown || e.insertRow || e.removeRow || e.insertKnot);
+    // The frame's entries that need the tool's own surface.
+    const auto enabled = [this](const char16_t* name) {
+        return tool->GetContextFrame()->GetValue(HevKrWString(name))->IsEnabled();
+    };
+    for (const char16_t* name : {u"Harmonize", u"MatchRow", u"MatchRowTan", u"MatchBoth", u"MatchBothTan",
+                                 u"Overcrown", u"InsertRow", u"RemoveRow", u"InsertKnot"}) {
+        EXPECT_FALSE(enabled(name));
+    }
     tool->EnableRowEditEntries(true);
     tool->EnableHarmonizeEntry(true);
-    EXPECT_FALSE(tool->GetContextEntries().insertKnot || tool->GetContextEntries().harmonize);
+    EXPECT_FALSE(enabled(u"InsertKnot") || enabled(u"Harmonize"));
     EXPECT_EQ(tool->GetOrderU(), -1);
 
     TearDown();
@@ -50,9 +57,12 @@ TEST_F(MeshToolStructure, UnboundToolHasNoParameterNamesAndDisabledEntries) {
     EXPECT_TRUE(tool->GetSizeHandle()->GetElementParameterName() == HevKrWString(u"NurbsSrfNumberCtrlPoints"));
     tool->EnableRowEditEntries(true);
     tool->EnableMatchEntries(true, false);
-    EXPECT_TRUE(tool->GetContextEntries().insertKnot);
-    EXPECT_TRUE(tool->GetContextEntries().matchRow);
-    EXPECT_FALSE(tool->GetContextEntries().matchBoth);
+    const auto bound = [this](const char16_t* name) {
+        return tool->GetContextFrame()->GetValue(HevKrWString(name))->IsEnabled();
+    };
+    EXPECT_TRUE(bound(u"InsertKnot"));
+    EXPECT_TRUE(bound(u"MatchRow"));
+    EXPECT_FALSE(bound(u"MatchBoth"));
 }
 
 TEST_F(MeshToolStructure, JoinedNetColourAndLabelsAfterConstruction) {
@@ -436,6 +446,53 @@ TEST_F(MeshToolStructure, DisplayStateNeedsVisibleEnabledAndAttached) {
     loose->ApplyStoredVisibility();
     EXPECT_TRUE(loose->IsShownNow());
     loose->Disconnect();
+}
+
+}  // namespace
+
+namespace {
+
+class MeshToolContextEntries : public mesh_tool_test::MeshToolFixture {
+protected:
+    bool Enabled(const char16_t* name) const {
+        return tool->GetContextFrame()->GetValue(HevKrWString(name))->IsEnabled();
+    }
+};
+
+// The point handle's entry record after a pick reaches the tool's frame;
+// the entries that need the tool's surface stay off for an unbound tool.
+TEST_F(MeshToolContextEntries, APickRecordSwitchesTheFramesEntries) {
+    for (bool bound : {true, false}) {
+        SCOPED_TRACE(bound);
+        MakeTool(bound, false);
+        HevKrUI3DMeshContextEntries e;
+        e.planeAdjustSelected = e.alignCompassToPoints = e.adjustView = true;
+        e.matchRow = e.matchRowTan = true;
+        e.harmonize = true;
+        e.overcrown = e.insertRow = e.removeRow = e.insertKnot = true;
+        tool->SetContextEntries(e);
+        EXPECT_TRUE(Enabled(u"PlaneAdjustSelected") && Enabled(u"AlignCompassToPoints") && Enabled(u"AdjustView"));
+        EXPECT_TRUE(Enabled(u"MatchRow") && Enabled(u"MatchRowTan"));
+        EXPECT_FALSE(Enabled(u"MatchBoth") || Enabled(u"MatchBothTan"));
+        for (const char16_t* n : {u"Harmonize", u"Overcrown", u"InsertRow", u"RemoveRow", u"InsertKnot"}) {
+            EXPECT_EQ(Enabled(n), bound);
+        }
+        tool->EnableSaveSymmetryEntry(true);
+        EXPECT_EQ(tool->IsSaveSymmetryEntryEnabled(), bound);
+
+        // A pick on a point with two selected: no view, no compass to
+        // points, no row edits, no matching.
+        tool->SetContextEntries(HevKrUI3DMeshContextEntries{});
+        for (const char16_t* n : {u"PlaneAdjustSelected", u"AlignCompassToPoints", u"AdjustView", u"MatchRow",
+                                  u"Harmonize", u"InsertKnot"}) {
+            EXPECT_FALSE(Enabled(n));
+        }
+        // "Force2D" is a value, not an enable state: the record leaves it.
+        EXPECT_TRUE(Enabled(u"Force2D"));
+        EXPECT_FALSE(tool->GetContextFrame()->GetForce2D());
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace
