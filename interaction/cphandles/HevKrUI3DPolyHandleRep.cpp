@@ -498,8 +498,12 @@ bool HevKrUI3DPolyHandleRep::PickPolygon(const Krx3DPoint& cursor, int& index, b
     const double l = m_segmentPickEnabled ? legDistance : kNoLeg;
     int pointIndex = 0;
     const double pointDistance = PickPoint(screen, pointIndex);
-    // Without a candidate leg the pick lands on a point.
-    const bool pointWins = legIndex < 0 || l > pointDistance;
+    // Points that do not project (not finite) are never picked.
+    const bool pointFound = pointDistance < kNoPoint;
+    if (!pointFound && legIndex < 0) {
+        return false;
+    }
+    const bool pointWins = pointFound && (legIndex < 0 || l > pointDistance);
     m_pickKind = t < 0.5 ? 6 : 5;
     if (pointWins) {
         onPoint = true;
@@ -564,7 +568,8 @@ int HevKrUI3DPolyHandleRep::GetPickedEnd() const {
 void HevKrUI3DPolyHandleRep::SetPickedSegmentPoint(int index, Krx3DPoint& point) {
     const Krx3DPoint a = GetPoint(index);
     const Krx3DPoint b = index + 1 < m_pointCount ? GetPoint(index + 1) : a;
-    point = a + (b - a) * m_endFlag;
+    // The end flag is 0 or 1: the end itself, not a rounded neighbour of it.
+    point = m_endFlag <= 0.0 ? a : (m_endFlag >= 1.0 ? b : a + (b - a) * m_endFlag);
     m_currentIndex = index;
 }
 

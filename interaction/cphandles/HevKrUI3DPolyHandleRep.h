@@ -115,7 +115,8 @@ class HevKrUI3DPolyHandleRep : public HevKrUI3DHandleRep {
     // The point or leg under the cursor (a model point): index, whether a
     // point was picked, and the picked point (the point, or the drawn end of
     // the leg on the side of the foot). False, nothing changed but the
-    // current pick index (-1), on an empty polygon.
+    // current pick index (-1), when nothing can be picked (an empty polygon,
+    // points that do not project).
     bool PickPolygon(const Krx3DPoint& cursor, int& index, bool& onPoint, Krx3DPoint& point);
     // The nearest candidate leg on the screen whose foot parameter lies in
     // [0, 1]: its index, foot parameter, end flag and drawn end; answers its
