@@ -145,6 +145,19 @@ protected:
         HevKrUI3DHandle::SetGlobalModifiers(0);
         zh::ResetInputState();
     }
+    // A fresh dialog root and tool for the next case, the old ones let go.
+    void FreshTool() {
+        if (handle) {
+            handle->Disconnect();
+        }
+        handle.Reset();
+        rep.Reset();
+        root->Disconnect();
+        root = HevKrMakeRef<HevKrUIList>(HevKrString("Dialog"));
+        tool = HevKrMakeRef<StandInPolyTool>();
+        tool->points = points;
+        host = nullptr;
+    }
     static std::vector<Krx3DPoint> Arch(double lift) {
         return {Krx3DPoint(-12, -4, 0), Krx3DPoint(-6, 3, lift), Krx3DPoint(0, 6, -lift), Krx3DPoint(6, 3, lift),
                 Krx3DPoint(12, -4, 0)};
