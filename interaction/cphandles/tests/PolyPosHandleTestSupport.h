@@ -92,7 +92,7 @@ class StandInPolyTool : public HevKrUI3DTool, public HevKrUI3DPolyToolLink {
     }
 
     HevKrUI3DPolyPosHandle* handle = nullptr;
-    HevKrRefPtr<HevKrParUIValue> points;
+    HevKrRefPtr<HevKrParValue> points;
     bool planar = false;
     bool onSurface = false;
     bool writesItself = false;
@@ -234,7 +234,7 @@ protected:
 
     CRhinoView* view = nullptr;
     HevKrRefPtr<HevKrParList> group;
-    HevKrRefPtr<HevKrParUIValue> points;
+    HevKrRefPtr<HevKrParValue> points;
     HevKrRefPtr<HevKrUIList> root;
     HevKrRefPtr<StandInPolyTool> tool;
     HevKrRefPtr<HevKrUI3DPolyHandleRep> rep;
