@@ -68,6 +68,44 @@ TEST_F(PolyPosHandleWriteBack, ADragWritesThroughTheCurve) {
     EXPECT_EQ(fix.size(), 5u);
 }
 
+// In point mode (modelling type 1) an edit step's write replaces the control
+// points by the curve's points at their Greville parameters at the drag start
+// only; later steps store the control points as given.
+TEST_F(PolyPosHandleWriteBack, PointModeIsAppliedAtTheDragStartOnly) {
+    UseCurveList();
+    Value(u"NurbsCrvModellingType")->SetInt(1);
+    const double knots[] = {0.0, 1.0, 2.0};
+    const int multis[] = {4, 1, 4};
+    const KrxKnotVector kv(4, 3, knots, multis);
+    std::vector<double> values;
+    for (const Krx3DPoint& p : Arch(1.0)) {
+        values.insert(values.end(), {p.GetX(), p.GetY(), p.GetZ()});
+    }
+    const KrxNurbsMonoForm given(values, kv, 3, 1, false);
+    for (const bool dragStart : {false, true}) {
+        SCOPED_TRACE(dragStart);
+        KrxNurbsMonoForm curve(given);
+        HevKrParCurveAccess access(group);
+        ASSERT_TRUE(access.WriteNurbsCurve(curve, true, dragStart)) << access.GetLastError();
+        const std::vector<double> stored = points->GetDoubles();
+        ASSERT_EQ(stored.size(), 15u);
+        for (int j = 0; j < 5; ++j) {
+            Krx3DPoint expected;
+            if (dragStart) {
+                double p[3];
+                given.Evaluate(kv.GetGrevilleAbscissa(j), p);
+                expected = Krx3DPoint(p);
+            } else {
+                given.GetControlPoint(0, j, expected);
+            }
+            const gp_Pnt got(stored[3 * j], stored[3 * j + 1], stored[3 * j + 2]);
+            EXPECT_LT(got.Distance(Gp(expected)), 1e-9) << j;
+        }
+        // Forget the parametrisation the first write stored.
+        Value(u"NurbsParametrization")->SetDoubles({});
+    }
+}
+
 // A point list that does not fit the stored order and knots is not written:
 // the curve's keys stay as they were, nothing half-written.
 TEST_F(PolyPosHandleWriteBack, AListThatDoesNotFitItsCurveIsNotWritten) {
