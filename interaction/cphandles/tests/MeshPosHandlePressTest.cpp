@@ -129,6 +129,47 @@ TEST_F(MeshPosHandlePress, SegmentDirectionsCrossTheSegment) {
     }
 }
 
+// On a point the reversed net direction nearest in angle to the way from the
+// host pick point to the hover wins; TangentPlane marks the point with the
+// index turned by two while the align index keeps the winner.
+TEST_F(MeshPosHandlePress, PointDirectionsTakeTheNearestReversedDirection) {
+    MakeHandle();
+    handle->RefreshDirectionData();
+    for (const int mode : {5, 10}) {
+        SCOPED_TRACE(mode);
+        tool->SetMoveMode(mode);
+        handle->SetMoveMode(mode);
+        int x = 0, y = 0;
+        Pixel(P(1, 2), x, y);
+        HoverAt(x + 2, y - 1);
+        ASSERT_TRUE(handle->IsOnPoint());
+        int r = -1, c = -1;
+        handle->GetNearestControlPoint(r, c);
+        ASSERT_EQ(r * 10 + c, 12);
+        Krx3DVector d[4];
+        HevKrUI3DMeshManipData& data = handle->GetManipData();
+        data.GetRowBackDirection(r, c, d[0]);
+        data.GetRowForwardDirection(r, c, d[1]);
+        data.GetColumnBackDirection(r, c, d[2]);
+        data.GetColumnForwardDirection(r, c, d[3]);
+        const gp_Vec w(Gp(handle->GetPickOffset() * -1.0).XYZ());
+        int expected = 0;
+        double best = 1e30;
+        for (int i = 0; i < 4; ++i) {
+            const double angle = w.Magnitude() > 0.0 ? w.Angle(gp_Vec(Gp(d[i] * -1.0).XYZ())) : 0.0;
+            if (angle < best) {
+                best = angle;
+                expected = i + 1;
+            }
+        }
+        Krx3DVector stored;
+        EXPECT_EQ(handle->GetStoredAlignDirection(stored), expected);
+        EXPECT_TRUE(SameDirection(stored, d[expected - 1] * -1.0));
+        const int mark = mode == 10 ? (expected + 1) % 4 + 1 : expected;
+        EXPECT_EQ(handle->GetNetRep()->GetPoints()->GetPointRep(r, c)->GetPointType(), mark);
+    }
+}
+
 // Compass frames on the net: "AlignCompassToRow" on a segment of the last row
 // takes its third point from the row before; on a segment without "to row"
 // Z runs from the nearer end to the other.
