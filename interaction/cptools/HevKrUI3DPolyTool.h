@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "interaction/cphandles/HevKrUI3DPolyToolLink.h"
+#include "framework/HevKrEventsCmd.h"
 #include "interaction/tools/HevKrUI3DTool.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
@@ -121,6 +122,26 @@ class HevKrUI3DPolyTool : public HevKrUI3DTool, public HevKrUI3DPolyToolLink {
     // The attribute values of another tool (the polygon array's copies).
     void CopyAttributeStateFrom(const HevKrUI3DPolyTool* source);
     void SetJoinMode(bool on);
+
+    // ---- context-menu events
+    // The tool listens to the twelve event classes of its context frame and
+    // to the move-mode steps of its point handle (either may be null).
+    void SubscribeContextEvents(HevKrEventSubscriber* frame, HevKrEventSubscriber* pointHandle);
+    void OnPlaneAdjust(HevKrMeshPlaneAdjustEvent& event, HevKrEventSender& sender, int code);
+    void OnForce3D(HevKrPolyForce3DEvent& event, HevKrEventSender& sender, int code);
+    void OnMarkerSymbol(HevKrMarkerSymbolEvent& event, HevKrEventSender& sender, int code);
+    void OnMatch(HevKrPolyMatchEvent& event, HevKrEventSender& sender, int code);
+    void OnHarmonize(HevKrPolyHarmonizeEvent& event, HevKrEventSender& sender, int code);
+    void OnHarmonizeAngles(HevKrPolyHarmonizeAnglesEvent& event, HevKrEventSender& sender, int code);
+    void OnInvert(HevKrPolyInvertEvent& event, HevKrEventSender& sender, int code);
+    void OnInsertPoint(HevKrPolyInsertPointEvent& event, HevKrEventSender& sender, int code);
+    void OnRemovePoint(HevKrPolyRemovePointEvent& event, HevKrEventSender& sender, int code);
+    void OnInsertKnot(HevKrPolyInsertKnotEvent& event, HevKrEventSender& sender, int code);
+    void OnAlignCompass(HevKrPolyAlignCompassEvent& event, HevKrEventSender& sender, int code);
+    void OnSaveSymmetryPlane(HevKrPolySaveSymmetryPlaneEvent& event, HevKrEventSender& sender, int code);
+    // Each step of the point handle's coordinate switch: View (0) → Polygon
+    // (5) → Model (1) → View.
+    void OnCoorModeStep(HevKrUIDlgChangeValueEvent& event, HevKrEventSender& sender, int code);
 
     // ---- curve access
     // Made on first use over the "NurbsCurve" list; null without the list.
@@ -281,6 +302,18 @@ class HevKrUI3DPolyTool : public HevKrUI3DTool, public HevKrUI3DPolyToolLink {
 
 private:
     friend class HevKrUI3DPolyToolAccess;
+    // The drags of the labels and of the extrapolation arrows.
+    bool DragLabel(HevKrUI3DOptionHandle* label, Krx3DAxis& frame, int& state, int modifiers);
+    bool DragArrow(HevKrUI3DExtrapolationHandle* arrow, Krx3DAxis& frame, int& state, int modifiers);
+    // Ctrl on an arrow drag: the extended end snapped onto the object under
+    // it, when it comes near enough.
+    void SnapExtrapolatedEnd(HevKrUI3DExtrapolationHandle* arrow, const HevKrRefPtr<KrxCurve>& curve, int end,
+                             int& state, bool symmetric);
+    // Makes the support handle of an attribute for the parameter.
+    void BindAttributeHandle(int index, const char* attributeName, int kind, const HevKrWString& parameterName);
+    // The end of every curve command: the point handle reloads, gets an
+    // empty edit state, and a pending dependent update runs.
+    void FinishCommand();
     void MakeLabel(HevKrRefPtr<HevKrUI3DToolCont>& container, HevKrRefPtr<HevKrUI3DOptionHandle>& handle,
                    const char* name, const char* format, int first, int last);
     static void FillOptions(HevKrUI3DOptionHandle& handle, const char* format, int first, int last);
