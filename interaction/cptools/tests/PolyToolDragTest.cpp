@@ -1,0 +1,271 @@
+// Drags of the poly tool: extending a curve end to a dragged point (the old
+// curve kept, the span limits), the order label raising the order relative
+// to the drag start with the shape kept, the fix labels, a click on a
+// symmetric polygon, and what an unbound tool reports instead of writing.
+#include <random>
+#include <string>
+#include <vector>
+
+#include "PolyToolTestSupport.h"
+#include "framework/HevKrEventsCmd.h"
+#include "interaction/cphandles/HevKrUI3DPolyPosHandle.h"
+#include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
+#include "interaction/handles/HevKrUI3DOptionHandle.h"
+#include "interaction/handles/tests/HandleTestSupport.h"
+
+using namespace poly_tool_test;
+
+namespace {
+
+// Counts the change reports of an unbound tool by class.
+class Listener : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(Listener, HevKrEventSubscriber)
+    void Listen(HevKrEventSubscriber* tool) {
+        Subscribe(tool, HevKrMeshExtrapolateEvent(), &Listener::OnExtrapolate, 0);
+        Subscribe(tool, HevKrMeshFixAreaEvent(), &Listener::OnFixArea, 0);
+        Subscribe(tool, HevKrMeshChangeEvent(), &Listener::OnChange, 0);
+    }
+    void OnExtrapolate(HevKrMeshExtrapolateEvent& e, HevKrEventSender&, int) {
+        extrapolateStates.push_back(e.state);
+        sides.push_back(e.side);
+        positions.emplace_back(e.x, e.y, e.z);
+    }
+    void OnFixArea(HevKrMeshFixAreaEvent& e, HevKrEventSender&, int) { fixModifiers.push_back(e.modifiers); }
+    void OnChange(HevKrMeshChangeEvent& e, HevKrEventSender&, int) { changeStates.push_back(e.state); }
+
+    std::vector<int> extrapolateStates;
+    std::vector<int> sides;
+    std::vector<Krx3DPoint> positions;
+    std::vector<unsigned> fixModifiers;
+    std::vector<int> changeStates;
+};
+
+Krx3DAxis FrameAt(const Krx3DPoint& p) {
+    Krx3DAxis frame;
+    frame.SetOrigin(p);
+    return frame;
+}
+
+class PolyToolDrag : public PolyToolFixture {
+protected:
+    void SetUp() override {
+        view = StartTopViewWithTestHandles();
+        ASSERT_NE(view, nullptr);
+        PolyToolFixture::SetUp();
+    }
+    void TearDown() override {
+        PolyToolFixture::TearDown();
+        StopTestHandles();
+    }
+    // A full extension drag of one end to the target: press, one step, release.
+    bool Extend(const Krx3DPoint& target, int end) {
+        bool changed = false;
+        for (int state : {1, 2, 3}) {
+            int s = state;
+            changed = tool->ExtrapolateToPoint(s, target, end, true, false) || changed;
+        }
+        return changed;
+    }
+    // One drag step of a handle from its host side with the frame it moved to.
+    static void Step(HevKrUI3DHandle* handle, int state, const Krx3DAxis& frame) {
+        auto* host = dynamic_cast<TestHandleHost*>(handle->GetHost());
+        ASSERT_NE(host, nullptr);
+        host->SetAxis(frame);
+        host->Publish(HevKrUIDlgChangeValueEvent(state), 0);
+    }
+
+    CRhinoView* view = nullptr;
+};
+
+TEST_F(PolyToolDrag, StartExtendedByHalfItsSpanKeepsTheOldCurve) {
+    const auto old = MakeCurve(4, SixPoints());
+    Store(*old);
+    MakeTool();
+    // The target lies on the start span's own continuation at t = -0.5, so
+    // its foot on the curve is h = t0 - 0.5 (t1 - t0).
+    old->SetExtrapolation(1);
+    old->SetExtensionMode(1);
+    const Krx3DPoint target = At(*old, -0.5);
+    ASSERT_TRUE(Extend(target, 0));
+
+    const auto grown = Stored();
+    ASSERT_TRUE(grown);
+    // The domain stays [0, 1] through the drag.
+    EXPECT_NEAR(grown->GetStartParameter(), 0.0, 1e-12);
+    EXPECT_NEAR(grown->GetEndParameter(), 1.0, 1e-12);
+    // The new start is the dragged point; the end stays.
+    EXPECT_LT(At(*grown, 0.0).DistanceTo(target), 1e-9);
+    EXPECT_LT(At(*grown, 1.0).DistanceTo(At(*old, 1.0)), 1e-9);
+    // Every sample of the old curve lies on the new one.
+    for (int k = 0; k <= 100; ++k) {
+        const Krx3DPoint p = At(*old, k / 100.0);
+        EXPECT_LT(DistanceToCurve(*grown, p), 1e-9) << k;
+    }
+    // The old curve's start now sits a third of the way along the new domain.
+    EXPECT_LT(At(*grown, 0.5 / 1.5).DistanceTo(At(*old, 0.0)), 1e-9);
+}
+
+TEST_F(PolyToolDrag, SpansOfOnePercentOrAHundredTimesAreRefused) {
+    // A straight segment from (0, 0, 0) to (10, 0, 0) over [0, 1]: the foot of
+    // a point (10 h, 0, 0) is h.
+    const auto segment = MakeCurve(2, {Krx3DPoint(0, 0, 0), Krx3DPoint(10, 0, 0)});
+    Store(*segment);
+    MakeTool();
+    struct Case {
+        int end;
+        double h;
+        bool accepted;
+    };
+    // Start dragged to h leaves b - a = 1 - h; end dragged to h gives h.
+    const Case cases[] = {{0, 0.995, false}, {0, 0.98, true}, {1, 100.5, false}, {1, 99.0, true},
+                          {1, 0.005, false}, {1, 0.02, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.end) + " " + std::to_string(c.h));
+        Store(*segment);
+        const bool changed = Extend(Krx3DPoint(10.0 * c.h, 0, 0), c.end);
+        EXPECT_EQ(changed, c.accepted);
+        const auto now = Stored();
+        ASSERT_TRUE(now);
+        const Krx3DPoint start = At(*now, 0.0);
+        const Krx3DPoint end = At(*now, 1.0);
+        if (c.accepted) {
+            EXPECT_NEAR(c.end == 0 ? start[0] : end[0], 10.0 * c.h, 1e-9);
+            EXPECT_NEAR(c.end == 0 ? end[0] : start[0], c.end == 0 ? 10.0 : 0.0, 1e-9);
+        } else {
+            EXPECT_NEAR(start[0], 0.0, 1e-12);
+            EXPECT_NEAR(end[0], 10.0, 1e-12);
+        }
+    }
+    // A target that is no point changes nothing.
+    Store(*segment);
+    EXPECT_FALSE(Extend(Krx3DPoint(std::nan(""), 0, 0), 1));
+    EXPECT_NEAR(At(*Stored(), 1.0)[0], 10.0, 1e-12);
+}
+
+TEST_F(PolyToolDrag, OrderLabelDraggedUpTwoStepsRaisesTheDragStartOrderByTwo) {
+    const auto old = MakeCurve(4, SixPoints());
+    Store(*old);
+    MakeTool();
+    HevKrUI3DOptionHandle* label = tool->GetOrderHandle();
+    ASSERT_NE(label, nullptr);
+    tool->UpdateOrderHandle();
+    ASSERT_EQ(label->GetCurrentIndex() + tool->GetMinOrder(), 4);
+
+    // 25 pixels up on the screen make one step; the test finds the world
+    // length of a pixel itself.
+    HevKrCurrentView current;
+    Krx2DPoint s0;
+    Krx2DPoint s1;
+    current.WorldToScreen(Krx3DPoint(0, 0, 0), s0);
+    current.WorldToScreen(Krx3DPoint(0, 1, 0), s1);
+    const double pixelsPerUnit = s0.GetY() - s1.GetY();
+    ASSERT_GT(pixelsPerUnit, 0.0);
+    Krx3DAxis frame;
+    label->GetAxis(frame);
+    Krx3DPoint origin;
+    frame.GetOrigin(origin);
+    Step(label, 1, frame);
+    // Up three steps, back down one: the release counts, not the way there.
+    for (double pixels : {30.0, 80.0, 55.0}) {
+        Step(label, 2, FrameAt(origin + Krx3DVector(0, pixels / pixelsPerUnit, 0)));
+    }
+    Step(label, 3, FrameAt(origin + Krx3DVector(0, 55.0 / pixelsPerUnit, 0)));
+
+    const auto raised = Stored();
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->GetOrder(), 6);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> parameter(0.0, 1.0);
+    for (int k = 0; k < 100; ++k) {
+        const double t = parameter(random);
+        EXPECT_LT(At(*raised, t).DistanceTo(At(*old, t)), 1e-9) << t;
+    }
+}
+
+TEST_F(PolyToolDrag, ShiftReleaseOfAFixLabelSetsBothEnds) {
+    Store(*MakeCurve(4, SixPoints()));
+    MakeTool();
+    HevKrUI3DOptionHandle* start = tool->GetFixMinHandle();
+    HevKrUI3DOptionHandle* end = tool->GetFixMaxHandle();
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(end, nullptr);
+    start->SetCurrentOption(2);
+    Krx3DAxis frame;
+    int state = 3;
+    tool->HandleDrag(start, frame, state, 2);
+    EXPECT_EQ(tool->GetFixCount(0), 2);
+    EXPECT_EQ(tool->GetFixCount(1), 2);
+    EXPECT_EQ(end->GetCurrentIndex(), 2);
+    HevKrParCurveAccess access(curveList);
+    EXPECT_EQ(access.GetFixEnd(0), 2);
+    EXPECT_EQ(access.GetFixEnd(1), 2);
+}
+
+TEST_F(PolyToolDrag, AClickOnASymmetricPolygonEndsWithStateZero) {
+    Store(*MakeCurve(4, SixPoints()));
+    MakeTool();
+    HevKrUI3DPolyPosHandle* poly = tool->GetPolyHandle();
+    ASSERT_NE(poly, nullptr);
+    tool->SetSymmetryOn(true);
+    Krx3DAxis frame;
+    int state = 1;
+    tool->HandleDrag(poly, frame, state, 0);
+    state = 3;
+    tool->HandleDrag(poly, frame, state, 0);
+    EXPECT_EQ(state, 0);
+    // With movement in between the release stays 3.
+    for (int s : {1, 2, 3}) {
+        state = s;
+        tool->HandleDrag(poly, frame, state, 0);
+    }
+    EXPECT_EQ(state, 3);
+    // So does a click without symmetry.
+    tool->SetSymmetryOn(false);
+    state = 1;
+    tool->HandleDrag(poly, frame, state, 0);
+    state = 3;
+    tool->HandleDrag(poly, frame, state, 0);
+    EXPECT_EQ(state, 3);
+}
+
+TEST_F(PolyToolDrag, AnUnboundToolReportsEveryArrowStepAndEveryFixReleaseAndWritesNothing) {
+    const auto curve = MakeCurve(4, SixPoints());
+    Store(*curve);
+    MakeTool(false, true);
+    auto listener = HevKrMakeRef<Listener>();
+    listener->Listen(tool.Get());
+    HevKrUI3DExtrapolationHandle* arrow = tool->GetExtrapolHandle(1);
+    ASSERT_NE(arrow, nullptr);
+    const std::vector<int> states = {1, 2, 2, 2, 3};
+    for (size_t k = 0; k < states.size(); ++k) {
+        Krx3DAxis frame = FrameAt(Krx3DPoint(60.0 + static_cast<double>(k), 9, 10));
+        int state = states[k];
+        EXPECT_FALSE(tool->HandleDrag(arrow, frame, state, 0));
+    }
+    EXPECT_EQ(listener->extrapolateStates, states);
+    EXPECT_EQ(listener->sides, std::vector<int>(states.size(), 1));
+    EXPECT_NEAR(listener->positions.back()[0], 64.0, 1e-9);
+
+    HevKrUI3DOptionHandle* fix = tool->GetFixMaxHandle();
+    ASSERT_NE(fix, nullptr);
+    for (int s : {1, 2, 3}) {
+        Krx3DAxis frame;
+        int state = s;
+        tool->HandleDrag(fix, frame, state, 0);
+    }
+    EXPECT_EQ(listener->fixModifiers.size(), 1u);
+
+    // The stored curve is untouched.
+    const auto stored = Stored();
+    ASSERT_TRUE(stored);
+    for (int k = 0; k <= 10; ++k) {
+        EXPECT_EQ(At(*stored, k / 10.0).DistanceTo(At(*curve, k / 10.0)), 0.0);
+    }
+    // An edit state of the unbound tool becomes a change report.
+    HevKrUIEditState edit;
+    edit.state = 2;
+    tool->OnHandleEditState(nullptr, edit);
+    EXPECT_EQ(listener->changeStates, std::vector<int>{2});
+}
+
+}  // namespace

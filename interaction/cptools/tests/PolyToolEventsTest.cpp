@@ -1,0 +1,227 @@
+// The poly tool's attribute bindings and context-menu events: every binder
+// makes the support handle of its attribute, the attribute rules (the rotate
+// mode stays 2, planar modelling off in join mode, arrows of a joined
+// polygon, copying between tools), the coordinate-mode steps of the point
+// handle, and the curve commands behind the menu (a knot inserted into an
+// order-3 curve raises it to 4 first and keeps the shape).
+#include <random>
+#include <string>
+#include <vector>
+
+#include "PolyToolTestSupport.h"
+#include "framework/HevKrEventsCmd.h"
+#include "interaction/cphandles/HevKrUI3DPolyPosHandle.h"
+#include "interaction/cptools/HevKrMeshToolEvents.h"
+#include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
+#include "interaction/handles/HevKrUI3DSupportHandle.h"
+
+using namespace poly_tool_test;
+
+namespace {
+
+struct Binding {
+    int index;
+    const char* attribute;
+    const char16_t* parameter;
+    void (HevKrUI3DPolyTool::*bind)(const HevKrWString&);
+};
+
+// The attributes as the modelling dialog binds them (the planar mode under
+// a name of the test's own).
+const Binding kBindings[] = {
+    {HevKrUI3DPolyTool::kPolyMode, "APolyMode", u"MeshModeAlong", &HevKrUI3DPolyTool::BindPolyMode},
+    {HevKrUI3DPolyTool::kOrder, "AOrder", u"MeshOrderVisible", &HevKrUI3DPolyTool::BindOrder},
+    {HevKrUI3DPolyTool::kCoorMode, "ACoorMode", u"MeshCoorMode", &HevKrUI3DPolyTool::BindCoorMode},
+    {HevKrUI3DPolyTool::kSymmetrySwitch, "ASymmetrySwitch", u"MeshSymmetry", &HevKrUI3DPolyTool::BindSymmetrySwitch},
+    {HevKrUI3DPolyTool::kSymmetryPlane, "ASymmetryPlane", u"MeshSymmetryPlaneXYZ",
+     &HevKrUI3DPolyTool::BindSymmetryPlane},
+    {HevKrUI3DPolyTool::kCoorModelMode, "ACoorModelMode", u"MeshCoorModelMode",
+     &HevKrUI3DPolyTool::BindCoorModelMode},
+    {HevKrUI3DPolyTool::kFixAreaVisible, "AFixAreaVisible", u"FixAreaVisible", &HevKrUI3DPolyTool::BindFixAreaVisible},
+    {HevKrUI3DPolyTool::kExtrapolVisible, "AExtrapolVisible", u"ExtrapolVisible",
+     &HevKrUI3DPolyTool::BindExtrapolVisible},
+    {HevKrUI3DPolyTool::kExtrapolMode, "AExtrapolMode", u"ExtrapolMode", &HevKrUI3DPolyTool::BindExtrapolMode},
+    {HevKrUI3DPolyTool::kPlanarMode, "APlanarMode", u"TestPlanarMode", &HevKrUI3DPolyTool::BindPlanarMode},
+    {HevKrUI3DPolyTool::kAlignPlaneTypeMode, "AAlignPlaneTypeMode", u"MeshAlignMode",
+     &HevKrUI3DPolyTool::BindAlignPlaneTypeMode},
+    {HevKrUI3DPolyTool::kMarkerSymbol, "AMarkerSymbol", u"MeshMarkerSymbol", &HevKrUI3DPolyTool::BindMarkerSymbol},
+    {HevKrUI3DPolyTool::kRotateMode, "ARotateMode", u"MeshRotateMode", &HevKrUI3DPolyTool::BindRotateMode},
+    {HevKrUI3DPolyTool::kUsePreHighlight, "AUsePreHighlight", u"PreHighlight",
+     &HevKrUI3DPolyTool::BindUsePreHighlight},
+};
+
+std::string Text(const HevKrString& s) { return s.GetData() != nullptr ? std::string(s.GetData()) : std::string(); }
+
+class PolyToolEvents : public PolyToolFixture {
+protected:
+    void BindAll(HevKrUI3DPolyTool& t) {
+        for (const Binding& b : kBindings) {
+            (t.*b.bind)(HevKrWString(b.parameter));
+        }
+    }
+    static HevKrWString Name(int index) {
+        for (const Binding& b : kBindings) {
+            if (b.index == index) {
+                return HevKrWString(b.parameter);
+            }
+        }
+        return HevKrWString();
+    }
+};
+
+TEST_F(PolyToolEvents, EveryBinderMakesTheSupportHandleOfItsAttribute) {
+    MakeTool();
+    BindAll(*tool);
+    for (const Binding& b : kBindings) {
+        SCOPED_TRACE(b.attribute);
+        EXPECT_TRUE(tool->GetAttributeParameterName(b.index) == HevKrWString(b.parameter));
+        HevKrUI3DSupportHandle* support = tool->GetAttributeSupportHandle(b.index);
+        ASSERT_NE(support, nullptr);
+        EXPECT_EQ(Text(support->GetName()), b.attribute);
+        const bool isBool = std::string(b.attribute) == "AOrder" || std::string(b.attribute) == "ASymmetrySwitch" ||
+                            std::string(b.attribute) == "AFixAreaVisible" ||
+                            std::string(b.attribute) == "AExtrapolVisible" ||
+                            std::string(b.attribute) == "AUsePreHighlight";
+        EXPECT_EQ(support->GetSupportKind(), isBool ? HevKrUI3DSupportHandle::kBool : HevKrUI3DSupportHandle::kInt);
+    }
+    // Binding again replaces the handle.
+    HevKrUI3DSupportHandle* before = tool->GetAttributeSupportHandle(HevKrUI3DPolyTool::kRotateMode);
+    const HevKrRefPtr<HevKrUI3DSupportHandle> keep(before);
+    tool->BindRotateMode(HevKrWString(u"OtherRotate"));
+    EXPECT_NE(tool->GetAttributeSupportHandle(HevKrUI3DPolyTool::kRotateMode), before);
+}
+
+TEST_F(PolyToolEvents, AttributeRules) {
+    MakeTool();
+    BindAll(*tool);
+    // The rotate mode stays 2 whatever the dialog gives.
+    for (int value : {0, 1, 3, 7}) {
+        tool->OnSupportInt(Name(HevKrUI3DPolyTool::kRotateMode), value, -1);
+        EXPECT_EQ(tool->GetRotateMode(), 2);
+    }
+    // A name bound to nothing changes nothing.
+    tool->OnSupportInt(HevKrWString(u"Unbound"), 4, -1);
+    EXPECT_EQ(tool->GetPolyMode(), 2);
+    tool->OnSupportInt(Name(HevKrUI3DPolyTool::kPolyMode), 4, -1);
+    EXPECT_EQ(tool->GetPolyMode(), 4);
+    tool->OnSupportInt(Name(HevKrUI3DPolyTool::kExtrapolMode), 0, -1);
+    EXPECT_EQ(tool->GetExtrapolMode(), 0);
+    tool->OnSupportInt(Name(HevKrUI3DPolyTool::kAlignPlaneTypeMode), 6, -1);
+    EXPECT_EQ(tool->GetAlignPlaneType(), 6);
+    tool->OnSupportInt(Name(HevKrUI3DPolyTool::kMarkerSymbol), 3, -1);
+    EXPECT_EQ(tool->GetMarkerSymbol(), 3);
+    EXPECT_EQ(tool->GetEntryStates().markerSymbol, 3);
+    tool->OnSupportInt(Name(HevKrUI3DPolyTool::kCoorMode), 5, -1);
+    EXPECT_EQ(tool->GetMoveMode(), 5);
+
+    // "APlanarMode" 2 in join mode stores 0; out of join mode it is taken.
+    tool->SetJoinMode(true);
+    EXPECT_EQ(tool->GetPlanarMode(), 0);
+    EXPECT_FALSE(tool->GetEntryStates().force2D);
+    tool->OnSupportInt(Name(HevKrUI3DPolyTool::kPlanarMode), 2, -1);
+    EXPECT_EQ(tool->GetPlanarMode(), 0);
+    EXPECT_FALSE(tool->IsPlanarLatched());
+    tool->SetJoinMode(false);
+    tool->OnSupportInt(Name(HevKrUI3DPolyTool::kPlanarMode), 2, -1);
+    EXPECT_EQ(tool->GetPlanarMode(), 2);
+    EXPECT_TRUE(tool->GetEntryStates().force2D);
+
+    // Fix labels follow "AFixAreaVisible", the order label "AOrder".
+    tool->OnSupportBool(Name(HevKrUI3DPolyTool::kFixAreaVisible), true, -1);
+    EXPECT_TRUE(tool->IsFixAreaVisible());
+    tool->OnSupportBool(Name(HevKrUI3DPolyTool::kOrder), true, -1);
+    EXPECT_TRUE(tool->IsOrderHandleShown());
+    tool->OnSupportBool(Name(HevKrUI3DPolyTool::kUsePreHighlight), false, -1);
+    EXPECT_FALSE(tool->IsUsePreHighlight());
+}
+
+TEST_F(PolyToolEvents, AJoinedPolygonNeverShowsItsArrowsThroughTheAttribute) {
+    MakeTool(false, true);
+    BindAll(*tool);
+    const HevKrWString name = Name(HevKrUI3DPolyTool::kExtrapolVisible);
+    ASSERT_TRUE(tool->IsExtrapolVisible());
+    tool->OnSupportBool(name, false, -1);
+    EXPECT_FALSE(tool->IsExtrapolVisible());
+    tool->OnSupportBool(name, true, -1);
+    EXPECT_FALSE(tool->IsExtrapolVisible());
+}
+
+TEST_F(PolyToolEvents, CopyingAttributesKeepsTheAlignPlaneType) {
+    MakeTool();
+    BindAll(*tool);
+    auto other = HevKrMakeRef<HevKrUI3DPolyTool>(nullptr, HevKrString("Other"), false, true);
+    BindAll(*other);
+    tool->OnSupportInt(Name(HevKrUI3DPolyTool::kPolyMode), 5, -1);
+    tool->OnSupportInt(Name(HevKrUI3DPolyTool::kExtrapolMode), 0, -1);
+    tool->OnSupportInt(Name(HevKrUI3DPolyTool::kAlignPlaneTypeMode), 9, -1);
+    tool->OnSupportBool(Name(HevKrUI3DPolyTool::kFixAreaVisible), true, -1);
+    other->CopyAttributeStateFrom(tool.Get());
+    EXPECT_EQ(other->GetPolyMode(), 5);
+    EXPECT_EQ(other->GetExtrapolMode(), 0);
+    EXPECT_TRUE(other->IsFixAreaVisible());
+    EXPECT_EQ(other->GetAlignPlaneType(), 2);
+    other->CopyAttributeStateFrom(nullptr);
+    EXPECT_EQ(other->GetPolyMode(), 5);
+    other->Disconnect();
+}
+
+TEST_F(PolyToolEvents, ThreeCoordinateStepsGoFromViewToPolygonToModelAndBack) {
+    auto coorMode = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"MeshCoorMode"), HevKrParKindInt);
+    coorMode->SetInt(0);
+    group->AddParameter(coorMode);
+    Store(*MakeCurve(4, SixPoints()));
+    MakeTool();
+    BindAll(*tool);
+    auto handle = HevKrMakeRef<HevKrEventSubscriber>();
+    tool->SubscribeContextEvents(nullptr, handle.Get());
+    std::vector<int> seen;
+    for (int k = 0; k < 3; ++k) {
+        handle->Publish(HevKrUIDlgChangeValueEvent(0), 0);
+        seen.push_back(coorMode->GetInt());
+        EXPECT_EQ(tool->GetMoveMode(), coorMode->GetInt());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{5, 1, 0}));
+}
+
+TEST_F(PolyToolEvents, InsertKnotOnAnOrderThreeCurveRaisesItToFourAndKeepsItsShape) {
+    std::vector<Krx3DPoint> points = SixPoints();
+    points.pop_back();
+    const auto old = MakeCurve(3, points);
+    Store(*old);
+    MakeTool();
+    auto frame = HevKrMakeRef<HevKrEventSubscriber>();
+    tool->SubscribeContextEvents(frame.Get(), nullptr);
+    const int pointsBefore = old->GetTotalNumberOfControlPoints();
+    HevKrPublishPolyContextEntry(*frame, HevKrString("InsertKnot"), 0);
+    const auto now = Stored();
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->GetOrder(), 4);
+    // Raising the order adds a point per span (three), the knot of
+    // multiplicity 1 one more.
+    EXPECT_EQ(now->GetTotalNumberOfControlPoints(), pointsBefore + 3 + 1);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> parameter(0.0, 1.0);
+    for (int k = 0; k < 100; ++k) {
+        const double t = parameter(random);
+        EXPECT_LT(At(*now, t).DistanceTo(At(*old, t)), 1e-9) << t;
+    }
+}
+
+TEST_F(PolyToolEvents, CurveCommandsOfAnUnboundToolChangeNothing) {
+    const auto old = MakeCurve(4, SixPoints());
+    Store(*old);
+    MakeTool(false, true);
+    auto frame = HevKrMakeRef<HevKrEventSubscriber>();
+    tool->SubscribeContextEvents(frame.Get(), nullptr);
+    for (const char* entry : {"InsertKnot", "InsertPoint", "RemovePoint", "Invert", "Harmonize"}) {
+        HevKrPublishPolyContextEntry(*frame, HevKrString(entry), 0);
+    }
+    const auto now = Stored();
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->GetOrder(), 4);
+    for (int k = 0; k <= 10; ++k) {
+        EXPECT_EQ(At(*now, k / 10.0).DistanceTo(At(*old, k / 10.0)), 0.0);
+    }
+}
+
+}  // namespace
