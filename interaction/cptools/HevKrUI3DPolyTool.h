@@ -18,8 +18,10 @@
 #include <array>
 #include <vector>
 
+#include "interaction/cphandles/HevKrUI3DPolyPosHandle.h"
 #include "interaction/cphandles/HevKrUI3DPolyToolLink.h"
 #include "framework/HevKrEventsCmd.h"
+#include "interaction/handles/HevKrUI3DHandleAttrImpl.h"
 #include "interaction/tools/HevKrUI3DTool.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
@@ -27,7 +29,6 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/features/HevKrNurbsParameters.h"
 
-#include "interaction/cphandles/HevKrUI3DPolyPosHandle.h"
 class HevKrUI3DOptionHandle;
 class HevKrUI3DExtrapolationHandle;
 class HevKrUI3DSupportHandle;
@@ -324,6 +325,8 @@ private:
     bool ReadMonoForm(HevKrRefPtr<KrxNurbsMonoForm>& out);
     // The support surface's box widened by half its span on every side.
     void GetWidenedBounds(double& u0, double& u1, double& v0, double& v1) const;
+    // The shown state of the containers, without a redraw.
+    void UpdateVisibilityState();
 
     HevKrRefPtr<HevKrUI3DToolCont> m_orderContainer;
     HevKrRefPtr<HevKrUI3DToolCont> m_fixMinContainer;
@@ -341,6 +344,7 @@ private:
     std::vector<Krx3DVector> m_normalsRequestDirections;
     std::vector<Krx3DVector> m_normalsRequestNormals;
     HevKrUI3DPolyToolEntryStates m_entries;
+    HevKrUI3DHandleAttrImpl m_polygonAttributes;
 
     int m_minOrder = 2;
     int m_polyMode = 2;
