@@ -183,13 +183,13 @@ bool HevKrUI3DPolyTool::DragArrow(HevKrUI3DExtrapolationHandle* arrow, Krx3DAxis
     Krx3DPoint target;
     frame.GetOrigin(target);
     if (!m_curveBound) {
-        // The array of a joined polygon hears of every step.
+        // The array of a joined polygon hears of every step, with the point
+        // the arrow was dragged to.
         arrow->DragTo(frame);
         HevKrMeshExtrapolateEvent event(state, static_cast<std::uint32_t>(modifiers), end);
-        const Krx3DPoint& position = arrow->GetPosition();
-        event.x = position[0];
-        event.y = position[1];
-        event.z = position[2];
+        event.x = target[0];
+        event.y = target[1];
+        event.z = target[2];
         Publish(event, 0);
         return false;
     }

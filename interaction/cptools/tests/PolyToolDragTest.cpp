@@ -12,6 +12,7 @@
 #include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
 #include "interaction/handles/HevKrUI3DOptionHandle.h"
 #include "interaction/handles/tests/HandleTestSupport.h"
+#include "interaction/tools/HevKrUIFacades.h"
 
 using namespace poly_tool_test;
 
