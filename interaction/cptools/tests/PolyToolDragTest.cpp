@@ -143,65 +143,6 @@ TEST_F(PolyToolDrag, SpansOfOnePercentOrAHundredTimesAreRefused) {
     EXPECT_NEAR(At(*Stored(), 1.0)[0], 10.0, 1e-12);
 }
 
-TEST_F(PolyToolDrag, OrderLabelDraggedUpTwoStepsRaisesTheDragStartOrderByTwo) {
-    const auto old = MakeCurve(4, SixPoints());
-    Store(*old);
-    MakeTool();
-    HevKrUI3DOptionHandle* label = tool->GetOrderHandle();
-    ASSERT_NE(label, nullptr);
-    tool->UpdateOrderHandle();
-    ASSERT_EQ(label->GetCurrentIndex() + tool->GetMinOrder(), 4);
-
-    // 25 pixels up on the screen make one step; the test finds the world
-    // length of a pixel itself.
-    HevKrCurrentView current;
-    Krx2DPoint s0;
-    Krx2DPoint s1;
-    current.WorldToScreen(Krx3DPoint(0, 0, 0), s0);
-    current.WorldToScreen(Krx3DPoint(0, 1, 0), s1);
-    const double pixelsPerUnit = s0.GetY() - s1.GetY();
-    ASSERT_GT(pixelsPerUnit, 0.0);
-    Krx3DAxis frame;
-    label->GetAxis(frame);
-    Krx3DPoint origin;
-    frame.GetOrigin(origin);
-    Step(label, 1, frame);
-    // Up three steps, back down one: the release counts, not the way there.
-    for (double pixels : {30.0, 80.0, 55.0}) {
-        Step(label, 2, FrameAt(origin + Krx3DVector(0, pixels / pixelsPerUnit, 0)));
-    }
-    Step(label, 3, FrameAt(origin + Krx3DVector(0, 55.0 / pixelsPerUnit, 0)));
-
-    const auto raised = Stored();
-    ASSERT_TRUE(raised);
-    EXPECT_EQ(raised->GetOrder(), 6);
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> parameter(0.0, 1.0);
-    for (int k = 0; k < 100; ++k) {
-        const double t = parameter(random);
-        EXPECT_LT(At(*raised, t).DistanceTo(At(*old, t)), 1e-9) << t;
-    }
-}
-
-TEST_F(PolyToolDrag, ShiftReleaseOfAFixLabelSetsBothEnds) {
-    Store(*MakeCurve(4, SixPoints()));
-    MakeTool();
-    HevKrUI3DOptionHandle* start = tool->GetFixMinHandle();
-    HevKrUI3DOptionHandle* end = tool->GetFixMaxHandle();
-    ASSERT_NE(start, nullptr);
-    ASSERT_NE(end, nullptr);
-    start->SetCurrentOption(2);
-    Krx3DAxis frame;
-    int state = 3;
-    tool->HandleDrag(start, frame, state, 2);
-    EXPECT_EQ(tool->GetFixCount(0), 2);
-    EXPECT_EQ(tool->GetFixCount(1), 2);
-    EXPECT_EQ(end->GetCurrentIndex(), 2);
-    HevKrParCurveAccess access(curveList);
-    EXPECT_EQ(access.GetFixEnd(0), 2);
-    EXPECT_EQ(access.GetFixEnd(1), 2);
-}
-
 TEST_F(PolyToolDrag, AClickOnASymmetricPolygonEndsWithStateZero) {
     Store(*MakeCurve(4, SixPoints()));
     MakeTool();

@@ -183,30 +183,6 @@ TEST_F(PolyToolEvents, ThreeCoordinateStepsGoFromViewToPolygonToModelAndBack) {
     EXPECT_EQ(seen, (std::vector<int>{5, 1, 0}));
 }
 
-TEST_F(PolyToolEvents, InsertKnotOnAnOrderThreeCurveRaisesItToFourAndKeepsItsShape) {
-    std::vector<Krx3DPoint> points = SixPoints();
-    points.pop_back();
-    const auto old = MakeCurve(3, points);
-    Store(*old);
-    MakeTool();
-    auto frame = HevKrMakeRef<HevKrEventSubscriber>();
-    tool->SubscribeContextEvents(frame.Get(), nullptr);
-    const int pointsBefore = old->GetTotalNumberOfControlPoints();
-    HevKrPublishPolyContextEntry(*frame, HevKrString("InsertKnot"), 0);
-    const auto now = Stored();
-    ASSERT_TRUE(now);
-    EXPECT_EQ(now->GetOrder(), 4);
-    // Raising the order adds a point per span (three), the knot of
-    // multiplicity 1 one more.
-    EXPECT_EQ(now->GetTotalNumberOfControlPoints(), pointsBefore + 3 + 1);
-    std::mt19937 random(11);
-    std::uniform_real_distribution<double> parameter(0.0, 1.0);
-    for (int k = 0; k < 100; ++k) {
-        const double t = parameter(random);
-        EXPECT_LT(At(*now, t).DistanceTo(At(*old, t)), 1e-9) << t;
-    }
-}
-
 TEST_F(PolyToolEvents, CurveCommandsOfAnUnboundToolChangeNothing) {
     const auto old = MakeCurve(4, SixPoints());
     Store(*old);

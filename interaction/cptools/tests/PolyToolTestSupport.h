@@ -92,6 +92,7 @@ protected:
         tool = HevKrMakeRef<HevKrUI3DPolyTool>(nullptr, HevKrString("Polygon"), bound, joined);
         root->AddChild(tool.Get());
         root->Connect(group.Get());
+        root->InitFromParameter();
     }
 
     HevKrRefPtr<HevKrParList> curveList;
