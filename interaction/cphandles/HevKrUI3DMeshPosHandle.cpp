@@ -515,6 +515,12 @@ void HevKrUI3DMeshPosHandle::UpdateContextEntries() {
     if (tool == nullptr) {
         return;
     }
+    tool->SetContextEntries(BuildContextEntries());
+    GetTool()->PlaceAuxHandles(false);
+}
+
+HevKrUI3DMeshContextEntries HevKrUI3DMeshPosHandle::BuildContextEntries() const {
+    HevKrUI3DMeshToolLink* tool = GetMeshTool();
     HevKrUI3DMeshContextEntries entries;
     const int selected = m_data.CountSelected();
     entries.planeAdjustSelected = true;
@@ -525,11 +531,10 @@ void HevKrUI3DMeshPosHandle::UpdateContextEntries() {
     const bool boundaryPoint = GetPickedBoundaryPoint(r, c);
     entries.matchRow = entries.matchRowTan = edge >= 0 || boundaryPoint;
     entries.matchBoth = entries.matchBothTan = edge >= 0;
-    const bool surfaceList = tool->EditsSurfaceList();
+    const bool surfaceList = tool != nullptr && tool->EditsSurfaceList();
     entries.harmonize = surfaceList;
     entries.overcrown = entries.insertRow = entries.removeRow = entries.insertKnot = surfaceList && !m_onPoint;
-    tool->SetContextEntries(entries);
-    GetTool()->PlaceAuxHandles(false);
+    return entries;
 }
 
 void HevKrUI3DMeshPosHandle::Preactivate(const Krx3DPoint& point, bool on, bool passThrough, bool pick) {
@@ -544,6 +549,7 @@ void HevKrUI3DMeshPosHandle::Preactivate(const Krx3DPoint& point, bool on, bool 
             picked = true;
             MoveAxisOriginTo(m_hoverPoint);
             UpdateContextEntries();
+            UpdateDirectionMarker();
             const int mode = GetMoveMode(false);
             if (mode == kRotation && (m_rotateMode < 2 || m_onPoint)) {
                 Krx3DLine axis;
@@ -621,7 +627,8 @@ void HevKrUI3DMeshPosHandle::GetMeshConstraint(const Krx3DPoint&, bool, std::vec
     }
     m_data.GetNetDirections(directions);
     if (!directions.empty() && directions.size() <= 2) {
-        SetDragDirection(directions.back());
+        // The shown net direction, when the hover chose one.
+        SetDragDirection(m_alignIndex != 0 && m_moveDirection.Length() > 0.0 ? m_moveDirection : directions.back());
     }
 }
 
@@ -727,6 +734,7 @@ bool HevKrUI3DMeshPosHandle::DragTo(const Krx3DAxis& frame) {
 
 void HevKrUI3DMeshPosHandle::NotifyEditState(const HevKrUI3DEditState& edit) {
     m_editState = edit.state;
+    UpdateSelectionOnPress(edit.state, edit.modifiers);
     HevKrRefPtr<HevKrParBase> found;
     FindParameter(GetElementParameterName(), found, -1);
     auto* value = dynamic_cast<HevKrParValue*>(found.Get());

@@ -10,11 +10,11 @@
 
 #include <vector>
 
+#include "interaction/cphandles/HevKrUI3DMeshToolLink.h"
 #include "interaction/cptools/HevKrUI3DMeshManipData.h"
 #include "interaction/handles/HevKrUI3DHandle.h"
 
 class HevKrUI3DMeshHandleRep;
-class HevKrUI3DMeshToolLink;
 
 class HevKrUI3DMeshPosHandle : public HevKrUI3DHandle {
     HEVKR_DECLARE_CLASS(HevKrUI3DMeshPosHandle, HevKrUI3DHandle)
@@ -105,6 +105,19 @@ class HevKrUI3DMeshPosHandle : public HevKrUI3DHandle {
     void SetSymmetryPlaneFollowsCompass(bool on) { m_symmetryFollowsCompass = on; }
     void SetKeepAuxHandlesHidden(bool on) { m_keepAuxHidden = on; }
 
+    // ---- press selection, shown direction and compass alignment
+    // The selection rules of a press with the modifier bits (1 Ctrl, 2
+    // Shift); acts only at edit state 1.
+    void UpdateSelectionOnPress(int editState, int modifiers);
+    // Chooses the net direction a directional move follows and marks it.
+    void UpdateDirectionMarker();
+    // The compass frame the alignment entries ask for; the axis is left as it
+    // is when the net gives no frame (a failed plane fit).
+    void ComputeAlignCompassAxis(bool toRow, bool toPlane, bool toPoints, Krx3DAxis& axis);
+    int GetAnchorRow() const { return m_anchorRow; }
+    int GetAnchorColumn() const { return m_anchorColumn; }
+    const Krx3DVector& GetMoveDirection() const { return m_moveDirection; }
+
     // ---- queries
     bool IsOnPoint() const { return m_onPoint; }
     bool IsAlongRow() const { return m_alongRow; }
@@ -148,6 +161,7 @@ private:
     void SetRotationAxisEverywhere(const Krx3DLine& axis);
     void PickFrom(HevKrUI3DMeshHandleRep& rep, const Krx3DPoint& cursor);
     void UpdateContextEntries();
+    HevKrUI3DMeshContextEntries BuildContextEntries() const;
     void MoveAxisOriginTo(const Krx3DPoint& point);
     void ClampPick();
 
@@ -173,6 +187,8 @@ private:
     int m_moveMode = 1;
     int m_meshModeAlong = 2;
     int m_meshModeAcross = 2;
+    // The direction the shown net direction gives a directional move.
+    Krx3DVector m_moveDirection{0, 0, 0};
     // The frame origin of the last drag step.
     Krx3DPoint m_dragPoint;
     HevKrUI3DMeshManipData m_data;

@@ -66,6 +66,8 @@ public:
     }
     // The tool's copy of the selection; empty when it keeps none.
     virtual void GetSelectionMask(std::vector<char>& mask) const { mask.clear(); }
+    // The selection a press made, for the tool's copy.
+    virtual void SetSelectionMask(const std::vector<char>& mask) { (void)mask; }
     virtual void SetContextEntries(const HevKrUI3DMeshContextEntries& entries) { (void)entries; }
     // Whether the tool edits a surface parameter list (some entries only then).
     virtual bool EditsSurfaceList() const { return false; }

@@ -121,6 +121,7 @@ class HevKrUI3DPolyPosHandle : public HevKrUI3DHandle {
     int GetStoredAlignDirection(Krx3DVector& direction) const;
     bool GetSymmetryPlaneFlag() const;
     int GetEditState() const { return m_editState; }
+    const Krx3DVector& GetMoveDirection() const { return m_moveDirection; }
     bool IsHighlightPending() const { return m_highlightPending; }
     HevKrUI3DPolyHandleRep* GetPolyRep() const;
 
@@ -150,6 +151,8 @@ private:
     Krx3DDirection m_alignDirection;
     int m_alignIndex = 0;
     int m_moveMode = 1;
+    // The leg direction the hover chose for a move along the polygon.
+    Krx3DVector m_moveDirection{0, 0, 0};
     // The curve's planar mode as the tool reports it with the points (the
     // handle base keeps no such flag).
     bool m_planar = false;

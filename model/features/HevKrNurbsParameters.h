@@ -84,6 +84,12 @@ class HevKrParCurveAccess : public HevKrBaseUnknown {
 
     bool SetCurve(const HevKrRefPtr<KrxCurve>& curve, bool markModified);
     bool SetNurbsCurve(KrxNurbsMonoForm& curve, bool markModified, bool applyPointMode);
+    // The write of an edit step: the curve's point mode (control points
+    // replaced by the curve points at the stored parametrisation) is applied
+    // at the drag start only, so the steps of one drag do not drift.
+    bool WriteNurbsCurve(KrxNurbsMonoForm& curve, bool markModified, bool dragStart) {
+        return SetNurbsCurve(curve, markModified, dragStart);
+    }
     bool SetCurveOnSurface(const KrxNurbsPCurve& curve, bool markModified);
 
     // Chord-length parameters of the points over [start, end]; all zero when
