@@ -7,6 +7,7 @@
 
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
+#include "interaction/cphandles/HevKrUI3DPolyHandleRep.h"
 #include "interaction/cphandles/HevKrUI3DPolyPosHandle.h"
 #include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
 #include "interaction/handles/HevKrUI3DHandleAttrImpl.h"
@@ -72,10 +73,9 @@ HevKrUI3DPolyTool::HevKrUI3DPolyTool(HevKrUIList* parent, const HevKrString& nam
     }
     m_extrapolMinHandle->SetRepColor(m_optionColor[0], m_optionColor[1], m_optionColor[2]);
     m_extrapolMaxHandle->SetRepColor(m_optionColor[0], m_optionColor[1], m_optionColor[2]);
-    // The polygon drawable comes with the control-polygon drawable; until
-    // then the point handle is made without one.
     m_polygonAttributes = polygon;
-    m_polyHandle = HevKrMakeRef<HevKrUI3DPolyPosHandle>(this, HevKrString("PolyHandle"), nullptr, pointsName);
+    auto polygonRep = HevKrMakeRef<HevKrUI3DPolyHandleRep>(display.Get(), polygon);
+    m_polyHandle = HevKrMakeRef<HevKrUI3DPolyPosHandle>(this, HevKrString("PolyHandle"), polygonRep.Get(), pointsName);
     m_polyHandle->SetPointCount(0);
     m_polyHandle->CreateDirectionDrawable(1);
     m_polyHandle->CreateRotationDrawable(3);

@@ -170,9 +170,13 @@ class HevKrUI3DPolyTool : public HevKrUI3DTool, public HevKrUI3DPolyToolLink {
     static bool ContainsSameEntity(const std::vector<HevKrRefPtr<HevKrTopObject>>& objects, HevKrBaseUnknown* object);
 
     // ---- curve edit commands (context-menu entries); nothing without a curve
+    // Remove point and insert knot act at the point handle's current point;
+    // the ...At forms at a given control point index.
     void InsertPoint();
     void RemovePoint();
+    void RemovePointAt(int index);
     void InsertKnot();
+    void InsertKnotAt(int index);
     void Harmonize();
     void HarmonizeAngles();
     void MakeMonotoneCurvature();
@@ -194,6 +198,10 @@ class HevKrUI3DPolyTool : public HevKrUI3DTool, public HevKrUI3DPolyToolLink {
     void WriteFixCounts();
     void SyncFixFromCurve();
     void UpdateForceEntry();
+    // The constraint plane of an end arrow at point with the curve's first
+    // derivative there (not normalised), facing the view.
+    static void ComputeEndArrowPlane(const Krx3DPoint& point, const Krx3DVector& derivative,
+                                     const KrxMatPlane& viewPlane, KrxMatPlane& plane);
 
     // ---- accessors
     int GetFixCount(int end) const { return end != 0 ? m_fixMax : m_fixMin; }

@@ -582,7 +582,9 @@ void HevKrUI3DPolyTool::InsertPoint() {
     }
 }
 
-void HevKrUI3DPolyTool::RemovePoint() {
+void HevKrUI3DPolyTool::RemovePoint() { RemovePointAt(m_polyHandle ? m_polyHandle->GetPickIndex() : -1); }
+
+void HevKrUI3DPolyTool::RemovePointAt(int current) {
     HevKrRefPtr<KrxNurbsMonoForm> curve;
     if (!ReadMonoForm(curve)) {
         return;
@@ -591,7 +593,6 @@ void HevKrUI3DPolyTool::RemovePoint() {
     if (n <= 2) {
         return;
     }
-    const int current = m_polyHandle ? m_polyHandle->GetPickIndex() : -1;
     if (current < 0 || current >= n) {
         return;
     }
@@ -608,12 +609,13 @@ void HevKrUI3DPolyTool::RemovePoint() {
     FinishCurveEdit(*curve);
 }
 
-void HevKrUI3DPolyTool::InsertKnot() {
+void HevKrUI3DPolyTool::InsertKnot() { InsertKnotAt(m_polyHandle ? m_polyHandle->GetPickIndex() : -1); }
+
+void HevKrUI3DPolyTool::InsertKnotAt(int current) {
     HevKrRefPtr<KrxNurbsMonoForm> curve;
     if (!ReadMonoForm(curve)) {
         return;
     }
-    const int current = m_polyHandle ? m_polyHandle->GetPickIndex() : -1;
     if (current < 0 || current >= curve->GetTotalNumberOfControlPoints()) {
         return;
     }

@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "PolyToolTestSupport.h"
+#include "PolyDragTestSupport.h"
 #include "framework/HevKrEventsCmd.h"
 #include "framework/HevKrEventsPar.h"
 #include "interaction/cptools/HevKrUI3DPolyArray.h"
 #include "model/parameters/HevKrParArray.h"
 
-using namespace poly_tool_test;
+using namespace poly_drag_test;
 
 namespace {
 
-std::string Name(const HevKrString& s) { return std::string(s.GetData(), static_cast<size_t>(s.GetLength())); }
+std::string ItemName(const HevKrString& s) { return std::string(s.GetData(), static_cast<size_t>(s.GetLength())); }
 
 // The match registrations of the listener on the publisher: their codes.
-std::vector<int> MatchCodes(HevKrEventSubscriber& publisher, HevKrEventSubscriber* listener) {
+std::vector<int> PolyMatchCodes(HevKrEventSubscriber& publisher, HevKrEventSubscriber* listener) {
     std::vector<int> codes;
     for (const HevKrSubscriberEntryRef& entry : publisher.GetListenerEntries()) {
         if (entry->GetListener() != listener) {
@@ -116,7 +116,7 @@ TEST_F(PolyArray, EveryCurveGetsItsOwnBoundCopyOfTheTemplate) {
         HevKrUI3DPolyTool* tool = array->GetItemTool(i);
         ASSERT_NE(tool, nullptr);
         EXPECT_NE(tool, templateTool.Get());
-        EXPECT_EQ(Name(tool->GetName()), "Polygon0000" + std::to_string(i));
+        EXPECT_EQ(ItemName(tool->GetName()), "Polygon0000" + std::to_string(i));
         EXPECT_EQ(tool->GetParent(), root.Get());
         EXPECT_TRUE(tool->IsCurveBound());
         EXPECT_FALSE(tool->IsJoinedPolygon());
@@ -166,7 +166,7 @@ TEST_F(PolyArray, JoinModeFollowsTheJoinSwitchAndMatchRequestsAreHeardWhileItIsO
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(array->GetItemTool(i)->IsJoinMode());
         EXPECT_EQ(array->GetItemTool(i)->GetPlanarMode(), 0);
-        EXPECT_TRUE(MatchCodes(*array->GetItemTool(i), array.Get()).empty());
+        EXPECT_TRUE(PolyMatchCodes(*array->GetItemTool(i), array.Get()).empty());
     }
 
     SetJoin(false);
@@ -176,7 +176,7 @@ TEST_F(PolyArray, JoinModeFollowsTheJoinSwitchAndMatchRequestsAreHeardWhileItIsO
         HevKrUI3DPolyTool* tool = array->GetItemTool(i);
         EXPECT_FALSE(tool->IsJoinMode());
         EXPECT_TRUE(tool->IsDisplayEnabled());
-        EXPECT_EQ(MatchCodes(*tool, array.Get()), std::vector<int>{i});
+        EXPECT_EQ(PolyMatchCodes(*tool, array.Get()), std::vector<int>{i});
     }
     // A request changes no curve.
     const auto before = StoredIn(1);
@@ -186,7 +186,7 @@ TEST_F(PolyArray, JoinModeFollowsTheJoinSwitchAndMatchRequestsAreHeardWhileItIsO
     }
     // Another modification renews the registrations, one each.
     Announce();
-    EXPECT_EQ(MatchCodes(*array->GetItemTool(0), array.Get()), std::vector<int>{0});
+    EXPECT_EQ(PolyMatchCodes(*array->GetItemTool(0), array.Get()), std::vector<int>{0});
 
     SetJoin(true);
     EXPECT_TRUE(array->GetItemTool(0)->IsJoinMode());

@@ -6,25 +6,26 @@
 #include <string>
 #include <vector>
 
-#include "PolyToolTestSupport.h"
+#include "PolyDragTestSupport.h"
 #include "framework/HevKrEventsCmd.h"
+#include "interaction/cptools/HevKrMeshToolEvents.h"
 #include "interaction/cphandles/HevKrUI3DPolyPosHandle.h"
 #include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
 #include "interaction/handles/HevKrUI3DOptionHandle.h"
 #include "interaction/handles/tests/HandleTestSupport.h"
 #include "interaction/tools/HevKrUIFacades.h"
 
-using namespace poly_tool_test;
+using namespace poly_drag_test;
 
 namespace {
 
 // Counts the change reports of an unbound tool by class.
-class Listener : public HevKrEventSubscriber {
-    HEVKR_DECLARE_CLASS(Listener, HevKrEventSubscriber)
+class PolyReportListener : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(PolyReportListener, HevKrEventSubscriber)
     void Listen(HevKrEventSubscriber* tool) {
-        Subscribe(tool, HevKrMeshExtrapolateEvent(), &Listener::OnExtrapolate, 0);
-        Subscribe(tool, HevKrMeshFixAreaEvent(), &Listener::OnFixArea, 0);
-        Subscribe(tool, HevKrMeshChangeEvent(), &Listener::OnChange, 0);
+        Subscribe(tool, HevKrMeshExtrapolateEvent(), &PolyReportListener::OnExtrapolate, 0);
+        Subscribe(tool, HevKrMeshFixAreaEvent(), &PolyReportListener::OnFixArea, 0);
+        Subscribe(tool, HevKrMeshChangeEvent(), &PolyReportListener::OnChange, 0);
     }
     void OnExtrapolate(HevKrMeshExtrapolateEvent& e, HevKrEventSender&, int) {
         extrapolateStates.push_back(e.state);
@@ -41,21 +42,21 @@ class Listener : public HevKrEventSubscriber {
     std::vector<int> changeStates;
 };
 
-Krx3DAxis FrameAt(const Krx3DPoint& p) {
+Krx3DAxis PolyFrameAt(const Krx3DPoint& p) {
     Krx3DAxis frame;
     frame.SetOrigin(p);
     return frame;
 }
 
-class PolyToolDrag : public PolyToolFixture {
+class PolyToolDrag : public PolyDragFixture {
 protected:
     void SetUp() override {
         view = StartTopViewWithTestHandles();
         ASSERT_NE(view, nullptr);
-        PolyToolFixture::SetUp();
+        PolyDragFixture::SetUp();
     }
     void TearDown() override {
-        PolyToolFixture::TearDown();
+        PolyDragFixture::TearDown();
         StopTestHandles();
     }
     // A full extension drag of one end to the target: press, one step, release.
@@ -174,13 +175,13 @@ TEST_F(PolyToolDrag, AnUnboundToolReportsEveryArrowStepAndEveryFixReleaseAndWrit
     const auto curve = MakeCurve(4, SixPoints());
     Store(*curve);
     MakeTool(false, true);
-    auto listener = HevKrMakeRef<Listener>();
+    auto listener = HevKrMakeRef<PolyReportListener>();
     listener->Listen(tool.Get());
     HevKrUI3DExtrapolationHandle* arrow = tool->GetExtrapolHandle(1);
     ASSERT_NE(arrow, nullptr);
     const std::vector<int> states = {1, 2, 2, 2, 3};
     for (size_t k = 0; k < states.size(); ++k) {
-        Krx3DAxis frame = FrameAt(Krx3DPoint(60.0 + static_cast<double>(k), 9, 10));
+        Krx3DAxis frame = PolyFrameAt(Krx3DPoint(60.0 + static_cast<double>(k), 9, 10));
         int state = states[k];
         EXPECT_FALSE(tool->HandleDrag(arrow, frame, state, 0));
     }
@@ -209,5 +210,97 @@ TEST_F(PolyToolDrag, AnUnboundToolReportsEveryArrowStepAndEveryFixReleaseAndWrit
     tool->OnHandleEditState(nullptr, edit);
     EXPECT_EQ(listener->changeStates, std::vector<int>{2});
 }
+
+TEST_F(PolyToolDrag, OrderLabelDraggedUpTwoStepsRaisesTheDragStartOrderByTwo) {
+    const auto old = MakeCurve(4, SixPoints());
+    Store(*old);
+    MakeTool();
+    HevKrUI3DOptionHandle* label = tool->GetOrderHandle();
+    ASSERT_NE(label, nullptr);
+    tool->UpdateOrderHandle();
+    ASSERT_EQ(label->GetCurrentIndex() + tool->GetMinOrder(), 4);
+
+    // 25 pixels up on the screen make one step; the test finds the world
+    // length of a pixel itself.
+    HevKrCurrentView current;
+    Krx2DPoint s0;
+    Krx2DPoint s1;
+    current.WorldToScreen(Krx3DPoint(0, 0, 0), s0);
+    current.WorldToScreen(Krx3DPoint(0, 1, 0), s1);
+    const double pixelsPerUnit = s0.GetY() - s1.GetY();
+    ASSERT_GT(pixelsPerUnit, 0.0);
+    Krx3DAxis frame;
+    label->GetAxis(frame);
+    Krx3DPoint origin;
+    frame.GetOrigin(origin);
+    Step(label, 1, frame);
+    // Up three steps, back down one: the release counts, not the way there.
+    for (double pixels : {30.0, 80.0, 55.0}) {
+        Step(label, 2, PolyFrameAt(origin + Krx3DVector(0, pixels / pixelsPerUnit, 0)));
+    }
+    Step(label, 3, PolyFrameAt(origin + Krx3DVector(0, 55.0 / pixelsPerUnit, 0)));
+
+    const auto raised = Stored();
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->GetOrder(), 6);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> parameter(0.0, 1.0);
+    for (int k = 0; k < 100; ++k) {
+        const double t = parameter(random);
+        EXPECT_LT(At(*raised, t).DistanceTo(At(*old, t)), 1e-9) << t;
+    }
+}
+
+
+TEST_F(PolyToolDrag, ShiftReleaseOfAFixLabelSetsBothEnds) {
+    Store(*MakeCurve(4, SixPoints()));
+    MakeTool();
+    HevKrUI3DOptionHandle* start = tool->GetFixMinHandle();
+    HevKrUI3DOptionHandle* end = tool->GetFixMaxHandle();
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(end, nullptr);
+    start->SetCurrentOption(2);
+    Krx3DAxis frame;
+    int state = 3;
+    tool->HandleDrag(start, frame, state, 2);
+    EXPECT_EQ(tool->GetFixCount(0), 2);
+    EXPECT_EQ(tool->GetFixCount(1), 2);
+    EXPECT_EQ(end->GetCurrentIndex(), 2);
+    HevKrParCurveAccess access(curveList);
+    EXPECT_EQ(access.GetFixEnd(0), 2);
+    EXPECT_EQ(access.GetFixEnd(1), 2);
+}
+
+
+TEST_F(PolyToolDrag, InsertKnotOnAnOrderThreeCurveRaisesItToFourAndKeepsItsShape) {
+    std::vector<Krx3DPoint> points = SixPoints();
+    points.pop_back();
+    const auto old = MakeCurve(3, points);
+    Store(*old);
+    MakeTool();
+    // The knot goes in at the hovered control point's Greville abscissa.
+    HevKrUI3DPolyPosHandle* poly = tool->GetPolyHandle();
+    ASSERT_NE(poly, nullptr);
+    poly->Preactivate(points[2], true, false, true);
+    ASSERT_EQ(poly->GetPickIndex(), 2);
+    auto frame = HevKrMakeRef<HevKrEventSubscriber>();
+    tool->SubscribeContextEvents(frame.Get(), nullptr);
+    const int pointsBefore = old->GetTotalNumberOfControlPoints();
+    HevKrPublishPolyContextEntry(*frame, HevKrString("InsertKnot"), 0);
+    const auto now = Stored();
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->GetOrder(), 4);
+    // Raising the order adds a point per span (three), the knot of
+    // multiplicity 1 one more.
+    EXPECT_EQ(now->GetTotalNumberOfControlPoints(), pointsBefore + 3 + 1);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> parameter(0.0, 1.0);
+    for (int k = 0; k < 100; ++k) {
+        const double t = parameter(random);
+        EXPECT_LT(At(*now, t).DistanceTo(At(*old, t)), 1e-9) << t;
+    }
+}
+
+
 
 }  // namespace

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "PolyToolTestSupport.h"
+#include "PolyDragTestSupport.h"
 #include "framework/HevKrEventsCmd.h"
 #include "interaction/cphandles/HevKrUI3DPolyPosHandle.h"
 #include "interaction/cptools/HevKrMeshToolEvents.h"
 #include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
 #include "interaction/handles/HevKrUI3DSupportHandle.h"
 
-using namespace poly_tool_test;
+using namespace poly_drag_test;
 
 namespace {
 
-struct Binding {
+struct PolyBinding {
     int index;
     const char* attribute;
     const char16_t* parameter;
@@ -28,7 +28,7 @@ struct Binding {
 
 // The attributes as the modelling dialog binds them (the planar mode under
 // a name of the test's own).
-const Binding kBindings[] = {
+const PolyBinding kPolyBindings[] = {
     {HevKrUI3DPolyTool::kPolyMode, "APolyMode", u"MeshModeAlong", &HevKrUI3DPolyTool::BindPolyMode},
     {HevKrUI3DPolyTool::kOrder, "AOrder", u"MeshOrderVisible", &HevKrUI3DPolyTool::BindOrder},
     {HevKrUI3DPolyTool::kCoorMode, "ACoorMode", u"MeshCoorMode", &HevKrUI3DPolyTool::BindCoorMode},
@@ -50,17 +50,17 @@ const Binding kBindings[] = {
      &HevKrUI3DPolyTool::BindUsePreHighlight},
 };
 
-std::string Text(const HevKrString& s) { return s.GetData() != nullptr ? std::string(s.GetData()) : std::string(); }
+std::string BindingText(const HevKrString& s) { return s.GetData() != nullptr ? std::string(s.GetData()) : std::string(); }
 
-class PolyToolEvents : public PolyToolFixture {
+class PolyToolEvents : public PolyDragFixture {
 protected:
     void BindAll(HevKrUI3DPolyTool& t) {
-        for (const Binding& b : kBindings) {
+        for (const PolyBinding& b : kPolyBindings) {
             (t.*b.bind)(HevKrWString(b.parameter));
         }
     }
     static HevKrWString Name(int index) {
-        for (const Binding& b : kBindings) {
+        for (const PolyBinding& b : kPolyBindings) {
             if (b.index == index) {
                 return HevKrWString(b.parameter);
             }
@@ -72,12 +72,12 @@ protected:
 TEST_F(PolyToolEvents, EveryBinderMakesTheSupportHandleOfItsAttribute) {
     MakeTool();
     BindAll(*tool);
-    for (const Binding& b : kBindings) {
+    for (const PolyBinding& b : kPolyBindings) {
         SCOPED_TRACE(b.attribute);
         EXPECT_TRUE(tool->GetAttributeParameterName(b.index) == HevKrWString(b.parameter));
         HevKrUI3DSupportHandle* support = tool->GetAttributeSupportHandle(b.index);
         ASSERT_NE(support, nullptr);
-        EXPECT_EQ(Text(support->GetName()), b.attribute);
+        EXPECT_EQ(BindingText(support->GetName()), b.attribute);
         const bool isBool = std::string(b.attribute) == "AOrder" || std::string(b.attribute) == "ASymmetrySwitch" ||
                             std::string(b.attribute) == "AFixAreaVisible" ||
                             std::string(b.attribute) == "AExtrapolVisible" ||
