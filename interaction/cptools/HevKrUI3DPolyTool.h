@@ -124,6 +124,12 @@ class HevKrUI3DPolyTool : public HevKrUI3DTool, public HevKrUI3DPolyToolLink {
     void CopyAttributeStateFrom(const HevKrUI3DPolyTool* source);
     void SetJoinMode(bool on);
 
+    // The point on the target (a curve body) that the curve's end may snap
+    // to: the curve around that end, extended beyond it, comes within 0.02
+    // of the target, and the point lies within 12 pixels of the end on the
+    // screen. False otherwise (closest unchanged when nothing was found).
+    bool FindEndSnap(const HevKrRefPtr<KrxCurve>& curve, int end, HevKrTopObject* target, Krx3DPoint& closest);
+
     // ---- context-menu events
     // The tool listens to the twelve event classes of its context frame and
     // to the move-mode steps of its point handle (either may be null).

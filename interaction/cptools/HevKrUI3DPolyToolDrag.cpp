@@ -217,68 +217,78 @@ bool HevKrUI3DPolyTool::DragArrow(HevKrUI3DExtrapolationHandle* arrow, Krx3DAxis
 
 void HevKrUI3DPolyTool::SnapExtrapolatedEnd(HevKrUI3DExtrapolationHandle* arrow, const HevKrRefPtr<KrxCurve>& curve,
                                             int end, int& state, bool symmetric) {
+    double p[3];
+    curve->Evaluate(end == 1 ? curve->GetEndParameter() : curve->GetStartParameter(), p);
+    Krx3DPoint snapped;
+    HevKrRefPtr<HevKrBaseUnknown> object;
+    if (!arrow->TrySnapObject(Krx3DPoint(p), snapped, object)) {
+        return;
+    }
+    Krx3DPoint closest;
+    const bool accepted = FindEndSnap(curve, end, dynamic_cast<HevKrTopObject*>(object.Get()), closest);
+    arrow->MoveSnapMarker(accepted, closest);
+    if (accepted) {
+        ExtrapolateToPoint(state, closest, end, false, symmetric);
+    }
+}
+
+bool HevKrUI3DPolyTool::FindEndSnap(const HevKrRefPtr<KrxCurve>& curve, int end, HevKrTopObject* target,
+                                    Krx3DPoint& closest) {
+    if (!curve || target == nullptr) {
+        return false;
+    }
     const double t0 = curve->GetStartParameter();
     const double t1 = curve->GetEndParameter();
     double p[3];
     curve->Evaluate(end == 1 ? t1 : t0, p);
     const Krx3DPoint endPoint(p);
-    Krx3DPoint snapped;
-    HevKrRefPtr<HevKrBaseUnknown> object;
-    if (!arrow->TrySnapObject(endPoint, snapped, object)) {
-        return;
+    // The piece of the curve around the dragged end, reaching beyond it.
+    KrxCurve* raw = nullptr;
+    curve->Clone(raw);
+    HevKrRefPtr<KrxCurve> piece = HevKrRefPtr<KrxCurve>::Adopt(raw);
+    const double span = t1 - t0;
+    double a = t0;
+    double b = t1;
+    if (end == 0) {
+        a = t0 - 0.3 * span;
+        b = t0 + 0.2 * span;
+    } else if (end == 1) {
+        a = t1 - 0.2 * span;
+        b = t1 + 0.3 * span;
     }
-    auto* target = dynamic_cast<HevKrTopObject*>(object.Get());
-    bool accepted = false;
-    Krx3DPoint closest;
-    if (target != nullptr) {
-        // The piece of the curve around the dragged end, reaching beyond it.
-        KrxCurve* raw = nullptr;
-        curve->Clone(raw);
-        HevKrRefPtr<KrxCurve> piece = HevKrRefPtr<KrxCurve>::Adopt(raw);
-        const double span = t1 - t0;
-        double a = t0;
-        double b = t1;
-        if (end == 0) {
-            a = t0 - 0.3 * span;
-            b = t0 + 0.2 * span;
-        } else if (end == 1) {
-            a = t1 - 0.2 * span;
-            b = t1 + 0.3 * span;
-        }
-        if (piece) {
-            ExtendCurve(piece, t0, t1, a, b);
-        }
-        const HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(target);
-        if (factory && piece) {
-            HevKrConfig config;
-            const HevKrRefPtr<HevKrTopBody> pieceBody = factory->CreateBodyFromKernelCurve(&config, piece, false);
-            HevKrRefPtr<HevKrTopObject> targetBody;
-            if (auto* body = dynamic_cast<HevKrTopBody*>(target)) {
-                targetBody = HevKrRefPtr<HevKrTopObject>(body);
-            } else if (auto* cell = dynamic_cast<HevKrTopCell*>(target)) {
-                targetBody = HevKrRefPtr<HevKrTopObject>(
-                    factory->CreateBodyFromFaceRef(HevKrRefPtr<HevKrTopCell>(cell), 0).Get());
-            }
-            if (pieceBody && targetBody) {
-                HevKrTopDistMinOperator distance(HevKrRefPtr<HevKrTopObject>(pieceBody.Get()), targetBody, nullptr);
-                distance.SetMaxDistance(kSnapSearchDistance);
-                if (distance.Execute() && distance.GetDistance() >= 0.0 &&
-                    distance.GetDistance() <= kSnapDistance) {
-                    distance.GetClosestPoint(closest);
-                    HevKrCurrentView view;
-                    Krx2DPoint a2;
-                    Krx2DPoint b2;
-                    view.WorldToScreen(closest, a2);
-                    view.WorldToScreen(endPoint, b2);
-                    accepted = a2.DistanceTo(b2) <= kSnapPixels;
-                }
-            }
-        }
+    if (!piece) {
+        return false;
     }
-    arrow->MoveSnapMarker(accepted, closest);
-    if (accepted) {
-        ExtrapolateToPoint(state, closest, end, false, symmetric);
+    ExtendCurve(piece, t0, t1, a, b);
+    const HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(target);
+    if (!factory) {
+        return false;
     }
+    HevKrConfig config;
+    const HevKrRefPtr<HevKrTopBody> pieceBody = factory->CreateBodyFromKernelCurve(&config, piece, false);
+    HevKrRefPtr<HevKrTopObject> targetBody;
+    if (auto* body = dynamic_cast<HevKrTopBody*>(target)) {
+        targetBody = HevKrRefPtr<HevKrTopObject>(body);
+    } else if (auto* cell = dynamic_cast<HevKrTopCell*>(target)) {
+        targetBody =
+            HevKrRefPtr<HevKrTopObject>(factory->CreateBodyFromFaceRef(HevKrRefPtr<HevKrTopCell>(cell), 0).Get());
+    }
+    if (!pieceBody || !targetBody) {
+        return false;
+    }
+    HevKrTopDistMinOperator distance(HevKrRefPtr<HevKrTopObject>(pieceBody.Get()), targetBody, nullptr);
+    distance.SetMaxDistance(kSnapSearchDistance);
+    if (!distance.Execute() || distance.GetDistance() < 0.0 || distance.GetDistance() > kSnapDistance) {
+        return false;
+    }
+    distance.GetClosestPoint(closest);
+    // Near on the screen too: the snap must not jump across the view.
+    HevKrCurrentView view;
+    Krx2DPoint onScreen;
+    Krx2DPoint endOnScreen;
+    view.WorldToScreen(closest, onScreen);
+    view.WorldToScreen(endPoint, endOnScreen);
+    return onScreen.DistanceTo(endOnScreen) <= kSnapPixels;
 }
 
 bool HevKrUI3DPolyTool::ExtrapolateToPoint(int& state, const Krx3DPoint& target, int end, bool useStart,

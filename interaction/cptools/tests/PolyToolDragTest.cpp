@@ -14,6 +14,9 @@
 #include "interaction/handles/HevKrUI3DOptionHandle.h"
 #include "interaction/handles/tests/HandleTestSupport.h"
 #include "interaction/tools/HevKrUIFacades.h"
+#include "framework/HevKrConfig.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFactory.h"
 
 using namespace poly_drag_test;
 
@@ -302,5 +305,57 @@ TEST_F(PolyToolDrag, InsertKnotOnAnOrderThreeCurveRaisesItToFourAndKeepsItsShape
 }
 
 
+
+TEST_F(PolyToolDrag, AnExtendedEndSnapsOntoACurveWithinTwoHundredthsAndTwelvePixels) {
+    const auto curve = MakeCurve(4, SixPoints());
+    // The factory as a part document binds it.
+    const HevKrRefPtr<HevKrTopFactory> factory = HevKrTopFactory::Instance();
+    ASSERT_TRUE(factory);
+    factory->GetOrCreateImpl(true);
+    factory->ResetBinding();
+    MakeTool();
+    // Pixels per world unit in the view, found by the test.
+    HevKrCurrentView current;
+    auto pixels = [&current](const Krx3DPoint& a, const Krx3DPoint& b) {
+        Krx2DPoint sa;
+        Krx2DPoint sb;
+        current.WorldToScreen(a, sa);
+        current.WorldToScreen(b, sb);
+        return sa.DistanceTo(sb);
+    };
+    const Krx3DPoint end = At(*curve, 1.0);
+    const double perUnit = pixels(Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0));
+    ASSERT_GT(perUnit, 0.0);
+    // The end tangent runs along the last leg (12, 7, 0).
+    const Krx3DVector along = Krx3DVector(12, 7, 0) * (1.0 / std::sqrt(193.0));
+    const Krx3DVector across(-along[1], along[0], 0.0);
+    struct Case {
+        double aheadPixels;
+        double lift;
+        bool accepted;
+    };
+    const Case cases[] = {{5.0, 0.0, true}, {5.0, 0.01, true}, {5.0, 0.05, false}, {30.0, 0.0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.aheadPixels) + " " + std::to_string(c.lift));
+        // A straight target across the extension, ahead of the end.
+        const Krx3DPoint centre = end + along * (c.aheadPixels / perUnit) + Krx3DVector(0, 0, c.lift);
+        const auto line = MakeCurve(2, {centre - across * 20.0, centre + across * 20.0});
+        HevKrConfig config;
+        const HevKrRefPtr<HevKrTopBody> target =
+            factory->CreateBodyFromKernelCurve(&config, HevKrRefPtr<KrxCurve>(line.Get()), false);
+        ASSERT_TRUE(target);
+        Krx3DPoint closest(1e9, 1e9, 1e9);
+        const bool snapped = tool->FindEndSnap(HevKrRefPtr<KrxCurve>(curve.Get()), 1, target.Get(), closest);
+        EXPECT_EQ(snapped, c.accepted);
+        if (snapped) {
+            EXPECT_LT(DistanceToCurve(*line, closest), 1e-6);
+            EXPECT_LE(pixels(closest, end), 12.0);
+        }
+    }
+    // No target, no snap.
+    Krx3DPoint closest;
+    EXPECT_FALSE(tool->FindEndSnap(HevKrRefPtr<KrxCurve>(curve.Get()), 1, nullptr, closest));
+    HevKrTopFactory::ReleaseInstance();
+}
 
 }  // namespace
