@@ -317,6 +317,9 @@ class HevKrUI3DPolyTool : public HevKrUI3DTool, public HevKrUI3DPolyToolLink {
 
 private:
     friend class HevKrUI3DPolyToolAccess;
+    // At a drag end: the static filter takes the point handle's current
+    // vector, line and direction for the next drag.
+    void PrepareStaticFilter();
     // The drags of the labels and of the extrapolation arrows.
     bool DragLabel(HevKrUI3DOptionHandle* label, Krx3DAxis& frame, int& state, int modifiers);
     bool DragArrow(HevKrUI3DExtrapolationHandle* arrow, Krx3DAxis& frame, int& state, int modifiers);

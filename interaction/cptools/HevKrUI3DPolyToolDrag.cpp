@@ -7,11 +7,13 @@
 #include <cmath>
 
 #include "framework/HevKrEventsCmd.h"
+#include "interaction/cphandles/HevKrUI3DPolyHandleRep.h"
 #include "interaction/cphandles/HevKrUI3DPolyPosHandle.h"
 #include "interaction/cptools/HevKrMeshToolEvents.h"
 #include "interaction/cptools/HevKrUI3DPolyTool.h"
 #include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
 #include "interaction/handles/HevKrUI3DOptionHandle.h"
+#include "interaction/tools/HevKrUI3DFilter.h"
 #include "interaction/tools/HevKrUIFacades.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxMonoFormExtrapolation.h"
@@ -42,9 +44,12 @@ bool HevKrUI3DPolyTool::HandleDrag(HevKrUI3DHandle* handle, Krx3DAxis& frame, in
     HevKrUI3DPolyPosHandle* poly = m_polyHandle.Get();
     const bool isArrow = handle != nullptr && handle->IsA(HevKrUI3DExtrapolationHandle::StaticTypeDescriptor());
 
-    // The bounding sphere follows the polygon as a drag of it ends.
-    if (state == 3 && poly != nullptr && (handle == nullptr || SameHandle(handle, poly) || isArrow)) {
-        UpdateBoundingSphere();
+    if (state == 3) {
+        PrepareStaticFilter();
+        // The bounding sphere follows the polygon as a drag of it ends.
+        if (poly != nullptr && (handle == nullptr || SameHandle(handle, poly) || isArrow)) {
+            UpdateBoundingSphere();
+        }
     }
     if ((modifiers & 3) != 0 && poly != nullptr) {
         poly->HideSnapMarker();
@@ -88,6 +93,27 @@ bool HevKrUI3DPolyTool::HandleDrag(HevKrUI3DHandle* handle, Krx3DAxis& frame, in
         Redraw();
     }
     return result;
+}
+
+void HevKrUI3DPolyTool::PrepareStaticFilter() {
+    // The next drag's static filter works along what the point handle
+    // offers now: its vector at the current point, its drag line and its
+    // constraint direction (about it in the rotation mode, along it else).
+    auto* filter = dynamic_cast<HevKrUI3DStaticFilter*>(GetFilter(1));
+    HevKrUI3DPolyPosHandle* poly = m_polyHandle.Get();
+    if (filter == nullptr || poly == nullptr) {
+        return;
+    }
+    filter->SetReferenceVector(poly->GetPolyRep() != nullptr ? poly->GetCurrentPointNormal() : Krx3DVector(0, 0, 1));
+    filter->SetAxisLine(poly->GetRotationAxis());
+    Krx3DVector direction;
+    const int kind = poly->GetStoredAlignDirection(direction);
+    filter->SetToolDirection(direction);
+    if (kind != 0) {
+        filter->SetDirectionIndex(poly->IsRotationMode() ? 5 : 4);
+    } else {
+        filter->RestoreDirectionIndex();
+    }
 }
 
 bool HevKrUI3DPolyTool::DragLabel(HevKrUI3DOptionHandle* label, Krx3DAxis& frame, int& state, int modifiers) {
@@ -197,9 +223,9 @@ bool HevKrUI3DPolyTool::DragArrow(HevKrUI3DExtrapolationHandle* arrow, Krx3DAxis
     if (!ReadCurve(curve)) {
         return false;
     }
-    // Extending both ends alike is the polygon drawable's business; it has
-    // no such switch yet, so every extension is one-sided.
-    const bool symmetric = false;
+    // A polygon edited symmetrically grows at both ends alike.
+    HevKrUI3DPolyPosHandle* poly = m_polyHandle.Get();
+    const bool symmetric = poly != nullptr && poly->GetPolyRep() != nullptr && poly->GetPolyRep()->IsSymmetricEditing();
     const bool changed = ExtrapolateToPoint(state, target, end, true, symmetric);
     ReadCurve(curve);
     if ((modifiers & 1) != 0 && changed && curve) {

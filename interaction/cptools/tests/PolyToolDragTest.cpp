@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "PolyDragTestSupport.h"
+#include "PolyToolTestSupport.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
 #include "framework/HevKrEventsCmd.h"
 #include "interaction/cptools/HevKrMeshToolEvents.h"
 #include "interaction/cphandles/HevKrUI3DPolyPosHandle.h"
@@ -356,6 +358,73 @@ TEST_F(PolyToolDrag, AnExtendedEndSnapsOntoACurveWithinTwoHundredthsAndTwelvePix
     Krx3DPoint closest;
     EXPECT_FALSE(tool->FindEndSnap(HevKrRefPtr<KrxCurve>(curve.Get()), 1, nullptr, closest));
     HevKrTopFactory::ReleaseInstance();
+}
+
+TEST_F(PolyToolDrag, ASymmetricExtensionGrowsTheOtherEndByTheSameParameterAmount) {
+    const auto old = MakeCurve(4, SixPoints());
+    Store(*old);
+    MakeTool();
+    old->SetExtrapolation(1);
+    old->SetExtensionMode(1);
+    const Krx3DPoint target = At(*old, -0.5);
+    bool changed = false;
+    for (int s : {1, 2, 3}) {
+        int state = s;
+        changed = tool->ExtrapolateToPoint(state, target, 0, true, true) || changed;
+    }
+    ASSERT_TRUE(changed);
+    const auto grown = Stored();
+    ASSERT_TRUE(grown);
+    // [-0.5, 1.5] mapped onto [0, 1]: the old curve sits in the middle half.
+    EXPECT_LT(At(*grown, 0.0).DistanceTo(target), 1e-9);
+    EXPECT_LT(At(*grown, 1.0).DistanceTo(At(*old, 1.5)), 1e-9);
+    for (int k = 0; k <= 20; ++k) {
+        const double t = k / 20.0;
+        EXPECT_LT(At(*grown, 0.25 + 0.5 * t).DistanceTo(At(*old, t)), 1e-9) << t;
+    }
+}
+
+TEST_F(PolyToolDrag, ACurveOnASurfaceGrowsAlongItsSurfaceAndStaysOnIt) {
+    const KrxNurbsDiPar surface = poly_tool_test::MakeSupport();
+    const std::vector<double> uv = {0.2, 0.3, 0.35, 0.45, 0.5, 0.35, 0.6, 0.5};
+    const double knots[] = {0.0, 1.0};
+    const int multis[] = {4, 4};
+    const KrxNurbsMonoForm uvCurve(uv, KrxKnotVector(4, 2, knots, multis), 2, 1, false);
+    {
+        HevKrParCurveAccess access(curveList);
+        ASSERT_TRUE(access.SetCurveOnSurface(KrxNurbsPCurve(uvCurve, surface), false)) << access.GetLastError();
+    }
+    MakeTool();
+    KrxNurbsPCurve old(uvCurve, surface);
+    // The target is the surface point where the 2-D curve's own polynomial
+    // continues to at t = 1.3 (still inside the surface's domain).
+    KrxNurbsMonoForm uvExtended(uvCurve);
+    uvExtended.SetExtrapolation(1);
+    uvExtended.SetExtensionMode(1);
+    double uvAt[3] = {0, 0, 0};
+    uvExtended.Evaluate(1.3, uvAt);
+    std::vector<double> onSurface;
+    surface.EvaluatePoint(uvAt, onSurface);
+    ASSERT_EQ(onSurface.size(), 3u);
+    const Krx3DPoint target(onSurface[0], onSurface[1], onSurface[2]);
+    bool changed = false;
+    for (int s : {1, 2, 3}) {
+        int state = s;
+        changed = tool->ExtrapolateToPoint(state, target, 1, true, false) || changed;
+    }
+    ASSERT_TRUE(changed);
+    HevKrParCurveAccess access(curveList);
+    HevKrRefPtr<KrxCurve> grown;
+    ASSERT_TRUE(access.GetCurve(grown));
+    ASSERT_EQ(grown->GetKind(), KrxCurve::kPCurve);
+    // The end moved on towards the target, along the surface.
+    EXPECT_GT(At(*grown, 1.0).DistanceTo(At(old, 1.0)), 1.0);
+    EXPECT_LT(At(*grown, 1.0).DistanceTo(target), At(old, 1.0).DistanceTo(target));
+    // The old piece is kept: every sample of it lies on the new curve.
+    for (int k = 0; k <= 20; ++k) {
+        const Krx3DPoint p = At(old, k / 20.0);
+        EXPECT_LT(DistanceToCurve(*grown, p), 1e-7) << k;
+    }
 }
 
 }  // namespace
