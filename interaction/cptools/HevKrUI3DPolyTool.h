@@ -28,11 +28,12 @@
 #include "kernel/primitives/KrxMatPlane.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/features/HevKrNurbsParameters.h"
+#include "topology/HevKrTopObject.h"
 
 class HevKrUI3DOptionHandle;
 class HevKrUI3DExtrapolationHandle;
 class HevKrUI3DSupportHandle;
-class HevKrTopObject;
+
 class KrxCurve;
 class KrxNurbsMonoForm;
 

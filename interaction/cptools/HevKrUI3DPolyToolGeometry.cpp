@@ -179,7 +179,9 @@ void HevKrUI3DPolyTool::DetectPlanarity(bool force, std::vector<Krx3DPoint>& pol
                 d = std::max(d, m_curvePlane.DistanceTo(p));
             }
         }
-        if (!std::isfinite(d)) {
+        // Fewer than three points (no fit) or points that are not finite
+        // span no plane.
+        if (!fitted || !std::isfinite(d)) {
             d = 2.0 * m_planarTolerance;
         }
         if (d < m_planarTolerance && polygon.size() >= 2) {

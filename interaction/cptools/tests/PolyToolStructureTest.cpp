@@ -10,9 +10,8 @@
 #include "interaction/handles/HevKrUI3DHandleRep.h"
 #include "interaction/handles/HevKrUI3DOptionHandle.h"
 
-using namespace poly_tool_test;
-
-namespace {
+namespace poly_tool_test {
+namespace structure_cases {
 
 std::vector<std::string> Options(HevKrUI3DOptionHandle* h) {
     std::vector<std::string> out;
@@ -216,4 +215,5 @@ TEST_F(PolyToolStructure, CurveAccessNeedsTheCurveList) {
     EXPECT_EQ(tool->GetMinOrder(), 2);
 }
 
-}  // namespace
+}  // namespace structure_cases
+}  // namespace poly_tool_test
