@@ -55,6 +55,8 @@ Krx3DPoint FootOn(const Krx3DLine& line, const Krx3DPoint& p) {
     return foot;
 }
 
+bool IsFinitePoint(const Krx3DPoint& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
 Krx3DPoint ProjectOn(const KrxMatPlane& plane, const Krx3DPoint& p) {
     Krx3DPoint foot;
     plane.ProjectPoint(p, foot);
@@ -256,7 +258,8 @@ bool HevKrUI3DPolyHandleRep::IsOnRotatingSide(int i, int reference, const Krx3DP
 void HevKrUI3DPolyHandleRep::MoveSelectedPoints(int picked, const Krx3DPoint& target, bool firstStep,
                                                 bool recomputeSide) {
     const int n = m_pointCount;
-    if (picked < 0 || picked >= n) {
+    // A drag to nowhere (a target that is not finite) moves nothing.
+    if (picked < 0 || picked >= n || !IsFinitePoint(target)) {
         return;
     }
     m_multiMove = true;
@@ -290,7 +293,7 @@ void HevKrUI3DPolyHandleRep::MoveSelectedPoints(int picked, const Krx3DPoint& ta
 
 void HevKrUI3DPolyHandleRep::MovePolygon(int leg, const Krx3DPoint& target, bool firstStep) {
     const int n = m_pointCount;
-    if (leg < 0 || leg >= n) {
+    if (leg < 0 || leg >= n || !IsFinitePoint(target)) {
         return;
     }
     m_multiMove = false;

@@ -741,8 +741,14 @@ void HevKrUI3DPolyPosHandle::WritePoints(const std::vector<Krx3DPoint>& points, 
         return;
     }
     // Inside a curve's parameter list the points are written with the curve,
-    // which keeps order, knots and the fix selection in step.
-    if (auto* list = dynamic_cast<HevKrParList*>(value->GetParent())) {
+    // which keeps order, knots and the fix selection in step; a list whose
+    // points do not fit its curve is not written at all.
+    auto* list = dynamic_cast<HevKrParList*>(value->GetParent());
+    HevKrRefPtr<HevKrParValue> order;
+    if (list != nullptr) {
+        list->FindValue(HevKrWString(u"NurbsCrvOrder"), order);
+    }
+    if (order) {
         const HevKrRefPtr<HevKrParList> curveList(list);
         HevKrParCurveAccess access(curveList);
         HevKrRefPtr<KrxCurve> curve;
@@ -752,13 +758,10 @@ void HevKrUI3DPolyPosHandle::WritePoints(const std::vector<Krx3DPoint>& points, 
                 for (int j = 0; j < n; ++j) {
                     mono->SetControlPoint(0, j, points[static_cast<size_t>(j)]);
                 }
-                if (access.WriteNurbsCurve(*mono, true, edit.state == 1)) {
-                    return;
-                }
+                access.WriteNurbsCurve(*mono, true, edit.state == 1);
             }
-            // A list whose points do not fit its curve is not written.
-            return;
         }
+        return;
     }
     HevKrRefPtr<HevKrParValue> held(value);
     HevKrParValueAccess values(held);

@@ -4,6 +4,8 @@
 // the ends put back during a drag, and the press selection.
 #include "interaction/cphandles/tests/PolyPosHandleTestSupport.h"
 
+#include <gce_MakePln.hxx>
+
 namespace {
 
 using namespace poly_pos_test;
@@ -181,6 +183,58 @@ TEST_F(PolyPosHandleCases, AlignDirectionsSetTheDrawablesParity) {
     EXPECT_LT(Gp(d).Angle(gp_Dir(0, 1, 0)), 1e-12);
 }
 
+// Every edit state hands the polygon to the tool first, the press flag at the
+// press only and the end flag for a dragged end point; a tool that writes
+// nothing itself gets the handle's point list in the parameter.
+TEST_F(PolyPosHandleCases, EachEditStateHandsThePolygonToTheToolAndWritesIt) {
+    MakeHandle();
+    SetMode(1);
+    DragFrom(P(2));
+    EXPECT_EQ(tool->presses, (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(tool->ends, (std::vector<bool>(4, false)));
+    const std::vector<Krx3DPoint> now = ParameterPoints();
+    ASSERT_EQ(now.size(), 5u);
+    EXPECT_GT(Gp(now[2]).Distance(Gp(P(2))), 0.01);
+    std::vector<Krx3DPoint> shown;
+    handle->GetPolygonPoints(shown);
+    for (size_t k = 0; k < now.size(); ++k) {
+        EXPECT_LT(Gp(now[k]).Distance(Gp(shown[k])), 1e-12);
+    }
+    EXPECT_TRUE(tool->IsChangedByHandle());
+    EXPECT_EQ(handle->GetEditState(), 3);
+
+    // An end point dragged; a tool that writes itself leaves the parameter.
+    tool->written.clear();
+    tool->ends.clear();
+    tool->writesItself = true;
+    const std::vector<double> before = points->GetDoubles();
+    DragFrom(now[4]);
+    ASSERT_FALSE(tool->ends.empty());
+    EXPECT_TRUE(tool->ends.front());
+    EXPECT_EQ(points->GetDoubles(), before);
+}
+
+// During a drag of a tool that edits a curve list, every step after the
+// press starts from the ends of the tool's last write; the press leaves them.
+TEST_F(PolyPosHandleCases, TheEndsArePutBackAfterThePress) {
+    MakeHandle();
+    SetMode(1);
+    tool->writesItself = true;
+    tool->storedEnds = true;
+    tool->storedFirst = Krx3DPoint(-13, -5, 1);
+    tool->storedLast = Krx3DPoint(13, -5, -1);
+    DragFrom(P(2));
+    ASSERT_EQ(tool->written.size(), 4u);
+    // The press wrote the polygon as it was.
+    EXPECT_LT(Gp(tool->written[0][0]).Distance(Gp(P(0))), 1e-12);
+    EXPECT_LT(Gp(tool->written[0][4]).Distance(Gp(P(4))), 1e-12);
+    for (size_t k = 1; k < tool->written.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_LT(Gp(tool->written[k][0]).Distance(Gp(tool->storedFirst)), 1e-12);
+        EXPECT_LT(Gp(tool->written[k][4]).Distance(Gp(tool->storedLast)), 1e-12);
+    }
+}
+
 // Plane adjustment: nothing on a point pick but for the selection kind.
 TEST_F(PolyPosHandleCases, PlaneAdjustOfAllPointsDoesNothingOnAPointPick) {
     original = Arch(1.5);
@@ -195,6 +249,48 @@ TEST_F(PolyPosHandleCases, PlaneAdjustOfAllPointsDoesNothingOnAPointPick) {
         for (size_t k = 0; k < now.size(); ++k) {
             EXPECT_LT(Gp(now[k]).Distance(Gp(original[k])), 1e-12) << kind;
         }
+    }
+}
+
+// On a leg the all-points kinds go to the drawable's polygon alignment with
+// their kind; the selection kind puts the nearer end onto the adjoining leg.
+TEST_F(PolyPosHandleCases, PlaneAdjustOnALegAlignsThePolygonWithItsKind) {
+    original = Arch(1.5);
+    WritePoints(original);
+    MakeHandle();
+    for (const int kind : {2, 1}) {
+        HoverAt(OnLeg(1, 0.5));
+        ASSERT_FALSE(handle->IsOnPoint());
+        handle->PlaneAdjust(kind);
+        EXPECT_EQ(rep->GetAlignKind(), kind);
+    }
+}
+
+// With four points selected, the selection kind on a point projects the
+// picked point onto the plane of the whole polygon (through the first point,
+// the last one and the centroid of the inner points); the others stay.
+TEST_F(PolyPosHandleCases, PlaneAdjustOfTheSelectionProjectsOntoTheBestPlane) {
+    original = Arch(1.5);
+    WritePoints(original);
+    MakeHandle();
+    rep->SetSelection({1, 1, 0, 1, 1});
+    HoverAt(P(2));
+    ASSERT_TRUE(handle->IsOnPoint());
+    ASSERT_EQ(handle->GetPickIndex(), 2);
+    handle->PlaneAdjust(3);
+    const gp_Pnt centroid((Gp(P(1)).XYZ() + Gp(P(2)).XYZ() + Gp(P(3)).XYZ()) / 3.0);
+    const gce_MakePln make(Gp(P(0)), Gp(P(4)), centroid);
+    ASSERT_TRUE(make.IsDone());
+    const gp_Pln mean = make.Value();
+    std::vector<Krx3DPoint> now;
+    handle->GetPolygonPoints(now);
+    EXPECT_LT(mean.Distance(Gp(now[2])), 1e-9);
+    // Moved along the plane's normal only.
+    const gp_Vec moved(Gp(P(2)), Gp(now[2]));
+    EXPECT_GT(moved.Magnitude(), 0.1);
+    EXPECT_LT(moved.Crossed(gp_Vec(mean.Axis().Direction())).Magnitude(), 1e-9);
+    for (const int k : {0, 1, 3, 4}) {
+        EXPECT_LT(Gp(now[k]).Distance(Gp(P(k))), 1e-12) << k;
     }
 }
 

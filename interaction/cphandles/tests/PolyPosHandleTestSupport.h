@@ -92,7 +92,7 @@ class StandInPolyTool : public HevKrUI3DTool, public HevKrUI3DPolyToolLink {
     }
 
     HevKrUI3DPolyPosHandle* handle = nullptr;
-    HevKrRefPtr<HevKrParUIValue> points;
+    HevKrRefPtr<HevKrParValue> points;
     bool planar = false;
     bool onSurface = false;
     bool writesItself = false;
@@ -144,6 +144,19 @@ protected:
         HevKrRemoveUIHostServices();
         HevKrUI3DHandle::SetGlobalModifiers(0);
         zh::ResetInputState();
+    }
+    // A fresh dialog root and tool for the next case, the old ones let go.
+    void FreshTool() {
+        if (handle) {
+            handle->Disconnect();
+        }
+        handle.Reset();
+        rep.Reset();
+        root->Disconnect();
+        root = HevKrMakeRef<HevKrUIList>(HevKrString("Dialog"));
+        tool = HevKrMakeRef<StandInPolyTool>();
+        tool->points = points;
+        host = nullptr;
     }
     static std::vector<Krx3DPoint> Arch(double lift) {
         return {Krx3DPoint(-12, -4, 0), Krx3DPoint(-6, 3, lift), Krx3DPoint(0, 6, -lift), Krx3DPoint(6, 3, lift),
@@ -221,7 +234,7 @@ protected:
 
     CRhinoView* view = nullptr;
     HevKrRefPtr<HevKrParList> group;
-    HevKrRefPtr<HevKrParUIValue> points;
+    HevKrRefPtr<HevKrParValue> points;
     HevKrRefPtr<HevKrUIList> root;
     HevKrRefPtr<StandInPolyTool> tool;
     HevKrRefPtr<HevKrUI3DPolyHandleRep> rep;
