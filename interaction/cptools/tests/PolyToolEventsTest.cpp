@@ -200,4 +200,73 @@ TEST_F(PolyToolEvents, CurveCommandsOfAnUnboundToolChangeNothing) {
     }
 }
 
+TEST_F(PolyToolEvents, MenuEntriesActOnTheToolAndAnUnboundToolReportsItsPlaneAdjustment) {
+    auto symbol = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"MeshMarkerSymbol"), HevKrParKindInt);
+    symbol->SetInt(11);
+    group->AddParameter(symbol);
+    Store(*MakeCurve(4, SixPoints()));
+    struct Case {
+        bool bound;
+        int changeReports;
+    };
+    for (const Case& c : {Case{true, 0}, Case{false, 1}}) {
+        SCOPED_TRACE(c.bound);
+        if (tool) {
+            root->RemoveChild(tool.Get());
+            tool->Disconnect();
+        }
+        MakeTool(c.bound, !c.bound);
+        BindAll(*tool);
+        auto frame = HevKrMakeRef<HevKrEventSubscriber>();
+        tool->SubscribeContextEvents(frame.Get(), nullptr);
+        int reports = 0;
+        struct Counter : HevKrEventSubscriber {
+            int* count = nullptr;
+            void OnChange(HevKrMeshChangeEvent& e, HevKrEventSender&, int) {
+                EXPECT_EQ(e.state, 0);
+                EXPECT_FALSE(e.endPointSelected);
+                ++*count;
+            }
+        };
+        auto counter = HevKrMakeRef<Counter>();
+        counter->count = &reports;
+        counter->Subscribe(tool.Get(), HevKrMeshChangeEvent(), &Counter::OnChange, 0);
+
+        // "PolyForce2D" off: the polygon is kept three-dimensional.
+        HevKrPublishPolyContextEntry(*frame, HevKrString("PolyForce2D"), 0);
+        EXPECT_EQ(tool->GetPlanarMode(), 0);
+        EXPECT_FALSE(tool->IsPlanarLatched());
+        HevKrPublishPolyContextEntry(*frame, HevKrString("PolyForce2D"), 1);
+        EXPECT_EQ(tool->GetPlanarMode(), 1);
+        // A plane adjustment switches planar modelling on.
+        tool->OnSupportInt(Name(HevKrUI3DPolyTool::kPlanarMode), 0, -1);
+        HevKrPublishPolyContextEntry(*frame, HevKrString("PlaneAdjustAll"), 0);
+        EXPECT_EQ(tool->GetPlanarMode(), 1);
+        EXPECT_TRUE(tool->GetEntryStates().force2D);
+        EXPECT_EQ(reports, c.changeReports);
+        // With planarity off for the force entry it stays off.
+        tool->OnSupportInt(Name(HevKrUI3DPolyTool::kPlanarMode), 2, -1);
+        HevKrPublishPolyContextEntry(*frame, HevKrString("PlaneAdjustSelected"), 0);
+        EXPECT_EQ(tool->GetPlanarMode(), 2);
+        // The marker symbol reaches the tool and its parameter.
+        HevKrPublishPolyContextEntry(*frame, HevKrString("MarkerSymbol"), 7);
+        EXPECT_EQ(tool->GetMarkerSymbol(), 7);
+        EXPECT_EQ(symbol->GetInt(), 7);
+        symbol->SetInt(11);
+        // Without a chosen end no match is asked for.
+        int requests = 0;
+        struct Requests : HevKrEventSubscriber {
+            int* count = nullptr;
+            void OnRequest(HevKrPolyRequestMatchEvent&, HevKrEventSender&, int) { ++*count; }
+        };
+        auto listener = HevKrMakeRef<Requests>();
+        listener->count = &requests;
+        listener->Subscribe(tool.Get(), HevKrPolyRequestMatchEvent(), &Requests::OnRequest, 0);
+        HevKrPublishPolyContextEntry(*frame, HevKrString("MatchPtBoth"), 0);
+        EXPECT_EQ(requests, 0);
+        listener->UnsubscribeAll();
+        counter->UnsubscribeAll();
+    }
+}
+
 }  // namespace
