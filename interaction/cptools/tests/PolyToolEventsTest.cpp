@@ -269,4 +269,21 @@ TEST_F(PolyToolEvents, MenuEntriesActOnTheToolAndAnUnboundToolReportsItsPlaneAdj
     }
 }
 
+TEST_F(PolyToolEvents, InvertReversesTheBoundCurve) {
+    const auto old = MakeCurve(4, SixPoints());
+    Store(*old);
+    MakeTool();
+    auto frame = HevKrMakeRef<HevKrEventSubscriber>();
+    tool->SubscribeContextEvents(frame.Get(), nullptr);
+    HevKrPublishPolyContextEntry(*frame, HevKrString("Invert"), 0);
+    const auto now = Stored();
+    ASSERT_TRUE(now);
+    const double a = now->GetStartParameter();
+    const double b = now->GetEndParameter();
+    for (int k = 0; k <= 20; ++k) {
+        const double s = k / 20.0;
+        EXPECT_LT(At(*now, a + s * (b - a)).DistanceTo(At(*old, 1.0 - s)), 1e-9) << s;
+    }
+}
+
 }  // namespace
