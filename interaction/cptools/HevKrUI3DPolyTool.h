@@ -267,6 +267,18 @@ class HevKrUI3DPolyTool : public HevKrUI3DTool, public HevKrUI3DPolyToolLink {
         GetNormals(count, points, first, second);
     }
     void EnableSaveSymmetryPlane(bool on) override { EnableSaveSymmetryEntry(on); }
+    // The entries the point handle switches from its pick (match entries
+    // only for a curve that is not on a surface).
+    void SetContextEntries(const HevKrUI3DPolyContextEntries& entries) override;
+    const HevKrUI3DPolyContextEntries& GetPickEntries() const { return m_pickEntries; }
+    // After the handle took a polygon: the point count, the fix labels, the
+    // order label and the force entry follow it.
+    void RebuildHandles() override;
+    // After an edit was written: the arrows and labels at the new ends.
+    void RefreshAfterEdit() override;
+    // Without a curve list: the fix labels at the polygon's ends, the fix
+    // counts as they show.
+    void UpdateEndHandles() override;
     const HevKrRefPtr<KrxCurve>& GetDragStartCurve() const { return m_dragStartCurve; }
     void SetDragStartCurve(const HevKrRefPtr<KrxCurve>& curve) { m_dragStartCurve = curve; }
     const HevKrRefPtr<KrxNurbsDiPar>& GetSupportSurface() const { return m_supportSurface; }
@@ -304,8 +316,10 @@ class HevKrUI3DPolyTool : public HevKrUI3DTool, public HevKrUI3DPolyToolLink {
     int GetCoorModelMode() const { return m_coorModelMode; }
     int GetStartBoundaryFlags() const { return m_startBoundaryFlags; }
     int GetEndBoundaryFlags() const { return m_endBoundaryFlags; }
-    bool ArePointsReloaded() const { return m_pointsReloaded; }
-    void SetPointsReloaded(bool on) { m_pointsReloaded = on; }
+    // Set by the point handle whenever it reloads the polygon; read and
+    // cleared by the polygon array.
+    bool ArePointsReloaded() const { return IsChangedByHandle(); }
+    void SetPointsReloaded(bool on) { SetChangedByHandle(on); }
     bool AreFixCountsChanged() const { return m_fixCountsChanged; }
     void ClearFixCountsChanged() { m_fixCountsChanged = false; }
     bool IsDragMoved() const { return m_dragMoved; }
@@ -362,6 +376,7 @@ private:
     std::vector<Krx3DVector> m_normalsRequestDirections;
     std::vector<Krx3DVector> m_normalsRequestNormals;
     HevKrUI3DPolyToolEntryStates m_entries;
+    HevKrUI3DPolyContextEntries m_pickEntries;
     HevKrUI3DHandleAttrImpl m_polygonAttributes;
 
     int m_minOrder = 2;
@@ -381,7 +396,6 @@ private:
     bool m_extrapolVisible = true;
     bool m_curveBound;
     bool m_joinedPolygon;
-    bool m_pointsReloaded = false;
     bool m_fixCountsChanged = false;
     bool m_dragMoved = false;
     bool m_displayEnabled = true;

@@ -12,6 +12,7 @@
 #include "framework/HevKrEventsCmd.h"
 #include "framework/HevKrTrace.h"
 #include "interaction/cphandles/HevKrUI3DPolyPosHandle.h"
+#include "interaction/cptools/HevKrMeshToolEvents.h"
 #include "interaction/tools/HevKrUI3DFilter.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxKnotVector.h"
@@ -456,14 +457,10 @@ void HevKrUI3DPolyTool::GetNormals(int count, const std::vector<Krx3DPoint>& pol
         }
         return;
     }
-    m_normalsRequestDirections = directions;
-    m_normalsRequestNormals = normals;
-    HevKrMeshRequestNormalsEvent request;
-    Publish(request, 0);
-    directions = m_normalsRequestDirections;
-    normals = m_normalsRequestNormals;
-    m_normalsRequestDirections.clear();
-    m_normalsRequestNormals.clear();
+    // The polygon array answers for the curves of a joined polygon.
+    HevKrExchangeRequest<HevKrMeshRequestNormalsEvent>(
+        *this, HevKrExchangeSlot<Krx3DVector>{directions, m_normalsRequestDirections},
+        HevKrExchangeSlot<Krx3DVector>{normals, m_normalsRequestNormals});
 }
 
 void HevKrUI3DPolyTool::GetSurfaceNormal(int index, Krx3DVector& normal) {

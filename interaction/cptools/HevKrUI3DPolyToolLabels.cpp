@@ -240,3 +240,35 @@ void HevKrUI3DPolyTool::SyncFixFromCurve() {
 void HevKrUI3DPolyTool::UpdateForceEntry() {
     m_entries.force2DEnabled = m_planarMode != 2 && !m_onSurface && !m_joinMode && m_curveBound;
 }
+
+void HevKrUI3DPolyTool::RebuildHandles() {
+    OnPointCountChanged();
+    PlaceFixMarkers();
+    UpdateOrderHandle();
+    UpdateForceEntry();
+}
+
+void HevKrUI3DPolyTool::RefreshAfterEdit() {
+    PlaceAuxHandles(false);
+    PlaceFixMarkers();
+    UpdateBoundingSphere();
+    Redraw();
+}
+
+void HevKrUI3DPolyTool::UpdateEndHandles() {
+    PlaceFixMarkers();
+    if (m_fixMinHandle && m_fixMinHandle->GetCurrentIndex() >= 0) {
+        m_fixMin = m_fixMinHandle->GetCurrentIndex();
+    }
+    if (m_fixMaxHandle && m_fixMaxHandle->GetCurrentIndex() >= 0) {
+        m_fixMax = m_fixMaxHandle->GetCurrentIndex();
+    }
+}
+
+void HevKrUI3DPolyTool::SetContextEntries(const HevKrUI3DPolyContextEntries& entries) {
+    m_pickEntries = entries;
+    if (m_onSurface) {
+        m_pickEntries.matchPt = m_pickEntries.matchPtTan = false;
+        m_pickEntries.matchPtBoth = m_pickEntries.matchPtTanBoth = false;
+    }
+}

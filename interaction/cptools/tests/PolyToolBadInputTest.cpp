@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "PolyToolTestSupport.h"
+#include "framework/HevKrEventsCmd.h"
 
 namespace poly_tool_test {
 namespace bad_input_cases {
@@ -127,4 +128,46 @@ TEST_F(PolyToolBadInput, EntityQueriesOfNoTopology) {
 }
 
 }  // namespace bad_input_cases
+}  // namespace poly_tool_test
+
+namespace poly_tool_test {
+namespace normals_request_cases {
+
+// Answers a normals request of a tool by filling its exchange members.
+class NormalsArray : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(NormalsArray, HevKrEventSubscriber)
+    void OnEvent(HevKrEvent& e, HevKrEventSender& sender) override {
+        auto* tool = dynamic_cast<HevKrUI3DPolyTool*>(sender.Get());
+        if (!e.IsA(HevKrMeshRequestNormalsEvent::StaticTypeDescriptor()) || tool == nullptr) {
+            return;
+        }
+        seen = tool->NormalsRequestDirections().size();
+        tool->NormalsRequestDirections().assign(3, Krx3DVector(1, 0, 0));
+        tool->NormalsRequestNormals().assign(3, Krx3DVector(0, 0, 1));
+    }
+    size_t seen = 0;
+};
+
+class PolyToolNormals : public PolyToolFixture {};
+
+TEST_F(PolyToolNormals, WithoutACurveTheArrayAnswersTheNormals) {
+    MakeTool(false, true, false);
+    const std::vector<Krx3DPoint> polygon = {Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0), Krx3DPoint(2, 1, 0)};
+    std::vector<Krx3DVector> directions(2, Krx3DVector(0, 1, 0));
+    std::vector<Krx3DVector> normals;
+    // Nobody answers: the buffers come back as they were.
+    tool->GetNormals(3, polygon, directions, normals);
+    EXPECT_EQ(directions.size(), 2u);
+    EXPECT_TRUE(normals.empty());
+    const auto array = HevKrMakeRef<NormalsArray>();
+    tool->AddListenerEvent(array.Get(), HevKrMeshRequestNormalsEvent());
+    tool->GetNormals(3, polygon, directions, normals);
+    EXPECT_EQ(array->seen, 2u);
+    EXPECT_EQ(directions, std::vector<Krx3DVector>(3, Krx3DVector(1, 0, 0)));
+    EXPECT_EQ(normals, std::vector<Krx3DVector>(3, Krx3DVector(0, 0, 1)));
+    EXPECT_TRUE(tool->NormalsRequestDirections().empty());
+    EXPECT_TRUE(tool->NormalsRequestNormals().empty());
+}
+
+}  // namespace normals_request_cases
 }  // namespace poly_tool_test
