@@ -3,6 +3,8 @@
 // compass frames.
 #include "interaction/cphandles/tests/PolyPosHandleTestSupport.h"
 
+#include "interaction/tools/HevKrUIFacades.h"
+
 namespace {
 
 using namespace poly_pos_test;
@@ -206,6 +208,67 @@ TEST_F(PolyPosHandleDirections, CompassOnALegAndOnAChord) {
     const Krx3DVector chord = P(1) - P(0);
     EXPECT_TRUE(SameDirection(x, chord));
     EXPECT_TRUE(SameDirection(z, chord.Cross(Krx3DVector(0, 0, 1))));
+}
+
+// Rotation: rotate mode 2 turns about the chord from the first to the last
+// point; other modes about the compass normal through the compass origin.
+TEST_F(PolyPosHandleDirections, RotationAxesByRotateMode) {
+    MakeHandle();
+    SetMode(8);
+    handle->SetRotateMode(2);
+    EXPECT_FALSE(rep->IsRotateSideCheck());
+    HoverAt(P(2));
+    ASSERT_TRUE(handle->IsOnPoint());
+    {
+        const Krx3DLine axis = handle->GetRotationAxis();
+        Krx3DPoint a;
+        Krx3DVector d;
+        axis.PointAt(0.0, a);
+        axis.GetDirection(d);
+        const gp_Lin line(Gp(a), Gp(d));
+        EXPECT_LT(line.Distance(Gp(P(0))), 1e-9);
+        EXPECT_LT(line.Distance(Gp(P(4))), 1e-9);
+    }
+    handle->SetRotateMode(1);
+    EXPECT_TRUE(rep->IsRotateSideCheck());
+    HoverAt(P(1));
+    {
+        Krx3DAxis compass;
+        HevKrCurrentCompass().GetAxis(compass);
+        Krx3DPoint o;
+        Krx3DVector z;
+        compass.GetOrigin(o);
+        compass.GetZAxis(z);
+        const Krx3DLine axis = handle->GetRotationAxis();
+        Krx3DPoint a;
+        Krx3DVector d;
+        axis.PointAt(0.0, a);
+        axis.GetDirection(d);
+        EXPECT_LT(gp_Lin(Gp(o), Gp(z)).Distance(Gp(a)), 1e-9);
+        EXPECT_LT(gp_Dir(Gp(d)).Angle(gp_Dir(Gp(z))), 1e-9);
+    }
+}
+
+// The symmetry switch reaches the drawable and the tool's save entry; the
+// symmetric arch gets its mark computed at once.
+TEST_F(PolyPosHandleDirections, SymmetrySwitchReachesDrawableAndTool) {
+    struct SaveEntryTool : StandInPolyTool {
+        void EnableSaveSymmetryPlane(bool on) override { saves.push_back(on); }
+        std::vector<bool> saves;
+    };
+    FreshTool();
+    const auto own = HevKrMakeRef<SaveEntryTool>();
+    own->points = points;
+    tool = own;
+    MakeHandle();
+    handle->SetSymmetryPlane(KrxMatPlane(Krx3DPoint(0, 0, 0), Krx3DVector(1, 0, 0)));
+    handle->SetSymmetrySwitch(true);
+    EXPECT_TRUE(handle->IsSymmetryOn());
+    EXPECT_TRUE(rep->IsSymmetricEditing());
+    EXPECT_FALSE(handle->IsHighlightPending());
+    EXPECT_TRUE(rep->IsSymmetric());
+    handle->SetSymmetrySwitch(false);
+    EXPECT_EQ(own->saves, (std::vector<bool>{true, false}));
 }
 
 }  // namespace
