@@ -15,6 +15,7 @@
 #include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
 #include "interaction/handles/HevKrUI3DOptionHandle.h"
 #include "interaction/handles/tests/HandleTestSupport.h"
+#include "interaction/tools/HevKrUI3DFilter.h"
 #include "interaction/tools/HevKrUIFacades.h"
 #include "framework/HevKrConfig.h"
 #include "topology/HevKrTopBody.h"
@@ -425,6 +426,33 @@ TEST_F(PolyToolDrag, ACurveOnASurfaceGrowsAlongItsSurfaceAndStaysOnIt) {
         const Krx3DPoint p = At(old, k / 20.0);
         EXPECT_LT(DistanceToCurve(*grown, p), 1e-7) << k;
     }
+}
+
+TEST_F(PolyToolDrag, ADragEndHandsThePointHandlesDirectionToTheStaticFilter) {
+    Store(*MakeCurve(4, SixPoints()));
+    MakeTool();
+    HevKrUI3DPolyPosHandle* poly = tool->GetPolyHandle();
+    ASSERT_NE(poly, nullptr);
+    auto* filter = dynamic_cast<HevKrUI3DStaticFilter*>(tool->GetFilter(1));
+    ASSERT_NE(filter, nullptr);
+    const int before = filter->GetDirectionIndex();
+    auto release = [&] {
+        Krx3DAxis frame;
+        int state = 3;
+        tool->HandleDrag(poly, frame, state, 0);
+    };
+    // A chosen direction: along it, or about it in the rotation mode (8).
+    poly->SetAlignDirection(Krx3DVector(0, 1, 0), 5);
+    release();
+    EXPECT_EQ(filter->GetDirectionIndex(), 4);
+    poly->SetMoveMode(8);
+    release();
+    EXPECT_EQ(filter->GetDirectionIndex(), 5);
+    // None: the filter's own mode comes back.
+    poly->SetMoveMode(1);
+    poly->SetAlignDirection(Krx3DVector(0, 1, 0), 0);
+    release();
+    EXPECT_EQ(filter->GetDirectionIndex(), before);
 }
 
 }  // namespace
