@@ -5,6 +5,8 @@
 #include "interaction/controllers/RynUIModelingCmdCtrl.h"
 #include "interaction/cptools/HevKrUI3DMeshArray.h"
 #include "interaction/cptools/HevKrUI3DMeshTool.h"
+#include "interaction/cptools/HevKrUI3DPolyArray.h"
+#include "interaction/cptools/HevKrUI3DPolyTool.h"
 #include "interaction/dialogs/RynCommandTables.h"
 #include "interaction/dialogs/RynDialogPresenter.h"
 #include "interaction/tools/HevKrUI3DActionTool.h"
@@ -31,6 +33,15 @@ struct VariantLook {
 // 0x07 OK, Cancel, Apply; matching adds the variants button.
 constexpr VariantLook kModellingLook{"CmdDlgControlPoints", "Modeling.svg", 0x07};
 constexpr VariantLook kMatchingLook{"CmdDlgMatching", "Matching.svg", 0x87};
+
+// The cursor context mode of the control-point tools: set only when the
+// options switch the cursor context on and give a mode.
+bool CursorContextMode(int& mode) {
+    bool cursorContext = false;
+    const HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance();
+    return options && options->GetBool(u"CursorContext", cursorContext) && cursorContext &&
+           options->GetInt(u"CursorContextMode", mode);
+}
 
 }  // namespace
 
@@ -135,25 +146,52 @@ void RynModelingCmdDlg::BuildControlNetArray() {
         }
         mesh->BindAttribute(index++, HevKrWString(name));
     }
-    bool cursorContext = false;
     int cursorContextMode = 0;
-    if (const HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance()) {
-        if (options->GetBool(u"CursorContext", cursorContext) && cursorContext &&
-            options->GetInt(u"CursorContextMode", cursorContextMode)) {
-            mesh->SetCursorContextMode(cursorContextMode);
-        }
+    if (CursorContextMode(cursorContextMode)) {
+        mesh->SetCursorContextMode(cursorContextMode);
     }
     auto array = HevKrMakeRef<HevKrUI3DMeshArray>(mesh.Get(), GetElements(), HevKrWString(u"ControlPtNurbsSurfaces"),
                                                   HevKrWString(u"CtrlPtMeshGlobal"), HevKrWString());
     m_cells[ControlNetArray] = HevKrRefPtr<HevKrUIBase>(array.Get());
 }
 
+void RynModelingCmdDlg::BuildControlPolygonArray() {
+    // The template has no parent: the array makes one curve-bound copy of it
+    // per element of "ControlPtNurbsCurves", one per selected curve.
+    auto polygon = HevKrMakeRef<HevKrUI3DPolyTool>(nullptr, HevKrString("Polygon"), true, false);
+    polygon->BindPolyMode(HevKrWString(u"MeshModeAlong"));
+    polygon->BindCoorMode(HevKrWString(u"MeshCoorMode"));
+    polygon->BindAttenuationSwitch(HevKrWString(u"MeshAttenuation"));
+    polygon->BindAttenuationFactor(HevKrWString(u"MeshAttenuationVal"));
+    polygon->BindStaticSwitch(HevKrWString(u"MeshStatic"));
+    polygon->BindStaticValue(HevKrWString(u"MeshStaticVal"));
+    polygon->BindStaticDirection(HevKrWString(u"MeshStaticDirXYZN"));
+    polygon->BindOrder(HevKrWString(u"MeshOrderVisible"));
+    polygon->BindExtrapolVisible(HevKrWString(u"ExtrapolVisible"));
+    polygon->BindExtrapolMode(HevKrWString(u"ExtrapolMode"));
+    polygon->BindSymmetrySwitch(HevKrWString(u"MeshSymmetry"));
+    polygon->BindSymmetryPlane(HevKrWString(u"MeshSymmetryPlaneXYZ"));
+    polygon->BindCoorModelMode(HevKrWString(u"MeshCoorModelMode"));
+    polygon->BindFixAreaVisible(HevKrWString(u"FixAreaVisible"));
+    polygon->BindDiscreteSwitch(HevKrWString(u"MeshDiscrete"));
+    polygon->BindAlignPlaneTypeMode(HevKrWString(u"MeshAlignMode"));
+    polygon->BindMarkerSymbol(HevKrWString(u"MeshMarkerSymbol"));
+    polygon->BindRotateMode(HevKrWString(u"MeshRotateMode"));
+    polygon->BindUsePreHighlight(HevKrWString(u"PreHighlight"));
+    // The planar mode stays unbound: a polygon's planarity is detected.
+    int cursorContextMode = 0;
+    if (CursorContextMode(cursorContextMode)) {
+        polygon->SetCursorContextMode(cursorContextMode);
+    }
+    auto array = HevKrMakeRef<HevKrUI3DPolyArray>(polygon.Get(), GetElements(), HevKrWString(u"ControlPtNurbsCurves"),
+                                                  HevKrWString(u"CtrlPtMeshGlobal"));
+    m_cells[ControlPolygonArray] = HevKrRefPtr<HevKrUIBase>(array.Get());
+}
+
 void RynModelingCmdDlg::BuildControlPointTools(int dialogType) {
     HevKrUIList* root = GetElements();
     BuildControlNetArray();
-    // The control-polygon tool with its array over "ControlPtNurbsCurves" is
-    // not in this release yet: its cell stays empty and the selected curves
-    // get no tools of their own.
+    BuildControlPolygonArray();
     if (dialogType != kModellingType) {
         return;
     }

@@ -71,6 +71,9 @@ private:
     // The control-net template "Mesh" with its attribute bindings and the
     // array of one copy per selected surface (both types).
     void BuildControlNetArray();
+    // The control-polygon template "Polygon" with its attribute bindings and
+    // the array of one copy per selected curve (both types).
+    void BuildControlPolygonArray();
 
     int m_dialogType;
     bool m_hasQtDialog = false;

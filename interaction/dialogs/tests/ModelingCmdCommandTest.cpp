@@ -24,6 +24,8 @@
 #include "interaction/cphandles/HevKrUI3DMeshPosHandle.h"
 #include "interaction/cptools/HevKrUI3DMeshArray.h"
 #include "interaction/cptools/HevKrUI3DMeshTool.h"
+#include "interaction/cptools/HevKrUI3DPolyArray.h"
+#include "interaction/cptools/HevKrUI3DPolyTool.h"
 #include "interaction/dialogs/RynCommandTables.h"
 #include "interaction/dialogs/RynModelingCmdCmd.h"
 #include "interaction/dialogs/RynModelingCmdDlg.h"
@@ -433,7 +435,8 @@ TEST_F(ModelingCmdVariants, ModellingBuildsTheSplitSmoothingScaleAndTransformati
         ASSERT_NE(dialog->GetGeoSelectionTools(), nullptr);
         // Both have the control-net array over "ControlPtNurbsSurfaces",
         // its template "Mesh" without a parent and with the net tool's
-        // bindings; the control-polygon tools are not in this release.
+        // bindings; and the control-polygon array over "ControlPtNurbsCurves"
+        // with its template "Polygon", also without a parent.
         auto* nets = dynamic_cast<HevKrUI3DMeshArray*>(dialog->GetCell(RynModelingCmdDlg::ControlNetArray));
         ASSERT_NE(nets, nullptr);
         EXPECT_EQ(nets->GetParent(), dialog->GetElements());
@@ -443,7 +446,18 @@ TEST_F(ModelingCmdVariants, ModellingBuildsTheSplitSmoothingScaleAndTransformati
         EXPECT_EQ(mesh->GetParent(), nullptr);
         EXPECT_EQ(mesh->GetAttributeName(0), HevKrWString(u"MeshSymmetry"));
         EXPECT_EQ(mesh->GetAttributeName(22), HevKrWString(u"PreHighlight"));
-        EXPECT_EQ(dialog->GetCell(RynModelingCmdDlg::ControlPolygonArray), nullptr);
+        auto* polygons = dynamic_cast<HevKrUI3DPolyArray*>(dialog->GetCell(RynModelingCmdDlg::ControlPolygonArray));
+        ASSERT_NE(polygons, nullptr);
+        EXPECT_EQ(polygons->GetParent(), dialog->GetElements());
+        auto* polygon = dynamic_cast<HevKrUI3DPolyTool*>(polygons->GetPrototype());
+        ASSERT_NE(polygon, nullptr);
+        EXPECT_EQ(polygon->GetName(), HevKrString("Polygon"));
+        EXPECT_EQ(polygon->GetParent(), nullptr);
+        EXPECT_TRUE(polygon->IsCurveBound());
+        EXPECT_EQ(polygon->GetAttributeParameterName(HevKrUI3DPolyTool::kPolyMode), HevKrWString(u"MeshModeAlong"));
+        EXPECT_EQ(polygon->GetAttributeParameterName(HevKrUI3DPolyTool::kUsePreHighlight),
+                  HevKrWString(u"PreHighlight"));
+        EXPECT_EQ(polygon->GetAttributeParameterName(HevKrUI3DPolyTool::kPlanarMode), HevKrWString());
         EndVariant(v);
     }
 }
