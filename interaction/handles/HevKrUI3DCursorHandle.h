@@ -23,7 +23,7 @@
 #include "framework/HevKrString.h"
 #include "interaction/handles/HevKrUI3DHandleAttrImpl.h"
 #include "kernel/primitives/Krx3DAxis.h"
-#include "kernel/primitives/Krx3DDirection.h"
+#include "kernel/primitives/Krx3DVector.h"
 #include "kernel/primitives/Krx3DLine.h"
 #include "kernel/primitives/KrxMatPlane.h"
 
@@ -194,7 +194,6 @@ private:
     double ViewportSpan() const;
     HevKrUI3DHandleAttrImpl Attributes(int lineWidth) const;
     void SetArrowsColour(int red, int green, int blue);
-    void ForEachDrawn(void (*apply)(HevKrUI3DHandleRep&, const void*), const void* value);
 
     HevKrRefPtr<HevKrUI3DHandleRep> m_snapMarker;
     HevKrRefPtr<HevKrUI3DHandleRep> m_centreCircle;
