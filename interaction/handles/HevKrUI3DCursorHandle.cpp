@@ -74,6 +74,21 @@ void SelectRep(HevKrUI3DHandleRep* rep, bool on) {
 HevKrUI3DCursorHandle* HevKrUI3DCursorHandle::GetCurrent() { return CurrentCursor(); }
 int HevKrUI3DCursorHandle::GetLiveCount() { return LiveCursors(); }
 
+bool HevKrUI3DCursorHandle::IsCursorPartName(const HevKrString& name) {
+    static const char* const names[] = {"HevKrUI3DCursorRotatePHandle", "HevKrUI3DCursorRotateMHandle",
+                                        "HevKrUI3DCursorLeftHandle",    "HevKrUI3DCursorRightHandle",
+                                        "HevKrUI3DCursorUpHandle",      "HevKrUI3DCursorDownHandle",
+                                        "HevKrUI3DCursorZMHandle",      "HevKrUI3DCursorZPHandle",
+                                        "HevKrUI3DCursorCenterHandle",  "HevKrUI3DCursorMarkerHandle",
+                                        "HevKrUI3DCursorContextTransformationHandle"};
+    for (const char* n : names) {
+        if (name == HevKrString(n)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 HevKrUI3DCursorHandle::HevKrUI3DCursorHandle(HevKrUI3DHandle* owner, double size, double centreScale,
                                              bool crosshairs)
     : m_owner(owner), m_size(size), m_pickDistance(0.2 * size), m_centreScale(centreScale),

@@ -176,6 +176,8 @@ class HevKrUI3DCursorHandle : public HevKrEventSubscriber {
     // The current cursor (null when none) and the number of live cursors.
     static HevKrUI3DCursorHandle* GetCurrent();
     static int GetLiveCount();
+    // Whether a host side's name is that of a cursor part.
+    static bool IsCursorPartName(const HevKrString& name);
     // The drag kind a sub-handle stands for (-1 for the marker, the context
     // label and a host side that is not one of this cursor's).
     int DragKindOf(HevKrUI3DHandleHost* subHandle) const;
