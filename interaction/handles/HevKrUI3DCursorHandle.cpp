@@ -282,12 +282,23 @@ Krx3DVector HevKrUI3DCursorHandle::LocalToWorld(const Krx3DVector& local) const 
 
 // ---- look and visibility ----
 
+// A hidden cursor's parts stop listening to the mouse too, so that the host
+// does not ask them at every move.
+void HevKrUI3DCursorHandle::SetContainerShown(bool shown) {
+    m_container->SetDisplayOption(shown);
+    for (auto& sub : m_subHandles) {
+        if (sub) {
+            sub->Show(shown);
+        }
+    }
+}
+
 void HevKrUI3DCursorHandle::HideForOther() {
     const HevKrRefPtr<HevKrUI3DCursorHandle> keep(this);
     if (m_owner != nullptr) {
         m_owner->UpdateHighlight();
     }
-    m_container->SetDisplayOption(false);
+    SetContainerShown(false);
     m_shown = false;
 }
 
@@ -308,7 +319,7 @@ void HevKrUI3DCursorHandle::Show(bool shown) {
     } else if (m_owner != nullptr) {
         m_owner->UpdateHighlight();
     }
-    m_container->SetDisplayOption(shown);
+    SetContainerShown(shown);
     m_shown = shown;
     CurrentCursor() = this;
 }
@@ -557,6 +568,9 @@ void HevKrUI3DCursorHandle::CreateLabels(const HevKrString& group, const HevKrSt
         m_labels[3]->AddTextLine(m_centre, Krx3DVector(1, -0.1, 0), contextKey, false, false, nullptr, 1.0);
         m_subHandles[kContext] = MakeSubHandle("HevKrUI3DCursorContextTransformationHandle", m_labels[3].Get(), 0, 0, 0);
         SubscribeSubHandle(m_subHandles[kContext].Get(), true);
+        if (m_subHandles[kContext]) {
+            m_subHandles[kContext]->Show(m_shown);
+        }
         m_contextLabelPresent = true;
     }
     m_labelKeys[0] = xKey;
@@ -900,7 +914,7 @@ void HevKrUI3DCursorHandle::OnSubHandleHover(HevKrUIPreactivateEvent&, HevKrEven
         if (current != nullptr && current != this) {
             current->Show(false);
         }
-        m_container->SetDisplayOption(true);
+        SetContainerShown(true);
         m_shown = true;
         CurrentCursor() = this;
     }
@@ -945,7 +959,7 @@ void HevKrUI3DCursorHandle::OnSubHandleLeave(HevKrUIEndPreactivateEvent&, HevKrE
         if (m_owner != nullptr) {
             m_owner->UpdateHighlight();
         }
-        m_container->SetDisplayOption(false);
+        SetContainerShown(false);
         m_shown = false;
         CurrentCursor() = this;
     }

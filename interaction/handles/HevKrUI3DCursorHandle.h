@@ -189,6 +189,7 @@ private:
     void ApplyStyle();
     void HideOtherCurrent();
     void HideForOther();
+    void SetContainerShown(bool shown);
     void ShowOriginMarkerIf(bool condition);
     int WhichSubHandle(const HevKrUI3DHandleHost* subHandle) const;
     void CentreOrigin(Krx3DPoint& origin) const;
