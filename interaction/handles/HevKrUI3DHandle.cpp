@@ -762,6 +762,9 @@ bool HevKrUI3DHandle::ApplyAxisLock(KrxMatPlane& plane, bool useNormal, int kind
         m_axisLabel = HevKrString("None");
         break;
     }
+    if (m_cursor) {
+        m_cursor->SetZLabelKey(HevKrString("TransformationAxis") + m_axisLabel);
+    }
     return isDirection;
 }
 

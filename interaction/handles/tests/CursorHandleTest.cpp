@@ -393,6 +393,46 @@ TEST_F(CursorHandle, TheMenuNeedsThreeTextsAndAContextLabelAndLeavesOutIdsWithou
     EXPECT_TRUE(texts.empty());
 }
 
+TEST_F(CursorHandle, TheOwnersMenuOffersTheMoveModesThatHaveNamesAndItsLabelsFollowTheMode) {
+    auto owner = HevKrMakeRef<Owner>(tool.Get());
+    HevKrUI3DCursorHandle* cursor = owner->GetCursor();
+    // Names for the modes 0 to 2 only: of the offered 0, 5, 1, ... the
+    // third position ends the list, and 5 has no name.
+    owner->moveModeNames = {HevKrString("View"), HevKrString("Model"), HevKrString("Compass")};
+    owner->BuildCursorMenu(1, HevKrWString(u"CoordinateMode"));
+    ASSERT_TRUE(cursor->HasContextLabel());
+    EXPECT_TRUE(cursor->HasAxisLabels());
+    EXPECT_EQ(cursor->GetLabelKey(3), HevKrString("CursorMenu.MeshContextMenu.View"));
+    ASSERT_NE(cursor->GetMenu(), nullptr);
+    EXPECT_EQ(cursor->GetMenu()->GetFrame(0)->GetEntries()[0]->count, 2);
+    // All fourteen names: the ten offered modes.
+    auto full = HevKrMakeRef<Owner>(tool.Get());
+    for (const char* n : {"View", "Model", "Compass", "Normal", "Tangent", "Mesh", "SpecialPlane", "Align",
+                          "Rotation", "TangentLines", "TangentPlane", "AxisSystem", "CrossTangents", "MeshPlane"}) {
+        full->moveModeNames.push_back(HevKrString(n));
+    }
+    full->BuildCursorMenu(1, HevKrWString(u"CoordinateMode"));
+    ASSERT_NE(full->GetCursor()->GetMenu(), nullptr);
+    EXPECT_EQ(full->GetCursor()->GetMenu()->GetFrame(0)->GetEntries()[0]->count, 10);
+    // Context mode 2: neither labels nor menu.
+    auto bare = HevKrMakeRef<Owner>(tool.Get());
+    bare->BuildCursorMenu(2, HevKrWString(u"CoordinateMode"));
+    EXPECT_FALSE(bare->GetCursor()->HasAxisLabels());
+    EXPECT_EQ(bare->GetCursor()->GetMenu(), nullptr);
+
+    // Labels: Model over the world XY plane names X and Y, Compass the
+    // normal on the Z label.
+    tool->SetMoveMode(HevKrUI3DHandle::kModel);
+    owner->SetDragPlane(KrxMatPlane(Krx3DPoint(), Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0)));
+    owner->UpdateCursorLabels(true);
+    EXPECT_EQ(cursor->GetLabelKey(0), HevKrString("TransformationAxisX"));
+    EXPECT_EQ(cursor->GetLabelKey(1), HevKrString("TransformationAxisY"));
+    EXPECT_EQ(cursor->GetLabelKey(3), HevKrString("CursorMenu.MeshContextMenu.Model"));
+    tool->SetMoveMode(HevKrUI3DHandle::kCompass);
+    owner->UpdateCursorLabels(true);
+    EXPECT_EQ(cursor->GetLabelKey(2), HevKrString("TransformationAxisN"));
+}
+
 TEST_F(CursorHandle, TheRightArrowMovesTheOwnerAlongTheWorldImageOfXInAnOrdinaryDragStep) {
     const Krx3DPoint at(3, -2, 0);
     auto owner = HoveredOwner(at);
