@@ -71,6 +71,22 @@ void SelectRep(HevKrUI3DHandleRep* rep, bool on) {
 
 }  // namespace
 
+// Changing a drawable switches the host's display of the container back on;
+// a hidden cursor switches it off again when the change is done, so that a
+// hidden cursor takes no part in the view's frames.
+class HevKrUI3DCursorHandle::KeepHidden {
+public:
+    explicit KeepHidden(HevKrUI3DCursorHandle& cursor) : m_cursor(cursor) {}
+    ~KeepHidden() {
+        if (!m_cursor.m_shown && m_cursor.m_container) {
+            m_cursor.m_container->SetDisplayOption(false);
+        }
+    }
+
+private:
+    HevKrUI3DCursorHandle& m_cursor;
+};
+
 HevKrUI3DCursorHandle* HevKrUI3DCursorHandle::GetCurrent() { return CurrentCursor(); }
 int HevKrUI3DCursorHandle::GetLiveCount() { return LiveCursors(); }
 
@@ -346,6 +362,7 @@ void HevKrUI3DCursorHandle::SetArrowsColour(int red, int green, int blue) {
 }
 
 void HevKrUI3DCursorHandle::SetEnabledLook(bool enabled, bool greyWhenDisabled) {
+    const KeepHidden keepHidden(*this);
     m_enabledLook = enabled;
     if (m_snapMarker) {
         m_snapMarker->SetEnabledState(enabled, greyWhenDisabled);
@@ -386,6 +403,7 @@ void HevKrUI3DCursorHandle::SetEnabledLook(bool enabled, bool greyWhenDisabled) 
 }
 
 void HevKrUI3DCursorHandle::SetCrosshairs(bool on, bool force) {
+    const KeepHidden keepHidden(*this);
     if (on == m_crosshairs && !force) {
         return;
     }
@@ -415,6 +433,7 @@ void HevKrUI3DCursorHandle::SetStyle(bool styleFlag, bool ctrlHeld) {
 }
 
 void HevKrUI3DCursorHandle::ApplyStyle() {
+    const KeepHidden keepHidden(*this);
     const bool c = m_ctrlHeld;
     m_centreMarker->MoveTo(m_centre, m_centreScale * m_size, 0);
     if (m_labels[3]) {
@@ -442,12 +461,14 @@ void HevKrUI3DCursorHandle::ApplyStyle() {
 }
 
 void HevKrUI3DCursorHandle::SetCenterActive(bool active) {
+    const KeepHidden keepHidden(*this);
     m_centreMarker->SetEnabledState(m_enabledLook && active, false);
     ShowOriginMarkerIf(active);
     m_centreSelectable = active;
 }
 
 void HevKrUI3DCursorHandle::ShowSnapMarker(bool on, int snapKind) {
+    const KeepHidden keepHidden(*this);
     if (m_snapMarker) {
         m_snapMarker->SetEnabledState(true, true);
     }
@@ -478,6 +499,7 @@ void HevKrUI3DCursorHandle::ShowSnapMarker(bool on, int snapKind) {
 }
 
 void HevKrUI3DCursorHandle::ShowCenterCircle(bool on) {
+    const KeepHidden keepHidden(*this);
     if (!m_centreCircle) {
         if (!on) {
             return;
@@ -491,6 +513,7 @@ void HevKrUI3DCursorHandle::ShowCenterCircle(bool on) {
 }
 
 void HevKrUI3DCursorHandle::HighlightSubHandle(HevKrUI3DHandleHost* sub) {
+    const KeepHidden keepHidden(*this);
     if (!m_enabledLook) {
         return;
     }
@@ -526,6 +549,7 @@ void HevKrUI3DCursorHandle::HighlightArrow(int arrow) {
 }
 
 void HevKrUI3DCursorHandle::ClearHighlight() {
+    const KeepHidden keepHidden(*this);
     SelectRep(m_centreMarker.Get(), m_centreSelectable);
     SelectRep(m_originMarker.Get(), false);
     for (auto& arrow : m_arrows) {
@@ -543,6 +567,7 @@ void HevKrUI3DCursorHandle::ClearHighlight() {
 void HevKrUI3DCursorHandle::CreateLabels(const HevKrString& group, const HevKrString& contextKey,
                                          const HevKrString& xKey, const HevKrString& yKey, const HevKrString& zKey,
                                          bool withAxis, bool withContext) {
+    const KeepHidden keepHidden(*this);
     const double g = 2.0 * m_size;
     const double h = g * -0.1 / std::sqrt(1.01);
     if (withAxis) {
@@ -581,6 +606,7 @@ void HevKrUI3DCursorHandle::CreateLabels(const HevKrString& group, const HevKrSt
 
 void HevKrUI3DCursorHandle::SetLabelKeys(const HevKrString& contextKey, const HevKrString& xKey,
                                          const HevKrString& yKey) {
+    const KeepHidden keepHidden(*this);
     const Krx3DVector x(1, 0, 0), y(0, 1, 0);
     if (m_axisLabelsPresent && (!(xKey == m_labelKeys[0]) || !(yKey == m_labelKeys[1]))) {
         m_labels[0]->SetTextLineAt(0, m_centre + x * (1.2 * m_size) + y * (0.4 * m_size), Krx3DVector(0, 0, 0), xKey,
@@ -597,6 +623,7 @@ void HevKrUI3DCursorHandle::SetLabelKeys(const HevKrString& contextKey, const He
 }
 
 void HevKrUI3DCursorHandle::SetZLabelKey(const HevKrString& zKey) {
+    const KeepHidden keepHidden(*this);
     if (m_axisLabelsPresent && !(zKey == m_labelKeys[2])) {
         m_labels[2]->SetTextLineAt(0, m_centre + Krx3DVector(0, 0, 1.2 * m_size) + Krx3DVector(0.4 * m_size, 0, 0),
                                    Krx3DVector(0, 0, 0), zKey, false, false, nullptr, 1.0);
@@ -643,6 +670,7 @@ void HevKrUI3DCursorHandle::SetContextMenu(HevKrUIContextMenu* menu) {
 // ---- frames ----
 
 void HevKrUI3DCursorHandle::SetFrame(const Krx3DAxis& frame, bool keepOrigin) {
+    const KeepHidden keepHidden(*this);
     Krx3DAxis f = frame;
     if (keepOrigin) {
         Krx3DPoint origin;
@@ -658,6 +686,7 @@ void HevKrUI3DCursorHandle::SetFrame(const Krx3DAxis& frame, bool keepOrigin) {
 }
 
 void HevKrUI3DCursorHandle::MoveTo(const Krx3DAxis& axis) {
+    const KeepHidden keepHidden(*this);
     Krx3DAxis frame = m_cursorFrame;
     if (m_subHandles[kCentre]) {
         m_subHandles[kCentre]->GetAxis(frame);
@@ -670,6 +699,7 @@ void HevKrUI3DCursorHandle::MoveTo(const Krx3DAxis& axis) {
 }
 
 void HevKrUI3DCursorHandle::MoveSubHandles(HevKrUI3DHandleHost* except, const Krx3DAxis& frame) {
+    const KeepHidden keepHidden(*this);
     for (int s : kMoving) {
         HevKrUI3DHandleHost* sub = m_subHandles[s].Get();
         if (sub != nullptr && sub != except) {
@@ -682,6 +712,7 @@ void HevKrUI3DCursorHandle::MoveSubHandles(HevKrUI3DHandleHost* except, const Kr
 }
 
 void HevKrUI3DCursorHandle::ResetFrame() {
+    const KeepHidden keepHidden(*this);
     for (int i = 0; i < kArrowCount; ++i) {
         m_directions[i] = kInitialDirections[i];
     }
@@ -689,6 +720,7 @@ void HevKrUI3DCursorHandle::ResetFrame() {
 }
 
 void HevKrUI3DCursorHandle::UpdateArrowDirections() {
+    const KeepHidden keepHidden(*this);
     for (int i = 0; i < kArrowCount; ++i) {
         m_arrows[i]->SetDirection(m_directions[i], true);
     }
@@ -696,6 +728,7 @@ void HevKrUI3DCursorHandle::UpdateArrowDirections() {
 }
 
 void HevKrUI3DCursorHandle::UpdateOriginMarker() {
+    const KeepHidden keepHidden(*this);
     Krx3DPoint local;
     m_container->ToLocal(m_markerPoint, local);
     m_originMarker->MoveTo(local, 0.0, 0);
@@ -705,12 +738,14 @@ void HevKrUI3DCursorHandle::UpdateOriginMarker() {
 // ---- constraint displays ----
 
 void HevKrUI3DCursorHandle::ShowPlane(const KrxMatPlane& plane) {
+    const KeepHidden keepHidden(*this);
     m_cursorPlane = plane;
     SetConstraintDisplay(false, 0, false);
     UpdateArrowDirections();
 }
 
 void HevKrUI3DCursorHandle::ShowDirection(const Krx3DVector& vector) {
+    const KeepHidden keepHidden(*this);
     m_alignVector = vector;
     SetConstraintDisplay(true, 2, false);
     UpdateArrowDirections();
@@ -718,6 +753,7 @@ void HevKrUI3DCursorHandle::ShowDirection(const Krx3DVector& vector) {
 
 void HevKrUI3DCursorHandle::ShowPlaneDirections(const Krx3DVector& minusX, const Krx3DVector& plusX,
                                                 const Krx3DVector& minusY, const Krx3DVector& plusY) {
+    const KeepHidden keepHidden(*this);
     m_directions[kArrowLeft] = Krx3DDirection(minusX);
     m_directions[kArrowRight] = Krx3DDirection(plusX);
     m_directions[kArrowDown] = Krx3DDirection(minusY);
@@ -728,6 +764,7 @@ void HevKrUI3DCursorHandle::ShowPlaneDirections(const Krx3DVector& minusX, const
 }
 
 void HevKrUI3DCursorHandle::ShowLineDirections(const Krx3DVector& minusZ, const Krx3DVector& plusZ) {
+    const KeepHidden keepHidden(*this);
     m_directions[kArrowBack] = Krx3DDirection(minusZ);
     m_directions[kArrowFront] = Krx3DDirection(plusZ);
     SetConstraintDisplay(true, 2, true);
@@ -743,6 +780,7 @@ void HevKrUI3DCursorHandle::UpdatePlaneFromArrows() {
 }
 
 void HevKrUI3DCursorHandle::SetConstraintDisplay(bool line, int axis, bool set) {
+    const KeepHidden keepHidden(*this);
     const bool changed = line != m_lineDisplay || axis != m_lineAxis || set != m_directionSet;
     m_lineDisplay = line;
     m_lineAxis = axis;
@@ -816,6 +854,7 @@ void HevKrUI3DCursorHandle::SetConstraintDisplay(bool line, int axis, bool set) 
 }
 
 void HevKrUI3DCursorHandle::ShowRotationAbout(const Krx3DLine& line) {
+    const KeepHidden keepHidden(*this);
     m_rotationLine = line;
     for (int s : {kRotatePlus, kRotateMinus}) {
         if (m_subHandles[s]) {
@@ -827,6 +866,7 @@ void HevKrUI3DCursorHandle::ShowRotationAbout(const Krx3DLine& line) {
 }
 
 void HevKrUI3DCursorHandle::ShowRotation() {
+    const KeepHidden keepHidden(*this);
     for (int s : {kRotatePlus, kRotateMinus}) {
         if (m_subHandles[s]) {
             m_subHandles[s]->SetDragLine(m_rotationLine);
@@ -846,6 +886,7 @@ void HevKrUI3DCursorHandle::ShowRotation() {
 }
 
 void HevKrUI3DCursorHandle::UpdateRotationArcs() {
+    const KeepHidden keepHidden(*this);
     Krx3DPoint point;
     if (m_subHandles[kRotatePlus]) {
         Krx3DAxis frame;

@@ -183,6 +183,8 @@ class HevKrUI3DCursorHandle : public HevKrEventSubscriber {
     int DragKindOf(HevKrUI3DHandleHost* subHandle) const;
 
 private:
+    class KeepHidden;
+    friend class KeepHidden;
     HevKrRefPtr<HevKrUI3DHandleHost> MakeSubHandle(const char* name, HevKrUI3DHandleRep* rep, int first, int second,
                                                  int third);
     void SubscribeSubHandle(HevKrUI3DHandleHost* subHandle, bool context);
