@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "framework/HevKrTrace.h"
 #include "interaction/handles/HevKrUI3DArrowHandleRep.h"
 #include "interaction/handles/HevKrUI3DCursorHandle.h"
 #include "interaction/handles/HevKrUI3DLightRotateHandle.h"
@@ -378,7 +381,15 @@ TEST_F(CursorHandle, TheMenuNeedsThreeTextsAndAContextLabelAndLeavesOutIdsWithou
     texts = {HevKrString("HevKrMeshTool"), HevKrString("CursorMenu"), HevKrString("MeshContextMenu"),
              HevKrString("View"), HevKrString("Model"), HevKrString("Compass")};
     ids = {0, 7, 2};
+    const std::string tracePath = ::testing::TempDir() + "cursor_menu_trace.txt";
+    ASSERT_TRUE(OpenTraceFile(HevKrString(tracePath.c_str())));
     cursor->SetMenuEntries(texts, ids, HevKrWString(u"Mode"));
+    CloseTraceFile();
+    ReleaseTraceFile();
+    std::ifstream trace(tracePath);
+    const std::string traced((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
+    EXPECT_NE(traced.find("move mode 7 has no text"), std::string::npos) << traced;
+    EXPECT_EQ(traced.find("move mode 2"), std::string::npos);
     HevKrUIContextMenu* menu = cursor->GetMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->GetName(), HevKrString("CursorMenu"));
