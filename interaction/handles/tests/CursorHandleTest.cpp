@@ -45,6 +45,7 @@ class ScriptedHost : public HevKrUI3DHandleHost {
     void SetDragStartPoint(const Krx3DPoint& p) override { dragStart = p; }
     void SetContextMenu(HevKrUIContextMenu* m) override { menu = m; }
     void Detach() override { detached = true; }
+    void Show(bool v) override { listening = v; }
     void GetHoverPoint(Krx3DPoint& p) const override {
         if (hasHover) {
             p = hover;
@@ -78,6 +79,7 @@ class ScriptedHost : public HevKrUI3DHandleHost {
     Krx3DPoint hover;
     bool hasHover = false;
     bool detached = false;
+    bool listening = true;
     HevKrUIContextMenu* menu = nullptr;
 };
 
@@ -228,6 +230,10 @@ TEST_F(CursorHandle, HandlesMadeWithACursorOwnOneHiddenAndInactiveUntilTheirCrea
     }
     EXPECT_EQ(cursor->GetSubHandle(HevKrUI3DCursorHandle::kContext), nullptr);
     EXPECT_EQ(Sub(cursor, HevKrUI3DCursorHandle::kRight)->name, HevKrString("HevKrUI3DCursorRightHandle"));
+    // The parts of a hidden cursor do not listen to the mouse.
+    for (int s = 0; s <= HevKrUI3DCursorHandle::kMarker; ++s) {
+        EXPECT_FALSE(Sub(cursor, s)->listening) << s;
+    }
     owner->SetCursorActive(true);
     EXPECT_TRUE(cursor->IsEnabledLook());
     owner->SetCursorMode(0);
@@ -237,8 +243,10 @@ TEST_F(CursorHandle, HandlesMadeWithACursorOwnOneHiddenAndInactiveUntilTheirCrea
     owner->SetCursorMode(1);
     cursor->Show(true);
     ASSERT_EQ(HevKrUI3DCursorHandle::GetCurrent(), cursor);
+    EXPECT_TRUE(Sub(cursor, HevKrUI3DCursorHandle::kCentre)->listening);
     plain->Preactivate(Krx3DPoint(), true, true, true);
     EXPECT_FALSE(cursor->IsShown());
+    EXPECT_FALSE(Sub(cursor, HevKrUI3DCursorHandle::kCentre)->listening);
 
     owner->Disconnect();
     EXPECT_EQ(owner->GetCursor(), nullptr);
