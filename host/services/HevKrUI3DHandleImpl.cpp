@@ -647,6 +647,12 @@ void HevKrUI3DHandleHostImpl::SetDragPoint(const Krx3DPoint& point) {
     }
 }
 
+void HevKrUI3DHandleHostImpl::SetDragStartPoint(const Krx3DPoint& point) {
+    if (m_impl) {
+        m_impl->SetDragAnchor(point);
+    }
+}
+
 void HevKrUI3DHandleHostImpl::CreateDirectionDrawable(int hostKind) {
     if (m_impl) {
         m_impl->CreateFirstAlternate(hostKind);

@@ -45,6 +45,7 @@ class HevKrUI3DHandleImpl : public HevKrEventSubscriber, public HevKrUI3DHandleI
     const Krx3DPoint& GetHoverPoint() const { return m_hoverPoint; }
     const Krx3DPoint& GetDragAnchor() const { return m_dragAnchor; }
     const Krx3DPoint& GetDragPoint() const { return m_dragPoint; }
+    void SetDragAnchor(const Krx3DPoint& point) { m_dragAnchor = point; }
     void GetFrame(Krx3DAxis& axis) const;
     void SetAxis(const Krx3DAxis& axis);
     void SetLine(const Krx3DLine& line);
@@ -185,6 +186,7 @@ class HevKrUI3DHandleHostImpl : public HevKrUI3DHandleHost {
     void SetDragDirection(const Krx3DVector& direction) override;
     void SetDragLine(const Krx3DLine& line) override;
     void SetDragPoint(const Krx3DPoint& point) override;
+    void SetDragStartPoint(const Krx3DPoint& point) override;
     void CreateDirectionDrawable(int hostKind) override;
     void CreateRotationDrawable(int hostKind) override;
     void ShowDirectionDrawable(bool on) override;

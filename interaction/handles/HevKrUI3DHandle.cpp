@@ -1,5 +1,7 @@
 #include "interaction/handles/HevKrUI3DHandle.h"
 
+#include "interaction/handles/HevKrUI3DCursorHandle.h"
+
 #include <cmath>
 
 #include "kernel/primitives/KrxFiniteGeometry.h"
@@ -115,6 +117,15 @@ int HevKrUI3DHandle::GetLiveCount() { return LiveHandles(); }
 void HevKrUI3DHandle::SetHostMaker(HostMaker maker) { HostMakerCell() = std::move(maker); }
 bool HevKrUI3DHandle::HasHostMaker() { return static_cast<bool>(HostMakerCell()); }
 
+HevKrRefPtr<HevKrUI3DHandleHost> HevKrUI3DHandle::MakeHost(HevKrUI3DToolContHost* container, const HevKrString& name,
+                                                          HevKrUI3DHandleRepHost* rep, int first, int second,
+                                                          int third) {
+    if (!HostMakerCell()) {
+        return {};
+    }
+    return HostMakerCell()(container, name, rep, first, second, third);
+}
+
 void HevKrUI3DHandle::InitFields(HevKrUI3DTool* parent) {
     ++LiveHandles();
     m_filterView = HevKrMakeRef<HevKrUI3DHandleFilterView>(this);
@@ -147,6 +158,17 @@ HevKrUI3DHandle::HevKrUI3DHandle(HevKrUI3DTool* parent, const HevKrString& name,
     // The first attribute block of the process loads the default colour.
     HevKrUI3DHandleAttrImpl defaults;
     (void)defaults;
+    if (withCursor) {
+        const HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance();
+        HevKrRefPtr<HevKrParUIValue> option =
+            options ? options->GetOption(HevKrWString(u"CursorCrosshairs")) : HevKrRefPtr<HevKrParUIValue>();
+        if (option) {
+            m_cursorCrosshairs = option->GetBool();
+        }
+        m_cursor = HevKrMakeRef<HevKrUI3DCursorHandle>(this, 8.0, 0.6, false);
+        m_cursor->Show(false);
+        m_cursor->SetEnabledLook(m_cursorActive && m_cursorOn, false);
+    }
     InitFromParameter();
 }
 
@@ -167,6 +189,12 @@ HevKrUI3DHandle::~HevKrUI3DHandle() {
         m_impl.Reset();
     }
     m_rep.Reset();
+    if (m_cursor) {
+        // The cursor may outlive this handle in a running drag step of its
+        // own; it must not reach back here.
+        m_cursor->Detach();
+        m_cursor.Reset();
+    }
     static_cast<HevKrUI3DHandleFilterView*>(m_filterView.Get())->Forget();
     --LiveHandles();
 }
@@ -196,6 +224,9 @@ void HevKrUI3DHandle::Show(bool visible) {
                 m_impl->ForgetHover();
             }
         }
+        if (!visible && m_cursor) {
+            m_cursor->Show(false);
+        }
     }
     m_handleVisible = visible;
 }
@@ -205,6 +236,9 @@ void HevKrUI3DHandle::Suppress(bool on) {
     if (on) {
         if (m_rep) {
             m_rep->Show(false);
+        }
+        if (m_cursor) {
+            m_cursor->Show(false);
         }
         if (m_impl) {
             m_impl->Show(false);
@@ -246,6 +280,12 @@ void HevKrUI3DHandle::Disconnect() {
     if (m_impl) {
         Unsubscribe(m_impl.Get());
         m_impl->Detach();
+    }
+    if (m_cursor) {
+        const HevKrRefPtr<HevKrUI3DCursorHandle> cursor = m_cursor;
+        cursor->Show(false);
+        cursor->Detach();
+        m_cursor.Reset();
     }
     if (IsBusy() && m_rep) {
         // Disconnected while it commits: the drawable leaves the display now.
@@ -291,6 +331,16 @@ void HevKrUI3DHandle::SetEnabledState(bool enabled, bool greyWhenDisabled) {
     m_enabledState = enabled;
     if (m_rep) {
         m_rep->SetEnabledState(enabled, greyWhenDisabled);
+    }
+    if (m_cursor) {
+        m_cursor->SetEnabledLook(enabled && m_cursorActive && m_cursorOn, false);
+    }
+}
+
+void HevKrUI3DHandle::SetCursorActive(bool active) {
+    m_cursorActive = active;
+    if (m_cursor) {
+        m_cursor->SetEnabledLook(m_enabledState && m_cursorActive && m_cursorOn, false);
     }
 }
 
@@ -363,7 +413,16 @@ void HevKrUI3DHandle::ComputeConstraintPlane() {
         return;
     }
     KrxMatPlane plane = WorldXY();
-    ApplyAxisLock(plane, false, 7);
+    const bool isDirection = ApplyAxisLock(plane, false, 7);
+    if (m_cursor) {
+        m_cursor->ResetFrame();
+        m_cursor->SetFrame(Krx3DAxis(plane), true);
+        if (isDirection) {
+            m_cursor->ShowDirection(NormalOf(plane));
+        } else {
+            m_cursor->ShowPlane(plane);
+        }
+    }
 }
 
 bool HevKrUI3DHandle::PickObject() {
@@ -386,6 +445,9 @@ void HevKrUI3DHandle::UpdateCursor() {
     if (m_impl) {
         m_snapped = m_impl->GetSnapState(m_snapKind);
     }
+    if (m_snapped && m_cursor && m_cursor->IsShown()) {
+        m_cursor->ShowSnapMarker(true, m_snapKind);
+    }
 }
 
 void HevKrUI3DHandle::RequestRedraw() {
@@ -405,7 +467,12 @@ void HevKrUI3DHandle::GetConstraintState(bool& isPlane, bool& isLine, KrxMatPlan
 
 void HevKrUI3DHandle::NotifyEditState(const HevKrUI3DEditState& edit) {
     if (edit.state == 3) {
+        const bool before = m_suppressCursorUpdate;
+        if (m_cursorActive && m_cursorOn) {
+            m_suppressCursorUpdate = true;
+        }
         Preactivate(m_lastPoint, false, false, true);
+        m_suppressCursorUpdate = before;
     }
 }
 
@@ -695,6 +762,9 @@ bool HevKrUI3DHandle::ApplyAxisLock(KrxMatPlane& plane, bool useNormal, int kind
         m_axisLabel = HevKrString("None");
         break;
     }
+    if (m_cursor) {
+        m_cursor->SetZLabelKey(HevKrString("TransformationAxis") + m_axisLabel);
+    }
     return isDirection;
 }
 
@@ -709,6 +779,11 @@ void HevKrUI3DHandle::RestorePlaneConstraint() {
     if (m_impl) {
         m_impl->SetDragPlane(m_dragPlane);
     }
+    if (m_cursor) {
+        m_cursor->ResetFrame();
+        m_cursor->SetFrame(Krx3DAxis(m_dragPlane), true);
+        m_cursor->ShowPlane(m_dragPlane);
+    }
     m_normalSwitched = false;
     RequestRedraw();
     if (m_impl) {
@@ -716,8 +791,10 @@ void HevKrUI3DHandle::RestorePlaneConstraint() {
     }
 }
 
-void HevKrUI3DHandle::Preactivate(const Krx3DPoint& point, bool hover, bool noDrawableHighlight, bool) {
+void HevKrUI3DHandle::Preactivate(const Krx3DPoint& point, bool hover, bool noDrawableHighlight, bool moveCursor) {
     m_lastPoint = point;
+    bool isDirection = false;
+    bool rotation = false;
     if (!noDrawableHighlight && m_rep) {
         m_rep->SetSelected(hover, 0);
     }
@@ -736,13 +813,14 @@ void HevKrUI3DHandle::Preactivate(const Krx3DPoint& point, bool hover, bool noDr
             break;
         case kModel:
             AdjustModelPlane(plane);
-            ApplyAxisLock(plane, false, 7);
+            isDirection = ApplyAxisLock(plane, false, 7);
             break;
         case kCompass:
         case kNormal:
             ShowDirectionDrawable(true);
             GetNormalConstraint(point, true, plane);
             SetDragDirection(NormalOf(plane));
+            isDirection = true;
             break;
         case kTangent:
             GetTangentConstraint(point, true, plane);
@@ -758,6 +836,7 @@ void HevKrUI3DHandle::Preactivate(const Krx3DPoint& point, bool hover, bool noDr
                 Krx3DPoint o;
                 plane.GetOrigin(o);
                 plane = KrxMatPlane(o, m_dragDirection);
+                isDirection = true;
             } else {
                 found = false;
             }
@@ -772,6 +851,7 @@ void HevKrUI3DHandle::Preactivate(const Krx3DPoint& point, bool hover, bool noDr
             GetAlignDirection(v);
             SetDragDirection(v);
             plane = KrxMatPlane(point, v);
+            isDirection = true;
             break;
         }
         case kRotation: {
@@ -790,6 +870,8 @@ void HevKrUI3DHandle::Preactivate(const Krx3DPoint& point, bool hover, bool noDr
                 m_impl->SetDragLine(m_dragLine);
             }
             plane = KrxMatPlane(o, z);
+            isDirection = true;
+            rotation = true;
             break;
         }
         case kAxisSystem: {
@@ -805,7 +887,7 @@ void HevKrUI3DHandle::Preactivate(const Krx3DPoint& point, bool hover, bool noDr
             frame.GetYAxis(y);
             plane = KrxMatPlane(o, x, y);
             AdjustModelPlane(plane);
-            ApplyAxisLock(plane, false, 7);
+            isDirection = ApplyAxisLock(plane, false, 7);
             break;
         }
         case kCrossTangents:
@@ -820,13 +902,13 @@ void HevKrUI3DHandle::Preactivate(const Krx3DPoint& point, bool hover, bool noDr
                     plane = KrxMatPlane(point, directions[0], directions[2]);
                     kind = 7;
                 }
-                ApplyAxisLock(plane, false, kind);
+                isDirection = ApplyAxisLock(plane, false, kind);
             } else if (count >= 1) {
                 if (kind >= 1 && kind <= 3) {
-                    ApplyAxisLock(plane, true, kind);
+                    isDirection = ApplyAxisLock(plane, true, kind);
                 } else if (kind == 0) {
                     plane = KrxMatPlane(point, directions[0]);
-                    ApplyAxisLock(plane, true, 0);
+                    isDirection = ApplyAxisLock(plane, true, 0);
                 }
             } else {
                 found = false;
@@ -840,7 +922,56 @@ void HevKrUI3DHandle::Preactivate(const Krx3DPoint& point, bool hover, bool noDr
     if (hover) {
         m_found = found;
     }
+    if (m_moveFrameEnabled && m_cursor) {
+        const HevKrRefPtr<HevKrUI3DCursorHandle> cursor = m_cursor;
+        if (!m_suppressCursorUpdate) {
+            if (!m_handleVisible || (!hover && !(m_cursorActive && m_cursorOn && m_cursorSticky))) {
+                Krx3DPoint p;
+                if (m_impl) {
+                    m_impl->GetHoverPoint(p);
+                }
+                if (cursor->IsAwayFromCenter(p) && !cursor->IsCtrlHeld()) {
+                    cursor->Show(false);
+                }
+            }
+            if (hover && m_handleVisible && cursorOnHover) {
+                cursor->Show(found);
+                cursor->ShowCenterCircle(false);
+            }
+        }
+        if (hover) {
+            Krx3DAxis frame(plane);
+            frame.SetOrigin(point);
+            if (cursorAtPointer && !cursor->IsRotationShown()) {
+                CursorOrigin(frame, false);
+            }
+            cursor->ResetFrame();
+            cursor->SetFrame(frame, !moveCursor);
+            if (isDirection && rotation) {
+                cursor->ShowRotation();
+            } else if (isDirection) {
+                cursor->ShowDirection(NormalOf(plane));
+            } else {
+                cursor->ShowPlane(plane);
+            }
+        }
+    }
+    if (hover && !m_cursor) {
+        HevKrUI3DCursorHandle::HideCurrent();
+    }
     RequestRedraw();
+}
+
+// The host side reports a pointer point only while a drag runs; on a hover
+// the cursor goes to the hovered point.
+void HevKrUI3DHandle::CursorOrigin(Krx3DAxis& frame, bool) const {
+    if (m_impl && m_dragging) {
+        Krx3DPoint p;
+        m_impl->GetPointerPoint(p);
+        if (KrxIsFinite(p)) {
+            frame.SetOrigin(p);
+        }
+    }
 }
 
 // ---- frame, drawable and host side ----
@@ -857,9 +988,27 @@ void HevKrUI3DHandle::SetAxis(const Krx3DAxis& frame) {
     if (m_impl) {
         m_impl->SetAxis(frame);
     }
+    if (m_cursor && !m_cursorDriving) {
+        Krx3DAxis at = frame;
+        if (cursorAtPointer && !m_cursor->IsDirectionSet() && !m_cursor->IsRotationShown()) {
+            CursorOrigin(at, true);
+        }
+        m_cursor->MoveTo(at);
+    }
 }
 
-void HevKrUI3DHandle::RefreshHover(bool moveCursor) { Preactivate(m_lastPoint, true, true, moveCursor); }
+void HevKrUI3DHandle::RefreshHover(bool moveCursor) {
+    const bool before = m_suppressCursorUpdate;
+    m_suppressCursorUpdate = true;
+    Preactivate(m_lastPoint, true, true, moveCursor);
+    m_suppressCursorUpdate = before;
+}
+
+void HevKrUI3DHandle::HideCursor() {
+    if (m_cursor) {
+        m_cursor->Show(false);
+    }
+}
 
 void HevKrUI3DHandle::SetRepColor(int red, int green, int blue) {
     if (m_rep) {
@@ -930,6 +1079,9 @@ void HevKrUI3DHandle::SetSnapDuringDrag(bool on) {
 void HevKrUI3DHandle::SetContextMenu(HevKrUIContextMenu* menu) {
     if (m_impl) {
         m_impl->SetContextMenu(menu);
+    }
+    if (m_cursor) {
+        m_cursor->SetContextMenu(menu);
     }
 }
 
@@ -1008,6 +1160,10 @@ void HevKrUI3DHandle::CallRepSetText(const HevKrWString& text) {
 void HevKrUI3DHandle::SetCursorMode(int mode) {
     m_cursorOn = mode != 0;
     m_cursorSticky = mode == 2;
+    if (m_cursor) {
+        m_cursor->SetEnabledLook(mode != 0 && m_cursorActive, false);
+        m_cursor->SetSticky(m_cursorSticky);
+    }
 }
 
 void HevKrUI3DHandle::PickAtPoint(const Krx3DPoint& point) {
@@ -1056,6 +1212,9 @@ void HevKrUI3DHandle::OnPreactivateEvent(HevKrUIPreactivateEvent&, HevKrEventSen
         m_lastFiniteFrame = frame;
     }
     m_modifiers = GlobalModifiers();
+    if (m_cursor) {
+        m_cursor->MakeCurrent();
+    }
     Krx3DPoint hover;
     if (m_impl) {
         m_impl->GetHoverPoint(hover);
@@ -1136,6 +1295,11 @@ void HevKrUI3DHandle::OnChangeValue(HevKrUIDlgChangeValueEvent& event, HevKrEven
                 if (m_impl) {
                     m_impl->SetDragDirection(m_dragDirection);
                 }
+                if (m_cursor) {
+                    m_cursor->ResetFrame();
+                    m_cursor->SetFrame(Krx3DAxis(m_dragPlane), true);
+                    m_cursor->ShowDirection(m_dragDirection);
+                }
                 m_normalSwitched = true;
                 RequestRedraw();
             } else {
@@ -1168,6 +1332,20 @@ void HevKrUI3DHandle::OnChangeValue(HevKrUIDlgChangeValueEvent& event, HevKrEven
         if (HasParameterName()) {
             NotifyEditState(record);
         }
+        if (m_cursor) {
+            const HevKrRefPtr<HevKrUI3DCursorHandle> cursor = m_cursor;
+            if (!m_cursorDriving) {
+                Krx3DAxis at;
+                GetAxis(at);
+                if (cursorAtPointer && !cursor->IsDirectionSet() && !cursor->IsRotationShown()) {
+                    CursorOrigin(at, true);
+                }
+                cursor->MoveTo(at);
+            }
+            if (state == 3) {
+                cursor->ShowCenterCircle(false);
+            }
+        }
         // The tool may have let go of the handle inside its own commit.
         tool = GetTool();
         if (markToolBusy && tool != nullptr) {
@@ -1186,4 +1364,139 @@ void HevKrUI3DHandle::OnChangeValue(HevKrUIDlgChangeValueEvent& event, HevKrEven
     if (state == 3) {
         ignoreDrag = false;
     }
+}
+
+void HevKrUI3DHandle::HideSnapMarker() {
+    if (m_cursor) {
+        m_cursor->ShowSnapMarker(false, 0);
+    }
+    m_snapped = false;
+}
+
+namespace {
+
+bool Parallel(const Krx3DVector& a, const Krx3DVector& b) {
+    const double la = a.Length(), lb = b.Length();
+    return la > 0.0 && lb > 0.0 && a.Cross(b).Length() <= 1e-9 * la * lb;
+}
+
+}  // namespace
+
+void HevKrUI3DHandle::UpdateCursorLabels(bool netLabels) {
+    const int mode = GetMoveMode(false);
+    const int raw = GetMoveMode(true);
+    HevKrString menuPath("CursorMenu.MeshContextMenu.");
+    if (raw >= 0 && raw < static_cast<int>(moveModeNames.size())) {
+        menuPath += moveModeNames[static_cast<size_t>(raw)];
+    }
+    const char* first = "";
+    const char* second = "None";
+    bool single = false;
+    bool crosshairs = false;
+    HevKrString firstAxis, secondAxis;
+    bool fromPlane = false;
+    switch (mode) {
+    case kView: first = "V"; crosshairs = m_cursorCrosshairs; break;
+    case kModel: fromPlane = true; crosshairs = m_cursorCrosshairs; break;
+    case kCompass: first = "N"; single = true; break;
+    case kNormal: first = "O"; single = true; break;
+    case kTangent: first = "T"; single = !netLabels; break;
+    case kMesh: first = "M"; single = !netLabels; break;
+    case kRotation: first = "R"; break;
+    case kTangentLines: first = "L"; single = !netLabels; break;
+    case kTangentPlane: first = "P"; single = !netLabels; break;
+    case kAxisSystem: fromPlane = true; crosshairs = m_cursorCrosshairs; break;
+    case kCrossTangents: first = "E"; break;
+    case kMeshPlane: fromPlane = true; break;
+    default: first = "None"; break;
+    }
+    if (fromPlane) {
+        Krx3DVector X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
+        if (mode == kAxisSystem) {
+            Krx3DAxis frame;
+            HevKrCurrentAxis axis;
+            axis.GetAxis(frame);
+            frame.GetAxes(X, Y, Z);
+        }
+        const Krx3DVector n = NormalOf(m_dragPlane);
+        const char* a = "None";
+        const char* b = "None";
+        if (Parallel(n, X)) {
+            a = "Y", b = "Z";
+        } else if (Parallel(n, Y)) {
+            a = "Z", b = "X";
+        } else if (Parallel(n, Z)) {
+            a = "X", b = "Y";
+        }
+        const bool prefixed = mode == kAxisSystem && HevKrString(a) != HevKrString("None");
+        firstAxis = HevKrString("TransformationAxis") + HevKrString(prefixed ? "A" : "") + HevKrString(a);
+        secondAxis = HevKrString("TransformationAxis") + HevKrString(prefixed ? "A" : "") + HevKrString(b);
+    } else {
+        firstAxis = HevKrString("TransformationAxis") + HevKrString(first);
+        secondAxis = HevKrString("TransformationAxis") + HevKrString(second);
+    }
+    if (!m_cursor) {
+        return;
+    }
+    if (single) {
+        m_cursor->SetZLabelKey(firstAxis);
+    } else {
+        m_cursor->SetLabelKeys(menuPath, firstAxis, secondAxis);
+        m_cursor->SetCrosshairs(crosshairs, false);
+    }
+}
+
+void HevKrUI3DHandle::ShowCursorFrame(bool moveToOrigin, const KrxMatPlane& plane, bool asDirection, bool asRotation,
+                                      bool directionSet, const std::vector<Krx3DVector>& directions) {
+    if (!m_cursor) {
+        return;
+    }
+    const HevKrRefPtr<HevKrUI3DCursorHandle> cursor = m_cursor;
+    if (directionSet) {
+        if (moveToOrigin) {
+            Krx3DPoint origin;
+            plane.GetOrigin(origin);
+            cursor->SetFrame(Krx3DAxis(origin), false);
+        }
+        if (directions.size() == 4) {
+            cursor->ShowPlaneDirections(directions[0], directions[1], directions[2], directions[3]);
+        } else if (directions.size() == 2) {
+            cursor->ShowLineDirections(directions[0], directions[1]);
+        }
+        return;
+    }
+    cursor->ResetFrame();
+    Krx3DAxis frame(plane);
+    if (cursorAtPointer && !cursor->IsRotationShown()) {
+        CursorOrigin(frame, false);
+    }
+    cursor->SetFrame(frame, !moveToOrigin);
+    if (asDirection) {
+        if (asRotation) {
+            cursor->ShowRotation();
+        } else {
+            cursor->ShowDirection(NormalOf(plane));
+        }
+    } else {
+        cursor->ShowPlane(plane);
+    }
+}
+
+void HevKrUI3DHandle::BuildCursorMenu(int contextMode, const HevKrWString& parameterName) {
+    const int mode = GetMoveMode(false);
+    HevKrString name;
+    if (mode >= 0 && mode < static_cast<int>(moveModeNames.size())) {
+        name = moveModeNames[static_cast<size_t>(mode)];
+    }
+    if (!m_cursor) {
+        return;
+    }
+    const HevKrString none("TransformationAxisNone");
+    m_cursor->CreateLabels(HevKrString("HevKrMeshTool"), HevKrString("CursorMenu.MeshContextMenu.") + name, none,
+                           none, none, contextMode == 0 || contextMode == 1, contextMode == 1);
+    std::vector<HevKrString> texts = {HevKrString("HevKrMeshTool"), HevKrString("CursorMenu"),
+                                      HevKrString("MeshContextMenu")};
+    texts.insert(texts.end(), moveModeNames.begin(), moveModeNames.end());
+    std::vector<int> ids = {0, 5, 1, 11, 2, 3, 4, 9, 7, 8};
+    m_cursor->SetMenuEntries(texts, ids, parameterName);
 }

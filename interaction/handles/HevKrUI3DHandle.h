@@ -19,6 +19,7 @@
 #include "kernel/primitives/KrxMatPlane.h"
 
 class HevKrUI3DTool;
+class HevKrUI3DCursorHandle;
 class HevKrUI3DToolContHost;
 class HevKrUIContextMenu;
 class HevKrParUIToolAttr;
@@ -43,6 +44,9 @@ class HevKrUI3DHandleHost : public HevKrEventSubscriber {
     virtual void SetDragDirection(const Krx3DVector& direction) { (void)direction; }
     virtual void SetDragLine(const Krx3DLine& line) { (void)line; }
     virtual void SetDragPoint(const Krx3DPoint& point) { (void)point; }
+    // The point a drag starts from (a drag begun on the 3D cursor starts
+    // at the cursor part's point, not at the handle's).
+    virtual void SetDragStartPoint(const Krx3DPoint& point) { (void)point; }
     virtual void CreateDirectionDrawable(int hostKind) { (void)hostKind; }
     virtual void CreateRotationDrawable(int hostKind) { (void)hostKind; }
     virtual void ShowDirectionDrawable(bool on) { (void)on; }
@@ -120,8 +124,8 @@ class HevKrUI3DHandle : public HevKrUIElement {
 
     // The full form: a drawable (may be null) and a host side of the host
     // kind (1 along a direction, 2 in a plane, 3 about an axis). withCursor
-    // allows the handle's 3D cursor; this system draws no 3D cursor, so it
-    // only decides whether the cursor type given by the tool shows one.
+    // gives the handle its 3D cursor, shown at the handle while it is
+    // hovered.
     HevKrUI3DHandle(HevKrUI3DTool* parent, const HevKrString& name, int typeCode, HevKrUI3DHandleRep* rep,
                     const HevKrWString& parameterName, int hostKind, bool fixed, bool moveFrameEnabled,
                     bool visibilityFromParameter, bool withCursor);
@@ -237,7 +241,7 @@ class HevKrUI3DHandle : public HevKrUIElement {
     void GetPointerPoint(Krx3DPoint& point) const;
     void GetDragLine(Krx3DLine& line) const;
     bool GetSnappedPoint(Krx3DPoint& point);
-    void HideSnapMarker() { m_snapped = false; }
+    void HideSnapMarker();
     void SetSnapDuringDrag(bool on);
     // Only -1, 0, 1 and 2 reach the host side; other states are ignored.
     void SetSnapState(int state);
@@ -256,8 +260,8 @@ class HevKrUI3DHandle : public HevKrUIElement {
     void SetRepNameAndLabel(const HevKrString& text, const HevKrString& label);
     void CallRepSetLabel(const HevKrString& label);
     void CallRepSetText(const HevKrWString& text);
-    // The tool's cursor type: 0 off, 1 on, 2 the second style; the cursor
-    // itself is not made in this system, so only the handle's flags change.
+    // The tool's cursor type: 0 off, 1 on, 2 the cursor stays when the mouse
+    // leaves it.
     void SetCursorMode(int mode);
     bool IsCursorOn() const { return m_cursorOn; }
     bool IsCursorSticky() const { return m_cursorSticky; }
@@ -266,10 +270,26 @@ class HevKrUI3DHandle : public HevKrUIElement {
     void SetCursorAllowed(bool allowed) { m_cursorAllowed = allowed; }
     // The 3D cursor shows for a non-zero type on a handle that allows it.
     bool IsCursorShown() const { return m_cursorOn && m_cursorAllowed; }
-    void HideCursor() {}
+    void HideCursor();
     // The cursor's labels, frame and menu: nothing without a cursor.
-    void UpdateCursorLabels(bool netLabels) { (void)netLabels; }
-    void BuildCursorMenu(int contextMode, const HevKrWString& parameterName) { (void)contextMode, (void)parameterName; }
+    void UpdateCursorLabels(bool netLabels);
+    void BuildCursorMenu(int contextMode, const HevKrWString& parameterName);
+    void ShowCursorFrame(bool moveToOrigin, const KrxMatPlane& plane, bool asDirection, bool asRotation,
+                         bool directionSet, const std::vector<Krx3DVector>& directions);
+    HevKrUI3DCursorHandle* GetCursor() const { return m_cursor.Get(); }
+    // The cursor takes part in the enabled look and in the hover logic (the
+    // control-point handles set it).
+    void SetCursorActive(bool active);
+    bool IsCursorActive() const { return m_cursorActive; }
+    bool cursorAtPointer = true;
+    bool cursorOnHover = true;
+    bool IsCursorCrosshairs() const { return m_cursorCrosshairs; }
+    // Set by the 3D cursor while its part's drag runs the handle's step: the
+    // cursor has placed itself already.
+    void SetCursorDriving(bool on) { m_cursorDriving = on; }
+    // A host side made with the installed maker (null without one).
+    static HevKrRefPtr<HevKrUI3DHandleHost> MakeHost(HevKrUI3DToolContHost* container, const HevKrString& name,
+                                                    HevKrUI3DHandleRepHost* rep, int first, int second, int third);
     // The host side of this system finds no object under the pointer.
     bool GetPickedObject(const Krx3DPoint& point, HevKrRefPtr<HevKrBaseUnknown>& object) {
         (void)point, (void)object;
@@ -426,5 +446,11 @@ private:
     bool m_cursorOn = true;
     bool m_cursorSticky = false;
     bool m_cursorAllowed = false;
+    bool m_cursorActive = false;
+    bool m_cursorCrosshairs = false;
+    bool m_suppressCursorUpdate = false;
+    bool m_cursorDriving = false;
+    HevKrRefPtr<HevKrUI3DCursorHandle> m_cursor;
+    void CursorOrigin(Krx3DAxis& frame, bool withDirectionSet) const;
     Krx3DAxis m_lastFiniteFrame;
 };

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "framework/HevKrParList.h"
+#include "interaction/handles/HevKrUI3DCursorHandle.h"
 #include "framework/HevKrParUIValue.h"
 #include "host/services/HevKrMouseEventListenerRHN.h"
 #include "host/services/HevKrUI3DHandleRHN.h"
@@ -259,8 +260,16 @@ protected:
         ASSERT_TRUE(host_test::StartObliqueView(view));
         HevKrInstallUIHostServices();
         HevKrMouseEventListenerRHN::GetInstance().Enable();
-        HevKrUI3DHandle::SetHostMaker([](HevKrUI3DToolContHost*, const HevKrString&, HevKrUI3DHandleRepHost*, int,
-                                         int, int) { return HevKrRefPtr<HevKrUI3DHandleHost>::Adopt(new NetHost()); });
+        // The stand-in hosts pick by the handle's origin and cannot tell the
+        // 3D cursor's parts (all at that origin) from the handle: the parts
+        // get no host side here; the cursor's own tests script them.
+        HevKrUI3DHandle::SetHostMaker([](HevKrUI3DToolContHost*, const HevKrString& name, HevKrUI3DHandleRepHost*,
+                                         int, int, int) {
+            if (HevKrUI3DCursorHandle::IsCursorPartName(name)) {
+                return HevKrRefPtr<HevKrUI3DHandleHost>();
+            }
+            return HevKrRefPtr<HevKrUI3DHandleHost>::Adopt(new NetHost());
+        });
         group = HevKrMakeRef<HevKrParList>(HevKrWString(u"Dialog"));
         points = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"NurbsSrfCtrlPoints"), HevKrParKindSurfacePoints);
         group->AddParameter(points);

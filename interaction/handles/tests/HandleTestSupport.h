@@ -16,6 +16,7 @@
 #include "platform/host/ui/zh_input.h"
 #include "platform/win/win_api.h"
 #include "host/services/HevKrUI3DHandleRHN.h"
+#include "interaction/handles/HevKrUI3DCursorHandle.h"
 #include "interaction/handles/HevKrUI3DHandle.h"
 #include "interaction/tools/HevKrUIBase.h"
 
@@ -224,8 +225,16 @@ inline CRhinoView* StartTopViewWithTestHandles() {
     RhinoApp().ActiveDoc()->SetActiveView(top);
     HevKrInstallUIHostServices();
     HevKrMouseEventListenerRHN::GetInstance().Enable();
-    HevKrUI3DHandle::SetHostMaker([](HevKrUI3DToolContHost*, const HevKrString&, HevKrUI3DHandleRepHost*, int, int,
-                                     int) { return HevKrRefPtr<HevKrUI3DHandleHost>::Adopt(new TestHandleHost()); });
+    // The stand-in picks by the handle's origin and cannot tell the 3D
+    // cursor's parts (all at that origin) from the handle: they get no host
+    // side here.
+    HevKrUI3DHandle::SetHostMaker([](HevKrUI3DToolContHost*, const HevKrString& name, HevKrUI3DHandleRepHost*, int,
+                                     int, int) {
+        if (HevKrUI3DCursorHandle::IsCursorPartName(name)) {
+            return HevKrRefPtr<HevKrUI3DHandleHost>();
+        }
+        return HevKrRefPtr<HevKrUI3DHandleHost>::Adopt(new TestHandleHost());
+    });
     return top;
 }
 
