@@ -178,6 +178,20 @@ private:
     bool m_detached = false;
 };
 
+// Every handle made from now on gets a stand-in host. The stand-in hosts pick
+// by the handle's origin and cannot tell the 3D cursor's parts (all at that
+// origin) from the handle: the parts get no host side here; the cursor's own
+// tests script them.
+inline void InstallNetHosts() {
+    HevKrUI3DHandle::SetHostMaker([](HevKrUI3DToolContHost*, const HevKrString& name, HevKrUI3DHandleRepHost*, int,
+                                     int, int) {
+        if (HevKrUI3DCursorHandle::IsCursorPartName(name)) {
+            return HevKrRefPtr<HevKrUI3DHandleHost>();
+        }
+        return HevKrRefPtr<HevKrUI3DHandleHost>::Adopt(new NetHost());
+    });
+}
+
 // Stands in for the control-net tool: the tangent plane of a control point
 // is the plane through it with the tool's normal, the direction data are the
 // net's differences, and every call the handle makes is recorded. It writes
@@ -260,16 +274,7 @@ protected:
         ASSERT_TRUE(host_test::StartObliqueView(view));
         HevKrInstallUIHostServices();
         HevKrMouseEventListenerRHN::GetInstance().Enable();
-        // The stand-in hosts pick by the handle's origin and cannot tell the
-        // 3D cursor's parts (all at that origin) from the handle: the parts
-        // get no host side here; the cursor's own tests script them.
-        HevKrUI3DHandle::SetHostMaker([](HevKrUI3DToolContHost*, const HevKrString& name, HevKrUI3DHandleRepHost*,
-                                         int, int, int) {
-            if (HevKrUI3DCursorHandle::IsCursorPartName(name)) {
-                return HevKrRefPtr<HevKrUI3DHandleHost>();
-            }
-            return HevKrRefPtr<HevKrUI3DHandleHost>::Adopt(new NetHost());
-        });
+        InstallNetHosts();
         group = HevKrMakeRef<HevKrParList>(HevKrWString(u"Dialog"));
         points = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"NurbsSrfCtrlPoints"), HevKrParKindSurfacePoints);
         group->AddParameter(points);

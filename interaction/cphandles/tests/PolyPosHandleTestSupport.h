@@ -120,8 +120,7 @@ protected:
         ASSERT_TRUE(host_test::StartObliqueView(view));
         HevKrInstallUIHostServices();
         HevKrMouseEventListenerRHN::GetInstance().Enable();
-        HevKrUI3DHandle::SetHostMaker([](HevKrUI3DToolContHost*, const HevKrString&, HevKrUI3DHandleRepHost*, int,
-                                         int, int) { return HevKrRefPtr<HevKrUI3DHandleHost>::Adopt(new NetHost()); });
+        mesh_pos_test::InstallNetHosts();
         group = HevKrMakeRef<HevKrParList>(HevKrWString(u"Dialog"));
         points = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"NurbsCrvCtrlPoints"), HevKrParKindCurvePoints);
         group->AddParameter(points);
