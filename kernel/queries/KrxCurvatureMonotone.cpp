@@ -196,7 +196,7 @@ bool MakeCurvatureMonotone(KrxNurbsMonoForm& curve) {
         problem.sign = sign;
         problem.samples = samples;
         problem.length = std::max(work.ControlPolygonLength(0, 0, n - 1), 1e-9);
-        problem.margin = 1e-6;
+        problem.margin = 1e-2;
         problem.pull = 1e-3;
         std::vector<double> x(static_cast<size_t>(problem.free * dim));
         for (int i = 0; i < problem.free; ++i) {
@@ -211,7 +211,7 @@ bool MakeCurvatureMonotone(KrxNurbsMonoForm& curve) {
         double cost = MonotoneSquaredNorm(r);
         double lambda = 1e-3;
         bool done = false;
-        for (int iteration = 0; iteration < 200 && !done; ++iteration) {
+        for (int iteration = 0; iteration < 80 && !done; ++iteration) {
             // Jacobian by forward differences.
             const size_t rows = r.size();
             std::vector<double> J(rows * static_cast<size_t>(m));
