@@ -212,9 +212,12 @@ bool MakeCurvatureMonotone(KrxNurbsMonoForm& curve) {
     if (n < 4 || work.GetOrder() != 4) {
         return false;
     }
+    // The penalty sees `samples` points; acceptance looks four times as
+    // closely, so that no dip between the samples passes.
     const int samples = MonotoneSampleCount(work);
+    const int dense = 4 * samples;
     std::vector<double> kappa;
-    if (!MonotoneSampleCurvature(work, samples, kappa)) {
+    if (!MonotoneSampleCurvature(work, dense, kappa)) {
         return false;
     }
     const double sign = kappa.back() >= kappa.front() ? 1.0 : -1.0;
@@ -317,7 +320,7 @@ bool MakeCurvatureMonotone(KrxNurbsMonoForm& curve) {
                 }
             }
             problem.Set(x);
-            if (!MonotoneSampleCurvature(work, samples, kappa)) {
+            if (!MonotoneSampleCurvature(work, dense, kappa)) {
                 return false;
             }
             done = MonotoneCheck(kappa, sign);
