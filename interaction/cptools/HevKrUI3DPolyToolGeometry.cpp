@@ -80,7 +80,8 @@ bool HevKrUI3DPolyTool::LoadPoints(std::vector<Krx3DPoint>& polygon, bool forceD
             DetectPlanarity(forceDetection, polygon, form.GetOrder());
             planar = m_planar;
             const int type = m_curveAccess ? m_curveAccess->GetModellingType() : 0;
-            SetGeoSnap(!m_planar || type == 1);
+            // A planar polygon snaps only when it is fitted through its points.
+            SetSnappingByKeyAllowed(!m_planar || type == 1);
         } else if (curve->GetKind() == 2) {
             const auto& onSurf = static_cast<const KrxNurbsPCurve&>(*curve);
             const KrxNurbsMonoForm* uvCurve = onSurf.GetParameterCurvePtr();

@@ -112,6 +112,8 @@ TEST_F(PolyToolGeometry, LoadsAfterAForcedDetectionProjectOntoTheCurvePlane) {
     ASSERT_TRUE(tool->IsPlanarLatched());
     EXPECT_TRUE(tool->GetEntryStates().harmonizeAngles);
     EXPECT_TRUE(tool->GetEntryStates().monotoneCurvature);
+    // A planar polygon of plain control points does not snap by key.
+    EXPECT_FALSE(tool->IsSnappingByKeyAllowed());
 
     // Point 2 leaves the plane along its normal and sideways.
     const Krx3DVector n = PlaneNormal(points);
@@ -130,6 +132,7 @@ TEST_F(PolyToolGeometry, LoadsAfterAForcedDetectionProjectOntoTheCurvePlane) {
     EXPECT_FALSE(tool->LoadPoints(polygon, true, planar));
     EXPECT_FALSE(planar);
     EXPECT_LT(polygon[2].DistanceTo(moved[2]), 1e-12);
+    EXPECT_TRUE(tool->IsSnappingByKeyAllowed());
 }
 
 // A curve on the support whose first control point lies on the u start.
