@@ -344,8 +344,8 @@ bool HevKrUI3DPolyTool::ProjectPointOnSupport(int index, Krx3DPoint& point, bool
     if (m_onSurface && m_supportBody && m_supportSurface) {
         HevKrRefPtr<HevKrTopBody> body;
         body = m_supportBody;
-        HevKrJournal journal;
-        HevKrTopDistMinOperator distance(point, body, &journal);
+        const HevKrRefPtr<HevKrJournal> journal = HevKrMakeRef<HevKrJournal>();
+        HevKrTopDistMinOperator distance(point, body, journal.Get());
         if (distance.Execute()) {
             Krx3DPoint q = point;
             distance.GetClosestPoint(q);
@@ -490,8 +490,8 @@ void HevKrUI3DPolyTool::SetCurves(const std::vector<HevKrRefPtr<HevKrTopObject>>
                 bodies.push_back(o);
             }
         }
-        HevKrJournal journal;
-        HevKrTopAssembleOperator assemble(bodies, &journal);
+        const HevKrRefPtr<HevKrJournal> journal = HevKrMakeRef<HevKrJournal>();
+        HevKrTopAssembleOperator assemble(bodies, journal.Get());
         assemble.SetTolerances(0.1, 0.01);
         HevKrRefPtr<HevKrTopObject> result;
         if (assemble.Execute()) {
