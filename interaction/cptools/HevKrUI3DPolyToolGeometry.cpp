@@ -80,7 +80,8 @@ bool HevKrUI3DPolyTool::LoadPoints(std::vector<Krx3DPoint>& polygon, bool forceD
             DetectPlanarity(forceDetection, polygon, form.GetOrder());
             planar = m_planar;
             const int type = m_curveAccess ? m_curveAccess->GetModellingType() : 0;
-            SetGeoSnap(!m_planar || type == 1);
+            // A planar polygon snaps only when it is fitted through its points.
+            SetSnappingByKeyAllowed(!m_planar || type == 1);
         } else if (curve->GetKind() == 2) {
             const auto& onSurf = static_cast<const KrxNurbsPCurve&>(*curve);
             const KrxNurbsMonoForm* uvCurve = onSurf.GetParameterCurvePtr();
@@ -343,8 +344,8 @@ bool HevKrUI3DPolyTool::ProjectPointOnSupport(int index, Krx3DPoint& point, bool
     if (m_onSurface && m_supportBody && m_supportSurface) {
         HevKrRefPtr<HevKrTopBody> body;
         body = m_supportBody;
-        HevKrJournal journal;
-        HevKrTopDistMinOperator distance(point, body, &journal);
+        const HevKrRefPtr<HevKrJournal> journal = HevKrMakeRef<HevKrJournal>();
+        HevKrTopDistMinOperator distance(point, body, journal.Get());
         if (distance.Execute()) {
             Krx3DPoint q = point;
             distance.GetClosestPoint(q);
@@ -489,8 +490,8 @@ void HevKrUI3DPolyTool::SetCurves(const std::vector<HevKrRefPtr<HevKrTopObject>>
                 bodies.push_back(o);
             }
         }
-        HevKrJournal journal;
-        HevKrTopAssembleOperator assemble(bodies, &journal);
+        const HevKrRefPtr<HevKrJournal> journal = HevKrMakeRef<HevKrJournal>();
+        HevKrTopAssembleOperator assemble(bodies, journal.Get());
         assemble.SetTolerances(0.1, 0.01);
         HevKrRefPtr<HevKrTopObject> result;
         if (assemble.Execute()) {

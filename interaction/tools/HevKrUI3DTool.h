@@ -187,6 +187,9 @@ class HevKrUI3DTool : public HevKrUIList {
     void SetFollowDrags(bool on) { m_followDrags = on; }
     void SetSnappingByKeyOnlyWhileDragging(bool on) { m_snapByKeyOnlyWhileDragging = on; }
     void SetSnappingByShiftAllowed(bool on) { m_snapByShiftAllowed = on; }
+    // Whether Ctrl or Shift may switch the geometry snap on during a drag.
+    void SetSnappingByKeyAllowed(bool on) { m_snappingByKeyAllowed = on; }
+    bool IsSnappingByKeyAllowed() const { return m_snappingByKeyAllowed; }
     void SetFixedSnapObjects(bool on) { m_fixedSnapObjects = on; }
     bool IsAttenuationByKeyOn() const { return m_attenuationByKeyOn; }
     bool IsSnappingByKeyOn() const { return m_snappingByKeyOn; }

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/queries/KrxPlaneFromPoints.h"
 
 namespace {
 
 // Samples per span and at least in all.
-constexpr int kSamplesPerSpan = 12;
-constexpr int kMinSamples = 48;
+constexpr int kSamplesPerSpan = 32;
+constexpr int kMinSamples = 96;
 // Relative slack of the monotonicity test.
 constexpr double kMonotoneTolerance = 1e-7;
 
@@ -109,6 +110,12 @@ bool MonotoneSolve(std::vector<double>& A, std::vector<double>& b, int n) {
 struct MonotoneProblem {
     KrxNurbsMonoForm* curve;
     int dim;
+    // A planar 3-D polygon moves in its plane: two unknowns per point along
+    // the plane's axes, from its origin.
+    bool inPlane = false;
+    Krx3DPoint origin;
+    Krx3DVector e1, e2;
+    int per;   // unknowns per free point
     int free;  // number of free control points (all inner ones)
     std::vector<double> start;  // their start coordinates
     double sign;
@@ -119,7 +126,30 @@ struct MonotoneProblem {
 
     void Set(const std::vector<double>& x) const {
         for (int i = 0; i < free; ++i) {
-            curve->SetControlPointRaw(0, i + 1, &x[static_cast<size_t>(i * dim)]);
+            const double* xi = &x[static_cast<size_t>(i * per)];
+            if (inPlane) {
+                const Krx3DPoint p = origin + e1 * xi[0] + e2 * xi[1];
+                const double values[3] = {p.GetX(), p.GetY(), p.GetZ()};
+                curve->SetControlPointRaw(0, i + 1, values);
+            } else {
+                curve->SetControlPointRaw(0, i + 1, xi);
+            }
+        }
+    }
+    void Get(std::vector<double>& x) const {
+        x.assign(static_cast<size_t>(free * per), 0.0);
+        for (int i = 0; i < free; ++i) {
+            double values[3] = {0, 0, 0};
+            curve->GetControlPointRaw(0, i + 1, values);
+            if (inPlane) {
+                const Krx3DVector w = Krx3DPoint(values[0], values[1], values[2]) - origin;
+                x[static_cast<size_t>(i * per)] = w.Dot(e1);
+                x[static_cast<size_t>(i * per + 1)] = w.Dot(e2);
+            } else {
+                for (int c = 0; c < dim; ++c) {
+                    x[static_cast<size_t>(i * per + c)] = values[c];
+                }
+            }
         }
     }
     bool Residuals(const std::vector<double>& x, std::vector<double>& r) const {
@@ -128,12 +158,12 @@ struct MonotoneProblem {
         if (!MonotoneSampleCurvature(*curve, samples, kappa)) {
             return false;
         }
-        r.assign(static_cast<size_t>(samples - 1 + free * dim), 0.0);
+        r.assign(static_cast<size_t>(samples - 1 + free * per), 0.0);
         for (int k = 0; k + 1 < samples; ++k) {
             const double v = sign * (kappa[k] - kappa[k + 1]) * length + margin;
             r[static_cast<size_t>(k)] = v > 0.0 ? v : 0.0;
         }
-        for (int i = 0; i < free * dim; ++i) {
+        for (int i = 0; i < free * per; ++i) {
             r[static_cast<size_t>(samples - 1 + i)] = pull * (x[i] - start[i]) / length;
         }
         return true;
@@ -182,9 +212,12 @@ bool MakeCurvatureMonotone(KrxNurbsMonoForm& curve) {
     if (n < 4 || work.GetOrder() != 4) {
         return false;
     }
+    // The penalty sees `samples` points; acceptance looks four times as
+    // closely, so that no dip between the samples passes.
     const int samples = MonotoneSampleCount(work);
+    const int dense = 4 * samples;
     std::vector<double> kappa;
-    if (!MonotoneSampleCurvature(work, samples, kappa)) {
+    if (!MonotoneSampleCurvature(work, dense, kappa)) {
         return false;
     }
     const double sign = kappa.back() >= kappa.front() ? 1.0 : -1.0;
@@ -196,12 +229,30 @@ bool MakeCurvatureMonotone(KrxNurbsMonoForm& curve) {
         problem.sign = sign;
         problem.samples = samples;
         problem.length = std::max(work.ControlPolygonLength(0, 0, n - 1), 1e-9);
-        problem.margin = 1e-6;
+        problem.margin = 1e-2;
         problem.pull = 1e-3;
-        std::vector<double> x(static_cast<size_t>(problem.free * dim));
-        for (int i = 0; i < problem.free; ++i) {
-            work.GetControlPointRaw(0, i + 1, &x[static_cast<size_t>(i * dim)]);
+        problem.per = dim;
+        if (dim == 3) {
+            // A planar polygon stays in its plane.
+            std::vector<Krx3DPoint> points;
+            work.GetControlPointList(0, points);
+            KrxPlaneFromPoints fit(points);
+            if (fit.Execute()) {
+                double off = 0.0;
+                for (const Krx3DPoint& p : points) {
+                    off = std::max(off, fit.plane.DistanceTo(p));
+                }
+                if (off <= 1e-9 * problem.length) {
+                    problem.inPlane = true;
+                    problem.per = 2;
+                    fit.plane.GetOrigin(problem.origin);
+                    fit.plane.GetXAxis(problem.e1);
+                    fit.plane.GetYAxis(problem.e2);
+                }
+            }
         }
+        std::vector<double> x;
+        problem.Get(x);
         problem.start = x;
         const int m = static_cast<int>(x.size());
         std::vector<double> r;
@@ -211,7 +262,7 @@ bool MakeCurvatureMonotone(KrxNurbsMonoForm& curve) {
         double cost = MonotoneSquaredNorm(r);
         double lambda = 1e-3;
         bool done = false;
-        for (int iteration = 0; iteration < 200 && !done; ++iteration) {
+        for (int iteration = 0; iteration < 80 && !done; ++iteration) {
             // Jacobian by forward differences.
             const size_t rows = r.size();
             std::vector<double> J(rows * static_cast<size_t>(m));
@@ -269,7 +320,7 @@ bool MakeCurvatureMonotone(KrxNurbsMonoForm& curve) {
                 }
             }
             problem.Set(x);
-            if (!MonotoneSampleCurvature(work, samples, kappa)) {
+            if (!MonotoneSampleCurvature(work, dense, kappa)) {
                 return false;
             }
             done = MonotoneCheck(kappa, sign);

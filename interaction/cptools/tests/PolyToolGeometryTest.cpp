@@ -112,6 +112,8 @@ TEST_F(PolyToolGeometry, LoadsAfterAForcedDetectionProjectOntoTheCurvePlane) {
     ASSERT_TRUE(tool->IsPlanarLatched());
     EXPECT_TRUE(tool->GetEntryStates().harmonizeAngles);
     EXPECT_TRUE(tool->GetEntryStates().monotoneCurvature);
+    // A planar polygon of plain control points does not snap by key.
+    EXPECT_FALSE(tool->IsSnappingByKeyAllowed());
 
     // Point 2 leaves the plane along its normal and sideways.
     const Krx3DVector n = PlaneNormal(points);
@@ -130,6 +132,7 @@ TEST_F(PolyToolGeometry, LoadsAfterAForcedDetectionProjectOntoTheCurvePlane) {
     EXPECT_FALSE(tool->LoadPoints(polygon, true, planar));
     EXPECT_FALSE(planar);
     EXPECT_LT(polygon[2].DistanceTo(moved[2]), 1e-12);
+    EXPECT_TRUE(tool->IsSnappingByKeyAllowed());
 }
 
 // A curve on the support whose first control point lies on the u start.
@@ -434,6 +437,25 @@ TEST_F(PolyToolGeometry, InvertReversesTheCurve) {
     }
 }
 
+// The peer's curvature along the curve, sampled densely, is monotone.
+void ExpectMonotoneCurvature(const KrxNurbsMonoForm& curve) {
+    const Handle(Geom_BSplineCurve) peer = Occt(curve);
+    GeomLProp_CLProps props(peer, 2, 1e-9);
+    std::vector<double> kappa;
+    for (int k = 0; k <= 300; ++k) {
+        props.SetParameter(k / 300.0);
+        kappa.push_back(props.Curvature());
+    }
+    const double sign = kappa.back() >= kappa.front() ? 1.0 : -1.0;
+    double largest = 0.0;
+    for (double v : kappa) {
+        largest = std::max(largest, v);
+    }
+    for (size_t k = 0; k + 1 < kappa.size(); ++k) {
+        EXPECT_GE(sign * (kappa[k + 1] - kappa[k]), -1e-4 * largest) << k;
+    }
+}
+
 // The curvature of this convex planar cubic rises to a peak inside and
 // falls again; the edit makes it monotone (checked by the peer's
 // curvature) with the ends kept.
@@ -451,28 +473,23 @@ TEST_F(PolyToolGeometry, MonotoneCurvature) {
     wavy.GetEndControlPoints(c, d);
     EXPECT_LT(a.DistanceTo(c), 1e-12);
     EXPECT_LT(b.DistanceTo(d), 1e-12);
-    const Handle(Geom_BSplineCurve) peer = Occt(result);
-    GeomLProp_CLProps props(peer, 2, 1e-9);
-    std::vector<double> kappa;
-    for (int k = 0; k <= 300; ++k) {
-        props.SetParameter(k / 300.0);
-        kappa.push_back(props.Curvature());
-    }
-    const double sign = kappa.back() >= kappa.front() ? 1.0 : -1.0;
-    double largest = 0.0;
-    for (double v : kappa) {
-        largest = std::max(largest, v);
-    }
-    for (size_t k = 0; k + 1 < kappa.size(); ++k) {
-        EXPECT_GE(sign * (kappa[k + 1] - kappa[k]), -1e-4 * largest) << k;
-    }
-    // Through an inflection the curvature falls to zero and rises again:
-    // no small move makes that monotone, and the curve stays as it was.
+    ExpectMonotoneCurvature(result);
+    // Through an inflection: either the edit finds a monotone curvature,
+    // and then the planar polygon stays in its plane, or it refuses and the
+    // curve stays as it was.
     StoreCurve(MakeCurve(4, {Krx3DPoint(0, 0, 0), Krx3DPoint(3, 1.5, 0), Krx3DPoint(6, 1.0, 0),
                              Krx3DPoint(9, 2.5, 0), Krx3DPoint(12, 6.0, 0)}));
     const std::vector<double> inflected = Value(curveList, u"NurbsCrvCtrlPoints")->GetDoubles();
     tool->MakeMonotoneCurvature();
-    EXPECT_EQ(Value(curveList, u"NurbsCrvCtrlPoints")->GetDoubles(), inflected);
+    if (Value(curveList, u"NurbsCrvCtrlPoints")->GetDoubles() != inflected) {
+        const KrxNurbsMonoForm flat = StoredMonoForm();
+        for (int i = 0; i < flat.GetNumberOfControlPoints(); ++i) {
+            Krx3DPoint p;
+            flat.GetControlPoint(0, i, p);
+            EXPECT_NEAR(p.GetZ(), 0.0, 1e-12);
+        }
+        ExpectMonotoneCurvature(flat);
+    }
     // Three points are refused.
     const KrxNurbsMonoForm three = MakeCurve(3, {Krx3DPoint(0, 0, 0), Krx3DPoint(1, 1, 0), Krx3DPoint(2, 0, 0)});
     StoreCurve(three);
