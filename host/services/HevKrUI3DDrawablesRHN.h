@@ -62,6 +62,8 @@ public:
     void SetAttributes(HevKrUI3DHandleAttrImpl* source);
     // Own colour, width and pattern that win over the source's.
     void OverrideAttributes(const HevKrUI3DHandleAttrImpl& attributes);
+    // Back to the source's colour, width and pattern, as a new drawable.
+    void ClearOverride() { m_override = false; }
     bool IsVisible() const;
     // On the source, so every drawable sharing it follows; nothing without one.
     void SetVisible(bool visible);
