@@ -68,6 +68,8 @@ public:
     // On the source, so every drawable sharing it follows; nothing without one.
     void SetVisible(bool visible);
     void SetAxis(const Krx3DAxis& axis);
+    // The transform SetAxis makes of an axis, made once by its owner.
+    void SetTransform(const ON_Xform& xform) { m_xform = xform; }
     Krx3DAxis GetAxis() const;
     const ON_Xform& GetTransform() const { return m_xform; }
 

@@ -108,24 +108,23 @@ HevKrUI3DContRepRHN* HevKrUI3DHandleRepImpl::GetDrawableContainer() const {
 }
 
 void HevKrUI3DHandleRepImpl::Dress(HevKrUI3DBaseObjectRHN& drawable, Overrides which, bool whiteDefault) {
-    HevKrUI3DHandleAttrImpl custom(*m_attributes);
-    bool customised = false;
-    if (m_colorOverride && which != Overrides::None) {
-        custom.SetColor(m_overrideRed, m_overrideGreen, m_overrideBlue);
-        customised = true;
-    }
-    if (which == Overrides::All) {
-        if (m_widthOverride) {
-            custom.SetLineWidth(m_overrideWidth);
-            customised = true;
-        }
-        if (m_patternOverride) {
-            custom.SetLinePattern(m_patternType);
-            customised = true;
-        }
-    }
     drawable.SetAttributes(m_attributes.Get());
-    if (customised) {
+    const bool colour = m_colorOverride && which != Overrides::None;
+    const bool width = m_widthOverride && which == Overrides::All;
+    const bool pattern = m_patternOverride && which == Overrides::All;
+    if (colour || width || pattern) {
+        // Kept between calls: its name's buffer is reused.
+        HevKrUI3DHandleAttrImpl& custom = m_custom;
+        custom.Assign(*m_attributes);
+        if (colour) {
+            custom.SetColor(m_overrideRed, m_overrideGreen, m_overrideBlue);
+        }
+        if (width) {
+            custom.SetLineWidth(m_overrideWidth);
+        }
+        if (pattern) {
+            custom.SetLinePattern(m_patternType);
+        }
         drawable.OverrideAttributes(custom);
     }
     if (whiteDefault && !m_colorOverride) {
@@ -171,7 +170,7 @@ T* HevKrUI3DHandleRepImpl::ReusableAt(int index) const {
 void HevKrUI3DHandleRepImpl::Refit(HevKrUI3DBaseObjectRHN& drawable, Overrides which) {
     drawable.ClearOverride();
     Dress(drawable, which, false);
-    drawable.SetAxis(m_display->GetAxis());
+    drawable.SetTransform(m_display->GetAxisTransform());
     if (m_ownContainer == nullptr) {
         m_display->SelectContainer(m_containerId);
     }

@@ -153,4 +153,6 @@ private:
     bool m_widthOverride = false;
     int m_overrideWidth = 1;
     Krx3DPoint m_origin;
+    // The attributes with the overrides, for the drawable being placed.
+    HevKrUI3DHandleAttrImpl m_custom;
 };
