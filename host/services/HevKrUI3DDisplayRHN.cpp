@@ -6,6 +6,7 @@
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
 #include "platform/host/document/rhinoSdkView.h"
+#include "topology/HevKrONConversions.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ void HevKrUI3DDrawList(CRhinoDisplayPipeline& pipeline,
 
 // ---------------------------------------------------------------- conduit
 
-HevKrUI3DDisplayRHN::HevKrUI3DDisplayRHN() : CRhinoDisplayConduit(kChannelMask) {}
+HevKrUI3DDisplayRHN::HevKrUI3DDisplayRHN() : CRhinoDisplayConduit(kChannelMask), m_axisXform(AxisToONXform(m_axis)) {}
 
 HevKrUI3DDisplayRHN::~HevKrUI3DDisplayRHN() {
     m_free.clear();
@@ -376,6 +377,7 @@ void HevKrUI3DDisplayRHN::SetAttributes(HevKrUI3DHandleAttrImpl* attributes) {
 
 void HevKrUI3DDisplayRHN::SetAxis(const Krx3DAxis& axis) {
     m_axis = axis;
+    m_axisXform = AxisToONXform(axis);
     for (const auto& object : m_free) {
         object->SetAxis(axis);
     }

@@ -91,6 +91,8 @@ public:
     void SetAttributes(HevKrUI3DHandleAttrImpl* attributes);
     void SetAxis(const Krx3DAxis& axis);
     const Krx3DAxis& GetAxis() const { return m_axis; }
+    // The axis as the drawables' transform (HevKrUI3DBaseObjectRHN::SetAxis).
+    const ON_Xform& GetAxisTransform() const { return m_axisXform; }
     bool Pick(int containerId, const Krx3DLine& pickLine, double tolerance, Krx3DPoint& closest, double& score);
     void Clear();
     void RequestRedraw();
@@ -110,6 +112,7 @@ private:
     int m_counter = -1;
     bool m_visible = true;
     Krx3DAxis m_axis;
+    ON_Xform m_axisXform;
     // Whether the containers' ids still grow along the array, as they are
     // given; a registered container given another id clears it.
     bool m_idsInOrder = true;

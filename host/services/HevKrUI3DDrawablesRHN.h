@@ -62,10 +62,14 @@ public:
     void SetAttributes(HevKrUI3DHandleAttrImpl* source);
     // Own colour, width and pattern that win over the source's.
     void OverrideAttributes(const HevKrUI3DHandleAttrImpl& attributes);
+    // Back to the source's colour, width and pattern, as a new drawable.
+    void ClearOverride() { m_override = false; }
     bool IsVisible() const;
     // On the source, so every drawable sharing it follows; nothing without one.
     void SetVisible(bool visible);
     void SetAxis(const Krx3DAxis& axis);
+    // The transform SetAxis makes of an axis, made once by its owner.
+    void SetTransform(const ON_Xform& xform) { m_xform = xform; }
     Krx3DAxis GetAxis() const;
     const ON_Xform& GetTransform() const { return m_xform; }
 

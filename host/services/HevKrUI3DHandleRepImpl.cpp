@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "host/services/HevKrUI3DToolContImpl.h"
 #include "model/document/HevKrMessageFile.h"
@@ -106,35 +107,38 @@ HevKrUI3DContRepRHN* HevKrUI3DHandleRepImpl::GetDrawableContainer() const {
     return m_display != nullptr && m_ownsDisplayContainer ? m_display->GetContainer(m_containerId) : nullptr;
 }
 
+void HevKrUI3DHandleRepImpl::Dress(HevKrUI3DBaseObjectRHN& drawable, Overrides which, bool whiteDefault) {
+    drawable.SetAttributes(m_attributes.Get());
+    const bool colour = m_colorOverride && which != Overrides::None;
+    const bool width = m_widthOverride && which == Overrides::All;
+    const bool pattern = m_patternOverride && which == Overrides::All;
+    if (colour || width || pattern) {
+        // Kept between calls: its name's buffer is reused.
+        HevKrUI3DHandleAttrImpl& custom = m_custom;
+        custom.Assign(*m_attributes);
+        if (colour) {
+            custom.SetColor(m_overrideRed, m_overrideGreen, m_overrideBlue);
+        }
+        if (width) {
+            custom.SetLineWidth(m_overrideWidth);
+        }
+        if (pattern) {
+            custom.SetLinePattern(m_patternType);
+        }
+        drawable.OverrideAttributes(custom);
+    }
+    if (whiteDefault && !m_colorOverride) {
+        m_attributes->SetColor(255, 255, 255);
+    }
+}
+
 void HevKrUI3DHandleRepImpl::Place(std::unique_ptr<HevKrUI3DBaseObjectRHN> drawable, Overrides which,
                                    bool whiteDefault, int index) {
     HevKrUI3DContRepRHN* container = GetDrawableContainer();
     if (container == nullptr) {
         return;  // nowhere to draw: the drawable is deleted
     }
-    HevKrUI3DHandleAttrImpl custom(*m_attributes);
-    bool customised = false;
-    if (m_colorOverride && which != Overrides::None) {
-        custom.SetColor(m_overrideRed, m_overrideGreen, m_overrideBlue);
-        customised = true;
-    }
-    if (which == Overrides::All) {
-        if (m_widthOverride) {
-            custom.SetLineWidth(m_overrideWidth);
-            customised = true;
-        }
-        if (m_patternOverride) {
-            custom.SetLinePattern(m_patternType);
-            customised = true;
-        }
-    }
-    drawable->SetAttributes(m_attributes.Get());
-    if (customised) {
-        drawable->OverrideAttributes(custom);
-    }
-    if (whiteDefault && !m_colorOverride) {
-        m_attributes->SetColor(255, 255, 255);
-    }
+    Dress(*drawable, which, whiteDefault);
     if (m_ownContainer != nullptr) {
         drawable->SetAxis(m_display->GetAxis());
         if (index == kAppend) {
@@ -151,6 +155,26 @@ void HevKrUI3DHandleRepImpl::Place(std::unique_ptr<HevKrUI3DBaseObjectRHN> drawa
     } else {
         m_display->ReplaceObject(index, std::move(drawable));
     }
+}
+
+template <class T>
+T* HevKrUI3DHandleRepImpl::ReusableAt(int index) const {
+    if (index == kAppend) {
+        return nullptr;
+    }
+    HevKrUI3DContRepRHN* container = GetDrawableContainer();
+    HevKrUI3DBaseObjectRHN* item = container != nullptr ? container->GetAt(index) : nullptr;
+    return item != nullptr && typeid(*item) == typeid(T) ? static_cast<T*>(item) : nullptr;
+}
+
+void HevKrUI3DHandleRepImpl::Refit(HevKrUI3DBaseObjectRHN& drawable, Overrides which) {
+    drawable.ClearOverride();
+    Dress(drawable, which, false);
+    drawable.SetTransform(m_display->GetAxisTransform());
+    if (m_ownContainer == nullptr) {
+        m_display->SelectContainer(m_containerId);
+    }
+    m_display->Enable();
 }
 
 void HevKrUI3DHandleRepImpl::AddArrow(const Krx3DPoint& point, const Krx3DVector& vector, double length,
@@ -184,6 +208,20 @@ void HevKrUI3DHandleRepImpl::AddLine(const Krx3DPoint& start, const Krx3DPoint& 
 
 void HevKrUI3DHandleRepImpl::SetLineAt(int index, const Krx3DPoint& start, const Krx3DPoint& end, int style) {
     if (index == kAppend) {
+        return;
+    }
+    // A line in its place is moved rather than made anew: nets and polygons
+    // replace every one of theirs at every drag step.
+    if (auto* line = ReusableAt<HevKrUI3DFixedLineRHN>(index)) {
+        line->start = start;
+        line->end = end;
+        line->offset = Krx3DPoint();
+        line->pixelScaled = m_screenSized;
+        line->screenAnchored = m_viewFixed;
+        line->inference = style == kInferenceStyle;
+        line->lastStart = start;
+        line->lastEnd = end;
+        Refit(*line, Overrides::All);
         return;
     }
     auto line = std::make_unique<HevKrUI3DFixedLineRHN>(start, end, Krx3DPoint(), m_screenSized, m_viewFixed,
@@ -227,6 +265,16 @@ void HevKrUI3DHandleRepImpl::AddPoint(const Krx3DPoint& point) {
 
 void HevKrUI3DHandleRepImpl::SetPointAt(int index, const Krx3DPoint& point, int style) {
     if (index == kAppend) {
+        return;
+    }
+    if (auto* marker = ReusableAt<HevKrUI3DPointRHN>(index)) {
+        marker->position = point;
+        marker->offset = Krx3DPoint();
+        marker->pixelScaled = m_screenSized;
+        marker->screenAnchored = m_viewFixed;
+        marker->filled = style != 0;
+        marker->lastDrawn = point;
+        Refit(*marker, Overrides::ColorOnly);
         return;
     }
     auto drawable = std::make_unique<HevKrUI3DPointRHN>(point, Krx3DPoint(), m_screenSized, m_viewFixed, style != 0);

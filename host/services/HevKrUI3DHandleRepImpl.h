@@ -109,6 +109,15 @@ private:
     // applied as the kind allows), then appends it or replaces the drawable
     // at the index.
     void Place(std::unique_ptr<HevKrUI3DBaseObjectRHN> drawable, Overrides which, bool whiteDefault, int index);
+    // The drawable at the index of the container Place would replace it in,
+    // when it is a T: a replacement by another T is then made in place.
+    template <class T>
+    T* ReusableAt(int index) const;
+    // What Place gives a drawable replaced at its index, for one that stays
+    // where it is.
+    void Refit(HevKrUI3DBaseObjectRHN& drawable, Overrides which);
+    // Attributes and overrides as the kind allows.
+    void Dress(HevKrUI3DBaseObjectRHN& drawable, Overrides which, bool whiteDefault);
     // index: the drawable to replace, or the append marker.
     void PlaceText(int index, const Krx3DPoint& point, const Krx3DVector& direction, const HevKrString& key,
                    bool outline, bool second, bool hasLiteral, const HevKrWString& literal);
@@ -144,4 +153,6 @@ private:
     bool m_widthOverride = false;
     int m_overrideWidth = 1;
     Krx3DPoint m_origin;
+    // The attributes with the overrides, for the drawable being placed.
+    HevKrUI3DHandleAttrImpl m_custom;
 };

@@ -167,7 +167,12 @@ void HevKrUI3DMeshPointsRep::SetFixedRowsAndColumns(const std::vector<std::uint8
     for (int i = 0; i < m_rows; ++i) {
         for (int j = 0; j < m_columns; ++j) {
             const bool fixed = (rowsFit && rowFlags[i] != 0) || (columnsFit && columnFlags[j] != 0);
-            m_points[static_cast<size_t>(i) * m_columns + j]->SetFixed(fixed);
+            // Only what changes is shown again: the flags come with every
+            // drag step and mostly stay as they are.
+            HevKrUI3DMeshPointRep& point = *m_points[static_cast<size_t>(i) * m_columns + j];
+            if (!point.IsFixedShownAs(fixed)) {
+                point.SetFixed(fixed);
+            }
         }
     }
 }
@@ -429,7 +434,11 @@ void HevKrUI3DMeshLinesRep::SetFixedFlags(const std::vector<std::uint8_t>& flags
     const int sr = SegmentRows(), sc = SegmentColumns();
     for (int i = 0; i < sr; ++i) {
         for (int k = 0; k < sc; ++k) {
-            m_segments[static_cast<size_t>(i) * sc + k]->SetFixed(flags[m_family == 1 ? i : k] != 0);
+            const bool fixed = flags[m_family == 1 ? i : k] != 0;
+            HevKrUI3DMeshLineRep& segment = *m_segments[static_cast<size_t>(i) * sc + k];
+            if (!segment.IsFixedShownAs(fixed)) {
+                segment.SetFixed(fixed);
+            }
         }
     }
 }

@@ -210,11 +210,17 @@ void HevKrUI3DMeshPosHandle::RefreshDrawable() {
     if (rep == nullptr) {
         return;
     }
+    // The net's drawables move where they are; the lines take the same
+    // points as the point drawables, once.
     std::vector<Krx3DPoint> points;
     m_data.GetPoints(points);
     rep->SetNetPoints(points);
-    rep->RefreshLines();
     ShowPlaneFixedFlags();
+    // The fixed flags ask for no redraw when they stay as they are; the
+    // moved net needs one.
+    if (HevKrUI3DTool* tool = GetTool()) {
+        tool->Redraw();
+    }
 }
 
 // ---------------------------------------------------------------- settings

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -9,6 +10,15 @@ constexpr int kLineFixedRed = 233, kLineFixedGreen = 22, kLineFixedBlue = 22;
 constexpr int kLineNetRed = 233, kLineNetGreen = 233, kLineNetBlue = 22;
 // Tick length as a share of the segment's length.
 constexpr double kLineTickShare = 0.06;
+
+// True when the host draws the colour a SetColor(red, green, blue) would
+// store (it keeps 16 bits per channel).
+bool HostShowsColor(const HevKrUI3DHandleRepHost& host, int red, int green, int blue) {
+    int r = 0, g = 0, b = 0;
+    host.GetAttributes().GetColor(r, g, b);
+    return r == static_cast<std::uint16_t>(red) && g == static_cast<std::uint16_t>(green) &&
+           b == static_cast<std::uint16_t>(blue);
+}
 
 }  // namespace
 
@@ -118,6 +128,23 @@ void HevKrUI3DMeshLineRep::SetFixed(bool a) {
     } else {
         ShowMarks();
     }
+}
+
+bool HevKrUI3DMeshLineRep::IsFixedShownAs(bool a) const {
+    if (a != fixed) {
+        return false;
+    }
+    const HevKrUI3DHandleRepHost* host = GetImpl();
+    if (host == nullptr) {
+        return true;
+    }
+    HevKrUI3DRgb wanted{colourRed, colourGreen, colourBlue};
+    if (a) {
+        wanted = HevKrUI3DRgb{kLineFixedRed, kLineFixedGreen, kLineFixedBlue};
+    } else if (netHighlighted) {
+        wanted = HevKrUI3DRgb{kLineNetRed, kLineNetGreen, kLineNetBlue};
+    }
+    return HostShowsColor(*host, wanted.red, wanted.green, wanted.blue);
 }
 
 void HevKrUI3DMeshLineRep::SetNetHighlighted(bool a) {

@@ -27,6 +27,9 @@ class HevKrUI3DMeshLineRep : public HevKrUI3DHandleRep {
     void SetActive(bool a);
     void SetLinesEnabled(bool a);
     void SetFixed(bool a);
+    // True when SetFixed(a) would change nothing: the flag is already a and
+    // the colour it shows is the one drawn.
+    bool IsFixedShownAs(bool a) const;
     void SetNetHighlighted(bool a);
 
     // ---- read-outs ----

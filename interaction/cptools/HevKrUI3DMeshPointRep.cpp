@@ -8,6 +8,15 @@ constexpr int kPointFixedRed = 233, kPointFixedGreen = 22, kPointFixedBlue = 22;
 constexpr std::uint32_t kPointLineBits[4] = {1, 2, 4, 8};
 const Krx3DPoint kPointLinePlaceholder(200, 200, 200);
 
+// True when the host draws the colour a SetColor(red, green, blue) would
+// store (it keeps 16 bits per channel).
+bool HostShowsColor(const HevKrUI3DHandleRepHost& host, int red, int green, int blue) {
+    int r = 0, g = 0, b = 0;
+    host.GetAttributes().GetColor(r, g, b);
+    return r == static_cast<std::uint16_t>(red) && g == static_cast<std::uint16_t>(green) &&
+           b == static_cast<std::uint16_t>(blue);
+}
+
 }  // namespace
 
 HevKrUI3DMeshPointRep::HevKrUI3DMeshPointRep(HevKrUI3DToolCont* toolContainer,
@@ -179,4 +188,16 @@ void HevKrUI3DMeshPointRep::SetFixed(bool a) {
     } else {
         ShowColor(colourRed, colourGreen, colourBlue);
     }
+}
+
+bool HevKrUI3DMeshPointRep::IsFixedShownAs(bool a) const {
+    if (a != fixed) {
+        return false;
+    }
+    const HevKrUI3DHandleRepHost* host = GetImpl();
+    if (host == nullptr) {
+        return true;
+    }
+    return a ? HostShowsColor(*host, kPointFixedRed, kPointFixedGreen, kPointFixedBlue)
+             : HostShowsColor(*host, colourRed, colourGreen, colourBlue);
 }

@@ -37,6 +37,9 @@ class HevKrUI3DMeshPointRep : public HevKrUI3DHandleRep {
     const Krx3DPoint& GetPosition() const { return position; }
     void SetActive(bool a);
     void SetFixed(bool a);
+    // True when SetFixed(a) would change nothing: the flag is already a and
+    // the colour it shows is the one drawn.
+    bool IsFixedShownAs(bool a) const;
 
     // ---- read-outs ----
     std::uint32_t GetLineMask() const { return lineMask; }

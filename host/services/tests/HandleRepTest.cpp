@@ -354,3 +354,75 @@ TEST(HandleRepLifetime, ChildGoingAwayLeavesTheParentsContainer) {
 }
 
 }  // namespace
+
+// A replacement at an index moves the drawable already there when it is of
+// the same class, and leaves it exactly as a new one would be: geometry,
+// flags, the last drawn positions picking reads, overrides set and cleared,
+// the display's transform. Another class is replaced by a new drawable.
+TEST(HandleRep, ReplacingALineOrAPointInItsPlaceKeepsTheDrawable) {
+    Fixture f;
+    f.display.SetAxis(Krx3DAxis(Krx3DPoint(1, 2, 3), Krx3DVector(0, 1, 0), Krx3DVector(-1, 0, 0)));
+    f.rep->AddLine(Krx3DPoint(), Krx3DPoint(1, 0, 0), 0);
+    f.rep->AddPoint(Krx3DPoint(5, 5, 5));
+    const HevKrUI3DBaseObjectRHN* line = f.container().GetAt(0);
+    const HevKrUI3DBaseObjectRHN* marker = f.container().GetAt(1);
+
+    f.rep->SetColorOverride(200, 0, 0);
+    f.rep->SetWidthOverride(4);
+    f.rep->SetLineAt(0, Krx3DPoint(0, 0, 2), Krx3DPoint(0, 3, 2), 2);
+    f.rep->SetPointAt(1, Krx3DPoint(7, 8, 9), 0);
+    ASSERT_EQ(f.container().GetCount(), 2);
+    EXPECT_EQ(f.container().GetAt(0), line);
+    EXPECT_EQ(f.container().GetAt(1), marker);
+    // What a new line made by the same call holds.
+    const HevKrUI3DFixedLineRHN fresh(Krx3DPoint(0, 0, 2), Krx3DPoint(0, 3, 2), Krx3DPoint(), false, false, true);
+    const auto* moved = dynamic_cast<const HevKrUI3DFixedLineRHN*>(line);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->start, fresh.start);
+    EXPECT_EQ(moved->end, fresh.end);
+    EXPECT_EQ(moved->lastStart, fresh.lastStart);
+    EXPECT_EQ(moved->lastEnd, fresh.lastEnd);
+    EXPECT_TRUE(moved->inference);
+    ASSERT_NE(line->GetCustomAttributes(), nullptr);
+    EXPECT_EQ(ColorOf(*line->GetCustomAttributes()), (HevKrUI3DRgb{200, 0, 0}));
+    EXPECT_EQ(line->DrawWidth(), 4);
+    // Points take the colour override only; the style gives the filling.
+    const auto* point = dynamic_cast<const HevKrUI3DPointRHN*>(marker);
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->position, Krx3DPoint(7, 8, 9));
+    EXPECT_EQ(point->lastDrawn, Krx3DPoint(7, 8, 9));
+    EXPECT_FALSE(point->filled);
+    EXPECT_FALSE(point->pixelScaled);
+    EXPECT_EQ(marker->DrawColor(), ON_Color(200, 0, 0));
+    EXPECT_EQ(marker->DrawWidth(), f.rep->GetAttributes().GetLineWidth());
+
+    // Overrides cleared: the drawable draws with the representation's own
+    // attributes again, and takes the display's present transform.
+    f.rep->ClearColorOverride();
+    f.rep->ClearWidthOverride();
+    f.display.SetAxis(Krx3DAxis(Krx3DPoint(-4, 0, 1)));
+    f.rep->SetLineAt(0, Krx3DPoint(1, 1, 1), Krx3DPoint(2, 2, 2), 0);
+    EXPECT_EQ(f.container().GetAt(0), line);
+    EXPECT_EQ(line->GetCustomAttributes(), nullptr);
+    EXPECT_FALSE(moved->inference);
+    const HevKrUI3DRgb own = ColorOf(f.rep->GetAttributes());
+    EXPECT_EQ(line->DrawColor(), ON_Color(own.red, own.green, own.blue));
+    EXPECT_EQ(line->DrawWidth(), f.rep->GetAttributes().GetLineWidth());
+    HevKrUI3DFixedLineRHN placed(Krx3DPoint(), Krx3DPoint(1, 0, 0), Krx3DPoint(), false, false, false);
+    placed.SetAxis(f.display.GetAxis());
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_DOUBLE_EQ(line->GetTransform().m_xform[i / 4][i % 4], placed.GetTransform().m_xform[i / 4][i % 4]);
+    }
+    // Picking reads the moved line before any drawing.
+    Krx3DPoint closest;
+    HevKrUI3DFixedLineRHN* pickable = const_cast<HevKrUI3DFixedLineRHN*>(moved);
+    EXPECT_NEAR(pickable->PickDistance(Krx3DLine(Krx3DPoint(1.5, 1.5, 1.5), Krx3DVector(0, 0, 1)), closest), 0.0,
+                1e-12);
+
+    // A point asked for where the line is: a new point drawable.
+    f.rep->SetPointAt(0, Krx3DPoint(3, 3, 3), 1);
+    ASSERT_NE(dynamic_cast<const HevKrUI3DPointRHN*>(f.container().GetAt(0)), nullptr);
+    // Outside the container nothing is added.
+    f.rep->SetLineAt(5, Krx3DPoint(), Krx3DPoint(1, 1, 1), 0);
+    EXPECT_EQ(f.container().GetCount(), 2);
+}

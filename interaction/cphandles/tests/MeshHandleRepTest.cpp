@@ -512,6 +512,41 @@ TEST_F(MeshHandleRep, OverviewColoursOfFixedRowsNetHighlightAndTheNetsOwnColour)
     EXPECT_EQ(Drawn(mid, 1), kNet);
 }
 
+// The fixed flags come again with every drag step; what they show is the
+// same whether a piece's flag changed or not: over the net highlight a fixed
+// segment turns red, the others keep yellow, coincident points keep cyan.
+TEST_F(MeshHandleRep, FixedFlagsShownAgainLookAsWhenFirstShown) {
+    Start(false);
+    std::vector<Krx3DPoint> p = WavyNet(3, 3);
+    p[4] = p[5] + Krx3DVector(0.0005, 0, 0);
+    net->SetNetSizeAndPoints(3, 3, p);
+    net->GetPoints()->SetColor(kNet.red, kNet.green, kNet.blue);
+    net->SetFixedRowsAndColumns({1, 0, 0}, {0, 0, 0});
+    net->SetNetHighlight(true);
+    EXPECT_EQ(Drawn(*net->GetRowLines()->GetSegment(0, 0), 0), kYellow);
+    net->ReapplyFixedRowsAndColumns();
+    EXPECT_EQ(Drawn(*net->GetRowLines()->GetSegment(0, 0), 0), kRed);
+    EXPECT_EQ(Drawn(*net->GetRowLines()->GetSegment(1, 0), 0), kYellow);
+    EXPECT_EQ(Drawn(*net->GetColumnLines()->GetSegment(0, 0), 0), kYellow);
+    EXPECT_EQ(Marker(*net->GetPoints()->GetPointRep(0, 1)), kRed);
+    EXPECT_EQ(Marker(*net->GetPoints()->GetPointRep(1, 1)), kCyan);
+    EXPECT_EQ(Marker(*net->GetPoints()->GetPointRep(2, 2)), kNet);
+    // A colour given to a piece behind the net's back is put right by the
+    // flags as before.
+    net->GetRowLines()->GetSegment(1, 1)->HevKrUI3DHandleRep::SetColor(1, 2, 3);
+    net->GetPoints()->GetPointRep(2, 2)->HevKrUI3DHandleRep::SetColor(1, 2, 3);
+    net->SetNetHighlight(false);
+    net->GetRowLines()->GetSegment(1, 1)->HevKrUI3DHandleRep::SetColor(1, 2, 3);
+    net->ReapplyFixedRowsAndColumns();
+    EXPECT_EQ(Drawn(*net->GetRowLines()->GetSegment(1, 1), 0), kNet);
+    EXPECT_EQ(Marker(*net->GetPoints()->GetPointRep(2, 2)), kNet);
+    // Clearing the flags shows the pieces' own colours again.
+    net->SetFixedRowsAndColumns({0, 0, 0}, {0, 0, 0});
+    EXPECT_EQ(Drawn(*net->GetRowLines()->GetSegment(0, 0), 0), kNet);
+    EXPECT_EQ(Marker(*net->GetPoints()->GetPointRep(0, 1)), kNet);
+    EXPECT_EQ(Marker(*net->GetPoints()->GetPointRep(1, 1)), kCyan);
+}
+
 TEST_F(MeshHandleRep, MarkerSymbolTenHidesEveryMarker) {
     Start(false);
     net->SetNetSizeAndPoints(2, 3, WavyNet(2, 3));
