@@ -4,7 +4,7 @@
 //
 // The table is the list of constructed commands (rhinoSdkCommand.h), the
 // host's own commands first: New, Open, Save, SaveAs, Undo, Redo,
-// ViewportTabs, SetDisplayMode and Zoom. A command is found by its English or
+// ViewportTabs, SetDisplayMode, Zoom and SetActiveViewport. A command is found by its English or
 // local name, without regard to ASCII case.
 //
 // RunScript reads the script as blank-separated tokens (a double-quoted text
@@ -30,6 +30,8 @@
 //   ViewportTabs Hide|Show        the appearance settings' viewport tabs
 //   SetDisplayMode Viewport=Active Mode=Wireframe|Shaded|Rendered
 //   Zoom Extents                  the active view shows every visible object
+//   SetActiveViewport <name>      the view of that name becomes the active view
+//                                 (an unknown name is logged)
 #pragma once
 
 #include "platform/host/base/opennurbs_array.h"
