@@ -20,7 +20,7 @@ using mesh_tool_test::NetSpec;
 
 // The plane z = 0 parametrised as (100 u, 100 v) on [0, 1]^2 (evenly spaced
 // control points, so any continuation of it is the same plane).
-NetSpec FlatPatch() {
+NetSpec ExtrapolFlatPatch() {
     NetSpec s{4, 4, {0, 1}, {4, 4}, {0, 1}, {4, 4}, 4, 4, {}};
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
@@ -30,7 +30,7 @@ NetSpec FlatPatch() {
     return s;
 }
 
-Krx3DPoint At(const KrxNurbsDiPar& s, double u, double v) {
+Krx3DPoint ExtrapolAt(const KrxNurbsDiPar& s, double u, double v) {
     const double uv[2] = {u, v};
     std::vector<double> p;
     s.EvaluatePoint(uv, p);
@@ -39,12 +39,12 @@ Krx3DPoint At(const KrxNurbsDiPar& s, double u, double v) {
 
 // Distance of a point to a surface by the kernel's global search over the
 // surface's own domain.
-double DistanceTo(KrxNurbsDiPar& s, const Krx3DPoint& p) {
+double ExtrapolDistanceTo(KrxNurbsDiPar& s, const Krx3DPoint& p) {
     KrxNormalProjOnSurf projection(&s);
     double uv[2] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
     projection.ProjectPoint(p, uv);
     if (!std::isfinite(uv[0]) || !std::isfinite(uv[1])) return std::numeric_limits<double>::infinity();
-    return (At(s, uv[0], uv[1]) - p).Length();
+    return (ExtrapolAt(s, uv[0], uv[1]) - p).Length();
 }
 
 double MaxGapOfOldOnNew(const KrxNurbsDiPar& oldSurface, KrxNurbsDiPar& newSurface) {
@@ -53,8 +53,8 @@ double MaxGapOfOldOnNew(const KrxNurbsDiPar& oldSurface, KrxNurbsDiPar& newSurfa
     double worst = 0.0;
     for (int a = 0; a <= 10; ++a) {
         for (int b = 0; b <= 10; ++b) {
-            const Krx3DPoint p = At(oldSurface, uS + (uE - uS) * a / 10.0, vS + (vE - vS) * b / 10.0);
-            worst = std::max(worst, DistanceTo(newSurface, p));
+            const Krx3DPoint p = ExtrapolAt(oldSurface, uS + (uE - uS) * a / 10.0, vS + (vE - vS) * b / 10.0);
+            worst = std::max(worst, ExtrapolDistanceTo(newSurface, p));
         }
     }
     return worst;
@@ -93,7 +93,7 @@ TEST_F(MeshToolExtrapolate, OldSurfaceStaysAPieceOfTheExtendedOneOnEverySide) {
             double uS, uE, vS, vE;
             before->GetDomain(uS, uE, vS, vE);
             auto onOld = [&](double a, double b) {
-                return At(*before, uS + (uE - uS) * std::min(1.0, std::max(0.0, a)),
+                return ExtrapolAt(*before, uS + (uE - uS) * std::min(1.0, std::max(0.0, a)),
                           vS + (vE - vS) * std::min(1.0, std::max(0.0, b)));
             };
             const Krx3DPoint mid = onOld(0.5, 0.5);
@@ -112,7 +112,7 @@ TEST_F(MeshToolExtrapolate, OldSurfaceStaysAPieceOfTheExtendedOneOnEverySide) {
                             side == 0 ? uE : (side == 2 ? uS : (side == 3 ? vE : vS)), 1e-12);
                 // In the extended range the old parameters give the old points.
                 const double u = uS + 0.3 * (uE - uS), v = vS + 0.6 * (vE - vS);
-                EXPECT_LT((At(*after, u, v) - At(*before, u, v)).Length(), 1e-9);
+                EXPECT_LT((ExtrapolAt(*after, u, v) - ExtrapolAt(*before, u, v)).Length(), 1e-9);
             } else {
                 EXPECT_DOUBLE_EQ(nuS, uS);
                 EXPECT_DOUBLE_EQ(nuE, uE);
@@ -145,7 +145,7 @@ TEST_F(MeshToolExtrapolate, SizeLimitOfOneDragOnTheUStartSide) {
         SCOPED_TRACE(testing::Message() << "foot " << c.foot << " symmetric " << c.symmetric);
         TearDown();
         SetUp();
-        Bind(FlatPatch(), true);
+        Bind(ExtrapolFlatPatch(), true);
         const std::vector<double> stored = Stored();
         const Krx3DPoint target(100.0 * c.foot, 40.0, 3.0);
         EXPECT_EQ(tool->ExtrapolateToPoint(1, target, 0, false, c.symmetric, false), c.accepted);
@@ -161,13 +161,13 @@ TEST_F(MeshToolExtrapolate, SizeLimitOfOneDragOnTheUStartSide) {
         EXPECT_NEAR(vS, 0.0, 1e-12);
         EXPECT_NEAR(vE, 1.0, 1e-12);
         // The new side passes through the foot point; the plane goes on.
-        EXPECT_LT((At(*after, c.foot, 0.4) - Krx3DPoint(100.0 * c.foot, 40.0, 0.0)).Length(), 1e-9);
-        EXPECT_LT((At(*after, c.end, 1.0) - Krx3DPoint(100.0 * c.end, 100.0, 0.0)).Length(), 1e-9);
+        EXPECT_LT((ExtrapolAt(*after, c.foot, 0.4) - Krx3DPoint(100.0 * c.foot, 40.0, 0.0)).Length(), 1e-9);
+        EXPECT_LT((ExtrapolAt(*after, c.end, 1.0) - Krx3DPoint(100.0 * c.end, 100.0, 0.0)).Length(), 1e-9);
     }
 }
 
 TEST_F(MeshToolExtrapolate, OldRangeModeMapsTheExtendedSurfaceBackOntoTheOldRange) {
-    Bind(FlatPatch(), false);
+    Bind(ExtrapolFlatPatch(), false);
     ASSERT_TRUE(tool->ExtrapolateToPoint(1, Krx3DPoint(100.0, 150.0, 0.0), 1, false, false, false));
     HevKrRefPtr<KrxNurbsDiPar> after = Written();
     double uS, uE, vS, vE;
@@ -175,12 +175,12 @@ TEST_F(MeshToolExtrapolate, OldRangeModeMapsTheExtendedSurfaceBackOntoTheOldRang
     EXPECT_DOUBLE_EQ(vS, 0.0);
     EXPECT_DOUBLE_EQ(vE, 1.0);
     // V end reached y = 150: the old V end lies at 1 / 1.5 of the range.
-    EXPECT_LT((At(*after, 0.5, 1.0) - Krx3DPoint(50.0, 150.0, 0.0)).Length(), 1e-9);
-    EXPECT_LT((At(*after, 0.5, 1.0 / 1.5) - Krx3DPoint(50.0, 100.0, 0.0)).Length(), 1e-9);
+    EXPECT_LT((ExtrapolAt(*after, 0.5, 1.0) - Krx3DPoint(50.0, 150.0, 0.0)).Length(), 1e-9);
+    EXPECT_LT((ExtrapolAt(*after, 0.5, 1.0 / 1.5) - Krx3DPoint(50.0, 100.0, 0.0)).Length(), 1e-9);
 }
 
 TEST_F(MeshToolExtrapolate, LaterStepsOfADragStartFromThePreviousFootPoint) {
-    Bind(FlatPatch(), true);
+    Bind(ExtrapolFlatPatch(), true);
     EXPECT_FALSE(tool->IsLastProjectionValid());
     ASSERT_TRUE(tool->ExtrapolateToPoint(1, Krx3DPoint(130.0, 20.0, 5.0), 2, true, false, false));
     ASSERT_TRUE(tool->IsLastProjectionValid());
@@ -206,7 +206,7 @@ TEST_F(MeshToolExtrapolate, LaterStepsOfADragStartFromThePreviousFootPoint) {
 }
 
 TEST_F(MeshToolExtrapolate, BadTargetsAndLimitsChangeNothing) {
-    Bind(FlatPatch(), true);
+    Bind(ExtrapolFlatPatch(), true);
     const std::vector<double> stored = Stored();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     // Beyond the surface's extension (the search ends at 4 lengths), NaN,
@@ -232,14 +232,14 @@ TEST_F(MeshToolExtrapolate, BadTargetsAndLimitsChangeNothing) {
 }
 
 TEST_F(MeshToolExtrapolate, UnboundToolExtendsNothing) {
-    mesh_tool_test::Store(surface, FlatPatch(), 0);
+    mesh_tool_test::Store(surface, ExtrapolFlatPatch(), 0);
     MakeTool(false);
     EXPECT_FALSE(tool->ExtrapolateToPoint(1, Krx3DPoint(130.0, 20.0, 0.0), 2, true, false, false));
     EXPECT_FALSE(tool->ModelEdge(2, 2, {}));
 }
 
 TEST_F(MeshToolExtrapolate, EdgeCornerPointsOfTheFourSides) {
-    Bind(FlatPatch(), true);
+    Bind(ExtrapolFlatPatch(), true);
     struct Corner {
         int side;
         bool atStart;
@@ -254,7 +254,7 @@ TEST_F(MeshToolExtrapolate, EdgeCornerPointsOfTheFourSides) {
 }
 
 TEST_F(MeshToolExtrapolate, EdgeModellingWorksOnASurfaceReachingTwentyPercentBeyondTheSide) {
-    Bind(FlatPatch(), true);
+    Bind(ExtrapolFlatPatch(), true);
     ASSERT_DOUBLE_EQ(tool->GetEdgeModelingExtrapolFactor(), 1.2);
     // A later step before any start finds no working surface.
     EXPECT_FALSE(tool->ModelEdge(2, 1, {}));
@@ -267,13 +267,13 @@ TEST_F(MeshToolExtrapolate, EdgeModellingWorksOnASurfaceReachingTwentyPercentBey
     EXPECT_DOUBLE_EQ(vE, 1.0);
     // 20 % of the V length beyond the V end, nothing added elsewhere.
     for (double u : {0.0, 0.5, 1.0}) {
-        EXPECT_LT((At(*working, u, 1.0) - Krx3DPoint(100.0 * u, 120.0, 0.0)).Length(), 1e-9);
-        EXPECT_LT((At(*working, u, 0.0) - Krx3DPoint(100.0 * u, 0.0, 0.0)).Length(), 1e-9);
+        EXPECT_LT((ExtrapolAt(*working, u, 1.0) - Krx3DPoint(100.0 * u, 120.0, 0.0)).Length(), 1e-9);
+        EXPECT_LT((ExtrapolAt(*working, u, 0.0) - Krx3DPoint(100.0 * u, 0.0, 0.0)).Length(), 1e-9);
     }
     EXPECT_LT(MaxGapOfOldOnNew(*before, *working), 1e-9);
     // The state-1 step writes nothing.
     tool->ReadSurface();
-    EXPECT_LT((At(*tool->GetSurface(), 0.5, 1.0) - Krx3DPoint(50.0, 100.0, 0.0)).Length(), 1e-9);
+    EXPECT_LT((ExtrapolAt(*tool->GetSurface(), 0.5, 1.0) - Krx3DPoint(50.0, 100.0, 0.0)).Length(), 1e-9);
 
     // The V end row pulled out to y = 110: the surface is trimmed along it.
     std::vector<Krx3DPoint> row;
@@ -283,10 +283,10 @@ TEST_F(MeshToolExtrapolate, EdgeModellingWorksOnASurfaceReachingTwentyPercentBey
     HevKrRefPtr<KrxNurbsDiPar> after = Written();
     after->GetDomain(uS, uE, vS, vE);
     for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
-        const Krx3DPoint p = At(*after, uS + (uE - uS) * t, vE);
+        const Krx3DPoint p = ExtrapolAt(*after, uS + (uE - uS) * t, vE);
         EXPECT_NEAR(p[1], 110.0, 1e-3) << t;
         EXPECT_NEAR(p[2], 0.0, 1e-9) << t;
-        const Krx3DPoint q = At(*after, uS + (uE - uS) * t, vS);
+        const Krx3DPoint q = ExtrapolAt(*after, uS + (uE - uS) * t, vS);
         EXPECT_NEAR(q[1], 0.0, 1e-3) << t;
     }
 }
