@@ -80,49 +80,51 @@ protected:
 };
 
 TEST_F(MeshToolExtrapolate, OldSurfaceStaysAPieceOfTheExtendedOneOnEverySide) {
-  for (const NetSpec& net : {mesh_tool_test::Patch4x4(), mesh_tool_test::Net6x5Orders43()}) {
-    for (int side = 0; side < 4; ++side) {
-        for (bool keepRange : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "side " << side << " keep range " << keepRange);
-            TearDown();
-            SetUp();
-            Bind(net, keepRange);
-            tool->SetExtrapolMode(1);
-            // A target beyond the side, near the continuation of the surface.
-            const double uvs[4][2] = {{-0.3, 0.5}, {0.5, 1.4}, {1.3, 0.5}, {0.5, -0.4}};
-            double uS, uE, vS, vE;
-            before->GetDomain(uS, uE, vS, vE);
-            auto onOld = [&](double a, double b) {
-                return ExtrapolAt(*before, uS + (uE - uS) * std::min(1.0, std::max(0.0, a)),
-                          vS + (vE - vS) * std::min(1.0, std::max(0.0, b)));
-            };
-            const Krx3DPoint mid = onOld(0.5, 0.5);
-            const Krx3DPoint edge = onOld(uvs[side][0], uvs[side][1]);
-            const Krx3DPoint target = edge + (edge - mid) * 0.4;
-            ASSERT_TRUE(tool->ExtrapolateToPoint(1, target, side, true, false, false));
-            HevKrRefPtr<KrxNurbsDiPar> after = Written();
-            EXPECT_LT(MaxGapOfOldOnNew(*before, *after), 1e-9);
-            double nuS, nuE, nvS, nvE;
-            after->GetDomain(nuS, nuE, nvS, nvE);
-            const bool alongU = side == 0 || side == 2;
-            if (keepRange) {
-                // The old range is kept inside the new one, which grew at the side only.
-                EXPECT_TRUE(alongU ? (nuE - nuS > uE - uS + 1e-6) : (nvE - nvS > vE - vS + 1e-6));
-                EXPECT_NEAR(side == 0 ? nuE : (side == 2 ? nuS : (side == 3 ? nvE : nvS)),
-                            side == 0 ? uE : (side == 2 ? uS : (side == 3 ? vE : vS)), 1e-12);
-                // In the extended range the old parameters give the old points.
-                const double u = uS + 0.3 * (uE - uS), v = vS + 0.6 * (vE - vS);
-                EXPECT_LT((ExtrapolAt(*after, u, v) - ExtrapolAt(*before, u, v)).Length(), 1e-9);
-            } else {
-                EXPECT_DOUBLE_EQ(nuS, uS);
-                EXPECT_DOUBLE_EQ(nuE, uE);
-                EXPECT_DOUBLE_EQ(nvS, vS);
-                EXPECT_DOUBLE_EQ(nvE, vE);
+    for (const NetSpec& net : {mesh_tool_test::Patch4x4(), mesh_tool_test::Net6x5Orders43()}) {
+        for (int side = 0; side < 4; ++side) {
+            for (bool keepRange : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "side " << side << " keep range " << keepRange);
+                TearDown();
+                SetUp();
+                Bind(net, keepRange);
+                // The extension law that continues the end spans themselves
+                // (the blended law of mode 0 is refitted and only close).
+                tool->SetExtrapolMode(1);
+                // A target beyond the side, near the continuation of the surface.
+                const double uvs[4][2] = {{-0.3, 0.5}, {0.5, 1.4}, {1.3, 0.5}, {0.5, -0.4}};
+                double uS, uE, vS, vE;
+                before->GetDomain(uS, uE, vS, vE);
+                auto onOld = [&](double a, double b) {
+                    return ExtrapolAt(*before, uS + (uE - uS) * std::min(1.0, std::max(0.0, a)),
+                                      vS + (vE - vS) * std::min(1.0, std::max(0.0, b)));
+                };
+                const Krx3DPoint mid = onOld(0.5, 0.5);
+                const Krx3DPoint edge = onOld(uvs[side][0], uvs[side][1]);
+                const Krx3DPoint target = edge + (edge - mid) * 0.4;
+                ASSERT_TRUE(tool->ExtrapolateToPoint(1, target, side, true, false, false));
+                HevKrRefPtr<KrxNurbsDiPar> after = Written();
+                EXPECT_LT(MaxGapOfOldOnNew(*before, *after), 1e-9);
+                double nuS, nuE, nvS, nvE;
+                after->GetDomain(nuS, nuE, nvS, nvE);
+                const bool alongU = side == 0 || side == 2;
+                if (keepRange) {
+                    // The old range is kept inside the new one, which grew at the side only.
+                    EXPECT_TRUE(alongU ? (nuE - nuS > uE - uS + 1e-6) : (nvE - nvS > vE - vS + 1e-6));
+                    EXPECT_NEAR(side == 0 ? nuE : (side == 2 ? nuS : (side == 3 ? nvE : nvS)),
+                                side == 0 ? uE : (side == 2 ? uS : (side == 3 ? vE : vS)), 1e-12);
+                    // In the extended range the old parameters give the old points.
+                    const double u = uS + 0.3 * (uE - uS), v = vS + 0.6 * (vE - vS);
+                    EXPECT_LT((ExtrapolAt(*after, u, v) - ExtrapolAt(*before, u, v)).Length(), 1e-9);
+                } else {
+                    EXPECT_DOUBLE_EQ(nuS, uS);
+                    EXPECT_DOUBLE_EQ(nuE, uE);
+                    EXPECT_DOUBLE_EQ(nvS, vS);
+                    EXPECT_DOUBLE_EQ(nvE, vE);
+                }
+                tool->ExtrapolateToPoint(3, target, side, true, false, false);
             }
-            tool->ExtrapolateToPoint(3, target, side, true, false, false);
         }
     }
-  }
 }
 
 struct LimitCase {
