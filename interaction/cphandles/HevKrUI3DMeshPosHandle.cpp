@@ -61,6 +61,8 @@ HevKrUI3DMeshPosHandle::HevKrUI3DMeshPosHandle(HevKrUI3DTool* parent, const HevK
     }
     meshModeAlong = m_meshModeAlong;
     meshModeAcross = m_meshModeAcross;
+    // The net's 3D cursor takes part in the hover with the enabled look.
+    SetCursorActive(true);
 }
 
 HevKrUI3DMeshPosHandle::~HevKrUI3DMeshPosHandle() = default;
@@ -231,6 +233,8 @@ void HevKrUI3DMeshPosHandle::SetMoveMode(int mode) {
         SetRotationAxisEverywhere(m_data.GetRotationAxis());
     }
     RefreshHover(false);
+    // The cursor's axis labels name the directions of the new mode.
+    UpdateCursorLabels(true);
 }
 
 void HevKrUI3DMeshPosHandle::SetEdgeModeling(bool on) {
