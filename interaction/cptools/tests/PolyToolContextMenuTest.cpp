@@ -12,13 +12,18 @@
 #include "framework/HevKrEventsCmd.h"
 #include "host/services/HevKrMouseEventListenerRHN.h"
 #include "host/services/HevKrUI3DHandleImpl.h"
+#include "host/services/HevKrUI3DHandleRepImpl.h"
 #include "host/services/HevKrUIContextMenuMFC.h"
 #include "host/services/HevKrUIHostServices.h"
 #include "host/services/tests/HostViewTestSupport.h"
+#include "interaction/cphandles/HevKrUI3DMeshHandleRep.h"
+#include "interaction/cphandles/HevKrUI3DPolyHandleRep.h"
 #include "interaction/cphandles/HevKrUI3DPolyPosHandle.h"
 #include "interaction/cphandles/HevKrUI3DPolyToolContext.h"
 #include "interaction/cptools/HevKrUI3DPolyTool.h"
 #include "interaction/tools/HevKrUIContextMenu.h"
+#include "platform/host/display/rhinoSdkDisplayConduit.h"
+#include "platform/host/display/rhinoSdkDisplayPipeline.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/ui/zh_input.h"
 #include "platform/win/win_api.h"
@@ -170,6 +175,42 @@ TEST_F(PolyContextMenu, ARightClickBesideThePolygonOpensNothing) {
     EXPECT_EQ(presenter.PopupCount(), 0);
     EXPECT_EQ(recorder->inverts, 0);
     EXPECT_TRUE(recorder->adjustModes.empty());
+}
+
+TEST_F(PolyContextMenu, TheSilentlySetValuesShowInTheNextFrame) {
+    HevKrUI3DPolyHandleRep* rep = tool->GetPolyHandle()->GetPolyRep();
+    ASSERT_NE(rep, nullptr);
+    auto markers = [&] {
+        CRhinoDisplayPipeline pipeline(view->ActiveViewport());
+        zh::DrawViewFrame(*view, pipeline);
+        int shown = 0;
+        for (int k = 0; k < static_cast<int>(polygon.size()); ++k) {
+            HevKrUI3DMeshPointRep* p = rep->GetPointRep(k);
+            auto* impl = p != nullptr ? dynamic_cast<HevKrUI3DHandleRepImpl*>(p->GetImpl()) : nullptr;
+            const int items = impl != nullptr ? impl->GetDrawableContainer()->GetCount() : 0;
+            shown += items - (p != nullptr ? p->GetLineCount() : 0);
+        }
+        return shown;
+    };
+    EXPECT_EQ(markers(), 5);
+    // Symbol 10 hides the markers: the frame takes it without an event, the
+    // tool hands it to the polygon's drawable itself.
+    tool->BindMarkerSymbol(HevKrWString(u"PolyMarkerSymbol"));
+    tool->OnSupportInt(HevKrWString(u"PolyMarkerSymbol"), 10, -1);
+    EXPECT_EQ(tool->GetContextFrame()->GetMarkerSymbol(), 10);
+    EXPECT_EQ(markers(), 0);
+    tool->OnSupportInt(HevKrWString(u"PolyMarkerSymbol"), 11, -1);
+    EXPECT_EQ(tool->GetContextFrame()->GetMarkerSymbol(), 11);
+    EXPECT_EQ(markers(), 5);
+    // "PolyForce2D": joining keeps the polygon three-dimensional, and the
+    // next popup shows the toggle off.
+    HevKrRefPtr<HevKrUIContextMenu> menu;
+    tool->GetContextMenu(menu, HevKrString());
+    EXPECT_TRUE(menu->GetImplementation()->FindItem(EntryId("PolyForce2D"))->checked);
+    tool->SetJoinMode(true);
+    EXPECT_FALSE(menu->GetImplementation()->FindItem(EntryId("PolyForce2D"))->checked);
+    EXPECT_TRUE(recorder->adjustModes.empty());
+    EXPECT_EQ(recorder->inverts, 0);
 }
 
 }  // namespace
