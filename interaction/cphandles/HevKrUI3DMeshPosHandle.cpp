@@ -583,6 +583,9 @@ void HevKrUI3DMeshPosHandle::Preactivate(const Krx3DPoint& point, bool on, bool 
         }
         rep->SetHighlight(true, 0);
     }
+    // The base shows and places the cursor. The cursor keeps all its move
+    // arrows and no single direction arrow for now: it offers no switch for
+    // either yet (nor for its second arrow set during a drag).
     HevKrUI3DHandle::Preactivate(picked ? m_hoverPoint : point, on, passThrough, picked ? pick : false);
     // The base constrains Rotation to the compass axis: the net's own axis
     // goes back in after it. A segment turns about its row or its column.

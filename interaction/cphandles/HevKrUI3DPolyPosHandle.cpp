@@ -614,6 +614,9 @@ void HevKrUI3DPolyPosHandle::Preactivate(const Krx3DPoint& point, bool on, bool 
     }
     // SpecialPlane is meant for curves on surfaces only; the handle base
     // offers no way to drop a captured plane, so it is left to the base.
+    // The base shows and places the cursor. The cursor keeps all its move
+    // arrows and no single direction arrow for now: it offers no switch for
+    // either yet (nor for its second arrow set during a drag).
     HevKrUI3DHandle::Preactivate(picked ? m_hoverPoint : point, on, passThrough, picked ? pick : false);
     if (on && IsMoveFrameEnabled() && IsConstraintEnabled() && rep != nullptr && m_pickIndex >= 0) {
         const int mode = GetMoveMode(false);
