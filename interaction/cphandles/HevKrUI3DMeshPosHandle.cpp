@@ -61,6 +61,8 @@ HevKrUI3DMeshPosHandle::HevKrUI3DMeshPosHandle(HevKrUI3DTool* parent, const HevK
     }
     meshModeAlong = m_meshModeAlong;
     meshModeAcross = m_meshModeAcross;
+    // The net's 3D cursor takes part in the hover with the enabled look.
+    SetCursorActive(true);
 }
 
 HevKrUI3DMeshPosHandle::~HevKrUI3DMeshPosHandle() = default;
@@ -237,6 +239,8 @@ void HevKrUI3DMeshPosHandle::SetMoveMode(int mode) {
         SetRotationAxisEverywhere(m_data.GetRotationAxis());
     }
     RefreshHover(false);
+    // The cursor's axis labels name the directions of the new mode.
+    UpdateCursorLabels(true);
 }
 
 void HevKrUI3DMeshPosHandle::SetEdgeModeling(bool on) {
@@ -585,6 +589,9 @@ void HevKrUI3DMeshPosHandle::Preactivate(const Krx3DPoint& point, bool on, bool 
         }
         rep->SetHighlight(true, 0);
     }
+    // The base shows and places the cursor. The cursor keeps all its move
+    // arrows and no single direction arrow for now: it offers no switch for
+    // either yet (nor for its second arrow set during a drag).
     HevKrUI3DHandle::Preactivate(picked ? m_hoverPoint : point, on, passThrough, picked ? pick : false);
     // The base constrains Rotation to the compass axis: the net's own axis
     // goes back in after it. A segment turns about its row or its column.

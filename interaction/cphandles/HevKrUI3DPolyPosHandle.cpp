@@ -52,6 +52,8 @@ HevKrUI3DPolyPosHandle::HevKrUI3DPolyPosHandle(HevKrUI3DTool* parent, const HevK
     for (const char* mode : kPolyModeNames) {
         moveModeNames.push_back(HevKrString(mode));
     }
+    // The polygon's 3D cursor takes part in the hover with the enabled look.
+    SetCursorActive(true);
 }
 
 HevKrUI3DPolyPosHandle::~HevKrUI3DPolyPosHandle() {
@@ -270,6 +272,8 @@ void HevKrUI3DPolyPosHandle::SetMoveMode(int mode) {
     }
     UpdateLegDirections();
     RefreshHover(false);
+    // The cursor's axis labels name the directions of the new mode.
+    UpdateCursorLabels(false);
 }
 
 void HevKrUI3DPolyPosHandle::PlaneAdjust(int kind) {
@@ -610,6 +614,9 @@ void HevKrUI3DPolyPosHandle::Preactivate(const Krx3DPoint& point, bool on, bool 
     }
     // SpecialPlane is meant for curves on surfaces only; the handle base
     // offers no way to drop a captured plane, so it is left to the base.
+    // The base shows and places the cursor. The cursor keeps all its move
+    // arrows and no single direction arrow for now: it offers no switch for
+    // either yet (nor for its second arrow set during a drag).
     HevKrUI3DHandle::Preactivate(picked ? m_hoverPoint : point, on, passThrough, picked ? pick : false);
     if (on && IsMoveFrameEnabled() && IsConstraintEnabled() && rep != nullptr && m_pickIndex >= 0) {
         const int mode = GetMoveMode(false);
@@ -629,10 +636,20 @@ void HevKrUI3DPolyPosHandle::Preactivate(const Krx3DPoint& point, bool on, bool 
         } else if (mode == kCompass || mode == kNormal || mode == kTangent) {
             KrxMatPlane frame;
             GetNormalConstraint(m_hoverPoint, false, frame);
-            Krx3DVector x, n;
+            Krx3DVector x, y, n;
             frame.GetXAxis(x);
+            frame.GetYAxis(y);
             frame.GetNormal(n);
             SetDragDirection(mode == kTangent ? n : x);
+            // The cursor stands at the hover point and shows the plane the
+            // move leaves free: across the curve for the in-plane normal,
+            // the normal plane itself for the tangent.
+            if (x.Length() > 0.0 && y.Length() > 0.0 && n.Length() > 0.0) {
+                SetCursorActive(true);
+                const KrxMatPlane shown =
+                    mode == kTangent ? KrxMatPlane(m_hoverPoint, x, y) : KrxMatPlane(m_hoverPoint, y, n);
+                ShowCursorFrame(true, shown, false, false, false, std::vector<Krx3DVector>());
+            }
         } else if (mode == kRotation && hasRotationAxis) {
             SetDragLine(rotationAxis);
         }

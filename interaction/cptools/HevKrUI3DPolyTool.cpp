@@ -9,11 +9,13 @@
 #include "framework/HevKrParUIValue.h"
 #include "interaction/cphandles/HevKrUI3DPolyHandleRep.h"
 #include "interaction/cphandles/HevKrUI3DPolyPosHandle.h"
+#include "interaction/cphandles/HevKrUI3DPolyToolContext.h"
 #include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
 #include "interaction/handles/HevKrUI3DHandleAttrImpl.h"
 #include "interaction/handles/HevKrUI3DHandleRep.h"
 #include "interaction/handles/HevKrUI3DOptionHandle.h"
 #include "interaction/handles/HevKrUI3DSupportHandle.h"
+#include "interaction/tools/HevKrUIContextMenu.h"
 #include "model/parameters/HevKrParUIToolAttr.h"
 #include "kernel/curves/KrxCurve.h"
 #include "topology/HevKrTopObject.h"
@@ -90,16 +92,21 @@ HevKrUI3DPolyTool::HevKrUI3DPolyTool(HevKrUIList* parent, const HevKrString& nam
     int state = 0;
     HandleDrag(static_cast<HevKrUI3DHandle*>(nullptr), idle, state, 0);
 
-    // The context frame comes with the tool's context menu; its entry states
-    // are kept here meanwhile.
-    m_entries.force2D = true;
-    m_entries.markerSymbol = 11;
+    // The context menu with the polygon operations; made once the point
+    // handle exists, so that the handle receives it.
+    HevKrRefPtr<HevKrUIContextMenu> menu;
+    GetContextMenu(menu, HevKrString());
+    m_contextFrame = HevKrMakeRef<HevKrUI3DPolyToolContext>(menu.Get(), HevKrString("FixPolyToolContextFrame"));
+    menu->AddFrame(m_contextFrame.Get());
+    m_contextFrame->SetForce3D(false);
+    m_contextFrame->SetMarkerSymbol(11);
     if (!curveBound && !m_onSurface) {
-        m_entries.harmonize = false;
-        m_entries.match = false;
-        m_entries.force2DEnabled = false;
+        m_contextFrame->EnableHarmonize(false);
+        m_contextFrame->EnableMatch(false);
+        m_contextFrame->EnableForce2D(false);
     }
-    m_entries.harmonizeAngles = m_entries.monotoneCurvature = m_planar && curveBound;
+    m_contextFrame->EnableHarmonizeAngles(m_planar && curveBound);
+    SubscribeContextEvents(m_contextFrame.Get(), m_polyHandle.Get());
 
     UpdateVisibilityState();
     Redraw();
@@ -119,6 +126,7 @@ HevKrUI3DPolyTool::~HevKrUI3DPolyTool() {
     m_fixMaxContainer.Reset();
     m_extrapolMinHandle.Reset();
     m_extrapolMaxHandle.Reset();
+    m_contextFrame.Reset();
     m_dragStartCurve.Reset();
     m_curveAccess.Reset();
     m_supportBody.Reset();
@@ -374,15 +382,30 @@ void HevKrUI3DPolyTool::SetCursorContextMode(int mode) {
 }
 
 void HevKrUI3DPolyTool::EnableAlignEntries(bool on) {
-    m_entries.planeAdjust = on;
-    m_entries.alignCompass = on;
+    if (m_contextFrame) {
+        m_contextFrame->EnablePlaneAdjust(on);
+    }
 }
 
-void HevKrUI3DPolyTool::EnableMatchEntries(bool on) { m_entries.match = on && !m_onSurface; }
+void HevKrUI3DPolyTool::EnableMatchEntries(bool on) {
+    if (m_contextFrame) {
+        m_contextFrame->EnableMatch(on && !m_onSurface);
+    }
+}
 
 void HevKrUI3DPolyTool::EnableSaveSymmetryEntry(bool on) {
     (void)on;
-    m_entries.saveSymmetryPlane = m_curveBound;
+    if (m_contextFrame) {
+        m_contextFrame->EnableSaveSymmetryPlane(m_curveBound);
+    }
+}
+
+void HevKrUI3DPolyTool::Disconnect() {
+    const HevKrRefPtr<HevKrUI3DPolyTool> keep(this);
+    if (m_contextFrame) {
+        m_contextFrame->Disconnect();
+    }
+    HevKrUI3DTool::Disconnect();
 }
 
 void HevKrUI3DPolyTool::RefreshPointSelection() {

@@ -33,25 +33,10 @@
 class HevKrUI3DOptionHandle;
 class HevKrUI3DExtrapolationHandle;
 class HevKrUI3DSupportHandle;
+class HevKrUI3DPolyToolContext;
 
 class KrxCurve;
 class KrxNurbsMonoForm;
-
-// The context-menu entries the tool switches (kept until the tool's context
-// frame holds them).
-struct HevKrUI3DPolyToolEntryStates {
-    bool force2DEnabled = true;
-    // The "PolyForce2D" toggle: on while the polygon is not kept planar.
-    bool force2D = true;
-    bool harmonize = true;
-    bool harmonizeAngles = false;
-    bool monotoneCurvature = false;
-    bool match = true;
-    bool planeAdjust = true;
-    bool alignCompass = true;
-    bool saveSymmetryPlane = true;
-    int markerSymbol = 11;
-};
 
 class HevKrUI3DPolyTool : public HevKrUI3DTool, public HevKrUI3DPolyToolLink {
     HEVKR_DECLARE_CLASS(HevKrUI3DPolyTool, HevKrUI3DTool)
@@ -84,6 +69,8 @@ class HevKrUI3DPolyTool : public HevKrUI3DTool, public HevKrUI3DPolyToolLink {
     void Show(bool visible) override;
     void OnParModify(HevKrParBase* parameter, bool force) override;
     using HevKrUIList::OnParModify;
+    // The context frame drops its listeners before the tool is detached.
+    void Disconnect() override;
     // A curve-bound copy with the same name, parent and attribute bindings.
     void Clone(HevKrRefPtr<HevKrUIBase>& out) const override;
     // The same, unbound, for a joined polygon; attached and shown as this one.
@@ -246,8 +233,8 @@ class HevKrUI3DPolyTool : public HevKrUI3DTool, public HevKrUI3DPolyToolLink {
     HevKrUI3DToolCont* GetFixMinContainer() const { return m_fixMinContainer.Get(); }
     HevKrUI3DToolCont* GetFixMaxContainer() const { return m_fixMaxContainer.Get(); }
     HevKrUI3DSupportHandle* GetAttributeSupportHandle(int index) const;
-    const HevKrUI3DPolyToolEntryStates& GetEntryStates() const { return m_entries; }
-    HevKrUI3DPolyToolEntryStates& EntryStates() { return m_entries; }
+    // The frame "FixPolyToolContextFrame" of the tool's context menu.
+    HevKrUI3DPolyToolContext* GetContextFrame() const { return m_contextFrame.Get(); }
 
     // ---- what the point handle asks (see HevKrUI3DPolyToolLink)
     bool GetPolygonPoints(std::vector<Krx3DPoint>& points, bool fresh, bool& planar) override {
@@ -375,7 +362,7 @@ private:
     HevKrRefPtr<HevKrParCurveAccess> m_curveAccess;
     std::vector<Krx3DVector> m_normalsRequestDirections;
     std::vector<Krx3DVector> m_normalsRequestNormals;
-    HevKrUI3DPolyToolEntryStates m_entries;
+    HevKrRefPtr<HevKrUI3DPolyToolContext> m_contextFrame;
     HevKrUI3DPolyContextEntries m_pickEntries;
     HevKrUI3DHandleAttrImpl m_polygonAttributes;
 

@@ -7,6 +7,7 @@
 #include "framework/HevKrEventsCmd.h"
 #include "framework/HevKrParUIValue.h"
 #include "interaction/cphandles/HevKrUI3DPolyPosHandle.h"
+#include "interaction/cphandles/HevKrUI3DPolyToolContext.h"
 #include "interaction/cptools/HevKrUI3DPolyTool.h"
 #include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
 #include "interaction/handles/HevKrUI3DHandleRep.h"
@@ -212,7 +213,9 @@ void HevKrUI3DPolyTool::OnSupportInt(const HevKrWString& name, int value, int in
                 poly->RefreshFromTool(false);
             }
             m_planarLatched = false;
-            m_entries.force2D = m_planarMode != 0;
+            if (m_contextFrame) {
+                m_contextFrame->SetForce3D(m_planarMode == 0);
+            }
             UpdateForceEntry();
         }
     } else if (is(kMarkerSymbol)) {
@@ -224,7 +227,10 @@ void HevKrUI3DPolyTool::OnSupportInt(const HevKrWString& name, int value, int in
                 rep->ResetTransform(value);
             }
         }
-        m_entries.markerSymbol = value;
+        // The frame takes the symbol silently; the drawable above shows it.
+        if (m_contextFrame) {
+            m_contextFrame->SetMarkerSymbol(value);
+        }
         Redraw();
     } else if (is(kRotateMode)) {
         // Polygons rotate about one axis only, whatever the dialog says.
@@ -279,7 +285,9 @@ void HevKrUI3DPolyTool::SetJoinMode(bool on) {
             m_polyHandle->RefreshFromTool(false);
         }
         m_planarLatched = false;
-        m_entries.force2D = false;
+        if (m_contextFrame) {
+            m_contextFrame->SetForce3D(true);
+        }
     }
     UpdateForceEntry();
 }
@@ -320,8 +328,10 @@ void HevKrUI3DPolyTool::OnPlaneAdjust(HevKrMeshPlaneAdjustEvent& event, HevKrEve
     const HevKrRefPtr<HevKrUI3DPolyTool> keep(this);
     if (m_planarMode != 2) {
         m_planarMode = 1;
-        m_entries.force2D = true;
-        m_entries.force2DEnabled = !m_onSurface && !m_joinMode && m_curveBound;
+        if (m_contextFrame) {
+            m_contextFrame->SetForce3D(false);
+            m_contextFrame->EnableForce2D(!m_onSurface && !m_joinMode && m_curveBound);
+        }
     }
     m_polyHandle->PlaneAdjust(event.mode);
     Redraw();

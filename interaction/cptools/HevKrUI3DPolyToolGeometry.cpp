@@ -12,6 +12,7 @@
 #include "framework/HevKrEventsCmd.h"
 #include "framework/HevKrTrace.h"
 #include "interaction/cphandles/HevKrUI3DPolyPosHandle.h"
+#include "interaction/cphandles/HevKrUI3DPolyToolContext.h"
 #include "interaction/cptools/HevKrMeshToolEvents.h"
 #include "interaction/tools/HevKrUI3DFilter.h"
 #include "kernel/curves/KrxCurve.h"
@@ -123,8 +124,10 @@ bool HevKrUI3DPolyTool::LoadPoints(std::vector<Krx3DPoint>& polygon, bool forceD
         m_polyHandle->SetSymmetrySwitch(onSurface ? false : m_symmetryOn);
     }
     m_onSurface = onSurface;
-    m_entries.harmonize = !onSurface && m_curveBound;
-    m_entries.harmonizeAngles = m_entries.monotoneCurvature = m_planar && m_curveBound;
+    if (m_contextFrame) {
+        m_contextFrame->EnableHarmonize(!onSurface && m_curveBound);
+        m_contextFrame->EnableHarmonizeAngles(m_planar && m_curveBound);
+    }
 
     const HevKrRefPtr<HevKrTopFactory>& factory = HevKrTopFactory::Instance();
     if (onSurface && factory) {
@@ -214,7 +217,9 @@ void HevKrUI3DPolyTool::DetectPlanarity(bool force, std::vector<Krx3DPoint>& pol
         m_planar = true;
     }
     // The toggle is on while the polygon is not kept planar.
-    m_entries.force2D = !m_planar;
+    if (m_contextFrame) {
+        m_contextFrame->SetForce3D(m_planar);
+    }
 }
 
 // ---------------------------------------------------------------- writing

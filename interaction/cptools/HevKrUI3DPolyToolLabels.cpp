@@ -8,6 +8,7 @@
 #include "framework/HevKrParUIValue.h"
 #include "framework/HevKrParValue.h"
 #include "interaction/cphandles/HevKrUI3DPolyPosHandle.h"
+#include "interaction/cphandles/HevKrUI3DPolyToolContext.h"
 #include "interaction/cptools/HevKrUI3DPolyTool.h"
 #include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
 #include "interaction/handles/HevKrUI3DOptionHandle.h"
@@ -238,7 +239,9 @@ void HevKrUI3DPolyTool::SyncFixFromCurve() {
 }
 
 void HevKrUI3DPolyTool::UpdateForceEntry() {
-    m_entries.force2DEnabled = m_planarMode != 2 && !m_onSurface && !m_joinMode && m_curveBound;
+    if (m_contextFrame) {
+        m_contextFrame->EnableForce2D(m_planarMode != 2 && !m_onSurface && !m_joinMode && m_curveBound);
+    }
 }
 
 void HevKrUI3DPolyTool::RebuildHandles() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PolyDragTestSupport.h"
+#include "PolyToolEntryTestSupport.h"
 #include "framework/HevKrEventsCmd.h"
 #include "interaction/cphandles/HevKrUI3DPolyPosHandle.h"
 #include "interaction/cptools/HevKrMeshToolEvents.h"
@@ -110,21 +111,21 @@ TEST_F(PolyToolEvents, AttributeRules) {
     EXPECT_EQ(tool->GetAlignPlaneType(), 6);
     tool->OnSupportInt(Name(HevKrUI3DPolyTool::kMarkerSymbol), 3, -1);
     EXPECT_EQ(tool->GetMarkerSymbol(), 3);
-    EXPECT_EQ(tool->GetEntryStates().markerSymbol, 3);
+    EXPECT_EQ(PolyFrameMarkerSymbol(*tool), 3);
     tool->OnSupportInt(Name(HevKrUI3DPolyTool::kCoorMode), 5, -1);
     EXPECT_EQ(tool->GetMoveMode(), 5);
 
     // "APlanarMode" 2 in join mode stores 0; out of join mode it is taken.
     tool->SetJoinMode(true);
     EXPECT_EQ(tool->GetPlanarMode(), 0);
-    EXPECT_FALSE(tool->GetEntryStates().force2D);
+    EXPECT_FALSE(PolyForce2DChecked(*tool));
     tool->OnSupportInt(Name(HevKrUI3DPolyTool::kPlanarMode), 2, -1);
     EXPECT_EQ(tool->GetPlanarMode(), 0);
     EXPECT_FALSE(tool->IsPlanarLatched());
     tool->SetJoinMode(false);
     tool->OnSupportInt(Name(HevKrUI3DPolyTool::kPlanarMode), 2, -1);
     EXPECT_EQ(tool->GetPlanarMode(), 2);
-    EXPECT_TRUE(tool->GetEntryStates().force2D);
+    EXPECT_TRUE(PolyForce2DChecked(*tool));
 
     // Fix labels follow "AFixAreaVisible", the order label "AOrder".
     tool->OnSupportBool(Name(HevKrUI3DPolyTool::kFixAreaVisible), true, -1);
@@ -242,7 +243,7 @@ TEST_F(PolyToolEvents, MenuEntriesActOnTheToolAndAnUnboundToolReportsItsPlaneAdj
         tool->OnSupportInt(Name(HevKrUI3DPolyTool::kPlanarMode), 0, -1);
         HevKrPublishPolyContextEntry(*frame, HevKrString("PlaneAdjustAll"), 0);
         EXPECT_EQ(tool->GetPlanarMode(), 1);
-        EXPECT_TRUE(tool->GetEntryStates().force2D);
+        EXPECT_TRUE(PolyForce2DChecked(*tool));
         EXPECT_EQ(reports, c.changeReports);
         // With planarity off for the force entry it stays off.
         tool->OnSupportInt(Name(HevKrUI3DPolyTool::kPlanarMode), 2, -1);

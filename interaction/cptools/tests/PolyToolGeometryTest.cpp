@@ -17,6 +17,7 @@
 #include <string>
 
 #include "PolyToolTestSupport.h"
+#include "PolyToolEntryTestSupport.h"
 #include "framework/HevKrTrace.h"
 #include "kernel/queries/KrxCurvatureMonotone.h"
 #include "kernel/queries/KrxNormalProjOnSurf.h"
@@ -84,7 +85,7 @@ TEST_F(PolyToolGeometry, PlanarityCases) {
         tool->DetectPlanarity(true, polygon, c.order);
         EXPECT_EQ(tool->IsPlanar(), c.planar);
         EXPECT_EQ(tool->IsPlanarLatched(), c.planar);
-        EXPECT_EQ(tool->GetEntryStates().force2D, !c.planar);
+        EXPECT_EQ(PolyForce2DChecked(*tool), !c.planar);
         // The points are not touched by a test.
         for (size_t i = 0; i < polygon.size(); ++i) {
             EXPECT_EQ(polygon[i].DistanceTo(c.points[i]), 0.0);
@@ -110,8 +111,8 @@ TEST_F(PolyToolGeometry, LoadsAfterAForcedDetectionProjectOntoTheCurvePlane) {
     EXPECT_FALSE(tool->LoadPoints(polygon, true, planar));
     ASSERT_TRUE(planar);
     ASSERT_TRUE(tool->IsPlanarLatched());
-    EXPECT_TRUE(tool->GetEntryStates().harmonizeAngles);
-    EXPECT_TRUE(tool->GetEntryStates().monotoneCurvature);
+    EXPECT_TRUE(PolyEntryEnabled(*tool, u"HarmonizeAngles"));
+    EXPECT_TRUE(PolyEntryEnabled(*tool, u"MonotoneCurvature"));
     // A planar polygon of plain control points does not snap by key.
     EXPECT_FALSE(tool->IsSnappingByKeyAllowed());
 
@@ -177,7 +178,7 @@ TEST_F(PolyToolOnSurface, LoadGivesTheSurfacePointsAndTheBoundaryOfTheFirstPoint
     }
     EXPECT_EQ(tool->GetStartBoundaryFlags(), 1);
     EXPECT_EQ(tool->GetEndBoundaryFlags(), 0);
-    EXPECT_FALSE(tool->GetEntryStates().harmonize);
+    EXPECT_FALSE(PolyEntryEnabled(*tool, u"Harmonize"));
     // Its normal is the surface's at the control point.
     Krx3DVector normal;
     tool->GetSurfaceNormal(1, normal);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "PolyToolTestSupport.h"
+#include "PolyToolEntryTestSupport.h"
 #include "host/services/HevKrUIHostServices.h"
 #include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
 #include "interaction/handles/HevKrUI3DOptionHandle.h"
@@ -207,14 +208,14 @@ TEST_F(PolyToolLabels, ArrowsPointOutwardsAtTheCurveEnds) {
 TEST_F(PolyToolLabels, ForceEntryFollowsPlanarModeSurfaceJoinAndBinding) {
     MakeTool();
     tool->UpdateForceEntry();
-    EXPECT_TRUE(tool->GetEntryStates().force2DEnabled);
+    EXPECT_TRUE(PolyEntryEnabled(*tool, u"PolyForce2D"));
     tool->SetPlanarMode(2);
     tool->UpdateForceEntry();
-    EXPECT_FALSE(tool->GetEntryStates().force2DEnabled);
+    EXPECT_FALSE(PolyEntryEnabled(*tool, u"PolyForce2D"));
     tool->SetPlanarMode(1);
     tool->SetJoinMode(true);
     tool->UpdateForceEntry();
-    EXPECT_FALSE(tool->GetEntryStates().force2DEnabled);
+    EXPECT_FALSE(PolyEntryEnabled(*tool, u"PolyForce2D"));
 }
 
 }  // namespace label_cases

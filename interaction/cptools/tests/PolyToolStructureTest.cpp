@@ -4,6 +4,7 @@
 #include <string>
 
 #include "PolyToolTestSupport.h"
+#include "PolyToolEntryTestSupport.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "interaction/cphandles/HevKrUI3DPolyPosHandle.h"
 #include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
@@ -71,11 +72,12 @@ TEST_F(PolyToolStructure, FreshToolOffersOrdersTwoToSixteenAndSeventeenFixCounts
 TEST_F(PolyToolStructure, UnboundToolNamesNoParameterAndDisablesCurveEntries) {
     MakeTool(false, false);
     EXPECT_EQ(tool->GetPolyHandle()->GetElementParameterName().GetLength(), 0);
-    const HevKrUI3DPolyToolEntryStates& e = tool->GetEntryStates();
-    EXPECT_FALSE(e.harmonize || e.match || e.force2DEnabled);
-    EXPECT_FALSE(e.harmonizeAngles || e.monotoneCurvature);
-    EXPECT_TRUE(e.force2D);
-    EXPECT_EQ(e.markerSymbol, 11);
+    for (const char16_t* entry : {u"Harmonize", u"MatchPt", u"MatchPtTan", u"MatchPtBoth", u"MatchPtTanBoth",
+                                  u"PolyForce2D", u"HarmonizeAngles", u"MonotoneCurvature"}) {
+        EXPECT_FALSE(PolyEntryEnabled(*tool, entry));
+    }
+    EXPECT_TRUE(PolyForce2DChecked(*tool));
+    EXPECT_EQ(PolyFrameMarkerSymbol(*tool), 11);
     EXPECT_FALSE(tool->EditsCurveList());
     Krx3DPoint a, b;
     EXPECT_FALSE(tool->GetStoredEndPoints(a, b));
