@@ -62,6 +62,20 @@ inline CpnNet CpgPolygon(const CRhinoDoc& doc, const char16_t* name)
     return net;
 }
 
+// The named curve's order and knots; order 0 when it has no NURBS form.
+inline std::vector<double> CpgKnots(const CRhinoDoc& doc, const char16_t* name, int& order)
+{
+    std::vector<double> knots;
+    order = 0;
+    const CRhinoObject* o = CpnObjectNamed(doc, name);
+    const ON_Curve* c = o ? ON_Curve::Cast(o->Geometry()) : nullptr;
+    ON_NurbsCurve nurbs;
+    if (!c || c->GetNurbForm(nurbs) <= 0) return knots;
+    order = nurbs.Order();
+    for (int k = 0; k < nurbs.KnotCount(); ++k) knots.push_back(nurbs.Knot(k));
+    return knots;
+}
+
 // The largest distance of 200 samples of the named curve (evenly spread
 // over its domain) from the named face's surface, by the kernel's global
 // closest point; infinity when either is missing or a foot is not found.
@@ -94,6 +108,8 @@ inline double CpgDistanceFromFace(const CRhinoDoc& doc, const char16_t* curveNam
 struct CpgState {
     std::map<std::string, std::string> opened;
     CpnNet polygons[2];
+    std::vector<double> knots[2];
+    int orders[2] = {0, 0};
     ON_3dVector moves[2] = {ON_3dVector(0, 0, 0), ON_3dVector(0, 0, 0)};
     ON_Viewport dragView;
     int downs = 0, drags = 0, downX = 0, downY = 0;
@@ -102,7 +118,10 @@ struct CpgState {
     void Open(CRhinoDoc& doc, std::string& figures)
     {
         opened = orvane_test::ObjectBytes(doc);
-        for (int k = 0; k < 2; ++k) polygons[k] = CpgPolygon(doc, kCpgDrags[k].object);
+        for (int k = 0; k < 2; ++k) {
+            polygons[k] = CpgPolygon(doc, kCpgDrags[k].object);
+            knots[k] = CpgKnots(doc, kCpgDrags[k].object, orders[k]);
+        }
         if (polygons[0].count[0] != 6) faults.push_back("the model has no Curve of 6 control points");
         if (polygons[1].count[0] != 4) faults.push_back("the model has no Bent of 4 control points");
         const double off = CpgDistanceFromFace(doc, u"Bent", u"Patch");
@@ -163,6 +182,10 @@ struct CpgState {
                    CpnPointText(ON_3dPoint(m.moved)) + " (off by " + CpnNumber(m.dragError) +
                    "), the others by at most " + CpnNumber(m.othersMoved) + "\n";
         for (const std::string& fault : CpnMoveFaults(m, expected, what)) faults.push_back(fault);
+        // A point drag keeps the curve's order and knots exactly.
+        int order = 0;
+        if (CpgKnots(doc, kCpgDrags[k].object, order) != knots[k] || order != orders[k])
+            faults.push_back(what + ": the order or the knots changed");
     }
 
     void CheckShown(CRhinoDoc& doc)
