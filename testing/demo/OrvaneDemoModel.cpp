@@ -602,6 +602,53 @@ bool MakePanel(ON_Brep& brep, std::string* error)
     return true;
 }
 
+// "Curve": the cubic over Patch in the plane z = kCurveZ, on uniform
+// clamped knots over [0, 1].
+ON_NurbsCurve PatchesCurve()
+{
+    using P = PatchesLayout;
+    ON_NurbsCurve c(3, false, 4, P::kCurveCount);
+    const double knots[] = {0.0, 0.0, 0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0, 1.0, 1.0};
+    for (int k = 0; k < 8; ++k) c.SetKnot(k, knots[k]);
+    for (int i = 0; i < P::kCurveCount; ++i)
+        c.SetCV(i, ON_3dPoint(P::kCurveXY[i][0], P::kCurveXY[i][1], P::kCurveZ));
+    return c;
+}
+
+// "Bent": Patch's image of the parameter line v = kBentV, u in
+// [0, kBentU]. On the line the bicubic is a cubic in u whose Bezier points
+// are Patch's columns blended by the Bernstein weights of kBentV; its piece
+// up to kBentU has the de Casteljau points of that parameter, so the curve
+// lies on the patch exactly. (The piece is not symmetric, as the whole line
+// would be.)
+ON_NurbsCurve PatchesBent()
+{
+    const ON_NurbsSurface patch = PatchesPatch();
+    const double v = PatchesLayout::kBentV, w = 1.0 - v;
+    const double b[4] = {w * w * w, 3.0 * v * w * w, 3.0 * v * v * w, v * v * v};
+    ON_3dPoint line[4];
+    for (int i = 0; i < 4; ++i) {
+        ON_3dPoint p(0.0, 0.0, 0.0);
+        for (int j = 0; j < 4; ++j) {
+            ON_3dPoint q;
+            patch.GetCV(i, j, q);
+            p.x += b[j] * q.x, p.y += b[j] * q.y, p.z += b[j] * q.z;
+        }
+        line[i] = p;
+    }
+    // De Casteljau at a: the first point of each level.
+    const double a = PatchesLayout::kBentU;
+    ON_3dPoint piece[4];
+    for (int level = 0; level < 4; ++level) {
+        piece[level] = line[0];
+        for (int i = 0; i + 1 < 4 - level; ++i) line[i] = (1.0 - a) * line[i] + a * line[i + 1];
+    }
+    ON_NurbsCurve c(3, false, 4, 4);
+    for (int k = 0; k < 6; ++k) c.SetKnot(k, k < 3 ? 0.0 : 1.0);
+    for (int i = 0; i < 4; ++i) c.SetCV(i, piece[i]);
+    return c;
+}
+
 }  // namespace
 
 bool BuildPatchesDocument(CRhinoDoc& doc, std::string* error)
@@ -616,6 +663,12 @@ bool BuildPatchesDocument(CRhinoDoc& doc, std::string* error)
     if (!MakePanel(panel, error)) return false;
     attrs.SetName(ON_wString(u"Panel"), true);
     if (!doc.AddBrepObject(panel, &attrs)) return Fail(error, "the panel was refused");
+    const ON_NurbsCurve curve = PatchesCurve();
+    attrs.SetName(ON_wString(u"Curve"), true);
+    if (!curve.IsValid() || !doc.AddCurveObject(curve, &attrs)) return Fail(error, "the curve was refused");
+    const ON_NurbsCurve bent = PatchesBent();
+    attrs.SetName(ON_wString(u"Bent"), true);
+    if (!bent.IsValid() || !doc.AddCurveObject(bent, &attrs)) return Fail(error, "the bent curve was refused");
     FrameViews(doc);
     return true;
 }

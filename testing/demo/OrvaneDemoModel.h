@@ -293,7 +293,14 @@ bool WriteFlangeMatchPositionOnlyModel(const std::string& utf8_path, std::string
 //   that the surface parameters are the world x and y; a circular hole of
 //   radius kHoleRadius at (kHoleX, kHoleY) is its inner loop: one trim and
 //   one edge, both the rational quadratic circle, running clockwise in the
-//   parameter plane (the face on its left).
+//   parameter plane (the face on its left);
+// - "Curve", a cubic NURBS curve of kCurveCount control points at
+//   (kCurveXY[i], kCurveZ), above Patch, on uniform clamped knots over [0, 1];
+// - "Bent", a curve on Patch: its image of the parameter line v = kBentV,
+//   u in [0, kBentU], stored as the cubic it is (the document keeps no
+//   curve on a surface as such), its 4 control points the de Casteljau
+//   points at kBentU of Patch's columns blended by the Bernstein weights of
+//   kBentV.
 struct PatchesLayout {
     static constexpr double kPatchX = 60.0;
     static constexpr double kPatchY = 40.0;
@@ -306,6 +313,11 @@ struct PatchesLayout {
     static constexpr double kHoleX = 120.0;
     static constexpr double kHoleY = 20.0;
     static constexpr double kHoleRadius = 8.0;
+    static constexpr int kCurveCount = 6;
+    static constexpr double kCurveZ = 10.0;
+    static constexpr double kCurveXY[6][2] = {{5, 5}, {15, 30}, {25, 10}, {35, 35}, {45, 12}, {55, 32}};
+    static constexpr double kBentV = 0.5;
+    static constexpr double kBentU = 0.75;
 };
 
 bool BuildPatchesDocument(CRhinoDoc& doc, std::string* error = nullptr);

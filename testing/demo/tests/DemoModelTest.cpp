@@ -677,7 +677,8 @@ double Simpson(const std::function<double(double)>& f, double a, double b, int n
 
 TEST_F(PatchesModel, BothFacesOnTheSurfacesLayerAndFramedInEveryView)
 {
-    ASSERT_EQ(m_doc->ObjectTable().size(), 2u);
+    // The two faces and the two curves of the polygon run.
+    ASSERT_EQ(m_doc->ObjectTable().size(), 4u);
     int surfaces = -1;
     for (int i = 0; i < m_doc->LayerTable().LayerCount(); ++i) {
         if (m_doc->LayerTable()[i].Name() == ON_wString(u"Surfaces")) surfaces = i;
@@ -751,6 +752,50 @@ TEST_F(PatchesModel, PatchHoldsItsControlPointsAndOrdersExactly)
             EXPECT_NEAR(p.DistanceTo(ON_3dPoint(60.0 * u, 40.0 * v, 5.0 * mu * mv)), 0.0, 1e-12) << u << ' ' << v;
         }
     }
+}
+
+// "Curve" the cubic of its six control points at z = 10 above Patch, on
+// uniform clamped knots; "Bent" on Patch: each of 200 samples at t is the
+// patch's point at (0.75 t, 0.5) by the closed form of the surface above,
+// and the surface's own evaluation there.
+TEST_F(PatchesModel, CurveLiesAbovePatchAndBentOnIt)
+{
+    using P = orvane_demo::PatchesLayout;
+    const CRhinoObject* curveObject = Named(*m_doc, u"Curve");
+    const CRhinoObject* bentObject = Named(*m_doc, u"Bent");
+    ASSERT_NE(curveObject, nullptr);
+    ASSERT_NE(bentObject, nullptr);
+    const ON_NurbsCurve* curve = ON_NurbsCurve::Cast(curveObject->Geometry());
+    const ON_NurbsCurve* bent = ON_NurbsCurve::Cast(bentObject->Geometry());
+    ASSERT_NE(curve, nullptr);
+    ASSERT_NE(bent, nullptr);
+    EXPECT_EQ(curve->Order(), 4);
+    ASSERT_EQ(curve->CVCount(), 6);
+    EXPECT_FALSE(curve->IsRational());
+    const double knots[] = {0.0, 0.0, 0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0, 1.0, 1.0};
+    ASSERT_EQ(curve->KnotCount(), 8);
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(curve->Knot(k), knots[k]) << k;
+    for (int i = 0; i < 6; ++i) {
+        ON_3dPoint p;
+        ASSERT_TRUE(curve->GetCV(i, p));
+        EXPECT_EQ(p, ON_3dPoint(P::kCurveXY[i][0], P::kCurveXY[i][1], 10.0)) << i;
+        // Above the patch in the Top view.
+        EXPECT_TRUE(p.x > 0.0 && p.x < 60.0 && p.y > 0.0 && p.y < 40.0) << i;
+    }
+    const ON_Brep* patch = BrepNamed(u"Patch");
+    ASSERT_NE(patch, nullptr);
+    const ON_Surface* s = patch->m_S[patch->m_F[0].m_si];
+    EXPECT_EQ(bent->Order(), 4);
+    EXPECT_EQ(bent->CVCount(), 4);
+    EXPECT_EQ(bent->Domain(), ON_Interval(0.0, 1.0));
+    double worst = 0.0;
+    for (int k = 0; k < 200; ++k) {
+        const double t = k / 199.0, u = P::kBentU * t, mu = 3.0 * u * (1.0 - u), mv = 0.75;
+        const ON_3dPoint p = bent->PointAt(t);
+        worst = std::max({worst, p.DistanceTo(ON_3dPoint(60.0 * u, 20.0, 5.0 * mu * mv)),
+                          p.DistanceTo(s->PointAt(u, 0.5))});
+    }
+    EXPECT_LE(worst, 1e-12);
 }
 
 TEST_F(PatchesModel, PanelIsTheFlatRectangleWithItsOuterAndInnerLoops)

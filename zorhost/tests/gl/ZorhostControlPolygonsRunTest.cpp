@@ -1,0 +1,161 @@
+// zorhost's window code and the plug-in in this process play the
+// control-polygon modelling macro (testing/macros/control-polygons.zhm) on
+// patches.zh3dm as a person would: under xvfb-run with Mesa's software
+// renderer, a 1024 x 768 window whose Top view (511 x 314 pixels) is made
+// active. ZorModeling is started, "Curve" and "Bent" picked, their control
+// polygons shown; Curve's control point 4 dragged 30 pixels to the right in
+// three steps, Bent's inner point 2 21 pixels up, OK; undone, redone, saved
+// and reopened.
+//
+// The document is read directly, measured as the headless run measures it
+// (testing/e2e/E2eControlPolygon.h): the macro's pixels of the dragged
+// control points must be those the test projects from the view's viewport;
+// after each drag the dragged point has moved by the drag's pixels converted
+// to the world through that viewport and every other point stays. One undo
+// gives back every object's bytes from before the command, the redo the
+// edited ones, the reopen those saved. Nothing is logged. The pictures
+// shown, dragged and edited against testing/golden/control-polygons-*.png.
+// Without a display it fails.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ZorhostMacroRun.h"
+#include "ZorhostWindowRun.h"
+#include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/document/rhinoSdkDoc.h"
+#include "platform/host/document/rhinoSdkView.h"
+#include "platform/host/ui/zh_input.h"
+#include "platform/host/ui/zh_macro.h"
+#include "testing/OrvaneDocumentBytes.h"
+#include "testing/e2e/E2eControlPolygon.h"
+#include "zorhost/Host.h"
+
+namespace {
+
+struct ZcgRun {
+    int exitCode = -1;
+    std::vector<std::string> faults;
+    std::string figures;
+    bool shown = false, dragged = false, edited = false, undone = false, redone = false, reopened = false;
+};
+
+ZcgRun ZcgRunTheMacro(const QString& folder)
+{
+    ZcgRun run;
+    const zorhost::HostOptions options =
+        zorhost_test::ZwrRunOptions(folder, "patches.zh3dm", ZH_CONTROL_POLYGONS_MACRO);
+    zorhost::Host host(*qApp, options);
+    if (!host.Start()) {
+        run.exitCode = host.Exec();
+        return run;
+    }
+    auto fault = [&run](const std::string& text) { run.faults.push_back(text); };
+    const std::size_t logged = zh::InputLog().size();
+    orvane_e2e::CpgState state;
+    bool first = true, saved = false;
+    int undoSteps = 0;
+    std::map<std::string, std::string> edited, beforeSave;
+    std::function<void(CRhinoDoc&)> pending;
+    zorhost_test::ZmrListen(pending, [&](CRhinoDoc* doc, const zh::InputItem& item, const std::string& what) {
+        if (first) {
+            first = false;
+            state.Open(*doc, run.figures);
+            undoSteps = doc->UndoRecordCount();
+        }
+        if (item.kind == zh::InputKind::Mouse) {
+            const CRhinoView* view = RhinoApp().ActiveView();
+            if (!view) {
+                fault(what + ": no active view");
+                return;
+            }
+            if (view->ActiveViewport().Name() != ON_wString(u"Top"))
+                fault(what + ": the active view is " + view->ActiveViewport().Name().ToUtf8() + ", not Top");
+            state.Mouse(*doc, view->ActiveViewport().VP(), item, what, run.figures);
+        } else if (what == "screenshot control-polygons-shown") {
+            run.shown = true;
+            state.CheckShown(*doc);
+        } else if (what == "screenshot control-polygons-dragged") {
+            run.dragged = true;
+            state.CheckDragged(*doc, run.figures);
+        } else if (what == "screenshot control-polygons-edited") {
+            run.edited = true;
+            edited = orvane_test::ObjectBytes(*doc);
+            // No feature, no new object: the two curves edited in place.
+            if (edited.size() != state.opened.size()) fault("OK left " + std::to_string(edited.size()) + " objects");
+            for (const auto& [id, bytes] : state.opened) {
+                if (edited.find(id) == edited.end()) fault("OK took the object " + id + " away");
+            }
+            if (doc->UndoRecordCount() != undoSteps + 1)
+                fault("the command left " + std::to_string(doc->UndoRecordCount() - undoSteps) + " undo steps, not one");
+            state.CheckEdited(*doc, "after OK", run.figures);
+        } else if (what == "!_Undo") {
+            pending = [&](CRhinoDoc& d) {
+                run.undone = true;
+                if (orvane_test::ObjectBytes(d) != state.opened)
+                    fault("one undo does not give back every object's bytes from before the command");
+            };
+        } else if (what == "!_Redo") {
+            pending = [&](CRhinoDoc& d) {
+                run.redone = true;
+                if (orvane_test::ObjectBytes(d) != edited) fault("one redo does not bring back the edited bytes");
+                state.CheckEdited(d, "after the redo", run.figures);
+            };
+        } else if (what.rfind("!_SaveAs", 0) == 0) {
+            saved = true;
+            beforeSave = orvane_test::ObjectBytes(*doc);
+        } else if (what.rfind("!_Open", 0) == 0) {
+            pending = [&](CRhinoDoc& d) {
+                run.reopened = true;
+                if (orvane_test::ObjectBytes(d) != beforeSave)
+                    fault("the reopened objects' ids or bytes differ from the saved ones");
+                state.CheckEdited(d, "after the reopen", run.figures);
+            };
+        }
+    });
+    run.exitCode = host.Exec();
+    zorhost_test::ZmrStopListening(pending);
+    for (std::size_t i = logged; i < zh::InputLog().size(); ++i) fault("logged: " + zh::InputLog()[i]);
+    for (const std::string& f : state.faults) fault(f);
+    if (!run.shown) fault("the polygons were not shown");
+    if (!run.dragged) fault("Curve's control point was not dragged");
+    if (!run.edited) fault("the command did not end with OK");
+    if (!run.undone || !run.redone) fault("the undo and redo did not run");
+    if (!saved || !run.reopened) fault("the macro did not save and reopen the model");
+    host.Shutdown();
+    return run;
+}
+
+TEST(ZorhostControlPolygonsRun, TheControlPolygonMacroDragsTheCurvesInZorhost)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path();
+    // As scripts/run.sh --demo leaves the options.
+    ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPrepareWindowRun(folder, "HevKrFeatureCreationMode=\"2\"\r\n"));
+    ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrWriteModel(folder, "--patches", "patches.zh3dm"));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    const ZcgRun run = ZcgRunTheMacro(folder);
+    QDir::setCurrent(before);
+    EXPECT_EQ(run.exitCode, 0) << "the script failed or zorhost did not start (see the output above)";
+    for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
+    std::printf("%s", run.figures.c_str());
+    ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGoldens(
+        folder, {"control-polygons-shown", "control-polygons-dragged", "control-polygons-edited"}));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return zorhost_test::ZwrRunGlTests(argc, argv);
+}
