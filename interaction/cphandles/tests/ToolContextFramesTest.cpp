@@ -506,9 +506,38 @@ TEST(ToolContextFrameTexts, EveryEntryOfBothFramesHasItsTextInEnglishAndGerman) 
             ASSERT_NE(found, table.end()) << language << " " << key;
             EXPECT_GT(found->second.GetLength(), 0) << language << " " << key;
         }
-        // Nothing in the table that no entry shows.
+        // Nothing in the table that no entry shows, besides the 3D cursor's
+        // axis labels and move-mode menu of the point handles.
         for (const auto& entry : table) {
+            if (entry.first.rfind("TransformationAxis", 0) == 0 || entry.first.rfind("CursorMenu.", 0) == 0) {
+                continue;
+            }
             EXPECT_EQ(keys.count(entry.first), 1u) << language << " " << entry.first;
+        }
+    }
+}
+
+// The labels the point handles give their 3D cursor, and its move-mode
+// menu, read in the same table: every axis suffix the handles use and every
+// move mode of the net and the polygon has its text in both languages ("None"
+// is the empty label).
+TEST(ToolContextFrameTexts, TheCursorLabelsAndMoveModesOfThePointHandlesHaveTheirTexts) {
+    const char* const suffixes[] = {"X", "Y", "Z", "AX", "AY", "AZ", "V", "None",
+                                    "N", "O", "T", "M", "R", "L", "P", "E"};
+    const char* const modes[] = {"View",         "Model",        "Compass",    "Normal",        "Tangent",
+                                 "Mesh",         "Polygon",      "SpecialPlane", "Align",       "Rotation",
+                                 "TangentLines", "TangentPlane", "AxisSystem", "CrossTangents", "MeshPlane"};
+    for (const char* language : {"english", "german"}) {
+        const HevKrNlsTable table = LoadNlsFile(CpCtxMessages() / language / "HevKrMeshTool.ZorNls");
+        for (const char* suffix : suffixes) {
+            const auto found = table.find(std::string("TransformationAxis") + suffix);
+            ASSERT_NE(found, table.end()) << language << " " << suffix;
+            EXPECT_EQ(found->second.GetLength() == 0, std::string(suffix) == "None") << language << " " << suffix;
+        }
+        for (const char* mode : modes) {
+            const auto found = table.find(std::string("CursorMenu.MeshContextMenu.") + mode);
+            ASSERT_NE(found, table.end()) << language << " " << mode;
+            EXPECT_GT(found->second.GetLength(), 0) << language << " " << mode;
         }
     }
 }
