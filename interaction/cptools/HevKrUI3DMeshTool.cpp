@@ -131,11 +131,9 @@ HevKrUI3DMeshTool::HevKrUI3DMeshTool(HevKrUIList* parent, const HevKrString& nam
     }
     m_contextFrame->SetMarkerSymbol(11);
     m_contextFrame->SetForce2D(false);
-    // The tool's reactions to the frame's thirteen events (plane adjustment,
-    // marker symbol, matching, harmonizing, inverting, overcrowning, rows,
-    // knots, view, compass, symmetry plane, plane fix) are not built yet:
-    // nothing subscribes to the frame here, so a choice in the menu changes
-    // nothing.
+    // The tool reacts to every event of the frame, and to the value change
+    // its point handle passes on.
+    SubscribeContextEvents();
     m_contextFrame->SetForce2D(false);
     UpdateDisplayState();
     ApplyCursorType();

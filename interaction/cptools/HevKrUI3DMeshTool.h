@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/HevKrEventsCmd.h"
 #include "interaction/cphandles/HevKrUI3DMeshToolLink.h"
 #include "interaction/tools/HevKrUI3DTool.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -284,4 +285,47 @@ private:
     double m_pointRadius = 25.0;
     int m_netColor[3] = {220, 220, 220};
     HevKrUI3DMeshDirectionData* m_directionRequest = nullptr;
+
+    // ---- drag handling and reactions to the context menu's events
+public:
+    // One drag step of one of the tool's handles (null: the tool's own
+    // idle step): fix and order labels, extrapolation arrows, or the point
+    // handle. True when the net changed and the tool redrew.
+    bool HandleDrag(HevKrUI3DHandle* handle, Krx3DAxis& frame, int& state, int modifiers) override;
+    using HevKrUI3DTool::HandleDrag;
+    void OnHandleEditState(HevKrUI3DHandle* handle, const HevKrUIEditState& edit) override;
+    bool IsDragMoved() const { return m_dragMoved; }
+    const HevKrRefPtr<KrxNurbsDiPar>& GetEdgeModelingStartSurface() const { return m_edgeModelingStartSurface; }
+    // The reactions to the context frame's events; each ends silently when
+    // the event is of another class or its preconditions fail.
+    void OnPlaneAdjust(HevKrMeshPlaneAdjustEvent& event, HevKrEventSender& sender, int code);
+    void OnMarkerSymbol(HevKrMarkerSymbolEvent& event, HevKrEventSender& sender, int code);
+    void OnMatch(HevKrMeshMatchEvent& event, HevKrEventSender& sender, int code);
+    void OnHarmonize(HevKrMeshHarmonizeEvent& event, HevKrEventSender& sender, int code);
+    void OnInvert(HevKrMeshInvertEvent& event, HevKrEventSender& sender, int code);
+    void OnOvercrown(HevKrMeshOvercrownEvent& event, HevKrEventSender& sender, int code);
+    void OnInsertRow(HevKrMeshInsertRowEvent& event, HevKrEventSender& sender, int code);
+    void OnRemoveRow(HevKrMeshRemoveRowEvent& event, HevKrEventSender& sender, int code);
+    void OnInsertKnot(HevKrMeshInsertKnotEvent& event, HevKrEventSender& sender, int code);
+    void OnAdjustView(HevKrMeshAdjustViewEvent& event, HevKrEventSender& sender, int code);
+    void OnAlignCompass(HevKrMeshAlignCompassEvent& event, HevKrEventSender& sender, int code);
+    void OnSaveSymmetryPlane(HevKrMeshSaveSymmetryPlaneEvent& event, HevKrEventSender& sender, int code);
+    void OnPlaneFix(HevKrMeshPlaneFixEvent& event, HevKrEventSender& sender, int code);
+    void OnPointHandleValueChanged(HevKrUIDlgChangeValueEvent& event, HevKrEventSender& sender, int code);
+
+private:
+    void SubscribeContextEvents();
+    void PrepareStaticFilter(HevKrUI3DHandle* handle, int state);
+    bool DragOptionHandle(HevKrUI3DOptionHandle* label, Krx3DAxis& frame, int& state, int modifiers);
+    bool DragFixHandle(HevKrUI3DOptionHandle* label, int state, int modifiers);
+    bool DragExtrapolationHandle(HevKrUI3DExtrapolationHandle* arrow, int& state, int modifiers);
+    // The shared end of every net edit: write, refresh the size and the
+    // net, report an empty edit and run the deferred parameter change.
+    void CommitNet(bool frames, bool reset);
+    void FinishNetCommand();
+    void ReportNetChange();
+    void SetNetFromPoints(KrxNurbsDiPar& surface, const std::vector<Krx3DPoint>& points, int columns);
+
+    bool m_dragMoved = false;
+    HevKrRefPtr<KrxNurbsDiPar> m_edgeModelingStartSurface;
 };
