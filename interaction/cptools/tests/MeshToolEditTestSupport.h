@@ -87,12 +87,12 @@ protected:
         ASSERT_EQ(net->GetPickColumn(), j);
     }
     // The line from (i, j) to (i, j + 1) along a row, or to (i + 1, j)
-    // across, picked at a quarter of its length from (i, j).
-    void PickLine(int i, int j, bool along) {
+    // across, picked at the fraction of its length from (i, j).
+    void PickLine(int i, int j, bool along, double at = 0.25) {
         net->SetLinePickEnabled(true);
         const Krx3DPoint a = SpecPoint(spec, i, j);
         const Krx3DPoint b = along ? SpecPoint(spec, i, j + 1) : SpecPoint(spec, i + 1, j);
-        net->Preactivate(a + (b - a) * 0.25, true, false, true);
+        net->Preactivate(a + (b - a) * at, true, false, true);
         ASSERT_FALSE(net->IsOnPoint());
         ASSERT_EQ(net->IsAlongRow(), along);
         ASSERT_EQ(net->GetPickRow(), i);
