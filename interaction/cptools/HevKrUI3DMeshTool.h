@@ -295,7 +295,6 @@ public:
     using HevKrUI3DTool::HandleDrag;
     void OnHandleEditState(HevKrUI3DHandle* handle, const HevKrUIEditState& edit) override;
     bool IsDragMoved() const { return m_dragMoved; }
-    const HevKrRefPtr<KrxNurbsDiPar>& GetEdgeModelingStartSurface() const { return m_edgeModelingStartSurface; }
     // The reactions to the context frame's events; each ends silently when
     // the event is of another class or its preconditions fail.
     void OnPlaneAdjust(HevKrMeshPlaneAdjustEvent& event, HevKrEventSender& sender, int code);
@@ -327,5 +326,54 @@ private:
     void SetNetFromPoints(KrxNurbsDiPar& surface, const std::vector<Krx3DPoint>& points, int columns);
 
     bool m_dragMoved = false;
+    // ---- extrapolation, edge modelling and overcrowning
+public:
+    // Side codes: 0 U start, 1 V end, 2 U end, 3 V start. Extends (or
+    // shortens) the surface read at state 1 so that the side passes through
+    // the foot point of the target; true when the surface was written.
+    bool ExtrapolateToPoint(int state, const Krx3DPoint& target, int side, bool keepFootPoint, bool uSymmetric,
+                            bool vSymmetric);
+    // The surface point at the start (at-start true) or end corner of a
+    // side; the point is left as it is without a surface.
+    void GetEdgeCornerPoint(int side, bool atStart, Krx3DPoint& point);
+    // State 1 prepares the extended working surface; later states trim it
+    // anew along the boundary row given by its new control points.
+    bool ModelEdge(int state, int side, const std::vector<Krx3DPoint>& boundaryPoints);
+    bool ApplyEdgeModeling(int state, int edge, const std::vector<Krx3DPoint>& points) override {
+        return ModelEdge(state, edge, points);
+    }
+    // Crowns the surface across the bent direction (V along a row, else U):
+    // type 0 a fixed height, 1 a height relative to the chord, 2 an arc of
+    // radius length. True when a control point moved; the holder then holds
+    // the new surface, otherwise a copy of the one it held.
+    static bool ComputeOvercrown(HevKrRefPtr<KrxNurbsDiPar>& surface, bool alongRow, int type, double length);
+
+    void SetExtrapolMode(int mode) { m_extrapolMode = mode; }
+    int GetExtrapolMode() const { return m_extrapolMode; }
+    void SetEdgeModelingSmoothingFactor(double value) { m_edgeModelingSmoothingFactor = value; }
+    double GetEdgeModelingSmoothingFactor() const { return m_edgeModelingSmoothingFactor; }
+    void SetEdgeModelingMaxDistance(double value) { m_edgeModelingMaxDistance = value; }
+    double GetEdgeModelingMaxDistance() const { return m_edgeModelingMaxDistance; }
+    void SetEdgeModelingExtrapolFactor(double value) { m_edgeModelingExtrapolFactor = value; }
+    double GetEdgeModelingExtrapolFactor() const { return m_edgeModelingExtrapolFactor; }
+    const HevKrRefPtr<KrxNurbsDiPar>& GetEdgeModelingStartSurface() const { return m_edgeModelingStartSurface; }
+    const HevKrRefPtr<KrxNurbsDiPar>& GetEdgeModelingSurface() const { return m_edgeModelingSurface; }
+    bool IsLastProjectionValid() const { return m_lastProjectionValid; }
+    void GetLastProjectionParameters(double& u, double& v) const {
+        u = m_lastProjectionParameters[0];
+        v = m_lastProjectionParameters[1];
+    }
+
+private:
+    // Writes a changed extent and lets the size and point handles follow.
+    void WriteExtendedSurface(KrxNurbsDiPar& surface);
+
     HevKrRefPtr<KrxNurbsDiPar> m_edgeModelingStartSurface;
+    HevKrRefPtr<KrxNurbsDiPar> m_edgeModelingSurface;
+    int m_extrapolMode = 0;
+    double m_edgeModelingSmoothingFactor = 0.1;
+    double m_edgeModelingMaxDistance = 20.0;
+    double m_edgeModelingExtrapolFactor = 1.2;
+    double m_lastProjectionParameters[2] = {0.0, 0.0};
+    bool m_lastProjectionValid = false;
 };

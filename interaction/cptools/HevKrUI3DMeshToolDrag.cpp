@@ -265,12 +265,46 @@ bool HevKrUI3DMeshTool::DragExtrapolationHandle(HevKrUI3DExtrapolationHandle* ar
         side = 1;
     }
     bool result = false;
+    HevKrUI3DMeshPosHandle* net = m_meshHandle.Get();
     if (m_surfaceBound) {
-        // Extrapolating the bound surface to the arrow's position (with Ctrl
-        // snapped onto model geometry) comes with the tool's extrapolation
-        // and edge modelling; until then a bound arrow changes nothing.
-        (void)state;
-        (void)modifiers;
+        const HevKrUI3DMeshManipData* data = net != nullptr ? &net->GetManipData() : nullptr;
+        // The mirror partner of (i, j) is (i, last - j) when the symmetry
+        // mirrors columns: the V direction is then the symmetric one.
+        const bool uSymmetric = data != nullptr && data->symmetryOn && !data->symmetryMirrorsColumns;
+        const bool vSymmetric = data != nullptr && data->symmetryOn && data->symmetryMirrorsColumns;
+        const Krx3DPoint at = arrow->GetPosition();
+        result = ExtrapolateToPoint(state, at, side, true, uSymmetric, vSymmetric);
+        if ((modifiers & 1) == 0) {
+            arrow->HideSnapMarker();
+        } else if (result) {
+            // Ctrl: the moved side snaps onto model geometry by one of its
+            // corners, the one nearer to the arrow when both snap.
+            Krx3DPoint first;
+            Krx3DPoint second;
+            GetEdgeCornerPoint(side, true, first);
+            GetEdgeCornerPoint(side, false, second);
+            Krx3DPoint firstSnapped;
+            Krx3DPoint secondSnapped;
+            const bool firstSnaps = arrow->TrySnap(first, firstSnapped);
+            const bool secondSnaps = arrow->TrySnap(second, secondSnapped);
+            bool haveTarget = false;
+            Krx3DPoint target;
+            if (firstSnaps && (!secondSnaps || first.DistanceTo(at) < second.DistanceTo(at))) {
+                // Snapped once more, so that the marker shows this corner.
+                haveTarget = arrow->TrySnap(first, target);
+            } else if (secondSnaps) {
+                target = secondSnapped;
+                haveTarget = true;
+            }
+            if (haveTarget) {
+                ExtrapolateToPoint(state, target, side, false, uSymmetric, vSymmetric);
+            }
+        }
+        HevKrRefPtr<HevKrUI3DToolCont> display;
+        GetContainer(display);
+        if (display) {
+            display->Redraw();
+        }
     } else {
         const Krx3DPoint& at = arrow->GetPosition();
         HevKrMeshExtrapolateEvent event(state, static_cast<std::uint32_t>(modifiers), side);
@@ -279,8 +313,9 @@ bool HevKrUI3DMeshTool::DragExtrapolationHandle(HevKrUI3DExtrapolationHandle* ar
         event.z = at[2];
         Publish(event, 0);
     }
-    // A symmetric net is mirrored again from the dragged half once the point
-    // handle can do so; it cannot yet.
+    // A symmetric net is mirrored again from the dragged half: the point
+    // handle has no re-mirroring of its own yet, so the net stays as the
+    // extrapolation left it.
     if (result) {
         Redraw();
     }

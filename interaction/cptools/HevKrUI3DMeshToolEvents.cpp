@@ -197,9 +197,18 @@ void HevKrUI3DMeshTool::OnOvercrown(HevKrMeshOvercrownEvent& event, HevKrEventSe
         !m_sizeHandle || !m_meshHandle) {
         return;
     }
-    // Overcrowning the surface along or across the picked line, and the
-    // commit of a changed net, come with the tool's overcrowning; until then
-    // the entry changes nothing.
+    const HevKrRefPtr<HevKrUI3DMeshTool> keep(this);
+    ReadSurface();
+    HevKrRefPtr<KrxNurbsDiPar> crowned = m_surface;
+    if (!crowned) {
+        return;
+    }
+    // The overcrowning lengths and type are the dialog's; the defaults
+    // stand until the attribute bindings pass them on.
+    if (ComputeOvercrown(crowned, m_meshHandle->IsAlongRow(), 0, 1.0)) {
+        m_surface = crowned;
+        CommitNet(false, false);
+    }
 }
 
 void HevKrUI3DMeshTool::OnInsertRow(HevKrMeshInsertRowEvent& event, HevKrEventSender&, int) {
