@@ -219,12 +219,6 @@ void HevKrUI3DMeshTool::SetExtrapolationLimit(double value) {
     }
 }
 
-void HevKrUI3DMeshTool::BindAttribute(int index, const HevKrWString& parameterName) {
-    if (index >= 0 && index < kAttributeCount) {
-        m_attributeNames[static_cast<size_t>(index)] = parameterName;
-    }
-}
-
 const HevKrWString& HevKrUI3DMeshTool::GetAttributeParameterName(int index) const {
     static const HevKrWString none;
     return index >= 0 && index < kAttributeCount ? m_attributeNames[static_cast<size_t>(index)] : none;

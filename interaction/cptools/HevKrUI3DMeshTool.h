@@ -31,6 +31,9 @@ class HevKrUI3DMeshSizeHandle;
 class HevKrUI3DOptionHandle;
 class HevKrUI3DExtrapolationHandle;
 class HevKrUI3DMeshToolContext;
+class HevKrUI3DMeshManipData;
+class HevKrUI3DSupportHandle;
+class Krx3DLine;
 
 class HevKrUI3DMeshTool : public HevKrUI3DTool, public HevKrUI3DMeshToolLink {
     HEVKR_DECLARE_CLASS(HevKrUI3DMeshTool, HevKrUI3DTool)
@@ -376,4 +379,127 @@ private:
     double m_edgeModelingExtrapolFactor = 1.2;
     double m_lastProjectionParameters[2] = {0.0, 0.0};
     bool m_lastProjectionValid = false;
+    // ---- attribute bindings and the setting overrides that go with them
+    // (the extrapolation mode and the edge-modelling values are those of the
+    // extrapolation block above)
+public:
+    // Each binder ties one tool attribute to a dialog parameter: it records
+    // the name and makes the support handle through which the parameter's
+    // value reaches the tool (replacing an earlier one).
+    virtual void BindSymmetrySwitch(const HevKrWString& parameterName);
+    virtual void BindSymmetryPlane(const HevKrWString& parameterName);
+    virtual void BindSymmetryExplicit(const HevKrWString& parameterName);
+    virtual void BindCoorModelMode(const HevKrWString& parameterName);
+    virtual void BindFixAreaVisible(const HevKrWString& parameterName);
+    virtual void BindExtrapolVisible(const HevKrWString& parameterName);
+    virtual void BindExtrapolMode(const HevKrWString& parameterName);
+    virtual void BindEdgeConditionMode(const HevKrWString& parameterName);
+    virtual void BindAlignPlaneType(const HevKrWString& parameterName);
+    virtual void BindAlignOptionBlend(const HevKrWString& parameterName);
+    virtual void BindAlignOptionIntersect(const HevKrWString& parameterName);
+    virtual void BindMarkerSymbol(const HevKrWString& parameterName);
+    virtual void BindRotateMode(const HevKrWString& parameterName);
+    virtual void BindImplicitFixOnPlane(const HevKrWString& parameterName);
+    virtual void BindEdgeModeling(const HevKrWString& parameterName);
+    virtual void BindEdgeModelingSmoothingFactor(const HevKrWString& parameterName);
+    virtual void BindEdgeModelingMaxDistance(const HevKrWString& parameterName);
+    virtual void BindEdgeModelingExtrapolFactor(const HevKrWString& parameterName);
+    virtual void BindMeshVisible(const HevKrWString& parameterName);
+    virtual void BindExtrapolNoScaleMode(const HevKrWString& parameterName);
+    virtual void BindOvercrowningType(const HevKrWString& parameterName);
+    virtual void BindOvercrowningLength(const HevKrWString& parameterName);
+    virtual void BindUsePreHighlight(const HevKrWString& parameterName);
+    // The element name of attribute index's support handle ("ASymmetrySwitch"
+    // ...); empty outside 0 to 22.
+    static const char* GetAttributeElementName(int index);
+    // The support handle of attribute index; null until bound.
+    HevKrUI3DSupportHandle* GetAttributeSupportHandle(int index) const;
+
+    void OnSupportBool(const HevKrWString& name, bool value, int index) override;
+    void OnSupportInt(const HevKrWString& name, int value, int index) override;
+    void OnSupportDouble(const HevKrWString& name, double value, int index) override;
+    void OnSupportAxis(const HevKrWString& name, const Krx3DPoint& point, const Krx3DVector& direction,
+                       int index) override;
+    // Writes the mode into the "ACoorModelMode" parameter, which brings it
+    // back through OnSupportInt.
+    virtual void SetCoorModelMode(int mode);
+    void SetMoveMode(int mode) override;
+    void HighlightHandles(bool on) override;
+    void ApplyToolAttr(HevKrParUIToolAttr* attributes, HevKrUI3DHandle* handle) override;
+    void SetStaticSwitch(bool on) override;
+    // The point handle's symmetry switch: a surface-bound tool offers to
+    // save the symmetry plane only while symmetry is on.
+    void SetSymmetrySwitch(bool on) override { EnableSaveSymmetryEntry(on); }
+
+    bool IsSymmetryOn() const { return m_symmetryOn; }
+    int GetSymmetryPlaneKind() const { return m_symmetryPlaneKind; }
+    const Krx3DPoint& GetExplicitSymmetryOrigin() const { return m_explicitSymmetryOrigin; }
+    const Krx3DVector& GetExplicitSymmetryNormal() const { return m_explicitSymmetryNormal; }
+    int GetCoorModelMode() const { return m_coorModelMode; }
+    bool IsFixAreaVisible() const { return m_fixAreaVisible; }
+    bool IsExtrapolVisible() const { return m_extrapolVisible; }
+    int GetEdgeConditionMode() const { return m_edgeConditionMode; }
+    int GetAlignPlaneType() const { return m_alignPlaneType; }
+    bool IsAlignOptionBlend() const { return m_alignOptionBlend; }
+    bool IsAlignOptionIntersect() const { return m_alignOptionIntersect; }
+    int GetMarkerSymbol() const { return m_markerSymbol; }
+    int GetRotateMode() const { return m_rotateMode; }
+    bool IsImplicitFixOnPlane() const { return m_implicitFixOnPlane; }
+    bool IsEdgeModeling() const { return m_edgeModeling; }
+    bool IsMeshVisible() const { return m_meshVisible; }
+    bool IsExtrapolNoScaleMode() const { return m_extrapolNoScaleMode; }
+    int GetOvercrowningType() const { return m_overcrowningType; }
+    double GetOvercrowningLength() const { return m_overcrowningLength; }
+    bool IsUsePreHighlight() const { return m_usePreHighlight; }
+    bool IsStaticSwitchStored() const { return m_staticSwitchOn; }
+
+    // ---- plane adjustment of rows and columns, on the net data of a point
+    // handle (kind 0 the picked row, 1 all rows, 2 all inner rows, 3 the
+    // selected points); the target follows data.alignPlaneType.
+    // The point handle's dispatch: pointShown when the hover shows a single
+    // control point, (row, column) the picked point or line start.
+    static void PlaneAdjustNet(HevKrUI3DMeshManipData& data, int kind, bool pointShown, int row, int column);
+    static void AdjustToPlanes(HevKrUI3DMeshManipData& data, int kind, bool allDirections);
+    // The target of a row or column list; index is the picked segment's
+    // start within the list. False when the type lacks its points or the
+    // plane cannot be built.
+    static bool ComputeAdjustPlane(HevKrUI3DMeshManipData& data, const std::vector<Krx3DPoint>& points, int index,
+                                   double lineParameter, const Krx3DVector& p, const Krx3DVector& q,
+                                   KrxMatPlane& plane);
+    static bool ComputeAdjustLine(HevKrUI3DMeshManipData& data, const std::vector<Krx3DPoint>& points, int index,
+                                  double lineParameter, Krx3DLine& out);
+    // Origin the first point, X along the chord, Y towards the mean of the
+    // inner points; false for fewer than 3 points.
+    static bool FitPolylinePlane(const std::vector<Krx3DPoint>& points, KrxMatPlane& plane);
+    // Row line (alongRow) or column line: the inner points onto a
+    // least-squares curve; faired by a curve of the line's own order.
+    static void FitCurveThroughLine(HevKrUI3DMeshManipData& data, bool alongRow, int line, int pickedIndex);
+    static void SmoothLine(HevKrUI3DMeshManipData& data, bool alongRow, int line);
+    static void AlignPointWithNeighbours(HevKrUI3DMeshManipData& data, int r, int c, int ar, int ac, int mode);
+    static void PlacePointOnRowAndColumnPlanes(HevKrUI3DMeshManipData& data, int r, int c);
+    static void PlacePointOnSelectionPlane(HevKrUI3DMeshManipData& data, int r, int c);
+
+private:
+    void BindAttributeHandle(int index, const HevKrWString& parameterName);
+    bool IsAttributeName(int index, const HevKrWString& name) const;
+
+    std::array<HevKrRefPtr<HevKrUI3DSupportHandle>, kAttributeCount> m_attributeSupportHandles;
+    bool m_symmetryOn = false;
+    int m_symmetryPlaneKind = 0;
+    Krx3DPoint m_explicitSymmetryOrigin;
+    Krx3DVector m_explicitSymmetryNormal{0.0, 1.0, 0.0};
+    int m_coorModelMode = 0;
+    int m_edgeConditionMode = 0;
+    int m_alignPlaneType = 2;
+    bool m_alignOptionBlend = false;
+    bool m_alignOptionIntersect = false;
+    int m_markerSymbol = 11;
+    int m_rotateMode = 2;
+    bool m_implicitFixOnPlane = false;
+    bool m_meshVisible = true;
+    bool m_extrapolNoScaleMode = false;
+    int m_overcrowningType = 0;
+    double m_overcrowningLength = 1.0;
+    bool m_usePreHighlight = true;
+    bool m_staticSwitchOn = false;
 };

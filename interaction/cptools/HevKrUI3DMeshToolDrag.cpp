@@ -55,7 +55,7 @@ bool HevKrUI3DMeshTool::HandleDrag(HevKrUI3DHandle* handle, Krx3DAxis& frame, in
     }
     // A press and release without any step on a symmetric net is no end of
     // a drag: the point handle must not mirror a net nobody moved.
-    if (state == 3 && net != nullptr && net->GetManipData().symmetryOn && !m_dragMoved && handle != nullptr &&
+    if (state == 3 && m_symmetryOn && !m_dragMoved && handle != nullptr &&
         handle->IsA(HevKrUI3DMeshPosHandle::StaticTypeDescriptor())) {
         state = 0;
     }

@@ -9,6 +9,7 @@
 // handler without a message and without any change.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "framework/HevKrConfig.h"
 #include "framework/HevKrParUIValue.h"
@@ -17,6 +18,7 @@
 #include "interaction/cphandles/HevKrUI3DMeshToolContext.h"
 #include "interaction/cptools/HevKrUI3DMeshTool.h"
 #include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
+#include "interaction/handles/HevKrUI3DSupportHandle.h"
 #include "interaction/tools/HevKrUIFacades.h"
 #include "kernel/queries/KrxGeometricUtilities.h"
 #include "model/document/HevKrPartDocumentImpl.h"
@@ -28,6 +30,18 @@ namespace {
 // No net grows beyond this many rows or columns, nor shrinks below two.
 constexpr int kMaxNetCount = 16;
 constexpr int kMinNetCount = 2;
+
+// The attribute index whose support handle has the element name; -1 when
+// there is none.
+int AttributeIndex(const char* elementName) {
+    for (int k = 0; k < HevKrUI3DMeshTool::kAttributeCount; ++k) {
+        const char* name = HevKrUI3DMeshTool::GetAttributeElementName(k);
+        if (name != nullptr && std::strcmp(name, elementName) == 0) {
+            return k;
+        }
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -103,7 +117,7 @@ void HevKrUI3DMeshTool::OnPlaneAdjust(HevKrMeshPlaneAdjustEvent& event, HevKrEve
     }
     const HevKrRefPtr<HevKrUI3DMeshTool> keep(this);
     // The align plane type 4 works with the net's frames as they are now.
-    if (m_meshHandle->GetManipData().alignPlaneType == 4) {
+    if (m_alignPlaneType == 4) {
         m_meshHandle->RefreshDirectionData();
     }
     m_meshHandle->PlaneAdjust(event.mode);
@@ -117,9 +131,13 @@ void HevKrUI3DMeshTool::OnMarkerSymbol(HevKrMarkerSymbolEvent& event, HevKrEvent
         return;
     }
     const HevKrRefPtr<HevKrUI3DMeshTool> keep(this);
-    // The net drawable and the frame's entry follow the symbol here; the
-    // dialog parameter bound to it is written by the attribute bindings.
-    SetMarkerSymbol(event.symbol);
+    // The attribute takes the symbol (the net drawable and the frame's entry
+    // follow), then the dialog parameter bound to it.
+    const int index = AttributeIndex("AMarkerSymbol");
+    OnSupportInt(GetAttributeParameterName(index), event.symbol, -1);
+    if (HevKrUI3DSupportHandle* support = GetAttributeSupportHandle(index)) {
+        support->WriteInt(event.symbol, 0, 0);
+    }
 }
 
 void HevKrUI3DMeshTool::OnMatch(HevKrMeshMatchEvent& event, HevKrEventSender&, int) {
@@ -203,9 +221,7 @@ void HevKrUI3DMeshTool::OnOvercrown(HevKrMeshOvercrownEvent& event, HevKrEventSe
     if (!crowned) {
         return;
     }
-    // The overcrowning lengths and type are the dialog's; the defaults
-    // stand until the attribute bindings pass them on.
-    if (ComputeOvercrown(crowned, m_meshHandle->IsAlongRow(), 0, 1.0)) {
+    if (ComputeOvercrown(crowned, m_meshHandle->IsAlongRow(), m_overcrowningType, m_overcrowningLength)) {
         m_surface = crowned;
         CommitNet(false, false);
     }
@@ -533,9 +549,11 @@ void HevKrUI3DMeshTool::OnPlaneFix(HevKrMeshPlaneFixEvent& event, HevKrEventSend
     }
     const HevKrRefPtr<HevKrUI3DMeshTool> keep(this);
     m_meshHandle->SetImplicitFixOnPlane(event.fix);
-    // The frame's "Force2D" entry shows the switch; writing the bound dialog
-    // parameter is the attribute bindings' part.
-    SetForce2D(event.fix);
+    // The bound parameter brings the value back to the tool and the frame's
+    // "Force2D" entry.
+    if (HevKrUI3DSupportHandle* support = GetAttributeSupportHandle(AttributeIndex("AImplicitFixOnPlane"))) {
+        support->WriteBool(event.fix, 0, 0);
+    }
     Redraw();
     ReportNetChange();
 }
@@ -585,6 +603,14 @@ void HevKrUI3DMeshTool::OnHandleEditState(HevKrUI3DHandle* handle, const HevKrUI
     if (m_meshHandle) {
         m_meshHandle->NotifyEditState(edit);
     }
-    // An extrapolation edit without scaling keeps "ExtrapolationMode" on
-    // once the attribute bindings give the tool that mode.
+    // An arrow edit without scaling marks the list as extrapolated.
+    bool arrow = false;
+    bool allArrows = true;
+    for (const auto& h : m_extrapol) {
+        allArrows = allArrows && h;
+        arrow = arrow || (h && h.Get() == handle);
+    }
+    if (m_extrapolNoScaleMode && allArrows && arrow) {
+        m_surfaceAccess->SetExtrapolationMode(true);
+    }
 }

@@ -176,8 +176,10 @@ TEST_F(MeshToolDragHandling, AnUnboundArrowReportsEveryStepWithItsSideAndPositio
 
 TEST_F(MeshToolDragHandling, AReleaseWithoutMotionOnASymmetricNetBecomesStateZero) {
     Prepare(Net6x5Orders43());
+    tool->BindSymmetrySwitch(HevKrWString(u"Symmetry"));
     for (const bool symmetric : {true, false}) {
-        net->GetManipData().symmetryOn = symmetric;
+        tool->OnSupportBool(HevKrWString(u"Symmetry"), symmetric, -1);
+        ASSERT_EQ(tool->IsSymmetryOn(), symmetric);
         Krx3DAxis frame;
         int state = 1;
         tool->HandleDrag(net, frame, state, 0);
@@ -193,7 +195,7 @@ TEST_F(MeshToolDragHandling, AReleaseWithoutMotionOnASymmetricNetBecomesStateZer
     state = 2;
     tool->HandleDrag(net, frame, state, 0);
     EXPECT_TRUE(tool->IsDragMoved());
-    net->GetManipData().symmetryOn = true;
+    tool->OnSupportBool(HevKrWString(u"Symmetry"), true, -1);
     state = 3;
     tool->HandleDrag(net, frame, state, 0);
     EXPECT_EQ(state, 3);
