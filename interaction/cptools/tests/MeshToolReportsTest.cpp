@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "MeshToolEditTestSupport.h"
+#include "framework/HevKrParUIValue.h"
+#include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
 #include "interaction/handles/HevKrUI3DOptionHandle.h"
 
 using namespace mesh_edit_test;
@@ -86,6 +88,55 @@ TEST_F(MeshToolReports, ValueEditsOfTheHandles) {
     EXPECT_FALSE(access.GetExtrapolationMode());
     EXPECT_TRUE(listener->changes.empty());
     EXPECT_EQ(Stored(), before);
+}
+
+}  // namespace
+
+namespace {
+
+class MeshToolBoundReports : public MeshEditFixture {
+protected:
+    HevKrRefPtr<HevKrParUIValue> Add(const char16_t* name, int kind) {
+        auto value = HevKrMakeRef<HevKrParUIValue>(HevKrWString(name), kind);
+        group->AddParameter(value);
+        return value;
+    }
+};
+
+TEST_F(MeshToolBoundReports, TheMarkerSymbolAndThePlaneFixReachTheirDialogParameters) {
+    const auto symbol = Add(u"MeshMarker", HevKrParKindInt);
+    symbol->SetInt(11);
+    const auto fix = Add(u"MeshFix2D", HevKrParKindBool);
+    Prepare(Net6x5Orders43());
+    tool->BindMarkerSymbol(HevKrWString(u"MeshMarker"));
+    tool->BindImplicitFixOnPlane(HevKrWString(u"MeshFix2D"));
+    HevKrUI3DMeshToolContext* frame = tool->GetContextFrame();
+    frame->GetValue(HevKrWString(u"MarkerSymbol"))->SetInt(10);
+    Choose(u"MarkerSymbol");
+    EXPECT_EQ(symbol->GetInt(), 10);
+    EXPECT_EQ(tool->GetMarkerSymbol(), 10);
+    // The toggle turns the plane fix on: the parameter, the tool and the
+    // entry follow.
+    Choose(u"Force2D");
+    EXPECT_TRUE(fix->GetBool());
+    EXPECT_TRUE(tool->IsImplicitFixOnPlane());
+}
+
+TEST_F(MeshToolBoundReports, AnArrowEditWithoutScalingMarksTheListAsExtrapolated) {
+    const auto noScale = Add(u"MeshNoScale", HevKrParKindBool);
+    noScale->SetBool(true);
+    Prepare(Net6x5Orders43());
+    tool->BindExtrapolNoScaleMode(HevKrWString(u"MeshNoScale"));
+    root->InitFromParameter();
+    ASSERT_TRUE(tool->IsExtrapolNoScaleMode());
+    HevKrParNurbsDiParAccess access(surface);
+    HevKrUIEditState edit;
+    edit.state = 3;
+    tool->OnHandleEditState(tool->GetExtrapolHandle(1), edit);
+    EXPECT_TRUE(access.GetExtrapolationMode());
+    // Any other edit clears it.
+    tool->OnHandleEditState(tool->GetFixHandle(0), edit);
+    EXPECT_FALSE(access.GetExtrapolationMode());
 }
 
 }  // namespace
