@@ -151,7 +151,9 @@ void RynModelingCmdDlg::BuildControlNetArray() {
     mesh->BindEdgeConditionMode(HevKrWString(u"MeshEdgeCondition"));
     mesh->BindOvercrowningType(HevKrWString(u"OvercrowningType"));
     mesh->BindOvercrowningLength(HevKrWString(u"OvercrowningLength"));
-    mesh->BindMeshVisible(HevKrWString(u"MeshVisible"));
+    // "MeshVisible" stays unbound here: the modelling dialog's value carries
+    // no setting of its own (it reads false), and a bound false would hide
+    // the very nets this dialog edits. Dialogs that hide the net bind it.
     mesh->BindUsePreHighlight(HevKrWString(u"PreHighlight"));
     int cursorContextMode = 0;
     if (CursorContextMode(cursorContextMode)) {
