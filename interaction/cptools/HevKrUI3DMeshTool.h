@@ -10,10 +10,9 @@
 // reports to its listeners.
 //
 // Its context menu holds one frame, "FixMeshToolContextFrame", with the net
-// operations; a right click on the net opens it. Until the tool's own drag
-// handling, event reactions and attribute bindings exist, drags go through
-// the base tool's HandleDrag, the frame's events find no handler in the tool
-// and an attribute binding only records its parameter name.
+// operations; a right click on the net opens it, and the tool reacts to every
+// event the frame publishes. The tool handles the drags of all its handles
+// itself: labels, arrows, and the point handle's moves of the net.
 #pragma once
 
 #include <array>
