@@ -8,6 +8,7 @@
 #include "framework/HevKrParValue.h"
 #include "interaction/cphandles/HevKrUI3DMeshHandleRep.h"
 #include "interaction/cphandles/HevKrUI3DMeshToolLink.h"
+#include "interaction/cptools/HevKrUI3DMeshTool.h"
 #include "interaction/tools/HevKrUI3DTool.h"
 #include "interaction/tools/HevKrUIFacades.h"
 #include "model/features/HevKrParValueAccess.h"
@@ -367,7 +368,10 @@ void HevKrUI3DMeshPosHandle::SetPreHighlightEnabled(bool on) {
     }
 }
 
-void HevKrUI3DMeshPosHandle::PlaneAdjust(int) { RefreshDrawable(); }
+void HevKrUI3DMeshPosHandle::PlaneAdjust(int kind) {
+    HevKrUI3DMeshTool::PlaneAdjustNet(m_data, kind, m_onPoint, m_pickRow, m_pickColumn);
+    RefreshDrawable();
+}
 
 // ---------------------------------------------------------------- symmetry highlight
 

@@ -131,11 +131,9 @@ HevKrUI3DMeshTool::HevKrUI3DMeshTool(HevKrUIList* parent, const HevKrString& nam
     }
     m_contextFrame->SetMarkerSymbol(11);
     m_contextFrame->SetForce2D(false);
-    // The tool's reactions to the frame's thirteen events (plane adjustment,
-    // marker symbol, matching, harmonizing, inverting, overcrowning, rows,
-    // knots, view, compass, symmetry plane, plane fix) are not built yet:
-    // nothing subscribes to the frame here, so a choice in the menu changes
-    // nothing.
+    // The tool reacts to every event of the frame, and to the value change
+    // its point handle passes on.
+    SubscribeContextEvents();
     m_contextFrame->SetForce2D(false);
     UpdateDisplayState();
     ApplyCursorType();
@@ -218,12 +216,6 @@ void HevKrUI3DMeshTool::CloneTool(HevKrRefPtr<HevKrUI3DMeshTool>& out, bool join
 void HevKrUI3DMeshTool::SetExtrapolationLimit(double value) {
     if (value > 1.0 && value <= 100.0) {
         m_extrapolationLimit = value;
-    }
-}
-
-void HevKrUI3DMeshTool::BindAttribute(int index, const HevKrWString& parameterName) {
-    if (index >= 0 && index < kAttributeCount) {
-        m_attributeNames[static_cast<size_t>(index)] = parameterName;
     }
 }
 

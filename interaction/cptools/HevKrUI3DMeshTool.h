@@ -10,16 +10,16 @@
 // reports to its listeners.
 //
 // Its context menu holds one frame, "FixMeshToolContextFrame", with the net
-// operations; a right click on the net opens it. Until the tool's own drag
-// handling, event reactions and attribute bindings exist, drags go through
-// the base tool's HandleDrag, the frame's events find no handler in the tool
-// and an attribute binding only records its parameter name.
+// operations; a right click on the net opens it, and the tool reacts to every
+// event the frame publishes. The tool handles the drags of all its handles
+// itself: labels, arrows, and the point handle's moves of the net.
 #pragma once
 
 #include <array>
 #include <memory>
 #include <vector>
 
+#include "framework/HevKrEventsCmd.h"
 #include "interaction/cphandles/HevKrUI3DMeshToolLink.h"
 #include "interaction/tools/HevKrUI3DTool.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -30,6 +30,9 @@ class HevKrUI3DMeshSizeHandle;
 class HevKrUI3DOptionHandle;
 class HevKrUI3DExtrapolationHandle;
 class HevKrUI3DMeshToolContext;
+class HevKrUI3DMeshManipData;
+class HevKrUI3DSupportHandle;
+class Krx3DLine;
 
 class HevKrUI3DMeshTool : public HevKrUI3DTool, public HevKrUI3DMeshToolLink {
     HEVKR_DECLARE_CLASS(HevKrUI3DMeshTool, HevKrUI3DTool)
@@ -285,6 +288,46 @@ private:
     int m_netColor[3] = {220, 220, 220};
     HevKrUI3DMeshDirectionData* m_directionRequest = nullptr;
 
+    // ---- drag handling and reactions to the context menu's events
+public:
+    // One drag step of one of the tool's handles (null: the tool's own
+    // idle step): fix and order labels, extrapolation arrows, or the point
+    // handle. True when the net changed and the tool redrew.
+    bool HandleDrag(HevKrUI3DHandle* handle, Krx3DAxis& frame, int& state, int modifiers) override;
+    using HevKrUI3DTool::HandleDrag;
+    void OnHandleEditState(HevKrUI3DHandle* handle, const HevKrUIEditState& edit) override;
+    bool IsDragMoved() const { return m_dragMoved; }
+    // The reactions to the context frame's events; each ends silently when
+    // the event is of another class or its preconditions fail.
+    void OnPlaneAdjust(HevKrMeshPlaneAdjustEvent& event, HevKrEventSender& sender, int code);
+    void OnMarkerSymbol(HevKrMarkerSymbolEvent& event, HevKrEventSender& sender, int code);
+    void OnMatch(HevKrMeshMatchEvent& event, HevKrEventSender& sender, int code);
+    void OnHarmonize(HevKrMeshHarmonizeEvent& event, HevKrEventSender& sender, int code);
+    void OnInvert(HevKrMeshInvertEvent& event, HevKrEventSender& sender, int code);
+    void OnOvercrown(HevKrMeshOvercrownEvent& event, HevKrEventSender& sender, int code);
+    void OnInsertRow(HevKrMeshInsertRowEvent& event, HevKrEventSender& sender, int code);
+    void OnRemoveRow(HevKrMeshRemoveRowEvent& event, HevKrEventSender& sender, int code);
+    void OnInsertKnot(HevKrMeshInsertKnotEvent& event, HevKrEventSender& sender, int code);
+    void OnAdjustView(HevKrMeshAdjustViewEvent& event, HevKrEventSender& sender, int code);
+    void OnAlignCompass(HevKrMeshAlignCompassEvent& event, HevKrEventSender& sender, int code);
+    void OnSaveSymmetryPlane(HevKrMeshSaveSymmetryPlaneEvent& event, HevKrEventSender& sender, int code);
+    void OnPlaneFix(HevKrMeshPlaneFixEvent& event, HevKrEventSender& sender, int code);
+    void OnPointHandleValueChanged(HevKrUIDlgChangeValueEvent& event, HevKrEventSender& sender, int code);
+
+private:
+    void SubscribeContextEvents();
+    void PrepareStaticFilter(HevKrUI3DHandle* handle, int state);
+    bool DragOptionHandle(HevKrUI3DOptionHandle* label, Krx3DAxis& frame, int& state, int modifiers);
+    bool DragFixHandle(HevKrUI3DOptionHandle* label, int state, int modifiers);
+    bool DragExtrapolationHandle(HevKrUI3DExtrapolationHandle* arrow, int& state, int modifiers);
+    // The shared end of every net edit: write, refresh the size and the
+    // net, report an empty edit and run the deferred parameter change.
+    void CommitNet(bool frames, bool reset);
+    void FinishNetCommand();
+    void ReportNetChange();
+    void SetNetFromPoints(KrxNurbsDiPar& surface, const std::vector<Krx3DPoint>& points, int columns);
+
+    bool m_dragMoved = false;
     // ---- extrapolation, edge modelling and overcrowning
 public:
     // Side codes: 0 U start, 1 V end, 2 U end, 3 V start. Extends (or
@@ -335,4 +378,127 @@ private:
     double m_edgeModelingExtrapolFactor = 1.2;
     double m_lastProjectionParameters[2] = {0.0, 0.0};
     bool m_lastProjectionValid = false;
+    // ---- attribute bindings and the setting overrides that go with them
+    // (the extrapolation mode and the edge-modelling values are those of the
+    // extrapolation block above)
+public:
+    // Each binder ties one tool attribute to a dialog parameter: it records
+    // the name and makes the support handle through which the parameter's
+    // value reaches the tool (replacing an earlier one).
+    virtual void BindSymmetrySwitch(const HevKrWString& parameterName);
+    virtual void BindSymmetryPlane(const HevKrWString& parameterName);
+    virtual void BindSymmetryExplicit(const HevKrWString& parameterName);
+    virtual void BindCoorModelMode(const HevKrWString& parameterName);
+    virtual void BindFixAreaVisible(const HevKrWString& parameterName);
+    virtual void BindExtrapolVisible(const HevKrWString& parameterName);
+    virtual void BindExtrapolMode(const HevKrWString& parameterName);
+    virtual void BindEdgeConditionMode(const HevKrWString& parameterName);
+    virtual void BindAlignPlaneType(const HevKrWString& parameterName);
+    virtual void BindAlignOptionBlend(const HevKrWString& parameterName);
+    virtual void BindAlignOptionIntersect(const HevKrWString& parameterName);
+    virtual void BindMarkerSymbol(const HevKrWString& parameterName);
+    virtual void BindRotateMode(const HevKrWString& parameterName);
+    virtual void BindImplicitFixOnPlane(const HevKrWString& parameterName);
+    virtual void BindEdgeModeling(const HevKrWString& parameterName);
+    virtual void BindEdgeModelingSmoothingFactor(const HevKrWString& parameterName);
+    virtual void BindEdgeModelingMaxDistance(const HevKrWString& parameterName);
+    virtual void BindEdgeModelingExtrapolFactor(const HevKrWString& parameterName);
+    virtual void BindMeshVisible(const HevKrWString& parameterName);
+    virtual void BindExtrapolNoScaleMode(const HevKrWString& parameterName);
+    virtual void BindOvercrowningType(const HevKrWString& parameterName);
+    virtual void BindOvercrowningLength(const HevKrWString& parameterName);
+    virtual void BindUsePreHighlight(const HevKrWString& parameterName);
+    // The element name of attribute index's support handle ("ASymmetrySwitch"
+    // ...); empty outside 0 to 22.
+    static const char* GetAttributeElementName(int index);
+    // The support handle of attribute index; null until bound.
+    HevKrUI3DSupportHandle* GetAttributeSupportHandle(int index) const;
+
+    void OnSupportBool(const HevKrWString& name, bool value, int index) override;
+    void OnSupportInt(const HevKrWString& name, int value, int index) override;
+    void OnSupportDouble(const HevKrWString& name, double value, int index) override;
+    void OnSupportAxis(const HevKrWString& name, const Krx3DPoint& point, const Krx3DVector& direction,
+                       int index) override;
+    // Writes the mode into the "ACoorModelMode" parameter, which brings it
+    // back through OnSupportInt.
+    virtual void SetCoorModelMode(int mode);
+    void SetMoveMode(int mode) override;
+    void HighlightHandles(bool on) override;
+    void ApplyToolAttr(HevKrParUIToolAttr* attributes, HevKrUI3DHandle* handle) override;
+    void SetStaticSwitch(bool on) override;
+    // The point handle's symmetry switch: a surface-bound tool offers to
+    // save the symmetry plane only while symmetry is on.
+    void SetSymmetrySwitch(bool on) override { EnableSaveSymmetryEntry(on); }
+
+    bool IsSymmetryOn() const { return m_symmetryOn; }
+    int GetSymmetryPlaneKind() const { return m_symmetryPlaneKind; }
+    const Krx3DPoint& GetExplicitSymmetryOrigin() const { return m_explicitSymmetryOrigin; }
+    const Krx3DVector& GetExplicitSymmetryNormal() const { return m_explicitSymmetryNormal; }
+    int GetCoorModelMode() const { return m_coorModelMode; }
+    bool IsFixAreaVisible() const { return m_fixAreaVisible; }
+    bool IsExtrapolVisible() const { return m_extrapolVisible; }
+    int GetEdgeConditionMode() const { return m_edgeConditionMode; }
+    int GetAlignPlaneType() const { return m_alignPlaneType; }
+    bool IsAlignOptionBlend() const { return m_alignOptionBlend; }
+    bool IsAlignOptionIntersect() const { return m_alignOptionIntersect; }
+    int GetMarkerSymbol() const { return m_markerSymbol; }
+    int GetRotateMode() const { return m_rotateMode; }
+    bool IsImplicitFixOnPlane() const { return m_implicitFixOnPlane; }
+    bool IsEdgeModeling() const { return m_edgeModeling; }
+    bool IsMeshVisible() const { return m_meshVisible; }
+    bool IsExtrapolNoScaleMode() const { return m_extrapolNoScaleMode; }
+    int GetOvercrowningType() const { return m_overcrowningType; }
+    double GetOvercrowningLength() const { return m_overcrowningLength; }
+    bool IsUsePreHighlight() const { return m_usePreHighlight; }
+    bool IsStaticSwitchStored() const { return m_staticSwitchOn; }
+
+    // ---- plane adjustment of rows and columns, on the net data of a point
+    // handle (kind 0 the picked row, 1 all rows, 2 all inner rows, 3 the
+    // selected points); the target follows data.alignPlaneType.
+    // The point handle's dispatch: pointShown when the hover shows a single
+    // control point, (row, column) the picked point or line start.
+    static void PlaneAdjustNet(HevKrUI3DMeshManipData& data, int kind, bool pointShown, int row, int column);
+    static void AdjustToPlanes(HevKrUI3DMeshManipData& data, int kind, bool allDirections);
+    // The target of a row or column list; index is the picked segment's
+    // start within the list. False when the type lacks its points or the
+    // plane cannot be built.
+    static bool ComputeAdjustPlane(HevKrUI3DMeshManipData& data, const std::vector<Krx3DPoint>& points, int index,
+                                   double lineParameter, const Krx3DVector& p, const Krx3DVector& q,
+                                   KrxMatPlane& plane);
+    static bool ComputeAdjustLine(HevKrUI3DMeshManipData& data, const std::vector<Krx3DPoint>& points, int index,
+                                  double lineParameter, Krx3DLine& out);
+    // Origin the first point, X along the chord, Y towards the mean of the
+    // inner points; false for fewer than 3 points.
+    static bool FitPolylinePlane(const std::vector<Krx3DPoint>& points, KrxMatPlane& plane);
+    // Row line (alongRow) or column line: the inner points onto a
+    // least-squares curve; faired by a curve of the line's own order.
+    static void FitCurveThroughLine(HevKrUI3DMeshManipData& data, bool alongRow, int line, int pickedIndex);
+    static void SmoothLine(HevKrUI3DMeshManipData& data, bool alongRow, int line);
+    static void AlignPointWithNeighbours(HevKrUI3DMeshManipData& data, int r, int c, int ar, int ac, int mode);
+    static void PlacePointOnRowAndColumnPlanes(HevKrUI3DMeshManipData& data, int r, int c);
+    static void PlacePointOnSelectionPlane(HevKrUI3DMeshManipData& data, int r, int c);
+
+private:
+    void BindAttributeHandle(int index, const HevKrWString& parameterName);
+    bool IsAttributeName(int index, const HevKrWString& name) const;
+
+    std::array<HevKrRefPtr<HevKrUI3DSupportHandle>, kAttributeCount> m_attributeSupportHandles;
+    bool m_symmetryOn = false;
+    int m_symmetryPlaneKind = 0;
+    Krx3DPoint m_explicitSymmetryOrigin;
+    Krx3DVector m_explicitSymmetryNormal{0.0, 1.0, 0.0};
+    int m_coorModelMode = 0;
+    int m_edgeConditionMode = 0;
+    int m_alignPlaneType = 2;
+    bool m_alignOptionBlend = false;
+    bool m_alignOptionIntersect = false;
+    int m_markerSymbol = 11;
+    int m_rotateMode = 2;
+    bool m_implicitFixOnPlane = false;
+    bool m_meshVisible = true;
+    bool m_extrapolNoScaleMode = false;
+    int m_overcrowningType = 0;
+    double m_overcrowningLength = 1.0;
+    bool m_usePreHighlight = true;
+    bool m_staticSwitchOn = false;
 };

@@ -704,5 +704,31 @@ void HevKrUI3DMeshTool::CopyAttributeStateFrom(HevKrUI3DMeshTool* source) {
     SetMeshModes(true, source->m_meshModeAlong);
     SetMeshModes(false, source->m_meshModeAcross);
     SetMoveMode(source->GetMoveMode());
+    // Every attribute value as if the dialog had sent it under this tool's
+    // own parameter names.
+    auto name = [this](int index) { return m_attributeNames[static_cast<size_t>(index)]; };
+    OnSupportBool(name(0), source->m_symmetryOn, -1);
+    OnSupportInt(name(1), source->m_symmetryPlaneKind, -1);
+    OnSupportAxis(name(2), source->m_explicitSymmetryOrigin, source->m_explicitSymmetryNormal, -1);
+    OnSupportInt(name(3), source->m_coorModelMode, -1);
+    OnSupportBool(name(4), source->m_fixAreaVisible, -1);
+    OnSupportBool(name(5), source->m_extrapolVisible, -1);
+    OnSupportInt(name(6), source->m_extrapolMode, -1);
+    OnSupportInt(name(7), source->m_edgeConditionMode, -1);
+    OnSupportInt(name(8), source->m_alignPlaneType, -1);
+    OnSupportBool(name(9), source->m_alignOptionBlend, -1);
+    OnSupportBool(name(10), source->m_alignOptionIntersect, -1);
+    OnSupportInt(name(11), source->m_markerSymbol, -1);
+    OnSupportInt(name(12), source->m_rotateMode, -1);
+    OnSupportBool(name(13), source->m_implicitFixOnPlane, -1);
+    OnSupportBool(name(14), source->m_edgeModeling, -1);
+    OnSupportDouble(name(15), source->m_edgeModelingSmoothingFactor, -1);
+    OnSupportDouble(name(16), source->m_edgeModelingMaxDistance, -1);
+    OnSupportDouble(name(17), source->m_edgeModelingExtrapolFactor, -1);
+    OnSupportBool(name(18), source->m_meshVisible, -1);
+    OnSupportBool(name(19), source->m_extrapolNoScaleMode, -1);
+    OnSupportBool(name(22), source->m_usePreHighlight, -1);
+    OnSupportInt(name(20), source->m_overcrowningType, -1);
+    OnSupportDouble(name(21), source->m_overcrowningLength, -1);
     source->CopyFiltersFrom(this);
 }

@@ -129,23 +129,32 @@ void RynModelingCmdDlg::BuildControlNetArray() {
     mesh->BindStaticSwitch(HevKrWString(u"MeshStatic"));
     mesh->BindStaticValue(HevKrWString(u"MeshStaticVal"));
     mesh->BindStaticDirection(HevKrWString(u"MeshStaticDirXYZN"));
-    // The net tool's own attributes, in their binding order.
-    static const char16_t* const kMeshAttributes[] = {
-        u"MeshSymmetry", u"MeshSymmetryPlaneXYZ", u"MeshSymmetryExplicit", u"MeshCoorModelMode",
-        u"FixAreaVisible", u"ExtrapolVisible", u"ExtrapolMode", u"ExtrapolFaceMode", u"MeshAlignMode",
-        u"MeshAlignOptionBlend", u"MeshAlignOptionIntersect", nullptr, u"MeshMarkerSymbol", u"MeshRotateMode",
-        u"ImplicitFixOnPlane", u"EdgeModeling", u"EdgeModelingSmoothingFactor", u"EdgeModelingMaxDistance",
-        u"EdgeModelingExtrapolFactor", u"MeshEdgeCondition", u"OvercrowningType", u"OvercrowningLength",
-        u"MeshVisible", u"PreHighlight"};
-    int index = 0;
-    for (const char16_t* name : kMeshAttributes) {
-        if (name == nullptr) {
-            // The discrete switch is the 3D tool's own, between them.
-            mesh->BindDiscreteSwitch(HevKrWString(u"MeshDiscrete"));
-            continue;
-        }
-        mesh->BindAttribute(index++, HevKrWString(name));
-    }
+    mesh->BindSymmetrySwitch(HevKrWString(u"MeshSymmetry"));
+    mesh->BindSymmetryPlane(HevKrWString(u"MeshSymmetryPlaneXYZ"));
+    mesh->BindSymmetryExplicit(HevKrWString(u"MeshSymmetryExplicit"));
+    mesh->BindCoorModelMode(HevKrWString(u"MeshCoorModelMode"));
+    mesh->BindFixAreaVisible(HevKrWString(u"FixAreaVisible"));
+    mesh->BindExtrapolVisible(HevKrWString(u"ExtrapolVisible"));
+    mesh->BindExtrapolMode(HevKrWString(u"ExtrapolMode"));
+    mesh->BindExtrapolNoScaleMode(HevKrWString(u"ExtrapolFaceMode"));
+    mesh->BindAlignPlaneType(HevKrWString(u"MeshAlignMode"));
+    mesh->BindAlignOptionBlend(HevKrWString(u"MeshAlignOptionBlend"));
+    mesh->BindAlignOptionIntersect(HevKrWString(u"MeshAlignOptionIntersect"));
+    mesh->BindDiscreteSwitch(HevKrWString(u"MeshDiscrete"));
+    mesh->BindMarkerSymbol(HevKrWString(u"MeshMarkerSymbol"));
+    mesh->BindRotateMode(HevKrWString(u"MeshRotateMode"));
+    mesh->BindImplicitFixOnPlane(HevKrWString(u"ImplicitFixOnPlane"));
+    mesh->BindEdgeModeling(HevKrWString(u"EdgeModeling"));
+    mesh->BindEdgeModelingSmoothingFactor(HevKrWString(u"EdgeModelingSmoothingFactor"));
+    mesh->BindEdgeModelingMaxDistance(HevKrWString(u"EdgeModelingMaxDistance"));
+    mesh->BindEdgeModelingExtrapolFactor(HevKrWString(u"EdgeModelingExtrapolFactor"));
+    mesh->BindEdgeConditionMode(HevKrWString(u"MeshEdgeCondition"));
+    mesh->BindOvercrowningType(HevKrWString(u"OvercrowningType"));
+    mesh->BindOvercrowningLength(HevKrWString(u"OvercrowningLength"));
+    // "MeshVisible" stays unbound here: the modelling dialog's value carries
+    // no setting of its own (it reads false), and a bound false would hide
+    // the very nets this dialog edits. Dialogs that hide the net bind it.
+    mesh->BindUsePreHighlight(HevKrWString(u"PreHighlight"));
     int cursorContextMode = 0;
     if (CursorContextMode(cursorContextMode)) {
         mesh->SetCursorContextMode(cursorContextMode);

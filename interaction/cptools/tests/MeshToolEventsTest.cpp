@@ -10,6 +10,7 @@
 
 #include "interaction/cptools/HevKrMeshToolEvents.h"
 #include "interaction/tools/HevKrUIBase.h"
+#include "kernel/primitives/Krx3DVector.h"
 
 namespace {
 

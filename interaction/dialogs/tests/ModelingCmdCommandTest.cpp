@@ -446,6 +446,21 @@ TEST_F(ModelingCmdVariants, ModellingBuildsTheSplitSmoothingScaleAndTransformati
         EXPECT_EQ(mesh->GetParent(), nullptr);
         EXPECT_EQ(mesh->GetAttributeName(0), HevKrWString(u"MeshSymmetry"));
         EXPECT_EQ(mesh->GetAttributeName(22), HevKrWString(u"PreHighlight"));
+        // Every attribute under its own parameter (the net's visibility left
+        // unbound, so that the edited nets stay shown), each with its
+        // support handle.
+        const char16_t* const attributeParameters[] = {
+            u"MeshSymmetry", u"MeshSymmetryPlaneXYZ", u"MeshSymmetryExplicit", u"MeshCoorModelMode",
+            u"FixAreaVisible", u"ExtrapolVisible", u"ExtrapolMode", u"MeshEdgeCondition", u"MeshAlignMode",
+            u"MeshAlignOptionBlend", u"MeshAlignOptionIntersect", u"MeshMarkerSymbol", u"MeshRotateMode",
+            u"ImplicitFixOnPlane", u"EdgeModeling", u"EdgeModelingSmoothingFactor", u"EdgeModelingMaxDistance",
+            u"EdgeModelingExtrapolFactor", nullptr, u"ExtrapolFaceMode", u"OvercrowningType",
+            u"OvercrowningLength", u"PreHighlight"};
+        for (int k = 0; k < HevKrUI3DMeshTool::kAttributeCount; ++k) {
+            const char16_t* expected = attributeParameters[k];
+            EXPECT_EQ(mesh->GetAttributeName(k), expected ? HevKrWString(expected) : HevKrWString()) << k;
+            EXPECT_EQ(mesh->GetAttributeSupportHandle(k) != nullptr, expected != nullptr) << k;
+        }
         auto* polygons = dynamic_cast<HevKrUI3DPolyArray*>(dialog->GetCell(RynModelingCmdDlg::ControlPolygonArray));
         ASSERT_NE(polygons, nullptr);
         EXPECT_EQ(polygons->GetParent(), dialog->GetElements());
