@@ -282,6 +282,13 @@ TEST_F(MeshToolBindings, StaticSwitchHidesArrowsAndOrderLabelsAndCopiesTakeEvery
     EXPECT_TRUE(tool->GetExtrapolHandle(0)->IsHandleVisible());
     EXPECT_TRUE(tool->GetOrderHandle(true)->IsHandleVisible());
 
+    // The order labels of a surface-bound tool take the highlight state.
+    tool->HighlightHandles(false);
+    EXPECT_FALSE(tool->GetOrderHandle(true)->GetEnabledState());
+    EXPECT_FALSE(tool->GetOrderHandle(false)->GetEnabledState());
+    tool->HighlightHandles(true);
+    EXPECT_TRUE(tool->GetOrderHandle(true)->GetEnabledState());
+
     // A copy of the tool's state takes every attribute under its own names.
     for (size_t k = 0; k < Bindings().size(); ++k) {
         SetValue(*values[k], Bindings()[k].kind, Bindings()[k].otherValue);
