@@ -305,4 +305,24 @@ TEST_F(MeshToolBindings, StaticSwitchHidesArrowsAndOrderLabelsAndCopiesTakeEvery
     copy->Disconnect();
 }
 
+TEST_F(MeshToolBindings, AnUnboundAttributeTakesNoValueAndCopiesBetweenUnboundToolsChangeNothing) {
+    Store(surface, Patch4x4(), 0);
+    MakeTool();
+    // An empty name is what an unbound attribute passes on a copy.
+    tool->OnSupportBool(HevKrWString(), true, -1);
+    tool->OnSupportInt(HevKrWString(), 7, -1);
+    tool->OnSupportDouble(HevKrWString(), 3.0, -1);
+    EXPECT_FALSE(tool->IsSymmetryOn());
+    EXPECT_FALSE(tool->IsFixAreaVisible());
+    EXPECT_TRUE(tool->IsExtrapolVisible());
+    EXPECT_EQ(tool->GetSymmetryPlaneKind(), 0);
+    EXPECT_EQ(tool->GetMarkerSymbol(), 11);
+    EXPECT_EQ(tool->GetEdgeModelingSmoothingFactor(), 0.1);
+    EXPECT_EQ(tool->GetOvercrowningLength(), 1.0);
+    EXPECT_EQ(tool->GetAttributeSupportHandle(0), nullptr);
+    EXPECT_EQ(tool->GetAttributeSupportHandle(23), nullptr);
+    EXPECT_EQ(tool->GetAttributeSupportHandle(-1), nullptr);
+    EXPECT_STREQ(HevKrUI3DMeshTool::GetAttributeElementName(23), "");
+}
+
 }  // namespace
