@@ -319,6 +319,25 @@ TEST_F(MeshPlaneAdjust, BlendedPlanesOfInnerRowsKeepTheirChords) {
     }
 }
 
+TEST_F(MeshPlaneAdjust, FairingARowKeepsItsCountAndAStraightRowStaysOnItsLine) {
+    Net(3, 6);
+    // Row 1 straight, its points unevenly spaced on the line.
+    const double xs[] = {0.0, 7.0, 11.0, 26.0, 33.0, 50.0};
+    for (int c = 0; c < 6; ++c) {
+        data.points[static_cast<size_t>(6 + c)] = Krx3DPoint(xs[c], 2.0 * xs[c], 5.0);
+    }
+    before = data.points;
+    data.alignPlaneType = 13;
+    data.SetPick(false, true, 1, 2, Old(1, 2), 0.3);
+    HevKrUI3DMeshTool::PlaneAdjustNet(data, 0, false, 1, 2);
+    for (int c = 0; c < 6; ++c) {
+        EXPECT_TRUE(std::isfinite(P(1, c)[0]) && std::isfinite(P(1, c)[1]) && std::isfinite(P(1, c)[2])) << c;
+        EXPECT_LT(OffLine(Old(1, 0), Old(1, 5), P(1, c)), 1e-6) << c;
+        EXPECT_EQ(P(0, c).DistanceTo(Old(0, c)), 0.0);
+        EXPECT_EQ(P(2, c).DistanceTo(Old(2, c)), 0.0);
+    }
+}
+
 // The point handle's plane adjustment moves its own net and shows it.
 class MeshPlaneAdjustHandle : public MeshToolFixture {};
 
