@@ -183,8 +183,11 @@ void HevKrUI3DMeshTool::BindUsePreHighlight(const HevKrWString& n) { BindAttribu
 // ---------------------------------------------------------------- values
 
 bool HevKrUI3DMeshTool::IsAttributeName(int index, const HevKrWString& name) const {
-    // An attribute that was never bound compares an empty name.
-    return m_attributeNames[static_cast<size_t>(index)] == name;
+    // An attribute that was never bound matches nothing: copying the state
+    // of a tool passes the empty names of its unbound attributes, which
+    // must not land in another unbound attribute of the same kind.
+    const HevKrWString& bound = m_attributeNames[static_cast<size_t>(index)];
+    return bound.GetLength() > 0 && bound == name;
 }
 
 namespace {

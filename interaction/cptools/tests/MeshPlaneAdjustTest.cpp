@@ -279,6 +279,65 @@ TEST_F(MeshPlaneAdjust, SelectedPointsGiveTheLineOrPlaneOfAPickedPoint) {
     }
 }
 
+TEST_F(MeshPlaneAdjust, IntersectingMovesFollowTheColumnsAndSymmetryMirrorsTheAdjustedRow) {
+    Net(4, 5);
+    data.alignPlaneType = 2;
+    data.alignIntersect = true;
+    data.symmetryOn = true;
+    data.symmetryMirrorsColumns = false;
+    // The mirror plane y = 15.
+    data.symmetryPlane = KrxMatPlane(Krx3DPoint(0, 15, 0), Krx3DVector(1, 0, 0), Krx3DVector(0, 0, 1));
+    data.SetPick(false, true, 1, 2, Old(1, 2), 0.3);
+    HevKrUI3DMeshTool::PlaneAdjustNet(data, 0, false, 1, 2);
+    EXPECT_LT(OffPlane(Row(1)), kPlanar);
+    for (int c = 0; c < 5; ++c) {
+        // Row 1 lies in the net's first half: its points move along the
+        // column towards row 0.
+        EXPECT_LT(OffLine(Old(0, c), Old(1, c), P(1, c)), kPlanar) << c;
+        const Krx3DPoint m = P(2, c);
+        EXPECT_NEAR(m[0], P(1, c)[0], 1e-12) << c;
+        EXPECT_NEAR(m[1], 30.0 - P(1, c)[1], 1e-12) << c;
+        EXPECT_NEAR(m[2], P(1, c)[2], 1e-12) << c;
+        EXPECT_EQ(P(0, c).DistanceTo(Old(0, c)), 0.0);
+        EXPECT_EQ(P(3, c).DistanceTo(Old(3, c)), 0.0);
+    }
+}
+
+TEST_F(MeshPlaneAdjust, BlendedPlanesOfInnerRowsKeepTheirChords) {
+    Net(5, 5);
+    data.alignPlaneType = 2;
+    data.alignBlend = true;
+    data.SetPick(false, true, 2, 1, Old(2, 1), 0.3);
+    HevKrUI3DMeshTool::PlaneAdjustNet(data, 1, false, 2, 1);
+    for (int r = 0; r < 5; ++r) {
+        EXPECT_LT(OffPlane(Row(r)), kPlanar) << r;
+        if (r > 0 && r < 4) {
+            // The blended plane runs through the row's first point along its chord.
+            EXPECT_LT(P(r, 0).DistanceTo(Old(r, 0)), 1e-12) << r;
+            EXPECT_LT(P(r, 4).DistanceTo(Old(r, 4)), 1e-12) << r;
+        }
+    }
+}
+
+TEST_F(MeshPlaneAdjust, FairingARowKeepsItsCountAndAStraightRowStaysOnItsLine) {
+    Net(3, 6);
+    // Row 1 straight, its points unevenly spaced on the line.
+    const double xs[] = {0.0, 7.0, 11.0, 26.0, 33.0, 50.0};
+    for (int c = 0; c < 6; ++c) {
+        data.points[static_cast<size_t>(6 + c)] = Krx3DPoint(xs[c], 2.0 * xs[c], 5.0);
+    }
+    before = data.points;
+    data.alignPlaneType = 13;
+    data.SetPick(false, true, 1, 2, Old(1, 2), 0.3);
+    HevKrUI3DMeshTool::PlaneAdjustNet(data, 0, false, 1, 2);
+    for (int c = 0; c < 6; ++c) {
+        EXPECT_TRUE(std::isfinite(P(1, c)[0]) && std::isfinite(P(1, c)[1]) && std::isfinite(P(1, c)[2])) << c;
+        EXPECT_LT(OffLine(Old(1, 0), Old(1, 5), P(1, c)), 1e-6) << c;
+        EXPECT_EQ(P(0, c).DistanceTo(Old(0, c)), 0.0);
+        EXPECT_EQ(P(2, c).DistanceTo(Old(2, c)), 0.0);
+    }
+}
+
 // The point handle's plane adjustment moves its own net and shows it.
 class MeshPlaneAdjustHandle : public MeshToolFixture {};
 

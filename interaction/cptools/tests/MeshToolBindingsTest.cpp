@@ -282,6 +282,13 @@ TEST_F(MeshToolBindings, StaticSwitchHidesArrowsAndOrderLabelsAndCopiesTakeEvery
     EXPECT_TRUE(tool->GetExtrapolHandle(0)->IsHandleVisible());
     EXPECT_TRUE(tool->GetOrderHandle(true)->IsHandleVisible());
 
+    // The order labels of a surface-bound tool take the highlight state.
+    tool->HighlightHandles(false);
+    EXPECT_FALSE(tool->GetOrderHandle(true)->GetEnabledState());
+    EXPECT_FALSE(tool->GetOrderHandle(false)->GetEnabledState());
+    tool->HighlightHandles(true);
+    EXPECT_TRUE(tool->GetOrderHandle(true)->GetEnabledState());
+
     // A copy of the tool's state takes every attribute under its own names.
     for (size_t k = 0; k < Bindings().size(); ++k) {
         SetValue(*values[k], Bindings()[k].kind, Bindings()[k].otherValue);
@@ -296,6 +303,26 @@ TEST_F(MeshToolBindings, StaticSwitchHidesArrowsAndOrderLabelsAndCopiesTakeEvery
         EXPECT_EQ(b.member(*copy), b.member(*tool));
     }
     copy->Disconnect();
+}
+
+TEST_F(MeshToolBindings, AnUnboundAttributeTakesNoValueAndCopiesBetweenUnboundToolsChangeNothing) {
+    Store(surface, Patch4x4(), 0);
+    MakeTool();
+    // An empty name is what an unbound attribute passes on a copy.
+    tool->OnSupportBool(HevKrWString(), true, -1);
+    tool->OnSupportInt(HevKrWString(), 7, -1);
+    tool->OnSupportDouble(HevKrWString(), 3.0, -1);
+    EXPECT_FALSE(tool->IsSymmetryOn());
+    EXPECT_FALSE(tool->IsFixAreaVisible());
+    EXPECT_TRUE(tool->IsExtrapolVisible());
+    EXPECT_EQ(tool->GetSymmetryPlaneKind(), 0);
+    EXPECT_EQ(tool->GetMarkerSymbol(), 11);
+    EXPECT_EQ(tool->GetEdgeModelingSmoothingFactor(), 0.1);
+    EXPECT_EQ(tool->GetOvercrowningLength(), 1.0);
+    EXPECT_EQ(tool->GetAttributeSupportHandle(0), nullptr);
+    EXPECT_EQ(tool->GetAttributeSupportHandle(23), nullptr);
+    EXPECT_EQ(tool->GetAttributeSupportHandle(-1), nullptr);
+    EXPECT_STREQ(HevKrUI3DMeshTool::GetAttributeElementName(23), "");
 }
 
 }  // namespace
