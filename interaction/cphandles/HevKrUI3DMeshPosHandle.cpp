@@ -88,15 +88,11 @@ void HevKrUI3DMeshPosHandle::Disconnect() {
 }
 
 void HevKrUI3DMeshPosHandle::UpdateToolAttr(HevKrParUIValue* value) {
-    if (HevKrParUIToolAttr* attributes = value != nullptr ? HevKrParUIToolAttr::Of(*value) : nullptr) {
-        SetToolAttr(attributes);
-    }
+    TakeToolAttr(value, true);
 }
 
 void HevKrUI3DMeshPosHandle::UpdateTopoAttr(HevKrParUIValue* value) {
-    if (HevKrParUITopoAttr* attributes = value != nullptr ? HevKrParUITopoAttr::Of(*value) : nullptr) {
-        SetTopoAttr(attributes, true);
-    }
+    TakeTopoAttr(value);
 }
 
 void HevKrUI3DMeshPosHandle::UpdateVisible(HevKrParBase* parameter) {

@@ -77,15 +77,11 @@ HevKrUI3DPolyToolLink* HevKrUI3DPolyPosHandle::GetPolyTool() const {
 // ---------------------------------------------------------------- element overrides
 
 void HevKrUI3DPolyPosHandle::UpdateToolAttr(HevKrParUIValue* value) {
-    if (HevKrParUIToolAttr* attributes = value != nullptr ? HevKrParUIToolAttr::Of(*value) : nullptr) {
-        SetToolAttr(attributes);
-    }
+    TakeToolAttr(value, true);
 }
 
 void HevKrUI3DPolyPosHandle::UpdateTopoAttr(HevKrParUIValue* value) {
-    if (HevKrParUITopoAttr* attributes = value != nullptr ? HevKrParUITopoAttr::Of(*value) : nullptr) {
-        SetTopoAttr(attributes, true);
-    }
+    TakeTopoAttr(value);
 }
 
 void HevKrUI3DPolyPosHandle::UpdateVisible(HevKrParBase* parameter) {

@@ -1016,6 +1016,12 @@ void HevKrUI3DHandle::SetRepColor(int red, int green, int blue) {
     }
 }
 
+void HevKrUI3DHandle::TakeTopoAttr(HevKrParUIValue* value) {
+    if (HevKrParUITopoAttr* attributes = value != nullptr ? HevKrParUITopoAttr::Of(*value) : nullptr) {
+        SetTopoAttr(attributes, true);
+    }
+}
+
 void HevKrUI3DHandle::TakeToolAttr(HevKrParUIValue* value, bool passAll) {
     HevKrParUIToolAttr* attributes = value != nullptr ? HevKrParUIToolAttr::Of(*value) : nullptr;
     if (attributes == nullptr) {

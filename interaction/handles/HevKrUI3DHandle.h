@@ -236,6 +236,9 @@ class HevKrUI3DHandle : public HevKrUIElement {
     // The tool attributes of the value, when it has them: all of them passed
     // on, or only their colour given to the drawing.
     void TakeToolAttr(HevKrParUIValue* value, bool passAll);
+    // The bound value's topology attributes, when it has them, become the
+    // handle's (with the handle).
+    void TakeTopoAttr(HevKrParUIValue* value);
     void SetOwnColour(bool on);
     void SetHidden(bool hidden);
     void GetPointerPoint(Krx3DPoint& point) const;

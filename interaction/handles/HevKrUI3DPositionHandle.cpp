@@ -149,21 +149,11 @@ void HevKrUI3DPositionHandle::UpdateFromValue(HevKrParValue* value) {
 }
 
 void HevKrUI3DPositionHandle::UpdateToolAttr(HevKrParUIValue* value) {
-    if (value == nullptr) {
-        return;
-    }
-    if (HevKrParUIToolAttr* attributes = HevKrParUIToolAttr::Of(*value)) {
-        SetToolAttr(attributes);
-    }
+    TakeToolAttr(value, true);
 }
 
 void HevKrUI3DPositionHandle::UpdateTopoAttr(HevKrParUIValue* value) {
-    if (value == nullptr) {
-        return;
-    }
-    if (HevKrParUITopoAttr* attributes = HevKrParUITopoAttr::Of(*value)) {
-        SetTopoAttr(attributes, true);
-    }
+    TakeTopoAttr(value);
 }
 
 void HevKrUI3DPositionHandle::UpdateVisible(HevKrParBase* parameter) {

@@ -78,12 +78,7 @@ void HevKrUI3DSupportHandle::UpdateFromValue(HevKrParValue* value) {
 }
 
 void HevKrUI3DSupportHandle::UpdateToolAttr(HevKrParUIValue* value) {
-    if (value == nullptr) {
-        return;
-    }
-    if (HevKrParUIToolAttr* attributes = HevKrParUIToolAttr::Of(*value)) {
-        SetToolAttr(attributes);
-    }
+    TakeToolAttr(value, true);
 }
 
 void HevKrUI3DSupportHandle::UpdateVisible(HevKrParBase* parameter) {
