@@ -3,7 +3,8 @@
 // testing/macros/control-polygons.zhm on patches.zh3dm ("Curve", a cubic of
 // 6 control points at z = 10 above "Patch", and "Bent", Patch's image of its
 // parameter line v = 0.5): both curves picked and their polygons shown in
-// the Top view, a control point of each dragged by scripted mouse items, OK
+// the Top view, the 3D cursor shown at a control point of "Curve" under the
+// mouse, a control point of each curve dragged by scripted mouse items, OK
 // keeping the edited curves (control-point modelling makes no feature), one
 // undo and one redo, the model saved and reopened. The plug-in is linked
 // into the program, so the checks read the document directly. The run is a
@@ -38,6 +39,7 @@
 #include "testing/demo/OrvaneDemoModel.h"
 #include "testing/e2e/E2eControlPointNet.h"
 #include "testing/e2e/E2eControlPolygon.h"
+#include "testing/e2e/E2eControlPolygonCursor.h"
 #include "testing/e2e/E2eFilletRun.h"
 #include "testing/e2e/E2eGolden.h"
 #include "testing/e2e/E2eRun.h"
@@ -53,7 +55,6 @@ using orvane_e2e::E2ePlay;
 using orvane_e2e::E2eReadFile;
 using orvane_e2e::E2eReport;
 using orvane_e2e::E2eToolsPlugIn;
-using orvane_e2e::kCpgDrags;
 
 CRhinoView* CprViewNamed(CRhinoDoc& doc, const char16_t* name)
 {
@@ -85,7 +86,8 @@ void CpgReport(const std::vector<std::string>& faults, E2eReport& report)
     CRhinoView* top = CprViewNamed(*opened, u"Top");
     report.Check(top && orvane_e2e::E2eFitViewAsZorhost(*top), "the Top view cannot take zorhost's size");
     if (!report.text.empty()) E2eFinish(report);
-    orvane_e2e::CpgState state;
+    // Told each item after it ran; the plug-in's cursor read directly.
+    orvane_e2e::CpgState state(true, orvane_e2e::CpgPlugInCursorReads());
     std::string figures;
     state.Open(*opened, figures);
     CpgReport(state.faults, report);
@@ -107,6 +109,8 @@ void CpgReport(const std::vector<std::string>& faults, E2eReport& report)
             state.Mouse(*d, view->ActiveViewport().VP(), item, what, figures);
         } else if (what == "screenshot control-polygons-shown") {
             state.CheckShown(*d);
+        } else if (what == "screenshot control-polygons-cursor") {
+            state.CheckCursor(*d, figures);
         } else if (what == "screenshot control-polygons-dragged") {
             state.CheckDragged(*d, figures);
         } else if (what == "screenshot control-polygons-edited") {
@@ -131,7 +135,9 @@ void CpgReport(const std::vector<std::string>& faults, E2eReport& report)
         }
     });
     report.Check(clean, "the macro logged messages:\n" + E2eLogSince(logStart));
-    report.Check(state.drags == 2, "the macro made " + std::to_string(state.drags) + " drags, not 2");
+    report.Check(state.drags == orvane_e2e::kCpgDragCount,
+                 "the macro made " + std::to_string(state.drags) + " drags, not 2");
+    report.Check(state.cursorSeen, "the macro took no screenshot of the cursor");
     report.Check(reopened != nullptr && reopened != opened, "no reopened document");
     if (reopened && reopened != opened) {
         report.Check(!beforeSave.empty() && orvane_test::ObjectBytes(*reopened) == beforeSave,
@@ -140,13 +146,14 @@ void CpgReport(const std::vector<std::string>& faults, E2eReport& report)
     }
     CpgReport(state.faults, report);
     std::fprintf(stderr, "%s", figures.c_str());
-    orvane_e2e::E2eCheckTextGoldens({"control-polygons-shown", "control-polygons-dragged", "control-polygons-edited"},
+    orvane_e2e::E2eCheckTextGoldens({"control-polygons-shown", "control-polygons-cursor", "control-polygons-dragged",
+                                     "control-polygons-edited"},
                                     fs::current_path() / "shots", ORVANE_E2E_GOLDEN_DIR, orvane_e2e::E2eOutFolder(),
                                     report);
     E2eFinish(report);
 }
 
-TEST(ControlPolygonsRun, TheMacroDragsAControlPointOfEachCurveKeepsThemInOneUndoStepAndReopensThem)
+TEST(ControlPolygonsRun, TheMacroShowsTheCursorDragsAControlPointOfEachCurveKeepsThemInOneUndoStepAndReopensThem)
 {
     EXPECT_EXIT(ControlPolygonsRunChild(), ::testing::ExitedWithCode(0), "");
 }

@@ -1,11 +1,13 @@
 // What both runs of testing/macros/control-polygons.zhm measure on
 // patches.zh3dm, headless and in zorhost: the control polygons of "Curve"
-// and "Bent" read from the document, the macro's drags (the pixel each
-// starts on against the control point's pixel as the viewport projects it,
-// the cursor's travel converted into the world), the dragged point moved by
-// that vector and every other point where it was, "Bent" against "Patch"
-// (200 samples, the kernel's global closest point), and the bytes the run
-// compares around the command.
+// and "Bent" read from the document, the 3D cursor shown at Curve's control
+// point 2 under the mouse (its frame's origin at the point), the macro's
+// drags (the pixel each starts on against the pixel the viewport projects:
+// the control point's, or for a drag on the cursor's X arrow the arrow's,
+// found from the cursor's frame; the cursor's travel converted into the
+// world), each dragged point moved by its drag (an arrow's drag along world
+// X only) and every other point where it was, "Bent" against "Patch" (200 samples, the kernel's global
+// closest point), and the bytes the run compares around the command.
 //
 // "Bent" is on "Patch" as opened (checked). After its drag it is measured
 // only: the document keeps a curve on a surface as its 3-D image, and the
@@ -33,15 +35,27 @@
 
 namespace orvane_e2e {
 
-// The macro's drags in their order: the curve's control point under the
-// cursor when the button goes down, carried by (dx, dy) pixels.
+// The macro's drags in their order: the control point of curve `curve`
+// (0 Curve, 1 Bent) under the cursor when the button goes down, or the 3D
+// cursor's X arrow shown at it (`onArrow`), carried by (dx, dy) pixels.
 struct CpgDrag {
     const char* name;
     const char16_t* object;
+    int curve;
     int index;
+    bool onArrow;
     int dx, dy;
 };
-constexpr CpgDrag kCpgDrags[] = {{"Curve", u"Curve", 4, 30, 0}, {"Bent", u"Bent", 2, 0, -21}};
+constexpr CpgDrag kCpgDrags[] = {{"Curve", u"Curve", 0, 4, false, 30, 0}, {"Bent", u"Bent", 1, 2, false, 0, -21}};
+constexpr int kCpgDragCount = 2;
+constexpr const char16_t* kCpgCurves[2] = {u"Curve", u"Bent"};
+// The control point of Curve the mouse is moved onto first: the cursor
+// shows there.
+constexpr int kCpgHoverIndex = 2;
+// How far out along the screen image of the cursor's X arrow the macro
+// takes hold of it: half-way along the arrow's shaft, which keeps its
+// length on the screen.
+constexpr double kCpgArrowPixels = 24.0;
 
 // The named curve's control polygon as a net of count x 1 points (weights
 // divided out); empty when the object is missing or has no NURBS form.
@@ -103,24 +117,51 @@ inline double CpgDistanceFromFace(const CRhinoDoc& doc, const char16_t* curveNam
     return worst;
 }
 
-// The run's state through the macro: the polygons as opened, the drags
-// seen so far and their world vectors, and the faults found.
+// How a run reads the plug-in's current 3D cursor (its frame origin and the
+// unit world image of its X arrow; whether that arrow is under the mouse):
+// headless by the plug-in linked in (testing/e2e/E2eControlPolygonCursor.h),
+// in zorhost through a probe bound to the loaded plug-in.
+struct CpgCursorReads {
+    bool (*frame)(double origin[3], double xArrow[3]) = nullptr;
+    bool (*xArrowHovered)() = nullptr;
+};
+
+// The run's state through the macro: the polygons as opened, the cursor's
+// arrow pixel, the drags seen so far and their world vectors, and the
+// faults found. `afterItem`: the run is told each item after it ran (the
+// headless run) rather than before (zorhost).
 struct CpgState {
+    CpgState(bool afterItem, const CpgCursorReads& cursor) : afterItem(afterItem), cursor(cursor) {}
+
+    bool afterItem;
+    CpgCursorReads cursor;
     std::map<std::string, std::string> opened;
     CpnNet polygons[2];
     std::vector<double> knots[2];
     int orders[2] = {0, 0};
-    ON_3dVector moves[2] = {ON_3dVector(0, 0, 0), ON_3dVector(0, 0, 0)};
+    ON_3dVector moves[kCpgDragCount] = {ON_3dVector(0, 0, 0), ON_3dVector(0, 0, 0)};
     ON_Viewport dragView;
-    int downs = 0, drags = 0, downX = 0, downY = 0;
+    int downs = 0, drags = 0, downX = 0, downY = 0, hovers = 0;
+    bool cursorSeen = false, arrowHovered = false;
+    double arrowX = -1.0, arrowY = -1.0;
     std::vector<std::string> faults;
+
+    bool CursorFrame(ON_3dPoint& origin, ON_3dVector& x) const
+    {
+        double o[3] = {0, 0, 0}, d[3] = {0, 0, 0};
+        if (!cursor.frame || !cursor.frame(o, d)) return false;
+        origin = ON_3dPoint(o[0], o[1], o[2]);
+        x = ON_3dVector(d[0], d[1], d[2]);
+        return true;
+    }
+    bool XArrowHovered() const { return cursor.xArrowHovered && cursor.xArrowHovered(); }
 
     void Open(CRhinoDoc& doc, std::string& figures)
     {
         opened = orvane_test::ObjectBytes(doc);
         for (int k = 0; k < 2; ++k) {
-            polygons[k] = CpgPolygon(doc, kCpgDrags[k].object);
-            knots[k] = CpgKnots(doc, kCpgDrags[k].object, orders[k]);
+            polygons[k] = CpgPolygon(doc, kCpgCurves[k]);
+            knots[k] = CpgKnots(doc, kCpgCurves[k], orders[k]);
         }
         if (polygons[0].count[0] != 6) faults.push_back("the model has no Curve of 6 control points");
         if (polygons[1].count[0] != 4) faults.push_back("the model has no Bent of 4 control points");
@@ -129,63 +170,162 @@ struct CpgState {
         if (!(off <= 1e-6)) faults.push_back("Bent as opened is " + CpnNumber(off) + " off Patch");
     }
 
-    // A left button item of the macro in the view of that viewport.
+    void CheckView(const ON_Viewport& vp, const std::string& what)
+    {
+        int l = 0, r = 0, b = 0, t = 0;
+        vp.GetScreenPort(&l, &r, &b, &t);
+        if (!vp.IsParallelProjection() || r - l != 511 || std::abs(b - t) != 314)
+            faults.push_back(what + ": the view is " + std::to_string(r - l) + " x " +
+                             std::to_string(std::abs(b - t)) + " pixels, not the parallel Top view of 511 x 314");
+    }
+
+    // The pixel of a control point against the macro's, within 1 pixel.
+    void CheckPointPixel(const CRhinoDoc& doc, const ON_Viewport& vp, int curve, int index, const zh::InputItem& item,
+                         const std::string& what, std::string& figures)
+    {
+        const CpnNet polygon = CpgPolygon(doc, kCpgCurves[curve]);
+        const std::string name = curve == 0 ? "Curve" : "Bent";
+        double x = 0.0, y = 0.0;
+        if (!polygon.Has(index, 0) || !CpnViewPixel(vp, polygon.At(index, 0), x, y)) {
+            faults.push_back(what + ": no pixel of " + name + "'s control point in the view");
+        } else if (!(std::fabs(x - item.x) <= 1.0 && std::fabs(y - item.y) <= 1.0)) {
+            faults.push_back(what + ": " + name + "'s control point " + std::to_string(index) + " shows at pixel " +
+                             CpnNumber(x) + ", " + CpnNumber(y));
+        }
+        figures += "pixel of " + name + "'s control point " + std::to_string(index) + ": " + CpnNumber(x) + ", " +
+                   CpnNumber(y) + ", the macro's " + std::to_string(item.x) + ", " + std::to_string(item.y) + "\n";
+    }
+
+    // The pixel kCpgArrowPixels out along the screen image of the current
+    // cursor's X arrow, against the macro's, within 1 pixel.
+    void CheckArrowPixel(const ON_Viewport& vp, const zh::InputItem& item, const std::string& what,
+                         std::string& figures)
+    {
+        ON_3dPoint origin;
+        ON_3dVector x;
+        double ox = 0.0, oy = 0.0, ex = 0.0, ey = 0.0;
+        if (!CursorFrame(origin, x) || !CpnViewPixel(vp, origin, ox, oy) || !CpnViewPixel(vp, origin + x, ex, ey)) {
+            faults.push_back(what + ": no cursor shown to take by its X arrow");
+            return;
+        }
+        const double length = std::hypot(ex - ox, ey - oy);
+        if (!(length > 1e-9)) {
+            faults.push_back(what + ": the cursor's X arrow points out of the screen");
+            return;
+        }
+        arrowX = ox + kCpgArrowPixels * (ex - ox) / length;
+        arrowY = oy + kCpgArrowPixels * (ey - oy) / length;
+        if (!(std::fabs(arrowX - item.x) <= 1.0 && std::fabs(arrowY - item.y) <= 1.0))
+            faults.push_back(what + ": the cursor's X arrow shows at pixel " + CpnNumber(arrowX) + ", " +
+                             CpnNumber(arrowY));
+        figures += "pixel of the cursor's X arrow: " + CpnNumber(arrowX) + ", " + CpnNumber(arrowY) +
+                   ", the macro's " + std::to_string(item.x) + ", " + std::to_string(item.y) + "\n";
+    }
+
+    // A left button item of the macro in the view of that viewport. The
+    // first move goes onto Curve's control point 2, where the cursor shows;
+    // a press on the cursor's X arrow (a drag marked `onArrow`) must be on
+    // the arrow's pixel and find the arrow under the mouse.
     void Mouse(const CRhinoDoc& doc, const ON_Viewport& vp, const zh::InputItem& item, const std::string& what,
                std::string& figures)
     {
         if (item.mouseButton != zh::MouseButton::Left) return;
-        if (item.mouseAction == zh::MouseAction::Down) {
-            const CpgDrag* drag = downs < 2 ? &kCpgDrags[downs] : nullptr;
+        if (item.mouseAction == zh::MouseAction::Move && downs == 0) {
+            const int hover = hovers++;
+            CheckView(vp, what);
+            if (hover == 0) CheckPointPixel(doc, vp, 0, kCpgHoverIndex, item, what, figures);
+            if (afterItem) arrowHovered = XArrowHovered();
+        } else if (item.mouseAction == zh::MouseAction::Down) {
+            const CpgDrag* drag = downs < kCpgDragCount ? &kCpgDrags[downs] : nullptr;
             ++downs;
             if (!drag) {
                 faults.push_back(what + ": a drag the run does not know");
                 return;
             }
-            int l = 0, r = 0, b = 0, t = 0;
-            vp.GetScreenPort(&l, &r, &b, &t);
-            if (!vp.IsParallelProjection() || r - l != 511 || std::abs(b - t) != 314)
-                faults.push_back(what + ": the view is " + std::to_string(r - l) + " x " +
-                                 std::to_string(std::abs(b - t)) + " pixels, not the parallel Top view of 511 x 314");
-            const CpnNet polygon = CpgPolygon(doc, drag->object);
-            double x = 0.0, y = 0.0;
-            if (!polygon.Has(drag->index, 0) || !CpnViewPixel(vp, polygon.At(drag->index, 0), x, y)) {
-                faults.push_back(what + ": no pixel of " + drag->name + "'s control point in the view");
-            } else if (!(std::fabs(x - item.x) <= 1.0 && std::fabs(y - item.y) <= 1.0)) {
-                faults.push_back(what + ": " + drag->name + "'s control point " + std::to_string(drag->index) +
-                                 " shows at pixel " + CpnNumber(x) + ", " + CpnNumber(y));
+            CheckView(vp, what);
+            if (drag->onArrow) {
+                // Told before the press, the run sees the hover now.
+                if (!afterItem) arrowHovered = XArrowHovered();
+                CheckArrowPixel(vp, item, what, figures);
+                if (!arrowHovered) faults.push_back(what + ": the cursor's X arrow is not under the mouse at the press");
+            } else {
+                CheckPointPixel(doc, vp, drag->curve, drag->index, item, what, figures);
             }
-            figures += std::string("pixel of ") + drag->name + "'s control point " + std::to_string(drag->index) +
-                       ": " + CpnNumber(x) + ", " + CpnNumber(y) + ", the macro's " + std::to_string(item.x) + ", " +
-                       std::to_string(item.y) + "\n";
             dragView = vp;
             downX = item.x, downY = item.y;
-        } else if (item.mouseAction == zh::MouseAction::Up && downs >= 1 && downs <= 2 && drags < downs) {
+        } else if (item.mouseAction == zh::MouseAction::Up && downs >= 1 && downs <= kCpgDragCount && drags < downs) {
             const CpgDrag& drag = kCpgDrags[downs - 1];
             if (item.x - downX != drag.dx || item.y - downY != drag.dy)
                 faults.push_back(what + ": the drag of " + drag.name + " is not the one of " + std::to_string(drag.dx) +
                                  ", " + std::to_string(drag.dy) + " pixels");
-            if (!CpnPixelMove(dragView, item.x - downX, item.y - downY, moves[downs - 1]))
+            ON_3dVector move(0, 0, 0);
+            if (!CpnPixelMove(dragView, item.x - downX, item.y - downY, move))
                 faults.push_back(what + ": the view converts no pixels to the world");
+            // The arrow keeps the move on world X: the cursor's travel
+            // along X only.
+            moves[downs - 1] = drag.onArrow ? ON_3dVector(move.x, 0.0, 0.0) : move;
             drags = downs;
         }
     }
 
-    // The polygon of drag k against its opened one: moved by the drag when
-    // `moved`, else unchanged within 1e-9.
-    void CheckPolygon(const CRhinoDoc& doc, int k, bool moved, const std::string& when, std::string& figures)
+    // At the cursor's screenshot: the mouse rests on Curve's control point
+    // 2, and the current cursor is shown with its frame's origin there.
+    void CheckCursor(const CRhinoDoc& doc, std::string& figures)
     {
-        const CpnNet now = CpgPolygon(doc, kCpgDrags[k].object);
-        const ON_3dVector expected = moved ? moves[k] : ON_3dVector(0, 0, 0);
-        const CpnMoveFigures m = MeasureNetMove(polygons[k], now, kCpgDrags[k].index, 0, expected);
-        const std::string what = std::string(kCpgDrags[k].name) + " " + when;
-        figures += "polygon " + what + ": point " + std::to_string(kCpgDrags[k].index) + " moved by " +
-                   CpnPointText(ON_3dPoint(m.moved)) + " (off by " + CpnNumber(m.dragError) +
-                   "), the others by at most " + CpnNumber(m.othersMoved) + "\n";
-        for (const std::string& fault : CpnMoveFaults(m, expected, what)) faults.push_back(fault);
+        cursorSeen = true;
+        ON_3dPoint origin;
+        ON_3dVector x;
+        const CpnNet polygon = CpgPolygon(doc, u"Curve");
+        if (!CursorFrame(origin, x)) {
+            faults.push_back("after the hover no 3D cursor is shown");
+            return;
+        }
+        if (!polygon.Has(kCpgHoverIndex, 0)) return;
+        const double off = origin.DistanceTo(polygon.At(kCpgHoverIndex, 0));
+        figures += "the cursor shows " + CpnNumber(off) + " from Curve's control point 2, its X arrow along " +
+                   CpnPointText(ON_3dPoint(x)) + "\n";
+        if (!(off <= 1e-6)) faults.push_back("the cursor shows " + CpnNumber(off) + " from Curve's control point 2");
+    }
+
+    // Curve k against its opened polygon after the first `done` drags: each
+    // of its dragged points moved by its drag (the others of its drags
+    // counted in), the drag on the arrow leaving y and z within 1e-9, every
+    // other point unchanged within 1e-9.
+    void CheckPolygon(const CRhinoDoc& doc, int k, int done, const std::string& when, std::string& figures)
+    {
+        const CpnNet now = CpgPolygon(doc, kCpgCurves[k]);
+        const std::string name = k == 0 ? "Curve" : "Bent";
+        bool any = false;
+        for (int d = 0; d < done; ++d) {
+            if (kCpgDrags[d].curve != k) continue;
+            any = true;
+            CpnNet base = polygons[k];
+            for (int e = 0; e < done; ++e) {
+                if (e != d && kCpgDrags[e].curve == k && base.Has(kCpgDrags[e].index, 0))
+                    base.points[kCpgDrags[e].index] = base.At(kCpgDrags[e].index, 0) + moves[e];
+            }
+            const CpnMoveFigures m = MeasureNetMove(base, now, kCpgDrags[d].index, 0, moves[d]);
+            const std::string what = name + " " + when;
+            figures += "polygon " + what + ": point " + std::to_string(kCpgDrags[d].index) + " moved by " +
+                       CpnPointText(ON_3dPoint(m.moved)) + " (off by " + CpnNumber(m.dragError) +
+                       "), the others by at most " + CpnNumber(m.othersMoved) + "\n";
+            for (const std::string& fault : CpnMoveFaults(m, moves[d], what)) faults.push_back(fault);
+            if (kCpgDrags[d].onArrow && m.sameShape &&
+                !(std::fabs(m.moved.y) <= 1e-9 && std::fabs(m.moved.z) <= 1e-9))
+                faults.push_back(what + ": the drag on the X arrow moved point " + std::to_string(kCpgDrags[d].index) +
+                                 " off world X by " + CpnPointText(ON_3dPoint(m.moved)));
+        }
+        if (!any) {
+            const CpnMoveFigures m = MeasureNetMove(polygons[k], now, 0, 0, ON_3dVector(0, 0, 0));
+            const std::string what = name + " " + when;
+            figures += "polygon " + what + ": moved by at most " +
+                       CpnNumber(std::max(m.othersMoved, m.moved.Length())) + "\n";
+            for (const std::string& fault : CpnMoveFaults(m, ON_3dVector(0, 0, 0), what)) faults.push_back(fault);
+        }
         // A point drag keeps the curve's order and knots exactly.
         int order = 0;
-        if (CpgKnots(doc, kCpgDrags[k].object, order) != knots[k] || order != orders[k])
-            faults.push_back(what + ": the order or the knots changed");
+        if (CpgKnots(doc, kCpgCurves[k], order) != knots[k] || order != orders[k])
+            faults.push_back(name + " " + when + ": the order or the knots changed");
     }
 
     void CheckShown(CRhinoDoc& doc)
@@ -193,20 +333,22 @@ struct CpgState {
         if (orvane_test::ObjectBytes(doc) != opened) faults.push_back("showing the polygons changed the objects");
     }
 
+    // After Curve's drag.
     void CheckDragged(const CRhinoDoc& doc, std::string& figures)
     {
-        if (drags != 1) faults.push_back("the first drag did not end before its screenshot");
-        CheckPolygon(doc, 0, true, "after its drag", figures);
-        CheckPolygon(doc, 1, false, "after Curve's drag", figures);
+        if (!cursorSeen) faults.push_back("the cursor's screenshot did not come before the drags");
+        if (drags != 1) faults.push_back("Curve's drag did not end before its screenshot");
+        CheckPolygon(doc, 0, 1, "after its drag", figures);
+        CheckPolygon(doc, 1, 1, "after Curve's drag", figures);
     }
 
     // Both curves after OK (and after the reopen): each dragged point moved
     // by its drag; Bent's distance from Patch measured.
     void CheckEdited(const CRhinoDoc& doc, const std::string& when, std::string& figures)
     {
-        if (drags != 2) faults.push_back(when + ": the macro's two drags did not both end");
-        CheckPolygon(doc, 0, true, when, figures);
-        CheckPolygon(doc, 1, true, when, figures);
+        if (drags != kCpgDragCount) faults.push_back(when + ": the macro's three drags did not all end");
+        CheckPolygon(doc, 0, kCpgDragCount, when, figures);
+        CheckPolygon(doc, 1, kCpgDragCount, when, figures);
         figures += "Bent " + when + " lies within " + CpnNumber(CpgDistanceFromFace(doc, u"Bent", u"Patch")) +
                    " of Patch\n";
     }

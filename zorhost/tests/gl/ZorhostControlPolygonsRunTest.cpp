@@ -3,24 +3,29 @@
 // patches.zh3dm as a person would: under xvfb-run with Mesa's software
 // renderer, a 1024 x 768 window whose Top view (511 x 314 pixels) is made
 // active. ZorModeling is started, "Curve" and "Bent" picked, their control
-// polygons shown; Curve's control point 4 dragged 30 pixels to the right in
-// three steps, Bent's inner point 2 21 pixels up, OK; undone, redone, saved
-// and reopened.
+// polygons shown; the mouse moved onto Curve's control point 2, where the
+// 3D cursor shows; Curve's control point 4 dragged 30 pixels to the right
+// in three steps, Bent's inner point 2 21 pixels up, OK; undone, redone,
+// saved and reopened.
 //
 // The document is read directly, measured as the headless run measures it
 // (testing/e2e/E2eControlPolygon.h): the macro's pixels of the dragged
-// control points must be those the test projects from the view's viewport;
-// after each drag the dragged point has moved by the drag's pixels converted
-// to the world through that viewport and every other point stays. One undo
+// control points must be those the test projects from the view's viewport,
+// after the hover the current cursor (read through a probe bound to the
+// loaded plug-in) is shown with its frame's origin at point 2; after each
+// drag the dragged point has moved by the drag's pixels converted to the
+// world through that viewport and every other point stays. One undo
 // gives back every object's bytes from before the command, the redo the
 // edited ones, the reopen those saved. Nothing is logged. The pictures
-// shown, dragged and edited against testing/golden/control-polygons-*.png.
+// shown, cursor, dragged and edited against testing/golden/control-polygons-*.png.
 // Without a display it fails.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <functional>
@@ -38,6 +43,7 @@
 #include "testing/OrvaneDocumentBytes.h"
 #include "testing/e2e/E2eControlPolygon.h"
 #include "zorhost/Host.h"
+#include "zorhost/tests/gl/ZorhostCursorProbe.h"
 
 namespace {
 
@@ -45,8 +51,34 @@ struct ZcgRun {
     int exitCode = -1;
     std::vector<std::string> faults;
     std::string figures;
-    bool shown = false, dragged = false, edited = false, undone = false, redone = false, reopened = false;
+    bool shown = false, cursor = false, dragged = false, edited = false, undone = false, redone = false, reopened = false;
 };
+
+// The cursor probe, loaded once zorhost has loaded the plug-in (it needs
+// ZorPlugin.so, and the plug-in already loaded is what its reads bind to).
+orvane_e2e::CpgCursorReads ZcgLoadCursorProbe(std::string& fault)
+{
+    orvane_e2e::CpgCursorReads reads;
+    void* plugIn = dlopen(ZH_ORVANE_PLUGIN, RTLD_NOW | RTLD_NOLOAD);
+    if (plugIn == nullptr) {
+        fault = "zorhost has not loaded the plug-in " ZH_ORVANE_PLUGIN;
+        return reads;
+    }
+    dlclose(plugIn);
+    void* module = dlopen(ZH_CURSOR_PROBE, RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+        const char* why = dlerror();
+        fault = std::string("the cursor probe does not load: ") + (why ? why : "?");
+        return reads;
+    }
+    auto get = reinterpret_cast<decltype(&ZcpGetCursorReads)>(dlsym(module, kZcpGetCursorReadsName));
+    if (get == nullptr) {
+        fault = std::string("the cursor probe exports no ") + kZcpGetCursorReadsName;
+        return reads;
+    }
+    get(reads);
+    return reads;
+}
 
 ZcgRun ZcgRunTheMacro(const QString& folder)
 {
@@ -60,7 +92,8 @@ ZcgRun ZcgRunTheMacro(const QString& folder)
     }
     auto fault = [&run](const std::string& text) { run.faults.push_back(text); };
     const std::size_t logged = zh::InputLog().size();
-    orvane_e2e::CpgState state;
+    // Told each item before it runs; the cursor read through the probe.
+    orvane_e2e::CpgState state(false, orvane_e2e::CpgCursorReads());
     bool first = true, saved = false;
     int undoSteps = 0;
     std::map<std::string, std::string> edited, beforeSave;
@@ -68,6 +101,9 @@ ZcgRun ZcgRunTheMacro(const QString& folder)
     zorhost_test::ZmrListen(pending, [&](CRhinoDoc* doc, const zh::InputItem& item, const std::string& what) {
         if (first) {
             first = false;
+            std::string probeFault;
+            state.cursor = ZcgLoadCursorProbe(probeFault);
+            if (!probeFault.empty()) fault(probeFault);
             state.Open(*doc, run.figures);
             undoSteps = doc->UndoRecordCount();
         }
@@ -83,6 +119,9 @@ ZcgRun ZcgRunTheMacro(const QString& folder)
         } else if (what == "screenshot control-polygons-shown") {
             run.shown = true;
             state.CheckShown(*doc);
+        } else if (what == "screenshot control-polygons-cursor") {
+            run.cursor = true;
+            state.CheckCursor(*doc, run.figures);
         } else if (what == "screenshot control-polygons-dragged") {
             run.dragged = true;
             state.CheckDragged(*doc, run.figures);
@@ -126,7 +165,8 @@ ZcgRun ZcgRunTheMacro(const QString& folder)
     for (std::size_t i = logged; i < zh::InputLog().size(); ++i) fault("logged: " + zh::InputLog()[i]);
     for (const std::string& f : state.faults) fault(f);
     if (!run.shown) fault("the polygons were not shown");
-    if (!run.dragged) fault("Curve's control point was not dragged");
+    if (!run.cursor) fault("the cursor's screenshot was not taken");
+    if (!run.dragged) fault("Curve's control points were not dragged");
     if (!run.edited) fault("the command did not end with OK");
     if (!run.undone || !run.redone) fault("the undo and redo did not run");
     if (!saved || !run.reopened) fault("the macro did not save and reopen the model");
@@ -134,7 +174,7 @@ ZcgRun ZcgRunTheMacro(const QString& folder)
     return run;
 }
 
-TEST(ZorhostControlPolygonsRun, TheControlPolygonMacroDragsTheCurvesInZorhost)
+TEST(ZorhostControlPolygonsRun, TheControlPolygonMacroShowsTheCursorAndDragsTheCurvesInZorhost)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -150,7 +190,8 @@ TEST(ZorhostControlPolygonsRun, TheControlPolygonMacroDragsTheCurvesInZorhost)
     for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
     std::printf("%s", run.figures.c_str());
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGoldens(
-        folder, {"control-polygons-shown", "control-polygons-dragged", "control-polygons-edited"}));
+        folder, {"control-polygons-shown", "control-polygons-cursor",
+                                                           "control-polygons-dragged", "control-polygons-edited"}));
 }
 
 }  // namespace
