@@ -326,6 +326,9 @@ private:
     void FinishNetCommand();
     void ReportNetChange();
     void SetNetFromPoints(KrxNurbsDiPar& surface, const std::vector<Krx3DPoint>& points, int columns);
+    // The surface a net edit works on, read anew: empty when the tool has no
+    // surface access, size handle or point handle.
+    HevKrRefPtr<KrxNurbsDiPar> EditedSurface();
 
     bool m_dragMoved = false;
     // ---- extrapolation, edge modelling and overcrowning

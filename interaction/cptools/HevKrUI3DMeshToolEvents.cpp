@@ -195,9 +195,8 @@ void HevKrUI3DMeshTool::OnInvert(HevKrMeshInvertEvent& event, HevKrEventSender&,
         return;
     }
     const HevKrRefPtr<HevKrUI3DMeshTool> keep(this);
-    ReadSurface();
-    const HevKrRefPtr<KrxNurbsDiPar> s = m_surface;
-    if (!s || !m_surfaceAccess || !m_sizeHandle || !m_meshHandle) {
+    const HevKrRefPtr<KrxNurbsDiPar> s = EditedSurface();
+    if (!s) {
         return;
     }
     if (m_meshHandle->IsOnPoint()) {
@@ -227,14 +226,21 @@ void HevKrUI3DMeshTool::OnOvercrown(HevKrMeshOvercrownEvent& event, HevKrEventSe
     }
 }
 
+HevKrRefPtr<KrxNurbsDiPar> HevKrUI3DMeshTool::EditedSurface() {
+    ReadSurface();
+    if (!m_surface || !m_surfaceAccess || !m_sizeHandle || !m_meshHandle) {
+        return HevKrRefPtr<KrxNurbsDiPar>();
+    }
+    return m_surface;
+}
+
 void HevKrUI3DMeshTool::OnInsertRow(HevKrMeshInsertRowEvent& event, HevKrEventSender&, int) {
     if (!event.IsA(HevKrMeshInsertRowEvent::StaticTypeDescriptor()) || !m_surfaceBound) {
         return;
     }
     const HevKrRefPtr<HevKrUI3DMeshTool> keep(this);
-    ReadSurface();
-    const HevKrRefPtr<KrxNurbsDiPar> s = m_surface;
-    if (!s || !m_surfaceAccess || !m_sizeHandle || !m_meshHandle) {
+    const HevKrRefPtr<KrxNurbsDiPar> s = EditedSurface();
+    if (!s) {
         return;
     }
     const int nu = s->GetNumberOfControlPointsU();
@@ -299,9 +305,8 @@ void HevKrUI3DMeshTool::OnRemoveRow(HevKrMeshRemoveRowEvent& event, HevKrEventSe
         return;
     }
     const HevKrRefPtr<HevKrUI3DMeshTool> keep(this);
-    ReadSurface();
-    const HevKrRefPtr<KrxNurbsDiPar> s = m_surface;
-    if (!s || !m_surfaceAccess || !m_sizeHandle || !m_meshHandle) {
+    const HevKrRefPtr<KrxNurbsDiPar> s = EditedSurface();
+    if (!s) {
         return;
     }
     const int nu = s->GetNumberOfControlPointsU();
@@ -341,9 +346,8 @@ void HevKrUI3DMeshTool::OnInsertKnot(HevKrMeshInsertKnotEvent& event, HevKrEvent
         return;
     }
     const HevKrRefPtr<HevKrUI3DMeshTool> keep(this);
-    ReadSurface();
-    const HevKrRefPtr<KrxNurbsDiPar> s = m_surface;
-    if (!s || !m_surfaceAccess || !m_sizeHandle || !m_meshHandle) {
+    const HevKrRefPtr<KrxNurbsDiPar> s = EditedSurface();
+    if (!s) {
         return;
     }
     const bool inU = m_meshHandle->IsAlongRow();

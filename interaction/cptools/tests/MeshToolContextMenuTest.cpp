@@ -31,6 +31,7 @@
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/ui/zh_input.h"
 #include "platform/win/win_api.h"
+#include "ToolContextMenuTestSupport.h"
 
 namespace {
 
@@ -88,39 +89,17 @@ protected:
     void TearDown() override {
         tool->Disconnect();
         root->Disconnect();
-        HevKrUIContextMenuMFC::Uninstall();
-        zh::SetMenuPresenter(nullptr);
-        HevKrMouseEventListenerRHN::GetInstance().Disable();
-        HevKrRemoveUIHostServices();
-        zh::ResetInputState();
+        tool_menu_test::StopMenuServices();
     }
     HevKrUI3DHandleHostImpl* NetHost() const {
         return dynamic_cast<HevKrUI3DHandleHostImpl*>(tool->GetMeshHandle()->GetHost());
     }
     // The menu id of the frame's entry.
-    int EntryId(const char* text) const {
-        for (const auto& e : tool->GetContextFrame()->GetEntries()) {
-            if (!e->separator && NetMenuText(e->name) == text) {
-                return e->firstId;
-            }
-        }
-        return -1;
-    }
+    int EntryId(const char* text) const { return tool_menu_test::EntryId(tool->GetContextFrame(), text); }
     // Moves the cursor over the middle of the net line from point a to
     // point b, stepping round it until the net is hovered.
     bool AimAtLine(const Krx3DPoint& a, const Krx3DPoint& b, int& x, int& y) {
-        HevKrUI3DHandleHostImpl* host = NetHost();
-        if (host == nullptr) return false;
-        const ON_3dPoint s = host_test::ScreenOf(*view, a + (b - a) * 0.5);
-        for (int r = 0; r < 6; ++r) {
-            for (int k = 0; k < 8; ++k) {
-                x = static_cast<int>(std::lround(s.x + r * std::cos(k * 0.785398)));
-                y = static_cast<int>(std::lround(s.y + r * std::sin(k * 0.785398)));
-                zh::RunMacro("mouse move left " + std::to_string(x) + " " + std::to_string(y) + "\n", "aim");
-                if (host->GetImpl()->IsHovered()) return true;
-            }
-        }
-        return false;
+        return tool_menu_test::AimAtSegment(*view, NetHost(), a, b, x, y);
     }
     bool LogHas(const std::string& part) const {
         const auto& log = zh::InputLog();

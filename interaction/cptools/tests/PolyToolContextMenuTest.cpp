@@ -27,6 +27,7 @@
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/ui/zh_input.h"
 #include "platform/win/win_api.h"
+#include "ToolContextMenuTestSupport.h"
 #include "PolyToolEntryTestSupport.h"
 
 namespace {
@@ -79,38 +80,16 @@ protected:
         recorder->UnsubscribeAll();
         tool->Disconnect();
         root->Disconnect();
-        HevKrUIContextMenuMFC::Uninstall();
-        zh::SetMenuPresenter(nullptr);
-        HevKrMouseEventListenerRHN::GetInstance().Disable();
-        HevKrRemoveUIHostServices();
-        zh::ResetInputState();
+        tool_menu_test::StopMenuServices();
     }
     HevKrUI3DHandleHostImpl* PolyHost() const {
         return dynamic_cast<HevKrUI3DHandleHostImpl*>(tool->GetPolyHandle()->GetHost());
     }
-    int EntryId(const char* text) const {
-        for (const auto& e : tool->GetContextFrame()->GetEntries()) {
-            if (!e->separator && PolyMenuText(e->name) == text) {
-                return e->firstId;
-            }
-        }
-        return -1;
-    }
+    int EntryId(const char* text) const { return tool_menu_test::EntryId(tool->GetContextFrame(), text); }
     // Moves the cursor over the middle of the leg from point a to point b,
     // stepping round it until the polygon is hovered.
     bool AimAtLeg(const Krx3DPoint& a, const Krx3DPoint& b, int& x, int& y) {
-        HevKrUI3DHandleHostImpl* host = PolyHost();
-        if (host == nullptr) return false;
-        const ON_3dPoint s = host_test::ScreenOf(*view, a + (b - a) * 0.5);
-        for (int r = 0; r < 6; ++r) {
-            for (int k = 0; k < 8; ++k) {
-                x = static_cast<int>(std::lround(s.x + r * std::cos(k * 0.785398)));
-                y = static_cast<int>(std::lround(s.y + r * std::sin(k * 0.785398)));
-                zh::RunMacro("mouse move left " + std::to_string(x) + " " + std::to_string(y) + "\n", "aim");
-                if (host->GetImpl()->IsHovered()) return true;
-            }
-        }
-        return false;
+        return tool_menu_test::AimAtSegment(*view, PolyHost(), a, b, x, y);
     }
     std::vector<Krx3DPoint> Held() const {
         std::vector<Krx3DPoint> held;
