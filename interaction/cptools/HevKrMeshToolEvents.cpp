@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "interaction/tools/HevKrUIBase.h"
+#include "interaction/tools/HevKrUIFacades.h"
+#include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/Krx3DVector.h"
+#include "kernel/primitives/KrxMatPlane.h"
 
 namespace {
 
@@ -156,4 +160,24 @@ int HevKrPublishPolyContextChanges(HevKrEventSubscriber& frame,
 void HevKrPublishMeshChange(HevKrEventSubscriber& tool, const HevKrUIEditState& edit, bool endPointSelected) {
     HevKrMeshChangeEvent event(edit.state, static_cast<std::uint32_t>(edit.modifiers), endPointSelected);
     tool.Publish(event, 0);
+}
+
+bool HevKrSymmetryPlaneOfChoice(int choice, KrxMatPlane& plane) {
+    const Krx3DPoint origin(0.0, 0.0, 0.0);
+    switch (choice) {
+    case 4: {
+        HevKrCurrentCompass current;
+        current.GetPlane(plane);
+        return true;
+    }
+    case 0:
+        plane = KrxMatPlane(origin, Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1));
+        return false;
+    case 1:
+        plane = KrxMatPlane(origin, Krx3DVector(0, 0, 1), Krx3DVector(1, 0, 0));
+        return false;
+    default:
+        plane = KrxMatPlane(origin, Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0));
+        return false;
+    }
 }

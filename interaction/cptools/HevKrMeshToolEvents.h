@@ -5,6 +5,8 @@
 // the call only.
 #pragma once
 
+class KrxMatPlane;
+
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -65,3 +67,9 @@ template <class Event>
 Event* HevKrEventAs(HevKrEvent& event) {
     return event.IsA(Event::StaticTypeDescriptor()) ? static_cast<Event*>(&event) : nullptr;
 }
+
+// The mirror plane of the tools' symmetry choice "MeshSymmetryPlaneXYZ":
+// 0 the YZ plane, 1 the ZX plane, 4 the compass's plane (the answer is then
+// true: the plane follows the compass), anything else the XY plane; all
+// through the origin but the compass's.
+bool HevKrSymmetryPlaneOfChoice(int choice, KrxMatPlane& plane);

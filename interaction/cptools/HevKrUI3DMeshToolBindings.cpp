@@ -7,6 +7,7 @@
 #include "interaction/cphandles/HevKrUI3DMeshPosHandle.h"
 #include "interaction/cphandles/HevKrUI3DMeshAttrHandles.h"
 #include "interaction/cphandles/HevKrUI3DMeshToolContext.h"
+#include "interaction/cptools/HevKrMeshToolEvents.h"
 #include "interaction/cptools/HevKrUI3DMeshTool.h"
 #include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
 #include "interaction/handles/HevKrUI3DSupportHandle.h"
@@ -300,25 +301,8 @@ void HevKrUI3DMeshTool::OnSupportInt(const HevKrWString& name, int value, int in
                 handle->SetSymmetryPlaneFollowsCompass(false);
             }
         } else {
-            const Krx3DPoint origin(0.0, 0.0, 0.0);
-            KrxMatPlane plane(origin, Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0));
-            bool compass = false;
-            switch (value) {
-            case 4: {
-                HevKrCurrentCompass current;
-                current.GetPlane(plane);
-                compass = true;
-                break;
-            }
-            case 0:
-                plane = KrxMatPlane(origin, Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1));
-                break;
-            case 1:
-                plane = KrxMatPlane(origin, Krx3DVector(0, 0, 1), Krx3DVector(1, 0, 0));
-                break;
-            default:
-                break;
-            }
+            KrxMatPlane plane;
+            const bool compass = HevKrSymmetryPlaneOfChoice(value, plane);
             if (handle != nullptr) {
                 handle->SetSymmetryPlaneFollowsCompass(compass);
                 handle->SetSymmetryPlane(plane);

@@ -8,6 +8,7 @@
 #include "framework/HevKrParUIValue.h"
 #include "interaction/cphandles/HevKrUI3DPolyPosHandle.h"
 #include "interaction/cphandles/HevKrUI3DPolyToolContext.h"
+#include "interaction/cptools/HevKrMeshToolEvents.h"
 #include "interaction/cptools/HevKrUI3DPolyTool.h"
 #include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
 #include "interaction/handles/HevKrUI3DHandleRep.h"
@@ -157,26 +158,8 @@ void HevKrUI3DPolyTool::OnSupportInt(const HevKrWString& name, int value, int in
                 poly->UseAutomaticSymmetryPlane();
                 poly->SetSymmetryPlaneFollowsCompass(false);
             } else {
-                const Krx3DPoint origin(0.0, 0.0, 0.0);
                 KrxMatPlane plane;
-                bool compass = false;
-                switch (value) {
-                case 4: {
-                    HevKrCurrentCompass current;
-                    current.GetPlane(plane);
-                    compass = true;
-                    break;
-                }
-                case 0:
-                    plane = KrxMatPlane(origin, Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1));
-                    break;
-                case 1:
-                    plane = KrxMatPlane(origin, Krx3DVector(0, 0, 1), Krx3DVector(1, 0, 0));
-                    break;
-                default:
-                    plane = KrxMatPlane(origin, Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0));
-                    break;
-                }
+                const bool compass = HevKrSymmetryPlaneOfChoice(value, plane);
                 poly->SetSymmetryPlaneFollowsCompass(compass);
                 poly->SetSymmetryPlane(plane);
             }
