@@ -37,6 +37,7 @@
 #include "platform/host/ui/zh_macro.h"
 #include "testing/OrvaneDocumentBytes.h"
 #include "testing/demo/OrvaneDemoModel.h"
+#include "testing/e2e/E2eControlNetEdits.h"
 #include "testing/e2e/E2eControlPointNet.h"
 #include "testing/e2e/E2eControlPolygon.h"
 #include "testing/e2e/E2eControlPolygonCursor.h"
@@ -90,9 +91,15 @@ void CpgReport(const std::vector<std::string>& faults, E2eReport& report)
     orvane_e2e::CpgState state(true, orvane_e2e::CpgPlugInCursorReads());
     std::string figures;
     state.Open(*opened, figures);
+    orvane_e2e::CneState net;
+    net.Open(*opened);
     CpgReport(state.faults, report);
     state.faults.clear();
 
+    // The net's context popup takes the macro's "menu" choice, as
+    // zh::RunMacro's do.
+    zh::ScriptedMenuPresenter menus;
+    zh::SetMenuPresenter(&menus);
     std::map<std::string, std::string> afterOk, beforeSave;
     const int stepsBefore = opened->UndoRecordCount();
     CRhinoDoc* reopened = nullptr;
@@ -107,12 +114,19 @@ void CpgReport(const std::vector<std::string>& faults, E2eReport& report)
         if (item.kind == zh::InputKind::Mouse) {
             report.Check(view == top, what + ": the active view is not the Top view");
             state.Mouse(*d, view->ActiveViewport().VP(), item, what, figures);
+            net.Mouse(*d, view->ActiveViewport().VP(), item, figures);
         } else if (what == "screenshot control-polygons-shown") {
             state.CheckShown(*d);
         } else if (what == "screenshot control-polygons-cursor") {
             state.CheckCursor(*d, figures);
         } else if (what == "screenshot control-polygons-dragged") {
             state.CheckDragged(*d, figures);
+        } else if (what == "screenshot control-polygons-knot") {
+            net.CheckKnot(*d, figures);
+            report.Check(menus.PopupCount() == 1, "the right click on Patch's net opened no popup");
+        } else if (what == "screenshot control-polygons-plane") {
+            net.CheckPlane(*d, figures);
+            report.Check(menus.PopupCount() == 2, "the second right click on Patch's net opened no popup");
         } else if (what == "screenshot control-polygons-edited") {
             state.CheckEdited(*d, "after OK", figures);
             afterOk = orvane_test::ObjectBytes(*d);
@@ -145,8 +159,9 @@ void CpgReport(const std::vector<std::string>& faults, E2eReport& report)
         state.CheckEdited(*reopened, "after the reopen", figures);
     }
     CpgReport(state.faults, report);
+    CpgReport(net.faults, report);
     std::fprintf(stderr, "%s", figures.c_str());
-    orvane_e2e::E2eCheckTextGoldens({"control-polygons-shown", "control-polygons-cursor", "control-polygons-dragged",
+    orvane_e2e::E2eCheckTextGoldens({"control-polygons-shown", "control-polygons-cursor", "control-polygons-dragged", "control-polygons-knot", "control-polygons-plane",
                                      "control-polygons-edited"},
                                     fs::current_path() / "shots", ORVANE_E2E_GOLDEN_DIR, orvane_e2e::E2eOutFolder(),
                                     report);
