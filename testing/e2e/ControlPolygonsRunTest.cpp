@@ -113,7 +113,8 @@ void CpgReport(const std::vector<std::string>& faults, E2eReport& report)
         const std::string what = zh::WriteMacroItem(item);
         if (item.kind == zh::InputKind::Mouse) {
             report.Check(view == top, what + ": the active view is not the Top view");
-            state.Mouse(*d, view->ActiveViewport().VP(), item, what, figures);
+            // The net's edits come after the curves' drags.
+            if (net.clicks == 0) state.Mouse(*d, view->ActiveViewport().VP(), item, what, figures);
             net.Mouse(*d, view->ActiveViewport().VP(), item, figures);
         } else if (what == "screenshot control-polygons-shown") {
             state.CheckShown(*d);
@@ -124,6 +125,8 @@ void CpgReport(const std::vector<std::string>& faults, E2eReport& report)
         } else if (what == "screenshot control-polygons-knot") {
             net.CheckKnot(*d, figures);
             report.Check(menus.PopupCount() == 1, "the right click on Patch's net opened no popup");
+        } else if (what == "screenshot control-polygons-order") {
+            net.CheckOrder(*d, figures);
         } else if (what == "screenshot control-polygons-plane") {
             net.CheckPlane(*d, figures);
             report.Check(menus.PopupCount() == 2, "the second right click on Patch's net opened no popup");
@@ -161,7 +164,7 @@ void CpgReport(const std::vector<std::string>& faults, E2eReport& report)
     CpgReport(state.faults, report);
     CpgReport(net.faults, report);
     std::fprintf(stderr, "%s", figures.c_str());
-    orvane_e2e::E2eCheckTextGoldens({"control-polygons-shown", "control-polygons-cursor", "control-polygons-dragged", "control-polygons-knot", "control-polygons-plane",
+    orvane_e2e::E2eCheckTextGoldens({"control-polygons-shown", "control-polygons-cursor", "control-polygons-dragged", "control-polygons-knot", "control-polygons-plane", "control-polygons-order",
                                      "control-polygons-edited"},
                                     fs::current_path() / "shots", ORVANE_E2E_GOLDEN_DIR, orvane_e2e::E2eOutFolder(),
                                     report);

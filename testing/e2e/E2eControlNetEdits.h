@@ -144,6 +144,22 @@ struct CneState {
         before = now;
     }
 
+    // After the order label's drag: U order 5, the shape kept.
+    void CheckOrder(const CRhinoDoc& doc, std::string& figures)
+    {
+        ON_NurbsSurface now;
+        if (!CneSurface(doc, now)) {
+            faults.push_back("after the order drag Patch is missing");
+            return;
+        }
+        const double d = CneShapeDistance(before, now);
+        figures += "Patch after the order drag: orders " + std::to_string(now.Order(0)) + " x " +
+                   std::to_string(now.Order(1)) + ", within " + CpnNumber(d) + " of before\n";
+        if (now.Order(0) != 5) faults.push_back("the order drag left Patch's U order " + std::to_string(now.Order(0)));
+        if (!(d <= 1e-9)) faults.push_back("the order drag moved Patch by " + CpnNumber(d));
+        before = now;
+    }
+
     // After PlaneAdjustOneRow: every row across the grown direction planar.
     void CheckPlane(const CRhinoDoc& doc, std::string& figures)
     {
