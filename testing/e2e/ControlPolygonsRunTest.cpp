@@ -127,6 +127,8 @@ void CpgReport(const std::vector<std::string>& faults, E2eReport& report)
             report.Check(menus.PopupCount() == 1, "the right click on Patch's net opened no popup");
         } else if (what == "screenshot control-polygons-order") {
             net.CheckOrder(*d, figures);
+        } else if (what == "screenshot control-polygons-extrapolated") {
+            net.CheckExtrapolated(*d, figures);
         } else if (what == "screenshot control-polygons-plane") {
             net.CheckPlane(*d, figures);
             report.Check(menus.PopupCount() == 2, "the second right click on Patch's net opened no popup");
@@ -164,7 +166,7 @@ void CpgReport(const std::vector<std::string>& faults, E2eReport& report)
     CpgReport(state.faults, report);
     CpgReport(net.faults, report);
     std::fprintf(stderr, "%s", figures.c_str());
-    orvane_e2e::E2eCheckTextGoldens({"control-polygons-shown", "control-polygons-cursor", "control-polygons-dragged", "control-polygons-knot", "control-polygons-plane", "control-polygons-order",
+    orvane_e2e::E2eCheckTextGoldens({"control-polygons-shown", "control-polygons-cursor", "control-polygons-dragged", "control-polygons-knot", "control-polygons-plane", "control-polygons-order", "control-polygons-extrapolated",
                                      "control-polygons-edited"},
                                     fs::current_path() / "shots", ORVANE_E2E_GOLDEN_DIR, orvane_e2e::E2eOutFolder(),
                                     report);

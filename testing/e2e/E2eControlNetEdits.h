@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/ui/zh_macro.h"
 #include "testing/OrvanePlanarLane.h"
 #include "testing/e2e/E2eControlPointNet.h"
+#include "topology/HevKrONConversions.h"
 
 namespace orvane_e2e {
 
@@ -157,6 +159,38 @@ struct CneState {
                    std::to_string(now.Order(1)) + ", within " + CpnNumber(d) + " of before\n";
         if (now.Order(0) != 5) faults.push_back("the order drag left Patch's U order " + std::to_string(now.Order(0)));
         if (!(d <= 1e-9)) faults.push_back("the order drag moved Patch by " + CpnNumber(d));
+        before = now;
+    }
+
+    // After the extrapolation arrow's drag: 20 x 20 samples of the surface
+    // before it lie on the new one (the kernel's global closest point).
+    void CheckExtrapolated(const CRhinoDoc& doc, std::string& figures)
+    {
+        ON_NurbsSurface now;
+        if (!CneSurface(doc, now)) {
+            faults.push_back("after the extrapolation Patch is missing");
+            return;
+        }
+        HevKrRefPtr<KrxNurbsDiPar> kernel = HevKrRefPtr<KrxNurbsDiPar>::Adopt(ONNurbsSurfaceToDiPar(&now));
+        if (!kernel) {
+            faults.push_back("the kernel takes no Patch after the extrapolation");
+            return;
+        }
+        double worst = 0.0;
+        const ON_Interval du = before.Domain(0), dv = before.Domain(1);
+        for (int i = 0; i < 20; ++i) {
+            for (int j = 0; j < 20; ++j) {
+                const ON_3dPoint p = before.PointAt(du.ParameterAt(i / 19.0), dv.ParameterAt(j / 19.0));
+                double uv[2] = {0.0, 0.0};
+                const double distance = kernel->ClosestPoint(Krx3DPoint(p.x, p.y, p.z), uv, false);
+                worst = std::max(worst, distance >= 0.0 ? distance : 1e300);
+            }
+        }
+        ON_BoundingBox was = before.BoundingBox(), is = now.BoundingBox();
+        figures += "Patch after the extrapolation: x up to " + CpnNumber(is.m_max.x) + ", before " +
+                   CpnNumber(was.m_max.x) + "; the surface before lies within " + CpnNumber(worst) + " of it\n";
+        if (!(is.m_max.x > was.m_max.x + 1e-6)) faults.push_back("the extrapolation did not extend Patch in U");
+        if (!(worst <= 1e-9)) faults.push_back("the extrapolation moved the surface before it by " + CpnNumber(worst));
         before = now;
     }
 

@@ -52,7 +52,7 @@ struct ZcgRun {
     int exitCode = -1;
     std::vector<std::string> faults;
     std::string figures;
-    bool shown = false, cursor = false, dragged = false, knot = false, plane = false, order = false, edited = false, undone = false, redone = false, reopened = false;
+    bool shown = false, cursor = false, dragged = false, knot = false, plane = false, order = false, extrapolated = false, edited = false, undone = false, redone = false, reopened = false;
 };
 
 // The cursor probe, loaded once zorhost has loaded the plug-in (it needs
@@ -136,6 +136,9 @@ ZcgRun ZcgRunTheMacro(const QString& folder)
         } else if (what == "screenshot control-polygons-order") {
             run.order = true;
             net.CheckOrder(*doc, run.figures);
+        } else if (what == "screenshot control-polygons-extrapolated") {
+            run.extrapolated = true;
+            net.CheckExtrapolated(*doc, run.figures);
         } else if (what == "screenshot control-polygons-plane") {
             run.plane = true;
             net.CheckPlane(*doc, run.figures);
@@ -179,7 +182,7 @@ ZcgRun ZcgRunTheMacro(const QString& folder)
     for (std::size_t i = logged; i < zh::InputLog().size(); ++i) fault("logged: " + zh::InputLog()[i]);
     for (const std::string& f : state.faults) fault(f);
     for (const std::string& f : net.faults) fault(f);
-    if (!run.knot || !run.plane || !run.order) fault("the net's menu choices were not all shown");
+    if (!run.knot || !run.plane || !run.order || !run.extrapolated) fault("the net's menu choices were not all shown");
     if (!run.shown) fault("the polygons were not shown");
     if (!run.cursor) fault("the cursor's screenshot was not taken");
     if (!run.dragged) fault("Curve's control points were not dragged");
@@ -208,7 +211,7 @@ TEST(ZorhostControlPolygonsRun, TheControlPolygonMacroShowsTheCursorAndDragsTheC
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGoldens(
         folder, {"control-polygons-shown", "control-polygons-cursor",
                                                            "control-polygons-dragged", "control-polygons-knot",
-                                                           "control-polygons-plane", "control-polygons-order", "control-polygons-edited"}));
+                                                           "control-polygons-plane", "control-polygons-order", "control-polygons-extrapolated", "control-polygons-edited"}));
 }
 
 }  // namespace
