@@ -79,7 +79,8 @@ inline double CneRowPlaneDistance(const ON_NurbsSurface& s, int dir, int at)
 struct CneState {
     ON_NurbsSurface before;
     bool have = false;
-    int clicks = 0;
+    int clicks = 0, presses = 0, downX = 0, downY = 0;
+    double arrowOut[2] = {1.0, 0.0};
     int grown = -1;  // the direction InsertKnot added a row to
     std::vector<std::string> faults;
 
@@ -117,12 +118,79 @@ struct CneState {
                              CpnNumber(y));
     }
 
+    // The press on the U order label: its anchor is the surface's point at
+    // 0.4 of the U domain and 0.05 of the V domain; the press must be within
+    // the label's box (18 x 14 pixels) around the anchor's pixel.
+    void CheckLabelPixel(const ON_NurbsSurface& s, const ON_Viewport& vp, const zh::InputItem& item,
+                         std::string& figures)
+    {
+        const ON_3dPoint anchor = s.PointAt(s.Domain(0).ParameterAt(0.4), s.Domain(1).ParameterAt(0.05));
+        double x = 0.0, y = 0.0;
+        if (!CpnViewPixel(vp, anchor, x, y)) {
+            faults.push_back("no pixel of Patch's U order label in the view");
+            return;
+        }
+        figures += "pixel of Patch's U order label: " + CpnNumber(x) + ", " + CpnNumber(y) + ", the macro's " +
+                   std::to_string(item.x) + ", " + std::to_string(item.y) + "\n";
+        if (!(std::fabs(x - item.x) <= 9.0 && std::fabs(y - item.y) <= 7.0))
+            faults.push_back("the press is not on Patch's U order label, which shows at " + CpnNumber(x) + ", " +
+                             CpnNumber(y));
+    }
+
+    // The press on the U end's extrapolation arrow: it starts at the
+    // surface's point at the end of the U domain and 0.4 of the V domain and
+    // points along the U derivative there; the press must be within 1 pixel
+    // of its screen line and 10 to 40 pixels out along it.
+    void CheckArrowPixel(const ON_NurbsSurface& s, const ON_Viewport& vp, const zh::InputItem& item,
+                         std::string& figures)
+    {
+        const double u = s.Domain(0).Max(), v = s.Domain(1).ParameterAt(0.4);
+        ON_3dPoint base;
+        ON_3dVector du, dv;
+        s.Ev1Der(u, v, base, du, dv, -1, 0);
+        du.Unitize();
+        double bx = 0.0, by = 0.0, ex = 0.0, ey = 0.0;
+        if (!CpnViewPixel(vp, base, bx, by) || !CpnViewPixel(vp, base + du, ex, ey) ||
+            !(std::hypot(ex - bx, ey - by) > 1e-9)) {
+            faults.push_back("no pixel of Patch's U extrapolation arrow in the view");
+            return;
+        }
+        const double l = std::hypot(ex - bx, ey - by);
+        const double tx = (ex - bx) / l, ty = (ey - by) / l;
+        const double along = (item.x - bx) * tx + (item.y - by) * ty;
+        const double across = std::fabs(-(item.x - bx) * ty + (item.y - by) * tx);
+        figures += "pixel of Patch's U extrapolation arrow's base: " + CpnNumber(bx) + ", " + CpnNumber(by) +
+                   ", the press " + CpnNumber(along) + " out along it, " + CpnNumber(across) + " across\n";
+        if (!(along >= 10.0 && along <= 40.0 && across <= 1.0))
+            faults.push_back("the press is not on Patch's U extrapolation arrow (" + CpnNumber(along) + " along, " +
+                             CpnNumber(across) + " across)");
+        arrowOut[0] = tx, arrowOut[1] = ty;
+    }
+
     // The cursor's move onto the place of a right click (the move changes
-    // nothing, so both runs read the net the click will meet).
+    // nothing, so both runs read the net the click will meet), and the
+    // left presses on the order label and the extrapolation arrow, whose
+    // drags are measured: the label's up by 30 pixels, the arrow's outwards
+    // by 30 along the arrow.
     void Mouse(const CRhinoDoc& doc, const ON_Viewport& vp, const zh::InputItem& item, std::string& figures)
     {
         if (item.mouseButton == zh::MouseButton::Right && item.mouseAction == zh::MouseAction::Move)
             CheckClickPixel(doc, vp, item, figures);
+        if (item.mouseButton != zh::MouseButton::Left || clicks < 2) return;
+        ON_NurbsSurface s;
+        if (item.mouseAction == zh::MouseAction::Down && CneSurface(doc, s)) {
+            const int press = presses++;
+            if (press == 0) CheckLabelPixel(s, vp, item, figures);
+            if (press == 1) CheckArrowPixel(s, vp, item, figures);
+            if (press > 1) faults.push_back("a press on Patch the run does not know");
+            downX = item.x, downY = item.y;
+        } else if (item.mouseAction == zh::MouseAction::Up && presses >= 1 && presses <= 2) {
+            const double dx = item.x - downX, dy = item.y - downY;
+            if (presses == 1 && !(dx == 0 && dy == -30))
+                faults.push_back("the order label's drag is not 30 pixels up");
+            if (presses == 2 && !(std::fabs(dx * arrowOut[0] + dy * arrowOut[1] - 30.0) <= 1.0))
+                faults.push_back("the extrapolation arrow's drag is not 30 pixels out along it");
+        }
     }
 
     // After InsertKnot: one more row, the shape kept.
