@@ -4,7 +4,10 @@
 // 6 control points at z = 10 above "Patch", and "Bent", Patch's image of its
 // parameter line v = 0.5): both curves picked and their polygons shown in
 // the Top view, the 3D cursor shown at a control point of "Curve" under the
-// mouse, a control point of each curve dragged by scripted mouse items, OK
+// mouse, a control point of each curve dragged by scripted mouse items, the
+// net edits on "Patch" (testing/e2e/E2eControlNetEdits.h: a knot and a planar
+// row through its context popup, the U order label and the U extrapolation
+// arrow dragged), OK
 // keeping the edited curves (control-point modelling makes no feature), one
 // undo and one redo, the model saved and reopened. The plug-in is linked
 // into the program, so the checks read the document directly. The run is a
@@ -166,7 +169,9 @@ void CpgReport(const std::vector<std::string>& faults, E2eReport& report)
     CpgReport(state.faults, report);
     CpgReport(net.faults, report);
     std::fprintf(stderr, "%s", figures.c_str());
-    orvane_e2e::E2eCheckTextGoldens({"control-polygons-shown", "control-polygons-cursor", "control-polygons-dragged", "control-polygons-knot", "control-polygons-plane", "control-polygons-order", "control-polygons-extrapolated",
+    orvane_e2e::E2eCheckTextGoldens({"control-polygons-shown", "control-polygons-cursor", "control-polygons-dragged",
+                                     "control-polygons-knot", "control-polygons-plane", "control-polygons-order",
+                                     "control-polygons-extrapolated",
                                      "control-polygons-edited"},
                                     fs::current_path() / "shots", ORVANE_E2E_GOLDEN_DIR, orvane_e2e::E2eOutFolder(),
                                     report);

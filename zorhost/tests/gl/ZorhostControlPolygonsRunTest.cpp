@@ -5,8 +5,11 @@
 // active. ZorModeling is started, "Curve" and "Bent" picked, their control
 // polygons shown; the mouse moved onto Curve's control point 2, where the
 // 3D cursor shows; Curve's control point 4 dragged 30 pixels to the right
-// in three steps, Bent's inner point 2 21 pixels up, OK; undone, redone,
-// saved and reopened.
+// in three steps, Bent's inner point 2 21 pixels up; on "Patch" (picked
+// with the curves) a knot inserted and a row made planar through the net's
+// context popup, its U order label dragged to " 5", its U extrapolation
+// arrow dragged outwards; OK; undone, redone, saved and reopened. The net
+// edits are measured as testing/e2e/E2eControlNetEdits.h says.
 //
 // The document is read directly, measured as the headless run measures it
 // (testing/e2e/E2eControlPolygon.h): the macro's pixels of the dragged
@@ -52,7 +55,8 @@ struct ZcgRun {
     int exitCode = -1;
     std::vector<std::string> faults;
     std::string figures;
-    bool shown = false, cursor = false, dragged = false, knot = false, plane = false, order = false, extrapolated = false, edited = false, undone = false, redone = false, reopened = false;
+    bool shown = false, cursor = false, dragged = false, knot = false, plane = false, order = false;
+    bool extrapolated = false, edited = false, undone = false, redone = false, reopened = false;
 };
 
 // The cursor probe, loaded once zorhost has loaded the plug-in (it needs
@@ -209,9 +213,9 @@ TEST(ZorhostControlPolygonsRun, TheControlPolygonMacroShowsTheCursorAndDragsTheC
     for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
     std::printf("%s", run.figures.c_str());
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGoldens(
-        folder, {"control-polygons-shown", "control-polygons-cursor",
-                                                           "control-polygons-dragged", "control-polygons-knot",
-                                                           "control-polygons-plane", "control-polygons-order", "control-polygons-extrapolated", "control-polygons-edited"}));
+        folder, {"control-polygons-shown", "control-polygons-cursor", "control-polygons-dragged",
+                 "control-polygons-knot", "control-polygons-plane", "control-polygons-order",
+                 "control-polygons-extrapolated", "control-polygons-edited"}));
 }
 
 }  // namespace
