@@ -4,7 +4,10 @@
 // 6 control points at z = 10 above "Patch", and "Bent", Patch's image of its
 // parameter line v = 0.5): both curves picked and their polygons shown in
 // the Top view, the 3D cursor shown at a control point of "Curve" under the
-// mouse, a control point of each curve dragged by scripted mouse items, OK
+// mouse, a control point of each curve dragged by scripted mouse items, the
+// net edits on "Patch" (testing/e2e/E2eControlNetEdits.h: a knot and a planar
+// row through its context popup, the U order label and the U extrapolation
+// arrow dragged), OK
 // keeping the edited curves (control-point modelling makes no feature), one
 // undo and one redo, the model saved and reopened. The plug-in is linked
 // into the program, so the checks read the document directly. The run is a
@@ -37,6 +40,7 @@
 #include "platform/host/ui/zh_macro.h"
 #include "testing/OrvaneDocumentBytes.h"
 #include "testing/demo/OrvaneDemoModel.h"
+#include "testing/e2e/E2eControlNetEdits.h"
 #include "testing/e2e/E2eControlPointNet.h"
 #include "testing/e2e/E2eControlPolygon.h"
 #include "testing/e2e/E2eControlPolygonCursor.h"
@@ -90,9 +94,15 @@ void CpgReport(const std::vector<std::string>& faults, E2eReport& report)
     orvane_e2e::CpgState state(true, orvane_e2e::CpgPlugInCursorReads());
     std::string figures;
     state.Open(*opened, figures);
+    orvane_e2e::CneState net;
+    net.Open(*opened);
     CpgReport(state.faults, report);
     state.faults.clear();
 
+    // The net's context popup takes the macro's "menu" choice, as
+    // zh::RunMacro's do.
+    zh::ScriptedMenuPresenter menus;
+    zh::SetMenuPresenter(&menus);
     std::map<std::string, std::string> afterOk, beforeSave;
     const int stepsBefore = opened->UndoRecordCount();
     CRhinoDoc* reopened = nullptr;
@@ -106,13 +116,25 @@ void CpgReport(const std::vector<std::string>& faults, E2eReport& report)
         const std::string what = zh::WriteMacroItem(item);
         if (item.kind == zh::InputKind::Mouse) {
             report.Check(view == top, what + ": the active view is not the Top view");
-            state.Mouse(*d, view->ActiveViewport().VP(), item, what, figures);
+            // The net's edits come after the curves' drags.
+            if (net.clicks == 0) state.Mouse(*d, view->ActiveViewport().VP(), item, what, figures);
+            net.Mouse(*d, view->ActiveViewport().VP(), item, figures);
         } else if (what == "screenshot control-polygons-shown") {
             state.CheckShown(*d);
         } else if (what == "screenshot control-polygons-cursor") {
             state.CheckCursor(*d, figures);
         } else if (what == "screenshot control-polygons-dragged") {
             state.CheckDragged(*d, figures);
+        } else if (what == "screenshot control-polygons-knot") {
+            net.CheckKnot(*d, figures);
+            report.Check(menus.PopupCount() == 1, "the right click on Patch's net opened no popup");
+        } else if (what == "screenshot control-polygons-order") {
+            net.CheckOrder(*d, figures);
+        } else if (what == "screenshot control-polygons-extrapolated") {
+            net.CheckExtrapolated(*d, figures);
+        } else if (what == "screenshot control-polygons-plane") {
+            net.CheckPlane(*d, figures);
+            report.Check(menus.PopupCount() == 2, "the second right click on Patch's net opened no popup");
         } else if (what == "screenshot control-polygons-edited") {
             state.CheckEdited(*d, "after OK", figures);
             afterOk = orvane_test::ObjectBytes(*d);
@@ -145,8 +167,11 @@ void CpgReport(const std::vector<std::string>& faults, E2eReport& report)
         state.CheckEdited(*reopened, "after the reopen", figures);
     }
     CpgReport(state.faults, report);
+    CpgReport(net.faults, report);
     std::fprintf(stderr, "%s", figures.c_str());
     orvane_e2e::E2eCheckTextGoldens({"control-polygons-shown", "control-polygons-cursor", "control-polygons-dragged",
+                                     "control-polygons-knot", "control-polygons-plane", "control-polygons-order",
+                                     "control-polygons-extrapolated",
                                      "control-polygons-edited"},
                                     fs::current_path() / "shots", ORVANE_E2E_GOLDEN_DIR, orvane_e2e::E2eOutFolder(),
                                     report);

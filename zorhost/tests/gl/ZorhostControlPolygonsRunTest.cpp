@@ -5,8 +5,11 @@
 // active. ZorModeling is started, "Curve" and "Bent" picked, their control
 // polygons shown; the mouse moved onto Curve's control point 2, where the
 // 3D cursor shows; Curve's control point 4 dragged 30 pixels to the right
-// in three steps, Bent's inner point 2 21 pixels up, OK; undone, redone,
-// saved and reopened.
+// in three steps, Bent's inner point 2 21 pixels up; on "Patch" (picked
+// with the curves) a knot inserted and a row made planar through the net's
+// context popup, its U order label dragged to " 5", its U extrapolation
+// arrow dragged outwards; OK; undone, redone, saved and reopened. The net
+// edits are measured as testing/e2e/E2eControlNetEdits.h says.
 //
 // The document is read directly, measured as the headless run measures it
 // (testing/e2e/E2eControlPolygon.h): the macro's pixels of the dragged
@@ -41,6 +44,7 @@
 #include "platform/host/ui/zh_input.h"
 #include "platform/host/ui/zh_macro.h"
 #include "testing/OrvaneDocumentBytes.h"
+#include "testing/e2e/E2eControlNetEdits.h"
 #include "testing/e2e/E2eControlPolygon.h"
 #include "zorhost/Host.h"
 #include "zorhost/tests/gl/ZorhostCursorProbe.h"
@@ -51,7 +55,8 @@ struct ZcgRun {
     int exitCode = -1;
     std::vector<std::string> faults;
     std::string figures;
-    bool shown = false, cursor = false, dragged = false, edited = false, undone = false, redone = false, reopened = false;
+    bool shown = false, cursor = false, dragged = false, knot = false, plane = false, order = false;
+    bool extrapolated = false, edited = false, undone = false, redone = false, reopened = false;
 };
 
 // The cursor probe, loaded once zorhost has loaded the plug-in (it needs
@@ -94,6 +99,7 @@ ZcgRun ZcgRunTheMacro(const QString& folder)
     const std::size_t logged = zh::InputLog().size();
     // Told each item before it runs; the cursor read through the probe.
     orvane_e2e::CpgState state(false, orvane_e2e::CpgCursorReads());
+    orvane_e2e::CneState net;
     bool first = true, saved = false;
     int undoSteps = 0;
     std::map<std::string, std::string> edited, beforeSave;
@@ -105,6 +111,7 @@ ZcgRun ZcgRunTheMacro(const QString& folder)
             state.cursor = ZcgLoadCursorProbe(probeFault);
             if (!probeFault.empty()) fault(probeFault);
             state.Open(*doc, run.figures);
+            net.Open(*doc);
             undoSteps = doc->UndoRecordCount();
         }
         if (item.kind == zh::InputKind::Mouse) {
@@ -115,7 +122,9 @@ ZcgRun ZcgRunTheMacro(const QString& folder)
             }
             if (view->ActiveViewport().Name() != ON_wString(u"Top"))
                 fault(what + ": the active view is " + view->ActiveViewport().Name().ToUtf8() + ", not Top");
-            state.Mouse(*doc, view->ActiveViewport().VP(), item, what, run.figures);
+            // The net's edits come after the curves' drags.
+            if (net.clicks == 0) state.Mouse(*doc, view->ActiveViewport().VP(), item, what, run.figures);
+            net.Mouse(*doc, view->ActiveViewport().VP(), item, run.figures);
         } else if (what == "screenshot control-polygons-shown") {
             run.shown = true;
             state.CheckShown(*doc);
@@ -125,6 +134,18 @@ ZcgRun ZcgRunTheMacro(const QString& folder)
         } else if (what == "screenshot control-polygons-dragged") {
             run.dragged = true;
             state.CheckDragged(*doc, run.figures);
+        } else if (what == "screenshot control-polygons-knot") {
+            run.knot = true;
+            net.CheckKnot(*doc, run.figures);
+        } else if (what == "screenshot control-polygons-order") {
+            run.order = true;
+            net.CheckOrder(*doc, run.figures);
+        } else if (what == "screenshot control-polygons-extrapolated") {
+            run.extrapolated = true;
+            net.CheckExtrapolated(*doc, run.figures);
+        } else if (what == "screenshot control-polygons-plane") {
+            run.plane = true;
+            net.CheckPlane(*doc, run.figures);
         } else if (what == "screenshot control-polygons-edited") {
             run.edited = true;
             edited = orvane_test::ObjectBytes(*doc);
@@ -164,6 +185,8 @@ ZcgRun ZcgRunTheMacro(const QString& folder)
     zorhost_test::ZmrStopListening(pending);
     for (std::size_t i = logged; i < zh::InputLog().size(); ++i) fault("logged: " + zh::InputLog()[i]);
     for (const std::string& f : state.faults) fault(f);
+    for (const std::string& f : net.faults) fault(f);
+    if (!run.knot || !run.plane || !run.order || !run.extrapolated) fault("the net's menu choices were not all shown");
     if (!run.shown) fault("the polygons were not shown");
     if (!run.cursor) fault("the cursor's screenshot was not taken");
     if (!run.dragged) fault("Curve's control points were not dragged");
@@ -190,8 +213,9 @@ TEST(ZorhostControlPolygonsRun, TheControlPolygonMacroShowsTheCursorAndDragsTheC
     for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
     std::printf("%s", run.figures.c_str());
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGoldens(
-        folder, {"control-polygons-shown", "control-polygons-cursor",
-                                                           "control-polygons-dragged", "control-polygons-edited"}));
+        folder, {"control-polygons-shown", "control-polygons-cursor", "control-polygons-dragged",
+                 "control-polygons-knot", "control-polygons-plane", "control-polygons-order",
+                 "control-polygons-extrapolated", "control-polygons-edited"}));
 }
 
 }  // namespace
