@@ -134,11 +134,14 @@ bool HevKrMouseEventListenerRHN::Dispatch(HevKrMouseEventRHN& event) {
     event.bestScore = 1e30;
     {
         const RedrawOnExit redraw(event);
+        // A leave that an earlier delivery left open (it threw).
+        HevKrUI3DHandleRHN::SettleHover();
         // A drag move used to visit every handle's host side, and all but
         // the dragged one pass over it: with many tools that walk was most
         // of the step.
         if (!DeliverDragMove(event)) {
             Publish(event, 0);
+            HevKrUI3DHandleRHN::SettleHover();
         }
     }
     return event.handled;

@@ -27,6 +27,16 @@ DragRecord& Dragging() {
     return record;
 }
 
+// The hovered host side that found the pointer off itself in the current
+// mouse move. Its hover ends only when the move has visited every host side:
+// a handle shown beside it (the parts of its 3D cursor) then takes the
+// hover over while it is still shown, instead of being hidden by the leave
+// before its own hit test.
+HevKrRefPtr<HevKrUI3DHandleRHN>& Leaving() {
+    static HevKrRefPtr<HevKrUI3DHandleRHN> record;
+    return record;
+}
+
 int& Modifiers() {
     static int state = 0;
     return state;
@@ -180,6 +190,23 @@ void HevKrUI3DHandleRHN::EndHover() {
     }
 }
 
+void HevKrUI3DHandleRHN::SettleHover() {
+    const HevKrRefPtr<HevKrUI3DHandleRHN> leaving = Leaving();
+    Leaving().Reset();
+    if (!leaving || Hovered().Get() != leaving.Get()) {
+        // Nothing left, or the hover went to another host side, which ended
+        // this one's when it took it.
+        return;
+    }
+    Hovered().Reset();
+    if (leaving->m_state == kHovered) {
+        leaving->SetState(kIdle);
+    }
+    if (leaving->m_impl != nullptr) {
+        leaving->m_impl->EndPreactivate(leaving->m_hitPoint, leaving->m_linePoint);
+    }
+}
+
 void HevKrUI3DHandleRHN::SetAxis(const Krx3DAxis& axis) {
     axis.GetOrigin(m_position);
     if (m_manipulator) {
@@ -275,10 +302,14 @@ void HevKrUI3DHandleRHN::OnMouseEvent(HevKrMouseEventRHN& event, HevKrEventSende
     case kHovered:
         if (event.kind == HevKrMouseEventRHN::kMove && !event.buttonDown) {
             if (!HitTest(event)) {
-                Hovered().Reset();
-                SetState(kIdle);
-                if (m_impl != nullptr) {
-                    m_impl->EndPreactivate(m_hitPoint, m_linePoint);
+                if (Hovered().Get() == this) {
+                    // Settled when the move has been everywhere.
+                    Leaving() = this;
+                } else {
+                    SetState(kIdle);
+                    if (m_impl != nullptr) {
+                        m_impl->EndPreactivate(m_hitPoint, m_linePoint);
+                    }
                 }
             }
         } else if (event.kind == HevKrMouseEventRHN::kLeftDown) {

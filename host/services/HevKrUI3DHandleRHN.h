@@ -47,6 +47,11 @@ class HevKrUI3DHandleRHN : public HevKrEventSubscriber {
     static HevKrUI3DHandleRHN* GetHovered();
     // 2 for Shift plus 1 for Ctrl at the last accepted mouse event.
     static int GetModifierState();
+    // Ends the hover of a host side that lost the pointer in the mouse move
+    // just delivered, unless another host side took the hover over in that
+    // move. The listener calls it after every delivery (and before the
+    // next one, for a delivery that did not finish).
+    static void SettleHover();
     // The one host side being dragged (null when none or more than one is):
     // a drag move concerns it alone among the handles.
     static HevKrUI3DHandleRHN* GetSoleDragging();

@@ -393,3 +393,60 @@ TEST_F(HandleMouse, WithTwoHandlesDraggingTheNewerTakesTheMoves) {
     a->Shutdown();
     b->Shutdown();
 }
+
+namespace {
+
+// An owner whose leave hides a part shown beside it, the way a handle hides
+// its 3D cursor when the pointer leaves it; the part shows itself again when
+// it is hovered, the way the cursor's parts do.
+class HidingOwnerImpl : public PointImpl {
+public:
+    using PointImpl::PointImpl;
+    void EndPreactivate(const Krx3DPoint& a, const Krx3DPoint& b) override {
+        PointImpl::EndPreactivate(a, b);
+        if (part != nullptr) part->StopListening();
+    }
+    HevKrUI3DHandleRHN* part = nullptr;
+};
+
+class ShowingPartImpl : public PointImpl {
+public:
+    using PointImpl::PointImpl;
+    void Preactivate(const Krx3DPoint& a, const Krx3DPoint& b) override {
+        if (self != nullptr) self->StartListening();
+        PointImpl::Preactivate(a, b);
+    }
+    HevKrUI3DHandleRHN* self = nullptr;
+};
+
+}  // namespace
+
+TEST_F(HandleMouse, APartBesideTheHoveredHandleTakesTheHoverBeforeTheHandlesLeaveHidesIt) {
+    HidingOwnerImpl owner(Krx3DPoint(0, 0, 0), 1.0, &log, "owner");
+    ShowingPartImpl part(Krx3DPoint(3, 0, 0), 1.0, &log, "part");
+    // The part first: the owner, subscribed last, is reached first by every
+    // move, so its leave comes before the part's hit test.
+    auto p = HevKrMakeRef<HevKrUI3DHandleRHN>(HevKrString("part"), 1, &part);
+    auto o = HevKrMakeRef<HevKrUI3DHandleRHN>(HevKrString("owner"), 2, &owner);
+    owner.part = p.Get();
+    part.self = p.Get();
+    Send(HevKrMouseEventRHN::kMove, false, Krx3DPoint(0, 0, 0));
+    ASSERT_EQ(HevKrUI3DHandleRHN::GetHovered(), o.Get());
+    log.clear();
+    Send(HevKrMouseEventRHN::kMove, false, Krx3DPoint(3, 0, 0));
+    EXPECT_EQ(HevKrUI3DHandleRHN::GetHovered(), p.Get());
+    EXPECT_TRUE(p->IsListening());
+    EXPECT_EQ(p->GetState(), HevKrUI3DHandleRHN::kHovered);
+    EXPECT_EQ(o->GetState(), HevKrUI3DHandleRHN::kIdle);
+    EXPECT_EQ(log, (std::vector<std::string>{"owner endpre", "part pre"}));
+    // Off both: the part's hover ends within the same move, once.
+    log.clear();
+    Send(HevKrMouseEventRHN::kMove, false, Krx3DPoint(20, 0, 0));
+    EXPECT_EQ(HevKrUI3DHandleRHN::GetHovered(), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"part endpre"}));
+    EXPECT_EQ(p->GetState(), HevKrUI3DHandleRHN::kIdle);
+    // The hover passed and ended: the press on the part drags nothing.
+    EXPECT_FALSE(Send(HevKrMouseEventRHN::kLeftDown, true, Krx3DPoint(20, 0, 0)));
+    p->Shutdown();
+    o->Shutdown();
+}
