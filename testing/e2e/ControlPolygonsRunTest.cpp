@@ -158,7 +158,7 @@ void CpgReport(const std::vector<std::string>& faults, E2eReport& report)
     });
     report.Check(clean, "the macro logged messages:\n" + E2eLogSince(logStart));
     report.Check(state.drags == orvane_e2e::kCpgDragCount,
-                 "the macro made " + std::to_string(state.drags) + " drags, not " + std::to_string(orvane_e2e::kCpgDragCount));
+                 "the macro made " + std::to_string(state.drags) + " drags, not 2");
     report.Check(state.cursorSeen, "the macro took no screenshot of the cursor");
     report.Check(reopened != nullptr && reopened != opened, "no reopened document");
     if (reopened && reopened != opened) {

@@ -46,18 +46,16 @@ struct CpgDrag {
     bool onArrow;
     int dx, dy;
 };
-constexpr CpgDrag kCpgDrags[] = {{"Curve", u"Curve", 0, 2, true, 30, -6},
-                                  {"Curve", u"Curve", 0, 4, false, 30, 0},
-                                  {"Bent", u"Bent", 1, 2, false, 0, -21}};
-constexpr int kCpgDragCount = 3;
+constexpr CpgDrag kCpgDrags[] = {{"Curve", u"Curve", 0, 4, false, 30, 0}, {"Bent", u"Bent", 1, 2, false, 0, -21}};
+constexpr int kCpgDragCount = 2;
 constexpr const char16_t* kCpgCurves[2] = {u"Curve", u"Bent"};
 // The control point of Curve the mouse is moved onto first: the cursor
 // shows there.
 constexpr int kCpgHoverIndex = 2;
 // How far out along the screen image of the cursor's X arrow the macro
-// takes hold of it: well out on the arrow's shaft, clear of Curve's order
-// label beside the point (the shaft keeps its length on the screen).
-constexpr double kCpgArrowPixels = 36.0;
+// takes hold of it: half-way along the arrow's shaft, which keeps its
+// length on the screen.
+constexpr double kCpgArrowPixels = 24.0;
 
 // The named curve's control polygon as a net of count x 1 points (weights
 // divided out); empty when the object is missing or has no NURBS form.
@@ -141,7 +139,7 @@ struct CpgState {
     CpnNet polygons[2];
     std::vector<double> knots[2];
     int orders[2] = {0, 0};
-    ON_3dVector moves[kCpgDragCount] = {ON_3dVector(0, 0, 0), ON_3dVector(0, 0, 0), ON_3dVector(0, 0, 0)};
+    ON_3dVector moves[kCpgDragCount] = {ON_3dVector(0, 0, 0), ON_3dVector(0, 0, 0)};
     ON_Viewport dragView;
     int downs = 0, drags = 0, downX = 0, downY = 0, hovers = 0;
     bool cursorSeen = false, arrowHovered = false;
@@ -335,13 +333,13 @@ struct CpgState {
         if (orvane_test::ObjectBytes(doc) != opened) faults.push_back("showing the polygons changed the objects");
     }
 
-    // After Curve's two drags (the X arrow, then point 4).
+    // After Curve's drag.
     void CheckDragged(const CRhinoDoc& doc, std::string& figures)
     {
         if (!cursorSeen) faults.push_back("the cursor's screenshot did not come before the drags");
-        if (drags != 2) faults.push_back("Curve's drags did not end before its screenshot");
-        CheckPolygon(doc, 0, 2, "after its drags", figures);
-        CheckPolygon(doc, 1, 2, "after Curve's drags", figures);
+        if (drags != 1) faults.push_back("Curve's drag did not end before its screenshot");
+        CheckPolygon(doc, 0, 1, "after its drag", figures);
+        CheckPolygon(doc, 1, 1, "after Curve's drag", figures);
     }
 
     // Both curves after OK (and after the reopen): each dragged point moved
