@@ -28,7 +28,7 @@ private:
     Krx3DAxis m_frame;
 };
 
-// The surface of a net, built by the kernel from the spec's arrays as the
+// The surface of a net, built by the kernel from the NetSpec's arrays as the
 // operator holds it before it fills the dialog's list.
 HevKrRefPtr<KrxNurbsDiPar> Build(const NetSpec& s) {
     HevKrRefPtr<KrxNurbsDiPar> out;
