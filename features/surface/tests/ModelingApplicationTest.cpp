@@ -45,19 +45,11 @@
 #include <string>
 #include <vector>
 
+#include "features/surface/tests/ModelingTestGeometry.h"
+
 namespace {
 
 HevKrWString AppW(const char16_t* text) { return HevKrWString(text); }
-
-double AppDistance(const Krx3DPoint& a, const Krx3DPoint& b) {
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-}
-
-double AppBernstein(int n, int j, double t) {
-    double c = 1.0;
-    for (int k = 1; k <= j; ++k) c = c * (n - j + k) / k;
-    return c * std::pow(t, j) * std::pow(1.0 - t, n - j);
-}
 
 // A bicubic of nu x nv control points over [0, 1]^2 with a wavy height.
 HevKrRefPtr<KrxNurbsDiPar> AppPatch(int nu, int nv, double size = 10.0) {
@@ -79,30 +71,6 @@ HevKrRefPtr<KrxNurbsDiPar> AppPatch(int nu, int nv, double size = 10.0) {
         return KrxKnotVector(4, static_cast<int>(k.size()), k.data(), m.data());
     };
     return HevKrMakeRef<KrxNurbsDiPar>(values, knots(nu), knots(nv), 3, false);
-}
-
-// The same surface as a description for the twins of the test B-reps.
-OrvaneTestBreps::Surface AppDescribe(const KrxNurbsDiPar& s) {
-    OrvaneTestBreps::Surface d;
-    d.degreeU = s.GetOrderU() - 1;
-    d.degreeV = s.GetOrderV() - 1;
-    d.countU = s.GetNumberOfControlPointsU();
-    d.countV = s.GetNumberOfControlPointsV();
-    auto flat = [](const KrxKnotVector& k, std::vector<double>& out) {
-        for (int i = 0; i < k.GetNumberOfKnots(); ++i) {
-            for (int m = 0; m < k.GetMultiplicity(i); ++m) out.push_back(k.GetKnot(i));
-        }
-    };
-    flat(s.GetKnotVectorU(), d.knotsU);
-    flat(s.GetKnotVectorV(), d.knotsV);
-    for (int i = 0; i < d.countU; ++i) {
-        for (int j = 0; j < d.countV; ++j) {
-            Krx3DPoint p;
-            s.GetControlPoint(i, j, p);
-            d.poles.push_back({p[0], p[1], p[2]});
-        }
-    }
-    return d;
 }
 
 // A 2-D trim curve of the stand-in as a description curve.
@@ -137,13 +105,6 @@ const ON_BrepFace* AppHostFace(const HevKrTopFace& face) {
     if (impl == nullptr) return nullptr;
     GeometryRef<ON_BrepFace> ref = CastGeometryRef<ON_BrepFace>(impl->GetONObject());
     return ref.object;
-}
-
-HevKrRefPtr<HevKrTopFace> AppOnlyFace(const HevKrRefPtr<HevKrTopObject>& object) {
-    auto* body = dynamic_cast<HevKrTopBody*>(object.Get());
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    if (body != nullptr) body->GetFaces(faces);
-    return faces.size() == 1 ? faces.front() : HevKrRefPtr<HevKrTopFace>();
 }
 
 class ModelingApplicationTest : public StandInDocumentTest {
@@ -220,7 +181,7 @@ protected:
         return curve;
     }
     HevKrRefPtr<KrxNurbsDiPar> DatumSurface(int item) {
-        HevKrRefPtr<HevKrTopFace> face = AppOnlyFace(DatumObject(item));
+        HevKrRefPtr<HevKrTopFace> face = modeling_test::OnlyFace(DatumObject(item));
         HevKrRefPtr<KrxNurbsDiPar> surface;
         if (face) face->GetSurface(surface, true);
         return surface;
@@ -297,7 +258,7 @@ TEST_F(ModelingApplicationTest, AnUntrimmedFaceBecomesThePlainFaceOfTheEditedNet
     // The slot holds the edited net itself, as a plain untrimmed face.
     ASSERT_TRUE(op->GetSlotSurface(0));
     AppExpectSameNet(*op->GetSlotSurface(0), *edited);
-    HevKrRefPtr<HevKrTopFace> result = AppOnlyFace(op->GetSlotBody(0));
+    HevKrRefPtr<HevKrTopFace> result = modeling_test::OnlyFace(op->GetSlotBody(0));
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->IsUntrimmed(true, 0.001));
     HevKrRefPtr<KrxNurbsDiPar> onFace;
@@ -312,13 +273,13 @@ TEST_F(ModelingApplicationTest, AnUntrimmedFaceBecomesThePlainFaceOfTheEditedNet
         Krx3DPoint p, q;
         slotCurve->GetControlPoint(0, i, p);
         expected->GetControlPoint(0, i, q);
-        EXPECT_EQ(AppDistance(p, q), 0.0) << i;
+        EXPECT_EQ(modeling_test::Distance(p, q), 0.0) << i;
     }
     // Both are written back, the face as the edited surface.
     HevKrDatumOperator::DatumList modified;
     op->CollectModifiedDatums(modified);
     ASSERT_EQ(modified.size(), 2u);
-    HevKrRefPtr<HevKrTopFace> written = AppOnlyFace(modified[0]->m_topology);
+    HevKrRefPtr<HevKrTopFace> written = modeling_test::OnlyFace(modified[0]->m_topology);
     ASSERT_TRUE(written);
     HevKrRefPtr<KrxNurbsDiPar> writtenSurface;
     ASSERT_TRUE(written->GetSurface(writtenSurface, true));
@@ -339,14 +300,14 @@ TEST_F(ModelingApplicationTest, ATrimmedFaceKeepsItsTrimsAndItsAreaFollowsTheNew
     const std::vector<OrvaneTestBreps::Loop> loops = {outer, hole};
     OrvaneTestBreps::Description description;
     description.name = "trimmed";
-    description.faces.push_back({AppDescribe(*patch), loops});
+    description.faces.push_back({modeling_test::Describe(*patch), loops});
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(description);
     CRhinoObject* object = Doc()->AddBrepObject(*twins.brep);
     ASSERT_NE(object, nullptr);
     Select(object);
     op->Refresh(false);
     ASSERT_EQ(op->GetFaceSlotCount(), 1);
-    HevKrRefPtr<HevKrTopFace> before = AppOnlyFace(op->GetSlotBody(0));
+    HevKrRefPtr<HevKrTopFace> before = modeling_test::OnlyFace(op->GetSlotBody(0));
     ASSERT_TRUE(before);
     ASSERT_FALSE(before->IsUntrimmed(true, 0.001));
     const ON_BrepFace* beforeHost = AppHostFace(*before);
@@ -375,7 +336,7 @@ TEST_F(ModelingApplicationTest, ATrimmedFaceKeepsItsTrimsAndItsAreaFollowsTheNew
     Run(2);
 
     AppExpectSameNet(*op->GetSlotSurface(0), *edited);
-    HevKrRefPtr<HevKrTopFace> after = AppOnlyFace(op->GetSlotBody(0));
+    HevKrRefPtr<HevKrTopFace> after = modeling_test::OnlyFace(op->GetSlotBody(0));
     ASSERT_TRUE(after);
     EXPECT_FALSE(after->IsUntrimmed(true, 0.001));
     HevKrRefPtr<KrxNurbsDiPar> onFace;
@@ -406,9 +367,9 @@ TEST_F(ModelingApplicationTest, ATrimmedFaceKeepsItsTrimsAndItsAreaFollowsTheNew
     }
     // The area of the result (its own surface and trims) is the area of
     // the new surface within the old trims, and not the old area.
-    const double oldArea = AppOcctArea(AppDescribe(*patch), loops);
-    const double newArea = AppOcctArea(AppDescribe(*edited), loops);
-    const double resultArea = AppOcctArea(AppDescribe(*onFace), resultLoops);
+    const double oldArea = AppOcctArea(modeling_test::Describe(*patch), loops);
+    const double newArea = AppOcctArea(modeling_test::Describe(*edited), loops);
+    const double resultArea = AppOcctArea(modeling_test::Describe(*onFace), resultLoops);
     EXPECT_NEAR(resultArea, newArea, 1e-7 * newArea);
     EXPECT_GT(newArea - oldArea, 0.05 * oldArea);
 }
@@ -517,7 +478,7 @@ TEST_F(ModelingApplicationTest, PickedPointsBecomeCurvesOfTheirCount) {
                 curve->Evaluate(t0 + s * (t1 - t0), x);
                 double expected[3] = {0.0, 0.0, 0.0};
                 for (int i = 0; i < c.count; ++i) {
-                    const double b = AppBernstein(c.count - 1, i, s);
+                    const double b = modeling_test::Bernstein(c.count - 1, i, s);
                     for (int k = 0; k < 3; ++k) expected[k] += b * points[i][k];
                 }
                 for (int k = 0; k < 3; ++k) EXPECT_NEAR(x[k], expected[k], 1e-9) << s;
@@ -528,8 +489,8 @@ TEST_F(ModelingApplicationTest, PickedPointsBecomeCurvesOfTheirCount) {
                     double x[3];
                     curve->Evaluate(t0 + s * (t1 - t0), x);
                     const Krx3DPoint on(x[0], x[1], x[2]);
-                    EXPECT_NEAR(AppDistance(on, points[0]) + AppDistance(on, points[1]),
-                                AppDistance(points[0], points[1]), 1e-9);
+                    EXPECT_NEAR(modeling_test::Distance(on, points[0]) + modeling_test::Distance(on, points[1]),
+                                modeling_test::Distance(points[0], points[1]), 1e-9);
                 }
             }
         } else {
@@ -541,15 +502,15 @@ TEST_F(ModelingApplicationTest, PickedPointsBecomeCurvesOfTheirCount) {
                 curve->ClosestParameter(p, t);
                 double x[3];
                 curve->Evaluate(t, x);
-                worst = std::max(worst, AppDistance(p, Krx3DPoint(x[0], x[1], x[2])));
+                worst = std::max(worst, modeling_test::Distance(p, Krx3DPoint(x[0], x[1], x[2])));
             }
             EXPECT_LT(worst, c.count <= 6 ? 1e-6 : 1.0);
             double x0[3], x1[3];
             curve->Evaluate(t0, x0);
             curve->Evaluate(t1, x1);
             if (c.count <= 6) {
-                EXPECT_LT(AppDistance(Krx3DPoint(x0[0], x0[1], x0[2]), points.front()), 1e-6);
-                EXPECT_LT(AppDistance(Krx3DPoint(x1[0], x1[1], x1[2]), points.back()), 1e-6);
+                EXPECT_LT(modeling_test::Distance(Krx3DPoint(x0[0], x0[1], x0[2]), points.front()), 1e-6);
+                EXPECT_LT(modeling_test::Distance(Krx3DPoint(x1[0], x1[1], x1[2]), points.back()), 1e-6);
             }
         }
     }
@@ -590,7 +551,7 @@ TEST_F(ModelingApplicationTest, FourPickedPointsGoRoundThePatch) {
         for (int j = 0; j < 4; ++j) {
             Krx3DPoint p;
             patch->EvaluatePointTo(corners[j], p);
-            EXPECT_LT(AppDistance(p, k.picks[j]), 1e-9) << j;
+            EXPECT_LT(modeling_test::Distance(p, k.picks[j]), 1e-9) << j;
         }
         // The bilinear patch through the picks, against the closed form.
         double up = 0.0, down = 0.0;
@@ -682,7 +643,6 @@ TEST_F(ModelingApplicationTest, SmallNetsAreNeverSymmetricAndPolygonsMirrorEndTo
         }
     }
 }
-
 
 // The " mm" labels of the temporary display, with their positions.
 std::vector<std::pair<double, Krx3DPoint>> AppDeviationLabels() {
@@ -780,7 +740,7 @@ TEST_F(ModelingApplicationTest, TheDeviationOfAnEditedCurveIsShownOnIt) {
         c.ClosestParameter(at, t);
         double x[3];
         c.Evaluate(t, x);
-        return AppDistance(at, Krx3DPoint(x[0], x[1], x[2]));
+        return modeling_test::Distance(at, Krx3DPoint(x[0], x[1], x[2]));
     };
     EXPECT_LT(distanceTo(*op->GetSlotCurve(0)), 1e-6);
     EXPECT_NEAR(distanceTo(curve), labels[0].first, 6e-4);
@@ -827,7 +787,7 @@ double AppLargestMiss(const KrxNurbsDiPar& a, const KrxNurbsDiPar& b, Shift shif
         a.EvaluatePointTo(uv, pa);
         b.EvaluatePointTo(uv, pb);
         const Krx3DVector w = shift(s, t);
-        worst = std::max(worst, AppDistance(Krx3DPoint(pa[0] - w[0], pa[1] - w[1], pa[2] - w[2]), pb));
+        worst = std::max(worst, modeling_test::Distance(Krx3DPoint(pa[0] - w[0], pa[1] - w[1], pa[2] - w[2]), pb));
     }
     return worst;
 }
@@ -873,7 +833,7 @@ TEST_F(ModelingApplicationBezierTest, AnEditOfTheSubstituteMovesTheFullSurfaceBy
     Run(2);
     EXPECT_LT(AppLargestMiss(*op->GetSlotSurface(0), *start,
                              [&](double s, double t) {
-                                 const double b = AppBernstein(3, 0, s) * AppBernstein(3, 0, t);
+                                 const double b = modeling_test::Bernstein(3, 0, s) * modeling_test::Bernstein(3, 0, t);
                                  return Krx3DVector(b * d[0], b * d[1], b * d[2]);
                              }),
               1e-9);
@@ -997,7 +957,7 @@ TEST_F(ModelingApplicationWriteBackTest, ATrimmedFaceGoesBackIntoItsObjectOnTheE
     hole.trims = {OrvaneTestBreps::Circle2d(0.5, 0.45, 0.2, true)};
     OrvaneTestBreps::Description description;
     description.name = "holed";
-    description.faces.push_back({AppDescribe(*patch), {OrvaneTestBreps::DomainLoop(0, 0, 1, 1), hole}});
+    description.faces.push_back({modeling_test::Describe(*patch), {OrvaneTestBreps::DomainLoop(0, 0, 1, 1), hole}});
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(description);
     CRhinoObject* object = Doc()->AddBrepObject(*twins.brep);
     ASSERT_NE(object, nullptr);
@@ -1031,7 +991,7 @@ TEST_F(ModelingApplicationWriteBackTest, ATrimmedFaceGoesBackIntoItsObjectOnTheE
         for (const CRhinoObject* o : Doc()->ObjectTable()) {
             if (o != nullptr && !o->IsDeleted() && o->ModelObjectId() == id) {
                 HevKrFeatureInfo::FromObject(o)->MakeTopObject(top);
-                return AppOnlyFace(top);
+                return modeling_test::OnlyFace(top);
             }
         }
         return HevKrRefPtr<HevKrTopFace>();

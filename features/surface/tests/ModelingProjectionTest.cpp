@@ -35,19 +35,11 @@
 #include <memory>
 #include <vector>
 
+#include "features/surface/tests/ModelingTestGeometry.h"
+
 namespace {
 
 HevKrWString ProjW(const char16_t* text) { return HevKrWString(text); }
-
-double ProjDistance(const Krx3DPoint& a, const Krx3DPoint& b) {
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-}
-
-double ProjBernstein(int n, int j, double t) {
-    double c = 1.0;
-    for (int k = 1; k <= j; ++k) c = c * (n - j + k) / k;
-    return c * std::pow(t, j) * std::pow(1.0 - t, n - j);
-}
 
 // A flat bicubic of 5 x 5 control points over [x0, x1] x [y0, y1] at
 // height z, u along x.
@@ -62,36 +54,6 @@ HevKrRefPtr<KrxNurbsDiPar> ProjFlat(double x0, double x1, double y0, double y1, 
     std::vector<int> m = {4, 1, 4};
     const KrxKnotVector knots(4, 3, k.data(), m.data());
     return HevKrMakeRef<KrxNurbsDiPar>(values, knots, knots, 3, false);
-}
-
-OrvaneTestBreps::Surface ProjDescribe(const KrxNurbsDiPar& s) {
-    OrvaneTestBreps::Surface d;
-    d.degreeU = s.GetOrderU() - 1;
-    d.degreeV = s.GetOrderV() - 1;
-    d.countU = s.GetNumberOfControlPointsU();
-    d.countV = s.GetNumberOfControlPointsV();
-    auto flat = [](const KrxKnotVector& k, std::vector<double>& out) {
-        for (int i = 0; i < k.GetNumberOfKnots(); ++i) {
-            for (int r = 0; r < k.GetMultiplicity(i); ++r) out.push_back(k.GetKnot(i));
-        }
-    };
-    flat(s.GetKnotVectorU(), d.knotsU);
-    flat(s.GetKnotVectorV(), d.knotsV);
-    for (int i = 0; i < d.countU; ++i) {
-        for (int j = 0; j < d.countV; ++j) {
-            Krx3DPoint p;
-            s.GetControlPoint(i, j, p);
-            d.poles.push_back({p[0], p[1], p[2]});
-        }
-    }
-    return d;
-}
-
-HevKrRefPtr<HevKrTopFace> ProjOnlyFace(const HevKrRefPtr<HevKrTopObject>& object) {
-    auto* body = dynamic_cast<HevKrTopBody*>(object.Get());
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    if (body != nullptr) body->GetFaces(faces);
-    return faces.size() == 1 ? faces.front() : HevKrRefPtr<HevKrTopFace>();
 }
 
 // The 2-D control points of every trim of the face, loop by loop.
@@ -180,7 +142,7 @@ protected:
     }
     HevKrRefPtr<KrxNurbsDiPar> DatumSurface(int item) {
         HevKrRefPtr<HevKrTopObject> object = DatumObject(item);
-        HevKrRefPtr<HevKrTopFace> face = ProjOnlyFace(object);
+        HevKrRefPtr<HevKrTopFace> face = modeling_test::OnlyFace(object);
         HevKrRefPtr<KrxNurbsDiPar> surface;
         if (face) face->GetSurface(surface, true);
         return surface;
@@ -196,7 +158,7 @@ protected:
         hole.trims = {OrvaneTestBreps::Circle2d(0.5, 0.5, 0.25, true)};
         OrvaneTestBreps::Description d;
         d.name = "holed";
-        d.faces.push_back({ProjDescribe(*flats[2]), {OrvaneTestBreps::DomainLoop(0, 0, 1, 1), hole}});
+        d.faces.push_back({modeling_test::Describe(*flats[2]), {OrvaneTestBreps::DomainLoop(0, 0, 1, 1), hole}});
         OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
         Select(Doc()->AddBrepObject(*twins.brep));
     }
@@ -287,7 +249,7 @@ TEST_F(ModelingProjectionTest, ASingleUntrimmedSurfaceLendsThePatchItsCorners) {
     for (const auto& c : corners) {
         Krx3DPoint x;
         patch->EvaluatePointTo(c.uv, x);
-        EXPECT_LT(ProjDistance(x, c.expected), 1e-9);
+        EXPECT_LT(modeling_test::Distance(x, c.expected), 1e-9);
     }
 }
 
@@ -317,7 +279,7 @@ TEST_F(ModelingProjectionTest, CurvesGetACubicLineBetweenTheirFarthestEnds) {
     for (int i = 0; i < 4; ++i) {
         Krx3DPoint p;
         cubic->GetControlPoint(0, i, p);
-        EXPECT_LT(ProjDistance(p, Krx3DPoint(11.0 * i / 3.0, 7.0 * i / 3.0, 0.0)), 1e-9) << i;
+        EXPECT_LT(modeling_test::Distance(p, Krx3DPoint(11.0 * i / 3.0, 7.0 * i / 3.0, 0.0)), 1e-9) << i;
     }
     // The ribbons stand out of the curves' plane by the selection's
     // diagonal.
@@ -345,7 +307,7 @@ TEST_F(ModelingProjectionTest, DraggingAPatchPointMovesTheDatumsUnderItAndKeepsT
     Run(22);
     op->Refresh(false);
     ASSERT_EQ(op->GetFaceSlotCount(), 4);
-    const std::vector<std::vector<double>> trims = ProjTrimPolygons(*ProjOnlyFace(op->GetSlotBody(2)));
+    const std::vector<std::vector<double>> trims = ProjTrimPolygons(*modeling_test::OnlyFace(op->GetSlotBody(2)));
     ASSERT_EQ(trims.size(), 5u);
     std::vector<HevKrRefPtr<KrxNurbsDiPar>> before;
     for (int k = 0; k < 3; ++k) before.push_back(op->GetSlotSurface(k));
@@ -390,12 +352,12 @@ TEST_F(ModelingProjectionTest, DraggingAPatchPointMovesTheDatumsUnderItAndKeepsT
                 old.EvaluatePointTo(uv, x);
                 moved.EvaluatePointTo(uv, y);
                 morphing->MorphPoint(x, morphed, 0);
-                EXPECT_LT(ProjDistance(y, morphed), 1e-9);
+                EXPECT_LT(modeling_test::Distance(y, morphed), 1e-9);
                 // The patch runs along y in U and along x in V over the box
                 // [0, 20] x [-2, 10]: the point moves up by the dragged
                 // point's Bernstein weight.
                 const double s = (x[1] + 2.0) / 12.0, t = x[0] / 20.0;
-                const double lift = 10.0 * ProjBernstein(3, 1, s) * ProjBernstein(3, 2, t);
+                const double lift = 10.0 * modeling_test::Bernstein(3, 1, s) * modeling_test::Bernstein(3, 2, t);
                 EXPECT_NEAR(y[0], x[0], 1e-6);
                 EXPECT_NEAR(y[1], x[1], 1e-6);
                 EXPECT_NEAR(y[2] - x[2], lift, 1e-6);
@@ -410,11 +372,11 @@ TEST_F(ModelingProjectionTest, DraggingAPatchPointMovesTheDatumsUnderItAndKeepsT
         Krx3DPoint a, b;
         shown->GetControlPoint(2, 2, a);
         moved.GetControlPoint(2, 2, b);
-        EXPECT_EQ(ProjDistance(a, b), 0.0);
+        EXPECT_EQ(modeling_test::Distance(a, b), 0.0);
     }
     // The untrimmed datums stay plain faces, the holed one keeps its hole.
-    for (int k = 0; k < 2; ++k) EXPECT_TRUE(ProjOnlyFace(op->GetSlotBody(k))->IsUntrimmed(true, 0.001));
-    HevKrRefPtr<HevKrTopFace> holed = ProjOnlyFace(op->GetSlotBody(2));
+    for (int k = 0; k < 2; ++k) EXPECT_TRUE(modeling_test::OnlyFace(op->GetSlotBody(k))->IsUntrimmed(true, 0.001));
+    HevKrRefPtr<HevKrTopFace> holed = modeling_test::OnlyFace(op->GetSlotBody(2));
     ASSERT_TRUE(holed);
     EXPECT_FALSE(holed->IsUntrimmed(true, 0.001));
     EXPECT_EQ(ProjTrimPolygons(*holed), trims);
@@ -423,7 +385,7 @@ TEST_F(ModelingProjectionTest, DraggingAPatchPointMovesTheDatumsUnderItAndKeepsT
     Krx3DPoint a, b;
     onFace->GetControlPoint(1, 3, a);
     op->GetSlotSurface(2)->GetControlPoint(1, 3, b);
-    EXPECT_EQ(ProjDistance(a, b), 0.0);
+    EXPECT_EQ(modeling_test::Distance(a, b), 0.0);
 
     // The change is used up: the next step without a drag moves nothing.
     std::vector<const KrxNurbsDiPar*> applied;
@@ -472,7 +434,7 @@ TEST_F(ModelingProjectionTest, ANetOfOtherOrdersTransfersNothingAndBecomesTheNex
                 moved.EvaluatePointTo(uv, y);
                 // Only the second move shows: order 5 along y, 4 along x.
                 const double s = (x[1] + 2.0) / 12.0, t = x[0] / 20.0;
-                EXPECT_NEAR(y[2] - x[2], 10.0 * ProjBernstein(4, 2, s) * ProjBernstein(3, 2, t), 1e-6);
+                EXPECT_NEAR(y[2] - x[2], 10.0 * modeling_test::Bernstein(4, 2, s) * modeling_test::Bernstein(3, 2, t), 1e-6);
                 largest = std::max(largest, y[2] - x[2]);
             }
         }
@@ -550,8 +512,8 @@ TEST_F(ModelingProjectionTest, AnEditAnywhereAlongAMultiSpanCurveIsCarriedOver) 
         movedB->Evaluate(t, y);
         Krx3DPoint morphed;
         morphing->MorphPoint(Krx3DPoint(x[0], x[1], x[2]), morphed, 0);
-        EXPECT_LT(ProjDistance(Krx3DPoint(y[0], y[1], y[2]), morphed), 1e-9) << i;
-        const double d = ProjDistance(Krx3DPoint(x[0], x[1], x[2]), Krx3DPoint(y[0], y[1], y[2]));
+        EXPECT_LT(modeling_test::Distance(Krx3DPoint(y[0], y[1], y[2]), morphed), 1e-9) << i;
+        const double d = modeling_test::Distance(Krx3DPoint(x[0], x[1], x[2]), Krx3DPoint(y[0], y[1], y[2]));
         largest = std::max(largest, d);
         if (t < 1.0 / 3.0 - 1e-9) firstSpan = std::max(firstSpan, d);
     }
