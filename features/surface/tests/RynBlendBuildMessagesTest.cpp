@@ -8,37 +8,16 @@
 #include <map>
 #include <string>
 
+#include "testing/OrvaneMessageLines.h"
+
 namespace {
-
-std::filesystem::path BlendBuildMessageFolder() {
-    const char* data = std::getenv("ORVANE_TEST_DATA");
-    const std::filesystem::path tests =
-        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::path(__FILE__).parent_path();
-    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles";
-}
-
-// Key = "text" lines; everything else is comment. A key met twice counts
-// twice.
-std::multimap<std::string, std::string> BlendBuildReadMessages(const std::filesystem::path& file) {
-    std::multimap<std::string, std::string> table;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        const auto eq = line.find(" = \"");
-        if (eq == std::string::npos || line.back() != '"') {
-            continue;
-        }
-        table.emplace(line.substr(0, eq), line.substr(eq + 4, line.size() - eq - 5));
-    }
-    return table;
-}
 
 TEST(BlendBuildMessages, EveryPostedKeyHasOneTextInBothLanguages) {
     const char* keys[] = {"NoResultCheckInput",      "MinimumRadiusFailed",   "NoResultCheckRadii",
                           "BaseNormalTransitionAll", "BaseNormalTransition1", "BaseNormalTransition2",
                           "NormalTransitionFailed",  "NormalTransitionToExtFailed"};
-    const auto english = BlendBuildReadMessages(BlendBuildMessageFolder() / "english" / "ZorBlendDlgWnd.ZorNls");
-    const auto german = BlendBuildReadMessages(BlendBuildMessageFolder() / "german" / "ZorBlendDlgWnd.ZorNls");
+    const auto english = orvane_test::ReadMessageLines(orvane_test::NlsFolder() / "english" / "ZorBlendDlgWnd.ZorNls");
+    const auto german = orvane_test::ReadMessageLines(orvane_test::NlsFolder() / "german" / "ZorBlendDlgWnd.ZorNls");
     for (const char* key : keys) {
         ASSERT_EQ(english.count(key), 1u) << key;
         ASSERT_EQ(german.count(key), 1u) << key;
