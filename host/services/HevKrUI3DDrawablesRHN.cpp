@@ -215,6 +215,10 @@ ON_Xform ScreenScaleTransform(const ON_Viewport& vp) {
     return xf;
 }
 
+// The pixel height of the font dots are drawn in (the pipeline's dot call
+// carries no size).
+constexpr double kDotFontPixels = 12.0;
+
 void MeasureString(const HevKrWString& text, double height, double x, double y, double& left, double& right,
                    double& top, double& bottom) {
     // The stand-in host's text metric: an average advance of 0.55 of the
@@ -543,7 +547,15 @@ double HevKrUI3DFixedPointTxtLineRHN::PickDistance(const Krx3DLine& pickLine, Kr
     double cx = 0, cy = 0, sx = 0, sy = 0;
     if (vp != nullptr && CursorClientPosition(cx, cy) && WorldToScreen(*vp, lastText, nullptr, sx, sy)) {
         double l, r, t, b;
-        MeasureString(text, dotMode ? 3.0 * height : height, sx, sy, l, r, t, b);
+        if (dotMode) {
+            // A dot is drawn in the viewports' own dot font, whatever the
+            // label's height, on a box 4 pixels wider on each side and 2
+            // taller: it takes the mouse where it shows, and no further.
+            MeasureString(text, kDotFontPixels, sx, sy, l, r, t, b);
+            l -= 4.0, r += 4.0, t -= 2.0, b += 2.0;
+        } else {
+            MeasureString(text, height, sx, sy, l, r, t, b);
+        }
         if (l < cx && cx < r && t < cy && cy < b) {
             closest = lastText;
             return 0.0;

@@ -4,7 +4,8 @@
 // 6 control points at z = 10 above "Patch", and "Bent", Patch's image of its
 // parameter line v = 0.5): both curves picked and their polygons shown in
 // the Top view, the 3D cursor shown at a control point of "Curve" under the
-// mouse, a control point of each curve dragged by scripted mouse items, the
+// mouse and dragged by its X arrow (the point moving along world X only),
+// a control point of each curve dragged by scripted mouse items, the
 // net edits on "Patch" (testing/e2e/E2eControlNetEdits.h: a knot and a planar
 // row through its context popup, the U order label and the U extrapolation
 // arrow dragged), OK

@@ -46,8 +46,10 @@ struct CpgDrag {
     bool onArrow;
     int dx, dy;
 };
-constexpr CpgDrag kCpgDrags[] = {{"Curve", u"Curve", 0, 4, false, 30, 0}, {"Bent", u"Bent", 1, 2, false, 0, -21}};
-constexpr int kCpgDragCount = 2;
+constexpr CpgDrag kCpgDrags[] = {{"Curve's X arrow", u"Curve", 0, 2, true, 30, 0},
+                                 {"Curve", u"Curve", 0, 4, false, 30, 0},
+                                 {"Bent", u"Bent", 1, 2, false, 0, -21}};
+constexpr int kCpgDragCount = 3;
 constexpr const char16_t* kCpgCurves[2] = {u"Curve", u"Bent"};
 // The control point of Curve the mouse is moved onto first: the cursor
 // shows there.
@@ -139,7 +141,7 @@ struct CpgState {
     CpnNet polygons[2];
     std::vector<double> knots[2];
     int orders[2] = {0, 0};
-    ON_3dVector moves[kCpgDragCount] = {ON_3dVector(0, 0, 0), ON_3dVector(0, 0, 0)};
+    ON_3dVector moves[kCpgDragCount] = {ON_3dVector(0, 0, 0), ON_3dVector(0, 0, 0), ON_3dVector(0, 0, 0)};
     ON_Viewport dragView;
     int downs = 0, drags = 0, downX = 0, downY = 0, hovers = 0;
     bool cursorSeen = false, arrowHovered = false;
@@ -197,7 +199,7 @@ struct CpgState {
     }
 
     // The pixel kCpgArrowPixels out along the screen image of the current
-    // cursor's X arrow, against the macro's, within 1 pixel.
+    // cursor's X arrow, against the macro's move onto it, within 1 pixel.
     void CheckArrowPixel(const ON_Viewport& vp, const zh::InputItem& item, const std::string& what,
                          std::string& figures)
     {
@@ -234,6 +236,9 @@ struct CpgState {
             const int hover = hovers++;
             CheckView(vp, what);
             if (hover == 0) CheckPointPixel(doc, vp, 0, kCpgHoverIndex, item, what, figures);
+            // The second move goes onto the cursor's X arrow, still shown at
+            // control point 2.
+            if (hover == 1 && kCpgDrags[0].onArrow) CheckArrowPixel(vp, item, what, figures);
             if (afterItem) arrowHovered = XArrowHovered();
         } else if (item.mouseAction == zh::MouseAction::Down) {
             const CpgDrag* drag = downs < kCpgDragCount ? &kCpgDrags[downs] : nullptr;
@@ -246,7 +251,9 @@ struct CpgState {
             if (drag->onArrow) {
                 // Told before the press, the run sees the hover now.
                 if (!afterItem) arrowHovered = XArrowHovered();
-                CheckArrowPixel(vp, item, what, figures);
+                if (!(std::fabs(arrowX - item.x) <= 1.0 && std::fabs(arrowY - item.y) <= 1.0))
+                    faults.push_back(what + ": the press is not on the cursor's X arrow, at pixel " +
+                                     CpnNumber(arrowX) + ", " + CpnNumber(arrowY));
                 if (!arrowHovered) faults.push_back(what + ": the cursor's X arrow is not under the mouse at the press");
             } else {
                 CheckPointPixel(doc, vp, drag->curve, drag->index, item, what, figures);
@@ -337,16 +344,16 @@ struct CpgState {
     void CheckDragged(const CRhinoDoc& doc, std::string& figures)
     {
         if (!cursorSeen) faults.push_back("the cursor's screenshot did not come before the drags");
-        if (drags != 1) faults.push_back("Curve's drag did not end before its screenshot");
-        CheckPolygon(doc, 0, 1, "after its drag", figures);
-        CheckPolygon(doc, 1, 1, "after Curve's drag", figures);
+        if (drags != 2) faults.push_back("Curve's drags did not end before their screenshot");
+        CheckPolygon(doc, 0, 2, "after its drags", figures);
+        CheckPolygon(doc, 1, 2, "after Curve's drags", figures);
     }
 
     // Both curves after OK (and after the reopen): each dragged point moved
     // by its drag; Bent's distance from Patch measured.
     void CheckEdited(const CRhinoDoc& doc, const std::string& when, std::string& figures)
     {
-        if (drags != kCpgDragCount) faults.push_back(when + ": the macro's three drags did not all end");
+        if (drags != kCpgDragCount) faults.push_back(when + ": the macro's curve drags did not all end");
         CheckPolygon(doc, 0, kCpgDragCount, when, figures);
         CheckPolygon(doc, 1, kCpgDragCount, when, figures);
         figures += "Bent " + when + " lies within " + CpnNumber(CpgDistanceFromFace(doc, u"Bent", u"Patch")) +

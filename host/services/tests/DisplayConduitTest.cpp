@@ -527,6 +527,29 @@ TEST_F(Conduit, TextIsPickedOnlyStrictlyInsideItsMeasuredRectangle) {
     }
 }
 
+TEST_F(Conduit, ADotLabelIsPickedOnItsDrawnBoxWhateverItsHeight) {
+    // A label drawn as a dot (an order label " 4", height 15) at the pixel
+    // (400, 300): the dot's box in the 12-pixel dot font is 13.2 + 8 wide
+    // and 12 + 4 tall, and a label beside it must get the mouse 12 pixels
+    // away.
+    const Krx3DPoint at = HevKrUI3DScreen::ScreenToWorld(Vp(), 400, 300, 0.5);
+    HevKrUI3DFixedPointTxtLineRHN dot(at, Krx3DVector(1, 0, 0), Krx3DPoint(), false, false, false,
+                                      HevKrWString(u" 4"), 15.0f, 0.0f, true, true);
+    Draw(dot);
+    const Krx3DLine line = PickLineAt(at);
+    struct Case {
+        int x, y;
+        bool hit;
+    } cases[] = {{400, 300, true},  {410, 300, true},  {390, 300, true},  {400, 307, true},  {400, 293, true},
+                 {412, 300, false}, {388, 300, false}, {400, 309, false}, {400, 291, false}, {420, 315, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x * 1000 + c.y);
+        PutCursorAt(c.x, c.y);
+        Krx3DPoint q(-1, -1, -1);
+        EXPECT_EQ(dot.PickDistance(line, q) == 0.0, c.hit);
+    }
+}
+
 TEST_F(Conduit, RulerStepsOneDecadeWhenZoomedByTen) {
     auto tickSpacing = [&](HevKrUI3DFixedRulerRHN& ruler, std::vector<std::u16string>* labels) {
         CRhinoDisplayPipeline pipeline(view->ActiveViewport());

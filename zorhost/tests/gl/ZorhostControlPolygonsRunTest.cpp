@@ -4,7 +4,8 @@
 // renderer, a 1024 x 768 window whose Top view (511 x 314 pixels) is made
 // active. ZorModeling is started, "Curve" and "Bent" picked, their control
 // polygons shown; the mouse moved onto Curve's control point 2, where the
-// 3D cursor shows; Curve's control point 4 dragged 30 pixels to the right
+// 3D cursor shows, and dragged by the cursor's X arrow 30 pixels to the
+// right (along world X only); Curve's control point 4 dragged 30 pixels to the right
 // in three steps, Bent's inner point 2 21 pixels up; on "Patch" (picked
 // with the curves) a knot inserted and a row made planar through the net's
 // context popup, its U order label dragged to " 5", its U extrapolation
