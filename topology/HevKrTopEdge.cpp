@@ -203,6 +203,16 @@ void HevKrTopEdge::GetKernelCurve(HevKrRefPtr<KrxCurve>& out, bool rationalAllow
     }
 }
 
+bool HevKrTopEdge::GetCurveOnSurface(HevKrRefPtr<KrxNurbsPCurve>& out) const {
+    out.Reset();
+    const HevKrTopEdgeImpl* impl = GetEdgeImpl();
+    if (impl == nullptr || !impl->IsCurveOnSurface()) {
+        return false;
+    }
+    impl->GetPCurveOnFace(out, nullptr, false);
+    return static_cast<bool>(out);
+}
+
 bool HevKrTopEdge::GetPCurve(HevKrRefPtr<KrxCurve>& out, bool rationalAllowed, bool tryOnFace, bool flag, int value,
                              double tolerance) {
     return GetPCurveOnFace(out, nullptr, rationalAllowed, tryOnFace, flag, value, tolerance);

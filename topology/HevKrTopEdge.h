@@ -23,6 +23,7 @@ class HevKrTopEdgeImpl;
 class HevKrTopFace;
 class HevKrTopVertex;
 class KrxCurve;
+class KrxNurbsPCurve;
 
 class HevKrTopEdge : public HevKrTopCell {
     HEVKR_DECLARE_CLASS(HevKrTopEdge, HevKrTopCell)
@@ -81,6 +82,9 @@ public:
     // without implementation and cached curve.
     void GetKernelCurve(HevKrRefPtr<KrxCurve>& out, bool rationalAllowed, bool flag = false, int value = 0,
                         double tolerance = 0.001, bool flagB = false);
+    // The edge's curve as the curve on a surface it is, for an edge made
+    // from a curve on a surface (not a trim of a face); false otherwise.
+    bool GetCurveOnSurface(HevKrRefPtr<KrxNurbsPCurve>& out) const;
     // GetPCurveOnFace without body; whether the out curve is set.
     bool GetPCurve(HevKrRefPtr<KrxCurve>& out, bool rationalAllowed, bool tryOnFace, bool flag = false,
                    int value = 0, double tolerance = 0.001);

@@ -322,6 +322,8 @@ void HevKrTopEdgeImpl::EvaluateOnFace(double t, const HevKrTopFaceImpl* face, Kr
     }
 }
 
+bool HevKrTopEdgeImpl::IsCurveOnSurface() const { return ON_CurveOnSurface::Cast(m_object.object) != nullptr; }
+
 void HevKrTopEdgeImpl::GetPCurveOnFace(HevKrRefPtr<KrxNurbsPCurve>& out, const HevKrTopFaceImpl* face,
                                        bool reverse) const {
     const ON_BrepTrim* trim = ON_BrepTrim::Cast(m_object.object);

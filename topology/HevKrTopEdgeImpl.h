@@ -88,6 +88,8 @@ class HevKrTopEdgeImpl : public HevKrTopCellImpl {
     // a kernel curve on the face's surface, reversed when asked and the trim
     // runs against the edge. Nothing is written when no trim fits.
     void GetPCurveOnFace(HevKrRefPtr<KrxNurbsPCurve>& out, const HevKrTopFaceImpl* face, bool reverse = false) const;
+    // Whether the edge's host object is a curve on a surface.
+    bool IsCurveOnSurface() const;
     // A new curve implementation over the space curve (not cached); null
     // without space curve.
     void GetCurve(HevKrRefPtr<HevKrCurveImpl>& out) const;

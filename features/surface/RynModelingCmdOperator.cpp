@@ -5,6 +5,7 @@
 #include "framework/HevKrParList.h"
 #include "kernel/continuity/KrxSimulatedCPS.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -624,7 +625,24 @@ void RynModelingCmdOperator::BuildDatumTopology(bool keepBaseline) {
             HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(body.Get());
             std::vector<HevKrRefPtr<HevKrTopFace>> faces;
             body->GetFaces(faces);
+            std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+            HevKrRefPtr<KrxNurbsPCurve> onSurface;
             if (faces.empty()) {
+                body->GetEdges(edges);
+            }
+            if (edges.size() == 1 && edges[0] && edges[0]->GetCurveOnSurface(onSurface)) {
+                // A curve on a surface stays one: its polygon is edited on
+                // the surface and it is written back as a curve on it.
+                HevKrRefPtr<KrxCurve> curve(onSurface.Get());
+                HevKrRefPtr<HevKrTopBody> piece = factory->CreateBodyFromKernelCurve(nullptr, curve, false);
+                m_faces.emplace_back(piece);
+                m_surfaces.emplace_back();
+                m_curves.push_back(curve);
+                if (keepBaseline) {
+                    m_baselineFaces.emplace_back(piece);
+                    m_baselineSurfaces.emplace_back();
+                }
+            } else if (faces.empty()) {
                 HevKrRefPtr<KrxWire> wire;
                 body->GetOrientedEdgeWire(wire);
                 for (int c = 0; wire && c < wire->GetCurveCount(); ++c) {

@@ -13,6 +13,7 @@
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_arc.h"
 #include "platform/host/geometry/opennurbs_arccurve.h"
+#include "platform/host/geometry/opennurbs_curveonsurface.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/geometry/opennurbs_planesurface.h"
@@ -615,38 +616,18 @@ ON_NurbsCurve PatchesCurve()
     return c;
 }
 
-// "Bent": Patch's image of the parameter line v = kBentV, u in
-// [0, kBentU]. On the line the bicubic is a cubic in u whose Bezier points
-// are Patch's columns blended by the Bernstein weights of kBentV; its piece
-// up to kBentU has the de Casteljau points of that parameter, so the curve
-// lies on the patch exactly. (The piece is not symmetric, as the whole line
-// would be.)
-ON_NurbsCurve PatchesBent()
+// "Bent" as the curve on Patch it is: the parameter line v = kBentV from
+// u = 0 to kBentU as a 2-D cubic of 4 control points, on a copy of Patch's
+// surface.
+ON_CurveOnSurface PatchesBentOnPatch()
 {
+    using P = PatchesLayout;
+    auto* uv = new ON_NurbsCurve(2, false, 4, 4);
+    for (int k = 0; k < 6; ++k) uv->SetKnot(k, k < 3 ? 0.0 : 1.0);
     const ON_NurbsSurface patch = PatchesPatch();
-    const double v = PatchesLayout::kBentV, w = 1.0 - v;
-    const double b[4] = {w * w * w, 3.0 * v * w * w, 3.0 * v * v * w, v * v * v};
-    ON_3dPoint line[4];
-    for (int i = 0; i < 4; ++i) {
-        ON_3dPoint p(0.0, 0.0, 0.0);
-        for (int j = 0; j < 4; ++j) {
-            ON_3dPoint q;
-            patch.GetCV(i, j, q);
-            p.x += b[j] * q.x, p.y += b[j] * q.y, p.z += b[j] * q.z;
-        }
-        line[i] = p;
-    }
-    // De Casteljau at a: the first point of each level.
-    const double a = PatchesLayout::kBentU;
-    ON_3dPoint piece[4];
-    for (int level = 0; level < 4; ++level) {
-        piece[level] = line[0];
-        for (int i = 0; i + 1 < 4 - level; ++i) line[i] = (1.0 - a) * line[i] + a * line[i + 1];
-    }
-    ON_NurbsCurve c(3, false, 4, 4);
-    for (int k = 0; k < 6; ++k) c.SetKnot(k, k < 3 ? 0.0 : 1.0);
-    for (int i = 0; i < 4; ++i) c.SetCV(i, piece[i]);
-    return c;
+    const ON_Interval u = patch.Domain(0), v = patch.Domain(1);
+    for (int i = 0; i < 4; ++i) uv->SetCV(i, ON_3dPoint(u.ParameterAt(P::kBentU * i / 3.0), v.ParameterAt(P::kBentV), 0.0));
+    return ON_CurveOnSurface(uv, nullptr, patch.Duplicate());
 }
 
 }  // namespace
@@ -666,7 +647,7 @@ bool BuildPatchesDocument(CRhinoDoc& doc, std::string* error)
     const ON_NurbsCurve curve = PatchesCurve();
     attrs.SetName(ON_wString(u"Curve"), true);
     if (!curve.IsValid() || !doc.AddCurveObject(curve, &attrs)) return Fail(error, "the curve was refused");
-    const ON_NurbsCurve bent = PatchesBent();
+    const ON_CurveOnSurface bent = PatchesBentOnPatch();
     attrs.SetName(ON_wString(u"Bent"), true);
     if (!bent.IsValid() || !doc.AddCurveObject(bent, &attrs)) return Fail(error, "the bent curve was refused");
     FrameViews(doc);

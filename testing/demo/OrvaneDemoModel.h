@@ -296,11 +296,9 @@ bool WriteFlangeMatchPositionOnlyModel(const std::string& utf8_path, std::string
 //   parameter plane (the face on its left);
 // - "Curve", a cubic NURBS curve of kCurveCount control points at
 //   (kCurveXY[i], kCurveZ), above Patch, on uniform clamped knots over [0, 1];
-// - "Bent", a curve on Patch: its image of the parameter line v = kBentV,
-//   u in [0, kBentU], stored as the cubic it is (the document keeps no
-//   curve on a surface as such), its 4 control points the de Casteljau
-//   points at kBentU of Patch's columns blended by the Bernstein weights of
-//   kBentV.
+// - "Bent", a curve on Patch: the parameter line v = kBentV, u in
+//   [0, kBentU], as a 2-D cubic of 4 evenly spaced control points on a copy
+//   of Patch's surface.
 struct PatchesLayout {
     static constexpr double kPatchX = 60.0;
     static constexpr double kPatchY = 40.0;

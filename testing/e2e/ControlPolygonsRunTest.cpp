@@ -1,8 +1,8 @@
 // Control-polygon modelling from start to end, as a designer shapes curves
 // by their control polygons, played headless from
 // testing/macros/control-polygons.zhm on patches.zh3dm ("Curve", a cubic of
-// 6 control points at z = 10 above "Patch", and "Bent", Patch's image of its
-// parameter line v = 0.5): both curves picked and their polygons shown in
+// 6 control points at z = 10 above "Patch", and "Bent", a curve on Patch
+// along its parameter line v = 0.5, kept on it as it is dragged): both curves picked and their polygons shown in
 // the Top view, the 3D cursor shown at a control point of "Curve" under the
 // mouse and dragged by its X arrow (the point moving along world X only),
 // a control point of each curve dragged by scripted mouse items, the

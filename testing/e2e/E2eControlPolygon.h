@@ -27,6 +27,7 @@
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/opennurbs_curveonsurface.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/ui/zh_macro.h"
 #include "testing/OrvaneDocumentBytes.h"
@@ -59,37 +60,81 @@ constexpr int kCpgHoverIndex = 2;
 // length on the screen.
 constexpr double kCpgArrowPixels = 24.0;
 
+// The named curve's NURBS form; for a curve on a surface, its 2-D curve's
+// (whose polygon the designer sees through the surface). False when the
+// object is missing or has none.
+inline bool CpgNurbs(const CRhinoDoc& doc, const char16_t* name, ON_NurbsCurve& nurbs, const ON_Surface** surface)
+{
+    const CRhinoObject* o = CpnObjectNamed(doc, name);
+    const ON_Curve* c = o ? ON_Curve::Cast(o->Geometry()) : nullptr;
+    if (surface) *surface = nullptr;
+    if (const ON_CurveOnSurface* onSurface = ON_CurveOnSurface::Cast(c)) {
+        if (surface) *surface = onSurface->Surface();
+        c = onSurface->Curve2d();
+        if (!onSurface->Surface()) return false;
+    }
+    return c && c->GetNurbForm(nurbs) > 0;
+}
+
 // The named curve's control polygon as a net of count x 1 points (weights
-// divided out); empty when the object is missing or has no NURBS form.
+// divided out; a curve on a surface shows the surface's images of its 2-D
+// control points); empty when the object is missing or has no NURBS form.
 inline CpnNet CpgPolygon(const CRhinoDoc& doc, const char16_t* name)
 {
     CpnNet net;
-    const CRhinoObject* o = CpnObjectNamed(doc, name);
-    const ON_Curve* c = o ? ON_Curve::Cast(o->Geometry()) : nullptr;
     ON_NurbsCurve nurbs;
-    if (!c || c->GetNurbForm(nurbs) <= 0) return net;
+    const ON_Surface* surface = nullptr;
+    if (!CpgNurbs(doc, name, nurbs, &surface)) return net;
     net.count[0] = nurbs.CVCount();
     net.count[1] = 1;
     for (int i = 0; i < net.count[0]; ++i) {
         ON_3dPoint p;
         nurbs.GetCV(i, p);
-        net.points.push_back(p);
+        net.points.push_back(surface ? surface->PointAt(p.x, p.y) : p);
     }
     return net;
 }
 
-// The named curve's order and knots; order 0 when it has no NURBS form.
+// Whether the named curve is a curve on a surface.
+inline bool CpgOnSurface(const CRhinoDoc& doc, const char16_t* name)
+{
+    const CRhinoObject* o = CpnObjectNamed(doc, name);
+    return o && ON_CurveOnSurface::Cast(o->Geometry()) != nullptr;
+}
+
+// The named curve's order and knots (of its 2-D curve when it lies on a
+// surface); order 0 when it has no NURBS form.
 inline std::vector<double> CpgKnots(const CRhinoDoc& doc, const char16_t* name, int& order)
 {
     std::vector<double> knots;
     order = 0;
-    const CRhinoObject* o = CpnObjectNamed(doc, name);
-    const ON_Curve* c = o ? ON_Curve::Cast(o->Geometry()) : nullptr;
     ON_NurbsCurve nurbs;
-    if (!c || c->GetNurbForm(nurbs) <= 0) return knots;
+    if (!CpgNurbs(doc, name, nurbs, nullptr)) return knots;
     order = nurbs.Order();
     for (int k = 0; k < nurbs.KnotCount(); ++k) knots.push_back(nurbs.Knot(k));
     return knots;
+}
+
+// The kernel's form of the named face's surface; null when it is missing.
+inline HevKrRefPtr<KrxNurbsDiPar> CpgFaceSurface(const CRhinoDoc& doc, const char16_t* faceName)
+{
+    const ON_Brep* brep = CpnBrepNamed(doc, faceName);
+    if (!brep || brep->m_F.Count() < 1) return HevKrRefPtr<KrxNurbsDiPar>();
+    const ON_Surface* s = brep->m_S[brep->m_F[0].m_si];
+    ON_NurbsSurface nurbs;
+    if (!s || s->GetNurbForm(nurbs) <= 0) return HevKrRefPtr<KrxNurbsDiPar>();
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(ONNurbsSurfaceToDiPar(&nurbs));
+}
+
+// The foot of p on the surface by the kernel's global closest point; p
+// itself when there is none.
+inline ON_3dPoint CpgFoot(KrxNurbsDiPar* surface, const ON_3dPoint& p)
+{
+    double uv[2] = {0.0, 0.0};
+    if (!surface || !(surface->ClosestPoint(Krx3DPoint(p.x, p.y, p.z), uv, false) >= 0.0)) return p;
+    Krx3DPoint foot;
+    surface->EvaluatePointTo(uv, foot);
+    return ON_3dPoint(foot.GetX(), foot.GetY(), foot.GetZ());
 }
 
 // The largest distance of 200 samples of the named curve (evenly spread
@@ -147,6 +192,9 @@ struct CpgState {
     bool cursorSeen = false, arrowHovered = false;
     double arrowX = -1.0, arrowY = -1.0;
     std::vector<std::string> faults;
+    // Patch as opened: Bent lies on it, and a dragged point of Bent goes to
+    // the foot on it of where the drag took it.
+    HevKrRefPtr<KrxNurbsDiPar> support;
 
     bool CursorFrame(ON_3dPoint& origin, ON_3dVector& x) const
     {
@@ -161,6 +209,8 @@ struct CpgState {
     void Open(CRhinoDoc& doc, std::string& figures)
     {
         opened = orvane_test::ObjectBytes(doc);
+        support = CpgFaceSurface(doc, u"Patch");
+        if (!CpgOnSurface(doc, u"Bent")) faults.push_back("the model's Bent is not a curve on a surface");
         for (int k = 0; k < 2; ++k) {
             polygons[k] = CpgPolygon(doc, kCpgCurves[k]);
             knots[k] = CpgKnots(doc, kCpgCurves[k], orders[k]);
@@ -311,12 +361,19 @@ struct CpgState {
                 if (e != d && kCpgDrags[e].curve == k && base.Has(kCpgDrags[e].index, 0))
                     base.points[kCpgDrags[e].index] = base.At(kCpgDrags[e].index, 0) + moves[e];
             }
-            const CpnMoveFigures m = MeasureNetMove(base, now, kCpgDrags[d].index, 0, moves[d]);
+            // A curve on a surface keeps its points on the surface: the
+            // dragged one goes to the foot of its dragged place.
+            ON_3dVector expected = moves[d];
+            if (k == 1 && base.Has(kCpgDrags[d].index, 0)) {
+                const ON_3dPoint from = base.At(kCpgDrags[d].index, 0);
+                expected = CpgFoot(support.Get(), from + moves[d]) - from;
+            }
+            const CpnMoveFigures m = MeasureNetMove(base, now, kCpgDrags[d].index, 0, expected);
             const std::string what = name + " " + when;
             figures += "polygon " + what + ": point " + std::to_string(kCpgDrags[d].index) + " moved by " +
                        CpnPointText(ON_3dPoint(m.moved)) + " (off by " + CpnNumber(m.dragError) +
                        "), the others by at most " + CpnNumber(m.othersMoved) + "\n";
-            for (const std::string& fault : CpnMoveFaults(m, moves[d], what)) faults.push_back(fault);
+            for (const std::string& fault : CpnMoveFaults(m, expected, what)) faults.push_back(fault);
             if (kCpgDrags[d].onArrow && m.sameShape &&
                 !(std::fabs(m.moved.y) <= 1e-9 && std::fabs(m.moved.z) <= 1e-9))
                 faults.push_back(what + ": the drag on the X arrow moved point " + std::to_string(kCpgDrags[d].index) +
@@ -356,8 +413,22 @@ struct CpgState {
         if (drags != kCpgDragCount) faults.push_back(when + ": the macro's curve drags did not all end");
         CheckPolygon(doc, 0, kCpgDragCount, when, figures);
         CheckPolygon(doc, 1, kCpgDragCount, when, figures);
-        figures += "Bent " + when + " lies within " + CpnNumber(CpgDistanceFromFace(doc, u"Bent", u"Patch")) +
-                   " of Patch\n";
+        if (!CpgOnSurface(doc, u"Bent")) faults.push_back(when + ": Bent is no longer a curve on a surface");
+        CheckBentOnSupport(doc, when, figures);
+    }
+
+    // Bent against Patch as opened: 200 samples within 1e-6 of it.
+    void CheckBentOnSupport(const CRhinoDoc& doc, const std::string& when, std::string& figures)
+    {
+        const CRhinoObject* o = CpnObjectNamed(doc, u"Bent");
+        const ON_Curve* c = o ? ON_Curve::Cast(o->Geometry()) : nullptr;
+        double worst = c && support ? 0.0 : std::numeric_limits<double>::infinity();
+        for (int k = 0; c && support && k < 200; ++k) {
+            const ON_3dPoint p = c->PointAt(c->Domain().ParameterAt(k / 199.0));
+            worst = std::max(worst, p.DistanceTo(CpgFoot(support.Get(), p)));
+        }
+        figures += "Bent " + when + " lies within " + CpnNumber(worst) + " of Patch as opened\n";
+        if (!(worst <= 1e-6)) faults.push_back(when + ": Bent lies " + CpnNumber(worst) + " off Patch as opened");
     }
 };
 

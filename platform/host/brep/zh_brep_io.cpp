@@ -241,6 +241,7 @@ std::unique_ptr<ON_Object> ReadObject(ON_BinaryArchive& archive)
     case kArcCurveCode:
     case kPolylineCurveCode:
     case kPolyCurveCode:
+    case kCurveOnSurfaceCode:
         archive.SeekBackTo(start);
         o = ReadCurve(archive);
         return o;

@@ -28,6 +28,10 @@ public:
     bool Reverse() override;
     bool Evaluate(double t, int der_count, int v_stride, double* v, int side = 0,
                   int* hint = nullptr) const override;
+    // The document file's record: the 2-D curve, the 3-D curve when there
+    // is one, the surface.
+    bool Write(ON_BinaryArchive& archive) const override;
+    bool Read(ON_BinaryArchive& archive) override;
 
     const ON_Curve* Curve2d() const { return m_c2; }
     const ON_Curve* Curve3d() const { return m_c3; }

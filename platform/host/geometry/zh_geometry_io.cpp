@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/host/geometry/opennurbs_arccurve.h"
+#include "platform/host/geometry/opennurbs_curveonsurface.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
@@ -155,6 +156,23 @@ bool ReadPolyCurveBody(ON_BinaryArchive& a, ON_PolyCurve& out, int depth)
     return g.Done();
 }
 
+bool ReadCurveOnSurfaceBody(ON_BinaryArchive& a, ON_CurveOnSurface& out, int depth)
+{
+    RewindGuard g(a);
+    bool with3d = false;
+    if (!a.ReadBool(&with3d)) return false;
+    std::unique_ptr<ON_Curve> c2 = ReadCurve(a, depth + 1);
+    if (!c2) return false;
+    std::unique_ptr<ON_Curve> c3;
+    if (with3d && !(c3 = ReadCurve(a, depth + 1))) return false;
+    std::unique_ptr<ON_Surface> s = ReadSurface(a);
+    if (!s) return false;
+    ON_CurveOnSurface c(c2.release(), c3.release(), s.release());
+    if (!c.IsValid()) return false;
+    out = c;
+    return g.Done();
+}
+
 bool ReadBoundedCount(ON_BinaryArchive& archive, int* count, std::uint64_t min_element_bytes)
 {
     const std::uint64_t start = archive.CurrentPosition();
@@ -180,6 +198,7 @@ std::uint32_t GeometryClassCode(const ON_Object& o)
     if (t == typeid(ON_PlaneSurface)) return kPlaneSurfaceCode;
     if (t == typeid(ON_Point)) return kPointCode;
     if (t == typeid(ON_PointCloud)) return kPointCloudCode;
+    if (t == typeid(ON_CurveOnSurface)) return kCurveOnSurfaceCode;
     return 0;
 }
 
@@ -187,7 +206,7 @@ bool WriteCurve(ON_BinaryArchive& archive, const ON_Curve& curve)
 {
     const std::uint32_t code = GeometryClassCode(curve);
     if (code != kNurbsCurveCode && code != kLineCurveCode && code != kArcCurveCode && code != kPolylineCurveCode &&
-        code != kPolyCurveCode)
+        code != kPolyCurveCode && code != kCurveOnSurfaceCode)
         return false;
     RewindGuard g(archive);
     return archive.WriteInt32(code) && archive.WriteInt32(kObjectClassVersion) && curve.Write(archive) && g.Done();
@@ -210,6 +229,13 @@ std::unique_ptr<ON_Curve> ReadCurve(ON_BinaryArchive& archive, int depth)
         c.reset(pc);
         if (!ReadPolyCurveBody(archive, *pc, depth)) return nullptr;
         if (!pc->IsValid()) return nullptr;
+        g.Done();
+        return c;
+    }
+    case kCurveOnSurfaceCode: {
+        auto* cs = new ON_CurveOnSurface();
+        c.reset(cs);
+        if (!ReadCurveOnSurfaceBody(archive, *cs, depth)) return nullptr;
         g.Done();
         return c;
     }
@@ -421,6 +447,18 @@ bool ON_PolyCurve::Write(ON_BinaryArchive& a) const
 }
 
 bool ON_PolyCurve::Read(ON_BinaryArchive& a) { return zh::ReadPolyCurveBody(a, *this, 0); }
+
+// --- curve on a surface: 3-D flag, 2-D curve, 3-D curve when flagged, surface ---------------
+
+bool ON_CurveOnSurface::Write(ON_BinaryArchive& a) const
+{
+    RewindGuard g(a);
+    if (!m_c2 || !m_s || !a.WriteBool(m_c3 != nullptr) || !zh::WriteCurve(a, *m_c2)) return false;
+    if (m_c3 && !zh::WriteCurve(a, *m_c3)) return false;
+    return zh::WriteSurface(a, *m_s) && g.Done();
+}
+
+bool ON_CurveOnSurface::Read(ON_BinaryArchive& a) { return zh::ReadCurveOnSurfaceBody(a, *this, 0); }
 
 // --- plane surface, point, point cloud --------------------------------------------------------
 

@@ -26,6 +26,7 @@ enum ObjectClassCode : std::uint32_t {
     kPointCloudCode = 9,
     kMeshCode = 10,
     kBrepCode = 11,
+    kCurveOnSurfaceCode = 12,
 };
 
 // The version every class writes now; a record of a newer version is refused.

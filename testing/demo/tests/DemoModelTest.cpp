@@ -21,6 +21,7 @@
 #include "platform/host/brep/rhino_brep_queries.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/document/zh_document_file.h"
+#include "platform/host/geometry/opennurbs_curveonsurface.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/geometry/opennurbs_pointgeometry.h"
@@ -766,9 +767,12 @@ TEST_F(PatchesModel, CurveLiesAbovePatchAndBentOnIt)
     ASSERT_NE(curveObject, nullptr);
     ASSERT_NE(bentObject, nullptr);
     const ON_NurbsCurve* curve = ON_NurbsCurve::Cast(curveObject->Geometry());
-    const ON_NurbsCurve* bent = ON_NurbsCurve::Cast(bentObject->Geometry());
+    const ON_CurveOnSurface* bent = ON_CurveOnSurface::Cast(bentObject->Geometry());
     ASSERT_NE(curve, nullptr);
     ASSERT_NE(bent, nullptr);
+    const ON_NurbsCurve* uv = ON_NurbsCurve::Cast(bent->Curve2d());
+    ASSERT_NE(uv, nullptr);
+    ASSERT_NE(bent->Surface(), nullptr);
     EXPECT_EQ(curve->Order(), 4);
     ASSERT_EQ(curve->CVCount(), 6);
     EXPECT_FALSE(curve->IsRational());
@@ -785,8 +789,22 @@ TEST_F(PatchesModel, CurveLiesAbovePatchAndBentOnIt)
     const ON_Brep* patch = BrepNamed(u"Patch");
     ASSERT_NE(patch, nullptr);
     const ON_Surface* s = patch->m_S[patch->m_F[0].m_si];
-    EXPECT_EQ(bent->Order(), 4);
-    EXPECT_EQ(bent->CVCount(), 4);
+    // Bent's surface is Patch's, its 2-D curve the cubic of 4 points on the
+    // parameter line.
+    const ON_NurbsSurface* own = ON_NurbsSurface::Cast(bent->Surface());
+    const ON_NurbsSurface* patchSurface = ON_NurbsSurface::Cast(s);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(patchSurface, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            ON_3dPoint a, b;
+            ASSERT_TRUE(own->GetCV(i, j, a) && patchSurface->GetCV(i, j, b));
+            EXPECT_EQ(a, b) << i << ' ' << j;
+        }
+    }
+    EXPECT_EQ(uv->Dimension(), 2);
+    EXPECT_EQ(uv->Order(), 4);
+    EXPECT_EQ(uv->CVCount(), 4);
     EXPECT_EQ(bent->Domain(), ON_Interval(0.0, 1.0));
     double worst = 0.0;
     for (int k = 0; k < 200; ++k) {

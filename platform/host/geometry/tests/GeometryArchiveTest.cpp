@@ -15,6 +15,7 @@
 
 #include "platform/host/archive/zh_archive_chunks.h"
 #include "platform/host/geometry/opennurbs_arccurve.h"
+#include "platform/host/geometry/opennurbs_curveonsurface.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
 #include "platform/host/geometry/opennurbs_planesurface.h"
 #include "platform/host/geometry/opennurbs_pointcloud.h"
@@ -85,6 +86,17 @@ std::vector<std::unique_ptr<ON_Curve>> SampleCurves()
     const std::unique_ptr<ON_PolyCurve> chain(Chain());
     nested->Append(new ON_LineCurve(chain->PointAtEnd(), ON_3dPoint(9, 9, 9)));
     v.emplace_back(nested);
+    // A curve on a surface, given by a 2-D curve in the surface's
+    // parameters, without and with its 3-D curve.
+    auto* uv = new ON_NurbsCurve(2, false, 3, 4);
+    uv->MakeClampedUniformKnotVector();
+    for (int i = 0; i < 4; ++i) uv->SetCV(i, ON_3dPoint(0.25 * i, 0.5 + 0.1 * (i % 2), 0.0));
+    v.emplace_back(new ON_CurveOnSurface(uv, nullptr, zhtest::RandomSurface(rng, 4, 3, false, {1}, {}).Duplicate()));
+    auto* withCurve = new ON_CurveOnSurface(*static_cast<const ON_CurveOnSurface*>(v.back().get()));
+    ON_NurbsCurve c3 = zhtest::RandomCurve(rng, 4, false, {});
+    c3.SetDomain(withCurve->Domain()[0], withCurve->Domain()[1]);
+    withCurve->m_c3 = c3.Duplicate();
+    v.emplace_back(withCurve);
     return v;
 }
 
@@ -237,6 +249,26 @@ TEST(GeometryArchive, DamagedOrInvalidRecordsAreRefused)
     }
     zh::MemoryArchive r(bytes);
     EXPECT_TRUE(zh::ReadCurve(r));
+}
+
+// A curve on a surface whose "2-D" curve is a 3-D one, or without its
+// surface, is not written; a record whose 2-D curve was written 3-D is
+// refused.
+TEST(GeometryArchive, ACurveOnASurfaceNeedsItsSurfaceAndAPlaneParameterCurve)
+{
+    std::mt19937 rng(9);
+    zh::MemoryArchive w;
+    ON_CurveOnSurface bare(zhtest::RandomCurve(rng, 3, false, {}).Duplicate(), nullptr, nullptr);
+    EXPECT_FALSE(zh::WriteCurve(w, bare));
+    EXPECT_EQ(w.Buffer().size(), 0u);
+    // Written field by field, as a damaged file would hold it.
+    zh::MemoryArchive d;
+    ASSERT_TRUE(d.WriteInt32(zh::kCurveOnSurfaceCode) && d.WriteInt32(zh::kObjectClassVersion) && d.WriteBool(false));
+    ASSERT_TRUE(zh::WriteCurve(d, zhtest::RandomCurve(rng, 3, false, {})));
+    ASSERT_TRUE(zh::WriteSurface(d, zhtest::RandomSurface(rng, 3, 3, false, {}, {})));
+    zh::MemoryArchive r(d.Buffer());
+    EXPECT_FALSE(zh::ReadCurve(r));
+    EXPECT_EQ(r.CurrentPosition(), 0u);
 }
 
 TEST(GeometryArchive, DeepPolyCurveNestingIsRefused)
