@@ -19,18 +19,18 @@ namespace {
 
 // The world grid both nets are cut from: row r at y = 10 r, column c at
 // x = 10 c, gently curved in z.
-Krx3DPoint World(int r, int c) {
+Krx3DPoint JoinWorld(int r, int c) {
     return Krx3DPoint(10.0 * c, 10.0 * r, 0.6 * std::sin(0.3 * r + 0.2) + 0.4 * std::cos(0.25 * c));
 }
 
-struct Layout {
+struct JoinLayout {
     int side;  // side of the first net the second lies against
     bool transposed;
     bool flipRows;
     bool flipColumns;
 };
 
-std::string Describe(const Layout& l) {
+std::string JoinDescribe(const JoinLayout& l) {
     return "side " + std::to_string(l.side) + (l.transposed ? " transposed" : "") + (l.flipRows ? " flipRows" : "") +
            (l.flipColumns ? " flipColumns" : "");
 }
@@ -39,16 +39,16 @@ std::string Describe(const Layout& l) {
 constexpr int kRowsA = 4;
 constexpr int kColumnsA = 5;
 
-struct SecondNet {
+struct JoinSecondNet {
     int worldRows;
     int worldColumns;
     int rowOffset;
     int columnOffset;
-    Layout layout;
+    JoinLayout layout;
 
     int OwnRows() const { return layout.transposed ? worldColumns : worldRows; }
     int OwnColumns() const { return layout.transposed ? worldRows : worldColumns; }
-    // World place of the net's own point (r2, c2).
+    // JoinWorld place of the net's own point (r2, c2).
     void WorldPlace(int r2, int c2, int& row, int& column) const {
         int lr = 0, lc = 0;
         if (!layout.transposed) {
@@ -63,7 +63,7 @@ struct SecondNet {
     }
 };
 
-SecondNet SecondFor(const Layout& l) {
+JoinSecondNet JoinSecondFor(const JoinLayout& l) {
     switch (l.side) {
         case 0: return {3, kColumnsA, -2, 0, l};
         case 2: return {3, kColumnsA, kRowsA - 1, 0, l};
@@ -72,8 +72,8 @@ SecondNet SecondFor(const Layout& l) {
     }
 }
 
-std::vector<Layout> AllLayouts() {
-    std::vector<Layout> out;
+std::vector<JoinLayout> JoinAllLayouts() {
+    std::vector<JoinLayout> out;
     for (int side = 0; side < 4; ++side) {
         for (int t = 0; t < 2; ++t) {
             for (int fr = 0; fr < 2; ++fr) {
@@ -89,14 +89,14 @@ std::vector<Layout> AllLayouts() {
 }  // namespace
 
 TEST(MeshTreeKnotJoin, EveryLayoutOfTheSecondNetJoinsIntoTheGridOfBoth) {
-    for (const Layout& layout : AllLayouts()) {
-        SCOPED_TRACE(Describe(layout));
-        const SecondNet b = SecondFor(layout);
-        LeafSurface first(GridNet(kRowsA, kColumnsA, 3, 3, [](int i, int j) { return World(i, j); }));
+    for (const JoinLayout& layout : JoinAllLayouts()) {
+        SCOPED_TRACE(JoinDescribe(layout));
+        const JoinSecondNet b = JoinSecondFor(layout);
+        LeafSurface first(GridNet(kRowsA, kColumnsA, 3, 3, [](int i, int j) { return JoinWorld(i, j); }));
         LeafSurface second(GridNet(b.OwnRows(), b.OwnColumns(), 3, 3, [&b](int i, int j) {
             int r = 0, c = 0;
             b.WorldPlace(i, j, r, c);
-            return World(r, c);
+            return JoinWorld(r, c);
         }));
         const auto ka = first.Knot();
         const auto kb = second.Knot();
@@ -132,7 +132,7 @@ TEST(MeshTreeKnotJoin, EveryLayoutOfTheSecondNetJoinsIntoTheGridOfBoth) {
                 Krx3DPoint p;
                 HevKrNetPointDirections d;
                 ASSERT_TRUE(joined->GetNetPoint(r, c, p, &d, true));
-                EXPECT_LT(p.DistanceTo(World(r + rowShift, c + columnShift)), 1e-12) << r << "," << c;
+                EXPECT_LT(p.DistanceTo(JoinWorld(r + rowShift, c + columnShift)), 1e-12) << r << "," << c;
                 // Tangent 1 runs with the joined columns (+x), tangent 2
                 // with the joined rows (+y), the normal to the first net's
                 // side.
@@ -154,7 +154,7 @@ TEST(MeshTreeKnotJoin, EveryLayoutOfTheSecondNetJoinsIntoTheGridOfBoth) {
             for (int c = 0; c < joined->GetColumnCount(); ++c) {
                 Krx3DPoint p;
                 tool->GetNetPoint(r, c, p);
-                EXPECT_LT(p.DistanceTo(World(r + rowShift, c + columnShift)), 1e-12);
+                EXPECT_LT(p.DistanceTo(JoinWorld(r + rowShift, c + columnShift)), 1e-12);
                 moved.push_back(p + lift(r, c));
             }
         }
@@ -162,7 +162,7 @@ TEST(MeshTreeKnotJoin, EveryLayoutOfTheSecondNetJoinsIntoTheGridOfBoth) {
         joined->WriteBackToLeaves();
         for (int i = 0; i < kRowsA; ++i) {
             for (int j = 0; j < kColumnsA; ++j) {
-                const Krx3DPoint expected = World(i, j) + lift(i - rowShift, j - columnShift);
+                const Krx3DPoint expected = JoinWorld(i, j) + lift(i - rowShift, j - columnShift);
                 EXPECT_LT(first.Point(i, j).DistanceTo(expected), 1e-12) << "first " << i << "," << j;
             }
         }
@@ -170,7 +170,7 @@ TEST(MeshTreeKnotJoin, EveryLayoutOfTheSecondNetJoinsIntoTheGridOfBoth) {
             for (int j = 0; j < b.OwnColumns(); ++j) {
                 int r = 0, c = 0;
                 b.WorldPlace(i, j, r, c);
-                const Krx3DPoint expected = World(r, c) + lift(r - rowShift, c - columnShift);
+                const Krx3DPoint expected = JoinWorld(r, c) + lift(r - rowShift, c - columnShift);
                 EXPECT_LT(second.Point(i, j).DistanceTo(expected), 1e-12) << "second " << i << "," << j;
             }
         }
@@ -181,8 +181,8 @@ TEST(MeshTreeKnotJoin, EveryLayoutOfTheSecondNetJoinsIntoTheGridOfBoth) {
 // Two 4 x 4 nets whose rows 0 coincide, both walked with increasing column:
 // the second is mirrored in its rows above the first.
 TEST(MeshTreeKnotJoin, CoincidentFirstRowsGiveASevenByFourNet) {
-    LeafSurface a(SpanNet(4, 4, [](int i, int j) { return World(i, j); }));
-    LeafSurface b(SpanNet(4, 4, [](int i, int j) { return World(-i, j); }));
+    LeafSurface a(SpanNet(4, 4, [](int i, int j) { return JoinWorld(i, j); }));
+    LeafSurface b(SpanNet(4, 4, [](int i, int j) { return JoinWorld(-i, j); }));
     const auto ka = a.Knot();
     const auto kb = b.Knot();
     int ea = -1, eb = -1;
@@ -201,7 +201,7 @@ TEST(MeshTreeKnotJoin, CoincidentFirstRowsGiveASevenByFourNet) {
         for (int c = 0; c < 4; ++c) {
             Krx3DPoint p;
             ASSERT_TRUE(joined->GetNetPoint(r, c, p));
-            EXPECT_LT(p.DistanceTo(World(r - 3, c)), 1e-12);
+            EXPECT_LT(p.DistanceTo(JoinWorld(r - 3, c)), 1e-12);
         }
     }
     // The edges of the joined net in walk order.
@@ -213,14 +213,14 @@ TEST(MeshTreeKnotJoin, CoincidentFirstRowsGiveASevenByFourNet) {
     ASSERT_EQ(edge.size(), 7u);
     ASSERT_EQ(inner.size(), 7u);
     for (int k = 0; k < 7; ++k) {
-        EXPECT_LT(edge[static_cast<size_t>(k)].DistanceTo(World(k - 3, 3)), 1e-12);
-        EXPECT_LT(inner[static_cast<size_t>(k)].DistanceTo(World(k - 3, 2)), 1e-12);
+        EXPECT_LT(edge[static_cast<size_t>(k)].DistanceTo(JoinWorld(k - 3, 3)), 1e-12);
+        EXPECT_LT(inner[static_cast<size_t>(k)].DistanceTo(JoinWorld(k - 3, 2)), 1e-12);
     }
     joined->GetEdgePoints(2, count, patches, edge);
     ASSERT_EQ(count, 4);
     EXPECT_EQ(patches, 1);
     for (int k = 0; k < 4; ++k) {
-        EXPECT_LT(edge[static_cast<size_t>(k)].DistanceTo(World(3, 3 - k)), 1e-12);
+        EXPECT_LT(edge[static_cast<size_t>(k)].DistanceTo(JoinWorld(3, 3 - k)), 1e-12);
     }
     joined->GetEdgePoints(7, count, patches, edge);
     EXPECT_EQ(count, 0);

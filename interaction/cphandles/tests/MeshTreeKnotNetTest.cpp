@@ -17,11 +17,11 @@ using namespace joined_net_test;
 
 namespace {
 
-Krx3DPoint Flat(int i, int j) { return Krx3DPoint(10.0 * j, 10.0 * i, 0.0); }
+Krx3DPoint NetFlat(int i, int j) { return Krx3DPoint(10.0 * j, 10.0 * i, 0.0); }
 
 // Two 4 x 4 patches sharing their first rows; the second lies at -y.
-struct SharedRowPair {
-    LeafSurface a{SpanNet(4, 4, Flat)};
+struct NetSharedRowPair {
+    LeafSurface a{SpanNet(4, 4, NetFlat)};
     LeafSurface b{SpanNet(4, 4, [](int i, int j) { return Krx3DPoint(10.0 * j, -10.0 * i, 0.0); })};
     HevKrRefPtr<HevKrUI3DMeshTreeKnot> ka = a.Knot();
     HevKrRefPtr<HevKrUI3DMeshTreeKnot> kb = b.Knot();
@@ -31,7 +31,7 @@ struct SharedRowPair {
 }  // namespace
 
 TEST(MeshTreeKnotNet, APointOfTheSharedRowIsWrittenIntoBothSurfaces) {
-    SharedRowPair pair;
+    NetSharedRowPair pair;
     ASSERT_TRUE(pair.joined);
     // Joined row 3 is the shared row: the first's row 0, the second's row 0.
     const Krx3DPoint moved(21.0, 0.5, 3.0);
@@ -48,7 +48,7 @@ TEST(MeshTreeKnotNet, APointOfTheSharedRowIsWrittenIntoBothSurfaces) {
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
             if (!(i == 0 && j == 2) && !(i == 2 && j == 1)) {
-                EXPECT_EQ(pair.a.Point(i, j).DistanceTo(Flat(i, j)), 0.0) << i << "," << j;
+                EXPECT_EQ(pair.a.Point(i, j).DistanceTo(NetFlat(i, j)), 0.0) << i << "," << j;
             }
         }
     }
@@ -60,7 +60,7 @@ TEST(MeshTreeKnotNet, APointOfTheSharedRowIsWrittenIntoBothSurfaces) {
 // Copies of a shared point 0.2 apart fail the check; the position read is
 // the first surface's; 0.1 apart still passes.
 TEST(MeshTreeKnotNet, TheCheckReportsSharedCopiesFurtherApartThanTheTolerance) {
-    SharedRowPair pair;
+    NetSharedRowPair pair;
     ASSERT_TRUE(pair.joined);
     const auto tool = JoinedTool();
     pair.joined->AttachJoinedTool(tool.Get());
@@ -75,7 +75,7 @@ TEST(MeshTreeKnotNet, TheCheckReportsSharedCopiesFurtherApartThanTheTolerance) {
         pair.b.tool->SetNetPoint(0, 1, Krx3DPoint(10.0, 0.0, k.gap));
         Krx3DPoint p;
         EXPECT_EQ(pair.joined->GetNetPoint(3, 1, p, nullptr, true), k.passes);
-        EXPECT_EQ(p.DistanceTo(Flat(0, 1)), 0.0);
+        EXPECT_EQ(p.DistanceTo(NetFlat(0, 1)), 0.0);
         // Without the check the point is simply read.
         EXPECT_TRUE(pair.joined->GetNetPoint(3, 1, p));
         // Every other place passes.
@@ -89,9 +89,9 @@ TEST(MeshTreeKnotNet, TheCheckReportsSharedCopiesFurtherApartThanTheTolerance) {
         EXPECT_EQ(pair.joined->RefreshJoinedNet(), !k.passes);
         Krx3DPoint shown;
         tool->GetNetPoint(3, 1, shown);
-        EXPECT_EQ(shown.DistanceTo(Flat(0, 1)), 0.0);
+        EXPECT_EQ(shown.DistanceTo(NetFlat(0, 1)), 0.0);
     }
-    pair.b.tool->SetNetPoint(0, 1, Flat(0, 1));
+    pair.b.tool->SetNetPoint(0, 1, NetFlat(0, 1));
     EXPECT_FALSE(pair.joined->RefreshJoinedNet());
     tool->Disconnect();
 }
@@ -134,7 +134,7 @@ TEST(MeshTreeKnotNet, AGapBelowTheFirstChildIsReportedThroughTheKnotAbove) {
 // away from it each patch keeps its own.
 TEST(MeshTreeKnotNet, TheNormalOnAKinkedBoundaryIsTheMeanOfBothSides) {
     const double theta = 40.0 * 3.14159265358979323846 / 180.0;
-    LeafSurface a(SpanNet(4, 4, Flat));
+    LeafSurface a(SpanNet(4, 4, NetFlat));
     LeafSurface b(SpanNet(4, 4, [theta](int i, int j) {
         return Krx3DPoint(10.0 * j, -10.0 * i * std::cos(theta), 10.0 * i * std::sin(theta));
     }));
@@ -170,7 +170,7 @@ TEST(MeshTreeKnotNet, TheNormalOnAKinkedBoundaryIsTheMeanOfBothSides) {
     ASSERT_TRUE(joined->GetNetPoint(5, 2, p, &d));
     EXPECT_LT((d[0] - first[0]).Length(), 1e-9);
     // A flat seam keeps the scale 1 and the normal.
-    SharedRowPair flat;
+    NetSharedRowPair flat;
     double scale = -1.0;
     ASSERT_TRUE(flat.joined->GetNetPoint(3, 1, p, &d, false, &scale));
     EXPECT_EQ(scale, 1.0);
@@ -181,12 +181,12 @@ TEST(MeshTreeKnotNet, TheNormalOnAKinkedBoundaryIsTheMeanOfBothSides) {
 // trailing columns from the second net, the rows from the larger of both;
 // and back down again. The second net lies plain or transposed.
 TEST(MeshTreeKnotNet, FixCountsOfANetJoinedAtItsLastColumn) {
-    LeafSurface a(SpanNet(5, 5, Flat));
+    LeafSurface a(SpanNet(5, 5, NetFlat));
     a.tool->SetFixRows(1, 0, 2, 0);  // rows at U start, U end, columns at V start, V end
     ASSERT_EQ(a.tool->GetFixRows(0), 1);
     ASSERT_EQ(a.tool->GetFixRows(2), 2);
     {
-        LeafSurface b(SpanNet(5, 5, [](int i, int j) { return Flat(i, j + 4); }));
+        LeafSurface b(SpanNet(5, 5, [](int i, int j) { return NetFlat(i, j + 4); }));
         b.tool->SetFixRows(0, 2, 0, 1);
         const auto ka = a.Knot();
         const auto kb = b.Knot();
@@ -223,7 +223,7 @@ TEST(MeshTreeKnotNet, FixCountsOfANetJoinedAtItsLastColumn) {
     // Transposed: b's rows run along the joined columns, so its trailing
     // rows are the joined trailing columns and its leading columns lie on
     // the joined leading rows.
-    LeafSurface b(GridNet(3, 5, 3, 3, [](int i, int j) { return Flat(j, i + 4); }));
+    LeafSurface b(GridNet(3, 5, 3, 3, [](int i, int j) { return NetFlat(j, i + 4); }));
     b.tool->SetFixRows(0, 2, 1, 0);
     const auto ka = a.Knot();
     const auto kb = b.Knot();
@@ -253,9 +253,9 @@ TEST(MeshTreeKnotNet, FixCountsOfANetJoinedAtItsLastColumn) {
 // columns, and the extrapolation arrows of the leaf edges in the middle of
 // each side.
 TEST(MeshTreeKnotNet, AJoinedToolIsLoadedWithTheWholeNet) {
-    LeafSurface a(SpanNet(4, 4, Flat));
-    LeafSurface b(GridNet(4, 4, 4, 3, [](int i, int j) { return Flat(i, j + 3); }));
-    LeafSurface c(SpanNet(4, 4, [](int i, int j) { return Flat(i, j + 6); }));
+    LeafSurface a(SpanNet(4, 4, NetFlat));
+    LeafSurface b(GridNet(4, 4, 4, 3, [](int i, int j) { return NetFlat(i, j + 3); }));
+    LeafSurface c(SpanNet(4, 4, [](int i, int j) { return NetFlat(i, j + 6); }));
     c.tool->SetFixRows(0, 0, 0, 2);
     a.tool->SetOrderHandlesShown(true);
     const auto ka = a.Knot();
@@ -285,7 +285,7 @@ TEST(MeshTreeKnotNet, AJoinedToolIsLoadedWithTheWholeNet) {
         for (int col = 0; col < 10; ++col) {
             Krx3DPoint p;
             tool->GetNetPoint(r, col, p);
-            EXPECT_EQ(p.DistanceTo(Flat(r, col)), 0.0);
+            EXPECT_EQ(p.DistanceTo(NetFlat(r, col)), 0.0);
         }
     }
     EXPECT_EQ(tool->GetFixRows(3), 2);  // trailing columns at V end: c's

@@ -12,15 +12,15 @@ using namespace joined_net_test;
 
 namespace {
 
-Krx3DPoint Flat(int i, int j) { return Krx3DPoint(10.0 * j, 10.0 * i, 0.1 * i * j); }
+Krx3DPoint OrderFlat(int i, int j) { return Krx3DPoint(10.0 * j, 10.0 * i, 0.1 * i * j); }
 
-Krx3DPoint Anchor(const LeafSurface& leaf, int edge) {
+Krx3DPoint OrderAnchor(const LeafSurface& leaf, int edge) {
     std::vector<Krx3DPoint> anchors;
     leaf.tool->GetAnchorPoints(anchors);
     return anchors.size() == 4 ? anchors[static_cast<size_t>(edge)] : Krx3DPoint(1e300, 0, 0);
 }
 
-void ExpectPositions(const std::vector<Krx3DPoint>& got, const std::vector<Krx3DPoint>& expected) {
+void OrderExpectPositions(const std::vector<Krx3DPoint>& got, const std::vector<Krx3DPoint>& expected) {
     ASSERT_EQ(got.size(), expected.size());
     for (size_t k = 0; k < got.size(); ++k) {
         EXPECT_EQ(got[k].DistanceTo(expected[k]), 0.0) << k;
@@ -30,7 +30,7 @@ void ExpectPositions(const std::vector<Krx3DPoint>& got, const std::vector<Krx3D
 }  // namespace
 
 TEST(TreeOrderInfo, ALeafHoldsItsToolsAnchorsAndOrders) {
-    LeafSurface a(GridNet(5, 4, 3, 4, Flat));
+    LeafSurface a(GridNet(5, 4, 3, 4, OrderFlat));
     a.tool->SetOrderHandlesShown(true);
     const auto info = HevKrMakeRef<HevKrUI3DTreeOrderInfo>(a.tool.Get());
     EXPECT_TRUE(info->IsA(HevKrUI3DTreeOrderInfo::StaticTypeDescriptor()));
@@ -40,9 +40,9 @@ TEST(TreeOrderInfo, ALeafHoldsItsToolsAnchorsAndOrders) {
     EXPECT_EQ(info->GetOrdersV(), (std::vector<int>{4}));
     EXPECT_TRUE(info->IsOrderHandlesVisible());
     for (int edge = 0; edge < 4; ++edge) {
-        ExpectPositions(info->GetEdgePositions(edge), {Anchor(a, edge)});
+        OrderExpectPositions(info->GetEdgePositions(edge), {OrderAnchor(a, edge)});
     }
-    EXPECT_GT(Anchor(a, 0).DistanceTo(Anchor(a, 2)), 1.0);
+    EXPECT_GT(OrderAnchor(a, 0).DistanceTo(OrderAnchor(a, 2)), 1.0);
     EXPECT_TRUE(info->GetEdgePositions(4).empty());
     // A rebuild reads the tool again.
     a.tool->ChangeOrder(true, 4);
@@ -62,12 +62,12 @@ TEST(TreeOrderInfo, ALeafHoldsItsToolsAnchorsAndOrders) {
 TEST(TreeOrderInfo, OrderChangesReachEachLeafTransposedOrNot) {
     for (const bool transposed : {false, true}) {
         SCOPED_TRACE(transposed ? "transposed" : "plain");
-        LeafSurface a(GridNet(4, 4, 2, 2, Flat));
+        LeafSurface a(GridNet(4, 4, 2, 2, OrderFlat));
         // b: world rows 0..3, columns 3..6; transposed its own rows run
         // along the world columns. Its orders: 3 along the world columns,
         // 2 along the world rows.
-        const NetSpec bNet = transposed ? GridNet(4, 4, 3, 2, [](int i, int j) { return Flat(j, i + 3); })
-                                        : GridNet(4, 4, 2, 3, [](int i, int j) { return Flat(i, j + 3); });
+        const NetSpec bNet = transposed ? GridNet(4, 4, 3, 2, [](int i, int j) { return OrderFlat(j, i + 3); })
+                                        : GridNet(4, 4, 2, 3, [](int i, int j) { return OrderFlat(i, j + 3); });
         LeafSurface b(bNet);
         const auto ka = a.Knot();
         const auto kb = b.Knot();
@@ -85,10 +85,10 @@ TEST(TreeOrderInfo, OrderChangesReachEachLeafTransposedOrNot) {
         EXPECT_EQ(info->GetSplitIndex(), 1);
         EXPECT_EQ(info->GetOrdersV(), (std::vector<int>{2, 3}));
         EXPECT_EQ(info->GetOrdersU(), (std::vector<int>{2}));
-        ExpectPositions(info->GetEdgePositions(0), {Anchor(a, 0), Anchor(b, transposed ? 3 : 0)});
-        ExpectPositions(info->GetEdgePositions(2), {Anchor(a, 2), Anchor(b, transposed ? 1 : 2)});
-        ExpectPositions(info->GetEdgePositions(1), {Anchor(b, transposed ? 2 : 1)});
-        ExpectPositions(info->GetEdgePositions(3), {Anchor(a, 3)});
+        OrderExpectPositions(info->GetEdgePositions(0), {OrderAnchor(a, 0), OrderAnchor(b, transposed ? 3 : 0)});
+        OrderExpectPositions(info->GetEdgePositions(2), {OrderAnchor(a, 2), OrderAnchor(b, transposed ? 1 : 2)});
+        OrderExpectPositions(info->GetEdgePositions(1), {OrderAnchor(b, transposed ? 2 : 1)});
+        OrderExpectPositions(info->GetEdgePositions(3), {OrderAnchor(a, 3)});
 
         joined->ChangeOrder(HevKrUI3DTreeOrderInfo::kDirectionV, 1, 5);
         EXPECT_EQ(a.tool->GetOrderV(), 2);
@@ -116,9 +116,9 @@ TEST(TreeOrderInfo, OrderChangesReachEachLeafTransposedOrNot) {
 TEST(TreeOrderInfo, AReversedSecondNetContributesItsLabelsInReverse) {
     // World rows 0..3 the first net f; rows 3..9 the second, made of p (rows
     // 6..9) and q (rows 3..6), each stored with its rows running downwards.
-    LeafSurface f(GridNet(4, 4, 4, 4, Flat));
-    LeafSurface p(GridNet(4, 4, 3, 4, [](int i, int j) { return Flat(9 - i, j); }));
-    LeafSurface q(GridNet(4, 4, 2, 4, [](int i, int j) { return Flat(6 - i, j); }));
+    LeafSurface f(GridNet(4, 4, 4, 4, OrderFlat));
+    LeafSurface p(GridNet(4, 4, 3, 4, [](int i, int j) { return OrderFlat(9 - i, j); }));
+    LeafSurface q(GridNet(4, 4, 2, 4, [](int i, int j) { return OrderFlat(6 - i, j); }));
     const auto kf = f.Knot();
     const auto kp = p.Knot();
     const auto kq = q.Knot();
@@ -140,10 +140,10 @@ TEST(TreeOrderInfo, AReversedSecondNetContributesItsLabelsInReverse) {
     EXPECT_EQ(info->GetSplitIndex(), 1);
     EXPECT_EQ(info->GetOrdersU(), (std::vector<int>{4, 2, 3}));
     EXPECT_EQ(info->GetOrdersV(), (std::vector<int>{4}));
-    ExpectPositions(info->GetEdgePositions(3), {Anchor(f, 3), Anchor(q, 3), Anchor(p, 3)});
-    ExpectPositions(info->GetEdgePositions(1), {Anchor(f, 1), Anchor(q, 1), Anchor(p, 1)});
-    ExpectPositions(info->GetEdgePositions(2), {Anchor(p, 0)});
-    ExpectPositions(info->GetEdgePositions(0), {Anchor(f, 0)});
+    OrderExpectPositions(info->GetEdgePositions(3), {OrderAnchor(f, 3), OrderAnchor(q, 3), OrderAnchor(p, 3)});
+    OrderExpectPositions(info->GetEdgePositions(1), {OrderAnchor(f, 1), OrderAnchor(q, 1), OrderAnchor(p, 1)});
+    OrderExpectPositions(info->GetEdgePositions(2), {OrderAnchor(p, 0)});
+    OrderExpectPositions(info->GetEdgePositions(0), {OrderAnchor(f, 0)});
 
     root->ChangeOrder(HevKrUI3DTreeOrderInfo::kDirectionU, 1, 4);
     EXPECT_EQ(q.tool->GetOrderU(), 4);
