@@ -58,7 +58,10 @@ HevKrUI3DMeshTreeKnot::HevKrUI3DMeshTreeKnot(HevKrUI3DMeshTreeKnot* first, HevKr
     m_countAdaptation = false;
     m_columnPatches = 0;
     m_rowPatches = 0;
-    if (!m_first || !m_second) {
+    // Without two distinct children the knot stays an empty net.
+    if (!m_first || !m_second || m_first == m_second) {
+        m_first.Reset();
+        m_second.Reset();
         return;
     }
     m_orderInfo = HevKrMakeRef<HevKrUI3DTreeOrderInfo>(m_first->m_orderInfo.Get(), m_second->m_orderInfo.Get(),
@@ -197,15 +200,29 @@ bool HevKrUI3DMeshTreeKnot::RaiseEdgePointCount(int edge, int count) {
     if (!isLeaf || !m_tool || edge < 0 || edge > 3 || !m_tool->IsSingleSpanNet()) {
         return false;
     }
-    m_tool->ChangeOrder(edge == 1 || edge == 3, count);
+    // Edges 1 and 3 run along U (the rows direction), 0 and 2 along V.
+    const bool alongU = edge == 1 || edge == 3;
+    const int current = alongU ? m_rows : m_columns;
+    if (count <= current) {
+        return false;
+    }
+    m_tool->ChangeOrder(alongU, count);
     ReadLeafSize();
+    if ((alongU ? m_rows : m_columns) != count) {
+        // The kernel refused the order (beyond its largest): the surface
+        // stays as it was.
+        m_tool->RestoreOrder();
+        ReadLeafSize();
+        return false;
+    }
     m_orderInfo->Rebuild();
     return true;
 }
 
 bool HevKrUI3DMeshTreeKnot::FindJoin(HevKrUI3DMeshTreeKnot* a, HevKrUI3DMeshTreeKnot* b, int& edgeA, int& edgeB,
                                      bool& reversed, bool& transposed, bool& reverseColumns, bool& reverseRows) {
-    if (a == nullptr || b == nullptr || a->m_rows < 2 || a->m_columns < 2) {
+    // A knot never joins itself.
+    if (a == nullptr || b == nullptr || a == b || a->m_rows < 2 || a->m_columns < 2) {
         return false;
     }
     const HevKrRefPtr<HevKrUI3DMeshTreeKnot> keepA(a), keepB(b);

@@ -425,3 +425,48 @@ TEST(MeshTreeKnotJoin, BadPairsAreRefusedAndAClosedNetJoinsAtItsFirstMatchingRow
     joined->SetNetPoint(0, -1, p);
     EXPECT_LT(closed.Point(5, 0).DistanceTo(Krx3DPoint(0.0, 10.0, 0.0)), 1e-12);
 }
+
+// A knot does not join itself; the order raise refuses inner knots, nets of
+// more than one span, counts that are no raise, and a count the kernel
+// refuses leaves the surface as it was.
+TEST(MeshTreeKnotJoin, SelfJoinsAndImpossibleRaisesAreRefused) {
+    LeafSurface a(SpanNet(4, 4, [](int i, int j) { return JoinWorld(i, j); }));
+    LeafSurface b(SpanNet(4, 4, [](int i, int j) { return JoinWorld(-i, j); }));
+    LeafSurface multi(GridNet(5, 5, 3, 3, [](int i, int j) { return JoinWorld(i + 10, j); }));
+    const auto ka = a.Knot(true);
+    const auto kb = b.Knot(true);
+    int ea = -1, eb = -1;
+    bool rev = false, tr = false, rc = false, rr = false;
+    EXPECT_FALSE(HevKrUI3DMeshTreeKnot::FindJoin(ka.Get(), ka.Get(), ea, eb, rev, tr, rc, rr));
+    EXPECT_EQ(ea, -1);
+    const auto self = HevKrMakeRef<HevKrUI3DMeshTreeKnot>(ka.Get(), ka.Get(), 0, 0, false, false, false, true);
+    EXPECT_TRUE(ka->isRoot);
+    EXPECT_EQ(self->GetRowCount(), 0);
+    EXPECT_EQ(self->GetFirstChild(), nullptr);
+    Krx3DPoint p;
+    EXPECT_FALSE(self->GetNetPoint(0, 0, p));
+
+    EXPECT_FALSE(ka->RaiseEdgePointCount(0, 4));
+    EXPECT_FALSE(ka->RaiseEdgePointCount(0, 3));
+    EXPECT_FALSE(ka->RaiseEdgePointCount(4, 6));
+    EXPECT_FALSE(multi.Knot()->RaiseEdgePointCount(0, 7));
+    EXPECT_EQ(multi.tool->GetNetColumnCount(), 5);
+    const auto joined = Join(ka.Get(), kb.Get());
+    ASSERT_TRUE(joined);
+    EXPECT_FALSE(joined->RaiseEdgePointCount(0, 9));
+    EXPECT_EQ(joined->GetColumnCount(), 4);
+
+    // Along edge 1 (the rows direction): rows 4 to 6, the surface the same.
+    const Krx3DPoint middle = a.SurfacePoint(0.3, 0.6);
+    EXPECT_TRUE(ka->RaiseEdgePointCount(1, 6));
+    EXPECT_EQ(ka->GetRowCount(), 6);
+    EXPECT_EQ(ka->GetColumnCount(), 4);
+    EXPECT_EQ(a.tool->GetOrderU(), 6);
+    EXPECT_EQ(ka->GetOrderInfo()->GetOrdersU(), (std::vector<int>{6}));
+    EXPECT_LT(a.SurfacePoint(0.3, 0.6).DistanceTo(middle), 1e-9);
+    // Far beyond any order: either done completely or not at all.
+    const bool done = ka->RaiseEdgePointCount(0, 60);
+    EXPECT_EQ(ka->GetColumnCount(), done ? 60 : 4);
+    EXPECT_EQ(a.tool->GetNetColumnCount(), done ? 60 : 4);
+    EXPECT_LT(a.SurfacePoint(0.3, 0.6).DistanceTo(middle), 1e-6);
+}
