@@ -159,3 +159,23 @@ TEST(TreeOrderInfo, AReversedSecondNetContributesItsLabelsInReverse) {
     EXPECT_EQ(p.tool->GetOrderV(), 5);
     EXPECT_EQ(q.tool->GetOrderV(), 5);
 }
+
+// Directions other than U and V change nothing; orders the kernel cannot
+// give leave the surface as it was.
+TEST(TreeOrderInfo, ChangesOfNoDirectionOrOfNoOrderChangeNothing) {
+    LeafSurface a(GridNet(4, 4, 3, 3, OrderFlat));
+    LeafSurface b(GridNet(4, 4, 3, 3, [](int i, int j) { return OrderFlat(i, j + 3); }));
+    const auto ka = a.Knot();
+    const auto kb = b.Knot();
+    const auto joined = Join(ka.Get(), kb.Get());
+    ASSERT_TRUE(joined);
+    const std::vector<double> before = mesh_tool_test::Value(a.surface, u"NurbsSrfCtrlPoints")->GetDoubles();
+    for (const int direction : {-1, 2, 7}) {
+        joined->ChangeOrder(direction, 0, 4);
+    }
+    joined->ChangeOrder(HevKrUI3DTreeOrderInfo::kDirectionV, 0, 0);
+    EXPECT_EQ(a.tool->GetOrderU(), 3);
+    EXPECT_EQ(a.tool->GetOrderV(), 3);
+    EXPECT_EQ(b.tool->GetOrderU(), 3);
+    EXPECT_EQ(mesh_tool_test::Value(a.surface, u"NurbsSrfCtrlPoints")->GetDoubles(), before);
+}
