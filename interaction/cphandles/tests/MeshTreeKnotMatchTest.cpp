@@ -252,7 +252,8 @@ TEST_F(MeshTreeKnotMatch, SetEdgePointsMeetsHalfWayAndMovesTheInnerRowOntoItsLin
             EXPECT_LT(std::fabs((now - old).Dot(dir)), 1e-9 * dir.Length()) << i;
             // Columns 0 and 1 stay.
             for (int j = 0; j < 2; ++j) {
-                EXPECT_EQ(after[static_cast<size_t>(i * 4 + j)].DistanceTo(before[static_cast<size_t>(i * 4 + j)]), 0.0);
+                const size_t at = static_cast<size_t>(i * 4 + j);
+                EXPECT_EQ(after[at].DistanceTo(before[at]), 0.0);
             }
         }
     }
@@ -481,7 +482,9 @@ TEST_F(MeshTreeKnotMatch, AnEdgeOfAJoinedNetIsWrittenIntoBothLeaves) {
 
     // A leaf lying along joined edge 1 spans one patch where the joined
     // edge spans two: the searches do not compare them.
-    auto along = Leaf(7, 4, [&](int i, int j) { return edge[static_cast<size_t>(i)] + Krx3DVector(10.0 * j, 0, 0.05); });
+    auto along = Leaf(7, 4, [&](int i, int j) {
+        return edge[static_cast<size_t>(i)] + Krx3DVector(10.0 * j, 0, 0.05);
+    });
     double best = 1e30;
     int found = -1;
     bool rev = true;
