@@ -210,32 +210,38 @@ bool HevKrUI3DMeshTreeKnot::FindJoin(HevKrUI3DMeshTreeKnot* a, HevKrUI3DMeshTree
     }
     const HevKrRefPtr<HevKrUI3DMeshTreeKnot> keepA(a), keepB(b);
     const double tolerance = a->m_tolerance;
-    bool raisedA = false, raisedB = false;
+    // A raise that does not make its pair match is undone at once, so a
+    // surface keeps a raised order only for the join it made possible (the
+    // tools keep one backup, the surface before their last order change).
+    auto undoRaise = [](HevKrUI3DMeshTreeKnot* knot) {
+        if (knot->m_tool && knot->m_tool->RestoreOrder()) {
+            knot->ReadLeafSize();
+            knot->m_orderInfo->Rebuild();
+        }
+    };
     std::vector<Krx3DPoint> pointsA, pointsB;
     for (int i = 0; i < 4; ++i) {
         for (int m = 0; m < 4; ++m) {
             int g = 0, pa = 0, f = 0, pb = 0;
             a->GetEdgePoints(i, g, pa, pointsA);
             b->GetEdgePoints(m, f, pb, pointsB);
+            HevKrUI3DMeshTreeKnot* raised = nullptr;
             if (pa == 1 && pb == 1 && g != f && a->m_countAdaptation) {
                 if (g < f) {
                     if (a->RaiseEdgePointCount(i, f)) {
-                        raisedA = true;
+                        raised = a;
                         a->GetEdgePoints(i, g, pa, pointsA);
                     }
                 } else if (b->RaiseEdgePointCount(m, g)) {
-                    raisedB = true;
+                    raised = b;
                     b->GetEdgePoints(m, f, pb, pointsB);
                 }
             }
-            if (g != f || pa != pb || g == 0) {
-                continue;
-            }
-            bool same = true;
+            bool same = g == f && pa == pb && g > 0;
             for (int k = 0; k < g && same; ++k) {
                 same = pointsA[static_cast<size_t>(k)].DistanceTo(pointsB[static_cast<size_t>(k)]) <= tolerance;
             }
-            bool backwards = !same;
+            bool backwards = !same && g == f && pa == pb && g > 0;
             for (int k = 0; k < g && backwards; ++k) {
                 backwards = pointsA[static_cast<size_t>(k)].DistanceTo(pointsB[static_cast<size_t>(g - 1 - k)]) <=
                             tolerance;
@@ -249,15 +255,9 @@ bool HevKrUI3DMeshTreeKnot::FindJoin(HevKrUI3DMeshTreeKnot* a, HevKrUI3DMeshTree
                 reverseRows = kKnotMatchFlags[i][m][reversed ? 1 : 0][1];
                 return true;
             }
-        }
-    }
-    // No pair matched: a surface whose order this search raised gets its
-    // surface back (only then: a backup an earlier order change left in the
-    // tool is the user's edit and stays).
-    for (auto [knot, raised] : {std::make_pair(a, raisedA), std::make_pair(b, raisedB)}) {
-        if (raised && knot->isLeaf && knot->m_tool && knot->m_tool->RestoreOrder()) {
-            knot->ReadLeafSize();
-            knot->m_orderInfo->Rebuild();
+            if (raised != nullptr) {
+                undoRaise(raised);
+            }
         }
     }
     return false;
