@@ -503,4 +503,58 @@ TEST_F(MeshTreeKnotMatch, AnEdgeOfAJoinedNetIsWrittenIntoBothLeaves) {
     EXPECT_NEAR(best, 0.0025, 1e-12);
 }
 
+// The direction fields of a joined net run as the joined net does: the
+// second net, mirrored in its rows, turns its row tangent and its normal,
+// and on the shared row the two normals are averaged with a scale above 1.
+TEST_F(MeshTreeKnotMatch, TheDirectionFieldsOfAJoinedNetRunAsTheJoinedNet) {
+    auto first = Leaf(4, 4, Curved);
+    auto second = Leaf(4, 4, [](int i, int j) { return Curved(0, j) + Krx3DVector(0, -10.0 * i, 0.0); });
+    const double half = 15.0 * M_PI / 180.0;
+    // Each net's own frame: rows along its own increasing row (first +y,
+    // second -y), columns along +x; the normals of the shared row lean
+    // apart by 2 x 15 degrees, the second's facing its own way (down).
+    auto frames = [&](HevKrUI3DMeshTreeKnot& leaf, double rowSign, double normalSign) {
+        std::vector<Krx3DVector> rowsT, columnsT, normals;
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < 4; ++j) {
+                rowsT.emplace_back(0, 3.0 * rowSign, 0);
+                columnsT.emplace_back(2, 0, 0);
+                const double lean = i == 0 ? half * rowSign : 0.0;
+                normals.emplace_back(0, std::sin(lean) * normalSign, std::cos(lean) * normalSign);
+            }
+        }
+        leaf.GetTool()->GetMeshHandle()->GetManipData().SetDirectionFrames(rowsT, columnsT, normals,
+                                                                           std::vector<double>(16, 1.0));
+    };
+    frames(*first, 1.0, 1.0);
+    frames(*second, -1.0, -1.0);
+    int e1 = -1, e2 = -1;
+    bool reversed = false, transposed = false, reverseColumns = false, reverseRows = false;
+    ASSERT_TRUE(HevKrUI3DMeshTreeKnot::FindJoin(first.Get(), second.Get(), e1, e2, reversed, transposed,
+                                                reverseColumns, reverseRows));
+    auto knot = HevKrMakeRef<HevKrUI3DMeshTreeKnot>(first.Get(), second.Get(), e1, e2, reversed, transposed,
+                                                    reverseColumns, reverseRows);
+    ASSERT_EQ(knot->GetRowCount(), 7);
+    std::vector<Krx3DVector> t1, t2, n;
+    std::vector<double> scale;
+    knot->GetDirectionFields(t1, t2, n, scale);
+    ASSERT_EQ(n.size(), 28u);
+    for (int i = 0; i < 7; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            SCOPED_TRACE(testing::Message() << i << ", " << j);
+            const size_t k = static_cast<size_t>(i * 4 + j);
+            // Along the joined rows (+y) and columns (+x) everywhere.
+            EXPECT_LT((t2[k] - Krx3DVector(0, 1, 0)).Length(), 1e-12);
+            EXPECT_LT((t1[k] - Krx3DVector(1, 0, 0)).Length(), 1e-12);
+            EXPECT_LT((n[k] - Krx3DVector(0, 0, 1)).Length(), 1e-12);
+            EXPECT_NEAR(scale[k], i == 3 ? 1.0 / std::cos(half) : 1.0, 1e-12);
+        }
+    }
+    std::vector<Krx3DVector> plain;
+    knot->GetNormals(plain);
+    ASSERT_EQ(plain.size(), 28u);
+    // Without averaging the shared row shows the second net's normal.
+    EXPECT_LT((plain[12] - Krx3DVector(0, -std::sin(half), std::cos(half))).Length(), 1e-12);
+}
+
 }  // namespace
