@@ -246,13 +246,16 @@ public:
 
 private:
     // Both match inputs filled: the current set (a new one when repeating
-    // or when there is none, with continuityZero of continuity 0) takes
-    // them.
-    void FinishMatchInputs(bool continuityZero);
+    // or when there is none) takes them; false when they are not both
+    // filled or name the same object.
+    bool FinishMatchInputs();
     // Two objects picked together: two curves get the pick points of the
     // ends that face each other; one of them moves to the reference.
     void SplitMatchPick();
     // The reference item on a construction plane replaced by a plane body;
     // false when the item lies on no construction plane.
     bool TakeConstructionPlaneReference();
+    // The current set matches onto a plane: plane matching and inside on,
+    // "Direction" along the plane's normal.
+    void SetPlaneMatchingOptions(const KrxMatPlane& plane);
 };

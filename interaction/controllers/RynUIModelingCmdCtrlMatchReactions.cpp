@@ -154,7 +154,7 @@ void RynUIModelingCmdCtrl::OnMatchSurfaceChanged() {
         SplitMatchPick();
     }
     FillDatumsFromMatchInputs(false);
-    FinishMatchInputs(false);
+    FinishMatchInputs();
 }
 
 void RynUIModelingCmdCtrl::SplitMatchPick() {
@@ -195,7 +195,10 @@ void RynUIModelingCmdCtrl::OnMatchReferenceChanged() {
     if (reference->GetBRepAccessCount() == 0) {
         EndPlaneMatching();
     }
-    if (!TakeConstructionPlaneReference()) {
+    KrxMatPlane plane;
+    const bool onPlane = reference->GetBRepAccessCount() > 0 && reference->GetCPlaneIndex(plane) >= 0;
+    const bool planeTaken = onPlane && TakeConstructionPlaneReference();
+    if (!onPlane) {
         FillDatumsFromMatchInputs(false);
     }
     ShowJoinPieces(reference.Get(), true);
@@ -208,22 +211,35 @@ void RynUIModelingCmdCtrl::OnMatchReferenceChanged() {
     // A surface cannot meet a curve with more than a common position.
     const bool toCurve = reference->GetBRepAccessCount() > 0 && MrItemKind(m_matchSurfaceInput.Get(), 0) == kMrSurface &&
                          MrItemKind(reference.Get(), 0) == kMrCurve;
-    if (toCurve) {
-        const int index = FindElementIndex(m_matchArray.Get(), MrText(u"MatchReferenceSelInfo"));
+    auto takeContinuityZero = [&](int index) {
         if (HevKrParList* set = MatchSet(index >= 0 ? index : m_currentMatchSet)) {
             set->SetInt(MrText(u"MatchContinuity"), kMrLowestContinuity);
             m_matchArray->RefreshCurrentElement(m_currentMatchSet);
         }
         group->SetInt(MrText(u"MatchContinuity"), kMrLowestContinuity);
+    };
+    if (toCurve) {
+        takeContinuityZero(FindElementIndex(m_matchArray.Get(), MrText(u"MatchReferenceSelInfo")));
     }
-    FinishMatchInputs(toCurve);
+    if (planeTaken) {
+        SetPlaneMatchingOptions(plane);
+    }
+    // The set that took the inputs may be new: it carries what the
+    // reference decided as well.
+    if (FinishMatchInputs()) {
+        if (toCurve) {
+            takeContinuityZero(m_currentMatchSet);
+        }
+        if (planeTaken) {
+            SetPlaneMatchingOptions(plane);
+        }
+    }
 }
 
 bool RynUIModelingCmdCtrl::TakeConstructionPlaneReference() {
-    HevKrParUI* group = Group();
     HevKrParUISelInfo* reference = m_matchReferenceInput.Get();
     KrxMatPlane plane;
-    if (group == nullptr || reference == nullptr || reference->GetBRepAccessCount() == 0 ||
+    if (Group() == nullptr || reference == nullptr || reference->GetBRepAccessCount() == 0 ||
         reference->GetCPlaneIndex(plane) < 0) {
         return false;
     }
@@ -238,51 +254,59 @@ bool RynUIModelingCmdCtrl::TakeConstructionPlaneReference() {
         GetBuildOperator()->CreateFreeform(result, HevKrRefPtr<HevKrTopObject>(body.Get()), false);
     }
     if (!result) {
-        return true;
+        return false;
     }
     SetPendingFreeform(result);
     auto item = HevKrMakeRef<HevKrBRepAccess>();
     item->SetFeatureInfo(result.Get());
     reference->AddBRepAccess(item.Get());
-    if (former) {
-        result->SetName(former->GetName());
-        result->SetVisible(false);
-        // The auxiliary mark of the host object's status record has no
-        // service in the document layer yet; the hidden plane goes with
-        // the end of the plane matching instead.
-        group->SetBool(MrText(u"MatchPlaneMatching"), true);
-        group->SetBool(MrText(u"MatchInside"), true);
-        if (HevKrParUIValue* direction = FindValue(u"Direction")) {
-            HevKrRefPtr<HevKrParValue> held(direction);
-            HevKrParValueAccess access(held);
-            Krx3DPoint point;
-            Krx3DVector unused;
-            access.GetPointAndDirection(point, unused);
-            Krx3DVector normal;
-            plane.GetNormal(normal);
-            access.SetAxis(point, normal);
-        }
+    if (!former) {
+        return false;
     }
+    result->SetName(former->GetName());
+    result->SetVisible(false);
+    // The auxiliary mark of the host object's status record has no service
+    // in the document layer yet; the hidden plane goes with the end of the
+    // plane matching instead.
     return true;
 }
 
-void RynUIModelingCmdCtrl::FinishMatchInputs(bool continuityZero) {
+void RynUIModelingCmdCtrl::SetPlaneMatchingOptions(const KrxMatPlane& plane) {
+    HevKrParUI* group = Group();
+    if (group == nullptr) {
+        return;
+    }
+    group->SetBool(MrText(u"MatchPlaneMatching"), true);
+    group->SetBool(MrText(u"MatchInside"), true);
+    if (HevKrParUIValue* direction = FindValue(u"Direction")) {
+        HevKrRefPtr<HevKrParValue> held(direction);
+        HevKrParValueAccess access(held);
+        Krx3DPoint point;
+        Krx3DVector unused;
+        access.GetPointAndDirection(point, unused);
+        Krx3DVector normal;
+        plane.GetNormal(normal);
+        access.SetAxis(point, normal);
+    }
+}
+
+bool RynUIModelingCmdCtrl::FinishMatchInputs() {
     HevKrParUI* group = Group();
     HevKrParUISelInfo* surface = m_matchSurfaceInput.Get();
     HevKrParUISelInfo* reference = m_matchReferenceInput.Get();
     if (group == nullptr || surface == nullptr || reference == nullptr || surface->GetBRepAccessCount() == 0 ||
         reference->GetBRepAccessCount() == 0) {
-        return;
+        return false;
     }
     // A datum matched onto itself has nothing to meet: the reference is
     // asked for again and no set takes the pair.
     if (MrSameFirstObject(surface, reference)) {
         reference->RemoveAllBRepAccesses();
         reference->RequestSelection(false);
-        return;
+        return false;
     }
     if (group->GetBool(MrText(u"MatchRepeatToggle")) || GetMatchSetCount() == 0) {
-        NewMatchSet(continuityZero ? kMrLowestContinuity : -1);
+        NewMatchSet(-1);
     }
     StoreCurrentMatchInputs();
     UpdateDynamicMatchingTools();
@@ -296,6 +320,7 @@ void RynUIModelingCmdCtrl::FinishMatchInputs(bool continuityZero) {
     }
     group->SetPreviewEnabled(true, false);
     group->SetOkEnabled(true, false);
+    return true;
 }
 
 // ---------------------------------------------------------------- match-set values and actions

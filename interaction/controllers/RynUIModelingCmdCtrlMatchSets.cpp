@@ -510,6 +510,9 @@ void RynUIModelingCmdCtrl::RefreshMatchSets() {
             }
         }
     }
+    // The current set is also seen through the array's current view, whose
+    // next write-back would bring the old colour back.
+    array->RefreshCurrentElement(array->GetCurrentIndex());
     array->PublishAttributeChanges();
     array->PublishModify();
     array->ClearChanged();
