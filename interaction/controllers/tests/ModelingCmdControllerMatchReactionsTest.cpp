@@ -180,6 +180,10 @@ protected:
         HevKrRefPtr<HevKrParBase> member;
         set->FindChild(MrtW(name), member);
         ASSERT_TRUE(member) << ToUtf8StdString(MrtW(name));
+        // An action pressed again is a change again.
+        if (set->GetInt(MrtW(name)) == value) {
+            set->SetInt(MrtW(name), value + 1);
+        }
         set->SetInt(MrtW(name), value);
         Post(member.Get(), dragState);
     }
@@ -339,3 +343,391 @@ TEST_P(ModelingCmdMatchThroughDialog, TheMatchedBoundaryMeetsItsReferenceWithCon
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBoundary, ModelingCmdMatchThroughDialog, ::testing::Values(0, 1, 2, 3));
+
+// ---------------------------------------------------------------- the reactions' table
+
+// Two curves picked in one go: the second (with Ctrl the first) becomes the
+// reference, each pick point goes to the end facing the other curve, so
+// the set's edge indices name the ends that meet.
+TEST_F(ModelingCmdMatchReactionsTest, TwoCurvesInOnePickSplitIntoSurfaceAndReference) {
+    const ON_3dPoint a0(0, 0, 0), a1(10, 0, 0), b0(10.5, 0, 0), b1(20, 5, 0);
+    const struct {
+        bool ctrl;
+        bool firstIsSurface;
+    } cases[] = {{false, true}, {true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ctrl ? "with Ctrl" : "without Ctrl");
+        SetUp();
+        CRhinoObject* first = AddLine(a0, a1);
+        CRhinoObject* second = AddLine(b0, b1);
+        {
+            MrtHeldKeys keys(false, c.ctrl);
+            Pick(Surface(), {{first, Krx3DPoint(3, 0, 0)}, {second, Krx3DPoint(15, 2.5, 0)}});
+        }
+        ASSERT_EQ(Surface()->GetBRepAccessCount(), 1);
+        ASSERT_EQ(Reference()->GetBRepAccessCount(), 1);
+        const CRhinoObject* surface = c.firstIsSurface ? first : second;
+        const CRhinoObject* reference = c.firstIsSurface ? second : first;
+        EXPECT_EQ(Serial(Surface()), Serial(surface));
+        EXPECT_EQ(Serial(Reference()), Serial(reference));
+        // The facing ends: a1 of the first curve, b0 of the second.
+        Krx3DPoint p;
+        ASSERT_TRUE(Surface()->GetPickPoint(p, 0));
+        const Krx3DPoint surfaceEnd = c.firstIsSurface ? Krx3DPoint(10, 0, 0) : Krx3DPoint(10.5, 0, 0);
+        EXPECT_LT((p - surfaceEnd).Length(), 1e-12);
+        ASSERT_TRUE(Reference()->GetPickPoint(p, 0));
+        const Krx3DPoint referenceEnd = c.firstIsSurface ? Krx3DPoint(10.5, 0, 0) : Krx3DPoint(10, 0, 0);
+        EXPECT_LT((p - referenceEnd).Length(), 1e-12);
+        ASSERT_EQ(Count(), 1);
+        EXPECT_EQ(Serial(SetInput(0, u"MatchSurfaceOnInput")), Serial(surface));
+        EXPECT_EQ(Serial(SetInput(0, u"MatchReferenceOnInput")), Serial(reference));
+        EXPECT_EQ(SetInt(0, u"MatchSurfaceEdge"), c.firstIsSurface ? 1 : 0);
+        EXPECT_EQ(SetInt(0, u"MatchReferenceEdge"), c.firstIsSurface ? 0 : 1);
+        TearDown();
+    }
+}
+
+// A reference picked on a construction plane becomes a hidden large plane
+// surface in that plane, named as the plane; the set matches onto a plane,
+// inside, along the plane's normal.
+TEST_F(ModelingCmdMatchReactionsTest, AConstructionPlaneReferenceBecomesAHiddenLargePlane) {
+    HevKrCPlanesManagerImpl& planes = HevKrCPlanesManagerImpl::Instance();
+    std::vector<bool> visibility;
+    int viewPlanes = 0;
+    planes.ListPlanes(visibility, viewPlanes);
+    ASSERT_GT(planes.GetPlaneCount(), 0);
+    KrxMatPlane plane;
+    ASSERT_TRUE(planes.GetPlane(0, plane));
+    Krx3DPoint origin;
+    Krx3DVector normal, xAxis, yAxis;
+    plane.GetOrigin(origin);
+    plane.GetNormal(normal);
+    plane.GetAxes(xAxis, yAxis);
+    // "Direction" keeps its point.
+    {
+        HevKrParValueAccess access(Group(), MrtW(u"Direction"));
+        access.SetAxis(Krx3DPoint(1, 2, 3), Krx3DVector(0, 0, 0));
+    }
+    CRhinoObject* patch = AddSurface(MrtFlat(0, 10, 0, 10));
+    Pick(Surface(), {{patch, Krx3DPoint(5, 0, 0)}});
+    auto item = HevKrMakeRef<HevKrBRepAccess>();
+    item->SetPickPoint(Krx3DPoint(5, -3, 0), false, false, 0);
+    Reference()->AddBRepAccess(item.Get());
+    Post(Reference());
+
+    HevKrFeatureInfo* planeReference = m_control->GetPlaneReference();
+    ASSERT_NE(planeReference, nullptr);
+    ASSERT_EQ(Reference()->GetBRepAccessCount(), 1);
+    EXPECT_TRUE(Reference()->GetBRepAccess(0)->GetFeatureInfo()->IsSameObject(planeReference));
+    EXPECT_FALSE(planeReference->IsVisible());
+    EXPECT_EQ(ToUtf8StdString(planeReference->GetDisplayName().text), ToUtf8StdString(planes.GetName(0)));
+    // A surface in the plane reaching a million units out along its axes.
+    const HevKrRefPtr<HevKrTopObject> object = planeReference->GetTopObject();
+    auto* body = dynamic_cast<HevKrTopBody*>(object.Get());
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetDimensionKind(), 2);
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    body->GetSurfaces(surfaces);
+    ASSERT_EQ(surfaces.size(), 1u);
+    double u0, u1, v0, v1;
+    surfaces[0]->GetDomain(u0, u1, v0, v1);
+    double farthest = 0.0;
+    for (double u : {u0, 0.5 * (u0 + u1), u1}) {
+        for (double v : {v0, 0.5 * (v0 + v1), v1}) {
+            const double uv[2] = {u, v};
+            Krx3DPoint q;
+            surfaces[0]->EvaluatePointTo(uv, q);
+            EXPECT_LT(std::fabs((q - origin).Dot(normal)), 1e-6);
+            farthest = std::max(farthest, std::max(std::fabs((q - origin).Dot(xAxis)), std::fabs((q - origin).Dot(yAxis))));
+        }
+    }
+    EXPECT_NEAR(farthest, 1.0e6, 1.0);
+    ASSERT_EQ(Count(), 1);
+    EXPECT_TRUE(Set(0)->GetBool(MrtW(u"MatchPlaneMatching")));
+    EXPECT_TRUE(Set(0)->GetBool(MrtW(u"MatchInside")));
+    HevKrParValueAccess direction(Group(), MrtW(u"Direction"));
+    Krx3DPoint point;
+    Krx3DVector vector;
+    direction.GetPointAndDirection(point, vector);
+    EXPECT_LT((point - Krx3DPoint(1, 2, 3)).Length(), 1e-12);
+    EXPECT_LT(vector.Cross(normal).Length(), 1e-12);
+    EXPECT_GT(vector.Length(), 0.5);
+}
+
+// A surface matched to a curve meets it in position only; a curve matched
+// to a surface keeps the default continuity.
+TEST_F(ModelingCmdMatchReactionsTest, ASurfaceMatchedToACurveGetsContinuityZero) {
+    ASSERT_EQ(Int(u"MatchContinuitySet"), 2);
+    const struct {
+        bool surfaceFirst;
+        int continuity;
+    } cases[] = {{true, 0}, {false, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.surfaceFirst ? "surface onto curve" : "curve onto surface");
+        SetUp();
+        CRhinoObject* patch = AddSurface(MrtFlat(0, 10, 0, 10));
+        CRhinoObject* line = AddLine(ON_3dPoint(0, 10, 0), ON_3dPoint(10, 10, 1));
+        if (c.surfaceFirst) {
+            PickPair(patch, Krx3DPoint(5, 10, 0), line, Krx3DPoint(5, 10, 0.5));
+        } else {
+            PickPair(line, Krx3DPoint(9, 10, 0.9), patch, Krx3DPoint(5, 10, 0));
+        }
+        ASSERT_EQ(Count(), 1);
+        EXPECT_EQ(SetInt(0, u"MatchContinuity"), c.continuity);
+        EXPECT_EQ(Int(u"MatchContinuity"), c.continuity);
+        TearDown();
+    }
+}
+
+// Shift raises and Ctrl lowers a set's continuity within G0 to G3 and asks
+// for nothing; without a key the set is matched as one step.
+TEST_F(ModelingCmdMatchReactionsTest, TheMatchingActionStepsTheContinuityOrMatchesTheSet) {
+    MakeSets(2);
+    const struct {
+        bool shift;
+        bool ctrl;
+        int before;
+        int after;
+    } cases[] = {{true, false, 3, 3}, {false, true, 0, 0}, {true, false, 2, 3}, {false, true, 2, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.shift ? "Shift" : "Ctrl") + " on " + std::to_string(c.before));
+        Set(0)->SetInt(MrtW(u"MatchContinuity"), c.before);
+        Group()->SetInt(MrtW(u"OperatorType"), 2);
+        m_control->steps = 0;
+        {
+            MrtHeldKeys keys(c.shift, c.ctrl);
+            ChangeInSet(0, u"MatchingAction", 1);
+        }
+        EXPECT_EQ(SetInt(0, u"MatchContinuity"), c.after);
+        EXPECT_EQ(Int(u"OperatorType"), 2);
+        EXPECT_EQ(m_control->steps, 0);
+    }
+    Group()->SetBool(MrtW(u"MatchRepeatSelection"), true);
+    ASSERT_EQ(Int(u"ExplicitMatching"), 1);
+    ChangeInSet(0, u"MatchingAction", 1);
+    EXPECT_EQ(Int(u"ExplicitMatching"), 0);
+    EXPECT_EQ(m_control->GetCurrentMatchSet(), 0);
+    EXPECT_EQ(Int(u"CurrentMatching"), 0);
+    EXPECT_EQ(Int(u"OperatorType"), 4);
+    EXPECT_EQ(m_control->steps, 1);
+    EXPECT_TRUE(m_control->IsRepeatArmed());
+}
+
+TEST_F(ModelingCmdMatchReactionsTest, TheAdjustActionGivesEverySetTheContinuityOfItsSet) {
+    MakeSets(3);
+    const int continuities[3] = {0, 3, 1};
+    for (int i = 0; i < 3; ++i) {
+        Set(i)->SetInt(MrtW(u"MatchContinuity"), continuities[i]);
+    }
+    ChangeInSet(2, u"MatchingToolAdjustAction", 1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(SetInt(i, u"MatchContinuity"), 1) << i;
+    }
+    ChangeInSet(1, u"MatchingToolAdjustAction", 1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(SetInt(i, u"MatchContinuity"), 1) << i;
+    }
+    Set(0)->SetInt(MrtW(u"MatchContinuity"), 3);
+    ChangeInSet(0, u"MatchingToolAdjustAction", 1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(SetInt(i, u"MatchContinuity"), 3) << i;
+    }
+}
+
+// The delete toggle removes the set "ExplicitMatching" names, nothing for
+// -1 or the number of sets; a set's own delete action removes that set.
+TEST_F(ModelingCmdMatchReactionsTest, DeletingTakesOnlyASetThatExists) {
+    MakeSets(3);
+    for (int chosen : {-1, 3}) {
+        Group()->SetInt(MrtW(u"ExplicitMatching"), chosen);
+        ChangeBool(u"MatchDeleteToggle", true);
+        EXPECT_EQ(Count(), 3) << chosen;
+    }
+    const std::string names[3] = {ToUtf8StdString(Set(0)->GetWString(MrtW(u"MatchExternalName"))),
+                                  ToUtf8StdString(Set(1)->GetWString(MrtW(u"MatchExternalName"))),
+                                  ToUtf8StdString(Set(2)->GetWString(MrtW(u"MatchExternalName")))};
+    Group()->SetInt(MrtW(u"ExplicitMatching"), 1);
+    ChangeBool(u"MatchDeleteToggle", true);
+    ASSERT_EQ(Count(), 2);
+    EXPECT_EQ(ToUtf8StdString(Set(0)->GetWString(MrtW(u"MatchExternalName"))), names[0]);
+    EXPECT_EQ(ToUtf8StdString(Set(1)->GetWString(MrtW(u"MatchExternalName"))), names[2]);
+    ChangeInSet(0, u"MatchingToolDeleteAction", 1);
+    ASSERT_EQ(Count(), 1);
+    EXPECT_EQ(ToUtf8StdString(Set(0)->GetWString(MrtW(u"MatchExternalName"))), names[2]);
+}
+
+// With the repeat toggle on every completed pair makes a set of its own
+// and the surface selection starts again at once.
+TEST_F(ModelingCmdMatchReactionsTest, TheRepeatToggleMakesANewSetForEveryPair) {
+    CRhinoObject* seed = AddSurface(MrtFlat(-50, -40, 0, 10));
+    Pick(Surface(), {{seed, Krx3DPoint(-45, 5, 0)}});
+    ChangeBool(u"MatchRepeatToggle", true);
+    EXPECT_EQ(Surface()->GetBRepAccessCount(), 0) << "the surface is picked again";
+    std::vector<int> surfaces;
+    for (int k = 0; k < 3; ++k) {
+        const double x = 30.0 * k;
+        CRhinoObject* a = AddSurface(MrtFlat(x, x + 10, 0, 10));
+        CRhinoObject* b = AddSurface(MrtFlat(x, x + 10, 10, 20));
+        PickPair(a, Krx3DPoint(x + 5, 10, 0), b, Krx3DPoint(x + 5, 12, 0));
+        ASSERT_EQ(Count(), k + 1);
+        EXPECT_EQ(Surface()->GetBRepAccessCount(), 0);
+        EXPECT_TRUE(Bool(u"MatchRepeatToggle"));
+        surfaces.push_back(Serial(a));
+    }
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(Serial(SetInput(k, u"MatchSurfaceOnInput")), surfaces[k]) << k;
+    }
+    // Switched off, a further pair replaces the current set's.
+    ChangeBool(u"MatchRepeatToggle", false);
+    CRhinoObject* a = AddSurface(MrtFlat(200, 210, 0, 10));
+    CRhinoObject* b = AddSurface(MrtFlat(200, 210, 10, 20));
+    PickPair(a, Krx3DPoint(205, 10, 0), b, Krx3DPoint(205, 12, 0));
+    EXPECT_EQ(Count(), 3);
+    EXPECT_EQ(Serial(SetInput(2, u"MatchSurfaceOnInput")), Serial(a));
+}
+
+// The two dynamic factors move together in mode 0 and apart in the other
+// modes; Ctrl turns that round. Every change matches the explicit set.
+TEST_F(ModelingCmdMatchReactionsTest, TheDynamicFactorsAreCoupledByModeAndCtrl) {
+    MakeSets(2);
+    const struct {
+        int mode;
+        bool ctrl;
+        bool first;
+        bool coupled;
+    } cases[] = {{0, false, true, true},  {0, true, true, false},  {1, false, true, false}, {1, true, true, true},
+                 {0, false, false, true}, {2, false, false, false}, {2, true, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.ctrl ? " Ctrl" : "") + (c.first ? " first" : " second"));
+        Group()->SetInt(MrtW(u"DynamicMatchingMode"), c.mode);
+        Group()->SetDouble(MrtW(u"DynamicMatchingFactor1"), 0.9);
+        Group()->SetDouble(MrtW(u"DynamicMatchingFactor2"), 0.9);
+        Group()->SetInt(MrtW(u"OperatorType"), 2);
+        Group()->SetInt(MrtW(u"CurrentMatching"), -1);
+        m_control->steps = 0;
+        const char16_t* changed = c.first ? u"DynamicMatchingFactor1" : u"DynamicMatchingFactor2";
+        const char16_t* other = c.first ? u"DynamicMatchingFactor2" : u"DynamicMatchingFactor1";
+        {
+            MrtHeldKeys keys(false, c.ctrl);
+            Group()->SetDouble(MrtW(changed), 0.4);
+            Post(Find(changed));
+        }
+        EXPECT_DOUBLE_EQ(Group()->GetDouble(MrtW(changed)), 0.4);
+        EXPECT_DOUBLE_EQ(Group()->GetDouble(MrtW(other)), c.coupled ? 0.4 : 0.9);
+        EXPECT_EQ(Int(u"CurrentMatching"), Int(u"ExplicitMatching"));
+        EXPECT_EQ(Int(u"OperatorType"), 4);
+        EXPECT_EQ(m_control->steps, 1);
+    }
+}
+
+// The actions that ask for a matching: all sets, or the current one when
+// a partial-matching tool is grabbed or let go.
+TEST_F(ModelingCmdMatchReactionsTest, ApplyAllAndThePartialToolsAskForTheirMatching) {
+    MakeSets(2);
+    ChangeInt(u"ExplicitMatching", 0);
+    const struct {
+        const char16_t* name;
+        int dragState;
+        int current;  // -2: nothing asked
+    } cases[] = {{u"MatchingApplyAll", 0, -1}, {u"MatchPartlyToolPos1", 1, 0}, {u"MatchPartlyToolPos2", 2, -2},
+                 {u"MatchPartlyToolPos2", 3, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8StdString(MrtW(c.name)) + " " + std::to_string(c.dragState));
+        Group()->SetInt(MrtW(u"OperatorType"), 2);
+        Group()->SetInt(MrtW(u"CurrentMatching"), -2);
+        m_control->steps = 0;
+        Post(Find(c.name), c.dragState);
+        EXPECT_EQ(Int(u"CurrentMatching"), c.current);
+        EXPECT_EQ(Int(u"OperatorType"), c.current == -2 ? 2 : 4);
+        EXPECT_EQ(m_control->steps, c.current == -2 ? 0 : 1);
+    }
+}
+
+// Each option changed in the dialog becomes the default of the next set.
+TEST_F(ModelingCmdMatchReactionsTest, TheOptionsOfTheCurrentSetBecomeTheDefaults) {
+    MakeSets(1);
+    const struct {
+        const char16_t* option;
+        const char16_t* setting;
+    } bools[] = {{u"MatchExact", u"MatchExactOptionSet"}, {u"MatchExactAlignment", u"MatchExactAlignmentSet"},
+                 {u"MatchBlendOption", u"MatchBlendOptionSet"}, {u"MatchInside", u"MatchInsideSet"},
+                 {u"MatchEdges", u"MatchEdgesSet"}};
+    for (const auto& b : bools) {
+        for (bool on : {true, false}) {
+            ChangeBool(b.option, on);
+            EXPECT_EQ(Bool(b.setting), on) << ToUtf8StdString(MrtW(b.option));
+        }
+    }
+    const struct {
+        const char16_t* option;
+        const char16_t* setting;
+        int value;
+    } ints[] = {{u"MatchExactLength", u"MatchExactLengthSet", 3}, {u"MatchBlendOptionFix", u"MatchBlendOptionFixSet", 0},
+                {u"MatchContinuity", u"MatchContinuitySet", 3}};
+    for (const auto& i : ints) {
+        ChangeInt(i.option, i.value);
+        EXPECT_EQ(Int(i.setting), i.value) << ToUtf8StdString(MrtW(i.option));
+    }
+    Set(0)->SetInt(MrtW(u"MatchEdgeMode1"), 1);
+    Set(0)->SetInt(MrtW(u"MatchEdgeMode2"), 2);
+    ChangeBool(u"MatchEdges", true);
+    EXPECT_EQ(SetInt(0, u"MatchEdgeMode1"), 5);
+    EXPECT_EQ(SetInt(0, u"MatchEdgeMode2"), 5);
+}
+
+// Swapping exchanges the set's inputs and edge indices; the dialog shows
+// the swapped inputs.
+TEST_F(ModelingCmdMatchReactionsTest, SwappingExchangesSurfaceAndReference) {
+    CRhinoObject* a = AddSurface(MrtFlat(0, 10, 0, 10));
+    CRhinoObject* b = AddSurface(MrtFlat(0, 10, 10, 20));
+    PickPair(a, Krx3DPoint(5, 10, 0), b, Krx3DPoint(5, 12, 0));
+    ASSERT_EQ(Count(), 1);
+    Set(0)->SetInt(MrtW(u"MatchSurfaceEdge"), 2);
+    Set(0)->SetInt(MrtW(u"MatchReferenceEdge"), 1);
+    ChangeInSet(0, u"MatchSwapReference", 1);
+    EXPECT_EQ(Serial(SetInput(0, u"MatchSurfaceOnInput")), Serial(b));
+    EXPECT_EQ(Serial(SetInput(0, u"MatchReferenceOnInput")), Serial(a));
+    EXPECT_EQ(SetInt(0, u"MatchSurfaceEdge"), 1);
+    EXPECT_EQ(SetInt(0, u"MatchReferenceEdge"), 2);
+    EXPECT_EQ(Serial(Surface()), Serial(b));
+    EXPECT_EQ(Serial(Reference()), Serial(a));
+    auto* dummy = dynamic_cast<HevKrFeatureInput*>(Find(u"SwapDummy"));
+    ASSERT_NE(dummy, nullptr);
+    EXPECT_EQ(dummy->GetBRepAccessCount(), 0);
+}
+
+// Selecting a set's tool makes it the explicit set and ends a repeat.
+TEST_F(ModelingCmdMatchReactionsTest, SelectingASetsToolMakesItCurrent) {
+    MakeSets(2);
+    ASSERT_EQ(Int(u"ExplicitMatching"), 1);
+    Group()->SetBool(MrtW(u"MatchRepeatToggle"), true);
+    ChangeInSet(0, u"MatchingToolSel", 1);
+    EXPECT_EQ(Int(u"ExplicitMatching"), 0);
+    EXPECT_EQ(m_control->GetCurrentMatchSet(), 0);
+    EXPECT_FALSE(Bool(u"MatchRepeatToggle"));
+    EXPECT_TRUE(Set(0)->GetBool(MrtW(u"MatchingToolSel")));
+    EXPECT_FALSE(Set(1)->GetBool(MrtW(u"MatchingToolSel")));
+}
+
+// After a successful transaction an armed repeat empties both inputs,
+// drops set 0 and starts the surface selection again; unarmed it keeps
+// everything. Either way Preview and OK are on and the repeat is spent.
+TEST_F(ModelingCmdMatchReactionsTest, ATransactionAfterARepeatedMatchingStartsTheNextOne) {
+    for (bool armed : {false, true}) {
+        SCOPED_TRACE(armed ? "armed" : "not armed");
+        SetUp();
+        MakeSets(1);
+        Group()->SetBool(MrtW(u"MatchRepeatSelection"), armed);
+        ChangeInSet(0, u"MatchingAction", 1);
+        ASSERT_EQ(m_control->IsRepeatArmed(), armed);
+        Group()->SetOkEnabled(false, false);
+        Announce(u"TransactionSuccess");
+        EXPECT_FALSE(m_control->IsRepeatArmed());
+        EXPECT_EQ(Count(), armed ? 0 : 1);
+        EXPECT_EQ(Surface()->GetBRepAccessCount(), armed ? 0 : 1);
+        EXPECT_EQ(Reference()->GetBRepAccessCount(), armed ? 0 : 1);
+        EXPECT_TRUE(Group()->okEnabledWanted);
+        EXPECT_TRUE(Group()->previewEnabledWanted);
+        TearDown();
+    }
+}
