@@ -512,6 +512,31 @@ bool RynUIModelingCmdCtrl::OnMatchDependencyUpdate(const HevKrWString& name) {
         return false;
     }
     if (name == MrText(u"MatchingParArray")) {
+        // Sets that arrive with the operator's array (an edited matching)
+        // may carry no name or one an earlier set carries: they get a name
+        // of their own, so every row of the list stands for one set.
+        bool renamed = false;
+        for (int i = 0; i < GetMatchSetCount(); ++i) {
+            HevKrParList* set = MatchSet(i);
+            if (set == nullptr) {
+                continue;
+            }
+            HevKrRefPtr<HevKrParList> held(set);
+            const HevKrWString own = set->GetWString(MrText(u"MatchExternalName"));
+            bool repeated = own.GetLength() == 0;
+            for (int j = 0; j < i && !repeated; ++j) {
+                const HevKrParList* earlier = MatchSet(j);
+                repeated = earlier != nullptr && earlier->GetWString(MrText(u"MatchExternalName")) == own;
+            }
+            if (repeated) {
+                set->SetWString(MrText(u"MatchExternalName"), MakeMatchSetName());
+                renamed = true;
+            }
+        }
+        if (renamed) {
+            m_matchArray->RefreshCurrentElement(m_currentMatchSet);
+            UpdateMatchNameList();
+        }
         RefreshMatchSets();
         return true;
     }

@@ -731,3 +731,93 @@ TEST_F(ModelingCmdMatchReactionsTest, ATransactionAfterARepeatedMatchingStartsTh
         TearDown();
     }
 }
+
+// ---------------------------------------------------------------- input the reactions refuse
+
+// A datum matched onto itself, or onto a point, has nothing to meet: the
+// reference is dropped and asked for again, no set takes the pair, and an
+// existing set keeps what it had.
+TEST_F(ModelingCmdMatchReactionsTest, ASurfaceOntoItselfOrOntoAPointMakesNoSet) {
+    CRhinoObject* patch = AddSurface(MrtFlat(0, 10, 0, 10));
+    CRhinoObject* point = AddPoint(5, 12, 0);
+    PickPair(patch, Krx3DPoint(5, 10, 0), patch, Krx3DPoint(5, 2, 0));
+    EXPECT_EQ(Count(), 0);
+    EXPECT_EQ(Reference()->GetBRepAccessCount(), 0);
+    EXPECT_EQ(Surface()->GetBRepAccessCount(), 1);
+    Pick(Reference(), {{point, Krx3DPoint(5, 12, 0)}});
+    EXPECT_EQ(Count(), 0);
+    EXPECT_EQ(Reference()->GetBRepAccessCount(), 0);
+    // Both in one pick.
+    Surface()->RemoveAllBRepAccesses();
+    Pick(Surface(), {{patch, Krx3DPoint(5, 10, 0)}, {patch, Krx3DPoint(1, 1, 0)}});
+    EXPECT_EQ(Count(), 0);
+    EXPECT_EQ(Reference()->GetBRepAccessCount(), 0);
+    // A set made before stays as it was.
+    CRhinoObject* other = AddSurface(MrtFlat(0, 10, 10, 20));
+    Surface()->RemoveAllBRepAccesses();
+    PickPair(patch, Krx3DPoint(5, 10, 0), other, Krx3DPoint(5, 12, 0));
+    ASSERT_EQ(Count(), 1);
+    Pick(Surface(), {{other, Krx3DPoint(5, 12, 0)}});
+    Pick(Reference(), {{other, Krx3DPoint(5, 15, 0)}});
+    ASSERT_EQ(Count(), 1);
+    EXPECT_EQ(Serial(SetInput(0, u"MatchSurfaceOnInput")), Serial(patch));
+    EXPECT_EQ(Serial(SetInput(0, u"MatchReferenceOnInput")), Serial(other));
+}
+
+// An explicit set beyond the list (or below it) makes an existing set
+// current and deletes nothing.
+TEST_F(ModelingCmdMatchReactionsTest, AnExplicitSetBeyondTheListFallsBackOnAnExistingOne) {
+    MakeSets(2);
+    for (int chosen : {5, 2, -4}) {
+        SCOPED_TRACE(chosen);
+        ChangeInt(u"ExplicitMatching", chosen);
+        EXPECT_EQ(Count(), 2);
+        const int now = Int(u"ExplicitMatching");
+        EXPECT_GE(now, 0);
+        EXPECT_LT(now, 2);
+        EXPECT_EQ(m_control->GetCurrentMatchSet(), now);
+        EXPECT_TRUE(Set(now)->GetBool(MrtW(u"MatchingToolSel")));
+    }
+}
+
+// Sets that come with the operator's array without a name, or with the
+// name of an earlier set, get names of their own; a new set never repeats
+// a name either.
+TEST_F(ModelingCmdMatchReactionsTest, EmptyOrRepeatedSetNamesAreReplaced) {
+    MakeSets(3);
+    const HevKrWString first = Set(0)->GetWString(MrtW(u"MatchExternalName"));
+    Set(1)->SetWString(MrtW(u"MatchExternalName"), first);
+    Set(2)->SetWString(MrtW(u"MatchExternalName"), HevKrWString());
+    Announce(u"MatchingParArray");
+    EXPECT_EQ(Set(0)->GetWString(MrtW(u"MatchExternalName")), first) << "the first of a name keeps it";
+    auto distinctAndFilled = [this](int count) {
+        HevKrRefPtr<HevKrParValue> list;
+        Group()->FindValue(MrtW(u"MatchNameList"), list);
+        ASSERT_TRUE(list);
+        const std::vector<HevKrWString> names = list->GetWStrings();
+        ASSERT_EQ(static_cast<int>(names.size()), count);
+        for (int i = 0; i < count; ++i) {
+            EXPECT_GT(names[i].GetLength(), 0) << i;
+            EXPECT_EQ(names[i], Set(i)->GetWString(MrtW(u"MatchExternalName"))) << i;
+            for (int j = 0; j < i; ++j) {
+                EXPECT_FALSE(names[i] == names[j]) << i << " repeats " << j;
+            }
+        }
+    };
+    distinctAndFilled(3);
+    // The counter stands at 3, and set 0 holds the first name: renaming
+    // set 2 to the next number's name makes that number skipped.
+    HevKrWString prefix;
+    GetNlsText("ZorModelingCmdDlgWnd", "MatchingNamePrefix", prefix);
+    Set(2)->SetWString(MrtW(u"MatchExternalName"), prefix + u"7");
+    for (int k = 0; k < 5; ++k) {
+        ChangeBool(u"MatchCreationToggle", true);
+    }
+    ASSERT_EQ(Count(), 8);
+    Announce(u"MatchingParArray");
+    for (int i = 0; i < Count(); ++i) {
+        Set(i)->SetInt(MrtW(u"MatchDefinitionState"), 3);
+    }
+    m_control->UpdateMatchNameList();
+    distinctAndFilled(8);
+}
