@@ -18,6 +18,7 @@
 
 #include "features/surface/RynModelingCmdOperator.h"
 #include "features/surface/tests/ModelingMatchingTestSupport.h"
+#include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrParUIValue.h"
 #include "interaction/commands/HevKrUIDialogModel.h"
 #include "interaction/controllers/RynUIModelingCmdCtrl.h"
@@ -35,6 +36,7 @@
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 #include "model/parameters/HevKrParUIToolAttr.h"
+#include "model/features/HevKrSelectionRequest.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/ui/zh_input.h"
 #include "topology/HevKrONConversions.h"
@@ -66,6 +68,22 @@ public:
     }
     MrtHeldKeys(const MrtHeldKeys&) = delete;
     MrtHeldKeys& operator=(const MrtHeldKeys&) = delete;
+};
+
+// Messages shown, and those still queued, of at least kind 3.
+class MrtShownMessages : public HevKrEventSubscriber {
+public:
+    void On(HevKrErrorMessageEvent& event, HevKrEventSender&, int) {
+        for (const auto& m : event.GetMessages()) {
+            shown.push_back(m);
+        }
+    }
+    std::vector<HevKrRefPtr<HevKrErrorMessage>> All() const {
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> all = shown;
+        HevKrErrorMsgHandler::Instance()->CollectMessages(3, all);
+        return all;
+    }
+    std::vector<HevKrRefPtr<HevKrErrorMessage>> shown;
 };
 
 // The controller with a record of the undo steps it marks.
@@ -820,4 +838,58 @@ TEST_F(ModelingCmdMatchReactionsTest, EmptyOrRepeatedSetNamesAreReplaced) {
     }
     m_control->UpdateMatchNameList();
     distinctAndFilled(8);
+}
+
+// An object of several faces picked as the surface is refused with one
+// "FeatureSelected" and dropped; the flat patch picked with it stays and
+// the reference is asked for next.
+TEST_F(ModelingCmdMatchReactionsTest, AnObjectOfSeveralFacesIsRefusedAsTheSurface) {
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    auto messages = HevKrMakeRef<MrtShownMessages>();
+    messages->Subscribe(HevKrErrorMsgHandler::Instance().Get(), HevKrErrorMessageEvent(), &MrtShownMessages::On, 0);
+    CRhinoObject* box = AddBox();
+    Pick(Surface(), {{box, Krx3DPoint(0, 0, 0)}});
+    EXPECT_EQ(Surface()->GetBRepAccessCount(), 0);
+    int refused = 0;
+    for (const auto& m : messages->All()) {
+        if (std::string(m->GetId()) == "FeatureSelected") {
+            ++refused;
+            EXPECT_EQ(std::string(m->GetGroup()), "ZorModelingCmdDlgWnd");
+        }
+    }
+    messages->UnsubscribeAll();
+    EXPECT_EQ(refused, 1);
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    CRhinoObject* patch = AddSurface(MrtFlat(0, 10, 0, 10));
+    Pick(Surface(), {{patch, Krx3DPoint(5, 10, 0)}});
+    EXPECT_EQ(Surface()->GetBRepAccessCount(), 1);
+    EXPECT_EQ(Count(), 0);
+    ASSERT_NE(m_control->GetSelectionRequest(), nullptr);
+    EXPECT_EQ(m_control->GetSelectionRequest()->GetCurrentInput(), Reference());
+}
+
+// Matching the nets: the match objects become the datums (and go again when
+// switched off); implicit matchings make a set for two touching datums.
+TEST_F(ModelingCmdMatchReactionsTest, TheNetsOfTheMatchObjectsAndTheImplicitMatchings) {
+    CRhinoObject* a = AddSurface(MrtFlat(0, 10, 0, 10));
+    CRhinoObject* b = AddSurface(MrtFlat(0, 10, 10, 20));
+    PickPair(a, Krx3DPoint(5, 10, 0), b, Krx3DPoint(5, 12, 0));
+    ChangeBool(u"MatchControlPoints", true);
+    HevKrParUISelInfo* datums = m_control->GetDatumInput();
+    ASSERT_EQ(datums->GetBRepAccessCount(), 2);
+    EXPECT_EQ(datums->GetBRepAccess(0)->GetFeatureInfo()->GetRuntimeSerialNumber(), Serial(a));
+    EXPECT_EQ(datums->GetBRepAccess(1)->GetFeatureInfo()->GetRuntimeSerialNumber(), Serial(b));
+    ChangeBool(u"MatchControlPoints", false);
+    EXPECT_EQ(datums->GetBRepAccessCount(), 0);
+
+    ChangeBool(u"MatchDeleteToggle", true);
+    ASSERT_EQ(Count(), 0);
+    for (const CRhinoObject* object : {a, b}) {
+        datums->AddBRepAccess(Item(object, Krx3DPoint(5, 10, 0)).Get());
+    }
+    ChangeBool(u"GetMatchings", false);
+    EXPECT_EQ(Count(), 0) << "switched off, nothing is looked for";
+    ChangeBool(u"GetMatchings", true);
+    ASSERT_EQ(Count(), 1);
+    EXPECT_EQ(SetInt(0, u"MatchContinuity"), 2);
 }
