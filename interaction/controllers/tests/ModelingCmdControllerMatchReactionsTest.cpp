@@ -10,6 +10,8 @@
 // reactions refuse.
 #include <gtest/gtest.h>
 
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -893,3 +895,78 @@ TEST_F(ModelingCmdMatchReactionsTest, TheNetsOfTheMatchObjectsAndTheImplicitMatc
     ASSERT_EQ(Count(), 1);
     EXPECT_EQ(SetInt(0, u"MatchContinuity"), 2);
 }
+
+// ---------------------------------------------------------------- the boundary an inside matching takes
+
+// Inside a reference the operator takes the boundary the set names instead
+// of finding one: a wall standing over a floor, its lower side renumbered
+// onto each boundary in turn and picked there, comes down onto the floor
+// along exactly that boundary (41 samples projected onto the peer's floor),
+// while the opposite boundary stays where it was.
+class ModelingCmdMatchInsideBoundary : public ModelingCmdMatchReactionsTest,
+                                       public ::testing::WithParamInterface<int> {};
+
+TEST_P(ModelingCmdMatchInsideBoundary, TheNamedBoundaryComesDownOntoTheFloor) {
+    const int side = GetParam();
+    const int opposite = 3 - side;
+    auto floor = HevKrMakeRef<KrxNurbsDiPar>(ModelingMatchingTest::Knots(4, 4), ModelingMatchingTest::Knots(4, 4), 3,
+                                             false);
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            const double x = 10.0 * i / 3.0, y = -6.0 + 12.0 * j / 3.0;
+            floor->SetControlPoint(i, j, Krx3DPoint(x, y, 0.01 * x - 0.005 * y * y));
+        }
+    }
+    // Its V-start side 0.3 over the floor along y = 0.5, leaning as it rises.
+    auto upright = HevKrMakeRef<KrxNurbsDiPar>(ModelingMatchingTest::Knots(4, 5), ModelingMatchingTest::Knots(4, 5), 3,
+                                               false);
+    for (int i = 0; i < 5; ++i) {
+        for (int j = 0; j < 5; ++j) {
+            const double x = 2.0 + 6.0 * i / 4.0, h = 5.0 * j / 4.0;
+            upright->SetControlPoint(i, j, Krx3DPoint(x, 0.5 + 0.6 * h, 0.3 + h + 0.01 * x));
+        }
+    }
+    const HevKrRefPtr<KrxNurbsDiPar> wall = MrtTurned(upright, side);
+    CRhinoObject* wallObject = AddSurface(wall);
+    CRhinoObject* floorObject = AddSurface(floor);
+    ASSERT_NE(wallObject, nullptr);
+    ASSERT_NE(floorObject, nullptr);
+    PickPair(wallObject, MrtBoundaryMiddle(wall, side), floorObject, Krx3DPoint(5, 0.5, 0));
+    ASSERT_EQ(Count(), 1);
+    ASSERT_EQ(SetInt(0, u"MatchSurfaceEdge"), side);
+    ChangeInt(u"MatchContinuity", 0);
+    ChangeBool(u"MatchInside", true);
+    Set(0)->SetInt(MrtW(u"MatchInsideTrim"), 0);
+    {
+        HevKrParValueAccess access(Group(), MrtW(u"Direction"));
+        access.SetAxis(Krx3DPoint(), Krx3DVector(0, 0, -1));
+    }
+    Post(Find(u"Direction"));
+    ASSERT_TRUE(Set(0)->GetBool(MrtW(u"MatchInside")));
+
+    m_control->OnActionEvent();
+    static_cast<HevKrDatumOperator&>(*m_op).CheckBuildMode(2);
+    const HevKrRefPtr<KrxNurbsDiPar> result = m_op->GetSlotSurface(0);
+    ASSERT_TRUE(result);
+    const Handle(Geom_Surface) F = ModelingMatchingTest::Twin(floor);
+    ASSERT_FALSE(F.IsNull());
+    auto worstOnFloor = [&F](const HevKrRefPtr<KrxNurbsDiPar>& s, int boundarySide) {
+        const HevKrRefPtr<KrxNurbsMonoForm> boundary =
+            HevKrRefPtr<KrxNurbsMonoForm>::Adopt(s->GetBoundaryCurve(boundarySide));
+        double worst = 0.0;
+        for (int k = 0; k <= 40; ++k) {
+            double p[3] = {0, 0, 0};
+            boundary->Evaluate(boundary->GetStartParameter() +
+                                   (boundary->GetEndParameter() - boundary->GetStartParameter()) * k / 40.0,
+                               p);
+            GeomAPI_ProjectPointOnSurf foot(gp_Pnt(p[0], p[1], p[2]), F);
+            worst = std::max(worst, foot.NbPoints() > 0 ? foot.LowerDistance() : 1e9);
+        }
+        return worst;
+    };
+    EXPECT_GT(worstOnFloor(wall, side), 0.25) << "before";
+    EXPECT_LT(worstOnFloor(result, side), m_op->GetPointTolerance());
+    EXPECT_GT(worstOnFloor(result, opposite), 4.0) << "the top stays up";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBoundary, ModelingCmdMatchInsideBoundary, ::testing::Values(0, 1, 2, 3));
