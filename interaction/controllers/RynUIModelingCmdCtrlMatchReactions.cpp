@@ -51,12 +51,18 @@ constexpr int kMrPoint = 0;
 constexpr int kMrCurve = 1;
 constexpr int kMrSurface = 2;
 
+// The topology of one item: what the input's only item addresses (an edge
+// of a body, say), or the object of one of several items.
+HevKrRefPtr<HevKrTopObject> MrItemObject(const HevKrFeatureInput* input, int index) {
+    if (input == nullptr || index < 0 || index >= input->GetBRepAccessCount()) {
+        return HevKrRefPtr<HevKrTopObject>();
+    }
+    return input->GetBRepAccessCount() == 1 ? input->GetTopObject(0) : input->GetItemTopObject(index);
+}
+
 // The dimension kind of the item's object; -1 without one.
 int MrItemKind(const HevKrFeatureInput* input, int index) {
-    if (input == nullptr || index >= input->GetBRepAccessCount()) {
-        return -1;
-    }
-    const HevKrRefPtr<HevKrTopObject> object = input->GetItemTopObject(index);
+    const HevKrRefPtr<HevKrTopObject> object = MrItemObject(input, index);
     const auto* body = dynamic_cast<const HevKrTopBody*>(object.Get());
     return body != nullptr ? body->GetDimensionKind() : -1;
 }
@@ -64,7 +70,7 @@ int MrItemKind(const HevKrFeatureInput* input, int index) {
 // The start and end of a curve item, as the edge index reads them: the
 // start of its first edge and the end of its last.
 bool MrCurveEnds(const HevKrFeatureInput* input, int index, Krx3DPoint& start, Krx3DPoint& end) {
-    const HevKrRefPtr<HevKrTopObject> object = input->GetItemTopObject(index);
+    const HevKrRefPtr<HevKrTopObject> object = MrItemObject(input, index);
     const auto* body = dynamic_cast<const HevKrTopBody*>(object.Get());
     if (body == nullptr) {
         return false;

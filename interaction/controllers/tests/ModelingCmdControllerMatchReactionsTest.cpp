@@ -970,3 +970,50 @@ TEST_P(ModelingCmdMatchInsideBoundary, TheNamedBoundaryComesDownOntoTheFloor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBoundary, ModelingCmdMatchInsideBoundary, ::testing::Values(0, 1, 2, 3));
+
+// Every name the match reactions look up, written out by hand: a misspelt
+// name fails here instead of silently switching a reaction off.
+TEST_F(ModelingCmdMatchReactionsTest, EveryNameTheMatchReactionsUseIsThere) {
+    for (const char16_t* name :
+         {u"MatchSurfaceSelInfo", u"MatchReferenceSelInfo", u"SwapDummy", u"Direction", u"MatchInsideSet",
+          u"ExplicitMatching", u"MatchRepeatToggle", u"CurrentMatching", u"OperatorType", u"MatchRepeatSelection",
+          u"MatchContinuitySet", u"MatchEdgesSet", u"MatchExactOptionSet", u"MatchExactAlignmentSet",
+          u"MatchExactLengthSet", u"MatchBlendOptionSet", u"MatchBlendOptionFixSet", u"DynamicMatchingMode",
+          u"DynamicMatchingFactor1", u"DynamicMatchingFactor2", u"GetMatchings", u"MatchControlPoints",
+          u"DynamicMatching", u"MatchCombDisplay", u"MatchCreationToggle", u"MatchDeleteToggle", u"MatchingApplyAll",
+          u"MatchPartlyToolPos1", u"MatchPartlyToolPos2", u"TransactionSuccess", u"MatchingParArray",
+          u"MatchNameList"}) {
+        EXPECT_NE(Find(name), nullptr) << ToUtf8StdString(HevKrWString(name));
+    }
+    MakeSets(1);
+    for (const char16_t* member :
+         {u"MatchSwapReference", u"MatchingToolSel", u"MatchingAction", u"MatchingToolAdjustAction",
+          u"MatchingToolDeleteAction", u"MatchSurfaceEdge", u"MatchReferenceEdge", u"MatchContinuity",
+          u"MatchExternalName", u"MatchSurfaceOnInput", u"MatchReferenceOnInput", u"MatchingSupport",
+          u"MatchTolerancesOK", u"MatchDefinitionState", u"MatchExact", u"MatchExactAlignment", u"MatchExactLength",
+          u"MatchBlendOption", u"MatchBlendOptionFix", u"MatchEdges", u"MatchEdgeMode1", u"MatchEdgeMode2",
+          u"MatchPlaneMatching", u"MatchInside", u"MatchInsideTrim", u"MatchPartly", u"MatchToBasicSurface"}) {
+        HevKrRefPtr<HevKrParBase> found;
+        Set(0)->FindChild(MrtW(member), found);
+        EXPECT_TRUE(found) << ToUtf8StdString(HevKrWString(member));
+        // The dialog reaches the current set's members by name.
+        EXPECT_NE(Find(member), nullptr) << ToUtf8StdString(HevKrWString(member));
+    }
+}
+
+// An edge of another patch picked as the reference is a curve too.
+TEST_F(ModelingCmdMatchReactionsTest, ASurfaceMatchedToAnEdgeGetsContinuityZero) {
+    CRhinoObject* patch = AddSurface(MrtFlat(0, 10, 0, 10));
+    CRhinoObject* other = AddSurface(MrtFlat(0, 10, 10, 20));
+    Pick(Surface(), {{patch, Krx3DPoint(5, 10, 0)}});
+    auto edge = HevKrMakeRef<HevKrBRepAccess>();
+    edge->SetFeatureInfo(HevKrFeatureInfo::FromObject(other).Get());
+    edge->SetReplacementInfo(HevKrFeatureInfo::FromComponent(other, ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_edge, 0)).Get());
+    edge->RestoreBRep();
+    edge->SetPickPoint(Krx3DPoint(5, 10, 0), false, false, -1);
+    Reference()->AddBRepAccess(edge.Get());
+    Post(Reference());
+    ASSERT_EQ(Reference()->GetBRepAccessCount(), 1);
+    ASSERT_EQ(Count(), 1);
+    EXPECT_EQ(SetInt(0, u"MatchContinuity"), 0);
+}
