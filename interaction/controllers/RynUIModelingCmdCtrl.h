@@ -224,4 +224,38 @@ private:
     void CreateMatchDefaults(HevKrParList* operatorList);
     void SetUpSelectionInputs();
     void StoreMatchValues();
+
+    // ---- reactions to the match inputs and the match sets
+public:
+    // A change of the match surface input: refused objects dropped, the
+    // reference asked for next, or, with two objects in one pick, the
+    // second (the first with Ctrl) taken as the reference.
+    void OnMatchSurfaceChanged();
+    // A change of the match reference input; a construction plane becomes
+    // a large hidden plane surface the set is matched onto.
+    void OnMatchReferenceChanged();
+    // The reaction to a match-set value or action changed by the user or a
+    // tool; false when the name is none of them.
+    bool OnMatchValueChanged(const HevKrWString& name);
+    // The reaction to the match array or the end of a transaction announced
+    // as a dependency update; false for any other name.
+    bool OnMatchDependencyUpdate(const HevKrWString& name);
+    // The result object standing for a picked construction plane; null
+    // when none is held.
+    HevKrFeatureInfo* GetPlaneReference() const { return m_pendingFreeform.Get(); }
+
+private:
+    // Both match inputs filled: the current set (a new one when repeating
+    // or when there is none) takes them; false when they are not both
+    // filled or name the same object.
+    bool FinishMatchInputs();
+    // Two objects picked together: two curves get the pick points of the
+    // ends that face each other; one of them moves to the reference.
+    void SplitMatchPick();
+    // The reference item on a construction plane replaced by a plane body;
+    // false when the item lies on no construction plane.
+    bool TakeConstructionPlaneReference();
+    // The current set matches onto a plane: plane matching and inside on,
+    // "Direction" along the plane's normal.
+    void SetPlaneMatchingOptions(const KrxMatPlane& plane);
 };

@@ -217,12 +217,23 @@ void RynUIModelingCmdCtrl::NewMatchSet(int continuity) {
 HevKrWString RynUIModelingCmdCtrl::MakeMatchSetName() {
     HevKrWString prefix;
     GetNlsText("ZorModelingCmdDlgWnd", "MatchingNamePrefix", prefix);
-    ++m_matchNameCounter;
-    const std::string number = std::to_string(m_matchNameCounter);
-    HevKrWString name = prefix;
-    for (char digit : number) {
-        const char16_t wide[2] = {static_cast<char16_t>(digit), 0};
-        name = name + wide;
+    // A number whose name a set already carries (sets that came with an
+    // edited matching) is passed over: the list never shows a name twice.
+    HevKrWString name;
+    bool taken = true;
+    while (taken) {
+        ++m_matchNameCounter;
+        const std::string number = std::to_string(m_matchNameCounter);
+        name = prefix;
+        for (char digit : number) {
+            const char16_t wide[2] = {static_cast<char16_t>(digit), 0};
+            name = name + wide;
+        }
+        taken = false;
+        for (int i = 0; i < GetMatchSetCount() && !taken; ++i) {
+            const HevKrParList* set = MatchSet(i);
+            taken = set != nullptr && set->GetWString(McSetText(u"MatchExternalName")) == name;
+        }
     }
     return name;
 }
@@ -510,6 +521,9 @@ void RynUIModelingCmdCtrl::RefreshMatchSets() {
             }
         }
     }
+    // The current set is also seen through the array's current view, whose
+    // next write-back would bring the old colour back.
+    array->RefreshCurrentElement(array->GetCurrentIndex());
     array->PublishAttributeChanges();
     array->PublishModify();
     array->ClearChanged();

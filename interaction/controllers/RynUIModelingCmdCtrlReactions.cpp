@@ -374,6 +374,10 @@ void RynUIModelingCmdCtrl::OnParameterChanged(bool changed, int idOrCode) {
 
 void RynUIModelingCmdCtrl::OnDependencyUpdate(const HevKrWString& name) {
     HevKrParUI* group = Group();
+    if (OnMatchDependencyUpdate(name)) {
+        UpdateEnabledStates();
+        return;
+    }
     if (name != ReactW(u"SelectedDatums") || !m_datumInput) {
         return;
     }
@@ -477,6 +481,8 @@ void RynUIModelingCmdCtrl::OnValueChanged(const HevKrWString& name, HevKrParBase
         }
     } else if (is(u"SelectedDatums")) {
         OnDatumsSelected();
+    } else if (OnMatchValueChanged(name)) {
+        // The match inputs and the match sets.
     } else if (is(u"TransformationPlane")) {
         OnTransformationPlaneMoved();
     } else if (is(u"ProjectOnCompass")) {
