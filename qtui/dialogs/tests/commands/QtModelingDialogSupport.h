@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QTest>
 
@@ -82,12 +83,17 @@ protected:
             ADD_FAILURE() << report.dialog << ": " << report.name << ": " << report.problem;
     }
 
-    // A click as a person makes it: the widget must be enabled and shown.
+    // A click as a person makes it, on an enabled button: a check box on
+    // its indicator (only the indicator and the text take clicks), any
+    // other button in its middle.
     static void Click(QAbstractButton* button)
     {
         ASSERT_NE(button, nullptr);
         ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        const QRect area = button->rect();
+        const QPoint at = qobject_cast<QCheckBox*>(button) != nullptr ? QPoint(qMin(8, area.width() / 2), area.center().y())
+                                                                       : area.center();
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
     }
     // Picks the row of the combo box as a person does from its list.
     static void Choose(QComboBox* box, int row)
