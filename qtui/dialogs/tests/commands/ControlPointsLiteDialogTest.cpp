@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <set>
 #include <vector>
 
 #include "model/parameters/HevKrParUI.h"
@@ -136,6 +137,35 @@ TEST_F(QtControlPointsLiteDialogTest, TheReducedFactoryGivesItForTheControlPoint
     ASSERT_EQ(tabs->count(), 2);
     EXPECT_EQ(tabs->tabText(0), "Control Points");
     EXPECT_EQ(tabs->tabText(1), "Options");
+}
+
+// Over a dialog definition without the controller's group every name is
+// missing: each is reported once however many widgets it binds, and every
+// one of those widgets is disabled.
+TEST_F(QtControlPointsLiteDialogTest, AMissingNameDisablesItsWidgetsAndIsReportedOnce)
+{
+    HevKrUiDlgDescription description;
+    CmdDlgControlPointsLite qt(&description, nullptr, nullptr);
+    std::set<std::string> names;
+    for (const DialogBinding& row : LiteBindings()) names.insert(QString::fromUtf16(row.name).toStdString());
+    std::multiset<std::string> reported;
+    for (const auto& report : QtDialogCommandTest::MissingReports()) {
+        EXPECT_EQ(report.dialog, "CmdDlgControlPointsLite");
+        reported.insert(report.name);
+    }
+    EXPECT_EQ(reported, (std::multiset<std::string>(names.begin(), names.end())));
+    std::vector<const char*> widgets;
+    for (const DialogBinding& row : LiteBindings()) widgets.push_back(row.widget);
+    for (const auto& coordinate : CoordinateButtons()) widgets.push_back(coordinate.first);
+    for (const char* name : {"toolButtonCurveByPoints", "toolButtonCurveByCtrlPoints",
+                             "toolButtonDisplaySmoothToolsPtUntrim", "toolButtonDisplaySmoothToolsPtConvert"})
+        widgets.push_back(name);
+    for (const char* name : widgets) {
+        auto* widget = qt.findChild<QWidget*>(name);
+        ASSERT_NE(widget, nullptr) << name;
+        EXPECT_FALSE(widget->isEnabled()) << name;
+    }
+    QtDialogCommandTest::MissingReports().clear();
 }
 
 // One value, twelve buttons: each click writes the button's value, values

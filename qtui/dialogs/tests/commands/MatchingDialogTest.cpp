@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QTest>
 
+#include <set>
 #include <vector>
 
 #include "interaction/commands/HevKrUiDlgHeadless.h"
@@ -116,6 +117,30 @@ TEST_F(QtMatchingDialogTest, EveryBoundNameIsInTheControllersGroupWithTheKindIts
     ASSERT_NE(results, nullptr);
     EXPECT_EQ(results->findChildren<ZorUiQt::ZorLabel*>().size(), 4);
     EXPECT_EQ(results->boxTitle(), "Result");
+}
+
+// Over a dialog definition without the controller's group every name is
+// missing: each is reported once, and each of its widgets is disabled.
+TEST_F(QtMatchingDialogTest, AMissingNameDisablesItsWidgetsAndIsReportedOnce)
+{
+    HevKrUiDlgDescription description;
+    CmdDlgMatching qt(&description, nullptr, nullptr);
+    std::set<std::string> names = {"Direction"};
+    for (const DialogBinding& row : MatchingBindings()) names.insert(QString::fromUtf16(row.name).toStdString());
+    std::multiset<std::string> reported;
+    for (const auto& report : QtDialogCommandTest::MissingReports()) {
+        EXPECT_EQ(report.dialog, "CmdDlgMatching");
+        reported.insert(report.name);
+    }
+    EXPECT_EQ(reported, (std::multiset<std::string>(names.begin(), names.end())));
+    for (const DialogBinding& row : MatchingBindings()) {
+        if (row.widget == nullptr) continue;
+        auto* widget = qt.findChild<QWidget*>(row.widget);
+        ASSERT_NE(widget, nullptr) << row.widget;
+        EXPECT_FALSE(widget->isEnabled()) << row.widget;
+    }
+    EXPECT_FALSE(qt.findChild<QWidget*>("selectionBoxInside")->isEnabled());
+    QtDialogCommandTest::MissingReports().clear();
 }
 
 // In the reduced mode the name falls back to the full registry.
