@@ -20,6 +20,7 @@
 #include "qtui/dialogs/tests/commands/QtDialogBindingSupport.h"
 #include "qtui/dialogs/tests/commands/QtModelingDialogSupport.h"
 #include "qtui/widgets/ZorItemWidgets.h"
+#include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorParameterHelp.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
@@ -357,6 +358,33 @@ TEST_F(QtControlPointsLiteDialogTest, HelpAndGeometryGoByTheDialogsOwnName)
     EXPECT_TRUE(QSettings().contains("dialogs/CmdDlgControlPointsLite/geometry"));
     EXPECT_FALSE(QSettings().contains("dialogs/CmdDlgControlPoints/geometry"));
     QSettings().remove("dialogs/CmdDlgControlPointsLite");
+}
+
+// Numbers beyond the controller's ranges are held at the range's ends:
+// the spin boxes take the ranges from the parameters.
+TEST_F(QtControlPointsLiteDialogTest, NumbersBeyondTheControllersRangesAreHeldAtTheirEnds)
+{
+    ASSERT_NE(OpenLite(), nullptr);
+    struct Row {
+        const char* spin;
+        const char16_t* parameter;
+        double typed;
+        double held;
+    };
+    const Row rows[] = {
+        {"doubleSpinBoxMeshStaticVal", u"MeshStaticVal", 500.0, 100.0},
+        {"doubleSpinBoxMeshStaticVal", u"MeshStaticVal", -500.0, -100.0},
+        {"doubleSpinBoxMeshAttenuationVal", u"MeshAttenuationVal", 0.0, 0.01},
+        {"spinBoxOvercrownValue", u"OvercrowningValue", 5000.0, 1000.0},
+    };
+    SetBool(u"MeshAttenuation", true);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.spin);
+        auto* spin = Widget<ZorUiQt::ZorDoubleSpinBox>(row.spin);
+        ASSERT_NE(spin, nullptr);
+        spin->setValue(row.typed);
+        EXPECT_NEAR(Value(row.parameter)->GetDouble(), row.held, 1e-9);
+    }
 }
 
 // The check buttons write their booleans and show them.

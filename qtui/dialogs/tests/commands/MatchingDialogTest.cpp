@@ -310,6 +310,21 @@ TEST_F(QtMatchingDialogTest, TheTrimSwitchCarriesItsThreeValuesWithOneIcon)
     }
 }
 
+// An angle beyond the controller's range is held at its end, whatever
+// unit the box shows it in.
+TEST_F(QtMatchingDialogTest, AnAngleBeyondTheRangeIsHeldAtItsEnd)
+{
+    CmdDlgMatching* qt = OpenFull();
+    ASSERT_NE(qt, nullptr);
+    auto* angle = Widget<ZorUiQt::ZorDoubleSpinBox>(qt, "spinBoxMatchPlaneMatchingAngle");
+    ASSERT_NE(angle, nullptr);
+    SetBool(u"MatchPlaneMatching", true);
+    angle->setValue(angle->maximum() + 1000.0);
+    EXPECT_NEAR(Value(u"MatchPlaneMatchingAngle")->GetDouble(), 3.14159265358979323846, 1e-9);
+    angle->setValue(angle->minimum() - 1000.0);
+    EXPECT_NEAR(Value(u"MatchPlaneMatchingAngle")->GetDouble(), -3.14159265358979323846, 1e-9);
+}
+
 // The continuity buttons write the matching's continuity and show it.
 TEST_F(QtMatchingDialogTest, TheContinuityButtonsFollowTheMatchingsContinuity)
 {

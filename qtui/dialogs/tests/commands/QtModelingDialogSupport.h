@@ -25,6 +25,8 @@ class QtModelingDialogFixture : public QtDialogFixture {
 protected:
     void TearDown() override
     {
+        // A name the dialog could not bind fails any test that made it.
+        ExpectNoMissingReports();
         // No question may hold a cancel up.
         if (m_dialog != nullptr)
             if (HevKrParUIValue* check = Value(u"LocSecurityCheck")) check->SetBool(false);
