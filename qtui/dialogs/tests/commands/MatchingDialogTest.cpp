@@ -117,6 +117,11 @@ TEST_F(QtMatchingDialogTest, EveryBoundNameIsInTheControllersGroupWithTheKindIts
     ASSERT_NE(results, nullptr);
     EXPECT_EQ(results->findChildren<ZorUiQt::ZorLabel*>().size(), 4);
     EXPECT_EQ(results->boxTitle(), "Result");
+    // Help goes by the dialog's topic and the parameter's name.
+    auto* angle = Widget<ZorCheckButton>(qt, "checkButtonMatchAngle");
+    ASSERT_NE(angle, nullptr);
+    EXPECT_EQ(angle->helpTopic(), "CmdDlgMatching");
+    EXPECT_EQ(angle->helpAnchor(), "MatchPlaneMatching");
 }
 
 // Over a dialog definition without the controller's group every name is
