@@ -24,6 +24,7 @@
 #include <string>
 
 #include "interaction/tools/HevKrUiDlgFactory.h"
+#include "qtui/dialogs/CmdDlgControlPoints.h"
 #include "qtui/dialogs/CmdDlgControlPointsLite.h"
 #include "qtui/dialogs/CmdDlgMatching.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
@@ -215,5 +216,55 @@ TEST_F(ModelingDialogTranslationsTest, InstalledTheCataloguesMakeTheFormsGermanA
         QCoreApplication::removeTranslator(&german);
     }
 }
+
+// ---- the control points dialog of the full mode
+
+TEST_F(ModelingDialogTranslationsTest, TheControlPointsDialogHasAGermanTextForEveryTextItShows)
+{
+    ExpectEveryShownTextTranslatedAndNoOther<CmdDlgControlPoints>("CmdDlgControlPoints");
+}
+
+TEST_F(ModelingDialogTranslationsTest, InstalledTheControlPointsCatalogueMakesTheFormGermanWithItsValuesKept)
+{
+    {
+        // Without a catalogue the form shows its English source texts.
+        HevKrUiDlgDescription description;
+        CmdDlgControlPoints qt(&description, nullptr, nullptr);
+        auto* tabs = qt.findChild<QTabWidget*>("tabWidget");
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(tabs->tabText(1), "Matching");
+        auto* intersect = qt.findChild<QWidget*>("toolButtonMeshAlignOptionIntersect");
+        ASSERT_NE(intersect, nullptr);
+        EXPECT_EQ(intersect->toolTip(), "Allignment at intersection points");
+    }
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QTranslator german;
+    ASSERT_TRUE(InstallGerman("CmdDlgControlPoints", german, folder));
+    HevKrUiDlgDescription description;
+    CmdDlgControlPoints qt(&description, nullptr, nullptr);
+    auto* tabs = qt.findChild<QTabWidget*>("tabWidget");
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(0), QString::fromUtf8("Kontrollpunkte"));
+    EXPECT_EQ(tabs->tabText(1), QString::fromUtf8("Anpassung"));
+    EXPECT_EQ(tabs->tabText(2), QString::fromUtf8("Optionen"));
+    auto* align = qt.findChild<ZorUiQt::ZorComboBoxInt*>("comboBoxMeshAlignMode");
+    ASSERT_NE(align, nullptr);
+    EXPECT_EQ(align->itemText(5), QString::fromUtf8("Ansicht"));
+    EXPECT_EQ(align->itemData(5).toInt(), 12);
+    auto* blendFix = qt.findChild<ZorUiQt::ZorComboBoxInt*>("comboBoxMatchBlendOptionFix");
+    ASSERT_NE(blendFix, nullptr);
+    EXPECT_EQ(blendFix->itemText(4), QString::fromUtf8("Alle"));
+    EXPECT_EQ(blendFix->itemData(4).toInt(), 0);
+    auto* trim = qt.findChild<ZorUiQt::ZorSwitchButton*>("switchButtonInsideTrim");
+    ASSERT_NE(trim, nullptr);
+    EXPECT_EQ(trim->switchActions().at(2)->text(), QString::fromUtf8("Fläche"));
+    auto* view = qt.findChild<QWidget*>("toolButtonViewCoordinates");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->toolTip(), QString::fromUtf8("Ansicht (Alt-V)"));
+    QCoreApplication::removeTranslator(&german);
+}
+
+// ---- end of the control points dialog
 
 }  // namespace
