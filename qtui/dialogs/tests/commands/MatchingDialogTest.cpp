@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QMenu>
 #include <QTest>
 
 #include <set>
@@ -19,6 +20,7 @@
 #include "qtui/dialogs/CmdDlgMatching.h"
 #include "qtui/dialogs/tests/commands/QtDialogBindingSupport.h"
 #include "qtui/dialogs/tests/commands/QtModelingDialogSupport.h"
+#include "qtui/widgets/SelInfoQtProxy.h"
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorContinuityButtons.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -109,6 +111,13 @@ TEST_F(QtMatchingDialogTest, EveryBoundNameIsInTheControllersGroupWithTheKindIts
     EXPECT_LE(direction->GetKind(), HevKrParKindFrame);
     EXPECT_TRUE(group->FindParameter(HevKrWString(u"DirectionGeoCtl")));
     EXPECT_TRUE(group->FindParameter(HevKrWString(u"Direction_Sel")));
+    // Its box offers the surface normal among the ways to give it.
+    auto* proxy = qt->findChild<GeoSelQtProxy*>();
+    ASSERT_NE(proxy, nullptr);
+    QStringList ways;
+    for (const QAction* action : proxy->menu()->actions()) ways << action->text();
+    EXPECT_EQ(ways, (QStringList{"Edit Components", "Model X", "Model Y", "Model Z", "Current Plane", "View Normal",
+                                 "Surface Normal"}));
     ExpectNoMissingReports();
     const QStringList unbound = ZorUiQt::unboundBindings(qt);
     EXPECT_TRUE(unbound.isEmpty()) << unbound.join(", ").toStdString();
