@@ -52,12 +52,21 @@ ParUiSingleRowSelectionModel::ParUiSingleRowSelectionModel(HevKrParUIValue* para
 void ParUiSingleRowSelectionModel::setupView(QAbstractItemView* view)
 {
     if (view) view->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The view shows the parameter's row at once, as a bound widget shows
+    // its value without waiting for the next change.
+    showParameter();
 }
 
 void ParUiSingleRowSelectionModel::OnEvent(HevKrEvent& event, HevKrEventSender&)
 {
     // The end of the parameter: its value is no longer there to read.
-    if (isInvalidate(event) || !m_parameter || !model()) return;
+    if (isInvalidate(event)) return;
+    showParameter();
+}
+
+void ParUiSingleRowSelectionModel::showParameter()
+{
+    if (!m_parameter || !model()) return;
     Refusing refusing(m_acceptEdits);
     // A row outside the table gives an invalid index: the selection clears.
     select(model()->index(m_parameter->GetInt(), 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -85,11 +94,18 @@ ParUiMultiRowSelectionModel::ParUiMultiRowSelectionModel(HevKrParUIValue* parame
 void ParUiMultiRowSelectionModel::setupView(QAbstractItemView* view)
 {
     if (view) view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    showParameter();
 }
 
 void ParUiMultiRowSelectionModel::OnEvent(HevKrEvent& event, HevKrEventSender&)
 {
-    if (isInvalidate(event) || !m_parameter || !model()) return;
+    if (isInvalidate(event)) return;
+    showParameter();
+}
+
+void ParUiMultiRowSelectionModel::showParameter()
+{
+    if (!m_parameter || !model()) return;
     Refusing refusing(m_acceptEdits);
     clearSelection();
     // A copy: selecting may publish nothing, but the list must not move

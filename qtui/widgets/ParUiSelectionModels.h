@@ -42,6 +42,9 @@ protected slots:
     void selectionChanged() override;
 
 private:
+    // Selects what the parameter holds, writing nothing back.
+    void showParameter();
+
     bool m_acceptEdits = true;
 };
 
@@ -56,6 +59,9 @@ protected slots:
     void selectionChanged() override;
 
 private:
+    // Selects what the parameter holds, writing nothing back.
+    void showParameter();
+
     bool m_acceptEdits = true;
 };
 

@@ -121,6 +121,29 @@ TEST(ParUiSingleRowSelectionModel, FollowsTheParameterAndWritesClickedRows)
     EXPECT_EQ(g.updates.count, 0);
 }
 
+// A view set up on a parameter shows its rows at once, before any change,
+// and showing them writes nothing back.
+TEST(ParUiSelectionModels, ShowTheParametersRowsFromTheStart)
+{
+    WidgetsTestApp();
+    SelectionModelsGroup single(HevKrParKindInt);
+    single.value->SetInt(2);
+    single.reset();
+    std::unique_ptr<Table> one(Table::of<ParUiSingleRowSelectionModel>(single.value.Get()));
+    EXPECT_EQ(one->selectedRows(), std::vector<int>{2});
+    EXPECT_EQ(single.updates.count, 0);
+    EXPECT_EQ(single.value->GetInt(), 2);
+
+    SelectionModelsGroup multi(HevKrParKindInts);
+    multi.value->SetInts({1, 4});
+    multi.reset();
+    std::unique_ptr<Table> many(Table::of<ParUiMultiRowSelectionModel>(multi.value.Get()));
+    std::vector<int> rows = many->selectedRows();
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<int>{1, 4}));
+    EXPECT_EQ(multi.updates.count, 0);
+}
+
 TEST(ParUiMultiRowSelectionModel, StoresRowsInTheOrderTheSelectionGivesThem)
 {
     WidgetsTestApp();

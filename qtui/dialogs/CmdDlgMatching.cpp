@@ -1,0 +1,278 @@
+#include "qtui/dialogs/CmdDlgMatching.h"
+
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QSpacerItem>
+#include <QWidget>
+
+#include "qtui/dialogs/CmdDlgFormCommon.h"
+#include "qtui/dialogs/CmdDlgParameterLookup.h"
+#include "qtui/dialogs/ZorUiDialogRegistry.h"
+#include "qtui/widgets/ParUiValueQtProxy.h"
+#include "qtui/widgets/SelInfoQtProxy.h"
+#include "qtui/widgets/ZorCommandButtons.h"
+#include "qtui/widgets/ZorContinuityButtons.h"
+#include "qtui/widgets/ZorFormBindings.h"
+#include "qtui/widgets/ZorItemWidgets.h"
+#include "qtui/widgets/ZorNumericWidgets.h"
+#include "qtui/widgets/ZorValueButtons.h"
+#include "qtui/widgets/ZorWidgetBindings.h"
+
+// Only the full mode has a matching dialog; the reduced factory hands this
+// name on to the full registry.
+ZOR_REGISTER_UI_DIALOG("CmdDlgMatching", CmdDlgMatching);
+
+using namespace ZorUiQt;
+
+// The form, laid out once: pointers to every layout and widget in the order
+// of their creation. The widgets belong to their Qt parents.
+class CmdDlgMatchingForm {
+public:
+    QFormLayout* formLayout;
+    ZorLabel* label_2;
+    QHBoxLayout* horizontalLayout;
+    ZorSelectionBox* selectionBoxMatchSurfaceSelInfo;
+    ZorToolButton* toolButtonMatchRepeat;
+    ZorLabel* label_3;
+    QHBoxLayout* horizontalLayout_11;
+    ZorSelectionBox* selectionBoxMatchReferenceSelInfo;
+    ZorToolButton* toolButtonMatchControlPoints;
+    ZorCheckButton* checkButtonMatchPartly;
+    QHBoxLayout* horizontalLayout_4;
+    ZorToolButton* checkButtonMatchUntrimmed;
+    ZorToolButton* toolButtonMatchDynamic;
+    QSpacerItem* horizontalSpacer;
+    ZorToolButton* toolButtonMatchCombDisplay;
+    ZorCheckButton* checkButtonMatchEdges;
+    QHBoxLayout* horizontalLayout_2;
+    ZorContinuityButtons* continuityButtonsMatch;
+    QSpacerItem* horizontalSpacer_2;
+    ZorToolButton* toolButtonMatchExactAlignment;
+    ZorCheckButton* checkButtonMatchExact;
+    ZorComboBoxInt* comboBoxMatchExactLength;
+    ZorCheckButton* checkButtonMatchBlendOption;
+    ZorComboBoxInt* comboBoxMatchBlendOptionFix;
+    ZorCheckButton* checkButtonMatchAngle;
+    QHBoxLayout* horizontalLayout_3;
+    ZorDoubleSpinBox* spinBoxMatchPlaneMatchingAngle;
+    ZorCheckButton* checkButtonMatchInside;
+    QHBoxLayout* horizontalLayout_5;
+    ZorSelectionBox* selectionBoxInside;
+    ZorToolButton* toolButtonMatchInsideExtrapol;
+    ZorSwitchButton* switchButtonInsideTrim;
+    ZorToleranceFrame* resultFrameMatch;
+    QSpacerItem* verticalSpacer;
+
+    void setupUi(QWidget* form)
+    {
+        if (form->objectName().isEmpty()) form->setObjectName(QStringLiteral("CmdDlgMatching"));
+        form->resize(262, 359);
+        formLayout = cmdDlgNamed(new QFormLayout(form), "formLayout");
+
+        // Row 0: the input and the repeat button.
+        label_2 = cmdDlgNamed(new ZorLabel(form), "label_2");
+        cmdDlgPolicy(label_2, QSizePolicy::Preferred, QSizePolicy::Expanding);
+        formLayout->setWidget(0, QFormLayout::LabelRole, label_2);
+        horizontalLayout = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout");
+        selectionBoxMatchSurfaceSelInfo = cmdDlgNamed(new ZorSelectionBox(form), "selectionBoxMatchSurfaceSelInfo");
+        cmdDlgPolicy(selectionBoxMatchSurfaceSelInfo, QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+        horizontalLayout->addWidget(selectionBoxMatchSurfaceSelInfo);
+        toolButtonMatchRepeat = cmdDlgNamed(new ZorToolButton(form), "toolButtonMatchRepeat");
+        toolButtonMatchRepeat->setIcon(cmdDlgFormIcon(":/icons/dialogs/matching_multi_add.svg"));
+        horizontalLayout->addWidget(toolButtonMatchRepeat);
+        formLayout->setLayout(0, QFormLayout::FieldRole, horizontalLayout);
+
+        // Row 1: the reference and the control-points button.
+        label_3 = cmdDlgNamed(new ZorLabel(form), "label_3");
+        cmdDlgPolicy(label_3, QSizePolicy::Preferred, QSizePolicy::Expanding);
+        formLayout->setWidget(1, QFormLayout::LabelRole, label_3);
+        horizontalLayout_11 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_11");
+        selectionBoxMatchReferenceSelInfo =
+            cmdDlgNamed(new ZorSelectionBox(form), "selectionBoxMatchReferenceSelInfo");
+        cmdDlgPolicy(selectionBoxMatchReferenceSelInfo, QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+        horizontalLayout_11->addWidget(selectionBoxMatchReferenceSelInfo);
+        toolButtonMatchControlPoints = cmdDlgNamed(new ZorToolButton(form), "toolButtonMatchControlPoints");
+        toolButtonMatchControlPoints->setIcon(cmdDlgFormIcon(":/icons/commands/Modeling.svg"));
+        horizontalLayout_11->addWidget(toolButtonMatchControlPoints);
+        formLayout->setLayout(1, QFormLayout::FieldRole, horizontalLayout_11);
+
+        // Row 2: partly; untrimmed, dynamic refinement and comb display.
+        checkButtonMatchPartly = cmdDlgNamed(new ZorCheckButton(form), "checkButtonMatchPartly");
+        cmdDlgPolicy(checkButtonMatchPartly, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        formLayout->setWidget(2, QFormLayout::LabelRole, checkButtonMatchPartly);
+        horizontalLayout_4 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_4");
+        // A tool button, whatever its name says.
+        checkButtonMatchUntrimmed = cmdDlgNamed(new ZorToolButton(form), "checkButtonMatchUntrimmed");
+        checkButtonMatchUntrimmed->setIcon(cmdDlgFormIcon(":/icons/commands/Untrim.svg"));
+        horizontalLayout_4->addWidget(checkButtonMatchUntrimmed);
+        toolButtonMatchDynamic = cmdDlgNamed(new ZorToolButton(form), "toolButtonMatchDynamic");
+        toolButtonMatchDynamic->setIcon(cmdDlgFormIcon(":/icons/dialogs/matching_refine.svg"));
+        horizontalLayout_4->addWidget(toolButtonMatchDynamic);
+        horizontalSpacer = new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
+        horizontalLayout_4->addItem(horizontalSpacer);
+        toolButtonMatchCombDisplay = cmdDlgNamed(new ZorToolButton(form), "toolButtonMatchCombDisplay");
+        toolButtonMatchCombDisplay->setIcon(cmdDlgFormIcon(":/icons/dialogs/comb_display.svg"));
+        horizontalLayout_4->addWidget(toolButtonMatchCombDisplay);
+        formLayout->setLayout(2, QFormLayout::FieldRole, horizontalLayout_4);
+
+        // Row 3: edges, continuity and the collinear button.
+        checkButtonMatchEdges = cmdDlgNamed(new ZorCheckButton(form), "checkButtonMatchEdges");
+        cmdDlgPolicy(checkButtonMatchEdges, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        formLayout->setWidget(3, QFormLayout::LabelRole, checkButtonMatchEdges);
+        horizontalLayout_2 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_2");
+        continuityButtonsMatch = cmdDlgNamed(new ZorContinuityButtons(form), "continuityButtonsMatch");
+        cmdDlgPolicy(continuityButtonsMatch, QSizePolicy::Maximum, QSizePolicy::Preferred);
+        horizontalLayout_2->addWidget(continuityButtonsMatch);
+        horizontalSpacer_2 = new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
+        horizontalLayout_2->addItem(horizontalSpacer_2);
+        toolButtonMatchExactAlignment = cmdDlgNamed(new ZorToolButton(form), "toolButtonMatchExactAlignment");
+        toolButtonMatchExactAlignment->setIcon(cmdDlgFormIcon(":/icons/dialogs/buttons_align_intersect.svg"));
+        horizontalLayout_2->addWidget(toolButtonMatchExactAlignment);
+        formLayout->setLayout(3, QFormLayout::FieldRole, horizontalLayout_2);
+
+        // Rows 4 and 5: exact length and blend.
+        checkButtonMatchExact = cmdDlgNamed(new ZorCheckButton(form), "checkButtonMatchExact");
+        cmdDlgPolicy(checkButtonMatchExact, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        formLayout->setWidget(4, QFormLayout::LabelRole, checkButtonMatchExact);
+        comboBoxMatchExactLength = cmdDlgNamed(new ZorComboBoxInt(form), "comboBoxMatchExactLength");
+        formLayout->setWidget(4, QFormLayout::FieldRole, comboBoxMatchExactLength);
+        checkButtonMatchBlendOption = cmdDlgNamed(new ZorCheckButton(form), "checkButtonMatchBlendOption");
+        cmdDlgPolicy(checkButtonMatchBlendOption, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        formLayout->setWidget(5, QFormLayout::LabelRole, checkButtonMatchBlendOption);
+        comboBoxMatchBlendOptionFix = cmdDlgNamed(new ZorComboBoxInt(form), "comboBoxMatchBlendOptionFix");
+        formLayout->setWidget(5, QFormLayout::FieldRole, comboBoxMatchBlendOptionFix);
+
+        // Row 6: the angle.
+        checkButtonMatchAngle = cmdDlgNamed(new ZorCheckButton(form), "checkButtonMatchAngle");
+        cmdDlgPolicy(checkButtonMatchAngle, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        formLayout->setWidget(6, QFormLayout::LabelRole, checkButtonMatchAngle);
+        horizontalLayout_3 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_3");
+        spinBoxMatchPlaneMatchingAngle = cmdDlgNamed(new ZorDoubleSpinBox(form), "spinBoxMatchPlaneMatchingAngle");
+        cmdDlgPolicy(spinBoxMatchPlaneMatchingAngle, QSizePolicy::Preferred, QSizePolicy::Fixed);
+        horizontalLayout_3->addWidget(spinBoxMatchPlaneMatchingAngle);
+        formLayout->setLayout(6, QFormLayout::FieldRole, horizontalLayout_3);
+
+        // Row 7: inside matching along a direction.
+        checkButtonMatchInside = cmdDlgNamed(new ZorCheckButton(form), "checkButtonMatchInside");
+        cmdDlgPolicy(checkButtonMatchInside, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        formLayout->setWidget(7, QFormLayout::LabelRole, checkButtonMatchInside);
+        horizontalLayout_5 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_5");
+        selectionBoxInside = cmdDlgNamed(new ZorSelectionBox(form), "selectionBoxInside");
+        cmdDlgPolicy(selectionBoxInside, QSizePolicy::Preferred, QSizePolicy::Fixed);
+        horizontalLayout_5->addWidget(selectionBoxInside);
+        toolButtonMatchInsideExtrapol = cmdDlgNamed(new ZorToolButton(form), "toolButtonMatchInsideExtrapol");
+        toolButtonMatchInsideExtrapol->setIcon(cmdDlgFormIcon(":/icons/dialogs/extrapolate.svg"));
+        horizontalLayout_5->addWidget(toolButtonMatchInsideExtrapol);
+        switchButtonInsideTrim = cmdDlgNamed(new ZorSwitchButton(form), "switchButtonInsideTrim");
+        horizontalLayout_5->addWidget(switchButtonInsideTrim);
+        formLayout->setLayout(7, QFormLayout::FieldRole, horizontalLayout_5);
+
+        // Row 8 holds nothing; row 9 the results, row 10 the spacer.
+        resultFrameMatch = cmdDlgNamed(new ZorToleranceFrame(form), "resultFrameMatch");
+        formLayout->setWidget(9, QFormLayout::SpanningRole, resultFrameMatch);
+        verticalSpacer = new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        formLayout->setItem(10, QFormLayout::LabelRole, verticalSpacer);
+
+        retranslateUi(form);
+        QMetaObject::connectSlotsByName(form);
+    }
+
+    void retranslateUi(QWidget* form)
+    {
+        const auto tr = [](const char* text) { return QCoreApplication::translate("CmdDlgMatching", text); };
+        form->setWindowTitle(tr("Form"));
+        label_2->setText(tr("Input"));
+        toolButtonMatchRepeat->setToolTip(tr("Repeat selection after Apply"));
+        // Icon only: the tool tip says what it does.
+        setButtonText(toolButtonMatchRepeat, QString());
+        label_3->setText(tr("Reference"));
+        toolButtonMatchControlPoints->setToolTip(tr("Show Control Points"));
+        checkButtonMatchPartly->setText(tr("Partly"));
+        checkButtonMatchUntrimmed->setToolTip(tr("Untrimmed"));
+        toolButtonMatchDynamic->setToolTip(tr("Dynamic Refinement"));
+        toolButtonMatchCombDisplay->setToolTip(tr("Comb Display"));
+        checkButtonMatchEdges->setText(tr("Edges"));
+        toolButtonMatchExactAlignment->setToolTip(tr("Collinear"));
+        checkButtonMatchExact->setText(tr("Exact"));
+        checkButtonMatchBlendOption->setText(tr("Blend"));
+        checkButtonMatchAngle->setText(tr("Angle"));
+        checkButtonMatchInside->setText(tr("Inside"));
+        toolButtonMatchInsideExtrapol->setToolTip(tr("Align Edges"));
+        resultFrameMatch->setBoxTitle(tr("Result"));
+    }
+};
+
+CmdDlgMatching::CmdDlgMatching(const HevKrUiDlgDescription* description, HevKrUiDlgPresenterInterface* presenter,
+                               QWidget* parent)
+    : UiDialog(description, presenter, parent), m_form(new CmdDlgMatchingForm)
+{
+    // Made inside the content area, not moved there when filled: a move
+    // restyles the whole form again.
+    auto* content = new QWidget(contentArea());
+    content->setObjectName(QString::fromLatin1(metaObject()->className()));
+    m_form->setupUi(content);
+    setContentWidget(content);
+    collectTreeViews(content);
+
+    CmdDlgMatchingForm& f = *m_form;
+    CmdDlgParameterLookup find(objectName(), description);
+    using K = CmdDlgKind;
+    const auto proxyOn = [this, &find](const char16_t* name, K kind, std::initializer_list<QWidget*> widgets) {
+        return new ParUiValueQtProxy(find.value(name, kind, widgets), this);
+    };
+    const auto toggle = [this, &find](const char16_t* name, ZorToolButton* button) {
+        bindToolButtonToggle(find.value(name, K::Bool, {button}), this, button);
+    };
+    const auto check = [this, &find](const char16_t* name, ZorCheckButton* button) {
+        bindCheckButton(find.value(name, K::Bool, {button}), this, button);
+    };
+
+    find.selection(u"MatchSurfaceSelInfo", f.selectionBoxMatchSurfaceSelInfo, this);
+    find.selection(u"MatchReferenceSelInfo", f.selectionBoxMatchReferenceSelInfo, this);
+    toggle(u"MatchRepeatSelection", f.toolButtonMatchRepeat);
+    toggle(u"MatchControlPoints", f.toolButtonMatchControlPoints);
+    toggle(u"MatchToBasicSurface", f.checkButtonMatchUntrimmed);
+    check(u"MatchPartly", f.checkButtonMatchPartly);
+    bindContinuityButtons(proxyOn(u"MatchContinuity", K::Int, {f.continuityButtonsMatch}), f.continuityButtonsMatch);
+    bindDoubleSpinBox(proxyOn(u"MatchPlaneMatchingAngle", K::Double, {f.spinBoxMatchPlaneMatchingAngle}),
+                      f.spinBoxMatchPlaneMatchingAngle);
+    check(u"MatchEdges", f.checkButtonMatchEdges);
+    check(u"MatchExact", f.checkButtonMatchExact);
+    toggle(u"MatchExactAlignment", f.toolButtonMatchExactAlignment);
+    check(u"MatchBlendOption", f.checkButtonMatchBlendOption);
+    // The angle's check button switches the plane matching on.
+    check(u"MatchPlaneMatching", f.checkButtonMatchAngle);
+    toggle(u"MatchCombDisplay", f.toolButtonMatchCombDisplay);
+    toggle(u"DynamicMatching", f.toolButtonMatchDynamic);
+    check(u"MatchInside", f.checkButtonMatchInside);
+    // An integer shown by a checkable button: checked at 1, 0 when unchecked.
+    // Made checkable after the binding with the values it has anyway, so the
+    // button takes on the value the binding pushed.
+    bindToolButtonValue(proxyOn(u"MatchInsideExtrapol", K::Int, {f.toolButtonMatchInsideExtrapol}),
+                        f.toolButtonMatchInsideExtrapol);
+    f.toolButtonMatchInsideExtrapol->setToggleValues(1, 0);
+    // Only the first action has an icon; the others keep the one shown.
+    f.switchButtonInsideTrim->addSwitchAction(QIcon(QStringLiteral(":/icons/commands/Trim.svg")), tr("Trim Off"), 0);
+    f.switchButtonInsideTrim->addSwitchAction(QIcon(), tr("Trim"), 1);
+    f.switchButtonInsideTrim->addSwitchAction(QIcon(), tr("Face"), 2);
+    bindSwitchButton(proxyOn(u"MatchInsideTrim", K::Int, {f.switchButtonInsideTrim}), f.switchButtonInsideTrim);
+    find.direction(u"Direction", f.selectionBoxInside, this, true);
+    // The item order is not the value order.
+    addCmdDlgComboItems(*metaObject(), f.comboBoxMatchExactLength,
+                        {{4, "Edge 1"}, {5, "Edge 2"}, {1, "Mean"}, {0, "(Both)"}, {6, "(All)"}});
+    bindComboBoxInt(find.value(u"MatchExactLength", K::Int, {f.comboBoxMatchExactLength}), this,
+                    f.comboBoxMatchExactLength);
+    addCmdDlgComboItems(*metaObject(), f.comboBoxMatchBlendOptionFix,
+                        {{1, "G0"}, {2, "G1"}, {3, "G2"}, {4, "G3"}, {0, "All"}});
+    bindComboBoxInt(find.value(u"MatchBlendOptionFix", K::Int, {f.comboBoxMatchBlendOptionFix}), this,
+                    f.comboBoxMatchBlendOptionFix);
+    for (const char16_t* name : {u"MatchResultDeviation", u"MatchResultNormalDeviation",
+                                 u"MatchResultCurvatureDeviation", u"MatchResultG3Deviation"}) {
+        ZorLabel* label = f.resultFrameMatch->addLabel();
+        bindValueLabel(find.value(name, K::Double, {label}), this, label);
+    }
+    adjustSize();
+}
+
+CmdDlgMatching::~CmdDlgMatching() { delete m_form; }
