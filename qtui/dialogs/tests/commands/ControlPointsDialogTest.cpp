@@ -524,4 +524,31 @@ TEST_F(QtControlPointsDialogTest, ClicksWriteTheParametersAndTheParametersMoveTh
     EXPECT_DOUBLE_EQ(Value(u"MeshStaticVal")->GetDouble(), 7.0);
 }
 
+// Edits beyond the controller's ranges are clamped by the widgets that
+// show those ranges, and a value no item carries leaves the combo box's item.
+TEST_F(QtControlPointsDialogTest, EditsStayWithinTheControllersRanges)
+{
+    ASSERT_NE(Start(), nullptr);
+    auto* step = Child<ZorUiQt::ZorDoubleSpinBox>("doubleSpinBoxMeshStaticVal");
+    HevKrParUIValue* stepValue = Value(u"MeshStaticVal");
+    EXPECT_DOUBLE_EQ(step->minimum(), stepValue->GetMinimum());
+    EXPECT_DOUBLE_EQ(step->maximum(), stepValue->GetMaximum());
+    step->setValue(stepValue->GetMaximum() + 400.0);
+    EXPECT_DOUBLE_EQ(stepValue->GetDouble(), stepValue->GetMaximum());
+    step->setValue(stepValue->GetMinimum() - 400.0);
+    EXPECT_DOUBLE_EQ(stepValue->GetDouble(), stepValue->GetMinimum());
+    auto* warp = Child<ZorUiQt::ZorDoubleSpinBox>("doubleSpinBoxMeshAttenuationVal");
+    HevKrParUIValue* warpValue = Value(u"MeshAttenuationVal");
+    warp->setValue(-1.0);
+    EXPECT_DOUBLE_EQ(warpValue->GetDouble(), warpValue->GetMinimum());
+    EXPECT_GT(warpValue->GetDouble(), 0.0);
+
+    auto* align = Child<ZorComboBoxInt>("comboBoxMeshAlignMode");
+    Value(u"MeshAlignMode")->SetInt(11);
+    ASSERT_EQ(align->currentText(), "Model");
+    Value(u"MeshAlignMode")->SetInt(7);
+    EXPECT_EQ(align->currentText(), "Model") << "7 has no item";
+    EXPECT_EQ(Int(u"MeshAlignMode"), 7) << "the combo box writes nothing back";
+}
+
 }  // namespace
