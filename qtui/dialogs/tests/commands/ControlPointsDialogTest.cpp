@@ -13,6 +13,7 @@
 #include <QAbstractItemModel>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -30,6 +31,7 @@
 #include "model/parameters/HevKrParUI.h"
 #include "qtui/dialogs/CmdDlgControlPoints.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#include "qtui/widgets/SelInfoQtProxy.h"
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorContinuityButtons.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -549,6 +551,22 @@ TEST_F(QtControlPointsDialogTest, EditsStayWithinTheControllersRanges)
     Value(u"MeshAlignMode")->SetInt(7);
     EXPECT_EQ(align->currentText(), "Model") << "7 has no item";
     EXPECT_EQ(Int(u"MeshAlignMode"), 7) << "the combo box writes nothing back";
+}
+
+// The inside box offers the ways to give the direction, the surface normal
+// among them.
+TEST_F(QtControlPointsDialogTest, TheInsideBoxOffersTheWaysToGiveTheDirection)
+{
+    ASSERT_NE(Start(), nullptr);
+    const QList<GeoSelQtProxy*> proxies = m_qt->findChildren<GeoSelQtProxy*>();
+    ASSERT_EQ(proxies.size(), 1);
+    QStringList texts;
+    for (const QAction* action : proxies[0]->menu()->actions()) texts << action->text();
+    EXPECT_EQ(texts, QStringList({"Edit Components", "Model X", "Model Y", "Model Z", "Current Plane", "View Normal",
+                                  "Surface Normal"}));
+    auto* box = Child<ZorUiQt::ZorSelectionBox>("selectionBoxInside");
+    EXPECT_EQ(static_cast<const void*>(box->model()), static_cast<const void*>(proxies[0]->model()));
+    EXPECT_EQ(box->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
 }  // namespace
