@@ -30,6 +30,7 @@
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 #include "qtui/dialogs/CmdDlgControlPoints.h"
+#include "qtui/dialogs/tests/CmdDlgControlPointsBindings.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/widgets/SelInfoQtProxy.h"
 #include "qtui/widgets/ZorCommandButtons.h"
@@ -46,88 +47,8 @@ using QtDialogCommandTest::QtDialogOf;
 using ZorUiQt::ZorComboBoxInt;
 using ZorUiQt::ZorToolButton;
 
-// What a binding needs of its name.
-enum class CpNeed { Selection, Bool, Int, Double, TextList, Direction };
-
-struct CpBinding {
-    const char16_t* name;
-    const char* widget;  // null: a label the form makes at binding time
-    CpNeed need;
-};
-
-// The dialog's binding table in the order of its bindings.
-const std::vector<CpBinding>& CpBindingTable()
-{
-    using N = CpNeed;
-    static const std::vector<CpBinding> table = {
-        {u"ModelingCmdTabPage", "tabWidget", N::Int},
-        {u"SelectedDatums", "selectionBoxSelectedDatums", N::Selection},
-        {u"SymmetryPlane", "selectionBoxSymmetryPlane", N::Selection},
-        {u"SelectRegion", "toolButtonSelectRegion", N::Bool},
-        {u"MeshCoorModeDlg", "toolButtonViewCoordinates", N::Int},
-        {u"MeshModeAlongDlg", "comboBoxMeshModeAlong", N::Int},
-        {u"MeshModeAcross", "comboBoxMeshModeAcross", N::Int},
-        {u"MeshTranslationMode", "comboBoxMeshTranslationMode", N::Int},
-        {u"MeshStaticVal", "doubleSpinBoxMeshStaticVal", N::Double},
-        {u"MeshAttenuationVal", "doubleSpinBoxMeshAttenuationVal", N::Double},
-        {u"StaticInvert", "toolButtonStaticInvert", N::Bool},
-        {u"MeshAttenuation", "checkButtonMeshAttenuation", N::Bool},
-        {u"MeshSymmetry", "checkButtonMeshSymmetry", N::Bool},
-        {u"MeshAlignOptionIntersect", "toolButtonMeshAlignOptionIntersect", N::Bool},
-        {u"CtrlPtMeshGlobal", "checkButtonCtrlPtMeshGlobal", N::Bool},
-        {u"Mirror", "toolButtonMirror", N::Bool},
-        {u"MeshSymmetryPlaneXYZ", "comboBoxMeshSymmetryPlaneXYZ", N::Int},
-        {u"MeshAlignMode", "comboBoxMeshAlignMode", N::Int},
-        {u"Create4PtPatch", "toolButtonCreate4PtPatch", N::Int},
-        {u"SplitToggle", "toolButtonSplitToggle", N::Int},
-        {u"MatchSurfaceSelInfo", "selectionBoxMatchSurfaceSelInfo", N::Selection},
-        {u"MatchReferenceSelInfo", "selectionBoxMatchReferenceSelInfo", N::Selection},
-        {u"MatchNameList", "listViewMatchName", N::TextList},
-        {u"ExplicitMatching", "listViewMatchName", N::Int},
-        {u"MatchAssociative", "checkButtonMatchAssociative", N::Bool},
-        {u"MatchBiDirectional", "checkButtonMatchBidirectional", N::Bool},
-        {u"MatchToBasicSurface", "checkButtonMatchUntrimmed", N::Bool},
-        {u"MatchPartly", "checkButtonMatchPartly", N::Bool},
-        {u"MatchCreationToggle", "toolButtonMatchCreationToggle", N::Bool},
-        {u"MatchRepeatToggle", "toolButtonMatchRepeatToggle", N::Bool},
-        {u"GetMatchings", "toolButtonGetMatchings", N::Bool},
-        {u"MatchDeleteToggle", "toolButtonMatchDeleteToggle", N::Bool},
-        {u"MatchContinuity", "continuityButtonsMatch", N::Int},
-        {u"MatchPlaneMatchingAngle", "spinBoxMatchPlaneMatchingAngle", N::Double},
-        {u"MatchEdges", "checkButtonMatchEdges", N::Bool},
-        {u"MatchExact", "checkButtonMatchExact", N::Bool},
-        {u"MatchExactAlignment", "toolButtonMatchExactAlignment", N::Bool},
-        {u"MatchBlendOption", "checkButtonMatchBlendOption", N::Bool},
-        {u"MatchPlaneMatching", "checkButtonMatchPlaneMatching", N::Bool},
-        {u"MatchCombDisplay", "toolButtonMatchCombDisplay", N::Bool},
-        {u"DynamicMatching", "toolButtonMatchDynamic", N::Bool},
-        {u"MatchInside", "checkButtonMatchInside", N::Bool},
-        {u"MatchInsideExtrapol", "toolButtonMatchInsideExtrapol", N::Int},
-        {u"MatchInsideTrim", "switchButtonInsideTrim", N::Int},
-        {u"Direction", "selectionBoxInside", N::Direction},
-        {u"MatchExactLength", "comboBoxMatchExactLength", N::Int},
-        {u"MatchBlendOptionFix", "comboBoxMatchBlendOptionFix", N::Int},
-        {u"MatchResultDeviation", nullptr, N::Double},
-        {u"MatchResultNormalDeviation", nullptr, N::Double},
-        {u"MatchResultCurvatureDeviation", nullptr, N::Double},
-        {u"MatchResultG3Deviation", nullptr, N::Double},
-        {u"MeshOrderVisible", "checkButtonMeshOrderVisible", N::Bool},
-        {u"ExtrapolVisible", "checkButtonExtrapolVisible", N::Bool},
-        {u"PreHighlight", "checkButtonPreHighlight", N::Bool},
-        {u"LocSecurityCheck", "checkButtonLocSecurityCheck", N::Bool},
-        {u"DisplayDeviation", "checkButtonDeviation", N::Bool},
-        {u"EdgeModeling", "checkButtonEdgeModeling", N::Bool},
-        {u"NurbsBezierModelling", "checkButtonNurbsBezierModelling", N::Bool},
-        {u"RunMorphing", "checkButtonRunMorphing", N::Bool},
-        {u"OvercrowningValue", "spinBoxOvercrownValue", N::Double},
-        {u"OvercrowningType", "comboBoxOvercrownType", N::Int},
-        {u"MeshEdgeCondition", "continuityButtonsMeshEdgeCondition", N::Int},
-        {u"ExtrapolMode", "comboBoxExtrapolMode", N::Int},
-        {u"DisplaySmoothTools", "toolButtonDisplaySmoothToolsPtSmooth", N::Int},
-        {u"SplitToggle", "toolButtonSplitToggle2", N::Int},
-    };
-    return table;
-}
+using CpNeed = CmdDlgControlPointsTable::Need;
+using CpBinding = CmdDlgControlPointsTable::Row;
 
 std::string CpUtf8(const char16_t* text) { return QString::fromUtf16(text).toStdString(); }
 
@@ -207,7 +128,7 @@ TEST_F(QtControlPointsDialogTest, EveryBoundNameIsInTheControllersGroupWithTheKi
     HevKrParUI* group = Group();
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->GetName(), HevKrWString(u"RynModelingCmd"));
-    for (const CpBinding& row : CpBindingTable()) {
+    for (const CpBinding& row : CmdDlgControlPointsTable::Rows()) {
         const std::string name = CpUtf8(row.name);
         if (row.widget != nullptr) EXPECT_NE(m_qt->findChild<QWidget*>(row.widget), nullptr) << row.widget;
         if (row.need == CpNeed::Selection) {
