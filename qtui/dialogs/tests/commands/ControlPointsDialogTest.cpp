@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "framework/HevKrParUIValue.h"
-#include "interaction/commands/tests/DialogTestSupport.h"
 #include "interaction/controllers/RynUIModelingCmdCtrl.h"
 #include "interaction/dialogs/RynModelingCmdCmd.h"
 #include "interaction/dialogs/RynModelingCmdDlg.h"
@@ -32,6 +31,7 @@
 #include "qtui/dialogs/CmdDlgControlPoints.h"
 #include "qtui/dialogs/tests/CmdDlgControlPointsBindings.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#include "qtui/dialogs/tests/commands/QtModelingDialogSupport.h"
 #include "qtui/widgets/SelInfoQtProxy.h"
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorContinuityButtons.h"
@@ -42,8 +42,6 @@
 
 namespace {
 
-using QtDialogCommandTest::MissingReports;
-using QtDialogCommandTest::QtDialogOf;
 using ZorUiQt::ZorComboBoxInt;
 using ZorUiQt::ZorToolButton;
 
@@ -52,45 +50,23 @@ using CpBinding = CmdDlgControlPointsTable::Row;
 
 std::string CpUtf8(const char16_t* text) { return QString::fromUtf16(text).toStdString(); }
 
-// The answer a cancel that asks gets: Yes, so nothing outlives a test.
-constexpr int kCpYes = 3;
-
-class QtControlPointsDialogTest : public QtDialogCommandTest::QtDialogFixture {
+class QtControlPointsDialogTest : public QtDialogCommandTest::QtModelingDialogFixture {
 protected:
-    void TearDown() override
-    {
-        {
-            std::vector<std::u16string> asked;
-            DialogTest::ScopedUser user(kCpYes, &asked);
-            HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"Modeling"), true);
-            zh::App::RunIdle();
-        }
-        QtDialogFixture::TearDown();
-    }
-
-    // Starts control-point modelling with the Qt factory; answers its Qt
-    // dialog.
+    // Starts control-point modelling with the full Qt factory; answers its
+    // Qt dialog.
     CmdDlgControlPoints* Start()
     {
-        m_command = StartWith<RynModelingCmdCmd>(u"Modeling", m_factory);
-        if (!m_command) return nullptr;
-        m_qt = QtDialogOf<CmdDlgControlPoints>(m_command->GetDialog());
+        m_qt = Open<CmdDlgControlPoints>(false, m_factory);
         return m_qt;
-    }
-    HevKrParUI* Group() const
-    {
-        auto* dialog = dynamic_cast<RynModelingCmdDlg*>(m_command->GetDialog());
-        return dialog != nullptr ? dialog->GetGroup() : nullptr;
     }
     // As the dialog finds it: a value of the group, or of its current match
     // set.
-    HevKrParUIValue* Value(const char16_t* name) const
+    HevKrParUIValue* Found(const char16_t* name) const
     {
         HevKrRefPtr<HevKrParUIValue> found;
         Group()->FindUIValue(HevKrWString(name), found);
         return found.Get();
     }
-    int Int(const char16_t* name) const { return Value(name)->GetInt(); }
     template <class W>
     W* Child(const char* name) const
     {
@@ -116,7 +92,6 @@ protected:
         return down;
     }
 
-    HevKrRefPtr<RynModelingCmdCmd> m_command;
     CmdDlgControlPoints* m_qt = nullptr;
 };
 
@@ -137,7 +112,7 @@ TEST_F(QtControlPointsDialogTest, EveryBoundNameIsInTheControllersGroupWithTheKi
             EXPECT_TRUE(found->IsA(HevKrParUISelInfo::StaticTypeDescriptor())) << name;
             continue;
         }
-        HevKrParUIValue* value = Value(row.name);
+        HevKrParUIValue* value = Found(row.name);
         ASSERT_NE(value, nullptr) << name << " is no dialog value";
         switch (row.need) {
             case CpNeed::Bool: EXPECT_EQ(value->GetKind(), HevKrParKindBool) << name; break;
@@ -157,8 +132,7 @@ TEST_F(QtControlPointsDialogTest, EveryBoundNameIsInTheControllersGroupWithTheKi
             case CpNeed::Selection: break;
         }
     }
-    for (const auto& report : MissingReports())
-        ADD_FAILURE() << report.dialog << ": " << report.name << ": " << report.problem;
+    ExpectNoMissingReports();
     const QStringList unbound = ZorUiQt::unboundBindings(m_qt);
     EXPECT_TRUE(unbound.isEmpty()) << unbound.join(", ").toStdString();
 }
@@ -372,9 +346,8 @@ TEST_F(QtControlPointsDialogTest, TheInsideTrimSwitchStepsThroughItsThreeValuesW
 TEST_F(QtControlPointsDialogTest, TheMatchingListShowsTheNamesAndSelectsTheChosenMatching)
 {
     ASSERT_NE(Start(), nullptr);
-    auto* dialog = dynamic_cast<RynModelingCmdDlg*>(m_command->GetDialog());
-    ASSERT_NE(dialog, nullptr);
-    RynUIModelingCmdCtrl* controller = dialog->GetModelingController();
+    ASSERT_NE(m_dialog, nullptr);
+    RynUIModelingCmdCtrl* controller = m_dialog->GetModelingController();
     ASSERT_NE(controller, nullptr);
     auto* list = Child<QListView>("listViewMatchName");
     ASSERT_NE(list, nullptr);
