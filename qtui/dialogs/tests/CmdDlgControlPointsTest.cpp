@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "qtui/dialogs/CmdDlgControlPoints.h"
+#include "qtui/dialogs/tests/CmdDlgControlPointsBindings.h"
 #include "qtui/dialogs/tests/CmdDlgHandGroups.h"
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorContinuityButtons.h"
@@ -31,75 +32,26 @@ namespace {
 using CmdDlgHand::Binding;
 using CmdDlgHand::Need;
 
-// The value names the dialog binds with the kind each binding needs (the
-// list of matching names apart: a list of texts).
+// The rows of the binding table as a written group takes them: one row
+// per name (the second split button's row names the same value), the list
+// of matching names apart, since it is a list of texts.
 const std::vector<Binding>& ControlPointsRows()
 {
-    static const std::vector<Binding> rows = {
-        {u"ModelingCmdTabPage", "tabWidget", Need::Int},
-        {u"SelectedDatums", "selectionBoxSelectedDatums", Need::Selection},
-        {u"SymmetryPlane", "selectionBoxSymmetryPlane", Need::Selection},
-        {u"SelectRegion", "toolButtonSelectRegion", Need::Bool},
-        {u"MeshCoorModeDlg", "toolButtonViewCoordinates", Need::Int},
-        {u"MeshModeAlongDlg", "comboBoxMeshModeAlong", Need::Int},
-        {u"MeshModeAcross", "comboBoxMeshModeAcross", Need::Int},
-        {u"MeshTranslationMode", "comboBoxMeshTranslationMode", Need::Int},
-        {u"MeshStaticVal", "doubleSpinBoxMeshStaticVal", Need::Double},
-        {u"MeshAttenuationVal", "doubleSpinBoxMeshAttenuationVal", Need::Double},
-        {u"StaticInvert", "toolButtonStaticInvert", Need::Bool},
-        {u"MeshAttenuation", "checkButtonMeshAttenuation", Need::Bool},
-        {u"MeshSymmetry", "checkButtonMeshSymmetry", Need::Bool},
-        {u"MeshAlignOptionIntersect", "toolButtonMeshAlignOptionIntersect", Need::Bool},
-        {u"CtrlPtMeshGlobal", "checkButtonCtrlPtMeshGlobal", Need::Bool},
-        {u"Mirror", "toolButtonMirror", Need::Bool},
-        {u"MeshSymmetryPlaneXYZ", "comboBoxMeshSymmetryPlaneXYZ", Need::Int},
-        {u"MeshAlignMode", "comboBoxMeshAlignMode", Need::Int},
-        {u"Create4PtPatch", "toolButtonCreate4PtPatch", Need::Int},
-        {u"SplitToggle", "toolButtonSplitToggle", Need::Int},
-        {u"MatchSurfaceSelInfo", "selectionBoxMatchSurfaceSelInfo", Need::Selection},
-        {u"MatchReferenceSelInfo", "selectionBoxMatchReferenceSelInfo", Need::Selection},
-        {u"ExplicitMatching", "listViewMatchName", Need::Int},
-        {u"MatchAssociative", "checkButtonMatchAssociative", Need::Bool},
-        {u"MatchBiDirectional", "checkButtonMatchBidirectional", Need::Bool},
-        {u"MatchToBasicSurface", "checkButtonMatchUntrimmed", Need::Bool},
-        {u"MatchPartly", "checkButtonMatchPartly", Need::Bool},
-        {u"MatchCreationToggle", "toolButtonMatchCreationToggle", Need::Bool},
-        {u"MatchRepeatToggle", "toolButtonMatchRepeatToggle", Need::Bool},
-        {u"GetMatchings", "toolButtonGetMatchings", Need::Bool},
-        {u"MatchDeleteToggle", "toolButtonMatchDeleteToggle", Need::Bool},
-        {u"MatchContinuity", "continuityButtonsMatch", Need::Int},
-        {u"MatchPlaneMatchingAngle", "spinBoxMatchPlaneMatchingAngle", Need::Double},
-        {u"MatchEdges", "checkButtonMatchEdges", Need::Bool},
-        {u"MatchExact", "checkButtonMatchExact", Need::Bool},
-        {u"MatchExactAlignment", "toolButtonMatchExactAlignment", Need::Bool},
-        {u"MatchBlendOption", "checkButtonMatchBlendOption", Need::Bool},
-        {u"MatchPlaneMatching", "checkButtonMatchPlaneMatching", Need::Bool},
-        {u"MatchCombDisplay", "toolButtonMatchCombDisplay", Need::Bool},
-        {u"DynamicMatching", "toolButtonMatchDynamic", Need::Bool},
-        {u"MatchInside", "checkButtonMatchInside", Need::Bool},
-        {u"MatchInsideExtrapol", "toolButtonMatchInsideExtrapol", Need::Int},
-        {u"MatchInsideTrim", "switchButtonInsideTrim", Need::Int},
-        {u"Direction", "selectionBoxInside", Need::Direction},
-        {u"MatchExactLength", "comboBoxMatchExactLength", Need::Int},
-        {u"MatchBlendOptionFix", "comboBoxMatchBlendOptionFix", Need::Int},
-        {u"MatchResultDeviation", nullptr, Need::Double},
-        {u"MatchResultNormalDeviation", nullptr, Need::Double},
-        {u"MatchResultCurvatureDeviation", nullptr, Need::Double},
-        {u"MatchResultG3Deviation", nullptr, Need::Double},
-        {u"MeshOrderVisible", "checkButtonMeshOrderVisible", Need::Bool},
-        {u"ExtrapolVisible", "checkButtonExtrapolVisible", Need::Bool},
-        {u"PreHighlight", "checkButtonPreHighlight", Need::Bool},
-        {u"LocSecurityCheck", "checkButtonLocSecurityCheck", Need::Bool},
-        {u"DisplayDeviation", "checkButtonDeviation", Need::Bool},
-        {u"EdgeModeling", "checkButtonEdgeModeling", Need::Bool},
-        {u"NurbsBezierModelling", "checkButtonNurbsBezierModelling", Need::Bool},
-        {u"RunMorphing", "checkButtonRunMorphing", Need::Bool},
-        {u"OvercrowningValue", "spinBoxOvercrownValue", Need::Double},
-        {u"OvercrowningType", "comboBoxOvercrownType", Need::Int},
-        {u"MeshEdgeCondition", "continuityButtonsMeshEdgeCondition", Need::Int},
-        {u"ExtrapolMode", "comboBoxExtrapolMode", Need::Int},
-        {u"DisplaySmoothTools", "toolButtonDisplaySmoothToolsPtSmooth", Need::Int},
-    };
+    static const std::vector<Binding> rows = [] {
+        using T = CmdDlgControlPointsTable::Need;
+        std::vector<Binding> made;
+        std::set<std::u16string> seen;
+        for (const CmdDlgControlPointsTable::Row& row : CmdDlgControlPointsTable::Rows()) {
+            if (row.need == T::TextList || !seen.insert(row.name).second) continue;
+            const Need need = row.need == T::Selection ? Need::Selection
+                              : row.need == T::Bool    ? Need::Bool
+                              : row.need == T::Int     ? Need::Int
+                              : row.need == T::Double  ? Need::Double
+                                                       : Need::Direction;
+            made.push_back({row.name, row.widget, need});
+        }
+        return made;
+    }();
     return rows;
 }
 

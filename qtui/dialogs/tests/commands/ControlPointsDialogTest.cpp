@@ -13,6 +13,7 @@
 #include <QAbstractItemModel>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -22,14 +23,16 @@
 #include <vector>
 
 #include "framework/HevKrParUIValue.h"
-#include "interaction/commands/tests/DialogTestSupport.h"
 #include "interaction/controllers/RynUIModelingCmdCtrl.h"
 #include "interaction/dialogs/RynModelingCmdCmd.h"
 #include "interaction/dialogs/RynModelingCmdDlg.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 #include "qtui/dialogs/CmdDlgControlPoints.h"
+#include "qtui/dialogs/tests/CmdDlgControlPointsBindings.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#include "qtui/dialogs/tests/commands/QtModelingDialogSupport.h"
+#include "qtui/widgets/SelInfoQtProxy.h"
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorContinuityButtons.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -39,135 +42,31 @@
 
 namespace {
 
-using QtDialogCommandTest::MissingReports;
-using QtDialogCommandTest::QtDialogOf;
 using ZorUiQt::ZorComboBoxInt;
 using ZorUiQt::ZorToolButton;
 
-// What a binding needs of its name.
-enum class CpNeed { Selection, Bool, Int, Double, TextList, Direction };
-
-struct CpBinding {
-    const char16_t* name;
-    const char* widget;  // null: a label the form makes at binding time
-    CpNeed need;
-};
-
-// The dialog's binding table in the order of its bindings.
-const std::vector<CpBinding>& CpBindingTable()
-{
-    using N = CpNeed;
-    static const std::vector<CpBinding> table = {
-        {u"ModelingCmdTabPage", "tabWidget", N::Int},
-        {u"SelectedDatums", "selectionBoxSelectedDatums", N::Selection},
-        {u"SymmetryPlane", "selectionBoxSymmetryPlane", N::Selection},
-        {u"SelectRegion", "toolButtonSelectRegion", N::Bool},
-        {u"MeshCoorModeDlg", "toolButtonViewCoordinates", N::Int},
-        {u"MeshModeAlongDlg", "comboBoxMeshModeAlong", N::Int},
-        {u"MeshModeAcross", "comboBoxMeshModeAcross", N::Int},
-        {u"MeshTranslationMode", "comboBoxMeshTranslationMode", N::Int},
-        {u"MeshStaticVal", "doubleSpinBoxMeshStaticVal", N::Double},
-        {u"MeshAttenuationVal", "doubleSpinBoxMeshAttenuationVal", N::Double},
-        {u"StaticInvert", "toolButtonStaticInvert", N::Bool},
-        {u"MeshAttenuation", "checkButtonMeshAttenuation", N::Bool},
-        {u"MeshSymmetry", "checkButtonMeshSymmetry", N::Bool},
-        {u"MeshAlignOptionIntersect", "toolButtonMeshAlignOptionIntersect", N::Bool},
-        {u"CtrlPtMeshGlobal", "checkButtonCtrlPtMeshGlobal", N::Bool},
-        {u"Mirror", "toolButtonMirror", N::Bool},
-        {u"MeshSymmetryPlaneXYZ", "comboBoxMeshSymmetryPlaneXYZ", N::Int},
-        {u"MeshAlignMode", "comboBoxMeshAlignMode", N::Int},
-        {u"Create4PtPatch", "toolButtonCreate4PtPatch", N::Int},
-        {u"SplitToggle", "toolButtonSplitToggle", N::Int},
-        {u"MatchSurfaceSelInfo", "selectionBoxMatchSurfaceSelInfo", N::Selection},
-        {u"MatchReferenceSelInfo", "selectionBoxMatchReferenceSelInfo", N::Selection},
-        {u"MatchNameList", "listViewMatchName", N::TextList},
-        {u"ExplicitMatching", "listViewMatchName", N::Int},
-        {u"MatchAssociative", "checkButtonMatchAssociative", N::Bool},
-        {u"MatchBiDirectional", "checkButtonMatchBidirectional", N::Bool},
-        {u"MatchToBasicSurface", "checkButtonMatchUntrimmed", N::Bool},
-        {u"MatchPartly", "checkButtonMatchPartly", N::Bool},
-        {u"MatchCreationToggle", "toolButtonMatchCreationToggle", N::Bool},
-        {u"MatchRepeatToggle", "toolButtonMatchRepeatToggle", N::Bool},
-        {u"GetMatchings", "toolButtonGetMatchings", N::Bool},
-        {u"MatchDeleteToggle", "toolButtonMatchDeleteToggle", N::Bool},
-        {u"MatchContinuity", "continuityButtonsMatch", N::Int},
-        {u"MatchPlaneMatchingAngle", "spinBoxMatchPlaneMatchingAngle", N::Double},
-        {u"MatchEdges", "checkButtonMatchEdges", N::Bool},
-        {u"MatchExact", "checkButtonMatchExact", N::Bool},
-        {u"MatchExactAlignment", "toolButtonMatchExactAlignment", N::Bool},
-        {u"MatchBlendOption", "checkButtonMatchBlendOption", N::Bool},
-        {u"MatchPlaneMatching", "checkButtonMatchPlaneMatching", N::Bool},
-        {u"MatchCombDisplay", "toolButtonMatchCombDisplay", N::Bool},
-        {u"DynamicMatching", "toolButtonMatchDynamic", N::Bool},
-        {u"MatchInside", "checkButtonMatchInside", N::Bool},
-        {u"MatchInsideExtrapol", "toolButtonMatchInsideExtrapol", N::Int},
-        {u"MatchInsideTrim", "switchButtonInsideTrim", N::Int},
-        {u"Direction", "selectionBoxInside", N::Direction},
-        {u"MatchExactLength", "comboBoxMatchExactLength", N::Int},
-        {u"MatchBlendOptionFix", "comboBoxMatchBlendOptionFix", N::Int},
-        {u"MatchResultDeviation", nullptr, N::Double},
-        {u"MatchResultNormalDeviation", nullptr, N::Double},
-        {u"MatchResultCurvatureDeviation", nullptr, N::Double},
-        {u"MatchResultG3Deviation", nullptr, N::Double},
-        {u"MeshOrderVisible", "checkButtonMeshOrderVisible", N::Bool},
-        {u"ExtrapolVisible", "checkButtonExtrapolVisible", N::Bool},
-        {u"PreHighlight", "checkButtonPreHighlight", N::Bool},
-        {u"LocSecurityCheck", "checkButtonLocSecurityCheck", N::Bool},
-        {u"DisplayDeviation", "checkButtonDeviation", N::Bool},
-        {u"EdgeModeling", "checkButtonEdgeModeling", N::Bool},
-        {u"NurbsBezierModelling", "checkButtonNurbsBezierModelling", N::Bool},
-        {u"RunMorphing", "checkButtonRunMorphing", N::Bool},
-        {u"OvercrowningValue", "spinBoxOvercrownValue", N::Double},
-        {u"OvercrowningType", "comboBoxOvercrownType", N::Int},
-        {u"MeshEdgeCondition", "continuityButtonsMeshEdgeCondition", N::Int},
-        {u"ExtrapolMode", "comboBoxExtrapolMode", N::Int},
-        {u"DisplaySmoothTools", "toolButtonDisplaySmoothToolsPtSmooth", N::Int},
-        {u"SplitToggle", "toolButtonSplitToggle2", N::Int},
-    };
-    return table;
-}
+using CpNeed = CmdDlgControlPointsTable::Need;
+using CpBinding = CmdDlgControlPointsTable::Row;
 
 std::string CpUtf8(const char16_t* text) { return QString::fromUtf16(text).toStdString(); }
 
-// The answer a cancel that asks gets: Yes, so nothing outlives a test.
-constexpr int kCpYes = 3;
-
-class QtControlPointsDialogTest : public QtDialogCommandTest::QtDialogFixture {
+class QtControlPointsDialogTest : public QtDialogCommandTest::QtModelingDialogFixture {
 protected:
-    void TearDown() override
-    {
-        {
-            std::vector<std::u16string> asked;
-            DialogTest::ScopedUser user(kCpYes, &asked);
-            HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"Modeling"), true);
-            zh::App::RunIdle();
-        }
-        QtDialogFixture::TearDown();
-    }
-
-    // Starts control-point modelling with the Qt factory; answers its Qt
-    // dialog.
+    // Starts control-point modelling with the full Qt factory; answers its
+    // Qt dialog.
     CmdDlgControlPoints* Start()
     {
-        m_command = StartWith<RynModelingCmdCmd>(u"Modeling", m_factory);
-        if (!m_command) return nullptr;
-        m_qt = QtDialogOf<CmdDlgControlPoints>(m_command->GetDialog());
+        m_qt = Open<CmdDlgControlPoints>(false, m_factory);
         return m_qt;
-    }
-    HevKrParUI* Group() const
-    {
-        auto* dialog = dynamic_cast<RynModelingCmdDlg*>(m_command->GetDialog());
-        return dialog != nullptr ? dialog->GetGroup() : nullptr;
     }
     // As the dialog finds it: a value of the group, or of its current match
     // set.
-    HevKrParUIValue* Value(const char16_t* name) const
+    HevKrParUIValue* Found(const char16_t* name) const
     {
         HevKrRefPtr<HevKrParUIValue> found;
         Group()->FindUIValue(HevKrWString(name), found);
         return found.Get();
     }
-    int Int(const char16_t* name) const { return Value(name)->GetInt(); }
     template <class W>
     W* Child(const char* name) const
     {
@@ -193,7 +92,6 @@ protected:
         return down;
     }
 
-    HevKrRefPtr<RynModelingCmdCmd> m_command;
     CmdDlgControlPoints* m_qt = nullptr;
 };
 
@@ -205,7 +103,7 @@ TEST_F(QtControlPointsDialogTest, EveryBoundNameIsInTheControllersGroupWithTheKi
     HevKrParUI* group = Group();
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->GetName(), HevKrWString(u"RynModelingCmd"));
-    for (const CpBinding& row : CpBindingTable()) {
+    for (const CpBinding& row : CmdDlgControlPointsTable::Rows()) {
         const std::string name = CpUtf8(row.name);
         if (row.widget != nullptr) EXPECT_NE(m_qt->findChild<QWidget*>(row.widget), nullptr) << row.widget;
         if (row.need == CpNeed::Selection) {
@@ -214,7 +112,7 @@ TEST_F(QtControlPointsDialogTest, EveryBoundNameIsInTheControllersGroupWithTheKi
             EXPECT_TRUE(found->IsA(HevKrParUISelInfo::StaticTypeDescriptor())) << name;
             continue;
         }
-        HevKrParUIValue* value = Value(row.name);
+        HevKrParUIValue* value = Found(row.name);
         ASSERT_NE(value, nullptr) << name << " is no dialog value";
         switch (row.need) {
             case CpNeed::Bool: EXPECT_EQ(value->GetKind(), HevKrParKindBool) << name; break;
@@ -234,8 +132,7 @@ TEST_F(QtControlPointsDialogTest, EveryBoundNameIsInTheControllersGroupWithTheKi
             case CpNeed::Selection: break;
         }
     }
-    for (const auto& report : MissingReports())
-        ADD_FAILURE() << report.dialog << ": " << report.name << ": " << report.problem;
+    ExpectNoMissingReports();
     const QStringList unbound = ZorUiQt::unboundBindings(m_qt);
     EXPECT_TRUE(unbound.isEmpty()) << unbound.join(", ").toStdString();
 }
@@ -449,9 +346,8 @@ TEST_F(QtControlPointsDialogTest, TheInsideTrimSwitchStepsThroughItsThreeValuesW
 TEST_F(QtControlPointsDialogTest, TheMatchingListShowsTheNamesAndSelectsTheChosenMatching)
 {
     ASSERT_NE(Start(), nullptr);
-    auto* dialog = dynamic_cast<RynModelingCmdDlg*>(m_command->GetDialog());
-    ASSERT_NE(dialog, nullptr);
-    RynUIModelingCmdCtrl* controller = dialog->GetModelingController();
+    ASSERT_NE(m_dialog, nullptr);
+    RynUIModelingCmdCtrl* controller = m_dialog->GetModelingController();
     ASSERT_NE(controller, nullptr);
     auto* list = Child<QListView>("listViewMatchName");
     ASSERT_NE(list, nullptr);
@@ -522,6 +418,49 @@ TEST_F(QtControlPointsDialogTest, ClicksWriteTheParametersAndTheParametersMoveTh
     EXPECT_DOUBLE_EQ(step->value(), 2.5);
     step->setValue(7.0);
     EXPECT_DOUBLE_EQ(Value(u"MeshStaticVal")->GetDouble(), 7.0);
+}
+
+// Edits beyond the controller's ranges are clamped by the widgets that
+// show those ranges, and a value no item carries leaves the combo box's item.
+TEST_F(QtControlPointsDialogTest, EditsStayWithinTheControllersRanges)
+{
+    ASSERT_NE(Start(), nullptr);
+    auto* step = Child<ZorUiQt::ZorDoubleSpinBox>("doubleSpinBoxMeshStaticVal");
+    HevKrParUIValue* stepValue = Value(u"MeshStaticVal");
+    EXPECT_DOUBLE_EQ(step->minimum(), stepValue->GetMinimum());
+    EXPECT_DOUBLE_EQ(step->maximum(), stepValue->GetMaximum());
+    step->setValue(stepValue->GetMaximum() + 400.0);
+    EXPECT_DOUBLE_EQ(stepValue->GetDouble(), stepValue->GetMaximum());
+    step->setValue(stepValue->GetMinimum() - 400.0);
+    EXPECT_DOUBLE_EQ(stepValue->GetDouble(), stepValue->GetMinimum());
+    auto* warp = Child<ZorUiQt::ZorDoubleSpinBox>("doubleSpinBoxMeshAttenuationVal");
+    HevKrParUIValue* warpValue = Value(u"MeshAttenuationVal");
+    warp->setValue(-1.0);
+    EXPECT_DOUBLE_EQ(warpValue->GetDouble(), warpValue->GetMinimum());
+    EXPECT_GT(warpValue->GetDouble(), 0.0);
+
+    auto* align = Child<ZorComboBoxInt>("comboBoxMeshAlignMode");
+    Value(u"MeshAlignMode")->SetInt(11);
+    ASSERT_EQ(align->currentText(), "Model");
+    Value(u"MeshAlignMode")->SetInt(7);
+    EXPECT_EQ(align->currentText(), "Model") << "7 has no item";
+    EXPECT_EQ(Int(u"MeshAlignMode"), 7) << "the combo box writes nothing back";
+}
+
+// The inside box offers the ways to give the direction, the surface normal
+// among them.
+TEST_F(QtControlPointsDialogTest, TheInsideBoxOffersTheWaysToGiveTheDirection)
+{
+    ASSERT_NE(Start(), nullptr);
+    const QList<GeoSelQtProxy*> proxies = m_qt->findChildren<GeoSelQtProxy*>();
+    ASSERT_EQ(proxies.size(), 1);
+    QStringList texts;
+    for (const QAction* action : proxies[0]->menu()->actions()) texts << action->text();
+    EXPECT_EQ(texts, QStringList({"Edit Components", "Model X", "Model Y", "Model Z", "Current Plane", "View Normal",
+                                  "Surface Normal"}));
+    auto* box = Child<ZorUiQt::ZorSelectionBox>("selectionBoxInside");
+    EXPECT_EQ(static_cast<const void*>(box->model()), static_cast<const void*>(proxies[0]->model()));
+    EXPECT_EQ(box->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
 }  // namespace
