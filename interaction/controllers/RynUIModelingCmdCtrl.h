@@ -224,4 +224,13 @@ private:
     void CreateMatchDefaults(HevKrParList* operatorList);
     void SetUpSelectionInputs();
     void StoreMatchValues();
+
+public:
+    // ---- the reactions to the split and smoothing tools' values
+    // The reaction to a changed split or smoothing value of the dialog
+    // ("SplitToggle", "SplitSwitchUV", "SplitPosition", "SplitAction",
+    // "SplitGetCenter", "SelectSplitCenter", "SplitAssemble",
+    // "SplitCreateCurve", "DisplaySmoothTools", "SmoothSingleAction"); false
+    // for any other name.
+    bool OnSplitOrSmoothingChanged(const HevKrWString& name, HevKrParBase* parameter);
 };
