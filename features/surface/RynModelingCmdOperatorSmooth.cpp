@@ -11,6 +11,7 @@
 #include "kernel/fitting/KrxSmoothCurve.h"
 #include "kernel/fitting/KrxSmoothSurf.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
+#include "kernel/queries/KrxNormalProjOnSurf.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/parameters/HevKrParArray.h"
 #include "operators/base/HevKrBoundTopFactory.h"
@@ -19,6 +20,8 @@
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
+
+#include <cmath>
 
 namespace {
 
@@ -50,6 +53,42 @@ HevKrParList* SmoothToolOf(const HevKrRefPtr<HevKrParList>& element) {
     element->FindChild(HevKrWString(u"SmoothingTool"), found);
     auto* child = dynamic_cast<HevKrParList*>(found.Get());
     return child != nullptr ? child : element.Get();
+}
+
+// Grid intervals per direction of the old surface measured against the
+// smoothed one.
+constexpr int kSmoothMeasureIntervals = 40;
+
+// Raises largest (and moves where onto the new surface) to the largest
+// distance of the old surface's grid points from their nearest points of
+// the new surface.
+void LargestDistance(const KrxNurbsDiPar& old, KrxNurbsDiPar& smoothed, double& largest, Krx3DPoint& where) {
+    KrxNormalProjOnSurf nearest(&smoothed);
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    old.GetDomain(u0, u1, v0, v1);
+    for (int i = 0; i <= kSmoothMeasureIntervals; ++i) {
+        for (int j = 0; j <= kSmoothMeasureIntervals; ++j) {
+            const double at[2] = {u0 + (u1 - u0) * i / kSmoothMeasureIntervals,
+                                  v0 + (v1 - v0) * j / kSmoothMeasureIntervals};
+            double p[3] = {0.0, 0.0, 0.0};
+            old.EvaluateRaw(at, false, false, p);
+            const Krx3DPoint point(p[0], p[1], p[2]);
+            double uv[2] = {at[0], at[1]};
+            // A foot on the boundary is the nearest point all the same.
+            nearest.ProjectPoint(point, uv);
+            if (nearest.GetFootKind() == kFootNotFound) {
+                continue;
+            }
+            double q[3] = {0.0, 0.0, 0.0};
+            smoothed.EvaluateRaw(uv, false, false, q);
+            const double d = std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) +
+                                       (q[2] - p[2]) * (q[2] - p[2]));
+            if (std::isfinite(d) && d > largest) {
+                largest = d;
+                where = Krx3DPoint(q[0], q[1], q[2]);
+            }
+        }
+    }
 }
 
 bool IsSingleSpan(const KrxNurbsDiPar& surface) {
@@ -125,6 +164,9 @@ void RynModelingCmdOperator::RunSmoothing() {
 
     HevKrRefPtr<KrxNurbsDiPar> surfaceResult;
     HevKrRefPtr<KrxCurve> curveResult;
+    // The smoothing's largest deviation and where it lies (-1: none).
+    double deviation = -1.0;
+    Krx3DPoint deviationPoint;
     const bool untrim = action == HevKrWString(u"UntrimTool");
     if (action == HevKrWString(u"SmoothTool")) {
         // A smoothing the kernel refuses (too few control points, input it
@@ -136,7 +178,8 @@ void RynModelingCmdOperator::RunSmoothing() {
                                                kSmoothTargetOrder, kSmoothContinuity, kSmoothMode);
             if ((status == KrxSmoothSurf::kWithinTolerance || status == KrxSmoothSurf::kAboveTolerance) &&
                 smoother.GetDeviation() >= 0.0) {
-                ShowDeviation(smoother.GetDeviation(), smoother.GetDeviationPoint());
+                deviation = smoother.GetDeviation();
+                deviationPoint = smoother.GetDeviationPoint();
                 surfaceResult = smoothed;
             }
         } else {
@@ -146,7 +189,8 @@ void RynModelingCmdOperator::RunSmoothing() {
             const int status = smoother->Smooth(input.Get(), smoothed.Get(), kSmoothTolerance, kSmoothReduction,
                                                 kSmoothTargetOrder, kSmoothContinuity, kSmoothMode);
             if (status == KrxSmoothCurve::kSmoothed || status == KrxSmoothCurve::kStraightLines) {
-                ShowDeviation(smoother->GetMaxDeviation(), smoother->GetPointOfLargestDeviation());
+                deviation = smoother->GetMaxDeviation();
+                deviationPoint = smoother->GetPointOfLargestDeviation();
                 curveResult = HevKrRefPtr<KrxCurve>(smoothed);
             }
         }
@@ -192,6 +236,14 @@ void RynModelingCmdOperator::RunSmoothing() {
         if (!body) {
             return;
         }
+        if (deviation >= 0.0) {
+            // The smoother measures at its own sample points away from the
+            // boundary, which its boundary fairing moves as well: the
+            // deviation shown is the largest over a grid of the whole old
+            // surface, each point measured to its nearest point of the new.
+            LargestDistance(*surface, *surfaceResult, deviation, deviationPoint);
+            ShowDeviation(deviation, deviationPoint);
+        }
         m_faces[d] = body;
         m_surfaces[d] = surfaceResult;
         UpdateControlNet(d);
@@ -199,6 +251,9 @@ void RynModelingCmdOperator::RunSmoothing() {
         HevKrRefPtr<HevKrTopBody> body = factory->CreateBodyFromCurve(config.Get(), curveResult, false);
         if (!body) {
             return;
+        }
+        if (deviation >= 0.0) {
+            ShowDeviation(deviation, deviationPoint);
         }
         m_faces[d] = HevKrRefPtr<HevKrTopObject>(body);
         m_curves[d] = curveResult;

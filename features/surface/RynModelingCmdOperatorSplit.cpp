@@ -102,9 +102,10 @@ void RynModelingCmdOperator::RunSplit(int operatorType) {
     if (!position) {
         return;
     }
-    std::vector<Krx3DPoint> points;
-    HevKrParValueAccess(position).GetPoints(points);
-    if (points.empty() || !SplitFinite(points.front())) {
+    // The position is a frame: its origin is the point the tool stands on.
+    Krx3DPoint point;
+    HevKrParValueAccess(position).GetPlane().GetOrigin(point);
+    if (!SplitFinite(point)) {
         return;
     }
 
@@ -115,7 +116,7 @@ void RynModelingCmdOperator::RunSplit(int operatorType) {
     projector.SetSearchBounds(umin - kSplitSearchMargin * wu, umax + kSplitSearchMargin * wu,
                               vmin - kSplitSearchMargin * wv, vmax + kSplitSearchMargin * wv);
     double uv[2] = {0.0, 0.0};
-    if (!projector.ProjectPoint(points.front(), uv)) {
+    if (!projector.ProjectPoint(point, uv)) {
         return;
     }
     const double t = uv[k];
