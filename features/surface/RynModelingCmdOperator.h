@@ -420,6 +420,10 @@ public:
     // along the iso-curve through the foot point. Every run that finds its
     // slot empties "SplitToolArray".
     void RunSplit(int operatorType);
+    // The first element whose named child carries the change mark of a
+    // pressed button (the mark the dialog's values bring over and
+    // ClearToolArrayChanges clears); -1 without array or change.
+    static int FindPressedElement(HevKrParArray* array, const HevKrWString& child);
     // A further face slot of the datum, right after its last one: the body
     // and its first surface; the slots of the datums after it move up by one.
     void InsertFaceSlot(int datum, const HevKrRefPtr<HevKrTopObject>& body);

@@ -126,7 +126,7 @@ void RynModelingCmdOperator::RunSmoothing() {
     if (single) {
         b = 0;
     } else {
-        b = FindModifiedElement(tools.Get(), HevKrWString(u"SmoothSingleAction"));
+        b = FindPressedElement(tools.Get(), HevKrWString(u"SmoothSingleAction"));
         if (b >= 0) {
             tools->ClearModified();
             tools->ClearChanged();

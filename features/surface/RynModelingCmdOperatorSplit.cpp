@@ -58,11 +58,11 @@ void RynModelingCmdOperator::RunSplit(int operatorType) {
     bool join = false;
     int element = -1;
     if (operatorType == 36) {
-        element = FindModifiedElement(tools.Get(), HevKrWString(u"SplitCreateCurve"));
+        element = FindPressedElement(tools.Get(), HevKrWString(u"SplitCreateCurve"));
     } else {
-        element = FindModifiedElement(tools.Get(), HevKrWString(u"SplitAction"));
+        element = FindPressedElement(tools.Get(), HevKrWString(u"SplitAction"));
         if (element < 0) {
-            element = FindModifiedElement(tools.Get(), HevKrWString(u"SplitAssemble"));
+            element = FindPressedElement(tools.Get(), HevKrWString(u"SplitAssemble"));
             join = element >= 0;
         }
     }
@@ -261,4 +261,16 @@ void RynModelingCmdOperator::InsertFaceSlot(int datum, const HevKrRefPtr<HevKrTo
     shift(m_curveElementSlots);
     shift(m_matchedSlot);
     shift(m_referenceSlot);
+}
+
+int RynModelingCmdOperator::FindPressedElement(HevKrParArray* array, const HevKrWString& child) {
+    if (array == nullptr) {
+        return -1;
+    }
+    for (int i = 0; i < array->GetCount(); ++i) {
+        if (array->IsParameterChanged(child, i)) {
+            return i;
+        }
+    }
+    return -1;
 }

@@ -167,7 +167,7 @@ protected:
         const Krx3DPoint foot = At(s, u, v, &n);
         Place(tool, foot + n * 0.5);
         tool->SetInt(W(u"SplitUVDirection"), direction);
-        Tools(u"SplitToolArray")->ClearModified();
+        op->ClearToolArrayChanges();
         tool->SetBool(W(button), true);
         return tool;
     }
@@ -400,7 +400,7 @@ TEST_F(ModelingSplitSmoothTest, APositionOutsideTheSurfaceCutsNothing) {
             SCOPED_TRACE(code);
             HevKrRefPtr<HevKrParList> tool = AddTool(u"SplitToolArray");
             Place(tool, p);
-            Tools(u"SplitToolArray")->ClearModified();
+            op->ClearToolArrayChanges();
             tool->SetBool(W(code == 36 ? u"SplitCreateCurve" : u"SplitAction"), true);
             Run(code);
             EXPECT_EQ(Tools(u"SplitToolArray")->GetCount(), 0);
@@ -411,7 +411,7 @@ TEST_F(ModelingSplitSmoothTest, APositionOutsideTheSurfaceCutsNothing) {
     }
     // Nothing pressed: the tools stay for the next try.
     AddTool(u"SplitToolArray");
-    Tools(u"SplitToolArray")->ClearModified();
+    op->ClearToolArrayChanges();
     Run(25);
     EXPECT_EQ(Tools(u"SplitToolArray")->GetCount(), 1);
     EXPECT_EQ(op->GetSlotBody(0).Get(), body.Get());
@@ -425,7 +425,8 @@ TEST_F(ModelingSplitSmoothTest, OnlyThePressedToolsSlotIsSmoothedAndItsDeviation
     ASSERT_EQ(op->GetFaceSlotCount(), 3);
     for (int i = 0; i < 3; ++i) AddTool(u"SmoothToolArray");
     HevKrParArray* tools = Tools(u"SmoothToolArray");
-    tools->ClearModified();
+    // As the dialog leaves new tools: their marks cleared.
+    op->ClearToolArrayChanges();
     std::vector<HevKrRefPtr<KrxNurbsDiPar>> before;
     for (int s = 0; s < 3; ++s) before.push_back(op->GetSlotSurface(s));
     HevKrRefPtr<HevKrParList> second;
@@ -496,7 +497,7 @@ TEST_F(ModelingSplitSmoothTest, ASingleToolRunsAtOnceAndIsConsumed) {
         const HevKrRefPtr<KrxNurbsDiPar> before = op->GetSlotSurface(0);
         HevKrRefPtr<HevKrParList> tool = AddTool(u"SmoothToolArray");
         tool->SetWString(W(u"SmoothSingleName"), W(c.action));
-        Tools(u"SmoothToolArray")->ClearModified();
+        op->ClearToolArrayChanges();
         Run(3);
         EXPECT_EQ(Tools(u"SmoothToolArray")->GetCount(), 0);
         const HevKrRefPtr<KrxNurbsDiPar> after = op->GetSlotSurface(0);

@@ -18,6 +18,7 @@
 #include "interaction/controllers/RynUIModelingCmdCtrl.h"
 #include "interaction/controllers/tests/ControllerDialogTestSupport.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
+#include "kernel/primitives/Krx3x3Matrix.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
@@ -29,6 +30,7 @@
 #include "model/parameters/HevKrParUI.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "topology/HevKrONConversions.h"
+#include "topology/HevKrTopObject.h"
 
 namespace {
 
@@ -449,6 +451,15 @@ TEST_F(ModelingCmdToolsTest, TheSmoothingModeLabelsEveryToolAndAButtonRunsIt) {
         ModToolsPost(Group(), button);
         EXPECT_EQ(Group()->GetInt(ModToolsW(u"OperatorType")), 3);
         EXPECT_EQ(m_control->steps, 1);
+        if (display == 2) {
+            // The operator runs the second tool only: its slot gets a new
+            // body, the first keeps its own.
+            const HevKrRefPtr<HevKrTopObject> first = m_op->GetSlotBody(0);
+            const HevKrRefPtr<HevKrTopObject> second = m_op->GetSlotBody(1);
+            static_cast<HevKrDatumOperator&>(*m_op).CheckBuildMode(2);
+            EXPECT_EQ(m_op->GetSlotBody(0).Get(), first.Get());
+            EXPECT_NE(m_op->GetSlotBody(1).Get(), second.Get());
+        }
     }
 }
 
@@ -465,4 +476,29 @@ TEST_F(ModelingCmdToolsTest, ASelectionOfOneSurfaceIsSmoothedAtOnce) {
     HevKrParUIValue* name = Member(u"SmoothToolArray", 0, u"SmoothSingleName");
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->GetWString(), ModToolsW(u"SmoothTool"));
+}
+
+// The split button pressed in the dialog reaches the operator: its run of
+// the action cuts the datum's surface at the tool's foot point and consumes
+// the tool.
+TEST_F(ModelingCmdToolsTest, ThePressedSplitButtonIsTheOneTheOperatorRuns) {
+    Group()->SetInt(ModToolsW(u"SplitToggle"), 1);
+    ModToolsPost(Group(), Group()->FindParameter(ModToolsW(u"SplitToggle")).Get());
+    HevKrParUIValue* position = Member(u"SplitToolArray", 0, u"SplitPosition");
+    ASSERT_NE(position, nullptr);
+    KrxMatPlane plane;
+    plane.SetOrigin(At(0.3, 0.6) + Krx3DVector(0.0, 0.0, 1e-4));
+    SetPlane(position, plane);
+    Member(u"SplitToolArray", 0, u"SplitUVDirection")->SetInt(0);
+    ModToolsPost(Group(), position);
+    HevKrParUIValue* button = Member(u"SplitToolArray", 0, u"SplitAction");
+    button->SetBool(!button->GetBool());
+    ModToolsPost(Group(), button);
+    EXPECT_EQ(m_list->GetInt(ModToolsW(u"OperatorType")), 25);
+    static_cast<HevKrDatumOperator&>(*m_op).CheckBuildMode(2);
+    ASSERT_TRUE(m_op->GetSlotSurface(0));
+    EXPECT_NEAR(m_op->GetSlotSurface(0)->GetEndU(), 0.3, 1e-4);
+    HevKrRefPtr<HevKrParBase> found;
+    m_list->FindChild(ModToolsW(u"SplitToolArray"), found);
+    EXPECT_EQ(static_cast<HevKrParArray*>(found.Get())->GetCount(), 0);
 }
