@@ -599,3 +599,59 @@ TEST_F(ModelingSplitSmoothTest, CurveSmoothingNeedsMoreThanTwoControlPoints) {
 }
 
 }  // namespace ModelingSplitSmooth
+
+namespace ModelingSplitSmooth {
+
+// A curve slot: a cubic written with four spans is converted to one span
+// within the converter's tolerance, and a curve of one span already is left
+// alone.
+TEST_F(ModelingSplitSmoothTest, ACurveIsConvertedToOneSpan) {
+    for (bool spans : {false, true}) {
+        SCOPED_TRACE(spans);
+        Datums()->RemoveAllBRepAccesses();
+        auto curve = HevKrMakeRef<KrxNurbsMonoForm>(std::vector<double>(12, 0.0), Knots(4, 4), 3, 1, false);
+        const Krx3DPoint points[4] = {Krx3DPoint(0, 0, 0), Krx3DPoint(3, 2, 1), Krx3DPoint(7, -1, 2),
+                                      Krx3DPoint(10, 1, 0)};
+        for (int i = 0; i < 4; ++i) curve->SetControlPoint(0, i, points[i]);
+        if (spans) {
+            for (double t : {0.25, 0.5, 0.75}) curve->InsertKnot(t, 1);
+            ASSERT_EQ(curve->GetNumberOfControlPoints(), 7);
+        }
+        std::unique_ptr<ON_NurbsCurve> host(KernelCurveToONNurbsCurve(curve.Get()));
+        ASSERT_TRUE(host);
+        Read({Doc()->AddCurveObject(*host)});
+        const HevKrRefPtr<KrxCurve> before = op->GetSlotCurve(0);
+        ASSERT_TRUE(before);
+        HevKrRefPtr<HevKrParList> tool = AddTool(u"SmoothToolArray");
+        tool->SetWString(W(u"SmoothSingleName"), W(u"ConvertTool"));
+        Run(3);
+        EXPECT_EQ(Tools(u"SmoothToolArray")->GetCount(), 0);
+        const HevKrRefPtr<KrxCurve> after = op->GetSlotCurve(0);
+        ASSERT_TRUE(after);
+        if (!spans) {
+            EXPECT_EQ(after.Get(), before.Get());
+            continue;
+        }
+        ASSERT_NE(after.Get(), before.Get());
+        auto* nurbs = dynamic_cast<KrxNurbsMonoForm*>(after.Get());
+        ASSERT_NE(nurbs, nullptr);
+        EXPECT_TRUE(nurbs->IsSingleSpan());
+        // Every point of the original within the tolerance of the new curve.
+        for (int i = 0; i <= 40; ++i) {
+            double e[4] = {0.0, 0.0, 0.0, 0.0};
+            curve->Evaluate(i / 40.0, e);
+            const Krx3DPoint p(e[0], e[1], e[2]);
+            double best = 1e300;
+            for (int j = 0; j <= 2000; ++j) {
+                double f[4] = {0.0, 0.0, 0.0, 0.0};
+                after->Evaluate(after->GetStartParameter() +
+                                    j / 2000.0 * (after->GetEndParameter() - after->GetStartParameter()),
+                                f);
+                best = std::min(best, modeling_test::Distance(p, Krx3DPoint(f[0], f[1], f[2])));
+            }
+            EXPECT_LT(best, 0.1);
+        }
+    }
+}
+
+}  // namespace ModelingSplitSmooth

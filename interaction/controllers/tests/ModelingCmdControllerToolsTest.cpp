@@ -27,6 +27,7 @@
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParArray.h"
+#include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "topology/HevKrONConversions.h"
@@ -501,4 +502,39 @@ TEST_F(ModelingCmdToolsTest, ThePressedSplitButtonIsTheOneTheOperatorRuns) {
     HevKrRefPtr<HevKrParBase> found;
     m_list->FindChild(ModToolsW(u"SplitToolArray"), found);
     EXPECT_EQ(static_cast<HevKrParArray*>(found.Get())->GetCount(), 0);
+}
+
+// The split centre: the button empties the centre input and asks for a
+// pick; a picked point moves the split tool there, onto the surface.
+TEST_F(ModelingCmdToolsTest, APickedSplitCentreMovesTheSplitTool) {
+    Group()->SetInt(ModToolsW(u"SplitToggle"), 1);
+    ModToolsPost(Group(), Group()->FindParameter(ModToolsW(u"SplitToggle")).Get());
+    HevKrParUISelInfo* centre = m_control->GetSplitCentreInput();
+    ASSERT_NE(centre, nullptr);
+    auto stale = HevKrMakeRef<HevKrBRepAccess>();
+    centre->AddBRepAccess(stale.Get());
+    HevKrParUIValue* button = Member(u"SplitToolArray", 0, u"SplitGetCenter");
+    ASSERT_NE(button, nullptr);
+    button->SetBool(!button->GetBool());
+    ModToolsPost(Group(), button);
+    EXPECT_EQ(centre->GetBRepAccessCount(), 0);
+
+    // Without a pick nothing moves.
+    HevKrParUIValue* position = Member(u"SplitToolArray", 0, u"SplitPosition");
+    Krx3DPoint before;
+    PlaneOf(position).GetOrigin(before);
+    ModToolsPost(Group(), centre);
+    Krx3DPoint unchanged;
+    PlaneOf(position).GetOrigin(unchanged);
+    EXPECT_LT((unchanged - before).Length(), 1e-12);
+
+    auto item = HevKrMakeRef<HevKrBRepAccess>();
+    const Krx3DPoint picked = At(0.7, 0.2) + Krx3DVector(0.0, 0.0, 1e-3);
+    item->SetPickPoint(picked, false, false, 0);
+    centre->AddBRepAccess(item.Get());
+    ModToolsPost(Group(), centre);
+    Krx3DPoint origin;
+    PlaneOf(position).GetOrigin(origin);
+    EXPECT_LT((origin - At(0.7, 0.2)).Length(), 2e-3) << "at the pick, put onto the surface";
+    EXPECT_LT(GridDistance(origin), 0.01);
 }
