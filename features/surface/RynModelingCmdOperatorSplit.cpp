@@ -111,7 +111,10 @@ void RynModelingCmdOperator::RunSplit(int operatorType) {
 
     double umin = 0.0, umax = 0.0, vmin = 0.0, vmax = 0.0;
     surface->GetDomain(umin, umax, vmin, vmax);
-    KrxNormalProjOnSurf projector(surface.Get());
+    // The search beyond the domain switches the surface's extrapolation on:
+    // the slot's surface is shared, so a copy is searched.
+    KrxNurbsDiPar searched(*surface);
+    KrxNormalProjOnSurf projector(&searched);
     const double wu = umax - umin, wv = vmax - vmin;
     projector.SetSearchBounds(umin - kSplitSearchMargin * wu, umax + kSplitSearchMargin * wu,
                               vmin - kSplitSearchMargin * wv, vmax + kSplitSearchMargin * wv);
@@ -261,6 +264,8 @@ void RynModelingCmdOperator::InsertFaceSlot(int datum, const HevKrRefPtr<HevKrTo
     shift(m_curveElementSlots);
     shift(m_matchedSlot);
     shift(m_referenceSlot);
+    if (m_editedSlot >= at) ++m_editedSlot;
+    if (m_previousSlot >= at) ++m_previousSlot;
 }
 
 int RynModelingCmdOperator::FindPressedElement(HevKrParArray* array, const HevKrWString& child) {
