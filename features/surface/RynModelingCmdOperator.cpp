@@ -246,9 +246,17 @@ int RynModelingCmdOperator::RunDatumAction(int mode) {
         case 22:
             RunDatumProjection();
             break;
-        // 3 smoothing, 25, 26 and 36 split, trim and iso-curve, 31
-        // transformation, 32 3D scaling and 38 mesh symmetry come with their
-        // tools; until then, like every code not named, they change nothing.
+        case 3:
+            RunSmoothing();
+            break;
+        case 25:
+        case 26:
+        case 36:
+            RunSplit(code);
+            break;
+        // 31 transformation, 32 3D scaling and 38 mesh symmetry come with
+        // their tools; until then, like every code not named, they change
+        // nothing.
         default:
             break;
     }

@@ -14,9 +14,10 @@
 // again, a face edge never).
 //
 // The actions of the control-point changes, matchings, creation from points
-// and the projection patch live in files of their own; smoothing, split,
-// transformation, scaling and mesh symmetry come with their tools, and
-// until a tool is here its code does nothing beyond the reset.
+// and the projection patch live in files of their own, and so do the
+// smoothing and split tools; transformation, scaling and mesh symmetry come
+// with their tools, and until a tool is here its code does nothing beyond
+// the reset.
 #pragma once
 
 #include "kernel/primitives/Krx3DPoint.h"
@@ -404,4 +405,26 @@ private:
     bool CreatePartlyReferenceCurveOnSides(HevKrRefPtr<HevKrTopObject>& body, int index, int side,
                                            int referenceSide, Krx3DPoint& first, Krx3DPoint& second) const;
     double m_matchResultMaxima[4] = {0.0, 0.0, 0.0, 0.0};
+
+public:
+    // ---- the one-shot tools on single slots: smoothing, untrimming and
+    // Bezier conversion (action 3), split, trim and iso-curve (25, 26, 36)
+
+    // Action 3: the tool of "SmoothToolArray" that was pressed (the only
+    // one without its button) runs the action its "SmoothSingleName" names
+    // on the slot behind it ("SmoothTool", "UntrimTool", "ConvertTool"); the
+    // slot's net follows. A single tool is consumed.
+    void RunSmoothing();
+    // Actions 25 (split), 26 (trim) and 36 (iso-curve): the pressed split
+    // tool's position projected onto its slot's surface, the surface cut
+    // along the iso-curve through the foot point. Every run that finds its
+    // slot empties "SplitToolArray".
+    void RunSplit(int operatorType);
+    // The first element whose named child carries the change mark of a
+    // pressed button (the mark the dialog's values bring over and
+    // ClearToolArrayChanges clears); -1 without array or change.
+    static int FindPressedElement(HevKrParArray* array, const HevKrWString& child);
+    // A further face slot of the datum, right after its last one: the body
+    // and its first surface; the slots of the datums after it move up by one.
+    void InsertFaceSlot(int datum, const HevKrRefPtr<HevKrTopObject>& body);
 };

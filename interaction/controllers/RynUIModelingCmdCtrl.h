@@ -149,6 +149,12 @@ class RynUIModelingCmdCtrl : public HevKrUIControl {
     // The split tools placed (at their surface's middle with centre) and
     // shown as "SplitToggle" asks; resetToggle first sets it to 0.
     void UpdateSplitTools(bool centre, bool resetToggle);
+    // The reaction to a changed split or smoothing value of the dialog
+    // ("SplitToggle", "SplitSwitchUV", "SplitPosition", "SplitAction",
+    // "SplitGetCenter", "SelectSplitCenter", "SplitAssemble",
+    // "SplitCreateCurve", "DisplaySmoothTools", "SmoothSingleAction"); false
+    // for any other name.
+    bool OnSplitOrSmoothingChanged(const HevKrWString& name, HevKrParBase* parameter);
     // The control nets shown, or only the morphing target's while a
     // morphing runs.
     void UpdateNetVisibility();

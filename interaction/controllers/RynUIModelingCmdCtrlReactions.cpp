@@ -506,6 +506,8 @@ void RynUIModelingCmdCtrl::OnValueChanged(const HevKrWString& name, HevKrParBase
         }
     } else if (is(u"SelectedPoints")) {
         OnPatchPointsSelected();
+    } else if (OnSplitOrSmoothingChanged(name, parameter)) {
+        // A value of the split or smoothing tools.
     } else if (is(u"NurbsBezierModelling")) {
         if (RynModelingCmdOperator* op = GetModelingOperator()) {
             op->RebuildControlPointArrays();

@@ -3,7 +3,10 @@
 // tool put onto the surface by normal projection with its plane in the
 // tangent plane, the direction forced at a parameter bound, the tools
 // shown by the split mode; the smoothing tools at the middle of their
-// surface, and a single one processed at once.
+// surface, and a single one processed at once; and the reactions to the
+// split and smoothing values as the dialog posts them (the split mode, the
+// direction at a bound, the direction switch, the action buttons and the
+// operator's action they choose, the smoothing labels).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +18,7 @@
 #include "interaction/controllers/RynUIModelingCmdCtrl.h"
 #include "interaction/controllers/tests/ControllerDialogTestSupport.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
+#include "kernel/primitives/Krx3x3Matrix.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
@@ -23,9 +27,11 @@
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParArray.h"
+#include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "topology/HevKrONConversions.h"
+#include "topology/HevKrTopObject.h"
 
 namespace {
 
@@ -296,4 +302,239 @@ TEST_F(ModelingCmdToolsTest, BezierModellingRebuildsTheOperatorsNets) {
     hold->PostUIChange(Group()->FindParameter(ModToolsW(u"NurbsBezierModelling")).Get(), 0, 0, 0, false);
     EXPECT_EQ(nets->GetCount(), 1);
     EXPECT_EQ(orders(), std::make_pair(4, 4));
+}
+
+// ---- the reactions to the split and smoothing values, posted as the
+// dialog posts them
+
+namespace {
+
+void ModToolsPost(HevKrParUI* group, HevKrParBase* parameter) {
+    HevKrRefPtr<HevKrParUI> hold(group);
+    hold->PostUIChange(parameter, 0, 0, 0, false);
+}
+
+}  // namespace
+
+TEST_F(ModelingCmdToolsTest, TheSplitModeBuildsTheToolsAtTheMiddleAndOffRemovesThem) {
+    Group()->SetInt(ModToolsW(u"SplitToggle"), 1);
+    ModToolsPost(Group(), Group()->FindParameter(ModToolsW(u"SplitToggle")).Get());
+    ASSERT_EQ(Array(u"SplitToolArray")->GetCount(), 1);
+    HevKrParUIValue* position = Member(u"SplitToolArray", 0, u"SplitPosition");
+    ASSERT_NE(position, nullptr);
+    Krx3DPoint origin;
+    PlaneOf(position).GetOrigin(origin);
+    EXPECT_LT((origin - At(0.5, 0.5)).Length(), 1e-6) << "placed at the surface's middle";
+    EXPECT_TRUE(position->IsVisible());
+    EXPECT_EQ(m_control->steps, 0);
+
+    Group()->SetInt(ModToolsW(u"SplitToggle"), 0);
+    ModToolsPost(Group(), Group()->FindParameter(ModToolsW(u"SplitToggle")).Get());
+    EXPECT_EQ(Array(u"SplitToolArray")->GetCount(), 0);
+}
+
+// Where the split point lands decides the direction: within 0.0009 of the
+// u start it runs along u (1) whatever the user chose, at a corner too;
+// inside the surface the choice stays.
+TEST_F(ModelingCmdToolsTest, TheSplitDirectionFollowsAParameterBound) {
+    struct Case {
+        double u, v;
+        int chosen, expected;
+    };
+    const Case cases[] = {{0.0009 * 0.9, 0.5, 0, 1}, {0.4, 0.6, 0, 0}, {0.4, 0.6, 1, 1}, {0.0003, 0.0004, 0, 1},
+                          {0.9995, 0.0004, 0, 1}};
+    Group()->SetInt(ModToolsW(u"SplitToggle"), 1);
+    ModToolsPost(Group(), Group()->FindParameter(ModToolsW(u"SplitToggle")).Get());
+    ASSERT_EQ(Array(u"SplitToolArray")->GetCount(), 1);
+    HevKrParUIValue* position = Member(u"SplitToolArray", 0, u"SplitPosition");
+    HevKrParUIValue* direction = Member(u"SplitToolArray", 0, u"SplitUVDirection");
+    ASSERT_NE(position, nullptr);
+    ASSERT_NE(direction, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.u);
+        direction->SetInt(c.chosen);
+        // Just off the surface along z, which is near its normal there.
+        KrxMatPlane plane;
+        plane.SetOrigin(At(c.u, c.v) + Krx3DVector(0.0, 0.0, 1e-4));
+        SetPlane(position, plane);
+        ModToolsPost(Group(), position);
+        EXPECT_EQ(direction->GetInt(), c.expected);
+        EXPECT_EQ(Group()->GetInt(ModToolsW(u"SplitToggle")), 1) << "a move keeps the mode";
+    }
+}
+
+TEST_F(ModelingCmdToolsTest, SwitchingTheSplitDirectionTwiceReturns) {
+    Group()->SetInt(ModToolsW(u"SplitToggle"), 1);
+    ModToolsPost(Group(), Group()->FindParameter(ModToolsW(u"SplitToggle")).Get());
+    HevKrParUIValue* direction = Member(u"SplitToolArray", 0, u"SplitUVDirection");
+    HevKrParUIValue* button = Member(u"SplitToolArray", 0, u"SplitSwitchUV");
+    ASSERT_NE(direction, nullptr);
+    ASSERT_NE(button, nullptr);
+    const int first = direction->GetInt();
+    button->SetBool(!button->GetBool());
+    ModToolsPost(Group(), button);
+    EXPECT_EQ(direction->GetInt(), 1 - first);
+    button->SetBool(!button->GetBool());
+    ModToolsPost(Group(), button);
+    EXPECT_EQ(direction->GetInt(), first);
+}
+
+// The action buttons choose the operator's action, switch the split mode
+// off and ask for one undo step each.
+TEST_F(ModelingCmdToolsTest, TheActionButtonsChooseTheOperatorsAction) {
+    struct Case {
+        int mode;
+        const char16_t* button;
+        int code;
+    };
+    const Case cases[] = {{2, u"SplitAction", 26},
+                          {1, u"SplitAction", 25},
+                          {1, u"SplitAssemble", 25},
+                          {2, u"SplitCreateCurve", 36}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Group()->SetInt(ModToolsW(u"OperatorType"), 2);
+        Group()->SetInt(ModToolsW(u"SplitToggle"), c.mode);
+        ModToolsPost(Group(), Group()->FindParameter(ModToolsW(u"SplitToggle")).Get());
+        HevKrParUIValue* button = Member(u"SplitToolArray", 0, c.button);
+        ASSERT_NE(button, nullptr);
+        m_control->steps = 0;
+        button->SetBool(!button->GetBool());
+        ModToolsPost(Group(), button);
+        EXPECT_EQ(Group()->GetInt(ModToolsW(u"OperatorType")), c.code);
+        EXPECT_EQ(Group()->GetInt(ModToolsW(u"SplitToggle")), 0);
+        EXPECT_FALSE(Member(u"SplitToolArray", 0, u"SplitPosition")->IsVisible());
+        EXPECT_EQ(m_control->steps, 1);
+    }
+}
+
+// With more than one net the smoothing tools wait for their buttons, each
+// labelled with the chosen action; a button asks for action 3.
+TEST_F(ModelingCmdToolsTest, TheSmoothingModeLabelsEveryToolAndAButtonRunsIt) {
+    // A second datum beside the first, in the operator and in the dialog.
+    ON_Brep brep;
+    HevKrRefPtr<KrxNurbsDiPar> second = HevKrMakeRef<KrxNurbsDiPar>(*m_surface);
+    second->Transform(Krx3x3Matrix(), Krx3DVector(10.0, 0.0, 0.0));
+    GeometryRef<ON_NurbsSurface> host = DiParToONNurbsSurface(second.Get());
+    ASSERT_NE(host.object, nullptr);
+    brep.NewFace(*host.object);
+    CRhinoObject* datum = Doc()->AddBrepObject(brep);
+    HevKrRefPtr<HevKrParBase> found;
+    m_list->FindChild(ModToolsW(u"SelectedDatums"), found);
+    auto item = HevKrMakeRef<HevKrBRepAccess>();
+    item->SetFeatureInfo(HevKrFeatureInfo::FromObject(datum).Get());
+    static_cast<HevKrFeatureInput*>(found.Get())->AddBRepAccess(item.Get());
+    m_op->SetControlPointMatching(false);
+    ASSERT_EQ(m_op->GetSurfaceElementSlots().size(), 2u);
+    HevKrParArray* nets = Array(u"ControlPtNurbsSurfaces");
+    while (nets->GetCount() < 2) {
+        nets->AddElement(-1, -1, true);
+    }
+
+    for (int display : {2, 3, 1}) {
+        SCOPED_TRACE(display);
+        Group()->SetInt(ModToolsW(u"OperatorType"), 2);
+        Group()->SetInt(ModToolsW(u"DisplaySmoothTools"), display);
+        m_control->steps = 0;
+        ModToolsPost(Group(), Group()->FindParameter(ModToolsW(u"DisplaySmoothTools")).Get());
+        ASSERT_EQ(Array(u"SmoothToolArray")->GetCount(), 2);
+        const char16_t* expected = display == 1 ? u"SmoothTool" : display == 2 ? u"UntrimTool" : u"ConvertTool";
+        for (int t = 0; t < 2; ++t) {
+            HevKrParUIValue* name = Member(u"SmoothToolArray", t, u"SmoothSingleName");
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(name->GetWString(), ModToolsW(expected));
+        }
+        EXPECT_EQ(Group()->GetInt(ModToolsW(u"OperatorType")), 2) << "nothing runs before a button";
+        EXPECT_EQ(m_control->steps, 0);
+        HevKrParUIValue* button = Member(u"SmoothToolArray", 1, u"SmoothSingleAction");
+        ASSERT_NE(button, nullptr);
+        button->SetBool(!button->GetBool());
+        ModToolsPost(Group(), button);
+        EXPECT_EQ(Group()->GetInt(ModToolsW(u"OperatorType")), 3);
+        EXPECT_EQ(m_control->steps, 1);
+        if (display == 2) {
+            // The operator runs the second tool only: its slot gets a new
+            // body, the first keeps its own.
+            const HevKrRefPtr<HevKrTopObject> first = m_op->GetSlotBody(0);
+            const HevKrRefPtr<HevKrTopObject> second = m_op->GetSlotBody(1);
+            static_cast<HevKrDatumOperator&>(*m_op).CheckBuildMode(2);
+            EXPECT_EQ(m_op->GetSlotBody(0).Get(), first.Get());
+            EXPECT_NE(m_op->GetSlotBody(1).Get(), second.Get());
+        }
+    }
+}
+
+// A new selection of one surface with the smoothing mode on processes it at
+// once.
+TEST_F(ModelingCmdToolsTest, ASelectionOfOneSurfaceIsSmoothedAtOnce) {
+    Group()->SetInt(ModToolsW(u"DisplaySmoothTools"), 1);
+    Group()->SetInt(ModToolsW(u"OperatorType"), 2);
+    m_control->OnDatumsSelected();
+    EXPECT_EQ(Group()->GetInt(ModToolsW(u"OperatorType")), 3);
+    EXPECT_EQ(Group()->GetInt(ModToolsW(u"DisplaySmoothTools")), 0);
+    EXPECT_EQ(m_control->steps, 1);
+    ASSERT_EQ(Array(u"SmoothToolArray")->GetCount(), 1);
+    HevKrParUIValue* name = Member(u"SmoothToolArray", 0, u"SmoothSingleName");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->GetWString(), ModToolsW(u"SmoothTool"));
+}
+
+// The split button pressed in the dialog reaches the operator: its run of
+// the action cuts the datum's surface at the tool's foot point and consumes
+// the tool.
+TEST_F(ModelingCmdToolsTest, ThePressedSplitButtonIsTheOneTheOperatorRuns) {
+    Group()->SetInt(ModToolsW(u"SplitToggle"), 1);
+    ModToolsPost(Group(), Group()->FindParameter(ModToolsW(u"SplitToggle")).Get());
+    HevKrParUIValue* position = Member(u"SplitToolArray", 0, u"SplitPosition");
+    ASSERT_NE(position, nullptr);
+    KrxMatPlane plane;
+    plane.SetOrigin(At(0.3, 0.6) + Krx3DVector(0.0, 0.0, 1e-4));
+    SetPlane(position, plane);
+    Member(u"SplitToolArray", 0, u"SplitUVDirection")->SetInt(0);
+    ModToolsPost(Group(), position);
+    HevKrParUIValue* button = Member(u"SplitToolArray", 0, u"SplitAction");
+    button->SetBool(!button->GetBool());
+    ModToolsPost(Group(), button);
+    EXPECT_EQ(m_list->GetInt(ModToolsW(u"OperatorType")), 25);
+    static_cast<HevKrDatumOperator&>(*m_op).CheckBuildMode(2);
+    ASSERT_TRUE(m_op->GetSlotSurface(0));
+    EXPECT_NEAR(m_op->GetSlotSurface(0)->GetEndU(), 0.3, 1e-4);
+    HevKrRefPtr<HevKrParBase> found;
+    m_list->FindChild(ModToolsW(u"SplitToolArray"), found);
+    EXPECT_EQ(static_cast<HevKrParArray*>(found.Get())->GetCount(), 0);
+}
+
+// The split centre: the button empties the centre input and asks for a
+// pick; a picked point moves the split tool there, onto the surface.
+TEST_F(ModelingCmdToolsTest, APickedSplitCentreMovesTheSplitTool) {
+    Group()->SetInt(ModToolsW(u"SplitToggle"), 1);
+    ModToolsPost(Group(), Group()->FindParameter(ModToolsW(u"SplitToggle")).Get());
+    HevKrParUISelInfo* centre = m_control->GetSplitCentreInput();
+    ASSERT_NE(centre, nullptr);
+    auto stale = HevKrMakeRef<HevKrBRepAccess>();
+    centre->AddBRepAccess(stale.Get());
+    HevKrParUIValue* button = Member(u"SplitToolArray", 0, u"SplitGetCenter");
+    ASSERT_NE(button, nullptr);
+    button->SetBool(!button->GetBool());
+    ModToolsPost(Group(), button);
+    EXPECT_EQ(centre->GetBRepAccessCount(), 0);
+
+    // Without a pick nothing moves.
+    HevKrParUIValue* position = Member(u"SplitToolArray", 0, u"SplitPosition");
+    Krx3DPoint before;
+    PlaneOf(position).GetOrigin(before);
+    ModToolsPost(Group(), centre);
+    Krx3DPoint unchanged;
+    PlaneOf(position).GetOrigin(unchanged);
+    EXPECT_LT((unchanged - before).Length(), 1e-12);
+
+    auto item = HevKrMakeRef<HevKrBRepAccess>();
+    const Krx3DPoint picked = At(0.7, 0.2) + Krx3DVector(0.0, 0.0, 1e-3);
+    item->SetPickPoint(picked, false, false, 0);
+    centre->AddBRepAccess(item.Get());
+    ModToolsPost(Group(), centre);
+    Krx3DPoint origin;
+    PlaneOf(position).GetOrigin(origin);
+    EXPECT_LT((origin - At(0.7, 0.2)).Length(), 2e-3) << "at the pick, put onto the surface";
+    EXPECT_LT(GridDistance(origin), 0.01);
 }
