@@ -118,6 +118,7 @@ class HevKrUI3DMeshTool : public HevKrUI3DTool, public HevKrUI3DMeshToolLink {
     void UpdateDisplayState();
     void Redraw() override;
     void SetOrderHandlesShown(bool on);
+    bool IsOrderHandlesShown() const { return m_orderHandlesShown; }
     void UpdateOrderHandlesVisibility();
     void UpdateFixHandlesVisibility();
     void UpdateExtrapolHandlesVisibility();
