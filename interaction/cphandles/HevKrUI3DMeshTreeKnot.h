@@ -194,4 +194,62 @@ private:
     Placement m_secondPlacement;
     HevKrRefPtr<HevKrUI3DTreeOrderInfo> m_orderInfo;
     HevKrRefPtr<HevKrUI3DTreeExtrapolInfo> m_extrapolInfo;
+
+    // ---- edge matching and direction fields (HevKrUI3DMeshTreeKnotMatch.cpp)
+public:
+    // The edge of other closest to own edge ownEdge: best (a squared
+    // distance, carried from candidate to candidate) is lowered by every
+    // edge of other whose largest point distance, in the same or the
+    // reversed order, lies below it; edges of another point count are
+    // compared by their end points and lower best without being chosen.
+    // True when an edge of the same count was chosen. Nets with fewer than 2
+    // rows or columns find nothing.
+    bool FindClosestEdge(HevKrUI3DMeshTreeKnot* other, double& best, int ownEdge, int& otherEdge, bool& reversed);
+    // The same for the edges through a corner point (row, column): its row
+    // edge (0 or 2) and then its column edge (3 or 1) against each edge of
+    // other; fromRowEdge tells which of the two came closest. Here an edge
+    // of another point count can be chosen. An inner point has no edge.
+    bool FindClosestCornerEdge(HevKrUI3DMeshTreeKnot* other, double& best, int row, int column, int& otherEdge,
+                               bool& fromRowEdge, bool& reversed);
+    // Overwrites edge `edge` with edgePoints (walked backwards when reversed;
+    // meeting the current points half way with average) when the list has
+    // the edge's point count; with innerPoints of the same count the inner
+    // row is moved onto the lines towards them (AdjustInnerRow). Lists that
+    // do not fit, or hold points that are not numbers, change nothing.
+    void SetEdgePoints(int edge, bool reversed, bool ratio, bool average, const std::vector<Krx3DPoint>& edgePoints,
+                       const std::vector<Krx3DPoint>& innerPoints);
+    // Projects each current inner point onto the line through its edge
+    // point, towards the target inner point (average: along the target's
+    // direction from the current point); with ratio, all then lie at the
+    // same mean ratio of the target side's distances from the edge.
+    static void AdjustInnerRow(bool ratio, bool average, const std::vector<Krx3DPoint>& edgePoints,
+                               std::vector<Krx3DPoint>& innerPoints, const std::vector<Krx3DPoint>& targetPoints);
+    // Point (row, column) snaps to the nearest of edgePoints; on a boundary
+    // of the matched kind (a row edge with fromRowEdge, a column edge
+    // without) its inner neighbour goes onto the line towards the matching
+    // inner point.
+    void MatchNetPoint(int row, int column, bool fromRowEdge, bool reversed, const std::vector<Krx3DPoint>& edgePoints,
+                       const std::vector<Krx3DPoint>& innerPoints);
+    // The unit normal of every point, at i x C + j (the list is sized R x C).
+    void GetNormals(std::vector<Krx3DVector>& normals);
+    // The unit tangents, normals and normal scales of every point, at
+    // i x C + j; where the net closes on itself (a boundary point that
+    // coincides with the opposite boundary's) the normal is the mean of both
+    // and the scale lengthens a move along it.
+    void GetDirectionFields(std::vector<Krx3DVector>& tangents1, std::vector<Krx3DVector>& tangents2,
+                            std::vector<Krx3DVector>& normals, std::vector<double>& scales);
+    // Averages normal with the normal at (row, column) when that point lies
+    // within 0.001 of point; scale becomes 1 / cos of the normal's turn.
+    void AverageSeamNormal(int row, int column, const Krx3DPoint& point, Krx3DVector& normal, double& scale);
+
+private:
+    // Net place of point k of an edge (or of its inner row) in walk order;
+    // false for an edge outside 0 to 3.
+    bool GetEdgePlace(int edge, int k, bool inner, int& row, int& column) const;
+    int GetEdgePointCount(int edge) const;
+    // The distance of own edge ownEdge to other's edge otherEdge as the
+    // searches take it (squared, the smaller of both orders); false when
+    // the pair cannot be compared.
+    bool CompareEdges(HevKrUI3DMeshTreeKnot* other, int ownEdge, int otherEdge, double& distance, bool& reversed,
+                      bool& sameCount);
 };
