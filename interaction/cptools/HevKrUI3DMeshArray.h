@@ -93,10 +93,10 @@ private:
     static bool IsJoinedNet(const HevKrUI3DMeshTreeKnot& knot) { return knot.isRoot && !knot.isLeaf; }
     void FinishJoinedNet(int index);
     void RefreshJoinedHandle(HevKrUI3DMeshTool& tool);
-    // Every leaf's tool redraws its net and writes its surface without a
-    // commit; the last one visited then commits once. False when no leaf
-    // holds a tool.
-    bool ForwardToLeaves(const HevKrUIEditState& edit);
+    // Every leaf's tool redraws its net and (with writeNets) writes its
+    // surface without a commit; the last one visited then commits once.
+    // False when no leaf holds a tool.
+    bool ForwardToLeaves(const HevKrUIEditState& edit, bool writeNets);
     void CommitLastLeaf(HevKrUIEditState edit);
     HevKrUI3DMeshTool* m_lastVisited = nullptr;
 

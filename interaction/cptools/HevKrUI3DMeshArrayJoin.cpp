@@ -22,7 +22,7 @@ HevKrUIEditState RecordOf(int state, std::uint32_t modifiers) {
 
 }  // namespace
 
-bool HevKrUI3DMeshArray::ForwardToLeaves(const HevKrUIEditState& edit) {
+bool HevKrUI3DMeshArray::ForwardToLeaves(const HevKrUIEditState& edit, bool writeNets) {
     m_lastVisited = nullptr;
     const auto knots = m_knots;
     for (const auto& knot : knots) {
@@ -38,7 +38,11 @@ bool HevKrUI3DMeshArray::ForwardToLeaves(const HevKrUIEditState& edit) {
             // commits them once.
             std::vector<Krx3DPoint> points;
             handle->GetNetPoints(points);
-            if (!points.empty() && !tool->ApplyNetPoints(points, edit.state == 1)) {
+            const HevKrRefPtr<KrxNurbsDiPar>& surface = tool->GetSurface();
+            const bool fits = surface && static_cast<size_t>(surface->GetNumberOfControlPointsU()) *
+                                                 static_cast<size_t>(surface->GetNumberOfControlPointsV()) ==
+                                             points.size();
+            if (writeNets && fits && !tool->ApplyNetPoints(points, edit.state == 1)) {
                 // A net the tool turns into no surface of its own is stored
                 // as it is, as the point handle would.
                 HevKrRefPtr<HevKrParBase> found;
@@ -82,7 +86,7 @@ void HevKrUI3DMeshArray::OnJoinedChange(HevKrMeshChangeEvent& event, HevKrEventS
         RefreshJoinedOrder();
         RefreshJoinedExtrapolation();
     }
-    if (ForwardToLeaves(edit)) {
+    if (ForwardToLeaves(edit, true)) {
         CommitLastLeaf(edit);
     }
 }
@@ -103,7 +107,8 @@ void HevKrUI3DMeshArray::OnJoinedExtrapolate(HevKrMeshExtrapolateEvent& event, H
     } else if (edit.state == 1 || edit.state == 2) {
         m_seamCheck = false;
     }
-    const bool visited = ForwardToLeaves(edit);
+    // The drag has written the extended surfaces itself.
+    const bool visited = ForwardToLeaves(edit, false);
     if (edit.state == 2 || edit.state == 3) {
         RefreshJoinedOrder();
     }
@@ -122,7 +127,8 @@ void HevKrUI3DMeshArray::OnJoinedOrderChange(HevKrMeshOrderChangeEvent& event, H
     const HevKrUIEditState edit = RecordOf(event.state, event.modifiers);
     knot->ChangeOrder(event.alongU ? 1 : 0, event.segment, event.order);
     m_rebuildPending = true;
-    const bool visited = ForwardToLeaves(edit);
+    // The raised surfaces are stored by the order change itself.
+    const bool visited = ForwardToLeaves(edit, false);
     if (edit.state == 2 || edit.state == 3) {
         RefreshJoinedExtrapolation();
     }
