@@ -118,9 +118,10 @@ void HevKrUI3DMeshArray::Rebuild() {
 void HevKrUI3DMeshArray::FinishJoinedNet(int index) {
     HevKrUI3DMeshTreeKnot& knot = *m_knots[static_cast<size_t>(index)];
     HevKrUI3DMeshTool* first = m_knots.empty() ? nullptr : m_knots.front()->GetTool();
-    // The joined tool is a copy of the first item tool: an unbound tool in
-    // the same dialog, with the template's settings that every item took.
-    auto* source = first != nullptr ? first : dynamic_cast<HevKrUI3DMeshTool*>(GetPrototype());
+    // The joined tool is an unbound copy of the template: kept outside the
+    // dialog's element tree, it finds no surface or curve list of an item
+    // (a copy under the dialog would find the first item's and edit it).
+    auto* source = dynamic_cast<HevKrUI3DMeshTool*>(GetPrototype());
     if (source == nullptr) {
         return;
     }

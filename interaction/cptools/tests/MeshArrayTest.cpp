@@ -1061,3 +1061,66 @@ TEST_F(MeshArrayJoin, AMatchRequestWhileJoinedLeavesTheForestAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two nets joined at A's last row (B's first row is A's last).
+std::vector<NetSpec> JoinedPair() {
+    const NetSpec a = RowPatch(0.0, 2.0);
+    return {a, Beside(a, Krx3DVector(0, 0, 0), -1.5)};
+}
+
+// The fixed rows of the joined net go down to the surfaces that lie on each
+// side of it; the first surface's tool then writes and commits.
+TEST_F(MeshArrayJoin, TheJoinedNetsFixedRowsReachTheSurfacesOnEachSide) {
+    BuildNets(JoinedPair());
+    HevKrUI3DMeshTool* joined = array->GetJoinedTool(0);
+    ASSERT_NE(joined, nullptr);
+    // U start lies on A only, U end on B only, V start on both.
+    joined->SetFixRows(1, 2, 1, 0);
+    joined->Publish(HevKrMeshFixAreaEvent(3, 0), 0);
+    HevKrUI3DMeshTool* a = array->GetItemTool(0);
+    HevKrUI3DMeshTool* b = array->GetItemTool(1);
+    EXPECT_EQ(a->GetFixRows(0), 1);
+    EXPECT_EQ(a->GetFixRows(1), 0);
+    EXPECT_EQ(b->GetFixRows(0), 0);
+    EXPECT_EQ(b->GetFixRows(1), 2);
+    EXPECT_EQ(a->GetFixRows(2), 1);
+    EXPECT_EQ(b->GetFixRows(2), 1);
+    EXPECT_EQ(a->GetFixRows(3), 0);
+    EXPECT_FALSE(array->IsDragging());
+    // The first surface's list holds its new fixed rows.
+    const std::vector<std::int32_t> stored = Value(Element(0), u"NurbsSrfFixRows")->GetInts();
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_EQ(stored[0], 1);
+    EXPECT_EQ(stored[2], 1);
+}
+
+// The joined tool asks for the directions of its points: each comes from
+// the surface that holds the point, oriented as the joined net runs.
+TEST_F(MeshArrayJoin, TheJoinedNetsDirectionsComeFromItsSurfaces) {
+    BuildNets(JoinedPair());
+    HevKrUI3DMeshTool* joined = array->GetJoinedTool(0);
+    ASSERT_NE(joined, nullptr);
+    const int rows = joined->GetNetRowCount();
+    const int columns = joined->GetNetColumnCount();
+    std::vector<Krx3DVector> tu, tv, normals;
+    std::vector<double> weights;
+    joined->ComputeNetFrames(rows, columns, tu, tv, normals, weights);
+    ASSERT_EQ(normals.size(), static_cast<size_t>(rows * columns));
+    HevKrUI3DMeshTool* a = array->GetItemTool(0);
+    HevKrUI3DMeshTool* b = array->GetItemTool(1);
+    for (int j = 0; j < columns; ++j) {
+        // Inside A (rows 0 to 2) and inside B (joined rows 4 to 6).
+        for (int i : {0, 1, 2, 4, 5, 6}) {
+            Krx3DVector expected;
+            (i < 3 ? a : b)->GetNetNormal(i < 3 ? i : i - 3, j, expected);
+            expected.Normalize();
+            const Krx3DVector& got = normals[static_cast<size_t>(i * columns + j)];
+            EXPECT_LT((got - expected).Length(), 1e-9) << i << "," << j;
+            EXPECT_NEAR(weights[static_cast<size_t>(i * columns + j)], 1.0, 1e-12);
+        }
+    }
+}
+
+}  // namespace

@@ -416,7 +416,12 @@ TEST_F(PolyArrayMatch, ARequestWhileJoinedLeavesTheForestAlone) {
     EXPECT_EQ(array->GetJoinedTool(0), joined);
     EXPECT_TRUE(array->IsJoined());
     EXPECT_TRUE(joined->IsShownNow());
-    EXPECT_NE(joined->GetParent(), nullptr);
+    // The array still hears it.
+    bool heard = false;
+    for (const HevKrSubscriberEntryRef& entry : joined->GetListenerEntries()) {
+        heard = heard || entry->GetListener() == array.Get();
+    }
+    EXPECT_TRUE(heard);
     for (int k = 0; k <= 10; ++k) {
         EXPECT_EQ(At(*StoredIn(0), k / 10.0).DistanceTo(At(*before, k / 10.0)), 0.0);
     }
@@ -428,6 +433,25 @@ TEST_F(PolyArrayMatch, ARequestWhileJoinedLeavesTheForestAlone) {
     edit.state = 3;
     joined->OnHandleEditState(joined->GetPolyHandle(), edit);
     EXPECT_LT(At(*StoredIn(1), 1.0).DistanceTo(FourPoints().back() + Krx3DVector(0, 0, 2.0)), 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// A closed curve meets itself end to end, yet is never joined to itself:
+// it keeps its own tool.
+TEST_F(PolyArrayJoin, AClosedCurveIsNotJoinedToItself) {
+    Build(1);
+    std::vector<Krx3DPoint> closed = FourPoints();
+    closed.push_back(closed.front());
+    StoreIn(0, *MakeCurve(4, closed));
+    Announce();
+    array->Suppress(false);
+    ASSERT_EQ(array->GetKnotCount(), 1);
+    EXPECT_FALSE(array->IsJoined());
+    EXPECT_TRUE(array->GetKnot(0)->IsRoot());
+    EXPECT_TRUE(array->GetItemTool(0)->IsShownNow());
 }
 
 }  // namespace
