@@ -58,7 +58,10 @@ HevKrUI3DMeshTreeKnot::HevKrUI3DMeshTreeKnot(HevKrUI3DMeshTreeKnot* first, HevKr
     m_countAdaptation = false;
     m_columnPatches = 0;
     m_rowPatches = 0;
-    if (!m_first || !m_second) {
+    // Without two distinct children the knot stays an empty net.
+    if (!m_first || !m_second || m_first == m_second) {
+        m_first.Reset();
+        m_second.Reset();
         return;
     }
     m_orderInfo = HevKrMakeRef<HevKrUI3DTreeOrderInfo>(m_first->m_orderInfo.Get(), m_second->m_orderInfo.Get(),
@@ -197,45 +200,65 @@ bool HevKrUI3DMeshTreeKnot::RaiseEdgePointCount(int edge, int count) {
     if (!isLeaf || !m_tool || edge < 0 || edge > 3 || !m_tool->IsSingleSpanNet()) {
         return false;
     }
-    m_tool->ChangeOrder(edge == 1 || edge == 3, count);
+    // Edges 1 and 3 run along U (the rows direction), 0 and 2 along V.
+    const bool alongU = edge == 1 || edge == 3;
+    const int current = alongU ? m_rows : m_columns;
+    if (count <= current) {
+        return false;
+    }
+    m_tool->ChangeOrder(alongU, count);
     ReadLeafSize();
+    if ((alongU ? m_rows : m_columns) != count) {
+        // The kernel refused the order (beyond its largest): the surface
+        // stays as it was.
+        m_tool->RestoreOrder();
+        ReadLeafSize();
+        return false;
+    }
     m_orderInfo->Rebuild();
     return true;
 }
 
 bool HevKrUI3DMeshTreeKnot::FindJoin(HevKrUI3DMeshTreeKnot* a, HevKrUI3DMeshTreeKnot* b, int& edgeA, int& edgeB,
                                      bool& reversed, bool& transposed, bool& reverseColumns, bool& reverseRows) {
-    if (a == nullptr || b == nullptr || a->m_rows < 2 || a->m_columns < 2) {
+    // A knot never joins itself.
+    if (a == nullptr || b == nullptr || a == b || a->m_rows < 2 || a->m_columns < 2) {
         return false;
     }
     const HevKrRefPtr<HevKrUI3DMeshTreeKnot> keepA(a), keepB(b);
     const double tolerance = a->m_tolerance;
-    bool raisedA = false, raisedB = false;
+    // A raise that does not make its pair match is undone at once, so a
+    // surface keeps a raised order only for the join it made possible (the
+    // tools keep one backup, the surface before their last order change).
+    auto undoRaise = [](HevKrUI3DMeshTreeKnot* knot) {
+        if (knot->m_tool && knot->m_tool->RestoreOrder()) {
+            knot->ReadLeafSize();
+            knot->m_orderInfo->Rebuild();
+        }
+    };
     std::vector<Krx3DPoint> pointsA, pointsB;
     for (int i = 0; i < 4; ++i) {
         for (int m = 0; m < 4; ++m) {
             int g = 0, pa = 0, f = 0, pb = 0;
             a->GetEdgePoints(i, g, pa, pointsA);
             b->GetEdgePoints(m, f, pb, pointsB);
+            HevKrUI3DMeshTreeKnot* raised = nullptr;
             if (pa == 1 && pb == 1 && g != f && a->m_countAdaptation) {
                 if (g < f) {
                     if (a->RaiseEdgePointCount(i, f)) {
-                        raisedA = true;
+                        raised = a;
                         a->GetEdgePoints(i, g, pa, pointsA);
                     }
                 } else if (b->RaiseEdgePointCount(m, g)) {
-                    raisedB = true;
+                    raised = b;
                     b->GetEdgePoints(m, f, pb, pointsB);
                 }
             }
-            if (g != f || pa != pb || g == 0) {
-                continue;
-            }
-            bool same = true;
+            bool same = g == f && pa == pb && g > 0;
             for (int k = 0; k < g && same; ++k) {
                 same = pointsA[static_cast<size_t>(k)].DistanceTo(pointsB[static_cast<size_t>(k)]) <= tolerance;
             }
-            bool backwards = !same;
+            bool backwards = !same && g == f && pa == pb && g > 0;
             for (int k = 0; k < g && backwards; ++k) {
                 backwards = pointsA[static_cast<size_t>(k)].DistanceTo(pointsB[static_cast<size_t>(g - 1 - k)]) <=
                             tolerance;
@@ -249,15 +272,9 @@ bool HevKrUI3DMeshTreeKnot::FindJoin(HevKrUI3DMeshTreeKnot* a, HevKrUI3DMeshTree
                 reverseRows = kKnotMatchFlags[i][m][reversed ? 1 : 0][1];
                 return true;
             }
-        }
-    }
-    // No pair matched: a surface whose order this search raised gets its
-    // surface back (only then: a backup an earlier order change left in the
-    // tool is the user's edit and stays).
-    for (auto [knot, raised] : {std::make_pair(a, raisedA), std::make_pair(b, raisedB)}) {
-        if (raised && knot->isLeaf && knot->m_tool && knot->m_tool->RestoreOrder()) {
-            knot->ReadLeafSize();
-            knot->m_orderInfo->Rebuild();
+            if (raised != nullptr) {
+                undoRaise(raised);
+            }
         }
     }
     return false;

@@ -214,6 +214,9 @@ void HevKrUI3DTreeOrderInfo::Merge() {
 }
 
 void HevKrUI3DTreeOrderInfo::ChangeOrder(int direction, int index, int order) {
+    if (direction != kDirectionU && direction != kDirectionV) {
+        return;
+    }
     HevKrUI3DTreeOrderInfo* node = this;
     int d = direction;
     int b = index;
@@ -260,8 +263,9 @@ void HevKrUI3DTreeOrderInfo::ChangeOrder(int direction, int index, int order) {
         }
         b = local;
     }
+    // A leaf has one entry per list: its surface takes the order in the
+    // direction the change arrived in.
     if (node != nullptr && node->m_tool) {
-        (void)b;
         node->m_tool->ChangeOrder(d == kDirectionU, order);
     }
 }
