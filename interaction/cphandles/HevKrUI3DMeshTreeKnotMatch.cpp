@@ -11,6 +11,7 @@
 #include "kernel/primitives/Krx3DLine.h"
 
 namespace {
+namespace knot_match {
 
 // Coinciding points of a net that closes on itself lie closer than this.
 constexpr double kSeamDistance = 0.001;
@@ -51,6 +52,7 @@ bool ProjectOnLine(const Krx3DPoint& anchor, const Krx3DVector& direction, Krx3D
     return true;
 }
 
+}  // namespace knot_match
 }  // namespace
 
 bool HevKrUI3DMeshTreeKnot::GetEdgePlace(int edge, int k, bool inner, int& row, int& column) const {
@@ -102,8 +104,8 @@ bool HevKrUI3DMeshTreeKnot::CompareEdges(HevKrUI3DMeshTreeKnot* other, int ownEd
     if (ownPatches != otherPatches) {
         return false;
     }
-    const double s = LargestSquaredDistance(own, theirs, false);
-    const double r = LargestSquaredDistance(own, theirs, true);
+    const double s = knot_match::LargestSquaredDistance(own, theirs, false);
+    const double r = knot_match::LargestSquaredDistance(own, theirs, true);
     if (std::isnan(s) || std::isnan(r)) {
         return false;
     }
@@ -176,7 +178,8 @@ void HevKrUI3DMeshTreeKnot::SetEdgePoints(int edge, bool reversed, bool ratio, b
     const int n = GetEdgePointCount(edge);
     // A list that does not fit the edge, or holds points that are not
     // numbers, writes nothing.
-    if (n < 1 || static_cast<int>(p.size()) != n || !AllDefined(p) || (withInner && !AllDefined(q))) {
+    if (n < 1 || static_cast<int>(p.size()) != n || !knot_match::AllDefined(p) ||
+        (withInner && !knot_match::AllDefined(q))) {
         return;
     }
     for (int k = 0; k < n; ++k) {
@@ -222,10 +225,10 @@ void HevKrUI3DMeshTreeKnot::AdjustInnerRow(bool ratio, bool average, const std::
         Krx3DPoint& i = innerPoints[k];
         // Meeting half way the line keeps the target side's direction from
         // the current inner point; otherwise it runs through the target.
-        ProjectOnLine(e, average ? t - i : t - e, i);
+        knot_match::ProjectOnLine(e, average ? t - i : t - e, i);
         const double targetDistance = t.DistanceTo(e);
         q[k] = i.DistanceTo(e) / targetDistance;
-        if (!(targetDistance > kNoLength) || !std::isfinite(q[k]) || !(q[k] > 0.0)) {
+        if (!(targetDistance > knot_match::kNoLength) || !std::isfinite(q[k]) || !(q[k] > 0.0)) {
             ratiosDefined = false;
         }
         sum += q[k];
@@ -294,7 +297,7 @@ void HevKrUI3DMeshTreeKnot::MatchNetPoint(int row, int column, bool fromRowEdge,
     if (!GetNetPoint(r, c, neighbour)) {
         return;
     }
-    if (ProjectOnLine(p[nearest], q[nearest] - p[nearest], neighbour)) {
+    if (knot_match::ProjectOnLine(p[nearest], q[nearest] - p[nearest], neighbour)) {
         SetNetPoint(r, c, neighbour);
     }
 }
@@ -352,7 +355,7 @@ void HevKrUI3DMeshTreeKnot::AverageSeamNormal(int row, int column, const Krx3DPo
                                               double& scale) {
     Krx3DPoint y;
     HevKrNetPointDirections directions;
-    if (!GetNetPoint(row, column, y, &directions) || !(point.DistanceTo(y) < kSeamDistance)) {
+    if (!GetNetPoint(row, column, y, &directions) || !(point.DistanceTo(y) < knot_match::kSeamDistance)) {
         return;
     }
     // Both normals count alike, whatever length the tools keep them in.
@@ -362,7 +365,7 @@ void HevKrUI3DMeshTreeKnot::AverageSeamNormal(int row, int column, const Krx3DPo
     sum.Normalize();
     const double angle = normal.LineAngleTo(sum);
     const double cosine = std::fabs(std::cos(angle));
-    if (angle > 0.0 && cosine > kMinimumCosine) {
+    if (angle > 0.0 && cosine > knot_match::kMinimumCosine) {
         normal = sum;
         scale = 1.0 / cosine;
     }

@@ -30,7 +30,7 @@ HevKrUI3DPolyTreeKnot::HevKrUI3DPolyTreeKnot(HevKrUI3DPolyTreeKnot* first, HevKr
       m_firstEndJoined(firstEndJoined),
       m_secondEndJoined(secondEndJoined),
       m_secondReversed(secondReversed) {
-    if (first == nullptr || second == nullptr || first == second) {
+    if (first == nullptr || second == nullptr || first == second || first->m_count < 1 || second->m_count < 1) {
         // Nothing to join: an inner knot without children or points.
         m_first.Reset();
         m_second.Reset();
@@ -232,6 +232,7 @@ void HevKrUI3DPolyTreeKnot::GetDirections(std::vector<Krx3DVector>& first, std::
 }
 
 namespace {
+namespace poly_knot {
 
 // Two handles of the same support: the same handle, or handles over the
 // same host object.
@@ -244,6 +245,7 @@ bool HoldsSupport(const std::vector<HevKrRefPtr<HevKrTopObject>>& list, const He
     return false;
 }
 
+}  // namespace poly_knot
 }  // namespace
 
 void HevKrUI3DPolyTreeKnot::CollectSupports(std::vector<HevKrRefPtr<HevKrTopObject>>& out) const {
@@ -261,7 +263,7 @@ void HevKrUI3DPolyTreeKnot::CollectSupports(std::vector<HevKrRefPtr<HevKrTopObje
     std::vector<HevKrRefPtr<HevKrTopObject>> more;
     m_second->CollectSupports(more);
     for (const HevKrRefPtr<HevKrTopObject>& o : more) {
-        if (!HoldsSupport(out, o.Get())) {
+        if (!poly_knot::HoldsSupport(out, o.Get())) {
             out.push_back(o);
         }
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "interaction/cphandles/HevKrUI3DPolyHandleRep.h"
@@ -118,6 +119,10 @@ TEST_F(PolyTreeKnot, EveryPairOfEndsJoinsIntoOnePolygonInTheOrderTheEndsMeet) {
         EXPECT_EQ(se, c.secondEnd);
         EXPECT_EQ(rev, c.reversed);
         auto knot = HevKrMakeRef<HevKrUI3DPolyTreeKnot>(leafA.Get(), leafB.Get(), fe, se, rev);
+        EXPECT_TRUE(knot->IsA(HevKrUI3DPolyTreeKnot::StaticTypeDescriptor()));
+        EXPECT_TRUE(knot->IsA(HevKrBaseUnknown::StaticTypeDescriptor()));
+        EXPECT_EQ(std::string(knot->GetTypeDescriptor()->name), "HevKrUI3DPolyTreeKnot");
+        EXPECT_TRUE(leafA->IsLeaf());
         EXPECT_FALSE(knot->IsLeaf());
         EXPECT_TRUE(knot->IsRoot());
         EXPECT_FALSE(leafA->IsRoot());
@@ -221,6 +226,12 @@ TEST_F(PolyTreeKnot, EndsJoinWithinTheToleranceAndNeverWithThemselves) {
     auto empty = HevKrMakeRef<HevKrUI3DPolyTreeKnot>(nullptr);
     EXPECT_EQ(empty->GetPointCount(), 0);
     EXPECT_FALSE(leaf->FindJoin(empty.Get(), fe, se, rev));
+    // An inner knot over an empty knot holds nothing either.
+    auto overEmpty = HevKrMakeRef<HevKrUI3DPolyTreeKnot>(leaf.Get(), empty.Get(), true, false, false);
+    EXPECT_EQ(overEmpty->GetPointCount(), 0);
+    Krx3DPoint none(4, 5, 6);
+    EXPECT_FALSE(overEmpty->SetPolyPoint(-1, none, true));
+    EXPECT_EQ(none.DistanceTo(Krx3DPoint(4, 5, 6)), 0.0);
     EXPECT_FALSE(leaf->FindJoin(nullptr, fe, se, rev));
 }
 
