@@ -1124,3 +1124,21 @@ TEST_F(MeshArrayJoin, TheJoinedNetsDirectionsComeFromItsSurfaces) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shared rows 0.2 apart: no join, each surface keeps its own shown tool, and
+// a drag of one writes that surface only.
+TEST_F(MeshArrayJoin, RowsTooFarApartStaySeparate) {
+    const NetSpec a = RowPatch(0.0, 2.0);
+    BuildNets({a, Beside(a, Krx3DVector(0, 0, 0.2), -1.5)});
+    ASSERT_EQ(array->GetKnotCount(), 2);
+    EXPECT_FALSE(array->IsJoined());
+    EXPECT_EQ(array->GetJoinedTool(0), nullptr);
+    EXPECT_EQ(ShownTools(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(array->GetKnot(i)->isRoot) << i;
+    }
+}
+
+}  // namespace

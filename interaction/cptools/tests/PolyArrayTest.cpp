@@ -8,6 +8,7 @@
 #include "PolyDragTestSupport.h"
 #include "framework/HevKrEventsCmd.h"
 #include "framework/HevKrEventsPar.h"
+#include "interaction/cphandles/HevKrUI3DPolyHandleRep.h"
 #include "interaction/cptools/HevKrUI3DPolyArray.h"
 #include "model/parameters/HevKrParArray.h"
 
@@ -452,6 +453,36 @@ TEST_F(PolyArrayJoin, AClosedCurveIsNotJoinedToItself) {
     EXPECT_FALSE(array->IsJoined());
     EXPECT_TRUE(array->GetKnot(0)->IsRoot());
     EXPECT_TRUE(array->GetItemTool(0)->IsShownNow());
+}
+
+}  // namespace
+
+namespace {
+
+// The joined tool asks for the directions of its points: each point's come
+// from the curve that holds it, the second curve's in the joined order.
+TEST_F(PolyArrayJoin, TheJoinedPolygonsDirectionsComeFromItsCurves) {
+    BuildPair(0.0);
+    HevKrUI3DPolyTool* joined = array->GetJoinedTool(0);
+    ASSERT_NE(joined, nullptr);
+    const std::vector<Krx3DPoint> points = PointsOf(joined);
+    std::vector<Krx3DVector> directions, normals;
+    joined->GetNormals(static_cast<int>(points.size()), points, directions, normals);
+    ASSERT_EQ(directions.size(), 8u);
+    ASSERT_EQ(normals.size(), 8u);
+    for (int k = 0; k < 8; ++k) {
+        // Points 0 to 3 are A's, 4 to 7 B's 3 to 0.
+        HevKrUI3DPolyTool* leaf = array->GetItemTool(k < 4 ? 0 : 1);
+        const int local = k < 4 ? k : 7 - k;
+        const HevKrUI3DPolyHandleRep* rep = leaf->GetPolyHandle()->GetPolyRep();
+        ASSERT_NE(rep, nullptr);
+        Krx3DVector first = rep->GetPointDirection(local);
+        Krx3DVector second = rep->GetSecondPointDirection(local);
+        first.Normalize();
+        second.Normalize();
+        EXPECT_LT((directions[static_cast<size_t>(k)] - first).Length(), 1e-12) << k;
+        EXPECT_LT((normals[static_cast<size_t>(k)] - second).Length(), 1e-12) << k;
+    }
 }
 
 }  // namespace
