@@ -1142,3 +1142,32 @@ TEST_F(MeshArrayJoin, RowsTooFarApartStaySeparate) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dialog setting changed while nets are joined reaches the joined tool as
+// it reaches the item tools.
+TEST_F(MeshArrayJoin, ADialogSettingReachesTheJoinedTool) {
+    Build(2);
+    const auto law = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"MeshModeAlong"), HevKrParKindInt);
+    law->SetInt(2);
+    group->AddParameter(law);
+    const std::vector<NetSpec> nets = JoinedPair();
+    Store(Element(0), nets[0], 4);
+    Store(Element(1), nets[1], 4);
+    Announce();
+    HevKrUI3DMeshTool* joined = array->GetJoinedTool(0);
+    ASSERT_NE(joined, nullptr);
+    auto alongOf = [](HevKrUI3DMeshTool* tool) {
+        int along = -1, across = -1;
+        tool->GetMeshHandle()->GetMeshModes(along, across);
+        return along;
+    };
+    EXPECT_EQ(alongOf(joined), 2);
+    law->SetInt(4);
+    root->RouteParModify(law.Get());
+    EXPECT_EQ(alongOf(joined), 4);
+    EXPECT_EQ(alongOf(array->GetItemTool(0)), 4);
+}
+
+}  // namespace
