@@ -52,8 +52,10 @@ void HevKrUI3DMeshArray::OnMatchRequest(HevKrMeshRequestMatchEvent& event, HevKr
     // joined tools: a match of one surface would pull it apart under them,
     // and dropping the list would leave the joined surfaces hidden with no
     // tool. The request is left unanswered.
-    if (m_joined) {
-        return;
+    for (const auto& knot : m_knots) {
+        if (IsJoinedNet(*knot)) {
+            return;
+        }
     }
     const HevKrRefPtr<HevKrUI3DMeshArray> keep(this);
     if (m_knots.empty()) {

@@ -281,8 +281,10 @@ void HevKrUI3DPolyArray::OnMatchRequest(HevKrPolyRequestMatchEvent& event, HevKr
     // While joined polygons exist the list holds the whole forest with its
     // joined tools: dropping it would leave the joined curves hidden with no
     // tool. The request is left unanswered.
-    if (m_joined) {
-        return;
+    for (const auto& knot : m_knots) {
+        if (IsJoinedPolygon(*knot)) {
+            return;
+        }
     }
     const HevKrRefPtr<HevKrUI3DPolyArray> keep(this);
     if (m_knots.empty()) {

@@ -1171,3 +1171,31 @@ TEST_F(MeshArrayJoin, ADialogSettingReachesTheJoinedTool) {
 }
 
 }  // namespace
+
+namespace {
+
+// Once the nets drift apart the next forest joins nothing; the array then
+// answers match requests again, though it still counts as joined.
+TEST_F(MeshArrayJoin, AMatchRequestIsAnsweredAgainOnceNothingIsJoined) {
+    const NetSpec a = RowPatch(0.0, 2.0);
+    BuildNets({a, Beside(a, Krx3DVector(0, 0, 0), -1.5)}, false);
+    SetJoin(true);
+    ASSERT_NE(array->GetJoinedTool(0), nullptr);
+    // B moves 3 away: the seam opens, and the next modification builds a
+    // forest without a join.
+    const NetSpec b = Beside(a, Krx3DVector(0, 3.0, 0), -1.5);
+    Store(Element(1), b, 4);
+    Announce();
+    Announce();
+    ASSERT_EQ(array->GetJoinedTool(0), nullptr);
+    EXPECT_TRUE(array->IsJoined());
+    EXPECT_TRUE(array->GetItemTool(1)->IsShownNow());
+    array->GetItemTool(1)->Publish(SideRequest(0, 0, false), 0);
+    const std::vector<Krx3DPoint> net = NetOf(array->GetItemTool(1));
+    const std::vector<Krx3DPoint> a0 = PointsOf(a);
+    for (int j = 0; j < 4; ++j) {
+        EXPECT_LT(net[static_cast<size_t>(j)].DistanceTo(a0[static_cast<size_t>(12 + j)]), 1e-9) << j;
+    }
+}
+
+}  // namespace
