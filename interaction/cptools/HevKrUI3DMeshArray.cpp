@@ -56,7 +56,7 @@ void HevKrUI3DMeshArray::Dismantle() {
         }
     }
     m_knots.clear();
-    m_lastVisited = nullptr;
+    m_lastVisited.Reset();
 }
 
 void HevKrUI3DMeshArray::Rebuild() {
@@ -176,7 +176,7 @@ void HevKrUI3DMeshArray::DropKnots() {
         }
     }
     m_knots.clear();
-    m_lastVisited = nullptr;
+    m_lastVisited.Reset();
 }
 
 void HevKrUI3DMeshArray::SubscribeMatchRequests() {

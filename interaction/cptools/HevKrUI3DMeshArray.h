@@ -98,7 +98,6 @@ private:
     // False when no leaf holds a tool.
     bool ForwardToLeaves(const HevKrUIEditState& edit, bool writeNets);
     void CommitLastLeaf(HevKrUIEditState edit);
-    HevKrUI3DMeshTool* m_lastVisited = nullptr;
 
     HevKrWString m_joinSwitchName;
     HevKrWString m_forceMergeName;
@@ -110,4 +109,6 @@ private:
     bool m_dragging = false;
     bool m_forceMerge = false;
     std::vector<HevKrRefPtr<HevKrUI3DMeshTreeKnot>> m_knots;
+    // The last item tool a forwarded record reached, for the closing record.
+    HevKrRefPtr<HevKrUI3DMeshTool> m_lastVisited;
 };

@@ -23,7 +23,7 @@ HevKrUIEditState RecordOf(int state, std::uint32_t modifiers) {
 }  // namespace
 
 bool HevKrUI3DMeshArray::ForwardToLeaves(const HevKrUIEditState& edit, bool writeNets) {
-    m_lastVisited = nullptr;
+    m_lastVisited.Reset();
     const auto knots = m_knots;
     for (const auto& knot : knots) {
         HevKrUI3DMeshTool* tool = knot->isLeaf ? knot->GetTool() : nullptr;
@@ -54,17 +54,17 @@ bool HevKrUI3DMeshArray::ForwardToLeaves(const HevKrUIEditState& edit, bool writ
             }
         }
         tool->OnHandleEditState(nullptr, edit);
-        m_lastVisited = tool;
+        m_lastVisited = keepTool;
     }
-    return m_lastVisited != nullptr;
+    return static_cast<bool>(m_lastVisited);
 }
 
 void HevKrUI3DMeshArray::CommitLastLeaf(HevKrUIEditState edit) {
-    if (m_lastVisited == nullptr) {
+    const HevKrRefPtr<HevKrUI3DMeshTool> last = m_lastVisited;
+    m_lastVisited.Reset();
+    if (!last) {
         return;
     }
-    const HevKrRefPtr<HevKrUI3DMeshTool> last(m_lastVisited);
-    m_lastVisited = nullptr;
     edit.suppress = false;
     edit.valueWritten = true;
     m_dragging = edit.state == 1 || edit.state == 2;
