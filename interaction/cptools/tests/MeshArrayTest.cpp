@@ -1199,3 +1199,45 @@ TEST_F(MeshArrayJoin, AMatchRequestIsAnsweredAgainOnceNothingIsJoined) {
 }
 
 }  // namespace
+
+namespace {
+
+// "MatchBothTan" 3 units apart: both boundary rows meet, and each pair of
+// inner points lies on one line through the shared point, on either side of
+// it (the two nets meet with tangent continuity).
+TEST_F(MeshArrayJoin, MatchBothTanMeetsWithTheInnerRowsInLine) {
+    const NetSpec a = RowPatch(0.0, 2.0);
+    const NetSpec b = Beside(a, Krx3DVector(0, 3.0, 0.4), -1.5);
+    BuildNets({a, b}, false);
+    array->GetItemTool(1)->Publish(SideRequest(0, 1, true), 0);
+    const std::vector<Krx3DPoint> aNet = StoredPoints(Element(0));
+    const std::vector<Krx3DPoint> bNet = NetOf(array->GetItemTool(1));
+    for (int j = 0; j < 4; ++j) {
+        const Krx3DPoint& shared = bNet[static_cast<size_t>(j)];
+        EXPECT_LT(shared.DistanceTo(aNet[static_cast<size_t>(12 + j)]), 1e-9) << j;
+        const Krx3DVector toB = bNet[static_cast<size_t>(4 + j)] - shared;
+        const Krx3DVector toA = aNet[static_cast<size_t>(8 + j)] - shared;
+        EXPECT_LT(toB.Cross(toA).Length() / (toB.Length() * toA.Length()), 1e-9) << j;
+        EXPECT_LT(toB.Dot(toA), 0.0) << j;
+    }
+}
+
+// The joined tool hides when no item tool is to be shown, and shows again
+// with them.
+TEST_F(MeshArrayJoin, TheJoinedToolFollowsTheItemsVisibility) {
+    BuildNets(JoinedPair());
+    HevKrUI3DMeshTool* joined = array->GetJoinedTool(0);
+    ASSERT_NE(joined, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        array->GetItemTool(i)->Show(false);
+    }
+    array->OnArrayVisible(surfaces.Get());
+    EXPECT_FALSE(joined->IsShownNow());
+    array->GetItemTool(1)->Show(true);
+    array->OnArrayVisible(surfaces.Get());
+    EXPECT_TRUE(joined->IsShownNow());
+    // The item tools of joined surfaces stay hidden all along.
+    EXPECT_FALSE(array->GetItemTool(1)->IsShownNow());
+}
+
+}  // namespace
