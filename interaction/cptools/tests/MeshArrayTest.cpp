@@ -1,7 +1,9 @@
 // The array of control-net tools over the dialog's array of edited surfaces:
 // one surface-bound copy of the template per element, each reading and
-// writing its own element's surface; the forest of leaves while joining is
-// on; elements added and removed; bad input.
+// writing its own element's surface; elements added and removed; bad input.
+// Joined nets: surfaces sharing a boundary row edited as one net by a joined
+// tool, drags written back to every surface, fixed rows, directions and the
+// join switch; the match requests of the item tools.
 #include <string>
 #include <vector>
 

@@ -1,7 +1,9 @@
 // The array of control-polygon tools over the dialog's array of edited
 // curves: one curve-bound copy of the template per element, each reading
 // and writing its own element's curve; join mode while joining is switched
-// on, and out of it again; the match registrations; elements added.
+// on, and out of it again; the match registrations; elements added. Joined
+// polygons: curves meeting end to end edited as one polygon by a joined
+// tool; the end matches of the item tools.
 #include <string>
 #include <vector>
 
