@@ -14,6 +14,7 @@
 #include "interaction/handles/HevKrUI3DHandleAttrImpl.h"
 #include "interaction/handles/HevKrUI3DHandleRep.h"
 #include "interaction/handles/HevKrUI3DOptionHandle.h"
+#include "interaction/handles/HevKrUI3DSupportHandle.h"
 #include "interaction/tools/HevKrUIContextMenu.h"
 
 namespace {

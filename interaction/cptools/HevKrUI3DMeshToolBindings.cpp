@@ -10,6 +10,7 @@
 #include "interaction/cptools/HevKrMeshToolEvents.h"
 #include "interaction/cptools/HevKrUI3DMeshTool.h"
 #include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
+#include "interaction/handles/HevKrUI3DOptionHandle.h"
 #include "interaction/handles/HevKrUI3DSupportHandle.h"
 #include "interaction/tools/HevKrUI3DToolCont.h"
 #include "interaction/tools/HevKrUIFacades.h"

@@ -1,10 +1,13 @@
 // The array of control-net tools over the dialog's array of edited surfaces:
 // one surface-bound copy of the template per element, each reading and
-// writing its own element's surface; the forest of leaves while joining is
-// on; elements added and removed; bad input.
+// writing its own element's surface; elements added and removed; bad input.
+// Joined nets: surfaces sharing a boundary row edited as one net by a joined
+// tool, drags written back to every surface, fixed rows, directions and the
+// join switch; the match requests of the item tools.
 #include <string>
 #include <vector>
 
+#include "MeshNetMovesTestSupport.h"
 #include "MeshToolTestSupport.h"
 #include "framework/HevKrEventsCmd.h"
 #include "framework/HevKrEventsPar.h"
@@ -485,6 +488,758 @@ TEST_F(MeshArray, AChangedStructureOfOneSurfaceRebuildsTheLeaves) {
     EXPECT_NE(array->GetKnot(0), leaf.Get());
     EXPECT_EQ(array->GetKnot(0)->GetTool(), tool);
     EXPECT_FALSE(array->IsRebuildPending());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- joined nets
+
+namespace {
+
+using PointOf = Krx3DPoint (*)(int, int);
+
+// A single-span net of the given orders (point counts equal to the orders)
+// from a point function (i along U, j along V).
+template <class F>
+NetSpec SingleSpan(int orderU, int orderV, F point) {
+    NetSpec s{orderU, orderV, {0, 1}, {orderU, orderU}, {0, 1}, {orderV, orderV}, orderU, orderV, {}};
+    for (int i = 0; i < orderU; ++i) {
+        for (int j = 0; j < orderV; ++j) {
+            const Krx3DPoint p = point(i, j);
+            s.points.push_back(p.GetX());
+            s.points.push_back(p.GetY());
+            s.points.push_back(p.GetZ());
+        }
+    }
+    return s;
+}
+
+// A bicubic patch over y in [y0, y0 + 30] whose boundary rows lie in planes
+// y = const: row i at y0 + 10 i, columns at x = 10 j, a bulge in z.
+NetSpec RowPatch(double y0, double bulge) {
+    return SingleSpan(4, 4, [=](int i, int j) {
+        return Krx3DPoint(10.0 * j + 0.5 * i, y0 + 10.0 * i, bulge * std::sin(0.9 * i + 0.4 * j) + 0.2 * j * j);
+    });
+}
+
+// The net a tool shows, row after row.
+std::vector<Krx3DPoint> NetOf(HevKrUI3DMeshTool* tool) {
+    std::vector<Krx3DPoint> points;
+    tool->GetMeshHandle()->GetNetPoints(points);
+    return points;
+}
+
+std::vector<Krx3DPoint> PointsOf(const NetSpec& s) {
+    std::vector<Krx3DPoint> out;
+    for (size_t k = 0; k < s.points.size(); k += 3) {
+        out.emplace_back(s.points[k], s.points[k + 1], s.points[k + 2]);
+    }
+    return out;
+}
+
+std::vector<Krx3DPoint> StoredPoints(const HevKrRefPtr<HevKrParList>& element) {
+    const std::vector<double> d = Value(element, u"NurbsSrfCtrlPoints")->GetDoubles();
+    std::vector<Krx3DPoint> out;
+    for (size_t k = 0; k + 2 < d.size(); k += 3) {
+        out.emplace_back(d[k], d[k + 1], d[k + 2]);
+    }
+    return out;
+}
+
+// The codes of every registration of the listener on the publisher.
+std::vector<int> AllCodes(HevKrEventSubscriber& publisher, HevKrEventSubscriber* listener) {
+    std::vector<int> codes;
+    for (const HevKrSubscriberEntryRef& entry : publisher.GetListenerEntries()) {
+        if (entry->GetListener() == listener) {
+            for (const HevKrEventRecord& record : entry->GetRecords()) {
+                codes.push_back(record.code);
+            }
+        }
+    }
+    return codes;
+}
+
+class MeshArrayJoin : public MeshArray {
+protected:
+    // Surfaces stored with their own control points (type 4), announced, the
+    // array shown.
+    void BuildNets(const std::vector<NetSpec>& nets, bool joinOn = true) {
+        Build(static_cast<int>(nets.size()));
+        for (size_t i = 0; i < nets.size(); ++i) {
+            Store(Element(static_cast<int>(i)), nets[i], 4);
+        }
+        if (!joinOn) {
+            SetJoin(false);
+        }
+        Announce();
+        array->Suppress(false);
+    }
+    int ShownTools() const {
+        int shown = 0;
+        for (int i = 0; i < array->GetItemCount(); ++i) {
+            shown += array->GetItemTool(i)->IsShownNow() ? 1 : 0;
+        }
+        for (int k = 0; array->GetJoinedTool(k) != nullptr; ++k) {
+            shown += array->GetJoinedTool(k)->IsShownNow() ? 1 : 0;
+        }
+        return shown;
+    }
+};
+
+TEST_F(MeshArrayJoin, TwoNetsSharingARowJoinIntoOneNetWithTheOnlyShownTool) {
+    const NetSpec a = RowPatch(0.0, 2.0);
+    NetSpec b = RowPatch(30.0, -1.5);
+    // B's first row is A's last, point for point.
+    for (int j = 0; j < 4; ++j) {
+        for (int c = 0; c < 3; ++c) {
+            b.points[3 * static_cast<size_t>(j) + c] = a.points[3 * static_cast<size_t>(12 + j) + c];
+        }
+    }
+    BuildNets({a, b});
+    ASSERT_EQ(array->GetKnotCount(), 3);
+    EXPECT_TRUE(array->IsJoined());
+    HevKrUI3DMeshTreeKnot* root = array->GetKnot(2);
+    EXPECT_TRUE(root->isRoot && !root->isLeaf);
+    EXPECT_FALSE(array->GetKnot(0)->isRoot || array->GetKnot(1)->isRoot);
+    HevKrUI3DMeshTool* joined = array->GetJoinedTool(0);
+    ASSERT_NE(joined, nullptr);
+    EXPECT_EQ(root->GetTool(), joined);
+    EXPECT_FALSE(joined->IsSurfaceBound());
+    EXPECT_TRUE(joined->IsJoinedNet());
+    int red = 0, green = 0, blue = 0;
+    joined->GetNetColor(red, green, blue);
+    EXPECT_EQ(red, 0);
+    EXPECT_EQ(green, 0);
+    EXPECT_EQ(blue, 255);
+    // 7 x 4 points, each a point of A or of B.
+    EXPECT_EQ(joined->GetNetRowCount(), 7);
+    EXPECT_EQ(joined->GetNetColumnCount(), 4);
+    const std::vector<Krx3DPoint> net = NetOf(joined);
+    for (const std::vector<Krx3DPoint>& patch : {PointsOf(a), PointsOf(b)}) {
+        for (const Krx3DPoint& p : patch) {
+            double nearest = 1e30;
+            for (const Krx3DPoint& q : net) {
+                nearest = std::min(nearest, p.DistanceTo(q));
+            }
+            EXPECT_LT(nearest, 1e-12);
+        }
+    }
+    EXPECT_EQ(ShownTools(), 1);
+    EXPECT_TRUE(joined->IsShownNow());
+    // Its five events are heard under the knot's index.
+    EXPECT_EQ(AllCodes(*joined, array.Get()), std::vector<int>(5, 2));
+
+    // Hiding the array hides the joined tool.
+    array->Suppress(true);
+    EXPECT_FALSE(joined->IsShownNow());
+    array->Suppress(false);
+    EXPECT_TRUE(joined->IsShownNow());
+
+    // The join switch off: the joined tool goes, the item tools come back.
+    const HevKrRefPtr<HevKrUI3DMeshTool> keep(joined);
+    SetJoin(false);
+    EXPECT_FALSE(array->IsJoined());
+    EXPECT_EQ(array->GetKnotCount(), 0);
+    EXPECT_TRUE(AllCodes(*keep, array.Get()).empty());
+    EXPECT_EQ(ShownTools(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(array->GetItemTool(i)->IsShownNow()) << i;
+        EXPECT_EQ(MatchCodes(*array->GetItemTool(i), array.Get()), std::vector<int>{i});
+    }
+}
+
+// A drag of a point of the joined net moves the points of both patches as
+// one net: by the increment times the law weights of the joined net's chord
+// parameters; the shared boundary stays one curve.
+TEST_F(MeshArrayJoin, ADragOnTheJoinedNetMovesBothPatchesAsOne) {
+    const NetSpec a = RowPatch(0.0, 2.0);
+    NetSpec b = RowPatch(30.0, -1.5);
+    for (int j = 0; j < 4; ++j) {
+        for (int c = 0; c < 3; ++c) {
+            b.points[3 * static_cast<size_t>(j) + c] = a.points[3 * static_cast<size_t>(12 + j) + c];
+        }
+    }
+    BuildNets({a, b});
+    HevKrUI3DMeshTool* joined = array->GetJoinedTool(0);
+    ASSERT_NE(joined, nullptr);
+    const int rows = joined->GetNetRowCount();
+    const int columns = joined->GetNetColumnCount();
+    ASSERT_EQ(rows * columns, 28);
+    const std::vector<Krx3DPoint> before = NetOf(joined);
+    // Where each patch point sits in the joined net.
+    auto indexIn = [&](const Krx3DPoint& p) {
+        for (size_t k = 0; k < before.size(); ++k) {
+            if (p.DistanceTo(before[k]) < 1e-12) {
+                return static_cast<int>(k);
+            }
+        }
+        return -1;
+    };
+
+    const Krx3DVector increment(0.8, -0.6, 2.5);
+    const int r = 2;
+    const int c = 1;
+    const int law = 2;
+    std::vector<Krx3DPoint> placed = before;
+    placed[static_cast<size_t>(r * columns + c)] += increment;
+    const std::vector<double> rp = netmoves_test::Chords(placed, rows, columns, true);
+    const std::vector<double> cp = netmoves_test::Chords(placed, rows, columns, false);
+
+    HevKrUI3DMeshManipData& data = joined->GetMeshHandle()->GetManipData();
+    data.SetLaw(true, law);
+    data.SetLaw(false, law);
+    data.SetSelection(netmoves_test::AllSelected(rows, columns));
+    const Krx3DPoint start = before[static_cast<size_t>(r * columns + c)];
+    data.SetPick(true, true, r, c, start, 0.0);
+    data.Move(start + increment, true, false);
+    for (int state : {1, 3}) {
+        HevKrUIEditState edit;
+        edit.state = state;
+        joined->OnHandleEditState(joined->GetMeshHandle(), edit);
+    }
+
+    auto weight = [&](int k) {
+        const int i = k / columns;
+        const int j = k % columns;
+        if (i == r && j == c) {
+            return 1.0;
+        }
+        const double along = netmoves_test::Shape(
+            law, netmoves_test::Ramp(rp[static_cast<size_t>(r * columns + c)], rp[static_cast<size_t>(r * columns + j)]));
+        double across = 1.0;
+        if (i != r) {
+            const double f = cp[static_cast<size_t>(r * columns + j)];
+            across = netmoves_test::Shape(law, i < r ? cp[static_cast<size_t>(k)] / f
+                                                     : (1.0 - cp[static_cast<size_t>(k)]) / (1.0 - f));
+        }
+        return along * across;
+    };
+    bool someMovedInB = false;
+    for (int e = 0; e < 2; ++e) {
+        SCOPED_TRACE(e);
+        const std::vector<Krx3DPoint> original = PointsOf(e == 0 ? a : b);
+        const std::vector<Krx3DPoint> stored = StoredPoints(Element(e));
+        ASSERT_EQ(stored.size(), original.size());
+        for (size_t k = 0; k < original.size(); ++k) {
+            const int at = indexIn(original[k]);
+            ASSERT_GE(at, 0) << k;
+            const Krx3DVector expected = increment * weight(at);
+            const Krx3DVector moved = stored[k] - original[k];
+            for (int x = 0; x < 3; ++x) {
+                EXPECT_NEAR(moved[x], expected[x], 1e-9) << "point " << k << " coordinate " << x;
+            }
+            someMovedInB = someMovedInB || (e == 1 && moved.Length() > 1e-3);
+        }
+    }
+    EXPECT_TRUE(someMovedInB);
+
+    // The boundary of A at u = 1 and of B at u = 0 are one curve.
+    NetSpec movedA = a;
+    NetSpec movedB = b;
+    movedA.points = Value(Element(0), u"NurbsSrfCtrlPoints")->GetDoubles();
+    movedB.points = Value(Element(1), u"NurbsSrfCtrlPoints")->GetDoubles();
+    const Handle(Geom_BSplineSurface) sa = Occt(movedA);
+    const Handle(Geom_BSplineSurface) sb = Occt(movedB);
+    for (int k = 0; k <= 40; ++k) {
+        const double v = k / 40.0;
+        EXPECT_LT(sa->Value(1.0, v).Distance(sb->Value(0.0, v)), 1e-9) << v;
+    }
+}
+
+TEST_F(MeshArrayJoin, ThreeSurfacesInARowJoinInTwoPassesIntoKnotFour) {
+    NetSpec a = RowPatch(0.0, 2.0);
+    NetSpec b = RowPatch(30.0, -1.5);
+    NetSpec c = RowPatch(60.0, 1.0);
+    for (int j = 0; j < 4; ++j) {
+        for (int x = 0; x < 3; ++x) {
+            b.points[3 * static_cast<size_t>(j) + x] = a.points[3 * static_cast<size_t>(12 + j) + x];
+            c.points[3 * static_cast<size_t>(j) + x] = b.points[3 * static_cast<size_t>(12 + j) + x];
+        }
+    }
+    BuildNets({a, b, c});
+    ASSERT_EQ(array->GetKnotCount(), 5);
+    // Pass one joins A and B into knot 3, pass two C with knot 3.
+    EXPECT_TRUE(array->GetKnot(3)->GetFirstChild() == array->GetKnot(0) ||
+                array->GetKnot(3)->GetSecondChild() == array->GetKnot(0));
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_FALSE(array->GetKnot(k)->isRoot) << k;
+    }
+    HevKrUI3DMeshTreeKnot* top = array->GetKnot(4);
+    EXPECT_TRUE(top->isRoot && !top->isLeaf);
+    EXPECT_EQ(array->GetKnot(3)->GetTool(), nullptr);
+    HevKrUI3DMeshTool* joined = array->GetJoinedTool(0);
+    ASSERT_NE(joined, nullptr);
+    EXPECT_EQ(array->GetJoinedTool(1), nullptr);
+    EXPECT_EQ(top->GetTool(), joined);
+    EXPECT_EQ(joined->GetNetRowCount(), 10);
+    EXPECT_EQ(ShownTools(), 1);
+    EXPECT_TRUE(joined->IsShownNow());
+    EXPECT_EQ(AllCodes(*joined, array.Get()), std::vector<int>(5, 4));
+}
+
+// Orders 3 and 4 along the shared row: joined only with the count
+// adaptation, the order-3 surface raised first.
+TEST_F(MeshArrayJoin, OrdersThreeAndFourJoinOnlyWithForceMerge) {
+    // A: 4 rows (U) of 3 points (V, order 3); B: 4 x 4 whose first row is
+    // A's last row raised to a cubic.
+    const NetSpec a = SingleSpan(4, 3, [](int i, int j) {
+        return Krx3DPoint(15.0 * j, 10.0 * i, std::sin(0.8 * i + 0.5 * j) + 0.3 * j * j);
+    });
+    NetSpec b = RowPatch(30.0, -1.0);
+    const Krx3DPoint p0(a.points[27], a.points[28], a.points[29]);
+    const Krx3DPoint p1(a.points[30], a.points[31], a.points[32]);
+    const Krx3DPoint p2(a.points[33], a.points[34], a.points[35]);
+    const Krx3DPoint q[4] = {p0, p0 + (p1 - p0) * (2.0 / 3.0), p2 + (p1 - p2) * (2.0 / 3.0), p2};
+    for (int j = 0; j < 4; ++j) {
+        b.points[3 * static_cast<size_t>(j)] = q[j].GetX();
+        b.points[3 * static_cast<size_t>(j) + 1] = q[j].GetY();
+        b.points[3 * static_cast<size_t>(j) + 2] = q[j].GetZ();
+    }
+    for (bool force : {false, true}) {
+        SCOPED_TRACE(force);
+        TearDown();
+        group = HevKrMakeRef<HevKrParList>(HevKrWString(u"Dialog"));
+        root = HevKrMakeRef<HevKrUIList>(HevKrString("Dialog"));
+        Build(2);
+        Store(Element(0), a, 4);
+        Store(Element(1), b, 4);
+        if (force) {
+            array->SetForceMerge();
+        }
+        Announce();
+        if (!force) {
+            EXPECT_EQ(array->GetKnotCount(), 2);
+            EXPECT_FALSE(array->IsJoined());
+            EXPECT_EQ(array->GetItemTool(0)->GetOrderV(), 3);
+            continue;
+        }
+        ASSERT_EQ(array->GetKnotCount(), 3);
+        EXPECT_TRUE(array->IsJoined());
+        EXPECT_EQ(array->GetItemTool(0)->GetOrderV(), 4);
+        EXPECT_EQ(array->GetItemTool(1)->GetOrderV(), 4);
+        ASSERT_NE(array->GetJoinedTool(0), nullptr);
+        EXPECT_EQ(array->GetJoinedTool(0)->GetNetColumnCount(), 4);
+        // The raised surface is the same surface.
+        HevKrRefPtr<KrxNurbsDiPar> raised;
+        HevKrParNurbsDiParAccess(Element(0)).GetSurface(raised);
+        ASSERT_TRUE(raised);
+        const Handle(Geom_BSplineSurface) original = Occt(a);
+        for (int k = 0; k <= 10; ++k) {
+            const double uv[2] = {k / 10.0, 1.0 - k / 10.0};
+            Krx3DPoint p;
+            raised->EvaluatePointTo(uv, p);
+            const gp_Pnt o = original->Value(uv[0], uv[1]);
+            EXPECT_LT(p.DistanceTo(Krx3DPoint(o.X(), o.Y(), o.Z())), 1e-9) << k;
+        }
+    }
+}
+
+// An extrapolation drag on a joined tool: seams may open while it runs;
+// its end asks for a new forest at the next modification.
+TEST_F(MeshArrayJoin, AnExtrapolationDragOnAJoinedToolRequestsARebuildAtItsEnd) {
+    const NetSpec a = RowPatch(0.0, 2.0);
+    NetSpec b = RowPatch(30.0, -1.5);
+    for (int j = 0; j < 4; ++j) {
+        for (int x = 0; x < 3; ++x) {
+            b.points[3 * static_cast<size_t>(j) + x] = a.points[3 * static_cast<size_t>(12 + j) + x];
+        }
+    }
+    BuildNets({a, b});
+    HevKrUI3DMeshTool* joined = array->GetJoinedTool(0);
+    ASSERT_NE(joined, nullptr);
+    const HevKrRefPtr<HevKrUI3DMeshTreeKnot> root(array->GetKnot(2));
+    EXPECT_TRUE(array->IsSeamCheckOn());
+    for (int state : {1, 2}) {
+        HevKrMeshExtrapolateEvent event(state, 0, 3);
+        event.x = -5.0;
+        event.y = 30.0;
+        joined->Publish(event, 0);
+        EXPECT_FALSE(array->IsSeamCheckOn()) << state;
+        EXPECT_FALSE(array->IsRebuildPending()) << state;
+        EXPECT_TRUE(array->IsDragging()) << state;
+    }
+    HevKrMeshExtrapolateEvent end(3, 0, 3);
+    end.x = -5.0;
+    end.y = 30.0;
+    joined->Publish(end, 0);
+    EXPECT_TRUE(array->IsSeamCheckOn());
+    EXPECT_TRUE(array->IsRebuildPending());
+    EXPECT_FALSE(array->IsDragging());
+    // The next modification builds the forest anew.
+    Announce();
+    EXPECT_FALSE(array->IsRebuildPending());
+    ASSERT_GE(array->GetKnotCount(), 2);
+    EXPECT_NE(array->GetKnot(array->GetKnotCount() - 1), root.Get());
+}
+
+// ---------------------------------------------------------------- match requests
+
+HevKrMeshRequestMatchEvent SideRequest(int side, int mode, bool both) {
+    HevKrMeshRequestMatchEvent request;
+    request.side = side;
+    request.row = -1;
+    request.column = -1;
+    request.mode = mode;
+    request.sideGiven = true;
+    request.both = both;
+    return request;
+}
+
+// A's last row moved by the offset: B's first row.
+NetSpec Beside(const NetSpec& a, const Krx3DVector& offset, double bulge) {
+    NetSpec b = RowPatch(30.0, bulge);
+    for (int j = 0; j < 4; ++j) {
+        for (int x = 0; x < 3; ++x) {
+            b.points[3 * static_cast<size_t>(j) + x] = a.points[3 * static_cast<size_t>(12 + j) + x] + offset[x];
+        }
+    }
+    return b;
+}
+
+TEST_F(MeshArrayJoin, MatchBothMeetsHalfwayThenTheRequesterTakesTheNeighboursRow) {
+    const NetSpec a = RowPatch(0.0, 2.0);
+    for (double gap : {3.0, 12.0}) {
+        SCOPED_TRACE(gap);
+        TearDown();
+        group = HevKrMakeRef<HevKrParList>(HevKrWString(u"Dialog"));
+        root = HevKrMakeRef<HevKrUIList>(HevKrString("Dialog"));
+        const NetSpec b = Beside(a, Krx3DVector(0, gap, 0), -1.5);
+        BuildNets({a, b}, false);
+        ASSERT_FALSE(array->IsJoined());
+        array->GetItemTool(1)->Publish(SideRequest(0, 0, true), 0);
+        EXPECT_EQ(array->GetKnotCount(), 0);
+        const std::vector<Krx3DPoint> aNet = StoredPoints(Element(0));
+        const std::vector<Krx3DPoint> bNet = NetOf(array->GetItemTool(1));
+        const std::vector<Krx3DPoint> a0 = PointsOf(a);
+        const std::vector<Krx3DPoint> b0 = PointsOf(b);
+        for (int j = 0; j < 4; ++j) {
+            const size_t last = static_cast<size_t>(12 + j);
+            const size_t first = static_cast<size_t>(j);
+            if (gap < 10.0) {
+                const Krx3DPoint middle = a0[last] + (b0[first] - a0[last]) * 0.5;
+                EXPECT_LT(aNet[last].DistanceTo(middle), 1e-9) << j;
+                EXPECT_LT(bNet[first].DistanceTo(middle), 1e-9) << j;
+            } else {
+                EXPECT_EQ(aNet[last].DistanceTo(a0[last]), 0.0) << j;
+                EXPECT_EQ(bNet[first].DistanceTo(b0[first]), 0.0) << j;
+            }
+        }
+        // The other rows stay.
+        for (size_t k = 0; k < 12; ++k) {
+            EXPECT_EQ(aNet[k].DistanceTo(a0[k]), 0.0) << k;
+            EXPECT_EQ(bNet[k + 4].DistanceTo(b0[k + 4]), 0.0) << k;
+        }
+        // The registrations come back with the next modification.
+        Announce();
+        EXPECT_EQ(MatchCodes(*array->GetItemTool(1), array.Get()), std::vector<int>{1});
+    }
+}
+
+// "MatchRowTan" at a free boundary in a plane: the first inner row goes onto
+// the normals of the boundary's plane; bent out of the plane, or without the
+// tangent mode, nothing moves.
+TEST_F(MeshArrayJoin, MatchRowTanAtAFreePlanarBoundaryTurnsTheSurfaceOffThePlaneAtARightAngle) {
+    struct Case {
+        double bend;
+        int mode;
+        bool moves;
+    };
+    const Case cases[] = {{0.0, 1, true}, {0.0015, 1, false}, {0.0, 0, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.bend);
+        SCOPED_TRACE(k.mode);
+        TearDown();
+        group = HevKrMakeRef<HevKrParList>(HevKrWString(u"Dialog"));
+        root = HevKrMakeRef<HevKrUIList>(HevKrString("Dialog"));
+        // Row 0 in the plane y = 0 (but not a line), bent at its third point.
+        NetSpec a = RowPatch(0.0, 2.0);
+        a.points[3 * 2 + 1] += k.bend;
+        const NetSpec far = RowPatch(500.0, 1.0);
+        BuildNets({a, far}, false);
+        array->GetItemTool(0)->Publish(SideRequest(0, k.mode, false), 0);
+        const std::vector<Krx3DPoint> net = NetOf(array->GetItemTool(0));
+        const std::vector<Krx3DPoint> a0 = PointsOf(a);
+        // The plane of the boundary, from its points.
+        Krx3DVector normal = (a0[1] - a0[0]).Cross(a0[3] - a0[0]);
+        normal.Normalize();
+        for (int j = 0; j < 4; ++j) {
+            EXPECT_EQ(net[static_cast<size_t>(j)].DistanceTo(a0[static_cast<size_t>(j)]), 0.0) << j;
+            const size_t inner = static_cast<size_t>(4 + j);
+            if (k.moves) {
+                const Krx3DVector leg = net[inner] - net[static_cast<size_t>(j)];
+                Krx3DVector unit = leg;
+                unit.Normalize();
+                const double angle = std::asin(std::min(1.0, unit.Cross(normal).Length()));
+                EXPECT_LT(angle, 1e-9) << j;
+                // The inner point moved only within the boundary's plane's
+                // normal line: its distance along the normal is kept.
+                EXPECT_NEAR(leg.Dot(normal), (a0[inner] - a0[static_cast<size_t>(j)]).Dot(normal), 1e-9);
+            } else {
+                EXPECT_EQ(net[inner].DistanceTo(a0[inner]), 0.0) << j;
+            }
+        }
+    }
+}
+
+// Two candidates at 2 and 5 units: the nearer is taken whatever their order.
+TEST_F(MeshArrayJoin, TheNearerOfTwoCandidatesIsMatched) {
+    const NetSpec a = RowPatch(0.0, 2.0);
+    const NetSpec near = Beside(a, Krx3DVector(0, 2.0, 0), -1.5);
+    const NetSpec farther = Beside(a, Krx3DVector(0, 5.0, 0.5), 1.0);
+    for (bool nearFirst : {false, true}) {
+        SCOPED_TRACE(nearFirst);
+        TearDown();
+        group = HevKrMakeRef<HevKrParList>(HevKrWString(u"Dialog"));
+        root = HevKrMakeRef<HevKrUIList>(HevKrString("Dialog"));
+        BuildNets(nearFirst ? std::vector<NetSpec>{a, near, farther} : std::vector<NetSpec>{a, farther, near}, false);
+        array->GetItemTool(0)->Publish(SideRequest(2, 0, false), 0);
+        const std::vector<Krx3DPoint> net = NetOf(array->GetItemTool(0));
+        const std::vector<Krx3DPoint> target = PointsOf(near);
+        for (int j = 0; j < 4; ++j) {
+            // Edge 2 runs backwards along the last row, B's edge 0 forwards:
+            // the pairing is reversed, point for point the same positions.
+            EXPECT_LT(net[static_cast<size_t>(12 + j)].DistanceTo(target[static_cast<size_t>(j)]), 1e-9) << j;
+        }
+    }
+}
+
+// A request at the corner point (0, 0): the first row and the first column
+// are both compared with the neighbour's sides; here the column is nearer.
+TEST_F(MeshArrayJoin, ACornerPointRequestSnapsThePointToTheNearestSide) {
+    const NetSpec a = RowPatch(0.0, 2.0);
+    // A neighbour on the other side of A's first column, 2 units away.
+    const NetSpec left = SingleSpan(4, 4, [&](int i, int j) {
+        const double* p = &a.points[3 * static_cast<size_t>(i * 4)];
+        return Krx3DPoint(p[0] - 2.0 - 10.0 * (3 - j), p[1], p[2] + 0.1 * (3 - j));
+    });
+    BuildNets({a, left}, false);
+    HevKrMeshRequestMatchEvent request;
+    request.side = -1;
+    request.row = 0;
+    request.column = 0;
+    request.mode = 0;
+    array->GetItemTool(0)->Publish(request, 0);
+    const std::vector<Krx3DPoint> net = NetOf(array->GetItemTool(0));
+    const std::vector<Krx3DPoint> a0 = PointsOf(a);
+    EXPECT_LT(net[0].DistanceTo(a0[0] - Krx3DVector(2.0, 0, 0)), 1e-9);
+    for (size_t k = 1; k < 16; ++k) {
+        EXPECT_EQ(net[k].DistanceTo(a0[k]), 0.0) << k;
+    }
+    // A request naming nothing changes nothing.
+    HevKrMeshRequestMatchEvent none;
+    none.side = -1;
+    none.row = -1;
+    none.column = -1;
+    none.mode = 1;
+    array->GetItemTool(0)->Publish(none, 0);
+    EXPECT_EQ(NetOf(array->GetItemTool(0)), net);
+    EXPECT_EQ(array->GetKnotCount(), 0);
+}
+
+// A request registered while joining was off that arrives once nets are
+// joined: nothing is matched, nothing dropped; the joined tool keeps
+// working.
+TEST_F(MeshArrayJoin, AMatchRequestWhileJoinedLeavesTheForestAlone) {
+    const NetSpec a = RowPatch(0.0, 2.0);
+    const NetSpec b = Beside(a, Krx3DVector(0, 0, 0), -1.5);
+    const NetSpec c = RowPatch(200.0, 1.0);
+    BuildNets({a, b, c}, false);
+    SetJoin(true);
+    ASSERT_TRUE(array->IsJoined());
+    const int knots = array->GetKnotCount();
+    HevKrUI3DMeshTool* joined = array->GetJoinedTool(0);
+    ASSERT_NE(joined, nullptr);
+    ASSERT_EQ(MatchCodes(*array->GetItemTool(2), array.Get()), std::vector<int>{2});
+    const std::vector<Krx3DPoint> before = NetOf(array->GetItemTool(2));
+    array->GetItemTool(2)->Publish(SideRequest(0, 1, true), 0);
+    EXPECT_EQ(array->GetKnotCount(), knots);
+    EXPECT_TRUE(array->IsJoined());
+    EXPECT_EQ(array->GetJoinedTool(0), joined);
+    EXPECT_EQ(AllCodes(*joined, array.Get()).size(), 5u);
+    EXPECT_TRUE(joined->IsShownNow());
+    EXPECT_FALSE(array->GetItemTool(0)->IsShownNow());
+    EXPECT_EQ(NetOf(array->GetItemTool(2)), before);
+    EXPECT_EQ(MatchCodes(*array->GetItemTool(2), array.Get()), std::vector<int>{2});
+}
+
+}  // namespace
+
+namespace {
+
+// Two nets joined at A's last row (B's first row is A's last).
+std::vector<NetSpec> JoinedPair() {
+    const NetSpec a = RowPatch(0.0, 2.0);
+    return {a, Beside(a, Krx3DVector(0, 0, 0), -1.5)};
+}
+
+// The fixed rows of the joined net go down to the surfaces that lie on each
+// side of it; the first surface's tool then writes and commits.
+TEST_F(MeshArrayJoin, TheJoinedNetsFixedRowsReachTheSurfacesOnEachSide) {
+    BuildNets(JoinedPair());
+    HevKrUI3DMeshTool* joined = array->GetJoinedTool(0);
+    ASSERT_NE(joined, nullptr);
+    // U start lies on A only, U end on B only, V start on both.
+    joined->SetFixRows(1, 2, 1, 0);
+    joined->Publish(HevKrMeshFixAreaEvent(3, 0), 0);
+    HevKrUI3DMeshTool* a = array->GetItemTool(0);
+    HevKrUI3DMeshTool* b = array->GetItemTool(1);
+    EXPECT_EQ(a->GetFixRows(0), 1);
+    EXPECT_EQ(a->GetFixRows(1), 0);
+    EXPECT_EQ(b->GetFixRows(0), 0);
+    EXPECT_EQ(b->GetFixRows(1), 2);
+    EXPECT_EQ(a->GetFixRows(2), 1);
+    EXPECT_EQ(b->GetFixRows(2), 1);
+    EXPECT_EQ(a->GetFixRows(3), 0);
+    EXPECT_FALSE(array->IsDragging());
+    // The first surface's list holds its new fixed rows.
+    const std::vector<std::int32_t> stored = Value(Element(0), u"NurbsSrfFixRows")->GetInts();
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_EQ(stored[0], 1);
+    EXPECT_EQ(stored[2], 1);
+}
+
+// The joined tool asks for the directions of its points: each comes from
+// the surface that holds the point, oriented as the joined net runs.
+TEST_F(MeshArrayJoin, TheJoinedNetsDirectionsComeFromItsSurfaces) {
+    BuildNets(JoinedPair());
+    HevKrUI3DMeshTool* joined = array->GetJoinedTool(0);
+    ASSERT_NE(joined, nullptr);
+    const int rows = joined->GetNetRowCount();
+    const int columns = joined->GetNetColumnCount();
+    std::vector<Krx3DVector> tu, tv, normals;
+    std::vector<double> weights;
+    joined->ComputeNetFrames(rows, columns, tu, tv, normals, weights);
+    ASSERT_EQ(normals.size(), static_cast<size_t>(rows * columns));
+    HevKrUI3DMeshTool* a = array->GetItemTool(0);
+    HevKrUI3DMeshTool* b = array->GetItemTool(1);
+    for (int j = 0; j < columns; ++j) {
+        // Inside A (rows 0 to 2) and inside B (joined rows 4 to 6).
+        for (int i : {0, 1, 2, 4, 5, 6}) {
+            Krx3DVector expected;
+            (i < 3 ? a : b)->GetNetNormal(i < 3 ? i : i - 3, j, expected);
+            expected.Normalize();
+            const Krx3DVector& got = normals[static_cast<size_t>(i * columns + j)];
+            EXPECT_LT((got - expected).Length(), 1e-9) << i << "," << j;
+            EXPECT_NEAR(weights[static_cast<size_t>(i * columns + j)], 1.0, 1e-12);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Shared rows 0.2 apart: no join, each surface keeps its own shown tool, and
+// a drag of one writes that surface only.
+TEST_F(MeshArrayJoin, RowsTooFarApartStaySeparate) {
+    const NetSpec a = RowPatch(0.0, 2.0);
+    BuildNets({a, Beside(a, Krx3DVector(0, 0, 0.2), -1.5)});
+    ASSERT_EQ(array->GetKnotCount(), 2);
+    EXPECT_FALSE(array->IsJoined());
+    EXPECT_EQ(array->GetJoinedTool(0), nullptr);
+    EXPECT_EQ(ShownTools(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(array->GetKnot(i)->isRoot) << i;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog setting changed while nets are joined reaches the joined tool as
+// it reaches the item tools.
+TEST_F(MeshArrayJoin, ADialogSettingReachesTheJoinedTool) {
+    Build(2);
+    const auto law = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"MeshModeAlong"), HevKrParKindInt);
+    law->SetInt(2);
+    group->AddParameter(law);
+    const std::vector<NetSpec> nets = JoinedPair();
+    Store(Element(0), nets[0], 4);
+    Store(Element(1), nets[1], 4);
+    Announce();
+    HevKrUI3DMeshTool* joined = array->GetJoinedTool(0);
+    ASSERT_NE(joined, nullptr);
+    auto alongOf = [](HevKrUI3DMeshTool* tool) {
+        int along = -1, across = -1;
+        tool->GetMeshHandle()->GetMeshModes(along, across);
+        return along;
+    };
+    EXPECT_EQ(alongOf(joined), 2);
+    law->SetInt(4);
+    root->RouteParModify(law.Get());
+    EXPECT_EQ(alongOf(joined), 4);
+    EXPECT_EQ(alongOf(array->GetItemTool(0)), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// Once the nets drift apart the next forest joins nothing; the array then
+// answers match requests again, though it still counts as joined.
+TEST_F(MeshArrayJoin, AMatchRequestIsAnsweredAgainOnceNothingIsJoined) {
+    const NetSpec a = RowPatch(0.0, 2.0);
+    BuildNets({a, Beside(a, Krx3DVector(0, 0, 0), -1.5)}, false);
+    SetJoin(true);
+    ASSERT_NE(array->GetJoinedTool(0), nullptr);
+    // B moves 3 away: the seam opens, and the next modification builds a
+    // forest without a join.
+    const NetSpec b = Beside(a, Krx3DVector(0, 3.0, 0), -1.5);
+    Store(Element(1), b, 4);
+    Announce();
+    Announce();
+    ASSERT_EQ(array->GetJoinedTool(0), nullptr);
+    EXPECT_TRUE(array->IsJoined());
+    EXPECT_TRUE(array->GetItemTool(1)->IsShownNow());
+    array->GetItemTool(1)->Publish(SideRequest(0, 0, false), 0);
+    const std::vector<Krx3DPoint> net = NetOf(array->GetItemTool(1));
+    const std::vector<Krx3DPoint> a0 = PointsOf(a);
+    for (int j = 0; j < 4; ++j) {
+        EXPECT_LT(net[static_cast<size_t>(j)].DistanceTo(a0[static_cast<size_t>(12 + j)]), 1e-9) << j;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// "MatchBothTan" 3 units apart: both boundary rows meet, and each pair of
+// inner points lies on one line through the shared point, on either side of
+// it (the two nets meet with tangent continuity).
+TEST_F(MeshArrayJoin, MatchBothTanMeetsWithTheInnerRowsInLine) {
+    const NetSpec a = RowPatch(0.0, 2.0);
+    const NetSpec b = Beside(a, Krx3DVector(0, 3.0, 0.4), -1.5);
+    BuildNets({a, b}, false);
+    array->GetItemTool(1)->Publish(SideRequest(0, 1, true), 0);
+    const std::vector<Krx3DPoint> aNet = StoredPoints(Element(0));
+    const std::vector<Krx3DPoint> bNet = NetOf(array->GetItemTool(1));
+    for (int j = 0; j < 4; ++j) {
+        const Krx3DPoint& shared = bNet[static_cast<size_t>(j)];
+        EXPECT_LT(shared.DistanceTo(aNet[static_cast<size_t>(12 + j)]), 1e-9) << j;
+        const Krx3DVector toB = bNet[static_cast<size_t>(4 + j)] - shared;
+        const Krx3DVector toA = aNet[static_cast<size_t>(8 + j)] - shared;
+        EXPECT_LT(toB.Cross(toA).Length() / (toB.Length() * toA.Length()), 1e-9) << j;
+        EXPECT_LT(toB.Dot(toA), 0.0) << j;
+    }
+}
+
+// The joined tool hides when no item tool is to be shown, and shows again
+// with them.
+TEST_F(MeshArrayJoin, TheJoinedToolFollowsTheItemsVisibility) {
+    BuildNets(JoinedPair());
+    HevKrUI3DMeshTool* joined = array->GetJoinedTool(0);
+    ASSERT_NE(joined, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        array->GetItemTool(i)->Show(false);
+    }
+    array->OnArrayVisible(surfaces.Get());
+    EXPECT_FALSE(joined->IsShownNow());
+    array->GetItemTool(1)->Show(true);
+    array->OnArrayVisible(surfaces.Get());
+    EXPECT_TRUE(joined->IsShownNow());
+    // The item tools of joined surfaces stay hidden all along.
+    EXPECT_FALSE(array->GetItemTool(1)->IsShownNow());
 }
 
 }  // namespace
