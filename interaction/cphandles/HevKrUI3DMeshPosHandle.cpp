@@ -768,9 +768,13 @@ bool HevKrUI3DMeshPosHandle::DragTo(const Krx3DAxis& frame) {
     if (m_data.symmetryOn && state == 1) {
         m_data.ChooseMirrorOrientation();
     }
-    // The drag keeps its direction: no direction arrow until it ends.
+    // The drag keeps its direction: no direction arrow until it ends (the
+    // release allows it again, before or after its last step, whichever the
+    // handle's edit notification comes at).
     if (HevKrUI3DCursorHandle* cursor = GetCursor()) {
-        cursor->SetArrowsAllowed(false);
+        if (state == 1 || state == 2) {
+            cursor->SetArrowsAllowed(false);
+        }
     }
     Krx3DPoint origin;
     frame.GetOrigin(origin);
