@@ -224,6 +224,12 @@ TEST_F(PolyToolCursor, AHeldShiftShowsAndHoldsTheCursorWithMoveArrowsOnlyForMove
         EXPECT_FALSE(cursor->IsHeldByModifier());
         EXPECT_TRUE(cursor->IsShown());
     }
+    // A modifier click hides the cursor, or shows and holds it.
+    Poly()->OnModifierClick(Held(2), false, nullptr);
+    EXPECT_FALSE(cursor->IsShown());
+    Poly()->OnModifierClick(Held(2), true, nullptr);
+    EXPECT_TRUE(cursor->IsShown());
+    EXPECT_TRUE(cursor->IsHeldByModifier());
     zh::ResetInputState();
 }
 
