@@ -94,8 +94,8 @@ class HevKrUI3DMeshPosHandle : public HevKrUI3DHandle {
     int GetRotateMode() const { return m_rotateMode; }
     void SetLinePickEnabled(bool on);
     void SetPreHighlightEnabled(bool on);
-    // Plane adjustment of the net (kinds 0 to 3). It comes with the plane
-    // adjust of the manipulation data: until then the net stays as it is.
+    // Plane adjustment of the net (kinds 0 one row, 1 all rows, 2 all inner
+    // rows, 3 the selected points), then the drawable shows the result.
     void PlaneAdjust(int kind);
     void SetSymmetrySwitch(bool on);
     void SetSymmetryPlane(const KrxMatPlane& plane);
