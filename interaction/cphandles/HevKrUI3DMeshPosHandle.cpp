@@ -9,6 +9,7 @@
 #include "interaction/cphandles/HevKrUI3DMeshHandleRep.h"
 #include "interaction/cphandles/HevKrUI3DMeshToolLink.h"
 #include "interaction/cptools/HevKrUI3DMeshTool.h"
+#include "interaction/handles/HevKrUI3DCursorHandle.h"
 #include "interaction/tools/HevKrUI3DTool.h"
 #include "interaction/tools/HevKrUIFacades.h"
 #include "model/features/HevKrParValueAccess.h"
@@ -140,6 +141,10 @@ void HevKrUI3DMeshPosHandle::SetToolAttr(HevKrParUIToolAttr* attributes) {
 
 void HevKrUI3DMeshPosHandle::OnModifierClick(const Krx3DPoint& point, bool on, HevKrBaseUnknown*) {
     Preactivate(point, on, false, true);
+    if (HevKrUI3DCursorHandle* cursor = GetCursor()) {
+        const HevKrRefPtr<HevKrUI3DCursorHandle> keepCursor(cursor);
+        cursor->SetShown(on, true);
+    }
 }
 
 void HevKrUI3DMeshPosHandle::RequestRedraw() {
@@ -417,6 +422,18 @@ void HevKrUI3DMeshPosHandle::GetSymmetryPlane(KrxMatPlane& plane) const { plane 
 
 void HevKrUI3DMeshPosHandle::DetectSymmetryDirection() { m_data.ChooseMirrorOrientation(); }
 
+void HevKrUI3DMeshPosHandle::RedetermineSymmetrySide() { DetectSymmetryDirection(); }
+
+void HevKrUI3DMeshPosHandle::ResymmetrizeNet(bool fromMaximumHalf) {
+    if (!m_data.symmetryOn) {
+        return;
+    }
+    m_data.MirrorNet(fromMaximumHalf);
+    RefreshDrawable();
+}
+
+void HevKrUI3DMeshPosHandle::UpdateNetFrames() { RefreshDirectionData(); }
+
 // ---------------------------------------------------------------- queries
 
 int HevKrUI3DMeshPosHandle::GetSelectedCount() const { return m_data.CountSelected(); }
@@ -581,6 +598,17 @@ void HevKrUI3DMeshPosHandle::Preactivate(const Krx3DPoint& point, bool on, bool 
                                   (k == 10 && !m_onPoint) || m_edgeModeling);
             bool inRow = false, inColumn = false;
             SetMeshPlane(arrows && m_data.GetActivePointPlanarity(inRow, inColumn));
+            if (HevKrUI3DCursorHandle* cursor = GetCursor()) {
+                cursor->SetMoveArrowsVisible(arrows);
+                // A move along one net direction shows that direction, the
+                // one the drawable's pick chose.
+                const bool directional = k == 4 || k == 5 || k == 9 || (k == 10 && !m_onPoint);
+                if (m_edgeModeling || directional) {
+                    cursor->ShowDirectionArrow(rep->GetPickKind());
+                } else if (k != kRotation) {
+                    cursor->HideDirectionArrows();
+                }
+            }
         }
     }
     if (rep != nullptr) {
@@ -588,10 +616,19 @@ void HevKrUI3DMeshPosHandle::Preactivate(const Krx3DPoint& point, bool on, bool 
             tool->SetExtrapolationHandlesHighlight(!(modifier && on));
         }
         rep->SetHighlight(true, 0);
+        // A held modifier shows the cursor whatever the hover says, with its
+        // move arrows only for the moves along net directions.
+        HevKrUI3DCursorHandle* cursor = GetCursor();
+        if (cursor != nullptr && IsCursorOn()) {
+            const HevKrRefPtr<HevKrUI3DCursorHandle> keepCursor(cursor);
+            cursor->SetShown(modifier, modifier);
+            if (modifier) {
+                const int k = m_data.GetMoveMode();
+                cursor->SetMoveArrowsVisible(k == 4 || k == 5 || k == 9);
+            }
+        }
     }
-    // The base shows and places the cursor. The cursor keeps all its move
-    // arrows and no single direction arrow for now: it offers no switch for
-    // either yet (nor for its second arrow set during a drag).
+    // The base shows and places the cursor.
     HevKrUI3DHandle::Preactivate(picked ? m_hoverPoint : point, on, passThrough, picked ? pick : false);
     // The base constrains Rotation to the compass axis: the net's own axis
     // goes back in after it. A segment turns about its row or its column.
@@ -731,6 +768,14 @@ bool HevKrUI3DMeshPosHandle::DragTo(const Krx3DAxis& frame) {
     if (m_data.symmetryOn && state == 1) {
         m_data.ChooseMirrorOrientation();
     }
+    // The drag keeps its direction: no direction arrow until it ends (the
+    // release allows it again, before or after its last step, whichever the
+    // handle's edit notification comes at).
+    if (HevKrUI3DCursorHandle* cursor = GetCursor()) {
+        if (state == 1 || state == 2) {
+            cursor->SetArrowsAllowed(false);
+        }
+    }
     Krx3DPoint origin;
     frame.GetOrigin(origin);
     if (GetNetRep() != nullptr && m_pickRow >= 0 && m_pickColumn >= 0) {
@@ -785,6 +830,13 @@ void HevKrUI3DMeshPosHandle::NotifyEditState(const HevKrUI3DEditState& edit) {
             RefreshDirectionData();
         }
     }
+    // The drag is over: the hover the base repeats may show the direction
+    // arrow again.
+    if (edit.state == 3 || edit.state == 0) {
+        if (HevKrUI3DCursorHandle* cursor = GetCursor()) {
+            cursor->SetArrowsAllowed(true);
+        }
+    }
     HevKrUI3DHandle::NotifyEditState(edit);
 }
 
@@ -817,11 +869,11 @@ void HevKrUI3DMeshPosHandle::UpdateFromValue(HevKrParValue* value) {
                     m_data.SetSelection(mask);
                     ShowSelection();
                 }
-                GetTool()->PlaceAuxHandles(m_keepAuxHidden);
+                GetTool()->PlaceAuxHandles(extrapolationDrag);
                 if (m_editState != 2) {
                     RefreshDirectionData();
                     tool->UpdateDisplayExtent(points);
-                    if (m_keepAuxHidden) {
+                    if (extrapolationDrag) {
                         GetTool()->PlaceAuxHandles(false);
                     }
                     RefreshFixedRowsAndColumns();

@@ -94,16 +94,30 @@ class HevKrUI3DMeshPosHandle : public HevKrUI3DHandle {
     int GetRotateMode() const { return m_rotateMode; }
     void SetLinePickEnabled(bool on);
     void SetPreHighlightEnabled(bool on);
-    // Plane adjustment of the net (kinds 0 to 3). It comes with the plane
-    // adjust of the manipulation data: until then the net stays as it is.
+    // Plane adjustment of the net (kinds 0 one row, 1 all rows, 2 all inner
+    // rows, 3 the selected points), then the drawable shows the result.
     void PlaneAdjust(int kind);
     void SetSymmetrySwitch(bool on);
     void SetSymmetryPlane(const KrxMatPlane& plane);
     void UseAutomaticSymmetryPlane();
     void GetSymmetryPlane(KrxMatPlane& plane) const;
     void DetectSymmetryDirection();
+    // Decides again, from the signed distances of the control points to the
+    // symmetry plane, whether the mirror partners run along the rows or the
+    // columns (an extrapolation may have grown the net in either).
+    void RedetermineSymmetrySide();
+    // With symmetry on, the given half of the net (the half of the higher
+    // indices with fromMaximumHalf) is mirrored onto the other half and the
+    // middle row or column is put into the plane; the drawable follows. The
+    // parameter is not written: the net reaches it with the next edit.
+    void ResymmetrizeNet(bool fromMaximumHalf);
+    // The frames of all control points, from the tool, into the drag data.
+    void UpdateNetFrames();
     void SetSymmetryPlaneFollowsCompass(bool on) { m_symmetryFollowsCompass = on; }
-    void SetKeepAuxHandlesHidden(bool on) { m_keepAuxHidden = on; }
+    // Set by the tool while one of its extrapolation arrows is dragged: a
+    // net change then re-places the auxiliary handles' drawables only, so
+    // that the dragged arrow stays under the pointer.
+    bool extrapolationDrag = false;
 
     // ---- press selection, shown direction and compass alignment
     // The selection rules of a press with the modifier bits (1 Ctrl, 2
@@ -175,7 +189,6 @@ private:
     int m_columns = 0;
     bool m_netHighlightPending = true;
     bool m_symmetryFollowsCompass = false;
-    bool m_keepAuxHidden = false;
     int m_edgeHit = -1;
     bool m_edgeModeling = false;
     int m_editState = 0;

@@ -9,6 +9,7 @@
 #include "framework/HevKrParValue.h"
 #include "interaction/cphandles/HevKrUI3DPolyHandleRep.h"
 #include "interaction/cphandles/HevKrUI3DPolyToolLink.h"
+#include "interaction/handles/HevKrUI3DCursorHandle.h"
 #include "interaction/tools/HevKrUI3DTool.h"
 #include "interaction/tools/HevKrUIFacades.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
@@ -124,6 +125,10 @@ void HevKrUI3DPolyPosHandle::SetToolAttr(HevKrParUIToolAttr* attributes) {
 
 void HevKrUI3DPolyPosHandle::OnModifierClick(const Krx3DPoint& point, bool on, HevKrBaseUnknown*) {
     Preactivate(point, on, false, true);
+    if (HevKrUI3DCursorHandle* cursor = GetCursor()) {
+        const HevKrRefPtr<HevKrUI3DCursorHandle> keepCursor(cursor);
+        cursor->SetShown(on, true);
+    }
 }
 
 void HevKrUI3DPolyPosHandle::RequestRedraw() {
@@ -598,6 +603,17 @@ void HevKrUI3DPolyPosHandle::Preactivate(const Krx3DPoint& point, bool on, bool 
                     compass.GetAxes(x, y, z);
                     SetSymmetryPlane(KrxMatPlane(o, x, y));
                 }
+                if (HevKrUI3DCursorHandle* cursor = GetCursor()) {
+                    // A move along the polygon shows the leg it follows
+                    // instead of the move arrows.
+                    const int k = rep->GetMoveMode();
+                    cursor->SetMoveArrowsVisible(!(k == 3 || k == 5 || k == 7 || k == 8 || k == 9));
+                    if (k == 5 || k == 9) {
+                        cursor->ShowDirectionArrow(rep->GetPickKind());
+                    } else if (k != kRotation) {
+                        cursor->HideDirectionArrows();
+                    }
+                }
             }
         }
         // The shown leg direction follows the pick, also when the hover ends.
@@ -607,12 +623,22 @@ void HevKrUI3DPolyPosHandle::Preactivate(const Krx3DPoint& point, bool on, bool 
     }
     if (rep != nullptr) {
         rep->SetHighlight(true, 0);
+        // The cursor shows where the points stand far enough apart on the
+        // screen to be told from its parts, and whenever a modifier is held
+        // (then with its move arrows only for the moves along the legs).
+        HevKrUI3DCursorHandle* cursor = GetCursor();
+        if (cursor != nullptr && IsCursorOn()) {
+            const HevKrRefPtr<HevKrUI3DCursorHandle> keepCursor(cursor);
+            cursor->SetShown(modifier || (on && rep->GetDragThreshold() > m_pointRadius), modifier);
+            if (modifier) {
+                const int k = rep->GetMoveMode();
+                cursor->SetMoveArrowsVisible(k == 5 || k == 9);
+            }
+        }
     }
     // SpecialPlane is meant for curves on surfaces only; the handle base
     // offers no way to drop a captured plane, so it is left to the base.
-    // The base shows and places the cursor. The cursor keeps all its move
-    // arrows and no single direction arrow for now: it offers no switch for
-    // either yet (nor for its second arrow set during a drag).
+    // The base shows and places the cursor.
     HevKrUI3DHandle::Preactivate(picked ? m_hoverPoint : point, on, passThrough, picked ? pick : false);
     if (on && IsMoveFrameEnabled() && IsConstraintEnabled() && rep != nullptr && m_pickIndex >= 0) {
         const int mode = GetMoveMode(false);

@@ -188,6 +188,19 @@ HevKrUI3DExtrapolationHandle* HevKrUI3DMeshTool::GetExtrapolHandle(int index) co
     return index >= 0 && index < 4 ? m_extrapol[index].Get() : nullptr;
 }
 
+void HevKrUI3DMeshTool::SetCursorContextMode(int mode) {
+    m_cursorContextMode = mode;
+    if (m_meshHandle) {
+        m_meshHandle->BuildCursorMenu(mode, m_coorModeName);
+    }
+}
+
+void HevKrUI3DMeshTool::UpdateNetFrames() {
+    if (m_meshHandle) {
+        m_meshHandle->UpdateNetFrames();
+    }
+}
+
 // ---------------------------------------------------------------- copies
 
 void HevKrUI3DMeshTool::CopySettingsTo(HevKrUI3DMeshTool& target) const {

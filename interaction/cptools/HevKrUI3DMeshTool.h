@@ -90,12 +90,15 @@ class HevKrUI3DMeshTool : public HevKrUI3DTool, public HevKrUI3DMeshToolLink {
     void ComputeNetFrames(int rows, int columns, std::vector<Krx3DVector>& tangentsU,
                           std::vector<Krx3DVector>& tangentsV, std::vector<Krx3DVector>& normals,
                           std::vector<double>& weights);
+    // The point handle takes the frames of all control points again.
+    void UpdateNetFrames();
     void ChangeOrder(bool inU, int newOrder);
     void GetAnchorPoints(std::vector<Krx3DPoint>& out) const;
     // A value outside (1, 100] keeps the limit.
     void SetExtrapolationLimit(double value);
     double GetExtrapolationLimit() const { return m_extrapolationLimit; }
-    void SetCursorContextMode(int mode) { m_cursorContextMode = mode; }
+    // Also builds the point handle's cursor labels and menu for the mode.
+    void SetCursorContextMode(int mode);
     int GetCursorContextMode() const { return m_cursorContextMode; }
 
     // ---- applying a dragged net

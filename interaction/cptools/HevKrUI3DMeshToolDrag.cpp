@@ -60,9 +60,11 @@ bool HevKrUI3DMeshTool::HandleDrag(HevKrUI3DHandle* handle, Krx3DAxis& frame, in
         state = 0;
     }
     // The point handle re-places the auxiliary handles after a net change;
-    // while an arrow is dragged it would pull the arrow away from under the
-    // pointer. The point handle has no drawable-only re-placement yet, so
-    // nothing is switched here.
+    // while an arrow is dragged only their drawables, so that the arrow is
+    // not pulled away from under the pointer.
+    if (net != nullptr) {
+        net->extrapolationDrag = isArrow;
+    }
 
     bool result = false;
     if (auto* label = dynamic_cast<HevKrUI3DOptionHandle*>(handle)) {
@@ -267,6 +269,11 @@ bool HevKrUI3DMeshTool::DragExtrapolationHandle(HevKrUI3DExtrapolationHandle* ar
     bool result = false;
     HevKrUI3DMeshPosHandle* net = m_meshHandle.Get();
     if (m_surfaceBound) {
+        // A drag begins with the mirror direction decided again for the net
+        // as it is now.
+        if (net != nullptr && net->GetManipData().symmetryOn && state == 1) {
+            net->RedetermineSymmetrySide();
+        }
         const HevKrUI3DMeshManipData* data = net != nullptr ? &net->GetManipData() : nullptr;
         // The mirror partner of (i, j) is (i, last - j) when the symmetry
         // mirrors columns: the V direction is then the symmetric one.
@@ -313,9 +320,10 @@ bool HevKrUI3DMeshTool::DragExtrapolationHandle(HevKrUI3DExtrapolationHandle* ar
         event.z = at[2];
         Publish(event, 0);
     }
-    // A symmetric net is mirrored again from the dragged half: the point
-    // handle has no re-mirroring of its own yet, so the net stays as the
-    // extrapolation left it.
+    // A symmetric net is mirrored again from the half of the dragged arrow.
+    if (net != nullptr && net->GetManipData().symmetryOn) {
+        net->ResymmetrizeNet(arrow == m_extrapol[1].Get() || arrow == m_extrapol[3].Get());
+    }
     if (result) {
         Redraw();
     }

@@ -118,7 +118,7 @@ void HevKrUI3DMeshTool::OnPlaneAdjust(HevKrMeshPlaneAdjustEvent& event, HevKrEve
     const HevKrRefPtr<HevKrUI3DMeshTool> keep(this);
     // The align plane type 4 works with the net's frames as they are now.
     if (m_alignPlaneType == 4) {
-        m_meshHandle->RefreshDirectionData();
+        m_meshHandle->UpdateNetFrames();
     }
     m_meshHandle->PlaneAdjust(event.mode);
     m_meshHandle->RefreshDrawable();

@@ -39,6 +39,21 @@ const int kArrowSubHandle[HevKrUI3DCursorHandle::kArrowCount] = {
     HevKrUI3DCursorHandle::kLeft, HevKrUI3DCursorHandle::kRight,  HevKrUI3DCursorHandle::kUp,
     HevKrUI3DCursorHandle::kDown, HevKrUI3DCursorHandle::kZMinus, HevKrUI3DCursorHandle::kZPlus};
 
+// The arrow of a drag kind (1 left, 2 right, 3 down, 4 up, 5 Z minus, 6 Z
+// plus); -1 for any other kind.
+int ArrowOfKind(int kind) {
+    static const int arrows[7] = {-1,
+                                  HevKrUI3DCursorHandle::kArrowLeft,
+                                  HevKrUI3DCursorHandle::kArrowRight,
+                                  HevKrUI3DCursorHandle::kArrowDown,
+                                  HevKrUI3DCursorHandle::kArrowUp,
+                                  HevKrUI3DCursorHandle::kArrowBack,
+                                  HevKrUI3DCursorHandle::kArrowFront};
+    return kind >= 1 && kind <= 6 ? arrows[kind] : -1;
+}
+
+bool IsArrowPart(int part) { return part >= HevKrUI3DCursorHandle::kLeft && part <= HevKrUI3DCursorHandle::kZPlus; }
+
 // The sub-handles that follow the cursor's frame (all but the marker).
 const int kMoving[] = {HevKrUI3DCursorHandle::kCentre,     HevKrUI3DCursorHandle::kLeft,
                        HevKrUI3DCursorHandle::kRight,      HevKrUI3DCursorHandle::kUp,
@@ -177,6 +192,9 @@ HevKrUI3DCursorHandle::~HevKrUI3DCursorHandle() {
     for (auto& arrow : m_arrows) {
         arrow.Reset();
     }
+    for (auto& arrow : m_directionArrows) {
+        arrow.Reset();
+    }
     m_snapMarker.Reset();
     m_centreCircle.Reset();
     m_centreMarker.Reset();
@@ -243,6 +261,11 @@ HevKrUI3DArrowHandleRep* HevKrUI3DCursorHandle::GetArrow(int which) const {
     return which >= 0 && which < kArrowCount ? m_arrows[which].Get() : nullptr;
 }
 
+HevKrUI3DArrowHandleRep* HevKrUI3DCursorHandle::GetDirectionArrow(int kind) const {
+    const int arrow = ArrowOfKind(kind);
+    return arrow >= 0 ? m_directionArrows[arrow].Get() : nullptr;
+}
+
 HevKrUI3DHandleRep* HevKrUI3DCursorHandle::GetLabel(int index) const {
     return index >= 0 && index < 4 ? m_labels[index].Get() : nullptr;
 }
@@ -302,10 +325,15 @@ Krx3DVector HevKrUI3DCursorHandle::LocalToWorld(const Krx3DVector& local) const 
 // does not ask them at every move.
 void HevKrUI3DCursorHandle::SetContainerShown(bool shown) {
     m_container->SetDisplayOption(shown);
-    for (auto& sub : m_subHandles) {
-        if (sub) {
-            sub->Show(shown);
+    for (int s = 0; s < kSubHandleCount; ++s) {
+        if (m_subHandles[s]) {
+            m_subHandles[s]->Show(shown && (m_moveArrowsVisible || !IsArrowPart(s)));
         }
+    }
+    if (!shown) {
+        // A hidden cursor is held by nothing and under no pointer.
+        m_heldByModifier = false;
+        m_hoveredPart = -1;
     }
 }
 
@@ -562,6 +590,101 @@ void HevKrUI3DCursorHandle::ClearHighlight() {
     }
 }
 
+// ---- switches of the owner's hover and drag ----
+
+void HevKrUI3DCursorHandle::SetShown(bool shown, bool modifierHeld) {
+    const HevKrRefPtr<HevKrUI3DCursorHandle> keep(this);
+    if (modifierHeld) {
+        Show(shown);
+        m_heldByModifier = shown;
+        return;
+    }
+    const bool wasHeld = m_heldByModifier;
+    m_heldByModifier = false;
+    if (shown) {
+        Show(true);
+    } else if (wasHeld && m_shown && m_hoveredPart < 0) {
+        // The modifier is let go: what only it kept goes, but a cursor never
+        // vanishes from under the pointer.
+        Show(false);
+    }
+}
+
+void HevKrUI3DCursorHandle::ApplyMoveArrows() {
+    const KeepHidden keepHidden(*this);
+    for (int i = 0; i < kArrowCount; ++i) {
+        const bool zArrow = i == kArrowBack || i == kArrowFront;
+        const bool ofDisplay = m_lineDisplay ? zArrow : !zArrow;
+        m_arrows[i]->Show(m_moveArrowsVisible && !m_rotationShown && ofDisplay);
+    }
+    for (int s = kLeft; s <= kZPlus; ++s) {
+        if (m_subHandles[s]) {
+            m_subHandles[s]->Show(m_shown && m_moveArrowsVisible);
+        }
+    }
+    m_container->Redraw();
+}
+
+void HevKrUI3DCursorHandle::SetMoveArrowsVisible(bool visible) {
+    if (visible == m_moveArrowsVisible) {
+        return;
+    }
+    m_moveArrowsVisible = visible;
+    ApplyMoveArrows();
+}
+
+void HevKrUI3DCursorHandle::ShowDirectionArrow(int kind) {
+    const KeepHidden keepHidden(*this);
+    const int index = ArrowOfKind(kind);
+    if (index < 0 || !m_arrowsAllowed) {
+        HideDirectionArrows();
+        return;
+    }
+    if (!m_directionArrows[0]) {
+        const HevKrUI3DHandleAttrImpl attributes = Attributes(2);
+        for (int i = 0; i < kArrowCount; ++i) {
+            m_directionArrows[i] = HevKrMakeRef<HevKrUI3DArrowHandleRep>(m_container.Get(), attributes, false, true);
+            m_directionArrows[i]->SetLength(m_size, false);
+            m_directionArrows[i]->SetOrigin(m_centre, false);
+            m_directionArrows[i]->SetDirection(m_directions[i], true);
+            m_directionArrows[i]->Show(false);
+        }
+    }
+    for (int i = 0; i < kArrowCount; ++i) {
+        m_directionArrows[i]->Show(i == index);
+    }
+    m_directionArrowKind = kind;
+    m_container->Redraw();
+}
+
+void HevKrUI3DCursorHandle::HideDirectionArrows() {
+    const KeepHidden keepHidden(*this);
+    m_directionArrowKind = 0;
+    if (!m_directionArrows[0]) {
+        return;
+    }
+    for (auto& arrow : m_directionArrows) {
+        arrow->Show(false);
+    }
+    m_container->Redraw();
+}
+
+void HevKrUI3DCursorHandle::SetArrowsAllowed(bool allowed) {
+    m_arrowsAllowed = allowed;
+    if (!allowed) {
+        HideDirectionArrows();
+    }
+}
+
+void HevKrUI3DCursorHandle::UpdateDirectionArrows() {
+    if (!m_directionArrows[0]) {
+        return;
+    }
+    for (int i = 0; i < kArrowCount; ++i) {
+        m_directionArrows[i]->SetDirection(m_directions[i], true);
+    }
+}
+
 // ---- labels and menu ----
 
 void HevKrUI3DCursorHandle::CreateLabels(const HevKrString& group, const HevKrString& contextKey,
@@ -724,6 +847,7 @@ void HevKrUI3DCursorHandle::UpdateArrowDirections() {
     for (int i = 0; i < kArrowCount; ++i) {
         m_arrows[i]->SetDirection(m_directions[i], true);
     }
+    UpdateDirectionArrows();
     m_container->Redraw();
 }
 
@@ -791,7 +915,7 @@ void HevKrUI3DCursorHandle::SetConstraintDisplay(bool line, int axis, bool set) 
     }
     m_rotationShown = false;
     for (auto& arrow : m_arrows) {
-        arrow->Show(true);
+        arrow->Show(m_moveArrowsVisible);
     }
     m_rotatePlusArc->Show(false);
     m_rotateMinusArc->Show(false);
@@ -961,6 +1085,7 @@ void HevKrUI3DCursorHandle::OnSubHandleHover(HevKrUIPreactivateEvent&, HevKrEven
     }
     const int s = WhichSubHandle(sub);
     if (s >= 0) {
+        m_hoveredPart = s;
         HideOtherCurrent();
         if (s == kCentre) {
             ShowCenterCircle(false);
@@ -989,6 +1114,9 @@ void HevKrUI3DCursorHandle::OnSubHandleLeave(HevKrUIEndPreactivateEvent&, HevKrE
     if (s == kContext) {
         SelectRep(m_labels[3].Get(), false);
     }
+    if (s == m_hoveredPart) {
+        m_hoveredPart = -1;
+    }
     bool away = true;
     if (s >= 0 && m_enabledLook) {
         Krx3DPoint hover, centre;
@@ -996,7 +1124,7 @@ void HevKrUI3DCursorHandle::OnSubHandleLeave(HevKrUIEndPreactivateEvent&, HevKrE
         CentreOrigin(centre);
         away = ScreenDistance(hover, centre) > m_pickDistance;
     }
-    if (!m_sticky && away && !m_ctrlHeld) {
+    if (!m_sticky && away && !m_ctrlHeld && !m_heldByModifier) {
         if (m_owner != nullptr) {
             m_owner->UpdateHighlight();
         }

@@ -81,6 +81,27 @@ class HevKrUI3DCursorHandle : public HevKrEventSubscriber {
     void HighlightArrow(int arrow);
     void ClearHighlight();
 
+    // ---- switches of the owner's hover and drag ----
+    // A handle shows its cursor while a modifier is held, whatever its hover
+    // rules say: with modifierHeld the cursor is shown (or hidden) at once
+    // and a shown one is held, so that leaving its parts does not hide it.
+    // Without modifierHeld, shown shows the cursor and false ends a hold:
+    // a cursor the modifier alone kept is hidden, unless the pointer is on
+    // one of its parts; a cursor the hover showed stays to the hover rules.
+    void SetShown(bool shown, bool modifierHeld);
+    // The six move arrows drawn and picked (their parts listen to the mouse)
+    // or neither; the constraint displays keep to the switch.
+    void SetMoveArrowsVisible(bool visible);
+    // The direction arrow of a drag kind (1 left, 2 right, 3 down, 4 up, 5 Z
+    // minus, 6 Z plus): one arrow of a second set, drawn along that arrow's
+    // direction, that shows which direction a directional move follows. It
+    // is only drawn, never picked. Other kinds hide the set.
+    void ShowDirectionArrow(int kind);
+    void HideDirectionArrows();
+    // While not allowed, no direction arrow is drawn (a drag keeps its
+    // direction and needs no marker of it).
+    void SetArrowsAllowed(bool allowed);
+
     // ---- labels and menu ----
     void CreateLabels(const HevKrString& group, const HevKrString& contextKey, const HevKrString& xKey,
                       const HevKrString& yKey, const HevKrString& zKey, bool withAxis, bool withContext);
@@ -151,6 +172,13 @@ class HevKrUI3DCursorHandle : public HevKrEventSubscriber {
     double GetPickDistance() const { return m_pickDistance; }
     double GetCentreScale() const { return m_centreScale; }
     bool IsShown() const { return m_shown; }
+    bool IsHeldByModifier() const { return m_heldByModifier; }
+    bool AreMoveArrowsVisible() const { return m_moveArrowsVisible; }
+    bool AreArrowsAllowed() const { return m_arrowsAllowed; }
+    // The kind of the drawn direction arrow, 0 when none is drawn.
+    int GetShownDirectionArrow() const { return m_directionArrowKind; }
+    // The direction arrow of a kind 1 to 6; null before the first is shown.
+    HevKrUI3DArrowHandleRep* GetDirectionArrow(int kind) const;
     bool IsEnabledLook() const { return m_enabledLook; }
     bool HasCrosshairs() const { return m_crosshairs; }
     bool IsCtrlHeld() const { return m_ctrlHeld; }
@@ -199,6 +227,8 @@ private:
     double ViewportSpan() const;
     HevKrUI3DHandleAttrImpl Attributes(int lineWidth) const;
     void SetArrowsColour(int red, int green, int blue);
+    void ApplyMoveArrows();
+    void UpdateDirectionArrows();
 
     HevKrRefPtr<HevKrUI3DHandleRep> m_snapMarker;
     HevKrRefPtr<HevKrUI3DHandleRep> m_centreCircle;
@@ -244,4 +274,11 @@ private:
     double m_arcAngle = 0.0;
     double m_arcRadius = 0.0;
     bool m_detached = false;
+    bool m_heldByModifier = false;
+    bool m_moveArrowsVisible = true;
+    bool m_arrowsAllowed = true;
+    int m_directionArrowKind = 0;
+    // The part under the pointer (-1 none).
+    int m_hoveredPart = -1;
+    HevKrRefPtr<HevKrUI3DArrowHandleRep> m_directionArrows[kArrowCount];
 };

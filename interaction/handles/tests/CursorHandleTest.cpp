@@ -633,6 +633,180 @@ TEST_F(CursorHandle, APressOnTheContextLabelPublishesThroughTheOwner) {
     listener->UnsubscribeAll();
 }
 
+TEST_F(CursorHandle, AModifierShowsAndHoldsTheCursorAndItsEndHidesOnlyWhatItHeld) {
+    const Krx3DPoint at(0, 0, 0);
+    // Each case: the switch's calls in order, then a leave of the right
+    // arrow 3 pixels from the centre (a non-sticky cursor goes there unless
+    // something holds it), then what shows.
+    struct Call {
+        bool shown;
+        bool modifier;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Call> before;
+        bool shownBeforeLeave;
+        bool shownAfterLeave;
+        std::vector<Call> after;
+        bool shownAtEnd;
+    } cases[] = {
+        {"held", {{true, true}}, true, true, {{false, false}}, false},
+        {"held, then hidden with the modifier", {{true, true}}, true, true, {{false, true}}, false},
+        {"shown without a hold", {{true, false}}, true, false, {{true, false}, {false, false}}, true},
+        {"a plain end leaves what the hover showed", {{true, false}, {false, false}}, true, false, {}, false},
+        {"hidden with the modifier", {{false, true}}, false, false, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto owner = HevKrMakeRef<Owner>(tool.Get());
+        owner->SetCursorActive(true);
+        owner->SetCursorMode(1);
+        HevKrUI3DCursorHandle* cursor = owner->GetCursor();
+        cursor->SetFrame(Krx3DAxis(at), false);
+        for (const Call& call : c.before) {
+            cursor->SetShown(call.shown, call.modifier);
+        }
+        EXPECT_EQ(cursor->IsShown(), c.shownBeforeLeave);
+        // A shown cursor's parts take the mouse, a hidden one's do not.
+        EXPECT_EQ(Sub(cursor, HevKrUI3DCursorHandle::kCentre)->listening, c.shownBeforeLeave);
+        ScriptedHost* right = Sub(cursor, HevKrUI3DCursorHandle::kRight);
+        if (c.shownBeforeLeave) {
+            HevKrUIPreactivateEvent hover;
+            right->Fire(hover);
+            right->hover = PixelsRight(at, 3.0);
+            right->hasHover = true;
+            HevKrUIEndPreactivateEvent leave;
+            right->Fire(leave);
+        }
+        EXPECT_EQ(cursor->IsShown(), c.shownAfterLeave);
+        if (!c.shownAfterLeave && c.shownBeforeLeave && !c.after.empty()) {
+            // Shown again for the end calls.
+            cursor->Show(true);
+        }
+        for (const Call& call : c.after) {
+            cursor->SetShown(call.shown, call.modifier);
+        }
+        EXPECT_EQ(cursor->IsShown(), c.shownAtEnd);
+        EXPECT_EQ(Sub(cursor, HevKrUI3DCursorHandle::kCentre)->listening, c.shownAtEnd);
+        owner->Disconnect();
+    }
+
+    // The end of a hold never takes the cursor from under the pointer.
+    auto owner = HoveredOwner(at);
+    HevKrUI3DCursorHandle* cursor = owner->GetCursor();
+    cursor->SetShown(true, true);
+    ASSERT_TRUE(cursor->IsHeldByModifier());
+    HevKrUIPreactivateEvent hover;
+    Sub(cursor, HevKrUI3DCursorHandle::kUp)->Fire(hover);
+    cursor->SetShown(false, false);
+    EXPECT_TRUE(cursor->IsShown());
+    EXPECT_FALSE(cursor->IsHeldByModifier());
+}
+
+TEST_F(CursorHandle, MoveArrowsSwitchedOffAreNeitherDrawnNorPickedInAnyDisplay) {
+    const Krx3DPoint at(2, 1, 0);
+    auto owner = HoveredOwner(at);
+    HevKrUI3DCursorHandle* cursor = owner->GetCursor();
+    ASSERT_TRUE(cursor->IsShown());
+    ASSERT_TRUE(cursor->IsFreeDisplay());
+    const int arrowParts[HevKrUI3DCursorHandle::kArrowCount] = {
+        HevKrUI3DCursorHandle::kLeft, HevKrUI3DCursorHandle::kRight, HevKrUI3DCursorHandle::kUp,
+        HevKrUI3DCursorHandle::kDown, HevKrUI3DCursorHandle::kZMinus, HevKrUI3DCursorHandle::kZPlus};
+    // Drawn: the X and Y arrows of a free display, the Z arrows of a line
+    // display; picked: every arrow part of a shown cursor.
+    auto expectArrows = [&](bool on, bool line) {
+        for (int i = 0; i < HevKrUI3DCursorHandle::kArrowCount; ++i) {
+            const bool zArrow = i >= HevKrUI3DCursorHandle::kArrowBack;
+            EXPECT_EQ(cursor->GetArrow(i)->IsShown(), on && zArrow == line) << i << " on " << on << " line " << line;
+            EXPECT_EQ(Sub(cursor, arrowParts[i])->listening, on) << i << " on " << on;
+        }
+        // The centre keeps taking the mouse.
+        EXPECT_TRUE(Sub(cursor, HevKrUI3DCursorHandle::kCentre)->listening);
+    };
+    expectArrows(true, false);
+    cursor->SetMoveArrowsVisible(false);
+    EXPECT_FALSE(cursor->AreMoveArrowsVisible());
+    expectArrows(false, false);
+    // The constraint displays and a hide and show keep to the switch.
+    cursor->ShowDirection(Krx3DVector(0, 0, 1));
+    ASSERT_TRUE(cursor->IsLineDisplay());
+    expectArrows(false, true);
+    cursor->Show(false);
+    cursor->Show(true);
+    expectArrows(false, true);
+    cursor->SetMoveArrowsVisible(true);
+    expectArrows(true, true);
+    cursor->ShowPlane(KrxMatPlane(at, Krx3DVector(0, 0, 1)));
+    expectArrows(true, false);
+    // Over a rotation no arrow is drawn either way.
+    cursor->SetMoveArrowsVisible(false);
+    cursor->ShowRotationAbout(Krx3DLine(Krx3DPoint(0, 0, 0), Krx3DPoint(0, 0, 1)));
+    cursor->SetMoveArrowsVisible(true);
+    for (int i = 0; i < HevKrUI3DCursorHandle::kArrowCount; ++i) {
+        EXPECT_FALSE(cursor->GetArrow(i)->IsShown()) << i;
+    }
+}
+
+TEST_F(CursorHandle, ADirectionArrowShowsOneDirectionOfTheDisplayAndNoneWhileBarred) {
+    const Krx3DPoint at(1, -1, 0);
+    auto owner = HoveredOwner(at);
+    HevKrUI3DCursorHandle* cursor = owner->GetCursor();
+    const double c = std::cos(0.4), s = std::sin(0.4);
+    const std::vector<Krx3DVector> directions = {Krx3DVector(-c, -s, 0), Krx3DVector(c, s, 0),
+                                                 Krx3DVector(0.1, -1, 0), Krx3DVector(-0.2, 1, 0.3)};
+    owner->ShowCursorFrame(true, KrxMatPlane(at, Krx3DVector(0, 0, 1)), false, false, true, directions);
+    ASSERT_TRUE(cursor->IsDirectionSet());
+    const size_t hosts = Hosts().size();
+    EXPECT_EQ(cursor->GetDirectionArrow(1), nullptr);
+    EXPECT_EQ(cursor->GetShownDirectionArrow(), 0);
+    // Kind: the world direction it must point along (1 the -X arrow, 2 +X,
+    // 3 -Y, 4 +Y; 5 and 6 the Z arrows, world -Z and +Z here).
+    struct Case {
+        int kind;
+        Krx3DVector along;
+    } cases[] = {{1, directions[0]}, {2, directions[1]}, {3, directions[2]},
+                 {4, directions[3]}, {5, Krx3DVector(0, 0, -1)}, {6, Krx3DVector(0, 0, 1)}};
+    for (const Case& k : cases) {
+        cursor->ShowDirectionArrow(k.kind);
+        EXPECT_EQ(cursor->GetShownDirectionArrow(), k.kind);
+        for (int other = 1; other <= 6; ++other) {
+            ASSERT_NE(cursor->GetDirectionArrow(other), nullptr);
+            EXPECT_EQ(cursor->GetDirectionArrow(other)->IsShown(), other == k.kind) << k.kind << " " << other;
+        }
+        const Krx3DVector drawn = cursor->LocalToWorld(cursor->GetDirectionArrow(k.kind)->GetArrowDirection());
+        EXPECT_LT(Angle(drawn, k.along), 1e-9) << k.kind;
+        // The move arrows are left as they are.
+        EXPECT_TRUE(cursor->GetArrow(HevKrUI3DCursorHandle::kArrowLeft)->IsShown());
+    }
+    // Drawn only: no part of its own takes the mouse.
+    EXPECT_EQ(Hosts().size(), hosts);
+    // Any other kind hides the set, as the hide does.
+    for (int kind : {0, 7, -1}) {
+        cursor->ShowDirectionArrow(3);
+        cursor->ShowDirectionArrow(kind);
+        EXPECT_EQ(cursor->GetShownDirectionArrow(), 0) << kind;
+        EXPECT_FALSE(cursor->GetDirectionArrow(3)->IsShown()) << kind;
+    }
+    cursor->ShowDirectionArrow(4);
+    cursor->HideDirectionArrows();
+    EXPECT_FALSE(cursor->GetDirectionArrow(4)->IsShown());
+    // Barred: the shown arrow goes and none comes until allowed again.
+    cursor->ShowDirectionArrow(2);
+    cursor->SetArrowsAllowed(false);
+    EXPECT_FALSE(cursor->GetDirectionArrow(2)->IsShown());
+    cursor->ShowDirectionArrow(2);
+    EXPECT_FALSE(cursor->GetDirectionArrow(2)->IsShown());
+    EXPECT_EQ(cursor->GetShownDirectionArrow(), 0);
+    cursor->SetArrowsAllowed(true);
+    EXPECT_FALSE(cursor->GetDirectionArrow(2)->IsShown());
+    cursor->ShowDirectionArrow(2);
+    EXPECT_TRUE(cursor->GetDirectionArrow(2)->IsShown());
+    // A new display turns the drawn arrow with it.
+    cursor->ResetFrame();
+    EXPECT_LT(Angle(cursor->LocalToWorld(cursor->GetDirectionArrow(2)->GetArrowDirection()), Krx3DVector(1, 0, 0)),
+              1e-9);
+}
+
 TEST_F(CursorHandle, AnOwnerLetGoDuringItsCursorDragIsDestroyedAfterTheStepCleanly) {
     const int handles = HevKrUI3DHandle::GetLiveCount();
     const int cursors = HevKrUI3DCursorHandle::GetLiveCount();
