@@ -82,6 +82,7 @@ struct CneState {
     int clicks = 0, presses = 0, downX = 0, downY = 0;
     double arrowOut[2] = {1.0, 0.0};
     int grown = -1;  // the direction InsertKnot added a row to
+    double reach = 0.0;  // the world length of the extrapolation arrow's drag along +X
     std::vector<std::string> faults;
 
     void Open(const CRhinoDoc& doc)
@@ -190,6 +191,8 @@ struct CneState {
                 faults.push_back("the order label's drag is not 30 pixels up");
             if (presses == 2 && !(std::fabs(dx * arrowOut[0] + dy * arrowOut[1] - 30.0) <= 1.0))
                 faults.push_back("the extrapolation arrow's drag is not 30 pixels out along it");
+            ON_3dVector move(0, 0, 0);
+            if (presses == 2 && CpnPixelMove(vp, dx, dy, move)) reach = move.x;
         }
     }
 
@@ -255,8 +258,13 @@ struct CneState {
             }
         }
         ON_BoundingBox was = before.BoundingBox(), is = now.BoundingBox();
+        const double growth = is.m_max.x - was.m_max.x;
         figures += "Patch after the extrapolation: x up to " + CpnNumber(is.m_max.x) + ", before " +
-                   CpnNumber(was.m_max.x) + "; the surface before lies within " + CpnNumber(worst) + " of it\n";
+                   CpnNumber(was.m_max.x) + ", the drag " + CpnNumber(reach) + " along X; the surface before lies within " +
+                   CpnNumber(worst) + " of it\n";
+        // The edge follows the arrow: it grows by the drag's length.
+        if (!(std::fabs(growth - reach) <= 0.02 * reach))
+            faults.push_back("the extrapolation grew Patch by " + CpnNumber(growth) + ", the drag was " + CpnNumber(reach));
         if (!(is.m_max.x > was.m_max.x + 1e-6)) faults.push_back("the extrapolation did not extend Patch in U");
         if (!(worst <= 1e-9)) faults.push_back("the extrapolation moved the surface before it by " + CpnNumber(worst));
         before = now;
