@@ -638,11 +638,10 @@ void RynModelingCmdOperator::BuildDatumTopology(bool keepBaseline) {
             if (faces.empty()) {
                 body->GetEdges(edges);
             }
-            if (edges.size() == 1 && edges[0] && edges[0]->GetCurveOnSurface(onSurface)) {
-                // A curve on a surface stays one: its polygon is edited on
-                // the surface and it is written back as a curve on it.
-                HevKrRefPtr<KrxCurve> curve(onSurface.Get());
-                HevKrRefPtr<HevKrTopBody> piece = factory->CreateBodyFromKernelCurve(nullptr, curve, false);
+            // One slot per curve, its body made from the curve.
+            const auto addCurveSlot = [&](const HevKrRefPtr<KrxCurve>& curve) {
+                HevKrRefPtr<HevKrTopBody> piece = curve ? factory->CreateBodyFromKernelCurve(nullptr, curve, false)
+                                                        : HevKrRefPtr<HevKrTopBody>();
                 m_faces.emplace_back(piece);
                 m_surfaces.emplace_back();
                 m_curves.push_back(curve);
@@ -650,21 +649,18 @@ void RynModelingCmdOperator::BuildDatumTopology(bool keepBaseline) {
                     m_baselineFaces.emplace_back(piece);
                     m_baselineSurfaces.emplace_back();
                 }
+            };
+            if (edges.size() == 1 && edges[0] && edges[0]->GetCurveOnSurface(onSurface)) {
+                // A curve on a surface stays one: its polygon is edited on
+                // the surface and it is written back as a curve on it.
+                addCurveSlot(HevKrRefPtr<KrxCurve>(onSurface.Get()));
             } else if (faces.empty()) {
                 HevKrRefPtr<KrxWire> wire;
                 body->GetOrientedEdgeWire(wire);
                 for (int c = 0; wire && c < wire->GetCurveCount(); ++c) {
                     HevKrRefPtr<KrxCurve> curve;
                     wire->GetCurve(curve, c);
-                    HevKrRefPtr<HevKrTopBody> piece = curve ? factory->CreateBodyFromKernelCurve(nullptr, curve, false)
-                                                            : HevKrRefPtr<HevKrTopBody>();
-                    m_faces.emplace_back(piece);
-                    m_surfaces.emplace_back();
-                    m_curves.push_back(curve);
-                    if (keepBaseline) {
-                        m_baselineFaces.emplace_back(piece);
-                        m_baselineSurfaces.emplace_back();
-                    }
+                    addCurveSlot(curve);
                 }
             } else {
                 for (const HevKrRefPtr<HevKrTopFace>& face : faces) {
