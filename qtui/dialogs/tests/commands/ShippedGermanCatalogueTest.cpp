@@ -6,10 +6,13 @@
 // program keep their English texts.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTabWidget>
 #include <QTranslator>
+#include <QXmlStreamReader>
 
 #include <string>
 
@@ -66,6 +69,38 @@ TEST_F(ShippedGermanCatalogueTest, TheCatalogueLiesBelowThePlugInModule)
     const QFileInfo catalogue(QStringLiteral(QTUI_DIALOGS_PLUGIN_FOLDER "/translations/orvane_de.qm"));
     EXPECT_TRUE(catalogue.isFile()) << catalogue.filePath().toStdString();
     EXPECT_GT(catalogue.size(), 0);
+}
+
+TEST_F(ShippedGermanCatalogueTest, EveryMessageOfEveryGermanSourceIsInTheShippedCatalogue)
+{
+    ASSERT_TRUE(LoadTranslationCatalogue(m_german, HostLanguageLocale(), QStringLiteral("orvane")));
+    const QDir sources(QStringLiteral(QTUI_DIALOGS_NLS_FOLDER "/../../translations/german"));
+    const QStringList files = sources.entryList({QStringLiteral("*.ts")}, QDir::Files);
+    ASSERT_GE(files.size(), 3);
+    int messages = 0;
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(sources.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&file);
+        QString context, source;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            if (xml.name() == QLatin1String("name")) {
+                context = xml.readElementText();
+            } else if (xml.name() == QLatin1String("source")) {
+                source = xml.readElementText();
+            } else if (xml.name() == QLatin1String("translation")) {
+                const QString translation = xml.readElementText();
+                EXPECT_EQ(m_german.translate(context.toUtf8().constData(), source.toUtf8().constData()),
+                          translation)
+                    << context.toStdString() << ": " << source.toStdString();
+                ++messages;
+            }
+        }
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    }
+    EXPECT_GT(messages, 0);
 }
 
 TEST_F(ShippedGermanCatalogueTest, UnderAGermanHostTheDialogsShowTheirGermanCaptions)
