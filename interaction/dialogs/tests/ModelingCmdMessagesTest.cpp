@@ -61,7 +61,7 @@ TEST(ModelingCmdMessages, BothLanguagesDefineTheSameKeysAndPlaceholders) {
 TEST(ModelingCmdMessages, EveryKeyAVariantReadsFromItsTableIsThereInBothLanguages) {
     // (table, key, placeholders): the titles of the host commands, the
     // selection prompts, the questions, the undo step names of the
-    // transformation, the split tools' texts, the posted messages and the
+    // transformation, the split and smoothing tools' labels, the posted messages and the
     // prefix of the match sets.
     const struct {
         const char* table;
@@ -78,6 +78,9 @@ TEST(ModelingCmdMessages, EveryKeyAVariantReadsFromItsTableIsThereInBothLanguage
         {"ZorModelingCmdDlgWnd", "RunTransformation", {}},
         {"ZorModelingCmdDlgWnd", "TrimActionTool", {}},
         {"ZorModelingCmdDlgWnd", "SplitActionTool", {}},
+        {"ZorModelingCmdDlgWnd", "SmoothTool", {}},
+        {"ZorModelingCmdDlgWnd", "UntrimTool", {}},
+        {"ZorModelingCmdDlgWnd", "ConvertTool", {}},
         {"ZorModelingCmdDlgWnd", "SurfaceSelection", {}},
         {"ZorModelingCmdDlgWnd", "SelectPointsForSurfaceCreation", {}},
         {"ZorModelingCmdDlgWnd", "SelectMatchSurface", {}},
