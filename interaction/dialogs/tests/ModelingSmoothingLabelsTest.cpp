@@ -163,3 +163,61 @@ TEST_F(ModelingSmoothingLabels, EverySmoothingToolShowsTheMessageTextOfItsLabel)
         zh::App::RunIdle();
     }
 }
+
+// The split and trim modes: the action tool of each surface shows "Split"
+// or "Trim" (its message text) in the session's language, also when the
+// designer goes from one mode straight to the other (the dialog's Split and
+// Trim buttons are one choice): the tools of the old mode go, those of the
+// new one show.
+TEST_F(ModelingSmoothingLabels, TheSplitAndTrimToolsShowTheirMessageTexts) {
+    const CRhinoObject* faces[2] = {AddFace(LabelPatch(20.0)), AddFace(LabelPatch(100.0))};
+    for (const char* language : {"english", "german"}) {
+        SCOPED_TRACE(language);
+        SetNlsFolder(LabelMessages(language));
+        HevKrRefPtr<RynModelingCmdCmd> command;
+        auto creator = std::make_unique<CommandTest::StubCreator>(u"Modeling", [&command] {
+            command = HevKrMakeRef<RynModelingCmdCmd>(nullptr);
+            return HevKrRefPtr<HevKrCommand>(command.Get());
+        });
+        ASSERT_TRUE(HevKrCommandStarter::Instance().Start(std::move(creator)));
+        ASSERT_TRUE(command);
+        auto* dialog = dynamic_cast<RynModelingCmdDlg*>(command->GetDialog());
+        ASSERT_NE(dialog, nullptr);
+        RynUIModelingCmdCtrl* control = dialog->GetModelingController();
+        ASSERT_NE(control, nullptr);
+        HevKrParUISelInfo* datums = control->GetDatumInput();
+        ASSERT_NE(datums, nullptr);
+        for (const CRhinoObject* face : faces) {
+            auto item = HevKrMakeRef<HevKrBRepAccess>();
+            item->SetFeatureInfo(HevKrFeatureInfo::FromObject(face).Get());
+            datums->AddBRepAccess(item.Get());
+        }
+        HevKrRefPtr<HevKrParUI> group(control->GetParameterList().Get());
+        group->PostUIChange(datums, 0, 0, 0, false);
+        const struct {
+            int toggle;
+            const char* key;
+            const char* other;
+        } modes[] = {{1, "SplitActionTool", "TrimActionTool"},
+                     {2, "TrimActionTool", "SplitActionTool"},
+                     {1, "SplitActionTool", "TrimActionTool"}};
+        for (const auto& mode : modes) {
+            SCOPED_TRACE(mode.key);
+            group->SetInt(HevKrWString(u"SplitToggle"), mode.toggle);
+            group->PostUIChange(group->FindParameter(HevKrWString(u"SplitToggle")).Get(), 0, 0, 0, false);
+            HevKrWString text, other;
+            ASSERT_TRUE(GetNlsText("ZorModelingCmdDlgWnd", mode.key, text));
+            ASSERT_TRUE(GetNlsText("ZorModelingCmdDlgWnd", mode.other, other));
+            const std::map<std::string, int> drawn = DrawnTexts();
+            const auto it = drawn.find(ToUtf8StdString(text));
+            EXPECT_EQ(it != drawn.end() ? it->second : 0, 2) << ToUtf8StdString(text);
+            EXPECT_EQ(drawn.count(ToUtf8StdString(other)), 0u) << "the other mode's tool shows";
+            EXPECT_EQ(drawn.count(mode.key), 0u) << "a tool shows its key";
+            EXPECT_EQ(drawn.count("Text"), 0u) << "a tool shows the drawable's placeholder";
+        }
+        std::vector<std::u16string> asked;
+        DialogTest::ScopedUser user(3, &asked);
+        HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"Modeling"), true);
+        zh::App::RunIdle();
+    }
+}
