@@ -452,7 +452,7 @@ void RynUIModelingCmdCtrl::RebuildSmoothingTools() {
         return;
     }
     HevKrRefPtr<HevKrParArray> hold(tools);
-    hold->RemoveElements(true, false);
+    hold->RemoveElements(true, true);
     if (group->GetInt(HevKrWString(u"DisplaySmoothTools")) != 0) {
         const int count = surfaces->GetCount() + curves->GetCount();
         for (int i = 0; i < count; ++i) {
@@ -478,7 +478,9 @@ void RynUIModelingCmdCtrl::RebuildSplitTools() {
         return;
     }
     HevKrRefPtr<HevKrParArray> hold(tools);
-    hold->RemoveElements(true, false);
+    // Recorded, so that the dialog's tool arrays drop the copies bound to the
+    // removed elements and make new ones for the new elements.
+    hold->RemoveElements(true, true);
     for (int i = 0; i < surfaces->GetCount(); ++i) {
         hold->AddElement(-1, -1, true);
     }

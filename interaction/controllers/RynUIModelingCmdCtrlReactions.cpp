@@ -178,8 +178,8 @@ void RynUIModelingCmdCtrl::OnInitEvent() {
     HevKrParArray* smoothing = ReactGroupArray(group, u"SmoothToolArray");
     HevKrParArray* split = ReactGroupArray(group, u"SplitToolArray");
     if (smoothing != nullptr && split != nullptr) {
-        smoothing->RemoveElements(true, false);
-        split->RemoveElements(true, false);
+        smoothing->RemoveElements(true, true);
+        split->RemoveElements(true, true);
     }
     ApplyMatchDefaults();
     UpdateEnabledStates();

@@ -59,7 +59,7 @@ bool RynUIModelingCmdCtrl::OnSplitOrSmoothingChanged(const HevKrWString& name, H
     if (is(u"SplitToggle")) {
         if (group->GetInt(HevKrWString(u"SplitToggle")) == 0) {
             if (tools != nullptr) {
-                tools->RemoveElements(true, false);
+                tools->RemoveElements(true, true);
             }
         } else {
             StopMorphing(false);

@@ -104,6 +104,12 @@ HevKrUI3DActionTool::HevKrUI3DActionTool(const HevKrString& name, const HevKrWSt
     m_positionSupport = HevKrMakeRef<HevKrUI3DSupportHandle>(this, HevKrString("AAction"), positionParameter,
                                                              HevKrUI3DSupportHandle::kAxis, -1, true);
     m_action->Show(IsVisible() && IsAttached());
+    // A label parameter holds a text key: the handle shows that key's text
+    // of the tool's message table (copies bind it again, see Clone).
+    if (textParameter.GetLength() > 0) {
+        m_rep->SetName(messageTable);
+        SetTextParameter(textParameter, true);
+    }
     Redraw();
     m_rep->SetHighlight(startHighlighted ? 1 : 0, 0);
     ApplyCursorType();

@@ -1,0 +1,223 @@
+// The labels of the control-point modelling dialog's smoothing tools as the
+// Top view draws them: with "DisplaySmoothTools" 1, 2 or 3 every tool shows
+// the message text of its label key ("SmoothTool", "UntrimTool",
+// "ConvertTool") from the command's message table, in English and German,
+// never the key itself nor the drawable's placeholder.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/services/HevKrUIHostServices.h"
+#include "interaction/commands/tests/CommandFixture.h"
+#include "interaction/commands/tests/DialogTestSupport.h"
+#include "interaction/controllers/RynUIModelingCmdCtrl.h"
+#include "interaction/dialogs/RynModelingCmdCmd.h"
+#include "interaction/dialogs/RynModelingCmdDlg.h"
+#include "interaction/tools/HevKrUIArray.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrMessageFile.h"
+#include "model/parameters/HevKrBRepAccess.h"
+#include "model/parameters/HevKrParArray.h"
+#include "model/parameters/HevKrParSelectionInfo.h"
+#include "model/parameters/HevKrParUI.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/display/rhinoSdkDisplayConduit.h"
+#include "platform/host/display/rhinoSdkDisplayPipeline.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
+
+namespace {
+
+std::filesystem::path LabelMessages(const char* language) {
+    const char* data = std::getenv("ORVANE_TEST_DATA");
+    const std::filesystem::path tests =
+        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::current_path();
+    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles" / language;
+}
+
+// A bicubic clamped patch over [x0, x0 + 60] x [10, 50], inner points raised.
+ON_NurbsSurface LabelPatch(double x0) {
+    ON_NurbsSurface nurbs(3, false, 4, 4, 4, 4);
+    nurbs.MakeClampedUniformKnotVector(0, 1.0);
+    nurbs.MakeClampedUniformKnotVector(1, 1.0);
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            const bool inner = i > 0 && j > 0 && i < 3 && j < 3;
+            nurbs.SetCV(i, j, ON_3dPoint(x0 + 20.0 * i, 10.0 + 40.0 * j / 3.0, inner ? 5.0 : 0.0));
+        }
+    }
+    return nurbs;
+}
+
+class ModelingSmoothingLabels : public CommandTest::CommandFixture {
+protected:
+    void SetUp() override {
+        CommandFixture::SetUp();
+        SetNlsFolder(LabelMessages("english"));
+        HevKrInstallUIHostServices();
+        ON_SimpleArray<CRhinoView*> views;
+        Doc()->GetViewList(views);
+        for (int i = 0; i < views.Count(); ++i) {
+            const ON_Viewport& vp = views[i]->ActiveViewport().VP();
+            if (vp.IsParallelProjection() && std::fabs(vp.CameraDirection().z) > 0.99) {
+                m_view = views[i];
+            }
+        }
+        ASSERT_NE(m_view, nullptr);
+        Doc()->SetActiveView(m_view);
+    }
+    void TearDown() override {
+        {
+            std::vector<std::u16string> asked;
+            DialogTest::ScopedUser user(3, &asked);
+            HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"Modeling"), true);
+            zh::App::RunIdle();
+        }
+        SetNlsFolder(LabelMessages("english"));
+        CommandFixture::TearDown();
+        HevKrRemoveUIHostServices();
+    }
+    CRhinoObject* AddFace(const ON_NurbsSurface& surface) {
+        ON_Brep brep;
+        brep.NewFace(surface);
+        return Doc()->AddBrepObject(brep);
+    }
+    // How often each string was drawn in one frame of the Top view.
+    std::map<std::string, int> DrawnTexts() const {
+        CRhinoDisplayPipeline pipeline(m_view->ActiveViewport());
+        zh::DrawViewFrame(*m_view, pipeline);
+        std::map<std::string, int> texts;
+        for (const zh::DrawCall& call : zh::DrawCalls(pipeline)) {
+            if (call.channel != CRhinoDisplayConduit::SC_DRAWFOREGROUND) {
+                continue;
+            }
+            if ((call.kind == zh::DrawCall::string || call.kind == zh::DrawCall::dot) && !call.points.empty()) {
+                ++texts[ToUtf8StdString(HevKrWString(static_cast<const char16_t*>(call.text)))];
+            }
+        }
+        return texts;
+    }
+
+    CRhinoView* m_view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ModelingSmoothingLabels, EverySmoothingToolShowsTheMessageTextOfItsLabel) {
+    const CRhinoObject* faces[2] = {AddFace(LabelPatch(20.0)), AddFace(LabelPatch(100.0))};
+    // A session speaks one language: the command runs once in each.
+    for (const char* language : {"english", "german"}) {
+        SCOPED_TRACE(language);
+        SetNlsFolder(LabelMessages(language));
+        HevKrRefPtr<RynModelingCmdCmd> command;
+        auto creator = std::make_unique<CommandTest::StubCreator>(u"Modeling", [&command] {
+            command = HevKrMakeRef<RynModelingCmdCmd>(nullptr);
+            return HevKrRefPtr<HevKrCommand>(command.Get());
+        });
+        ASSERT_TRUE(HevKrCommandStarter::Instance().Start(std::move(creator)));
+        ASSERT_TRUE(command);
+        auto* dialog = dynamic_cast<RynModelingCmdDlg*>(command->GetDialog());
+        ASSERT_NE(dialog, nullptr);
+        RynUIModelingCmdCtrl* control = dialog->GetModelingController();
+        ASSERT_NE(control, nullptr);
+        HevKrParUISelInfo* datums = control->GetDatumInput();
+        ASSERT_NE(datums, nullptr);
+        for (const CRhinoObject* face : faces) {
+            auto item = HevKrMakeRef<HevKrBRepAccess>();
+            item->SetFeatureInfo(HevKrFeatureInfo::FromObject(face).Get());
+            datums->AddBRepAccess(item.Get());
+        }
+        HevKrRefPtr<HevKrParUI> group(control->GetParameterList().Get());
+        group->PostUIChange(datums, 0, 0, 0, false);
+        auto* smoothing = dynamic_cast<HevKrUIArray*>(dialog->GetCell(RynModelingCmdDlg::SmoothingArray));
+        ASSERT_NE(smoothing, nullptr);
+        // Before the smoothing mode no tool shows.
+        EXPECT_EQ(smoothing->GetItemCount(), 0);
+
+        const struct {
+            int display;
+            const char* key;
+        } modes[] = {{1, "SmoothTool"}, {2, "UntrimTool"}, {3, "ConvertTool"}};
+        for (const auto& mode : modes) {
+            SCOPED_TRACE(mode.key);
+            group->SetInt(HevKrWString(u"DisplaySmoothTools"), mode.display);
+            group->PostUIChange(group->FindParameter(HevKrWString(u"DisplaySmoothTools")).Get(), 0, 0, 0, false);
+            ASSERT_EQ(smoothing->GetItemCount(), 2);
+            HevKrWString text;
+            ASSERT_TRUE(GetNlsText("ZorModelingCmdDlgWnd", mode.key, text)) << "no text for the label";
+            const std::string shown = ToUtf8StdString(text);
+            EXPECT_NE(shown, mode.key);
+            const std::map<std::string, int> drawn = DrawnTexts();
+            const auto it = drawn.find(shown);
+            EXPECT_EQ(it != drawn.end() ? it->second : 0, 2) << "each tool shows \"" << shown << "\"";
+            EXPECT_EQ(drawn.count(mode.key), 0u) << "a tool shows its key";
+            EXPECT_EQ(drawn.count("Text"), 0u) << "a tool shows the drawable's placeholder";
+        }
+        std::vector<std::u16string> asked;
+        DialogTest::ScopedUser user(3, &asked);
+        HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"Modeling"), true);
+        zh::App::RunIdle();
+    }
+}
+
+// The split and trim modes: the action tool of each surface shows "Split"
+// or "Trim" (its message text) in the session's language, also when the
+// designer goes from one mode straight to the other (the dialog's Split and
+// Trim buttons are one choice): the tools of the old mode go, those of the
+// new one show.
+TEST_F(ModelingSmoothingLabels, TheSplitAndTrimToolsShowTheirMessageTexts) {
+    const CRhinoObject* faces[2] = {AddFace(LabelPatch(20.0)), AddFace(LabelPatch(100.0))};
+    for (const char* language : {"english", "german"}) {
+        SCOPED_TRACE(language);
+        SetNlsFolder(LabelMessages(language));
+        HevKrRefPtr<RynModelingCmdCmd> command;
+        auto creator = std::make_unique<CommandTest::StubCreator>(u"Modeling", [&command] {
+            command = HevKrMakeRef<RynModelingCmdCmd>(nullptr);
+            return HevKrRefPtr<HevKrCommand>(command.Get());
+        });
+        ASSERT_TRUE(HevKrCommandStarter::Instance().Start(std::move(creator)));
+        ASSERT_TRUE(command);
+        auto* dialog = dynamic_cast<RynModelingCmdDlg*>(command->GetDialog());
+        ASSERT_NE(dialog, nullptr);
+        RynUIModelingCmdCtrl* control = dialog->GetModelingController();
+        ASSERT_NE(control, nullptr);
+        HevKrParUISelInfo* datums = control->GetDatumInput();
+        ASSERT_NE(datums, nullptr);
+        for (const CRhinoObject* face : faces) {
+            auto item = HevKrMakeRef<HevKrBRepAccess>();
+            item->SetFeatureInfo(HevKrFeatureInfo::FromObject(face).Get());
+            datums->AddBRepAccess(item.Get());
+        }
+        HevKrRefPtr<HevKrParUI> group(control->GetParameterList().Get());
+        group->PostUIChange(datums, 0, 0, 0, false);
+        const struct {
+            int toggle;
+            const char* key;
+            const char* other;
+        } modes[] = {{1, "SplitActionTool", "TrimActionTool"},
+                     {2, "TrimActionTool", "SplitActionTool"},
+                     {1, "SplitActionTool", "TrimActionTool"}};
+        for (const auto& mode : modes) {
+            SCOPED_TRACE(mode.key);
+            group->SetInt(HevKrWString(u"SplitToggle"), mode.toggle);
+            group->PostUIChange(group->FindParameter(HevKrWString(u"SplitToggle")).Get(), 0, 0, 0, false);
+            HevKrWString text, other;
+            ASSERT_TRUE(GetNlsText("ZorModelingCmdDlgWnd", mode.key, text));
+            ASSERT_TRUE(GetNlsText("ZorModelingCmdDlgWnd", mode.other, other));
+            const std::map<std::string, int> drawn = DrawnTexts();
+            const auto it = drawn.find(ToUtf8StdString(text));
+            EXPECT_EQ(it != drawn.end() ? it->second : 0, 2) << ToUtf8StdString(text);
+            EXPECT_EQ(drawn.count(ToUtf8StdString(other)), 0u) << "the other mode's tool shows";
+            EXPECT_EQ(drawn.count(mode.key), 0u) << "a tool shows its key";
+            EXPECT_EQ(drawn.count("Text"), 0u) << "a tool shows the drawable's placeholder";
+        }
+        std::vector<std::u16string> asked;
+        DialogTest::ScopedUser user(3, &asked);
+        HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"Modeling"), true);
+        zh::App::RunIdle();
+    }
+}

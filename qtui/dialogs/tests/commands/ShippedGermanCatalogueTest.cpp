@@ -1,0 +1,154 @@
+// The German catalogue the plug-in ships: compiled by the build into the
+// translations folder below the plug-in module, found there by the
+// application's own catalogue lookup under the host's German language, it
+// turns the control points, the reduced control points and the matching
+// dialogs German. The translator is removed again, so the other tests of the
+// program keep their English texts.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTabWidget>
+#include <QTranslator>
+#include <QXmlStreamReader>
+
+#include <string>
+
+#include "framework/HevKrTrace.h"
+#include "interaction/tools/HevKrUiDlgFactory.h"
+#include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/ui/rhinoSdkAppSettings.h"
+#include "qtui/app/ZorQtApplication.h"
+#include "qtui/dialogs/CmdDlgControlPoints.h"
+#include "qtui/dialogs/CmdDlgControlPointsLite.h"
+#include "qtui/dialogs/CmdDlgMatching.h"
+#include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#include "qtui/widgets/ZorCommandButtons.h"
+
+namespace {
+
+void SetHostLanguageId(unsigned int id)
+{
+    CRhinoAppAppearanceSettings appearance = RhinoApp().AppSettings().AppearanceSettings();
+    appearance.m_language_identifier = id;
+    RhinoApp().AppSettings().SetAppearanceSettings(appearance);
+}
+
+// The built plug-in folder and the German host language for one test; both
+// restored afterwards.
+class ShippedGermanCatalogueTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QtDialogCommandTest::QtApp();
+        m_folder = GetPlugInFolder();
+        m_language = RhinoApp().AppSettings().AppearanceSettings().m_language_identifier;
+        // A trailing separator, as the host reports folders.
+        SetPlugInFolder(std::u16string(u"" QTUI_DIALOGS_PLUGIN_FOLDER "/"));
+        SetHostLanguageId(1031);
+        m_previous = ZorUiQt::setCmdDlgMissingParameterReporter([](const QString&, const QString&, const QString&) {});
+    }
+    void TearDown() override
+    {
+        QCoreApplication::removeTranslator(&m_german);
+        ZorUiQt::setCmdDlgMissingParameterReporter(m_previous);
+        SetHostLanguageId(m_language);
+        SetPlugInFolder(m_folder);
+    }
+
+    QTranslator m_german;
+    std::u16string m_folder;
+    unsigned int m_language = 1033;
+    ZorUiQt::CmdDlgMissingParameterReporter m_previous;
+};
+
+TEST_F(ShippedGermanCatalogueTest, TheCatalogueLiesBelowThePlugInModule)
+{
+    const QFileInfo catalogue(QStringLiteral(QTUI_DIALOGS_PLUGIN_FOLDER "/translations/orvane_de.qm"));
+    EXPECT_TRUE(catalogue.isFile()) << catalogue.filePath().toStdString();
+    EXPECT_GT(catalogue.size(), 0);
+}
+
+TEST_F(ShippedGermanCatalogueTest, EveryMessageOfEveryGermanSourceIsInTheShippedCatalogue)
+{
+    ASSERT_TRUE(LoadTranslationCatalogue(m_german, HostLanguageLocale(), QStringLiteral("orvane")));
+    const QDir sources(QStringLiteral(QTUI_DIALOGS_NLS_FOLDER "/../../translations/german"));
+    const QStringList files = sources.entryList({QStringLiteral("*.ts")}, QDir::Files);
+    ASSERT_GE(files.size(), 3);
+    int messages = 0;
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(sources.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&file);
+        QString context, source;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            if (xml.name() == QLatin1String("name")) {
+                context = xml.readElementText();
+            } else if (xml.name() == QLatin1String("source")) {
+                source = xml.readElementText();
+            } else if (xml.name() == QLatin1String("translation")) {
+                const QString translation = xml.readElementText();
+                EXPECT_EQ(m_german.translate(context.toUtf8().constData(), source.toUtf8().constData()),
+                          translation)
+                    << context.toStdString() << ": " << source.toStdString();
+                ++messages;
+            }
+        }
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    }
+    EXPECT_GT(messages, 0);
+}
+
+TEST_F(ShippedGermanCatalogueTest, UnderAGermanHostTheDialogsShowTheirGermanCaptions)
+{
+    const QLocale locale = HostLanguageLocale();
+    EXPECT_EQ(locale.language(), QLocale::German);
+    ASSERT_TRUE(LoadTranslationCatalogue(m_german, locale, QStringLiteral("orvane")));
+    ASSERT_TRUE(QCoreApplication::installTranslator(&m_german));
+    {
+        HevKrUiDlgDescription description;
+        CmdDlgControlPoints qt(&description, nullptr, nullptr);
+        auto* tabs = qt.findChild<QTabWidget*>("tabWidget");
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_EQ(tabs->count(), 3);
+        EXPECT_EQ(tabs->tabText(0), QString::fromUtf8("Kontrollpunkte"));
+        EXPECT_EQ(tabs->tabText(1), QString::fromUtf8("Anpassung"));
+        EXPECT_EQ(tabs->tabText(2), QString::fromUtf8("Optionen"));
+    }
+    {
+        HevKrUiDlgDescription description;
+        CmdDlgControlPointsLite qt(&description, nullptr, nullptr);
+        auto* tabs = qt.findChild<QTabWidget*>("tabWidget");
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_EQ(tabs->count(), 2);
+        EXPECT_EQ(tabs->tabText(0), QString::fromUtf8("Kontrollpunkte"));
+        EXPECT_EQ(tabs->tabText(1), QString::fromUtf8("Optionen"));
+    }
+    {
+        HevKrUiDlgDescription description;
+        CmdDlgMatching qt(&description, nullptr, nullptr);
+        auto* repeat = qt.findChild<ZorUiQt::ZorToolButton*>("toolButtonMatchRepeat");
+        ASSERT_NE(repeat, nullptr);
+        EXPECT_EQ(repeat->toolTip(), QString::fromUtf8("Auswahl nach Anwenden wiederholen"));
+    }
+}
+
+TEST_F(ShippedGermanCatalogueTest, UnderAnEnglishHostTheDialogsKeepTheirEnglishCaptions)
+{
+    SetHostLanguageId(1033);
+    const QLocale locale = HostLanguageLocale();
+    EXPECT_EQ(locale.language(), QLocale::English);
+    // No English catalogue is shipped: the sources are the English texts.
+    EXPECT_FALSE(LoadTranslationCatalogue(m_german, locale, QStringLiteral("orvane")));
+    HevKrUiDlgDescription description;
+    CmdDlgControlPoints qt(&description, nullptr, nullptr);
+    auto* tabs = qt.findChild<QTabWidget*>("tabWidget");
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Control Points"));
+}
+
+}  // namespace
