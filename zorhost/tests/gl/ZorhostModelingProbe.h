@@ -1,0 +1,15 @@
+// What zorhost's control-point runs and their group probe share: the
+// probe's exports, by name and type. The probe is a module the run loads
+// after zorhost has loaded the plug-in; it is linked against ZorPlugin.so,
+// so it reads the group of the control-point dialog that plug-in runs.
+#pragma once
+
+// The value of that name in the group of the running control-point
+// modelling or matching command's dialog, read as an int or a bool. False
+// when no such command runs or its group holds no value of that name.
+extern "C" bool ZjnModelingGroupInt(const char* name, int& value);
+extern "C" bool ZjnModelingGroupBool(const char* name, bool& value);
+using ZjnModelingGroupIntFn = bool (*)(const char*, int&);
+using ZjnModelingGroupBoolFn = bool (*)(const char*, bool&);
+constexpr const char* kZjnModelingGroupIntName = "ZjnModelingGroupInt";
+constexpr const char* kZjnModelingGroupBoolName = "ZjnModelingGroupBool";
