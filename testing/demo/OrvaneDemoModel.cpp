@@ -533,6 +533,27 @@ ON_NurbsSurface PatchesPatch()
     return s;
 }
 
+// "PatchB", Patch's neighbour beyond x = kPatchX: its first row of control
+// points is Patch's last, its inner points raised by kPatchBRise.
+ON_NurbsSurface PatchesPatchB()
+{
+    using P = PatchesLayout;
+    ON_NurbsSurface s(3, false, 4, 4, 4, 4);
+    for (int dir = 0; dir < 2; ++dir)
+        for (int k = 0; k < 6; ++k) s.SetKnot(dir, k, k < 3 ? 0.0 : 1.0);
+    const ON_NurbsSurface patch = PatchesPatch();
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const bool inner = (i == 1 || i == 2) && (j == 1 || j == 2);
+            ON_3dPoint p(P::kPatchX + (P::kPatchBX1 - P::kPatchX) * i / 3.0, P::kPatchY * j / 3.0,
+                         inner ? P::kPatchBRise : 0.0);
+            // The shared boundary copied, not recomputed: the same doubles.
+            if (i == 0) patch.GetCV(3, j, p);
+            s.SetCV(i, j, p);
+        }
+    return s;
+}
+
 // Uniform clamped knots over [a, b] (the host's form, without the two
 // outermost) and the Greville abscissae of the control points on them.
 void UniformKnots(int order, int count, double a, double b, std::vector<double>& knots, std::vector<double>& greville)
@@ -630,6 +651,22 @@ ON_CurveOnSurface PatchesBentOnPatch()
     return ON_CurveOnSurface(uv, nullptr, patch.Duplicate());
 }
 
+// "CurveB": the cubic Bezier in the plane z = kCurveZ that starts at
+// Curve's end (its first control point is Curve's last).
+ON_NurbsCurve PatchesCurveB()
+{
+    using P = PatchesLayout;
+    ON_NurbsCurve c(3, false, 4, P::kCurveBCount);
+    for (int k = 0; k < 6; ++k) c.SetKnot(k, k < 3 ? 0.0 : 1.0);
+    const ON_NurbsCurve curve = PatchesCurve();
+    for (int i = 0; i < P::kCurveBCount; ++i) {
+        ON_3dPoint p(P::kCurveBXY[i][0], P::kCurveBXY[i][1], P::kCurveZ);
+        if (i == 0) curve.GetCV(curve.CVCount() - 1, p);
+        c.SetCV(i, p);
+    }
+    return c;
+}
+
 }  // namespace
 
 bool BuildPatchesDocument(CRhinoDoc& doc, std::string* error)
@@ -650,6 +687,15 @@ bool BuildPatchesDocument(CRhinoDoc& doc, std::string* error)
     const ON_CurveOnSurface bent = PatchesBentOnPatch();
     attrs.SetName(ON_wString(u"Bent"), true);
     if (!bent.IsValid() || !doc.AddCurveObject(bent, &attrs)) return Fail(error, "the bent curve was refused");
+    // The neighbours come last, so that the objects before them keep their
+    // places in the document.
+    ON_Brep patchB;
+    if (!patchB.NewFace(PatchesPatchB())) return Fail(error, "the second patch face was refused");
+    attrs.SetName(ON_wString(u"PatchB"), true);
+    if (!doc.AddBrepObject(patchB, &attrs)) return Fail(error, "the second patch was refused");
+    const ON_NurbsCurve curveB = PatchesCurveB();
+    attrs.SetName(ON_wString(u"CurveB"), true);
+    if (!curveB.IsValid() || !doc.AddCurveObject(curveB, &attrs)) return Fail(error, "the second curve was refused");
     FrameViews(doc);
     return true;
 }

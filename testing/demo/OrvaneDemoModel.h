@@ -298,7 +298,15 @@ bool WriteFlangeMatchPositionOnlyModel(const std::string& utf8_path, std::string
 //   (kCurveXY[i], kCurveZ), above Patch, on uniform clamped knots over [0, 1];
 // - "Bent", a curve on Patch: the parameter line v = kBentV, u in
 //   [0, kBentU], as a 2-D cubic of 4 evenly spaced control points on a copy
-//   of Patch's surface.
+//   of Patch's surface;
+// - "PatchB", Patch's neighbour: an untrimmed bicubic face of 4 x 4 control
+//   points evenly spaced over x in [kPatchX, kPatchBX1], y in [0, kPatchY],
+//   its four inner points at z = kPatchBRise; its control points at
+//   x = kPatchX are Patch's there point for point, so the two meet in
+//   position with a kink across the common boundary;
+// - "CurveB", a cubic NURBS curve of kCurveBCount control points at
+//   (kCurveBXY[i], kCurveZ) on clamped knots 0 and 1, starting at Curve's
+//   end.
 struct PatchesLayout {
     static constexpr double kPatchX = 60.0;
     static constexpr double kPatchY = 40.0;
@@ -316,10 +324,14 @@ struct PatchesLayout {
     static constexpr double kCurveXY[6][2] = {{5, 5}, {15, 30}, {25, 10}, {35, 35}, {45, 12}, {55, 32}};
     static constexpr double kBentV = 0.5;
     static constexpr double kBentU = 0.75;
+    static constexpr double kPatchBX1 = 120.0;
+    static constexpr double kPatchBRise = 3.0;
+    static constexpr int kCurveBCount = 4;
+    static constexpr double kCurveBXY[4][2] = {{55, 32}, {70, 22}, {85, 36}, {100, 26}};
 };
 
 bool BuildPatchesDocument(CRhinoDoc& doc, std::string* error = nullptr);
-// Opens a new document, builds the patch and the panel and saves them to
+// Opens a new document, builds the patches, the panel and the curves and saves them to
 // the path, as WritePostOnFloorModel does.
 bool WritePatchesModel(const std::string& utf8_path, std::string* error = nullptr);
 

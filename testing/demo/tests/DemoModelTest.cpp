@@ -678,14 +678,15 @@ double Simpson(const std::function<double(double)>& f, double a, double b, int n
 
 TEST_F(PatchesModel, BothFacesOnTheSurfacesLayerAndFramedInEveryView)
 {
-    // The two faces and the two curves of the polygon run.
-    ASSERT_EQ(m_doc->ObjectTable().size(), 4u);
+    // The two faces and the two curves of the polygon run, the neighbours
+    // "PatchB" and "CurveB" of the joined-net run.
+    ASSERT_EQ(m_doc->ObjectTable().size(), 6u);
     int surfaces = -1;
     for (int i = 0; i < m_doc->LayerTable().LayerCount(); ++i) {
         if (m_doc->LayerTable()[i].Name() == ON_wString(u"Surfaces")) surfaces = i;
     }
     ASSERT_GE(surfaces, 0);
-    for (const char16_t* name : {u"Patch", u"Panel"}) {
+    for (const char16_t* name : {u"Patch", u"Panel", u"PatchB"}) {
         const CRhinoObject* object = Named(*m_doc, name);
         ASSERT_NE(object, nullptr);
         EXPECT_EQ(object->Attributes().m_layer_index, surfaces);
@@ -814,6 +815,98 @@ TEST_F(PatchesModel, CurveLiesAbovePatchAndBentOnIt)
                           p.DistanceTo(s->PointAt(u, 0.5))});
     }
     EXPECT_LE(worst, 1e-12);
+}
+
+// "PatchB" Patch's neighbour: its control points over x in [60, 120] with
+// the first row Patch's last, bit for bit, so that the two boundary curves
+// are one (sampled), the normals across it differing (a kink); "CurveB"
+// starts where "Curve" ends. Neither reaches beyond the other objects'
+// box, so the views' framing, and with it every pixel of the older runs'
+// macros, stays as it was.
+TEST_F(PatchesModel, PatchBMeetsPatchWithAKinkAndCurveBStartsWhereCurveEnds)
+{
+    using P = orvane_demo::PatchesLayout;
+    const ON_Brep* patch = BrepNamed(u"Patch");
+    const ON_Brep* patchB = BrepNamed(u"PatchB");
+    ASSERT_NE(patch, nullptr);
+    ASSERT_NE(patchB, nullptr);
+    EXPECT_TRUE(patchB->IsValid());
+    ASSERT_EQ(patchB->m_F.Count(), 1);
+    ASSERT_EQ(patchB->m_F[0].LoopCount(), 1);
+    EXPECT_EQ(patchB->m_F[0].OuterLoop()->m_ti.Count(), 4);
+    const ON_NurbsSurface* a = ON_NurbsSurface::Cast(patch->m_S[patch->m_F[0].m_si]);
+    const ON_NurbsSurface* b = ON_NurbsSurface::Cast(patchB->m_S[patchB->m_F[0].m_si]);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(b->IsRational());
+    for (int dir = 0; dir < 2; ++dir) {
+        EXPECT_EQ(b->Order(dir), 4);
+        EXPECT_EQ(b->CVCount(dir), 4);
+        ASSERT_EQ(b->KnotCount(dir), 6);
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(b->Knot(dir, k), k < 3 ? 0.0 : 1.0) << dir << ' ' << k;
+    }
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            ON_3dPoint p;
+            ASSERT_TRUE(b->GetCV(i, j, p));
+            const bool inner = (i == 1 || i == 2) && (j == 1 || j == 2);
+            EXPECT_DOUBLE_EQ(p.x, 60.0 + 20.0 * i) << i << ' ' << j;
+            EXPECT_DOUBLE_EQ(p.y, 40.0 * j / 3.0) << i << ' ' << j;
+            EXPECT_EQ(p.z, inner ? P::kPatchBRise : 0.0) << i << ' ' << j;
+            if (i == 0) {
+                ON_3dPoint q;
+                ASSERT_TRUE(a->GetCV(3, j, q));
+                EXPECT_EQ(p, q) << "row point " << j << " is not Patch's";
+            }
+        }
+    }
+    // The common boundary: Patch at u = 1 and PatchB at u = 0 are one curve;
+    // across it Patch falls towards x = 60 and PatchB rises from it.
+    // The kink is largest at the middle (about 17 degrees) and fades towards
+    // the flat corners.
+    double gap = 0.0, smallestKink = 180.0, middleKink = 0.0;
+    for (int k = 0; k <= 40; ++k) {
+        const double v = k / 40.0;
+        gap = std::max(gap, a->PointAt(1.0, v).DistanceTo(b->PointAt(0.0, v)));
+        if (k == 0 || k == 40) continue;
+        ON_3dVector na = a->NormalAt(1.0, v), nb = b->NormalAt(0.0, v);
+        const double angle = std::acos(std::clamp(na * nb / (na.Length() * nb.Length()), -1.0, 1.0)) * 180.0 / M_PI;
+        smallestKink = std::min(smallestKink, angle);
+        if (k == 20) middleKink = angle;
+    }
+    EXPECT_EQ(gap, 0.0);
+    EXPECT_GT(smallestKink, 1.0);
+    EXPECT_GT(middleKink, 15.0);
+
+    const CRhinoObject* curveObject = Named(*m_doc, u"Curve");
+    const CRhinoObject* curveBObject = Named(*m_doc, u"CurveB");
+    ASSERT_NE(curveObject, nullptr);
+    ASSERT_NE(curveBObject, nullptr);
+    const ON_NurbsCurve* curve = ON_NurbsCurve::Cast(curveObject->Geometry());
+    const ON_NurbsCurve* curveB = ON_NurbsCurve::Cast(curveBObject->Geometry());
+    ASSERT_NE(curve, nullptr);
+    ASSERT_NE(curveB, nullptr);
+    EXPECT_EQ(curveB->Order(), 4);
+    ASSERT_EQ(curveB->CVCount(), P::kCurveBCount);
+    EXPECT_FALSE(curveB->IsRational());
+    for (int i = 0; i < P::kCurveBCount; ++i) {
+        ON_3dPoint p;
+        ASSERT_TRUE(curveB->GetCV(i, p));
+        EXPECT_EQ(p, ON_3dPoint(P::kCurveBXY[i][0], P::kCurveBXY[i][1], P::kCurveZ)) << i;
+    }
+    EXPECT_EQ(curveB->PointAtStart(), curve->PointAtEnd());
+    EXPECT_EQ(curveB->PointAtStart(), ON_3dPoint(55.0, 32.0, 10.0));
+
+    // The model's box is that of the objects the older runs framed.
+    ON_BoundingBox older, all;
+    for (const CRhinoObject* o : m_doc->ObjectTable()) {
+        ON_BoundingBox box;
+        ASSERT_TRUE(o->Geometry()->GetBoundingBox(box, false));
+        all.Union(box);
+        if (o != Named(*m_doc, u"PatchB") && o != curveBObject) older.Union(box);
+    }
+    EXPECT_EQ(all.m_min, older.m_min);
+    EXPECT_EQ(all.m_max, older.m_max);
 }
 
 TEST_F(PatchesModel, PanelIsTheFlatRectangleWithItsOuterAndInnerLoops)
