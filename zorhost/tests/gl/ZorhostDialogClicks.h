@@ -8,8 +8,10 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -24,6 +26,7 @@
 
 #include "ZorhostModelingProbe.h"
 #include "ZorhostWindowRun.h"
+#include "platform/host/document/rhinoSdkApp.h"
 
 namespace zorhost_test {
 
@@ -51,6 +54,21 @@ private:
     ZjnModelingGroupIntFn m_int = nullptr;
     ZjnModelingGroupBoolFn m_bool = nullptr;
 };
+
+// What follows a person's click before the next one: Qt's events and the
+// host's idle call, where the plug-in finishes what the click started.
+inline void ZdcSettle()
+{
+    QApplication::processEvents();
+    zh::App::RunIdle();
+}
+
+// A left click on the widget at that point, then the settling.
+inline void ZdcClick(QWidget* widget, const QPoint& at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+    ZdcSettle();
+}
 
 template <class W>
 W* ZdcWidget(QWidget& dialog, const char* name, const ZdcFault& fault)
@@ -94,17 +112,22 @@ inline void ZdcCheckShowsInt(QWidget& dialog, const ZdcGroup& group, const char*
               std::to_string(value));
 }
 
-// A click on the tab of the page of that name; false when there is none.
+// A click on the tab of the page of that name; false when there is none or
+// the dialog did not stay.
 inline bool ZdcClickTab(QWidget& dialog, const char* page, const ZdcFault& fault)
 {
-    auto* tabs = ZdcWidget<QTabWidget>(dialog, "tabWidget", fault);
+    QPointer<QTabWidget> tabs = ZdcWidget<QTabWidget>(dialog, "tabWidget", fault);
     QWidget* widget = dialog.findChild<QWidget*>(QString::fromLatin1(page));
     const int index = tabs && widget ? tabs->indexOf(widget) : -1;
     if (index < 0) {
         fault(std::string("no tab of the page ") + page);
         return false;
     }
-    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(index).center());
+    ZdcClick(tabs->tabBar(), tabs->tabBar()->tabRect(index).center());
+    if (!tabs) {
+        fault(std::string("a click on the tab of ") + page + " took the dialog away");
+        return false;
+    }
     if (tabs->currentIndex() != index) fault(std::string("a click on the tab of ") + page + " does not show it");
     return true;
 }
@@ -133,18 +156,18 @@ inline void ZdcClickButton(QAbstractButton& button)
         option.initFrom(box);
         at = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center();
     }
-    QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, at);
+    ZdcClick(&button, at);
 }
 
-// On the page of the check button (its tab clicked), two clicks on it: each
-// turns the group's bool over and the button shows it; the first page shown
-// again afterwards.
+// On the page of the check button (its tab clicked; none for a dialog
+// without pages), two clicks on it: each turns the group's bool over and
+// the button shows it; the first page shown again afterwards.
 inline void ZdcClickCheckTwice(QWidget& dialog, const ZdcGroup& group, const char* widget, const char* name,
                                const char* page, const ZdcFault& fault)
 {
     auto* button = ZdcWidget<QAbstractButton>(dialog, widget, fault);
     bool before = false;
-    if (!button || !ZdcClickTab(dialog, page, fault)) return;
+    if (!button || (page && !ZdcClickTab(dialog, page, fault))) return;
     if (!group.Bool(name, before)) fault(std::string("the group holds no ") + name);
     for (int click = 1; click <= 2; ++click) {
         ZdcClickButton(*button);
@@ -156,28 +179,49 @@ inline void ZdcClickCheckTwice(QWidget& dialog, const ZdcGroup& group, const cha
                   std::to_string(value) + " and the button " + std::to_string(button->isChecked()) + ", not " +
                   std::to_string(wanted));
     }
-    if (auto* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("tabWidget")))
-        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(0).center());
+    auto* tabs = page ? dialog.findChild<QTabWidget*>(QStringLiteral("tabWidget")) : nullptr;
+    if (tabs) ZdcClick(tabs->tabBar(), tabs->tabBar()->tabRect(0).center());
 }
 
-// Two clicks on a tool button bound with a combo box to one int: the first
-// writes `first` into the group and the combo box shows it, the second
-// gives back `second`.
+// Two clicks on a tool button bound with a combo box to one int (the
+// button down for one value, up for another): each click writes the value
+// of the button's new state into the group and the combo box shows it.
+// When the value was neither, the combo box is set back to it afterwards,
+// which the group must take too.
 inline void ZdcClickToolTwice(QWidget& dialog, const ZdcGroup& group, const char* widget, const char* combo,
-                              const char* name, int first, int second, const ZdcFault& fault)
+                              const char* name, const ZdcFault& fault)
 {
     auto* button = ZdcWidget<QAbstractButton>(dialog, widget, fault);
     auto* box = ZdcWidget<QComboBox>(dialog, combo, fault);
+    int before = -1000;
     if (!button || !box) return;
-    for (int click = 1; click <= 2; ++click) {
+    if (!group.Int(name, before)) fault(std::string("the group holds no ") + name);
+    if (ZdcComboValue(*box) != before)
+        fault(std::string(combo) + " shows " + std::to_string(ZdcComboValue(*box)) + " for " + name + " " +
+              std::to_string(before));
+    int values[2] = {-1000, -1000};
+    for (int click = 0; click < 2; ++click) {
+        const bool wasDown = button->isChecked();
         ZdcClickButton(*button);
-        const int wanted = click == 1 ? first : second;
-        int value = -1000;
-        group.Int(name, value);
-        if (value != wanted || ZdcComboValue(*box) != wanted)
-            fault(std::string("click ") + std::to_string(click) + " on " + widget + " leaves " + name + " " +
-                  std::to_string(value) + " and " + combo + " showing " + std::to_string(ZdcComboValue(*box)) +
-                  ", not " + std::to_string(wanted));
+        group.Int(name, values[click]);
+        if (button->isChecked() == wasDown)
+            fault(std::string("click ") + std::to_string(click + 1) + " on " + widget + " does not turn it over");
+        if (ZdcComboValue(*box) != values[click])
+            fault(std::string("after click ") + std::to_string(click + 1) + " on " + widget + " " + name + " is " +
+                  std::to_string(values[click]) + " and " + combo + " shows " + std::to_string(ZdcComboValue(*box)));
+    }
+    if (values[0] == values[1] || values[0] == -1000)
+        fault(std::string("the clicks on ") + widget + " write " + std::to_string(values[0]) + " and " +
+              std::to_string(values[1]) + " into " + name);
+    if (values[1] != before) {
+        const int index = box->findData(before, Qt::UserRole);
+        if (index >= 0) box->setCurrentIndex(index);
+        ZdcSettle();
+        int now = -1000;
+        group.Int(name, now);
+        if (index < 0 || now != before)
+            fault(std::string(combo) + " set back to " + std::to_string(before) + " leaves " + name + " " +
+                  std::to_string(now));
     }
 }
 

@@ -63,7 +63,7 @@ struct ZjlRun {
     int exitCode = -1;
     std::vector<std::string> faults;
     std::string figures;
-    bool shown = false, clicked = false, edited = false;
+    bool opened = false, shown = false, clicked = false, edited = false;
     int drags = 0;
 };
 
@@ -94,9 +94,10 @@ ZjlRun ZjlRunTheMacro(const QString& folder)
             if (original.count[0] != 4 || original.count[1] != 4) fault("the model has no Patch of 4 x 4 points");
         }
         const bool left = item.kind == zh::InputKind::Mouse && item.mouseButton == zh::MouseButton::Left;
-        if (what == "set MeshSymmetry=0") {
+        if (what == "set MeshSymmetry=\"0\"") {
             // The reduced dialog shows, and it shows the symmetry the
             // dialog switched on for the mirror-symmetric patch.
+            run.opened = true;
             QWidget* dialog = zorhost_test::ZwrShownDialog("CmdDlgControlPointsLite");
             if (!dialog) fault("ZorModeling in the reduced mode shows no CmdDlgControlPointsLite");
             if (zorhost_test::ZwrShownDialog("CmdDlgControlPoints"))
@@ -119,7 +120,7 @@ ZjlRun ZjlRunTheMacro(const QString& folder)
                 zorhost_test::ZdcClickCheckTwice(*dialog, group, "checkButtonMeshOrderVisible", "MeshOrderVisible",
                                                  "tabOptions", fault);
                 zorhost_test::ZdcClickToolTwice(*dialog, group, "toolButtonMeshModeAlong", "comboBoxMeshModeAlong",
-                                                "MeshModeAlongDlg", 0, 1, fault);
+                                                "MeshModeAlongDlg", fault);
             }
         }
         if (left && item.mouseAction == zh::MouseAction::Down) {
@@ -163,6 +164,7 @@ ZjlRun ZjlRunTheMacro(const QString& folder)
     run.exitCode = host.Exec();
     zorhost_test::ZmrStopListening(pending);
     for (std::size_t i = logged; i < zh::InputLog().size(); ++i) fault("logged: " + zh::InputLog()[i]);
+    if (!run.opened) fault("the dialog was not looked at when it opened");
     if (!run.shown) fault("the net was not shown");
     if (!run.clicked) fault("the dialog's widgets were not clicked");
     if (run.drags != 1) fault("the macro made " + std::to_string(run.drags) + " drags, not one");
