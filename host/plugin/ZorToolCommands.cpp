@@ -57,8 +57,8 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"Blend", MakerOf<RynBlendCmd>(u"Blend"));
     offer(u"BlendCrv", MakerOf<RynBlendCrvCmd>(u"BlendCrv"));
     offer(u"Flange", MakerOf<RynFlangeCmd>(u"Flange"));
-    // Matching is built but not offered: it needs the joined nets first.
     offer(u"Modeling", MakerOf<RynModelingCmdCmd>(u"Modeling"));
+    offer(u"Matching", MakerOf<RynMatchingCmd>(u"Matching"));
     return offered;
 }
 

@@ -61,6 +61,13 @@ void HevKrUI3DSupportHandle::UpdateFromValue(HevKrParValue* value) {
             Krx3DPoint p;
             access.GetPoint(p);
             tool.OnSupportPoint(name, p, m_index);
+        } else if (m_kind == kAxis && value->GetKind() == HevKrParKindFrame) {
+            // A frame stores its normal and x axis before its origin: the
+            // axis it stands for is the origin and the x axis.
+            Krx3DPoint p;
+            Krx3DVector d;
+            access.GetPointAndDirection(p, d);
+            tool.OnSupportAxis(name, p, d, m_index);
         } else if (m_kind == kAxis) {
             std::vector<Krx3DPoint> points;
             access.GetPoints(points);

@@ -36,6 +36,8 @@
 #include "platform/host/ui/rhinoSdkCommandManager.h"
 #include "platform/host/ui/rhinoSdkPlugIn.h"
 #include "platform/host/ui/zh_input.h"
+#include "interaction/commands/HevKrCommand.h"
+#include "interaction/commands/HevKrCommandStarter.h"
 #include "platform/host/ui/zh_macro.h"
 #include "testing/OrvaneDocumentBytes.h"
 #include "testing/e2e/E2eGolden.h"
@@ -131,14 +133,29 @@ TEST(FlangeMatchHighlightsRun, APatchMatchedInPositionOnlyBreaksTheStripesAtItsE
     EXPECT_EXIT(FmhRunChild(FmhChecks::PositionOnly), ::testing::ExitedWithCode(0), "");
 }
 
-// The matching has no command of its own yet: typed, it says so and
-// answers failure.
+// The matching has its command now: typed, it starts the matching command
+// with its dialog and says nothing about not being available; Cancel ends
+// it.
 [[noreturn]] void FmhCommandsChild()
 {
-    orvane_e2e::E2eCommandsSayChild({{u"ZorMatching", u"Matching: not available yet\n"}});
+    orvane_e2e::E2eReport report;
+    orvane_e2e::E2eToolsPlugIn plugIn;
+    const zh::LoadedPlugIn& loaded = zh::LoadPlugIn(plugIn);
+    report.Check(loaded.loaded, "the plug-in did not load: " + loaded.error);
+    zh::App::ClearPrintedTexts();
+    // The dialog's Cancel is taken only when the command runs on its dialog.
+    const size_t logStart = zh::InputLog().size();
+    report.Check(zh::RunMacro("!ZorMatching\ndialog Cancel\n", "matching"),
+                 "ZorMatching and its dialog's Cancel logged:\n" + orvane_e2e::E2eLogSince(logStart));
+    for (const std::u16string& printed : zh::App::PrintedTexts())
+        report.Check(printed.find(u"not available yet") == std::u16string::npos,
+                     "ZorMatching printed \"" + zh::Utf16ToUtf8(printed) + "\"");
+    report.Check(!HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Matching")),
+                 "Cancel did not end the matching command");
+    orvane_e2e::E2eFinish(report);
 }
 
-TEST(FlangeMatchHighlightsRun, TheMatchingCommandIsNotAvailableYet)
+TEST(FlangeMatchHighlightsRun, TheMatchingCommandStartsWithItsDialog)
 {
     EXPECT_EXIT(FmhCommandsChild(), ::testing::ExitedWithCode(0), "");
 }

@@ -154,15 +154,14 @@ TEST(ProfileSweepHighlightsRun, AnUnmatchedMiddlePatchBreaksTheStripesAtItsSides
     EXPECT_EXIT(PshRunChild(PshChecks::Unmatched), ::testing::ExitedWithCode(0), "");
 }
 
-// The profile and the matching have no command of their own yet: typed,
-// each says so and answers failure.
+// The profile has no command of its own yet: typed, it says so and answers
+// failure. (The matching has its command: FlangeMatchHighlightsRunTest.)
 [[noreturn]] void PshCommandsChild()
 {
-    orvane_e2e::E2eCommandsSayChild(
-        {{u"ZorProfile", u"Profile: not available yet\n"}, {u"ZorMatching", u"Matching: not available yet\n"}});
+    orvane_e2e::E2eCommandsSayChild({{u"ZorProfile", u"Profile: not available yet\n"}});
 }
 
-TEST(ProfileSweepHighlightsRun, TheProfileAndMatchingCommandsAreNotAvailableYet)
+TEST(ProfileSweepHighlightsRun, TheProfileCommandIsNotAvailableYet)
 {
     EXPECT_EXIT(PshCommandsChild(), ::testing::ExitedWithCode(0), "");
 }

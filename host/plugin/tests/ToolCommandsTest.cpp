@@ -1,5 +1,5 @@
 // The built tools reach the host commands: "Fillet", "EdgeFillet",
-// "Highlights", "Blend", "BlendCrv", "Flange" and "Modeling" are offered to
+// "Highlights", "Blend", "BlendCrv", "Flange", "Modeling" and "Matching" are offered to
 // the tool launcher and start their command objects through the starter;
 // every other tool stays "not available" and starts nothing.
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ protected:
     void TearDown() override {
         CommandFixture::TearDown();
         for (const char16_t* name :
-             {u"Fillet", u"EdgeFillet", u"Highlights", u"Blend", u"BlendCrv", u"Flange", u"Modeling"}) {
+             {u"Fillet", u"EdgeFillet", u"Highlights", u"Blend", u"BlendCrv", u"Flange", u"Modeling", u"Matching"}) {
             UnregisterToolCreator(name);
         }
         // The highlight tool left its entry in the shading state.
@@ -40,10 +40,7 @@ protected:
 TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
     const std::vector<std::u16string> offered = ZorRegisterToolCommands();
     EXPECT_EQ(offered, (std::vector<std::u16string>{u"Fillet", u"EdgeFillet", u"Highlights", u"Blend", u"BlendCrv",
-                                                    u"Flange", u"Modeling"}));
-    // Matching is built but waits for the joined nets: not offered.
-    EXPECT_FALSE(HasToolCreator(u"Matching"));
-    EXPECT_FALSE(ZorLaunchTool(u"Matching", HevKrWString(u"label"), nullptr));
+                                                    u"Flange", u"Modeling", u"Matching"}));
     // Offering twice keeps the first offers.
     EXPECT_TRUE(ZorRegisterToolCommands().empty());
 
@@ -58,6 +55,7 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"BlendCrv", [](const HevKrCommand* c) { return HevKrIsA<RynBlendCrvCmd>(c); }},
         {u"Flange", [](const HevKrCommand* c) { return HevKrIsA<RynFlangeCmd>(c); }},
         {u"Modeling", [](const HevKrCommand* c) { return HevKrIsA<RynModelingCmdCmd>(c); }},
+        {u"Matching", [](const HevKrCommand* c) { return HevKrIsA<RynMatchingCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
@@ -84,27 +82,32 @@ TEST_F(ToolCommandsTest, EveryOtherRowIsNotAvailable) {
     EXPECT_TRUE(HevKrCommandStarter::Instance().GetRunningNames().empty());
 }
 
-TEST_F(ToolCommandsTest, ZorModelingStartsTheModellingCommandAndZorMatchingIsNotAvailableYet) {
+TEST_F(ToolCommandsTest, ZorModelingAndZorMatchingStartTheirCommands) {
     SetPlugInUuid(kZorPlugInGuid);
     RegisterCommands();
     ZorRegisterToolCommands();
     ZorInstallToolLauncher();
-    zh::App::ClearPrintedTexts();
-    EXPECT_EQ(zh::RunCommandByName(u"ZorModeling"), CRhinoCommand::success);
-    const HevKrRefPtr<HevKrCommand> running = HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Modeling"));
-    ASSERT_TRUE(running);
-    EXPECT_TRUE(HevKrIsA<RynModelingCmdCmd>(running.Get()));
-    for (const std::u16string& printed : zh::App::PrintedTexts()) {
-        EXPECT_EQ(printed.find(u"not available yet"), std::u16string::npos) << std::string(printed.begin(), printed.end());
+    const struct {
+        const char16_t* command;
+        const char16_t* name;
+        bool (*isRight)(const HevKrCommand*);
+    } commands[] = {
+        {u"ZorModeling", u"Modeling", [](const HevKrCommand* c) { return HevKrIsA<RynModelingCmdCmd>(c); }},
+        {u"ZorMatching", u"Matching", [](const HevKrCommand* c) { return HevKrIsA<RynMatchingCmd>(c); }},
+    };
+    for (const auto& c : commands) {
+        zh::App::ClearPrintedTexts();
+        EXPECT_EQ(zh::RunCommandByName(c.command), CRhinoCommand::success);
+        const HevKrRefPtr<HevKrCommand> running = HevKrCommandStarter::Instance().FindCommand(HevKrWString(c.name));
+        ASSERT_TRUE(running);
+        EXPECT_TRUE(c.isRight(running.Get()));
+        for (const std::u16string& printed : zh::App::PrintedTexts()) {
+            EXPECT_EQ(printed.find(u"not available yet"), std::u16string::npos)
+                << std::string(printed.begin(), printed.end());
+        }
+        HevKrCommandStarter::Instance().EndCommand(HevKrWString(c.name), true);
+        zh::App::RunIdle();
     }
-    HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"Modeling"), true);
-    zh::App::RunIdle();
-
-    zh::App::ClearPrintedTexts();
-    EXPECT_EQ(zh::RunCommandByName(u"ZorMatching"), CRhinoCommand::failure);
-    ASSERT_EQ(zh::App::PrintedTexts().size(), 1u);
-    EXPECT_EQ(zh::App::PrintedTexts()[0], u"Matching: not available yet\n");
-    EXPECT_FALSE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Matching")));
     ZorRemoveToolLauncher();
 }
 

@@ -168,6 +168,23 @@ TEST_F(SmallTools, TheArrowFollowsThePositionAndAReversedToolPointsBack) {
     }
 }
 
+// A tool placed by a frame (a split's action position) stands at the
+// frame's origin and points along its x axis, not at the numbers the frame
+// stores first (its normal).
+TEST_F(SmallTools, AnArrowPlacedByAFrameStandsAtItsOriginAlongItsXAxis) {
+    auto position = SmallToolsValue(*group, u"SplitActionPos", HevKrParKindFrame);
+    // Normal +z, x axis (0.6, 0.8, 0), origin (4, 5, 6).
+    position->SetDoubles({0.0, 0.0, 1.0, 0.6, 0.8, 0.0, 4.0, 5.0, 6.0});
+    const auto tool = HevKrMakeRef<SmallToolsActionTool>(HevKrWString(u"Flag"), HevKrWString(u"SplitActionPos"), true);
+    Attach(tool.Get());
+    auto* arrow = dynamic_cast<HevKrUI3DArrowHandleRep*>(tool->GetActionRep());
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(tool->GetPosition(), Krx3DPoint(4, 5, 6));
+    EXPECT_NEAR((arrow->GetArrowDirection() - Krx3DVector(0.6, 0.8, 0.0)).Length(), 0.0, 1e-12);
+    root->RemoveChild(tool.Get());
+    tool->Disconnect();
+}
+
 TEST_F(SmallTools, ActionOptionsAppendReplaceAndChooseByValue) {
     auto option = SmallToolsValue(*group, u"BlendMode", HevKrParKindInt);
     const auto tool = HevKrMakeRef<HevKrUI3DActionOptionTool>(HevKrString("ModeTool"), HevKrWString(u"Flag"),
