@@ -1,0 +1,211 @@
+// zorhost's window code and the plug-in in this process play the joined
+// nets and matching macro (testing/macros/joined-nets-matching.zhm) on
+// patches.zh3dm as a person would: under xvfb-run with Mesa's software
+// renderer, a 1024 x 768 window whose Top view (511 x 314 pixels) is made
+// active. ZorModeling runs on its real Qt dialog "CmdDlgControlPoints"
+// (type 7): "Patch", "PatchB" and the two curves picked, joining switched
+// on, the shared row and the curves' joint dragged, OK; undone and redone;
+// ZorMatching on its real Qt dialog "CmdDlgMatching" (type 8) matches
+// PatchB onto Patch with continuity 1; ZorModeling splits Patch; the model
+// saved and reopened.
+//
+// The dialogs' binding is shown both ways on their widgets: what the
+// macro's `set` items write into the group shows in the check buttons, and
+// QTest clicks on the tabs, check buttons and the along law's button write
+// the group (read through a probe linked against the plug-in) and move the
+// combo box bound to the same value; each click that changes a value is
+// taken back before the macro goes on. The document is read directly: the
+// bytes around the undo, the redo and the reopen. Nothing is logged. The
+// pictures against testing/golden/joined-nets-matching-*.png. Without a
+// display it fails.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ZorhostDialogClicks.h"
+#include "ZorhostMacroRun.h"
+#include "ZorhostWindowRun.h"
+#include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/document/rhinoSdkDoc.h"
+#include "platform/host/ui/zh_input.h"
+#include "platform/host/ui/zh_macro.h"
+#include "testing/OrvaneDocumentBytes.h"
+#include "zorhost/Host.h"
+
+namespace {
+
+// The macro's screenshots and the goldens they are compared with.
+struct ZjmShot {
+    const char* shot;
+    const char* golden;
+};
+constexpr ZjmShot kZjmShots[] = {
+    {"joined-nets-shown", "joined-nets-matching-shown"},
+    {"joined", "joined-nets-matching-joined"},
+    {"joined-nets-edited", "joined-nets-matching-edited"},
+    {"matched", "joined-nets-matching-matched"},
+    {"joined-nets-split-tool", "joined-nets-matching-split-tool"},
+    {"joined-nets-split", "joined-nets-matching-split"},
+};
+
+struct ZjmRun {
+    int exitCode = -1;
+    std::vector<std::string> faults;
+    std::string figures;
+    bool modelling = false, clicked = false, matching = false, matchClicked = false, splitting = false;
+    bool edited = false, undone = false, redone = false, reopened = false;
+};
+
+// The full dialog of the command shows and the other dialogs of the
+// control-point commands do not.
+QWidget* ZjmOnlyDialog(const char* name, const std::string& when, const zorhost_test::ZdcFault& fault)
+{
+    QWidget* dialog = zorhost_test::ZwrShownDialog(name);
+    if (!dialog) fault(when + ": no Qt dialog " + name + " shows");
+    for (const char* other : {"CmdDlgControlPoints", "CmdDlgControlPointsLite", "CmdDlgMatching"}) {
+        if (std::string(other) != name && zorhost_test::ZwrShownDialog(other))
+            fault(when + ": the dialog " + other + " shows too");
+    }
+    return dialog;
+}
+
+ZjmRun ZjmRunTheMacro(const QString& folder)
+{
+    ZjmRun run;
+    const zorhost::HostOptions options =
+        zorhost_test::ZwrRunOptions(folder, "patches.zh3dm", ZH_JOINED_NETS_MATCHING_MACRO);
+    zorhost::Host host(*qApp, options);
+    if (!host.Start()) {
+        run.exitCode = host.Exec();
+        return run;
+    }
+    auto fault = [&run](const std::string& text) { run.faults.push_back(text); };
+    const zorhost_test::ZdcGroup group(fault);
+    const std::size_t logged = zh::InputLog().size();
+    std::map<std::string, std::string> opened, edited, beforeSave;
+    int undoSteps = 0, commands = 0;
+    bool saved = false, shown = false;
+    std::function<void(CRhinoDoc&)> pending;
+    zorhost_test::ZmrListen(pending, [&](CRhinoDoc* doc, const zh::InputItem& item, const std::string& what) {
+        if (opened.empty()) {
+            opened = orvane_test::ObjectBytes(*doc);
+            undoSteps = doc->UndoRecordCount();
+        }
+        if (what == "!ZorModeling" || what == "!ZorMatching") ++commands;
+        if (what == "set MeshSymmetry=\"0\"" && commands == 1) {
+            run.modelling = ZjmOnlyDialog("CmdDlgControlPoints", "ZorModeling", fault) != nullptr;
+        } else if (what == "screenshot joined-nets-shown") {
+            // The macro's `set` items show in the dialog's check buttons.
+            shown = true;
+            if (QWidget* dialog = ZjmOnlyDialog("CmdDlgControlPoints", "with the joined net", fault)) {
+                zorhost_test::ZdcCheckShowsBool(*dialog, group, "checkButtonMeshSymmetry", "MeshSymmetry", false, fault);
+                zorhost_test::ZdcCheckShowsBool(*dialog, group, "checkButtonCtrlPtMeshGlobal", "CtrlPtMeshGlobal", true,
+                                                fault);
+            }
+        } else if (shown && !run.clicked && item.kind == zh::InputKind::Mouse) {
+            // Before the first drag: QTest clicks on the full dialog.
+            run.clicked = true;
+            if (QWidget* dialog = ZjmOnlyDialog("CmdDlgControlPoints", "before the drag", fault)) {
+                zorhost_test::ZdcClickTabs(*dialog, group, {{"tabOptions", 1}, {"tabControlPoints", 2}},
+                                           fault);
+                zorhost_test::ZdcClickCheckTwice(*dialog, group, "checkButtonMeshOrderVisible", "MeshOrderVisible",
+                                                 "tabOptions", fault);
+                zorhost_test::ZdcClickToolTwice(*dialog, group, "toolButtonMeshModeAlong", "comboBoxMeshModeAlong",
+                                                "MeshModeAlongDlg", fault);
+            }
+        } else if (what == "screenshot joined-nets-edited") {
+            run.edited = true;
+            if (zorhost_test::ZwrShownDialog("CmdDlgControlPoints")) fault("the control points dialog stays after OK");
+            edited = orvane_test::ObjectBytes(*doc);
+            if (edited.size() != opened.size()) fault("OK left " + std::to_string(edited.size()) + " objects");
+            if (doc->UndoRecordCount() != undoSteps + 1)
+                fault("the command left " + std::to_string(doc->UndoRecordCount() - undoSteps) + " undo steps, not one");
+        } else if (what == "!_Undo") {
+            pending = [&](CRhinoDoc& d) {
+                run.undone = true;
+                if (orvane_test::ObjectBytes(d) != opened)
+                    fault("one undo does not give back all four objects' bytes from before the command");
+            };
+        } else if (what == "!_Redo") {
+            pending = [&](CRhinoDoc& d) {
+                run.redone = true;
+                if (orvane_test::ObjectBytes(d) != edited) fault("one redo does not bring back the edited bytes");
+            };
+        } else if (what == "set MatchContinuity=\"1\"") {
+            run.matching = ZjmOnlyDialog("CmdDlgMatching", "ZorMatching", fault) != nullptr;
+        } else if (what == "dialog Apply" && !run.matchClicked) {
+            // The continuity the macro set shows; a check button clicked
+            // twice writes the group and gives it back.
+            run.matchClicked = true;
+            if (QWidget* dialog = ZjmOnlyDialog("CmdDlgMatching", "before Apply", fault)) {
+                int continuity = -1;
+                if (!group.Int("MatchContinuity", continuity) || continuity != 1)
+                    fault("MatchContinuity is " + std::to_string(continuity) + " before Apply, not 1");
+                zorhost_test::ZdcClickCheckTwice(*dialog, group, "checkButtonMatchAngle", "MatchPlaneMatching", nullptr,
+                                                 fault);
+            }
+        } else if (what == "screenshot matched") {
+            if (zorhost_test::ZwrShownDialog("CmdDlgMatching")) fault("the matching dialog stays after OK");
+        } else if (what == "screenshot joined-nets-split-tool") {
+            run.splitting = ZjmOnlyDialog("CmdDlgControlPoints", "the split", fault) != nullptr;
+        } else if (what.rfind("!_SaveAs", 0) == 0) {
+            saved = true;
+            beforeSave = orvane_test::ObjectBytes(*doc);
+        } else if (what.rfind("!_Open", 0) == 0) {
+            pending = [&](CRhinoDoc& d) {
+                run.reopened = true;
+                if (orvane_test::ObjectBytes(d) != beforeSave)
+                    fault("the reopened objects' ids or bytes differ from the saved ones");
+            };
+        }
+    });
+    run.exitCode = host.Exec();
+    zorhost_test::ZmrStopListening(pending);
+    for (std::size_t i = logged; i < zh::InputLog().size(); ++i) fault("logged: " + zh::InputLog()[i]);
+    if (!run.modelling || !run.clicked) fault("ZorModeling did not run on its Qt dialog");
+    if (!run.matching || !run.matchClicked) fault("ZorMatching did not run on its Qt dialog");
+    if (!run.splitting) fault("the split did not run on the control points dialog");
+    if (!run.edited) fault("the joined edit did not end with OK");
+    if (!run.undone || !run.redone) fault("the undo and redo did not run");
+    if (!saved || !run.reopened) fault("the macro did not save and reopen the model");
+    host.Shutdown();
+    return run;
+}
+
+TEST(ZorhostJoinedNetsMatchingRun, TheJoinedNetsAndMatchingMacroPlaysInZorhostThroughTheRealQtDialogs)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path();
+    // As scripts/run.sh --demo leaves the options.
+    ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPrepareWindowRun(folder, "HevKrFeatureCreationMode=\"2\"\r\n"));
+    ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrWriteModel(folder, "--patches", "patches.zh3dm"));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    const ZjmRun run = ZjmRunTheMacro(folder);
+    QDir::setCurrent(before);
+    EXPECT_EQ(run.exitCode, 0) << "the script failed or zorhost did not start (see the output above)";
+    for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
+    std::printf("%s", run.figures.c_str());
+    for (const ZjmShot& shot : kZjmShots) {
+        const QImage image =
+            QImage(folder + "/shots/" + shot.shot + ".png").convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(image.isNull()) << "no picture " << shot.shot;
+        ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGolden(image, shot.golden));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return zorhost_test::ZwrRunGlTests(argc, argv);
+}
