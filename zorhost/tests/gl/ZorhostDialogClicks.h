@@ -41,16 +41,27 @@ public:
         const auto ints = ZwrLoadProbe<ZjnModelingGroupIntFn>(ZH_MODELING_PROBE, kZjnModelingGroupIntName, "the group probe");
         const auto bools =
             ZwrLoadProbe<ZjnModelingGroupBoolFn>(ZH_MODELING_PROBE, kZjnModelingGroupBoolName, "the group probe");
-        if (!ints.fault.empty()) fault(ints.fault);
-        if (!bools.fault.empty()) fault(bools.fault);
+        const auto types =
+            ZwrLoadProbe<ZjnModelingDialogTypeFn>(ZH_MODELING_PROBE, kZjnModelingDialogTypeName, "the group probe");
+        for (const std::string* why : {&ints.fault, &bools.fault, &types.fault}) {
+            if (!why->empty()) fault(*why);
+        }
         m_int = ints.check;
         m_bool = bools.check;
+        m_type = types.check;
     }
 
     bool Int(const char* name, int& value) const { return m_int && m_int(name, value); }
     bool Bool(const char* name, bool& value) const { return m_bool && m_bool(name, value); }
+    // The running command's dialog type; -1 when none runs.
+    int DialogType() const
+    {
+        int type = -1;
+        return m_type && m_type(type) ? type : -1;
+    }
 
 private:
+    ZjnModelingDialogTypeFn m_type = nullptr;
     ZjnModelingGroupIntFn m_int = nullptr;
     ZjnModelingGroupBoolFn m_bool = nullptr;
 };

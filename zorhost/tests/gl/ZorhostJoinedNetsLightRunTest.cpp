@@ -102,6 +102,7 @@ ZjlRun ZjlRunTheMacro(const QString& folder)
             if (!dialog) fault("ZorModeling in the reduced mode shows no CmdDlgControlPointsLite");
             if (zorhost_test::ZwrShownDialog("CmdDlgControlPoints"))
                 fault("ZorModeling in the reduced mode shows the full CmdDlgControlPoints");
+            if (group.DialogType() != 7) fault("ZorModeling runs a dialog of type " + std::to_string(group.DialogType()));
             if (dialog) zorhost_test::ZdcCheckShowsBool(*dialog, group, "checkButtonMeshSymmetry", "MeshSymmetry", true, fault);
         } else if (what == "screenshot joined-nets-light") {
             run.shown = true;

@@ -102,6 +102,7 @@ ZjmRun ZjmRunTheMacro(const QString& folder)
         if (what == "!ZorModeling" || what == "!ZorMatching") ++commands;
         if (what == "set MeshSymmetry=\"0\"" && commands == 1) {
             run.modelling = ZjmOnlyDialog("CmdDlgControlPoints", "ZorModeling", fault) != nullptr;
+            if (group.DialogType() != 7) fault("ZorModeling runs a dialog of type " + std::to_string(group.DialogType()));
         } else if (what == "screenshot joined-nets-shown") {
             // The macro's `set` items show in the dialog's check buttons.
             shown = true;
@@ -141,6 +142,7 @@ ZjmRun ZjmRunTheMacro(const QString& folder)
             };
         } else if (what == "set MatchContinuity=\"1\"") {
             run.matching = ZjmOnlyDialog("CmdDlgMatching", "ZorMatching", fault) != nullptr;
+            if (group.DialogType() != 8) fault("ZorMatching runs a dialog of type " + std::to_string(group.DialogType()));
         } else if (what == "dialog Apply" && !run.matchClicked) {
             // The continuity the macro set shows; a check button clicked
             // twice writes the group and gives it back.
@@ -156,6 +158,7 @@ ZjmRun ZjmRunTheMacro(const QString& folder)
             if (zorhost_test::ZwrShownDialog("CmdDlgMatching")) fault("the matching dialog stays after OK");
         } else if (what == "screenshot joined-nets-split-tool") {
             run.splitting = ZjmOnlyDialog("CmdDlgControlPoints", "the split", fault) != nullptr;
+            if (group.DialogType() != 7) fault("the split runs a dialog of type " + std::to_string(group.DialogType()));
         } else if (what.rfind("!_SaveAs", 0) == 0) {
             saved = true;
             beforeSave = orvane_test::ObjectBytes(*doc);

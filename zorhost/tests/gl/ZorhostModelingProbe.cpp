@@ -13,11 +13,12 @@
 #include "model/features/HevKrFeatureDefinition.h"
 #include "interaction/commands/HevKrCommandStarter.h"
 #include "interaction/commands/HevKrUIDialogModel.h"
+#include "interaction/dialogs/RynModelingCmdDlg.h"
 #include "model/parameters/HevKrParUI.h"
 
 namespace {
 
-HevKrParUI* ZjnRunningGroup()
+RynModelingCmdDlg* ZjnRunningDialog()
 {
     for (const HevKrWString& name : HevKrCommandStarter::Instance().GetRunningNames()) {
         HevKrRefPtr<HevKrCommand> running = HevKrCommandStarter::Instance().FindCommand(name);
@@ -25,10 +26,15 @@ HevKrParUI* ZjnRunningGroup()
         std::string key;
         if (!running || !running->GetFeatureTypeNames(type, key)) continue;
         if (type != HevKrWString(u"HevKrXModelingCmd") && type != HevKrWString(u"HevKrXMatching")) continue;
-        auto* dialog = dynamic_cast<HevKrUIDialogModel*>(running->GetDialog());
-        if (dialog && dialog->GetGroup()) return dialog->GetGroup();
+        if (auto* dialog = dynamic_cast<RynModelingCmdDlg*>(running->GetDialog())) return dialog;
     }
     return nullptr;
+}
+
+HevKrParUI* ZjnRunningGroup()
+{
+    RynModelingCmdDlg* dialog = ZjnRunningDialog();
+    return dialog ? dialog->GetGroup() : nullptr;
 }
 
 HevKrWString ZjnName(const char* name)
@@ -53,5 +59,13 @@ extern "C" __attribute__((visibility("default"))) bool ZjnModelingGroupBool(cons
     HevKrParUI* group = ZjnRunningGroup();
     if (!group || !group->GetValue(ZjnName(name))) return false;
     value = group->GetBool(ZjnName(name));
+    return true;
+}
+
+extern "C" __attribute__((visibility("default"))) bool ZjnModelingDialogType(int& type)
+{
+    RynModelingCmdDlg* dialog = ZjnRunningDialog();
+    if (!dialog) return false;
+    type = dialog->GetDialogType();
     return true;
 }

@@ -9,7 +9,12 @@
 // when no such command runs or its group holds no value of that name.
 extern "C" bool ZjnModelingGroupInt(const char* name, int& value);
 extern "C" bool ZjnModelingGroupBool(const char* name, bool& value);
+// The dialog type of that running command's dialog (7 for control-point
+// modelling, 8 for matching); false when none runs.
+extern "C" bool ZjnModelingDialogType(int& type);
 using ZjnModelingGroupIntFn = bool (*)(const char*, int&);
 using ZjnModelingGroupBoolFn = bool (*)(const char*, bool&);
+using ZjnModelingDialogTypeFn = bool (*)(int&);
+constexpr const char* kZjnModelingDialogTypeName = "ZjnModelingDialogType";
 constexpr const char* kZjnModelingGroupIntName = "ZjnModelingGroupInt";
 constexpr const char* kZjnModelingGroupBoolName = "ZjnModelingGroupBool";
