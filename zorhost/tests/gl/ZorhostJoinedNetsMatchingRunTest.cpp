@@ -32,12 +32,15 @@
 
 #include "ZorhostDialogClicks.h"
 #include "ZorhostMacroRun.h"
+#include "ZorhostModelingProbe.h"
 #include "ZorhostWindowRun.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
 #include "platform/host/ui/zh_input.h"
 #include "platform/host/ui/zh_macro.h"
+#include "platform/host/document/rhinoSdkView.h"
 #include "testing/OrvaneDocumentBytes.h"
+#include "testing/e2e/E2eJoinedNets.h"
 #include "zorhost/Host.h"
 
 namespace {
@@ -89,23 +92,59 @@ ZjmRun ZjmRunTheMacro(const QString& folder)
     }
     auto fault = [&run](const std::string& text) { run.faults.push_back(text); };
     const zorhost_test::ZdcGroup group(fault);
+    // The plug-in's joined tools, matching list and tolerances through the
+    // probe.
+    const auto net = zorhost_test::ZwrLoadProbe<ZjnJoinedNetFn>(ZH_MODELING_PROBE, kZjnJoinedNetName, "the probe");
+    const auto polygon =
+        zorhost_test::ZwrLoadProbe<ZjnJoinedPolygonFn>(ZH_MODELING_PROBE, kZjnJoinedPolygonName, "the probe");
+    const auto matchList = zorhost_test::ZwrLoadProbe<ZjnMatchListFn>(ZH_MODELING_PROBE, kZjnMatchListName, "the probe");
+    const auto tolerances =
+        zorhost_test::ZwrLoadProbe<ZjnTolerancesFn>(ZH_MODELING_PROBE, kZjnTolerancesName, "the probe");
+    for (const std::string* why : {&net.fault, &polygon.fault, &matchList.fault, &tolerances.fault}) {
+        if (!why->empty()) fault(*why);
+    }
+    orvane_e2e::JnToolReads reads;
+    reads.joinedNet = net.check;
+    reads.joinedPolygon = polygon.check;
+    orvane_e2e::JnState state(reads);
+    double point = 0.0, normal = 0.0;
+    if (tolerances.check && tolerances.check(point, normal)) {
+        state.pointTolerance = point;
+        state.normalTolerance = normal * 180.0 / ON_PI;
+    } else {
+        fault("the operator's tolerances cannot be read");
+    }
+    run.figures += "tolerances: point " + orvane_e2e::CpnNumber(state.pointTolerance) + ", normal " +
+                   orvane_e2e::CpnNumber(state.normalTolerance) + " degrees\n";
     const std::size_t logged = zh::InputLog().size();
-    std::map<std::string, std::string> opened, edited, beforeSave;
-    int undoSteps = 0, commands = 0;
-    bool saved = false, shown = false;
+    int commands = 0;
+    bool saved = false, shown = false, opened = false;
     std::function<void(CRhinoDoc&)> pending;
+    // The listener hears each item before it runs: what an item did is
+    // looked at when the next one comes (the screenshots look at what the
+    // items before them did).
     zorhost_test::ZmrListen(pending, [&](CRhinoDoc* doc, const zh::InputItem& item, const std::string& what) {
-        if (opened.empty()) {
-            opened = orvane_test::ObjectBytes(*doc);
-            undoSteps = doc->UndoRecordCount();
+        if (!opened) {
+            opened = true;
+            state.Open(*doc);
+        }
+        if (item.kind == zh::InputKind::Mouse) {
+            const CRhinoView* view = RhinoApp().ActiveView();
+            if (!view || view->ActiveViewport().Name() != ON_wString(u"Top")) {
+                fault(what + ": the active view is not the Top view");
+            } else {
+                state.Mouse(*doc, view->ActiveViewport().VP(), item, run.figures);
+            }
         }
         if (what == "!ZorModeling" || what == "!ZorMatching") ++commands;
         if (what == "set MeshSymmetry=\"0\"" && commands == 1) {
             run.modelling = ZjmOnlyDialog("CmdDlgControlPoints", "ZorModeling", fault) != nullptr;
             if (group.DialogType() != 7) fault("ZorModeling runs a dialog of type " + std::to_string(group.DialogType()));
         } else if (what == "screenshot joined-nets-shown") {
-            // The macro's `set` items show in the dialog's check buttons.
+            // One joined net and one joined polygon; the macro's `set` items
+            // show in the dialog's check buttons.
             shown = true;
+            state.CheckShown(*doc, run.figures);
             if (QWidget* dialog = ZjmOnlyDialog("CmdDlgControlPoints", "with the joined net", fault)) {
                 zorhost_test::ZdcCheckShowsBool(*dialog, group, "checkButtonMeshSymmetry", "MeshSymmetry", false, fault);
                 zorhost_test::ZdcCheckShowsBool(*dialog, group, "checkButtonCtrlPtMeshGlobal", "CtrlPtMeshGlobal", true,
@@ -115,37 +154,36 @@ ZjmRun ZjmRunTheMacro(const QString& folder)
             // Before the first drag: QTest clicks on the full dialog.
             run.clicked = true;
             if (QWidget* dialog = ZjmOnlyDialog("CmdDlgControlPoints", "before the drag", fault)) {
-                zorhost_test::ZdcClickTabs(*dialog, group, {{"tabOptions", 1}, {"tabControlPoints", 2}},
-                                           fault);
+                zorhost_test::ZdcClickTabs(*dialog, group, {{"tabOptions", 1}, {"tabControlPoints", 2}}, fault);
                 zorhost_test::ZdcClickCheckTwice(*dialog, group, "checkButtonMeshOrderVisible", "MeshOrderVisible",
                                                  "tabOptions", fault);
                 zorhost_test::ZdcClickToolTwice(*dialog, group, "toolButtonMeshModeAlong", "comboBoxMeshModeAlong",
                                                 "MeshModeAlongDlg", fault);
             }
+        } else if (what == "screenshot joined") {
+            if (state.drags != 1) fault("the shared row's drag did not end before its screenshot");
+            state.CheckNets(*doc, "after the drag", run.figures);
         } else if (what == "screenshot joined-nets-edited") {
             run.edited = true;
             if (zorhost_test::ZwrShownDialog("CmdDlgControlPoints")) fault("the control points dialog stays after OK");
-            edited = orvane_test::ObjectBytes(*doc);
-            if (edited.size() != opened.size()) fault("OK left " + std::to_string(edited.size()) + " objects");
-            if (doc->UndoRecordCount() != undoSteps + 1)
-                fault("the command left " + std::to_string(doc->UndoRecordCount() - undoSteps) + " undo steps, not one");
+            state.CheckEdited(*doc, run.figures);
         } else if (what == "!_Undo") {
             pending = [&](CRhinoDoc& d) {
                 run.undone = true;
-                if (orvane_test::ObjectBytes(d) != opened)
-                    fault("one undo does not give back all four objects' bytes from before the command");
+                state.CheckUndo(d);
             };
         } else if (what == "!_Redo") {
             pending = [&](CRhinoDoc& d) {
                 run.redone = true;
-                if (orvane_test::ObjectBytes(d) != edited) fault("one redo does not bring back the edited bytes");
+                state.CheckRedo(d, run.figures);
             };
         } else if (what == "set MatchContinuity=\"1\"") {
             run.matching = ZjmOnlyDialog("CmdDlgMatching", "ZorMatching", fault) != nullptr;
             if (group.DialogType() != 8) fault("ZorMatching runs a dialog of type " + std::to_string(group.DialogType()));
         } else if (what == "dialog Apply" && !run.matchClicked) {
-            // The continuity the macro set shows; a check button clicked
-            // twice writes the group and gives it back.
+            // The continuity the macro set; a check button clicked twice
+            // writes the group and gives it back. After Apply the matching
+            // list holds one set within the tolerances (its tool green).
             run.matchClicked = true;
             if (QWidget* dialog = ZjmOnlyDialog("CmdDlgMatching", "before Apply", fault)) {
                 int continuity = -1;
@@ -154,18 +192,29 @@ ZjmRun ZjmRunTheMacro(const QString& folder)
                 zorhost_test::ZdcClickCheckTwice(*dialog, group, "checkButtonMatchAngle", "MatchPlaneMatching", nullptr,
                                                  fault);
             }
+            pending = [&](CRhinoDoc&) {
+                int names = -1, ok = -1;
+                if (!matchList.check || !matchList.check(names, ok)) return fault("after Apply no matching runs");
+                run.figures += "after Apply: " + std::to_string(names) + " match sets, MatchTolerancesOK " +
+                               std::to_string(ok) + "\n";
+                if (names != 1) fault("after Apply the matching list holds " + std::to_string(names) + " sets, not 1");
+                if (ok != 1) fault("after Apply the set's \"MatchTolerancesOK\" is " + std::to_string(ok));
+            };
         } else if (what == "screenshot matched") {
             if (zorhost_test::ZwrShownDialog("CmdDlgMatching")) fault("the matching dialog stays after OK");
+            state.CheckMatched(*doc, run.figures);
         } else if (what == "screenshot joined-nets-split-tool") {
             run.splitting = ZjmOnlyDialog("CmdDlgControlPoints", "the split", fault) != nullptr;
             if (group.DialogType() != 7) fault("the split runs a dialog of type " + std::to_string(group.DialogType()));
+        } else if (what == "screenshot joined-nets-split") {
+            state.CheckSplit(*doc, run.figures);
         } else if (what.rfind("!_SaveAs", 0) == 0) {
             saved = true;
-            beforeSave = orvane_test::ObjectBytes(*doc);
+            state.beforeSave = orvane_test::ObjectBytes(*doc);
         } else if (what.rfind("!_Open", 0) == 0) {
             pending = [&](CRhinoDoc& d) {
                 run.reopened = true;
-                if (orvane_test::ObjectBytes(d) != beforeSave)
+                if (orvane_test::ObjectBytes(d) != state.beforeSave)
                     fault("the reopened objects' ids or bytes differ from the saved ones");
             };
         }
@@ -173,6 +222,8 @@ ZjmRun ZjmRunTheMacro(const QString& folder)
     run.exitCode = host.Exec();
     zorhost_test::ZmrStopListening(pending);
     for (std::size_t i = logged; i < zh::InputLog().size(); ++i) fault("logged: " + zh::InputLog()[i]);
+    for (const std::string& f : state.faults) fault(f);
+    if (state.downs != 3) fault("the macro pressed " + std::to_string(state.downs) + " times, not 3");
     if (!run.modelling || !run.clicked) fault("ZorModeling did not run on its Qt dialog");
     if (!run.matching || !run.matchClicked) fault("ZorMatching did not run on its Qt dialog");
     if (!run.splitting) fault("the split did not run on the control points dialog");

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParValue.h"
 #include "interaction/commands/HevKrCommand.h"
 #include "model/document/HevKrFeatureManager.h"
@@ -15,6 +16,7 @@
 #include "interaction/commands/HevKrUIDialogModel.h"
 #include "interaction/dialogs/RynModelingCmdDlg.h"
 #include "model/parameters/HevKrParUI.h"
+#include "testing/e2e/E2eJoinedNetsTools.h"
 
 namespace {
 
@@ -68,4 +70,34 @@ extern "C" __attribute__((visibility("default"))) bool ZjnModelingDialogType(int
     if (!dialog) return false;
     type = dialog->GetDialogType();
     return true;
+}
+
+extern "C" __attribute__((visibility("default"))) bool ZjnJoinedNet(int& rows, int& columns, bool& shown,
+                                                                    int& itemToolsShown)
+{
+    return orvane_e2e::JnJoinedNet(rows, columns, shown, itemToolsShown);
+}
+
+extern "C" __attribute__((visibility("default"))) bool ZjnJoinedPolygon(int& points, bool& shown)
+{
+    return orvane_e2e::JnJoinedPolygon(points, shown);
+}
+
+extern "C" __attribute__((visibility("default"))) bool ZjnMatchList(int& names, int& tolerancesOk)
+{
+    HevKrParUI* group = ZjnRunningGroup();
+    if (!group) return false;
+    HevKrRefPtr<HevKrParValue> list;
+    group->FindValue(HevKrWString(u"MatchNameList"), list);
+    names = list ? static_cast<int>(list->GetWStrings().size()) : 0;
+    HevKrRefPtr<HevKrParBase> ok = group->FindParameter(HevKrWString(u"MatchTolerancesOK"), 0);
+    auto* okValue = dynamic_cast<HevKrParValue*>(ok.Get());
+    tolerancesOk = okValue ? okValue->GetInt() : -1;
+    return true;
+}
+
+extern "C" __attribute__((visibility("default"))) bool ZjnTolerances(double& point, double& normal)
+{
+    const HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance();
+    return options && options->GetDouble(u"PointTolerance", point) && options->GetDouble(u"NewNormalTolerance", normal);
 }
