@@ -15,7 +15,13 @@
 // the group (read through a probe linked against the plug-in) and move the
 // combo box bound to the same value; each click that changes a value is
 // taken back before the macro goes on. The document is read directly: the
-// bytes around the undo, the redo and the reopen. Nothing is logged. The
+// bytes around the undo, the redo and the reopen, and the checks the
+// headless run makes (testing/e2e/E2eJoinedNets.h: the joined net of 7 x 4
+// and polygon of 9 shown as one, both patches moved by the one drag and
+// sharing their boundary within 1e-9, the joint moved for both curves,
+// PatchB meeting Patch with continuity 1 at 41 samples, also by
+// OpenCASCADE, the split's two faces covering Patch with the iso-curve as
+// their common boundary). Nothing is logged. The
 // pictures against testing/golden/joined-nets-matching-*.png. Without a
 // display it fails.
 #include <gtest/gtest.h>
@@ -41,6 +47,7 @@
 #include "platform/host/document/rhinoSdkView.h"
 #include "testing/OrvaneDocumentBytes.h"
 #include "testing/e2e/E2eJoinedNets.h"
+#include "testing/e2e/E2eJoinedNetsPeer.h"
 #include "zorhost/Host.h"
 
 namespace {
@@ -203,6 +210,19 @@ ZjmRun ZjmRunTheMacro(const QString& folder)
         } else if (what == "screenshot matched") {
             if (zorhost_test::ZwrShownDialog("CmdDlgMatching")) fault("the matching dialog stays after OK");
             state.CheckMatched(*doc, run.figures);
+            // Measured a second time by OpenCASCADE on the border's
+            // conversions.
+            std::string why;
+            const orvane_e2e::JnSeamFigures peer = orvane_e2e::JnPeerSeam(*doc, why);
+            run.figures += "the peer after the matching: " + std::to_string(peer.samples) + " samples, distance " +
+                           orvane_e2e::CpnNumber(peer.distance) + ", normal angle " +
+                           orvane_e2e::CpnNumber(peer.angle) + " degrees\n";
+            if (!why.empty()) fault("the peer cannot measure the matching: " + why);
+            if (peer.samples != 41) fault("the peer measured " + std::to_string(peer.samples) + " samples, not 41");
+            if (!(peer.distance < state.pointTolerance))
+                fault("the peer finds PatchB " + orvane_e2e::CpnNumber(peer.distance) + " off Patch");
+            if (!(peer.angle < state.normalTolerance))
+                fault("the peer finds the normals " + orvane_e2e::CpnNumber(peer.angle) + " degrees apart");
         } else if (what == "screenshot joined-nets-split-tool") {
             run.splitting = ZjmOnlyDialog("CmdDlgControlPoints", "the split", fault) != nullptr;
             if (group.DialogType() != 7) fault("the split runs a dialog of type " + std::to_string(group.DialogType()));
