@@ -21,8 +21,9 @@
 // its length, two walls and a top (rib.zh3dm), with --rib, a plate and two
 // lines for the flange and the blend curve (flange.zh3dm) with --flange, two
 // planes with two fillet features and an adapter feature over them
-// (adapter.zh3dm) with --adapter, a bicubic patch and a panel with a round
-// hole for control-point modelling (patches.zh3dm) with --patches, else the
+// (adapter.zh3dm) with --adapter, two neighbouring bicubic patches, a panel
+// with a round hole and curves for control-point modelling (patches.zh3dm)
+// with --patches, else the
 // demo model (demo.zh3dm). Exit code 0 written, 1 not written, 2 bad arguments.
 #include <cstdio>
 #include <cstring>

@@ -642,7 +642,7 @@ TEST_F(DemoModel, FlangeModelHoldsThePlateAndTwoLines)
 // and orders exactly, its surface the Bezier patch they give; "Panel" the
 // flat rectangle with the round hole, its outer loop of four trims and its
 // inner loop of one circle; both on the layer "Surfaces", every view
-// framing them.
+// framing them; "PatchB", Patch's neighbour, and the curves beside them.
 class PatchesModel : public DemoModel {
 protected:
     void SetUp() override
