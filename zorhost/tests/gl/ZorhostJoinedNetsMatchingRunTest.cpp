@@ -158,7 +158,12 @@ ZjmRun ZjmRunTheMacro(const QString& folder)
                                                 fault);
             }
         } else if (shown && !run.clicked && item.kind == zh::InputKind::Mouse) {
-            // Before the first drag: QTest clicks on the full dialog.
+            // Before the first drag: QTest clicks on the full dialog. Not on
+            // the matching page: it starts the host's selection of the
+            // surface to match, whose prompt, opened inside this item,
+            // would take the macro's next items (the macro's own
+            // `set ModelingCmdTabPage=4` and `=2` items leave the net
+            // draggable again).
             run.clicked = true;
             if (QWidget* dialog = ZjmOnlyDialog("CmdDlgControlPoints", "before the drag", fault)) {
                 zorhost_test::ZdcClickTabs(*dialog, group, {{"tabOptions", 1}, {"tabControlPoints", 2}}, fault);
