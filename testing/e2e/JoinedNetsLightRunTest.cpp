@@ -63,6 +63,15 @@ std::string JnlShownDialogs()
     return names;
 }
 
+// Whether a top-level Qt dialog of exactly that name shows.
+bool JnlShows(const char* name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->objectName() == QLatin1String(name)) return true;
+    }
+    return false;
+}
+
 CRhinoView* JnlTopView(CRhinoDoc& doc)
 {
     ON_SimpleArray<CRhinoView*> views;
@@ -136,21 +145,20 @@ CRhinoView* JnlTopView(CRhinoDoc& doc)
         } else if (what == "screenshot joined-nets-light") {
             shown = true;
             const std::string dialogs = JnlShownDialogs();
-            report.Check(dialogs.find("CmdDlgControlPointsLite") != std::string::npos,
+            report.Check(JnlShows("CmdDlgControlPointsLite") && !JnlShows("CmdDlgControlPoints"),
                          "ZorModeling in the reduced mode shows the dialogs \"" + dialogs +
-                             "\", not CmdDlgControlPointsLite");
+                             "\", not CmdDlgControlPointsLite alone");
             report.Check(orvane_test::ObjectBytes(*d) == before, "showing the net changed the objects");
         } else if (what == "screenshot joined-nets-light-dragged") {
             // The face follows the drag while the dialog still runs.
-            report.Check(JnlShownDialogs().find("CmdDlgControlPointsLite") != std::string::npos,
-                         "after the drag no reduced dialog shows");
+            report.Check(JnlShows("CmdDlgControlPointsLite"), "after the drag no reduced dialog shows");
             const orvane_e2e::CpnMoveFigures m = orvane_e2e::MeasureNetMove(original, JnlNet(*d), 1, 2, dragged);
             for (const std::string& fault : orvane_e2e::CpnMoveFaults(m, dragged, "Patch after its drag"))
                 report.Check(false, fault);
         } else if (what == "screenshot joined-nets-light-edited") {
             edited = true;
             const std::string dialogs = JnlShownDialogs();
-            report.Check(dialogs.find("CmdDlgControlPoints") == std::string::npos,
+            report.Check(!JnlShows("CmdDlgControlPointsLite") && !JnlShows("CmdDlgControlPoints"),
                          "after OK the dialogs \"" + dialogs + "\" still show");
             const orvane_e2e::CpnMoveFigures m = orvane_e2e::MeasureNetMove(original, JnlNet(*d), 1, 2, dragged);
             figures += orvane_e2e::CpnMoveFigureLine(m, "Patch after OK");
