@@ -14,11 +14,6 @@
 // once per process.
 #include <gtest/gtest.h>
 
-#include <GeomAPI_ProjectPointOnSurf.hxx>
-#include <GeomLProp_SLProps.hxx>
-#include <Geom_Surface.hxx>
-#include <gp_Vec.hxx>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -32,7 +27,6 @@
 #include "framework/HevKrParUIValue.h"
 #include "model/document/HevKrFeatureManager.h"
 #include "model/parameters/HevKrParUI.h"
-#include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/document/zh_document_file.h"
 #include "platform/host/ui/zh_input.h"
@@ -42,6 +36,7 @@
 #include "testing/e2e/E2eFilletRun.h"
 #include "testing/e2e/E2eGolden.h"
 #include "testing/e2e/E2eJoinedNets.h"
+#include "testing/e2e/E2eJoinedNetsPeer.h"
 #include "testing/e2e/E2eJoinedNetsTools.h"
 #include "testing/e2e/E2eRun.h"
 
@@ -60,46 +55,6 @@ CRhinoView* JnViewNamed(CRhinoDoc& doc, const char16_t* name)
         if (views[i]->ActiveViewport().Name().CompareNoCase(ON_wString(name)) == 0) return views[i];
     }
     return nullptr;
-}
-
-// The matched boundary (PatchB at u = its start) against Patch with the
-// peer: at 41 points of the boundary the point and normal of
-// GeomLProp_SLProps on PatchB's conversion, the foot on Patch's conversion
-// (a global projection) and the normal there.
-orvane_e2e::JnSeamFigures JnPeerSeam(CRhinoDoc& doc, std::string& why)
-{
-    orvane_e2e::JnSeamFigures m;
-    const ON_Surface* b = orvane_e2e::JnSurface(orvane_e2e::CpnBrepNamed(doc, u"PatchB"));
-    const ON_Surface* a = orvane_e2e::JnSurface(orvane_e2e::CpnBrepNamed(doc, u"Patch"));
-    if (!a || !b) {
-        why = "a patch is missing";
-        return m;
-    }
-    const Handle(Geom_Surface) S = zh::ToGeomSurface(*b);
-    const Handle(Geom_Surface) R = zh::ToGeomSurface(*a);
-    if (S.IsNull() || R.IsNull()) {
-        why = "a patch does not convert";
-        return m;
-    }
-    double u0, u1, v0, v1;
-    S->Bounds(u0, u1, v0, v1);
-    m.distance = m.angle = 0.0;
-    for (int k = 0; k <= 40; ++k) {
-        const double v = v0 + (v1 - v0) * k / 40.0;
-        GeomLProp_SLProps props(S, u0, v, 1, 1e-9);
-        if (!props.IsNormalDefined()) continue;
-        GeomAPI_ProjectPointOnSurf foot(props.Value(), R);
-        if (foot.NbPoints() < 1) continue;
-        double ru = 0.0, rv = 0.0;
-        foot.LowerDistanceParameters(ru, rv);
-        GeomLProp_SLProps reference(R, ru, rv, 1, 1e-9);
-        if (!reference.IsNormalDefined()) continue;
-        const double angle = gp_Vec(props.Normal().XYZ()).Angle(gp_Vec(reference.Normal().XYZ())) * 180.0 / M_PI;
-        m.distance = std::max(m.distance, foot.LowerDistance());
-        m.angle = std::max(m.angle, std::min(angle, 180.0 - angle));
-        ++m.samples;
-    }
-    return m;
 }
 
 [[noreturn]] void JoinedNetsRunChild()
@@ -171,7 +126,7 @@ orvane_e2e::JnSeamFigures JnPeerSeam(CRhinoDoc& doc, std::string& why)
         } else if (what == "screenshot matched") {
             state.CheckMatched(*d, figures);
             std::string why;
-            const orvane_e2e::JnSeamFigures peer = JnPeerSeam(*d, why);
+            const orvane_e2e::JnSeamFigures peer = orvane_e2e::JnPeerSeam(*d, why);
             figures += "the peer after the matching: " + std::to_string(peer.samples) + " samples, distance " +
                        orvane_e2e::CpnNumber(peer.distance) + ", normal angle " +
                        orvane_e2e::CpnNumber(peer.angle) + " degrees\n";
