@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "qtui/dialogs/CmdDlgControlPointsPage.h"
 #include "qtui/dialogs/CmdDlgFormCommon.h"
 #include "qtui/dialogs/CmdDlgParameterLookup.h"
 #include "qtui/dialogs/ZorUiDialogRegistry.h"
@@ -33,49 +34,10 @@ using namespace ZorUiQt;
 
 // The form, laid out once: pointers to every layout and widget in the order
 // of their creation. The widgets belong to their Qt parents.
-class CmdDlgControlPointsForm {
+class CmdDlgControlPointsForm : public CmdDlgControlPointsPage {
 public:
     QVBoxLayout* verticalLayout;
     ZorTabWidget* tabWidget;
-    // Page "Control Points".
-    QWidget* tabControlPoints;
-    QGridLayout* gridLayout;
-    ZorSelectionBox* selectionBoxSelectedDatums;
-    ZorToolButton* toolButtonMeshModeAlong;
-    ZorComboBoxInt* comboBoxMeshModeAlong;
-    ZorToolButton* toolButtonModelCoord;
-    ZorToolButton* toolButtonModelX;
-    ZorToolButton* toolButtonModelY;
-    ZorToolButton* toolButtonModelZ;
-    ZorToolButton* toolButtonMeshModeAcross;
-    ZorComboBoxInt* comboBoxMeshModeAcross;
-    ZorToolButton* toolButtonTangentialCoordinates;
-    ZorToolButton* toolButtonNormalCoordinates;
-    ZorToolButton* toolButtonOffsetCoordinates;
-    ZorToolButton* toolButtonMeshCoordinates;
-    ZorToolButton* toolButtonSelectRegion;
-    QSpacerItem* horizontalSpacer;
-    ZorToolButton* toolButtonViewCoordinates;
-    ZorToolButton* toolButtonTangentLines;
-    ZorToolButton* toolButtonTangentPlanes;
-    ZorToolButton* toolButtonMeshRotation;
-    ZorComboBoxInt* comboBoxMeshTranslationMode;
-    ZorDoubleSpinBox* doubleSpinBoxMeshStaticVal;
-    ZorToolButton* toolButtonStaticInvert;
-    ZorCheckButton* checkButtonMeshAttenuation;
-    ZorDoubleSpinBox* doubleSpinBoxMeshAttenuationVal;
-    ZorCheckButton* checkButtonMeshSymmetry;
-    ZorComboBoxInt* comboBoxMeshSymmetryPlaneXYZ;
-    ZorToolButton* toolButtonMirror;
-    ZorSelectionBox* selectionBoxSymmetryPlane;
-    ZorLabel* label;
-    ZorComboBoxInt* comboBoxMeshAlignMode;
-    ZorToolButton* toolButtonMeshAlignOptionIntersect;
-    ZorCheckButton* checkButtonCtrlPtMeshGlobal;
-    ZorToolButton* toolButtonCurveByPoints;
-    ZorToolButton* toolButtonCurveByCtrlPoints;
-    ZorToolButton* toolButtonCreate4PtPatch;
-    ZorToolButton* toolButtonSplitToggle;
     // Page "Matching".
     QWidget* tabMatching;
     QFormLayout* formLayout;
@@ -164,85 +126,7 @@ public:
 
         // Each page goes into the tab widget before its widgets are made, so
         // that they are born under their final parent.
-        // ---- "Control Points"
-        tabControlPoints = cmdDlgNamed(new QWidget(), "tabControlPoints");
-        tabWidget->addTab(tabControlPoints, QString());
-        gridLayout = cmdDlgNamed(new QGridLayout(tabControlPoints), "gridLayout");
-        const auto tool = [this, &icon](const char* name, const char* path, int row, int column) {
-            auto* button = cmdDlgNamed(new ZorToolButton(tabControlPoints), name);
-            button->setIcon(icon(path));
-            gridLayout->addWidget(button, row, column, 1, 1);
-            return button;
-        };
-        selectionBoxSelectedDatums =
-            cmdDlgNamed(new ZorSelectionBox(tabControlPoints), "selectionBoxSelectedDatums");
-        cmdDlgPolicy(selectionBoxSelectedDatums, QSizePolicy::Preferred, QSizePolicy::Preferred, 0, 1);
-        selectionBoxSelectedDatums->setMinVisibleItems(4);
-        gridLayout->addWidget(selectionBoxSelectedDatums, 0, 0, 1, 6);
-        toolButtonMeshModeAlong =
-            tool("toolButtonMeshModeAlong", ":/icons/dialogs/buttons_mesh_law_constant.svg", 1, 0);
-        comboBoxMeshModeAlong = cmdDlgNamed(new ZorComboBoxInt(tabControlPoints), "comboBoxMeshModeAlong");
-        gridLayout->addWidget(comboBoxMeshModeAlong, 1, 1, 1, 1);
-        toolButtonModelCoord = tool("toolButtonModelCoord", ":/icons/dialogs/buttons-model_direct.svg", 1, 2);
-        toolButtonModelX = tool("toolButtonModelX", ":/icons/dialogs/buttons_x.svg", 1, 3);
-        toolButtonModelY = tool("toolButtonModelY", ":/icons/dialogs/buttons_y.svg", 1, 4);
-        toolButtonModelZ = tool("toolButtonModelZ", ":/icons/dialogs/buttons_z.svg", 1, 5);
-        toolButtonMeshModeAcross =
-            tool("toolButtonMeshModeAcross", ":/icons/dialogs/buttons_cross_law_linear.svg", 3, 0);
-        comboBoxMeshModeAcross = cmdDlgNamed(new ZorComboBoxInt(tabControlPoints), "comboBoxMeshModeAcross");
-        gridLayout->addWidget(comboBoxMeshModeAcross, 3, 1, 1, 1);
-        toolButtonTangentialCoordinates =
-            tool("toolButtonTangentialCoordinates", ":/icons/dialogs/button_tangent_direction.svg", 3, 2);
-        toolButtonNormalCoordinates =
-            tool("toolButtonNormalCoordinates", ":/icons/dialogs/buttons_normal_direction.svg", 3, 3);
-        toolButtonOffsetCoordinates =
-            tool("toolButtonOffsetCoordinates", ":/icons/dialogs/buttons_offset_direction.svg", 3, 4);
-        toolButtonMeshCoordinates =
-            tool("toolButtonMeshCoordinates", ":/icons/dialogs/buttons_mesh_direction.svg", 3, 5);
-        toolButtonSelectRegion = tool("toolButtonSelectRegion", ":/icons/dialogs/region_select.svg", 4, 0);
-        horizontalSpacer = new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
-        gridLayout->addItem(horizontalSpacer, 4, 1, 1, 1);
-        toolButtonViewCoordinates =
-            tool("toolButtonViewCoordinates", ":/icons/dialogs/button_view_direction.svg", 4, 2);
-        toolButtonTangentLines =
-            tool("toolButtonTangentLines", ":/icons/dialogs/button_tangent_lines_direction.svg", 4, 3);
-        toolButtonTangentPlanes = tool("toolButtonTangentPlanes", ":/icons/dialogs/buttons_plane.svg", 4, 4);
-        toolButtonMeshRotation = tool("toolButtonMeshRotation", ":/icons/dialogs/buttons_compass_rotation.svg", 4, 5);
-        comboBoxMeshTranslationMode =
-            cmdDlgNamed(new ZorComboBoxInt(tabControlPoints), "comboBoxMeshTranslationMode");
-        gridLayout->addWidget(comboBoxMeshTranslationMode, 5, 0, 1, 2);
-        doubleSpinBoxMeshStaticVal =
-            cmdDlgNamed(new ZorDoubleSpinBox(tabControlPoints), "doubleSpinBoxMeshStaticVal");
-        gridLayout->addWidget(doubleSpinBoxMeshStaticVal, 5, 2, 1, 3);
-        toolButtonStaticInvert = tool("toolButtonStaticInvert", ":/icons/icons/Zor-Buttons-Invert.svg", 5, 5);
-        checkButtonMeshAttenuation =
-            cmdDlgNamed(new ZorCheckButton(tabControlPoints), "checkButtonMeshAttenuation");
-        gridLayout->addWidget(checkButtonMeshAttenuation, 7, 0, 1, 2);
-        doubleSpinBoxMeshAttenuationVal =
-            cmdDlgNamed(new ZorDoubleSpinBox(tabControlPoints), "doubleSpinBoxMeshAttenuationVal");
-        gridLayout->addWidget(doubleSpinBoxMeshAttenuationVal, 7, 2, 1, 3);
-        checkButtonMeshSymmetry = cmdDlgNamed(new ZorCheckButton(tabControlPoints), "checkButtonMeshSymmetry");
-        gridLayout->addWidget(checkButtonMeshSymmetry, 8, 0, 1, 2);
-        comboBoxMeshSymmetryPlaneXYZ =
-            cmdDlgNamed(new ZorComboBoxInt(tabControlPoints), "comboBoxMeshSymmetryPlaneXYZ");
-        gridLayout->addWidget(comboBoxMeshSymmetryPlaneXYZ, 8, 2, 1, 3);
-        toolButtonMirror = tool("toolButtonMirror", ":/icons/commands/Symmetry.svg", 8, 5);
-        selectionBoxSymmetryPlane = cmdDlgNamed(new ZorSelectionBox(tabControlPoints), "selectionBoxSymmetryPlane");
-        gridLayout->addWidget(selectionBoxSymmetryPlane, 9, 2, 1, 3);
-        label = cmdDlgNamed(new ZorLabel(tabControlPoints), "label");
-        gridLayout->addWidget(label, 10, 0, 1, 2);
-        comboBoxMeshAlignMode = cmdDlgNamed(new ZorComboBoxInt(tabControlPoints), "comboBoxMeshAlignMode");
-        gridLayout->addWidget(comboBoxMeshAlignMode, 10, 2, 1, 3);
-        toolButtonMeshAlignOptionIntersect =
-            tool("toolButtonMeshAlignOptionIntersect", ":/icons/dialogs/buttons_align_intersect.svg", 10, 5);
-        checkButtonCtrlPtMeshGlobal =
-            cmdDlgNamed(new ZorCheckButton(tabControlPoints), "checkButtonCtrlPtMeshGlobal");
-        gridLayout->addWidget(checkButtonCtrlPtMeshGlobal, 11, 0, 1, 2);
-        toolButtonCurveByPoints = tool("toolButtonCurveByPoints", ":/icons/commands/CrvCreation.svg", 11, 2);
-        toolButtonCurveByCtrlPoints =
-            tool("toolButtonCurveByCtrlPoints", ":/icons/commands/CrvControlPointModeling.svg", 11, 3);
-        toolButtonCreate4PtPatch = tool("toolButtonCreate4PtPatch", ":/icons/commands/Fill.svg", 11, 4);
-        toolButtonSplitToggle = tool("toolButtonSplitToggle", ":/icons/commands/Trim.svg", 11, 5);
+        setupControlPointsPage(tabWidget, icon, ":/icons/dialogs/region_select.svg", 20);
 
         // ---- "Matching"
         tabMatching = cmdDlgNamed(new QWidget(), "tabMatching");
@@ -429,36 +313,7 @@ public:
     {
         const auto tr = [](const char* text) { return QCoreApplication::translate("CmdDlgControlPoints", text); };
         form->setWindowTitle(tr("Form"));
-        selectionBoxSelectedDatums->setToolTip(QString());
-        toolButtonMeshModeAlong->setToolTip(tr("Along Constant"));
-        comboBoxMeshModeAlong->setToolTip(tr("Law Along"));
-        toolButtonModelCoord->setToolTip(tr("Model (Alt-C)"));
-        toolButtonModelX->setToolTip(tr("Model X (Alt-X)"));
-        toolButtonModelY->setToolTip(tr("Model Y (Alt-Y)"));
-        toolButtonModelZ->setToolTip(tr("Model Z (Alt-Z)"));
-        toolButtonMeshModeAcross->setToolTip(tr("Across Linear"));
-        comboBoxMeshModeAcross->setToolTip(tr("Law Across (Shift temporary switches to Linear)"));
-        toolButtonTangentialCoordinates->setToolTip(tr("Tangent (Alt-T)"));
-        toolButtonNormalCoordinates->setToolTip(tr("Normal (Alt-N)"));
-        toolButtonOffsetCoordinates->setToolTip(tr("Offset (Alt-O)"));
-        toolButtonMeshCoordinates->setToolTip(tr("Mesh (Alt-M)"));
-        toolButtonSelectRegion->setToolTip(tr("Select control points by region"));
-        toolButtonViewCoordinates->setToolTip(tr("View (Alt-V)"));
-        toolButtonTangentLines->setToolTip(tr("Tangent Lines of Edges (Alt-L)"));
-        toolButtonTangentPlanes->setToolTip(tr("Tangent Planes (Alt-P)"));
-        toolButtonMeshRotation->setToolTip(tr("Rotation (Alt-R)"));
-        toolButtonStaticInvert->setToolTip(tr("Invert"));
-        checkButtonMeshAttenuation->setText(tr("Warp"));
-        checkButtonMeshSymmetry->setText(tr("Symmetric"));
-        toolButtonMirror->setToolTip(tr("Mirror"));
-        label->setText(tr("Align"));
-        toolButtonMeshAlignOptionIntersect->setToolTip(tr("Allignment at intersection points"));
-        checkButtonCtrlPtMeshGlobal->setText(tr("Global"));
-        toolButtonCurveByPoints->setToolTip(tr("Curve by points"));
-        toolButtonCurveByCtrlPoints->setToolTip(tr("Curve by control points"));
-        toolButtonCreate4PtPatch->setToolTip(tr("Freeform by 2, 3 or 4 points"));
-        toolButtonSplitToggle->setToolTip(tr("Split"));
-        tabWidget->setTabText(tabWidget->indexOf(tabControlPoints), tr("Control Points"));
+        retranslateControlPointsPage(tabWidget, "CmdDlgControlPoints");
         label_2->setText(tr("Input"));
         label_3->setText(tr("Reference"));
         checkButtonMatchAssociative->setText(tr("Update"));
@@ -613,32 +468,7 @@ CmdDlgControlPoints::CmdDlgControlPoints(const HevKrUiDlgDescription* descriptio
                                                    {f.comboBoxMeshModeAcross, f.toolButtonMeshModeAcross}),
                                         this, f.comboBoxMeshModeAcross),
                         f.toolButtonMeshModeAcross);
-    combo(f.comboBoxMeshTranslationMode, {{0, "Dynamic"}, {1, "Discrete"}, {2, "Delta"}});
-    choice(u"MeshTranslationMode", f.comboBoxMeshTranslationMode);
-    spin(u"MeshStaticVal", f.doubleSpinBoxMeshStaticVal);
-    spin(u"MeshAttenuationVal", f.doubleSpinBoxMeshAttenuationVal);
-    click(u"StaticInvert", f.toolButtonStaticInvert);
-    check(u"MeshAttenuation", f.checkButtonMeshAttenuation);
-    check(u"MeshSymmetry", f.checkButtonMeshSymmetry);
-    toggle(u"MeshAlignOptionIntersect", f.toolButtonMeshAlignOptionIntersect);
-    check(u"CtrlPtMeshGlobal", f.checkButtonCtrlPtMeshGlobal);
-    click(u"Mirror", f.toolButtonMirror);
-    combo(f.comboBoxMeshSymmetryPlaneXYZ, {{0, "X=0"}, {1, "Y=0"}, {2, "Z=0"}, {5, "Implicit"}});
-    choice(u"MeshSymmetryPlaneXYZ", f.comboBoxMeshSymmetryPlaneXYZ);
-    // The list order is not the value order.
-    combo(f.comboBoxMeshAlignMode, {{0, "Normal"},
-                                    {1, "Meshline"},
-                                    {3, "3 Points"},
-                                    {2, "All Points"},
-                                    {4, "Isoline"},
-                                    {12, "View"},
-                                    {11, "Model"},
-                                    {6, "Line"},
-                                    {14, "Curve"},
-                                    {13, "Smooth"}});
-    choice(u"MeshAlignMode", f.comboBoxMeshAlignMode);
-    valueGroup(u"Create4PtPatch", f.toolButtonCurveByCtrlPoints, 5, f.toolButtonCurveByPoints, 4,
-               f.toolButtonCreate4PtPatch, 3);
+    f.bindControlPointsPage(find, this);
     {
         ParUiValueQtProxy* split = proxyOn(u"SplitToggle", K::Int, {f.toolButtonSplitToggle});
         f.toolButtonSplitToggle->setToggleValues(1, 0);

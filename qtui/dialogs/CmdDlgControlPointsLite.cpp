@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "qtui/dialogs/CmdDlgControlPointsPage.h"
 #include "qtui/dialogs/CmdDlgFormCommon.h"
 #include "qtui/dialogs/CmdDlgParameterLookup.h"
 #include "qtui/dialogs/ZorUiDialogRegistry.h"
@@ -27,49 +28,10 @@ using namespace ZorUiQt;
 
 // The form, laid out once: pointers to every layout and widget in the order
 // of their creation. The widgets belong to their Qt parents.
-class CmdDlgControlPointsLiteForm {
+class CmdDlgControlPointsLiteForm : public CmdDlgControlPointsPage {
 public:
     QVBoxLayout* verticalLayout;
     ZorTabWidget* tabWidget;
-    // Page "Control Points".
-    QWidget* tabControlPoints;
-    QGridLayout* gridLayout;
-    ZorSelectionBox* selectionBoxSelectedDatums;
-    ZorToolButton* toolButtonMeshModeAlong;
-    ZorComboBoxInt* comboBoxMeshModeAlong;
-    ZorToolButton* toolButtonModelCoord;
-    ZorToolButton* toolButtonModelX;
-    ZorToolButton* toolButtonModelY;
-    ZorToolButton* toolButtonModelZ;
-    ZorToolButton* toolButtonMeshModeAcross;
-    ZorComboBoxInt* comboBoxMeshModeAcross;
-    ZorToolButton* toolButtonTangentialCoordinates;
-    ZorToolButton* toolButtonNormalCoordinates;
-    ZorToolButton* toolButtonOffsetCoordinates;
-    ZorToolButton* toolButtonMeshCoordinates;
-    ZorToolButton* toolButtonSelectRegion;
-    QSpacerItem* horizontalSpacer;
-    ZorToolButton* toolButtonViewCoordinates;
-    ZorToolButton* toolButtonTangentLines;
-    ZorToolButton* toolButtonTangentPlanes;
-    ZorToolButton* toolButtonMeshRotation;
-    ZorComboBoxInt* comboBoxMeshTranslationMode;
-    ZorDoubleSpinBox* doubleSpinBoxMeshStaticVal;
-    ZorToolButton* toolButtonStaticInvert;
-    ZorCheckButton* checkButtonMeshAttenuation;
-    ZorDoubleSpinBox* doubleSpinBoxMeshAttenuationVal;
-    ZorCheckButton* checkButtonMeshSymmetry;
-    ZorComboBoxInt* comboBoxMeshSymmetryPlaneXYZ;
-    ZorToolButton* toolButtonMirror;
-    ZorSelectionBox* selectionBoxSymmetryPlane;
-    ZorLabel* label;
-    ZorComboBoxInt* comboBoxMeshAlignMode;
-    ZorToolButton* toolButtonMeshAlignOptionIntersect;
-    ZorCheckButton* checkButtonCtrlPtMeshGlobal;
-    ZorToolButton* toolButtonCurveByPoints;
-    ZorToolButton* toolButtonCurveByCtrlPoints;
-    ZorToolButton* toolButtonCreate4PtPatch;
-    ZorToolButton* toolButtonSplitToggle;
     // Page "Options".
     QWidget* tabOptions;
     QVBoxLayout* verticalLayout_2;
@@ -108,103 +70,7 @@ public:
 
         // Each page goes into the tab widget before its widgets are made, so
         // that they are born under their final parent.
-        // ---- "Control Points": a grid of twelve rows, rows 2 and 6 empty.
-        tabControlPoints = cmdDlgNamed(new QWidget(), "tabControlPoints");
-        tabWidget->addTab(tabControlPoints, QString());
-        QWidget* p = tabControlPoints;
-        gridLayout = cmdDlgNamed(new QGridLayout(p), "gridLayout");
-        const auto tool = [p](const char* name, const char* icon) {
-            auto* button = cmdDlgNamed(new ZorToolButton(p), name);
-            button->setIcon(cmdDlgFormIcon(icon));
-            return button;
-        };
-        const auto put = [this](QWidget* widget, int row, int column, int columns = 1) {
-            gridLayout->addWidget(widget, row, column, 1, columns);
-        };
-        selectionBoxSelectedDatums = cmdDlgNamed(new ZorSelectionBox(p), "selectionBoxSelectedDatums");
-        cmdDlgPolicy(selectionBoxSelectedDatums, QSizePolicy::Preferred, QSizePolicy::Preferred, 0, 1);
-        selectionBoxSelectedDatums->setProperty("minVisibleItems", 4);
-        put(selectionBoxSelectedDatums, 0, 0, 6);
-
-        toolButtonMeshModeAlong = tool("toolButtonMeshModeAlong", ":/icons/dialogs/buttons_mesh_law_constant.svg");
-        put(toolButtonMeshModeAlong, 1, 0);
-        comboBoxMeshModeAlong = cmdDlgNamed(new ZorComboBoxInt(p), "comboBoxMeshModeAlong");
-        put(comboBoxMeshModeAlong, 1, 1);
-        toolButtonModelCoord = tool("toolButtonModelCoord", ":/icons/dialogs/buttons-model_direct.svg");
-        put(toolButtonModelCoord, 1, 2);
-        toolButtonModelX = tool("toolButtonModelX", ":/icons/dialogs/buttons_x.svg");
-        put(toolButtonModelX, 1, 3);
-        toolButtonModelY = tool("toolButtonModelY", ":/icons/dialogs/buttons_y.svg");
-        put(toolButtonModelY, 1, 4);
-        toolButtonModelZ = tool("toolButtonModelZ", ":/icons/dialogs/buttons_z.svg");
-        put(toolButtonModelZ, 1, 5);
-
-        toolButtonMeshModeAcross = tool("toolButtonMeshModeAcross", ":/icons/dialogs/buttons_cross_law_linear.svg");
-        put(toolButtonMeshModeAcross, 3, 0);
-        comboBoxMeshModeAcross = cmdDlgNamed(new ZorComboBoxInt(p), "comboBoxMeshModeAcross");
-        put(comboBoxMeshModeAcross, 3, 1);
-        toolButtonTangentialCoordinates =
-            tool("toolButtonTangentialCoordinates", ":/icons/dialogs/button_tangent_direction.svg");
-        put(toolButtonTangentialCoordinates, 3, 2);
-        toolButtonNormalCoordinates = tool("toolButtonNormalCoordinates", ":/icons/dialogs/buttons_normal_direction.svg");
-        put(toolButtonNormalCoordinates, 3, 3);
-        toolButtonOffsetCoordinates = tool("toolButtonOffsetCoordinates", ":/icons/dialogs/buttons_offset_direction.svg");
-        put(toolButtonOffsetCoordinates, 3, 4);
-        toolButtonMeshCoordinates = tool("toolButtonMeshCoordinates", ":/icons/dialogs/buttons_mesh_direction.svg");
-        put(toolButtonMeshCoordinates, 3, 5);
-
-        toolButtonSelectRegion = tool("toolButtonSelectRegion", ":/icons/general/ZoomToSelection.svg");
-        put(toolButtonSelectRegion, 4, 0);
-        horizontalSpacer = new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
-        gridLayout->addItem(horizontalSpacer, 4, 1, 1, 1);
-        toolButtonViewCoordinates = tool("toolButtonViewCoordinates", ":/icons/dialogs/button_view_direction.svg");
-        put(toolButtonViewCoordinates, 4, 2);
-        toolButtonTangentLines = tool("toolButtonTangentLines", ":/icons/dialogs/button_tangent_lines_direction.svg");
-        put(toolButtonTangentLines, 4, 3);
-        toolButtonTangentPlanes = tool("toolButtonTangentPlanes", ":/icons/dialogs/buttons_plane.svg");
-        put(toolButtonTangentPlanes, 4, 4);
-        toolButtonMeshRotation = tool("toolButtonMeshRotation", ":/icons/dialogs/buttons_compass_rotation.svg");
-        put(toolButtonMeshRotation, 4, 5);
-
-        comboBoxMeshTranslationMode = cmdDlgNamed(new ZorComboBoxInt(p), "comboBoxMeshTranslationMode");
-        put(comboBoxMeshTranslationMode, 5, 0, 2);
-        doubleSpinBoxMeshStaticVal = cmdDlgNamed(new ZorDoubleSpinBox(p), "doubleSpinBoxMeshStaticVal");
-        put(doubleSpinBoxMeshStaticVal, 5, 2, 3);
-        toolButtonStaticInvert = tool("toolButtonStaticInvert", ":/icons/icons/Zor-Buttons-Invert.svg");
-        put(toolButtonStaticInvert, 5, 5);
-
-        checkButtonMeshAttenuation = cmdDlgNamed(new ZorCheckButton(p), "checkButtonMeshAttenuation");
-        put(checkButtonMeshAttenuation, 7, 0, 2);
-        doubleSpinBoxMeshAttenuationVal = cmdDlgNamed(new ZorDoubleSpinBox(p), "doubleSpinBoxMeshAttenuationVal");
-        put(doubleSpinBoxMeshAttenuationVal, 7, 2, 3);
-
-        checkButtonMeshSymmetry = cmdDlgNamed(new ZorCheckButton(p), "checkButtonMeshSymmetry");
-        put(checkButtonMeshSymmetry, 8, 0, 2);
-        comboBoxMeshSymmetryPlaneXYZ = cmdDlgNamed(new ZorComboBoxInt(p), "comboBoxMeshSymmetryPlaneXYZ");
-        put(comboBoxMeshSymmetryPlaneXYZ, 8, 2, 3);
-        toolButtonMirror = tool("toolButtonMirror", ":/icons/commands/Symmetry.svg");
-        put(toolButtonMirror, 8, 5);
-        selectionBoxSymmetryPlane = cmdDlgNamed(new ZorSelectionBox(p), "selectionBoxSymmetryPlane");
-        put(selectionBoxSymmetryPlane, 9, 2, 3);
-
-        label = cmdDlgNamed(new ZorLabel(p), "label");
-        put(label, 10, 0, 2);
-        comboBoxMeshAlignMode = cmdDlgNamed(new ZorComboBoxInt(p), "comboBoxMeshAlignMode");
-        put(comboBoxMeshAlignMode, 10, 2, 3);
-        toolButtonMeshAlignOptionIntersect =
-            tool("toolButtonMeshAlignOptionIntersect", ":/icons/dialogs/buttons_align_intersect.svg");
-        put(toolButtonMeshAlignOptionIntersect, 10, 5);
-
-        checkButtonCtrlPtMeshGlobal = cmdDlgNamed(new ZorCheckButton(p), "checkButtonCtrlPtMeshGlobal");
-        put(checkButtonCtrlPtMeshGlobal, 11, 0, 2);
-        toolButtonCurveByPoints = tool("toolButtonCurveByPoints", ":/icons/commands/CrvCreation.svg");
-        put(toolButtonCurveByPoints, 11, 2);
-        toolButtonCurveByCtrlPoints = tool("toolButtonCurveByCtrlPoints", ":/icons/commands/CrvControlPointModeling.svg");
-        put(toolButtonCurveByCtrlPoints, 11, 3);
-        toolButtonCreate4PtPatch = tool("toolButtonCreate4PtPatch", ":/icons/commands/Fill.svg");
-        put(toolButtonCreate4PtPatch, 11, 4);
-        toolButtonSplitToggle = tool("toolButtonSplitToggle", ":/icons/commands/Trim.svg");
-        put(toolButtonSplitToggle, 11, 5);
+        setupControlPointsPage(tabWidget, cmdDlgFormIcon, ":/icons/general/ZoomToSelection.svg", 40);
 
         // ---- "Options": three groups and a spacer.
         tabOptions = cmdDlgNamed(new QWidget(), "tabOptions");
@@ -282,35 +148,7 @@ public:
             return QCoreApplication::translate("CmdDlgControlPointsLite", text);
         };
         form->setWindowTitle(tr("Form"));
-        toolButtonMeshModeAlong->setToolTip(tr("Along Constant"));
-        comboBoxMeshModeAlong->setToolTip(tr("Law Along"));
-        toolButtonModelCoord->setToolTip(tr("Model (Alt-C)"));
-        toolButtonModelX->setToolTip(tr("Model X (Alt-X)"));
-        toolButtonModelY->setToolTip(tr("Model Y (Alt-Y)"));
-        toolButtonModelZ->setToolTip(tr("Model Z (Alt-Z)"));
-        toolButtonMeshModeAcross->setToolTip(tr("Across Linear"));
-        comboBoxMeshModeAcross->setToolTip(tr("Law Across (Shift temporary switches to Linear)"));
-        toolButtonTangentialCoordinates->setToolTip(tr("Tangent (Alt-T)"));
-        toolButtonNormalCoordinates->setToolTip(tr("Normal (Alt-N)"));
-        toolButtonOffsetCoordinates->setToolTip(tr("Offset (Alt-O)"));
-        toolButtonMeshCoordinates->setToolTip(tr("Mesh (Alt-M)"));
-        toolButtonSelectRegion->setToolTip(tr("Select control points by region"));
-        toolButtonViewCoordinates->setToolTip(tr("View (Alt-V)"));
-        toolButtonTangentLines->setToolTip(tr("Tangent Lines of Edges (Alt-L)"));
-        toolButtonTangentPlanes->setToolTip(tr("Tangent Planes (Alt-P)"));
-        toolButtonMeshRotation->setToolTip(tr("Rotation (Alt-R)"));
-        toolButtonStaticInvert->setToolTip(tr("Invert"));
-        checkButtonMeshAttenuation->setText(tr("Warp"));
-        checkButtonMeshSymmetry->setText(tr("Symmetric"));
-        toolButtonMirror->setToolTip(tr("Mirror"));
-        label->setText(tr("Align"));
-        toolButtonMeshAlignOptionIntersect->setToolTip(tr("Allignment at intersection points"));
-        checkButtonCtrlPtMeshGlobal->setText(tr("Global"));
-        toolButtonCurveByPoints->setToolTip(tr("Curve by points"));
-        toolButtonCurveByCtrlPoints->setToolTip(tr("Curve by control points"));
-        toolButtonCreate4PtPatch->setToolTip(tr("Freeform by 2, 3 or 4 points"));
-        toolButtonSplitToggle->setToolTip(tr("Split"));
-        tabWidget->setTabText(tabWidget->indexOf(tabControlPoints), tr("Control Points"));
+        retranslateControlPointsPage(tabWidget, "CmdDlgControlPointsLite");
         groupBoxDisplay->setTitle(tr("Display"));
         checkButtonMeshOrderVisible->setText(tr("Orders"));
         checkButtonExtrapolVisible->setText(tr("Extrapolation"));
@@ -413,32 +251,7 @@ CmdDlgControlPointsLite::CmdDlgControlPointsLite(const HevKrUiDlgDescription* de
                                {5, "Bell"}}),
                         f.toolButtonMeshModeAcross);
 
-    combo(u"MeshTranslationMode", f.comboBoxMeshTranslationMode, {{0, "Dynamic"}, {1, "Discrete"}, {2, "Delta"}});
-    spin(u"MeshStaticVal", f.doubleSpinBoxMeshStaticVal);
-    spin(u"MeshAttenuationVal", f.doubleSpinBoxMeshAttenuationVal);
-    command(u"StaticInvert", f.toolButtonStaticInvert);
-    check(u"MeshAttenuation", f.checkButtonMeshAttenuation);
-    check(u"MeshSymmetry", f.checkButtonMeshSymmetry);
-    bindToolButtonToggle(find.value(u"MeshAlignOptionIntersect", K::Bool, {f.toolButtonMeshAlignOptionIntersect}),
-                         this, f.toolButtonMeshAlignOptionIntersect);
-    check(u"CtrlPtMeshGlobal", f.checkButtonCtrlPtMeshGlobal);
-    command(u"Mirror", f.toolButtonMirror);
-
-    combo(u"MeshSymmetryPlaneXYZ", f.comboBoxMeshSymmetryPlaneXYZ,
-          {{0, "X=0"}, {1, "Y=0"}, {2, "Z=0"}, {5, "Implicit"}});
-    combo(u"MeshAlignMode", f.comboBoxMeshAlignMode,
-          {{0, "Normal"}, {1, "Meshline"}, {3, "3 Points"}, {2, "All Points"}, {4, "Isoline"}, {12, "View"},
-           {11, "Model"}, {6, "Line"}, {14, "Curve"}, {13, "Smooth"}});
-
-    // The three ways to create: one value, 0 when none is down.
-    f.toolButtonCurveByCtrlPoints->setToggleValues(5, 0);
-    f.toolButtonCurveByPoints->setToggleValues(4, 0);
-    f.toolButtonCreate4PtPatch->setToggleValues(3, 0);
-    ParUiValueQtProxy* create = proxyOn(
-        u"Create4PtPatch", K::Int, {f.toolButtonCurveByCtrlPoints, f.toolButtonCurveByPoints, f.toolButtonCreate4PtPatch});
-    bindToolButtonValue(create, f.toolButtonCurveByCtrlPoints);
-    bindToolButtonValue(create, f.toolButtonCurveByPoints);
-    bindToolButtonValue(create, f.toolButtonCreate4PtPatch);
+    f.bindControlPointsPage(find, this);
     bindToolButtonValue(proxyOn(u"SplitToggle", K::Int, {f.toolButtonSplitToggle}), f.toolButtonSplitToggle);
     f.toolButtonSplitToggle->setToggleValues(1, 0);
 

@@ -1,0 +1,81 @@
+// The "Control Points" page that the full and the reduced control points
+// dialogs show alike: its widgets, laid out on a grid of twelve rows (rows 2
+// and 6 empty), their texts, and the bindings both dialogs make the same way.
+// A dialog's form derives from it, so the page's widgets are the form's own.
+#pragma once
+
+#include <functional>
+
+#include <QIcon>
+
+class QGridLayout;
+class QSpacerItem;
+class QWidget;
+
+namespace ZorUiQt {
+class CmdDlgParameterLookup;
+class ZorCheckButton;
+class ZorComboBoxInt;
+class ZorDoubleSpinBox;
+class ZorLabel;
+class ZorSelectionBox;
+class ZorTabWidget;
+class ZorToolButton;
+}  // namespace ZorUiQt
+
+class CmdDlgControlPointsPage {
+public:
+    using CmdDlgIconSource = std::function<QIcon(const char* path)>;
+
+    QWidget* tabControlPoints;
+    QGridLayout* gridLayout;
+    ZorUiQt::ZorSelectionBox* selectionBoxSelectedDatums;
+    ZorUiQt::ZorToolButton* toolButtonMeshModeAlong;
+    ZorUiQt::ZorComboBoxInt* comboBoxMeshModeAlong;
+    ZorUiQt::ZorToolButton* toolButtonModelCoord;
+    ZorUiQt::ZorToolButton* toolButtonModelX;
+    ZorUiQt::ZorToolButton* toolButtonModelY;
+    ZorUiQt::ZorToolButton* toolButtonModelZ;
+    ZorUiQt::ZorToolButton* toolButtonMeshModeAcross;
+    ZorUiQt::ZorComboBoxInt* comboBoxMeshModeAcross;
+    ZorUiQt::ZorToolButton* toolButtonTangentialCoordinates;
+    ZorUiQt::ZorToolButton* toolButtonNormalCoordinates;
+    ZorUiQt::ZorToolButton* toolButtonOffsetCoordinates;
+    ZorUiQt::ZorToolButton* toolButtonMeshCoordinates;
+    ZorUiQt::ZorToolButton* toolButtonSelectRegion;
+    QSpacerItem* horizontalSpacer;
+    ZorUiQt::ZorToolButton* toolButtonViewCoordinates;
+    ZorUiQt::ZorToolButton* toolButtonTangentLines;
+    ZorUiQt::ZorToolButton* toolButtonTangentPlanes;
+    ZorUiQt::ZorToolButton* toolButtonMeshRotation;
+    ZorUiQt::ZorComboBoxInt* comboBoxMeshTranslationMode;
+    ZorUiQt::ZorDoubleSpinBox* doubleSpinBoxMeshStaticVal;
+    ZorUiQt::ZorToolButton* toolButtonStaticInvert;
+    ZorUiQt::ZorCheckButton* checkButtonMeshAttenuation;
+    ZorUiQt::ZorDoubleSpinBox* doubleSpinBoxMeshAttenuationVal;
+    ZorUiQt::ZorCheckButton* checkButtonMeshSymmetry;
+    ZorUiQt::ZorComboBoxInt* comboBoxMeshSymmetryPlaneXYZ;
+    ZorUiQt::ZorToolButton* toolButtonMirror;
+    ZorUiQt::ZorSelectionBox* selectionBoxSymmetryPlane;
+    ZorUiQt::ZorLabel* label;
+    ZorUiQt::ZorComboBoxInt* comboBoxMeshAlignMode;
+    ZorUiQt::ZorToolButton* toolButtonMeshAlignOptionIntersect;
+    ZorUiQt::ZorCheckButton* checkButtonCtrlPtMeshGlobal;
+    ZorUiQt::ZorToolButton* toolButtonCurveByPoints;
+    ZorUiQt::ZorToolButton* toolButtonCurveByCtrlPoints;
+    ZorUiQt::ZorToolButton* toolButtonCreate4PtPatch;
+    ZorUiQt::ZorToolButton* toolButtonSplitToggle;
+
+    // Adds the page to the tab widget before its widgets are made, so that
+    // they are born under their final parent, and lays it out. icon gives
+    // each button its icon; the two dialogs differ only in the region
+    // button's icon and the width of the spacer beside it.
+    void setupControlPointsPage(ZorUiQt::ZorTabWidget* tabWidget, const CmdDlgIconSource& icon,
+                                const char* selectRegionIcon, int spacerWidth);
+    // The page's texts, translated in the dialog's context.
+    void retranslateControlPointsPage(ZorUiQt::ZorTabWidget* tabWidget, const char* context);
+    // The selections, the region button, the translation, warp, symmetry
+    // and alignment widgets and the three ways to create. The coordinate
+    // systems, the laws and the split toggle each dialog binds itself.
+    void bindControlPointsPage(ZorUiQt::CmdDlgParameterLookup& find, QWidget* dialog);
+};
