@@ -34,7 +34,7 @@ using namespace ZorUiQt;
 
 // The form, laid out once: pointers to every layout and widget in the order
 // of their creation. The widgets belong to their Qt parents.
-class CmdDlgControlPointsForm : public CmdDlgControlPointsPage {
+class CmdDlgControlPointsForm : public CmdDlgControlPointsPage, public CmdDlgControlPointsOptions {
 public:
     QVBoxLayout* verticalLayout;
     ZorTabWidget* tabWidget;
@@ -84,29 +84,12 @@ public:
     QVBoxLayout* verticalLayout_3;
     QGroupBox* groupBox;
     QGridLayout* gridLayout_2;
-    ZorCheckButton* checkButtonMeshOrderVisible;
-    ZorCheckButton* checkButtonExtrapolVisible;
-    ZorComboBoxInt* comboBoxExtrapolMode;
-    ZorCheckButton* checkButtonPreHighlight;
-    ZorCheckButton* checkButtonLocSecurityCheck;
     ZorCheckButton* checkButtonDeviation;
     QGroupBox* groupBox_2;
     QFormLayout* formLayout_3;
-    ZorCheckButton* checkButtonEdgeModeling;
-    ZorCheckButton* checkButtonNurbsBezierModelling;
-    ZorCheckButton* checkButtonRunMorphing;
-    ZorLabel* label_6;
-    ZorContinuityButtons* continuityButtonsMeshEdgeCondition;
-    ZorLabel* label_4;
     QHBoxLayout* horizontalLayout_6;
-    ZorDoubleSpinBox* spinBoxOvercrownValue;
-    ZorComboBoxInt* comboBoxOvercrownType;
     QGroupBox* groupBox_3;
     QHBoxLayout* horizontalLayout_4;
-    ZorToolButton* toolButtonDisplaySmoothToolsPtSmooth;
-    ZorToolButton* toolButtonDisplaySmoothToolsPtUntrim;
-    ZorToolButton* toolButtonDisplaySmoothToolsPtConvert;
-    ZorToolButton* toolButtonSplitToggle2;
     QSpacerItem* verticalSpacer;
 
     void setupUi(QWidget* form)
@@ -285,19 +268,7 @@ public:
 
         groupBox_3 = cmdDlgNamed(new QGroupBox(tabOptions), "groupBox_3");
         horizontalLayout_4 = cmdDlgNamed(new QHBoxLayout(groupBox_3), "horizontalLayout_4");
-        const auto modifyTool = [this, &icon](const char* name, const char* path) {
-            auto* button = cmdDlgNamed(new ZorToolButton(groupBox_3), name);
-            button->setIcon(icon(path));
-            horizontalLayout_4->addWidget(button);
-            return button;
-        };
-        toolButtonDisplaySmoothToolsPtSmooth =
-            modifyTool("toolButtonDisplaySmoothToolsPtSmooth", ":/icons/commands/Smoothing.svg");
-        toolButtonDisplaySmoothToolsPtUntrim =
-            modifyTool("toolButtonDisplaySmoothToolsPtUntrim", ":/icons/commands/Untrim.svg");
-        toolButtonDisplaySmoothToolsPtConvert =
-            modifyTool("toolButtonDisplaySmoothToolsPtConvert", ":/icons/dialogs/buttons_convert_cmd.svg");
-        toolButtonSplitToggle2 = modifyTool("toolButtonSplitToggle2", ":/icons/commands/Trim.svg");
+        setupModifyButtons(groupBox_3, horizontalLayout_4, icon);
         verticalLayout_3->addWidget(groupBox_3);
         verticalSpacer = new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
         verticalLayout_3->addItem(verticalSpacer);
@@ -314,6 +285,7 @@ public:
         const auto tr = [](const char* text) { return QCoreApplication::translate("CmdDlgControlPoints", text); };
         form->setWindowTitle(tr("Form"));
         retranslateControlPointsPage(tabWidget, "CmdDlgControlPoints");
+        retranslateControlPointsOptions("CmdDlgControlPoints");
         label_2->setText(tr("Input"));
         label_3->setText(tr("Reference"));
         checkButtonMatchAssociative->setText(tr("Update"));
@@ -336,28 +308,9 @@ public:
         resultFrameMatch->setBoxTitle(tr("Result"));
         tabWidget->setTabText(tabWidget->indexOf(tabMatching), tr("Matching"));
         groupBox->setTitle(tr("Display"));
-        checkButtonMeshOrderVisible->setText(tr("Orders"));
-        checkButtonExtrapolVisible->setText(tr("Extrapolation"));
-        checkButtonPreHighlight->setText(tr("Preselection"));
-        checkButtonLocSecurityCheck->setText(tr("Check Cancel"));
         checkButtonDeviation->setText(tr("Deviation"));
         groupBox_2->setTitle(tr("Control Points"));
-        checkButtonEdgeModeling->setText(tr("Edges"));
-        checkButtonNurbsBezierModelling->setText(tr("Simple"));
-        checkButtonRunMorphing->setText(tr("Morphing"));
-        label_6->setText(tr("Edges"));
-        continuityButtonsMeshEdgeCondition->setToolTipG1(
-            tr("Tangents are kept while modelling edge control points"));
-        continuityButtonsMeshEdgeCondition->setToolTipG2(
-            tr("Curvatures are kept while modeling edge control points"));
-        label_4->setText(tr("Overcrown"));
-        spinBoxOvercrownValue->setToolTip(QString());
-        comboBoxOvercrownType->setToolTip(QString());
         groupBox_3->setTitle(tr("Modify"));
-        toolButtonDisplaySmoothToolsPtSmooth->setToolTip(tr("Smooth"));
-        toolButtonDisplaySmoothToolsPtUntrim->setToolTip(tr("Untrim"));
-        toolButtonDisplaySmoothToolsPtConvert->setToolTip(tr("Convert"));
-        toolButtonSplitToggle2->setToolTip(tr("Trim"));
         tabWidget->setTabText(tabWidget->indexOf(tabOptions), tr("Options"));
     }
 };
@@ -404,18 +357,6 @@ CmdDlgControlPoints::CmdDlgControlPoints(const HevKrUiDlgDescription* descriptio
     const auto choice = [this, &find](const char16_t* name, ZorComboBoxInt* box) {
         bindComboBoxInt(find.value(name, K::Int, {box}), this, box);
     };
-    // Three buttons standing for one value each of one integer; unchecking
-    // the checked one writes 0. A button gets its value before it is bound,
-    // so the first push checks the right one.
-    const auto valueGroup = [&proxyOn](const char16_t* name, ZorToolButton* a, int va, ZorToolButton* b, int vb,
-                                       ZorToolButton* c, int vc) {
-        ParUiValueQtProxy* proxy = proxyOn(name, K::Int, {a, b, c});
-        a->setToggleValues(va, 0);
-        b->setToggleValues(vb, 0);
-        c->setToggleValues(vc, 0);
-        for (ZorToolButton* button : {a, b, c}) bindToolButtonValue(proxy, button);
-    };
-
     {
         ParUiValueQtProxy* page = proxyOn(u"ModelingCmdTabPage", K::Int, {f.tabWidget});
         connect(f.tabWidget, &ZorTabWidget::valueChanged, page, qOverload<int>(&ParUiValueQtProxy::setValue));
@@ -522,24 +463,8 @@ CmdDlgControlPoints::CmdDlgControlPoints(const HevKrUiDlgDescription* descriptio
         ZorLabel* label = f.resultFrameMatch->addLabel();
         bindLabelNumber(proxyOn(name, K::Double, {label}), label);
     }
-    check(u"MeshOrderVisible", f.checkButtonMeshOrderVisible);
-    check(u"ExtrapolVisible", f.checkButtonExtrapolVisible);
-    check(u"PreHighlight", f.checkButtonPreHighlight);
-    // While on, the command asks before a cancel throws work away.
-    check(u"LocSecurityCheck", f.checkButtonLocSecurityCheck);
     check(u"DisplayDeviation", f.checkButtonDeviation);
-    check(u"EdgeModeling", f.checkButtonEdgeModeling);
-    check(u"NurbsBezierModelling", f.checkButtonNurbsBezierModelling);
-    check(u"RunMorphing", f.checkButtonRunMorphing);
-    spin(u"OvercrowningValue", f.spinBoxOvercrownValue);
-    combo(f.comboBoxOvercrownType, {{0, "Height"}, {1, "Percent"}, {2, "Radius"}});
-    choice(u"OvercrowningType", f.comboBoxOvercrownType);
-    bindContinuityButtons(proxyOn(u"MeshEdgeCondition", K::Int, {f.continuityButtonsMeshEdgeCondition}),
-                          f.continuityButtonsMeshEdgeCondition);
-    combo(f.comboBoxExtrapolMode, {{0, "Approx"}, {1, "Exact"}});
-    choice(u"ExtrapolMode", f.comboBoxExtrapolMode);
-    valueGroup(u"DisplaySmoothTools", f.toolButtonDisplaySmoothToolsPtSmooth, 1,
-               f.toolButtonDisplaySmoothToolsPtUntrim, 2, f.toolButtonDisplaySmoothToolsPtConvert, 3);
+    f.bindControlPointsOptions(find, this);
     {
         // A second proxy on the split value: the "Split" button of the first
         // page and this one still form one choice through the parameter.

@@ -28,7 +28,7 @@ using namespace ZorUiQt;
 
 // The form, laid out once: pointers to every layout and widget in the order
 // of their creation. The widgets belong to their Qt parents.
-class CmdDlgControlPointsLiteForm : public CmdDlgControlPointsPage {
+class CmdDlgControlPointsLiteForm : public CmdDlgControlPointsPage, public CmdDlgControlPointsOptions {
 public:
     QVBoxLayout* verticalLayout;
     ZorTabWidget* tabWidget;
@@ -37,28 +37,11 @@ public:
     QVBoxLayout* verticalLayout_2;
     QGroupBox* groupBoxDisplay;
     QGridLayout* gridLayout_2;
-    ZorCheckButton* checkButtonMeshOrderVisible;
-    ZorCheckButton* checkButtonExtrapolVisible;
-    ZorComboBoxInt* comboBoxExtrapolMode;
-    ZorCheckButton* checkButtonPreHighlight;
-    ZorCheckButton* checkButtonLocSecurityCheck;
     QGroupBox* groupBoxControlPoints;
     QFormLayout* formLayout;
-    ZorCheckButton* checkButtonEdgeModeling;
-    ZorCheckButton* checkButtonNurbsBezierModelling;
-    ZorCheckButton* checkButtonRunMorphing;
-    ZorLabel* label_6;
-    ZorContinuityButtons* continuityButtonsMeshEdgeCondition;
-    ZorLabel* label_4;
     QHBoxLayout* horizontalLayout;
-    ZorDoubleSpinBox* spinBoxOvercrownValue;
-    ZorComboBoxInt* comboBoxOvercrownType;
     QGroupBox* groupBoxModify;
     QHBoxLayout* horizontalLayout_2;
-    ZorToolButton* toolButtonDisplaySmoothToolsPtSmooth;
-    ZorToolButton* toolButtonDisplaySmoothToolsPtUntrim;
-    ZorToolButton* toolButtonDisplaySmoothToolsPtConvert;
-    ZorToolButton* toolButtonSplitToggle2;
     QSpacerItem* verticalSpacer;
 
     void setupUi(QWidget* form)
@@ -118,18 +101,7 @@ public:
 
         groupBoxModify = cmdDlgNamed(new QGroupBox(o), "groupBoxModify");
         horizontalLayout_2 = cmdDlgNamed(new QHBoxLayout(groupBoxModify), "horizontalLayout_2");
-        const auto modify = [this](const char* name, const char* icon) {
-            auto* button = cmdDlgNamed(new ZorToolButton(groupBoxModify), name);
-            button->setIcon(cmdDlgFormIcon(icon));
-            horizontalLayout_2->addWidget(button);
-            return button;
-        };
-        toolButtonDisplaySmoothToolsPtSmooth =
-            modify("toolButtonDisplaySmoothToolsPtSmooth", ":/icons/commands/Smoothing.svg");
-        toolButtonDisplaySmoothToolsPtUntrim = modify("toolButtonDisplaySmoothToolsPtUntrim", ":/icons/commands/Untrim.svg");
-        toolButtonDisplaySmoothToolsPtConvert =
-            modify("toolButtonDisplaySmoothToolsPtConvert", ":/icons/dialogs/buttons_convert_cmd.svg");
-        toolButtonSplitToggle2 = modify("toolButtonSplitToggle2", ":/icons/commands/Trim.svg");
+        setupModifyButtons(groupBoxModify, horizontalLayout_2, cmdDlgFormIcon);
         verticalLayout_2->addWidget(groupBoxModify);
 
         verticalSpacer = new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding);
@@ -149,26 +121,10 @@ public:
         };
         form->setWindowTitle(tr("Form"));
         retranslateControlPointsPage(tabWidget, "CmdDlgControlPointsLite");
+        retranslateControlPointsOptions("CmdDlgControlPointsLite");
         groupBoxDisplay->setTitle(tr("Display"));
-        checkButtonMeshOrderVisible->setText(tr("Orders"));
-        checkButtonExtrapolVisible->setText(tr("Extrapolation"));
-        checkButtonPreHighlight->setText(tr("Preselection"));
-        checkButtonLocSecurityCheck->setText(tr("Check Cancel"));
         groupBoxControlPoints->setTitle(tr("Control Points"));
-        checkButtonEdgeModeling->setText(tr("Edges"));
-        checkButtonNurbsBezierModelling->setText(tr("Simple"));
-        checkButtonRunMorphing->setText(tr("Morphing"));
-        label_6->setText(tr("Edges"));
-        continuityButtonsMeshEdgeCondition->setProperty(
-            "toolTipG1", tr("Tangents are kept while modelling edge control points"));
-        continuityButtonsMeshEdgeCondition->setProperty(
-            "toolTipG2", tr("Curvatures are kept while modeling edge control points"));
-        label_4->setText(tr("Overcrown"));
         groupBoxModify->setTitle(tr("Modify"));
-        toolButtonDisplaySmoothToolsPtSmooth->setToolTip(tr("Smooth"));
-        toolButtonDisplaySmoothToolsPtUntrim->setToolTip(tr("Untrim"));
-        toolButtonDisplaySmoothToolsPtConvert->setToolTip(tr("Convert"));
-        toolButtonSplitToggle2->setToolTip(tr("Trim"));
         tabWidget->setTabText(tabWidget->indexOf(tabOptions), tr("Options"));
     }
 };
@@ -194,12 +150,6 @@ CmdDlgControlPointsLite::CmdDlgControlPointsLite(const HevKrUiDlgDescription* de
     const auto combo = [this, &find](const char16_t* name, ZorComboBoxInt* box, CmdDlgComboItems items) {
         addCmdDlgComboItems(*metaObject(), box, items);
         return bindComboBoxInt(find.value(name, K::Int, {box}), this, box);
-    };
-    const auto check = [this, &find](const char16_t* name, ZorCheckButton* button) {
-        bindCheckButton(find.value(name, K::Bool, {button}), this, button);
-    };
-    const auto spin = [&proxyOn](const char16_t* name, ZorDoubleSpinBox* box) {
-        bindDoubleSpinBox(proxyOn(name, K::Double, {box}), box);
     };
     const auto command = [this, &find](const char16_t* name, ZorToolButton* button) {
         bindClickToToggle(find.value(name, K::Bool, {button}), this, button);
@@ -255,29 +205,7 @@ CmdDlgControlPointsLite::CmdDlgControlPointsLite(const HevKrUiDlgDescription* de
     bindToolButtonValue(proxyOn(u"SplitToggle", K::Int, {f.toolButtonSplitToggle}), f.toolButtonSplitToggle);
     f.toolButtonSplitToggle->setToggleValues(1, 0);
 
-    check(u"MeshOrderVisible", f.checkButtonMeshOrderVisible);
-    check(u"ExtrapolVisible", f.checkButtonExtrapolVisible);
-    check(u"PreHighlight", f.checkButtonPreHighlight);
-    check(u"LocSecurityCheck", f.checkButtonLocSecurityCheck);
-    check(u"EdgeModeling", f.checkButtonEdgeModeling);
-    check(u"NurbsBezierModelling", f.checkButtonNurbsBezierModelling);
-    check(u"RunMorphing", f.checkButtonRunMorphing);
-    spin(u"OvercrowningValue", f.spinBoxOvercrownValue);
-    combo(u"OvercrowningType", f.comboBoxOvercrownType, {{0, "Height"}, {1, "Percent"}, {2, "Radius"}});
-    bindContinuityButtons(proxyOn(u"MeshEdgeCondition", K::Int, {f.continuityButtonsMeshEdgeCondition}),
-                          f.continuityButtonsMeshEdgeCondition);
-    combo(u"ExtrapolMode", f.comboBoxExtrapolMode, {{0, "Approx"}, {1, "Exact"}});
-
-    // Smoothing, untrimming and conversion: one value, 0 when none is down.
-    f.toolButtonDisplaySmoothToolsPtSmooth->setToggleValues(1, 0);
-    f.toolButtonDisplaySmoothToolsPtUntrim->setToggleValues(2, 0);
-    f.toolButtonDisplaySmoothToolsPtConvert->setToggleValues(3, 0);
-    ParUiValueQtProxy* smooth = proxyOn(u"DisplaySmoothTools", K::Int,
-                                        {f.toolButtonDisplaySmoothToolsPtSmooth, f.toolButtonDisplaySmoothToolsPtUntrim,
-                                         f.toolButtonDisplaySmoothToolsPtConvert});
-    bindToolButtonValue(smooth, f.toolButtonDisplaySmoothToolsPtSmooth);
-    bindToolButtonValue(smooth, f.toolButtonDisplaySmoothToolsPtUntrim);
-    bindToolButtonValue(smooth, f.toolButtonDisplaySmoothToolsPtConvert);
+    f.bindControlPointsOptions(find, this);
     // "Trim" is the split toggle's second value, on a proxy of its own: the
     // two buttons follow each other through the parameter.
     bindToolButtonValue(proxyOn(u"SplitToggle", K::Int, {f.toolButtonSplitToggle2}), f.toolButtonSplitToggle2);

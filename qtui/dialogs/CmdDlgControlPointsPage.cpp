@@ -1,6 +1,7 @@
 #include "qtui/dialogs/CmdDlgControlPointsPage.h"
 
 #include <QCoreApplication>
+#include <QBoxLayout>
 #include <QGridLayout>
 #include <QSpacerItem>
 #include <QWidget>
@@ -8,6 +9,7 @@
 #include "qtui/dialogs/CmdDlgFormCommon.h"
 #include "qtui/dialogs/CmdDlgParameterLookup.h"
 #include "qtui/widgets/ParUiValueQtProxy.h"
+#include "qtui/widgets/ZorContinuityButtons.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
@@ -172,4 +174,83 @@ void CmdDlgControlPointsPage::bindControlPointsPage(CmdDlgParameterLookup& find,
         dialog);
     for (ZorToolButton* button : {toolButtonCurveByCtrlPoints, toolButtonCurveByPoints, toolButtonCreate4PtPatch})
         bindToolButtonValue(create, button);
+}
+
+void CmdDlgControlPointsOptions::setupModifyButtons(QWidget* group, QBoxLayout* row, const CmdDlgIconSource& icon)
+{
+    const auto modify = [group, row, &icon](const char* name, const char* path) {
+        auto* button = cmdDlgNamed(new ZorToolButton(group), name);
+        button->setIcon(icon(path));
+        row->addWidget(button);
+        return button;
+    };
+    toolButtonDisplaySmoothToolsPtSmooth =
+        modify("toolButtonDisplaySmoothToolsPtSmooth", ":/icons/commands/Smoothing.svg");
+    toolButtonDisplaySmoothToolsPtUntrim = modify("toolButtonDisplaySmoothToolsPtUntrim", ":/icons/commands/Untrim.svg");
+    toolButtonDisplaySmoothToolsPtConvert =
+        modify("toolButtonDisplaySmoothToolsPtConvert", ":/icons/dialogs/buttons_convert_cmd.svg");
+    toolButtonSplitToggle2 = modify("toolButtonSplitToggle2", ":/icons/commands/Trim.svg");
+}
+
+void CmdDlgControlPointsOptions::retranslateControlPointsOptions(const char* context)
+{
+    const auto tr = [context](const char* text) { return QCoreApplication::translate(context, text); };
+    checkButtonMeshOrderVisible->setText(tr("Orders"));
+    checkButtonExtrapolVisible->setText(tr("Extrapolation"));
+    checkButtonPreHighlight->setText(tr("Preselection"));
+    checkButtonLocSecurityCheck->setText(tr("Check Cancel"));
+    checkButtonEdgeModeling->setText(tr("Edges"));
+    checkButtonNurbsBezierModelling->setText(tr("Simple"));
+    checkButtonRunMorphing->setText(tr("Morphing"));
+    label_6->setText(tr("Edges"));
+    continuityButtonsMeshEdgeCondition->setToolTipG1(tr("Tangents are kept while modelling edge control points"));
+    continuityButtonsMeshEdgeCondition->setToolTipG2(tr("Curvatures are kept while modeling edge control points"));
+    label_4->setText(tr("Overcrown"));
+    spinBoxOvercrownValue->setToolTip(QString());
+    comboBoxOvercrownType->setToolTip(QString());
+    toolButtonDisplaySmoothToolsPtSmooth->setToolTip(tr("Smooth"));
+    toolButtonDisplaySmoothToolsPtUntrim->setToolTip(tr("Untrim"));
+    toolButtonDisplaySmoothToolsPtConvert->setToolTip(tr("Convert"));
+    toolButtonSplitToggle2->setToolTip(tr("Trim"));
+}
+
+void CmdDlgControlPointsOptions::bindControlPointsOptions(CmdDlgParameterLookup& find, QWidget* dialog)
+{
+    using K = CmdDlgKind;
+    const auto check = [&](const char16_t* name, ZorCheckButton* button) {
+        bindCheckButton(find.value(name, K::Bool, {button}), dialog, button);
+    };
+    const auto combo = [&](const char16_t* name, ZorComboBoxInt* box, CmdDlgComboItems items) {
+        addCmdDlgComboItems(*dialog->metaObject(), box, items);
+        bindComboBoxInt(find.value(name, K::Int, {box}), dialog, box);
+    };
+    check(u"MeshOrderVisible", checkButtonMeshOrderVisible);
+    check(u"ExtrapolVisible", checkButtonExtrapolVisible);
+    check(u"PreHighlight", checkButtonPreHighlight);
+    // While on, the command asks before a cancel throws work away.
+    check(u"LocSecurityCheck", checkButtonLocSecurityCheck);
+    check(u"EdgeModeling", checkButtonEdgeModeling);
+    check(u"NurbsBezierModelling", checkButtonNurbsBezierModelling);
+    check(u"RunMorphing", checkButtonRunMorphing);
+    bindDoubleSpinBox(
+        new ParUiValueQtProxy(find.value(u"OvercrowningValue", K::Double, {spinBoxOvercrownValue}), dialog),
+        spinBoxOvercrownValue);
+    combo(u"OvercrowningType", comboBoxOvercrownType, {{0, "Height"}, {1, "Percent"}, {2, "Radius"}});
+    bindContinuityButtons(new ParUiValueQtProxy(find.value(u"MeshEdgeCondition", K::Int,
+                                                           {continuityButtonsMeshEdgeCondition}),
+                                                dialog),
+                          continuityButtonsMeshEdgeCondition);
+    combo(u"ExtrapolMode", comboBoxExtrapolMode, {{0, "Approx"}, {1, "Exact"}});
+
+    // Smoothing, untrimming and conversion: one value, 0 when none is down.
+    const std::pair<ZorToolButton*, int> tools[] = {{toolButtonDisplaySmoothToolsPtSmooth, 1},
+                                                    {toolButtonDisplaySmoothToolsPtUntrim, 2},
+                                                    {toolButtonDisplaySmoothToolsPtConvert, 3}};
+    for (const auto& [button, value] : tools) button->setToggleValues(value, 0);
+    auto* smooth = new ParUiValueQtProxy(find.value(u"DisplaySmoothTools", K::Int,
+                                                    {toolButtonDisplaySmoothToolsPtSmooth,
+                                                     toolButtonDisplaySmoothToolsPtUntrim,
+                                                     toolButtonDisplaySmoothToolsPtConvert}),
+                                         dialog);
+    for (const auto& tool : tools) bindToolButtonValue(smooth, tool.first);
 }

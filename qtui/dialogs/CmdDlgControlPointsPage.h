@@ -8,6 +8,7 @@
 
 #include <QIcon>
 
+class QBoxLayout;
 class QGridLayout;
 class QSpacerItem;
 class QWidget;
@@ -16,6 +17,7 @@ namespace ZorUiQt {
 class CmdDlgParameterLookup;
 class ZorCheckButton;
 class ZorComboBoxInt;
+class ZorContinuityButtons;
 class ZorDoubleSpinBox;
 class ZorLabel;
 class ZorSelectionBox;
@@ -23,9 +25,10 @@ class ZorTabWidget;
 class ZorToolButton;
 }  // namespace ZorUiQt
 
+using CmdDlgIconSource = std::function<QIcon(const char* path)>;
+
 class CmdDlgControlPointsPage {
 public:
-    using CmdDlgIconSource = std::function<QIcon(const char* path)>;
 
     QWidget* tabControlPoints;
     QGridLayout* gridLayout;
@@ -78,4 +81,36 @@ public:
     // and alignment widgets and the three ways to create. The coordinate
     // systems, the laws and the split toggle each dialog binds itself.
     void bindControlPointsPage(ZorUiQt::CmdDlgParameterLookup& find, QWidget* dialog);
+};
+
+// The widgets of the "Options" page that both dialogs hold under the same
+// names; the groups around them and their layouts are each dialog's own.
+class CmdDlgControlPointsOptions {
+public:
+    ZorUiQt::ZorCheckButton* checkButtonMeshOrderVisible;
+    ZorUiQt::ZorCheckButton* checkButtonExtrapolVisible;
+    ZorUiQt::ZorComboBoxInt* comboBoxExtrapolMode;
+    ZorUiQt::ZorCheckButton* checkButtonPreHighlight;
+    ZorUiQt::ZorCheckButton* checkButtonLocSecurityCheck;
+    ZorUiQt::ZorCheckButton* checkButtonEdgeModeling;
+    ZorUiQt::ZorCheckButton* checkButtonNurbsBezierModelling;
+    ZorUiQt::ZorCheckButton* checkButtonRunMorphing;
+    ZorUiQt::ZorLabel* label_6;
+    ZorUiQt::ZorContinuityButtons* continuityButtonsMeshEdgeCondition;
+    ZorUiQt::ZorLabel* label_4;
+    ZorUiQt::ZorDoubleSpinBox* spinBoxOvercrownValue;
+    ZorUiQt::ZorComboBoxInt* comboBoxOvercrownType;
+    ZorUiQt::ZorToolButton* toolButtonDisplaySmoothToolsPtSmooth;
+    ZorUiQt::ZorToolButton* toolButtonDisplaySmoothToolsPtUntrim;
+    ZorUiQt::ZorToolButton* toolButtonDisplaySmoothToolsPtConvert;
+    ZorUiQt::ZorToolButton* toolButtonSplitToggle2;
+
+    // The four buttons of the "Modify" group, made in the group and put
+    // into its row.
+    void setupModifyButtons(QWidget* group, QBoxLayout* row, const CmdDlgIconSource& icon);
+    // The texts of these widgets, translated in the dialog's context.
+    void retranslateControlPointsOptions(const char* context);
+    // The display and control-point options and the smoothing tools; the
+    // second split button each dialog binds itself.
+    void bindControlPointsOptions(ZorUiQt::CmdDlgParameterLookup& find, QWidget* dialog);
 };
