@@ -226,44 +226,17 @@ public:
         verticalLayout_3 = cmdDlgNamed(new QVBoxLayout(tabOptions), "verticalLayout_3");
         groupBox = cmdDlgNamed(new QGroupBox(tabOptions), "groupBox");
         gridLayout_2 = cmdDlgNamed(new QGridLayout(groupBox), "gridLayout_2");
-        checkButtonMeshOrderVisible = cmdDlgNamed(new ZorCheckButton(groupBox), "checkButtonMeshOrderVisible");
-        gridLayout_2->addWidget(checkButtonMeshOrderVisible, 0, 0, 1, 1);
-        checkButtonExtrapolVisible = cmdDlgNamed(new ZorCheckButton(groupBox), "checkButtonExtrapolVisible");
+        setupDisplayOptions(groupBox, gridLayout_2);
         cmdDlgPolicy(checkButtonExtrapolVisible, QSizePolicy::Fixed, QSizePolicy::Fixed);
-        gridLayout_2->addWidget(checkButtonExtrapolVisible, 1, 0, 1, 1);
-        comboBoxExtrapolMode = cmdDlgNamed(new ZorComboBoxInt(groupBox), "comboBoxExtrapolMode");
-        gridLayout_2->addWidget(comboBoxExtrapolMode, 1, 1, 1, 1);
-        checkButtonPreHighlight = cmdDlgNamed(new ZorCheckButton(groupBox), "checkButtonPreHighlight");
-        gridLayout_2->addWidget(checkButtonPreHighlight, 2, 0, 1, 1);
-        checkButtonLocSecurityCheck = cmdDlgNamed(new ZorCheckButton(groupBox), "checkButtonLocSecurityCheck");
-        gridLayout_2->addWidget(checkButtonLocSecurityCheck, 3, 0, 1, 1);
         checkButtonDeviation = cmdDlgNamed(new ZorCheckButton(groupBox), "checkButtonDeviation");
         gridLayout_2->addWidget(checkButtonDeviation, 4, 0, 1, 1);
         verticalLayout_3->addWidget(groupBox);
 
         groupBox_2 = cmdDlgNamed(new QGroupBox(tabOptions), "groupBox_2");
         formLayout_3 = cmdDlgNamed(new QFormLayout(groupBox_2), "formLayout_3");
-        checkButtonEdgeModeling = cmdDlgNamed(new ZorCheckButton(groupBox_2), "checkButtonEdgeModeling");
-        formLayout_3->setWidget(0, QFormLayout::SpanningRole, checkButtonEdgeModeling);
-        checkButtonNurbsBezierModelling =
-            cmdDlgNamed(new ZorCheckButton(groupBox_2), "checkButtonNurbsBezierModelling");
-        formLayout_3->setWidget(1, QFormLayout::SpanningRole, checkButtonNurbsBezierModelling);
-        checkButtonRunMorphing = cmdDlgNamed(new ZorCheckButton(groupBox_2), "checkButtonRunMorphing");
-        formLayout_3->setWidget(2, QFormLayout::SpanningRole, checkButtonRunMorphing);
-        label_6 = cmdDlgNamed(new ZorLabel(groupBox_2), "label_6");
-        cmdDlgPolicy(label_6, QSizePolicy::Preferred, QSizePolicy::Expanding);
-        formLayout_3->setWidget(4, QFormLayout::LabelRole, label_6);
-        continuityButtonsMeshEdgeCondition =
-            cmdDlgNamed(new ZorContinuityButtons(groupBox_2), "continuityButtonsMeshEdgeCondition");
-        formLayout_3->setWidget(4, QFormLayout::FieldRole, continuityButtonsMeshEdgeCondition);
-        label_4 = cmdDlgNamed(new ZorLabel(groupBox_2), "label_4");
-        formLayout_3->setWidget(5, QFormLayout::LabelRole, label_4);
         horizontalLayout_6 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_6");
-        spinBoxOvercrownValue = cmdDlgNamed(new ZorDoubleSpinBox(groupBox_2), "spinBoxOvercrownValue");
-        horizontalLayout_6->addWidget(spinBoxOvercrownValue);
-        comboBoxOvercrownType = cmdDlgNamed(new ZorComboBoxInt(groupBox_2), "comboBoxOvercrownType");
-        horizontalLayout_6->addWidget(comboBoxOvercrownType);
-        formLayout_3->setLayout(5, QFormLayout::FieldRole, horizontalLayout_6);
+        setupControlPointsOptions(groupBox_2, formLayout_3, horizontalLayout_6);
+        cmdDlgPolicy(label_6, QSizePolicy::Preferred, QSizePolicy::Expanding);
         verticalLayout_3->addWidget(groupBox_2);
 
         groupBox_3 = cmdDlgNamed(new QGroupBox(tabOptions), "groupBox_3");

@@ -63,40 +63,13 @@ public:
 
         groupBoxDisplay = cmdDlgNamed(new QGroupBox(o), "groupBoxDisplay");
         gridLayout_2 = cmdDlgNamed(new QGridLayout(groupBoxDisplay), "gridLayout_2");
-        checkButtonMeshOrderVisible = cmdDlgNamed(new ZorCheckButton(groupBoxDisplay), "checkButtonMeshOrderVisible");
-        gridLayout_2->addWidget(checkButtonMeshOrderVisible, 0, 0, 1, 1);
-        checkButtonExtrapolVisible = cmdDlgNamed(new ZorCheckButton(groupBoxDisplay), "checkButtonExtrapolVisible");
-        gridLayout_2->addWidget(checkButtonExtrapolVisible, 1, 0, 1, 1);
-        comboBoxExtrapolMode = cmdDlgNamed(new ZorComboBoxInt(groupBoxDisplay), "comboBoxExtrapolMode");
-        gridLayout_2->addWidget(comboBoxExtrapolMode, 1, 1, 1, 1);
-        checkButtonPreHighlight = cmdDlgNamed(new ZorCheckButton(groupBoxDisplay), "checkButtonPreHighlight");
-        gridLayout_2->addWidget(checkButtonPreHighlight, 2, 0, 1, 1);
-        checkButtonLocSecurityCheck = cmdDlgNamed(new ZorCheckButton(groupBoxDisplay), "checkButtonLocSecurityCheck");
-        gridLayout_2->addWidget(checkButtonLocSecurityCheck, 3, 0, 1, 1);
+        setupDisplayOptions(groupBoxDisplay, gridLayout_2);
         verticalLayout_2->addWidget(groupBoxDisplay);
 
         groupBoxControlPoints = cmdDlgNamed(new QGroupBox(o), "groupBoxControlPoints");
         formLayout = cmdDlgNamed(new QFormLayout(groupBoxControlPoints), "formLayout");
-        checkButtonEdgeModeling = cmdDlgNamed(new ZorCheckButton(groupBoxControlPoints), "checkButtonEdgeModeling");
-        formLayout->setWidget(0, QFormLayout::SpanningRole, checkButtonEdgeModeling);
-        checkButtonNurbsBezierModelling =
-            cmdDlgNamed(new ZorCheckButton(groupBoxControlPoints), "checkButtonNurbsBezierModelling");
-        formLayout->setWidget(1, QFormLayout::SpanningRole, checkButtonNurbsBezierModelling);
-        checkButtonRunMorphing = cmdDlgNamed(new ZorCheckButton(groupBoxControlPoints), "checkButtonRunMorphing");
-        formLayout->setWidget(2, QFormLayout::SpanningRole, checkButtonRunMorphing);
-        label_6 = cmdDlgNamed(new ZorLabel(groupBoxControlPoints), "label_6");
-        formLayout->setWidget(4, QFormLayout::LabelRole, label_6);
-        continuityButtonsMeshEdgeCondition =
-            cmdDlgNamed(new ZorContinuityButtons(groupBoxControlPoints), "continuityButtonsMeshEdgeCondition");
-        formLayout->setWidget(4, QFormLayout::FieldRole, continuityButtonsMeshEdgeCondition);
-        label_4 = cmdDlgNamed(new ZorLabel(groupBoxControlPoints), "label_4");
-        formLayout->setWidget(5, QFormLayout::LabelRole, label_4);
         horizontalLayout = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout");
-        spinBoxOvercrownValue = cmdDlgNamed(new ZorDoubleSpinBox(groupBoxControlPoints), "spinBoxOvercrownValue");
-        horizontalLayout->addWidget(spinBoxOvercrownValue);
-        comboBoxOvercrownType = cmdDlgNamed(new ZorComboBoxInt(groupBoxControlPoints), "comboBoxOvercrownType");
-        horizontalLayout->addWidget(comboBoxOvercrownType);
-        formLayout->setLayout(5, QFormLayout::FieldRole, horizontalLayout);
+        setupControlPointsOptions(groupBoxControlPoints, formLayout, horizontalLayout);
         verticalLayout_2->addWidget(groupBoxControlPoints);
 
         groupBoxModify = cmdDlgNamed(new QGroupBox(o), "groupBoxModify");

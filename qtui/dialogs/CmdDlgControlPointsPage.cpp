@@ -1,6 +1,7 @@
 #include "qtui/dialogs/CmdDlgControlPointsPage.h"
 
 #include <QCoreApplication>
+#include <QFormLayout>
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QSpacerItem>
@@ -174,6 +175,43 @@ void CmdDlgControlPointsPage::bindControlPointsPage(CmdDlgParameterLookup& find,
         dialog);
     for (ZorToolButton* button : {toolButtonCurveByCtrlPoints, toolButtonCurveByPoints, toolButtonCreate4PtPatch})
         bindToolButtonValue(create, button);
+}
+
+void CmdDlgControlPointsOptions::setupDisplayOptions(QWidget* group, QGridLayout* grid)
+{
+    checkButtonMeshOrderVisible = cmdDlgNamed(new ZorCheckButton(group), "checkButtonMeshOrderVisible");
+    grid->addWidget(checkButtonMeshOrderVisible, 0, 0, 1, 1);
+    checkButtonExtrapolVisible = cmdDlgNamed(new ZorCheckButton(group), "checkButtonExtrapolVisible");
+    grid->addWidget(checkButtonExtrapolVisible, 1, 0, 1, 1);
+    comboBoxExtrapolMode = cmdDlgNamed(new ZorComboBoxInt(group), "comboBoxExtrapolMode");
+    grid->addWidget(comboBoxExtrapolMode, 1, 1, 1, 1);
+    checkButtonPreHighlight = cmdDlgNamed(new ZorCheckButton(group), "checkButtonPreHighlight");
+    grid->addWidget(checkButtonPreHighlight, 2, 0, 1, 1);
+    checkButtonLocSecurityCheck = cmdDlgNamed(new ZorCheckButton(group), "checkButtonLocSecurityCheck");
+    grid->addWidget(checkButtonLocSecurityCheck, 3, 0, 1, 1);
+}
+
+void CmdDlgControlPointsOptions::setupControlPointsOptions(QWidget* group, QFormLayout* form,
+                                                           QHBoxLayout* overcrownRow)
+{
+    checkButtonEdgeModeling = cmdDlgNamed(new ZorCheckButton(group), "checkButtonEdgeModeling");
+    form->setWidget(0, QFormLayout::SpanningRole, checkButtonEdgeModeling);
+    checkButtonNurbsBezierModelling = cmdDlgNamed(new ZorCheckButton(group), "checkButtonNurbsBezierModelling");
+    form->setWidget(1, QFormLayout::SpanningRole, checkButtonNurbsBezierModelling);
+    checkButtonRunMorphing = cmdDlgNamed(new ZorCheckButton(group), "checkButtonRunMorphing");
+    form->setWidget(2, QFormLayout::SpanningRole, checkButtonRunMorphing);
+    label_6 = cmdDlgNamed(new ZorLabel(group), "label_6");
+    form->setWidget(4, QFormLayout::LabelRole, label_6);
+    continuityButtonsMeshEdgeCondition =
+        cmdDlgNamed(new ZorContinuityButtons(group), "continuityButtonsMeshEdgeCondition");
+    form->setWidget(4, QFormLayout::FieldRole, continuityButtonsMeshEdgeCondition);
+    label_4 = cmdDlgNamed(new ZorLabel(group), "label_4");
+    form->setWidget(5, QFormLayout::LabelRole, label_4);
+    spinBoxOvercrownValue = cmdDlgNamed(new ZorDoubleSpinBox(group), "spinBoxOvercrownValue");
+    overcrownRow->addWidget(spinBoxOvercrownValue);
+    comboBoxOvercrownType = cmdDlgNamed(new ZorComboBoxInt(group), "comboBoxOvercrownType");
+    overcrownRow->addWidget(comboBoxOvercrownType);
+    form->setLayout(5, QFormLayout::FieldRole, overcrownRow);
 }
 
 void CmdDlgControlPointsOptions::setupModifyButtons(QWidget* group, QBoxLayout* row, const CmdDlgIconSource& icon)

@@ -9,6 +9,8 @@
 #include <QIcon>
 
 class QBoxLayout;
+class QFormLayout;
+class QHBoxLayout;
 class QGridLayout;
 class QSpacerItem;
 class QWidget;
@@ -105,6 +107,13 @@ public:
     ZorUiQt::ZorToolButton* toolButtonDisplaySmoothToolsPtConvert;
     ZorUiQt::ZorToolButton* toolButtonSplitToggle2;
 
+    // The widgets of the "Display" group, made in the group, on rows 0 to 3
+    // of its grid.
+    void setupDisplayOptions(QWidget* group, QGridLayout* grid);
+    // The widgets of the "Control Points" group, made in the group, on rows
+    // 0 to 5 of its form layout; the overcrowning value and type go into
+    // their row, which takes field 5.
+    void setupControlPointsOptions(QWidget* group, QFormLayout* form, QHBoxLayout* overcrownRow);
     // The four buttons of the "Modify" group, made in the group and put
     // into its row.
     void setupModifyButtons(QWidget* group, QBoxLayout* row, const CmdDlgIconSource& icon);
