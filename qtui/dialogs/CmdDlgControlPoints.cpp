@@ -33,52 +33,33 @@ ZOR_REGISTER_UI_DIALOG("CmdDlgControlPoints", CmdDlgControlPoints);
 using namespace ZorUiQt;
 
 // The form, laid out once: pointers to every layout and widget in the order
-// of their creation. The widgets belong to their Qt parents.
-class CmdDlgControlPointsForm : public CmdDlgControlPointsPage, public CmdDlgControlPointsOptions {
+// of their creation, those the other forms hold too in its bases. The widgets
+// belong to their Qt parents.
+class CmdDlgControlPointsForm : public CmdDlgControlPointsPage,
+                                public CmdDlgMatchingOptions,
+                                public CmdDlgControlPointsOptions {
 public:
     QVBoxLayout* verticalLayout;
     ZorTabWidget* tabWidget;
     // Page "Matching".
     QWidget* tabMatching;
     QFormLayout* formLayout;
-    ZorLabel* label_2;
-    ZorSelectionBox* selectionBoxMatchSurfaceSelInfo;
-    ZorLabel* label_3;
-    ZorSelectionBox* selectionBoxMatchReferenceSelInfo;
     QWidget* widget;
     QVBoxLayout* verticalLayout_2;
     ZorCheckButton* checkButtonMatchAssociative;
     ZorCheckButton* checkButtonMatchBidirectional;
-    ZorCheckButton* checkButtonMatchPartly;
     ZorListView* listViewMatchName;
     QHBoxLayout* horizontalLayout_7;
-    ZorToolButton* checkButtonMatchUntrimmed;
-    ZorToolButton* toolButtonMatchDynamic;
     QHBoxLayout* horizontalLayout;
     ZorToolButton* toolButtonMatchCreationToggle;
     ZorToolButton* toolButtonMatchRepeatToggle;
     ZorToolButton* toolButtonGetMatchings;
     ZorToolButton* toolButtonMatchDeleteToggle;
     QSpacerItem* horizontalSpacer_2;
-    ZorToolButton* toolButtonMatchCombDisplay;
-    ZorCheckButton* checkButtonMatchEdges;
     QHBoxLayout* horizontalLayout_2;
-    ZorContinuityButtons* continuityButtonsMatch;
     QSpacerItem* horizontalSpacer_3;
-    ZorToolButton* toolButtonMatchExactAlignment;
-    ZorCheckButton* checkButtonMatchExact;
-    ZorComboBoxInt* comboBoxMatchExactLength;
-    ZorCheckButton* checkButtonMatchBlendOption;
-    ZorComboBoxInt* comboBoxMatchBlendOptionFix;
-    ZorCheckButton* checkButtonMatchPlaneMatching;
     QHBoxLayout* horizontalLayout_3;
-    ZorDoubleSpinBox* spinBoxMatchPlaneMatchingAngle;
-    ZorCheckButton* checkButtonMatchInside;
     QHBoxLayout* horizontalLayout_5;
-    ZorSelectionBox* selectionBoxInside;
-    ZorToolButton* toolButtonMatchInsideExtrapol;
-    ZorSwitchButton* switchButtonInsideTrim;
-    ZorToleranceFrame* resultFrameMatch;
     // Page "Options".
     QWidget* tabOptions;
     QVBoxLayout* verticalLayout_3;
@@ -156,7 +137,6 @@ public:
         listViewMatchName->setProperty("useCustomSizeHint", true);
         formLayout->setWidget(2, QFormLayout::FieldRole, listViewMatchName);
         horizontalLayout_7 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_7");
-        // A tool button, whatever its name says.
         checkButtonMatchUntrimmed = matchTool("checkButtonMatchUntrimmed", ":/icons/commands/Untrim.svg");
         horizontalLayout_7->addWidget(checkButtonMatchUntrimmed);
         toolButtonMatchDynamic = matchTool("toolButtonMatchDynamic", ":/icons/dialogs/matching_refine.svg");
@@ -259,26 +239,14 @@ public:
         form->setWindowTitle(tr("Form"));
         retranslateControlPointsPage(tabWidget, "CmdDlgControlPoints");
         retranslateControlPointsOptions("CmdDlgControlPoints");
-        label_2->setText(tr("Input"));
-        label_3->setText(tr("Reference"));
+        retranslateMatchingOptions("CmdDlgControlPoints");
         checkButtonMatchAssociative->setText(tr("Update"));
         checkButtonMatchBidirectional->setText(tr("Swap"));
-        checkButtonMatchPartly->setText(tr("Partly"));
-        checkButtonMatchUntrimmed->setToolTip(tr("Untrimmed"));
-        toolButtonMatchDynamic->setToolTip(tr("Dynamic Refinement"));
         toolButtonMatchCreationToggle->setToolTip(tr("Add one matching"));
         toolButtonMatchRepeatToggle->setToolTip(tr("Add multiple matchings"));
         toolButtonGetMatchings->setToolTip(tr("Add inner matchings"));
         toolButtonMatchDeleteToggle->setToolTip(tr("Delete"));
-        toolButtonMatchCombDisplay->setToolTip(tr("Comb Display"));
-        checkButtonMatchEdges->setText(tr("Edges"));
-        toolButtonMatchExactAlignment->setToolTip(tr("Collinear"));
-        checkButtonMatchExact->setText(tr("Exact"));
-        checkButtonMatchBlendOption->setText(tr("Blend"));
-        checkButtonMatchPlaneMatching->setText(tr("Angle"));
-        checkButtonMatchInside->setText(tr("Inside"));
         toolButtonMatchInsideExtrapol->setToolTip(tr("Extrapolate"));
-        resultFrameMatch->setBoxTitle(tr("Result"));
         tabWidget->setTabText(tabWidget->indexOf(tabMatching), tr("Matching"));
         groupBox->setTitle(tr("Display"));
         checkButtonDeviation->setText(tr("Deviation"));
@@ -323,12 +291,6 @@ CmdDlgControlPoints::CmdDlgControlPoints(const HevKrUiDlgDescription* descriptio
     };
     const auto click = [this, &find](const char16_t* name, QAbstractButton* button) {
         bindClickToToggle(find.value(name, K::Bool, {button}), this, button);
-    };
-    const auto spin = [&proxyOn](const char16_t* name, ZorDoubleSpinBox* box) {
-        bindDoubleSpinBox(proxyOn(name, K::Double, {box}), box);
-    };
-    const auto choice = [this, &find](const char16_t* name, ZorComboBoxInt* box) {
-        bindComboBoxInt(find.value(name, K::Int, {box}), this, box);
     };
     {
         ParUiValueQtProxy* page = proxyOn(u"ModelingCmdTabPage", K::Int, {f.tabWidget});
@@ -388,8 +350,7 @@ CmdDlgControlPoints::CmdDlgControlPoints(const HevKrUiDlgDescription* descriptio
         f.toolButtonSplitToggle->setToggleValues(1, 0);
         bindToolButtonValue(split, f.toolButtonSplitToggle);
     }
-    find.selection(u"MatchSurfaceSelInfo", f.selectionBoxMatchSurfaceSelInfo, this);
-    find.selection(u"MatchReferenceSelInfo", f.selectionBoxMatchReferenceSelInfo, this);
+    f.bindMatchingOptions(find, this);
     {
         // One row per matching name; the selected row is the current set.
         HevKrParUIValue* names = find.value(u"MatchNameList", K::Any, {f.listViewMatchName});
@@ -398,22 +359,10 @@ CmdDlgControlPoints::CmdDlgControlPoints(const HevKrUiDlgDescription* descriptio
     }
     check(u"MatchAssociative", f.checkButtonMatchAssociative);
     check(u"MatchBiDirectional", f.checkButtonMatchBidirectional);
-    toggle(u"MatchToBasicSurface", f.checkButtonMatchUntrimmed);
-    check(u"MatchPartly", f.checkButtonMatchPartly);
     click(u"MatchCreationToggle", f.toolButtonMatchCreationToggle);
     toggle(u"MatchRepeatToggle", f.toolButtonMatchRepeatToggle);
     toggle(u"GetMatchings", f.toolButtonGetMatchings);
     click(u"MatchDeleteToggle", f.toolButtonMatchDeleteToggle);
-    bindContinuityButtons(proxyOn(u"MatchContinuity", K::Int, {f.continuityButtonsMatch}), f.continuityButtonsMatch);
-    spin(u"MatchPlaneMatchingAngle", f.spinBoxMatchPlaneMatchingAngle);
-    check(u"MatchEdges", f.checkButtonMatchEdges);
-    check(u"MatchExact", f.checkButtonMatchExact);
-    toggle(u"MatchExactAlignment", f.toolButtonMatchExactAlignment);
-    check(u"MatchBlendOption", f.checkButtonMatchBlendOption);
-    check(u"MatchPlaneMatching", f.checkButtonMatchPlaneMatching);
-    toggle(u"MatchCombDisplay", f.toolButtonMatchCombDisplay);
-    toggle(u"DynamicMatching", f.toolButtonMatchDynamic);
-    check(u"MatchInside", f.checkButtonMatchInside);
     {
         // Checked writes 1, unchecked 0: the button's own values.
         ParUiValueQtProxy* extrapolate =
@@ -421,16 +370,6 @@ CmdDlgControlPoints::CmdDlgControlPoints(const HevKrUiDlgDescription* descriptio
         f.toolButtonMatchInsideExtrapol->setCheckable(true);
         bindToolButtonValue(extrapolate, f.toolButtonMatchInsideExtrapol);
     }
-    // The first action's icon is read as it stands, not recoloured.
-    f.switchButtonInsideTrim->addSwitchAction(QIcon(QStringLiteral(":/icons/commands/Trim.svg")), tr("Trim Off"), 0);
-    f.switchButtonInsideTrim->addSwitchAction(QIcon(), tr("Trim"), 1);
-    f.switchButtonInsideTrim->addSwitchAction(QIcon(), tr("Face"), 2);
-    bindSwitchButton(proxyOn(u"MatchInsideTrim", K::Int, {f.switchButtonInsideTrim}), f.switchButtonInsideTrim);
-    find.direction(u"Direction", f.selectionBoxInside, this, true);
-    combo(f.comboBoxMatchExactLength, {{4, "Edge 1"}, {5, "Edge 2"}, {1, "Mean"}, {0, "(Both)"}, {6, "(All)"}});
-    choice(u"MatchExactLength", f.comboBoxMatchExactLength);
-    combo(f.comboBoxMatchBlendOptionFix, {{1, "G0"}, {2, "G1"}, {3, "G2"}, {4, "G3"}, {0, "All"}});
-    choice(u"MatchBlendOptionFix", f.comboBoxMatchBlendOptionFix);
     for (const char16_t* name : {u"MatchResultDeviation", u"MatchResultNormalDeviation",
                                  u"MatchResultCurvatureDeviation", u"MatchResultG3Deviation"}) {
         ZorLabel* label = f.resultFrameMatch->addLabel();

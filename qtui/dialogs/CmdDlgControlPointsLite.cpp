@@ -27,7 +27,8 @@ ZOR_REGISTER_UI_DIALOG_LITE("CmdDlgControlPoints", CmdDlgControlPointsLite);
 using namespace ZorUiQt;
 
 // The form, laid out once: pointers to every layout and widget in the order
-// of their creation. The widgets belong to their Qt parents.
+// of their creation, those the full dialog's form holds too in its bases.
+// The widgets belong to their Qt parents.
 class CmdDlgControlPointsLiteForm : public CmdDlgControlPointsPage, public CmdDlgControlPointsOptions {
 public:
     QVBoxLayout* verticalLayout;

@@ -1,14 +1,17 @@
 #include "qtui/dialogs/CmdDlgFormCommon.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgParameterLookup.h"
 #include "qtui/widgets/ParUiValueQtProxy.h"
 #include "qtui/widgets/ZorCommandButtons.h"
+#include "qtui/widgets/ZorContinuityButtons.h"
 #include "qtui/widgets/ZorExtendContainer.h"
 #include "qtui/widgets/ZorFormBindings.h"
 #include "qtui/widgets/ZorGuiSvgIconEngine.h"
+#include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
@@ -91,6 +94,71 @@ void bindCmdDlgTolerances(CmdDlgParameterLookup& find, QWidget* dialog, ZorExten
     bindDoubleSpinBox(new ParUiValueQtProxy(find.value(u"SegmentTolerance", K::Double, {segment}), dialog),
                       segment);
     bindClickToToggle(find.value(u"GetTolerances", K::Bool, {getTolerances}), dialog, getTolerances);
+}
+
+void CmdDlgMatchingOptions::retranslateMatchingOptions(const char* context)
+{
+    const auto tr = [context](const char* text) { return QCoreApplication::translate(context, text); };
+    label_2->setText(tr("Input"));
+    label_3->setText(tr("Reference"));
+    checkButtonMatchPartly->setText(tr("Partly"));
+    checkButtonMatchUntrimmed->setToolTip(tr("Untrimmed"));
+    toolButtonMatchDynamic->setToolTip(tr("Dynamic Refinement"));
+    toolButtonMatchCombDisplay->setToolTip(tr("Comb Display"));
+    checkButtonMatchEdges->setText(tr("Edges"));
+    toolButtonMatchExactAlignment->setToolTip(tr("Collinear"));
+    checkButtonMatchExact->setText(tr("Exact"));
+    checkButtonMatchBlendOption->setText(tr("Blend"));
+    checkButtonMatchPlaneMatching->setText(tr("Angle"));
+    checkButtonMatchInside->setText(tr("Inside"));
+    resultFrameMatch->setBoxTitle(tr("Result"));
+}
+
+void CmdDlgMatchingOptions::bindMatchingOptions(CmdDlgParameterLookup& find, QWidget* dialog)
+{
+    using K = CmdDlgKind;
+    const QMetaObject& dialogClass = *dialog->metaObject();
+    const auto proxyOn = [&](const char16_t* name, K kind, QWidget* widget) {
+        return new ParUiValueQtProxy(find.value(name, kind, {widget}), dialog);
+    };
+    const auto toggle = [&](const char16_t* name, ZorToolButton* button) {
+        bindToolButtonToggle(find.value(name, K::Bool, {button}), dialog, button);
+    };
+    const auto check = [&](const char16_t* name, ZorCheckButton* button) {
+        bindCheckButton(find.value(name, K::Bool, {button}), dialog, button);
+    };
+    const auto combo = [&](const char16_t* name, ZorComboBoxInt* box, CmdDlgComboItems items) {
+        addCmdDlgComboItems(dialogClass, box, items);
+        bindComboBoxInt(find.value(name, K::Int, {box}), dialog, box);
+    };
+
+    find.selection(u"MatchSurfaceSelInfo", selectionBoxMatchSurfaceSelInfo, dialog);
+    find.selection(u"MatchReferenceSelInfo", selectionBoxMatchReferenceSelInfo, dialog);
+    toggle(u"MatchToBasicSurface", checkButtonMatchUntrimmed);
+    check(u"MatchPartly", checkButtonMatchPartly);
+    bindContinuityButtons(proxyOn(u"MatchContinuity", K::Int, continuityButtonsMatch), continuityButtonsMatch);
+    bindDoubleSpinBox(proxyOn(u"MatchPlaneMatchingAngle", K::Double, spinBoxMatchPlaneMatchingAngle),
+                      spinBoxMatchPlaneMatchingAngle);
+    check(u"MatchEdges", checkButtonMatchEdges);
+    check(u"MatchExact", checkButtonMatchExact);
+    toggle(u"MatchExactAlignment", toolButtonMatchExactAlignment);
+    check(u"MatchBlendOption", checkButtonMatchBlendOption);
+    check(u"MatchPlaneMatching", checkButtonMatchPlaneMatching);
+    toggle(u"MatchCombDisplay", toolButtonMatchCombDisplay);
+    toggle(u"DynamicMatching", toolButtonMatchDynamic);
+    check(u"MatchInside", checkButtonMatchInside);
+    // Only the first action has an icon, read as it stands, not recoloured;
+    // the others keep the one shown.
+    switchButtonInsideTrim->addSwitchAction(QIcon(QStringLiteral(":/icons/commands/Trim.svg")),
+                                            dialogClass.tr("Trim Off", nullptr), 0);
+    switchButtonInsideTrim->addSwitchAction(QIcon(), dialogClass.tr("Trim", nullptr), 1);
+    switchButtonInsideTrim->addSwitchAction(QIcon(), dialogClass.tr("Face", nullptr), 2);
+    bindSwitchButton(proxyOn(u"MatchInsideTrim", K::Int, switchButtonInsideTrim), switchButtonInsideTrim);
+    find.direction(u"Direction", selectionBoxInside, dialog, true);
+    // The item orders are not the value orders.
+    combo(u"MatchExactLength", comboBoxMatchExactLength,
+          {{4, "Edge 1"}, {5, "Edge 2"}, {1, "Mean"}, {0, "(Both)"}, {6, "(All)"}});
+    combo(u"MatchBlendOptionFix", comboBoxMatchBlendOptionFix, {{1, "G0"}, {2, "G1"}, {3, "G2"}, {4, "G3"}, {0, "All"}});
 }
 
 }  // namespace ZorUiQt

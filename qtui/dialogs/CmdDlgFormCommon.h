@@ -17,11 +17,17 @@ class QWidget;
 namespace ZorUiQt {
 
 class CmdDlgParameterLookup;
+class ZorCheckButton;
 class ZorComboBoxInt;
+class ZorContinuityButtons;
 class ZorDoubleSpinBox;
 class ZorExtendContainer;
+class ZorLabel;
 class ZorResetButton;
+class ZorSelectionBox;
 class ZorSpinBox;
+class ZorSwitchButton;
+class ZorToleranceFrame;
 class ZorToolButton;
 
 // An icon drawn by the SVG engine from the resource path.
@@ -69,5 +75,46 @@ void bindCmdDlgOvercrowning(CmdDlgParameterLookup& find, QWidget* dialog, ZorExt
 void bindCmdDlgTolerances(CmdDlgParameterLookup& find, QWidget* dialog, ZorExtendContainer* group,
                           ZorDoubleSpinBox* point, ZorDoubleSpinBox* normal, ZorDoubleSpinBox* segment,
                           ZorResetButton* getTolerances, const char16_t* normalName = u"NewNormalTolerance");
+
+// The matching widgets that the matching dialog and the control points
+// dialog's "Matching" page both hold: the forms derive from it and lay the
+// widgets out each their own way; the names, texts and bindings are the
+// same.
+class CmdDlgMatchingOptions {
+public:
+    ZorLabel* label_2;
+    ZorSelectionBox* selectionBoxMatchSurfaceSelInfo;
+    ZorLabel* label_3;
+    ZorSelectionBox* selectionBoxMatchReferenceSelInfo;
+    ZorCheckButton* checkButtonMatchPartly;
+    // A tool button, whatever its name says.
+    ZorToolButton* checkButtonMatchUntrimmed;
+    ZorToolButton* toolButtonMatchDynamic;
+    ZorToolButton* toolButtonMatchCombDisplay;
+    ZorCheckButton* checkButtonMatchEdges;
+    ZorContinuityButtons* continuityButtonsMatch;
+    ZorToolButton* toolButtonMatchExactAlignment;
+    ZorCheckButton* checkButtonMatchExact;
+    ZorComboBoxInt* comboBoxMatchExactLength;
+    ZorCheckButton* checkButtonMatchBlendOption;
+    ZorComboBoxInt* comboBoxMatchBlendOptionFix;
+    // The angle's check button: it switches the plane matching on.
+    ZorCheckButton* checkButtonMatchPlaneMatching;
+    ZorDoubleSpinBox* spinBoxMatchPlaneMatchingAngle;
+    ZorCheckButton* checkButtonMatchInside;
+    ZorSelectionBox* selectionBoxInside;
+    ZorToolButton* toolButtonMatchInsideExtrapol;
+    ZorSwitchButton* switchButtonInsideTrim;
+    ZorToleranceFrame* resultFrameMatch;
+
+    // The texts of these widgets but the extrapolation button's, translated
+    // in the dialog's context.
+    void retranslateMatchingOptions(const char* context);
+    // The input and reference, untrimmed, partly, the continuity and the
+    // options from the edges to the inside matching with its trim and
+    // direction, and the exact length and blend choices. The extrapolation
+    // button and the results each dialog binds itself.
+    void bindMatchingOptions(CmdDlgParameterLookup& find, QWidget* dialog);
+};
 
 }  // namespace ZorUiQt
