@@ -5,8 +5,10 @@
 #pragma once
 
 #include <QIcon>
+#include <QMetaObject>
 #include <QSizePolicy>
 #include <QString>
+#include <QTabWidget>
 
 #include <initializer_list>
 #include <utility>
@@ -39,6 +41,16 @@ W* cmdDlgNamed(W* object, const char* name)
 {
     object->setObjectName(QString::fromLatin1(name));
     return object;
+}
+
+// The last steps of a form's setupUi: the texts, the first page shown when
+// the pages sit in a tab widget, and the form's slots connected by name.
+template <class Form>
+void finishCmdDlgForm(Form& form, QWidget* widget, QTabWidget* pages = nullptr)
+{
+    form.retranslateUi(widget);
+    if (pages) pages->setCurrentIndex(0);
+    QMetaObject::connectSlotsByName(widget);
 }
 
 // Gives the widget the policy and stretches, keeping its height-for-width.

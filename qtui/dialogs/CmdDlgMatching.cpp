@@ -152,8 +152,7 @@ public:
         verticalSpacer = new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
         formLayout->setItem(10, QFormLayout::LabelRole, verticalSpacer);
 
-        retranslateUi(form);
-        QMetaObject::connectSlotsByName(form);
+        finishCmdDlgForm(*this, form);
     }
 
     void retranslateUi(QWidget* form)
@@ -173,13 +172,7 @@ CmdDlgMatching::CmdDlgMatching(const HevKrUiDlgDescription* description, HevKrUi
                                QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new CmdDlgMatchingForm)
 {
-    // Made inside the content area, not moved there when filled: a move
-    // restyles the whole form again.
-    auto* content = new QWidget(contentArea());
-    content->setObjectName(QString::fromLatin1(metaObject()->className()));
-    m_form->setupUi(content);
-    setContentWidget(content);
-    collectTreeViews(content);
+    setUpContent(*m_form);
 
     CmdDlgMatchingForm& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);
