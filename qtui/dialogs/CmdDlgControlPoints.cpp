@@ -284,13 +284,7 @@ CmdDlgControlPoints::CmdDlgControlPoints(const HevKrUiDlgDescription* descriptio
     const auto click = [this, &find](const char16_t* name, QAbstractButton* button) {
         bindClickToToggle(find.value(name, K::Bool, {button}), this, button);
     };
-    {
-        ParUiValueQtProxy* page = proxyOn(u"ModelingCmdTabPage", K::Int, {f.tabWidget});
-        connect(f.tabWidget, &ZorTabWidget::valueChanged, page, qOverload<int>(&ParUiValueQtProxy::setValue));
-        connect(page, qOverload<int>(&ParUiValueQtProxy::valueChanged), f.tabWidget, &ZorTabWidget::setValue);
-        page->connectWidgetState(f.tabWidget);
-        page->updateWidget();
-    }
+    bindCmdDlgPages(find, this, f.tabWidget, u"ModelingCmdTabPage");
     find.selection(u"SelectedDatums", f.selectionBoxSelectedDatums, this);
     find.selection(u"SymmetryPlane", f.selectionBoxSymmetryPlane, this);
     click(u"SelectRegion", f.toolButtonSelectRegion);

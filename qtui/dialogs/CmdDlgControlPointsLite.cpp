@@ -124,11 +124,7 @@ CmdDlgControlPointsLite::CmdDlgControlPointsLite(const HevKrUiDlgDescription* de
     // The pages by value: 2 for the first page, 1 for the second.
     f.tabWidget->setPageValue(f.tabControlPoints, 2);
     f.tabWidget->setPageValue(f.tabOptions, 1);
-    auto* page = proxyOn(u"ModelingCmdTabPage", K::Int, {f.tabWidget});
-    connect(f.tabWidget, &ZorTabWidget::valueChanged, page, qOverload<int>(&ParUiValueQtProxy::setValue));
-    connect(page, qOverload<int>(&ParUiValueQtProxy::valueChanged), f.tabWidget, &ZorTabWidget::setValue);
-    page->connectWidgetState(f.tabWidget);
-    page->updateWidget();
+    bindCmdDlgPages(find, this, f.tabWidget, u"ModelingCmdTabPage");
 
     find.selection(u"SelectedDatums", f.selectionBoxSelectedDatums, this);
     find.selection(u"SymmetryPlane", f.selectionBoxSymmetryPlane, this);

@@ -40,6 +40,15 @@ void addCmdDlgComboItems(const QMetaObject& dialogClass, ZorComboBoxInt* box, Cm
     for (const auto& [value, text] : items) box->addValueItem(value, dialogClass.tr(text, nullptr));
 }
 
+void bindCmdDlgPages(CmdDlgParameterLookup& find, QWidget* dialog, ZorTabWidget* tabs, const char16_t* name)
+{
+    auto* page = new ParUiValueQtProxy(find.value(name, CmdDlgKind::Int, {tabs}), dialog);
+    QObject::connect(tabs, &ZorTabWidget::valueChanged, page, qOverload<int>(&ParUiValueQtProxy::setValue));
+    QObject::connect(page, qOverload<int>(&ParUiValueQtProxy::valueChanged), tabs, &ZorTabWidget::setValue);
+    page->connectWidgetState(tabs);
+    page->updateWidget();
+}
+
 void bindCmdDlgApproximation(CmdDlgParameterLookup& find, QWidget* dialog, ZorExtendContainer* group,
                              ZorComboBoxInt* order, ZorSpinBox* approxOrder, ZorComboBoxInt* parametrization,
                              CmdDlgComboItems parametrizationItems)

@@ -29,6 +29,7 @@ class ZorResetButton;
 class ZorSelectionBox;
 class ZorSpinBox;
 class ZorSwitchButton;
+class ZorTabWidget;
 class ZorToleranceFrame;
 class ZorToolButton;
 
@@ -62,6 +63,12 @@ using CmdDlgComboItems = std::initializer_list<std::pair<int, const char*>>;
 // Adds the items to the box, their texts translated in the context of the
 // dialog class (as the class's own tr would).
 void addCmdDlgComboItems(const QMetaObject& dialogClass, ZorComboBoxInt* box, CmdDlgComboItems items);
+
+// The page shown and the integer parameter of the name follow each other:
+// each page stands for the value set with setPageValue, which the pages get
+// before this binding so that the dialog opens on the page the parameter
+// names.
+void bindCmdDlgPages(CmdDlgParameterLookup& find, QWidget* dialog, ZorTabWidget* tabs, const char16_t* name);
 
 // "ApproximationTab" (its header keeps the arrow), "OrderDefMode",
 // "ApproxOrder" and "Parametrisierung" with the dialog's own

@@ -458,11 +458,7 @@ CmdDlgHighlights::CmdDlgHighlights(const HevKrUiDlgDescription* description, Hev
     // 2. The input (never shown), then the page.
     find.selection(u"Input", f.selectionBoxInput, this);
     bindPlainCheckBox(find.value(u"InputAll", K::Bool, {f.checkButtonInputAll}), this, f.checkButtonInputAll);
-    auto* page = proxyOn(u"ShadingType", K::Int, {f.shadingTabs});
-    connect(f.shadingTabs, &ZorTabWidget::valueChanged, page, qOverload<int>(&ParUiValueQtProxy::setValue));
-    connect(page, qOverload<int>(&ParUiValueQtProxy::valueChanged), f.shadingTabs, &ZorTabWidget::setValue);
-    page->connectWidgetState(f.shadingTabs);
-    page->updateWidget();
+    bindCmdDlgPages(find, this, f.shadingTabs, u"ShadingType");
     // 3. The dialog offers no input selection of its own. The bindings
     // show or hide the box and the check box only, never their group.
     f.groupBoxInput->hide();
