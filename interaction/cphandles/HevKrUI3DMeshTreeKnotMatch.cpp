@@ -187,10 +187,7 @@ bool HevKrUI3DMeshTreeKnot::FindClosestCornerEdge(HevKrUI3DMeshTreeKnot* other, 
 void HevKrUI3DMeshTreeKnot::SetEdgePoints(int edge, bool reversed, bool ratio, bool average,
                                           const std::vector<Krx3DPoint>& edgePoints,
                                           const std::vector<Krx3DPoint>& innerPoints) {
-    knot_match::OrientedRows rows = knot_match::Oriented(edgePoints, innerPoints, reversed);
-    std::vector<Krx3DPoint>& p = rows.edge;
-    const std::vector<Krx3DPoint>& q = rows.inner;
-    const bool withInner = rows.withInner;
+    auto [p, q, withInner] = knot_match::Oriented(edgePoints, innerPoints, reversed);
     const int n = GetEdgePointCount(edge);
     // A list that does not fit the edge, or holds points that are not
     // numbers, writes nothing.
@@ -264,10 +261,7 @@ void HevKrUI3DMeshTreeKnot::AdjustInnerRow(bool ratio, bool average, const std::
 void HevKrUI3DMeshTreeKnot::MatchNetPoint(int row, int column, bool fromRowEdge, bool reversed,
                                           const std::vector<Krx3DPoint>& edgePoints,
                                           const std::vector<Krx3DPoint>& innerPoints) {
-    knot_match::OrientedRows rows = knot_match::Oriented(edgePoints, innerPoints, reversed);
-    std::vector<Krx3DPoint>& p = rows.edge;
-    const std::vector<Krx3DPoint>& q = rows.inner;
-    const bool withInner = rows.withInner;
+    auto [p, q, withInner] = knot_match::Oriented(edgePoints, innerPoints, reversed);
     Krx3DPoint x;
     if (p.empty() || !GetNetPoint(row, column, x)) {
         return;
