@@ -268,26 +268,15 @@ CmdDlgControlPoints::CmdDlgControlPoints(const HevKrUiDlgDescription* descriptio
     f.tabWidget->setPageValue(f.tabOptions, 1);
 
     CmdDlgParameterLookup find(objectName(), description);
+    const CmdDlgBinder bind(find, this);
     using K = CmdDlgKind;
     const auto combo = [this](ZorComboBoxInt* box, CmdDlgComboItems items) {
         addCmdDlgComboItems(*metaObject(), box, items);
     };
-    const auto proxyOn = [this, &find](const char16_t* name, K kind, std::initializer_list<QWidget*> widgets) {
-        return new ParUiValueQtProxy(find.value(name, kind, widgets), this);
-    };
-    const auto check = [this, &find](const char16_t* name, QAbstractButton* button) {
-        bindCheckButton(find.value(name, K::Bool, {button}), this, button);
-    };
-    const auto toggle = [this, &find](const char16_t* name, ZorToolButton* button) {
-        bindToolButtonToggle(find.value(name, K::Bool, {button}), this, button);
-    };
-    const auto click = [this, &find](const char16_t* name, QAbstractButton* button) {
-        bindClickToToggle(find.value(name, K::Bool, {button}), this, button);
-    };
     bindCmdDlgPages(find, this, f.tabWidget, u"ModelingCmdTabPage");
     find.selection(u"SelectedDatums", f.selectionBoxSelectedDatums, this);
     find.selection(u"SymmetryPlane", f.selectionBoxSymmetryPlane, this);
-    click(u"SelectRegion", f.toolButtonSelectRegion);
+    bind.click(u"SelectRegion", f.toolButtonSelectRegion);
     {
         // One choice: a checked button cannot be unchecked, so exactly one
         // is down while the mode has a button, none otherwise.
@@ -298,7 +287,7 @@ CmdDlgControlPoints::CmdDlgControlPoints(const HevKrUiDlgDescription* descriptio
             {f.toolButtonMeshRotation, 8},      {f.toolButtonTangentLines, 9},
             {f.toolButtonTangentPlanes, 10},    {f.toolButtonModelX, 14},
             {f.toolButtonModelY, 15},           {f.toolButtonModelZ, 16}};
-        ParUiValueQtProxy* mode = proxyOn(
+        ParUiValueQtProxy* mode = bind.proxy(
             u"MeshCoorModeDlg", K::Int,
             {f.toolButtonViewCoordinates, f.toolButtonModelCoord, f.toolButtonNormalCoordinates,
              f.toolButtonOffsetCoordinates, f.toolButtonTangentialCoordinates, f.toolButtonMeshCoordinates,
@@ -330,43 +319,43 @@ CmdDlgControlPoints::CmdDlgControlPoints(const HevKrUiDlgDescription* descriptio
                                                    {f.comboBoxMeshModeAcross, f.toolButtonMeshModeAcross}),
                                         this, f.comboBoxMeshModeAcross),
                         f.toolButtonMeshModeAcross);
-    f.bindControlPointsPage(find, this);
+    f.bindControlPointsPage(bind);
     {
-        ParUiValueQtProxy* split = proxyOn(u"SplitToggle", K::Int, {f.toolButtonSplitToggle});
+        ParUiValueQtProxy* split = bind.proxy(u"SplitToggle", K::Int, {f.toolButtonSplitToggle});
         f.toolButtonSplitToggle->setToggleValues(1, 0);
         bindToolButtonValue(split, f.toolButtonSplitToggle);
     }
-    f.bindMatchingOptions(find, this);
+    f.bindMatchingOptions(bind);
     {
         // One row per matching name; the selected row is the current set.
         HevKrParUIValue* names = find.value(u"MatchNameList", K::Any, {f.listViewMatchName});
         HevKrParUIValue* current = find.value(u"ExplicitMatching", K::Int, {f.listViewMatchName});
         ParUiTableModel::createWithColumn(names, current, this)->attachToView(f.listViewMatchName);
     }
-    check(u"MatchAssociative", f.checkButtonMatchAssociative);
-    check(u"MatchBiDirectional", f.checkButtonMatchBidirectional);
-    click(u"MatchCreationToggle", f.toolButtonMatchCreationToggle);
-    toggle(u"MatchRepeatToggle", f.toolButtonMatchRepeatToggle);
-    toggle(u"GetMatchings", f.toolButtonGetMatchings);
-    click(u"MatchDeleteToggle", f.toolButtonMatchDeleteToggle);
+    bind.check(u"MatchAssociative", f.checkButtonMatchAssociative);
+    bind.check(u"MatchBiDirectional", f.checkButtonMatchBidirectional);
+    bind.click(u"MatchCreationToggle", f.toolButtonMatchCreationToggle);
+    bind.toggle(u"MatchRepeatToggle", f.toolButtonMatchRepeatToggle);
+    bind.toggle(u"GetMatchings", f.toolButtonGetMatchings);
+    bind.click(u"MatchDeleteToggle", f.toolButtonMatchDeleteToggle);
     {
         // Checked writes 1, unchecked 0: the button's own values.
         ParUiValueQtProxy* extrapolate =
-            proxyOn(u"MatchInsideExtrapol", K::Int, {f.toolButtonMatchInsideExtrapol});
+            bind.proxy(u"MatchInsideExtrapol", K::Int, {f.toolButtonMatchInsideExtrapol});
         f.toolButtonMatchInsideExtrapol->setCheckable(true);
         bindToolButtonValue(extrapolate, f.toolButtonMatchInsideExtrapol);
     }
     for (const char16_t* name : {u"MatchResultDeviation", u"MatchResultNormalDeviation",
                                  u"MatchResultCurvatureDeviation", u"MatchResultG3Deviation"}) {
         ZorLabel* label = f.resultFrameMatch->addLabel();
-        bindLabelNumber(proxyOn(name, K::Double, {label}), label);
+        bindLabelNumber(bind.proxy(name, K::Double, {label}), label);
     }
-    check(u"DisplayDeviation", f.checkButtonDeviation);
-    f.bindControlPointsOptions(find, this);
+    bind.check(u"DisplayDeviation", f.checkButtonDeviation);
+    f.bindControlPointsOptions(bind);
     {
         // A second proxy on the split value: the "Split" button of the first
         // page and this one still form one choice through the parameter.
-        ParUiValueQtProxy* trim = proxyOn(u"SplitToggle", K::Int, {f.toolButtonSplitToggle2});
+        ParUiValueQtProxy* trim = bind.proxy(u"SplitToggle", K::Int, {f.toolButtonSplitToggle2});
         f.toolButtonSplitToggle2->setToggleValues(2, 0);
         bindToolButtonValue(trim, f.toolButtonSplitToggle2);
     }

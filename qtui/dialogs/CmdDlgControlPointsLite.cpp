@@ -109,17 +109,8 @@ CmdDlgControlPointsLite::CmdDlgControlPointsLite(const HevKrUiDlgDescription* de
 
     CmdDlgControlPointsLiteForm& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);
+    const CmdDlgBinder bind(find, this);
     using K = CmdDlgKind;
-    const auto proxyOn = [this, &find](const char16_t* name, K kind, std::initializer_list<QWidget*> widgets) {
-        return new ParUiValueQtProxy(find.value(name, kind, widgets), this);
-    };
-    const auto combo = [this, &find](const char16_t* name, ZorComboBoxInt* box, CmdDlgComboItems items) {
-        addCmdDlgComboItems(*metaObject(), box, items);
-        return bindComboBoxInt(find.value(name, K::Int, {box}), this, box);
-    };
-    const auto command = [this, &find](const char16_t* name, ZorToolButton* button) {
-        bindClickToToggle(find.value(name, K::Bool, {button}), this, button);
-    };
 
     // The pages by value: 2 for the first page, 1 for the second.
     f.tabWidget->setPageValue(f.tabControlPoints, 2);
@@ -128,7 +119,7 @@ CmdDlgControlPointsLite::CmdDlgControlPointsLite(const HevKrUiDlgDescription* de
 
     find.selection(u"SelectedDatums", f.selectionBoxSelectedDatums, this);
     find.selection(u"SymmetryPlane", f.selectionBoxSymmetryPlane, this);
-    command(u"SelectRegion", f.toolButtonSelectRegion);
+    bind.click(u"SelectRegion", f.toolButtonSelectRegion);
 
     // The coordinate systems: one value, one button each.
     const std::pair<ZorToolButton*, int> coordinates[] = {
@@ -153,24 +144,24 @@ CmdDlgControlPointsLite::CmdDlgControlPointsLite(const HevKrUiDlgDescription* de
     // Each law: its combo box and the button of its most used law, on one
     // proxy; the list order is not the value order.
     f.toolButtonMeshModeAlong->setToggleValues(1, 0);
-    bindToolButtonValue(combo(u"MeshModeAlongDlg", f.comboBoxMeshModeAlong,
-                              {{0, "Points"}, {1, "Constant"}, {2, "Linear"}, {4, "Concave"}, {3, "Convex"},
-                               {5, "Bell"}, {6, "Scaled"}}),
+    bindToolButtonValue(bind.combo(u"MeshModeAlongDlg", f.comboBoxMeshModeAlong,
+                                   {{0, "Points"}, {1, "Constant"}, {2, "Linear"}, {4, "Concave"}, {3, "Convex"},
+                                    {5, "Bell"}, {6, "Scaled"}}),
                         f.toolButtonMeshModeAlong);
     f.toolButtonMeshModeAcross->setToggleValues(2, 0);
-    bindToolButtonValue(combo(u"MeshModeAcross", f.comboBoxMeshModeAcross,
-                              {{0, "None"}, {1, "Constant"}, {2, "Linear"}, {4, "Concave"}, {3, "Convex"},
-                               {5, "Bell"}}),
+    bindToolButtonValue(bind.combo(u"MeshModeAcross", f.comboBoxMeshModeAcross,
+                                   {{0, "None"}, {1, "Constant"}, {2, "Linear"}, {4, "Concave"}, {3, "Convex"},
+                                    {5, "Bell"}}),
                         f.toolButtonMeshModeAcross);
 
-    f.bindControlPointsPage(find, this);
-    bindToolButtonValue(proxyOn(u"SplitToggle", K::Int, {f.toolButtonSplitToggle}), f.toolButtonSplitToggle);
+    f.bindControlPointsPage(bind);
+    bindToolButtonValue(bind.proxy(u"SplitToggle", K::Int, {f.toolButtonSplitToggle}), f.toolButtonSplitToggle);
     f.toolButtonSplitToggle->setToggleValues(1, 0);
 
-    f.bindControlPointsOptions(find, this);
+    f.bindControlPointsOptions(bind);
     // "Trim" is the split toggle's second value, on a proxy of its own: the
     // two buttons follow each other through the parameter.
-    bindToolButtonValue(proxyOn(u"SplitToggle", K::Int, {f.toolButtonSplitToggle2}), f.toolButtonSplitToggle2);
+    bindToolButtonValue(bind.proxy(u"SplitToggle", K::Int, {f.toolButtonSplitToggle2}), f.toolButtonSplitToggle2);
     f.toolButtonSplitToggle2->setToggleValues(2, 0);
 
     resize(sizeHint());

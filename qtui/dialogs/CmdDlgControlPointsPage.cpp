@@ -130,39 +130,23 @@ void CmdDlgControlPointsPage::retranslateControlPointsPage(ZorTabWidget* tabWidg
     tabWidget->setTabText(tabWidget->indexOf(tabControlPoints), tr("Control Points"));
 }
 
-void CmdDlgControlPointsPage::bindControlPointsPage(CmdDlgParameterLookup& find, QWidget* dialog)
+void CmdDlgControlPointsPage::bindControlPointsPage(const CmdDlgBinder& bind)
 {
-    using K = CmdDlgKind;
-    const QMetaObject& dialogClass = *dialog->metaObject();
-    const auto combo = [&](const char16_t* name, ZorComboBoxInt* box, CmdDlgComboItems items) {
-        addCmdDlgComboItems(dialogClass, box, items);
-        bindComboBoxInt(find.value(name, K::Int, {box}), dialog, box);
-    };
-    const auto check = [&](const char16_t* name, ZorCheckButton* button) {
-        bindCheckButton(find.value(name, K::Bool, {button}), dialog, button);
-    };
-    const auto spin = [&](const char16_t* name, ZorDoubleSpinBox* box) {
-        bindDoubleSpinBox(new ParUiValueQtProxy(find.value(name, K::Double, {box}), dialog), box);
-    };
-    const auto click = [&](const char16_t* name, ZorToolButton* button) {
-        bindClickToToggle(find.value(name, K::Bool, {button}), dialog, button);
-    };
-
-    combo(u"MeshTranslationMode", comboBoxMeshTranslationMode, {{0, "Dynamic"}, {1, "Discrete"}, {2, "Delta"}});
-    spin(u"MeshStaticVal", doubleSpinBoxMeshStaticVal);
-    spin(u"MeshAttenuationVal", doubleSpinBoxMeshAttenuationVal);
-    click(u"StaticInvert", toolButtonStaticInvert);
-    check(u"MeshAttenuation", checkButtonMeshAttenuation);
-    check(u"MeshSymmetry", checkButtonMeshSymmetry);
-    bindToolButtonToggle(find.value(u"MeshAlignOptionIntersect", K::Bool, {toolButtonMeshAlignOptionIntersect}),
-                         dialog, toolButtonMeshAlignOptionIntersect);
-    check(u"CtrlPtMeshGlobal", checkButtonCtrlPtMeshGlobal);
-    click(u"Mirror", toolButtonMirror);
-    combo(u"MeshSymmetryPlaneXYZ", comboBoxMeshSymmetryPlaneXYZ, {{0, "X=0"}, {1, "Y=0"}, {2, "Z=0"}, {5, "Implicit"}});
+    bind.combo(u"MeshTranslationMode", comboBoxMeshTranslationMode, {{0, "Dynamic"}, {1, "Discrete"}, {2, "Delta"}});
+    bind.spin(u"MeshStaticVal", doubleSpinBoxMeshStaticVal);
+    bind.spin(u"MeshAttenuationVal", doubleSpinBoxMeshAttenuationVal);
+    bind.click(u"StaticInvert", toolButtonStaticInvert);
+    bind.check(u"MeshAttenuation", checkButtonMeshAttenuation);
+    bind.check(u"MeshSymmetry", checkButtonMeshSymmetry);
+    bind.toggle(u"MeshAlignOptionIntersect", toolButtonMeshAlignOptionIntersect);
+    bind.check(u"CtrlPtMeshGlobal", checkButtonCtrlPtMeshGlobal);
+    bind.click(u"Mirror", toolButtonMirror);
+    bind.combo(u"MeshSymmetryPlaneXYZ", comboBoxMeshSymmetryPlaneXYZ,
+               {{0, "X=0"}, {1, "Y=0"}, {2, "Z=0"}, {5, "Implicit"}});
     // The list order is not the value order.
-    combo(u"MeshAlignMode", comboBoxMeshAlignMode,
-          {{0, "Normal"}, {1, "Meshline"}, {3, "3 Points"}, {2, "All Points"}, {4, "Isoline"}, {12, "View"},
-           {11, "Model"}, {6, "Line"}, {14, "Curve"}, {13, "Smooth"}});
+    bind.combo(u"MeshAlignMode", comboBoxMeshAlignMode,
+               {{0, "Normal"}, {1, "Meshline"}, {3, "3 Points"}, {2, "All Points"}, {4, "Isoline"}, {12, "View"},
+                {11, "Model"}, {6, "Line"}, {14, "Curve"}, {13, "Smooth"}});
 
     // The three ways to create: one value, 0 when none is down. A button
     // gets its value before it is bound, so the first push checks the right
@@ -170,9 +154,8 @@ void CmdDlgControlPointsPage::bindControlPointsPage(CmdDlgParameterLookup& find,
     toolButtonCurveByCtrlPoints->setToggleValues(5, 0);
     toolButtonCurveByPoints->setToggleValues(4, 0);
     toolButtonCreate4PtPatch->setToggleValues(3, 0);
-    auto* create = new ParUiValueQtProxy(
-        find.value(u"Create4PtPatch", K::Int, {toolButtonCurveByCtrlPoints, toolButtonCurveByPoints, toolButtonCreate4PtPatch}),
-        dialog);
+    ParUiValueQtProxy* create = bind.proxy(u"Create4PtPatch", CmdDlgKind::Int,
+                                           {toolButtonCurveByCtrlPoints, toolButtonCurveByPoints, toolButtonCreate4PtPatch});
     for (ZorToolButton* button : {toolButtonCurveByCtrlPoints, toolButtonCurveByPoints, toolButtonCreate4PtPatch})
         bindToolButtonValue(create, button);
 }
@@ -252,43 +235,30 @@ void CmdDlgControlPointsOptions::retranslateControlPointsOptions(const char* con
     toolButtonSplitToggle2->setToolTip(tr("Trim"));
 }
 
-void CmdDlgControlPointsOptions::bindControlPointsOptions(CmdDlgParameterLookup& find, QWidget* dialog)
+void CmdDlgControlPointsOptions::bindControlPointsOptions(const CmdDlgBinder& bind)
 {
     using K = CmdDlgKind;
-    const auto check = [&](const char16_t* name, ZorCheckButton* button) {
-        bindCheckButton(find.value(name, K::Bool, {button}), dialog, button);
-    };
-    const auto combo = [&](const char16_t* name, ZorComboBoxInt* box, CmdDlgComboItems items) {
-        addCmdDlgComboItems(*dialog->metaObject(), box, items);
-        bindComboBoxInt(find.value(name, K::Int, {box}), dialog, box);
-    };
-    check(u"MeshOrderVisible", checkButtonMeshOrderVisible);
-    check(u"ExtrapolVisible", checkButtonExtrapolVisible);
-    check(u"PreHighlight", checkButtonPreHighlight);
+    bind.check(u"MeshOrderVisible", checkButtonMeshOrderVisible);
+    bind.check(u"ExtrapolVisible", checkButtonExtrapolVisible);
+    bind.check(u"PreHighlight", checkButtonPreHighlight);
     // While on, the command asks before a cancel throws work away.
-    check(u"LocSecurityCheck", checkButtonLocSecurityCheck);
-    check(u"EdgeModeling", checkButtonEdgeModeling);
-    check(u"NurbsBezierModelling", checkButtonNurbsBezierModelling);
-    check(u"RunMorphing", checkButtonRunMorphing);
-    bindDoubleSpinBox(
-        new ParUiValueQtProxy(find.value(u"OvercrowningValue", K::Double, {spinBoxOvercrownValue}), dialog),
-        spinBoxOvercrownValue);
-    combo(u"OvercrowningType", comboBoxOvercrownType, {{0, "Height"}, {1, "Percent"}, {2, "Radius"}});
-    bindContinuityButtons(new ParUiValueQtProxy(find.value(u"MeshEdgeCondition", K::Int,
-                                                           {continuityButtonsMeshEdgeCondition}),
-                                                dialog),
+    bind.check(u"LocSecurityCheck", checkButtonLocSecurityCheck);
+    bind.check(u"EdgeModeling", checkButtonEdgeModeling);
+    bind.check(u"NurbsBezierModelling", checkButtonNurbsBezierModelling);
+    bind.check(u"RunMorphing", checkButtonRunMorphing);
+    bind.spin(u"OvercrowningValue", spinBoxOvercrownValue);
+    bind.combo(u"OvercrowningType", comboBoxOvercrownType, {{0, "Height"}, {1, "Percent"}, {2, "Radius"}});
+    bindContinuityButtons(bind.proxy(u"MeshEdgeCondition", K::Int, {continuityButtonsMeshEdgeCondition}),
                           continuityButtonsMeshEdgeCondition);
-    combo(u"ExtrapolMode", comboBoxExtrapolMode, {{0, "Approx"}, {1, "Exact"}});
+    bind.combo(u"ExtrapolMode", comboBoxExtrapolMode, {{0, "Approx"}, {1, "Exact"}});
 
     // Smoothing, untrimming and conversion: one value, 0 when none is down.
     const std::pair<ZorToolButton*, int> tools[] = {{toolButtonDisplaySmoothToolsPtSmooth, 1},
                                                     {toolButtonDisplaySmoothToolsPtUntrim, 2},
                                                     {toolButtonDisplaySmoothToolsPtConvert, 3}};
     for (const auto& [button, value] : tools) button->setToggleValues(value, 0);
-    auto* smooth = new ParUiValueQtProxy(find.value(u"DisplaySmoothTools", K::Int,
-                                                    {toolButtonDisplaySmoothToolsPtSmooth,
-                                                     toolButtonDisplaySmoothToolsPtUntrim,
-                                                     toolButtonDisplaySmoothToolsPtConvert}),
-                                         dialog);
+    ParUiValueQtProxy* smooth = bind.proxy(u"DisplaySmoothTools", K::Int,
+                                           {toolButtonDisplaySmoothToolsPtSmooth, toolButtonDisplaySmoothToolsPtUntrim,
+                                            toolButtonDisplaySmoothToolsPtConvert});
     for (const auto& tool : tools) bindToolButtonValue(smooth, tool.first);
 }

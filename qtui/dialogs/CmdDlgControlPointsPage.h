@@ -16,7 +16,7 @@ class QSpacerItem;
 class QWidget;
 
 namespace ZorUiQt {
-class CmdDlgParameterLookup;
+class CmdDlgBinder;
 class ZorCheckButton;
 class ZorComboBoxInt;
 class ZorContinuityButtons;
@@ -82,7 +82,7 @@ public:
     // The selections, the region button, the translation, warp, symmetry
     // and alignment widgets and the three ways to create. The coordinate
     // systems, the laws and the split toggle each dialog binds itself.
-    void bindControlPointsPage(ZorUiQt::CmdDlgParameterLookup& find, QWidget* dialog);
+    void bindControlPointsPage(const ZorUiQt::CmdDlgBinder& bind);
 };
 
 // The widgets of the "Options" page that both dialogs hold under the same
@@ -121,5 +121,5 @@ public:
     void retranslateControlPointsOptions(const char* context);
     // The display and control-point options and the smoothing tools; the
     // second split button each dialog binds itself.
-    void bindControlPointsOptions(ZorUiQt::CmdDlgParameterLookup& find, QWidget* dialog);
+    void bindControlPointsOptions(const ZorUiQt::CmdDlgBinder& bind);
 };

@@ -40,6 +40,38 @@ void addCmdDlgComboItems(const QMetaObject& dialogClass, ZorComboBoxInt* box, Cm
     for (const auto& [value, text] : items) box->addValueItem(value, dialogClass.tr(text, nullptr));
 }
 
+ParUiValueQtProxy* CmdDlgBinder::proxy(const char16_t* name, CmdDlgKind kind,
+                                      std::initializer_list<QWidget*> widgets) const
+{
+    return new ParUiValueQtProxy(m_find.value(name, kind, widgets), m_dialog);
+}
+
+void CmdDlgBinder::check(const char16_t* name, QAbstractButton* button) const
+{
+    bindCheckButton(m_find.value(name, CmdDlgKind::Bool, {button}), m_dialog, button);
+}
+
+void CmdDlgBinder::toggle(const char16_t* name, ZorToolButton* button) const
+{
+    bindToolButtonToggle(m_find.value(name, CmdDlgKind::Bool, {button}), m_dialog, button);
+}
+
+void CmdDlgBinder::click(const char16_t* name, QAbstractButton* button) const
+{
+    bindClickToToggle(m_find.value(name, CmdDlgKind::Bool, {button}), m_dialog, button);
+}
+
+void CmdDlgBinder::spin(const char16_t* name, ZorDoubleSpinBox* box) const
+{
+    bindDoubleSpinBox(proxy(name, CmdDlgKind::Double, {box}), box);
+}
+
+ParUiValueQtProxy* CmdDlgBinder::combo(const char16_t* name, ZorComboBoxInt* box, CmdDlgComboItems items) const
+{
+    addCmdDlgComboItems(*m_dialog->metaObject(), box, items);
+    return bindComboBoxInt(m_find.value(name, CmdDlgKind::Int, {box}), m_dialog, box);
+}
+
 void bindCmdDlgPages(CmdDlgParameterLookup& find, QWidget* dialog, ZorTabWidget* tabs, const char16_t* name)
 {
     auto* page = new ParUiValueQtProxy(find.value(name, CmdDlgKind::Int, {tabs}), dialog);
@@ -123,51 +155,38 @@ void CmdDlgMatchingOptions::retranslateMatchingOptions(const char* context)
     resultFrameMatch->setBoxTitle(tr("Result"));
 }
 
-void CmdDlgMatchingOptions::bindMatchingOptions(CmdDlgParameterLookup& find, QWidget* dialog)
+void CmdDlgMatchingOptions::bindMatchingOptions(const CmdDlgBinder& bind)
 {
     using K = CmdDlgKind;
+    QWidget* dialog = bind.dialog();
     const QMetaObject& dialogClass = *dialog->metaObject();
-    const auto proxyOn = [&](const char16_t* name, K kind, QWidget* widget) {
-        return new ParUiValueQtProxy(find.value(name, kind, {widget}), dialog);
-    };
-    const auto toggle = [&](const char16_t* name, ZorToolButton* button) {
-        bindToolButtonToggle(find.value(name, K::Bool, {button}), dialog, button);
-    };
-    const auto check = [&](const char16_t* name, ZorCheckButton* button) {
-        bindCheckButton(find.value(name, K::Bool, {button}), dialog, button);
-    };
-    const auto combo = [&](const char16_t* name, ZorComboBoxInt* box, CmdDlgComboItems items) {
-        addCmdDlgComboItems(dialogClass, box, items);
-        bindComboBoxInt(find.value(name, K::Int, {box}), dialog, box);
-    };
-
-    find.selection(u"MatchSurfaceSelInfo", selectionBoxMatchSurfaceSelInfo, dialog);
-    find.selection(u"MatchReferenceSelInfo", selectionBoxMatchReferenceSelInfo, dialog);
-    toggle(u"MatchToBasicSurface", checkButtonMatchUntrimmed);
-    check(u"MatchPartly", checkButtonMatchPartly);
-    bindContinuityButtons(proxyOn(u"MatchContinuity", K::Int, continuityButtonsMatch), continuityButtonsMatch);
-    bindDoubleSpinBox(proxyOn(u"MatchPlaneMatchingAngle", K::Double, spinBoxMatchPlaneMatchingAngle),
-                      spinBoxMatchPlaneMatchingAngle);
-    check(u"MatchEdges", checkButtonMatchEdges);
-    check(u"MatchExact", checkButtonMatchExact);
-    toggle(u"MatchExactAlignment", toolButtonMatchExactAlignment);
-    check(u"MatchBlendOption", checkButtonMatchBlendOption);
-    check(u"MatchPlaneMatching", checkButtonMatchPlaneMatching);
-    toggle(u"MatchCombDisplay", toolButtonMatchCombDisplay);
-    toggle(u"DynamicMatching", toolButtonMatchDynamic);
-    check(u"MatchInside", checkButtonMatchInside);
+    bind.find().selection(u"MatchSurfaceSelInfo", selectionBoxMatchSurfaceSelInfo, dialog);
+    bind.find().selection(u"MatchReferenceSelInfo", selectionBoxMatchReferenceSelInfo, dialog);
+    bind.toggle(u"MatchToBasicSurface", checkButtonMatchUntrimmed);
+    bind.check(u"MatchPartly", checkButtonMatchPartly);
+    bindContinuityButtons(bind.proxy(u"MatchContinuity", K::Int, {continuityButtonsMatch}), continuityButtonsMatch);
+    bind.spin(u"MatchPlaneMatchingAngle", spinBoxMatchPlaneMatchingAngle);
+    bind.check(u"MatchEdges", checkButtonMatchEdges);
+    bind.check(u"MatchExact", checkButtonMatchExact);
+    bind.toggle(u"MatchExactAlignment", toolButtonMatchExactAlignment);
+    bind.check(u"MatchBlendOption", checkButtonMatchBlendOption);
+    bind.check(u"MatchPlaneMatching", checkButtonMatchPlaneMatching);
+    bind.toggle(u"MatchCombDisplay", toolButtonMatchCombDisplay);
+    bind.toggle(u"DynamicMatching", toolButtonMatchDynamic);
+    bind.check(u"MatchInside", checkButtonMatchInside);
     // Only the first action has an icon, read as it stands, not recoloured;
     // the others keep the one shown.
     switchButtonInsideTrim->addSwitchAction(QIcon(QStringLiteral(":/icons/commands/Trim.svg")),
                                             dialogClass.tr("Trim Off", nullptr), 0);
     switchButtonInsideTrim->addSwitchAction(QIcon(), dialogClass.tr("Trim", nullptr), 1);
     switchButtonInsideTrim->addSwitchAction(QIcon(), dialogClass.tr("Face", nullptr), 2);
-    bindSwitchButton(proxyOn(u"MatchInsideTrim", K::Int, switchButtonInsideTrim), switchButtonInsideTrim);
-    find.direction(u"Direction", selectionBoxInside, dialog, true);
+    bindSwitchButton(bind.proxy(u"MatchInsideTrim", K::Int, {switchButtonInsideTrim}), switchButtonInsideTrim);
+    bind.find().direction(u"Direction", selectionBoxInside, dialog, true);
     // The item orders are not the value orders.
-    combo(u"MatchExactLength", comboBoxMatchExactLength,
-          {{4, "Edge 1"}, {5, "Edge 2"}, {1, "Mean"}, {0, "(Both)"}, {6, "(All)"}});
-    combo(u"MatchBlendOptionFix", comboBoxMatchBlendOptionFix, {{1, "G0"}, {2, "G1"}, {3, "G2"}, {4, "G3"}, {0, "All"}});
+    bind.combo(u"MatchExactLength", comboBoxMatchExactLength,
+               {{4, "Edge 1"}, {5, "Edge 2"}, {1, "Mean"}, {0, "(Both)"}, {6, "(All)"}});
+    bind.combo(u"MatchBlendOptionFix", comboBoxMatchBlendOptionFix,
+               {{1, "G0"}, {2, "G1"}, {3, "G2"}, {4, "G3"}, {0, "All"}});
 }
 
 }  // namespace ZorUiQt

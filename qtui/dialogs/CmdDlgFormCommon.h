@@ -13,12 +13,15 @@
 #include <initializer_list>
 #include <utility>
 
+class QAbstractButton;
 class QMetaObject;
 class QWidget;
+class ParUiValueQtProxy;
 
 namespace ZorUiQt {
 
 class CmdDlgParameterLookup;
+enum class CmdDlgKind;
 class ZorCheckButton;
 class ZorComboBoxInt;
 class ZorContinuityButtons;
@@ -63,6 +66,29 @@ using CmdDlgComboItems = std::initializer_list<std::pair<int, const char*>>;
 // Adds the items to the box, their texts translated in the context of the
 // dialog class (as the class's own tr would).
 void addCmdDlgComboItems(const QMetaObject& dialogClass, ZorComboBoxInt* box, CmdDlgComboItems items);
+
+// Binds a dialog's widgets to the parameters of the names, each kind of
+// widget the way the forms of this folder bind it; a name the lookup does
+// not find leaves its widgets disabled.
+class CmdDlgBinder {
+public:
+    CmdDlgBinder(CmdDlgParameterLookup& find, QWidget* dialog) : m_find(find), m_dialog(dialog) {}
+
+    CmdDlgParameterLookup& find() const { return m_find; }
+    QWidget* dialog() const { return m_dialog; }
+    // A proxy, child of the dialog, on the value of the name and kind.
+    ParUiValueQtProxy* proxy(const char16_t* name, CmdDlgKind kind, std::initializer_list<QWidget*> widgets) const;
+    void check(const char16_t* name, QAbstractButton* button) const;
+    void toggle(const char16_t* name, ZorToolButton* button) const;
+    void click(const char16_t* name, QAbstractButton* button) const;
+    void spin(const char16_t* name, ZorDoubleSpinBox* box) const;
+    // The items first, then the binding.
+    ParUiValueQtProxy* combo(const char16_t* name, ZorComboBoxInt* box, CmdDlgComboItems items) const;
+
+private:
+    CmdDlgParameterLookup& m_find;
+    QWidget* m_dialog;
+};
 
 // The page shown and the integer parameter of the name follow each other:
 // each page stands for the value set with setPageValue, which the pages get
@@ -133,7 +159,7 @@ public:
     // options from the edges to the inside matching with its trim and
     // direction, and the exact length and blend choices. The extrapolation
     // button and the results each dialog binds itself.
-    void bindMatchingOptions(CmdDlgParameterLookup& find, QWidget* dialog);
+    void bindMatchingOptions(const CmdDlgBinder& bind);
 };
 
 }  // namespace ZorUiQt

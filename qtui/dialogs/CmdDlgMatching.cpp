@@ -176,21 +176,16 @@ CmdDlgMatching::CmdDlgMatching(const HevKrUiDlgDescription* description, HevKrUi
 
     CmdDlgMatchingForm& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);
+    const CmdDlgBinder bind(find, this);
     using K = CmdDlgKind;
-    const auto proxyOn = [this, &find](const char16_t* name, K kind, std::initializer_list<QWidget*> widgets) {
-        return new ParUiValueQtProxy(find.value(name, kind, widgets), this);
-    };
-    const auto toggle = [this, &find](const char16_t* name, ZorToolButton* button) {
-        bindToolButtonToggle(find.value(name, K::Bool, {button}), this, button);
-    };
 
-    f.bindMatchingOptions(find, this);
-    toggle(u"MatchRepeatSelection", f.toolButtonMatchRepeat);
-    toggle(u"MatchControlPoints", f.toolButtonMatchControlPoints);
+    f.bindMatchingOptions(bind);
+    bind.toggle(u"MatchRepeatSelection", f.toolButtonMatchRepeat);
+    bind.toggle(u"MatchControlPoints", f.toolButtonMatchControlPoints);
     // An integer shown by a checkable button: checked at 1, 0 when unchecked.
     // Made checkable after the binding with the values it has anyway, so the
     // button takes on the value the binding pushed.
-    bindToolButtonValue(proxyOn(u"MatchInsideExtrapol", K::Int, {f.toolButtonMatchInsideExtrapol}),
+    bindToolButtonValue(bind.proxy(u"MatchInsideExtrapol", K::Int, {f.toolButtonMatchInsideExtrapol}),
                         f.toolButtonMatchInsideExtrapol);
     f.toolButtonMatchInsideExtrapol->setToggleValues(1, 0);
     for (const char16_t* name : {u"MatchResultDeviation", u"MatchResultNormalDeviation",
