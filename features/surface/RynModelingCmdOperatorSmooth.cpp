@@ -4,6 +4,7 @@
 // button) runs the action its name says on the slot behind it, and the
 // slot's net follows the new geometry.
 #include "features/surface/RynModelingCmdOperator.h"
+#include "features/surface/RynModelingCmdOperatorTools.h"
 
 #include "framework/HevKrParList.h"
 #include "kernel/curves/KrxKnotVector.h"
@@ -42,18 +43,6 @@ constexpr double kSmoothLabelSize = 5.0;
 constexpr double kConvertFixedPointWeight = 2000.0;
 constexpr double kConvertSmoothing = 0.1;
 constexpr double kConvertCurveTolerance = 0.001;
-
-// The "SmoothingTool" list of an element: the element itself (made from
-// that prototype) or its child of that name.
-HevKrParList* SmoothToolOf(const HevKrRefPtr<HevKrParList>& element) {
-    if (!element) {
-        return nullptr;
-    }
-    HevKrRefPtr<HevKrParBase> found;
-    element->FindChild(HevKrWString(u"SmoothingTool"), found);
-    auto* child = dynamic_cast<HevKrParList*>(found.Get());
-    return child != nullptr ? child : element.Get();
-}
 
 // Grid intervals per direction of the old surface measured against the
 // smoothed one.
@@ -151,7 +140,7 @@ void RynModelingCmdOperator::RunSmoothing() {
     }
     HevKrRefPtr<HevKrParList> element;
     tools->GetElement(b, element);
-    HevKrParList* tool = SmoothToolOf(element);
+    HevKrParList* tool = RynModelingToolListOf(element, u"SmoothingTool");
     if (tool == nullptr) {
         return;
     }

@@ -5,6 +5,7 @@
 // faces of one body (25), down to one side (26), or not at all while the
 // iso-curve becomes a new curve datum (36).
 #include "features/surface/RynModelingCmdOperator.h"
+#include "features/surface/RynModelingCmdOperatorTools.h"
 
 #include "framework/HevKrParList.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
@@ -32,18 +33,6 @@ constexpr double kSplitUntrimmedTolerance = 0.001;
 constexpr double kSplitSearchMargin = 0.01;
 // Both tolerances of the join of the two parts into one body.
 constexpr double kSplitJoinTolerance = 1.0;
-
-// The "SplitTool" list of an element: the element itself (made from that
-// prototype) or its child of that name.
-HevKrParList* SplitToolOf(const HevKrRefPtr<HevKrParList>& element) {
-    if (!element) {
-        return nullptr;
-    }
-    HevKrRefPtr<HevKrParBase> found;
-    element->FindChild(HevKrWString(u"SplitTool"), found);
-    auto* child = dynamic_cast<HevKrParList*>(found.Get());
-    return child != nullptr ? child : element.Get();
-}
 
 bool SplitFinite(const Krx3DPoint& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
@@ -91,7 +80,7 @@ void RynModelingCmdOperator::RunSplit(int operatorType) {
 
     HevKrRefPtr<HevKrParList> entry;
     tools->GetElement(element, entry);
-    HevKrParList* tool = SplitToolOf(entry);
+    HevKrParList* tool = RynModelingToolListOf(entry, u"SplitTool");
     if (tool == nullptr) {
         return;
     }

@@ -24,6 +24,27 @@ bool AllDefined(const std::vector<Krx3DPoint>& points) {
     return std::all_of(points.begin(), points.end(), [](const Krx3DPoint& p) { return p.IsDefined(); });
 }
 
+// A neighbour's edge points and the row inside them, laid the way of this
+// net's edge (turned round when reversed). The inner row counts only when
+// it is as long as the edge.
+struct OrientedRows {
+    std::vector<Krx3DPoint> edge;
+    std::vector<Krx3DPoint> inner;
+    bool withInner = false;
+};
+
+OrientedRows Oriented(const std::vector<Krx3DPoint>& edgePoints, const std::vector<Krx3DPoint>& innerPoints,
+                      bool reversed) {
+    OrientedRows rows{edgePoints, innerPoints, innerPoints.size() == edgePoints.size()};
+    if (reversed) {
+        std::reverse(rows.edge.begin(), rows.edge.end());
+        if (rows.withInner) {
+            std::reverse(rows.inner.begin(), rows.inner.end());
+        }
+    }
+    return rows;
+}
+
 // The largest squared distance between point k of a and point k of b (b
 // walked backwards when reversed); NaN when any distance is not a number.
 double LargestSquaredDistance(const std::vector<Krx3DPoint>& a, const std::vector<Krx3DPoint>& b, bool reversed) {
@@ -166,15 +187,7 @@ bool HevKrUI3DMeshTreeKnot::FindClosestCornerEdge(HevKrUI3DMeshTreeKnot* other, 
 void HevKrUI3DMeshTreeKnot::SetEdgePoints(int edge, bool reversed, bool ratio, bool average,
                                           const std::vector<Krx3DPoint>& edgePoints,
                                           const std::vector<Krx3DPoint>& innerPoints) {
-    std::vector<Krx3DPoint> p = edgePoints;
-    std::vector<Krx3DPoint> q = innerPoints;
-    const bool withInner = q.size() == p.size();
-    if (reversed) {
-        std::reverse(p.begin(), p.end());
-        if (withInner) {
-            std::reverse(q.begin(), q.end());
-        }
-    }
+    auto [p, q, withInner] = knot_match::Oriented(edgePoints, innerPoints, reversed);
     const int n = GetEdgePointCount(edge);
     // A list that does not fit the edge, or holds points that are not
     // numbers, writes nothing.
@@ -248,15 +261,7 @@ void HevKrUI3DMeshTreeKnot::AdjustInnerRow(bool ratio, bool average, const std::
 void HevKrUI3DMeshTreeKnot::MatchNetPoint(int row, int column, bool fromRowEdge, bool reversed,
                                           const std::vector<Krx3DPoint>& edgePoints,
                                           const std::vector<Krx3DPoint>& innerPoints) {
-    std::vector<Krx3DPoint> p = edgePoints;
-    std::vector<Krx3DPoint> q = innerPoints;
-    const bool withInner = q.size() == p.size();
-    if (reversed) {
-        std::reverse(p.begin(), p.end());
-        if (withInner) {
-            std::reverse(q.begin(), q.end());
-        }
-    }
+    auto [p, q, withInner] = knot_match::Oriented(edgePoints, innerPoints, reversed);
     Krx3DPoint x;
     if (p.empty() || !GetNetPoint(row, column, x)) {
         return;

@@ -5,22 +5,9 @@
 #include "framework/HevKrParValue.h"
 #include "interaction/cphandles/HevKrUI3DMeshPosHandle.h"
 #include "interaction/cptools/HevKrUI3DMeshArray.h"
+#include "interaction/cptools/HevKrUI3DMeshArrayRecords.h"
 #include "interaction/cptools/HevKrUI3DMeshTool.h"
 #include "model/features/HevKrParValueAccess.h"
-
-namespace {
-
-HevKrUIEditState RecordOf(int state, std::uint32_t modifiers) {
-    HevKrUIEditState edit;
-    edit.state = state;
-    edit.modifiers = static_cast<int>(modifiers);
-    edit.suppress = true;
-    edit.valueWritten = false;
-    edit.onObject = false;
-    return edit;
-}
-
-}  // namespace
 
 bool HevKrUI3DMeshArray::ForwardToLeaves(const HevKrUIEditState& edit, bool writeNets) {
     m_lastVisited.Reset();
@@ -65,10 +52,8 @@ void HevKrUI3DMeshArray::CommitLastLeaf(HevKrUIEditState edit) {
     if (!last) {
         return;
     }
-    edit.suppress = false;
-    edit.valueWritten = true;
     m_dragging = edit.state == 1 || edit.state == 2;
-    last->OnHandleEditState(nullptr, edit);
+    last->OnHandleEditState(nullptr, HevKrCommittingRecord(edit));
 }
 
 void HevKrUI3DMeshArray::OnJoinedChange(HevKrMeshChangeEvent& event, HevKrEventSender&, int code) {
@@ -79,7 +64,7 @@ void HevKrUI3DMeshArray::OnJoinedChange(HevKrMeshChangeEvent& event, HevKrEventS
     const HevKrRefPtr<HevKrUI3DMeshArray> keep(this);
     const HevKrRefPtr<HevKrUI3DMeshTreeKnot> keepKnot(knot);
     knot->WriteBackToLeaves();
-    const HevKrUIEditState edit = RecordOf(event.state, event.modifiers);
+    const HevKrUIEditState edit = HevKrJoinedEditRecord(event.state, event.modifiers);
     if (edit.state == 1) {
         RefreshJoinedHandles();
     } else if (edit.state == 2 || edit.state == 3) {
@@ -98,7 +83,7 @@ void HevKrUI3DMeshArray::OnJoinedExtrapolate(HevKrMeshExtrapolateEvent& event, H
     }
     const HevKrRefPtr<HevKrUI3DMeshArray> keep(this);
     const HevKrRefPtr<HevKrUI3DMeshTreeKnot> keepKnot(knot);
-    const HevKrUIEditState edit = RecordOf(event.state, event.modifiers);
+    const HevKrUIEditState edit = HevKrJoinedEditRecord(event.state, event.modifiers);
     knot->ApplyExtrapolation(event, event.side, Krx3DPoint(event.x, event.y, event.z));
     // Seams may open while the drag runs; its end asks for a new forest.
     m_seamCheck = true;
@@ -124,7 +109,7 @@ void HevKrUI3DMeshArray::OnJoinedOrderChange(HevKrMeshOrderChangeEvent& event, H
     }
     const HevKrRefPtr<HevKrUI3DMeshArray> keep(this);
     const HevKrRefPtr<HevKrUI3DMeshTreeKnot> keepKnot(knot);
-    const HevKrUIEditState edit = RecordOf(event.state, event.modifiers);
+    const HevKrUIEditState edit = HevKrJoinedEditRecord(event.state, event.modifiers);
     knot->ChangeOrder(event.alongU ? 1 : 0, event.segment, event.order);
     m_rebuildPending = true;
     // The raised surfaces are stored by the order change itself.
@@ -153,13 +138,7 @@ void HevKrUI3DMeshArray::OnJoinedFixArea(HevKrMeshFixAreaEvent& event, HevKrEven
     HevKrUI3DMeshTool* first = m_knots.empty() || !m_knots.front()->isLeaf ? nullptr : m_knots.front()->GetTool();
     if (first != nullptr) {
         const HevKrRefPtr<HevKrUI3DMeshTool> keepFirst(first);
-        HevKrUIEditState edit;
-        edit.state = 0;
-        edit.modifiers = static_cast<int>(event.modifiers);
-        edit.suppress = false;
-        edit.valueWritten = true;
-        edit.onObject = false;
-        first->OnHandleEditState(nullptr, edit);
+        first->OnHandleEditState(nullptr, HevKrCommittingRecord(HevKrJoinedEditRecord(0, event.modifiers)));
         m_dragging = false;
     }
 }

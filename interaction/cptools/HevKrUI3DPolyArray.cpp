@@ -3,6 +3,7 @@
 #include "framework/HevKrEventsCmd.h"
 #include "framework/HevKrEventsPar.h"
 #include "framework/HevKrParValue.h"
+#include "interaction/cptools/HevKrUI3DMeshArrayRecords.h"
 #include "interaction/cptools/HevKrUI3DPolyTool.h"
 #include "model/parameters/HevKrParArray.h"
 #include "topology/HevKrTopObject.h"
@@ -203,12 +204,7 @@ void HevKrUI3DPolyArray::OnJoinedChange(HevKrMeshChangeEvent& event, HevKrEventS
     const HevKrRefPtr<HevKrUI3DPolyArray> keep(this);
     const HevKrRefPtr<HevKrUI3DPolyTreeKnot> keepKnot(knot);
     knot->WriteBackToLeaves();
-    HevKrUIEditState edit;
-    edit.state = event.state;
-    edit.modifiers = static_cast<int>(event.modifiers);
-    edit.suppress = true;
-    edit.valueWritten = false;
-    edit.onObject = event.endPointSelected;
+    const HevKrUIEditState edit = HevKrJoinedEditRecord(event.state, event.modifiers, event.endPointSelected);
     if (edit.state == 1) {
         RefreshJoinedHandles();
     }
@@ -234,9 +230,7 @@ void HevKrUI3DPolyArray::OnJoinedChange(HevKrMeshChangeEvent& event, HevKrEventS
         last = HevKrRefPtr<HevKrUI3DPolyTool>(tool);
     }
     if (last) {
-        edit.suppress = false;
-        edit.valueWritten = true;
-        last->OnHandleEditState(nullptr, edit);
+        last->OnHandleEditState(nullptr, HevKrCommittingRecord(edit));
     }
 }
 
@@ -255,13 +249,7 @@ void HevKrUI3DPolyArray::OnJoinedFixArea(HevKrMeshFixAreaEvent& event, HevKrEven
     HevKrUI3DPolyTool* first = m_knots.empty() || !m_knots.front()->IsLeaf() ? nullptr : m_knots.front()->GetTool();
     if (first != nullptr) {
         const HevKrRefPtr<HevKrUI3DPolyTool> keepFirst(first);
-        HevKrUIEditState edit;
-        edit.state = 0;
-        edit.modifiers = static_cast<int>(event.modifiers);
-        edit.suppress = false;
-        edit.valueWritten = true;
-        edit.onObject = false;
-        first->OnHandleEditState(nullptr, edit);
+        first->OnHandleEditState(nullptr, HevKrCommittingRecord(HevKrJoinedEditRecord(0, event.modifiers)));
     }
 }
 

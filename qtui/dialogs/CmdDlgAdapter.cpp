@@ -70,8 +70,7 @@ public:
         cmdDlgPolicy(comboBoxTrimMode, QSizePolicy::Preferred, QSizePolicy::Fixed);
         formLayout->setWidget(4, QFormLayout::FieldRole, comboBoxTrimMode);
 
-        retranslateUi(form);
-        QMetaObject::connectSlotsByName(form);
+        finishCmdDlgForm(*this, form);
     }
 
     void retranslateUi(QWidget* form)
@@ -89,13 +88,7 @@ CmdDlgAdapter::CmdDlgAdapter(const HevKrUiDlgDescription* description, HevKrUiDl
                              QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new CmdDlgAdapterForm)
 {
-    // Made inside the content area, not moved there when filled: a move
-    // restyles the whole form again.
-    auto* content = new QWidget(contentArea());
-    content->setObjectName(QString::fromLatin1(metaObject()->className()));
-    m_form->setupUi(content);
-    setContentWidget(content);
-    collectTreeViews(content);
+    setUpContent(*m_form);
 
     CmdDlgAdapterForm& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);

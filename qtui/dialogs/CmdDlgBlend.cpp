@@ -384,9 +384,7 @@ public:
 
         verticalLayout_2->addWidget(tabWidget);
 
-        retranslateUi(form);
-        tabWidget->setCurrentIndex(0);
-        QMetaObject::connectSlotsByName(form);
+        finishCmdDlgForm(*this, form, tabWidget);
     }
 
     void retranslateUi(QWidget* form)
@@ -449,13 +447,7 @@ CmdDlgBlend::CmdDlgBlend(const HevKrUiDlgDescription* description, HevKrUiDlgPre
                          QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new CmdDlgBlendForm)
 {
-    // Made inside the content area, not moved there when filled: a move
-    // restyles the whole form again.
-    auto* content = new QWidget(contentArea());
-    content->setObjectName(QString::fromLatin1(metaObject()->className()));
-    m_form->setupUi(content);
-    setContentWidget(content);
-    collectTreeViews(content);
+    setUpContent(*m_form);
 
     CmdDlgBlendForm& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);

@@ -177,9 +177,7 @@ public:
 
         verticalLayout->addWidget(tabWidget);
 
-        retranslateUi(form);
-        tabWidget->setCurrentIndex(0);
-        QMetaObject::connectSlotsByName(form);
+        finishCmdDlgForm(*this, form, tabWidget);
     }
 
     void retranslateUi(QWidget* form)
@@ -211,13 +209,7 @@ CmdDlgBlendCurve::CmdDlgBlendCurve(const HevKrUiDlgDescription* description, Hev
                                    QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new CmdDlgBlendCurveForm)
 {
-    // Made inside the content area, not moved there when filled: a move
-    // restyles the whole form again.
-    auto* content = new QWidget(contentArea());
-    content->setObjectName(QString::fromLatin1(metaObject()->className()));
-    m_form->setupUi(content);
-    setContentWidget(content);
-    collectTreeViews(content);
+    setUpContent(*m_form);
 
     CmdDlgBlendCurveForm& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "qtui/dialogs/CmdDlgControlPointsPage.h"
 #include "qtui/dialogs/CmdDlgFormCommon.h"
 #include "qtui/dialogs/CmdDlgParameterLookup.h"
 #include "qtui/dialogs/ZorUiDialogRegistry.h"
@@ -32,119 +33,44 @@ ZOR_REGISTER_UI_DIALOG("CmdDlgControlPoints", CmdDlgControlPoints);
 using namespace ZorUiQt;
 
 // The form, laid out once: pointers to every layout and widget in the order
-// of their creation. The widgets belong to their Qt parents.
-class CmdDlgControlPointsForm {
+// of their creation, those the other forms hold too in its bases. The widgets
+// belong to their Qt parents.
+class CmdDlgControlPointsForm : public CmdDlgControlPointsPage,
+                                public CmdDlgMatchingOptions,
+                                public CmdDlgControlPointsOptions {
 public:
     QVBoxLayout* verticalLayout;
     ZorTabWidget* tabWidget;
-    // Page "Control Points".
-    QWidget* tabControlPoints;
-    QGridLayout* gridLayout;
-    ZorSelectionBox* selectionBoxSelectedDatums;
-    ZorToolButton* toolButtonMeshModeAlong;
-    ZorComboBoxInt* comboBoxMeshModeAlong;
-    ZorToolButton* toolButtonModelCoord;
-    ZorToolButton* toolButtonModelX;
-    ZorToolButton* toolButtonModelY;
-    ZorToolButton* toolButtonModelZ;
-    ZorToolButton* toolButtonMeshModeAcross;
-    ZorComboBoxInt* comboBoxMeshModeAcross;
-    ZorToolButton* toolButtonTangentialCoordinates;
-    ZorToolButton* toolButtonNormalCoordinates;
-    ZorToolButton* toolButtonOffsetCoordinates;
-    ZorToolButton* toolButtonMeshCoordinates;
-    ZorToolButton* toolButtonSelectRegion;
-    QSpacerItem* horizontalSpacer;
-    ZorToolButton* toolButtonViewCoordinates;
-    ZorToolButton* toolButtonTangentLines;
-    ZorToolButton* toolButtonTangentPlanes;
-    ZorToolButton* toolButtonMeshRotation;
-    ZorComboBoxInt* comboBoxMeshTranslationMode;
-    ZorDoubleSpinBox* doubleSpinBoxMeshStaticVal;
-    ZorToolButton* toolButtonStaticInvert;
-    ZorCheckButton* checkButtonMeshAttenuation;
-    ZorDoubleSpinBox* doubleSpinBoxMeshAttenuationVal;
-    ZorCheckButton* checkButtonMeshSymmetry;
-    ZorComboBoxInt* comboBoxMeshSymmetryPlaneXYZ;
-    ZorToolButton* toolButtonMirror;
-    ZorSelectionBox* selectionBoxSymmetryPlane;
-    ZorLabel* label;
-    ZorComboBoxInt* comboBoxMeshAlignMode;
-    ZorToolButton* toolButtonMeshAlignOptionIntersect;
-    ZorCheckButton* checkButtonCtrlPtMeshGlobal;
-    ZorToolButton* toolButtonCurveByPoints;
-    ZorToolButton* toolButtonCurveByCtrlPoints;
-    ZorToolButton* toolButtonCreate4PtPatch;
-    ZorToolButton* toolButtonSplitToggle;
     // Page "Matching".
     QWidget* tabMatching;
     QFormLayout* formLayout;
-    ZorLabel* label_2;
-    ZorSelectionBox* selectionBoxMatchSurfaceSelInfo;
-    ZorLabel* label_3;
-    ZorSelectionBox* selectionBoxMatchReferenceSelInfo;
     QWidget* widget;
     QVBoxLayout* verticalLayout_2;
     ZorCheckButton* checkButtonMatchAssociative;
     ZorCheckButton* checkButtonMatchBidirectional;
-    ZorCheckButton* checkButtonMatchPartly;
     ZorListView* listViewMatchName;
     QHBoxLayout* horizontalLayout_7;
-    ZorToolButton* checkButtonMatchUntrimmed;
-    ZorToolButton* toolButtonMatchDynamic;
     QHBoxLayout* horizontalLayout;
     ZorToolButton* toolButtonMatchCreationToggle;
     ZorToolButton* toolButtonMatchRepeatToggle;
     ZorToolButton* toolButtonGetMatchings;
     ZorToolButton* toolButtonMatchDeleteToggle;
     QSpacerItem* horizontalSpacer_2;
-    ZorToolButton* toolButtonMatchCombDisplay;
-    ZorCheckButton* checkButtonMatchEdges;
     QHBoxLayout* horizontalLayout_2;
-    ZorContinuityButtons* continuityButtonsMatch;
     QSpacerItem* horizontalSpacer_3;
-    ZorToolButton* toolButtonMatchExactAlignment;
-    ZorCheckButton* checkButtonMatchExact;
-    ZorComboBoxInt* comboBoxMatchExactLength;
-    ZorCheckButton* checkButtonMatchBlendOption;
-    ZorComboBoxInt* comboBoxMatchBlendOptionFix;
-    ZorCheckButton* checkButtonMatchPlaneMatching;
     QHBoxLayout* horizontalLayout_3;
-    ZorDoubleSpinBox* spinBoxMatchPlaneMatchingAngle;
-    ZorCheckButton* checkButtonMatchInside;
     QHBoxLayout* horizontalLayout_5;
-    ZorSelectionBox* selectionBoxInside;
-    ZorToolButton* toolButtonMatchInsideExtrapol;
-    ZorSwitchButton* switchButtonInsideTrim;
-    ZorToleranceFrame* resultFrameMatch;
     // Page "Options".
     QWidget* tabOptions;
     QVBoxLayout* verticalLayout_3;
     QGroupBox* groupBox;
     QGridLayout* gridLayout_2;
-    ZorCheckButton* checkButtonMeshOrderVisible;
-    ZorCheckButton* checkButtonExtrapolVisible;
-    ZorComboBoxInt* comboBoxExtrapolMode;
-    ZorCheckButton* checkButtonPreHighlight;
-    ZorCheckButton* checkButtonLocSecurityCheck;
     ZorCheckButton* checkButtonDeviation;
     QGroupBox* groupBox_2;
     QFormLayout* formLayout_3;
-    ZorCheckButton* checkButtonEdgeModeling;
-    ZorCheckButton* checkButtonNurbsBezierModelling;
-    ZorCheckButton* checkButtonRunMorphing;
-    ZorLabel* label_6;
-    ZorContinuityButtons* continuityButtonsMeshEdgeCondition;
-    ZorLabel* label_4;
     QHBoxLayout* horizontalLayout_6;
-    ZorDoubleSpinBox* spinBoxOvercrownValue;
-    ZorComboBoxInt* comboBoxOvercrownType;
     QGroupBox* groupBox_3;
     QHBoxLayout* horizontalLayout_4;
-    ZorToolButton* toolButtonDisplaySmoothToolsPtSmooth;
-    ZorToolButton* toolButtonDisplaySmoothToolsPtUntrim;
-    ZorToolButton* toolButtonDisplaySmoothToolsPtConvert;
-    ZorToolButton* toolButtonSplitToggle2;
     QSpacerItem* verticalSpacer;
 
     void setupUi(QWidget* form)
@@ -164,85 +90,7 @@ public:
 
         // Each page goes into the tab widget before its widgets are made, so
         // that they are born under their final parent.
-        // ---- "Control Points"
-        tabControlPoints = cmdDlgNamed(new QWidget(), "tabControlPoints");
-        tabWidget->addTab(tabControlPoints, QString());
-        gridLayout = cmdDlgNamed(new QGridLayout(tabControlPoints), "gridLayout");
-        const auto tool = [this, &icon](const char* name, const char* path, int row, int column) {
-            auto* button = cmdDlgNamed(new ZorToolButton(tabControlPoints), name);
-            button->setIcon(icon(path));
-            gridLayout->addWidget(button, row, column, 1, 1);
-            return button;
-        };
-        selectionBoxSelectedDatums =
-            cmdDlgNamed(new ZorSelectionBox(tabControlPoints), "selectionBoxSelectedDatums");
-        cmdDlgPolicy(selectionBoxSelectedDatums, QSizePolicy::Preferred, QSizePolicy::Preferred, 0, 1);
-        selectionBoxSelectedDatums->setMinVisibleItems(4);
-        gridLayout->addWidget(selectionBoxSelectedDatums, 0, 0, 1, 6);
-        toolButtonMeshModeAlong =
-            tool("toolButtonMeshModeAlong", ":/icons/dialogs/buttons_mesh_law_constant.svg", 1, 0);
-        comboBoxMeshModeAlong = cmdDlgNamed(new ZorComboBoxInt(tabControlPoints), "comboBoxMeshModeAlong");
-        gridLayout->addWidget(comboBoxMeshModeAlong, 1, 1, 1, 1);
-        toolButtonModelCoord = tool("toolButtonModelCoord", ":/icons/dialogs/buttons-model_direct.svg", 1, 2);
-        toolButtonModelX = tool("toolButtonModelX", ":/icons/dialogs/buttons_x.svg", 1, 3);
-        toolButtonModelY = tool("toolButtonModelY", ":/icons/dialogs/buttons_y.svg", 1, 4);
-        toolButtonModelZ = tool("toolButtonModelZ", ":/icons/dialogs/buttons_z.svg", 1, 5);
-        toolButtonMeshModeAcross =
-            tool("toolButtonMeshModeAcross", ":/icons/dialogs/buttons_cross_law_linear.svg", 3, 0);
-        comboBoxMeshModeAcross = cmdDlgNamed(new ZorComboBoxInt(tabControlPoints), "comboBoxMeshModeAcross");
-        gridLayout->addWidget(comboBoxMeshModeAcross, 3, 1, 1, 1);
-        toolButtonTangentialCoordinates =
-            tool("toolButtonTangentialCoordinates", ":/icons/dialogs/button_tangent_direction.svg", 3, 2);
-        toolButtonNormalCoordinates =
-            tool("toolButtonNormalCoordinates", ":/icons/dialogs/buttons_normal_direction.svg", 3, 3);
-        toolButtonOffsetCoordinates =
-            tool("toolButtonOffsetCoordinates", ":/icons/dialogs/buttons_offset_direction.svg", 3, 4);
-        toolButtonMeshCoordinates =
-            tool("toolButtonMeshCoordinates", ":/icons/dialogs/buttons_mesh_direction.svg", 3, 5);
-        toolButtonSelectRegion = tool("toolButtonSelectRegion", ":/icons/dialogs/region_select.svg", 4, 0);
-        horizontalSpacer = new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
-        gridLayout->addItem(horizontalSpacer, 4, 1, 1, 1);
-        toolButtonViewCoordinates =
-            tool("toolButtonViewCoordinates", ":/icons/dialogs/button_view_direction.svg", 4, 2);
-        toolButtonTangentLines =
-            tool("toolButtonTangentLines", ":/icons/dialogs/button_tangent_lines_direction.svg", 4, 3);
-        toolButtonTangentPlanes = tool("toolButtonTangentPlanes", ":/icons/dialogs/buttons_plane.svg", 4, 4);
-        toolButtonMeshRotation = tool("toolButtonMeshRotation", ":/icons/dialogs/buttons_compass_rotation.svg", 4, 5);
-        comboBoxMeshTranslationMode =
-            cmdDlgNamed(new ZorComboBoxInt(tabControlPoints), "comboBoxMeshTranslationMode");
-        gridLayout->addWidget(comboBoxMeshTranslationMode, 5, 0, 1, 2);
-        doubleSpinBoxMeshStaticVal =
-            cmdDlgNamed(new ZorDoubleSpinBox(tabControlPoints), "doubleSpinBoxMeshStaticVal");
-        gridLayout->addWidget(doubleSpinBoxMeshStaticVal, 5, 2, 1, 3);
-        toolButtonStaticInvert = tool("toolButtonStaticInvert", ":/icons/icons/Zor-Buttons-Invert.svg", 5, 5);
-        checkButtonMeshAttenuation =
-            cmdDlgNamed(new ZorCheckButton(tabControlPoints), "checkButtonMeshAttenuation");
-        gridLayout->addWidget(checkButtonMeshAttenuation, 7, 0, 1, 2);
-        doubleSpinBoxMeshAttenuationVal =
-            cmdDlgNamed(new ZorDoubleSpinBox(tabControlPoints), "doubleSpinBoxMeshAttenuationVal");
-        gridLayout->addWidget(doubleSpinBoxMeshAttenuationVal, 7, 2, 1, 3);
-        checkButtonMeshSymmetry = cmdDlgNamed(new ZorCheckButton(tabControlPoints), "checkButtonMeshSymmetry");
-        gridLayout->addWidget(checkButtonMeshSymmetry, 8, 0, 1, 2);
-        comboBoxMeshSymmetryPlaneXYZ =
-            cmdDlgNamed(new ZorComboBoxInt(tabControlPoints), "comboBoxMeshSymmetryPlaneXYZ");
-        gridLayout->addWidget(comboBoxMeshSymmetryPlaneXYZ, 8, 2, 1, 3);
-        toolButtonMirror = tool("toolButtonMirror", ":/icons/commands/Symmetry.svg", 8, 5);
-        selectionBoxSymmetryPlane = cmdDlgNamed(new ZorSelectionBox(tabControlPoints), "selectionBoxSymmetryPlane");
-        gridLayout->addWidget(selectionBoxSymmetryPlane, 9, 2, 1, 3);
-        label = cmdDlgNamed(new ZorLabel(tabControlPoints), "label");
-        gridLayout->addWidget(label, 10, 0, 1, 2);
-        comboBoxMeshAlignMode = cmdDlgNamed(new ZorComboBoxInt(tabControlPoints), "comboBoxMeshAlignMode");
-        gridLayout->addWidget(comboBoxMeshAlignMode, 10, 2, 1, 3);
-        toolButtonMeshAlignOptionIntersect =
-            tool("toolButtonMeshAlignOptionIntersect", ":/icons/dialogs/buttons_align_intersect.svg", 10, 5);
-        checkButtonCtrlPtMeshGlobal =
-            cmdDlgNamed(new ZorCheckButton(tabControlPoints), "checkButtonCtrlPtMeshGlobal");
-        gridLayout->addWidget(checkButtonCtrlPtMeshGlobal, 11, 0, 1, 2);
-        toolButtonCurveByPoints = tool("toolButtonCurveByPoints", ":/icons/commands/CrvCreation.svg", 11, 2);
-        toolButtonCurveByCtrlPoints =
-            tool("toolButtonCurveByCtrlPoints", ":/icons/commands/CrvControlPointModeling.svg", 11, 3);
-        toolButtonCreate4PtPatch = tool("toolButtonCreate4PtPatch", ":/icons/commands/Fill.svg", 11, 4);
-        toolButtonSplitToggle = tool("toolButtonSplitToggle", ":/icons/commands/Trim.svg", 11, 5);
+        setupControlPointsPage(tabWidget, icon, ":/icons/dialogs/region_select.svg", 20);
 
         // ---- "Matching"
         tabMatching = cmdDlgNamed(new QWidget(), "tabMatching");
@@ -289,7 +137,6 @@ public:
         listViewMatchName->setProperty("useCustomSizeHint", true);
         formLayout->setWidget(2, QFormLayout::FieldRole, listViewMatchName);
         horizontalLayout_7 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_7");
-        // A tool button, whatever its name says.
         checkButtonMatchUntrimmed = matchTool("checkButtonMatchUntrimmed", ":/icons/commands/Untrim.svg");
         horizontalLayout_7->addWidget(checkButtonMatchUntrimmed);
         toolButtonMatchDynamic = matchTool("toolButtonMatchDynamic", ":/icons/dialogs/matching_refine.svg");
@@ -359,150 +206,50 @@ public:
         verticalLayout_3 = cmdDlgNamed(new QVBoxLayout(tabOptions), "verticalLayout_3");
         groupBox = cmdDlgNamed(new QGroupBox(tabOptions), "groupBox");
         gridLayout_2 = cmdDlgNamed(new QGridLayout(groupBox), "gridLayout_2");
-        checkButtonMeshOrderVisible = cmdDlgNamed(new ZorCheckButton(groupBox), "checkButtonMeshOrderVisible");
-        gridLayout_2->addWidget(checkButtonMeshOrderVisible, 0, 0, 1, 1);
-        checkButtonExtrapolVisible = cmdDlgNamed(new ZorCheckButton(groupBox), "checkButtonExtrapolVisible");
+        setupDisplayOptions(groupBox, gridLayout_2);
         cmdDlgPolicy(checkButtonExtrapolVisible, QSizePolicy::Fixed, QSizePolicy::Fixed);
-        gridLayout_2->addWidget(checkButtonExtrapolVisible, 1, 0, 1, 1);
-        comboBoxExtrapolMode = cmdDlgNamed(new ZorComboBoxInt(groupBox), "comboBoxExtrapolMode");
-        gridLayout_2->addWidget(comboBoxExtrapolMode, 1, 1, 1, 1);
-        checkButtonPreHighlight = cmdDlgNamed(new ZorCheckButton(groupBox), "checkButtonPreHighlight");
-        gridLayout_2->addWidget(checkButtonPreHighlight, 2, 0, 1, 1);
-        checkButtonLocSecurityCheck = cmdDlgNamed(new ZorCheckButton(groupBox), "checkButtonLocSecurityCheck");
-        gridLayout_2->addWidget(checkButtonLocSecurityCheck, 3, 0, 1, 1);
         checkButtonDeviation = cmdDlgNamed(new ZorCheckButton(groupBox), "checkButtonDeviation");
         gridLayout_2->addWidget(checkButtonDeviation, 4, 0, 1, 1);
         verticalLayout_3->addWidget(groupBox);
 
         groupBox_2 = cmdDlgNamed(new QGroupBox(tabOptions), "groupBox_2");
         formLayout_3 = cmdDlgNamed(new QFormLayout(groupBox_2), "formLayout_3");
-        checkButtonEdgeModeling = cmdDlgNamed(new ZorCheckButton(groupBox_2), "checkButtonEdgeModeling");
-        formLayout_3->setWidget(0, QFormLayout::SpanningRole, checkButtonEdgeModeling);
-        checkButtonNurbsBezierModelling =
-            cmdDlgNamed(new ZorCheckButton(groupBox_2), "checkButtonNurbsBezierModelling");
-        formLayout_3->setWidget(1, QFormLayout::SpanningRole, checkButtonNurbsBezierModelling);
-        checkButtonRunMorphing = cmdDlgNamed(new ZorCheckButton(groupBox_2), "checkButtonRunMorphing");
-        formLayout_3->setWidget(2, QFormLayout::SpanningRole, checkButtonRunMorphing);
-        label_6 = cmdDlgNamed(new ZorLabel(groupBox_2), "label_6");
-        cmdDlgPolicy(label_6, QSizePolicy::Preferred, QSizePolicy::Expanding);
-        formLayout_3->setWidget(4, QFormLayout::LabelRole, label_6);
-        continuityButtonsMeshEdgeCondition =
-            cmdDlgNamed(new ZorContinuityButtons(groupBox_2), "continuityButtonsMeshEdgeCondition");
-        formLayout_3->setWidget(4, QFormLayout::FieldRole, continuityButtonsMeshEdgeCondition);
-        label_4 = cmdDlgNamed(new ZorLabel(groupBox_2), "label_4");
-        formLayout_3->setWidget(5, QFormLayout::LabelRole, label_4);
         horizontalLayout_6 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_6");
-        spinBoxOvercrownValue = cmdDlgNamed(new ZorDoubleSpinBox(groupBox_2), "spinBoxOvercrownValue");
-        horizontalLayout_6->addWidget(spinBoxOvercrownValue);
-        comboBoxOvercrownType = cmdDlgNamed(new ZorComboBoxInt(groupBox_2), "comboBoxOvercrownType");
-        horizontalLayout_6->addWidget(comboBoxOvercrownType);
-        formLayout_3->setLayout(5, QFormLayout::FieldRole, horizontalLayout_6);
+        setupControlPointsOptions(groupBox_2, formLayout_3, horizontalLayout_6);
+        cmdDlgPolicy(label_6, QSizePolicy::Preferred, QSizePolicy::Expanding);
         verticalLayout_3->addWidget(groupBox_2);
 
         groupBox_3 = cmdDlgNamed(new QGroupBox(tabOptions), "groupBox_3");
         horizontalLayout_4 = cmdDlgNamed(new QHBoxLayout(groupBox_3), "horizontalLayout_4");
-        const auto modifyTool = [this, &icon](const char* name, const char* path) {
-            auto* button = cmdDlgNamed(new ZorToolButton(groupBox_3), name);
-            button->setIcon(icon(path));
-            horizontalLayout_4->addWidget(button);
-            return button;
-        };
-        toolButtonDisplaySmoothToolsPtSmooth =
-            modifyTool("toolButtonDisplaySmoothToolsPtSmooth", ":/icons/commands/Smoothing.svg");
-        toolButtonDisplaySmoothToolsPtUntrim =
-            modifyTool("toolButtonDisplaySmoothToolsPtUntrim", ":/icons/commands/Untrim.svg");
-        toolButtonDisplaySmoothToolsPtConvert =
-            modifyTool("toolButtonDisplaySmoothToolsPtConvert", ":/icons/dialogs/buttons_convert_cmd.svg");
-        toolButtonSplitToggle2 = modifyTool("toolButtonSplitToggle2", ":/icons/commands/Trim.svg");
+        setupModifyButtons(groupBox_3, horizontalLayout_4, icon);
         verticalLayout_3->addWidget(groupBox_3);
         verticalSpacer = new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
         verticalLayout_3->addItem(verticalSpacer);
 
         verticalLayout->addWidget(tabWidget);
 
-        retranslateUi(form);
-        tabWidget->setCurrentIndex(0);
-        QMetaObject::connectSlotsByName(form);
+        finishCmdDlgForm(*this, form, tabWidget);
     }
 
     void retranslateUi(QWidget* form)
     {
         const auto tr = [](const char* text) { return QCoreApplication::translate("CmdDlgControlPoints", text); };
         form->setWindowTitle(tr("Form"));
-        selectionBoxSelectedDatums->setToolTip(QString());
-        toolButtonMeshModeAlong->setToolTip(tr("Along Constant"));
-        comboBoxMeshModeAlong->setToolTip(tr("Law Along"));
-        toolButtonModelCoord->setToolTip(tr("Model (Alt-C)"));
-        toolButtonModelX->setToolTip(tr("Model X (Alt-X)"));
-        toolButtonModelY->setToolTip(tr("Model Y (Alt-Y)"));
-        toolButtonModelZ->setToolTip(tr("Model Z (Alt-Z)"));
-        toolButtonMeshModeAcross->setToolTip(tr("Across Linear"));
-        comboBoxMeshModeAcross->setToolTip(tr("Law Across (Shift temporary switches to Linear)"));
-        toolButtonTangentialCoordinates->setToolTip(tr("Tangent (Alt-T)"));
-        toolButtonNormalCoordinates->setToolTip(tr("Normal (Alt-N)"));
-        toolButtonOffsetCoordinates->setToolTip(tr("Offset (Alt-O)"));
-        toolButtonMeshCoordinates->setToolTip(tr("Mesh (Alt-M)"));
-        toolButtonSelectRegion->setToolTip(tr("Select control points by region"));
-        toolButtonViewCoordinates->setToolTip(tr("View (Alt-V)"));
-        toolButtonTangentLines->setToolTip(tr("Tangent Lines of Edges (Alt-L)"));
-        toolButtonTangentPlanes->setToolTip(tr("Tangent Planes (Alt-P)"));
-        toolButtonMeshRotation->setToolTip(tr("Rotation (Alt-R)"));
-        toolButtonStaticInvert->setToolTip(tr("Invert"));
-        checkButtonMeshAttenuation->setText(tr("Warp"));
-        checkButtonMeshSymmetry->setText(tr("Symmetric"));
-        toolButtonMirror->setToolTip(tr("Mirror"));
-        label->setText(tr("Align"));
-        toolButtonMeshAlignOptionIntersect->setToolTip(tr("Allignment at intersection points"));
-        checkButtonCtrlPtMeshGlobal->setText(tr("Global"));
-        toolButtonCurveByPoints->setToolTip(tr("Curve by points"));
-        toolButtonCurveByCtrlPoints->setToolTip(tr("Curve by control points"));
-        toolButtonCreate4PtPatch->setToolTip(tr("Freeform by 2, 3 or 4 points"));
-        toolButtonSplitToggle->setToolTip(tr("Split"));
-        tabWidget->setTabText(tabWidget->indexOf(tabControlPoints), tr("Control Points"));
-        label_2->setText(tr("Input"));
-        label_3->setText(tr("Reference"));
+        retranslateControlPointsPage(tabWidget, "CmdDlgControlPoints");
+        retranslateControlPointsOptions("CmdDlgControlPoints");
+        retranslateMatchingOptions("CmdDlgControlPoints");
         checkButtonMatchAssociative->setText(tr("Update"));
         checkButtonMatchBidirectional->setText(tr("Swap"));
-        checkButtonMatchPartly->setText(tr("Partly"));
-        checkButtonMatchUntrimmed->setToolTip(tr("Untrimmed"));
-        toolButtonMatchDynamic->setToolTip(tr("Dynamic Refinement"));
         toolButtonMatchCreationToggle->setToolTip(tr("Add one matching"));
         toolButtonMatchRepeatToggle->setToolTip(tr("Add multiple matchings"));
         toolButtonGetMatchings->setToolTip(tr("Add inner matchings"));
         toolButtonMatchDeleteToggle->setToolTip(tr("Delete"));
-        toolButtonMatchCombDisplay->setToolTip(tr("Comb Display"));
-        checkButtonMatchEdges->setText(tr("Edges"));
-        toolButtonMatchExactAlignment->setToolTip(tr("Collinear"));
-        checkButtonMatchExact->setText(tr("Exact"));
-        checkButtonMatchBlendOption->setText(tr("Blend"));
-        checkButtonMatchPlaneMatching->setText(tr("Angle"));
-        checkButtonMatchInside->setText(tr("Inside"));
         toolButtonMatchInsideExtrapol->setToolTip(tr("Extrapolate"));
-        resultFrameMatch->setBoxTitle(tr("Result"));
         tabWidget->setTabText(tabWidget->indexOf(tabMatching), tr("Matching"));
         groupBox->setTitle(tr("Display"));
-        checkButtonMeshOrderVisible->setText(tr("Orders"));
-        checkButtonExtrapolVisible->setText(tr("Extrapolation"));
-        checkButtonPreHighlight->setText(tr("Preselection"));
-        checkButtonLocSecurityCheck->setText(tr("Check Cancel"));
         checkButtonDeviation->setText(tr("Deviation"));
         groupBox_2->setTitle(tr("Control Points"));
-        checkButtonEdgeModeling->setText(tr("Edges"));
-        checkButtonNurbsBezierModelling->setText(tr("Simple"));
-        checkButtonRunMorphing->setText(tr("Morphing"));
-        label_6->setText(tr("Edges"));
-        continuityButtonsMeshEdgeCondition->setToolTipG1(
-            tr("Tangents are kept while modelling edge control points"));
-        continuityButtonsMeshEdgeCondition->setToolTipG2(
-            tr("Curvatures are kept while modeling edge control points"));
-        label_4->setText(tr("Overcrown"));
-        spinBoxOvercrownValue->setToolTip(QString());
-        comboBoxOvercrownType->setToolTip(QString());
         groupBox_3->setTitle(tr("Modify"));
-        toolButtonDisplaySmoothToolsPtSmooth->setToolTip(tr("Smooth"));
-        toolButtonDisplaySmoothToolsPtUntrim->setToolTip(tr("Untrim"));
-        toolButtonDisplaySmoothToolsPtConvert->setToolTip(tr("Convert"));
-        toolButtonSplitToggle2->setToolTip(tr("Trim"));
         tabWidget->setTabText(tabWidget->indexOf(tabOptions), tr("Options"));
     }
 };
@@ -511,13 +258,7 @@ CmdDlgControlPoints::CmdDlgControlPoints(const HevKrUiDlgDescription* descriptio
                                          HevKrUiDlgPresenterInterface* presenter, QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new CmdDlgControlPointsForm)
 {
-    // Made inside the content area, not moved there when filled: a move
-    // restyles the whole form again.
-    auto* content = new QWidget(contentArea());
-    content->setObjectName(QString::fromLatin1(metaObject()->className()));
-    m_form->setupUi(content);
-    setContentWidget(content);
-    collectTreeViews(content);
+    setUpContent(*m_form);
 
     CmdDlgControlPointsForm& f = *m_form;
     // The page of each value, before "ModelingCmdTabPage" is bound, so the
@@ -527,50 +268,15 @@ CmdDlgControlPoints::CmdDlgControlPoints(const HevKrUiDlgDescription* descriptio
     f.tabWidget->setPageValue(f.tabOptions, 1);
 
     CmdDlgParameterLookup find(objectName(), description);
+    const CmdDlgBinder bind(find, this);
     using K = CmdDlgKind;
     const auto combo = [this](ZorComboBoxInt* box, CmdDlgComboItems items) {
         addCmdDlgComboItems(*metaObject(), box, items);
     };
-    const auto proxyOn = [this, &find](const char16_t* name, K kind, std::initializer_list<QWidget*> widgets) {
-        return new ParUiValueQtProxy(find.value(name, kind, widgets), this);
-    };
-    const auto check = [this, &find](const char16_t* name, QAbstractButton* button) {
-        bindCheckButton(find.value(name, K::Bool, {button}), this, button);
-    };
-    const auto toggle = [this, &find](const char16_t* name, ZorToolButton* button) {
-        bindToolButtonToggle(find.value(name, K::Bool, {button}), this, button);
-    };
-    const auto click = [this, &find](const char16_t* name, QAbstractButton* button) {
-        bindClickToToggle(find.value(name, K::Bool, {button}), this, button);
-    };
-    const auto spin = [&proxyOn](const char16_t* name, ZorDoubleSpinBox* box) {
-        bindDoubleSpinBox(proxyOn(name, K::Double, {box}), box);
-    };
-    const auto choice = [this, &find](const char16_t* name, ZorComboBoxInt* box) {
-        bindComboBoxInt(find.value(name, K::Int, {box}), this, box);
-    };
-    // Three buttons standing for one value each of one integer; unchecking
-    // the checked one writes 0. A button gets its value before it is bound,
-    // so the first push checks the right one.
-    const auto valueGroup = [&proxyOn](const char16_t* name, ZorToolButton* a, int va, ZorToolButton* b, int vb,
-                                       ZorToolButton* c, int vc) {
-        ParUiValueQtProxy* proxy = proxyOn(name, K::Int, {a, b, c});
-        a->setToggleValues(va, 0);
-        b->setToggleValues(vb, 0);
-        c->setToggleValues(vc, 0);
-        for (ZorToolButton* button : {a, b, c}) bindToolButtonValue(proxy, button);
-    };
-
-    {
-        ParUiValueQtProxy* page = proxyOn(u"ModelingCmdTabPage", K::Int, {f.tabWidget});
-        connect(f.tabWidget, &ZorTabWidget::valueChanged, page, qOverload<int>(&ParUiValueQtProxy::setValue));
-        connect(page, qOverload<int>(&ParUiValueQtProxy::valueChanged), f.tabWidget, &ZorTabWidget::setValue);
-        page->connectWidgetState(f.tabWidget);
-        page->updateWidget();
-    }
+    bindCmdDlgPages(find, this, f.tabWidget, u"ModelingCmdTabPage");
     find.selection(u"SelectedDatums", f.selectionBoxSelectedDatums, this);
     find.selection(u"SymmetryPlane", f.selectionBoxSymmetryPlane, this);
-    click(u"SelectRegion", f.toolButtonSelectRegion);
+    bind.click(u"SelectRegion", f.toolButtonSelectRegion);
     {
         // One choice: a checked button cannot be unchecked, so exactly one
         // is down while the mode has a button, none otherwise.
@@ -581,7 +287,7 @@ CmdDlgControlPoints::CmdDlgControlPoints(const HevKrUiDlgDescription* descriptio
             {f.toolButtonMeshRotation, 8},      {f.toolButtonTangentLines, 9},
             {f.toolButtonTangentPlanes, 10},    {f.toolButtonModelX, 14},
             {f.toolButtonModelY, 15},           {f.toolButtonModelZ, 16}};
-        ParUiValueQtProxy* mode = proxyOn(
+        ParUiValueQtProxy* mode = bind.proxy(
             u"MeshCoorModeDlg", K::Int,
             {f.toolButtonViewCoordinates, f.toolButtonModelCoord, f.toolButtonNormalCoordinates,
              f.toolButtonOffsetCoordinates, f.toolButtonTangentialCoordinates, f.toolButtonMeshCoordinates,
@@ -613,107 +319,43 @@ CmdDlgControlPoints::CmdDlgControlPoints(const HevKrUiDlgDescription* descriptio
                                                    {f.comboBoxMeshModeAcross, f.toolButtonMeshModeAcross}),
                                         this, f.comboBoxMeshModeAcross),
                         f.toolButtonMeshModeAcross);
-    combo(f.comboBoxMeshTranslationMode, {{0, "Dynamic"}, {1, "Discrete"}, {2, "Delta"}});
-    choice(u"MeshTranslationMode", f.comboBoxMeshTranslationMode);
-    spin(u"MeshStaticVal", f.doubleSpinBoxMeshStaticVal);
-    spin(u"MeshAttenuationVal", f.doubleSpinBoxMeshAttenuationVal);
-    click(u"StaticInvert", f.toolButtonStaticInvert);
-    check(u"MeshAttenuation", f.checkButtonMeshAttenuation);
-    check(u"MeshSymmetry", f.checkButtonMeshSymmetry);
-    toggle(u"MeshAlignOptionIntersect", f.toolButtonMeshAlignOptionIntersect);
-    check(u"CtrlPtMeshGlobal", f.checkButtonCtrlPtMeshGlobal);
-    click(u"Mirror", f.toolButtonMirror);
-    combo(f.comboBoxMeshSymmetryPlaneXYZ, {{0, "X=0"}, {1, "Y=0"}, {2, "Z=0"}, {5, "Implicit"}});
-    choice(u"MeshSymmetryPlaneXYZ", f.comboBoxMeshSymmetryPlaneXYZ);
-    // The list order is not the value order.
-    combo(f.comboBoxMeshAlignMode, {{0, "Normal"},
-                                    {1, "Meshline"},
-                                    {3, "3 Points"},
-                                    {2, "All Points"},
-                                    {4, "Isoline"},
-                                    {12, "View"},
-                                    {11, "Model"},
-                                    {6, "Line"},
-                                    {14, "Curve"},
-                                    {13, "Smooth"}});
-    choice(u"MeshAlignMode", f.comboBoxMeshAlignMode);
-    valueGroup(u"Create4PtPatch", f.toolButtonCurveByCtrlPoints, 5, f.toolButtonCurveByPoints, 4,
-               f.toolButtonCreate4PtPatch, 3);
+    f.bindControlPointsPage(bind);
     {
-        ParUiValueQtProxy* split = proxyOn(u"SplitToggle", K::Int, {f.toolButtonSplitToggle});
+        ParUiValueQtProxy* split = bind.proxy(u"SplitToggle", K::Int, {f.toolButtonSplitToggle});
         f.toolButtonSplitToggle->setToggleValues(1, 0);
         bindToolButtonValue(split, f.toolButtonSplitToggle);
     }
-    find.selection(u"MatchSurfaceSelInfo", f.selectionBoxMatchSurfaceSelInfo, this);
-    find.selection(u"MatchReferenceSelInfo", f.selectionBoxMatchReferenceSelInfo, this);
+    f.bindMatchingOptions(bind);
     {
         // One row per matching name; the selected row is the current set.
         HevKrParUIValue* names = find.value(u"MatchNameList", K::Any, {f.listViewMatchName});
         HevKrParUIValue* current = find.value(u"ExplicitMatching", K::Int, {f.listViewMatchName});
         ParUiTableModel::createWithColumn(names, current, this)->attachToView(f.listViewMatchName);
     }
-    check(u"MatchAssociative", f.checkButtonMatchAssociative);
-    check(u"MatchBiDirectional", f.checkButtonMatchBidirectional);
-    toggle(u"MatchToBasicSurface", f.checkButtonMatchUntrimmed);
-    check(u"MatchPartly", f.checkButtonMatchPartly);
-    click(u"MatchCreationToggle", f.toolButtonMatchCreationToggle);
-    toggle(u"MatchRepeatToggle", f.toolButtonMatchRepeatToggle);
-    toggle(u"GetMatchings", f.toolButtonGetMatchings);
-    click(u"MatchDeleteToggle", f.toolButtonMatchDeleteToggle);
-    bindContinuityButtons(proxyOn(u"MatchContinuity", K::Int, {f.continuityButtonsMatch}), f.continuityButtonsMatch);
-    spin(u"MatchPlaneMatchingAngle", f.spinBoxMatchPlaneMatchingAngle);
-    check(u"MatchEdges", f.checkButtonMatchEdges);
-    check(u"MatchExact", f.checkButtonMatchExact);
-    toggle(u"MatchExactAlignment", f.toolButtonMatchExactAlignment);
-    check(u"MatchBlendOption", f.checkButtonMatchBlendOption);
-    check(u"MatchPlaneMatching", f.checkButtonMatchPlaneMatching);
-    toggle(u"MatchCombDisplay", f.toolButtonMatchCombDisplay);
-    toggle(u"DynamicMatching", f.toolButtonMatchDynamic);
-    check(u"MatchInside", f.checkButtonMatchInside);
+    bind.check(u"MatchAssociative", f.checkButtonMatchAssociative);
+    bind.check(u"MatchBiDirectional", f.checkButtonMatchBidirectional);
+    bind.click(u"MatchCreationToggle", f.toolButtonMatchCreationToggle);
+    bind.toggle(u"MatchRepeatToggle", f.toolButtonMatchRepeatToggle);
+    bind.toggle(u"GetMatchings", f.toolButtonGetMatchings);
+    bind.click(u"MatchDeleteToggle", f.toolButtonMatchDeleteToggle);
     {
         // Checked writes 1, unchecked 0: the button's own values.
         ParUiValueQtProxy* extrapolate =
-            proxyOn(u"MatchInsideExtrapol", K::Int, {f.toolButtonMatchInsideExtrapol});
+            bind.proxy(u"MatchInsideExtrapol", K::Int, {f.toolButtonMatchInsideExtrapol});
         f.toolButtonMatchInsideExtrapol->setCheckable(true);
         bindToolButtonValue(extrapolate, f.toolButtonMatchInsideExtrapol);
     }
-    // The first action's icon is read as it stands, not recoloured.
-    f.switchButtonInsideTrim->addSwitchAction(QIcon(QStringLiteral(":/icons/commands/Trim.svg")), tr("Trim Off"), 0);
-    f.switchButtonInsideTrim->addSwitchAction(QIcon(), tr("Trim"), 1);
-    f.switchButtonInsideTrim->addSwitchAction(QIcon(), tr("Face"), 2);
-    bindSwitchButton(proxyOn(u"MatchInsideTrim", K::Int, {f.switchButtonInsideTrim}), f.switchButtonInsideTrim);
-    find.direction(u"Direction", f.selectionBoxInside, this, true);
-    combo(f.comboBoxMatchExactLength, {{4, "Edge 1"}, {5, "Edge 2"}, {1, "Mean"}, {0, "(Both)"}, {6, "(All)"}});
-    choice(u"MatchExactLength", f.comboBoxMatchExactLength);
-    combo(f.comboBoxMatchBlendOptionFix, {{1, "G0"}, {2, "G1"}, {3, "G2"}, {4, "G3"}, {0, "All"}});
-    choice(u"MatchBlendOptionFix", f.comboBoxMatchBlendOptionFix);
     for (const char16_t* name : {u"MatchResultDeviation", u"MatchResultNormalDeviation",
                                  u"MatchResultCurvatureDeviation", u"MatchResultG3Deviation"}) {
         ZorLabel* label = f.resultFrameMatch->addLabel();
-        bindLabelNumber(proxyOn(name, K::Double, {label}), label);
+        bindLabelNumber(bind.proxy(name, K::Double, {label}), label);
     }
-    check(u"MeshOrderVisible", f.checkButtonMeshOrderVisible);
-    check(u"ExtrapolVisible", f.checkButtonExtrapolVisible);
-    check(u"PreHighlight", f.checkButtonPreHighlight);
-    // While on, the command asks before a cancel throws work away.
-    check(u"LocSecurityCheck", f.checkButtonLocSecurityCheck);
-    check(u"DisplayDeviation", f.checkButtonDeviation);
-    check(u"EdgeModeling", f.checkButtonEdgeModeling);
-    check(u"NurbsBezierModelling", f.checkButtonNurbsBezierModelling);
-    check(u"RunMorphing", f.checkButtonRunMorphing);
-    spin(u"OvercrowningValue", f.spinBoxOvercrownValue);
-    combo(f.comboBoxOvercrownType, {{0, "Height"}, {1, "Percent"}, {2, "Radius"}});
-    choice(u"OvercrowningType", f.comboBoxOvercrownType);
-    bindContinuityButtons(proxyOn(u"MeshEdgeCondition", K::Int, {f.continuityButtonsMeshEdgeCondition}),
-                          f.continuityButtonsMeshEdgeCondition);
-    combo(f.comboBoxExtrapolMode, {{0, "Approx"}, {1, "Exact"}});
-    choice(u"ExtrapolMode", f.comboBoxExtrapolMode);
-    valueGroup(u"DisplaySmoothTools", f.toolButtonDisplaySmoothToolsPtSmooth, 1,
-               f.toolButtonDisplaySmoothToolsPtUntrim, 2, f.toolButtonDisplaySmoothToolsPtConvert, 3);
+    bind.check(u"DisplayDeviation", f.checkButtonDeviation);
+    f.bindControlPointsOptions(bind);
     {
         // A second proxy on the split value: the "Split" button of the first
         // page and this one still form one choice through the parameter.
-        ParUiValueQtProxy* trim = proxyOn(u"SplitToggle", K::Int, {f.toolButtonSplitToggle2});
+        ParUiValueQtProxy* trim = bind.proxy(u"SplitToggle", K::Int, {f.toolButtonSplitToggle2});
         f.toolButtonSplitToggle2->setToggleValues(2, 0);
         bindToolButtonValue(trim, f.toolButtonSplitToggle2);
     }

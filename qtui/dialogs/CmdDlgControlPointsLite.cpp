@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "qtui/dialogs/CmdDlgControlPointsPage.h"
 #include "qtui/dialogs/CmdDlgFormCommon.h"
 #include "qtui/dialogs/CmdDlgParameterLookup.h"
 #include "qtui/dialogs/ZorUiDialogRegistry.h"
@@ -26,77 +27,22 @@ ZOR_REGISTER_UI_DIALOG_LITE("CmdDlgControlPoints", CmdDlgControlPointsLite);
 using namespace ZorUiQt;
 
 // The form, laid out once: pointers to every layout and widget in the order
-// of their creation. The widgets belong to their Qt parents.
-class CmdDlgControlPointsLiteForm {
+// of their creation, those the full dialog's form holds too in its bases.
+// The widgets belong to their Qt parents.
+class CmdDlgControlPointsLiteForm : public CmdDlgControlPointsPage, public CmdDlgControlPointsOptions {
 public:
     QVBoxLayout* verticalLayout;
     ZorTabWidget* tabWidget;
-    // Page "Control Points".
-    QWidget* tabControlPoints;
-    QGridLayout* gridLayout;
-    ZorSelectionBox* selectionBoxSelectedDatums;
-    ZorToolButton* toolButtonMeshModeAlong;
-    ZorComboBoxInt* comboBoxMeshModeAlong;
-    ZorToolButton* toolButtonModelCoord;
-    ZorToolButton* toolButtonModelX;
-    ZorToolButton* toolButtonModelY;
-    ZorToolButton* toolButtonModelZ;
-    ZorToolButton* toolButtonMeshModeAcross;
-    ZorComboBoxInt* comboBoxMeshModeAcross;
-    ZorToolButton* toolButtonTangentialCoordinates;
-    ZorToolButton* toolButtonNormalCoordinates;
-    ZorToolButton* toolButtonOffsetCoordinates;
-    ZorToolButton* toolButtonMeshCoordinates;
-    ZorToolButton* toolButtonSelectRegion;
-    QSpacerItem* horizontalSpacer;
-    ZorToolButton* toolButtonViewCoordinates;
-    ZorToolButton* toolButtonTangentLines;
-    ZorToolButton* toolButtonTangentPlanes;
-    ZorToolButton* toolButtonMeshRotation;
-    ZorComboBoxInt* comboBoxMeshTranslationMode;
-    ZorDoubleSpinBox* doubleSpinBoxMeshStaticVal;
-    ZorToolButton* toolButtonStaticInvert;
-    ZorCheckButton* checkButtonMeshAttenuation;
-    ZorDoubleSpinBox* doubleSpinBoxMeshAttenuationVal;
-    ZorCheckButton* checkButtonMeshSymmetry;
-    ZorComboBoxInt* comboBoxMeshSymmetryPlaneXYZ;
-    ZorToolButton* toolButtonMirror;
-    ZorSelectionBox* selectionBoxSymmetryPlane;
-    ZorLabel* label;
-    ZorComboBoxInt* comboBoxMeshAlignMode;
-    ZorToolButton* toolButtonMeshAlignOptionIntersect;
-    ZorCheckButton* checkButtonCtrlPtMeshGlobal;
-    ZorToolButton* toolButtonCurveByPoints;
-    ZorToolButton* toolButtonCurveByCtrlPoints;
-    ZorToolButton* toolButtonCreate4PtPatch;
-    ZorToolButton* toolButtonSplitToggle;
     // Page "Options".
     QWidget* tabOptions;
     QVBoxLayout* verticalLayout_2;
     QGroupBox* groupBoxDisplay;
     QGridLayout* gridLayout_2;
-    ZorCheckButton* checkButtonMeshOrderVisible;
-    ZorCheckButton* checkButtonExtrapolVisible;
-    ZorComboBoxInt* comboBoxExtrapolMode;
-    ZorCheckButton* checkButtonPreHighlight;
-    ZorCheckButton* checkButtonLocSecurityCheck;
     QGroupBox* groupBoxControlPoints;
     QFormLayout* formLayout;
-    ZorCheckButton* checkButtonEdgeModeling;
-    ZorCheckButton* checkButtonNurbsBezierModelling;
-    ZorCheckButton* checkButtonRunMorphing;
-    ZorLabel* label_6;
-    ZorContinuityButtons* continuityButtonsMeshEdgeCondition;
-    ZorLabel* label_4;
     QHBoxLayout* horizontalLayout;
-    ZorDoubleSpinBox* spinBoxOvercrownValue;
-    ZorComboBoxInt* comboBoxOvercrownType;
     QGroupBox* groupBoxModify;
     QHBoxLayout* horizontalLayout_2;
-    ZorToolButton* toolButtonDisplaySmoothToolsPtSmooth;
-    ZorToolButton* toolButtonDisplaySmoothToolsPtUntrim;
-    ZorToolButton* toolButtonDisplaySmoothToolsPtConvert;
-    ZorToolButton* toolButtonSplitToggle2;
     QSpacerItem* verticalSpacer;
 
     void setupUi(QWidget* form)
@@ -108,103 +54,7 @@ public:
 
         // Each page goes into the tab widget before its widgets are made, so
         // that they are born under their final parent.
-        // ---- "Control Points": a grid of twelve rows, rows 2 and 6 empty.
-        tabControlPoints = cmdDlgNamed(new QWidget(), "tabControlPoints");
-        tabWidget->addTab(tabControlPoints, QString());
-        QWidget* p = tabControlPoints;
-        gridLayout = cmdDlgNamed(new QGridLayout(p), "gridLayout");
-        const auto tool = [p](const char* name, const char* icon) {
-            auto* button = cmdDlgNamed(new ZorToolButton(p), name);
-            button->setIcon(cmdDlgFormIcon(icon));
-            return button;
-        };
-        const auto put = [this](QWidget* widget, int row, int column, int columns = 1) {
-            gridLayout->addWidget(widget, row, column, 1, columns);
-        };
-        selectionBoxSelectedDatums = cmdDlgNamed(new ZorSelectionBox(p), "selectionBoxSelectedDatums");
-        cmdDlgPolicy(selectionBoxSelectedDatums, QSizePolicy::Preferred, QSizePolicy::Preferred, 0, 1);
-        selectionBoxSelectedDatums->setProperty("minVisibleItems", 4);
-        put(selectionBoxSelectedDatums, 0, 0, 6);
-
-        toolButtonMeshModeAlong = tool("toolButtonMeshModeAlong", ":/icons/dialogs/buttons_mesh_law_constant.svg");
-        put(toolButtonMeshModeAlong, 1, 0);
-        comboBoxMeshModeAlong = cmdDlgNamed(new ZorComboBoxInt(p), "comboBoxMeshModeAlong");
-        put(comboBoxMeshModeAlong, 1, 1);
-        toolButtonModelCoord = tool("toolButtonModelCoord", ":/icons/dialogs/buttons-model_direct.svg");
-        put(toolButtonModelCoord, 1, 2);
-        toolButtonModelX = tool("toolButtonModelX", ":/icons/dialogs/buttons_x.svg");
-        put(toolButtonModelX, 1, 3);
-        toolButtonModelY = tool("toolButtonModelY", ":/icons/dialogs/buttons_y.svg");
-        put(toolButtonModelY, 1, 4);
-        toolButtonModelZ = tool("toolButtonModelZ", ":/icons/dialogs/buttons_z.svg");
-        put(toolButtonModelZ, 1, 5);
-
-        toolButtonMeshModeAcross = tool("toolButtonMeshModeAcross", ":/icons/dialogs/buttons_cross_law_linear.svg");
-        put(toolButtonMeshModeAcross, 3, 0);
-        comboBoxMeshModeAcross = cmdDlgNamed(new ZorComboBoxInt(p), "comboBoxMeshModeAcross");
-        put(comboBoxMeshModeAcross, 3, 1);
-        toolButtonTangentialCoordinates =
-            tool("toolButtonTangentialCoordinates", ":/icons/dialogs/button_tangent_direction.svg");
-        put(toolButtonTangentialCoordinates, 3, 2);
-        toolButtonNormalCoordinates = tool("toolButtonNormalCoordinates", ":/icons/dialogs/buttons_normal_direction.svg");
-        put(toolButtonNormalCoordinates, 3, 3);
-        toolButtonOffsetCoordinates = tool("toolButtonOffsetCoordinates", ":/icons/dialogs/buttons_offset_direction.svg");
-        put(toolButtonOffsetCoordinates, 3, 4);
-        toolButtonMeshCoordinates = tool("toolButtonMeshCoordinates", ":/icons/dialogs/buttons_mesh_direction.svg");
-        put(toolButtonMeshCoordinates, 3, 5);
-
-        toolButtonSelectRegion = tool("toolButtonSelectRegion", ":/icons/general/ZoomToSelection.svg");
-        put(toolButtonSelectRegion, 4, 0);
-        horizontalSpacer = new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
-        gridLayout->addItem(horizontalSpacer, 4, 1, 1, 1);
-        toolButtonViewCoordinates = tool("toolButtonViewCoordinates", ":/icons/dialogs/button_view_direction.svg");
-        put(toolButtonViewCoordinates, 4, 2);
-        toolButtonTangentLines = tool("toolButtonTangentLines", ":/icons/dialogs/button_tangent_lines_direction.svg");
-        put(toolButtonTangentLines, 4, 3);
-        toolButtonTangentPlanes = tool("toolButtonTangentPlanes", ":/icons/dialogs/buttons_plane.svg");
-        put(toolButtonTangentPlanes, 4, 4);
-        toolButtonMeshRotation = tool("toolButtonMeshRotation", ":/icons/dialogs/buttons_compass_rotation.svg");
-        put(toolButtonMeshRotation, 4, 5);
-
-        comboBoxMeshTranslationMode = cmdDlgNamed(new ZorComboBoxInt(p), "comboBoxMeshTranslationMode");
-        put(comboBoxMeshTranslationMode, 5, 0, 2);
-        doubleSpinBoxMeshStaticVal = cmdDlgNamed(new ZorDoubleSpinBox(p), "doubleSpinBoxMeshStaticVal");
-        put(doubleSpinBoxMeshStaticVal, 5, 2, 3);
-        toolButtonStaticInvert = tool("toolButtonStaticInvert", ":/icons/icons/Zor-Buttons-Invert.svg");
-        put(toolButtonStaticInvert, 5, 5);
-
-        checkButtonMeshAttenuation = cmdDlgNamed(new ZorCheckButton(p), "checkButtonMeshAttenuation");
-        put(checkButtonMeshAttenuation, 7, 0, 2);
-        doubleSpinBoxMeshAttenuationVal = cmdDlgNamed(new ZorDoubleSpinBox(p), "doubleSpinBoxMeshAttenuationVal");
-        put(doubleSpinBoxMeshAttenuationVal, 7, 2, 3);
-
-        checkButtonMeshSymmetry = cmdDlgNamed(new ZorCheckButton(p), "checkButtonMeshSymmetry");
-        put(checkButtonMeshSymmetry, 8, 0, 2);
-        comboBoxMeshSymmetryPlaneXYZ = cmdDlgNamed(new ZorComboBoxInt(p), "comboBoxMeshSymmetryPlaneXYZ");
-        put(comboBoxMeshSymmetryPlaneXYZ, 8, 2, 3);
-        toolButtonMirror = tool("toolButtonMirror", ":/icons/commands/Symmetry.svg");
-        put(toolButtonMirror, 8, 5);
-        selectionBoxSymmetryPlane = cmdDlgNamed(new ZorSelectionBox(p), "selectionBoxSymmetryPlane");
-        put(selectionBoxSymmetryPlane, 9, 2, 3);
-
-        label = cmdDlgNamed(new ZorLabel(p), "label");
-        put(label, 10, 0, 2);
-        comboBoxMeshAlignMode = cmdDlgNamed(new ZorComboBoxInt(p), "comboBoxMeshAlignMode");
-        put(comboBoxMeshAlignMode, 10, 2, 3);
-        toolButtonMeshAlignOptionIntersect =
-            tool("toolButtonMeshAlignOptionIntersect", ":/icons/dialogs/buttons_align_intersect.svg");
-        put(toolButtonMeshAlignOptionIntersect, 10, 5);
-
-        checkButtonCtrlPtMeshGlobal = cmdDlgNamed(new ZorCheckButton(p), "checkButtonCtrlPtMeshGlobal");
-        put(checkButtonCtrlPtMeshGlobal, 11, 0, 2);
-        toolButtonCurveByPoints = tool("toolButtonCurveByPoints", ":/icons/commands/CrvCreation.svg");
-        put(toolButtonCurveByPoints, 11, 2);
-        toolButtonCurveByCtrlPoints = tool("toolButtonCurveByCtrlPoints", ":/icons/commands/CrvControlPointModeling.svg");
-        put(toolButtonCurveByCtrlPoints, 11, 3);
-        toolButtonCreate4PtPatch = tool("toolButtonCreate4PtPatch", ":/icons/commands/Fill.svg");
-        put(toolButtonCreate4PtPatch, 11, 4);
-        toolButtonSplitToggle = tool("toolButtonSplitToggle", ":/icons/commands/Trim.svg");
-        put(toolButtonSplitToggle, 11, 5);
+        setupControlPointsPage(tabWidget, cmdDlgFormIcon, ":/icons/general/ZoomToSelection.svg", 40);
 
         // ---- "Options": three groups and a spacer.
         tabOptions = cmdDlgNamed(new QWidget(), "tabOptions");
@@ -214,56 +64,18 @@ public:
 
         groupBoxDisplay = cmdDlgNamed(new QGroupBox(o), "groupBoxDisplay");
         gridLayout_2 = cmdDlgNamed(new QGridLayout(groupBoxDisplay), "gridLayout_2");
-        checkButtonMeshOrderVisible = cmdDlgNamed(new ZorCheckButton(groupBoxDisplay), "checkButtonMeshOrderVisible");
-        gridLayout_2->addWidget(checkButtonMeshOrderVisible, 0, 0, 1, 1);
-        checkButtonExtrapolVisible = cmdDlgNamed(new ZorCheckButton(groupBoxDisplay), "checkButtonExtrapolVisible");
-        gridLayout_2->addWidget(checkButtonExtrapolVisible, 1, 0, 1, 1);
-        comboBoxExtrapolMode = cmdDlgNamed(new ZorComboBoxInt(groupBoxDisplay), "comboBoxExtrapolMode");
-        gridLayout_2->addWidget(comboBoxExtrapolMode, 1, 1, 1, 1);
-        checkButtonPreHighlight = cmdDlgNamed(new ZorCheckButton(groupBoxDisplay), "checkButtonPreHighlight");
-        gridLayout_2->addWidget(checkButtonPreHighlight, 2, 0, 1, 1);
-        checkButtonLocSecurityCheck = cmdDlgNamed(new ZorCheckButton(groupBoxDisplay), "checkButtonLocSecurityCheck");
-        gridLayout_2->addWidget(checkButtonLocSecurityCheck, 3, 0, 1, 1);
+        setupDisplayOptions(groupBoxDisplay, gridLayout_2);
         verticalLayout_2->addWidget(groupBoxDisplay);
 
         groupBoxControlPoints = cmdDlgNamed(new QGroupBox(o), "groupBoxControlPoints");
         formLayout = cmdDlgNamed(new QFormLayout(groupBoxControlPoints), "formLayout");
-        checkButtonEdgeModeling = cmdDlgNamed(new ZorCheckButton(groupBoxControlPoints), "checkButtonEdgeModeling");
-        formLayout->setWidget(0, QFormLayout::SpanningRole, checkButtonEdgeModeling);
-        checkButtonNurbsBezierModelling =
-            cmdDlgNamed(new ZorCheckButton(groupBoxControlPoints), "checkButtonNurbsBezierModelling");
-        formLayout->setWidget(1, QFormLayout::SpanningRole, checkButtonNurbsBezierModelling);
-        checkButtonRunMorphing = cmdDlgNamed(new ZorCheckButton(groupBoxControlPoints), "checkButtonRunMorphing");
-        formLayout->setWidget(2, QFormLayout::SpanningRole, checkButtonRunMorphing);
-        label_6 = cmdDlgNamed(new ZorLabel(groupBoxControlPoints), "label_6");
-        formLayout->setWidget(4, QFormLayout::LabelRole, label_6);
-        continuityButtonsMeshEdgeCondition =
-            cmdDlgNamed(new ZorContinuityButtons(groupBoxControlPoints), "continuityButtonsMeshEdgeCondition");
-        formLayout->setWidget(4, QFormLayout::FieldRole, continuityButtonsMeshEdgeCondition);
-        label_4 = cmdDlgNamed(new ZorLabel(groupBoxControlPoints), "label_4");
-        formLayout->setWidget(5, QFormLayout::LabelRole, label_4);
         horizontalLayout = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout");
-        spinBoxOvercrownValue = cmdDlgNamed(new ZorDoubleSpinBox(groupBoxControlPoints), "spinBoxOvercrownValue");
-        horizontalLayout->addWidget(spinBoxOvercrownValue);
-        comboBoxOvercrownType = cmdDlgNamed(new ZorComboBoxInt(groupBoxControlPoints), "comboBoxOvercrownType");
-        horizontalLayout->addWidget(comboBoxOvercrownType);
-        formLayout->setLayout(5, QFormLayout::FieldRole, horizontalLayout);
+        setupControlPointsOptions(groupBoxControlPoints, formLayout, horizontalLayout);
         verticalLayout_2->addWidget(groupBoxControlPoints);
 
         groupBoxModify = cmdDlgNamed(new QGroupBox(o), "groupBoxModify");
         horizontalLayout_2 = cmdDlgNamed(new QHBoxLayout(groupBoxModify), "horizontalLayout_2");
-        const auto modify = [this](const char* name, const char* icon) {
-            auto* button = cmdDlgNamed(new ZorToolButton(groupBoxModify), name);
-            button->setIcon(cmdDlgFormIcon(icon));
-            horizontalLayout_2->addWidget(button);
-            return button;
-        };
-        toolButtonDisplaySmoothToolsPtSmooth =
-            modify("toolButtonDisplaySmoothToolsPtSmooth", ":/icons/commands/Smoothing.svg");
-        toolButtonDisplaySmoothToolsPtUntrim = modify("toolButtonDisplaySmoothToolsPtUntrim", ":/icons/commands/Untrim.svg");
-        toolButtonDisplaySmoothToolsPtConvert =
-            modify("toolButtonDisplaySmoothToolsPtConvert", ":/icons/dialogs/buttons_convert_cmd.svg");
-        toolButtonSplitToggle2 = modify("toolButtonSplitToggle2", ":/icons/commands/Trim.svg");
+        setupModifyButtons(groupBoxModify, horizontalLayout_2, cmdDlgFormIcon);
         verticalLayout_2->addWidget(groupBoxModify);
 
         verticalSpacer = new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding);
@@ -271,9 +83,7 @@ public:
 
         verticalLayout->addWidget(tabWidget);
 
-        retranslateUi(form);
-        tabWidget->setCurrentIndex(0);
-        QMetaObject::connectSlotsByName(form);
+        finishCmdDlgForm(*this, form, tabWidget);
     }
 
     void retranslateUi(QWidget* form)
@@ -282,55 +92,11 @@ public:
             return QCoreApplication::translate("CmdDlgControlPointsLite", text);
         };
         form->setWindowTitle(tr("Form"));
-        toolButtonMeshModeAlong->setToolTip(tr("Along Constant"));
-        comboBoxMeshModeAlong->setToolTip(tr("Law Along"));
-        toolButtonModelCoord->setToolTip(tr("Model (Alt-C)"));
-        toolButtonModelX->setToolTip(tr("Model X (Alt-X)"));
-        toolButtonModelY->setToolTip(tr("Model Y (Alt-Y)"));
-        toolButtonModelZ->setToolTip(tr("Model Z (Alt-Z)"));
-        toolButtonMeshModeAcross->setToolTip(tr("Across Linear"));
-        comboBoxMeshModeAcross->setToolTip(tr("Law Across (Shift temporary switches to Linear)"));
-        toolButtonTangentialCoordinates->setToolTip(tr("Tangent (Alt-T)"));
-        toolButtonNormalCoordinates->setToolTip(tr("Normal (Alt-N)"));
-        toolButtonOffsetCoordinates->setToolTip(tr("Offset (Alt-O)"));
-        toolButtonMeshCoordinates->setToolTip(tr("Mesh (Alt-M)"));
-        toolButtonSelectRegion->setToolTip(tr("Select control points by region"));
-        toolButtonViewCoordinates->setToolTip(tr("View (Alt-V)"));
-        toolButtonTangentLines->setToolTip(tr("Tangent Lines of Edges (Alt-L)"));
-        toolButtonTangentPlanes->setToolTip(tr("Tangent Planes (Alt-P)"));
-        toolButtonMeshRotation->setToolTip(tr("Rotation (Alt-R)"));
-        toolButtonStaticInvert->setToolTip(tr("Invert"));
-        checkButtonMeshAttenuation->setText(tr("Warp"));
-        checkButtonMeshSymmetry->setText(tr("Symmetric"));
-        toolButtonMirror->setToolTip(tr("Mirror"));
-        label->setText(tr("Align"));
-        toolButtonMeshAlignOptionIntersect->setToolTip(tr("Allignment at intersection points"));
-        checkButtonCtrlPtMeshGlobal->setText(tr("Global"));
-        toolButtonCurveByPoints->setToolTip(tr("Curve by points"));
-        toolButtonCurveByCtrlPoints->setToolTip(tr("Curve by control points"));
-        toolButtonCreate4PtPatch->setToolTip(tr("Freeform by 2, 3 or 4 points"));
-        toolButtonSplitToggle->setToolTip(tr("Split"));
-        tabWidget->setTabText(tabWidget->indexOf(tabControlPoints), tr("Control Points"));
+        retranslateControlPointsPage(tabWidget, "CmdDlgControlPointsLite");
+        retranslateControlPointsOptions("CmdDlgControlPointsLite");
         groupBoxDisplay->setTitle(tr("Display"));
-        checkButtonMeshOrderVisible->setText(tr("Orders"));
-        checkButtonExtrapolVisible->setText(tr("Extrapolation"));
-        checkButtonPreHighlight->setText(tr("Preselection"));
-        checkButtonLocSecurityCheck->setText(tr("Check Cancel"));
         groupBoxControlPoints->setTitle(tr("Control Points"));
-        checkButtonEdgeModeling->setText(tr("Edges"));
-        checkButtonNurbsBezierModelling->setText(tr("Simple"));
-        checkButtonRunMorphing->setText(tr("Morphing"));
-        label_6->setText(tr("Edges"));
-        continuityButtonsMeshEdgeCondition->setProperty(
-            "toolTipG1", tr("Tangents are kept while modelling edge control points"));
-        continuityButtonsMeshEdgeCondition->setProperty(
-            "toolTipG2", tr("Curvatures are kept while modeling edge control points"));
-        label_4->setText(tr("Overcrown"));
         groupBoxModify->setTitle(tr("Modify"));
-        toolButtonDisplaySmoothToolsPtSmooth->setToolTip(tr("Smooth"));
-        toolButtonDisplaySmoothToolsPtUntrim->setToolTip(tr("Untrim"));
-        toolButtonDisplaySmoothToolsPtConvert->setToolTip(tr("Convert"));
-        toolButtonSplitToggle2->setToolTip(tr("Trim"));
         tabWidget->setTabText(tabWidget->indexOf(tabOptions), tr("Options"));
     }
 };
@@ -339,46 +105,21 @@ CmdDlgControlPointsLite::CmdDlgControlPointsLite(const HevKrUiDlgDescription* de
                                                  HevKrUiDlgPresenterInterface* presenter, QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new CmdDlgControlPointsLiteForm)
 {
-    // Made inside the content area, not moved there when filled: a move
-    // restyles the whole form again.
-    auto* content = new QWidget(contentArea());
-    content->setObjectName(QString::fromLatin1(metaObject()->className()));
-    m_form->setupUi(content);
-    setContentWidget(content);
-    collectTreeViews(content);
+    setUpContent(*m_form);
 
     CmdDlgControlPointsLiteForm& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);
+    const CmdDlgBinder bind(find, this);
     using K = CmdDlgKind;
-    const auto proxyOn = [this, &find](const char16_t* name, K kind, std::initializer_list<QWidget*> widgets) {
-        return new ParUiValueQtProxy(find.value(name, kind, widgets), this);
-    };
-    const auto combo = [this, &find](const char16_t* name, ZorComboBoxInt* box, CmdDlgComboItems items) {
-        addCmdDlgComboItems(*metaObject(), box, items);
-        return bindComboBoxInt(find.value(name, K::Int, {box}), this, box);
-    };
-    const auto check = [this, &find](const char16_t* name, ZorCheckButton* button) {
-        bindCheckButton(find.value(name, K::Bool, {button}), this, button);
-    };
-    const auto spin = [&proxyOn](const char16_t* name, ZorDoubleSpinBox* box) {
-        bindDoubleSpinBox(proxyOn(name, K::Double, {box}), box);
-    };
-    const auto command = [this, &find](const char16_t* name, ZorToolButton* button) {
-        bindClickToToggle(find.value(name, K::Bool, {button}), this, button);
-    };
 
     // The pages by value: 2 for the first page, 1 for the second.
     f.tabWidget->setPageValue(f.tabControlPoints, 2);
     f.tabWidget->setPageValue(f.tabOptions, 1);
-    auto* page = proxyOn(u"ModelingCmdTabPage", K::Int, {f.tabWidget});
-    connect(f.tabWidget, &ZorTabWidget::valueChanged, page, qOverload<int>(&ParUiValueQtProxy::setValue));
-    connect(page, qOverload<int>(&ParUiValueQtProxy::valueChanged), f.tabWidget, &ZorTabWidget::setValue);
-    page->connectWidgetState(f.tabWidget);
-    page->updateWidget();
+    bindCmdDlgPages(find, this, f.tabWidget, u"ModelingCmdTabPage");
 
     find.selection(u"SelectedDatums", f.selectionBoxSelectedDatums, this);
     find.selection(u"SymmetryPlane", f.selectionBoxSymmetryPlane, this);
-    command(u"SelectRegion", f.toolButtonSelectRegion);
+    bind.click(u"SelectRegion", f.toolButtonSelectRegion);
 
     // The coordinate systems: one value, one button each.
     const std::pair<ZorToolButton*, int> coordinates[] = {
@@ -403,71 +144,24 @@ CmdDlgControlPointsLite::CmdDlgControlPointsLite(const HevKrUiDlgDescription* de
     // Each law: its combo box and the button of its most used law, on one
     // proxy; the list order is not the value order.
     f.toolButtonMeshModeAlong->setToggleValues(1, 0);
-    bindToolButtonValue(combo(u"MeshModeAlongDlg", f.comboBoxMeshModeAlong,
-                              {{0, "Points"}, {1, "Constant"}, {2, "Linear"}, {4, "Concave"}, {3, "Convex"},
-                               {5, "Bell"}, {6, "Scaled"}}),
+    bindToolButtonValue(bind.combo(u"MeshModeAlongDlg", f.comboBoxMeshModeAlong,
+                                   {{0, "Points"}, {1, "Constant"}, {2, "Linear"}, {4, "Concave"}, {3, "Convex"},
+                                    {5, "Bell"}, {6, "Scaled"}}),
                         f.toolButtonMeshModeAlong);
     f.toolButtonMeshModeAcross->setToggleValues(2, 0);
-    bindToolButtonValue(combo(u"MeshModeAcross", f.comboBoxMeshModeAcross,
-                              {{0, "None"}, {1, "Constant"}, {2, "Linear"}, {4, "Concave"}, {3, "Convex"},
-                               {5, "Bell"}}),
+    bindToolButtonValue(bind.combo(u"MeshModeAcross", f.comboBoxMeshModeAcross,
+                                   {{0, "None"}, {1, "Constant"}, {2, "Linear"}, {4, "Concave"}, {3, "Convex"},
+                                    {5, "Bell"}}),
                         f.toolButtonMeshModeAcross);
 
-    combo(u"MeshTranslationMode", f.comboBoxMeshTranslationMode, {{0, "Dynamic"}, {1, "Discrete"}, {2, "Delta"}});
-    spin(u"MeshStaticVal", f.doubleSpinBoxMeshStaticVal);
-    spin(u"MeshAttenuationVal", f.doubleSpinBoxMeshAttenuationVal);
-    command(u"StaticInvert", f.toolButtonStaticInvert);
-    check(u"MeshAttenuation", f.checkButtonMeshAttenuation);
-    check(u"MeshSymmetry", f.checkButtonMeshSymmetry);
-    bindToolButtonToggle(find.value(u"MeshAlignOptionIntersect", K::Bool, {f.toolButtonMeshAlignOptionIntersect}),
-                         this, f.toolButtonMeshAlignOptionIntersect);
-    check(u"CtrlPtMeshGlobal", f.checkButtonCtrlPtMeshGlobal);
-    command(u"Mirror", f.toolButtonMirror);
-
-    combo(u"MeshSymmetryPlaneXYZ", f.comboBoxMeshSymmetryPlaneXYZ,
-          {{0, "X=0"}, {1, "Y=0"}, {2, "Z=0"}, {5, "Implicit"}});
-    combo(u"MeshAlignMode", f.comboBoxMeshAlignMode,
-          {{0, "Normal"}, {1, "Meshline"}, {3, "3 Points"}, {2, "All Points"}, {4, "Isoline"}, {12, "View"},
-           {11, "Model"}, {6, "Line"}, {14, "Curve"}, {13, "Smooth"}});
-
-    // The three ways to create: one value, 0 when none is down.
-    f.toolButtonCurveByCtrlPoints->setToggleValues(5, 0);
-    f.toolButtonCurveByPoints->setToggleValues(4, 0);
-    f.toolButtonCreate4PtPatch->setToggleValues(3, 0);
-    ParUiValueQtProxy* create = proxyOn(
-        u"Create4PtPatch", K::Int, {f.toolButtonCurveByCtrlPoints, f.toolButtonCurveByPoints, f.toolButtonCreate4PtPatch});
-    bindToolButtonValue(create, f.toolButtonCurveByCtrlPoints);
-    bindToolButtonValue(create, f.toolButtonCurveByPoints);
-    bindToolButtonValue(create, f.toolButtonCreate4PtPatch);
-    bindToolButtonValue(proxyOn(u"SplitToggle", K::Int, {f.toolButtonSplitToggle}), f.toolButtonSplitToggle);
+    f.bindControlPointsPage(bind);
+    bindToolButtonValue(bind.proxy(u"SplitToggle", K::Int, {f.toolButtonSplitToggle}), f.toolButtonSplitToggle);
     f.toolButtonSplitToggle->setToggleValues(1, 0);
 
-    check(u"MeshOrderVisible", f.checkButtonMeshOrderVisible);
-    check(u"ExtrapolVisible", f.checkButtonExtrapolVisible);
-    check(u"PreHighlight", f.checkButtonPreHighlight);
-    check(u"LocSecurityCheck", f.checkButtonLocSecurityCheck);
-    check(u"EdgeModeling", f.checkButtonEdgeModeling);
-    check(u"NurbsBezierModelling", f.checkButtonNurbsBezierModelling);
-    check(u"RunMorphing", f.checkButtonRunMorphing);
-    spin(u"OvercrowningValue", f.spinBoxOvercrownValue);
-    combo(u"OvercrowningType", f.comboBoxOvercrownType, {{0, "Height"}, {1, "Percent"}, {2, "Radius"}});
-    bindContinuityButtons(proxyOn(u"MeshEdgeCondition", K::Int, {f.continuityButtonsMeshEdgeCondition}),
-                          f.continuityButtonsMeshEdgeCondition);
-    combo(u"ExtrapolMode", f.comboBoxExtrapolMode, {{0, "Approx"}, {1, "Exact"}});
-
-    // Smoothing, untrimming and conversion: one value, 0 when none is down.
-    f.toolButtonDisplaySmoothToolsPtSmooth->setToggleValues(1, 0);
-    f.toolButtonDisplaySmoothToolsPtUntrim->setToggleValues(2, 0);
-    f.toolButtonDisplaySmoothToolsPtConvert->setToggleValues(3, 0);
-    ParUiValueQtProxy* smooth = proxyOn(u"DisplaySmoothTools", K::Int,
-                                        {f.toolButtonDisplaySmoothToolsPtSmooth, f.toolButtonDisplaySmoothToolsPtUntrim,
-                                         f.toolButtonDisplaySmoothToolsPtConvert});
-    bindToolButtonValue(smooth, f.toolButtonDisplaySmoothToolsPtSmooth);
-    bindToolButtonValue(smooth, f.toolButtonDisplaySmoothToolsPtUntrim);
-    bindToolButtonValue(smooth, f.toolButtonDisplaySmoothToolsPtConvert);
+    f.bindControlPointsOptions(bind);
     // "Trim" is the split toggle's second value, on a proxy of its own: the
     // two buttons follow each other through the parameter.
-    bindToolButtonValue(proxyOn(u"SplitToggle", K::Int, {f.toolButtonSplitToggle2}), f.toolButtonSplitToggle2);
+    bindToolButtonValue(bind.proxy(u"SplitToggle", K::Int, {f.toolButtonSplitToggle2}), f.toolButtonSplitToggle2);
     f.toolButtonSplitToggle2->setToggleValues(2, 0);
 
     resize(sizeHint());

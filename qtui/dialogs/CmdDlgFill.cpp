@@ -51,8 +51,7 @@ public:
         spinBoxTolerance = cmdDlgNamed(new ZorDoubleSpinBox(form), "spinBoxTolerance");
         formLayout->setWidget(2, QFormLayout::FieldRole, spinBoxTolerance);
 
-        retranslateUi(form);
-        QMetaObject::connectSlotsByName(form);
+        finishCmdDlgForm(*this, form);
     }
 
     void retranslateUi(QWidget* form)
@@ -69,13 +68,7 @@ CmdDlgFill::CmdDlgFill(const HevKrUiDlgDescription* description, HevKrUiDlgPrese
                        QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new CmdDlgFillForm)
 {
-    // Made inside the content area, not moved there when filled: a move
-    // restyles the whole form again.
-    auto* content = new QWidget(contentArea());
-    content->setObjectName(QString::fromLatin1(metaObject()->className()));
-    m_form->setupUi(content);
-    setContentWidget(content);
-    collectTreeViews(content);
+    setUpContent(*m_form);
 
     CmdDlgFillForm& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);

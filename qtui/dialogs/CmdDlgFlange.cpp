@@ -325,9 +325,7 @@ public:
 
         verticalLayout_2->addWidget(tabWidget);
 
-        retranslateUi(form);
-        tabWidget->setCurrentIndex(0);
-        QMetaObject::connectSlotsByName(form);
+        finishCmdDlgForm(*this, form, tabWidget);
     }
 
     void retranslateUi(QWidget* form)
@@ -382,13 +380,7 @@ CmdDlgFlange::CmdDlgFlange(const HevKrUiDlgDescription* description, HevKrUiDlgP
                            QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new CmdDlgFlangeForm)
 {
-    // Made inside the content area, not moved there when filled: a move
-    // restyles the whole form again.
-    auto* content = new QWidget(contentArea());
-    content->setObjectName(QString::fromLatin1(metaObject()->className()));
-    m_form->setupUi(content);
-    setContentWidget(content);
-    collectTreeViews(content);
+    setUpContent(*m_form);
 
     CmdDlgFlangeForm& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);

@@ -1,14 +1,17 @@
 #include "qtui/dialogs/CmdDlgFormCommon.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgParameterLookup.h"
 #include "qtui/widgets/ParUiValueQtProxy.h"
 #include "qtui/widgets/ZorCommandButtons.h"
+#include "qtui/widgets/ZorContinuityButtons.h"
 #include "qtui/widgets/ZorExtendContainer.h"
 #include "qtui/widgets/ZorFormBindings.h"
 #include "qtui/widgets/ZorGuiSvgIconEngine.h"
+#include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
@@ -35,6 +38,47 @@ void cmdDlgPolicy(QWidget* widget, QSizePolicy::Policy h, QSizePolicy::Policy v,
 void addCmdDlgComboItems(const QMetaObject& dialogClass, ZorComboBoxInt* box, CmdDlgComboItems items)
 {
     for (const auto& [value, text] : items) box->addValueItem(value, dialogClass.tr(text, nullptr));
+}
+
+ParUiValueQtProxy* CmdDlgBinder::proxy(const char16_t* name, CmdDlgKind kind,
+                                      std::initializer_list<QWidget*> widgets) const
+{
+    return new ParUiValueQtProxy(m_find.value(name, kind, widgets), m_dialog);
+}
+
+void CmdDlgBinder::check(const char16_t* name, QAbstractButton* button) const
+{
+    bindCheckButton(m_find.value(name, CmdDlgKind::Bool, {button}), m_dialog, button);
+}
+
+void CmdDlgBinder::toggle(const char16_t* name, ZorToolButton* button) const
+{
+    bindToolButtonToggle(m_find.value(name, CmdDlgKind::Bool, {button}), m_dialog, button);
+}
+
+void CmdDlgBinder::click(const char16_t* name, QAbstractButton* button) const
+{
+    bindClickToToggle(m_find.value(name, CmdDlgKind::Bool, {button}), m_dialog, button);
+}
+
+void CmdDlgBinder::spin(const char16_t* name, ZorDoubleSpinBox* box) const
+{
+    bindDoubleSpinBox(proxy(name, CmdDlgKind::Double, {box}), box);
+}
+
+ParUiValueQtProxy* CmdDlgBinder::combo(const char16_t* name, ZorComboBoxInt* box, CmdDlgComboItems items) const
+{
+    addCmdDlgComboItems(*m_dialog->metaObject(), box, items);
+    return bindComboBoxInt(m_find.value(name, CmdDlgKind::Int, {box}), m_dialog, box);
+}
+
+void bindCmdDlgPages(CmdDlgParameterLookup& find, QWidget* dialog, ZorTabWidget* tabs, const char16_t* name)
+{
+    auto* page = new ParUiValueQtProxy(find.value(name, CmdDlgKind::Int, {tabs}), dialog);
+    QObject::connect(tabs, &ZorTabWidget::valueChanged, page, qOverload<int>(&ParUiValueQtProxy::setValue));
+    QObject::connect(page, qOverload<int>(&ParUiValueQtProxy::valueChanged), tabs, &ZorTabWidget::setValue);
+    page->connectWidgetState(tabs);
+    page->updateWidget();
 }
 
 void bindCmdDlgApproximation(CmdDlgParameterLookup& find, QWidget* dialog, ZorExtendContainer* group,
@@ -91,6 +135,58 @@ void bindCmdDlgTolerances(CmdDlgParameterLookup& find, QWidget* dialog, ZorExten
     bindDoubleSpinBox(new ParUiValueQtProxy(find.value(u"SegmentTolerance", K::Double, {segment}), dialog),
                       segment);
     bindClickToToggle(find.value(u"GetTolerances", K::Bool, {getTolerances}), dialog, getTolerances);
+}
+
+void CmdDlgMatchingOptions::retranslateMatchingOptions(const char* context)
+{
+    const auto tr = [context](const char* text) { return QCoreApplication::translate(context, text); };
+    label_2->setText(tr("Input"));
+    label_3->setText(tr("Reference"));
+    checkButtonMatchPartly->setText(tr("Partly"));
+    checkButtonMatchUntrimmed->setToolTip(tr("Untrimmed"));
+    toolButtonMatchDynamic->setToolTip(tr("Dynamic Refinement"));
+    toolButtonMatchCombDisplay->setToolTip(tr("Comb Display"));
+    checkButtonMatchEdges->setText(tr("Edges"));
+    toolButtonMatchExactAlignment->setToolTip(tr("Collinear"));
+    checkButtonMatchExact->setText(tr("Exact"));
+    checkButtonMatchBlendOption->setText(tr("Blend"));
+    checkButtonMatchPlaneMatching->setText(tr("Angle"));
+    checkButtonMatchInside->setText(tr("Inside"));
+    resultFrameMatch->setBoxTitle(tr("Result"));
+}
+
+void CmdDlgMatchingOptions::bindMatchingOptions(const CmdDlgBinder& bind)
+{
+    using K = CmdDlgKind;
+    QWidget* dialog = bind.dialog();
+    const QMetaObject& dialogClass = *dialog->metaObject();
+    bind.find().selection(u"MatchSurfaceSelInfo", selectionBoxMatchSurfaceSelInfo, dialog);
+    bind.find().selection(u"MatchReferenceSelInfo", selectionBoxMatchReferenceSelInfo, dialog);
+    bind.toggle(u"MatchToBasicSurface", checkButtonMatchUntrimmed);
+    bind.check(u"MatchPartly", checkButtonMatchPartly);
+    bindContinuityButtons(bind.proxy(u"MatchContinuity", K::Int, {continuityButtonsMatch}), continuityButtonsMatch);
+    bind.spin(u"MatchPlaneMatchingAngle", spinBoxMatchPlaneMatchingAngle);
+    bind.check(u"MatchEdges", checkButtonMatchEdges);
+    bind.check(u"MatchExact", checkButtonMatchExact);
+    bind.toggle(u"MatchExactAlignment", toolButtonMatchExactAlignment);
+    bind.check(u"MatchBlendOption", checkButtonMatchBlendOption);
+    bind.check(u"MatchPlaneMatching", checkButtonMatchPlaneMatching);
+    bind.toggle(u"MatchCombDisplay", toolButtonMatchCombDisplay);
+    bind.toggle(u"DynamicMatching", toolButtonMatchDynamic);
+    bind.check(u"MatchInside", checkButtonMatchInside);
+    // Only the first action has an icon, read as it stands, not recoloured;
+    // the others keep the one shown.
+    switchButtonInsideTrim->addSwitchAction(QIcon(QStringLiteral(":/icons/commands/Trim.svg")),
+                                            dialogClass.tr("Trim Off", nullptr), 0);
+    switchButtonInsideTrim->addSwitchAction(QIcon(), dialogClass.tr("Trim", nullptr), 1);
+    switchButtonInsideTrim->addSwitchAction(QIcon(), dialogClass.tr("Face", nullptr), 2);
+    bindSwitchButton(bind.proxy(u"MatchInsideTrim", K::Int, {switchButtonInsideTrim}), switchButtonInsideTrim);
+    bind.find().direction(u"Direction", selectionBoxInside, dialog, true);
+    // The item orders are not the value orders.
+    bind.combo(u"MatchExactLength", comboBoxMatchExactLength,
+               {{4, "Edge 1"}, {5, "Edge 2"}, {1, "Mean"}, {0, "(Both)"}, {6, "(All)"}});
+    bind.combo(u"MatchBlendOptionFix", comboBoxMatchBlendOptionFix,
+               {{1, "G0"}, {2, "G1"}, {3, "G2"}, {4, "G3"}, {0, "All"}});
 }
 
 }  // namespace ZorUiQt

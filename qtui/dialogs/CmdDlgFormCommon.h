@@ -5,23 +5,35 @@
 #pragma once
 
 #include <QIcon>
+#include <QMetaObject>
 #include <QSizePolicy>
 #include <QString>
+#include <QTabWidget>
 
 #include <initializer_list>
 #include <utility>
 
+class QAbstractButton;
 class QMetaObject;
 class QWidget;
+class ParUiValueQtProxy;
 
 namespace ZorUiQt {
 
 class CmdDlgParameterLookup;
+enum class CmdDlgKind;
+class ZorCheckButton;
 class ZorComboBoxInt;
+class ZorContinuityButtons;
 class ZorDoubleSpinBox;
 class ZorExtendContainer;
+class ZorLabel;
 class ZorResetButton;
+class ZorSelectionBox;
 class ZorSpinBox;
+class ZorSwitchButton;
+class ZorTabWidget;
+class ZorToleranceFrame;
 class ZorToolButton;
 
 // An icon drawn by the SVG engine from the resource path.
@@ -35,6 +47,16 @@ W* cmdDlgNamed(W* object, const char* name)
     return object;
 }
 
+// The last steps of a form's setupUi: the texts, the first page shown when
+// the pages sit in a tab widget, and the form's slots connected by name.
+template <class Form>
+void finishCmdDlgForm(Form& form, QWidget* widget, QTabWidget* pages = nullptr)
+{
+    form.retranslateUi(widget);
+    if (pages) pages->setCurrentIndex(0);
+    QMetaObject::connectSlotsByName(widget);
+}
+
 // Gives the widget the policy and stretches, keeping its height-for-width.
 void cmdDlgPolicy(QWidget* widget, QSizePolicy::Policy h, QSizePolicy::Policy v, int hStretch = 0,
                   int vStretch = 0);
@@ -44,6 +66,35 @@ using CmdDlgComboItems = std::initializer_list<std::pair<int, const char*>>;
 // Adds the items to the box, their texts translated in the context of the
 // dialog class (as the class's own tr would).
 void addCmdDlgComboItems(const QMetaObject& dialogClass, ZorComboBoxInt* box, CmdDlgComboItems items);
+
+// Binds a dialog's widgets to the parameters of the names, each kind of
+// widget the way the forms of this folder bind it; a name the lookup does
+// not find leaves its widgets disabled.
+class CmdDlgBinder {
+public:
+    CmdDlgBinder(CmdDlgParameterLookup& find, QWidget* dialog) : m_find(find), m_dialog(dialog) {}
+
+    CmdDlgParameterLookup& find() const { return m_find; }
+    QWidget* dialog() const { return m_dialog; }
+    // A proxy, child of the dialog, on the value of the name and kind.
+    ParUiValueQtProxy* proxy(const char16_t* name, CmdDlgKind kind, std::initializer_list<QWidget*> widgets) const;
+    void check(const char16_t* name, QAbstractButton* button) const;
+    void toggle(const char16_t* name, ZorToolButton* button) const;
+    void click(const char16_t* name, QAbstractButton* button) const;
+    void spin(const char16_t* name, ZorDoubleSpinBox* box) const;
+    // The items first, then the binding.
+    ParUiValueQtProxy* combo(const char16_t* name, ZorComboBoxInt* box, CmdDlgComboItems items) const;
+
+private:
+    CmdDlgParameterLookup& m_find;
+    QWidget* m_dialog;
+};
+
+// The page shown and the integer parameter of the name follow each other:
+// each page stands for the value set with setPageValue, which the pages get
+// before this binding so that the dialog opens on the page the parameter
+// names.
+void bindCmdDlgPages(CmdDlgParameterLookup& find, QWidget* dialog, ZorTabWidget* tabs, const char16_t* name);
 
 // "ApproximationTab" (its header keeps the arrow), "OrderDefMode",
 // "ApproxOrder" and "Parametrisierung" with the dialog's own
@@ -69,5 +120,46 @@ void bindCmdDlgOvercrowning(CmdDlgParameterLookup& find, QWidget* dialog, ZorExt
 void bindCmdDlgTolerances(CmdDlgParameterLookup& find, QWidget* dialog, ZorExtendContainer* group,
                           ZorDoubleSpinBox* point, ZorDoubleSpinBox* normal, ZorDoubleSpinBox* segment,
                           ZorResetButton* getTolerances, const char16_t* normalName = u"NewNormalTolerance");
+
+// The matching widgets that the matching dialog and the control points
+// dialog's "Matching" page both hold: the forms derive from it and lay the
+// widgets out each their own way; the names, texts and bindings are the
+// same.
+class CmdDlgMatchingOptions {
+public:
+    ZorLabel* label_2;
+    ZorSelectionBox* selectionBoxMatchSurfaceSelInfo;
+    ZorLabel* label_3;
+    ZorSelectionBox* selectionBoxMatchReferenceSelInfo;
+    ZorCheckButton* checkButtonMatchPartly;
+    // A tool button, whatever its name says.
+    ZorToolButton* checkButtonMatchUntrimmed;
+    ZorToolButton* toolButtonMatchDynamic;
+    ZorToolButton* toolButtonMatchCombDisplay;
+    ZorCheckButton* checkButtonMatchEdges;
+    ZorContinuityButtons* continuityButtonsMatch;
+    ZorToolButton* toolButtonMatchExactAlignment;
+    ZorCheckButton* checkButtonMatchExact;
+    ZorComboBoxInt* comboBoxMatchExactLength;
+    ZorCheckButton* checkButtonMatchBlendOption;
+    ZorComboBoxInt* comboBoxMatchBlendOptionFix;
+    // The angle's check button: it switches the plane matching on.
+    ZorCheckButton* checkButtonMatchPlaneMatching;
+    ZorDoubleSpinBox* spinBoxMatchPlaneMatchingAngle;
+    ZorCheckButton* checkButtonMatchInside;
+    ZorSelectionBox* selectionBoxInside;
+    ZorToolButton* toolButtonMatchInsideExtrapol;
+    ZorSwitchButton* switchButtonInsideTrim;
+    ZorToleranceFrame* resultFrameMatch;
+
+    // The texts of these widgets but the extrapolation button's, translated
+    // in the dialog's context.
+    void retranslateMatchingOptions(const char* context);
+    // The input and reference, untrimmed, partly, the continuity and the
+    // options from the edges to the inside matching with its trim and
+    // direction, and the exact length and blend choices. The extrapolation
+    // button and the results each dialog binds itself.
+    void bindMatchingOptions(const CmdDlgBinder& bind);
+};
 
 }  // namespace ZorUiQt

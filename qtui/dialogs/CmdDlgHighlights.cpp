@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "qtui/dialogs/CmdDlgFormCommon.h"
 #include "qtui/dialogs/CmdDlgParameterLookup.h"
 #include "qtui/dialogs/ZorUiDialogRegistry.h"
 #include "qtui/widgets/ParUiValueQtProxy.h"
@@ -25,24 +26,6 @@
 ZOR_REGISTER_UI_DIALOG("CmdDlgHighlights", CmdDlgHighlights);
 
 using namespace ZorUiQt;
-
-namespace {
-
-template <class W>
-W* highlightsNamed(W* object, const char* name)
-{
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
-
-void highlightsPolicy(QWidget* widget, QSizePolicy::Policy h, QSizePolicy::Policy v)
-{
-    QSizePolicy policy(h, v);
-    policy.setHeightForWidth(widget->sizePolicy().hasHeightForWidth());
-    widget->setSizePolicy(policy);
-}
-
-}  // namespace
 
 // The form, laid out once; the widgets belong to their Qt parents.
 class CmdDlgHighlightsForm {
@@ -151,10 +134,10 @@ public:
     static QHBoxLayout* spinAndSlider(QWidget* parent, const char* layoutName, ZorSpinBox*& spin, const char* spinName,
                                       ZorSlider*& slider, const char* sliderName)
     {
-        auto* row = highlightsNamed(new QHBoxLayout(), layoutName);
-        spin = highlightsNamed(new ZorSpinBox(parent), spinName);
+        auto* row = cmdDlgNamed(new QHBoxLayout(), layoutName);
+        spin = cmdDlgNamed(new ZorSpinBox(parent), spinName);
         row->addWidget(spin);
-        slider = highlightsNamed(new ZorSlider(parent), sliderName);
+        slider = cmdDlgNamed(new ZorSlider(parent), sliderName);
         slider->setOrientation(Qt::Horizontal);
         row->addWidget(slider);
         return row;
@@ -164,218 +147,216 @@ public:
     {
         if (form->objectName().isEmpty()) form->setObjectName(QStringLiteral("CmdDlgHighlights"));
         form->resize(328, 599);
-        gridLayout = highlightsNamed(new QGridLayout(form), "gridLayout");
-        shadingTabs = highlightsNamed(new ZorTabWidget(form), "shadingTabs");
+        gridLayout = cmdDlgNamed(new QGridLayout(form), "gridLayout");
+        shadingTabs = cmdDlgNamed(new ZorTabWidget(form), "shadingTabs");
 
         // ---- "Highlights"
-        tabHighlights = highlightsNamed(new QWidget(), "tabHighlights");
-        verticalLayout_2 = highlightsNamed(new QVBoxLayout(tabHighlights), "verticalLayout_2");
-        groupBoxInput = highlightsNamed(new QGroupBox(tabHighlights), "groupBoxInput");
-        verticalLayout_5 = highlightsNamed(new QVBoxLayout(groupBoxInput), "verticalLayout_5");
-        selectionBoxInput = highlightsNamed(new ZorSelectionBox(groupBoxInput), "selectionBoxInput");
+        tabHighlights = cmdDlgNamed(new QWidget(), "tabHighlights");
+        verticalLayout_2 = cmdDlgNamed(new QVBoxLayout(tabHighlights), "verticalLayout_2");
+        groupBoxInput = cmdDlgNamed(new QGroupBox(tabHighlights), "groupBoxInput");
+        verticalLayout_5 = cmdDlgNamed(new QVBoxLayout(groupBoxInput), "verticalLayout_5");
+        selectionBoxInput = cmdDlgNamed(new ZorSelectionBox(groupBoxInput), "selectionBoxInput");
         selectionBoxInput->setMinVisibleItems(3);
         verticalLayout_5->addWidget(selectionBoxInput);
-        gridLayout_3 = highlightsNamed(new QGridLayout(), "gridLayout_3");
-        checkButtonInputAll = highlightsNamed(new QCheckBox(groupBoxInput), "checkButtonInputAll");
-        highlightsPolicy(checkButtonInputAll, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        gridLayout_3 = cmdDlgNamed(new QGridLayout(), "gridLayout_3");
+        checkButtonInputAll = cmdDlgNamed(new QCheckBox(groupBoxInput), "checkButtonInputAll");
+        cmdDlgPolicy(checkButtonInputAll, QSizePolicy::Minimum, QSizePolicy::Fixed);
         gridLayout_3->addWidget(checkButtonInputAll, 1, 0, 1, 1);
         verticalLayout_5->addLayout(gridLayout_3);
         verticalLayout_2->addWidget(groupBoxInput);
 
-        horizontalLayout_6 = highlightsNamed(new QHBoxLayout(), "horizontalLayout_6");
+        horizontalLayout_6 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_6");
         horizontalLayout_6->addItem(new QSpacerItem(102, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
-        checkButtonX = highlightsNamed(new ZorCheckButton(tabHighlights), "checkButtonX");
+        checkButtonX = cmdDlgNamed(new ZorCheckButton(tabHighlights), "checkButtonX");
         horizontalLayout_6->addWidget(checkButtonX);
-        checkButtonY = highlightsNamed(new ZorCheckButton(tabHighlights), "checkButtonY");
+        checkButtonY = cmdDlgNamed(new ZorCheckButton(tabHighlights), "checkButtonY");
         horizontalLayout_6->addWidget(checkButtonY);
-        checkButtonZ = highlightsNamed(new ZorCheckButton(tabHighlights), "checkButtonZ");
+        checkButtonZ = cmdDlgNamed(new ZorCheckButton(tabHighlights), "checkButtonZ");
         horizontalLayout_6->addWidget(checkButtonZ);
         verticalLayout_2->addLayout(horizontalLayout_6);
 
-        groupBox = highlightsNamed(new QGroupBox(tabHighlights), "groupBox");
-        formLayout = highlightsNamed(new QFormLayout(groupBox), "formLayout");
-        label = highlightsNamed(new ZorLabel(groupBox), "label");
+        groupBox = cmdDlgNamed(new QGroupBox(tabHighlights), "groupBox");
+        formLayout = cmdDlgNamed(new QFormLayout(groupBox), "formLayout");
+        label = cmdDlgNamed(new ZorLabel(groupBox), "label");
         formLayout->setWidget(1, QFormLayout::LabelRole, label);
         formLayout->setLayout(1, QFormLayout::FieldRole,
                               spinAndSlider(groupBox, "horizontalLayout", spinBoxDesity, "spinBoxDesity", sliderDesity,
                                             "sliderDesity"));
-        label_2 = highlightsNamed(new ZorLabel(groupBox), "label_2");
+        label_2 = cmdDlgNamed(new ZorLabel(groupBox), "label_2");
         formLayout->setWidget(2, QFormLayout::LabelRole, label_2);
         formLayout->setLayout(2, QFormLayout::FieldRole,
                               spinAndSlider(groupBox, "horizontalLayout_2", spinBoxWidth, "spinBoxWidth", sliderWidth,
                                             "sliderWidth"));
-        label_3 = highlightsNamed(new ZorLabel(groupBox), "label_3");
+        label_3 = cmdDlgNamed(new ZorLabel(groupBox), "label_3");
         formLayout->setWidget(3, QFormLayout::LabelRole, label_3);
         formLayout->setLayout(3, QFormLayout::FieldRole,
                               spinAndSlider(groupBox, "horizontalLayout_3", spinBoxSharpness, "spinBoxSharpness",
                                             sliderSharpness, "sliderSharpness"));
-        label_4 = highlightsNamed(new ZorLabel(groupBox), "label_4");
+        label_4 = cmdDlgNamed(new ZorLabel(groupBox), "label_4");
         formLayout->setWidget(4, QFormLayout::LabelRole, label_4);
         formLayout->setLayout(4, QFormLayout::FieldRole,
                               spinAndSlider(groupBox, "horizontalLayout_4", spinBoxMaterialMix, "spinBoxMaterialMix",
                                             sliderMaterialMix, "sliderMaterialMix"));
-        checkButtonSubdivide = highlightsNamed(new ZorCheckButton(groupBox), "checkButtonSubdivide");
-        highlightsPolicy(checkButtonSubdivide, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        checkButtonSubdivide = cmdDlgNamed(new ZorCheckButton(groupBox), "checkButtonSubdivide");
+        cmdDlgPolicy(checkButtonSubdivide, QSizePolicy::Minimum, QSizePolicy::Expanding);
         formLayout->setWidget(5, QFormLayout::LabelRole, checkButtonSubdivide);
         formLayout->setLayout(5, QFormLayout::FieldRole,
                               spinAndSlider(groupBox, "horizontalLayout_5", spinBoxRainbowDensity,
                                             "spinBoxRainbowDensity", sliderRainbowDensity, "sliderRainbowDensity"));
         verticalLayout_2->addWidget(groupBox);
 
-        groupBox_2 = highlightsNamed(new QGroupBox(tabHighlights), "groupBox_2");
-        formLayout_2 = highlightsNamed(new QFormLayout(groupBox_2), "formLayout_2");
-        checkButtonGrid = highlightsNamed(new ZorCheckButton(groupBox_2), "checkButtonGrid");
+        groupBox_2 = cmdDlgNamed(new QGroupBox(tabHighlights), "groupBox_2");
+        formLayout_2 = cmdDlgNamed(new QFormLayout(groupBox_2), "formLayout_2");
+        checkButtonGrid = cmdDlgNamed(new ZorCheckButton(groupBox_2), "checkButtonGrid");
         formLayout_2->setWidget(0, QFormLayout::LabelRole, checkButtonGrid);
-        checkButtonAngleDistribution = highlightsNamed(new ZorCheckButton(groupBox_2), "checkButtonAngleDistribution");
+        checkButtonAngleDistribution = cmdDlgNamed(new ZorCheckButton(groupBox_2), "checkButtonAngleDistribution");
         formLayout_2->setWidget(1, QFormLayout::LabelRole, checkButtonAngleDistribution);
-        checkButtonNewTexture = highlightsNamed(new ZorCheckButton(groupBox_2), "checkButtonNewTexture");
+        checkButtonNewTexture = cmdDlgNamed(new ZorCheckButton(groupBox_2), "checkButtonNewTexture");
         formLayout_2->setWidget(2, QFormLayout::LabelRole, checkButtonNewTexture);
-        checkButtonRainbowColors = highlightsNamed(new ZorCheckButton(groupBox_2), "checkButtonRainbowColors");
+        checkButtonRainbowColors = cmdDlgNamed(new ZorCheckButton(groupBox_2), "checkButtonRainbowColors");
         formLayout_2->setWidget(3, QFormLayout::LabelRole, checkButtonRainbowColors);
-        checkButtonTunnelMode = highlightsNamed(new ZorCheckButton(groupBox_2), "checkButtonTunnelMode");
-        highlightsPolicy(checkButtonTunnelMode, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        checkButtonTunnelMode = cmdDlgNamed(new ZorCheckButton(groupBox_2), "checkButtonTunnelMode");
+        cmdDlgPolicy(checkButtonTunnelMode, QSizePolicy::Minimum, QSizePolicy::Expanding);
         formLayout_2->setWidget(4, QFormLayout::LabelRole, checkButtonTunnelMode);
-        doubleSpinBoxTunnelRadius = highlightsNamed(new ZorDoubleSpinBox(groupBox_2), "doubleSpinBoxTunnelRadius");
+        doubleSpinBoxTunnelRadius = cmdDlgNamed(new ZorDoubleSpinBox(groupBox_2), "doubleSpinBoxTunnelRadius");
         formLayout_2->setWidget(4, QFormLayout::FieldRole, doubleSpinBoxTunnelRadius);
-        label_5 = highlightsNamed(new ZorLabel(groupBox_2), "label_5");
+        label_5 = cmdDlgNamed(new ZorLabel(groupBox_2), "label_5");
         formLayout_2->setWidget(5, QFormLayout::LabelRole, label_5);
-        doubleSpinBoxTessellateSAG = highlightsNamed(new ZorDoubleSpinBox(groupBox_2), "doubleSpinBoxTessellateSAG");
+        doubleSpinBoxTessellateSAG = cmdDlgNamed(new ZorDoubleSpinBox(groupBox_2), "doubleSpinBoxTessellateSAG");
         doubleSpinBoxTessellateSAG->setDecimals(4);
         formLayout_2->setWidget(5, QFormLayout::FieldRole, doubleSpinBoxTessellateSAG);
-        checkButtonViewDependent = highlightsNamed(new ZorCheckButton(groupBox_2), "checkButtonViewDependent");
+        checkButtonViewDependent = cmdDlgNamed(new ZorCheckButton(groupBox_2), "checkButtonViewDependent");
         formLayout_2->setWidget(6, QFormLayout::SpanningRole, checkButtonViewDependent);
         verticalLayout_2->addWidget(groupBox_2);
         verticalLayout_2->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
         shadingTabs->addTab(tabHighlights, QString());
 
         // ---- "Splitlines"
-        tabSplitlines = highlightsNamed(new QWidget(), "tabSplitlines");
-        auto* verticalLayout_3 = highlightsNamed(new QVBoxLayout(tabSplitlines), "verticalLayout_3");
-        groupBox_3 = highlightsNamed(new QGroupBox(tabSplitlines), "groupBox_3");
-        highlightsPolicy(groupBox_3, QSizePolicy::Preferred, QSizePolicy::Preferred);
-        formLayout_3 = highlightsNamed(new QFormLayout(groupBox_3), "formLayout_3");
-        label_8 = highlightsNamed(new ZorLabel(groupBox_3), "label_8");
+        tabSplitlines = cmdDlgNamed(new QWidget(), "tabSplitlines");
+        auto* verticalLayout_3 = cmdDlgNamed(new QVBoxLayout(tabSplitlines), "verticalLayout_3");
+        groupBox_3 = cmdDlgNamed(new QGroupBox(tabSplitlines), "groupBox_3");
+        cmdDlgPolicy(groupBox_3, QSizePolicy::Preferred, QSizePolicy::Preferred);
+        formLayout_3 = cmdDlgNamed(new QFormLayout(groupBox_3), "formLayout_3");
+        label_8 = cmdDlgNamed(new ZorLabel(groupBox_3), "label_8");
         formLayout_3->setWidget(0, QFormLayout::LabelRole, label_8);
-        selectionBoxReference = highlightsNamed(new ZorSelectionBox(groupBox_3), "selectionBoxReference");
-        highlightsPolicy(selectionBoxReference, QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+        selectionBoxReference = cmdDlgNamed(new ZorSelectionBox(groupBox_3), "selectionBoxReference");
+        cmdDlgPolicy(selectionBoxReference, QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
         formLayout_3->setWidget(0, QFormLayout::FieldRole, selectionBoxReference);
-        label_6 = highlightsNamed(new ZorLabel(groupBox_3), "label_6");
-        highlightsPolicy(label_6, QSizePolicy::Preferred, QSizePolicy::Expanding);
+        label_6 = cmdDlgNamed(new ZorLabel(groupBox_3), "label_6");
+        cmdDlgPolicy(label_6, QSizePolicy::Preferred, QSizePolicy::Expanding);
         formLayout_3->setWidget(1, QFormLayout::LabelRole, label_6);
-        doubleSpinBoxSplitlinesAngle = highlightsNamed(new ZorDoubleSpinBox(groupBox_3), "doubleSpinBoxSplitlinesAngle");
+        doubleSpinBoxSplitlinesAngle = cmdDlgNamed(new ZorDoubleSpinBox(groupBox_3), "doubleSpinBoxSplitlinesAngle");
         formLayout_3->setWidget(1, QFormLayout::FieldRole, doubleSpinBoxSplitlinesAngle);
         formLayout_3->setItem(2, QFormLayout::SpanningRole,
                               new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
         verticalLayout_3->addWidget(groupBox_3);
-        groupBox_4 = highlightsNamed(new QGroupBox(tabSplitlines), "groupBox_4");
-        formLayout_4 = highlightsNamed(new QFormLayout(groupBox_4), "formLayout_4");
-        label_7 = highlightsNamed(new ZorLabel(groupBox_4), "label_7");
+        groupBox_4 = cmdDlgNamed(new QGroupBox(tabSplitlines), "groupBox_4");
+        formLayout_4 = cmdDlgNamed(new QFormLayout(groupBox_4), "formLayout_4");
+        label_7 = cmdDlgNamed(new ZorLabel(groupBox_4), "label_7");
         formLayout_4->setWidget(0, QFormLayout::LabelRole, label_7);
-        labelMinAngleOutput = highlightsNamed(new ZorLabel(groupBox_4), "labelMinAngleOutput");
+        labelMinAngleOutput = cmdDlgNamed(new ZorLabel(groupBox_4), "labelMinAngleOutput");
         formLayout_4->setWidget(0, QFormLayout::FieldRole, labelMinAngleOutput);
-        pushButtonSplitComputeBestDir = highlightsNamed(new ZorPushButton(groupBox_4), "pushButtonSplitComputeBestDir");
+        pushButtonSplitComputeBestDir = cmdDlgNamed(new ZorPushButton(groupBox_4), "pushButtonSplitComputeBestDir");
         formLayout_4->setWidget(1, QFormLayout::SpanningRole, pushButtonSplitComputeBestDir);
         verticalLayout_3->addWidget(groupBox_4);
         verticalLayout_3->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
         shadingTabs->addTab(tabSplitlines, QString());
 
         // ---- "Curvatures"
-        tabCurvature = highlightsNamed(new QWidget(), "tabCurvature");
-        auto* verticalLayout = highlightsNamed(new QVBoxLayout(tabCurvature), "verticalLayout");
-        groupBox_5 = highlightsNamed(new QGroupBox(tabCurvature), "groupBox_5");
-        gridLayout_2 = highlightsNamed(new QGridLayout(groupBox_5), "gridLayout_2");
-        label_13 = highlightsNamed(new ZorLabel(groupBox_5), "label_13");
+        tabCurvature = cmdDlgNamed(new QWidget(), "tabCurvature");
+        auto* verticalLayout = cmdDlgNamed(new QVBoxLayout(tabCurvature), "verticalLayout");
+        groupBox_5 = cmdDlgNamed(new QGroupBox(tabCurvature), "groupBox_5");
+        gridLayout_2 = cmdDlgNamed(new QGridLayout(groupBox_5), "gridLayout_2");
+        label_13 = cmdDlgNamed(new ZorLabel(groupBox_5), "label_13");
         gridLayout_2->addWidget(label_13, 0, 0, 1, 1);
-        spinBoxCurvRadius1 = highlightsNamed(new ZorDoubleSpinBox(groupBox_5), "spinBoxCurvRadius1");
+        spinBoxCurvRadius1 = cmdDlgNamed(new ZorDoubleSpinBox(groupBox_5), "spinBoxCurvRadius1");
         gridLayout_2->addWidget(spinBoxCurvRadius1, 0, 1, 1, 1);
-        colorButtonCurvRGB1 = highlightsNamed(new ZorColorChooserButton(groupBox_5), "colorButtonCurvRGB1");
+        colorButtonCurvRGB1 = cmdDlgNamed(new ZorColorChooserButton(groupBox_5), "colorButtonCurvRGB1");
         gridLayout_2->addWidget(colorButtonCurvRGB1, 0, 2, 1, 1);
-        label_14 = highlightsNamed(new ZorLabel(groupBox_5), "label_14");
+        label_14 = cmdDlgNamed(new ZorLabel(groupBox_5), "label_14");
         gridLayout_2->addWidget(label_14, 1, 0, 1, 1);
-        spinBoxCurvRadius2 = highlightsNamed(new ZorDoubleSpinBox(groupBox_5), "spinBoxCurvRadius2");
+        spinBoxCurvRadius2 = cmdDlgNamed(new ZorDoubleSpinBox(groupBox_5), "spinBoxCurvRadius2");
         gridLayout_2->addWidget(spinBoxCurvRadius2, 1, 1, 1, 1);
-        colorButtonCurvRGB2 = highlightsNamed(new ZorColorChooserButton(groupBox_5), "colorButtonCurvRGB2");
+        colorButtonCurvRGB2 = cmdDlgNamed(new ZorColorChooserButton(groupBox_5), "colorButtonCurvRGB2");
         gridLayout_2->addWidget(colorButtonCurvRGB2, 1, 2, 1, 1);
         gridLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 3, 1, 1);
-        label_15 = highlightsNamed(new ZorLabel(groupBox_5), "label_15");
+        label_15 = cmdDlgNamed(new ZorLabel(groupBox_5), "label_15");
         gridLayout_2->addWidget(label_15, 2, 0, 1, 1);
-        colorButtonCurvRGBOK = highlightsNamed(new ZorColorChooserButton(groupBox_5), "colorButtonCurvRGBOK");
+        colorButtonCurvRGBOK = cmdDlgNamed(new ZorColorChooserButton(groupBox_5), "colorButtonCurvRGBOK");
         gridLayout_2->addWidget(colorButtonCurvRGBOK, 2, 2, 1, 1);
-        checkButtonHeadImpact = highlightsNamed(new ZorCheckButton(groupBox_5), "checkButtonHeadImpact");
-        highlightsPolicy(checkButtonHeadImpact, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        checkButtonHeadImpact = cmdDlgNamed(new ZorCheckButton(groupBox_5), "checkButtonHeadImpact");
+        cmdDlgPolicy(checkButtonHeadImpact, QSizePolicy::Minimum, QSizePolicy::Expanding);
         gridLayout_2->addWidget(checkButtonHeadImpact, 3, 0, 1, 1);
-        doubleSpinBoxHeadImpact = highlightsNamed(new ZorDoubleSpinBox(groupBox_5), "doubleSpinBoxHeadImpact");
+        doubleSpinBoxHeadImpact = cmdDlgNamed(new ZorDoubleSpinBox(groupBox_5), "doubleSpinBoxHeadImpact");
         gridLayout_2->addWidget(doubleSpinBoxHeadImpact, 3, 1, 1, 1);
-        checkButtonInverse = highlightsNamed(new ZorCheckButton(groupBox_5), "checkButtonInverse");
-        highlightsPolicy(checkButtonInverse, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        checkButtonInverse = cmdDlgNamed(new ZorCheckButton(groupBox_5), "checkButtonInverse");
+        cmdDlgPolicy(checkButtonInverse, QSizePolicy::Minimum, QSizePolicy::Expanding);
         gridLayout_2->addWidget(checkButtonInverse, 3, 2, 1, 1);
         verticalLayout->addWidget(groupBox_5);
-        groupBox_6 = highlightsNamed(new QGroupBox(tabCurvature), "groupBox_6");
-        formLayout_5 = highlightsNamed(new QFormLayout(groupBox_6), "formLayout_5");
-        label_9 = highlightsNamed(new ZorLabel(groupBox_6), "label_9");
+        groupBox_6 = cmdDlgNamed(new QGroupBox(tabCurvature), "groupBox_6");
+        formLayout_5 = cmdDlgNamed(new QFormLayout(groupBox_6), "formLayout_5");
+        label_9 = cmdDlgNamed(new ZorLabel(groupBox_6), "label_9");
         formLayout_5->setWidget(0, QFormLayout::LabelRole, label_9);
-        labelMinCurveOutput = highlightsNamed(new ZorLabel(groupBox_6), "labelMinCurveOutput");
+        labelMinCurveOutput = cmdDlgNamed(new ZorLabel(groupBox_6), "labelMinCurveOutput");
         formLayout_5->setWidget(0, QFormLayout::FieldRole, labelMinCurveOutput);
-        label_11 = highlightsNamed(new ZorLabel(groupBox_6), "label_11");
+        label_11 = cmdDlgNamed(new ZorLabel(groupBox_6), "label_11");
         formLayout_5->setWidget(1, QFormLayout::LabelRole, label_11);
-        labelMaxCurveOutput = highlightsNamed(new ZorLabel(groupBox_6), "labelMaxCurveOutput");
+        labelMaxCurveOutput = cmdDlgNamed(new ZorLabel(groupBox_6), "labelMaxCurveOutput");
         formLayout_5->setWidget(1, QFormLayout::FieldRole, labelMaxCurveOutput);
         verticalLayout->addWidget(groupBox_6);
         verticalLayout->addItem(new QSpacerItem(20, 1, QSizePolicy::Minimum, QSizePolicy::Expanding));
         shadingTabs->addTab(tabCurvature, QString());
 
         // ---- "Radius"
-        tabRadius = highlightsNamed(new QWidget(), "tabRadius");
-        auto* verticalLayout_4 = highlightsNamed(new QVBoxLayout(tabRadius), "verticalLayout_4");
-        groupBox_7 = highlightsNamed(new QGroupBox(tabRadius), "groupBox_7");
-        formLayout_6 = highlightsNamed(new QFormLayout(groupBox_7), "formLayout_6");
-        label_16 = highlightsNamed(new ZorLabel(groupBox_7), "label_16");
+        tabRadius = cmdDlgNamed(new QWidget(), "tabRadius");
+        auto* verticalLayout_4 = cmdDlgNamed(new QVBoxLayout(tabRadius), "verticalLayout_4");
+        groupBox_7 = cmdDlgNamed(new QGroupBox(tabRadius), "groupBox_7");
+        formLayout_6 = cmdDlgNamed(new QFormLayout(groupBox_7), "formLayout_6");
+        label_16 = cmdDlgNamed(new ZorLabel(groupBox_7), "label_16");
         formLayout_6->setWidget(0, QFormLayout::LabelRole, label_16);
-        colorButtonRadiusMinColor = highlightsNamed(new ZorColorChooserButton(groupBox_7), "colorButtonRadiusMinColor");
+        colorButtonRadiusMinColor = cmdDlgNamed(new ZorColorChooserButton(groupBox_7), "colorButtonRadiusMinColor");
         formLayout_6->setWidget(0, QFormLayout::FieldRole, colorButtonRadiusMinColor);
-        label_17 = highlightsNamed(new ZorLabel(groupBox_7), "label_17");
+        label_17 = cmdDlgNamed(new ZorLabel(groupBox_7), "label_17");
         formLayout_6->setWidget(1, QFormLayout::LabelRole, label_17);
-        colorButtonRadiusMaxColor = highlightsNamed(new ZorColorChooserButton(groupBox_7), "colorButtonRadiusMaxColor");
+        colorButtonRadiusMaxColor = cmdDlgNamed(new ZorColorChooserButton(groupBox_7), "colorButtonRadiusMaxColor");
         formLayout_6->setWidget(1, QFormLayout::FieldRole, colorButtonRadiusMaxColor);
-        label_18 = highlightsNamed(new ZorLabel(groupBox_7), "label_18");
+        label_18 = cmdDlgNamed(new ZorLabel(groupBox_7), "label_18");
         formLayout_6->setWidget(2, QFormLayout::LabelRole, label_18);
-        spinBoxRadiusIncrement = highlightsNamed(new ZorDoubleSpinBox(groupBox_7), "spinBoxRadiusIncrement");
+        spinBoxRadiusIncrement = cmdDlgNamed(new ZorDoubleSpinBox(groupBox_7), "spinBoxRadiusIncrement");
         formLayout_6->setWidget(2, QFormLayout::FieldRole, spinBoxRadiusIncrement);
-        checkButtonRadiusUseNumber = highlightsNamed(new ZorCheckButton(groupBox_7), "checkButtonRadiusUseNumber");
-        highlightsPolicy(checkButtonRadiusUseNumber, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        checkButtonRadiusUseNumber = cmdDlgNamed(new ZorCheckButton(groupBox_7), "checkButtonRadiusUseNumber");
+        cmdDlgPolicy(checkButtonRadiusUseNumber, QSizePolicy::Minimum, QSizePolicy::Expanding);
         formLayout_6->setWidget(3, QFormLayout::LabelRole, checkButtonRadiusUseNumber);
-        spinBoxRadiusNumber = highlightsNamed(new ZorSpinBox(groupBox_7), "spinBoxRadiusNumber");
+        spinBoxRadiusNumber = cmdDlgNamed(new ZorSpinBox(groupBox_7), "spinBoxRadiusNumber");
         formLayout_6->setWidget(3, QFormLayout::FieldRole, spinBoxRadiusNumber);
-        checkButtonRadiusUseIntColor = highlightsNamed(new ZorCheckButton(groupBox_7), "checkButtonRadiusUseIntColor");
-        highlightsPolicy(checkButtonRadiusUseIntColor, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        checkButtonRadiusUseIntColor = cmdDlgNamed(new ZorCheckButton(groupBox_7), "checkButtonRadiusUseIntColor");
+        cmdDlgPolicy(checkButtonRadiusUseIntColor, QSizePolicy::Minimum, QSizePolicy::Expanding);
         formLayout_6->setWidget(4, QFormLayout::LabelRole, checkButtonRadiusUseIntColor);
-        colorButtonRadiusIntColor = highlightsNamed(new ZorColorChooserButton(groupBox_7), "colorButtonRadiusIntColor");
+        colorButtonRadiusIntColor = cmdDlgNamed(new ZorColorChooserButton(groupBox_7), "colorButtonRadiusIntColor");
         formLayout_6->setWidget(4, QFormLayout::FieldRole, colorButtonRadiusIntColor);
-        checkButtonRadiusDisplayData = highlightsNamed(new ZorCheckButton(groupBox_7), "checkButtonRadiusDisplayData");
+        checkButtonRadiusDisplayData = cmdDlgNamed(new ZorCheckButton(groupBox_7), "checkButtonRadiusDisplayData");
         formLayout_6->setWidget(5, QFormLayout::LabelRole, checkButtonRadiusDisplayData);
-        label_19 = highlightsNamed(new ZorLabel(groupBox_7), "label_19");
+        label_19 = cmdDlgNamed(new ZorLabel(groupBox_7), "label_19");
         formLayout_6->setWidget(6, QFormLayout::LabelRole, label_19);
-        doubleSpinBoxRadiusLimit = highlightsNamed(new ZorDoubleSpinBox(groupBox_7), "doubleSpinBoxRadiusLimit");
+        doubleSpinBoxRadiusLimit = cmdDlgNamed(new ZorDoubleSpinBox(groupBox_7), "doubleSpinBoxRadiusLimit");
         formLayout_6->setWidget(6, QFormLayout::FieldRole, doubleSpinBoxRadiusLimit);
         verticalLayout_4->addWidget(groupBox_7);
-        groupBox_8 = highlightsNamed(new QGroupBox(tabRadius), "groupBox_8");
-        formLayout_7 = highlightsNamed(new QFormLayout(groupBox_8), "formLayout_7");
-        label_20 = highlightsNamed(new ZorLabel(groupBox_8), "label_20");
+        groupBox_8 = cmdDlgNamed(new QGroupBox(tabRadius), "groupBox_8");
+        formLayout_7 = cmdDlgNamed(new QFormLayout(groupBox_8), "formLayout_7");
+        label_20 = cmdDlgNamed(new ZorLabel(groupBox_8), "label_20");
         formLayout_7->setWidget(0, QFormLayout::LabelRole, label_20);
-        labelRadiusMinValue = highlightsNamed(new ZorLabel(groupBox_8), "labelRadiusMinValue");
+        labelRadiusMinValue = cmdDlgNamed(new ZorLabel(groupBox_8), "labelRadiusMinValue");
         formLayout_7->setWidget(0, QFormLayout::FieldRole, labelRadiusMinValue);
-        label_21 = highlightsNamed(new ZorLabel(groupBox_8), "label_21");
+        label_21 = cmdDlgNamed(new ZorLabel(groupBox_8), "label_21");
         formLayout_7->setWidget(1, QFormLayout::LabelRole, label_21);
-        labelRadiusMaxValue = highlightsNamed(new ZorLabel(groupBox_8), "labelRadiusMaxValue");
+        labelRadiusMaxValue = cmdDlgNamed(new ZorLabel(groupBox_8), "labelRadiusMaxValue");
         formLayout_7->setWidget(1, QFormLayout::FieldRole, labelRadiusMaxValue);
         verticalLayout_4->addWidget(groupBox_8);
         verticalLayout_4->addItem(new QSpacerItem(20, 1, QSizePolicy::Minimum, QSizePolicy::Expanding));
         shadingTabs->addTab(tabRadius, QString());
 
         gridLayout->addWidget(shadingTabs, 0, 0, 1, 1);
-        retranslateUi(form);
-        shadingTabs->setCurrentIndex(0);
-        QMetaObject::connectSlotsByName(form);
+        finishCmdDlgForm(*this, form, shadingTabs);
     }
 
     void retranslateUi(QWidget* form)
@@ -477,11 +458,7 @@ CmdDlgHighlights::CmdDlgHighlights(const HevKrUiDlgDescription* description, Hev
     // 2. The input (never shown), then the page.
     find.selection(u"Input", f.selectionBoxInput, this);
     bindPlainCheckBox(find.value(u"InputAll", K::Bool, {f.checkButtonInputAll}), this, f.checkButtonInputAll);
-    auto* page = proxyOn(u"ShadingType", K::Int, {f.shadingTabs});
-    connect(f.shadingTabs, &ZorTabWidget::valueChanged, page, qOverload<int>(&ParUiValueQtProxy::setValue));
-    connect(page, qOverload<int>(&ParUiValueQtProxy::valueChanged), f.shadingTabs, &ZorTabWidget::setValue);
-    page->connectWidgetState(f.shadingTabs);
-    page->updateWidget();
+    bindCmdDlgPages(find, this, f.shadingTabs, u"ShadingType");
     // 3. The dialog offers no input selection of its own. The bindings
     // show or hide the box and the check box only, never their group.
     f.groupBoxInput->hide();

@@ -26,42 +26,21 @@ ZOR_REGISTER_UI_DIALOG("CmdDlgMatching", CmdDlgMatching);
 using namespace ZorUiQt;
 
 // The form, laid out once: pointers to every layout and widget in the order
-// of their creation. The widgets belong to their Qt parents.
-class CmdDlgMatchingForm {
+// of their creation, the matching widgets both matching forms hold in its
+// base. The widgets belong to their Qt parents.
+class CmdDlgMatchingForm : public CmdDlgMatchingOptions {
 public:
     QFormLayout* formLayout;
-    ZorLabel* label_2;
     QHBoxLayout* horizontalLayout;
-    ZorSelectionBox* selectionBoxMatchSurfaceSelInfo;
     ZorToolButton* toolButtonMatchRepeat;
-    ZorLabel* label_3;
     QHBoxLayout* horizontalLayout_11;
-    ZorSelectionBox* selectionBoxMatchReferenceSelInfo;
     ZorToolButton* toolButtonMatchControlPoints;
-    ZorCheckButton* checkButtonMatchPartly;
     QHBoxLayout* horizontalLayout_4;
-    ZorToolButton* checkButtonMatchUntrimmed;
-    ZorToolButton* toolButtonMatchDynamic;
     QSpacerItem* horizontalSpacer;
-    ZorToolButton* toolButtonMatchCombDisplay;
-    ZorCheckButton* checkButtonMatchEdges;
     QHBoxLayout* horizontalLayout_2;
-    ZorContinuityButtons* continuityButtonsMatch;
     QSpacerItem* horizontalSpacer_2;
-    ZorToolButton* toolButtonMatchExactAlignment;
-    ZorCheckButton* checkButtonMatchExact;
-    ZorComboBoxInt* comboBoxMatchExactLength;
-    ZorCheckButton* checkButtonMatchBlendOption;
-    ZorComboBoxInt* comboBoxMatchBlendOptionFix;
-    ZorCheckButton* checkButtonMatchAngle;
     QHBoxLayout* horizontalLayout_3;
-    ZorDoubleSpinBox* spinBoxMatchPlaneMatchingAngle;
-    ZorCheckButton* checkButtonMatchInside;
     QHBoxLayout* horizontalLayout_5;
-    ZorSelectionBox* selectionBoxInside;
-    ZorToolButton* toolButtonMatchInsideExtrapol;
-    ZorSwitchButton* switchButtonInsideTrim;
-    ZorToleranceFrame* resultFrameMatch;
     QSpacerItem* verticalSpacer;
 
     void setupUi(QWidget* form)
@@ -102,7 +81,6 @@ public:
         cmdDlgPolicy(checkButtonMatchPartly, QSizePolicy::Minimum, QSizePolicy::Expanding);
         formLayout->setWidget(2, QFormLayout::LabelRole, checkButtonMatchPartly);
         horizontalLayout_4 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_4");
-        // A tool button, whatever its name says.
         checkButtonMatchUntrimmed = cmdDlgNamed(new ZorToolButton(form), "checkButtonMatchUntrimmed");
         checkButtonMatchUntrimmed->setIcon(cmdDlgFormIcon(":/icons/commands/Untrim.svg"));
         horizontalLayout_4->addWidget(checkButtonMatchUntrimmed);
@@ -144,9 +122,9 @@ public:
         formLayout->setWidget(5, QFormLayout::FieldRole, comboBoxMatchBlendOptionFix);
 
         // Row 6: the angle.
-        checkButtonMatchAngle = cmdDlgNamed(new ZorCheckButton(form), "checkButtonMatchAngle");
-        cmdDlgPolicy(checkButtonMatchAngle, QSizePolicy::Minimum, QSizePolicy::Expanding);
-        formLayout->setWidget(6, QFormLayout::LabelRole, checkButtonMatchAngle);
+        checkButtonMatchPlaneMatching = cmdDlgNamed(new ZorCheckButton(form), "checkButtonMatchAngle");
+        cmdDlgPolicy(checkButtonMatchPlaneMatching, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        formLayout->setWidget(6, QFormLayout::LabelRole, checkButtonMatchPlaneMatching);
         horizontalLayout_3 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_3");
         spinBoxMatchPlaneMatchingAngle = cmdDlgNamed(new ZorDoubleSpinBox(form), "spinBoxMatchPlaneMatchingAngle");
         cmdDlgPolicy(spinBoxMatchPlaneMatchingAngle, QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -174,32 +152,19 @@ public:
         verticalSpacer = new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
         formLayout->setItem(10, QFormLayout::LabelRole, verticalSpacer);
 
-        retranslateUi(form);
-        QMetaObject::connectSlotsByName(form);
+        finishCmdDlgForm(*this, form);
     }
 
     void retranslateUi(QWidget* form)
     {
         const auto tr = [](const char* text) { return QCoreApplication::translate("CmdDlgMatching", text); };
         form->setWindowTitle(tr("Form"));
-        label_2->setText(tr("Input"));
+        retranslateMatchingOptions("CmdDlgMatching");
         toolButtonMatchRepeat->setToolTip(tr("Repeat selection after Apply"));
         // Icon only: the tool tip says what it does.
         setButtonText(toolButtonMatchRepeat, QString());
-        label_3->setText(tr("Reference"));
         toolButtonMatchControlPoints->setToolTip(tr("Show Control Points"));
-        checkButtonMatchPartly->setText(tr("Partly"));
-        checkButtonMatchUntrimmed->setToolTip(tr("Untrimmed"));
-        toolButtonMatchDynamic->setToolTip(tr("Dynamic Refinement"));
-        toolButtonMatchCombDisplay->setToolTip(tr("Comb Display"));
-        checkButtonMatchEdges->setText(tr("Edges"));
-        toolButtonMatchExactAlignment->setToolTip(tr("Collinear"));
-        checkButtonMatchExact->setText(tr("Exact"));
-        checkButtonMatchBlendOption->setText(tr("Blend"));
-        checkButtonMatchAngle->setText(tr("Angle"));
-        checkButtonMatchInside->setText(tr("Inside"));
         toolButtonMatchInsideExtrapol->setToolTip(tr("Align Edges"));
-        resultFrameMatch->setBoxTitle(tr("Result"));
     }
 };
 
@@ -207,66 +172,22 @@ CmdDlgMatching::CmdDlgMatching(const HevKrUiDlgDescription* description, HevKrUi
                                QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new CmdDlgMatchingForm)
 {
-    // Made inside the content area, not moved there when filled: a move
-    // restyles the whole form again.
-    auto* content = new QWidget(contentArea());
-    content->setObjectName(QString::fromLatin1(metaObject()->className()));
-    m_form->setupUi(content);
-    setContentWidget(content);
-    collectTreeViews(content);
+    setUpContent(*m_form);
 
     CmdDlgMatchingForm& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);
+    const CmdDlgBinder bind(find, this);
     using K = CmdDlgKind;
-    const auto proxyOn = [this, &find](const char16_t* name, K kind, std::initializer_list<QWidget*> widgets) {
-        return new ParUiValueQtProxy(find.value(name, kind, widgets), this);
-    };
-    const auto toggle = [this, &find](const char16_t* name, ZorToolButton* button) {
-        bindToolButtonToggle(find.value(name, K::Bool, {button}), this, button);
-    };
-    const auto check = [this, &find](const char16_t* name, ZorCheckButton* button) {
-        bindCheckButton(find.value(name, K::Bool, {button}), this, button);
-    };
 
-    find.selection(u"MatchSurfaceSelInfo", f.selectionBoxMatchSurfaceSelInfo, this);
-    find.selection(u"MatchReferenceSelInfo", f.selectionBoxMatchReferenceSelInfo, this);
-    toggle(u"MatchRepeatSelection", f.toolButtonMatchRepeat);
-    toggle(u"MatchControlPoints", f.toolButtonMatchControlPoints);
-    toggle(u"MatchToBasicSurface", f.checkButtonMatchUntrimmed);
-    check(u"MatchPartly", f.checkButtonMatchPartly);
-    bindContinuityButtons(proxyOn(u"MatchContinuity", K::Int, {f.continuityButtonsMatch}), f.continuityButtonsMatch);
-    bindDoubleSpinBox(proxyOn(u"MatchPlaneMatchingAngle", K::Double, {f.spinBoxMatchPlaneMatchingAngle}),
-                      f.spinBoxMatchPlaneMatchingAngle);
-    check(u"MatchEdges", f.checkButtonMatchEdges);
-    check(u"MatchExact", f.checkButtonMatchExact);
-    toggle(u"MatchExactAlignment", f.toolButtonMatchExactAlignment);
-    check(u"MatchBlendOption", f.checkButtonMatchBlendOption);
-    // The angle's check button switches the plane matching on.
-    check(u"MatchPlaneMatching", f.checkButtonMatchAngle);
-    toggle(u"MatchCombDisplay", f.toolButtonMatchCombDisplay);
-    toggle(u"DynamicMatching", f.toolButtonMatchDynamic);
-    check(u"MatchInside", f.checkButtonMatchInside);
+    f.bindMatchingOptions(bind);
+    bind.toggle(u"MatchRepeatSelection", f.toolButtonMatchRepeat);
+    bind.toggle(u"MatchControlPoints", f.toolButtonMatchControlPoints);
     // An integer shown by a checkable button: checked at 1, 0 when unchecked.
     // Made checkable after the binding with the values it has anyway, so the
     // button takes on the value the binding pushed.
-    bindToolButtonValue(proxyOn(u"MatchInsideExtrapol", K::Int, {f.toolButtonMatchInsideExtrapol}),
+    bindToolButtonValue(bind.proxy(u"MatchInsideExtrapol", K::Int, {f.toolButtonMatchInsideExtrapol}),
                         f.toolButtonMatchInsideExtrapol);
     f.toolButtonMatchInsideExtrapol->setToggleValues(1, 0);
-    // Only the first action has an icon; the others keep the one shown.
-    f.switchButtonInsideTrim->addSwitchAction(QIcon(QStringLiteral(":/icons/commands/Trim.svg")), tr("Trim Off"), 0);
-    f.switchButtonInsideTrim->addSwitchAction(QIcon(), tr("Trim"), 1);
-    f.switchButtonInsideTrim->addSwitchAction(QIcon(), tr("Face"), 2);
-    bindSwitchButton(proxyOn(u"MatchInsideTrim", K::Int, {f.switchButtonInsideTrim}), f.switchButtonInsideTrim);
-    find.direction(u"Direction", f.selectionBoxInside, this, true);
-    // The item order is not the value order.
-    addCmdDlgComboItems(*metaObject(), f.comboBoxMatchExactLength,
-                        {{4, "Edge 1"}, {5, "Edge 2"}, {1, "Mean"}, {0, "(Both)"}, {6, "(All)"}});
-    bindComboBoxInt(find.value(u"MatchExactLength", K::Int, {f.comboBoxMatchExactLength}), this,
-                    f.comboBoxMatchExactLength);
-    addCmdDlgComboItems(*metaObject(), f.comboBoxMatchBlendOptionFix,
-                        {{1, "G0"}, {2, "G1"}, {3, "G2"}, {4, "G3"}, {0, "All"}});
-    bindComboBoxInt(find.value(u"MatchBlendOptionFix", K::Int, {f.comboBoxMatchBlendOptionFix}), this,
-                    f.comboBoxMatchBlendOptionFix);
     for (const char16_t* name : {u"MatchResultDeviation", u"MatchResultNormalDeviation",
                                  u"MatchResultCurvatureDeviation", u"MatchResultG3Deviation"}) {
         ZorLabel* label = f.resultFrameMatch->addLabel();

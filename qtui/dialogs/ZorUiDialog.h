@@ -110,6 +110,21 @@ protected:
     void leaveEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
+    // The dialog's content: a widget named after the dialog's class, laid
+    // out by the form and set, its tree views remembered. It is made inside
+    // the content area, not moved there when filled: a move restyles the
+    // whole form again.
+    template <class Form>
+    QWidget* setUpContent(Form& form)
+    {
+        auto* content = new QWidget(contentArea());
+        content->setObjectName(QString::fromLatin1(metaObject()->className()));
+        form.setupUi(content);
+        setContentWidget(content);
+        collectTreeViews(content);
+        return content;
+    }
+
 protected slots:
     void genScreenshotsSlot() { genScreenshots(); }
 

@@ -289,18 +289,12 @@ TEST_F(ModelingApplicationTest, AnUntrimmedFaceBecomesThePlainFaceOfTheEditedNet
 TEST_F(ModelingApplicationTest, ATrimmedFaceKeepsItsTrimsAndItsAreaFollowsTheNewSurface) {
     // A bicubic face with a round hole and a cut corner.
     auto patch = AppPatch(5, 5);
-    OrvaneTestBreps::Loop outer;
-    outer.outer = true;
-    outer.trims = {OrvaneTestBreps::Line2d(0.0, 0.0, 1.0, 0.0), OrvaneTestBreps::Line2d(1.0, 0.0, 1.0, 0.6),
-                   OrvaneTestBreps::Line2d(1.0, 0.6, 0.6, 1.0), OrvaneTestBreps::Line2d(0.6, 1.0, 0.0, 1.0),
-                   OrvaneTestBreps::Line2d(0.0, 1.0, 0.0, 0.0)};
     OrvaneTestBreps::Loop hole;
     hole.outer = false;
     hole.trims = {OrvaneTestBreps::Circle2d(0.4, 0.4, 0.2, true)};
-    const std::vector<OrvaneTestBreps::Loop> loops = {outer, hole};
-    OrvaneTestBreps::Description description;
-    description.name = "trimmed";
-    description.faces.push_back({modeling_test::Describe(*patch), loops});
+    const std::vector<OrvaneTestBreps::Loop> loops = {
+        modeling_test::PolygonLoop({{0.0, 0.0}, {1.0, 0.0}, {1.0, 0.6}, {0.6, 1.0}, {0.0, 1.0}}), hole};
+    const OrvaneTestBreps::Description description = modeling_test::TrimmedFace(*patch, loops);
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(description);
     CRhinoObject* object = Doc()->AddBrepObject(*twins.brep);
     ASSERT_NE(object, nullptr);

@@ -342,14 +342,8 @@ struct TrimCase {
 TEST_F(ModelingSplitSmoothTest, ATrimmedSlotIsCutByTheTrimOperator) {
     const TrimCase cases[] = {{25, 0.3, true, 2}, {26, 0.3, true, 1}, {25, 0.8, false, 1}};
     const HevKrRefPtr<KrxNurbsDiPar> patch = Wavy(5);
-    OrvaneTestBreps::Loop outer;
-    outer.outer = true;
-    outer.trims = {OrvaneTestBreps::Line2d(0.0, 0.0, 0.6, 0.0), OrvaneTestBreps::Line2d(0.6, 0.0, 0.6, 0.7),
-                   OrvaneTestBreps::Line2d(0.6, 0.7, 0.4, 1.0), OrvaneTestBreps::Line2d(0.4, 1.0, 0.0, 1.0),
-                   OrvaneTestBreps::Line2d(0.0, 1.0, 0.0, 0.0)};
-    OrvaneTestBreps::Description description;
-    description.name = "trimmed";
-    description.faces.push_back({modeling_test::Describe(*patch), {outer}});
+    const OrvaneTestBreps::Loop outer = modeling_test::PolygonLoop({{0.0, 0.0}, {0.6, 0.0}, {0.6, 0.7}, {0.4, 1.0}, {0.0, 1.0}});
+    const OrvaneTestBreps::Description description = modeling_test::TrimmedFace(*patch, {outer});
     for (const TrimCase& c : cases) {
         SCOPED_TRACE(c.code * 10 + c.cutU);
         Datums()->RemoveAllBRepAccesses();
@@ -522,14 +516,8 @@ TEST_F(ModelingSplitSmoothTest, ASingleToolRunsAtOnceAndIsConsumed) {
 // trim.
 TEST_F(ModelingSplitSmoothTest, UntrimGivesTheWholeSurfaceAndConversionKeepsTheTrim) {
     const HevKrRefPtr<KrxNurbsDiPar> patch = Gentle(6);
-    OrvaneTestBreps::Loop outer;
-    outer.outer = true;
-    outer.trims = {OrvaneTestBreps::Line2d(0.0, 0.0, 1.0, 0.0), OrvaneTestBreps::Line2d(1.0, 0.0, 1.0, 0.6),
-                   OrvaneTestBreps::Line2d(1.0, 0.6, 0.6, 1.0), OrvaneTestBreps::Line2d(0.6, 1.0, 0.0, 1.0),
-                   OrvaneTestBreps::Line2d(0.0, 1.0, 0.0, 0.0)};
-    OrvaneTestBreps::Description description;
-    description.name = "trimmed";
-    description.faces.push_back({modeling_test::Describe(*patch), {outer}});
+    const OrvaneTestBreps::Loop outer = modeling_test::PolygonLoop({{0.0, 0.0}, {1.0, 0.0}, {1.0, 0.6}, {0.6, 1.0}, {0.0, 1.0}});
+    const OrvaneTestBreps::Description description = modeling_test::TrimmedFace(*patch, {outer});
     const double whole = SurfaceArea(patch);
     for (const char16_t* action : {u"UntrimTool", u"ConvertTool"}) {
         SCOPED_TRACE(std::string(HevKrString(W(action)).GetData()));

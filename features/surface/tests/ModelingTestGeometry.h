@@ -1,8 +1,10 @@
 // Small geometric helpers the control-point modelling operator's tests
 // share: Bernstein weights, a kernel surface described for the test B-reps'
-// OpenCASCADE twins, and the one face of a body.
+// OpenCASCADE twins (alone or as a trimmed face), and the one face of a
+// body.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -47,6 +49,27 @@ inline OrvaneTestBreps::Surface Describe(const KrxNurbsDiPar& s) {
         }
     }
     return d;
+}
+
+// The outer loop of straight trims through the corners (surface
+// parameters) in their order, closed back to the first.
+inline OrvaneTestBreps::Loop PolygonLoop(const std::vector<std::array<double, 2>>& corners) {
+    OrvaneTestBreps::Loop loop;
+    loop.outer = true;
+    for (size_t k = 0; k < corners.size(); ++k) {
+        const std::array<double, 2>& a = corners[k];
+        const std::array<double, 2>& b = corners[(k + 1) % corners.size()];
+        loop.trims.push_back(OrvaneTestBreps::Line2d(a[0], a[1], b[0], b[1]));
+    }
+    return loop;
+}
+
+// A B-rep of one face, "trimmed": the surface bounded by the loops.
+inline OrvaneTestBreps::Description TrimmedFace(const KrxNurbsDiPar& s, const std::vector<OrvaneTestBreps::Loop>& loops) {
+    OrvaneTestBreps::Description description;
+    description.name = "trimmed";
+    description.faces.push_back({Describe(s), loops});
+    return description;
 }
 
 // The body's face when it has exactly one; empty otherwise.

@@ -14,6 +14,7 @@
 #include "interaction/commands/HevKrUIDialogModel.h"
 #include "interaction/controllers/RynUIBlendCrvCtrl.h"
 #include "interaction/controllers/tests/ControllerDialogTestSupport.h"
+#include "interaction/controllers/tests/ControllerTestSupport.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
@@ -93,21 +94,6 @@ protected:
     HevKrRefPtr<RynUIBlendCrvCtrl> m_control;
 };
 
-// Modifier keys held for a scope.
-class HeldKeys {
-public:
-    HeldKeys(bool shift, bool ctrl) {
-        zh::SetKeyDown(0x10, shift);
-        zh::SetKeyDown(0x11, ctrl);
-    }
-    ~HeldKeys() {
-        zh::SetKeyDown(0x10, false);
-        zh::SetKeyDown(0x11, false);
-    }
-    HeldKeys(const HeldKeys&) = delete;
-    HeldKeys& operator=(const HeldKeys&) = delete;
-};
-
 }  // namespace
 
 TEST_F(BlendCrvControllerTest, TheGroupHoldsEveryNameTheReactionsUseAndTheOperatorHasThem) {
@@ -157,7 +143,7 @@ TEST_F(BlendCrvControllerTest, TheModifierKeysCoupleTheFactorsOfTheTwoEnds) {
         // The snapshot the coupling shifts from: the values as last changed.
         ChangeDouble(c.partner, 2.0);
         ChangeDouble(c.changed, 1.0);
-        HeldKeys keys(c.shift, c.ctrl);
+        controller_test::HeldKeys keys(c.shift, c.ctrl);
         ChangeDouble(c.changed, 1.5);
         EXPECT_NEAR(Double(c.partner), c.expected, 1e-12);
     }

@@ -16,6 +16,7 @@
 #include "interaction/commands/HevKrUiDlgHeadless.h"
 #include "interaction/controllers/RynUIFlangeCtrl.h"
 #include "interaction/controllers/tests/ControllerDialogTestSupport.h"
+#include "interaction/controllers/tests/ControllerTestSupport.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrSelectionRequest.h"
@@ -52,21 +53,6 @@ public:
         RynUIFlangeCtrl::MarkUndoStep(key);
     }
     int undoSteps = 0;
-};
-
-// Modifier keys held for a scope.
-class FlangeHeldKeys {
-public:
-    FlangeHeldKeys(bool shift, bool ctrl) {
-        zh::SetKeyDown(0x10, shift);
-        zh::SetKeyDown(0x11, ctrl);
-    }
-    ~FlangeHeldKeys() {
-        zh::SetKeyDown(0x10, false);
-        zh::SetKeyDown(0x11, false);
-    }
-    FlangeHeldKeys(const FlangeHeldKeys&) = delete;
-    FlangeHeldKeys& operator=(const FlangeHeldKeys&) = delete;
 };
 
 class FlangeControllerTest : public StandInDocumentTest {
@@ -501,7 +487,7 @@ TEST_F(FlangeControllerTest, TheLengthLawFollowsTheModifierKeys) {
     m_control->RememberLengthsAndAngles(1);
     EXPECT_EQ(m_control->GetLengthList(), (std::vector<double>{10.0, 12.0, 14.0, 16.0}));
     {
-        FlangeHeldKeys keys(true, false);
+        controller_test::HeldKeys keys(true, false);
         ChangeDouble(u"Length1", 15.0);
     }
     EXPECT_DOUBLE_EQ(Double(u"Length2"), 21.0);
@@ -514,7 +500,7 @@ TEST_F(FlangeControllerTest, TheLengthLawFollowsTheModifierKeys) {
     ChangeBool(u"VariableLength", false);
     EXPECT_DOUBLE_EQ(Double(u"Length2"), 15.0) << "switching the law off spreads the start";
     {
-        FlangeHeldKeys keys(false, true);
+        controller_test::HeldKeys keys(false, true);
         ChangeDouble(u"Length2", 40.0);
     }
     EXPECT_TRUE(Bool(u"VariableLength"));
@@ -531,7 +517,7 @@ TEST_F(FlangeControllerTest, ACtrlAngleDragSetsTheLawAndIsOneUndoStep) {
     ASSERT_TRUE(angle);
     const int before = m_control->undoSteps;
     {
-        FlangeHeldKeys keys(false, true);
+        controller_test::HeldKeys keys(false, true);
         for (int step = 0; step < 3; ++step) {
             Tool(1)->SetDouble(HevKrWString(u"FlangeToolAngle"), 0.1 * (step + 1));
             Post(angle.Get(), step == 2 ? 3 : 1);
@@ -822,7 +808,7 @@ TEST_F(FlangeControllerTest, AToolLengthMovesOrSetsTheLawWithTheModifierKeys) {
         HevKrRefPtr<HevKrParBase> length = Tool(0)->FindParameter(HevKrWString(u"FlangeToolLength"));
         ASSERT_TRUE(length);
         {
-            FlangeHeldKeys keys(c.shift, c.ctrl);
+            controller_test::HeldKeys keys(c.shift, c.ctrl);
             Post(length.Get());
         }
         EXPECT_DOUBLE_EQ(Double(u"Length1"), c.start);

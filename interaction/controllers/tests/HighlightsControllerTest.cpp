@@ -19,6 +19,7 @@
 #include "interaction/commands/tests/DialogTestSupport.h"
 #include "interaction/controllers/RynUIHighlightsCtrl.h"
 #include "interaction/controllers/tests/ControllerDialogTestSupport.h"
+#include "interaction/controllers/tests/ControllerTestSupport.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/HevKrTmpDataElement.h"
 #include "framework/HevKrErrorMessage.h"
@@ -417,27 +418,6 @@ void HighlightsControllerRename(CRhinoDoc& doc, const CRhinoObject* object, cons
     ASSERT_TRUE(doc.ModifyObjectAttributes(CRhinoObjRef(object), attributes, false));
 }
 
-// The messages of at least kind 3 the user is shown or that wait to be
-// shown.
-class HighlightsControllerMessages : public HevKrEventSubscriber {
-public:
-    void On(HevKrErrorMessageEvent& event, HevKrEventSender&, int) {
-        for (const auto& m : event.GetMessages()) {
-            shown.push_back(m);
-        }
-    }
-    std::vector<HevKrRefPtr<HevKrErrorMessage>> All() const {
-        std::vector<HevKrRefPtr<HevKrErrorMessage>> all = shown;
-        HevKrErrorMsgHandler::Instance()->CollectMessages(3, all);
-        return all;
-    }
-    void Clear() {
-        shown.clear();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-    }
-    std::vector<HevKrRefPtr<HevKrErrorMessage>> shown;
-};
-
 std::vector<const CRhinoObject*> HighlightsControllerObjectsOf(HevKrFeatureInput* input) {
     std::vector<const CRhinoObject*> objects;
     for (const HevKrRefPtr<HevKrFeatureInfo>& info : input->GetFeatureInfos(false, false)) {
@@ -474,8 +454,8 @@ TEST_F(HighlightsControllerTest, ItsOwnResultPickedIntoInputIsRemovedAndNamed) {
     ASSERT_NE(input, nullptr);
     ASSERT_NE(surface, nullptr);
 
-    auto messages = HevKrMakeRef<HighlightsControllerMessages>();
-    messages->Subscribe(HevKrErrorMsgHandler::Instance().Get(), HevKrErrorMessageEvent(), &HighlightsControllerMessages::On, 0);
+    auto messages = HevKrMakeRef<controller_test::ShownMessages>();
+    messages->Subscribe(HevKrErrorMsgHandler::Instance().Get(), HevKrErrorMessageEvent(), &controller_test::ShownMessages::On, 0);
     // Without the result among them, a pick stays whole and nothing is said.
     messages->Clear();
     input->SetFeatureInfos({HevKrFeatureInfo::FromObject(floor), HevKrFeatureInfo::FromObject(post)});

@@ -21,6 +21,7 @@
 #include "interaction/commands/tests/DialogTestSupport.h"
 #include "interaction/controllers/RynUIModelingCmdCtrl.h"
 #include "interaction/controllers/tests/ControllerDialogTestSupport.h"
+#include "interaction/controllers/tests/ControllerTestSupport.h"
 #include "interaction/tools/HevKrUIFacades.h"
 #include "kernel/primitives/Krx2D.h"
 #include "kernel/primitives/Krx3DLine.h"
@@ -67,36 +68,6 @@ public:
         RynUIModelingCmdCtrl::MarkUndoStep(key);
     }
     std::vector<std::string> steps;
-};
-
-// Queued and shown messages of at least kind 3.
-class ModCtlMessages : public HevKrEventSubscriber {
-public:
-    void On(HevKrErrorMessageEvent& event, HevKrEventSender&, int) {
-        for (const auto& m : event.GetMessages()) {
-            shown.push_back(m);
-        }
-    }
-    std::vector<HevKrRefPtr<HevKrErrorMessage>> All() const {
-        std::vector<HevKrRefPtr<HevKrErrorMessage>> all = shown;
-        HevKrErrorMsgHandler::Instance()->CollectMessages(3, all);
-        return all;
-    }
-    std::vector<HevKrRefPtr<HevKrErrorMessage>> shown;
-};
-
-class ModCtlHeldKeys {
-public:
-    ModCtlHeldKeys(bool shift, bool ctrl) {
-        zh::SetKeyDown(0x10, shift);
-        zh::SetKeyDown(0x11, ctrl);
-    }
-    ~ModCtlHeldKeys() {
-        zh::SetKeyDown(0x10, false);
-        zh::SetKeyDown(0x11, false);
-    }
-    ModCtlHeldKeys(const ModCtlHeldKeys&) = delete;
-    ModCtlHeldKeys& operator=(const ModCtlHeldKeys&) = delete;
 };
 
 // An nu x nv net over [x0, x0 + 3] x [y0, y0 + 3] with a bump in z.
@@ -339,8 +310,8 @@ TEST_F(ModelingCmdControllerTest, AWindowMarksThePointsInsideOrTheRowsItCrosses)
 // however many of them were picked.
 TEST_F(ModelingCmdControllerTest, RefusedDatumsPostFeatureSelectedOnceAndLeaveTheInput) {
     Make();
-    auto messages = HevKrMakeRef<ModCtlMessages>();
-    messages->Subscribe(HevKrErrorMsgHandler::Instance().Get(), HevKrErrorMessageEvent(), &ModCtlMessages::On, 0);
+    auto messages = HevKrMakeRef<controller_test::ShownMessages>();
+    messages->Subscribe(HevKrErrorMsgHandler::Instance().Get(), HevKrErrorMessageEvent(), &controller_test::ShownMessages::On, 0);
     CRhinoObject* plane = AddPlaneSurface(TiltedPlane());
     CRhinoObject* box1 = AddBox();
     CRhinoObject* box2 = AddBox();
@@ -396,7 +367,7 @@ TEST_F(ModelingCmdControllerTest, ANetDragAsksForItsActionAsOneStep) {
         Group()->SetInt(ModCtlW(u"OperatorType"), 0);
         m_control->steps.clear();
         {
-            ModCtlHeldKeys keys(c.shift, c.ctrl);
+            controller_test::HeldKeys keys(c.shift, c.ctrl);
             Post(net, c.dragState);
         }
         EXPECT_EQ(Int(u"OperatorType"), c.type);
@@ -572,7 +543,7 @@ TEST_F(ModelingCmdControllerTest, TheTransformationPlaneDragWithShiftSnapsInstea
     };
     Group()->SetInt(ModCtlW(u"OperatorType"), 0);
     {
-        ModCtlHeldKeys shift(true, false);
+        controller_test::HeldKeys shift(true, false);
         moveTo(Krx3DPoint(1.1, 2.2, 5.0));
         Post(tool, 1);
         moveTo(Krx3DPoint(1.2, 1.9, 5.0));
@@ -605,7 +576,7 @@ TEST_F(ModelingCmdControllerTest, TheTransformationPlaneDragWithShiftSnapsInstea
     // With Ctrl held the plane tool is left alone.
     m_control->steps.clear();
     {
-        ModCtlHeldKeys ctrl(false, true);
+        controller_test::HeldKeys ctrl(false, true);
         Post(tool, 2);
     }
     EXPECT_TRUE(m_control->steps.empty());

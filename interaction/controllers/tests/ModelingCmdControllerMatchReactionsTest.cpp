@@ -25,6 +25,7 @@
 #include "interaction/commands/HevKrUIDialogModel.h"
 #include "interaction/controllers/RynUIModelingCmdCtrl.h"
 #include "interaction/controllers/tests/ControllerDialogTestSupport.h"
+#include "interaction/controllers/tests/ControllerTestSupport.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/HevKrCPlanesManager.h"
@@ -47,57 +48,7 @@
 
 namespace {
 
-
-
 HevKrWString MrtW(const char16_t* text) { return HevKrWString(text); }
-
-std::filesystem::path MrtMessages() {
-    const char* data = std::getenv("ORVANE_TEST_DATA");
-    const std::filesystem::path tests =
-        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::path(__FILE__).parent_path();
-    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles" / "english";
-}
-
-class MrtHeldKeys {
-public:
-    MrtHeldKeys(bool shift, bool ctrl) {
-        zh::SetKeyDown(0x10, shift);
-        zh::SetKeyDown(0x11, ctrl);
-    }
-    ~MrtHeldKeys() {
-        zh::SetKeyDown(0x10, false);
-        zh::SetKeyDown(0x11, false);
-    }
-    MrtHeldKeys(const MrtHeldKeys&) = delete;
-    MrtHeldKeys& operator=(const MrtHeldKeys&) = delete;
-};
-
-// Messages shown, and those still queued, of at least kind 3.
-class MrtShownMessages : public HevKrEventSubscriber {
-public:
-    void On(HevKrErrorMessageEvent& event, HevKrEventSender&, int) {
-        for (const auto& m : event.GetMessages()) {
-            shown.push_back(m);
-        }
-    }
-    std::vector<HevKrRefPtr<HevKrErrorMessage>> All() const {
-        std::vector<HevKrRefPtr<HevKrErrorMessage>> all = shown;
-        HevKrErrorMsgHandler::Instance()->CollectMessages(3, all);
-        return all;
-    }
-    std::vector<HevKrRefPtr<HevKrErrorMessage>> shown;
-};
-
-// The controller with a record of the undo steps it marks.
-class MrtCtrl : public RynUIModelingCmdCtrl {
-public:
-    using RynUIModelingCmdCtrl::RynUIModelingCmdCtrl;
-    void MarkUndoStep(const char* key) override {
-        ++steps;
-        RynUIModelingCmdCtrl::MarkUndoStep(key);
-    }
-    int steps = 0;
-};
 
 // The net of the surface with its V-start side turned onto the side given
 // (0 U start, 1 V start, 2 V end, 3 U end): the geometry stays, only the
@@ -139,14 +90,14 @@ protected:
         zh::ResetInputState();
         HevKrTopFactory::ReleaseInstance();
         m_nlsBefore = GetNlsFolder();
-        SetNlsFolder(MrtMessages());
+        SetNlsFolder(controller_test::EnglishMessages());
         m_op = HevKrMakeRef<RynModelingCmdOperator>();
         m_op->CreateParameterList(m_list);
         ASSERT_TRUE(m_list);
         m_op->SetParameterList(m_list);
         m_op->CheckConfigVersion();
         m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorMatching"), HevKrWString(u"Matching"), false);
-        m_control = HevKrMakeRef<MrtCtrl>(m_list.Get(), RynUIModelingCmdCtrl::kMatchingMode);
+        m_control = HevKrMakeRef<controller_test::CountingModelingCtrl>(m_list.Get(), RynUIModelingCmdCtrl::kMatchingMode);
         m_control->SetMessageGroup(HevKrString("ZorModelingCmdDlgWnd"));
         controller_dialog_test::Assemble(*m_dialog, *m_control, m_op.Get());
         controller_dialog_test::PostSetUp(Group());
@@ -230,13 +181,7 @@ protected:
         Post(input);
     }
     CRhinoObject* AddSurface(const HevKrRefPtr<KrxNurbsDiPar>& surface) {
-        ON_Brep brep;
-        GeometryRef<ON_NurbsSurface> host = DiParToONNurbsSurface(surface.Get());
-        if (host.object == nullptr) {
-            return nullptr;
-        }
-        brep.NewFace(*host.object);
-        return Doc()->AddBrepObject(brep);
+        return controller_test::AddSurfaceObject(*Doc(), surface);
     }
     static int Serial(const HevKrFeatureInput* input) {
         if (input == nullptr || input->GetBRepAccessCount() == 0 || input->GetBRepAccess(0)->GetFeatureInfo() == nullptr) {
@@ -283,7 +228,7 @@ protected:
     HevKrRefPtr<RynModelingCmdOperator> m_op;
     HevKrRefPtr<HevKrParList> m_list;
     HevKrRefPtr<HevKrUIDialogModel> m_dialog;
-    HevKrRefPtr<MrtCtrl> m_control;
+    HevKrRefPtr<controller_test::CountingModelingCtrl> m_control;
 };
 
 }  // namespace
@@ -381,7 +326,7 @@ TEST_F(ModelingCmdMatchReactionsTest, TwoCurvesInOnePickSplitIntoSurfaceAndRefer
         CRhinoObject* first = AddLine(a0, a1);
         CRhinoObject* second = AddLine(b0, b1);
         {
-            MrtHeldKeys keys(false, c.ctrl);
+            controller_test::HeldKeys keys(false, c.ctrl);
             Pick(Surface(), {{first, Krx3DPoint(3, 0, 0)}, {second, Krx3DPoint(15, 2.5, 0)}});
         }
         ASSERT_EQ(Surface()->GetBRepAccessCount(), 1);
@@ -515,7 +460,7 @@ TEST_F(ModelingCmdMatchReactionsTest, TheMatchingActionStepsTheContinuityOrMatch
         Group()->SetInt(MrtW(u"OperatorType"), 2);
         m_control->steps = 0;
         {
-            MrtHeldKeys keys(c.shift, c.ctrl);
+            controller_test::HeldKeys keys(c.shift, c.ctrl);
             ChangeInSet(0, u"MatchingAction", 1);
         }
         EXPECT_EQ(SetInt(0, u"MatchContinuity"), c.after);
@@ -628,7 +573,7 @@ TEST_F(ModelingCmdMatchReactionsTest, TheDynamicFactorsAreCoupledByModeAndCtrl) 
         const char16_t* changed = c.first ? u"DynamicMatchingFactor1" : u"DynamicMatchingFactor2";
         const char16_t* other = c.first ? u"DynamicMatchingFactor2" : u"DynamicMatchingFactor1";
         {
-            MrtHeldKeys keys(false, c.ctrl);
+            controller_test::HeldKeys keys(false, c.ctrl);
             Group()->SetDouble(MrtW(changed), 0.4);
             Post(Find(changed));
         }
@@ -847,8 +792,8 @@ TEST_F(ModelingCmdMatchReactionsTest, EmptyOrRepeatedSetNamesAreReplaced) {
 // the reference is asked for next.
 TEST_F(ModelingCmdMatchReactionsTest, AnObjectOfSeveralFacesIsRefusedAsTheSurface) {
     HevKrErrorMsgHandler::Instance()->ClearMessages();
-    auto messages = HevKrMakeRef<MrtShownMessages>();
-    messages->Subscribe(HevKrErrorMsgHandler::Instance().Get(), HevKrErrorMessageEvent(), &MrtShownMessages::On, 0);
+    auto messages = HevKrMakeRef<controller_test::ShownMessages>();
+    messages->Subscribe(HevKrErrorMsgHandler::Instance().Get(), HevKrErrorMessageEvent(), &controller_test::ShownMessages::On, 0);
     CRhinoObject* box = AddBox();
     Pick(Surface(), {{box, Krx3DPoint(0, 0, 0)}});
     EXPECT_EQ(Surface()->GetBRepAccessCount(), 0);

@@ -16,6 +16,7 @@
 #include "features/surface/RynModelingCmdOperator.h"
 #include "framework/HevKrParUIValue.h"
 #include "interaction/controllers/RynUIModelingCmdCtrl.h"
+#include "interaction/controllers/tests/ControllerTestSupport.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/HevKrFeatureInfo.h"
@@ -41,16 +42,6 @@ std::string MatchSetsNarrow(const HevKrWString& text) {
 }
 
 HevKrWString MatchSetsText(const char16_t* text) { return HevKrWString(text); }
-
-// The repository's English messages. The test runner names this folder's
-// data; __FILE__ may be relative to the build folder (compiler caches
-// rewrite it), so it is only the fallback.
-std::filesystem::path MatchSetsMessages() {
-    const char* data = std::getenv("ORVANE_TEST_DATA");
-    const std::filesystem::path tests =
-        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::path(__FILE__).parent_path();
-    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles" / "english";
-}
 
 // A flat bilinear patch over [x0, x1] x [y0, y1] at height z.
 HevKrRefPtr<KrxNurbsDiPar> MatchSetsPatch(double x0, double x1, double y0, double y1, double z = 0.0) {
@@ -79,7 +70,7 @@ protected:
         if (!m_nlsBefore) {
             m_nlsBefore = GetNlsFolder();
         }
-        SetNlsFolder(MatchSetsMessages());
+        SetNlsFolder(controller_test::EnglishMessages());
         m_op = HevKrMakeRef<RynModelingCmdOperator>();
         m_op->CreateParameterList(m_list);
         ASSERT_TRUE(m_list);

@@ -19,6 +19,7 @@
 #include "interaction/commands/HevKrUIDialogModel.h"
 #include "interaction/controllers/RynUIModelingCmdCtrl.h"
 #include "interaction/controllers/tests/ControllerDialogTestSupport.h"
+#include "interaction/controllers/tests/ControllerTestSupport.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/Krx3x3Matrix.h"
@@ -100,13 +101,7 @@ protected:
         zh::ResetInputState();
     }
     CRhinoObject* AddSurface(const HevKrRefPtr<KrxNurbsDiPar>& surface) {
-        ON_Brep brep;
-        GeometryRef<ON_NurbsSurface> host = DiParToONNurbsSurface(surface.Get());
-        if (host.object == nullptr) {
-            return nullptr;
-        }
-        brep.NewFace(*host.object);
-        return Doc()->AddBrepObject(brep);
+        return controller_test::AddSurfaceObject(*Doc(), surface);
     }
     static void Select(HevKrParList* list, const char16_t* name, const CRhinoObject* object) {
         HevKrRefPtr<HevKrParBase> found;

@@ -17,6 +17,7 @@
 #include "interaction/commands/HevKrUIDialogModel.h"
 #include "interaction/controllers/RynUIModelingCmdCtrl.h"
 #include "interaction/controllers/tests/ControllerDialogTestSupport.h"
+#include "interaction/controllers/tests/ControllerTestSupport.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/Krx3x3Matrix.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -53,15 +54,7 @@ HevKrRefPtr<KrxNurbsDiPar> ModToolsPatch() {
 
 class ModelingCmdToolsTest : public StandInDocumentTest {
 protected:
-    class Recording : public RynUIModelingCmdCtrl {
-    public:
-        using RynUIModelingCmdCtrl::RynUIModelingCmdCtrl;
-        void MarkUndoStep(const char* key) override {
-            ++steps;
-            RynUIModelingCmdCtrl::MarkUndoStep(key);
-        }
-        int steps = 0;
-    };
+    using Recording = controller_test::CountingModelingCtrl;
 
     void SetUp() override {
         StandInDocumentTest::SetUp();

@@ -97,15 +97,40 @@ public:
     HevKrRefPtr<HevKrUI3DMeshTool> tool;
 };
 
+// What FindJoin reports of two knots: whether they join, the edges that
+// meet, and how b lies along a's edge.
+struct FoundJoin {
+    bool found = false;
+    int edgeA = -1;
+    int edgeB = -1;
+    bool reversed = false;
+    bool transposed = false;
+    bool reverseColumns = false;
+    bool reverseRows = false;
+};
+
+inline FoundJoin FindJoinOf(HevKrUI3DMeshTreeKnot* a, HevKrUI3DMeshTreeKnot* b) {
+    FoundJoin j;
+    j.found = HevKrUI3DMeshTreeKnot::FindJoin(a, b, j.edgeA, j.edgeB, j.reversed, j.transposed, j.reverseColumns,
+                                              j.reverseRows);
+    return j;
+}
+
+// The inner knot over a and b laid as found.
+inline HevKrRefPtr<HevKrUI3DMeshTreeKnot> JoinAs(HevKrUI3DMeshTreeKnot* a, HevKrUI3DMeshTreeKnot* b,
+                                                 const FoundJoin& j) {
+    return HevKrMakeRef<HevKrUI3DMeshTreeKnot>(a, b, j.edgeA, j.edgeB, j.reversed, j.transposed, j.reverseColumns,
+                                               j.reverseRows);
+}
+
 // An inner knot over a and b as FindJoin reports them; null when they do not
 // join.
 inline HevKrRefPtr<HevKrUI3DMeshTreeKnot> Join(HevKrUI3DMeshTreeKnot* a, HevKrUI3DMeshTreeKnot* b) {
-    int ea = -1, eb = -1;
-    bool rev = false, tr = false, rc = false, rr = false;
-    if (!HevKrUI3DMeshTreeKnot::FindJoin(a, b, ea, eb, rev, tr, rc, rr)) {
+    const FoundJoin j = FindJoinOf(a, b);
+    if (!j.found) {
         return {};
     }
-    return HevKrMakeRef<HevKrUI3DMeshTreeKnot>(a, b, ea, eb, rev, tr, rc, rr);
+    return JoinAs(a, b, j);
 }
 
 // An unbound tool as the array makes for a joined net.

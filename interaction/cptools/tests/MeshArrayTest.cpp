@@ -522,6 +522,21 @@ NetSpec RowPatch(double y0, double bulge) {
     });
 }
 
+// A row patch beyond another one: its first row is the other's last moved
+// by the offset, so that without one the two share that boundary point for
+// point.
+NetSpec RowPatchAfter(const NetSpec& before, double y0, double bulge,
+                      const Krx3DVector& offset = Krx3DVector(0, 0, 0)) {
+    NetSpec patch = RowPatch(y0, bulge);
+    for (int j = 0; j < 4; ++j) {
+        for (int x = 0; x < 3; ++x) {
+            patch.points[3 * static_cast<size_t>(j) + x] =
+                before.points[3 * static_cast<size_t>(12 + j) + x] + offset[x];
+        }
+    }
+    return patch;
+}
+
 // The net a tool shows, row after row.
 std::vector<Krx3DPoint> NetOf(HevKrUI3DMeshTool* tool) {
     std::vector<Krx3DPoint> points;
@@ -588,13 +603,8 @@ protected:
 
 TEST_F(MeshArrayJoin, TwoNetsSharingARowJoinIntoOneNetWithTheOnlyShownTool) {
     const NetSpec a = RowPatch(0.0, 2.0);
-    NetSpec b = RowPatch(30.0, -1.5);
     // B's first row is A's last, point for point.
-    for (int j = 0; j < 4; ++j) {
-        for (int c = 0; c < 3; ++c) {
-            b.points[3 * static_cast<size_t>(j) + c] = a.points[3 * static_cast<size_t>(12 + j) + c];
-        }
-    }
+    const NetSpec b = RowPatchAfter(a, 30.0, -1.5);
     BuildNets({a, b});
     ASSERT_EQ(array->GetKnotCount(), 3);
     EXPECT_TRUE(array->IsJoined());
@@ -653,12 +663,7 @@ TEST_F(MeshArrayJoin, TwoNetsSharingARowJoinIntoOneNetWithTheOnlyShownTool) {
 // parameters; the shared boundary stays one curve.
 TEST_F(MeshArrayJoin, ADragOnTheJoinedNetMovesBothPatchesAsOne) {
     const NetSpec a = RowPatch(0.0, 2.0);
-    NetSpec b = RowPatch(30.0, -1.5);
-    for (int j = 0; j < 4; ++j) {
-        for (int c = 0; c < 3; ++c) {
-            b.points[3 * static_cast<size_t>(j) + c] = a.points[3 * static_cast<size_t>(12 + j) + c];
-        }
-    }
+    const NetSpec b = RowPatchAfter(a, 30.0, -1.5);
     BuildNets({a, b});
     HevKrUI3DMeshTool* joined = array->GetJoinedTool(0);
     ASSERT_NE(joined, nullptr);
@@ -748,14 +753,8 @@ TEST_F(MeshArrayJoin, ADragOnTheJoinedNetMovesBothPatchesAsOne) {
 
 TEST_F(MeshArrayJoin, ThreeSurfacesInARowJoinInTwoPassesIntoKnotFour) {
     NetSpec a = RowPatch(0.0, 2.0);
-    NetSpec b = RowPatch(30.0, -1.5);
-    NetSpec c = RowPatch(60.0, 1.0);
-    for (int j = 0; j < 4; ++j) {
-        for (int x = 0; x < 3; ++x) {
-            b.points[3 * static_cast<size_t>(j) + x] = a.points[3 * static_cast<size_t>(12 + j) + x];
-            c.points[3 * static_cast<size_t>(j) + x] = b.points[3 * static_cast<size_t>(12 + j) + x];
-        }
-    }
+    NetSpec b = RowPatchAfter(a, 30.0, -1.5);
+    NetSpec c = RowPatchAfter(b, 60.0, 1.0);
     BuildNets({a, b, c});
     ASSERT_EQ(array->GetKnotCount(), 5);
     // Pass one joins A and B into knot 3, pass two C with knot 3.
@@ -838,12 +837,7 @@ TEST_F(MeshArrayJoin, OrdersThreeAndFourJoinOnlyWithForceMerge) {
 // its end asks for a new forest at the next modification.
 TEST_F(MeshArrayJoin, AnExtrapolationDragOnAJoinedToolRequestsARebuildAtItsEnd) {
     const NetSpec a = RowPatch(0.0, 2.0);
-    NetSpec b = RowPatch(30.0, -1.5);
-    for (int j = 0; j < 4; ++j) {
-        for (int x = 0; x < 3; ++x) {
-            b.points[3 * static_cast<size_t>(j) + x] = a.points[3 * static_cast<size_t>(12 + j) + x];
-        }
-    }
+    const NetSpec b = RowPatchAfter(a, 30.0, -1.5);
     BuildNets({a, b});
     HevKrUI3DMeshTool* joined = array->GetJoinedTool(0);
     ASSERT_NE(joined, nullptr);
@@ -886,15 +880,7 @@ HevKrMeshRequestMatchEvent SideRequest(int side, int mode, bool both) {
 }
 
 // A's last row moved by the offset: B's first row.
-NetSpec Beside(const NetSpec& a, const Krx3DVector& offset, double bulge) {
-    NetSpec b = RowPatch(30.0, bulge);
-    for (int j = 0; j < 4; ++j) {
-        for (int x = 0; x < 3; ++x) {
-            b.points[3 * static_cast<size_t>(j) + x] = a.points[3 * static_cast<size_t>(12 + j) + x] + offset[x];
-        }
-    }
-    return b;
-}
+NetSpec Beside(const NetSpec& a, const Krx3DVector& offset, double bulge) { return RowPatchAfter(a, 30.0, bulge, offset); }
 
 TEST_F(MeshArrayJoin, MatchBothMeetsHalfwayThenTheRequesterTakesTheNeighboursRow) {
     const NetSpec a = RowPatch(0.0, 2.0);

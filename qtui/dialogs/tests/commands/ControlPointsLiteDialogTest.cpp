@@ -31,48 +31,33 @@ using QtDialogCommandTest::DialogBinding;
 using ZorUiQt::ZorComboBoxInt;
 using ZorUiQt::ZorToolButton;
 
-// The dialog's bindings, written out by hand; a name bound by several
-// widgets has a row for each.
+// The dialog's bindings, written out by hand (those of the parts it shares
+// with the full dialog taken from that dialog's table); a name bound by
+// several widgets has a row for each.
 const std::vector<DialogBinding>& LiteBindings()
 {
     using N = QtDialogCommandTest::BindingNeed;
-    static const std::vector<DialogBinding> table = {
-        {u"ModelingCmdTabPage", "tabWidget", N::Int},
-        {u"SelectedDatums", "selectionBoxSelectedDatums", N::Selection},
-        {u"SymmetryPlane", "selectionBoxSymmetryPlane", N::Selection},
-        {u"SelectRegion", "toolButtonSelectRegion", N::Bool},
-        {u"MeshCoorModeDlg", "toolButtonModelCoord", N::Int},
-        {u"MeshModeAlongDlg", "comboBoxMeshModeAlong", N::Int},
-        {u"MeshModeAlongDlg", "toolButtonMeshModeAlong", N::Int},
-        {u"MeshModeAcross", "comboBoxMeshModeAcross", N::Int},
-        {u"MeshModeAcross", "toolButtonMeshModeAcross", N::Int},
-        {u"MeshTranslationMode", "comboBoxMeshTranslationMode", N::Int},
-        {u"MeshStaticVal", "doubleSpinBoxMeshStaticVal", N::Double},
-        {u"MeshAttenuationVal", "doubleSpinBoxMeshAttenuationVal", N::Double},
-        {u"StaticInvert", "toolButtonStaticInvert", N::Bool},
-        {u"MeshAttenuation", "checkButtonMeshAttenuation", N::Bool},
-        {u"MeshSymmetry", "checkButtonMeshSymmetry", N::Bool},
-        {u"MeshAlignOptionIntersect", "toolButtonMeshAlignOptionIntersect", N::Bool},
-        {u"CtrlPtMeshGlobal", "checkButtonCtrlPtMeshGlobal", N::Bool},
-        {u"Mirror", "toolButtonMirror", N::Bool},
-        {u"MeshSymmetryPlaneXYZ", "comboBoxMeshSymmetryPlaneXYZ", N::Int},
-        {u"MeshAlignMode", "comboBoxMeshAlignMode", N::Int},
-        {u"Create4PtPatch", "toolButtonCreate4PtPatch", N::Int},
-        {u"SplitToggle", "toolButtonSplitToggle", N::Int},
-        {u"SplitToggle", "toolButtonSplitToggle2", N::Int},
-        {u"MeshOrderVisible", "checkButtonMeshOrderVisible", N::Bool},
-        {u"ExtrapolVisible", "checkButtonExtrapolVisible", N::Bool},
-        {u"PreHighlight", "checkButtonPreHighlight", N::Bool},
-        {u"LocSecurityCheck", "checkButtonLocSecurityCheck", N::Bool},
-        {u"EdgeModeling", "checkButtonEdgeModeling", N::Bool},
-        {u"NurbsBezierModelling", "checkButtonNurbsBezierModelling", N::Bool},
-        {u"RunMorphing", "checkButtonRunMorphing", N::Bool},
-        {u"OvercrowningValue", "spinBoxOvercrownValue", N::Double},
-        {u"OvercrowningType", "comboBoxOvercrownType", N::Int},
-        {u"MeshEdgeCondition", "continuityButtonsMeshEdgeCondition", N::Int},
-        {u"ExtrapolMode", "comboBoxExtrapolMode", N::Int},
-        {u"DisplaySmoothTools", "toolButtonDisplaySmoothToolsPtSmooth", N::Int},
-    };
+    using QtDialogCommandTest::FromControlPointsTable;
+    using QtDialogCommandTest::JoinBindings;
+    static const std::vector<DialogBinding> table =
+        JoinBindings(JoinBindings(JoinBindings(
+                                      {
+                                          {u"ModelingCmdTabPage", "tabWidget", N::Int},
+                                          {u"SelectedDatums", "selectionBoxSelectedDatums", N::Selection},
+                                          {u"SymmetryPlane", "selectionBoxSymmetryPlane", N::Selection},
+                                          {u"SelectRegion", "toolButtonSelectRegion", N::Bool},
+                                          {u"MeshCoorModeDlg", "toolButtonModelCoord", N::Int},
+                                          {u"MeshModeAlongDlg", "comboBoxMeshModeAlong", N::Int},
+                                          {u"MeshModeAlongDlg", "toolButtonMeshModeAlong", N::Int},
+                                          {u"MeshModeAcross", "comboBoxMeshModeAcross", N::Int},
+                                          {u"MeshModeAcross", "toolButtonMeshModeAcross", N::Int},
+                                      },
+                                      FromControlPointsTable(CmdDlgControlPointsTable::ControlPointsPageRows())),
+                                  {
+                                      {u"SplitToggle", "toolButtonSplitToggle", N::Int},
+                                      {u"SplitToggle", "toolButtonSplitToggle2", N::Int},
+                                  }),
+                     FromControlPointsTable(CmdDlgControlPointsTable::OptionsRows()));
     return table;
 }
 

@@ -35,38 +35,25 @@ using ZorUiQt::ZorCheckButton;
 using ZorUiQt::ZorComboBoxInt;
 using ZorUiQt::ZorToolButton;
 
-// The dialog's bindings, written out by hand (a null widget: a label the
-// form adds at binding time). The direction of the inside matching is
-// checked apart: it is a geometric value with two companions.
+// The dialog's bindings, written out by hand (those it shares with the
+// control points dialog's "Matching" page taken from that dialog's table; a
+// null widget: a label the form adds at binding time). The direction of the
+// inside matching is checked apart: it is a geometric value with two
+// companions.
 const std::vector<DialogBinding>& MatchingBindings()
 {
     using N = QtDialogCommandTest::BindingNeed;
-    static const std::vector<DialogBinding> table = {
-        {u"MatchSurfaceSelInfo", "selectionBoxMatchSurfaceSelInfo", N::Selection},
-        {u"MatchReferenceSelInfo", "selectionBoxMatchReferenceSelInfo", N::Selection},
-        {u"MatchRepeatSelection", "toolButtonMatchRepeat", N::Bool},
-        {u"MatchControlPoints", "toolButtonMatchControlPoints", N::Bool},
-        {u"MatchToBasicSurface", "checkButtonMatchUntrimmed", N::Bool},
-        {u"MatchPartly", "checkButtonMatchPartly", N::Bool},
-        {u"MatchContinuity", "continuityButtonsMatch", N::Int},
-        {u"MatchPlaneMatchingAngle", "spinBoxMatchPlaneMatchingAngle", N::Double},
-        {u"MatchEdges", "checkButtonMatchEdges", N::Bool},
-        {u"MatchExact", "checkButtonMatchExact", N::Bool},
-        {u"MatchExactAlignment", "toolButtonMatchExactAlignment", N::Bool},
-        {u"MatchBlendOption", "checkButtonMatchBlendOption", N::Bool},
-        {u"MatchPlaneMatching", "checkButtonMatchAngle", N::Bool},
-        {u"MatchCombDisplay", "toolButtonMatchCombDisplay", N::Bool},
-        {u"DynamicMatching", "toolButtonMatchDynamic", N::Bool},
-        {u"MatchInside", "checkButtonMatchInside", N::Bool},
-        {u"MatchInsideExtrapol", "toolButtonMatchInsideExtrapol", N::Int},
-        {u"MatchInsideTrim", "switchButtonInsideTrim", N::Int},
-        {u"MatchExactLength", "comboBoxMatchExactLength", N::Int},
-        {u"MatchBlendOptionFix", "comboBoxMatchBlendOptionFix", N::Int},
-        {u"MatchResultDeviation", nullptr, N::Double},
-        {u"MatchResultNormalDeviation", nullptr, N::Double},
-        {u"MatchResultCurvatureDeviation", nullptr, N::Double},
-        {u"MatchResultG3Deviation", nullptr, N::Double},
-    };
+    static const std::vector<DialogBinding> table = QtDialogCommandTest::JoinBindings(
+        QtDialogCommandTest::FromControlPointsTable(CmdDlgControlPointsTable::MatchingRows("checkButtonMatchAngle")),
+        {
+            {u"MatchRepeatSelection", "toolButtonMatchRepeat", N::Bool},
+            {u"MatchControlPoints", "toolButtonMatchControlPoints", N::Bool},
+            {u"MatchInsideExtrapol", "toolButtonMatchInsideExtrapol", N::Int},
+            {u"MatchResultDeviation", nullptr, N::Double},
+            {u"MatchResultNormalDeviation", nullptr, N::Double},
+            {u"MatchResultCurvatureDeviation", nullptr, N::Double},
+            {u"MatchResultG3Deviation", nullptr, N::Double},
+        });
     return table;
 }
 

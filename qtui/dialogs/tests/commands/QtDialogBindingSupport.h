@@ -1,7 +1,9 @@
 // The binding tables of the command dialogs' tests: a row names a
 // parameter, the widget bound to it and what its binding needs; the rows of
-// the "Advanced" page the blend and fillet dialogs have alike; and the check
-// of a row against the controller's group and the made dialog.
+// the "Advanced" page the blend and fillet dialogs have alike, and those the
+// control points dialog shares with the reduced and the matching dialogs;
+// and the check of a row against the controller's group and the made
+// dialog.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "framework/HevKrParUIValue.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
+#include "qtui/dialogs/tests/CmdDlgControlPointsBindings.h"
 
 namespace QtDialogCommandTest {
 
@@ -61,6 +64,23 @@ inline std::vector<DialogBinding> JoinBindings(std::vector<DialogBinding> first,
 {
     first.insert(first.end(), then.begin(), then.end());
     return first;
+}
+
+// Rows of the control points dialog's table as rows of these tables; they
+// name selections and values of the plain kinds only.
+inline std::vector<DialogBinding> FromControlPointsTable(const std::vector<CmdDlgControlPointsTable::Row>& rows)
+{
+    using T = CmdDlgControlPointsTable::Need;
+    std::vector<DialogBinding> made;
+    for (const CmdDlgControlPointsTable::Row& row : rows) {
+        EXPECT_TRUE(row.need != T::TextList && row.need != T::Direction) << QString::fromUtf16(row.name).toStdString();
+        const BindingNeed need = row.need == T::Selection ? BindingNeed::Selection
+                                 : row.need == T::Bool    ? BindingNeed::Bool
+                                 : row.need == T::Int     ? BindingNeed::Int
+                                                          : BindingNeed::Double;
+        made.push_back({row.name, row.widget, need});
+    }
+    return made;
 }
 
 // The row's name is in the group, its widget (when it names one) in the
