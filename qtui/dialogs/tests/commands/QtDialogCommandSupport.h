@@ -21,6 +21,7 @@
 #include "platform/win/win_api.h"
 #include "qtui/app/ZorUiDlgFactoryQt.h"
 #include "qtui/dialogs/CmdDlgParameterLookup.h"
+#include "testing/OrvaneQtTestSettings.h"
 
 namespace QtDialogCommandTest {
 
@@ -72,6 +73,9 @@ protected:
     void SetUp() override
     {
         QtApp();
+        // Dialog geometry and state are stored per process: tests of other
+        // dialogs run beside this one.
+        UseProcessOwnSettingsFolder();
         CommandFixture::SetUp();
         SetNlsFolder(std::filesystem::path(QTUI_DIALOGS_NLS_FOLDER));
         zh::ResetInputState();
