@@ -144,7 +144,9 @@ TEST_F(QtControlPointsLiteDialogTest, AMissingNameDisablesItsWidgetsAndIsReporte
     for (const DialogBinding& row : LiteBindings()) widgets.push_back(row.widget);
     for (const auto& coordinate : CoordinateButtons()) widgets.push_back(coordinate.first);
     for (const char* name : {"toolButtonCurveByPoints", "toolButtonCurveByCtrlPoints",
-                             "toolButtonDisplaySmoothToolsPtUntrim", "toolButtonDisplaySmoothToolsPtConvert"})
+                             "toolButtonDisplaySmoothToolsPtUntrim", "toolButtonDisplaySmoothToolsPtConvert",
+                             // the law buttons go with their combo boxes' values
+                             "toolButtonMeshModeAlong", "toolButtonMeshModeAcross"})
         widgets.push_back(name);
     for (const char* name : widgets) {
         auto* widget = qt.findChild<QWidget*>(name);
