@@ -29,6 +29,7 @@
 #include "model/features/HevKrNurbsParameters.h"
 #include "model/features/HevKrParFactory.h"
 #include "model/parameters/HevKrParArray.h"
+#include "testing/OrvaneMeshTools.h"
 #include "testing/OrvaneStoredNet.h"
 
 namespace {
@@ -60,13 +61,8 @@ struct JoinedScene {
         joinSwitch->SetBool(true);
         group->AddParameter(joinSwitch);
         root->SetParameter(group.Get());
-        templateTool = HevKrMakeRef<HevKrUI3DMeshTool>(nullptr, HevKrString("Mesh"), HevKrWString(u"MeshModeAlong"),
-                                                       HevKrWString(u"MeshModeAcross"), HevKrWString(u"MeshCoorMode"),
-                                                       HevKrWString(u"MeshOrderVisible"), true, false);
-        array = HevKrMakeRef<HevKrUI3DMeshArray>(templateTool.Get(), root.Get(),
-                                                 HevKrWString(u"ControlPtNurbsSurfaces"),
-                                                 HevKrWString(u"CtrlPtMeshGlobal"), HevKrWString());
-        array->Connect(group.Get());
+        templateTool = OrvaneMeshTool("Mesh", true, false);
+        array = OrvaneConnectedMeshArray(templateTool.Get(), root.Get(), group.Get());
         surfaces->Publish(HevKrParModifyEvent(false, -1), 0);
         array->Suppress(false);
         joined = array->GetJoinedTool(0);

@@ -42,6 +42,7 @@
 #include "model/features/HevKrParFactory.h"
 #include "interaction/tools/HevKrUI3DTool.h"
 #include "platform/host/document/rhinoSdk.h"
+#include "testing/OrvaneMeshTools.h"
 #include "testing/OrvaneStoredNet.h"
 
 namespace {
@@ -171,9 +172,7 @@ struct ToolScene {
         group = HevKrMakeRef<HevKrParList>(HevKrWString(u"Dialog"));
         group->AddParameter(surface);
         root = HevKrMakeRef<HevKrUIList>(HevKrString("Dialog"));
-        tool = HevKrMakeRef<HevKrUI3DMeshTool>(nullptr, HevKrString("Mesh"), HevKrWString(u"MeshModeAlong"),
-                                               HevKrWString(u"MeshModeAcross"), HevKrWString(u"MeshCoorMode"),
-                                               HevKrWString(u"MeshOrderVisible"), true, false);
+        tool = OrvaneMeshTool("Mesh", true, false);
         tool->SetMoveMode(1);
         root->AddChild(tool.Get());
         tool->SetNetSize(n, n);
