@@ -58,26 +58,8 @@ struct DrawnText {
     ON_3dPoint at;
 };
 
-class ModelingDialogDrawables : public CommandTest::CommandFixture {
+class ModelingDialogDrawables : public ModelingDialogTest::TopViewFixture {
 protected:
-    void SetUp() override {
-        CommandFixture::SetUp();
-        SetNlsFolder(ModelingDialogTest::Messages("english"));
-        HevKrInstallUIHostServices();
-        m_view = ModelingDialogTest::TopView(*Doc());
-        ASSERT_NE(m_view, nullptr);
-        Doc()->SetActiveView(m_view);
-    }
-    void TearDown() override {
-        ModelingDialogTest::EndModeling();
-        CommandFixture::TearDown();
-        HevKrRemoveUIHostServices();
-    }
-    CRhinoObject* AddFace(const ON_NurbsSurface& surface) {
-        ON_Brep brep;
-        brep.NewFace(surface);
-        return Doc()->AddBrepObject(brep);
-    }
     // The strings and dots the 3D tools drew in one frame of the Top view.
     std::vector<DrawnText> DrawnTexts(std::vector<ON_3dPoint>* toolPoints = nullptr) const {
         CRhinoDisplayPipeline pipeline(m_view->ActiveViewport());
@@ -97,8 +79,6 @@ protected:
         }
         return texts;
     }
-
-    CRhinoView* m_view = nullptr;
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // What the control-point modelling dialog's tests share: the message tables
 // of a language, the Top view, the command started on its dialog with its
 // controller, surfaces picked into it, and the command ended as the designer
-// ends it.
+// ends it, and the fixture of the tests that look at the Top view.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/services/HevKrUIHostServices.h"
 #include "interaction/commands/tests/CommandFixture.h"
 #include "interaction/commands/tests/DialogTestSupport.h"
 #include "interaction/controllers/RynUIModelingCmdCtrl.h"
@@ -23,6 +24,8 @@
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
 
 namespace ModelingDialogTest {
 
@@ -91,5 +94,34 @@ inline void EndModeling() {
     HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"Modeling"), true);
     zh::App::RunIdle();
 }
+
+// A command test with the host's tool services and the English messages,
+// its Top view active; the command "Modeling" ended after each test and the
+// English messages back.
+class TopViewFixture : public CommandTest::CommandFixture {
+protected:
+    void SetUp() override {
+        CommandFixture::SetUp();
+        SetNlsFolder(Messages("english"));
+        HevKrInstallUIHostServices();
+        m_view = TopView(*Doc());
+        ASSERT_NE(m_view, nullptr);
+        Doc()->SetActiveView(m_view);
+    }
+    void TearDown() override {
+        EndModeling();
+        SetNlsFolder(Messages("english"));
+        CommandFixture::TearDown();
+        HevKrRemoveUIHostServices();
+    }
+    // The surface as a one-face brep object of the document.
+    CRhinoObject* AddFace(const ON_NurbsSurface& surface) {
+        ON_Brep brep;
+        brep.NewFace(surface);
+        return Doc()->AddBrepObject(brep);
+    }
+
+    CRhinoView* m_view = nullptr;
+};
 
 }  // namespace ModelingDialogTest

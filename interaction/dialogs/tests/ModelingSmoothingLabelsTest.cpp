@@ -47,26 +47,15 @@ ON_NurbsSurface LabelPatch(double x0) {
     return nurbs;
 }
 
-class ModelingSmoothingLabels : public CommandTest::CommandFixture {
+class ModelingSmoothingLabels : public ModelingDialogTest::TopViewFixture {
 protected:
-    void SetUp() override {
-        CommandFixture::SetUp();
-        SetNlsFolder(ModelingDialogTest::Messages("english"));
-        HevKrInstallUIHostServices();
-        m_view = ModelingDialogTest::TopView(*Doc());
-        ASSERT_NE(m_view, nullptr);
-        Doc()->SetActiveView(m_view);
-    }
-    void TearDown() override {
-        ModelingDialogTest::EndModeling();
-        SetNlsFolder(ModelingDialogTest::Messages("english"));
-        CommandFixture::TearDown();
-        HevKrRemoveUIHostServices();
-    }
-    CRhinoObject* AddFace(const ON_NurbsSurface& surface) {
-        ON_Brep brep;
-        brep.NewFace(surface);
-        return Doc()->AddBrepObject(brep);
+    // The command started in that language, both faces picked into it.
+    // Fatal failures (callers wrap the call in ASSERT_NO_FATAL_FAILURE).
+    void StartOnFaces(const char* language, const CRhinoObject* const (&faces)[2],
+                      ModelingDialogTest::Started& started) {
+        SetNlsFolder(ModelingDialogTest::Messages(language));
+        ASSERT_NO_FATAL_FAILURE(ModelingDialogTest::Start(started));
+        ASSERT_NO_FATAL_FAILURE(ModelingDialogTest::Pick(*started.control, {faces[0], faces[1]}));
     }
     // How often each string was drawn in one frame of the Top view.
     std::map<std::string, int> DrawnTexts() const {
@@ -83,8 +72,6 @@ protected:
         }
         return texts;
     }
-
-    CRhinoView* m_view = nullptr;
 };
 
 }  // namespace
@@ -94,11 +81,9 @@ TEST_F(ModelingSmoothingLabels, EverySmoothingToolShowsTheMessageTextOfItsLabel)
     // A session speaks one language: the command runs once in each.
     for (const char* language : {"english", "german"}) {
         SCOPED_TRACE(language);
-        SetNlsFolder(ModelingDialogTest::Messages(language));
         ModelingDialogTest::Started started;
-        ASSERT_NO_FATAL_FAILURE(ModelingDialogTest::Start(started));
+        ASSERT_NO_FATAL_FAILURE(StartOnFaces(language, faces, started));
         RynModelingCmdDlg* dialog = started.dialog;
-        ASSERT_NO_FATAL_FAILURE(ModelingDialogTest::Pick(*started.control, {faces[0], faces[1]}));
         HevKrRefPtr<HevKrParUI> group(started.control->GetParameterList().Get());
         auto* smoothing = dynamic_cast<HevKrUIArray*>(dialog->GetCell(RynModelingCmdDlg::SmoothingArray));
         ASSERT_NE(smoothing, nullptr);
@@ -137,10 +122,8 @@ TEST_F(ModelingSmoothingLabels, TheSplitAndTrimToolsShowTheirMessageTexts) {
     const CRhinoObject* faces[2] = {AddFace(LabelPatch(20.0)), AddFace(LabelPatch(100.0))};
     for (const char* language : {"english", "german"}) {
         SCOPED_TRACE(language);
-        SetNlsFolder(ModelingDialogTest::Messages(language));
         ModelingDialogTest::Started started;
-        ASSERT_NO_FATAL_FAILURE(ModelingDialogTest::Start(started));
-        ASSERT_NO_FATAL_FAILURE(ModelingDialogTest::Pick(*started.control, {faces[0], faces[1]}));
+        ASSERT_NO_FATAL_FAILURE(StartOnFaces(language, faces, started));
         HevKrRefPtr<HevKrParUI> group(started.control->GetParameterList().Get());
         const struct {
             int toggle;
