@@ -29,6 +29,8 @@
 #include "model/features/HevKrNurbsParameters.h"
 #include "model/features/HevKrParFactory.h"
 #include "model/parameters/HevKrParArray.h"
+#include "testing/OrvaneMeshTools.h"
+#include "testing/OrvaneStoredNet.h"
 
 namespace {
 
@@ -36,37 +38,10 @@ constexpr int kPoints = 10;
 
 double Height(double x, double y) { return 3.0 * std::sin(0.021 * x) * std::cos(0.17 * y) + 0.001 * x * y; }
 
-HevKrRefPtr<HevKrParValue> SurfaceValue(const HevKrRefPtr<HevKrParList>& list, const char16_t* key) {
-    HevKrRefPtr<HevKrParValue> v;
-    list->FindValue(HevKrWString(key), v);
-    return v;
-}
-
 // Patch p: rows (U) at x = 10 (9 p + i), columns (V) at y = 10 j; its first
 // row is the last row of patch p - 1.
 void StorePatch(const HevKrRefPtr<HevKrParList>& list, int p) {
-    const int n = kPoints;
-    std::vector<double> knots;
-    std::vector<std::int32_t> multis;
-    for (int k = 0; k <= n - 3; ++k) {
-        knots.push_back(k);
-        multis.push_back(k == 0 || k == n - 3 ? 4 : 1);
-    }
-    std::vector<double> controls;
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            const double x = 10.0 * ((n - 1) * p + i), y = 10.0 * j;
-            controls.insert(controls.end(), {x, y, Height(x, y)});
-        }
-    }
-    SurfaceValue(list, u"NurbsSrfOrder")->SetInts(std::vector<std::int32_t>{4, 4});
-    SurfaceValue(list, u"NurbsSrfNumberCtrlPoints")->SetInts(std::vector<std::int32_t>{n, n});
-    SurfaceValue(list, u"NurbsSrfUKnots")->SetDoubles(knots);
-    SurfaceValue(list, u"NurbsSrfVKnots")->SetDoubles(knots);
-    SurfaceValue(list, u"NurbsSrfUMultis")->SetInts(multis);
-    SurfaceValue(list, u"NurbsSrfVMultis")->SetInts(multis);
-    SurfaceValue(list, u"NurbsSrfCtrlPoints")->SetDoubles(controls);
-    SurfaceValue(list, u"NurbsSrfModellingType")->SetInt(1);
+    OrvaneStoreCubicGrid(list, kPoints, 10.0 * (kPoints - 1) * p, Height);
 }
 
 struct JoinedScene {
@@ -86,13 +61,8 @@ struct JoinedScene {
         joinSwitch->SetBool(true);
         group->AddParameter(joinSwitch);
         root->SetParameter(group.Get());
-        templateTool = HevKrMakeRef<HevKrUI3DMeshTool>(nullptr, HevKrString("Mesh"), HevKrWString(u"MeshModeAlong"),
-                                                       HevKrWString(u"MeshModeAcross"), HevKrWString(u"MeshCoorMode"),
-                                                       HevKrWString(u"MeshOrderVisible"), true, false);
-        array = HevKrMakeRef<HevKrUI3DMeshArray>(templateTool.Get(), root.Get(),
-                                                 HevKrWString(u"ControlPtNurbsSurfaces"),
-                                                 HevKrWString(u"CtrlPtMeshGlobal"), HevKrWString());
-        array->Connect(group.Get());
+        templateTool = OrvaneMeshTool("Mesh", true, false);
+        array = OrvaneConnectedMeshArray(templateTool.Get(), root.Get(), group.Get());
         surfaces->Publish(HevKrParModifyEvent(false, -1), 0);
         array->Suppress(false);
         joined = array->GetJoinedTool(0);

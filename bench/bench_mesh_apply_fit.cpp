@@ -15,6 +15,7 @@
 #include "framework/HevKrParList.h"
 #include "interaction/cptools/HevKrUI3DMeshTool.h"
 #include "model/features/HevKrParFactory.h"
+#include "testing/OrvaneMeshTools.h"
 
 namespace {
 
@@ -79,9 +80,7 @@ struct Setup {
         group = HevKrMakeRef<HevKrParList>(HevKrWString(u"Dialog"));
         group->AddParameter(surface);
         root = HevKrMakeRef<HevKrUIList>(HevKrString("Dialog"));
-        tool = HevKrMakeRef<HevKrUI3DMeshTool>(nullptr, HevKrString("Mesh"), HevKrWString(u"MeshModeAlong"),
-                                               HevKrWString(u"MeshModeAcross"), HevKrWString(u"MeshCoorMode"),
-                                               HevKrWString(u"MeshOrderVisible"), true, false);
+        tool = OrvaneMeshTool("Mesh", true, false);
         root->AddChild(tool.Get());
         root->Connect(group.Get());
         tool->ReadSurface();

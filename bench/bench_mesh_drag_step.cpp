@@ -42,6 +42,8 @@
 #include "model/features/HevKrParFactory.h"
 #include "interaction/tools/HevKrUI3DTool.h"
 #include "platform/host/document/rhinoSdk.h"
+#include "testing/OrvaneMeshTools.h"
+#include "testing/OrvaneStoredNet.h"
 
 namespace {
 
@@ -159,35 +161,7 @@ void BM_MeshDragStep(benchmark::State& state) {
 // An n x n cubic net on uniform knots over [0, n - 3] in both directions.
 double Height(double x, double y) { return 3.0 * std::sin(0.21 * x) * std::cos(0.17 * y) + 0.01 * x * y; }
 
-HevKrRefPtr<HevKrParValue> SurfaceValue(const HevKrRefPtr<HevKrParList>& list, const char16_t* key) {
-    HevKrRefPtr<HevKrParValue> v;
-    list->FindValue(HevKrWString(key), v);
-    return v;
-}
-
-void StoreSurface(const HevKrRefPtr<HevKrParList>& list, int n) {
-    std::vector<double> knots;
-    std::vector<std::int32_t> multis;
-    for (int k = 0; k <= n - 3; ++k) {
-        knots.push_back(k);
-        multis.push_back(k == 0 || k == n - 3 ? 4 : 1);
-    }
-    std::vector<double> controls;
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            const double x = 10.0 * i, y = 10.0 * j;
-            controls.insert(controls.end(), {x, y, Height(x, y)});
-        }
-    }
-    SurfaceValue(list, u"NurbsSrfOrder")->SetInts(std::vector<std::int32_t>{4, 4});
-    SurfaceValue(list, u"NurbsSrfNumberCtrlPoints")->SetInts(std::vector<std::int32_t>{n, n});
-    SurfaceValue(list, u"NurbsSrfUKnots")->SetDoubles(knots);
-    SurfaceValue(list, u"NurbsSrfVKnots")->SetDoubles(knots);
-    SurfaceValue(list, u"NurbsSrfUMultis")->SetInts(multis);
-    SurfaceValue(list, u"NurbsSrfVMultis")->SetInts(multis);
-    SurfaceValue(list, u"NurbsSrfCtrlPoints")->SetDoubles(controls);
-    SurfaceValue(list, u"NurbsSrfModellingType")->SetInt(1);
-}
+void StoreSurface(const HevKrRefPtr<HevKrParList>& list, int n) { OrvaneStoreCubicGrid(list, n, 0.0, Height); }
 
 // The control-net tool bound to a dialog group that holds the surface list,
 // in an oblique view, its net shown and every point selected.
@@ -198,9 +172,7 @@ struct ToolScene {
         group = HevKrMakeRef<HevKrParList>(HevKrWString(u"Dialog"));
         group->AddParameter(surface);
         root = HevKrMakeRef<HevKrUIList>(HevKrString("Dialog"));
-        tool = HevKrMakeRef<HevKrUI3DMeshTool>(nullptr, HevKrString("Mesh"), HevKrWString(u"MeshModeAlong"),
-                                               HevKrWString(u"MeshModeAcross"), HevKrWString(u"MeshCoorMode"),
-                                               HevKrWString(u"MeshOrderVisible"), true, false);
+        tool = OrvaneMeshTool("Mesh", true, false);
         tool->SetMoveMode(1);
         root->AddChild(tool.Get());
         tool->SetNetSize(n, n);

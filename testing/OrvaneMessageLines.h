@@ -2,10 +2,12 @@
 // group holds: every `Key = "text"` line, a key met twice counted twice.
 #pragma once
 
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 
 namespace orvane_test {
@@ -33,6 +35,20 @@ inline std::multimap<std::string, std::string> ReadMessageLines(const std::files
         table.emplace(line.substr(0, eq), line.substr(eq + 4, line.size() - eq - 5));
     }
     return table;
+}
+
+// The placeholders a message text uses (/P1, /P2, ...), as a set.
+inline std::set<std::u16string> MessagePlaceholders(const std::u16string& text)
+{
+    std::set<std::u16string> found;
+    for (std::size_t at = text.find(u"/P"); at != std::u16string::npos; at = text.find(u"/P", at + 2)) {
+        std::size_t end = at + 2;
+        while (end < text.size() && text[end] >= u'0' && text[end] <= u'9') {
+            ++end;
+        }
+        found.insert(text.substr(at, end - at));
+    }
+    return found;
 }
 
 }  // namespace orvane_test

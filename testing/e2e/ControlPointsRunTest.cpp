@@ -68,16 +68,6 @@ struct CprDrag {
 };
 constexpr CprDrag kCprDrags[] = {{u"Patch", 1, 2}, {u"Panel", 1, 1}};
 
-CRhinoView* CprViewNamed(CRhinoDoc& doc, const char16_t* name)
-{
-    ON_SimpleArray<CRhinoView*> views;
-    doc.GetViewList(views);
-    for (int i = 0; i < views.Count(); ++i) {
-        if (views[i]->ActiveViewport().Name().CompareNoCase(ON_wString(name)) == 0) return views[i];
-    }
-    return nullptr;
-}
-
 // The running control-point modelling command, when one runs.
 HevKrRefPtr<HevKrCommand> CprRunningModeling()
 {
@@ -147,14 +137,8 @@ void CprCheckPanel(const ON_Brep& original, const ON_Brep& edited, const std::st
     CRhinoDoc* opened =
         orvane_e2e::E2eStartWithModel(plugIn, report, "orvane-control-points-", "patches.zh3dm", "--patches");
     if (!opened) E2eFinish(report);
-    // As zorhost's run writes the creation mode in the global options: the
-    // designer works with parametric features.
-    HevKrRefPtr<HevKrParUIValue> creationMode =
-        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"));
-    report.Check(static_cast<bool>(creationMode), "no feature creation mode option");
-    if (creationMode) creationMode->SetInt(2);
-    CRhinoView* top = CprViewNamed(*opened, u"Top");
-    report.Check(top && orvane_e2e::E2eFitViewAsZorhost(*top), "the Top view cannot take zorhost's size");
+    orvane_e2e::E2eParametricFeatures(report);
+    CRhinoView* top = orvane_e2e::E2eTopViewAsZorhost(*opened, report);
     const ON_Brep* panel = orvane_e2e::CpnBrepNamed(*opened, u"Panel");
     report.Check(panel != nullptr, "the model has no panel");
     if (!report.text.empty()) E2eFinish(report);

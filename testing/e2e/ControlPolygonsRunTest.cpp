@@ -61,16 +61,6 @@ using orvane_e2e::E2eReadFile;
 using orvane_e2e::E2eReport;
 using orvane_e2e::E2eToolsPlugIn;
 
-CRhinoView* CprViewNamed(CRhinoDoc& doc, const char16_t* name)
-{
-    ON_SimpleArray<CRhinoView*> views;
-    doc.GetViewList(views);
-    for (int i = 0; i < views.Count(); ++i) {
-        if (views[i]->ActiveViewport().Name().CompareNoCase(ON_wString(name)) == 0) return views[i];
-    }
-    return nullptr;
-}
-
 void CpgReport(const std::vector<std::string>& faults, E2eReport& report)
 {
     for (const std::string& fault : faults) report.Check(false, fault);
@@ -83,13 +73,8 @@ void CpgReport(const std::vector<std::string>& faults, E2eReport& report)
     CRhinoDoc* opened =
         orvane_e2e::E2eStartWithModel(plugIn, report, "orvane-control-polygons-", "patches.zh3dm", "--patches");
     if (!opened) E2eFinish(report);
-    // As zorhost's run writes the creation mode in the global options.
-    HevKrRefPtr<HevKrParUIValue> creationMode =
-        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"));
-    report.Check(static_cast<bool>(creationMode), "no feature creation mode option");
-    if (creationMode) creationMode->SetInt(2);
-    CRhinoView* top = CprViewNamed(*opened, u"Top");
-    report.Check(top && orvane_e2e::E2eFitViewAsZorhost(*top), "the Top view cannot take zorhost's size");
+    orvane_e2e::E2eParametricFeatures(report);
+    CRhinoView* top = orvane_e2e::E2eTopViewAsZorhost(*opened, report);
     if (!report.text.empty()) E2eFinish(report);
     // Told each item after it ran; the plug-in's cursor read directly.
     orvane_e2e::CpgState state(true, orvane_e2e::CpgPlugInCursorReads());

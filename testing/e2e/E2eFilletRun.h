@@ -70,14 +70,21 @@ inline HevKrFeatureDefinition* E2eOnlyFilletDefinition(const std::string& when, 
 }
 
 // The designer works with parametric features (the creation mode's option,
-// 2) and edits a feature by a double click on it; a missing option is a
-// fault of the run.
-inline void E2eParametricFeaturesWithDoubleClick(E2eReport& report)
+// 2), as zorhost's runs write it in the global options; a missing option is
+// a fault of the run.
+inline void E2eParametricFeatures(E2eReport& report)
 {
     HevKrRefPtr<HevKrParUIValue> creationMode =
         HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"));
     report.Check(static_cast<bool>(creationMode), "no feature creation mode option");
     if (creationMode) creationMode->SetInt(2);
+}
+
+// Parametric features, and a feature edited by a double click on it; a
+// missing option is a fault of the run.
+inline void E2eParametricFeaturesWithDoubleClick(E2eReport& report)
+{
+    E2eParametricFeatures(report);
     HevKrRefPtr<HevKrParUIValue> editing =
         HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"CadSystemUiEnableEditFeatureDoubleClick"));
     report.Check(static_cast<bool>(editing), "no double-click editing option");

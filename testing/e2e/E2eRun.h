@@ -150,6 +150,26 @@ inline bool E2eFitViewAsZorhost(CRhinoView& view, int width = kE2eZorhostViewWid
     return vp.SetFrustum(cx - half, cx + half, b, t, n, f) && view.ActiveViewport().SetVP(vp, true);
 }
 
+// The document's view of that viewport name; null when it has none.
+inline CRhinoView* E2eViewNamed(CRhinoDoc& doc, const char16_t* name)
+{
+    ON_SimpleArray<CRhinoView*> views;
+    doc.GetViewList(views);
+    for (int i = 0; i < views.Count(); ++i) {
+        if (views[i]->ActiveViewport().Name().CompareNoCase(ON_wString(name)) == 0) return views[i];
+    }
+    return nullptr;
+}
+
+// The Top view sized as zorhost sizes it; a fault of the run when there is
+// none or it cannot take that size (then possibly null).
+inline CRhinoView* E2eTopViewAsZorhost(CRhinoDoc& doc, E2eReport& report)
+{
+    CRhinoView* top = E2eViewNamed(doc, u"Top");
+    report.Check(top && E2eFitViewAsZorhost(*top), "the Top view cannot take zorhost's size");
+    return top;
+}
+
 // Opens the model, which must open without messages (they go into the
 // report), and takes the screenshots into the folder's shots/. Answers the
 // document; null when anything in the report went wrong.

@@ -72,16 +72,6 @@ bool JnlShows(const char* name)
     return false;
 }
 
-CRhinoView* JnlTopView(CRhinoDoc& doc)
-{
-    ON_SimpleArray<CRhinoView*> views;
-    doc.GetViewList(views);
-    for (int i = 0; i < views.Count(); ++i) {
-        if (views[i]->ActiveViewport().Name().CompareNoCase(ON_wString(u"Top")) == 0) return views[i];
-    }
-    return nullptr;
-}
-
 [[noreturn]] void JoinedNetsLightRunChild()
 {
     E2eReport report;
@@ -101,8 +91,7 @@ CRhinoView* JnlTopView(CRhinoDoc& doc)
     report.Check(ZorIsLightMode(), "the plug-in did not load in the reduced mode");
     CRhinoDoc* opened = orvane_e2e::E2eOpenModel(model, work, report);
     if (!opened) E2eFinish(report);
-    CRhinoView* top = JnlTopView(*opened);
-    report.Check(top && orvane_e2e::E2eFitViewAsZorhost(*top), "the Top view cannot take zorhost's size");
+    CRhinoView* top = orvane_e2e::E2eTopViewAsZorhost(*opened, report);
     const CpnNet original = JnlNet(*opened);
     report.Check(original.count[0] == 4 && original.count[1] == 4, "Patch's net is not 4 x 4");
     if (!report.text.empty()) E2eFinish(report);

@@ -47,16 +47,6 @@ namespace fs = std::filesystem;
 using orvane_e2e::E2eFinish;
 using orvane_e2e::E2eReport;
 
-CRhinoView* JnViewNamed(CRhinoDoc& doc, const char16_t* name)
-{
-    ON_SimpleArray<CRhinoView*> views;
-    doc.GetViewList(views);
-    for (int i = 0; i < views.Count(); ++i) {
-        if (views[i]->ActiveViewport().Name().CompareNoCase(ON_wString(name)) == 0) return views[i];
-    }
-    return nullptr;
-}
-
 [[noreturn]] void JoinedNetsRunChild()
 {
     E2eReport report;
@@ -64,13 +54,8 @@ CRhinoView* JnViewNamed(CRhinoDoc& doc, const char16_t* name)
     CRhinoDoc* opened =
         orvane_e2e::E2eStartWithModel(plugIn, report, "orvane-joined-nets-matching-", "patches.zh3dm", "--patches");
     if (!opened) E2eFinish(report);
-    // As zorhost's run writes the creation mode in the global options.
-    HevKrRefPtr<HevKrParUIValue> creationMode =
-        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"));
-    report.Check(static_cast<bool>(creationMode), "no feature creation mode option");
-    if (creationMode) creationMode->SetInt(2);
-    CRhinoView* top = JnViewNamed(*opened, u"Top");
-    report.Check(top && orvane_e2e::E2eFitViewAsZorhost(*top), "the Top view cannot take zorhost's size");
+    orvane_e2e::E2eParametricFeatures(report);
+    CRhinoView* top = orvane_e2e::E2eTopViewAsZorhost(*opened, report);
     if (!report.text.empty()) E2eFinish(report);
 
     orvane_e2e::JnState state(orvane_e2e::JnPlugInToolReads());

@@ -1,13 +1,17 @@
 // What the controller tests over a stand-in document share: the keys held
 // down while a dialog change arrives, the messages the user is shown, the
 // repository's English messages, a surface added as a document object, and
-// a control-point controller that counts its undo steps.
+// a control-point controller that counts its undo steps, and the modelling
+// operator with its parameter list.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
+#include "features/surface/RynModelingCmdOperator.h"
 #include "framework/HevKrErrorMessage.h"
 #include "interaction/controllers/RynUIModelingCmdCtrl.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -63,6 +67,16 @@ inline std::filesystem::path EnglishMessages() {
     const std::filesystem::path tests =
         data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::path(__FILE__).parent_path();
     return tests / ".." / ".." / ".." / "Resources" / "NlsFiles" / "english";
+}
+
+// A fresh modelling operator working on the parameter list it makes. Fatal
+// failure when it makes none (callers wrap the call in
+// ASSERT_NO_FATAL_FAILURE).
+inline void MakeModelingOperator(HevKrRefPtr<RynModelingCmdOperator>& op, HevKrRefPtr<HevKrParList>& list) {
+    op = HevKrMakeRef<RynModelingCmdOperator>();
+    op->CreateParameterList(list);
+    ASSERT_TRUE(list);
+    op->SetParameterList(list);
 }
 
 // The surface as a one-face brep object of the document; null when the

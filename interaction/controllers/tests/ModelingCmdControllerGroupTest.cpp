@@ -17,6 +17,7 @@
 #include "interaction/commands/HevKrGeoSelControl.h"
 #include "interaction/commands/HevKrParameterVariantControl.h"
 #include "interaction/controllers/RynUIModelingCmdCtrl.h"
+#include "interaction/controllers/tests/ControllerTestSupport.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/parameters/HevKrParArray.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
@@ -38,10 +39,7 @@ class ModelingCmdControllerGroupTest : public StandInDocumentTest, public ::test
 protected:
     void SetUp() override {
         StandInDocumentTest::SetUp();
-        m_op = HevKrMakeRef<RynModelingCmdOperator>();
-        m_op->CreateParameterList(m_list);
-        ASSERT_TRUE(m_list);
-        m_op->SetParameterList(m_list);
+        ASSERT_NO_FATAL_FAILURE(controller_test::MakeModelingOperator(m_op, m_list));
     }
     void Make(int mode) { m_control = HevKrMakeRef<RynUIModelingCmdCtrl>(m_list.Get(), mode); }
     HevKrParUI* Group() const { return m_control->GetParameterList().Get(); }

@@ -91,10 +91,7 @@ protected:
         HevKrTopFactory::ReleaseInstance();
         m_nlsBefore = GetNlsFolder();
         SetNlsFolder(controller_test::EnglishMessages());
-        m_op = HevKrMakeRef<RynModelingCmdOperator>();
-        m_op->CreateParameterList(m_list);
-        ASSERT_TRUE(m_list);
-        m_op->SetParameterList(m_list);
+        ASSERT_NO_FATAL_FAILURE(controller_test::MakeModelingOperator(m_op, m_list));
         m_op->CheckConfigVersion();
         m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorMatching"), HevKrWString(u"Matching"), false);
         m_control = HevKrMakeRef<controller_test::CountingModelingCtrl>(m_list.Get(), RynUIModelingCmdCtrl::kMatchingMode);

@@ -71,10 +71,7 @@ protected:
             m_nlsBefore = GetNlsFolder();
         }
         SetNlsFolder(controller_test::EnglishMessages());
-        m_op = HevKrMakeRef<RynModelingCmdOperator>();
-        m_op->CreateParameterList(m_list);
-        ASSERT_TRUE(m_list);
-        m_op->SetParameterList(m_list);
+        ASSERT_NO_FATAL_FAILURE(controller_test::MakeModelingOperator(m_op, m_list));
         m_control = HevKrMakeRef<RynUIModelingCmdCtrl>(m_list.Get(), RynUIModelingCmdCtrl::kMatchingMode);
         ASSERT_NE(m_control->GetMatchArray(), nullptr);
     }

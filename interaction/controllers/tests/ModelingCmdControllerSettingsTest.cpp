@@ -15,6 +15,7 @@
 #include "features/surface/RynModelingCmdOperator.h"
 #include "host/services/HevKrParSettingsImpl.h"
 #include "interaction/controllers/RynUIModelingCmdCtrl.h"
+#include "interaction/controllers/tests/ControllerTestSupport.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrParSettings.h"
 #include "model/parameters/HevKrParUI.h"
@@ -33,10 +34,7 @@ protected:
         m_savedAppData = before != nullptr ? before : "";
         setenv("APPDATA", m_dir.c_str(), 1);
         HevKrInstallParSettings();
-        m_op = HevKrMakeRef<RynModelingCmdOperator>();
-        m_op->CreateParameterList(m_list);
-        ASSERT_TRUE(m_list);
-        m_op->SetParameterList(m_list);
+        ASSERT_NO_FATAL_FAILURE(controller_test::MakeModelingOperator(m_op, m_list));
     }
     void TearDown() override {
         m_control.Reset();

@@ -14,6 +14,7 @@
 #include "interaction/cphandles/HevKrUI3DTreeOrderInfo.h"
 #include "interaction/cptools/HevKrUI3DMeshTool.h"
 #include "interaction/cptools/tests/MeshToolTestSupport.h"
+#include "testing/OrvaneMeshTools.h"
 
 namespace joined_net_test {
 
@@ -56,9 +57,7 @@ public:
         group->AddParameter(surface);
         root = HevKrMakeRef<HevKrUIList>(HevKrString("Dialog"));
         mesh_tool_test::Store(surface, net, 0);
-        tool = HevKrMakeRef<HevKrUI3DMeshTool>(nullptr, HevKrString("Mesh"), HevKrWString(u"MeshModeAlong"),
-                                               HevKrWString(u"MeshModeAcross"), HevKrWString(u"MeshCoorMode"),
-                                               HevKrWString(u"MeshOrderVisible"), true, false);
+        tool = OrvaneMeshTool("Mesh", true, false);
         root->AddChild(tool.Get());
         root->Connect(group.Get());
         root->InitFromParameter();
@@ -135,9 +134,7 @@ inline HevKrRefPtr<HevKrUI3DMeshTreeKnot> Join(HevKrUI3DMeshTreeKnot* a, HevKrUI
 
 // An unbound tool as the array makes for a joined net.
 inline HevKrRefPtr<HevKrUI3DMeshTool> JoinedTool() {
-    return HevKrMakeRef<HevKrUI3DMeshTool>(nullptr, HevKrString("Joined"), HevKrWString(u"MeshModeAlong"),
-                                           HevKrWString(u"MeshModeAcross"), HevKrWString(u"MeshCoorMode"),
-                                           HevKrWString(u"MeshOrderVisible"), false, true);
+    return OrvaneMeshTool("Joined", false, true);
 }
 
 }  // namespace joined_net_test

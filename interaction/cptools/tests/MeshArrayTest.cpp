@@ -16,6 +16,7 @@
 #include "interaction/cptools/HevKrUI3DMeshArray.h"
 #include "interaction/handles/HevKrUI3DOptionHandle.h"
 #include "model/parameters/HevKrParArray.h"
+#include "testing/OrvaneMeshTools.h"
 
 using namespace mesh_tool_test;
 
@@ -65,13 +66,8 @@ protected:
         joinSwitch = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"CtrlPtMeshGlobal"), HevKrParKindBool);
         group->AddParameter(joinSwitch);
         root->SetParameter(group.Get());
-        templateTool = HevKrMakeRef<HevKrUI3DMeshTool>(nullptr, HevKrString("Mesh"), HevKrWString(u"MeshModeAlong"),
-                                                       HevKrWString(u"MeshModeAcross"), HevKrWString(u"MeshCoorMode"),
-                                                       HevKrWString(u"MeshOrderVisible"), true, false);
-        array = HevKrMakeRef<HevKrUI3DMeshArray>(templateTool.Get(), root.Get(),
-                                                 HevKrWString(u"ControlPtNurbsSurfaces"),
-                                                 HevKrWString(u"CtrlPtMeshGlobal"), HevKrWString());
-        array->Connect(group.Get());
+        templateTool = OrvaneMeshTool("Mesh", true, false);
+        array = OrvaneConnectedMeshArray(templateTool.Get(), root.Get(), group.Get());
     }
     void TearDown() override {
         if (array) {

@@ -22,6 +22,7 @@
 #include "framework/HevKrParUIValue.h"
 #include "interaction/cptools/HevKrUI3DMeshTool.h"
 #include "model/features/HevKrParFactory.h"
+#include "testing/OrvaneMeshTools.h"
 
 namespace mesh_tool_test {
 
@@ -143,9 +144,7 @@ protected:
         tool.Reset();
     }
     void MakeTool(bool bound = true, bool joined = false, bool withSurface = true) {
-        tool = HevKrMakeRef<HevKrUI3DMeshTool>(nullptr, HevKrString("Mesh"), HevKrWString(u"MeshModeAlong"),
-                                               HevKrWString(u"MeshModeAcross"), HevKrWString(u"MeshCoorMode"),
-                                               HevKrWString(u"MeshOrderVisible"), bound, joined);
+        tool = OrvaneMeshTool("Mesh", bound, joined);
         root->AddChild(tool.Get());
         if (withSurface) {
             root->Connect(group.Get());

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "model/document/HevKrMessageFile.h"
+#include "testing/OrvaneMessageLines.h"
 
 namespace {
 
@@ -23,18 +24,6 @@ std::filesystem::path Messages(const char* language) {
 }
 
 std::u16string Std(const HevKrWString& text) { return std::u16string(text.GetData(), text.GetLength()); }
-
-std::set<std::u16string> PlaceholdersOf(const std::u16string& text) {
-    std::set<std::u16string> found;
-    for (std::size_t at = text.find(u"/P"); at != std::u16string::npos; at = text.find(u"/P", at + 2)) {
-        std::size_t end = at + 2;
-        while (end < text.size() && text[end] >= u'0' && text[end] <= u'9') {
-            ++end;
-        }
-        found.insert(text.substr(at, end - at));
-    }
-    return found;
-}
 
 TEST(ModelingCmdMessages, BothLanguagesDefineTheSameKeysAndPlaceholders) {
     for (const char* group : {"ZorModelingCmdDlgWnd", "ZorMatchingDlgWnd"}) {
@@ -49,7 +38,9 @@ TEST(ModelingCmdMessages, BothLanguagesDefineTheSameKeysAndPlaceholders) {
             ASSERT_NE(other, german.end()) << key;
             EXPECT_GT(text.GetLength(), 0) << key;
             EXPECT_GT(other->second.GetLength(), 0) << key;
-            EXPECT_EQ(PlaceholdersOf(Std(text)), PlaceholdersOf(Std(other->second))) << key;
+            EXPECT_EQ(orvane_test::MessagePlaceholders(Std(text)),
+                      orvane_test::MessagePlaceholders(Std(other->second)))
+                << key;
             EXPECT_EQ(key.find(' '), std::string::npos) << key;
         }
         for (const auto& entry : german) {
@@ -97,8 +88,8 @@ TEST(ModelingCmdMessages, EveryKeyAVariantReadsFromItsTableIsThereInBothLanguage
         ASSERT_TRUE(GetNlsText(c.table, c.key, english));
         SetNlsFolder(Messages("german"));
         ASSERT_TRUE(GetNlsText(c.table, c.key, german));
-        EXPECT_EQ(PlaceholdersOf(Std(english)), c.placeholders);
-        EXPECT_EQ(PlaceholdersOf(Std(german)), c.placeholders);
+        EXPECT_EQ(orvane_test::MessagePlaceholders(Std(english)), c.placeholders);
+        EXPECT_EQ(orvane_test::MessagePlaceholders(Std(german)), c.placeholders);
         // A German text of its own ("Transformation" is the same word).
         if (std::string(c.key) != "RunTransformation") {
             EXPECT_NE(Std(english), Std(german));

@@ -16,6 +16,7 @@
 #include "host/services/HevKrUIHostServices.h"
 #include "interaction/commands/tests/CommandFixture.h"
 #include "interaction/commands/tests/DialogTestSupport.h"
+#include "interaction/dialogs/tests/ModelingDialogTestSupport.h"
 #include "interaction/controllers/RynUIModelingCmdCtrl.h"
 #include "interaction/cptools/HevKrUI3DMeshArray.h"
 #include "interaction/cptools/HevKrUI3DMeshTool.h"
@@ -34,13 +35,6 @@
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 
 namespace {
-
-std::filesystem::path DrawablesMessages() {
-    const char* data = std::getenv("ORVANE_TEST_DATA");
-    const std::filesystem::path tests =
-        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::current_path();
-    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles" / "english";
-}
 
 // A clamped net over [x0, x0 + width] x [y0, y0 + depth], the control points
 // at equal steps; the inner ones raised by rise.
@@ -64,38 +58,8 @@ struct DrawnText {
     ON_3dPoint at;
 };
 
-class ModelingDialogDrawables : public CommandTest::CommandFixture {
+class ModelingDialogDrawables : public ModelingDialogTest::TopViewFixture {
 protected:
-    void SetUp() override {
-        CommandFixture::SetUp();
-        SetNlsFolder(DrawablesMessages());
-        HevKrInstallUIHostServices();
-        ON_SimpleArray<CRhinoView*> views;
-        Doc()->GetViewList(views);
-        for (int i = 0; i < views.Count(); ++i) {
-            const ON_Viewport& vp = views[i]->ActiveViewport().VP();
-            if (vp.IsParallelProjection() && std::fabs(vp.CameraDirection().z) > 0.99) {
-                m_view = views[i];
-            }
-        }
-        ASSERT_NE(m_view, nullptr);
-        Doc()->SetActiveView(m_view);
-    }
-    void TearDown() override {
-        {
-            std::vector<std::u16string> asked;
-            DialogTest::ScopedUser user(3, &asked);
-            HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"Modeling"), true);
-            zh::App::RunIdle();
-        }
-        CommandFixture::TearDown();
-        HevKrRemoveUIHostServices();
-    }
-    CRhinoObject* AddFace(const ON_NurbsSurface& surface) {
-        ON_Brep brep;
-        brep.NewFace(surface);
-        return Doc()->AddBrepObject(brep);
-    }
     // The strings and dots the 3D tools drew in one frame of the Top view.
     std::vector<DrawnText> DrawnTexts(std::vector<ON_3dPoint>* toolPoints = nullptr) const {
         CRhinoDisplayPipeline pipeline(m_view->ActiveViewport());
@@ -115,8 +79,6 @@ protected:
         }
         return texts;
     }
-
-    CRhinoView* m_view = nullptr;
 };
 
 }  // namespace
@@ -128,30 +90,14 @@ TEST_F(ModelingDialogDrawables, PickedSurfacesShowTheirNetsWithTheirOrderLabelsA
     const CRhinoObject* faces[2] = {AddFace(patchSurface), AddFace(panelSurface)};
     const ON_NurbsSurface* surfaces[2] = {&patchSurface, &panelSurface};
 
-    HevKrRefPtr<RynModelingCmdCmd> command;
-    auto creator = std::make_unique<CommandTest::StubCreator>(u"Modeling", [&command] {
-        command = HevKrMakeRef<RynModelingCmdCmd>(nullptr);
-        return HevKrRefPtr<HevKrCommand>(command.Get());
-    });
-    ASSERT_TRUE(HevKrCommandStarter::Instance().Start(std::move(creator)));
-    ASSERT_TRUE(command);
-    auto* dialog = dynamic_cast<RynModelingCmdDlg*>(command->GetDialog());
-    ASSERT_NE(dialog, nullptr);
-    RynUIModelingCmdCtrl* control = dialog->GetModelingController();
-    ASSERT_NE(control, nullptr);
+    ModelingDialogTest::Started started;
+    ASSERT_NO_FATAL_FAILURE(ModelingDialogTest::Start(started));
+    RynModelingCmdDlg* dialog = started.dialog;
 
     // Before the pick the dialog draws no text.
     EXPECT_TRUE(DrawnTexts().empty());
 
-    HevKrParUISelInfo* datums = control->GetDatumInput();
-    ASSERT_NE(datums, nullptr);
-    for (const CRhinoObject* face : faces) {
-        auto item = HevKrMakeRef<HevKrBRepAccess>();
-        item->SetFeatureInfo(HevKrFeatureInfo::FromObject(face).Get());
-        datums->AddBRepAccess(item.Get());
-    }
-    HevKrRefPtr<HevKrParUI> group(control->GetParameterList().Get());
-    group->PostUIChange(datums, 0, 0, 0, false);
+    ASSERT_NO_FATAL_FAILURE(ModelingDialogTest::Pick(*started.control, {faces[0], faces[1]}));
 
     // One net tool per surface; every other array has exactly the items of
     // its own array's elements.

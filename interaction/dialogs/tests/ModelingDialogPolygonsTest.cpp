@@ -10,6 +10,7 @@
 #include "host/services/HevKrUIHostServices.h"
 #include "interaction/commands/tests/CommandFixture.h"
 #include "interaction/commands/tests/DialogTestSupport.h"
+#include "interaction/dialogs/tests/ModelingDialogTestSupport.h"
 #include "interaction/controllers/RynUIModelingCmdCtrl.h"
 #include "interaction/cphandles/HevKrUI3DPolyPosHandle.h"
 #include "interaction/cptools/HevKrUI3DMeshArray.h"
@@ -29,27 +30,15 @@
 
 namespace {
 
-std::filesystem::path Messages() {
-    const char* data = std::getenv("ORVANE_TEST_DATA");
-    const std::filesystem::path tests =
-        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::current_path();
-    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles" / "english";
-}
-
 class ModelingDialogPolygons : public CommandTest::CommandFixture {
 protected:
     void SetUp() override {
         CommandFixture::SetUp();
-        SetNlsFolder(Messages());
+        SetNlsFolder(ModelingDialogTest::Messages("english"));
         HevKrInstallUIHostServices();
     }
     void TearDown() override {
-        {
-            std::vector<std::u16string> asked;
-            DialogTest::ScopedUser user(3, &asked);
-            HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"Modeling"), true);
-            zh::App::RunIdle();
-        }
+        ModelingDialogTest::EndModeling();
         CommandFixture::TearDown();
         HevKrRemoveUIHostServices();
     }
@@ -66,30 +55,14 @@ TEST_F(ModelingDialogPolygons, APickedCurveGetsOnePolyToolShowingItsPolygon) {
     const CRhinoObject* curve = Doc()->AddCurveObject(nurbs);
     ASSERT_NE(curve, nullptr);
 
-    HevKrRefPtr<RynModelingCmdCmd> command;
-    auto creator = std::make_unique<CommandTest::StubCreator>(u"Modeling", [&command] {
-        command = HevKrMakeRef<RynModelingCmdCmd>(nullptr);
-        return HevKrRefPtr<HevKrCommand>(command.Get());
-    });
-    ASSERT_TRUE(HevKrCommandStarter::Instance().Start(std::move(creator)));
-    ASSERT_TRUE(command);
-    auto* dialog = dynamic_cast<RynModelingCmdDlg*>(command->GetDialog());
-    ASSERT_NE(dialog, nullptr);
+    ModelingDialogTest::Started started;
+    ASSERT_NO_FATAL_FAILURE(ModelingDialogTest::Start(started));
+    RynModelingCmdDlg* dialog = started.dialog;
     auto* polygons = dynamic_cast<HevKrUI3DPolyArray*>(dialog->GetCell(RynModelingCmdDlg::ControlPolygonArray));
     ASSERT_NE(polygons, nullptr);
     EXPECT_EQ(polygons->GetItemCount(), 0);
 
-    RynUIModelingCmdCtrl* control = dialog->GetModelingController();
-    ASSERT_NE(control, nullptr);
-    HevKrParUISelInfo* datums = control->GetDatumInput();
-    ASSERT_NE(datums, nullptr);
-    auto item = HevKrMakeRef<HevKrBRepAccess>();
-    item->SetFeatureInfo(HevKrFeatureInfo::FromObject(curve).Get());
-    datums->AddBRepAccess(item.Get());
-    {
-        HevKrRefPtr<HevKrParUI> group(control->GetParameterList().Get());
-        group->PostUIChange(datums, 0, 0, 0, false);
-    }
+    ASSERT_NO_FATAL_FAILURE(ModelingDialogTest::Pick(*started.control, {curve}));
     zh::App::RunIdle();
 
     ASSERT_EQ(polygons->GetItemCount(), 1) << "the picked curve has a poly tool";

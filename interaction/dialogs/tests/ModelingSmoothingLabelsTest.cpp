@@ -15,6 +15,7 @@
 #include "host/services/HevKrUIHostServices.h"
 #include "interaction/commands/tests/CommandFixture.h"
 #include "interaction/commands/tests/DialogTestSupport.h"
+#include "interaction/dialogs/tests/ModelingDialogTestSupport.h"
 #include "interaction/controllers/RynUIModelingCmdCtrl.h"
 #include "interaction/dialogs/RynModelingCmdCmd.h"
 #include "interaction/dialogs/RynModelingCmdDlg.h"
@@ -32,13 +33,6 @@
 
 namespace {
 
-std::filesystem::path LabelMessages(const char* language) {
-    const char* data = std::getenv("ORVANE_TEST_DATA");
-    const std::filesystem::path tests =
-        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::current_path();
-    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles" / language;
-}
-
 // A bicubic clamped patch over [x0, x0 + 60] x [10, 50], inner points raised.
 ON_NurbsSurface LabelPatch(double x0) {
     ON_NurbsSurface nurbs(3, false, 4, 4, 4, 4);
@@ -53,38 +47,15 @@ ON_NurbsSurface LabelPatch(double x0) {
     return nurbs;
 }
 
-class ModelingSmoothingLabels : public CommandTest::CommandFixture {
+class ModelingSmoothingLabels : public ModelingDialogTest::TopViewFixture {
 protected:
-    void SetUp() override {
-        CommandFixture::SetUp();
-        SetNlsFolder(LabelMessages("english"));
-        HevKrInstallUIHostServices();
-        ON_SimpleArray<CRhinoView*> views;
-        Doc()->GetViewList(views);
-        for (int i = 0; i < views.Count(); ++i) {
-            const ON_Viewport& vp = views[i]->ActiveViewport().VP();
-            if (vp.IsParallelProjection() && std::fabs(vp.CameraDirection().z) > 0.99) {
-                m_view = views[i];
-            }
-        }
-        ASSERT_NE(m_view, nullptr);
-        Doc()->SetActiveView(m_view);
-    }
-    void TearDown() override {
-        {
-            std::vector<std::u16string> asked;
-            DialogTest::ScopedUser user(3, &asked);
-            HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"Modeling"), true);
-            zh::App::RunIdle();
-        }
-        SetNlsFolder(LabelMessages("english"));
-        CommandFixture::TearDown();
-        HevKrRemoveUIHostServices();
-    }
-    CRhinoObject* AddFace(const ON_NurbsSurface& surface) {
-        ON_Brep brep;
-        brep.NewFace(surface);
-        return Doc()->AddBrepObject(brep);
+    // The command started in that language, both faces picked into it.
+    // Fatal failures (callers wrap the call in ASSERT_NO_FATAL_FAILURE).
+    void StartOnFaces(const char* language, const CRhinoObject* const (&faces)[2],
+                      ModelingDialogTest::Started& started) {
+        SetNlsFolder(ModelingDialogTest::Messages(language));
+        ASSERT_NO_FATAL_FAILURE(ModelingDialogTest::Start(started));
+        ASSERT_NO_FATAL_FAILURE(ModelingDialogTest::Pick(*started.control, {faces[0], faces[1]}));
     }
     // How often each string was drawn in one frame of the Top view.
     std::map<std::string, int> DrawnTexts() const {
@@ -101,8 +72,6 @@ protected:
         }
         return texts;
     }
-
-    CRhinoView* m_view = nullptr;
 };
 
 }  // namespace
@@ -112,27 +81,10 @@ TEST_F(ModelingSmoothingLabels, EverySmoothingToolShowsTheMessageTextOfItsLabel)
     // A session speaks one language: the command runs once in each.
     for (const char* language : {"english", "german"}) {
         SCOPED_TRACE(language);
-        SetNlsFolder(LabelMessages(language));
-        HevKrRefPtr<RynModelingCmdCmd> command;
-        auto creator = std::make_unique<CommandTest::StubCreator>(u"Modeling", [&command] {
-            command = HevKrMakeRef<RynModelingCmdCmd>(nullptr);
-            return HevKrRefPtr<HevKrCommand>(command.Get());
-        });
-        ASSERT_TRUE(HevKrCommandStarter::Instance().Start(std::move(creator)));
-        ASSERT_TRUE(command);
-        auto* dialog = dynamic_cast<RynModelingCmdDlg*>(command->GetDialog());
-        ASSERT_NE(dialog, nullptr);
-        RynUIModelingCmdCtrl* control = dialog->GetModelingController();
-        ASSERT_NE(control, nullptr);
-        HevKrParUISelInfo* datums = control->GetDatumInput();
-        ASSERT_NE(datums, nullptr);
-        for (const CRhinoObject* face : faces) {
-            auto item = HevKrMakeRef<HevKrBRepAccess>();
-            item->SetFeatureInfo(HevKrFeatureInfo::FromObject(face).Get());
-            datums->AddBRepAccess(item.Get());
-        }
-        HevKrRefPtr<HevKrParUI> group(control->GetParameterList().Get());
-        group->PostUIChange(datums, 0, 0, 0, false);
+        ModelingDialogTest::Started started;
+        ASSERT_NO_FATAL_FAILURE(StartOnFaces(language, faces, started));
+        RynModelingCmdDlg* dialog = started.dialog;
+        HevKrRefPtr<HevKrParUI> group(started.control->GetParameterList().Get());
         auto* smoothing = dynamic_cast<HevKrUIArray*>(dialog->GetCell(RynModelingCmdDlg::SmoothingArray));
         ASSERT_NE(smoothing, nullptr);
         // Before the smoothing mode no tool shows.
@@ -157,10 +109,7 @@ TEST_F(ModelingSmoothingLabels, EverySmoothingToolShowsTheMessageTextOfItsLabel)
             EXPECT_EQ(drawn.count(mode.key), 0u) << "a tool shows its key";
             EXPECT_EQ(drawn.count("Text"), 0u) << "a tool shows the drawable's placeholder";
         }
-        std::vector<std::u16string> asked;
-        DialogTest::ScopedUser user(3, &asked);
-        HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"Modeling"), true);
-        zh::App::RunIdle();
+        ModelingDialogTest::EndModeling();
     }
 }
 
@@ -173,27 +122,9 @@ TEST_F(ModelingSmoothingLabels, TheSplitAndTrimToolsShowTheirMessageTexts) {
     const CRhinoObject* faces[2] = {AddFace(LabelPatch(20.0)), AddFace(LabelPatch(100.0))};
     for (const char* language : {"english", "german"}) {
         SCOPED_TRACE(language);
-        SetNlsFolder(LabelMessages(language));
-        HevKrRefPtr<RynModelingCmdCmd> command;
-        auto creator = std::make_unique<CommandTest::StubCreator>(u"Modeling", [&command] {
-            command = HevKrMakeRef<RynModelingCmdCmd>(nullptr);
-            return HevKrRefPtr<HevKrCommand>(command.Get());
-        });
-        ASSERT_TRUE(HevKrCommandStarter::Instance().Start(std::move(creator)));
-        ASSERT_TRUE(command);
-        auto* dialog = dynamic_cast<RynModelingCmdDlg*>(command->GetDialog());
-        ASSERT_NE(dialog, nullptr);
-        RynUIModelingCmdCtrl* control = dialog->GetModelingController();
-        ASSERT_NE(control, nullptr);
-        HevKrParUISelInfo* datums = control->GetDatumInput();
-        ASSERT_NE(datums, nullptr);
-        for (const CRhinoObject* face : faces) {
-            auto item = HevKrMakeRef<HevKrBRepAccess>();
-            item->SetFeatureInfo(HevKrFeatureInfo::FromObject(face).Get());
-            datums->AddBRepAccess(item.Get());
-        }
-        HevKrRefPtr<HevKrParUI> group(control->GetParameterList().Get());
-        group->PostUIChange(datums, 0, 0, 0, false);
+        ModelingDialogTest::Started started;
+        ASSERT_NO_FATAL_FAILURE(StartOnFaces(language, faces, started));
+        HevKrRefPtr<HevKrParUI> group(started.control->GetParameterList().Get());
         const struct {
             int toggle;
             const char* key;
@@ -215,9 +146,6 @@ TEST_F(ModelingSmoothingLabels, TheSplitAndTrimToolsShowTheirMessageTexts) {
             EXPECT_EQ(drawn.count(mode.key), 0u) << "a tool shows its key";
             EXPECT_EQ(drawn.count("Text"), 0u) << "a tool shows the drawable's placeholder";
         }
-        std::vector<std::u16string> asked;
-        DialogTest::ScopedUser user(3, &asked);
-        HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"Modeling"), true);
-        zh::App::RunIdle();
+        ModelingDialogTest::EndModeling();
     }
 }

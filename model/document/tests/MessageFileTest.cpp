@@ -15,6 +15,7 @@
 #include "framework/HevKrString.h"
 #include "model/document/HevKrMessageFile.h"
 #include "testing/OrvaneTesting.h"
+#include "testing/OrvaneMessageLines.h"
 
 namespace {
 
@@ -396,19 +397,6 @@ TEST(MessageFile, PostedMessagesGetTheTitleOfTheirKind) {
     EXPECT_EQ(Std(title), Std(warning));
 }
 
-// The placeholders a text uses, as a set.
-std::set<std::u16string> PlaceholdersOf(const std::u16string& text) {
-    std::set<std::u16string> found;
-    for (std::size_t at = text.find(u"/P"); at != std::u16string::npos; at = text.find(u"/P", at + 2)) {
-        std::size_t end = at + 2;
-        while (end < text.size() && text[end] >= u'0' && text[end] <= u'9') {
-            ++end;
-        }
-        found.insert(text.substr(at, end - at));
-    }
-    return found;
-}
-
 TEST(MessageFile, RepositoryLanguagesDefineTheSameKeysAndPlaceholders) {
     for (const char* group :
          {"ZorFeatureNLS", "HevKrFeatureNLS", "ZorTrimDlgWnd", "ZorProjectionDlgWnd", "ZorBlendDlgWnd",
@@ -423,7 +411,9 @@ TEST(MessageFile, RepositoryLanguagesDefineTheSameKeysAndPlaceholders) {
             ASSERT_NE(other, german.end()) << key;
             EXPECT_FALSE(text.GetLength() == 0) << key;
             EXPECT_FALSE(other->second.GetLength() == 0) << key;
-            EXPECT_EQ(PlaceholdersOf(Std(text)), PlaceholdersOf(Std(other->second))) << key;
+            EXPECT_EQ(orvane_test::MessagePlaceholders(Std(text)),
+                      orvane_test::MessagePlaceholders(Std(other->second)))
+                << key;
             // Keys carry no spaces the parser would have removed by accident.
             EXPECT_EQ(key.find(' '), std::string::npos);
         }

@@ -81,12 +81,9 @@ void ZarCheckAdapter(const CRhinoDoc& doc, const std::string& when, ZarRun& run)
 ZarRun ZarRunTheMacro(const QString& folder)
 {
     ZarRun run;
-    const zorhost::HostOptions options = zorhost_test::ZwrRunOptions(folder, "adapter.zh3dm", ZH_ADAPTER_REOPEN_MACRO);
-    zorhost::Host host(*qApp, options);
-    if (!host.Start()) {
-        run.exitCode = host.Exec();
-        return run;
-    }
+    const auto host = zorhost_test::ZwrStartHost(
+        zorhost_test::ZwrRunOptions(folder, "adapter.zh3dm", ZH_ADAPTER_REOPEN_MACRO), run.exitCode);
+    if (!host) return run;
     std::map<std::string, std::string> stored, beforeSave;
     std::function<void(CRhinoDoc&)> pending;
     zorhost_test::ZmrListen(pending, [&](CRhinoDoc* doc, const zh::InputItem&, const std::string& what) {
@@ -112,11 +109,11 @@ ZarRun ZarRunTheMacro(const QString& folder)
             };
         }
     });
-    run.exitCode = host.Exec();
+    run.exitCode = host->Exec();
     zorhost_test::ZmrStopListening(pending);
     if (!run.updated) run.faults.push_back("the update did not run");
     if (!run.reopened) run.faults.push_back("the macro did not reopen the model");
-    host.Shutdown();
+    host->Shutdown();
     return run;
 }
 
@@ -128,13 +125,8 @@ TEST(ZorhostAdapterReopenRun, TheStoredAdapterIsBuiltByTheUpdateAndReopensInZorh
     // Parametric features, as scripts/run.sh --demo writes them.
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPrepareWindowRun(folder, "HevKrFeatureCreationMode=\"2\"\r\n"));
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrWriteModel(folder, "--adapter", "adapter.zh3dm"));
-    const QString before = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(folder));
-    const ZarRun run = ZarRunTheMacro(folder);
-    QDir::setCurrent(before);
-    EXPECT_EQ(run.exitCode, 0) << "the script failed or zorhost did not start (see the output above)";
-    for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
-    std::printf("%s", run.figures.c_str());
+    ZarRun run;
+    ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPlayInFolder(folder, ZarRunTheMacro, run));
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGoldens(folder, {"adapter-stored", "adapter-updated"}));
 }
 

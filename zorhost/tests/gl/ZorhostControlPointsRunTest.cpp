@@ -127,12 +127,9 @@ struct ZcpRun {
 ZcpRun ZcpRunTheMacro(const QString& folder)
 {
     ZcpRun run;
-    const zorhost::HostOptions options = zorhost_test::ZwrRunOptions(folder, "patches.zh3dm", ZH_CONTROL_POINTS_MACRO);
-    zorhost::Host host(*qApp, options);
-    if (!host.Start()) {
-        run.exitCode = host.Exec();
-        return run;
-    }
+    const auto host = zorhost_test::ZwrStartHost(
+        zorhost_test::ZwrRunOptions(folder, "patches.zh3dm", ZH_CONTROL_POINTS_MACRO), run.exitCode);
+    if (!host) return run;
     auto fault = [&run](const std::string& text) { run.faults.push_back(text); };
     const std::size_t logged = zh::InputLog().size();
     std::map<std::string, std::string> opened, edited, beforeSave;
@@ -257,15 +254,13 @@ ZcpRun ZcpRunTheMacro(const QString& folder)
             };
         }
     });
-    run.exitCode = host.Exec();
-    zorhost_test::ZmrStopListening(pending);
-    for (std::size_t i = logged; i < zh::InputLog().size(); ++i) fault("logged: " + zh::InputLog()[i]);
+    run.exitCode = zorhost_test::ZmrPlayToEnd(*host, pending, logged, fault);
     if (!run.shown) fault("the nets were not shown");
     if (!run.dragged) fault("Patch's control point was not dragged");
     if (!run.edited) fault("the command did not end with OK");
     if (!run.undone || !run.redone) fault("the undo and redo did not run");
     if (!saved || !run.reopened) fault("the macro did not save and reopen the model");
-    host.Shutdown();
+    host->Shutdown();
     return run;
 }
 
@@ -277,13 +272,8 @@ TEST(ZorhostControlPointsRun, TheControlPointMacroDragsTheNetsInZorhost)
     // As scripts/run.sh --demo leaves the options.
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPrepareWindowRun(folder, "HevKrFeatureCreationMode=\"2\"\r\n"));
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrWriteModel(folder, "--patches", "patches.zh3dm"));
-    const QString before = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(folder));
-    const ZcpRun run = ZcpRunTheMacro(folder);
-    QDir::setCurrent(before);
-    EXPECT_EQ(run.exitCode, 0) << "the script failed or zorhost did not start (see the output above)";
-    for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
-    std::printf("%s", run.figures.c_str());
+    ZcpRun run;
+    ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPlayInFolder(folder, ZcpRunTheMacro, run));
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGoldens(folder, {"control-points-net", "control-points-dragged", "control-points-edited"}));
 }
 

@@ -89,13 +89,9 @@ orvane_e2e::CpgCursorReads ZcgLoadCursorProbe(std::string& fault)
 ZcgRun ZcgRunTheMacro(const QString& folder)
 {
     ZcgRun run;
-    const zorhost::HostOptions options =
-        zorhost_test::ZwrRunOptions(folder, "patches.zh3dm", ZH_CONTROL_POLYGONS_MACRO);
-    zorhost::Host host(*qApp, options);
-    if (!host.Start()) {
-        run.exitCode = host.Exec();
-        return run;
-    }
+    const auto host = zorhost_test::ZwrStartHost(
+        zorhost_test::ZwrRunOptions(folder, "patches.zh3dm", ZH_CONTROL_POLYGONS_MACRO), run.exitCode);
+    if (!host) return run;
     auto fault = [&run](const std::string& text) { run.faults.push_back(text); };
     const std::size_t logged = zh::InputLog().size();
     // Told each item before it runs; the cursor read through the probe.
@@ -182,9 +178,7 @@ ZcgRun ZcgRunTheMacro(const QString& folder)
             };
         }
     });
-    run.exitCode = host.Exec();
-    zorhost_test::ZmrStopListening(pending);
-    for (std::size_t i = logged; i < zh::InputLog().size(); ++i) fault("logged: " + zh::InputLog()[i]);
+    run.exitCode = zorhost_test::ZmrPlayToEnd(*host, pending, logged, fault);
     for (const std::string& f : state.faults) fault(f);
     for (const std::string& f : net.faults) fault(f);
     if (!run.knot || !run.plane || !run.order || !run.extrapolated) fault("the net's menu choices were not all shown");
@@ -194,7 +188,7 @@ ZcgRun ZcgRunTheMacro(const QString& folder)
     if (!run.edited) fault("the command did not end with OK");
     if (!run.undone || !run.redone) fault("the undo and redo did not run");
     if (!saved || !run.reopened) fault("the macro did not save and reopen the model");
-    host.Shutdown();
+    host->Shutdown();
     return run;
 }
 
@@ -206,13 +200,8 @@ TEST(ZorhostControlPolygonsRun, TheControlPolygonMacroShowsTheCursorAndDragsTheC
     // As scripts/run.sh --demo leaves the options.
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPrepareWindowRun(folder, "HevKrFeatureCreationMode=\"2\"\r\n"));
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrWriteModel(folder, "--patches", "patches.zh3dm"));
-    const QString before = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(folder));
-    const ZcgRun run = ZcgRunTheMacro(folder);
-    QDir::setCurrent(before);
-    EXPECT_EQ(run.exitCode, 0) << "the script failed or zorhost did not start (see the output above)";
-    for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
-    std::printf("%s", run.figures.c_str());
+    ZcgRun run;
+    ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPlayInFolder(folder, ZcgRunTheMacro, run));
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGoldens(
         folder, {"control-polygons-shown", "control-polygons-cursor", "control-polygons-dragged",
                  "control-polygons-knot", "control-polygons-plane", "control-polygons-order",

@@ -151,17 +151,14 @@ ZcrRun ZcrRunTheMacro(const QString& folder)
     ZcrRun run;
     const zorhost::HostOptions options =
         zorhost_test::ZwrRunOptions(folder, "box-corner.zh3dm", (folder + "/run.zhm").toStdString());
-    zorhost::Host host(*qApp, options);
-    if (!host.Start()) {
-        run.exitCode = host.Exec();
-        return run;
-    }
+    const auto host = zorhost_test::ZwrStartHost(options, run.exitCode);
+    if (!host) return run;
     // The edit after the reopen: a double click on the result where the
     // view shows it (the reopened model keeps the camera seen now).
     int px = 0, py = 0;
     const CRhinoView* firstView = RhinoApp().ActiveView();
-    const bool editable = firstView && ZcrResultPixel(firstView->ActiveViewport().VP(), px, py) && host.Window() &&
-                          zorhost_test::ZwrSwitchDoubleClickEditingOn(*host.Window());
+    const bool editable = firstView && ZcrResultPixel(firstView->ActiveViewport().VP(), px, py) && host->Window() &&
+                          zorhost_test::ZwrSwitchDoubleClickEditingOn(*host->Window());
     if (!editable) run.faults.push_back("no pixel of the result, or no double-click editing to switch on");
     {
         std::ifstream in(ZH_CORNERS_MACRO, std::ios::binary);
@@ -220,10 +217,10 @@ ZcrRun ZcrRunTheMacro(const QString& folder)
             ZcrCheckBody(*doc, "the adapter fillet", ZcrOnPlateLimits, run);
         }
     });
-    run.exitCode = host.Exec();
+    run.exitCode = host->Exec();
     zorhost_test::ZmrStopListening(pending);
     if (!edited || !undone) run.faults.push_back("the edit after the reopen did not run");
-    host.Shutdown();
+    host->Shutdown();
     return run;
 }
 

@@ -123,12 +123,9 @@ ZfbRun ZfbRunTheMacro(const QString& folder)
     ZfbRun run;
     const zorhost::HostOptions options =
         zorhost_test::ZwrRunOptions(folder, "flange.zh3dm", (folder + "/run.zhm").toStdString());
-    zorhost::Host host(*qApp, options);
-    if (!host.Start()) {
-        run.exitCode = host.Exec();
-        return run;
-    }
-    if (!host.Window() || !zorhost_test::ZwrSwitchDoubleClickEditingOn(*host.Window()))
+    const auto host = zorhost_test::ZwrStartHost(options, run.exitCode);
+    if (!host) return run;
+    if (!host->Window() || !zorhost_test::ZwrSwitchDoubleClickEditingOn(*host->Window()))
         run.faults.push_back("no double-click editing to switch on");
     // After the reopen the run double-clicks the flange where the view shows
     // it (found then, on the reopened document), then the edit's items.
@@ -216,13 +213,13 @@ ZfbRun ZfbRunTheMacro(const QString& folder)
             };
         }
     });
-    run.exitCode = host.Exec();
+    run.exitCode = host->Exec();
     zorhost_test::ZmrStopListening(pending);
     if (!run.flanged) run.faults.push_back("the flange was not made");
     if (!run.blended) run.faults.push_back("the blend curve was not made");
     if (!run.edited || !run.undone) run.faults.push_back("the edit after the reopen did not run");
     if (!run.reopened) run.faults.push_back("the macro did not reopen the model");
-    host.Shutdown();
+    host->Shutdown();
     return run;
 }
 
@@ -234,13 +231,8 @@ TEST(ZorhostFlangeBlendCurveRun, TheFlangeAndBlendCurveMacroPlaysInZorhostThroug
     // Parametric features, as scripts/run.sh --demo writes them.
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPrepareWindowRun(folder, "HevKrFeatureCreationMode=\"2\"\r\n"));
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrWriteModel(folder, "--flange", "flange.zh3dm"));
-    const QString before = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(folder));
-    const ZfbRun run = ZfbRunTheMacro(folder);
-    QDir::setCurrent(before);
-    EXPECT_EQ(run.exitCode, 0) << "the script failed or zorhost did not start (see the output above)";
-    for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
-    std::printf("%s", run.figures.c_str());
+    ZfbRun run;
+    ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPlayInFolder(folder, ZfbRunTheMacro, run));
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGoldens(folder, {"flange", "blendcurve"}));
 }
 

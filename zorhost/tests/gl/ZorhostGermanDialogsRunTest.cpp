@@ -43,11 +43,8 @@ ZgdRun ZgdRunTheMacro(const QString& folder)
 {
     ZgdRun run;
     const zorhost::HostOptions options = zorhost_test::ZwrRunOptions(folder, "patches.zh3dm", ZH_GERMAN_MACRO);
-    zorhost::Host host(*qApp, options);
-    if (!host.Start()) {
-        run.exitCode = host.Exec();
-        return run;
-    }
+    const auto host = zorhost_test::ZwrStartHost(options, run.exitCode);
+    if (!host) return run;
     // Each item is heard before it runs: at "dialog Cancel" the dialog that
     // "!ZorModeling" opened shows.
     zh::SetMacroItemListener([&run](const zh::InputItem& item) {
@@ -60,10 +57,10 @@ ZgdRun ZgdRunTheMacro(const QString& folder)
             for (int i = 0; i < tabs->count(); ++i)
                 run.pages += (i > 0 ? " | " : "") + tabs->tabText(i).toStdString();
     });
-    run.exitCode = host.Exec();
+    run.exitCode = host->Exec();
     zh::SetMacroItemListener(nullptr);
     run.closed = zorhost_test::ZwrShownDialog("CmdDlgControlPoints") == nullptr;
-    host.Shutdown();
+    host->Shutdown();
     return run;
 }
 

@@ -70,13 +70,9 @@ struct ZjlRun {
 ZjlRun ZjlRunTheMacro(const QString& folder)
 {
     ZjlRun run;
-    const zorhost::HostOptions options =
-        zorhost_test::ZwrRunOptions(folder, "patches.zh3dm", ZH_JOINED_NETS_LIGHT_MACRO);
-    zorhost::Host host(*qApp, options);
-    if (!host.Start()) {
-        run.exitCode = host.Exec();
-        return run;
-    }
+    const auto host = zorhost_test::ZwrStartHost(
+        zorhost_test::ZwrRunOptions(folder, "patches.zh3dm", ZH_JOINED_NETS_LIGHT_MACRO), run.exitCode);
+    if (!host) return run;
     auto fault = [&run](const std::string& text) { run.faults.push_back(text); };
     const zorhost_test::ZdcGroup group(fault);
     const std::size_t logged = zh::InputLog().size();
@@ -162,15 +158,13 @@ ZjlRun ZjlRunTheMacro(const QString& folder)
                 fault("the command left " + std::to_string(doc->UndoRecordCount() - undoSteps) + " undo steps, not one");
         }
     });
-    run.exitCode = host.Exec();
-    zorhost_test::ZmrStopListening(pending);
-    for (std::size_t i = logged; i < zh::InputLog().size(); ++i) fault("logged: " + zh::InputLog()[i]);
+    run.exitCode = zorhost_test::ZmrPlayToEnd(*host, pending, logged, fault);
     if (!run.opened) fault("the dialog was not looked at when it opened");
     if (!run.shown) fault("the net was not shown");
     if (!run.clicked) fault("the dialog's widgets were not clicked");
     if (run.drags != 1) fault("the macro made " + std::to_string(run.drags) + " drags, not one");
     if (!run.edited) fault("the command did not end with OK");
-    host.Shutdown();
+    host->Shutdown();
     return run;
 }
 
@@ -184,13 +178,8 @@ TEST(ZorhostJoinedNetsLightRun, InTheReducedModeZorModelingOpensTheReducedQtDial
     // The reduced mode, chosen when zorhost loads the plug-in (the tests'
     // main clears what the caller's environment carried).
     qputenv("ORVANE_LIGHT", "1");
-    const QString before = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(folder));
-    const ZjlRun run = ZjlRunTheMacro(folder);
-    QDir::setCurrent(before);
-    EXPECT_EQ(run.exitCode, 0) << "the script failed or zorhost did not start (see the output above)";
-    for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
-    std::printf("%s", run.figures.c_str());
+    ZjlRun run;
+    ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPlayInFolder(folder, ZjlRunTheMacro, run));
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGoldens(
         folder, {"joined-nets-light", "joined-nets-light-dragged", "joined-nets-light-edited"}));
 }

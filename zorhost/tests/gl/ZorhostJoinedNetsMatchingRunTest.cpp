@@ -90,13 +90,9 @@ QWidget* ZjmOnlyDialog(const char* name, const std::string& when, const zorhost_
 ZjmRun ZjmRunTheMacro(const QString& folder)
 {
     ZjmRun run;
-    const zorhost::HostOptions options =
-        zorhost_test::ZwrRunOptions(folder, "patches.zh3dm", ZH_JOINED_NETS_MATCHING_MACRO);
-    zorhost::Host host(*qApp, options);
-    if (!host.Start()) {
-        run.exitCode = host.Exec();
-        return run;
-    }
+    const auto host = zorhost_test::ZwrStartHost(
+        zorhost_test::ZwrRunOptions(folder, "patches.zh3dm", ZH_JOINED_NETS_MATCHING_MACRO), run.exitCode);
+    if (!host) return run;
     auto fault = [&run](const std::string& text) { run.faults.push_back(text); };
     const zorhost_test::ZdcGroup group(fault);
     // The plug-in's joined tools, matching list and tolerances through the
@@ -244,9 +240,7 @@ ZjmRun ZjmRunTheMacro(const QString& folder)
             };
         }
     });
-    run.exitCode = host.Exec();
-    zorhost_test::ZmrStopListening(pending);
-    for (std::size_t i = logged; i < zh::InputLog().size(); ++i) fault("logged: " + zh::InputLog()[i]);
+    run.exitCode = zorhost_test::ZmrPlayToEnd(*host, pending, logged, fault);
     for (const std::string& f : state.faults) fault(f);
     if (state.downs != 3) fault("the macro pressed " + std::to_string(state.downs) + " times, not 3");
     if (!run.modelling || !run.clicked) fault("ZorModeling did not run on its Qt dialog");
@@ -255,7 +249,7 @@ ZjmRun ZjmRunTheMacro(const QString& folder)
     if (!run.edited) fault("the joined edit did not end with OK");
     if (!run.undone || !run.redone) fault("the undo and redo did not run");
     if (!saved || !run.reopened) fault("the macro did not save and reopen the model");
-    host.Shutdown();
+    host->Shutdown();
     return run;
 }
 
@@ -267,13 +261,8 @@ TEST(ZorhostJoinedNetsMatchingRun, TheJoinedNetsAndMatchingMacroPlaysInZorhostTh
     // As scripts/run.sh --demo leaves the options.
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPrepareWindowRun(folder, "HevKrFeatureCreationMode=\"2\"\r\n"));
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrWriteModel(folder, "--patches", "patches.zh3dm"));
-    const QString before = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(folder));
-    const ZjmRun run = ZjmRunTheMacro(folder);
-    QDir::setCurrent(before);
-    EXPECT_EQ(run.exitCode, 0) << "the script failed or zorhost did not start (see the output above)";
-    for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
-    std::printf("%s", run.figures.c_str());
+    ZjmRun run;
+    ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPlayInFolder(folder, ZjmRunTheMacro, run));
     for (const ZjmShot& shot : kZjmShots) {
         const QImage image =
             QImage(folder + "/shots/" + shot.shot + ".png").convertToFormat(QImage::Format_RGB32);

@@ -75,6 +75,18 @@ inline void ZmrStopListening(std::function<void(CRhinoDoc&)>& pending)
     if (pending && RhinoApp().ActiveDoc()) pending(*RhinoApp().ActiveDoc());
 }
 
+// Plays the started host's macro to its end and stops listening (a check
+// still pending runs); each line the host logged from `logged` on is a
+// fault. Answers the exit code.
+template <class Fault>
+int ZmrPlayToEnd(zorhost::Host& host, std::function<void(CRhinoDoc&)>& pending, std::size_t logged, const Fault& fault)
+{
+    const int exitCode = host.Exec();
+    ZmrStopListening(pending);
+    for (std::size_t i = logged; i < zh::InputLog().size(); ++i) fault("logged: " + zh::InputLog()[i]);
+    return exitCode;
+}
+
 // Plays the macro of the options in zorhost and answers its exit code. The
 // listener tells `onItem` (when given) each item, as the macro writes it,
 // before it runs (with the document as the previous items left it). On the way: an undo or

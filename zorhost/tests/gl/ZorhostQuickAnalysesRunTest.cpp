@@ -46,23 +46,20 @@ ZqaRun ZqaRunTheMacro(const QString& folder)
 {
     ZqaRun run;
     const zorhost::HostOptions options = zorhost_test::ZwrRunOptions(folder, "post-on-floor.zh3dm", ZH_QUICK_MACRO);
-    zorhost::Host host(*qApp, options);
-    if (!host.Start()) {
-        run.exitCode = host.Exec();
-        return run;
-    }
+    const auto host = zorhost_test::ZwrStartHost(options, run.exitCode);
+    if (!host) return run;
     std::map<std::string, std::string> opened;
     zh::SetMacroItemListener([&](const zh::InputItem&) {
         CRhinoDoc* doc = RhinoApp().ActiveDoc();
         if (doc && opened.empty()) opened = orvane_test::ObjectBytes(*doc);
     });
-    run.exitCode = host.Exec();
+    run.exitCode = host->Exec();
     zh::SetMacroItemListener(nullptr);
     if (opened.empty()) run.faults.push_back("no document while the macro played");
     if (CRhinoDoc* doc = RhinoApp().ActiveDoc()) {
         if (orvane_test::ObjectBytes(*doc) != opened) run.faults.push_back("the cancelled command changed the objects");
     }
-    host.Shutdown();
+    host->Shutdown();
     return run;
 }
 

@@ -108,12 +108,9 @@ ZtrRun ZtrRunTheMacro(const QString& folder)
     ZtrRun run;
     const zorhost::HostOptions options =
         zorhost_test::ZwrRunOptions(folder, "rib.zh3dm", (folder + "/run.zhm").toStdString());
-    zorhost::Host host(*qApp, options);
-    if (!host.Start()) {
-        run.exitCode = host.Exec();
-        return run;
-    }
-    if (!host.Window() || !zorhost_test::ZwrSwitchDoubleClickEditingOn(*host.Window()))
+    const auto host = zorhost_test::ZwrStartHost(options, run.exitCode);
+    if (!host) return run;
+    if (!host->Window() || !zorhost_test::ZwrSwitchDoubleClickEditingOn(*host->Window()))
         run.faults.push_back("no double-click editing to switch on");
     // After the reopen the run double-clicks the round where the view shows
     // it (found then, on the reopened document), then the edit's items.
@@ -190,10 +187,10 @@ ZtrRun ZtrRunTheMacro(const QString& folder)
             };
         }
     });
-    run.exitCode = host.Exec();
+    run.exitCode = host->Exec();
     zorhost_test::ZmrStopListening(pending);
     if (!run.edited || !run.undone) run.faults.push_back("the edit after the reopen did not run");
-    host.Shutdown();
+    host->Shutdown();
     return run;
 }
 
@@ -208,14 +205,9 @@ TEST(ZorhostTriTangentRun, TheFullRoundMacroPlaysInZorhostThroughTheThirdSurface
                            "' >/dev/null")
                               .c_str()),
               0);
-    const QString before = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(folder));
-    const ZtrRun run = ZtrRunTheMacro(folder);
-    QDir::setCurrent(before);
-    EXPECT_EQ(run.exitCode, 0) << "the script failed or zorhost did not start (see the output above)";
-    for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
+    ZtrRun run;
+    ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPlayInFolder(folder, ZtrRunTheMacro, run));
     EXPECT_TRUE(run.boxClicked);
-    std::printf("%s", run.figures.c_str());
     // The picture of the full round against its golden.
     const QImage image = QImage(folder + "/shots/fullround.png").convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(image.isNull()) << "no picture fullround";

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,16 @@ inline zorhost::HostOptions ZwrRunOptions(const QString& folder, const QString& 
     options.exitAfterScript = true;
     options.timeLimit = 170.0;
     return options;
+}
+
+// Zorhost started on the options, null (with the exit code of the failed
+// start in `exitCode`) when it does not start.
+inline std::unique_ptr<zorhost::Host> ZwrStartHost(const zorhost::HostOptions& options, int& exitCode)
+{
+    auto host = std::make_unique<zorhost::Host>(*qApp, options);
+    if (host->Start()) return host;
+    exitCode = host->Exec();
+    return nullptr;
 }
 
 // A probe's check, found once zorhost has loaded the plug-in, and where that
@@ -193,6 +204,23 @@ inline void ZwrCheckGoldens(const QString& folder, std::initializer_list<const c
         ASSERT_FALSE(image.isNull()) << "no picture " << name;
         ASSERT_NO_FATAL_FAILURE(ZwrCheckGolden(image, name));
     }
+}
+
+// Plays a run with its folder as the current folder (the macro names the
+// files it saves and opens relative to it) and the caller's folder back
+// afterwards, into `run`; then its exit code and faults, and prints the
+// figures it noted. Fatal failures (callers wrap the call in
+// ASSERT_NO_FATAL_FAILURE).
+template <class Run, class Play>
+void ZwrPlayInFolder(const QString& folder, Play play, Run& run)
+{
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    run = play(folder);
+    QDir::setCurrent(before);
+    EXPECT_EQ(run.exitCode, 0) << "the script failed or zorhost did not start (see the output above)";
+    for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
+    std::printf("%s", run.figures.c_str());
 }
 
 // The tests' main, in the environment the goldens were made in, set before
