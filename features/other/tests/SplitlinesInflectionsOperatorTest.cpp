@@ -1,0 +1,398 @@
+// The split-line and inflection analyses on faces and curves of known shape
+// in the stand-in document: split lines of a sphere patch against the
+// latitude circles where d.n has the angle's value, the names, the colours,
+// the document curves made on request; the inflection point of an S-curve
+// and its document point; bad input.
+#include "features/other/RynInflectionsOperator.h"
+#include "features/other/RynSplitlinesOperator.h"
+
+#include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrParList.h"
+#include "framework/HevKrParUIValue.h"
+#include "kernel/primitives/HevKrTmpDataContainer.h"
+#include "kernel/primitives/HevKrTmpDataElement.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/document/tests/StandInDocument.h"
+#include "model/features/HevKrPartDocument.h"
+#include "model/features/HevKrPartIterator.h"
+#include "model/features/HevKrParValueAccess.h"
+#include "model/parameters/HevKrFeatureInput.h"
+#include "testing/OrvaneCurvedPatches.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+
+namespace lines_test {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRadius = 40.0;
+
+// The polyline points of every result curve of the results.
+std::vector<Krx3DPoint> ResultPoints(const HevKrAnalysisOperator& op) {
+    std::vector<Krx3DPoint> out;
+    for (const HevKrAnalysisOperator::ResultRef& result : op.GetResults()) {
+        auto* curve = dynamic_cast<HevKrAnalysisResultCurve*>(result.Get());
+        if (!curve) continue;
+        for (const HevKrRefPtr<HevKrTopObject>& object : curve->GetTopObjectList()) {
+            auto* body = dynamic_cast<HevKrTopBody*>(object.Get());
+            if (!body) continue;
+            std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+            body->GetEdgesWithSenses(edges, 0);
+            for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+                std::vector<double> xyz;
+                edge->GetPolylinePoints(xyz);
+                for (std::size_t i = 0; i + 2 < xyz.size(); i += 3) out.emplace_back(xyz[i], xyz[i + 1], xyz[i + 2]);
+            }
+        }
+    }
+    return out;
+}
+
+std::size_t ResultCurveCount(const HevKrAnalysisOperator& op) {
+    std::size_t n = 0;
+    for (const HevKrAnalysisOperator::ResultRef& result : op.GetResults()) {
+        if (auto* curve = dynamic_cast<HevKrAnalysisResultCurve*>(result.Get())) n += curve->GetTopObjectList().size();
+    }
+    return n;
+}
+
+// Objects of the document by kind (-1 all).
+int CountDocumentObjects(int kind = -1) {
+    HevKrPartIterator iterator(HevKrPartDocument::GetCurrent());
+    iterator.Reset(false, false);
+    HevKrFeatureInfo info;
+    int n = 0;
+    for (bool more = iterator.GetFirst(info); more; more = iterator.GetNext(info)) {
+        if (kind < 0 || info.GetObjectType() == kind) ++n;
+    }
+    return n;
+}
+
+int CountTemporaryPoints() {
+    HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance();
+    int n = 0;
+    for (int i = 0; container && i < container->GetElementCount(); ++i) {
+        HevKrRefPtr<HevKrTmpDataElement> element;
+        container->GetElement(i, element);
+        if (element && HevKrIsA<HevKrTmpDataPoint>(element.Get())) ++n;
+    }
+    return n;
+}
+
+HevKrFeatureInput* InputOf(HevKrParList* list) {
+    HevKrRefPtr<HevKrParBase> found;
+    list->FindChild(HevKrWString(u"Input"), found);
+    return dynamic_cast<HevKrFeatureInput*>(found.Get());
+}
+
+std::string WideToNarrow(const HevKrWString& text) { return std::string(HevKrString(text).GetData()); }
+
+class AnalysisLinesTest : public StandInDocumentTest {
+protected:
+    template <class T>
+    HevKrRefPtr<T> Make() {
+        auto op = HevKrMakeRef<T>();
+        HevKrRefPtr<HevKrParList> list;
+        op->CreateParameterList(list);
+        EXPECT_TRUE(list);
+        op->SetParameterList(list);
+        return op;
+    }
+    // A sphere patch of radius 40 about the origin, latitudes -60..60
+    // degrees and longitudes -60..60 about +x.
+    CRhinoObject* AddSphere() {
+        const double centre[3] = {0.0, 0.0, 0.0};
+        std::unique_ptr<ON_Brep> brep(
+            OrvaneCurvedPatches::Brep({OrvaneCurvedPatches::SpherePatch(kRadius, centre, kPi / 3.0, kPi / 3.0)}));
+        return brep ? Doc()->AddBrepObject(*brep) : nullptr;
+    }
+    // The planar S-curve y = x^3 on [-1, 1] scaled by 20: one cubic Bezier
+    // span, its inflection at the origin (parameter 0.5).
+    CRhinoObject* AddSCurve() {
+        ON_NurbsCurve curve(3, false, 4, 4);
+        const double knots[6] = {0, 0, 0, 1, 1, 1};
+        for (int i = 0; i < 6; ++i) curve.SetKnot(i, knots[i]);
+        const ON_3dPoint cv[4] = {{-20, -20, 0}, {-20.0 / 3.0, 20, 0}, {20.0 / 3.0, -20, 0}, {20, 20, 0}};
+        for (int i = 0; i < 4; ++i) curve.SetCV(i, cv[i]);
+        return Doc()->AddCurveObject(curve);
+    }
+    static void SetInput(HevKrParList* list, const std::vector<const CRhinoObject*>& objects) {
+        HevKrFeatureInput* input = InputOf(list);
+        ASSERT_NE(input, nullptr);
+        std::vector<HevKrRefPtr<HevKrFeatureInfo>> infos;
+        for (const CRhinoObject* object : objects) infos.push_back(HevKrFeatureInfo::FromObject(object));
+        input->SetFeatureInfos(infos);
+    }
+};
+
+TEST_F(AnalysisLinesTest, SplitlineTemplateHoldsTheDefaults) {
+    HevKrRefPtr<RynSplitlinesOperator> op = Make<RynSplitlinesOperator>();
+    HevKrParList* list = op->GetParameterList();
+    EXPECT_EQ(WideToNarrow(op->GetFeatureType()), "HevKrSplitlines");
+    EXPECT_EQ(WideToNarrow(op->GetColorParameterName()), "DisplayColor");
+    EXPECT_TRUE(list->GetBool(u"FeatureVisible"));
+    EXPECT_DOUBLE_EQ(list->GetDouble(u"Angle"), 0.0);
+    EXPECT_DOUBLE_EQ(list->GetDouble(u"Tolerance"), 0.01);
+    EXPECT_FALSE(list->GetBool(u"IndColor"));
+    EXPECT_FALSE(list->GetBool(u"RunCreateCurves"));
+    EXPECT_EQ(list->GetIntAt(u"IndividualColor", 1), 128);
+    Krx3DDirection d;
+    HevKrParValueAccess(list, HevKrWString(u"Direction")).GetDirection(d);
+    EXPECT_NEAR(d[2], 1.0, 1e-12);
+    EXPECT_FALSE(op->IsAllObjectsOfKind());
+    EXPECT_EQ(op->GetObjectKind(), 2);
+}
+
+// Angle 0 traces the equator; 3 degrees (stored in radians) the circle
+// where d.n equals 0.0523598..., the angle's value. Every point lies on the
+// sphere, and d.n there (n = p / R) has the expected value within the
+// tolerance.
+TEST_F(AnalysisLinesTest, SplitLinesOfTheSphereLieOnTheirLatitude) {
+    CRhinoObject* sphere = AddSphere();
+    ASSERT_NE(sphere, nullptr);
+    struct Case {
+        double angle;
+        double tolerance;
+        double dn;
+    } cases[] = {{0.0, 0.01, 0.0}, {0.05235987755982989, 0.01, 0.0523598703}, {0.05235987755982989, 0.001, 0.0523598703}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        HevKrRefPtr<RynSplitlinesOperator> op = Make<RynSplitlinesOperator>();
+        HevKrParList* list = op->GetParameterList();
+        SetInput(list, {sphere});
+        list->SetDouble(u"Angle", c.angle);
+        list->SetDouble(u"Tolerance", c.tolerance);
+        ASSERT_EQ(op->Execute(0), 0);
+        ASSERT_EQ(op->GetResults().size(), 1u);
+        ASSERT_EQ(op->GetTraceCurves().size(), 1u);
+        const std::vector<Krx3DPoint> points = ResultPoints(*op);
+        ASSERT_GE(points.size(), 40u);
+        for (const Krx3DPoint& p : points) {
+            const double r = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+            EXPECT_NEAR(r, kRadius, c.tolerance);
+            // The face's normal may point in or out: |d.n| is the value.
+            EXPECT_NEAR(std::fabs(p[2]) / r, c.dn, c.tolerance / kRadius);
+        }
+        // The line runs over the whole longitude range of the patch.
+        const Krx3DPoint& a = points.front();
+        const Krx3DPoint& b = points.back();
+        EXPECT_GT(a.DistanceTo(b), kRadius * std::sqrt(1.0 - c.dn * c.dn) * std::sqrt(3.0) - 2.0 * c.tolerance);
+    }
+}
+
+// The mirrored display of split lines needs the mirroring of whole bodies,
+// which is not available: with the symmetry display on the results hold the
+// unmirrored lines only, as when a mirroring fails.
+TEST_F(AnalysisLinesTest, SymmetryDisplayAddsNoMirroredSplitLines) {
+    CRhinoObject* sphere = AddSphere();
+    ASSERT_NE(sphere, nullptr);
+    HevKrRefPtr<RynSplitlinesOperator> op = Make<RynSplitlinesOperator>();
+    SetInput(op->GetParameterList(), {sphere});
+    ASSERT_EQ(op->Execute(0), 0);
+    const std::size_t plain = ResultCurveCount(*op);
+    ASSERT_EQ(plain, 1u);
+    KrxMatPlane plane;
+    plane.SetOrigin(Krx3DPoint(0, 0, 0));
+    plane.SetNormal(Krx3DVector(1, 0, 0));
+    op->SetSymmetryPlane(plane);
+    op->SetSymmetryMode(1);
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_EQ(ResultCurveCount(*op), plain);
+    EXPECT_EQ(op->GetTraceCurves().size(), 1u);
+}
+
+// "RunCreateCurves" makes one document curve per traced line and resets
+// itself; with nothing to analyse it only resets.
+TEST_F(AnalysisLinesTest, RunCreateCurvesMakesOneCurvePerLineAndResets) {
+    HevKrRefPtr<RynSplitlinesOperator> op = Make<RynSplitlinesOperator>();
+    HevKrParList* list = op->GetParameterList();
+    list->SetBool(u"RunCreateCurves", true);
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_FALSE(list->GetBool(u"RunCreateCurves"));
+    EXPECT_EQ(CountDocumentObjects(), 0);
+
+    CRhinoObject* sphere = AddSphere();
+    ASSERT_NE(sphere, nullptr);
+    SetInput(list, {sphere});
+    list->SetBool(u"RunCreateCurves", true);
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_FALSE(list->GetBool(u"RunCreateCurves"));
+    EXPECT_EQ(CountDocumentObjects(1), static_cast<int>(op->GetTraceCurves().size()));
+    EXPECT_EQ(CountDocumentObjects(1), 1);
+    // The next update makes none.
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_EQ(CountDocumentObjects(1), 1);
+}
+
+TEST_F(AnalysisLinesTest, SplitlineNamesFollowDirectionAndAngle) {
+    HevKrRefPtr<RynSplitlinesOperator> op = Make<RynSplitlinesOperator>();
+    HevKrParList* list = op->GetParameterList();
+    struct Case {
+        Krx3DDirection direction;
+        double angle;
+        const char* name;
+    } cases[] = {
+        {Krx3DDirection(0, 0, 1), 0.0, "Z-Splitlines"},
+        {Krx3DDirection(0, 0, -1), 0.0, "Z-Splitlines"},
+        {Krx3DDirection(1, 0, 0), 0.05235987755982989, "X-Splitlines  3.0 deg"},
+        {Krx3DDirection(0, 1, 0), -0.7853981633974483, "Y-Splitlines-45.0 deg"},
+        {Krx3DDirection(1, 1, 0), 1e-9, "Splitlines  0.0 deg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HevKrParValueAccess(list, HevKrWString(u"Direction")).SetDirection(c.direction);
+        list->SetDouble(u"Angle", c.angle);
+        EXPECT_EQ(WideToNarrow(op->GetSplitlinesName(HevKrWString(u"Splitlines"))), c.name);
+    }
+}
+
+// With "IndColor" off the lines take the global colour, which is also
+// written into "DisplayColor"; on, "DisplayColor" is used as it stands.
+TEST_F(AnalysisLinesTest, ColoursFollowTheGlobalOptionUnlessIndividual) {
+    CRhinoObject* sphere = AddSphere();
+    ASSERT_NE(sphere, nullptr);
+    HevKrRefPtr<RynSplitlinesOperator> op = Make<RynSplitlinesOperator>();
+    HevKrParList* list = op->GetParameterList();
+    SetInput(list, {sphere});
+    HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance();
+    ASSERT_TRUE(options);
+    HevKrRefPtr<HevKrParUIValue> global = options->GetOption(HevKrWString(u"GlobalColorSplitlines"));
+    ASSERT_TRUE(global);
+    const std::vector<std::int32_t> saved = global->GetInts();
+    global->SetInts(std::vector<std::int32_t>{10, 20, 30});
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    HevKrColor shown;
+    ASSERT_TRUE(op->GetResults()[0]->GetColor(shown));
+    EXPECT_EQ(shown.GetRed(), 10);
+    EXPECT_EQ(list->GetIntAt(u"DisplayColor", 2), 30);
+    list->SetBool(u"IndColor", true);
+    list->SetIntAt(u"DisplayColor", 0, 200);
+    op->UpdateDisplay();
+    ASSERT_TRUE(op->GetResults()[0]->GetColor(shown));
+    EXPECT_EQ(shown.GetRed(), 200);
+    EXPECT_EQ(op->GetDisplayColor().GetGreen(), 20);
+    global->SetInts(saved);
+}
+
+TEST_F(AnalysisLinesTest, SplitlinesAcceptOnlyTheirInputs) {
+    CRhinoObject* sphere = AddSphere();
+    CRhinoObject* other = AddSphere();
+    ASSERT_NE(other, nullptr);
+    HevKrRefPtr<RynSplitlinesOperator> op = Make<RynSplitlinesOperator>();
+    SetInput(op->GetParameterList(), {sphere});
+    EXPECT_TRUE(op->AcceptsObject(HevKrFeatureInfo::FromObject(sphere).Get()));
+    EXPECT_FALSE(op->AcceptsObject(HevKrFeatureInfo::FromObject(other).Get()));
+    EXPECT_FALSE(op->AcceptsObject(nullptr));
+}
+
+// Bad input: a null object gives no result; a curve, a point or NaN values
+// give an empty result; nothing is created and nothing throws.
+TEST_F(AnalysisLinesTest, SplitlinesBadInputGivesEmptyResults) {
+    HevKrRefPtr<RynSplitlinesOperator> op = Make<RynSplitlinesOperator>();
+    HevKrParList* list = op->GetParameterList();
+    EXPECT_FALSE(op->CreateResult(nullptr, false));
+    CRhinoObject* sphere = AddSphere();
+    CRhinoObject* line = AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0));
+    CRhinoObject* point = AddPoint(1, 2, 3);
+    SetInput(list, {line, point});
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_EQ(ResultCurveCount(*op), 0u);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const char16_t* name : {u"Angle", u"Tolerance"}) {
+        HevKrRefPtr<RynSplitlinesOperator> bad = Make<RynSplitlinesOperator>();
+        SetInput(bad->GetParameterList(), {sphere});
+        bad->GetParameterList()->SetDouble(name, nan);
+        ASSERT_EQ(bad->Execute(0), 0);
+        EXPECT_EQ(ResultCurveCount(*bad), 0u);
+        EXPECT_TRUE(bad->GetTraceCurves().empty());
+    }
+    // A hidden analysis answers 1 and keeps no results.
+    SetInput(list, {sphere});
+    list->SetBool(u"FeatureVisible", false);
+    EXPECT_EQ(op->Execute(0), 1);
+    EXPECT_TRUE(op->GetResults().empty());
+}
+
+// ------------------------------------------------------------ inflections
+
+TEST_F(AnalysisLinesTest, InflectionTemplateHoldsTheDefaults) {
+    HevKrRefPtr<RynInflectionsOperator> op = Make<RynInflectionsOperator>();
+    HevKrParList* list = op->GetParameterList();
+    EXPECT_EQ(WideToNarrow(op->GetFeatureType()), "HevKrInflections");
+    EXPECT_EQ(WideToNarrow(op->GetColorParameterName()), "DisplayColor");
+    EXPECT_TRUE(list->GetBool(u"FeatureVisible"));
+    EXPECT_DOUBLE_EQ(list->GetDouble(u"Tolerance"), 0.01);
+    EXPECT_EQ(list->GetIntAt(u"DisplayColor", 0), 255);
+    EXPECT_FALSE(list->GetBool(u"RunCreateCurves"));
+    HevKrRefPtr<HevKrParBase> angle;
+    list->FindChild(HevKrWString(u"Angle"), angle);
+    EXPECT_FALSE(angle);
+}
+
+// The S-curve has one inflection, at its middle: one temporary point there,
+// no result curves; "RunCreateCurves" makes one document point there and
+// resets. Hiding clears the results but leaves the temporary point; the next
+// update replaces it.
+TEST_F(AnalysisLinesTest, SCurveGivesOneInflectionPointAtItsMiddle) {
+    CRhinoObject* curve = AddSCurve();
+    ASSERT_NE(curve, nullptr);
+    HevKrRefPtr<RynInflectionsOperator> op = Make<RynInflectionsOperator>();
+    HevKrParList* list = op->GetParameterList();
+    SetInput(list, {curve});
+    const int before = CountTemporaryPoints();
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    EXPECT_EQ(ResultCurveCount(*op), 0u);
+    ASSERT_EQ(op->GetTraceCurves().size(), 1u);
+    EXPECT_EQ(CountTemporaryPoints(), before + 1);
+    Krx3DBox box;
+    op->GetTraceCurves()[0]->GetBoundingBox(box);
+    Krx3DPoint lo, hi;
+    box.GetMin(lo);
+    box.GetMax(hi);
+    EXPECT_LT(lo.DistanceTo(Krx3DPoint(0, 0, 0)), 1e-6);
+    EXPECT_LT(hi.DistanceTo(Krx3DPoint(0, 0, 0)), 1e-6);
+
+    list->SetBool(u"RunCreateCurves", true);
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_FALSE(list->GetBool(u"RunCreateCurves"));
+    EXPECT_EQ(CountDocumentObjects(0), 1);
+    EXPECT_EQ(CountTemporaryPoints(), before + 1);
+
+    list->SetBool(u"FeatureVisible", false);
+    EXPECT_EQ(op->Execute(0), 1);
+    EXPECT_TRUE(op->GetResults().empty());
+    EXPECT_EQ(CountTemporaryPoints(), before + 1);
+}
+
+// A straight line and a surface without sign change of the normal curvature
+// give nothing; a null object no result.
+TEST_F(AnalysisLinesTest, InflectionsBadAndPlainInputGiveNothing) {
+    HevKrRefPtr<RynInflectionsOperator> op = Make<RynInflectionsOperator>();
+    HevKrParList* list = op->GetParameterList();
+    EXPECT_FALSE(op->CreateResult(nullptr, false));
+    CRhinoObject* line = AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0));
+    CRhinoObject* sphere = AddSphere();
+    CRhinoObject* point = AddPoint(1, 2, 3);
+    SetInput(list, {line, sphere, point});
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_EQ(op->GetResults().size(), 3u);
+    EXPECT_EQ(ResultCurveCount(*op), 0u);
+    EXPECT_TRUE(op->GetTraceCurves().empty());
+    list->SetDouble(u"Tolerance", std::numeric_limits<double>::quiet_NaN());
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_TRUE(op->GetTraceCurves().empty());
+    list->SetBool(u"RunCreateCurves", true);
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_FALSE(list->GetBool(u"RunCreateCurves"));
+    EXPECT_EQ(CountDocumentObjects(), 3);
+}
+
+}  // namespace lines_test
