@@ -112,6 +112,35 @@ protected:
             OrvaneCurvedPatches::Brep({OrvaneCurvedPatches::SpherePatch(kRadius, centre, kPi / 3.0, kPi / 3.0)}));
         return brep ? Doc()->AddBrepObject(*brep) : nullptr;
     }
+    // A torus patch about the z axis, tube circle radius 15 at distance 60:
+    // u runs about the axis (-60..60 degrees about +x), v along the tube
+    // circle over centre +- 60 degrees. Exact rational biquadratic.
+    static HevKrRefPtr<KrxNurbsDiPar> TorusPatch(double vCentre) {
+        const double R = 60.0, r = 15.0, a = kPi / 3.0, b = kPi / 3.0;
+        const double cx[3] = {std::cos(a), 1.0 / std::cos(a), std::cos(a)};
+        const double cy[3] = {-std::sin(a), 0.0, std::sin(a)};
+        const double wu[3] = {1.0, std::cos(a), 1.0};
+        const double angles[3] = {vCentre - b, vCentre, vCentre + b};
+        const double reach[3] = {1.0, 1.0 / std::cos(b), 1.0};
+        const double wv[3] = {1.0, std::cos(b), 1.0};
+        std::vector<double> net;
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                const double rho = R + r * reach[j] * std::cos(angles[j]);
+                const double z = r * reach[j] * std::sin(angles[j]);
+                const double w = wu[i] * wv[j];
+                net.insert(net.end(), {w * rho * cx[i], w * rho * cy[i], w * z, w});
+            }
+        }
+        return HevKrMakeRef<KrxNurbsDiPar>(net, KrxKnotVector(3, 0.0, 1.0, 0.001), KrxKnotVector(3, 0.0, 1.0, 0.001),
+                                           4, true);
+    }
+    // The upper and the lower patch of the torus, each holding one of the
+    // circles v = +-90 degrees, in one object.
+    CRhinoObject* AddTorus() {
+        std::unique_ptr<ON_Brep> brep(OrvaneCurvedPatches::Brep({TorusPatch(kPi / 2.0), TorusPatch(-kPi / 2.0)}));
+        return brep ? Doc()->AddBrepObject(*brep) : nullptr;
+    }
     // The planar S-curve y = x^3 on [-1, 1] scaled by 20: one cubic Bezier
     // span, its inflection at the origin (parameter 0.5).
     CRhinoObject* AddSCurve() {
@@ -370,6 +399,61 @@ TEST_F(AnalysisLinesTest, SCurveGivesOneInflectionPointAtItsMiddle) {
     EXPECT_EQ(op->Execute(0), 1);
     EXPECT_TRUE(op->GetResults().empty());
     EXPECT_EQ(CountTemporaryPoints(), before + 1);
+}
+
+// On the torus the normal curvature along the circles about the axis,
+// cos v / (60 + 15 cos v), changes sign on the circles v = +-90 degrees:
+// height +-15, radius 60 from the axis, within the tolerance.
+TEST_F(AnalysisLinesTest, TorusInflectionLinesAreItsTopAndBottomCircles) {
+    CRhinoObject* torus = AddTorus();
+    ASSERT_NE(torus, nullptr);
+    for (double tolerance : {0.01, 0.001}) {
+        SCOPED_TRACE(tolerance);
+        HevKrRefPtr<RynInflectionsOperator> op = Make<RynInflectionsOperator>();
+        HevKrParList* list = op->GetParameterList();
+        SetInput(list, {torus});
+        list->SetDouble(u"Tolerance", tolerance);
+        ASSERT_EQ(op->Execute(0), 0);
+        ASSERT_EQ(op->GetResults().size(), 1u);
+        ASSERT_EQ(op->GetTraceCurves().size(), 2u);
+        ASSERT_EQ(ResultCurveCount(*op), 2u);
+        const std::vector<Krx3DPoint> points = ResultPoints(*op);
+        ASSERT_GE(points.size(), 80u);
+        int upper = 0, lower = 0;
+        for (const Krx3DPoint& p : points) {
+            EXPECT_NEAR(std::fabs(p[2]), 15.0, tolerance);
+            EXPECT_NEAR(std::hypot(p[0], p[1]), 60.0, tolerance);
+            (p[2] > 0.0 ? upper : lower)++;
+        }
+        EXPECT_GT(upper, 0);
+        EXPECT_GT(lower, 0);
+    }
+}
+
+// With the symmetry display the mirrored inflection lines join the results,
+// while "RunCreateCurves" makes only the unmirrored ones.
+TEST_F(AnalysisLinesTest, MirroredInflectionLinesAreShownButNotCreated) {
+    CRhinoObject* torus = AddTorus();
+    ASSERT_NE(torus, nullptr);
+    HevKrRefPtr<RynInflectionsOperator> op = Make<RynInflectionsOperator>();
+    HevKrParList* list = op->GetParameterList();
+    SetInput(list, {torus});
+    KrxMatPlane plane;
+    plane.SetOrigin(Krx3DPoint(0, 0, 0));
+    plane.SetNormal(Krx3DVector(1, 0, 0));
+    op->SetSymmetryPlane(plane);
+    op->SetSymmetryMode(1);
+    list->SetBool(u"RunCreateCurves", true);
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_EQ(ResultCurveCount(*op), 4u);
+    EXPECT_EQ(op->GetTraceCurves().size(), 2u);
+    int mirrored = 0;
+    for (const Krx3DPoint& p : ResultPoints(*op)) {
+        if (p[0] < 0.0) ++mirrored;
+    }
+    EXPECT_GT(mirrored, 0);
+    EXPECT_EQ(CountDocumentObjects(1), 2);
+    EXPECT_FALSE(list->GetBool(u"RunCreateCurves"));
 }
 
 // A straight line and a surface without sign change of the normal curvature
