@@ -18,9 +18,12 @@
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "testing/OrvaneCurvedPatches.h"
+#include "testing/OrvaneOcctTwins.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
 
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomLProp_SLProps.hxx>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -92,6 +95,22 @@ HevKrFeatureInput* InputOf(HevKrParList* list) {
 }
 
 std::string WideToNarrow(const HevKrWString& text) { return std::string(HevKrString(text).GetData()); }
+
+// The OpenCASCADE twin's properties at the point's projection onto it;
+// false when the projection fails or lands away from the point.
+bool PeerPropsAt(const Handle(Geom_BSplineSurface)& twin, const Krx3DPoint& p, double tolerance,
+                 gp_Vec& d1u, gp_Vec& d2u, gp_Dir& normal) {
+    GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p[0], p[1], p[2]), twin);
+    if (projection.NbPoints() < 1 || projection.LowerDistance() > tolerance) return false;
+    double u = 0.0, v = 0.0;
+    projection.LowerDistanceParameters(u, v);
+    GeomLProp_SLProps props(twin, u, v, 2, 1e-9);
+    if (!props.IsNormalDefined()) return false;
+    d1u = props.D1U();
+    d2u = props.D2U();
+    normal = props.Normal();
+    return true;
+}
 
 class AnalysisLinesTest : public StandInDocumentTest {
 protected:
@@ -207,6 +226,16 @@ TEST_F(AnalysisLinesTest, SplitLinesOfTheSphereLieOnTheirLatitude) {
             EXPECT_NEAR(r, kRadius, c.tolerance);
             // The face's normal may point in or out: |d.n| is the value.
             EXPECT_NEAR(std::fabs(p[2]) / r, c.dn, c.tolerance / kRadius);
+        }
+        // The same against the OpenCASCADE twin's normal at the projection.
+        const double centre[3] = {0.0, 0.0, 0.0};
+        Handle(Geom_BSplineSurface) twin =
+            OrvaneOcctTwins::SurfaceTwin(*OrvaneCurvedPatches::SpherePatch(kRadius, centre, kPi / 3.0, kPi / 3.0));
+        for (std::size_t k = 0; k < points.size(); k += 7) {
+            gp_Vec d1u, d2u;
+            gp_Dir n;
+            ASSERT_TRUE(PeerPropsAt(twin, points[k], c.tolerance, d1u, d2u, n));
+            EXPECT_NEAR(std::fabs(n.Z()), c.dn, c.tolerance / kRadius);
         }
         // The line runs over the whole longitude range of the patch.
         const Krx3DPoint& a = points.front();
@@ -427,6 +456,18 @@ TEST_F(AnalysisLinesTest, TorusInflectionLinesAreItsTopAndBottomCircles) {
         }
         EXPECT_GT(upper, 0);
         EXPECT_GT(lower, 0);
+        // The normal curvature along u of the OpenCASCADE twin vanishes
+        // there: at most its rate along the tube, 1 / (15 * 60) per unit of
+        // length, times the distance allowed.
+        Handle(Geom_BSplineSurface) top = OrvaneOcctTwins::SurfaceTwin(*TorusPatch(kPi / 2.0));
+        Handle(Geom_BSplineSurface) bottom = OrvaneOcctTwins::SurfaceTwin(*TorusPatch(-kPi / 2.0));
+        for (std::size_t k = 0; k < points.size(); k += 5) {
+            gp_Vec d1u, d2u;
+            gp_Dir n;
+            ASSERT_TRUE(PeerPropsAt(points[k][2] > 0.0 ? top : bottom, points[k], tolerance, d1u, d2u, n));
+            const double kappa = d2u.Dot(gp_Vec(n)) / d1u.SquareMagnitude();
+            EXPECT_LT(std::fabs(kappa), 2.0 * tolerance / (15.0 * 60.0));
+        }
     }
 }
 
