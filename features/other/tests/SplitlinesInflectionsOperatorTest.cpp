@@ -11,6 +11,7 @@
 #include "framework/HevKrParUIValue.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/HevKrTmpDataElement.h"
+#include "model/document/HevKrDocumentEvents.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrPartDocument.h"
@@ -125,10 +126,10 @@ protected:
     }
     // A sphere patch of radius 40 about the origin, latitudes -60..60
     // degrees and longitudes -60..60 about +x.
-    CRhinoObject* AddSphere() {
+    CRhinoObject* AddSphere(double radius = kRadius) {
         const double centre[3] = {0.0, 0.0, 0.0};
         std::unique_ptr<ON_Brep> brep(
-            OrvaneCurvedPatches::Brep({OrvaneCurvedPatches::SpherePatch(kRadius, centre, kPi / 3.0, kPi / 3.0)}));
+            OrvaneCurvedPatches::Brep({OrvaneCurvedPatches::SpherePatch(radius, centre, kPi / 3.0, kPi / 3.0)}));
         return brep ? Doc()->AddBrepObject(*brep) : nullptr;
     }
     // A torus patch about the z axis, tube circle radius 15 at distance 60:
@@ -288,6 +289,33 @@ TEST_F(AnalysisLinesTest, RunCreateCurvesMakesOneCurvePerLineAndResets) {
     EXPECT_EQ(CountDocumentObjects(1), 1);
 }
 
+// A replaced object: its result keeps its place and takes the lines of the
+// replacing one (the equator of the larger sphere); a deleted one loses its
+// result. The traced lines follow on the next update.
+TEST_F(AnalysisLinesTest, SplitLinesFollowReplacedAndDeletedObjects) {
+    CRhinoObject* sphere = AddSphere();
+    CRhinoObject* larger = AddSphere(2.0 * kRadius);
+    ASSERT_NE(larger, nullptr);
+    HevKrRefPtr<RynSplitlinesOperator> op = Make<RynSplitlinesOperator>();
+    SetInput(op->GetParameterList(), {sphere});
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    const HevKrRefPtr<HevKrAnalysisResult> result = op->GetResults().front();
+    op->ApplyChanges(0, {HevKrModificationInfo(3, HevKrFeatureInfo::FromObject(sphere),
+                                               HevKrFeatureInfo::FromObject(larger))});
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    EXPECT_EQ(op->GetResults().front().Get(), result.Get());
+    EXPECT_EQ(result->GetObject()->GetObject(), larger);
+    const std::vector<Krx3DPoint> points = ResultPoints(*op);
+    ASSERT_FALSE(points.empty());
+    for (const Krx3DPoint& p : points) {
+        EXPECT_NEAR(std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]), 2.0 * kRadius, 0.01);
+        EXPECT_NEAR(p[2], 0.0, 0.01);
+    }
+    op->ApplyChanges(0, {HevKrModificationInfo(2, HevKrFeatureInfo::FromObject(larger), nullptr)});
+    EXPECT_TRUE(op->GetResults().empty());
+}
+
 TEST_F(AnalysisLinesTest, SplitlineNamesFollowDirectionAndAngle) {
     HevKrRefPtr<RynSplitlinesOperator> op = Make<RynSplitlinesOperator>();
     HevKrParList* list = op->GetParameterList();
@@ -371,6 +399,16 @@ TEST_F(AnalysisLinesTest, SplitlinesBadInputGivesEmptyResults) {
         EXPECT_EQ(ResultCurveCount(*bad), 0u);
         EXPECT_TRUE(bad->GetTraceCurves().empty());
     }
+    // An input whose object was deleted gives no lines and creates nothing.
+    CRhinoObject* doomed = AddSphere();
+    SetInput(list, {doomed});
+    ASSERT_TRUE(Doc()->DeleteObject(CRhinoObjRef(doomed)));
+    list->SetBool(u"RunCreateCurves", true);
+    const int objects = CountDocumentObjects();
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_EQ(ResultCurveCount(*op), 0u);
+    EXPECT_EQ(CountDocumentObjects(), objects);
+    EXPECT_FALSE(list->GetBool(u"RunCreateCurves"));
     // A hidden analysis answers 1 and keeps no results.
     SetInput(list, {sphere});
     list->SetBool(u"FeatureVisible", false);
