@@ -209,9 +209,17 @@ TEST_F(AnalysisLinesTest, SplitLinesOfTheSphereLieOnTheirLatitude) {
         double angle;
         double tolerance;
         double dn;
-    } cases[] = {{0.0, 0.01, 0.0}, {0.05235987755982989, 0.01, 0.0523598703}, {0.05235987755982989, 0.001, 0.0523598703}};
-    for (const Case& c : cases) {
+    } cases[] = {{0.0, 0.01, 0.0},
+                 {0.05235987755982989, 0.01, 0.0523598703},
+                 {0.05235987755982989, 0.001, 0.0523598703},
+                 {0.7853981633974483, 0.01, 0.78537}};
+    for (Case c : cases) {
         SCOPED_TRACE(c.angle);
+        // The stored radians read as degrees: d.n = sin(A degrees) * 180 / pi,
+        // the angle's own value to within 0.0002 percent.
+        const double reading = std::sin(c.angle * kPi / 180.0) * 180.0 / kPi;
+        EXPECT_NEAR(reading, c.dn, 1e-5);
+        c.dn = reading;
         HevKrRefPtr<RynSplitlinesOperator> op = Make<RynSplitlinesOperator>();
         HevKrParList* list = op->GetParameterList();
         SetInput(list, {sphere});
@@ -364,6 +372,13 @@ TEST_F(AnalysisLinesTest, ColoursFollowTheGlobalOptionUnlessIndividual) {
     ASSERT_TRUE(op->GetResults()[0]->GetColor(shown));
     EXPECT_EQ(shown.GetRed(), 200);
     EXPECT_EQ(op->GetDisplayColor().GetGreen(), 20);
+    // A change of the global colour redisplays: with "IndColor" off the
+    // results take it at once.
+    list->SetBool(u"IndColor", false);
+    global->SetInts(std::vector<std::int32_t>{40, 50, 60});
+    ASSERT_TRUE(op->GetResults()[0]->GetColor(shown));
+    EXPECT_EQ(shown.GetBlue(), 60);
+    EXPECT_EQ(list->GetIntAt(u"DisplayColor", 0), 40);
     global->SetInts(saved);
 }
 
