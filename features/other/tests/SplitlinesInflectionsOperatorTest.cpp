@@ -97,6 +97,21 @@ HevKrFeatureInput* InputOf(HevKrParList* list) {
 
 std::string WideToNarrow(const HevKrWString& text) { return std::string(HevKrString(text).GetData()); }
 
+// The names of the list's entries from the first of `first` on, each with
+// its persist mode ("Name:mode").
+std::vector<std::string> EntriesFrom(const HevKrParList* list, const char* first) {
+    std::vector<std::string> out;
+    bool on = false;
+    for (int i = 0; i < list->GetChildCount(); ++i) {
+        const HevKrParBase* entry = list->GetChildAt(i);
+        if (!entry) continue;
+        const std::string name = WideToNarrow(entry->GetName());
+        on = on || name == first;
+        if (on) out.push_back(name + ":" + std::to_string(entry->GetPersistMode()));
+    }
+    return out;
+}
+
 // The OpenCASCADE twin's properties at the point's projection onto it;
 // false when the projection fails or lands away from the point.
 bool PeerPropsAt(const Handle(Geom_BSplineSurface)& twin, const Krx3DPoint& p, double tolerance,
@@ -196,6 +211,11 @@ TEST_F(AnalysisLinesTest, SplitlineTemplateHoldsTheDefaults) {
     EXPECT_NEAR(d[2], 1.0, 1e-12);
     EXPECT_FALSE(op->IsAllObjectsOfKind());
     EXPECT_EQ(op->GetObjectKind(), 2);
+    const std::vector<std::string> order = {"Input:1",           "Direction:1", "Angle:1",
+                                            "Tolerance:1",       "IndColor:1",  "DisplayColor:1",
+                                            "IndividualColor:1", "RunCreateCurves:0"};
+    EXPECT_EQ(EntriesFrom(list, "Input"), order);
+    EXPECT_EQ(EntriesFrom(list, "FeatureVisible").front(), "FeatureVisible:0");
 }
 
 // Angle 0 traces the equator; 3 degrees (stored in radians) the circle
@@ -445,6 +465,9 @@ TEST_F(AnalysisLinesTest, InflectionTemplateHoldsTheDefaults) {
     HevKrRefPtr<HevKrParBase> angle;
     list->FindChild(HevKrWString(u"Angle"), angle);
     EXPECT_FALSE(angle);
+    const std::vector<std::string> order = {"Input:1",        "Tolerance:1",       "IndColor:1",
+                                            "DisplayColor:1", "IndividualColor:1", "RunCreateCurves:0"};
+    EXPECT_EQ(EntriesFrom(list, "Input"), order);
 }
 
 // The S-curve has one inflection, at its middle: one temporary point there,
