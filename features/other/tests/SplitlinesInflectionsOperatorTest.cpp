@@ -89,6 +89,20 @@ int CountTemporaryPoints() {
     return n;
 }
 
+// The last temporary point shown; false when there is none.
+bool LastTemporaryPoint(Krx3DPoint& out) {
+    HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance();
+    for (int i = container ? container->GetElementCount() - 1 : -1; i >= 0; --i) {
+        HevKrRefPtr<HevKrTmpDataElement> element;
+        container->GetElement(i, element);
+        if (element && HevKrIsA<HevKrTmpDataPoint>(element.Get())) {
+            static_cast<HevKrTmpDataPoint*>(element.Get())->GetPoint(out);
+            return true;
+        }
+    }
+    return false;
+}
+
 HevKrFeatureInput* InputOf(HevKrParList* list) {
     HevKrRefPtr<HevKrParBase> found;
     list->FindChild(HevKrWString(u"Input"), found);
@@ -130,6 +144,12 @@ bool PeerPropsAt(const Handle(Geom_BSplineSurface)& twin, const Krx3DPoint& p, d
 
 class AnalysisLinesTest : public StandInDocumentTest {
 protected:
+    // The temporary display is process-wide: each test starts without
+    // elements.
+    void SetUp() override {
+        StandInDocumentTest::SetUp();
+        if (HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance()) container->Clear(false, false);
+    }
     template <class T>
     HevKrRefPtr<T> Make() {
         auto op = HevKrMakeRef<T>();
@@ -178,12 +198,12 @@ protected:
     }
     // The planar S-curve y = x^3 on [-1, 1] scaled by 20: one cubic Bezier
     // span, its inflection at the origin (parameter 0.5).
-    CRhinoObject* AddSCurve() {
+    CRhinoObject* AddSCurve(double shift = 0.0) {
         ON_NurbsCurve curve(3, false, 4, 4);
         const double knots[6] = {0, 0, 0, 1, 1, 1};
         for (int i = 0; i < 6; ++i) curve.SetKnot(i, knots[i]);
         const ON_3dPoint cv[4] = {{-20, -20, 0}, {-20.0 / 3.0, 20, 0}, {20.0 / 3.0, -20, 0}, {20, 20, 0}};
-        for (int i = 0; i < 4; ++i) curve.SetCV(i, cv[i]);
+        for (int i = 0; i < 4; ++i) curve.SetCV(i, cv[i] + ON_3dVector(shift, 0, 0));
         return Doc()->AddCurveObject(curve);
     }
     static void SetInput(HevKrParList* list, const std::vector<const CRhinoObject*>& objects) {
@@ -493,6 +513,9 @@ TEST_F(AnalysisLinesTest, SCurveGivesOneInflectionPointAtItsMiddle) {
     box.GetMax(hi);
     EXPECT_LT(lo.DistanceTo(Krx3DPoint(0, 0, 0)), 1e-6);
     EXPECT_LT(hi.DistanceTo(Krx3DPoint(0, 0, 0)), 1e-6);
+    Krx3DPoint shown;
+    ASSERT_TRUE(LastTemporaryPoint(shown));
+    EXPECT_LT(shown.DistanceTo(Krx3DPoint(0, 0, 0)), 1e-6);
 
     list->SetBool(u"RunCreateCurves", true);
     ASSERT_EQ(op->Execute(0), 0);
@@ -504,6 +527,27 @@ TEST_F(AnalysisLinesTest, SCurveGivesOneInflectionPointAtItsMiddle) {
     EXPECT_EQ(op->Execute(0), 1);
     EXPECT_TRUE(op->GetResults().empty());
     EXPECT_EQ(CountTemporaryPoints(), before + 1);
+}
+
+// A replaced curve: its temporary point is removed and the replacing
+// curve's inflection shown instead.
+TEST_F(AnalysisLinesTest, ReplacedCurveMovesItsInflectionPoint) {
+    CRhinoObject* curve = AddSCurve();
+    CRhinoObject* moved = AddSCurve(5.0);
+    ASSERT_NE(moved, nullptr);
+    HevKrRefPtr<RynInflectionsOperator> op = Make<RynInflectionsOperator>();
+    SetInput(op->GetParameterList(), {curve});
+    const int before = CountTemporaryPoints();
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_EQ(CountTemporaryPoints(), before + 1);
+    op->ApplyChanges(0, {HevKrModificationInfo(3, HevKrFeatureInfo::FromObject(curve),
+                                               HevKrFeatureInfo::FromObject(moved))});
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    EXPECT_EQ(op->GetResults().front()->GetObject()->GetObject(), moved);
+    EXPECT_EQ(CountTemporaryPoints(), before + 1);
+    Krx3DPoint shown;
+    ASSERT_TRUE(LastTemporaryPoint(shown));
+    EXPECT_LT(shown.DistanceTo(Krx3DPoint(5, 0, 0)), 1e-6);
 }
 
 // On the torus the normal curvature along the circles about the axis,
