@@ -332,6 +332,24 @@ TEST_F(AnalysisLinesTest, RunCreateCurvesMakesOneCurvePerLineAndResets) {
     EXPECT_FALSE(list->GetBool(u"RunCreateCurves"));
     EXPECT_EQ(CountDocumentObjects(1), static_cast<int>(op->GetTraceCurves().size()));
     EXPECT_EQ(CountDocumentObjects(1), 1);
+    // The document curve is the equator: its box (which holds the control
+    // net) is flat at z = 0 and reaches the sphere's front point.
+    HevKrPartIterator iterator(HevKrPartDocument::GetCurrent());
+    iterator.Reset(false, false);
+    HevKrFeatureInfo info;
+    for (bool more = iterator.GetFirst(info); more; more = iterator.GetNext(info)) {
+        if (info.GetObjectType() != 1) continue;
+        Krx3DBox box;
+        info.GetTopObject()->GetBoundingBox(box);
+        Krx3DPoint lo, hi;
+        box.GetMin(lo);
+        box.GetMax(hi);
+        EXPECT_NEAR(lo[2], 0.0, 0.01);
+        EXPECT_NEAR(hi[2], 0.0, 0.01);
+        EXPECT_GE(hi[0], kRadius - 0.01);
+        EXPECT_GE(hi[1], kRadius * std::sin(kPi / 3.0) - 0.01);
+        EXPECT_LE(lo[1], -kRadius * std::sin(kPi / 3.0) + 0.01);
+    }
     // The next update makes none.
     ASSERT_EQ(op->Execute(0), 0);
     EXPECT_EQ(CountDocumentObjects(1), 1);
