@@ -1,0 +1,272 @@
+#include "features/other/RynInflectionsOperator.h"
+
+#include "analysis/computations/HevKrCrvTraceFunctional.h"
+#include "analysis/computations/HevKrCurveTracer.h"
+#include "analysis/computations/HevKrTracedLinePolylines.h"
+#include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrParList.h"
+#include "framework/HevKrParUIValue.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxWire.h"
+#include "kernel/primitives/HevKrTmpDataContainer.h"
+#include "kernel/queries/KrxInflectionPoints.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/features/HevKrParFactory.h"
+#include "model/parameters/HevKrFeatureInput.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFactory.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr const char16_t* kInflTypeName = u"HevKrInflections";
+constexpr const char16_t* kInflGlobalColor = u"GlobalColorInflections";
+constexpr int kInflTraceOrder = 6;
+constexpr double kInflZeroTolerance = 1e-6;
+
+void AddInflectionParameters(HevKrParFactory& f, const HevKrRefPtr<HevKrParList>& list) {
+    constexpr int kStored = 1;
+    constexpr int kLength = 4;
+    const int orange[3] = {255, 128, 0};
+    f.AddFeatureInput(list, u"Input", kStored, false, false, false, false);
+    f.AddDoubleParameter(list, u"Tolerance", kStored, 0.01, kLength);
+    f.AddBoolParameter(list, u"IndColor", kStored, false);
+    f.AddIntArrayParameter(list, u"DisplayColor", kStored, 3, orange);
+    f.AddIntArrayParameter(list, u"IndividualColor", kStored, 3, orange);
+    f.AddBoolParameter(list, u"RunCreateCurves", 0, false);
+}
+
+}  // namespace
+
+RynInflectionsOperator::RynInflectionsOperator() : m_displayManager(HevKrMakeRef<HevKrDisplayManager>()) {
+    SetObjectKind(2);
+    SetAcceptVisibilityRecords(true);
+    HevKrRefPtr<HevKrParList> registered;
+    CreateParameterList(registered);
+    if (HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance()) {
+        m_globalColor = options->GetOption(HevKrWString(kInflGlobalColor));
+    }
+    if (m_globalColor) {
+        Subscribe(m_globalColor.Get(), HevKrEventParUIValue::ValueChanged(),
+                  &RynInflectionsOperator::OnGlobalColorOption, 0);
+    }
+}
+
+RynInflectionsOperator::~RynInflectionsOperator() { UnsubscribeAll(); }
+
+void RynInflectionsOperator::OnGlobalColorOption(HevKrEventParUIValue::ValueChanged&, HevKrEventSender&, int) {
+    OnGlobalAnalysisColorChanged();
+}
+
+void RynInflectionsOperator::OnGlobalAnalysisColorChanged() {
+    UpdateDisplay();
+    PublishColorChange();
+}
+
+void RynInflectionsOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& out) {
+    HevKrParFactory::Instance().CreateFromFeatureTemplate(
+        HevKrWString(kInflTypeName),
+        [](HevKrParFactory& factory, const HevKrRefPtr<HevKrParList>& list) {
+            factory.AddFeatureVisible(list);
+            AddInflectionParameters(factory, list);
+        },
+        out, HevKrWString(u"RynInflectionsOperator"));
+}
+
+HevKrWString RynInflectionsOperator::GetFeatureType() const { return HevKrWString(kInflTypeName); }
+
+HevKrWString RynInflectionsOperator::GetColorParameterName() { return HevKrWString(u"DisplayColor"); }
+
+HevKrFeatureInput* RynInflectionsOperator::FindInput(const char16_t* name) const {
+    HevKrRefPtr<HevKrParBase> found;
+    if (GetParameterList()) GetParameterList()->FindChild(HevKrWString(name), found);
+    return found && HevKrIsA<HevKrFeatureInput>(found.Get()) ? static_cast<HevKrFeatureInput*>(found.Get()) : nullptr;
+}
+
+void RynInflectionsOperator::ClearTemporaryPoints() {
+    if (HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance()) container->Clear(true, false);
+}
+
+// ------------------------------------------------------------ analysis
+
+int RynInflectionsOperator::ComputeResults(int mode) {
+    const int answer = HevKrAnalysisOperator::ComputeResults(mode);
+    if (answer != 0) return answer;
+    HevKrAnalysisOperator::ClearResults();
+    ClearTemporaryPoints();
+    m_traceCurves.clear();
+    if (HevKrFeatureInput* input = FindInput(u"Input")) {
+        for (const HevKrRefPtr<HevKrFeatureInfo>& object : input->GetFeatureInfos(false, true)) {
+            if (ResultRef result = CreateResult(object.Get(), false)) AddResult(result);
+        }
+    }
+    HevKrParList* list = GetParameterList();
+    if (list && list->GetBool(u"RunCreateCurves")) {
+        for (const HevKrRefPtr<HevKrTopBody>& body : m_traceCurves) {
+            HevKrRefPtr<HevKrFeatureInfo> created;
+            CreateFreeform(created, HevKrRefPtr<HevKrTopObject>(body.Get()), false);
+        }
+        list->SetBool(u"RunCreateCurves", false);
+        list->PublishModify();
+    }
+    UpdateDisplay();
+    return 0;
+}
+
+// The temporary points of curves stay until the next update.
+void RynInflectionsOperator::ClearResults() {
+    HevKrAnalysisOperator::ClearResults();
+    UpdateDisplay();
+}
+
+bool RynInflectionsOperator::AcceptsObject(const HevKrFeatureInfo* object) {
+    HevKrFeatureInput* input = FindInput(u"Input");
+    if (!input || !object) return false;
+    for (const HevKrRefPtr<HevKrFeatureInfo>& info : input->GetFeatureInfos(false, false)) {
+        if (info && (info.Get() == object || info->IsSameObject(object))) return true;
+    }
+    return false;
+}
+
+void RynInflectionsOperator::TraceInflectionLines(const std::vector<HevKrRefPtr<HevKrTopObject>>& objects,
+                                                  BodyList& out) {
+    HevKrRefPtr<HevKrTopFactory>& factory = HevKrTopFactory::Instance();
+    HevKrParList* list = GetParameterList();
+    if (!factory || !list) return;
+    const double tolerance = list->GetDouble(u"Tolerance");
+    if (!std::isfinite(tolerance)) return;
+    // The normal curvature along the first parameter direction; its zero
+    // lines are the inflection lines.
+    auto functional = HevKrMakeRef<HevKrCurvatureFunctional>(4, Krx3DVector(1, 0, 0), 0.0);
+    functional->SetLevels(1, 1.0);
+    auto tracer = HevKrMakeRef<HevKrCurveTracer>(tolerance, kInflTraceOrder, kInflZeroTolerance);
+    tracer->SetFunctional(functional.Get());
+    for (const HevKrRefPtr<HevKrTopObject>& object : objects) {
+        HevKrRefPtr<HevKrTopBody> body(dynamic_cast<HevKrTopBody*>(object.Get()));
+        if (!body) continue;
+        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+        std::vector<int> senses;
+        factory->GetFaces(body, faces, &senses);
+        for (std::size_t f = 0; f < faces.size(); ++f) {
+            if (!functional->Begin()) continue;
+            do {
+                tracer->Run(faces[f].Get(), f < senses.size() ? senses[f] : 1);
+                for (const HevKrRefPtr<KrxNurbsMonoForm>& curve : tracer->GetCurves()) {
+                    if (!curve) continue;
+                    HevKrRefPtr<HevKrTopBody> line =
+                        factory->CreateBodyFromCurve(nullptr, HevKrRefPtr<KrxCurve>(curve.Get()), false);
+                    if (line && line->IsValid()) out.push_back(line);
+                }
+            } while (functional->Next());
+        }
+    }
+}
+
+HevKrAnalysisOperator::ResultRef RynInflectionsOperator::CreateResult(const HevKrFeatureInfo* object, bool) {
+    if (!object) return nullptr;
+    auto result = HevKrMakeRef<HevKrAnalysisResultCurve>();
+    result->SetObject(object);
+    const HevKrColor color = GetDisplayColor();
+    result->SetColor(color);
+    HevKrRefPtr<HevKrTopObject> top;
+    if (!GetParameterList() || !object->MakeTopObject(top)) return result;
+
+    if (object->GetObjectType() == 2) {
+        BodyList lines;
+        TraceInflectionLines({top}, lines);
+        HevKrTopObjectList polylines;
+        if (TracedLinesToBodies(lines, GetSymmetryMode() != 0, GetSymmetryPlane(), polylines)) {
+            result->SetTopObjects(polylines);
+            result->AddGraph(polylines, polylines);
+            m_traceCurves.insert(m_traceCurves.end(), lines.begin(), lines.end());
+        }
+        return result;
+    }
+
+    auto* body = dynamic_cast<HevKrTopBody*>(top.Get());
+    HevKrRefPtr<KrxWire> wire;
+    if (body) body->GetOrientedEdgeWire(wire);
+    if (!wire) return result;
+    HevKrRefPtr<HevKrTopFactory>& factory = HevKrTopFactory::Instance();
+    HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance();
+    bool shown = false;
+    for (KrxCurve* curve : wire->GetCurves()) {
+        auto* nurbs = dynamic_cast<KrxNurbsMonoForm*>(curve);
+        std::vector<double> parameters;
+        if (!nurbs || !GetInflectionPoints(nurbs, parameters) || parameters.empty()) continue;
+        const int packed = MakeTmpDataColor(std::min(color.GetRed(), 255), std::min(color.GetGreen(), 255),
+                                            std::min(color.GetBlue(), 255));
+        for (double t : parameters) {
+            double xyz[3] = {0.0, 0.0, 0.0};
+            nurbs->Evaluate(t, xyz);
+            const Krx3DPoint point(xyz[0], xyz[1], xyz[2]);
+            point.ShowTmp(packed);
+            shown = true;
+            if (factory) {
+                if (HevKrRefPtr<HevKrTopBody> marker = factory->CreateBodyFromPoint(nullptr, point)) {
+                    m_traceCurves.push_back(marker);
+                }
+            }
+        }
+    }
+    if (shown && container) container->NotifyModified();
+    return result;
+}
+
+void RynInflectionsOperator::UpdateResult(HevKrAnalysisResult* result, const HevKrFeatureInfo* newObject,
+                                          bool bySecondObject) {
+    auto* existing = dynamic_cast<HevKrAnalysisResultCurve*>(result);
+    if (!existing) return;
+    ClearTemporaryPoints();
+    HevKrRefPtr<HevKrFeatureInfo> reference = MakeResultReference(result, newObject, bySecondObject);
+    ResultRef made = CreateResult(reference.Get(), false);
+    auto* fresh = made ? dynamic_cast<HevKrAnalysisResultCurve*>(made.Get()) : nullptr;
+    if (!fresh) return;
+    existing->SetTopObjects(fresh->GetTopObjectList());
+    HevKrAnalysisResultCurve::TopObjectList bases, tips;
+    if (fresh->GetGraph(bases, tips)) existing->SetGraph(bases, tips);
+    existing->SetObject(reference.Get());
+}
+
+// ------------------------------------------------------------ display
+
+HevKrColor RynInflectionsOperator::GetDisplayColor() {
+    HevKrParList* list = GetParameterList();
+    if (list && list->GetBool(u"IndColor")) {
+        return HevKrColor(list->GetIntAt(u"DisplayColor", 0), list->GetIntAt(u"DisplayColor", 1),
+                          list->GetIntAt(u"DisplayColor", 2));
+    }
+    if (m_globalColor && m_globalColor->GetInts().size() >= 3) {
+        const std::vector<std::int32_t>& c = m_globalColor->GetInts();
+        return HevKrColor(c[0], c[1], c[2]);
+    }
+    return HevKrColor(255, 128, 0);
+}
+
+void RynInflectionsOperator::ApplyGlobalInflectionsColor() {
+    HevKrParList* list = GetParameterList();
+    if (!list || list->GetBool(u"IndColor")) return;
+    const HevKrColor global = GetDisplayColor();
+    list->SetIntAt(u"DisplayColor", 0, global.GetRed());
+    list->SetIntAt(u"DisplayColor", 1, global.GetGreen());
+    list->SetIntAt(u"DisplayColor", 2, global.GetBlue());
+    list->PublishModify();
+}
+
+void RynInflectionsOperator::UpdateDisplay() {
+    HevKrParList* list = GetParameterList();
+    if (!list) return;
+    if (!list->GetBool(u"IndColor")) ApplyGlobalInflectionsColor();
+    m_displayManager->ClearDisplay();
+    const HevKrColor color = GetDisplayColor();
+    for (const ResultRef& result : GetResults()) {
+        auto* curve = result && result->IsVisible() ? dynamic_cast<HevKrAnalysisResultCurve*>(result.Get()) : nullptr;
+        if (!curve) continue;
+        curve->SetColor(color);
+        curve->SetDisplayId(m_displayManager->AddAnalysisCurve(curve));
+    }
+    m_displayManager->RedrawDisplay();
+}

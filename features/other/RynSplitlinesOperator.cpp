@@ -1,0 +1,273 @@
+#include "features/other/RynSplitlinesOperator.h"
+
+#include "analysis/computations/HevKrCrvTraceFunctional.h"
+#include "analysis/computations/HevKrCurveTracer.h"
+#include "analysis/computations/HevKrTracedLinePolylines.h"
+#include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrNumberText.h"
+#include "framework/HevKrParList.h"
+#include "framework/HevKrParUIValue.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/features/HevKrParFactory.h"
+#include "model/features/HevKrParValueAccess.h"
+#include "model/parameters/HevKrFeatureInput.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFactory.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr const char16_t* kSplitTypeName = u"HevKrSplitlines";
+constexpr const char16_t* kSplitGlobalColor = u"GlobalColorSplitlines";
+constexpr double kSplitDegree = 0.017453292519943295;
+constexpr double kSplitDegreesPerRadian = 57.29577951308232;
+constexpr int kSplitTraceOrder = 6;
+constexpr double kSplitZeroTolerance = 1e-6;
+
+void AddSplitlineParameters(HevKrParFactory& f, const HevKrRefPtr<HevKrParList>& list) {
+    constexpr int kStored = 1;
+    constexpr int kLength = 4;
+    constexpr int kAngle = 5;
+    const int orange[3] = {255, 128, 0};
+    f.AddFeatureInput(list, u"Input", kStored, false, false, false, false);
+    f.AddFrameParameter(list, u"Direction", kStored, Krx3DDirection(0, 0, 1), Krx3DDirection(1, 0, 0),
+                        Krx3DPoint(0, 0, 0));
+    f.AddDoubleParameter(list, u"Angle", kStored, 0.0, kAngle);
+    f.AddDoubleParameter(list, u"Tolerance", kStored, 0.01, kLength);
+    f.AddBoolParameter(list, u"IndColor", kStored, false);
+    f.AddIntArrayParameter(list, u"DisplayColor", kStored, 3, orange);
+    f.AddIntArrayParameter(list, u"IndividualColor", kStored, 3, orange);
+    f.AddBoolParameter(list, u"RunCreateCurves", 0, false);
+}
+
+}  // namespace
+
+RynSplitlinesOperator::RynSplitlinesOperator() : m_displayManager(HevKrMakeRef<HevKrDisplayManager>()) {
+    SetObjectKind(2);
+    SetAcceptVisibilityRecords(true);
+    HevKrRefPtr<HevKrParList> registered;
+    CreateParameterList(registered);
+    if (HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance()) {
+        m_globalColor = options->GetOption(HevKrWString(kSplitGlobalColor));
+    }
+    if (m_globalColor) {
+        Subscribe(m_globalColor.Get(), HevKrEventParUIValue::ValueChanged(), &RynSplitlinesOperator::OnGlobalColorOption,
+                  0);
+    }
+}
+
+RynSplitlinesOperator::~RynSplitlinesOperator() { UnsubscribeAll(); }
+
+void RynSplitlinesOperator::OnGlobalColorOption(HevKrEventParUIValue::ValueChanged&, HevKrEventSender&, int) {
+    OnGlobalAnalysisColorChanged();
+}
+
+void RynSplitlinesOperator::OnGlobalAnalysisColorChanged() {
+    UpdateDisplay();
+    PublishColorChange();
+}
+
+void RynSplitlinesOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& out) {
+    HevKrParFactory::Instance().CreateFromFeatureTemplate(
+        HevKrWString(kSplitTypeName),
+        [](HevKrParFactory& factory, const HevKrRefPtr<HevKrParList>& list) {
+            factory.AddFeatureVisible(list);
+            AddSplitlineParameters(factory, list);
+        },
+        out, HevKrWString(u"RynSplitlinesOperator"));
+}
+
+HevKrWString RynSplitlinesOperator::GetFeatureType() const { return HevKrWString(kSplitTypeName); }
+
+HevKrWString RynSplitlinesOperator::GetColorParameterName() { return HevKrWString(u"DisplayColor"); }
+
+HevKrFeatureInput* RynSplitlinesOperator::FindInput(const char16_t* name) const {
+    HevKrRefPtr<HevKrParBase> found;
+    if (GetParameterList()) GetParameterList()->FindChild(HevKrWString(name), found);
+    return found && HevKrIsA<HevKrFeatureInput>(found.Get()) ? static_cast<HevKrFeatureInput*>(found.Get()) : nullptr;
+}
+
+// ------------------------------------------------------------ analysis
+
+int RynSplitlinesOperator::ComputeResults(int mode) {
+    const int answer = HevKrAnalysisOperator::ComputeResults(mode);
+    if (answer != 0) return answer;
+    HevKrAnalysisOperator::ClearResults();
+    m_traceCurves.clear();
+    if (HevKrFeatureInput* input = FindInput(u"Input")) {
+        for (const HevKrRefPtr<HevKrFeatureInfo>& object : input->GetFeatureInfos(false, true)) {
+            if (ResultRef result = CreateResult(object.Get(), false)) AddResult(result);
+        }
+    }
+    HevKrParList* list = GetParameterList();
+    if (list && list->GetBool(u"RunCreateCurves")) {
+        for (const HevKrRefPtr<HevKrTopBody>& body : m_traceCurves) {
+            HevKrRefPtr<HevKrFeatureInfo> created;
+            CreateFreeform(created, HevKrRefPtr<HevKrTopObject>(body.Get()), false);
+        }
+        list->SetBool(u"RunCreateCurves", false);
+        list->PublishModify();
+    }
+    UpdateDisplay();
+    return 0;
+}
+
+void RynSplitlinesOperator::ClearResults() {
+    HevKrAnalysisOperator::ClearResults();
+    UpdateDisplay();
+}
+
+bool RynSplitlinesOperator::AcceptsObject(const HevKrFeatureInfo* object) {
+    HevKrFeatureInput* input = FindInput(u"Input");
+    if (!input || !object) return false;
+    for (const HevKrRefPtr<HevKrFeatureInfo>& info : input->GetFeatureInfos(false, false)) {
+        if (info && (info.Get() == object || info->IsSameObject(object))) return true;
+    }
+    return false;
+}
+
+void RynSplitlinesOperator::TraceBodySplitLines(const HevKrRefPtr<HevKrTopBody>& body,
+                                                HevKrCrvTraceFunctional* functional, double tolerance, int order,
+                                                BodyList& out) {
+    HevKrRefPtr<HevKrTopFactory>& factory = HevKrTopFactory::Instance();
+    if (!body || !functional || !factory) return;
+    auto tracer = HevKrMakeRef<HevKrCurveTracer>(tolerance, order, kSplitZeroTolerance);
+    tracer->SetFunctional(functional);
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    std::vector<int> senses;
+    factory->GetFaces(body, faces, &senses);
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        if (!functional->Begin()) continue;
+        do {
+            tracer->Run(faces[f].Get(), f < senses.size() ? senses[f] : 1);
+            for (const HevKrRefPtr<KrxNurbsMonoForm>& curve : tracer->GetCurves()) {
+                if (!curve) continue;
+                HevKrRefPtr<HevKrTopBody> line =
+                    factory->CreateBodyFromCurve(nullptr, HevKrRefPtr<KrxCurve>(curve.Get()), false);
+                if (line && line->IsValid()) out.push_back(line);
+            }
+        } while (functional->Next());
+    }
+}
+
+HevKrAnalysisOperator::ResultRef RynSplitlinesOperator::CreateResult(const HevKrFeatureInfo* object, bool) {
+    if (!object) return nullptr;
+    auto result = HevKrMakeRef<HevKrAnalysisResultCurve>();
+    result->SetObject(object);
+    result->SetColor(GetDisplayColor());
+    HevKrParList* list = GetParameterList();
+    HevKrRefPtr<HevKrTopObject> top;
+    if (!list || !object->MakeTopObject(top)) return result;
+    auto* body = dynamic_cast<HevKrTopBody*>(top.Get());
+    if (!body) return result;
+
+    HevKrParValueAccess direction(list, HevKrWString(u"Direction"));
+    Krx3DPoint origin;
+    Krx3DDirection d;
+    direction.GetPoint(origin);
+    direction.GetDirection(d);
+    // The angle is stored in radians but taken here as if in degrees; the
+    // offset, scaled back by degrees per radian, then equals minus the sine
+    // of the angle's value in degrees times 180 / pi, which is minus the
+    // angle's value to within 0.0002 percent: the lines run where d.n
+    // equals the angle's value.
+    const double angle = list->GetDouble(u"Angle");
+    const double tolerance = list->GetDouble(u"Tolerance");
+    if (!std::isfinite(angle) || !std::isfinite(tolerance)) return result;
+    const double threshold = std::cos((angle + 90.0) * kSplitDegree);
+    auto functional =
+        HevKrMakeRef<HevKrSplitlineFunctional>(Krx3DVector(d), origin, threshold * kSplitDegreesPerRadian);
+    functional->SetLevels(1, 1.0);
+
+    BodyList lines;
+    TraceBodySplitLines(HevKrRefPtr<HevKrTopBody>(body), functional.Get(), tolerance, kSplitTraceOrder, lines);
+    m_traceCurves.insert(m_traceCurves.end(), lines.begin(), lines.end());
+    // The mirrored display would trace the body mirrored at the symmetry
+    // plane; mirroring whole bodies is not available yet, so it adds no
+    // lines, as when a mirroring fails.
+
+    HevKrTopObjectList polylines;
+    if (TracedLinesToBodies(lines, false, GetSymmetryPlane(), polylines) && !polylines.empty()) {
+        result->SetTopObjects(polylines);
+        result->AddGraph(polylines, polylines);
+    }
+    return result;
+}
+
+void RynSplitlinesOperator::UpdateResult(HevKrAnalysisResult* result, const HevKrFeatureInfo* newObject,
+                                         bool bySecondObject) {
+    auto* existing = dynamic_cast<HevKrAnalysisResultCurve*>(result);
+    if (!existing) return;
+    HevKrRefPtr<HevKrFeatureInfo> reference = MakeResultReference(result, newObject, bySecondObject);
+    ResultRef made = CreateResult(reference.Get(), false);
+    auto* fresh = made ? dynamic_cast<HevKrAnalysisResultCurve*>(made.Get()) : nullptr;
+    if (!fresh) return;
+    existing->SetTopObjects(fresh->GetTopObjectList());
+    HevKrAnalysisResultCurve::TopObjectList bases, tips;
+    if (fresh->GetGraph(bases, tips)) existing->SetGraph(bases, tips);
+    existing->SetObject(reference.Get());
+}
+
+// ------------------------------------------------------------ display
+
+HevKrColor RynSplitlinesOperator::GetDisplayColor() {
+    HevKrParList* list = GetParameterList();
+    if (list && list->GetBool(u"IndColor")) {
+        return HevKrColor(list->GetIntAt(u"DisplayColor", 0), list->GetIntAt(u"DisplayColor", 1),
+                          list->GetIntAt(u"DisplayColor", 2));
+    }
+    if (m_globalColor && m_globalColor->GetInts().size() >= 3) {
+        const std::vector<std::int32_t>& c = m_globalColor->GetInts();
+        return HevKrColor(c[0], c[1], c[2]);
+    }
+    return HevKrColor(255, 128, 0);
+}
+
+void RynSplitlinesOperator::ApplyGlobalSplitlinesColor() {
+    HevKrParList* list = GetParameterList();
+    if (!list || list->GetBool(u"IndColor")) return;
+    const HevKrColor global = GetDisplayColor();
+    list->SetIntAt(u"DisplayColor", 0, global.GetRed());
+    list->SetIntAt(u"DisplayColor", 1, global.GetGreen());
+    list->SetIntAt(u"DisplayColor", 2, global.GetBlue());
+    list->PublishModify();
+}
+
+void RynSplitlinesOperator::UpdateDisplay() {
+    HevKrParList* list = GetParameterList();
+    if (!list) return;
+    if (!list->GetBool(u"IndColor")) ApplyGlobalSplitlinesColor();
+    m_displayManager->ClearDisplay();
+    const HevKrColor color = GetDisplayColor();
+    for (const ResultRef& result : GetResults()) {
+        auto* curve = result && result->IsVisible() ? dynamic_cast<HevKrAnalysisResultCurve*>(result.Get()) : nullptr;
+        if (!curve) continue;
+        curve->SetColor(color);
+        curve->SetDisplayId(m_displayManager->AddAnalysisCurve(curve));
+    }
+    m_displayManager->RedrawDisplay();
+}
+
+HevKrWString RynSplitlinesOperator::GetSplitlinesName(const HevKrWString& baseName) {
+    HevKrWString name;
+    HevKrParList* list = GetParameterList();
+    if (list) {
+        Krx3DDirection d;
+        HevKrParValueAccess(list, HevKrWString(u"Direction")).GetDirection(d);
+        const Krx3DVector direction(d);
+        if (direction.IsParallelTo(Krx3DVector(1, 0, 0))) {
+            name = HevKrWString(u"X-");
+        } else if (direction.IsParallelTo(Krx3DVector(0, 1, 0))) {
+            name = HevKrWString(u"Y-");
+        } else if (direction.IsParallelTo(Krx3DVector(0, 0, 1))) {
+            name = HevKrWString(u"Z-");
+        }
+    }
+    name += baseName;
+    const double angle = list ? list->GetDouble(u"Angle") : 0.0;
+    if (angle != 0.0) name += HevKrWString(HevKrFormatC("%5.1f deg", angle * kSplitDegreesPerRadian).c_str());
+    return name;
+}
