@@ -1,0 +1,282 @@
+// The deviation analysis in the stand-in document: the parameter template,
+// pairs and results, the true minimum of pairs holding a curve (closest
+// points of two curves, the first crossing of a curve with a surface), the
+// labels against closed forms, the display flags and bad input.
+#include "features/other/RynDeviationOperator.h"
+
+#include "framework/HevKrParList.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/document/tests/StandInDocument.h"
+#include "model/parameters/HevKrFeatureInput.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Text(const HevKrString& s) { return std::string(s.GetData()); }
+
+class DeviationOperatorTest : public StandInDocumentTest {
+protected:
+    void SetUp() override {
+        StandInDocumentTest::SetUp();
+        op = HevKrMakeRef<RynDeviationOperator>();
+        HevKrRefPtr<HevKrParList> list;
+        op->CreateParameterList(list);
+        ASSERT_TRUE(list);
+        op->SetParameterList(list);
+    }
+    HevKrParList* List() { return op->GetParameterList(); }
+    HevKrFeatureInput* Input(const char16_t* name) {
+        HevKrRefPtr<HevKrParBase> found;
+        List()->FindChild(HevKrWString(name), found);
+        return dynamic_cast<HevKrFeatureInput*>(found.Get());
+    }
+    void Set(const char16_t* name, const std::vector<const CRhinoObject*>& objects) {
+        HevKrFeatureInput* input = Input(name);
+        ASSERT_NE(input, nullptr);
+        std::vector<HevKrRefPtr<HevKrFeatureInfo>> infos;
+        for (const CRhinoObject* object : objects) {
+            ASSERT_NE(object, nullptr);
+            infos.push_back(HevKrFeatureInfo::FromObject(object));
+        }
+        input->SetFeatureInfos(infos);
+    }
+    // A planar face (a one-face brep) at height z over [x0, x1] x [y0, y1].
+    const CRhinoObject* AddPlate(double z, double x0 = -2, double x1 = 2, double y0 = -1, double y1 = 1) {
+        ON_Plane plane = ON_Plane::World_xy;
+        plane.origin = ON_3dPoint(0, 0, z);
+        plane.UpdateEquation();
+        auto* surface = new ON_PlaneSurface(plane);
+        surface->SetExtents(0, ON_Interval(x0, x1), true);
+        surface->SetExtents(1, ON_Interval(y0, y1), true);
+        ON_Surface* handed = surface;
+        std::unique_ptr<ON_Brep> brep(ON_Brep::Create(handed));
+        return Doc()->AddBrepObject(*brep);
+    }
+    // The parabola y = 2 + 0.1 (x - 2.7)^2 over x in [0, 10] in the plane
+    // z = 0: nearest to the x axis at (2.7, 2, 0), at distance 2.
+    const CRhinoObject* AddParabola() {
+        ON_NurbsCurve bezier(3, false, 3, 3);
+        auto y = [](double x) { return 2.0 + 0.1 * (x - 2.7) * (x - 2.7); };
+        bezier.SetCV(0, ON_3dPoint(0, y(0), 0));
+        bezier.SetCV(1, ON_3dPoint(5, y(0) + 5.0 * (-0.2 * 2.7), 0));
+        bezier.SetCV(2, ON_3dPoint(10, y(10), 0));
+        for (int i = 0; i < 4; ++i) bezier.SetKnot(i, i < 2 ? 0.0 : 1.0);
+        return Doc()->AddCurveObject(bezier);
+    }
+    std::vector<std::string> Labels() {
+        std::vector<std::string> out;
+        for (const HevKrString& s : op->GetLabels()) out.push_back(Text(s));
+        return out;
+    }
+    HevKrAnalysisResultCurve* Result(std::size_t i) {
+        return i < op->GetResults().size() ? dynamic_cast<HevKrAnalysisResultCurve*>(op->GetResults()[i].Get())
+                                           : nullptr;
+    }
+    HevKrRefPtr<RynDeviationOperator> op;
+};
+
+TEST_F(DeviationOperatorTest, TemplateHoldsTheDefaultsAndTheNameCarriesThePointCount) {
+    EXPECT_EQ(Text(HevKrString(op->GetFeatureType())), "HevKrDeviation");
+    EXPECT_EQ(Text(HevKrString(op->GetColorParameterName())), "DeviationColor");
+    EXPECT_TRUE(List()->GetBool(u"FeatureVisible"));
+    for (const char16_t* name : {u"Input", u"Reference", u"SwapInput"}) EXPECT_NE(Input(name), nullptr);
+    EXPECT_FALSE(List()->GetBool(u"IndColor"));
+    for (const char16_t* name : {u"DeviationColor", u"IndividualColor"}) {
+        EXPECT_EQ(List()->GetIntAt(name, 0), 255);
+        EXPECT_EQ(List()->GetIntAt(name, 1), 255);
+        EXPECT_EQ(List()->GetIntAt(name, 2), 0);
+    }
+    EXPECT_EQ(List()->GetInt(u"NumberPoints"), 10);
+    EXPECT_EQ(List()->GetInt(u"NumberGraphs"), 10);
+    EXPECT_TRUE(List()->GetBool(u"DirectionU"));
+    EXPECT_FALSE(List()->GetBool(u"DirectionV"));
+    EXPECT_FALSE(List()->GetBool(u"NormalDirection"));
+    EXPECT_DOUBLE_EQ(List()->GetDouble(u"ScalingFactor"), 1.0);
+    EXPECT_EQ(List()->GetInt(u"DisplayMode"), 2);
+    EXPECT_FALSE(List()->GetBool(u"ShowMin"));
+    EXPECT_FALSE(List()->GetBool(u"ShowMax"));
+    EXPECT_EQ(Text(HevKrString(op->GetDeviationName(HevKrWString(u"Deviation")))), "Deviation#10");
+    List()->SetInt(u"NumberPoints", 25);
+    EXPECT_EQ(Text(HevKrString(op->GetDeviationName(HevKrWString(u"D")))), "D#25");
+}
+
+// Two parallel plates 3 apart: every tooth is 3 long, both labels read 3.
+TEST_F(DeviationOperatorTest, ParallelPlatesGiveTheirDistanceAsMinimumAndMaximum) {
+    Set(u"Input", {AddPlate(0.0)});
+    Set(u"Reference", {AddPlate(3.0, -5, 5, -5, 5)});
+    List()->SetBool(u"ShowMin", true);
+    List()->SetBool(u"ShowMax", true);
+    List()->SetBool(u"DirectionV", true);
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    ASSERT_TRUE(op->HasExtremes());
+    EXPECT_NEAR(op->GetMinValue(), 3.0, 1e-6);
+    EXPECT_NEAR(op->GetMaxValue(), 3.0, 1e-6);
+    EXPECT_NEAR(op->GetMinPoint()[2], 0.0, 1e-9);
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"Min: 3.0000", "Max: 3.0000"}));
+    HevKrAnalysisResultCurve* result = Result(0);
+    ASSERT_NE(result, nullptr);
+    HevKrAnalysisResultCurve::TopObjectList bases, tips;
+    ASSERT_TRUE(result->GetGraph(bases, tips));
+    EXPECT_EQ(bases.size(), tips.size());
+    EXPECT_FALSE(bases.empty());
+    EXPECT_TRUE(result->GetFirstDisplayFlag());  // a surface input keeps its base curves drawn
+}
+
+// The true minimum between two curves lies between the graph samples: the
+// label sits on the input at the closest point with the exact distance.
+TEST_F(DeviationOperatorTest, CurveAgainstCurveShowsTheTrueClosestPoint) {
+    Set(u"Input", {AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(10, 0, 0))});
+    Set(u"Reference", {AddParabola()});
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    ASSERT_TRUE(op->HasExtremes());
+    const double sampled = op->GetMinValue();
+    EXPECT_GT(sampled, 2.0 + 1e-3);  // no sample falls on x = 2.7
+    EXPECT_TRUE(op->GetLabels().empty());
+
+    List()->SetBool(u"ShowMin", true);
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_TRUE(op->HasExtremes());
+    EXPECT_NEAR(op->GetMinValue(), 2.0, 1e-6);
+    EXPECT_LT(op->GetMinPoint().DistanceTo(Krx3DPoint(2.7, 0, 0)), 1e-4);
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"Min: 2.0000"}));
+    // Teeth along a curve hide the curve under them; a curve reference
+    // shows the tip polyline only when the teeth are scaled.
+    HevKrAnalysisResultCurve* result = Result(0);
+    ASSERT_NE(result, nullptr);
+    EXPECT_FALSE(result->GetFirstDisplayFlag());
+    EXPECT_FALSE(result->GetSecondDisplayFlag());
+    List()->SetDouble(u"ScalingFactor", 2.5);
+    op->UpdateDisplay();
+    EXPECT_TRUE(result->GetSecondDisplayFlag());
+    EXPECT_DOUBLE_EQ(result->GetGraphScale(), 2.5);
+}
+
+// A curve crossing a plate: the minimum is 0 at the crossing, whichever of
+// the two is the input. The line runs from (-1.5, 0, -1) to (1.5, 0, 2.5)
+// and meets z = 0 at x = -1.5 + 3 / 3.5.
+TEST_F(DeviationOperatorTest, ACurvePiercingASurfaceHasItsMinimumAtTheCrossing) {
+    const Krx3DPoint crossing(-1.5 + 3.0 / 3.5, 0, 0);
+    struct Case {
+        const char* name;
+        bool curveIsInput;
+    };
+    for (const Case& c : {Case{"curve against surface", true}, Case{"surface against curve", false}}) {
+        SCOPED_TRACE(c.name);
+        const CRhinoObject* line = AddLine(ON_3dPoint(-1.5, 0, -1), ON_3dPoint(1.5, 0, 2.5));
+        const CRhinoObject* plate = AddPlate(0.0);
+        Set(u"Input", {c.curveIsInput ? line : plate});
+        Set(u"Reference", {c.curveIsInput ? plate : line});
+        List()->SetBool(u"ShowMin", true);
+        ASSERT_EQ(op->Execute(0), 0);
+        ASSERT_EQ(op->GetResults().size(), 1u);
+        ASSERT_TRUE(op->HasExtremes());
+        EXPECT_EQ(op->GetMinValue(), 0.0);
+        EXPECT_LT(op->GetMinPoint().DistanceTo(crossing), 1e-6);
+        ASSERT_FALSE(op->GetLabels().empty());
+        EXPECT_EQ(Labels().front(), "Min: 0.0000");
+    }
+}
+
+TEST_F(DeviationOperatorTest, PairsFollowTheFirstInputAndEveryReference) {
+    const CRhinoObject* first = AddPlate(0.0);
+    const CRhinoObject* second = AddPlate(-4.0);
+    const std::vector<const CRhinoObject*> references = {AddPlate(1.0, -3, 3, -3, 3), AddPlate(2.0, -3, 3, -3, 3),
+                                                         AddPlate(3.0, -3, 3, -3, 3)};
+    struct Case {
+        const char* name;
+        std::vector<const CRhinoObject*> inputs;
+        std::vector<const CRhinoObject*> references;
+        bool directionU, directionV;
+        std::vector<double> distances;  // of each result's pair, in order
+    };
+    const std::vector<Case> cases = {
+        {"three references, three results", {first}, references, true, false, {1, 2, 3}},
+        {"a second input is ignored", {first, second}, {references[0]}, true, false, {1}},
+        {"both directions off give nothing", {first}, references, false, false, {}},
+        {"only V", {first}, {references[1]}, false, true, {2}},
+        {"no input", {}, references, true, false, {}},
+        {"no reference", {first}, {}, true, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Set(u"Input", c.inputs);
+        Set(u"Reference", c.references);
+        List()->SetBool(u"DirectionU", c.directionU);
+        List()->SetBool(u"DirectionV", c.directionV);
+        ASSERT_EQ(op->Execute(0), 0);
+        ASSERT_EQ(op->GetResults().size(), c.distances.size());
+        for (std::size_t i = 0; i < c.distances.size(); ++i) {
+            HevKrAnalysisResultCurve* result = Result(i);
+            ASSERT_NE(result, nullptr);
+            EXPECT_TRUE(result->GetObject()->IsSameObject(HevKrFeatureInfo::FromObject(first).Get()));
+            EXPECT_TRUE(
+                result->GetSecondObject()->IsSameObject(HevKrFeatureInfo::FromObject(c.references[i]).Get()));
+            // Each pair's maximum is its plates' distance.
+            double maxValue = 0.0;
+            Krx3DPoint at;
+            ASSERT_TRUE(result->GetSecondMark(maxValue, at));
+            EXPECT_NEAR(maxValue, c.distances[i], 1e-6);
+        }
+        EXPECT_EQ(op->HasExtremes(), !c.distances.empty());
+    }
+}
+
+TEST_F(DeviationOperatorTest, AcceptsTheItemsOfBothListsAndKeepsHiddenOnesShownWhileOneIsVisible) {
+    const CRhinoObject* input = AddPlate(0.0);
+    const CRhinoObject* reference = AddPlate(1.0);
+    const CRhinoObject* other = AddPlate(5.0);
+    Set(u"Input", {input});
+    Set(u"Reference", {reference});
+    EXPECT_TRUE(op->AcceptsObject(HevKrFeatureInfo::FromObject(input).Get()));
+    EXPECT_TRUE(op->AcceptsObject(HevKrFeatureInfo::FromObject(reference).Get()));
+    EXPECT_FALSE(op->AcceptsObject(HevKrFeatureInfo::FromObject(other).Get()));
+    EXPECT_FALSE(op->AcceptsObject(nullptr));
+    EXPECT_TRUE(op->GetResultVisibility(HevKrFeatureInfo::FromObject(other).Get(), true));
+    EXPECT_TRUE(op->GetResultVisibility(HevKrFeatureInfo::FromObject(input).Get(), false));
+    EXPECT_FALSE(op->GetResultVisibility(HevKrFeatureInfo::FromObject(other).Get(), false));
+}
+
+// Bad values give no result or the builder's own counts, never a crash, and
+// a reference deleted from the document takes its result with it.
+TEST_F(DeviationOperatorTest, BadValuesAndADeletedReferenceGiveNoResultAndNoCrash) {
+    const CRhinoObject* input = AddPlate(0.0);
+    const CRhinoObject* reference = AddPlate(1.0, -3, 3, -3, 3);
+    Set(u"Input", {input});
+    Set(u"Reference", {reference});
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    List()->SetInt(u"NumberPoints", 0);
+    List()->SetInt(u"NumberGraphs", -3);
+    List()->SetDouble(u"ScalingFactor", nan);
+    List()->SetBool(u"ShowMin", true);
+    List()->SetBool(u"ShowMax", true);
+    EXPECT_EQ(op->Execute(0), 0);
+    for (const HevKrRefPtr<HevKrAnalysisResult>& result : op->GetResults()) {
+        auto* curve = dynamic_cast<HevKrAnalysisResultCurve*>(result.Get());
+        ASSERT_NE(curve, nullptr);
+        EXPECT_FALSE(std::isnan(curve->GetGraphScale()));
+    }
+    List()->SetInt(u"NumberPoints", 10);
+    List()->SetInt(u"NumberGraphs", 10);
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    ASSERT_TRUE(Doc()->DeleteObject(CRhinoObjRef(reference)));
+    EXPECT_EQ(op->Execute(0), 0);
+    EXPECT_TRUE(op->GetResults().empty());
+    EXPECT_FALSE(op->HasExtremes());
+    EXPECT_TRUE(op->GetLabels().empty());
+    // A hidden analysis clears its results and answers non-zero.
+    op->SetVisible(false);
+    EXPECT_NE(op->Execute(0), 0);
+    EXPECT_TRUE(op->GetResults().empty());
+}
+
+}  // namespace
