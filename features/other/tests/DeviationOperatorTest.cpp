@@ -4,15 +4,22 @@
 // labels against closed forms, the display flags and bad input.
 #include "features/other/RynDeviationOperator.h"
 
+#include "framework/HevKrNumberText.h"
 #include "framework/HevKrParList.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
+#include "testing/KrxMeshBruteForce.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <limits>
 #include <string>
 #include <vector>
@@ -228,6 +235,79 @@ TEST_F(DeviationOperatorTest, PairsFollowTheFirstInputAndEveryReference) {
         }
         EXPECT_EQ(op->HasExtremes(), !c.distances.empty());
     }
+}
+
+// The points of every polyline body of the list.
+std::vector<Krx3DPoint> PolylinePoints(const HevKrAnalysisResultCurve::TopObjectList& bodies) {
+    std::vector<Krx3DPoint> out;
+    for (const HevKrRefPtr<HevKrTopObject>& object : bodies) {
+        auto* body = dynamic_cast<HevKrTopBody*>(object.Get());
+        if (body == nullptr) continue;
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        body->GetEdgesWithSenses(edges, 0);
+        for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+            std::vector<double> xyz;
+            edge->GetPolylinePoints(xyz);
+            for (std::size_t i = 0; i + 2 < xyz.size(); i += 3) out.emplace_back(xyz[i], xyz[i + 1], xyz[i + 2]);
+        }
+    }
+    return out;
+}
+
+// An octant of the sphere of radius 40 about the origin (a rational
+// biquadratic face) against a triangulated sphere of radius 40.5 about the
+// same centre: the "Max: " label is the largest brute-force mesh distance
+// along the face normal over the samples, 0.5 less at most the chord sag.
+TEST_F(DeviationOperatorTest, SphereFaceAgainstTriangulatedSphereGivesTheBruteForceMaximum) {
+    const double pi = 3.14159265358979323846, r = 40.0, w = std::sqrt(0.5);
+    ON_NurbsSurface* octant = new ON_NurbsSurface(3, true, 3, 3, 3, 3);
+    for (int dir = 0; dir < 2; ++dir)
+        for (int k = 0; k < 4; ++k) octant->SetKnot(dir, k, k < 2 ? 0.0 : 1.0);
+    const double profile[3][3] = {{r, 0, 1}, {r, r, w}, {0, r, 1}};  // (radius, z, weight)
+    const double turn[3][3] = {{1, 0, 1}, {1, 1, w}, {0, 1, 1}};     // (x, y, weight)
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const double weight = profile[i][2] * turn[j][2];
+            octant->SetCV(i, j, ON_4dPoint(weight * profile[i][0] * turn[j][0], weight * profile[i][0] * turn[j][1],
+                                           weight * profile[i][1], weight));
+        }
+    }
+    ON_Surface* handed = octant;
+    std::unique_ptr<ON_Brep> brep(ON_Brep::Create(handed));
+    ASSERT_TRUE(brep);
+    const CRhinoObject* face = Doc()->AddBrepObject(*brep);
+    std::unique_ptr<KrxSTLModel> model(MeshBruteForce::Sphere(40.5, 90, 45));
+    ON_Mesh mesh;
+    for (const KrxSTLVertex& v : model->GetVertices()) {
+        mesh.SetVertex(mesh.VertexCount(), ON_3fPoint(v.position[0], v.position[1], v.position[2]));
+    }
+    for (const KrxSTLFace& f : model->GetFaces()) {
+        mesh.SetTriangle(mesh.FaceCount(), f.vertices[0], f.vertices[1], f.vertices[2]);
+    }
+    Set(u"Input", {face});
+    Set(u"Reference", {Doc()->AddMeshObject(mesh)});
+    List()->SetBool(u"ShowMax", true);
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    HevKrAnalysisResultCurve::TopObjectList bases, tips;
+    ASSERT_TRUE(Result(0)->GetGraph(bases, tips));
+    const std::vector<Krx3DPoint> samples = PolylinePoints(bases);
+    ASSERT_FALSE(samples.empty());
+    double largest = -1.0;
+    for (const Krx3DPoint& p : samples) {
+        ASSERT_NEAR((p - Krx3DPoint()).Length(), 40.0, 1e-6);  // on the sphere face
+        // A face is measured along its normal, here the radial line.
+        Krx3DPoint hit;
+        const double along = MeshBruteForce::LineHit(*model, p, (p - Krx3DPoint()) * (1.0 / 40.0), hit, 1e-9);
+        ASSERT_GT(along, 0.0);
+        largest = std::max(largest, along);
+    }
+    ASSERT_TRUE(op->HasExtremes());
+    EXPECT_NEAR(op->GetMaxValue(), largest, 2e-5);
+    const double sag = 40.5 * (1.0 - std::cos(pi / 45.0));
+    EXPECT_LT(op->GetMaxValue(), 0.5 + 1e-5);
+    EXPECT_GT(op->GetMaxValue(), 0.5 - sag - 1e-5);
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"Max: " + std::string(HevKrFormatC("%6.4f", largest))}));
 }
 
 TEST_F(DeviationOperatorTest, AcceptsTheItemsOfBothListsAndKeepsHiddenOnesShownWhileOneIsVisible) {
