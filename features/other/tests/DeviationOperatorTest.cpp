@@ -4,7 +4,9 @@
 // labels against closed forms, the display flags and bad input.
 #include "features/other/RynDeviationOperator.h"
 
+#include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrNumberText.h"
+#include "framework/HevKrParUIValue.h"
 #include "framework/HevKrParList.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
@@ -357,6 +359,84 @@ TEST_F(DeviationOperatorTest, BadValuesAndADeletedReferenceGiveNoResultAndNoCras
     op->SetVisible(false);
     EXPECT_NE(op->Execute(0), 0);
     EXPECT_TRUE(op->GetResults().empty());
+}
+
+class DeviationColorListener : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(DeviationColorListener, HevKrEventSubscriber)
+    void On(HevKrAnalysisOperator::ColorChangeEvent&, HevKrEventSender&, int) { ++count; }
+    int count = 0;
+};
+
+// Off "IndColor" the results and "DeviationColor" follow the global
+// deviation colour, and its changes reach the definition; on, the list's
+// own colour stays and draws.
+TEST_F(DeviationOperatorTest, ColoursFollowTheGlobalDeviationColourUnlessIndividual) {
+    const HevKrRefPtr<HevKrParUIValue> option =
+        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"GlobalColorDeviation"));
+    ASSERT_TRUE(option);
+    const std::vector<std::int32_t> saved = option->GetInts();
+    auto fresh = HevKrMakeRef<RynDeviationOperator>();  // subscribes to the option it finds
+    HevKrRefPtr<HevKrParList> list;
+    fresh->CreateParameterList(list);
+    fresh->SetParameterList(list);
+    op = fresh;
+    Set(u"Input", {AddPlate(0.0)});
+    Set(u"Reference", {AddPlate(1.0, -3, 3, -3, 3)});
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    auto listener = HevKrMakeRef<DeviationColorListener>();
+    listener->Subscribe(op.Get(), HevKrAnalysisOperator::ColorChangeEvent(), &DeviationColorListener::On, 0);
+    option->SetInts(std::vector<std::int32_t>{1, 2, 3});
+    EXPECT_EQ(listener->count, 1);
+    EXPECT_EQ(List()->GetIntAt(u"DeviationColor", 0), 1);
+    EXPECT_EQ(List()->GetIntAt(u"DeviationColor", 2), 3);
+    HevKrColor color;
+    ASSERT_TRUE(Result(0)->GetColor(color));
+    EXPECT_EQ(color.GetRed(), 1);
+    EXPECT_EQ(color.GetBlue(), 3);
+    List()->SetBool(u"IndColor", true);
+    List()->SetIntAt(u"DeviationColor", 0, 200);
+    option->SetInts(std::vector<std::int32_t>{7, 8, 9});
+    EXPECT_EQ(listener->count, 2);
+    EXPECT_EQ(List()->GetIntAt(u"DeviationColor", 0), 200);
+    ASSERT_TRUE(Result(0)->GetColor(color));
+    EXPECT_EQ(color.GetRed(), 200);
+    option->SetInts(saved);
+    listener->UnsubscribeAll();
+}
+
+// A modified object takes its place in the pair; a pair that measures
+// nothing empties the result but keeps it, with the new pair.
+TEST_F(DeviationOperatorTest, UpdateResultMeasuresThePairWithTheModifiedObject) {
+    const CRhinoObject* input = AddPlate(0.0);
+    Set(u"Input", {input});
+    Set(u"Reference", {AddPlate(1.0, -3, 3, -3, 3)});
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    HevKrAnalysisResultCurve* result = Result(0);
+    ASSERT_NE(result, nullptr);
+    const CRhinoObject* moved = AddPlate(5.0, -3, 3, -3, 3);
+    op->UpdateResult(result, HevKrFeatureInfo::FromObject(moved).Get(), true);
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    EXPECT_TRUE(result->GetSecondObject()->IsSameObject(HevKrFeatureInfo::FromObject(moved).Get()));
+    EXPECT_TRUE(result->GetObject()->IsSameObject(HevKrFeatureInfo::FromObject(input).Get()));
+    double value = 0.0;
+    Krx3DPoint at;
+    ASSERT_TRUE(result->GetSecondMark(value, at));
+    EXPECT_NEAR(value, 5.0, 1e-6);
+    ASSERT_TRUE(result->GetFirstMark(value, at));
+    EXPECT_NEAR(value, 5.0, 1e-6);
+
+    // Both directions off: nothing measured, the result stays empty.
+    List()->SetBool(u"DirectionU", false);
+    const CRhinoObject* other = AddPlate(-2.0);
+    op->UpdateResult(result, HevKrFeatureInfo::FromObject(other).Get(), false);
+    EXPECT_TRUE(result->GetTopObjectList().empty());
+    EXPECT_FALSE(result->HasMarks());
+    EXPECT_TRUE(result->GetObject()->IsSameObject(HevKrFeatureInfo::FromObject(other).Get()));
+    EXPECT_TRUE(result->GetSecondObject()->IsSameObject(HevKrFeatureInfo::FromObject(moved).Get()));
+    op->UpdateDisplay();
+    EXPECT_FALSE(op->HasExtremes());
 }
 
 }  // namespace
