@@ -57,7 +57,8 @@ protected:
         input->SetFeatureInfos(infos);
     }
     // A planar face (a one-face brep) at height z over [x0, x1] x [y0, y1].
-    const CRhinoObject* AddPlate(double z, double x0 = -2, double x1 = 2, double y0 = -1, double y1 = 1) {
+    const CRhinoObject* AddPlate(double z, double x0 = -2, double x1 = 2, double y0 = -1, double y1 = 1,
+                                 bool visible = true) {
         ON_Plane plane = ON_Plane::World_xy;
         plane.origin = ON_3dPoint(0, 0, z);
         plane.UpdateEquation();
@@ -66,7 +67,8 @@ protected:
         surface->SetExtents(1, ON_Interval(y0, y1), true);
         ON_Surface* handed = surface;
         std::unique_ptr<ON_Brep> brep(ON_Brep::Create(handed));
-        return Doc()->AddBrepObject(*brep);
+        const ON_3dmObjectAttributes attributes = Attributes(visible);
+        return Doc()->AddBrepObject(*brep, &attributes);
     }
     // The parabola y = 2 + 0.1 (x - 2.7)^2 over x in [0, 10] in the plane
     // z = 0: nearest to the x axis at (2.7, 2, 0), at distance 2.
@@ -325,6 +327,19 @@ TEST_F(DeviationOperatorTest, AcceptsTheItemsOfBothListsAndKeepsHiddenOnesShownW
     EXPECT_TRUE(op->GetResultVisibility(HevKrFeatureInfo::FromObject(other).Get(), true));
     EXPECT_TRUE(op->GetResultVisibility(HevKrFeatureInfo::FromObject(input).Get(), false));
     EXPECT_FALSE(op->GetResultVisibility(HevKrFeatureInfo::FromObject(other).Get(), false));
+
+    // A pair with one hidden object is measured; with both hidden it is not,
+    // and a hidden item's result is no longer kept shown.
+    const CRhinoObject* hiddenInput = AddPlate(0.0, -2, 2, -1, 1, false);
+    const CRhinoObject* hiddenReference = AddPlate(1.0, -3, 3, -3, 3, false);
+    Set(u"Input", {hiddenInput});
+    Set(u"Reference", {reference});
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_EQ(op->GetResults().size(), 1u);
+    Set(u"Reference", {hiddenReference});
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_TRUE(op->GetResults().empty());
+    EXPECT_FALSE(op->GetResultVisibility(HevKrFeatureInfo::FromObject(hiddenInput).Get(), false));
 }
 
 // Bad values give no result or the builder's own counts, never a crash, and
