@@ -113,6 +113,18 @@ TEST_F(DeviationOperatorTest, TemplateHoldsTheDefaultsAndTheNameCarriesThePointC
     EXPECT_EQ(List()->GetInt(u"DisplayMode"), 2);
     EXPECT_FALSE(List()->GetBool(u"ShowMin"));
     EXPECT_FALSE(List()->GetBool(u"ShowMax"));
+    // The own entries come last, in their order.
+    const std::vector<std::string> own = {"Input", "Reference", "SwapInput", "IndColor", "DeviationColor",
+                                          "IndividualColor", "NumberPoints", "NumberGraphs", "DirectionU",
+                                          "DirectionV", "NormalDirection", "ScalingFactor", "DisplayMode",
+                                          "ShowMin", "ShowMax"};
+    const int count = List()->GetChildCount();
+    ASSERT_GE(count, static_cast<int>(own.size()));
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        HevKrParBase* child = List()->GetChildAt(count - static_cast<int>(own.size()) + static_cast<int>(i));
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(Text(HevKrString(child->GetName())), own[i]);
+    }
     EXPECT_EQ(Text(HevKrString(op->GetDeviationName(HevKrWString(u"Deviation")))), "Deviation#10");
     List()->SetInt(u"NumberPoints", 25);
     EXPECT_EQ(Text(HevKrString(op->GetDeviationName(HevKrWString(u"D")))), "D#25");
