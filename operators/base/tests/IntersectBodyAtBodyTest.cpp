@@ -12,7 +12,10 @@
 #include "platform/host/geometry/opennurbs_linecurve.h"
 #include "kernel/primitives/Krx3DBox.h"
 #include "testing/breps/OrvaneTestBreps.h"
+#include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopVertex.h"
+
+#include <cmath>
 
 namespace {
 
@@ -107,6 +110,54 @@ TEST_F(IntersectBodyAtBody, SeveralCurvePiecesAreJoinedAndStayAvailableSeparatel
     std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
     joined->GetEdges(edges);
     EXPECT_EQ(edges.size(), 2u);
+}
+
+// Seventeen points along every edge of a body.
+std::vector<Krx3DPoint> EdgePoints(const HevKrRefPtr<HevKrTopObject>& object) {
+    std::vector<Krx3DPoint> out;
+    auto* body = object ? dynamic_cast<HevKrTopBody*>(object.Get()) : nullptr;
+    if (body == nullptr) return out;
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    body->GetEdges(edges);
+    for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+        if (!edge) continue;
+        double t0 = 0.0, t1 = 0.0;
+        edge->GetDomain(t0, t1);
+        for (int k = 0; k <= 16; ++k) {
+            Krx3DPoint p;
+            edge->Evaluate(t0 + (t1 - t0) * k / 16.0, p);
+            out.push_back(p);
+        }
+    }
+    return out;
+}
+
+// Three quarters of a cylinder of radius 1 about the z axis cut by the
+// tilted plane z = 1 + 0.2 x: every point of the pieces and of the result
+// lies on both.
+TEST_F(IntersectBodyAtBody, ATiltedPlaneThroughACylinderGivesCurvesOnBoth) {
+    HevKrRefPtr<HevKrTopObject> cylinder =
+        UtilityTest::BrepBody(*OrvaneTestBreps::Make(OrvaneTestBreps::Kind::CylinderWithHole).brep);
+    HevKrRefPtr<HevKrTopObject> plane =
+        UtilityTest::SurfaceBody(UtilityTest::Bilinear({-3, -3, 0.4}, {3, -3, 1.6}, {-3, 3, 0.4}, {3, 3, 1.6}));
+    HevKrTopIntersectBodyAtBody op(cylinder, plane, 0.001, nullptr);
+    ASSERT_TRUE(op.Execute());
+    Objects pieces;
+    op.GetPieces(pieces);
+    ASSERT_FALSE(pieces.empty());
+    HevKrRefPtr<HevKrTopObject> result;
+    op.GetResult(result);
+    ASSERT_TRUE(result);
+    pieces.push_back(result);
+    for (const HevKrRefPtr<HevKrTopObject>& piece : pieces) {
+        EXPECT_EQ(KindOf(piece), 1);
+        const std::vector<Krx3DPoint> points = EdgePoints(piece);
+        ASSERT_FALSE(points.empty());
+        for (const Krx3DPoint& p : points) {
+            EXPECT_NEAR(std::hypot(p[0], p[1]), 1.0, 1e-3);
+            EXPECT_NEAR(p[2], 1.0 + 0.2 * p[0], 1e-3);
+        }
+    }
 }
 
 // Every failing case answers false, leaves no pieces and an empty slot.
