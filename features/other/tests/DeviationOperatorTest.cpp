@@ -8,6 +8,7 @@
 #include "framework/HevKrNumberText.h"
 #include "framework/HevKrParUIValue.h"
 #include "framework/HevKrParList.h"
+#include "model/document/HevKrDocumentEvents.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/parameters/HevKrFeatureInput.h"
@@ -463,6 +464,34 @@ TEST_F(DeviationOperatorTest, UpdateResultMeasuresThePairWithTheModifiedObject) 
     EXPECT_TRUE(result->GetObject()->IsSameObject(HevKrFeatureInfo::FromObject(other).Get()));
     EXPECT_TRUE(result->GetSecondObject()->IsSameObject(HevKrFeatureInfo::FromObject(moved).Get()));
     op->UpdateDisplay();
+    EXPECT_FALSE(op->HasExtremes());
+}
+
+// Document changes reach the results: a replaced reference is measured
+// again in its place, a deleted one takes its result and labels with it.
+TEST_F(DeviationOperatorTest, ReplacedAndDeletedReferencesWhileShown) {
+    const CRhinoObject* input = AddPlate(0.0);
+    const CRhinoObject* near = AddPlate(1.0, -3, 3, -3, 3);
+    const CRhinoObject* far = AddPlate(4.0, -3, 3, -3, 3);
+    Set(u"Input", {input});
+    Set(u"Reference", {near, far});
+    List()->SetBool(u"ShowMax", true);
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_EQ(op->GetResults().size(), 2u);
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"Max: 4.0000"}));
+
+    const CRhinoObject* moved = AddPlate(6.0, -3, 3, -3, 3);
+    op->ApplyChanges(0, {HevKrModificationInfo(HevKrModReplaced, HevKrFeatureInfo::FromObject(far),
+                                               HevKrFeatureInfo::FromObject(moved))});
+    ASSERT_EQ(op->GetResults().size(), 2u);
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"Max: 6.0000"}));
+
+    op->ApplyChanges(0, {HevKrModificationInfo(HevKrModDeleted, HevKrFeatureInfo::FromObject(moved), nullptr)});
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"Max: 1.0000"}));
+    op->ApplyChanges(0, {HevKrModificationInfo(HevKrModDeleted, HevKrFeatureInfo::FromObject(near), nullptr)});
+    EXPECT_TRUE(op->GetResults().empty());
+    EXPECT_TRUE(op->GetLabels().empty());
     EXPECT_FALSE(op->HasExtremes());
 }
 
