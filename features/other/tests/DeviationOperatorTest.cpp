@@ -11,6 +11,7 @@
 #include "model/document/HevKrDocumentEvents.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
+#include "model/features/HevKrParFactory.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
@@ -493,6 +494,40 @@ TEST_F(DeviationOperatorTest, ReplacedAndDeletedReferencesWhileShown) {
     EXPECT_TRUE(op->GetResults().empty());
     EXPECT_TRUE(op->GetLabels().empty());
     EXPECT_FALSE(op->HasExtremes());
+}
+
+// A stored list that misses entries or holds one of another kind gives no
+// result and no crash; the operator leaves the list as it found it.
+TEST_F(DeviationOperatorTest, ListsMissingEntriesOrWithWrongKindsGiveNoResult) {
+    const CRhinoObject* input = AddPlate(0.0);
+    const CRhinoObject* reference = AddPlate(1.0, -3, 3, -3, 3);
+    HevKrParFactory& factory = HevKrParFactory::Instance();
+    struct Case {
+        const char* name;
+        bool inputIsBool;      // "Input" stored as a bool
+        bool withDirections;   // "DirectionU" present
+    };
+    for (const Case& c : {Case{"input of another kind", true, true}, Case{"directions missing", false, false}}) {
+        SCOPED_TRACE(c.name);
+        auto list = HevKrMakeRef<HevKrParList>(HevKrWString(u"HevKrDeviation"));
+        factory.AddFeatureVisible(list);
+        if (c.inputIsBool) {
+            factory.AddBoolParameter(list, u"Input", 1, true);
+        } else {
+            factory.AddFeatureInput(list, u"Input", 1, false, false, false, false);
+        }
+        factory.AddFeatureInput(list, u"Reference", 1, false, false, false, false);
+        if (c.withDirections) factory.AddBoolParameter(list, u"DirectionU", 1, true);
+        factory.AddDoubleParameter(list, u"ScalingFactor", 1, std::numeric_limits<double>::quiet_NaN());
+        op->SetParameterList(list);
+        if (!c.inputIsBool) Set(u"Input", {input});
+        Set(u"Reference", {reference});
+        const int children = list->GetChildCount();
+        EXPECT_EQ(op->Execute(0), 0);
+        EXPECT_TRUE(op->GetResults().empty());
+        EXPECT_TRUE(op->GetLabels().empty());
+        EXPECT_EQ(list->GetChildCount(), children);
+    }
 }
 
 }  // namespace
