@@ -19,11 +19,11 @@ namespace {
 
 constexpr const char16_t* kDeviationType = u"HevKrDeviation";
 // Where the running extremes of a pair start: any measured sample narrows them.
-constexpr double kRunningMinimum = 999999.99;
-constexpr double kRunningMaximum = -1.0;
+constexpr double kDeviationRunningMinimum = 999999.99;
+constexpr double kDeviationRunningMaximum = -1.0;
 constexpr double kNoDeviationExtreme = 99999999.99;
 // The tolerance of the crossing search of a curve with a surface.
-constexpr double kCrossingTolerance = 0.001;
+constexpr double kDeviationCrossingTolerance = 0.001;
 
 void AddDeviationParameters(HevKrParFactory& f, const HevKrRefPtr<HevKrParList>& list) {
     constexpr int kInput = 1;
@@ -51,7 +51,7 @@ HevKrColor DeviationOptionColor(const HevKrRefPtr<HevKrParUIValue>& option, cons
     return HevKrColor(c[0], c[1], c[2]);
 }
 
-int BodyDimensionKind(const HevKrRefPtr<HevKrTopObject>& object) {
+int DeviationBodyKind(const HevKrRefPtr<HevKrTopObject>& object) {
     auto* body = object ? dynamic_cast<HevKrTopBody*>(object.Get()) : nullptr;
     return body ? body->GetDimensionKind() : -1;
 }
@@ -135,7 +135,7 @@ HevKrRefPtr<HevKrAnalysisResultCurve> RynDeviationOperator::ComputePairResult(co
     settings.directionV = list->GetBool(u"DirectionV");
     settings.normalDirection = list->GetBool(u"NormalDirection");
     settings.showMin = list->GetBool(u"ShowMin");
-    double minValue = kRunningMinimum, maxValue = kRunningMaximum;
+    double minValue = kDeviationRunningMinimum, maxValue = kDeviationRunningMaximum;
     Krx3DPoint minPoint, maxPoint;
     TopObjectList bases, tips;
     ComputeGraphs(input, reference, settings, bases, tips, minValue, minPoint, maxValue, maxPoint);
@@ -171,8 +171,8 @@ void RynDeviationOperator::ComputeGraphs(const HevKrFeatureInfo* input, const He
         }
     }
     if (!settings.showMin) return;
-    const int inputKind = BodyDimensionKind(inputTop);
-    const int referenceKind = BodyDimensionKind(referenceTop);
+    const int inputKind = DeviationBodyKind(inputTop);
+    const int referenceKind = DeviationBodyKind(referenceTop);
     if (inputKind != 1 && referenceKind != 1) return;
     if (inputKind == 1 && referenceKind == 1) {
         HevKrTopDistMinOperator closest(inputTop, referenceTop, GetJournal().Get());
@@ -188,7 +188,7 @@ void RynDeviationOperator::ComputeGraphs(const HevKrFeatureInfo* input, const He
         // is the input: a point where they meet lies on both.
         const bool curveFirst = inputKind == 1;
         HevKrTopIntersectBodyAtBody crossing(curveFirst ? inputTop : referenceTop,
-                                             curveFirst ? referenceTop : inputTop, kCrossingTolerance,
+                                             curveFirst ? referenceTop : inputTop, kDeviationCrossingTolerance,
                                              GetJournal().Get());
         HevKrRefPtr<HevKrTopObject> first;
         if (crossing.Execute()) crossing.GetResult(first);

@@ -9,7 +9,7 @@
 
 namespace {
 
-HevKrRefPtr<HevKrTopBodyImpl> BodyImplOf(HevKrTopFactory* factory, const HevKrTopObject* object) {
+HevKrRefPtr<HevKrTopBodyImpl> IntersectionBodyImplOf(HevKrTopFactory* factory, const HevKrTopObject* object) {
     if (object == nullptr) return HevKrRefPtr<HevKrTopBodyImpl>();
     HevKrRefPtr<HevKrTopObjectImpl> impl = GetTopObjectImpl(factory, object);
     if (impl && impl->IsA(HevKrTopBodyImpl::StaticTypeDescriptor())) {
@@ -37,8 +37,8 @@ bool HevKrTopIntersectBodyAtBody::Execute() {
     m_pieces.clear();
     if (!m_first || !m_second) return false;
     HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(m_first.Get());
-    HevKrRefPtr<HevKrTopBodyImpl> first = BodyImplOf(factory.Get(), m_first.Get());
-    HevKrRefPtr<HevKrTopBodyImpl> second = BodyImplOf(factory.Get(), m_second.Get());
+    HevKrRefPtr<HevKrTopBodyImpl> first = IntersectionBodyImplOf(factory.Get(), m_first.Get());
+    HevKrRefPtr<HevKrTopBodyImpl> second = IntersectionBodyImplOf(factory.Get(), m_second.Get());
     HevKrJournalImpl* journal = m_journal ? m_journal->GetImpl() : nullptr;
     std::vector<HevKrRefPtr<HevKrTopBodyImpl>> found;
     {

@@ -30,7 +30,7 @@
 
 namespace {
 
-std::string Text(const HevKrString& s) { return std::string(s.GetData()); }
+std::string DeviationText(const HevKrString& s) { return std::string(s.GetData()); }
 
 class DeviationOperatorTest : public StandInDocumentTest {
 protected:
@@ -85,7 +85,7 @@ protected:
     }
     std::vector<std::string> Labels() {
         std::vector<std::string> out;
-        for (const HevKrString& s : op->GetLabels()) out.push_back(Text(s));
+        for (const HevKrString& s : op->GetLabels()) out.push_back(DeviationText(s));
         return out;
     }
     HevKrAnalysisResultCurve* Result(std::size_t i) {
@@ -96,8 +96,8 @@ protected:
 };
 
 TEST_F(DeviationOperatorTest, TemplateHoldsTheDefaultsAndTheNameCarriesThePointCount) {
-    EXPECT_EQ(Text(HevKrString(op->GetFeatureType())), "HevKrDeviation");
-    EXPECT_EQ(Text(HevKrString(op->GetColorParameterName())), "DeviationColor");
+    EXPECT_EQ(DeviationText(HevKrString(op->GetFeatureType())), "HevKrDeviation");
+    EXPECT_EQ(DeviationText(HevKrString(op->GetColorParameterName())), "DeviationColor");
     EXPECT_TRUE(List()->GetBool(u"FeatureVisible"));
     for (const char16_t* name : {u"Input", u"Reference", u"SwapInput"}) EXPECT_NE(Input(name), nullptr);
     EXPECT_FALSE(List()->GetBool(u"IndColor"));
@@ -125,11 +125,11 @@ TEST_F(DeviationOperatorTest, TemplateHoldsTheDefaultsAndTheNameCarriesThePointC
     for (std::size_t i = 0; i < own.size(); ++i) {
         HevKrParBase* child = List()->GetChildAt(count - static_cast<int>(own.size()) + static_cast<int>(i));
         ASSERT_NE(child, nullptr);
-        EXPECT_EQ(Text(HevKrString(child->GetName())), own[i]);
+        EXPECT_EQ(DeviationText(HevKrString(child->GetName())), own[i]);
     }
-    EXPECT_EQ(Text(HevKrString(op->GetDeviationName(HevKrWString(u"Deviation")))), "Deviation#10");
+    EXPECT_EQ(DeviationText(HevKrString(op->GetDeviationName(HevKrWString(u"Deviation")))), "Deviation#10");
     List()->SetInt(u"NumberPoints", 25);
-    EXPECT_EQ(Text(HevKrString(op->GetDeviationName(HevKrWString(u"D")))), "D#25");
+    EXPECT_EQ(DeviationText(HevKrString(op->GetDeviationName(HevKrWString(u"D")))), "D#25");
 }
 
 // Two parallel plates 3 apart: every tooth is 3 long, both labels read 3.
@@ -256,7 +256,7 @@ TEST_F(DeviationOperatorTest, PairsFollowTheFirstInputAndEveryReference) {
 }
 
 // The points of every polyline body of the list.
-std::vector<Krx3DPoint> PolylinePoints(const HevKrAnalysisResultCurve::TopObjectList& bodies) {
+std::vector<Krx3DPoint> DeviationPolylinePoints(const HevKrAnalysisResultCurve::TopObjectList& bodies) {
     std::vector<Krx3DPoint> out;
     for (const HevKrRefPtr<HevKrTopObject>& object : bodies) {
         auto* body = dynamic_cast<HevKrTopBody*>(object.Get());
@@ -309,7 +309,7 @@ TEST_F(DeviationOperatorTest, SphereFaceAgainstTriangulatedSphereGivesTheBruteFo
     ASSERT_EQ(op->GetResults().size(), 1u);
     HevKrAnalysisResultCurve::TopObjectList bases, tips;
     ASSERT_TRUE(Result(0)->GetGraph(bases, tips));
-    const std::vector<Krx3DPoint> samples = PolylinePoints(bases);
+    const std::vector<Krx3DPoint> samples = DeviationPolylinePoints(bases);
     ASSERT_FALSE(samples.empty());
     double largest = -1.0;
     for (const Krx3DPoint& p : samples) {

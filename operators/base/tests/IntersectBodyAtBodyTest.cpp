@@ -19,7 +19,7 @@
 
 namespace {
 
-using Objects = std::vector<HevKrRefPtr<HevKrTopObject>>;
+using IntersectionObjects = std::vector<HevKrRefPtr<HevKrTopObject>>;
 
 class IntersectBodyAtBody : public UtilityTest::FreshFactoryTest {
 protected:
@@ -39,7 +39,7 @@ protected:
 };
 
 // The first vertex of a body, or a far point.
-Krx3DPoint FirstVertex(const HevKrRefPtr<HevKrTopObject>& object) {
+Krx3DPoint IntersectionFirstVertex(const HevKrRefPtr<HevKrTopObject>& object) {
     auto* body = object ? dynamic_cast<HevKrTopBody*>(object.Get()) : nullptr;
     std::vector<HevKrRefPtr<HevKrTopCell>> vertices;
     if (body) body->GetVertices(vertices);
@@ -49,7 +49,7 @@ Krx3DPoint FirstVertex(const HevKrRefPtr<HevKrTopObject>& object) {
     return p;
 }
 
-int KindOf(const HevKrRefPtr<HevKrTopObject>& object) {
+int IntersectionKindOf(const HevKrRefPtr<HevKrTopObject>& object) {
     auto* body = object ? dynamic_cast<HevKrTopBody*>(object.Get()) : nullptr;
     return body ? body->GetDimensionKind() : -99;
 }
@@ -57,12 +57,12 @@ int KindOf(const HevKrRefPtr<HevKrTopObject>& object) {
 TEST_F(IntersectBodyAtBody, ALineThroughTheBoxGivesBothCrossingsAndTheFirstAsResult) {
     HevKrTopIntersectBodyAtBody op(Line({-1, 0.5, 0.5}, {3, 0.5, 0.5}), Box(), 0.001, nullptr);
     ASSERT_TRUE(op.Execute());
-    Objects pieces;
+    IntersectionObjects pieces;
     op.GetPieces(pieces);
     ASSERT_EQ(pieces.size(), 2u);
-    EXPECT_EQ(KindOf(pieces[0]), 0);
-    EXPECT_LT(FirstVertex(pieces[0]).DistanceTo(Krx3DPoint(0, 0.5, 0.5)), 1e-6);
-    EXPECT_LT(FirstVertex(pieces[1]).DistanceTo(Krx3DPoint(2, 0.5, 0.5)), 1e-6);
+    EXPECT_EQ(IntersectionKindOf(pieces[0]), 0);
+    EXPECT_LT(IntersectionFirstVertex(pieces[0]).DistanceTo(Krx3DPoint(0, 0.5, 0.5)), 1e-6);
+    EXPECT_LT(IntersectionFirstVertex(pieces[1]).DistanceTo(Krx3DPoint(2, 0.5, 0.5)), 1e-6);
     HevKrRefPtr<HevKrTopObject> result;
     op.GetResult(result);
     EXPECT_EQ(result.Get(), pieces[0].Get());
@@ -72,10 +72,10 @@ TEST_F(IntersectBodyAtBody, TwoCrossingSurfacesGiveOneCurveThatIsTheResult) {
     // A plate through the box's middle meets its sides in one closed curve at z = 0.5.
     HevKrTopIntersectBodyAtBody op(Box(), Plate(0.5), 0.001, nullptr);
     ASSERT_TRUE(op.Execute());
-    Objects pieces;
+    IntersectionObjects pieces;
     op.GetPieces(pieces);
     ASSERT_EQ(pieces.size(), 1u);
-    EXPECT_EQ(KindOf(pieces[0]), 1);
+    EXPECT_EQ(IntersectionKindOf(pieces[0]), 1);
     HevKrRefPtr<HevKrTopObject> result;
     op.GetResult(result);
     EXPECT_EQ(result.Get(), pieces[0].Get());
@@ -97,7 +97,7 @@ TEST_F(IntersectBodyAtBody, SeveralCurvePiecesAreJoinedAndStayAvailableSeparatel
     zh::PrepareNextResult(zh::HostOp::IntersectBreps, std::move(r));
     HevKrTopIntersectBodyAtBody op(Box(), Plate(1.0), 0.001, nullptr);
     ASSERT_TRUE(op.Execute());
-    Objects pieces;
+    IntersectionObjects pieces;
     op.GetPieces(pieces);
     ASSERT_EQ(pieces.size(), 2u);
     HevKrRefPtr<HevKrTopObject> result;
@@ -113,7 +113,7 @@ TEST_F(IntersectBodyAtBody, SeveralCurvePiecesAreJoinedAndStayAvailableSeparatel
 }
 
 // Seventeen points along every edge of a body.
-std::vector<Krx3DPoint> EdgePoints(const HevKrRefPtr<HevKrTopObject>& object) {
+std::vector<Krx3DPoint> IntersectionEdgePoints(const HevKrRefPtr<HevKrTopObject>& object) {
     std::vector<Krx3DPoint> out;
     auto* body = object ? dynamic_cast<HevKrTopBody*>(object.Get()) : nullptr;
     if (body == nullptr) return out;
@@ -142,7 +142,7 @@ TEST_F(IntersectBodyAtBody, ATiltedPlaneThroughACylinderGivesCurvesOnBoth) {
         UtilityTest::SurfaceBody(UtilityTest::Bilinear({-3, -3, 0.4}, {3, -3, 1.6}, {-3, 3, 0.4}, {3, 3, 1.6}));
     HevKrTopIntersectBodyAtBody op(cylinder, plane, 0.001, nullptr);
     ASSERT_TRUE(op.Execute());
-    Objects pieces;
+    IntersectionObjects pieces;
     op.GetPieces(pieces);
     ASSERT_FALSE(pieces.empty());
     HevKrRefPtr<HevKrTopObject> result;
@@ -150,8 +150,8 @@ TEST_F(IntersectBodyAtBody, ATiltedPlaneThroughACylinderGivesCurvesOnBoth) {
     ASSERT_TRUE(result);
     pieces.push_back(result);
     for (const HevKrRefPtr<HevKrTopObject>& piece : pieces) {
-        EXPECT_EQ(KindOf(piece), 1);
-        const std::vector<Krx3DPoint> points = EdgePoints(piece);
+        EXPECT_EQ(IntersectionKindOf(piece), 1);
+        const std::vector<Krx3DPoint> points = IntersectionEdgePoints(piece);
         ASSERT_FALSE(points.empty());
         for (const Krx3DPoint& p : points) {
             EXPECT_NEAR(std::hypot(p[0], p[1]), 1.0, 1e-3);
@@ -178,7 +178,7 @@ TEST_F(IntersectBodyAtBody, FailingPairsGiveFalseAndNoPieces) {
         SCOPED_TRACE(c.name);
         HevKrTopIntersectBodyAtBody op(c.first, c.second, 0.001, nullptr);
         EXPECT_FALSE(op.Execute());
-        Objects pieces(1);
+        IntersectionObjects pieces(1);
         op.GetPieces(pieces);
         EXPECT_TRUE(pieces.empty());
         HevKrRefPtr<HevKrTopObject> result = Box();
@@ -191,7 +191,7 @@ TEST_F(IntersectBodyAtBody, ARunReplacesThePiecesOfTheRunBefore) {
     HevKrTopIntersectBodyAtBody op(Line({-1, 0.5, 0.5}, {3, 0.5, 0.5}), Box(), 0.001, nullptr);
     ASSERT_TRUE(op.Execute());
     ASSERT_TRUE(op.Execute());
-    Objects pieces;
+    IntersectionObjects pieces;
     op.GetPieces(pieces);
     EXPECT_EQ(pieces.size(), 2u);
 }
