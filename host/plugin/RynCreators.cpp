@@ -1,6 +1,9 @@
 #include "host/plugin/RynCreators.h"
 
+#include "features/other/RynDeviationOperator.h"
+#include "features/other/RynInflectionsOperator.h"
 #include "features/other/RynSectionOperator.h"
+#include "features/other/RynSplitlinesOperator.h"
 #include "features/surface/RynAdapterOperator.h"
 #include "features/surface/RynBlendCrvOperator.h"
 #include "features/surface/RynBlendOperator.h"
@@ -110,6 +113,12 @@ HevKrRefPtr<HevKrBuildOperator> MakeAnalysisOperator(int code) {
     switch (code) {
         case 1:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynSectionOperator>());
+        case 3:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynDeviationOperator>());
+        case 5:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynSplitlinesOperator>());
+        case 6:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynInflectionsOperator>());
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }

@@ -119,13 +119,16 @@ TEST(TypeTables, OperatorsNotInThisBuildAreNull) {
             EXPECT_NE(op->GetParameterList(), features.CreateOperator(name)->GetParameterList());
         }
     }
-    // Of the analyses only the section is built.
+    // Of the analyses the reflections are not built yet.
+    const std::set<int> analysesBuilt = {1, 3, 5, 6};
     for (int code = 1; code <= 7; ++code) {
         const HevKrWString name = analyses.GetTypeName(code);
         HevKrRefPtr<HevKrBuildOperator> op = analyses.CreateOperator(name);
-        EXPECT_EQ(static_cast<bool>(op), code == 1) << code;
+        EXPECT_EQ(static_cast<bool>(op), analysesBuilt.count(code) == 1) << code;
         if (op) {
             EXPECT_EQ(op->GetFeatureType(), name) << code;
+            ASSERT_NE(op->GetParameterList(), nullptr) << code;
+            EXPECT_NE(op->GetParameterList(), analyses.CreateOperator(name)->GetParameterList()) << code;
         }
     }
 }
