@@ -138,16 +138,17 @@ HevKrAnalysisOperator::ResultRef RynConnectCheckerOperator::CreateResult(const H
 }
 
 int RynConnectCheckerOperator::ApplyChanges(int mode, const HevKrModificationList& records) {
-    bool deletesInput = false;
+    bool touchesInput = false;
     for (const HevKrModificationInfo& record : records) {
-        if (record.GetKind() == HevKrModDeleted && record.GetOld() && AcceptsObject(record.GetOld().Get())) {
-            deletesInput = true;
-        }
+        touchesInput = touchesInput || (record.GetOld() && AcceptsObject(record.GetOld().Get())) ||
+                       (record.GetNew() && AcceptsObject(record.GetNew().Get()));
     }
     HevKrAnalysisOperator::ApplyChanges(mode, records);
-    // The runs carry no analysed object, so the base cannot drop those of a
-    // deleted one: the check is made again without it.
-    if (deletesInput) ComputeResults(mode);
+    // The runs carry no analysed object, so the base can neither drop those
+    // of a deleted object nor tell that the pass result it appends for an
+    // added one is already listed: a change of an input makes the whole
+    // check again, once.
+    if (touchesInput) ComputeResults(mode);
     return 0;
 }
 

@@ -42,9 +42,9 @@ class RynConnectCheckerOperator : public HevKrAnalysisOperator {
     // Ignores the object and rebuilds every result; answers the pass result
     // (possibly empty), which is not in the list.
     ResultRef CreateResult(const HevKrFeatureInfo* object, bool bySecondObject) override;
-    // The base's handling of the records; when one of them deletes an
-    // analysed object the check is rebuilt, so that no run of the deleted
-    // object stays on screen.
+    // The base's handling of the records; when one of them concerns an
+    // analysed object the whole check is made again, so that no run of a
+    // deleted object stays on screen and no result is listed twice.
     int ApplyChanges(int mode, const HevKrModificationList& records) override;
 
     // "G" + "Continuity" + "-" + the base name.

@@ -309,6 +309,33 @@ TEST_F(ConnectCheckerOperatorTest, SeparateObjectsAreJoinedWithinTheGapAndALoneO
     EXPECT_EQ(List()->GetDouble(u"ResultNormalDeviation"), 0.0);
 }
 
+TEST_F(ConnectCheckerOperatorTest, AnAddedOrReplacedInputRebuildsTheCheckOnce) {
+    CRhinoObject* joined = AddJoined({CcFloor(), CcTilted(2.0 / kCcDegrees)});
+    ASSERT_NE(joined, nullptr);
+    const HevKrRefPtr<HevKrFeatureInfo> info = HevKrFeatureInfo::FromObject(joined);
+    op->ApplyChanges(0, {HevKrModificationInfo(HevKrModAdded, nullptr, info)});
+    ASSERT_EQ(op->GetResults().size(), 4u);  // the pass result once
+    EXPECT_NEAR(List()->GetDouble(u"ResultNormalDeviation"), 2.0 / kCcDegrees, 1e-9);
+    // A replacement by faces at 3 degrees: "Input" follows it.
+    OrvaneTestBreps::Description d;
+    d.name = "steeper";
+    d.faces = {CcFloor(), CcTilted(3.0 / kCcDegrees)};
+    OrvaneTestBreps::Twins steeper = OrvaneTestBreps::Build(d);
+    CRhinoObject* replacement = Doc()->AddBrepObject(*steeper.brep);
+    ASSERT_NE(replacement, nullptr);
+    Reference(replacement);
+    ASSERT_TRUE(Doc()->DeleteObject(CRhinoObjRef(joined)));
+    op->ApplyChanges(0, {HevKrModificationInfo(3, info, HevKrFeatureInfo::FromObject(replacement))});
+    EXPECT_EQ(op->GetResults().size(), 4u);
+    EXPECT_NEAR(List()->GetDouble(u"ResultNormalDeviation"), 3.0 / kCcDegrees, 1e-9);
+    // A record of an object the check does not analyse changes nothing.
+    CRhinoObject* other = Doc()->AddBrepObject(*OrvaneTestBreps::Build(d).brep);
+    const HevKrRefPtr<HevKrAnalysisResult> first = op->GetResults().front();
+    op->ApplyChanges(0, {HevKrModificationInfo(HevKrModAdded, nullptr, HevKrFeatureInfo::FromObject(other))});
+    ASSERT_EQ(op->GetResults().size(), 4u);
+    EXPECT_EQ(op->GetResults().front().Get(), first.Get());
+}
+
 TEST_F(ConnectCheckerOperatorTest, AHiddenAnalysisShowsNothingAndAnswersOne) {
     ASSERT_NE(AddJoined({CcFloor(), CcTilted(2.0 / kCcDegrees)}), nullptr);
     ASSERT_EQ(op->Execute(0), 0);

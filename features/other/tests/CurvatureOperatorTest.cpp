@@ -283,6 +283,27 @@ TEST_F(CurvatureOperatorTest, StraightCurvesLeaveTheScaleAndTheRequestAsTheyWere
     EXPECT_EQ(Labels(), (std::vector<std::string>{"Min R:    0.00", "Max R:    0.00"}));
 }
 
+TEST_F(CurvatureOperatorTest, OneAxisComponentWeighsTheTeethByThatPartOfTheDirection) {
+    // A circle of radius 4 in the xy plane: its curvature 0.25 points to the
+    // centre, so its z part vanishes and its x part is 0.25 |cos|.
+    ASSERT_NE(AddCircle(ON_3dPoint(1, 2, 3), 4.0), nullptr);
+    for (int type : {0, 1, 2, 3}) {
+        List()->SetInt(u"Type", type);
+        ASSERT_EQ(op->Execute(0), 0) << type;
+        ASSERT_EQ(op->GetResults().size(), 1u) << type;
+        auto* result = dynamic_cast<HevKrAnalysisResultCurve*>(op->GetResults().front().Get());
+        HevKrAnalysisResultCurve::TopObjectList bases, tips;
+        ASSERT_TRUE(result->GetGraph(bases, tips));
+        const ON_Polyline b = CvPoints(bases[0]), t = CvPoints(tips[0]);
+        ASSERT_GT(b.Count(), 4) << type;
+        for (int j = 0; j < b.Count(); ++j) {
+            const ON_3dVector radial = (b[j] - ON_3dPoint(1, 2, 3)) / 4.0;
+            const double expected = type == 3 ? 0.25 : type == 2 ? 0.0 : 0.25 * std::fabs(radial[type]);
+            EXPECT_NEAR(b[j].DistanceTo(t[j]), expected, 1e-9) << type << ":" << j;
+        }
+    }
+}
+
 TEST_F(CurvatureOperatorTest, NoDirectionGivesNoResultAndNoLabel) {
     ASSERT_NE(AddCircle(ON_3dPoint(0, 0, 0), 4.0), nullptr);
     List()->SetBool(u"DirectionU", false);
