@@ -1,0 +1,322 @@
+#include "features/other/RynCurvatureOperator.h"
+
+#include "analysis/computations/HevKrCurvatureCombGeometry.h"
+#include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrNumberText.h"
+#include "framework/HevKrParUIValue.h"
+#include "model/document/HevKrDisplayable.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/features/HevKrParFactory.h"
+#include "model/parameters/HevKrFeatureInput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr const char16_t* kCurvatureTypeName = u"HevKrCurvature";
+constexpr double kCurvatureNoMinimum = 99999999.99;
+// Below this curvature a radius is shown as 0.
+constexpr double kCurvatureFlat = 1e-4;
+// The largest comb value the scale suggestion divides by.
+constexpr double kCurvatureLargestScaled = 1000.0;
+
+void AddCurvatureParameters(HevKrParFactory& f, const HevKrRefPtr<HevKrParList>& list) {
+    constexpr int kStored = 1;
+    f.AddFeatureInput(list, u"Input", kStored, false, false, false, false);
+    f.AddIntParameter(list, u"Type", kStored, 3);
+    f.AddBoolParameter(list, u"IndColor", kStored, false);
+    const int yellow[3] = {255, 255, 0};
+    f.AddIntArrayParameter(list, u"CurvatureColor", kStored, 3, yellow);
+    f.AddIntArrayParameter(list, u"IndividualColor", kStored, 3, yellow);
+    f.AddIntParameter(list, u"NumberPoints", kStored, 10);
+    f.AddIntParameter(list, u"NumberGraphs", kStored, 3);
+    f.AddBoolParameter(list, u"DirectionU", kStored, true);
+    f.AddBoolParameter(list, u"DirectionV", kStored, false);
+    f.AddIntParameter(list, u"AddOnMode", kStored, 0);
+    f.AddBoolParameter(list, u"SuggestScale", kStored, false);
+    f.AddDoubleParameter(list, u"ScalingFactor", kStored, 1000.0);
+    f.AddDoubleParameter(list, u"RadiusScalingFactor", kStored, 1.0);
+    f.AddDoubleParameter(list, u"CurvatureScalingFactor", kStored, 1000.0);
+    f.AddIntParameter(list, u"DisplayMode", kStored, 2);
+    f.AddBoolParameter(list, u"Invert", kStored, false);
+}
+
+HevKrColor CurvatureOptionColor(const HevKrRefPtr<HevKrParUIValue>& option, const HevKrColor& fallback) {
+    if (!option || option->GetInts().size() < 3) return fallback;
+    const std::vector<std::int32_t>& c = option->GetInts();
+    return HevKrColor(c[0], c[1], c[2]);
+}
+
+}  // namespace
+
+RynCurvatureOperator::RynCurvatureOperator() : m_displayManager(HevKrMakeRef<HevKrDisplayManager>()) {
+    SetObjectKind(2);
+    SetAcceptReplacements(true);
+    SetAcceptVisibilityRecords(true);
+    HevKrRefPtr<HevKrParList> registered;
+    CreateParameterList(registered);
+    if (HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance()) {
+        m_globalColor = options->GetOption(HevKrWString(u"GlobalColorCurvatures"));
+    }
+    if (m_globalColor) {
+        Subscribe(m_globalColor.Get(), HevKrEventParUIValue::ValueChanged(), &RynCurvatureOperator::OnGlobalColorOption,
+                  0);
+    }
+}
+
+RynCurvatureOperator::~RynCurvatureOperator() { UnsubscribeAll(); }
+
+void RynCurvatureOperator::OnGlobalColorOption(HevKrEventParUIValue::ValueChanged&, HevKrEventSender&, int) {
+    OnGlobalAnalysisColorChanged();
+}
+
+void RynCurvatureOperator::OnGlobalAnalysisColorChanged() {
+    UpdateDisplay();
+    PublishColorChange();
+}
+
+void RynCurvatureOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& out) {
+    HevKrParFactory::Instance().CreateFromFeatureTemplate(
+        HevKrWString(kCurvatureTypeName),
+        [](HevKrParFactory& factory, const HevKrRefPtr<HevKrParList>& list) {
+            factory.AddFeatureVisible(list);
+            AddCurvatureParameters(factory, list);
+        },
+        out, HevKrWString(u"RynCurvatureOperator"));
+}
+
+HevKrWString RynCurvatureOperator::GetFeatureType() const { return HevKrWString(kCurvatureTypeName); }
+
+HevKrWString RynCurvatureOperator::GetColorParameterName() { return HevKrWString(u"CurvatureColor"); }
+
+HevKrFeatureInput* RynCurvatureOperator::FindInput(const char16_t* name) const {
+    HevKrRefPtr<HevKrParBase> found;
+    if (GetParameterList()) GetParameterList()->FindChild(HevKrWString(name), found);
+    return found && HevKrIsA<HevKrFeatureInput>(found.Get()) ? static_cast<HevKrFeatureInput*>(found.Get()) : nullptr;
+}
+
+// ------------------------------------------------------------ analysis
+
+int RynCurvatureOperator::ComputeResults(int mode) {
+    const int answer = HevKrAnalysisOperator::ComputeResults(mode);
+    if (answer != 0) return answer;
+    HevKrAnalysisOperator::ClearResults();
+    m_extremesValid = false;
+    if (HevKrFeatureInput* input = FindInput(u"Input")) {
+        for (const HevKrRefPtr<HevKrFeatureInfo>& object : input->GetFeatureInfos(false, true)) {
+            if (ResultRef result = CreateResult(object.Get(), false)) AddResult(result);
+        }
+    }
+    UpdateDisplay();
+    return 0;
+}
+
+void RynCurvatureOperator::ClearResults() {
+    HevKrAnalysisOperator::ClearResults();
+    m_extremesValid = false;
+    UpdateDisplay();
+}
+
+bool RynCurvatureOperator::AcceptsObject(const HevKrFeatureInfo* object) {
+    HevKrFeatureInput* input = FindInput(u"Input");
+    if (!input || !object) return false;
+    for (const HevKrRefPtr<HevKrFeatureInfo>& held : input->GetFeatureInfos(false, false)) {
+        if (held && (held.Get() == object || held->IsSameObject(object))) return true;
+    }
+    return false;
+}
+
+bool RynCurvatureOperator::ComputeObjectCombs(const HevKrRefPtr<HevKrTopObject>& object,
+                                              HevKrAnalysisResultCurve::TopObjectList& bases,
+                                              HevKrAnalysisResultCurve::TopObjectList& tips, double& minValue,
+                                              Krx3DPoint& minPoint, double& maxValue, Krx3DPoint& maxPoint) {
+    HevKrParList* list = GetParameterList();
+    if (!list || !object) return false;
+    const int type = list->GetInt(u"Type");
+    const int addOn = list->GetInt(u"AddOnMode");
+    const int graphs = list->GetInt(u"NumberGraphs");
+    const int points = list->GetInt(u"NumberPoints");
+    const bool directions[2] = {list->GetBool(u"DirectionU"), list->GetBool(u"DirectionV")};
+    for (int direction = 0; direction < 2; ++direction) {
+        if (!directions[direction]) continue;
+        HevKrTopObjectList madeBases, madeTips;
+        CombExtremes extremes;
+        ComputeCurvatureCombs({object}, type, addOn, graphs, points, direction, GetSymmetryMode() != 0,
+                              GetSymmetryPlane(), madeBases, madeTips, extremes);
+        if (madeBases.empty()) continue;
+        bases.insert(bases.end(), madeBases.begin(), madeBases.end());
+        tips.insert(tips.end(), madeTips.begin(), madeTips.end());
+        // The extremes are those of the last direction that made combs.
+        minValue = extremes.minimum;
+        minPoint = Krx3DPoint(extremes.minX, extremes.minY, extremes.minZ);
+        maxValue = extremes.maximum;
+        maxPoint = Krx3DPoint(extremes.maxX, extremes.maxY, extremes.maxZ);
+    }
+    return !bases.empty();
+}
+
+HevKrAnalysisOperator::ResultRef RynCurvatureOperator::CreateResult(const HevKrFeatureInfo* object, bool) {
+    if (!object) return nullptr;
+    HevKrRefPtr<HevKrTopObject> top;
+    if (!object->MakeTopObject(top) || !top) return nullptr;
+    Krx3DBox box;
+    top->GetBoundingBox(box);
+    if (!box.IsEmpty()) m_analysisBox.Union(box);  // the analysed box only grows
+    HevKrAnalysisResultCurve::TopObjectList bases, tips;
+    double minValue = 0.0, maxValue = 0.0;
+    Krx3DPoint minPoint, maxPoint;
+    if (!ComputeObjectCombs(top, bases, tips, minValue, minPoint, maxValue, maxPoint)) return nullptr;
+    auto result = HevKrMakeRef<HevKrAnalysisResultCurve>();
+    result->SetObject(object);
+    result->AddTopObjects(bases);
+    result->AddGraph(bases, tips);
+    // A curve carries its comb itself: the bases are not drawn again.
+    if (object->GetObjectType() == 1) result->SetFirstDisplayFlag(false);
+    result->SetMarks(minValue, minPoint, maxValue, maxPoint);
+    return result;
+}
+
+void RynCurvatureOperator::UpdateResult(HevKrAnalysisResult* result, const HevKrFeatureInfo* newObject,
+                                        bool bySecondObject) {
+    auto* existing = dynamic_cast<HevKrAnalysisResultCurve*>(result);
+    if (!existing) return;
+    HevKrRefPtr<HevKrFeatureInfo> reference = MakeResultReference(result, newObject, bySecondObject);
+    ResultRef made = CreateResult(reference.Get(), false);
+    auto* fresh = made ? dynamic_cast<HevKrAnalysisResultCurve*>(made.Get()) : nullptr;
+    if (!fresh) return;
+    existing->SetTopObjects(fresh->GetTopObjectList());
+    HevKrAnalysisResultCurve::TopObjectList bases, tips;
+    if (fresh->GetGraph(bases, tips)) existing->SetGraph(bases, tips);
+    existing->SetObject(reference.Get());
+    double minValue = 0.0, maxValue = 0.0;
+    Krx3DPoint minPoint, maxPoint;
+    if (fresh->GetFirstMark(minValue, minPoint) && fresh->GetSecondMark(maxValue, maxPoint)) {
+        existing->SetMarks(minValue, minPoint, maxValue, maxPoint);
+    }
+}
+
+// ------------------------------------------------------------ display
+
+void RynCurvatureOperator::ApplyGlobalCurvatureColor() {
+    HevKrParList* list = GetParameterList();
+    if (!list || list->GetBool(u"IndColor")) return;
+    const HevKrColor global = CurvatureOptionColor(m_globalColor, HevKrColor(255, 255, 0));
+    list->SetIntAt(u"CurvatureColor", 0, global.GetRed());
+    list->SetIntAt(u"CurvatureColor", 1, global.GetGreen());
+    list->SetIntAt(u"CurvatureColor", 2, global.GetBlue());
+    list->PublishModify();
+}
+
+void RynCurvatureOperator::UpdateDisplay() {
+    HevKrParList* list = GetParameterList();
+    if (!list) return;
+    ApplyGlobalCurvatureColor();
+    m_displayManager->ClearDisplay();
+    m_labels.clear();
+    const int style = list->GetInt(u"DisplayMode");
+    const double scale = list->GetDouble(u"ScalingFactor");
+    const int mode = list->GetInt(u"AddOnMode");
+    const bool suggest = list->GetBool(u"SuggestScale");
+    const bool invert = list->GetBool(u"Invert");
+    const bool individual = list->GetBool(u"IndColor");
+    const HevKrColor own(list->GetIntAt(u"CurvatureColor", 0), list->GetIntAt(u"CurvatureColor", 1),
+                         list->GetIntAt(u"CurvatureColor", 2));
+    const HevKrColor color = individual ? own : CurvatureOptionColor(m_globalColor, HevKrColor(255, 255, 0));
+    bool shown = false;
+    for (const ResultRef& result : GetResults()) {
+        auto* curve = result && result->IsVisible() ? dynamic_cast<HevKrAnalysisResultCurve*>(result.Get()) : nullptr;
+        if (!curve) continue;
+        curve->SetGraphSetting(invert);
+        curve->SetGraphScale(scale);
+        curve->SetDisplayStyle(style);
+        curve->SetColor(color);
+        curve->SetDisplayId(m_displayManager->AddAnalysisCurve(curve));
+        shown = true;
+    }
+    if (shown) ComputeExtremes();
+    if (!GetResults().empty() && m_extremesValid && shown) {
+        // Straight combs only (largest value 0) give no scale: the request
+        // waits and the factor stays.
+        if (suggest && m_maxValue > 0.0) {
+            Krx3DPoint lo, hi;
+            m_analysisBox.GetMin(lo);
+            m_analysisBox.GetMax(hi);
+            const double s = 0.1 * lo.DistanceTo(hi) / std::min(kCurvatureLargestScaled, m_maxValue);
+            list->SetDouble(mode == 1 ? u"RadiusScalingFactor" : u"CurvatureScalingFactor", s);
+            list->SetDouble(u"ScalingFactor", s);
+            list->SetBool(u"SuggestScale", false);
+            list->PublishModify();
+            UpdateDisplay();
+            return;
+        }
+        ShowMinRadiusLabel(mode);
+        ShowMaxRadiusLabel(mode);
+    }
+    m_displayManager->RedrawDisplay();
+}
+
+void RynCurvatureOperator::ComputeExtremes() {
+    m_minValue = kCurvatureNoMinimum;
+    m_maxValue = -kCurvatureNoMinimum;
+    for (const ResultRef& result : GetResults()) {
+        auto* curve = result && result->IsVisible() ? dynamic_cast<HevKrAnalysisResultCurve*>(result.Get()) : nullptr;
+        double minValue = 0.0, maxValue = 0.0;
+        Krx3DPoint minPoint, maxPoint;
+        if (!curve || !curve->GetFirstMark(minValue, minPoint) || !curve->GetSecondMark(maxValue, maxPoint)) continue;
+        if (minValue < m_minValue) {
+            m_minValue = minValue;
+            m_minPoint = minPoint;
+        }
+        if (maxValue > m_maxValue) {
+            m_maxValue = maxValue;
+            m_maxPoint = maxPoint;
+        }
+    }
+    m_extremesValid = true;
+}
+
+void RynCurvatureOperator::AddLabel(const char* prefix, double value, const Krx3DPoint& at) {
+    const HevKrString text((std::string(prefix) + HevKrFormatC("%7.2f", value)).c_str());
+    HevKrDisplayableText label(at, text);
+    label.SetDepthMode(0);
+    label.SetScreenOffset(20, -35);
+    label.SetLeaderLine(true);
+    m_displayManager->AddDisplayable(&label);
+    HevKrDisplayablePoint marker(at);
+    marker.SetDepthMode(0);
+    m_displayManager->AddDisplayable(&marker);
+    m_labels.push_back(text);
+}
+
+// Only the curvature comb (0) and the radius comb (1) have a radius to show:
+// any other comb mode gets no label.
+void RynCurvatureOperator::ShowMinRadiusLabel(int mode) {
+    if (mode == 0) {
+        AddLabel("Min R: ", m_maxValue <= kCurvatureFlat ? 0.0 : 1.0 / m_maxValue, m_maxPoint);
+    } else if (mode == 1) {
+        AddLabel("Min R: ", m_minValue, m_minPoint);
+    }
+}
+
+void RynCurvatureOperator::ShowMaxRadiusLabel(int mode) {
+    if (mode == 0) {
+        AddLabel("Max R: ", m_minValue <= kCurvatureFlat ? 0.0 : 1.0 / m_minValue, m_minPoint);
+    } else if (mode == 1) {
+        AddLabel("Max R: ", m_maxValue, m_maxPoint);
+    }
+}
+
+// ------------------------------------------------------------ names
+
+HevKrWString RynCurvatureOperator::GetCurvatureName(const HevKrWString& baseName) {
+    HevKrParList* list = GetParameterList();
+    const bool u = list && list->GetBool(u"DirectionU");
+    const bool v = list && list->GetBool(u"DirectionV");
+    HevKrWString name(u && v ? u"UV-" : u ? u"U-" : v ? u"V-" : u"");
+    name += baseName;
+    name += HevKrWString(u"#");
+    name += HevKrWString(list ? list->GetInt(u"NumberGraphs") : 3);
+    return name;
+}
