@@ -1,5 +1,7 @@
 #include "host/plugin/RynCreators.h"
 
+#include "features/other/RynConnectCheckerOperator.h"
+#include "features/other/RynCurvatureOperator.h"
 #include "features/other/RynDeviationOperator.h"
 #include "features/other/RynInflectionsOperator.h"
 #include "features/other/RynSectionOperator.h"
@@ -113,8 +115,12 @@ HevKrRefPtr<HevKrBuildOperator> MakeAnalysisOperator(int code) {
     switch (code) {
         case 1:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynSectionOperator>());
+        case 2:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynCurvatureOperator>());
         case 3:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynDeviationOperator>());
+        case 4:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynConnectCheckerOperator>());
         case 5:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynSplitlinesOperator>());
         case 6:

@@ -120,7 +120,7 @@ TEST(TypeTables, OperatorsNotInThisBuildAreNull) {
         }
     }
     // Of the analyses the reflections are not built yet.
-    const std::set<int> analysesBuilt = {1, 3, 5, 6};
+    const std::set<int> analysesBuilt = {1, 2, 3, 4, 5, 6};
     for (int code = 1; code <= 7; ++code) {
         const HevKrWString name = analyses.GetTypeName(code);
         HevKrRefPtr<HevKrBuildOperator> op = analyses.CreateOperator(name);
