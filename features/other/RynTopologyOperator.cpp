@@ -3,6 +3,7 @@
 #include "framework/HevKrParList.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxWire.h"
+#include "kernel/primitives/Krx3DBox.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrParFactory.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -67,10 +69,59 @@ void ShowCurve(KrxCurve* curve) {
     }
 }
 
+
+bool HasSurface(HevKrTopFace* face) {
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    return face != nullptr && face->GetSurface(surface, true) && surface;
+}
+
+// Walks the Greville samples of the face's surface that count (all of them
+// on an untrimmed face, those on the trimmed face otherwise) while `visit`
+// answers true. False when the face has no surface, a sample cannot be
+// evaluated or `visit` stopped the walk.
+bool VisitCountedSamples(HevKrTopFace* face, const std::function<bool(const Krx3DPoint&)>& visit) {
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    if (face == nullptr || !face->GetSurface(surface, true) || !surface) {
+        return false;
+    }
+    const KrxKnotVector& knotsU = surface->GetKnotVectorU();
+    const KrxKnotVector& knotsV = surface->GetKnotVectorV();
+    const bool untrimmed = face->IsUntrimmed(false, 0.001);
+    for (int i = 0; i < knotsU.GetNumberOfControlPoints(); ++i) {
+        const double u = knotsU.GetGrevilleAbscissa(i);
+        for (int j = 0; j < knotsV.GetNumberOfControlPoints(); ++j) {
+            const double v = knotsV.GetGrevilleAbscissa(j);
+            if (!untrimmed && !face->IsPointOnFace(u, v, false, true, 0.01)) {
+                continue;
+            }
+            std::vector<double> p;
+            if (!face->EvaluatePoint(u, v, p, false) || p.size() < 3) {
+                return false;
+            }
+            if (!visit(Krx3DPoint(p[0], p[1], p[2]))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A face of the double search with what the search asks of it more than
+// once. Faces whose boxes lie farther apart than the tolerance are not
+// sampled against each other: no counted sample of one can be that close to
+// the other, so the answer is that of a face without counted samples.
+struct SearchedFace {
+    HevKrRefPtr<HevKrTopFace> face;
+    Krx3DBox box;
+    bool hasSurface = false;
+    int vacuous = -1;  // -1 not known yet
+};
+
 // What the check needs of one object, gathered once.
 struct Checked {
     HevKrRefPtr<HevKrTopBody> body;
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    std::vector<SearchedFace> searched;  // filled for the double search only
     bool surface = false;
     bool curve = false;
 };
@@ -122,35 +173,13 @@ void RynTopologyOperator::DisplayFaceBoundary(HevKrTopFace* face, int flag) {
 }
 
 bool RynTopologyOperator::IsFaceOnFace(HevKrTopFace* a, HevKrTopFace* b) {
-    if (a == nullptr || b == nullptr) {
+    if (a == nullptr || b == nullptr || !HasSurface(b)) {
         return false;
     }
-    HevKrRefPtr<KrxNurbsDiPar> surfaceA;
-    HevKrRefPtr<KrxNurbsDiPar> surfaceB;
-    if (!a->GetSurface(surfaceA, true) || !surfaceA || !b->GetSurface(surfaceB, true) || !surfaceB) {
-        return false;
-    }
-    const KrxKnotVector& knotsU = surfaceA->GetKnotVectorU();
-    const KrxKnotVector& knotsV = surfaceA->GetKnotVectorV();
-    const bool untrimmed = a->IsUntrimmed(false, 0.001);
-    for (int i = 0; i < knotsU.GetNumberOfControlPoints(); ++i) {
-        const double u = knotsU.GetGrevilleAbscissa(i);
-        for (int j = 0; j < knotsV.GetNumberOfControlPoints(); ++j) {
-            const double v = knotsV.GetGrevilleAbscissa(j);
-            if (!untrimmed && !a->IsPointOnFace(u, v, false, true, 0.01)) {
-                continue;
-            }
-            std::vector<double> p;
-            if (!a->EvaluatePoint(u, v, p, false) || p.size() < 3) {
-                return false;
-            }
-            const double d = b->ClosestPoint(Krx3DPoint(p[0], p[1], p[2]));
-            if (!(d >= 0.0 && d <= kOnFaceTolerance)) {
-                return false;
-            }
-        }
-    }
-    return true;
+    return VisitCountedSamples(a, [b](const Krx3DPoint& p) {
+        const double d = b->ClosestPoint(p);
+        return d >= 0.0 && d <= kOnFaceTolerance;
+    });
 }
 
 int RynTopologyOperator::Execute(int) {
@@ -201,7 +230,25 @@ int RynTopologyOperator::Execute(int) {
         c.curve = kind == 1 && curves;
         c.surface = kind == 2 && surfaces;
         if (c.surface) c.body->GetFaces(c.faces);
+        if (c.surface && checkDoubles) {
+            for (const HevKrRefPtr<HevKrTopFace>& face : c.faces) {
+                SearchedFace f;
+                f.face = face;
+                if (face) face->GetBoundingBox(f.box);
+                f.hasSurface = HasSurface(face.Get());
+                c.searched.push_back(f);
+            }
+        }
     }
+    auto liesOn = [this](SearchedFace& a, const SearchedFace& b) {
+        if (!a.box.IsEmpty() && !b.box.IsEmpty() && !a.box.Intersects(b.box, kOnFaceTolerance)) {
+            if (a.vacuous < 0) {
+                a.vacuous = VisitCountedSamples(a.face.Get(), [](const Krx3DPoint&) { return false; }) ? 1 : 0;
+            }
+            return a.face && b.face && b.hasSurface && a.vacuous == 1;
+        }
+        return IsFaceOnFace(a.face.Get(), b.face.Get());
+    };
 
     Counts counts;
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -300,23 +347,23 @@ int RynTopologyOperator::Execute(int) {
             }
         }
         if (checkDoubles && c.surface) {
-            for (const HevKrRefPtr<HevKrTopFace>& a : c.faces) {
-                if (!a) continue;
-                HevKrTopFace* b = nullptr;
+            for (SearchedFace& a : c.searched) {
+                if (!a.face) continue;
+                SearchedFace* b = nullptr;
                 for (std::size_t o = 0; o < objects.size() && b == nullptr; ++o) {
                     if (o == i || !objects[o].surface) continue;
-                    for (const HevKrRefPtr<HevKrTopFace>& candidate : objects[o].faces) {
-                        if (IsFaceOnFace(a.Get(), candidate.Get())) {
-                            b = candidate.Get();
+                    for (SearchedFace& candidate : objects[o].searched) {
+                        if (liesOn(a, candidate)) {
+                            b = &candidate;
                             break;
                         }
                     }
                 }
-                if (b == nullptr || !(typeDoubles == 1 || IsFaceOnFace(b, a.Get()))) continue;
+                if (b == nullptr || !(typeDoubles == 1 || liesOn(*b, a))) continue;
                 Krx3DPoint middle(0, 0, 0);
-                a->GetMidPoint(middle, false);
+                a.face->GetMidPoint(middle, false);
                 middle.ShowTmpText(HevKrWString(u"Double"), kMarkColour, kMarkSize, 4);
-                DisplayFaceBoundary(a.Get(), kMarkColour);
+                DisplayFaceBoundary(a.face.Get(), kMarkColour);
                 ++counts.doubles;
             }
         }

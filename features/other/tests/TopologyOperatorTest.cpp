@@ -3,6 +3,7 @@
 #include "features/other/RynTopologyOperator.h"
 
 #include "framework/HevKrParList.h"
+#include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrParFactory.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -234,6 +236,33 @@ TEST_F(TopologyOperatorTest, TheObjectsComeFromTheInputOrTheDocument) {
     AddPoint(1, 2, 3);
     list->SetBool(u"Hidden", false);
     EXPECT_EQ(Run(), "NN NN NN 2 NN");
+}
+
+TEST_F(TopologyOperatorTest, OffendersAreMarkedAndTheMarksGoWithTheNextRun) {
+    HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance();
+    ASSERT_NE(container, nullptr);
+    AddFace(Rectangle(0, 0, 5, 5, 0));
+    Only(u"Area");
+    EXPECT_EQ(Run(), "NN NN NN 1 NN");
+    EXPECT_GT(container->GetElementCount(), 0);
+    Only(u"");
+    Run();
+    EXPECT_EQ(container->GetElementCount(), 0);
+}
+
+TEST_F(TopologyOperatorTest, NotANumberLimitsCountNothing) {
+    AddFace(Rectangle(0, 0, 5, 5, 0));
+    Doc()->AddCurveObject(*MakePolyline());
+    Only(u"Edges");
+    list->SetBool(u"Area", true);
+    list->SetDouble(u"MinEdges", std::nan(""));
+    list->SetDouble(u"MinArea", std::nan(""));
+    EXPECT_EQ(Run(), "NN NN 0 0 NN");
+    list->SetInt(u"MaxOrder", -5);  // every order is above it
+    list->SetBool(u"Order", true);
+    list->SetBool(u"Edges", false);
+    list->SetBool(u"Area", false);
+    EXPECT_EQ(Run(), "4 NN NN NN NN");  // the face and the three segments
 }
 
 TEST_F(TopologyOperatorTest, AnEmptyModelCountsZero) {
