@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -374,6 +375,20 @@ TEST_F(FlatSpotTaskTest, BadRequestsAnswerWithoutASearch) {
         EXPECT_EQ(other->Execute(0), 0) << before;
         EXPECT_FALSE(other->HasRunningTask()) << before;
     }
+    // Settings that are no numbers: the search keeps its own, the task runs
+    // through and writes its results.
+    AddObject(SquareAndFlatMiddle());
+    auto last = HevKrMakeRef<WatchedHighlights>();
+    last->GetParameterListCell() = list;
+    last->SetInteractive(true);
+    op = last;
+    list->SetDouble(u"FlatCurvatureRadius", std::nan(""));
+    list->SetDouble(u"FlatControlRadius", std::nan(""));
+    list->SetDouble(u"FlatGridRatio", std::nan(""));
+    Settle();
+    Drive();
+    EXPECT_EQ(op->watch.visits.size(), 2u);
+    EXPECT_FALSE(Ints(*list, u"FlatResultInts").empty());
     // No parameter list at all.
     EXPECT_EQ(HevKrMakeRef<RynHighlightsOperator>()->Execute(0), 0);
 }
