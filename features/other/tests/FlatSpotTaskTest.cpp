@@ -111,11 +111,14 @@ protected:
     // The record as the command leaves it between two requests.
     void Settle() { list->ClearChanged(); }
 
+    CRhinoObject* lastObject = nullptr;
+
     void AddObject(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces) {
         std::unique_ptr<ON_Brep> brep(ocp::Brep(surfaces));
         ASSERT_TRUE(brep);
         CRhinoObject* object = Doc()->AddBrepObject(*brep);
         ASSERT_NE(object, nullptr);
+        lastObject = object;
         HevKrRefPtr<HevKrParBase> found = list->FindParameter(HevKrWString(u"Surface"));
         ASSERT_TRUE(HevKrIsA<HevKrFeatureInput>(found.Get()));
         auto item = HevKrMakeRef<HevKrBRepAccess>();
@@ -342,6 +345,17 @@ TEST_F(FlatSpotTaskTest, NoSearchRunsOutsideTheTask) {
         list->SetInt(u"ShadingType", 2);
         Settle();
     }
+}
+
+TEST_F(FlatSpotTaskTest, ADeletedSurfaceIsNotSearched) {
+    AddObject(SquareAndFlatMiddle());
+    AddObject(Sphere());
+    ASSERT_TRUE(Doc()->DeleteObject(CRhinoObjRef(lastObject)));
+    Drive();
+    EXPECT_EQ(op->GetSurfaceCount(), 1);
+    EXPECT_EQ(list->GetInt(u"TaskNumElements"), 2);
+    const std::vector<Visit> expected = {{2, 0, -1}, {2, 1, -1}};
+    EXPECT_EQ(op->watch.visits, expected);
 }
 
 TEST_F(FlatSpotTaskTest, BadRequestsAnswerWithoutASearch) {
