@@ -1,6 +1,18 @@
 #include "features/other/RynHighlightsOperator.h"
 
+#include "analysis/computations/HevKrTopFlatSpotOperator.h"
+#include "analysis/computations/HevKrTopTessellateBody.h"
+#include "framework/HevKrConfig.h"
+#include "framework/HevKrException.h"
 #include "framework/HevKrParList.h"
+#include "framework/HevKrParValue.h"
+#include "kernel/primitives/HevKrTmpDataContainer.h"
+#include "model/parameters/HevKrFeatureInput.h"
+#include "operators/base/HevKrTopFlatPoints.h"
+#include "topology/HevKrTopBody.h"
+
+#include <algorithm>
+#include <exception>
 #include "model/document/HevKrFeatureDispatcher.h"
 #include "model/features/HevKrParFactory.h"
 #include "platform/host/display/rhinoSdkDisplayEngine_OGL.h"
@@ -10,6 +22,25 @@ namespace {
 constexpr const char16_t* kTypeName = u"HevKrXHighlights";
 constexpr int kLength = 4;
 constexpr int kAngle = 5;
+constexpr int kFlatShading = 2;
+
+enum TaskState { kStart = 1, kStep = 2, kLastStep = 3, kNothingToDo = 4, kCancel = 5, kFailed = 6 };
+
+void ClearTmpGroup() {
+    if (HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance()) {
+        container->Clear(true, false);
+    }
+}
+
+HevKrTopFlatPoints* FlatStore(HevKrRefPtr<HevKrTopFlatPoints>& holder) {
+    HevKrTopFlatPoints::GetInstance(holder);
+    return holder.Get();
+}
+
+HevKrFeatureInput* SurfaceInput(const HevKrParList& list, HevKrRefPtr<HevKrParBase>& holder) {
+    list.FindParameter(HevKrWString(u"Surface"), holder);
+    return HevKrIsA<HevKrFeatureInput>(holder.Get()) ? static_cast<HevKrFeatureInput*>(holder.Get()) : nullptr;
+}
 
 // The display engine only as far as its texture query.
 class TextureQueryEngine : public CRhinoDisplayEngine_OGL {
@@ -174,7 +205,213 @@ void RynHighlightsOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& out) 
     out->SetBool(u"FullTreeUpdate", false);
 }
 
-int RynHighlightsOperator::Execute(int) { return 0; }
+HevKrRefPtr<HevKrTopFlatSpotOperator> RynHighlightsOperator::CreateFlatSpotOperator() {
+    HevKrRefPtr<HevKrConfig> config = GetConfig();
+    if (!config) {
+        config = HevKrMakeRef<HevKrConfig>();
+    }
+    return HevKrMakeRef<HevKrTopFlatSpotOperator>(config.Get());
+}
+
+int RynHighlightsOperator::Execute(int) {
+    // The analysis draws from the flat-spot store; it makes no result object.
+    SetResult(HevKrRefPtr<HevKrTopObject>());
+    HevKrParList* list = GetParameterList();
+    if (list == nullptr) {
+        return 0;
+    }
+    const int shadingType = list->GetInt(u"ShadingType");
+    HevKrRefPtr<HevKrParBase> interruptable;
+    HevKrRefPtr<HevKrParBase> taskState;
+    list->FindParameter(HevKrWString(u"InterruptableTask"), interruptable);
+    list->FindParameter(HevKrWString(u"TaskState"), taskState);
+    const bool attached = IsInteractive();
+    if (!attached) {
+        // A stored analysis shows what its last search found, without a new one.
+        HevKrRefPtr<HevKrTopFlatPoints> holder;
+        HevKrRefPtr<HevKrParValue> ints;
+        HevKrRefPtr<HevKrParValue> doubles;
+        list->FindValue(HevKrWString(u"FlatResultInts"), ints);
+        list->FindValue(HevKrWString(u"FlatResultDoubles"), doubles);
+        if (ints && doubles) {
+            FlatStore(holder)->ReadFromParameters(ints.Get(), doubles.Get());
+        }
+    }
+    if (shadingType == kFlatShading && interruptable && taskState && list->GetBool(u"InterruptableTask") && attached) {
+        const int state = list->GetInt(u"TaskState");
+        try {
+            RunTaskState(*list, state);
+        } catch (const HevKrException&) {
+            FailTask(*list);
+        } catch (const std::exception&) {
+            FailTask(*list);
+        }
+    } else {
+        m_surfaces.clear();
+    }
+    if (HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance()) {
+        container->NotifyModified();
+    }
+    return 0;
+}
+
+void RynHighlightsOperator::RunTaskState(HevKrParList& list, int state) {
+    if (state == 0 || state == kStart) {
+        StartTask(list, state);
+    } else if (state == kCancel) {
+        CancelTask(list);
+    } else if (state == kLastStep && list.GetInt(u"TaskTotalNumSteps") == 0) {
+        // Nothing was planned: the stored results stay as they are.
+    } else {
+        StepTask(list, state);
+    }
+}
+
+void RynHighlightsOperator::StartTask(HevKrParList& list, int state) {
+    const bool searchChanged = list.IsParameterChanged(HevKrWString(u"FlatCurvatureRadius")) ||
+                               list.IsParameterChanged(HevKrWString(u"FlatControlRadius")) ||
+                               list.IsParameterChanged(HevKrWString(u"FlatGridRatio")) ||
+                               list.IsParameterChanged(HevKrWString(u"FlatTopoCheck")) ||
+                               list.IsParameterChanged(HevKrWString(u"FlatCheckDisplay"));
+    if (list.IsParameterChanged(HevKrWString(u"ReTessellate")) && !searchChanged) {
+        // The display's mesh changes; what was found stays valid.
+        list.SetInt(u"TaskTotalNumSteps", 0);
+        list.SetInt(u"TaskState", kNothingToDo);
+        return;
+    }
+    m_flatSpot = CreateFlatSpotOperator();
+    ClearTmpGroup();
+    HevKrRefPtr<HevKrParBase> inputHolder;
+    if (HevKrFeatureInput* input = SurfaceInput(list, inputHolder)) {
+        m_surfaces.clear();
+        m_tessellations.clear();
+        input->RestoreBReps();
+        std::vector<HevKrRefPtr<HevKrTopObject>> found;
+        input->CollectTopObjects(2, found, true, true, false, false);
+        const double controlRadius = list.GetDouble(u"FlatControlRadius");
+        const bool checkDisplay = list.GetBool(u"FlatCheckDisplay");
+        HevKrRefPtr<HevKrConfig> config = GetConfig();
+        int steps = 0;
+        int faces = 0;
+        for (const HevKrRefPtr<HevKrTopObject>& object : found) {
+            if (!HevKrIsA<HevKrTopBody>(object.Get())) {
+                continue;
+            }
+            auto* body = static_cast<HevKrTopBody*>(object.Get());
+            auto tessellation = HevKrMakeRef<HevKrTopTessellateBody>(body, config.Get());
+            tessellation->SetMaxEdgeLength(controlRadius);
+            tessellation->SetTolerance(std::max(0.0011, controlRadius / 500.0));
+            tessellation->Execute();
+            m_surfaces.push_back(object);
+            m_tessellations.push_back(tessellation);
+            PrepareSurface(list, m_surfaces.size() - 1);
+            if (m_surfaces.size() == 1) {
+                list.SetInt(u"TaskNumSteps", checkDisplay ? m_flatSpot->GetFaceStepCount(0) : 1);
+            }
+            steps += m_flatSpot->GetStepCount();
+            faces += m_flatSpot->GetFaceCount();
+        }
+        list.SetInt(u"TaskTotalNumSteps", checkDisplay ? steps : faces);
+        list.SetInt(u"TaskNumElements", faces);
+        list.SetInt(u"TaskElementNumber", 0);
+        list.SetInt(u"TaskStep", -1);
+    }
+    if (state != 0) {
+        HevKrRefPtr<HevKrTopFlatPoints> holder;
+        FlatStore(holder)->Clear();
+    }
+}
+
+void RynHighlightsOperator::CancelTask(HevKrParList& list) {
+    list.SetInt(u"FlatNumPoints", 0);
+    ClearTmpGroup();
+    m_surfaces.clear();
+    m_tessellations.clear();
+    m_flatSpot.Reset();
+}
+
+void RynHighlightsOperator::FailTask(HevKrParList& list) {
+    list.SetInt(u"FlatNumPoints", 0);
+    ClearTmpGroup();
+    m_surfaces.clear();
+    m_tessellations.clear();
+    HevKrRefPtr<HevKrTopFlatPoints> holder;
+    FlatStore(holder)->Clear();
+    list.SetInt(u"TaskState", kFailed);
+    m_flatSpot.Reset();
+}
+
+void RynHighlightsOperator::PrepareSurface(const HevKrParList& list, std::size_t index) {
+    m_flatSpot->SetInputs(static_cast<HevKrTopBody*>(m_surfaces[index].Get()), m_tessellations[index].Get());
+    m_flatSpot->SetRadii(list.GetDouble(u"FlatCurvatureRadius"), list.GetDouble(u"FlatControlRadius"));
+    m_flatSpot->SetGridRatio(list.GetDouble(u"FlatGridRatio"));
+    m_flatSpot->SetTopologyCheck(list.GetBool(u"FlatTopoCheck"));
+    m_flatSpot->SetCheckDisplay(list.GetBool(u"FlatCheckDisplay"));
+}
+
+bool RynHighlightsOperator::LocateFace(const HevKrParList& list, int faceNumber, std::size_t& surface,
+                                       int& position) {
+    if (faceNumber < 0) {
+        return false;
+    }
+    int first = 0;
+    for (std::size_t i = 0; i < m_surfaces.size(); ++i) {
+        PrepareSurface(list, i);
+        const int count = m_flatSpot->GetFaceCount();
+        if (faceNumber < first + count) {
+            surface = i;
+            position = faceNumber - first;
+            return true;
+        }
+        first += count;
+    }
+    return false;
+}
+
+void RynHighlightsOperator::StepTask(HevKrParList& list, int state) {
+    if (!m_flatSpot) {
+        // No task runs (never started, cancelled or failed): nothing is
+        // checked and the state tells the driver so.
+        list.SetInt(u"FlatNumPoints", 0);
+        list.SetInt(u"TaskState", kCancel);
+        return;
+    }
+    const bool checkDisplay = list.GetBool(u"FlatCheckDisplay");
+    int element = list.GetInt(u"TaskElementNumber");
+    int step = list.GetInt(u"TaskStep");
+    const int numSteps = list.GetInt(u"TaskNumSteps");
+    std::size_t surface = 0;
+    int position = 0;
+    if (step + 1 == numSteps) {
+        if (LocateFace(list, element + 1, surface, position)) {
+            element += 1;
+            step = 0;
+            list.SetInt(u"TaskElementNumber", element);
+            list.SetInt(u"TaskStep", step);
+            list.SetInt(u"TaskNumSteps", checkDisplay ? m_flatSpot->GetFaceStepCount(position) : 1);
+        }
+    } else {
+        step += 1;
+        list.SetInt(u"TaskStep", step);
+    }
+    ClearTmpGroup();
+    int found = 0;
+    if (LocateFace(list, element, surface, position)) {
+        found = checkDisplay ? m_flatSpot->CheckFaceChunk(position, step) : m_flatSpot->SearchFace(position);
+    }
+    list.SetInt(u"FlatNumPoints", found);
+    if (state == kLastStep) {
+        ClearTmpGroup();
+        HevKrRefPtr<HevKrTopFlatPoints> holder;
+        HevKrRefPtr<HevKrParValue> ints;
+        HevKrRefPtr<HevKrParValue> doubles;
+        list.FindValue(HevKrWString(u"FlatResultInts"), ints);
+        list.FindValue(HevKrWString(u"FlatResultDoubles"), doubles);
+        if (ints && doubles) {
+            FlatStore(holder)->WriteToParameters(ints.Get(), doubles.Get());
+        }
+    }
+}
 
 bool RynHighlightsOperator::HasRequiredInputs() { return true; }
 
