@@ -16,10 +16,10 @@
 
 namespace {
 
-// Makes the stand-in analysis under the curvature analysis's stored type.
-class CurvatureStandCreator : public PlugInStreamTest::StreamAnalysisCreator {
+// Makes the stand-in analysis under the reflection analysis's stored type.
+class ReflectionsStandCreator : public PlugInStreamTest::StreamAnalysisCreator {
 public:
-    int GetFlag(const HevKrWString& typeName) override { return typeName == u"HevKrCurvature" ? 1 : 0; }
+    int GetFlag(const HevKrWString& typeName) override { return typeName == u"HevKrReflections" ? 1 : 0; }
 };
 
 class SectionStream : public PlugInStreamTest::StreamFixture {
@@ -142,10 +142,10 @@ TEST_F(SectionStream, SectionAnalysisComesBackAsTheSectionOperator) {
 TEST_F(SectionStream, AnalysisTypesNotInThisBuildLoseTheirRecordAlone) {
     const CRhinoObject* strip = AddStrip(0.0, 400.0);
     ASSERT_NE(strip, nullptr);
-    // A curvature analysis (known to the table, not made by this build)
+    // A reflection analysis (known to the table, not made by this build)
     // stored before the section: written through a creator that makes it.
-    HevKrAnalysisManager::Instance().SetAnalysisCreator(HevKrMakeRef<CurvatureStandCreator>());
-    ASSERT_TRUE(MakeAnalysis(1, strip, u"HevKrCurvature"));
+    HevKrAnalysisManager::Instance().SetAnalysisCreator(HevKrMakeRef<ReflectionsStandCreator>());
+    ASSERT_TRUE(MakeAnalysis(1, strip, u"HevKrReflections"));
     HevKrAnalysisManager::Instance().SetAnalysisCreator(HevKrMakeRef<RynAnalysisCreator>());
     ASSERT_TRUE(MakeSection(strip));
     const std::string section = PlugInStreamTest::DumpList(HevKrAnalysisManager::Instance().GetAnalyses()[1]->GetParameterList());
