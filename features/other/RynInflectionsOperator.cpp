@@ -1,5 +1,7 @@
 #include "features/other/RynInflectionsOperator.h"
 
+#include "features/other/RynAnalysisOperatorSupport.h"
+
 #include "analysis/computations/HevKrCrvTraceFunctional.h"
 #include "analysis/computations/HevKrCurveTracer.h"
 #include "analysis/computations/HevKrTracedLinePolylines.h"
@@ -81,9 +83,7 @@ HevKrWString RynInflectionsOperator::GetFeatureType() const { return HevKrWStrin
 HevKrWString RynInflectionsOperator::GetColorParameterName() { return HevKrWString(u"DisplayColor"); }
 
 HevKrFeatureInput* RynInflectionsOperator::FindInput(const char16_t* name) const {
-    HevKrRefPtr<HevKrParBase> found;
-    if (GetParameterList()) GetParameterList()->FindChild(HevKrWString(name), found);
-    return found && HevKrIsA<HevKrFeatureInput>(found.Get()) ? static_cast<HevKrFeatureInput*>(found.Get()) : nullptr;
+    return RynAnalysisSupport::FindFeatureInput(GetParameterList(), name);
 }
 
 void RynInflectionsOperator::ClearTemporaryPoints() {
@@ -225,9 +225,7 @@ void RynInflectionsOperator::UpdateResult(HevKrAnalysisResult* result, const Hev
     ResultRef made = CreateResult(reference.Get(), false);
     auto* fresh = made ? dynamic_cast<HevKrAnalysisResultCurve*>(made.Get()) : nullptr;
     if (!fresh) return;
-    existing->SetTopObjects(fresh->GetTopObjectList());
-    HevKrAnalysisResultCurve::TopObjectList bases, tips;
-    if (fresh->GetGraph(bases, tips)) existing->SetGraph(bases, tips);
+    RynAnalysisSupport::TakeCurveContent(*existing, *fresh);
     existing->SetObject(reference.Get());
 }
 
@@ -235,25 +233,12 @@ void RynInflectionsOperator::UpdateResult(HevKrAnalysisResult* result, const Hev
 
 HevKrColor RynInflectionsOperator::GetDisplayColor() {
     HevKrParList* list = GetParameterList();
-    if (list && list->GetBool(u"IndColor")) {
-        return HevKrColor(list->GetIntAt(u"DisplayColor", 0), list->GetIntAt(u"DisplayColor", 1),
-                          list->GetIntAt(u"DisplayColor", 2));
-    }
-    if (m_globalColor && m_globalColor->GetInts().size() >= 3) {
-        const std::vector<std::int32_t>& c = m_globalColor->GetInts();
-        return HevKrColor(c[0], c[1], c[2]);
-    }
-    return HevKrColor(255, 128, 0);
+    if (list && list->GetBool(u"IndColor")) return RynAnalysisSupport::ListColor(*list, u"DisplayColor");
+    return RynAnalysisSupport::OptionColor(m_globalColor.Get(), HevKrColor(255, 128, 0));
 }
 
 void RynInflectionsOperator::ApplyGlobalInflectionsColor() {
-    HevKrParList* list = GetParameterList();
-    if (!list || list->GetBool(u"IndColor")) return;
-    const HevKrColor global = GetDisplayColor();
-    list->SetIntAt(u"DisplayColor", 0, global.GetRed());
-    list->SetIntAt(u"DisplayColor", 1, global.GetGreen());
-    list->SetIntAt(u"DisplayColor", 2, global.GetBlue());
-    list->PublishModify();
+    RynAnalysisSupport::StoreGlobalColor(GetParameterList(), u"DisplayColor", GetDisplayColor());
 }
 
 void RynInflectionsOperator::UpdateDisplay() {

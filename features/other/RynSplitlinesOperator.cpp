@@ -1,5 +1,7 @@
 #include "features/other/RynSplitlinesOperator.h"
 
+#include "features/other/RynAnalysisOperatorSupport.h"
+
 #include "analysis/computations/HevKrCrvTraceFunctional.h"
 #include "analysis/computations/HevKrCurveTracer.h"
 #include "analysis/computations/HevKrTracedLinePolylines.h"
@@ -85,9 +87,7 @@ HevKrWString RynSplitlinesOperator::GetFeatureType() const { return HevKrWString
 HevKrWString RynSplitlinesOperator::GetColorParameterName() { return HevKrWString(u"DisplayColor"); }
 
 HevKrFeatureInput* RynSplitlinesOperator::FindInput(const char16_t* name) const {
-    HevKrRefPtr<HevKrParBase> found;
-    if (GetParameterList()) GetParameterList()->FindChild(HevKrWString(name), found);
-    return found && HevKrIsA<HevKrFeatureInput>(found.Get()) ? static_cast<HevKrFeatureInput*>(found.Get()) : nullptr;
+    return RynAnalysisSupport::FindFeatureInput(GetParameterList(), name);
 }
 
 // ------------------------------------------------------------ analysis
@@ -205,9 +205,7 @@ void RynSplitlinesOperator::UpdateResult(HevKrAnalysisResult* result, const HevK
     ResultRef made = CreateResult(reference.Get(), false);
     auto* fresh = made ? dynamic_cast<HevKrAnalysisResultCurve*>(made.Get()) : nullptr;
     if (!fresh) return;
-    existing->SetTopObjects(fresh->GetTopObjectList());
-    HevKrAnalysisResultCurve::TopObjectList bases, tips;
-    if (fresh->GetGraph(bases, tips)) existing->SetGraph(bases, tips);
+    RynAnalysisSupport::TakeCurveContent(*existing, *fresh);
     existing->SetObject(reference.Get());
 }
 
@@ -215,25 +213,12 @@ void RynSplitlinesOperator::UpdateResult(HevKrAnalysisResult* result, const HevK
 
 HevKrColor RynSplitlinesOperator::GetDisplayColor() {
     HevKrParList* list = GetParameterList();
-    if (list && list->GetBool(u"IndColor")) {
-        return HevKrColor(list->GetIntAt(u"DisplayColor", 0), list->GetIntAt(u"DisplayColor", 1),
-                          list->GetIntAt(u"DisplayColor", 2));
-    }
-    if (m_globalColor && m_globalColor->GetInts().size() >= 3) {
-        const std::vector<std::int32_t>& c = m_globalColor->GetInts();
-        return HevKrColor(c[0], c[1], c[2]);
-    }
-    return HevKrColor(255, 128, 0);
+    if (list && list->GetBool(u"IndColor")) return RynAnalysisSupport::ListColor(*list, u"DisplayColor");
+    return RynAnalysisSupport::OptionColor(m_globalColor.Get(), HevKrColor(255, 128, 0));
 }
 
 void RynSplitlinesOperator::ApplyGlobalSplitlinesColor() {
-    HevKrParList* list = GetParameterList();
-    if (!list || list->GetBool(u"IndColor")) return;
-    const HevKrColor global = GetDisplayColor();
-    list->SetIntAt(u"DisplayColor", 0, global.GetRed());
-    list->SetIntAt(u"DisplayColor", 1, global.GetGreen());
-    list->SetIntAt(u"DisplayColor", 2, global.GetBlue());
-    list->PublishModify();
+    RynAnalysisSupport::StoreGlobalColor(GetParameterList(), u"DisplayColor", GetDisplayColor());
 }
 
 void RynSplitlinesOperator::UpdateDisplay() {

@@ -1,0 +1,57 @@
+// Small pieces the analysis operators of this folder share: finding a feature
+// input of their parameter list, the display colour taken from a global
+// option or from the list, and carrying a recomputed curve result's content
+// over to the result that keeps its place.
+#pragma once
+
+#include "framework/HevKrColor.h"
+#include "framework/HevKrParList.h"
+#include "framework/HevKrParUIValue.h"
+#include "model/document/HevKrAnalysisResults.h"
+#include "model/parameters/HevKrFeatureInput.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace RynAnalysisSupport {
+
+// The feature input called name in list; null without a list or when the
+// child of that name is something else.
+inline HevKrFeatureInput* FindFeatureInput(HevKrParList* list, const char16_t* name) {
+    HevKrRefPtr<HevKrParBase> found;
+    if (list) list->FindChild(HevKrWString(name), found);
+    return found && HevKrIsA<HevKrFeatureInput>(found.Get()) ? static_cast<HevKrFeatureInput*>(found.Get()) : nullptr;
+}
+
+// The colour of a global option of three ints; fallback when the option is
+// missing or holds fewer.
+inline HevKrColor OptionColor(const HevKrParUIValue* option, const HevKrColor& fallback) {
+    if (!option || option->GetInts().size() < 3) return fallback;
+    const std::vector<std::int32_t>& c = option->GetInts();
+    return HevKrColor(c[0], c[1], c[2]);
+}
+
+// The colour kept in the three ints of key.
+inline HevKrColor ListColor(HevKrParList& list, const char16_t* key) {
+    return HevKrColor(list.GetIntAt(key, 0), list.GetIntAt(key, 1), list.GetIntAt(key, 2));
+}
+
+// Unless the object shows its own colour ("IndColor"), the colour parameter
+// key follows the global colour, so the dialog shows what is drawn.
+inline void StoreGlobalColor(HevKrParList* list, const char16_t* key, const HevKrColor& global) {
+    if (!list || list->GetBool(u"IndColor")) return;
+    list->SetIntAt(key, 0, global.GetRed());
+    list->SetIntAt(key, 1, global.GetGreen());
+    list->SetIntAt(key, 2, global.GetBlue());
+    list->PublishModify();
+}
+
+// The lines and the graph of a recomputed result go to the one that keeps
+// its place and display id; a result without a graph leaves the old graph.
+inline void TakeCurveContent(HevKrAnalysisResultCurve& existing, HevKrAnalysisResultCurve& fresh) {
+    existing.SetTopObjects(fresh.GetTopObjectList());
+    HevKrAnalysisResultCurve::TopObjectList bases, tips;
+    if (fresh.GetGraph(bases, tips)) existing.SetGraph(bases, tips);
+}
+
+}  // namespace RynAnalysisSupport
