@@ -1,5 +1,7 @@
 #include "features/other/RynCurvatureOperator.h"
 
+#include "features/other/RynAnalysisOperatorSupport.h"
+
 #include "analysis/computations/HevKrCurvatureCombGeometry.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrNumberText.h"
@@ -41,12 +43,6 @@ void AddCurvatureParameters(HevKrParFactory& f, const HevKrRefPtr<HevKrParList>&
     f.AddDoubleParameter(list, u"CurvatureScalingFactor", kStored, 1000.0);
     f.AddIntParameter(list, u"DisplayMode", kStored, 2);
     f.AddBoolParameter(list, u"Invert", kStored, false);
-}
-
-HevKrColor CurvatureOptionColor(const HevKrRefPtr<HevKrParUIValue>& option, const HevKrColor& fallback) {
-    if (!option || option->GetInts().size() < 3) return fallback;
-    const std::vector<std::int32_t>& c = option->GetInts();
-    return HevKrColor(c[0], c[1], c[2]);
 }
 
 }  // namespace
@@ -92,9 +88,7 @@ HevKrWString RynCurvatureOperator::GetFeatureType() const { return HevKrWString(
 HevKrWString RynCurvatureOperator::GetColorParameterName() { return HevKrWString(u"CurvatureColor"); }
 
 HevKrFeatureInput* RynCurvatureOperator::FindInput(const char16_t* name) const {
-    HevKrRefPtr<HevKrParBase> found;
-    if (GetParameterList()) GetParameterList()->FindChild(HevKrWString(name), found);
-    return found && HevKrIsA<HevKrFeatureInput>(found.Get()) ? static_cast<HevKrFeatureInput*>(found.Get()) : nullptr;
+    return RynAnalysisSupport::FindFeatureInput(GetParameterList(), name);
 }
 
 // ------------------------------------------------------------ analysis
@@ -186,9 +180,7 @@ void RynCurvatureOperator::UpdateResult(HevKrAnalysisResult* result, const HevKr
     ResultRef made = CreateResult(reference.Get(), false);
     auto* fresh = made ? dynamic_cast<HevKrAnalysisResultCurve*>(made.Get()) : nullptr;
     if (!fresh) return;
-    existing->SetTopObjects(fresh->GetTopObjectList());
-    HevKrAnalysisResultCurve::TopObjectList bases, tips;
-    if (fresh->GetGraph(bases, tips)) existing->SetGraph(bases, tips);
+    RynAnalysisSupport::TakeCurveContent(*existing, *fresh);
     existing->SetObject(reference.Get());
     double minValue = 0.0, maxValue = 0.0;
     Krx3DPoint minPoint, maxPoint;
@@ -200,13 +192,8 @@ void RynCurvatureOperator::UpdateResult(HevKrAnalysisResult* result, const HevKr
 // ------------------------------------------------------------ display
 
 void RynCurvatureOperator::ApplyGlobalCurvatureColor() {
-    HevKrParList* list = GetParameterList();
-    if (!list || list->GetBool(u"IndColor")) return;
-    const HevKrColor global = CurvatureOptionColor(m_globalColor, HevKrColor(255, 255, 0));
-    list->SetIntAt(u"CurvatureColor", 0, global.GetRed());
-    list->SetIntAt(u"CurvatureColor", 1, global.GetGreen());
-    list->SetIntAt(u"CurvatureColor", 2, global.GetBlue());
-    list->PublishModify();
+    RynAnalysisSupport::StoreGlobalColor(GetParameterList(), u"CurvatureColor",
+                                         RynAnalysisSupport::OptionColor(m_globalColor.Get(), HevKrColor(255, 255, 0)));
 }
 
 void RynCurvatureOperator::UpdateDisplay() {
@@ -221,9 +208,8 @@ void RynCurvatureOperator::UpdateDisplay() {
     const bool suggest = list->GetBool(u"SuggestScale");
     const bool invert = list->GetBool(u"Invert");
     const bool individual = list->GetBool(u"IndColor");
-    const HevKrColor own(list->GetIntAt(u"CurvatureColor", 0), list->GetIntAt(u"CurvatureColor", 1),
-                         list->GetIntAt(u"CurvatureColor", 2));
-    const HevKrColor color = individual ? own : CurvatureOptionColor(m_globalColor, HevKrColor(255, 255, 0));
+    const HevKrColor own = RynAnalysisSupport::ListColor(*list, u"CurvatureColor");
+    const HevKrColor color = individual ? own : RynAnalysisSupport::OptionColor(m_globalColor.Get(), HevKrColor(255, 255, 0));
     bool shown = false;
     for (const ResultRef& result : GetResults()) {
         auto* curve = result && result->IsVisible() ? dynamic_cast<HevKrAnalysisResultCurve*>(result.Get()) : nullptr;

@@ -1,5 +1,7 @@
 #include "features/other/RynDeviationOperator.h"
 
+#include "features/other/RynAnalysisOperatorSupport.h"
+
 #include "analysis/computations/HevKrDistancePolylines.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrNumberText.h"
@@ -43,12 +45,6 @@ void AddDeviationParameters(HevKrParFactory& f, const HevKrRefPtr<HevKrParList>&
     f.AddIntParameter(list, u"DisplayMode", kInput, 2);
     f.AddBoolParameter(list, u"ShowMin", kInput, false);
     f.AddBoolParameter(list, u"ShowMax", kInput, false);
-}
-
-HevKrColor DeviationOptionColor(const HevKrRefPtr<HevKrParUIValue>& option, const HevKrColor& fallback) {
-    if (!option || option->GetInts().size() < 3) return fallback;
-    const std::vector<std::int32_t>& c = option->GetInts();
-    return HevKrColor(c[0], c[1], c[2]);
 }
 
 int DeviationBodyKind(const HevKrRefPtr<HevKrTopObject>& object) {
@@ -95,9 +91,7 @@ void RynDeviationOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& out) {
 HevKrWString RynDeviationOperator::GetFeatureType() const { return HevKrWString(kDeviationType); }
 
 HevKrFeatureInput* RynDeviationOperator::FindInput(const char16_t* name) const {
-    HevKrRefPtr<HevKrParBase> found;
-    if (GetParameterList()) GetParameterList()->FindChild(HevKrWString(name), found);
-    return found && HevKrIsA<HevKrFeatureInput>(found.Get()) ? static_cast<HevKrFeatureInput*>(found.Get()) : nullptr;
+    return RynAnalysisSupport::FindFeatureInput(GetParameterList(), name);
 }
 
 // ------------------------------------------------------------ analysis
@@ -265,13 +259,8 @@ void RynDeviationOperator::UpdateResult(HevKrAnalysisResult* result, const HevKr
 // ------------------------------------------------------------ display
 
 void RynDeviationOperator::ApplyGlobalDeviationColor() {
-    HevKrParList* list = GetParameterList();
-    if (!list || list->GetBool(u"IndColor")) return;
-    const HevKrColor global = DeviationOptionColor(m_deviationColorOption, HevKrColor(255, 255, 0));
-    list->SetIntAt(u"DeviationColor", 0, global.GetRed());
-    list->SetIntAt(u"DeviationColor", 1, global.GetGreen());
-    list->SetIntAt(u"DeviationColor", 2, global.GetBlue());
-    list->PublishModify();
+    RynAnalysisSupport::StoreGlobalColor(GetParameterList(), u"DeviationColor",
+                                         RynAnalysisSupport::OptionColor(m_deviationColorOption.Get(), HevKrColor(255, 255, 0)));
 }
 
 void RynDeviationOperator::UpdateDisplay() {
@@ -285,9 +274,8 @@ void RynDeviationOperator::UpdateDisplay() {
     const bool showMin = list->GetBool(u"ShowMin");
     const bool showMax = list->GetBool(u"ShowMax");
     const bool individual = list->GetBool(u"IndColor");
-    const HevKrColor own(list->GetIntAt(u"DeviationColor", 0), list->GetIntAt(u"DeviationColor", 1),
-                         list->GetIntAt(u"DeviationColor", 2));
-    const HevKrColor global = DeviationOptionColor(m_deviationColorOption, HevKrColor(255, 255, 0));
+    const HevKrColor own = RynAnalysisSupport::ListColor(*list, u"DeviationColor");
+    const HevKrColor global = RynAnalysisSupport::OptionColor(m_deviationColorOption.Get(), HevKrColor(255, 255, 0));
     // Extremes of results no longer shown would label nothing: they go with
     // every display and come back with the results shown.
     m_extremesValid = false;
