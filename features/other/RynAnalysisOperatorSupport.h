@@ -8,12 +8,28 @@
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
 #include "model/document/HevKrAnalysisResults.h"
+#include "model/features/HevKrParFactory.h"
 #include "model/parameters/HevKrFeatureInput.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace RynAnalysisSupport {
+
+using AddParameters = void (*)(HevKrParFactory&, const HevKrRefPtr<HevKrParList>&);
+
+// The parameter list of an analysis feature of type: the visibility first,
+// then the operator's own parameters.
+inline void CreateAnalysisParameterList(const char16_t* type, AddParameters add, HevKrRefPtr<HevKrParList>& out,
+                                        const char16_t* className) {
+    HevKrParFactory::Instance().CreateFromFeatureTemplate(
+        HevKrWString(type),
+        [add](HevKrParFactory& factory, const HevKrRefPtr<HevKrParList>& list) {
+            factory.AddFeatureVisible(list);
+            add(factory, list);
+        },
+        out, HevKrWString(className));
+}
 
 // The feature input called name in list; null without a list or when the
 // child of that name is something else.

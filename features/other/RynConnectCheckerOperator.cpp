@@ -1,5 +1,7 @@
 #include "features/other/RynConnectCheckerOperator.h"
 
+#include "features/other/RynAnalysisOperatorSupport.h"
+
 #include "analysis/computations/HevKrConnectionGeometry.h"
 #include "framework/HevKrNumberText.h"
 #include "model/document/HevKrDisplayable.h"
@@ -86,21 +88,14 @@ RynConnectCheckerOperator::RynConnectCheckerOperator() : m_displayManager(HevKrM
 RynConnectCheckerOperator::~RynConnectCheckerOperator() = default;
 
 void RynConnectCheckerOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& out) {
-    HevKrParFactory::Instance().CreateFromFeatureTemplate(
-        HevKrWString(kConnectTypeName),
-        [](HevKrParFactory& factory, const HevKrRefPtr<HevKrParList>& list) {
-            factory.AddFeatureVisible(list);
-            AddConnectParameters(factory, list);
-        },
-        out, HevKrWString(u"RynConnectCheckerOperator"));
+    RynAnalysisSupport::CreateAnalysisParameterList(kConnectTypeName, AddConnectParameters, out,
+                                                    u"RynConnectCheckerOperator");
 }
 
 HevKrWString RynConnectCheckerOperator::GetFeatureType() const { return HevKrWString(kConnectTypeName); }
 
 HevKrFeatureInput* RynConnectCheckerOperator::FindInput(const char16_t* name) const {
-    HevKrRefPtr<HevKrParBase> found;
-    if (GetParameterList()) GetParameterList()->FindChild(HevKrWString(name), found);
-    return found && HevKrIsA<HevKrFeatureInput>(found.Get()) ? static_cast<HevKrFeatureInput*>(found.Get()) : nullptr;
+    return RynAnalysisSupport::FindFeatureInput(GetParameterList(), name);
 }
 
 int RynConnectCheckerOperator::ComputeResults(int mode) {

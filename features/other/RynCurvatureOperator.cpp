@@ -74,13 +74,8 @@ void RynCurvatureOperator::OnGlobalAnalysisColorChanged() {
 }
 
 void RynCurvatureOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& out) {
-    HevKrParFactory::Instance().CreateFromFeatureTemplate(
-        HevKrWString(kCurvatureTypeName),
-        [](HevKrParFactory& factory, const HevKrRefPtr<HevKrParList>& list) {
-            factory.AddFeatureVisible(list);
-            AddCurvatureParameters(factory, list);
-        },
-        out, HevKrWString(u"RynCurvatureOperator"));
+    RynAnalysisSupport::CreateAnalysisParameterList(kCurvatureTypeName, AddCurvatureParameters, out,
+                                                    u"RynCurvatureOperator");
 }
 
 HevKrWString RynCurvatureOperator::GetFeatureType() const { return HevKrWString(kCurvatureTypeName); }
@@ -192,8 +187,8 @@ void RynCurvatureOperator::UpdateResult(HevKrAnalysisResult* result, const HevKr
 // ------------------------------------------------------------ display
 
 void RynCurvatureOperator::ApplyGlobalCurvatureColor() {
-    RynAnalysisSupport::StoreGlobalColor(GetParameterList(), u"CurvatureColor",
-                                         RynAnalysisSupport::OptionColor(m_globalColor.Get(), HevKrColor(255, 255, 0)));
+    const HevKrColor global = RynAnalysisSupport::OptionColor(m_globalColor.Get(), HevKrColor(255, 255, 0));
+    RynAnalysisSupport::StoreGlobalColor(GetParameterList(), u"CurvatureColor", global);
 }
 
 void RynCurvatureOperator::UpdateDisplay() {
@@ -209,7 +204,8 @@ void RynCurvatureOperator::UpdateDisplay() {
     const bool invert = list->GetBool(u"Invert");
     const bool individual = list->GetBool(u"IndColor");
     const HevKrColor own = RynAnalysisSupport::ListColor(*list, u"CurvatureColor");
-    const HevKrColor color = individual ? own : RynAnalysisSupport::OptionColor(m_globalColor.Get(), HevKrColor(255, 255, 0));
+    const HevKrColor color =
+        individual ? own : RynAnalysisSupport::OptionColor(m_globalColor.Get(), HevKrColor(255, 255, 0));
     bool shown = false;
     for (const ResultRef& result : GetResults()) {
         auto* curve = result && result->IsVisible() ? dynamic_cast<HevKrAnalysisResultCurve*>(result.Get()) : nullptr;

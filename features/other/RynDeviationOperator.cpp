@@ -79,13 +79,8 @@ void RynDeviationOperator::OnGlobalColorOption(HevKrEventParUIValue::ValueChange
 }
 
 void RynDeviationOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& out) {
-    HevKrParFactory::Instance().CreateFromFeatureTemplate(
-        HevKrWString(kDeviationType),
-        [](HevKrParFactory& factory, const HevKrRefPtr<HevKrParList>& list) {
-            factory.AddFeatureVisible(list);
-            AddDeviationParameters(factory, list);
-        },
-        out, HevKrWString(u"RynDeviationOperator"));
+    RynAnalysisSupport::CreateAnalysisParameterList(kDeviationType, AddDeviationParameters, out,
+                                                    u"RynDeviationOperator");
 }
 
 HevKrWString RynDeviationOperator::GetFeatureType() const { return HevKrWString(kDeviationType); }
@@ -259,8 +254,8 @@ void RynDeviationOperator::UpdateResult(HevKrAnalysisResult* result, const HevKr
 // ------------------------------------------------------------ display
 
 void RynDeviationOperator::ApplyGlobalDeviationColor() {
-    RynAnalysisSupport::StoreGlobalColor(GetParameterList(), u"DeviationColor",
-                                         RynAnalysisSupport::OptionColor(m_deviationColorOption.Get(), HevKrColor(255, 255, 0)));
+    const HevKrColor global = RynAnalysisSupport::OptionColor(m_deviationColorOption.Get(), HevKrColor(255, 255, 0));
+    RynAnalysisSupport::StoreGlobalColor(GetParameterList(), u"DeviationColor", global);
 }
 
 void RynDeviationOperator::UpdateDisplay() {

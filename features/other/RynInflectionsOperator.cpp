@@ -69,13 +69,8 @@ void RynInflectionsOperator::OnGlobalAnalysisColorChanged() {
 }
 
 void RynInflectionsOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& out) {
-    HevKrParFactory::Instance().CreateFromFeatureTemplate(
-        HevKrWString(kInflTypeName),
-        [](HevKrParFactory& factory, const HevKrRefPtr<HevKrParList>& list) {
-            factory.AddFeatureVisible(list);
-            AddInflectionParameters(factory, list);
-        },
-        out, HevKrWString(u"RynInflectionsOperator"));
+    RynAnalysisSupport::CreateAnalysisParameterList(kInflTypeName, AddInflectionParameters, out,
+                                                    u"RynInflectionsOperator");
 }
 
 HevKrWString RynInflectionsOperator::GetFeatureType() const { return HevKrWString(kInflTypeName); }

@@ -1,5 +1,7 @@
 #include "features/other/RynSectionOperator.h"
 
+#include "features/other/RynAnalysisOperatorSupport.h"
+
 #include "analysis/computations/HevKrSectionGeometry.h"
 #include "features/surface/RynCurveThroughPoints.h"
 #include "framework/HevKrConfig.h"
@@ -72,9 +74,7 @@ void AddSectionParameters(HevKrParFactory& f, const HevKrRefPtr<HevKrParList>& l
 HevKrColor OptionColor(const char16_t* key, const HevKrColor& fallback) {
     HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance();
     HevKrRefPtr<HevKrParUIValue> option = options ? options->GetOption(HevKrWString(key)) : nullptr;
-    if (!option || option->GetInts().size() < 3) return fallback;
-    const std::vector<std::int32_t>& c = option->GetInts();
-    return HevKrColor(c[0], c[1], c[2]);
+    return RynAnalysisSupport::OptionColor(option.Get(), fallback);
 }
 
 // Rounding half away from zero.
@@ -106,21 +106,13 @@ void RynSectionOperator::OnGlobalColorOption(HevKrEventParUIValue::ValueChanged&
 }
 
 void RynSectionOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& out) {
-    HevKrParFactory::Instance().CreateFromFeatureTemplate(
-        HevKrWString(kTypeName),
-        [](HevKrParFactory& factory, const HevKrRefPtr<HevKrParList>& list) {
-            factory.AddFeatureVisible(list);
-            AddSectionParameters(factory, list);
-        },
-        out, HevKrWString(u"RynSectionOperator"));
+    RynAnalysisSupport::CreateAnalysisParameterList(kTypeName, AddSectionParameters, out, u"RynSectionOperator");
 }
 
 HevKrWString RynSectionOperator::GetFeatureType() const { return HevKrWString(kTypeName); }
 
 HevKrFeatureInput* RynSectionOperator::FindInput(const char16_t* name) const {
-    HevKrRefPtr<HevKrParBase> found;
-    if (GetParameterList()) GetParameterList()->FindChild(HevKrWString(name), found);
-    return found && HevKrIsA<HevKrFeatureInput>(found.Get()) ? static_cast<HevKrFeatureInput*>(found.Get()) : nullptr;
+    return RynAnalysisSupport::FindFeatureInput(GetParameterList(), name);
 }
 
 // ------------------------------------------------------------ analysis
@@ -461,13 +453,8 @@ bool RynSectionOperator::GetSinglePlane(KrxMatPlane& out) {
 // ------------------------------------------------------------ display
 
 void RynSectionOperator::ApplyGlobalSectionColor() {
-    HevKrParList* list = GetParameterList();
-    if (!list || list->GetBool(u"IndColor")) return;
-    const HevKrColor global = OptionColor(u"GlobalColorSections", HevKrColor(255, 255, 0));
-    list->SetIntAt(u"SectionColor", 0, global.GetRed());
-    list->SetIntAt(u"SectionColor", 1, global.GetGreen());
-    list->SetIntAt(u"SectionColor", 2, global.GetBlue());
-    list->PublishModify();
+    RynAnalysisSupport::StoreGlobalColor(GetParameterList(), u"SectionColor",
+                                         OptionColor(u"GlobalColorSections", HevKrColor(255, 255, 0)));
 }
 
 void RynSectionOperator::UpdateDisplay() {
@@ -482,8 +469,7 @@ void RynSectionOperator::UpdateDisplay() {
     const bool suggest = list->GetBool(u"SuggestScale");
     const bool invert = mode != 2 && list->GetBool(u"Invert");
     const bool individual = list->GetBool(u"IndColor");
-    const HevKrColor own(list->GetIntAt(u"SectionColor", 0), list->GetIntAt(u"SectionColor", 1),
-                         list->GetIntAt(u"SectionColor", 2));
+    const HevKrColor own = RynAnalysisSupport::ListColor(*list, u"SectionColor");
     const HevKrColor global = OptionColor(u"GlobalColorSections", HevKrColor(255, 255, 0));
     const HevKrColor mesh = OptionColor(u"GlobalColorSectionsMesh", HevKrColor(255, 0, 0));
     bool displayed = false;

@@ -73,13 +73,8 @@ void RynSplitlinesOperator::OnGlobalAnalysisColorChanged() {
 }
 
 void RynSplitlinesOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& out) {
-    HevKrParFactory::Instance().CreateFromFeatureTemplate(
-        HevKrWString(kSplitTypeName),
-        [](HevKrParFactory& factory, const HevKrRefPtr<HevKrParList>& list) {
-            factory.AddFeatureVisible(list);
-            AddSplitlineParameters(factory, list);
-        },
-        out, HevKrWString(u"RynSplitlinesOperator"));
+    RynAnalysisSupport::CreateAnalysisParameterList(kSplitTypeName, AddSplitlineParameters, out,
+                                                    u"RynSplitlinesOperator");
 }
 
 HevKrWString RynSplitlinesOperator::GetFeatureType() const { return HevKrWString(kSplitTypeName); }
