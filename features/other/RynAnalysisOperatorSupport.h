@@ -62,6 +62,12 @@ inline void StoreGlobalColor(HevKrParList* list, const char16_t* key, const HevK
     list->PublishModify();
 }
 
+// The curve behind a result that is shown; null for a hidden result or one
+// of another kind.
+inline HevKrAnalysisResultCurve* VisibleCurve(HevKrAnalysisResult* result) {
+    return result && result->IsVisible() ? dynamic_cast<HevKrAnalysisResultCurve*>(result) : nullptr;
+}
+
 // The lines and the graph of a recomputed result go to the one that keeps
 // its place and display id; a result without a graph leaves the old graph.
 inline void TakeCurveContent(HevKrAnalysisResultCurve& existing, HevKrAnalysisResultCurve& fresh) {

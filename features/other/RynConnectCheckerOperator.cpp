@@ -255,7 +255,7 @@ void RynConnectCheckerOperator::UpdateDisplay() {
     HevKrParList* list = GetParameterList();
     const bool labels = list && list->GetBool(u"DisplayOption");
     for (const ResultRef& result : GetResults()) {
-        auto* curve = result && result->IsVisible() ? dynamic_cast<HevKrAnalysisResultCurve*>(result.Get()) : nullptr;
+        auto* curve = RynAnalysisSupport::VisibleCurve(result.Get());
         if (!curve) continue;
         curve->SetDisplayId(m_displayManager->AddAnalysisCurve(curve));
         double value = 0.0;

@@ -208,7 +208,7 @@ void RynCurvatureOperator::UpdateDisplay() {
         individual ? own : RynAnalysisSupport::OptionColor(m_globalColor.Get(), HevKrColor(255, 255, 0));
     bool shown = false;
     for (const ResultRef& result : GetResults()) {
-        auto* curve = result && result->IsVisible() ? dynamic_cast<HevKrAnalysisResultCurve*>(result.Get()) : nullptr;
+        auto* curve = RynAnalysisSupport::VisibleCurve(result.Get());
         if (!curve) continue;
         curve->SetGraphSetting(invert);
         curve->SetGraphScale(scale);
@@ -243,7 +243,7 @@ void RynCurvatureOperator::ComputeExtremes() {
     m_minValue = kCurvatureNoMinimum;
     m_maxValue = -kCurvatureNoMinimum;
     for (const ResultRef& result : GetResults()) {
-        auto* curve = result && result->IsVisible() ? dynamic_cast<HevKrAnalysisResultCurve*>(result.Get()) : nullptr;
+        auto* curve = RynAnalysisSupport::VisibleCurve(result.Get());
         double minValue = 0.0, maxValue = 0.0;
         Krx3DPoint minPoint, maxPoint;
         if (!curve || !curve->GetFirstMark(minValue, minPoint) || !curve->GetSecondMark(maxValue, maxPoint)) continue;

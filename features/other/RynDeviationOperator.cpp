@@ -276,7 +276,7 @@ void RynDeviationOperator::UpdateDisplay() {
     m_extremesValid = false;
     bool displayed = false;
     for (const ResultRef& result : GetResults()) {
-        auto* curve = result && result->IsVisible() ? dynamic_cast<HevKrAnalysisResultCurve*>(result.Get()) : nullptr;
+        auto* curve = RynAnalysisSupport::VisibleCurve(result.Get());
         if (!curve) continue;
         curve->SetGraphScale(scale);
         curve->SetDisplayStyle(style);
@@ -302,7 +302,7 @@ void RynDeviationOperator::ComputeExtremes() {
     m_minValue = kNoDeviationExtreme;
     m_maxValue = -kNoDeviationExtreme;
     for (const ResultRef& result : GetResults()) {
-        auto* curve = result && result->IsVisible() ? dynamic_cast<HevKrAnalysisResultCurve*>(result.Get()) : nullptr;
+        auto* curve = RynAnalysisSupport::VisibleCurve(result.Get());
         double minValue = 0.0, maxValue = 0.0;
         Krx3DPoint minPoint, maxPoint;
         if (!curve || !curve->GetFirstMark(minValue, minPoint) || !curve->GetSecondMark(maxValue, maxPoint)) continue;

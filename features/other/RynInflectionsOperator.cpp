@@ -243,7 +243,7 @@ void RynInflectionsOperator::UpdateDisplay() {
     m_displayManager->ClearDisplay();
     const HevKrColor color = GetDisplayColor();
     for (const ResultRef& result : GetResults()) {
-        auto* curve = result && result->IsVisible() ? dynamic_cast<HevKrAnalysisResultCurve*>(result.Get()) : nullptr;
+        auto* curve = RynAnalysisSupport::VisibleCurve(result.Get());
         if (!curve) continue;
         curve->SetColor(color);
         curve->SetDisplayId(m_displayManager->AddAnalysisCurve(curve));

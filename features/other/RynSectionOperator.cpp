@@ -523,7 +523,7 @@ void RynSectionOperator::ComputeExtremes() {
     m_minValue = kNoMinimum;
     m_maxValue = -kNoMinimum;
     for (const ResultRef& result : GetResults()) {
-        auto* curve = result && result->IsVisible() ? dynamic_cast<HevKrAnalysisResultCurve*>(result.Get()) : nullptr;
+        auto* curve = RynAnalysisSupport::VisibleCurve(result.Get());
         double minValue = 0.0, maxValue = 0.0;
         Krx3DPoint minPoint, maxPoint;
         if (!curve || !curve->GetFirstMark(minValue, minPoint) || !curve->GetSecondMark(maxValue, maxPoint)) continue;
