@@ -8,6 +8,7 @@
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
 #include "model/document/HevKrAnalysisResults.h"
+#include "model/document/HevKrDisplayManager.h"
 #include "model/features/HevKrParFactory.h"
 #include "model/parameters/HevKrFeatureInput.h"
 
@@ -66,6 +67,19 @@ inline void StoreGlobalColor(HevKrParList* list, const char16_t* key, const HevK
 // of another kind.
 inline HevKrAnalysisResultCurve* VisibleCurve(HevKrAnalysisResult* result) {
     return result && result->IsVisible() ? dynamic_cast<HevKrAnalysisResultCurve*>(result) : nullptr;
+}
+
+// Draws the shown curve results anew, all in one colour.
+template <class Results>
+void ShowCurves(HevKrDisplayManager& display, const Results& results, const HevKrColor& colour) {
+    display.ClearDisplay();
+    for (const auto& result : results) {
+        HevKrAnalysisResultCurve* curve = VisibleCurve(result.Get());
+        if (!curve) continue;
+        curve->SetColor(colour);
+        curve->SetDisplayId(display.AddAnalysisCurve(curve));
+    }
+    display.RedrawDisplay();
 }
 
 // The lines and the graph of a recomputed result go to the one that keeps

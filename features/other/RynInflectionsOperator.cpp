@@ -240,13 +240,5 @@ void RynInflectionsOperator::UpdateDisplay() {
     HevKrParList* list = GetParameterList();
     if (!list) return;
     if (!list->GetBool(u"IndColor")) ApplyGlobalInflectionsColor();
-    m_displayManager->ClearDisplay();
-    const HevKrColor color = GetDisplayColor();
-    for (const ResultRef& result : GetResults()) {
-        auto* curve = RynAnalysisSupport::VisibleCurve(result.Get());
-        if (!curve) continue;
-        curve->SetColor(color);
-        curve->SetDisplayId(m_displayManager->AddAnalysisCurve(curve));
-    }
-    m_displayManager->RedrawDisplay();
+    RynAnalysisSupport::ShowCurves(*m_displayManager, GetResults(), GetDisplayColor());
 }

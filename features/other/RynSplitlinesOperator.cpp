@@ -220,15 +220,7 @@ void RynSplitlinesOperator::UpdateDisplay() {
     HevKrParList* list = GetParameterList();
     if (!list) return;
     if (!list->GetBool(u"IndColor")) ApplyGlobalSplitlinesColor();
-    m_displayManager->ClearDisplay();
-    const HevKrColor color = GetDisplayColor();
-    for (const ResultRef& result : GetResults()) {
-        auto* curve = RynAnalysisSupport::VisibleCurve(result.Get());
-        if (!curve) continue;
-        curve->SetColor(color);
-        curve->SetDisplayId(m_displayManager->AddAnalysisCurve(curve));
-    }
-    m_displayManager->RedrawDisplay();
+    RynAnalysisSupport::ShowCurves(*m_displayManager, GetResults(), GetDisplayColor());
 }
 
 HevKrWString RynSplitlinesOperator::GetSplitlinesName(const HevKrWString& baseName) {
