@@ -1,7 +1,8 @@
-// Small pieces the analysis operators of this folder share: finding a feature
-// input of their parameter list, the display colour taken from a global
-// option or from the list, and carrying a recomputed curve result's content
-// over to the result that keeps its place.
+// Small pieces the analysis operators of this folder share: building their
+// parameter list, finding a feature input in it, the display colour taken
+// from a global option or from the list, drawing the shown curve results and
+// carrying a recomputed curve result's content over to the result that keeps
+// its place.
 #pragma once
 
 #include "framework/HevKrColor.h"
