@@ -40,12 +40,14 @@ class HevKrAnalysisCommand : public HevKrCommand {
     // The concrete constructor sets the analysis being edited.
     void SetAnalysisDefinition(const HevKrRefPtr<HevKrAnalysisDefinition>& definition);
     bool KeepsAnalysis() const { return m_keepsAnalysis; }
+    // The create-definition flag: a run that ends without cancel and edits
+    // no definition stores a new analysis definition.
+    void SetKeepsAnalysis(bool keeps) { m_keepsAnalysis = keeps; }
     HevKrParList* GetSavedParameters() const { return m_savedParameters.Get(); }
 
 protected:
     // The build operator as an analysis operator; null when it is none.
     HevKrAnalysisOperator* GetAnalysisOperator() const;
-    void SetKeepsAnalysis(bool keeps) { m_keepsAnalysis = keeps; }
 
 private:
     HevKrRefPtr<HevKrAnalysisDefinition> m_analysisDefinition;

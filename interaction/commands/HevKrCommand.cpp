@@ -22,6 +22,7 @@
 #include "model/document/HevKrFeatureManager.h"
 #include "model/document/HevKrMessageFile.h"
 #include "model/document/HevKrModelAccess.h"
+#include "model/features/HevKrAnalysisDefinition.h"
 #include "model/features/HevKrBuildOperator.h"
 #include "model/features/HevKrFeature.h"
 #include "model/features/HevKrFeatureDefinition.h"
@@ -244,6 +245,8 @@ HevKrWString HevKrCommand::SetTitle(const HevKrRefPtr<HevKrBaseUnknown>& edited,
         m_title = TranslateText(group, key);
     } else if (HevKrIsA<HevKrFeatureDefinition>(edited.Get())) {
         m_title = HevKrWString(u"Orvane ") + static_cast<HevKrFeatureDefinition*>(edited.Get())->GetName();
+    } else if (HevKrIsA<HevKrAnalysisDefinition>(edited.Get())) {
+        m_title = HevKrWString(u"Orvane ") + static_cast<HevKrAnalysisDefinition*>(edited.Get())->GetName();
     } else {
         m_title = HevKrWString(u"Orvane ");
     }

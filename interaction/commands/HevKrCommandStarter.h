@@ -105,6 +105,7 @@ class HevKrCommandStarter : public HevKrEventSubscriber {
         m_editedDefinition = definition;
     }
     bool HasEditedAnalysis() const;
+    const HevKrRefPtr<HevKrAnalysisDefinition>& GetEditedAnalysis() const { return m_editedAnalysis; }
     HevKrWString GetEditedAnalysisName() const;
 
     // The edit requests and the objects check (subscribed to the managers
