@@ -33,14 +33,6 @@ inline void CreateAnalysisParameterList(const char16_t* type, AddParameters add,
         out, HevKrWString(className));
 }
 
-// The feature input called name in list; null without a list or when the
-// child of that name is something else.
-inline HevKrFeatureInput* FindFeatureInput(HevKrParList* list, const char16_t* name) {
-    HevKrRefPtr<HevKrParBase> found;
-    if (list) list->FindChild(HevKrWString(name), found);
-    return found && HevKrIsA<HevKrFeatureInput>(found.Get()) ? static_cast<HevKrFeatureInput*>(found.Get()) : nullptr;
-}
-
 // The colour of a global option of three ints; fallback when the option is
 // missing or holds fewer.
 inline HevKrColor OptionColor(const HevKrParUIValue* option, const HevKrColor& fallback) {

@@ -95,7 +95,7 @@ void RynConnectCheckerOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& o
 HevKrWString RynConnectCheckerOperator::GetFeatureType() const { return HevKrWString(kConnectTypeName); }
 
 HevKrFeatureInput* RynConnectCheckerOperator::FindInput(const char16_t* name) const {
-    return RynAnalysisSupport::FindFeatureInput(GetParameterList(), name);
+    return HevKrFindFeatureInput(GetParameterList(), name);
 }
 
 int RynConnectCheckerOperator::ComputeResults(int mode) {

@@ -83,7 +83,7 @@ HevKrWString RynCurvatureOperator::GetFeatureType() const { return HevKrWString(
 HevKrWString RynCurvatureOperator::GetColorParameterName() { return HevKrWString(u"CurvatureColor"); }
 
 HevKrFeatureInput* RynCurvatureOperator::FindInput(const char16_t* name) const {
-    return RynAnalysisSupport::FindFeatureInput(GetParameterList(), name);
+    return HevKrFindFeatureInput(GetParameterList(), name);
 }
 
 // ------------------------------------------------------------ analysis

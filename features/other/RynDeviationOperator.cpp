@@ -86,7 +86,7 @@ void RynDeviationOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& out) {
 HevKrWString RynDeviationOperator::GetFeatureType() const { return HevKrWString(kDeviationType); }
 
 HevKrFeatureInput* RynDeviationOperator::FindInput(const char16_t* name) const {
-    return RynAnalysisSupport::FindFeatureInput(GetParameterList(), name);
+    return HevKrFindFeatureInput(GetParameterList(), name);
 }
 
 // ------------------------------------------------------------ analysis

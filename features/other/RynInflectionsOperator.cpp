@@ -78,7 +78,7 @@ HevKrWString RynInflectionsOperator::GetFeatureType() const { return HevKrWStrin
 HevKrWString RynInflectionsOperator::GetColorParameterName() { return HevKrWString(u"DisplayColor"); }
 
 HevKrFeatureInput* RynInflectionsOperator::FindInput(const char16_t* name) const {
-    return RynAnalysisSupport::FindFeatureInput(GetParameterList(), name);
+    return HevKrFindFeatureInput(GetParameterList(), name);
 }
 
 void RynInflectionsOperator::ClearTemporaryPoints() {

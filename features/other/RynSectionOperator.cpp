@@ -112,7 +112,7 @@ void RynSectionOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& out) {
 HevKrWString RynSectionOperator::GetFeatureType() const { return HevKrWString(kTypeName); }
 
 HevKrFeatureInput* RynSectionOperator::FindInput(const char16_t* name) const {
-    return RynAnalysisSupport::FindFeatureInput(GetParameterList(), name);
+    return HevKrFindFeatureInput(GetParameterList(), name);
 }
 
 // ------------------------------------------------------------ analysis

@@ -82,7 +82,7 @@ HevKrWString RynSplitlinesOperator::GetFeatureType() const { return HevKrWString
 HevKrWString RynSplitlinesOperator::GetColorParameterName() { return HevKrWString(u"DisplayColor"); }
 
 HevKrFeatureInput* RynSplitlinesOperator::FindInput(const char16_t* name) const {
-    return RynAnalysisSupport::FindFeatureInput(GetParameterList(), name);
+    return HevKrFindFeatureInput(GetParameterList(), name);
 }
 
 // ------------------------------------------------------------ analysis

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "features/surface/RynBlendOperatorInputs.h"
+#include "model/parameters/HevKrFeatureInput.h"
 #include "kernel/curves/KrxWire.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/parameters/HevKrFeatureInput.h"
@@ -97,8 +97,8 @@ HevKrRefPtr<HevKrTopObject> RynBlendCrvOperator::TrimInputCurve(const HevKrRefPt
 
 bool RynBlendCrvOperator::InputsOnSameObject() const {
     const HevKrParList* list = GetParameterList();
-    const HevKrFeatureInput* input1 = RynBlendFindInput(list, u"BlendCrvInput1");
-    const HevKrFeatureInput* input2 = RynBlendFindInput(list, u"BlendCrvInput2");
+    const HevKrFeatureInput* input1 = HevKrFindFeatureInput(list, u"BlendCrvInput1");
+    const HevKrFeatureInput* input2 = HevKrFindFeatureInput(list, u"BlendCrvInput2");
     if (input1 == nullptr || input2 == nullptr) {
         return false;
     }
@@ -200,12 +200,12 @@ HevKrRefPtr<HevKrTopObject> RynBlendCrvOperator::TrimAndAssemble(const HevKrRefP
 void RynBlendCrvOperator::GetSupportInputs(InfoList& references1, TopObjectList& objects1, InfoList& references2,
                                            TopObjectList& objects2) {
     const HevKrParList* list = GetParameterList();
-    if (const HevKrFeatureInput* input = RynBlendFindInput(list, u"BlendCrvInput1")) {
+    if (const HevKrFeatureInput* input = HevKrFindFeatureInput(list, u"BlendCrvInput1")) {
         const InfoList infos = input->GetFeatureInfos(false, false);
         references1.insert(references1.end(), infos.begin(), infos.end());
     }
     objects1.push_back(m_trimmedFirst);
-    if (const HevKrFeatureInput* input = RynBlendFindInput(list, u"BlendCrvInput2")) {
+    if (const HevKrFeatureInput* input = HevKrFindFeatureInput(list, u"BlendCrvInput2")) {
         const InfoList infos = input->GetFeatureInfos(false, false);
         references2.insert(references2.end(), infos.begin(), infos.end());
     }
@@ -220,8 +220,8 @@ bool RynBlendCrvOperator::PrepareTrim() {
     const bool modify = list->GetBool(HevKrWString(u"ModifyReferences"));
     const bool state1 = !modify && list->GetBool(HevKrWString(u"TrimBlendCrv1"));
     const bool state2 = !modify && list->GetBool(HevKrWString(u"TrimBlendCrv2"));
-    return BlendCrvVisibilityPending(RynBlendFindInput(list, u"BlendCrvInput1"), state1) ||
-           BlendCrvVisibilityPending(RynBlendFindInput(list, u"BlendCrvInput2"), state2);
+    return BlendCrvVisibilityPending(HevKrFindFeatureInput(list, u"BlendCrvInput1"), state1) ||
+           BlendCrvVisibilityPending(HevKrFindFeatureInput(list, u"BlendCrvInput2"), state2);
 }
 
 void RynBlendCrvOperator::ApplyTrim(int option) {
@@ -236,7 +236,7 @@ void RynBlendCrvOperator::ApplyTrim(int option) {
     } inputs[] = {{u"BlendCrvInput1", apply && list->GetBool(HevKrWString(u"TrimBlendCrv1"))},
                   {u"BlendCrvInput2", apply && list->GetBool(HevKrWString(u"TrimBlendCrv2"))}};
     for (const auto& entry : inputs) {
-        if (HevKrFeatureInput* input = RynBlendFindInput(list, entry.name)) {
+        if (HevKrFeatureInput* input = HevKrFindFeatureInput(list, entry.name)) {
             input->SetHighlighted(entry.state, false);
             ApplyInputVisibility(input);
         }

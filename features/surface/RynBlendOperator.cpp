@@ -1,5 +1,5 @@
 #include "features/surface/RynBlendOperator.h"
-#include "features/surface/RynBlendOperatorInputs.h"
+#include "model/parameters/HevKrFeatureInput.h"
 
 #include "framework/HevKrParValue.h"
 #include "model/features/HevKrParFactory.h"
@@ -190,7 +190,7 @@ void RynBlendOperator::GetTopOperatorResult(HevKrRefPtr<HevKrTopObject>& out) {
 
 HevKrRefPtr<HevKrTopObject> RynBlendOperator::InputObject(const char16_t* name) {
     HevKrRefPtr<HevKrTopObject> object;
-    HevKrFeatureInput* input = RynBlendFindInput(GetParameterList(), name);
+    HevKrFeatureInput* input = HevKrFindFeatureInput(GetParameterList(), name);
     if (input == nullptr || input->GetBRepAccessCount() == 0) {
         return object;
     }
@@ -206,7 +206,7 @@ HevKrRefPtr<HevKrTopObject> RynBlendOperator::InputObject(const char16_t* name) 
 }
 
 int RynBlendOperator::InputCount(const char16_t* name) const {
-    const HevKrFeatureInput* input = RynBlendFindInput(GetParameterList(), name);
+    const HevKrFeatureInput* input = HevKrFindFeatureInput(GetParameterList(), name);
     return input != nullptr ? input->GetBRepAccessCount() : 0;
 }
 

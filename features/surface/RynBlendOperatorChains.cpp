@@ -4,7 +4,7 @@
 // that chain cut to the stretch between the side's two tension supports.
 #include "features/surface/RynBlendOperator.h"
 #include "features/surface/RynBlendOperatorChains.h"
-#include "features/surface/RynBlendOperatorInputs.h"
+#include "model/parameters/HevKrFeatureInput.h"
 
 #include "framework/HevKrParValue.h"
 #include "kernel/curves/KrxWire.h"
@@ -115,7 +115,7 @@ HevKrRefPtr<HevKrTopObject> RynBlendOperator::GetEdgeChain(const HevKrWString& i
     HevKrRefPtr<HevKrTopObject>& cache = side1 ? m_edgeChain1 : m_edgeChain2;
     const HevKrParList* list = GetParameterList();
     // 1. The input follows its propagation setting.
-    if (HevKrFeatureInput* input = RynBlendFindInput(list, side1 ? u"Edge1Input" : u"Edge2Input")) {
+    if (HevKrFeatureInput* input = HevKrFindFeatureInput(list, side1 ? u"Edge1Input" : u"Edge2Input")) {
         input->SetChainSettings(list->GetInt(HevKrWString(side1 ? u"Propagation1" : u"Propagation2")),
                                 kChainsPropagationTolerance, kChainsPropagationAngle);
     }

@@ -3,7 +3,7 @@
 // while the trim applies, and the references the feature framework replaces
 // by the trimmed supports.
 #include "features/surface/RynBlendOperator.h"
-#include "features/surface/RynBlendOperatorInputs.h"
+#include "model/parameters/HevKrFeatureInput.h"
 
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/parameters/HevKrFeatureInput.h"
@@ -63,12 +63,12 @@ bool RynBlendOperator::PrepareTrim() {
     const HevKrParList* list = GetParameterList();
     const TrimsSettings settings = TrimsRead(list);
     // Trimmed supports that replace their objects in place hide nothing.
-    if (HevKrFeatureInput* support1 = RynBlendFindInput(list, u"Support1Input")) {
+    if (HevKrFeatureInput* support1 = HevKrFindFeatureInput(list, u"Support1Input")) {
         if (TrimsNeedsVisibilityChange(support1, settings.trim1 && !settings.modifyReferences)) {
             return true;
         }
     }
-    HevKrFeatureInput* support2 = RynBlendFindInput(list, u"Support2Input");
+    HevKrFeatureInput* support2 = HevKrFindFeatureInput(list, u"Support2Input");
     return support2 != nullptr && TrimsNeedsVisibilityChange(support2, settings.trim2 && !settings.modifyReferences);
 }
 
@@ -81,7 +81,7 @@ void RynBlendOperator::ApplyTrim(int option) {
         bool hide;
     } supports[] = {{u"Support1Input", hiding && settings.trim1}, {u"Support2Input", hiding && settings.trim2}};
     for (const auto& support : supports) {
-        if (HevKrFeatureInput* input = RynBlendFindInput(list, support.name)) {
+        if (HevKrFeatureInput* input = HevKrFindFeatureInput(list, support.name)) {
             input->SetHighlighted(support.hide, false);
             ApplyInputVisibility(input);
         }
@@ -99,7 +99,7 @@ void RynBlendOperator::GetSupportInputs(InfoList& references1, TopObjectList& ob
     TopObjectList* objects[2] = {&objects1, &objects2};
     const char16_t* names[2] = {u"Support1Input", u"Support2Input"};
     for (int side = 0; side < 2; ++side) {
-        HevKrFeatureInput* input = RynBlendFindInput(list, names[side]);
+        HevKrFeatureInput* input = HevKrFindFeatureInput(list, names[side]);
         if (input == nullptr) {
             continue;
         }
@@ -119,7 +119,7 @@ void RynBlendOperator::GetSupportInfos(InfoList& out) {
     out.clear();
     const HevKrParList* list = GetParameterList();
     for (const char16_t* name : {u"Support1Input", u"Support2Input"}) {
-        if (const HevKrFeatureInput* input = RynBlendFindInput(list, name)) {
+        if (const HevKrFeatureInput* input = HevKrFindFeatureInput(list, name)) {
             const InfoList infos = input->GetFeatureInfos(false, false);
             out.insert(out.end(), infos.begin(), infos.end());
         }

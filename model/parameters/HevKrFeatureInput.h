@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/HevKrParBase.h"
+#include "framework/HevKrParList.h"
 #include "model/parameters/HevKrBRepAccess.h"
 
 class HevKrTopBody;
@@ -274,3 +275,15 @@ private:
     bool m_hiddenFlag = false;
     InfoList m_revealedObjects;
 };
+
+// The feature input of the name in the list; null without a list or when
+// the name is no feature input.
+inline HevKrFeatureInput* HevKrFindFeatureInput(const HevKrParList* list, const char16_t* name) {
+    if (list == nullptr) {
+        return nullptr;
+    }
+    HevKrRefPtr<HevKrParBase> child;
+    list->FindChild(HevKrWString(name), child);
+    return child && HevKrIsA<HevKrFeatureInput>(child.Get()) ? static_cast<HevKrFeatureInput*>(child.Get())
+                                                              : nullptr;
+}
