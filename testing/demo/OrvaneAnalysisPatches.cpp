@@ -8,6 +8,7 @@
 #include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "platform/host/document/rhinoSdk.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/mesh/opennurbs_mesh.h"
 #include "testing/demo/OrvaneDemoModel.h"
@@ -133,6 +134,77 @@ bool PatchesAddRuledPair(CRhinoDoc& doc, ON_3dmObjectAttributes& attrs, std::str
     return true;
 }
 
+// The bodies joined into one object of the name; false unless every face
+// came through.
+bool PatchesAddJoined(CRhinoDoc& doc, ON_3dmObjectAttributes& attrs, const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& faces,
+                      const char16_t* name, std::string* error)
+{
+    std::vector<HevKrRefPtr<HevKrTopObject>> bodies;
+    for (const auto& face : faces) {
+        HevKrRefPtr<HevKrTopBody> body = GetBoundTopFactory(nullptr)->CreateBodyFromSurface(nullptr, face, 1);
+        if (!body) return PatchesFail(error, "a face to join was refused");
+        bodies.push_back(HevKrRefPtr<HevKrTopObject>(body.Get()));
+    }
+    HevKrTopAssembleOperator assemble(bodies, nullptr);
+    assemble.SetTolerances(0.001, 0.001);
+    assemble.Execute();
+    HevKrRefPtr<HevKrTopObject> joined;
+    int pieces = 0;
+    assemble.GetResultInfo(joined, pieces);
+    const auto* body = dynamic_cast<const HevKrTopBody*>(joined.Get());
+    const HevKrTopBodyImpl* impl = body ? body->GetBodyImpl() : nullptr;
+    const ON_Brep* brep = impl ? impl->GetBrep().object : nullptr;
+    if (brep == nullptr || brep->m_F.Count() != static_cast<int>(faces.size())) {
+        return PatchesFail(error, "the faces were not joined");
+    }
+    attrs.SetName(ON_wString(name), true);
+    if (!doc.AddBrepObject(*brep, &attrs)) return PatchesFail(error, "a joined object was refused");
+    return true;
+}
+
+// A bilinear plane patch through four corners (in u, v order).
+HevKrRefPtr<KrxNurbsDiPar> PatchesPlane(const Krx3DPoint& p00, const Krx3DPoint& p10, const Krx3DPoint& p01,
+                                        const Krx3DPoint& p11)
+{
+    auto face = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(2, 0.0, 1.0, 0.001), KrxKnotVector(2, 0.0, 1.0, 0.001), 3,
+                                            false);
+    face->SetControlPoint(0, 0, p00);
+    face->SetControlPoint(1, 0, p10);
+    face->SetControlPoint(0, 1, p01);
+    face->SetControlPoint(1, 1, p11);
+    return face;
+}
+
+bool PatchesAddTwoFaces(CRhinoDoc& doc, ON_3dmObjectAttributes& attrs, std::string* error)
+{
+    const double w = P::kFacesWidth, y0 = P::kFacesY0, y1 = P::kFacesY0 + P::kFacesLength;
+    const double a = PatchesRadians(P::kFacesAngle);
+    const double xr = w * std::cos(a), zr = w * std::sin(a);
+    return PatchesAddJoined(doc, attrs,
+                            {PatchesPlane(Krx3DPoint(-w, y0, 0.0), Krx3DPoint(0.0, y0, 0.0), Krx3DPoint(-w, y1, 0.0),
+                                          Krx3DPoint(0.0, y1, 0.0)),
+                             PatchesPlane(Krx3DPoint(0.0, y0, 0.0), Krx3DPoint(xr, y0, zr), Krx3DPoint(0.0, y1, 0.0),
+                                          Krx3DPoint(xr, y1, zr))},
+                            u"Faces2", error);
+}
+
+// x = 20 t, y = 20 t^3 for t in [-1, 1] as one cubic Bezier span.
+bool PatchesAddSCurve(CRhinoDoc& doc, ON_3dmObjectAttributes& attrs, std::string* error)
+{
+    ON_NurbsCurve c(3, false, 4, 4);
+    const double xs[4] = {-1.0, -1.0 / 3.0, 1.0 / 3.0, 1.0};
+    const double ys[4] = {-1.0, 1.0, -1.0, 1.0};
+    const double* o = P::kSCurveCentre;
+    for (int i = 0; i < 4; ++i) {
+        c.SetCV(i, ON_3dPoint(o[0] + P::kSCurveScale * xs[i], o[1] + P::kSCurveScale * ys[i], o[2]));
+    }
+    for (int k = 0; k < 6; ++k) c.SetKnot(k, k < 3 ? 0.0 : 1.0);
+    if (!c.IsValid()) return PatchesFail(error, "the S-curve is not valid");
+    attrs.SetName(ON_wString(u"SCurve"), true);
+    if (!doc.AddCurveObject(c, &attrs)) return PatchesFail(error, "the S-curve was refused");
+    return true;
+}
+
 bool PatchesAddMesh(CRhinoDoc& doc, ON_3dmObjectAttributes& attrs, std::string* error)
 {
     const int around = 36, up = 18;
@@ -225,6 +297,8 @@ bool BuildAnalysisPatchesDocument(CRhinoDoc& doc, std::string* error)
     }
     if (!PatchesAddRuledPair(doc, attrs, error)) return false;
     if (!PatchesAddMesh(doc, attrs, error)) return false;
+    if (!PatchesAddSCurve(doc, attrs, error)) return false;
+    if (!PatchesAddTwoFaces(doc, attrs, error)) return false;
     FrameDocumentViews(doc);
     return true;
 }

@@ -11,7 +11,12 @@
 //   in coordinates centred on the joint: position, tangent and curvature
 //   continuous, the curvature's derivative jumping;
 // - "Mesh": a latitude-longitude triangulated sphere of radius 40.5 about
-//   MeshCentre.
+//   MeshCentre;
+// - "SCurve": the planar cubic y = x^3 on [-1, 1] scaled by 20 about
+//   SCurveCentre (one inflection, at the centre);
+// - "Faces2": one object of two planar faces joined along the line
+//   x = 0, y in [FacesY0, FacesY0 + FacesLength]: z = 0 for x in
+//   [-FacesWidth, 0], rising at FacesAngle degrees for x in [0, FacesWidth].
 #pragma once
 
 #include <string>
@@ -36,9 +41,15 @@ struct AnalysisPatchesLayout {
     static constexpr double kRuledB2 = -1e-5;
     static constexpr double kMeshRadius = 40.5;
     static constexpr double kMeshCentre[3] = {210.0, 80.0, 0.0};
+    static constexpr double kSCurveScale = 20.0;
+    static constexpr double kSCurveCentre[3] = {0.0, -80.0, 0.0};
+    static constexpr double kFacesWidth = 40.0;
+    static constexpr double kFacesLength = 40.0;
+    static constexpr double kFacesY0 = -160.0;
+    static constexpr double kFacesAngle = 2.0;
 };
 
-// Adds the five objects and frames the views on them.
+// Adds the seven objects and frames the views on them.
 bool BuildAnalysisPatchesDocument(CRhinoDoc& doc, std::string* error = nullptr);
 // Builds the model into a new document and saves it to the path.
 bool WriteAnalysisPatchesModel(const std::string& utf8_path, std::string* error = nullptr);

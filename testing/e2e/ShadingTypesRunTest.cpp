@@ -302,19 +302,13 @@ void StrCheckCurvature(const StrShot& shot, E2eReport& report)
     report.Check(StrSameColour(onS, ON_Color(0, 255, 0)), "curvature: the sphere shows " + StrColourText(onS));
     // The range written back covers every surface the analysis shades (all
     // of the document's surfaces: "InputAll" is on): the smallest radius is
-    // the torus tube's at every point; the largest the ruled pair's profile
-    // y = a x^2 + b x^3 at its two ends x = -+w (a radius
-    // (1 + y'^2)^1.5 / |y''|, the same at both ends), larger than 50.
-    const double w = AnalysisPatchesLayout::kRuledHalfWidth, a = AnalysisPatchesLayout::kRuledA;
-    const double b = AnalysisPatchesLayout::kRuledB2;
-    const double slope = 2.0 * a * w + 3.0 * b * w * w, bend = 2.0 * a + 6.0 * b * w;
-    const double ruledEnd = std::pow(1.0 + slope * slope, 1.5) / std::fabs(bend);
+    // the torus tube's at every point; the largest is unbounded, for the two
+    // planar faces are not curved at all.
     const double low = StrValue(shot, "CurvMinValue"), high = StrValue(shot, "CurvMaxValue");
     report.Check(std::fabs(low - AnalysisPatchesLayout::kTorusMinor) <= 1e-6 * AnalysisPatchesLayout::kTorusMinor &&
-                     std::fabs(high - ruledEnd) <= 1e-6 * ruledEnd,
+                     std::isinf(high) && high > 0.0,
                  "curvature: the range written back is " + std::to_string(low) + " to " + std::to_string(high) +
-                     ", the surfaces' " + std::to_string(AnalysisPatchesLayout::kTorusMinor) + " to " +
-                     std::to_string(ruledEnd));
+                     ", the surfaces' " + std::to_string(AnalysisPatchesLayout::kTorusMinor) + " to infinity");
 }
 
 // Split lines with the pull direction of the "Direction" plane: s = (angle
@@ -520,7 +514,7 @@ enum class StrChecks { Goldens, Threads };
     if (!doc) E2eFinish(report);
     const unsigned int docSerial = doc->RuntimeSerialNumber();
     const std::map<std::string, std::string> opened = orvane_test::ObjectBytes(*doc);
-    report.Check(opened.size() == 5, "the model holds " + std::to_string(opened.size()) + " objects");
+    report.Check(opened.size() == 7, "the model holds " + std::to_string(opened.size()) + " objects");
     const double cylinderSide = StrOrientation(orvane_e2e::E2eNamedObject(*doc, "Cylinder"), true);
     const double sphereSide = StrOrientation(orvane_e2e::E2eNamedObject(*doc, "Sphere"), false);
     report.Check(cylinderSide != 0.0 && sphereSide != 0.0, "the cylinder or the sphere is not a one-face surface");
@@ -583,7 +577,7 @@ enum class StrChecks { Goldens, Threads };
     orvane_e2e::E2eCheckTextGoldens(std::vector<std::string>(std::begin(kStrShots), std::end(kStrShots)),
                                     fs::current_path() / "shots", ORVANE_E2E_GOLDEN_DIR, StrOutFolder(), report);
 
-    // After the reopen: the five objects with their ids and bytes.
+    // After the reopen: the seven objects with their ids and bytes.
     orvane_e2e::E2eCheckReopened(docSerial, beforeSave, opened, report);
     E2eFinish(report);
 }

@@ -16,6 +16,7 @@
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/document/zh_document_file.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/mesh/opennurbs_mesh.h"
 #include "testing/demo/OrvaneAnalysisPatches.h"
@@ -62,7 +63,7 @@ TEST(AnalysisPatchesModel, EverySurfaceIsItsClosedForm)
     CRhinoDoc* doc = zh::App::OpenDocumentFile(file.u16string(), &report);
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(report.messages.empty());
-    EXPECT_EQ(doc->ObjectTable().size(), 5u);
+    EXPECT_EQ(doc->ObjectTable().size(), 7u);
     auto brep = [&](const char* name) {
         const CRhinoObject* o = PatchesNamed(*doc, name);
         return o ? ON_Brep::Cast(o->Geometry()) : nullptr;
@@ -122,6 +123,33 @@ TEST(AnalysisPatchesModel, EverySurfaceIsItsClosedForm)
     }
     EXPECT_LT(worst, 1e-4);  // vertices are stored in single precision
     EXPECT_GT(mesh->FaceCount(), 1000);
+
+    // The S-curve: y = x^3 in units of the scale, over x in [-1, 1].
+    const CRhinoObject* curveObject = PatchesNamed(*doc, "SCurve");
+    ASSERT_NE(curveObject, nullptr);
+    const ON_Curve* scurve = ON_Curve::Cast(curveObject->Geometry());
+    ASSERT_NE(scurve, nullptr);
+    const ON_Interval cd = scurve->Domain();
+    double sworst = 0.0;
+    for (int i = 0; i <= 100; ++i) {
+        const ON_3dPoint p = scurve->PointAt(cd.ParameterAt(i / 100.0));
+        const double x = (p.x - AP::kSCurveCentre[0]) / AP::kSCurveScale;
+        const double y = (p.y - AP::kSCurveCentre[1]) / AP::kSCurveScale;
+        sworst = std::max({sworst, std::fabs(y - x * x * x), std::fabs(p.z - AP::kSCurveCentre[2])});
+    }
+    EXPECT_LT(sworst, 1e-12);
+    EXPECT_NEAR(scurve->PointAtStart().x, AP::kSCurveCentre[0] - AP::kSCurveScale, 1e-12);
+    EXPECT_NEAR(scurve->PointAtEnd().x, AP::kSCurveCentre[0] + AP::kSCurveScale, 1e-12);
+
+    // The two planar faces: one object, one shared edge, the second face
+    // rising at the angle from the line x = 0.
+    const ON_Brep* faces = brep("Faces2");
+    ASSERT_NE(faces, nullptr);
+    ASSERT_EQ(faces->m_F.Count(), 2);
+    EXPECT_EQ(faces->m_E.Count(), 7);
+    const double slope = std::tan(AP::kFacesAngle * 3.14159265358979323846 / 180.0);
+    EXPECT_LT(PatchesWorst(*faces, [&](const ON_3dPoint& p) { return p.z - (p.x > 0.0 ? p.x * slope : 0.0); }), 1e-9);
+
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

@@ -52,7 +52,7 @@ ZstRun ZstRunTheMacro(const QString& folder)
     ZstRun run;
     const zorhost::HostOptions options =
         zorhost_test::ZwrRunOptions(folder, "analysis-patches.zh3dm", ZH_SHADING_TYPES_MACRO);
-    run.exitCode = zorhost_test::ZmrPlayMacro(options, 5, run.faults);
+    run.exitCode = zorhost_test::ZmrPlayMacro(options, 7, run.faults);
     return run;
 }
 
