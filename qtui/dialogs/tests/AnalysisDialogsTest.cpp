@@ -34,6 +34,7 @@
 #include "qtui/dialogs/CmdDlgReflections.h"
 #include "qtui/dialogs/CmdDlgSplitlines.h"
 #include "qtui/dialogs/tests/CmdDlgHandGroups.h"
+#include "qtui/dialogs/tests/commands/CmdDlgAnalysisBindingCheck.h"
 #include "qtui/dialogs/tests/commands/CmdDlgAnalysisLinesBindings.h"
 #include "qtui/dialogs/tests/commands/CmdDlgDeviationBindings.h"
 #include "qtui/widgets/SelInfoQtModels.h"
@@ -420,6 +421,48 @@ TEST_F(QtAnalysisDialogsTest, AMissingOrMistypedNameIsReportedOnceAndLeavesItsWi
             }
         }
     }
+}
+
+// The check a test over the real controllers' groups uses: silent on a
+// group holding the table, one problem per name missing or of another kind,
+// and a direction's missing companions each named.
+TEST_F(QtAnalysisDialogsTest, TheTableCheckNamesEachNameTheGroupLacksOrHoldsOfAnotherKind)
+{
+    for (const DialogTable& table : AllTables()) {
+        CmdDlgHand::HandGroup full(table.group);
+        FillGroup(full, table);
+        EXPECT_TRUE(ProblemsInGroup(*full.Group(), table).empty()) << table.dialog;
+        for (const Row& row : table.rows) {
+            for (const bool wrongKind : {false, true}) {
+                CmdDlgHand::HandGroup lacking(table.group);
+                FillGroup(lacking, table, row.name, wrongKind);
+                const std::vector<std::string> problems = ProblemsInGroup(*lacking.Group(), table);
+                ASSERT_EQ(problems.size(), 1u) << table.dialog << ": " << Utf8(row.name) << " wrong kind " << wrongKind;
+                EXPECT_NE(problems.front().find(": " + Utf8(row.name) + ": "), std::string::npos) << problems.front();
+            }
+        }
+    }
+    // A direction value without the ways to give it and its pick input.
+    const DialogTable table = SplitlinesDialogBindings();
+    CmdDlgHand::HandGroup bare(table.group);
+    for (const Row& row : table.rows) {
+        if (row.need != Need::Direction) {
+            AddRow(bare, row);
+            continue;
+        }
+        HevKrParUIValue* direction = bare.AddValue(row.name, HevKrParKindFrame);
+        direction->SetDisplayHint(CmdDlgHand::kDirectionFrameHint);
+    }
+    EXPECT_EQ(ProblemsInGroup(*bare.Group(), table),
+              (std::vector<std::string>{"CmdDlgSplitlines: DirectionGeoCtl: no group of the ways to give the direction",
+                                        "CmdDlgSplitlines: Direction_Sel: no pick input of the direction"}));
+    // The dialog made over it reports the direction once and disables its box.
+    m_reports.clear();
+    ZorUiQt::UiDialog* qt = Open<ZorUiQt::UiDialog>(table.dialog, bare.Group());
+    ASSERT_NE(qt, nullptr);
+    ASSERT_EQ(m_reports.size(), 1u);
+    EXPECT_EQ(m_reports.front().name, "Direction");
+    EXPECT_FALSE(Child<QWidget>(qt, "selectionBoxDirection")->isEnabled());
 }
 
 // Without any group every name is missing: each reported once.
