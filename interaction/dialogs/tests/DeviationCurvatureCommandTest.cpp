@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "features/other/RynCurvatureOperator.h"
 #include "features/other/RynDeviationOperator.h"
@@ -25,6 +26,7 @@
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/document/HevKrMessageFile.h"
 #include "model/features/HevKrAnalysisDefinition.h"
+#include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParUI.h"
 
 namespace {
@@ -295,6 +297,43 @@ TEST_F(DeviationCurvatureCommandTest, AnEditTakesTheStoredAnalysisOverAndCancelR
     EXPECT_EQ(manager.GetAnalyses()[0], stored);
     EXPECT_EQ(stored->GetParameterList()->GetInt(CombCommandW(u"NumberPoints")), 20);
     EXPECT_NE(dynamic_cast<RynCurvatureOperator*>(manager.GetAnalyses()[1]->GetOperator().Get()), nullptr);
+}
+
+// A reference deleted while its deviation is shown: the shown result goes
+// with it, the analysis runs on and is stored.
+TEST_F(DeviationCurvatureCommandTest, AReferenceDeletedWhileShownTakesItsResultAlong) {
+    const CRhinoObject* line = AddLine(ON_3dPoint(-3, 0, 2), ON_3dPoint(3, 0, 2));
+    ON_Plane plane = ON_Plane::World_xy;
+    auto* surface = new ON_PlaneSurface(plane);
+    surface->SetExtents(0, ON_Interval(-5, 5), true);
+    surface->SetExtents(1, ON_Interval(-5, 5), true);
+    ON_Surface* handed = surface;
+    std::unique_ptr<ON_Brep> brep(ON_Brep::Create(handed));
+    const CRhinoObject* face = Doc()->AddBrepObject(*brep);
+    ASSERT_NE(face, nullptr);
+    HevKrRefPtr<RynDeviationCmd> command = Start<RynDeviationCmd>(u"Deviation");
+    ASSERT_TRUE(command);
+    auto* op = dynamic_cast<RynDeviationOperator*>(command->GetBuildOperator());
+    ASSERT_NE(op, nullptr);
+    HevKrParList* list = command->GetParameterList();
+    for (const auto& [name, object] : {std::pair<const char16_t*, const CRhinoObject*>{u"Input", line},
+                                       std::pair<const char16_t*, const CRhinoObject*>{u"Reference", face}}) {
+        auto* input = dynamic_cast<HevKrFeatureInput*>(list->FindParameter(CombCommandW(name)).Get());
+        ASSERT_NE(input, nullptr);
+        input->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
+        input->RestoreBReps();
+    }
+    list->SetBool(CombCommandW(u"ShowMax"), true);
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    ASSERT_FALSE(op->GetLabels().empty());
+    ASSERT_TRUE(Doc()->DeleteObject(CRhinoObjRef(face)));
+    zh::App::RunIdle();
+    EXPECT_TRUE(op->GetResults().empty());
+    EXPECT_TRUE(op->GetLabels().empty());
+    EXPECT_TRUE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Deviation")));
+    Press(*command, true);
+    EXPECT_EQ(HevKrAnalysisManager::Instance().GetAnalysisCount(), 1);
 }
 
 }  // namespace
