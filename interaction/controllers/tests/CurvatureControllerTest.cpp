@@ -397,4 +397,30 @@ TEST_F(CurvatureControllerTest, ValuesOutsideTheRangesAreRefused) {
     }
 }
 
+TEST(CurvatureControllerBadListTest, MissingOrMistypedValuesLeaveTheirRulesOut) {
+    auto list = HevKrMakeRef<HevKrParList>(u"HevKrCurvature", 14);
+    auto mode = HevKrMakeRef<HevKrParValue>(HevKrWString(u"AddOnMode"), HevKrParKindDouble);
+    mode->SetDouble(1.0);
+    list->AddParameter(mode);
+    auto scale = HevKrMakeRef<HevKrParValue>(HevKrWString(u"ScalingFactor"), HevKrParKindDouble);
+    scale->SetDouble(7.0);
+    list->AddParameter(scale);
+    auto dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorCurvature"), CurvatureTestW(u"Curvature"), false);
+    auto control = HevKrMakeRef<CountingCurvatureCtrl>(list.Get());
+    auto op = HevKrMakeRef<RynCurvatureOperator>();
+    controller_dialog_test::Assemble(*dialog, *control, op.Get());
+    HevKrParUI* group = control->GetParameterList().Get();
+    ASSERT_NE(group, nullptr);
+    controller_dialog_test::PostSetUp(group);
+    for (const char16_t* name : {u"AddOnMode", u"ScalingFactor"}) {
+        if (HevKrRefPtr<HevKrParBase> parameter = group->FindParameter(CurvatureTestW(name))) {
+            controller_dialog_test::PostChange(group, parameter.Get());
+        }
+    }
+    // Without the stored scales the shown one is left as it is.
+    EXPECT_DOUBLE_EQ(list->GetDouble(CurvatureTestW(u"ScalingFactor")), 7.0);
+    EXPECT_FALSE(group->FindParameter(CurvatureTestW(u"Input")));
+    dialog->Disconnect();
+}
+
 }  // namespace

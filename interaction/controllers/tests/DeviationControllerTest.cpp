@@ -476,4 +476,33 @@ TEST_F(DeviationControllerTest, ValuesOutsideTheRangesAreRefused) {
     }
 }
 
+// A list that misses values or holds one of another kind (a stored
+// analysis of an older or damaged file): the controller leaves those rules
+// out, answers an incomplete selection and changes nothing it cannot find.
+TEST(DeviationControllerBadListTest, MissingOrMistypedValuesLeaveTheirRulesOut) {
+    auto list = HevKrMakeRef<HevKrParList>(u"HevKrDeviation", 14);
+    auto points = HevKrMakeRef<HevKrParValue>(HevKrWString(u"NumberPoints"), HevKrParKindDouble);
+    points->SetDouble(12.5);
+    list->AddParameter(points);
+    auto input = HevKrMakeRef<HevKrParValue>(HevKrWString(u"Input"), HevKrParKindInt);
+    list->AddParameter(input);
+    auto dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorDeviation"), DeviationTestW(u"Deviation"), false);
+    auto control = HevKrMakeRef<CountingDeviationCtrl>(list.Get());
+    auto op = HevKrMakeRef<RynDeviationOperator>();
+    controller_dialog_test::Assemble(*dialog, *control, op.Get());
+    HevKrParUI* group = control->GetParameterList().Get();
+    ASSERT_NE(group, nullptr);
+    controller_dialog_test::PostSetUp(group);
+    EXPECT_FALSE(control->ValidateSelection());
+    for (const char16_t* name : {u"NumberPoints", u"Input"}) {
+        if (HevKrRefPtr<HevKrParBase> parameter = group->FindParameter(DeviationTestW(name))) {
+            controller_dialog_test::PostChange(group, parameter.Get());
+        }
+    }
+    EXPECT_FALSE(group->FindParameter(DeviationTestW(u"Reference")));
+    EXPECT_FALSE(group->FindParameter(DeviationTestW(u"NumberGraphs")));
+    EXPECT_DOUBLE_EQ(list->GetDouble(DeviationTestW(u"NumberPoints")), 12.5);
+    dialog->Disconnect();
+}
+
 }  // namespace
