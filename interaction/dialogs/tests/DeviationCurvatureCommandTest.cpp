@@ -299,6 +299,53 @@ TEST_F(DeviationCurvatureCommandTest, AnEditTakesTheStoredAnalysisOverAndCancelR
     EXPECT_NE(dynamic_cast<RynCurvatureOperator*>(manager.GetAnalyses()[1]->GetOperator().Get()), nullptr);
 }
 
+// The tool driven as a macro drives it, through its headless window: the
+// values set reach the controller's rules, a value outside its range is
+// refused, and "dialog OK" stores the analysis under the name of the values.
+TEST_F(DeviationCurvatureCommandTest, AMacroSetsTheValuesAndConfirms) {
+    HevKrRefPtr<RynCurvatureCmd> command;
+    auto creator = std::make_unique<CommandTest::StubCreator>(u"Curvature", [&command] {
+        command = HevKrMakeRef<RynCurvatureCmd>(std::shared_ptr<HevKrUiDlgFactory>());
+        return HevKrRefPtr<HevKrCommand>(command.Get());
+    });
+    ASSERT_TRUE(HevKrCommandStarter::Instance().Start(std::move(creator)));
+    ASSERT_TRUE(command);
+    auto* dialog = dynamic_cast<RynCurvatureDlg*>(command->GetDialog());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->HasQtDialog());
+    struct Item {
+        zh::InputKind kind;
+        const char* name;
+        const char* value;
+        bool taken;
+    };
+    const Item items[] = {
+        {zh::InputKind::Set, "DirectionV", "on", true},
+        {zh::InputKind::Set, "DirectionU", "off", true},
+        {zh::InputKind::Set, "DirectionV", "off", true},  // U comes back on
+        {zh::InputKind::Set, "NumberGraphs", "5", true},
+        {zh::InputKind::Set, "NumberGraphs", "0", false},
+        {zh::InputKind::Set, "NumberPoints", "1000000000", false},
+        {zh::InputKind::Set, "DirectionV", "on", true},
+        {zh::InputKind::Dialog, "OK", "", true},
+    };
+    HevKrRefPtr<RynCurvatureCmd> held = command;
+    int line = 0;
+    for (const Item& i : items) {
+        zh::InputItem item;
+        item.kind = i.kind;
+        item.source = "curvature-macro";
+        item.line = ++line;
+        item.name = i.name;
+        item.value = i.value;
+        EXPECT_EQ(zh::DeliverDialogItem(item), i.taken) << i.name << "=" << i.value;
+    }
+    zh::App::RunIdle();
+    EXPECT_EQ(held->GetParameterList()->GetInt(CombCommandW(u"NumberGraphs")), 5);
+    EXPECT_EQ(StoredNames(),
+              std::vector<std::string>{"UV-" + CombCommandN(CombBaseName("HevKrCurvature")) + "#5.1"});
+}
+
 // A reference deleted while its deviation is shown: the shown result goes
 // with it, the analysis runs on and is stored.
 TEST_F(DeviationCurvatureCommandTest, AReferenceDeletedWhileShownTakesItsResultAlong) {
