@@ -11,11 +11,11 @@
 namespace {
 
 const char16_t* const kCurvatureLinkedNames[] = {
-    u"Input",          u"Type",           u"NumberGraphs",        u"NumberPoints",
-    u"DirectionU",     u"DirectionV",     u"Invert",              u"AddOnMode",
-    u"IndColor",       u"CurvatureColor", u"IndividualColor",     u"SuggestScale",
-    u"ScalingFactor",  u"RadiusScalingFactor", u"CurvatureScalingFactor", u"DisplayMode",
-    u"FeatureVisible",
+    u"Input",           u"Type",           u"NumberGraphs",        u"NumberPoints",
+    u"DirectionU",      u"DirectionV",     u"Invert",              u"AddOnMode",
+    u"IndColor",        u"CurvatureColor", u"IndividualColor",     u"SuggestScale",
+    u"ScalingFactor",   u"RadiusScalingFactor",                    u"CurvatureScalingFactor",
+    u"DisplayMode",     u"FeatureVisible",
 };
 
 const RynCombValueName kCurvatureLookedUpNames[] = {

@@ -263,6 +263,16 @@ TEST_F(DeviationControllerTest, ASurfaceInputChangesPlacesWithACurveReference) {
         EXPECT_EQ(operatorInput->GetFeatureInfos(false, false)[0]->GetObject()->RuntimeSerialNumber(), first)
             << c.what;
     }
+    // Picked in that order, the reference's pick swaps them and applies.
+    const CRhinoObject* face = AddFace(z += 10);
+    const CRhinoObject* curve = AddCurve(z += 10);
+    Fill(u"Input", {face});
+    Fill(u"Reference", {curve});
+    m_control->applies = 0;
+    Change(u"Reference");
+    EXPECT_EQ(Serials(u"Input"), std::vector<unsigned>{Serial(curve)});
+    EXPECT_EQ(Serials(u"Reference"), std::vector<unsigned>{Serial(face)});
+    EXPECT_EQ(m_control->applies, 1);
 }
 
 // The picks and the implicit apply: a complete selection applies; two
