@@ -1,13 +1,16 @@
 // Checks the tests of the analysis dialogs share over a group written by
 // hand: the group filled from a binding table, each missing name reported
 // once with its widgets disabled, combo items by value and text, the help of
-// each bound widget and a command button flipping its value once per click.
+// each bound widget, a command button flipping its value once per click, and
+// F1 and the stored geometry going by the dialog's name.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QSettings>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 
@@ -18,6 +21,8 @@
 
 #include "qtui/dialogs/tests/CmdDlgHandGroups.h"
 #include "qtui/dialogs/tests/commands/CmdDlgAnalysisBindingRows.h"
+#include "qtui/dialogs/ZorUiDialog.h"
+#include "qtui/widgets/ZorParameterHelp.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetMixins.h"
 
@@ -139,6 +144,33 @@ inline void ExpectClickFlipsOnce(QWidget* dialog, const char* buttonName, HevKrP
     value->SetBool(true);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_FALSE(value->GetBool()) << buttonName;
+}
+
+// The help service of a test: records what it is asked to show.
+class RecordingHelp : public ZorUiQt::ParameterHelpService {
+public:
+    QStringList shown;
+    bool hasAnchor(const QString&, const QString&) const override { return false; }
+    QString anchorText(const QString&, const QString&) const override { return QString(); }
+    void showHelp(const QString& topic, const QString& anchor) override { shown << topic + "#" + anchor; }
+};
+
+// F1 opens the dialog's own topic, and its geometry is stored under its
+// own name when it is hidden.
+inline void ExpectHelpAndGeometryByName(ZorUiQt::UiDialog* dialog, const QString& name)
+{
+    ASSERT_NE(dialog, nullptr);
+    QSettings().remove(QStringLiteral("dialogs/") + name);
+    RecordingHelp help;
+    ZorUiQt::ParameterHelpService* previous = ZorUiQt::ParameterHelpService::install(&help);
+    EXPECT_EQ(dialog->objectName(), name);
+    EXPECT_EQ(dialog->settingsPrefix(), QStringLiteral("dialogs/") + name + QStringLiteral("/"));
+    dialog->SetVisible(true);
+    QTest::keyClick(dialog, Qt::Key_F1);
+    EXPECT_EQ(help.shown, QStringList{name + QStringLiteral("#")});
+    ZorUiQt::ParameterHelpService::install(previous);
+    dialog->SetVisible(false);
+    EXPECT_TRUE(QSettings().contains(QStringLiteral("dialogs/") + name + QStringLiteral("/geometry")));
 }
 
 }  // namespace CmdDlgAnalysisChecks

@@ -404,3 +404,8 @@ TEST_F(QtConnectCheckerDialogTest, WidgetsOfMissingNamesAreDisabledAndEachNameRe
 }
 
 }  // namespace
+
+TEST_F(QtConnectCheckerDialogTest, HelpAndGeometryGoByTheDialogsName)
+{
+    CmdDlgAnalysisChecks::ExpectHelpAndGeometryByName(OpenChecker(), "CmdDlgConnectChecker");
+}

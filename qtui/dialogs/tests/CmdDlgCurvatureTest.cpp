@@ -338,3 +338,8 @@ TEST_F(QtCurvatureDialogTest, WidgetsOfMissingNamesAreDisabledAndEachNameReporte
 }
 
 }  // namespace
+
+TEST_F(QtCurvatureDialogTest, HelpAndGeometryGoByTheDialogsName)
+{
+    CmdDlgAnalysisChecks::ExpectHelpAndGeometryByName(OpenCurvature(), "CmdDlgCurvature");
+}
