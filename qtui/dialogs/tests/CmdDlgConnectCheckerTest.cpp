@@ -11,12 +11,9 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QSpacerItem>
 #include <QTest>
 
-#include <cmath>
 #include <limits>
 #include <set>
 #include <string>
@@ -390,8 +387,9 @@ TEST_F(QtConnectCheckerDialogTest, WidgetsOfMissingNamesAreDisabledAndEachNameRe
     CmdDlgAnalysisChecks::ExpectMissingReportedOnce(m_reports, qt, CmdDlgConnectCheckerTable::Rows(),
                                                     {"Input", "Continuity", "ResultG3Deviation"});
     for (const CmdDlgHand::Report& report : m_reports) {
-        if (report.name == "OneContinuity" || report.name == "G1Tolerance")
+        if (report.name == "OneContinuity" || report.name == "G1Tolerance") {
             EXPECT_NE(report.problem.find("kind"), std::string::npos) << report.problem;
+        }
     }
     // The inert "Multiple" button leaves the continuity buttons alone.
     auto* buttons = Child<ZorUiQt::ZorContinuityButtons>(qt, "continuityButtons");

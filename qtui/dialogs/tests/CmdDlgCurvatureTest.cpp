@@ -11,12 +11,9 @@
 #include <QColorDialog>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QTest>
 
-#include <cmath>
-#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -326,8 +323,9 @@ TEST_F(QtCurvatureDialogTest, WidgetsOfMissingNamesAreDisabledAndEachNameReporte
     CmdDlgAnalysisChecks::ExpectMissingReportedOnce(m_reports, qt, CmdDlgCurvatureTable::Rows(),
                                                     {"Input", "Type", "DirectionU"});
     for (const CmdDlgHand::Report& report : m_reports) {
-        if (report.name == "CurvatureColor" || report.name == "DisplayMode")
+        if (report.name == "CurvatureColor" || report.name == "DisplayMode") {
             EXPECT_NE(report.problem.find("kind"), std::string::npos) << report.problem;
+        }
     }
     // Without a group at all every name is reported once, and nothing
     // breaks.

@@ -66,8 +66,9 @@ inline int KindOf(Need need)
 inline void ExpectRowInGroup(HevKrParUI& group, const QWidget* dialog, const Row& row)
 {
     const std::string name = Utf8(row.name);
-    if (dialog != nullptr && row.widget != nullptr)
+    if (dialog != nullptr && row.widget != nullptr) {
         EXPECT_NE(dialog->findChild<QWidget*>(QString::fromLatin1(row.widget)), nullptr) << row.widget;
+    }
     HevKrRefPtr<HevKrParBase> found = group.FindParameter(HevKrWString(row.name));
     ASSERT_TRUE(found) << name;
     if (row.need == Need::Selection) {
