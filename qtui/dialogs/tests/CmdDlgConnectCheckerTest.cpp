@@ -407,3 +407,38 @@ TEST_F(QtConnectCheckerDialogTest, HelpAndGeometryGoByTheDialogsName)
 {
     CmdDlgAnalysisChecks::ExpectHelpAndGeometryByName(OpenChecker(), "CmdDlgConnectChecker");
 }
+
+// A value outside its range (set from a macro) is shown clamped but not
+// written back: bounding it is the controller's.
+TEST_F(QtConnectCheckerDialogTest, AValueOutsideItsRangeIsShownClampedAndNotWrittenBack)
+{
+    CmdDlgConnectChecker* qt = OpenChecker();
+    ASSERT_NE(qt, nullptr);
+    auto* points = Child<ZorUiQt::ZorSpinBox>(qt, "spinBoxNoPoints");
+    auto* gap = Child<ZorUiQt::ZorDoubleSpinBox>(qt, "doubleSpinBoxMaxGap");
+    auto* g1 = Child<ZorUiQt::ZorDoubleSpinBox>(qt, "spinBoxG1Tolerance");
+    ASSERT_NE(points, nullptr);
+    ASSERT_NE(gap, nullptr);
+    ASSERT_NE(g1, nullptr);
+    struct IntCase {
+        int value;
+        int shown;
+    };
+    for (const IntCase& c : {IntCase{0, 5}, {1000000000, 100}, {-3, 5}}) {
+        Value(u"NumberPoints")->SetInt(c.value);
+        EXPECT_EQ(points->value(), c.shown) << c.value;
+        EXPECT_EQ(Value(u"NumberPoints")->GetInt(), c.value);
+    }
+    struct DoubleCase {
+        const char16_t* name;
+        ZorUiQt::ZorDoubleSpinBox* box;
+        double value;
+        double shown;
+    };
+    for (const DoubleCase& c : {DoubleCase{u"MaxGap", gap, 0.0, 0.1}, {u"MaxGap", gap, 50.0, 5.0},
+                                {u"G1Tolerance", g1, -kDegree, 0.01}, {u"G1Tolerance", g1, 45 * kDegree, 10.0}}) {
+        Value(c.name)->SetDouble(c.value);
+        EXPECT_NEAR(c.box->value(), c.shown, 1e-9) << CmdDlgHand::Utf8(c.name) << " " << c.value;
+        EXPECT_EQ(Value(c.name)->GetDouble(), c.value) << CmdDlgHand::Utf8(c.name);
+    }
+}
