@@ -28,10 +28,10 @@
 
 namespace CmdDlgAnalysisChecks {
 
-using CmdDlgAnalysisBindings::ComboItems;
-using CmdDlgAnalysisBindings::Kind;
-using CmdDlgAnalysisBindings::Need;
-using CmdDlgAnalysisBindings::Row;
+using CmdDlgCheckBindings::ComboItems;
+using CmdDlgCheckBindings::Kind;
+using CmdDlgCheckBindings::Need;
+using CmdDlgCheckBindings::Row;
 
 // One entry per name of the table, of the kind its rows need.
 inline void AddRows(CmdDlgHand::HandGroup& group, const std::vector<Row>& rows)
@@ -42,7 +42,7 @@ inline void AddRows(CmdDlgHand::HandGroup& group, const std::vector<Row>& rows)
         if (row.need == Need::Selection)
             group.AddSelection(row.name);
         else
-            group.AddValue(row.name, CmdDlgAnalysisBindings::KindOf(row.need));
+            group.AddValue(row.name, CmdDlgCheckBindings::KindOf(row.need));
     }
 }
 
@@ -53,7 +53,7 @@ inline void ExpectMissingReportedOnce(const std::vector<CmdDlgHand::Report>& rep
                                       const std::vector<Row>& rows, const std::set<std::string>& present)
 {
     std::set<std::string> names;
-    for (const Row& row : rows) names.insert(CmdDlgAnalysisBindings::Utf8(row.name));
+    for (const Row& row : rows) names.insert(CmdDlgCheckBindings::Utf8(row.name));
     std::map<std::string, int> reported;
     for (const CmdDlgHand::Report& report : reports) {
         EXPECT_EQ(report.dialog, dialog->objectName().toStdString());
@@ -69,7 +69,7 @@ inline void ExpectMissingReportedOnce(const std::vector<CmdDlgHand::Report>& rep
         auto* widget = dialog->findChild<QWidget*>(QString::fromLatin1(row.widget));
         ASSERT_NE(widget, nullptr) << row.widget;
         EXPECT_EQ(!widget->testAttribute(Qt::WA_ForceDisabled),
-                  present.count(CmdDlgAnalysisBindings::Utf8(row.name)) == 1)
+                  present.count(CmdDlgCheckBindings::Utf8(row.name)) == 1)
             << row.widget;
     }
 }
@@ -83,7 +83,7 @@ inline void ExpectHelpOfRows(const QWidget* dialog, const std::vector<Row>& rows
         auto* widget = dialog->findChild<QWidget*>(QString::fromLatin1(row.widget));
         ASSERT_NE(widget, nullptr) << row.widget;
         const auto* help = dynamic_cast<const ZorUiQt::HandleParameterHelp*>(widget);
-        if (CmdDlgAnalysisBindings::WithoutHelp(row.kind)) {
+        if (CmdDlgCheckBindings::WithoutHelp(row.kind)) {
             EXPECT_EQ(help, nullptr) << row.widget << " is a plain widget";
             continue;
         }

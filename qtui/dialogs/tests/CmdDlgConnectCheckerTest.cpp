@@ -31,7 +31,7 @@
 
 namespace {
 
-using CmdDlgAnalysisBindings::Row;
+using CmdDlgCheckBindings::Row;
 
 constexpr int kLength = 4;
 constexpr int kAngle = 5;
@@ -212,7 +212,7 @@ TEST_F(QtConnectCheckerDialogTest, EveryBoundNameIsInTheGroupWithTheKindItsBindi
     CmdDlgConnectChecker* qt = OpenChecker();
     ASSERT_NE(qt, nullptr);
     for (const Row& row : CmdDlgConnectCheckerTable::Rows())
-        CmdDlgAnalysisBindings::ExpectRowInGroup(*m_group.Group(), qt, row);
+        CmdDlgCheckBindings::ExpectRowInGroup(*m_group.Group(), qt, row);
     ExpectEverythingBound(qt);
     CmdDlgAnalysisChecks::ExpectHelpOfRows(qt, CmdDlgConnectCheckerTable::Rows());
     // The result labels, left to right, each with its own result.

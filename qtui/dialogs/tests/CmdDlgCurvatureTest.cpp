@@ -29,7 +29,7 @@
 
 namespace {
 
-using CmdDlgAnalysisBindings::Row;
+using CmdDlgCheckBindings::Row;
 
 // The group "RynCurvature" as the curvature controller links it, in its
 // order, with the dialog frame's values.
@@ -153,7 +153,7 @@ TEST_F(QtCurvatureDialogTest, EveryBoundNameIsInTheGroupWithTheKindItsBindingNee
     CmdDlgCurvature* qt = OpenCurvature();
     ASSERT_NE(qt, nullptr);
     for (const Row& row : CmdDlgCurvatureTable::Rows())
-        CmdDlgAnalysisBindings::ExpectRowInGroup(*m_group.Group(), qt, row);
+        CmdDlgCheckBindings::ExpectRowInGroup(*m_group.Group(), qt, row);
     ExpectEverythingBound(qt);
     CmdDlgAnalysisChecks::ExpectHelpOfRows(qt, CmdDlgCurvatureTable::Rows());
 }
@@ -206,7 +206,7 @@ TEST_F(QtCurvatureDialogTest, ComboItemsCarryTheirValuesAndTexts)
 {
     CmdDlgCurvature* qt = OpenCurvature();
     ASSERT_NE(qt, nullptr);
-    for (const CmdDlgAnalysisBindings::ComboItems& c : CmdDlgCurvatureTable::Combos())
+    for (const CmdDlgCheckBindings::ComboItems& c : CmdDlgCurvatureTable::Combos())
         CmdDlgAnalysisChecks::ExpectComboItems(qt, m_group, c);
     Value(u"DisplayMode")->SetInt(1);
     EXPECT_EQ(Child<ZorUiQt::ZorComboBoxInt>(qt, "comboBoxOptionsDisplay")->currentText(), "Ghosted");

@@ -19,7 +19,7 @@
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 
-namespace CmdDlgAnalysisBindings {
+namespace CmdDlgCheckBindings {
 
 // A selection input, or a value of a kind (IntVector: red, green, blue).
 enum class Need { Selection, Bool, Int, Double, IntVector };
@@ -80,4 +80,4 @@ inline void ExpectRowInGroup(HevKrParUI& group, const QWidget* dialog, const Row
     EXPECT_EQ(HevKrParCategoryOfKind(value->GetKind()), KindOf(row.need)) << name;
 }
 
-}  // namespace CmdDlgAnalysisBindings
+}  // namespace CmdDlgCheckBindings

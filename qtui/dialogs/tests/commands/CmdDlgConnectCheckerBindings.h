@@ -10,12 +10,12 @@
 
 namespace CmdDlgConnectCheckerTable {
 
-using CmdDlgAnalysisBindings::Row;
+using CmdDlgCheckBindings::Row;
 
 inline const std::vector<Row>& Rows()
 {
-    using N = CmdDlgAnalysisBindings::Need;
-    using K = CmdDlgAnalysisBindings::Kind;
+    using N = CmdDlgCheckBindings::Need;
+    using K = CmdDlgCheckBindings::Kind;
     static const std::vector<Row> rows = {
         {u"Input", "selectionBoxInput", N::Selection, K::Selection},
         {u"Continuity", "continuityButtons", N::Int, K::Continuity},

@@ -10,13 +10,13 @@
 
 namespace CmdDlgCurvatureTable {
 
-using CmdDlgAnalysisBindings::ComboItems;
-using CmdDlgAnalysisBindings::Row;
+using CmdDlgCheckBindings::ComboItems;
+using CmdDlgCheckBindings::Row;
 
 inline const std::vector<Row>& Rows()
 {
-    using N = CmdDlgAnalysisBindings::Need;
-    using K = CmdDlgAnalysisBindings::Kind;
+    using N = CmdDlgCheckBindings::Need;
+    using K = CmdDlgCheckBindings::Kind;
     static const std::vector<Row> rows = {
         {u"CurvatureColor", "colorButtonCurvature", N::IntVector, K::Colour},
         {u"Input", "selectionBoxInput", N::Selection, K::Selection},
