@@ -272,6 +272,9 @@ void RynUISectionCtrl::Initialise() {
         op->ApplyGlobalSectionColor();
     }
     SetEnabled(group, u"Hidden", !GetBool(group, u"InputAll"));
+    if (AxisOn(group) >= 0) {
+        m_lastAxis = static_cast<char>('X' + AxisOn(group));
+    }
     UpdateSectionMode(false);
     UpdateAddOnEnabled();
     group.SetOkEnabled(true, false);
@@ -339,6 +342,10 @@ void RynUISectionCtrl::ApplyByName(HevKrParBase* p) {
         }
         for (int i = 0; i < 3; ++i) {
             if (is(kAxisTypes[i]) && GetBool(group, kAxisTypes[i])) {
+                // The axis to come back to when the free mode is left: the
+                // last one switched on (switching it off is what enters
+                // the free mode, so it is no longer on then).
+                m_lastAxis = static_cast<char>('X' + i);
                 SetBool(group, kAxisTypes[(i + 1) % 3], false);
                 SetBool(group, kAxisTypes[(i + 2) % 3], false);
                 UpdatePositionFromPick();

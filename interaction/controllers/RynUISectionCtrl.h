@@ -45,7 +45,8 @@ class RynUISectionCtrl : public HevKrUIControl {
 
     // Set once the free plane has been placed; stays set.
     bool IsPlanePlaced() const { return m_planePlaced; }
-    // 'X', 'Y' or 'Z': the axis that was on when the free mode was entered.
+    // 'X', 'Y' or 'Z': the axis the free mode gives back when it is left,
+    // the last one that was on.
     char GetLastAxisLetter() const { return m_lastAxis; }
 
 private:
