@@ -149,6 +149,9 @@ void RynUIDynSectionCtrl::OnParameterChanged(bool changed, int idOrCode) {
     if (parameter) {
         HandleCommonParameter(changed, parameter.Get());
         ApplyByName(parameter.Get());
+        // A scan picked or a scale suggested switches the add-on display on
+        // too: the mode's switch follows whatever turned it on.
+        UpdateAddOnEnabled();
     }
 }
 

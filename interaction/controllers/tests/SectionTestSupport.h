@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "features/other/RynSectionOperator.h"
@@ -79,6 +80,7 @@ protected:
         m_op->CreateParameterList(m_list);
         ASSERT_TRUE(m_list);
         m_op->SetParameterList(m_list);
+        if (m_prepare) m_prepare(*m_list);
         m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorSection"), W(u"Section"), false);
         m_control = HevKrMakeRef<Counting<Ctrl>>(m_list.Get());
         m_window = controller_dialog_test::Assemble(*m_dialog, *m_control, m_op.Get());
@@ -168,6 +170,8 @@ protected:
         return m_window != nullptr && m_window->OnDialogItem(item);
     }
 
+    // Run on the operator's list before the controller is made.
+    std::function<void(HevKrParList&)> m_prepare;
     HevKrRefPtr<RynSectionOperator> m_op;
     HevKrRefPtr<HevKrParList> m_list;
     HevKrRefPtr<HevKrUIDialogModel> m_dialog;
