@@ -1,6 +1,7 @@
 #include "interaction/dialogs/RynSectionCmd.h"
 
 #include "features/other/RynSectionOperator.h"
+#include "interaction/commands/HevKrCommandStarter.h"
 #include "interaction/controllers/RynUIDynSectionCtrl.h"
 #include "interaction/controllers/RynUISectionCtrl.h"
 #include "interaction/dialogs/RynAnalysisCmdSupport.h"
@@ -25,8 +26,10 @@ const std::vector<RynBuilderElement>& SectionPlaneToolRows() {
 
 RynSectionCmd::RynSectionCmd(const std::shared_ptr<HevKrUiDlgFactory>& factory)
     : HevKrAnalysisCommand(HevKrWString(u"RynSection"), false) {
-    const HevKrRefPtr<HevKrAnalysisDefinition> edited = RynTakeOverOrCreateAnalysis<RynSectionOperator>(*this);
-    // The title names the edited analysis even when it is of another kind.
+    RynTakeOverOrCreateAnalysis<RynSectionOperator>(*this);
+    // The title names the edited analysis even when it is of another kind
+    // and is not taken over.
+    const HevKrRefPtr<HevKrAnalysisDefinition>& edited = HevKrCommandStarter::Instance().GetEditedAnalysis();
     SetTitle(HevKrRefPtr<HevKrBaseUnknown>(edited.Get()), kSectionMessageTable, "Command");
     DialogCell() = HevKrMakeRef<RynSectionDlg>("ZorSection", kSectionMessageTable, GetTitle(), &ParameterListCell(),
                                                IsEditMode(), factory, this);
