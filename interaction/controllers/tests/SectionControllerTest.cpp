@@ -517,3 +517,66 @@ TEST_F(SectionControllerTest, ValuesOutsideTheRangesAreRefusedAtTheDialog) {
         }
     }
 }
+
+// A section reopened with a first point on a face: its free plane goes
+// through the foot of the frame's origin on the face, along the face's
+// normal, and the tool snaps to the face.
+TEST_F(SectionControllerTest, AStoredFirstPointPlacesThePlaneOnItsObjectAtInitialisation) {
+    const CRhinoObject* face = AddFace(0, 40, 2);
+    m_prepare = [face](HevKrParList& list) {
+        list.SetInt(W(u"SectionType"), 3);
+        list.SetBool(W(u"XType"), false);
+        HevKrParValueAccess frame(&list, W(u"Direction"));
+        frame.SetPlane(KrxMatPlane(Krx3DPoint(10, 5, 7), Krx3DVector(1, 0, 0), Krx3DVector(0, 0, 1)));
+        HevKrRefPtr<HevKrParBase> found;
+        list.FindChild(W(u"Position1"), found);
+        auto* input = dynamic_cast<HevKrFeatureInput*>(found.Get());
+        ASSERT_NE(input, nullptr);
+        auto item = HevKrMakeRef<HevKrBRepAccess>();
+        item->SetFeatureInfo(HevKrFeatureInfo::FromObject(face).Get());
+        item->SetPickPoint(Krx3DPoint(12, 6, 2), false, false, -1);
+        input->AddBRepAccess(item.Get());
+    };
+    ASSERT_NO_FATAL_FAILURE(Make());
+    EXPECT_TRUE(m_control->IsPlanePlaced());
+    ExpectPoint(Origin(), Krx3DPoint(10, 5, 2));
+    EXPECT_TRUE(Normal().IsParallelTo(Krx3DVector(0, 0, 1)));
+    EXPECT_EQ(I(u"SectionType"), 3);
+    EXPECT_FALSE(B(u"XType") || B(u"YType") || B(u"ZType"));
+    EXPECT_TRUE(Value(u"Direction")->IsVisible());
+}
+
+// A list that misses the section's entries (or none at all) gives a group
+// without them; initialisation and every reaction leave it alone.
+TEST_F(SectionControllerTest, AListWithoutItsEntriesChangesNothingAndDoesNotFail) {
+    for (bool withList : {false, true}) {
+        SCOPED_TRACE(withList ? "a list of one entry" : "no list");
+        HevKrRefPtr<HevKrParList> thin;
+        if (withList) {
+            thin = HevKrMakeRef<HevKrParList>(W(u"HevKrSection"));
+            thin->AddParameter(HevKrMakeRef<HevKrParValue>(W(u"SectionType"), HevKrParKindDouble));
+        }
+        auto dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorSection"), W(u"Section"), false);
+        auto control = HevKrMakeRef<RynUISectionCtrl>(thin.Get());
+        controller_dialog_test::Assemble(*dialog, *control, nullptr);
+        HevKrParUI* group = control->GetParameterList().Get();
+        ASSERT_NE(group, nullptr);
+        controller_dialog_test::PostSetUp(group);
+        EXPECT_FALSE(group->FindParameter(W(u"Direction")));
+        EXPECT_FALSE(control->ValidateSelection());
+        for (const char16_t* name : RynUISectionCtrl::GetDialogValueNames()) {
+            HevKrRefPtr<HevKrParBase> value = group->FindParameter(W(name));
+            ASSERT_TRUE(value) << N(name);
+            group->SetBool(W(name), true);
+            controller_dialog_test::PostChange(group, value.Get());
+        }
+        if (HevKrRefPtr<HevKrParBase> type = group->FindParameter(W(u"SectionType"))) {
+            controller_dialog_test::PostChange(group, type.Get());
+            EXPECT_EQ(type->GetKind(), HevKrParKindDouble) << "the entry of another kind stays as it is";
+        }
+        if (thin) {
+            EXPECT_EQ(thin->GetChildCount(), 1);
+        }
+        dialog->Disconnect();
+    }
+}
