@@ -23,6 +23,8 @@
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/document/HevKrMessageFile.h"
 #include "model/features/HevKrAnalysisDefinition.h"
+#include "model/features/HevKrClipPlaneFeature.h"
+#include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrParUI.h"
 
 namespace {
@@ -325,4 +327,50 @@ TEST_F(SectionCommandTest, AnEditedSectionIsTakenOverAndRestoredOnCancel) {
 
     HevKrUiCommandList::GetInstance().RemoveCommand("zorCmd/SectionEditTest");
     Manager().SetAnalysisCreator(previousCreator);
+}
+
+// Through the command: a new dynamic section cuts all objects through the
+// centre of their box, and its clipping goes when the command has ended.
+TEST_F(SectionCommandTest, ADynamicSectionStartsAtTheCentreAndTakesItsClippingAlong) {
+    for (double z : {0.0, 10.0}) {
+        ON_PlaneSurface surface(ON_Plane(ON_3dPoint(0, 0, z), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)));
+        surface.SetExtents(0, ON_Interval(0, 40), true);
+        surface.SetExtents(1, ON_Interval(0, 20), true);
+        ON_Brep brep;
+        brep.NewFace(surface);
+        ASSERT_NE(Doc()->AddBrepObject(brep), nullptr);
+    }
+    HevKrClipPlaneFeature::Instance().Disable();
+    HevKrRefPtr<RynDynSectionCmd> command = Start<RynDynSectionCmd>(u"DynSection");
+    ASSERT_TRUE(command);
+    auto* dialog = dynamic_cast<RynDynSectionDlg*>(command->GetDialog());
+    ASSERT_NE(dialog, nullptr);
+    HevKrParUI* group = dialog->GetGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->GetBool(SectionCmdW(u"InputAll")));
+    Krx3DPoint origin;
+    HevKrParValueAccess(group, SectionCmdW(u"Direction")).GetPlane().GetOrigin(origin);
+    EXPECT_NEAR(origin[0], 20, 1e-9);
+    EXPECT_NEAR(origin[1], 10, 1e-9);
+    EXPECT_NEAR(origin[2], 5, 1e-9);
+    group->SetBool(SectionCmdW(u"Clipping"), true);
+    HevKrRefPtr<HevKrParUI> hold(group);
+    hold->PostUIChange(group->FindParameter(SectionCmdW(u"Clipping")).Get(), 0, 0, 0, false);
+    const ON_UUID& id = HevKrClipPlaneFeature::Instance().GetImpl().GetClipId();
+    const auto records = [this, &id] {
+        ON_SimpleArray<CRhinoView*> views;
+        const int n = Doc()->GetViewList(views, true, true);
+        int count = 0;
+        for (int i = 0; i < n; ++i) {
+            const auto& planes = views[i]->ActiveViewport().ClippingPlanes();
+            for (int k = 0; k < planes.Count(); ++k) count += planes[k].m_plane_id == id;
+        }
+        return count;
+    };
+    EXPECT_GT(records(), 0);
+    hold.Reset();
+    command->End(true);
+    command.Reset();
+    zh::App::RunIdle();
+    EXPECT_EQ(records(), 0);
 }
