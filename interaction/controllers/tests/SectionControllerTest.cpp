@@ -298,11 +298,11 @@ TEST_F(SectionControllerTest, PickedCurvesFacesAndPointsOrientTheFreePlane) {
         ExpectPoint(Origin(), c.at);
         EXPECT_TRUE(Normal().IsParallelTo(c.normal));
         HevKrParUITopoAttr* topology = Value(u"Direction")->GetTopoAttr();
-        if (topology != nullptr) {
-            HevKrParUITopoAttr::ObjectList snaps;
-            topology->GetSnapObjects(snaps);
-            EXPECT_EQ(snaps.size(), 1u);
-        }
+        ASSERT_NE(topology, nullptr) << "the frame carries topology attributes for its tool";
+        HevKrParUITopoAttr::ObjectList snaps;
+        topology->GetSnapObjects(snaps);
+        ASSERT_EQ(snaps.size(), 1u);
+        EXPECT_EQ(snaps.front().Get(), Input(u"Position1")->GetTopObject(0).Get());
         m_dialog->Disconnect();
     }
     ASSERT_NO_FATAL_FAILURE(Make());
@@ -544,6 +544,16 @@ TEST_F(SectionControllerTest, AStoredFirstPointPlacesThePlaneOnItsObjectAtInitia
     EXPECT_EQ(I(u"SectionType"), 3);
     EXPECT_FALSE(B(u"XType") || B(u"YType") || B(u"ZType"));
     EXPECT_TRUE(Value(u"Direction")->IsVisible());
+    HevKrParUITopoAttr* topology = Value(u"Direction")->GetTopoAttr();
+    ASSERT_NE(topology, nullptr);
+    HevKrParUITopoAttr::ObjectList snaps;
+    topology->GetSnapObjects(snaps);
+    EXPECT_EQ(snaps.size(), 1u) << "the tool snaps to the face";
+    // Emptied, the first point leaves nothing to snap to.
+    Input(u"Position1")->RemoveAllBRepAccesses();
+    Change(u"Position1");
+    topology->GetSnapObjects(snaps);
+    EXPECT_TRUE(snaps.empty());
 }
 
 // A list that misses the section's entries (or none at all) gives a group
