@@ -16,6 +16,7 @@
 #include "interaction/commands/tests/CommandFixture.h"
 #include "interaction/controllers/RynUIDynSectionCtrl.h"
 #include "interaction/controllers/RynUISectionCtrl.h"
+#include "interaction/dialogs/RynCommandTables.h"
 #include "interaction/dialogs/RynFilletDlg.h"
 #include "interaction/dialogs/RynSectionCmd.h"
 #include "interaction/dialogs/tests/RecordingDialogFactory.h"
@@ -37,6 +38,10 @@ std::filesystem::path SectionCommandMessages() {
 }
 
 HevKrWString SectionCmdW(const char16_t* text) { return HevKrWString(text); }
+
+std::string SectionCmdClassName(const HevKrTypeDescriptor* type) {
+    return type != nullptr ? std::string(type->name, static_cast<std::size_t>(type->length)) : std::string();
+}
 
 // Knows the section type and the command that edits it.
 class SectionOnlyCreator : public HevKrAnalysisCreator {
@@ -373,4 +378,51 @@ TEST_F(SectionCommandTest, ADynamicSectionStartsAtTheCentreAndTakesItsClippingAl
     command.Reset();
     zh::App::RunIdle();
     EXPECT_EQ(records(), 0);
+}
+
+// The two commands and their dialogs agree with their rows in the command
+// and dialog tables.
+TEST_F(SectionCommandTest, TheClassesAgreeWithTheirTableRows) {
+    const struct {
+        const char* className;
+        std::function<HevKrRefPtr<HevKrAnalysisCommand>()> start;
+    } cases[] = {
+        {"RynSectionCmd", [&] { return HevKrRefPtr<HevKrAnalysisCommand>(Start<RynSectionCmd>(u"Section").Get()); }},
+        {"RynDynSectionCmd",
+         [&] { return HevKrRefPtr<HevKrAnalysisCommand>(Start<RynDynSectionCmd>(u"DynSection").Get()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.className);
+        const RynCommandClassRow* row = RynFindCommandClass(c.className);
+        ASSERT_NE(row, nullptr);
+        const RynDialogDefinitionRow* dialogRow = RynFindDialogDefinition(row->dialogDefinition);
+        ASSERT_NE(dialogRow, nullptr);
+        m_factory->requests.clear();
+        HevKrRefPtr<HevKrAnalysisCommand> command = c.start();
+        ASSERT_TRUE(command);
+        EXPECT_EQ(SectionCmdClassName(command->GetTypeDescriptor()), row->className);
+        EXPECT_EQ(std::string(row->baseClass), "HevKrAnalysisCommand");
+        HevKrWString typeName;
+        std::string key;
+        const bool named = command->GetFeatureTypeNames(typeName, key);
+        EXPECT_EQ(named, std::u16string(row->featureTypeName).size() > 0);
+        if (named) {
+            EXPECT_EQ(typeName, SectionCmdW(row->featureTypeName));
+        }
+        EXPECT_EQ(command->KeepsAnalysis(), row->reuse == RynOperatorReuse::Analysis);
+        ASSERT_EQ(m_factory->requests.size(), 1u);
+        const DialogTest::DialogRequest& request = m_factory->requests[0];
+        EXPECT_EQ(request.name, row->dialogName);
+        EXPECT_EQ(request.messageTable, RynMessageTableOf(*row));
+        EXPECT_EQ(request.qtName, dialogRow->qtDialog);
+        EXPECT_EQ(request.iconPath, RynIconPathOf(dialogRow->icon));
+        EXPECT_EQ(request.buttons, dialogRow->buttonFlags);
+        auto* dialog = dynamic_cast<HevKrUIDialogModel*>(command->GetDialog());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(SectionCmdClassName(dialog->GetTypeDescriptor()), row->dialogDefinition);
+        ASSERT_NE(dialog->GetController(), nullptr);
+        EXPECT_EQ(SectionCmdClassName(dialog->GetController()->GetTypeDescriptor()), dialogRow->controller);
+        command->End(true);
+        zh::App::RunIdle();
+    }
 }
