@@ -155,6 +155,7 @@ TEST_F(SectionCommandTest, BothCommandsMakeTheirOperatorDialogControllerAndPlane
         auto* plane = dynamic_cast<HevKrUI3DPlaneTool*>(tool);
         ASSERT_NE(plane, nullptr);
         EXPECT_EQ(std::string(plane->GetName().GetData()), "DirectionTool");
+        EXPECT_FALSE(plane->IsPositionOnly());
         for (const RynBuilderElement& row : RynSectionDlg::GetBuilderElements()) {
             for (const char16_t* bound : row.boundValues) {
                 EXPECT_TRUE(dialog->GetGroup()->FindParameter(SectionCmdW(bound))) << row.name;
