@@ -15,8 +15,6 @@
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 
-using namespace RynSectionCtrlRules;
-
 namespace {
 
 HevKrWString DynSectionCtrlW(const char16_t* text) { return HevKrWString(text); }
@@ -86,17 +84,18 @@ RynUIDynSectionCtrl::RynUIDynSectionCtrl(HevKrParList* operatorList) {
     InitDialogParameters(operatorList);
     for (const char16_t* name : {u"Direction", u"AddOnMode", u"ShowAddOn", u"RadiusScalingFactor",
                                  u"CurvatureScalingFactor", u"ScanScaling", u"DisplayMode"}) {
-        if (HevKrParUIValue* value = UIValue(*group, name)) {
+        if (HevKrParUIValue* value = RynSectionCtrlRules::UIValue(*group, name)) {
             value->SetDisplayHint(2);
         }
     }
-    if (HevKrParUIValue* scan = UIValue(*group, u"ScanScaling")) {
+    if (HevKrParUIValue* scan = RynSectionCtrlRules::UIValue(*group, u"ScanScaling")) {
         scan->SetMinMax(1, 100, 1);
     }
-    if (HevKrParUIValue* scaling = UIValue(*group, u"ScalingFactor")) {
+    if (HevKrParUIValue* scaling = RynSectionCtrlRules::UIValue(*group, u"ScalingFactor")) {
         scaling->SetMinMax(0.000001, 1e10, 1000);
     }
-    if (auto* scan = dynamic_cast<HevKrParUISelInfo*>(group->FindParameter(DynSectionCtrlW(u"SelectScanReference")).Get())) {
+    HevKrRefPtr<HevKrParBase> scanReference = group->FindParameter(DynSectionCtrlW(u"SelectScanReference"));
+    if (auto* scan = dynamic_cast<HevKrParUISelInfo*>(scanReference.Get())) {
         scan->SetPrompt(DynSectionCtrlW(u"SelectReferenceScan"));
         scan->SetSelectionMode(1, 1, false, 0, false, false);
         scan->SetItemMarkingOff(true);
@@ -107,7 +106,7 @@ RynUIDynSectionCtrl::RynUIDynSectionCtrl(HevKrParList* operatorList) {
         scan->RegisterWithRequest();
     }
     // A dynamic section is always the one free plane.
-    SetInt(*group, u"SectionType", 3);
+    RynSectionCtrlRules::SetInt(*group, u"SectionType", 3);
     group->storeSettings = true;
     group->autoApply = false;
 }
@@ -124,7 +123,7 @@ RynSectionOperator* RynUIDynSectionCtrl::SectionOperator() const {
 
 bool RynUIDynSectionCtrl::ValidateSelection() {
     HevKrParUI* group = Group();
-    if (group == nullptr || GetInt(*group, u"AddOnMode") != 2) {
+    if (group == nullptr || RynSectionCtrlRules::GetInt(*group, u"AddOnMode") != 2) {
         return true;
     }
     auto* scan = dynamic_cast<HevKrParUISelInfo*>(group->FindParameter(DynSectionCtrlW(u"SelectScanReference")).Get());
@@ -157,8 +156,8 @@ void RynUIDynSectionCtrl::OnParameterChanged(bool changed, int idOrCode) {
 
 void RynUIDynSectionCtrl::ApplyScaling(bool startSelection) {
     HevKrParUI& group = *Group();
-    ApplyScalingRule(group);
-    if (startSelection && GetInt(group, u"AddOnMode") == 2 && !ValidateSelection() &&
+    RynSectionCtrlRules::ApplyScalingRule(group);
+    if (startSelection && RynSectionCtrlRules::GetInt(group, u"AddOnMode") == 2 && !ValidateSelection() &&
         GetSelectionRequest() != nullptr) {
         GetSelectionRequest()->ActivateFirst(true);
     }
@@ -171,7 +170,7 @@ void RynUIDynSectionCtrl::Initialise() {
     UpdateAddOnEnabled();
     group.SetOkEnabled(true, false);
     if (RynSectionOperator* op = SectionOperator()) {
-        SetBool(group, u"InputAll", true);
+        RynSectionCtrlRules::SetBool(group, u"InputAll", true);
         op->SetAllObjectsOfKind(true);
         PlaceDirectionAtCentre();
         MarkUndoStep();
@@ -188,9 +187,9 @@ void RynUIDynSectionCtrl::ApplyByName(HevKrParBase* p) {
             continue;
         }
         axis = true;
-        if (GetBool(group, kDynAxisTypes[i])) {
-            SetBool(group, kDynAxisTypes[(i + 1) % 3], false);
-            SetBool(group, kDynAxisTypes[(i + 2) % 3], false);
+        if (RynSectionCtrlRules::GetBool(group, kDynAxisTypes[i])) {
+            RynSectionCtrlRules::SetBool(group, kDynAxisTypes[(i + 1) % 3], false);
+            RynSectionCtrlRules::SetBool(group, kDynAxisTypes[(i + 2) % 3], false);
             ApplyAxisType();
         }
     }
@@ -209,18 +208,18 @@ void RynUIDynSectionCtrl::ApplyByName(HevKrParBase* p) {
         ApplyScaling(true);
         MarkUndoStep();
     } else if (is(u"SuggestScale")) {
-        SetBool(group, u"ShowAddOn", true);
-        SetBool(group, u"SuggestScale", true);
+        RynSectionCtrlRules::SetBool(group, u"ShowAddOn", true);
+        RynSectionCtrlRules::SetBool(group, u"SuggestScale", true);
         MarkUndoStep();
     } else if (is(u"ScalingFactor")) {
-        StoreScalingFactor(group);
+        RynSectionCtrlRules::StoreScalingFactor(group);
         MarkUndoStep();
     } else if (is(u"SelectScanReference")) {
         auto* scan = dynamic_cast<HevKrParUISelInfo*>(p);
         if (scan != nullptr && scan->GetBRepAccessCount() == 1) {
-            SetBool(group, u"ShowAddOn", true);
-            SetInt(group, u"AddOnMode", 2);
-            ApplyScalingRule(group);
+            RynSectionCtrlRules::SetBool(group, u"ShowAddOn", true);
+            RynSectionCtrlRules::SetInt(group, u"AddOnMode", 2);
+            RynSectionCtrlRules::ApplyScalingRule(group);
         }
         MarkUndoStep();
     } else if (is(u"SaveDefinition")) {
@@ -230,17 +229,17 @@ void RynUIDynSectionCtrl::ApplyByName(HevKrParBase* p) {
 
 void RynUIDynSectionCtrl::ApplyAxisType() {
     HevKrParUI& group = *Group();
-    KrxMatPlane frame = GetFrame(group);
+    KrxMatPlane frame = RynSectionCtrlRules::GetFrame(group);
     bool set = false;
-    if (GetBool(group, u"XType")) {
+    if (RynSectionCtrlRules::GetBool(group, u"XType")) {
         set = frame.SetAxes(Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1));
-    } else if (GetBool(group, u"YType")) {
+    } else if (RynSectionCtrlRules::GetBool(group, u"YType")) {
         set = frame.SetAxes(Krx3DVector(0, 0, 1), Krx3DVector(1, 0, 0));
-    } else if (GetBool(group, u"ZType")) {
+    } else if (RynSectionCtrlRules::GetBool(group, u"ZType")) {
         set = frame.SetAxes(Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0));
     }
     if (set) {
-        SetFrame(group, frame);
+        RynSectionCtrlRules::SetFrame(group, frame);
     }
     UpdateClipping();
     MarkUndoStep();
@@ -249,28 +248,28 @@ void RynUIDynSectionCtrl::ApplyAxisType() {
 void RynUIDynSectionCtrl::SyncAxisTypes() {
     HevKrParUI& group = *Group();
     Krx3DVector n;
-    GetFrame(group).GetNormal(n);
-    SetBool(group, u"XType", n.IsParallelTo(Krx3DVector(1, 0, 0)));
-    SetBool(group, u"YType", n.IsParallelTo(Krx3DVector(0, 1, 0)));
-    SetBool(group, u"ZType", n.IsParallelTo(Krx3DVector(0, 0, 1)));
+    RynSectionCtrlRules::GetFrame(group).GetNormal(n);
+    RynSectionCtrlRules::SetBool(group, u"XType", n.IsParallelTo(Krx3DVector(1, 0, 0)));
+    RynSectionCtrlRules::SetBool(group, u"YType", n.IsParallelTo(Krx3DVector(0, 1, 0)));
+    RynSectionCtrlRules::SetBool(group, u"ZType", n.IsParallelTo(Krx3DVector(0, 0, 1)));
 }
 
 void RynUIDynSectionCtrl::PlaceDirectionAtCentre() {
     HevKrParUI& group = *Group();
     RynSectionOperator* op = SectionOperator();
     if (op == nullptr) {
-        SetVisible(group, u"Direction", false);
+        RynSectionCtrlRules::SetVisible(group, u"Direction", false);
         return;
     }
     const Krx3DBox box = op->GetAnalysedObjectsBox();
     if (!box.IsEmpty()) {
         Krx3DPoint centre;
         box.GetCenter(centre);
-        KrxMatPlane frame = GetFrame(group);
+        KrxMatPlane frame = RynSectionCtrlRules::GetFrame(group);
         frame.SetOrigin(centre);
-        SetFrame(group, frame);
+        RynSectionCtrlRules::SetFrame(group, frame);
     }
-    SetVisible(group, u"Direction", true);
+    RynSectionCtrlRules::SetVisible(group, u"Direction", true);
 }
 
 void RynUIDynSectionCtrl::UpdateClipping() { RynSectionCtrlRules::UpdateClipping(*Group()); }

@@ -15,8 +15,6 @@
 #include "model/parameters/HevKrParUITopoAttr.h"
 #include "topology/HevKrTopBody.h"
 
-using namespace RynSectionCtrlRules;
-
 namespace {
 
 HevKrWString SectionCtrlW(const char16_t* text) { return HevKrWString(text); }
@@ -91,25 +89,25 @@ const char16_t* const kSectionStoredOnly[] = {
     u"CurvatureScalingFactor", u"Direction", u"DisplayMode",
 };
 
-const char16_t* const kAxisTypes[3] = {u"XType", u"YType", u"ZType"};
+const char16_t* const kSectionAxisTypes[3] = {u"XType", u"YType", u"ZType"};
 
-bool HoldsObjects(const HevKrParUISelInfo* input) { return input != nullptr && input->GetBRepAccessCount() > 0; }
+bool SectionHoldsObjects(const HevKrParUISelInfo* input) { return input != nullptr && input->GetBRepAccessCount() > 0; }
 
-void ClearInput(HevKrParUISelInfo* input) {
+void SectionClearInput(HevKrParUISelInfo* input) {
     if (input != nullptr) {
         input->RemoveAllBRepAccesses();
     }
 }
 
-HevKrParUITopoAttr* DirectionTopology(HevKrParUI& group) {
-    HevKrParUIValue* direction = UIValue(group, u"Direction");
+HevKrParUITopoAttr* SectionDirectionTopology(HevKrParUI& group) {
+    HevKrParUIValue* direction = RynSectionCtrlRules::UIValue(group, u"Direction");
     return direction != nullptr ? direction->GetTopoAttr() : nullptr;
 }
 
 // The axis switch that is on: 0, 1, 2; -1 when none is.
-int AxisOn(HevKrParUI& group) {
+int SectionAxisOn(HevKrParUI& group) {
     for (int i = 0; i < 3; ++i) {
-        if (GetBool(group, kAxisTypes[i])) {
+        if (RynSectionCtrlRules::GetBool(group, kSectionAxisTypes[i])) {
             return i;
         }
     }
@@ -147,7 +145,7 @@ RynUISectionCtrl::RynUISectionCtrl(HevKrParList* operatorList) {
     }
     InitDialogParameters(operatorList);
     for (const SectionCtrlRange& r : kSectionRanges) {
-        if (HevKrParUIValue* value = UIValue(*group, r.name)) {
+        if (HevKrParUIValue* value = RynSectionCtrlRules::UIValue(*group, r.name)) {
             value->SetMinimum(r.minimum);
             value->SetMaximum(r.maximum);
             value->SetStepSize(r.step);
@@ -157,7 +155,7 @@ RynUISectionCtrl::RynUISectionCtrl(HevKrParList* operatorList) {
         }
     }
     for (const char16_t* name : kSectionStoredOnly) {
-        if (HevKrParUIValue* value = UIValue(*group, name)) {
+        if (HevKrParUIValue* value = RynSectionCtrlRules::UIValue(*group, name)) {
             value->SetDisplayHint(2);
         }
     }
@@ -221,7 +219,8 @@ HevKrParUISelInfo* RynUISectionCtrl::Input(const char16_t* name) const {
 }
 
 bool RynUISectionCtrl::ValidateSelection() {
-    return Group() != nullptr && (GetBool(*Group(), u"InputAll") || HoldsObjects(Input(u"Input")));
+    return Group() != nullptr &&
+           (RynSectionCtrlRules::GetBool(*Group(), u"InputAll") || SectionHoldsObjects(Input(u"Input")));
 }
 
 void RynUISectionCtrl::OnParameterChanged(bool changed, int idOrCode) {
@@ -245,15 +244,15 @@ void RynUISectionCtrl::OnParameterChanged(bool changed, int idOrCode) {
 
 void RynUISectionCtrl::Initialise() {
     HevKrParUI& group = *Group();
-    ApplyScalingRule(group);
+    RynSectionCtrlRules::ApplyScalingRule(group);
     // A first point picked before: the free plane goes through its foot on
     // the picked object and looks along the direction found there.
     HevKrParUISelInfo* position1 = Input(u"Position1");
-    if (HoldsObjects(position1)) {
+    if (SectionHoldsObjects(position1)) {
         m_planePlaced = true;
         const HevKrRefPtr<HevKrTopObject> top = position1->GetTopObject(0);
         if (auto* body = dynamic_cast<HevKrTopBody*>(top.Get())) {
-            KrxMatPlane frame = GetFrame(group);
+            KrxMatPlane frame = RynSectionCtrlRules::GetFrame(group);
             Krx3DPoint origin;
             frame.GetOrigin(origin);
             Krx3DPoint foot = origin;
@@ -261,9 +260,9 @@ void RynUISectionCtrl::Initialise() {
             body->ClosestPoint(origin, &foot, &direction, 0.0);
             frame.SetOrigin(foot);
             frame.SetNormal(direction);
-            SetFrame(group, frame);
+            RynSectionCtrlRules::SetFrame(group, frame);
         }
-        if (HevKrParUITopoAttr* topology = DirectionTopology(group)) {
+        if (HevKrParUITopoAttr* topology = SectionDirectionTopology(group)) {
             topology->SetSnapObjects(top ? HevKrParUITopoAttr::ObjectList{top} : HevKrParUITopoAttr::ObjectList{});
         }
     }
@@ -271,16 +270,16 @@ void RynUISectionCtrl::Initialise() {
         op->UpdateInputMode();
         op->ApplyGlobalSectionColor();
     }
-    SetEnabled(group, u"Hidden", !GetBool(group, u"InputAll"));
-    if (AxisOn(group) >= 0) {
-        m_lastAxis = static_cast<char>('X' + AxisOn(group));
+    RynSectionCtrlRules::SetEnabled(group, u"Hidden", !RynSectionCtrlRules::GetBool(group, u"InputAll"));
+    if (SectionAxisOn(group) >= 0) {
+        m_lastAxis = static_cast<char>('X' + SectionAxisOn(group));
     }
     UpdateSectionMode(false);
     UpdateAddOnEnabled();
     group.SetOkEnabled(true, false);
     group.SetPreviewEnabled(true, false);
     HevKrParUISelInfo* input = Input(u"Input");
-    if (!GetBool(group, u"InputAll") && input != nullptr && !HoldsObjects(input)) {
+    if (!RynSectionCtrlRules::GetBool(group, u"InputAll") && input != nullptr && !SectionHoldsObjects(input)) {
         input->RequestSelection(false);
     }
 }
@@ -297,21 +296,21 @@ void RynUISectionCtrl::ApplyByName(HevKrParBase* p) {
         }
     };
     if (is(u"Input")) {
-        SetBool(group, u"InputAll", false);
-        SetEnabled(group, u"Hidden", true);
+        RynSectionCtrlRules::SetBool(group, u"InputAll", false);
+        RynSectionCtrlRules::SetEnabled(group, u"Hidden", true);
         if (op != nullptr) {
             op->SetAllObjectsOfKind(false);
         }
-        if (GetInt(group, u"SectionType") == 3 && !m_planePlaced) {
+        if (RynSectionCtrlRules::GetInt(group, u"SectionType") == 3 && !m_planePlaced) {
             UpdateSectionMode(true);
         }
         MarkUndoStep();
-        if (HoldsObjects(Input(u"Input"))) {
+        if (SectionHoldsObjects(Input(u"Input"))) {
             endSelection();
         }
     } else if (is(u"InputAll")) {
-        const bool all = GetBool(group, u"InputAll");
-        SetEnabled(group, u"Hidden", !all);
+        const bool all = RynSectionCtrlRules::GetBool(group, u"InputAll");
+        RynSectionCtrlRules::SetEnabled(group, u"Hidden", !all);
         if (op != nullptr) {
             op->SetAllObjectsOfKind(all);
         }
@@ -321,8 +320,8 @@ void RynUISectionCtrl::ApplyByName(HevKrParBase* p) {
             }
         } else {
             endSelection();
-            ClearInput(Input(u"Input"));
-            SetBool(group, u"Hidden", false);
+            SectionClearInput(Input(u"Input"));
+            RynSectionCtrlRules::SetBool(group, u"Hidden", false);
         }
         MarkUndoStep();
     } else if (is(u"Hidden")) {
@@ -331,44 +330,44 @@ void RynUISectionCtrl::ApplyByName(HevKrParBase* p) {
                is(u"ZDistance") || is(u"SectionType") || is(u"Number") || is(u"Distance") || is(u"Position") ||
                is(u"ShowAddOn")) {
         if (is(u"SectionType")) {
-            UpdateSectionMode(GetInt(group, u"SectionType") == 3);
+            UpdateSectionMode(RynSectionCtrlRules::GetInt(group, u"SectionType") == 3);
         } else if (is(u"Distance")) {
-            const double distance = GetDouble(group, u"Distance");
+            const double distance = RynSectionCtrlRules::GetDouble(group, u"Distance");
             for (const char16_t* axis : {u"XDistance", u"YDistance", u"ZDistance"}) {
-                SetDouble(group, axis, distance);
+                RynSectionCtrlRules::SetDouble(group, axis, distance);
             }
         } else if (is(u"Position")) {
-            ClearInput(Input(u"SelectPosition"));
+            SectionClearInput(Input(u"SelectPosition"));
         }
         for (int i = 0; i < 3; ++i) {
-            if (is(kAxisTypes[i]) && GetBool(group, kAxisTypes[i])) {
+            if (is(kSectionAxisTypes[i]) && RynSectionCtrlRules::GetBool(group, kSectionAxisTypes[i])) {
                 // The axis to come back to when the free mode is left: the
                 // last one switched on (switching it off is what enters
                 // the free mode, so it is no longer on then).
                 m_lastAxis = static_cast<char>('X' + i);
-                SetBool(group, kAxisTypes[(i + 1) % 3], false);
-                SetBool(group, kAxisTypes[(i + 2) % 3], false);
+                RynSectionCtrlRules::SetBool(group, kSectionAxisTypes[(i + 1) % 3], false);
+                RynSectionCtrlRules::SetBool(group, kSectionAxisTypes[(i + 2) % 3], false);
                 UpdatePositionFromPick();
             }
         }
-        if (AxisOn(group) < 0) {
-            SetInt(group, u"SectionType", 3);
+        if (SectionAxisOn(group) < 0) {
+            RynSectionCtrlRules::SetInt(group, u"SectionType", 3);
             UpdateSectionMode(true);
         }
         MarkUndoStep();
     } else if (is(u"SuggestScale")) {
-        SetBool(group, u"ShowAddOn", true);
-        SetBool(group, u"SuggestScale", true);
+        RynSectionCtrlRules::SetBool(group, u"ShowAddOn", true);
+        RynSectionCtrlRules::SetBool(group, u"SuggestScale", true);
         MarkUndoStep();
     } else if (is(u"AddOnMode")) {
-        ApplyScalingRule(group);
-        const int mode = GetInt(group, u"AddOnMode");
+        RynSectionCtrlRules::ApplyScalingRule(group);
+        const int mode = RynSectionCtrlRules::GetInt(group, u"AddOnMode");
         HevKrParUISelInfo* scan = Input(u"SelectScanReference");
         if (mode == 0 || mode == 1) {
-            ClearInput(scan);
+            SectionClearInput(scan);
         } else if (mode == 2) {
             endSelection();
-            if (scan != nullptr && !HoldsObjects(scan)) {
+            if (scan != nullptr && !SectionHoldsObjects(scan)) {
                 scan->RequestSelection(false);
             }
         }
@@ -376,7 +375,7 @@ void RynUISectionCtrl::ApplyByName(HevKrParBase* p) {
     } else if (is(u"ScalingFactor") || is(u"Invert") || is(u"DisplayMode") || is(u"IndColor") ||
                is(u"SectionColor")) {
         // Only the display follows: the sections are not computed again.
-        if (is(u"IndColor") && GetBool(group, u"IndColor")) {
+        if (is(u"IndColor") && RynSectionCtrlRules::GetBool(group, u"IndColor")) {
             for (int i = 0; i < 3; ++i) {
                 group.SetIntAt(SectionCtrlW(u"SectionColor"), i, group.GetIntAt(SectionCtrlW(u"IndividualColor"), i));
             }
@@ -384,10 +383,10 @@ void RynUISectionCtrl::ApplyByName(HevKrParBase* p) {
             for (int i = 0; i < 3; ++i) {
                 group.SetIntAt(SectionCtrlW(u"IndividualColor"), i, group.GetIntAt(SectionCtrlW(u"SectionColor"), i));
             }
-            SetBool(group, u"IndColor", true);
+            RynSectionCtrlRules::SetBool(group, u"IndColor", true);
         }
         if (op != nullptr) {
-            StoreScalingFactor(group);
+            RynSectionCtrlRules::StoreScalingFactor(group);
             op->UpdateDisplay();
             if (is(u"IndColor") || is(u"SectionColor")) {
                 op->PublishColorChange();
@@ -396,18 +395,18 @@ void RynUISectionCtrl::ApplyByName(HevKrParBase* p) {
     } else if (is(u"SelectScanReference")) {
         HevKrParUISelInfo* scan = Input(u"SelectScanReference");
         if (scan != nullptr && scan->GetBRepAccessCount() == 1) {
-            SetBool(group, u"ShowAddOn", true);
-            SetInt(group, u"AddOnMode", 2);
-            ApplyScalingRule(group);
+            RynSectionCtrlRules::SetBool(group, u"ShowAddOn", true);
+            RynSectionCtrlRules::SetInt(group, u"AddOnMode", 2);
+            RynSectionCtrlRules::ApplyScalingRule(group);
             endSelection();
         }
         MarkUndoStep();
     } else if (is(u"SelectPosition")) {
         // An emptied pick is no position: the layout stays.
-        if (HoldsObjects(Input(u"SelectPosition"))) {
+        if (SectionHoldsObjects(Input(u"SelectPosition"))) {
             endSelection();
-            if (GetInt(group, u"SectionType") != 2) {
-                SetInt(group, u"SectionType", 2);
+            if (RynSectionCtrlRules::GetInt(group, u"SectionType") != 2) {
+                RynSectionCtrlRules::SetInt(group, u"SectionType", 2);
                 UpdateSectionMode(false);
             }
             UpdatePositionFromPick();
@@ -418,13 +417,13 @@ void RynUISectionCtrl::ApplyByName(HevKrParBase* p) {
     } else if (is(u"Position2")) {
         HevKrParUISelInfo* position2 = Input(u"Position2");
         Krx3DPoint pick;
-        if (HoldsObjects(position2) && position2->GetPickPoint(pick, 0)) {
-            KrxMatPlane frame = GetFrame(group);
+        if (SectionHoldsObjects(position2) && position2->GetPickPoint(pick, 0)) {
+            KrxMatPlane frame = RynSectionCtrlRules::GetFrame(group);
             Krx3DPoint origin;
             frame.GetOrigin(origin);
             // A pick on the origin gives no normal: the frame stays.
             if (frame.SetNormal(pick - origin)) {
-                SetFrame(group, frame);
+                RynSectionCtrlRules::SetFrame(group, frame);
             }
             UpdateClipping();
             MarkUndoStep();
@@ -432,15 +431,15 @@ void RynUISectionCtrl::ApplyByName(HevKrParBase* p) {
     } else if (is(u"Position3")) {
         HevKrParUISelInfo* position3 = Input(u"Position3");
         Krx3DPoint pick;
-        if (HoldsObjects(position3) && position3->GetPickPoint(pick, 0)) {
-            KrxMatPlane frame = GetFrame(group);
+        if (SectionHoldsObjects(position3) && position3->GetPickPoint(pick, 0)) {
+            KrxMatPlane frame = RynSectionCtrlRules::GetFrame(group);
             Krx3DPoint origin;
             frame.GetOrigin(origin);
             Krx3DVector n;
             frame.GetNormal(n);
             const Krx3DVector v = pick - origin;
             if (v.SquaredLength() > 0.0 && !v.IsParallelTo(n) && frame.SetAxes(n, v)) {
-                SetFrame(group, frame);
+                RynSectionCtrlRules::SetFrame(group, frame);
                 UpdateClipping();
                 MarkUndoStep();
             }
@@ -449,10 +448,11 @@ void RynUISectionCtrl::ApplyByName(HevKrParBase* p) {
     } else if (is(u"TrueSection")) {
         OnTrueSection();
     } else if (is(u"Clipping")) {
-        if (GetBool(group, u"Clipping") &&
-            (GetInt(group, u"SectionType") != 3 || GetBool(group, u"TrueSection"))) {
-            SetInt(group, u"SectionType", 3);
-            SetBool(group, u"TrueSection", false);
+        if (RynSectionCtrlRules::GetBool(group, u"Clipping") &&
+            (RynSectionCtrlRules::GetInt(group, u"SectionType") != 3 ||
+             RynSectionCtrlRules::GetBool(group, u"TrueSection"))) {
+            RynSectionCtrlRules::SetInt(group, u"SectionType", 3);
+            RynSectionCtrlRules::SetBool(group, u"TrueSection", false);
             UpdateSectionMode(true);
         }
         UpdateClipping();
@@ -466,7 +466,7 @@ void RynUISectionCtrl::ApplyByName(HevKrParBase* p) {
             HevKrCPlanesManagerImpl::Instance().AddPlane(plane);
         }
     } else if (is(u"CreateCurves")) {
-        SetBool(group, u"RunCreateCurves", true);
+        RynSectionCtrlRules::SetBool(group, u"RunCreateCurves", true);
         MarkUndoStep();
     }
 }
@@ -474,21 +474,21 @@ void RynUISectionCtrl::ApplyByName(HevKrParBase* p) {
 void RynUISectionCtrl::OnPosition1() {
     HevKrParUI& group = *Group();
     HevKrParUISelInfo* position1 = Input(u"Position1");
-    ClearInput(Input(u"Position2"));
-    ClearInput(Input(u"Position3"));
-    HevKrParUITopoAttr* topology = DirectionTopology(group);
+    SectionClearInput(Input(u"Position2"));
+    SectionClearInput(Input(u"Position3"));
+    HevKrParUITopoAttr* topology = SectionDirectionTopology(group);
     const auto endSelection = [this] {
         if (GetSelectionRequest() != nullptr) {
             GetSelectionRequest()->EndSelection();
         }
     };
-    if (!HoldsObjects(position1)) {
+    if (!SectionHoldsObjects(position1)) {
         if (topology != nullptr) {
             topology->SetSnapObjects({});
         }
     } else {
-        if (GetInt(group, u"SectionType") != 3) {
-            SetInt(group, u"SectionType", 3);
+        if (RynSectionCtrlRules::GetInt(group, u"SectionType") != 3) {
+            RynSectionCtrlRules::SetInt(group, u"SectionType", 3);
             UpdateSectionMode(true);
         }
         KrxMatPlane cplane;
@@ -500,9 +500,9 @@ void RynUISectionCtrl::OnPosition1() {
             const int code = position1->ProjectPickPoint(point, 0, control, tangent, surfaceDirection);
             const bool onCurve = code == 1 || code == 3;
             if (!onCurve) {
-                SetBool(group, u"TrueSection", false);
+                RynSectionCtrlRules::SetBool(group, u"TrueSection", false);
             }
-            KrxMatPlane frame = GetFrame(group);
+            KrxMatPlane frame = RynSectionCtrlRules::GetFrame(group);
             // Without a pick point there is nothing to place the plane at.
             if (code >= 0) {
                 frame.SetOrigin(point);
@@ -512,19 +512,19 @@ void RynUISectionCtrl::OnPosition1() {
             } else if (code == 2 || code == 4) {
                 frame.SetNormal(surfaceDirection);
             }
-            SetFrame(group, frame);
+            RynSectionCtrlRules::SetFrame(group, frame);
             if (topology != nullptr) {
                 const HevKrRefPtr<HevKrTopObject> top = position1->GetTopObject(0);
                 topology->SetSnapObjects(top ? HevKrParUITopoAttr::ObjectList{top} : HevKrParUITopoAttr::ObjectList{});
             }
             UpdateClipping();
             MarkUndoStep();
-            if (GetBool(group, u"TrueSection")) {
+            if (RynSectionCtrlRules::GetBool(group, u"TrueSection")) {
                 endSelection();
             }
         } else {
-            SetBool(group, u"TrueSection", false);
-            SetFrame(group, cplane);
+            RynSectionCtrlRules::SetBool(group, u"TrueSection", false);
+            RynSectionCtrlRules::SetFrame(group, cplane);
             MarkUndoStep();
             endSelection();
         }
@@ -534,12 +534,12 @@ void RynUISectionCtrl::OnPosition1() {
 
 void RynUISectionCtrl::OnTrueSection() {
     HevKrParUI& group = *Group();
-    if (!GetBool(group, u"TrueSection")) {
+    if (!RynSectionCtrlRules::GetBool(group, u"TrueSection")) {
         MarkUndoStep();
     } else {
-        SetInt(group, u"SectionType", 3);
-        if (GetBool(group, u"Clipping")) {
-            SetBool(group, u"Clipping", false);
+        RynSectionCtrlRules::SetInt(group, u"SectionType", 3);
+        if (RynSectionCtrlRules::GetBool(group, u"Clipping")) {
+            RynSectionCtrlRules::SetBool(group, u"Clipping", false);
             UpdateClipping();
         }
         HevKrParUISelInfo* position1 = Input(u"Position1");
@@ -547,7 +547,7 @@ void RynUISectionCtrl::OnTrueSection() {
         const auto* body = dynamic_cast<const HevKrTopBody*>(top.Get());
         if (body == nullptr || body->GetDimensionKind() != 1) {
             // A section across a curve needs a curve: it is asked for again.
-            ClearInput(position1);
+            SectionClearInput(position1);
             if (position1 != nullptr) {
                 position1->RequestSelection(false);
             }
@@ -564,14 +564,14 @@ void RynUISectionCtrl::OnTrueSection() {
 void RynUISectionCtrl::UpdateSectionMode(bool enteringFree) {
     HevKrParUI& group = *Group();
     RynSectionOperator* op = SectionOperator();
-    const bool free = op != nullptr && GetInt(group, u"SectionType") == 3;
+    const bool free = op != nullptr && RynSectionCtrlRules::GetInt(group, u"SectionType") == 3;
     if (free && enteringFree) {
-        const int axis = AxisOn(group);
+        const int axis = SectionAxisOn(group);
         if (axis >= 0) {
             m_lastAxis = static_cast<char>('X' + axis);
         }
-        for (const char16_t* type : kAxisTypes) {
-            SetBool(group, type, false);
+        for (const char16_t* type : kSectionAxisTypes) {
+            RynSectionCtrlRules::SetBool(group, type, false);
         }
         if (!m_planePlaced) {
             // Placed once there are objects to place it among.
@@ -579,39 +579,40 @@ void RynUISectionCtrl::UpdateSectionMode(bool enteringFree) {
             if (!box.IsEmpty()) {
                 Krx3DPoint centre;
                 box.GetCenter(centre);
-                KrxMatPlane frame = GetFrame(group);
+                KrxMatPlane frame = RynSectionCtrlRules::GetFrame(group);
                 frame.SetOrigin(centre);
-                SetFrame(group, frame);
+                RynSectionCtrlRules::SetFrame(group, frame);
                 m_planePlaced = true;
             }
         }
     }
     if (free) {
-        if (GetBool(group, u"Clipping")) {
+        if (RynSectionCtrlRules::GetBool(group, u"Clipping")) {
             UpdateClipping();
         }
     } else {
-        if (GetBool(group, u"Clipping")) {
-            SetBool(group, u"Clipping", false);
+        if (RynSectionCtrlRules::GetBool(group, u"Clipping")) {
+            RynSectionCtrlRules::SetBool(group, u"Clipping", false);
             UpdateClipping();
         }
-        if (AxisOn(group) < 0) {
-            SetBool(group, kAxisTypes[m_lastAxis - 'X'], true);
+        if (SectionAxisOn(group) < 0) {
+            RynSectionCtrlRules::SetBool(group, kSectionAxisTypes[m_lastAxis - 'X'], true);
         }
     }
     HevKrParUISelInfo* position1 = Input(u"Position1");
     KrxMatPlane cplane;
-    const bool onCPlane = HoldsObjects(position1) && position1->GetCPlaneIndex(cplane) >= 0;
-    SetVisible(group, u"Direction",
-               GetInt(group, u"SectionType") == 3 && !GetBool(group, u"TrueSection") && !onCPlane);
+    const bool onCPlane = SectionHoldsObjects(position1) && position1->GetCPlaneIndex(cplane) >= 0;
+    const bool freeLayout = RynSectionCtrlRules::GetInt(group, u"SectionType") == 3;
+    RynSectionCtrlRules::SetVisible(group, u"Direction",
+                                    freeLayout && !RynSectionCtrlRules::GetBool(group, u"TrueSection") && !onCPlane);
 }
 
 void RynUISectionCtrl::UpdatePositionFromPick() {
     HevKrParUI& group = *Group();
     Krx3DPoint p;
-    if (GetInt(group, u"SectionType") == 3) {
-        GetFrame(group).GetOrigin(p);
-        SetInt(group, u"SectionType", 2);
+    if (RynSectionCtrlRules::GetInt(group, u"SectionType") == 3) {
+        RynSectionCtrlRules::GetFrame(group).GetOrigin(p);
+        RynSectionCtrlRules::SetInt(group, u"SectionType", 2);
         UpdateSectionMode(false);
     } else {
         HevKrParUISelInfo* pick = Input(u"SelectPosition");
@@ -619,9 +620,9 @@ void RynUISectionCtrl::UpdatePositionFromPick() {
             return;
         }
     }
-    const int axis = AxisOn(group);
+    const int axis = SectionAxisOn(group);
     if (axis >= 0) {
-        SetDouble(group, u"Position", p[axis]);
+        RynSectionCtrlRules::SetDouble(group, u"Position", p[axis]);
     }
 }
 

@@ -33,7 +33,7 @@ protected:
     // A change of the frame as the direction tool sends it, in a drag state.
     void DragDirection(const KrxMatPlane& plane, int dragState) {
         SetFrame(plane);
-        HevKrRefPtr<HevKrParBase> direction = Group()->FindParameter(W(u"Direction"));
+        HevKrRefPtr<HevKrParBase> direction = Group()->FindParameter(SecW(u"Direction"));
         ASSERT_TRUE(direction);
         HevKrRefPtr<HevKrParUI> hold(Group());
         hold->PostUIChange(direction.Get(), dragState, 0, 0, false);
@@ -47,26 +47,26 @@ TEST_F(DynSectionControllerTest, EveryNameItReachesExistsWithTheKindItIsUsedAs) 
     HevKrRefPtr<HevKrParList> fresh;
     m_op->CreateParameterList(fresh);
     for (const char16_t* name : RynUIDynSectionCtrl::GetLinkedNames()) {
-        EXPECT_TRUE(fresh->FindParameter(W(name))) << "the operator has no value named " << N(name);
-        EXPECT_TRUE(Group()->FindParameter(W(name))) << "the group has no value named " << N(name);
+        EXPECT_TRUE(fresh->FindParameter(SecW(name))) << "the operator has no value named " << SecN(name);
+        EXPECT_TRUE(Group()->FindParameter(SecW(name))) << "the group has no value named " << SecN(name);
     }
     for (const RynLookedUpName& looked : RynUIDynSectionCtrl::GetLookedUpNames()) {
-        HevKrRefPtr<HevKrParBase> found = Group()->FindParameter(W(looked.name));
-        ASSERT_TRUE(found) << "the group has no value named " << N(looked.name);
-        EXPECT_EQ(found->GetKind(), looked.kind) << N(looked.name);
+        HevKrRefPtr<HevKrParBase> found = Group()->FindParameter(SecW(looked.name));
+        ASSERT_TRUE(found) << "the group has no value named " << SecN(looked.name);
+        EXPECT_EQ(found->GetKind(), looked.kind) << SecN(looked.name);
     }
 }
 
 TEST_F(DynSectionControllerTest, TheGroupIsTheOneFreePlaneWithTheStoredSettings) {
     ASSERT_NO_FATAL_FAILURE(Make());
-    EXPECT_EQ(Group()->GetName(), W(u"RynSection"));
+    EXPECT_EQ(Group()->GetName(), SecW(u"RynSection"));
     EXPECT_TRUE(Group()->storeSettings);
     EXPECT_FALSE(Group()->autoApply);
     EXPECT_EQ(I(u"SectionType"), 3);
-    EXPECT_EQ(m_list->GetInt(W(u"SectionType")), 3) << "the operator cuts with the free plane";
+    EXPECT_EQ(m_list->GetInt(SecW(u"SectionType")), 3) << "the operator cuts with the free plane";
     for (const char16_t* name : {u"Direction", u"AddOnMode", u"ShowAddOn", u"RadiusScalingFactor",
                                  u"CurvatureScalingFactor", u"ScanScaling", u"DisplayMode"}) {
-        EXPECT_EQ(Value(name)->GetDisplayHint(), 2) << N(name);
+        EXPECT_EQ(Value(name)->GetDisplayHint(), 2) << SecN(name);
     }
     EXPECT_DOUBLE_EQ(Value(u"ScanScaling")->GetMinimum(), 1);
     EXPECT_DOUBLE_EQ(Value(u"ScanScaling")->GetMaximum(), 100);
@@ -75,7 +75,7 @@ TEST_F(DynSectionControllerTest, TheGroupIsTheOneFreePlaneWithTheStoredSettings)
     EXPECT_NE(Value(u"ScalingFactor")->GetDisplayHint(), 2);
     HevKrParUISelInfo* scan = Input(u"SelectScanReference");
     ASSERT_NE(scan, nullptr);
-    EXPECT_EQ(scan->GetPrompt(), W(u"SelectReferenceScan"));
+    EXPECT_EQ(scan->GetPrompt(), SecW(u"SelectReferenceScan"));
     EXPECT_EQ(scan->GetMinimumCount(), 1);
     EXPECT_EQ(scan->GetMaximumCount(), 1);
     EXPECT_TRUE(scan->IsAllowedType(11));
@@ -137,10 +137,10 @@ TEST_F(DynSectionControllerTest, AnAxisSwitchedOnTurnsThePlaneAndTheClippingFoll
         Krx3DVector normal;
     } cases[] = {{u"XType", Krx3DVector(1, 0, 0)}, {u"YType", Krx3DVector(0, 1, 0)}, {u"ZType", Krx3DVector(0, 0, 1)}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(N(c.axis));
+        SCOPED_TRACE(SecN(c.axis));
         SetBool(c.axis, true);
         for (const char16_t* other : {u"XType", u"YType", u"ZType"}) {
-            EXPECT_EQ(B(other), W(other) == W(c.axis)) << N(other);
+            EXPECT_EQ(B(other), SecW(other) == SecW(c.axis)) << SecN(other);
         }
         EXPECT_TRUE(Normal().IsParallelTo(c.normal));
         EXPECT_GT(Normal().Dot(c.normal), 0.0);
@@ -171,8 +171,8 @@ TEST_F(DynSectionControllerTest, ClosingTheDialogRemovesTheClippingPlane) {
 // complete and the scan's selection starts at initialisation.
 TEST_F(DynSectionControllerTest, TheDistanceDisplayWaitsForItsScanMesh) {
     m_prepare = [](HevKrParList& list) {
-        list.SetInt(W(u"AddOnMode"), 2);
-        list.SetDouble(W(u"ScanScaling"), 4);
+        list.SetInt(SecW(u"AddOnMode"), 2);
+        list.SetDouble(SecW(u"ScanScaling"), 4);
     };
     ASSERT_NO_FATAL_FAILURE(Make());
     EXPECT_FALSE(m_control->ValidateSelection());
@@ -211,14 +211,14 @@ TEST_F(DynSectionControllerTest, SaveDefinitionAddsAFreePlaneSectionToTheManager
         HevKrAnalysisDefinition* stored = manager.GetAnalyses().back().Get();
         EXPECT_EQ(ToUtf8StdString(stored->GetName()),
                   "Plane" + ToUtf8StdString(base) + "." + std::to_string(round));
-        EXPECT_EQ(stored->GetTypeName(), W(u"HevKrSection"));
+        EXPECT_EQ(stored->GetTypeName(), SecW(u"HevKrSection"));
         ASSERT_NE(stored->GetOperator().Get(), m_op.Get());
         HevKrParList* list = stored->GetParameterList();
         ASSERT_NE(list, nullptr);
-        EXPECT_EQ(list->GetInt(W(u"SectionType")), 3);
-        EXPECT_FALSE(list->GetBool(W(u"XType")));
+        EXPECT_EQ(list->GetInt(SecW(u"SectionType")), 3);
+        EXPECT_FALSE(list->GetBool(SecW(u"XType")));
         // Its plane is the dynamic section's: x = 20, cutting both faces.
-        const KrxMatPlane plane = HevKrParValueAccess(list, W(u"Direction")).GetPlane();
+        const KrxMatPlane plane = HevKrParValueAccess(list, SecW(u"Direction")).GetPlane();
         Krx3DVector n;
         plane.GetNormal(n);
         EXPECT_TRUE(n.IsParallelTo(Krx3DVector(1, 0, 0)));

@@ -32,23 +32,23 @@ TEST_F(SectionControllerTest, EveryNameItReachesExistsWithTheKindItIsUsedAs) {
     m_op->CreateParameterList(fresh);
     ASSERT_TRUE(fresh);
     for (const char16_t* name : RynUISectionCtrl::GetLinkedNames()) {
-        EXPECT_TRUE(fresh->FindParameter(W(name))) << "the operator has no value named " << N(name);
-        EXPECT_TRUE(Group()->FindParameter(W(name))) << "the group has no value named " << N(name);
+        EXPECT_TRUE(fresh->FindParameter(SecW(name))) << "the operator has no value named " << SecN(name);
+        EXPECT_TRUE(Group()->FindParameter(SecW(name))) << "the group has no value named " << SecN(name);
     }
     for (const RynLookedUpName& looked : RynUISectionCtrl::GetLookedUpNames()) {
-        HevKrRefPtr<HevKrParBase> found = Group()->FindParameter(W(looked.name));
-        ASSERT_TRUE(found) << "the group has no value named " << N(looked.name);
-        EXPECT_EQ(found->GetKind(), looked.kind) << N(looked.name);
+        HevKrRefPtr<HevKrParBase> found = Group()->FindParameter(SecW(looked.name));
+        ASSERT_TRUE(found) << "the group has no value named " << SecN(looked.name);
+        EXPECT_EQ(found->GetKind(), looked.kind) << SecN(looked.name);
     }
     for (const char16_t* name : RynUISectionCtrl::GetDialogValueNames()) {
-        ASSERT_NE(Value(name), nullptr) << N(name);
-        EXPECT_EQ(Value(name)->GetKind(), HevKrParKindBool) << N(name);
+        ASSERT_NE(Value(name), nullptr) << SecN(name);
+        EXPECT_EQ(Value(name)->GetKind(), HevKrParKindBool) << SecN(name);
     }
 }
 
 TEST_F(SectionControllerTest, TheGroupAfterSetUpHasTheRangesStorageAndPicksOfTheTable) {
     ASSERT_NO_FATAL_FAILURE(Make());
-    EXPECT_EQ(Group()->GetName(), W(u"RynSection"));
+    EXPECT_EQ(Group()->GetName(), SecW(u"RynSection"));
     EXPECT_TRUE(Group()->storeSettings);
     EXPECT_FALSE(Group()->autoApply);
     struct Range {
@@ -63,18 +63,18 @@ TEST_F(SectionControllerTest, TheGroupAfterSetUpHasTheRangesStorageAndPicksOfThe
     };
     for (const Range& r : ranges) {
         HevKrParUIValue* value = Value(r.name);
-        ASSERT_NE(value, nullptr) << N(r.name);
-        EXPECT_DOUBLE_EQ(value->GetMinimum(), r.minimum) << N(r.name);
-        EXPECT_DOUBLE_EQ(value->GetMaximum(), r.maximum) << N(r.name);
+        ASSERT_NE(value, nullptr) << SecN(r.name);
+        EXPECT_DOUBLE_EQ(value->GetMinimum(), r.minimum) << SecN(r.name);
+        EXPECT_DOUBLE_EQ(value->GetMaximum(), r.maximum) << SecN(r.name);
         // The scaling factor's step follows the add-on display (curvature
         // at first, whose step is the table's).
-        EXPECT_DOUBLE_EQ(value->GetStepSize(), r.step) << N(r.name);
-        EXPECT_EQ(value->GetDisplayHint(), r.storage) << N(r.name);
+        EXPECT_DOUBLE_EQ(value->GetStepSize(), r.step) << SecN(r.name);
+        EXPECT_EQ(value->GetDisplayHint(), r.storage) << SecN(r.name);
     }
     for (const char16_t* name : {u"XType", u"YType", u"ZType", u"SectionType", u"AddOnMode", u"ShowAddOn",
                                  u"RadiusScalingFactor", u"CurvatureScalingFactor", u"Direction", u"DisplayMode"}) {
-        ASSERT_NE(Value(name), nullptr) << N(name);
-        EXPECT_EQ(Value(name)->GetDisplayHint(), 2) << N(name);
+        ASSERT_NE(Value(name), nullptr) << SecN(name);
+        EXPECT_EQ(Value(name)->GetDisplayHint(), 2) << SecN(name);
     }
     struct Pick {
         const char16_t* name;
@@ -94,10 +94,10 @@ TEST_F(SectionControllerTest, TheGroupAfterSetUpHasTheRangesStorageAndPicksOfThe
         {u"Position3", u"SelectPosition3", 1, 1, 0, {0, 1, 6, 12}, true, false},
     };
     for (const Pick& p : picks) {
-        SCOPED_TRACE(N(p.name));
+        SCOPED_TRACE(SecN(p.name));
         HevKrParUISelInfo* input = Input(p.name);
         ASSERT_NE(input, nullptr);
-        EXPECT_EQ(input->GetPrompt(), W(p.prompt));
+        EXPECT_EQ(input->GetPrompt(), SecW(p.prompt));
         EXPECT_EQ(input->GetMinimumCount(), p.minimum);
         EXPECT_EQ(input->GetMaximumCount(), p.maximum);
         EXPECT_EQ(input->GetSelectionKind(), p.kind);
@@ -159,7 +159,7 @@ TEST_F(SectionControllerTest, EveryAxisOffGivesTheFreePlaneAtTheCentreOfTheObjec
         step.change();
         EXPECT_EQ(I(u"SectionType"), step.sectionType);
         for (const char16_t* axis : {u"XType", u"YType", u"ZType"}) {
-            EXPECT_EQ(B(axis), step.axisOn != nullptr && W(axis) == W(step.axisOn)) << N(axis);
+            EXPECT_EQ(B(axis), step.axisOn != nullptr && SecW(axis) == SecW(step.axisOn)) << SecN(axis);
         }
         EXPECT_EQ(Value(u"Direction")->IsVisible(), step.directionShown);
         ExpectPoint(Origin(), Krx3DPoint(1, 2, 3));
@@ -208,8 +208,8 @@ TEST_F(SectionControllerTest, ClippingOnChangesToTheFreeModeFirst) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_NO_FATAL_FAILURE(Make());
-        Group()->SetInt(W(u"SectionType"), c.sectionType);
-        Group()->SetBool(W(u"TrueSection"), c.trueSection);
+        Group()->SetInt(SecW(u"SectionType"), c.sectionType);
+        Group()->SetBool(SecW(u"TrueSection"), c.trueSection);
         SetBool(u"Clipping", true);
         EXPECT_EQ(I(u"SectionType"), 3);
         EXPECT_FALSE(B(u"TrueSection"));
@@ -236,7 +236,7 @@ TEST_F(SectionControllerTest, APickedPositionGivesThePositionAlongTheAxisThatIsO
         double position;
     } cases[] = {{u"XType", 5}, {u"YType", -6}, {u"ZType", 7.5}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(N(c.axis));
+        SCOPED_TRACE(SecN(c.axis));
         ASSERT_NO_FATAL_FAILURE(Make());
         SetBool(c.axis, true);
         PickAndChange(u"SelectPosition", nullptr, Krx3DPoint(5, -6, 7.5));
@@ -266,7 +266,7 @@ TEST_F(SectionControllerTest, AConstructionPlaneInPosition1BecomesTheSectionPlan
     const KrxMatPlane cplane(Krx3DPoint(3, 4, 5), Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1));
     const int index = HevKrCPlanesManagerImpl::Instance().AddPlane(cplane);
     ASSERT_GE(index, 0);
-    Group()->SetBool(W(u"TrueSection"), true);
+    Group()->SetBool(SecW(u"TrueSection"), true);
     PickAndChange(u"Position1", nullptr, Krx3DPoint(3, 4, 5), index);
     EXPECT_EQ(I(u"SectionType"), 3);
     EXPECT_FALSE(B(u"TrueSection"));
@@ -352,8 +352,8 @@ TEST_F(SectionControllerTest, ChangingDistanceCopiesItIntoTheThreeAxisDistances)
     ASSERT_NO_FATAL_FAILURE(Make());
     SetDouble(u"Distance", 37.5);
     for (const char16_t* axis : {u"XDistance", u"YDistance", u"ZDistance"}) {
-        EXPECT_DOUBLE_EQ(D(axis), 37.5) << N(axis);
-        EXPECT_DOUBLE_EQ(m_list->GetDouble(W(axis)), 37.5) << N(axis) << " in the operator";
+        EXPECT_DOUBLE_EQ(D(axis), 37.5) << SecN(axis);
+        EXPECT_DOUBLE_EQ(m_list->GetDouble(SecW(axis)), 37.5) << SecN(axis) << " in the operator";
     }
 }
 
@@ -374,7 +374,7 @@ TEST_F(SectionControllerTest, DisplayChangesDoNotComputeTheSectionsAgain) {
         {"DisplayMode", [&] { SetInt(u"DisplayMode", 1); }},
         {"IndColor", [&] { SetBool(u"IndColor", true); }},
         {"SectionColor", [&] {
-             Group()->SetIntAt(W(u"SectionColor"), 0, 12);
+             Group()->SetIntAt(SecW(u"SectionColor"), 0, 12);
              Change(u"SectionColor");
          }},
     };
@@ -391,26 +391,26 @@ TEST_F(SectionControllerTest, DisplayChangesDoNotComputeTheSectionsAgain) {
     // The curvature comb's factor took the scale; the colours followed.
     EXPECT_DOUBLE_EQ(D(u"CurvatureScalingFactor"), 250);
     EXPECT_TRUE(B(u"IndColor"));
-    EXPECT_EQ(Group()->GetIntAt(W(u"IndividualColor"), 0), 12);
+    EXPECT_EQ(Group()->GetIntAt(SecW(u"IndividualColor"), 0), 12);
 }
 
 TEST_F(SectionControllerTest, IndColorOnTakesTheIndividualColour) {
     ASSERT_NO_FATAL_FAILURE(Make());
     for (int i = 0; i < 3; ++i) {
-        Group()->SetIntAt(W(u"IndividualColor"), i, 10 + i);
+        Group()->SetIntAt(SecW(u"IndividualColor"), i, 10 + i);
     }
     SetBool(u"IndColor", true);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(Group()->GetIntAt(W(u"SectionColor"), i), 10 + i);
+        EXPECT_EQ(Group()->GetIntAt(SecW(u"SectionColor"), i), 10 + i);
     }
 }
 
 // "ScalingFactor" edits the stored factor of the add-on display chosen.
 TEST_F(SectionControllerTest, TheScalingFactorFollowsTheAddOnMode) {
     ASSERT_NO_FATAL_FAILURE(Make());
-    Group()->SetDouble(W(u"CurvatureScalingFactor"), 500);
-    Group()->SetDouble(W(u"RadiusScalingFactor"), 0.25);
-    Group()->SetDouble(W(u"ScanScaling"), 7);
+    Group()->SetDouble(SecW(u"CurvatureScalingFactor"), 500);
+    Group()->SetDouble(SecW(u"RadiusScalingFactor"), 0.25);
+    Group()->SetDouble(SecW(u"ScanScaling"), 7);
     const struct {
         int mode;
         double factor;
@@ -444,12 +444,12 @@ TEST_F(SectionControllerTest, CreatePlaneMakesAConstructionPlaneOnlyFromASingleP
     HevKrCPlanesManagerImpl& planes = HevKrCPlanesManagerImpl::Instance();
     planes.Reload();
     const int before = planes.GetPlaneCount();
-    Group()->SetInt(W(u"Number"), 3);
+    Group()->SetInt(SecW(u"Number"), 3);
     SetBool(u"CreatePlane", true);
     planes.Reload();
     EXPECT_EQ(planes.GetPlaneCount(), before) << "three planes make no construction plane";
-    Group()->SetInt(W(u"SectionType"), 2);
-    Group()->SetDouble(W(u"Position"), 12);
+    Group()->SetInt(SecW(u"SectionType"), 2);
+    Group()->SetDouble(SecW(u"Position"), 12);
     SetBool(u"CreatePlane", false);
     planes.Reload();
     ASSERT_EQ(planes.GetPlaneCount(), before + 1);
@@ -478,7 +478,7 @@ TEST_F(SectionControllerTest, TheSelectionIsCompleteWithAllObjectsOrPickedOnes) 
     EXPECT_FALSE(m_control->ValidateSelection());
     PickAndChange(u"Input", m_floor, Krx3DPoint(1, 1, 0));
     EXPECT_TRUE(m_control->ValidateSelection());
-    Group()->SetBool(W(u"Hidden"), true);
+    Group()->SetBool(SecW(u"Hidden"), true);
     SetBool(u"InputAll", true);
     EXPECT_EQ(Input(u"Input")->GetBRepAccessCount(), 0);
     EXPECT_FALSE(B(u"Hidden"));
@@ -524,12 +524,12 @@ TEST_F(SectionControllerTest, ValuesOutsideTheRangesAreRefusedAtTheDialog) {
 TEST_F(SectionControllerTest, AStoredFirstPointPlacesThePlaneOnItsObjectAtInitialisation) {
     const CRhinoObject* face = AddFace(0, 40, 2);
     m_prepare = [face](HevKrParList& list) {
-        list.SetInt(W(u"SectionType"), 3);
-        list.SetBool(W(u"XType"), false);
-        HevKrParValueAccess frame(&list, W(u"Direction"));
+        list.SetInt(SecW(u"SectionType"), 3);
+        list.SetBool(SecW(u"XType"), false);
+        HevKrParValueAccess frame(&list, SecW(u"Direction"));
         frame.SetPlane(KrxMatPlane(Krx3DPoint(10, 5, 7), Krx3DVector(1, 0, 0), Krx3DVector(0, 0, 1)));
         HevKrRefPtr<HevKrParBase> found;
-        list.FindChild(W(u"Position1"), found);
+        list.FindChild(SecW(u"Position1"), found);
         auto* input = dynamic_cast<HevKrFeatureInput*>(found.Get());
         ASSERT_NE(input, nullptr);
         auto item = HevKrMakeRef<HevKrBRepAccess>();
@@ -563,24 +563,24 @@ TEST_F(SectionControllerTest, AListWithoutItsEntriesChangesNothingAndDoesNotFail
         SCOPED_TRACE(withList ? "a list of one entry" : "no list");
         HevKrRefPtr<HevKrParList> thin;
         if (withList) {
-            thin = HevKrMakeRef<HevKrParList>(W(u"HevKrSection"));
-            thin->AddParameter(HevKrMakeRef<HevKrParValue>(W(u"SectionType"), HevKrParKindDouble));
+            thin = HevKrMakeRef<HevKrParList>(SecW(u"HevKrSection"));
+            thin->AddParameter(HevKrMakeRef<HevKrParValue>(SecW(u"SectionType"), HevKrParKindDouble));
         }
-        auto dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorSection"), W(u"Section"), false);
+        auto dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorSection"), SecW(u"Section"), false);
         auto control = HevKrMakeRef<RynUISectionCtrl>(thin.Get());
         controller_dialog_test::Assemble(*dialog, *control, nullptr);
         HevKrParUI* group = control->GetParameterList().Get();
         ASSERT_NE(group, nullptr);
         controller_dialog_test::PostSetUp(group);
-        EXPECT_FALSE(group->FindParameter(W(u"Direction")));
+        EXPECT_FALSE(group->FindParameter(SecW(u"Direction")));
         EXPECT_FALSE(control->ValidateSelection());
         for (const char16_t* name : RynUISectionCtrl::GetDialogValueNames()) {
-            HevKrRefPtr<HevKrParBase> value = group->FindParameter(W(name));
-            ASSERT_TRUE(value) << N(name);
-            group->SetBool(W(name), true);
+            HevKrRefPtr<HevKrParBase> value = group->FindParameter(SecW(name));
+            ASSERT_TRUE(value) << SecN(name);
+            group->SetBool(SecW(name), true);
             controller_dialog_test::PostChange(group, value.Get());
         }
-        if (HevKrRefPtr<HevKrParBase> type = group->FindParameter(W(u"SectionType"))) {
+        if (HevKrRefPtr<HevKrParBase> type = group->FindParameter(SecW(u"SectionType"))) {
             controller_dialog_test::PostChange(group, type.Get());
             EXPECT_EQ(type->GetKind(), HevKrParKindDouble) << "the entry of another kind stays as it is";
         }

@@ -26,8 +26,8 @@
 
 namespace section_test {
 
-inline HevKrWString W(const char16_t* text) { return HevKrWString(text); }
-inline std::string N(const char16_t* text) {
+inline HevKrWString SecW(const char16_t* text) { return HevKrWString(text); }
+inline std::string SecN(const char16_t* text) {
     std::string out;
     for (; *text != 0; ++text) out.push_back(static_cast<char>(*text));
     return out;
@@ -81,7 +81,7 @@ protected:
         ASSERT_TRUE(m_list);
         m_op->SetParameterList(m_list);
         if (m_prepare) m_prepare(*m_list);
-        m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorSection"), W(u"Section"), false);
+        m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorSection"), SecW(u"Section"), false);
         m_control = HevKrMakeRef<Counting<Ctrl>>(m_list.Get());
         m_window = controller_dialog_test::Assemble(*m_dialog, *m_control, m_op.Get());
         controller_dialog_test::PostSetUp(Group());
@@ -106,34 +106,34 @@ protected:
 
     HevKrParUI* Group() const { return m_control->GetParameterList().Get(); }
     HevKrParUIValue* Value(const char16_t* name) const {
-        return dynamic_cast<HevKrParUIValue*>(Group()->FindParameter(W(name)).Get());
+        return dynamic_cast<HevKrParUIValue*>(Group()->FindParameter(SecW(name)).Get());
     }
     HevKrParUISelInfo* Input(const char16_t* name) const {
-        return dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(W(name)).Get());
+        return dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(SecW(name)).Get());
     }
     void Change(const char16_t* name) {
-        HevKrRefPtr<HevKrParBase> parameter = Group()->FindParameter(W(name));
-        ASSERT_TRUE(parameter) << N(name);
+        HevKrRefPtr<HevKrParBase> parameter = Group()->FindParameter(SecW(name));
+        ASSERT_TRUE(parameter) << SecN(name);
         controller_dialog_test::PostChange(Group(), parameter.Get());
     }
     void SetBool(const char16_t* name, bool value) {
-        Group()->SetBool(W(name), value);
+        Group()->SetBool(SecW(name), value);
         Change(name);
     }
     void SetInt(const char16_t* name, int value) {
-        Group()->SetInt(W(name), value);
+        Group()->SetInt(SecW(name), value);
         Change(name);
     }
     void SetDouble(const char16_t* name, double value) {
-        Group()->SetDouble(W(name), value);
+        Group()->SetDouble(SecW(name), value);
         Change(name);
     }
-    bool B(const char16_t* name) const { return Group()->GetBool(W(name)); }
-    int I(const char16_t* name) const { return Group()->GetInt(W(name)); }
-    double D(const char16_t* name) const { return Group()->GetDouble(W(name)); }
-    KrxMatPlane Frame() const { return HevKrParValueAccess(Group(), W(u"Direction")).GetPlane(); }
+    bool B(const char16_t* name) const { return Group()->GetBool(SecW(name)); }
+    int I(const char16_t* name) const { return Group()->GetInt(SecW(name)); }
+    double D(const char16_t* name) const { return Group()->GetDouble(SecW(name)); }
+    KrxMatPlane Frame() const { return HevKrParValueAccess(Group(), SecW(u"Direction")).GetPlane(); }
     void SetFrame(const KrxMatPlane& plane) {
-        HevKrParValueAccess access(Group(), W(u"Direction"));
+        HevKrParValueAccess access(Group(), SecW(u"Direction"));
         access.SetPlane(plane);
     }
     Krx3DPoint Origin() const {
