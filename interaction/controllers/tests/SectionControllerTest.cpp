@@ -590,3 +590,19 @@ TEST_F(SectionControllerTest, AListWithoutItsEntriesChangesNothingAndDoesNotFail
         dialog->Disconnect();
     }
 }
+
+// Picks that give no direction leave the frame as it is: a second point on
+// the origin, a third point along the normal.
+TEST_F(SectionControllerTest, DegeneratePicksLeaveTheFrameAsItIs) {
+    const CRhinoObject* face = AddFace(0, 40, 2);
+    ASSERT_NO_FATAL_FAILURE(Make());
+    PickAndChange(u"Position1", face, Krx3DPoint(10, 5, 2));
+    const KrxMatPlane before = Frame();
+    PickAndChange(u"Position2", nullptr, Krx3DPoint(10, 5, 2));
+    EXPECT_TRUE(Frame() == before);
+    PickAndChange(u"Position3", nullptr, Krx3DPoint(10, 5, 9));
+    EXPECT_TRUE(Frame() == before);
+    Krx3DVector n;
+    Frame().GetNormal(n);
+    EXPECT_TRUE(n.IsParallelTo(Krx3DVector(0, 0, 1)));
+}
