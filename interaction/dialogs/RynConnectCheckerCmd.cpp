@@ -1,6 +1,7 @@
 #include "interaction/dialogs/RynConnectCheckerCmd.h"
 
 #include "features/other/RynConnectCheckerOperator.h"
+#include "interaction/commands/HevKrCommandStarter.h"
 #include "interaction/controllers/RynUIConnectCheckerCtrl.h"
 #include "interaction/dialogs/RynAnalysisCmdSupport.h"
 
@@ -8,7 +9,9 @@ RynConnectCheckerCmd::RynConnectCheckerCmd(const std::shared_ptr<HevKrUiDlgFacto
     : HevKrAnalysisCommand(HevKrWString(u"RynConnectChecker"), false) {
     const HevKrRefPtr<HevKrAnalysisDefinition> edited = RynTakeOverOrCreateAnalysis<RynConnectCheckerOperator>(*this);
     m_tookOver = static_cast<bool>(edited);
-    SetTitle(HevKrRefPtr<HevKrBaseUnknown>(edited.Get()), "ZorConnectCheckerDlgWnd", "Command");
+    // The title names the analysis being edited, taken over or not.
+    SetTitle(HevKrRefPtr<HevKrBaseUnknown>(HevKrCommandStarter::Instance().GetEditedAnalysis().Get()),
+             "ZorConnectCheckerDlgWnd", "Command");
     // Only a check taken over keeps its own tolerances: an edited analysis of
     // another kind leaves this run a new check.
     DialogCell() = HevKrMakeRef<RynConnectCheckerDlg>("ZorConnectChecker", "ZorConnectCheckerDlgWnd", GetTitle(),
