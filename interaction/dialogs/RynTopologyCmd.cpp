@@ -1,6 +1,7 @@
 #include "interaction/dialogs/RynTopologyCmd.h"
 
 #include "features/other/RynTopologyOperator.h"
+#include "interaction/commands/HevKrUIDialog.h"
 #include "interaction/controllers/RynUITopologyCtrl.h"
 #include "interaction/dialogs/RynAnalysisCmdSupport.h"
 
@@ -16,6 +17,15 @@ RynTopologyCmd::RynTopologyCmd(const std::shared_ptr<HevKrUiDlgFactory>& factory
 RynTopologyCmd::~RynTopologyCmd() = default;
 
 void RynTopologyCmd::End(bool cancelled) { HevKrCommand::End(cancelled); }
+
+bool RynTopologyCmd::Finish(HevKrUIActionEvent& event) {
+    event.actionCode = 0;
+    const bool done = Apply(event, false, true);
+    if (HevKrUIDialog* dialog = GetDialog()) {
+        dialog->SaveSettings();
+    }
+    return done;
+}
 
 // ---------------------------------------------------------------- dialog
 

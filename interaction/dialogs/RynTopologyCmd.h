@@ -19,6 +19,10 @@ class RynTopologyCmd : public HevKrCommand {
 
     // The command base's end, as asked.
     void End(bool cancelled) override;
+    // OK runs the check a last time and ends. A data check makes no result
+    // object, so there is nothing to name or take apart: the base's finish
+    // would refuse the end when the options ask to take results apart.
+    bool Finish(HevKrUIActionEvent& event) override;
 };
 
 class RynTopologyDlg : public HevKrUIDialogModel {
