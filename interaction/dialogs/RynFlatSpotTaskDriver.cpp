@@ -10,27 +10,39 @@
 
 namespace {
 
-constexpr int TaskkStart = 1;
-constexpr int TaskkStep = 2;
-constexpr int TaskkLastStep = 3;
-constexpr int TaskkNothingToDo = 4;
-constexpr int TaskkCancel = 5;
-constexpr int TaskkFailed = 6;
+constexpr int kTaskStart = 1;
+constexpr int kTaskStep = 2;
+constexpr int kTaskLastStep = 3;
+constexpr int kTaskNothingToDo = 4;
+constexpr int kTaskCancel = 5;
+constexpr int kTaskFailed = 6;
 
 int TaskIntOf(const HevKrParList& list, const char16_t* name) {
     return list.FindParameter(HevKrWString(name)) ? list.GetInt(HevKrWString(name)) : 0;
 }
 
-// Shows the faces done so far; true when the user cancelled.
-bool TaskReport(HevKrProgressCallbackInterface* progress, const HevKrParList& list) {
+// The faces searched to the end so far: none before the first step; after
+// one, the face of the last step ("TaskElementNumber") counts once all its
+// steps are taken.
+int TaskFacesDone(const HevKrParList& list, bool stepped) {
+    if (!stepped) {
+        return 0;
+    }
+    const int element = TaskIntOf(list, u"TaskElementNumber");
+    const bool faceDone = TaskIntOf(list, u"TaskStep") + 1 >= TaskIntOf(list, u"TaskNumSteps");
+    return faceDone ? element + 1 : element;
+}
+
+// Shows the faces done of all faces; true when the user cancelled.
+bool TaskReport(HevKrProgressCallbackInterface* progress, const HevKrParList& list, bool stepped) {
     if (progress == nullptr) {
         return false;
     }
-    const int element = TaskIntOf(list, u"TaskElementNumber");
+    const int done = TaskFacesDone(list, stepped);
     const int elements = TaskIntOf(list, u"TaskNumElements");
-    const std::string label = std::to_string(element) + " / " + std::to_string(elements);
+    const std::string label = std::to_string(done) + " / " + std::to_string(elements);
     progress->SetLabel(label.c_str());
-    return progress->SetProgressSteps(element, elements);
+    return progress->SetProgressSteps(done, elements);
 }
 
 }  // namespace
@@ -56,29 +68,29 @@ void RynFlatSpotTaskDriver::Send(HevKrParList& list, int state) {
 const std::vector<int>& RynFlatSpotTaskDriver::Run(HevKrParList& list) {
     HevKrRefPtr<HevKrParList> held(&list);
     m_sent.clear();
-    Send(list, TaskkStart);
+    Send(list, kTaskStart);
     const int answer = TaskIntOf(list, u"TaskState");
-    if (answer == TaskkNothingToDo || answer == TaskkFailed) {
+    if (answer == kTaskNothingToDo || answer == kTaskFailed) {
         return m_sent;
     }
     const std::unique_ptr<HevKrProgressCallbackInterface> progress = CreateProgressWindow();
     const int total = TaskIntOf(list, u"TaskTotalNumSteps");
     for (int step = 1; step < total; ++step) {
-        if (TaskReport(progress.get(), list)) {
-            Send(list, TaskkCancel);
+        if (TaskReport(progress.get(), list, step > 1)) {
+            Send(list, kTaskCancel);
             return m_sent;
         }
-        Send(list, TaskkStep);
+        Send(list, kTaskStep);
         const int state = TaskIntOf(list, u"TaskState");
-        if (state == TaskkCancel || state == TaskkFailed) {
+        if (state == kTaskCancel || state == kTaskFailed) {
             return m_sent;
         }
     }
-    if (TaskReport(progress.get(), list)) {
-        Send(list, TaskkCancel);
+    if (TaskReport(progress.get(), list, total > 1)) {
+        Send(list, kTaskCancel);
         return m_sent;
     }
-    Send(list, TaskkLastStep);
+    Send(list, kTaskLastStep);
     if (progress) {
         const int elements = TaskIntOf(list, u"TaskNumElements");
         progress->SetProgressSteps(elements, elements);
