@@ -5,6 +5,8 @@
 // through the implicit apply, and values outside the ranges are refused.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -291,6 +293,52 @@ TEST_F(ConnectCheckerControllerTest, ValuesOutsideTheRangesAreRefused) {
         item.value = c.text;
         EXPECT_EQ(m_window->OnDialogItem(item), c.taken) << what;
         EXPECT_DOUBLE_EQ(number(), c.taken ? std::stod(c.text) : before) << what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A stored check whose tolerances are not numbers offers the global ones,
+// and taking them gives numbers again.
+TEST_F(ConnectCheckerControllerTest, NotANumberToleranceOffersTheGlobalOnes) {
+    ASSERT_NO_FATAL_FAILURE(Make(true, [](HevKrParList& list) {
+        for (const auto& level : RynUIConnectCheckerCtrl::GetToleranceOptions()) {
+            list.SetDouble(ConnectCtrlW(level.tolerance), GlobalOption(level.option));
+        }
+        list.SetDouble(ConnectCtrlW(u"G1Tolerance"), std::nan(""));
+    }));
+    EXPECT_TRUE(Value(u"GetTolerances")->IsEnabled());
+    Group()->SetBool(ConnectCtrlW(u"GetTolerances"), true);
+    Change(u"GetTolerances");
+    EXPECT_EQ(D(u"G1Tolerance"), GlobalOption(u"NewNormalTolerance"));
+    EXPECT_FALSE(Value(u"GetTolerances")->IsEnabled());
+}
+
+// A list without the check's entries (or none at all) gives a group without
+// them: the controller sets up, initialises and reacts without failing, and
+// "GetTolerances" stays enabled, as nothing equals the global tolerances.
+TEST(ConnectCheckerControllerLists, AListWithoutTheEntriesLeavesTheirRulesOut) {
+    auto bare = HevKrMakeRef<HevKrParList>(ConnectCtrlW(u"Bare"));
+    for (HevKrParList* list : {bare.Get(), static_cast<HevKrParList*>(nullptr)}) {
+        SCOPED_TRACE(list != nullptr ? "bare list" : "no list");
+        for (bool editMode : {false, true}) {
+            auto control = HevKrMakeRef<RynUIConnectCheckerCtrl>(list, editMode);
+            HevKrRefPtr<HevKrParUI> group = control->GetParameterList();
+            ASSERT_TRUE(group);
+            EXPECT_FALSE(group->FindParameter(ConnectCtrlW(u"G0Tolerance")));
+            control->OnParameterChanged(true, -1);
+            control->ApplyGlobalTolerances();
+            control->UpdateGetTolerancesEnabled();
+            HevKrRefPtr<HevKrParUIValue> button;
+            group->FindUIValue(ConnectCtrlW(u"GetTolerances"), button, -1);
+            ASSERT_TRUE(button);
+            EXPECT_TRUE(button->IsEnabled());
+            control->OnParameterChanged(true, button->GetFirstId());
+            control->OnParameterChanged(true, 123456);
+            control->OnParameterChanged(false, -2);
+        }
     }
 }
 

@@ -293,3 +293,23 @@ TEST_F(TopologyControllerTest, LimitsOutsideTheirRangesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TopologyControllerLists, AListWithoutTheEntriesLeavesTheirRulesOut) {
+    auto bare = HevKrMakeRef<HevKrParList>(TopoCtrlW(u"Bare"));
+    for (HevKrParList* list : {bare.Get(), static_cast<HevKrParList*>(nullptr)}) {
+        SCOPED_TRACE(list != nullptr ? "bare list" : "no list");
+        auto control = HevKrMakeRef<RynUITopologyCtrl>(list);
+        HevKrRefPtr<HevKrParUI> group = control->GetParameterList();
+        ASSERT_TRUE(group);
+        EXPECT_FALSE(group->FindParameter(TopoCtrlW(u"MaxOrder")));
+        for (const int code : {-1, -2, -3, 0, 123456}) {
+            control->OnParameterChanged(true, code);
+            control->OnParameterChanged(false, code);
+        }
+        EXPECT_FALSE(group->previewEnabledWanted) << "nothing to check";
+    }
+}
+
+}  // namespace
