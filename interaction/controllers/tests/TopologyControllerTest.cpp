@@ -142,7 +142,7 @@ TEST_F(TopologyControllerTest, TheGroupHoldsItsRangesStorageAndInput) {
     EXPECT_TRUE(Group()->storeSettings);
     const struct {
         const char16_t* name;
-        double minimum, maximum, step;  // step 0: not checked
+        double minimum, maximum, step;
     } ranges[] = {
         {u"MaxOrder", 2, 16, 1}, {u"MaxSegments", 1, 1.0e6, 1}, {u"MinEdges", 0, 1.0e6, 1}, {u"MinArea", 0, 1.0e10, 1},
     };

@@ -5,6 +5,8 @@
 // restoring them) unless the edited analysis is of another kind.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "features/other/RynConnectCheckerOperator.h"
 #include "features/other/RynCurvatureOperator.h"
 #include "framework/HevKrGlobalOptions.h"
@@ -17,7 +19,12 @@
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/document/HevKrMessageFile.h"
 #include "model/features/HevKrAnalysisDefinition.h"
+#include "model/document/HevKrAnalysisResults.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/parameters/HevKrBRepAccess.h"
+#include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
+#include "testing/breps/OrvaneTestBreps.h"
 
 namespace {
 
@@ -213,6 +220,70 @@ TEST_F(ConnectCheckerCommandTest, AnEditedAnalysisOfAnotherKindIsNotTakenOver) {
     ASSERT_NE(command->GetAnalysisDefinition(), nullptr);
     EXPECT_NE(command->GetAnalysisDefinition(), edited.Get());
     EXPECT_EQ(ConnectCmdN(command->GetAnalysisDefinition()->GetName()), "G2-" + Base() + ".1");
+}
+
+// Two plane faces joined at 2 degrees: picking them runs the check at once
+// and the dialog shows the angle; a G1 tolerance above it passes the run on
+// the next automatic run, one below fails it again.
+TEST_F(ConnectCheckerCommandTest, APickedJointIsCheckedAndTheFiguresFollowTheTolerance) {
+    const double degree = 3.14159265358979323846 / 180.0;
+    const auto face = [](const OrvaneTestBreps::Surface& surface) {
+        OrvaneTestBreps::Face f;
+        f.surface = surface;
+        f.loops = {OrvaneTestBreps::DomainLoop(0, 0, 1, 1)};
+        return f;
+    };
+    OrvaneTestBreps::Description joined;
+    joined.name = "two degrees";
+    joined.faces = {face(OrvaneTestBreps::Bilinear({-10, 0, 0}, {10, 0, 0}, {0, 10, 0})),
+                    face(OrvaneTestBreps::Bilinear({0, 0, 0}, {10 * std::cos(2 * degree), 0, 10 * std::sin(2 * degree)},
+                                                   {0, 10, 0}))};
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(joined);
+    ASSERT_TRUE(twins.brep);
+    CRhinoObject* object = Doc()->AddBrepObject(*twins.brep);
+    ASSERT_NE(object, nullptr);
+
+    const HevKrRefPtr<RynConnectCheckerCmd> command = Start();
+    ASSERT_TRUE(command);
+    auto* dialog = dynamic_cast<RynConnectCheckerDlg*>(command->GetDialog());
+    ASSERT_NE(dialog, nullptr);
+    HevKrRefPtr<HevKrParUI> group(dialog->GetGroup());
+    auto* input = dynamic_cast<HevKrParUISelInfo*>(group->FindParameter(ConnectCmdW(u"Input")).Get());
+    ASSERT_NE(input, nullptr);
+    auto item = HevKrMakeRef<HevKrBRepAccess>();
+    item->SetFeatureInfo(HevKrFeatureInfo::FromObject(object).Get());
+    input->AddBRepAccess(item.Get());
+    group->PostUIChange(input, 0, 0, 0, false);
+    EXPECT_NEAR(group->GetDouble(ConnectCmdW(u"ResultNormalDeviation")), 2 * degree, 1e-9);
+
+    auto* op = dynamic_cast<RynConnectCheckerOperator*>(command->GetBuildOperator());
+    ASSERT_NE(op, nullptr);
+    // The G1 run (after the pass and G0 runs) takes the colour of its level.
+    const auto g1Fails = [op]() {
+        if (op->GetResults().size() < 3u) {
+            return -1;
+        }
+        auto* run = dynamic_cast<HevKrAnalysisResultCurve*>(op->GetResults()[2].Get());
+        if (run == nullptr) {
+            return -1;
+        }
+        HevKrColor colour;
+        run->GetColor(colour);
+        return colour.GetRed() == 255 && colour.GetGreen() == 255 && colour.GetBlue() == 0 ? 1 : 0;
+    };
+    EXPECT_EQ(g1Fails(), 1) << "the global tolerance is below 2 degrees";
+    const struct {
+        double tolerance;
+        int fails;
+    } steps[] = {{3 * degree, 0}, {1 * degree, 1}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.tolerance / degree);
+        group->SetDouble(ConnectCmdW(u"G1Tolerance"), step.tolerance);
+        group->PostUIChange(group->FindParameter(ConnectCmdW(u"G1Tolerance")).Get(), 0, 0, 0, false);
+        EXPECT_EQ(g1Fails(), step.fails);
+        EXPECT_NEAR(group->GetDouble(ConnectCmdW(u"ResultNormalDeviation")), 2 * degree, 1e-9);
+    }
+    Press(*command, HevKrUiDlgButton::Cancel);
 }
 
 }  // namespace
