@@ -18,6 +18,7 @@
 #include "interaction/dialogs/RynDialogPresenter.h"
 #include "interaction/dialogs/RynDialogTools.h"
 #include "interaction/dialogs/RynFilletDlg.h"
+#include "interaction/dialogs/RynFlatSpotTaskDriver.h"
 #include "interaction/tools/HevKrUIFacades.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/Krx3DAxis.h"
@@ -342,6 +343,18 @@ void RynHighlightsCmd::OnDialogApply(HevKrUIActionEvent& event, HevKrEventSender
 }
 
 void RynHighlightsCmd::OnDialogPreview(HevKrUIActionEvent& event, HevKrEventSender& sender, int code) {
+    if (event.taskState == 0 && RynFlatSpotTaskDriver::RunsTask(GetParameterList())) {
+        // The flat-spot search runs as a task of previews, one per step.
+        HevKrRefPtr<HevKrCommand> held(this);
+        HevKrRefPtr<HevKrParList> list(GetParameterList());
+        RynFlatSpotTaskDriver driver([this, &event, &sender, code](int state) {
+            HevKrUIActionEvent step = event;
+            step.taskState = state;
+            OnDialogPreview(step, sender, code);
+        });
+        driver.Run(*list);
+        return;
+    }
     HevKrUIApplyEvent copy = AsShadingApply(event);
     HevKrGlobalShadingInfo& shading = HevKrGlobalShadingInfo::GetInstance();
     shading.SelectOrCreateEntry(FeatureCell());
