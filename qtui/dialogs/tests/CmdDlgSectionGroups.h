@@ -2,9 +2,13 @@
 // fill it: the section controller links its operator's entries (with the
 // operator's kinds) and adds its two push values; the dynamic section
 // controller links a part of them and adds its own push value. Both get the
-// values the dialog frame of the tests' descriptions binds.
+// values the dialog frame of the tests' descriptions binds. And a translator
+// that shows which texts went through the translation of a context.
 #pragma once
 
+#include <QTranslator>
+
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -104,5 +108,21 @@ inline void FillDynSectionControllerGroup(CmdDlgHand::HandGroup& g)
     g.AddDialogFrameValues();
     g.Value(u"SectionType")->SetInt(3);
 }
+
+// Marks every text of one context ("[text]"), so a test sees which texts
+// went through the translation and in which context.
+class MarkingTranslator : public QTranslator {
+public:
+    explicit MarkingTranslator(const char* context) : m_context(context) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* = nullptr, int = -1) const override
+    {
+        if (m_context != context) return QString();
+        return QStringLiteral("[") + QString::fromLatin1(source) + QStringLiteral("]");
+    }
+
+private:
+    std::string m_context;
+};
 
 }  // namespace CmdDlgSectionGroups

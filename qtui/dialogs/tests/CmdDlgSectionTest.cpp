@@ -14,7 +14,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
-#include <QTranslator>
 
 #include <map>
 #include <set>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "qtui/dialogs/CmdDlgSection.h"
+#include "qtui/dialogs/tests/CmdDlgSectionChecks.h"
 #include "qtui/dialogs/tests/CmdDlgSectionGroups.h"
 #include "qtui/dialogs/tests/commands/CmdDlgSectionBindings.h"
 #include "qtui/widgets/SelInfoQtProxy.h"
@@ -34,22 +34,6 @@ namespace {
 
 using SectionBinding = SectionDialogTables::Binding;
 using SectionRow = SectionDialogTables::Row;
-
-// Marks every text of one context, so a test sees which texts went through
-// the translation and in which context.
-class SectionMarkingTranslator : public QTranslator {
-public:
-    explicit SectionMarkingTranslator(const char* context) : m_context(context) {}
-    bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* source, const char* = nullptr, int = -1) const override
-    {
-        if (m_context != context) return QString();
-        return QStringLiteral("[") + QString::fromLatin1(source) + QStringLiteral("]");
-    }
-
-private:
-    std::string m_context;
-};
 
 class QtSectionDialogTest : public CmdDlgHand::HandGroupDialogFixture {
 protected:
@@ -201,7 +185,7 @@ TEST_F(QtSectionDialogTest, WidgetClassesAndCaptions)
 // combo items' too.
 TEST_F(QtSectionDialogTest, EveryTextIsTranslatedInTheDialogsContext)
 {
-    SectionMarkingTranslator marking("CmdDlgSection");
+    CmdDlgSectionGroups::MarkingTranslator marking("CmdDlgSection");
     QCoreApplication::installTranslator(&marking);
     CmdDlgSection* qt = OpenSection();
     QCoreApplication::removeTranslator(&marking);
@@ -259,84 +243,16 @@ TEST_F(QtSectionDialogTest, EachRowBehavesAsItsBindingKind)
     for (const SectionRow& row : SectionDialogTables::SectionDialogRows()) {
         auto* widget = Child<QWidget>(qt, row.widget);
         ASSERT_NE(widget, nullptr);
-        const std::string where = row.widget;
-        switch (row.binding) {
-            case SectionBinding::Check:
-            case SectionBinding::PlainCheck: {
-                auto* button = qobject_cast<QAbstractButton*>(widget);
-                ASSERT_NE(button, nullptr) << where;
-                HevKrParUIValue* value = Value(row.name);
-                EXPECT_TRUE(button->isCheckable()) << where;
-                value->SetBool(true);
-                EXPECT_TRUE(button->isChecked()) << where;
-                value->SetBool(false);
-                EXPECT_FALSE(button->isChecked()) << where;
-                button->click();
-                EXPECT_TRUE(value->GetBool()) << where;
-                button->click();
-                EXPECT_FALSE(value->GetBool()) << where;
-                break;
-            }
-            case SectionBinding::Command:
-            case SectionBinding::PlainCommand: {
-                auto* button = qobject_cast<QAbstractButton*>(widget);
-                ASSERT_NE(button, nullptr) << where;
-                HevKrParUIValue* value = Value(row.name);
-                EXPECT_FALSE(button->isCheckable()) << where;
-                for (int click = 0; click < 3; ++click) {
-                    const bool before = value->GetBool();
-                    QTest::mouseClick(button, Qt::LeftButton);
-                    EXPECT_EQ(value->GetBool(), !before) << where << " click " << click;
-                    EXPECT_FALSE(button->isChecked()) << where;
-                    EXPECT_FALSE(button->isDown()) << where;
-                }
-                break;
-            }
-            case SectionBinding::Integer: {
-                auto* spin = qobject_cast<QSpinBox*>(widget);
-                ASSERT_NE(spin, nullptr) << where;
-                HevKrParUIValue* value = Value(row.name);
-                // Range and step truncated to integers.
-                EXPECT_EQ(spin->minimum(), 0) << where;
-                EXPECT_EQ(spin->maximum(), 10) << where;
-                EXPECT_EQ(spin->singleStep(), 2) << where;
-                value->SetInt(7);
-                EXPECT_EQ(spin->value(), 7) << where;
-                spin->setValue(4);
-                EXPECT_EQ(value->GetInt(), 4) << where;
-                break;
-            }
-            case SectionBinding::Double: {
-                auto* spin = qobject_cast<QDoubleSpinBox*>(widget);
-                ASSERT_NE(spin, nullptr) << where;
-                HevKrParUIValue* value = Value(row.name);
-                EXPECT_DOUBLE_EQ(spin->maximum(), value->GetMaximum()) << where;
-                EXPECT_DOUBLE_EQ(spin->singleStep(), value->GetStepSize()) << where;
-                value->SetDouble(12.5);
-                EXPECT_DOUBLE_EQ(spin->value(), 12.5) << where;
-                spin->setValue(20.0);
-                EXPECT_DOUBLE_EQ(value->GetDouble(), 20.0) << where;
-                break;
-            }
-            case SectionBinding::Colour: {
-                auto* button = qobject_cast<ZorUiQt::ZorColorChooserButton*>(widget);
-                ASSERT_NE(button, nullptr) << where;
-                HevKrParUIValue* value = Value(row.name);
-                EXPECT_EQ(button->color(), QColor(255, 255, 0)) << where;
-                value->SetInts({10, 200, 30});
-                EXPECT_EQ(button->color(), QColor(10, 200, 30)) << where;
-                // A colour chosen with the button arrives as red, green, blue.
-                ASSERT_TRUE(QMetaObject::invokeMethod(button, "setColor", Q_ARG(QColor, QColor(7, 8, 9))));
-                EXPECT_EQ(value->GetInts(), (std::vector<std::int32_t>{7, 8, 9})) << where;
-                break;
-            }
-            case SectionBinding::Radio:
-            case SectionBinding::Combo:
-            case SectionBinding::Selection:
-                // Tests of their own below.
-                break;
-        }
+        if (row.binding == SectionBinding::Radio || row.binding == SectionBinding::Combo ||
+            row.binding == SectionBinding::Selection)
+            continue;
+        CmdDlgSectionChecks::ExpectRowBehaves(widget, Value(row.name), row);
     }
+    // Range and step of the integer truncated towards zero.
+    auto* number = Child<QSpinBox>(qt, "spinBoxSectionNumber");
+    EXPECT_EQ(number->minimum(), 0);
+    EXPECT_EQ(number->maximum(), 10);
+    EXPECT_EQ(number->singleStep(), 2);
 }
 
 // Enabled and visible follow the parameter for every binding kind.
@@ -357,15 +273,7 @@ TEST_F(QtSectionDialogTest, EnabledAndVisibleFollowTheParameter)
             EXPECT_TRUE(widget->isEnabled()) << row.widget;
             continue;
         }
-        HevKrParUIValue* value = Value(row.name);
-        value->SetEnabled(false);
-        EXPECT_FALSE(widget->isEnabled()) << row.widget;
-        value->SetEnabled(true);
-        EXPECT_TRUE(widget->isEnabled()) << row.widget;
-        value->SetVisible(false);
-        EXPECT_TRUE(widget->isHidden()) << row.widget;
-        value->SetVisible(true);
-        EXPECT_FALSE(widget->isHidden()) << row.widget;
+        CmdDlgSectionChecks::ExpectStateFollows(widget, Value(row.name), row.widget);
     }
 }
 
@@ -421,27 +329,8 @@ TEST_F(QtSectionDialogTest, ComboItemsCarryTheirValues)
     ASSERT_NE(qt, nullptr);
     EXPECT_EQ(Child<ZorUiQt::ZorComboBoxInt>(qt, "comboBoxOptionsDisplay")->currentText(), "Ghosted")
         << "the value shown from the start";
-    for (const SectionDialogTables::ComboItems& c : SectionDialogTables::SectionDialogCombos()) {
-        auto* combo = Child<ZorUiQt::ZorComboBoxInt>(qt, c.widget);
-        ASSERT_NE(combo, nullptr);
-        ASSERT_EQ(combo->count(), int(c.items.size())) << c.widget;
-        for (int index = 0; index < combo->count(); ++index) {
-            EXPECT_EQ(combo->itemText(index), c.items[std::size_t(index)].second) << c.widget << " " << index;
-            EXPECT_EQ(combo->itemData(index).toInt(), c.items[std::size_t(index)].first) << c.widget << " " << index;
-        }
-        HevKrParUIValue* value = Value(c.name);
-        for (auto it = c.items.rbegin(); it != c.items.rend(); ++it) {
-            value->SetInt(it->first);
-            EXPECT_EQ(combo->currentText(), it->second) << c.widget << " at " << it->first;
-        }
-        for (int index = 0; index < combo->count(); ++index) {
-            combo->setCurrentIndex(index);
-            EXPECT_EQ(value->GetInt(), c.items[std::size_t(index)].first) << c.widget;
-        }
-        const QString before = combo->currentText();
-        value->SetInt(9);
-        EXPECT_EQ(combo->currentText(), before) << c.widget;
-    }
+    for (const SectionDialogTables::ComboItems& c : SectionDialogTables::SectionDialogCombos())
+        CmdDlgSectionChecks::ExpectComboItems(Child<ZorUiQt::ZorComboBoxInt>(qt, c.widget), Value(c.name), c);
 }
 
 // The check boxes of the sections' first column and the labels of the
@@ -480,18 +369,8 @@ TEST_F(QtSectionDialogTest, MissingNamesDisableTheirWidgetsAndAreReportedOnce)
     ASSERT_NE(qt, nullptr);
 
     const std::set<std::string> present = {"Input", "XType", "Distance"};
-    std::set<std::string> names;
-    for (const SectionRow& row : SectionDialogTables::SectionDialogRows()) names.insert(SectionDialogTables::Utf8(row.name));
-    std::map<std::string, int> reported;
-    for (const CmdDlgHand::Report& report : m_reports) {
-        EXPECT_EQ(report.dialog, "CmdDlgSection");
-        ++reported[report.name];
-    }
-    EXPECT_EQ(reported.size(), names.size() - present.size());
-    for (const std::string& name : names) {
-        const auto it = reported.find(name);
-        EXPECT_EQ(it == reported.end() ? 0 : it->second, present.count(name) ? 0 : 1) << name;
-    }
+    CmdDlgSectionChecks::ExpectReportedOnce(m_reports, SectionDialogTables::SectionDialogRows(), present,
+                                            "CmdDlgSection");
     for (const CmdDlgHand::Report& report : m_reports) {
         if (report.name == "SectionType" || report.name == "SectionColor") {
             EXPECT_NE(report.problem.find("kind"), std::string::npos) << report.problem;
@@ -519,15 +398,7 @@ TEST_F(QtSectionDialogTest, WithoutAGroupEveryNameIsReportedOnce)
 {
     QWidget* qt = OpenWithoutGroup("CmdDlgSection");
     ASSERT_NE(qt, nullptr);
-    std::set<std::string> names;
-    for (const SectionRow& row : SectionDialogTables::SectionDialogRows()) names.insert(SectionDialogTables::Utf8(row.name));
-    std::map<std::string, int> reported;
-    for (const CmdDlgHand::Report& report : m_reports) ++reported[report.name];
-    EXPECT_EQ(reported.size(), names.size());
-    for (const auto& [name, count] : reported) {
-        EXPECT_EQ(count, 1) << name;
-        EXPECT_EQ(names.count(name), 1u) << name;
-    }
+    CmdDlgSectionChecks::ExpectReportedOnce(m_reports, SectionDialogTables::SectionDialogRows(), {}, "CmdDlgSection");
 }
 
 }  // namespace
