@@ -26,6 +26,25 @@ bool Is(const HevKrParBase* parameter, const char16_t* name) {
 
 }  // namespace
 
+bool HasValue(const HevKrParUI* group, const char16_t* name, int kind, int count) {
+    if (group == nullptr) {
+        return false;
+    }
+    const HevKrRefPtr<HevKrParBase> found = group->FindParameter(HevKrWString(name));
+    if (!found || found->GetKind() != kind) {
+        return false;
+    }
+    if (count > 0) {
+        const auto* value = dynamic_cast<const HevKrParValue*>(found.Get());
+        return value != nullptr && static_cast<int>(value->GetInts().size()) >= count;
+    }
+    return true;
+}
+
+bool HasColourValues(const HevKrParUI* group) {
+    return HasValue(group, u"IndColor", HevKrParKindBool) && HasValue(group, u"DisplayColor", HevKrParKindInts, 3);
+}
+
 bool InputHoldsObjects(const HevKrParUI* group, const char16_t* inputName) {
     if (group == nullptr) {
         return false;
@@ -67,7 +86,9 @@ void MovePlaneToInput(HevKrParUI* group, const char16_t* inputName, const char16
         return;
     }
     HevKrRefPtr<HevKrParValue> value;
-    group->FindChildValue(HevKrWString(planeName), value);
+    if (HasValue(group, planeName, HevKrParKindFrame)) {
+        group->FindChildValue(HevKrWString(planeName), value);
+    }
     if (!value) {
         return;
     }
@@ -93,24 +114,23 @@ void SyncAnalysisColor(HevKrParUI* group, const HevKrParBase* changed, HevKrAnal
     const HevKrWString display(u"DisplayColor");
     const HevKrWString individual(u"IndividualColor");
     const HevKrWString ind(u"IndColor");
-    const bool haveColours = group->FindParameter(display) && group->FindParameter(individual);
+    const bool haveColours = HasValue(group, u"DisplayColor", HevKrParKindInts, 3) &&
+                             HasValue(group, u"IndividualColor", HevKrParKindInts, 3);
     if (Is(changed, u"IndColor")) {
-        if (group->GetBool(ind) && haveColours) {
+        if (HasValue(group, u"IndColor", HevKrParKindBool) && group->GetBool(ind) && haveColours) {
             for (int i = 0; i < 3; ++i) {
                 group->SetIntAt(display, i, group->GetIntAt(individual, i));
             }
         }
-    } else if (Is(changed, u"DisplayColor")) {
-        if (haveColours) {
-            for (int i = 0; i < 3; ++i) {
-                group->SetIntAt(individual, i, group->GetIntAt(display, i));
-            }
+    } else if (Is(changed, u"DisplayColor") && haveColours) {
+        for (int i = 0; i < 3; ++i) {
+            group->SetIntAt(individual, i, group->GetIntAt(display, i));
         }
-        if (group->FindParameter(ind)) {
+        if (HasValue(group, u"IndColor", HevKrParKindBool)) {
             group->SetBool(ind, true);
         }
     }
-    if (op != nullptr) {
+    if (op != nullptr && HasColourValues(group)) {
         HevKrRefPtr<HevKrBuildOperator> held(op);
         // The display takes the colour in use (the default one with
         // "IndColor" off) and redraws the lines it has.

@@ -16,6 +16,16 @@ class HevKrParUISelReq;
 
 namespace RynLineAnalysis {
 
+// Whether the group holds a parameter of that name and kind (for int
+// vectors: with at least count elements). A stored list may miss an entry or
+// hold it with another kind; the rules leave such entries alone.
+bool HasValue(const HevKrParUI* group, const char16_t* name, int kind, int count = 0);
+
+// Whether "IndColor" (a bool) and "DisplayColor" (three ints) are intact:
+// only then may the operator's display write the colour in use into the
+// list.
+bool HasColourValues(const HevKrParUI* group);
+
 // Whether the named feature input of the group references at least one
 // object; false when there is none of that name.
 bool InputHoldsObjects(const HevKrParUI* group, const char16_t* inputName);
@@ -37,7 +47,8 @@ void MovePlaneToInput(HevKrParUI* group, const char16_t* inputName, const char16
 // edited "DisplayColor" becomes the individual colour and switches
 // "IndColor" on. Then, with an operator, its display takes the colour in use
 // (with "IndColor" off the analysis's default colour) and is redrawn without
-// computing the lines again, and its colour change is announced.
+// computing the lines again, and its colour change is announced (not when
+// the colour values are damaged).
 void SyncAnalysisColor(HevKrParUI* group, const HevKrParBase* changed, HevKrAnalysisOperator* op);
 
 // Enables or disables the "_Sel" pick input of a linked value; nothing when

@@ -114,7 +114,7 @@ void RynUIReflectionsCtrl::UpdateStates() {
 
 void RynUIReflectionsCtrl::ApplyPlaneType() {
     HevKrParUI* group = Group();
-    if (!group->FindParameter(RfW(u"PlaneType"))) {
+    if (!RynLineAnalysis::HasValue(group, u"PlaneType", HevKrParKindInt)) {
         return;
     }
     const int type = group->GetInt(RfW(u"PlaneType"));
@@ -123,7 +123,9 @@ void RynUIReflectionsCtrl::ApplyPlaneType() {
     const bool fixed = GetPreset(type, preset, eye);
     if (fixed) {
         HevKrRefPtr<HevKrParValue> value;
-        group->FindChildValue(RfW(u"LightPlane"), value);
+        if (RynLineAnalysis::HasValue(group, u"LightPlane", HevKrParKindFrame)) {
+            group->FindChildValue(RfW(u"LightPlane"), value);
+        }
         if (value) {
             HevKrParValueAccess access(value);
             KrxMatPlane plane = access.GetPlane();
@@ -139,14 +141,15 @@ void RynUIReflectionsCtrl::ApplyPlaneType() {
         }
         const char16_t* names[3] = {u"EyeX", u"EyeY", u"EyeZ"};
         for (int i = 0; i < 3; ++i) {
-            if (group->FindParameter(RfW(names[i]))) {
+            if (RynLineAnalysis::HasValue(group, names[i], HevKrParKindDouble)) {
                 group->SetDouble(RfW(names[i]), eye[i]);
             }
         }
     }
     // A preset plane keeps its place: the tool offers neither its two moves
     // in the plane nor a new orientation.
-    if (auto* plane = dynamic_cast<HevKrParUIValue*>(group->FindParameter(RfW(u"LightPlane")).Get())) {
+    auto* plane = dynamic_cast<HevKrParUIValue*>(group->FindParameter(RfW(u"LightPlane")).Get());
+    if (plane != nullptr && plane->GetKind() == HevKrParKindFrame) {
         if (HevKrParUIToolAttr* attributes = HevKrParUIToolAttr::Of(*plane)) {
             attributes->SetXFixed(fixed);
             attributes->SetYFixed(fixed);
@@ -163,7 +166,8 @@ void RynUIReflectionsCtrl::OnParameterChanged(bool changed, int idOrCode) {
         return;
     }
     if (idOrCode == -1) {
-        if (HevKrAnalysisOperator* op = AnalysisOperator()) {
+        HevKrAnalysisOperator* op = AnalysisOperator();
+        if (op != nullptr && RynLineAnalysis::HasColourValues(group.Get())) {
             HevKrRefPtr<HevKrBuildOperator> held(op);
             // The reflection display brings "DisplayColor" to the global
             // colour while "IndColor" is off.
@@ -191,7 +195,8 @@ void RynUIReflectionsCtrl::OnParameterChanged(bool changed, int idOrCode) {
     if (RfIs(p, u"Input")) {
         MarkUndoStep();
         if (h) {
-            if (group->FindParameter(RfW(u"PlaneType")) && group->GetInt(RfW(u"PlaneType")) == 3) {
+            if (RynLineAnalysis::HasValue(group.Get(), u"PlaneType", HevKrParKindInt) &&
+                group->GetInt(RfW(u"PlaneType")) == 3) {
                 RynLineAnalysis::MovePlaneToInput(group.Get(), u"Input", u"LightPlane");
             }
             if (GetSelectionRequest() != nullptr) {
@@ -199,7 +204,7 @@ void RynUIReflectionsCtrl::OnParameterChanged(bool changed, int idOrCode) {
             }
         }
     } else if (RfIs(p, u"CreateCurves")) {
-        if (group->FindParameter(RfW(u"RunCreateCurves"))) {
+        if (RynLineAnalysis::HasValue(group.Get(), u"RunCreateCurves", HevKrParKindBool)) {
             group->SetBool(RfW(u"RunCreateCurves"), true);
         }
         MarkUndoStep();

@@ -58,7 +58,7 @@ void SlRequestInputSelection(HevKrParUI* group) {
 
 // The create-curves rule: the next apply makes the curves.
 void SlRequestCreateCurves(HevKrUIControl& control, HevKrParUI* group) {
-    if (group->FindParameter(SlW(u"RunCreateCurves"))) {
+    if (RynLineAnalysis::HasValue(group, u"RunCreateCurves", HevKrParKindBool)) {
         group->SetBool(SlW(u"RunCreateCurves"), true);
     }
     control.MarkUndoStep();
@@ -120,7 +120,8 @@ void RynUISplitlinesCtrl::OnParameterChanged(bool changed, int idOrCode) {
         return;
     }
     if (idOrCode == -1) {
-        if (auto* op = dynamic_cast<RynSplitlinesOperator*>(GetBuildOperator())) {
+        auto* op = dynamic_cast<RynSplitlinesOperator*>(GetBuildOperator());
+        if (op != nullptr && RynLineAnalysis::HasColourValues(group.Get())) {
             HevKrRefPtr<HevKrBuildOperator> held(op);
             op->ApplyGlobalSplitlinesColor();
         }
@@ -201,7 +202,8 @@ void RynUIInflectionsCtrl::OnParameterChanged(bool changed, int idOrCode) {
         return;
     }
     if (idOrCode == -1) {
-        if (auto* op = dynamic_cast<RynInflectionsOperator*>(GetBuildOperator())) {
+        auto* op = dynamic_cast<RynInflectionsOperator*>(GetBuildOperator());
+        if (op != nullptr && RynLineAnalysis::HasColourValues(group.Get())) {
             HevKrRefPtr<HevKrBuildOperator> held(op);
             op->ApplyGlobalInflectionsColor();
         }

@@ -92,7 +92,8 @@ class LineAnalysisControllerTest : public StandInDocumentTest {
 protected:
     void TearDown() override { Close(); }
 
-    void Open(LaKind kind) {
+    // Over the operator's own list, or the given one.
+    void Open(LaKind kind, const HevKrRefPtr<HevKrParList>& given = {}) {
         Close();
         m_kind = kind;
         const char* dialogName = "ZorSplitlines";
@@ -121,7 +122,11 @@ protected:
                 break;
             }
         }
-        m_op->CreateParameterList(m_list);
+        if (given) {
+            m_list = given;
+        } else {
+            m_op->CreateParameterList(m_list);
+        }
         m_op->SetParameterList(m_list);
         switch (kind) {
             case LaKind::Splitlines: {
@@ -708,6 +713,7 @@ TEST_F(LineAnalysisControllerTest, ValuesOutsideTheRangesAreRefused) {
         {LaKind::Splitlines, "Angle", "0.5", true},
         {LaKind::Splitlines, "Tolerance", "0", false},
         {LaKind::Splitlines, "Tolerance", "2", false},
+        {LaKind::Splitlines, "Tolerance", "nan", false},
         {LaKind::Inflections, "Tolerance", "0.0001", false},
         {LaKind::Inflections, "Tolerance", "0.5", true},
         {LaKind::Reflections, "Number", "0", false},
@@ -733,6 +739,50 @@ TEST_F(LineAnalysisControllerTest, ValuesOutsideTheRangesAreRefused) {
             EXPECT_DOUBLE_EQ(after, std::stod(c.value));
         } else {
             EXPECT_DOUBLE_EQ(after, before);
+        }
+    }
+}
+
+// A stored analysis whose list misses entries or holds some of another
+// kind: the controllers build what they find, react to every change without
+// failing and leave the values of the wrong kind as they were.
+TEST_F(LineAnalysisControllerTest, AListMissingEntriesOrOfOtherKindsChangesNothingWrong) {
+    const auto value = [](HevKrParList& list, const char16_t* name, int kind) {
+        auto made = HevKrMakeRef<HevKrParValue>(LaW(name), kind);
+        list.AddParameter(made);
+        return made;
+    };
+    for (LaKind kind : kLaKinds) {
+        for (bool empty : {true, false}) {
+            SCOPED_TRACE(std::string(LaKindName(kind)) + (empty ? ", empty list" : ", other kinds"));
+            HevKrRefPtr<HevKrParList> list = HevKrUIControl::CreateList(LaW(u"Damaged"));
+            if (!empty) {
+                value(*list, u"Input", HevKrParKindBool);
+                value(*list, u"PlaneType", HevKrParKindDouble)->SetDouble(0.5);
+                value(*list, u"DisplayColor", HevKrParKindInt)->SetInt(4);
+                value(*list, u"Direction", HevKrParKindDouble)->SetDouble(1.5);
+                value(*list, u"LightPlane", HevKrParKindDouble)->SetDouble(2.5);
+                value(*list, u"Tolerance", HevKrParKindDouble)->SetDouble(std::nan(""));
+                value(*list, u"IndColor", HevKrParKindInt)->SetInt(1);
+            }
+            if (!empty) {
+                ASSERT_EQ(list->GetInt(LaW(u"DisplayColor")), 4);
+            }
+            Open(kind, list);
+            if (!empty) {
+                EXPECT_EQ(list->GetInt(LaW(u"DisplayColor")), 4) << "after opening";
+            }
+            EXPECT_EQ(Input(), nullptr) << "no selection input of that name";
+            for (int i = 0; i < Group()->GetChildCount(); ++i) {
+                controller_dialog_test::PostChange(Group(), Group()->GetChildAt(i));
+            }
+            Change(u"CreateCurves");
+            if (!empty) {
+                EXPECT_DOUBLE_EQ(list->GetDouble(LaW(u"PlaneType")), 0.5);
+                EXPECT_DOUBLE_EQ(list->GetDouble(LaW(u"Direction")), 1.5);
+                EXPECT_DOUBLE_EQ(list->GetDouble(LaW(u"LightPlane")), 2.5);
+                EXPECT_EQ(list->GetInt(LaW(u"DisplayColor")), 4);
+            }
         }
     }
 }
