@@ -1,12 +1,17 @@
 #include "interaction/dialogs/RynInflectionsCmd.h"
 
 #include "features/other/RynInflectionsOperator.h"
+#include "interaction/commands/HevKrCommandStarter.h"
 #include "interaction/controllers/RynUISplitlinesCtrl.h"
 #include "interaction/dialogs/RynAnalysisCmdSupport.h"
+#include "model/features/HevKrFeatureDefinition.h"
 
 RynInflectionsCmd::RynInflectionsCmd(const std::shared_ptr<HevKrUiDlgFactory>& factory)
     : HevKrAnalysisCommand(HevKrWString(u"RynInflections"), false) {
-    const HevKrRefPtr<HevKrAnalysisDefinition> edited = RynTakeOverOrCreateAnalysis<RynInflectionsOperator>(*this);
+    RynTakeOverOrCreateAnalysis<RynInflectionsOperator>(*this);
+    // The title names the analysis being edited, also one of another type
+    // that this run does not take over.
+    const HevKrRefPtr<HevKrAnalysisDefinition>& edited = HevKrCommandStarter::Instance().GetEditedAnalysis();
     SetTitle(HevKrRefPtr<HevKrBaseUnknown>(edited.Get()), "ZorInflectionsDlgWnd", "Command");
     DialogCell() = HevKrMakeRef<RynInflectionsDlg>("ZorInflections", "ZorInflectionsDlgWnd", GetTitle(),
                                                    &ParameterListCell(), IsEditMode(), factory, this);

@@ -1,11 +1,11 @@
 #include "interaction/dialogs/RynReflectionsCmd.h"
 
 #include "interaction/commands/HevKrCommandStarter.h"
-#include "model/features/HevKrFeatureDefinition.h"
 #include "interaction/controllers/RynUIReflectionsCtrl.h"
 #include "interaction/dialogs/RynAnalysisCmdSupport.h"
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/features/HevKrAnalysisOperator.h"
+#include "model/features/HevKrFeatureDefinition.h"
 
 namespace {
 
@@ -49,16 +49,16 @@ RynReflectionsCmd::RynReflectionsCmd(const std::shared_ptr<HevKrUiDlgFactory>& f
     if (!takesOver) {
         made = MakeReflectionsOperator();
     }
-    HevKrRefPtr<HevKrAnalysisDefinition> edited;
     if (takesOver || made) {
-        edited = RynTakeOverOrCreateAnalysis(
+        RynTakeOverOrCreateAnalysis(
             *this, [](HevKrBuildOperator* op) { return IsReflectionsOperator(op); }, [made] { return made; });
     } else {
         // No reflection operator in this build: a run without operator,
         // which stores nothing.
         SetKeepsAnalysis(true);
     }
-    SetTitle(HevKrRefPtr<HevKrBaseUnknown>(edited.Get()), "ZorReflectionsDlgWnd", "Command");
+    // The title names the analysis being edited, also one of another type.
+    SetTitle(HevKrRefPtr<HevKrBaseUnknown>(editing.Get()), "ZorReflectionsDlgWnd", "Command");
     DialogCell() = HevKrMakeRef<RynReflectionsDlg>("ZorReflections", "ZorReflectionsDlgWnd", GetTitle(),
                                                    &ParameterListCell(), IsEditMode(), factory, this);
     Connect();

@@ -1,12 +1,17 @@
 #include "interaction/dialogs/RynSplitlinesCmd.h"
 
 #include "features/other/RynSplitlinesOperator.h"
+#include "interaction/commands/HevKrCommandStarter.h"
 #include "interaction/controllers/RynUISplitlinesCtrl.h"
 #include "interaction/dialogs/RynAnalysisCmdSupport.h"
+#include "model/features/HevKrFeatureDefinition.h"
 
 RynSplitlinesCmd::RynSplitlinesCmd(const std::shared_ptr<HevKrUiDlgFactory>& factory)
     : HevKrAnalysisCommand(HevKrWString(u"RynSplitlines"), false) {
-    const HevKrRefPtr<HevKrAnalysisDefinition> edited = RynTakeOverOrCreateAnalysis<RynSplitlinesOperator>(*this);
+    RynTakeOverOrCreateAnalysis<RynSplitlinesOperator>(*this);
+    // The title names the analysis being edited, also one of another type
+    // that this run does not take over.
+    const HevKrRefPtr<HevKrAnalysisDefinition>& edited = HevKrCommandStarter::Instance().GetEditedAnalysis();
     SetTitle(HevKrRefPtr<HevKrBaseUnknown>(edited.Get()), "ZorSplitlinesDlgWnd", "Command");
     DialogCell() = HevKrMakeRef<RynSplitlinesDlg>("ZorSplitlines", "ZorSplitlinesDlgWnd", GetTitle(),
                                                   &ParameterListCell(), IsEditMode(), factory, this);

@@ -26,6 +26,7 @@
 #include "interaction/dialogs/RynReflectionsCmd.h"
 #include "interaction/dialogs/RynSplitlinesCmd.h"
 #include "interaction/dialogs/tests/RecordingDialogFactory.h"
+#include "interaction/commands/HevKrUiCommand.h"
 #include "interaction/tools/HevKrUI3DPlaneTool.h"
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/document/HevKrMessageFile.h"
@@ -292,4 +293,92 @@ TEST_F(LineAnalysisCommandTest, WithoutAReflectionOperatorNothingIsStored) {
         zh::App::RunIdle();
         EXPECT_EQ(Manager().GetAnalysisCount(), 0);
     }
+}
+
+namespace {
+
+// The analysis creator of the edit tests: every type is edited by the UI
+// command "LineAnalysisEdit" below "zorCmd".
+class LcEditCreator : public reflections_test::ReflectionsTestCreator {
+public:
+    HevKrWString GetCommandName(const HevKrWString&) override { return HevKrWString(u"ZorLineAnalysisEdit"); }
+};
+
+class LcEditUiCommand : public HevKrUiCommand {
+public:
+    bool DoExecute() override {
+        if (action) {
+            action();
+        }
+        return true;
+    }
+    std::function<void()> action;
+};
+
+// The UI command the edit requests run; registered once per process (the
+// registry keeps the first command of a path).
+LcEditUiCommand& LcEditCommand() {
+    static const HevKrRefPtr<LcEditUiCommand> command = [] {
+        auto made = HevKrMakeRef<LcEditUiCommand>();
+        HevKrUiCommandList::GetInstance().AddCommand("zorCmd/test/LineAnalysisEdit", made);
+        return made;
+    }();
+    return *command;
+}
+
+}  // namespace
+
+// Editing a stored split-line analysis runs the command again on the stored
+// operator; Cancel puts the values back, OK keeps them, and neither adds a
+// definition. An edited analysis of another type is left alone: the run
+// works on a new operator and OK stores a new analysis beside it.
+TEST_F(LineAnalysisCommandTest, AnEditRunsOnTheStoredOperatorAndCancelRestoresIt) {
+    Manager().SetAnalysisCreator(HevKrMakeRef<LcEditCreator>());
+    HevKrRefPtr<HevKrAnalysisCommand> edit;
+    LcKind editKind = LcKind::Splitlines;
+    LcEditCommand().action = [&] { edit = Start(editKind); };
+    struct ClearAction {
+        ~ClearAction() { LcEditCommand().action = nullptr; }
+    } clearAction;
+    const auto requestEdit = [&](HevKrAnalysisDefinition* definition, LcKind kind) {
+        edit.Reset();
+        editKind = kind;
+        definition->SetStatus(2);
+        HevKrAnalysisEditEvent request(definition);
+        Manager().Publish(request, 0);
+        EXPECT_EQ(request.result, 1);
+        EXPECT_FALSE(HevKrCommandStarter::Instance().GetEditedAnalysis()) << "the start consumed it";
+    };
+
+    const HevKrRefPtr<HevKrAnalysisCommand> first = Start(LcKind::Splitlines);
+    ASSERT_TRUE(first);
+    HevKrParValueAccess(first->GetParameterList(), LcW(u"Direction")).SetDirection(Krx3DDirection(0, 0, 1));
+    ASSERT_EQ(EndAndName(*first), "Z-Splitlines.1");
+    const HevKrRefPtr<HevKrAnalysisDefinition> stored(Manager().GetAnalyses().back().Get());
+
+    for (bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancel" : "OK");
+        requestEdit(stored.Get(), LcKind::Splitlines);
+        ASSERT_TRUE(edit);
+        EXPECT_EQ(edit->GetAnalysisDefinition(), stored.Get());
+        EXPECT_EQ(static_cast<HevKrBuildOperator*>(stored->GetOperator().Get()), edit->GetBuildOperator());
+        EXPECT_EQ(edit->GetParameterList(), stored->GetParameterList());
+        EXPECT_NE(ToUtf8StdString(edit->GetTitle()).find("Z-Splitlines.1"), std::string::npos)
+            << ToUtf8StdString(edit->GetTitle());
+        edit->GetParameterList()->SetDouble(LcW(u"Angle"), 0.25);
+        edit->End(cancel);
+        zh::App::RunIdle();
+        EXPECT_EQ(Manager().GetAnalysisCount(), 1);
+        EXPECT_DOUBLE_EQ(stored->GetParameterList()->GetDouble(LcW(u"Angle")), cancel ? 0.0 : 0.25);
+        EXPECT_EQ(stored->GetStatus(), 0);
+    }
+
+    requestEdit(stored.Get(), LcKind::Inflections);
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->GetAnalysisDefinition(), nullptr);
+    EXPECT_NE(dynamic_cast<RynInflectionsOperator*>(edit->GetBuildOperator()), nullptr);
+    EXPECT_NE(ToUtf8StdString(edit->GetTitle()).find("Z-Splitlines.1"), std::string::npos)
+        << "the title still names the edited analysis";
+    EXPECT_EQ(EndAndName(*edit), "Inflections.1");
+    EXPECT_EQ(Manager().GetAnalysisCount(), 2);
 }
