@@ -32,7 +32,12 @@
 #include "model/document/HevKrMessageFile.h"
 #include "model/features/HevKrAnalysisDefinition.h"
 #include "model/features/HevKrParValueAccess.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/document/tests/LiveObjects.h"
+#include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
+#include "testing/OrvaneCurvedPatches.h"
+#include "topology/HevKrTopBody.h"
 
 namespace {
 
@@ -381,4 +386,60 @@ TEST_F(LineAnalysisCommandTest, AnEditRunsOnTheStoredOperatorAndCancelRestoresIt
         << "the title still names the edited analysis";
     EXPECT_EQ(EndAndName(*edit), "Inflections.1");
     EXPECT_EQ(Manager().GetAnalysisCount(), 2);
+}
+
+// The whole chain on the split lines of a sphere patch about the equator:
+// the objects picked in the dialog make the controller ask for an apply, the
+// command builds through its operator, which traces the equator (every
+// point on the sphere, at height 0, within the tolerance); "CreateCurves"
+// makes the next apply add one document curve per traced line and reset
+// itself.
+TEST_F(LineAnalysisCommandTest, PickingComputesTheLinesAndCreateCurvesAddsThem) {
+    const double centre[3] = {0.0, 0.0, 0.0};
+    const double radius = 40.0;
+    std::unique_ptr<ON_Brep> brep(OrvaneCurvedPatches::Brep(
+        {OrvaneCurvedPatches::SpherePatch(radius, centre, 3.14159265358979323846 / 3.0, 3.14159265358979323846 / 3.0)}));
+    ASSERT_TRUE(brep);
+    const CRhinoObject* sphere = Doc()->AddBrepObject(*brep);
+    ASSERT_NE(sphere, nullptr);
+    const HevKrRefPtr<HevKrAnalysisCommand> command = Start(LcKind::Splitlines);
+    ASSERT_TRUE(command);
+    auto* dialog = dynamic_cast<RynSplitlinesDlg*>(command->GetDialog());
+    ASSERT_NE(dialog, nullptr);
+    HevKrRefPtr<HevKrParUI> group(dialog->GetGroup());
+    if (!dialog->GetSplitlinesController()->IsInitialised()) {
+        group->PostUIChange(nullptr, 0, 0, 1, false);
+    }
+    ASSERT_TRUE(dialog->GetSplitlinesController()->IsInitialised());
+    auto* op = dynamic_cast<RynSplitlinesOperator*>(command->GetBuildOperator());
+    ASSERT_NE(op, nullptr);
+    auto* input = dynamic_cast<HevKrParUISelInfo*>(group->FindParameter(LcW(u"Input")).Get());
+    ASSERT_NE(input, nullptr);
+    input->SetFeatureInfos({HevKrFeatureInfo::FromObject(sphere)});
+    input->RestoreBReps();
+    group->PostUIChange(input, 0, 0, 0, false);
+    ASSERT_EQ(op->GetResults().size(), 1u) << "the pick applied";
+    const std::size_t lines = op->GetTraceCurves().size();
+    ASSERT_GE(lines, 1u);
+    const double tolerance = op->GetParameterList()->GetDouble(LcW(u"Tolerance"));
+    for (const HevKrRefPtr<HevKrTopBody>& line : op->GetTraceCurves()) {
+        ASSERT_TRUE(line);
+        Krx3DPoint a;
+        Krx3DPoint b;
+        line->GetEndPoints(a, b);
+        for (const Krx3DPoint& p : {a, b}) {
+            EXPECT_NEAR(Krx3DVector(p.GetX(), p.GetY(), p.GetZ()).Length(), radius, tolerance);
+            EXPECT_NEAR(p.GetZ(), 0.0, tolerance) << "the equator";
+        }
+    }
+    const std::size_t before = LiveObjects(*Doc()).size();
+    auto* createCurves = dynamic_cast<HevKrParUIValue*>(group->FindParameter(LcW(u"CreateCurves")).Get());
+    ASSERT_NE(createCurves, nullptr);
+    ASSERT_TRUE(createCurves->IsEnabled());
+    createCurves->SetBool(!createCurves->GetBool());
+    group->PostUIChange(createCurves, 0, 0, 0, false);
+    EXPECT_EQ(LiveObjects(*Doc()).size(), before + lines) << "one document curve per line";
+    EXPECT_FALSE(op->GetParameterList()->GetBool(LcW(u"RunCreateCurves"))) << "consumed by the apply";
+    command->End(true);
+    zh::App::RunIdle();
 }
