@@ -19,9 +19,10 @@ HevKrWString RfW(const char16_t* text) { return HevKrWString(text); }
 
 constexpr double kRfLeave = std::numeric_limits<double>::quiet_NaN();
 
+// In link order.
 const char16_t* const kRfLinked[] = {
-    u"Input",    u"LightPlane", u"PlaneType",    u"EyeX",         u"EyeY",
-    u"EyeZ",     u"Number",     u"Distance",     u"Tolerance",    u"IndColor",
+    u"Input",     u"LightPlane", u"PlaneType",    u"EyeX",            u"EyeY",
+    u"EyeZ",      u"Number",     u"Distance",     u"Tolerance",       u"IndColor",
     u"DisplayColor", u"IndividualColor", u"RunCreateCurves", u"FeatureVisible",
 };
 const char16_t* const kRfDialogNames[] = {u"CreateCurves"};

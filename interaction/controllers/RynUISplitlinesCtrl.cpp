@@ -20,8 +20,10 @@ constexpr double kSlLeave = std::numeric_limits<double>::quiet_NaN();
 constexpr double kSlPi = 3.14159265358979323846;
 constexpr double kSlDegree = 0.017453292519943295;
 
+// In link order; the inflection lines' are those of the split lines without
+// direction and angle.
 const char16_t* const kSplitlinesLinked[] = {
-    u"Input",       u"Direction",       u"Angle",           u"Tolerance",      u"IndColor",
+    u"Input",        u"Direction",       u"Angle",           u"Tolerance",      u"IndColor",
     u"DisplayColor", u"IndividualColor", u"RunCreateCurves", u"FeatureVisible",
 };
 const char16_t* const kInflectionsLinked[] = {

@@ -8,7 +8,9 @@
 #pragma once
 
 #include "features/other/RynAnalysisOperatorSupport.h"
+#include "framework/HevKrColor.h"
 #include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrParUIValue.h"
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "model/document/HevKrAnalysisManager.h"
