@@ -28,6 +28,8 @@
 #include "interaction/dialogs/tests/RecordingDialogFactory.h"
 #include "interaction/commands/HevKrUiCommand.h"
 #include "interaction/tools/HevKrUI3DPlaneTool.h"
+#include "kernel/primitives/HevKrTmpDataContainer.h"
+#include "kernel/primitives/Krx3DBox.h"
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/document/HevKrMessageFile.h"
 #include "model/features/HevKrAnalysisDefinition.h"
@@ -442,4 +444,57 @@ TEST_F(LineAnalysisCommandTest, PickingComputesTheLinesAndCreateCurvesAddsThem) 
     EXPECT_FALSE(op->GetParameterList()->GetBool(LcW(u"RunCreateCurves"))) << "consumed by the apply";
     command->End(true);
     zh::App::RunIdle();
+}
+
+// The same chain for the inflection lines of a curve: the planar S-curve
+// y = x^3 on [-1, 1], scaled by 20, inflects once, at the origin; creating
+// curves adds that one point to the document.
+TEST_F(LineAnalysisCommandTest, PickingACurveShowsItsInflectionAndCreateCurvesAddsThePoint) {
+    ON_NurbsCurve curve(3, false, 4, 4);
+    const double knots[6] = {0, 0, 0, 1, 1, 1};
+    for (int i = 0; i < 6; ++i) {
+        curve.SetKnot(i, knots[i]);
+    }
+    // The Bezier form of x = 20 (2t - 1), y = 20 (2t - 1)^3.
+    const ON_3dPoint cv[4] = {{-20, -20, 0}, {-20.0 / 3.0, 20, 0}, {20.0 / 3.0, -20, 0}, {20, 20, 0}};
+    for (int i = 0; i < 4; ++i) {
+        curve.SetCV(i, cv[i]);
+    }
+    const CRhinoObject* object = Doc()->AddCurveObject(curve);
+    ASSERT_NE(object, nullptr);
+    const HevKrRefPtr<HevKrAnalysisCommand> command = Start(LcKind::Inflections);
+    ASSERT_TRUE(command);
+    auto* dialog = dynamic_cast<RynInflectionsDlg*>(command->GetDialog());
+    ASSERT_NE(dialog, nullptr);
+    HevKrRefPtr<HevKrParUI> group(dialog->GetGroup());
+    if (!dialog->GetInflectionsController()->IsInitialised()) {
+        group->PostUIChange(nullptr, 0, 0, 1, false);
+    }
+    auto* op = dynamic_cast<RynInflectionsOperator*>(command->GetBuildOperator());
+    ASSERT_NE(op, nullptr);
+    auto* input = dynamic_cast<HevKrParUISelInfo*>(group->FindParameter(LcW(u"Input")).Get());
+    ASSERT_NE(input, nullptr);
+    input->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
+    input->RestoreBReps();
+    group->PostUIChange(input, 0, 0, 0, false);
+    ASSERT_EQ(op->GetTraceCurves().size(), 1u);
+    Krx3DBox box;
+    op->GetTraceCurves()[0]->GetBoundingBox(box);
+    Krx3DPoint low;
+    Krx3DPoint high;
+    box.GetMin(low);
+    box.GetMax(high);
+    EXPECT_LT(low.DistanceTo(Krx3DPoint(0, 0, 0)), 1e-6);
+    EXPECT_LT(high.DistanceTo(Krx3DPoint(0, 0, 0)), 1e-6);
+    const std::size_t before = LiveObjects(*Doc()).size();
+    auto* createCurves = dynamic_cast<HevKrParUIValue*>(group->FindParameter(LcW(u"CreateCurves")).Get());
+    ASSERT_NE(createCurves, nullptr);
+    createCurves->SetBool(!createCurves->GetBool());
+    group->PostUIChange(createCurves, 0, 0, 0, false);
+    EXPECT_EQ(LiveObjects(*Doc()).size(), before + 1);
+    command->End(true);
+    zh::App::RunIdle();
+    if (HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance()) {
+        container->Clear(true, false);
+    }
 }
