@@ -423,7 +423,13 @@ TEST_F(LineAnalysisControllerTest, TheGroupAfterSetUp) {
             HevKrParUIValue* plane = Value(PlaneName());
             ASSERT_NE(plane, nullptr);
             EXPECT_FALSE(plane->IsVisible());
-            EXPECT_NE(HevKrParUIToolAttr::Of(*plane), nullptr) << "the plane tool reads its attributes";
+            EXPECT_NE(plane->GetToolAttrInterface(), nullptr) << "the plane tool reads its attributes";
+            EXPECT_NE(plane->GetTopoAttrInterface(), nullptr);
+        }
+        // Only the plane carries attribute records.
+        for (const char16_t* other : {u"Tolerance", u"IndColor", u"DisplayColor"}) {
+            EXPECT_EQ(Value(other)->GetToolAttrInterface(), nullptr) << LaN(other);
+            EXPECT_EQ(Value(other)->GetTopoAttrInterface(), nullptr) << LaN(other);
         }
     }
 }
