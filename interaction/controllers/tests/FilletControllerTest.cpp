@@ -26,6 +26,7 @@
 #include "model/parameters/HevKrParArray.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
+#include "model/features/HevKrSelectionRequest.h"
 #include "platform/host/ui/zh_input.h"
 #include "platform/win/win_api.h"
 

@@ -17,15 +17,19 @@
 #include "interaction/commands/HevKrCommandStarter.h"
 #include "interaction/commands/HevKrUiCommand.h"
 #include "interaction/commands/tests/CommandFixture.h"
+#include <unistd.h>
+
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/document/HevKrMessageFile.h"
 
 namespace analysis_tools_test {
 
-// Tables of key -> text, written as message files into a fresh folder.
+// Tables of key -> text, written as message files into a fresh folder of
+// this process (test programs run side by side).
 inline std::filesystem::path WriteMessages(const std::string& folderName,
                                            const std::map<std::string, std::map<std::string, std::string>>& tables) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / folderName;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / (folderName + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     for (const auto& table : tables) {

@@ -24,6 +24,7 @@
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
+#include "model/document/HevKrMessageFile.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 
