@@ -8,10 +8,17 @@
 #include "interaction/commands/HevKrCommandStarter.h"
 #include "interaction/dialogs/RynBlendCmd.h"
 #include "interaction/dialogs/RynBlendCrvCmd.h"
+#include "interaction/dialogs/RynConnectCheckerCmd.h"
+#include "interaction/dialogs/RynCurvatureCmd.h"
+#include "interaction/dialogs/RynDeviationCmd.h"
 #include "interaction/dialogs/RynFlangeCmd.h"
 #include "interaction/dialogs/RynFilletCmd.h"
 #include "interaction/dialogs/RynHighlightsCmd.h"
+#include "interaction/dialogs/RynInflectionsCmd.h"
 #include "interaction/dialogs/RynModelingCmdCmd.h"
+#include "interaction/dialogs/RynSectionCmd.h"
+#include "interaction/dialogs/RynSplitlinesCmd.h"
+#include "interaction/dialogs/RynTopologyCmd.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrFeatureDefinition.h"
 
@@ -59,6 +66,14 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"Flange", MakerOf<RynFlangeCmd>(u"Flange"));
     offer(u"Modeling", MakerOf<RynModelingCmdCmd>(u"Modeling"));
     offer(u"Matching", MakerOf<RynMatchingCmd>(u"Matching"));
+    offer(u"Section", MakerOf<RynSectionCmd>(u"Section"));
+    offer(u"DynSection", MakerOf<RynDynSectionCmd>(u"DynSection"));
+    offer(u"Deviation", MakerOf<RynDeviationCmd>(u"Deviation"));
+    offer(u"Curvature", MakerOf<RynCurvatureCmd>(u"Curvature"));
+    offer(u"ConnectChecker", MakerOf<RynConnectCheckerCmd>(u"ConnectChecker"));
+    offer(u"Topology", MakerOf<RynTopologyCmd>(u"Topology"));
+    offer(u"Splitlines", MakerOf<RynSplitlinesCmd>(u"Splitlines"));
+    offer(u"Inflections", MakerOf<RynInflectionsCmd>(u"Inflections"));
     return offered;
 }
 

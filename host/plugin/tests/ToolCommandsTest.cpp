@@ -1,7 +1,10 @@
 // The built tools reach the host commands: "Fillet", "EdgeFillet",
-// "Highlights", "Blend", "BlendCrv", "Flange", "Modeling" and "Matching" are offered to
+// "Highlights", "Blend", "BlendCrv", "Flange", "Modeling", "Matching" and the
+// analyses ("Section", "DynSection", "Deviation", "Curvature",
+// "ConnectChecker", "Topology", "Splitlines", "Inflections") are offered to
 // the tool launcher and start their command objects through the starter;
-// every other tool stays "not available" and starts nothing.
+// every other tool (the reflections among them) stays "not available" and
+// starts nothing.
 #include <gtest/gtest.h>
 
 #include "analysis/shading/HevKrGlobalShadingInfo.h"
@@ -13,23 +16,34 @@
 #include "interaction/commands/tests/CommandFixture.h"
 #include "interaction/dialogs/RynBlendCmd.h"
 #include "interaction/dialogs/RynBlendCrvCmd.h"
+#include "interaction/dialogs/RynConnectCheckerCmd.h"
+#include "interaction/dialogs/RynCurvatureCmd.h"
+#include "interaction/dialogs/RynDeviationCmd.h"
 #include "interaction/dialogs/RynCommandTables.h"
 #include "interaction/dialogs/RynFilletCmd.h"
 #include "interaction/dialogs/RynFlangeCmd.h"
 #include "interaction/dialogs/RynHighlightsCmd.h"
+#include "interaction/dialogs/RynInflectionsCmd.h"
 #include "interaction/dialogs/RynModelingCmdCmd.h"
+#include "interaction/dialogs/RynSectionCmd.h"
+#include "interaction/dialogs/RynSplitlinesCmd.h"
+#include "interaction/dialogs/RynTopologyCmd.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
 #include "PlugInTestSupport.h"
 
 namespace {
 
+const char16_t* const kToolNames[] = {u"Fillet",     u"EdgeFillet", u"Highlights",  u"Blend",
+                                      u"BlendCrv",   u"Flange",     u"Modeling",    u"Matching",
+                                      u"Section",    u"DynSection", u"Deviation",   u"Curvature",
+                                      u"ConnectChecker", u"Topology", u"Splitlines", u"Inflections"};
+
 class ToolCommandsTest : public CommandTest::CommandFixture {
 protected:
     void TearDown() override {
         CommandFixture::TearDown();
-        for (const char16_t* name :
-             {u"Fillet", u"EdgeFillet", u"Highlights", u"Blend", u"BlendCrv", u"Flange", u"Modeling", u"Matching"}) {
+        for (const char16_t* name : kToolNames) {
             UnregisterToolCreator(name);
         }
         // The highlight tool left its entry in the shading state.
@@ -39,8 +53,7 @@ protected:
 
 TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
     const std::vector<std::u16string> offered = ZorRegisterToolCommands();
-    EXPECT_EQ(offered, (std::vector<std::u16string>{u"Fillet", u"EdgeFillet", u"Highlights", u"Blend", u"BlendCrv",
-                                                    u"Flange", u"Modeling", u"Matching"}));
+    EXPECT_EQ(offered, std::vector<std::u16string>(std::begin(kToolNames), std::end(kToolNames)));
     // Offering twice keeps the first offers.
     EXPECT_TRUE(ZorRegisterToolCommands().empty());
 
@@ -56,6 +69,14 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"Flange", [](const HevKrCommand* c) { return HevKrIsA<RynFlangeCmd>(c); }},
         {u"Modeling", [](const HevKrCommand* c) { return HevKrIsA<RynModelingCmdCmd>(c); }},
         {u"Matching", [](const HevKrCommand* c) { return HevKrIsA<RynMatchingCmd>(c); }},
+        {u"Section", [](const HevKrCommand* c) { return HevKrIsA<RynSectionCmd>(c); }},
+        {u"DynSection", [](const HevKrCommand* c) { return HevKrIsA<RynDynSectionCmd>(c); }},
+        {u"Deviation", [](const HevKrCommand* c) { return HevKrIsA<RynDeviationCmd>(c); }},
+        {u"Curvature", [](const HevKrCommand* c) { return HevKrIsA<RynCurvatureCmd>(c); }},
+        {u"ConnectChecker", [](const HevKrCommand* c) { return HevKrIsA<RynConnectCheckerCmd>(c); }},
+        {u"Topology", [](const HevKrCommand* c) { return HevKrIsA<RynTopologyCmd>(c); }},
+        {u"Splitlines", [](const HevKrCommand* c) { return HevKrIsA<RynSplitlinesCmd>(c); }},
+        {u"Inflections", [](const HevKrCommand* c) { return HevKrIsA<RynInflectionsCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
@@ -82,7 +103,7 @@ TEST_F(ToolCommandsTest, EveryOtherRowIsNotAvailable) {
     EXPECT_TRUE(HevKrCommandStarter::Instance().GetRunningNames().empty());
 }
 
-TEST_F(ToolCommandsTest, ZorModelingAndZorMatchingStartTheirCommands) {
+TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
     SetPlugInUuid(kZorPlugInGuid);
     RegisterCommands();
     ZorRegisterToolCommands();
@@ -94,6 +115,15 @@ TEST_F(ToolCommandsTest, ZorModelingAndZorMatchingStartTheirCommands) {
     } commands[] = {
         {u"ZorModeling", u"Modeling", [](const HevKrCommand* c) { return HevKrIsA<RynModelingCmdCmd>(c); }},
         {u"ZorMatching", u"Matching", [](const HevKrCommand* c) { return HevKrIsA<RynMatchingCmd>(c); }},
+        {u"ZorSection", u"Section", [](const HevKrCommand* c) { return HevKrIsA<RynSectionCmd>(c); }},
+        {u"ZorDynSection", u"DynSection", [](const HevKrCommand* c) { return HevKrIsA<RynDynSectionCmd>(c); }},
+        {u"ZorDeviation", u"Deviation", [](const HevKrCommand* c) { return HevKrIsA<RynDeviationCmd>(c); }},
+        {u"ZorCurvature", u"Curvature", [](const HevKrCommand* c) { return HevKrIsA<RynCurvatureCmd>(c); }},
+        {u"ZorConnectChecker", u"ConnectChecker",
+         [](const HevKrCommand* c) { return HevKrIsA<RynConnectCheckerCmd>(c); }},
+        {u"ZorTopology", u"Topology", [](const HevKrCommand* c) { return HevKrIsA<RynTopologyCmd>(c); }},
+        {u"ZorSplitlines", u"Splitlines", [](const HevKrCommand* c) { return HevKrIsA<RynSplitlinesCmd>(c); }},
+        {u"ZorInflections", u"Inflections", [](const HevKrCommand* c) { return HevKrIsA<RynInflectionsCmd>(c); }},
     };
     for (const auto& c : commands) {
         zh::App::ClearPrintedTexts();

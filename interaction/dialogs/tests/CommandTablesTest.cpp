@@ -309,7 +309,9 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
     EXPECT_EQ(available,
               (std::set<std::string>{"RynFilletCmdBase", "RynFilletCmd", "RynEdgeFilletCmd", "RynHighlightsCmd",
                                      "RynBlendCmd", "RynBlendCrvCmd", "RynFlangeCmd", "RynModelingCmdCmd",
-                                     "RynMatchingCmd"}));
+                                     "RynMatchingCmd", "RynSectionCmd", "RynDynSectionCmd", "RynDeviationCmd",
+                                     "RynCurvatureCmd", "RynConnectCheckerCmd", "RynTopologyCmd", "RynSplitlinesCmd",
+                                     "RynInflectionsCmd"}));
     std::set<std::string> dialogs;
     for (const RynDialogDefinitionRow& row : RynDialogDefinitionTable()) {
         if (RynIsDialogDefinitionAvailable(row.className)) {
@@ -317,7 +319,10 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
         }
     }
     EXPECT_EQ(dialogs, (std::set<std::string>{"RynFilletDlg", "RynEdgeFilletDlg", "RynHighlightsDlg", "RynBlendDlg",
-                                              "RynBlendCrvDlg", "RynFlangeDlg", "RynModelingCmdDlg"}));
+                                              "RynBlendCrvDlg", "RynFlangeDlg", "RynModelingCmdDlg", "RynSectionDlg",
+                                              "RynDynSectionDlg", "RynDeviationDlg", "RynCurvatureDlg",
+                                              "RynConnectCheckerDlg", "RynTopologyDlg", "RynSplitlinesDlg",
+                                              "RynInflectionsDlg"}));
 }
 
 }  // namespace
