@@ -11,6 +11,7 @@
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/mesh/opennurbs_mesh.h"
+#include "testing/OrvaneCurvedPatches.h"
 #include "testing/demo/OrvaneDemoModel.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopBodyImpl.h"
@@ -306,6 +307,33 @@ bool BuildAnalysisPatchesDocument(CRhinoDoc& doc, std::string* error)
 bool WriteAnalysisPatchesModel(const std::string& utf8_path, std::string* error)
 {
     return WriteDocumentModel(utf8_path, BuildAnalysisPatchesDocument, error);
+}
+
+namespace {
+
+bool BuildFlatMiddleDocument(CRhinoDoc& doc, std::string* error)
+{
+    ON_Layer surfaces;
+    surfaces.SetName(ON_wString(u"Surfaces"));
+    surfaces.SetColor(ON_Color(40, 70, 160));
+    const int layer = doc.LayerTable().AddLayer(surfaces);
+    if (layer < 0) return PatchesFail(error, "the layer was refused");
+    ON_3dmObjectAttributes attrs;
+    attrs.m_layer_index = layer;
+    const HevKrRefPtr<KrxNurbsDiPar> flat =
+        OrvaneCurvedPatches::FlatMiddleBicubic(FlatMiddleLayout::kFlatSize, FlatMiddleLayout::kFlatRise);
+    const GeometryRef<ON_NurbsSurface> on = DiParToONNurbsSurface(flat.Get());
+    if (on.IsEmpty()) return PatchesFail(error, "the flat bicubic was refused");
+    if (!PatchesAddSurface(doc, *on.object, attrs, u"Flat", error)) return false;
+    FrameDocumentViews(doc);
+    return true;
+}
+
+}  // namespace
+
+bool WriteFlatMiddleModel(const std::string& utf8_path, std::string* error)
+{
+    return WriteDocumentModel(utf8_path, BuildFlatMiddleDocument, error);
 }
 
 }  // namespace orvane_demo

@@ -54,4 +54,14 @@ bool BuildAnalysisPatchesDocument(CRhinoDoc& doc, std::string* error = nullptr);
 // Builds the model into a new document and saves it to the path.
 bool WriteAnalysisPatchesModel(const std::string& utf8_path, std::string* error = nullptr);
 
+// The flat-spot model (flat-middle.zh3dm): one surface "Flat", a bicubic of
+// 4 x 4 spans over the square of side FlatSize about the origin whose outer
+// ring of control points is raised by FlatRise, so that its middle 2 x 2
+// spans are exactly flat.
+struct FlatMiddleLayout {
+    static constexpr double kFlatSize = 60.0;
+    static constexpr double kFlatRise = 10.0;
+};
+bool WriteFlatMiddleModel(const std::string& utf8_path, std::string* error = nullptr);
+
 }  // namespace orvane_demo

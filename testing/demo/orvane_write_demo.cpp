@@ -1,6 +1,6 @@
 // orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner |
 // --adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports |
-// --flange-match | --flange-match-g0 | --analysis-patches | --profile-sweep |
+// --flange-match | --flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep |
 // --profile-sweep-unmatched | --rib | --flange | --adapter | --patches]
 // <path>: writes a model that zorhost opens: the fillet
 // model (post-on-floor.zh3dm, which scripts/run.sh opens) with
@@ -14,7 +14,8 @@
 // with its flange and a reference face with a patch matched to it with G2
 // (flange-match.zh3dm) with --flange-match, the same with the patch matched
 // in position only with --flange-match-g0, surfaces whose analyses are
-// known in closed form (analysis-patches.zh3dm) with --analysis-patches,
+// known in closed form (analysis-patches.zh3dm) with --analysis-patches, a
+// bicubic with an exactly flat middle (flat-middle.zh3dm) with --flat-middle,
 // profile sweeps along a spine between guides and a patch matched to its four
 // neighbours (profile-sweep.zh3dm) with --profile-sweep, the same with the
 // patch not matched with --profile-sweep-unmatched, a rib tapering along
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
                             {"--flange-match", orvane_demo::WriteFlangeMatchModel},
                             {"--flange-match-g0", orvane_demo::WriteFlangeMatchPositionOnlyModel},
                             {"--analysis-patches", orvane_demo::WriteAnalysisPatchesModel},
+                            {"--flat-middle", orvane_demo::WriteFlatMiddleModel},
                             {"--profile-sweep", orvane_demo::WriteProfileSweepModel},
                             {"--profile-sweep-unmatched", orvane_demo::WriteProfileSweepUnmatchedModel},
                             {"--rib", orvane_demo::WriteRibModel},
@@ -68,7 +70,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | "
                      "--adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports | --flange-match | "
-                     "--flange-match-g0 | --analysis-patches | --profile-sweep | --profile-sweep-unmatched | --rib | "
+                     "--flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep | --profile-sweep-unmatched | --rib | "
                      "--flange | --adapter | --patches] <path.zh3dm>\n");
         return 2;
     }

@@ -1,0 +1,85 @@
+// The run of testing/macros/analyses.zhm in the headless host: the three
+// models written into a fresh folder, the plug-in loaded, the analysis model
+// opened and the macro played, with a hook after every item. The analyses'
+// tests read what they check from the hook: the running analysis command's
+// parameters while its dialog is open, the analysis manager's stored
+// analyses after OK, the documents before and after the save.
+#pragma once
+
+#include <QProcess>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "interaction/commands/HevKrAnalysisCommand.h"
+#include "interaction/commands/HevKrCommandStarter.h"
+#include "model/document/HevKrAnalysisManager.h"
+#include "model/features/HevKrAnalysisDefinition.h"
+#include "platform/host/ui/zh_macro.h"
+#include "testing/e2e/E2eRun.h"
+
+namespace orvane_e2e {
+
+// The models of the run, written by the model writer with its flags.
+inline const std::vector<std::pair<const char*, const char*>>& E2eAnalysesModels()
+{
+    static const std::vector<std::pair<const char*, const char*>> models = {
+        {"analysis-patches.zh3dm", "--analysis-patches"},
+        {"post-on-floor.zh3dm", "--post-on-floor"},
+        {"flat-middle.zh3dm", "--flat-middle"},
+    };
+    return models;
+}
+
+// The child's start: the fresh folder <temp>/<name><pid> (the current
+// folder from then on, so the macro's relative paths land there) with the
+// three models, the plug-in loaded and analysis-patches.zh3dm opened.
+inline CRhinoDoc* E2eAnalysesStart(ZorPlugIn& plugIn, E2eReport& report, const std::string& name)
+{
+    const std::filesystem::path work = E2eFreshFolder(name);
+    for (const auto& model : E2eAnalysesModels()) {
+        QProcess writer;
+        writer.start(ORVANE_WRITE_DEMO, {model.second, QString::fromStdString((work / model.first).string())});
+        const bool finished = writer.waitForFinished(120000);
+        report.Check(finished && writer.exitCode() == 0,
+                     std::string("the model writer failed on ") + model.first + ": " +
+                         QString::fromUtf8(writer.readAllStandardError()).toStdString());
+    }
+    if (!report.text.empty()) return nullptr;
+    std::filesystem::current_path(work);
+    E2eLoadPlugIn(plugIn, report);
+    return E2eOpenModel(work / "analysis-patches.zh3dm", work, report);
+}
+
+// Plays the macro; `after` sees each item's text (as the macro writes it)
+// and the document active after it. Answers whether nothing was logged.
+inline bool E2ePlayAnalyses(const std::function<void(const std::string& item, CRhinoDoc* doc)>& after)
+{
+    return E2ePlay(E2eReadFile(ORVANE_E2E_ANALYSES_MACRO), "analyses.zhm", [&](const zh::InputItem& item) {
+        if (after) after(zh::WriteMacroItem(item), RhinoApp().ActiveDoc());
+    });
+}
+
+// The running analysis command (the last started); null when none runs.
+inline HevKrAnalysisCommand* E2eRunningAnalysis()
+{
+    HevKrAnalysisCommand* found = nullptr;
+    for (const HevKrWString& name : HevKrCommandStarter::Instance().GetRunningNames()) {
+        HevKrRefPtr<HevKrCommand> running = HevKrCommandStarter::Instance().FindCommand(name);
+        if (auto* analysis = dynamic_cast<HevKrAnalysisCommand*>(running.Get())) found = analysis;
+    }
+    return found;
+}
+
+// The stored analysis of the name; null when the manager holds none.
+inline HevKrAnalysisDefinition* E2eStoredAnalysis(const HevKrWString& name)
+{
+    for (const HevKrRefPtr<HevKrAnalysisDefinition>& definition : HevKrAnalysisManager::Instance().GetAnalyses()) {
+        if (definition && definition->GetName() == name) return definition.Get();
+    }
+    return nullptr;
+}
+
+}  // namespace orvane_e2e
