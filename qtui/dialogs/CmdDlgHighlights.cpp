@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
+#include "qtui/dialogs/CmdDlgStripesGroups.h"
 #include "qtui/dialogs/CmdDlgParameterLookup.h"
 #include "qtui/dialogs/ZorUiDialogRegistry.h"
 #include "qtui/widgets/ParUiValueQtProxy.h"
@@ -44,34 +45,7 @@ public:
     ZorCheckButton* checkButtonX;
     ZorCheckButton* checkButtonY;
     ZorCheckButton* checkButtonZ;
-    QGroupBox* groupBox;
-    QFormLayout* formLayout;
-    ZorLabel* label;
-    ZorSpinBox* spinBoxDesity;
-    ZorSlider* sliderDesity;
-    ZorLabel* label_2;
-    ZorSpinBox* spinBoxWidth;
-    ZorSlider* sliderWidth;
-    ZorLabel* label_3;
-    ZorSpinBox* spinBoxSharpness;
-    ZorSlider* sliderSharpness;
-    ZorLabel* label_4;
-    ZorSpinBox* spinBoxMaterialMix;
-    ZorSlider* sliderMaterialMix;
-    ZorCheckButton* checkButtonSubdivide;
-    ZorSpinBox* spinBoxRainbowDensity;
-    ZorSlider* sliderRainbowDensity;
-    QGroupBox* groupBox_2;
-    QFormLayout* formLayout_2;
-    ZorCheckButton* checkButtonGrid;
-    ZorCheckButton* checkButtonAngleDistribution;
-    ZorCheckButton* checkButtonNewTexture;
-    ZorCheckButton* checkButtonRainbowColors;
-    ZorCheckButton* checkButtonTunnelMode;
-    ZorDoubleSpinBox* doubleSpinBoxTunnelRadius;
-    ZorLabel* label_5;
-    ZorDoubleSpinBox* doubleSpinBoxTessellateSAG;
-    ZorCheckButton* checkButtonViewDependent;
+    CmdDlgStripesGroups stripes;
     // "Splitlines"
     QWidget* tabSplitlines;
     QGroupBox* groupBox_3;
@@ -130,18 +104,6 @@ public:
     ZorLabel* label_21;
     ZorLabel* labelRadiusMaxValue;
 
-    // One row of a spin box before its horizontal slider.
-    static QHBoxLayout* spinAndSlider(QWidget* parent, const char* layoutName, ZorSpinBox*& spin, const char* spinName,
-                                      ZorSlider*& slider, const char* sliderName)
-    {
-        auto* row = cmdDlgNamed(new QHBoxLayout(), layoutName);
-        spin = cmdDlgNamed(new ZorSpinBox(parent), spinName);
-        row->addWidget(spin);
-        slider = cmdDlgNamed(new ZorSlider(parent), sliderName);
-        slider->setOrientation(Qt::Horizontal);
-        row->addWidget(slider);
-        return row;
-    }
 
     void setupUi(QWidget* form)
     {
@@ -175,59 +137,9 @@ public:
         horizontalLayout_6->addWidget(checkButtonZ);
         verticalLayout_2->addLayout(horizontalLayout_6);
 
-        groupBox = cmdDlgNamed(new QGroupBox(tabHighlights), "groupBox");
-        formLayout = cmdDlgNamed(new QFormLayout(groupBox), "formLayout");
-        label = cmdDlgNamed(new ZorLabel(groupBox), "label");
-        formLayout->setWidget(1, QFormLayout::LabelRole, label);
-        formLayout->setLayout(1, QFormLayout::FieldRole,
-                              spinAndSlider(groupBox, "horizontalLayout", spinBoxDesity, "spinBoxDesity", sliderDesity,
-                                            "sliderDesity"));
-        label_2 = cmdDlgNamed(new ZorLabel(groupBox), "label_2");
-        formLayout->setWidget(2, QFormLayout::LabelRole, label_2);
-        formLayout->setLayout(2, QFormLayout::FieldRole,
-                              spinAndSlider(groupBox, "horizontalLayout_2", spinBoxWidth, "spinBoxWidth", sliderWidth,
-                                            "sliderWidth"));
-        label_3 = cmdDlgNamed(new ZorLabel(groupBox), "label_3");
-        formLayout->setWidget(3, QFormLayout::LabelRole, label_3);
-        formLayout->setLayout(3, QFormLayout::FieldRole,
-                              spinAndSlider(groupBox, "horizontalLayout_3", spinBoxSharpness, "spinBoxSharpness",
-                                            sliderSharpness, "sliderSharpness"));
-        label_4 = cmdDlgNamed(new ZorLabel(groupBox), "label_4");
-        formLayout->setWidget(4, QFormLayout::LabelRole, label_4);
-        formLayout->setLayout(4, QFormLayout::FieldRole,
-                              spinAndSlider(groupBox, "horizontalLayout_4", spinBoxMaterialMix, "spinBoxMaterialMix",
-                                            sliderMaterialMix, "sliderMaterialMix"));
-        checkButtonSubdivide = cmdDlgNamed(new ZorCheckButton(groupBox), "checkButtonSubdivide");
-        cmdDlgPolicy(checkButtonSubdivide, QSizePolicy::Minimum, QSizePolicy::Expanding);
-        formLayout->setWidget(5, QFormLayout::LabelRole, checkButtonSubdivide);
-        formLayout->setLayout(5, QFormLayout::FieldRole,
-                              spinAndSlider(groupBox, "horizontalLayout_5", spinBoxRainbowDensity,
-                                            "spinBoxRainbowDensity", sliderRainbowDensity, "sliderRainbowDensity"));
-        verticalLayout_2->addWidget(groupBox);
-
-        groupBox_2 = cmdDlgNamed(new QGroupBox(tabHighlights), "groupBox_2");
-        formLayout_2 = cmdDlgNamed(new QFormLayout(groupBox_2), "formLayout_2");
-        checkButtonGrid = cmdDlgNamed(new ZorCheckButton(groupBox_2), "checkButtonGrid");
-        formLayout_2->setWidget(0, QFormLayout::LabelRole, checkButtonGrid);
-        checkButtonAngleDistribution = cmdDlgNamed(new ZorCheckButton(groupBox_2), "checkButtonAngleDistribution");
-        formLayout_2->setWidget(1, QFormLayout::LabelRole, checkButtonAngleDistribution);
-        checkButtonNewTexture = cmdDlgNamed(new ZorCheckButton(groupBox_2), "checkButtonNewTexture");
-        formLayout_2->setWidget(2, QFormLayout::LabelRole, checkButtonNewTexture);
-        checkButtonRainbowColors = cmdDlgNamed(new ZorCheckButton(groupBox_2), "checkButtonRainbowColors");
-        formLayout_2->setWidget(3, QFormLayout::LabelRole, checkButtonRainbowColors);
-        checkButtonTunnelMode = cmdDlgNamed(new ZorCheckButton(groupBox_2), "checkButtonTunnelMode");
-        cmdDlgPolicy(checkButtonTunnelMode, QSizePolicy::Minimum, QSizePolicy::Expanding);
-        formLayout_2->setWidget(4, QFormLayout::LabelRole, checkButtonTunnelMode);
-        doubleSpinBoxTunnelRadius = cmdDlgNamed(new ZorDoubleSpinBox(groupBox_2), "doubleSpinBoxTunnelRadius");
-        formLayout_2->setWidget(4, QFormLayout::FieldRole, doubleSpinBoxTunnelRadius);
-        label_5 = cmdDlgNamed(new ZorLabel(groupBox_2), "label_5");
-        formLayout_2->setWidget(5, QFormLayout::LabelRole, label_5);
-        doubleSpinBoxTessellateSAG = cmdDlgNamed(new ZorDoubleSpinBox(groupBox_2), "doubleSpinBoxTessellateSAG");
-        doubleSpinBoxTessellateSAG->setDecimals(4);
-        formLayout_2->setWidget(5, QFormLayout::FieldRole, doubleSpinBoxTessellateSAG);
-        checkButtonViewDependent = cmdDlgNamed(new ZorCheckButton(groupBox_2), "checkButtonViewDependent");
-        formLayout_2->setWidget(6, QFormLayout::SpanningRole, checkButtonViewDependent);
-        verticalLayout_2->addWidget(groupBox_2);
+        stripes.setup(tabHighlights, true);
+        verticalLayout_2->addWidget(stripes.groupBox);
+        verticalLayout_2->addWidget(stripes.groupBox_2);
         verticalLayout_2->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
         shadingTabs->addTab(tabHighlights, QString());
 
@@ -368,20 +280,7 @@ public:
         checkButtonX->setText(tr("X"));
         checkButtonY->setText(tr("Y"));
         checkButtonZ->setText(tr("Z"));
-        groupBox->setTitle(tr("Parameter"));
-        label->setText(tr("Density"));
-        label_2->setText(tr("Width"));
-        label_3->setText(tr("Sharpness"));
-        label_4->setText(tr("Transparency"));
-        checkButtonSubdivide->setText(tr("Subdivide"));
-        groupBox_2->setTitle(tr("Options"));
-        checkButtonGrid->setText(tr("Grid"));
-        checkButtonAngleDistribution->setText(tr("Angle"));
-        checkButtonNewTexture->setText(tr("Edged"));
-        checkButtonRainbowColors->setText(tr("Rainbow"));
-        checkButtonTunnelMode->setText(tr("Tunnel"));
-        label_5->setText(tr("Tolerance"));
-        checkButtonViewDependent->setText(tr("View Dependent"));
+        stripes.retranslate("CmdDlgHighlights");
         shadingTabs->setTabText(shadingTabs->indexOf(tabHighlights), tr("Highlights"));
         groupBox_3->setTitle(tr("Parameter"));
         label_8->setText(tr("Reference"));
@@ -449,11 +348,6 @@ CmdDlgHighlights::CmdDlgHighlights(const HevKrUiDlgDescription* description, Hev
     const auto colour = [this, &find](const char16_t* name, ZorColorChooserButton* button) {
         bindColorChooser(find.value(name, K::IntVector, {button}), this, button);
     };
-    const auto pair = [&proxyOn](const char16_t* name, ZorSpinBox* box, ZorSlider* slider) {
-        ParUiValueQtProxy* proxy = proxyOn(name, K::Int, {box, slider});
-        bindSpinBox(proxy, box);
-        bindSlider(proxy, slider);
-    };
 
     // 2. The input (never shown), then the page.
     find.selection(u"Input", f.selectionBoxInput, this);
@@ -467,20 +361,7 @@ CmdDlgHighlights::CmdDlgHighlights(const HevKrUiDlgDescription* description, Hev
     check(u"XType", f.checkButtonX);
     check(u"YType", f.checkButtonY);
     check(u"ZType", f.checkButtonZ);
-    pair(u"IntDensity", f.spinBoxDesity, f.sliderDesity);
-    pair(u"IntWidth", f.spinBoxWidth, f.sliderWidth);
-    pair(u"IntSharpness", f.spinBoxSharpness, f.sliderSharpness);
-    pair(u"IntMaterialMix", f.spinBoxMaterialMix, f.sliderMaterialMix);
-    pair(u"IntRainbowDensity", f.spinBoxRainbowDensity, f.sliderRainbowDensity);
-    check(u"Subdivide", f.checkButtonSubdivide);
-    check(u"Grid", f.checkButtonGrid);
-    check(u"AngleDistribution", f.checkButtonAngleDistribution);
-    check(u"NewTexture", f.checkButtonNewTexture);
-    check(u"RainbowColors", f.checkButtonRainbowColors);
-    check(u"TunnelMode", f.checkButtonTunnelMode);
-    check(u"Dir1ViewDependent", f.checkButtonViewDependent);
-    spin(u"TunnelRadius", f.doubleSpinBoxTunnelRadius);
-    spin(u"TessellateSAG", f.doubleSpinBoxTessellateSAG);
+    f.stripes.bind(CmdDlgBinder(find, this));
     find.selection(u"SplitlinesReference", f.selectionBoxReference, this);
     spin(u"SplitlinesAngle", f.doubleSpinBoxSplitlinesAngle);
     number(u"SplitlineMinValue", f.labelMinAngleOutput);
