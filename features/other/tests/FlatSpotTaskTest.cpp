@@ -16,6 +16,7 @@
 #include "model/parameters/HevKrFeatureInput.h"
 #include "operators/base/HevKrTopFlatPoints.h"
 #include "testing/OrvaneCurvedPatches.h"
+#include "testing/OrvaneFlatSpotRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -70,27 +71,9 @@ protected:
     }
 };
 
-HevKrTopFlatPoints& Store() {
-    static HevKrRefPtr<HevKrTopFlatPoints> holder;
-    HevKrTopFlatPoints::GetInstance(holder);
-    return *holder;
-}
-
-std::vector<int> Ints(const HevKrParList& list, const char16_t* name) {
-    HevKrRefPtr<HevKrParValue> value;
-    list.FindValue(HevKrWString(name), value);
-    std::vector<int> out;
-    for (int i = 0; value && i < value->GetCount(); ++i) out.push_back(value->GetIntAt(i));
-    return out;
-}
-
-std::vector<double> Doubles(const HevKrParList& list, const char16_t* name) {
-    HevKrRefPtr<HevKrParValue> value;
-    list.FindValue(HevKrWString(name), value);
-    std::vector<double> out;
-    for (int i = 0; value && i < value->GetCount(); ++i) out.push_back(value->GetDoubleAt(i));
-    return out;
-}
+using OrvaneFlatSpotRecord::Doubles;
+using OrvaneFlatSpotRecord::Ints;
+using OrvaneFlatSpotRecord::Store;
 
 class FlatSpotTaskTest : public StandInDocumentTest {
 protected:
@@ -214,26 +197,10 @@ TEST_F(FlatSpotTaskTest, TheStoreEqualsThePlainSearchAndTravelsInTheRecord) {
     EXPECT_GT(list->GetInt(u"FlatNumPoints"), 0);
 
     // The plain search over the same body with the task's settings.
-    Store().Clear();
     HevKrRefPtr<HevKrTopBody> body = ocp::Body({ocp::Square(50.0), Sphere()[0], ocp::FlatMiddleBicubic(200.0, 2.0, 900.0)});
-    auto config = HevKrMakeRef<HevKrConfig>();
-    auto tessellation = HevKrMakeRef<HevKrTopTessellateBody>(body.Get(), config.Get());
-    tessellation->SetMaxEdgeLength(10.0);
-    tessellation->SetTolerance(0.02);
-    ASSERT_TRUE(tessellation->Execute());
-    HevKrTopFlatSpotOperator search(config.Get());
-    search.SetInputs(body.Get(), tessellation.Get());
-    search.SetRadii(10000.0, 10.0);
-    search.SearchBody();
-    HevKrRefPtr<HevKrParList> plain;
-    HevKrMakeRef<RynHighlightsOperator>()->CreateParameterList(plain);
-    HevKrRefPtr<HevKrParValue> plainInts;
-    HevKrRefPtr<HevKrParValue> plainDoubles;
-    plain->FindValue(HevKrWString(u"FlatResultInts"), plainInts);
-    plain->FindValue(HevKrWString(u"FlatResultDoubles"), plainDoubles);
-    Store().WriteToParameters(plainInts.Get(), plainDoubles.Get());
-    EXPECT_EQ(Ints(*plain, u"FlatResultInts"), ints);
-    EXPECT_EQ(Doubles(*plain, u"FlatResultDoubles"), doubles);
+    const auto plain = OrvaneFlatSpotRecord::PlainSearchRecord(body.Get());
+    EXPECT_EQ(plain.first, ints);
+    EXPECT_EQ(plain.second, doubles);
 
     // A build outside a command (a reopened model) refills the store from
     // the record without searching.

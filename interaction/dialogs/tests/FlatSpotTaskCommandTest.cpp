@@ -28,7 +28,9 @@
 #include "model/document/HevKrMessageFile.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "operators/base/HevKrTopFlatPoints.h"
+#include "interaction/dialogs/tests/FlatSpotProgressRecord.h"
 #include "testing/OrvaneCurvedPatches.h"
+#include "testing/OrvaneFlatSpotRecord.h"
 
 namespace {
 
@@ -58,50 +60,6 @@ public:
     void ZoomToBox(const Krx3DBox&) override {}
 };
 
-struct TaskCmdProgress {
-    std::vector<std::pair<int, int>> steps;
-    int cancelAt = 0;
-};
-
-class TaskCmdProgressWindow : public HevKrProgressCallbackInterface {
-public:
-    explicit TaskCmdProgressWindow(TaskCmdProgress* record) : m_record(record) {}
-    bool SetProgress(double) override { return false; }
-    bool SetProgressSteps(int done, int total) override {
-        m_record->steps.emplace_back(done, total);
-        return m_record->cancelAt > 0 && static_cast<int>(m_record->steps.size()) == m_record->cancelAt;
-    }
-    void SetTitle(const char*) override {}
-    void SetLabel(const char*) override {}
-    void DisableCancel() override {}
-
-private:
-    TaskCmdProgress* m_record;
-};
-
-class TaskCmdProgressFactory : public HevKrProgressWindowFactory {
-public:
-    explicit TaskCmdProgressFactory(TaskCmdProgress* record) : m_record(record) {}
-    HevKrProgressCallbackInterface* Create() override { return new TaskCmdProgressWindow(m_record); }
-
-private:
-    TaskCmdProgress* m_record;
-};
-
-HevKrTopFlatPoints& TaskCmdStore() {
-    static HevKrRefPtr<HevKrTopFlatPoints> holder;
-    HevKrTopFlatPoints::GetInstance(holder);
-    return *holder;
-}
-
-std::vector<int> TaskCmdInts(const HevKrParList& list, const char16_t* name) {
-    HevKrRefPtr<HevKrParValue> value;
-    list.FindValue(HevKrWString(name), value);
-    std::vector<int> out;
-    for (int i = 0; value && i < value->GetCount(); ++i) out.push_back(value->GetIntAt(i));
-    return out;
-}
-
 class FlatSpotTaskCommandTest : public CommandTest::CommandFixture {
 protected:
     void SetUp() override {
@@ -111,8 +69,8 @@ protected:
         HevKrCurrentView::SetServices(
             {[] { return std::shared_ptr<HevKrCurrentViewHost>(new TaskCmdView()); }, [] {}, nullptr, nullptr});
         shading_test::InstallRecordingServices();
-        SetProgressWindowFactory(new TaskCmdProgressFactory(&m_progress));
-        TaskCmdStore().Clear();
+        SetProgressWindowFactory(new FlatSpotProgressFactory(&m_progress));
+        OrvaneFlatSpotRecord::Store().Clear();
         // No Qt dialog: the headless window a macro drives.
         m_factory = std::make_shared<DialogTest::RecordingDialogFactory>(std::set<std::string>{});
     }
@@ -122,7 +80,7 @@ protected:
         HevKrInstallShadingHostServices(nullptr);
         HevKrCurrentView::SetServices({});
         HevKrGlobalShadingInfo::DestroyInstance();
-        TaskCmdStore().Clear();
+        OrvaneFlatSpotRecord::Store().Clear();
     }
     static std::vector<HevKrRefPtr<KrxNurbsDiPar>> Surfaces() {
         return {tcp::Square(50.0), tcp::FlatMiddleBicubic(200.0, 2.0, 900.0)};
@@ -159,7 +117,7 @@ protected:
     }
 
     std::shared_ptr<DialogTest::RecordingDialogFactory> m_factory;
-    TaskCmdProgress m_progress;
+    FlatSpotProgressRecord m_progress;
 };
 
 TEST_F(FlatSpotTaskCommandTest, DialogPreviewRunsTheWholeSearchAsATask) {
@@ -175,29 +133,12 @@ TEST_F(FlatSpotTaskCommandTest, DialogPreviewRunsTheWholeSearchAsATask) {
     EXPECT_EQ(list->GetInt(TaskCmdW(u"TaskNumElements")), 2);
     ASSERT_FALSE(m_progress.steps.empty());
     EXPECT_EQ(m_progress.steps.back(), std::make_pair(2, 2)) << "both faces searched";
-    const std::vector<int> ints = TaskCmdInts(*list, u"FlatResultInts");
+    const std::vector<int> ints = OrvaneFlatSpotRecord::Ints(*list, u"FlatResultInts");
     ASSERT_FALSE(ints.empty());
 
     // The plain search over the same body with the task's settings.
-    TaskCmdStore().Clear();
     HevKrRefPtr<HevKrTopBody> body = tcp::Body(Surfaces());
-    auto config = HevKrMakeRef<HevKrConfig>();
-    auto tessellation = HevKrMakeRef<HevKrTopTessellateBody>(body.Get(), config.Get());
-    tessellation->SetMaxEdgeLength(10.0);
-    tessellation->SetTolerance(0.02);
-    ASSERT_TRUE(tessellation->Execute());
-    HevKrTopFlatSpotOperator search(config.Get());
-    search.SetInputs(body.Get(), tessellation.Get());
-    search.SetRadii(10000.0, 10.0);
-    search.SearchBody();
-    HevKrRefPtr<HevKrParList> plain;
-    HevKrMakeRef<RynHighlightsOperator>()->CreateParameterList(plain);
-    HevKrRefPtr<HevKrParValue> plainInts;
-    HevKrRefPtr<HevKrParValue> plainDoubles;
-    plain->FindValue(HevKrWString(u"FlatResultInts"), plainInts);
-    plain->FindValue(HevKrWString(u"FlatResultDoubles"), plainDoubles);
-    TaskCmdStore().WriteToParameters(plainInts.Get(), plainDoubles.Get());
-    EXPECT_EQ(TaskCmdInts(*plain, u"FlatResultInts"), ints);
+    EXPECT_EQ(OrvaneFlatSpotRecord::PlainSearchRecord(body.Get()).first, ints);
     command->End(true);
 }
 
@@ -212,12 +153,12 @@ TEST_F(FlatSpotTaskCommandTest, TheProgressWindowsCancelStopsTheTask) {
     HevKrParList* list = command->GetParameterList();
     EXPECT_EQ(list->GetInt(TaskCmdW(u"TaskState")), 5);
     EXPECT_EQ(m_progress.steps.size(), 1u) << "no step after the cancel";
-    EXPECT_TRUE(TaskCmdInts(*list, u"FlatResultInts").empty()) << "nothing stored by a cancelled task";
+    EXPECT_TRUE(OrvaneFlatSpotRecord::Ints(*list, u"FlatResultInts").empty()) << "nothing stored by a cancelled task";
     // Another Preview runs the task anew, to its end.
-    m_progress = TaskCmdProgress();
+    m_progress = FlatSpotProgressRecord();
     ASSERT_TRUE(Item(*window, zh::InputKind::Dialog, "Preview"));
     EXPECT_EQ(list->GetInt(TaskCmdW(u"TaskState")), 3);
-    EXPECT_FALSE(TaskCmdInts(*list, u"FlatResultInts").empty());
+    EXPECT_FALSE(OrvaneFlatSpotRecord::Ints(*list, u"FlatResultInts").empty());
     command->End(true);
 }
 

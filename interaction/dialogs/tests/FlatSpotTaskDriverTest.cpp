@@ -26,7 +26,9 @@
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "operators/base/HevKrTopFlatPoints.h"
+#include "interaction/dialogs/tests/FlatSpotProgressRecord.h"
 #include "testing/OrvaneCurvedPatches.h"
+#include "testing/OrvaneFlatSpotRecord.h"
 
 namespace {
 
@@ -65,72 +67,16 @@ protected:
     }
 };
 
-// A progress window that records what it shows and cancels at the report
-// given (0: never).
-struct TaskProgressRecord {
-    std::vector<std::string> labels;
-    std::vector<std::pair<int, int>> steps;
-    int cancelAt = 0;
-    int windows = 0;
-};
-
-class TaskProgressWindow : public HevKrProgressCallbackInterface {
-public:
-    explicit TaskProgressWindow(TaskProgressRecord* record) : m_record(record) { ++m_record->windows; }
-    bool SetProgress(double) override { return false; }
-    bool SetProgressSteps(int done, int total) override {
-        m_record->steps.emplace_back(done, total);
-        return m_record->cancelAt > 0 && static_cast<int>(m_record->steps.size()) == m_record->cancelAt;
-    }
-    void SetTitle(const char*) override {}
-    void SetLabel(const char* label) override { m_record->labels.emplace_back(label); }
-    void DisableCancel() override {}
-
-private:
-    TaskProgressRecord* m_record;
-};
-
-class TaskProgressFactory : public HevKrProgressWindowFactory {
-public:
-    explicit TaskProgressFactory(TaskProgressRecord* record) : m_record(record) {}
-    HevKrProgressCallbackInterface* Create() override { return new TaskProgressWindow(m_record); }
-
-private:
-    TaskProgressRecord* m_record;
-};
-
-HevKrTopFlatPoints& TaskStore() {
-    static HevKrRefPtr<HevKrTopFlatPoints> holder;
-    HevKrTopFlatPoints::GetInstance(holder);
-    return *holder;
-}
-
-std::vector<int> TaskInts(const HevKrParList& list, const char16_t* name) {
-    HevKrRefPtr<HevKrParValue> value;
-    list.FindValue(HevKrWString(name), value);
-    std::vector<int> out;
-    for (int i = 0; value && i < value->GetCount(); ++i) out.push_back(value->GetIntAt(i));
-    return out;
-}
-
-std::vector<double> TaskDoubles(const HevKrParList& list, const char16_t* name) {
-    HevKrRefPtr<HevKrParValue> value;
-    list.FindValue(HevKrWString(name), value);
-    std::vector<double> out;
-    for (int i = 0; value && i < value->GetCount(); ++i) out.push_back(value->GetDoubleAt(i));
-    return out;
-}
-
 class FlatSpotTaskDriverTest : public StandInDocumentTest {
 protected:
     void SetUp() override {
         StandInDocumentTest::SetUp();
-        SetProgressWindowFactory(new TaskProgressFactory(&progress));
+        SetProgressWindowFactory(new FlatSpotProgressFactory(&progress));
         Fresh();
     }
     // A new operator on a new record, flat spots shown as a task.
     void Fresh() {
-        TaskStore().Clear();
+        OrvaneFlatSpotRecord::Store().Clear();
         op = HevKrMakeRef<TaskWatchedHighlights>();
         op->CreateParameterList(op->GetParameterListCell());
         list = op->GetParameterListCell();
@@ -142,7 +88,7 @@ protected:
     }
     void TearDown() override {
         SetProgressWindowFactory(nullptr);
-        TaskStore().Clear();
+        OrvaneFlatSpotRecord::Store().Clear();
         StandInDocumentTest::TearDown();
     }
     void AddObject(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces) {
@@ -175,7 +121,7 @@ protected:
 
     HevKrRefPtr<TaskWatchedHighlights> op;
     HevKrRefPtr<HevKrParList> list;
-    TaskProgressRecord progress;
+    FlatSpotProgressRecord progress;
     std::vector<int> answers;
 };
 
@@ -213,7 +159,7 @@ TEST_F(FlatSpotTaskDriverTest, TheTaskVisitsEveryStepOfEveryFaceOnce) {
     const std::vector<std::pair<int, int>> shown = {{0, 3}, {1, 3}, {2, 3}, {3, 3}};
     EXPECT_EQ(progress.steps, shown);
     EXPECT_EQ(progress.labels, (std::vector<std::string>{"0 / 3", "1 / 3", "2 / 3"}));
-    EXPECT_FALSE(TaskInts(*list, u"FlatResultInts").empty()) << "the last step stores what was found";
+    EXPECT_FALSE(OrvaneFlatSpotRecord::Ints(*list, u"FlatResultInts").empty()) << "the last step stores what was found";
 }
 
 // The driven task leaves the store and the record as one plain search of
@@ -224,30 +170,14 @@ TEST_F(FlatSpotTaskDriverTest, TheDrivenTaskFindsWhatThePlainSearchFinds) {
     ASSERT_NO_FATAL_FAILURE(AddObject(surfaces));
     RynFlatSpotTaskDriver driver = Driver();
     driver.Run(*list);
-    const std::vector<int> ints = TaskInts(*list, u"FlatResultInts");
-    const std::vector<double> doubles = TaskDoubles(*list, u"FlatResultDoubles");
+    const std::vector<int> ints = OrvaneFlatSpotRecord::Ints(*list, u"FlatResultInts");
+    const std::vector<double> doubles = OrvaneFlatSpotRecord::Doubles(*list, u"FlatResultDoubles");
     ASSERT_FALSE(ints.empty());
 
-    TaskStore().Clear();
     HevKrRefPtr<HevKrTopBody> body = tdp::Body(surfaces);
-    auto config = HevKrMakeRef<HevKrConfig>();
-    auto tessellation = HevKrMakeRef<HevKrTopTessellateBody>(body.Get(), config.Get());
-    tessellation->SetMaxEdgeLength(10.0);
-    tessellation->SetTolerance(0.02);
-    ASSERT_TRUE(tessellation->Execute());
-    HevKrTopFlatSpotOperator search(config.Get());
-    search.SetInputs(body.Get(), tessellation.Get());
-    search.SetRadii(10000.0, 10.0);
-    search.SearchBody();
-    HevKrRefPtr<HevKrParList> plain;
-    HevKrMakeRef<RynHighlightsOperator>()->CreateParameterList(plain);
-    HevKrRefPtr<HevKrParValue> plainInts;
-    HevKrRefPtr<HevKrParValue> plainDoubles;
-    plain->FindValue(HevKrWString(u"FlatResultInts"), plainInts);
-    plain->FindValue(HevKrWString(u"FlatResultDoubles"), plainDoubles);
-    TaskStore().WriteToParameters(plainInts.Get(), plainDoubles.Get());
-    EXPECT_EQ(TaskInts(*plain, u"FlatResultInts"), ints);
-    EXPECT_EQ(TaskDoubles(*plain, u"FlatResultDoubles"), doubles);
+    const auto plain = OrvaneFlatSpotRecord::PlainSearchRecord(body.Get());
+    EXPECT_EQ(plain.first, ints);
+    EXPECT_EQ(plain.second, doubles);
 }
 
 // The progress window's Cancel at each report sends 5 in place of the next
@@ -268,19 +198,19 @@ TEST_F(FlatSpotTaskDriverTest, CancelAtEveryReportSendsFiveAndKeepsWhatWasFound)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cancelAt);
         op->watch.visits.clear();
-        progress = TaskProgressRecord();
+        progress = FlatSpotProgressRecord();
         progress.cancelAt = c.cancelAt;
         RynFlatSpotTaskDriver driver = Driver();
         EXPECT_EQ(driver.Run(*list), c.sent);
         EXPECT_EQ(op->watch.visits.size(), c.visits);
         EXPECT_FALSE(op->HasRunningTask());
-        const int records = TaskStore().GetRecordCount();
+        const int records = OrvaneFlatSpotRecord::Store().GetRecordCount();
         // A step after the cancel.
         list->SetInt(u"TaskState", 2);
         EXPECT_EQ(op->Execute(0), 0);
         EXPECT_EQ(list->GetInt(u"TaskState"), 5);
         EXPECT_EQ(op->watch.visits.size(), c.visits) << "nothing is checked";
-        EXPECT_EQ(TaskStore().GetRecordCount(), records) << "what was found stays";
+        EXPECT_EQ(OrvaneFlatSpotRecord::Store().GetRecordCount(), records) << "what was found stays";
     }
 }
 
