@@ -64,4 +64,14 @@ env -u DISPLAY -u WAYLAND_DISPLAY ORVANE_UPDATE_GOLDENS=1 XDG_RUNTIME_DIR="$runt
   xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$flange_blendcurve_gl_tests"
 env -u DISPLAY -u WAYLAND_DISPLAY ORVANE_UPDATE_GOLDENS=1 XDG_RUNTIME_DIR="$runtime" \
   xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$adapter_reopen_gl_tests"
+# The analyses' run: its screenshots and the dialogs shown at them into
+# testing/golden/analyses/ (goldens of screenshots the macro no longer takes
+# are removed).
+analyses_gl_tests="$BUILD_DIR/zorhost/tests/zorhost_e2e_analyses_tests"
+if [ ! -x "$analyses_gl_tests" ]; then
+  echo "update-goldens.sh: $analyses_gl_tests is not built; run scripts/build.sh first" >&2
+  exit 1
+fi
+env -u DISPLAY -u WAYLAND_DISPLAY ORVANE_UPDATE_GOLDENS=1 XDG_RUNTIME_DIR="$runtime" \
+  xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$analyses_gl_tests"
 echo "goldens written to testing/golden/*.png; look at them and check them with git diff"
