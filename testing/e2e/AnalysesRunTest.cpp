@@ -1,6 +1,6 @@
 // The analyses' macro as a whole: it plays through its three models without
 // a message, and the analysis model comes back from its save with the
-// objects it had.
+// objects it had then (the curves and points the analyses made among them).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -20,7 +20,6 @@ using orvane_e2e::E2eReport;
     CRhinoDoc* doc = orvane_e2e::E2eAnalysesStart(plugIn, report, "orvane-e2e-analyses-");
     if (!doc) orvane_e2e::E2eFinish(report);
     const unsigned int serial = doc->RuntimeSerialNumber();
-    const std::map<std::string, std::string> opened = orvane_test::ObjectBytes(*doc);
     std::map<std::string, std::string> beforeSave;
     bool checkedReopen = false;
     const size_t logStart = zh::InputLog().size();
@@ -28,7 +27,7 @@ using orvane_e2e::E2eReport;
         if (!d) return;
         if (item.rfind("!_SaveAs", 0) == 0) beforeSave = orvane_test::ObjectBytes(*d);
         if (item == "screenshot reopened") {
-            orvane_e2e::E2eCheckReopened(serial, beforeSave, opened, report);
+            orvane_e2e::E2eCheckReopened(serial, beforeSave, beforeSave, report);
             checkedReopen = true;
         }
     });
