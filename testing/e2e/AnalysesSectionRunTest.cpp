@@ -2,9 +2,9 @@
 // macro, played headless as a designer runs them (testing/macros/
 // analyses.zhm, sections 6 and 11).
 //
-// Sections: three planes across x spread over every object and one at
-// x = 20 are stored under the names their layout gives ("X-" + text +
-// "#3.1", "X-" + text + "@20.1"); every section curve lies in one plane
+// Sections: shown as their dialog opens; three planes across x spread
+// over every object and one at x = 20 are stored under the names their
+// layout gives ("X-" + text + "#3.1", "X-" + text + "@20.1"); every section curve lies in one plane
 // x = const (one of the planes laid out over the objects' box), and the
 // points of the curves on the cylinder, the sphere, the torus, the ruled
 // cubic and the two faces satisfy those surfaces' closed forms. The
@@ -66,7 +66,7 @@ using orvane_e2e::E2eReport;
 constexpr double kSecOnSurface = 1e-3;
 constexpr double kSecInPlane = 1e-9;
 
-const char* const kSecShots[] = {"section-x3", "section-x-at-20", "section-dynamic", "flatspots-task",
+const char* const kSecShots[] = {"section-opened", "section-x3", "section-x-at-20", "section-dynamic", "flatspots-task",
                                  "flatspots-reopened"};
 
 // Every step report of a progress window: (done, total), and the windows
@@ -320,6 +320,13 @@ RynHighlightsCmd* SecHighlights() { return dynamic_cast<RynHighlightsCmd*>(orvan
         const std::string before = previous;
         previous = item;
         if (!d) return;
+        if (item == "screenshot section-opened") {
+            // Shown as the dialog opens, before any value changed.
+            HevKrAnalysisCommand* running = orvane_e2e::E2eRunningAnalysis();
+            auto* op = running ? dynamic_cast<RynSectionOperator*>(running->GetBuildOperator()) : nullptr;
+            report.Check(op && op->GetPlanes().size() == 1 && !op->GetResults().empty(),
+                         "the section dialog opened without showing its sections");
+        }
         if (item == "screenshot section-dynamic") {
             dynamicSeen = true;
             HevKrAnalysisCommand* running = orvane_e2e::E2eRunningAnalysis();
