@@ -67,7 +67,7 @@ constexpr double kSecOnSurface = 1e-3;
 constexpr double kSecInPlane = 1e-9;
 
 const char* const kSecShots[] = {"section-opened", "section-x3", "section-x-at-20", "section-dynamic", "flatspots-task",
-                                 "flatspots-reopened"};
+                                 "flatspots-kept", "flatspots-reopened"};
 
 // Every step report of a progress window: (done, total), and the windows
 // that had any.
@@ -296,6 +296,30 @@ std::pair<std::vector<int>, std::vector<double>> SecPlainSearch(const CRhinoObje
     return SecStoreNow();
 }
 
+// The shaded-mesh calls of a screenshot's text, each with its data lines,
+// without the calls' running numbers.
+std::string SecShadedMeshes(const std::string& text)
+{
+    std::string out;
+    std::size_t start = 0;
+    bool keep = false;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        if (!line.empty() && line[0] != ' ') {
+            const std::size_t blank = line.find(' ');
+            const std::string call = blank == std::string::npos ? line : line.substr(blank + 1);
+            keep = call.rfind("shaded_mesh", 0) == 0;
+            if (keep) out += call + "\n";
+        } else if (keep) {
+            out += line + "\n";
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
 // The running highlights command; null when none runs.
 RynHighlightsCmd* SecHighlights() { return dynamic_cast<RynHighlightsCmd*>(orvane_e2e::E2eRunningAnalysis()); }
 
@@ -433,11 +457,16 @@ RynHighlightsCmd* SecHighlights() { return dynamic_cast<RynHighlightsCmd*>(orvan
         report.Check(SecPlainSearch(flat, flatSettings) == taskStore,
                      "the task's flat points differ from the plain search's");
     }
-    // The reopened shading draws what the task's did, call for call.
+    // Closed with OK and after the reopen, the shading draws what the
+    // task's did, call for call.
     const fs::path shots = fs::current_path() / "shots";
-    report.Check(orvane_e2e::E2eReadFile(shots / "flatspots-reopened.txt") ==
-                     orvane_e2e::E2eReadFile(shots / "flatspots-task.txt"),
+    const std::string task = orvane_e2e::E2eReadFile(shots / "flatspots-task.txt");
+    report.Check(task.find("shaded_mesh") != std::string::npos, "the task's flat spots are not shaded");
+    report.Check(orvane_e2e::E2eReadFile(shots / "flatspots-reopened.txt") == task,
                  "the reopened flat spots are drawn otherwise than the task's");
+    // Closed, the dialog's own drawing is gone; the shaded meshes stay.
+    report.Check(SecShadedMeshes(orvane_e2e::E2eReadFile(shots / "flatspots-kept.txt")) == SecShadedMeshes(task),
+                 "closed with OK, the flat spots are drawn otherwise than the task's");
     orvane_e2e::E2eCheckTextGoldens(std::vector<std::string>(std::begin(kSecShots), std::end(kSecShots)), shots,
                                     ORVANE_E2E_GOLDEN_DIR,
                                     fs::path(ORVANE_E2E_OUT_DIR) / "analyses-section", report);
