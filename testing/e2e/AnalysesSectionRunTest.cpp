@@ -3,8 +3,9 @@
 // analyses.zhm, sections 6 and 11).
 //
 // Sections: shown as their dialog opens; three planes across x spread
-// over every object and one at x = 20 are stored under the names their
-// layout gives ("X-" + text + "#3.1", "X-" + text + "@20.1"); every section curve lies in one plane
+// over every object, one at x = 20 and one every 40 are stored under the
+// names their layout gives ("X-" + text + "#3.1", "X-" + text + "@20.1",
+// "X-" + text + "40mm.1"); every section curve lies in one plane
 // x = const (one of the planes laid out over the objects' box), and the
 // points of the curves on the cylinder, the sphere, the torus, the ruled
 // cubic and the two faces satisfy those surfaces' closed forms. The
@@ -66,7 +67,7 @@ using orvane_e2e::E2eReport;
 constexpr double kSecOnSurface = 1e-3;
 constexpr double kSecInPlane = 1e-9;
 
-const char* const kSecShots[] = {"section-opened", "section-x3", "section-x-at-20", "section-dynamic", "flatspots-task",
+const char* const kSecShots[] = {"section-opened", "section-x3", "section-x-at-20", "section-x-every-40", "section-dynamic", "flatspots-task",
                                  "flatspots-kept", "flatspots-reopened"};
 
 // Every step report of a progress window: (done, total), and the windows
@@ -389,8 +390,8 @@ RynHighlightsCmd* SecHighlights() { return dynamic_cast<RynHighlightsCmd*>(orvan
                 auto* op = dynamic_cast<RynSectionOperator*>(saved->GetOperator().Get());
                 report.Check(op && op->GetPlanes().size() == 1, "the stored free plane lays out another than one plane");
             }
-            report.Check(HevKrAnalysisManager::Instance().GetAnalyses().size() == storedBefore + 3,
-                         "the manager holds another number of new analyses than the two sections and the free plane");
+            report.Check(HevKrAnalysisManager::Instance().GetAnalyses().size() == storedBefore + 4,
+                         "the manager holds another number of new analyses than the three sections and the free plane");
         }
         if (item.rfind("!_SaveAs analysis-patches", 0) == 0) {
             storedBeforeSave = HevKrAnalysisManager::Instance().GetAnalyses().size();
@@ -398,6 +399,10 @@ RynHighlightsCmd* SecHighlights() { return dynamic_cast<RynHighlightsCmd*>(orvan
                            {"Cylinder", "Torus", "Ruled", "Faces2", "Mesh"}, report);
             SecCheckCurves("the section at x = 20", orvane_e2e::E2eStoredAnalysis(SecName(u"X-", u"@20.1")), {20.0},
                            {"Cylinder", "Torus", "Faces2"}, report);
+            std::vector<double> every40;
+            for (int k = -5; k <= 7; ++k) every40.push_back(40.0 * k);
+            SecCheckCurves("the sections every 40", orvane_e2e::E2eStoredAnalysis(SecName(u"X-", u"40mm.1")), every40,
+                           {"Cylinder", "Torus", "Sphere", "Mesh"}, report);
         }
         if (item.rfind("set ShadingType", 0) == 0) SecProgress() = SecProgressLog();
         if (item == "dialog Preview") {
