@@ -8,7 +8,8 @@
 // "X-" + text + "40mm.1"); every section curve lies in one plane
 // x = const (one of the planes laid out over the objects' box), and the
 // points of the curves on the cylinder, the sphere, the torus, the ruled
-// cubic and the two faces satisfy those surfaces' closed forms. The
+// cubic and the two faces satisfy those surfaces' closed forms (the mesh's
+// lie in the shell of its triangulated sphere). The
 // dynamic section's free plane goes through the centre of the objects'
 // box, its clipping cuts the views only while its dialog is open, and
 // "SaveDefinition" adds a free-plane section ("Plane" + text + ".1") to
@@ -155,7 +156,8 @@ ON_BoundingBox SecObjectsBox(const CRhinoDoc& doc)
 }
 
 // The closed-form distance of a point from the surface of an object of the
-// analysis model; negative for an object without one (the mesh).
+// analysis model (for the mesh, from the shell between the sphere patch's
+// radius and its own); negative for an object without one.
 double SecSurfaceDistance(const std::string& object, const ON_3dPoint& p)
 {
     if (object == "Cylinder") return std::fabs(std::hypot(p.x, p.z) - AnalysisPatchesLayout::kCylinderRadius);
@@ -171,6 +173,16 @@ double SecSurfaceDistance(const std::string& object, const ON_3dPoint& p)
     if (object == "Faces2") {
         const double rise = std::tan(AnalysisPatchesLayout::kFacesAngle * ON_PI / 180.0);
         return std::fabs(p.z - (p.x > 0.0 ? p.x * rise : 0.0)) / (p.x > 0.0 ? std::hypot(1.0, rise) : 1.0);
+    }
+    if (object == "Mesh") {
+        // Its vertices lie on the sphere of its radius and its triangles
+        // within the chord sag inside it, which is far less than the radius'
+        // half unit over the sphere patch's.
+        const double* c = AnalysisPatchesLayout::kMeshCentre;
+        const double r = p.DistanceTo(ON_3dPoint(c[0], c[1], c[2]));
+        const double outer = AnalysisPatchesLayout::kMeshRadius;
+        const double inner = AnalysisPatchesLayout::kSphereRadius;
+        return r > outer ? r - outer : r < inner ? inner - r : 0.0;
     }
     if (object == "Ruled") {
         // Along y: the cubic's height over the joint's coordinates.
