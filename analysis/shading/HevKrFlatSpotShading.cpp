@@ -109,8 +109,11 @@ HevKrFlatSpotOperation::HevKrFlatSpotOperation(const HevKrRefPtr<HevKrParList>& 
 }
 
 HevKrFlatSpotOperation::~HevKrFlatSpotOperation() {
-    Deactivate(true);
-    // The list's own destruction would detach the materials a second time.
+    // A highlights run closed with OK leaves its flat spots shown, as every
+    // other shading stays: going away, the operation only lets go of its
+    // materials. Switching the type and cancelling take them off the display
+    // through Deactivate. (The list's own destruction would detach the
+    // materials: it is emptied first.)
     if (m_attached) {
         m_attached->Clear();
     }

@@ -278,6 +278,11 @@ void RynUISectionCtrl::Initialise() {
     UpdateAddOnEnabled();
     group.SetOkEnabled(true, false);
     group.SetPreviewEnabled(true, false);
+    // Opened with something to cut (all objects, or a selection taken
+    // over), the sections show at once, not only after a first change.
+    if (ValidateSelection()) {
+        MarkUndoStep();
+    }
     HevKrParUISelInfo* input = Input(u"Input");
     if (!RynSectionCtrlRules::GetBool(group, u"InputAll") && input != nullptr && !SectionHoldsObjects(input)) {
         input->RequestSelection(false);

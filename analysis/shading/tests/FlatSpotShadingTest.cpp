@@ -209,4 +209,22 @@ TEST_F(FlatSpotOperationTest, TheControlRadiusSetsTheTessellationAndTheTextureRe
     EXPECT_EQ(operation->GetAttachedMaterials()->GetCount(), 0);
 }
 
+// The operation going away with its command (closed with OK) leaves its
+// materials on the display; Deactivate takes them off.
+TEST_F(FlatSpotOperationTest, GoingAwayLeavesTheFlatSpotsShownAndDeactivateTakesThemOff) {
+    parameters->SetInt(HevKrWString(u"ShadingType"), 2);
+    for (const bool deactivateFirst : {false, true}) {
+        SCOPED_TRACE(deactivateFirst);
+        operation->Activate(document, HevKrRefPtr<HevKrDspMapping>(mapping), input, true, true, true, false);
+        ASSERT_TRUE(operation->IsActive());
+        ASSERT_EQ(operation->GetMaterials()->GetCount(), 1);
+        HevKrRefPtr<HevKrSpecialMaterial> material = operation->GetMaterials()->GetAt(0);
+        const auto* impl = shading_test::ImplOf(material);
+        ASSERT_TRUE(impl->mappingActive);
+        if (deactivateFirst) operation->Deactivate(true);
+        operation = HevKrMakeRef<HevKrFlatSpotOperation>(parameters);
+        EXPECT_EQ(impl->mappingActive, !deactivateFirst);
+    }
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "interaction/controllers/RynUISectionCtrl.h"
 #include "interaction/controllers/tests/SectionTestSupport.h"
+#include "model/parameters/HevKrFeatureInput.h"
 #include "model/document/HevKrCPlanesManager.h"
 #include "model/features/HevKrSelectionRequest.h"
 #include "model/parameters/HevKrParUITopoAttr.h"
@@ -466,6 +467,39 @@ TEST_F(SectionControllerTest, CreateCurvesAsksTheOperatorForDocumentCurves) {
     SetBool(u"CreateCurves", true);
     EXPECT_TRUE(B(u"RunCreateCurves"));
     EXPECT_GT(m_control->applies, 0);
+}
+
+// Opened on all objects (or on a selection taken over) the sections are
+// computed at once, without waiting for a first change; opened waiting for
+// a pick they are not.
+TEST_F(SectionControllerTest, OpenedWithSomethingToCutItAsksForTheSectionsAtOnce) {
+    AddTwoFaces();
+    const struct {
+        const char* what;
+        bool inputAll;
+        bool pickFloor;
+        int applies;
+    } cases[] = {
+        {"all objects", true, false, 1},
+        {"the floor taken over", false, true, 1},
+        {"waiting for a pick", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_prepare = [&](HevKrParList& list) {
+            list.SetBool(SecW(u"InputAll"), c.inputAll);
+            if (!c.pickFloor) return;
+            HevKrRefPtr<HevKrParBase> input = list.FindParameter(SecW(u"Input"));
+            auto item = HevKrMakeRef<HevKrBRepAccess>();
+            item->SetFeatureInfo(HevKrFeatureInfo::FromObject(m_floor).Get());
+            static_cast<HevKrFeatureInput*>(input.Get())->AddBRepAccess(item.Get());
+        };
+        ASSERT_NO_FATAL_FAILURE(Make());
+        EXPECT_EQ(m_initApplies, c.applies);
+        m_dialog->Disconnect();
+        m_control.Reset();
+        m_dialog.Reset();
+    }
 }
 
 TEST_F(SectionControllerTest, TheSelectionIsCompleteWithAllObjectsOrPickedOnes) {

@@ -86,6 +86,7 @@ protected:
         m_window = controller_dialog_test::Assemble(*m_dialog, *m_control, m_op.Get());
         controller_dialog_test::PostSetUp(Group());
         ASSERT_TRUE(m_control->IsInitialised());
+        m_initApplies = m_control->applies;
         m_control->applies = 0;
     }
     // Two flat faces: z = 0 over [0, 40] x [0, 20] and z = 10 over
@@ -172,6 +173,8 @@ protected:
 
     // Run on the operator's list before the controller is made.
     std::function<void(HevKrParList&)> m_prepare;
+    // The applies the initialisation asked for.
+    int m_initApplies = 0;
     HevKrRefPtr<RynSectionOperator> m_op;
     HevKrRefPtr<HevKrParList> m_list;
     HevKrRefPtr<HevKrUIDialogModel> m_dialog;
