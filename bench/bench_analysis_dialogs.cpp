@@ -26,11 +26,11 @@
 #include "qtui/dialogs/CmdDlgParameterLookup.h"
 #include "qtui/dialogs/CmdDlgReflections.h"
 #include "qtui/dialogs/CmdDlgSplitlines.h"
-#include "qtui/dialogs/tests/commands/CmdDlgDeviationBindings.h"
+#include "qtui/dialogs/tests/commands/CmdDlgAnalysisDialogTables.h"
 
 namespace {
 
-using namespace CmdDlgAnalysisBindings;
+using namespace CmdDlgBindings;
 
 QApplication& AnalysisDialogsBenchApp()
 {
@@ -45,10 +45,10 @@ QApplication& AnalysisDialogsBenchApp()
 DialogTable TableOf(int index)
 {
     switch (index) {
-        case 0: return SplitlinesDialogBindings();
-        case 1: return InflectionsDialogBindings();
-        case 2: return ReflectionsDialogBindings();
-        default: return DeviationDialogBindings();
+        case 0: return SplitlinesDialogTable();
+        case 1: return InflectionsDialogTable();
+        case 2: return ReflectionsDialogTable();
+        default: return DeviationDialogTable();
     }
 }
 

@@ -21,6 +21,7 @@
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 #include "qtui/dialogs/CmdDlgHighlights.h"
+#include "qtui/dialogs/tests/commands/QtDialogBindingSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
@@ -48,19 +49,11 @@ public:
     void ZoomToBox(const Krx3DBox&) override {}
 };
 
-enum class HighlightsDlgNeed { Selection, Bool, Int, Double, IntVector };
-
-struct HighlightsDlgBinding {
-    const char16_t* name;
-    const char* widget;
-    HighlightsDlgNeed need;
-};
-
 // The dialog's binding table, written out by hand.
-const std::vector<HighlightsDlgBinding>& HighlightsDlgBindingTable()
+const std::vector<QtDialogCommandTest::DialogBinding>& HighlightsDlgBindingTable()
 {
-    using N = HighlightsDlgNeed;
-    static const std::vector<HighlightsDlgBinding> table = {
+    using N = QtDialogCommandTest::BindingNeed;
+    static const std::vector<QtDialogCommandTest::DialogBinding> table = {
         {u"Input", "selectionBoxInput", N::Selection},
         {u"InputAll", "checkButtonInputAll", N::Bool},
         {u"ShadingType", "shadingTabs", N::Int},
@@ -171,26 +164,9 @@ TEST_F(QtHighlightsDialogTest, EveryBoundNameIsInTheControllersGroupWithTheKindI
 {
     CmdDlgHighlights* qt = StartHighlights();
     ASSERT_NE(qt, nullptr);
-    for (const HighlightsDlgBinding& row : HighlightsDlgBindingTable()) {
-        const std::string name = QString::fromUtf16(row.name).toStdString();
-        EXPECT_NE(qt->findChild<QWidget*>(row.widget), nullptr) << row.widget;
-        HevKrRefPtr<HevKrParBase> found = Group()->FindParameter(HevKrWString(row.name));
-        ASSERT_TRUE(found) << name;
-        if (row.need == HighlightsDlgNeed::Selection) {
-            EXPECT_TRUE(found->IsA(HevKrParUISelInfo::StaticTypeDescriptor())) << name;
-            continue;
-        }
-        auto* value = dynamic_cast<HevKrParUIValue*>(found.Get());
-        ASSERT_NE(value, nullptr) << name;
-        switch (row.need) {
-            case HighlightsDlgNeed::Bool: EXPECT_EQ(value->GetKind(), HevKrParKindBool) << name; break;
-            case HighlightsDlgNeed::Int: EXPECT_EQ(value->GetKind(), HevKrParKindInt) << name; break;
-            case HighlightsDlgNeed::Double: EXPECT_EQ(value->GetKind(), HevKrParKindDouble) << name; break;
-            case HighlightsDlgNeed::IntVector:
-                EXPECT_EQ(HevKrParCategoryOfKind(value->GetKind()), HevKrParKindInts) << name;
-                break;
-            default: break;
-        }
+    for (const QtDialogCommandTest::DialogBinding& row : HighlightsDlgBindingTable()) {
+        QtDialogCommandTest::ExpectBindingInGroup(*Group(), *qt, row);
+        if (HasFatalFailure()) return;
     }
     for (const auto& report : MissingReports()) ADD_FAILURE() << report.dialog << ": " << report.name << ": " << report.problem;
     EXPECT_TRUE(ZorUiQt::unboundBindings(qt).isEmpty()) << ZorUiQt::unboundBindings(qt).join(", ").toStdString();
@@ -339,7 +315,7 @@ TEST_F(QtHighlightsDialogTest, HelpTopicsAndTheHiddenInputGroup)
 // F1 on any bound widget opens the dialog's help page at that parameter.
 TEST(QtHighlightsDialogTestHelp, EveryBoundNameHasAnAnchorInTheDialogsHelpPage)
 {
-    for (const HighlightsDlgBinding& row : HighlightsDlgBindingTable()) {
+    for (const QtDialogCommandTest::DialogBinding& row : HighlightsDlgBindingTable()) {
         EXPECT_TRUE(QtDialogCommandTest::HelpPageHasAnchor("CmdDlgHighlights", row.name))
             << QString::fromUtf16(row.name).toStdString();
     }
