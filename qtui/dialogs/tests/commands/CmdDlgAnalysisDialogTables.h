@@ -1,8 +1,8 @@
 // The binding tables of the analysis dialogs, written out by hand in the
 // order each dialog binds: the section and dynamic section, curvature,
 // connection check, deviation, split-line, inflection and reflection
-// dialogs, the data check (topology), the distance dialog and the reduced
-// highlights. The tests over groups written by hand and the test over the
+// dialogs, the data check (topology), the distance dialog, the highlights
+// and the reduced highlights. The tests over groups written by hand and the test over the
 // real controllers' groups read the same tables.
 #pragma once
 
@@ -223,6 +223,65 @@ inline DialogTable DistanceDialogTable()
 {
     return {"CmdDlgDistance", u"RynDistance",
             {{u"DistanceType", "comboBoxType", Need::Int, Kind::Combo, 0, {{0, "2 Points"}, {1, "Point + Object"}}}}};
+}
+
+// The highlights dialog's four pages over the highlight tool's group.
+inline DialogTable HighlightsDialogTable()
+{
+    using N = Need;
+    return {"CmdDlgHighlights", u"RynHighlights",
+            {
+                {u"Input", "selectionBoxInput", N::Selection},
+                {u"InputAll", "checkButtonInputAll", N::Bool},
+                {u"ShadingType", "shadingTabs", N::Int},
+                {u"XType", "checkButtonX", N::Bool},
+                {u"YType", "checkButtonY", N::Bool},
+                {u"ZType", "checkButtonZ", N::Bool},
+                {u"IntDensity", "spinBoxDesity", N::Int},
+                {u"IntDensity", "sliderDesity", N::Int},
+                {u"IntWidth", "spinBoxWidth", N::Int},
+                {u"IntWidth", "sliderWidth", N::Int},
+                {u"IntSharpness", "spinBoxSharpness", N::Int},
+                {u"IntSharpness", "sliderSharpness", N::Int},
+                {u"IntMaterialMix", "spinBoxMaterialMix", N::Int},
+                {u"IntMaterialMix", "sliderMaterialMix", N::Int},
+                {u"IntRainbowDensity", "spinBoxRainbowDensity", N::Int},
+                {u"IntRainbowDensity", "sliderRainbowDensity", N::Int},
+                {u"Subdivide", "checkButtonSubdivide", N::Bool},
+                {u"Grid", "checkButtonGrid", N::Bool},
+                {u"AngleDistribution", "checkButtonAngleDistribution", N::Bool},
+                {u"NewTexture", "checkButtonNewTexture", N::Bool},
+                {u"RainbowColors", "checkButtonRainbowColors", N::Bool},
+                {u"TunnelMode", "checkButtonTunnelMode", N::Bool},
+                {u"Dir1ViewDependent", "checkButtonViewDependent", N::Bool},
+                {u"TunnelRadius", "doubleSpinBoxTunnelRadius", N::Double},
+                {u"TessellateSAG", "doubleSpinBoxTessellateSAG", N::Double},
+                {u"SplitlinesReference", "selectionBoxReference", N::Selection},
+                {u"SplitlinesAngle", "doubleSpinBoxSplitlinesAngle", N::Double},
+                {u"SplitlineMinValue", "labelMinAngleOutput", N::Double},
+                {u"SplitComputeBestDir", "pushButtonSplitComputeBestDir", N::Bool},
+                {u"CurvRadius1", "spinBoxCurvRadius1", N::Double},
+                {u"CurvRadius2", "spinBoxCurvRadius2", N::Double},
+                {u"CurvMinValue", "labelMinCurveOutput", N::Double},
+                {u"CurvMaxValue", "labelMaxCurveOutput", N::Double},
+                {u"CurvRGB1", "colorButtonCurvRGB1", N::IntVector},
+                {u"CurvRGB2", "colorButtonCurvRGB2", N::IntVector},
+                {u"CurvRGBOK", "colorButtonCurvRGBOK", N::IntVector},
+                {u"HeadImpact", "checkButtonHeadImpact", N::Bool},
+                {u"HeadImpactDiameter", "doubleSpinBoxHeadImpact", N::Double},
+                {u"CurvInvertNormals", "checkButtonInverse", N::Bool},
+                {u"RadiusIncrement", "spinBoxRadiusIncrement", N::Double},
+                {u"RadiusLimit", "doubleSpinBoxRadiusLimit", N::Double},
+                {u"RadiusNumber", "spinBoxRadiusNumber", N::Int},
+                {u"RadiusUseNumber", "checkButtonRadiusUseNumber", N::Bool},
+                {u"RadiusUseIntColor", "checkButtonRadiusUseIntColor", N::Bool},
+                {u"RadiusDisplayData", "checkButtonRadiusDisplayData", N::Bool},
+                {u"RadiusMinColor", "colorButtonRadiusMinColor", N::IntVector},
+                {u"RadiusMaxColor", "colorButtonRadiusMaxColor", N::IntVector},
+                {u"RadiusIntColor", "colorButtonRadiusIntColor", N::IntVector},
+                {u"RadiusMinValue", "labelRadiusMinValue", N::Double},
+                {u"RadiusMaxValue", "labelRadiusMaxValue", N::Double},
+            }};
 }
 
 // The reduced highlights over the highlights controller's group; a name

@@ -21,6 +21,7 @@
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 #include "qtui/dialogs/CmdDlgHighlights.h"
+#include "qtui/dialogs/tests/commands/CmdDlgAnalysisDialogTables.h"
 #include "qtui/dialogs/tests/commands/QtDialogBindingSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -48,65 +49,6 @@ public:
     void AlignViewToPlane(const KrxMatPlane&) override {}
     void ZoomToBox(const Krx3DBox&) override {}
 };
-
-// The dialog's binding table, written out by hand.
-const std::vector<QtDialogCommandTest::DialogBinding>& HighlightsDlgBindingTable()
-{
-    using N = QtDialogCommandTest::BindingNeed;
-    static const std::vector<QtDialogCommandTest::DialogBinding> table = {
-        {u"Input", "selectionBoxInput", N::Selection},
-        {u"InputAll", "checkButtonInputAll", N::Bool},
-        {u"ShadingType", "shadingTabs", N::Int},
-        {u"XType", "checkButtonX", N::Bool},
-        {u"YType", "checkButtonY", N::Bool},
-        {u"ZType", "checkButtonZ", N::Bool},
-        {u"IntDensity", "spinBoxDesity", N::Int},
-        {u"IntDensity", "sliderDesity", N::Int},
-        {u"IntWidth", "spinBoxWidth", N::Int},
-        {u"IntWidth", "sliderWidth", N::Int},
-        {u"IntSharpness", "spinBoxSharpness", N::Int},
-        {u"IntSharpness", "sliderSharpness", N::Int},
-        {u"IntMaterialMix", "spinBoxMaterialMix", N::Int},
-        {u"IntMaterialMix", "sliderMaterialMix", N::Int},
-        {u"IntRainbowDensity", "spinBoxRainbowDensity", N::Int},
-        {u"IntRainbowDensity", "sliderRainbowDensity", N::Int},
-        {u"Subdivide", "checkButtonSubdivide", N::Bool},
-        {u"Grid", "checkButtonGrid", N::Bool},
-        {u"AngleDistribution", "checkButtonAngleDistribution", N::Bool},
-        {u"NewTexture", "checkButtonNewTexture", N::Bool},
-        {u"RainbowColors", "checkButtonRainbowColors", N::Bool},
-        {u"TunnelMode", "checkButtonTunnelMode", N::Bool},
-        {u"Dir1ViewDependent", "checkButtonViewDependent", N::Bool},
-        {u"TunnelRadius", "doubleSpinBoxTunnelRadius", N::Double},
-        {u"TessellateSAG", "doubleSpinBoxTessellateSAG", N::Double},
-        {u"SplitlinesReference", "selectionBoxReference", N::Selection},
-        {u"SplitlinesAngle", "doubleSpinBoxSplitlinesAngle", N::Double},
-        {u"SplitlineMinValue", "labelMinAngleOutput", N::Double},
-        {u"SplitComputeBestDir", "pushButtonSplitComputeBestDir", N::Bool},
-        {u"CurvRadius1", "spinBoxCurvRadius1", N::Double},
-        {u"CurvRadius2", "spinBoxCurvRadius2", N::Double},
-        {u"CurvMinValue", "labelMinCurveOutput", N::Double},
-        {u"CurvMaxValue", "labelMaxCurveOutput", N::Double},
-        {u"CurvRGB1", "colorButtonCurvRGB1", N::IntVector},
-        {u"CurvRGB2", "colorButtonCurvRGB2", N::IntVector},
-        {u"CurvRGBOK", "colorButtonCurvRGBOK", N::IntVector},
-        {u"HeadImpact", "checkButtonHeadImpact", N::Bool},
-        {u"HeadImpactDiameter", "doubleSpinBoxHeadImpact", N::Double},
-        {u"CurvInvertNormals", "checkButtonInverse", N::Bool},
-        {u"RadiusIncrement", "spinBoxRadiusIncrement", N::Double},
-        {u"RadiusLimit", "doubleSpinBoxRadiusLimit", N::Double},
-        {u"RadiusNumber", "spinBoxRadiusNumber", N::Int},
-        {u"RadiusUseNumber", "checkButtonRadiusUseNumber", N::Bool},
-        {u"RadiusUseIntColor", "checkButtonRadiusUseIntColor", N::Bool},
-        {u"RadiusDisplayData", "checkButtonRadiusDisplayData", N::Bool},
-        {u"RadiusMinColor", "colorButtonRadiusMinColor", N::IntVector},
-        {u"RadiusMaxColor", "colorButtonRadiusMaxColor", N::IntVector},
-        {u"RadiusIntColor", "colorButtonRadiusIntColor", N::IntVector},
-        {u"RadiusMinValue", "labelRadiusMinValue", N::Double},
-        {u"RadiusMaxValue", "labelRadiusMaxValue", N::Double},
-    };
-    return table;
-}
 
 class QtHighlightsDialogTest : public QtDialogCommandTest::QtDialogFixture {
 protected:
@@ -164,7 +106,7 @@ TEST_F(QtHighlightsDialogTest, EveryBoundNameIsInTheControllersGroupWithTheKindI
 {
     CmdDlgHighlights* qt = StartHighlights();
     ASSERT_NE(qt, nullptr);
-    for (const QtDialogCommandTest::DialogBinding& row : HighlightsDlgBindingTable()) {
+    for (const QtDialogCommandTest::DialogBinding& row : CmdDlgBindings::HighlightsDialogTable().rows) {
         QtDialogCommandTest::ExpectBindingInGroup(*Group(), *qt, row);
         if (HasFatalFailure()) return;
     }
@@ -315,7 +257,7 @@ TEST_F(QtHighlightsDialogTest, HelpTopicsAndTheHiddenInputGroup)
 // F1 on any bound widget opens the dialog's help page at that parameter.
 TEST(QtHighlightsDialogTestHelp, EveryBoundNameHasAnAnchorInTheDialogsHelpPage)
 {
-    for (const QtDialogCommandTest::DialogBinding& row : HighlightsDlgBindingTable()) {
+    for (const QtDialogCommandTest::DialogBinding& row : CmdDlgBindings::HighlightsDialogTable().rows) {
         EXPECT_TRUE(QtDialogCommandTest::HelpPageHasAnchor("CmdDlgHighlights", row.name))
             << QString::fromUtf16(row.name).toStdString();
     }
