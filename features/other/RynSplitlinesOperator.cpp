@@ -35,7 +35,9 @@ void AddSplitlineParameters(HevKrParFactory& f, const HevKrRefPtr<HevKrParList>&
     constexpr int kAngle = 5;
     const int orange[3] = {255, 128, 0};
     f.AddFeatureInput(list, u"Input", kStored, false, false, false, false);
-    f.AddFrameParameter(list, u"Direction", kStored, Krx3DDirection(0, 0, 1), Krx3DDirection(1, 0, 0),
+    // The pull direction is a plane the 3D direction tool edits (tool code
+    // 6), so a dialog linking it also gets its pick input.
+    f.AddBoundFrame6Parameter(list, u"Direction", kStored, Krx3DDirection(0, 0, 1), Krx3DDirection(1, 0, 0),
                         Krx3DPoint(0, 0, 0));
     f.AddDoubleParameter(list, u"Angle", kStored, 0.0, kAngle);
     f.AddDoubleParameter(list, u"Tolerance", kStored, 0.01, kLength);

@@ -536,6 +536,35 @@ TEST_F(LineAnalysisControllerTest, PickingMovesThePlaneOntoTheObjects) {
     }
 }
 
+// The split lines' direction is a plane the 3D direction tool edits: linked
+// into the group it brings its pick input "Direction_Sel" (which the
+// dialog's direction box binds), shut while no objects are chosen and open
+// once they are.
+TEST_F(LineAnalysisControllerTest, TheDirectionBringsItsPickInputWhichWaitsForObjects) {
+    CRhinoObject* square = AddSquare(0, 0, 0);
+    ASSERT_NE(square, nullptr);
+    Open(LaKind::Splitlines);
+    HevKrRefPtr<HevKrParBase> own;
+    m_list->FindChild(LaW(u"Direction"), own);
+    auto* direction = dynamic_cast<HevKrParValue*>(own.Get());
+    ASSERT_NE(direction, nullptr);
+    EXPECT_EQ(direction->GetGeometryType(), 6) << "edited with the 3D direction tool";
+    const HevKrRefPtr<HevKrParBase> found = Group()->FindParameter(LaW(u"Direction_Sel"));
+    auto* pick = dynamic_cast<HevKrParUISelInfo*>(found.Get());
+    ASSERT_NE(pick, nullptr) << "the direction's pick input";
+    EXPECT_EQ(pick->GetPrompt(), LaW(u"PlaneLineSelection"));
+    EXPECT_EQ(pick->GetMinimumCount(), 1);
+    EXPECT_EQ(pick->GetMaximumCount(), 1);
+    EXPECT_FALSE(pick->IsEnabled());
+    Pick({square}, nullptr);
+    EXPECT_TRUE(pick->IsEnabled());
+    // The other line analyses have no pick input of a direction.
+    for (LaKind kind : {LaKind::Inflections, LaKind::Reflections}) {
+        Open(kind);
+        EXPECT_FALSE(Group()->FindParameter(LaW(u"Direction_Sel"))) << LaKindName(kind);
+    }
+}
+
 TEST_F(LineAnalysisControllerTest, CreateCurvesAsksTheNextApplyForCurves) {
     CRhinoObject* square = AddSquare(0, 0, 0);
     for (LaKind kind : kLaKinds) {

@@ -34,9 +34,7 @@
 #include "qtui/dialogs/CmdDlgReflections.h"
 #include "qtui/dialogs/CmdDlgSplitlines.h"
 #include "qtui/dialogs/tests/CmdDlgHandGroups.h"
-#include "qtui/dialogs/tests/commands/CmdDlgAnalysisBindingCheck.h"
-#include "qtui/dialogs/tests/commands/CmdDlgAnalysisLinesBindings.h"
-#include "qtui/dialogs/tests/commands/CmdDlgDeviationBindings.h"
+#include "qtui/dialogs/tests/commands/CmdDlgAnalysisDialogTables.h"
 #include "qtui/widgets/SelInfoQtModels.h"
 #include "qtui/widgets/SelInfoQtProxy.h"
 #include "qtui/widgets/ZorChooserWidgets.h"
@@ -48,13 +46,13 @@
 
 namespace {
 
-using namespace CmdDlgAnalysisBindings;
+using namespace CmdDlgBindings;
 using CmdDlgHand::Utf8;
 
 std::vector<DialogTable> AllTables()
 {
-    return {SplitlinesDialogBindings(), InflectionsDialogBindings(), ReflectionsDialogBindings(),
-            DeviationDialogBindings()};
+    return {SplitlinesDialogTable(), InflectionsDialogTable(), ReflectionsDialogTable(),
+            DeviationDialogTable()};
 }
 
 bool SameName(const char16_t* a, const char16_t* b) { return QString::fromUtf16(a) == QString::fromUtf16(b); }
@@ -75,6 +73,7 @@ void AddRow(CmdDlgHand::HandGroup& g, const Row& row, bool wrongKind = false)
         case Need::Double: kind = wrongKind ? HevKrParKindBool : HevKrParKindDouble; break;
         case Need::IntVector: kind = wrongKind ? HevKrParKindInt : HevKrParKindInts; break;
         case Need::Direction: kind = wrongKind ? HevKrParKindDouble : HevKrParKindFrame; break;
+        case Need::Text: kind = wrongKind ? HevKrParKindInt : HevKrParKindWString; break;
     }
     HevKrParUIValue* value = g.AddValue(row.name, kind);
     value->SetEnabled(true);
@@ -98,8 +97,6 @@ void FillGroup(CmdDlgHand::HandGroup& g, const DialogTable& table, const char16_
     }
     g.AddDialogFrameValues();
 }
-
-bool HasHelp(Kind kind) { return kind != Kind::PlainCheck && kind != Kind::ClickToToggle; }
 
 class QtAnalysisDialogsTest : public CmdDlgHand::HandGroupDialogFixture {
 protected:
@@ -160,7 +157,7 @@ TEST_F(QtAnalysisDialogsTest, BothFactoriesMakeEachDialogUnderItsNameWithEveryRo
                 ASSERT_NE(widget, nullptr) << table.dialog << ": " << row.widget;
                 EXPECT_TRUE(widget->isEnabled()) << row.widget;
                 const auto* help = dynamic_cast<const ZorUiQt::HandleParameterHelp*>(widget);
-                if (!HasHelp(row.kind)) {
+                if (!GivesHelp(row.kind)) {
                     EXPECT_EQ(help, nullptr) << row.widget << " is a plain Qt widget";
                     continue;
                 }
@@ -293,7 +290,7 @@ void QtAnalysisDialogsTest::ExpectValueBinding(ZorUiQt::UiDialog* qt, const Dial
             EXPECT_EQ(value->GetInts(), (std::vector<std::int32_t>{200, 100, 50})) << where;
             break;
         }
-        case Kind::ClickToToggle: {
+        case Kind::PlainCommand: {
             auto* button = qobject_cast<QToolButton*>(widget);
             ASSERT_NE(button, nullptr) << where;
             EXPECT_STREQ(widget->metaObject()->className(), "QToolButton") << where;
@@ -311,8 +308,7 @@ void QtAnalysisDialogsTest::ExpectValueBinding(ZorUiQt::UiDialog* qt, const Dial
             }
             break;
         }
-        case Kind::Selection:
-        case Kind::Direction: break;
+        default: break;  // selections and directions have checks of their own
     }
     // The parameter drives enabled and visible.
     value->SetEnabled(false);
@@ -357,9 +353,9 @@ TEST_F(QtAnalysisDialogsTest, TheComboBoxesShowTheirValuesByText)
         const char* chosen;
         int written;
     };
-    for (const ComboCase& c : {ComboCase{ReflectionsDialogBindings(), u"PlaneType", "comboBoxLightPlane", 2, "Top",
+    for (const ComboCase& c : {ComboCase{ReflectionsDialogTable(), u"PlaneType", "comboBoxLightPlane", 2, "Top",
                                          "Plane", 3},
-                               ComboCase{DeviationDialogBindings(), u"DisplayMode", "comboBoxOptionsDisplay", 1,
+                               ComboCase{DeviationDialogTable(), u"DisplayMode", "comboBoxOptionsDisplay", 1,
                                          "Ghosted", "Regular", 2}}) {
         ZorUiQt::UiDialog* qt = OpenTable(c.table);
         ASSERT_NE(qt, nullptr) << c.table.dialog;
@@ -443,7 +439,7 @@ TEST_F(QtAnalysisDialogsTest, TheTableCheckNamesEachNameTheGroupLacksOrHoldsOfAn
         }
     }
     // A direction value without the ways to give it and its pick input.
-    const DialogTable table = SplitlinesDialogBindings();
+    const DialogTable table = SplitlinesDialogTable();
     CmdDlgHand::HandGroup bare(table.group);
     for (const Row& row : table.rows) {
         if (row.need != Need::Direction) {
@@ -493,7 +489,7 @@ TEST_F(QtAnalysisDialogsTest, TheLineDialogsHoldTheirRowsBetweenTheInputAndTheCo
         std::vector<std::pair<const char*, const char*>> texts;
     };
     const std::vector<LineDialog> dialogs = {
-        {SplitlinesDialogBindings(),
+        {SplitlinesDialogTable(),
          {{0, nullptr, nullptr, "selectionBoxInput"},
           {1, "label_7", "selectionBoxDirection"},
           {2, "label_9", "doubleSpinBoxAngle"},
@@ -501,13 +497,13 @@ TEST_F(QtAnalysisDialogsTest, TheLineDialogsHoldTheirRowsBetweenTheInputAndTheCo
           {4, "checkButtonColorIndividual", "horizontalLayoutColor"}},
          "Create Curve(s)",
          {{"label_7", "Direction"}, {"label_9", "Angle"}, {"label_10", "Tolerance"}}},
-        {InflectionsDialogBindings(),
+        {InflectionsDialogTable(),
          {{0, nullptr, nullptr, "selectionBoxInput"},
           {1, "label_9", "doubleSpinBoxTolerance"},
           {2, "checkButtonColorIndividual", "horizontalLayoutColor"}},
          "Create Curve(s) resp. Point(s)",
          {{"label_9", "Tolerance"}}},
-        {ReflectionsDialogBindings(),
+        {ReflectionsDialogTable(),
          {{0, nullptr, nullptr, "selectionBoxInput"},
           {1, "label_7", "comboBoxLightPlane"},
           {2, "label_9", "spinBoxNumber"},
@@ -544,7 +540,7 @@ TEST_F(QtAnalysisDialogsTest, TheLineDialogsHoldTheirRowsBetweenTheInputAndTheCo
             EXPECT_EQ(Child<QLabel>(qt, label)->text(), text) << d.table.dialog << ": " << label;
     }
     // The reflections' second group, the eye position, below the first.
-    ZorUiQt::UiDialog* qt = OpenTable(ReflectionsDialogBindings());
+    ZorUiQt::UiDialog* qt = OpenTable(ReflectionsDialogTable());
     ASSERT_NE(qt, nullptr);
     EXPECT_EQ(CmdDlgHand::LayoutItems(CmdDlgHand::NamedLayout(qt, "verticalLayout")),
               QStringList({"groupBoxInput", "groupBoxEye"}));
@@ -560,7 +556,7 @@ TEST_F(QtAnalysisDialogsTest, TheLineDialogsHoldTheirRowsBetweenTheInputAndTheCo
 
 TEST_F(QtAnalysisDialogsTest, TheDeviationDialogHoldsItsSevenRows)
 {
-    ZorUiQt::UiDialog* qt = OpenTable(DeviationDialogBindings());
+    ZorUiQt::UiDialog* qt = OpenTable(DeviationDialogTable());
     ASSERT_NE(qt, nullptr);
     EXPECT_EQ(CmdDlgHand::LayoutItems(CmdDlgHand::NamedLayout(qt, "verticalLayout")),
               QStringList({"groupBoxInput"}));
@@ -643,10 +639,10 @@ TEST_F(QtAnalysisDialogsTest, TheTextsAreTranslatedInTheContextOfTheDialogClass)
         std::vector<std::pair<const char*, const char*>> texts;
     };
     for (const Translated& t :
-         {Translated{SplitlinesDialogBindings(), {{"label_7", "Direction"}, {"checkButtonColorIndividual", "Color"}}},
-          Translated{InflectionsDialogBindings(), {{"label_9", "Tolerance"}, {"checkButtonColorIndividual", "Color"}}},
-          Translated{ReflectionsDialogBindings(), {{"label_18", "Z"}, {"checkButtonColorIndividual", "Color"}}},
-          Translated{DeviationDialogBindings(), {{"label_5", "No. Points"}, {"checkButtonMin", "Min"}}}}) {
+         {Translated{SplitlinesDialogTable(), {{"label_7", "Direction"}, {"checkButtonColorIndividual", "Color"}}},
+          Translated{InflectionsDialogTable(), {{"label_9", "Tolerance"}, {"checkButtonColorIndividual", "Color"}}},
+          Translated{ReflectionsDialogTable(), {{"label_18", "Z"}, {"checkButtonColorIndividual", "Color"}}},
+          Translated{DeviationDialogTable(), {{"label_5", "No. Points"}, {"checkButtonMin", "Min"}}}}) {
         ZorUiQt::UiDialog* qt = OpenTable(t.table);
         ASSERT_NE(qt, nullptr) << t.table.dialog;
         const QString context = QString::fromLatin1(t.table.dialog);

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "qtui/dialogs/tests/CmdDlgHandGroups.h"
-#include "qtui/dialogs/tests/commands/CmdDlgAnalysisBindingRows.h"
+#include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
 #include "qtui/dialogs/ZorUiDialog.h"
 #include "qtui/widgets/ZorParameterHelp.h"
 #include "qtui/widgets/ZorValueButtons.h"
@@ -28,10 +28,9 @@
 
 namespace CmdDlgAnalysisChecks {
 
-using CmdDlgCheckBindings::ComboItems;
-using CmdDlgCheckBindings::Kind;
-using CmdDlgCheckBindings::Need;
-using CmdDlgCheckBindings::Row;
+using CmdDlgBindings::Kind;
+using CmdDlgBindings::Need;
+using CmdDlgBindings::Row;
 
 // One entry per name of the table, of the kind its rows need.
 inline void AddRows(CmdDlgHand::HandGroup& group, const std::vector<Row>& rows)
@@ -42,7 +41,7 @@ inline void AddRows(CmdDlgHand::HandGroup& group, const std::vector<Row>& rows)
         if (row.need == Need::Selection)
             group.AddSelection(row.name);
         else
-            group.AddValue(row.name, CmdDlgCheckBindings::KindOf(row.need));
+            group.AddValue(row.name, CmdDlgBindings::KindOf(row.need));
     }
 }
 
@@ -53,7 +52,7 @@ inline void ExpectMissingReportedOnce(const std::vector<CmdDlgHand::Report>& rep
                                       const std::vector<Row>& rows, const std::set<std::string>& present)
 {
     std::set<std::string> names;
-    for (const Row& row : rows) names.insert(CmdDlgCheckBindings::Utf8(row.name));
+    for (const Row& row : rows) names.insert(CmdDlgBindings::Utf8(row.name));
     std::map<std::string, int> reported;
     for (const CmdDlgHand::Report& report : reports) {
         EXPECT_EQ(report.dialog, dialog->objectName().toStdString());
@@ -69,7 +68,7 @@ inline void ExpectMissingReportedOnce(const std::vector<CmdDlgHand::Report>& rep
         auto* widget = dialog->findChild<QWidget*>(QString::fromLatin1(row.widget));
         ASSERT_NE(widget, nullptr) << row.widget;
         EXPECT_EQ(!widget->testAttribute(Qt::WA_ForceDisabled),
-                  present.count(CmdDlgCheckBindings::Utf8(row.name)) == 1)
+                  present.count(CmdDlgBindings::Utf8(row.name)) == 1)
             << row.widget;
     }
 }
@@ -83,7 +82,7 @@ inline void ExpectHelpOfRows(const QWidget* dialog, const std::vector<Row>& rows
         auto* widget = dialog->findChild<QWidget*>(QString::fromLatin1(row.widget));
         ASSERT_NE(widget, nullptr) << row.widget;
         const auto* help = dynamic_cast<const ZorUiQt::HandleParameterHelp*>(widget);
-        if (CmdDlgCheckBindings::WithoutHelp(row.kind)) {
+        if (!CmdDlgBindings::GivesHelp(row.kind)) {
             EXPECT_EQ(help, nullptr) << row.widget << " is a plain widget";
             continue;
         }
@@ -96,25 +95,25 @@ inline void ExpectHelpOfRows(const QWidget* dialog, const std::vector<Row>& rows
 // The items stand in list order with their values and texts; a value shows
 // the item carrying it, choosing an item writes its value, and a value no
 // item carries keeps the item shown.
-inline void ExpectComboItems(const QWidget* dialog, CmdDlgHand::HandGroup& group, const ComboItems& c)
+inline void ExpectComboItems(const QWidget* dialog, CmdDlgHand::HandGroup& group, const Row& c)
 {
     auto* combo = dialog->findChild<ZorUiQt::ZorComboBoxInt*>(QString::fromLatin1(c.widget));
     ASSERT_NE(combo, nullptr) << c.widget;
     ASSERT_EQ(combo->count(), int(c.items.size())) << c.widget;
     for (int index = 0; index < combo->count(); ++index) {
-        EXPECT_EQ(combo->itemText(index), QString::fromLatin1(c.items[std::size_t(index)].second))
+        EXPECT_EQ(combo->itemText(index), QString::fromLatin1(c.items[std::size_t(index)].text))
             << c.widget << " item " << index;
-        EXPECT_EQ(combo->itemData(index).toInt(), c.items[std::size_t(index)].first) << c.widget << " item " << index;
+        EXPECT_EQ(combo->itemData(index).toInt(), c.items[std::size_t(index)].value) << c.widget << " item " << index;
     }
     HevKrParUIValue* value = group.Value(c.name);
     ASSERT_NE(value, nullptr);
     for (auto it = c.items.rbegin(); it != c.items.rend(); ++it) {
-        value->SetInt(it->first);
-        EXPECT_EQ(combo->currentText(), QString::fromLatin1(it->second)) << c.widget << " shows the item of " << it->first;
+        value->SetInt(it->value);
+        EXPECT_EQ(combo->currentText(), QString::fromLatin1(it->text)) << c.widget << " shows the item of " << it->value;
     }
     for (int index = 0; index < combo->count(); ++index) {
         combo->setCurrentIndex(index);
-        EXPECT_EQ(value->GetInt(), c.items[std::size_t(index)].first) << c.widget << " item " << index;
+        EXPECT_EQ(value->GetInt(), c.items[std::size_t(index)].value) << c.widget << " item " << index;
     }
     const QString before = combo->currentText();
     value->SetInt(77);

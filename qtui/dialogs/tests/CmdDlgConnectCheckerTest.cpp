@@ -22,7 +22,7 @@
 #include "qtui/dialogs/CmdDlgConnectChecker.h"
 #include "qtui/dialogs/tests/CmdDlgAnalysisDialogChecks.h"
 #include "qtui/dialogs/tests/CmdDlgHandGroups.h"
-#include "qtui/dialogs/tests/commands/CmdDlgConnectCheckerBindings.h"
+#include "qtui/dialogs/tests/commands/CmdDlgAnalysisDialogTables.h"
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorContinuityButtons.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -31,7 +31,7 @@
 
 namespace {
 
-using CmdDlgCheckBindings::Row;
+using CmdDlgBindings::Row;
 
 constexpr int kLength = 4;
 constexpr int kAngle = 5;
@@ -211,10 +211,10 @@ TEST_F(QtConnectCheckerDialogTest, EveryBoundNameIsInTheGroupWithTheKindItsBindi
 {
     CmdDlgConnectChecker* qt = OpenChecker();
     ASSERT_NE(qt, nullptr);
-    for (const Row& row : CmdDlgConnectCheckerTable::Rows())
-        CmdDlgCheckBindings::ExpectRowInGroup(*m_group.Group(), qt, row);
+    for (const Row& row : CmdDlgBindings::ConnectCheckerDialogTable().rows)
+        CmdDlgBindings::ExpectRowInGroup(*m_group.Group(), qt, row);
     ExpectEverythingBound(qt);
-    CmdDlgAnalysisChecks::ExpectHelpOfRows(qt, CmdDlgConnectCheckerTable::Rows());
+    CmdDlgAnalysisChecks::ExpectHelpOfRows(qt, CmdDlgBindings::ConnectCheckerDialogTable().rows);
     // The result labels, left to right, each with its own result.
     const std::vector<ZorUiQt::ZorLabel*> labels = ResultLabels(qt);
     const char16_t* results[] = {u"ResultDeviation", u"ResultNormalDeviation", u"ResultCurvatureDeviation",
@@ -384,7 +384,7 @@ TEST_F(QtConnectCheckerDialogTest, WidgetsOfMissingNamesAreDisabledAndEachNameRe
     partial.AddValue(u"G1Tolerance", HevKrParKindBool);   // the spin box needs a double
     CmdDlgConnectChecker* qt = OpenChecker(partial.Group());
     ASSERT_NE(qt, nullptr);
-    CmdDlgAnalysisChecks::ExpectMissingReportedOnce(m_reports, qt, CmdDlgConnectCheckerTable::Rows(),
+    CmdDlgAnalysisChecks::ExpectMissingReportedOnce(m_reports, qt, CmdDlgBindings::ConnectCheckerDialogTable().rows,
                                                     {"Input", "Continuity", "ResultG3Deviation"});
     for (const CmdDlgHand::Report& report : m_reports) {
         if (report.name == "OneContinuity" || report.name == "G1Tolerance") {
@@ -398,7 +398,7 @@ TEST_F(QtConnectCheckerDialogTest, WidgetsOfMissingNamesAreDisabledAndEachNameRe
     m_reports.clear();
     QWidget* bare = OpenWithoutGroup("CmdDlgConnectChecker");
     ASSERT_NE(bare, nullptr);
-    CmdDlgAnalysisChecks::ExpectMissingReportedOnce(m_reports, bare, CmdDlgConnectCheckerTable::Rows(), {});
+    CmdDlgAnalysisChecks::ExpectMissingReportedOnce(m_reports, bare, CmdDlgBindings::ConnectCheckerDialogTable().rows, {});
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 #include "qtui/dialogs/CmdDlgCurvature.h"
 #include "qtui/dialogs/tests/CmdDlgAnalysisDialogChecks.h"
 #include "qtui/dialogs/tests/CmdDlgHandGroups.h"
-#include "qtui/dialogs/tests/commands/CmdDlgCurvatureBindings.h"
+#include "qtui/dialogs/tests/commands/CmdDlgAnalysisDialogTables.h"
 #include "qtui/widgets/ZorChooserWidgets.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
@@ -29,7 +29,7 @@
 
 namespace {
 
-using CmdDlgCheckBindings::Row;
+using CmdDlgBindings::Row;
 
 // The group "RynCurvature" as the curvature controller links it, in its
 // order, with the dialog frame's values.
@@ -152,10 +152,10 @@ TEST_F(QtCurvatureDialogTest, EveryBoundNameIsInTheGroupWithTheKindItsBindingNee
 {
     CmdDlgCurvature* qt = OpenCurvature();
     ASSERT_NE(qt, nullptr);
-    for (const Row& row : CmdDlgCurvatureTable::Rows())
-        CmdDlgCheckBindings::ExpectRowInGroup(*m_group.Group(), qt, row);
+    for (const Row& row : CmdDlgBindings::CurvatureDialogTable().rows)
+        CmdDlgBindings::ExpectRowInGroup(*m_group.Group(), qt, row);
     ExpectEverythingBound(qt);
-    CmdDlgAnalysisChecks::ExpectHelpOfRows(qt, CmdDlgCurvatureTable::Rows());
+    CmdDlgAnalysisChecks::ExpectHelpOfRows(qt, CmdDlgBindings::CurvatureDialogTable().rows);
 }
 
 // One proxy for four buttons: each is checked exactly when "Type" holds
@@ -206,7 +206,7 @@ TEST_F(QtCurvatureDialogTest, ComboItemsCarryTheirValuesAndTexts)
 {
     CmdDlgCurvature* qt = OpenCurvature();
     ASSERT_NE(qt, nullptr);
-    for (const CmdDlgCheckBindings::ComboItems& c : CmdDlgCurvatureTable::Combos())
+    for (const Row& c : CmdDlgBindings::CombosOf(CmdDlgBindings::CurvatureDialogTable().rows))
         CmdDlgAnalysisChecks::ExpectComboItems(qt, m_group, c);
     Value(u"DisplayMode")->SetInt(1);
     EXPECT_EQ(Child<ZorUiQt::ZorComboBoxInt>(qt, "comboBoxOptionsDisplay")->currentText(), "Ghosted");
@@ -320,7 +320,7 @@ TEST_F(QtCurvatureDialogTest, WidgetsOfMissingNamesAreDisabledAndEachNameReporte
     partial.AddValue(u"DisplayMode", HevKrParKindBool);      // the combo box needs an integer
     CmdDlgCurvature* qt = OpenCurvature(partial.Group());
     ASSERT_NE(qt, nullptr);
-    CmdDlgAnalysisChecks::ExpectMissingReportedOnce(m_reports, qt, CmdDlgCurvatureTable::Rows(),
+    CmdDlgAnalysisChecks::ExpectMissingReportedOnce(m_reports, qt, CmdDlgBindings::CurvatureDialogTable().rows,
                                                     {"Input", "Type", "DirectionU"});
     for (const CmdDlgHand::Report& report : m_reports) {
         if (report.name == "CurvatureColor" || report.name == "DisplayMode") {
@@ -332,7 +332,7 @@ TEST_F(QtCurvatureDialogTest, WidgetsOfMissingNamesAreDisabledAndEachNameReporte
     m_reports.clear();
     QWidget* bare = OpenWithoutGroup("CmdDlgCurvature");
     ASSERT_NE(bare, nullptr);
-    CmdDlgAnalysisChecks::ExpectMissingReportedOnce(m_reports, bare, CmdDlgCurvatureTable::Rows(), {});
+    CmdDlgAnalysisChecks::ExpectMissingReportedOnce(m_reports, bare, CmdDlgBindings::CurvatureDialogTable().rows, {});
 }
 
 }  // namespace

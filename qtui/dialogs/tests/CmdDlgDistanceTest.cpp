@@ -11,7 +11,8 @@
 
 #include "qtui/dialogs/CmdDlgDistance.h"
 #include "qtui/dialogs/tests/CmdDlgHandGroups.h"
-#include "qtui/dialogs/tests/commands/CmdDlgDistanceBindings.h"
+#include "qtui/dialogs/tests/commands/CmdDlgAnalysisDialogTables.h"
+#include "qtui/dialogs/tests/commands/QtDialogBindingSupport.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorParameterHelp.h"
 #include "qtui/widgets/ZorValueButtons.h"
@@ -63,7 +64,7 @@ TEST_F(QtDistanceDialogTest, BothFactoriesMakeTheDistanceDialogWithItsOneRow)
         EXPECT_EQ(Child<ZorUiQt::ZorLabel>(qt, "label")->text(), "Between");
         // The inputs are picked in the view: no widget shows them.
         EXPECT_EQ(qt->findChildren<ZorUiQt::ZorComboBoxInt*>().size(), 1);
-        for (const auto& row : QtDialogCommandTest::DistanceBindings())
+        for (const auto& row : CmdDlgBindings::DistanceDialogTable().rows)
             QtDialogCommandTest::ExpectBindingInGroup(*m_group.Group(), *qt, row);
         ExpectEverythingBound(qt);
     }
@@ -77,11 +78,11 @@ TEST_F(QtDistanceDialogTest, TheChoiceShowsItsValuesTextAndWritesTheChosenValue)
     ASSERT_NE(qt, nullptr);
     auto* box = Child<ZorUiQt::ZorComboBoxInt>(qt, "comboBoxType");
     ASSERT_NE(box, nullptr);
-    const auto& items = QtDialogCommandTest::DistanceTypeItems();
+    const auto items = CmdDlgBindings::ItemsOf(CmdDlgBindings::DistanceDialogTable(), u"DistanceType");
     ASSERT_EQ(box->count(), int(items.size()));
     for (int i = 0; i < box->count(); ++i) {
-        EXPECT_EQ(box->itemData(i).toInt(), items[std::size_t(i)].first) << i;
-        EXPECT_EQ(box->itemText(i), items[std::size_t(i)].second) << i;
+        EXPECT_EQ(box->itemData(i).toInt(), items[std::size_t(i)].value) << i;
+        EXPECT_EQ(box->itemText(i), items[std::size_t(i)].text) << i;
     }
     HevKrParUIValue* type = m_group.Value(u"DistanceType");
     ASSERT_NE(type, nullptr);

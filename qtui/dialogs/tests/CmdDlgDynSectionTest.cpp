@@ -19,7 +19,7 @@
 #include "qtui/dialogs/CmdDlgDynSection.h"
 #include "qtui/dialogs/tests/CmdDlgSectionChecks.h"
 #include "qtui/dialogs/tests/CmdDlgSectionGroups.h"
-#include "qtui/dialogs/tests/commands/CmdDlgDynSectionBindings.h"
+#include "qtui/dialogs/tests/commands/CmdDlgAnalysisDialogTables.h"
 #include "qtui/widgets/ParUiValueQtProxy.h"
 #include "qtui/widgets/SelInfoQtProxy.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -27,8 +27,8 @@
 
 namespace {
 
-using DynSectionBinding = SectionDialogTables::Binding;
-using DynSectionRow = SectionDialogTables::Row;
+using DynSectionBinding = CmdDlgBindings::Kind;
+using DynSectionRow = CmdDlgBindings::Row;
 
 class QtDynSectionDialogTest : public CmdDlgHand::HandGroupDialogFixture {
 protected:
@@ -139,10 +139,10 @@ TEST_F(QtDynSectionDialogTest, EveryBoundNameIsInTheControllerGroupWithTheKindIt
 {
     CmdDlgDynSection* qt = OpenDynSection();
     ASSERT_NE(qt, nullptr);
-    for (const DynSectionRow& row : SectionDialogTables::DynSectionDialogRows())
-        SectionDialogTables::ExpectRowInGroup(*m_group.Group(), *qt, row);
+    for (const DynSectionRow& row : CmdDlgBindings::DynSectionDialogTable().rows)
+        CmdDlgBindings::ExpectRowInGroup(*m_group.Group(), qt, row);
     ExpectEverythingBound(qt);
-    for (const DynSectionRow& row : SectionDialogTables::DynSectionDialogRows()) {
+    for (const DynSectionRow& row : CmdDlgBindings::DynSectionDialogTable().rows) {
         auto* widget = Child<QWidget>(qt, row.widget);
         ASSERT_NE(widget, nullptr);
         EXPECT_FALSE(widget->testAttribute(Qt::WA_ForceDisabled)) << row.widget;
@@ -163,10 +163,10 @@ TEST_F(QtDynSectionDialogTest, EachRowBehavesAsItsBindingKindAndFollowsItsParame
     CmdDlgDynSection* qt = OpenDynSection();
     ASSERT_NE(qt, nullptr);
     qt->show();
-    for (const DynSectionRow& row : SectionDialogTables::DynSectionDialogRows()) {
+    for (const DynSectionRow& row : CmdDlgBindings::DynSectionDialogTable().rows) {
         auto* widget = Child<QWidget>(qt, row.widget);
         ASSERT_NE(widget, nullptr);
-        if (row.binding == DynSectionBinding::Selection) continue;
+        if (row.kind == DynSectionBinding::Selection) continue;
         CmdDlgSectionChecks::ExpectRowBehaves(widget, Value(row.name), row);
         CmdDlgSectionChecks::ExpectStateFollows(widget, Value(row.name), row.widget);
     }
@@ -182,7 +182,7 @@ TEST_F(QtDynSectionDialogTest, ComboItemsCarryTheirValuesFromTheStart)
     ASSERT_NE(qt, nullptr);
     EXPECT_EQ(Child<ZorUiQt::ZorComboBoxInt>(qt, "comboBoxAddOnMode")->currentText(), "Distances");
     EXPECT_EQ(Child<ZorUiQt::ZorComboBoxInt>(qt, "comboBoxDisplayMode")->currentText(), "Overlay");
-    for (const SectionDialogTables::ComboItems& c : SectionDialogTables::DynSectionDialogCombos())
+    for (const DynSectionRow& c : CmdDlgBindings::CombosOf(CmdDlgBindings::DynSectionDialogTable().rows))
         CmdDlgSectionChecks::ExpectComboItems(Child<ZorUiQt::ZorComboBoxInt>(qt, c.widget), Value(c.name), c);
 }
 
@@ -227,17 +227,17 @@ TEST_F(QtDynSectionDialogTest, MissingNamesDisableTheirWidgetsAndAreReportedOnce
     CmdDlgDynSection* qt = OpenDynSection(partial.Group());
     ASSERT_NE(qt, nullptr);
     const std::set<std::string> present = {"XType", "ScalingFactor"};
-    CmdDlgSectionChecks::ExpectReportedOnce(m_reports, SectionDialogTables::DynSectionDialogRows(), present,
+    CmdDlgSectionChecks::ExpectReportedOnce(m_reports, CmdDlgBindings::DynSectionDialogTable().rows, present,
                                             "CmdDlgDynSection");
     for (const CmdDlgHand::Report& report : m_reports) {
         if (report.name == "AddOnMode") {
             EXPECT_NE(report.problem.find("kind"), std::string::npos) << report.problem;
         }
     }
-    for (const DynSectionRow& row : SectionDialogTables::DynSectionDialogRows()) {
+    for (const DynSectionRow& row : CmdDlgBindings::DynSectionDialogTable().rows) {
         auto* widget = Child<QWidget>(qt, row.widget);
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(!widget->testAttribute(Qt::WA_ForceDisabled), present.count(SectionDialogTables::Utf8(row.name)) == 1)
+        EXPECT_EQ(!widget->testAttribute(Qt::WA_ForceDisabled), present.count(CmdDlgBindings::Utf8(row.name)) == 1)
             << row.widget;
     }
 }
@@ -246,7 +246,7 @@ TEST_F(QtDynSectionDialogTest, WithoutAGroupEveryNameIsReportedOnce)
 {
     QWidget* qt = OpenWithoutGroup("CmdDlgDynSection");
     ASSERT_NE(qt, nullptr);
-    CmdDlgSectionChecks::ExpectReportedOnce(m_reports, SectionDialogTables::DynSectionDialogRows(), {},
+    CmdDlgSectionChecks::ExpectReportedOnce(m_reports, CmdDlgBindings::DynSectionDialogTable().rows, {},
                                             "CmdDlgDynSection");
 }
 

@@ -21,14 +21,14 @@
 #include <vector>
 
 #include "qtui/dialogs/tests/CmdDlgHandGroups.h"
-#include "qtui/dialogs/tests/commands/CmdDlgSectionBindings.h"
+#include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
 #include "qtui/widgets/ZorChooserWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 
 namespace CmdDlgSectionChecks {
 
-using SectionDialogTables::Binding;
-using SectionDialogTables::Row;
+using CmdDlgBindings::Kind;
+using CmdDlgBindings::Row;
 
 // The value reaches the widget and an edit of the widget reaches the value.
 // Radio buttons, combo boxes and selection boxes have checks of their own.
@@ -36,9 +36,9 @@ inline void ExpectRowBehaves(QWidget* widget, HevKrParUIValue* value, const Row&
 {
     const std::string where = row.widget;
     ASSERT_NE(widget, nullptr) << where;
-    switch (row.binding) {
-        case Binding::Check:
-        case Binding::PlainCheck: {
+    switch (row.kind) {
+        case Kind::Check:
+        case Kind::PlainCheck: {
             auto* button = qobject_cast<QAbstractButton*>(widget);
             ASSERT_NE(button, nullptr) << where;
             EXPECT_TRUE(button->isCheckable()) << where;
@@ -52,8 +52,8 @@ inline void ExpectRowBehaves(QWidget* widget, HevKrParUIValue* value, const Row&
             EXPECT_FALSE(value->GetBool()) << where;
             break;
         }
-        case Binding::Command:
-        case Binding::PlainCommand: {
+        case Kind::Command:
+        case Kind::PlainCommand: {
             // Each click flips the value once; the button never stays down.
             auto* button = qobject_cast<QAbstractButton*>(widget);
             ASSERT_NE(button, nullptr) << where;
@@ -68,7 +68,7 @@ inline void ExpectRowBehaves(QWidget* widget, HevKrParUIValue* value, const Row&
             }
             break;
         }
-        case Binding::Integer: {
+        case Kind::Integer: {
             auto* spin = qobject_cast<QSpinBox*>(widget);
             ASSERT_NE(spin, nullptr) << where;
             value->SetInt(spin->minimum() + 1);
@@ -77,7 +77,7 @@ inline void ExpectRowBehaves(QWidget* widget, HevKrParUIValue* value, const Row&
             EXPECT_EQ(value->GetInt(), spin->maximum()) << where;
             break;
         }
-        case Binding::Double: {
+        case Kind::Double: {
             auto* spin = qobject_cast<QDoubleSpinBox*>(widget);
             ASSERT_NE(spin, nullptr) << where;
             // The box holds its bounds to the decimals it shows.
@@ -91,7 +91,7 @@ inline void ExpectRowBehaves(QWidget* widget, HevKrParUIValue* value, const Row&
             EXPECT_DOUBLE_EQ(value->GetDouble(), 20.0) << where;
             break;
         }
-        case Binding::Colour: {
+        case Kind::Colour: {
             auto* button = qobject_cast<ZorUiQt::ZorColorChooserButton*>(widget);
             ASSERT_NE(button, nullptr) << where;
             const std::vector<std::int32_t> start = value->GetInts();
@@ -104,9 +104,7 @@ inline void ExpectRowBehaves(QWidget* widget, HevKrParUIValue* value, const Row&
             EXPECT_EQ(value->GetInts(), (std::vector<std::int32_t>{7, 8, 9})) << where;
             break;
         }
-        case Binding::Radio:
-        case Binding::Combo:
-        case Binding::Selection: break;
+        default: break;
     }
 }
 
@@ -127,21 +125,21 @@ inline void ExpectStateFollows(QWidget* widget, HevKrParUIValue* value, const ch
 // selects the item carrying it, a choice writes its value, a value without
 // an item keeps the item shown.
 inline void ExpectComboItems(ZorUiQt::ZorComboBoxInt* combo, HevKrParUIValue* value,
-                             const SectionDialogTables::ComboItems& c)
+                             const Row& c)
 {
     ASSERT_NE(combo, nullptr) << c.widget;
     ASSERT_EQ(combo->count(), int(c.items.size())) << c.widget;
     for (int index = 0; index < combo->count(); ++index) {
-        EXPECT_EQ(combo->itemText(index), c.items[std::size_t(index)].second) << c.widget << " " << index;
-        EXPECT_EQ(combo->itemData(index).toInt(), c.items[std::size_t(index)].first) << c.widget << " " << index;
+        EXPECT_EQ(combo->itemText(index), c.items[std::size_t(index)].text) << c.widget << " " << index;
+        EXPECT_EQ(combo->itemData(index).toInt(), c.items[std::size_t(index)].value) << c.widget << " " << index;
     }
     for (auto it = c.items.rbegin(); it != c.items.rend(); ++it) {
-        value->SetInt(it->first);
-        EXPECT_EQ(combo->currentText(), it->second) << c.widget << " at " << it->first;
+        value->SetInt(it->value);
+        EXPECT_EQ(combo->currentText(), it->text) << c.widget << " at " << it->value;
     }
     for (int index = 0; index < combo->count(); ++index) {
         combo->setCurrentIndex(index);
-        EXPECT_EQ(value->GetInt(), c.items[std::size_t(index)].first) << c.widget;
+        EXPECT_EQ(value->GetInt(), c.items[std::size_t(index)].value) << c.widget;
     }
     const QString before = combo->currentText();
     value->SetInt(9);
@@ -154,7 +152,7 @@ inline void ExpectReportedOnce(const std::vector<CmdDlgHand::Report>& reports, c
                                const std::set<std::string>& present, const char* dialog)
 {
     std::set<std::string> names;
-    for (const Row& row : rows) names.insert(SectionDialogTables::Utf8(row.name));
+    for (const Row& row : rows) names.insert(CmdDlgBindings::Utf8(row.name));
     std::map<std::string, int> reported;
     for (const CmdDlgHand::Report& report : reports) {
         EXPECT_EQ(report.dialog, dialog);

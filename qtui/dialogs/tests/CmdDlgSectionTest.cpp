@@ -23,7 +23,7 @@
 #include "qtui/dialogs/CmdDlgSection.h"
 #include "qtui/dialogs/tests/CmdDlgSectionChecks.h"
 #include "qtui/dialogs/tests/CmdDlgSectionGroups.h"
-#include "qtui/dialogs/tests/commands/CmdDlgSectionBindings.h"
+#include "qtui/dialogs/tests/commands/CmdDlgAnalysisDialogTables.h"
 #include "qtui/widgets/SelInfoQtProxy.h"
 #include "qtui/widgets/ZorChooserWidgets.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -32,8 +32,8 @@
 
 namespace {
 
-using SectionBinding = SectionDialogTables::Binding;
-using SectionRow = SectionDialogTables::Row;
+using SectionBinding = CmdDlgBindings::Kind;
+using SectionRow = CmdDlgBindings::Row;
 
 class QtSectionDialogTest : public CmdDlgHand::HandGroupDialogFixture {
 protected:
@@ -204,17 +204,17 @@ TEST_F(QtSectionDialogTest, EveryBoundNameIsInTheControllerGroupWithTheKindItsBi
 {
     CmdDlgSection* qt = OpenSection();
     ASSERT_NE(qt, nullptr);
-    for (const SectionRow& row : SectionDialogTables::SectionDialogRows())
-        SectionDialogTables::ExpectRowInGroup(*m_group.Group(), *qt, row);
+    for (const SectionRow& row : CmdDlgBindings::SectionDialogTable().rows)
+        CmdDlgBindings::ExpectRowInGroup(*m_group.Group(), qt, row);
     ExpectEverythingBound(qt);
     // Each row's widget carries help exactly when its binding gives it:
     // the dialog's topic and the row's name.
-    for (const SectionRow& row : SectionDialogTables::SectionDialogRows()) {
+    for (const SectionRow& row : CmdDlgBindings::SectionDialogTable().rows) {
         auto* widget = Child<QWidget>(qt, row.widget);
         ASSERT_NE(widget, nullptr);
         EXPECT_FALSE(widget->testAttribute(Qt::WA_ForceDisabled)) << row.widget;
         const auto* help = dynamic_cast<const ZorUiQt::HandleParameterHelp*>(widget);
-        if (!SectionDialogTables::GivesHelp(row.binding)) {
+        if (!CmdDlgBindings::GivesHelp(row.kind)) {
             EXPECT_EQ(help, nullptr) << row.widget << " offers no parameter help";
             continue;
         }
@@ -240,11 +240,11 @@ TEST_F(QtSectionDialogTest, EachRowBehavesAsItsBindingKind)
     CmdDlgSection* qt = OpenSection();
     ASSERT_NE(qt, nullptr);
     qt->show();
-    for (const SectionRow& row : SectionDialogTables::SectionDialogRows()) {
+    for (const SectionRow& row : CmdDlgBindings::SectionDialogTable().rows) {
         auto* widget = Child<QWidget>(qt, row.widget);
         ASSERT_NE(widget, nullptr);
-        if (row.binding == SectionBinding::Radio || row.binding == SectionBinding::Combo ||
-            row.binding == SectionBinding::Selection)
+        if (row.kind == SectionBinding::Radio || row.kind == SectionBinding::Combo ||
+            row.kind == SectionBinding::Selection)
             continue;
         CmdDlgSectionChecks::ExpectRowBehaves(widget, Value(row.name), row);
     }
@@ -261,10 +261,10 @@ TEST_F(QtSectionDialogTest, EnabledAndVisibleFollowTheParameter)
     CmdDlgSection* qt = OpenSection();
     ASSERT_NE(qt, nullptr);
     qt->show();
-    for (const SectionRow& row : SectionDialogTables::SectionDialogRows()) {
+    for (const SectionRow& row : CmdDlgBindings::SectionDialogTable().rows) {
         auto* widget = Child<QWidget>(qt, row.widget);
         ASSERT_NE(widget, nullptr);
-        if (row.binding == SectionBinding::Selection) {
+        if (row.kind == SectionBinding::Selection) {
             HevKrParUISelInfo* input = Input(row.name);
             ASSERT_NE(input, nullptr) << row.widget;
             input->SetEnabled(false);
@@ -287,8 +287,8 @@ TEST_F(QtSectionDialogTest, TheFourRadioButtonsAreOneGroupThroughSectionType)
     ASSERT_NE(qt, nullptr);
     qt->show();
     std::vector<ZorUiQt::ZorRadioButton*> buttons;
-    for (const SectionRow& row : SectionDialogTables::SectionDialogRows()) {
-        if (row.binding != SectionBinding::Radio) continue;
+    for (const SectionRow& row : CmdDlgBindings::SectionDialogTable().rows) {
+        if (row.kind != SectionBinding::Radio) continue;
         auto* button = Child<ZorUiQt::ZorRadioButton>(qt, row.widget);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->ownValue(), row.ownValue) << row.widget;
@@ -329,7 +329,7 @@ TEST_F(QtSectionDialogTest, ComboItemsCarryTheirValues)
     ASSERT_NE(qt, nullptr);
     EXPECT_EQ(Child<ZorUiQt::ZorComboBoxInt>(qt, "comboBoxOptionsDisplay")->currentText(), "Ghosted")
         << "the value shown from the start";
-    for (const SectionDialogTables::ComboItems& c : SectionDialogTables::SectionDialogCombos())
+    for (const SectionRow& c : CmdDlgBindings::CombosOf(CmdDlgBindings::SectionDialogTable().rows))
         CmdDlgSectionChecks::ExpectComboItems(Child<ZorUiQt::ZorComboBoxInt>(qt, c.widget), Value(c.name), c);
 }
 
@@ -369,7 +369,7 @@ TEST_F(QtSectionDialogTest, MissingNamesDisableTheirWidgetsAndAreReportedOnce)
     ASSERT_NE(qt, nullptr);
 
     const std::set<std::string> present = {"Input", "XType", "Distance"};
-    CmdDlgSectionChecks::ExpectReportedOnce(m_reports, SectionDialogTables::SectionDialogRows(), present,
+    CmdDlgSectionChecks::ExpectReportedOnce(m_reports, CmdDlgBindings::SectionDialogTable().rows, present,
                                             "CmdDlgSection");
     for (const CmdDlgHand::Report& report : m_reports) {
         if (report.name == "SectionType" || report.name == "SectionColor") {
@@ -379,10 +379,10 @@ TEST_F(QtSectionDialogTest, MissingNamesDisableTheirWidgetsAndAreReportedOnce)
             EXPECT_NE(report.problem.find("selection"), std::string::npos) << report.problem;
         }
     }
-    for (const SectionRow& row : SectionDialogTables::SectionDialogRows()) {
+    for (const SectionRow& row : CmdDlgBindings::SectionDialogTable().rows) {
         auto* widget = Child<QWidget>(qt, row.widget);
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(!widget->testAttribute(Qt::WA_ForceDisabled), present.count(SectionDialogTables::Utf8(row.name)) == 1)
+        EXPECT_EQ(!widget->testAttribute(Qt::WA_ForceDisabled), present.count(CmdDlgBindings::Utf8(row.name)) == 1)
             << row.widget;
     }
     // Clicks on the widgets of missing names go nowhere and break nothing.
@@ -398,7 +398,7 @@ TEST_F(QtSectionDialogTest, WithoutAGroupEveryNameIsReportedOnce)
 {
     QWidget* qt = OpenWithoutGroup("CmdDlgSection");
     ASSERT_NE(qt, nullptr);
-    CmdDlgSectionChecks::ExpectReportedOnce(m_reports, SectionDialogTables::SectionDialogRows(), {}, "CmdDlgSection");
+    CmdDlgSectionChecks::ExpectReportedOnce(m_reports, CmdDlgBindings::SectionDialogTable().rows, {}, "CmdDlgSection");
 }
 
 }  // namespace

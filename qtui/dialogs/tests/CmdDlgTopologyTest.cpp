@@ -19,7 +19,8 @@
 
 #include "qtui/dialogs/CmdDlgTopology.h"
 #include "qtui/dialogs/tests/CmdDlgHandGroups.h"
-#include "qtui/dialogs/tests/commands/CmdDlgTopologyBindings.h"
+#include "qtui/dialogs/tests/commands/CmdDlgAnalysisDialogTables.h"
+#include "qtui/dialogs/tests/commands/QtDialogBindingSupport.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorParameterHelp.h"
@@ -29,33 +30,20 @@ namespace {
 
 using QtDialogCommandTest::BindingNeed;
 using QtDialogCommandTest::DialogBinding;
-using QtDialogCommandTest::TopologyBindings;
-
-int KindOfNeed(BindingNeed need)
-{
-    switch (need) {
-        case BindingNeed::Bool: return HevKrParKindBool;
-        case BindingNeed::Int: return HevKrParKindInt;
-        case BindingNeed::Double: return HevKrParKindDouble;
-        case BindingNeed::Text: return HevKrParKindWString;
-        case BindingNeed::Selection: return HevKrParKindFeatureInput;
-    }
-    return HevKrParKindUntyped;
-}
 
 // One entry per row of the table but those skipped; a row whose name is in
 // otherKinds gets that kind instead of its own.
 void FillTopologyGroup(CmdDlgHand::HandGroup& g, const std::set<std::u16string>& skipped = {},
                        const std::map<std::u16string, int>& otherKinds = {})
 {
-    for (const DialogBinding& row : TopologyBindings()) {
+    for (const DialogBinding& row : CmdDlgBindings::TopologyDialogTable().rows) {
         if (skipped.count(row.name) != 0) continue;
         if (row.need == BindingNeed::Selection) {
             g.AddSelection(row.name);
             continue;
         }
         const auto other = otherKinds.find(row.name);
-        HevKrParUIValue* value = g.AddValue(row.name, other != otherKinds.end() ? other->second : KindOfNeed(row.need));
+        HevKrParUIValue* value = g.AddValue(row.name, other != otherKinds.end() ? other->second : CmdDlgBindings::KindOf(row.need));
         // The result counts start as "NN".
         if (row.need == BindingNeed::Text && other == otherKinds.end()) value->SetWString(HevKrWString(u"NN"));
     }
@@ -73,7 +61,7 @@ void FillTopologyGroup(CmdDlgHand::HandGroup& g, const std::set<std::u16string>&
     range(u"MinEdges", 0, 1e10, 1, 1.0);
     range(u"MinArea", 0, 1e10, 1, 100.0);
     // Every switch starts off but the two kinds of objects.
-    for (const DialogBinding& row : TopologyBindings()) {
+    for (const DialogBinding& row : CmdDlgBindings::TopologyDialogTable().rows) {
         HevKrParUIValue* v = row.need == BindingNeed::Bool ? g.Value(row.name) : nullptr;
         if (v == nullptr || v->GetKind() != HevKrParKindBool) continue;
         const std::u16string name(row.name);
@@ -89,7 +77,7 @@ protected:
     {
         HandGroupDialogFixture::SetUp();
         FillTopologyGroup(m_group);
-        for (const DialogBinding& row : TopologyBindings())
+        for (const DialogBinding& row : CmdDlgBindings::TopologyDialogTable().rows)
             if (HevKrParUIValue* v = m_group.Value(row.name)) {
                 v->SetEnabled(true);
                 v->SetVisible(true);
@@ -128,14 +116,14 @@ TEST_F(QtTopologyDialogTest, EveryBoundNameIsInTheGroupWithTheKindItsBindingNeed
 {
     CmdDlgTopology* qt = OpenTopology();
     ASSERT_NE(qt, nullptr);
-    for (const DialogBinding& row : TopologyBindings()) {
+    for (const DialogBinding& row : CmdDlgBindings::TopologyDialogTable().rows) {
         QtDialogCommandTest::ExpectBindingInGroup(*m_group.Group(), *qt, row);
         if (HasFatalFailure()) return;
     }
     ExpectEverythingBound(qt);
     // Every bound kit widget carries the dialog's topic and its own name;
     // the plain "All" check box carries none.
-    for (const DialogBinding& row : TopologyBindings()) {
+    for (const DialogBinding& row : CmdDlgBindings::TopologyDialogTable().rows) {
         auto* widget = Child<QWidget>(qt, row.widget);
         ASSERT_NE(widget, nullptr);
         EXPECT_TRUE(widget->isEnabled()) << row.widget;
@@ -233,7 +221,7 @@ TEST_F(QtTopologyDialogTest, TheResultLabelsShowTheirTextAsItStands)
     CmdDlgTopology* qt = OpenTopology();
     ASSERT_NE(qt, nullptr);
     const char16_t* texts[] = {u"0", u"0012", u"3 of 7", u"1.23456789", u"NN", u"", u"12"};
-    for (const DialogBinding& row : TopologyBindings()) {
+    for (const DialogBinding& row : CmdDlgBindings::TopologyDialogTable().rows) {
         if (row.need != BindingNeed::Text) continue;
         SCOPED_TRACE(row.widget);
         EXPECT_EQ(Child<ZorUiQt::ZorLabel>(&unbound, row.widget)->text(), "NN") << "the form's caption";
@@ -256,11 +244,11 @@ TEST_F(QtTopologyDialogTest, TheDoublesComboBoxCarriesValuesNotRows)
     ASSERT_NE(qt, nullptr);
     auto* box = Child<ZorUiQt::ZorComboBoxInt>(qt, "comboBoxTypeDoubles");
     ASSERT_NE(box, nullptr);
-    const auto& items = QtDialogCommandTest::TopologyTypeDoublesItems();
+    const auto items = CmdDlgBindings::ItemsOf(CmdDlgBindings::TopologyDialogTable(), u"TypeDoubles");
     ASSERT_EQ(box->count(), int(items.size()));
     for (int i = 0; i < box->count(); ++i) {
-        EXPECT_EQ(box->itemData(i).toInt(), items[std::size_t(i)].first) << i;
-        EXPECT_EQ(box->itemText(i), items[std::size_t(i)].second) << i;
+        EXPECT_EQ(box->itemData(i).toInt(), items[std::size_t(i)].value) << i;
+        EXPECT_EQ(box->itemText(i), items[std::size_t(i)].text) << i;
     }
     HevKrParUIValue* type = Value(u"TypeDoubles");
     for (const auto& [value, text] : {std::pair<int, const char*>{1, "All"}, {0, "Identical"}}) {
@@ -280,7 +268,7 @@ TEST_F(QtTopologyDialogTest, AClickOnASwitchFlipsItsValueOnce)
     CmdDlgTopology* qt = OpenTopology();
     ASSERT_NE(qt, nullptr);
     qt->show();
-    for (const DialogBinding& row : TopologyBindings()) {
+    for (const DialogBinding& row : CmdDlgBindings::TopologyDialogTable().rows) {
         if (row.need != BindingNeed::Bool) continue;
         SCOPED_TRACE(row.widget);
         auto* button = Child<QAbstractButton>(qt, row.widget);
@@ -347,7 +335,7 @@ TEST_F(QtTopologyDialogTest, AMissingOrMistypedNameDisablesItsWidgetAndIsReporte
         reported.insert(r.name);
     }
     EXPECT_EQ(reported, expected);
-    for (const DialogBinding& row : TopologyBindings()) {
+    for (const DialogBinding& row : CmdDlgBindings::TopologyDialogTable().rows) {
         const bool bad = expected.count(CmdDlgHand::Utf8(row.name)) != 0;
         EXPECT_EQ(Child<QWidget>(qt, row.widget)->isEnabled(), !bad) << row.widget;
     }
@@ -357,7 +345,7 @@ TEST_F(QtTopologyDialogTest, AMissingOrMistypedNameDisablesItsWidgetAndIsReporte
     HevKrUiDlgDescription noGroup;
     CmdDlgTopology none(&noGroup, nullptr, nullptr);
     std::set<std::string> names;
-    for (const DialogBinding& row : TopologyBindings()) names.insert(CmdDlgHand::Utf8(row.name));
+    for (const DialogBinding& row : CmdDlgBindings::TopologyDialogTable().rows) names.insert(CmdDlgHand::Utf8(row.name));
     reported.clear();
     for (const CmdDlgHand::Report& r : m_reports) reported.insert(r.name);
     EXPECT_EQ(reported, (std::multiset<std::string>(names.begin(), names.end())));

@@ -21,6 +21,8 @@
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 #include "qtui/dialogs/CmdDlgHighlights.h"
+#include "qtui/dialogs/tests/commands/CmdDlgAnalysisDialogTables.h"
+#include "qtui/dialogs/tests/commands/QtDialogBindingSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
@@ -47,73 +49,6 @@ public:
     void AlignViewToPlane(const KrxMatPlane&) override {}
     void ZoomToBox(const Krx3DBox&) override {}
 };
-
-enum class HighlightsDlgNeed { Selection, Bool, Int, Double, IntVector };
-
-struct HighlightsDlgBinding {
-    const char16_t* name;
-    const char* widget;
-    HighlightsDlgNeed need;
-};
-
-// The dialog's binding table, written out by hand.
-const std::vector<HighlightsDlgBinding>& HighlightsDlgBindingTable()
-{
-    using N = HighlightsDlgNeed;
-    static const std::vector<HighlightsDlgBinding> table = {
-        {u"Input", "selectionBoxInput", N::Selection},
-        {u"InputAll", "checkButtonInputAll", N::Bool},
-        {u"ShadingType", "shadingTabs", N::Int},
-        {u"XType", "checkButtonX", N::Bool},
-        {u"YType", "checkButtonY", N::Bool},
-        {u"ZType", "checkButtonZ", N::Bool},
-        {u"IntDensity", "spinBoxDesity", N::Int},
-        {u"IntDensity", "sliderDesity", N::Int},
-        {u"IntWidth", "spinBoxWidth", N::Int},
-        {u"IntWidth", "sliderWidth", N::Int},
-        {u"IntSharpness", "spinBoxSharpness", N::Int},
-        {u"IntSharpness", "sliderSharpness", N::Int},
-        {u"IntMaterialMix", "spinBoxMaterialMix", N::Int},
-        {u"IntMaterialMix", "sliderMaterialMix", N::Int},
-        {u"IntRainbowDensity", "spinBoxRainbowDensity", N::Int},
-        {u"IntRainbowDensity", "sliderRainbowDensity", N::Int},
-        {u"Subdivide", "checkButtonSubdivide", N::Bool},
-        {u"Grid", "checkButtonGrid", N::Bool},
-        {u"AngleDistribution", "checkButtonAngleDistribution", N::Bool},
-        {u"NewTexture", "checkButtonNewTexture", N::Bool},
-        {u"RainbowColors", "checkButtonRainbowColors", N::Bool},
-        {u"TunnelMode", "checkButtonTunnelMode", N::Bool},
-        {u"Dir1ViewDependent", "checkButtonViewDependent", N::Bool},
-        {u"TunnelRadius", "doubleSpinBoxTunnelRadius", N::Double},
-        {u"TessellateSAG", "doubleSpinBoxTessellateSAG", N::Double},
-        {u"SplitlinesReference", "selectionBoxReference", N::Selection},
-        {u"SplitlinesAngle", "doubleSpinBoxSplitlinesAngle", N::Double},
-        {u"SplitlineMinValue", "labelMinAngleOutput", N::Double},
-        {u"SplitComputeBestDir", "pushButtonSplitComputeBestDir", N::Bool},
-        {u"CurvRadius1", "spinBoxCurvRadius1", N::Double},
-        {u"CurvRadius2", "spinBoxCurvRadius2", N::Double},
-        {u"CurvMinValue", "labelMinCurveOutput", N::Double},
-        {u"CurvMaxValue", "labelMaxCurveOutput", N::Double},
-        {u"CurvRGB1", "colorButtonCurvRGB1", N::IntVector},
-        {u"CurvRGB2", "colorButtonCurvRGB2", N::IntVector},
-        {u"CurvRGBOK", "colorButtonCurvRGBOK", N::IntVector},
-        {u"HeadImpact", "checkButtonHeadImpact", N::Bool},
-        {u"HeadImpactDiameter", "doubleSpinBoxHeadImpact", N::Double},
-        {u"CurvInvertNormals", "checkButtonInverse", N::Bool},
-        {u"RadiusIncrement", "spinBoxRadiusIncrement", N::Double},
-        {u"RadiusLimit", "doubleSpinBoxRadiusLimit", N::Double},
-        {u"RadiusNumber", "spinBoxRadiusNumber", N::Int},
-        {u"RadiusUseNumber", "checkButtonRadiusUseNumber", N::Bool},
-        {u"RadiusUseIntColor", "checkButtonRadiusUseIntColor", N::Bool},
-        {u"RadiusDisplayData", "checkButtonRadiusDisplayData", N::Bool},
-        {u"RadiusMinColor", "colorButtonRadiusMinColor", N::IntVector},
-        {u"RadiusMaxColor", "colorButtonRadiusMaxColor", N::IntVector},
-        {u"RadiusIntColor", "colorButtonRadiusIntColor", N::IntVector},
-        {u"RadiusMinValue", "labelRadiusMinValue", N::Double},
-        {u"RadiusMaxValue", "labelRadiusMaxValue", N::Double},
-    };
-    return table;
-}
 
 class QtHighlightsDialogTest : public QtDialogCommandTest::QtDialogFixture {
 protected:
@@ -171,26 +106,9 @@ TEST_F(QtHighlightsDialogTest, EveryBoundNameIsInTheControllersGroupWithTheKindI
 {
     CmdDlgHighlights* qt = StartHighlights();
     ASSERT_NE(qt, nullptr);
-    for (const HighlightsDlgBinding& row : HighlightsDlgBindingTable()) {
-        const std::string name = QString::fromUtf16(row.name).toStdString();
-        EXPECT_NE(qt->findChild<QWidget*>(row.widget), nullptr) << row.widget;
-        HevKrRefPtr<HevKrParBase> found = Group()->FindParameter(HevKrWString(row.name));
-        ASSERT_TRUE(found) << name;
-        if (row.need == HighlightsDlgNeed::Selection) {
-            EXPECT_TRUE(found->IsA(HevKrParUISelInfo::StaticTypeDescriptor())) << name;
-            continue;
-        }
-        auto* value = dynamic_cast<HevKrParUIValue*>(found.Get());
-        ASSERT_NE(value, nullptr) << name;
-        switch (row.need) {
-            case HighlightsDlgNeed::Bool: EXPECT_EQ(value->GetKind(), HevKrParKindBool) << name; break;
-            case HighlightsDlgNeed::Int: EXPECT_EQ(value->GetKind(), HevKrParKindInt) << name; break;
-            case HighlightsDlgNeed::Double: EXPECT_EQ(value->GetKind(), HevKrParKindDouble) << name; break;
-            case HighlightsDlgNeed::IntVector:
-                EXPECT_EQ(HevKrParCategoryOfKind(value->GetKind()), HevKrParKindInts) << name;
-                break;
-            default: break;
-        }
+    for (const QtDialogCommandTest::DialogBinding& row : CmdDlgBindings::HighlightsDialogTable().rows) {
+        QtDialogCommandTest::ExpectBindingInGroup(*Group(), *qt, row);
+        if (HasFatalFailure()) return;
     }
     for (const auto& report : MissingReports()) ADD_FAILURE() << report.dialog << ": " << report.name << ": " << report.problem;
     EXPECT_TRUE(ZorUiQt::unboundBindings(qt).isEmpty()) << ZorUiQt::unboundBindings(qt).join(", ").toStdString();
@@ -339,7 +257,7 @@ TEST_F(QtHighlightsDialogTest, HelpTopicsAndTheHiddenInputGroup)
 // F1 on any bound widget opens the dialog's help page at that parameter.
 TEST(QtHighlightsDialogTestHelp, EveryBoundNameHasAnAnchorInTheDialogsHelpPage)
 {
-    for (const HighlightsDlgBinding& row : HighlightsDlgBindingTable()) {
+    for (const QtDialogCommandTest::DialogBinding& row : CmdDlgBindings::HighlightsDialogTable().rows) {
         EXPECT_TRUE(QtDialogCommandTest::HelpPageHasAnchor("CmdDlgHighlights", row.name))
             << QString::fromUtf16(row.name).toStdString();
     }

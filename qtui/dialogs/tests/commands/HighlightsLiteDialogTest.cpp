@@ -27,7 +27,8 @@
 #include "qtui/dialogs/CmdDlgHighlights.h"
 #include "qtui/dialogs/CmdDlgHighlightsLite.h"
 #include "qtui/dialogs/tests/CmdDlgHandGroups.h"
-#include "qtui/dialogs/tests/commands/CmdDlgHighlightsLiteBindings.h"
+#include "qtui/dialogs/tests/commands/CmdDlgAnalysisDialogTables.h"
+#include "qtui/dialogs/tests/commands/QtDialogBindingSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorParameterHelp.h"
@@ -37,7 +38,6 @@
 namespace {
 
 using QtDialogCommandTest::DialogBinding;
-using QtDialogCommandTest::HighlightsLiteBindings;
 using QtDialogCommandTest::MissingReports;
 using QtDialogCommandTest::QtDialogOf;
 
@@ -162,7 +162,7 @@ TEST_F(QtHighlightsLiteDialogTest, EveryBoundNameIsInTheControllersGroupWithTheK
     ASSERT_NE(StartLite(), nullptr);
     HevKrParUI* group = Group();
     ASSERT_NE(group, nullptr);
-    for (const DialogBinding& row : HighlightsLiteBindings()) {
+    for (const DialogBinding& row : CmdDlgBindings::HighlightsLiteDialogTable().rows) {
         QtDialogCommandTest::ExpectBindingInGroup(*group, *m_qt, row);
         if (HasFatalFailure()) return;
         // Bound to that name and no other: the widget's help says so.
@@ -297,7 +297,7 @@ TEST_F(QtHighlightsLiteDialogTest, AClickOnASwitchFlipsItsValueOnce)
 {
     ASSERT_NE(StartLite(), nullptr);
     m_qt->show();
-    for (const DialogBinding& row : HighlightsLiteBindings()) {
+    for (const DialogBinding& row : CmdDlgBindings::HighlightsLiteDialogTable().rows) {
         if (row.need != QtDialogCommandTest::BindingNeed::Bool) continue;
         SCOPED_TRACE(row.widget);
         auto* button = Widget<ZorUiQt::ZorCheckButton>(row.widget);
@@ -352,14 +352,14 @@ TEST_F(QtHighlightsLiteDialogTest, AMissingNameDisablesItsWidgetsAndIsReportedOn
     HevKrUiDlgDescription description;
     CmdDlgHighlightsLite qt(&description, nullptr, nullptr);
     std::set<std::string> names;
-    for (const DialogBinding& row : HighlightsLiteBindings()) names.insert(QString::fromUtf16(row.name).toStdString());
+    for (const DialogBinding& row : CmdDlgBindings::HighlightsLiteDialogTable().rows) names.insert(QString::fromUtf16(row.name).toStdString());
     std::multiset<std::string> reported;
     for (const auto& report : MissingReports()) {
         EXPECT_EQ(report.dialog, "CmdDlgHighlightsLite");
         reported.insert(report.name);
     }
     EXPECT_EQ(reported, (std::multiset<std::string>(names.begin(), names.end())));
-    for (const DialogBinding& row : HighlightsLiteBindings()) {
+    for (const DialogBinding& row : CmdDlgBindings::HighlightsLiteDialogTable().rows) {
         auto* widget = qt.findChild<QWidget*>(row.widget);
         ASSERT_NE(widget, nullptr) << row.widget;
         EXPECT_FALSE(widget->isEnabled()) << row.widget;

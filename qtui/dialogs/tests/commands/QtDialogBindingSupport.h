@@ -12,22 +12,20 @@
 #include <QWidget>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/HevKrParUIValue.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 #include "qtui/dialogs/tests/CmdDlgControlPointsBindings.h"
+#include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
 
 namespace QtDialogCommandTest {
 
-enum class BindingNeed { Selection, Bool, Int, Double, Text };
-
-struct DialogBinding {
-    const char16_t* name;
-    const char* widget;  // null: a label the form makes at binding time
-    BindingNeed need;
-};
+// The rows of these tables are those of every dialog's binding table.
+using BindingNeed = CmdDlgBindings::Need;
+using DialogBinding = CmdDlgBindings::Row;
 
 // The rows of the "Advanced" page, written out by hand: approximation
 // (with the "Smart" switch where the dialog has one), overcrowning and
@@ -62,8 +60,7 @@ inline std::vector<DialogBinding> AdvancedPageBindings(bool smartApproximation)
 inline std::vector<DialogBinding> JoinBindings(std::vector<DialogBinding> first,
                                                const std::vector<DialogBinding>& then)
 {
-    first.insert(first.end(), then.begin(), then.end());
-    return first;
+    return CmdDlgBindings::Join(std::move(first), then);
 }
 
 // Rows of the control points dialog's table as rows of these tables; they
@@ -83,27 +80,14 @@ inline std::vector<DialogBinding> FromControlPointsTable(const std::vector<CmdDl
     return made;
 }
 
-// The row's name is in the group, its widget (when it names one) in the
-// dialog, and the parameter is of the class and kind the binding needs.
+// The row's name is in the group with the class and kind its binding
+// needs, and its widget (when it names one) is in the dialog.
 inline void ExpectBindingInGroup(HevKrParUI& group, const QWidget& dialog, const DialogBinding& row)
 {
-    const std::string name = QString::fromUtf16(row.name).toStdString();
-    HevKrRefPtr<HevKrParBase> found = group.FindParameter(HevKrWString(row.name));
-    ASSERT_TRUE(found) << name;
     if (row.widget != nullptr) {
         ASSERT_NE(dialog.findChild<QWidget*>(row.widget), nullptr) << row.widget;
     }
-    if (row.need == BindingNeed::Selection) {
-        EXPECT_TRUE(found->IsA(HevKrParUISelInfo::StaticTypeDescriptor())) << name;
-        return;
-    }
-    auto* value = dynamic_cast<HevKrParUIValue*>(found.Get());
-    ASSERT_NE(value, nullptr) << name << " is no dialog value";
-    const int expected = row.need == BindingNeed::Bool     ? HevKrParKindBool
-                         : row.need == BindingNeed::Int    ? HevKrParKindInt
-                         : row.need == BindingNeed::Double ? HevKrParKindDouble
-                                                           : HevKrParKindWString;
-    EXPECT_EQ(value->GetKind(), expected) << name;
+    CmdDlgBindings::ExpectRowInGroup(group, &dialog, row);
 }
 
 }  // namespace QtDialogCommandTest

@@ -14,7 +14,8 @@
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParValue.h"
 #include "model/parameters/HevKrFeatureInput.h"
-#include "qtui/dialogs/tests/commands/CmdDlgTopologyBindings.h"
+#include "qtui/dialogs/tests/commands/CmdDlgAnalysisDialogTables.h"
+#include "qtui/dialogs/tests/commands/QtDialogBindingSupport.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST(TopologyDialogNames, EveryBoundNameIsAnEntryOfTheChecksListOfTheKindItsBind
     op->CreateParameterList(list);
     ASSERT_TRUE(list);
     std::set<std::string> seen;
-    for (const DialogBinding& row : QtDialogCommandTest::TopologyBindings()) {
+    for (const DialogBinding& row : CmdDlgBindings::TopologyDialogTable().rows) {
         const std::string name = QString::fromUtf16(row.name).toStdString();
         EXPECT_TRUE(seen.insert(name).second) << name << " is bound twice";
         HevKrRefPtr<HevKrParBase> found = list->FindParameter(HevKrWString(row.name));
