@@ -1,5 +1,6 @@
 // The shipped message texts of the analysis tools, read by the tools
-// themselves: each of the nine tools started through the starter in English
+// themselves: each of the nine tools (and the shaded analyses) started
+// through the starter in English
 // and in German gets a non-empty title from its table, every selection
 // prompt of its dialog group (and every prompt a plane or direction pick
 // switches to) has a text in the table the prompt is looked up in, and the
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "interaction/dialogs/RynConnectCheckerCmd.h"
 #include "interaction/dialogs/RynCurvatureCmd.h"
 #include "interaction/dialogs/RynDeviationCmd.h"
+#include "interaction/dialogs/RynHighlightsCmd.h"
 #include "interaction/dialogs/RynInflectionsCmd.h"
 #include "interaction/dialogs/RynReflectionsCmd.h"
 #include "interaction/dialogs/RynSectionCmd.h"
@@ -72,7 +75,7 @@ protected:
         Manager().SetAnalysisCreator(HevKrMakeRef<reflections_test::ReflectionsTestCreator>());
         m_factory = std::make_shared<DialogTest::RecordingDialogFactory>(std::set<std::string>{
             "CmdDlgSection", "CmdDlgDynSection", "CmdDlgDeviation", "CmdDlgCurvature", "CmdDlgConnectChecker",
-            "CmdDlgTopology", "CmdDlgSplitlines", "CmdDlgInflections", "CmdDlgReflections"});
+            "CmdDlgTopology", "CmdDlgSplitlines", "CmdDlgInflections", "CmdDlgReflections", "CmdDlgHighlights"});
     }
     void TearDown() override {
         CommandFixture::TearDown();
@@ -103,8 +106,10 @@ protected:
 
 struct AnMsgTool {
     const char* table;
-    const char* featureType;  // nullptr: the tool stores nothing
+    const char* featureType;  // nullptr: the tool stores nothing under a base name of this table
     std::function<HevKrRefPtr<HevKrCommand>(AnalysisMessagesTest&)> start;
+    // The inputs the user picks; empty: every selection input of the group.
+    std::set<std::string> picked = {};
 };
 
 TEST_P(AnalysisMessagesTest, EachToolFindsItsTitlePromptsAndBaseName) {
@@ -125,6 +130,11 @@ TEST_P(AnalysisMessagesTest, EachToolFindsItsTitlePromptsAndBaseName) {
          [](AnalysisMessagesTest& t) { return t.Start<RynInflectionsCmd>(u"Inflections"); }},
         {"ZorReflectionsDlgWnd", "HevKrReflections",
          [](AnalysisMessagesTest& t) { return t.Start<RynReflectionsCmd>(u"Reflections"); }},
+        // The shaded analyses (the flat-spot task among them) prompt from their own table.
+        // Its other inputs mirror the operator's list and are never picked.
+        {"ZorHighlightsDlgWnd", nullptr,
+         [](AnalysisMessagesTest& t) { return t.Start<RynHighlightsCmd>(u"Highlights"); },
+         {"Input", "SplitlinesReference"}},
     };
     for (const AnMsgTool& tool : tools) {
         SCOPED_TRACE(tool.table);
@@ -141,7 +151,7 @@ TEST_P(AnalysisMessagesTest, EachToolFindsItsTitlePromptsAndBaseName) {
         EXPECT_EQ(dialog->GetController()->GetMessageGroup().ToStdString(), std::string(tool.table));
         std::vector<HevKrParUISelInfo*> inputs;
         AnMsgCollectInputs(dialog->GetGroup(), inputs);
-        EXPECT_FALSE(inputs.empty());
+        int checked = 0;
         for (HevKrParUISelInfo* input : inputs) {
             const std::string key = ToUtf8StdString(input->GetPrompt());
             const std::string name = ToUtf8StdString(input->GetName());
@@ -150,6 +160,10 @@ TEST_P(AnalysisMessagesTest, EachToolFindsItsTitlePromptsAndBaseName) {
             if (name == "ReplaceInput" || name == "SwapInput") {
                 continue;
             }
+            if (!tool.picked.empty() && tool.picked.count(name) == 0) {
+                continue;
+            }
+            ++checked;
             EXPECT_EQ(input->GetPromptTable(), std::string(tool.table)) << name;
             HevKrWString text;
             EXPECT_TRUE(GetNlsText(input->GetPromptTable().c_str(), key.c_str(), text)) << name << ": " << key;
@@ -165,6 +179,7 @@ TEST_P(AnalysisMessagesTest, EachToolFindsItsTitlePromptsAndBaseName) {
             }
         }
 
+        EXPECT_GE(checked, tool.picked.empty() ? 1 : static_cast<int>(tool.picked.size()));
         if (tool.featureType != nullptr) {
             HevKrWString base;
             ASSERT_TRUE(GetNlsText("HevKrFeatureNLS", tool.featureType, base));
