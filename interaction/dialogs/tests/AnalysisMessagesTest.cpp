@@ -7,7 +7,6 @@
 // seven stored analyses are named from their base name.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -34,15 +33,9 @@
 #include "model/document/HevKrMessageFile.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
+#include "testing/OrvaneMessageLines.h"
 
 namespace {
-
-std::filesystem::path AnMsgShipped(const char* language) {
-    const char* data = std::getenv("ORVANE_TEST_DATA");
-    const std::filesystem::path tests =
-        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::path(__FILE__).parent_path();
-    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles" / language;
-}
 
 // The prompts a linked plane or direction value's pick may show, whichever
 // plane mode its 3D tool is in.
@@ -69,7 +62,7 @@ protected:
     void SetUp() override {
         CommandFixture::SetUp();
         m_savedFolder = GetNlsFolder();
-        SetNlsFolder(AnMsgShipped(GetParam()));
+        SetNlsFolder(orvane_test::NlsFolder() / GetParam());
         Manager().Clear();
         m_savedCreator = Manager().GetAnalysisCreator();
         Manager().SetAnalysisCreator(HevKrMakeRef<reflections_test::ReflectionsTestCreator>());

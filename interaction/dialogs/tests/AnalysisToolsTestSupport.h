@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -17,18 +16,15 @@
 #include "interaction/commands/tests/CommandFixture.h"
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/document/HevKrMessageFile.h"
+#include "testing/OrvaneMessageLines.h"
 
 namespace analysis_tools_test {
 
 // The message folder the plug-in ships for the language: the names the
 // tools compose and the titles they show are checked against the texts a
-// user reads. The test runner names this folder's data; __FILE__ is only the
-// fallback (compiler caches may make it relative).
+// user reads.
 inline std::filesystem::path ShippedMessages(const char* language = "english") {
-    const char* data = std::getenv("ORVANE_TEST_DATA");
-    const std::filesystem::path tests =
-        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::path(__FILE__).parent_path();
-    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles" / language;
+    return orvane_test::NlsFolder() / language;
 }
 
 // Every analysis type is edited by the command of that name.

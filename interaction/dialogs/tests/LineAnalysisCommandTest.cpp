@@ -10,7 +10,6 @@
 // plug-in's creator will make the operator.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -38,6 +37,7 @@
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 #include "testing/OrvaneCurvedPatches.h"
+#include "testing/OrvaneMessageLines.h"
 #include "topology/HevKrTopBody.h"
 
 namespace {
@@ -46,21 +46,14 @@ HevKrWString LcW(const char16_t* text) { return HevKrWString(text); }
 
 enum class LcKind { Splitlines, Inflections, Reflections };
 
-// The shipped English message folder: the titles and base names checked
-// below are the texts a user reads.
-std::filesystem::path LcShippedMessages() {
-    const char* data = std::getenv("ORVANE_TEST_DATA");
-    const std::filesystem::path tests =
-        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::path(__FILE__).parent_path();
-    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles" / "english";
-}
-
 class LineAnalysisCommandTest : public CommandTest::CommandFixture {
 protected:
     void SetUp() override {
         CommandFixture::SetUp();
         m_savedFolder = GetNlsFolder();
-        SetNlsFolder(LcShippedMessages());
+        // The shipped texts: the titles and base names checked below are the
+        // texts a user reads.
+        SetNlsFolder(orvane_test::NlsFolder() / "english");
         Manager().SubscribeToWatcher();
         Manager().Clear();
         m_savedCreator = Manager().GetAnalysisCreator();
