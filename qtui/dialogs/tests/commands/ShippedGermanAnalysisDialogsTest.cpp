@@ -1,8 +1,9 @@
 // The German texts of the analysis dialogs in the shipped catalogue: every
-// text each dialog asks its own context for while it is built under the
-// German host language has a German translation there (the texts are
-// recorded as the dialogs ask for them, so a text added to a dialog without
-// its translation fails), and a caption shows it.
+// text each dialog asks for while it is built under the German host
+// language, its own and those of the widget kit it shows, has a German
+// translation there (the texts are recorded as the dialogs ask for them, so
+// a text added to a dialog without its translation fails), and a caption
+// shows it.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -116,10 +117,12 @@ TEST_F(ShippedGermanAnalysisDialogsTest, EveryTextOfEveryAnalysisDialogIsTransla
         dialog.second();
         int own = 0;
         for (const auto& [context, source] : m_recorder->asked) {
-            if (context != dialog.first) {
+            // Qt's own classes (the colour dialog, the platform theme) bring
+            // their texts with Qt's catalogues.
+            if (context.empty() || context[0] == 'Q') {
                 continue;
             }
-            ++own;
+            own += context == dialog.first ? 1 : 0;
             EXPECT_FALSE(m_german.translate(context.c_str(), source.c_str()).isEmpty())
                 << context << ": \"" << source << "\" has no German text";
         }
