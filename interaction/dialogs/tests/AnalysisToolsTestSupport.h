@@ -1,14 +1,11 @@
-// What the tests of the connection-check and data-check tools share: a
-// message folder written for the test (so the names the tools compose are
-// checked against texts the test knows), an analysis creator that edits
-// every stored analysis with one command, and the UI command the starter
-// runs for it.
+// What the tests of the connection-check and data-check tools share: the
+// shipped message folder, an analysis creator that edits every stored
+// analysis with one command, and the UI command the starter runs for it.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -17,29 +14,17 @@
 #include "interaction/commands/HevKrCommandStarter.h"
 #include "interaction/commands/HevKrUiCommand.h"
 #include "interaction/commands/tests/CommandFixture.h"
-#include <unistd.h>
-
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/document/HevKrMessageFile.h"
+#include "testing/OrvaneMessageLines.h"
 
 namespace analysis_tools_test {
 
-// Tables of key -> text, written as message files into a fresh folder of
-// this process (test programs run side by side).
-inline std::filesystem::path WriteMessages(const std::string& folderName,
-                                           const std::map<std::string, std::map<std::string, std::string>>& tables) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / (folderName + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    for (const auto& table : tables) {
-        std::ofstream out(folder / (table.first + ".ZorNls"));
-        out << "Messages of the test\n\n";
-        for (const auto& entry : table.second) {
-            out << entry.first << " = \"" << entry.second << "\"\n";
-        }
-    }
-    return folder;
+// The message folder the plug-in ships for the language: the names the
+// tools compose and the titles they show are checked against the texts a
+// user reads.
+inline std::filesystem::path ShippedMessages(const char* language = "english") {
+    return orvane_test::NlsFolder() / language;
 }
 
 // Every analysis type is edited by the command of that name.

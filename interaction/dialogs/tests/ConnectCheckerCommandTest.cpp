@@ -35,10 +35,7 @@ class ConnectCheckerCommandTest : public CommandTest::CommandFixture {
 protected:
     void SetUp() override {
         CommandFixture::SetUp();
-        SetNlsFolder(analysis_tools_test::WriteMessages(
-            "orvane-connect-checker-messages",
-            {{"HevKrFeatureNLS", {{"HevKrConnectChecker", "Connections"}}},
-             {"ZorConnectCheckerDlgWnd", {{"Command", "Connection Check"}}}}));
+        SetNlsFolder(analysis_tools_test::ShippedMessages());
         HevKrAnalysisManager::Instance().Clear();
         m_savedCreator = HevKrAnalysisManager::Instance().GetAnalysisCreator();
         m_factory = std::make_shared<DialogTest::RecordingDialogFactory>(std::set<std::string>{"CmdDlgConnectChecker"});

@@ -175,6 +175,7 @@ TEST_F(DeviationCurvatureCommandTest, EachToolMakesItsOperatorDialogAndControlle
         EXPECT_EQ(HevKrWString(key.c_str()), CombCommandW(row.typeName)) << row.tool;
         // A new analysis is titled with the "Command" text of its table.
         EXPECT_EQ(command->GetTitle(), HevKrCommand::TranslateText(row.table, "Command")) << row.tool;
+        EXPECT_GT(command->GetTitle().GetLength(), 0) << row.tool << ": the shipped table has the title";
         ASSERT_EQ(m_factory->requests.size(), 1u) << row.tool;
         const DialogTest::DialogRequest& request = m_factory->requests[0];
         EXPECT_EQ(request.qtName, row.qtName) << row.tool;

@@ -11,10 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
 #include "features/other/RynInflectionsOperator.h"
 #include "features/other/RynSplitlinesOperator.h"
@@ -39,6 +37,7 @@
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 #include "testing/OrvaneCurvedPatches.h"
+#include "testing/OrvaneMessageLines.h"
 #include "topology/HevKrTopBody.h"
 
 namespace {
@@ -47,30 +46,14 @@ HevKrWString LcW(const char16_t* text) { return HevKrWString(text); }
 
 enum class LcKind { Splitlines, Inflections, Reflections };
 
-// Message tables of the test's own: the three types' texts and the titles.
-std::filesystem::path LcWriteMessages() {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("orvane-line-analysis-nls-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const auto write = [&folder](const char* file, const char* body) {
-        std::ofstream out(folder / file, std::ios::binary);
-        out << "Line analysis test messages\n\n" << body;
-    };
-    write("HevKrFeatureNLS.ZorNls",
-          "HevKrSplitlines = \"Splitlines\"\nHevKrInflections = \"Inflections\"\nHevKrReflections = \"Reflections\"\n");
-    write("ZorSplitlinesDlgWnd.ZorNls", "Command = \"Split Lines\"\n");
-    write("ZorInflectionsDlgWnd.ZorNls", "Command = \"Inflection Lines\"\n");
-    write("ZorReflectionsDlgWnd.ZorNls", "Command = \"Reflection Lines\"\n");
-    return folder;
-}
-
 class LineAnalysisCommandTest : public CommandTest::CommandFixture {
 protected:
     void SetUp() override {
         CommandFixture::SetUp();
         m_savedFolder = GetNlsFolder();
-        m_folder = LcWriteMessages();
-        SetNlsFolder(m_folder);
+        // The shipped texts: the titles and base names checked below are the
+        // texts a user reads.
+        SetNlsFolder(orvane_test::NlsFolder() / "english");
         Manager().SubscribeToWatcher();
         Manager().Clear();
         m_savedCreator = Manager().GetAnalysisCreator();
@@ -83,8 +66,6 @@ protected:
         Manager().Clear();
         Manager().SetAnalysisCreator(m_savedCreator);
         SetNlsFolder(m_savedFolder);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
     }
     static HevKrAnalysisManager& Manager() { return HevKrAnalysisManager::Instance(); }
 
@@ -117,7 +98,6 @@ protected:
         return ToUtf8StdString(Manager().GetAnalyses().back()->GetName());
     }
 
-    std::filesystem::path m_folder;
     std::filesystem::path m_savedFolder;
     HevKrRefPtr<HevKrAnalysisCreator> m_savedCreator;
     std::shared_ptr<DialogTest::RecordingDialogFactory> m_factory;

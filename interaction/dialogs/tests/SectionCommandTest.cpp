@@ -126,11 +126,11 @@ TEST_F(SectionCommandTest, BothCommandsMakeTheirOperatorDialogControllerAndPlane
         EXPECT_TRUE(command->IsAnalysisCommand());
         EXPECT_FALSE(command->UsesTransactions()) << "an analysis makes no undo record";
         EXPECT_NE(dynamic_cast<RynSectionOperator*>(command->GetBuildOperator()), nullptr);
-        // The title is the table's "Command" text (once the table has it).
+        // The title is the table's "Command" text.
         HevKrWString title;
-        if (GetNlsText(e.table, "Command", title)) {
-            EXPECT_EQ(command->GetTitle(), title);
-        }
+        EXPECT_TRUE(GetNlsText(e.table, "Command", title));
+        EXPECT_GT(title.GetLength(), 0);
+        EXPECT_EQ(command->GetTitle(), title);
         ASSERT_EQ(m_factory->requests.size(), 1u);
         const DialogTest::DialogRequest& request = m_factory->requests[0];
         EXPECT_EQ(request.qtName, e.qtName);

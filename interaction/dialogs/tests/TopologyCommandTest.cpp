@@ -24,8 +24,7 @@ class TopologyCommandTest : public CommandTest::CommandFixture {
 protected:
     void SetUp() override {
         CommandFixture::SetUp();
-        SetNlsFolder(analysis_tools_test::WriteMessages("orvane-topology-messages",
-                                                        {{"ZorTopologyDlgWnd", {{"Command", "Data Check"}}}}));
+        SetNlsFolder(analysis_tools_test::ShippedMessages());
         HevKrAnalysisManager::Instance().Clear();
         m_factory = std::make_shared<DialogTest::RecordingDialogFactory>(std::set<std::string>{"CmdDlgTopology"});
     }

@@ -400,7 +400,9 @@ TEST(MessageFile, PostedMessagesGetTheTitleOfTheirKind) {
 TEST(MessageFile, RepositoryLanguagesDefineTheSameKeysAndPlaceholders) {
     for (const char* group :
          {"ZorFeatureNLS", "HevKrFeatureNLS", "ZorTrimDlgWnd", "ZorProjectionDlgWnd", "ZorBlendDlgWnd",
-          "ZorFlangeDlgWnd", "ZorMatchingDlgWnd"}) {
+          "ZorFlangeDlgWnd", "ZorMatchingDlgWnd", "ZorSectionDlgWnd", "ZorDynSectionDlgWnd", "ZorDeviationDlgWnd",
+          "ZorCurvatureDlgWnd", "ZorConnectCheckerDlgWnd", "ZorTopologyDlgWnd", "ZorSplitlinesDlgWnd",
+          "ZorInflectionsDlgWnd", "ZorReflectionsDlgWnd", "ZorHighlightsDlgWnd"}) {
         const std::string file = std::string(group) + ".ZorNls";
         const HevKrNlsTable english = LoadNlsFile(RepositoryMessages() / "english" / file);
         const HevKrNlsTable german = LoadNlsFile(RepositoryMessages() / "german" / file);
@@ -446,7 +448,20 @@ TEST(MessageFile, RepositoryLanguagesDefineTheSameKeysAndPlaceholders) {
         }
         EXPECT_TRUE(GetNlsText("ZorMatchingDlgWnd", "MultipleInputIgnored", text)) << language;
     }
+    // The base names of the stored analyses, from which their names are
+    // composed, in both languages; the German ones decode their umlauts.
+    for (const char* language : {"english", "german"}) {
+        SetNlsFolder(RepositoryMessages() / language);
+        HevKrWString text;
+        for (const char* key : {"HevKrSection", "HevKrDeviation", "HevKrCurvature", "HevKrConnectChecker",
+                                "HevKrSplitlines", "HevKrInflections", "HevKrReflections"}) {
+            EXPECT_TRUE(GetNlsText("HevKrFeatureNLS", key, text)) << language << " " << key;
+        }
+    }
     SetNlsFolder(RepositoryMessages() / "german");
+    HevKrWString curvature;
+    ASSERT_TRUE(GetNlsText("HevKrFeatureNLS", "HevKrCurvature", curvature));
+    EXPECT_EQ(Std(curvature), u"Kr\u00FCmmung");
     HevKrWString prefix;
     ASSERT_TRUE(GetNlsText("HevKrFeatureNLS", "SurfacePrefix", prefix));
     EXPECT_EQ(Std(prefix), u"Fl\u00E4che");
