@@ -42,6 +42,8 @@
 #include "platform/host/base/opennurbs_string.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_curve.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
+#include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/geometry/opennurbs_pointgeometry.h"
 #include "platform/host/ui/zh_input.h"
 #include "platform/host/ui/zh_macro.h"
@@ -575,9 +577,101 @@ bool AlrPlay(const std::string& text, const std::function<void(const zh::InputIt
     orvane_e2e::E2eFinish(report);
 }
 
+
+// A planar patch over [x0, x0 + w] x [y0, y0 + h] at height z as a clamped
+// single-span B-spline of the given orders, added as a one-face object of
+// the name.
+bool AlrAddPlanarPatch(CRhinoDoc& doc, const char* name, double x0, double y0, double w, double h, double z,
+                       int orderU, int orderV)
+{
+    ON_NurbsSurface s(3, false, orderU, orderV, orderU, orderV);
+    for (int i = 0; i < 2 * orderU - 2; ++i) s.SetKnot(0, i, i < orderU - 1 ? 0.0 : 1.0);
+    for (int j = 0; j < 2 * orderV - 2; ++j) s.SetKnot(1, j, j < orderV - 1 ? 0.0 : 1.0);
+    for (int i = 0; i < orderU; ++i) {
+        for (int j = 0; j < orderV; ++j) {
+            s.SetCV(i, j, ON_3dPoint(x0 + w * i / (orderU - 1), y0 + h * j / (orderV - 1), z));
+        }
+    }
+    ON_Brep brep;
+    if (!s.IsValid() || !brep.NewFace(s)) return false;
+    ON_3dmObjectAttributes attributes;
+    attributes.SetName(ON_wString(zh::Utf8ToUtf16(name).c_str()), true);
+    return doc.AddBrepObject(brep, &attributes) != nullptr;
+}
+
+// The data check's own cases, run through its dialog over objects made for
+// them beside the model: a face of order 4 by 9, two identical faces, a
+// small face lying on a large one. Each Apply's counts are read from the
+// check's results.
+[[noreturn]] void AlrDataCasesChild()
+{
+    E2eReport report;
+    orvane_e2e::E2eToolsPlugIn plugIn;
+    CRhinoDoc* doc = orvane_e2e::E2eAnalysesStart(plugIn, report, "orvane-e2e-analyses-datacheck-");
+    if (!doc) orvane_e2e::E2eFinish(report);
+    report.Check(AlrAddPlanarPatch(*doc, "Order9", 400, 0, 40, 40, 0, 4, 9) &&
+                     AlrAddPlanarPatch(*doc, "TwinA", 500, 0, 40, 40, 0, 2, 2) &&
+                     AlrAddPlanarPatch(*doc, "TwinB", 500, 0, 40, 40, 0, 2, 2) &&
+                     AlrAddPlanarPatch(*doc, "Large", 600, 0, 100, 100, 0, 2, 2) &&
+                     AlrAddPlanarPatch(*doc, "Small", 640, 40, 10, 10, 0, 2, 2),
+                 "the case objects were refused");
+    if (!report.text.empty()) orvane_e2e::E2eFinish(report);
+    // The check's results after each Apply, in the steps' order.
+    std::vector<std::map<std::string, std::string>> applied;
+    std::string previous;
+    auto after = [&](const std::string& what) {
+        if (what == "dialog Apply") applied.push_back(AlrTakeData().results);
+    };
+    const std::vector<std::pair<std::string, std::string>> steps = {
+        {"order 8, doubles of both", "set Order=true\nset MaxOrder=8\nset Doubles=true\nset TypeDoubles=0\n"},
+        {"doubles of one", "set TypeDoubles=1\n"},
+        {"order 9", "set MaxOrder=9\n"},
+        {"all off", "set Order=false\nset Doubles=false\n"},
+    };
+    std::string macro =
+        "!ZorTopology\nset InputAll=true\nset InputAll=false\npick Order9\npick TwinA\npick TwinB\npick Large\npick "
+        "Small\nenter\n";
+    for (const auto& entry : steps) macro += entry.second + "dialog Apply\n";
+    macro += "dialog OK\n";
+    const size_t logStart = zh::InputLog().size();
+    const bool clean = AlrPlay(macro, [&](const zh::InputItem& item) {
+        after(previous);
+        previous = zh::WriteMacroItem(item);
+    });
+    after(previous);
+    report.Check(clean, "the data check's cases logged messages:\n" + orvane_e2e::E2eLogSince(logStart));
+    const std::vector<std::pair<std::string, std::map<std::string, std::string>>> expected = {
+        // Order 9 in v counts once; each of the twins lies on the other; the
+        // small face lies on the large one, not the other way round.
+        {"order 8, doubles of both", {{"InvalidOrder", "1"}, {"InvalidDoubles", "2"}, {"InvalidSegments", "NN"}}},
+        // A face lying on another counts alone; the large face still not.
+        {"doubles of one", {{"InvalidOrder", "1"}, {"InvalidDoubles", "3"}}},
+        {"order 9", {{"InvalidOrder", "0"}, {"InvalidDoubles", "3"}}},
+        {"all off",
+         {{"InvalidOrder", "NN"}, {"InvalidSegments", "NN"}, {"InvalidEdges", "NN"}, {"InvalidArea", "NN"},
+          {"InvalidDoubles", "NN"}}},
+    };
+    report.Check(applied.size() == expected.size(), "data check: " + std::to_string(applied.size()) + " applies seen");
+    for (std::size_t k = 0; k < expected.size() && k < applied.size(); ++k) {
+        const std::string& name = expected[k].first;
+        for (const auto& [result, want] : expected[k].second) {
+            const auto value = applied[k].find(result);
+            report.Check(value != applied[k].end() && value->second == want,
+                         "data check, " + name + ": " + result + " reads \"" +
+                             (value == applied[k].end() ? std::string() : value->second) + "\", not \"" + want + "\"");
+        }
+    }
+    orvane_e2e::E2eFinish(report);
+}
+
 TEST(AnalysesLinesRun, SplitLinesInflectionsAndTheDataCheckShowTheirClosedForms)
 {
     EXPECT_EXIT(AlrRunChild(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(AnalysesLinesRun, TheDataChecksCasesCountAsTheirConstructionSays)
+{
+    EXPECT_EXIT(AlrDataCasesChild(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
