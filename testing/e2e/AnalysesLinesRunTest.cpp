@@ -15,7 +15,16 @@
 // - the data check over every surface of the model: the faces whose order,
 //   span count, edge lengths and areas exceed the limits, counted from the
 //   closed forms of their construction.
-// The screenshots' texts are compared with their goldens.
+// The traced points are checked against the OpenCASCADE twins of the two
+// surfaces too (GeomLProp_SLProps at each point's projection): the sphere's
+// normal meets z at the reading, the torus's normal curvature along u
+// vanishes. The data check's own cases (order 9 against the limits 8 and 9,
+// two identical faces, a small face on a large one, every switch off) run
+// through its dialog over objects made beside the model. The screenshots'
+// texts are compared with their goldens.
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomLProp_SLProps.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,12 +56,14 @@
 #include "platform/host/geometry/opennurbs_pointgeometry.h"
 #include "platform/host/ui/zh_input.h"
 #include "platform/host/ui/zh_macro.h"
+#include "testing/OrvaneOcctTwins.h"
 #include "testing/demo/OrvaneAnalysisPatches.h"
 #include "testing/e2e/E2eAnalysesRun.h"
 #include "testing/e2e/E2eGolden.h"
 #include "testing/e2e/E2eRun.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
+#include "topology/HevKrTopFace.h"
 
 namespace {
 
@@ -250,6 +261,89 @@ void AlrCheckOnLatitude(const std::string& what, const std::vector<Krx3DPoint>& 
                                                " off the sphere (tolerance " + std::to_string(tolerance) + ")");
     report.Check(worstDn <= tolerance / r, what + ": d.n differs from " + std::to_string(reading) + " by " +
                                                std::to_string(worstDn));
+}
+
+// The OpenCASCADE twin of the named one-face object's surface; null when
+// the object has no surface.
+Handle(Geom_BSplineSurface) AlrTwinOf(const CRhinoDoc& doc, const char* name)
+{
+    const CRhinoObject* object = nullptr;
+    for (const CRhinoObject* o : orvane_e2e::E2eLiveObjects(doc)) {
+        if (o->Attributes().Name().ToUtf8() == name) object = o;
+    }
+    HevKrRefPtr<HevKrFeatureInfo> info = object ? HevKrFeatureInfo::FromObject(object) : HevKrRefPtr<HevKrFeatureInfo>();
+    HevKrRefPtr<HevKrTopObject> top;
+    if (!info || !info->MakeTopObject(top)) return Handle(Geom_BSplineSurface)();
+    auto* body = dynamic_cast<HevKrTopBody*>(top.Get());
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    if (body) body->GetFaces(faces);
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    if (faces.size() != 1 || !faces.front() || !faces.front()->GetSurface(surface, true) || !surface) {
+        return Handle(Geom_BSplineSurface)();
+    }
+    return OrvaneOcctTwins::SurfaceTwin(*surface);
+}
+
+// The twin's first derivatives along u, second along u and normal at the
+// point's projection; false when the projection fails or lands farther
+// than the tolerance.
+bool AlrPeerAt(const Handle(Geom_BSplineSurface)& twin, const Krx3DPoint& p, double tolerance, gp_Vec& d1u, gp_Vec& d2u,
+               gp_Dir& normal)
+{
+    if (twin.IsNull()) return false;
+    GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p[0], p[1], p[2]), twin);
+    if (projection.NbPoints() < 1 || projection.LowerDistance() > tolerance) return false;
+    double u = 0.0, v = 0.0;
+    projection.LowerDistanceParameters(u, v);
+    GeomLProp_SLProps props(twin, u, v, 2, 1e-9);
+    if (!props.IsNormalDefined()) return false;
+    d1u = props.D1U();
+    d2u = props.D2U();
+    normal = props.Normal();
+    return true;
+}
+
+// The split lines against the sphere's twin: every point on it within the
+// tolerance, and the twin's normal there meeting z at the reading.
+void AlrCheckSplitPeer(const Handle(Geom_BSplineSurface)& twin, const AlrSplitShot& shot, E2eReport& report)
+{
+    const double reading = AlrSplitReading(shot.angle);
+    int off = 0;
+    double worst = 0.0;
+    for (const Krx3DPoint& p : shot.points) {
+        gp_Vec d1u, d2u;
+        gp_Dir n;
+        if (!AlrPeerAt(twin, p, shot.tolerance, d1u, d2u, n)) {
+            ++off;
+            continue;
+        }
+        worst = std::max(worst, std::fabs(std::fabs(n.Z()) - reading));
+    }
+    report.Check(off == 0, "split lines: " + std::to_string(off) + " points are off the sphere's twin");
+    report.Check(worst <= shot.tolerance / AnalysisPatchesLayout::kSphereRadius,
+                 "split lines: the twin's d.n differs from the reading by " + std::to_string(worst));
+}
+
+// The torus's inflection line against its twin: the normal curvature along
+// u vanishes there, to at most its rate along the tube (1 / (15 x 60) per
+// unit of length) times twice the distance allowed.
+void AlrCheckTorusPeer(const Handle(Geom_BSplineSurface)& twin, const AlrInflectionShot& shot, E2eReport& report)
+{
+    int off = 0;
+    double worst = 0.0;
+    for (const Krx3DPoint& p : shot.points) {
+        gp_Vec d1u, d2u;
+        gp_Dir n;
+        if (!AlrPeerAt(twin, p, shot.tolerance, d1u, d2u, n)) {
+            ++off;
+            continue;
+        }
+        worst = std::max(worst, std::fabs(d2u.Dot(gp_Vec(n)) / d1u.SquareMagnitude()));
+    }
+    report.Check(off == 0, "inflections: " + std::to_string(off) + " points are off the torus's twin");
+    const double bound = 2.0 * shot.tolerance / (AnalysisPatchesLayout::kTorusMinor * AnalysisPatchesLayout::kTorusMajor);
+    report.Check(worst <= bound, "inflections: the twin's normal curvature along u reaches " + std::to_string(worst) +
+                                     " on the line, more than " + std::to_string(bound));
 }
 
 void AlrCheckSplitLines(const AlrSplitShot& equator, const AlrSplitShot& three, E2eReport& report)
@@ -477,6 +571,10 @@ bool AlrPlay(const std::string& text, const std::function<void(const zh::InputIt
     orvane_e2e::E2eToolsPlugIn plugIn;
     CRhinoDoc* doc = orvane_e2e::E2eAnalysesStart(plugIn, report, "orvane-e2e-analyses-lines-");
     if (!doc) orvane_e2e::E2eFinish(report);
+    // The twins are made before the macro opens the other models.
+    const Handle(Geom_BSplineSurface) sphereTwin = AlrTwinOf(*doc, "Sphere");
+    const Handle(Geom_BSplineSurface) torusTwin = AlrTwinOf(*doc, "Torus");
+    report.Check(!sphereTwin.IsNull() && !torusTwin.IsNull(), "the sphere or the torus has no twin");
     AlrSplitShot equator, three;
     AlrInflectionShot torus, scurve;
     AlrDataShot data;
@@ -568,7 +666,9 @@ bool AlrPlay(const std::string& text, const std::function<void(const zh::InputIt
     report.Check(choseX, "split lines: the macro chose no direction in the direction box");
     AlrCheckSplitLines(equator, three, report);
     report.Check(splitCreated, "split lines: no OK after CreateCurves");
+    AlrCheckSplitPeer(sphereTwin, three, report);
     AlrCheckTorus(torus, report);
+    AlrCheckTorusPeer(torusTwin, torus, report);
     AlrCheckSCurve(scurve, report);
     report.Check(pointCreated && madePoints.size() == 1, "inflections: no document point made at the S-curve");
     AlrCheckDataCheck(data, report);
