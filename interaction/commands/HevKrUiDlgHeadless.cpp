@@ -219,12 +219,15 @@ bool HevKrUiDlgHeadless::SetValue(const zh::InputItem& item) {
             return refuse("no widget sets \"" + item.name + "\" from text");
     }
     m_record.push_back("set " + item.name);
-    // As a widget reports its edit: the controller reacts to the change. A
-    // widget given the value it shows reports nothing (a spin box emits no
-    // change), so neither does this window: the dialog's result stays up to
-    // date, and an OK after it takes what the last build made.
+    // As a widget reports its edit: through the list that holds the value,
+    // so that a value of a nested group (the direction choices of a
+    // "...GeoCtl" group) reaches that group's listeners, and a value of the
+    // dialog group the controller. A widget given the value it shows
+    // reports nothing (a spin box emits no change), so neither does this
+    // window: the dialog's result stays up to date, and an OK after it
+    // takes what the last build made.
     if (changed) {
-        group->PostUIChange(value, 0, 0, 0, false);
+        value->UpdateDependencies(value->GetFirstId(), true);
     }
     return true;
 }

@@ -6,8 +6,13 @@
 #include <vector>
 
 #include "framework/HevKrEventsCmd.h"
+#include "framework/HevKrEventsPar.h"
+#include "framework/HevKrParUIValue.h"
+#include "interaction/commands/HevKrGeoSelControl.h"
+#include "interaction/commands/HevKrUIDialogModel.h"
 #include "interaction/commands/HevKrUiDlgHeadless.h"
 #include "interaction/tools/HevKrUIBase.h"
+#include "model/parameters/HevKrParUI.h"
 #include "platform/host/ui/zh_input.h"
 
 namespace {
@@ -109,3 +114,54 @@ TEST(UiDlgHeadless, WithoutADialogWindowTheItemHasNoTaker) {
 }
 
 }  // namespace
+
+// A value the listeners of its own group hear: "set" reports an edit as
+// the value's widget does, through the list that holds the value. A value
+// of a nested group (the direction choices of a "...GeoCtl" group) reaches
+// that group's listeners, which the direction tools are; a value of the
+// dialog group reaches the dialog group's. A value set to what it shows
+// reports nothing.
+class UiDlgHeadlessHeard : public HevKrEventSubscriber {
+public:
+    void Listen(HevKrParUI* group, int code) {
+        Subscribe(group, HevKrParUIUpdateDepFromUI(), &UiDlgHeadlessHeard::On, code);
+    }
+    void On(HevKrParUIUpdateDepFromUI&, HevKrEventSender&, int code) { heard.push_back(code); }
+    std::vector<int> heard;
+};
+
+TEST(UiDlgHeadless, ASetReachesTheListenersOfTheGroupHoldingTheValue) {
+    zh::ClearInputLog();
+    auto group = HevKrRefPtr<HevKrParUI>::Adopt(new HevKrParUI(u"Test", 4));
+    auto radius = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Radius"), HevKrParKindDouble, true);
+    radius->SetDouble(1.0);
+    group->AddParameter(radius);
+    HevKrGeoSelControl choices(HevKrWString(u"DirectionGeoCtl"));
+    group->AddParameter(HevKrRefPtr<HevKrParBase>(choices.GetParameterList()));
+    auto dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorTest"), HevKrWString(u"Test"), false);
+    dialog->SetParameterGroup(group);
+    auto presenter = HevKrMakeRef<HevKrUiDlgBase>(dialog->GetElements());
+    HevKrUiDlgHeadless::Install(*presenter);
+    dialog->SetPresenter(presenter);
+    auto top = HevKrMakeRef<UiDlgHeadlessHeard>();
+    auto nested = HevKrMakeRef<UiDlgHeadlessHeard>();
+    top->Listen(group.Get(), 0);
+    nested->Listen(choices.GetParameterList(), 0);
+    const int setX = choices.GetParameterList()->FindParameter(HevKrWString(u"SetX"))->GetFirstId();
+    const int radiusId = radius->GetFirstId();
+    // SetX shows true: false is the click, true again a second one.
+    EXPECT_TRUE(zh::RunMacro("set SetX=false\n", "nested"));
+    EXPECT_EQ(nested->heard, std::vector<int>{setX});
+    EXPECT_TRUE(top->heard.empty());
+    EXPECT_TRUE(zh::RunMacro("set SetX=false\nset Radius=1\n", "unchanged"));
+    EXPECT_EQ(nested->heard, std::vector<int>{setX});
+    EXPECT_TRUE(top->heard.empty());
+    EXPECT_TRUE(zh::RunMacro("set SetX=true\nset Radius=2.5\n", "both"));
+    EXPECT_EQ(nested->heard, (std::vector<int>{setX, setX}));
+    EXPECT_EQ(top->heard, std::vector<int>{radiusId});
+    EXPECT_DOUBLE_EQ(group->GetDouble(HevKrWString(u"Radius")), 2.5);
+    EXPECT_TRUE(zh::InputLog().empty());
+    top->UnsubscribeAll();
+    nested->UnsubscribeAll();
+    dialog->Disconnect();
+}
