@@ -216,6 +216,15 @@ HevKrAnalysisOperator::ResultRef RynConnectCheckerOperator::RebuildCheck() {
         result.SetSecondDisplayFlag(false);  // no line through the comb tips
     };
     fill(*pass, out[0]);
+    // Every level is measured, but only those up to "Continuity" are shown:
+    // a stretch whose first failing level lies beyond them passes every
+    // level the check was asked for, and is drawn with the passing stretches
+    // instead of in a result that does not exist.
+    for (int level = 0; level < 4; ++level) {
+        if (level > continuity && !ConnectLevelProduced(level, one, continuity)) {
+            fill(*pass, out[static_cast<std::size_t>(1 + level)]);
+        }
+    }
     pass->SetColor(kConnectPassColor);
     pass->SetLineWidth(kConnectRunThickness);
     AddResult(pass);
