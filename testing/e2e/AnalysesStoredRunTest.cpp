@@ -41,6 +41,7 @@
 
 #include "features/other/RynConnectCheckerOperator.h"
 #include "interaction/dialogs/RynConnectCheckerCmd.h"
+#include "framework/HevKrParValue.h"
 #include "model/document/HevKrMessageFile.h"
 #include "model/document/tests/PlugInStreamSupport.h"
 #include "platform/host/brep/opennurbs_brep.h"
@@ -317,6 +318,131 @@ std::string AsrNames(const std::map<std::string, std::string>& analyses)
     return text;
 }
 
+// Makes a stand-in analysis under the reflection analysis's stored type,
+// whose operator does not exist yet.
+class AsrReflectionsStandCreator : public PlugInStreamTest::StreamAnalysisCreator {
+public:
+    int GetFlag(const HevKrWString& typeName) override { return typeName == u"HevKrReflections" ? 1 : 0; }
+};
+
+// The stored connection check of the reopened analysis model.
+HevKrAnalysisDefinition* AsrStoredCheck()
+{
+    for (const auto& a : HevKrAnalysisManager::Instance().GetAnalyses()) {
+        if (a && a->GetTypeName() == HevKrWString(u"HevKrConnectChecker")) return a.Get();
+    }
+    return nullptr;
+}
+
+// The edit of the stored check as the analysis manager starts it (through
+// the command starter's edited definition): the check's command runs on the
+// stored operator; a value set in its dialog reaches that operator, and
+// Cancel restores the stored values.
+void AsrCheckEditAndCancel(E2eReport& report)
+{
+    HevKrAnalysisDefinition* stored = AsrStoredCheck();
+    report.Check(stored != nullptr, "no stored connection check after the reopen");
+    if (!stored) return;
+    const HevKrRefPtr<HevKrAnalysisDefinition> held(stored);
+    const std::string before = PlugInStreamTest::DumpList(stored->GetParameterList());
+    const int points = stored->GetParameterList()->GetInt(u"NumberPoints");
+    report.Check(HevKrAnalysisManager::Instance().EditAnalysis(stored), "the edit of the stored check started nothing");
+    auto* command = dynamic_cast<RynConnectCheckerCmd*>(orvane_e2e::E2eRunningAnalysis());
+    report.Check(command && command->TookOverEditedAnalysis() &&
+                     command->GetBuildOperator() == stored->GetOperator().Get(),
+                 "the edit did not restart the check's command on the stored operator");
+    int seen = -1;
+    const bool clean = orvane_e2e::E2ePlay("set NumberPoints=7\ndialog Cancel\n", "edit", [&](const zh::InputItem& item) {
+        if (item.kind == zh::InputKind::Set) seen = stored->GetParameterList()->GetInt(u"NumberPoints");
+    });
+    report.Check(clean, "the edit logged messages");
+    report.Check(seen == 7 && points != 7, "the edited value did not reach the stored operator (" + std::to_string(seen) + ")");
+    report.Check(orvane_e2e::E2eRunningAnalysis() == nullptr, "the edit still runs after Cancel");
+    report.Check(HevKrAnalysisManager::Instance().Contains(stored) &&
+                     PlugInStreamTest::DumpList(stored->GetParameterList()) == before,
+                 "Cancel did not restore the stored check");
+}
+
+// The polylines the stored check shows.
+std::size_t AsrShownPolylines(const HevKrAnalysisDefinition& stored)
+{
+    HevKrAnalysisDefinition::ResultList out;
+    stored.GetResults(out, false);
+    std::size_t polylines = 0;
+    for (const auto& r : out) {
+        if (auto* curve = dynamic_cast<HevKrAnalysisResultCurve*>(r.Get())) polylines += curve->GetTopObjectList().size();
+    }
+    return polylines;
+}
+
+// The stored check given bad input, each recomputed without harm: NaN
+// tolerances (finite worst values, the list as it was, the model
+// unchanged); its input object deleted (its runs leave the screen at once);
+// a list that misses every entry but an "Input" of another kind (no result,
+// the list as it was).
+void AsrCheckBadStoredCheck(CRhinoDoc& doc, E2eReport& report)
+{
+    HevKrAnalysisDefinition* stored = AsrStoredCheck();
+    if (!stored) return;
+    const HevKrRefPtr<HevKrAnalysisDefinition> held(stored);
+    HevKrParList* list = stored->GetParameterList();
+    stored->Execute(0);
+    report.Check(AsrShownPolylines(*stored) > 0, "the stored check shows nothing before the bad input");
+
+    const std::map<std::string, std::string> objects = orvane_test::ObjectBytes(doc);
+    for (const char16_t* name : {u"G0Tolerance", u"G1Tolerance", u"G2Tolerance", u"G3Tolerance", u"MaxGap"}) {
+        list->SetDouble(name, std::numeric_limits<double>::quiet_NaN());
+    }
+    const std::string withNaN = PlugInStreamTest::DumpList(list);
+    stored->Execute(0);
+    report.Check(std::isfinite(list->GetDouble(u"ResultNormalDeviation")), "NaN tolerances give a NaN worst angle");
+    report.Check(PlugInStreamTest::DumpList(list) == withNaN, "NaN tolerances changed the stored list");
+    report.Check(orvane_test::ObjectBytes(doc) == objects, "NaN tolerances changed the model");
+
+    for (const char16_t* name : {u"G0Tolerance", u"G1Tolerance", u"G2Tolerance", u"G3Tolerance"}) {
+        list->SetDouble(name, 0.0);
+    }
+    list->SetDouble(u"MaxGap", 1.0);
+    stored->Execute(0);
+    report.Check(AsrShownPolylines(*stored) > 0, "the stored check shows nothing again with sound tolerances");
+    const CRhinoObject* faces = AsrObjectNamed(doc, "Faces2");
+    report.Check(faces && doc.DeleteObject(CRhinoObjRef(faces)), "Faces2 cannot be deleted");
+    zh::App::RunIdle();
+    report.Check(AsrShownPolylines(*stored) == 0, "the runs of the deleted object stay on screen");
+    report.Check(HevKrAnalysisManager::Instance().Contains(stored), "the deleted object took its check along");
+
+    auto other = HevKrMakeRef<HevKrParList>(HevKrWString(u"HevKrConnectChecker"));
+    other->AddParameter(HevKrMakeRef<HevKrParValue>(HevKrWString(u"Input"), HevKrParKindBool));
+    stored->SetParameterList(HevKrRefPtr<HevKrParList>(other.Get()));
+    const std::string odd = PlugInStreamTest::DumpList(stored->GetParameterList());
+    stored->Execute(0);
+    report.Check(AsrShownPolylines(*stored) == 0, "a check whose \"Input\" is of another kind shows results");
+    report.Check(PlugInStreamTest::DumpList(stored->GetParameterList()) == odd,
+                 "a check whose list misses its entries changed it");
+}
+
+// A file holding a reflection analysis, whose operator comes later: the
+// reopen skips it with a report and loads the rest.
+void AsrCheckReflectionsSkipped(E2eReport& report)
+{
+    const HevKrRefPtr<HevKrAnalysisCreator> creator = HevKrAnalysisManager::Instance().GetAnalysisCreator();
+    HevKrAnalysisManager::Instance().SetAnalysisCreator(HevKrMakeRef<AsrReflectionsStandCreator>());
+    const bool made = static_cast<bool>(
+        HevKrAnalysisManager::Instance().CreateAnalysis(HevKrWString(u"Reflections.1"), HevKrWString(u"HevKrReflections")));
+    HevKrAnalysisManager::Instance().SetAnalysisCreator(creator);
+    report.Check(made, "no stand-in reflection analysis");
+    const std::map<std::string, std::string> before = AsrStoredAnalyses();
+    const bool clean = orvane_e2e::E2ePlay("!_SaveAs with-reflections.zh3dm\n!_Open with-reflections.zh3dm\nanswer OK\n",
+                                           "reflections", nullptr);
+    // The reader's report comes as a box, which the macro answers.
+    report.Check(clean, "the reopen with the reflection analysis was not reported once by a box");
+    std::map<std::string, std::string> expected = before;
+    expected.erase("Reflections.1");
+    const std::map<std::string, std::string> reopened = AsrStoredAnalyses();
+    report.Check(reopened == expected, "after the reopen the manager holds" + AsrNames(reopened) + ", not" +
+                                           AsrNames(expected));
+}
+
 [[noreturn]] void AsrRunChild()
 {
     E2eReport report;
@@ -391,6 +517,14 @@ std::string AsrNames(const std::map<std::string, std::string>& analyses)
     }
     report.Check(std::find(round.labels.begin(), round.labels.end(), "100.00 %") != round.labels.end(),
                  "no label \"100.00 %\" on the fillet");
+
+    // The stored analyses of the analysis model once more: edited, given bad
+    // input, saved beside one the reopen cannot make.
+    orvane_e2e::E2ePlay("!_Open analysis-patches-analysed.zh3dm\n", "reopen", nullptr);
+    AsrCheckEditAndCancel(report);
+    AsrCheckReflectionsSkipped(report);
+    orvane_e2e::E2ePlay("!_Open analysis-patches-analysed.zh3dm\n", "reopen", nullptr);
+    if (CRhinoDoc* reopened = RhinoApp().ActiveDoc()) AsrCheckBadStoredCheck(*reopened, report);
 
     orvane_e2e::E2eCheckTextGoldens(std::vector<std::string>(std::begin(kAsrShots), std::end(kAsrShots)),
                                     fs::current_path() / "shots", ORVANE_E2E_GOLDEN_DIR,

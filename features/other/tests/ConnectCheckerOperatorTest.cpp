@@ -370,6 +370,23 @@ TEST_F(ConnectCheckerOperatorTest, AnAddedOrReplacedInputRebuildsTheCheckOnce) {
     EXPECT_EQ(op->GetResults().front().Get(), first.Get());
 }
 
+// The records reach a stored check after its inputs have taken them in: the
+// deleted object is no longer in "Input" then, and still its runs leave the
+// screen at once.
+TEST_F(ConnectCheckerOperatorTest, ADeletedObjectTakesItsRunsAlongWhenItHasLeftTheInputFirst) {
+    CRhinoObject* joined = AddJoined({CcFloor(), CcTilted(2.0 / kCcDegrees)});
+    ASSERT_NE(joined, nullptr);
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_FALSE(CcPolylinePoints(*Results()[2]).empty());
+    const HevKrRefPtr<HevKrFeatureInfo> info = HevKrFeatureInfo::FromObject(joined);
+    ASSERT_TRUE(Doc()->DeleteObject(CRhinoObjRef(joined)));
+    const HevKrModificationList records = {HevKrModificationInfo(HevKrModDeleted, info, nullptr)};
+    op->ApplyModificationInfoToInputs(records, nullptr);
+    op->ApplyChanges(0, records);
+    for (HevKrAnalysisResultCurve* r : Results()) EXPECT_TRUE(CcPolylinePoints(*r).empty());
+    EXPECT_EQ(List()->GetDouble(u"ResultNormalDeviation"), 0.0);
+}
+
 TEST_F(ConnectCheckerOperatorTest, AHiddenAnalysisShowsNothingAndAnswersOne) {
     ASSERT_NE(AddJoined({CcFloor(), CcTilted(2.0 / kCcDegrees)}), nullptr);
     ASSERT_EQ(op->Execute(0), 0);
