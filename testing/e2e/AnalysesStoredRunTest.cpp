@@ -1,29 +1,36 @@
 // The connection checks of testing/macros/analyses.zhm and the stored
 // analyses around them, played headless as a designer runs them.
 //
-// The check on the two planar faces at 2 degrees: every sample's G1 (the
-// length of its tooth over the tooth scale) equals the angle between the
-// two faces' normals at the sample, computed with GeomLProp_SLProps on the
-// OpenCASCADE twins of the faces' surfaces, and "ResultNormalDeviation" is
-// 2 degrees in radians; the level table ("OneContinuity" off and
-// "Continuity" 0 gives the pass and G0 results with the G0 label only, on
-// and 3 gives the G3 label alone). The check on the fillet's object: every
-// sample's G1 against the twins again, the worst one reported, and G2 100 %
-// (the floor is flat, the fillet's cross curvature is 1 / r) in its failing
-// colour with the label "%6.2f %".
+// At every sample of a check: a sample that fails G1 has a tooth whose
+// length gives its G1, which equals the angle between the two sides'
+// normals computed with GeomLProp_SLProps on the OpenCASCADE twins of the
+// faces' surfaces (1e-6 degrees), the second side's point found by a brute
+// force search along its trim; a sample without a tooth passes G1 by the
+// twins; the worst G1 reported is the twins' at a sample. On the two planar
+// faces at 2 degrees "ResultNormalDeviation" is 2 degrees in radians; the
+// level table ("OneContinuity" off and "Continuity" 0: the pass and G0
+// results and the G0 label only; on and 3: G3 labelled alone, no G0 run).
+// On the circular fillet's object (floor, fillet, post) G2 is 100 % (the
+// floor and the post are straight across the edges, the fillet's cross
+// curvature is 1 / r): the G2 run in its failing colour (0, 128, 225) with
+// the label "100.00 %" of "%6.2f %"; with the G1 tolerance at 0.01 degree
+// the teeth give the G1 of the failing samples.
 //
 // An undo after the check changes neither the objects nor the stored
-// analyses. After the save and the reopen the analysis manager holds every
-// stored analysis under its name with its parameter list as before, a
-// second save writes the same bytes, and the reopened frame is the frame
-// before the save. Editing a stored check through the command starter's
-// edited definition restarts the check's command on the stored operator,
-// and Cancel restores the stored values.
+// analyses. The check is stored as "G2-" + its base name + ".1"; after the
+// save and the reopen the analysis manager holds it with its parameter list
+// as before, the reopened model saves the bytes it was read from, and the
+// reopened frame is the frame before the save. Editing the stored check
+// through the analysis manager (the command starter's edited definition)
+// restarts the check's command on the stored operator; a value set reaches
+// it and Cancel restores the stored values.
 //
-// Bad input about stored analyses: a check whose input object is deleted,
-// whose list misses entries, has an entry of another kind or NaN
-// tolerances answers with no result and an unchanged list; a file holding a
-// reflection analysis (no operator yet) loads the rest and reports it.
+// Bad input about stored analyses: NaN tolerances (finite results, the list
+// and the model unchanged); the input object deleted (the runs leave the
+// screen at once); a list missing its entries with an "Input" of another
+// kind (no result, the list unchanged); a file holding a reflection
+// analysis, whose operator comes later (the box reports it, the rest is
+// loaded).
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <gp_Dir.hxx>
@@ -500,11 +507,40 @@ void AsrCheckReflectionsSkipped(E2eReport& report)
     }
     if (!report.text.empty()) orvane_e2e::E2eFinish(report);
 
+    // The checks are stored under "G" + the level + "-" + the base name of
+    // the message file, with the manager's first free number.
+    HevKrWString base;
+    GetNlsText("HevKrFeatureNLS", "HevKrConnectChecker", base);
+    const std::string stored = "G2-" + ToUtf8StdString(base) + ".1";
+    report.Check(analysesBeforeSave.size() == 1 && analysesBeforeSave.count(stored) == 1,
+                 "the analysis model holds" + AsrNames(analysesBeforeSave) + ", not \"" + stored + "\"");
+    // The reopened model is drawn as it was before the save.
+    const std::string difference = orvane_e2e::E2eGoldenTextDifference(
+        orvane_e2e::E2eReadFile(fs::current_path() / "shots" / "reopened.txt"),
+        orvane_e2e::E2eReadFile(fs::current_path() / "shots" / "connect-undone.txt"));
+    report.Check(difference.empty(), "the reopened frame differs from the one before the save at " + difference);
+
     // The two faces at 2 degrees.
     const AsrShot& two = shots["connect-faces2"];
     report.Check(std::fabs(AsrValue(two, "ResultNormalDeviation") * kAsrDegrees - 2.0) <= 1e-6,
                  "on the faces at 2 degrees \"ResultNormalDeviation\" is " +
                      std::to_string(AsrValue(two, "ResultNormalDeviation")));
+
+    // The level table: "OneContinuity" off and "Continuity" 0 give the pass
+    // and G0 results (with its comb) and the G0 label only; on and 3 give the
+    // G1 and G2 runs unlabelled and G3 labelled (with its comb), no G0 run.
+    auto formats = [](const AsrShot& shot) {
+        std::vector<std::string> out;
+        for (const AsrShot::Result& r : shot.results) out.push_back(r.marked ? r.format : std::string("-"));
+        return out;
+    };
+    const AsrShot& g0 = shots["connect-faces2-g0"];
+    report.Check(formats(g0) == std::vector<std::string>{"-", "-", "%6.3f mm"} &&
+                     g0.labels == std::vector<std::string>{" 0.000 mm"},
+                 "\"Continuity\" 0 shows other results or labels than the pass and G0 results");
+    const AsrShot& g3 = shots["connect-faces2-g3"];
+    report.Check(formats(g3) == std::vector<std::string>{"-", "-", "-", "-", "%6.2f deg"} && g3.labels.size() == 1,
+                 "\"OneContinuity\" with \"Continuity\" 3 shows other results or labels than G3's");
 
     // The fillet's object.
     const AsrShot& round = shots["connect-fillet"];
