@@ -55,6 +55,7 @@
 #include "platform/host/document/zh_document_file.h"
 #include "testing/OrvaneDocumentBytes.h"
 #include "testing/OrvaneOcctTwins.h"
+#include "testing/demo/OrvaneAnalysisPatches.h"
 #include "testing/e2e/E2eAnalysesRun.h"
 #include "testing/e2e/E2eGolden.h"
 #include "topology/HevKrONApproxConversions.h"
@@ -72,7 +73,7 @@ constexpr double kAsrDegrees = 57.29577951308232;
 constexpr double kAsrToothPerDegree = 50.0;
 
 const char* const kAsrShots[] = {"connect-faces2", "connect-faces2-g0", "connect-faces2-g3", "connect-undone",
-                                 "connect-fillet", "connect-fillet-teeth"};
+                                 "connect-ruled", "connect-fillet", "connect-fillet-teeth"};
 
 // The polylines of a result, each as its points.
 std::vector<std::vector<ON_3dPoint>> AsrPolylines(const HevKrAnalysisResultCurve& result)
@@ -474,7 +475,7 @@ void AsrCheckReflectionsSkipped(E2eReport& report)
                 AsrCheckG1AtEverySample(name, shots[name], AsrTwins(AsrObjectNamed(*d, "HevKrXFillet.1")), report);
             }
         }
-        if (item == "dialog OK" && shots.count("connect-faces2-g3") && objectsAfterCheck.empty()) {
+        if (item == "dialog OK" && !checkedUndo) {
             objectsAfterCheck = orvane_test::ObjectBytes(*d);
             analysesAfterCheck = AsrStoredAnalyses();
         }
@@ -512,7 +513,7 @@ void AsrCheckReflectionsSkipped(E2eReport& report)
     HevKrWString base;
     GetNlsText("HevKrFeatureNLS", "HevKrConnectChecker", base);
     const std::string stored = "G2-" + ToUtf8StdString(base) + ".1";
-    report.Check(analysesBeforeSave.size() == 1 && analysesBeforeSave.count(stored) == 1,
+    report.Check(analysesBeforeSave.count(stored) == 1,
                  "the analysis model holds" + AsrNames(analysesBeforeSave) + ", not \"" + stored + "\"");
     // The reopened model is drawn as it was before the save.
     const std::string difference = orvane_e2e::E2eGoldenTextDifference(
@@ -541,6 +542,23 @@ void AsrCheckReflectionsSkipped(E2eReport& report)
     const AsrShot& g3 = shots["connect-faces2-g3"];
     report.Check(formats(g3) == std::vector<std::string>{"-", "-", "-", "-", "%6.2f deg"} && g3.labels.size() == 1,
                  "\"OneContinuity\" with \"Continuity\" 3 shows other results or labels than G3's");
+
+    // The cubic pair y = a x^2 + b x^3 with b = b1 on one side and b2 on the
+    // other: the curvature's slope across the joint is 6 b by arc length, so
+    // G3 is the angle between (1, 10000 x 6 b1) and (1, 10000 x 6 b2); G2 is
+    // 0 (both curvatures are 2 a).
+    const AsrShot& ruled = shots["connect-ruled"];
+    const double slope1 = 6.0 * orvane_demo::AnalysisPatchesLayout::kRuledB1;
+    const double slope2 = 6.0 * orvane_demo::AnalysisPatchesLayout::kRuledB2;
+    double jump = std::fabs(std::atan(1e4 * slope1) - std::atan(1e4 * slope2)) * kAsrDegrees;
+    jump = std::min(jump, 180.0 - jump);
+    report.Check(std::fabs(AsrValue(ruled, "ResultG3Deviation") * kAsrDegrees - jump) <= 1e-6,
+                 "on the cubic pair \"ResultG3Deviation\" is " +
+                     std::to_string(AsrValue(ruled, "ResultG3Deviation") * kAsrDegrees) + " deg, not " +
+                     std::to_string(jump));
+    report.Check(AsrValue(ruled, "ResultCurvatureDeviation") <= 1e-6,
+                 "on the cubic pair \"ResultCurvatureDeviation\" is " +
+                     std::to_string(AsrValue(ruled, "ResultCurvatureDeviation")));
 
     // The fillet's object.
     const AsrShot& round = shots["connect-fillet"];
