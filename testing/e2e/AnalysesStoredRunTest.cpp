@@ -28,7 +28,8 @@
 // Bad input about stored analyses: NaN tolerances (finite results, the list
 // and the model unchanged); the input object deleted (the runs leave the
 // screen at once); a list missing its entries with an "Input" of another
-// kind (no result, the list unchanged); a file holding a reflection
+// kind (no result, the list unchanged); NaN tolerances through a save and
+// a reopen (the list read back as saved); a file holding a reflection
 // analysis, whose operator comes later (the box reports it, the rest is
 // loaded).
 #include <GeomAPI_ProjectPointOnSurf.hxx>
@@ -429,6 +430,33 @@ void AsrCheckBadStoredCheck(CRhinoDoc& doc, E2eReport& report)
                  "a check whose list misses its entries changed it");
 }
 
+// A stored check holding NaN tolerances, saved and reopened: the file reads
+// without a message, the check comes back with its list as saved and its
+// worst values finite, the objects as they were.
+void AsrCheckNaNThroughTheFile(E2eReport& report)
+{
+    HevKrAnalysisDefinition* stored = AsrStoredCheck();
+    CRhinoDoc* doc = RhinoApp().ActiveDoc();
+    if (!stored || !doc) return;
+    for (const char16_t* name : {u"G1Tolerance", u"G2Tolerance", u"MaxGap"}) {
+        stored->GetParameterList()->SetDouble(name, std::numeric_limits<double>::quiet_NaN());
+    }
+    const std::string saved = PlugInStreamTest::DumpList(stored->GetParameterList());
+    const std::map<std::string, std::string> objects = orvane_test::ObjectBytes(*doc);
+    const bool clean = orvane_e2e::E2ePlay("!_SaveAs with-nan.zh3dm\n!_Open with-nan.zh3dm\n", "nan", nullptr);
+    report.Check(clean, "the file with NaN tolerances logged messages");
+    HevKrAnalysisDefinition* reopened = AsrStoredCheck();
+    report.Check(reopened && reopened != stored && PlugInStreamTest::DumpList(reopened->GetParameterList()) == saved,
+                 "the check with NaN tolerances did not come back as saved");
+    if (reopened) {
+        reopened->Execute(0);
+        report.Check(std::isfinite(reopened->GetParameterList()->GetDouble(u"ResultNormalDeviation")),
+                     "NaN tolerances read back give a NaN worst angle");
+    }
+    report.Check(RhinoApp().ActiveDoc() && orvane_test::ObjectBytes(*RhinoApp().ActiveDoc()) == objects,
+                 "the file with NaN tolerances reads other objects");
+}
+
 // A file holding a reflection analysis, whose operator comes later: the
 // reopen skips it with a report and loads the rest.
 void AsrCheckReflectionsSkipped(E2eReport& report)
@@ -577,6 +605,8 @@ void AsrCheckReflectionsSkipped(E2eReport& report)
     orvane_e2e::E2ePlay("!_Open analysis-patches-analysed.zh3dm\n", "reopen", nullptr);
     AsrCheckEditAndCancel(report);
     AsrCheckReflectionsSkipped(report);
+    orvane_e2e::E2ePlay("!_Open analysis-patches-analysed.zh3dm\n", "reopen", nullptr);
+    AsrCheckNaNThroughTheFile(report);
     orvane_e2e::E2ePlay("!_Open analysis-patches-analysed.zh3dm\n", "reopen", nullptr);
     if (CRhinoDoc* reopened = RhinoApp().ActiveDoc()) AsrCheckBadStoredCheck(*reopened, report);
 
