@@ -80,8 +80,8 @@ const char* const kAsrShots[] = {"connect-faces2", "connect-faces2-g0", "connect
 std::vector<std::vector<ON_3dPoint>> AsrPolylines(const HevKrAnalysisResultCurve& result)
 {
     std::vector<std::vector<ON_3dPoint>> out;
-    for (const HevKrRefPtr<HevKrTopObject>& piece : result.GetTopObjectList()) {
-        auto* body = dynamic_cast<HevKrTopBody*>(piece.Get());
+    for (const HevKrRefPtr<HevKrTopObject>& run : result.GetTopObjectList()) {
+        auto* body = dynamic_cast<HevKrTopBody*>(run.Get());
         if (!body) continue;
         std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
         body->GetEdgesWithSenses(edges, 0);
