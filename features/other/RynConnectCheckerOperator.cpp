@@ -136,7 +136,8 @@ int RynConnectCheckerOperator::ApplyChanges(int mode, const HevKrModificationLis
     bool touchesInput = false;
     for (const HevKrModificationInfo& record : records) {
         touchesInput = touchesInput || (record.GetOld() && AcceptsObject(record.GetOld().Get())) ||
-                       (record.GetNew() && AcceptsObject(record.GetNew().Get()));
+                       (record.GetNew() && AcceptsObject(record.GetNew().Get())) ||
+                       WasChecked(record.GetOld().Get()) || WasChecked(record.GetNew().Get());
     }
     HevKrAnalysisOperator::ApplyChanges(mode, records);
     // The runs carry no analysed object, so the base can neither drop those
@@ -147,8 +148,17 @@ int RynConnectCheckerOperator::ApplyChanges(int mode, const HevKrModificationLis
     return 0;
 }
 
+bool RynConnectCheckerOperator::WasChecked(const HevKrFeatureInfo* object) const {
+    if (!object) return false;
+    for (const HevKrRefPtr<HevKrFeatureInfo>& checked : m_checked) {
+        if (checked && (checked.Get() == object || checked->IsSameObject(object))) return true;
+    }
+    return false;
+}
+
 HevKrAnalysisOperator::ResultRef RynConnectCheckerOperator::RebuildCheck() {
     ClearResults();
+    m_checked.clear();
     auto pass = HevKrMakeRef<HevKrAnalysisResultCurve>();
     HevKrParList* list = GetParameterList();
     HevKrFeatureInput* input = FindInput(u"Input");
@@ -160,6 +170,7 @@ HevKrAnalysisOperator::ResultRef RynConnectCheckerOperator::RebuildCheck() {
         if (!info || !info->IsVisible()) continue;
         HevKrRefPtr<HevKrTopObject> top;
         if (!info->MakeTopObject(top) || !top) continue;
+        m_checked.push_back(info);
         auto* body = dynamic_cast<HevKrTopBody*>(top.Get());
         (body && body->GetDimensionKind() == 1 ? curves : surfaces).push_back(top);
     }
@@ -216,6 +227,15 @@ HevKrAnalysisOperator::ResultRef RynConnectCheckerOperator::RebuildCheck() {
         result.SetSecondDisplayFlag(false);  // no line through the comb tips
     };
     fill(*pass, out[0]);
+    // Every level is measured, but only those up to "Continuity" are shown:
+    // a stretch whose first failing level lies beyond them passes every
+    // level the check was asked for, and is drawn with the passing stretches
+    // instead of in a result that does not exist.
+    for (int level = 0; level < 4; ++level) {
+        if (level > continuity && !ConnectLevelProduced(level, one, continuity)) {
+            fill(*pass, out[static_cast<std::size_t>(1 + level)]);
+        }
+    }
     pass->SetColor(kConnectPassColor);
     pass->SetLineWidth(kConnectRunThickness);
     AddResult(pass);

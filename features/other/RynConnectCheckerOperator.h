@@ -43,8 +43,9 @@ class RynConnectCheckerOperator : public HevKrAnalysisOperator {
     // (possibly empty), which is not in the list.
     ResultRef CreateResult(const HevKrFeatureInfo* object, bool bySecondObject) override;
     // The base's handling of the records; when one of them concerns an
-    // analysed object the whole check is made again, so that no run of a
-    // deleted object stays on screen and no result is listed twice.
+    // analysed object, or one the last check was made of, the whole check
+    // is made again, so that no run of a deleted object stays on screen and
+    // no result is listed twice.
     int ApplyChanges(int mode, const HevKrModificationList& records) override;
 
     // "G" + "Continuity" + "-" + the base name.
@@ -59,6 +60,12 @@ private:
     // The pass result of the last computation, handed out by CreateResult.
     ResultRef RebuildCheck();
 
+    // Whether the record concerns an object the last check was made of.
+    bool WasChecked(const HevKrFeatureInfo* object) const;
+
     HevKrRefPtr<HevKrDisplayManager> m_displayManager;
     std::vector<HevKrString> m_labels;
+    // The objects the last check was made of: a deleted one may already be
+    // gone from "Input" when its record arrives.
+    std::vector<HevKrRefPtr<HevKrFeatureInfo>> m_checked;
 };

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrParUIValue.h"
 #include "interaction/commands/HevKrAnalysisCommand.h"
 #include "interaction/commands/HevKrCommandStarter.h"
 #include "model/document/HevKrAnalysisManager.h"
@@ -35,7 +37,10 @@ inline const std::vector<std::pair<const char*, const char*>>& E2eAnalysesModels
 
 // The child's start: the fresh folder <temp>/<name><pid> (the current
 // folder from then on, so the macro's relative paths land there) with the
-// three models, the plug-in loaded and analysis-patches.zh3dm opened.
+// three models, the plug-in loaded and analysis-patches.zh3dm opened. The
+// designer works with parametric features, as zorhost's runs write it in
+// the global options (the fillet of the run's fourth part is one object
+// of the floor, the fillet and the post then).
 inline CRhinoDoc* E2eAnalysesStart(ZorPlugIn& plugIn, E2eReport& report, const std::string& name)
 {
     const std::filesystem::path work = E2eFreshFolder(name);
@@ -50,6 +55,10 @@ inline CRhinoDoc* E2eAnalysesStart(ZorPlugIn& plugIn, E2eReport& report, const s
     if (!report.text.empty()) return nullptr;
     std::filesystem::current_path(work);
     E2eLoadPlugIn(plugIn, report);
+    const HevKrRefPtr<HevKrParUIValue> creationMode =
+        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"));
+    report.Check(static_cast<bool>(creationMode), "no feature creation mode option");
+    if (creationMode) creationMode->SetInt(2);
     return E2eOpenModel(work / "analysis-patches.zh3dm", work, report);
 }
 

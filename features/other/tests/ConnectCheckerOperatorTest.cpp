@@ -276,6 +276,40 @@ TEST_F(ConnectCheckerOperatorTest, TheLevelTableDecidesWhichResultsLabelsAndComb
     }
 }
 
+// Every level is measured whatever "Continuity" shows: a stretch whose first
+// failing level lies beyond the shown levels passes all of them and is drawn
+// with the passing stretches, not dropped with the result that does not
+// exist. At the levels it fails it is drawn in that level's result.
+TEST_F(ConnectCheckerOperatorTest, AStretchFailingOnlyBeyondTheShownLevelsIsDrawnAsPassing) {
+    struct Case {
+        const char* name;
+        OrvaneTestBreps::Face second;
+        int failing;  // the first level the joint fails
+    };
+    const Case cases[] = {
+        {"planes at 2 degrees", CcTilted(2.0 / kCcDegrees), 1},
+        {"a quarter cylinder on the floor", CcFillet(5.0), 2},
+    };
+    for (const Case& c : cases) {
+        Input()->RemoveAllBRepAccesses();
+        ASSERT_NE(AddJoined({CcFloor(), c.second}), nullptr) << c.name;
+        for (int continuity = 0; continuity <= 3; ++continuity) {
+            List()->SetInt(u"Continuity", continuity);
+            ASSERT_EQ(op->Execute(0), 0) << c.name;
+            const std::vector<HevKrAnalysisResultCurve*> r = Results();
+            ASSERT_EQ(r.size(), static_cast<std::size_t>(continuity + 2)) << c.name << " " << continuity;
+            const std::size_t passing = CcPolylinePoints(*r[0]).size();
+            if (continuity < c.failing) {
+                EXPECT_EQ(passing, 20u) << c.name << " " << continuity;
+            } else {
+                EXPECT_EQ(passing, 0u) << c.name << " " << continuity;
+                EXPECT_EQ(CcPolylinePoints(*r[static_cast<std::size_t>(1 + c.failing)]).size(), 20u)
+                    << c.name << " " << continuity;
+            }
+        }
+    }
+}
+
 TEST_F(ConnectCheckerOperatorTest, AWorstValueEqualToItsToleranceStillPasses) {
     const double angle = 2.0 / kCcDegrees;
     ASSERT_NE(AddJoined({CcFloor(), CcTilted(angle)}), nullptr);
@@ -334,6 +368,23 @@ TEST_F(ConnectCheckerOperatorTest, AnAddedOrReplacedInputRebuildsTheCheckOnce) {
     op->ApplyChanges(0, {HevKrModificationInfo(HevKrModAdded, nullptr, HevKrFeatureInfo::FromObject(other))});
     ASSERT_EQ(op->GetResults().size(), 4u);
     EXPECT_EQ(op->GetResults().front().Get(), first.Get());
+}
+
+// The records reach a stored check after its inputs have taken them in: the
+// deleted object is no longer in "Input" then, and still its runs leave the
+// screen at once.
+TEST_F(ConnectCheckerOperatorTest, ADeletedObjectTakesItsRunsAlongWhenItHasLeftTheInputFirst) {
+    CRhinoObject* joined = AddJoined({CcFloor(), CcTilted(2.0 / kCcDegrees)});
+    ASSERT_NE(joined, nullptr);
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_FALSE(CcPolylinePoints(*Results()[2]).empty());
+    const HevKrRefPtr<HevKrFeatureInfo> info = HevKrFeatureInfo::FromObject(joined);
+    ASSERT_TRUE(Doc()->DeleteObject(CRhinoObjRef(joined)));
+    const HevKrModificationList records = {HevKrModificationInfo(HevKrModDeleted, info, nullptr)};
+    op->ApplyModificationInfoToInputs(records, nullptr);
+    op->ApplyChanges(0, records);
+    for (HevKrAnalysisResultCurve* r : Results()) EXPECT_TRUE(CcPolylinePoints(*r).empty());
+    EXPECT_EQ(List()->GetDouble(u"ResultNormalDeviation"), 0.0);
 }
 
 TEST_F(ConnectCheckerOperatorTest, AHiddenAnalysisShowsNothingAndAnswersOne) {
