@@ -63,9 +63,9 @@ namespace fs = std::filesystem;
 using orvane_demo::AnalysisPatchesLayout;
 using orvane_e2e::E2eReport;
 
-const char* const kCombShots[] = {"curvature-cylinder-rulings", "curvature-cylinder", "curvature-cylinder-scaled",
-                                  "curvature-cylinder-radius",  "curvature-torus",    "deviation-mesh",
-                                  "deviation-mesh-v",           "deviation-curves",   "deviation-meeting"};
+const char* const kCombShots[] = {"curvature-cylinder-rulings", "curvature-cylinder", "curvature-cylinder-radius",
+                                  "curvature-torus",            "deviation-mesh",     "deviation-mesh-v",
+                                  "deviation-curves",           "deviation-meeting"};
 
 // One comb or deviation graph: its base points and, point by point, its
 // unscaled tips (comb) or feet (deviation).
@@ -286,8 +286,7 @@ std::string CombFormat(const char* format, double value)
 
 // ---- the curvature checks
 
-void CombCheckCylinder(const CombShot& rulings, const CombShot& circles, const CombShot& scaled,
-                       const CombShot& radius, E2eReport& report)
+void CombCheckCylinder(const CombShot& rulings, const CombShot& circles, const CombShot& radius, E2eReport& report)
 {
     const double r = AnalysisPatchesLayout::kCylinderRadius;
     report.Check(rulings.seen && !rulings.pairs.empty(), "the cylinder's rulings gave no comb");
@@ -321,19 +320,25 @@ void CombCheckCylinder(const CombShot& rulings, const CombShot& circles, const C
                      "the circles' labels read \"" + CombLabels(*shot) + "\"");
     }
 
-    // The suggestion: 0.1 x the box diagonal over the largest comb value.
-    const double diagonal = std::sqrt(r * r + r * r + AnalysisPatchesLayout::kCylinderLength * AnalysisPatchesLayout::kCylinderLength);
-    const double suggested = 0.1 * diagonal / (1.0 / r);
+    // A scale asked for on straight combs waits with the factor as it was
+    // (a new analysis's); on the circles it comes: 0.1 x the diagonal of the
+    // analysed box over the largest comb value.
     const auto value = [](const CombShot& shot, const char* name) {
         const auto found = shot.values.find(name);
         return found == shot.values.end() ? -1.0 : found->second;
     };
-    report.Check(std::fabs(value(scaled, "ScalingFactor") - suggested) < 1e-9 * suggested &&
-                     std::fabs(value(scaled, "CurvatureScalingFactor") - suggested) < 1e-9 * suggested,
-                 "the suggested scale is " + std::to_string(value(scaled, "ScalingFactor")) + ", not " +
+    HevKrRefPtr<HevKrParList> fresh;
+    RynCurvatureOperator().CreateParameterList(fresh);
+    const double untouched = fresh ? fresh->GetDouble(u"ScalingFactor") : -2.0;
+    report.Check(value(rulings, "ScalingFactor") == untouched && value(rulings, "SuggestScale") == 1.0,
+                 "straight combs changed the scale or dropped its request");
+    const double diagonal = std::sqrt(r * r + r * r + AnalysisPatchesLayout::kCylinderLength * AnalysisPatchesLayout::kCylinderLength);
+    const double suggested = 0.1 * diagonal / (1.0 / r);
+    report.Check(std::fabs(value(circles, "ScalingFactor") - suggested) < 1e-9 * suggested &&
+                     std::fabs(value(circles, "CurvatureScalingFactor") - suggested) < 1e-9 * suggested,
+                 "the suggested scale is " + std::to_string(value(circles, "ScalingFactor")) + ", not " +
                      std::to_string(suggested));
-    report.Check(value(scaled, "SuggestScale") == 0.0, "the scale request stayed on");
-    report.Check(CombLabels(scaled) == "Min R: 50.00 | Max R: 50.00", "the scaled labels read " + CombLabels(scaled));
+    report.Check(value(circles, "SuggestScale") == 0.0, "the scale request stayed on");
     // The radius comb shows with its own factor, the curvature factor kept.
     report.Check(value(radius, "ScalingFactor") == value(radius, "RadiusScalingFactor") &&
                      std::fabs(value(radius, "CurvatureScalingFactor") - suggested) < 1e-9 * suggested,
@@ -519,7 +524,7 @@ void CombCheckMeeting(const CombShot& shot, E2eReport& report)
     });
     for (const std::string& name : names) report.Check(shots[name].seen, "no analysis ran at " + name);
     CombCheckCylinder(shots["curvature-cylinder-rulings"], shots["curvature-cylinder"],
-                      shots["curvature-cylinder-scaled"], shots["curvature-cylinder-radius"], report);
+                      shots["curvature-cylinder-radius"], report);
     CombCheckTorus(shots["curvature-torus"], model, report);
     CombCheckMesh(shots["deviation-mesh"], "deviation-mesh", model, report);
     // U switched off while V was off: V comes on, the graphs follow.
