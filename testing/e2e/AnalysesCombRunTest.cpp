@@ -64,8 +64,8 @@ using orvane_demo::AnalysisPatchesLayout;
 using orvane_e2e::E2eReport;
 
 const char* const kCombShots[] = {"curvature-cylinder-rulings", "curvature-cylinder", "curvature-cylinder-radius",
-                                  "curvature-torus",            "deviation-mesh",     "deviation-mesh-v",
-                                  "deviation-curves",           "deviation-meeting"};
+                                  "curvature-torus",            "curvature-torus-v",  "deviation-mesh",
+                                  "deviation-mesh-v",           "deviation-curves",   "deviation-meeting"};
 
 // One comb or deviation graph: its base points and, point by point, its
 // unscaled tips (comb) or feet (deviation).
@@ -345,7 +345,9 @@ void CombCheckCylinder(const CombShot& rulings, const CombShot& circles, const C
                  "the radius comb does not show with its own factor");
 }
 
-void CombCheckTorus(const CombShot& torus, const CombModel& model, E2eReport& report)
+// firstCount: the combs along iso-curves of constant first parameter (the
+// rest run along constant second parameter).
+void CombCheckTorus(const CombShot& torus, std::size_t firstCount, const CombModel& model, E2eReport& report)
 {
     const ON_Brep* brep = &model.torus;
     report.Check(brep && brep->m_F.Count() == 1, "no torus face");
@@ -356,15 +358,15 @@ void CombCheckTorus(const CombShot& torus, const CombModel& model, E2eReport& re
     report.Check(surface != nullptr, "the torus does not convert");
     if (!surface) return;
     const Handle(Geom_BSplineSurface) twin = OrvaneOcctTwins::SurfaceTwin(*surface);
-    // Both directions: 3 iso-curves of constant first parameter, then 3 of
-    // constant second parameter.
-    report.Check(torus.seen && torus.pairs.size() == 6, "the torus did not give 6 combs");
+    // 3 iso-curves per direction.
+    const std::size_t combs = firstCount + 3;
+    report.Check(torus.seen && torus.pairs.size() == combs, "the torus did not give " + std::to_string(combs) + " combs");
     double worstValue = 0.0, worstDirection = 0.0;
     int teeth = 0;
     double lastMin = 1e300, lastMax = -1e300;
     for (std::size_t k = 0; k < torus.pairs.size(); ++k) {
         const CombPolylinePair& pair = torus.pairs[k];
-        const bool constantFirst = k < 3;
+        const bool constantFirst = k < firstCount;
         for (std::size_t i = 0; i < pair.bases.size() && i < pair.tips.size(); ++i) {
             const ON_3dPoint& p = pair.bases[i];
             GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p.x, p.y, p.z), twin);
@@ -402,7 +404,8 @@ void CombCheckTorus(const CombShot& torus, const CombModel& model, E2eReport& re
             ++teeth;
         }
     }
-    report.Check(teeth == 60, "the torus has " + std::to_string(teeth) + " teeth, not 60");
+    report.Check(teeth == static_cast<int>(combs) * 10,
+                 "the torus has " + std::to_string(teeth) + " teeth, not " + std::to_string(combs * 10));
     report.Check(worstValue < 1e-6, "a torus tooth differs from the curvature by " + std::to_string(worstValue));
     report.Check(worstDirection < 1e-6, "a torus tooth leaves the normal by " + std::to_string(worstDirection));
     const std::string expected =
@@ -525,7 +528,14 @@ void CombCheckMeeting(const CombShot& shot, E2eReport& report)
     for (const std::string& name : names) report.Check(shots[name].seen, "no analysis ran at " + name);
     CombCheckCylinder(shots["curvature-cylinder-rulings"], shots["curvature-cylinder"],
                       shots["curvature-cylinder-radius"], report);
-    CombCheckTorus(shots["curvature-torus"], model, report);
+    CombCheckTorus(shots["curvature-torus"], 3, model, report);
+    // The first direction switched off while the second was off: the
+    // second comes on alone.
+    const CombShot& torusV = shots["curvature-torus-v"];
+    report.Check(torusV.values.count("DirectionU") && torusV.values.at("DirectionU") == 0.0 &&
+                     torusV.values.at("DirectionV") == 1.0,
+                 "switching the curvature's U off did not leave V on");
+    CombCheckTorus(torusV, 0, model, report);
     CombCheckMesh(shots["deviation-mesh"], "deviation-mesh", model, report);
     // U switched off while V was off: V comes on, the graphs follow.
     const CombShot& onlyV = shots["deviation-mesh-v"];
