@@ -12,20 +12,25 @@
 //   OpenCASCADE's curvature (GeomLProp_CLProps) of the iso-curve through its
 //   base on the surface's twin, its direction along the surface normal away
 //   from the centre of curvature, the radius labels those of the last
-//   direction's samples;
-// - the sphere patch against the triangulated sphere: each foot on the mesh,
-//   each sample's distance to the mesh by brute force over its triangles,
-//   the "Max: " and "Min: " labels the largest and smallest of them; with
-//   the U direction switched off the V direction comes on;
+//   direction's samples; with the first direction switched off while the
+//   second is off, the second comes on;
+// - the sphere patch against the triangulated sphere: each sample on the
+//   sphere, each foot on the mesh, each sample's distance to the mesh along
+//   the sphere's normal by brute force over its triangles, the "Max: " and
+//   "Min: " labels the largest and smallest of them; with the U direction
+//   switched off the V direction comes on;
 // - a ruled edge against the sphere patch's lower edge with "ShowMin": the
-//   label at the true closest point, with the kernel's global two-curve
-//   distance;
+//   label at the true closest point, between the graph's samples, with the
+//   kernel's global two-curve distance (OpenCASCADE's extrema of the twins
+//   agreeing);
 // - an edge meeting a face: "Min: 0.0000" where they meet.
 // The screenshots' texts are compared with their goldens.
 #include <gtest/gtest.h>
 
 #include <GeomLProp_CLProps.hxx>
+#include <GeomAPI_ExtremaCurveCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Curve.hxx>
 #include <gp_Pnt.hxx>
@@ -482,9 +487,14 @@ void CombCheckCurves(const CombShot& shot, const CombModel& model, E2eReport& re
     double closest[3] = {0.0, 0.0, 0.0};
     first->Evaluate(t1, closest);
     const ON_3dPoint at(closest[0], closest[1], closest[2]);
+    // OpenCASCADE's extrema of the twins agree.
+    GeomAPI_ExtremaCurveCurve extrema(OrvaneOcctTwins::CurveTwin(*first), OrvaneOcctTwins::CurveTwin(*second));
+    report.Check(extrema.NbExtrema() > 0 && std::fabs(extrema.LowerDistance() - distance) < 1e-6,
+                 "OpenCASCADE's two-curve distance differs from the kernel's " + std::to_string(distance));
     report.Check(shot.seen && shot.extremes && std::fabs(shot.minValue - distance) < 1e-6,
                  "the curves' minimum " + std::to_string(shot.minValue) + " is not the kernel's " + std::to_string(distance));
-    report.Check(shot.minPoint.DistanceTo(at) < 1e-4, "the curves' minimum does not sit at the true closest point");
+    report.Check(shot.minPoint.DistanceTo(at) < 1e-6, "the curves' minimum sits " + std::to_string(shot.minPoint.DistanceTo(at)) +
+                                                          " from the true closest point");
     // The true closest point lies between the graph's samples: no sample
     // reaches the minimum.
     double sampled = 1e300;
