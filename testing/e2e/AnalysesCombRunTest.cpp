@@ -237,7 +237,9 @@ std::vector<std::array<ON_3dPoint, 3>> CombTriangles(const ON_Mesh& mesh)
     for (int f = 0; f < mesh.FaceCount(); ++f) {
         const ON_MeshFace& face = mesh.m_F[f];
         triangles.push_back({mesh.Vertex(face.vi[0]), mesh.Vertex(face.vi[1]), mesh.Vertex(face.vi[2])});
-        if (face.IsQuad()) triangles.push_back({mesh.Vertex(face.vi[0]), mesh.Vertex(face.vi[2]), mesh.Vertex(face.vi[3])});
+        if (face.IsQuad()) {
+            triangles.push_back({mesh.Vertex(face.vi[0]), mesh.Vertex(face.vi[2]), mesh.Vertex(face.vi[3])});
+        }
     }
     return triangles;
 }
@@ -337,7 +339,8 @@ void CombCheckCylinder(const CombShot& rulings, const CombShot& circles, const C
     const double untouched = fresh ? fresh->GetDouble(u"ScalingFactor") : -2.0;
     report.Check(value(rulings, "ScalingFactor") == untouched && value(rulings, "SuggestScale") == 1.0,
                  "straight combs changed the scale or dropped its request");
-    const double diagonal = std::sqrt(r * r + r * r + AnalysisPatchesLayout::kCylinderLength * AnalysisPatchesLayout::kCylinderLength);
+    const double span = AnalysisPatchesLayout::kCylinderLength;
+    const double diagonal = std::sqrt(r * r + r * r + span * span);
     const double suggested = 0.1 * diagonal / (1.0 / r);
     report.Check(std::fabs(value(circles, "ScalingFactor") - suggested) < 1e-9 * suggested &&
                      std::fabs(value(circles, "CurvatureScalingFactor") - suggested) < 1e-9 * suggested,
@@ -365,7 +368,8 @@ void CombCheckTorus(const CombShot& torus, std::size_t firstCount, const CombMod
     const Handle(Geom_BSplineSurface) twin = OrvaneOcctTwins::SurfaceTwin(*surface);
     // 3 iso-curves per direction.
     const std::size_t combs = firstCount + 3;
-    report.Check(torus.seen && torus.pairs.size() == combs, "the torus did not give " + std::to_string(combs) + " combs");
+    report.Check(torus.seen && torus.pairs.size() == combs,
+                 "the torus did not give " + std::to_string(combs) + " combs");
     double worstValue = 0.0, worstDirection = 0.0;
     int teeth = 0;
     double lastMin = 1e300, lastMax = -1e300;
@@ -415,7 +419,8 @@ void CombCheckTorus(const CombShot& torus, std::size_t firstCount, const CombMod
     report.Check(worstDirection < 1e-6, "a torus tooth leaves the normal by " + std::to_string(worstDirection));
     const std::string expected =
         CombSquash("Min R: " + CombFormat("%7.2f", 1.0 / lastMax) + " | Max R: " + CombFormat("%7.2f", 1.0 / lastMin));
-    report.Check(CombLabels(torus) == expected, "the torus labels read \"" + CombLabels(torus) + "\", not \"" + expected + "\"");
+    report.Check(CombLabels(torus) == expected,
+                 "the torus labels read \"" + CombLabels(torus) + "\", not \"" + expected + "\"");
 }
 
 // ---- the deviation checks
@@ -453,7 +458,7 @@ void CombCheckMesh(const CombShot& shot, const char* name, const CombModel& mode
     }
     report.Check(worstSphere < 1e-6, std::string(name) + ": a sample lies off the sphere");
     report.Check(worstFoot < 1e-6, std::string(name) + ": a foot lies " + std::to_string(worstFoot) + " off the mesh");
-    report.Check(worstTooth < 1e-6, std::string(name) + ": a tooth differs from the mesh distance along the normal by " +
+    report.Check(worstTooth < 1e-6, std::string(name) + ": a tooth differs from the distance along the normal by " +
                                         std::to_string(worstTooth));
     report.Check(std::fabs(shot.maxValue - largest) < 1e-6 && shot.maxPoint.DistanceTo(largestAt) < 1e-6,
                  std::string(name) + ": the maximum " + std::to_string(shot.maxValue) + " is not the brute force's " +
@@ -492,9 +497,11 @@ void CombCheckCurves(const CombShot& shot, const CombModel& model, E2eReport& re
     report.Check(extrema.NbExtrema() > 0 && std::fabs(extrema.LowerDistance() - distance) < 1e-6,
                  "OpenCASCADE's two-curve distance differs from the kernel's " + std::to_string(distance));
     report.Check(shot.seen && shot.extremes && std::fabs(shot.minValue - distance) < 1e-6,
-                 "the curves' minimum " + std::to_string(shot.minValue) + " is not the kernel's " + std::to_string(distance));
-    report.Check(shot.minPoint.DistanceTo(at) < 1e-6, "the curves' minimum sits " + std::to_string(shot.minPoint.DistanceTo(at)) +
-                                                          " from the true closest point");
+                 "the curves' minimum " + std::to_string(shot.minValue) + " is not the kernel's " +
+                     std::to_string(distance));
+    report.Check(shot.minPoint.DistanceTo(at) < 1e-6,
+                 "the curves' minimum sits " + std::to_string(shot.minPoint.DistanceTo(at)) +
+                     " from the true closest point");
     // The true closest point lies between the graph's samples: no sample
     // reaches the minimum.
     double sampled = 1e300;
