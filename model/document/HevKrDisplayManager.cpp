@@ -44,6 +44,19 @@ bool PointOf(const HevKrRefPtr<HevKrTopObject>& object, ON_3dPoint& point) {
     return false;
 }
 
+// The objects as bodies holding a curve each; false when any is not one
+// (a point, a null entry, a body without a curve).
+bool CurveBodies(const HevKrAnalysisResultCurve::TopObjectList& objects, HevKrDisplayableAnalysisGraph::BodyList& out) {
+    out.clear();
+    for (const HevKrRefPtr<HevKrTopObject>& object : objects) {
+        if (!HevKrIsA<HevKrTopBody>(object.Get()) || !ON_Curve::Cast(HostObjectOf(object).Get())) {
+            return false;
+        }
+        out.push_back(HevKrRefPtr<HevKrTopBody>(static_cast<HevKrTopBody*>(object.Get())));
+    }
+    return !out.empty();
+}
+
 HevKrRefPtr<HevKrTopBody> PolylineBody(const ON_Polyline& points) {
     HevKrRefPtr<HevKrTopBodyImpl> impl;
     CreateBodyImplFromHolder(nullptr, impl, GeometryRef<ON_Curve>::Owning(new ON_PolylineCurve(points)));
@@ -105,25 +118,35 @@ std::unique_ptr<HevKrDisplayableAnalysisGraph> HevKrDisplayManager::MakeCurveDra
     HevKrAnalysisResultCurve::TopObjectList graphPoints;
     if (curve.GetGraph(curvePoints, graphPoints) && !curvePoints.empty() &&
         curvePoints.size() == graphPoints.size()) {
-        // One base and one tip polyline through the points that have a
-        // position (a pair missing either point is left out).
-        ON_Polyline base;
-        ON_Polyline tips;
-        for (std::size_t i = 0; i < curvePoints.size(); ++i) {
-            ON_3dPoint p;
-            ON_3dPoint q;
-            if (PointOf(curvePoints[i], p) && PointOf(graphPoints[i], q)) {
-                base.Append(p);
-                tips.Append(q);
+        HevKrDisplayableAnalysisGraph::BodyList baseCurves;
+        HevKrDisplayableAnalysisGraph::BodyList tipCurves;
+        if (CurveBodies(curvePoints, baseCurves) && CurveBodies(graphPoints, tipCurves)) {
+            // The analyses hand one base and one tip polyline per comb (one
+            // per curve or iso-curve): each pair is a comb of its own.
+            drawable->SetComb(baseCurves, tipCurves);
+        } else {
+            // Single points: one base and one tip polyline through the
+            // points that have a position (a pair missing either point is
+            // left out).
+            ON_Polyline base;
+            ON_Polyline tips;
+            for (std::size_t i = 0; i < curvePoints.size(); ++i) {
+                ON_3dPoint p;
+                ON_3dPoint q;
+                if (PointOf(curvePoints[i], p) && PointOf(graphPoints[i], q)) {
+                    base.Append(p);
+                    tips.Append(q);
+                }
             }
+            HevKrRefPtr<HevKrTopBody> baseBody = base.Count() > 0 ? PolylineBody(base) : nullptr;
+            HevKrRefPtr<HevKrTopBody> tipBody = base.Count() > 0 ? PolylineBody(tips) : nullptr;
+            if (baseBody && tipBody) drawable->SetComb({baseBody}, {tipBody});
         }
-        if (base.Count() > 0) {
-            HevKrRefPtr<HevKrTopBody> baseBody = PolylineBody(base);
-            HevKrRefPtr<HevKrTopBody> tipBody = PolylineBody(tips);
-            if (baseBody && tipBody) {
-                drawable->SetComb({baseBody}, {tipBody});
-                drawable->SetCombScale(curve.GetGraphScale());
-            }
+        if (drawable->HasComb()) {
+            drawable->SetCombScale(curve.GetGraphScale());
+            drawable->SetFlipComb(curve.GetGraphSetting());
+            drawable->SetShowCombBase(curve.GetFirstDisplayFlag());
+            drawable->SetShowCombTips(curve.GetSecondDisplayFlag());
         }
     }
     return drawable;

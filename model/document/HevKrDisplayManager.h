@@ -74,9 +74,11 @@ class HevKrDisplayManager : public HevKrBaseUnknown {
     // The displayable of a curve result: its bodies as curves; an explicit
     // colour as RGB, else its colour index; its line width, first display
     // flag and display style (0, 1 or 2; else the default); a graph whose
-    // two point lists have the same non-zero length becomes a comb (base
-    // and tip polylines through the points) with the graph scale. Null when
-    // the result is refused.
+    // two lists have the same non-zero length becomes a comb with the graph
+    // scale, inverted by the graph setting, its base drawn by the first
+    // display flag and its tips by the second: lists of curves pair curve
+    // by curve (a comb each), lists of points give one comb through the
+    // points. Null when the result is refused.
     static std::unique_ptr<HevKrDisplayableAnalysisGraph> MakeCurveDrawable(const HevKrAnalysisResult* result);
 
     // Null without a registered maker.

@@ -450,6 +450,63 @@ TEST_F(DisplayManager, GraphShownAsACombOnlyForListsOfEqualNonZeroLength) {
     ExpectOnSegment(plainCalls[0], kB);
 }
 
+// The analyses' combs come as one base and one tip polyline per curve or
+// iso-curve: each pair is a comb of its own, its teeth reaching
+// P + (Q - P) x scale (the other way when the graph setting inverts it), its
+// base drawn by the first display flag, its tips by the second.
+TEST_F(DisplayManager, GraphsOfPolylinePairsAreACombEach) {
+    const auto polylineBody = [](const std::vector<ON_3dPoint>& points) {
+        ON_Polyline line;
+        for (const ON_3dPoint& p : points) line.Append(p);
+        HevKrRefPtr<HevKrTopBody> body =
+            MakeBodyFromObject(GeometryRef<ON_Object>::Owning(new ON_PolylineCurve(line)));
+        return HevKrRefPtr<HevKrTopObject>(body.Get());
+    };
+    const std::vector<std::vector<ON_3dPoint>> bases = {{{0, 0, 0}, {5, 0, 0}, {10, 0, 0}},
+                                                        {{0, 20, 0}, {4, 20, 0}, {8, 20, 0}, {12, 20, 0}}};
+    const std::vector<std::vector<ON_3dPoint>> tips = {{{0, 0, 1}, {5, 0, 3}, {10, 0, 2}},
+                                                       {{0, 20, 1}, {4, 20, 1}, {8, 20, 2}, {12, 20, 1}}};
+    struct Case {
+        bool invert, showBase, showTips;
+    };
+    for (const Case c : {Case{false, true, true}, Case{true, true, false}, Case{false, false, true}}) {
+        Manager().ClearDisplay();
+        HevKrRefPtr<HevKrAnalysisResultCurve> result = CurveResult({kA}, HevKrColor(250, 10, 10));
+        TopList baseList, tipList;
+        for (std::size_t k = 0; k < bases.size(); ++k) {
+            baseList.push_back(polylineBody(bases[k]));
+            tipList.push_back(polylineBody(tips[k]));
+        }
+        result->AddGraph(baseList, tipList);
+        result->SetGraphScale(2.0);
+        result->SetGraphSetting(c.invert);
+        result->SetFirstDisplayFlag(c.showBase);
+        result->SetSecondDisplayFlag(c.showTips);
+        ASSERT_GE(Manager().AddAnalysisCurve(result.Get()), 0);
+        const auto* primitive = dynamic_cast<const HevKrDisplayRHN_AnalysisGraph*>(Conduit().GetAt(0));
+        ASSERT_NE(primitive, nullptr);
+        ASSERT_EQ(primitive->GetCombTipPolylines().size(), bases.size());
+        const double s = c.invert ? -2.0 : 2.0;
+        for (std::size_t k = 0; k < bases.size(); ++k) {
+            const ON_Polyline& tip = primitive->GetCombTipPolylines()[k];
+            ASSERT_EQ(tip.Count(), static_cast<int>(bases[k].size()));
+            for (int i = 0; i < tip.Count(); ++i) {
+                const ON_3dPoint expected = bases[k][i] + (tips[k][i] - bases[k][i]) * s;
+                EXPECT_LT(tip[i].DistanceTo(expected), 1e-12);
+            }
+        }
+        // The frame: teeth always, the bases and tips as the flags say, in
+        // the result's colour.
+        std::size_t drawnBase = 0, drawnTips = 0;
+        for (const zh::DrawCall& call : Frame(ON_Color(250, 10, 10))) {
+            if (call.kind != zh::DrawCall::polyline) continue;
+            (call.size == 2 ? drawnTips : drawnBase) += 1;
+        }
+        EXPECT_EQ(drawnBase, c.showBase ? bases.size() : 0u);
+        EXPECT_EQ(drawnTips, c.showTips ? bases.size() : 0u);
+    }
+}
+
 TEST_F(DisplayManager, RefusedResultsAreNotDisplayed) {
     HevKrRefPtr<HevKrAnalysisResultCurve> empty = HevKrMakeRef<HevKrAnalysisResultCurve>();
     EXPECT_EQ(Manager().AddAnalysisCurve(empty.Get()), -1);
