@@ -345,7 +345,9 @@ RynHighlightsCmd* SecHighlights() { return dynamic_cast<RynHighlightsCmd*>(orvan
     SetProgressWindowFactory(new SecProgressFactory());
     const ON_BoundingBox box = SecObjectsBox(*doc);
     const size_t logStart = zh::InputLog().size();
-    const std::size_t storedBefore = HevKrAnalysisManager::Instance().GetAnalyses().size();
+    // The analyses the sections before these stored.
+    std::size_t storedBefore = 0;
+    bool sectionsStarted = false;
     std::vector<double> threePlanes;
     for (int k = 1; k <= 3; ++k) threePlanes.push_back(box.m_min.x + k * (box.m_max.x - box.m_min.x) / 4.0);
     std::string previous;
@@ -357,6 +359,10 @@ RynHighlightsCmd* SecHighlights() { return dynamic_cast<RynHighlightsCmd*>(orvan
         const std::string before = previous;
         previous = item;
         if (!d) return;
+        if (item == "!ZorSection" && !sectionsStarted) {
+            sectionsStarted = true;
+            storedBefore = HevKrAnalysisManager::Instance().GetAnalyses().size();
+        }
         if (item == "screenshot section-opened") {
             // Shown as the dialog opens, before any value changed.
             HevKrAnalysisCommand* running = orvane_e2e::E2eRunningAnalysis();

@@ -503,16 +503,18 @@ void AsrCheckReflectionsSkipped(E2eReport& report)
                 AsrCheckG1AtEverySample(name, shots[name], AsrTwins(AsrObjectNamed(*d, "HevKrXFillet.1")), report);
             }
         }
+        // The undo of the analysis section (the earlier undos take away
+        // curves the analyses made): the state after the last OK stays.
         if (item == "dialog OK" && !checkedUndo) {
             objectsAfterCheck = orvane_test::ObjectBytes(*d);
             analysesAfterCheck = AsrStoredAnalyses();
         }
-        if (item == "!_Undo") {
+        if (item == "screenshot connect-undone") {
             checkedUndo = true;
             report.Check(orvane_test::ObjectBytes(*d) == objectsAfterCheck, "the undo changed the objects");
             report.Check(AsrStoredAnalyses() == analysesAfterCheck, "the undo changed the stored analyses");
         }
-        if (item.rfind("!_SaveAs ", 0) == 0) {
+        if (item.rfind("!_SaveAs analysis-patches", 0) == 0) {
             analysesBeforeSave = AsrStoredAnalyses();
             const std::string bytes = orvane_e2e::E2eReadFile(item.substr(9));
             saved.assign(bytes.begin(), bytes.end());

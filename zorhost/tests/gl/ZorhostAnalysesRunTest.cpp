@@ -183,6 +183,7 @@ ZanRun ZanRunTheMacro(const QString& folder)
     const std::unique_ptr<zorhost::Host> host = zorhost_test::ZwrStartHost(options, run.exitCode);
     if (!host) return run;
     bool sawDocument = false;
+    bool madeCurves = false;
     unsigned int openedSerial = 0;
     std::vector<ZanSave> saves;
     std::function<void(CRhinoDoc&)> pending;
@@ -218,12 +219,18 @@ ZanRun ZanRunTheMacro(const QString& folder)
             save.objects = orvane_test::ObjectBytes(*doc);
             takeView(ZanViewPicture(folder, saves.size(), "before-save"));
             saves.push_back(save);
+        } else if (what.rfind("set CreateCurves=", 0) == 0) {
+            madeCurves = what != "set CreateCurves=false";
         } else if (what == "!_Undo") {
-            // Analyses make no undo record: the undo leaves the objects.
-            pending = [&, before = orvane_test::ObjectBytes(*doc), line = item.line](CRhinoDoc& after) {
-                if (orvane_test::ObjectBytes(after) != before)
-                    run.faults.push_back("the undo of line " + std::to_string(line) + " changed the objects");
-            };
+            // Analyses make no undo record: the undo leaves the objects,
+            // unless it takes away the curves or points an analysis made.
+            if (!madeCurves) {
+                pending = [&, before = orvane_test::ObjectBytes(*doc), line = item.line](CRhinoDoc& after) {
+                    if (orvane_test::ObjectBytes(after) != before)
+                        run.faults.push_back("the undo of line " + std::to_string(line) + " changed the objects");
+                };
+            }
+            madeCurves = false;
         } else if (what.rfind(kZanOpen, 0) == 0) {
             const std::string file = what.substr(std::string(kZanOpen).size());
             for (std::size_t k = saves.size(); k-- > 0;) {
@@ -252,7 +259,11 @@ ZanRun ZanRunTheMacro(const QString& folder)
             run.faults.push_back("the macro did not reopen " + saves[k].file);
             continue;
         }
-        analysisModelReopened = analysisModelReopened || saves[k].serial == openedSerial;
+        // The stored analyses draw again on the reopened analysis model; a
+        // shading analysis is no part of the document and shows again only
+        // when its command runs (the flat spots' section does so).
+        if (saves[k].serial != openedSerial) continue;
+        analysisModelReopened = true;
         ZanCompareViews(folder, k, saves[k].file, run);
     }
     if (!analysisModelReopened) run.faults.push_back("the macro did not save and reopen the analysis model");
