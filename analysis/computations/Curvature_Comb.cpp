@@ -5,6 +5,8 @@
 
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/geometry/opennurbs_curveonsurface.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/geometry/opennurbs_polylinecurve.h"
 #include "platform/host/geometry/opennurbs_surface.h"
 #include "topology/HevKrHostGeometry.h"
@@ -231,6 +233,83 @@ bool Curvature_Comb::CombOfCurveOnSurface(const ON_Curve& curve2d, const ON_Surf
     return true;
 }
 
+namespace {
+
+// The surface normal at a point of an iso-curve. The iso-curve keeps the
+// surface's parameter along it, so the sample's own parameters (u, v) give the
+// normal in one evaluation; only where the surface does not reproduce the point
+// there (an iso-curve of another parametrisation) is the point searched on
+// the surface. False when neither finds it.
+bool IsoSampleNormal(const ON_Surface& surface, const ON_3dPoint& point, double u, double v, ON_3dVector& normal) {
+    ON_3dPoint at;
+    if (surface.EvNormal(u, v, at, normal)) {
+        const double tolerance = 1e-9 * (1.0 + std::fabs(point.x) + std::fabs(point.y) + std::fabs(point.z));
+        if (at.DistanceTo(point) <= tolerance) {
+            return true;
+        }
+    }
+    double su = 0.0, sv = 0.0;
+    if (!surface.GetClosestPoint(point, &su, &sv)) {
+        return false;
+    }
+    normal = surface.NormalAt(su, sv);
+    return true;
+}
+
+// The derivative across an iso-curve of a polynomial surface, as a curve with
+// the iso-curve's parameter: every column of control points across the
+// iso-curve differentiated at the iso-curve's position. With it a sample's
+// normal is the cross product of the iso-curve's tangent and this curve's
+// point, so that the samples of one iso-curve share the work across it
+// instead of each evaluating the surface. Unset (nothing) for rational or
+// other surfaces, which take the surface's own normal.
+class IsoCrossDerivative {
+public:
+    // along: 0 for the iso-curve along u (at v = c), 1 along v (at u = c).
+    IsoCrossDerivative(const ON_Surface& surface, int along, double c) : m_along(along) {
+        const ON_Surface* actual = &surface;
+        while (const ON_SurfaceProxy* proxy = ON_SurfaceProxy::Cast(actual)) {
+            actual = proxy->ProxySurface();
+            if (actual == nullptr) return;
+        }
+        const ON_NurbsSurface* nurbs = ON_NurbsSurface::Cast(actual);
+        if (nurbs == nullptr || nurbs->IsRational() || nurbs->Dimension() != 3) return;
+        const int across = 1 - along;
+        const int alongCount = nurbs->CVCount(along), acrossCount = nurbs->CVCount(across);
+        ON_NurbsCurve column(3, false, nurbs->Order(across), acrossCount);
+        for (int k = 0; k < column.KnotCount(); ++k) column.SetKnot(k, nurbs->Knot(across, k));
+        auto cross = std::make_unique<ON_NurbsCurve>(3, false, nurbs->Order(along), alongCount);
+        for (int k = 0; k < cross->KnotCount(); ++k) cross->SetKnot(k, nurbs->Knot(along, k));
+        for (int i = 0; i < alongCount; ++i) {
+            for (int j = 0; j < acrossCount; ++j) {
+                column.SetCV(j, ON_3dPoint(along == 0 ? nurbs->CV(i, j) : nurbs->CV(j, i)));
+            }
+            ON_3dPoint at;
+            ON_3dVector derivative;
+            if (!column.Ev1Der(c, at, derivative)) return;
+            cross->SetCV(i, ON_3dPoint(derivative.x, derivative.y, derivative.z));
+        }
+        m_cross = std::move(cross);
+    }
+
+    // The unit normal at parameter t of the iso-curve with tangent d1 there;
+    // false when unset, the evaluation fails or the normal vanishes.
+    bool Normal(double t, const ON_3dVector& d1, ON_3dVector& normal) const {
+        if (!m_cross) return false;
+        ON_3dPoint at;
+        if (!m_cross->EvPoint(t, at)) return false;
+        const ON_3dVector cross(at);
+        normal = m_along == 0 ? ON_CrossProduct(d1, cross) : ON_CrossProduct(cross, d1);
+        return normal.Unitize();
+    }
+
+private:
+    int m_along;
+    std::unique_ptr<ON_NurbsCurve> m_cross;
+};
+
+}  // namespace
+
 bool Curvature_Comb::ComputeIsoCombs() {
     const ON_Surface& surface = *m_surface.object;
     ON_Interval interval = m_isoDirection ? m_vInterval : m_uInterval;
@@ -246,6 +325,7 @@ bool Curvature_Comb::ComputeIsoCombs() {
         if (!iso) {
             continue;
         }
+        const IsoCrossDerivative across(surface, hostDir, c);
         ON_SimpleArray<ON_Interval> pieces;
         if (m_clipToFace) {
             pieces = CurveIntervalsOnFace(iso.get(), m_face.object, m_trimTolerance);
@@ -263,13 +343,21 @@ bool Curvature_Comb::ComputeIsoCombs() {
             comb->Reserve(count);
             for (int j = 0; j < count; ++j) {
                 const double t = count > 1 ? a + j * (b - a) / (count - 1) : a;
-                const ON_3dPoint point = iso->PointAt(t);
-                double u = 0.0, v = 0.0;
-                if (!surface.GetClosestPoint(point, &u, &v)) {
+                // One evaluation gives the point and the curvature.
+                ON_3dPoint point;
+                ON_3dVector d1, d2;
+                ON_3dVector kv(0.0, 0.0, 0.0);
+                bool evaluated = iso->Ev2Der(t, point, d1, d2);
+                if (evaluated) {
+                    kv = CurvatureFromDerivatives(d1, d2) * -1.0;
+                } else {
+                    point = iso->PointAt(t);
+                }
+                ON_3dVector normal;
+                if (!(evaluated && across.Normal(t, d1, normal)) &&
+                    !IsoSampleNormal(surface, point, m_isoDirection ? t : c, m_isoDirection ? c : t, normal)) {
                     continue;
                 }
-                const ON_3dVector kv = CurveCurvatureVector(*iso, t) * -1.0;
-                const ON_3dVector normal = surface.NormalAt(u, v);
                 base->Append(point);
                 comb->Append(CombPoint(point, kv, &normal, false));
             }
