@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/geometry/opennurbs_curveonsurface.h"
@@ -104,19 +105,27 @@ ON_3dPoint Curvature_Comb::CombPoint(const ON_3dPoint& p, ON_3dVector k, const O
     if (!std::isfinite(c)) {
         return p;
     }
+    // Along the normal the direction is the unit normal itself (or nothing
+    // where the normal vanishes): it is not measured again.
+    bool unit = false;
+    ON_3dVector n;
+    if (normal != nullptr) {
+        n = Unit(*normal);
+    }
     if (normal != nullptr && m_normalProjection) {
-        const ON_3dVector n = Unit(*normal);
         const double along = k * n;
         k = along >= 0.0 ? n : n * -1.0;
+        unit = true;
     }
     if (m_componentMode >= 0 && m_componentMode <= 2) {
         const ON_3dVector axis(m_componentMode == 0 ? 1.0 : 0.0, m_componentMode == 1 ? 1.0 : 0.0,
                                m_componentMode == 2 ? 1.0 : 0.0);
-        const double d = axis * Unit(normal != nullptr ? *normal : k);
+        const double d = axis * (normal != nullptr ? n : Unit(k));
         k = k * d;
         c *= d;
+        unit = false;
     }
-    ON_3dVector dir = Unit(k);
+    ON_3dVector dir = unit ? k : Unit(k);
     if (scaled) {
         dir = dir * m_scale;
     }
@@ -276,18 +285,31 @@ public:
         if (nurbs == nullptr || nurbs->IsRational() || nurbs->Dimension() != 3) return;
         const int across = 1 - along;
         const int alongCount = nurbs->CVCount(along), acrossCount = nurbs->CVCount(across);
-        ON_NurbsCurve column(3, false, nurbs->Order(across), acrossCount);
-        for (int k = 0; k < column.KnotCount(); ++k) column.SetKnot(k, nurbs->Knot(across, k));
+        if (alongCount < 1 || acrossCount < 1) return;
+        // The derivatives at c of every basis function across, at once: the
+        // curve whose control point j is the j-th unit vector.
+        ON_NurbsCurve basis(acrossCount, false, nurbs->Order(across), acrossCount);
+        for (int k = 0; k < basis.KnotCount(); ++k) basis.SetKnot(k, nurbs->Knot(across, k));
+        std::vector<double> unit(static_cast<size_t>(acrossCount), 0.0);
+        for (int j = 0; j < acrossCount; ++j) {
+            unit[static_cast<size_t>(j)] = 1.0;
+            basis.SetCV(j, ON::not_rational, unit.data());
+            unit[static_cast<size_t>(j)] = 0.0;
+        }
+        std::vector<double> values(static_cast<size_t>(2 * acrossCount));
+        if (!basis.Evaluate(c, 1, acrossCount, values.data())) return;
+        const double* derivative = values.data() + acrossCount;
         auto cross = std::make_unique<ON_NurbsCurve>(3, false, nurbs->Order(along), alongCount);
         for (int k = 0; k < cross->KnotCount(); ++k) cross->SetKnot(k, nurbs->Knot(along, k));
         for (int i = 0; i < alongCount; ++i) {
+            double sum[3] = {0.0, 0.0, 0.0};
             for (int j = 0; j < acrossCount; ++j) {
-                column.SetCV(j, ON_3dPoint(along == 0 ? nurbs->CV(i, j) : nurbs->CV(j, i)));
+                const double d = derivative[j];
+                if (d == 0.0) continue;
+                const double* cv = along == 0 ? nurbs->CV(i, j) : nurbs->CV(j, i);
+                for (int x = 0; x < 3; ++x) sum[x] += d * cv[x];
             }
-            ON_3dPoint at;
-            ON_3dVector derivative;
-            if (!column.Ev1Der(c, at, derivative)) return;
-            cross->SetCV(i, ON_3dPoint(derivative.x, derivative.y, derivative.z));
+            cross->SetCV(i, ON_3dPoint(sum));
         }
         m_cross = std::move(cross);
     }
