@@ -265,29 +265,31 @@ bool IsoSampleNormal(const ON_Surface& surface, const ON_3dPoint& point, double 
     return true;
 }
 
-// The derivative across an iso-curve of a polynomial surface, as a curve with
-// the iso-curve's parameter: every column of control points across the
-// iso-curve differentiated at the iso-curve's position. With it a sample's
-// normal is the cross product of the iso-curve's tangent and this curve's
-// point, so that the samples of one iso-curve share the work across it
-// instead of each evaluating the surface. Unset (nothing) for rational or
-// other surfaces, which take the surface's own normal.
-class IsoCrossDerivative {
+// An iso-curve of a polynomial surface together with the derivative across
+// it, both as curves in the iso-curve's parameter: the basis across is
+// evaluated once at the iso-curve's position and weights every column of
+// control points. One evaluation of the pair then gives a sample's point, its
+// first two derivatives along and the normal (the cross product of the two
+// tangents), instead of a curve and a surface evaluation per sample. Unset
+// for rational or other surfaces, which take the surface's own iso-curve and
+// normal.
+class IsoSampler {
 public:
     // along: 0 for the iso-curve along u (at v = c), 1 along v (at u = c).
-    IsoCrossDerivative(const ON_Surface& surface, int along, double c) : m_along(along) {
+    IsoSampler(const ON_Surface& surface, int along, double c) : m_along(along) {
         const ON_Surface* actual = &surface;
         while (const ON_SurfaceProxy* proxy = ON_SurfaceProxy::Cast(actual)) {
             actual = proxy->ProxySurface();
             if (actual == nullptr) return;
         }
         const ON_NurbsSurface* nurbs = ON_NurbsSurface::Cast(actual);
-        if (nurbs == nullptr || nurbs->IsRational() || nurbs->Dimension() != 3) return;
+        if (nurbs == nullptr || nurbs->IsRational() || nurbs->Dimension() != 3 || !nurbs->IsValid()) return;
+        const ON_Interval domain = nurbs->Domain(1 - along);
+        if (!(c >= domain.Min() && c <= domain.Max())) return;
         const int across = 1 - along;
         const int alongCount = nurbs->CVCount(along), acrossCount = nurbs->CVCount(across);
-        if (alongCount < 1 || acrossCount < 1) return;
-        // The derivatives at c of every basis function across, at once: the
-        // curve whose control point j is the j-th unit vector.
+        // The values and derivatives at c of every basis function across, at
+        // once: the curve whose control point j is the j-th unit vector.
         ON_NurbsCurve basis(acrossCount, false, nurbs->Order(across), acrossCount);
         for (int k = 0; k < basis.KnotCount(); ++k) basis.SetKnot(k, nurbs->Knot(across, k));
         std::vector<double> unit(static_cast<size_t>(acrossCount), 0.0);
@@ -298,36 +300,52 @@ public:
         }
         std::vector<double> values(static_cast<size_t>(2 * acrossCount));
         if (!basis.Evaluate(c, 1, acrossCount, values.data())) return;
-        const double* derivative = values.data() + acrossCount;
-        auto cross = std::make_unique<ON_NurbsCurve>(3, false, nurbs->Order(along), alongCount);
-        for (int k = 0; k < cross->KnotCount(); ++k) cross->SetKnot(k, nurbs->Knot(along, k));
-        for (int i = 0; i < alongCount; ++i) {
-            double sum[3] = {0.0, 0.0, 0.0};
-            for (int j = 0; j < acrossCount; ++j) {
-                const double d = derivative[j];
-                if (d == 0.0) continue;
-                const double* cv = along == 0 ? nurbs->CV(i, j) : nurbs->CV(j, i);
-                for (int x = 0; x < 3; ++x) sum[x] += d * cv[x];
-            }
-            cross->SetCV(i, ON_3dPoint(sum));
+        auto iso = std::make_unique<ON_NurbsCurve>(3, false, nurbs->Order(along), alongCount);
+        auto pair = std::make_unique<ON_NurbsCurve>(6, false, nurbs->Order(along), alongCount);
+        for (int k = 0; k < iso->KnotCount(); ++k) {
+            iso->SetKnot(k, nurbs->Knot(along, k));
+            pair->SetKnot(k, nurbs->Knot(along, k));
         }
-        m_cross = std::move(cross);
+        for (int i = 0; i < alongCount; ++i) {
+            double sum[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+            for (int j = 0; j < acrossCount; ++j) {
+                const double value = values[static_cast<size_t>(j)];
+                const double derivative = values[static_cast<size_t>(acrossCount + j)];
+                if (value == 0.0 && derivative == 0.0) continue;
+                const double* cv = along == 0 ? nurbs->CV(i, j) : nurbs->CV(j, i);
+                for (int x = 0; x < 3; ++x) {
+                    sum[x] += value * cv[x];
+                    sum[3 + x] += derivative * cv[x];
+                }
+            }
+            iso->SetCV(i, ON_3dPoint(sum));
+            pair->SetCV(i, ON::not_rational, sum);
+        }
+        m_iso = std::move(iso);
+        m_pair = std::move(pair);
     }
 
-    // The unit normal at parameter t of the iso-curve with tangent d1 there;
-    // false when unset, the evaluation fails or the normal vanishes.
-    bool Normal(double t, const ON_3dVector& d1, ON_3dVector& normal) const {
-        if (!m_cross) return false;
-        ON_3dPoint at;
-        if (!m_cross->EvPoint(t, at)) return false;
-        const ON_3dVector cross(at);
+    // The iso-curve; null when unset.
+    ON_Curve* Iso() const { return m_iso.get(); }
+
+    // Point, first and second derivative along and unit normal at t; false
+    // when unset, the evaluation fails or the normal vanishes.
+    bool Sample(double t, ON_3dPoint& point, ON_3dVector& d1, ON_3dVector& d2, ON_3dVector& normal) const {
+        if (!m_pair) return false;
+        double v[18];
+        if (!m_pair->Evaluate(t, 2, 6, v)) return false;
+        point = ON_3dPoint(v);
+        d1 = ON_3dVector(v + 6);
+        d2 = ON_3dVector(v + 12);
+        const ON_3dVector cross(v + 3);
         normal = m_along == 0 ? ON_CrossProduct(d1, cross) : ON_CrossProduct(cross, d1);
         return normal.Unitize();
     }
 
 private:
     int m_along;
-    std::unique_ptr<ON_NurbsCurve> m_cross;
+    std::unique_ptr<ON_NurbsCurve> m_iso;
+    std::unique_ptr<ON_NurbsCurve> m_pair;
 };
 
 }  // namespace
@@ -343,14 +361,18 @@ bool Curvature_Comb::ComputeIsoCombs() {
     for (int k = 0; k < n; ++k) {
         const double c = n == 1 ? 0.5 * (interval.Min() + interval.Max())
                                 : interval.Min() + k * (interval.Max() - interval.Min()) / (n - 1);
-        std::unique_ptr<ON_Curve> iso(surface.IsoCurve(hostDir, c));
+        const IsoSampler sampler(surface, hostDir, c);
+        std::unique_ptr<ON_Curve> hostIso;
+        if (!sampler.Iso()) {
+            hostIso.reset(surface.IsoCurve(hostDir, c));
+        }
+        const ON_Curve* iso = sampler.Iso() ? sampler.Iso() : hostIso.get();
         if (!iso) {
             continue;
         }
-        const IsoCrossDerivative across(surface, hostDir, c);
         ON_SimpleArray<ON_Interval> pieces;
         if (m_clipToFace) {
-            pieces = CurveIntervalsOnFace(iso.get(), m_face.object, m_trimTolerance);
+            pieces = CurveIntervalsOnFace(iso, m_face.object, m_trimTolerance);
         } else {
             pieces.Append(iso->Domain());
         }
@@ -369,16 +391,18 @@ bool Curvature_Comb::ComputeIsoCombs() {
                 ON_3dPoint point;
                 ON_3dVector d1, d2;
                 ON_3dVector kv(0.0, 0.0, 0.0);
-                bool evaluated = iso->Ev2Der(t, point, d1, d2);
-                if (evaluated) {
+                ON_3dVector normal;
+                if (sampler.Sample(t, point, d1, d2, normal)) {
                     kv = CurvatureFromDerivatives(d1, d2) * -1.0;
                 } else {
-                    point = iso->PointAt(t);
-                }
-                ON_3dVector normal;
-                if (!(evaluated && across.Normal(t, d1, normal)) &&
-                    !IsoSampleNormal(surface, point, m_isoDirection ? t : c, m_isoDirection ? c : t, normal)) {
-                    continue;
+                    if (iso->Ev2Der(t, point, d1, d2)) {
+                        kv = CurvatureFromDerivatives(d1, d2) * -1.0;
+                    } else {
+                        point = iso->PointAt(t);
+                    }
+                    if (!IsoSampleNormal(surface, point, m_isoDirection ? t : c, m_isoDirection ? c : t, normal)) {
+                        continue;
+                    }
                 }
                 base->Append(point);
                 comb->Append(CombPoint(point, kv, &normal, false));
