@@ -275,8 +275,10 @@ bool IsoSampleNormal(const ON_Surface& surface, const ON_3dPoint& point, double 
 // normal.
 class IsoSampler {
 public:
-    // along: 0 for the iso-curve along u (at v = c), 1 along v (at u = c).
-    IsoSampler(const ON_Surface& surface, int along, double c) : m_along(along) {
+    // along: 0 for the iso-curves along u (at v = c), 1 along v (at u = c).
+    // The curves are made once per surface; each position fills their
+    // control points.
+    IsoSampler(const ON_Surface& surface, int along) : m_along(along) {
         const ON_Surface* actual = &surface;
         while (const ON_SurfaceProxy* proxy = ON_SurfaceProxy::Cast(actual)) {
             actual = proxy->ProxySurface();
@@ -284,54 +286,63 @@ public:
         }
         const ON_NurbsSurface* nurbs = ON_NurbsSurface::Cast(actual);
         if (nurbs == nullptr || nurbs->IsRational() || nurbs->Dimension() != 3 || !nurbs->IsValid()) return;
-        const ON_Interval domain = nurbs->Domain(1 - along);
-        if (!(c >= domain.Min() && c <= domain.Max())) return;
         const int across = 1 - along;
         const int alongCount = nurbs->CVCount(along), acrossCount = nurbs->CVCount(across);
-        // The values and derivatives at c of every basis function across, at
-        // once: the curve whose control point j is the j-th unit vector.
-        ON_NurbsCurve basis(acrossCount, false, nurbs->Order(across), acrossCount);
-        for (int k = 0; k < basis.KnotCount(); ++k) basis.SetKnot(k, nurbs->Knot(across, k));
+        // The values and derivatives of every basis function across, at once:
+        // the curve whose control point j is the j-th unit vector.
+        m_basis = std::make_unique<ON_NurbsCurve>(acrossCount, false, nurbs->Order(across), acrossCount);
+        for (int k = 0; k < m_basis->KnotCount(); ++k) m_basis->SetKnot(k, nurbs->Knot(across, k));
         std::vector<double> unit(static_cast<size_t>(acrossCount), 0.0);
         for (int j = 0; j < acrossCount; ++j) {
             unit[static_cast<size_t>(j)] = 1.0;
-            basis.SetCV(j, ON::not_rational, unit.data());
+            m_basis->SetCV(j, ON::not_rational, unit.data());
             unit[static_cast<size_t>(j)] = 0.0;
         }
-        std::vector<double> values(static_cast<size_t>(2 * acrossCount));
-        if (!basis.Evaluate(c, 1, acrossCount, values.data())) return;
-        auto iso = std::make_unique<ON_NurbsCurve>(3, false, nurbs->Order(along), alongCount);
-        auto pair = std::make_unique<ON_NurbsCurve>(6, false, nurbs->Order(along), alongCount);
-        for (int k = 0; k < iso->KnotCount(); ++k) {
-            iso->SetKnot(k, nurbs->Knot(along, k));
-            pair->SetKnot(k, nurbs->Knot(along, k));
+        m_values.resize(static_cast<size_t>(2 * acrossCount));
+        m_iso = std::make_unique<ON_NurbsCurve>(3, false, nurbs->Order(along), alongCount);
+        m_pair = std::make_unique<ON_NurbsCurve>(6, false, nurbs->Order(along), alongCount);
+        for (int k = 0; k < m_iso->KnotCount(); ++k) {
+            m_iso->SetKnot(k, nurbs->Knot(along, k));
+            m_pair->SetKnot(k, nurbs->Knot(along, k));
         }
-        for (int i = 0; i < alongCount; ++i) {
+        m_domain = nurbs->Domain(across);
+        m_nurbs = nurbs;
+    }
+
+    // The iso-curve at c and the derivative across it; false (and unset
+    // until the next position) when the surface is not polynomial or c lies
+    // outside its domain.
+    bool Prepare(double c) {
+        m_ready = false;
+        if (m_nurbs == nullptr || !(c >= m_domain.Min() && c <= m_domain.Max())) return false;
+        const int acrossCount = m_basis->CVCount();
+        if (!m_basis->Evaluate(c, 1, acrossCount, m_values.data())) return false;
+        for (int i = 0; i < m_iso->CVCount(); ++i) {
             double sum[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
             for (int j = 0; j < acrossCount; ++j) {
-                const double value = values[static_cast<size_t>(j)];
-                const double derivative = values[static_cast<size_t>(acrossCount + j)];
+                const double value = m_values[static_cast<size_t>(j)];
+                const double derivative = m_values[static_cast<size_t>(acrossCount + j)];
                 if (value == 0.0 && derivative == 0.0) continue;
-                const double* cv = along == 0 ? nurbs->CV(i, j) : nurbs->CV(j, i);
+                const double* cv = m_along == 0 ? m_nurbs->CV(i, j) : m_nurbs->CV(j, i);
                 for (int x = 0; x < 3; ++x) {
                     sum[x] += value * cv[x];
                     sum[3 + x] += derivative * cv[x];
                 }
             }
-            iso->SetCV(i, ON_3dPoint(sum));
-            pair->SetCV(i, ON::not_rational, sum);
+            m_iso->SetCV(i, ON_3dPoint(sum));
+            m_pair->SetCV(i, ON::not_rational, sum);
         }
-        m_iso = std::move(iso);
-        m_pair = std::move(pair);
+        m_ready = true;
+        return true;
     }
 
-    // The iso-curve; null when unset.
-    ON_Curve* Iso() const { return m_iso.get(); }
+    // The iso-curve of the last position; null when unset.
+    const ON_Curve* Iso() const { return m_ready ? m_iso.get() : nullptr; }
 
     // Point, first and second derivative along and unit normal at t; false
     // when unset, the evaluation fails or the normal vanishes.
     bool Sample(double t, ON_3dPoint& point, ON_3dVector& d1, ON_3dVector& d2, ON_3dVector& normal) const {
-        if (!m_pair) return false;
+        if (!m_ready) return false;
         double v[18];
         if (!m_pair->Evaluate(t, 2, 6, v)) return false;
         point = ON_3dPoint(v);
@@ -344,8 +355,13 @@ public:
 
 private:
     int m_along;
+    const ON_NurbsSurface* m_nurbs = nullptr;
+    ON_Interval m_domain;
+    std::unique_ptr<ON_NurbsCurve> m_basis;
+    std::vector<double> m_values;
     std::unique_ptr<ON_NurbsCurve> m_iso;
     std::unique_ptr<ON_NurbsCurve> m_pair;
+    bool m_ready = false;
 };
 
 }  // namespace
@@ -357,13 +373,13 @@ bool Curvature_Comb::ComputeIsoCombs() {
     if (!interval.IsValid()) {
         interval = surface.Domain(m_isoDirection ? 1 : 0);
     }
+    IsoSampler sampler(surface, hostDir);
     const int n = m_isoCount;
     for (int k = 0; k < n; ++k) {
         const double c = n == 1 ? 0.5 * (interval.Min() + interval.Max())
                                 : interval.Min() + k * (interval.Max() - interval.Min()) / (n - 1);
-        const IsoSampler sampler(surface, hostDir, c);
         std::unique_ptr<ON_Curve> hostIso;
-        if (!sampler.Iso()) {
+        if (!sampler.Prepare(c)) {
             hostIso.reset(surface.IsoCurve(hostDir, c));
         }
         const ON_Curve* iso = sampler.Iso() ? sampler.Iso() : hostIso.get();
