@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/geometry/opennurbs_curveonsurface.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/geometry/opennurbs_polylinecurve.h"
 #include "platform/host/geometry/opennurbs_surface.h"
 #include "topology/HevKrHostGeometry.h"
@@ -102,19 +105,27 @@ ON_3dPoint Curvature_Comb::CombPoint(const ON_3dPoint& p, ON_3dVector k, const O
     if (!std::isfinite(c)) {
         return p;
     }
+    // Along the normal the direction is the unit normal itself (or nothing
+    // where the normal vanishes): it is not measured again.
+    bool unit = false;
+    ON_3dVector n;
+    if (normal != nullptr) {
+        n = Unit(*normal);
+    }
     if (normal != nullptr && m_normalProjection) {
-        const ON_3dVector n = Unit(*normal);
         const double along = k * n;
         k = along >= 0.0 ? n : n * -1.0;
+        unit = true;
     }
     if (m_componentMode >= 0 && m_componentMode <= 2) {
         const ON_3dVector axis(m_componentMode == 0 ? 1.0 : 0.0, m_componentMode == 1 ? 1.0 : 0.0,
                                m_componentMode == 2 ? 1.0 : 0.0);
-        const double d = axis * Unit(normal != nullptr ? *normal : k);
+        const double d = axis * (normal != nullptr ? n : Unit(k));
         k = k * d;
         c *= d;
+        unit = false;
     }
-    ON_3dVector dir = Unit(k);
+    ON_3dVector dir = unit ? k : Unit(k);
     if (scaled) {
         dir = dir * m_scale;
     }
@@ -231,6 +242,130 @@ bool Curvature_Comb::CombOfCurveOnSurface(const ON_Curve& curve2d, const ON_Surf
     return true;
 }
 
+namespace {
+
+// The surface normal at a point of an iso-curve. The iso-curve keeps the
+// surface's parameter along it, so the sample's own parameters (u, v) give the
+// normal in one evaluation; only where the surface does not reproduce the point
+// there (an iso-curve of another parametrisation) is the point searched on
+// the surface. False when neither finds it.
+bool IsoSampleNormal(const ON_Surface& surface, const ON_3dPoint& point, double u, double v, ON_3dVector& normal) {
+    ON_3dPoint at;
+    if (surface.EvNormal(u, v, at, normal)) {
+        const double tolerance = 1e-9 * (1.0 + std::fabs(point.x) + std::fabs(point.y) + std::fabs(point.z));
+        if (at.DistanceTo(point) <= tolerance) {
+            return true;
+        }
+    }
+    double su = 0.0, sv = 0.0;
+    if (!surface.GetClosestPoint(point, &su, &sv)) {
+        return false;
+    }
+    normal = surface.NormalAt(su, sv);
+    return true;
+}
+
+// An iso-curve of a polynomial surface together with the derivative across
+// it, both as curves in the iso-curve's parameter: the basis across is
+// evaluated once at the iso-curve's position and weights every column of
+// control points. One evaluation of the pair then gives a sample's point, its
+// first two derivatives along and the normal (the cross product of the two
+// tangents), instead of a curve and a surface evaluation per sample. Unset
+// for rational or other surfaces, which take the surface's own iso-curve and
+// normal.
+class IsoSampler {
+public:
+    // along: 0 for the iso-curves along u (at v = c), 1 along v (at u = c).
+    // The curves are made once per surface; each position fills their
+    // control points.
+    IsoSampler(const ON_Surface& surface, int along) : m_along(along) {
+        const ON_Surface* actual = &surface;
+        while (const ON_SurfaceProxy* proxy = ON_SurfaceProxy::Cast(actual)) {
+            actual = proxy->ProxySurface();
+            if (actual == nullptr) return;
+        }
+        const ON_NurbsSurface* nurbs = ON_NurbsSurface::Cast(actual);
+        if (nurbs == nullptr || nurbs->IsRational() || nurbs->Dimension() != 3 || !nurbs->IsValid()) return;
+        const int across = 1 - along;
+        const int alongCount = nurbs->CVCount(along), acrossCount = nurbs->CVCount(across);
+        // The values and derivatives of every basis function across, at once:
+        // the curve whose control point j is the j-th unit vector.
+        m_basis = std::make_unique<ON_NurbsCurve>(acrossCount, false, nurbs->Order(across), acrossCount);
+        for (int k = 0; k < m_basis->KnotCount(); ++k) m_basis->SetKnot(k, nurbs->Knot(across, k));
+        std::vector<double> unit(static_cast<size_t>(acrossCount), 0.0);
+        for (int j = 0; j < acrossCount; ++j) {
+            unit[static_cast<size_t>(j)] = 1.0;
+            m_basis->SetCV(j, ON::not_rational, unit.data());
+            unit[static_cast<size_t>(j)] = 0.0;
+        }
+        m_values.resize(static_cast<size_t>(2 * acrossCount));
+        m_iso = std::make_unique<ON_NurbsCurve>(3, false, nurbs->Order(along), alongCount);
+        m_pair = std::make_unique<ON_NurbsCurve>(6, false, nurbs->Order(along), alongCount);
+        for (int k = 0; k < m_iso->KnotCount(); ++k) {
+            m_iso->SetKnot(k, nurbs->Knot(along, k));
+            m_pair->SetKnot(k, nurbs->Knot(along, k));
+        }
+        m_domain = nurbs->Domain(across);
+        m_nurbs = nurbs;
+    }
+
+    // The iso-curve at c and the derivative across it; false (and unset
+    // until the next position) when the surface is not polynomial or c lies
+    // outside its domain.
+    bool Prepare(double c) {
+        m_ready = false;
+        if (m_nurbs == nullptr || !(c >= m_domain.Min() && c <= m_domain.Max())) return false;
+        const int acrossCount = m_basis->CVCount();
+        if (!m_basis->Evaluate(c, 1, acrossCount, m_values.data())) return false;
+        for (int i = 0; i < m_iso->CVCount(); ++i) {
+            double sum[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+            for (int j = 0; j < acrossCount; ++j) {
+                const double value = m_values[static_cast<size_t>(j)];
+                const double derivative = m_values[static_cast<size_t>(acrossCount + j)];
+                if (value == 0.0 && derivative == 0.0) continue;
+                const double* cv = m_along == 0 ? m_nurbs->CV(i, j) : m_nurbs->CV(j, i);
+                for (int x = 0; x < 3; ++x) {
+                    sum[x] += value * cv[x];
+                    sum[3 + x] += derivative * cv[x];
+                }
+            }
+            m_iso->SetCV(i, ON_3dPoint(sum));
+            m_pair->SetCV(i, ON::not_rational, sum);
+        }
+        m_ready = true;
+        return true;
+    }
+
+    // The iso-curve of the last position; null when unset.
+    const ON_Curve* Iso() const { return m_ready ? m_iso.get() : nullptr; }
+
+    // Point, first and second derivative along and unit normal at t; false
+    // when unset, the evaluation fails or the normal vanishes.
+    bool Sample(double t, ON_3dPoint& point, ON_3dVector& d1, ON_3dVector& d2, ON_3dVector& normal) const {
+        if (!m_ready) return false;
+        double v[18];
+        if (!m_pair->Evaluate(t, 2, 6, v)) return false;
+        point = ON_3dPoint(v);
+        d1 = ON_3dVector(v + 6);
+        d2 = ON_3dVector(v + 12);
+        const ON_3dVector cross(v + 3);
+        normal = m_along == 0 ? ON_CrossProduct(d1, cross) : ON_CrossProduct(cross, d1);
+        return normal.Unitize();
+    }
+
+private:
+    int m_along;
+    const ON_NurbsSurface* m_nurbs = nullptr;
+    ON_Interval m_domain;
+    std::unique_ptr<ON_NurbsCurve> m_basis;
+    std::vector<double> m_values;
+    std::unique_ptr<ON_NurbsCurve> m_iso;
+    std::unique_ptr<ON_NurbsCurve> m_pair;
+    bool m_ready = false;
+};
+
+}  // namespace
+
 bool Curvature_Comb::ComputeIsoCombs() {
     const ON_Surface& surface = *m_surface.object;
     ON_Interval interval = m_isoDirection ? m_vInterval : m_uInterval;
@@ -238,17 +373,22 @@ bool Curvature_Comb::ComputeIsoCombs() {
     if (!interval.IsValid()) {
         interval = surface.Domain(m_isoDirection ? 1 : 0);
     }
+    IsoSampler sampler(surface, hostDir);
     const int n = m_isoCount;
     for (int k = 0; k < n; ++k) {
         const double c = n == 1 ? 0.5 * (interval.Min() + interval.Max())
                                 : interval.Min() + k * (interval.Max() - interval.Min()) / (n - 1);
-        std::unique_ptr<ON_Curve> iso(surface.IsoCurve(hostDir, c));
+        std::unique_ptr<ON_Curve> hostIso;
+        if (!sampler.Prepare(c)) {
+            hostIso.reset(surface.IsoCurve(hostDir, c));
+        }
+        const ON_Curve* iso = sampler.Iso() ? sampler.Iso() : hostIso.get();
         if (!iso) {
             continue;
         }
         ON_SimpleArray<ON_Interval> pieces;
         if (m_clipToFace) {
-            pieces = CurveIntervalsOnFace(iso.get(), m_face.object, m_trimTolerance);
+            pieces = CurveIntervalsOnFace(iso, m_face.object, m_trimTolerance);
         } else {
             pieces.Append(iso->Domain());
         }
@@ -263,13 +403,23 @@ bool Curvature_Comb::ComputeIsoCombs() {
             comb->Reserve(count);
             for (int j = 0; j < count; ++j) {
                 const double t = count > 1 ? a + j * (b - a) / (count - 1) : a;
-                const ON_3dPoint point = iso->PointAt(t);
-                double u = 0.0, v = 0.0;
-                if (!surface.GetClosestPoint(point, &u, &v)) {
-                    continue;
+                // One evaluation gives the point and the curvature.
+                ON_3dPoint point;
+                ON_3dVector d1, d2;
+                ON_3dVector kv(0.0, 0.0, 0.0);
+                ON_3dVector normal;
+                if (sampler.Sample(t, point, d1, d2, normal)) {
+                    kv = CurvatureFromDerivatives(d1, d2) * -1.0;
+                } else {
+                    if (iso->Ev2Der(t, point, d1, d2)) {
+                        kv = CurvatureFromDerivatives(d1, d2) * -1.0;
+                    } else {
+                        point = iso->PointAt(t);
+                    }
+                    if (!IsoSampleNormal(surface, point, m_isoDirection ? t : c, m_isoDirection ? c : t, normal)) {
+                        continue;
+                    }
                 }
-                const ON_3dVector kv = CurveCurvatureVector(*iso, t) * -1.0;
-                const ON_3dVector normal = surface.NormalAt(u, v);
                 base->Append(point);
                 comb->Append(CombPoint(point, kv, &normal, false));
             }

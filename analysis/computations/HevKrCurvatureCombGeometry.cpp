@@ -29,6 +29,8 @@ void CombGeometryTakePolylines(Curvature_Comb& engine, SharedPolylineList& bases
         const int n = b[i] != nullptr && c[i] != nullptr ? (b[i]->Count() < c[i]->Count() ? b[i]->Count()
                                                                                              : c[i]->Count())
                                                          : 0;
+        base.Reserve(n);
+        tip.Reserve(n);
         for (int j = 0; j < n; ++j) {
             if (!CombGeometryFinite((*b[i])[j]) || !CombGeometryFinite((*c[i])[j])) continue;
             base.Append((*b[i])[j]);

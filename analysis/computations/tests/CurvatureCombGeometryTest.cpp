@@ -8,6 +8,9 @@
 #include <Geom_Curve.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <gp_Ax3.hxx>
 
 #include <cmath>
@@ -108,6 +111,70 @@ TEST_F(CurvatureCombGeometry, TorusTeethAreTheIsoCurvesCurvatureAlongTheNormal)
                     GeomLProp_CLProps(iso, t, 2, 1e-12).CentreOfCurvature(centre);
                     const ON_3dPoint m(centre.X(), centre.Y(), centre.Z());
                     EXPECT_GT(tips[j].DistanceTo(m), base[j].DistanceTo(m));
+                }
+            }
+        }
+    }
+}
+
+// A polynomial bicubic with uneven interior knots in both directions: its teeth
+// follow OpenCASCADE's curvature of the same iso-curves along the normal of
+// OpenCASCADE's surface properties, also across the knots, in both directions.
+TEST_F(CurvatureCombGeometry, PolynomialPatchTeethFollowTheIsoCurvesAndTheSurfaceNormal)
+{
+    TColgp_Array2OfPnt poles(1, 5, 1, 6);
+    for (int i = 1; i <= 5; ++i) {
+        for (int j = 1; j <= 6; ++j) {
+            poles(i, j) = gp_Pnt(4.0 * i + 0.5 * j * j, 3.0 * j, 2.0 * std::sin(1.1 * i + 0.6 * j) + 0.3 * i * j);
+        }
+    }
+    TColStd_Array1OfReal uKnots(1, 3), vKnots(1, 4);
+    TColStd_Array1OfInteger uMults(1, 3), vMults(1, 4);
+    uKnots(1) = 0.0, uKnots(2) = 0.4, uKnots(3) = 1.0;
+    uMults(1) = 4, uMults(2) = 1, uMults(3) = 4;
+    vKnots(1) = 0.0, vKnots(2) = 0.3, vKnots(3) = 0.7, vKnots(4) = 1.0;
+    vMults(1) = 4, vMults(2) = 1, vMults(3) = 1, vMults(4) = 4;
+    const Handle(Geom_BSplineSurface) twin = new Geom_BSplineSurface(poles, uKnots, vKnots, uMults, vMults, 3, 3);
+    HevKrRefPtr<HevKrTopBody> body = MakeBodyFromBrep(HostSurfacesFromOcct::HostBrep(*twin));
+    ASSERT_TRUE(body);
+    const int isoCount = 5, samples = 13;
+    for (int direction : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "direction " << direction);
+        HevKrTopObjectList l1, l2;
+        CombExtremes extremes;
+        ASSERT_TRUE(
+            ComputeCurvatureCombs({body}, 3, 0, isoCount, samples, direction, false, KrxMatPlane(), l1, l2, extremes));
+        ASSERT_EQ(l1.size(), static_cast<size_t>(isoCount));
+        ASSERT_EQ(l2.size(), l1.size());
+        for (int k = 0; k < isoCount; ++k) {
+            const ON_Polyline base = PointsOf(l1[k]);
+            const ON_Polyline tips = PointsOf(l2[k]);
+            ASSERT_EQ(base.Count(), samples);
+            ASSERT_EQ(tips.Count(), samples);
+            const double c = k / (isoCount - 1.0);
+            const Handle(Geom_Curve) iso = direction == 0 ? twin->UIso(c) : twin->VIso(c);
+            for (int j = 0; j < samples; ++j) {
+                const double t = j / (samples - 1.0);
+                const gp_Pnt p = iso->Value(t);
+                ASSERT_LT(base[j].DistanceTo(ON_3dPoint(p.X(), p.Y(), p.Z())), 1e-9);
+                GeomLProp_CLProps curve(iso, t, 2, 1e-12);
+                const double curvature = curve.Curvature();
+                const ON_3dVector tooth = tips[j] - base[j];
+                EXPECT_NEAR(tooth.Length(), curvature, 1e-9 * (1.0 + curvature)) << j;
+                if (curvature < 1e-6) continue;
+                GeomLProp_SLProps props(twin, direction == 0 ? c : t, direction == 0 ? t : c, 1, 1e-12);
+                ASSERT_TRUE(props.IsNormalDefined());
+                const gp_Dir n = props.Normal();
+                const ON_3dVector unit = tooth / tooth.Length();
+                EXPECT_GT(std::fabs(unit * ON_3dVector(n.X(), n.Y(), n.Z())), 1.0 - 1e-12) << j;
+                // Away from the centre of curvature of the iso-curve.
+                gp_Pnt centre;
+                curve.CentreOfCurvature(centre);
+                const ON_3dPoint m(centre.X(), centre.Y(), centre.Z());
+                gp_Vec toCentre(p, centre);
+                const double side = toCentre.X() * n.X() + toCentre.Y() * n.Y() + toCentre.Z() * n.Z();
+                if (std::fabs(side) > 1e-9 * toCentre.Magnitude()) {
+                    EXPECT_GT(tips[j].DistanceTo(m), base[j].DistanceTo(m)) << j;
                 }
             }
         }
