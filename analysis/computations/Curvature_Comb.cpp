@@ -113,8 +113,11 @@ ON_3dPoint Curvature_Comb::CombPoint(const ON_3dPoint& p, ON_3dVector k, const O
         n = Unit(*normal);
     }
     if (normal != nullptr && m_normalProjection) {
+        // A curvature across the normal (a curve bent within the tangent
+        // plane) is a tie between the two sides: it goes to the normal's
+        // side, not to the side the rounding of each sample happens to give.
         const double along = k * n;
-        k = along >= 0.0 ? n : n * -1.0;
+        k = along >= -1e-9 * c ? n : n * -1.0;
         unit = true;
     }
     if (m_componentMode >= 0 && m_componentMode <= 2) {

@@ -293,3 +293,44 @@ TEST(SharedGeometry, CastsShareTheHolderOrGiveNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Iso-curves curved within a plane: their curvature is across the normal,
+// so the side of a tooth is a tie; every tooth takes the normal's side, not
+// the side rounding noise gives it sample by sample.
+TEST(CurvatureComb, CurvatureAcrossTheNormalDrawsEveryToothOnTheNormalsSide) {
+    ON_NurbsSurface plane(3, false, 3, 2, 3, 2);
+    const double knotsU[4] = {0.0, 0.0, 1.0, 1.0};
+    for (int k = 0; k < 4; ++k) plane.SetKnot(0, k, knotsU[k]);
+    plane.SetKnot(1, 0, 0.0);
+    plane.SetKnot(1, 1, 1.0);
+    // The plane tilted off the axes, so that rounding touches every
+    // product with its normal.
+    const double xs[3] = {0.0, 10.0, 20.0}, ys[3] = {0.0, 12.0, 0.0};
+    const ON_3dVector e1 = ON_3dVector(0.8, 0.36, 0.48), e2 = ON_3dVector(-0.6, 0.48, 0.64);
+    const ON_3dPoint origin(3.1, -2.7, 11.3);
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 2; ++j) plane.SetCV(i, j, origin + e1 * xs[i] + e2 * (ys[i] + 5.0 * j));
+    }
+    ASSERT_TRUE(plane.IsValid());
+    Curvature_Comb engine;
+    engine.SetSurface(GeometryRef<ON_Surface>::Owning(new ON_NurbsSurface(plane)));
+    engine.SetIsoDirection(true);  // constant v: the parabolas
+    engine.SetIsoCount(3);
+    engine.SetScale(100.0);
+    ASSERT_TRUE(engine.Compute());
+    Combs out;
+    ASSERT_TRUE(engine.GetPolylines(out.bases, out.combs));
+    ASSERT_EQ(out.bases.Count(), 3);
+    const ON_3dVector normal = plane.NormalAt(0.5, 0.5);
+    for (int c = 0; c < 3; ++c) {
+        for (int i = 0; i < out.bases[c]->Count(); ++i) {
+            const ON_3dVector tooth = (*out.combs[c])[i] - (*out.bases[c])[i];
+            ASSERT_GT(tooth.Length(), 1e-6) << "the parabola is curved everywhere";
+            EXPECT_GT(tooth * normal, 0.0) << "iso-curve " << c << ", sample " << i;
+        }
+    }
+}
+
+}  // namespace
