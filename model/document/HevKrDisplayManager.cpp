@@ -108,9 +108,12 @@ std::unique_ptr<HevKrDisplayableAnalysisGraph> HevKrDisplayManager::MakeCurveDra
         drawable->SetColorIndex(curve.GetColorIndex());
     }
     drawable->SetWidth(curve.GetLineWidth());
+    // The result's style is how it is drawn: 0 over everything, 1 with the
+    // scene and its hidden parts dotted, 2 with the scene.
     const int style = curve.GetDisplayStyle();
     if (style >= 0 && style <= 2) {
         drawable->SetManagerValue(style);
+        drawable->SetDepthMode(style);
     }
     drawable->SetFlag(curve.GetFirstDisplayFlag());
 

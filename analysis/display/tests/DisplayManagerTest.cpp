@@ -344,8 +344,11 @@ TEST_F(DisplayManager, UpdateKeepsTheIdAndRefusesOtherKinds) {
 
 // ---- the manager's operations on the implementation
 
-TEST_F(DisplayManager, AddedCurveResultIsDrawnOverTheScene) {
+// A result drawn "Overlay" (style 0) comes over the scene; one drawn
+// "Regular" (the results' default style 2) with the scene's objects.
+TEST_F(DisplayManager, AddedCurveResultIsDrawnWithTheSceneOrOverItByItsStyle) {
     HevKrRefPtr<HevKrAnalysisResultCurve> result = CurveResult({kA, kB}, HevKrColor(10, 200, 30), 3);
+    result->SetDisplayStyle(0);
     EXPECT_EQ(result->GetDisplayId(), -1);
     EXPECT_FALSE(Conduit().IsEnabled());
     const int id = Manager().AddAnalysisCurve(result.Get());
@@ -366,15 +369,26 @@ TEST_F(DisplayManager, AddedCurveResultIsDrawnOverTheScene) {
         EXPECT_EQ(call.size, 3);
         EXPECT_EQ(call.channel, static_cast<unsigned int>(CRhinoDisplayConduit::SC_DRAWFOREGROUND));
     }
+    Manager().RemoveDisplayable(id);
+    HevKrRefPtr<HevKrAnalysisResultCurve> regular = CurveResult({kA}, HevKrColor(10, 200, 30), 3);
+    ASSERT_GE(Manager().AddAnalysisCurve(regular.Get()), 0);
+    const Calls scene = Frame(ON_Color(10, 200, 30));
+    ASSERT_EQ(scene.size(), 1u);
+    ExpectOnSegment(scene[0], kA);
+    EXPECT_EQ(scene[0].channel, static_cast<unsigned int>(CRhinoDisplayConduit::SC_POSTDRAWOBJECTS));
 }
 
 TEST_F(DisplayManager, AttributesOfTheResultReachTheDisplayable) {
+    // A style outside 0 to 2 keeps the defaults (manager value 1, drawn
+    // over the scene).
     struct Case {
         bool explicitColor;
         int style;
         int expectedValue;
+        int expectedDepth;
     };
-    const std::vector<Case> cases = {{true, 1, 1}, {false, 2, 2}, {false, 7, 1}, {true, -1, 1}, {false, 0, 0}};
+    const std::vector<Case> cases = {
+        {true, 1, 1, 1}, {false, 2, 2, 2}, {false, 7, 1, 0}, {true, -1, 1, 0}, {false, 0, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
         HevKrRefPtr<HevKrAnalysisResultCurve> result = CurveResult({kA}, HevKrColor(1, 2, 3), 2);
@@ -397,6 +411,7 @@ TEST_F(DisplayManager, AttributesOfTheResultReachTheDisplayable) {
         }
         EXPECT_EQ(graph->GetWidth(), 2);
         EXPECT_EQ(graph->GetManagerValue(), c.expectedValue);
+        EXPECT_EQ(graph->GetDepthMode(), c.expectedDepth);
         EXPECT_FALSE(graph->GetFlag());
         EXPECT_FALSE(graph->HasComb());
     }
