@@ -18,23 +18,23 @@ const char16_t* const kCurvatureLinkedNames[] = {
     u"DisplayMode",     u"FeatureVisible",
 };
 
-const RynCombValueName kCurvatureLookedUpNames[] = {
-    {u"Input", RynCombValueUse::Selection},
-    {u"Type", RynCombValueUse::Int},
-    {u"NumberGraphs", RynCombValueUse::Int},
-    {u"NumberPoints", RynCombValueUse::Int},
-    {u"DirectionU", RynCombValueUse::Bool},
-    {u"DirectionV", RynCombValueUse::Bool},
-    {u"Invert", RynCombValueUse::Bool},
-    {u"AddOnMode", RynCombValueUse::Int},
-    {u"IndColor", RynCombValueUse::Bool},
-    {u"CurvatureColor", RynCombValueUse::Colour},
-    {u"IndividualColor", RynCombValueUse::Colour},
-    {u"SuggestScale", RynCombValueUse::Bool},
-    {u"ScalingFactor", RynCombValueUse::Double},
-    {u"RadiusScalingFactor", RynCombValueUse::Double},
-    {u"CurvatureScalingFactor", RynCombValueUse::Double},
-    {u"DisplayMode", RynCombValueUse::Int},
+const RynLookedUpName kCurvatureLookedUpNames[] = {
+    {u"Input", HevKrParKindFeatureInput},
+    {u"Type", HevKrParKindInt},
+    {u"NumberGraphs", HevKrParKindInt},
+    {u"NumberPoints", HevKrParKindInt},
+    {u"DirectionU", HevKrParKindBool},
+    {u"DirectionV", HevKrParKindBool},
+    {u"Invert", HevKrParKindBool},
+    {u"AddOnMode", HevKrParKindInt},
+    {u"IndColor", HevKrParKindBool},
+    {u"CurvatureColor", HevKrParKindInts},
+    {u"IndividualColor", HevKrParKindInts},
+    {u"SuggestScale", HevKrParKindBool},
+    {u"ScalingFactor", HevKrParKindDouble},
+    {u"RadiusScalingFactor", HevKrParKindDouble},
+    {u"CurvatureScalingFactor", HevKrParKindDouble},
+    {u"DisplayMode", HevKrParKindInt},
 };
 
 HevKrWString CurvatureCtrlW(const char16_t* text) { return HevKrWString(text); }
@@ -47,8 +47,8 @@ const std::vector<const char16_t*>& RynUICurvatureCtrl::GetLinkedNames() {
     return names;
 }
 
-const std::vector<RynCombValueName>& RynUICurvatureCtrl::GetLookedUpNames() {
-    static const std::vector<RynCombValueName> names(std::begin(kCurvatureLookedUpNames),
+const std::vector<RynLookedUpName>& RynUICurvatureCtrl::GetLookedUpNames() {
+    static const std::vector<RynLookedUpName> names(std::begin(kCurvatureLookedUpNames),
                                                      std::end(kCurvatureLookedUpNames));
     return names;
 }

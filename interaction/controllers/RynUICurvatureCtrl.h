@@ -27,7 +27,7 @@ class RynUICurvatureCtrl : public HevKrUIControl {
     // The operator values the group takes over, in link order.
     static const std::vector<const char16_t*>& GetLinkedNames();
     // Every value the controller reaches by name, with the kind it uses.
-    static const std::vector<RynCombValueName>& GetLookedUpNames();
+    static const std::vector<RynLookedUpName>& GetLookedUpNames();
 
     // The shown scale and its step from the stored scale of the comb mode
     // (mode 0: the curvature scale, step 1000; mode 1: the radius scale,

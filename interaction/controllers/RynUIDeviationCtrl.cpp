@@ -20,15 +20,15 @@ const char16_t* const kDeviationLinkedNames[] = {
     u"FeatureVisible",
 };
 
-const RynCombValueName kDeviationLookedUpNames[] = {
-    {u"Input", RynCombValueUse::Selection},         {u"Reference", RynCombValueUse::Selection},
-    {u"SwapInput", RynCombValueUse::Selection},     {u"NumberGraphs", RynCombValueUse::Int},
-    {u"NumberPoints", RynCombValueUse::Int},        {u"DirectionU", RynCombValueUse::Bool},
-    {u"DirectionV", RynCombValueUse::Bool},         {u"NormalDirection", RynCombValueUse::Bool},
-    {u"ShowMin", RynCombValueUse::Bool},            {u"ShowMax", RynCombValueUse::Bool},
-    {u"IndColor", RynCombValueUse::Bool},           {u"DeviationColor", RynCombValueUse::Colour},
-    {u"IndividualColor", RynCombValueUse::Colour},  {u"ScalingFactor", RynCombValueUse::Double},
-    {u"DisplayMode", RynCombValueUse::Int},
+const RynLookedUpName kDeviationLookedUpNames[] = {
+    {u"Input", HevKrParKindFeatureInput},         {u"Reference", HevKrParKindFeatureInput},
+    {u"SwapInput", HevKrParKindFeatureInput},     {u"NumberGraphs", HevKrParKindInt},
+    {u"NumberPoints", HevKrParKindInt},        {u"DirectionU", HevKrParKindBool},
+    {u"DirectionV", HevKrParKindBool},         {u"NormalDirection", HevKrParKindBool},
+    {u"ShowMin", HevKrParKindBool},            {u"ShowMax", HevKrParKindBool},
+    {u"IndColor", HevKrParKindBool},           {u"DeviationColor", HevKrParKindInts},
+    {u"IndividualColor", HevKrParKindInts},  {u"ScalingFactor", HevKrParKindDouble},
+    {u"DisplayMode", HevKrParKindInt},
 };
 
 HevKrWString DeviationCtrlW(const char16_t* text) { return HevKrWString(text); }
@@ -41,8 +41,8 @@ const std::vector<const char16_t*>& RynUIDeviationCtrl::GetLinkedNames() {
     return names;
 }
 
-const std::vector<RynCombValueName>& RynUIDeviationCtrl::GetLookedUpNames() {
-    static const std::vector<RynCombValueName> names(std::begin(kDeviationLookedUpNames),
+const std::vector<RynLookedUpName>& RynUIDeviationCtrl::GetLookedUpNames() {
+    static const std::vector<RynLookedUpName> names(std::begin(kDeviationLookedUpNames),
                                                      std::end(kDeviationLookedUpNames));
     return names;
 }

@@ -32,7 +32,7 @@ class RynUIDeviationCtrl : public HevKrUIControl {
     // The operator values the group takes over, in link order.
     static const std::vector<const char16_t*>& GetLinkedNames();
     // Every value the controller reaches by name, with the kind it uses.
-    static const std::vector<RynCombValueName>& GetLookedUpNames();
+    static const std::vector<RynLookedUpName>& GetLookedUpNames();
 
 private:
     void OnDisplayChange(const HevKrWString& changed);

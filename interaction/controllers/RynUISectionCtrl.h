@@ -15,16 +15,11 @@
 
 #include "framework/HevKrString.h"
 #include "interaction/commands/HevKrUIControl.h"
+#include "interaction/controllers/RynLookedUpName.h"
 
 class HevKrParUISelInfo;
 class RynSectionOperator;
 
-// A name a controller reaches by name on its group, with the parameter kind
-// it reads or writes it as.
-struct RynLookedUpName {
-    const char16_t* name;
-    int kind;
-};
 
 class RynUISectionCtrl : public HevKrUIControl {
     HEVKR_DECLARE_CLASS(RynUISectionCtrl, HevKrUIControl)

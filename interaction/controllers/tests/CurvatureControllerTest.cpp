@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "interaction/controllers/tests/LookedUpNamesCheck.h"
 #include "features/other/RynCurvatureOperator.h"
 #include "features/other/RynDeviationOperator.h"
 #include "framework/HevKrParUIValue.h"
@@ -140,27 +141,7 @@ TEST_F(CurvatureControllerTest, EveryNameTheControllerUsesExistsWithItsKind) {
         EXPECT_TRUE(fresh->FindParameter(CurvatureTestW(name))) << "the operator has no " << CurvatureTestN(name);
         EXPECT_TRUE(Group()->FindParameter(CurvatureTestW(name))) << "the group has no " << CurvatureTestN(name);
     }
-    for (const RynCombValueName& entry : RynUICurvatureCtrl::GetLookedUpNames()) {
-        const std::string name = CurvatureTestN(entry.name);
-        HevKrRefPtr<HevKrParBase> found = Group()->FindParameter(CurvatureTestW(entry.name));
-        ASSERT_TRUE(found) << name;
-        auto* value = dynamic_cast<HevKrParValue*>(found.Get());
-        if (entry.use == RynCombValueUse::Selection) {
-            EXPECT_NE(dynamic_cast<HevKrParUISelInfo*>(found.Get()), nullptr) << name;
-            continue;
-        }
-        ASSERT_NE(value, nullptr) << name;
-        switch (entry.use) {
-            case RynCombValueUse::Bool: EXPECT_EQ(value->GetKind(), HevKrParKindBool) << name; break;
-            case RynCombValueUse::Int: EXPECT_EQ(value->GetKind(), HevKrParKindInt) << name; break;
-            case RynCombValueUse::Double: EXPECT_EQ(value->GetKind(), HevKrParKindDouble) << name; break;
-            case RynCombValueUse::Colour:
-                EXPECT_EQ(value->GetKind(), HevKrParKindInts) << name;
-                EXPECT_EQ(value->GetCount(), 3) << name;
-                break;
-            case RynCombValueUse::Selection: break;
-        }
-    }
+    ExpectLookedUpNamesIn(*Group(), RynUICurvatureCtrl::GetLookedUpNames());
     EXPECT_EQ(Group()->GetName(), CurvatureTestW(u"RynCurvature"));
     EXPECT_TRUE(Group()->storeSettings);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "interaction/controllers/tests/LookedUpNamesCheck.h"
 #include "features/other/RynCurvatureOperator.h"
 #include "features/other/RynDeviationOperator.h"
 #include "framework/HevKrParUIValue.h"
@@ -137,34 +138,7 @@ TEST_F(DeviationControllerTest, EveryNameTheControllerUsesExistsWithItsKind) {
         EXPECT_TRUE(fresh->FindParameter(DeviationTestW(name))) << "the operator has no " << DeviationTestN(name);
         EXPECT_TRUE(Group()->FindParameter(DeviationTestW(name))) << "the group has no " << DeviationTestN(name);
     }
-    for (const RynCombValueName& entry : RynUIDeviationCtrl::GetLookedUpNames()) {
-        const std::string name = DeviationTestN(entry.name);
-        HevKrRefPtr<HevKrParBase> found = Group()->FindParameter(DeviationTestW(entry.name));
-        ASSERT_TRUE(found) << name;
-        auto* value = dynamic_cast<HevKrParValue*>(found.Get());
-        switch (entry.use) {
-            case RynCombValueUse::Selection:
-                EXPECT_NE(dynamic_cast<HevKrParUISelInfo*>(found.Get()), nullptr) << name;
-                break;
-            case RynCombValueUse::Bool:
-                ASSERT_NE(value, nullptr) << name;
-                EXPECT_EQ(value->GetKind(), HevKrParKindBool) << name;
-                break;
-            case RynCombValueUse::Int:
-                ASSERT_NE(value, nullptr) << name;
-                EXPECT_EQ(value->GetKind(), HevKrParKindInt) << name;
-                break;
-            case RynCombValueUse::Double:
-                ASSERT_NE(value, nullptr) << name;
-                EXPECT_EQ(value->GetKind(), HevKrParKindDouble) << name;
-                break;
-            case RynCombValueUse::Colour:
-                ASSERT_NE(value, nullptr) << name;
-                EXPECT_EQ(value->GetKind(), HevKrParKindInts) << name;
-                EXPECT_EQ(value->GetCount(), 3) << name;
-                break;
-        }
-    }
+    ExpectLookedUpNamesIn(*Group(), RynUIDeviationCtrl::GetLookedUpNames());
     EXPECT_EQ(Group()->GetName(), DeviationTestW(u"RynDeviation"));
     EXPECT_TRUE(Group()->storeSettings);
 }

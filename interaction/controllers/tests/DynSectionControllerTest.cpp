@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "interaction/controllers/tests/LookedUpNamesCheck.h"
 #include "interaction/controllers/RynUIDynSectionCtrl.h"
 #include "interaction/controllers/tests/SectionTestSupport.h"
 #include "model/document/HevKrAnalysisManager.h"
@@ -50,11 +51,7 @@ TEST_F(DynSectionControllerTest, EveryNameItReachesExistsWithTheKindItIsUsedAs) 
         EXPECT_TRUE(fresh->FindParameter(SecW(name))) << "the operator has no value named " << SecN(name);
         EXPECT_TRUE(Group()->FindParameter(SecW(name))) << "the group has no value named " << SecN(name);
     }
-    for (const RynLookedUpName& looked : RynUIDynSectionCtrl::GetLookedUpNames()) {
-        HevKrRefPtr<HevKrParBase> found = Group()->FindParameter(SecW(looked.name));
-        ASSERT_TRUE(found) << "the group has no value named " << SecN(looked.name);
-        EXPECT_EQ(found->GetKind(), looked.kind) << SecN(looked.name);
-    }
+    ExpectLookedUpNamesIn(*Group(), RynUIDynSectionCtrl::GetLookedUpNames());
 }
 
 TEST_F(DynSectionControllerTest, TheGroupIsTheOneFreePlaneWithTheStoredSettings) {

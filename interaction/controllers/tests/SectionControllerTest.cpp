@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "interaction/controllers/tests/LookedUpNamesCheck.h"
 #include "interaction/controllers/RynUISectionCtrl.h"
 #include "interaction/controllers/tests/SectionTestSupport.h"
 #include "model/parameters/HevKrFeatureInput.h"
@@ -36,11 +37,7 @@ TEST_F(SectionControllerTest, EveryNameItReachesExistsWithTheKindItIsUsedAs) {
         EXPECT_TRUE(fresh->FindParameter(SecW(name))) << "the operator has no value named " << SecN(name);
         EXPECT_TRUE(Group()->FindParameter(SecW(name))) << "the group has no value named " << SecN(name);
     }
-    for (const RynLookedUpName& looked : RynUISectionCtrl::GetLookedUpNames()) {
-        HevKrRefPtr<HevKrParBase> found = Group()->FindParameter(SecW(looked.name));
-        ASSERT_TRUE(found) << "the group has no value named " << SecN(looked.name);
-        EXPECT_EQ(found->GetKind(), looked.kind) << SecN(looked.name);
-    }
+    ExpectLookedUpNamesIn(*Group(), RynUISectionCtrl::GetLookedUpNames());
     for (const char16_t* name : RynUISectionCtrl::GetDialogValueNames()) {
         ASSERT_NE(Value(name), nullptr) << SecN(name);
         EXPECT_EQ(Value(name)->GetKind(), HevKrParKindBool) << SecN(name);
