@@ -105,6 +105,15 @@ void HevKrJournal::RecordOne(bool flag, const HevKrRefPtr<HevKrTopObject>& input
     Record(flag, inputs, results, tag);
 }
 
+void HevKrJournal::RecordReplaced(const HevKrRefPtr<HevKrTopBody>& oldBody, const HevKrRefPtr<HevKrTopBody>& newBody,
+                                  bool flag) {
+    (void)oldBody;
+    (void)newBody;
+    (void)flag;
+}
+
+void HevKrJournal::Finish(int mode) { (void)mode; }
+
 void HevKrJournal::RecordCreated(const HevKrRefPtr<HevKrTopBody>& body) {
     if (!m_impl || !body) {
         return;

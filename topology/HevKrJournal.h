@@ -49,6 +49,12 @@ class HevKrJournal : public HevKrBaseUnknown {
     void RecordOne(bool flag, const HevKrRefPtr<HevKrTopObject>& input, const HevKrRefPtr<HevKrTopObject>& result,
                    int tag);
     void RecordCreated(const HevKrRefPtr<HevKrTopBody>& body);
+    // One body put in place of another as a whole. The implementation keeps
+    // no relation of bodies; virtual so that a test's journal can see it.
+    virtual void RecordReplaced(const HevKrRefPtr<HevKrTopBody>& oldBody, const HevKrRefPtr<HevKrTopBody>& newBody,
+                                bool flag);
+    // The end of an operator's reports; nothing is left to complete.
+    void Finish(int mode);
     void RecordBody(const HevKrRefPtr<HevKrTopBody>& body, bool flag);
     void SetBody(const HevKrRefPtr<HevKrTopBody>& body);
     void RecordBodyPair(const HevKrRefPtr<HevKrTopObject>& object, const HevKrRefPtr<HevKrTopBody>& body);

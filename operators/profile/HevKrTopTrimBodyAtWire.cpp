@@ -148,3 +148,10 @@ void HevKrTopTrimBodyAtWire::GetResult(HevKrRefPtr<HevKrTopObject>& out) {
 void HevKrTopTrimBodyAtWire::GetTrimmedBody(HevKrRefPtr<HevKrTopBody>& out) const { out = m_trimmedBody; }
 
 int HevKrTopTrimBodyAtWire::GetSideIndex() const { return m_impl ? m_impl->GetSideValue() : 0; }
+
+void HevKrTopTrimBodyAtWire::GetCutter(HevKrRefPtr<HevKrTopBody>& out) const {
+    out.Reset();
+    if (!m_impl || !m_factory) return;
+    HevKrRefPtr<HevKrTopBodyImpl> cutter = m_impl->GetCutter();
+    if (cutter) out = m_factory->WrapBody(cutter.Get());
+}

@@ -46,6 +46,9 @@ public:
     // The first piece of the last successful cut.
     void GetTrimmedBody(HevKrRefPtr<HevKrTopBody>& out) const;
     int GetSideIndex() const;
+    // The cutter body the host trim of the last cut built (thin ruled sheets
+    // along the wire), wrapped; empty when the cut needed none.
+    void GetCutter(HevKrRefPtr<HevKrTopBody>& out) const;
     // The curve body the cut uses (the projection when it was taken).
     const HevKrRefPtr<HevKrTopBody>& GetCuttingCurve() const { return m_cuttingCurve; }
     bool CutProjectsCurve() const { return m_cutProjects; }
