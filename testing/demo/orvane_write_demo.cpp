@@ -1,5 +1,5 @@
 // orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner |
-// --adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports |
+// --construction | --adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports |
 // --flange-match | --flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep |
 // --profile-sweep-unmatched | --rib | --flange | --adapter | --patches]
 // <path>: writes a model that zorhost opens: the fillet
@@ -24,7 +24,8 @@
 // planes with two fillet features and an adapter feature over them
 // (adapter.zh3dm) with --adapter, two neighbouring bicubic patches, a panel
 // with a round hole and curves for control-point modelling (patches.zh3dm)
-// with --patches, else the
+// with --patches, the inputs of the profile, trim and extrapolation
+// features (construction.zh3dm) with --construction, else the
 // demo model (demo.zh3dm). Exit code 0 written, 1 not written, 2 bad arguments.
 #include <cstdio>
 #include <cstring>
@@ -32,6 +33,7 @@
 
 #include "testing/demo/OrvaneAdapterModel.h"
 #include "testing/demo/OrvaneAnalysisPatches.h"
+#include "testing/demo/OrvaneConstructionModel.h"
 #include "testing/demo/OrvaneDemoModel.h"
 #include "testing/demo/OrvaneProfileSweep.h"
 
@@ -57,7 +59,8 @@ int main(int argc, char** argv)
                             {"--rib", orvane_demo::WriteRibModel},
                             {"--flange", orvane_demo::WriteFlangeModel},
                             {"--adapter", orvane_demo::WriteAdapterModel},
-                            {"--patches", orvane_demo::WritePatchesModel}};
+                            {"--patches", orvane_demo::WritePatchesModel},
+                            {"--construction", orvane_demo::WriteConstructionModel}};
     bool (*write)(const std::string&, std::string*) = orvane_demo::WriteDemoModel;
     int first = 1;
     for (const Model& m : models) {
@@ -71,7 +74,7 @@ int main(int argc, char** argv)
                      "usage: orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | "
                      "--adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports | --flange-match | "
                      "--flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep | --profile-sweep-unmatched | --rib | "
-                     "--flange | --adapter | --patches] <path.zh3dm>\n");
+                     "--flange | --adapter | --patches | --construction] <path.zh3dm>\n");
         return 2;
     }
     const char* path = argv[first];
