@@ -28,27 +28,6 @@ bool ConstructionFail(std::string* error, const std::string& what)
     return false;
 }
 
-// Clamped knots of the order over [0, spans] with inner knots of the
-// multiplicity.
-KrxKnotVector ConstructionKnots(int order, int spans, int innerMultiplicity)
-{
-    std::vector<double> knots;
-    std::vector<int> multiplicities;
-    for (int k = 0; k <= spans; ++k) {
-        knots.push_back(static_cast<double>(k));
-        multiplicities.push_back(k == 0 || k == spans ? order : innerMultiplicity);
-    }
-    return KrxKnotVector(order, spans + 1, knots.data(), multiplicities.data());
-}
-
-HevKrRefPtr<KrxNurbsMonoForm> ConstructionCurve(const KrxKnotVector& knots, const std::vector<Krx3DPoint>& points)
-{
-    std::vector<double> values;
-    for (const Krx3DPoint& p : points)
-        for (int k = 0; k < 3; ++k) values.push_back(p[k]);
-    return HevKrMakeRef<KrxNurbsMonoForm>(values, knots, 3, 1, false);
-}
-
 // Seven control points along x over three spans with double inner knots:
 // tangent-continuous joints, a gentle wave in height.
 std::vector<Krx3DPoint> Spine3Points(double dy)
@@ -60,16 +39,6 @@ std::vector<Krx3DPoint> Spine3Points(double dy)
         points.emplace_back(x, CL::kSpine3Y + dy, 6.0 * std::sin(0.7 * i));
     }
     return points;
-}
-
-bool AddKernelCurve(CRhinoDoc& doc, const KrxCurve& curve, ON_3dmObjectAttributes& attrs, const char16_t* name,
-                    std::string* error)
-{
-    std::unique_ptr<ON_NurbsCurve> c(KernelCurveToONNurbsCurve(&curve));
-    if (!c) return ConstructionFail(error, "a curve has no host form");
-    attrs.SetName(ON_wString(name), true);
-    if (!doc.AddCurveObject(*c, &attrs)) return ConstructionFail(error, "a curve was refused");
-    return true;
 }
 
 bool AddCircle(CRhinoDoc& doc, const ON_Circle& circle, ON_3dmObjectAttributes& attrs, const char16_t* name,
@@ -106,15 +75,15 @@ bool BuildConstructionDocument(CRhinoDoc& doc, std::string* error)
     ON_3dmObjectAttributes attrs;
     attrs.m_layer_index = layer;
 
-    const HevKrRefPtr<KrxNurbsMonoForm> straight = ConstructionCurve(
-        ConstructionKnots(2, 1, 1), {Krx3DPoint(0, CL::kStraightY, 0), Krx3DPoint(CL::kStraightLength, CL::kStraightY, 0)});
-    if (!AddKernelCurve(doc, *straight, attrs, u"SpineStraight", error)) return false;
+    const HevKrRefPtr<KrxNurbsMonoForm> straight = DemoCurveThrough(
+        DemoClampedKnots(2, 1, 1), {Krx3DPoint(0, CL::kStraightY, 0), Krx3DPoint(CL::kStraightLength, CL::kStraightY, 0)});
+    if (!DemoAddCurve(doc, *straight, attrs, u"SpineStraight", error)) return false;
     const ON_Circle spineCircle(ON_3dPoint(CL::kCircleCentre[0], CL::kCircleCentre[1], CL::kCircleCentre[2]),
                                 CL::kCircleRadius);
     if (!AddCircle(doc, spineCircle, attrs, u"SpineCircle", error)) return false;
 
-    const HevKrRefPtr<KrxNurbsMonoForm> spine3 = ConstructionCurve(ConstructionKnots(4, 3, 2), Spine3Points(0.0));
-    if (!AddKernelCurve(doc, *spine3, attrs, u"Spine3", error)) return false;
+    const HevKrRefPtr<KrxNurbsMonoForm> spine3 = DemoCurveThrough(DemoClampedKnots(4, 3, 2), Spine3Points(0.0));
+    if (!DemoAddCurve(doc, *spine3, attrs, u"Spine3", error)) return false;
     double start[3], tangent[3];
     spine3->Evaluate(spine3->GetStartParameter(), start, tangent);
     const ON_3dVector t(tangent[0], tangent[1], tangent[2]);
@@ -126,20 +95,20 @@ bool BuildConstructionDocument(CRhinoDoc& doc, std::string* error)
     const ON_Circle profile(ON_Plane(ON_3dPoint(start[0], start[1], start[2]), xAxis, yAxis), CL::kProfileRadius);
     if (!AddCircle(doc, profile, attrs, u"ProfileCircle", error)) return false;
     const HevKrRefPtr<KrxNurbsMonoForm> guide =
-        ConstructionCurve(ConstructionKnots(4, 3, 2), Spine3Points(CL::kProfileRadius));
-    if (!AddKernelCurve(doc, *guide, attrs, u"Guide", error)) return false;
+        DemoCurveThrough(DemoClampedKnots(4, 3, 2), Spine3Points(CL::kProfileRadius));
+    if (!DemoAddCurve(doc, *guide, attrs, u"Guide", error)) return false;
 
-    auto plate = HevKrMakeRef<KrxNurbsDiPar>(ConstructionKnots(2, 1, 1), ConstructionKnots(2, 1, 1), 3, false);
+    auto plate = HevKrMakeRef<KrxNurbsDiPar>(DemoClampedKnots(2, 1, 1), DemoClampedKnots(2, 1, 1), 3, false);
     plate->SetControlPoint(0, 0, Krx3DPoint(0, 0, 0));
     plate->SetControlPoint(1, 0, Krx3DPoint(CL::kPlateSize, 0, 0));
     plate->SetControlPoint(0, 1, Krx3DPoint(0, CL::kPlateSize, 0));
     plate->SetControlPoint(1, 1, Krx3DPoint(CL::kPlateSize, CL::kPlateSize, 0));
     if (!AddSurface(doc, plate, attrs, u"Plate", error)) return false;
-    const HevKrRefPtr<KrxNurbsMonoForm> cutter = ConstructionCurve(
-        ConstructionKnots(2, 1, 1), {Krx3DPoint(CL::kCutterX, -10, 0), Krx3DPoint(CL::kCutterX, CL::kPlateSize + 10, 0)});
-    if (!AddKernelCurve(doc, *cutter, attrs, u"Cutter", error)) return false;
+    const HevKrRefPtr<KrxNurbsMonoForm> cutter = DemoCurveThrough(
+        DemoClampedKnots(2, 1, 1), {Krx3DPoint(CL::kCutterX, -10, 0), Krx3DPoint(CL::kCutterX, CL::kPlateSize + 10, 0)});
+    if (!DemoAddCurve(doc, *cutter, attrs, u"Cutter", error)) return false;
 
-    auto bicubic = HevKrMakeRef<KrxNurbsDiPar>(ConstructionKnots(4, 1, 1), ConstructionKnots(4, 1, 1), 3, false);
+    auto bicubic = HevKrMakeRef<KrxNurbsDiPar>(DemoClampedKnots(4, 1, 1), DemoClampedKnots(4, 1, 1), 3, false);
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
             const bool inner = (i == 1 || i == 2) && (j == 1 || j == 2);

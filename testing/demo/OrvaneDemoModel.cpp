@@ -15,6 +15,7 @@
 #include "platform/host/geometry/opennurbs_arccurve.h"
 #include "platform/host/geometry/opennurbs_curveonsurface.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "topology/HevKrONConversions.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/geometry/opennurbs_planesurface.h"
 #include "platform/host/algorithms/rhino_algorithms.h"
@@ -1256,5 +1257,40 @@ bool WriteDocumentModel(const std::string& utf8_path, bool (*build)(CRhinoDoc&, 
 }
 
 void FrameDocumentViews(CRhinoDoc& doc) { FrameViews(doc); }
+
+KrxKnotVector DemoClampedKnots(int order, int spans, int innerMultiplicity)
+{
+    std::vector<double> knots;
+    std::vector<int> multiplicities;
+    for (int k = 0; k <= spans; ++k) {
+        knots.push_back(static_cast<double>(k));
+        multiplicities.push_back(k == 0 || k == spans ? order : innerMultiplicity);
+    }
+    return KrxKnotVector(order, spans + 1, knots.data(), multiplicities.data());
+}
+
+HevKrRefPtr<KrxNurbsMonoForm> DemoCurveThrough(const KrxKnotVector& knots, const std::vector<Krx3DPoint>& points)
+{
+    std::vector<double> values;
+    for (const Krx3DPoint& p : points)
+        for (int k = 0; k < 3; ++k) values.push_back(p[k]);
+    return HevKrMakeRef<KrxNurbsMonoForm>(values, knots, 3, 1, false);
+}
+
+bool DemoAddCurve(CRhinoDoc& doc, const KrxCurve& curve, ON_3dmObjectAttributes& attrs, const char16_t* name,
+                  std::string* error)
+{
+    std::unique_ptr<ON_NurbsCurve> c(KernelCurveToONNurbsCurve(&curve));
+    if (!c) {
+        if (error) *error = "a curve has no host form";
+        return false;
+    }
+    attrs.SetName(ON_wString(name), true);
+    if (!doc.AddCurveObject(*c, &attrs)) {
+        if (error) *error = "a curve was refused";
+        return false;
+    }
+    return true;
+}
 
 }  // namespace orvane_demo

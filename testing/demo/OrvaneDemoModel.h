@@ -7,9 +7,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
 
 class CRhinoDoc;
 class ON_Brep;
+class ON_3dmObjectAttributes;
+class KrxCurve;
 
 namespace orvane_demo {
 
@@ -341,5 +347,15 @@ bool WriteDocumentModel(const std::string& utf8_path, bool (*build)(CRhinoDoc&, 
                         std::string* error = nullptr);
 // Frames the document's views on all its objects.
 void FrameDocumentViews(CRhinoDoc& doc);
+
+// Clamped knots of the order over [0, spans], the inner knots of the
+// multiplicity.
+KrxKnotVector DemoClampedKnots(int order, int spans, int innerMultiplicity);
+// The non-rational curve over the knots with the control points.
+HevKrRefPtr<KrxNurbsMonoForm> DemoCurveThrough(const KrxKnotVector& knots, const std::vector<Krx3DPoint>& points);
+// Adds the curve in its host form under the name; false with the reason
+// when it has none or the document refuses it.
+bool DemoAddCurve(CRhinoDoc& doc, const KrxCurve& curve, ON_3dmObjectAttributes& attrs, const char16_t* name,
+                  std::string* error);
 
 }  // namespace orvane_demo

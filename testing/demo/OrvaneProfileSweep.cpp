@@ -35,33 +35,11 @@ bool SweepFail(std::string* error, const std::string& what)
     return false;
 }
 
-// Clamped knots of the order over [0, spans] with the inner knots of the
-// multiplicity.
-KrxKnotVector SweepKnots(int order, int spans, int innerMultiplicity)
-{
-    std::vector<double> knots;
-    std::vector<int> multiplicities;
-    for (int k = 0; k <= spans; ++k) {
-        knots.push_back(static_cast<double>(k));
-        multiplicities.push_back(k == 0 || k == spans ? order : innerMultiplicity);
-    }
-    return KrxKnotVector(order, spans + 1, knots.data(), multiplicities.data());
-}
-
-HevKrRefPtr<KrxNurbsMonoForm> SweepCurve(const KrxKnotVector& knots, const std::vector<Krx3DPoint>& points)
-{
-    std::vector<double> values;
-    for (const Krx3DPoint& p : points) {
-        for (int k = 0; k < 3; ++k) values.push_back(p[k]);
-    }
-    return HevKrMakeRef<KrxNurbsMonoForm>(values, knots, 3, 1, false);
-}
-
 // The support: a bicubic Bezier sheet whose rows fan out along x and which
 // falls away from its middle line y = 0.
 HevKrRefPtr<KrxNurbsDiPar> SweepSupport()
 {
-    auto s = HevKrMakeRef<KrxNurbsDiPar>(SweepKnots(4, 1, 1), SweepKnots(4, 1, 1), 3, false);
+    auto s = HevKrMakeRef<KrxNurbsDiPar>(DemoClampedKnots(4, 1, 1), DemoClampedKnots(4, 1, 1), 3, false);
     for (int i = 0; i < 4; ++i) {
         const double x = S::kSupportLength * i / 3.0;
         const double half = S::kSupportHalfWidth * (1.0 + S::kSupportFan * x / S::kSupportLength);
@@ -85,7 +63,7 @@ HevKrRefPtr<KrxNurbsMonoForm> SweepSpine()
         const double x = S::kSupportLength * i / (count - 1);
         points.emplace_back(x, 0.0, S::kSpineHeight + 1.0 * std::sin(0.8 * i));
     }
-    return SweepCurve(SweepKnots(4, S::kSpineSpans, 2), points);
+    return DemoCurveThrough(DemoClampedKnots(4, S::kSpineSpans, 2), points);
 }
 
 // The arch from a to b (in the plane x = a.x) rising kArchHeight above its
@@ -93,7 +71,7 @@ HevKrRefPtr<KrxNurbsMonoForm> SweepSpine()
 HevKrRefPtr<KrxNurbsMonoForm> SweepArch(const Krx3DPoint& a, const Krx3DPoint& b)
 {
     const Krx3DVector up(0.0, 0.0, S::kArchHeight * 4.0 / 3.0);
-    return SweepCurve(SweepKnots(4, 1, 1), {a, a + up, b + up, b});
+    return DemoCurveThrough(DemoClampedKnots(4, 1, 1), {a, a + up, b + up, b});
 }
 
 Krx3DPoint SweepPointOf(const KrxCurve& curve, bool atEnd)
@@ -184,16 +162,6 @@ bool SweepAddBrep(CRhinoDoc& doc, ON_Brep brep, const ON_3dVector& offset, ON_3d
     if (!offset.IsZero()) brep.Transform(ON_Xform::TranslationTransformation(offset));
     attrs.SetName(name, true);
     if (!doc.AddBrepObject(brep, &attrs)) return SweepFail(error, "an object was refused");
-    return true;
-}
-
-bool SweepAddCurve(CRhinoDoc& doc, const KrxCurve& curve, ON_3dmObjectAttributes& attrs, const char16_t* name,
-                   std::string* error)
-{
-    std::unique_ptr<ON_NurbsCurve> c(KernelCurveToONNurbsCurve(&curve));
-    if (!c) return SweepFail(error, "a curve has no host form");
-    attrs.SetName(ON_wString(name), true);
-    if (!doc.AddCurveObject(*c, &attrs)) return SweepFail(error, "a curve was refused");
     return true;
 }
 
@@ -301,9 +269,9 @@ bool BuildProfileSweepDocument(CRhinoDoc& doc, bool matched, std::string* error)
     ON_Brep supportBrep;
     if (!SweepSurfaceBrep(support, supportBrep)) return SweepFail(error, "the support gives no face");
     if (!SweepAddBrep(doc, supportBrep, ON_3dVector(0, 0, 0), attrs, ON_wString(u"Support"), error)) return false;
-    if (!SweepAddCurve(doc, *guide1, attrs, u"Guide1", error) ||
-        !SweepAddCurve(doc, *guide2, attrs, u"Guide2", error) || !SweepAddCurve(doc, *spine, attrs, u"Spine", error) ||
-        !SweepAddCurve(doc, *profile, attrs, u"Profile", error)) {
+    if (!DemoAddCurve(doc, *guide1, attrs, u"Guide1", error) ||
+        !DemoAddCurve(doc, *guide2, attrs, u"Guide2", error) || !DemoAddCurve(doc, *spine, attrs, u"Spine", error) ||
+        !DemoAddCurve(doc, *profile, attrs, u"Profile", error)) {
         return false;
     }
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "operators/base/tests/KeepingJournal.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/profile/HevKrTrimTopOperatorDeprecated.h"
@@ -14,26 +15,6 @@
 namespace {
 
 using ObjectList = HevKrTrimTopOperatorDeprecated::ObjectList;
-
-// A journal that keeps what it is told.
-class KeepingJournal : public HevKrJournal {
-public:
-    struct Entry {
-        bool flag;
-        ObjectList inputs, results;
-    };
-    void Record(bool flag, const ObjectList& inputs, const ObjectList& results, int tag) override {
-        (void)tag;
-        entries.push_back({flag, inputs, results});
-    }
-    void RecordReplaced(const HevKrRefPtr<HevKrTopBody>& oldBody, const HevKrRefPtr<HevKrTopBody>& newBody,
-                        bool flag) override {
-        (void)flag;
-        replaced.push_back({oldBody, newBody});
-    }
-    std::vector<Entry> entries;
-    std::vector<std::pair<HevKrRefPtr<HevKrTopBody>, HevKrRefPtr<HevKrTopBody>>> replaced;
-};
 
 double Area(const HevKrRefPtr<HevKrTopObject>& object) {
     HevKrRefPtr<HevKrTopBody> body;

@@ -15,6 +15,7 @@
 #include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/tests/KeepingJournal.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "topology/HevKrTopBody.h"
@@ -162,20 +163,6 @@ INSTANTIATE_TEST_SUITE_P(Built, Adapter210BuiltEndCases,
                                            BuiltCase{"leaning_keep_start", 0.5, true},
                                            BuiltCase{"leaning_keep_end", -0.4, false}),
                          [](const ::testing::TestParamInfo<BuiltCase>& info) { return std::string(info.param.name); });
-
-// A journal that keeps what it is told.
-class KeepingJournal : public HevKrJournal {
-public:
-    struct Entry {
-        bool flag;
-        ObjectList inputs, results;
-    };
-    void Record(bool flag, const ObjectList& inputs, const ObjectList& results, int tag) override {
-        (void)tag;
-        entries.push_back({flag, inputs, results});
-    }
-    std::vector<Entry> entries;
-};
 
 Krx3DPoint EdgeMid(const HevKrTopEdge& edge) {
     Krx3DPoint mid;

@@ -105,7 +105,6 @@ TEST(ConstructionModel, EveryInputLiesWhereItsLayoutSays)
     EXPECT_EQ(bs->Order(1), 4);
     EXPECT_EQ(bs->SpanCount(0), 1);
     EXPECT_EQ(bs->SpanCount(1), 1);
-    delete doc;
     fs::remove_all(dir);
 }
 
