@@ -46,9 +46,26 @@ bool TransactionFailed(const HevKrParList* list) {
     return state == 3 || state == 4;
 }
 
+// Messages keep their key by pointer: the record's key is posted as the
+// literal of the same text (the trim operator sets only these).
 void PostTrimError(const HevKrString& key) {
-    const char* id = key.GetLength() > 0 ? key.GetData() : kTrimFailed;
+    static const char* const kKeys[] = {kTrimFailed, "ApproximationFailed"};
+    const char* id = kTrimFailed;
+    for (const char* known : kKeys) {
+        if (key == HevKrString(known)) id = known;
+    }
     PostErrorMessage(id, kMessageTable, 3);
+}
+
+// Whether giving the input's objects the display (hidden when hide) would
+// change what is shown: a visible object to hide, or one this input hid to
+// show again.
+bool InputDisplayDiffers(const HevKrFeatureInput* input, bool hide) {
+    if (input == nullptr || (!hide && !input->IsHighlighted())) return false;
+    for (const HevKrRefPtr<HevKrFeatureInfo>& info : input->GetFeatureInfos(false, false)) {
+        if (info && info->IsVisible() == hide) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -410,14 +427,12 @@ void RynTrimOperator::ReplaceInputGeometry(const HevKrWString& inputName, const 
 bool RynTrimOperator::PrepareTrim() {
     const HevKrParList* list = GetParameterList();
     if (list == nullptr) return false;
-    const bool shown = !TransactionFailed(list);
-    HevKrFeatureInput* surface = FindInput(u"Surface");
-    if (surface != nullptr && HasPendingVisibilityChange(surface, shown)) return true;
-    HevKrFeatureInput* reference = FindInput(u"Reference");
-    if (reference != nullptr) {
-        return HasPendingVisibilityChange(reference, shown && list->GetBool(HevKrWString(u"TrimReference")));
-    }
-    return false;
+    const bool hide = !TransactionFailed(list);
+    const HevKrFeatureInput* surface = FindInput(u"Surface");
+    if (surface != nullptr && InputDisplayDiffers(surface, hide)) return true;
+    const HevKrFeatureInput* reference = FindInput(u"Reference");
+    return reference != nullptr &&
+           InputDisplayDiffers(reference, hide && list->GetBool(HevKrWString(u"TrimReference")));
 }
 
 void RynTrimOperator::ApplyTrim(int option) {
@@ -426,11 +441,11 @@ void RynTrimOperator::ApplyTrim(int option) {
     const bool replacing = option != 0;
     const bool hide = !(TransactionFailed(list) || (RemovesInput() && replacing));
     if (HevKrFeatureInput* surface = FindInput(u"Surface")) {
-        surface->SetHighlighted(hide);
+        surface->SetHighlighted(hide, true);
         ApplyInputVisibility(surface);
     }
     if (HevKrFeatureInput* reference = FindInput(u"Reference")) {
-        reference->SetHighlighted(hide && list->GetBool(HevKrWString(u"TrimReference")));
+        reference->SetHighlighted(hide && list->GetBool(HevKrWString(u"TrimReference")), true);
         ApplyInputVisibility(reference);
     }
 }

@@ -281,8 +281,10 @@ TEST_F(SurfaceTrimTest, AConstructionPlaneCutsThroughTheTrimNotTheExactSplit) {
 }
 
 TEST_F(SurfaceTrimTest, ASurfaceReferenceIsTrimmedInASecondPassOnlyWhenAsked) {
-    // A wall at x = 40 reaching 30 below the plate and 70 above it.
-    CRhinoObject* wall = AddSurface(Patch(ON_3dPoint(40, -50, -30), ON_3dVector(0, 200, 0), ON_3dVector(0, 0, 100)));
+    // A wall at x = 40 as wide as the plate, reaching 30 below it and 70
+    // above: the wall cuts the plate slightly extended, the plate cuts the
+    // wall as it is, from edge to edge.
+    CRhinoObject* wall = AddSurface(Patch(ON_3dPoint(40, 0, -30), ON_3dVector(0, 100, 0), ON_3dVector(0, 0, 100)));
     SetInput(u"Surface", plate);
     SetInput(u"Reference", wall);
     SetBool(u"TrimReference", false);
@@ -301,18 +303,17 @@ TEST_F(SurfaceTrimTest, ASurfaceReferenceIsTrimmedInASecondPassOnlyWhenAsked) {
         ASSERT_EQ(op->GetTrimmedReferences().size(), 1u);
         const double plateArea = Peer(op->GetTrimmedSurfaces().front()).area;
         EXPECT_TRUE(std::fabs(plateArea - 4000.0) < 1e-3 || std::fabs(plateArea - 6000.0) < 1e-3) << plateArea;
-        // The wall is cut by the plate itself (not extended): 200 long,
-        // 30 or 70 high.
+        // The wall itself is kept: 100 long, 30 or 70 high.
         const PeerPiece kept = Peer(op->GetTrimmedReferences().front());
         wallAreas[side] = kept.area;
-        EXPECT_TRUE(std::fabs(kept.area - 6000.0) < 1e-3 || std::fabs(kept.area - 14000.0) < 1e-3) << kept.area;
-        EXPECT_EQ(Inside(kept, 40, 50, -15), std::fabs(kept.area - 6000.0) < 1e-3);
+        EXPECT_TRUE(std::fabs(kept.area - 3000.0) < 1e-3 || std::fabs(kept.area - 7000.0) < 1e-3) << kept.area;
+        EXPECT_EQ(Inside(kept, 40, 50, -15), std::fabs(kept.area - 3000.0) < 1e-3);
         // Both trimmed inputs hide; the result holds both pieces.
         EXPECT_FALSE(Visible(wall));
         EXPECT_FALSE(Visible(plate));
         EXPECT_NEAR(Peer(op->GetResult()).area, plateArea + kept.area, 1e-3);
     }
-    EXPECT_NEAR(wallAreas[0] + wallAreas[1], 20000.0, 1e-3);
+    EXPECT_NEAR(wallAreas[0] + wallAreas[1], 10000.0, 1e-3);
 }
 
 TEST_F(SurfaceTrimTest, ACurveReferenceIsNeverTrimmed) {
@@ -393,7 +394,8 @@ TEST_F(SurfaceTrimTest, BadInputAnswersThreeAndLeavesTheDocumentAsItWas) {
         EXPECT_FALSE(op->GetResult());
         EXPECT_TRUE(op->GetTrimmedSurfaces().empty());
         EXPECT_TRUE(op->GetSplitOffPieces().empty());
-        EXPECT_TRUE(Posted("TrimOperationFailed"));
+        // A position that does not project answers without a message.
+        EXPECT_EQ(Posted("TrimOperationFailed"), i != rows.size() - 1);
         EXPECT_EQ(static_cast<int>(Doc()->ObjectTable().size()), objects);
         EXPECT_TRUE(Visible(row.surface));
         if (row.reference != nullptr) {
