@@ -46,14 +46,16 @@ namespace surface_trim_test {
 
 HevKrWString W(const char16_t* text) { return HevKrWString(text); }
 
-// A planar bicubic patch over [x0, x0 + w] x [y0, y0 + h] in the plane of
-// the two axes through the corner; the control points crowd towards one
-// side so that the parameters do not run with the coordinates.
-ON_NurbsSurface Patch(const ON_3dPoint& corner, const ON_3dVector& a, const ON_3dVector& b) {
+// A planar bicubic patch over the parallelogram of the two axes through the
+// corner; unless uniform, the control points crowd towards one side so that
+// the parameters do not run with the coordinates.
+ON_NurbsSurface Patch(const ON_3dPoint& corner, const ON_3dVector& a, const ON_3dVector& b, bool uniform = false) {
     ON_NurbsSurface s(3, false, 4, 4, 4, 4);
     for (int dir = 0; dir < 2; ++dir)
         for (int k = 0; k < 6; ++k) s.SetKnot(dir, k, k < 3 ? 0.0 : 1.0);
-    const double at[4] = {0.0, 0.1, 0.55, 1.0};
+    const double crowded[4] = {0.0, 0.1, 0.55, 1.0};
+    const double even[4] = {0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0};
+    const double* at = uniform ? even : crowded;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) s.SetCV(i, j, corner + at[i] * a + at[j] * b);
     return s;
@@ -314,6 +316,25 @@ TEST_F(SurfaceTrimTest, ASurfaceReferenceIsTrimmedInASecondPassOnlyWhenAsked) {
         EXPECT_NEAR(Peer(op->GetResult()).area, plateArea + kept.area, 1e-3);
     }
     EXPECT_NEAR(wallAreas[0] + wallAreas[1], 10000.0, 1e-3);
+}
+
+TEST_F(SurfaceTrimTest, WithExtrapolationEachCutsTheOtherExtended) {
+    // A wall narrower than the plate: only extended does it cut the plate
+    // through.
+    CRhinoObject* wall =
+        AddSurface(Patch(ON_3dPoint(40, 10, -30), ON_3dVector(0, 80, 0), ON_3dVector(0, 0, 100), true));
+    SetInput(u"Surface", plate);
+    SetInput(u"Reference", wall);
+    SetBool(u"TrimReference", true);
+    SetBool(u"Extrapolation", true);
+    ASSERT_EQ(Build(), 0);
+    ASSERT_EQ(op->GetTrimmedSurfaces().size(), 1u);
+    ASSERT_EQ(op->GetTrimmedReferences().size(), 1u);
+    const double plateArea = Peer(op->GetTrimmedSurfaces().front()).area;
+    EXPECT_TRUE(std::fabs(plateArea - 4000.0) < 1e-3 || std::fabs(plateArea - 6000.0) < 1e-3) << plateArea;
+    // The kept pieces are of the inputs, not of their extensions.
+    const double wallArea = Peer(op->GetTrimmedReferences().front()).area;
+    EXPECT_TRUE(std::fabs(wallArea - 2400.0) < 1e-3 || std::fabs(wallArea - 5600.0) < 1e-3) << wallArea;
 }
 
 TEST_F(SurfaceTrimTest, ACurveReferenceIsNeverTrimmed) {
