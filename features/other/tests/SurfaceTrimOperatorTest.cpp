@@ -19,6 +19,7 @@
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
+#include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
@@ -39,6 +40,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -256,6 +258,49 @@ TEST_F(SurfaceTrimTest, WithoutReferenceAnUntrimmedFaceIsSplitExactly) {
             EXPECT_NEAR(Peer(op->GetSplitOffPieces().front()).area, 10000.0 - row.keptArea, 1e-6);
         }
     }
+}
+
+TEST_F(SurfaceTrimTest, OnSeveralFacesTheIsoCurveThroughThePositionCuts) {
+    // Four strips of 100 x 25 in a row along y, joined: the iso-curve at
+    // x = 40 crosses all of them.
+    std::vector<std::unique_ptr<ON_Brep>> squares;
+    ON_SimpleArray<ON_Brep*> pointers;
+    for (int j = 0; j < 4; ++j) {
+        squares.push_back(std::make_unique<ON_Brep>());
+        squares.back()->NewFace(Patch(ON_3dPoint(0, 25.0 * j, 0), ON_3dVector(100, 0, 0), ON_3dVector(0, 25, 0)));
+        squares.back()->SetTolerancesBoxesAndFlags();
+        pointers.Append(squares.back().get());
+    }
+    std::unique_ptr<ON_Brep> joined(RhinoJoinBreps(pointers, 0.001));
+    ASSERT_TRUE(joined);
+    ASSERT_EQ(joined->m_F.Count(), 4);
+    CRhinoObject* body = Doc()->AddBrepObject(*joined);
+    SetInput(u"Surface", body);
+    SetPosition(Krx3DPoint(40, 60, 0), Krx3DDirection(0, 1, 0));
+    // The curve runs from y = 0 to y = 100 at x = 40.
+    HevKrRefPtr<HevKrTopObject> iso = op->ComputeIsoCurve();
+    ASSERT_TRUE(iso);
+    GeometryRef<ON_Curve> curve = GetONCurveOf(iso.Get());
+    ASSERT_NE(curve.Get(), nullptr);
+    const ON_Interval domain = curve.Get()->Domain();
+    for (int i = 0; i <= 20; ++i) {
+        const ON_3dPoint p = curve.Get()->PointAt(domain[0] + (domain[1] - domain[0]) * i / 20.0);
+        EXPECT_NEAR(p.x, 40.0, 1e-6);
+        EXPECT_NEAR(p.z, 0.0, 1e-6);
+    }
+    const double y0 = curve.Get()->PointAtStart().y, y1 = curve.Get()->PointAtEnd().y;
+    EXPECT_NEAR(std::min(y0, y1), 0.0, 1e-6);
+    EXPECT_NEAR(std::max(y0, y1), 100.0, 1e-6);
+    // It cuts through the trim, not the exact split.
+    ASSERT_EQ(Build(), 0);
+    EXPECT_FALSE(op->GetWorkingSurface());
+    const double area = Peer(op->GetResult()).area;
+    EXPECT_TRUE(std::fabs(area - 4000.0) < 1e-3 || std::fabs(area - 6000.0) < 1e-3) << area;
+    // Made a document curve on request.
+    const std::size_t objects = Doc()->ObjectTable().size();
+    op->CreateIsoCurve();
+    ASSERT_EQ(Doc()->ObjectTable().size(), objects + 1);
+    EXPECT_NE(ON_Curve::Cast(Doc()->ObjectTable().back()->Geometry()), nullptr);
 }
 
 // ------------------------------------------------------------ plane and surface
