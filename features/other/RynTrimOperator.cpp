@@ -127,6 +127,8 @@ HevKrRefPtr<HevKrTopObject> RynTrimOperator::InputTopObject(const char16_t* name
     HevKrRefPtr<HevKrTopObject> out;
     HevKrFeatureInput* input = FindInput(name);
     if (input == nullptr || input->GetBRepAccessCount() == 0) return out;
+    // Several surfaces (or curves) picked act as one object.
+    input->SetAssembleMultiple(true);
     out = input->GetTopObject(0);
     if (out && !out->IsValid()) {
         input->RestoreBReps();

@@ -81,8 +81,9 @@ private:
     // The exact split of the working surface at the foot of "Position".
     int SplitExactly(ObjectList& all);
     HevKrFeatureInput* FindInput(const char16_t* name) const;
-    // The topology object of the named input (restored when it no longer
-    // reports itself valid); empty without a reference.
+    // The topology object of the named input, several items joined into
+    // one (restored when it no longer reports itself valid); empty without
+    // a reference.
     HevKrRefPtr<HevKrTopObject> InputTopObject(const char16_t* name);
     // Extends the cutting object when the extension runs; unchanged else.
     HevKrRefPtr<HevKrTopObject> Extended(const HevKrRefPtr<HevKrTopObject>& object, double extent);

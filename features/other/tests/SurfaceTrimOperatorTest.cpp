@@ -202,6 +202,25 @@ TEST_F(SurfaceTrimTest, ALineKeepsTheSidePickedAndThePickLiesOnTheKeptFace) {
     EXPECT_GT(std::fabs(areas[0] - areas[1]), 1000.0);
 }
 
+TEST_F(SurfaceTrimTest, SeveralSurfacesPickedAreTrimmedAsOne) {
+    // Two halves of a 100 x 100 square side by side; the line cuts only the
+    // first, the second stays whole with the side kept beyond the line.
+    CRhinoObject* left = AddSurface(Patch(ON_3dPoint(0, 0, 0), ON_3dVector(50, 0, 0), ON_3dVector(0, 100, 0)));
+    CRhinoObject* right = AddSurface(Patch(ON_3dPoint(50, 0, 0), ON_3dVector(50, 0, 0), ON_3dVector(0, 100, 0)));
+    Input(u"Surface")->SetFeatureInfos({HevKrFeatureInfo::FromObject(left), HevKrFeatureInfo::FromObject(right)});
+    SetInput(u"Reference", AddLine(ON_3dPoint(40, -5, 0), ON_3dPoint(40, 105, 0)));
+    for (bool other : {false, true}) {
+        SetBool(u"OtherSide", other);
+        ASSERT_EQ(Build(), 0) << other;
+        const PeerPiece kept = Peer(op->GetResult());
+        const bool beyond = std::fabs(kept.area - 6000.0) < 1e-3;
+        EXPECT_TRUE(beyond || std::fabs(kept.area - 4000.0) < 1e-3) << kept.area;
+        EXPECT_EQ(Inside(kept, 75, 50, 0), beyond);
+        EXPECT_FALSE(Visible(left));
+        EXPECT_FALSE(Visible(right));
+    }
+}
+
 TEST_F(SurfaceTrimTest, SplitKeepsBothPiecesInOneResult) {
     SetInput(u"Surface", plate);
     SetInput(u"Reference", AddLine(ON_3dPoint(40, -5, 0), ON_3dPoint(40, 105, 0)));
