@@ -6,6 +6,7 @@
 #include "features/other/RynInflectionsOperator.h"
 #include "features/other/RynSectionOperator.h"
 #include "features/other/RynSplitlinesOperator.h"
+#include "features/other/RynTrimOperator.h"
 #include "features/surface/RynAdapterOperator.h"
 #include "features/surface/RynBlendCrvOperator.h"
 #include "features/surface/RynBlendOperator.h"
@@ -103,6 +104,8 @@ HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynBlendCrvOperator>());
         case 12:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynAdapterOperator>());
+        case 18:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynTrimOperator>());
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }
