@@ -14,6 +14,7 @@
 #include "interaction/controllers/RynUIFillCtrl.h"
 #include "interaction/controllers/tests/ControllerDialogTestSupport.h"
 #include "interaction/controllers/tests/ControllerTestSupport.h"
+#include "interaction/controllers/tests/FillOperatorTable.h"
 #include "interaction/controllers/tests/LookedUpNamesCheck.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
@@ -27,16 +28,6 @@ namespace {
 
 HevKrWString FillT(const char16_t* text) { return HevKrWString(text); }
 std::string FillN(const char16_t* text) { return std::string(text, text + std::char_traits<char16_t>::length(text)); }
-
-// The fill operator's parameters as its table gives them.
-void AddFillOperatorTable(HevKrParFactory& f, const HevKrRefPtr<HevKrParList>& list) {
-    f.AddFeatureInput(list, u"Curves", 1, true, false, false, true);
-    f.AddIntParameter(list, u"Continuity", 1, 0);
-    for (const char16_t* side : {u"Continuity1", u"Continuity2", u"Continuity3", u"Continuity4"}) {
-        f.AddIntParameter(list, side, 1, 0);
-    }
-    f.AddDoubleParameter(list, u"Tolerance", 1, 0.01, 4);
-}
 
 class CountingFillCtrl : public RynUIFillCtrl {
 public:
@@ -57,8 +48,8 @@ protected:
         StandInDocumentTest::TearDown();
     }
     void Make(int storedContinuity = 0, bool editFlag = false) {
-        ASSERT_TRUE(HevKrParFactory::Instance().CreateFromFeatureTemplate(FillT(u"FillControllerTestType"),
-                                                                          AddFillOperatorTable, m_list));
+        m_list = fill_test::MakeFillOperatorList();
+        ASSERT_TRUE(m_list);
         m_list->SetInt(FillT(u"Continuity"), storedContinuity);
         m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorFill"), FillT(u"Fill"), editFlag);
         m_control = HevKrMakeRef<CountingFillCtrl>(m_list.Get(), editFlag);

@@ -19,6 +19,7 @@
 #include "interaction/controllers/RynUITrimCtrl.h"
 #include "interaction/controllers/tests/ControllerDialogTestSupport.h"
 #include "interaction/controllers/tests/LookedUpNamesCheck.h"
+#include "interaction/controllers/tests/TrimTestOperator.h"
 #include "kernel/curves/KrxLine.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/KrxMatPlane.h"
@@ -41,51 +42,7 @@ namespace {
 HevKrWString TrT(const char16_t* text) { return HevKrWString(text); }
 std::string TrN(const char16_t* text) { return std::string(text, text + std::char_traits<char16_t>::length(text)); }
 
-// The surface trim operator's parameters as its table gives them.
-void AddTrimTable(HevKrParFactory& f, const HevKrRefPtr<HevKrParList>& list) {
-    f.AddFeatureInput(list, u"Surface", 1, true, false, false, true);
-    f.AddFeatureInput(list, u"Reference", 1, true, false, false, true);
-    for (const char16_t* name : {u"OtherSide", u"OtherSideReference", u"ProjectCurve"}) {
-        f.AddBoolParameter(list, name, 1, false);
-    }
-    f.AddIntParameter(list, u"ProjectionType", 1, 0);
-    for (const char16_t* name : {u"Reapproximation", u"Split", u"TrimReference", u"Extrapolation"}) {
-        f.AddBoolParameter(list, name, 1, false);
-    }
-    f.AddDoubleParameter(list, u"DeviationSurface", 2, 0.0, 4);
-    f.AddFrameParameter(list, u"Position", 1, Krx3DDirection(0, 0, 1), Krx3DDirection(1, 0, 0), Krx3DPoint(0, 0, 0));
-    f.AddBoolParameter(list, u"SwitchDirectionCheck", 1, false);
-}
-
-// Counts the iso-curve requests; the curve it answers is a line from the
-// "Position" origin along its X axis.
-class TrimTestOperator : public HevKrBuildOperator, public RynTrimOperatorServices {
-public:
-    void CreateParameterList(HevKrRefPtr<HevKrParList>& out) override {
-        HevKrParFactory::Instance().CreateFromFeatureTemplate(TrT(u"TrimControllerTestType"), AddTrimTable, out);
-    }
-    int Execute(int) override { return 0; }
-    bool HasRequiredInputs() override { return true; }
-    void GetIsoCurve(HevKrRefPtr<HevKrTopBody>& body) override {
-        HevKrParValueAccess access(GetParameterList(), TrT(u"Position"));
-        const KrxMatPlane plane = access.GetPlane();
-        Krx3DPoint origin;
-        Krx3DVector x;
-        plane.GetOrigin(origin);
-        plane.GetXAxis(x);
-        ++isoCurves;
-        const KrxLine line(origin, x, 50.0);
-        if (const HevKrRefPtr<HevKrTopFactory>& factory = HevKrTopFactory::Instance()) {
-            body = factory->CreateBodyFromLine(nullptr, &line);
-        }
-    }
-    void CreateIsoCurve() override { ++created; }
-    bool CanModifyInputs() override { return canModify; }
-
-    int isoCurves = 0;
-    int created = 0;
-    bool canModify = false;
-};
+using trim_test::TrimTestOperator;
 
 class CountingTrimCtrl : public RynUITrimCtrl {
 public:
