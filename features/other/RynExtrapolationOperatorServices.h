@@ -1,29 +1,32 @@
 // What the extrapolation dialog asks of its operator besides the build: the
 // control-point surfaces it keeps for the control-net tool, the per-surface
-// factors it resets and restores, and whether the four global factors mean
-// anything for the gathered surfaces. The dialog finds these through the
-// command's build operator, so the extrapolation operator implements them
-// next to its build.
+// factors it resets and writes back, whether it holds several surfaces and
+// whether the gathered surfaces run consistently (only then do the four
+// global factors apply). The dialog finds these through the command's
+// build operator; the extrapolation operator gives them under these names
+// beside its build.
 #pragma once
 
-class HevKrTopObject;
+#include "framework/HevKrBaseUnknown.h"
+
+class HevKrTopBody;
 
 class RynExtrapolationOperatorServices {
 public:
     virtual ~RynExtrapolationOperatorServices() = default;
-    // Gathers the object's surfaces (adjusted when adjust is set, in the way
-    // adjustKind chooses), makes one "ControlPtNurbsSurfaces" element per
-    // surface and computes the factors-enabled flag; the list refreshes and,
-    // with notify, publishes.
-    virtual void UpdateControlPointSurfaces(const HevKrTopObject* object, bool adjust, bool adjustKind,
-                                            bool notify) = 0;
+    // Replaces "ControlPtNurbsSurfaces" by the piece's surfaces, extended by
+    // their factors when applyFactors is set (the per-surface ones with
+    // useMultiFactors); a null piece leaves the array. With publishModify
+    // the change is published.
+    virtual void ComputeControlPointSurfaces(const HevKrRefPtr<HevKrTopBody>& piece, bool applyFactors,
+                                             bool useMultiFactors, bool publishModify) = 0;
     // Every per-surface factor back to 1; the remembered ones forgotten.
-    virtual void ResetSurfaceFactors() = 0;
+    virtual void ResetMultiFactors() = 0;
     // The remembered per-surface factors written back; false when their
     // count does not match.
-    virtual bool RestoreSurfaceFactors() = 0;
+    virtual bool StoreMultiFactors() = 0;
     // "InputSurface" holds more than one surface.
     virtual bool HasSeveralSurfaces() = 0;
-    // Set by the last UpdateControlPointSurfaces.
-    virtual bool AreFactorsEnabled() const = 0;
+    // The last gathered surfaces run in one direction with one orientation.
+    virtual bool IsConsistent() const = 0;
 };

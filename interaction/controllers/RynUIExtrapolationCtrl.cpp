@@ -157,18 +157,21 @@ HevKrRefPtr<HevKrTopObject> RynUIExtrapolationCtrl::InputObject() const {
     return m_input->GetTopObject(0);
 }
 
+HevKrRefPtr<HevKrTopBody> RynUIExtrapolationCtrl::InputBody() const {
+    const HevKrRefPtr<HevKrTopObject> object = InputObject();
+    return HevKrRefPtr<HevKrTopBody>(dynamic_cast<HevKrTopBody*>(object.Get()));
+}
+
 void RynUIExtrapolationCtrl::RefreshControlPointSurfaces(bool notify) {
     if (RynExtrapolationOperatorServices* op = Services()) {
-        const HevKrRefPtr<HevKrTopObject> object = InputObject();
-        op->UpdateControlPointSurfaces(object.Get(), true, true, notify);
+        op->ComputeControlPointSurfaces(InputBody(), true, true, notify);
     }
 }
 
 void RynUIExtrapolationCtrl::ResetSurfaceFactors() {
     if (RynExtrapolationOperatorServices* op = Services()) {
-        const HevKrRefPtr<HevKrTopObject> object = InputObject();
-        op->UpdateControlPointSurfaces(object.Get(), false, false, true);
-        op->ResetSurfaceFactors();
+        op->ComputeControlPointSurfaces(InputBody(), false, false, true);
+        op->ResetMultiFactors();
     }
 }
 
@@ -184,7 +187,7 @@ void RynUIExtrapolationCtrl::UpdateVisibility() {
     SetBool(m_meshVisible.Get(), false);
     SetBool(m_extrapolVisible.Get(), op != nullptr && InputObject());
     if (op != nullptr) {
-        const bool enabled = op->AreFactorsEnabled();
+        const bool enabled = op->IsConsistent();
         for (const char16_t* name : kExFactors) {
             if (auto* factor = dynamic_cast<HevKrParUIValue*>(group->FindParameter(ExW(name)).Get())) {
                 factor->SetEnabled(enabled);
@@ -319,7 +322,7 @@ void RynUIExtrapolationCtrl::OnParameterChanged(bool changed, int idOrCode) {
                 if (outcome == 3 || outcome == 4) {
                     group->needsApply = true;
                     RynExtrapolationOperatorServices* op = Services();
-                    if (m_errorCode && m_errorCode->GetInt() == 6 && op != nullptr && op->RestoreSurfaceFactors()) {
+                    if (m_errorCode && m_errorCode->GetInt() == 6 && op != nullptr && op->StoreMultiFactors()) {
                         RefreshControlPointSurfaces(false);
                         group->SetBool(ExW(u"ForceMerge"), true);
                         MarkAction();

@@ -17,6 +17,8 @@
 #include "interaction/commands/HevKrUIControl.h"
 #include "interaction/controllers/RynLookedUpName.h"
 
+class HevKrTopBody;
+class HevKrTopObject;
 class RynExtrapolationOperatorServices;
 
 class RynUIExtrapolationCtrl : public HevKrUIControl {
@@ -46,6 +48,7 @@ class RynUIExtrapolationCtrl : public HevKrUIControl {
 private:
     RynExtrapolationOperatorServices* Services() const;
     HevKrRefPtr<HevKrTopObject> InputObject() const;
+    HevKrRefPtr<HevKrTopBody> InputBody() const;
     void LinkOperatorParameters(HevKrParList* operatorList);
     void CacheDialogValues();
     void RegisterInputSurface();

@@ -173,7 +173,7 @@ void RynUITrimCrvCtrl::OnParameterChanged(bool changed, int idOrCode) {
     }
     SetOkAndPreview(HasRequiredInputs());
     auto* op = dynamic_cast<RynTrimCrvOperatorServices*>(GetBuildOperator());
-    if (op != nullptr && op->CanModifyInputs()) {
+    if (op != nullptr && op->RemovesInput()) {
         group->needsApply = true;
     }
 }

@@ -227,10 +227,9 @@ void RynUITrimCtrl::ShowIsoCurvePreview() {
     }
     if (isoMode) {
         if (RynTrimOperatorServices* op = Services()) {
-            HevKrRefPtr<HevKrTopBody> iso;
-            op->GetIsoCurve(iso);
-            if (iso) {
-                iso->DisplayTmp(MakeTmpDataColor(0, 0, 255), false);
+            const HevKrRefPtr<HevKrTopObject> iso = op->ComputeIsoCurve();
+            if (const auto* body = dynamic_cast<const HevKrTopBody*>(iso.Get())) {
+                body->DisplayTmp(MakeTmpDataColor(0, 0, 255), false);
             }
         }
     }
@@ -311,7 +310,7 @@ void RynUITrimCtrl::OnParameterChanged(bool changed, int idOrCode) {
                 }
             }
             RynTrimOperatorServices* op = Services();
-            if (op != nullptr && op->CanModifyInputs()) {
+            if (op != nullptr && op->RemovesInput()) {
                 group->needsApply = true;
             }
         }

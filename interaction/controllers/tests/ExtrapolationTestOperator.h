@@ -10,6 +10,7 @@
 #include "features/other/RynExtrapolationOperatorServices.h"
 #include "model/features/HevKrBuildOperator.h"
 #include "model/features/HevKrParFactory.h"
+#include "topology/HevKrTopBody.h"
 
 namespace extrapolation_test {
 
@@ -46,17 +47,17 @@ public:
     bool HasRequiredInputs() override { return true; }
     HevKrWString GetFeatureType() const override { return HevKrWString(u"HevKrXExtrapolation"); }
 
-    void UpdateControlPointSurfaces(const HevKrTopObject* object, bool adjust, bool adjustKind,
-                                    bool notify) override {
-        updates.push_back({object != nullptr, adjust, adjustKind, notify});
+    void ComputeControlPointSurfaces(const HevKrRefPtr<HevKrTopBody>& piece, bool applyFactors, bool useMultiFactors,
+                                     bool publishModify) override {
+        updates.push_back({static_cast<bool>(piece), applyFactors, useMultiFactors, publishModify});
     }
-    void ResetSurfaceFactors() override { ++resets; }
-    bool RestoreSurfaceFactors() override {
+    void ResetMultiFactors() override { ++resets; }
+    bool StoreMultiFactors() override {
         ++restores;
         return restoreAnswer;
     }
     bool HasSeveralSurfaces() override { return several; }
-    bool AreFactorsEnabled() const override { return factorsEnabled; }
+    bool IsConsistent() const override { return factorsEnabled; }
 
     struct Update {
         bool object, adjust, adjustKind, notify;

@@ -68,7 +68,7 @@ public:
     bool HasRequiredInputs() override {
         return Holds(GetParameterList(), u"TrimCrvInputCrv") && Holds(GetParameterList(), u"TrimCrvReference");
     }
-    bool CanModifyInputs() override { return canModify; }
+    bool RemovesInput() override { return canModify; }
     bool canModify = false;
 };
 

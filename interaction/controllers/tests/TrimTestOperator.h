@@ -41,7 +41,8 @@ public:
     int Execute(int) override { return 0; }
     bool HasRequiredInputs() override { return true; }
     HevKrWString GetFeatureType() const override { return HevKrWString(u"HevKrTrim"); }
-    void GetIsoCurve(HevKrRefPtr<HevKrTopBody>& body) override {
+    HevKrRefPtr<HevKrTopObject> ComputeIsoCurve() override {
+        HevKrRefPtr<HevKrTopBody> body;
         HevKrParValueAccess access(GetParameterList(), HevKrWString(u"Position"));
         const KrxMatPlane plane = access.GetPlane();
         Krx3DPoint origin;
@@ -53,9 +54,10 @@ public:
         if (const HevKrRefPtr<HevKrTopFactory>& factory = HevKrTopFactory::Instance()) {
             body = factory->CreateBodyFromLine(nullptr, &line);
         }
+        return HevKrRefPtr<HevKrTopObject>(body.Get());
     }
     void CreateIsoCurve() override { ++created; }
-    bool CanModifyInputs() override { return canModify; }
+    bool RemovesInput() override { return canModify; }
 
     int isoCurves = 0;
     int created = 0;
