@@ -23,6 +23,7 @@
 #include "kernel/curves/KrxLine.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/KrxMatPlane.h"
+#include "model/document/HevKrCPlanesManager.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrBuildOperator.h"
@@ -339,6 +340,57 @@ TEST_F(TrimControllerTest, AnOperatorThatMayChangeItsInputsHasEveryChangeRebuilt
         SetBool(u"Reapproximation", canModify);
         EXPECT_EQ(Group()->needsApply, canModify);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A construction plane as reference: the sides are decided against a large
+// plane body in it, its normal the positive side.
+TEST_F(TrimControllerTest, AConstructionPlaneReferenceDecidesTheSideByThePlanesNormal) {
+    ON_3dmConstructionPlane wall(ON_Plane(ON_3dPoint(40, 0, 0), ON_3dVector(1, 0, 0)));
+    const int named = Doc()->Properties().AddNamedConstructionPlane(wall);
+    ASSERT_GE(named, 0);
+    std::vector<bool> visibility;
+    int firstNamed = 0;
+    HevKrCPlanesManagerImpl::Instance().ListPlanes(visibility, firstNamed);
+    KrxMatPlane plane;
+    ASSERT_TRUE(HevKrCPlanesManagerImpl::Instance().GetPlane(firstNamed + named, plane));
+    Krx3DVector normal;
+    plane.GetNormal(normal);
+    for (const double pickX : {70.0, 10.0}) {
+        SCOPED_TRACE(testing::Message() << "pick at x " << pickX);
+        if (m_dialog) {
+            m_dialog->Disconnect();
+        }
+        ASSERT_NO_FATAL_FAILURE(Make());
+        const Krx3DPoint pick(pickX, 50, 0);
+        ASSERT_NO_FATAL_FAILURE(Pick(u"Surface", AddPatch({0, 0, 0}, {100, 0, 0}, {0, 100, 0}, {100, 100, 0}), pick));
+        // A picked construction plane: the item holds its index and the pick.
+        auto item = HevKrMakeRef<HevKrBRepAccess>();
+        item->SetPickPoint(Krx3DPoint(40, 50, 20), false, false, firstNamed + named);
+        Input(u"Reference")->AddBRepAccess(item.Get());
+        Group()->SetBool(TrT(u"OtherSide"), !(normal.Dot(pick - Krx3DPoint(40, 50, 0)) > 0));
+        Change(u"Reference");
+        EXPECT_EQ(B(u"OtherSide"), normal.Dot(pick - Krx3DPoint(40, 50, 0)) > 0);
+        // The reference's pick lies above the plate, along its normal.
+        EXPECT_TRUE(B(u"OtherSideReference"));
+        EXPECT_FALSE(Value(u"Position")->IsVisible()) << "a reference replaces the iso-curve";
+    }
+}
+
+// The surface picked as its own reference: every pick lies on the
+// reference, so neither side switch is set; nothing fails.
+TEST_F(TrimControllerTest, TheSurfaceAsItsOwnReferenceSetsNoSideSwitch) {
+    ASSERT_NO_FATAL_FAILURE(Make());
+    const CRhinoObject* plate = AddPatch({0, 0, 0}, {100, 0, 0}, {0, 100, 0}, {100, 100, 0});
+    Group()->SetBool(TrT(u"OtherSide"), true);
+    Group()->SetBool(TrT(u"OtherSideReference"), true);
+    ASSERT_NO_FATAL_FAILURE(Pick(u"Surface", plate, Krx3DPoint(30, 30, 0)));
+    ASSERT_NO_FATAL_FAILURE(Pick(u"Reference", plate, Krx3DPoint(60, 60, 0)));
+    EXPECT_FALSE(B(u"OtherSide"));
+    EXPECT_FALSE(B(u"OtherSideReference"));
 }
 
 }  // namespace
