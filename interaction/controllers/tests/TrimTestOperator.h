@@ -1,8 +1,11 @@
 // A stand-in for the surface trim operator, which this build does not have:
 // an operator of the feature type "HevKrTrim" whose parameter list is
 // written out here from the operator's parameter table, giving the trim
-// services the dialog asks for and recording the calls.
+// services the dialog asks for and recording the calls, its builds and the
+// display of its inputs (its build answers as told).
 #pragma once
+
+#include <vector>
 
 #include "features/other/RynTrimOperatorServices.h"
 #include "kernel/curves/KrxLine.h"
@@ -38,8 +41,13 @@ public:
     void CreateParameterList(HevKrRefPtr<HevKrParList>& out) override {
         HevKrParFactory::Instance().CreateFromFeatureTemplate(HevKrWString(u"TrimControllerTestType"), AddTrimTable, out);
     }
-    int Execute(int) override { return 0; }
+    int Execute(int) override {
+        ++executes;
+        return executeAnswer;
+    }
     bool HasRequiredInputs() override { return true; }
+    bool PrepareTrim() override { return true; }
+    void ApplyTrim(int option) override { applyTrims.push_back(option); }
     HevKrWString GetFeatureType() const override { return HevKrWString(u"HevKrTrim"); }
     HevKrRefPtr<HevKrTopObject> ComputeIsoCurve() override {
         HevKrRefPtr<HevKrTopBody> body;
@@ -59,6 +67,9 @@ public:
     void CreateIsoCurve() override { ++created; }
     bool RemovesInput() override { return canModify; }
 
+    int executes = 0;
+    int executeAnswer = 0;      // 3: the build failed
+    std::vector<int> applyTrims;  // the option of each call
     int isoCurves = 0;
     int created = 0;
     bool canModify = false;

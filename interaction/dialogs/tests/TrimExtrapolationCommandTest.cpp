@@ -24,6 +24,9 @@
 #include "interaction/dialogs/RynTrimCmd.h"
 #include "interaction/dialogs/tests/RecordingDialogFactory.h"
 #include "model/document/HevKrFeatureCreator.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/parameters/HevKrBRepAccess.h"
+#include "model/parameters/HevKrFeatureInput.h"
 #include "model/document/HevKrMessageFile.h"
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/parameters/HevKrParUI.h"
@@ -211,6 +214,41 @@ TEST_F(TrimExtrapolationCommandTest, WithoutAnOperatorOfTheTypeTheDialogOpensEmp
         EXPECT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 0);
         EXPECT_TRUE(HevKrCommandStarter::Instance().GetRunningNames().empty());
     }
+}
+
+// OK over a build that fails still hands the input display to the
+// operator, so that it can show the inputs again (the trim hides them
+// while it has a result).
+TEST_F(TrimExtrapolationCommandTest, OkAfterAFailedTrimBuildLetsTheOperatorShowTheInputsAgain) {
+    const CommandCase trim = Cases().front();
+    HevKrRefPtr<HevKrCommand> command = Start(trim, nullptr);
+    ASSERT_TRUE(command);
+    auto* op = dynamic_cast<trim_test::TrimTestOperator*>(command->GetBuildOperator());
+    ASSERT_NE(op, nullptr);
+    op->executeAnswer = 3;
+    HevKrUIDialogModel* dialog = DialogOf(command);
+    ASSERT_NE(dialog, nullptr);
+    HevKrParUI* group = dialog->GetGroup();
+    auto* surface = dynamic_cast<HevKrFeatureInput*>(group->FindParameter(HevKrWString(u"Surface")).Get());
+    ASSERT_NE(surface, nullptr);
+    auto item = HevKrMakeRef<HevKrBRepAccess>();
+    item->SetFeatureInfo(HevKrFeatureInfo::FromObject(AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(5, 0, 0))).Get());
+    surface->AddBRepAccess(item.Get());
+    {
+        HevKrRefPtr<HevKrParUI> hold(group);
+        hold->PostUIChange(surface, 0, 0, 0, false);
+    }
+    auto* window = dynamic_cast<HevKrUiDlgHeadless*>(dialog->GetPresenter()->GetInterface());
+    ASSERT_NE(window, nullptr);
+    zh::InputItem ok;
+    ok.kind = zh::InputKind::Dialog;
+    ok.name = "OK";
+    EXPECT_TRUE(window->OnDialogItem(ok));
+    zh::App::RunIdle();
+    EXPECT_GE(op->executes, 1);
+    ASSERT_FALSE(op->applyTrims.empty()) << "the failed build is followed by the input display";
+    EXPECT_EQ(op->applyTrims.back(), 1) << "the final one";
+    End(trim);
 }
 
 TEST_F(TrimExtrapolationCommandTest, TheCommandTitlesExistInEnglishAndGerman) {
