@@ -1,0 +1,33 @@
+// What the trim dialogs ask of their operators besides the build: the
+// surface trim's iso-curve through its "Position" plane (shown while no
+// reference is chosen, and created as a curve on request), and whether a
+// trim writes its result over its inputs (then every change of the dialog
+// is built again on OK). The dialogs find these through the command's build
+// operator; the trim operators give them under these names beside their
+// build.
+#pragma once
+
+#include "framework/HevKrBaseUnknown.h"
+
+class HevKrTopObject;
+
+class RynTrimOperatorServices {
+public:
+    virtual ~RynTrimOperatorServices() = default;
+    // The iso-curve of "Surface" through the origin of "Position", along its
+    // X axis; empty when none can be traced.
+    virtual HevKrRefPtr<HevKrTopObject> ComputeIsoCurve() = 0;
+    // That iso-curve made a freeform curve of the document.
+    virtual void CreateIsoCurve() = 0;
+    // "CreateFeature" is 2 and no item of "Surface" (nor, with
+    // "TrimReference" on, of "Reference") is a feature's result.
+    virtual bool RemovesInput() = 0;
+};
+
+class RynTrimCrvOperatorServices {
+public:
+    virtual ~RynTrimCrvOperatorServices() = default;
+    // As the surface trim's, on "TrimCrvInputCrv" and, with
+    // "TrimCrvTrimReference" on, "TrimCrvReference".
+    virtual bool RemovesInput() = 0;
+};

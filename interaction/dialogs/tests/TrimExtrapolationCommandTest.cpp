@@ -1,0 +1,265 @@
+// The surface trim and extrapolation commands started as a host command
+// starts them, through the command starter with a recording dialog
+// factory, over stand-in operators (the operators are not in this build)
+// that the installed feature creator makes for the types "HevKrTrim" and
+// "HevKrXExtrapolation": what each command takes over or creates, its
+// title, what the factory is asked for, the controller and group of its
+// dialog, and a run without any operator of the type.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "interaction/commands/HevKrUiDlgHeadless.h"
+#include "interaction/commands/tests/CommandFixture.h"
+#include "interaction/controllers/RynUIExtrapolationCtrl.h"
+#include "interaction/controllers/RynUITrimCtrl.h"
+#include "interaction/controllers/tests/ExtrapolationTestOperator.h"
+#include "interaction/controllers/tests/TrimTestOperator.h"
+#include "interaction/dialogs/RynExtrapolationCmd.h"
+#include "interaction/dialogs/RynTrimCmd.h"
+#include "interaction/dialogs/tests/RecordingDialogFactory.h"
+#include "model/document/HevKrFeatureCreator.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/parameters/HevKrBRepAccess.h"
+#include "model/parameters/HevKrFeatureInput.h"
+#include "model/document/HevKrMessageFile.h"
+#include "model/features/HevKrFeatureDefinition.h"
+#include "model/parameters/HevKrParUI.h"
+
+namespace {
+
+std::filesystem::path TrimCmdMessages(const char* language) {
+    const char* data = std::getenv("ORVANE_TEST_DATA");
+    const std::filesystem::path tests =
+        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::current_path();
+    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles" / language;
+}
+
+// Makes the stand-ins of the two types, with their own lists.
+class StandInCreator : public HevKrFeatureCreator {
+public:
+    HevKrRefPtr<HevKrBuildOperator> CreateOperator(const HevKrWString& typeName) override {
+        HevKrRefPtr<HevKrBuildOperator> op;
+        if (typeName == HevKrWString(u"HevKrTrim")) {
+            op = HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<trim_test::TrimTestOperator>().Get());
+        } else if (typeName == HevKrWString(u"HevKrXExtrapolation")) {
+            op = HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<extrapolation_test::ExtrapolationTestOperator>().Get());
+        }
+        if (op) {
+            HevKrRefPtr<HevKrParList> list;
+            op->CreateParameterList(list);
+            op->SetParameterList(list);
+        }
+        return op;
+    }
+    int GetTypeCode(const HevKrWString&) override { return 0; }
+    HevKrWString GetCommandName(const HevKrWString&) override { return {}; }
+    HevKrWString GetModelingCommandName() override { return {}; }
+    HevKrWString GetTypeName(int) override { return {}; }
+    int GetFlag(const HevKrWString&) override { return 1; }
+};
+
+// One command of the two, as a row of the table the tests run over.
+struct CommandCase {
+    const char* what;
+    const char16_t* commandName;
+    const char16_t* featureType;
+    const char* dialogName;
+    const char* messageTable;
+    const char* qtName;
+    const char* icon;
+    const char16_t* groupName;
+    std::function<HevKrRefPtr<HevKrCommand>(std::shared_ptr<HevKrUiDlgFactory>)> make;
+    std::function<bool(HevKrUIControl*)> isController;
+};
+
+std::vector<CommandCase> Cases() {
+    return {
+        {"trim", u"RynTrim", u"HevKrTrim", "ZorTrim", "ZorTrimDlgWnd", "CmdDlgTrim", ":/icons/commands/Trim.svg",
+         u"RynTrim",
+         [](std::shared_ptr<HevKrUiDlgFactory> f) { return HevKrRefPtr<HevKrCommand>(HevKrMakeRef<RynTrimCmd>(f).Get()); },
+         [](HevKrUIControl* c) { return dynamic_cast<RynUITrimCtrl*>(c) != nullptr; }},
+        {"extrapolation", u"Extrapolation", u"HevKrXExtrapolation", "ZorExtrapolation", "ZorExtrapolationDlgWnd",
+         "CmdDlgExtrapolation", ":/icons/commands/Extrapolation.svg", u"RynExtrapol",
+         [](std::shared_ptr<HevKrUiDlgFactory> f) {
+             return HevKrRefPtr<HevKrCommand>(HevKrMakeRef<RynExtrapolationCmd>(f).Get());
+         },
+         [](HevKrUIControl* c) { return dynamic_cast<RynUIExtrapolationCtrl*>(c) != nullptr; }},
+    };
+}
+
+class TrimExtrapolationCommandTest : public CommandTest::CommandFixture {
+protected:
+    void SetUp() override {
+        CommandFixture::SetUp();
+        SetNlsFolder(TrimCmdMessages("english"));
+        HevKrFeatureManager::Instance().SetFeatureCreator(HevKrMakeRef<StandInCreator>());
+    }
+    void TearDown() override {
+        HevKrCommandStarter::Instance().SetEditedDefinition(HevKrRefPtr<HevKrFeatureDefinition>());
+        CommandFixture::TearDown();
+    }
+    HevKrRefPtr<HevKrCommand> Start(const CommandCase& c, std::shared_ptr<HevKrUiDlgFactory> factory) {
+        HevKrRefPtr<HevKrCommand> made;
+        auto creator = std::make_unique<CommandTest::StubCreator>(c.commandName, [&made, &c, factory] {
+            made = c.make(factory);
+            return made;
+        });
+        EXPECT_TRUE(HevKrCommandStarter::Instance().Start(std::move(creator)));
+        return made;
+    }
+    void End(const CommandCase& c) {
+        HevKrCommandStarter::Instance().EndCommand(HevKrWString(c.commandName), true);
+        zh::App::RunIdle();
+    }
+    static HevKrUIDialogModel* DialogOf(const HevKrRefPtr<HevKrCommand>& command) {
+        return command ? dynamic_cast<HevKrUIDialogModel*>(command->GetDialog()) : nullptr;
+    }
+};
+
+TEST_F(TrimExtrapolationCommandTest, AFreshCommandMakesItsOperatorDialogAndTitle) {
+    for (const CommandCase& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        auto factory = std::make_shared<DialogTest::RecordingDialogFactory>(std::set<std::string>{c.qtName});
+        HevKrRefPtr<HevKrCommand> command = Start(c, factory);
+        ASSERT_TRUE(command);
+        HevKrBuildOperator* op = command->GetBuildOperator();
+        ASSERT_NE(op, nullptr) << "the installed creator makes the operator";
+        EXPECT_EQ(op->GetFeatureType(), HevKrWString(c.featureType));
+        ASSERT_NE(command->GetParameterList(), nullptr);
+        EXPECT_EQ(command->GetParameterList(), op->GetParameterList());
+        EXPECT_FALSE(command->IsEditMode());
+        HevKrWString title;
+        ASSERT_TRUE(GetNlsText(c.messageTable, "Command", title));
+        EXPECT_EQ(command->GetTitle(), title);
+        ASSERT_EQ(factory->requests.size(), 1u);
+        const DialogTest::DialogRequest& request = factory->requests.front();
+        EXPECT_EQ(request.qtName, c.qtName);
+        EXPECT_EQ(request.name, c.dialogName);
+        EXPECT_EQ(request.messageTable, c.messageTable);
+        EXPECT_EQ(request.iconPath, c.icon);
+        EXPECT_EQ(request.buttons, 0x67);
+        HevKrUIDialogModel* dialog = DialogOf(command);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(c.isController(dialog->GetController()));
+        EXPECT_EQ(dialog->GetController()->GetMessageGroup(), HevKrString(c.messageTable));
+        EXPECT_EQ(dialog->GetGroup()->GetName(), HevKrWString(c.groupName));
+        EXPECT_EQ(dialog->GetGroup()->GetLinkedList(), op->GetParameterList());
+        HevKrWString typeName;
+        std::string key;
+        EXPECT_TRUE(command->GetFeatureTypeNames(typeName, key));
+        EXPECT_EQ(typeName, HevKrWString(c.featureType));
+        EXPECT_EQ(HevKrWString(std::u16string(key.begin(), key.end()).c_str()), HevKrWString(c.featureType));
+        End(c);
+    }
+}
+
+TEST_F(TrimExtrapolationCommandTest, EditingAFeatureOfTheTypeTakesOverItsOperatorAndAnotherTypeGivesANewOne) {
+    for (const CommandCase& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        for (const bool sameType : {true, false}) {
+            SCOPED_TRACE(sameType ? "same type" : "other type");
+            StandInCreator creator;
+            const bool trim = HevKrWString(c.featureType) == HevKrWString(u"HevKrTrim");
+            const char16_t* other = trim ? u"HevKrXExtrapolation" : u"HevKrTrim";
+            HevKrRefPtr<HevKrBuildOperator> stored = creator.CreateOperator(HevKrWString(sameType ? c.featureType : other));
+            ASSERT_TRUE(stored);
+            auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
+            definition->Init(stored, HevKrRefPtr<HevKrFeatureInfo>(), HevKrWString(u"Stored 3"),
+                             stored->GetFeatureType());
+            HevKrCommandStarter::Instance().SetEditedDefinition(definition);
+            HevKrRefPtr<HevKrCommand> command = Start(c, nullptr);
+            ASSERT_TRUE(command);
+            EXPECT_EQ(command->GetBuildOperator() == stored.Get(), sameType);
+            EXPECT_EQ(command->GetParameterList() == stored->GetParameterList(), sameType);
+            ASSERT_NE(command->GetBuildOperator(), nullptr);
+            EXPECT_EQ(command->GetBuildOperator()->GetFeatureType(), HevKrWString(c.featureType));
+            EXPECT_TRUE(command->IsEditMode());
+            EXPECT_EQ(command->GetTitle(), HevKrWString(u"Orvane Stored 3"));
+            auto* dialog = DialogOf(command);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->GetGroup()->GetLinkedList(), command->GetParameterList());
+            End(c);
+            HevKrCommandStarter::Instance().SetEditedDefinition(HevKrRefPtr<HevKrFeatureDefinition>());
+        }
+    }
+}
+
+// Without an operator of the type the command still opens its dialog, on
+// the headless window when there is no factory; OK there ends it without
+// creating anything.
+TEST_F(TrimExtrapolationCommandTest, WithoutAnOperatorOfTheTypeTheDialogOpensEmptyAndTheCommandEnds) {
+    HevKrFeatureManager::Instance().SetFeatureCreator(HevKrRefPtr<HevKrFeatureCreator>());
+    for (const CommandCase& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        HevKrRefPtr<HevKrCommand> command = Start(c, nullptr);
+        ASSERT_TRUE(command);
+        EXPECT_EQ(command->GetBuildOperator(), nullptr);
+        HevKrUIDialogModel* dialog = DialogOf(command);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(c.isController(dialog->GetController()));
+        auto* window = dynamic_cast<HevKrUiDlgHeadless*>(dialog->GetPresenter()->GetInterface());
+        ASSERT_NE(window, nullptr);
+        zh::InputItem ok;
+        ok.kind = zh::InputKind::Dialog;
+        ok.name = "OK";
+        window->OnDialogItem(ok);
+        zh::App::RunIdle();
+        End(c);
+        EXPECT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 0);
+        EXPECT_TRUE(HevKrCommandStarter::Instance().GetRunningNames().empty());
+    }
+}
+
+// OK over a build that fails still hands the input display to the
+// operator, so that it can show the inputs again (the trim hides them
+// while it has a result).
+TEST_F(TrimExtrapolationCommandTest, OkAfterAFailedTrimBuildLetsTheOperatorShowTheInputsAgain) {
+    const CommandCase trim = Cases().front();
+    HevKrRefPtr<HevKrCommand> command = Start(trim, nullptr);
+    ASSERT_TRUE(command);
+    auto* op = dynamic_cast<trim_test::TrimTestOperator*>(command->GetBuildOperator());
+    ASSERT_NE(op, nullptr);
+    op->executeAnswer = 3;
+    HevKrUIDialogModel* dialog = DialogOf(command);
+    ASSERT_NE(dialog, nullptr);
+    HevKrParUI* group = dialog->GetGroup();
+    auto* surface = dynamic_cast<HevKrFeatureInput*>(group->FindParameter(HevKrWString(u"Surface")).Get());
+    ASSERT_NE(surface, nullptr);
+    auto item = HevKrMakeRef<HevKrBRepAccess>();
+    item->SetFeatureInfo(HevKrFeatureInfo::FromObject(AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(5, 0, 0))).Get());
+    surface->AddBRepAccess(item.Get());
+    {
+        HevKrRefPtr<HevKrParUI> hold(group);
+        hold->PostUIChange(surface, 0, 0, 0, false);
+    }
+    auto* window = dynamic_cast<HevKrUiDlgHeadless*>(dialog->GetPresenter()->GetInterface());
+    ASSERT_NE(window, nullptr);
+    zh::InputItem ok;
+    ok.kind = zh::InputKind::Dialog;
+    ok.name = "OK";
+    EXPECT_TRUE(window->OnDialogItem(ok));
+    zh::App::RunIdle();
+    EXPECT_GE(op->executes, 1);
+    ASSERT_FALSE(op->applyTrims.empty()) << "the failed build is followed by the input display";
+    EXPECT_EQ(op->applyTrims.back(), 1) << "the final one";
+    End(trim);
+}
+
+TEST_F(TrimExtrapolationCommandTest, TheCommandTitlesExistInEnglishAndGerman) {
+    for (const char* language : {"english", "german"}) {
+        SetNlsFolder(TrimCmdMessages(language));
+        for (const char* table : {"ZorTrimDlgWnd", "ZorExtrapolationDlgWnd"}) {
+            HevKrWString title;
+            EXPECT_TRUE(GetNlsText(table, "Command", title)) << language << " " << table;
+            EXPECT_GT(title.GetLength(), 0) << language << " " << table;
+        }
+    }
+}
+
+}  // namespace
