@@ -11,6 +11,7 @@
 
 #include "framework/HevKrString.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "features/other/RynTrimOperatorServices.h"
 #include "model/features/HevKrBuildOperator.h"
 #include "topology/HevKrTopObject.h"
 
@@ -19,7 +20,7 @@
 class HevKrParFactory;
 class HevKrTopTrimParameter;
 
-class RynTrimOperator : public HevKrBuildOperator {
+class RynTrimOperator : public HevKrBuildOperator, public RynTrimOperatorServices {
     HEVKR_DECLARE_CLASS(RynTrimOperator, HevKrBuildOperator)
 
 public:
@@ -47,12 +48,12 @@ public:
 
     // The iso-curve of the "Surface" objects through the origin of
     // "Position", along its X direction; empty when none can be traced.
-    HevKrRefPtr<HevKrTopObject> ComputeIsoCurve();
+    HevKrRefPtr<HevKrTopObject> ComputeIsoCurve() override;
     // The iso-curve made a freeform object of the document.
-    void CreateIsoCurve();
+    void CreateIsoCurve() override;
     // Whether the result is written over the inputs: only in freeform
     // creation, and only when no input object is itself a feature's result.
-    bool RemovesInput();
+    bool RemovesInput() override;
     // Writes the kept pieces over their input objects and makes every
     // split-off piece a freeform object; nothing unless RemovesInput.
     void ReplaceInputObjects();

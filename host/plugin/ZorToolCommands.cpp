@@ -19,6 +19,7 @@
 #include "interaction/dialogs/RynSectionCmd.h"
 #include "interaction/dialogs/RynSplitlinesCmd.h"
 #include "interaction/dialogs/RynTopologyCmd.h"
+#include "interaction/dialogs/RynTrimCmd.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrFeatureDefinition.h"
 
@@ -74,6 +75,7 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"Topology", MakerOf<RynTopologyCmd>(u"Topology"));
     offer(u"Splitlines", MakerOf<RynSplitlinesCmd>(u"Splitlines"));
     offer(u"Inflections", MakerOf<RynInflectionsCmd>(u"Inflections"));
+    offer(u"Trim", MakerOf<RynTrimCmd>(u"Trim"));
     return offered;
 }
 

@@ -28,6 +28,7 @@
 #include "interaction/dialogs/RynSectionCmd.h"
 #include "interaction/dialogs/RynSplitlinesCmd.h"
 #include "interaction/dialogs/RynTopologyCmd.h"
+#include "interaction/dialogs/RynTrimCmd.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
 #include "PlugInTestSupport.h"
@@ -37,7 +38,8 @@ namespace {
 const char16_t* const kToolNames[] = {u"Fillet",     u"EdgeFillet", u"Highlights",  u"Blend",
                                       u"BlendCrv",   u"Flange",     u"Modeling",    u"Matching",
                                       u"Section",    u"DynSection", u"Deviation",   u"Curvature",
-                                      u"ConnectChecker", u"Topology", u"Splitlines", u"Inflections"};
+                                      u"ConnectChecker", u"Topology", u"Splitlines", u"Inflections",
+                                      u"Trim"};
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
 protected:
@@ -124,6 +126,7 @@ TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
         {u"ZorTopology", u"Topology", [](const HevKrCommand* c) { return HevKrIsA<RynTopologyCmd>(c); }},
         {u"ZorSplitlines", u"Splitlines", [](const HevKrCommand* c) { return HevKrIsA<RynSplitlinesCmd>(c); }},
         {u"ZorInflections", u"Inflections", [](const HevKrCommand* c) { return HevKrIsA<RynInflectionsCmd>(c); }},
+        {u"ZorTrim", u"Trim", [](const HevKrCommand* c) { return HevKrIsA<RynTrimCmd>(c); }},
     };
     for (const auto& c : commands) {
         zh::App::ClearPrintedTexts();
