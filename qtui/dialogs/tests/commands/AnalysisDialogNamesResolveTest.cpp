@@ -72,8 +72,9 @@ protected:
         HevKrGlobalShadingInfo::DestroyInstance();
         HevKrCurrentView::SetServices(
             {[] { return std::shared_ptr<HevKrCurrentViewHost>(new NamesResolveView()); }, [] {}, {}, {}});
-        // The reflection operator is not in this build: the manager's
-        // creator makes the stand-in, as the plug-in's creator will make it.
+        // The manager's creator makes the reflection stand-in, whose list is
+        // written out from the operator's table; one test below runs the
+        // operator itself.
         m_savedCreator = Manager().GetAnalysisCreator();
         Manager().SetAnalysisCreator(HevKrMakeRef<reflections_test::ReflectionsTestCreator>());
     }
