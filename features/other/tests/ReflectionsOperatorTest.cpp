@@ -15,6 +15,7 @@
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
 #include "kernel/primitives/KrxMatPlane.h"
+#include "model/document/HevKrDocumentEvents.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrPartDocument.h"
@@ -464,6 +465,33 @@ TEST_F(ReflectionsOperatorTest, RunCreateCurvesMakesOneCurvePerLineOnce) {
     EXPECT_EQ(CountDocumentCurves(), lines);
     ASSERT_EQ(op->Execute(0), 0);
     EXPECT_EQ(CountDocumentCurves(), lines);
+}
+
+// A replaced object: its result keeps its place and takes the lines of the
+// replacing mirror (10 higher); a deleted one loses its result.
+TEST_F(ReflectionsOperatorTest, ResultsFollowReplacedAndDeletedObjects) {
+    CRhinoObject* low = Add({OrvaneCurvedPatches::Square(50.0)});
+    CRhinoObject* high = Add({OrvaneCurvedPatches::Square(50.0, 10.0)});
+    ASSERT_NE(high, nullptr);
+    HevKrRefPtr<RynReflectionsOperator> op = Make();
+    SetInput(op->GetParameterList(), {low});
+    SetLight(op->GetParameterList(), {gp_Pnt(0, 0, 500), V3(0, 0, 1), V3(1, 0, 0), gp_Pnt(0, 0, 400), 2, 20.0},
+             0.01);
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    const HevKrRefPtr<HevKrAnalysisResult> result = op->GetResults().front();
+    op->ApplyChanges(0, {HevKrModificationInfo(3, HevKrFeatureInfo::FromObject(low),
+                                               HevKrFeatureInfo::FromObject(high))});
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    EXPECT_EQ(op->GetResults().front().Get(), result.Get());
+    EXPECT_EQ(result->GetObject()->GetObject(), high);
+    const std::vector<std::vector<Krx3DPoint>> lines = ResultPolylines(*op);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::vector<Krx3DPoint>& line : lines) {
+        for (const Krx3DPoint& p : line) EXPECT_NEAR(p[2], 10.0, 1e-9);
+    }
+    op->ApplyChanges(0, {HevKrModificationInfo(2, HevKrFeatureInfo::FromObject(high), nullptr)});
+    EXPECT_TRUE(op->GetResults().empty());
 }
 
 TEST_F(ReflectionsOperatorTest, TheNameFollowsThePlaneType) {
