@@ -2,9 +2,11 @@
 
 #include "framework/HevKrParList.h"
 #include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/Krx3DBox.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrParFactory.h"
 #include "model/features/HevKrPartDocument.h"

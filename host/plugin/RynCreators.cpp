@@ -4,6 +4,7 @@
 #include "features/other/RynCurvatureOperator.h"
 #include "features/other/RynDeviationOperator.h"
 #include "features/other/RynInflectionsOperator.h"
+#include "features/other/RynReflectionsOperator.h"
 #include "features/other/RynSectionOperator.h"
 #include "features/other/RynSplitlinesOperator.h"
 #include "features/other/RynTrimOperator.h"
@@ -128,6 +129,8 @@ HevKrRefPtr<HevKrBuildOperator> MakeAnalysisOperator(int code) {
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynSplitlinesOperator>());
         case 6:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynInflectionsOperator>());
+        case 7:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynReflectionsOperator>());
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }

@@ -16,6 +16,7 @@
 #include "interaction/dialogs/RynHighlightsCmd.h"
 #include "interaction/dialogs/RynInflectionsCmd.h"
 #include "interaction/dialogs/RynModelingCmdCmd.h"
+#include "interaction/dialogs/RynReflectionsCmd.h"
 #include "interaction/dialogs/RynSectionCmd.h"
 #include "interaction/dialogs/RynSplitlinesCmd.h"
 #include "interaction/dialogs/RynTopologyCmd.h"
@@ -76,6 +77,7 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"Splitlines", MakerOf<RynSplitlinesCmd>(u"Splitlines"));
     offer(u"Inflections", MakerOf<RynInflectionsCmd>(u"Inflections"));
     offer(u"Trim", MakerOf<RynTrimCmd>(u"Trim"));
+    offer(u"Reflections", MakerOf<RynReflectionsCmd>(u"Reflections"));
     return offered;
 }
 

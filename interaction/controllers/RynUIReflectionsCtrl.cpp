@@ -26,6 +26,12 @@ const char16_t* const kRfLinked[] = {
     u"DisplayColor", u"IndividualColor", u"RunCreateCurves", u"FeatureVisible",
 };
 const char16_t* const kRfDialogNames[] = {u"CreateCurves"};
+const RynLookedUpName kRfLookedUp[] = {
+    {u"Input", HevKrParKindFeatureInput}, {u"LightPlane", HevKrParKindFrame},  {u"PlaneType", HevKrParKindInt},
+    {u"EyeX", HevKrParKindDouble},        {u"EyeY", HevKrParKindDouble},       {u"EyeZ", HevKrParKindDouble},
+    {u"IndColor", HevKrParKindBool},      {u"DisplayColor", HevKrParKindInts}, {u"IndividualColor", HevKrParKindInts},
+    {u"RunCreateCurves", HevKrParKindBool}, {u"CreateCurves", HevKrParKindBool},
+};
 
 bool RfIs(const HevKrParBase* parameter, const char16_t* name) {
     return parameter != nullptr && parameter->GetName() == RfW(name);
@@ -55,6 +61,11 @@ const std::vector<const char16_t*>& RynUIReflectionsCtrl::GetLinkedNames() {
 
 const std::vector<const char16_t*>& RynUIReflectionsCtrl::GetDialogNames() {
     static const std::vector<const char16_t*> names(std::begin(kRfDialogNames), std::end(kRfDialogNames));
+    return names;
+}
+
+const std::vector<RynLookedUpName>& RynUIReflectionsCtrl::GetLookedUpNames() {
+    static const std::vector<RynLookedUpName> names(std::begin(kRfLookedUp), std::end(kRfLookedUp));
     return names;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "interaction/commands/HevKrUIControl.h"
+#include "interaction/controllers/RynLookedUpName.h"
 
 class HevKrAnalysisOperator;
 class KrxMatPlane;
@@ -28,6 +29,10 @@ class RynUIReflectionsCtrl : public HevKrUIControl {
 
     static const std::vector<const char16_t*>& GetLinkedNames();
     static const std::vector<const char16_t*>& GetDialogNames();
+    // Every name the reactions reach on the group, with the kind they use
+    // it as ("CreateCurves" is the controller's own; the others are the
+    // operator's).
+    static const std::vector<RynLookedUpName>& GetLookedUpNames();
 
     // The preset light plane and eye point of a plane type 0, 1 or 2; false
     // for any other type (nothing written).

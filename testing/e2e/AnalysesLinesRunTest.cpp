@@ -263,27 +263,6 @@ void AlrCheckOnLatitude(const std::string& what, const std::vector<Krx3DPoint>& 
                                                std::to_string(worstDn));
 }
 
-// The OpenCASCADE twin of the named one-face object's surface; null when
-// the object has no surface.
-Handle(Geom_BSplineSurface) AlrTwinOf(const CRhinoDoc& doc, const char* name)
-{
-    const CRhinoObject* object = nullptr;
-    for (const CRhinoObject* o : orvane_e2e::E2eLiveObjects(doc)) {
-        if (o->Attributes().Name().ToUtf8() == name) object = o;
-    }
-    HevKrRefPtr<HevKrFeatureInfo> info = object ? HevKrFeatureInfo::FromObject(object) : HevKrRefPtr<HevKrFeatureInfo>();
-    HevKrRefPtr<HevKrTopObject> top;
-    if (!info || !info->MakeTopObject(top)) return Handle(Geom_BSplineSurface)();
-    auto* body = dynamic_cast<HevKrTopBody*>(top.Get());
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    if (body) body->GetFaces(faces);
-    HevKrRefPtr<KrxNurbsDiPar> surface;
-    if (faces.size() != 1 || !faces.front() || !faces.front()->GetSurface(surface, true) || !surface) {
-        return Handle(Geom_BSplineSurface)();
-    }
-    return OrvaneOcctTwins::SurfaceTwin(*surface);
-}
-
 // The twin's first derivatives along u, second along u and normal at the
 // point's projection; false when the projection fails or lands farther
 // than the tolerance.
@@ -572,8 +551,8 @@ bool AlrPlay(const std::string& text, const std::function<void(const zh::InputIt
     CRhinoDoc* doc = orvane_e2e::E2eAnalysesStart(plugIn, report, "orvane-e2e-analyses-lines-");
     if (!doc) orvane_e2e::E2eFinish(report);
     // The twins are made before the macro opens the other models.
-    const Handle(Geom_BSplineSurface) sphereTwin = AlrTwinOf(*doc, "Sphere");
-    const Handle(Geom_BSplineSurface) torusTwin = AlrTwinOf(*doc, "Torus");
+    const Handle(Geom_BSplineSurface) sphereTwin = orvane_e2e::E2eSurfaceTwinOf(*doc, "Sphere");
+    const Handle(Geom_BSplineSurface) torusTwin = orvane_e2e::E2eSurfaceTwinOf(*doc, "Torus");
     report.Check(!sphereTwin.IsNull() && !torusTwin.IsNull(), "the sphere or the torus has no twin");
     AlrSplitShot equator, three;
     AlrInflectionShot torus, scurve;

@@ -29,9 +29,8 @@
 // and the model unchanged); the input object deleted (the runs leave the
 // screen at once); a list missing its entries with an "Input" of another
 // kind (no result, the list unchanged); NaN tolerances through a save and
-// a reopen (the list read back as saved); a file holding a reflection
-// analysis, whose operator comes later (the box reports it, the rest is
-// loaded).
+// a reopen (the list read back as saved). A file holding a reflection
+// analysis brings it back with its settings beside the others, no box.
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <gp_Dir.hxx>
@@ -327,13 +326,6 @@ std::string AsrNames(const std::map<std::string, std::string>& analyses)
     return text;
 }
 
-// Makes a stand-in analysis under the reflection analysis's stored type,
-// whose operator does not exist yet.
-class AsrReflectionsStandCreator : public PlugInStreamTest::StreamAnalysisCreator {
-public:
-    int GetFlag(const HevKrWString& typeName) override { return typeName == u"HevKrReflections" ? 1 : 0; }
-};
-
 // The stored connection check of the reopened analysis model.
 HevKrAnalysisDefinition* AsrStoredCheck()
 {
@@ -457,26 +449,28 @@ void AsrCheckNaNThroughTheFile(E2eReport& report)
                  "the file with NaN tolerances reads other objects");
 }
 
-// A file holding a reflection analysis, whose operator comes later: the
-// reopen skips it with a report and loads the rest.
-void AsrCheckReflectionsSkipped(E2eReport& report)
+// A file holding a reflection analysis with settings of its own: the
+// reopen makes it again through the plug-in's creator, with every setting,
+// beside the other analyses and without a box.
+void AsrCheckReflectionsComeBack(E2eReport& report)
 {
-    const HevKrRefPtr<HevKrAnalysisCreator> creator = HevKrAnalysisManager::Instance().GetAnalysisCreator();
-    HevKrAnalysisManager::Instance().SetAnalysisCreator(HevKrMakeRef<AsrReflectionsStandCreator>());
-    const bool made = static_cast<bool>(
-        HevKrAnalysisManager::Instance().CreateAnalysis(HevKrWString(u"Reflections.1"), HevKrWString(u"HevKrReflections")));
-    HevKrAnalysisManager::Instance().SetAnalysisCreator(creator);
-    report.Check(made, "no stand-in reflection analysis");
+    const HevKrRefPtr<HevKrAnalysisDefinition> made =
+        HevKrAnalysisManager::Instance().CreateAnalysis(HevKrWString(u"Reflections.1"), HevKrWString(u"HevKrReflections"));
+    HevKrParList* list = made && made->GetOperator() ? made->GetOperator()->GetParameterList() : nullptr;
+    report.Check(list != nullptr, "no reflection analysis from the plug-in's creator");
+    if (list) {
+        list->SetInt(HevKrWString(u"PlaneType"), 2);
+        list->SetInt(HevKrWString(u"Number"), 5);
+        list->SetDouble(HevKrWString(u"Distance"), 12.5);
+        list->SetDouble(HevKrWString(u"EyeZ"), 640.0);
+    }
     const std::map<std::string, std::string> before = AsrStoredAnalyses();
-    const bool clean = orvane_e2e::E2ePlay("!_SaveAs with-reflections.zh3dm\n!_Open with-reflections.zh3dm\nanswer OK\n",
-                                           "reflections", nullptr);
-    // The reader's report comes as a box, which the macro answers.
-    report.Check(clean, "the reopen with the reflection analysis was not reported once by a box");
-    std::map<std::string, std::string> expected = before;
-    expected.erase("Reflections.1");
+    const bool clean =
+        orvane_e2e::E2ePlay("!_SaveAs with-reflections.zh3dm\n!_Open with-reflections.zh3dm\n", "reflections", nullptr);
+    report.Check(clean, "the reopen with the reflection analysis logged a report");
     const std::map<std::string, std::string> reopened = AsrStoredAnalyses();
-    report.Check(reopened == expected, "after the reopen the manager holds" + AsrNames(reopened) + ", not" +
-                                           AsrNames(expected));
+    report.Check(reopened == before, "after the reopen the manager holds" + AsrNames(reopened) + ", not" +
+                                         AsrNames(before));
 }
 
 [[noreturn]] void AsrRunChild()
@@ -603,10 +597,10 @@ void AsrCheckReflectionsSkipped(E2eReport& report)
                  "no label \"100.00 %\" on the fillet");
 
     // The stored analyses of the analysis model once more: edited, given bad
-    // input, saved beside one the reopen cannot make.
+    // input, saved beside a reflection analysis.
     orvane_e2e::E2ePlay("!_Open analysis-patches-analysed.zh3dm\n", "reopen", nullptr);
     AsrCheckEditAndCancel(report);
-    AsrCheckReflectionsSkipped(report);
+    AsrCheckReflectionsComeBack(report);
     orvane_e2e::E2ePlay("!_Open analysis-patches-analysed.zh3dm\n", "reopen", nullptr);
     AsrCheckNaNThroughTheFile(report);
     orvane_e2e::E2ePlay("!_Open analysis-patches-analysed.zh3dm\n", "reopen", nullptr);

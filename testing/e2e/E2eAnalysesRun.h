@@ -6,6 +6,7 @@
 // analyses after OK, the documents before and after the save.
 #pragma once
 
+#include <Geom_BSplineSurface.hxx>
 #include <QProcess>
 
 #include <filesystem>
@@ -19,7 +20,12 @@
 #include "interaction/commands/HevKrCommandStarter.h"
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/features/HevKrAnalysisDefinition.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "platform/host/ui/zh_macro.h"
+#include "testing/OrvaneOcctTwins.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
 #include "testing/e2e/E2eRun.h"
 
 namespace orvane_e2e {
@@ -89,6 +95,27 @@ inline HevKrAnalysisDefinition* E2eStoredAnalysis(const HevKrWString& name)
         if (definition && definition->GetName() == name) return definition.Get();
     }
     return nullptr;
+}
+
+// The OpenCASCADE twin of the named one-face object's surface; null when
+// the object has no surface.
+inline Handle(Geom_BSplineSurface) E2eSurfaceTwinOf(const CRhinoDoc& doc, const char* name)
+{
+    const CRhinoObject* object = nullptr;
+    for (const CRhinoObject* o : E2eLiveObjects(doc)) {
+        if (o->Attributes().Name().ToUtf8() == name) object = o;
+    }
+    HevKrRefPtr<HevKrFeatureInfo> info = object ? HevKrFeatureInfo::FromObject(object) : HevKrRefPtr<HevKrFeatureInfo>();
+    HevKrRefPtr<HevKrTopObject> top;
+    if (!info || !info->MakeTopObject(top)) return Handle(Geom_BSplineSurface)();
+    auto* body = dynamic_cast<HevKrTopBody*>(top.Get());
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    if (body) body->GetFaces(faces);
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    if (faces.size() != 1 || !faces.front() || !faces.front()->GetSurface(surface, true) || !surface) {
+        return Handle(Geom_BSplineSurface)();
+    }
+    return OrvaneOcctTwins::SurfaceTwin(*surface);
 }
 
 }  // namespace orvane_e2e

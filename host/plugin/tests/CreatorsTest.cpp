@@ -119,8 +119,8 @@ TEST(TypeTables, OperatorsNotInThisBuildAreNull) {
             EXPECT_NE(op->GetParameterList(), features.CreateOperator(name)->GetParameterList());
         }
     }
-    // Of the analyses the reflections are not built yet.
-    const std::set<int> analysesBuilt = {1, 2, 3, 4, 5, 6};
+    // Every analysis row makes its operator.
+    const std::set<int> analysesBuilt = {1, 2, 3, 4, 5, 6, 7};
     for (int code = 1; code <= 7; ++code) {
         const HevKrWString name = analyses.GetTypeName(code);
         HevKrRefPtr<HevKrBuildOperator> op = analyses.CreateOperator(name);

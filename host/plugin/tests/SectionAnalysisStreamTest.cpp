@@ -16,10 +16,17 @@
 
 namespace {
 
-// Makes the stand-in analysis under the reflection analysis's stored type.
-class ReflectionsStandCreator : public PlugInStreamTest::StreamAnalysisCreator {
+// The plug-in's creator that also makes the stand-in analysis under a type
+// a later release may add, which the plug-in's own creator does not know.
+class LaterTypeCreator : public RynAnalysisCreator {
 public:
-    int GetFlag(const HevKrWString& typeName) override { return typeName == u"HevKrReflections" ? 1 : 0; }
+    HevKrRefPtr<HevKrBuildOperator> CreateOperator(const HevKrWString& typeName) override {
+        if (typeName == u"HevKrLaterAnalysis") return HevKrMakeRef<PlugInStreamTest::StreamAnalysis>();
+        return RynAnalysisCreator::CreateOperator(typeName);
+    }
+    int GetFlag(const HevKrWString& typeName) override {
+        return typeName == u"HevKrLaterAnalysis" ? 1 : RynAnalysisCreator::GetFlag(typeName);
+    }
 };
 
 class SectionStream : public PlugInStreamTest::StreamFixture {
@@ -142,16 +149,17 @@ TEST_F(SectionStream, SectionAnalysisComesBackAsTheSectionOperator) {
 TEST_F(SectionStream, AnalysisTypesNotInThisBuildLoseTheirRecordAlone) {
     const CRhinoObject* strip = AddStrip(0.0, 400.0);
     ASSERT_NE(strip, nullptr);
-    // A reflection analysis (known to the table, not made by this build)
-    // stored before the section: written through a creator that makes it.
-    HevKrAnalysisManager::Instance().SetAnalysisCreator(HevKrMakeRef<ReflectionsStandCreator>());
-    ASSERT_TRUE(MakeAnalysis(1, strip, u"HevKrReflections"));
-    HevKrAnalysisManager::Instance().SetAnalysisCreator(HevKrMakeRef<RynAnalysisCreator>());
+    // An analysis of a type the plug-in does not make, stored before the
+    // section: written through a creator that makes it, read by the
+    // plug-in's own.
+    HevKrAnalysisManager::Instance().SetAnalysisCreator(HevKrMakeRef<LaterTypeCreator>());
+    ASSERT_TRUE(MakeAnalysis(1, strip, u"HevKrLaterAnalysis"));
     ASSERT_TRUE(MakeSection(strip));
     const std::string section = PlugInStreamTest::DumpList(HevKrAnalysisManager::Instance().GetAnalyses()[1]->GetParameterList());
     const std::vector<std::uint8_t> bytes = WriteBlock();
 
     ResetManagers();
+    HevKrAnalysisManager::Instance().SetAnalysisCreator(HevKrMakeRef<RynAnalysisCreator>());
     bool read = true;
     const std::vector<HevKrDocumentIO::Report> reports = ReadBlock(bytes, &read);
     EXPECT_FALSE(reports.empty());

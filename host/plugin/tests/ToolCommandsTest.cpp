@@ -1,10 +1,9 @@
 // The built tools reach the host commands: "Fillet", "EdgeFillet",
 // "Highlights", "Blend", "BlendCrv", "Flange", "Modeling", "Matching" and the
 // analyses ("Section", "DynSection", "Deviation", "Curvature",
-// "ConnectChecker", "Topology", "Splitlines", "Inflections") are offered to
+// "ConnectChecker", "Topology", "Splitlines", "Inflections", "Reflections") are offered to
 // the tool launcher and start their command objects through the starter;
-// every other tool (the reflections among them) stays "not available" and
-// starts nothing.
+// every other tool stays "not available" and starts nothing.
 #include <gtest/gtest.h>
 
 #include "analysis/shading/HevKrGlobalShadingInfo.h"
@@ -25,10 +24,12 @@
 #include "interaction/dialogs/RynHighlightsCmd.h"
 #include "interaction/dialogs/RynInflectionsCmd.h"
 #include "interaction/dialogs/RynModelingCmdCmd.h"
+#include "interaction/dialogs/RynReflectionsCmd.h"
 #include "interaction/dialogs/RynSectionCmd.h"
 #include "interaction/dialogs/RynSplitlinesCmd.h"
 #include "interaction/dialogs/RynTopologyCmd.h"
 #include "interaction/dialogs/RynTrimCmd.h"
+#include "model/document/HevKrHostUtilities.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
 #include "PlugInTestSupport.h"
@@ -39,7 +40,7 @@ const char16_t* const kToolNames[] = {u"Fillet",     u"EdgeFillet", u"Highlights
                                       u"BlendCrv",   u"Flange",     u"Modeling",    u"Matching",
                                       u"Section",    u"DynSection", u"Deviation",   u"Curvature",
                                       u"ConnectChecker", u"Topology", u"Splitlines", u"Inflections",
-                                      u"Trim"};
+                                      u"Trim", u"Reflections"};
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
 protected:
@@ -79,6 +80,7 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"Topology", [](const HevKrCommand* c) { return HevKrIsA<RynTopologyCmd>(c); }},
         {u"Splitlines", [](const HevKrCommand* c) { return HevKrIsA<RynSplitlinesCmd>(c); }},
         {u"Inflections", [](const HevKrCommand* c) { return HevKrIsA<RynInflectionsCmd>(c); }},
+        {u"Reflections", [](const HevKrCommand* c) { return HevKrIsA<RynReflectionsCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
@@ -127,6 +129,7 @@ TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
         {u"ZorSplitlines", u"Splitlines", [](const HevKrCommand* c) { return HevKrIsA<RynSplitlinesCmd>(c); }},
         {u"ZorInflections", u"Inflections", [](const HevKrCommand* c) { return HevKrIsA<RynInflectionsCmd>(c); }},
         {u"ZorTrim", u"Trim", [](const HevKrCommand* c) { return HevKrIsA<RynTrimCmd>(c); }},
+        {u"ZorReflections", u"Reflections", [](const HevKrCommand* c) { return HevKrIsA<RynReflectionsCmd>(c); }},
     };
     for (const auto& c : commands) {
         zh::App::ClearPrintedTexts();

@@ -6,8 +6,10 @@
 // create-curves request, the colour sync that recomputes nothing, the
 // reflection presets, and values outside the ranges refused.
 //
-// The reflection operator is not in this build: its controller runs over the
-// stand-in of ReflectionsTestOperator.h, whose list is the operator's table.
+// The reflection controller runs over the stand-in of
+// ReflectionsTestOperator.h, whose list is written out from the operator's
+// table, and once over the analysis's own operator: every name it reaches
+// is in that operator's list with its kind, and a change computes lines.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "features/other/RynInflectionsOperator.h"
+#include "features/other/RynReflectionsOperator.h"
 #include "features/other/RynSplitlinesOperator.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
@@ -26,6 +29,7 @@
 #include "interaction/controllers/RynUIReflectionsCtrl.h"
 #include "interaction/controllers/RynUISplitlinesCtrl.h"
 #include "interaction/controllers/tests/ControllerDialogTestSupport.h"
+#include "interaction/controllers/tests/LookedUpNamesCheck.h"
 #include "interaction/controllers/tests/ReflectionsTestOperator.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "model/document/HevKrFeatureInfo.h"
@@ -114,10 +118,17 @@ protected:
                 break;
             }
             case LaKind::Reflections: {
-                auto op = HevKrMakeRef<reflections_test::ReflectionsTestOperator>();
-                m_computations = [op] { return op->computations; };
-                m_displays = [op] { return op->displays; };
-                m_op = HevKrRefPtr<HevKrAnalysisOperator>(op.Get());
+                if (m_realReflections) {
+                    auto op = HevKrMakeRef<LaCountingOperator<RynReflectionsOperator>>();
+                    m_computations = [op] { return op->computations; };
+                    m_displays = [op] { return op->displays; };
+                    m_op = HevKrRefPtr<HevKrAnalysisOperator>(op.Get());
+                } else {
+                    auto op = HevKrMakeRef<reflections_test::ReflectionsTestOperator>();
+                    m_computations = [op] { return op->computations; };
+                    m_displays = [op] { return op->displays; };
+                    m_op = HevKrRefPtr<HevKrAnalysisOperator>(op.Get());
+                }
                 dialogName = "ZorReflections";
                 break;
             }
@@ -232,6 +243,9 @@ protected:
     }
 
     LaKind m_kind = LaKind::Splitlines;
+    // The reflection controller over the analysis's own operator instead of
+    // the stand-in.
+    bool m_realReflections = false;
     HevKrRefPtr<HevKrAnalysisOperator> m_op;
     HevKrRefPtr<HevKrParList> m_list;
     HevKrRefPtr<HevKrUIDialogModel> m_dialog;
@@ -338,6 +352,58 @@ TEST_F(LineAnalysisControllerTest, EveryNameTheControllersReachExistsWithItsKind
             EXPECT_TRUE(Group()->FindParameter(LaW(own))) << LaN(own);
         }
     }
+}
+
+// Over the reflection analysis's own operator: every name the controller
+// links or reaches is in the group and, except its own "CreateCurves", in
+// the operator's list with the same kind; picking a mirror and changing the
+// count computes one line per light line.
+TEST_F(LineAnalysisControllerTest, TheReflectionControllerFitsTheReflectionOperatorsOwnList) {
+    m_realReflections = true;
+    Open(LaKind::Reflections);
+    ASSERT_TRUE(HevKrIsA<RynReflectionsOperator>(m_op.Get()));
+    ExpectLookedUpNamesIn(*Group(), RynUIReflectionsCtrl::GetLookedUpNames());
+    for (const RynLookedUpName& looked : RynUIReflectionsCtrl::GetLookedUpNames()) {
+        if (LaW(looked.name) == LaW(u"CreateCurves")) continue;
+        HevKrRefPtr<HevKrParBase> own;
+        m_list->FindChild(LaW(looked.name), own);
+        ASSERT_TRUE(own) << "the operator has no " << LaN(looked.name);
+        EXPECT_EQ(own->GetKind(), looked.kind) << LaN(looked.name);
+    }
+    for (const LaName& n : LaNamesOf(LaKind::Reflections)) {
+        if (n.dialogOnly) continue;
+        HevKrRefPtr<HevKrParBase> own;
+        m_list->FindChild(LaW(n.name), own);
+        ASSERT_TRUE(own) << "the operator has no " << LaN(n.name);
+        EXPECT_EQ(own->GetKind(), n.kind) << LaN(n.name);
+    }
+    for (const char16_t* linked : RynUIReflectionsCtrl::GetLinkedNames()) {
+        HevKrRefPtr<HevKrParBase> own;
+        m_list->FindChild(LaW(linked), own);
+        EXPECT_TRUE(own) << "the operator has no " << LaN(linked);
+    }
+
+    // A flat square under a light plane parallel to it: three lines. The
+    // pick moves the free plane onto the square, so the light comes after.
+    CRhinoObject* square = AddSquare(0, 0, 0);
+    ASSERT_NE(square, nullptr);
+    Pick({square}, nullptr);
+    KrxMatPlane light;
+    light.SetOrigin(Krx3DPoint(0, -0.5, 50));
+    light.SetAxes(Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0));
+    HevKrParValueAccess(m_list.Get(), LaW(u"LightPlane")).SetPlane(light);
+    m_list->SetDouble(u"EyeX", 0.0);
+    m_list->SetDouble(u"EyeY", 0.0);
+    m_list->SetDouble(u"EyeZ", 40.0);
+    m_list->SetDouble(u"Distance", 1.0);
+    ASSERT_TRUE(Set("Number", "3"));
+    EXPECT_EQ(m_list->GetInt(u"Number"), 3);
+    m_op->Execute(0);
+    auto* op = static_cast<RynReflectionsOperator*>(m_op.Get());
+    EXPECT_EQ(op->GetTraceCurves().size(), 3u);
+    // Beyond the dialog's range the count stays.
+    EXPECT_FALSE(Set("Number", "11"));
+    EXPECT_EQ(m_list->GetInt(u"Number"), 3);
 }
 
 // ---------------------------------------------------------------- set-up

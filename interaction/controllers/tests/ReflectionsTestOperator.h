@@ -1,10 +1,11 @@
-// A stand-in for the reflection-line analysis operator, which this build does
-// not have: an analysis operator of the type "HevKrReflections" whose
-// parameter list is written out here from the operator's parameter table
-// (names, kinds, defaults, stored or not). Its display brings "DisplayColor"
+// A stand-in for the reflection-line analysis operator: an analysis operator
+// of the type "HevKrReflections" whose parameter list is written out here
+// from the operator's parameter table (names, kinds, defaults, stored or
+// not), so that the controller and command tests hold to that table apart
+// from the operator's own list. Its display brings "DisplayColor"
 // to the global colour "GlobalColorReflections" while "IndColor" is off, as
 // the operator's display does; it counts its computations and displays.
-// Also an analysis creator that makes it, as the plug-in's creator will.
+// Also an analysis creator that makes it, in the place of the plug-in's.
 #pragma once
 
 #include "features/other/RynAnalysisOperatorSupport.h"

@@ -311,7 +311,7 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                                      "RynBlendCmd", "RynBlendCrvCmd", "RynFlangeCmd", "RynModelingCmdCmd",
                                      "RynMatchingCmd", "RynSectionCmd", "RynDynSectionCmd", "RynDeviationCmd",
                                      "RynCurvatureCmd", "RynConnectCheckerCmd", "RynTopologyCmd", "RynSplitlinesCmd",
-                                     "RynInflectionsCmd", "RynTrimCmd"}));
+                                     "RynInflectionsCmd", "RynTrimCmd", "RynReflectionsCmd"}));
     std::set<std::string> dialogs;
     for (const RynDialogDefinitionRow& row : RynDialogDefinitionTable()) {
         if (RynIsDialogDefinitionAvailable(row.className)) {
@@ -322,7 +322,7 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                                               "RynBlendCrvDlg", "RynFlangeDlg", "RynModelingCmdDlg", "RynSectionDlg",
                                               "RynDynSectionDlg", "RynDeviationDlg", "RynCurvatureDlg",
                                               "RynConnectCheckerDlg", "RynTopologyDlg", "RynSplitlinesDlg",
-                                              "RynInflectionsDlg", "RynTrimDlg"}));
+                                              "RynInflectionsDlg", "RynTrimDlg", "RynReflectionsDlg"}));
 }
 
 }  // namespace

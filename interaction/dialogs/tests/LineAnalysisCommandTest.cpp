@@ -3,11 +3,13 @@
 // factory for, the names under which OK stores the analyses (axis and angle
 // of the split lines, the light plane's preset of the reflections, a unique
 // number after each), a cancel that stores nothing, and the reflection tool
-// run without a reflection operator in the build.
+// run without a reflection operator.
 //
-// The reflection operator is not in this build: the tests install an
-// analysis creator making the stand-in of ReflectionsTestOperator.h, as the
-// plug-in's creator will make the operator.
+// The tests install an analysis creator making the stand-in of
+// ReflectionsTestOperator.h, whose list is written out from the reflection
+// operator's table, so that the command is held to that table apart from
+// the operator (the operator's own list is checked against the controller
+// and the dialog in their tests).
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -19,6 +19,7 @@
 #include "analysis/shading/HevKrGlobalShadingInfo.h"
 #include "interaction/commands/HevKrUIDialog.h"
 #include "interaction/commands/HevKrUIDialogModel.h"
+#include "features/other/RynReflectionsOperator.h"
 #include "interaction/controllers/tests/ReflectionsTestOperator.h"
 #include "interaction/dialogs/RynConnectCheckerCmd.h"
 #include "interaction/dialogs/RynCurvatureCmd.h"
@@ -71,8 +72,9 @@ protected:
         HevKrGlobalShadingInfo::DestroyInstance();
         HevKrCurrentView::SetServices(
             {[] { return std::shared_ptr<HevKrCurrentViewHost>(new NamesResolveView()); }, [] {}, {}, {}});
-        // The reflection operator is not in this build: the manager's
-        // creator makes the stand-in, as the plug-in's creator will make it.
+        // The manager's creator makes the reflection stand-in, whose list is
+        // written out from the operator's table; one test below runs the
+        // operator itself.
         m_savedCreator = Manager().GetAnalysisCreator();
         Manager().SetAnalysisCreator(HevKrMakeRef<reflections_test::ReflectionsTestCreator>());
     }
@@ -162,6 +164,52 @@ TEST_F(QtAnalysisDialogNamesTest, EveryNameEachToolsDialogBindsIsInItsController
         command->End(true);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Makes the reflection analysis's own operator, as the plug-in's creator.
+class OwnReflectionsCreator : public reflections_test::ReflectionsTestCreator {
+public:
+    HevKrRefPtr<HevKrBuildOperator> CreateOperator(const HevKrWString& typeName) override
+    {
+        if (!(typeName == HevKrWString(u"HevKrReflections"))) return {};
+        auto op = HevKrMakeRef<RynReflectionsOperator>();
+        HevKrRefPtr<HevKrParList> list;
+        op->CreateParameterList(list);
+        op->SetParameterList(list);
+        return HevKrRefPtr<HevKrBuildOperator>(op.Get());
+    }
+};
+
+// The reflection tool over the analysis's own operator: every name its
+// dialog binds resolves in the controller's group and, but for the
+// controller's own "CreateCurves", is an entry of the operator's list.
+TEST_F(QtAnalysisDialogNamesTest, EveryNameTheReflectionDialogBindsIsInTheReflectionOperatorsList)
+{
+    Manager().SetAnalysisCreator(HevKrMakeRef<OwnReflectionsCreator>());
+    const DialogTable table = CmdDlgBindings::ReflectionsDialogTable();
+    MissingReports().clear();
+    HevKrRefPtr<HevKrCommand> command = StartTool<RynReflectionsCmd>(u"Reflections", false);
+    ASSERT_TRUE(command);
+    auto* analysis = dynamic_cast<HevKrAnalysisCommand*>(command.Get());
+    ASSERT_NE(analysis, nullptr);
+    ASSERT_TRUE(HevKrIsA<RynReflectionsOperator>(analysis->GetBuildOperator()));
+    HevKrParList* list = analysis->GetBuildOperator()->GetParameterList();
+    ASSERT_NE(list, nullptr);
+    auto* model = dynamic_cast<HevKrUIDialogModel*>(command->GetDialog());
+    ASSERT_NE(model, nullptr);
+    ExpectEveryNameResolves(table, model->GetGroup(),
+                            QtDialogCommandTest::QtDialogOf<ZorUiQt::UiDialog>(command->GetDialog()));
+    for (const Row& row : table.rows) {
+        if (HevKrWString(row.name) == HevKrWString(u"CreateCurves")) continue;
+        HevKrRefPtr<HevKrParBase> own;
+        list->FindChild(HevKrWString(row.name), own);
+        ASSERT_TRUE(own) << "the operator has no " << CmdDlgBindings::Utf8(HevKrWString(row.name));
+        HevKrRefPtr<HevKrParBase> bound = model->GetGroup()->FindParameter(HevKrWString(row.name));
+        ASSERT_TRUE(bound);
+        EXPECT_EQ(own->GetKind(), bound->GetKind()) << CmdDlgBindings::Utf8(HevKrWString(row.name));
+    }
+    command->End(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The distance tool is not in this build: its dialog over a group holding

@@ -1,0 +1,594 @@
+// The reflection-line analysis on faces of known shape in the stand-in
+// document. Each traced point is checked by the law of reflection, worked
+// out here on the OpenCASCADE twin of the surface and not through the
+// analysis's functional: the view ray from the eye, mirrored about the twin's
+// normal, must meet the light plane on the light line the point belongs to,
+// to within the tracing tolerance measured on the surface. On a plane mirror
+// each traced line is straight. Also the template, the line count, a hidden
+// analysis, the document curves on request, the names, the colours, the
+// symmetry display and bad input.
+#include "features/other/RynReflectionsOperator.h"
+
+#include "analysis/display/HevKrDisplayManagerImpl.h"
+
+#include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrParList.h"
+#include "framework/HevKrParUIValue.h"
+#include "kernel/primitives/KrxMatPlane.h"
+#include "model/document/HevKrDocumentEvents.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/document/tests/StandInDocument.h"
+#include "model/features/HevKrPartDocument.h"
+#include "model/features/HevKrPartIterator.h"
+#include "model/features/HevKrParValueAccess.h"
+#include "model/parameters/HevKrFeatureInput.h"
+#include "testing/OrvaneCurvedPatches.h"
+#include "testing/OrvaneOcctTwins.h"
+#include "testing/OrvaneReflectionLaw.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace reflections_op_test {
+
+constexpr double kPi = 3.14159265358979323846;
+
+using V3 = OrvaneReflectionLaw::V3;
+
+std::string Narrow(const HevKrWString& text) { return std::string(HevKrString(text).GetData()); }
+
+// The polyline points of one body.
+std::vector<Krx3DPoint> BodyPoints(const HevKrTopObject* object) {
+    std::vector<Krx3DPoint> out;
+    auto* body = dynamic_cast<const HevKrTopBody*>(object);
+    if (!body) return out;
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    body->GetEdgesWithSenses(edges, 0);
+    for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+        std::vector<double> xyz;
+        edge->GetPolylinePoints(xyz);
+        for (std::size_t i = 0; i + 2 < xyz.size(); i += 3) out.emplace_back(xyz[i], xyz[i + 1], xyz[i + 2]);
+    }
+    return out;
+}
+
+// The polylines shown by the results, one per traced line.
+std::vector<std::vector<Krx3DPoint>> ResultPolylines(const HevKrAnalysisOperator& op) {
+    std::vector<std::vector<Krx3DPoint>> out;
+    for (const HevKrAnalysisOperator::ResultRef& result : op.GetResults()) {
+        auto* curve = dynamic_cast<HevKrAnalysisResultCurve*>(result.Get());
+        if (!curve) continue;
+        for (const HevKrRefPtr<HevKrTopObject>& object : curve->GetTopObjectList()) {
+            std::vector<Krx3DPoint> points = BodyPoints(object.Get());
+            if (!points.empty()) out.push_back(points);
+        }
+    }
+    return out;
+}
+
+int CountDocumentCurves() {
+    HevKrPartIterator iterator(HevKrPartDocument::GetCurrent());
+    iterator.Reset(false, false);
+    HevKrFeatureInfo info;
+    int n = 0;
+    for (bool more = iterator.GetFirst(info); more; more = iterator.GetNext(info)) n += info.GetObjectType() == 1;
+    return n;
+}
+
+using OrvaneReflectionLaw::CheckPoint;
+using OrvaneReflectionLaw::Light;
+using OrvaneReflectionLaw::PointCheck;
+
+class ReflectionsOperatorTest : public StandInDocumentTest {
+protected:
+    HevKrRefPtr<RynReflectionsOperator> Make() {
+        auto op = HevKrMakeRef<RynReflectionsOperator>();
+        HevKrRefPtr<HevKrParList> list;
+        op->CreateParameterList(list);
+        EXPECT_TRUE(list);
+        op->SetParameterList(list);
+        return op;
+    }
+    CRhinoObject* Add(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces) {
+        std::unique_ptr<ON_Brep> brep(OrvaneCurvedPatches::Brep(surfaces));
+        return brep ? Doc()->AddBrepObject(*brep) : nullptr;
+    }
+    static void SetInput(HevKrParList* list, const std::vector<const CRhinoObject*>& objects) {
+        HevKrRefPtr<HevKrParBase> found;
+        list->FindChild(HevKrWString(u"Input"), found);
+        auto* input = dynamic_cast<HevKrFeatureInput*>(found.Get());
+        ASSERT_NE(input, nullptr);
+        std::vector<HevKrRefPtr<HevKrFeatureInfo>> infos;
+        for (const CRhinoObject* object : objects) infos.push_back(HevKrFeatureInfo::FromObject(object));
+        input->SetFeatureInfos(infos);
+    }
+    // Writes the light into the list: the plane by its normal, X direction
+    // and origin, the eye, the count and the spacing.
+    static void SetLight(HevKrParList* list, const Light& light, double tolerance) {
+        KrxMatPlane plane;
+        plane.SetOrigin(Krx3DPoint(light.origin.X(), light.origin.Y(), light.origin.Z()));
+        const V3 y = light.Y();
+        plane.SetAxes(Krx3DVector(light.x.X(), light.x.Y(), light.x.Z()), Krx3DVector(y.X(), y.Y(), y.Z()));
+        HevKrParValueAccess(list, HevKrWString(u"LightPlane")).SetPlane(plane);
+        list->SetDouble(u"EyeX", light.eye.X());
+        list->SetDouble(u"EyeY", light.eye.Y());
+        list->SetDouble(u"EyeZ", light.eye.Z());
+        list->SetInt(u"Number", light.number);
+        list->SetDouble(u"Distance", light.distance);
+        list->SetDouble(u"Tolerance", tolerance);
+    }
+    // Checks every traced point of the results against the law of
+    // reflection on the twins (each point on the twin it lies on); returns
+    // the lines met, by index.
+    static std::vector<int> ExpectLawOfReflection(const HevKrAnalysisOperator& op,
+                                                  const std::vector<Handle(Geom_BSplineSurface)>& twins,
+                                                  const Light& light, double tolerance) {
+        std::vector<int> linesMet(static_cast<std::size_t>(std::max(light.number, 1)), 0);
+        std::size_t checked = 0;
+        for (const std::vector<Krx3DPoint>& polyline : ResultPolylines(op)) {
+            for (const Krx3DPoint& point : polyline) {
+                PointCheck check;
+                for (const Handle(Geom_BSplineSurface)& twin : twins) {
+                    check = CheckPoint(twin, light, point, tolerance);
+                    if (check.onSurface) break;
+                }
+                const std::string where = "at " + std::to_string(point[0]) + ", " + std::to_string(point[1]) +
+                                          ", " + std::to_string(point[2]);
+                EXPECT_TRUE(check.onSurface) << where << ": " << check.surfaceGap << " off the surface";
+                if (!check.onSurface) continue;
+                EXPECT_TRUE(check.hits || check.atCut)
+                    << where << ": the mirrored ray runs away from the light plane (" << check.rayParameter << ") "
+                    << check.surfaceDistance;
+                if (!check.hits) continue;
+                EXPECT_GE(check.line, 0) << where << ": no light line of the analysis there";
+                if (check.line < 0) continue;
+                EXPECT_LE(check.surfaceDistance, 2.0 * tolerance) << where << " line " << check.line << " t " << check.rayParameter;
+                ++linesMet[static_cast<std::size_t>(check.line)];
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 0u);
+        return linesMet;
+    }
+};
+
+TEST_F(ReflectionsOperatorTest, TemplateHoldsTheTableInOrder) {
+    HevKrRefPtr<RynReflectionsOperator> op = Make();
+    HevKrParList* list = op->GetParameterList();
+    EXPECT_EQ(Narrow(op->GetFeatureType()), "HevKrReflections");
+    EXPECT_EQ(Narrow(op->GetColorParameterName()), "DisplayColor");
+    EXPECT_EQ(op->GetObjectKind(), 2);
+    EXPECT_TRUE(list->GetBool(u"FeatureVisible"));
+    EXPECT_EQ(list->GetInt(u"PlaneType"), 3);
+    EXPECT_DOUBLE_EQ(list->GetDouble(u"EyeX"), -1000.0);
+    EXPECT_DOUBLE_EQ(list->GetDouble(u"EyeY"), -1000.0);
+    EXPECT_DOUBLE_EQ(list->GetDouble(u"EyeZ"), 1750.0);
+    EXPECT_EQ(list->GetInt(u"Number"), 1);
+    EXPECT_DOUBLE_EQ(list->GetDouble(u"Distance"), 100.0);
+    EXPECT_DOUBLE_EQ(list->GetDouble(u"Tolerance"), 0.01);
+    EXPECT_FALSE(list->GetBool(u"IndColor"));
+    EXPECT_EQ(list->GetIntAt(u"IndividualColor", 1), 128);
+    EXPECT_FALSE(list->GetBool(u"RunCreateCurves"));
+    HevKrParValueAccess plane(list, HevKrWString(u"LightPlane"));
+    ASSERT_TRUE(plane.IsValid());
+    plane.Refresh();
+    const double expected[9] = {0, 0, 1, 1, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 9; ++i) EXPECT_DOUBLE_EQ(plane.GetCached(i), expected[i]) << i;
+    // Every entry is stored except the trigger.
+    const char* order[] = {"Input",     "LightPlane", "PlaneType",    "EyeX",            "EyeY",
+                           "EyeZ",      "Number",     "Distance",     "Tolerance",       "IndColor",
+                           "DisplayColor", "IndividualColor", "RunCreateCurves"};
+    int at = -1;
+    for (int i = 0; i < list->GetChildCount(); ++i) {
+        if (list->GetChildAt(i) && Narrow(list->GetChildAt(i)->GetName()) == "Input") at = i;
+    }
+    ASSERT_GE(at, 0);
+    for (const char* name : order) {
+        ASSERT_LT(at, list->GetChildCount());
+        const HevKrParBase* entry = list->GetChildAt(at++);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(Narrow(entry->GetName()), name);
+        EXPECT_EQ(entry->GetPersistMode(), std::string(name) == "RunCreateCurves" ? 0 : 1) << name;
+    }
+}
+
+// A sphere patch seen from an eye in front of it and a bicubic that bends
+// up towards its border, with five light lines: every traced point obeys the
+// law of reflection on the twin, and each line the set-up can show appears.
+TEST_F(ReflectionsOperatorTest, EveryTracedPointMirrorsTheEyeOntoItsLightLine) {
+    const double centre[3] = {0.0, 0.0, 0.0};
+    struct Case {
+        const char* name;
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        Light light;
+        double tolerance;
+        std::vector<int> shownLines;
+    } cases[] = {
+        {"sphere, vertical lines behind the eye",
+         OrvaneCurvedPatches::SpherePatch(40.0, centre, kPi / 3.0, kPi / 3.0),
+         {gp_Pnt(300, 60, 0), V3(1, 0, 0), V3(0, 0, 1), gp_Pnt(200, 30, 20), 5, 30.0},
+         0.01,
+         {0, 1, 2, 3, 4}},
+        {"sphere, fine tolerance, tilted plane",
+         OrvaneCurvedPatches::SpherePatch(40.0, centre, kPi / 3.0, kPi / 3.0),
+         {gp_Pnt(250, -40, 100), V3(0.8, 0, 0.6), V3(0, 1, 0), gp_Pnt(150, -10, 60), 5, 25.0},
+         0.001,
+         {}},
+        {"bicubic, lines overhead",
+         OrvaneCurvedPatches::FlatMiddleBicubic(100.0, 25.0),
+         {gp_Pnt(0, -60, 300), V3(0, 0, 1), V3(1, 0, 0), gp_Pnt(20, -150, 200), 5, 30.0},
+         0.01,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRhinoObject* object = Add({c.surface});
+        ASSERT_NE(object, nullptr);
+        HevKrRefPtr<RynReflectionsOperator> op = Make();
+        SetInput(op->GetParameterList(), {object});
+        SetLight(op->GetParameterList(), c.light, c.tolerance);
+        ASSERT_EQ(op->Execute(0), 0);
+        ASSERT_EQ(op->GetResults().size(), 1u);
+        EXPECT_EQ(ResultPolylines(*op).size(), op->GetTraceCurves().size());
+        const std::vector<int> met =
+            ExpectLawOfReflection(*op, {OrvaneOcctTwins::SurfaceTwin(*c.surface)}, c.light, c.tolerance);
+        for (int line : c.shownLines) EXPECT_GT(met[static_cast<std::size_t>(line)], 0) << "line " << line;
+    }
+}
+
+// On a plane mirror the image of a straight line is straight: each traced
+// line is, within the tolerance, the chord between its ends, and lies where
+// the mirrored eye sees its light line.
+TEST_F(ReflectionsOperatorTest, OnAPlaneMirrorEachLineIsStraight) {
+    CRhinoObject* mirror = Add({OrvaneCurvedPatches::Square(50.0)});
+    ASSERT_NE(mirror, nullptr);
+    const Light light{gp_Pnt(0, -20, 500), V3(0, 0, 1), V3(1, 0, 0), gp_Pnt(5, 3, 400), 3, 20.0};
+    const double tolerance = 0.01;
+    HevKrRefPtr<RynReflectionsOperator> op = Make();
+    SetInput(op->GetParameterList(), {mirror});
+    SetLight(op->GetParameterList(), light, tolerance);
+    ASSERT_EQ(op->Execute(0), 0);
+    const std::vector<std::vector<Krx3DPoint>> lines = ResultPolylines(*op);
+    ASSERT_EQ(lines.size(), 3u);
+    std::vector<double> ys;
+    for (const std::vector<Krx3DPoint>& line : lines) {
+        ASSERT_GE(line.size(), 2u);
+        const Krx3DPoint& a = line.front();
+        const Krx3DPoint& b = line.back();
+        const Krx3DVector chord = b - a;
+        // Across the whole mirror.
+        EXPECT_GT(chord.Length(), 99.0);
+        for (const Krx3DPoint& p : line) {
+            EXPECT_NEAR(p[2], 0.0, 1e-9);
+            EXPECT_LE((p - a).Cross(chord).Length() / chord.Length(), tolerance);
+        }
+        ys.push_back(a[1]);
+    }
+    // The mirror image of the eye, (5, 3, -400), sees the plane z = 500
+    // through the mirror at 400 / 900 of the way: light line y = -20, 0, 20
+    // shows at y = 3 + (y - 3) * 4 / 9, parallel to X.
+    std::sort(ys.begin(), ys.end());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(ys[static_cast<std::size_t>(i)], 3.0 + (-20.0 + 20.0 * i - 3.0) * 4.0 / 9.0, tolerance) << i;
+    }
+    ExpectLawOfReflection(*op, {OrvaneOcctTwins::SurfaceTwin(*OrvaneCurvedPatches::Square(50.0))}, light, tolerance);
+}
+
+// "Number" 1, 0 and below all trace the line through the light plane's
+// origin only; 3 adds lines on the +Y side.
+TEST_F(ReflectionsOperatorTest, TheFirstLineIsAlwaysTracedAndTheCountAddsOnPlusY) {
+    CRhinoObject* mirror = Add({OrvaneCurvedPatches::Square(50.0)});
+    ASSERT_NE(mirror, nullptr);
+    const auto run = [&](int number) {
+        HevKrRefPtr<RynReflectionsOperator> op = Make();
+        SetInput(op->GetParameterList(), {mirror});
+        SetLight(op->GetParameterList(), {gp_Pnt(0, 0, 500), V3(0, 0, 1), V3(1, 0, 0), gp_Pnt(0, 0, 400), number, 20.0},
+                 0.01);
+        EXPECT_EQ(op->Execute(0), 0);
+        std::vector<double> ys;
+        for (const std::vector<Krx3DPoint>& line : ResultPolylines(*op)) ys.push_back(line.front()[1]);
+        return ys;
+    };
+    for (int number : {1, 0, -4}) {
+        SCOPED_TRACE(number);
+        const std::vector<double> ys = run(number);
+        ASSERT_EQ(ys.size(), 1u);
+        EXPECT_NEAR(ys[0], 0.0, 0.01);
+    }
+    std::vector<double> ys = run(3);
+    ASSERT_EQ(ys.size(), 3u);
+    std::sort(ys.begin(), ys.end());
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(ys[static_cast<std::size_t>(i)], 20.0 * i * 4.0 / 9.0, 0.01) << i;
+}
+
+// Hidden, the analysis answers 1, keeps no results and draws nothing; shown
+// again it draws.
+TEST_F(ReflectionsOperatorTest, AHiddenAnalysisDrawsNothing) {
+    // The host drawing behind the operator's display manager.
+    HevKrDisplayManager::SetImplMaker(&HevKrDisplayManagerImpl::Make);
+    struct Restore {
+        ~Restore() { HevKrDisplayManager::SetImplMaker(nullptr); }
+    } restore;
+    CRhinoObject* mirror = Add({OrvaneCurvedPatches::Square(50.0)});
+    HevKrRefPtr<RynReflectionsOperator> op = Make();
+    HevKrParList* list = op->GetParameterList();
+    SetInput(list, {mirror});
+    SetLight(list, {gp_Pnt(0, 0, 500), V3(0, 0, 1), V3(1, 0, 0), gp_Pnt(0, 0, 400), 2, 20.0}, 0.01);
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    const int shown = op->GetResults()[0]->GetDisplayId();
+    ASSERT_GE(shown, 0);
+    EXPECT_TRUE(op->GetDisplayManager()->ContainsDisplayable(shown));
+    list->SetBool(u"FeatureVisible", false);
+    EXPECT_EQ(op->Execute(0), 1);
+    EXPECT_TRUE(op->GetResults().empty());
+    EXPECT_FALSE(op->GetDisplayManager()->ContainsDisplayable(shown));
+    list->SetBool(u"FeatureVisible", true);
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    EXPECT_TRUE(op->GetDisplayManager()->ContainsDisplayable(op->GetResults()[0]->GetDisplayId()));
+}
+
+// "RunCreateCurves" makes one document curve per traced line of the run,
+// once: it reads false afterwards and the next run makes none.
+TEST_F(ReflectionsOperatorTest, RunCreateCurvesMakesOneCurvePerLineOnce) {
+    const double centre[3] = {0.0, 0.0, 0.0};
+    CRhinoObject* sphere = Add({OrvaneCurvedPatches::SpherePatch(40.0, centre, kPi / 3.0, kPi / 3.0)});
+    HevKrRefPtr<RynReflectionsOperator> op = Make();
+    HevKrParList* list = op->GetParameterList();
+    SetInput(list, {sphere});
+    SetLight(list, {gp_Pnt(300, 60, 0), V3(1, 0, 0), V3(0, 0, 1), gp_Pnt(200, 30, 20), 3, 30.0}, 0.01);
+    list->SetBool(u"RunCreateCurves", true);
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_FALSE(list->GetBool(u"RunCreateCurves"));
+    const int lines = static_cast<int>(op->GetTraceCurves().size());
+    EXPECT_GE(lines, 3);
+    EXPECT_EQ(CountDocumentCurves(), lines);
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_EQ(CountDocumentCurves(), lines);
+}
+
+// A replaced object: its result keeps its place and takes the lines of the
+// replacing mirror (10 higher); a deleted one loses its result.
+TEST_F(ReflectionsOperatorTest, ResultsFollowReplacedAndDeletedObjects) {
+    CRhinoObject* low = Add({OrvaneCurvedPatches::Square(50.0)});
+    CRhinoObject* high = Add({OrvaneCurvedPatches::Square(50.0, 10.0)});
+    ASSERT_NE(high, nullptr);
+    HevKrRefPtr<RynReflectionsOperator> op = Make();
+    SetInput(op->GetParameterList(), {low});
+    SetLight(op->GetParameterList(), {gp_Pnt(0, 0, 500), V3(0, 0, 1), V3(1, 0, 0), gp_Pnt(0, 0, 400), 2, 20.0},
+             0.01);
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    const HevKrRefPtr<HevKrAnalysisResult> result = op->GetResults().front();
+    op->ApplyChanges(0, {HevKrModificationInfo(3, HevKrFeatureInfo::FromObject(low),
+                                               HevKrFeatureInfo::FromObject(high))});
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    EXPECT_EQ(op->GetResults().front().Get(), result.Get());
+    EXPECT_EQ(result->GetObject()->GetObject(), high);
+    const std::vector<std::vector<Krx3DPoint>> lines = ResultPolylines(*op);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::vector<Krx3DPoint>& line : lines) {
+        for (const Krx3DPoint& p : line) EXPECT_NEAR(p[2], 10.0, 1e-9);
+    }
+    op->ApplyChanges(0, {HevKrModificationInfo(2, HevKrFeatureInfo::FromObject(high), nullptr)});
+    EXPECT_TRUE(op->GetResults().empty());
+}
+
+TEST_F(ReflectionsOperatorTest, TheNameFollowsThePlaneType) {
+    HevKrRefPtr<RynReflectionsOperator> op = Make();
+    HevKrParList* list = op->GetParameterList();
+    const struct {
+        int type;
+        const char* name;
+    } cases[] = {{0, "Front-Reflections"}, {1, "Side-Reflections"}, {2, "Top-Reflections"},
+                 {3, "Plane-Reflections"}, {5, "Plane-Reflections"}, {-1, "Plane-Reflections"}};
+    for (const auto& c : cases) {
+        list->SetInt(u"PlaneType", c.type);
+        EXPECT_EQ(Narrow(op->MakeAnalysisName(HevKrWString(u"Reflections"))), c.name) << c.type;
+    }
+}
+
+// With "IndColor" off the lines take the global reflection colour, written
+// into "DisplayColor", and follow its changes at once; on, "DisplayColor"
+// stands and the sync leaves it.
+TEST_F(ReflectionsOperatorTest, ColoursFollowTheGlobalOptionUnlessIndividual) {
+    CRhinoObject* mirror = Add({OrvaneCurvedPatches::Square(50.0)});
+    HevKrRefPtr<RynReflectionsOperator> op = Make();
+    HevKrParList* list = op->GetParameterList();
+    SetInput(list, {mirror});
+    SetLight(list, {gp_Pnt(0, 0, 500), V3(0, 0, 1), V3(1, 0, 0), gp_Pnt(0, 0, 400), 1, 20.0}, 0.01);
+    HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance();
+    ASSERT_TRUE(options);
+    HevKrRefPtr<HevKrParUIValue> global = options->GetOption(HevKrWString(u"GlobalColorReflections"));
+    ASSERT_TRUE(global);
+    const std::vector<std::int32_t> saved = global->GetInts();
+    global->SetInts(std::vector<std::int32_t>{10, 20, 30});
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    HevKrColor shown;
+    ASSERT_TRUE(op->GetResults()[0]->GetColor(shown));
+    EXPECT_EQ(shown.GetRed(), 10);
+    EXPECT_EQ(list->GetIntAt(u"DisplayColor", 2), 30);
+    global->SetInts(std::vector<std::int32_t>{40, 50, 60});
+    ASSERT_TRUE(op->GetResults()[0]->GetColor(shown));
+    EXPECT_EQ(shown.GetBlue(), 60);
+    EXPECT_EQ(list->GetIntAt(u"DisplayColor", 0), 40);
+    list->SetBool(u"IndColor", true);
+    list->SetIntAt(u"DisplayColor", 0, 200);
+    op->SyncGlobalColor();
+    EXPECT_EQ(list->GetIntAt(u"DisplayColor", 0), 200);
+    op->UpdateDisplay();
+    ASSERT_TRUE(op->GetResults()[0]->GetColor(shown));
+    EXPECT_EQ(shown.GetRed(), 200);
+    global->SetInts(saved);
+}
+
+// The mirrored half needs the mirroring of whole bodies, which is not
+// available yet: with the symmetry display on, the results and the traced
+// lines are those without it.
+TEST_F(ReflectionsOperatorTest, SymmetryDisplayAddsNoMirroredHalfYet) {
+    const double centre[3] = {0.0, 0.0, 0.0};
+    CRhinoObject* sphere = Add({OrvaneCurvedPatches::SpherePatch(40.0, centre, kPi / 3.0, kPi / 3.0)});
+    HevKrRefPtr<RynReflectionsOperator> op = Make();
+    SetInput(op->GetParameterList(), {sphere});
+    SetLight(op->GetParameterList(), {gp_Pnt(300, 60, 0), V3(1, 0, 0), V3(0, 0, 1), gp_Pnt(200, 30, 20), 3, 30.0},
+             0.01);
+    ASSERT_EQ(op->Execute(0), 0);
+    const std::size_t plain = ResultPolylines(*op).size();
+    const std::size_t traced = op->GetTraceCurves().size();
+    ASSERT_GT(plain, 0u);
+    KrxMatPlane plane;
+    plane.SetOrigin(Krx3DPoint(0, 0, 0));
+    plane.SetNormal(Krx3DVector(0, 1, 0));
+    op->SetSymmetryPlane(plane);
+    op->SetSymmetryMode(1);
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_EQ(ResultPolylines(*op).size(), plain);
+    EXPECT_EQ(op->GetTraceCurves().size(), traced);
+}
+
+// Several faces in one object, and two objects: one result per object, and
+// the law holds on each face.
+TEST_F(ReflectionsOperatorTest, EveryFaceOfEveryObjectIsTraced) {
+    const double left[3] = {0.0, -60.0, 0.0};
+    const double right[3] = {0.0, 60.0, 0.0};
+    HevKrRefPtr<KrxNurbsDiPar> a = OrvaneCurvedPatches::SpherePatch(40.0, left, kPi / 4.0, kPi / 4.0);
+    HevKrRefPtr<KrxNurbsDiPar> b = OrvaneCurvedPatches::SpherePatch(40.0, right, kPi / 4.0, kPi / 4.0);
+    HevKrRefPtr<KrxNurbsDiPar> c = OrvaneCurvedPatches::FlatMiddleBicubic(60.0, 3.0, 40.0);
+    CRhinoObject* pair = Add({a, b});
+    CRhinoObject* single = Add({c});
+    ASSERT_NE(pair, nullptr);
+    ASSERT_NE(single, nullptr);
+    const Light light{gp_Pnt(300, 90, 0), V3(1, 0, 0), V3(0, 0, 1), gp_Pnt(250, 0, 150), 5, 45.0};
+    HevKrRefPtr<RynReflectionsOperator> op = Make();
+    SetInput(op->GetParameterList(), {pair, single});
+    SetLight(op->GetParameterList(), light, 0.01);
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_EQ(op->GetResults().size(), 2u);
+    ExpectLawOfReflection(*op,
+                          {OrvaneOcctTwins::SurfaceTwin(*a), OrvaneOcctTwins::SurfaceTwin(*b),
+                           OrvaneOcctTwins::SurfaceTwin(*c)},
+                          light, 0.01);
+    EXPECT_TRUE(op->AcceptsObject(HevKrFeatureInfo::FromObject(pair).Get()));
+    EXPECT_TRUE(op->AcceptsObject(HevKrFeatureInfo::FromObject(single).Get()));
+    EXPECT_FALSE(op->AcceptsObject(nullptr));
+}
+
+// Bad input never throws and never gives a point off the law: the eye on
+// the surface, a light plane through the object, "Distance" 0 (the lines
+// coincide: traced once), NaN numbers and a count far beyond the dialog's
+// range on a small light (nothing but the first line can be hit).
+TEST_F(ReflectionsOperatorTest, BadInputGivesLawfulOrEmptyResults) {
+    const double centre[3] = {0.0, 0.0, 0.0};
+    HevKrRefPtr<KrxNurbsDiPar> patch = OrvaneCurvedPatches::SpherePatch(40.0, centre, kPi / 3.0, kPi / 3.0);
+    CRhinoObject* sphere = Add({patch});
+    ASSERT_NE(sphere, nullptr);
+    const std::vector<Handle(Geom_BSplineSurface)> twins = {OrvaneOcctTwins::SurfaceTwin(*patch)};
+    const Light front{gp_Pnt(300, 60, 0), V3(1, 0, 0), V3(0, 0, 1), gp_Pnt(200, 30, 20), 3, 30.0};
+
+    // The eye on the surface, at its front point.
+    {
+        SCOPED_TRACE("eye on the surface");
+        Light light = front;
+        light.eye = gp_Pnt(40, 0, 0);
+        HevKrRefPtr<RynReflectionsOperator> op = Make();
+        SetInput(op->GetParameterList(), {sphere});
+        SetLight(op->GetParameterList(), light, 0.01);
+        ASSERT_EQ(op->Execute(0), 0);
+        for (const std::vector<Krx3DPoint>& line : ResultPolylines(*op)) {
+            for (const Krx3DPoint& p : line) {
+                ASSERT_TRUE(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]));
+            }
+        }
+    }
+    // A light plane through the sphere (x = 20): wherever a line is traced,
+    // its mirrored ray meets the plane in front of the surface.
+    {
+        SCOPED_TRACE("light plane through the object");
+        Light light = front;
+        light.origin = gp_Pnt(20, 60, 0);
+        HevKrRefPtr<RynReflectionsOperator> op = Make();
+        SetInput(op->GetParameterList(), {sphere});
+        SetLight(op->GetParameterList(), light, 0.01);
+        ASSERT_EQ(op->Execute(0), 0);
+        if (!ResultPolylines(*op).empty()) ExpectLawOfReflection(*op, twins, light, 0.01);
+    }
+    // "Distance" 0: every line is the first, traced once.
+    {
+        SCOPED_TRACE("distance 0");
+        HevKrRefPtr<RynReflectionsOperator> one = Make();
+        SetInput(one->GetParameterList(), {sphere});
+        Light light = front;
+        light.number = 1;
+        SetLight(one->GetParameterList(), light, 0.01);
+        ASSERT_EQ(one->Execute(0), 0);
+        HevKrRefPtr<RynReflectionsOperator> op = Make();
+        SetInput(op->GetParameterList(), {sphere});
+        light.number = 4;
+        light.distance = 0.0;
+        SetLight(op->GetParameterList(), light, 0.01);
+        op->GetParameterList()->SetBool(u"RunCreateCurves", true);
+        const int before = CountDocumentCurves();
+        ASSERT_EQ(op->Execute(0), 0);
+        EXPECT_EQ(op->GetTraceCurves().size(), one->GetTraceCurves().size());
+        EXPECT_GT(op->GetTraceCurves().size(), 0u);
+        EXPECT_EQ(CountDocumentCurves() - before, static_cast<int>(one->GetTraceCurves().size()));
+    }
+    // Not-a-number numbers and non-positive tolerances trace nothing.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const char16_t* name : {u"EyeX", u"Distance", u"Tolerance"}) {
+        SCOPED_TRACE(Narrow(HevKrWString(name)));
+        HevKrRefPtr<RynReflectionsOperator> op = Make();
+        SetInput(op->GetParameterList(), {sphere});
+        SetLight(op->GetParameterList(), front, 0.01);
+        op->GetParameterList()->SetDouble(name, nan);
+        ASSERT_EQ(op->Execute(0), 0);
+        EXPECT_EQ(op->GetResults().size(), 1u);
+        EXPECT_TRUE(ResultPolylines(*op).empty());
+        EXPECT_TRUE(op->GetTraceCurves().empty());
+    }
+    {
+        HevKrRefPtr<RynReflectionsOperator> op = Make();
+        SetInput(op->GetParameterList(), {sphere});
+        SetLight(op->GetParameterList(), front, 0.0);
+        ASSERT_EQ(op->Execute(0), 0);
+        EXPECT_TRUE(op->GetTraceCurves().empty());
+    }
+    // A count beyond the dialog's 10, lines 1000 apart: only line 0 can be
+    // seen in the patch, and the run still ends.
+    {
+        SCOPED_TRACE("count beyond the range");
+        Light light = front;
+        light.origin = gp_Pnt(300, 0, 0);
+        light.number = 40;
+        light.distance = 1000.0;
+        HevKrRefPtr<RynReflectionsOperator> op = Make();
+        SetInput(op->GetParameterList(), {sphere});
+        SetLight(op->GetParameterList(), light, 0.01);
+        ASSERT_EQ(op->Execute(0), 0);
+        const std::vector<int> met = ExpectLawOfReflection(*op, twins, light, 0.01);
+        ASSERT_FALSE(met.empty());
+        EXPECT_GT(met[0], 0);
+    }
+    // No object, a null object, a deleted object: no results or empty ones.
+    HevKrRefPtr<RynReflectionsOperator> op = Make();
+    EXPECT_FALSE(op->CreateResult(nullptr, false));
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_TRUE(op->GetResults().empty());
+    CRhinoObject* doomed = Add({patch});
+    SetInput(op->GetParameterList(), {doomed});
+    ASSERT_TRUE(Doc()->DeleteObject(CRhinoObjRef(doomed)));
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_TRUE(ResultPolylines(*op).empty());
+}
+
+}  // namespace reflections_op_test
