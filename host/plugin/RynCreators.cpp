@@ -4,6 +4,7 @@
 #include "features/other/RynCurvatureOperator.h"
 #include "features/other/RynDeviationOperator.h"
 #include "features/other/RynInflectionsOperator.h"
+#include "features/other/RynProfileOperator.h"
 #include "features/other/RynSectionOperator.h"
 #include "features/other/RynSplitlinesOperator.h"
 #include "features/surface/RynAdapterOperator.h"
@@ -103,6 +104,8 @@ HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynBlendCrvOperator>());
         case 12:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynAdapterOperator>());
+        case 14:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynProfileOperator>());
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }

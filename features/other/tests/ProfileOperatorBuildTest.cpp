@@ -1,0 +1,176 @@
+// The profile feature's build: generated pipes against their closed forms
+// (points at the radius from the spine, measured by the kernel's global
+// closest point), the arc segments of the opening angle, the required input,
+// bad input refused with a message, and the code-to-key table.
+#include "features/other/tests/ProfileOperatorFixture.h"
+
+#include <algorithm>
+
+#include "framework/HevKrParValue.h"
+
+namespace profile_test {
+namespace {
+
+TEST_F(ProfileOperatorTest, RequiredInputIsTheSpineInputOnly) {
+    const auto spine = Line(Krx3DPoint(0, 0, 0), Krx3DPoint(100, 0, 0));
+    CRhinoObject* object = AddCurve(*spine);
+    SetInput(u"GuideInput", object);
+    EXPECT_FALSE(op->HasRequiredInputs());
+    SetInput(u"SpineInput", object);
+    EXPECT_TRUE(op->HasRequiredInputs());
+}
+
+// No start profile: a pipe of "ProfileRadiusB" about a straight spine lies
+// at that distance from the spine at every sample.
+TEST_F(ProfileOperatorTest, PipeAlongAStraightSpineKeepsItsRadius) {
+    auto spine = Line(Krx3DPoint(0, 0, 0), Krx3DPoint(100, 20, 10));
+    SetSpine(*spine);
+    ASSERT_EQ(op->Execute(0), 0) << ::testing::PrintToString(PostedKeys());
+    const auto surfaces = ResultSurfaces(op->GetResult());
+    ASSERT_FALSE(surfaces.empty());
+    const auto points = SamplePoints(surfaces, 20, 10 / static_cast<int>(surfaces.size()) + 1);
+    ASSERT_GE(points.size(), 200u);
+    const double tolerance = List().GetDouble(W(u"ApproxTolerance"));
+    double worst = 0.0;
+    for (const Krx3DPoint& p : points) worst = std::max(worst, std::fabs(DistanceToCurve(*spine, p) - 5.0));
+    EXPECT_LE(worst, tolerance);
+}
+
+TEST_F(ProfileOperatorTest, PipeAlongACircularSpineKeepsItsRadius) {
+    auto spine = Circle(Krx3DPoint(0, 0, 0), 50.0, Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0), M_PI);
+    SetSpine(*spine);
+    SetDouble(u"ProfileRadiusB", 5.0);
+    ASSERT_EQ(op->Execute(0), 0) << ::testing::PrintToString(PostedKeys());
+    const auto surfaces = ResultSurfaces(op->GetResult());
+    ASSERT_FALSE(surfaces.empty());
+    const auto points = SamplePoints(surfaces, 20, 10);
+    const double tolerance = List().GetDouble(W(u"ApproxTolerance"));
+    double worst = 0.0;
+    for (const Krx3DPoint& p : points) worst = std::max(worst, std::fabs(DistanceToCurve(*spine, p) - 5.0));
+    EXPECT_LE(worst, tolerance);
+}
+
+// The generated profile: one arc up to pi, two beyond; its points at the
+// radius from the spine start, in the plane across the start tangent.
+TEST_F(ProfileOperatorTest, PipeAngleDecidesTheArcSegments) {
+    const struct {
+        double angle;
+        int edges;
+    } cases[] = {{M_PI / 2.0, 1}, {M_PI, 1}, {1.5 * M_PI, 2}, {2.0 * M_PI, 2}};
+    const Krx3DPoint centre(1, 2, 3);
+    const Krx3DVector tangent(0, 0, 1);
+    for (const auto& c : cases) {
+        SetDouble(u"PipeAngle", c.angle);
+        HevKrRefPtr<HevKrTopObject> arc = op->MakeArcProfile(centre, tangent, Krx3DVector(1, 0, 0), 5.0);
+        const auto* body = dynamic_cast<const HevKrTopBody*>(arc.Get());
+        ASSERT_NE(body, nullptr) << c.angle;
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        body->GetEdgesWithSenses(edges, 0);
+        EXPECT_EQ(static_cast<int>(edges.size()), c.edges) << c.angle;
+        HevKrRefPtr<KrxWire> wire;
+        body->GetOrientedEdgeWire(wire);
+        ASSERT_TRUE(wire && wire->BuildFullParametrisation(false, true));
+        // The arc length is the radius times the angle.
+        EXPECT_NEAR(wire->GetEndParameter(), 5.0 * c.angle, 1e-3) << c.angle;
+        for (int i = 0; i <= 20; ++i) {
+            double p[3];
+            wire->Evaluate(wire->GetEndParameter() * i / 20.0, p);
+            const Krx3DPoint q(p);
+            EXPECT_NEAR(q.DistanceTo(centre), 5.0, 1e-3) << c.angle;
+            EXPECT_NEAR((q - centre).Dot(tangent), 0.0, 1e-9) << c.angle;
+        }
+        // It starts on the up side.
+        double p0[3];
+        wire->Evaluate(0.0, p0);
+        EXPECT_NEAR(Krx3DPoint(p0).DistanceTo(Krx3DPoint(6, 2, 3)), 0.0, 1e-9);
+    }
+}
+
+TEST_F(ProfileOperatorTest, BadPipeInputGivesNoResultAndAMessage) {
+    const struct {
+        const char16_t* name;
+        double value;
+    } cases[] = {{u"ProfileRadiusB", 0.0}, {u"ProfileRadiusB", -5.0}, {u"ProfileRadiusB", NAN},
+                 {u"PipeAngle", 0.0},      {u"PipeAngle", NAN}};
+    const auto spine = Line(Krx3DPoint(0, 0, 0), Krx3DPoint(100, 0, 0));
+    SetSpine(*spine);
+    for (const auto& c : cases) {
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        SetDouble(u"ProfileRadiusB", 5.0);
+        SetDouble(u"PipeAngle", 2.0 * M_PI);
+        SetDouble(c.name, c.value);
+        EXPECT_EQ(op->Execute(0), 3);
+        EXPECT_FALSE(op->GetResult());
+        const auto keys = PostedKeys();
+        EXPECT_NE(std::find(keys.begin(), keys.end(), "ProfileOperationFailedDueInconsistentInput"), keys.end());
+    }
+}
+
+TEST_F(ProfileOperatorTest, SpineOfZeroLengthGivesNoResult) {
+    const auto spine = Line(Krx3DPoint(3, 3, 3), Krx3DPoint(3, 3, 3));
+    CRhinoObject* object = AddCurve(*spine);
+    if (object != nullptr) {
+        SetInput(u"SpineInput", object);
+        SetInput(u"GuideInput", object);
+    }
+    EXPECT_EQ(op->Execute(0), 3);
+    EXPECT_FALSE(op->GetResult());
+    EXPECT_FALSE(PostedKeys().empty());
+}
+
+TEST_F(ProfileOperatorTest, NoSpineGivesTheInconsistentInputMessage) {
+    EXPECT_EQ(op->Execute(0), 3);
+    const auto keys = PostedKeys();
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "ProfileOperationFailedDueInconsistentInput"), keys.end());
+}
+
+// Every code of the topology operator names its key; an error wins over a
+// warning, the order warning (error 8) is posted as a warning, other codes
+// post nothing.
+TEST_F(ProfileOperatorTest, CodesMapToTheirKeys) {
+    const struct {
+        int error;
+        int warning;
+        const char* key;
+        int kind;
+    } cases[] = {{1, 0, "ProfileOperationFailed", 3},
+                 {2, 0, "ProfileOperationFailedDueToAssemble", 3},
+                 {3, 0, "ProfileOperationFailedDueToSupport", 3},
+                 {4, 0, "ProfileOperationFailedDueInconsistentInput", 3},
+                 {5, 0, "ProfileOperationFailedDueToPositioning", 3},
+                 {6, 0, "ProfileOperationFailedDueDegenSurf", 3},
+                 {7, 0, "ProfileOperationFailedDueToProfileMismatch", 3},
+                 {8, 0, "ProfileContinuityNeedMoreControlPoints", 2},
+                 {9, 0, "ProfileSnappingFailureOnStart", 3},
+                 {10, 0, "ProfileSnappingFailureOnIntermediate", 3},
+                 {11, 3, "ProfileBlendWithoutTwoProfiles", 3},
+                 {0, 1, "ProfileOverlapsWarning", 2},
+                 {0, 2, "ProfilePlaneFarFromProfile", 2},
+                 {0, 3, "HevKrProfileExtrapolWarning", 2},
+                 {0, 4, "HevKrProfileTrimWarning", 2},
+                 {0, 5, "ProfileIncompleteWarning", 2},
+                 {0, 6, "ProfileWeakDirParallelSpine", 2},
+                 {12, 0, nullptr, 0},
+                 {0, 7, nullptr, 0},
+                 {0, 0, nullptr, 0}};
+    for (const auto& c : cases) {
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        const char* key = PostProfileCodeMessage(c.error, c.warning);
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+        HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
+        if (c.key == nullptr) {
+            EXPECT_EQ(key, nullptr);
+            EXPECT_TRUE(messages.empty()) << c.error << " " << c.warning;
+            continue;
+        }
+        ASSERT_NE(key, nullptr);
+        EXPECT_STREQ(key, c.key);
+        ASSERT_EQ(messages.size(), 1u) << c.key;
+        EXPECT_STREQ(messages[0]->GetId(), c.key);
+        EXPECT_STREQ(messages[0]->GetGroup(), "ZorProfileDlgWnd");
+        EXPECT_EQ(messages[0]->GetKind(), c.kind) << c.key;
+    }
+}
+
+}  // namespace
+}  // namespace profile_test
