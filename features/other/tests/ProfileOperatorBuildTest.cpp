@@ -174,3 +174,45 @@ TEST_F(ProfileOperatorTest, CodesMapToTheirKeys) {
 
 }  // namespace
 }  // namespace profile_test
+
+namespace profile_test {
+namespace {
+
+// Inputs that look wrong but are swept: a profile that is not planar is
+// moved along as it is, and a guide the profile never meets pulls the
+// profile onto it (the snap moves and turns it), so the result reaches the
+// guide. Neither breaks the build down nor posts an error.
+TEST_F(ProfileOperatorTest, ANonPlanarProfileAndAFarGuideAreSwept) {
+    const struct {
+        const char* name;
+        bool nonPlanarProfile;
+        bool farGuide;
+    } cases[] = {{"profile not planar", true, false}, {"guide never meeting the profile", false, true}};
+    for (const auto& c : cases) {
+        SetUp();
+        auto spine = Line(Krx3DPoint(0, 0, 0), Krx3DPoint(100, 0, 0));
+        SetSpine(*spine);
+        if (c.nonPlanarProfile) {
+            SetProfile(*Curve(4, {0.0, 1.0}, {4, 4},
+                              {Krx3DPoint(0, 0, 0), Krx3DPoint(3, 2, 1), Krx3DPoint(-3, 4, 2), Krx3DPoint(0, 6, -4)}));
+        } else {
+            SetProfile(*Line(Krx3DPoint(0, 0, 0), Krx3DPoint(0, 0, 5)));
+        }
+        const Krx3DPoint guideStart(0, 500, 40);
+        if (c.farGuide) {
+            SetInput(u"Guide2Input", AddCurve(*Line(guideStart, Krx3DPoint(100, 520, 40))));
+        }
+        EXPECT_EQ(op->Execute(0), 0) << c.name;
+        const auto* body = dynamic_cast<const HevKrTopBody*>(op->GetResult().Get());
+        ASSERT_NE(body, nullptr) << c.name;
+        if (c.farGuide) {
+            EXPECT_LT(body->ClosestPoint(guideStart, nullptr, nullptr, 0.0), List().GetDouble(W(u"ApproxTolerance")));
+            EXPECT_TRUE(List().GetBool(W(u"SnapTranslate")));
+        }
+        for (const std::string& key : PostedKeys()) ADD_FAILURE() << c.name << ": " << key;
+        TearDown();
+    }
+}
+
+}  // namespace
+}  // namespace profile_test
