@@ -22,6 +22,7 @@
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParArray.h"
+#include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/HevKrTopBlendOperator.h"
 #include "topology/HevKrCurve.h"
@@ -110,7 +111,7 @@ HevKrRefPtr<HevKrTopObject> ProfileArcBody(HevKrConfig* config, const Krx3DPoint
     }
     const KrxKnotVector knots(6, 0.0, 1.0, 0.001);
     HevKrRefPtr<KrxCurve> curve(HevKrMakeRef<KrxNurbsMonoForm>(values, knots, 3, 1, false));
-    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(nullptr);
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(nullptr);
     return factory ? HevKrRefPtr<HevKrTopObject>(factory->CreateBodyFromCurve(config, curve, false))
                    : HevKrRefPtr<HevKrTopObject>();
 }
@@ -401,7 +402,7 @@ void RynProfileOperator::ExtrapolateWireEnds(HevKrRefPtr<HevKrTopObject>& body, 
     const double total = wire ? wire->GetEndParameter() : 0.0;
     std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
     source->GetEdgesWithSenses(edges, 0);
-    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(body.Get());
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(body.Get());
     if (!factory || edges.empty()) {
         return;
     }
@@ -478,7 +479,7 @@ HevKrRefPtr<HevKrTopObject> RynProfileOperator::GetSpineBody() {
         return spine;
     }
     HevKrRefPtr<KrxWire> wire = ProfileWireOf(spine.Get());
-    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(spine.Get());
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(spine.Get());
     if (!wire || !factory) {
         return spine;
     }
@@ -558,7 +559,7 @@ bool RynProfileOperator::PrepareTopOperator(bool setInputs, bool updateCouplings
                         points.emplace_back(p);
                     }
                     KrxMatPlane plane;
-                    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(spine.Get());
+                    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(spine.Get());
                     // Points on one line fix no plane: the spine then stays
                     // without support.
                     if (factory && PlaneFromPointList(points, plane)) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "framework/HevKrParValue.h"
+#include "operators/base/HevKrBoundTopFactory.h"
+#include "topology/HevKrTopFactory.h"
 
 namespace profile_test {
 namespace {
@@ -211,6 +213,86 @@ TEST_F(ProfileOperatorTest, ANonPlanarProfileAndAFarGuideAreSwept) {
         }
         for (const std::string& key : PostedKeys()) ADD_FAILURE() << c.name << ": " << key;
         TearDown();
+    }
+}
+
+}  // namespace
+}  // namespace profile_test
+
+namespace profile_test {
+namespace {
+
+double WireLength(const HevKrTopObject* object) {
+    const auto* body = dynamic_cast<const HevKrTopBody*>(object);
+    if (body == nullptr) return -1.0;
+    HevKrRefPtr<KrxWire> wire;
+    body->GetOrientedEdgeWire(wire);
+    if (!wire || !wire->BuildFullParametrisation(false, true)) return -1.0;
+    return wire->GetEndParameter();
+}
+
+// A spine of three straight edges (length 30) extended by 10 percent: the
+// two end edges grow by 3 each along their own lines, the middle one stays;
+// the guide, the same body, follows.
+TEST_F(ProfileOperatorTest, SpineExtensionGrowsOnlyTheEndEdgesByThePercentOfTheWhole) {
+    std::vector<HevKrRefPtr<KrxCurve>> pieces = {HevKrRefPtr<KrxCurve>(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(10, 0, 0))),
+                                                 HevKrRefPtr<KrxCurve>(Line(Krx3DPoint(10, 0, 0), Krx3DPoint(10, 10, 0))),
+                                                 HevKrRefPtr<KrxCurve>(Line(Krx3DPoint(10, 10, 0), Krx3DPoint(20, 10, 0)))};
+    HevKrRefPtr<HevKrTopObject> spine(GetBoundTopFactory(nullptr)->CreateBodyFromWire(
+        nullptr, HevKrMakeRef<KrxWire>(pieces), false, 0.02, 0.001));
+    ASSERT_NEAR(WireLength(spine.Get()), 30.0, 1e-9);
+    HevKrRefPtr<HevKrTopObject> guide = spine;
+    op->ExtrapolateWireEnds(spine, guide, 10.0);
+    EXPECT_EQ(guide.Get(), spine.Get());
+    EXPECT_NEAR(WireLength(spine.Get()), 36.0, 1e-3);
+    const auto* body = dynamic_cast<const HevKrTopBody*>(spine.Get());
+    ASSERT_NE(body, nullptr);
+    Krx3DPoint start, end;
+    body->GetEndPoints(start, end);
+    EXPECT_LT(start.DistanceTo(Krx3DPoint(-3, 0, 0)), 1e-3);
+    EXPECT_LT(end.DistanceTo(Krx3DPoint(23, 10, 0)), 1e-3);
+    // The corners stay where they were.
+    EXPECT_LT(body->ClosestPoint(Krx3DPoint(10, 0, 0), nullptr, nullptr, 0.0), 1e-6);
+    EXPECT_LT(body->ClosestPoint(Krx3DPoint(10, 10, 0), nullptr, nullptr, 0.0), 1e-6);
+}
+
+// A curved planar spine without support gets the plane through its points
+// as support, and the guide without support shares it.
+TEST_F(ProfileOperatorTest, ASpineWithoutSupportGetsItsPlane) {
+    auto spine = Curve(4, {0.0, 1.0}, {4, 4},
+                       {Krx3DPoint(0, 0, 0), Krx3DPoint(10, 10, 5), Krx3DPoint(20, -5, 10), Krx3DPoint(30, 0, 15)});
+    SetSpine(*spine);
+    ASSERT_TRUE(op->PrepareTopOperator(true, false));
+    HevKrProfileTopOperator* top = op->GetTopOperator();
+    ASSERT_TRUE(top->spineSupport);
+    EXPECT_EQ(top->guideSupport.Get(), top->spineSupport.Get());
+    const auto* plane = dynamic_cast<const HevKrTopBody*>(top->spineSupport.Get());
+    ASSERT_NE(plane, nullptr);
+    for (int i = 0; i <= 10; ++i) {
+        EXPECT_LT(plane->ClosestPoint(PointOn(*spine, i / 10.0), nullptr, nullptr, 0.0), 1e-6) << i;
+    }
+}
+
+// With "ProfileRadiusEnd" a picked end profile gives way to the generated
+// end arc of "ProfileRadiusE" about the spine's end.
+TEST_F(ProfileOperatorTest, RadiusEndReplacesThePickedEndProfile) {
+    auto spine = Line(Krx3DPoint(0, 0, 0), Krx3DPoint(0, 0, 80));
+    SetSpine(*spine);
+    SetProfile(*Line(Krx3DPoint(0, 0, 80), Krx3DPoint(5, 5, 80)), u"ProfileInputEnd");
+    SetBool(u"ProfileRadiusEnd", true);
+    SetDouble(u"ProfileRadiusE", 3.0);
+    ASSERT_TRUE(op->PrepareTopOperator(true, false));
+    const HevKrRefPtr<HevKrTopObject> end = op->GetTopOperator()->profileEnd;
+    EXPECT_NEAR(WireLength(end.Get()), 2.0 * M_PI * 3.0, 1e-3);
+    const auto* body = dynamic_cast<const HevKrTopBody*>(end.Get());
+    ASSERT_NE(body, nullptr);
+    HevKrRefPtr<KrxWire> wire;
+    body->GetOrientedEdgeWire(wire);
+    ASSERT_TRUE(wire && wire->BuildFullParametrisation(false, true));
+    for (int i = 0; i < 12; ++i) {
+        double p[3];
+        wire->Evaluate(wire->GetEndParameter() * i / 12.0, p);
+        EXPECT_NEAR(Krx3DPoint(p).DistanceTo(Krx3DPoint(0, 0, 80)), 3.0, 1e-3);
     }
 }
 
