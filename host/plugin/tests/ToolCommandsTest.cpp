@@ -28,6 +28,7 @@
 #include "interaction/dialogs/RynSectionCmd.h"
 #include "interaction/dialogs/RynSplitlinesCmd.h"
 #include "interaction/dialogs/RynTopologyCmd.h"
+#include "model/document/HevKrHostUtilities.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
 #include "PlugInTestSupport.h"
