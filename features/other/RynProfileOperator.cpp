@@ -316,6 +316,8 @@ HevKrRefPtr<HevKrTopObject> RynProfileOperator::InputObject(const char16_t* name
     if (input == nullptr || input->GetBRepAccessCount() == 0) {
         return object;
     }
+    // Several picked curves (a profile or a spine in pieces) are one body.
+    input->SetAssembleMultiple(true);
     object = input->GetTopObject(0);
     if (object && !object->IsValid()) {
         input->RestoreBReps();
