@@ -395,7 +395,8 @@ HevKrRefPtr<HevKrTopObject> RynProfileOperator::MakeArcProfile(const Krx3DPoint&
 void RynProfileOperator::ExtrapolateWireEnds(HevKrRefPtr<HevKrTopObject>& body, HevKrRefPtr<HevKrTopObject>& alias,
                                              double percent) {
     HevKrTopBody* source = ProfileBodyOf(body);
-    if (source == nullptr || !(percent > 0.0)) {
+    // A percentage that is not a finite positive number extends nothing.
+    if (source == nullptr || !(percent > 0.0) || !std::isfinite(percent)) {
         return;
     }
     Krx3DPoint start, end;

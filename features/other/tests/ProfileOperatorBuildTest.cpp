@@ -254,6 +254,13 @@ TEST_F(ProfileOperatorTest, SpineExtensionGrowsOnlyTheEndEdgesByThePercentOfTheW
     // The corners stay where they were.
     EXPECT_LT(body->ClosestPoint(Krx3DPoint(10, 0, 0), nullptr, nullptr, 0.0), 1e-6);
     EXPECT_LT(body->ClosestPoint(Krx3DPoint(10, 10, 0), nullptr, nullptr, 0.0), 1e-6);
+    // Percentages that are no finite positive number leave the body as it is.
+    for (double percent : {0.0, -10.0, double(NAN), double(INFINITY)}) {
+        HevKrRefPtr<HevKrTopObject> same = spine;
+        HevKrRefPtr<HevKrTopObject> none;
+        op->ExtrapolateWireEnds(same, none, percent);
+        EXPECT_EQ(same.Get(), spine.Get()) << percent;
+    }
 }
 
 // A curved planar spine without support gets the plane through its points
