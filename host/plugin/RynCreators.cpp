@@ -5,6 +5,7 @@
 #include "features/other/RynDeviationOperator.h"
 #include "features/other/RynInflectionsOperator.h"
 #include "features/other/RynReflectionsOperator.h"
+#include "features/other/RynProfileOperator.h"
 #include "features/other/RynSectionOperator.h"
 #include "features/other/RynSplitlinesOperator.h"
 #include "features/other/RynTrimOperator.h"
@@ -107,6 +108,8 @@ HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynAdapterOperator>());
         case 18:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynTrimOperator>());
+        case 14:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynProfileOperator>());
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }
