@@ -1,5 +1,7 @@
 #include "features/other/RynReflectionsOperator.h"
 
+#include <algorithm>
+
 #include "features/other/RynAnalysisOperatorSupport.h"
 
 #include "analysis/computations/HevKrCrvTraceFunctional.h"
@@ -20,6 +22,9 @@
 #include <cmath>
 
 namespace {
+
+constexpr int kMostLightLines = 1000;
+
 
 constexpr const char16_t* kReflTypeName = u"HevKrReflections";
 constexpr const char16_t* kReflGlobalColor = u"GlobalColorReflections";
@@ -173,7 +178,10 @@ HevKrAnalysisOperator::ResultRef RynReflectionsOperator::CreateResult(const HevK
     const Krx3DPoint origin(plane.GetCached(6), plane.GetCached(7), plane.GetCached(8));
     const Krx3DVector y = normal.Cross(x);
     const Krx3DPoint eye(list->GetDouble(u"EyeX"), list->GetDouble(u"EyeY"), list->GetDouble(u"EyeZ"));
-    const int number = list->GetInt(u"Number");
+    // The dialog offers up to 10 lines; a stored list may hold any count, and
+    // one tracing run per line would make a count read from a damaged file a
+    // hang. A thousand lines is far beyond any use.
+    const int number = std::min(list->GetInt(u"Number"), kMostLightLines);
     const double distance = list->GetDouble(u"Distance");
     const double tolerance = list->GetDouble(u"Tolerance");
     // Numbers that cannot place a light line, an eye or a tolerance trace

@@ -307,6 +307,11 @@ TEST_F(ReflectionsOperatorTest, TheFirstLineIsAlwaysTracedAndTheCountAddsOnPlusY
     ASSERT_EQ(ys.size(), 3u);
     std::sort(ys.begin(), ys.end());
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(ys[static_cast<std::size_t>(i)], 20.0 * i * 4.0 / 9.0, 0.01) << i;
+    // A count no dialog gives (a damaged file's) traces the lines a thousand
+    // would, instead of one run per line for ever.
+    const std::vector<double> most = run(std::numeric_limits<int>::max());
+    EXPECT_EQ(most.size(), run(1000).size());
+    EXPECT_GE(most.size(), 3u);
 }
 
 // Hidden, the analysis answers 1, keeps no results and draws nothing; shown
