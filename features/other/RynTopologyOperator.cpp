@@ -5,6 +5,7 @@
 #include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/Krx3DBox.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrParFactory.h"
 #include "model/features/HevKrPartDocument.h"

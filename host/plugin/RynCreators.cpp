@@ -3,6 +3,7 @@
 #include "features/other/RynConnectCheckerOperator.h"
 #include "features/other/RynCurvatureOperator.h"
 #include "features/other/RynDeviationOperator.h"
+#include "features/other/RynExtrapolationOperator.h"
 #include "features/other/RynInflectionsOperator.h"
 #include "features/other/RynSectionOperator.h"
 #include "features/other/RynSplitlinesOperator.h"
@@ -103,6 +104,8 @@ HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynBlendCrvOperator>());
         case 12:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynAdapterOperator>());
+        case 30:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynExtrapolationOperator>());
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }

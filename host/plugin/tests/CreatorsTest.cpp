@@ -105,9 +105,9 @@ TEST(TypeTables, OperatorsNotInThisBuildAreNull) {
     RynFeatureCreator features;
     RynAnalysisCreator analyses;
     // The flange and the new flange, the fillet (surface and edge), the
-    // blend, the blend curve, control-point modelling and the adapter are
-    // built; every other row answers null.
-    const std::set<int> built = {1, 2, 3, 4, 6, 9, 10, 12};
+    // blend, the blend curve, control-point modelling, the adapter and the
+    // extrapolation are built; every other row answers null.
+    const std::set<int> built = {1, 2, 3, 4, 6, 9, 10, 12, 30};
     for (int code = 1; code <= 30; ++code) {
         const HevKrWString name = features.GetTypeName(code);
         HevKrRefPtr<HevKrBuildOperator> op = features.CreateOperator(name);
