@@ -148,9 +148,8 @@ int RynExtrapolationOperator::Execute(int mode) {
         SetResult(none);
         return 3;
     }
-    HevKrRefPtr<HevKrTopObject> top;
-    GetInputTopObject(top, HevKrWString(u"InputSurface"), true);
-    HevKrRefPtr<HevKrTopBody> input = top;
+    HevKrRefPtr<HevKrTopBody> input;
+    GetInputBody(input);
     std::vector<HevKrRefPtr<HevKrTopBody>> pieces;
     if (input) {
         SplitIntoWireBodies(input, pieces);

@@ -164,11 +164,30 @@ bool RynExtrapolationOperator::IsUsableFactor(double factor) {
     return std::isfinite(factor) && factor > 0.0 && factor <= kLargestFactor;
 }
 
+void RynExtrapolationOperator::GetInputBody(HevKrRefPtr<HevKrTopBody>& out) {
+    out.Reset();
+    // The operator's own list holds the input, also while a command runs
+    // the operator without a feature around it.
+    HevKrFeatureInput* input = FindInput();
+    if (input == nullptr) {
+        return;
+    }
+    input->SetAssembleMultiple(true);
+    HevKrRefPtr<HevKrTopObject> top = input->GetTopObject(0);
+    if (top && !top->IsValid()) {
+        input->RestoreBReps();
+        top = input->GetTopObject(0);
+    }
+    if (top) {
+        top->SetConfig(GetConfig().Get());
+    }
+    out = top;
+}
+
 void RynExtrapolationOperator::GetInputSurfaces(SurfaceList& out) {
     out.clear();
-    HevKrRefPtr<HevKrTopObject> top;
-    GetInputTopObject(top, HevKrWString(u"InputSurface"), true);
-    HevKrRefPtr<HevKrTopBody> body = top;
+    HevKrRefPtr<HevKrTopBody> body;
+    GetInputBody(body);
     if (body) {
         body->GetSurfaces(out);
     }

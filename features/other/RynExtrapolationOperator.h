@@ -102,6 +102,9 @@ public:
 private:
     HevKrFeatureInput* FindInput() const;
     HevKrParArray* FindSurfaceArray() const;
+    // The topology of "InputSurface" (several objects assembled); empty
+    // without input.
+    void GetInputBody(HevKrRefPtr<HevKrTopBody>& out);
     // The whole surfaces of the input's faces (empty without input).
     void GetInputSurfaces(SurfaceList& out);
     // The trimmed (or whole) surfaces of the piece's faces, with the face

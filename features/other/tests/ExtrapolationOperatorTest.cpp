@@ -348,7 +348,11 @@ TEST_F(ExtrapolationTest, FactorsAreMeasuredBackFromEditedSurfacesExceptInTheUpd
     // The update keeps the stored factors and recomputes the surface.
     ASSERT_EQ(op->Execute(3), 0);
     EXPECT_NEAR(Measure(Result()[0]).x1, 150.0, 1e-6);
-    ASSERT_TRUE(access.SetSurface(stored, false));
+    // The build made new elements: the edit goes into the new one.
+    ASSERT_EQ(array->GetCount(), 1);
+    ASSERT_TRUE(array->GetElement(0, element));
+    HevKrParNurbsDiParAccess again(element);
+    ASSERT_TRUE(again.SetSurface(stored, false));
     // An ordinary build reads the edit as factor 2 (a free side of a
     // consistent piece, so the global factor follows).
     ASSERT_EQ(op->Execute(0), 0);
@@ -411,15 +415,17 @@ TEST_F(ExtrapolationTest, NothingToExtendIsAFailureNotAnEmptySuccess) {
 TEST_F(ExtrapolationTest, InputIsHiddenByTheFeatureAndReplacedOnlyInFreeformMode) {
     const CRhinoObject* object = Use(OneFace(PlanePatch()));
     ASSERT_EQ(op->Execute(0), 0);
+    // A display switch that the object's visibility does not follow yet.
+    EXPECT_FALSE(op->PrepareTrim());
+    Input()->SetHighlighted(true);
+    EXPECT_TRUE(op->PrepareTrim());
     List().SetInt(HevKrWString(u"CreateFeature"), 4);
     EXPECT_FALSE(op->RemovesInput());
-    EXPECT_TRUE(op->PrepareTrim() || true);
     op->ApplyTrim(0);
     EXPECT_FALSE(HevKrFeatureInfo::FromObject(object)->IsVisible());
     EXPECT_FALSE(op->PrepareTrim());
     // The freeform mode shows it again and lets the result take its place.
     List().SetInt(HevKrWString(u"CreateFeature"), 2);
-    EXPECT_TRUE(op->PrepareTrim());
     op->ApplyTrim(0);
     EXPECT_TRUE(HevKrFeatureInfo::FromObject(object)->IsVisible());
     EXPECT_TRUE(op->RemovesInput());
@@ -444,20 +450,21 @@ TEST_F(ExtrapolationTest, FactorCachesAreStoredOnlyWhenTheirLengthsAgree) {
 TEST(ExtrapolationTemplate, ParametersAsListed) {
     // Kind, class (persist mode) and default of every parameter, written
     // down from the feature's description.
+    // Kinds: 'b' bool, 'i' int, 'd' double, 'v' double vector, 'a' axis.
     struct Row {
         const char16_t* name;
+        char kind;
         int persist;
-        double value;  // NaN: not a single number
+        double value;
     };
-    const double n = std::numeric_limits<double>::quiet_NaN();
     const Row rows[] = {
-        {u"ExtrapolationType", 1, 1},  {u"MeshVisible", 1, 0},     {u"ExtrapolVisible", 1, 0},
-        {u"FactorMinU", 1, 1.0},       {u"FactorMaxU", 1, 1.0},    {u"FactorMinV", 1, 1.0},
-        {u"FactorMaxV", 1, 1.0},       {u"RunNumerical", 0, 0},    {u"ForceMerge", 0, 0},
-        {u"KeepSymmetry", 2, 0},       {u"MeshSymmetry", 0, 0},    {u"MeshSymmetryPlane", 0, 5},
-        {u"ErrorCode", 2, 0},          {u"MultiFactorMinU", 1, n}, {u"MultiFactorMaxU", 1, n},
-        {u"MultiFactorMinV", 1, n},    {u"MultiFactorMaxV", 1, n}, {u"ExtrapolMinUHandle", 0, n},
-        {u"ExtrapolMaxUHandle", 0, n}, {u"ExtrapolMinVHandle", 0, n}, {u"ExtrapolMaxVHandle", 0, n},
+        {u"ExtrapolationType", 'i', 1, 1},   {u"MeshVisible", 'b', 1, 0},       {u"ExtrapolVisible", 'b', 1, 0},
+        {u"FactorMinU", 'd', 1, 1.0},        {u"FactorMaxU", 'd', 1, 1.0},      {u"FactorMinV", 'd', 1, 1.0},
+        {u"FactorMaxV", 'd', 1, 1.0},        {u"RunNumerical", 'b', 0, 0},      {u"ForceMerge", 'b', 0, 0},
+        {u"KeepSymmetry", 'b', 2, 0},        {u"MeshSymmetry", 'b', 0, 0},      {u"MeshSymmetryPlane", 'i', 0, 5},
+        {u"ErrorCode", 'i', 2, 0},           {u"MultiFactorMinU", 'v', 1, 0},   {u"MultiFactorMaxU", 'v', 1, 0},
+        {u"MultiFactorMinV", 'v', 1, 0},     {u"MultiFactorMaxV", 'v', 1, 0},   {u"ExtrapolMinUHandle", 'a', 0, 0},
+        {u"ExtrapolMaxUHandle", 'a', 0, 0},  {u"ExtrapolMinVHandle", 'a', 0, 0}, {u"ExtrapolMaxVHandle", 'a', 0, 0},
     };
     auto op = HevKrMakeRef<RynExtrapolationOperator>();
     HevKrRefPtr<HevKrParList> list;
@@ -465,20 +472,21 @@ TEST(ExtrapolationTemplate, ParametersAsListed) {
     ASSERT_TRUE(list);
     EXPECT_EQ(op->GetFeatureType(), HevKrWString(u"HevKrXExtrapolation"));
     for (const Row& row : rows) {
+        const std::string name(row.name, row.name + std::char_traits<char16_t>::length(row.name));
+        SCOPED_TRACE(name);
+        const HevKrWString key(row.name);
         HevKrRefPtr<HevKrParValue> value;
-        list->FindChildValue(HevKrWString(row.name), value);
-        ASSERT_TRUE(value) << std::string(row.name, row.name + std::char_traits<char16_t>::length(row.name));
+        list->FindChildValue(key, value);
+        ASSERT_TRUE(value);
         EXPECT_EQ(value->GetPersistMode(), row.persist);
-        if (!std::isnan(row.value)) {
-            EXPECT_EQ(list->GetDouble(HevKrWString(row.name)) + list->GetInt(HevKrWString(row.name)) +
-                          (list->GetBool(HevKrWString(row.name)) ? 1 : 0),
-                      row.value + (row.value == 1.0 ? 0 : 0))
-                << std::string(row.name, row.name + std::char_traits<char16_t>::length(row.name));
+        switch (row.kind) {
+            case 'b': EXPECT_EQ(list->GetBool(key), row.value != 0); break;
+            case 'i': EXPECT_EQ(list->GetInt(key), static_cast<int>(row.value)); break;
+            case 'd': EXPECT_EQ(list->GetDouble(key), row.value); break;
+            case 'v': EXPECT_TRUE(value->GetDoubles().empty()); break;
+            default: EXPECT_EQ(value->GetDoubles(), std::vector<double>(6, 0.0)); break;
         }
     }
-    HevKrRefPtr<HevKrParValue> handle;
-    list->FindChildValue(HevKrWString(u"ExtrapolMaxVHandle"), handle);
-    EXPECT_EQ(handle->GetDoubles(), std::vector<double>(6, 0.0));
     HevKrRefPtr<HevKrParBase> input;
     list->FindChild(HevKrWString(u"InputSurface"), input);
     ASSERT_TRUE(input && HevKrIsA<HevKrFeatureInput>(input.Get()));
