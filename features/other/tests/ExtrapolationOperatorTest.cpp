@@ -140,8 +140,11 @@ protected:
         List().FindChild(HevKrWString(u"InputSurface"), child);
         return static_cast<HevKrFeatureInput*>(child.Get());
     }
-    const CRhinoObject* Use(const Description& d) {
+    const CRhinoObject* Use(const Description& d, bool reversed = false) {
         twins = OrvaneTestBreps::Build(d);
+        for (int i = 0; i < twins.brep->m_F.Count(); ++i) {
+            twins.brep->m_F[i].m_bRev = reversed;
+        }
         const CRhinoObject* object = Doc()->AddBrepObject(*twins.brep);
         Input()->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
         return object;
@@ -429,6 +432,66 @@ TEST_F(ExtrapolationTest, InputIsHiddenByTheFeatureAndReplacedOnlyInFreeformMode
     op->ApplyTrim(0);
     EXPECT_TRUE(HevKrFeatureInfo::FromObject(object)->IsVisible());
     EXPECT_TRUE(op->RemovesInput());
+}
+
+TEST_F(ExtrapolationTest, TheResultFaceKeepsTheSenseOfItsInputFace) {
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "reversed" : "as its surface");
+        SetUp();
+        Use(OneFace(PlanePatch()), reversed);
+        Set(u"FactorMaxV", 1.5);
+        ASSERT_EQ(op->Execute(0), 0);
+        const auto* body = dynamic_cast<const HevKrTopBody*>(op->GetResult().Get());
+        ASSERT_NE(body, nullptr);
+        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+        std::vector<int> senses;
+        body->GetFaces(faces, &senses);
+        ASSERT_EQ(senses.size(), 1u);
+        EXPECT_EQ(senses[0], reversed ? -1 : 1);
+        // The face's normal: the surface's +z, or -z for the reversed face.
+        Krx3DPoint point;
+        Krx3DVector normal;
+        faces[0]->EvaluatePointAndNormal(0.5, 0.5, point, normal);
+        EXPECT_NEAR(normal[2] * body->GetFaceSense(faces[0].Get()), reversed ? -1.0 : 1.0, 1e-12);
+        TearDown();
+    }
+}
+
+// Two unit squares (10 x 10) meeting at x = 10; the second runs its U along
+// y when turned, so the shared edge is a U side of one and a V side of the
+// other.
+Description TwoSquares(bool turned) {
+    Description d;
+    d.name = "squares";
+    Face first;
+    first.surface = OrvaneTestBreps::Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0});
+    first.loops.push_back(OrvaneTestBreps::DomainLoop(0, 0, 1, 1));
+    Face second;
+    // Turned, V runs backwards from the far side so that the normal stays +z.
+    second.surface = turned ? OrvaneTestBreps::Bilinear({20, 0, 0}, {0, 10, 0}, {-10, 0, 0})
+                            : OrvaneTestBreps::Bilinear({10, 0, 0}, {10, 0, 0}, {0, 10, 0});
+    second.loops.push_back(OrvaneTestBreps::DomainLoop(0, 0, 1, 1));
+    d.faces = {first, second};
+    return d;
+}
+
+TEST_F(ExtrapolationTest, MeasuredFactorsReachTheGlobalOnesOnlyForAConsistentPiece) {
+    for (const bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "turned" : "aligned");
+        SetUp();
+        Use(TwoSquares(turned));
+        op->ResetMultiFactors();
+        List().SetBool(HevKrWString(u"RunNumerical"), true);
+        ASSERT_EQ(op->Execute(0), 0);
+        EXPECT_EQ(op->IsConsistent(), !turned);
+        // A global factor changed without asking for it to be spread: the
+        // next build measures the surfaces again.
+        Set(u"FactorMinV", 3.0);
+        ASSERT_EQ(op->Execute(0), 0);
+        EXPECT_NEAR(List().GetDouble(HevKrWString(u"FactorMinV")), turned ? 3.0 : 1.0, 1e-6);
+        EXPECT_NEAR(Doubles(u"MultiFactorMinV")[0], 1.0, 1e-6);
+        TearDown();
+    }
 }
 
 TEST_F(ExtrapolationTest, FactorCachesAreStoredOnlyWhenTheirLengthsAgree) {
