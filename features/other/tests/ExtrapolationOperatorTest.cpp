@@ -155,6 +155,14 @@ protected:
         List().FindChildValue(HevKrWString(name), value);
         return value ? value->GetDoubles() : std::vector<double>();
     }
+    int Objects() {
+        CRhinoObjectIterator it(*Doc(), CRhinoObjectIterator::undeleted_objects);
+        int count = 0;
+        for (CRhinoObject* o = it.First(); o != nullptr; o = it.Next()) {
+            ++count;
+        }
+        return count;
+    }
     std::vector<Handle(Geom_BSplineSurface)> Result() { return Twins(op->GetResult().Get()); }
 
     HevKrRefPtr<RynExtrapolationOperator> op;
@@ -432,6 +440,21 @@ TEST_F(ExtrapolationTest, InputIsHiddenByTheFeatureAndReplacedOnlyInFreeformMode
     op->ApplyTrim(0);
     EXPECT_TRUE(HevKrFeatureInfo::FromObject(object)->IsVisible());
     EXPECT_TRUE(op->RemovesInput());
+    // The result written over the input object: the document's object now
+    // reaches x = 150, and no object was added.
+    Set(u"FactorMaxU", 1.5);
+    List().SetBool(HevKrWString(u"RunNumerical"), true);
+    ASSERT_EQ(op->Execute(0), 0);
+    const int objects = Objects();
+    op->ReplaceInputObjects();
+    EXPECT_EQ(Objects(), objects);
+    const HevKrBuildOperator::InfoList infos = Input()->GetFeatureInfos(false, false);
+    ASSERT_EQ(infos.size(), 1u);
+    HevKrRefPtr<HevKrTopObject> replaced;
+    infos.front()->MakeTopObject(replaced);
+    const auto surfaces = Twins(replaced.Get());
+    ASSERT_EQ(surfaces.size(), 1u);
+    EXPECT_NEAR(Measure(surfaces[0]).x1, 150.0, 1e-6);
 }
 
 TEST_F(ExtrapolationTest, TheResultFaceKeepsTheSenseOfItsInputFace) {
