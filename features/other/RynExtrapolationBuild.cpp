@@ -22,7 +22,8 @@
 
 #include <cmath>
 
-namespace {
+// Named, not anonymous: the library's sources are compiled in batches.
+namespace extrapolation_build {
 
 constexpr const char* kMessages = "RynExtrapolationDialogWnd";
 constexpr double kSideTolerance = 0.001;
@@ -65,7 +66,7 @@ int CountFaces(const HevKrTopBody& body) {
     return static_cast<int>(faces.size());
 }
 
-}  // namespace
+}  // namespace extrapolation_build
 
 void RynExtrapolationOperator::ReportJournal(const HevKrTopBody& input,
                                              const std::vector<HevKrRefPtr<HevKrTopBody>>& results) {
@@ -90,17 +91,17 @@ void RynExtrapolationOperator::ReportJournal(const HevKrTopBody& input,
         if (edges.empty()) {
             continue;
         }
-        journal->RecordOne(false, HevKrRefPtr<HevKrTopObject>(faces[i]), HevKrRefPtr<HevKrTopObject>(resultFaces.front()),
-                           1);
+        journal->RecordOne(false, HevKrRefPtr<HevKrTopObject>(faces[i]),
+                           HevKrRefPtr<HevKrTopObject>(resultFaces.front()), 1);
         std::vector<HevKrRefPtr<HevKrTopEdge>> resultEdges;
         resultFace.GetOuterLoopEdges(resultEdges);
         for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
-            const int side = edge ? BoxSide(*faces[i], edge.Get()) : -1;
+            const int side = edge ? extrapolation_build::BoxSide(*faces[i], edge.Get()) : -1;
             if (side < 0) {
                 continue;
             }
             for (const HevKrRefPtr<HevKrTopEdge>& resultEdge : resultEdges) {
-                if (resultEdge && BoxSide(resultFace, resultEdge.Get()) == side) {
+                if (resultEdge && extrapolation_build::BoxSide(resultFace, resultEdge.Get()) == side) {
                     journal->RecordOne(false, HevKrRefPtr<HevKrTopObject>(edge),
                                        HevKrRefPtr<HevKrTopObject>(resultEdge), 0);
                 }
@@ -112,10 +113,10 @@ void RynExtrapolationOperator::ReportJournal(const HevKrTopBody& input,
 int RynExtrapolationOperator::CheckTopology(const HevKrTopBody* input, const HevKrTopBody* result, bool tolerant,
                                             bool& same) const {
     same = false;
-    if (input == nullptr || result == nullptr || CountFaces(*input) < 2) {
+    if (input == nullptr || result == nullptr || extrapolation_build::CountFaces(*input) < 2) {
         return 0;
     }
-    if (CountEdges(*input) == CountEdges(*result)) {
+    if (extrapolation_build::CountEdges(*input) == extrapolation_build::CountEdges(*result)) {
         same = true;
         return 0;
     }
@@ -144,7 +145,7 @@ int RynExtrapolationOperator::Execute(int mode) {
     // Refused factors change nothing: neither the stored surfaces nor the
     // factors, and the previous result goes.
     if (!FactorsUsable()) {
-        PostErrorMessage("ExtrapolationFactorInvalid", kMessages, 3);
+        PostErrorMessage("ExtrapolationFactorInvalid", extrapolation_build::kMessages, 3);
         SetResult(none);
         return 3;
     }
@@ -157,7 +158,7 @@ int RynExtrapolationOperator::Execute(int mode) {
     // Nothing to extend is a failed build, not an empty success.
     bool usable = !pieces.empty();
     for (const HevKrRefPtr<HevKrTopBody>& piece : pieces) {
-        usable = usable && piece && CountFaces(*piece) > 0;
+        usable = usable && piece && extrapolation_build::CountFaces(*piece) > 0;
     }
     if (!usable) {
         SetResult(none);
@@ -214,7 +215,7 @@ int RynExtrapolationOperator::Execute(int mode) {
     HevKrRefPtr<HevKrTopBody> result = joined;
     const int code = CheckTopology(input.Get(), result.Get(), mode == 1, same);
     if (code == 6) {
-        PostErrorMessage("ExtrapolationTopologyFailed", kMessages, 3);
+        PostErrorMessage("ExtrapolationTopologyFailed", extrapolation_build::kMessages, 3);
     }
     list->SetInt(HevKrWString(u"ErrorCode"), code);
     if (code != 0) {

@@ -16,7 +16,8 @@
 
 #include <cmath>
 
-namespace {
+// Named, not anonymous: the library's sources are compiled in batches.
+namespace extrapolation_parameters {
 
 // The four sides in the order of the factors and the free-side flags.
 const char16_t* const kGlobalFactors[4] = {u"FactorMinU", u"FactorMaxU", u"FactorMinV", u"FactorMaxV"};
@@ -89,7 +90,7 @@ void SideMidParameters(const KrxNurbsDiPar& surface, double uv[4][2]) {
     }
 }
 
-}  // namespace
+}  // namespace extrapolation_parameters
 
 RynExtrapolationOperator::RynExtrapolationOperator() {
     HevKrRefPtr<HevKrParList> registered;
@@ -115,12 +116,12 @@ void RynExtrapolationOperator::AddTemplateParameters(HevKrParFactory& f, const H
          {u"ExtrapolMinUHandle", u"ExtrapolMaxUHandle", u"ExtrapolMinVHandle", u"ExtrapolMaxVHandle"}) {
         f.AddAxisParameter(list, HevKrWString(name), kTransient);
         HevKrRefPtr<HevKrParValue> handle;
-        if (HevKrParValue* value = FindValue(list.Get(), name, handle)) {
+        if (HevKrParValue* value = extrapolation_parameters::FindValue(list.Get(), name, handle)) {
             value->SetDoubles(std::vector<double>(6, 0.0));
             value->SetUpdateMode(3);
         }
     }
-    for (const char16_t* name : kGlobalFactors) {
+    for (const char16_t* name : extrapolation_parameters::kGlobalFactors) {
         f.AddDoubleParameter(list, HevKrWString(name), kInput, 1.0, 0, true, true, true);
     }
     f.AddBoolParameter(list, HevKrWString(u"RunNumerical"), kTransient, false, 0, true, false, true);
@@ -129,7 +130,7 @@ void RynExtrapolationOperator::AddTemplateParameters(HevKrParFactory& f, const H
     f.AddBoolParameter(list, HevKrWString(u"MeshSymmetry"), kTransient, false, 0, true, false, true);
     f.AddIntParameter(list, HevKrWString(u"MeshSymmetryPlane"), kTransient, 5, 0, true, false, true);
     f.AddIntParameter(list, HevKrWString(u"ErrorCode"), kResult, 0, 0, true, true, true);
-    for (const char16_t* name : kMultiFactors) {
+    for (const char16_t* name : extrapolation_parameters::kMultiFactors) {
         f.AddDoubleArrayParameter(list, HevKrWString(name), kInput, true);
     }
     f.AddNurbsSurfaceArray(list, HevKrWString(u"ControlPtNurbsSurfaces"), kTransient);
@@ -146,8 +147,7 @@ HevKrFeatureInput* RynExtrapolationOperator::FindInput() const {
     }
     HevKrRefPtr<HevKrParBase> child;
     list->FindChild(HevKrWString(u"InputSurface"), child);
-    return child && HevKrIsA<HevKrFeatureInput>(child.Get()) ? static_cast<HevKrFeatureInput*>(child.Get())
-                                                              : nullptr;
+    return child && HevKrIsA<HevKrFeatureInput>(child.Get()) ? static_cast<HevKrFeatureInput*>(child.Get()) : nullptr;
 }
 
 HevKrParArray* RynExtrapolationOperator::FindSurfaceArray() const {
@@ -161,7 +161,7 @@ HevKrParArray* RynExtrapolationOperator::FindSurfaceArray() const {
 }
 
 bool RynExtrapolationOperator::IsUsableFactor(double factor) {
-    return std::isfinite(factor) && factor > 0.0 && factor <= kLargestFactor;
+    return std::isfinite(factor) && factor > 0.0 && factor <= extrapolation_parameters::kLargestFactor;
 }
 
 void RynExtrapolationOperator::GetInputBody(HevKrRefPtr<HevKrTopBody>& out) {
@@ -294,11 +294,13 @@ bool RynExtrapolationOperator::ReadFactors(int index, bool multi, double factors
     for (int k = 0; k < 4; ++k) {
         if (multi) {
             // Out of range of "MultiFactorMinU": no extension.
-            if (index >= VectorLength(list, kMultiFactors[0]) || !VectorAt(list, kMultiFactors[k], index, factors[k])) {
+            if (index >= extrapolation_parameters::VectorLength(list, extrapolation_parameters::kMultiFactors[0]) ||
+                !extrapolation_parameters::VectorAt(list, extrapolation_parameters::kMultiFactors[k], index,
+                                                    factors[k])) {
                 return false;
             }
         } else {
-            factors[k] = list->GetDouble(HevKrWString(kGlobalFactors[k]));
+            factors[k] = list->GetDouble(HevKrWString(extrapolation_parameters::kGlobalFactors[k]));
         }
     }
     return true;
@@ -371,8 +373,8 @@ void RynExtrapolationOperator::ResetMultiFactors() {
     SurfaceList surfaces;
     GetInputSurfaces(surfaces);
     for (std::size_t i = 0; i < surfaces.size(); ++i) {
-        for (const char16_t* name : kMultiFactors) {
-            SetVectorAt(list, name, static_cast<int>(i), 1.0);
+        for (const char16_t* name : extrapolation_parameters::kMultiFactors) {
+            extrapolation_parameters::SetVectorAt(list, name, static_cast<int>(i), 1.0);
         }
     }
     for (std::vector<double>& cache : m_caches) {
@@ -386,7 +388,7 @@ bool RynExtrapolationOperator::StoreMultiFactors() {
     if (list == nullptr) {
         return false;
     }
-    const int count = VectorLength(list, kMultiFactors[0]);
+    const int count = extrapolation_parameters::VectorLength(list, extrapolation_parameters::kMultiFactors[0]);
     for (const std::vector<double>& cache : m_caches) {
         if (static_cast<int>(cache.size()) != count) {
             return false;
@@ -394,7 +396,8 @@ bool RynExtrapolationOperator::StoreMultiFactors() {
     }
     for (int k = 0; k < 4; ++k) {
         for (int i = 0; i < count; ++i) {
-            SetVectorAt(list, kMultiFactors[k], i, m_caches[k][static_cast<std::size_t>(i)]);
+            extrapolation_parameters::SetVectorAt(list, extrapolation_parameters::kMultiFactors[k], i,
+                                                  m_caches[k][static_cast<std::size_t>(i)]);
         }
     }
     list->PublishSyncModified();
@@ -403,11 +406,12 @@ bool RynExtrapolationOperator::StoreMultiFactors() {
 
 void RynExtrapolationOperator::LoadMultiFactors() {
     const HevKrParList* list = GetParameterList();
-    const int count = VectorLength(list, kMultiFactors[0]);
+    const int count = extrapolation_parameters::VectorLength(list, extrapolation_parameters::kMultiFactors[0]);
     for (int k = 0; k < 4; ++k) {
         m_caches[k].assign(static_cast<std::size_t>(count), 1.0);
         for (int i = 0; i < count; ++i) {
-            VectorAt(list, kMultiFactors[k], i, m_caches[k][static_cast<std::size_t>(i)]);
+            extrapolation_parameters::VectorAt(list, extrapolation_parameters::kMultiFactors[k], i,
+                                               m_caches[k][static_cast<std::size_t>(i)]);
         }
     }
 }
@@ -428,13 +432,13 @@ void RynExtrapolationOperator::DetectFreeSides() {
             continue;
         }
         double uv[4][2];
-        SideMidParameters(*surface, uv);
+        extrapolation_parameters::SideMidParameters(*surface, uv);
         Krx3DPoint points[4];
         for (int k = 0; k < 4; ++k) {
-            points[k] = PointAt(*surface, uv[k][0], uv[k][1]);
+            points[k] = extrapolation_parameters::PointAt(*surface, uv[k][0], uv[k][1]);
             bool touches = false;
             for (std::size_t e = 0; e < earlier.size(); ++e) {
-                if (points[k].DistanceTo(earlier[e]) < kTouchDistance) {
+                if (points[k].DistanceTo(earlier[e]) < extrapolation_parameters::kTouchDistance) {
                     m_freeSides[e] = 0;
                     touches = true;
                     break;
@@ -481,14 +485,15 @@ void RynExtrapolationOperator::MeasureFactors() {
             continue;
         }
         double uv[4][2];
-        SideMidParameters(*extended[i], uv);
+        extrapolation_parameters::SideMidParameters(*extended[i], uv);
         KrxNormalProjOnSurf projection(large.Get());
         double found[4][2];
         bool all = true;
         for (int k = 0; k < 4 && all; ++k) {
             found[k][0] = uv[k][0];
             found[k][1] = uv[k][1];
-            all = projection.ProjectPointFrom(PointAt(*extended[i], uv[k][0], uv[k][1]), found[k]);
+            all = projection.ProjectPointFrom(extrapolation_parameters::PointAt(*extended[i], uv[k][0], uv[k][1]),
+                                              found[k]);
         }
         if (!all) {
             continue;
@@ -497,9 +502,10 @@ void RynExtrapolationOperator::MeasureFactors() {
                                     (found[3][1] - v0) / lv};
         const bool sidesKnown = m_freeSides.size() >= 4 * (i + 1);
         for (int k = 0; k < 4; ++k) {
-            SetVectorAt(list, kMultiFactors[k], static_cast<int>(i), measured[k]);
+            extrapolation_parameters::SetVectorAt(list, extrapolation_parameters::kMultiFactors[k], static_cast<int>(i),
+                                                  measured[k]);
             if (m_consistent && sidesKnown && m_freeSides[4 * i + static_cast<std::size_t>(k)] != 0) {
-                list->SetDouble(HevKrWString(kGlobalFactors[k]), measured[k]);
+                list->SetDouble(HevKrWString(extrapolation_parameters::kGlobalFactors[k]), measured[k]);
             }
         }
     }
@@ -515,12 +521,15 @@ void RynExtrapolationOperator::ApplyNumericFactors() {
     for (std::size_t i = 0; i < surfaces; ++i) {
         for (int k = 0; k < 4; ++k) {
             if (m_freeSides[4 * i + static_cast<std::size_t>(k)] != 0) {
-                SetVectorAt(list, kMultiFactors[k], static_cast<int>(i),
-                            list->GetDouble(HevKrWString(kGlobalFactors[k])));
-            } else if (VectorLength(list, kMultiFactors[k]) <= static_cast<int>(i)) {
+                extrapolation_parameters::SetVectorAt(
+                    list, extrapolation_parameters::kMultiFactors[k], static_cast<int>(i),
+                    list->GetDouble(HevKrWString(extrapolation_parameters::kGlobalFactors[k])));
+            } else if (extrapolation_parameters::VectorLength(list, extrapolation_parameters::kMultiFactors[k]) <=
+                       static_cast<int>(i)) {
                 // A touching side keeps its factor; one that has none yet
                 // keeps the side where it is.
-                SetVectorAt(list, kMultiFactors[k], static_cast<int>(i), 1.0);
+                extrapolation_parameters::SetVectorAt(list, extrapolation_parameters::kMultiFactors[k],
+                                                      static_cast<int>(i), 1.0);
             }
         }
     }
@@ -532,11 +541,12 @@ bool RynExtrapolationOperator::FactorsUsable() const {
         return false;
     }
     for (int k = 0; k < 4; ++k) {
-        if (!IsUsableFactor(list->GetDouble(HevKrWString(kGlobalFactors[k])))) {
+        if (!IsUsableFactor(list->GetDouble(HevKrWString(extrapolation_parameters::kGlobalFactors[k])))) {
             return false;
         }
         HevKrRefPtr<HevKrParValue> holder;
-        if (const HevKrParValue* vector = FindValue(list, kMultiFactors[k], holder)) {
+        if (const HevKrParValue* vector =
+                extrapolation_parameters::FindValue(list, extrapolation_parameters::kMultiFactors[k], holder)) {
             for (double factor : vector->GetDoubles()) {
                 if (!IsUsableFactor(factor)) {
                     return false;

@@ -9,6 +9,7 @@
 #include "framework/HevKrParValue.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "model/document/tests/FeatureTreeSupport.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrNurbsParameters.h"
 #include "model/parameters/HevKrFeatureInput.h"
@@ -32,7 +33,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Helpers in a namespace of their own: the test sources are compiled in
+// batches.
+namespace extrapolation_test {
 
 using OrvaneTestBreps::Description;
 using OrvaneTestBreps::Face;
@@ -379,8 +382,8 @@ TEST_F(ExtrapolationTest, BadFactorsAreRefusedAndLoseNothing) {
         const char* name;
         double factor;
         bool perSurface;
-    } rows[] = {{"zero", 0.0, false},  {"negative", -0.5, false}, {"huge", 1e6, false},
-                {"nan", nan, false},   {"infinite", INFINITY, false}, {"zero per surface", 0.0, true},
+    } rows[] = {{"zero", 0.0, false},          {"negative", -0.5, false},     {"huge", 1e6, false},
+                {"nan", nan, false},           {"infinite", INFINITY, false}, {"zero per surface", 0.0, true},
                 {"nan per surface", nan, true}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -544,13 +547,13 @@ TEST(ExtrapolationTemplate, ParametersAsListed) {
         double value;
     };
     const Row rows[] = {
-        {u"ExtrapolationType", 'i', 1, 1},   {u"MeshVisible", 'b', 1, 0},       {u"ExtrapolVisible", 'b', 1, 0},
-        {u"FactorMinU", 'd', 1, 1.0},        {u"FactorMaxU", 'd', 1, 1.0},      {u"FactorMinV", 'd', 1, 1.0},
-        {u"FactorMaxV", 'd', 1, 1.0},        {u"RunNumerical", 'b', 0, 0},      {u"ForceMerge", 'b', 0, 0},
-        {u"KeepSymmetry", 'b', 2, 0},        {u"MeshSymmetry", 'b', 0, 0},      {u"MeshSymmetryPlane", 'i', 0, 5},
-        {u"ErrorCode", 'i', 2, 0},           {u"MultiFactorMinU", 'v', 1, 0},   {u"MultiFactorMaxU", 'v', 1, 0},
-        {u"MultiFactorMinV", 'v', 1, 0},     {u"MultiFactorMaxV", 'v', 1, 0},   {u"ExtrapolMinUHandle", 'a', 0, 0},
-        {u"ExtrapolMaxUHandle", 'a', 0, 0},  {u"ExtrapolMinVHandle", 'a', 0, 0}, {u"ExtrapolMaxVHandle", 'a', 0, 0},
+        {u"ExtrapolationType", 'i', 1, 1},  {u"MeshVisible", 'b', 1, 0},        {u"ExtrapolVisible", 'b', 1, 0},
+        {u"FactorMinU", 'd', 1, 1.0},       {u"FactorMaxU", 'd', 1, 1.0},       {u"FactorMinV", 'd', 1, 1.0},
+        {u"FactorMaxV", 'd', 1, 1.0},       {u"RunNumerical", 'b', 0, 0},       {u"ForceMerge", 'b', 0, 0},
+        {u"KeepSymmetry", 'b', 2, 0},       {u"MeshSymmetry", 'b', 0, 0},       {u"MeshSymmetryPlane", 'i', 0, 5},
+        {u"ErrorCode", 'i', 2, 0},          {u"MultiFactorMinU", 'v', 1, 0},    {u"MultiFactorMaxU", 'v', 1, 0},
+        {u"MultiFactorMinV", 'v', 1, 0},    {u"MultiFactorMaxV", 'v', 1, 0},    {u"ExtrapolMinUHandle", 'a', 0, 0},
+        {u"ExtrapolMaxUHandle", 'a', 0, 0}, {u"ExtrapolMinVHandle", 'a', 0, 0}, {u"ExtrapolMaxVHandle", 'a', 0, 0},
     };
     auto op = HevKrMakeRef<RynExtrapolationOperator>();
     HevKrRefPtr<HevKrParList> list;
@@ -583,10 +586,10 @@ TEST(ExtrapolationTemplate, ParametersAsListed) {
 }
 
 TEST(ExtrapolationMessages, EveryPostedKeyHasOneTextInBothLanguages) {
-    const auto english = orvane_test::ReadMessageLines(orvane_test::NlsFolder() / "english" /
-                                                       "RynExtrapolationDialogWnd.ZorNls");
-    const auto german = orvane_test::ReadMessageLines(orvane_test::NlsFolder() / "german" /
-                                                      "RynExtrapolationDialogWnd.ZorNls");
+    const auto english =
+        orvane_test::ReadMessageLines(orvane_test::NlsFolder() / "english" / "RynExtrapolationDialogWnd.ZorNls");
+    const auto german =
+        orvane_test::ReadMessageLines(orvane_test::NlsFolder() / "german" / "RynExtrapolationDialogWnd.ZorNls");
     for (const char* key : {"ExtrapolationTopologyFailed", "ExtrapolationFactorInvalid"}) {
         ASSERT_EQ(english.count(key), 1u) << key;
         ASSERT_EQ(german.count(key), 1u) << key;
@@ -595,4 +598,38 @@ TEST(ExtrapolationMessages, EveryPostedKeyHasOneTextInBothLanguages) {
     }
 }
 
-}  // namespace
+}  // namespace extrapolation_test
+
+namespace extrapolation_test {
+
+class ExtrapolationReplacementTest : public FeatureTreeTest::FeatureTreeFixture {};
+
+TEST_F(ExtrapolationReplacementTest, AnInputThatIsAFeaturesResultIsNeverReplaced) {
+    OrvaneTestBreps::Twins plain = OrvaneTestBreps::Build(OneFace(PlanePatch()));
+    OrvaneTestBreps::Twins built = OrvaneTestBreps::Build(OneFace(PlanePatch()));
+    const CRhinoObject* free = Doc()->AddBrepObject(*plain.brep);
+    const CRhinoObject* result = Doc()->AddBrepObject(*built.brep);
+    MakeFeature("source", AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)), result);
+    struct Row {
+        const char* name;
+        const CRhinoObject* input;
+        int mode;
+        bool removes;
+    } rows[] = {{"plain object, freeform", free, 2, true},
+                {"plain object, feature", free, 4, false},
+                {"feature result, freeform", result, 2, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto op = HevKrMakeRef<RynExtrapolationOperator>();
+        HevKrRefPtr<HevKrParList> list;
+        op->CreateParameterList(list);
+        op->SetParameterList(list);
+        HevKrRefPtr<HevKrParBase> input;
+        list->FindChild(HevKrWString(u"InputSurface"), input);
+        static_cast<HevKrFeatureInput*>(input.Get())->SetFeatureInfos({Ref(row.input)});
+        list->SetInt(HevKrWString(u"CreateFeature"), row.mode);
+        EXPECT_EQ(op->RemovesInput(), row.removes);
+    }
+}
+
+}  // namespace extrapolation_test
