@@ -66,6 +66,21 @@ int CountFaces(const HevKrTopBody& body) {
     return static_cast<int>(faces.size());
 }
 
+bool HasRationalFace(const HevKrTopBody& body) {
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    body.GetFaces(faces);
+    for (const HevKrRefPtr<HevKrTopFace>& face : faces) {
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        if (face) {
+            face->GetTrimmedSurface(surface, true);
+        }
+        if (surface && surface->IsRational()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace extrapolation_build
 
 void RynExtrapolationOperator::ReportJournal(const HevKrTopBody& input,
@@ -163,6 +178,15 @@ int RynExtrapolationOperator::Execute(int mode) {
     if (!usable) {
         SetResult(none);
         return 3;
+    }
+    // A rational face cannot be kept among the control-point surfaces
+    // without losing its weights: refused before anything changes.
+    for (const HevKrRefPtr<HevKrTopBody>& piece : pieces) {
+        if (extrapolation_build::HasRationalFace(*piece)) {
+            PostErrorMessage("ExtrapolationRationalFace", extrapolation_build::kMessages, 3);
+            SetResult(none);
+            return 3;
+        }
     }
 
     HevKrRefPtr<HevKrParValue> firstMulti;

@@ -269,12 +269,13 @@ void RynExtrapolationOperator::CollectSurfaces(const HevKrTopBody& piece, bool t
             continue;
         }
         HevKrRefPtr<KrxNurbsDiPar> surface;
-        // The stored control-point surfaces carry no weights: rational
-        // surfaces come as their polynomial approximation.
+        // Rational surfaces are taken as they are: dropping their weights
+        // would change their shape. The stored control-point surfaces have
+        // no room for weights, so the build refuses such faces.
         if (trimmed) {
-            faces[i]->GetTrimmedSurface(surface, false);
+            faces[i]->GetTrimmedSurface(surface, true);
         } else {
-            faces[i]->GetSurface(surface, false);
+            faces[i]->GetSurface(surface, true);
         }
         if (!surface) {
             continue;

@@ -15,6 +15,10 @@
 // (answer 3, message "ExtrapolationFactorInvalid"): zero or negative factors
 // would turn a side inside out, larger ones could no longer be measured back
 // from the surfaces by the tenfold enlargement.
+//
+// The control-point surfaces have no room for weights, so a rational face is
+// refused too (answer 3, message "ExtrapolationRationalFace") instead of
+// being extended as a differently shaped polynomial surface.
 #pragma once
 
 #include "features/surface/RynDatumModelingOperator.h"
@@ -45,8 +49,8 @@ public:
     // Mode 3 updates without measuring the factors again; mode 1 turns the
     // stored control-point surfaces into the result as they stand and
     // accepts a changed edge count. 0 with a result, 3 without one (also
-    // for a missing input, a piece without faces, an empty join and refused
-    // factors).
+    // for a missing input, a piece without faces, an empty join, refused
+    // factors and rational faces).
     int Execute(int mode) override;
     bool HasRequiredInputs() override { return true; }
     HevKrWString GetFeatureType() const override;

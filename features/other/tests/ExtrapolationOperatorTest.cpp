@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -275,6 +276,19 @@ TEST_F(ExtrapolationTest, BicubicExtensionMeetsTheOldBoundaryWithTangentAndCurva
     result[0]->Bounds(u0, u1, v0, v1);
     EXPECT_NEAR(u1 - u0, 1.5, 1e-9);
     EXPECT_NEAR(v1 - v0, 1.4, 1e-9);
+}
+
+TEST_F(ExtrapolationTest, ARationalFaceIsRefusedRatherThanReshaped) {
+    // A quarter of a cylinder about z: its weights would not survive among
+    // the control-point surfaces, and without them it is no cylinder.
+    Use(OneFace(OrvaneTestBreps::CylinderSurface(10.0, 20.0), 0.0, 0.0, 1.0, 20.0));
+    Set(u"FactorMaxV", 1.5);
+    EXPECT_EQ(op->Execute(0), 3);
+    EXPECT_FALSE(op->GetResult());
+    EXPECT_EQ(Posted(), " ExtrapolationRationalFace");
+    RynExtrapolationOperator::SurfaceList stored;
+    op->GetControlPointSurfaces(stored);
+    EXPECT_TRUE(stored.empty());
 }
 
 TEST_F(ExtrapolationTest, SharedSidesExtendedByGlobalFactorsBreakTheJoin) {
@@ -590,7 +604,7 @@ TEST(ExtrapolationMessages, EveryPostedKeyHasOneTextInBothLanguages) {
         orvane_test::ReadMessageLines(orvane_test::NlsFolder() / "english" / "RynExtrapolationDialogWnd.ZorNls");
     const auto german =
         orvane_test::ReadMessageLines(orvane_test::NlsFolder() / "german" / "RynExtrapolationDialogWnd.ZorNls");
-    for (const char* key : {"ExtrapolationTopologyFailed", "ExtrapolationFactorInvalid"}) {
+    for (const char* key : {"ExtrapolationTopologyFailed", "ExtrapolationFactorInvalid", "ExtrapolationRationalFace"}) {
         ASSERT_EQ(english.count(key), 1u) << key;
         ASSERT_EQ(german.count(key), 1u) << key;
         EXPECT_FALSE(english.find(key)->second.empty()) << key;
