@@ -3,6 +3,7 @@
 #include "features/other/RynConnectCheckerOperator.h"
 #include "features/other/RynCurvatureOperator.h"
 #include "features/other/RynDeviationOperator.h"
+#include "features/other/RynExtrapolationOperator.h"
 #include "features/other/RynInflectionsOperator.h"
 #include "features/other/RynReflectionsOperator.h"
 #include "features/other/RynProfileOperator.h"
@@ -110,6 +111,8 @@ HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynTrimOperator>());
         case 14:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynProfileOperator>());
+        case 30:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynExtrapolationOperator>());
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }
