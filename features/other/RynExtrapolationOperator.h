@@ -21,6 +21,7 @@
 // being extended as a differently shaped polynomial surface.
 #pragma once
 
+#include "features/other/RynExtrapolationOperatorServices.h"
 #include "features/surface/RynDatumModelingOperator.h"
 #include "topology/HevKrTopBody.h"
 
@@ -32,7 +33,7 @@ class HevKrParArray;
 class HevKrParFactory;
 class KrxNurbsDiPar;
 
-class RynExtrapolationOperator : public RynDatumModelingOperator {
+class RynExtrapolationOperator : public RynDatumModelingOperator, public RynExtrapolationOperatorServices {
     HEVKR_DECLARE_CLASS(RynExtrapolationOperator, RynDatumModelingOperator)
 
 public:
@@ -68,16 +69,16 @@ public:
     // leaves the array as it is. Publishes a synchronised modification and,
     // with publishModify, the ordinary one.
     void ComputeControlPointSurfaces(const HevKrRefPtr<HevKrTopBody>& piece, bool applyFactors, bool useMultiFactors,
-                                     bool publishModify);
+                                     bool publishModify) override;
     // Every per-surface factor of the input's surfaces becomes 1; the caches
     // are emptied.
-    void ResetMultiFactors();
+    void ResetMultiFactors() override;
     // The caches written back into the per-surface factors; false (nothing
     // changed) when their lengths differ.
-    bool StoreMultiFactors();
+    bool StoreMultiFactors() override;
     // The caches become copies of the per-surface factors.
     void LoadMultiFactors();
-    bool HasSeveralSurfaces();
+    bool HasSeveralSurfaces() override;
     // The factors of each control-point surface measured against the
     // tenfold enlargement of its input surface (the counts must agree).
     void MeasureFactors();
@@ -91,7 +92,7 @@ public:
     void ReplaceInputObjects();
 
     // ---- state read by tests and the controller
-    bool IsConsistent() const { return m_consistent; }
+    bool IsConsistent() const override { return m_consistent; }
     const std::vector<int>& GetFaceSenses() const { return m_faceSenses; }
     const std::vector<std::uint8_t>& GetFreeSides() const { return m_freeSides; }
     const std::vector<double>& GetFactorCache(int side) const { return m_caches[side & 3]; }

@@ -11,6 +11,7 @@
 #include "interaction/dialogs/RynConnectCheckerCmd.h"
 #include "interaction/dialogs/RynCurvatureCmd.h"
 #include "interaction/dialogs/RynDeviationCmd.h"
+#include "interaction/dialogs/RynExtrapolationCmd.h"
 #include "interaction/dialogs/RynFlangeCmd.h"
 #include "interaction/dialogs/RynFilletCmd.h"
 #include "interaction/dialogs/RynHighlightsCmd.h"
@@ -78,6 +79,7 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"Inflections", MakerOf<RynInflectionsCmd>(u"Inflections"));
     offer(u"Trim", MakerOf<RynTrimCmd>(u"Trim"));
     offer(u"Reflections", MakerOf<RynReflectionsCmd>(u"Reflections"));
+    offer(u"Extrapolation", MakerOf<RynExtrapolationCmd>(u"Extrapolation"));
     return offered;
 }
 

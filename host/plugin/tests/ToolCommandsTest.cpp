@@ -1,8 +1,8 @@
 // The built tools reach the host commands: "Fillet", "EdgeFillet",
 // "Highlights", "Blend", "BlendCrv", "Flange", "Modeling", "Matching" and the
 // analyses ("Section", "DynSection", "Deviation", "Curvature",
-// "ConnectChecker", "Topology", "Splitlines", "Inflections", "Reflections") are offered to
-// the tool launcher and start their command objects through the starter;
+// "ConnectChecker", "Topology", "Splitlines", "Inflections", "Reflections")
+// and the features "Trim" and "Extrapolation" are offered to the tool launcher and start their command objects through the starter;
 // every other tool stays "not available" and starts nothing.
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "interaction/dialogs/RynConnectCheckerCmd.h"
 #include "interaction/dialogs/RynCurvatureCmd.h"
 #include "interaction/dialogs/RynDeviationCmd.h"
+#include "interaction/dialogs/RynExtrapolationCmd.h"
 #include "interaction/dialogs/RynCommandTables.h"
 #include "interaction/dialogs/RynFilletCmd.h"
 #include "interaction/dialogs/RynFlangeCmd.h"
@@ -40,7 +41,7 @@ const char16_t* const kToolNames[] = {u"Fillet",     u"EdgeFillet", u"Highlights
                                       u"BlendCrv",   u"Flange",     u"Modeling",    u"Matching",
                                       u"Section",    u"DynSection", u"Deviation",   u"Curvature",
                                       u"ConnectChecker", u"Topology", u"Splitlines", u"Inflections",
-                                      u"Trim", u"Reflections"};
+                                      u"Trim", u"Reflections", u"Extrapolation"};
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
 protected:
@@ -81,6 +82,8 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"Splitlines", [](const HevKrCommand* c) { return HevKrIsA<RynSplitlinesCmd>(c); }},
         {u"Inflections", [](const HevKrCommand* c) { return HevKrIsA<RynInflectionsCmd>(c); }},
         {u"Reflections", [](const HevKrCommand* c) { return HevKrIsA<RynReflectionsCmd>(c); }},
+        {u"Trim", [](const HevKrCommand* c) { return HevKrIsA<RynTrimCmd>(c); }},
+        {u"Extrapolation", [](const HevKrCommand* c) { return HevKrIsA<RynExtrapolationCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
@@ -130,6 +133,8 @@ TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
         {u"ZorInflections", u"Inflections", [](const HevKrCommand* c) { return HevKrIsA<RynInflectionsCmd>(c); }},
         {u"ZorTrim", u"Trim", [](const HevKrCommand* c) { return HevKrIsA<RynTrimCmd>(c); }},
         {u"ZorReflections", u"Reflections", [](const HevKrCommand* c) { return HevKrIsA<RynReflectionsCmd>(c); }},
+        {u"ZorExtrapolation", u"Extrapolation",
+         [](const HevKrCommand* c) { return HevKrIsA<RynExtrapolationCmd>(c); }},
     };
     for (const auto& c : commands) {
         zh::App::ClearPrintedTexts();

@@ -311,7 +311,8 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                                      "RynBlendCmd", "RynBlendCrvCmd", "RynFlangeCmd", "RynModelingCmdCmd",
                                      "RynMatchingCmd", "RynSectionCmd", "RynDynSectionCmd", "RynDeviationCmd",
                                      "RynCurvatureCmd", "RynConnectCheckerCmd", "RynTopologyCmd", "RynSplitlinesCmd",
-                                     "RynInflectionsCmd", "RynTrimCmd", "RynReflectionsCmd"}));
+                                     "RynInflectionsCmd", "RynTrimCmd", "RynReflectionsCmd",
+                                     "RynExtrapolationCmd"}));
     std::set<std::string> dialogs;
     for (const RynDialogDefinitionRow& row : RynDialogDefinitionTable()) {
         if (RynIsDialogDefinitionAvailable(row.className)) {
@@ -322,7 +323,8 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                                               "RynBlendCrvDlg", "RynFlangeDlg", "RynModelingCmdDlg", "RynSectionDlg",
                                               "RynDynSectionDlg", "RynDeviationDlg", "RynCurvatureDlg",
                                               "RynConnectCheckerDlg", "RynTopologyDlg", "RynSplitlinesDlg",
-                                              "RynInflectionsDlg", "RynTrimDlg", "RynReflectionsDlg"}));
+                                              "RynInflectionsDlg", "RynTrimDlg", "RynReflectionsDlg",
+                                              "RynExtrapolationDlg"}));
 }
 
 }  // namespace
