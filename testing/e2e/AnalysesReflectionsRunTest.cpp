@@ -15,12 +15,9 @@
 
 #include "features/other/RynReflectionsOperator.h"
 #include "framework/HevKrParList.h"
-#include "model/document/HevKrAnalysisResults.h"
-#include "model/features/HevKrParValueAccess.h"
 #include "platform/host/ui/zh_input.h"
-#include "testing/OrvaneReflectionLaw.h"
 #include "testing/e2e/E2eAnalysesRun.h"
-#include "topology/HevKrTopEdge.h"
+#include "testing/e2e/E2eReflectionPoints.h"
 
 namespace {
 
@@ -61,50 +58,15 @@ RynReflectionsOperator* ArrStoredReflections(std::string* name)
                      std::to_string(list->GetInt(u"PlaneType")));
 
     // The light as kept: the top preset's plane, read from the list.
-    HevKrParValueAccess plane(list, HevKrWString(u"LightPlane"));
-    plane.Refresh();
-    const OrvaneReflectionLaw::Light light{
-        gp_Pnt(plane.GetCached(6), plane.GetCached(7), plane.GetCached(8)),
-        OrvaneReflectionLaw::V3(plane.GetCached(0), plane.GetCached(1), plane.GetCached(2)),
-        OrvaneReflectionLaw::V3(plane.GetCached(3), plane.GetCached(4), plane.GetCached(5)),
-        gp_Pnt(list->GetDouble(u"EyeX"), list->GetDouble(u"EyeY"), list->GetDouble(u"EyeZ")),
-        list->GetInt(u"Number"),
-        list->GetDouble(u"Distance")};
+    const OrvaneReflectionLaw::Light light = orvane_e2e::E2eReflectionLight(*list);
     report.Check(std::fabs(light.origin.Z() - 2000.0) < 1e-9 && std::fabs(std::fabs(light.normal.Z()) - 1.0) < 1e-12,
                  "the light plane is not the top preset's plane z = 2000");
-    const double tolerance = list->GetDouble(u"Tolerance");
 
     const Handle(Geom_BSplineSurface) twin = orvane_e2e::E2eSurfaceTwinOf(*doc, "Sphere");
     report.Check(!twin.IsNull(), "the sphere has no twin");
-    int points = 0, lawful = 0;
-    std::string worst;
-    for (const HevKrAnalysisOperator::ResultRef& result : op->GetResults()) {
-        auto* curve = dynamic_cast<HevKrAnalysisResultCurve*>(result.Get());
-        if (!curve || twin.IsNull()) continue;
-        for (const HevKrRefPtr<HevKrTopObject>& object : curve->GetTopObjectList()) {
-            auto* body = dynamic_cast<HevKrTopBody*>(object.Get());
-            std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
-            if (body) body->GetEdgesWithSenses(edges, 0);
-            for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
-                std::vector<double> xyz;
-                edge->GetPolylinePoints(xyz);
-                for (std::size_t i = 0; i + 2 < xyz.size(); i += 3) {
-                    const OrvaneReflectionLaw::PointCheck check =
-                        OrvaneReflectionLaw::CheckPoint(twin, light, Krx3DPoint(xyz[i], xyz[i + 1], xyz[i + 2]), tolerance);
-                    ++points;
-                    const bool ok = check.onSurface && (check.hits ? check.line >= 0 &&
-                                                                         check.surfaceDistance <= 2.0 * tolerance
-                                                                   : check.atCut);
-                    if (ok) {
-                        ++lawful;
-                    } else if (worst.empty()) {
-                        worst = std::to_string(xyz[i]) + ", " + std::to_string(xyz[i + 1]) + ", " +
-                                std::to_string(xyz[i + 2]);
-                    }
-                }
-            }
-        }
-    }
+    const orvane_e2e::E2eReflectionCount counted = orvane_e2e::E2eCountLawfulReflectionPoints(*op, twin);
+    const int points = counted.points, lawful = counted.lawful;
+    const std::string& worst = counted.worst;
     report.Check(points > 0, "the sphere shows no reflection line (" + std::to_string(op->GetResults().size()) +
                                  " results, " + std::to_string(op->GetTraceCurves().size()) + " traced)");
     report.Check(lawful == points, std::to_string(points - lawful) + " of " + std::to_string(points) +

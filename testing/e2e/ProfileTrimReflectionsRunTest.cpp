@@ -1,0 +1,423 @@
+// The construction features and the reflection lines from start to end, as
+// a designer makes them, played headless from
+// testing/macros/profile-trim-reflections.zhm on construction.zh3dm: the
+// plate trimmed by the cutting line, the bicubic patch extrapolated along
+// its first parameter, reflection lines on the extrapolated patch; each
+// feature undone and redone; the model saved and reopened. The plug-in is
+// linked into the program, so the checks read the document, the feature
+// manager and the analysis manager directly. The run is a child process:
+// the plug-in loads once per process.
+//
+// Measured apart from the features' code:
+//   - the trim keeps the plate's piece x >= 40 (the side picked at x = 70):
+//     OpenCASCADE's area of its one face is 60 x 100 = 6000, and its box is
+//     x in [40, 100], y in [0, 100];
+//   - the extrapolated patch: the bicubic's x is linear in its first
+//     parameter, so an extension to 1.5 times its parameter length carries
+//     the far edge from x = 250 to x = 300, the y range stays [0, 100], and
+//     the old patch lies on the new surface (points projected onto the
+//     OpenCASCADE twin);
+//   - the reflection lines obey the law of reflection on the twin of the
+//     extrapolated surface (E2eReflectionPoints.h).
+// Every object's bytes around each undo and redo; after the reopen the two
+// features come back through the plug-in's feature creator with the values
+// they were saved with, the analysis through its analysis creator, and a
+// second save writes the file's bytes again. A factor beyond the dialog's
+// range is refused with a message.
+#include <gtest/gtest.h>
+
+#include <Bnd_Box.hxx>
+#include <BRepBndLib.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "features/other/RynExtrapolationOperator.h"
+#include "features/other/RynReflectionsOperator.h"
+#include "features/other/RynTrimOperator.h"
+#include "host/plugin/RynCreators.h"
+#include "model/document/HevKrAnalysisManager.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrFeatureManager.h"
+#include "model/features/HevKrAnalysisDefinition.h"
+#include "model/features/HevKrFeatureDefinition.h"
+#include "model/parameters/HevKrBRepAccess.h"
+#include "model/parameters/HevKrFeatureInput.h"
+#include "platform/host/algorithms/src/zh_occt_shape.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/document/zh_document_file.h"
+#include "platform/host/ui/zh_input.h"
+#include "platform/host/ui/zh_macro.h"
+#include "testing/OrvaneDocumentBytes.h"
+#include "testing/e2e/E2eAnalysesRun.h"
+#include "testing/e2e/E2eFilletRun.h"
+#include "testing/e2e/E2eGolden.h"
+#include "testing/e2e/E2eOcctFaceArea.h"
+#include "testing/e2e/E2eReflectionPoints.h"
+#include "testing/e2e/E2eRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using orvane_e2e::E2eFinish;
+using orvane_e2e::E2eLogSince;
+using orvane_e2e::E2ePlay;
+using orvane_e2e::E2eReport;
+
+// The feature manager's definitions of the type.
+std::vector<HevKrFeatureDefinition*> PtrDefinitions(const char16_t* type)
+{
+    std::vector<HevKrFeatureDefinition*> out;
+    for (const auto& d : HevKrFeatureManager::Instance().GetDefinitions()) {
+        if (d && d->GetTypeName() == HevKrWString(type)) out.push_back(d.Get());
+    }
+    return out;
+}
+
+// The one definition of the type, of status 0; null (a fault) otherwise.
+HevKrFeatureDefinition* PtrOnly(const char16_t* type, const std::string& when, E2eReport& report)
+{
+    const std::vector<HevKrFeatureDefinition*> found = PtrDefinitions(type);
+    const std::string name = zh::Utf16ToUtf8(type);
+    report.Check(found.size() == 1, when + ": " + std::to_string(found.size()) + " " + name + " definitions");
+    if (found.size() != 1) return nullptr;
+    report.Check(found[0]->GetStatus() == 0, when + ": the " + name + " status is " +
+                                                 std::to_string(found[0]->GetStatus()));
+    return found[0];
+}
+
+// The names of the objects the input's items reference.
+std::string PtrInputNames(HevKrFeatureDefinition& d, const char16_t* input)
+{
+    std::string out;
+    HevKrParList* list = d.GetParameterList();
+    auto* in = list ? dynamic_cast<HevKrFeatureInput*>(list->FindParameter(HevKrWString(input)).Get()) : nullptr;
+    if (!in) return "(no input)";
+    for (const HevKrRefPtr<HevKrBRepAccess>& item : in->GetItems()) {
+        const HevKrFeatureInfo* info = item ? item->GetFeatureInfo() : nullptr;
+        const CRhinoObject* o = info ? info->GetObject() : nullptr;
+        out += "[" + (o ? o->Attributes().Name().ToUtf8() : std::string("?")) + "]";
+    }
+    return out;
+}
+
+const ON_Brep* PtrResultBrep(HevKrFeatureDefinition* d)
+{
+    const CRhinoObject* o = d && d->GetResult() ? d->GetResult()->GetObject() : nullptr;
+    return o ? ON_Brep::Cast(o->Geometry()) : nullptr;
+}
+
+// The values a reopened definition or analysis must give back as saved:
+// the named ints, bools and doubles of its list, and its inputs' objects.
+struct PtrValues {
+    std::vector<const char16_t*> ints, bools, doubles, inputs;
+};
+
+const PtrValues kPtrTrimValues{{u"ProjectionType"},
+                               {u"OtherSide", u"OtherSideReference", u"ProjectCurve", u"Reapproximation", u"Split",
+                                u"TrimReference", u"Extrapolation", u"SwitchDirectionCheck"},
+                               {u"DeviationSurface"},
+                               {u"Surface", u"Reference"}};
+const PtrValues kPtrExtrapolationValues{{u"ExtrapolationType", u"ErrorCode"},
+                                        {u"KeepSymmetry"},
+                                        {u"FactorMinU", u"FactorMaxU", u"FactorMinV", u"FactorMaxV"},
+                                        {u"InputSurface"}};
+const PtrValues kPtrReflectionValues{
+    {u"PlaneType", u"Number"}, {}, {u"EyeX", u"EyeY", u"EyeZ", u"Distance", u"Tolerance"}, {}};
+
+std::map<std::string, std::string> PtrRead(HevKrParList* list, HevKrFeatureDefinition* d, const PtrValues& names)
+{
+    std::map<std::string, std::string> out;
+    if (!list) return out;
+    char text[64];
+    for (const char16_t* n : names.ints) out[zh::Utf16ToUtf8(n)] = std::to_string(list->GetInt(HevKrWString(n)));
+    for (const char16_t* n : names.bools) out[zh::Utf16ToUtf8(n)] = list->GetBool(HevKrWString(n)) ? "1" : "0";
+    for (const char16_t* n : names.doubles) {
+        std::snprintf(text, sizeof text, "%.17g", list->GetDouble(HevKrWString(n)));
+        out[zh::Utf16ToUtf8(n)] = text;
+    }
+    for (const char16_t* n : names.inputs) out[zh::Utf16ToUtf8(n)] = d ? PtrInputNames(*d, n) : "?";
+    return out;
+}
+
+std::string PtrText(const std::map<std::string, std::string>& values)
+{
+    std::string out;
+    for (const auto& [name, value] : values) out += " " + name + "=" + value;
+    return out;
+}
+
+// The one kept reflection analysis; null when the manager holds none.
+HevKrAnalysisDefinition* PtrReflections()
+{
+    HevKrAnalysisDefinition* found = nullptr;
+    for (const auto& a : HevKrAnalysisManager::Instance().GetAnalyses()) {
+        if (a && a->GetTypeName() == HevKrWString(u"HevKrReflections")) found = a.Get();
+    }
+    return found;
+}
+
+// The trim: the plate by the cutter, its result the one face x in [40, 100]
+// of area 6000 as OpenCASCADE measures it.
+void PtrCheckTrim(const std::string& when, E2eReport& report, std::string& figures)
+{
+    HevKrFeatureDefinition* d = PtrOnly(u"HevKrTrim", when, report);
+    if (!d) return;
+    report.Check(PtrInputNames(*d, u"Surface") == "[Plate]", when + ": the trim's surface is " +
+                                                                 PtrInputNames(*d, u"Surface"));
+    report.Check(PtrInputNames(*d, u"Reference") == "[Cutter]", when + ": the trim's reference is " +
+                                                                    PtrInputNames(*d, u"Reference"));
+    const ON_Brep* body = PtrResultBrep(d);
+    report.Check(body && body->IsValid() && body->m_F.Count() == 1, when + ": the trim has no valid one-face result");
+    if (!body || body->m_F.Count() != 1) return;
+    std::string why;
+    const double area = orvane_e2e::E2eOcctFaceArea(*body, 0, &why);
+    TopoDS_Shape shape;
+    zh::ShapeIndexMaps maps;
+    Bnd_Box box;
+    if (zh::ToShape(*body, 1e-7, shape, &maps, nullptr)) BRepBndLib::AddOptimal(shape, box, false, false);
+    double x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
+    if (!box.IsVoid()) box.Get(x0, y0, z0, x1, y1, z1);
+    char line[200];
+    std::snprintf(line, sizeof line, "%s: trim area %.9f, x [%.6f, %.6f], y [%.6f, %.6f]\n", when.c_str(), area, x0,
+                  x1, y0, y1);
+    figures += line;
+    report.Check(std::fabs(area - 6000.0) <= 1e-6 * 6000.0, when + ": the kept area is " + std::to_string(area) +
+                                                                 ", not 6000 " + why);
+    report.Check(!box.IsVoid() && std::fabs(x0 - 40.0) < 1e-6 && std::fabs(x1 - 100.0) < 1e-6 &&
+                     std::fabs(y0) < 1e-6 && std::fabs(y1 - 100.0) < 1e-6,
+                 when + ": the kept piece is not x in [40, 100], y in [0, 100]");
+}
+
+// The extrapolation: "FactorMaxU" 1.5 on the bicubic; its surface's far
+// edge at x = 300, the y range [0, 100], the old patch on it.
+void PtrCheckExtrapolation(CRhinoDoc& doc, const std::string& when, E2eReport& report, std::string& figures)
+{
+    HevKrFeatureDefinition* d = PtrOnly(u"HevKrXExtrapolation", when, report);
+    if (!d) return;
+    report.Check(PtrInputNames(*d, u"InputSurface") == "[Bicubic]", when + ": the extrapolation's input is " +
+                                                                        PtrInputNames(*d, u"InputSurface"));
+    HevKrParList* list = d->GetParameterList();
+    report.Check(list && list->GetDouble(HevKrWString(u"FactorMaxU")) == 1.5, when + ": FactorMaxU is not 1.5");
+    const CRhinoObject* result = d->GetResult() ? d->GetResult()->GetObject() : nullptr;
+    report.Check(result != nullptr, when + ": the extrapolation has no result object");
+    if (!result) return;
+    const std::string name = result->Attributes().Name().ToUtf8();
+    const Handle(Geom_BSplineSurface) grown = orvane_e2e::E2eSurfaceTwinOf(doc, name.c_str());
+    const Handle(Geom_BSplineSurface) old = orvane_e2e::E2eSurfaceTwinOf(doc, "Bicubic");
+    report.Check(!grown.IsNull() && !old.IsNull(), when + ": no one-face twin of the bicubic or of " + name);
+    if (grown.IsNull() || old.IsNull()) return;
+    double u0, u1, v0, v1;
+    grown->Bounds(u0, u1, v0, v1);
+    double xMin = 1e300, xMax = -1e300, yMin = 1e300, yMax = -1e300;
+    for (int i = 0; i <= 20; ++i) {
+        for (int j = 0; j <= 20; ++j) {
+            const gp_Pnt p = grown->Value(u0 + (u1 - u0) * i / 20.0, v0 + (v1 - v0) * j / 20.0);
+            xMin = std::min(xMin, p.X());
+            xMax = std::max(xMax, p.X());
+            yMin = std::min(yMin, p.Y());
+            yMax = std::max(yMax, p.Y());
+        }
+    }
+    double farthest = 0.0;
+    double a0, a1, b0, b1;
+    old->Bounds(a0, a1, b0, b1);
+    for (int i = 0; i <= 10; ++i) {
+        for (int j = 0; j <= 10; ++j) {
+            const gp_Pnt p = old->Value(a0 + (a1 - a0) * i / 10.0, b0 + (b1 - b0) * j / 10.0);
+            GeomAPI_ProjectPointOnSurf projection(p, grown);
+            farthest = projection.NbPoints() > 0 ? std::max(farthest, projection.LowerDistance()) : 1e300;
+        }
+    }
+    char line[200];
+    std::snprintf(line, sizeof line, "%s: extrapolated x [%.9f, %.9f], y [%.9f, %.9f], old patch within %.3g\n",
+                  when.c_str(), xMin, xMax, yMin, yMax, farthest);
+    figures += line;
+    report.Check(std::fabs(xMin - 150.0) < 1e-6 && std::fabs(xMax - 300.0) < 1e-6,
+                 when + ": the extrapolated patch spans x [" + std::to_string(xMin) + ", " + std::to_string(xMax) +
+                     "], not [150, 300]");
+    report.Check(std::fabs(yMin) < 1e-6 && std::fabs(yMax - 100.0) < 1e-6,
+                 when + ": the extrapolated patch does not keep y in [0, 100]");
+    report.Check(farthest <= 1e-6, when + ": the old patch lies up to " + std::to_string(farthest) +
+                                       " off the extrapolated surface");
+}
+
+// The reflection lines: the top light plane's five lines, each point of
+// them lawful on the twin of the extrapolated surface.
+void PtrCheckReflections(CRhinoDoc& doc, const std::string& when, E2eReport& report, std::string& figures)
+{
+    HevKrAnalysisDefinition* a = PtrReflections();
+    auto* op = a ? dynamic_cast<RynReflectionsOperator*>(a->GetOperator().Get()) : nullptr;
+    report.Check(op != nullptr, when + ": no reflection analysis kept");
+    if (!op) return;
+    HevKrParList* list = op->GetParameterList();
+    report.Check(list->GetInt(u"Number") == 5 && list->GetInt(u"PlaneType") == 2,
+                 when + ": the analysis holds Number " + std::to_string(list->GetInt(u"Number")) + ", PlaneType " +
+                     std::to_string(list->GetInt(u"PlaneType")));
+    const std::vector<HevKrFeatureDefinition*> grown = PtrDefinitions(u"HevKrXExtrapolation");
+    const CRhinoObject* mirror =
+        grown.size() == 1 && grown[0]->GetResult() ? grown[0]->GetResult()->GetObject() : nullptr;
+    const Handle(Geom_BSplineSurface) twin =
+        mirror ? orvane_e2e::E2eSurfaceTwinOf(doc, mirror->Attributes().Name().ToUtf8().c_str())
+               : Handle(Geom_BSplineSurface)();
+    report.Check(!twin.IsNull(), when + ": the extrapolated patch has no twin");
+    const orvane_e2e::E2eReflectionCount counted = orvane_e2e::E2eCountLawfulReflectionPoints(*op, twin);
+    figures += when + ": " + std::to_string(counted.points) + " reflection points, " +
+               std::to_string(counted.lawful) + " lawful\n";
+    report.Check(counted.points > 0, when + ": the extrapolated patch shows no reflection line");
+    report.Check(counted.lawful == counted.points,
+                 when + ": " + std::to_string(counted.points - counted.lawful) + " of " +
+                     std::to_string(counted.points) + " points break the law of reflection, the first at " +
+                     counted.worst);
+}
+
+[[noreturn]] void ProfileTrimReflectionsRunChild()
+{
+    E2eReport report;
+    orvane_e2e::E2eToolsPlugIn plugIn;
+    CRhinoDoc* opened = orvane_e2e::E2eStartWithModel(plugIn, report, "orvane-e2e-construction-",
+                                                      "construction.zh3dm", "--construction");
+    if (!opened) E2eFinish(report);
+    orvane_e2e::E2eParametricFeatures(report);
+    if (!report.text.empty()) E2eFinish(report);
+
+    std::map<std::string, std::string> before = orvane_test::ObjectBytes(*opened), after, beforeSave;
+    std::map<std::string, std::string> savedTrim, savedExtrapolation, savedReflections;
+    std::string figures, feature;
+    int steps = opened->UndoRecordCount();
+    CRhinoDoc* reopened = nullptr;
+    const size_t logStart = zh::InputLog().size();
+    const std::string macro = orvane_e2e::E2eReadFile(ORVANE_E2E_PROFILE_TRIM_REFLECTIONS_MACRO);
+    report.Check(!macro.empty(), "the macro cannot be read");
+    const bool clean = E2ePlay(macro, "profile-trim-reflections.zhm", [&](const zh::InputItem& item) {
+        CRhinoDoc* d = RhinoApp().ActiveDoc();
+        if (!d) return;
+        const std::string what = zh::WriteMacroItem(item);
+        if (what == "screenshot construction-trim" || what == "screenshot construction-extrapolation") {
+            feature = what.substr(std::string("screenshot construction-").size());
+            after = orvane_test::ObjectBytes(*d);
+            report.Check(d->UndoRecordCount() == steps + 1, "the " + feature + " left " +
+                                                                std::to_string(d->UndoRecordCount() - steps) +
+                                                                " undo steps");
+            if (feature == "trim") {
+                PtrCheckTrim("after the trim", report, figures);
+            } else {
+                PtrCheckExtrapolation(*d, "after the extrapolation", report, figures);
+            }
+        } else if (what == "!_Undo") {
+            report.Check(orvane_test::ObjectBytes(*d) == before,
+                         "one undo of the " + feature + " does not give back every object's bytes");
+            report.Check(PtrDefinitions(feature == "trim" ? u"HevKrTrim" : u"HevKrXExtrapolation").empty(),
+                         "the undo of the " + feature + " leaves its definition");
+        } else if (what == "!_Redo") {
+            report.Check(orvane_test::ObjectBytes(*d) == after,
+                         "one redo of the " + feature + " does not bring back the ids and bytes");
+            if (feature == "trim") {
+                PtrCheckTrim("after the redo", report, figures);
+            } else {
+                PtrCheckExtrapolation(*d, "after the redo", report, figures);
+            }
+            before = after;
+            steps = d->UndoRecordCount();
+        } else if (what == "screenshot construction-reflections") {
+            PtrCheckReflections(*d, "after OK", report, figures);
+            report.Check(orvane_test::ObjectBytes(*d) == before, "the reflection analysis changed the objects");
+        } else if (what.rfind("!_SaveAs", 0) == 0) {
+            beforeSave = orvane_test::ObjectBytes(*d);
+            HevKrFeatureDefinition* trim = PtrOnly(u"HevKrTrim", "at the save", report);
+            HevKrFeatureDefinition* grown = PtrOnly(u"HevKrXExtrapolation", "at the save", report);
+            HevKrAnalysisDefinition* lines = PtrReflections();
+            savedTrim = PtrRead(trim ? trim->GetParameterList() : nullptr, trim, kPtrTrimValues);
+            savedExtrapolation = PtrRead(grown ? grown->GetParameterList() : nullptr, grown, kPtrExtrapolationValues);
+            savedReflections = PtrRead(lines && lines->GetOperator() ? lines->GetOperator()->GetParameterList() : nullptr,
+                                       nullptr, kPtrReflectionValues);
+        } else if (what.rfind("!_Open", 0) == 0) {
+            reopened = d;
+        }
+    });
+    report.Check(clean, "the macro logged messages:\n" + E2eLogSince(logStart));
+    report.Check(reopened != nullptr && reopened != opened, "no reopened document");
+    if (!reopened || reopened == opened) E2eFinish(report);
+
+    // The reopened document: as saved, the features made again by the
+    // plug-in's feature creator and the analysis by its analysis creator,
+    // each with its saved values; a second save writes the file's bytes.
+    report.Check(orvane_test::ObjectBytes(*reopened) == beforeSave, "the reopened objects' ids or bytes differ");
+    report.Check(dynamic_cast<RynFeatureCreator*>(HevKrFeatureManager::Instance().GetFeatureCreator().Get()) != nullptr,
+                 "the feature manager's creator is not the plug-in's");
+    report.Check(dynamic_cast<RynAnalysisCreator*>(HevKrAnalysisManager::Instance().GetAnalysisCreator().Get()) !=
+                     nullptr,
+                 "the analysis manager's creator is not the plug-in's");
+    HevKrFeatureDefinition* trim = PtrOnly(u"HevKrTrim", "after the reopen", report);
+    HevKrFeatureDefinition* grown = PtrOnly(u"HevKrXExtrapolation", "after the reopen", report);
+    HevKrAnalysisDefinition* lines = PtrReflections();
+    report.Check(trim && dynamic_cast<RynTrimOperator*>(trim->GetOperator().Get()),
+                 "the reopened trim is not the plug-in's trim operator");
+    report.Check(grown && dynamic_cast<RynExtrapolationOperator*>(grown->GetOperator().Get()),
+                 "the reopened extrapolation is not the plug-in's extrapolation operator");
+    report.Check(lines && dynamic_cast<RynReflectionsOperator*>(lines->GetOperator().Get()),
+                 "the reopened reflection analysis is not the plug-in's");
+    const std::map<std::string, std::string> trimNow =
+        PtrRead(trim ? trim->GetParameterList() : nullptr, trim, kPtrTrimValues);
+    const std::map<std::string, std::string> grownNow =
+        PtrRead(grown ? grown->GetParameterList() : nullptr, grown, kPtrExtrapolationValues);
+    const std::map<std::string, std::string> linesNow = PtrRead(
+        lines && lines->GetOperator() ? lines->GetOperator()->GetParameterList() : nullptr, nullptr, kPtrReflectionValues);
+    report.Check(trimNow == savedTrim, "the reopened trim holds" + PtrText(trimNow) + ", saved" + PtrText(savedTrim));
+    report.Check(grownNow == savedExtrapolation, "the reopened extrapolation holds" + PtrText(grownNow) + ", saved" +
+                                                     PtrText(savedExtrapolation));
+    report.Check(linesNow == savedReflections, "the reopened reflections hold" + PtrText(linesNow) + ", saved" +
+                                                   PtrText(savedReflections));
+    PtrCheckTrim("after the reopen", report, figures);
+    PtrCheckExtrapolation(*reopened, "after the reopen", report, figures);
+    PtrCheckReflections(*reopened, "after the reopen", report, figures);
+    {
+        std::vector<std::uint8_t> again;
+        report.Check(zh::WriteDocumentBytes(*reopened, again), "the reopened document does not write");
+        const std::string file = orvane_e2e::E2eReadFile(fs::current_path() / "construction-featured.zh3dm");
+        report.Check(!file.empty() && std::string(again.begin(), again.end()) == file,
+                     "save, open and save again do not give the same bytes");
+    }
+
+    // A factor beyond the dialog's range on the extrapolated patch: refused
+    // with a message naming the item, nothing else logged; the cancelled
+    // command leaves the objects and the stored factor.
+    {
+        const CRhinoObject* mirror =
+            grown && grown->GetResult() ? grown->GetResult()->GetObject() : nullptr;
+        const std::string name = mirror ? mirror->Attributes().Name().ToUtf8() : std::string("?");
+        const std::map<std::string, std::string> kept = orvane_test::ObjectBytes(*reopened);
+        const size_t refusedStart = zh::InputLog().size();
+        E2ePlay("!ZorExtrapolation\npick " + name + " face 0\nenter\nset FactorMaxU=1000\ndialog Cancel\n",
+                "refused.zhm", nullptr);
+        const std::string logged = E2eLogSince(refusedStart);
+        figures += "refused:\n" + logged;
+        bool onlyTheSet = zh::InputLog().size() > refusedStart;
+        for (size_t i = refusedStart; i < zh::InputLog().size(); ++i)
+            onlyTheSet = onlyTheSet && zh::InputLog()[i].find("set FactorMaxU=\"1000\"") != std::string::npos;
+        report.Check(onlyTheSet, "FactorMaxU=1000 was not refused alone with a message:\n" + logged);
+        report.Check(orvane_test::ObjectBytes(*reopened) == kept, "the refused run changed the objects");
+        HevKrFeatureDefinition* still = PtrOnly(u"HevKrXExtrapolation", "after the refused factor", report);
+        report.Check(still && still->GetParameterList()->GetDouble(HevKrWString(u"FactorMaxU")) == 1.5,
+                     "the refused factor changed the stored one");
+    }
+    std::fprintf(stderr, "%s", figures.c_str());
+    orvane_e2e::E2eCheckTextGoldens(
+        {"construction-trim", "construction-extrapolation", "construction-reflections-set", "construction-reflections",
+         "construction-reopened"},
+        fs::current_path() / "shots", ORVANE_E2E_GOLDEN_DIR, orvane_e2e::E2eOutFolder(), report);
+    E2eFinish(report);
+}
+
+TEST(ProfileTrimReflectionsRun, TheMacroTrimsExtrapolatesShowsReflectionLinesUndoesAndReopens)
+{
+    EXPECT_EXIT(ProfileTrimReflectionsRunChild(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// zorhost's window code and the plug-in in this process play the
+// construction macro (testing/macros/profile-trim-reflections.zhm) on
+// construction.zh3dm as a person would: under xvfb-run with Mesa's software
+// renderer, a 1024 x 768 window. The plate is trimmed by the cutting line
+// (the side picked at x = 70 kept), the bicubic patch extrapolated to 1.5
+// times its length along its first parameter, reflection lines shown on the
+// extrapolated patch; each feature undone and redone; the model saved and
+// reopened. Checked from the document:
+//   - one undo gives back every object's bytes from before the feature, one
+//     redo those after it; the reflection analysis changes no object;
+//   - the trim's new body has one face of area 6000 (60 x 100) as
+//     OpenCASCADE measures it;
+//   - the reopened objects have the ids and bytes of the save, and writing
+//     the reopened document again gives the saved file's bytes;
+//   - the whole macro plays without a logged message.
+// Every screenshot against its golden testing/golden/<name>.png, and the
+// command dialog shown at a screenshot, grabbed, against <name>-dialog.png
+// (the pictures' rule is testing/OrvaneGoldenImage.h). The headless run of
+// the same macro checks the feature definitions, the extrapolated patch and
+// the law of reflection. Goldens are written only by hand (see
+// ZorhostWindowRun.h). Without a display it fails.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ZorhostMacroRun.h"
+#include "ZorhostWindowRun.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/document/rhinoSdkDoc.h"
+#include "platform/host/document/rhinoSdkObject.h"
+#include "platform/host/document/zh_document_file.h"
+#include "platform/host/ui/zh_input.h"
+#include "platform/host/ui/zh_macro.h"
+#include "testing/OrvaneDocumentBytes.h"
+#include "testing/e2e/E2eOcctFaceArea.h"
+#include "zorhost/Host.h"
+
+namespace {
+
+const char* const kZptSaved = "construction-featured.zh3dm";
+
+// The macro's screenshots as the run took them, with the command dialog
+// shown at each (empty when none).
+struct ZptShot {
+    std::string name, dialog;
+};
+
+struct ZptRun {
+    int exitCode = -1;
+    std::vector<std::string> faults;
+    std::vector<ZptShot> shots;
+    std::string figures;
+    bool trimmed = false, reopened = false;
+};
+
+// The command dialogs showing now.
+std::vector<QWidget*> ZptShownCommandDialogs()
+{
+    std::vector<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->objectName().startsWith(QStringLiteral("CmdDlg"))) shown.push_back(w);
+    }
+    return shown;
+}
+
+// The trim's body: the one live, visible brep that was not in the model
+// opened; its one face of area 6000.
+void ZptCheckTrimArea(const CRhinoDoc& doc, const std::set<std::string>& openedIds, const std::string& when,
+                      ZptRun& run)
+{
+    std::vector<const ON_Brep*> bodies;
+    for (const CRhinoObject* o : doc.ObjectTable()) {
+        if (o->IsDeleted() || !o->IsVisible() || openedIds.count(orvane_test::IdText(o->ModelObjectId()))) continue;
+        if (const ON_Brep* b = ON_Brep::Cast(o->Geometry())) bodies.push_back(b);
+    }
+    if (bodies.size() != 1 || bodies[0]->m_F.Count() != 1) {
+        run.faults.push_back(when + ": not one new one-face body (" + std::to_string(bodies.size()) + ")");
+        return;
+    }
+    std::string why;
+    const double area = orvane_e2e::E2eOcctFaceArea(*bodies[0], 0, &why);
+    char line[120];
+    std::snprintf(line, sizeof line, "%s: trim area %.9f\n", when.c_str(), area);
+    run.figures += line;
+    if (!(std::fabs(area - 6000.0) <= 1e-6 * 6000.0))
+        run.faults.push_back(when + ": the kept area is " + std::to_string(area) + ", not 6000 " + why);
+}
+
+ZptRun ZptRunTheMacro(const QString& folder)
+{
+    ZptRun run;
+    const zorhost::HostOptions options =
+        zorhost_test::ZwrRunOptions(folder, "construction.zh3dm", ZH_PROFILE_TRIM_REFLECTIONS_MACRO);
+    const std::unique_ptr<zorhost::Host> host = zorhost_test::ZwrStartHost(options, run.exitCode);
+    if (!host) return run;
+    std::map<std::string, std::string> before, after, beforeSave;
+    std::set<std::string> openedIds;
+    bool started = false;
+    std::function<void(CRhinoDoc&)> pending;
+    zorhost_test::ZmrListen(pending, [&](CRhinoDoc* doc, const zh::InputItem& item, const std::string& what) {
+        if (!started) {
+            started = true;
+            before = orvane_test::ObjectBytes(*doc);
+            for (const auto& entry : before) openedIds.insert(entry.first);
+        }
+        if (item.kind == zh::InputKind::Screenshot) {
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            ZptShot shot{item.name, std::string()};
+            const std::vector<QWidget*> dialogs = ZptShownCommandDialogs();
+            if (dialogs.size() > 1) run.faults.push_back("at " + item.name + " more than one command dialog shows");
+            if (!dialogs.empty()) {
+                shot.dialog = dialogs.front()->objectName().toStdString();
+                const QString file = folder + "/shots/" + QString::fromStdString(item.name) + "-dialog.png";
+                if (!dialogs.front()->grab().save(file, "PNG")) run.faults.push_back("cannot write " + file.toStdString());
+            }
+            run.figures += "screenshot " + item.name + (shot.dialog.empty() ? "" : " with " + shot.dialog) + "\n";
+            run.shots.push_back(shot);
+        }
+        if (what == "screenshot construction-trim") {
+            run.trimmed = true;
+            ZptCheckTrimArea(*doc, openedIds, "after the trim", run);
+        }
+        if (what == "screenshot construction-trim" || what == "screenshot construction-extrapolation") {
+            after = orvane_test::ObjectBytes(*doc);
+            if (after == before) run.faults.push_back(item.name + ": the feature changed no object");
+        } else if (what == "!_Undo") {
+            pending = [&, line = item.line](CRhinoDoc& d) {
+                if (orvane_test::ObjectBytes(d) != before)
+                    run.faults.push_back("the undo of line " + std::to_string(line) +
+                                         " does not give back every object's bytes");
+            };
+        } else if (what == "!_Redo") {
+            pending = [&, line = item.line](CRhinoDoc& d) {
+                if (orvane_test::ObjectBytes(d) != after)
+                    run.faults.push_back("the redo of line " + std::to_string(line) + " does not bring the ids and bytes back");
+                before = after;
+            };
+        } else if (what == "screenshot construction-reflections") {
+            if (orvane_test::ObjectBytes(*doc) != before) run.faults.push_back("the reflection analysis changed the objects");
+        } else if (what.rfind("!_SaveAs", 0) == 0) {
+            beforeSave = orvane_test::ObjectBytes(*doc);
+        } else if (what.rfind("!_Open", 0) == 0) {
+            pending = [&, serial = doc->RuntimeSerialNumber()](CRhinoDoc& d) {
+                run.reopened = d.RuntimeSerialNumber() != serial;
+                if (!run.reopened) run.faults.push_back("the model was not opened as a new document");
+                if (orvane_test::ObjectBytes(d) != beforeSave)
+                    run.faults.push_back("the reopened objects' ids or bytes differ from the saved ones");
+                std::vector<std::uint8_t> again;
+                std::ifstream in(kZptSaved, std::ios::binary);
+                const std::string file((std::istreambuf_iterator<char>(in)), {});
+                if (!zh::WriteDocumentBytes(d, again) || file.empty() ||
+                    std::string(again.begin(), again.end()) != file)
+                    run.faults.push_back("save, open and save again do not give the same bytes");
+            };
+        }
+    });
+    const std::size_t logged = zh::InputLog().size();
+    run.exitCode = zorhost_test::ZmrPlayToEnd(*host, pending, logged,
+                                              [&](const std::string& fault) { run.faults.push_back(fault); });
+    if (!run.trimmed) run.faults.push_back("the trim was not made");
+    if (!run.reopened) run.faults.push_back("the macro did not reopen the model");
+    host->Shutdown();
+    return run;
+}
+
+TEST(ZorhostProfileTrimReflectionsRun, TheConstructionMacroPlaysInZorhostAndItsPicturesAreAsInTheGoldens)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path();
+    ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPrepareWindowRun(folder, "HevKrFeatureCreationMode=\"2\"\r\n"));
+    ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrWriteModel(folder, "--construction", "construction.zh3dm"));
+    ZptRun run;
+    ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPlayInFolder(folder, ZptRunTheMacro, run));
+    const std::vector<std::string> expected = {"construction-trim", "construction-extrapolation",
+                                               "construction-reflections-set", "construction-reflections",
+                                               "construction-reopened"};
+    std::vector<std::string> taken;
+    for (const ZptShot& shot : run.shots) taken.push_back(shot.name);
+    EXPECT_EQ(taken, expected) << "the run did not take the macro's screenshots in its order";
+    for (const ZptShot& shot : run.shots) {
+        const QImage picture =
+            QImage(folder + "/shots/" + QString::fromStdString(shot.name) + ".png").convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(picture.isNull()) << "no picture " << shot.name;
+        ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGolden(picture, shot.name.c_str()));
+        if (shot.dialog.empty()) continue;
+        const QImage dialog = QImage(folder + "/shots/" + QString::fromStdString(shot.name) + "-dialog.png")
+                                  .convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(dialog.isNull()) << "no grab of " << shot.dialog << " at " << shot.name;
+        ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGolden(dialog, (shot.name + "-dialog").c_str()));
+    }
+    // The reflection lines' dialog shows (and is judged) before its OK.
+    for (const ZptShot& shot : run.shots) {
+        if (shot.name == "construction-reflections-set") EXPECT_FALSE(shot.dialog.empty()) << "no dialog shows";
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return zorhost_test::ZwrRunGlTests(argc, argv);
+}
