@@ -77,18 +77,17 @@ std::vector<QWidget*> ZptShownCommandDialogs()
     return shown;
 }
 
-// The trim's body: the one live, visible brep that was not in the model
-// opened; its one face of area 6000.
-void ZptCheckTrimArea(const CRhinoDoc& doc, const std::set<std::string>& openedIds, const std::string& when,
-                      ZptRun& run)
+// The trim's body: the live object named after the feature (the plate is
+// kept hidden as its input); its one face of area 6000.
+void ZptCheckTrimArea(const CRhinoDoc& doc, const std::string& when, ZptRun& run)
 {
     std::vector<const ON_Brep*> bodies;
     for (const CRhinoObject* o : doc.ObjectTable()) {
-        if (o->IsDeleted() || !o->IsVisible() || openedIds.count(orvane_test::IdText(o->ModelObjectId()))) continue;
+        if (o->IsDeleted() || o->Attributes().Name() != ON_wString(u"HevKrTrim.1")) continue;
         if (const ON_Brep* b = ON_Brep::Cast(o->Geometry())) bodies.push_back(b);
     }
     if (bodies.size() != 1 || bodies[0]->m_F.Count() != 1) {
-        run.faults.push_back(when + ": not one new one-face body (" + std::to_string(bodies.size()) + ")");
+        run.faults.push_back(when + ": not one one-face body HevKrTrim.1 (" + std::to_string(bodies.size()) + ")");
         return;
     }
     std::string why;
@@ -108,14 +107,12 @@ ZptRun ZptRunTheMacro(const QString& folder)
     const std::unique_ptr<zorhost::Host> host = zorhost_test::ZwrStartHost(options, run.exitCode);
     if (!host) return run;
     std::map<std::string, std::string> before, after, beforeSave;
-    std::set<std::string> openedIds;
     bool started = false;
     std::function<void(CRhinoDoc&)> pending;
     zorhost_test::ZmrListen(pending, [&](CRhinoDoc* doc, const zh::InputItem& item, const std::string& what) {
         if (!started) {
             started = true;
             before = orvane_test::ObjectBytes(*doc);
-            for (const auto& entry : before) openedIds.insert(entry.first);
         }
         if (item.kind == zh::InputKind::Screenshot) {
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -132,7 +129,7 @@ ZptRun ZptRunTheMacro(const QString& folder)
         }
         if (what == "screenshot construction-trim") {
             run.trimmed = true;
-            ZptCheckTrimArea(*doc, openedIds, "after the trim", run);
+            ZptCheckTrimArea(*doc, "after the trim", run);
         }
         if (what == "screenshot construction-trim" || what == "screenshot construction-extrapolation") {
             after = orvane_test::ObjectBytes(*doc);
