@@ -74,4 +74,14 @@ if [ ! -x "$analyses_gl_tests" ]; then
 fi
 env -u DISPLAY -u WAYLAND_DISPLAY ORVANE_UPDATE_GOLDENS=1 XDG_RUNTIME_DIR="$runtime" \
   xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$analyses_gl_tests"
+# The construction run (testing/macros/profile-trim-reflections.zhm): its
+# headless texts and zorhost's pictures and reflection dialog.
+construction_gl_tests="$BUILD_DIR/zorhost/tests/zorhost_e2e_profile_trim_reflections_tests"
+if [ ! -x "$construction_gl_tests" ]; then
+  echo "update-goldens.sh: $construction_gl_tests is not built; run scripts/build.sh first" >&2
+  exit 1
+fi
+ORVANE_UPDATE_GOLDENS=1 QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter='ProfileTrimReflectionsRun.*'
+env -u DISPLAY -u WAYLAND_DISPLAY ORVANE_UPDATE_GOLDENS=1 XDG_RUNTIME_DIR="$runtime" \
+  xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$construction_gl_tests"
 echo "goldens written to testing/golden/*.png; look at them and check them with git diff"
