@@ -11,6 +11,7 @@
 #include "interaction/dialogs/RynConnectCheckerCmd.h"
 #include "interaction/dialogs/RynCurvatureCmd.h"
 #include "interaction/dialogs/RynDeviationCmd.h"
+#include "interaction/dialogs/RynEDFCmd.h"
 #include "interaction/dialogs/RynFlangeCmd.h"
 #include "interaction/dialogs/RynFilletCmd.h"
 #include "interaction/dialogs/RynHighlightsCmd.h"
@@ -74,6 +75,8 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"Topology", MakerOf<RynTopologyCmd>(u"Topology"));
     offer(u"Splitlines", MakerOf<RynSplitlinesCmd>(u"Splitlines"));
     offer(u"Inflections", MakerOf<RynInflectionsCmd>(u"Inflections"));
+    offer(u"ImportEDF", MakerOf<RynImportEDFCmd>(u"ImportEDF"));
+    offer(u"ExportEDF", MakerOf<RynExportEDFCmd>(u"ExportEDF"));
     return offered;
 }
 
