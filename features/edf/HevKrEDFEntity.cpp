@@ -9,6 +9,7 @@
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrPartDocumentImpl.h"
 #include "model/features/HevKrPartDocument.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
@@ -775,7 +776,11 @@ int HevKrEDFContent::CreateDocumentObjects(HevKrPartDocument* document, HevKrEDF
     if (cell.document == nullptr) {
         return 0;
     }
+    // An open record is joined and left open for whoever opened it; only a
+    // record opened here is closed here.
+    const int openBefore = HevKrPartDocumentImpl::OpenUndoRecordCount();
     cell.document->BeginUndoRecord(HevKrWString(u"EDF Import"), false);
+    const bool opened = HevKrPartDocumentImpl::OpenUndoRecordCount() > openBefore;
     // Saves of a series: the redraw waits for the end.
     g_saveType = 1;
     auto take = [&](HevKrEDFEntity& e) {
@@ -804,11 +809,15 @@ int HevKrEDFContent::CreateDocumentObjects(HevKrPartDocument* document, HevKrEDF
         }
     } catch (...) {
         g_saveType = 0;
-        cell.document->EndUndoRecord();
+        if (opened) {
+            cell.document->EndUndoRecord();
+        }
         throw;
     }
     g_saveType = 0;
-    cell.document->EndUndoRecord();
+    if (opened) {
+        cell.document->EndUndoRecord();
+    }
     HevKrPartDocument::RedrawCurrent();
     return c.created;
 }
