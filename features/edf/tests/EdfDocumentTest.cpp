@@ -8,6 +8,8 @@
 
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/primitives/Krx3DPoint.h"
+#include "model/document/HevKrFeatureInfo.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrPartDocument.h"
@@ -308,6 +310,32 @@ TEST_F(EdfDocumentTest, EveryKindBecomesAnObjectInOneUndoRecord) {
     EXPECT_EQ(LiveObjects(), 0);
     ASSERT_TRUE(Doc()->Redo());
     EXPECT_EQ(LiveObjects(), 8);
+}
+
+// Save -> open -> save: every record of the file of every kind, turned into
+// its geometry (the mesh into a host object) and written again from it,
+// gives the same bytes.
+TEST_F(EdfDocumentTest, RecordsWrittenFromTheirGeometryGiveTheSameBytes) {
+    HevKrEDFContent content;
+    ASSERT_TRUE(ParseEdfText(Golden("all-kinds.edf"), content));
+    HevKrEDFContent again;
+    for (const HevKrEDFSurface& s : content.surfaces) {
+        again.surfaces.emplace_back(s.BuildSurface(), s.GetKind());
+    }
+    for (const HevKrEDFCurve& c : content.curves) {
+        again.curves.emplace_back(c.BuildCurve(), c.GetKind());
+    }
+    double xyz[3];
+    ASSERT_TRUE(content.points[0].BuildPoint(xyz));
+    again.points.emplace_back(Krx3DPoint(xyz[0], xyz[1], xyz[2]));
+    HevKrEDFContent meshOnly;
+    meshOnly.meshes = content.meshes;
+    ASSERT_EQ(meshOnly.CreateDocumentObjects(), 1);
+    HevKrRefPtr<HevKrFeatureInfoImpl> ref = HevKrMakeRef<HevKrFeatureInfoImpl>();
+    ref->SetObject(Live().back());
+    const HevKrRefPtr<HevKrFeatureInfo> info = HevKrMakeRef<HevKrFeatureInfo>(ref);
+    again.meshes.emplace_back(info.Get());
+    EXPECT_EQ(again.ToText(), Golden("all-kinds.edf"));
 }
 
 // Refused records are counted and the others still made; an open undo
