@@ -18,6 +18,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -783,8 +784,18 @@ int HevKrEDFContent::CreateDocumentObjects(HevKrPartDocument* document, HevKrEDF
     const bool opened = HevKrPartDocumentImpl::OpenUndoRecordCount() > openBefore;
     // Saves of a series: the redraw waits for the end.
     g_saveType = 1;
+    // A record whose geometry the kernel or the host rejects by throwing is
+    // one refused record; the import goes on with the next.
     auto take = [&](HevKrEDFEntity& e) {
-        if (e.CreateObjectIn(cell.document) == HevKrEDFRecordFault::Ok) {
+        HevKrEDFRecordFault fault = HevKrEDFRecordFault::NoObject;
+        try {
+            fault = e.CreateObjectIn(cell.document);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (...) {
+            fault = HevKrEDFRecordFault::NoObject;
+        }
+        if (fault == HevKrEDFRecordFault::Ok) {
             ++c.created;
         } else {
             ++c.refused;
