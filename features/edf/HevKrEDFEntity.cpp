@@ -416,8 +416,13 @@ HevKrRefPtr<KrxNurbsDiPar> HevKrEDFSurface::BuildSurface(HevKrEDFRecordFault* fa
         const long long kV = m_ni[5];
         nU = m_ni[6];
         nV = m_ni[7];
+        // Unsigned 64 bits hold d * nU * nV + kU + kV + 4 for every count of
+        // 32 bits.
         if (kU < 0 || kV < 0 || nU < 0 || nV < 0 || static_cast<long long>(m_ni.size()) != 8 + kU + kV ||
-            static_cast<long long>(m_nr.size()) != d * nU * nV + kU + kV + 4) {
+            static_cast<unsigned long long>(m_nr.size()) !=
+                static_cast<unsigned long long>(d) * static_cast<unsigned long long>(nU) *
+                        static_cast<unsigned long long>(nV) +
+                    static_cast<unsigned long long>(kU + kV + 4)) {
             SetFault(fault, HevKrEDFRecordFault::BadLength);
             return nullptr;
         }
