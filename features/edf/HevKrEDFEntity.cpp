@@ -9,6 +9,7 @@
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrPartDocumentImpl.h"
 #include "model/features/HevKrPartDocument.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
@@ -17,6 +18,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -414,8 +416,13 @@ HevKrRefPtr<KrxNurbsDiPar> HevKrEDFSurface::BuildSurface(HevKrEDFRecordFault* fa
         const long long kV = m_ni[5];
         nU = m_ni[6];
         nV = m_ni[7];
+        // Unsigned 64 bits hold d * nU * nV + kU + kV + 4 for every count of
+        // 32 bits.
         if (kU < 0 || kV < 0 || nU < 0 || nV < 0 || static_cast<long long>(m_ni.size()) != 8 + kU + kV ||
-            static_cast<long long>(m_nr.size()) != d * nU * nV + kU + kV + 4) {
+            static_cast<unsigned long long>(m_nr.size()) !=
+                static_cast<unsigned long long>(d) * static_cast<unsigned long long>(nU) *
+                        static_cast<unsigned long long>(nV) +
+                    static_cast<unsigned long long>(kU + kV + 4)) {
             SetFault(fault, HevKrEDFRecordFault::BadLength);
             return nullptr;
         }
@@ -775,11 +782,25 @@ int HevKrEDFContent::CreateDocumentObjects(HevKrPartDocument* document, HevKrEDF
     if (cell.document == nullptr) {
         return 0;
     }
+    // An open record is joined and left open for whoever opened it; only a
+    // record opened here is closed here.
+    const int openBefore = HevKrPartDocumentImpl::OpenUndoRecordCount();
     cell.document->BeginUndoRecord(HevKrWString(u"EDF Import"), false);
+    const bool opened = HevKrPartDocumentImpl::OpenUndoRecordCount() > openBefore;
     // Saves of a series: the redraw waits for the end.
     g_saveType = 1;
+    // A record whose geometry the kernel or the host rejects by throwing is
+    // one refused record; the import goes on with the next.
     auto take = [&](HevKrEDFEntity& e) {
-        if (e.CreateObjectIn(cell.document) == HevKrEDFRecordFault::Ok) {
+        HevKrEDFRecordFault fault = HevKrEDFRecordFault::NoObject;
+        try {
+            fault = e.CreateObjectIn(cell.document);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (...) {
+            fault = HevKrEDFRecordFault::NoObject;
+        }
+        if (fault == HevKrEDFRecordFault::Ok) {
             ++c.created;
         } else {
             ++c.refused;
@@ -804,11 +825,15 @@ int HevKrEDFContent::CreateDocumentObjects(HevKrPartDocument* document, HevKrEDF
         }
     } catch (...) {
         g_saveType = 0;
-        cell.document->EndUndoRecord();
+        if (opened) {
+            cell.document->EndUndoRecord();
+        }
         throw;
     }
     g_saveType = 0;
-    cell.document->EndUndoRecord();
+    if (opened) {
+        cell.document->EndUndoRecord();
+    }
     HevKrPartDocument::RedrawCurrent();
     return c.created;
 }

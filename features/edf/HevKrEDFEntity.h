@@ -244,7 +244,8 @@ public:
     // Creates the objects of all entities in the current part document (or
     // the given one) inside one undo record "EDF Import" (not forced: an open
     // record stays open and the objects join it); returns how many were
-    // created. Without document: 0 and no undo record.
+    // created. Without document: 0 and no undo record. A record that was open
+    // before stays open (only a record opened here is closed here).
     int CreateDocumentObjects();
     int CreateDocumentObjects(HevKrPartDocument* document, HevKrEDFCreateCounts* counts);
 };
