@@ -22,6 +22,7 @@
 #include "interaction/dialogs/RynCommandTables.h"
 #include "interaction/dialogs/RynFilletCmd.h"
 #include "interaction/dialogs/RynFlangeCmd.h"
+#include "interaction/dialogs/RynEDFCmd.h"
 #include "interaction/dialogs/RynHighlightsCmd.h"
 #include "interaction/dialogs/RynInflectionsCmd.h"
 #include "interaction/dialogs/RynModelingCmdCmd.h"
@@ -37,7 +38,8 @@ namespace {
 const char16_t* const kToolNames[] = {u"Fillet",     u"EdgeFillet", u"Highlights",  u"Blend",
                                       u"BlendCrv",   u"Flange",     u"Modeling",    u"Matching",
                                       u"Section",    u"DynSection", u"Deviation",   u"Curvature",
-                                      u"ConnectChecker", u"Topology", u"Splitlines", u"Inflections"};
+                                      u"ConnectChecker", u"Topology", u"Splitlines", u"Inflections",
+                                      u"ImportEDF",  u"ExportEDF"};
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
 protected:
@@ -77,6 +79,8 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"Topology", [](const HevKrCommand* c) { return HevKrIsA<RynTopologyCmd>(c); }},
         {u"Splitlines", [](const HevKrCommand* c) { return HevKrIsA<RynSplitlinesCmd>(c); }},
         {u"Inflections", [](const HevKrCommand* c) { return HevKrIsA<RynInflectionsCmd>(c); }},
+        {u"ImportEDF", [](const HevKrCommand* c) { return HevKrIsA<RynImportEDFCmd>(c); }},
+        {u"ExportEDF", [](const HevKrCommand* c) { return HevKrIsA<RynExportEDFCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
@@ -124,6 +128,8 @@ TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
         {u"ZorTopology", u"Topology", [](const HevKrCommand* c) { return HevKrIsA<RynTopologyCmd>(c); }},
         {u"ZorSplitlines", u"Splitlines", [](const HevKrCommand* c) { return HevKrIsA<RynSplitlinesCmd>(c); }},
         {u"ZorInflections", u"Inflections", [](const HevKrCommand* c) { return HevKrIsA<RynInflectionsCmd>(c); }},
+        {u"ZorImportEDF", u"ImportEDF", [](const HevKrCommand* c) { return HevKrIsA<RynImportEDFCmd>(c); }},
+        {u"ZorExportEDF", u"ExportEDF", [](const HevKrCommand* c) { return HevKrIsA<RynExportEDFCmd>(c); }},
     };
     for (const auto& c : commands) {
         zh::App::ClearPrintedTexts();
