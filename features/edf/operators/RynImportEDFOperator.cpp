@@ -81,6 +81,12 @@ int RynImportEDFOperator::Execute(int /*mode*/) {
                          HevKrMessageError);
         return 3;
     }
+    // A file without a single record (empty, or text that is no EDF at
+    // all): nothing to import and no undo record.
+    if (content.GetEntityCount() == 0) {
+        PostErrorMessage("NoRecords", kImportMessages, {fileName}, HevKrMessageWarning);
+        return 0;
+    }
     const HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
     if (!document) {
         return 3;

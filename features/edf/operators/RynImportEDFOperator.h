@@ -6,7 +6,9 @@
 //
 // A path that does not exist, a folder, a file that cannot be read and a file
 // the reader refuses (above its size limit) answer 3 with a message; nothing
-// is imported and no undo record is opened. Records that fail their checks
+// is imported and no undo record is opened. A file without any record (empty,
+// or text that is no EDF) imports nothing, says so and opens no undo record
+// either. Records that fail their checks
 // are refused; when any are, a message gives how many objects were created
 // and how many records were refused. The undo record is closed on every
 // path, also when an exception leaves the build.

@@ -354,6 +354,32 @@ TEST_F(EdfOperatorsTest, AFileThatCannotBeReadAnswers3WithoutAnUndoRecord) {
     }
 }
 
+// Files without a single sound record: nothing imported, a message, no undo
+// step left behind.
+TEST_F(EdfOperatorsTest, AFileWithoutSoundRecordsImportsNothingAndLeavesNoUndoStep) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"empty", "", "NoRecords"},
+        {"no EDF at all", "solid cube\n  facet normal 0 0 1\nendsolid\n", "NoRecords"},
+        {"a header alone", "HEA EDF Version XXXX.X.X.XXX\n", "NoRecords"},
+        {"every record refused", "HEA EDF Version XXXX.X.X.XXX\nENT CQ\nNS=1\n256 \nNR=3\ninf 0 0 \n", "RecordsRefused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        WriteBytes(m_dir / "bad.edf", c.text);
+        const int records = Doc()->UndoRecordCount();
+        EXPECT_EQ(Import(m_dir / "bad.edf"), 0);
+        EXPECT_EQ(LiveObjects(), 0);
+        EXPECT_EQ(Doc()->UndoRecordCount(), records);
+        EXPECT_FALSE(Doc()->UndoRecordingIsActive());
+        EXPECT_TRUE(HasMessage(c.message));
+    }
+}
+
 TEST_F(EdfOperatorsTest, RefusedRecordsAreCountedAndTheRestImported) {
     // A point, a point with a non-finite coordinate and a mesh face beyond
     // its vertices.
