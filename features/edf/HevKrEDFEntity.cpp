@@ -1,5 +1,6 @@
 #include "features/edf/HevKrEDFEntity.h"
 
+#include "features/edf/HevKrEDFReader.h"
 #include "features/edf/HevKrEDFWriteFile.h"
 #include "framework/HevKrConfig.h"
 #include "framework/HevKrFile.h"
@@ -91,8 +92,51 @@ std::size_t FormatReal(double value, char* out) {
     if (point - buffer > 12) {
         return FormatExponent(value, out);
     }
-    const std::size_t len = std::min<std::size_t>(static_cast<std::size_t>(r.ptr - buffer), 12);
+    const std::size_t total = static_cast<std::size_t>(r.ptr - buffer);
+    const std::size_t len = std::min<std::size_t>(total, 12);
     std::memcpy(out, buffer, len);
+    // The cut of a value that is the reader's value of a 12-character text
+    // just above it (10000000.098 is stored as 10000000.0979999997 and cut
+    // to "10000000.097") would lose one unit of the last digit at every
+    // write and read: such a value is written as that text, so that a file
+    // read and written again keeps its bytes. The dropped digits then start
+    // with a 9; only those values are checked.
+    if (len == 12 && total > 12 && buffer[12] == '9') {
+        char up[16];
+        std::memcpy(up, out, 12);
+        std::size_t n = 12;
+        std::size_t i = n;
+        bool carry = true;
+        while (carry && i > 0) {
+            --i;
+            if (up[i] == '.') {
+                continue;
+            }
+            if (up[i] < '0' || up[i] > '9') {
+                break;
+            }
+            if (up[i] == '9') {
+                up[i] = '0';
+            } else {
+                ++up[i];
+                carry = false;
+            }
+        }
+        if (carry) {
+            // 9.99... became 0.00...: one more leading digit, one fewer at
+            // the end.
+            const std::size_t at = up[0] == '-' ? 1 : 0;
+            std::memmove(up + at + 1, up + at, n - at);
+            up[at] = '1';
+            ++n;
+        }
+        n = std::min<std::size_t>(n, 12);
+        double back = 0.0;
+        if (HevKrEDFParseReal(up, up + n, back) && back == value) {
+            std::memcpy(out, up, n);
+            return n;
+        }
+    }
     return len;
 }
 

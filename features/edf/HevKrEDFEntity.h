@@ -12,7 +12,11 @@
 //   one blank; the last line is always written (an empty list gives one
 //   empty line). Lines end with LF.
 //   Integers in decimal; a real is the "%.12f" text cut (not rounded) to its
-//   first 12 characters. A value whose sign and integer digits do not fit 12
+//   first 12 characters; but a value that is what the reader makes of the
+//   12-character text one unit of the last digit above that cut (the binary
+//   value of 10000000.098 lies just below it) is written as that text, so
+//   that a file read and written again keeps its bytes instead of losing a
+//   unit at each pass. A value whose sign and integer digits do not fit 12
 //   characters (1e12 and above, -1e11 and below) is written instead in the
 //   shortest exponent form of at most 12 characters ("1.2345678e15"), which
 //   the reader reads back; a plain cut would turn it into another number.

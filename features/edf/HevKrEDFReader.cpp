@@ -221,6 +221,10 @@ bool ParseEdfNrList(const char* first, const char* last, std::vector<double>& ou
     return ParseList(first, last, &TextGrammar::nrList, out);
 }
 
+bool HevKrEDFParseReal(const char* first, const char* last, double& value) {
+    return qi::parse(first, last, qi::double_, value) && first == last;
+}
+
 bool ReadEdfFile(const std::filesystem::path& path, HevKrEDFContent& content, HevKrEDFReadStatus& status) {
     status = HevKrEDFReadStatus();
     std::error_code ec;

@@ -68,3 +68,6 @@ bool ParseEdfText(std::string_view text, HevKrEDFContent& content, HevKrEDFReadS
 // kEdfMaxFileBytes and to be readable, then read whole and parsed. On any
 // failure the content is left unchanged.
 bool ReadEdfFile(const std::filesystem::path& path, HevKrEDFContent& content, HevKrEDFReadStatus& status);
+
+// One real of the reader's syntax filling the whole range; false otherwise.
+bool HevKrEDFParseReal(const char* first, const char* last, double& value);

@@ -318,3 +318,31 @@ TEST(EdfReader, FilesAreCheckedBeforeReading) {
 }
 
 } // namespace
+
+namespace {
+
+// Inputs the fuzzer once failed on (tests/data/fuzz-*.edf): read, written,
+// read again and written again, the two texts are the same bytes.
+TEST(EdfReaderFuzzFindings, WrittenTwiceGiveTheSameBytes) {
+    const std::filesystem::path data = std::filesystem::path(__FILE__).parent_path() / "data";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(data)) {
+        if (entry.path().filename().string().rfind("fuzz-", 0) != 0) {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().filename().string());
+        ++files;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        HevKrEDFContent first;
+        ParseEdfText(s.str(), first);
+        const std::string written = first.ToText();
+        HevKrEDFContent second;
+        ASSERT_TRUE(ParseEdfText(written, second));
+        EXPECT_EQ(second.ToText(), written);
+    }
+    EXPECT_GT(files, 0);
+}
+
+} // namespace

@@ -234,6 +234,35 @@ TEST(EdfRealText, IsThePrintfTextCut) {
     EXPECT_EQ(FormatEdfReal(-99999999999.0), "-99999999999");
 }
 
+// A value read from a 12-character text is written as that text again, so
+// that reading and writing a file keeps its bytes (the plain cut would drop
+// a unit from 10000000.098, stored just below it). Random texts of every
+// split between integer digits and decimals, both signs.
+TEST(EdfRealText, AValueReadFromItsTextIsWrittenAsThatText) {
+    std::mt19937_64 random(11);
+    std::uniform_int_distribution<int> digit(0, 9);
+    int changed = 0;
+    for (int i = 0; i < 50000; ++i) {
+        const bool negative = i % 2 == 1;
+        const int width = negative ? 11 : 12;
+        const int integerDigits = 1 + i % (width - 1);
+        std::string text = negative ? "-" : "";
+        for (int d = 0; d < integerDigits; ++d) {
+            text += static_cast<char>('0' + (d == 0 && integerDigits > 1 ? 1 + digit(random) % 9 : digit(random)));
+        }
+        text += '.';
+        while (static_cast<int>(text.size()) < 12) {
+            text += static_cast<char>('0' + digit(random));
+        }
+        double value = 0.0;
+        ASSERT_TRUE(HevKrEDFParseReal(text.data(), text.data() + text.size(), value)) << text;
+        ASSERT_EQ(FormatEdfReal(value), text);
+        changed += HevKrFormatC("%.12f", value).substr(0, 12) != text ? 1 : 0;
+    }
+    // The plain cut would have changed a good share of them.
+    EXPECT_GT(changed, 1000);
+}
+
 // Values whose integer digits do not fit are written in an exponent form of
 // at most 12 characters that reads back close to the value (a plain cut
 // would give a number orders of magnitude off).
