@@ -20,7 +20,7 @@ workers="${2:-3}"
 shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then
-  targets=(knot_vector curve_family curve_dump curve_on_surface surface wire blend_law line circle new_moving_frame message_file archive document_file plugin_stream macro macro_run settings brep_border flat_points file_preview settings_backup style_sheet help_page svg_icon)
+  targets=(knot_vector curve_family curve_dump curve_on_surface surface wire blend_law line circle new_moving_frame message_file archive document_file plugin_stream macro macro_run settings brep_border flat_points file_preview settings_backup style_sheet help_page svg_icon edf_reader)
 fi
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_FUZZ=ON \
@@ -35,7 +35,8 @@ ninja -C "$build" -j "$workers" fuzz_seeds $(printf 'fuzz_%s ' "${targets[@]}") 
   $(case " ${targets[*]} " in (*" flat_points "*) echo fuzz_flat_points_seeds ;; esac) \
   $(case " ${targets[*]} " in (*" file_preview "*) echo fuzz_file_preview_seeds ;; esac) \
   $(case " ${targets[*]} " in (*" settings_backup "*) echo fuzz_settings_backup_seeds ;; esac) \
-  $(case " ${targets[*]} " in (*" style_sheet "*) echo fuzz_style_sheet_seeds ;; esac)
+  $(case " ${targets[*]} " in (*" style_sheet "*) echo fuzz_style_sheet_seeds ;; esac) \
+  $(case " ${targets[*]} " in (*" edf_reader "*) echo fuzz_edf_reader_seeds ;; esac)
 
 "$build/fuzz/fuzz_seeds" "$build/corpus"
 # Message files are seeded with the project's own.
@@ -106,6 +107,12 @@ if [[ " ${targets[*]} " == *" help_page "* ]]; then
   if [ -n "$collection" ]; then
     { printf '\001'; cat "$collection"; } >"$build/corpus/help_page/collection.qhc"
   fi
+fi
+# EDF files are seeded with the writer's files and the hand-written goldens.
+if [ -x "$build/fuzz/fuzz_edf_reader_seeds" ]; then
+  mkdir -p "$build/corpus/edf_reader"
+  "$build/fuzz/fuzz_edf_reader_seeds" "$build/corpus/edf_reader" >/dev/null
+  cp "$root"/features/edf/tests/golden/*.edf "$build/corpus/edf_reader/"
 fi
 # SVG icons are seeded with the project's icons.
 if [[ " ${targets[*]} " == *" svg_icon "* ]]; then

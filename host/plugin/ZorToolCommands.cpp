@@ -12,6 +12,7 @@
 #include "interaction/dialogs/RynCurvatureCmd.h"
 #include "interaction/dialogs/RynDeviationCmd.h"
 #include "interaction/dialogs/RynExtrapolationCmd.h"
+#include "interaction/dialogs/RynEDFCmd.h"
 #include "interaction/dialogs/RynFlangeCmd.h"
 #include "interaction/dialogs/RynFilletCmd.h"
 #include "interaction/dialogs/RynHighlightsCmd.h"
@@ -80,6 +81,8 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"Trim", MakerOf<RynTrimCmd>(u"Trim"));
     offer(u"Reflections", MakerOf<RynReflectionsCmd>(u"Reflections"));
     offer(u"Extrapolation", MakerOf<RynExtrapolationCmd>(u"Extrapolation"));
+    offer(u"ImportEDF", MakerOf<RynImportEDFCmd>(u"ImportEDF"));
+    offer(u"ExportEDF", MakerOf<RynExportEDFCmd>(u"ExportEDF"));
     return offered;
 }
 

@@ -772,7 +772,10 @@ bool HevKrCommand::Apply(HevKrUIActionEvent& event, bool disassemble, bool final
                 undoOpen = true;
                 trimPending = true;
             }
-            if (HevKrFeatureRep* rep = GetFeatureRep()) {
+            // A build that made no object (the file exchange) has nothing
+            // to take apart, and its OK still ends the command.
+            HevKrFeatureRep* rep = GetFeatureRep();
+            if (rep != nullptr && rep->GetResultInfo()) {
                 result = rep->DisassembleResult(undoOpen, false);
             }
             undoOpen = false;

@@ -1,6 +1,7 @@
 #include "qtui/dialogs/CmdDlgSplitlines.h"
 
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgAnalysisLineForm.h"

@@ -22,6 +22,7 @@
 #include "interaction/dialogs/RynCommandTables.h"
 #include "interaction/dialogs/RynFilletCmd.h"
 #include "interaction/dialogs/RynFlangeCmd.h"
+#include "interaction/dialogs/RynEDFCmd.h"
 #include "interaction/dialogs/RynHighlightsCmd.h"
 #include "interaction/dialogs/RynInflectionsCmd.h"
 #include "interaction/dialogs/RynModelingCmdCmd.h"
@@ -41,7 +42,7 @@ const char16_t* const kToolNames[] = {u"Fillet",     u"EdgeFillet", u"Highlights
                                       u"BlendCrv",   u"Flange",     u"Modeling",    u"Matching",
                                       u"Section",    u"DynSection", u"Deviation",   u"Curvature",
                                       u"ConnectChecker", u"Topology", u"Splitlines", u"Inflections",
-                                      u"Trim", u"Reflections", u"Extrapolation"};
+                                      u"Trim", u"Reflections", u"Extrapolation", u"ImportEDF", u"ExportEDF"};
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
 protected:
@@ -84,6 +85,8 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"Reflections", [](const HevKrCommand* c) { return HevKrIsA<RynReflectionsCmd>(c); }},
         {u"Trim", [](const HevKrCommand* c) { return HevKrIsA<RynTrimCmd>(c); }},
         {u"Extrapolation", [](const HevKrCommand* c) { return HevKrIsA<RynExtrapolationCmd>(c); }},
+        {u"ImportEDF", [](const HevKrCommand* c) { return HevKrIsA<RynImportEDFCmd>(c); }},
+        {u"ExportEDF", [](const HevKrCommand* c) { return HevKrIsA<RynExportEDFCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
@@ -135,6 +138,8 @@ TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
         {u"ZorReflections", u"Reflections", [](const HevKrCommand* c) { return HevKrIsA<RynReflectionsCmd>(c); }},
         {u"ZorExtrapolation", u"Extrapolation",
          [](const HevKrCommand* c) { return HevKrIsA<RynExtrapolationCmd>(c); }},
+        {u"ZorImportEDF", u"ImportEDF", [](const HevKrCommand* c) { return HevKrIsA<RynImportEDFCmd>(c); }},
+        {u"ZorExportEDF", u"ExportEDF", [](const HevKrCommand* c) { return HevKrIsA<RynExportEDFCmd>(c); }},
     };
     for (const auto& c : commands) {
         zh::App::ClearPrintedTexts();

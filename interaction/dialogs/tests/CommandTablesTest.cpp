@@ -312,7 +312,7 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                                      "RynMatchingCmd", "RynSectionCmd", "RynDynSectionCmd", "RynDeviationCmd",
                                      "RynCurvatureCmd", "RynConnectCheckerCmd", "RynTopologyCmd", "RynSplitlinesCmd",
                                      "RynInflectionsCmd", "RynTrimCmd", "RynReflectionsCmd",
-                                     "RynExtrapolationCmd"}));
+                                     "RynExtrapolationCmd", "RynImportEDFCmd", "RynExportEDFCmd"}));
     std::set<std::string> dialogs;
     for (const RynDialogDefinitionRow& row : RynDialogDefinitionTable()) {
         if (RynIsDialogDefinitionAvailable(row.className)) {
@@ -324,7 +324,7 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                                               "RynDynSectionDlg", "RynDeviationDlg", "RynCurvatureDlg",
                                               "RynConnectCheckerDlg", "RynTopologyDlg", "RynSplitlinesDlg",
                                               "RynInflectionsDlg", "RynTrimDlg", "RynReflectionsDlg",
-                                              "RynExtrapolationDlg"}));
+                                              "RynExtrapolationDlg", "RynImportEDFDlg", "RynExportEDFDlg"}));
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "qtui/dialogs/CmdDlgMatching.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/widgets/ZorCommandButtons.h"
+#include "qtui/widgets/ZorValueButtons.h"
 
 namespace {
 
