@@ -1,7 +1,10 @@
-// The construction features and the reflection lines from start to end, as
-// a designer makes them, played headless from
-// testing/macros/profile-trim-reflections.zhm on construction.zh3dm: the
-// plate trimmed by the cutting line, the bicubic patch extrapolated along
+// The exchange file, the construction features and the reflection lines
+// from start to end, as a designer makes them, played headless from
+// testing/macros/profile-trim-reflections.zhm: every object of
+// analysis-patches.zh3dm exported into an exchange file and imported into a
+// new document (the counts the export shows against the document's own, the
+// objects back, exported again the same bytes, one undo taking them all
+// away); then on construction.zh3dm the plate trimmed by the cutting line, the bicubic patch extrapolated along
 // its first parameter, reflection lines on the extrapolated patch; each
 // feature undone and redone; the model saved and reopened. The plug-in is
 // linked into the program, so the checks read the document, the feature
@@ -32,6 +35,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -41,6 +45,8 @@
 #include "features/other/RynReflectionsOperator.h"
 #include "features/other/RynTrimOperator.h"
 #include "host/plugin/RynCreators.h"
+#include "interaction/commands/HevKrCommand.h"
+#include "interaction/commands/HevKrCommandStarter.h"
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrFeatureManager.h"
@@ -51,6 +57,9 @@
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/zh_document_file.h"
+#include "platform/host/geometry/opennurbs_curve.h"
+#include "platform/host/mesh/opennurbs_mesh.h"
+#include "platform/host/geometry/opennurbs_pointgeometry.h"
 #include "platform/host/ui/zh_input.h"
 #include "platform/host/ui/zh_macro.h"
 #include "testing/OrvaneDocumentBytes.h"
@@ -161,6 +170,52 @@ HevKrAnalysisDefinition* PtrReflections()
         if (a && a->GetTypeName() == HevKrWString(u"HevKrReflections")) found = a.Get();
     }
     return found;
+}
+
+// The list of the running command that has that parameter; null when none
+// runs.
+HevKrParList* PtrRunningListWith(const char16_t* parameter)
+{
+    for (const HevKrWString& name : HevKrCommandStarter::Instance().GetRunningNames()) {
+        HevKrRefPtr<HevKrCommand> running = HevKrCommandStarter::Instance().FindCommand(name);
+        HevKrParList* list = running ? running->GetParameterList() : nullptr;
+        if (list && list->FindParameter(HevKrWString(parameter))) return list;
+    }
+    return nullptr;
+}
+
+// What the document holds, counted as the exchange file keeps it: each face
+// of a body a surface, each curve, point and mesh one record; hidden objects
+// too.
+struct PtrKinds {
+    int surfaces = 0, curves = 0, points = 0, meshes = 0;
+    bool operator==(const PtrKinds& o) const
+    {
+        return surfaces == o.surfaces && curves == o.curves && points == o.points && meshes == o.meshes;
+    }
+    std::string Text() const
+    {
+        return std::to_string(surfaces) + " surfaces, " + std::to_string(curves) + " curves, " +
+               std::to_string(points) + " points, " + std::to_string(meshes) + " meshes";
+    }
+};
+
+PtrKinds PtrCount(const CRhinoDoc& doc)
+{
+    PtrKinds k;
+    for (const CRhinoObject* o : orvane_e2e::E2eLiveObjects(doc)) {
+        const ON_Geometry* g = o->Geometry();
+        if (const ON_Brep* b = ON_Brep::Cast(g)) {
+            k.surfaces += b->m_F.Count();
+        } else if (ON_Curve::Cast(g)) {
+            ++k.curves;
+        } else if (ON_Point::Cast(g)) {
+            ++k.points;
+        } else if (ON_Mesh::Cast(g)) {
+            ++k.meshes;
+        }
+    }
+    return k;
 }
 
 // The trim: the plate by the cutter, its result the one face x in [40, 100]
@@ -281,16 +336,25 @@ void PtrCheckReflections(CRhinoDoc& doc, const std::string& when, E2eReport& rep
 {
     E2eReport report;
     orvane_e2e::E2eToolsPlugIn plugIn;
-    CRhinoDoc* opened = orvane_e2e::E2eStartWithModel(plugIn, report, "orvane-e2e-construction-",
-                                                      "construction.zh3dm", "--construction");
-    if (!opened) E2eFinish(report);
+    CRhinoDoc* patches = orvane_e2e::E2eStartWithModel(plugIn, report, "orvane-e2e-construction-",
+                                                       "analysis-patches.zh3dm", "--analysis-patches");
+    if (!patches) E2eFinish(report);
+    {
+        QProcess writer;
+        writer.start(ORVANE_WRITE_DEMO, {"--construction", "construction.zh3dm"});
+        report.Check(writer.waitForFinished(120000) && writer.exitCode() == 0, "the construction model is not written");
+    }
     orvane_e2e::E2eParametricFeatures(report);
     if (!report.text.empty()) E2eFinish(report);
 
-    std::map<std::string, std::string> before = orvane_test::ObjectBytes(*opened), after, beforeSave;
+    const PtrKinds exported = PtrCount(*patches);
+    CRhinoDoc* opened = nullptr;
+    CRhinoDoc* imported = nullptr;
+    int importSteps = 0;
+    std::map<std::string, std::string> before, after, beforeSave;
     std::map<std::string, std::string> savedTrim, savedExtrapolation, savedReflections;
     std::string figures, feature;
-    int steps = opened->UndoRecordCount();
+    int steps = 0;
     CRhinoDoc* reopened = nullptr;
     const size_t logStart = zh::InputLog().size();
     const std::string macro = orvane_e2e::E2eReadFile(ORVANE_E2E_PROFILE_TRIM_REFLECTIONS_MACRO);
@@ -299,7 +363,47 @@ void PtrCheckReflections(CRhinoDoc& doc, const std::string& when, E2eReport& rep
         CRhinoDoc* d = RhinoApp().ActiveDoc();
         if (!d) return;
         const std::string what = zh::WriteMacroItem(item);
-        if (what == "screenshot construction-trim" || what == "screenshot construction-extrapolation") {
+        if (what == "screenshot edf-exported") {
+            // The dialog's count labels after Apply: what was written, every
+            // object of the model, hidden ones too.
+            HevKrParList* list = PtrRunningListWith(u"ExportedSurfaces");
+            PtrKinds shown;
+            if (list) {
+                shown.surfaces = std::atoi(HevKrString(list->GetWString(HevKrWString(u"ExportedSurfaces"))).GetData());
+                shown.curves = std::atoi(HevKrString(list->GetWString(HevKrWString(u"ExportedCurves"))).GetData());
+                shown.points = std::atoi(HevKrString(list->GetWString(HevKrWString(u"ExportedPoints"))).GetData());
+                shown.meshes = std::atoi(HevKrString(list->GetWString(HevKrWString(u"ExportedMeshes"))).GetData());
+            }
+            figures += "exported: " + shown.Text() + "\n";
+            report.Check(list != nullptr, "no export dialog after Apply");
+            report.Check(shown == exported, "the export shows " + shown.Text() + ", the model holds " + exported.Text());
+        } else if (what == "!_New") {
+            imported = d;
+            importSteps = d->UndoRecordCount();
+            report.Check(d != patches && orvane_e2e::E2eLiveObjects(*d).empty(), "!_New gave no empty document");
+        } else if (what == "screenshot edf-imported") {
+            report.Check(d == imported, "the import left the new document");
+            report.Check(PtrCount(*d) == exported, "the import brought " + PtrCount(*d).Text() + " back, not " +
+                                                       exported.Text());
+            report.Check(d->UndoRecordCount() == importSteps + 1,
+                         "the import left " + std::to_string(d->UndoRecordCount() - importSteps) + " undo steps");
+            for (const CRhinoObject* o : orvane_e2e::E2eLiveObjects(*d))
+                report.Check(o->Geometry() && o->Geometry()->IsValid(), "an imported object is not valid");
+        } else if (what == "screenshot edf-import-undone") {
+            report.Check(d == imported && orvane_e2e::E2eLiveObjects(*d).empty(),
+                         "one undo leaves " + std::to_string(orvane_e2e::E2eLiveObjects(*d).size()) +
+                             " imported objects");
+            const std::string first = orvane_e2e::E2eReadFile(fs::current_path() / "patches.edf");
+            const std::string again = orvane_e2e::E2eReadFile(fs::current_path() / "patches-again.edf");
+            report.Check(!first.empty() && first == again,
+                         "the imported objects exported again do not give the exchange file's bytes");
+        } else if (what == "!_Open construction.zh3dm") {
+            opened = d;
+            before = orvane_test::ObjectBytes(*d);
+            steps = d->UndoRecordCount();
+            report.Check(before.size() == 8, "construction.zh3dm opened with " + std::to_string(before.size()) +
+                                                 " objects");
+        } else if (what == "screenshot construction-trim" || what == "screenshot construction-extrapolation") {
             feature = what.substr(std::string("screenshot construction-").size());
             after = orvane_test::ObjectBytes(*d);
             report.Check(d->UndoRecordCount() == steps + 1, "the " + feature + " left " +
@@ -310,7 +414,7 @@ void PtrCheckReflections(CRhinoDoc& doc, const std::string& when, E2eReport& rep
             } else {
                 PtrCheckExtrapolation(*d, "after the extrapolation", report, figures);
             }
-        } else if (what == "!_Undo") {
+        } else if (what == "!_Undo" && opened) {
             report.Check(orvane_test::ObjectBytes(*d) == before,
                          "one undo of the " + feature + " does not give back every object's bytes");
             report.Check(PtrDefinitions(feature == "trim" ? u"HevKrTrim" : u"HevKrXExtrapolation").empty(),
@@ -337,11 +441,12 @@ void PtrCheckReflections(CRhinoDoc& doc, const std::string& when, E2eReport& rep
             savedExtrapolation = PtrRead(grown ? grown->GetParameterList() : nullptr, grown, kPtrExtrapolationValues);
             savedReflections = PtrRead(lines && lines->GetOperator() ? lines->GetOperator()->GetParameterList() : nullptr,
                                        nullptr, kPtrReflectionValues);
-        } else if (what.rfind("!_Open", 0) == 0) {
+        } else if (what == "!_Open construction-featured.zh3dm") {
             reopened = d;
         }
     });
     report.Check(clean, "the macro logged messages:\n" + E2eLogSince(logStart));
+    report.Check(opened != nullptr, "the macro did not open construction.zh3dm");
     report.Check(reopened != nullptr && reopened != opened, "no reopened document");
     if (!reopened || reopened == opened) E2eFinish(report);
 
@@ -409,7 +514,7 @@ void PtrCheckReflections(CRhinoDoc& doc, const std::string& when, E2eReport& rep
     }
     std::fprintf(stderr, "%s", figures.c_str());
     orvane_e2e::E2eCheckTextGoldens(
-        {"construction-trim", "construction-extrapolation", "construction-reflections-set", "construction-reflections",
+        {"edf-exported", "edf-imported", "edf-import-undone", "construction-trim", "construction-extrapolation", "construction-reflections-set", "construction-reflections",
          "construction-reopened"},
         fs::current_path() / "shots", ORVANE_E2E_GOLDEN_DIR, orvane_e2e::E2eOutFolder(), report);
     E2eFinish(report);
