@@ -435,6 +435,19 @@ void RynUIProfileCtrl::RegisterInputs() {
         input->SetSelectionRequest(GetSelectionRequest());
         input->RegisterWithRequest();
     }
+    // The spine and its support are filled from the first guide and its
+    // support, so they accept what those accept; they take no picks.
+    const struct {
+        const char16_t* name;
+        int types[2];
+    } filled[] = {{u"SpineInput", {3, 4}}, {u"SpineSupportInput", {5, 6}}};
+    for (const auto& f : filled) {
+        if (HevKrParUISelInfo* input = Input(f.name)) {
+            for (int type : f.types) {
+                input->AddAllowedType(type);
+            }
+        }
+    }
 }
 
 // ---- small helpers ----

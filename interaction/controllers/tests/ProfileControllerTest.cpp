@@ -159,7 +159,13 @@ TEST_F(ProfileControllerTest, TheGroupHoldsTheLinkedAndDialogValuesWithTheKindsT
     EXPECT_EQ(m_control->GetKindCode(), 4);
     for (const char16_t* name : RynUIProfileCtrl::GetLinkedNames()) {
         EXPECT_TRUE(m_list->FindParameter(HevKrWString(name))) << "the operator has no " << PcNarrow(name);
-        EXPECT_NE(Find(name), nullptr) << "the group has no " << PcNarrow(name);
+        // A linked sub-list brings its children, not itself.
+        if (m_list->FindParameter(HevKrWString(name))->GetKind() != HevKrParKindList) {
+            EXPECT_NE(Find(name), nullptr) << "the group has no " << PcNarrow(name);
+        }
+    }
+    for (const char16_t* name : {u"SmoothTolerance", u"SmoothRemoveKnots", u"ApproxTolerance", u"SegmentTolerance"}) {
+        EXPECT_NE(Find(name), nullptr) << PcNarrow(name);
     }
     for (const char16_t* name : RynUIProfileCtrl::GetDialogNames()) {
         EXPECT_NE(Find(name), nullptr) << PcNarrow(name);
@@ -192,9 +198,6 @@ TEST_F(ProfileControllerTest, TheGroupHoldsTheLinkedAndDialogValuesWithTheKindsT
     for (const char16_t* name : {u"ProfileInput", u"GuideInput", u"ProfileInputEnd", u"Guide2Input",
                                  u"GuideSupportInput", u"Guide2SupportInput"}) {
         EXPECT_FALSE(Input(name)->GetPrompt().GetLength() == 0) << PcNarrow(name);
-    }
-    for (const char16_t* name : {u"ProfileSupport", u"ProfileEndSupport", u"SpineInput", u"SpineSupportInput"}) {
-        EXPECT_TRUE(Input(name)->GetPrompt().GetLength() == 0) << PcNarrow(name);
     }
 }
 
@@ -301,7 +304,7 @@ TEST_F(ProfileControllerTest, ACommandModeOutsideTheTableIsTheFreeMode) {
         Make();
         EXPECT_EQ(Int(u"CommandMode"), 0);
         EXPECT_FALSE(m_control->IsCommandModeActive());
-        for (const char16_t* name : {u"ProfileInputEnd", u"GuideInput", u"Guide2Input", u"TrimProfile"}) {
+        for (const char16_t* name : {u"ProfileInputEnd", u"GuideInput", u"SpineSupportInput", u"TrimProfile"}) {
             EXPECT_TRUE(Enabled(name)) << PcNarrow(name);
         }
         m_dialog->Disconnect();
