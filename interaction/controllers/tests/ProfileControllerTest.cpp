@@ -525,3 +525,75 @@ TEST_F(ProfileControllerTest, CouplingsAreEditedThroughTheOperatorWhileManualCou
     Pick(u"ProfileInput", AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(0, 12, 0)));
     EXPECT_FALSE(Bool(u"ManualCoupling"));
 }
+
+// Profile tools through the operator: inserted at the start, all deleted
+// from the dialog; a spine chosen in the dialog removes them, the same
+// change from the parameter side keeps them.
+TEST_F(ProfileControllerTest, ProfileToolsAreTiedToTheSpineChosenInTheDialog) {
+    Make();
+    Pick(u"GuideInput", Line(0));
+    HevKrRefPtr<HevKrParBase> found;
+    m_list->FindArray(HevKrWString(u"ProfileToolParArray"), found);
+    auto* tools = dynamic_cast<HevKrParArray*>(found.Get());
+    ASSERT_NE(tools, nullptr);
+    ChangeBool(u"InsertTool", true);
+    ChangeBool(u"InsertTool", true);
+    ASSERT_EQ(tools->GetCount(), 2);
+    ChangeBool(u"DeleteAllTools", true);
+    EXPECT_EQ(tools->GetCount(), 0);
+    ChangeBool(u"InsertTool", true);
+    ASSERT_EQ(tools->GetCount(), 1);
+    // From the parameter side: kept.
+    m_control->OnParameterChanged(false, Find(u"SpineInput")->GetFirstId());
+    EXPECT_EQ(tools->GetCount(), 1);
+    // From the dialog: removed.
+    Post(Find(u"SpineInput"));
+    EXPECT_EQ(tools->GetCount(), 0);
+}
+
+TEST_F(ProfileControllerTest, APlaneDragRecordsItsUndoStepOnlyWhenTheDragEnds) {
+    Make();
+    Pick(u"GuideInput", Line(0));
+    const int before = m_control->undoSteps;
+    Post(Find(u"PlaneProfile"), 2);
+    Post(Find(u"PlaneSpine"), 2);
+    EXPECT_EQ(m_control->undoSteps, before);
+    Post(Find(u"PlaneProfile"), 3);
+    EXPECT_EQ(m_control->undoSteps, before + 1);
+    Post(Find(u"PlaneSpine"), 3);
+    EXPECT_EQ(m_control->undoSteps, before + 2);
+}
+
+// A stored feature that used its spine as an implicit guide, with one guide
+// and G0, opens with that guide as the second guide and the spine as first.
+TEST_F(ProfileControllerTest, AStoredImplicitSpineGuideOpensAsSecondGuide) {
+    auto* guide = dynamic_cast<HevKrFeatureInput*>(m_list->FindParameter(HevKrWString(u"GuideInput")).Get());
+    ASSERT_NE(guide, nullptr);
+    auto item = HevKrMakeRef<HevKrBRepAccess>();
+    item->SetFeatureInfo(HevKrFeatureInfo::FromObject(Line(0)).Get());
+    guide->AddBRepAccess(item.Get());
+    m_list->SetBool(HevKrWString(u"ImplicitSpineAsGuide"), true);
+    m_list->SetInt(HevKrWString(u"ProfileGuideContinuity"), 0);
+    Make();
+    EXPECT_EQ(Count(u"Guide2Input"), 1);
+    EXPECT_EQ(Count(u"GuideInput"), 1);
+    EXPECT_TRUE(Bool(u"UseSpineAsFirstGuide"));
+}
+
+// Values a macro may set outside the dialog's ranges reach the handler
+// without harm; the next change still follows the rules.
+TEST_F(ProfileControllerTest, OutOfRangeValuesFromAMacroDoNotUpsetTheRules) {
+    Make();
+    Pick(u"GuideInput", Line(0));
+    for (double radius : {0.0, -5.0, std::nan("")}) {
+        ChangeDouble(u"ProfileRadiusB", radius);
+    }
+    ChangeDouble(u"PipeAngle", 0.0);
+    ChangeDouble(u"ProfileRotation", std::nan(""));
+    ChangeInt(u"MovingFrameType", 99);
+    EXPECT_EQ(Int(u"PlaneUType"), 4);
+    EXPECT_EQ(Int(u"PlaneWType"), 4);
+    ChangeBool(u"LinearLaws", true);
+    EXPECT_FALSE(Bool(u"STypeLaws"));
+    EXPECT_TRUE(Group()->okEnabledWanted);
+}
