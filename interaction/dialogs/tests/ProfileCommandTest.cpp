@@ -4,6 +4,8 @@
 // runs on the headless window when the factory has no profile form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -16,7 +18,15 @@
 #include "interaction/controllers/RynUIProfileCtrl.h"
 #include "interaction/dialogs/RynProfileCmd.h"
 #include "interaction/dialogs/tests/RecordingDialogFactory.h"
+#include "framework/HevKrEventsCmd.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrMessageFile.h"
+#include "model/parameters/HevKrBRepAccess.h"
+#include "model/parameters/HevKrFeatureInput.h"
+#include "platform/host/document/rhinoSdk.h"
+#include "topology/HevKrJournal.h"
+#include "topology/HevKrTopBody.h"
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/parameters/HevKrParUI.h"
 
@@ -109,4 +119,57 @@ TEST_F(ProfileCommandTest, EditingAProfileTakesOverItsOperatorAndList) {
     RynProfileDlg* dialog = DialogOf(command);
     ASSERT_NE(dialog, nullptr);
     EXPECT_DOUBLE_EQ(dialog->GetGroup()->GetDouble(HevKrWString(u"ProfileRadiusB")), 8.0);
+}
+
+// Headless, the dialog's first guide alone makes a pipe: Apply hands the
+// dialog's values to the operator, which sweeps the generated circle of
+// "ProfileRadiusB" along the spine the controller copied from the guide.
+TEST_F(ProfileCommandTest, AGuideAloneAppliedMakesThePipeAtTheDialogsRadius) {
+    CRhinoDoc* doc = zh::App::NewDocument();
+    const CRhinoObject* line = doc->AddCurveObject(ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(100, 0, 0)));
+    ASSERT_NE(line, nullptr);
+    HevKrRefPtr<RynProfileCmd> command = Start(std::shared_ptr<HevKrUiDlgFactory>());
+    RynProfileDlg* dialog = DialogOf(command);
+    ASSERT_NE(dialog, nullptr);
+    auto* op = dynamic_cast<RynProfileOperator*>(command->GetBuildOperator());
+    ASSERT_NE(op, nullptr);
+    op->SetJournal(HevKrMakeRef<HevKrJournal>());
+    HevKrRefPtr<HevKrParUI> group(dialog->GetGroup());
+    auto* guide = dynamic_cast<HevKrFeatureInput*>(group->FindParameter(HevKrWString(u"GuideInput")).Get());
+    ASSERT_NE(guide, nullptr);
+    auto item = HevKrMakeRef<HevKrBRepAccess>();
+    item->SetFeatureInfo(HevKrFeatureInfo::FromObject(line).Get());
+    guide->AddBRepAccess(item.Get());
+    group->PostUIChange(guide, 0, 0, 0, false);
+    EXPECT_TRUE(group->okEnabledWanted);
+    group->SetDouble(HevKrWString(u"ProfileRadiusB"), 5.0);
+    group->PostUIChange(group->FindParameter(HevKrWString(u"ProfileRadiusB")).Get(), 0, 0, 0, false);
+
+    command->GetDialog()->Publish(HevKrUIApplyEvent(), 0);
+    zh::App::RunIdle();
+    EXPECT_DOUBLE_EQ(op->GetParameterList()->GetDouble(HevKrWString(u"ProfileRadiusB")), 5.0);
+    ASSERT_TRUE(op->GetResult()) << "the Apply swept the pipe";
+    auto* body = dynamic_cast<HevKrTopBody*>(op->GetResult().Get());
+    ASSERT_NE(body, nullptr);
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    body->GetSurfaces(surfaces);
+    ASSERT_FALSE(surfaces.empty());
+    const double tolerance = std::max(op->GetParameterList()->GetDouble(HevKrWString(u"ApproxTolerance")), 1e-3);
+    int samples = 0;
+    for (const auto& s : surfaces) {
+        for (int i = 0; i <= 10; ++i) {
+            for (int j = 0; j <= 10; ++j) {
+                const double uv[2] = {s->GetStartU() + (s->GetEndU() - s->GetStartU()) * i / 10.0,
+                                      s->GetStartV() + (s->GetEndV() - s->GetStartV()) * j / 10.0};
+                Krx3DPoint p;
+                s->EvaluatePointTo(uv, p);
+                // The distance from the spine, the x axis between its ends.
+                if (p[0] > -tolerance && p[0] < 100.0 + tolerance) {
+                    EXPECT_NEAR(std::hypot(p[1], p[2]), 5.0, tolerance);
+                    ++samples;
+                }
+            }
+        }
+    }
+    EXPECT_GE(samples, 100);
 }
