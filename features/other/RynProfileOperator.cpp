@@ -316,6 +316,8 @@ HevKrRefPtr<HevKrTopObject> RynProfileOperator::InputObject(const char16_t* name
     if (input == nullptr || input->GetBRepAccessCount() == 0) {
         return object;
     }
+    // Several picked curves (a profile or a spine in pieces) are one body.
+    input->SetAssembleMultiple(true);
     object = input->GetTopObject(0);
     if (object && !object->IsValid()) {
         input->RestoreBReps();
@@ -393,7 +395,8 @@ HevKrRefPtr<HevKrTopObject> RynProfileOperator::MakeArcProfile(const Krx3DPoint&
 void RynProfileOperator::ExtrapolateWireEnds(HevKrRefPtr<HevKrTopObject>& body, HevKrRefPtr<HevKrTopObject>& alias,
                                              double percent) {
     HevKrTopBody* source = ProfileBodyOf(body);
-    if (source == nullptr || !(percent > 0.0)) {
+    // A percentage that is not a finite positive number extends nothing.
+    if (source == nullptr || !(percent > 0.0) || !std::isfinite(percent)) {
         return;
     }
     Krx3DPoint start, end;

@@ -254,6 +254,13 @@ TEST_F(ProfileOperatorTest, SpineExtensionGrowsOnlyTheEndEdgesByThePercentOfTheW
     // The corners stay where they were.
     EXPECT_LT(body->ClosestPoint(Krx3DPoint(10, 0, 0), nullptr, nullptr, 0.0), 1e-6);
     EXPECT_LT(body->ClosestPoint(Krx3DPoint(10, 10, 0), nullptr, nullptr, 0.0), 1e-6);
+    // Percentages that are no finite positive number leave the body as it is.
+    for (double percent : {0.0, -10.0, double(NAN), double(INFINITY)}) {
+        HevKrRefPtr<HevKrTopObject> same = spine;
+        HevKrRefPtr<HevKrTopObject> none;
+        op->ExtrapolateWireEnds(same, none, percent);
+        EXPECT_EQ(same.Get(), spine.Get()) << percent;
+    }
 }
 
 // A curved planar spine without support gets the plane through its points
@@ -294,6 +301,36 @@ TEST_F(ProfileOperatorTest, RadiusEndReplacesThePickedEndProfile) {
         wire->Evaluate(wire->GetEndParameter() * i / 12.0, p);
         EXPECT_NEAR(Krx3DPoint(p).DistanceTo(Krx3DPoint(0, 0, 80)), 3.0, 1e-3);
     }
+}
+
+}  // namespace
+}  // namespace profile_test
+
+namespace profile_test {
+namespace {
+
+// A spine picked as two curves is swept as one: the pipe runs the whole
+// length at its radius.
+TEST_F(ProfileOperatorTest, ASpinePickedInPiecesIsSweptWhole) {
+    auto first = Line(Krx3DPoint(0, 0, 0), Krx3DPoint(50, 0, 0));
+    auto second = Line(Krx3DPoint(50, 0, 0), Krx3DPoint(100, 0, 0));
+    CRhinoObject* a = AddCurve(*first);
+    CRhinoObject* b = AddCurve(*second);
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    for (const char16_t* name : {u"SpineInput", u"GuideInput"}) {
+        Input(name)->SetFeatureInfos({HevKrFeatureInfo::FromObject(a), HevKrFeatureInfo::FromObject(b)});
+    }
+    ASSERT_EQ(op->Execute(0), 0) << ::testing::PrintToString(PostedKeys());
+    const auto points = SamplePoints(ResultSurfaces(op->GetResult()), 20, 10);
+    ASSERT_FALSE(points.empty());
+    double xmin = 1e9, xmax = -1e9;
+    for (const Krx3DPoint& p : points) {
+        xmin = std::min(xmin, p.GetX());
+        xmax = std::max(xmax, p.GetX());
+        EXPECT_NEAR(std::hypot(p.GetY(), p.GetZ()), 5.0, 0.01);
+    }
+    EXPECT_LT(xmin, 5.0);
+    EXPECT_GT(xmax, 95.0);
 }
 
 }  // namespace
