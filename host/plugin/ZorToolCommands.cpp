@@ -18,6 +18,7 @@
 #include "interaction/dialogs/RynHighlightsCmd.h"
 #include "interaction/dialogs/RynInflectionsCmd.h"
 #include "interaction/dialogs/RynModelingCmdCmd.h"
+#include "interaction/dialogs/RynProfileCmd.h"
 #include "interaction/dialogs/RynReflectionsCmd.h"
 #include "interaction/dialogs/RynSectionCmd.h"
 #include "interaction/dialogs/RynSplitlinesCmd.h"
@@ -81,6 +82,7 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"Trim", MakerOf<RynTrimCmd>(u"Trim"));
     offer(u"Reflections", MakerOf<RynReflectionsCmd>(u"Reflections"));
     offer(u"Extrapolation", MakerOf<RynExtrapolationCmd>(u"Extrapolation"));
+    offer(u"Profile", MakerOf<RynProfileCmd>(u"Profile"));
     offer(u"ImportEDF", MakerOf<RynImportEDFCmd>(u"ImportEDF"));
     offer(u"ExportEDF", MakerOf<RynExportEDFCmd>(u"ExportEDF"));
     return offered;

@@ -103,6 +103,11 @@ TEST(ProfileMessages, EveryKeyHasATextInBothLanguages) {
     std::vector<std::string> keys = {"InternalProfileError"};
     for (int code = 1; code <= 11; ++code) keys.emplace_back(ProfileErrorKey(code));
     for (int code = 1; code <= 6; ++code) keys.emplace_back(ProfileWarningKey(code));
+    // The dialog's title, its undo step and the prompts of its six inputs.
+    for (const char* key : {"Command", "Apply", "ProfileSelection", "Guide1Selection", "ProfileEndSelection",
+                            "Guide2Selection", "Guide1SupportSelection", "Guide2SupportSelection"}) {
+        keys.emplace_back(key);
+    }
     for (const std::string& key : keys) {
         ASSERT_EQ(english.count(key), 1u) << key;
         ASSERT_EQ(german.count(key), 1u) << key;

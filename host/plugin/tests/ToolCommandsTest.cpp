@@ -1,9 +1,10 @@
 // The built tools reach the host commands: "Fillet", "EdgeFillet",
 // "Highlights", "Blend", "BlendCrv", "Flange", "Modeling", "Matching" and the
 // analyses ("Section", "DynSection", "Deviation", "Curvature",
-// "ConnectChecker", "Topology", "Splitlines", "Inflections", "Reflections")
-// and the features "Trim" and "Extrapolation" are offered to the tool launcher and start their command objects through the starter;
-// every other tool stays "not available" and starts nothing.
+// "ConnectChecker", "Topology", "Splitlines", "Inflections", "Reflections"),
+// the features "Trim", "Extrapolation" and "Profile" and the exchange
+// commands "ImportEDF" and "ExportEDF" are offered to the tool launcher and
+// start their command objects through the starter; every other tool stays "not available" and starts nothing.
 #include <gtest/gtest.h>
 
 #include "analysis/shading/HevKrGlobalShadingInfo.h"
@@ -26,6 +27,7 @@
 #include "interaction/dialogs/RynHighlightsCmd.h"
 #include "interaction/dialogs/RynInflectionsCmd.h"
 #include "interaction/dialogs/RynModelingCmdCmd.h"
+#include "interaction/dialogs/RynProfileCmd.h"
 #include "interaction/dialogs/RynReflectionsCmd.h"
 #include "interaction/dialogs/RynSectionCmd.h"
 #include "interaction/dialogs/RynSplitlinesCmd.h"
@@ -42,7 +44,8 @@ const char16_t* const kToolNames[] = {u"Fillet",     u"EdgeFillet", u"Highlights
                                       u"BlendCrv",   u"Flange",     u"Modeling",    u"Matching",
                                       u"Section",    u"DynSection", u"Deviation",   u"Curvature",
                                       u"ConnectChecker", u"Topology", u"Splitlines", u"Inflections",
-                                      u"Trim", u"Reflections", u"Extrapolation", u"ImportEDF", u"ExportEDF"};
+                                      u"Trim", u"Reflections", u"Extrapolation", u"Profile",
+                                      u"ImportEDF", u"ExportEDF"};
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
 protected:
@@ -85,6 +88,7 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"Reflections", [](const HevKrCommand* c) { return HevKrIsA<RynReflectionsCmd>(c); }},
         {u"Trim", [](const HevKrCommand* c) { return HevKrIsA<RynTrimCmd>(c); }},
         {u"Extrapolation", [](const HevKrCommand* c) { return HevKrIsA<RynExtrapolationCmd>(c); }},
+        {u"Profile", [](const HevKrCommand* c) { return HevKrIsA<RynProfileCmd>(c); }},
         {u"ImportEDF", [](const HevKrCommand* c) { return HevKrIsA<RynImportEDFCmd>(c); }},
         {u"ExportEDF", [](const HevKrCommand* c) { return HevKrIsA<RynExportEDFCmd>(c); }},
     };
@@ -138,6 +142,7 @@ TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
         {u"ZorReflections", u"Reflections", [](const HevKrCommand* c) { return HevKrIsA<RynReflectionsCmd>(c); }},
         {u"ZorExtrapolation", u"Extrapolation",
          [](const HevKrCommand* c) { return HevKrIsA<RynExtrapolationCmd>(c); }},
+        {u"ZorProfile", u"Profile", [](const HevKrCommand* c) { return HevKrIsA<RynProfileCmd>(c); }},
         {u"ZorImportEDF", u"ImportEDF", [](const HevKrCommand* c) { return HevKrIsA<RynImportEDFCmd>(c); }},
         {u"ZorExportEDF", u"ExportEDF", [](const HevKrCommand* c) { return HevKrIsA<RynExportEDFCmd>(c); }},
     };

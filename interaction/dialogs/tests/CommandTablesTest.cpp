@@ -312,7 +312,8 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                                      "RynMatchingCmd", "RynSectionCmd", "RynDynSectionCmd", "RynDeviationCmd",
                                      "RynCurvatureCmd", "RynConnectCheckerCmd", "RynTopologyCmd", "RynSplitlinesCmd",
                                      "RynInflectionsCmd", "RynTrimCmd", "RynReflectionsCmd",
-                                     "RynExtrapolationCmd", "RynImportEDFCmd", "RynExportEDFCmd"}));
+                                     "RynExtrapolationCmd", "RynImportEDFCmd", "RynExportEDFCmd",
+                                     "RynProfileCmd"}));
     std::set<std::string> dialogs;
     for (const RynDialogDefinitionRow& row : RynDialogDefinitionTable()) {
         if (RynIsDialogDefinitionAvailable(row.className)) {
@@ -324,7 +325,8 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                                               "RynDynSectionDlg", "RynDeviationDlg", "RynCurvatureDlg",
                                               "RynConnectCheckerDlg", "RynTopologyDlg", "RynSplitlinesDlg",
                                               "RynInflectionsDlg", "RynTrimDlg", "RynReflectionsDlg",
-                                              "RynExtrapolationDlg", "RynImportEDFDlg", "RynExportEDFDlg"}));
+                                              "RynExtrapolationDlg", "RynImportEDFDlg", "RynExportEDFDlg",
+                                              "RynProfileDlg"}));
 }
 
 }  // namespace
