@@ -4,7 +4,8 @@
 // analysis-patches.zh3dm exported into an exchange file and imported into a
 // new document (the counts the export shows against the document's own, the
 // objects back, exported again the same bytes, one undo taking them all
-// away); then on construction.zh3dm the plate trimmed by the cutting line, the bicubic patch extrapolated along
+// away); then on construction.zh3dm a pipe swept along the straight spine,
+// the plate trimmed by the cutting line, the bicubic patch extrapolated along
 // its first parameter, reflection lines on the extrapolated patch; each
 // feature undone and redone; the model saved and reopened. The plug-in is
 // linked into the program, so the checks read the document, the feature
@@ -12,6 +13,10 @@
 // the plug-in loads once per process.
 //
 // Measured apart from the features' code:
+//   - the pipe: every point of its faces (OpenCASCADE's images of them)
+//     between the spine's ends lies at the radius from the spine, 5 as made
+//     and 8 after the edit by a double click on the reopened pipe, which
+//     one undo takes back;
 //   - the trim keeps the plate's piece x >= 40 (the side picked at x = 70):
 //     OpenCASCADE's area of its one face is 60 x 100 = 6000, and its box is
 //     x in [40, 100], y in [0, 100];
@@ -30,7 +35,10 @@
 #include <gtest/gtest.h>
 
 #include <Bnd_Box.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 
 #include <cmath>
@@ -42,6 +50,7 @@
 #include <vector>
 
 #include "features/other/RynExtrapolationOperator.h"
+#include "features/other/RynProfileOperator.h"
 #include "features/other/RynReflectionsOperator.h"
 #include "features/other/RynTrimOperator.h"
 #include "host/plugin/RynCreators.h"
@@ -128,6 +137,7 @@ struct PtrValues {
     std::vector<const char16_t*> ints, bools, doubles, inputs;
 };
 
+const PtrValues kPtrProfileValues{{}, {}, {u"ProfileRadiusB", u"ApproxTolerance"}, {u"GuideInput", u"ProfileInput"}};
 const PtrValues kPtrTrimValues{{u"ProjectionType"},
                                {u"OtherSide", u"OtherSideReference", u"ProjectCurve", u"Reapproximation", u"Split",
                                 u"TrimReference", u"Extrapolation", u"SwitchDirectionCheck"},
@@ -216,6 +226,167 @@ PtrKinds PtrCount(const CRhinoDoc& doc)
         }
     }
     return k;
+}
+
+// The pipe along "SpineStraight" (y = -60, z = 0, x in [0, 100]): one
+// definition, the spine its guide, no profile, the radius; every sampled
+// point of its faces with x within the spine's ends lies at the radius from
+// the spine, within the feature's approximation tolerance.
+void PtrCheckPipe(double radius, const std::string& when, E2eReport& report, std::string& figures,
+                  bool upToDate = true)
+{
+    const std::vector<HevKrFeatureDefinition*> found = PtrDefinitions(u"HevKrXProfile");
+    report.Check(found.size() == 1, when + ": " + std::to_string(found.size()) + " profile definitions");
+    if (found.size() != 1) return;
+    HevKrFeatureDefinition* d = found[0];
+    if (upToDate) report.Check(d->GetStatus() == 0, when + ": the profile's status is " + std::to_string(d->GetStatus()));
+    report.Check(PtrInputNames(*d, u"GuideInput") == "[SpineStraight]", when + ": the guide is " +
+                                                                            PtrInputNames(*d, u"GuideInput"));
+    report.Check(PtrInputNames(*d, u"ProfileInput").empty(), when + ": the profile is " +
+                                                                  PtrInputNames(*d, u"ProfileInput"));
+    HevKrParList* list = d->GetParameterList();
+    report.Check(list && list->GetDouble(HevKrWString(u"ProfileRadiusB")) == radius,
+                 when + ": ProfileRadiusB is not " + std::to_string(radius));
+    const double tolerance = std::max(list ? list->GetDouble(HevKrWString(u"ApproxTolerance")) : 0.0, 1e-3);
+    const ON_Brep* body = PtrResultBrep(d);
+    report.Check(body && body->IsValid(), when + ": the pipe has no valid result body");
+    if (!body) return;
+    TopoDS_Shape shape;
+    zh::ShapeIndexMaps maps;
+    std::string why;
+    report.Check(zh::ToShape(*body, 1e-7, shape, &maps, &why), when + ": the pipe does not convert: " + why);
+    double least = 1e300, most = -1e300;
+    int samples = 0;
+    for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
+        const BRepAdaptor_Surface s(TopoDS::Face(e.Current()));
+        for (int i = 0; i <= 20; ++i) {
+            for (int j = 0; j <= 20; ++j) {
+                const gp_Pnt p = s.Value(s.FirstUParameter() + (s.LastUParameter() - s.FirstUParameter()) * i / 20.0,
+                                         s.FirstVParameter() + (s.LastVParameter() - s.FirstVParameter()) * j / 20.0);
+                if (p.X() < tolerance || p.X() > 100.0 - tolerance) continue;
+                const double r = std::hypot(p.Y() + 60.0, p.Z());
+                least = std::min(least, r);
+                most = std::max(most, r);
+                ++samples;
+            }
+        }
+    }
+    char line[200];
+    std::snprintf(line, sizeof line, "%s: pipe radius in [%.9f, %.9f] over %d samples\n", when.c_str(), least, most,
+                  samples);
+    figures += line;
+    report.Check(samples >= 100, when + ": only " + std::to_string(samples) + " samples of the pipe");
+    report.Check(std::fabs(least - radius) <= tolerance && std::fabs(most - radius) <= tolerance,
+                 when + ": the pipe lies " + std::to_string(least) + " to " + std::to_string(most) +
+                     " from its spine, not " + std::to_string(radius));
+}
+
+// The running command that makes profile features, when one runs.
+HevKrRefPtr<HevKrCommand> PtrRunningProfile()
+{
+    HevKrRefPtr<HevKrCommand> command;
+    for (const HevKrWString& name : HevKrCommandStarter::Instance().GetRunningNames()) {
+        HevKrRefPtr<HevKrCommand> running = HevKrCommandStarter::Instance().FindCommand(name);
+        HevKrWString type;
+        std::string key;
+        if (running && running->GetFeatureTypeNames(type, key) && type == HevKrWString(u"HevKrXProfile"))
+            command = running;
+    }
+    return command;
+}
+
+// A pixel of the view on the pipe where its face is seen at about 60
+// degrees: a click there, as on the pipe's flank, points at the pipe. (Its
+// line of sight through the face's most facing point runs through the spine
+// inside, and a double click there reaches the hidden spine.)
+bool PtrObliquePixel(const ON_Viewport& vp, const ON_Brep& brep, const orvane_e2e::E2eViewPixels& pixels, int& x,
+                     int& y)
+{
+    double best = 0.15;
+    bool found = false;
+    for (int f = 0; f < brep.m_F.Count(); ++f) {
+        const ON_Surface* s = brep.m_S[brep.m_F[f].m_si];
+        if (!s) continue;
+        const ON_Interval u = s->Domain(0), v = s->Domain(1);
+        for (int i = 1; i < 20; ++i) {
+            for (int j = 0; j < 40; ++j) {
+                ON_3dPoint p;
+                ON_3dVector n;
+                if (!s->EvNormal(u.ParameterAt(i / 20.0), v.ParameterAt(j / 40.0), p, n)) continue;
+                ON_3dVector sight = vp.IsPerspectiveProjection() ? ON_3dVector(vp.CameraLocation() - p)
+                                                                 : ON_3dVector(-vp.CameraDirection());
+                if (!sight.Unitize() || n * sight <= 0.0) continue;
+                const double off = std::fabs(n * sight - 0.5);
+                int px = 0, py = 0;
+                if (off >= best || !pixels.Pixel(p, px, py)) continue;
+                best = off;
+                x = px, y = py;
+                found = true;
+            }
+        }
+    }
+    return found;
+}
+
+// The reopened pipe edited by a double click on it: the profile command in
+// edit mode showing the stored radius; "ProfileRadiusB" 8 and OK sweep the
+// pipe at 8 in one undo step; one undo gives back the radius-5 bytes.
+void PtrEditThePipe(CRhinoDoc& doc, E2eReport& report, std::string& figures)
+{
+    doc.UnselectAll();
+    const std::vector<HevKrFeatureDefinition*> found = PtrDefinitions(u"HevKrXProfile");
+    const CRhinoObject* pipe =
+        found.size() == 1 && found[0]->GetResult() ? found[0]->GetResult()->GetObject() : nullptr;
+    const ON_Brep* brep = pipe ? ON_Brep::Cast(pipe->Geometry()) : nullptr;
+    int x = 0, y = 0;
+    bool seen = false;
+    if (brep && doc.ActiveView()) {
+        // Zoomed in on the pipe first, as a person would before clicking on
+        // something 10 wide: the view's direction kept, its camera 80 from
+        // the pipe's middle.
+        ON_Viewport near = doc.ActiveView()->ActiveViewport().VP();
+        ON_3dVector direction = near.CameraDirection();
+        const ON_3dPoint middle = brep->BoundingBox().Center();
+        if (direction.Unitize()) {
+            near.SetCameraLocation(middle - 80.0 * direction);
+            // The frustum's near plane brought in to 1 (its angle kept), so
+            // the pipe 80 away lies inside it.
+            double l, r, b, t, n, f;
+            if (near.IsPerspectiveProjection() && near.GetFrustum(&l, &r, &b, &t, &n, &f) && n > 0.0)
+                near.SetFrustum(l / n, r / n, b / n, t / n, 1.0, std::max(f, 1000.0));
+            doc.ActiveView()->ActiveViewport().SetVP(near, true);
+        }
+        const ON_Viewport& vp = doc.ActiveView()->ActiveViewport().VP();
+        const orvane_e2e::E2eViewPixels pixels(vp);
+        seen = pixels.projects && PtrObliquePixel(vp, *brep, pixels, x, y);
+    }
+    report.Check(seen, "no pixel of the view shows the reopened pipe");
+    if (!seen) return;
+    const std::string at = std::to_string(x) + " " + std::to_string(y);
+    const std::map<std::string, std::string> beforeEdit = orvane_test::ObjectBytes(doc);
+    const int steps = doc.UndoRecordCount();
+    size_t from = zh::InputLog().size();
+    report.Check(E2ePlay("mouse dbl left " + at + "\nmouse up left " + at + "\n", "pipe-edit.zhm", nullptr),
+                 "the double click logged:\n" + E2eLogSince(from));
+    HevKrRefPtr<HevKrCommand> command = PtrRunningProfile();
+    std::string runningNames;
+    for (const HevKrWString& n : HevKrCommandStarter::Instance().GetRunningNames())
+        runningNames += " " + std::string(HevKrString(n).GetData());
+    report.Check(command && command->IsEditMode(), "the double click at " + at + " started no profile edit (running:" +
+                                                       runningNames + ")");
+    if (!command) return;
+    HevKrParList* shown = command->GetParameterList();
+    report.Check(shown && shown->GetDouble(HevKrWString(u"ProfileRadiusB")) == 5.0, "the edit does not show radius 5");
+    from = zh::InputLog().size();
+    report.Check(E2ePlay("set ProfileRadiusB=8\ndialog OK\n", "pipe-edit.zhm", nullptr),
+                 "the edit logged:\n" + E2eLogSince(from));
+    report.Check(!PtrRunningProfile(), "the profile command still runs after OK");
+    PtrCheckPipe(8.0, "after the edit", report, figures);
+    report.Check(doc.UndoRecordCount() == steps + 1,
+                 "the edit left " + std::to_string(doc.UndoRecordCount() - steps) + " undo steps");
+    report.Check(E2ePlay("!_Undo\n", "pipe-edit.zhm", nullptr), "the undo of the edit logged");
+    report.Check(orvane_test::ObjectBytes(doc) == beforeEdit, "one undo does not give back the radius-5 bytes");
+    PtrCheckPipe(5.0, "after the undo of the edit", report, figures, false);
 }
 
 // The trim: the plate by the cutter, its result the one face x in [40, 100]
@@ -344,7 +515,7 @@ void PtrCheckReflections(CRhinoDoc& doc, const std::string& when, E2eReport& rep
         writer.start(ORVANE_WRITE_DEMO, {"--construction", "construction.zh3dm"});
         report.Check(writer.waitForFinished(120000) && writer.exitCode() == 0, "the construction model is not written");
     }
-    orvane_e2e::E2eParametricFeatures(report);
+    orvane_e2e::E2eParametricFeaturesWithDoubleClick(report);
     if (!report.text.empty()) E2eFinish(report);
 
     const PtrKinds exported = PtrCount(*patches);
@@ -352,7 +523,7 @@ void PtrCheckReflections(CRhinoDoc& doc, const std::string& when, E2eReport& rep
     CRhinoDoc* imported = nullptr;
     int importSteps = 0;
     std::map<std::string, std::string> before, after, beforeSave;
-    std::map<std::string, std::string> savedTrim, savedExtrapolation, savedReflections;
+    std::map<std::string, std::string> savedProfile, savedTrim, savedExtrapolation, savedReflections;
     std::string figures, feature;
     int steps = 0;
     CRhinoDoc* reopened = nullptr;
@@ -403,13 +574,16 @@ void PtrCheckReflections(CRhinoDoc& doc, const std::string& when, E2eReport& rep
             steps = d->UndoRecordCount();
             report.Check(before.size() == 8, "construction.zh3dm opened with " + std::to_string(before.size()) +
                                                  " objects");
-        } else if (what == "screenshot construction-trim" || what == "screenshot construction-extrapolation") {
+        } else if (what == "screenshot construction-profile" || what == "screenshot construction-trim" ||
+                   what == "screenshot construction-extrapolation") {
             feature = what.substr(std::string("screenshot construction-").size());
             after = orvane_test::ObjectBytes(*d);
             report.Check(d->UndoRecordCount() == steps + 1, "the " + feature + " left " +
                                                                 std::to_string(d->UndoRecordCount() - steps) +
                                                                 " undo steps");
-            if (feature == "trim") {
+            if (feature == "profile") {
+                PtrCheckPipe(5.0, "after the profile", report, figures);
+            } else if (feature == "trim") {
                 PtrCheckTrim("after the trim", report, figures);
             } else {
                 PtrCheckExtrapolation(*d, "after the extrapolation", report, figures);
@@ -417,12 +591,17 @@ void PtrCheckReflections(CRhinoDoc& doc, const std::string& when, E2eReport& rep
         } else if (what == "!_Undo" && opened) {
             report.Check(orvane_test::ObjectBytes(*d) == before,
                          "one undo of the " + feature + " does not give back every object's bytes");
-            report.Check(PtrDefinitions(feature == "trim" ? u"HevKrTrim" : u"HevKrXExtrapolation").empty(),
+            report.Check(PtrDefinitions(feature == "profile" ? u"HevKrXProfile"
+                                        : feature == "trim"  ? u"HevKrTrim"
+                                                             : u"HevKrXExtrapolation")
+                             .empty(),
                          "the undo of the " + feature + " leaves its definition");
         } else if (what == "!_Redo") {
             report.Check(orvane_test::ObjectBytes(*d) == after,
                          "one redo of the " + feature + " does not bring back the ids and bytes");
-            if (feature == "trim") {
+            if (feature == "profile") {
+                PtrCheckPipe(5.0, "after the redo", report, figures);
+            } else if (feature == "trim") {
                 PtrCheckTrim("after the redo", report, figures);
             } else {
                 PtrCheckExtrapolation(*d, "after the redo", report, figures);
@@ -434,6 +613,8 @@ void PtrCheckReflections(CRhinoDoc& doc, const std::string& when, E2eReport& rep
             report.Check(orvane_test::ObjectBytes(*d) == before, "the reflection analysis changed the objects");
         } else if (what.rfind("!_SaveAs", 0) == 0) {
             beforeSave = orvane_test::ObjectBytes(*d);
+            HevKrFeatureDefinition* pipe = PtrOnly(u"HevKrXProfile", "at the save", report);
+            savedProfile = PtrRead(pipe ? pipe->GetParameterList() : nullptr, pipe, kPtrProfileValues);
             HevKrFeatureDefinition* trim = PtrOnly(u"HevKrTrim", "at the save", report);
             HevKrFeatureDefinition* grown = PtrOnly(u"HevKrXExtrapolation", "at the save", report);
             HevKrAnalysisDefinition* lines = PtrReflections();
@@ -459,6 +640,13 @@ void PtrCheckReflections(CRhinoDoc& doc, const std::string& when, E2eReport& rep
     report.Check(dynamic_cast<RynAnalysisCreator*>(HevKrAnalysisManager::Instance().GetAnalysisCreator().Get()) !=
                      nullptr,
                  "the analysis manager's creator is not the plug-in's");
+    HevKrFeatureDefinition* pipe = PtrOnly(u"HevKrXProfile", "after the reopen", report);
+    report.Check(pipe && dynamic_cast<RynProfileOperator*>(pipe->GetOperator().Get()),
+                 "the reopened pipe is not the plug-in's profile operator");
+    const std::map<std::string, std::string> pipeNow =
+        PtrRead(pipe ? pipe->GetParameterList() : nullptr, pipe, kPtrProfileValues);
+    report.Check(pipeNow == savedProfile, "the reopened pipe holds" + PtrText(pipeNow) + ", saved" + PtrText(savedProfile));
+    PtrCheckPipe(5.0, "after the reopen", report, figures);
     HevKrFeatureDefinition* trim = PtrOnly(u"HevKrTrim", "after the reopen", report);
     HevKrFeatureDefinition* grown = PtrOnly(u"HevKrXExtrapolation", "after the reopen", report);
     HevKrAnalysisDefinition* lines = PtrReflections();
@@ -512,15 +700,16 @@ void PtrCheckReflections(CRhinoDoc& doc, const std::string& when, E2eReport& rep
         report.Check(still && still->GetParameterList()->GetDouble(HevKrWString(u"FactorMaxU")) == 1.5,
                      "the refused factor changed the stored one");
     }
+    if (report.text.empty()) PtrEditThePipe(*reopened, report, figures);
     std::fprintf(stderr, "%s", figures.c_str());
     orvane_e2e::E2eCheckTextGoldens(
-        {"edf-exported", "edf-imported", "edf-import-undone", "construction-trim", "construction-extrapolation", "construction-reflections-set", "construction-reflections",
+        {"edf-exported", "edf-imported", "edf-import-undone", "construction-profile", "construction-trim", "construction-extrapolation", "construction-reflections-set", "construction-reflections",
          "construction-reopened"},
         fs::current_path() / "shots", ORVANE_E2E_GOLDEN_DIR, orvane_e2e::E2eOutFolder(), report);
     E2eFinish(report);
 }
 
-TEST(ProfileTrimReflectionsRun, TheMacroTrimsExtrapolatesShowsReflectionLinesUndoesAndReopens)
+TEST(ProfileTrimReflectionsRun, TheMacroExchangesSweepsTrimsExtrapolatesShowsReflectionLinesUndoesReopensAndEdits)
 {
     EXPECT_EXIT(ProfileTrimReflectionsRunChild(), ::testing::ExitedWithCode(0), "");
 }

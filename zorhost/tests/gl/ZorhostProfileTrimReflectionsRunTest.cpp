@@ -1,11 +1,16 @@
 // zorhost's window code and the plug-in in this process play the
-// construction macro (testing/macros/profile-trim-reflections.zhm) on
-// construction.zh3dm as a person would: under xvfb-run with Mesa's software
-// renderer, a 1024 x 768 window. The plate is trimmed by the cutting line
+// construction macro (testing/macros/profile-trim-reflections.zhm) as a
+// person would: under xvfb-run with Mesa's software renderer, a 1024 x 768
+// window. Every object of analysis-patches.zh3dm is exported into an
+// exchange file and imported into a new document; then on
+// construction.zh3dm a pipe is swept along the straight spine, the plate
+// trimmed by the cutting line
 // (the side picked at x = 70 kept), the bicubic patch extrapolated to 1.5
 // times its length along its first parameter, reflection lines shown on the
 // extrapolated patch; each feature undone and redone; the model saved and
 // reopened. Checked from the document:
+//   - the import brings back as many objects as the model's and exported
+//     again they write the exchange file's bytes; one undo removes them all;
 //   - one undo gives back every object's bytes from before the feature, one
 //     redo those after it; the reflection analysis changes no object;
 //   - the trim's new body has one face of area 6000 (60 x 100) as
@@ -103,16 +108,17 @@ ZptRun ZptRunTheMacro(const QString& folder)
 {
     ZptRun run;
     const zorhost::HostOptions options =
-        zorhost_test::ZwrRunOptions(folder, "construction.zh3dm", ZH_PROFILE_TRIM_REFLECTIONS_MACRO);
+        zorhost_test::ZwrRunOptions(folder, "analysis-patches.zh3dm", ZH_PROFILE_TRIM_REFLECTIONS_MACRO);
     const std::unique_ptr<zorhost::Host> host = zorhost_test::ZwrStartHost(options, run.exitCode);
     if (!host) return run;
     std::map<std::string, std::string> before, after, beforeSave;
-    bool started = false;
+    bool started = false, construction = false;
+    std::size_t modelObjects = 0;
     std::function<void(CRhinoDoc&)> pending;
     zorhost_test::ZmrListen(pending, [&](CRhinoDoc* doc, const zh::InputItem& item, const std::string& what) {
         if (!started) {
             started = true;
-            before = orvane_test::ObjectBytes(*doc);
+            modelObjects = orvane_test::ObjectBytes(*doc).size();
         }
         if (item.kind == zh::InputKind::Screenshot) {
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -127,13 +133,33 @@ ZptRun ZptRunTheMacro(const QString& folder)
             run.figures += "screenshot " + item.name + (shot.dialog.empty() ? "" : " with " + shot.dialog) + "\n";
             run.shots.push_back(shot);
         }
+        if (what == "screenshot edf-imported") {
+            // The faces of a body come back one object each.
+            const std::size_t imported = orvane_test::ObjectBytes(*doc).size();
+            run.figures += "imported " + std::to_string(imported) + " objects of the model's " +
+                           std::to_string(modelObjects) + "\n";
+            if (imported < modelObjects) run.faults.push_back("the import brought fewer objects back than the model's");
+        } else if (what == "screenshot edf-import-undone") {
+            std::ifstream a("patches.edf", std::ios::binary), b("patches-again.edf", std::ios::binary);
+            const std::string first((std::istreambuf_iterator<char>(a)), {}), again((std::istreambuf_iterator<char>(b)), {});
+            if (first.empty() || first != again)
+                run.faults.push_back("the imported objects exported again do not give the exchange file's bytes");
+        } else if (what == "!_Open construction.zh3dm") {
+            construction = true;
+            pending = [&](CRhinoDoc& d) { before = orvane_test::ObjectBytes(d); };
+        }
         if (what == "screenshot construction-trim") {
             run.trimmed = true;
             ZptCheckTrimArea(*doc, "after the trim", run);
         }
-        if (what == "screenshot construction-trim" || what == "screenshot construction-extrapolation") {
+        if (what == "screenshot construction-profile" || what == "screenshot construction-trim" ||
+            what == "screenshot construction-extrapolation") {
             after = orvane_test::ObjectBytes(*doc);
             if (after == before) run.faults.push_back(item.name + ": the feature changed no object");
+        } else if (what == "!_Undo" && !construction) {
+            pending = [&](CRhinoDoc& d) {
+                if (!orvane_test::ObjectBytes(d).empty()) run.faults.push_back("one undo leaves imported objects");
+            };
         } else if (what == "!_Undo") {
             pending = [&, line = item.line](CRhinoDoc& d) {
                 if (orvane_test::ObjectBytes(d) != before)
@@ -150,7 +176,7 @@ ZptRun ZptRunTheMacro(const QString& folder)
             if (orvane_test::ObjectBytes(*doc) != before) run.faults.push_back("the reflection analysis changed the objects");
         } else if (what.rfind("!_SaveAs", 0) == 0) {
             beforeSave = orvane_test::ObjectBytes(*doc);
-        } else if (what.rfind("!_Open", 0) == 0) {
+        } else if (what == std::string("!_Open ") + kZptSaved) {
             pending = [&, serial = doc->RuntimeSerialNumber()](CRhinoDoc& d) {
                 run.reopened = d.RuntimeSerialNumber() != serial;
                 if (!run.reopened) run.faults.push_back("the model was not opened as a new document");
@@ -180,10 +206,12 @@ TEST(ZorhostProfileTrimReflectionsRun, TheConstructionMacroPlaysInZorhostAndItsP
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.path();
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPrepareWindowRun(folder, "HevKrFeatureCreationMode=\"2\"\r\n"));
+    ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrWriteModel(folder, "--analysis-patches", "analysis-patches.zh3dm"));
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrWriteModel(folder, "--construction", "construction.zh3dm"));
     ZptRun run;
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPlayInFolder(folder, ZptRunTheMacro, run));
-    const std::vector<std::string> expected = {"construction-trim", "construction-extrapolation",
+    const std::vector<std::string> expected = {"edf-exported", "edf-import", "edf-imported", "edf-import-undone",
+                                               "construction-profile", "construction-trim", "construction-extrapolation",
                                                "construction-reflections-set", "construction-reflections",
                                                "construction-reopened"};
     std::vector<std::string> taken;
@@ -200,9 +228,15 @@ TEST(ZorhostProfileTrimReflectionsRun, TheConstructionMacroPlaysInZorhostAndItsP
         ASSERT_FALSE(dialog.isNull()) << "no grab of " << shot.dialog << " at " << shot.name;
         ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGolden(dialog, (shot.name + "-dialog").c_str()));
     }
-    // The reflection lines' dialog shows (and is judged) before its OK.
+    // The two exchange dialogs and the reflection lines' dialog show (and
+    // are judged) before their OK.
+    const std::map<std::string, std::string> dialogs = {{"edf-exported", "CmdDlgExportEDF"},
+                                                        {"edf-import", "CmdDlgImportEDF"},
+                                                        {"construction-reflections-set", "CmdDlgReflections"}};
     for (const ZptShot& shot : run.shots) {
-        if (shot.name == "construction-reflections-set") EXPECT_FALSE(shot.dialog.empty()) << "no dialog shows";
+        const auto expectedDialog = dialogs.find(shot.name);
+        EXPECT_EQ(shot.dialog, expectedDialog == dialogs.end() ? std::string() : expectedDialog->second)
+            << "at " << shot.name;
     }
 }
 
