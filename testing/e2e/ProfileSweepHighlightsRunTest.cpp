@@ -154,16 +154,4 @@ TEST(ProfileSweepHighlightsRun, AnUnmatchedMiddlePatchBreaksTheStripesAtItsSides
     EXPECT_EXIT(PshRunChild(PshChecks::Unmatched), ::testing::ExitedWithCode(0), "");
 }
 
-// The profile has no command of its own yet: typed, it says so and answers
-// failure. (The matching has its command: FlangeMatchHighlightsRunTest.)
-[[noreturn]] void PshCommandsChild()
-{
-    orvane_e2e::E2eCommandsSayChild({{u"ZorProfile", u"Profile: not available yet\n"}});
-}
-
-TEST(ProfileSweepHighlightsRun, TheProfileCommandIsNotAvailableYet)
-{
-    EXPECT_EXIT(PshCommandsChild(), ::testing::ExitedWithCode(0), "");
-}
-
 }  // namespace

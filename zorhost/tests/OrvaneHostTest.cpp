@@ -142,9 +142,9 @@ public:
         // answers failure (3) with its message.
         CommandResults results;
         results.Register();
-        host.Window()->Commands()->Submit("ZorProfile");
-        report.Check(results.name == u"ZorProfile" && results.result == CRhinoCommand::failure,
-              "typed ZorProfile answered " + std::to_string(results.result));
+        host.Window()->Commands()->Submit("ZorDistance");
+        report.Check(results.name == u"ZorDistance" && results.result == CRhinoCommand::failure,
+              "typed ZorDistance answered " + std::to_string(results.result));
         results.UnRegister();
         host.Shutdown();
         report.Check(zh::PlugInMenuBar().empty(), "menu gone at exit");
