@@ -35,10 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <Bnd_Box.hxx>
-#include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopoDS.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 
 #include <cmath>
@@ -76,6 +73,7 @@
 #include "testing/e2e/E2eFilletRun.h"
 #include "testing/e2e/E2eGolden.h"
 #include "testing/e2e/E2eOcctFaceArea.h"
+#include "testing/e2e/E2ePipeRun.h"
 #include "testing/e2e/E2eReflectionPoints.h"
 #include "testing/e2e/E2eRun.h"
 
@@ -251,26 +249,10 @@ void PtrCheckPipe(double radius, const std::string& when, E2eReport& report, std
     const ON_Brep* body = PtrResultBrep(d);
     report.Check(body && body->IsValid(), when + ": the pipe has no valid result body");
     if (!body) return;
-    TopoDS_Shape shape;
-    zh::ShapeIndexMaps maps;
-    std::string why;
-    report.Check(zh::ToShape(*body, 1e-7, shape, &maps, &why), when + ": the pipe does not convert: " + why);
-    double least = 1e300, most = -1e300;
-    int samples = 0;
-    for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
-        const BRepAdaptor_Surface s(TopoDS::Face(e.Current()));
-        for (int i = 0; i <= 20; ++i) {
-            for (int j = 0; j <= 20; ++j) {
-                const gp_Pnt p = s.Value(s.FirstUParameter() + (s.LastUParameter() - s.FirstUParameter()) * i / 20.0,
-                                         s.FirstVParameter() + (s.LastVParameter() - s.FirstVParameter()) * j / 20.0);
-                if (p.X() < tolerance || p.X() > 100.0 - tolerance) continue;
-                const double r = std::hypot(p.Y() + 60.0, p.Z());
-                least = std::min(least, r);
-                most = std::max(most, r);
-                ++samples;
-            }
-        }
-    }
+    const orvane_e2e::E2ePipeRadii m = orvane_e2e::E2eMeasurePipe(*body, tolerance);
+    const double least = m.least, most = m.most;
+    const int samples = m.samples;
+    report.Check(m.why.empty(), when + ": the pipe does not convert: " + m.why);
     char line[200];
     std::snprintf(line, sizeof line, "%s: pipe radius in [%.9f, %.9f] over %d samples\n", when.c_str(), least, most,
                   samples);
@@ -295,39 +277,6 @@ HevKrRefPtr<HevKrCommand> PtrRunningProfile()
     return command;
 }
 
-// A pixel of the view on the pipe where its face is seen at about 60
-// degrees: a click there, as on the pipe's flank, points at the pipe. (Its
-// line of sight through the face's most facing point runs through the spine
-// inside, and a double click there reaches the hidden spine.)
-bool PtrObliquePixel(const ON_Viewport& vp, const ON_Brep& brep, const orvane_e2e::E2eViewPixels& pixels, int& x,
-                     int& y)
-{
-    double best = 0.15;
-    bool found = false;
-    for (int f = 0; f < brep.m_F.Count(); ++f) {
-        const ON_Surface* s = brep.m_S[brep.m_F[f].m_si];
-        if (!s) continue;
-        const ON_Interval u = s->Domain(0), v = s->Domain(1);
-        for (int i = 1; i < 20; ++i) {
-            for (int j = 0; j < 40; ++j) {
-                ON_3dPoint p;
-                ON_3dVector n;
-                if (!s->EvNormal(u.ParameterAt(i / 20.0), v.ParameterAt(j / 40.0), p, n)) continue;
-                ON_3dVector sight = vp.IsPerspectiveProjection() ? ON_3dVector(vp.CameraLocation() - p)
-                                                                 : ON_3dVector(-vp.CameraDirection());
-                if (!sight.Unitize() || n * sight <= 0.0) continue;
-                const double off = std::fabs(n * sight - 0.5);
-                int px = 0, py = 0;
-                if (off >= best || !pixels.Pixel(p, px, py)) continue;
-                best = off;
-                x = px, y = py;
-                found = true;
-            }
-        }
-    }
-    return found;
-}
-
 // The reopened pipe edited by a double click on it: the profile command in
 // edit mode showing the stored radius; "ProfileRadiusB" 8 and OK sweep the
 // pipe at 8 in one undo step; one undo gives back the radius-5 bytes.
@@ -342,23 +291,13 @@ void PtrEditThePipe(CRhinoDoc& doc, E2eReport& report, std::string& figures)
     bool seen = false;
     if (brep && doc.ActiveView()) {
         // Zoomed in on the pipe first, as a person would before clicking on
-        // something 10 wide: the view's direction kept, its camera 80 from
-        // the pipe's middle.
-        ON_Viewport near = doc.ActiveView()->ActiveViewport().VP();
-        ON_3dVector direction = near.CameraDirection();
-        const ON_3dPoint middle = brep->BoundingBox().Center();
-        if (direction.Unitize()) {
-            near.SetCameraLocation(middle - 80.0 * direction);
-            // The frustum's near plane brought in to 1 (its angle kept), so
-            // the pipe 80 away lies inside it.
-            double l, r, b, t, n, f;
-            if (near.IsPerspectiveProjection() && near.GetFrustum(&l, &r, &b, &t, &n, &f) && n > 0.0)
-                near.SetFrustum(l / n, r / n, b / n, t / n, 1.0, std::max(f, 1000.0));
-            doc.ActiveView()->ActiveViewport().SetVP(near, true);
-        }
+        // something 10 wide.
+        orvane_e2e::E2eZoomInOn(*doc.ActiveView(), brep->BoundingBox(), 80.0);
         const ON_Viewport& vp = doc.ActiveView()->ActiveViewport().VP();
         const orvane_e2e::E2eViewPixels pixels(vp);
-        seen = pixels.projects && PtrObliquePixel(vp, *brep, pixels, x, y);
+        seen = pixels.projects &&
+               orvane_e2e::E2eObliquePixel(
+                   vp, *brep, [&](const ON_3dPoint& p, int& px, int& py) { return pixels.Pixel(p, px, py); }, x, y);
     }
     report.Check(seen, "no pixel of the view shows the reopened pipe");
     if (!seen) return;

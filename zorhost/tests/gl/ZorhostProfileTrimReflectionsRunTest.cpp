@@ -17,6 +17,11 @@
 //     OpenCASCADE measures it;
 //   - the reopened objects have the ids and bytes of the save, and writing
 //     the reopened document again gives the saved file's bytes;
+//   - the reopened pipe, edited by a double click on its flank (double-click
+//     editing switched on in the plug-in's menu, the view zoomed in on the
+//     pipe, the pixel taken from the view) to "ProfileRadiusB" 8, lies 8
+//     from its spine on OpenCASCADE's faces; one undo gives back the
+//     radius-5 bytes;
 //   - the whole macro plays without a logged message.
 // Every screenshot against its golden testing/golden/<name>.png, and the
 // command dialog shown at a screenshot, grabbed, against <name>-dialog.png
@@ -52,6 +57,7 @@
 #include "platform/host/ui/zh_macro.h"
 #include "testing/OrvaneDocumentBytes.h"
 #include "testing/e2e/E2eOcctFaceArea.h"
+#include "testing/e2e/E2ePipeRun.h"
 #include "zorhost/Host.h"
 
 namespace {
@@ -69,7 +75,7 @@ struct ZptRun {
     std::vector<std::string> faults;
     std::vector<ZptShot> shots;
     std::string figures;
-    bool trimmed = false, reopened = false;
+    bool trimmed = false, reopened = false, edited = false, undone = false;
 };
 
 // The command dialogs showing now.
@@ -104,13 +110,53 @@ void ZptCheckTrimArea(const CRhinoDoc& doc, const std::string& when, ZptRun& run
         run.faults.push_back(when + ": the kept area is " + std::to_string(area) + ", not 6000 " + why);
 }
 
+// The pipe's object (named after its feature) and its body.
+const CRhinoObject* ZptPipe(const CRhinoDoc& doc)
+{
+    for (const CRhinoObject* o : doc.ObjectTable()) {
+        if (!o->IsDeleted() && o->Attributes().Name() == ON_wString(u"HevKrXProfile.1") && ON_Brep::Cast(o->Geometry()))
+            return o;
+    }
+    return nullptr;
+}
+
+// The pipe lies at the radius from its spine, within the profile's
+// approximation tolerance (at most 1e-3).
+void ZptCheckPipe(const CRhinoDoc& doc, double radius, const std::string& when, ZptRun& run)
+{
+    const CRhinoObject* pipe = ZptPipe(doc);
+    if (!pipe) {
+        run.faults.push_back(when + ": no pipe");
+        return;
+    }
+    const orvane_e2e::E2ePipeRadii m = orvane_e2e::E2eMeasurePipe(*ON_Brep::Cast(pipe->Geometry()), 1e-3);
+    char line[160];
+    std::snprintf(line, sizeof line, "%s: pipe radius in [%.9f, %.9f] over %d samples\n", when.c_str(), m.least,
+                  m.most, m.samples);
+    run.figures += line;
+    if (m.samples < 100 || std::fabs(m.least - radius) > 1e-3 || std::fabs(m.most - radius) > 1e-3)
+        run.faults.push_back(when + ": the pipe does not lie " + std::to_string(radius) + " from its spine " + m.why);
+}
+
 ZptRun ZptRunTheMacro(const QString& folder)
 {
     ZptRun run;
     const zorhost::HostOptions options =
-        zorhost_test::ZwrRunOptions(folder, "analysis-patches.zh3dm", ZH_PROFILE_TRIM_REFLECTIONS_MACRO);
+        zorhost_test::ZwrRunOptions(folder, "analysis-patches.zh3dm", (folder + "/run.zhm").toStdString());
+    // After the reopen the run double-clicks the pipe where the view shows
+    // it (found then, on the reopened document), then the edit's items.
+    {
+        std::ifstream in(ZH_PROFILE_TRIM_REFLECTIONS_MACRO, std::ios::binary);
+        std::string script(std::istreambuf_iterator<char>(in), {});
+        script += "\n# The edit of the reopened pipe, after the run's double click on it.\nidle\n"
+                  "set ProfileRadiusB=8\ndialog OK\n!_Undo\n";
+        std::ofstream(options.script, std::ios::binary) << script;
+    }
     const std::unique_ptr<zorhost::Host> host = zorhost_test::ZwrStartHost(options, run.exitCode);
     if (!host) return run;
+    if (!host->Window() || !zorhost_test::ZwrSwitchDoubleClickEditingOn(*host->Window()))
+        run.faults.push_back("no double-click editing to switch on");
+    std::map<std::string, std::string> beforeEdit;
     std::map<std::string, std::string> before, after, beforeSave;
     bool started = false, construction = false;
     std::size_t modelObjects = 0;
@@ -133,6 +179,47 @@ ZptRun ZptRunTheMacro(const QString& folder)
             run.figures += "screenshot " + item.name + (shot.dialog.empty() ? "" : " with " + shot.dialog) + "\n";
             run.shots.push_back(shot);
         }
+        if (run.reopened && !run.edited && item.kind == zh::InputKind::Idle) {
+            // The double click on the reopened pipe's flank, as a person
+            // makes it after zooming in on it.
+            const CRhinoObject* pipe = ZptPipe(*doc);
+            CRhinoView* view = RhinoApp().ActiveView();
+            int x = 0, y = 0;
+            bool seen = pipe && view && orvane_e2e::E2eZoomInOn(*view, pipe->Geometry()->BoundingBox(), 80.0);
+            if (seen) {
+                const ON_Viewport& vp = view->ActiveViewport().VP();
+                seen = orvane_e2e::E2eObliquePixel(
+                    vp, *ON_Brep::Cast(pipe->Geometry()),
+                    [&](const ON_3dPoint& p, int& px, int& py) { return zorhost_test::ZwrViewPixel(vp, p, px, py); }, x,
+                    y);
+            }
+            if (!seen) {
+                run.faults.push_back("no pixel of the view shows the reopened pipe");
+                return;
+            }
+            doc->UnselectAll();
+            beforeEdit = orvane_test::ObjectBytes(*doc);
+            const std::string at = std::to_string(x) + " " + std::to_string(y);
+            const zh::MacroParseResult click =
+                zh::ParseMacro("mouse dbl left " + at + "\nmouse up left " + at + "\n", "dbl");
+            for (const zh::InputItem& c : click.items) {
+                zh::RunTopLevelItem(c);
+                zh::App::RunIdle();
+            }
+            run.edited = true;
+            return;
+        }
+        if (run.edited && !run.undone && what == "!_Undo") {
+            run.undone = true;
+            ZptCheckPipe(*doc, 8.0, "after the edit", run);
+            pending = [&](CRhinoDoc& d) {
+                if (orvane_test::ObjectBytes(d) != beforeEdit)
+                    run.faults.push_back("one undo does not give back the radius-5 bytes");
+                ZptCheckPipe(d, 5.0, "after the undo of the edit", run);
+            };
+            return;
+        }
+        if (what == "screenshot construction-profile") ZptCheckPipe(*doc, 5.0, "after the profile", run);
         if (what == "screenshot edf-imported") {
             // The faces of a body come back one object each.
             const std::size_t imported = orvane_test::ObjectBytes(*doc).size();
@@ -196,6 +283,7 @@ ZptRun ZptRunTheMacro(const QString& folder)
                                               [&](const std::string& fault) { run.faults.push_back(fault); });
     if (!run.trimmed) run.faults.push_back("the trim was not made");
     if (!run.reopened) run.faults.push_back("the macro did not reopen the model");
+    if (!run.edited || !run.undone) run.faults.push_back("the edit after the reopen did not run");
     host->Shutdown();
     return run;
 }
