@@ -258,28 +258,41 @@ TEST_F(TrimOperator, ACutterEndingInsideTheFaceIsNoTrim) {
     }
 }
 
-// A cut that takes off only a small corner is a trim: the triangle of legs
-// 0.5 beyond the line x + y = 0.5 on one side, the rest on the other, by a
-// surface and by a curve.
-TEST_F(TrimOperator, ASmallPieceCutOffIsATrim) {
+// Cuts that do separate a piece stay trims, however little they take off
+// or wherever they lie: a corner triangle of legs 0.5 beyond the line
+// x + y = 0.5 (by a surface and by a curve), and a closed curve inside the
+// plate around the unit square [1, 2] x [1, 2] (a piece, and the plate with
+// a hole). The two sides together are the plate.
+TEST_F(TrimOperator, CutsThatSeparateAPieceAreTrims) {
+    struct Case {
+        const char* name;
+        int kind;  // 0 a surface, 1 a curve
+        std::vector<Krx3DPoint> curve;
+        double smaller;
+    };
+    const Case cases[] = {
+        {"corner by a surface", 0, {}, 0.125},
+        {"corner by a curve", 1, {{-1, 1.5, 0}, {1.5, -1, 0}}, 0.125},
+        {"closed curve inside", 1, {{1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {1, 2, 0}, {1, 1, 0}}, 1.0},
+    };
     HevKrTopTrimOperator op;
-    for (bool surface : {true, false}) {
-        SCOPED_TRACE(surface ? "surface" : "curve");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         double areas[2] = {0.0, 0.0};
         for (int k = 0; k < 2; ++k) {
             auto record = Record(k == 0 ? 1 : -1);
-            if (surface) {
+            if (c.kind == 0) {
                 record->m_trimmingObject =
                     UtilityTest::SurfaceBody(UtilityTest::Bilinear({-1, 1.5, -1}, {1.5, -1, -1}, {-1, 1.5, 1}, {1.5, -1, 1}));
             } else {
-                record->m_trimmingObject = UtilityTest::PolylineBody({{-1, 1.5, 0}, {1.5, -1, 0}});
+                record->m_trimmingObject = UtilityTest::PolylineBody(c.curve);
                 record->m_projectCurve = 0;
             }
             ASSERT_EQ(op.Execute(*record), HevKrTopTrimOperator::kSucceeded) << Std(record->m_errorKey);
             areas[k] = TrimOperatorArea(record->m_firstResult);
         }
-        EXPECT_NEAR(std::min(areas[0], areas[1]), 0.125, 1e-6);
-        EXPECT_NEAR(std::max(areas[0], areas[1]), 11.875, 1e-6);
+        EXPECT_NEAR(std::min(areas[0], areas[1]), c.smaller, 1e-6);
+        EXPECT_NEAR(std::max(areas[0], areas[1]), 12.0 - c.smaller, 1e-6);
     }
 }
 
