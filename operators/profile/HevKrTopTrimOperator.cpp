@@ -16,6 +16,7 @@
 #include "operators/profile/HevKrTopTrimBodyAtBRep.h"
 #include "operators/profile/HevKrTopTrimBodyAtPlane.h"
 #include "operators/profile/HevKrTopTrimBodyAtWire.h"
+#include "operators/profile/HevKrTopTrimBodyAtWireImpl.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFactory.h"
@@ -213,15 +214,38 @@ double BodyArea(const HevKrRefPtr<HevKrTopBody>& body) {
     return area;
 }
 
+// Adds bounds of the body's area taken from its faces' trims (cheap beside
+// the full measure) to `low` and `high`; false when a face has none.
+bool AddAreaBounds(const HevKrRefPtr<HevKrTopBody>& body, double& low, double& high) {
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    if (body) body->GetFaces(faces);
+    if (faces.empty()) return false;
+    for (const HevKrRefPtr<HevKrTopFace>& face : faces) {
+        const HevKrTopFaceImpl* impl = face ? face->GetFaceImpl() : nullptr;
+        double l = 0.0, h = 0.0;
+        if (impl == nullptr || !TrimPieceAreaBounds(*impl, l, h)) return false;
+        low += l;
+        high += h;
+    }
+    return std::isfinite(low) && std::isfinite(high);
+}
+
 // Whether the pieces kept by a one-sided trim hold less than the body: a
 // cutter that ends inside a face only slits it, and the host hands back the
-// whole face, which is no trim.
+// whole face, which is no trim. Told by the bounds from the trims where they
+// settle it, by the full measure otherwise.
 bool CutsSomethingOff(const BodyList& pieces, const HevKrRefPtr<HevKrTopBody>& body) {
+    auto margin = [](double whole) { return std::max(1e-6 * whole, kLeastCutOffArea); };
+    double wholeLow = 0.0, wholeHigh = 0.0, keptLow = 0.0, keptHigh = 0.0;
+    bool bounded = AddAreaBounds(body, wholeLow, wholeHigh);
+    for (const HevKrRefPtr<HevKrTopBody>& piece : pieces) bounded = bounded && AddAreaBounds(piece, keptLow, keptHigh);
+    if (bounded && keptHigh < wholeLow - margin(wholeHigh)) return true;
+    if (bounded && keptLow >= wholeHigh - margin(wholeLow)) return false;
     const double whole = BodyArea(body);
     double kept = 0.0;
     for (const HevKrRefPtr<HevKrTopBody>& piece : pieces) kept += BodyArea(piece);
     if (!std::isfinite(whole) || !std::isfinite(kept)) return false;
-    return kept < whole - std::max(1e-6 * whole, kLeastCutOffArea);
+    return kept < whole - margin(whole);
 }
 
 }  // namespace
