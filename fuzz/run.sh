@@ -147,9 +147,11 @@ for t in "${targets[@]}"; do
   if [ "$t" = help_page ] && [ -z "${ORVANE_FUZZ_MAX_LEN:-}" ]; then
     max_len=131072
   fi
+  # EDF files: the entropic schedule's bookkeeping over the model library's
+  # coverage took two thirds of each input's time; it is off (-entropic=0).
   echo "== fuzz_$t: $workers x $per_job runs"
   if ! "$build/fuzz/fuzz_$t" -runs="$per_job" -jobs="$workers" -workers="$workers" \
-      -max_len="$max_len" $(case "$t" in (message_file|archive|document_file|plugin_stream|macro|macro_run|settings|brep_border|flat_points|settings_backup) ;; (file_preview|style_sheet|help_page|svg_icon) echo "-detect_leaks=0" ;; (*) echo "-dict=$here/dump.dict" ;; esac) \
+      -max_len="$max_len" $(case "$t" in (message_file|archive|document_file|plugin_stream|macro|macro_run|settings|brep_border|flat_points|settings_backup) ;; (file_preview|style_sheet|help_page|svg_icon) echo "-detect_leaks=0" ;; (edf_reader) echo "-entropic=0" ;; (*) echo "-dict=$here/dump.dict" ;; esac) \
       -artifact_prefix="$build/findings/$t/" -print_final_stats=1 \
       "$build/corpus/$t" >"$build/findings/$t.log" 2>&1; then
     status=1

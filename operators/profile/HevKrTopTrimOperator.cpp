@@ -16,6 +16,7 @@
 #include "operators/profile/HevKrTopTrimBodyAtBRep.h"
 #include "operators/profile/HevKrTopTrimBodyAtPlane.h"
 #include "operators/profile/HevKrTopTrimBodyAtWire.h"
+#include "operators/profile/HevKrTopTrimBodyAtWireImpl.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFactory.h"
@@ -28,6 +29,9 @@ using BodyList = std::vector<HevKrRefPtr<HevKrTopBody>>;
 // position, angle (half a degree), curvature, scale, curvature slope, weight.
 constexpr double kFillTolerances[6] = {0.01, 0.00872664626, 0.05, 1.0, 0.2, 1.0};
 constexpr double kOnBoundaryTolerance = 0.001;
+// Below this area (the square of the host cut's tolerance, under which the
+// cut drops a piece as a sliver) nothing was cut off.
+constexpr double kLeastCutOffArea = 1e-4;
 
 // The record's plane as a cutting patch. A patch of +-1e6 along the axes
 // would reach beyond the coordinates the host cuts with (it refuses them), so
@@ -200,6 +204,50 @@ bool RebuildPiece(HevKrRefPtr<HevKrTopBody>& piece, const HevKrRefPtr<HevKrTopBo
     return true;
 }
 
+double BodyArea(const HevKrRefPtr<HevKrTopBody>& body) {
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    if (body) body->GetFaces(faces);
+    double area = 0.0;
+    for (const HevKrRefPtr<HevKrTopFace>& face : faces) {
+        if (face) area += face->GetArea();
+    }
+    return area;
+}
+
+// Adds bounds of the body's area taken from its faces' trims (cheap beside
+// the full measure) to `low` and `high`; false when a face has none.
+bool AddAreaBounds(const HevKrRefPtr<HevKrTopBody>& body, double& low, double& high) {
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    if (body) body->GetFaces(faces);
+    if (faces.empty()) return false;
+    for (const HevKrRefPtr<HevKrTopFace>& face : faces) {
+        const HevKrTopFaceImpl* impl = face ? face->GetFaceImpl() : nullptr;
+        double l = 0.0, h = 0.0;
+        if (impl == nullptr || !TrimPieceAreaBounds(*impl, l, h)) return false;
+        low += l;
+        high += h;
+    }
+    return std::isfinite(low) && std::isfinite(high);
+}
+
+// Whether the pieces kept by a one-sided trim hold less than the body: a
+// cutter that ends inside a face only slits it, and the host hands back the
+// whole face, which is no trim. Told by the bounds from the trims where they
+// settle it, by the full measure otherwise.
+bool CutsSomethingOff(const BodyList& pieces, const HevKrRefPtr<HevKrTopBody>& body) {
+    auto margin = [](double whole) { return std::max(1e-6 * whole, kLeastCutOffArea); };
+    double wholeLow = 0.0, wholeHigh = 0.0, keptLow = 0.0, keptHigh = 0.0;
+    bool bounded = AddAreaBounds(body, wholeLow, wholeHigh);
+    for (const HevKrRefPtr<HevKrTopBody>& piece : pieces) bounded = bounded && AddAreaBounds(piece, keptLow, keptHigh);
+    if (bounded && keptHigh < wholeLow - margin(wholeHigh)) return true;
+    if (bounded && keptLow >= wholeHigh - margin(wholeLow)) return false;
+    const double whole = BodyArea(body);
+    double kept = 0.0;
+    for (const HevKrRefPtr<HevKrTopBody>& piece : pieces) kept += BodyArea(piece);
+    if (!std::isfinite(whole) || !std::isfinite(kept)) return false;
+    return kept < whole - margin(whole);
+}
+
 }  // namespace
 
 double RebuildTrimmedFace(const HevKrRefPtr<HevKrTopFace>& face, HevKrConfig* config,
@@ -269,6 +317,11 @@ int HevKrTopTrimOperator::Execute(HevKrTopTrimParameter& record) {
         }
     }
 
+    // A cut that separates nothing is no trim, and nothing of it is kept: a
+    // split must give two pieces, a one-sided trim must cut something off.
+    const bool separated = side == 0 ? pieces.size() >= 2 : !pieces.empty() && CutsSomethingOff(pieces, body);
+    if (!separated) pieces.clear();
+
     if (record.m_reapproximation != 0) {
         double deviation = record.m_deviation;
         for (HevKrRefPtr<HevKrTopBody>& piece : pieces) {
@@ -282,7 +335,11 @@ int HevKrTopTrimOperator::Execute(HevKrTopTrimParameter& record) {
     if (!pieces.empty()) record.m_firstResult = pieces[0];
     if (side == 0 && pieces.size() >= 2) record.m_secondResult = pieces[1];
     const bool succeeded = record.m_firstResult && (side != 0 || record.m_secondResult);
-    if (!succeeded) record.m_errorKey = HevKrString("TrimOperationFailed");
-    if (!std::isfinite(record.m_deviation) && (succeeded || record.m_firstResult)) record.m_deviation = 0.0;
+    if (!succeeded) {
+        record.m_firstResult.Reset();
+        record.m_secondResult.Reset();
+        record.m_errorKey = HevKrString("TrimOperationFailed");
+    }
+    if (!std::isfinite(record.m_deviation) && succeeded) record.m_deviation = 0.0;
     return succeeded ? kSucceeded : kFailed;
 }

@@ -438,8 +438,18 @@ TEST_F(SurfaceTrimTest, BadInputAnswersThreeAndLeavesTheDocumentAsItWas) {
         CRhinoObject* reference;  // null: a construction plane
         KrxMatPlane plane;
         Krx3DPoint position;
+        const char16_t* option = nullptr;  // a switch set for the row
     };
+    // Cutters that end inside the plate only slit it and cut nothing off.
+    CRhinoObject* shortLine = AddLine(ON_3dPoint(40, -5, 0), ON_3dPoint(40, 60, 0));
+    CRhinoObject* shortWall = AddSurface(Patch(ON_3dPoint(40, -10, -30), ON_3dVector(0, 70, 0), ON_3dVector(0, 0, 100)));
     const std::vector<Row> rows = {
+        {"a line ending inside the plate", plate, shortLine, {}, {}},
+        {"a line ending inside the plate, the other side", plate, shortLine, {}, {}, u"OtherSide"},
+        {"a line ending inside the plate, split", plate, shortLine, {}, {}, u"Split"},
+        {"a wall ending inside the plate", plate, shortWall, {}, {}},
+        {"a wall ending inside the plate, the other side", plate, shortWall, {}, {}, u"OtherSide"},
+        {"a wall ending inside the plate, split", plate, shortWall, {}, {}, u"Split"},
         {"a line missing the plate", plate, AddLine(ON_3dPoint(200, -5, 0), ON_3dPoint(200, 105, 0)), {}, {}},
         {"a plane touching the dome's top",
          dome,
@@ -474,7 +484,9 @@ TEST_F(SurfaceTrimTest, BadInputAnswersThreeAndLeavesTheDocumentAsItWas) {
         } else {
             SetPosition(row.position, Krx3DDirection(0, 1, 0));
         }
+        if (row.option != nullptr) SetBool(row.option, true);
         const int objects = static_cast<int>(Doc()->ObjectTable().size());
+        const double areaBefore = Peer(HevKrFeatureInfo::FromObject(row.surface)->GetTopObject()).area;
         EXPECT_EQ(Build(), 3);
         EXPECT_FALSE(op->GetResult());
         EXPECT_TRUE(op->GetTrimmedSurfaces().empty());
@@ -483,6 +495,7 @@ TEST_F(SurfaceTrimTest, BadInputAnswersThreeAndLeavesTheDocumentAsItWas) {
         EXPECT_EQ(Posted("TrimOperationFailed"), i != rows.size() - 1);
         EXPECT_EQ(static_cast<int>(Doc()->ObjectTable().size()), objects);
         EXPECT_TRUE(Visible(row.surface));
+        EXPECT_NEAR(Peer(HevKrFeatureInfo::FromObject(row.surface)->GetTopObject()).area, areaBefore, 1e-9);
         if (row.reference != nullptr) {
             EXPECT_TRUE(Visible(row.reference));
         }

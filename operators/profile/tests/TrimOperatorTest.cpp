@@ -204,16 +204,96 @@ TEST_F(TrimOperator, FailuresAnswerThreeWithTheirKey) {
     EXPECT_NEAR(TrimOperatorArea(input), 12.0, 1e-9);
     zh::ClearPreparedResults();
 
-    // A split that gives one piece fails, though the piece is handed out.
+    // A split that gives one piece separated nothing: it fails, and the
+    // piece is not handed out.
     zh::PreparedResult one;
     one.value = 1;
     one.breps.Append(new ON_Brep(*AsBody(Record(0)->m_body)->GetBodyImpl()->GetBrep()));
     zh::PrepareNextResult(zh::HostOp::BrepSplit, std::move(one));
     auto onePiece = Record(0);
     EXPECT_EQ(op.Execute(*onePiece), HevKrTopTrimOperator::kFailed);
-    EXPECT_TRUE(onePiece->m_firstResult);
+    EXPECT_FALSE(onePiece->m_firstResult);
     EXPECT_FALSE(onePiece->m_secondResult);
     EXPECT_EQ(Std(onePiece->m_errorKey), "TrimOperationFailed");
+}
+
+// A cutter that ends inside the plate only slits it: the host hands back
+// the whole plate, which is no trim. Every side, with or without rebuilding,
+// by a surface and by a curve: code 3 with its key, no result, and the plate
+// as it was (its one face, four edges, area 12).
+TEST_F(TrimOperator, ACutterEndingInsideTheFaceIsNoTrim) {
+    struct Case {
+        const char* name;
+        bool surface;
+        int side;
+        int reapproximation;
+    };
+    const Case cases[] = {
+        {"surface, one side", true, 1, 0},  {"surface, other side", true, -1, 0},
+        {"surface, split", true, 0, 0},     {"surface, rebuilt", true, 1, 1},
+        {"curve, one side", false, 1, 0},   {"curve, other side", false, -1, 0},
+        {"curve, split", false, 0, 0},      {"curve, rebuilt", false, -1, 1},
+    };
+    HevKrTopTrimOperator op;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = Record(c.side, c.reapproximation);
+        // From beyond the edge y = 0 to halfway across the plate, at x = 1.5.
+        if (c.surface) {
+            record->m_trimmingObject =
+                UtilityTest::SurfaceBody(UtilityTest::Bilinear({1.5, -1, -1}, {1.5, 1.5, -1}, {1.5, -1, 1}, {1.5, 1.5, 1}));
+        } else {
+            record->m_trimmingObject = UtilityTest::PolylineBody({{1.5, -1, 0}, {1.5, 1.5, 0}});
+            record->m_projectCurve = 0;
+        }
+        const HevKrRefPtr<HevKrTopObject> input = record->m_body;
+        EXPECT_EQ(op.Execute(*record), HevKrTopTrimOperator::kFailed);
+        EXPECT_EQ(Std(record->m_errorKey), "TrimOperationFailed");
+        EXPECT_FALSE(record->m_firstResult);
+        EXPECT_FALSE(record->m_secondResult);
+        ASSERT_EQ(record->m_body.Get(), input.Get());
+        EXPECT_NEAR(TrimOperatorArea(input), 12.0, 1e-9);
+        EXPECT_EQ(AsBody(input)->GetNumberOfFaces(), 1);
+        EXPECT_EQ(AsBody(input)->GetNumberOfEdges(), 4);
+    }
+}
+
+// Cuts that do separate a piece stay trims, however little they take off
+// or wherever they lie: a corner triangle of legs 0.5 beyond the line
+// x + y = 0.5 (by a surface and by a curve), and a closed curve inside the
+// plate around the unit square [1, 2] x [1, 2] (a piece, and the plate with
+// a hole). The two sides together are the plate.
+TEST_F(TrimOperator, CutsThatSeparateAPieceAreTrims) {
+    struct Case {
+        const char* name;
+        int kind;  // 0 a surface, 1 a curve
+        std::vector<Krx3DPoint> curve;
+        double smaller;
+    };
+    const Case cases[] = {
+        {"corner by a surface", 0, {}, 0.125},
+        {"corner by a curve", 1, {{-1, 1.5, 0}, {1.5, -1, 0}}, 0.125},
+        {"closed curve inside", 1, {{1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {1, 2, 0}, {1, 1, 0}}, 1.0},
+    };
+    HevKrTopTrimOperator op;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double areas[2] = {0.0, 0.0};
+        for (int k = 0; k < 2; ++k) {
+            auto record = Record(k == 0 ? 1 : -1);
+            if (c.kind == 0) {
+                record->m_trimmingObject =
+                    UtilityTest::SurfaceBody(UtilityTest::Bilinear({-1, 1.5, -1}, {1.5, -1, -1}, {-1, 1.5, 1}, {1.5, -1, 1}));
+            } else {
+                record->m_trimmingObject = UtilityTest::PolylineBody(c.curve);
+                record->m_projectCurve = 0;
+            }
+            ASSERT_EQ(op.Execute(*record), HevKrTopTrimOperator::kSucceeded) << Std(record->m_errorKey);
+            areas[k] = TrimOperatorArea(record->m_firstResult);
+        }
+        EXPECT_NEAR(std::min(areas[0], areas[1]), c.smaller, 1e-6);
+        EXPECT_NEAR(std::max(areas[0], areas[1]), 12.0 - c.smaller, 1e-6);
+    }
 }
 
 }  // namespace
