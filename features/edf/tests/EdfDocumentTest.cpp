@@ -18,6 +18,7 @@
 #include "platform/host/mesh/opennurbs_mesh.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <csignal>
@@ -377,7 +378,7 @@ class EdfWriteFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("edf-write-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("edf-write-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }

@@ -1,6 +1,7 @@
 // The EDF reader on the edge cases of its grammar and on hostile input: each
 // gives the grammar's reading (or the whole input refused with a message),
 // never a crash, and big inputs are read in one pass.
+#include "testing/OrvaneTesting.h"
 #include "features/edf/HevKrEDFReader.h"
 
 #include <gtest/gtest.h>
@@ -250,7 +251,8 @@ TEST(EdfReader, HostileKeywordRunsAreRefused) {
     EXPECT_FALSE(status.message.empty());
     EXPECT_EQ(content.GetEntityCount(), 0u);
 
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "edf-hostile-keywords.edf";
+    const OrvaneTesting::TempDir temp;
+    const std::filesystem::path path = temp.File("edf-hostile-keywords.edf");
     {
         std::ofstream out(path, std::ios::binary);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -270,7 +272,8 @@ TEST(EdfReader, HostileKeywordRunsAreRefused) {
 // tenth of it, held in memory, is read in one pass (a number of ten million
 // digits, and ten million bytes of unknown text).
 TEST(EdfReader, LongLinesAreReadInOnePass) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "edf-long-line.edf";
+    const OrvaneTesting::TempDir temp;
+    const std::filesystem::path path = temp.File("edf-long-line.edf");
     {
         std::ofstream out(path, std::ios::binary);
         const std::string chunk(1 << 20, '7');
@@ -301,7 +304,8 @@ TEST(EdfReader, LongLinesAreReadInOnePass) {
 TEST(EdfReader, FilesAreCheckedBeforeReading) {
     HevKrEDFContent content;
     HevKrEDFReadStatus status;
-    const std::filesystem::path dir = std::filesystem::temp_directory_path();
+    const OrvaneTesting::TempDir temp;
+    const std::filesystem::path dir = temp.Path();
     EXPECT_FALSE(ReadEdfFile(dir / "edf-no-such-file.edf", content, status));
     EXPECT_EQ(status.code, HevKrEDFReadCode::Missing);
     EXPECT_FALSE(ReadEdfFile(dir, content, status));

@@ -2,6 +2,7 @@
 // byte for byte, under the "C" locale and under a comma-decimal locale; the
 // real's text against the printf text it is defined by; large values in
 // their exponent form read back.
+#include "testing/OrvaneTesting.h"
 #include "features/edf/HevKrEDFEntity.h"
 #include "features/edf/HevKrEDFReader.h"
 
@@ -184,7 +185,8 @@ TEST_P(EdfLocaleTest, WriterEqualsEveryHandWrittenFile) {
         ASSERT_FALSE(golden.empty());
         EXPECT_EQ(Content(name).ToText(), golden);
         // And through the file.
-        const std::filesystem::path path = std::filesystem::temp_directory_path() / ("edf-writer-" + std::string(name));
+        const OrvaneTesting::TempDir temp;
+        const std::filesystem::path path = temp.File(std::string("edf-writer-") + name);
         ASSERT_TRUE(Content(name).WriteFile(HevKrWString(path.u16string().c_str())));
         std::ifstream in(path, std::ios::binary);
         std::ostringstream s;
