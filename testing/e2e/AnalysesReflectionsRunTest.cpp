@@ -93,7 +93,7 @@ RynReflectionsOperator* ArrStoredReflections(std::string* name)
                         OrvaneReflectionLaw::CheckPoint(twin, light, Krx3DPoint(xyz[i], xyz[i + 1], xyz[i + 2]), tolerance);
                     ++points;
                     const bool ok = check.onSurface && (check.hits ? check.line >= 0 &&
-                                                                         check.surfaceDistance <= 2.0 * tolerance
+                                                                         check.surfaceDistance <= tolerance
                                                                    : check.atCut);
                     if (ok) {
                         ++lawful;
