@@ -52,10 +52,12 @@ inline bool HitOffset(const Light& light, const gp_Pnt& p, const V3& n, double& 
 }
 
 // The check of one shown point on the twin. The tracer places its points on
-// the exact line within the tolerance (chords included) and fits its curves
-// through them within the tolerance again, so a point of a shown line may
-// lie up to twice the tolerance from the exact reflection line; that is the
-// bound used. The point lies on the surface; its mirrored ray meets the
+// the exact line and its chords within a quarter of the tolerance, and fits
+// its curves within the rest of it, so a point of a shown line lies within
+// the tolerance of the exact reflection line; the callers check that. A
+// point up to twice the tolerance off the twin still counts as on it here,
+// so that a stray point is reported by its distance rather than lost. The
+// point lies on the surface; its mirrored ray meets the
 // plane in front of the surface, or the point lies at a place where the
 // tracer cuts the line because the ray parameter changes sign there (the
 // ray turns parallel to the plane, so the hit runs off to infinity and

@@ -15,6 +15,73 @@ constexpr double kMergeDistance = 0.001;
 // Smallest knot spacing of the curves made here.
 constexpr double kKnotSpacing = 0.001;
 
+// Probes inside each span between two neighbouring samples at which the
+// fitted curve is measured against the traced line.
+constexpr int kProbesPerSpan = 4;
+// Share of the tolerance the fitted curve may use from the traced polyline.
+constexpr double kPolylineShare = 0.75;
+// Rounds of knot insertion after a fit that strays between its samples.
+constexpr int kRefineRounds = 8;
+
+double SegmentDistance(const double* p, const double* a, const double* b) {
+    double ab[3], ap[3];
+    double ab2 = 0.0, t = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        ab[k] = b[k] - a[k];
+        ap[k] = p[k] - a[k];
+        ab2 += ab[k] * ab[k];
+        t += ab[k] * ap[k];
+    }
+    t = ab2 > 0.0 ? std::clamp(t / ab2, 0.0, 1.0) : 0.0;
+    double d2 = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        const double d = ap[k] - t * ab[k];
+        d2 += d * d;
+    }
+    return std::sqrt(d2);
+}
+
+// The largest distance of the curve from the traced polyline, searched
+// densely: at every sample and at probes inside every span between two
+// samples (each against the chords of its span and its neighbours, so that
+// a curve running a little ahead of its parameters is not blamed for it).
+// The spans whose deviation exceeds the limit are listed.
+double DenseDeviation(const KrxNurbsMonoForm& curve, int count, const std::vector<double>& parameters,
+                      const std::vector<double>& points, double limit, std::vector<int>* badSpans) {
+    double worst = 0.0;
+    for (int i = 0; i + 1 < count; ++i) {
+        const double t0 = parameters[static_cast<std::size_t>(i)];
+        const double t1 = parameters[static_cast<std::size_t>(i + 1)];
+        double spanWorst = 0.0;
+        for (int k = 0; k <= kProbesPerSpan; ++k) {
+            double p[3] = {0.0, 0.0, 0.0};
+            curve.Evaluate(t0 + (t1 - t0) * k / (kProbesPerSpan + 1), p);
+            double d = SegmentDistance(p, &points[3 * static_cast<std::size_t>(i)],
+                                       &points[3 * static_cast<std::size_t>(i + 1)]);
+            if (i > 0) {
+                d = std::min(d, SegmentDistance(p, &points[3 * static_cast<std::size_t>(i - 1)],
+                                                &points[3 * static_cast<std::size_t>(i)]));
+            }
+            if (i + 2 < count) {
+                d = std::min(d, SegmentDistance(p, &points[3 * static_cast<std::size_t>(i + 1)],
+                                                &points[3 * static_cast<std::size_t>(i + 2)]));
+            }
+            spanWorst = std::max(spanWorst, d);
+        }
+        if (i + 2 == count) {
+            double p[3] = {0.0, 0.0, 0.0};
+            curve.Evaluate(t1, p);
+            spanWorst = std::max(spanWorst, SegmentDistance(p, &points[3 * static_cast<std::size_t>(i)],
+                                                            &points[3 * static_cast<std::size_t>(i + 1)]));
+        }
+        worst = std::max(worst, spanWorst);
+        if (badSpans != nullptr && spanWorst > limit) {
+            badSpans->push_back(i);
+        }
+    }
+    return worst;
+}
+
 }  // namespace
 
 HevKrCrvTraceResult::HevKrCrvTraceResult(int levelIndex) : m_levelIndex(levelIndex) {}
@@ -140,31 +207,79 @@ void HevKrCrvTraceResult::BuildCurves(double tolerance, int order) {
 
 void HevKrCrvTraceResult::FitCurve(int count, const std::vector<double>& parameters, const std::vector<double>& points,
                                    double length, double tolerance, int order) {
+    // The traced points lie on the zero set and the chords between them
+    // within a quarter of the tolerance (the tracer keeps the midpoint of
+    // every chord it checked), so a curve within the rest of the tolerance of
+    // the polyline everywhere stays within the tolerance of the zero set.
+    const double limit = kPolylineShare * tolerance;
     double deviation = 1.0;
     int o = std::min(order - 1, count);
     HevKrRefPtr<KrxNurbsMonoForm> curve;
+    HevKrRefPtr<KrxMonoFormFitting> kept;
     do {
         if (count > o) {
             ++o;
         }
         const KrxKnotVector knots(o, 0.0, length, kKnotSpacing);
-        KrxMonoFormFitting fitting(knots, 3, 1, count, parameters, points, 0);
-        fitting.SetSmoothing(0.5, 0, 4);
-        fitting.SetSkipCheck(0);
+        auto fitting = HevKrMakeRef<KrxMonoFormFitting>(knots, 3, 1, count, parameters, points, 0);
+        fitting->SetSmoothing(0.5, 0, 4);
+        fitting->SetSkipCheck(0);
         HevKrRefPtr<KrxNurbsMonoForm> fitted;
         double fittedDeviation = -1.0;
-        if (fitting.FitToTolerance(tolerance, nullptr, nullptr, nullptr, nullptr, 0, 0, 0.00872664626, 0.1, 0,
-                                   true)) {
-            fitting.GetResult(fitted, &fittedDeviation);
+        if (fitting->FitToTolerance(limit, nullptr, nullptr, nullptr, nullptr, 0, 0, 0.00872664626, 0.1, 0,
+                                    true)) {
+            fitting->GetResult(fitted, &fittedDeviation);
         }
         if (fitted) {
             curve = fitted;
             deviation = fittedDeviation;
+            kept = fitting;
         }
-    } while (deviation > tolerance && o < 6 && count > o);
-    if (curve) {
-        m_curves.push_back(curve);
+    } while (deviation > limit && o < 6 && count > o);
+    if (!curve) {
+        return;
     }
+    // The fit measures its deviation at the samples only; between them an
+    // order-6 curve over few knots can swing away from a steeply bending
+    // line. Measure densely and give the spans that stray knots of their own.
+    std::vector<int> bad;
+    double dense = DenseDeviation(*curve, count, parameters, points, limit, &bad);
+    for (int round = 0; round < kRefineRounds && !bad.empty() && kept; ++round) {
+        KrxKnotVector knots = kept->GetKnotVector();
+        bool inserted = false;
+        for (const int i : bad) {
+            const double t0 = parameters[static_cast<std::size_t>(i)];
+            const double t1 = parameters[static_cast<std::size_t>(i + 1)];
+            const double t = 0.5 * (t0 + t1);
+            bool near = false;
+            for (const double k : knots.GetKnots()) {
+                near = near || std::fabs(k - t) < std::max(0.25 * (t1 - t0), kKnotSpacing);
+            }
+            if (!near && knots.InsertKnot(t, 1, kKnotSpacing) >= 0) {
+                inserted = true;
+            }
+        }
+        if (!inserted) {
+            break;
+        }
+        kept->SetKnotVector(knots);
+        if (!kept->Solve()) {
+            break;
+        }
+        HevKrRefPtr<KrxNurbsMonoForm> refined;
+        kept->GetResult(refined, nullptr);
+        if (!refined) {
+            break;
+        }
+        std::vector<int> stillBad;
+        const double refinedDense = DenseDeviation(*refined, count, parameters, points, limit, &stillBad);
+        if (refinedDense < dense) {
+            curve = refined;
+            dense = refinedDense;
+        }
+        bad.swap(stillBad);
+    }
+    m_curves.push_back(curve);
 }
 
 void HevKrCrvTraceResult::MakePolylineCurve(int count, const std::vector<double>& parameters,

@@ -41,6 +41,10 @@ public:
     // piece of two points or more: a fitted curve, or with a tolerance below
     // 1e-6 the order-2 curve through the points.
     void BuildCurves(double tolerance, int order);
+    // Fits within three quarters of the tolerance of the polyline, measured
+    // densely between the points as well as at them (spans that stray get
+    // knots of their own), leaving the last quarter to the polyline's chords.
+    // The best curve found is kept when the limit cannot be met.
     void FitCurve(int count, const std::vector<double>& parameters, const std::vector<double>& points, double length,
                   double tolerance, int order);
     void MakePolylineCurve(int count, const std::vector<double>& parameters, const std::vector<double>& points,

@@ -122,11 +122,12 @@ bool HevKrCurveTracer::RefineBetween(const Krx3DPoint& a, const Krx2DPoint& uvA,
     const bool found = FindCurvePoint(a, uvA, b, uvB, 10.0 * uvA.DistanceTo(uvB), box, wide, c);
     if (found && c.chordDistance < a.DistanceTo(b)) {
         if (c.chordDistance > m_refineTolerance) {
-            if (RefineBetween(a, uvA, c.point, c.uv, tolerance, box, depth + 1, false)) {
-                AddPointToResult(0, c.point, c.uv, c.extra);
-            }
-            RefineBetween(c.point, c.uv, b, uvB, tolerance, box, depth + 1, false);
-            return true;
+            // A half that cannot be refined has no confirmed line along its
+            // chord: the line breaks there rather than run straight across
+            // (a fitted curve would follow that chord wherever it goes).
+            const bool first = RefineBetween(a, uvA, c.point, c.uv, tolerance, box, depth + 1, false);
+            AddPointToResult(first ? 0 : 1, c.point, c.uv, c.extra);
+            return RefineBetween(c.point, c.uv, b, uvB, tolerance, box, depth + 1, false);
         }
         AddPointToResult(0, c.point, c.uv, c.extra);
         return true;

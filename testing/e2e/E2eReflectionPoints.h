@@ -68,7 +68,7 @@ inline E2eReflectionCount E2eCountLawfulReflectionPoints(RynReflectionsOperator&
                         twin, light, Krx3DPoint(xyz[i], xyz[i + 1], xyz[i + 2]), tolerance);
                     ++count.points;
                     const bool ok = check.onSurface && (check.hits ? check.line >= 0 &&
-                                                                         check.surfaceDistance <= 2.0 * tolerance
+                                                                         check.surfaceDistance <= tolerance
                                                                    : check.atCut);
                     if (ok) {
                         ++count.lawful;

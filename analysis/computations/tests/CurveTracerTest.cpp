@@ -1,7 +1,7 @@
 // The curve tracer against closed forms: split lines on a sphere, inflection
 // lines of a sine wave, a closed split line in a bowl, reflection lines in a
-// plane; the crossing-count limit, exact zeros, the refinement and the
-// extra-value cuts; bad input.
+// plane, fitted split lines on a steep ring; the crossing-count limit, exact
+// zeros, the refinement and the extra-value cuts; bad input.
 #include <gtest/gtest.h>
 
 #include "analysis/computations/HevKrCrvTraceFunctional.h"
@@ -9,7 +9,13 @@
 #include "analysis/computations/HevKrCurveTracer.h"
 #include "analysis/computations/HevKrTopFaceTesselation.h"
 #include "analysis/computations/tests/TraceTestSurfaces.h"
+#include "testing/OrvaneCurvedPatches.h"
+#include "testing/OrvaneOcctTwins.h"
 
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomLProp_SLProps.hxx>
+
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -564,6 +570,67 @@ TEST(CurveTracer, DegenerateFacesTraceNothing) {
     // An empty body has no faces to trace.
     HevKrRefPtr<HevKrSplitlineFunctional> f = Splitline(Krx3DVector(0, 0, 1), 10.0);
     EXPECT_TRUE(TraceBody(HevKrRefPtr<HevKrTopBody>(), f.Get(), 0.01).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Split lines share the tracer's fit with the reflection lines. On a bicubic
+// whose flat middle rises steeply to its border, every point of the fitted
+// curves, sampled densely, lies within the tolerance of the exact split line:
+// its distance from the zero set of d . n - sin(angle), worked out on the
+// OpenCASCADE twin (the value over its gradient along the surface).
+TEST(CurveTracer, FittedSplitLinesOnASteepRingStayWithinTheTolerance) {
+    const HevKrRefPtr<KrxNurbsDiPar> surface = OrvaneCurvedPatches::FlatMiddleBicubic(60.0, 10.0);
+    TraceTestSurfaces::FaceBody face = TraceTestSurfaces::MakeFace(surface);
+    ASSERT_TRUE(face.face);
+    const Handle(Geom_BSplineSurface) twin = OrvaneOcctTwins::SurfaceTwin(*surface);
+    const double tolerance = 0.01;
+    struct Case {
+        Krx3DVector direction;
+        double angle;
+    } cases[] = {{Krx3DVector(0, 0, 1), 30.0}, {Krx3DVector(0, 0, 1), 60.0}, {Krx3DVector(1, 0, 2), 50.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        Krx3DVector d = c.direction;
+        d = d * (1.0 / d.Length());
+        const double level = std::sin(c.angle * TraceTestSurfaces::kPi / 180.0);
+        HevKrRefPtr<HevKrSplitlineFunctional> f = Splitline(c.direction, c.angle);
+        std::vector<Curves> levels = TraceBody(face.body, f.Get(), tolerance);
+        ASSERT_EQ(levels.size(), 1u);
+        ASSERT_FALSE(levels[0].empty());
+        double worst = 0.0;
+        for (const HevKrRefPtr<KrxNurbsMonoForm>& curve : levels[0]) {
+            for (const Krx3DPoint& p : TraceTestSurfaces::CurvePoints(*curve, 400)) {
+                GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p.GetX(), p.GetY(), p.GetZ()), twin);
+                ASSERT_GE(projection.NbPoints(), 1);
+                EXPECT_LE(projection.LowerDistance(), tolerance);
+                double u = 0.0, v = 0.0;
+                projection.LowerDistanceParameters(u, v);
+                // d . n at (u, v) and beside it; either orientation of the
+                // twin's normal (the face's may be the other).
+                const auto value = [&](double a, double b, double sign) {
+                    GeomLProp_SLProps props(twin, a, b, 1, 1e-9);
+                    const gp_Dir n = props.Normal();
+                    return sign * (d[0] * n.X() + d[1] * n.Y() + d[2] * n.Z()) - level;
+                };
+                GeomLProp_SLProps here(twin, u, v, 1, 1e-9);
+                const gp_Vec su = here.D1U(), sv = here.D1V();
+                const double E = su.Dot(su), F = su.Dot(sv), G = sv.Dot(sv);
+                const double h = 1e-6;
+                double distance = std::numeric_limits<double>::max();
+                for (const double sign : {1.0, -1.0}) {
+                    const double gu = (value(u + h, v, sign) - value(u - h, v, sign)) / (2.0 * h);
+                    const double gv = (value(u, v + h, sign) - value(u, v - h, sign)) / (2.0 * h);
+                    const double gradient2 = (G * gu * gu - 2.0 * F * gu * gv + E * gv * gv) / (E * G - F * F);
+                    distance = std::min(distance, std::fabs(value(u, v, sign)) / std::sqrt(gradient2));
+                }
+                worst = std::max(worst, distance);
+            }
+        }
+        EXPECT_LE(worst, tolerance);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 // symmetry display and bad input.
 #include "features/other/RynReflectionsOperator.h"
 
+#include "analysis/computations/HevKrCrvTraceFunctional.h"
+
 #include "analysis/display/HevKrDisplayManagerImpl.h"
 
 #include "framework/HevKrGlobalOptions.h"
@@ -150,7 +152,7 @@ protected:
                 if (!check.hits) continue;
                 EXPECT_GE(check.line, 0) << where << ": no light line of the analysis there";
                 if (check.line < 0) continue;
-                EXPECT_LE(check.surfaceDistance, 2.0 * tolerance) << where << " line " << check.line << " t " << check.rayParameter;
+                EXPECT_LE(check.surfaceDistance, tolerance) << where << " line " << check.line << " t " << check.rayParameter;
                 ++linesMet[static_cast<std::size_t>(check.line)];
                 ++checked;
             }
@@ -224,6 +226,11 @@ TEST_F(ReflectionsOperatorTest, EveryTracedPointMirrorsTheEyeOntoItsLightLine) {
          {}},
         {"bicubic, lines overhead",
          OrvaneCurvedPatches::FlatMiddleBicubic(100.0, 25.0),
+         {gp_Pnt(0, -60, 300), V3(0, 0, 1), V3(1, 0, 0), gp_Pnt(20, -150, 200), 5, 30.0},
+         0.01,
+         {}},
+        {"bicubic with a steep ring, lines overhead",
+         OrvaneCurvedPatches::FlatMiddleBicubic(60.0, 10.0),
          {gp_Pnt(0, -60, 300), V3(0, 0, 1), V3(1, 0, 0), gp_Pnt(20, -150, 200), 5, 30.0},
          0.01,
          {}},
@@ -594,6 +601,97 @@ TEST_F(ReflectionsOperatorTest, BadInputGivesLawfulOrEmptyResults) {
     ASSERT_TRUE(Doc()->DeleteObject(CRhinoObjRef(doomed)));
     ASSERT_EQ(op->Execute(0), 0);
     EXPECT_TRUE(ResultPolylines(*op).empty());
+}
+
+}  // namespace reflections_op_test
+
+namespace reflections_op_test {
+
+// A bicubic of pseudo-random heights over a square net: bumps in both
+// directions, steep here and flat there, designed for nothing in particular.
+HevKrRefPtr<KrxNurbsDiPar> RoughBicubic(double size, double amplitude, unsigned seed) {
+    const double greville[7] = {0.0, 1.0 / 12.0, 0.25, 0.5, 0.75, 11.0 / 12.0, 1.0};
+    std::vector<double> net;
+    unsigned state = seed;
+    for (int i = 0; i < 7; ++i) {
+        for (int j = 0; j < 7; ++j) {
+            state = state * 1664525u + 1013904223u;
+            const double unit = static_cast<double>(state >> 8) / static_cast<double>(1u << 24);
+            net.insert(net.end(), {size * (greville[i] - 0.5), size * (greville[j] - 0.5), amplitude * (2.0 * unit - 1.0)});
+        }
+    }
+    const double knots[5] = {0.0, 0.25, 0.5, 0.75, 1.0};
+    const int mults[5] = {4, 1, 1, 1, 4};
+    return HevKrMakeRef<KrxNurbsDiPar>(net, KrxKnotVector(4, 5, knots, mults), KrxKnotVector(4, 5, knots, mults), 3,
+                                       false);
+}
+
+// The curves the analysis draws, densely sampled (not only at the points the
+// fitter used), each sample checked by the law of reflection on the twin:
+// on steep and rough surfaces every drawn point lies within the tolerance of
+// the exact reflection line.
+TEST_F(ReflectionsOperatorTest, EveryPointOfTheDrawnCurvesReflectsTheLightOnSteepAndRoughSurfaces) {
+    struct Case {
+        const char* name;
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        Light light;
+    } cases[] = {
+        {"flat middle, steep ring, lines overhead",
+         OrvaneCurvedPatches::FlatMiddleBicubic(60.0, 10.0),
+         {gp_Pnt(0, -60, 300), V3(0, 0, 1), V3(1, 0, 0), gp_Pnt(20, -150, 200), 5, 30.0}},
+        {"flat middle, steep ring, lines beside",
+         OrvaneCurvedPatches::FlatMiddleBicubic(60.0, 10.0),
+         {gp_Pnt(200, 0, 50), V3(1, 0, 0), V3(0, 0, 1), gp_Pnt(-100, -80, 150), 7, 15.0}},
+        {"rough bicubic",
+         RoughBicubic(50.0, 6.0, 7u),
+         {gp_Pnt(0, -60, 300), V3(0, 0, 1), V3(1, 0, 0), gp_Pnt(20, -150, 200), 7, 20.0}},
+    };
+    const double tolerance = 0.01;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ON_Brep> brep(OrvaneCurvedPatches::Brep({c.surface}));
+        ASSERT_TRUE(brep);
+        HevKrRefPtr<HevKrTopBody> body = OrvaneCurvedPatches::BodyOver(brep.release());
+        ASSERT_TRUE(body);
+        const Handle(Geom_BSplineSurface) twin = OrvaneOcctTwins::SurfaceTwin(*c.surface);
+        auto functional = HevKrMakeRef<HevKrReflectionFunctional>(
+            Krx3DVector(c.light.x.X(), c.light.x.Y(), c.light.x.Z()),
+            Krx3DPoint(c.light.origin.X(), c.light.origin.Y(), c.light.origin.Z()),
+            Krx3DVector(c.light.Y().X(), c.light.Y().Y(), c.light.Y().Z()),
+            Krx3DPoint(c.light.eye.X(), c.light.eye.Y(), c.light.eye.Z()));
+        functional->SetLevels(c.light.number, c.light.distance);
+        RynReflectionsOperator::BodyList lines;
+        RynReflectionsOperator::TraceBodyReflections(body, functional.Get(), tolerance, lines);
+        ASSERT_FALSE(lines.empty());
+        double worst = 0.0, worstGap = 0.0;
+        std::size_t checked = 0;
+        for (const HevKrRefPtr<HevKrTopBody>& line : lines) {
+            std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+            line->GetEdgesWithSenses(edges, 0);
+            for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+                double t0 = 0.0, t1 = 0.0;
+                edge->GetDomain(t0, t1);
+                constexpr int kSamples = 400;
+                for (int k = 0; k <= kSamples; ++k) {
+                    Krx3DPoint point;
+                    edge->Evaluate(t0 + (t1 - t0) * k / kSamples, point);
+                    const PointCheck check = CheckPoint(twin, c.light, point, tolerance);
+                    ASSERT_TRUE(check.onSurface) << check.surfaceGap;
+                    worstGap = std::max(worstGap, check.surfaceGap);
+                    if (!check.hits) {
+                        EXPECT_TRUE(check.atCut) << check.rayParameter << " at " << point[0] << ", " << point[1] << ", " << point[2];
+                        continue;
+                    }
+                    ASSERT_GE(check.line, 0);
+                    worst = std::max(worst, check.surfaceDistance);
+                    ++checked;
+                }
+            }
+        }
+        EXPECT_GT(checked, 100u);
+        EXPECT_LE(worstGap, tolerance);
+        EXPECT_LE(worst, tolerance);
+    }
 }
 
 }  // namespace reflections_op_test
