@@ -2,16 +2,25 @@
 // parameter list, finding a feature input in it, the display colour taken
 // from a global option or from the list, drawing the shown curve results and
 // carrying a recomputed curve result's content over to the result that keeps
-// its place.
+// its place, and the steps every analysis over the "Input" objects repeats:
+// one result per object, the object test, the document curves asked for by
+// "RunCreateCurves" and the tracing of lines over a body's faces.
 #pragma once
 
+#include "analysis/computations/HevKrCrvTraceFunctional.h"
+#include "analysis/computations/HevKrCurveTracer.h"
 #include "framework/HevKrColor.h"
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
 #include "model/document/HevKrAnalysisResults.h"
 #include "model/document/HevKrDisplayManager.h"
 #include "model/features/HevKrParFactory.h"
+#include "model/document/HevKrFeatureInfo.h"
 #include "model/parameters/HevKrFeatureInput.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFactory.h"
 
 #include <cstdint>
 #include <vector>
@@ -81,6 +90,82 @@ inline void TakeCurveContent(HevKrAnalysisResultCurve& existing, HevKrAnalysisRe
     existing.SetTopObjects(fresh.GetTopObjectList());
     HevKrAnalysisResultCurve::TopObjectList bases, tips;
     if (fresh.GetGraph(bases, tips)) existing.SetGraph(bases, tips);
+}
+
+// Whether object is one of the references of the list's "Input".
+inline bool InputHolds(const HevKrParList* list, const HevKrFeatureInfo* object) {
+    HevKrFeatureInput* input = HevKrFindFeatureInput(list, u"Input");
+    if (!input || !object) return false;
+    for (const HevKrRefPtr<HevKrFeatureInfo>& info : input->GetFeatureInfos(false, false)) {
+        if (info && (info.Get() == object || info->IsSameObject(object))) return true;
+    }
+    return false;
+}
+
+// One result of the operator per object of its "Input".
+template <class Operator>
+void AddInputResults(Operator& op) {
+    if (HevKrFeatureInput* input = HevKrFindFeatureInput(op.GetParameterList(), u"Input")) {
+        for (const HevKrRefPtr<HevKrFeatureInfo>& object : input->GetFeatureInfos(false, true)) {
+            if (typename Operator::ResultRef result = op.CreateResult(object.Get(), false)) op.AddResult(result);
+        }
+    }
+}
+
+// When "RunCreateCurves" asks for it, one document curve per traced line;
+// the request is then reset, so the curves are made once.
+template <class Operator, class Bodies>
+void CreateRequestedCurves(Operator& op, const Bodies& lines) {
+    HevKrParList* list = op.GetParameterList();
+    if (!list || !list->GetBool(u"RunCreateCurves")) return;
+    for (const HevKrRefPtr<HevKrTopBody>& body : lines) {
+        HevKrRefPtr<HevKrFeatureInfo> created;
+        op.CreateFreeform(created, HevKrRefPtr<HevKrTopObject>(body.Get()), false);
+    }
+    list->SetBool(u"RunCreateCurves", false);
+    list->PublishModify();
+}
+
+// A recomputed result for the (new) object goes into the result that keeps
+// its place; the fresh result, or null when result is not a curve result or
+// nothing was made.
+template <class Operator>
+HevKrAnalysisResultCurve* RefreshCurveResult(Operator& op, HevKrAnalysisResult* result,
+                                              const HevKrFeatureInfo* newObject, bool bySecondObject,
+                                              typename Operator::ResultRef& made) {
+    auto* existing = dynamic_cast<HevKrAnalysisResultCurve*>(result);
+    if (!existing) return nullptr;
+    HevKrRefPtr<HevKrFeatureInfo> reference = op.MakeResultReference(result, newObject, bySecondObject);
+    made = op.CreateResult(reference.Get(), false);
+    auto* fresh = made ? dynamic_cast<HevKrAnalysisResultCurve*>(made.Get()) : nullptr;
+    if (!fresh) return nullptr;
+    TakeCurveContent(*existing, *fresh);
+    existing->SetObject(reference.Get());
+    return fresh;
+}
+
+// Runs the tracer over every face of the body for every level of its
+// functional and appends the valid line bodies to out. With firstAlways the
+// first level is traced even when the functional's start reports nothing
+// more to do; otherwise such a face is skipped.
+template <class Bodies>
+void TraceFaceLines(HevKrTopFactory& factory, const HevKrRefPtr<HevKrTopBody>& body,
+                    HevKrCrvTraceFunctional& functional, HevKrCurveTracer& tracer, bool firstAlways, Bodies& out) {
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    std::vector<int> senses;
+    factory.GetFaces(body, faces, &senses);
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        if (!functional.Begin() && !firstAlways) continue;
+        do {
+            tracer.Run(faces[f].Get(), f < senses.size() ? senses[f] : 1);
+            for (const HevKrRefPtr<KrxNurbsMonoForm>& curve : tracer.GetCurves()) {
+                if (!curve) continue;
+                HevKrRefPtr<HevKrTopBody> line =
+                    factory.CreateBodyFromCurve(nullptr, HevKrRefPtr<KrxCurve>(curve.Get()), false);
+                if (line && line->IsValid()) out.push_back(line);
+            }
+        } while (functional.Next());
+    }
 }
 
 }  // namespace RynAnalysisSupport

@@ -82,10 +82,6 @@ HevKrWString RynCurvatureOperator::GetFeatureType() const { return HevKrWString(
 
 HevKrWString RynCurvatureOperator::GetColorParameterName() { return HevKrWString(u"CurvatureColor"); }
 
-HevKrFeatureInput* RynCurvatureOperator::FindInput(const char16_t* name) const {
-    return HevKrFindFeatureInput(GetParameterList(), name);
-}
-
 // ------------------------------------------------------------ analysis
 
 int RynCurvatureOperator::ComputeResults(int mode) {
@@ -93,11 +89,7 @@ int RynCurvatureOperator::ComputeResults(int mode) {
     if (answer != 0) return answer;
     HevKrAnalysisOperator::ClearResults();
     m_extremesValid = false;
-    if (HevKrFeatureInput* input = FindInput(u"Input")) {
-        for (const HevKrRefPtr<HevKrFeatureInfo>& object : input->GetFeatureInfos(false, true)) {
-            if (ResultRef result = CreateResult(object.Get(), false)) AddResult(result);
-        }
-    }
+    RynAnalysisSupport::AddInputResults(*this);
     UpdateDisplay();
     return 0;
 }
@@ -109,12 +101,7 @@ void RynCurvatureOperator::ClearResults() {
 }
 
 bool RynCurvatureOperator::AcceptsObject(const HevKrFeatureInfo* object) {
-    HevKrFeatureInput* input = FindInput(u"Input");
-    if (!input || !object) return false;
-    for (const HevKrRefPtr<HevKrFeatureInfo>& held : input->GetFeatureInfos(false, false)) {
-        if (held && (held.Get() == object || held->IsSameObject(object))) return true;
-    }
-    return false;
+    return RynAnalysisSupport::InputHolds(GetParameterList(), object);
 }
 
 bool RynCurvatureOperator::ComputeObjectCombs(const HevKrRefPtr<HevKrTopObject>& object,
@@ -169,14 +156,12 @@ HevKrAnalysisOperator::ResultRef RynCurvatureOperator::CreateResult(const HevKrF
 
 void RynCurvatureOperator::UpdateResult(HevKrAnalysisResult* result, const HevKrFeatureInfo* newObject,
                                         bool bySecondObject) {
-    auto* existing = dynamic_cast<HevKrAnalysisResultCurve*>(result);
-    if (!existing) return;
-    HevKrRefPtr<HevKrFeatureInfo> reference = MakeResultReference(result, newObject, bySecondObject);
-    ResultRef made = CreateResult(reference.Get(), false);
-    auto* fresh = made ? dynamic_cast<HevKrAnalysisResultCurve*>(made.Get()) : nullptr;
+    ResultRef made;
+    HevKrAnalysisResultCurve* fresh =
+        RynAnalysisSupport::RefreshCurveResult(*this, result, newObject, bySecondObject, made);
     if (!fresh) return;
-    RynAnalysisSupport::TakeCurveContent(*existing, *fresh);
-    existing->SetObject(reference.Get());
+    // A fresh result is made only for a curve result.
+    auto* existing = static_cast<HevKrAnalysisResultCurve*>(result);
     double minValue = 0.0, maxValue = 0.0;
     Krx3DPoint minPoint, maxPoint;
     if (fresh->GetFirstMark(minValue, minPoint) && fresh->GetSecondMark(maxValue, maxPoint)) {

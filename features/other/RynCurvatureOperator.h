@@ -64,7 +64,6 @@ class RynCurvatureOperator : public HevKrAnalysisOperator {
 
 private:
     void OnGlobalColorOption(HevKrEventParUIValue::ValueChanged& event, HevKrEventSender& sender, int code);
-    HevKrFeatureInput* FindInput(const char16_t* name) const;
     void AddLabel(const char* prefix, double value, const Krx3DPoint& at);
 
     Krx3DBox m_analysisBox;

@@ -77,10 +77,6 @@ HevKrWString RynInflectionsOperator::GetFeatureType() const { return HevKrWStrin
 
 HevKrWString RynInflectionsOperator::GetColorParameterName() { return HevKrWString(u"DisplayColor"); }
 
-HevKrFeatureInput* RynInflectionsOperator::FindInput(const char16_t* name) const {
-    return HevKrFindFeatureInput(GetParameterList(), name);
-}
-
 void RynInflectionsOperator::ClearTemporaryPoints() {
     if (HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance()) container->Clear(true, false);
 }
@@ -93,20 +89,8 @@ int RynInflectionsOperator::ComputeResults(int mode) {
     HevKrAnalysisOperator::ClearResults();
     ClearTemporaryPoints();
     m_traceCurves.clear();
-    if (HevKrFeatureInput* input = FindInput(u"Input")) {
-        for (const HevKrRefPtr<HevKrFeatureInfo>& object : input->GetFeatureInfos(false, true)) {
-            if (ResultRef result = CreateResult(object.Get(), false)) AddResult(result);
-        }
-    }
-    HevKrParList* list = GetParameterList();
-    if (list && list->GetBool(u"RunCreateCurves")) {
-        for (const HevKrRefPtr<HevKrTopBody>& body : m_traceCurves) {
-            HevKrRefPtr<HevKrFeatureInfo> created;
-            CreateFreeform(created, HevKrRefPtr<HevKrTopObject>(body.Get()), false);
-        }
-        list->SetBool(u"RunCreateCurves", false);
-        list->PublishModify();
-    }
+    RynAnalysisSupport::AddInputResults(*this);
+    RynAnalysisSupport::CreateRequestedCurves(*this, m_traceCurves);
     UpdateDisplay();
     return 0;
 }
@@ -118,12 +102,7 @@ void RynInflectionsOperator::ClearResults() {
 }
 
 bool RynInflectionsOperator::AcceptsObject(const HevKrFeatureInfo* object) {
-    HevKrFeatureInput* input = FindInput(u"Input");
-    if (!input || !object) return false;
-    for (const HevKrRefPtr<HevKrFeatureInfo>& info : input->GetFeatureInfos(false, false)) {
-        if (info && (info.Get() == object || info->IsSameObject(object))) return true;
-    }
-    return false;
+    return RynAnalysisSupport::InputHolds(GetParameterList(), object);
 }
 
 void RynInflectionsOperator::TraceInflectionLines(const std::vector<HevKrRefPtr<HevKrTopObject>>& objects,
@@ -142,21 +121,7 @@ void RynInflectionsOperator::TraceInflectionLines(const std::vector<HevKrRefPtr<
     for (const HevKrRefPtr<HevKrTopObject>& object : objects) {
         HevKrRefPtr<HevKrTopBody> body(dynamic_cast<HevKrTopBody*>(object.Get()));
         if (!body) continue;
-        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-        std::vector<int> senses;
-        factory->GetFaces(body, faces, &senses);
-        for (std::size_t f = 0; f < faces.size(); ++f) {
-            if (!functional->Begin()) continue;
-            do {
-                tracer->Run(faces[f].Get(), f < senses.size() ? senses[f] : 1);
-                for (const HevKrRefPtr<KrxNurbsMonoForm>& curve : tracer->GetCurves()) {
-                    if (!curve) continue;
-                    HevKrRefPtr<HevKrTopBody> line =
-                        factory->CreateBodyFromCurve(nullptr, HevKrRefPtr<KrxCurve>(curve.Get()), false);
-                    if (line && line->IsValid()) out.push_back(line);
-                }
-            } while (functional->Next());
-        }
+        RynAnalysisSupport::TraceFaceLines(*factory, body, *functional, *tracer, false, out);
     }
 }
 
@@ -213,15 +178,10 @@ HevKrAnalysisOperator::ResultRef RynInflectionsOperator::CreateResult(const HevK
 
 void RynInflectionsOperator::UpdateResult(HevKrAnalysisResult* result, const HevKrFeatureInfo* newObject,
                                           bool bySecondObject) {
-    auto* existing = dynamic_cast<HevKrAnalysisResultCurve*>(result);
-    if (!existing) return;
+    if (!dynamic_cast<HevKrAnalysisResultCurve*>(result)) return;
     ClearTemporaryPoints();
-    HevKrRefPtr<HevKrFeatureInfo> reference = MakeResultReference(result, newObject, bySecondObject);
-    ResultRef made = CreateResult(reference.Get(), false);
-    auto* fresh = made ? dynamic_cast<HevKrAnalysisResultCurve*>(made.Get()) : nullptr;
-    if (!fresh) return;
-    RynAnalysisSupport::TakeCurveContent(*existing, *fresh);
-    existing->SetObject(reference.Get());
+    ResultRef made;
+    RynAnalysisSupport::RefreshCurveResult(*this, result, newObject, bySecondObject, made);
 }
 
 // ------------------------------------------------------------ display

@@ -50,7 +50,6 @@ class RynInflectionsOperator : public HevKrAnalysisOperator {
 
 private:
     void OnGlobalColorOption(HevKrEventParUIValue::ValueChanged& event, HevKrEventSender& sender, int code);
-    HevKrFeatureInput* FindInput(const char16_t* name) const;
     void ClearTemporaryPoints();
 
     HevKrRefPtr<HevKrDisplayManager> m_displayManager;

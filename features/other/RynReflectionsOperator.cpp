@@ -89,10 +89,6 @@ HevKrWString RynReflectionsOperator::GetFeatureType() const { return HevKrWStrin
 
 HevKrWString RynReflectionsOperator::GetColorParameterName() { return HevKrWString(u"DisplayColor"); }
 
-HevKrFeatureInput* RynReflectionsOperator::FindInput(const char16_t* name) const {
-    return HevKrFindFeatureInput(GetParameterList(), name);
-}
-
 // ------------------------------------------------------------ analysis
 
 int RynReflectionsOperator::ComputeResults(int mode) {
@@ -100,20 +96,8 @@ int RynReflectionsOperator::ComputeResults(int mode) {
     if (answer != 0) return answer;
     HevKrAnalysisOperator::ClearResults();
     m_traceCurves.clear();
-    if (HevKrFeatureInput* input = FindInput(u"Input")) {
-        for (const HevKrRefPtr<HevKrFeatureInfo>& object : input->GetFeatureInfos(false, true)) {
-            if (ResultRef result = CreateResult(object.Get(), false)) AddResult(result);
-        }
-    }
-    HevKrParList* list = GetParameterList();
-    if (list && list->GetBool(u"RunCreateCurves")) {
-        for (const HevKrRefPtr<HevKrTopBody>& body : m_traceCurves) {
-            HevKrRefPtr<HevKrFeatureInfo> created;
-            CreateFreeform(created, HevKrRefPtr<HevKrTopObject>(body.Get()), false);
-        }
-        list->SetBool(u"RunCreateCurves", false);
-        list->PublishModify();
-    }
+    RynAnalysisSupport::AddInputResults(*this);
+    RynAnalysisSupport::CreateRequestedCurves(*this, m_traceCurves);
     UpdateDisplay();
     return 0;
 }
@@ -124,12 +108,7 @@ void RynReflectionsOperator::ClearResults() {
 }
 
 bool RynReflectionsOperator::AcceptsObject(const HevKrFeatureInfo* object) {
-    HevKrFeatureInput* input = FindInput(u"Input");
-    if (!input || !object) return false;
-    for (const HevKrRefPtr<HevKrFeatureInfo>& info : input->GetFeatureInfos(false, false)) {
-        if (info && (info.Get() == object || info->IsSameObject(object))) return true;
-    }
-    return false;
+    return RynAnalysisSupport::InputHolds(GetParameterList(), object);
 }
 
 void RynReflectionsOperator::TraceBodyReflections(const HevKrRefPtr<HevKrTopBody>& body,
@@ -139,22 +118,8 @@ void RynReflectionsOperator::TraceBodyReflections(const HevKrRefPtr<HevKrTopBody
     if (!body || !functional || !factory) return;
     auto tracer = HevKrMakeRef<HevKrCurveTracer>(tolerance, kReflTraceOrder, kReflZeroTolerance);
     tracer->SetFunctional(functional);
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    std::vector<int> senses;
-    factory->GetFaces(body, faces, &senses);
-    for (std::size_t f = 0; f < faces.size(); ++f) {
-        // The first line is always traced; the count limits the others.
-        functional->Begin();
-        do {
-            tracer->Run(faces[f].Get(), f < senses.size() ? senses[f] : 1);
-            for (const HevKrRefPtr<KrxNurbsMonoForm>& curve : tracer->GetCurves()) {
-                if (!curve) continue;
-                HevKrRefPtr<HevKrTopBody> line =
-                    factory->CreateBodyFromCurve(nullptr, HevKrRefPtr<KrxCurve>(curve.Get()), false);
-                if (line && line->IsValid()) out.push_back(line);
-            }
-        } while (functional->Next());
-    }
+    // The first line is always traced; the count limits the others.
+    RynAnalysisSupport::TraceFaceLines(*factory, body, *functional, *tracer, true, out);
 }
 
 HevKrAnalysisOperator::ResultRef RynReflectionsOperator::CreateResult(const HevKrFeatureInfo* object, bool) {
@@ -215,14 +180,8 @@ HevKrAnalysisOperator::ResultRef RynReflectionsOperator::CreateResult(const HevK
 
 void RynReflectionsOperator::UpdateResult(HevKrAnalysisResult* result, const HevKrFeatureInfo* newObject,
                                           bool bySecondObject) {
-    auto* existing = dynamic_cast<HevKrAnalysisResultCurve*>(result);
-    if (!existing) return;
-    HevKrRefPtr<HevKrFeatureInfo> reference = MakeResultReference(result, newObject, bySecondObject);
-    ResultRef made = CreateResult(reference.Get(), false);
-    auto* fresh = made ? dynamic_cast<HevKrAnalysisResultCurve*>(made.Get()) : nullptr;
-    if (!fresh) return;
-    RynAnalysisSupport::TakeCurveContent(*existing, *fresh);
-    existing->SetObject(reference.Get());
+    ResultRef made;
+    RynAnalysisSupport::RefreshCurveResult(*this, result, newObject, bySecondObject, made);
 }
 
 // ------------------------------------------------------------ display

@@ -83,10 +83,6 @@ HevKrWString RynSplitlinesOperator::GetFeatureType() const { return HevKrWString
 
 HevKrWString RynSplitlinesOperator::GetColorParameterName() { return HevKrWString(u"DisplayColor"); }
 
-HevKrFeatureInput* RynSplitlinesOperator::FindInput(const char16_t* name) const {
-    return HevKrFindFeatureInput(GetParameterList(), name);
-}
-
 // ------------------------------------------------------------ analysis
 
 int RynSplitlinesOperator::ComputeResults(int mode) {
@@ -94,20 +90,8 @@ int RynSplitlinesOperator::ComputeResults(int mode) {
     if (answer != 0) return answer;
     HevKrAnalysisOperator::ClearResults();
     m_traceCurves.clear();
-    if (HevKrFeatureInput* input = FindInput(u"Input")) {
-        for (const HevKrRefPtr<HevKrFeatureInfo>& object : input->GetFeatureInfos(false, true)) {
-            if (ResultRef result = CreateResult(object.Get(), false)) AddResult(result);
-        }
-    }
-    HevKrParList* list = GetParameterList();
-    if (list && list->GetBool(u"RunCreateCurves")) {
-        for (const HevKrRefPtr<HevKrTopBody>& body : m_traceCurves) {
-            HevKrRefPtr<HevKrFeatureInfo> created;
-            CreateFreeform(created, HevKrRefPtr<HevKrTopObject>(body.Get()), false);
-        }
-        list->SetBool(u"RunCreateCurves", false);
-        list->PublishModify();
-    }
+    RynAnalysisSupport::AddInputResults(*this);
+    RynAnalysisSupport::CreateRequestedCurves(*this, m_traceCurves);
     UpdateDisplay();
     return 0;
 }
@@ -118,12 +102,7 @@ void RynSplitlinesOperator::ClearResults() {
 }
 
 bool RynSplitlinesOperator::AcceptsObject(const HevKrFeatureInfo* object) {
-    HevKrFeatureInput* input = FindInput(u"Input");
-    if (!input || !object) return false;
-    for (const HevKrRefPtr<HevKrFeatureInfo>& info : input->GetFeatureInfos(false, false)) {
-        if (info && (info.Get() == object || info->IsSameObject(object))) return true;
-    }
-    return false;
+    return RynAnalysisSupport::InputHolds(GetParameterList(), object);
 }
 
 void RynSplitlinesOperator::TraceBodySplitLines(const HevKrRefPtr<HevKrTopBody>& body,
@@ -133,21 +112,7 @@ void RynSplitlinesOperator::TraceBodySplitLines(const HevKrRefPtr<HevKrTopBody>&
     if (!body || !functional || !factory) return;
     auto tracer = HevKrMakeRef<HevKrCurveTracer>(tolerance, order, kSplitZeroTolerance);
     tracer->SetFunctional(functional);
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    std::vector<int> senses;
-    factory->GetFaces(body, faces, &senses);
-    for (std::size_t f = 0; f < faces.size(); ++f) {
-        if (!functional->Begin()) continue;
-        do {
-            tracer->Run(faces[f].Get(), f < senses.size() ? senses[f] : 1);
-            for (const HevKrRefPtr<KrxNurbsMonoForm>& curve : tracer->GetCurves()) {
-                if (!curve) continue;
-                HevKrRefPtr<HevKrTopBody> line =
-                    factory->CreateBodyFromCurve(nullptr, HevKrRefPtr<KrxCurve>(curve.Get()), false);
-                if (line && line->IsValid()) out.push_back(line);
-            }
-        } while (functional->Next());
-    }
+    RynAnalysisSupport::TraceFaceLines(*factory, body, *functional, *tracer, false, out);
 }
 
 HevKrAnalysisOperator::ResultRef RynSplitlinesOperator::CreateResult(const HevKrFeatureInfo* object, bool) {
@@ -196,14 +161,8 @@ HevKrAnalysisOperator::ResultRef RynSplitlinesOperator::CreateResult(const HevKr
 
 void RynSplitlinesOperator::UpdateResult(HevKrAnalysisResult* result, const HevKrFeatureInfo* newObject,
                                          bool bySecondObject) {
-    auto* existing = dynamic_cast<HevKrAnalysisResultCurve*>(result);
-    if (!existing) return;
-    HevKrRefPtr<HevKrFeatureInfo> reference = MakeResultReference(result, newObject, bySecondObject);
-    ResultRef made = CreateResult(reference.Get(), false);
-    auto* fresh = made ? dynamic_cast<HevKrAnalysisResultCurve*>(made.Get()) : nullptr;
-    if (!fresh) return;
-    RynAnalysisSupport::TakeCurveContent(*existing, *fresh);
-    existing->SetObject(reference.Get());
+    ResultRef made;
+    RynAnalysisSupport::RefreshCurveResult(*this, result, newObject, bySecondObject, made);
 }
 
 // ------------------------------------------------------------ display

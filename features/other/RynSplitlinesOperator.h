@@ -60,7 +60,6 @@ class RynSplitlinesOperator : public HevKrAnalysisOperator {
 
 private:
     void OnGlobalColorOption(HevKrEventParUIValue::ValueChanged& event, HevKrEventSender& sender, int code);
-    HevKrFeatureInput* FindInput(const char16_t* name) const;
 
     HevKrRefPtr<HevKrDisplayManager> m_displayManager;
     HevKrRefPtr<HevKrParUIValue> m_globalColor;

@@ -4,6 +4,7 @@
 #include "interaction/controllers/RynUIBlendCrvCtrl.h"
 #include "interaction/dialogs/RynCommandTables.h"
 #include "interaction/dialogs/RynDialogPresenter.h"
+#include "interaction/dialogs/RynFeatureCommandSupport.h"
 #include "interaction/tools/HevKrUI3DPlaneTool.h"
 #include "interaction/tools/HevKrUI3DSelectionTool.h"
 #include "interaction/tools/HevKrUI3DTensionTool.h"
@@ -13,19 +14,8 @@ RynBlendCrvDlg::RynBlendCrvDlg(const std::string& name, const std::string& messa
                                HevKrRefPtr<HevKrParList>* listCell, bool editMode,
                                const std::shared_ptr<HevKrUiDlgFactory>& factory, HevKrCommand* /*command*/)
     : HevKrUIDialogModel(HevKrString(name.c_str()), title, editMode), m_messageTable(messageTable) {
-    HevKrParList* operatorList = listCell != nullptr ? listCell->Get() : nullptr;
-    auto controller = HevKrMakeRef<RynUIBlendCrvCtrl>(operatorList);
-    SetController(HevKrRefPtr<HevKrUIControl>(controller.Get()));
-    SetParameterGroup(controller->GetParameterList());
-    controller->SetMessageGroup(HevKrString(messageTable.c_str()));
-
-    RynDialogDescription description;
-    description.dialogName = GetDialogName().GetData();
-    description.messageTable = messageTable;
-    description.iconPath = RynIconPathOf("BlendCrv.svg");
-    description.title = GetTitle();
-    description.buttonFlags = 0x67;
-    m_hasQtDialog = RynCreatePresenter(*this, factory, "CmdDlgBlendCurve", description);
+    RynAttachDialogController<RynUIBlendCrvCtrl>(*this, listCell, messageTable);
+    m_hasQtDialog = RynPresentFeatureDialog(*this, factory, messageTable, "BlendCrv.svg", "CmdDlgBlendCurve", 0x67);
     LoadSettings();
     Build();
     FinishSetup();

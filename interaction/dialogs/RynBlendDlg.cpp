@@ -4,6 +4,7 @@
 #include "interaction/controllers/RynUIBlendCtrl.h"
 #include "interaction/dialogs/RynCommandTables.h"
 #include "interaction/dialogs/RynDialogPresenter.h"
+#include "interaction/dialogs/RynFeatureCommandSupport.h"
 #include "interaction/tools/HevKrRadialMenuBuilder.h"
 #include "interaction/tools/HevKrUI3DActionTool.h"
 #include "interaction/tools/HevKrUI3DCouplingTool.h"
@@ -51,13 +52,7 @@ RynBlendDlg::RynBlendDlg(const std::string& name, const std::string& messageTabl
     SetParameterGroup(controller->GetParameterList());
     controller->SetMessageGroup(HevKrString(messageTable.c_str()));
 
-    RynDialogDescription description;
-    description.dialogName = GetDialogName().GetData();
-    description.messageTable = messageTable;
-    description.iconPath = RynIconPathOf("Blend.svg");
-    description.title = GetTitle();
-    description.buttonFlags = 0xE7;
-    m_hasQtDialog = RynCreatePresenter(*this, factory, "CmdDlgBlend", description);
+    m_hasQtDialog = RynPresentFeatureDialog(*this, factory, messageTable, "Blend.svg", "CmdDlgBlend", 0xE7);
     LoadSettings();
     // The command hears the presenter's buttons through this dialog, to
     // which it subscribes when it connects.

@@ -4,10 +4,7 @@
 #include "interaction/commands/HevKrCommandStarter.h"
 #include "interaction/controllers/RynUIProfileCtrl.h"
 #include "interaction/dialogs/RynCommandParameterList.h"
-#include "interaction/dialogs/RynCommandTables.h"
-#include "interaction/dialogs/RynDialogPresenter.h"
-#include "model/features/HevKrFeatureDefinition.h"
-#include "model/parameters/HevKrParUI.h"
+#include "interaction/dialogs/RynFeatureCommandSupport.h"
 
 RynProfileCmd::RynProfileCmd(const std::shared_ptr<HevKrUiDlgFactory>& factory)
     : HevKrCommand(HevKrWString(u"RynXProfile"), false) {
@@ -24,10 +21,7 @@ RynProfileCmd::RynProfileCmd(const std::shared_ptr<HevKrUiDlgFactory>& factory)
         op = HevKrRefPtr<HevKrBuildOperator>(made.Get());
     }
     SetBuildOperator(op);
-    SetTitle(HevKrRefPtr<HevKrBaseUnknown>(edited.Get()), kMessageTable, "Command");
-    DialogCell() = HevKrMakeRef<RynProfileDlg>(kDialogName, kMessageTable, GetTitle(), &ParameterListCell(),
-                                               IsEditMode(), factory, this);
-    Connect();
+    RynOpenFeatureDialog<RynProfileDlg>(*this, edited, kDialogName, kMessageTable, factory);
 }
 
 RynProfileCmd::~RynProfileCmd() = default;
@@ -42,19 +36,8 @@ RynProfileDlg::RynProfileDlg(const std::string& name, const std::string& message
                              HevKrRefPtr<HevKrParList>* listCell, bool editMode,
                              const std::shared_ptr<HevKrUiDlgFactory>& factory, HevKrCommand* /*command*/)
     : HevKrUIDialogModel(HevKrString(name.c_str()), title, editMode) {
-    HevKrParList* operatorList = listCell != nullptr ? listCell->Get() : nullptr;
-    auto controller = HevKrMakeRef<RynUIProfileCtrl>(operatorList);
-    SetController(HevKrRefPtr<HevKrUIControl>(controller.Get()));
-    SetParameterGroup(controller->GetParameterList());
-    controller->SetMessageGroup(HevKrString(messageTable.c_str()));
-
-    RynDialogDescription description;
-    description.dialogName = GetDialogName().GetData();
-    description.messageTable = messageTable;
-    description.iconPath = RynIconPathOf("Profile.svg");
-    description.title = GetTitle();
-    description.buttonFlags = kButtonFlags;
-    m_hasQtDialog = RynCreatePresenter(*this, factory, "CmdDlgProfile", description);
+    RynAttachDialogController<RynUIProfileCtrl>(*this, listCell, messageTable);
+    m_hasQtDialog = RynPresentFeatureDialog(*this, factory, messageTable, "Profile.svg", "CmdDlgProfile", kButtonFlags);
     LoadSettings();
     FinishSetup();
 }
