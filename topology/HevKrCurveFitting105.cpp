@@ -5,6 +5,7 @@
 #include "kernel/fitting/KrxMonoFormFitting.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/queries/KrxDistanceQueries.h"
+#include "kernel/queries/KrxNormalProjOnCrv.h"
 #include "topology/HevKrCurve.h"
 
 #include <algorithm>
@@ -214,6 +215,9 @@ bool HevKrCurveFitting105::Run() {
             double largest = -1.0;
             std::vector<double> middle(1);
             std::vector<double> point;
+            // One projector for all the middles: the fitted curve is
+            // sampled for the projection once, not once a middle.
+            KrxNormalProjOnCrv projector(m_result.Get());
             for (int i = 0; i + 1 < samples; ++i) {
                 middle[0] = 0.5 * (parameters[static_cast<std::size_t>(i)] +
                                    parameters[static_cast<std::size_t>(i) + 1]);
@@ -223,7 +227,7 @@ bool HevKrCurveFitting105::Run() {
                 }
                 double t = middle[0];
                 const double distance =
-                    PointCurveDistance(m_result.Get(), Krx3DPoint(point[0], point[1], point[2]), t, true, 0.0);
+                    PointCurveDistance(projector, m_result.Get(), Krx3DPoint(point[0], point[1], point[2]), t, true);
                 largest = std::max(largest, distance);
             }
             deviation = std::max(deviation, largest);

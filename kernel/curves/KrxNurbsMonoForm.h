@@ -360,6 +360,7 @@ private:
 
 // ---- curvature on derivative vectors (any dimension: the length of D1)
 double CurvatureFromDerivativesND(const std::vector<double>& d1, const std::vector<double>& d2);
+double CurvatureFromDerivativesRaw(const double* d1, const double* d2, int n);
 double CurvatureAndDerivativeFromDerivativesND(const std::vector<double>& d1, const std::vector<double>& d2,
                                                const std::vector<double>& d3, double& dKdt, double& dKds);
 // End curvature of a Bezier-type end with unit parameter spacing from its

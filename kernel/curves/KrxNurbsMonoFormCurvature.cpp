@@ -98,6 +98,8 @@ double CurvatureFromDerivativesND(const std::vector<double>& d1, const std::vect
     return CurvatureOf(d1.data(), d2.data(), n);
 }
 
+double CurvatureFromDerivativesRaw(const double* d1, const double* d2, int n) { return CurvatureOf(d1, d2, n); }
+
 double CurvatureAndDerivativeFromDerivativesND(const std::vector<double>& d1, const std::vector<double>& d2,
                                                const std::vector<double>& d3, double& dKdt, double& dKds) {
     const int n = static_cast<int>(std::min({d1.size(), d2.size(), d3.size()}));

@@ -1,6 +1,7 @@
 // Measures of the forms of a curve family: arc length, control-polygon
 // length, the point of largest curvature, principal normals and torsion.
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxNurbsMonoFormEvalKernels.h"
 
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/queries/KrxLengthOp.h"
@@ -14,6 +15,113 @@
 namespace {
 
 constexpr double kTorsionMinimum = 1e-8;
+// Highest order whose span polynomial is taken from the evaluator's
+// derivatives (it gives at most five).
+constexpr int kTaylorMaxOrder = 6;
+
+// The curvature of form 0 at many parameters, sampled span by span: on the
+// open inside of a span the form is one polynomial, so its Taylor
+// coefficients at the span's middle (homogeneous, weight last for a rational
+// form) are taken once and each sample is a Horner sum instead of an
+// interval search and a fresh basis. Knots themselves, where the sides may
+// differ, and families this does not cover go to CurvatureAt.
+class SpanCurvatureScan {
+public:
+    explicit SpanCurvatureScan(const KrxNurbsMonoForm& curve)
+        : m_curve(curve),
+          m_knots(curve.GetKnotVectorConst()),
+          m_order(m_knots.GetOrder()),
+          m_storage(curve.GetStorageDimension()),
+          m_rational(curve.IsRational()) {
+        m_usable = !m_knots.IsPeriodic() && m_order >= 1 && m_order <= kTaylorMaxOrder &&
+                   m_storage == (m_rational ? 4 : 3) && m_knots.GetNumberOfKnots() >= 2;
+    }
+
+    double CurvatureAt(double t) {
+        if (!m_usable || !(t > m_a && t < m_b)) {
+            if (!m_usable || !Locate(t)) {
+                return m_curve.CurvatureAt(t, 0);
+            }
+        }
+        const double x = t - m_middle;
+        double h[3][4];
+        for (int c = 0; c < m_storage; ++c) {
+            const double* a = m_coefficients[c];
+            double v = a[m_order - 1], d1 = 0.0, d2 = 0.0;
+            for (int k = m_order - 2; k >= 0; --k) {
+                d2 = d2 * x + 2.0 * d1;
+                d1 = d1 * x + v;
+                v = v * x + a[k];
+            }
+            h[0][c] = v;
+            h[1][c] = d1;
+            h[2][c] = d2;
+        }
+        if (!m_rational) {
+            return CurvatureFromDerivativesRaw(h[1], h[2], 3);
+        }
+        // Quotient rule, as the evaluator divides by the weight.
+        const double W = std::max(h[0][3], KrxCurveEvalKernels::kWeightFloor);
+        double d1[3], d2[3];
+        for (int c = 0; c < 3; ++c) {
+            const double p = h[0][c] / W;
+            d1[c] = (h[1][c] - h[1][3] * p) / W;
+            d2[c] = (h[2][c] - 2.0 * h[1][3] * d1[c] - h[2][3] * p) / W;
+        }
+        return CurvatureFromDerivativesRaw(d1, d2, 3);
+    }
+
+private:
+    // The span whose open inside holds t, its polynomial built; false when t
+    // lies on a knot or outside the domain.
+    bool Locate(double t) {
+        const int m = m_knots.GetNumberOfKnots();
+        if (!(t > m_knots.GetFirstKnot() && t < m_knots.GetLastKnot())) {
+            return false;
+        }
+        int lo = 0, hi = m - 1;  // knot(lo) < t < knot(hi)
+        while (hi - lo > 1) {
+            const int mid = (lo + hi) / 2;
+            const double k = m_knots.GetKnot(mid);
+            if (k == t) {
+                return false;
+            }
+            (k < t ? lo : hi) = mid;
+        }
+        m_a = m_knots.GetKnot(lo);
+        m_b = m_knots.GetKnot(hi);
+        m_middle = 0.5 * (m_a + m_b);
+        // Form 0 is the first block of the family's values.
+        const std::size_t block = static_cast<std::size_t>(m_storage) * m_curve.GetNumberOfForms();
+        m_values.resize(static_cast<std::size_t>(m_order) * block);
+        double* rows[kTaylorMaxOrder] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+        for (int j = 0; j < m_order; ++j) {
+            rows[j] = m_values.data() + j * block;
+        }
+        m_curve.EvaluateFormsDirect(m_middle, true, rows[0], rows[1], rows[2], rows[3], rows[4], rows[5]);
+        double factorial = 1.0;
+        for (int j = 0; j < m_order; ++j) {
+            if (j > 0) {
+                factorial *= j;
+            }
+            for (int c = 0; c < m_storage; ++c) {
+                m_coefficients[c][j] = rows[j][c] / factorial;
+            }
+        }
+        return true;
+    }
+
+    const KrxNurbsMonoForm& m_curve;
+    const KrxKnotVector& m_knots;
+    const int m_order;
+    const int m_storage;
+    const bool m_rational;
+    bool m_usable = false;
+    // The located span [m_a, m_b] (none yet: an empty interval).
+    double m_a = 0.0, m_b = 0.0, m_middle = 0.0;
+    double m_coefficients[4][kTaylorMaxOrder] = {};
+    std::vector<double> m_values;
+};
 
 }  // namespace
 
@@ -76,10 +184,11 @@ double KrxNurbsMonoForm::FindMaxCurvaturePoint(Krx3DPoint& point, int samples, d
     double best = -1.0;
     double tBest = GetStartParameter();
     const int m = m_knots.GetNumberOfKnots();
+    SpanCurvatureScan scan(*this);
     auto visit = [&](double t0, double t1) {
         for (int j = 0; j < count; ++j) {
             const double t = count > 1 ? t0 + (static_cast<double>(j) / (count - 1)) * (t1 - t0) : t0;
-            const double kappa = std::fabs(CurvatureAt(t, 0));
+            const double kappa = std::fabs(scan.CurvatureAt(t));
             if (kappa > best) {
                 best = kappa;
                 tBest = t;

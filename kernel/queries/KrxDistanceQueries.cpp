@@ -81,16 +81,9 @@ bool SearchCurvePair(const KrxCurve& curve1, const KrxCurve& curve2, const doubl
     return std::isfinite(x[0]) && std::isfinite(x[1]);
 }
 
-}  // namespace
-
-double PointCurveDistance(KrxCurve* curve, const Krx3DPoint& point, double& t, bool useStart, double margin) {
-    if (curve == nullptr || !std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2])) {
-        return -1.0;
-    }
-    KrxNormalProjOnCrv projector(point, curve);
-    if (margin > 0.001) {
-        projector.SetSearchMargin(margin);
-    }
+// The distance at the foot the projector finds from t (see PointCurveDistance).
+double MeasureFromProjector(KrxNormalProjOnCrv& projector, KrxCurve* curve, const Krx3DPoint& point, double& t,
+                            bool useStart, double margin) {
     // The projection's own success flag is not reported: the distance is
     // measured wherever it leaves t.
     const double given = t;
@@ -126,6 +119,27 @@ double PointCurveDistance(KrxCurve* curve, const Krx3DPoint& point, double& t, b
         t = std::min(std::max(t, curve->GetStartParameter()), curve->GetEndParameter());
     }
     return point.DistanceTo(CurvePoint(*curve, t));
+}
+
+}  // namespace
+
+double PointCurveDistance(KrxCurve* curve, const Krx3DPoint& point, double& t, bool useStart, double margin) {
+    if (curve == nullptr || !std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2])) {
+        return -1.0;
+    }
+    KrxNormalProjOnCrv projector(point, curve);
+    if (margin > 0.001) {
+        projector.SetSearchMargin(margin);
+    }
+    return MeasureFromProjector(projector, curve, point, t, useStart, margin);
+}
+
+double PointCurveDistance(KrxNormalProjOnCrv& projector, KrxCurve* curve, const Krx3DPoint& point, double& t,
+                          bool useStart) {
+    if (curve == nullptr || !std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2])) {
+        return -1.0;
+    }
+    return MeasureFromProjector(projector, curve, point, t, useStart, 0.0);
 }
 
 double PointSurfaceDistance(KrxNurbsDiPar* surface, const Krx3DPoint& point, double* uv, bool useStart) {

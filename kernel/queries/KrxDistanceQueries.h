@@ -16,6 +16,7 @@
 
 class Krx3DLine;
 class KrxCurve;
+class KrxNormalProjOnCrv;
 class KrxNurbsDiPar;
 class KrxWire;
 
@@ -31,6 +32,11 @@ class KrxWire;
 // -1, t unchanged, when no foot is found (a point that is not finite, an
 // empty curve).
 double PointCurveDistance(KrxCurve* curve, const Krx3DPoint& point, double& t, bool useStart, double margin);
+// The same through a projector of the curve made by the caller without a
+// search margin, so that many points measured against one curve sample it
+// once (the projector keeps its samples between calls).
+double PointCurveDistance(KrxNormalProjOnCrv& projector, KrxCurve* curve, const Krx3DPoint& point, double& t,
+                          bool useStart);
 
 // Distance from the point to the surface; uv (two doubles) receives the foot
 // parameters. Without useStart the foot is the nearest point of the whole

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -193,3 +195,118 @@ TEST(NurbsTorsion, PlanarCurvesHaveNone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A rough family over irregular knots (a double knot in the middle when
+// asked): a wave along X with seeded noise in all three coordinates,
+// rational with noisy weights when asked.
+KrxNurbsMonoForm RoughSpine(int order, int spans, bool rational, bool doubleKnot, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    std::vector<double> knots;
+    std::vector<int> mults;
+    double t = 0.0;
+    for (int k = 0; k <= spans; ++k) {
+        knots.push_back(t);
+        mults.push_back(k == 0 || k == spans ? order : (doubleKnot && k == spans / 2 ? 2 : 1));
+        t += 0.5 + 1.5 * std::fabs(noise(random));
+    }
+    const KrxKnotVector kv(order, static_cast<int>(knots.size()), knots.data(), mults.data());
+    Values values;
+    for (int i = 0; i < kv.GetNumberOfControlPoints(); ++i) {
+        const double w = rational ? 1.0 + 0.7 * noise(random) : 1.0;
+        const double p[3] = {10.0 * i + 3.0 * noise(random), 6.0 * std::sin(0.8 * i) + 2.0 * noise(random),
+                             2.0 * noise(random)};
+        for (double c : p) values.push_back(rational ? c * w : c);
+        if (rational) values.push_back(w);
+    }
+    return KrxNurbsMonoForm(values, kv, rational ? 4 : 3, 1, rational);
+}
+
+struct RoughCase {
+    int order, spans;
+    bool rational, doubleKnot;
+};
+
+const RoughCase kRoughCases[] = {{3, 4, false, false}, {4, 3, false, false}, {4, 9, false, false},
+                                 {4, 5, true, false},  {4, 4, false, true},  {5, 4, false, true},
+                                 {6, 3, true, true},   {8, 3, false, false}};
+
+}  // namespace
+
+TEST(NurbsCurvatureExtremum, SampledMaximumOfRoughFamiliesMatchesTheEvaluator) {
+    // The search's samples (count per span or over the domain) measured
+    // one by one with CurvatureAt: the search returns their largest.
+    unsigned seed = 100;
+    for (const RoughCase& c : kRoughCases) {
+        for (int trial = 0; trial < 3; ++trial) {
+            const KrxNurbsMonoForm f = RoughSpine(c.order, c.spans, c.rational, c.doubleKnot, ++seed);
+            const KrxKnotVector& kv = f.GetKnotVectorConst();
+            const int count = 16 * std::max(2 * f.GetTotalNumberOfControlPoints() - 1, 40);
+            for (bool perSpan : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "order " << c.order << " seed " << seed << " per span "
+                                                << perSpan);
+                double reference = -1.0;
+                auto visit = [&](double a, double b) {
+                    for (int j = 0; j < count; ++j) {
+                        const double s = a + (static_cast<double>(j) / (count - 1)) * (b - a);
+                        reference = std::max(reference, std::fabs(f.CurvatureAt(s, 0)));
+                    }
+                };
+                if (perSpan) {
+                    for (int i = 1; i < kv.GetNumberOfKnots(); ++i) visit(kv.GetKnot(i - 1), kv.GetKnot(i));
+                } else {
+                    visit(kv.GetFirstKnot(), kv.GetLastKnot());
+                }
+                Krx3DPoint point;
+                double parameter = -1.0;
+                const double found = f.FindMaxCurvaturePoint(point, 16, &parameter, perSpan);
+                EXPECT_NEAR(found, reference, 1e-10 * reference);
+                EXPECT_NEAR(found, std::fabs(f.CurvatureAt(parameter, 0)), 1e-10 * found);
+                double p[3];
+                f.EvaluateFormRaw(parameter, true, 0, p);
+                EXPECT_LT(point.DistanceTo(Krx3DPoint(p)), 1e-12);
+            }
+        }
+    }
+}
+
+TEST(NurbsCurvatureExtremum, SpanWiseSearchFindsTheLargestCurvatureOfRoughFamilies) {
+    // Families whose curvature is continuous (at least C2): against a
+    // brute-force search of 20000 samples a span and a fine scan around the
+    // best of them. (Across a knot of lower continuity the curvature jumps
+    // and the search, like any evaluation at the knot, takes its right
+    // side.)
+    unsigned seed = 7;
+    for (const RoughCase& c : kRoughCases) {
+        if (c.order < (c.doubleKnot ? 5 : 4)) continue;
+        for (int trial = 0; trial < 4; ++trial) {
+            const KrxNurbsMonoForm f = RoughSpine(c.order, c.spans, c.rational, c.doubleKnot, ++seed);
+            const KrxKnotVector& kv = f.GetKnotVectorConst();
+            SCOPED_TRACE(testing::Message() << "order " << c.order << " spans " << c.spans << " seed " << seed);
+            double dense = -1.0, tDense = 0.0;
+            for (int i = 1; i < kv.GetNumberOfKnots(); ++i) {
+                const double a = kv.GetKnot(i - 1), b = kv.GetKnot(i);
+                for (int j = 0; j <= 20000; ++j) {
+                    const double s = a + (b - a) * j / 20000.0;
+                    const double k = std::fabs(f.CurvatureAt(s, 0));
+                    if (k > dense) {
+                        dense = k;
+                        tDense = s;
+                    }
+                }
+            }
+            const double h = (kv.GetLastKnot() - kv.GetFirstKnot()) / 20000.0;
+            for (int j = -1000; j <= 1000; ++j) {
+                const double s = std::clamp(tDense + h * j / 1000.0, kv.GetFirstKnot(), kv.GetLastKnot());
+                dense = std::max(dense, std::fabs(f.CurvatureAt(s, 0)));
+            }
+            Krx3DPoint point;
+            double parameter = -1.0;
+            const double found = f.FindMaxCurvaturePoint(point, 16, &parameter, true);
+            EXPECT_LE(found, dense * (1.0 + 1e-9));
+            EXPECT_GE(found, dense * (1.0 - 1e-3));
+        }
+    }
+}
