@@ -29,6 +29,7 @@ RynExtrapolationDlg::RynExtrapolationDlg(const std::string& name, const std::str
                                          const std::shared_ptr<HevKrUiDlgFactory>& factory, HevKrCommand* /*command*/)
     : HevKrUIDialogModel(HevKrString(name.c_str()), title, editMode) {
     RynAttachDialogController<RynUIExtrapolationCtrl>(*this, listCell, messageTable);
+    RynKeepFreeformResultAsFeature(*this, listCell);
     m_hasQtDialog = RynPresentFeatureDialog(*this, factory, messageTable, "Extrapolation.svg", "CmdDlgExtrapolation", 0x67);
     LoadSettings();
     FinishSetup();

@@ -74,3 +74,17 @@ inline bool RynPresentFeatureDialog(HevKrUIDialogModel& dialog, const std::share
     description.buttonFlags = buttonFlags;
     return RynCreatePresenter(dialog, factory, formName, description);
 }
+
+// A result cannot take its inputs' place yet: with free-form results (the
+// creation mode 2) the trim and the extrapolation would add their result
+// beside inputs left in view. Such a result is kept as a feature instead,
+// its inputs hidden behind it, until the replacing of inputs comes.
+inline void RynKeepFreeformResultAsFeature(HevKrUIDialogModel& dialog, HevKrRefPtr<HevKrParList>* listCell) {
+    const HevKrWString createFeature(u"CreateFeature");
+    if (HevKrParUI* group = dialog.GetGroup()) {
+        if (group->GetInt(createFeature) == 2) group->SetInt(createFeature, 3);
+    }
+    if (HevKrParList* list = listCell != nullptr ? listCell->Get() : nullptr) {
+        if (list->GetInt(createFeature) == 2) list->SetInt(createFeature, 3);
+    }
+}

@@ -29,6 +29,7 @@ RynTrimDlg::RynTrimDlg(const std::string& name, const std::string& messageTable,
                        const std::shared_ptr<HevKrUiDlgFactory>& factory, HevKrCommand* /*command*/)
     : HevKrUIDialogModel(HevKrString(name.c_str()), title, editMode) {
     RynAttachDialogController<RynUITrimCtrl>(*this, listCell, messageTable);
+    RynKeepFreeformResultAsFeature(*this, listCell);
     m_hasQtDialog = RynPresentFeatureDialog(*this, factory, messageTable, "Trim.svg", "CmdDlgTrim", 0x67);
     LoadSettings();
     FinishSetup();

@@ -17,6 +17,8 @@
 #include "interaction/commands/HevKrUiDlgHeadless.h"
 #include "interaction/commands/tests/CommandFixture.h"
 #include "interaction/controllers/RynUIExtrapolationCtrl.h"
+#include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrParUIValue.h"
 #include "interaction/controllers/RynUITrimCtrl.h"
 #include "interaction/controllers/tests/ExtrapolationTestOperator.h"
 #include "interaction/controllers/tests/TrimTestOperator.h"
@@ -157,6 +159,31 @@ TEST_F(TrimExtrapolationCommandTest, AFreshCommandMakesItsOperatorDialogAndTitle
         EXPECT_EQ(HevKrWString(std::u16string(key.begin(), key.end()).c_str()), HevKrWString(c.featureType));
         End(c);
     }
+}
+
+// A result cannot take its inputs' place yet, so free-form results (the
+// global creation mode 0) are kept as features (3) beside hidden inputs;
+// the feature modes stay as they are.
+TEST_F(TrimExtrapolationCommandTest, FreeFormResultsAreKeptAsFeaturesUntilTheyCanReplaceTheirInputs) {
+    const HevKrRefPtr<HevKrParUIValue> creation =
+        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"));
+    ASSERT_TRUE(creation);
+    const int before = creation->GetInt();
+    for (const CommandCase& c : Cases()) {
+        for (const auto& mode : {std::make_pair(0, 3), std::make_pair(1, 3), std::make_pair(2, 4)}) {
+            SCOPED_TRACE(testing::Message() << c.what << " global mode " << mode.first);
+            creation->SetInt(mode.first);
+            auto factory = std::make_shared<DialogTest::RecordingDialogFactory>(std::set<std::string>{c.qtName});
+            HevKrRefPtr<HevKrCommand> command = Start(c, factory);
+            ASSERT_TRUE(command);
+            HevKrUIDialogModel* dialog = DialogOf(command);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->GetGroup()->GetInt(HevKrWString(u"CreateFeature")), mode.second);
+            EXPECT_EQ(command->GetParameterList()->GetInt(HevKrWString(u"CreateFeature")), mode.second);
+            End(c);
+        }
+    }
+    creation->SetInt(before);
 }
 
 TEST_F(TrimExtrapolationCommandTest, EditingAFeatureOfTheTypeTakesOverItsOperatorAndAnotherTypeGivesANewOne) {
