@@ -157,6 +157,25 @@ bool ParseList(const char* first, const char* last, Rule TextGrammar::*rule, Out
     return true;
 }
 
+// Reads the stream to its end into text, refusing (false) as soon as it
+// holds more than the size the reader accepts.
+bool ReadBounded(std::istream& in, std::string& text) {
+    char buffer[65536];
+    for (;;) {
+        in.read(buffer, sizeof buffer);
+        const std::streamsize n = in.gcount();
+        if (n > 0) {
+            if (text.size() + static_cast<std::size_t>(n) > kEdfMaxFileBytes) {
+                return false;
+            }
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        if (!in) {
+            return true;
+        }
+    }
+}
+
 } // namespace
 
 bool ParseEdfText(std::string_view text, HevKrEDFContent& content, HevKrEDFReadStatus& status) {
@@ -194,17 +213,8 @@ bool ParseEdfText(const char* first, const char* last, HevKrEDFContent& content)
 
 bool ParseEdfStream(std::istream& in, HevKrEDFContent& content) {
     std::string text;
-    char buffer[65536];
-    while (in) {
-        in.read(buffer, sizeof buffer);
-        const std::streamsize n = in.gcount();
-        if (n <= 0) {
-            break;
-        }
-        if (text.size() + static_cast<std::size_t>(n) > kEdfMaxFileBytes) {
-            return false;
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
+    if (!ReadBounded(in, text)) {
+        return false;
     }
     return ParseEdfText(text, content);
 }
@@ -257,20 +267,9 @@ bool ReadEdfFile(const std::filesystem::path& path, HevKrEDFContent& content, He
     if (!ec) {
         text.reserve(static_cast<std::size_t>(size));
     }
-    char buffer[65536];
-    for (;;) {
-        in.read(buffer, sizeof buffer);
-        const std::streamsize n = in.gcount();
-        if (n > 0) {
-            if (text.size() + static_cast<std::size_t>(n) > kEdfMaxFileBytes) {
-                Refuse(status, HevKrEDFReadCode::TooLarge, tooLarge);
-                return false;
-            }
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-        if (!in) {
-            break;
-        }
+    if (!ReadBounded(in, text)) {
+        Refuse(status, HevKrEDFReadCode::TooLarge, tooLarge);
+        return false;
     }
     if (in.bad()) {
         Refuse(status, HevKrEDFReadCode::Unreadable, "The file " + path.string() + " cannot be read.");
