@@ -8,9 +8,11 @@
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrBoundTopFactory.h"
+#include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_arccurve.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "testing/demo/OrvaneDemoModel.h"
 #include "topology/HevKrONConversions.h"
 #include "topology/HevKrTopBody.h"
@@ -60,6 +62,67 @@ bool AddSurface(CRhinoDoc& doc, const HevKrRefPtr<KrxNurbsDiPar>& surface, ON_3d
     if (brep == nullptr) return ConstructionFail(error, "a surface gives no face");
     attrs.SetName(ON_wString(name), true);
     if (!doc.AddBrepObject(*brep, &attrs)) return ConstructionFail(error, "a surface was refused");
+    return true;
+}
+
+// Control point (i, j) of the patch whose boundaries the fill sides are.
+Krx3DPoint FillPatchPoint(int i, int j)
+{
+    const bool inner = (i == 1 || i == 2) && (j == 1 || j == 2);
+    return Krx3DPoint(100.0 * i / 3.0, CL::kFillY + 100.0 * j / 3.0,
+                      inner ? CL::kFillRise : CL::kFillCornerRise * (i - 1.5) * (j - 1.5) / 2.25);
+}
+
+bool AddFillSides(CRhinoDoc& doc, ON_3dmObjectAttributes& attrs, std::string* error)
+{
+    // Each side walks from its start corner (ci, cj) by (di, dj) per point.
+    struct Side {
+        int ci, cj, di, dj;
+        const char16_t* name;
+    };
+    const Side sides[] = {{0, 0, 1, 0, u"FillSide1"}, {3, 0, 0, 1, u"FillSide2"},
+                          {3, 3, -1, 0, u"FillSide3"}, {0, 3, 0, -1, u"FillSide4"}};
+    for (const Side& side : sides) {
+        std::vector<Krx3DPoint> points;
+        for (int k = 0; k < 4; ++k) points.push_back(FillPatchPoint(side.ci + k * side.di, side.cj + k * side.dj));
+        if (!DemoAddCurve(doc, *DemoCurveThrough(DemoClampedKnots(4, 1, 1), points), attrs, side.name, error))
+            return false;
+    }
+    return true;
+}
+
+bool AddCrossingCurves(CRhinoDoc& doc, ON_3dmObjectAttributes& attrs, std::string* error)
+{
+    const double x = CL::kCrossX, y = CL::kFillY;
+    const HevKrRefPtr<KrxNurbsMonoForm> a = DemoCurveThrough(
+        DemoClampedKnots(4, 1, 1), {Krx3DPoint(x, y, 0), Krx3DPoint(x + 33, y + 20, 0), Krx3DPoint(x + 67, y + 80, 0),
+                                    Krx3DPoint(x + 100, y + 100, 0)});
+    const HevKrRefPtr<KrxNurbsMonoForm> b = DemoCurveThrough(
+        DemoClampedKnots(4, 1, 1), {Krx3DPoint(x, y + 100, 0), Krx3DPoint(x + 33, y + 75, 0),
+                                    Krx3DPoint(x + 67, y + 25, 0), Krx3DPoint(x + 100, y, 0)});
+    return DemoAddCurve(doc, *a, attrs, u"CrossA", error) && DemoAddCurve(doc, *b, attrs, u"CrossB", error);
+}
+
+bool AddHolePlate(CRhinoDoc& doc, ON_3dmObjectAttributes& attrs, std::string* error)
+{
+    // Order 2 with the knots at the world coordinates: the parameters are
+    // the world x and y, as the hole's trim needs.
+    const double x0 = CL::kHolePlateX, x1 = x0 + CL::kPlateSize, y1 = CL::kPlateSize;
+    ON_NurbsSurface surface(3, false, 2, 2, 2, 2);
+    surface.SetKnot(0, 0, x0);
+    surface.SetKnot(0, 1, x1);
+    surface.SetKnot(1, 0, 0.0);
+    surface.SetKnot(1, 1, y1);
+    surface.SetCV(0, 0, ON_3dPoint(x0, 0, 0));
+    surface.SetCV(1, 0, ON_3dPoint(x1, 0, 0));
+    surface.SetCV(0, 1, ON_3dPoint(x0, y1, 0));
+    surface.SetCV(1, 1, ON_3dPoint(x1, y1, 0));
+    ON_Brep brep;
+    ON_BrepFace* face = brep.NewFace(surface);
+    if (!face) return ConstructionFail(error, "the holed plate's face was refused");
+    if (!DemoAddCircularHole(brep, *face, 0.5 * (x0 + x1), 0.5 * y1, CL::kHoleRadius, error)) return false;
+    attrs.SetName(ON_wString(u"HolePlate"), true);
+    if (!doc.AddBrepObject(brep, &attrs)) return ConstructionFail(error, "the holed plate was refused");
     return true;
 }
 
@@ -117,6 +180,12 @@ bool BuildConstructionDocument(CRhinoDoc& doc, std::string* error)
         }
     }
     if (!AddSurface(doc, bicubic, attrs, u"Bicubic", error)) return false;
+
+    if (!AddFillSides(doc, attrs, error) || !AddCrossingCurves(doc, attrs, error)) return false;
+    if (!AddHolePlate(doc, attrs, error)) return false;
+    std::vector<Krx3DPoint> cut;
+    for (const auto& p : CL::kCutCurve) cut.emplace_back(p[0], p[1], 0.0);
+    if (!DemoAddCurve(doc, *DemoCurveThrough(DemoClampedKnots(4, 1, 1), cut), attrs, u"CutCurve", error)) return false;
 
     FrameDocumentViews(doc);
     return true;

@@ -15,6 +15,23 @@
 //   kPlateSize + 10 at z = 0;
 // - "Bicubic": a bicubic single-span patch over x in [kBicubicX,
 //   kBicubicX + 100], y in [0, 100], rising in a hump.
+// The inputs of the fill, the curve trim and the untrim, and a second
+// cutting curve for the plate:
+// - "FillSide1" to "FillSide4": the four boundary curves of a bicubic
+//   single-span patch over x in [0, 100], y in [kFillY, kFillY + 100]
+//   (control point (i, j) at x = 100 i / 3, y = kFillY + 100 j / 3, the four
+//   inner ones at z = kFillRise, the outer ones at z = kFillCornerRise (i -
+//   1.5)(j - 1.5) / 2.25), head to tail around the patch: v = 0 along +u,
+//   u = 1 along +v, v = 1 along -u, u = 0 along -v;
+// - "CrossA" and "CrossB": two cubics in the plane z = 0 over x in
+//   [kCrossX, kCrossX + 100], y in [kFillY, kFillY + 100] that cross once
+//   near the square's centre, each running from one corner to the opposite;
+// - "HolePlate": the planar face x in [kHolePlateX, kHolePlateX + 100],
+//   y in [0, 100] at z = 0, normal +z, its surface parameters the world x
+//   and y, with a round hole of radius kHoleRadius about its centre;
+// - "CutCurve": a cubic in the plane z = 0 from below the plate's lower edge
+//   (y = -10) to above its upper edge (y = kPlateSize + 10), meeting each
+//   edge once between x = 50 and x = 75.
 #pragma once
 
 #include <string>
@@ -34,6 +51,13 @@ struct ConstructionLayout {
     static constexpr double kPlateSize = 100.0;
     static constexpr double kCutterX = 40.0;
     static constexpr double kBicubicX = 150.0;
+    static constexpr double kFillY = 150.0;
+    static constexpr double kFillRise = 20.0;
+    static constexpr double kFillCornerRise = 4.0;
+    static constexpr double kCrossX = 150.0;
+    static constexpr double kHolePlateX = 300.0;
+    static constexpr double kHoleRadius = 20.0;
+    static constexpr double kCutCurve[4][2] = {{60.0, -10.0}, {80.0, 30.0}, {50.0, 70.0}, {70.0, 110.0}};
 };
 
 bool BuildConstructionDocument(CRhinoDoc& doc, std::string* error = nullptr);

@@ -592,37 +592,14 @@ ON_NurbsSurface PanelSurface()
     return s;
 }
 
-// The panel with its hole: the untrimmed face's outer loop, and an inner
-// loop of one trim on one closed edge, both the circle running clockwise
-// seen from +z (the face on the trim's left in the parameter plane).
+// The panel with its hole: the untrimmed face's outer loop and the hole's
+// inner loop.
 bool MakePanel(ON_Brep& brep, std::string* error)
 {
     using P = PatchesLayout;
     ON_BrepFace* face = brep.NewFace(PanelSurface());
     if (!face) return Fail(error, "the panel face was refused");
-    ON_NurbsCurve circle;
-    const ON_ArcCurve arc(ON_Circle(ON_3dPoint(P::kHoleX, P::kHoleY, 0.0), P::kHoleRadius));
-    if (!arc.GetNurbForm(circle) || !circle.Reverse()) return Fail(error, "the hole's circle was refused");
-    ON_NurbsCurve* edgeCurve = new ON_NurbsCurve(circle);
-    ON_NurbsCurve* trimCurve = new ON_NurbsCurve(circle);
-    if (!trimCurve->ChangeDimension(2)) {
-        delete edgeCurve;
-        delete trimCurve;
-        return Fail(error, "the hole's trim was refused");
-    }
-    const int c3i = brep.AddEdgeCurve(edgeCurve);
-    const int c2i = brep.AddTrimCurve(trimCurve);
-    ON_BrepVertex& vertex = brep.NewVertex(edgeCurve->PointAtStart(), 0.0);
-    ON_BrepEdge& edge = brep.NewEdge(vertex, vertex, c3i);
-    ON_BrepLoop& hole = brep.NewLoop(ON_BrepLoop::inner, *face);
-    brep.NewTrim(edge, false, hole, c2i);
-    brep.SetTolerancesBoxesAndFlags();
-    ON_TextLog log;
-    if (!brep.IsValid(&log)) {
-        if (error) *error = "the panel is not valid: " + log.Text();
-        return false;
-    }
-    return true;
+    return DemoAddCircularHole(brep, *face, P::kHoleX, P::kHoleY, P::kHoleRadius, error);
 }
 
 // "Curve": the cubic over Patch in the plane z = kCurveZ, on uniform
@@ -1275,6 +1252,33 @@ HevKrRefPtr<KrxNurbsMonoForm> DemoCurveThrough(const KrxKnotVector& knots, const
     for (const Krx3DPoint& p : points)
         for (int k = 0; k < 3; ++k) values.push_back(p[k]);
     return HevKrMakeRef<KrxNurbsMonoForm>(values, knots, 3, 1, false);
+}
+
+bool DemoAddCircularHole(ON_Brep& brep, ON_BrepFace& face, double x, double y, double radius, std::string* error)
+{
+    ON_NurbsCurve circle;
+    const ON_ArcCurve arc(ON_Circle(ON_3dPoint(x, y, 0.0), radius));
+    if (!arc.GetNurbForm(circle) || !circle.Reverse()) return Fail(error, "the hole's circle was refused");
+    ON_NurbsCurve* edgeCurve = new ON_NurbsCurve(circle);
+    ON_NurbsCurve* trimCurve = new ON_NurbsCurve(circle);
+    if (!trimCurve->ChangeDimension(2)) {
+        delete edgeCurve;
+        delete trimCurve;
+        return Fail(error, "the hole's trim was refused");
+    }
+    const int c3i = brep.AddEdgeCurve(edgeCurve);
+    const int c2i = brep.AddTrimCurve(trimCurve);
+    ON_BrepVertex& vertex = brep.NewVertex(edgeCurve->PointAtStart(), 0.0);
+    ON_BrepEdge& edge = brep.NewEdge(vertex, vertex, c3i);
+    ON_BrepLoop& hole = brep.NewLoop(ON_BrepLoop::inner, face);
+    brep.NewTrim(edge, false, hole, c2i);
+    brep.SetTolerancesBoxesAndFlags();
+    ON_TextLog log;
+    if (!brep.IsValid(&log)) {
+        if (error) *error = "the face with its hole is not valid: " + log.Text();
+        return false;
+    }
+    return true;
 }
 
 bool DemoAddCurve(CRhinoDoc& doc, const KrxCurve& curve, ON_3dmObjectAttributes& attrs, const char16_t* name,

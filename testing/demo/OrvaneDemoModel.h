@@ -14,6 +14,7 @@
 
 class CRhinoDoc;
 class ON_Brep;
+class ON_BrepFace;
 class ON_3dmObjectAttributes;
 class KrxCurve;
 
@@ -357,5 +358,11 @@ HevKrRefPtr<KrxNurbsMonoForm> DemoCurveThrough(const KrxKnotVector& knots, const
 // when it has none or the document refuses it.
 bool DemoAddCurve(CRhinoDoc& doc, const KrxCurve& curve, ON_3dmObjectAttributes& attrs, const char16_t* name,
                   std::string* error);
+// Cuts a circular hole of the radius about (x, y) into the face of a plane
+// surface whose parameters are the world x and y: an inner loop of one trim
+// on one closed edge, both the rational quadratic circle running clockwise
+// seen from +z (the face on the trim's left). False with the reason when the
+// B-rep is not valid afterwards.
+bool DemoAddCircularHole(ON_Brep& brep, ON_BrepFace& face, double x, double y, double radius, std::string* error);
 
 }  // namespace orvane_demo

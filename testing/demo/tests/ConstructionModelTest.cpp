@@ -51,7 +51,7 @@ TEST(ConstructionModel, EveryInputLiesWhereItsLayoutSays)
     CRhinoDoc* doc = zh::App::OpenDocumentFile(file.u16string(), &report);
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(report.messages.empty());
-    EXPECT_EQ(doc->ObjectTable().size(), 8u);
+    EXPECT_EQ(doc->ObjectTable().size(), 16u);
     auto curve = [&](const char* name) { return ON_Curve::Cast(ConstructionNamed(*doc, name)); };
     const double tol = 1e-9;
 
@@ -105,6 +105,76 @@ TEST(ConstructionModel, EveryInputLiesWhereItsLayoutSays)
     EXPECT_EQ(bs->Order(1), 4);
     EXPECT_EQ(bs->SpanCount(0), 1);
     EXPECT_EQ(bs->SpanCount(1), 1);
+
+    // The fill sides close a loop head to tail, each on the boundary of the
+    // square x in [0, 100], y in [kFillY, kFillY + 100] it names.
+    const ON_Curve* sides[4];
+    for (int k = 0; k < 4; ++k) {
+        sides[k] = curve(("FillSide" + std::to_string(k + 1)).c_str());
+        ASSERT_NE(sides[k], nullptr);
+    }
+    for (int k = 0; k < 4; ++k) EXPECT_LT(sides[k]->PointAtEnd().DistanceTo(sides[(k + 1) % 4]->PointAtStart()), tol);
+    EXPECT_LT(CurveWorst(*sides[0], [](const ON_3dPoint& p) { return p.y - CL::kFillY; }), tol);
+    EXPECT_LT(CurveWorst(*sides[1], [](const ON_3dPoint& p) { return p.x - 100.0; }), tol);
+    EXPECT_LT(CurveWorst(*sides[2], [](const ON_3dPoint& p) { return p.y - CL::kFillY - 100.0; }), tol);
+    EXPECT_LT(CurveWorst(*sides[3], [](const ON_3dPoint& p) { return p.x; }), tol);
+    EXPECT_GT(sides[0]->PointAtStart().DistanceTo(sides[2]->PointAtStart()), 100.0);
+
+    // The crossing curves: opposite corners of their square, and the sign of
+    // their height difference along x changes exactly once (one crossing).
+    const ON_Curve* crossA = curve("CrossA");
+    const ON_Curve* crossB = curve("CrossB");
+    ASSERT_TRUE(crossA && crossB);
+    EXPECT_LT(crossA->PointAtStart().DistanceTo(ON_3dPoint(CL::kCrossX, CL::kFillY, 0)), tol);
+    EXPECT_LT(crossB->PointAtEnd().DistanceTo(ON_3dPoint(CL::kCrossX + 100, CL::kFillY, 0)), tol);
+    auto yAtX = [](const ON_Curve& c, double x) {
+        double lo = c.Domain()[0], hi = c.Domain()[1];
+        for (int i = 0; i < 60; ++i) {
+            const double mid = 0.5 * (lo + hi);
+            (c.PointAt(mid).x < x ? lo : hi) = mid;
+        }
+        return c.PointAt(lo).y;
+    };
+    int changes = 0;
+    double last = yAtX(*crossA, CL::kCrossX + 1) - yAtX(*crossB, CL::kCrossX + 1);
+    for (int i = 2; i < 100; ++i) {
+        const double d = yAtX(*crossA, CL::kCrossX + i) - yAtX(*crossB, CL::kCrossX + i);
+        if ((d > 0) != (last > 0)) ++changes;
+        last = d;
+    }
+    EXPECT_EQ(changes, 1);
+
+    // The holed plate: one face, its outer loop the square and an inner loop
+    // whose edge lies at kHoleRadius from the square's centre.
+    const ON_Brep* holed = ON_Brep::Cast(ConstructionNamed(*doc, "HolePlate"));
+    ASSERT_NE(holed, nullptr);
+    ASSERT_EQ(holed->m_F.Count(), 1);
+    ASSERT_EQ(holed->m_L.Count(), 2);
+    const ON_3dPoint centre(CL::kHolePlateX + 50.0, 50.0, 0.0);
+    bool sawHole = false;
+    for (int e = 0; e < holed->m_E.Count(); ++e) {
+        const ON_Curve* c = holed->m_C3[holed->m_E[e].m_c3i];
+        if (c->IsClosed()) {
+            sawHole = true;
+            EXPECT_LT(CurveWorst(*c, [&](const ON_3dPoint& p) { return p.DistanceTo(centre) - CL::kHoleRadius; }), tol);
+        }
+    }
+    EXPECT_TRUE(sawHole);
+
+    // The cutting curve meets the plate's lower and upper edges between
+    // x = 50 and x = 75, and stays in the plane z = 0.
+    const ON_Curve* cut = curve("CutCurve");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_LT(CurveWorst(*cut, [](const ON_3dPoint& p) { return p.z; }), tol);
+    for (double edgeY : {0.0, CL::kPlateSize}) {
+        double lo = cut->Domain()[0], hi = cut->Domain()[1];
+        for (int i = 0; i < 60; ++i) {
+            const double mid = 0.5 * (lo + hi);
+            (cut->PointAt(mid).y < edgeY ? lo : hi) = mid;
+        }
+        EXPECT_GT(cut->PointAt(lo).x, 50.0);
+        EXPECT_LT(cut->PointAt(lo).x, 75.0);
+    }
     fs::remove_all(dir);
 }
 
