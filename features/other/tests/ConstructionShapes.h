@@ -19,19 +19,24 @@ struct ProfilePoint {
 };
 
 // The profile (order and knots as the host counts them: order + count - 2)
-// revolved once about z; u runs around from +x counter-clockwise, v along
-// the profile, so that a profile running upwards gives outward normals.
-inline ON_NurbsSurface Revolved(const std::vector<ProfilePoint>& profile, int order, const std::vector<double>& knots) {
+// revolved about z by that many quarter turns; u runs around from +x
+// counter-clockwise, v along the profile, so that a profile running upwards
+// gives outward normals.
+inline ON_NurbsSurface Revolved(const std::vector<ProfilePoint>& profile, int order, const std::vector<double>& knots,
+                                int quarters = 4) {
     const double s = std::sqrt(0.5);
     const double cx[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1};
     const double cy[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
     const double cw[9] = {1, s, 1, s, 1, s, 1, s, 1};
     const int n = static_cast<int>(profile.size());
-    ON_NurbsSurface surface(3, true, 3, order, 9, n);
+    const int m = 2 * quarters + 1;
+    ON_NurbsSurface surface(3, true, 3, order, m, n);
     const double around[10] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4};
-    for (int k = 0; k < 10; ++k) surface.SetKnot(0, k, around[k]);
+    for (int k = 0; k < 2 * quarters + 2; ++k) {
+        surface.SetKnot(0, k, k == 2 * quarters + 1 ? around[2 * quarters] : around[k]);
+    }
     for (int k = 0; k < static_cast<int>(knots.size()); ++k) surface.SetKnot(1, k, knots[static_cast<std::size_t>(k)]);
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < m; ++i) {
         for (int j = 0; j < n; ++j) {
             const ProfilePoint& p = profile[static_cast<std::size_t>(j)];
             const double w = cw[i] * p.w;
@@ -41,8 +46,16 @@ inline ON_NurbsSurface Revolved(const std::vector<ProfilePoint>& profile, int or
     return surface;
 }
 
-inline ON_NurbsSurface Cylinder(double radius, double z0, double z1) {
-    return Revolved({{radius, z0, 1.0}, {radius, z1, 1.0}}, 2, {0.0, 1.0});
+inline ON_NurbsSurface Cylinder(double radius, double z0, double z1, int quarters = 4) {
+    return Revolved({{radius, z0, 1.0}, {radius, z1, 1.0}}, 2, {0.0, 1.0}, quarters);
+}
+
+// The band of the sphere between latitudes -45 and +45 degrees, a quarter
+// turn around.
+inline ON_NurbsSurface SphereBand(double radius) {
+    const double s = std::sqrt(0.5);
+    return Revolved({{radius * s, -radius * s, 1}, {radius * 2.0 * s, 0, s}, {radius * s, radius * s, 1}}, 3,
+                    {0, 0, 1, 1}, 1);
 }
 
 inline ON_NurbsSurface Sphere(double radius) {
