@@ -4,8 +4,8 @@
 // wavy bicubic patch, and the host objects holding them.
 #pragma once
 
-#include "model/document/tests/StandInDocument.h"
 #include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 
 #include <cmath>

@@ -5,6 +5,7 @@
 // "Order"; missing, deleted and refused inputs leave nothing built.
 #include "features/other/RynIntersectionOperator.h"
 #include "features/other/tests/ConstructionShapes.h"
+#include "model/document/tests/StandInDocument.h"
 
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrParList.h"

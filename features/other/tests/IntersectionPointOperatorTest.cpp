@@ -5,6 +5,7 @@
 // kinds leave no point.
 #include "features/other/RynIntersectionPointOperator.h"
 #include "features/other/tests/ConstructionShapes.h"
+#include "model/document/tests/StandInDocument.h"
 
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrParList.h"

@@ -4,6 +4,7 @@
 // position is snapped onto the surface and kept in "Position".
 #include "features/other/RynIsoCurveOperator.h"
 #include "features/other/tests/ConstructionShapes.h"
+#include "model/document/tests/StandInDocument.h"
 
 #include "framework/HevKrParList.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"

@@ -5,6 +5,7 @@
 // are skipped and only the offset ones are written back.
 #include "features/other/RynOffsetOperator.h"
 #include "features/other/tests/ConstructionShapes.h"
+#include "model/document/tests/StandInDocument.h"
 
 #include "analysis/computations/HevKrFaceSampleDeviation.h"
 #include "framework/HevKrErrorMessage.h"
