@@ -1,7 +1,8 @@
 // The build operator of the intersection-curve feature ("HevKrIntersection"):
 // the intersection curves of two bodies, or of a body and a construction
 // plane, converted to Bezier form, measured against both bodies and joined
-// into one result.
+// into one result. A construction plane takes part as a plane patch centred
+// on the first body and wider than it on every side.
 #pragma once
 
 #include "features/surface/RynDatumModelingOperator.h"
