@@ -15,6 +15,7 @@
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
+#include "testing/KrxSurfaceBruteForce.h"
 #include "testing/OrvaneOcctTwins.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
@@ -204,6 +205,43 @@ TEST_F(IntersectionTest, AConstructionPlaneCutsTheCircleOfTheSphere) {
     EXPECT_GT(highestAngle, 3.0);
     EXPECT_LE(List()->GetDouble(W(u"Deviation")), 0.01);
     planes.Remove(index);
+}
+
+// Two crossing bicubic patches: the curves lie on both (a brute-force
+// closest point on each surface) and along OpenCASCADE's section of the
+// twins, within the tolerance of the order.
+TEST_F(IntersectionTest, TwoBicubicPatchesMeetAlongTheSectionOfTheirTwins) {
+    ON_NurbsSurface turned = WavyBicubic(1.0);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            ON_3dPoint p;
+            turned.GetCV(i, j, p);
+            turned.SetCV(i, j, ON_3dPoint(50.0 - (p.y - 40.0), 40.0 + (p.x - 50.0), p.z));
+        }
+    const CRhinoObject* a = AddSurface(*Doc(), WavyBicubic());
+    const CRhinoObject* b = AddSurface(*Doc(), turned);
+    SetInput(u"Surface1", a);
+    SetInput(u"Surface2", b);
+    List()->SetInt(W(u"Order"), 7);
+    ASSERT_EQ(op->Execute(0), 0);
+    const double tolerance = 0.001;
+    EXPECT_LE(List()->GetDouble(W(u"Deviation")), tolerance);
+    EXPECT_LE(PeerDistance(a, b), tolerance);
+    for (const CRhinoObject* object : {a, b}) {
+        HevKrRefPtr<HevKrTopObject> top;
+        ASSERT_TRUE(HevKrFeatureInfo::FromObject(object)->MakeTopObject(top));
+        std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+        dynamic_cast<HevKrTopBody*>(top.Get())->GetSurfaces(surfaces);
+        const KrxNurbsDiPar& s = *surfaces.front();
+        double rect[4];
+        s.GetDomain(rect[0], rect[1], rect[2], rect[3]);
+        const std::vector<Krx3DPoint> points = Samples(op->GetResult(), 12);
+        ASSERT_GT(points.size(), 12u);
+        for (const Krx3DPoint& p : points) {
+            const double P[3] = {p[0], p[1], p[2]};
+            EXPECT_LE(KrxSurfaceBruteForce::NearestDistance(s, P, rect, nullptr, 40), tolerance);
+        }
+    }
 }
 
 TEST_F(IntersectionTest, TwoCurvesAreJoinedIntoOneResultAndAnUpdateSkipsTheMeasurement) {
