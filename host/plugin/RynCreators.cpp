@@ -5,6 +5,10 @@
 #include "features/other/RynDeviationOperator.h"
 #include "features/other/RynExtrapolationOperator.h"
 #include "features/other/RynInflectionsOperator.h"
+#include "features/other/RynIntersectionOperator.h"
+#include "features/other/RynIntersectionPointOperator.h"
+#include "features/other/RynIsoCurveOperator.h"
+#include "features/other/RynOffsetOperator.h"
 #include "features/other/RynReflectionsOperator.h"
 #include "features/other/RynProfileOperator.h"
 #include "features/other/RynSectionOperator.h"
@@ -113,6 +117,14 @@ HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynProfileOperator>());
         case 30:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynExtrapolationOperator>());
+        case 5:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynIsoCurveOperator>());
+        case 16:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynIntersectionOperator>());
+        case 25:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynIntersectionPointOperator>());
+        case 29:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynOffsetOperator>());
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }

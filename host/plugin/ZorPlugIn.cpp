@@ -1,4 +1,6 @@
 #include "host/plugin/ZorPlugIn.h"
+
+#include "analysis/computations/HevKrFaceSampleDeviation.h"
 #include "host/plugin/ZorRhContextMenuExtension.h"
 
 #include <cstdlib>
@@ -174,6 +176,8 @@ int ZorPlugInBase::OnLoadPlugIn() {
     HevKrInstallParSettings();
     // Every tri-tangent fillet shell made from now on computes.
     HevKrInstallTriTangentFilletImplementation();
+    // The surface offset measures the distances its faces reach.
+    HevKrInstallFaceSampleDeviation();
     const bool read = HevKrParSettings::ReadOnce(GlobalOptionsList());
     RecordStep(15, ZorLoadStepState::Ran, read ? "global options read" : "global options: no settings file read");
 

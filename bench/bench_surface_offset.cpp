@@ -1,0 +1,141 @@
+// The surface offset feature's build of a body of 16 joined curved faces by
+// 5 (inputs read from the document, the host offset, the single-span fit of
+// every offset face and the measurement of the reached distances) against
+// OpenCASCADE's BRepOffsetAPI_MakeOffsetShape of the same shape, converted
+// once beforehand.
+#include <benchmark/benchmark.h>
+
+#include "analysis/computations/HevKrFaceSampleDeviation.h"
+#include "features/other/RynOffsetOperator.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/parameters/HevKrFeatureInput.h"
+#include "platform/host/algorithms/rhino_algorithms.h"
+#include "platform/host/algorithms/src/zh_occt_shape.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/document/rhinoSdkDoc.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
+#include "topology/HevKrJournal.h"
+
+#include <BRepOffsetAPI_MakeOffsetShape.hxx>
+#include <TopExp_Explorer.hxx>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The height z = 0.004 (x - 50)^2 - 0.003 (y - 50)^2 + 0.001 x y over
+// [0, 100]^2, as 4 x 4 bicubic squares of 25, joined. The Bezier points of
+// each square are exact: quadratic terms by their end values and slopes, the
+// product term bilinearly.
+std::unique_ptr<ON_Brep> CurvedBody() {
+    auto g = [](double x) { return 0.004 * (x - 50.0) * (x - 50.0); };
+    auto dg = [](double x) { return 0.008 * (x - 50.0); };
+    auto h = [](double y) { return -0.003 * (y - 50.0) * (y - 50.0); };
+    auto dh = [](double y) { return -0.006 * (y - 50.0); };
+    auto bezier = [](double f0, double d0, double f1, double d1, double size, double out[4]) {
+        out[0] = f0;
+        out[1] = f0 + d0 * size / 3.0;
+        out[2] = f1 - d1 * size / 3.0;
+        out[3] = f1;
+    };
+    const double size = 25.0;
+    std::vector<std::unique_ptr<ON_Brep>> squares;
+    ON_SimpleArray<ON_Brep*> pointers;
+    for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < 4; ++b) {
+            const double x0 = size * a, y0 = size * b;
+            double G[4], H[4];
+            bezier(g(x0), dg(x0), g(x0 + size), dg(x0 + size), size, G);
+            bezier(h(y0), dh(y0), h(y0 + size), dh(y0 + size), size, H);
+            ON_NurbsSurface s(3, false, 4, 4, 4, 4);
+            s.MakeClampedUniformKnotVector(0, 1.0);
+            s.MakeClampedUniformKnotVector(1, 1.0);
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j) {
+                    const double x = x0 + size * i / 3.0, y = y0 + size * j / 3.0;
+                    s.SetCV(i, j, ON_3dPoint(x, y, G[i] + H[j] + 0.001 * x * y));
+                }
+            squares.push_back(std::make_unique<ON_Brep>());
+            squares.back()->NewFace(s);
+            squares.back()->SetTolerancesBoxesAndFlags();
+            pointers.Append(squares.back().get());
+        }
+    return std::unique_ptr<ON_Brep>(RhinoJoinBreps(pointers, 0.001));
+}
+
+// measure 1: the reached distances measured as the plug-in measures them;
+// measure 0: without a measurement (what the offset costs without it).
+void SurfaceOffset_Feature(benchmark::State& state) {
+    const bool measure = state.range(0) != 0;
+    const HevKrFaceDeviationMaker previous =
+        measure ? HevKrInstallFaceSampleDeviation() : InstallFaceDeviationMaker(HevKrFaceDeviationMaker());
+    std::unique_ptr<ON_Brep> body = CurvedBody();
+    if (!body || body->m_F.Count() != 16) {
+        state.SkipWithError("the body was not made");
+        return;
+    }
+    CRhinoDoc* doc = zh::App::NewDocument();
+    const CRhinoObject* object = doc->AddBrepObject(*body);
+    auto op = HevKrMakeRef<RynOffsetOperator>();
+    HevKrRefPtr<HevKrParList> list;
+    op->CreateParameterList(list);
+    op->SetParameterList(list);
+    HevKrFindFeatureInput(list.Get(), u"Input")->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
+    list->SetDouble(HevKrWString(u"Offset"), 5.0);
+    op->SetJournal(HevKrMakeRef<HevKrJournal>());
+    for (auto _ : state) {
+        if (op->Execute(0) != 0) {
+            state.SkipWithError("no offset");
+            break;
+        }
+        benchmark::DoNotOptimize(op->GetResult().Get());
+    }
+    state.counters["min"] = list->GetDouble(HevKrWString(u"MinDistance"));
+    state.counters["max"] = list->GetDouble(HevKrWString(u"MaxDistance"));
+    InstallFaceDeviationMaker(previous);
+}
+BENCHMARK(SurfaceOffset_Feature)->ArgName("measure")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The host's offset alone, as the feature's topology operator asks for it
+// (conversion to OpenCASCADE and back, checks of the result).
+void SurfaceOffset_HostOffset(benchmark::State& state) {
+    std::unique_ptr<ON_Brep> body = CurvedBody();
+    for (auto _ : state) {
+        ON_SimpleArray<ON_Brep*> out, blends, walls;
+        if (!body || !RhinoOffsetBrep(*body, 5.0, 0.1, false, false, out, blends, walls) || out.Count() == 0) {
+            state.SkipWithError("no host offset");
+            return;
+        }
+        for (int i = 0; i < out.Count(); ++i) delete out[i];
+    }
+}
+BENCHMARK(SurfaceOffset_HostOffset)->Unit(benchmark::kMillisecond);
+
+void SurfaceOffset_OcctMakeOffsetShape(benchmark::State& state) {
+    std::unique_ptr<ON_Brep> body = CurvedBody();
+    TopoDS_Shape shape;
+    if (!body || !zh::ToShape(*body, 0.001, shape)) {
+        state.SkipWithError("the body was not converted");
+        return;
+    }
+    int faces = 0;
+    for (auto _ : state) {
+        BRepOffsetAPI_MakeOffsetShape offset;
+        offset.PerformByJoin(shape, 5.0, 1e-4, BRepOffset_Skin, Standard_False, Standard_False, GeomAbs_Intersection);
+        if (!offset.IsDone()) {
+            state.SkipWithError("the peer failed");
+            return;
+        }
+        faces = 0;
+        for (TopExp_Explorer it(offset.Shape(), TopAbs_FACE); it.More(); it.Next()) ++faces;
+        benchmark::DoNotOptimize(faces);
+    }
+    state.counters["faces"] = faces;
+}
+BENCHMARK(SurfaceOffset_OcctMakeOffsetShape)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,120 @@
+// Exact surfaces for the construction operators' tests, as host NURBS
+// surfaces: surfaces of revolution about the z axis (cylinder, sphere,
+// torus; rational quadratic around, one span per quarter), planes and a
+// wavy bicubic patch, and the host objects holding them.
+#pragma once
+
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/document/rhinoSdk.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
+
+#include <cmath>
+#include <vector>
+
+namespace construction_shapes {
+
+// One point of a profile in the xz half plane: distance from the axis, height, weight.
+struct ProfilePoint {
+    double r, z, w;
+};
+
+// The profile (order and knots as the host counts them: order + count - 2)
+// revolved about z by that many quarter turns; u runs around from +x
+// counter-clockwise, v along the profile, so that a profile running upwards
+// gives outward normals.
+inline ON_NurbsSurface Revolved(const std::vector<ProfilePoint>& profile, int order, const std::vector<double>& knots,
+                                int quarters = 4) {
+    const double s = std::sqrt(0.5);
+    const double cx[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1};
+    const double cy[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
+    const double cw[9] = {1, s, 1, s, 1, s, 1, s, 1};
+    const int n = static_cast<int>(profile.size());
+    const int m = 2 * quarters + 1;
+    ON_NurbsSurface surface(3, true, 3, order, m, n);
+    const double around[10] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4};
+    for (int k = 0; k < 2 * quarters + 2; ++k) {
+        surface.SetKnot(0, k, k == 2 * quarters + 1 ? around[2 * quarters] : around[k]);
+    }
+    for (int k = 0; k < static_cast<int>(knots.size()); ++k) surface.SetKnot(1, k, knots[static_cast<std::size_t>(k)]);
+    for (int i = 0; i < m; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const ProfilePoint& p = profile[static_cast<std::size_t>(j)];
+            const double w = cw[i] * p.w;
+            surface.SetCV(i, j, ON_4dPoint(cx[i] * p.r * w, cy[i] * p.r * w, p.z * w, w));
+        }
+    }
+    return surface;
+}
+
+inline ON_NurbsSurface Cylinder(double radius, double z0, double z1, int quarters = 4) {
+    return Revolved({{radius, z0, 1.0}, {radius, z1, 1.0}}, 2, {0.0, 1.0}, quarters);
+}
+
+// The band of the sphere between latitudes -45 and +45 degrees, a quarter
+// turn around.
+inline ON_NurbsSurface SphereBand(double radius) {
+    const double s = std::sqrt(0.5);
+    return Revolved({{radius * s, -radius * s, 1}, {radius * 2.0 * s, 0, s}, {radius * s, radius * s, 1}}, 3,
+                    {0, 0, 1, 1}, 1);
+}
+
+inline ON_NurbsSurface Sphere(double radius) {
+    const double s = std::sqrt(0.5);
+    return Revolved({{0, -radius, 1}, {radius, -radius, s}, {radius, 0, 1}, {radius, radius, s}, {0, radius, 1}}, 3,
+                    {0, 0, 1, 1, 2, 2});
+}
+
+// The tube of radius r about the circle of radius R in z = 0.
+inline ON_NurbsSurface Torus(double R, double r) {
+    const double s = std::sqrt(0.5);
+    return Revolved({{R + r, 0, 1},
+                     {R + r, r, s},
+                     {R, r, 1},
+                     {R - r, r, s},
+                     {R - r, 0, 1},
+                     {R - r, -r, s},
+                     {R, -r, 1},
+                     {R + r, -r, s},
+                     {R + r, 0, 1}},
+                    3, {0, 0, 1, 1, 2, 2, 3, 3, 4, 4});
+}
+
+// The plane patch corner + s a + t b, s and t in [0, 1].
+inline ON_NurbsSurface Parallelogram(const ON_3dPoint& corner, const ON_3dVector& a, const ON_3dVector& b) {
+    ON_NurbsSurface surface(3, false, 2, 2, 2, 2);
+    for (int dir = 0; dir < 2; ++dir)
+        for (int k = 0; k < 2; ++k) surface.SetKnot(dir, k, static_cast<double>(k));
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) surface.SetCV(i, j, corner + static_cast<double>(i) * a + static_cast<double>(j) * b);
+    return surface;
+}
+
+// The square [-h, h]^2 of the plane through the origin with normal n.
+inline ON_NurbsSurface PlaneThroughOrigin(const ON_3dVector& normal, double h) {
+    ON_3dVector n = normal;
+    n.Unitize();
+    ON_3dVector a = std::fabs(n.z) < 0.9 ? ON_CrossProduct(n, ON_3dVector(0, 0, 1)) : ON_CrossProduct(n, ON_3dVector(1, 0, 0));
+    a.Unitize();
+    ON_3dVector b = ON_CrossProduct(n, a);
+    return Parallelogram(ON_3dPoint(0, 0, 0) - h * a - h * b, 2.0 * h * a, 2.0 * h * b);
+}
+
+// A bicubic patch over [0, 100] x [0, 80] with waves of a few units.
+inline ON_NurbsSurface WavyBicubic(double lift = 0.0) {
+    ON_NurbsSurface surface(3, false, 4, 4, 4, 4);
+    for (int dir = 0; dir < 2; ++dir)
+        for (int k = 0; k < 6; ++k) surface.SetKnot(dir, k, k < 3 ? 0.0 : 1.0);
+    const double heights[4][4] = {{0, 4, -3, 1}, {5, -6, 8, 2}, {-2, 7, -5, 3}, {1, -3, 4, 0}};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            surface.SetCV(i, j, ON_3dPoint(100.0 * i / 3.0, 80.0 * j / 3.0, lift + heights[i][j]));
+    return surface;
+}
+
+inline CRhinoObject* AddSurface(CRhinoDoc& doc, const ON_NurbsSurface& surface) {
+    ON_Brep brep;
+    brep.NewFace(surface);
+    return doc.AddBrepObject(brep);
+}
+
+}  // namespace construction_shapes
