@@ -10,6 +10,7 @@
 #include "features/other/RynSectionOperator.h"
 #include "features/other/RynSplitlinesOperator.h"
 #include "features/other/RynTrimOperator.h"
+#include "features/other/RynTransformationOperator.h"
 #include "features/surface/RynAdapterOperator.h"
 #include "features/surface/RynBlendCrvOperator.h"
 #include "features/surface/RynBlendOperator.h"
@@ -113,6 +114,8 @@ HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynProfileOperator>());
         case 30:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynExtrapolationOperator>());
+        case 22:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynTransformationOperator>());
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }
