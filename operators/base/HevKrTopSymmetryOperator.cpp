@@ -157,8 +157,12 @@ void ApplyAlignment(ON_NurbsSurface& s, const BoundaryRow& row, const AlignedRow
     }
 }
 
-// A one-face copy of face fi on the surface, appended to the result.
-bool AppendFaceOnSurface(const ON_Brep& input, int fi, const ON_NurbsSurface& surface, ON_Brep& result) {
+// A one-face copy of face fi on the surface, appended to the result. A
+// mirror image is reversed: mirroring the control points turns the
+// surface's own normal against the mirror image of the face's normal, and
+// the reversal gives the mirrored face the mirrored material side.
+bool AppendFaceOnSurface(const ON_Brep& input, int fi, const ON_NurbsSurface& surface, bool mirrored,
+                         ON_Brep& result) {
     std::unique_ptr<ON_Brep> single(input.DuplicateFace(fi, false));
     if (!single || single->m_F.Count() < 1) return false;
     const int si = single->AddSurface(new ON_NurbsSurface(surface));
@@ -166,6 +170,7 @@ bool AppendFaceOnSurface(const ON_Brep& input, int fi, const ON_NurbsSurface& su
     if (si < 0 || face == nullptr || !face->ChangeSurface(si)) return false;
     single->CullUnusedSurfaces();
     single->RebuildEdges(*single->Face(0), kEdgeTolerance, true, true);
+    if (mirrored) single->Flip();
     result.Append(*single);
     return true;
 }
@@ -188,7 +193,7 @@ int MirrorBrep(const ON_Brep& brep, const ON_Plane& plane, HevKrTopFactory* fact
             AlignedRow aligned;
             if (MoveRowOntoPlane(surface, row, plane, p, aligned)) {
                 ApplyAlignment(surface, row, aligned);
-                AppendFaceOnSurface(brep, fi, surface, *result);
+                AppendFaceOnSurface(brep, fi, surface, false, *result);
                 if (!aligned.angleMet) status = HevKrTopSymmetryParameter::kAngleToleranceNotMet;
                 p.m_alignSuccess = true;
             } else {
@@ -196,7 +201,7 @@ int MirrorBrep(const ON_Brep& brep, const ON_Plane& plane, HevKrTopFactory* fact
             }
         }
         MirrorSurface(plane, surface);
-        AppendFaceOnSurface(brep, fi, surface, *result);
+        AppendFaceOnSurface(brep, fi, surface, true, *result);
     }
     if (result->m_F.Count() == 0) return HevKrTopSymmetryParameter::kNoResult;
     result->SetTolerancesBoxesAndFlags();

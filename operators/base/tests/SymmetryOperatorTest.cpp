@@ -153,6 +153,19 @@ TEST(SymmetryOperator, MirroringAtXZeroNegatesXOfEveryControlPoint) {
                 EXPECT_NEAR(got.w, was.w, 1e-12);
             }
     }
+    // The mirrored face's oriented normal is the mirror image of the input
+    // face's: the mirror keeps the material side.
+    {
+        const Handle(Geom_BSplineSurface) before = Twin(a);
+        const Handle(Geom_BSplineSurface) after = Twin(FaceSurface(*result, 0));
+        const double senseBefore = brep->Face(0)->m_bRev ? -1.0 : 1.0;
+        const double senseAfter = result->Face(0)->m_bRev ? -1.0 : 1.0;
+        for (double u : {0.1, 0.5, 0.9}) {
+            const gp_Vec n0 = gp_Vec(NormalAt(before, u, 0.4)) * senseBefore;
+            const gp_Vec n1 = gp_Vec(NormalAt(after, u, 0.4)) * senseAfter;
+            EXPECT_LT((n1 - gp_Vec(-n0.X(), n0.Y(), n0.Z())).Magnitude(), 1e-12) << u;
+        }
+    }
     // The input is not changed.
     ON_3dPoint first;
     FaceSurface(*BrepOf(input.Get()), 0).GetCV(0, 0, first);
