@@ -9,6 +9,7 @@
 #include "features/other/RynTransformationOperator.h"
 
 #include "framework/HevKrParList.h"
+#include "model/document/HevKrCPlanesManager.h"
 #include "model/document/HevKrDocumentIO.h"
 #include "model/document/HevKrFeatureCreator.h"
 #include "model/document/HevKrFeatureInfo.h"
@@ -300,6 +301,40 @@ TEST_F(TransformationFeatureTest, PlanesFromPickedPoints) {
     }
     // The move points against the tool's normal (z): "Distance" negative.
     EXPECT_NEAR(List()->GetDouble(W(u"Distance")), -std::sqrt(200.0), 1e-12);
+}
+
+TEST_F(TransformationFeatureTest, ConstructionPlanesAsOriginAndTarget) {
+    const CRhinoObject* curve = Doc()->AddCurveObject(Cubic());
+    SetObjects({curve});
+    HevKrCPlanesManagerImpl& planes = HevKrCPlanesManagerImpl::Instance();
+    std::vector<bool> visibility;
+    int viewPlanes = -1;
+    planes.ListPlanes(visibility, viewPlanes);
+    ASSERT_GE(planes.GetPlaneCount(), 3);
+    KrxMatPlane from;
+    KrxMatPlane to;
+    ASSERT_TRUE(planes.GetPlane(2, from));  // "Z = 0"
+    ASSERT_TRUE(planes.GetPlane(0, to));    // "X = 0"
+    Krx3DVector n;
+    from.GetNormal(n);
+    EXPECT_NEAR(std::fabs(n[2]), 1.0, 1e-12);
+    to.GetNormal(n);
+    EXPECT_NEAR(std::fabs(n[0]), 1.0, 1e-12);
+    auto plane = [&](const char16_t* name, int index) {
+        auto item = HevKrMakeRef<HevKrBRepAccess>();
+        item->SetPickPoint(Krx3DPoint(0, 0, 0), false, false, index);
+        Input(name)->RemoveAllBRepAccesses();
+        ASSERT_TRUE(Input(name)->AddBRepAccess(item.Get()));
+    };
+    plane(u"Origin", 2);
+    plane(u"Target", 0);
+    KrxMatPlane read;
+    EXPECT_TRUE(op->GetInputPlane(W(u"Origin"), W(u"OriginViewPlane"), read));
+    ASSERT_EQ(op->Execute(0), 0);
+    ExpectMapped(curve, op->GetResult(), from, to, 1.0);
+    // An item without a construction plane gives none.
+    Pick(u"Target", {{1, 2, 3}});
+    EXPECT_FALSE(op->GetInputPlane(W(u"Target"), W(u"TargetViewPlane"), read));
 }
 
 TEST_F(TransformationFeatureTest, WithoutPlanesTheDistanceMovesAlongTheToolNormal) {
