@@ -15,6 +15,7 @@
 #include "model/features/HevKrParFactory.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
+#include "operators/base/HevKrTopSymmetryOperator.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
@@ -164,11 +165,22 @@ HevKrAnalysisOperator::ResultRef RynReflectionsOperator::CreateResult(const HevK
 
     BodyList lines;
     TraceBodyReflections(HevKrRefPtr<HevKrTopBody>(body), functional.Get(), tolerance, lines);
-    // The mirrored half would be the body mirrored at the symmetry plane,
-    // traced for the same eye and light plane (neither is symmetric). The
-    // mirroring of whole bodies is not available yet, so it adds no lines,
-    // as when a mirroring fails.
     m_traceCurves.insert(m_traceCurves.end(), lines.begin(), lines.end());
+    // The mirrored half is the body mirrored at the symmetry plane, traced
+    // for the same eye and light plane (neither is symmetric, so the lines
+    // are traced, not mirrored). Those lines are shown, never made document
+    // curves.
+    if (GetSymmetryMode() != 0) {
+        HevKrTopSymmetryParameter mirror;
+        mirror.m_input = top;
+        mirror.m_plane = GetSymmetryPlane();
+        HevKrTopSymmetryOperator symmetry;
+        if (symmetry.Run(mirror) < HevKrTopSymmetryParameter::kNothingToMirror) {
+            if (auto* mirrored = dynamic_cast<HevKrTopBody*>(mirror.m_result.Get())) {
+                TraceBodyReflections(HevKrRefPtr<HevKrTopBody>(mirrored), functional.Get(), tolerance, lines);
+            }
+        }
+    }
 
     HevKrTopObjectList polylines;
     if (TracedLinesToBodies(lines, false, GetSymmetryPlane(), polylines) && !polylines.empty()) {

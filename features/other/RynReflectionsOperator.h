@@ -56,7 +56,7 @@ class RynReflectionsOperator : public HevKrAnalysisOperator {
     // appends the valid line bodies to out.
     static void TraceBodyReflections(const HevKrRefPtr<HevKrTopBody>& body, HevKrReflectionFunctional* functional,
                                      double tolerance, BodyList& out);
-    // The traced lines of the current results.
+    // The traced lines of the current results without the mirrored half.
     const BodyList& GetTraceCurves() const { return m_traceCurves; }
     HevKrDisplayManager* GetDisplayManager() const { return m_displayManager.Get(); }
     // The global reflection colour changed: redisplay and tell the definition.

@@ -14,6 +14,7 @@
 #include "model/features/HevKrParFactory.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
+#include "operators/base/HevKrTopSymmetryOperator.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
@@ -147,9 +148,21 @@ HevKrAnalysisOperator::ResultRef RynSplitlinesOperator::CreateResult(const HevKr
     BodyList lines;
     TraceBodySplitLines(HevKrRefPtr<HevKrTopBody>(body), functional.Get(), tolerance, kSplitTraceOrder, lines);
     m_traceCurves.insert(m_traceCurves.end(), lines.begin(), lines.end());
-    // The mirrored display would trace the body mirrored at the symmetry
-    // plane; mirroring whole bodies is not available yet, so it adds no
-    // lines, as when a mirroring fails.
+    // The mirrored display traces the body mirrored at the symmetry plane
+    // with the same functional; those lines are shown, never made document
+    // curves.
+    if (GetSymmetryMode() != 0) {
+        HevKrTopSymmetryParameter mirror;
+        mirror.m_input = top;
+        mirror.m_plane = GetSymmetryPlane();
+        HevKrTopSymmetryOperator symmetry;
+        if (symmetry.Run(mirror) < HevKrTopSymmetryParameter::kNothingToMirror) {
+            if (auto* mirrored = dynamic_cast<HevKrTopBody*>(mirror.m_result.Get())) {
+                TraceBodySplitLines(HevKrRefPtr<HevKrTopBody>(mirrored), functional.Get(), tolerance,
+                                    kSplitTraceOrder, lines);
+            }
+        }
+    }
 
     HevKrTopObjectList polylines;
     if (TracedLinesToBodies(lines, false, GetSymmetryPlane(), polylines) && !polylines.empty()) {

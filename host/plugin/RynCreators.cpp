@@ -14,6 +14,7 @@
 #include "features/other/RynSectionOperator.h"
 #include "features/other/RynSplitlinesOperator.h"
 #include "features/other/RynTrimOperator.h"
+#include "features/other/RynTransformationOperator.h"
 #include "features/surface/RynAdapterOperator.h"
 #include "features/surface/RynBlendCrvOperator.h"
 #include "features/surface/RynBlendOperator.h"
@@ -125,6 +126,8 @@ HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynIntersectionPointOperator>());
         case 29:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynOffsetOperator>());
+        case 22:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynTransformationOperator>());
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }

@@ -444,16 +444,22 @@ TEST_F(ReflectionsOperatorTest, ColoursFollowTheGlobalOptionUnlessIndividual) {
     global->SetInts(saved);
 }
 
-// The mirrored half needs the mirroring of whole bodies, which is not
-// available yet: with the symmetry display on, the results and the traced
-// lines are those without it.
-TEST_F(ReflectionsOperatorTest, SymmetryDisplayAddsNoMirroredHalfYet) {
-    const double centre[3] = {0.0, 0.0, 0.0};
+// With the symmetry display on, the mirrored half is the body mirrored at
+// the symmetry plane y = 0, traced for the same eye and light: every point
+// of the shown lines obeys the law of reflection on the twin it lies on (the
+// sphere at y = 50 or its mirror image at y = -50, made apart as the sphere
+// about (0, -50, 0)), lines appear on the mirror image, and "RunCreateCurves"
+// makes curves of the unmirrored lines only.
+TEST_F(ReflectionsOperatorTest, SymmetryDisplayTracesTheMirroredHalfWithTheSameLight) {
+    const double centre[3] = {0.0, 50.0, 0.0};
+    const double mirrored[3] = {0.0, -50.0, 0.0};
     CRhinoObject* sphere = Add({OrvaneCurvedPatches::SpherePatch(40.0, centre, kPi / 3.0, kPi / 3.0)});
+    ASSERT_NE(sphere, nullptr);
     HevKrRefPtr<RynReflectionsOperator> op = Make();
-    SetInput(op->GetParameterList(), {sphere});
-    SetLight(op->GetParameterList(), {gp_Pnt(300, 60, 0), V3(1, 0, 0), V3(0, 0, 1), gp_Pnt(200, 30, 20), 3, 30.0},
-             0.01);
+    HevKrParList* list = op->GetParameterList();
+    SetInput(list, {sphere});
+    const Light light{gp_Pnt(300, 120, 0), V3(1, 0, 0), V3(0, 0, 1), gp_Pnt(200, 10, 20), 9, 30.0};
+    SetLight(list, light, 0.01);
     ASSERT_EQ(op->Execute(0), 0);
     const std::size_t plain = ResultPolylines(*op).size();
     const std::size_t traced = op->GetTraceCurves().size();
@@ -463,9 +469,21 @@ TEST_F(ReflectionsOperatorTest, SymmetryDisplayAddsNoMirroredHalfYet) {
     plane.SetNormal(Krx3DVector(0, 1, 0));
     op->SetSymmetryPlane(plane);
     op->SetSymmetryMode(1);
+    const int curvesBefore = CountDocumentCurves();
+    list->SetBool(u"RunCreateCurves", true);
     ASSERT_EQ(op->Execute(0), 0);
-    EXPECT_EQ(ResultPolylines(*op).size(), plain);
+    const std::vector<std::vector<Krx3DPoint>> shown = ResultPolylines(*op);
+    EXPECT_GT(shown.size(), plain);
     EXPECT_EQ(op->GetTraceCurves().size(), traced);
+    EXPECT_EQ(CountDocumentCurves(), curvesBefore + static_cast<int>(traced));
+    std::size_t onMirror = 0;
+    for (std::size_t k = plain; k < shown.size(); ++k)
+        for (const Krx3DPoint& p : shown[k]) onMirror += p[1] < 0.0 ? 1 : 0;
+    EXPECT_GT(onMirror, 0u);
+    ExpectLawOfReflection(*op,
+                          {OrvaneOcctTwins::SurfaceTwin(*OrvaneCurvedPatches::SpherePatch(40.0, centre, kPi / 3.0, kPi / 3.0)),
+                           OrvaneOcctTwins::SurfaceTwin(*OrvaneCurvedPatches::SpherePatch(40.0, mirrored, kPi / 3.0, kPi / 3.0))},
+                          light, 0.01);
 }
 
 // Several faces in one object, and two objects: one result per object, and

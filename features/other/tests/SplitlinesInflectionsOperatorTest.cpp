@@ -293,25 +293,94 @@ TEST_F(AnalysisLinesTest, SplitLinesOfTheSphereLieOnTheirLatitude) {
     }
 }
 
-// The mirrored display of split lines needs the mirroring of whole bodies,
-// which is not available: with the symmetry display on the results hold the
-// unmirrored lines only, as when a mirroring fails.
-TEST_F(AnalysisLinesTest, SymmetryDisplayAddsNoMirroredSplitLines) {
+// The polylines of the results, one per shown curve, in result order.
+std::vector<std::vector<Krx3DPoint>> ResultPolylines(const HevKrAnalysisOperator& op) {
+    std::vector<std::vector<Krx3DPoint>> out;
+    for (const HevKrAnalysisOperator::ResultRef& result : op.GetResults()) {
+        auto* curve = dynamic_cast<HevKrAnalysisResultCurve*>(result.Get());
+        if (!curve) continue;
+        for (const HevKrRefPtr<HevKrTopObject>& object : curve->GetTopObjectList()) {
+            auto* body = dynamic_cast<HevKrTopBody*>(object.Get());
+            if (!body) continue;
+            std::vector<Krx3DPoint> points;
+            std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+            body->GetEdgesWithSenses(edges, 0);
+            for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+                std::vector<double> xyz;
+                edge->GetPolylinePoints(xyz);
+                for (std::size_t i = 0; i + 2 < xyz.size(); i += 3) points.emplace_back(xyz[i], xyz[i + 1], xyz[i + 2]);
+            }
+            out.push_back(points);
+        }
+    }
+    return out;
+}
+
+// The distance from p to the polyline's chords.
+double DistanceToPolyline(const Krx3DPoint& p, const std::vector<Krx3DPoint>& polyline) {
+    double best = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k + 1 < polyline.size(); ++k) {
+        const Krx3DVector d = polyline[k + 1] - polyline[k];
+        const double l2 = d.Dot(d);
+        double t = l2 > 0.0 ? (p - polyline[k]).Dot(d) / l2 : 0.0;
+        t = std::max(0.0, std::min(1.0, t));
+        best = std::min(best, p.DistanceTo(polyline[k] + d * t));
+    }
+    if (polyline.size() == 1) best = p.DistanceTo(polyline.front());
+    return best;
+}
+
+// With the symmetry display on and the pull direction (z) in the symmetry
+// plane x = 0, the body mirrored at the plane has its split lines where the
+// mirror images of the unmirrored ones run: each mirrored line, mirrored
+// back, lies on an unmirrored one within the tracing tolerance (both traced
+// within it of the exact lines). Both stay on their latitude of the mirrored
+// sphere; "RunCreateCurves" makes the unmirrored lines only.
+TEST_F(AnalysisLinesTest, SymmetryDisplayShowsTheMirrorImagesOfTheSplitLines) {
     CRhinoObject* sphere = AddSphere();
     ASSERT_NE(sphere, nullptr);
-    HevKrRefPtr<RynSplitlinesOperator> op = Make<RynSplitlinesOperator>();
-    SetInput(op->GetParameterList(), {sphere});
-    ASSERT_EQ(op->Execute(0), 0);
-    const std::size_t plain = ResultCurveCount(*op);
-    ASSERT_EQ(plain, 1u);
-    KrxMatPlane plane;
-    plane.SetOrigin(Krx3DPoint(0, 0, 0));
-    plane.SetNormal(Krx3DVector(1, 0, 0));
-    op->SetSymmetryPlane(plane);
-    op->SetSymmetryMode(1);
-    ASSERT_EQ(op->Execute(0), 0);
-    EXPECT_EQ(ResultCurveCount(*op), plain);
-    EXPECT_EQ(op->GetTraceCurves().size(), 1u);
+    for (double angle : {0.0, 0.05235987755982989}) {
+        SCOPED_TRACE(angle);
+        const int curvesBefore = CountDocumentObjects(1);
+        HevKrRefPtr<RynSplitlinesOperator> op = Make<RynSplitlinesOperator>();
+        HevKrParList* list = op->GetParameterList();
+        SetInput(list, {sphere});
+        list->SetDouble(u"Angle", angle);
+        const double tolerance = list->GetDouble(u"Tolerance");
+        KrxMatPlane plane;
+        plane.SetOrigin(Krx3DPoint(0, 0, 0));
+        plane.SetNormal(Krx3DVector(1, 0, 0));
+        op->SetSymmetryPlane(plane);
+        op->SetSymmetryMode(1);
+        list->SetBool(u"RunCreateCurves", true);
+        ASSERT_EQ(op->Execute(0), 0);
+        const std::vector<std::vector<Krx3DPoint>> shown = ResultPolylines(*op);
+        const std::size_t plain = op->GetTraceCurves().size();
+        ASSERT_EQ(plain, 1u);
+        ASSERT_EQ(shown.size(), 2 * plain);
+        EXPECT_EQ(CountDocumentObjects(1), curvesBefore + static_cast<int>(plain));
+        const double dn = std::sin(angle * kPi / 180.0) * 180.0 / kPi;
+        for (std::size_t m = plain; m < shown.size(); ++m) {
+            ASSERT_GE(shown[m].size(), 20u);
+            double worst = 0.0;
+            for (const Krx3DPoint& p : shown[m]) {
+                EXPECT_LT(p[0], 0.0);
+                const Krx3DPoint back(-p[0], p[1], p[2]);
+                double nearest = std::numeric_limits<double>::infinity();
+                for (std::size_t u = 0; u < plain; ++u) nearest = std::min(nearest, DistanceToPolyline(back, shown[u]));
+                worst = std::max(worst, nearest);
+                const double r = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+                EXPECT_NEAR(r, kRadius, tolerance);
+                EXPECT_NEAR(std::fabs(p[2]) / r, dn, tolerance / kRadius);
+            }
+            EXPECT_LE(worst, tolerance) << m;
+        }
+        // Both halves of the sphere lie on the same side of the equator for a
+        // non-zero angle: the mirror keeps the faces' sense.
+        if (angle != 0.0) {
+            EXPECT_EQ(shown[0].front()[2] > 0.0, shown[1].front()[2] > 0.0);
+        }
+    }
 }
 
 // "RunCreateCurves" makes one document curve per traced line and resets

@@ -104,12 +104,8 @@ TEST(TypeTables, NamesCompareExactly) {
 TEST(TypeTables, OperatorsNotInThisBuildAreNull) {
     RynFeatureCreator features;
     RynAnalysisCreator analyses;
-    // The flange and the new flange, the fillet (surface and edge), the
-    // blend, the blend curve, control-point modelling, the adapter and the
-    // surface trim, the profile and the extrapolation, the iso-curve, the
-    // intersection curve and point and the surface offset are built; every
-    // other row answers null.
-    const std::set<int> built = {1, 2, 3, 4, 5, 6, 9, 10, 12, 14, 16, 18, 25, 29, 30};
+    // The codes whose operators are built; every other row answers null.
+    const std::set<int> built = {1, 2, 3, 4, 5, 6, 9, 10, 12, 14, 16, 18, 22, 25, 29, 30};
     for (int code = 1; code <= 30; ++code) {
         const HevKrWString name = features.GetTypeName(code);
         HevKrRefPtr<HevKrBuildOperator> op = features.CreateOperator(name);
