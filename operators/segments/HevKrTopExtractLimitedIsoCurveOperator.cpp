@@ -26,7 +26,9 @@ void HevKrTopExtractLimitedIsoCurveOperator::Prepare() {
     m_boundary.clear();
     if (!m_face) return;
     if (!m_surface) m_face->GetTrimmedSurface(m_surface, false);
-    m_untrimmed = m_face->IsUntrimmed(true, 0.0);
+    // Asked with the operator's own tolerance: the face's test compares
+    // strictly, so a tolerance of 0 would find no face untrimmed.
+    m_untrimmed = m_face->IsUntrimmed(true, kTolerance);
     if (!m_untrimmed) {
         std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
         m_face->GetOuterLoopEdges(edges);
@@ -58,6 +60,25 @@ void HevKrTopExtractLimitedIsoCurveOperator::LimitRange(const std::vector<double
         lo = std::min(lo, p);
         hi = std::max(hi, p);
     }
+}
+
+bool HevKrTopExtractLimitedIsoCurveOperator::CutToMeetings(KrxCurve& curve, const std::vector<double>& parameters) {
+    double s = 0.0, e = 0.0;
+    curve.GetDomain(s, e);
+    double lo = e, hi = s;
+    bool limited = false;
+    LimitRange(parameters, s, e, lo, hi, limited);
+    // Meetings found on the extended searches may lie beyond the curve's
+    // own domain: the curve is never cut outside it.
+    lo = std::max(lo, s);
+    hi = std::min(hi, e);
+    if (hi - lo > kTolerance) {
+        KrxCurve* cut = nullptr;
+        if (lo > s) curve.Split(lo, true, cut);
+        if (hi < e) curve.Split(hi, false, cut);
+        if (cut != nullptr) cut->Release();
+    }
+    return limited;
 }
 
 void HevKrTopExtractLimitedIsoCurveOperator::Extract(HevKrRefPtr<KrxCurve>& curve, const Krx2DPoint& uv, int direction,
@@ -108,19 +129,7 @@ void HevKrTopExtractLimitedIsoCurveOperator::Extract(HevKrRefPtr<KrxCurve>& curv
         }
     }
 
-    double lo = e, hi = s;
-    bool found = false;
-    LimitRange(meeting, s, e, lo, hi, found);
+    const bool found = CutToMeetings(*iso, meeting);
     if (limited != nullptr) *limited = found;
-    // Meetings found on the extended searches may lie beyond the curve's
-    // own domain: the curve is never cut outside it.
-    lo = std::max(lo, s);
-    hi = std::min(hi, e);
-    if (hi - lo > kTolerance) {
-        KrxCurve* cut = nullptr;
-        if (lo > s) iso->Split(lo, true, cut);
-        if (hi < e) iso->Split(hi, false, cut);
-        if (cut != nullptr) cut->Release();
-    }
     curve = iso;
 }

@@ -53,6 +53,9 @@ public:
     // (and `limited` is set), otherwise the empty range lo = e, hi = s.
     static void LimitRange(const std::vector<double>& parameters, double s, double e, double& lo, double& hi,
                            bool& limited);
+    // Cuts the curve to the range LimitRange gives, kept within the curve's
+    // domain, when it is longer than the tolerance; answers `limited`.
+    static bool CutToMeetings(KrxCurve& curve, const std::vector<double>& parameters);
 
 private:
     HevKrRefPtr<HevKrTopFace> m_face;
