@@ -197,6 +197,29 @@ TEST_F(ConvertToBasicFace, AFaceBetweenTwoIsoLinesBecomesAnUntrimmedFaceOfTheSam
     }
 }
 
+// With the iteration flag the fit runs to the iteration's tolerance with
+// knot insertion. Across the plane face the sampled direction is linear (two
+// control points, one span): the curved left side needs many more, and a fit
+// that grows to three times the control points is refused, though its
+// deviation passed and was recorded.
+TEST_F(ConvertToBasicFace, AFitThatGrowsIsRefused) {
+    PlaneFace old = MakePlaneFace({IsoAndFreeSides(true)});
+    ASSERT_TRUE(old.face);
+    HevKrRefPtr<HevKrConvertToBasicFaceTopOperator> op;
+    CreateConvertToBasicFaceTopOperator(op, nullptr);
+    op->SetOptions(true, true, 0.05);
+    op->SetFace(old.face.Get());
+    EXPECT_FALSE(op->Run());
+    HevKrRefPtr<HevKrTopFace> result;
+    op->GetResult(result);
+    EXPECT_FALSE(result);
+    EXPECT_GT(op->GetDeviation(), 0.0);
+    EXPECT_LT(op->GetDeviation(), 0.05);
+    // The plain solve keeps the knot vector and converts.
+    op->SetOptions(true, false, 0.05);
+    EXPECT_TRUE(op->Run());
+}
+
 TEST_F(ConvertToBasicFace, AFaceWithAHoleIsRefusedBeforeFitting) {
     Loop hole = Polygon({{0.4, 0.4}, {0.4, 0.6}, {0.6, 0.6}, {0.6, 0.4}}, false);
     PlaneFace old = MakePlaneFace({IsoAndFreeSides(false), hole});
