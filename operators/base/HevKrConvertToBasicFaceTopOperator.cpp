@@ -144,7 +144,14 @@ bool HevKrConvertToBasicFaceTopOperator::Convert() {
     }
 
     const double smoothing = kSmoothing * std::fabs(sampledKnots.GetLastKnot() - sampledKnots.GetFirstKnot());
+    // Up to three attempts, the order raised each time. A fit is good enough
+    // once it is within the least tolerance; otherwise the closest of the
+    // attempts is taken. Stopping at the first fit within the accepted
+    // tolerance would, with the trim's tolerance of 1, keep the ruled surface
+    // between the iso sides of a plane face cut along a curve, whose side
+    // then misses the cut by a visible amount.
     KrxKnotVector trial(sampledKnots);
+    KrxKnotVector bestTrial(sampledKnots);
     HevKrRefPtr<KrxNurbsDiPar> surface;
     double deviation = 0.0;
     for (int attempt = 0; attempt < kFittingAttempts; ++attempt) {
@@ -170,14 +177,17 @@ bool HevKrConvertToBasicFaceTopOperator::Convert() {
         double d = 0.0;
         fitting->GetResultSurface(candidate, &d);
         if (!candidate || !std::isfinite(d)) continue;
-        surface = candidate;
-        deviation = d;
-        if (deviation <= accepted) break;
+        if (!surface || d < deviation) {
+            surface = candidate;
+            deviation = d;
+            bestTrial = trial;
+        }
+        if (deviation <= std::min(accepted, kMinimumTolerance)) break;
     }
     if (!surface || !(m_tolerance > deviation)) return false;
     m_deviation = deviation;
-    const int growth = trial.GetNumberOfSpans() == 1 ? 3 : 2;
-    if (surface->GetNumberOfControlPointsU() >= growth * trial.GetNumberOfControlPoints()) return false;
+    const int growth = bestTrial.GetNumberOfSpans() == 1 ? 3 : 2;
+    if (surface->GetNumberOfControlPointsU() >= growth * bestTrial.GetNumberOfControlPoints()) return false;
     KrxNurbsDiParChecker checker(surface.Get());
     if (!checker.CheckNet() || !checker.CheckNetOther()) return false;
 

@@ -123,13 +123,18 @@ protected:
     }
 };
 
+// With the default tolerance 0.05 and with the trim's 1 (which a ruled
+// face between the iso sides would meet, missing the curved sides).
 TEST_F(ConvertToBasicFace, AFaceBetweenTwoIsoLinesBecomesAnUntrimmedFaceOfTheSameShape) {
-    for (bool arcLeft : {false, true}) {
-        SCOPED_TRACE(arcLeft ? "arc on the left" : "cubic on the left");
+    for (int k = 0; k < 4; ++k) {
+        const bool arcLeft = k % 2 == 1;
+        const double tolerance = k < 2 ? 0.05 : 1.0;
+        SCOPED_TRACE(std::string(arcLeft ? "arc on the left" : "cubic on the left") + ", tolerance " +
+                     std::to_string(tolerance));
         PlaneFace old = MakePlaneFace({IsoAndFreeSides(arcLeft)});
         ASSERT_TRUE(old.face);
         const double oldArea = old.face->GetArea();
-        auto op = Converter(true, 0.05);
+        auto op = Converter(true, tolerance);
         EXPECT_TRUE(std::isnan(op->GetDeviation()));
         op->SetFace(old.face.Get());
         ASSERT_TRUE(op->Run());
@@ -189,6 +194,7 @@ TEST_F(ConvertToBasicFace, AFaceBetweenTwoIsoLinesBecomesAnUntrimmedFaceOfTheSam
         }
         std::printf("deviation %.2e, old edges to the new boundary %.2e\n", op->GetDeviation(), worst);
         EXPECT_LE(worst, 0.05);
+        EXPECT_LE(worst, 1.1 * op->GetDeviation() + 1e-6);
 
         // Areas by OpenCASCADE: the old twin and the new surface's twin.
         const double before = TwinArea(old.twins.faces[0]);

@@ -7,6 +7,7 @@
 // shapes: the patch face's parameter bounds against its surface's, and the
 // distance from 100 points of each face to the other face by the global
 // closest point (BRepExtrema_DistShapeShape).
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
@@ -15,6 +16,7 @@
 #include <Geom_Surface.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Wire.hxx>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,6 +105,22 @@ double LargestDistance(const std::vector<gp_Pnt>& points, const TopoDS_Face& to)
     return worst;
 }
 
+// The largest distance from 50 samples of each edge of `from` to the outer
+// boundary of `to`.
+double BoundaryDistance(const TopoDS_Face& from, const TopoDS_Face& to) {
+    const TopoDS_Wire boundary = BRepTools::OuterWire(to);
+    double worst = 0.0;
+    for (TopExp_Explorer it(from, TopAbs_EDGE); it.More(); it.Next()) {
+        BRepAdaptor_Curve edge(TopoDS::Edge(it.Current()));
+        for (int i = 0; i <= 50; ++i) {
+            const gp_Pnt p = edge.Value(edge.FirstParameter() + (edge.LastParameter() - edge.FirstParameter()) * i / 50.0);
+            BRepExtrema_DistShapeShape d(BRepBuilderAPI_MakeVertex(p).Vertex(), boundary);
+            worst = std::max(worst, d.IsDone() ? d.Value() : 1e300);
+        }
+    }
+    return worst;
+}
+
 class TrimFourSidedRebuild : public TrimPlateTest {
 protected:
     static HevKrRefPtr<HevKrTopTrimParameter> Record(const HevKrRefPtr<HevKrTopBody>& body, const KrxMatPlane& plane,
@@ -169,8 +187,13 @@ TEST_F(TrimFourSidedRebuild, AFaceOfFourEdgesIsRebuiltAsAnUntrimmedPatch) {
 // cubics joined with a common tangent (a piece of five edges, no four-sided
 // fill). Each piece is rebuilt as one untrimmed face, without
 // "ApproximationFailed", by the basic-face conversion: the trim accepts its
-// fits up to a deviation of 1 and reports the deviation, and the face lies
-// within the reported deviation of the trimmed piece both ways.
+// fits up to a deviation of 1 and reports the deviation. The faces lie in
+// one plane, so their boundaries tell them apart: the trimmed piece's edges
+// lie within about the reported deviation of the new face's boundary and the
+// new edges within it of the old boundary; and the conversion tries the higher
+// orders before it settles for a looser fit, so that the new side follows
+// the cut within 0.05 (a ruled face between the iso sides, the first fit
+// within 1, missed it by about 0.2).
 TEST_F(TrimFourSidedRebuild, APieceCutByAFreeCurveIsRebuiltAsAnUntrimmedFace) {
     using UtilityTest::Bezier;
     const std::vector<std::vector<HevKrRefPtr<KrxCurve>>> cutters = {
@@ -213,6 +236,15 @@ TEST_F(TrimFourSidedRebuild, APieceCutByAFreeCurveIsRebuiltAsAnUntrimmedFace) {
             EXPECT_LT(rebuilt->m_deviation, 1.0);
             EXPECT_LE(there, rebuilt->m_deviation + 1e-6);
             EXPECT_LE(back, rebuilt->m_deviation + 1e-6);
+            const double oldToNew = BoundaryDistance(before, after), newToOld = BoundaryDistance(after, before);
+            std::printf("boundaries: old to new %.2e, new to old %.2e\n", oldToNew, newToOld);
+            // The reported deviation is measured at the fit's samples; between
+            // them the boundary may stray a little further.
+            const double bound = 1.1 * rebuilt->m_deviation + 1e-4;
+            EXPECT_LE(oldToNew, bound);
+            EXPECT_LE(newToOld, bound);
+            EXPECT_LE(oldToNew, 0.05);
+            EXPECT_LE(newToOld, 0.05);
         }
     }
 }
