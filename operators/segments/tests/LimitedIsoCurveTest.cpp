@@ -78,7 +78,7 @@ Krx3DPoint At(KrxCurve& curve, double fraction) {
 struct Case {
     const char* name;
     Points outline;              // the face, in the plane's parameters
-    bool ownSurface;             // the iso-curves come from the surface x 1..6, y 0..10
+    std::array<double, 2> own;   // the iso-curves come from the surface over this x range, y 0..10 ({0, 0}: the face's)
     int direction;               // 0: at constant y, 1: at constant x
     double at;                   // that constant, in model units
     std::array<double, 2> from;  // the expected ends along the curve
@@ -96,20 +96,25 @@ class LimitedIsoCurve : public UtilityTest::FreshHostResultsTest {};
 
 TEST_F(LimitedIsoCurve, TheCasesOfTheExtraction) {
     const Case cases[] = {
-        {"across a square at y = 5: cut to both sides", kSquare, false, 0, 5.0, {2, 5}, {8, 5}, true},
-        {"along a square at x = 5: cut to both sides", kSquare, false, 1, 5.0, {5, 2}, {5, 8}, true},
-        {"across a slanted side at y = 5", kSlanted, false, 0, 5.0, {2.5, 5}, {8, 5}, true},
-        {"leaves and re-enters a notched face: the outermost meetings", kNotched, false, 0, 6.0, {2, 6}, {8, 6},
+        {"across a square at y = 5: cut to both sides", kSquare, {0, 0}, 0, 5.0, {2, 5}, {8, 5}, true},
+        {"along a square at x = 5: cut to both sides", kSquare, {0, 0}, 1, 5.0, {5, 2}, {5, 8}, true},
+        {"across a slanted side at y = 5", kSlanted, {0, 0}, 0, 5.0, {2.5, 5}, {8, 5}, true},
+        {"leaves and re-enters a notched face: the outermost meetings", kNotched, {0, 0}, 0, 6.0, {2, 6}, {8, 6},
          true},
-        {"below the notch it is inside all along", kNotched, false, 0, 3.0, {2, 3}, {8, 3}, true},
+        {"below the notch it is inside all along", kNotched, {0, 0}, 0, 3.0, {2, 3}, {8, 3}, true},
         // The own surface's iso-curve at y = 5 runs from x = 1 (outside the
         // face) to x = 6 (inside): it meets the left side once; only the
         // extended search, carrying the curve on beyond its end, meets the
         // right side; the curve is never cut beyond its own end.
-        {"meets once, the extended search finds the second meeting", kSquare, true, 0, 5.0, {2, 5}, {6, 5}, true},
+        {"meets once, the extended search finds the second meeting", kSquare, {1, 6}, 0, 5.0, {2, 5}, {6, 5}, true},
         // The own surface's iso-curve at x = 5 runs from y = 0 to y = 10,
         // through the face: cut to the bottom and the top.
-        {"an own surface across the face", kSquare, true, 1, 5.0, {5, 2}, {5, 8}, true},
+        {"an own surface across the face", kSquare, {1, 6}, 1, 5.0, {5, 2}, {5, 8}, true},
+        {"ends on the right side: the meeting at its end counts", kSquare, {1, 8}, 0, 5.0, {2, 5}, {8, 5}, true},
+        // From x = 3 to 7 inside the face: only the extension beyond its end
+        // reaches a side (none is searched before its start), so fewer than
+        // two meetings: the whole curve, not limited.
+        {"inside the face all along: the whole curve", kSquare, {3, 7}, 0, 5.0, {3, 5}, {7, 5}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,8 +122,8 @@ TEST_F(LimitedIsoCurve, TheCasesOfTheExtraction) {
         ASSERT_TRUE(f.face);
         HevKrTopExtractLimitedIsoCurveOperator op(f.face.Get());
         HevKrRefPtr<KrxNurbsDiPar> surface;
-        if (c.ownSurface) {
-            surface = UtilityTest::Bilinear({1, 0, 0}, {6, 0, 0}, {1, 10, 0}, {6, 10, 0});
+        if (c.own[1] > c.own[0]) {
+            surface = UtilityTest::Bilinear({c.own[0], 0, 0}, {c.own[1], 0, 0}, {c.own[0], 10, 0}, {c.own[1], 10, 0});
             op.SetSurface(surface.Get());
         } else {
             f.face->GetTrimmedSurface(surface, false);
