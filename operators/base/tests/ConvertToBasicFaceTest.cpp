@@ -113,6 +113,33 @@ HevKrRefPtr<KrxNurbsDiPar> ResultSurface(const HevKrRefPtr<HevKrTopFace>& face) 
     return s;
 }
 
+// The largest distance from 51 samples of each edge of the twin face to the
+// boundary curves of the surface, by the kernel's global closest point.
+double OldEdgesToNewBoundary(const TopoDS_Face& twin, KrxNurbsDiPar& surface) {
+    std::vector<HevKrRefPtr<KrxNurbsMonoForm>> sides;
+    for (int side = 0; side < 4; ++side) {
+        sides.push_back(HevKrRefPtr<KrxNurbsMonoForm>::Adopt(surface.GetBoundaryCurve(side)));
+        if (!sides.back()) return 1e300;
+    }
+    double worst = 0.0;
+    for (TopExp_Explorer it(twin, TopAbs_EDGE); it.More(); it.Next()) {
+        BRepAdaptor_Curve edge(TopoDS::Edge(it.Current()));
+        for (int i = 0; i <= 50; ++i) {
+            const double t = edge.FirstParameter() + (edge.LastParameter() - edge.FirstParameter()) * i / 50.0;
+            const gp_Pnt g = edge.Value(t);
+            const Krx3DPoint p(g.X(), g.Y(), g.Z());
+            double nearest = 1e300;
+            for (const auto& side : sides) {
+                double at = 0.0;
+                const double d = PointCurveDistance(side.Get(), p, at, false, 0.0);
+                if (d >= 0.0) nearest = std::min(nearest, d);
+            }
+            worst = std::max(worst, nearest);
+        }
+    }
+    return worst;
+}
+
 class ConvertToBasicFace : public UtilityTest::FreshHostResultsTest {
 protected:
     static HevKrRefPtr<HevKrConvertToBasicFaceTopOperator> Converter(bool fourSides, double tolerance) {
@@ -171,27 +198,7 @@ TEST_F(ConvertToBasicFace, AFaceBetweenTwoIsoLinesBecomesAnUntrimmedFaceOfTheSam
         }
 
         // The old edges (the twin's) against the new boundary.
-        std::vector<HevKrRefPtr<KrxNurbsMonoForm>> sides;
-        for (int side = 0; side < 4; ++side) {
-            sides.push_back(HevKrRefPtr<KrxNurbsMonoForm>::Adopt(surface->GetBoundaryCurve(side)));
-            ASSERT_TRUE(sides.back());
-        }
-        double worst = 0.0;
-        for (TopExp_Explorer it(old.twins.faces[0], TopAbs_EDGE); it.More(); it.Next()) {
-            BRepAdaptor_Curve edge(TopoDS::Edge(it.Current()));
-            for (int i = 0; i <= 50; ++i) {
-                const double t = edge.FirstParameter() + (edge.LastParameter() - edge.FirstParameter()) * i / 50.0;
-                const gp_Pnt g = edge.Value(t);
-                const Krx3DPoint p(g.X(), g.Y(), g.Z());
-                double nearest = 1e300;
-                for (const auto& side : sides) {
-                    double at = 0.0;
-                    const double d = PointCurveDistance(side.Get(), p, at, false, 0.0);
-                    if (d >= 0.0) nearest = std::min(nearest, d);
-                }
-                worst = std::max(worst, nearest);
-            }
-        }
+        const double worst = OldEdgesToNewBoundary(old.twins.faces[0], *surface);
         std::printf("deviation %.2e, old edges to the new boundary %.2e\n", op->GetDeviation(), worst);
         EXPECT_LE(worst, 0.05);
         EXPECT_LE(worst, 1.1 * op->GetDeviation() + 1e-6);
@@ -224,6 +231,46 @@ TEST_F(ConvertToBasicFace, AFitThatGrowsIsRefused) {
     // The plain solve keeps the knot vector and converts.
     op->SetOptions(true, false, 0.05);
     EXPECT_TRUE(op->Run());
+}
+
+// A wavy right side (degree 7, its points swinging 0.1 either side of
+// u = 0.8, v rising evenly) that no fit of order 5 across meets within 0.05:
+// the callers' tolerance 1 accepts the closest fit and reports its
+// deviation, the default 0.05 refuses it. The reported deviation is the
+// largest distance measured from the old side to the new boundary.
+TEST_F(ConvertToBasicFace, TheCallersToleranceAcceptsLooserFits) {
+    Loop loop;
+    loop.trims.push_back(Line2d(0.2, 0.2, 0.8, 0.2));
+    Curve2d wave;
+    wave.degree = 7;
+    wave.knots = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1};
+    for (int i = 0; i < 8; ++i) {
+        const double u = i == 0 || i == 7 ? 0.8 : (i % 2 == 1 ? 0.9 : 0.7);
+        wave.poles.push_back({u, 0.2 + 0.6 * i / 7.0});
+    }
+    loop.trims.push_back(wave);
+    loop.trims.push_back(Line2d(0.8, 0.8, 0.2, 0.8));
+    loop.trims.push_back(Line2d(0.2, 0.8, 0.2, 0.2));
+    PlaneFace old = MakePlaneFace({loop});
+    ASSERT_TRUE(old.face);
+    auto strict = Converter(false, 0.05);
+    strict->SetFace(old.face.Get());
+    EXPECT_FALSE(strict->Run());
+    EXPECT_EQ(strict->GetDeviation(), 0.0);
+
+    auto loose = Converter(false, 1.0);
+    loose->SetFace(old.face.Get());
+    ASSERT_TRUE(loose->Run());
+    HevKrRefPtr<HevKrTopFace> result;
+    loose->GetResult(result);
+    HevKrRefPtr<KrxNurbsDiPar> surface = ResultSurface(result);
+    ASSERT_TRUE(surface);
+    const double deviation = loose->GetDeviation(), measured = OldEdgesToNewBoundary(old.twins.faces[0], *surface);
+    std::printf("wavy side: deviation %.3e, measured %.3e\n", deviation, measured);
+    EXPECT_GT(deviation, 0.05);
+    EXPECT_LT(deviation, 1.0);
+    EXPECT_GT(measured, 0.05);
+    EXPECT_LE(measured, 1.1 * deviation);
 }
 
 TEST_F(ConvertToBasicFace, AFaceWithAHoleIsRefusedBeforeFitting) {
