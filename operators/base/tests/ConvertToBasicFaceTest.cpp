@@ -375,7 +375,15 @@ TEST_F(ConvertToBasicFace, BadInputAnswersFalseAndKeepsTheEarlierResult) {
     HevKrRefPtr<HevKrTopBody> collapsed =
         UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {4, 0, 0}, {0, 0, 0}, {4, 0, 0}));
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    if (collapsed) collapsed->GetFaces(faces);
+    ASSERT_TRUE(collapsed);
+    collapsed->GetFaces(faces);
+    ASSERT_EQ(faces.size(), 1u);
+    // A face whose surface has a point that is not a number, where the
+    // factory makes one.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    HevKrRefPtr<HevKrTopBody> broken =
+        UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {nan, 3, 0}));
+    if (broken) broken->GetFaces(faces);
     for (const auto& face : faces) {
         op->SetFace(face.Get());
         EXPECT_FALSE(op->Run());
