@@ -53,8 +53,10 @@ public:
     // Cuts and fills the record's results, error key and deviation. 0 when
     // the first result exists (and the second too for a split); else 3 with
     // "TrimOperationFailed" and no result. A cut that separates nothing (a
-    // cutter ending inside a face slits it and cuts nothing off) fails. A
-    // piece whose changed faces could not all be rebuilt is kept as cut with
+    // cutter ending inside a face slits it and cuts nothing off) fails. With
+    // reapproximation every changed face is rebuilt as an untrimmed face (a
+    // basic face, or a four-sided fill of a face of four edges); a piece
+    // whose changed faces could not all be rebuilt is kept as cut with
     // "ApproximationFailed" (code 0). The record's inputs are never changed.
     virtual int Execute(HevKrTopTrimParameter& record);
 };

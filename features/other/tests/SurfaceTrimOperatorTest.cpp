@@ -22,6 +22,7 @@
 #include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "topology/HevKrONObjectBridges.h"
 #include "topology/HevKrTopBody.h"
@@ -200,6 +201,47 @@ TEST_F(SurfaceTrimTest, ALineKeepsTheSidePickedAndThePickLiesOnTheKeptFace) {
     }
     EXPECT_NEAR(areas[0] + areas[1], 10000.0, 1e-3);
     EXPECT_GT(std::fabs(areas[0] - areas[1]), 1000.0);
+}
+
+// With "Reapproximation" the plate cut by an S-bend (a cubic from below its
+// lower edge to above its upper one) is kept as one untrimmed face following
+// the cut: its area is the trimmed piece's within what the reported
+// "DeviationSurface" allows along the cut (about 100 long), and it keeps
+// the trimmed piece's side. Nothing is posted.
+TEST_F(SurfaceTrimTest, WithReapproximationTheKeptPieceIsAnUntrimmedFaceAlongTheCurve) {
+    SetInput(u"Surface", plate);
+    ON_NurbsCurve bend(3, false, 4, 4);
+    for (int k = 0; k < 6; ++k) bend.SetKnot(k, k < 3 ? 0.0 : 1.0);
+    const ON_3dPoint points[4] = {{40, -5, 0}, {20, 30, 0}, {65, 70, 0}, {45, 105, 0}};
+    for (int i = 0; i < 4; ++i) bend.SetCV(i, points[i]);
+    SetInput(u"Reference", Doc()->AddCurveObject(bend));
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        SetBool(u"OtherSide", side == 1);
+        SetBool(u"Reapproximation", false);
+        ASSERT_EQ(Build(), 0);
+        const PeerPiece trimmed = Peer(op->GetResult());
+        SetBool(u"Reapproximation", true);
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        ASSERT_EQ(Build(), 0);
+        EXPECT_FALSE(Posted("ApproximationFailed"));
+        EXPECT_FALSE(Posted("TrimOperationFailed"));
+        const double deviation = op->GetParameterList()->GetDouble(W(u"DeviationSurface"));
+        EXPECT_GT(deviation, 0.0);
+        EXPECT_LT(deviation, 1.0);
+        const PeerPiece rebuilt = Peer(op->GetResult());
+        ASSERT_EQ(rebuilt.faces.size(), 1u);
+        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+        dynamic_cast<HevKrTopBody*>(op->GetResult().Get())->GetFaces(faces);
+        ASSERT_EQ(faces.size(), 1u);
+        EXPECT_TRUE(faces[0]->IsUntrimmed(true, 1e-9));
+        std::printf("trimmed area %.4f, rebuilt %.4f, deviation %.2e\n", trimmed.area, rebuilt.area, deviation);
+        EXPECT_NEAR(rebuilt.area, trimmed.area, 100.0 * deviation * 1.1);
+        // The same side as the trimmed piece, the other side not.
+        EXPECT_NE(Inside(trimmed, 10, 50, 0), Inside(trimmed, 90, 50, 0));
+        EXPECT_EQ(Inside(rebuilt, 10, 50, 0), Inside(trimmed, 10, 50, 0));
+        EXPECT_EQ(Inside(rebuilt, 90, 50, 0), Inside(trimmed, 90, 50, 0));
+    }
 }
 
 TEST_F(SurfaceTrimTest, SeveralSurfacesPickedAreTrimmedAsOne) {

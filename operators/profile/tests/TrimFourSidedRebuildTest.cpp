@@ -1,10 +1,13 @@
-// The trim's rebuild of a changed face: a face of four edges is rebuilt as an
-// untrimmed four-sided patch through its edges, within the trim's tolerance
-// of the trimmed face; a face of another number of edges keeps its trimmed
-// form with "ApproximationFailed". Measured by OpenCASCADE on the border's
+// The trim's rebuild of a changed face: a face between two opposite iso
+// sides of its surface is rebuilt as an untrimmed face fitted through its
+// iso-curves (the basic-face conversion), whatever its number of edges; a
+// face of four edges that does not convert as a four-sided patch through
+// its edges; any other face keeps its trimmed form with
+// "ApproximationFailed". Measured by OpenCASCADE on the border's
 // shapes: the patch face's parameter bounds against its surface's, and the
 // distance from 100 points of each face to the other face by the global
 // closest point (BRepExtrema_DistShapeShape).
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
@@ -13,6 +16,7 @@
 #include <Geom_Surface.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Wire.hxx>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,6 +105,22 @@ double LargestDistance(const std::vector<gp_Pnt>& points, const TopoDS_Face& to)
     return worst;
 }
 
+// The largest distance from 50 samples of each edge of `from` to the outer
+// boundary of `to`.
+double BoundaryDistance(const TopoDS_Face& from, const TopoDS_Face& to) {
+    const TopoDS_Wire boundary = BRepTools::OuterWire(to);
+    double worst = 0.0;
+    for (TopExp_Explorer it(from, TopAbs_EDGE); it.More(); it.Next()) {
+        BRepAdaptor_Curve edge(TopoDS::Edge(it.Current()));
+        for (int i = 0; i <= 50; ++i) {
+            const gp_Pnt p = edge.Value(edge.FirstParameter() + (edge.LastParameter() - edge.FirstParameter()) * i / 50.0);
+            BRepExtrema_DistShapeShape d(BRepBuilderAPI_MakeVertex(p).Vertex(), boundary);
+            worst = std::max(worst, d.IsDone() ? d.Value() : 1e300);
+        }
+    }
+    return worst;
+}
+
 class TrimFourSidedRebuild : public TrimPlateTest {
 protected:
     static HevKrRefPtr<HevKrTopTrimParameter> Record(const HevKrRefPtr<HevKrTopBody>& body, const KrxMatPlane& plane,
@@ -162,11 +182,80 @@ TEST_F(TrimFourSidedRebuild, AFaceOfFourEdgesIsRebuiltAsAnUntrimmedPatch) {
     }
 }
 
+// The plate cut by a curve running from below its lower edge to above its
+// upper edge, either side kept: the cut is an S-bend of one cubic or of two
+// cubics joined with a common tangent (a piece of five edges, no four-sided
+// fill). Each piece is rebuilt as one untrimmed face, without
+// "ApproximationFailed", by the basic-face conversion: the trim accepts its
+// fits up to a deviation of 1 and reports the deviation. The faces lie in
+// one plane, so their boundaries tell them apart: the trimmed piece's edges
+// lie within about the reported deviation of the new face's boundary and the
+// new edges within it of the old boundary; and the conversion tries the higher
+// orders before it settles for a looser fit, so that the new side follows
+// the cut within 0.05 (a ruled face between the iso sides, the first fit
+// within 1, missed it by about 0.2).
+TEST_F(TrimFourSidedRebuild, APieceCutByAFreeCurveIsRebuiltAsAnUntrimmedFace) {
+    using UtilityTest::Bezier;
+    const std::vector<std::vector<HevKrRefPtr<KrxCurve>>> cutters = {
+        {Bezier({{1.5, -0.5, 0}, {1.0, 1.0, 0}, {2.5, 2.0, 0}, {2.0, 3.5, 0}})},
+        {Bezier({{1.5, -0.5, 0}, {1.5, 0.2, 0}, {2.2, 0.8, 0}, {2.0, 1.5, 0}}),
+         Bezier({{2.0, 1.5, 0}, {1.8, 2.2, 0}, {1.6, 2.8, 0}, {2.0, 3.5, 0}})},
+    };
+    for (std::size_t k = 0; k < cutters.size(); ++k) {
+        for (int side : {1, -1}) {
+            SCOPED_TRACE(std::to_string(cutters[k].size()) + " curves, side " + std::to_string(side));
+            HevKrTopTrimOperator op;
+            auto trimmed = Record(Plate(), KrxMatPlane(), side, 0);
+            trimmed->m_trimmingObject = UtilityTest::WireBody(cutters[k]);
+            ASSERT_EQ(op.Execute(*trimmed), HevKrTopTrimOperator::kSucceeded);
+            auto rebuilt = Record(Plate(), KrxMatPlane(), side, 1);
+            rebuilt->m_trimmingObject = UtilityTest::WireBody(cutters[k]);
+            ASSERT_EQ(op.Execute(*rebuilt), HevKrTopTrimOperator::kSucceeded);
+            EXPECT_EQ(Key(rebuilt->m_errorKey), "");
+            std::string why;
+            const TopoDS_Face before = OnlyFace(trimmed->m_firstResult, why);
+            ASSERT_FALSE(before.IsNull()) << why;
+            const TopoDS_Face after = OnlyFace(rebuilt->m_firstResult, why);
+            ASSERT_FALSE(after.IsNull()) << why;
+            int edgesBefore = 0, edgesAfter = 0;
+            for (TopExp_Explorer it(before, TopAbs_EDGE); it.More(); it.Next()) ++edgesBefore;
+            for (TopExp_Explorer it(after, TopAbs_EDGE); it.More(); it.Next()) ++edgesAfter;
+            EXPECT_EQ(edgesBefore, static_cast<int>(3 + cutters[k].size()));
+            EXPECT_EQ(edgesAfter, 4);
+            double fu0, fu1, fv0, fv1, su0, su1, sv0, sv1;
+            BRepTools::UVBounds(after, fu0, fu1, fv0, fv1);
+            BRep_Tool::Surface(after)->Bounds(su0, su1, sv0, sv1);
+            EXPECT_NEAR(fu0, su0, 1e-9);
+            EXPECT_NEAR(fu1, su1, 1e-9);
+            EXPECT_NEAR(fv0, sv0, 1e-9);
+            EXPECT_NEAR(fv1, sv1, 1e-9);
+            const std::vector<gp_Pnt> onBefore = FacePoints(before), onAfter = FacePoints(after);
+            const double there = LargestDistance(onBefore, after), back = LargestDistance(onAfter, before);
+            std::printf("deviation %.2e: trimmed piece to face %.2e, face to trimmed piece %.2e\n",
+                        rebuilt->m_deviation, there, back);
+            EXPECT_LT(rebuilt->m_deviation, 1.0);
+            EXPECT_LE(there, rebuilt->m_deviation + 1e-6);
+            EXPECT_LE(back, rebuilt->m_deviation + 1e-6);
+            const double oldToNew = BoundaryDistance(before, after), newToOld = BoundaryDistance(after, before);
+            std::printf("boundaries: old to new %.2e, new to old %.2e\n", oldToNew, newToOld);
+            // The reported deviation is measured at the fit's samples; between
+            // them the boundary may stray a little further.
+            const double bound = 1.1 * rebuilt->m_deviation + 1e-4;
+            EXPECT_LE(oldToNew, bound);
+            EXPECT_LE(newToOld, bound);
+            EXPECT_LE(oldToNew, 0.05);
+            EXPECT_LE(newToOld, 0.05);
+        }
+    }
+}
+
 // The plate cut across a corner by the upright plane through (0, 2) and
 // (2, 0): a triangle of three edges and a pentagon of five. Neither is
-// four-sided: each keeps its trimmed form (areas 2 and 10), with
-// "ApproximationFailed" and code 0.
-TEST_F(TrimFourSidedRebuild, FacesOfOtherEdgeCountsKeepTheirTrimmedForm) {
+// four-sided, and neither converts: the triangle has no two opposite iso
+// sides, and the pentagon's corner on its slanted side lies off any surface
+// fitted through its iso-curves. Each keeps its trimmed form (areas 2 and
+// 10), with "ApproximationFailed" and code 0.
+TEST_F(TrimFourSidedRebuild, FacesNeitherConvertibleNorFourSidedKeepTheirTrimmedForm) {
     const KrxMatPlane corner(Krx3DPoint(0, 2, 0), Krx3DVector(1, -1, 0), Krx3DVector(0, 0, 1));
     std::vector<double> areas;
     for (int side : {1, -1}) {

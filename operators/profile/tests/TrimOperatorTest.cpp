@@ -137,11 +137,10 @@ TEST_F(TrimOperator, SurfaceAndCurveTrimmingObjectsCut) {
     }
 }
 
-// Rebuilding is asked for: the basic-face conversion gives no surface, but
-// the cut plate's pieces have four straight edges, so the four-sided fill
-// rebuilds each as one untrimmed plane face of the same area. (Pieces of
-// other edge counts stay as cut with "ApproximationFailed"; the four-sided
-// rebuild tests cover them.)
+// Rebuilding is asked for: each cut piece of the plate lies between two
+// opposite iso sides of the plate's surface, so the basic-face conversion
+// rebuilds it as one untrimmed plane face of the same area. (The rebuild
+// tests cover the other cases.)
 TEST_F(TrimOperator, FourEdgedPiecesOfAPlateAreRebuiltAsPlaneFaces) {
     HevKrTopTrimOperator op;
     auto record = Record(1, 1);
@@ -159,7 +158,8 @@ TEST_F(TrimOperator, FourEdgedPiecesOfAPlateAreRebuiltAsPlaneFaces) {
     ASSERT_EQ(faces.size(), 1u);
     // The piece holds the point of one side of the cut, not of both.
     EXPECT_TRUE(Holds(record->m_firstResult, kRight) != Holds(record->m_firstResult, kLeft));
-    // The converter itself: no face, a deviation of 0 once run.
+    // The converter itself without a face: no result, a deviation of 0 once
+    // run.
     HevKrRefPtr<HevKrConvertToBasicFaceTopOperator> converter;
     CreateConvertToBasicFaceTopOperator(converter, nullptr);
     ASSERT_TRUE(converter);
