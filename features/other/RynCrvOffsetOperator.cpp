@@ -277,9 +277,15 @@ HevKrRefPtr<HevKrTopBody> RynCrvOffsetOperator::GetActiveInputCurve() {
     const HevKrParList* list = GetParameterList();
     const double s = list->GetDouble(CoW(u"StartParameter"));
     const double e = list->GetDouble(CoW(u"EndParameter"));
+    m_pieceStart = 0.0;
+    m_pieceEnd = 1.0;
     if (s > kCoPositionGap || e < 1.0 - kCoPositionGap) {
         HevKrRefPtr<HevKrTopBody> piece = CoCurvePiece(curve, CoPointAt(curve, s), CoPointAt(curve, e), GetConfig().Get());
-        if (piece) curve = piece;
+        if (piece) {
+            curve = piece;
+            m_pieceStart = s;
+            m_pieceEnd = e;
+        }
     }
     return curve;
 }
@@ -311,6 +317,14 @@ bool RynCrvOffsetOperator::BuildLaw(const HevKrRefPtr<HevKrTopBody>& curve, std:
         GetRelativePositionOnWire(p, curve, e);
     }
     if (s < e - kCoPositionGap) {
+        // Positions read from the whole curve are measured again on the
+        // piece that is offset: the flange would otherwise cut the piece a
+        // second time by the whole curve's fractions.
+        const double span = m_pieceEnd - m_pieceStart;
+        if (span > kCoPositionGap && (m_pieceStart > 0.0 || m_pieceEnd < 1.0)) {
+            if (!tool1.IsValid() || tool1.GetValue()->IsUnbound()) s = (s - m_pieceStart) / span;
+            if (!tool2.IsValid() || tool2.GetValue()->IsUnbound()) e = (e - m_pieceStart) / span;
+        }
         positions = {s, e};
         lengths = {length1, length2};
         return moved;

@@ -79,4 +79,7 @@ public:
 private:
     HevKrRefPtr<HevKrTopOffsetCrvOperator> m_offset;
     HevKrRefPtr<HevKrTopFlangeOperator> m_flange;
+    // The range of the whole curve that the last active curve covers.
+    double m_pieceStart = 0.0;
+    double m_pieceEnd = 1.0;
 };

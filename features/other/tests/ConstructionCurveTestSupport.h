@@ -9,10 +9,12 @@
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "topology/HevKrTopBody.h"
 #include "testing/OrvaneMessageLines.h"
 #include "topology/HevKrTopEdge.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -29,6 +31,37 @@ inline ON_NurbsCurve Bezier(const std::vector<ON_3dPoint>& points) {
     for (int k = 0; k < 2 * n - 2; ++k) c.SetKnot(k, k < n - 1 ? 0.0 : 1.0);
     for (int i = 0; i < n; ++i) c.SetCV(i, points[static_cast<std::size_t>(i)]);
     return c;
+}
+
+// The upper half of the cylinder of the radius about the x axis, from x = 0
+// to x = length: u along the axis (linear), v over the top from -y to +y
+// (rational quadratic, one span per quarter).
+inline ON_NurbsSurface HalfCylinder(double radius, double length) {
+    ON_NurbsSurface s(3, true, 2, 3, 2, 5);
+    s.SetKnot(0, 0, 0.0);
+    s.SetKnot(0, 1, 1.0);
+    const double v[6] = {0, 0, 1, 1, 2, 2};
+    for (int k = 0; k < 6; ++k) s.SetKnot(1, k, v[k]);
+    const double h = std::sqrt(0.5);
+    const double ring[5][3] = {{-radius, 0, 1}, {-radius, radius, h}, {0, radius, 1}, {radius, radius, h},
+                               {radius, 0, 1}};
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 5; ++j) {
+            const double w = ring[j][2];
+            s.SetCV(i, j, ON_4dPoint(length * i * w, ring[j][0] * w, ring[j][1] * w, w));
+        }
+    }
+    return s;
+}
+
+// The plane patch over [x0, x1] x [y0, y1] at z = 0.
+inline ON_NurbsSurface PlanePatch(double x0, double x1, double y0, double y1) {
+    ON_NurbsSurface s(3, false, 2, 2, 2, 2);
+    for (int dir = 0; dir < 2; ++dir)
+        for (int k = 0; k < 2; ++k) s.SetKnot(dir, k, static_cast<double>(k));
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) s.SetCV(i, j, ON_3dPoint(i == 0 ? x0 : x1, j == 0 ? y0 : y1, 0.0));
+    return s;
 }
 
 inline HevKrTopBody* AsBody(const HevKrRefPtr<HevKrTopObject>& object) {
