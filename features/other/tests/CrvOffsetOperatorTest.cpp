@@ -161,6 +161,45 @@ TEST_F(CrvOffsetTest, PositionsNotInOrderReportToolSortingViolatedAndDropTheEarl
     }
 }
 
+TEST_F(CrvOffsetTest, OneReferencePointSetsBothLengthsToItsMeasuredOffset) {
+    SetDirection(0, 1, 0);
+    SetInput(u"ReferencePoint1", AddPoint(50, 7, 0));
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_NEAR(List().GetDouble(W(u"OffsetValue1")), 7.0, 1e-6);
+    EXPECT_NEAR(List().GetDouble(W(u"OffsetValue2")), 7.0, 1e-6);
+    const std::vector<Krx3DPoint> samples = Samples(op->GetResult(), 20);
+    ASSERT_FALSE(samples.empty());
+    // At that distance from the line all along (the direction the point
+    // gives is the dialog's business).
+    for (const Krx3DPoint& p : samples) EXPECT_NEAR(std::hypot(p[1], p[2]), 7.0, 0.01);
+}
+
+TEST_F(CrvOffsetTest, PositionsWithinAThousandthOfTheEndsOffsetTheWholeCurve) {
+    SetDirection(0, 1, 0);
+    List().SetDouble(W(u"StartParameter"), 0.0005);
+    List().SetDouble(W(u"EndParameter"), 0.9995);
+    ASSERT_EQ(op->Execute(0), 0);
+    const std::vector<Krx3DPoint> samples = Samples(op->GetResult(), 40);
+    ASSERT_FALSE(samples.empty());
+    double first = 1e9, last = -1e9;
+    for (const Krx3DPoint& p : samples) {
+        first = std::min(first, p[0]);
+        last = std::max(last, p[0]);
+    }
+    EXPECT_LT(first, 0.1);
+    EXPECT_GT(last, 99.9);
+}
+
+TEST_F(CrvOffsetTest, ThePlaneNormalOfACurveIsThatOfItsMiddleAndEnds) {
+    SetInput(u"InputCurve", Doc()->AddCurveObject(Bezier({{0, 0, 0}, {50, 40, 0}, {100, 0, 0}})));
+    Krx3DPoint point;
+    Krx3DVector normal;
+    op->ComputeCurvePlaneNormal(point, normal);
+    EXPECT_NEAR(point[0], 50.0, 1e-6);
+    EXPECT_NEAR(point[2], 0.0, 1e-9);
+    EXPECT_NEAR(std::fabs(normal[2]) / normal.Length(), 1.0, 1e-9);
+}
+
 TEST(CrvOffsetLaw, TheLawTypeMapsToTheFlangesLaw) {
     const struct {
         int lawType, flange;
@@ -196,7 +235,9 @@ TEST_F(CrvOffsetTest, LengthsOfZeroNaNOrHugeGiveNoWrongResultAndStayAsGiven) {
             EXPECT_EQ(answer, 3);
             EXPECT_FALSE(op->GetResult());
         }
-        if (std::isnan(value)) EXPECT_EQ(answer, 3);
+        if (std::isnan(value)) {
+            EXPECT_EQ(answer, 3);
+        }
         const double stored = List().GetDouble(W(u"OffsetValue1"));
         EXPECT_TRUE(stored == value || (std::isnan(stored) && std::isnan(value)));
         EXPECT_EQ(static_cast<int>(Doc()->ObjectTable().size()), objects);
