@@ -8,6 +8,7 @@
 #include "features/other/tests/ConstructionCurveTestSupport.h"
 
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/queries/KrxNormalProjOnCrv.h"
 #include "model/document/HevKrMessageFile.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrParValueAccess.h"
@@ -126,6 +127,68 @@ TEST_F(FilletCurveTest, TheProfilesLeaveTheLinesTangentiallyWithoutCurvature) {
             EXPECT_LT(std::fabs(first[across]) / first.Length(), 1e-6);
             // The curvature |d1 x d2| / |d1|^3 is that of the line, 0.
             EXPECT_LT(first.Cross(second).Length() / std::pow(first.Length(), 3), 1e-6);
+        }
+    }
+}
+
+// The curvature vector (d1 x d2) x d1 / |d1|^4 of a curve at t.
+Krx3DVector CurvatureVector(const KrxCurve& curve, double t, Krx3DVector* tangent = nullptr) {
+    double p[3], d1[3], d2[3];
+    curve.Evaluate(t, p, d1, d2);
+    const Krx3DVector a(d1[0], d1[1], d1[2]), b(d2[0], d2[1], d2[2]);
+    if (tangent != nullptr) *tangent = a * (1.0 / a.Length());
+    return a.Cross(b).Cross(a) * (1.0 / std::pow(a.Length(), 4));
+}
+
+TEST_F(FilletCurveTest, BetweenALineAndABentCurveEachContinuityMeetsBothAsAsked) {
+    // The second curve bends away from the line; the fillet's end on it must
+    // follow its tangent (G1) and, for the profiles, its curvature (G2),
+    // measured on the input's own curve.
+    CRhinoObject* bent = Doc()->AddCurveObject(Bezier({{0, 0, 0}, {-2, 15, 0}, {5, 30, 0}, {15, 45, 0}}));
+    SetInput(u"Curve1", AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(60, 0, 0)));
+    SetInput(u"Curve2", bent);
+    HevKrRefPtr<HevKrTopObject> top = HevKrFeatureInfo::FromObject(bent)->GetTopObject();
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    AsBody(top)->GetEdges(edges);
+    ASSERT_EQ(edges.size(), 1u);
+    HevKrRefPtr<KrxCurve> input;
+    edges.front()->GetKernelCurve(input, true);
+    ASSERT_TRUE(input);
+    for (int continuity : {1, 2, 3}) {
+        SCOPED_TRACE(continuity);
+        List().SetInt(W(u"Continuity"), continuity);
+        List().SetDouble(W(u"Radius"), 4.0);
+        ASSERT_EQ(op->Execute(0), 0);
+        HevKrRefPtr<KrxNurbsMonoForm> fillet = FilletCurve();
+        ASSERT_TRUE(fillet);
+        // The start on the line: along it, without curvature for G2 and G3.
+        Krx3DVector startTangent;
+        const Krx3DVector startCurvature = CurvatureVector(*fillet, fillet->GetStartParameter(), &startTangent);
+        double p[3];
+        fillet->Evaluate(fillet->GetStartParameter(), p);
+        EXPECT_NEAR(p[1], 0.0, 1e-6);
+        EXPECT_NEAR(std::fabs(startTangent[0]), 1.0, 1e-6);
+        if (continuity >= 2) {
+            EXPECT_LT(startCurvature.Length(), 1e-6);
+        }
+        // The end on the bent curve: the input's tangent and curvature at
+        // the foot of the end.
+        Krx3DVector endTangent;
+        const Krx3DVector endCurvature = CurvatureVector(*fillet, fillet->GetEndParameter(), &endTangent);
+        fillet->Evaluate(fillet->GetEndParameter(), p);
+        const Krx3DPoint end(p[0], p[1], p[2]);
+        double t = 0.0;
+        KrxNormalProjOnCrv foot(end, input.Get());
+        ASSERT_TRUE(foot.Project(t));
+        double q[3];
+        input->Evaluate(t, q);
+        EXPECT_LT(Distance(end, q[0], q[1], q[2]), 2e-3);
+        Krx3DVector inputTangent;
+        const Krx3DVector inputCurvature = CurvatureVector(*input, t, &inputTangent);
+        EXPECT_NEAR(std::fabs(endTangent.Dot(inputTangent)), 1.0, 1e-5);
+        if (continuity >= 2) {
+            EXPECT_LT((endCurvature - inputCurvature).Length(), 1e-3 * std::max(1.0, inputCurvature.Length()))
+                << endCurvature.Length() << " " << inputCurvature.Length();
         }
     }
 }
