@@ -260,6 +260,17 @@ TEST_F(CrvOffsetTest, MissingDeletedOrWrongInputsAnswerThree) {
     EXPECT_EQ(op->Execute(0), 3);
     Input(u"Support")->RemoveAllBRepAccesses();
     ASSERT_EQ(op->Execute(0), 0);
+    // Degenerate curves: no length, or a control point that is no number.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (CRhinoObject* degenerate : {AddLine(ON_3dPoint(5, 5, 0), ON_3dPoint(5, 5, 0)),
+                                     Doc()->AddCurveObject(Bezier({{0, 0, 0}, {nan, 0, 0}, {10, 0, 0}})),
+                                     Doc()->AddCurveObject(Bezier({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}))}) {
+        if (degenerate == nullptr) continue;  // the document refused the curve itself
+        SetInput(u"InputCurve", degenerate);
+        EXPECT_EQ(op->Execute(0), 3);
+        EXPECT_FALSE(op->GetResult());
+    }
+    SetInput(u"InputCurve", line);
     // The curve deleted.
     ASSERT_TRUE(Doc()->DeleteObject(CRhinoObjRef(line)));
     EXPECT_EQ(op->Execute(0), 3);
