@@ -3,7 +3,9 @@
 #include "features/other/RynConnectCheckerOperator.h"
 #include "features/other/RynCurvatureOperator.h"
 #include "features/other/RynDeviationOperator.h"
+#include "features/other/RynCrvOffsetOperator.h"
 #include "features/other/RynExtrapolationOperator.h"
+#include "features/other/RynFilletCurveOperator.h"
 #include "features/other/RynInflectionsOperator.h"
 #include "features/other/RynIntersectionOperator.h"
 #include "features/other/RynIntersectionPointOperator.h"
@@ -11,6 +13,7 @@
 #include "features/other/RynOffsetOperator.h"
 #include "features/other/RynReflectionsOperator.h"
 #include "features/other/RynProfileOperator.h"
+#include "features/other/RynProjectionOperator.h"
 #include "features/other/RynSectionOperator.h"
 #include "features/other/RynSplitlinesOperator.h"
 #include "features/other/RynTrimOperator.h"
@@ -128,6 +131,12 @@ HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynOffsetOperator>());
         case 22:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynTransformationOperator>());
+        case 7:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynFilletCurveOperator>());
+        case 15:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynCrvOffsetOperator>());
+        case 17:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynProjectionOperator>());
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }

@@ -1,0 +1,117 @@
+// Shared pieces of the construction-curve operator tests: host curves in a
+// stand-in document, the samples and end points of a result's edges, the
+// messages posted, and distances measured by the kernel's own closest-point
+// query on the body, apart from the operators.
+#pragma once
+
+#include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrParList.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/parameters/HevKrFeatureInput.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
+#include "topology/HevKrTopBody.h"
+#include "testing/OrvaneMessageLines.h"
+#include "topology/HevKrTopEdge.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace construction_curves {
+
+inline HevKrWString W(const char16_t* text) { return HevKrWString(text); }
+
+// A non-rational Bezier curve through the control points.
+inline ON_NurbsCurve Bezier(const std::vector<ON_3dPoint>& points) {
+    const int n = static_cast<int>(points.size());
+    ON_NurbsCurve c(3, false, n, n);
+    for (int k = 0; k < 2 * n - 2; ++k) c.SetKnot(k, k < n - 1 ? 0.0 : 1.0);
+    for (int i = 0; i < n; ++i) c.SetCV(i, points[static_cast<std::size_t>(i)]);
+    return c;
+}
+
+// The upper half of the cylinder of the radius about the x axis, from x = 0
+// to x = length: u along the axis (linear), v over the top from -y to +y
+// (rational quadratic, one span per quarter).
+inline ON_NurbsSurface HalfCylinder(double radius, double length) {
+    ON_NurbsSurface s(3, true, 2, 3, 2, 5);
+    s.SetKnot(0, 0, 0.0);
+    s.SetKnot(0, 1, 1.0);
+    const double v[6] = {0, 0, 1, 1, 2, 2};
+    for (int k = 0; k < 6; ++k) s.SetKnot(1, k, v[k]);
+    const double h = std::sqrt(0.5);
+    const double ring[5][3] = {{-radius, 0, 1}, {-radius, radius, h}, {0, radius, 1}, {radius, radius, h},
+                               {radius, 0, 1}};
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 5; ++j) {
+            const double w = ring[j][2];
+            s.SetCV(i, j, ON_4dPoint(length * i * w, ring[j][0] * w, ring[j][1] * w, w));
+        }
+    }
+    return s;
+}
+
+// The plane patch over [x0, x1] x [y0, y1] at z = 0.
+inline ON_NurbsSurface PlanePatch(double x0, double x1, double y0, double y1) {
+    ON_NurbsSurface s(3, false, 2, 2, 2, 2);
+    for (int dir = 0; dir < 2; ++dir)
+        for (int k = 0; k < 2; ++k) s.SetKnot(dir, k, static_cast<double>(k));
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) s.SetCV(i, j, ON_3dPoint(i == 0 ? x0 : x1, j == 0 ? y0 : y1, 0.0));
+    return s;
+}
+
+inline HevKrTopBody* AsBody(const HevKrRefPtr<HevKrTopObject>& object) {
+    return dynamic_cast<HevKrTopBody*>(object.Get());
+}
+
+// n + 1 samples of every edge over its domain.
+inline std::vector<Krx3DPoint> Samples(const HevKrRefPtr<HevKrTopObject>& object, int n) {
+    std::vector<Krx3DPoint> out;
+    HevKrTopBody* body = AsBody(object);
+    if (body == nullptr) return out;
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    body->GetEdges(edges);
+    for (const auto& edge : edges) {
+        double a = 0.0, b = 0.0;
+        edge->GetDomain(a, b);
+        for (int i = 0; i <= n; ++i) {
+            Krx3DPoint p;
+            edge->Evaluate(a + (b - a) * i / n, p);
+            out.push_back(p);
+        }
+    }
+    return out;
+}
+
+inline double Distance(const Krx3DPoint& p, double x, double y, double z) {
+    return (p - Krx3DPoint(x, y, z)).Length();
+}
+
+// Whether a message of the key was posted.
+inline bool Posted(const char* id) {
+    std::vector<HevKrRefPtr<HevKrErrorMessage>> all;
+    HevKrErrorMsgHandler::Instance()->CollectMessages(0, all);
+    for (const auto& message : all) {
+        if (message->GetId() != nullptr && std::string(message->GetId()) == id) return true;
+    }
+    return false;
+}
+
+// The keys posted, in order.
+inline std::vector<std::string> PostedKeys() {
+    std::vector<HevKrRefPtr<HevKrErrorMessage>> all;
+    HevKrErrorMsgHandler::Instance()->CollectMessages(0, all);
+    std::vector<std::string> keys;
+    for (const auto& message : all) {
+        if (message->GetId() != nullptr) keys.emplace_back(message->GetId());
+    }
+    return keys;
+}
+
+inline std::filesystem::path MessagesFolder() { return orvane_test::NlsFolder(); }
+
+}  // namespace construction_curves
