@@ -1,9 +1,11 @@
 #include "host/plugin/RynCreators.h"
 
+#include "features/other/RynBoundaryOperator.h"
 #include "features/other/RynConnectCheckerOperator.h"
 #include "features/other/RynCurvatureOperator.h"
 #include "features/other/RynDeviationOperator.h"
 #include "features/other/RynExtrapolationOperator.h"
+#include "features/other/RynFillOperator.h"
 #include "features/other/RynInflectionsOperator.h"
 #include "features/other/RynReflectionsOperator.h"
 #include "features/other/RynProfileOperator.h"
@@ -113,6 +115,10 @@ HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynProfileOperator>());
         case 30:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynExtrapolationOperator>());
+        case 11:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynFillOperator>());
+        case 23:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynBoundaryOperator>());
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }
