@@ -106,9 +106,9 @@ TEST(TypeTables, OperatorsNotInThisBuildAreNull) {
     RynAnalysisCreator analyses;
     // The flange and the new flange, the fillet (surface and edge), the
     // blend, the blend curve, control-point modelling, the adapter and the
-    // surface trim, the profile and the extrapolation are built; every other
-    // row answers null.
-    const std::set<int> built = {1, 2, 3, 4, 6, 9, 10, 12, 14, 18, 30};
+    // surface trim, the profile, the extrapolation, the fill and the boundary
+    // curve are built; every other row answers null.
+    const std::set<int> built = {1, 2, 3, 4, 6, 9, 10, 11, 12, 14, 18, 23, 30};
     for (int code = 1; code <= 30; ++code) {
         const HevKrWString name = features.GetTypeName(code);
         HevKrRefPtr<HevKrBuildOperator> op = features.CreateOperator(name);
