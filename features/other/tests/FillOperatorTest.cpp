@@ -387,7 +387,8 @@ TEST_F(FillTest, BadLoopsAndTolerancesGiveThePartsAnswerAndLoseNothing) {
         const char* posted;
     };
     // Objects: 0..3 the loop, 4 a fifth curve across, 5 a side moved away,
-    // 6 a curve of zero length, 7 a curve with a NaN control point.
+    // 6 a curve of zero length, 7 a curve with a NaN control point, 8 a
+    // curve back from the end of 0 to its start.
     std::vector<const CRhinoObject*> objects;
     for (const auto& c : curves) objects.push_back(AddCurve(c));
     objects.push_back(Line(Krx3DPoint(curves[0]->StartPoint().X(), curves[0]->StartPoint().Y(), 0),
@@ -410,8 +411,25 @@ TEST_F(FillTest, BadLoopsAndTolerancesGiveThePartsAnswerAndLoseNothing) {
         nan->SetCV(1, ON_3dPoint(std::numeric_limits<double>::quiet_NaN(), 0, 0));
         objects.push_back(Doc()->AddCurveObject(*nan));
     }
+    {
+        // A curve from the first side's end back to its start, bowed up:
+        // two curves touching at both ends, no four sides to make of them.
+        const gp_Pnt a = curves[0]->EndPoint(), b = curves[0]->StartPoint();
+        TColgp_Array1OfPnt poles(1, 3);
+        poles.SetValue(1, a);
+        poles.SetValue(2, gp_Pnt(0.5 * (a.XYZ() + b.XYZ()) + gp_XYZ(0, 0, 6)));
+        poles.SetValue(3, b);
+        TColStd_Array1OfReal knots(1, 2);
+        knots.SetValue(1, 0.0);
+        knots.SetValue(2, 1.0);
+        TColStd_Array1OfInteger mults(1, 2);
+        mults.SetValue(1, 3);
+        mults.SetValue(2, 3);
+        objects.push_back(AddCurve(new Geom_BSplineCurve(poles, knots, mults, 2)));
+    }
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Row rows[] = {
+        {"two curves closing onto each other", {0, 8}, 0.01, 3, " CurvesNotClosed"},
         {"one curve", {0}, 0.01, 3, ""},
         {"no curve", {}, 0.01, 3, ""},
         {"five curves", {0, 1, 2, 3, 4}, 0.01, 3, " CurvesNotClosed"},

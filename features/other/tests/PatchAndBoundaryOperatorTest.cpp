@@ -180,11 +180,11 @@ protected:
     }
     HevKrParList& List() { return *op->GetParameterList(); }
     HevKrFeatureInput* Selection() { return HevKrFindFeatureInput(op->GetParameterList(), u"BoundarySelection"); }
-    const CRhinoObject* Square(double a) {
+    const CRhinoObject* Square(double a, double b = -1.0) {
         OrvaneTestBreps::Description d;
         d.name = "square";
         OrvaneTestBreps::Face face;
-        face.surface = OrvaneTestBreps::Bilinear({0, 0, 0}, {a, 0, 0}, {0, a, 0});
+        face.surface = OrvaneTestBreps::Bilinear({0, 0, 0}, {a, 0, 0}, {0, b > 0.0 ? b : a, 0});
         face.loops.push_back(OrvaneTestBreps::DomainLoop(0, 0, 1, 1));
         d.faces.push_back(face);
         twins = OrvaneTestBreps::Build(d);
@@ -234,22 +234,27 @@ TEST_F(BoundaryTest, ASquareFaceGivesAClosedCurveOfFourTimesItsSide) {
 }
 
 TEST_F(BoundaryTest, TheNearestBoundaryEdgeAloneAndOnePickedEdge) {
-    const CRhinoObject* square = Square(10.0);
-    // Propagation 3: the boundary edge nearest the reference point.
+    // A 10 x 6 rectangle. Propagation 3: the boundary edge nearest the
+    // reference point, which follows the point.
+    const CRhinoObject* square = Square(10.0, 6.0);
     Selection()->SetFeatureInfos({HevKrFeatureInfo::FromObject(square)});
     List().SetInt(HevKrWString(u"Propagation"), 3);
     SetReference(10.0, 4.0, 0.0);
     ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_NEAR(Length(), 6.0, 1e-9);
+    SetReference(4.0, 6.5, 0.0);
+    ASSERT_EQ(op->Execute(0), 0);
     EXPECT_NEAR(Length(), 10.0, 1e-9);
+    SetReference(10.0, 4.0, 0.0);
     // Propagation 2 follows tangent neighbours only: the square's corners
     // (90 degrees) stop it at the picked side.
     List().SetInt(HevKrWString(u"Propagation"), 2);
     ASSERT_EQ(op->Execute(0), 0);
-    EXPECT_NEAR(Length(), 10.0, 1e-9);
+    EXPECT_NEAR(Length(), 6.0, 1e-9);
     // With an angle tolerance beyond the corners' kink it goes round.
     List().SetDouble(HevKrWString(u"AngleTolerance"), 1.6);
     ASSERT_EQ(op->Execute(0), 0);
-    EXPECT_NEAR(Length(), 40.0, 1e-9);
+    EXPECT_NEAR(Length(), 32.0, 1e-9);
     // One picked edge without propagation.
     Selection()->SetFeatureInfos(
         {HevKrFeatureInfo::FromComponent(square, ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_edge, 0))});
