@@ -122,6 +122,14 @@ void RynFillOperator::RetryCrossConditions(int status, bool conditions[6]) {
 
 int RynFillOperator::ComputeFourSidedPatch(KrxWire* const loop[4], const int continuities[4], double tolerance,
                                            HevKrConfig* config, KrxNurbsDiPar& patch) {
+    return ComputeFourSidedPatch(loop, continuities, tolerance, config, patch,
+                                 [](Krx4SideBlend& blend, KrxNurbsDiPar& p, int* status) {
+                                     return blend.Compute(p, status);
+                                 });
+}
+
+int RynFillOperator::ComputeFourSidedPatch(KrxWire* const loop[4], const int continuities[4], double tolerance,
+                                           HevKrConfig* config, KrxNurbsDiPar& patch, const ComputeStep& compute) {
     // Opposite loop sides face each other across the patch: w0 and w2 run
     // along the second direction, w1 and w3 along the first.
     Krx4SideBlend blend(loop[0], loop[2], loop[1], loop[3], config);
@@ -131,17 +139,17 @@ int RynFillOperator::ComputeFourSidedPatch(KrxWire* const loop[4], const int con
     blend.SetTolerances(tolerance, kAngleTolerance, kCurvatureTolerance, kToleranceScale, kCurvatureSlope,
                         kFittingWeight);
     int status = 0;
-    int code = blend.Compute(patch, &status);
+    int code = compute(blend, patch, &status);
     if (code == kCornerGapTooLarge) {
         // Keeping the boundaries exact failed for the pair(s) the status
         // names; the retry gives up exactness where it failed.
         bool k[6];
         RetryCrossConditions(status, k);
         blend.SetKeepExact(k[0], k[1], k[2], k[3], k[4], k[5]);
-        code = blend.Compute(patch, &status);
+        code = compute(blend, patch, &status);
         if (code == kCornerGapTooLarge) {
             blend.SetKeepExact(false, false, false, false, false, false);
-            code = blend.Compute(patch, nullptr);
+            code = compute(blend, patch, nullptr);
         }
     }
     return code;

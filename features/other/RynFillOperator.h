@@ -6,10 +6,14 @@
 // operator.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "framework/HevKrString.h"
 #include "model/features/HevKrBuildOperator.h"
 
 class HevKrParFactory;
+class Krx4SideBlend;
 class KrxNurbsDiPar;
 class KrxWire;
 
@@ -36,6 +40,11 @@ public:
     // of the blend (positive: patch holds the surface).
     static int ComputeFourSidedPatch(KrxWire* const loop[4], const int continuities[4], double tolerance,
                                      HevKrConfig* config, KrxNurbsDiPar& patch);
+    // The same with the blend's compute step given (the blend, the patch,
+    // the status cell or none).
+    using ComputeStep = std::function<int(Krx4SideBlend& blend, KrxNurbsDiPar& patch, int* status)>;
+    static int ComputeFourSidedPatch(KrxWire* const loop[4], const int continuities[4], double tolerance,
+                                     HevKrConfig* config, KrxNurbsDiPar& patch, const ComputeStep& compute);
 
     // The cross conditions of the retry after a corner gap: exactness is
     // given up for the pair(s) the status of the failed compute names (1

@@ -9,6 +9,7 @@
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParValue.h"
+#include "kernel/blends/Krx4SideBlend.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxWire.h"
@@ -491,21 +492,64 @@ TEST_F(FillTest, ThreeSidesAreClosedByALineAcrossTheOpenEnds) {
     EXPECT_LE(BoundaryDeviation({curves[0], curves[1], curves[2], closing}), 0.01);
 }
 
-// The retries of a patch whose corners do not meet exactly give up the
-// exactness where it failed: status 1 the first pair, 2 the second, 3 both.
-TEST(FillRetry, TheStatusSwitchesTheCrossConditionsOfTheRetry) {
+// A corner gap too large (-5) is retried with exactness given up where the
+// first compute's status says it failed (1 the first pair, 2 the second, 3
+// both: all six conditions off); a second -5 runs once more with all six
+// off and without status. The conditions each compute ran with, as the
+// blend reports them: the four sides' exactness and the two order flags.
+TEST_F(FillTest, ACornerGapIsRetriedWithTheCrossConditionsTheStatusLeaves) {
+    const auto wires = KernelWires(MiddleBoundaries());
+    KrxWire* loop[4] = {wires[0].Get(), wires[1].Get(), wires[2].Get(), wires[3].Get()};
+    const int continuities[4] = {0, 0, 0, 0};
+    struct Run {
+        bool conditions[6];
+        bool withStatus;
+    };
     struct Row {
         int status;
-        bool expected[6];
-    } rows[] = {{0, {true, true, true, true, true, true}},
-                {1, {false, false, true, true, false, true}},
-                {2, {true, true, false, false, true, false}},
-                {3, {false, false, false, false, false, false}}};
+        std::vector<int> codes;  // answers of the successive computes
+        std::vector<Run> expected;
+        int answer;
+    };
+    const Run allOn{{true, true, true, true, true, true}, true};
+    const Run allOffWithStatus{{false, false, false, false, false, false}, true};
+    const Run allOffWithout{{false, false, false, false, false, false}, false};
+    const Row rows[] = {
+        {0, {1}, {allOn}, 1},
+        {0, {-5, 1}, {allOn, allOn}, 1},
+        // Status 1 (the pair of sides 0 and 1 failed): those sides and the
+        // order flag of their direction off.
+        {1, {-5, 1}, {allOn, {{false, false, true, true, false, true}, true}}, 1},
+        // Status 2 (sides 2 and 3): those and the other order flag off.
+        {2, {-5, 1}, {allOn, {{true, true, false, false, true, false}, true}}, 1},
+        {3, {-5, 1}, {allOn, allOffWithStatus}, 1},
+        {3, {-5, -5, 1}, {allOn, allOffWithStatus, allOffWithout}, 1},
+        {1, {-5, -5, -5}, {allOn, {{false, false, true, true, false, true}, true}, allOffWithout}, -5},
+        {0, {-2}, {allOn}, -2},
+    };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.status);
-        bool got[6];
-        RynFillOperator::RetryCrossConditions(row.status, got);
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(got[i], row.expected[i]) << i;
+        SCOPED_TRACE(testing::Message() << "status " << row.status << ", " << row.codes.size() << " computes");
+        std::vector<Run> runs;
+        KrxNurbsDiPar patch;
+        const int answer = RynFillOperator::ComputeFourSidedPatch(
+            loop, continuities, 0.01, nullptr, patch, [&](Krx4SideBlend& blend, KrxNurbsDiPar&, int* status) {
+                Run run;
+                // Sides 0..3 of the blend; then the order flags (v, u).
+                for (int side = 0; side < 4; ++side) run.conditions[side] = blend.GetKeepExact(side);
+                run.conditions[4] = blend.GetUseOrderV();
+                run.conditions[5] = blend.GetUseOrderU();
+                run.withStatus = status != nullptr;
+                if (status != nullptr) *status = row.status;
+                const std::size_t k = runs.size();
+                runs.push_back(run);
+                return k < row.codes.size() ? row.codes[k] : 99;
+            });
+        EXPECT_EQ(answer, row.answer);
+        ASSERT_EQ(runs.size(), row.expected.size());
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            for (int i = 0; i < 6; ++i) EXPECT_EQ(runs[k].conditions[i], row.expected[k].conditions[i]) << k << " " << i;
+            EXPECT_EQ(runs[k].withStatus, row.expected[k].withStatus) << k;
+        }
     }
 }
 
