@@ -442,6 +442,9 @@ TEST_F(FillTest, BadLoopsAndTolerancesGiveThePartsAnswerAndLoseNothing) {
         {"NaN tolerance", {0, 1, 2, 3}, nan, 3, " CurvesNotClosed"},
         {"tolerance 1e9", {0, 1, 2, 3}, 1e9, 3, " CurvesNotClosed"},
         {"two apart, NaN tolerance", {0, 2}, nan, 3, ""},
+        {"two apart, one with a NaN point", {7, 3}, 0.01, 3, ""},
+        // The blend operator says why itself.
+        {"two apart, one of zero length", {6, 3}, 0.01, 3, " NoResultInconsistentInput"},
     };
     const int before = Objects();
     for (const Row& row : rows) {

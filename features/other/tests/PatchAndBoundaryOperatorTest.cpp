@@ -287,6 +287,13 @@ TEST_F(BoundaryTest, BadSettingsAndNoSelectionMakeNothing) {
         EXPECT_EQ(op->Execute(0), 3);
         EXPECT_FALSE(op->GetResult());
     }
+    // A point has no boundary.
+    Selection()->SetFeatureInfos({HevKrFeatureInfo::FromObject(AddPoint(1, 2, 3))});
+    List().SetInt(HevKrWString(u"Propagation"), 0);
+    List().SetDouble(HevKrWString(u"GapTolerance"), 0.01);
+    List().SetDouble(HevKrWString(u"AngleTolerance"), 0.01);
+    EXPECT_EQ(op->Execute(0), 3);
+    EXPECT_FALSE(op->GetResult());
 }
 
 TEST(BoundaryTemplate, ParametersAsListed) {
