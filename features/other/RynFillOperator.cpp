@@ -1,7 +1,6 @@
 #include "features/other/RynFillOperator.h"
 
 #include "framework/HevKrErrorMessage.h"
-#include "framework/HevKrException.h"
 #include "framework/HevKrParList.h"
 #include "kernel/blends/Krx4SideBlend.h"
 #include "kernel/curves/KrxWire.h"
@@ -101,15 +100,10 @@ int RynFillOperator::Execute(int mode) {
         if (curve) curve->SetConfig(GetConfig().Get());
     }
 
-    try {
-        const bool twoTouching = curves.size() == 2 && curves[0] && curves[1] && EndsTouch(curves[0], curves[1]);
-        if (curves.size() > 2 || twoTouching) return FillFourSided(curves, continuities, tolerance);
-        if (curves.size() == 2) return Bridge(curves, continuities, tolerance, mode);
-    } catch (const HevKrException&) {
-        // Degenerate geometry deep in a solver: no result, nothing half-made.
-        SetResult(HevKrRefPtr<HevKrTopObject>());
-        PostErrorMessage("NoResultCreated", kMessageTable, 3);
-    }
+    const bool twoTouching = curves.size() == 2 && curves[0] && curves[1] && EndsTouch(curves[0], curves[1]);
+    if (curves.size() > 2 || twoTouching) return FillFourSided(curves, continuities, tolerance);
+    if (curves.size() == 2) return Bridge(curves, continuities, tolerance, mode);
+    // One curve, or none: nothing to fill and nothing to say.
     return 3;
 }
 
