@@ -1,11 +1,13 @@
 #include "host/plugin/RynCreators.h"
 
+#include "features/other/RynBoundaryOperator.h"
 #include "features/other/RynConnectCheckerOperator.h"
 #include "features/other/RynCurvatureOperator.h"
 #include "features/other/RynDeviationOperator.h"
 #include "features/other/RynCrvOffsetOperator.h"
 #include "features/other/RynExtrapolationOperator.h"
 #include "features/other/RynFilletCurveOperator.h"
+#include "features/other/RynFillOperator.h"
 #include "features/other/RynInflectionsOperator.h"
 #include "features/other/RynIntersectionOperator.h"
 #include "features/other/RynIntersectionPointOperator.h"
@@ -137,6 +139,10 @@ HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynCrvOffsetOperator>());
         case 17:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynProjectionOperator>());
+        case 11:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynFillOperator>());
+        case 23:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynBoundaryOperator>());
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }

@@ -14,6 +14,7 @@
 #include "interaction/dialogs/RynExtrapolationCmd.h"
 #include "interaction/dialogs/RynEDFCmd.h"
 #include "interaction/dialogs/RynFlangeCmd.h"
+#include "interaction/dialogs/RynFillCmd.h"
 #include "interaction/dialogs/RynFilletCmd.h"
 #include "interaction/dialogs/RynHighlightsCmd.h"
 #include "interaction/dialogs/RynInflectionsCmd.h"
@@ -85,6 +86,7 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"Profile", MakerOf<RynProfileCmd>(u"Profile"));
     offer(u"ImportEDF", MakerOf<RynImportEDFCmd>(u"ImportEDF"));
     offer(u"ExportEDF", MakerOf<RynExportEDFCmd>(u"ExportEDF"));
+    offer(u"Fill", MakerOf<RynFillCmd>(u"Fill"));
     return offered;
 }
 

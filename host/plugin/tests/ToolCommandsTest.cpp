@@ -2,8 +2,8 @@
 // "Highlights", "Blend", "BlendCrv", "Flange", "Modeling", "Matching" and the
 // analyses ("Section", "DynSection", "Deviation", "Curvature",
 // "ConnectChecker", "Topology", "Splitlines", "Inflections", "Reflections"),
-// the features "Trim", "Extrapolation" and "Profile" and the exchange
-// commands "ImportEDF" and "ExportEDF" are offered to the tool launcher and
+// the features "Trim", "Extrapolation" and "Profile", the exchange
+// commands "ImportEDF" and "ExportEDF" and the fill "Fill" are offered to the tool launcher and
 // start their command objects through the starter; every other tool stays "not available" and starts nothing.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 #include "interaction/dialogs/RynDeviationCmd.h"
 #include "interaction/dialogs/RynExtrapolationCmd.h"
 #include "interaction/dialogs/RynCommandTables.h"
+#include "interaction/dialogs/RynFillCmd.h"
 #include "interaction/dialogs/RynFilletCmd.h"
 #include "interaction/dialogs/RynFlangeCmd.h"
 #include "interaction/dialogs/RynEDFCmd.h"
@@ -45,7 +46,7 @@ const char16_t* const kToolNames[] = {u"Fillet",     u"EdgeFillet", u"Highlights
                                       u"Section",    u"DynSection", u"Deviation",   u"Curvature",
                                       u"ConnectChecker", u"Topology", u"Splitlines", u"Inflections",
                                       u"Trim", u"Reflections", u"Extrapolation", u"Profile",
-                                      u"ImportEDF", u"ExportEDF"};
+                                      u"ImportEDF", u"ExportEDF", u"Fill"};
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
 protected:
@@ -91,6 +92,7 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"Profile", [](const HevKrCommand* c) { return HevKrIsA<RynProfileCmd>(c); }},
         {u"ImportEDF", [](const HevKrCommand* c) { return HevKrIsA<RynImportEDFCmd>(c); }},
         {u"ExportEDF", [](const HevKrCommand* c) { return HevKrIsA<RynExportEDFCmd>(c); }},
+        {u"Fill", [](const HevKrCommand* c) { return HevKrIsA<RynFillCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
@@ -145,6 +147,7 @@ TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
         {u"ZorProfile", u"Profile", [](const HevKrCommand* c) { return HevKrIsA<RynProfileCmd>(c); }},
         {u"ZorImportEDF", u"ImportEDF", [](const HevKrCommand* c) { return HevKrIsA<RynImportEDFCmd>(c); }},
         {u"ZorExportEDF", u"ExportEDF", [](const HevKrCommand* c) { return HevKrIsA<RynExportEDFCmd>(c); }},
+        {u"ZorFill", u"Fill", [](const HevKrCommand* c) { return HevKrIsA<RynFillCmd>(c); }},
     };
     for (const auto& c : commands) {
         zh::App::ClearPrintedTexts();
