@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kMessageTable = "ZorFillDlgWnd";
+constexpr const char* kFillMessages = "ZorFillDlgWnd";
 // Two curve ends closer than this touch: two such curves make a loop.
 constexpr double kTouchDistance = 0.001;
 // The fill's own tolerances besides the position tolerance: angle (0.1
@@ -154,7 +154,7 @@ int RynFillOperator::FillFourSided(const std::vector<HevKrRefPtr<HevKrTopObject>
     std::vector<HevKrRefPtr<KrxWire>> sides;
     BuildFourSidedLoop(tolerance, curves, sides, continuities);
     if (sides.size() != 4 || continuities.size() != 4) {
-        PostErrorMessage("CurvesNotClosed", kMessageTable, 3);
+        PostErrorMessage("CurvesNotClosed", kFillMessages, 3);
         return 3;
     }
     KrxWire* loop[4] = {sides[0].Get(), sides[1].Get(), sides[2].Get(), sides[3].Get()};
@@ -169,7 +169,7 @@ int RynFillOperator::FillFourSided(const std::vector<HevKrRefPtr<HevKrTopObject>
         }
     }
     if (!GetResult()) {
-        PostErrorMessage("NoResultCreated", kMessageTable, 3);
+        PostErrorMessage("NoResultCreated", kFillMessages, 3);
         return 3;
     }
     return 0;

@@ -19,7 +19,7 @@
 
 namespace intersection_curve {
 
-constexpr const char* kMessageTable = "ZorIntersectionDlgWnd";
+constexpr const char* kIntersectionMessages = "ZorIntersectionDlgWnd";
 constexpr const char* kNotIntersecting = "SurfacesNotIntersecting";
 // The join of several intersection curves closes any gap between them.
 constexpr double kJoinTolerance = 1000000.0;
@@ -187,6 +187,6 @@ int RynIntersectionOperator::Build(int mode) {
     }
     const HevKrRefPtr<HevKrTopObject>& result = GetResult();
     if (result && result->IsValid()) return 0;
-    PostErrorMessage(kNotIntersecting, kMessageTable, 3);
+    PostErrorMessage(kNotIntersecting, kIntersectionMessages, 3);
     return 3;
 }

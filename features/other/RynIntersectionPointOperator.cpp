@@ -13,7 +13,7 @@
 
 namespace intersection_point {
 
-constexpr const char* kMessageTable = "ZorIntersectionPointDlgWnd";
+constexpr const char* kIntersectionPointMessages = "ZorIntersectionPointDlgWnd";
 constexpr const char* kNoIntersection = "CurvesDoNotIntersect";
 // Tolerance of the curve/surface intersection.
 constexpr double kSurfaceTolerance = 0.001;
@@ -105,7 +105,7 @@ int RynIntersectionPointOperator::BuildOnCurve(const HevKrRefPtr<HevKrTopObject>
         const int type = list->GetInt(HevKrWString(u"MinDistanceType"));
         SetPoint(type == 0 ? a : type == 1 ? b : Krx3DPoint(0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1]), 0.5 * (a[2] + b[2])));
     } else {
-        PostErrorMessage(intersection_point::kNoIntersection, intersection_point::kMessageTable, 3);
+        PostErrorMessage(intersection_point::kNoIntersection, intersection_point::kIntersectionPointMessages, 3);
         return 3;
     }
     return GetResult() ? 0 : 3;
@@ -118,7 +118,7 @@ int RynIntersectionPointOperator::BuildOnSurface(const HevKrRefPtr<HevKrTopObjec
     {
         HevKrTopIntersectBodyAtBody intersection(curve, reference, kSurfaceTolerance, nullptr);
         if (!intersection.Execute()) {
-            PostErrorMessage(kNoIntersection, kMessageTable, 3);
+            PostErrorMessage(kNoIntersection, kIntersectionPointMessages, 3);
             return 3;
         }
         intersection.GetPieces(found);

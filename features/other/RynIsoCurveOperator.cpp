@@ -2,6 +2,7 @@
 
 #include "features/other/RynConstructionInputs.h"
 #include "framework/HevKrParList.h"
+#include "kernel/primitives/KrxFiniteGeometry.h"
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "model/features/HevKrParFactory.h"
@@ -13,12 +14,6 @@
 
 #include <cmath>
 #include <utility>
-
-namespace iso_curve {
-
-bool Finite(const Krx3DPoint& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
-
-}  // namespace iso_curve
 
 RynIsoCurveOperator::RynIsoCurveOperator() {
     HevKrRefPtr<HevKrParList> unused;
@@ -83,12 +78,12 @@ int RynIsoCurveOperator::Build() {
     if (!position.IsValid() || first == nullptr) return 3;
 
     Krx3DPoint p;
-    if (GetPickedPoint(p) && iso_curve::Finite(p)) {
+    if (GetPickedPoint(p) && KrxIsFinite(p)) {
         position.SetPoint(p);
     } else {
         position.GetOrigin(p);
     }
-    if (!iso_curve::Finite(p)) return 3;
+    if (!KrxIsFinite(p)) return 3;
 
     HevKrRefPtr<HevKrTopFace> face;
     std::pair<double, double> uv(0.0, 0.0);
@@ -101,7 +96,7 @@ int RynIsoCurveOperator::Build() {
     const Krx3DVector y = alongU ? sv : Krx3DVector(-su[0], -su[1], -su[2]);
     // A degenerate frame (a pole, where one derivative vanishes) has no
     // direction to follow.
-    if (!iso_curve::Finite(q) || x.Cross(y).Length() <= 1e-12 * (1.0 + x.Length() * y.Length())) return 3;
+    if (!KrxIsFinite(q) || x.Cross(y).Length() <= 1e-12 * (1.0 + x.Length() * y.Length())) return 3;
     position.SetPlane(KrxMatPlane(q, x, y));
     Krx3DPoint origin;
     Krx3DVector d;

@@ -1,6 +1,7 @@
 #include "features/other/RynSurfaceCreationOperator.h"
 
 #include "framework/HevKrParList.h"
+#include "kernel/primitives/KrxFiniteGeometry.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -17,7 +18,6 @@ constexpr double kSamePoint = 0.001;
 // The kernel's highest order.
 constexpr int kHighestOrder = 16;
 
-bool Finite(const Krx3DPoint& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 }  // namespace
 
 RynSurfaceCreationOperator::RynSurfaceCreationOperator() {
@@ -84,7 +84,7 @@ int RynSurfaceCreationOperator::Execute(int /*mode*/) {
     const int orderV = list != nullptr ? list->GetInt(HevKrWString(u"OrderV")) : 0;
     HevKrRefPtr<HevKrTopFactory>& factory = HevKrTopFactory::Instance();
     bool finite = true;
-    for (const Krx3DPoint& p : corners) finite = finite && Finite(p);
+    for (const Krx3DPoint& p : corners) finite = finite && KrxIsFinite(p);
     if (factory && corners.size() == 4 && finite && orderU >= 2 && orderU <= kHighestOrder && orderV >= 2 &&
         orderV <= kHighestOrder) {
         const KrxKnotVector knots(2, 0.0, 1.0, 0.001);

@@ -1,6 +1,7 @@
 #include "features/other/RynTransformationOperator.h"
 
 #include "framework/HevKrParList.h"
+#include "kernel/primitives/KrxFiniteGeometry.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrParFactory.h"
 #include "model/features/HevKrParValueAccess.h"
@@ -19,8 +20,6 @@ constexpr const char16_t* kType = u"HevKrTransformation";
 
 HevKrWString W(const char16_t* text) { return HevKrWString(text); }
 
-bool Finite(const Krx3DVector& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
-bool Finite(const Krx3DPoint& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
 Krx3DPoint OriginOf(const KrxMatPlane& plane) {
     Krx3DPoint o;
@@ -95,7 +94,7 @@ KrxMatPlane RynTransformationOperator::ReadPlane(const HevKrParList* list, const
     Krx3DVector normal(access.GetCached(0), access.GetCached(1), access.GetCached(2));
     const Krx3DVector x(access.GetCached(3), access.GetCached(4), access.GetCached(5));
     const Krx3DPoint origin(access.GetCached(6), access.GetCached(7), access.GetCached(8));
-    if (!Finite(normal) || !Finite(x) || !Finite(origin) || normal.Length() == 0.0) return plane;
+    if (!KrxIsFinite(normal) || !KrxIsFinite(x) || !KrxIsFinite(origin) || normal.Length() == 0.0) return plane;
     normal.Normalize();
     Krx3DVector xAxis = x - normal * x.Dot(normal);
     Krx3DVector yAxis = normal.Cross(xAxis);
