@@ -5,10 +5,12 @@
 #include "features/other/RynDeviationOperator.h"
 #include "features/other/RynExtrapolationOperator.h"
 #include "features/other/RynInflectionsOperator.h"
+#include "features/other/RynJoinOperator.h"
 #include "features/other/RynReflectionsOperator.h"
 #include "features/other/RynProfileOperator.h"
 #include "features/other/RynSectionOperator.h"
 #include "features/other/RynSplitlinesOperator.h"
+#include "features/other/RynTrimCrvOperator.h"
 #include "features/other/RynTrimOperator.h"
 #include "features/surface/RynAdapterOperator.h"
 #include "features/surface/RynBlendCrvOperator.h"
@@ -113,6 +115,12 @@ HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynProfileOperator>());
         case 30:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynExtrapolationOperator>());
+        case 19:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynTrimCrvOperator>());
+        case 20:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynJoinOperator>(0));
+        case 21:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynJoinOperator>(1));
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }
