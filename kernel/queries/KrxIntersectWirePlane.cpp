@@ -71,7 +71,9 @@ int IntersectWirePlane(KrxWire& wire, const KrxMatPlane& plane, std::vector<Krx3
     parameters.clear();
     Krx3DVector normal;
     plane.GetNormal(normal);
-    if (!std::isfinite(normal[0]) || !std::isfinite(normal[1]) || !std::isfinite(normal[2]) ||
+    Krx3DPoint origin;
+    plane.GetOrigin(origin);
+    if (!WpFinite(origin) || !std::isfinite(normal[0]) || !std::isfinite(normal[1]) || !std::isfinite(normal[2]) ||
         normal.Length() < 1e-12 || wire.GetCurveCount() == 0) {
         return 0;
     }

@@ -17,6 +17,6 @@ class KrxWire;
 // The crossing points and their wire parameters (arc length from the
 // wire's start, the full parametrisation is built when it is missing).
 // Returns their count; 0 for an empty wire, a plane whose normal is not
-// finite, or curves that are not finite. Both lists are emptied first.
+// finite, a plane origin that is not finite, or curves that are not finite. Both lists are emptied first.
 int IntersectWirePlane(KrxWire& wire, const KrxMatPlane& plane, std::vector<Krx3DPoint>& points,
                        std::vector<double>& parameters);
