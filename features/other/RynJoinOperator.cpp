@@ -66,7 +66,8 @@ int RynJoinOperator::Execute(int /*mode*/) {
             usable.push_back(object);
         }
     }
-    if (usable.empty()) return 3;
+    // One object has nothing to be joined with: a copy of it is no join.
+    if (usable.size() < 2) return 3;
     HevKrTopAssembleOperator assemble(usable, GetJournal().Get());
     assemble.SetTolerances(list->GetDouble(HevKrWString(u"ConnectTolerance")), kJnSecondTolerance);
     assemble.SetMergeFaces(true);
@@ -90,7 +91,7 @@ bool RynJoinOperator::PrepareTrim() {
 
 void RynJoinOperator::ApplyTrim(int /*option*/) {
     if (HevKrFeatureInput* input = FindInput(InputName())) {
-        input->SetHighlighted(true);
+        input->SetHighlighted(true, true);
         ApplyInputVisibility(input);
     }
 }

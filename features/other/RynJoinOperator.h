@@ -23,8 +23,9 @@ public:
     ~RynJoinOperator() override;
 
     void CreateParameterList(HevKrRefPtr<HevKrParList>& out) override;
-    // 0 with a joined result, 3 without (nothing to join, or pieces that do
-    // not join within the tolerance); no message. The mode is not read.
+    // 0 with a joined result, 3 without (fewer than two objects of the
+    // mode's input, or pieces that do not join within the tolerance); no
+    // message. The mode is not read.
     int Execute(int mode) override;
     // "Surfaces" or "Curves" holds a reference, whatever the mode.
     bool HasRequiredInputs() override;
