@@ -24,6 +24,8 @@
 #include "interaction/dialogs/RynSplitlinesCmd.h"
 #include "interaction/dialogs/RynTopologyCmd.h"
 #include "interaction/dialogs/RynTrimCmd.h"
+#include "interaction/dialogs/RynTrimCrvCmd.h"
+#include "interaction/dialogs/RynUntrimCmd.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrFeatureDefinition.h"
 
@@ -85,6 +87,8 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"Profile", MakerOf<RynProfileCmd>(u"Profile"));
     offer(u"ImportEDF", MakerOf<RynImportEDFCmd>(u"ImportEDF"));
     offer(u"ExportEDF", MakerOf<RynExportEDFCmd>(u"ExportEDF"));
+    offer(u"TrimCrv", MakerOf<RynTrimCrvCmd>(u"TrimCrv"));
+    offer(u"Untrim", MakerOf<RynUntrimCmd>(u"Untrim"));
     return offered;
 }
 

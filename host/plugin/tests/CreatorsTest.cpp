@@ -5,7 +5,9 @@
 #include <set>
 
 #include "features/other/RynFeatureManagerOperator.h"
+#include "features/other/RynJoinOperator.h"
 #include "features/other/RynSectionOperator.h"
+#include "features/other/RynTrimCrvOperator.h"
 #include "features/surface/RynBlendOperator.h"
 #include "features/surface/RynFilletOperator.h"
 #include "features/surface/RynModelingCmdOperator.h"
@@ -106,9 +108,9 @@ TEST(TypeTables, OperatorsNotInThisBuildAreNull) {
     RynAnalysisCreator analyses;
     // The flange and the new flange, the fillet (surface and edge), the
     // blend, the blend curve, control-point modelling, the adapter and the
-    // surface trim, the profile and the extrapolation are built; every other
-    // row answers null.
-    const std::set<int> built = {1, 2, 3, 4, 6, 9, 10, 12, 14, 18, 30};
+    // surface trim, the profile and the extrapolation, the curve trim and
+    // both joins are built; every other row answers null.
+    const std::set<int> built = {1, 2, 3, 4, 6, 9, 10, 12, 14, 18, 19, 20, 21, 30};
     for (int code = 1; code <= 30; ++code) {
         const HevKrWString name = features.GetTypeName(code);
         HevKrRefPtr<HevKrBuildOperator> op = features.CreateOperator(name);
@@ -188,6 +190,29 @@ TEST(TypeTables, FilletRowsMakeTheFilletOfTheirMode) {
     // The name with the other prefix is no feature type.
     EXPECT_FALSE(features.CreateOperator(W(u"HevKrXCrvOffset")));
     EXPECT_EQ(features.GetTypeCode(W(u"HevKrXCrvOffset")), 0);
+}
+
+TEST(TypeTables, TheCurveTrimAndTheJoinRowsMakeTheirOperatorsTheUntrimHasNone) {
+    RynFeatureCreator features;
+    EXPECT_EQ(features.GetTypeCode(W(u"HevKrTrimCrv")), 19);
+    EXPECT_TRUE(HevKrIsA<RynTrimCrvOperator>(features.CreateOperator(W(u"HevKrTrimCrv")).Get()));
+    const struct {
+        const char16_t* type;
+        int code;
+        bool curves;
+    } joins[] = {{u"HevKrJoin", 20, false}, {u"HevKrCurveJoin", 21, true}};
+    for (const auto& j : joins) {
+        EXPECT_EQ(features.GetTypeCode(W(j.type)), j.code);
+        HevKrRefPtr<HevKrBuildOperator> op = features.CreateOperator(W(j.type));
+        auto* join = dynamic_cast<RynJoinOperator*>(op.Get());
+        ASSERT_NE(join, nullptr);
+        EXPECT_EQ(join->IsCurveMode(), j.curves);
+    }
+    // The untrim and the disassembly change objects and are not stored.
+    for (const char16_t* type : {u"HevKrUntrim", u"HevKrDisassemble"}) {
+        EXPECT_EQ(features.GetTypeCode(W(type)), 0);
+        EXPECT_FALSE(features.CreateOperator(W(type)));
+    }
 }
 
 TEST(TypeTables, EveryCommandButTwoIsARegisteredHostCommand) {
