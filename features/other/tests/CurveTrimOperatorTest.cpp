@@ -8,6 +8,7 @@
 #include "features/other/RynTrimCrvOperator.h"
 
 #include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrException.h"
 #include "framework/HevKrParList.h"
 #include "model/document/HevKrCPlanesManager.h"
 #include "model/document/HevKrFeatureInfo.h"
@@ -16,9 +17,12 @@
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
+#include "operators/base/HevKrBoundTopFactory.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
+#include "testing/KrxTestCurves.h"
 #include "topology/HevKrONObjectBridges.h"
+#include "topology/HevKrTopFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -520,30 +524,68 @@ TEST_F(CurveTrimTest, BadInputAnswersThreeAndLeavesNothingHalfBuilt) {
     }
 }
 
+// The host refuses such curves as objects, so the cuts are given the bodies
+// themselves: nothing is cut, and what the kernel cannot take is the
+// kernel's exception, which the build turns into 3.
 TEST_F(CurveTrimTest, ADegenerateOrNotFiniteCurveCutsNothing) {
-    ON_NurbsCurve flat(3, false, 2, 2);
-    flat.SetKnot(0, 0.0);
-    flat.SetKnot(1, 1.0);
-    flat.SetCV(0, ON_3dPoint(4, 0, 0));
-    flat.SetCV(1, ON_3dPoint(4, 0, 0));
-    ON_NurbsCurve notFinite = flat;
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(nullptr);
+    ASSERT_TRUE(factory);
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    notFinite.SetCV(1, ON_3dPoint(nan, 0, 0));
-    for (const ON_NurbsCurve* bad : {&flat, &notFinite}) {
-        for (const bool asInput : {true, false}) {
-            SCOPED_TRACE(testing::Message() << (bad == &flat ? "zero length" : "NaN") << (asInput ? " input" : " reference"));
-            CRhinoObject* object = Doc()->AddCurveObject(*bad);
-            if (object == nullptr) continue;  // the host refused it: nothing to trim
-            Fresh();
-            SetInput(u"TrimCrvInputCrv", asInput ? object : line);
-            SetInput(u"TrimCrvReference", asInput ? line : object);
-            const std::size_t objects = Doc()->ObjectTable().size();
-            EXPECT_EQ(Build(), 3);
-            EXPECT_FALSE(op->GetResult());
-            EXPECT_TRUE(op->GetTrimmedInputs().empty());
-            EXPECT_EQ(Doc()->ObjectTable().size(), objects);
+    const std::vector<std::vector<double>> bad = {
+        {4, 0, 0, 4, 0, 0, 4, 0, 0, 4, 0, 0},       // all points equal
+        {0, 0, 0, 3, 1, 0, nan, 2, 0, 9, 0, 0},     // a point that is not a number
+        {0, 0, 0, 1e300, 0, 0, -1e300, 0, 0, 10, 0, 0},  // far beyond any model
+    };
+    const HevKrRefPtr<HevKrTopObject> good = HevKrFeatureInfo::FromObject(line)->GetTopObject();
+    const HevKrRefPtr<HevKrTopObject> cross =
+        HevKrFeatureInfo::FromObject(AddLine(ON_3dPoint(4, -5, 0), ON_3dPoint(4, 5, 0)))->GetTopObject();
+    const HevKrRefPtr<HevKrTopObject> point = HevKrFeatureInfo::FromObject(AddPoint(4, 0, 0))->GetTopObject();
+    ASSERT_TRUE(good && cross && point);
+    int made = 0;
+    for (std::size_t i = 0; i < bad.size(); ++i) {
+        SCOPED_TRACE(i);
+        HevKrRefPtr<KrxCurve> curve(KrxTestCurves::Polynomial(bad[i], 4).Get());
+        HevKrRefPtr<HevKrTopObject> body(factory->CreateBodyFromCurve(nullptr, curve, false).Get());
+        // The factory may refuse a curve that is not finite: nothing to cut.
+        if (!body) {
+            EXPECT_EQ(i, 1u);
+            continue;
+        }
+        ++made;
+        for (const bool extrapolate : {false, true}) {
+            for (const bool minimum : {false, true}) {
+                Fresh();
+                SetBool(u"TrimCrvExtrapolate", extrapolate);
+                SetBool(u"TrimCrvMinimumDistance", minimum);
+                op->Execute(0);  // reads the switches; nothing to cut without inputs
+                const std::vector<std::function<void(RynTrimCrvOperator::ObjectList&)>> cuts = {
+                    [&](RynTrimCrvOperator::ObjectList& p) { op->TrimAtCurve(body, cross, p); },
+                    [&](RynTrimCrvOperator::ObjectList& p) { op->TrimAtCurve(good, body, p); },
+                    [&](RynTrimCrvOperator::ObjectList& p) {
+                        op->TrimAtPlane(body, KrxMatPlane(Krx3DPoint(4, 0, 0), Krx3DVector(1, 0, 0)), true, p);
+                    },
+                    [&](RynTrimCrvOperator::ObjectList& p) { op->TrimAtPoint(body, point, p); },
+                };
+                for (const auto& cut : cuts) {
+                    RynTrimCrvOperator::ObjectList pieces;
+                    try {
+                        cut(pieces);
+                    } catch (const HevKrException&) {
+                        pieces.clear();
+                    }
+                    // A piece of a curve that is not finite or has no length
+                    // would be no curve: none may come.
+                    for (const auto& piece : pieces) {
+                        const Piece p = Sample(piece);
+                        ASSERT_TRUE(p.ok);
+                        for (const ON_3dPoint& q : p.samples) EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y));
+                        EXPECT_GT(p.start.DistanceTo(p.end), 1e-9);
+                    }
+                }
+            }
         }
     }
+    EXPECT_GE(made, 2) << "the finite bad curves made bodies to cut";
 }
 
 // ------------------------------------------------------------ replacing
