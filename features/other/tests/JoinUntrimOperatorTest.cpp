@@ -324,6 +324,22 @@ TEST_F(JoinUntrimTest, ATrimmedPlaneBecomesItsWholeSurfaceInOneUndoStep) {
     EXPECT_NEAR(PeerOf(Live(plateRef)).area, kTrimmedArea, 1e-3);
 }
 
+TEST_F(JoinUntrimTest, ABodyOfSeveralFacesIsUntrimmedFaceByFaceIntoOneResult) {
+    CRhinoObject* body = AddTwoFaceBody(0.0);
+    ASSERT_NE(body, nullptr);
+    const ON_UUID id = body->ModelObjectId();
+    auto op = HevKrMakeRef<RynUntrimOperator>();
+    Prepare(op);
+    SetInput(*op, u"Input", {body});
+    ASSERT_TRUE(Apply(*op));
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    const Peer result = PeerOf(Live(id));
+    EXPECT_TRUE(result.valid);
+    EXPECT_EQ(result.faces, 2);
+    EXPECT_NEAR(result.area, 200.0, 1e-9);
+    EXPECT_EQ(op->GetParameterList()->GetDouble(W(u"Deviation")), 0.0);
+}
+
 TEST_F(JoinUntrimTest, TheGeometricUntrimKeepsTheWholeSurfaceWhereNoFittedOneComes) {
     OrvaneTestBreps::Twins twins = TrimmedPlane();
     CRhinoObject* plate = Doc()->AddBrepObject(*twins.brep);
