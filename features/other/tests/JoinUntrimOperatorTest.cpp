@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -340,36 +341,72 @@ TEST_F(JoinUntrimTest, ABodyOfSeveralFacesIsUntrimmedFaceByFaceIntoOneResult) {
     EXPECT_EQ(op->GetParameterList()->GetDouble(W(u"Deviation")), 0.0);
 }
 
-TEST_F(JoinUntrimTest, TheGeometricUntrimKeepsTheWholeSurfaceWhereNoFittedOneComes) {
-    OrvaneTestBreps::Twins twins = TrimmedPlane();
-    CRhinoObject* plate = Doc()->AddBrepObject(*twins.brep);
-    HevKrRefPtr<HevKrTopObject> top = HevKrFeatureInfo::FromObject(plate)->GetTopObject();
-    auto* body = dynamic_cast<HevKrTopBody*>(top.Get());
-    ASSERT_NE(body, nullptr);
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    body->GetFaces(faces);
-    ASSERT_EQ(faces.size(), 1u);
-    HevKrRefPtr<KrxNurbsDiPar> fitted;
-    const double deviation = GeometricUntrimFace(faces[0].Get(), fitted, nullptr);
-    EXPECT_TRUE(std::isfinite(deviation));
-    EXPECT_GE(deviation, 0.0);
-    EXPECT_EQ(GeometricUntrimFace(nullptr, fitted, nullptr), 0.0);
-    EXPECT_FALSE(fitted);
+// A plane of 100 x 100 cut to a face between the iso lines v = 0.2 and
+// v = 0.8 and two free cubics: a face the basic-face converter takes.
+OrvaneTestBreps::Twins IsoAndFreeFace() {
+    auto cubic = [](std::array<double, 2> a, std::array<double, 2> b, std::array<double, 2> c,
+                    std::array<double, 2> d) {
+        OrvaneTestBreps::Curve2d curve;
+        curve.degree = 3;
+        curve.knots = {0, 0, 0, 0, 1, 1, 1, 1};
+        curve.poles = {a, b, c, d};
+        return curve;
+    };
+    OrvaneTestBreps::Loop loop;
+    loop.trims.push_back(OrvaneTestBreps::Line2d(0.2, 0.2, 0.8, 0.2));
+    loop.trims.push_back(cubic({0.8, 0.2}, {0.9, 0.4}, {0.85, 0.6}, {0.7, 0.8}));
+    loop.trims.push_back(OrvaneTestBreps::Line2d(0.7, 0.8, 0.25, 0.8));
+    loop.trims.push_back(cubic({0.25, 0.8}, {0.1, 0.6}, {0.3, 0.4}, {0.2, 0.2}));
+    OrvaneTestBreps::Description d;
+    d.name = "iso and free sides";
+    d.faces.push_back({OrvaneTestBreps::Bilinear({0, 0, 0}, {100, 0, 0}, {0, 100, 0}), {loop}});
+    return OrvaneTestBreps::Build(d);
+}
 
-    auto op = HevKrMakeRef<RynUntrimOperator>();
-    Prepare(op);
-    SetInput(*op, u"Input", {plate});
-    op->GetParameterList()->SetBool(W(u"Geometric"), true);
-    const ON_UUID ref = plate->ModelObjectId();
-    ASSERT_TRUE(Apply(*op));
-    const Peer result = PeerOf(Live(ref));
-    EXPECT_TRUE(result.valid);
-    const double reported = op->GetParameterList()->GetDouble(W(u"Deviation"));
-    if (reported == 0.0 && std::fabs(result.area - 10000.0) < 1e-2) {
-        SUCCEED() << "no fitted surface: the whole plane";
-    } else {
-        // A fitted surface follows the outer loop, the hole left out.
-        EXPECT_NEAR(result.area, 6000.0, 6.0);
+TEST_F(JoinUntrimTest, TheGeometricUntrimFollowsTheOuterLoopOrKeepsTheWholeSurface) {
+    EXPECT_EQ(GeometricUntrimFace(nullptr, *std::make_unique<HevKrRefPtr<KrxNurbsDiPar>>(), nullptr), 0.0);
+    const struct Row {
+        const char* what;
+        OrvaneTestBreps::Twins twins;
+    } rows[] = {{"a face of iso and free sides", IsoAndFreeFace()}, {"a face with a hole", TrimmedPlane()}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CRhinoObject* plate = Doc()->AddBrepObject(*row.twins.brep);
+        ASSERT_NE(plate, nullptr);
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(row.twins.shape, props, 1e-10);
+        const double faceArea = props.Mass();
+        // What the converter makes of the face, asked directly.
+        HevKrRefPtr<HevKrTopObject> top = HevKrFeatureInfo::FromObject(plate)->GetTopObject();
+        auto* body = dynamic_cast<HevKrTopBody*>(top.Get());
+        ASSERT_NE(body, nullptr);
+        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+        body->GetFaces(faces);
+        ASSERT_EQ(faces.size(), 1u);
+        HevKrRefPtr<KrxNurbsDiPar> fitted;
+        const double deviation = GeometricUntrimFace(faces[0].Get(), fitted, nullptr);
+        EXPECT_TRUE(std::isfinite(deviation));
+        EXPECT_GE(deviation, 0.0);
+        if (!fitted) EXPECT_EQ(deviation, 0.0);
+
+        auto op = HevKrMakeRef<RynUntrimOperator>();
+        Prepare(op);
+        SetInput(*op, u"Input", {plate});
+        op->GetParameterList()->SetBool(W(u"Geometric"), true);
+        const ON_UUID id = plate->ModelObjectId();
+        ASSERT_TRUE(Apply(*op));
+        const Peer result = PeerOf(Live(id));
+        EXPECT_TRUE(result.valid);
+        const double reported = op->GetParameterList()->GetDouble(W(u"Deviation"));
+        if (fitted) {
+            // A fitted surface follows the outer loop (a hole is left out).
+            const double outer = std::fabs(faceArea - kTrimmedArea) < 1e-6 ? 6000.0 : faceArea;
+            EXPECT_NEAR(result.area, outer, 1e-3 * outer);
+            EXPECT_NEAR(reported, deviation, 1e-12);
+        } else {
+            EXPECT_NEAR(result.area, 10000.0, 1e-2);
+            EXPECT_EQ(reported, 0.0);
+        }
     }
 }
 
