@@ -239,6 +239,30 @@ TEST_F(TrimCrvUntrimCommandTest, PickSetAndOkTrimTheCurveIntoOneFeatureInOneUndo
     EXPECT_TRUE(HevKrFeatureInfo::FromObject(curve)->IsVisible());
 }
 
+TEST_F(TrimCrvUntrimCommandTest, OkOverCurvesThatDoNotMeetLeavesNoFeatureAndTheCurveShown) {
+    const TcuCase trim = TcuCases().front();
+    CRhinoObject* curve = AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(10, 0, 0));
+    CRhinoObject* far = AddLine(ON_3dPoint(4, -5, 3), ON_3dPoint(4, 5, 3));
+    HevKrRefPtr<HevKrCommand> command = Start(trim, nullptr);
+    ASSERT_TRUE(command);
+    HevKrUIDialogModel* dialog = DialogOf(command);
+    HevKrUiDlgHeadless* window = WindowOf(dialog);
+    ASSERT_NE(window, nullptr);
+    Pick(dialog->GetGroup(), u"TrimCrvInputCrv", curve, ON_3dPoint(8, 0, 0));
+    Pick(dialog->GetGroup(), u"TrimCrvReference", far, ON_3dPoint(4, 2, 3));
+    Press(window, "dialog", "OK");
+    End(trim);
+    EXPECT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 0);
+    std::size_t live = 0;
+    CRhinoObjectIterator it(*Doc(), CRhinoObjectIterator::normal_objects);
+    for (const CRhinoObject* o = it.First(); o != nullptr; o = it.Next()) ++live;
+    EXPECT_EQ(live, 3u) << "the fixture's line, the curve and the reference, nothing more";
+    EXPECT_TRUE(HevKrFeatureInfo::FromObject(curve)->IsVisible());
+    const ON_Curve* still = ON_Curve::Cast(curve->Geometry());
+    ASSERT_NE(still, nullptr);
+    EXPECT_EQ(still->PointAtEnd(), ON_3dPoint(10, 0, 0));
+}
+
 TEST_F(TrimCrvUntrimCommandTest, PickAndOkUntrimThePlateIntoItsWholeSurfaceInOneUndoStep) {
     const TcuCase untrim = TcuCases().back();
     // A plane of 100 x 100 trimmed to x <= 60 with a hole.
