@@ -387,7 +387,9 @@ TEST_F(JoinUntrimTest, TheGeometricUntrimFollowsTheOuterLoopOrKeepsTheWholeSurfa
         const double deviation = GeometricUntrimFace(faces[0].Get(), fitted, nullptr);
         EXPECT_TRUE(std::isfinite(deviation));
         EXPECT_GE(deviation, 0.0);
-        if (!fitted) EXPECT_EQ(deviation, 0.0);
+        if (!fitted) {
+            EXPECT_EQ(deviation, 0.0);
+        }
 
         auto op = HevKrMakeRef<RynUntrimOperator>();
         Prepare(op);
@@ -434,7 +436,9 @@ TEST_F(JoinUntrimTest, AFeaturesResultStaysAndTheUntrimmedGeometryBecomesANewObj
         op->GetModifiedDatums(datums);
         // The feature's result is left out; with KeepInput so is the other.
         ASSERT_EQ(datums.size(), keepInput ? 0u : 1u);
-        if (!keepInput) EXPECT_TRUE(datums.front()->m_result->IsSameObject(HevKrFeatureInfo::FromObject(kept).Get()));
+        if (!keepInput) {
+            EXPECT_TRUE(datums.front()->m_result->IsSameObject(HevKrFeatureInfo::FromObject(kept).Get()));
+        }
         EXPECT_EQ(Doc()->ObjectTable().size(), objects + (keepInput ? 2u : 1u));
         EXPECT_NEAR(PeerOf(Doc()->ObjectTable().back()).area, 10000.0, 1e-2);
         EXPECT_NEAR(PeerOf(plate).area, kTrimmedArea, 1e-3);
@@ -478,7 +482,6 @@ TEST_F(JoinUntrimTest, ThreeDisassembledObjectsMakeOneUndoRecord) {
     Prepare(op);
     SetInput(*op, u"Input", bodies);
     ASSERT_TRUE(op->HasRequiredInputs());
-    const std::size_t objects = Doc()->ObjectTable().size();
     const int records = Doc()->UndoRecordCount();
     EXPECT_EQ(op->ComputeDatums(0), 0);
     HevKrDatumOperator::DatumList datums;
@@ -503,7 +506,6 @@ TEST_F(JoinUntrimTest, ThreeDisassembledObjectsMakeOneUndoRecord) {
         if (brep != nullptr && brep->FaceCount() == 2) ++doubles;
     }
     EXPECT_EQ(doubles, 3);
-    (void)objects;
 }
 
 TEST(JoinUntrimTemplates, TheListsHoldTheirParametersWithTheirClasses) {

@@ -82,7 +82,9 @@ TEST(IntersectWirePlane, AWavyWireGivesEveryCrossingOnBothOnce) {
         for (std::size_t i = 0; i < points.size(); ++i) {
             EXPECT_LT(std::fabs(plane.SignedDistanceTo(points[i])), 1e-9);
             EXPECT_LT(std::min(WpDistance(*wavy, points[i]), WpDistance(*hairpin, points[i])), 1e-9);
-            if (i > 0) EXPECT_GT(parameters[i], parameters[i - 1]);
+            if (i > 0) {
+                EXPECT_GT(parameters[i], parameters[i - 1]);
+            }
         }
     }
 }
