@@ -424,6 +424,48 @@ TEST_F(CurveTrimTest, AConstructionPlaneMissedIsReachedByOneExtensionNeverTwo) {
     }
 }
 
+TEST_F(CurveTrimTest, APolyCurveIsCutOnItsSegmentAndExtendedAlongItsEndSegment) {
+    // (0,0,0) -> (1,0,0) -> (1,1,0) -> (1,1,1): three segments of length 1.
+    CRhinoObject* poly = AddPolyline();
+    HevKrCPlanesManagerImpl& planes = HevKrCPlanesManagerImpl::Instance();
+    const struct Row {
+        double z;
+        bool extrapolate;
+        int answer;
+    } rows[] = {{0.5, false, 0}, {1.2, false, 3}, {1.2, true, 0}, {2.6, true, 3}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.z << " " << row.extrapolate);
+        Fresh();
+        const int index = planes.AddPlane(KrxMatPlane(Krx3DPoint(0, 0, row.z), Krx3DVector(0, 0, 1)));
+        SetInput(u"TrimCrvInputCrv", poly);
+        SetPlaneReference(index);
+        SetBool(u"TrimCrvExtrapolate", row.extrapolate);
+        SetPick(u"PickPosInput", 0.5, 0, 0);
+        EXPECT_EQ(Build(), row.answer);
+        if (row.answer == 0) {
+            const Piece kept = Kept();
+            ASSERT_TRUE(kept.ok);
+            // From the start over both first segments, then up the third to
+            // the plane: every sample on one of the three lines.
+            const ON_3dPoint* ends[2] = {&kept.start, &kept.end};
+            bool start = false, cut = false;
+            for (const ON_3dPoint* e : ends) {
+                start = start || Dist(*e, 0, 0, 0) < 1e-9;
+                cut = cut || Dist(*e, 1, 1, row.z) < 1e-6;
+            }
+            EXPECT_TRUE(start && cut);
+            for (const ON_3dPoint& q : kept.samples) {
+                const bool first = std::fabs(q.y) < 1e-6 && std::fabs(q.z) < 1e-6;
+                const bool second = std::fabs(q.x - 1) < 1e-6 && std::fabs(q.z) < 1e-6;
+                const bool third = std::fabs(q.x - 1) < 1e-6 && std::fabs(q.y - 1) < 1e-6;
+                EXPECT_TRUE(first || second || third) << q.x << " " << q.y << " " << q.z;
+                EXPECT_LE(q.z, row.z + 1e-6);
+            }
+        }
+        planes.Remove(index);
+    }
+}
+
 TEST_F(CurveTrimTest, ThePlaneCutExtendsTheEndWhenBothEndsAreEquallyFar) {
     // A plane parallel to the line: never crossed, and both ends equally
     // far; the end is extended once (to 15) and the cut retried.
