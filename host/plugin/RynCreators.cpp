@@ -13,11 +13,13 @@
 #include "features/other/RynIntersectionPointOperator.h"
 #include "features/other/RynIsoCurveOperator.h"
 #include "features/other/RynOffsetOperator.h"
+#include "features/other/RynJoinOperator.h"
 #include "features/other/RynReflectionsOperator.h"
 #include "features/other/RynProfileOperator.h"
 #include "features/other/RynProjectionOperator.h"
 #include "features/other/RynSectionOperator.h"
 #include "features/other/RynSplitlinesOperator.h"
+#include "features/other/RynTrimCrvOperator.h"
 #include "features/other/RynTrimOperator.h"
 #include "features/other/RynTransformationOperator.h"
 #include "features/surface/RynAdapterOperator.h"
@@ -143,6 +145,12 @@ HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynFillOperator>());
         case 23:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynBoundaryOperator>());
+        case 19:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynTrimCrvOperator>());
+        case 20:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynJoinOperator>(0));
+        case 21:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynJoinOperator>(1));
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }

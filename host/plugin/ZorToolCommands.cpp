@@ -25,6 +25,8 @@
 #include "interaction/dialogs/RynSplitlinesCmd.h"
 #include "interaction/dialogs/RynTopologyCmd.h"
 #include "interaction/dialogs/RynTrimCmd.h"
+#include "interaction/dialogs/RynTrimCrvCmd.h"
+#include "interaction/dialogs/RynUntrimCmd.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrFeatureDefinition.h"
 
@@ -87,6 +89,8 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"ImportEDF", MakerOf<RynImportEDFCmd>(u"ImportEDF"));
     offer(u"ExportEDF", MakerOf<RynExportEDFCmd>(u"ExportEDF"));
     offer(u"Fill", MakerOf<RynFillCmd>(u"Fill"));
+    offer(u"TrimCrv", MakerOf<RynTrimCrvCmd>(u"TrimCrv"));
+    offer(u"Untrim", MakerOf<RynUntrimCmd>(u"Untrim"));
     return offered;
 }
 

@@ -66,6 +66,8 @@ void HevKrDatumOperator::SetDatumState(int state) {
 
 void HevKrDatumOperator::UpdateQuickAnalysis(bool /*first*/, bool /*second*/) { HevKrRefreshTmpData(); }
 
+int HevKrDatumOperator::ComputeDatums(int /*mode*/) { return 0; }
+
 void HevKrDatumOperator::GetModifiedDatums(DatumList& /*out*/) {}
 
 void HevKrDatumOperator::OnDatumHook() {}

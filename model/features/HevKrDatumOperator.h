@@ -63,6 +63,10 @@ class HevKrDatumOperator : public HevKrBuildOperator {
     // Clears the quick-analysis display of the current group; the flags do
     // not change what happens.
     virtual void UpdateQuickAnalysis(bool first, bool second);
+    // Works out the new geometry of the objects the operator changes, before
+    // GetModifiedDatums hands it out (the mode is the transaction's); 0. The
+    // base changes nothing.
+    virtual int ComputeDatums(int mode);
     // Appends the datums whose new geometry must be saved before a build;
     // none here.
     virtual void GetModifiedDatums(DatumList& out);

@@ -449,6 +449,7 @@ int HevKrFeatureRep::RunBuild(int mode, bool beginUndoRecord, bool endUndoRecord
         } else if (datum != nullptr && datum->CheckBuildMode(mode) == 0) {
             datum->UpdateQuickAnalysis(mode == 1, !m_feature || m_feature->GetName().GetLength() == 0);
             HevKrDatumOperator::DatumList modified;
+            datum->ComputeDatums(mode);
             datum->GetModifiedDatums(modified);
             if (m_document) {
                 HevKrDatumOperator::ShapeList earlier;

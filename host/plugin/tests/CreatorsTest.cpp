@@ -5,7 +5,9 @@
 #include <set>
 
 #include "features/other/RynFeatureManagerOperator.h"
+#include "features/other/RynJoinOperator.h"
 #include "features/other/RynSectionOperator.h"
+#include "features/other/RynTrimCrvOperator.h"
 #include "features/surface/RynBlendOperator.h"
 #include "features/surface/RynFilletOperator.h"
 #include "features/surface/RynModelingCmdOperator.h"
@@ -105,7 +107,7 @@ TEST(TypeTables, OperatorsNotInThisBuildAreNull) {
     RynFeatureCreator features;
     RynAnalysisCreator analyses;
     // The codes whose operators are built; every other row answers null.
-    const std::set<int> built = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 14, 15, 16, 17, 18, 22, 23, 25, 29, 30};
+    const std::set<int> built = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 25, 29, 30};
     for (int code = 1; code <= 30; ++code) {
         const HevKrWString name = features.GetTypeName(code);
         HevKrRefPtr<HevKrBuildOperator> op = features.CreateOperator(name);
@@ -185,6 +187,29 @@ TEST(TypeTables, FilletRowsMakeTheFilletOfTheirMode) {
     // The name with the other prefix is no feature type.
     EXPECT_FALSE(features.CreateOperator(W(u"HevKrXCrvOffset")));
     EXPECT_EQ(features.GetTypeCode(W(u"HevKrXCrvOffset")), 0);
+}
+
+TEST(TypeTables, TheCurveTrimAndTheJoinRowsMakeTheirOperatorsTheUntrimHasNone) {
+    RynFeatureCreator features;
+    EXPECT_EQ(features.GetTypeCode(W(u"HevKrTrimCrv")), 19);
+    EXPECT_TRUE(HevKrIsA<RynTrimCrvOperator>(features.CreateOperator(W(u"HevKrTrimCrv")).Get()));
+    const struct {
+        const char16_t* type;
+        int code;
+        bool curves;
+    } joins[] = {{u"HevKrJoin", 20, false}, {u"HevKrCurveJoin", 21, true}};
+    for (const auto& j : joins) {
+        EXPECT_EQ(features.GetTypeCode(W(j.type)), j.code);
+        HevKrRefPtr<HevKrBuildOperator> op = features.CreateOperator(W(j.type));
+        auto* join = dynamic_cast<RynJoinOperator*>(op.Get());
+        ASSERT_NE(join, nullptr);
+        EXPECT_EQ(join->IsCurveMode(), j.curves);
+    }
+    // The untrim and the disassembly change objects and are not stored.
+    for (const char16_t* type : {u"HevKrUntrim", u"HevKrDisassemble"}) {
+        EXPECT_EQ(features.GetTypeCode(W(type)), 0);
+        EXPECT_FALSE(features.CreateOperator(W(type)));
+    }
 }
 
 TEST(TypeTables, EveryCommandButTwoIsARegisteredHostCommand) {

@@ -34,6 +34,8 @@
 #include "interaction/dialogs/RynSplitlinesCmd.h"
 #include "interaction/dialogs/RynTopologyCmd.h"
 #include "interaction/dialogs/RynTrimCmd.h"
+#include "interaction/dialogs/RynTrimCrvCmd.h"
+#include "interaction/dialogs/RynUntrimCmd.h"
 #include "model/document/HevKrHostUtilities.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
@@ -46,7 +48,7 @@ const char16_t* const kToolNames[] = {u"Fillet",     u"EdgeFillet", u"Highlights
                                       u"Section",    u"DynSection", u"Deviation",   u"Curvature",
                                       u"ConnectChecker", u"Topology", u"Splitlines", u"Inflections",
                                       u"Trim", u"Reflections", u"Extrapolation", u"Profile",
-                                      u"ImportEDF", u"ExportEDF", u"Fill"};
+                                      u"ImportEDF", u"ExportEDF", u"Fill", u"TrimCrv", u"Untrim"};
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
 protected:
@@ -93,6 +95,8 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"ImportEDF", [](const HevKrCommand* c) { return HevKrIsA<RynImportEDFCmd>(c); }},
         {u"ExportEDF", [](const HevKrCommand* c) { return HevKrIsA<RynExportEDFCmd>(c); }},
         {u"Fill", [](const HevKrCommand* c) { return HevKrIsA<RynFillCmd>(c); }},
+        {u"TrimCrv", [](const HevKrCommand* c) { return HevKrIsA<RynTrimCrvCmd>(c); }},
+        {u"Untrim", [](const HevKrCommand* c) { return HevKrIsA<RynUntrimCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
@@ -148,6 +152,8 @@ TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
         {u"ZorImportEDF", u"ImportEDF", [](const HevKrCommand* c) { return HevKrIsA<RynImportEDFCmd>(c); }},
         {u"ZorExportEDF", u"ExportEDF", [](const HevKrCommand* c) { return HevKrIsA<RynExportEDFCmd>(c); }},
         {u"ZorFill", u"Fill", [](const HevKrCommand* c) { return HevKrIsA<RynFillCmd>(c); }},
+        {u"ZorTrimCrv", u"TrimCrv", [](const HevKrCommand* c) { return HevKrIsA<RynTrimCrvCmd>(c); }},
+        {u"ZorUntrim", u"Untrim", [](const HevKrCommand* c) { return HevKrIsA<RynUntrimCmd>(c); }},
     };
     for (const auto& c : commands) {
         zh::App::ClearPrintedTexts();

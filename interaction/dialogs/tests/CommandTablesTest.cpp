@@ -313,7 +313,7 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                                      "RynCurvatureCmd", "RynConnectCheckerCmd", "RynTopologyCmd", "RynSplitlinesCmd",
                                      "RynInflectionsCmd", "RynTrimCmd", "RynReflectionsCmd",
                                      "RynExtrapolationCmd", "RynImportEDFCmd", "RynExportEDFCmd",
-                                     "RynProfileCmd", "RynFillCmd"}));
+                                     "RynProfileCmd", "RynFillCmd", "RynTrimCrvCmd", "RynUntrimCmd"}));
     std::set<std::string> dialogs;
     for (const RynDialogDefinitionRow& row : RynDialogDefinitionTable()) {
         if (RynIsDialogDefinitionAvailable(row.className)) {
@@ -326,7 +326,7 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                                               "RynConnectCheckerDlg", "RynTopologyDlg", "RynSplitlinesDlg",
                                               "RynInflectionsDlg", "RynTrimDlg", "RynReflectionsDlg",
                                               "RynExtrapolationDlg", "RynImportEDFDlg", "RynExportEDFDlg",
-                                              "RynProfileDlg", "RynFillDlg"}));
+                                              "RynProfileDlg", "RynFillDlg", "RynTrimCrvDlg", "RynUntrimDlg"}));
 }
 
 }  // namespace
