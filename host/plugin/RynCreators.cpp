@@ -1,6 +1,7 @@
 #include "host/plugin/RynCreators.h"
 
 #include "features/other/RynConnectCheckerOperator.h"
+#include "features/other/RynConvertOperator.h"
 #include "features/other/RynCurvatureOperator.h"
 #include "features/other/RynDeviationOperator.h"
 #include "features/other/RynExtrapolationOperator.h"
@@ -113,6 +114,8 @@ HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynProfileOperator>());
         case 30:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynExtrapolationOperator>());
+        case 28:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynConvertOperator>());
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }
