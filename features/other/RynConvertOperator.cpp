@@ -14,19 +14,19 @@
 namespace {
 
 // The fitting weight of the conversion (the converter's own is 200).
-constexpr double kFittingWeight = 10.0;
+constexpr double kConvertFittingWeight = 10.0;
 // Orders the fitting can be asked for: below 2 there is no surface, above
 // the kernel's highest evaluated order nothing could be evaluated.
-constexpr int kLowestOrder = 2;
-constexpr int kHighestOrder = 16;
+constexpr int kConvertLowestOrder = 2;
+constexpr int kConvertHighestOrder = 16;
 
-bool TransactionFailed(const HevKrParList* list) {
+bool ConvertTransactionFailed(const HevKrParList* list) {
     if (list == nullptr) return false;
     const int state = list->GetInt(HevKrWString(u"TransactionSuccess"));
     return state == 3 || state == 4;
 }
 
-bool UsableOrder(int order) { return order >= kLowestOrder && order <= kHighestOrder; }
+bool ConvertUsableOrder(int order) { return order >= kConvertLowestOrder && order <= kConvertHighestOrder; }
 
 }  // namespace
 
@@ -117,14 +117,14 @@ int RynConvertOperator::Execute(int /*mode*/) {
     // huge order would ask for a huge system, a non-finite tolerance never
     // ends the order search); only the values of the chosen way count.
     if (type < 0 || type > 2) return 3;
-    if (type == 0 && (!UsableOrder(orderU) || !UsableOrder(orderV))) return 3;
-    if (type == 1 && (!UsableOrder(maxOrder) || !std::isfinite(tolerance) || tolerance <= 0.0)) return 3;
+    if (type == 0 && (!ConvertUsableOrder(orderU) || !ConvertUsableOrder(orderV))) return 3;
+    if (type == 1 && (!ConvertUsableOrder(maxOrder) || !std::isfinite(tolerance) || tolerance <= 0.0)) return 3;
     if (type != 2 && (!std::isfinite(smoothingValue) || smoothingValue < 0.0)) return 3;
 
     converter->input = object;
     converter->splitFlag = type == 2;
     converter->keepEndTangents = true;
-    converter->fixedPointWeight = kFittingWeight;
+    converter->fixedPointWeight = kConvertFittingWeight;
     converter->fixedOrder = type == 0;
     converter->orderU = orderU;
     converter->orderV = orderV;
@@ -151,14 +151,14 @@ bool RynConvertOperator::PrepareTrim() {
     const HevKrParList* list = GetParameterList();
     const HevKrFeatureInput* input = FindInput();
     if (list == nullptr || input == nullptr) return false;
-    return RynInputDisplayDiffers(input, !TransactionFailed(list));
+    return RynInputDisplayDiffers(input, !ConvertTransactionFailed(list));
 }
 
 void RynConvertOperator::ApplyTrim(int option) {
     const HevKrParList* list = GetParameterList();
     if (list == nullptr) return;
     const bool replacing = option != 0;
-    const bool hide = !(TransactionFailed(list) || (RemovesInput() && replacing));
+    const bool hide = !(ConvertTransactionFailed(list) || (RemovesInput() && replacing));
     if (HevKrFeatureInput* input = FindInput()) {
         input->SetHighlighted(hide, true);
         ApplyInputVisibility(input);

@@ -6,6 +6,7 @@
 #include "features/other/RynDeviationOperator.h"
 #include "features/other/RynExtrapolationOperator.h"
 #include "features/other/RynInflectionsOperator.h"
+#include "features/other/RynMorphingOperator.h"
 #include "features/other/RynReflectionsOperator.h"
 #include "features/other/RynProfileOperator.h"
 #include "features/other/RynSectionOperator.h"
@@ -116,6 +117,8 @@ HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynExtrapolationOperator>());
         case 28:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynConvertOperator>());
+        case 13:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynMorphingOperator>());
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }
