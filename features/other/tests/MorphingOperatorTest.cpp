@@ -403,6 +403,38 @@ TEST_F(MorphingTest, ModifyInputListsTheObjectAndWritesItBack) {
     EXPECT_LT(NetDistance(*surfaces.front(), *geometry, v), 1e-8);
 }
 
+TEST_F(MorphingTest, ModifyingAFeaturesResultTakesTheFeaturesInputsAlong) {
+    CRhinoObject* target = AddSurface(*Sheet(0, 100, 0, 80, 3, 3, 0.0, Krx3DVector(0, 0, 1)));
+    // The geometry as the result of a feature over another surface; that
+    // input hidden by the feature in one row, shown in the other.
+    CRhinoObject* base = AddSurface(*Sheet(25, 55, 20, 45, 1, 1, 2.0));
+    for (const bool hidden : {false, true}) {
+        for (const int type : {0, 1}) {
+            SCOPED_TRACE(std::string(hidden ? "hidden" : "shown") + " input, ModifyType " + std::to_string(type));
+            HevKrRefPtr<HevKrFeatureDefinition> feature = MakeFeature("made", base, geometryObject, hidden);
+            Fresh();
+            SetInput(u"Geometry", {geometryObject});
+            SetInput(u"AnaGeometry", {sourceObject});
+            SetInput(u"RefGeometry", {target});
+            List().SetBool(W(u"ModifyInput"), true);
+            List().SetInt(W(u"ModifyType"), type);
+            ASSERT_EQ(op->Execute(0), 0);
+            const auto& inputs = op->GetModifiedInputs();
+            ASSERT_EQ(inputs.size(), op->GetModifiedResults().size());
+            // The feature's input first (all of them with type 1, those the
+            // feature hides otherwise), then the object itself.
+            const bool walked = type == 1 || hidden;
+            ASSERT_EQ(inputs.size(), walked ? 2u : 1u);
+            EXPECT_TRUE(inputs.back()->IsSameObject(HevKrFeatureInfo::FromObject(geometryObject).Get()));
+            if (walked) {
+                EXPECT_TRUE(inputs.front()->IsSameObject(HevKrFeatureInfo::FromObject(base).Get()));
+                EXPECT_TRUE(op->GetModifiedResults().front());
+            }
+            Manager().RemoveFeature(feature.Get(), false, false);
+        }
+    }
+}
+
 // ------------------------------------------------------------ the fillet
 
 // A fillet of radius 5 between the floor z = 0 and the wall y = 0 (both x in
