@@ -226,7 +226,7 @@ TEST_F(ConvertTest, ExactModeCutsThreeByFourSpansIntoTwelvePatchesOnTheSurface) 
 
 TEST_F(ConvertTest, FixedOrdersReportTheDeviationMeasuredApart) {
     SetInput({surface});
-    for (int order : {4, 5, 7}) {
+    for (int order : {4, 5, 6, 7}) {
         SCOPED_TRACE(order);
         List().SetInt(W(u"OrderU"), order);
         List().SetInt(W(u"OrderV"), order);

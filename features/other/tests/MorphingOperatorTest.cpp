@@ -20,13 +20,21 @@
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/features/HevKrPartDocument.h"
 #include "model/parameters/HevKrFeatureInput.h"
+#include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "topology/HevKrONConversions.h"
+#include "topology/HevKrONObjectBridges.h"
 #include "topology/HevKrJournal.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
+
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shape.hxx>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +138,27 @@ double OffSurface(const KrxNurbsDiPar& surface, KrxNurbsDiPar& reference, int n 
         }
     }
     return worst;
+}
+
+// The areas of the object's faces by OpenCASCADE on the border's conversion.
+std::vector<double> PeerFaceAreas(const HevKrRefPtr<HevKrTopObject>& object) {
+    std::vector<double> areas;
+    GeometryRef<ON_Brep> brep = GetONBrepOf(object.Get());
+    TopoDS_Shape shape;
+    if (brep.Get() == nullptr || !zh::ToShape(*brep.Get(), 1e-6, shape)) return areas;
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(TopoDS::Face(it.Current()), props, 1e-9);
+        areas.push_back(props.Mass());
+    }
+    return areas;
+}
+
+bool HasArea(const std::vector<double>& areas, double area) {
+    for (double a : areas) {
+        if (std::fabs(a - area) < 1e-3 * area) return true;
+    }
+    return false;
 }
 
 std::filesystem::path MessagesFolder() {
@@ -601,6 +630,13 @@ TEST_F(MorphingFilletTest, ATrimmedFilletBetweenMorphedSupportsIsRebuiltWithItsR
     const Measure morphed = MeasureRadius(op->GetResult());
     EXPECT_GE(morphed.contacts, 8);
     EXPECT_GT(morphed.worst, 1.0);
+    // The trimmed supports keep their trims on the morphed surfaces: the
+    // floor from the fillet's contact at y = 5 to 40 is stretched to 7.5 to
+    // 60, the wall from z = 5 to 40 stays (whole surfaces would give 2400
+    // and 1600).
+    const std::vector<double> areas = PeerFaceAreas(op->GetResult());
+    EXPECT_TRUE(HasArea(areas, 40.0 * 52.5));
+    EXPECT_TRUE(HasArea(areas, 40.0 * 35.0));
 }
 
 TEST_F(MorphingFilletTest, AFilletThatCannotBeRebuiltWarnsExceptInTheUpdate) {
