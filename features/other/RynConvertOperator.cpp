@@ -94,10 +94,10 @@ int RynConvertOperator::Execute(int /*mode*/) {
         input->RestoreBReps();
         object = input->GetTopObject(0);
     }
-    // The conversion is one of surfaces: a curve (or a point) is no input
-    // of it, even though the converter would cut a wire.
+    // Surfaces, and curves, which the converter cuts at their knots too;
+    // points (or nothing) have no spans to convert.
     const auto* body = dynamic_cast<const HevKrTopBody*>(object.Get());
-    if (body == nullptr || body->GetDimensionKind() != 2) return 3;
+    if (body == nullptr || (body->GetDimensionKind() != 2 && body->GetDimensionKind() != 1)) return 3;
     object->SetConfig(GetConfig().Get());
 
     HevKrRefPtr<HevKrConvertBezierTopOperator> converter;

@@ -2,7 +2,8 @@
 // selected surfaces are fitted again with new NURBS surfaces of given orders
 // ("Type" 0), fitted within a tolerance with orders up to a highest one
 // (1), or cut exactly into single-span patches (2), through the single-span
-// converter. The build writes the conversion's deviation back into the list.
+// converter; picked curves are cut or fitted the same way. The build writes
+// the conversion's deviation back into the list.
 // Like the surface trim, the feature hides its input while it shows its
 // result, and in freeform creation writes the result over the first input.
 #pragma once

@@ -14,10 +14,13 @@
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrFeatureManager.h"
 #include "model/document/tests/StandInDocument.h"
+#include "operators/base/HevKrConvertBezierTopOperator.h"
+#include "operators/profile/HevKrTrimTopOperatorDeprecated.h"
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "topology/HevKrONConversions.h"
 #include "topology/HevKrONObjectBridges.h"
@@ -224,6 +227,57 @@ TEST_F(ConvertTest, ExactModeCutsThreeByFourSpansIntoTwelvePatchesOnTheSurface) 
     EXPECT_FALSE(Visible(surface));
 }
 
+TEST_F(ConvertTest, ACurveInExactModeIsCutAtItsKnotsByTheEdgeSplit) {
+    // A planar cubic of 3 spans; the plug-in's load installs the edge split,
+    // this test does it itself.
+    ON_NurbsCurve host(3, false, 4, 6);
+    const double knots[8] = {0, 0, 0, 1, 2, 3, 3, 3};
+    for (int k = 0; k < 8; ++k) host.SetKnot(k, knots[k]);
+    const double xs[6] = {0, 4, 9, 15, 22, 30}, ys[6] = {0, 6, -3, 5, -2, 4};
+    for (int i = 0; i < 6; ++i) host.SetCV(i, ON_3dPoint(xs[i], ys[i], 0.5 * i));
+    CRhinoObject* curve = Doc()->AddCurveObject(host);
+    ASSERT_NE(curve, nullptr);
+    HevKrRefPtr<HevKrTopObject> original = HevKrFeatureInfo::FromObject(curve)->GetTopObject();
+    ASSERT_TRUE(BodyOf(original));
+    std::vector<HevKrRefPtr<HevKrTopEdge>> originalEdges;
+    BodyOf(original)->GetEdges(originalEdges);
+    ASSERT_EQ(originalEdges.size(), 1u);
+    HevKrRefPtr<KrxCurve> whole;
+    ASSERT_TRUE(originalEdges.front()->GetPCurve(whole, true, false) && whole);
+
+    const HevKrEdgeParameterSplitter previous = InstallEdgeParameterSplitter(HevKrEdgeParameterSplitter());
+    HevKrInstallOlderTrimEdgeSplitter();
+    SetInput({curve});
+    List().SetInt(W(u"Type"), 2);
+    const int answer = Build();
+    InstallEdgeParameterSplitter(previous);
+    ASSERT_EQ(answer, 0);
+    HevKrRefPtr<HevKrTopBody> body = BodyOf(op->GetResult());
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->GetDimensionKind(), 1);
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    body->GetEdges(edges);
+    ASSERT_EQ(edges.size(), 3u);
+    for (const auto& edge : edges) {
+        HevKrRefPtr<KrxCurve> piece;
+        ASSERT_TRUE(edge->GetPCurve(piece, true, false) && piece);
+        ASSERT_NE(piece->GetKnotVector(), nullptr);
+        EXPECT_EQ(piece->GetKnotVector()->GetNumberOfKnots(), 2);
+        // Every sample of the piece on the curve, by its global closest
+        // point.
+        for (int i = 0; i <= 50; ++i) {
+            const double t = piece->GetStartParameter() + (piece->GetEndParameter() - piece->GetStartParameter()) * i / 50.0;
+            std::vector<double> p(std::max(3, KrxCurveEvaluationWidth(*piece))), q(p.size());
+            piece->Evaluate(t, p.data());
+            const Krx3DPoint at(p[0], p[1], p[2]);
+            double foot = 0.0;
+            whole->ClosestParameter(at, foot);
+            whole->Evaluate(foot, q.data());
+            EXPECT_LT(at.DistanceTo(Krx3DPoint(q[0], q[1], q[2])), 1e-9);
+        }
+    }
+}
+
 TEST_F(ConvertTest, FixedOrdersReportTheDeviationMeasuredApart) {
     SetInput({surface});
     for (int order : {4, 5, 6, 7}) {
@@ -339,6 +393,7 @@ TEST_F(ConvertTest, TwoSurfacesInFreeformModeReplaceOnlyTheFirst) {
 
 TEST_F(ConvertTest, BadInputAnswersThreeAndLosesNothing) {
     CRhinoObject* line = AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(10, 0, 0));
+    CRhinoObject* point = AddPoint(1, 2, 3);
     CRhinoObject* doomed = AddSurface(*Wavy(2, 2, -40.0));
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Row {
@@ -347,7 +402,7 @@ TEST_F(ConvertTest, BadInputAnswersThreeAndLosesNothing) {
     };
     const std::vector<Row> rows = {
         {"no input", [](ConvertTest&) {}},
-        {"a curve", [line](ConvertTest& t) { t.SetInput({line}); }},
+        {"a point", [point](ConvertTest& t) { t.SetInput({point}); }},
         {"a deleted surface",
          [doomed](ConvertTest& t) {
              t.SetInput({doomed});
