@@ -279,6 +279,31 @@ TEST_F(MorphingTest, ATargetEqualToTheSourceLeavesEveryControlPoint) {
     }
 }
 
+TEST_F(MorphingTest, SwitchUVTurnsATransposedTargetBackIntoTheSource) {
+    // The source with U and V exchanged: the same sheet, parametrised the
+    // other way round.
+    auto transposed = HevKrMakeRef<KrxNurbsDiPar>(*source);
+    transposed->SwapUV();
+    CRhinoObject* target = AddSurface(*transposed);
+    double off[2] = {0.0, 0.0};
+    for (const bool swap : {false, true}) {
+        SCOPED_TRACE(swap);
+        Fresh();
+        SetInput(u"Geometry", {geometryObject});
+        SetInput(u"AnaGeometry", {sourceObject});
+        SetInput(u"RefGeometry", {target});
+        List().SetBool(W(u"SwitchUV"), swap);
+        ASSERT_EQ(op->Execute(0), 0);
+        const auto surfaces = SurfacesOf(op->GetResult());
+        ASSERT_EQ(surfaces.size(), 1u);
+        off[swap ? 1 : 0] = NetDistance(*surfaces.front(), *geometry, Krx3DVector(0, 0, 0));
+    }
+    // Unswapped, the map runs the source's U along the target's V and
+    // deforms the geometry; swapped back it is the identity.
+    EXPECT_GT(off[0], 1.0);
+    EXPECT_LT(off[1], 1e-9);
+}
+
 TEST_F(MorphingTest, ATargetMovedByVMovesTheMorphedFaceByV) {
     const Krx3DVector v(3.0, -2.0, 7.0);
     CRhinoObject* target = AddSurface(*Sheet(0, 100, 0, 80, 3, 3, 0.0, v));
