@@ -57,18 +57,15 @@ void PostTrimError(const HevKrString& key) {
     PostErrorMessage(id, kMessageTable, 3);
 }
 
-// Whether giving the input's objects the display (hidden when hide) would
-// change what is shown: a visible object to hide, or one this input hid to
-// show again.
-bool InputDisplayDiffers(const HevKrFeatureInput* input, bool hide) {
+}  // namespace
+
+bool RynInputDisplayDiffers(const HevKrFeatureInput* input, bool hide) {
     if (input == nullptr || (!hide && !input->IsHighlighted())) return false;
     for (const HevKrRefPtr<HevKrFeatureInfo>& info : input->GetFeatureInfos(false, false)) {
         if (info && info->IsVisible() == hide) return true;
     }
     return false;
 }
-
-}  // namespace
 
 RynTrimOperator::RynTrimOperator() {
     HevKrRefPtr<HevKrParList> unused;
@@ -431,10 +428,10 @@ bool RynTrimOperator::PrepareTrim() {
     if (list == nullptr) return false;
     const bool hide = !TransactionFailed(list);
     const HevKrFeatureInput* surface = FindInput(u"Surface");
-    if (surface != nullptr && InputDisplayDiffers(surface, hide)) return true;
+    if (surface != nullptr && RynInputDisplayDiffers(surface, hide)) return true;
     const HevKrFeatureInput* reference = FindInput(u"Reference");
     return reference != nullptr &&
-           InputDisplayDiffers(reference, hide && list->GetBool(HevKrWString(u"TrimReference")));
+           RynInputDisplayDiffers(reference, hide && list->GetBool(HevKrWString(u"TrimReference")));
 }
 
 void RynTrimOperator::ApplyTrim(int option) {

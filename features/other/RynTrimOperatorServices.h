@@ -9,7 +9,13 @@
 
 #include "framework/HevKrBaseUnknown.h"
 
+class HevKrFeatureInput;
 class HevKrTopObject;
+
+// Whether giving the input's objects the display (hidden when hide) would
+// change what is shown: a visible object to hide, or one this input hid to
+// show again. The operators whose result stands in for their input ask it.
+bool RynInputDisplayDiffers(const HevKrFeatureInput* input, bool hide);
 
 class RynTrimOperatorServices {
 public:

@@ -2,6 +2,7 @@
 
 #include "features/other/RynBoundaryOperator.h"
 #include "features/other/RynConnectCheckerOperator.h"
+#include "features/other/RynConvertOperator.h"
 #include "features/other/RynCurvatureOperator.h"
 #include "features/other/RynDeviationOperator.h"
 #include "features/other/RynCrvOffsetOperator.h"
@@ -14,6 +15,7 @@
 #include "features/other/RynIsoCurveOperator.h"
 #include "features/other/RynOffsetOperator.h"
 #include "features/other/RynJoinOperator.h"
+#include "features/other/RynMorphingOperator.h"
 #include "features/other/RynReflectionsOperator.h"
 #include "features/other/RynProfileOperator.h"
 #include "features/other/RynProjectionOperator.h"
@@ -151,6 +153,10 @@ HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynJoinOperator>(0));
         case 21:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynJoinOperator>(1));
+        case 28:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynConvertOperator>());
+        case 13:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynMorphingOperator>());
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }

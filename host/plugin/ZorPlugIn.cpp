@@ -33,6 +33,7 @@
 #include "model/document/HevKrMessageFile.h"
 #include "model/features/HevKrParSettings.h"
 #include "operators/profile/HevKrTopTriTangentFilletOperatorImpl.h"
+#include "operators/profile/HevKrTrimTopOperatorDeprecated.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkAppSettings.h"
 
@@ -178,6 +179,10 @@ int ZorPlugInBase::OnLoadPlugIn() {
     HevKrInstallTriTangentFilletImplementation();
     // The surface offset measures the distances its faces reach.
     HevKrInstallFaceSampleDeviation();
+    // The single-span converter cuts faces at their knots by the analysis's
+    // face split (its default) and, from now on, edges by the older trim's
+    // edge split.
+    HevKrInstallOlderTrimEdgeSplitter();
     const bool read = HevKrParSettings::ReadOnce(GlobalOptionsList());
     RecordStep(15, ZorLoadStepState::Ran, read ? "global options read" : "global options: no settings file read");
 

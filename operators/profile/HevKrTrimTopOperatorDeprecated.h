@@ -21,6 +21,7 @@
 #include "topology/HevKrTopFactory.h"
 #include "topology/HevKrTopObject.h"
 
+class HevKrTopEdge;
 class HevKrTopFace;
 
 class HevKrTrimTopOperatorDeprecated : public HevKrBaseUnknown {
@@ -86,6 +87,13 @@ public:
     HevKrRefPtr<HevKrTopObject> TrimAtIsoCurves(const HevKrRefPtr<HevKrTopObject>& assembled,
                                                 const HevKrRefPtr<HevKrTopObject>& isoCurves);
 
+    // Cuts the edge at parameter t of its kernel curve and appends the edges
+    // of the two pieces, each carrying its part of the curve: first those of
+    // the piece after t, then those of the piece before it. Nothing for an
+    // edge without curve; only the first piece's edges when the second cut
+    // fails. The edge and its cached curve are left as they are.
+    void SplitEdgeAtParameter(double t, const HevKrRefPtr<HevKrTopEdge>& edge, ObjectList& out);
+
     // Read back by the tests.
     const HevKrRefPtr<HevKrTopObject>& GetTrimCurves() const { return m_trimCurves; }
     const Krx3DDirection& GetSideDirection() const { return m_sideDirection; }
@@ -96,6 +104,11 @@ public:
 
 private:
     friend HevKrRefPtr<HevKrTrimTopOperatorDeprecated> CreateTrimTopOperatorDeprecated(HevKrConfig* config);
+
+// Makes the single-span converter cut edges at their inner knots through
+// SplitEdgeAtParameter of an older trim set up for it (the plug-in's load
+// installs it; until then the converter keeps multi-span edges whole).
+void HevKrInstallOlderTrimEdgeSplitter();
 
     // One side-based cut; the piece or null.
     HevKrRefPtr<HevKrTopObject> CutOnce(const HevKrRefPtr<HevKrTopBody>& body,
@@ -131,3 +144,8 @@ private:
 
 // A new operator with the initial state, holding the caller's configuration.
 HevKrRefPtr<HevKrTrimTopOperatorDeprecated> CreateTrimTopOperatorDeprecated(HevKrConfig* config);
+
+// Makes the single-span converter cut edges at their inner knots through
+// SplitEdgeAtParameter of an older trim set up for it (the plug-in's load
+// installs it; until then the converter keeps multi-span edges whole).
+void HevKrInstallOlderTrimEdgeSplitter();

@@ -25,6 +25,7 @@
 #include "model/document/HevKrFeatureCreator.h"
 #include "model/document/HevKrFeatureManager.h"
 #include "model/document/HevKrMessageFile.h"
+#include "operators/base/HevKrConvertBezierTopOperator.h"
 #include "operators/fillet/HevKrTopTriTangentFilletOperator.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/zh_document_file.h"
@@ -106,6 +107,12 @@ std::size_t HostCommandCount() {
     // Every tri-tangent fillet shell made after the load computes.
     check(HevKrTopTriTangentFilletOperator(HevKrMakeRef<HevKrConfig>()).HasImplementation(),
           "tri-tangent fillet implementation");
+    // The single-span converter's edge split is the older trim's from now on.
+    {
+        HevKrEdgeParameterSplitter installed = InstallEdgeParameterSplitter(HevKrEdgeParameterSplitter());
+        check(static_cast<bool>(installed), "edge split of the single-span converter");
+        InstallEdgeParameterSplitter(installed);
+    }
     check(HevKrAnalysisManager::Instance().GetAnalysisCreator() &&
               HevKrAnalysisManager::Instance().GetAnalysisCreator()->GetTypeCode(HevKrWString(u"HevKrReflections")) == 7,
           "analysis creator");

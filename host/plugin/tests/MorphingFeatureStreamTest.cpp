@@ -1,0 +1,223 @@
+// The morphing feature as a document keeps it: stored through the plug-in's
+// creator, saved and opened again with equal values and equal bytes, built
+// by the tree's update, and built again in one undo step when its target
+// surface moves. The morphed face is compared with the closed form (the
+// geometry moved with the target) control point by control point.
+#include "features/other/RynMorphingOperator.h"
+#include "framework/HevKrErrorMessage.h"
+#include "host/plugin/RynCreators.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "model/document/HevKrDocumentIO.h"
+#include "model/document/tests/PlugInStreamSupport.h"
+#include "model/parameters/HevKrFeatureInput.h"
+#include "platform/host/document/zh_document_file.h"
+#include "topology/HevKrONConversions.h"
+#include "topology/HevKrTopBody.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A bicubic of 2 x 2 spans over the rectangle, on a gentle wave lifted by z.
+HevKrRefPtr<KrxNurbsDiPar> MorphStreamSheet(double x0, double x1, double y0, double y1, double z) {
+    const double breaks[3] = {0.0, 0.5, 1.0};
+    const int multiplicities[3] = {4, 1, 4};
+    const KrxKnotVector knots(4, 3, breaks, multiplicities);
+    auto s = HevKrMakeRef<KrxNurbsDiPar>(knots, knots, 3, false);
+    for (int i = 0; i < 5; ++i) {
+        for (int j = 0; j < 5; ++j) {
+            const double x = x0 + (x1 - x0) * knots.GetGrevilleAbscissa(i);
+            const double y = y0 + (y1 - y0) * knots.GetGrevilleAbscissa(j);
+            s->SetControlPoint(i, j, Krx3DPoint(x, y, z + 2.0 * std::sin(0.1 * x) * std::cos(0.08 * y)));
+        }
+    }
+    return s;
+}
+
+ON_Brep MorphStreamBrep(const KrxNurbsDiPar& s) {
+    GeometryRef<ON_NurbsSurface> host = DiParToONNurbsSurface(&s);
+    ON_Brep brep;
+    if (host.Get() != nullptr) brep.NewFace(*host.Get());
+    return brep;
+}
+
+// The source, its copy lifted by the height as the target, the geometry.
+HevKrRefPtr<KrxNurbsDiPar> MorphStreamSource(double z) { return MorphStreamSheet(0, 100, 0, 80, z); }
+HevKrRefPtr<KrxNurbsDiPar> MorphStreamGeometry() { return MorphStreamSheet(20, 60, 20, 50, 3.0); }
+
+// The largest distance of the result's control points from the geometry's
+// moved up by the height; infinite without a matching one-face result.
+double MorphStreamOff(const HevKrFeatureInfo* result, double height) {
+    HevKrRefPtr<HevKrTopObject> topology;
+    if (result == nullptr || !result->MakeTopObject(topology)) return 1e300;
+    auto* body = dynamic_cast<HevKrTopBody*>(topology.Get());
+    if (body == nullptr) return 1e300;
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    body->GetSurfaces(surfaces);
+    const HevKrRefPtr<KrxNurbsDiPar> geometry = MorphStreamGeometry();
+    if (surfaces.size() != 1 || surfaces.front()->GetNumberOfControlPointsU() != 5 ||
+        surfaces.front()->GetNumberOfControlPointsV() != 5) {
+        return 1e300;
+    }
+    double worst = 0.0;
+    for (int i = 0; i < 5; ++i) {
+        for (int j = 0; j < 5; ++j) {
+            Krx3DPoint p, q;
+            surfaces.front()->GetControlPoint(i, j, p);
+            geometry->GetControlPoint(i, j, q);
+            worst = std::max(worst, p.DistanceTo(Krx3DPoint(q[0], q[1], q[2] + height)));
+        }
+    }
+    return worst;
+}
+
+class MorphingStream : public PlugInStreamTest::StreamFixture {
+protected:
+    void SetUp() override {
+        StreamFixture::SetUp();
+        Manager().SetFeatureCreator(HevKrMakeRef<RynFeatureCreator>());
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        ASSERT_TRUE(HevKrDocumentHooks::Register());
+    }
+    void TearDown() override {
+        HevKrDocumentHooks::Unregister();
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        StreamFixture::TearDown();
+    }
+
+    // A stored morphing of the geometry from the source onto the target.
+    HevKrRefPtr<HevKrFeatureDefinition> StoreMorphing(const CRhinoObject* geometry, const CRhinoObject* source,
+                                                      const CRhinoObject* target) {
+        HevKrRefPtr<HevKrFeatureDefinition> definition(Manager().CreateFeatureDefinition(
+            HevKrRefPtr<HevKrFeatureInfo>(), HevKrWString(u"Morphing.1"), HevKrWString(u"HevKrMorphing")));
+        EXPECT_TRUE(definition);
+        if (!definition) return definition;
+        HevKrBuildOperator* op = definition->GetOperator().Get();
+        EXPECT_TRUE(HevKrIsA<RynMorphingOperator>(op));
+        HevKrParList* list = op->GetParameterList();
+        HevKrFindFeatureInput(list, u"Geometry")->SetFeatureInfos({Ref(geometry)});
+        HevKrFindFeatureInput(list, u"AnaGeometry")->SetFeatureInfos({Ref(source)});
+        HevKrFindFeatureInput(list, u"RefGeometry")->SetFeatureInfos({Ref(target)});
+        list->SetInt(HevKrWString(u"MorphingDirection"), 3);
+        list->SetBool(HevKrWString(u"KeepRadii"), true);
+        EXPECT_TRUE(Manager().AddFeature(definition.Get()));
+        return definition;
+    }
+    static HevKrFeatureDefinition* OnlyDefinition() {
+        const auto& definitions = Manager().GetDefinitions();
+        return definitions.size() == 1 ? definitions.front().Get() : nullptr;
+    }
+
+    static void Update(HevKrFeatureDefinition* definition) {
+        definition->SetStatus(1);
+        Manager().UpdateFeature(definition);
+    }
+
+    static CRhinoDoc* Reopen(CRhinoDoc& doc, std::vector<std::uint8_t>& file) {
+        file.clear();
+        EXPECT_TRUE(zh::WriteDocumentBytes(doc, file));
+        PlugInStreamTest::ResetStoredManagers();
+        CRhinoDoc* opened = zh::App::NewDocument();
+        zh::DocumentFileReport report;
+        EXPECT_TRUE(zh::ReadDocumentBytes(*opened, file.data(), file.size(), report));
+        EXPECT_TRUE(report.messages.empty());
+        return opened;
+    }
+
+    static const CRhinoObject* Live(CRhinoDoc* doc, const ON_UUID& id) {
+        for (const CRhinoObject* object : doc->ObjectTable()) {
+            if (object != nullptr && !object->IsDeleted() && object->ModelObjectId() == id) return object;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(MorphingStream, TheStoredMorphingComesBackAndFollowsItsTargetInOneUndoStep) {
+    CRhinoDoc* doc = Doc();
+    const CRhinoObject* source = doc->AddBrepObject(MorphStreamBrep(*MorphStreamSource(0.0)));
+    const CRhinoObject* target = doc->AddBrepObject(MorphStreamBrep(*MorphStreamSource(4.0)));
+    const CRhinoObject* geometry = doc->AddBrepObject(MorphStreamBrep(*MorphStreamGeometry()));
+    ASSERT_TRUE(source != nullptr && target != nullptr && geometry != nullptr);
+    const ON_UUID targetId = target->ModelObjectId();
+    ASSERT_TRUE(StoreMorphing(geometry, source, target));
+    const std::string stored = PlugInStreamTest::DumpList(OnlyDefinition()->GetParameterList());
+
+    std::vector<std::uint8_t> file;
+    doc = Reopen(*doc, file);
+    HevKrRefPtr<HevKrFeatureDefinition> definition(OnlyDefinition());
+    ASSERT_TRUE(definition);
+    EXPECT_TRUE(definition->GetTypeName() == HevKrWString(u"HevKrMorphing"));
+    ASSERT_TRUE(HevKrIsA<RynMorphingOperator>(definition->GetOperator().Get()));
+    EXPECT_EQ(PlugInStreamTest::DumpList(definition->GetParameterList()), stored);
+    EXPECT_EQ(definition->GetParameterList()->GetInt(HevKrWString(u"MorphingDirection")), 3);
+    std::vector<std::uint8_t> again;
+    ASSERT_TRUE(zh::WriteDocumentBytes(*doc, again));
+    EXPECT_TRUE(again == file);
+
+    // Built by the update: the geometry 4 higher, as the target is.
+    Update(definition.Get());
+    ASSERT_EQ(definition->GetStatus(), 0);
+    EXPECT_LT(MorphStreamOff(definition->GetResult().Get(), 4.0), 1e-9);
+
+    // The target replaced by the source 9 higher, in one undo record: the
+    // tree's update follows, as one undo step of its own.
+    ASSERT_NE(Live(doc, targetId), nullptr);
+    Manager().SetAutomaticUpdate(false);
+    {
+        const unsigned int record = doc->BeginUndoRecordEx(u"Move");
+        ASSERT_NE(doc->ReplaceObject(CRhinoObjRef(Live(doc, targetId)), MorphStreamBrep(*MorphStreamSource(9.0))),
+                  nullptr);
+        doc->EndUndoRecord(record);
+    }
+    zh::App::RunIdle();
+    EXPECT_NE(definition->GetStatus(), 0);
+    const int records = doc->UndoRecordCount();
+    Manager().UpdateFeatures(true, 3);
+    EXPECT_EQ(doc->UndoRecordCount(), records + 1);
+    EXPECT_EQ(definition->GetStatus(), 0);
+    EXPECT_LT(MorphStreamOff(definition->GetResult().Get(), 9.0), 1e-9);
+    // An update posts no warning.
+    EXPECT_EQ(HevKrErrorMsgHandler::Instance()->GetMessageCount(), 0);
+    Manager().SetAutomaticUpdate(true);
+    definition.Reset();
+    PlugInStreamTest::ResetStoredManagers();
+}
+
+TEST_F(MorphingStream, AStoredMorphingWhoseSourceIsGoneFailsItsUpdateAndLosesNothing) {
+    CRhinoDoc* doc = Doc();
+    const CRhinoObject* source = doc->AddBrepObject(MorphStreamBrep(*MorphStreamSource(0.0)));
+    const CRhinoObject* target = doc->AddBrepObject(MorphStreamBrep(*MorphStreamSource(4.0)));
+    const CRhinoObject* geometry = doc->AddBrepObject(MorphStreamBrep(*MorphStreamGeometry()));
+    ASSERT_TRUE(StoreMorphing(geometry, source, target));
+    Update(OnlyDefinition());
+    ASSERT_EQ(OnlyDefinition()->GetStatus(), 0);
+    ASSERT_TRUE(OnlyDefinition()->GetResult() && OnlyDefinition()->GetResult()->GetObject());
+    const ON_UUID resultId = OnlyDefinition()->GetResult()->GetObject()->ModelObjectId();
+
+    HevKrDocumentEventWatcher::Instance().Stop();
+    ASSERT_TRUE(doc->DeleteObject(CRhinoObjRef(source)));
+    HevKrDocumentEventWatcher::Instance().Start();
+    Manager().SubscribeToWatcher();
+    std::size_t objects = 0;
+    for (const CRhinoObject* object : doc->ObjectTable()) objects += object != nullptr && !object->IsDeleted();
+
+    Update(OnlyDefinition());
+    EXPECT_NE(OnlyDefinition()->GetStatus(), 0);
+    EXPECT_EQ(Manager().GetFeatureCount(), 1);
+    ASSERT_TRUE(OnlyDefinition()->GetResult() && OnlyDefinition()->GetResult()->GetObject());
+    EXPECT_TRUE(OnlyDefinition()->GetResult()->GetObject()->ModelObjectId() == resultId);
+    EXPECT_LT(MorphStreamOff(OnlyDefinition()->GetResult().Get(), 4.0), 1e-9);
+    std::size_t after = 0;
+    for (const CRhinoObject* object : doc->ObjectTable()) after += object != nullptr && !object->IsDeleted();
+    EXPECT_EQ(after, objects);
+    PlugInStreamTest::ResetStoredManagers();
+}
+
+}  // namespace
