@@ -231,6 +231,11 @@ CRhinoObject* HevKrPartDocumentImpl::AddResult(const ON_Object* geometry, const 
     if (const ON_Brep* brep = ON_Brep::Cast(geometry)) {
         prefix = surfacePrefix;
         added = m_document->AddBrepObject(*brep, nullptr, nullptr, 0);
+        // A new result is shown at once, shaded where a view shades, as a
+        // replaced one is; views made shaded later mesh it themselves.
+        if (added != nullptr && AnyVisibleShadedView()) {
+            added->CreateMeshes(ON::render_mesh, added->GetRenderMeshParameters(), false);
+        }
     } else if (const ON_Curve* curve = ON_Curve::Cast(geometry)) {
         prefix = curvePrefix;
         added = m_document->AddCurveObject(*curve, nullptr, nullptr, 0);

@@ -222,6 +222,30 @@ TEST_F(PartDocumentImplTest, ReplacedBrepsAreMeshedAsTheirViewsAndModesAsk) {
     }
 }
 
+// A new brep result (no object to replace) is meshed at once when a view
+// shades, as a replaced one is, and not in wireframe only.
+TEST_F(PartDocumentImplTest, AddedBrepsAreMeshedWhenAViewShades) {
+    GeometryRef<ON_Brep> box =
+        GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box).brep.release());
+    HevKrRefPtr<HevKrTopBody> body = MakeBodyFromBrep(box);
+    ON_SimpleArray<CRhinoView*> views;
+    Doc()->GetViewList(views, true, false);
+    ASSERT_GT(views.Count(), 1);
+    for (const bool shaded : {true, false}) {
+        SCOPED_TRACE(shaded);
+        for (int i = 0; i < views.Count(); ++i) {
+            views[i]->ActiveViewport().SetDisplayModeId(i == 1 && shaded ? zh::DisplayModes::Shaded()
+                                                                         : zh::DisplayModes::Wireframe());
+        }
+        ImplRef made;
+        ASSERT_TRUE(impl->SaveResult(body.Get(), nullptr, made, false, HevKrWString(u"S"), HevKrWString(u"C")));
+        const CRhinoObject* now = made->GetObject();
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(now->MeshCount(ON::render_mesh), shaded ? 6 : 0);
+        EXPECT_EQ(now->MeshCount(ON::analysis_mesh), 0);
+    }
+}
+
 TEST_F(PartDocumentImplTest, DisassemblyPutsThePiecesOnTheObjectsLayer) {
     ON_Layer layer;
     const int pieces = Doc()->LayerTable().AddLayer(layer);
