@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "features/other/RynFillOperator.h"
+#include "framework/HevKrErrorMessage.h"
 #include "features/other/RynTrimCrvOperator.h"
 #include "features/other/RynTrimOperator.h"
 #include "host/plugin/RynCreators.h"
@@ -185,6 +186,17 @@ ON_3dPoint FtuCutPoint(double t)
     return p;
 }
 
+// Whether a message of that id has been posted (and not yet cleared).
+bool FtuPosted(const char* id)
+{
+    std::vector<HevKrRefPtr<HevKrErrorMessage>> all;
+    HevKrErrorMsgHandler::Instance()->CollectMessages(0, all);
+    for (const auto& message : all) {
+        if (message->GetId() != nullptr && std::string(message->GetId()) == id) return true;
+    }
+    return false;
+}
+
 // The trim: the plate by CutCurve, one untrimmed face right of the curve.
 void FtuCheckTrim(const std::string& when, E2eReport& report, std::string& figures)
 {
@@ -196,6 +208,8 @@ void FtuCheckTrim(const std::string& when, E2eReport& report, std::string& figur
                                                                       FtuInputNames(*d, u"Reference"));
     HevKrParList* list = d->GetParameterList();
     report.Check(list && list->GetBool(HevKrWString(u"Reapproximation")), when + ": the trim does not rebuild");
+    report.Check(!FtuPosted("ApproximationFailed") && !FtuPosted("TrimOperationFailed"),
+                 when + ": the trim posted that it failed");
     const double deviation = list ? list->GetDouble(HevKrWString(u"DeviationSurface")) : 0.0;
     const CRhinoObject* o = FtuResultObject(d);
     const ON_Brep* body = o ? ON_Brep::Cast(o->Geometry()) : nullptr;
@@ -477,6 +491,7 @@ void FtuEditTheFill(CRhinoDoc& doc, E2eReport& report, std::string& figures)
                                                        {"screenshot fill-four-sides", "fill"},
                                                        {"screenshot crossing-curves-trimmed", "trimcrv"},
                                                        {"screenshot hole-plate-untrimmed", "untrim"}};
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
     const size_t logStart = zh::InputLog().size();
     const std::string macro = orvane_e2e::E2eReadFile(ORVANE_E2E_FILL_TRIMCRV_UNTRIM_MACRO);
     report.Check(!macro.empty(), "the macro cannot be read");

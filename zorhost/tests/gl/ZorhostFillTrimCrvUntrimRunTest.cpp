@@ -18,7 +18,8 @@
 //   - the whole macro plays without a logged message.
 // Every screenshot against its golden testing/golden/<name>.png (the
 // pictures' rule is testing/OrvaneGoldenImage.h); no command dialog shows at
-// them. The headless run of the same macro measures the trim, the fill and
+// them. The fill's Qt dialog "CmdDlgFill" shows once its four curves are
+// picked; the curve trim and the untrim run on the headless dialog window. The headless run of the same macro measures the trim, the fill and
 // the curve trim and reads the features' values. Goldens are written only
 // by hand (see ZorhostWindowRun.h). Without a display it fails.
 #include <gtest/gtest.h>
@@ -64,6 +65,7 @@ struct ZftRun {
     int exitCode = -1;
     std::vector<std::string> faults;
     std::vector<ZftShot> shots;
+    std::vector<std::string> pickedDialogs;
     std::string figures;
     bool untrimmed = false, reopened = false, edited = false, undone = false;
 };
@@ -141,6 +143,16 @@ ZftRun ZftRunTheMacro(const QString& folder)
         if (!started) {
             started = true;
             before = orvane_test::ObjectBytes(*doc);
+        }
+        // The fill runs in its Qt dialog, shown once its curves are picked;
+        // the curve trim and the untrim have none yet.
+        if (what == "pick \"FillSide4\"" || what == "pick \"CrossB\" at 174.9,227.34,0" ||
+            what == "pick \"HolePlate\" face 0") {
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            const std::vector<QWidget*> dialogs = ZftShownCommandDialogs();
+            const std::string shown = dialogs.empty() ? std::string() : dialogs.front()->objectName().toStdString();
+            run.figures += "after " + what + ": " + (shown.empty() ? "no command dialog" : shown) + "\n";
+            run.pickedDialogs.push_back(shown);
         }
         if (item.kind == zh::InputKind::Screenshot) {
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -252,6 +264,8 @@ TEST(ZorhostFillTrimCrvUntrimRun, TheMacroPlaysInZorhostAndItsPicturesAreAsInThe
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPlayInFolder(folder, ZftRunTheMacro, run));
     const std::vector<std::string> expected = {"plate-cut-by-curve", "fill-four-sides", "crossing-curves-trimmed",
                                                "hole-plate-untrimmed", "fill-trimcrv-untrim-reopened"};
+    const std::vector<std::string> dialogs = {"CmdDlgFill", "", ""};
+    EXPECT_EQ(run.pickedDialogs, dialogs) << "the fill, curve trim and untrim did not show their dialogs as expected";
     std::vector<std::string> taken;
     for (const ZftShot& shot : run.shots) taken.push_back(shot.name);
     EXPECT_EQ(taken, expected) << "the run did not take the macro's screenshots in its order";
