@@ -4,6 +4,7 @@
 #include "kernel/queries/KrxSTLMeshSearch.h"
 #include "kernel/queries/KrxSTLModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
