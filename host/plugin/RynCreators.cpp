@@ -1,10 +1,13 @@
 #include "host/plugin/RynCreators.h"
 
+#include "features/other/RynArcCreationOperator.h"
 #include "features/other/RynConnectCheckerOperator.h"
 #include "features/other/RynCurvatureOperator.h"
 #include "features/other/RynDeviationOperator.h"
 #include "features/other/RynExtrapolationOperator.h"
 #include "features/other/RynInflectionsOperator.h"
+#include "features/other/RynLineCreationOperator.h"
+#include "features/other/RynPointCreationOperator.h"
 #include "features/other/RynReflectionsOperator.h"
 #include "features/other/RynProfileOperator.h"
 #include "features/other/RynSectionOperator.h"
@@ -113,6 +116,12 @@ HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynProfileOperator>());
         case 30:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynExtrapolationOperator>());
+        case 24:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynPointCreationOperator>());
+        case 26:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynLineCreationOperator>());
+        case 27:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynArcCreationOperator>());
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }

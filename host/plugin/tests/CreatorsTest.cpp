@@ -106,9 +106,9 @@ TEST(TypeTables, OperatorsNotInThisBuildAreNull) {
     RynAnalysisCreator analyses;
     // The flange and the new flange, the fillet (surface and edge), the
     // blend, the blend curve, control-point modelling, the adapter and the
-    // surface trim, the profile and the extrapolation are built; every other
-    // row answers null.
-    const std::set<int> built = {1, 2, 3, 4, 6, 9, 10, 12, 14, 18, 30};
+    // surface trim, the profile and the extrapolation are built, and the
+    // point, line and circle creations; every other row answers null.
+    const std::set<int> built = {1, 2, 3, 4, 6, 9, 10, 12, 14, 18, 24, 26, 27, 30};
     for (int code = 1; code <= 30; ++code) {
         const HevKrWString name = features.GetTypeName(code);
         HevKrRefPtr<HevKrBuildOperator> op = features.CreateOperator(name);
