@@ -64,7 +64,12 @@ bool RynPointCreationOperator::PointOnCurve(const HevKrTopBody& body, int type, 
         double t = 0.5 * g;
         if (type != 3) {
             const double v = list->GetDouble(HevKrWString(u"DistanceValue"));
-            if (!std::isfinite(v)) return false;
+            if (!std::isfinite(v)) {
+                // No point to fall back on either: the build refuses it.
+                const double nan = std::nan("");
+                out = Krx3DPoint(nan, nan, nan);
+                return true;
+            }
             const double h = list->GetInt(HevKrWString(u"DistanceUnit")) != 0 ? v * g / 100.0 : std::min(v, g);
             // Beyond either end the point stays at that end: the extension
             // of the wire is not the curve.
