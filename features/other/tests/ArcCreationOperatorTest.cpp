@@ -11,6 +11,7 @@
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "testing/OrvaneOcctTwins.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
@@ -246,6 +247,53 @@ TEST_F(ArcCreationTest, PicksThatFixNoCircleAnswerThreeAndWriteNothing) {
     SetAxis(Krx3DPoint(0, 0, 0), Krx3DVector(0, 0, 0));
     EXPECT_EQ(op->Execute(0), 3);
     EXPECT_FALSE(op->GetResult());
+}
+
+TEST_F(ArcCreationTest, ASupportTakesTheProjectedCircleAndKeepsTheNormal) {
+    // A plane patch at z = 10 over [-50, 50]^2.
+    ON_NurbsSurface s(3, false, 2, 2, 2, 2);
+    for (int dir = 0; dir < 2; ++dir)
+        for (int k = 0; k < 2; ++k) s.SetKnot(dir, k, static_cast<double>(k));
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) s.SetCV(i, j, ON_3dPoint(-50.0 + 100.0 * i, -50.0 + 100.0 * j, 10.0));
+    ON_Brep brep;
+    brep.NewFace(s);
+    const CRhinoObject* plate = Doc()->AddBrepObject(brep);
+    Pick(u"CirclePoint1", Krx3DPoint(0, 0, 0));
+    HevKrFeatureInput* support = HevKrFindFeatureInput(list, u"CircleSupport");
+    support->SetFeatureInfos({HevKrFeatureInfo::FromObject(plate)});
+    SetAxis(Krx3DPoint(0, 0, 0), Krx3DVector(0, 0, 1));
+    list->SetDouble(W(u"CircleRadius"), 20.0);
+    ASSERT_EQ(op->Execute(0), 0);
+    const auto curves = Curves();
+    ASSERT_FALSE(curves.empty());
+    double worst = 0.0;
+    for (const auto& curve : curves) {
+        for (int j = 0; j <= 50; ++j) {
+            double xyz[3];
+            curve->Evaluate(curve->GetStartParameter() + (curve->GetEndParameter() - curve->GetStartParameter()) * j / 50.0,
+                            xyz);
+            worst = std::max({worst, std::fabs(xyz[2] - 10.0), std::fabs(std::hypot(xyz[0], xyz[1]) - 20.0)});
+        }
+    }
+    EXPECT_LT(worst, 0.1);
+    // The deviation is the unprojected circle's.
+    EXPECT_LT(list->GetDouble(W(u"CircleMaxDeviation")), 1e-4);
+
+    // With a support three points keep the axis direction.
+    Pick(u"CirclePoint2", Krx3DPoint(10, 0, 5));
+    Pick(u"CirclePoint3", Krx3DPoint(0, 10, 0));
+    ASSERT_EQ(op->Execute(0), 0);
+    Krx3DPoint axis;
+    Krx3DVector n;
+    GetAxis(axis, n);
+    EXPECT_LT((n - Krx3DVector(0, 0, 1)).Length(), 1e-12);
+
+    // The support's normal as axis direction.
+    SetAxis(Krx3DPoint(0, 0, 0), Krx3DVector(1, 0, 0));
+    op->AlignNormalToSupport();
+    GetAxis(axis, n);
+    EXPECT_LT(n.Cross(Krx3DVector(0, 0, 1)).Length(), 1e-9);
 }
 
 }  // namespace arc_creation_test
