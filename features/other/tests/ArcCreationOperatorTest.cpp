@@ -249,6 +249,29 @@ TEST_F(ArcCreationTest, PicksThatFixNoCircleAnswerThreeAndWriteNothing) {
     EXPECT_FALSE(op->GetResult());
 }
 
+TEST_F(ArcCreationTest, InputsOfOtherKindsGiveTheirPickPointOrNoProjection) {
+    // A mesh picked as centre gives its pick point; a curve as support is
+    // no surface, so the circle stays where it is.
+    const CRhinoObject* mesh = AddMesh();
+    HevKrFeatureInput* first = HevKrFindFeatureInput(list, u"CirclePoint1");
+    first->SetFeatureInfos({HevKrFeatureInfo::FromObject(mesh)});
+    first->SetItemPickPoint(Krx3DPoint(0.5, 0.5, 0), 0);
+    const CRhinoObject* curve = AddLine(ON_3dPoint(0, 0, 5), ON_3dPoint(10, 0, 5));
+    HevKrFindFeatureInput(list, u"CircleSupport")->SetFeatureInfos({HevKrFeatureInfo::FromObject(curve)});
+    op->MoveAxisToCenter();
+    op->AlignNormalToSupport();
+    Krx3DPoint axis;
+    Krx3DVector n;
+    GetAxis(axis, n);
+    EXPECT_LT(axis.DistanceTo(Krx3DPoint(0.5, 0.5, 0)), 1e-12);
+    EXPECT_LT((n - Krx3DVector(0, 0, 1)).Length(), 1e-12);
+    list->SetDouble(W(u"CircleRadius"), 3.0);
+    const std::size_t objects = Doc()->ObjectTable().size();
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_LT(RadialError(Krx3DPoint(0.5, 0.5, 0), 3.0, 400), 1e-3);
+    EXPECT_EQ(Doc()->ObjectTable().size(), objects);
+}
+
 TEST_F(ArcCreationTest, ASupportTakesTheProjectedCircleAndKeepsTheNormal) {
     // A plane patch at z = 10 over [-50, 50]^2.
     ON_NurbsSurface s(3, false, 2, 2, 2, 2);

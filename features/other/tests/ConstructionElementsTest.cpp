@@ -299,9 +299,33 @@ TEST_F(ConstructionElementsTest, LinesFromPointsAndAlongTheDirectionPlane) {
         EXPECT_LT(s.DistanceTo(Krx3DPoint(5, 10, 0)), 1e-12);
         EXPECT_LT(e.DistanceTo(Krx3DPoint(5, 10, 2)), 1e-12);
     }
+    {
+        // A surface picked as start gives its pick point too.
+        const CRhinoObject* patch = AddPatch();
+        RynLineCreationOperator op;
+        HevKrRefPtr<HevKrParList> list;
+        op.CreateParameterList(list);
+        op.SetParameterList(list);
+        Pick(op, u"SelectionPoint1", patch, Krx3DPoint(20, 30, 0));
+        list->SetDouble(W(u"LineLength"), 4.0);
+        ASSERT_EQ(op.Execute(0), 0);
+        Krx3DPoint s, e;
+        ASSERT_TRUE(ResultLine(op, s, e));
+        EXPECT_LT(e.DistanceTo(Krx3DPoint(20, 30, 4)), 1e-12);
+    }
     // The static service.
     Krx3DPoint p;
     EXPECT_FALSE(RynLineCreationOperator::GetInputPoint(nullptr, p));
+    {
+        RynLineCreationOperator op;
+        HevKrRefPtr<HevKrParList> list;
+        op.CreateParameterList(list);
+        op.SetParameterList(list);
+        EXPECT_FALSE(RynLineCreationOperator::GetInputPoint(HevKrFindFeatureInput(list.Get(), u"SelectionPoint2"), p));
+        Pick(op, u"SelectionPoint2", a, Krx3DPoint(0, 0, 0));
+        ASSERT_TRUE(RynLineCreationOperator::GetInputPoint(HevKrFindFeatureInput(list.Get(), u"SelectionPoint2"), p));
+        EXPECT_LT(p.DistanceTo(Krx3DPoint(1, 2, 3)), 1e-12);
+    }
 }
 
 TEST_F(ConstructionElementsTest, LinesThatCannotBeMadeAnswerThreeAndKeepTheValues) {
@@ -393,6 +417,12 @@ TEST_F(ConstructionElementsTest, APlaneIsAddedOnceForTheSamePlane) {
     Krx3DVector normal;
     added.GetNormal(normal);
     EXPECT_NEAR(std::fabs(normal.GetY()), 1.0, 1e-12);
+
+    // A plane that is not made of numbers adds nothing.
+    list->SetBool(W(u"ViewNormal"), false);
+    direction.SetPlane(KrxMatPlane(Krx3DPoint(0, kNaN, 0), Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0)));
+    EXPECT_EQ(op.Execute(0), 0);
+    EXPECT_EQ(count(), before + 3);
 
     // A new operator adds its first plane whatever was added before.
     RynPlaneCreationOperator other;

@@ -298,4 +298,38 @@ TEST_F(ConstructionFeatureDocumentTest, TheCircleThroughThreePointsFollowsThePoi
         [](const HevKrFeatureDefinition& d) { return CircleError(d, {10, 0, 3}, {-2, 7, 1}, {3, -9, 0}); });
 }
 
+TEST_F(ConstructionFeatureDocumentTest, ADeletedStartPointLeavesTheLineAndTheDocumentAsTheyWere) {
+    const CRhinoObject* a = AddPoint(1, 2, 3);
+    const CRhinoObject* b = AddPoint(4, 6, 3);
+    const ON_UUID idB = b->ModelObjectId();
+    auto op = HevKrMakeRef<RynLineCreationOperator>();
+    HevKrRefPtr<HevKrParList> list;
+    op->CreateParameterList(list);
+    op->SetParameterList(list);
+    Pick(*op, u"SelectionPoint1", a, Krx3DPoint(1, 2, 3));
+    Pick(*op, u"SelectionPoint2", b, Krx3DPoint(4, 6, 3));
+    MakeFeature(HevKrRefPtr<HevKrBuildOperator>(op), u"HevKrXLineCreation");
+    ASSERT_TRUE(m_definition && m_definition->GetResult());
+    const ON_UUID resultId = m_definition->GetResult()->GetObject()->ModelObjectId();
+    const unsigned int record = Doc()->BeginUndoRecordEx(u"Delete");
+    ASSERT_TRUE(Doc()->DeleteObject(CRhinoObjRef(a)));
+    Doc()->EndUndoRecord(record);
+    zh::App::RunIdle();
+    Manager().UpdateFeatures(true, 3);
+    // The line cannot be built without its start; the line that was made
+    // and the other point stay, and so do the feature's values.
+    const CRhinoObject* result = FindLive(Doc(), resultId);
+    ASSERT_NE(result, nullptr);
+    EXPECT_NE(FindLive(Doc(), idB), nullptr);
+    EXPECT_NEAR(m_definition->GetParameterList()->GetDouble(W(u"LineLength")), 5.0, 1e-12);
+    EXPECT_LT(LineError(*m_definition, {1, 2, 3}, {4, 6, 3}), 1e-9);
+    // Undo brings the start back and the feature builds again.
+    ASSERT_TRUE(Doc()->Undo());
+    zh::App::RunIdle();
+    m_definition->SetStatus(1);
+    Manager().UpdateFeature(m_definition.Get());
+    EXPECT_EQ(m_definition->GetStatus(), 0);
+    EXPECT_LT(LineError(*m_definition, {1, 2, 3}, {4, 6, 3}), 1e-9);
+}
+
 }  // namespace construction_feature_test
