@@ -19,6 +19,7 @@
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFactory.h"
+#include "topology/HevKrTopVertex.h"
 
 #include <algorithm>
 #include <cmath>
@@ -344,8 +345,27 @@ int RynArcCreationOperator::Execute(int /*mode*/) {
     if (HevKrRefPtr<HevKrTopObject> support = SupportSurface()) {
         if (HevKrRefPtr<HevKrTopObject> projected = Project(result, support, normal)) result = projected;
     }
-    if (const HevKrRefPtr<HevKrJournal>& journal = GetJournal()) {
-        journal->RecordCreated(HevKrRefPtr<HevKrTopBody>(RynCreation::AsBody(result)));
+    // The circle's vertices are new: relation kind 0, no inputs. A curve
+    // body keeps them at its edges' ends (a closed circle shares them);
+    // edges without vertex cells report none.
+    const HevKrRefPtr<HevKrJournal>& journal = GetJournal();
+    if (const HevKrTopBody* made = RynCreation::AsBody(result); journal && made != nullptr) {
+        std::vector<HevKrRefPtr<HevKrTopEdge>> resultEdges;
+        made->GetEdges(resultEdges);
+        std::vector<HevKrRefPtr<HevKrTopObject>> vertices;
+        for (const HevKrRefPtr<HevKrTopEdge>& edge : resultEdges) {
+            HevKrRefPtr<HevKrTopVertex> ends[2];
+            if (edge) edge->GetVertices(ends[0], ends[1]);
+            for (const HevKrRefPtr<HevKrTopVertex>& vertex : ends) {
+                if (!vertex) continue;
+                bool known = false;
+                for (const auto& seen : vertices) known = known || seen->IsEqual(vertex.Get());
+                if (!known) vertices.emplace_back(vertex.Get());
+            }
+        }
+        for (const HevKrRefPtr<HevKrTopObject>& vertex : vertices) {
+            journal->Record(false, HevKrJournal::ObjectList(), HevKrJournal::ObjectList{vertex}, 0);
+        }
     }
     SetResult(result);
     return 0;

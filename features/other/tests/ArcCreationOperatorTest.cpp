@@ -14,6 +14,7 @@
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "testing/OrvaneOcctTwins.h"
 #include "topology/HevKrTopBody.h"
+#include "topology/HevKrJournal.h"
 #include "topology/HevKrTopEdge.h"
 
 #include <GeomAPI_ProjectPointOnCurve.hxx>
@@ -119,6 +120,7 @@ TEST_F(ArcCreationTest, ThreePointsGiveTheirCircumcircle) {
     Pick(u"CirclePoint2", p2);
     Pick(u"CirclePoint3", p3);
     ASSERT_TRUE(op->HasRequiredInputs());
+    op->SetJournal(HevKrMakeRef<HevKrJournal>());
     for (int segments : {2, 4}) {
         list->SetInt(W(u"CircleNumOfSegments"), segments);
         ASSERT_EQ(op->Execute(0), 0) << segments;
