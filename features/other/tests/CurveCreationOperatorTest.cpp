@@ -9,6 +9,8 @@
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParValue.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/primitives/HevKrTmpDataContainer.h"
+#include "kernel/primitives/HevKrTmpDataElement.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "testing/KrxCurveBruteForce.h"
@@ -261,6 +263,32 @@ TEST(CurveCreationOperator, AnExtrusionThatIsNotPossibleKeepsTheCurve) {
     // A long extrusion is still one.
     Made far = Build(0, triples, 4, true, Krx3DVector(0, 0, 1), 1e9);
     EXPECT_TRUE(ResultSurface(*far.op));
+}
+
+std::vector<Krx3DPoint> TemporaryPoints() {
+    std::vector<Krx3DPoint> out;
+    HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance();
+    for (int i = 0; container != nullptr && i < container->GetElementCount(); ++i) {
+        HevKrRefPtr<HevKrTmpDataElement> element;
+        container->GetElement(i, element);
+        if (element && HevKrIsA<HevKrTmpDataPoint>(element.Get())) {
+            out.push_back(static_cast<HevKrTmpDataPoint*>(element.Get())->GetPoint());
+        }
+    }
+    return out;
+}
+
+TEST(CurveCreationOperator, EveryPickedPointIsShownOnceWhileTheCommandRuns) {
+    // A near-duplicate is shown too; a rebuild replaces what was shown.
+    const std::vector<double> triples = {0, 0, 0, 0.0004, 0, 0, 10, 10, 0, 20, 0, 0};
+    Made made = Build(1, triples);
+    std::vector<Krx3DPoint> shown = TemporaryPoints();
+    ASSERT_EQ(shown.size(), 4u);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_LT(shown[i].DistanceTo(Krx3DPoint(triples[3 * i], triples[3 * i + 1], triples[3 * i + 2])), 1e-12);
+    }
+    EXPECT_EQ(made.op->Execute(0), 0);
+    EXPECT_EQ(TemporaryPoints().size(), 4u);
 }
 
 }  // namespace curve_creation_test
