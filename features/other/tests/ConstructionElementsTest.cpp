@@ -95,6 +95,8 @@ TEST_F(ConstructionElementsTest, PointsOnACurveFollowTheTypeAndTheDistance) {
         {"50 percent", 2, true, 50, 1, {5, 0, 0}},
         {"150 percent stays at the end", 2, true, 150, 1, {10, 0, 0}},
         {"a negative distance stays at the start", 2, true, -3, 0, {0, 0, 0}},
+        {"a type outside 0 to 4 is the pick point", 7, false, 0, 0, {3, 1, 0}},
+        {"a negative type is the pick point", -1, false, 0, 0, {3, 1, 0}},
     };
     for (const Row& row : rows) {
         RynPointCreationOperator op;
