@@ -10,6 +10,7 @@
 #include "kernel/primitives/Krx3DLine.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "model/features/HevKrParFactory.h"
+#include "operators/base/HevKrBoundTopFactory.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "operators/base/HevKrProjectionTopOperator.h"
@@ -267,7 +268,7 @@ HevKrRefPtr<HevKrTopObject> RynArcCreationOperator::BuildSegment(int i, int n, c
     const int order = static_cast<int>(points.size());
     HevKrRefPtr<KrxCurve> curve(
         HevKrMakeRef<KrxNurbsMonoForm>(values, KrxKnotVector(order, 0.0, 1.0, kArcKnotSpacing), 3, 1, false));
-    HevKrRefPtr<HevKrTopFactory>& factory = HevKrTopFactory::Instance();
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(nullptr);
     return factory ? HevKrRefPtr<HevKrTopObject>(factory->CreateBodyFromCurve(GetConfig().Get(), curve, false)) : none;
 }
 

@@ -10,6 +10,7 @@
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/features/HevKrParFactory.h"
+#include "operators/base/HevKrBoundTopFactory.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
@@ -67,7 +68,7 @@ HevKrRefPtr<HevKrTopObject> RynCurveCreationOperator::MakeCurve(const std::vecto
         const KrxKnotVector knots(m, 0.0, 1.0, kCurveCreationKnotSpacing);
         HevKrRefPtr<KrxCurve> curve(HevKrMakeRef<KrxNurbsMonoForm>(
             std::vector<double>(triples.begin(), triples.begin() + 3 * m), knots, 3, 1, false));
-        HevKrRefPtr<HevKrTopFactory>& factory = HevKrTopFactory::Instance();
+        HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(nullptr);
         return factory ? HevKrRefPtr<HevKrTopObject>(factory->CreateBodyFromCurve(GetConfig().Get(), curve, false))
                        : none;
     }
@@ -107,7 +108,7 @@ HevKrRefPtr<HevKrTopObject> RynCurveCreationOperator::Extrude(const HevKrRefPtr<
     if (!extrusion->Compute()) return none;
     HevKrRefPtr<KrxNurbsDiPar> surface;
     extrusion->GetResult(surface);
-    HevKrRefPtr<HevKrTopFactory>& factory = HevKrTopFactory::Instance();
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(nullptr);
     if (!surface || !factory) return none;
     return HevKrRefPtr<HevKrTopObject>(factory->CreateBodyFromSurface(GetConfig().Get(), surface, 1));
 }

@@ -5,6 +5,7 @@
 #include "kernel/curves/KrxLine.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "model/features/HevKrParFactory.h"
+#include "operators/base/HevKrBoundTopFactory.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "topology/HevKrTopBody.h"
@@ -94,7 +95,7 @@ int RynLineCreationOperator::Execute(int /*mode*/) {
     }
     const Krx3DPoint end(start.GetX() + length * d.GetX(), start.GetY() + length * d.GetY(),
                          start.GetZ() + length * d.GetZ());
-    HevKrRefPtr<HevKrTopFactory>& factory = HevKrTopFactory::Instance();
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(nullptr);
     if (!factory) return 3;
     const KrxLine line(start, end);
     HevKrRefPtr<HevKrTopBody> body = factory->CreateBodyFromLine(GetConfig().Get(), &line);

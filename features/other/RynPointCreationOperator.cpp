@@ -5,6 +5,7 @@
 #include "kernel/curves/KrxWire.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/features/HevKrParFactory.h"
+#include "operators/base/HevKrBoundTopFactory.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
@@ -163,7 +164,7 @@ int RynPointCreationOperator::Execute(int /*mode*/) {
                            list->GetDouble(HevKrWString(u"CoordinateZ")));
         if (!RynCreation::IsFinite(point)) return 3;
     }
-    HevKrRefPtr<HevKrTopFactory>& factory = HevKrTopFactory::Instance();
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(nullptr);
     if (!factory) return 3;
     HevKrRefPtr<HevKrTopBody> body = factory->CreateBodyFromPoint(GetConfig().Get(), point);
     if (!body) return 3;
