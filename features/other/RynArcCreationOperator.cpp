@@ -284,6 +284,7 @@ HevKrRefPtr<HevKrTopObject> RynArcCreationOperator::Project(const HevKrRefPtr<He
     projection->SetProjectionMode(alongNormal, alongNormal, Krx3DDirection(normal), false, 1, 6, true);
     projection->SetDisplayTangentDeviation(false, false);
     projection->SetExtrapolation(false, 0.3);
+    projection->SetSampleDensity(1);
     projection->SetTolerances(0.1, 0.1, 0.5, 0.00872664626, 0.00017453292519943296, 0.0, true, true, false);
     HevKrRefPtr<HevKrTopObject> projected;
     try {
