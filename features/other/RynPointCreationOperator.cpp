@@ -112,18 +112,25 @@ bool RynPointCreationOperator::PointOnSurface(const HevKrTopBody& body, int type
 
 bool RynPointCreationOperator::PointFromInput(Krx3DPoint& out) {
     HevKrFeatureInput* input = FindInput(u"Input");
+    if (input == nullptr || input->GetBRepAccessCount() == 0) return false;
+    // A feature read back from a document has no pick point (the document
+    // keeps none): what the object gives by itself (a point object's
+    // location, a curve's start, middle or end) is still found from it, so
+    // that the point keeps following its input; anything that needs the
+    // pick falls back on the coordinates the first build wrote back.
     Krx3DPoint pick;
-    if (input == nullptr || input->GetBRepAccessCount() == 0 || !input->GetPickPoint(pick, 0)) return false;
+    const bool picked = input->GetPickPoint(pick, 0);
     HevKrRefPtr<HevKrTopObject> object = RynCreation::InputTopObject(GetConfig().Get(), input);
     const HevKrTopBody* body = RynCreation::AsBody(object);
     if (body == nullptr || body->IsMesh()) {
         out = pick;
-        return true;
+        return picked;
     }
     const int kind = body->GetDimensionKind();
     if (kind == 0) return RynCreation::FirstVertexLocation(*body, out);
     const HevKrParList* list = GetParameterList();
     const int type = list != nullptr ? list->GetInt(HevKrWString(u"Type")) : 0;
+    if (!picked && !(kind == 1 && type >= 2 && type <= 4)) return false;
     switch (type) {
         case 1: {
             Krx3DPoint foot;

@@ -56,6 +56,11 @@ public:
         Name(what);
         return Keep(m_doc.AddCurveObject(ON_LineCurve(At(a.x, a.y, a.z), At(b.x, b.y, b.z)), &m_attrs));
     }
+    const CRhinoObject* Point(const char* what, const ON_3dPoint& p)
+    {
+        Name(what);
+        return Keep(m_doc.AddPointObject(At(p.x, p.y, p.z), &m_attrs));
+    }
     const CRhinoObject* Surface(const char* what, ON_NurbsSurface surface)
     {
         surface.Transform(ON_Xform::TranslationTransformation(ON_3dVector(m_tile.x, m_tile.y, 0.0)));
@@ -89,6 +94,15 @@ void Reference(HevKrParList& list, const char16_t* name, std::initializer_list<c
     HevKrFeatureInput::InfoList infos;
     for (const CRhinoObject* o : objects) infos.push_back(HevKrFeatureInfo::FromObject(o));
     if (HevKrFeatureInput* input = HevKrFindFeatureInput(&list, name)) input->SetFeatureInfos(infos);
+}
+
+// The object picked at the point, as the pick leaves the input.
+void Pick(HevKrParList& list, const char16_t* name, const CRhinoObject* object, const Krx3DPoint& at)
+{
+    HevKrFeatureInput* input = HevKrFindFeatureInput(&list, name);
+    if (input == nullptr || object == nullptr) return;
+    input->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
+    input->SetItemPickPoint(at, 0);
 }
 
 void Frame(HevKrParList& list, const char16_t* name, const Krx3DVector& n, const Krx3DVector& x, const Krx3DPoint& o)
@@ -253,6 +267,19 @@ bool FillInputs(CRhinoDoc& doc, int layer, const ConstructionFeatureTile& t, Hev
         Reference(list, u"BoundarySelection",
                   {tile.Surface("Square", Parallelogram(ON_3dPoint(0, 0, 0), ON_3dVector(a, 0, 0), ON_3dVector(0, a, 0)))});
         list.SetInt(W(u"Propagation"), 1);
+    } else if (name == "PointCreation") {
+        const CRhinoObject* line = tile.Line("Line", ON_3dPoint(0, 0, 0), ON_3dPoint(L::kPointLineLength, 0, 0));
+        Pick(list, u"Input", line, tile.KrxAt(15, 5, 0));
+        list.SetInt(W(u"Type"), 4);
+    } else if (name == "LineCreation") {
+        Pick(list, u"SelectionPoint1", tile.Point("Start", ON_3dPoint(10, 10, 0)), tile.KrxAt(10, 10, 0));
+        Pick(list, u"SelectionPoint2", tile.Point("End", ON_3dPoint(40, 50, 0)), tile.KrxAt(40, 50, 0));
+    } else if (name == "ArcCreation") {
+        const double r = L::kCircleRadius;
+        Pick(list, u"CirclePoint1", tile.Point("Point1", ON_3dPoint(40 + r, 40, 0)), tile.KrxAt(40 + r, 40, 0));
+        Pick(list, u"CirclePoint2", tile.Point("Point2", ON_3dPoint(40, 40 + r, 0)), tile.KrxAt(40, 40 + r, 0));
+        Pick(list, u"CirclePoint3", tile.Point("Point3", ON_3dPoint(40 - r, 40, 0)), tile.KrxAt(40 - r, 40, 0));
+        list.SetInt(W(u"CircleNumOfSegments"), 4);
     } else {
         return false;
     }

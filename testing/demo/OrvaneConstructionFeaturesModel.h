@@ -67,6 +67,16 @@ struct ConstructionFeaturesLayout {
     static constexpr double kMorphLift = 12.0;
     // Boundary: the square [0, a] x [0, a], a = kBoundarySide.
     static constexpr double kBoundarySide = 40.0;
+    // Point creation: the end of the line from the corner to
+    // (kPointLineLength, 0, 0), picked near its start.
+    static constexpr double kPointLineLength = 50.0;
+    // Line creation: between the points (10, 10, 0) and (40, 50, 0), 50
+    // apart.
+    static constexpr double kLineLength = 50.0;
+    // Arc creation: the circle through (70, 40, 0), (40, 70, 0) and
+    // (10, 40, 0), its centre (40, 40, 0) and radius kCircleRadius, in four
+    // segments.
+    static constexpr double kCircleRadius = 30.0;
 };
 
 // One stored feature: its name (the feature "<name>.1"), its type, its
@@ -93,6 +103,12 @@ inline constexpr ConstructionFeatureTile kConstructionFeatureTiles[] = {
     {"Convert", u"HevKrConvert", 28, 2 * ConstructionFeaturesLayout::kStep, 2 * ConstructionFeaturesLayout::kStep},
     {"Morphing", u"HevKrMorphing", 13, 3 * ConstructionFeaturesLayout::kStep, 2 * ConstructionFeaturesLayout::kStep},
     {"Boundary", u"HevKrXBoundary", 23, 0.0, 3 * ConstructionFeaturesLayout::kStep},
+    {"PointCreation", u"HevKrXPointCreation", 24, 1 * ConstructionFeaturesLayout::kStep,
+     3 * ConstructionFeaturesLayout::kStep},
+    {"LineCreation", u"HevKrXLineCreation", 26, 2 * ConstructionFeaturesLayout::kStep,
+     3 * ConstructionFeaturesLayout::kStep},
+    {"ArcCreation", u"HevKrXArcCreation", 27, 3 * ConstructionFeaturesLayout::kStep,
+     3 * ConstructionFeaturesLayout::kStep},
 };
 
 inline const ConstructionFeatureTile* ConstructionFeatureTiles(int* count)

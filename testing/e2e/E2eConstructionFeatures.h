@@ -336,6 +336,46 @@ inline void CfmCheckResults(const CRhinoDoc& doc, const std::string& when, CfmRe
             const double length = CfmLength(g);
             report.Figure(when, t.name, "length", length);
             report.Check(std::fabs(length - 4.0 * L::kBoundarySide) < 1e-6, at + ": length " + std::to_string(length));
+        } else if (name == "PointCreation") {
+            report.Check(samples.size() == 1 && ON_Point::Cast(g) != nullptr, at + ": not one point");
+            const double w = worst([&](const ON_3dPoint& p) { return p.DistanceTo(ON_3dPoint(L::kPointLineLength, 0, 0)); });
+            report.Figure(when, t.name, "off the line's end", w);
+            report.Check(w < 1e-9, at + ": the point is not the line's end");
+        } else if (name == "LineCreation") {
+            const ON_Curve* c = ON_Curve::Cast(g);
+            const double length = CfmLength(g);
+            const double w = worst([&](const ON_3dPoint& p) {
+                // Off the line through (10, 10) along (3, 4) / 5.
+                const double s = ((p.x - 10.0) * 3.0 + (p.y - 10.0) * 4.0) / 5.0;
+                return ON_3dPoint(10.0 + 0.6 * s, 10.0 + 0.8 * s, 0.0).DistanceTo(p);
+            });
+            const double ends = c ? std::max(c->PointAtStart().DistanceTo(ON_3dPoint(t.x + 10, t.y + 10, 0)),
+                                             c->PointAtEnd().DistanceTo(ON_3dPoint(t.x + 40, t.y + 50, 0)))
+                                  : 1e300;
+            report.Figure(when, t.name, "length", length);
+            report.Check(w < 1e-9 && ends < 1e-9, at + ": not the line between the picked points");
+            report.Check(std::fabs(length - L::kLineLength) < 1e-9, at + ": length " + std::to_string(length));
+        } else if (name == "ArcCreation") {
+            // The circumcircle of the three points: centre (40, 40, 0),
+            // radius r, in their plane z = 0, closed.
+            const double r = L::kCircleRadius;
+            const ON_Curve* c = ON_Curve::Cast(g);
+            const double w = worst([&](const ON_3dPoint& p) {
+                return std::fabs(std::hypot(p.x - 40.0, p.y - 40.0) - r) + std::fabs(p.z);
+            });
+            double maxRadial = 0.0;
+            if (c) {
+                // The largest radial error, sampled apart: 400 samples.
+                const ON_Interval d = c->Domain();
+                for (int k = 0; k <= 400; ++k) {
+                    const ON_3dPoint q = c->PointAt(d[0] + (d[1] - d[0]) * k / 400);
+                    maxRadial = std::max(maxRadial, std::fabs(std::hypot(q.x - t.x - 40.0, q.y - t.y - 40.0) - r));
+                }
+            }
+            report.Figure(when, t.name, "largest radial error", maxRadial);
+            report.Check(c && w < 1e-5 && maxRadial < 1e-5, at + ": a point off the circle through the three points");
+            report.Check(c && c->PointAtStart().DistanceTo(c->PointAtEnd()) < 1e-9, at + ": the circle is not closed");
+            report.Check(std::fabs(CfmLength(g) - 2.0 * M_PI * r) < 1e-3, at + ": length " + std::to_string(CfmLength(g)));
         }
     }
 }

@@ -118,6 +118,50 @@ TEST_F(ConstructionElementsTest, PointsOnACurveFollowTheTypeAndTheDistance) {
     }
 }
 
+// A feature read back from a document has its input but no pick point: the
+// start, middle and end of a curve (and a distance along it) still come
+// from the curve; what needs the pick (the pick point, the closest point, a
+// surface's corner) keeps the coordinates the last build wrote back.
+TEST_F(ConstructionElementsTest, WithoutAPickPointTheCurveStillGivesItsEndsAndTheRestKeepsTheCoordinates) {
+    const CRhinoObject* line = AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(10, 0, 0));
+    const CRhinoObject* patch = AddPatch();
+    const Krx3DPoint typed(-7, 2, 9);
+    const struct Row {
+        const char* name;
+        const CRhinoObject* object;
+        int type;
+        bool distance;
+        Krx3DPoint expected;
+    } rows[] = {
+        {"start", line, 2, false, {0, 0, 0}},
+        {"middle", line, 3, false, {5, 0, 0}},
+        {"end", line, 4, false, {10, 0, 0}},
+        {"4 from the end", line, 4, true, {6, 0, 0}},
+        {"pick point", line, 0, false, typed},
+        {"closest point", line, 1, false, typed},
+        {"a surface's corner", patch, 4, false, typed},
+    };
+    for (const Row& row : rows) {
+        RynPointCreationOperator op;
+        HevKrRefPtr<HevKrParList> list;
+        op.CreateParameterList(list);
+        op.SetParameterList(list);
+        HevKrFindFeatureInput(list.Get(), u"Input")->SetFeatureInfos({HevKrFeatureInfo::FromObject(row.object)});
+        Krx3DPoint none;
+        ASSERT_FALSE(HevKrFindFeatureInput(list.Get(), u"Input")->GetPickPoint(none, 0)) << row.name;
+        list->SetInt(W(u"Type"), row.type);
+        list->SetBool(W(u"Distance"), row.distance);
+        list->SetDouble(W(u"DistanceValue"), 4.0);
+        list->SetDouble(W(u"CoordinateX"), typed.GetX());
+        list->SetDouble(W(u"CoordinateY"), typed.GetY());
+        list->SetDouble(W(u"CoordinateZ"), typed.GetZ());
+        ASSERT_EQ(op.Execute(0), 0) << row.name;
+        Krx3DPoint p;
+        ASSERT_TRUE(ResultPoint(op, p)) << row.name;
+        EXPECT_LT(p.DistanceTo(row.expected), 1e-9) << row.name;
+    }
+}
+
 TEST_F(ConstructionElementsTest, ADistanceOnAnArcIsMeasuredAlongTheArc) {
     // A quarter circle of radius 10 about the origin from (10, 0, 0): 5
     // along it is the angle 0.5.
