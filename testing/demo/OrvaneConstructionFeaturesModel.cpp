@@ -69,7 +69,7 @@ public:
         Name(what);
         return Keep(m_doc.AddBrepObject(brep, &m_attrs));
     }
-    bool ok() const { return m_ok; }
+    bool Ok() const { return m_ok; }
 
 private:
     void Name(const char* what)
@@ -283,7 +283,7 @@ bool FillInputs(CRhinoDoc& doc, int layer, const ConstructionFeatureTile& t, Hev
     } else {
         return false;
     }
-    return tile.ok();
+    return tile.Ok();
 }
 
 }  // namespace construction_features_model
