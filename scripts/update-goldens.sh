@@ -85,6 +85,17 @@ ORVANE_UPDATE_GOLDENS=1 QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter='Profi
 env -u DISPLAY -u WAYLAND_DISPLAY ORVANE_UPDATE_GOLDENS=1 XDG_RUNTIME_DIR="$runtime" \
   xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$construction_gl_tests"
 echo "goldens written to testing/golden/*.png; look at them and check them with git diff"
+# The stored construction features' run (testing/macros/construction-update.zhm):
+# its headless text and zorhost's picture construction-features-updated.png.
+construction_update_gl_tests="$BUILD_DIR/zorhost/tests/zorhost_e2e_construction_update_tests"
+if [ ! -x "$construction_update_gl_tests" ]; then
+  echo "update-goldens.sh: $construction_update_gl_tests is not built; run scripts/build.sh first" >&2
+  exit 1
+fi
+ORVANE_UPDATE_GOLDENS=1 QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter='ConstructionUpdateRun.*'
+env -u DISPLAY -u WAYLAND_DISPLAY ORVANE_UPDATE_GOLDENS=1 XDG_RUNTIME_DIR="$runtime" \
+  xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$construction_update_gl_tests"
+
 # The fill, curve trim and untrim run (testing/macros/fill-trimcrv-untrim.zhm):
 # its headless texts and zorhost's pictures.
 fill_trimcrv_untrim_gl_tests="$BUILD_DIR/zorhost/tests/zorhost_e2e_fill_trimcrv_untrim_tests"

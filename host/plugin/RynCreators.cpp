@@ -1,6 +1,7 @@
 #include "host/plugin/RynCreators.h"
 
 #include "features/other/RynBoundaryOperator.h"
+#include "features/other/RynArcCreationOperator.h"
 #include "features/other/RynConnectCheckerOperator.h"
 #include "features/other/RynConvertOperator.h"
 #include "features/other/RynCurvatureOperator.h"
@@ -16,6 +17,8 @@
 #include "features/other/RynOffsetOperator.h"
 #include "features/other/RynJoinOperator.h"
 #include "features/other/RynMorphingOperator.h"
+#include "features/other/RynLineCreationOperator.h"
+#include "features/other/RynPointCreationOperator.h"
 #include "features/other/RynReflectionsOperator.h"
 #include "features/other/RynProfileOperator.h"
 #include "features/other/RynProjectionOperator.h"
@@ -157,6 +160,12 @@ HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynConvertOperator>());
         case 13:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynMorphingOperator>());
+        case 24:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynPointCreationOperator>());
+        case 26:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynLineCreationOperator>());
+        case 27:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynArcCreationOperator>());
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }

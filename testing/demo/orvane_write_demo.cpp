@@ -1,7 +1,7 @@
 // orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner |
 // --construction | --adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports |
 // --flange-match | --flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep |
-// --profile-sweep-unmatched | --rib | --flange | --adapter | --patches]
+// --profile-sweep-unmatched | --rib | --flange | --adapter | --patches | --construction-features]
 // <path>: writes a model that zorhost opens: the fillet
 // model (post-on-floor.zh3dm, which scripts/run.sh opens) with
 // --post-on-floor, a floor and a narrow strip no fillet ball can reach
@@ -25,7 +25,9 @@
 // (adapter.zh3dm) with --adapter, two neighbouring bicubic patches, a panel
 // with a round hole and curves for control-point modelling (patches.zh3dm)
 // with --patches, the inputs of the profile, trim and extrapolation
-// features (construction.zh3dm) with --construction, else the
+// features (construction.zh3dm) with --construction, one stored feature of
+// each other construction operator with its inputs, never built
+// (construction-features.zh3dm) with --construction-features, else the
 // demo model (demo.zh3dm). Exit code 0 written, 1 not written, 2 bad arguments.
 #include <cstdio>
 #include <cstring>
@@ -33,6 +35,7 @@
 
 #include "testing/demo/OrvaneAdapterModel.h"
 #include "testing/demo/OrvaneAnalysisPatches.h"
+#include "testing/demo/OrvaneConstructionFeaturesModel.h"
 #include "testing/demo/OrvaneConstructionModel.h"
 #include "testing/demo/OrvaneDemoModel.h"
 #include "testing/demo/OrvaneProfileSweep.h"
@@ -60,7 +63,8 @@ int main(int argc, char** argv)
                             {"--flange", orvane_demo::WriteFlangeModel},
                             {"--adapter", orvane_demo::WriteAdapterModel},
                             {"--patches", orvane_demo::WritePatchesModel},
-                            {"--construction", orvane_demo::WriteConstructionModel}};
+                            {"--construction", orvane_demo::WriteConstructionModel},
+                            {"--construction-features", orvane_demo::WriteConstructionFeaturesModel}};
     bool (*write)(const std::string&, std::string*) = orvane_demo::WriteDemoModel;
     int first = 1;
     for (const Model& m : models) {
@@ -74,7 +78,7 @@ int main(int argc, char** argv)
                      "usage: orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | "
                      "--adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports | --flange-match | "
                      "--flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep | --profile-sweep-unmatched | --rib | "
-                     "--flange | --adapter | --patches | --construction] <path.zh3dm>\n");
+                     "--flange | --adapter | --patches | --construction | --construction-features] <path.zh3dm>\n");
         return 2;
     }
     const char* path = argv[first];

@@ -511,7 +511,7 @@ void PtrCheckReflections(CRhinoDoc& doc, const std::string& when, E2eReport& rep
             opened = d;
             before = orvane_test::ObjectBytes(*d);
             steps = d->UndoRecordCount();
-            report.Check(before.size() == 8, "construction.zh3dm opened with " + std::to_string(before.size()) +
+            report.Check(before.size() == 16, "construction.zh3dm opened with " + std::to_string(before.size()) +
                                                  " objects");
         } else if (what == "screenshot construction-profile" || what == "screenshot construction-trim" ||
                    what == "screenshot construction-extrapolation") {
