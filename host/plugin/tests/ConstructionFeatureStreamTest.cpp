@@ -14,7 +14,7 @@
 #include "host/plugin/RynCreators.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/HevKrDocumentIO.h"
-#include "model/document/tests/PlugInStreamSupport.h"
+#include "host/plugin/tests/PlugInFeatureStreamSupport.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
@@ -173,18 +173,15 @@ std::vector<FeatureCase> Cases() {
     return cases;
 }
 
-class ConstructionStream : public PlugInStreamTest::StreamFixture, public testing::WithParamInterface<int> {
+class ConstructionStream : public PlugInStreamTest::PlugInDocumentFixture, public testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
-        StreamFixture::SetUp();
-        Manager().SetFeatureCreator(HevKrMakeRef<RynFeatureCreator>());
+        PlugInDocumentFixture::SetUp();
         m_previous = HevKrInstallFaceSampleDeviation();
-        ASSERT_TRUE(HevKrDocumentHooks::Register());
     }
     void TearDown() override {
-        HevKrDocumentHooks::Unregister();
         InstallFaceDeviationMaker(m_previous);
-        StreamFixture::TearDown();
+        PlugInDocumentFixture::TearDown();
     }
 
     HevKrRefPtr<HevKrFeatureDefinition> Store(const FeatureCase& c, std::vector<ON_UUID>& ids) {
@@ -199,30 +196,6 @@ protected:
         return definition;
     }
 
-    static HevKrFeatureDefinition* OnlyDefinition() {
-        const auto& definitions = Manager().GetDefinitions();
-        return definitions.size() == 1 ? definitions.front().Get() : nullptr;
-    }
-    static void Update(HevKrFeatureDefinition* definition) {
-        definition->SetStatus(1);
-        Manager().UpdateFeature(definition);
-    }
-    static CRhinoDoc* Reopen(CRhinoDoc& doc, std::vector<std::uint8_t>& file) {
-        file.clear();
-        EXPECT_TRUE(zh::WriteDocumentBytes(doc, file));
-        PlugInStreamTest::ResetStoredManagers();
-        CRhinoDoc* opened = zh::App::NewDocument();
-        zh::DocumentFileReport report;
-        EXPECT_TRUE(zh::ReadDocumentBytes(*opened, file.data(), file.size(), report));
-        EXPECT_TRUE(report.messages.empty());
-        return opened;
-    }
-    static const CRhinoObject* Live(CRhinoDoc& doc, const ON_UUID& id) {
-        for (const CRhinoObject* object : doc.ObjectTable()) {
-            if (object != nullptr && !object->IsDeleted() && object->ModelObjectId() == id) return object;
-        }
-        return nullptr;
-    }
     static double WorstError(const FeatureCase& c, const HevKrFeatureDefinition* definition, bool moved) {
         const std::vector<Krx3DPoint> points = ResultSamples(definition->GetResult().Get());
         EXPECT_FALSE(points.empty());

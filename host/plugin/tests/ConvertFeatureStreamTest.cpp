@@ -9,7 +9,7 @@
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/HevKrDocumentIO.h"
-#include "model/document/tests/PlugInStreamSupport.h"
+#include "host/plugin/tests/PlugInFeatureStreamSupport.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "platform/host/document/zh_document_file.h"
 #include "topology/HevKrONConversions.h"
@@ -83,20 +83,8 @@ ConvertStreamMeasure ConvertStreamMeasureResult(const HevKrFeatureInfo* result, 
     return m;
 }
 
-class ConvertStream : public PlugInStreamTest::StreamFixture {
+class ConvertStream : public PlugInStreamTest::PlugInDocumentFixture {
 protected:
-    void SetUp() override {
-        StreamFixture::SetUp();
-        Manager().SetFeatureCreator(HevKrMakeRef<RynFeatureCreator>());
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        ASSERT_TRUE(HevKrDocumentHooks::Register());
-    }
-    void TearDown() override {
-        HevKrDocumentHooks::Unregister();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        StreamFixture::TearDown();
-    }
-
     // A stored conversion of the surface into its patches, made by the
     // feature manager through the plug-in's creator.
     HevKrRefPtr<HevKrFeatureDefinition> StoreConvert(const CRhinoObject* surface) {
@@ -116,33 +104,6 @@ protected:
         return definition;
     }
 
-    static HevKrFeatureDefinition* OnlyDefinition() {
-        const auto& definitions = Manager().GetDefinitions();
-        return definitions.size() == 1 ? definitions.front().Get() : nullptr;
-    }
-
-    static void Update(HevKrFeatureDefinition* definition) {
-        definition->SetStatus(1);
-        Manager().UpdateFeature(definition);
-    }
-
-    static CRhinoDoc* Reopen(CRhinoDoc& doc, std::vector<std::uint8_t>& file) {
-        file.clear();
-        EXPECT_TRUE(zh::WriteDocumentBytes(doc, file));
-        PlugInStreamTest::ResetStoredManagers();
-        CRhinoDoc* opened = zh::App::NewDocument();
-        zh::DocumentFileReport report;
-        EXPECT_TRUE(zh::ReadDocumentBytes(*opened, file.data(), file.size(), report));
-        EXPECT_TRUE(report.messages.empty());
-        return opened;
-    }
-
-    static const CRhinoObject* Live(CRhinoDoc* doc, const ON_UUID& id) {
-        for (const CRhinoObject* object : doc->ObjectTable()) {
-            if (object != nullptr && !object->IsDeleted() && object->ModelObjectId() == id) return object;
-        }
-        return nullptr;
-    }
 };
 
 TEST_F(ConvertStream, TheStoredConversionComesBackAndFollowsItsSurfaceInOneUndoStep) {

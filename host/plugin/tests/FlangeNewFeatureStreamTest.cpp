@@ -9,7 +9,7 @@
 #include "host/plugin/RynCreators.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/HevKrDocumentIO.h"
-#include "model/document/tests/PlugInStreamSupport.h"
+#include "host/plugin/tests/PlugInFeatureStreamSupport.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParArray.h"
 #include "platform/host/document/zh_document_file.h"
@@ -75,20 +75,8 @@ bool FlangeNewPosted(const char* id) {
     return false;
 }
 
-class FlangeNewStream : public PlugInStreamTest::StreamFixture {
+class FlangeNewStream : public PlugInStreamTest::PlugInDocumentFixture {
 protected:
-    void SetUp() override {
-        StreamFixture::SetUp();
-        Manager().SetFeatureCreator(HevKrMakeRef<RynFeatureCreator>());
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        ASSERT_TRUE(HevKrDocumentHooks::Register());
-    }
-    void TearDown() override {
-        HevKrDocumentHooks::Unregister();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        StreamFixture::TearDown();
-    }
-
     // The plate x in [0, 100], y in [0, 60] at height z.
     static const CRhinoObject* AddPlate(CRhinoDoc& doc, double z) {
         ON_PlaneSurface plane(ON_Plane(ON_3dPoint(0, 0, z), ON_3dVector(0, 0, 1)));
@@ -136,29 +124,6 @@ protected:
         return definition;
     }
 
-    static HevKrFeatureDefinition* OnlyDefinition() {
-        const auto& definitions = Manager().GetDefinitions();
-        return definitions.size() == 1 ? definitions.front().Get() : nullptr;
-    }
-
-    // Builds the definition as the feature tree's update does.
-    static void Update(HevKrFeatureDefinition* definition) {
-        definition->SetStatus(1);
-        Manager().UpdateFeature(definition);
-    }
-
-    // Saves the document and opens the bytes in a new one; the managers are
-    // emptied first, as a closed document leaves them.
-    static CRhinoDoc* Reopen(CRhinoDoc& doc, std::vector<std::uint8_t>& file) {
-        file.clear();
-        EXPECT_TRUE(zh::WriteDocumentBytes(doc, file));
-        PlugInStreamTest::ResetStoredManagers();
-        CRhinoDoc* opened = zh::App::NewDocument();
-        zh::DocumentFileReport report;
-        EXPECT_TRUE(zh::ReadDocumentBytes(*opened, file.data(), file.size(), report));
-        EXPECT_TRUE(report.messages.empty());
-        return opened;
-    }
 };
 
 TEST_F(FlangeNewStream, AStoredNewFlangeComesBackAndItsUpdateBuildsTheStrip) {

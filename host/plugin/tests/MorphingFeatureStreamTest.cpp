@@ -9,7 +9,7 @@
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/HevKrDocumentIO.h"
-#include "model/document/tests/PlugInStreamSupport.h"
+#include "host/plugin/tests/PlugInFeatureStreamSupport.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "platform/host/document/zh_document_file.h"
 #include "topology/HevKrONConversions.h"
@@ -78,20 +78,8 @@ double MorphStreamOff(const HevKrFeatureInfo* result, double height) {
     return worst;
 }
 
-class MorphingStream : public PlugInStreamTest::StreamFixture {
+class MorphingStream : public PlugInStreamTest::PlugInDocumentFixture {
 protected:
-    void SetUp() override {
-        StreamFixture::SetUp();
-        Manager().SetFeatureCreator(HevKrMakeRef<RynFeatureCreator>());
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        ASSERT_TRUE(HevKrDocumentHooks::Register());
-    }
-    void TearDown() override {
-        HevKrDocumentHooks::Unregister();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        StreamFixture::TearDown();
-    }
-
     // A stored morphing of the geometry from the source onto the target.
     HevKrRefPtr<HevKrFeatureDefinition> StoreMorphing(const CRhinoObject* geometry, const CRhinoObject* source,
                                                       const CRhinoObject* target) {
@@ -109,33 +97,6 @@ protected:
         list->SetBool(HevKrWString(u"KeepRadii"), true);
         EXPECT_TRUE(Manager().AddFeature(definition.Get()));
         return definition;
-    }
-    static HevKrFeatureDefinition* OnlyDefinition() {
-        const auto& definitions = Manager().GetDefinitions();
-        return definitions.size() == 1 ? definitions.front().Get() : nullptr;
-    }
-
-    static void Update(HevKrFeatureDefinition* definition) {
-        definition->SetStatus(1);
-        Manager().UpdateFeature(definition);
-    }
-
-    static CRhinoDoc* Reopen(CRhinoDoc& doc, std::vector<std::uint8_t>& file) {
-        file.clear();
-        EXPECT_TRUE(zh::WriteDocumentBytes(doc, file));
-        PlugInStreamTest::ResetStoredManagers();
-        CRhinoDoc* opened = zh::App::NewDocument();
-        zh::DocumentFileReport report;
-        EXPECT_TRUE(zh::ReadDocumentBytes(*opened, file.data(), file.size(), report));
-        EXPECT_TRUE(report.messages.empty());
-        return opened;
-    }
-
-    static const CRhinoObject* Live(CRhinoDoc* doc, const ON_UUID& id) {
-        for (const CRhinoObject* object : doc->ObjectTable()) {
-            if (object != nullptr && !object->IsDeleted() && object->ModelObjectId() == id) return object;
-        }
-        return nullptr;
     }
 };
 

@@ -7,7 +7,7 @@
 #include "features/other/RynJoinOperator.h"
 #include "features/other/RynTrimCrvOperator.h"
 #include "host/plugin/RynCreators.h"
-#include "model/document/tests/PlugInStreamSupport.h"
+#include "host/plugin/tests/PlugInFeatureStreamSupport.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
@@ -43,18 +43,8 @@ const CRhinoObject* CfsAddSquare(CRhinoDoc& doc, double x0, double a) {
 
 HevKrRefPtr<HevKrFeatureInfo> CfsRef(const CRhinoObject* object) { return HevKrFeatureInfo::FromObject(object); }
 
-class TrimCrvJoinStream : public PlugInStreamTest::StreamFixture {
+class TrimCrvJoinStream : public PlugInStreamTest::PlugInFeatureFixture {
 protected:
-    void SetUp() override {
-        StreamFixture::SetUp();
-        Manager().SetFeatureCreator(HevKrMakeRef<RynFeatureCreator>());
-    }
-    static HevKrFeatureDefinition* Find(const char16_t* type) {
-        for (const auto& d : Manager().GetDefinitions()) {
-            if (d && d->GetTypeName() == HevKrWString(type)) return d.Get();
-        }
-        return nullptr;
-    }
     static double Measure(HevKrFeatureDefinition* definition) {
         if (!definition->GetResult() || !definition->GetResult()->GetObject()) return -1.0;
         const ON_Geometry* geometry = definition->GetResult()->GetObject()->Geometry();
@@ -126,21 +116,9 @@ TEST_F(TrimCrvJoinStream, EachStoredFeatureComesBackWithItsValuesAndTheUpdateBui
         ASSERT_TRUE(Manager().AddFeature(definition.Get()));
         FeatureTreeTest::FinishAsCommand(*definition);
 
-        const std::string stored = PlugInStreamTest::DumpList(Find(row.type)->GetParameterList());
-        ASSERT_FALSE(stored.empty());
-        bool ok = false;
-        const std::vector<std::uint8_t> bytes = WriteBlock(&ok);
-        ASSERT_TRUE(ok);
-        ResetManagers();
-        ASSERT_TRUE(Manager().GetDefinitions().empty());
-        bool read = false;
-        ReadBlock(bytes, &read);
-        ASSERT_TRUE(read);
-        HevKrFeatureDefinition* back = Find(row.type);
+        HevKrFeatureDefinition* back = ReadBackStored(row.type);
         ASSERT_NE(back, nullptr);
         EXPECT_TRUE(row.isOperator(back->GetOperator().Get()));
-        EXPECT_EQ(PlugInStreamTest::DumpList(back->GetParameterList()), stored);
-        EXPECT_EQ(WriteBlock(), bytes);
 
         back->SetStatus(1);
         Manager().UpdateFeature(back);
