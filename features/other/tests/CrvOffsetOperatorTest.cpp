@@ -7,6 +7,7 @@
 #include "features/other/RynCrvOffsetOperator.h"
 #include "features/other/tests/ConstructionCurveTestSupport.h"
 
+#include "features/other/tests/OperatorTestFixture.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "topology/HevKrJournal.h"
@@ -20,27 +21,17 @@ namespace crv_offset_test {
 
 using namespace construction_curves;
 
-class CrvOffsetTest : public StandInDocumentTest {
+class CrvOffsetTest : public operator_test_support::OperatorTest<RynCrvOffsetOperator> {
 protected:
     void SetUp() override {
-        StandInDocumentTest::SetUp();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        op = HevKrMakeRef<RynCrvOffsetOperator>();
-        HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
+        OperatorTest::SetUp();
         op->SetJournal(HevKrMakeRef<HevKrJournal>());
         line = AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(100, 0, 0));
         SetInput(u"InputCurve", line);
         List().SetDouble(W(u"OffsetValue1"), 5.0);
         List().SetDouble(W(u"OffsetValue2"), 10.0);
     }
-    void TearDown() override { op.Reset(); }
 
-    HevKrFeatureInput* Input(const char16_t* name) { return HevKrFindFeatureInput(op->GetParameterList(), name); }
-    void SetInput(const char16_t* name, const CRhinoObject* object) {
-        Input(name)->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
-    }
     void SetDirection(double x, double y, double z) {
         HevKrParValueAccess(op->GetParameterList(), W(u"InputDirection")).SetAxis(Krx3DPoint(0, 0, 0),
                                                                                   Krx3DVector(x, y, z));
@@ -70,7 +61,6 @@ protected:
         EXPECT_GT(last, 1.0 - 1e-3);
     }
 
-    HevKrRefPtr<RynCrvOffsetOperator> op;
     CRhinoObject* line = nullptr;
 };
 

@@ -13,6 +13,8 @@
 #include "model/document/HevKrCPlanesManager.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrMessageFile.h"
+#include "features/other/tests/ConstructionCurveTestSupport.h"
+#include "features/other/tests/OperatorTestFixture.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrBRepAccess.h"
@@ -101,33 +103,13 @@ std::filesystem::path MessagesFolder() {
     return tests / ".." / ".." / ".." / "Resources" / "NlsFiles";
 }
 
-bool Posted(const char* id) {
-    std::vector<HevKrRefPtr<HevKrErrorMessage>> all;
-    HevKrErrorMsgHandler::Instance()->CollectMessages(0, all);
-    for (const auto& message : all) {
-        if (message->GetId() != nullptr && std::string(message->GetId()) == id) return true;
-    }
-    return false;
-}
+using construction_curves::Posted;
 
-class CurveTrimTest : public StandInDocumentTest {
+class CurveTrimTest : public operator_test_support::OperatorTest<RynTrimCrvOperator> {
 protected:
     void SetUp() override {
-        StandInDocumentTest::SetUp();
-        Fresh();
+        OperatorTest::SetUp();
         line = AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(10, 0, 0));
-    }
-    void TearDown() override { op.Reset(); }
-    void Fresh() {
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        op = HevKrMakeRef<RynTrimCrvOperator>();
-        HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
-    }
-    HevKrFeatureInput* Input(const char16_t* name) { return HevKrFindFeatureInput(op->GetParameterList(), name); }
-    void SetInput(const char16_t* name, const CRhinoObject* object) {
-        Input(name)->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
     }
     void SetPlaneReference(int index) {
         auto item = HevKrMakeRef<HevKrBRepAccess>();
@@ -148,7 +130,6 @@ protected:
     Piece Kept() { return op->GetTrimmedInputs().size() == 1 ? Sample(op->GetTrimmedInputs().front()) : Piece(); }
     static bool Visible(const CRhinoObject* object) { return HevKrFeatureInfo::FromObject(object)->IsVisible(); }
 
-    HevKrRefPtr<RynTrimCrvOperator> op;
     CRhinoObject* line = nullptr;
 };
 

@@ -5,6 +5,8 @@
 // kinds leave no point.
 #include "features/other/RynIntersectionPointOperator.h"
 #include "features/other/tests/ConstructionShapes.h"
+#include "features/other/tests/ConstructionCurveTestSupport.h"
+#include "features/other/tests/OperatorTestFixture.h"
 #include "model/document/tests/StandInDocument.h"
 
 #include "framework/HevKrErrorMessage.h"
@@ -27,31 +29,11 @@ using namespace construction_shapes;
 
 HevKrWString W(const char16_t* text) { return HevKrWString(text); }
 
-bool Posted(const char* id) {
-    std::vector<HevKrRefPtr<HevKrErrorMessage>> all;
-    HevKrErrorMsgHandler::Instance()->CollectMessages(0, all);
-    for (const auto& message : all) {
-        if (message->GetId() != nullptr && std::string(message->GetId()) == id) return true;
-    }
-    return false;
-}
+using construction_curves::Posted;
 
-class IntersectionPointTest : public StandInDocumentTest {
+class IntersectionPointTest : public operator_test_support::OperatorTest<RynIntersectionPointOperator> {
 protected:
-    void SetUp() override {
-        StandInDocumentTest::SetUp();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        op = HevKrMakeRef<RynIntersectionPointOperator>();
-        HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
-    }
-    void TearDown() override { op.Reset(); }
 
-    HevKrFeatureInput* Input(const char16_t* name) { return HevKrFindFeatureInput(op->GetParameterList(), name); }
-    void SetInput(const char16_t* name, const CRhinoObject* object) {
-        Input(name)->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
-    }
     // The item of the curve picked at a point.
     void PickCurve(const CRhinoObject* object, const Krx3DPoint& pick) {
         auto item = HevKrMakeRef<HevKrBRepAccess>();
@@ -73,8 +55,6 @@ protected:
         vertex->GetPoint(point);
         return true;
     }
-
-    HevKrRefPtr<RynIntersectionPointOperator> op;
 };
 
 TEST_F(IntersectionPointTest, TheTemplateAndTheRequiredInputs) {

@@ -14,6 +14,7 @@
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrFeatureManager.h"
 #include "model/document/HevKrMessageFile.h"
+#include "features/other/tests/OperatorTestFixture.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/features/HevKrParValueAccess.h"
@@ -131,27 +132,17 @@ bool Posted(const char* id) {
     return false;
 }
 
-class SurfaceTrimTest : public StandInDocumentTest {
+class SurfaceTrimTest : public operator_test_support::OperatorTest<RynTrimOperator> {
 protected:
     void SetUp() override {
-        StandInDocumentTest::SetUp();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        op = HevKrMakeRef<RynTrimOperator>();
-        HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
+        OperatorTest::SetUp();
         plate = AddSurface(Patch(ON_3dPoint(0, 0, 0), ON_3dVector(100, 0, 0), ON_3dVector(0, 100, 0)));
     }
-    void TearDown() override { op.Reset(); }
 
     CRhinoObject* AddSurface(const ON_NurbsSurface& surface) {
         ON_Brep brep;
         brep.NewFace(surface);
         return Doc()->AddBrepObject(brep);
-    }
-    HevKrFeatureInput* Input(const char16_t* name) { return HevKrFindFeatureInput(op->GetParameterList(), name); }
-    void SetInput(const char16_t* name, const CRhinoObject* object) {
-        Input(name)->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
     }
     void SetBool(const char16_t* name, bool value) { op->GetParameterList()->SetBool(W(name), value); }
     void SetPosition(const Krx3DPoint& origin, const Krx3DDirection& x) {
@@ -170,7 +161,6 @@ protected:
     }
     static bool Visible(const CRhinoObject* object) { return HevKrFeatureInfo::FromObject(object)->IsVisible(); }
 
-    HevKrRefPtr<RynTrimOperator> op;
     CRhinoObject* plate = nullptr;
 };
 
