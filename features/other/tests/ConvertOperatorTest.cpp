@@ -4,6 +4,7 @@
 // point on samples of the result; validity comes from OpenCASCADE on the
 // border's conversion of the result, never from the kernel.
 #include "features/other/RynConvertOperator.h"
+#include "testing/KrxTestCurves.h"
 
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrParList.h"
@@ -47,15 +48,8 @@ namespace convert_operator_test {
 
 HevKrWString W(const char16_t* text) { return HevKrWString(text); }
 
-KrxKnotVector UniformKnots(int order, int spans) {
-    std::vector<double> knots;
-    std::vector<int> multiplicities;
-    for (int k = 0; k <= spans; ++k) {
-        knots.push_back(static_cast<double>(k) / spans);
-        multiplicities.push_back(k == 0 || k == spans ? order : 1);
-    }
-    return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), multiplicities.data());
-}
+// A clamped uniform knot vector of the order with the given spans on [0, 1].
+KrxKnotVector UniformKnots(int order, int spans) { return KrxTestCurves::UniformKnots(order, spans + order - 1); }
 
 // Control points over the Greville abscissae at the height of a wave: a
 // smooth surface with no closed form of its own.

@@ -5,6 +5,7 @@
 // global closest point on surfaces made for the check, radii are measured by
 // the ball that rests on one support and must touch the other.
 #include "features/other/RynMorphingOperator.h"
+#include "testing/KrxTestCurves.h"
 
 #include "features/surface/RynFilletOperator.h"
 #include "framework/HevKrErrorMessage.h"
@@ -50,15 +51,8 @@ namespace morphing_operator_test {
 
 HevKrWString W(const char16_t* text) { return HevKrWString(text); }
 
-KrxKnotVector UniformKnots(int order, int spans) {
-    std::vector<double> knots;
-    std::vector<int> multiplicities;
-    for (int k = 0; k <= spans; ++k) {
-        knots.push_back(static_cast<double>(k) / spans);
-        multiplicities.push_back(k == 0 || k == spans ? order : 1);
-    }
-    return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), multiplicities.data());
-}
+// A clamped uniform knot vector of the order with the given spans on [0, 1].
+KrxKnotVector UniformKnots(int order, int spans) { return KrxTestCurves::UniformKnots(order, spans + order - 1); }
 
 double Wave(double x, double y) { return 3.0 * std::sin(0.12 * x) * std::cos(0.09 * y) + 0.002 * x * y; }
 
