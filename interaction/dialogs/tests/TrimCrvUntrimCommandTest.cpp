@@ -19,6 +19,7 @@
 #include "features/other/RynUntrimOperator.h"
 #include "interaction/commands/HevKrUiDlgHeadless.h"
 #include "interaction/commands/tests/CommandFixture.h"
+#include "interaction/dialogs/tests/FeatureCommandTestSupport.h"
 #include "interaction/controllers/RynUITrimCrvCtrl.h"
 #include "interaction/controllers/RynUIUntrimCtrl.h"
 #include "interaction/dialogs/RynTrimCrvCmd.h"
@@ -38,12 +39,6 @@
 
 namespace {
 
-std::filesystem::path TcuMessages(const char* language) {
-    const char* data = std::getenv("ORVANE_TEST_DATA");
-    const std::filesystem::path tests =
-        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::current_path();
-    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles" / language;
-}
 
 // The curve trim's row of the plug-in's creator.
 class TcuCreator : public HevKrFeatureCreator {
@@ -92,35 +87,12 @@ std::vector<TcuCase> TcuCases() {
     };
 }
 
-class TrimCrvUntrimCommandTest : public CommandTest::CommandFixture {
+class TrimCrvUntrimCommandTest : public FeatureCommandTest::Fixture {
 protected:
     void SetUp() override {
-        CommandFixture::SetUp();
-        SetNlsFolder(TcuMessages("english"));
+        Fixture::SetUp();
+        SetNlsFolder(FeatureCommandTest::Messages("english"));
         HevKrFeatureManager::Instance().SetFeatureCreator(HevKrMakeRef<TcuCreator>());
-    }
-    void TearDown() override {
-        HevKrCommandStarter::Instance().SetEditedDefinition(HevKrRefPtr<HevKrFeatureDefinition>());
-        CommandFixture::TearDown();
-    }
-    HevKrRefPtr<HevKrCommand> Start(const TcuCase& c, std::shared_ptr<HevKrUiDlgFactory> factory) {
-        HevKrRefPtr<HevKrCommand> made;
-        auto creator = std::make_unique<CommandTest::StubCreator>(c.commandName, [&made, &c, factory] {
-            made = c.make(factory);
-            return made;
-        });
-        EXPECT_TRUE(HevKrCommandStarter::Instance().Start(std::move(creator)));
-        return made;
-    }
-    void End(const TcuCase& c) {
-        HevKrCommandStarter::Instance().EndCommand(HevKrWString(c.commandName), true);
-        zh::App::RunIdle();
-    }
-    static HevKrUIDialogModel* DialogOf(const HevKrRefPtr<HevKrCommand>& command) {
-        return command ? dynamic_cast<HevKrUIDialogModel*>(command->GetDialog()) : nullptr;
-    }
-    static HevKrUiDlgHeadless* WindowOf(HevKrUIDialogModel* dialog) {
-        return dialog != nullptr ? dynamic_cast<HevKrUiDlgHeadless*>(dialog->GetPresenter()->GetInterface()) : nullptr;
     }
     // A pick into the group's selection: the object with the place it was
     // picked at, then the group's change, as the selection does.
@@ -322,7 +294,7 @@ TEST_F(TrimCrvUntrimCommandTest, PickAndOkUntrimThePlateIntoItsWholeSurfaceInOne
 
 TEST_F(TrimCrvUntrimCommandTest, TheCommandTitlesExistInEnglishAndGerman) {
     for (const char* language : {"english", "german"}) {
-        SetNlsFolder(TcuMessages(language));
+        SetNlsFolder(FeatureCommandTest::Messages(language));
         for (const char* table : {"ZorTrimCrvDlgWnd", "ZorUntrimDlgWnd"}) {
             HevKrWString title;
             EXPECT_TRUE(GetNlsText(table, "Command", title)) << language << " " << table;
