@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "features/other/RynProjectionOperator.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrParValueAccess.h"
@@ -31,6 +32,7 @@
 #include "platform/host/brep/rhino_brep_queries.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "operators/profile/tests/TracingTestSupport.h"
 #include "testing/breps/OrvaneTestBreps.h"
 #include "topology/HevKrJournal.h"
 #include "topology/HevKrTopBody.h"
@@ -38,34 +40,11 @@
 
 namespace {
 
-double Height(double x, double y) { return 0.02 * x * x - 0.015 * y * y + 0.01 * x * y; }
+using TracingTest::Height;
 
 // The smooth surface z = Height(x, y) over [0, 20]^2 cut into 4 x 4
 // biquadratic faces (exact: the height has degree 2 in x and in y).
-OrvaneTestBreps::Twins FourByFour() {
-    using namespace OrvaneTestBreps;
-    Description d;
-    d.name = "4x4 faces";
-    Loop loop;
-    loop.trims = {Line2d(0, 0, 1, 0), Line2d(1, 0, 1, 1), Line2d(1, 1, 0, 1), Line2d(0, 1, 0, 0)};
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            const double x0 = 5.0 * i, x1 = x0 + 5.0, y0 = 5.0 * j, y1 = y0 + 5.0;
-            // Blossoms of 1, x and x^2 on [x0, x1] give the Bezier poles.
-            const double X1[3] = {x0, 0.5 * (x0 + x1), x1}, X2[3] = {x0 * x0, x0 * x1, x1 * x1};
-            const double Y1[3] = {y0, 0.5 * (y0 + y1), y1}, Y2[3] = {y0 * y0, y0 * y1, y1 * y1};
-            Surface s;
-            s.degreeU = s.degreeV = 2;
-            s.countU = s.countV = 3;
-            s.knotsU = s.knotsV = {0, 0, 0, 1, 1, 1};
-            for (int a = 0; a < 3; ++a)
-                for (int b = 0; b < 3; ++b)
-                    s.poles.push_back({X1[a], Y1[b], 0.02 * X2[a] - 0.015 * Y2[b] + 0.01 * X1[a] * Y1[b]});
-            d.faces.push_back(Face{s, {loop}});
-        }
-    }
-    return Build(d);
-}
+OrvaneTestBreps::Twins FourByFour() { return TracingTest::Grid(4, "4x4 faces"); }
 
 // An S through the faces, above the surface.
 std::vector<ON_3dPoint> Control() {
@@ -140,13 +119,6 @@ void BM_OcctBRepProjProjection(benchmark::State& state) {
 }
 BENCHMARK(BM_OcctBRepProjProjection)->Unit(benchmark::kMillisecond);
 
-template <class F>
-double Seconds(F&& f, int runs) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; ++i) f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / runs;
-}
-
 double FromBody(double x, double y, double z) {
     ON_3dPoint foot;
     ON_COMPONENT_INDEX ci;
@@ -157,8 +129,8 @@ double FromBody(double x, double y, double z) {
 
 void Summary() {
     constexpr int kRuns = 20;
-    const double ours = Seconds([] { OurBuild(); }, kRuns);
-    const double theirs = Seconds([] { TheirProjection(1); }, kRuns);
+    const double ours = BenchTiming::SecondsPerRun([] { OurBuild(); }, kRuns);
+    const double theirs = BenchTiming::SecondsPerRun([] { TheirProjection(1); }, kRuns);
     const int answer = OurBuild();
     double worstOurs = 0.0;
     int edges = 0;

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "framework/HevKrConfig.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/profile/HevKrTopProjectCurveTracing.h"
@@ -104,13 +105,6 @@ void BM_OcctBRepProjProjection(benchmark::State& state) {
 }
 BENCHMARK(BM_OcctBRepProjProjection)->Unit(benchmark::kMillisecond);
 
-template <class F>
-double Seconds(F&& f, int runs) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; ++i) f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / runs;
-}
-
 double FromBody(double x, double y, double z) {
     ON_3dPoint foot;
     ON_COMPONENT_INDEX ci;
@@ -121,9 +115,9 @@ double FromBody(double x, double y, double z) {
 
 void Summary() {
     constexpr int kRuns = 20;
-    const double ours = Seconds([] { OurTrace(false); }, kRuns);
-    const double oursNormal = Seconds([] { OurTrace(true); }, kRuns);
-    const double theirs = Seconds([] { TheirProjection(1); }, kRuns);
+    const double ours = BenchTiming::SecondsPerRun([] { OurTrace(false); }, kRuns);
+    const double oursNormal = BenchTiming::SecondsPerRun([] { OurTrace(true); }, kRuns);
+    const double theirs = BenchTiming::SecondsPerRun([] { TheirProjection(1); }, kRuns);
     const auto largestOurs = [](const std::vector<HevKrRefPtr<KrxCurve>>& curves) {
         double worst = 0.0;
         for (const auto& c : curves) {
