@@ -298,11 +298,7 @@ TEST(CrvOffsetTemplate, TheListHoldsTheParametersWithTheirClasses) {
     op->CreateParameterList(list);
     ASSERT_TRUE(list);
     EXPECT_EQ(op->GetFeatureType(), W(u"RynXCrvOffset"));
-    const struct {
-        const char16_t* name;
-        int kind;
-        int persist;
-    } rows[] = {
+    operator_test_support::ExpectTemplateRows(*list, {
         {u"InputCurve", 25, 1},    {u"Support", 25, 1},       {u"ReferencePoint1", 25, 1},
         {u"ReferencePoint2", 25, 1}, {u"OffsetValue1", 3, 1},   {u"OffsetValue2", 3, 1},
         {u"StartParameter", 3, 1}, {u"EndParameter", 3, 1},   {u"OffsetPos1Tool", 12, 1},
@@ -312,14 +308,7 @@ TEST(CrvOffsetTemplate, TheListHoldsTheParametersWithTheirClasses) {
         {u"ApproxOrder", 1, 1},    {u"ApproxTolerance", 3, 1}, {u"MinimumWidth", 3, 1},
         {u"Extrapolation", 0, 1},  {u"LawType", 1, 1},        {u"InputDirection", 10, 1},
         {u"SurfaceNormal", 0, 1},
-    };
-    for (const auto& row : rows) {
-        HevKrRefPtr<HevKrParBase> found;
-        list->FindChild(W(row.name), found);
-        ASSERT_TRUE(found) << ToUtf8StdString(W(row.name));
-        EXPECT_EQ(found->GetKind(), row.kind) << ToUtf8StdString(W(row.name));
-        EXPECT_EQ(found->GetPersistMode(), row.persist) << ToUtf8StdString(W(row.name));
-    }
+    });
     EXPECT_EQ(list->GetInt(W(u"LawType")), 1);
     EXPECT_EQ(list->GetInt(W(u"ApproxOrder")), 6);
     EXPECT_FALSE(op->HasRequiredInputs());

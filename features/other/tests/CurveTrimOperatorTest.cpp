@@ -658,23 +658,12 @@ TEST(CurveTrimTemplate, TheListHoldsTheParametersWithTheirClasses) {
     op->CreateParameterList(list);
     ASSERT_TRUE(list);
     EXPECT_EQ(op->GetFeatureType(), W(u"HevKrTrimCrv"));
-    const struct {
-        const char16_t* name;
-        int kind;
-        int persist;
-    } rows[] = {
+    operator_test_support::ExpectTemplateRows(*list, {
         {u"TrimCrvInputCrv", 25, 1},        {u"TrimCrvReference", 25, 1},      {u"TrimCrvInvertInput", 0, 1},
         {u"TrimCrvInvertReference", 0, 1}, {u"TrimCrvTrimReference", 0, 1},   {u"TrimCrvSplit", 0, 1},
         {u"TrimCrvExtrapolate", 0, 1},     {u"TrimCrvMinimumDistance", 0, 1}, {u"InvertInputByPickPos", 0, 2},
         {u"InvertReferenceByPickPos", 0, 2}, {u"PickPosInput", 7, 0},         {u"PickPosReference", 7, 0},
-    };
-    for (const auto& row : rows) {
-        HevKrRefPtr<HevKrParBase> found;
-        list->FindChild(W(row.name), found);
-        ASSERT_TRUE(found) << ToUtf8StdString(W(row.name));
-        EXPECT_EQ(found->GetKind(), row.kind) << ToUtf8StdString(W(row.name));
-        EXPECT_EQ(found->GetPersistMode(), row.persist) << ToUtf8StdString(W(row.name));
-    }
+    });
     Krx3DPoint pick;
     HevKrParValueAccess(list.Get(), W(u"PickPosInput")).GetPoint(pick);
     EXPECT_FALSE(pick.IsDefined());

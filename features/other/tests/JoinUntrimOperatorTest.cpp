@@ -3,6 +3,7 @@
 // border's conversion): validity by BRepCheck_Analyzer, areas by BRepGProp,
 // free edges by counting each edge's faces; curves by their host geometry.
 #include "features/other/RynJoinOperator.h"
+#include "features/other/tests/OperatorTestFixture.h"
 #include "features/other/RynUntrimOperator.h"
 
 #include "framework/HevKrParList.h"
@@ -509,23 +510,13 @@ TEST_F(JoinUntrimTest, ThreeDisassembledObjectsMakeOneUndoRecord) {
 }
 
 TEST(JoinUntrimTemplates, TheListsHoldTheirParametersWithTheirClasses) {
-    struct Row {
-        const char16_t* name;
-        int kind;
-        int persist;
-    };
+    using Row = operator_test_support::TemplateRow;
     auto check = [](HevKrBuildOperator& op, const char16_t* type, const std::vector<Row>& rows) {
         HevKrRefPtr<HevKrParList> list;
         op.CreateParameterList(list);
         ASSERT_TRUE(list);
         EXPECT_EQ(op.GetFeatureType(), W(type));
-        for (const Row& row : rows) {
-            HevKrRefPtr<HevKrParBase> found;
-            list->FindChild(W(row.name), found);
-            ASSERT_TRUE(found) << ToUtf8StdString(W(row.name));
-            EXPECT_EQ(found->GetKind(), row.kind) << ToUtf8StdString(W(row.name));
-            EXPECT_EQ(found->GetPersistMode(), row.persist) << ToUtf8StdString(W(row.name));
-        }
+        operator_test_support::ExpectTemplateRows(*list, rows);
         EXPECT_FALSE(op.HasRequiredInputs());
     };
     const std::vector<Row> join = {{u"Surfaces", 25, 1}, {u"Curves", 25, 1}, {u"ConnectTolerance", 3, 1},

@@ -1,15 +1,19 @@
 // Test support of the feature operators: a fresh stand-in document and a
 // fresh operator of the type, with its own parameter list, for each test,
-// and the operator's inputs set by name.
+// the operator's inputs set by name, and the check of its template.
 #pragma once
 
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrParList.h"
+#include "framework/HevKrString.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/parameters/HevKrFeatureInput.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace operator_test_support {
 
@@ -39,5 +43,26 @@ protected:
 
     HevKrRefPtr<Op> op;
 };
+
+// A parameter an operator's template holds: its name, kind and persist mode.
+struct TemplateRow {
+    const char16_t* name;
+    int kind;
+    int persist;
+};
+
+// Every row's parameter is in the list with its kind and persist mode; each
+// one missing is reported.
+inline void ExpectTemplateRows(const HevKrParList& list, const std::vector<TemplateRow>& rows) {
+    for (const TemplateRow& row : rows) {
+        const std::string name = ToUtf8StdString(HevKrWString(row.name));
+        HevKrRefPtr<HevKrParBase> found;
+        list.FindChild(HevKrWString(row.name), found);
+        EXPECT_TRUE(found) << name;
+        if (!found) continue;
+        EXPECT_EQ(found->GetKind(), row.kind) << name;
+        EXPECT_EQ(found->GetPersistMode(), row.persist) << name;
+    }
+}
 
 }  // namespace operator_test_support

@@ -609,24 +609,13 @@ TEST(SurfaceTrimTemplate, TheListHoldsTheTrimsParametersWithTheirClasses) {
     op->CreateParameterList(list);
     ASSERT_TRUE(list);
     EXPECT_EQ(op->GetFeatureType(), W(u"HevKrTrim"));
-    const struct {
-        const char16_t* name;
-        int kind;
-        int persist;
-    } rows[] = {
+    operator_test_support::ExpectTemplateRows(*list, {
         {u"Surface", 25, 1},        {u"Reference", 25, 1},       {u"OtherSide", 0, 1},
         {u"OtherSideReference", 0, 1}, {u"ProjectCurve", 0, 1},  {u"ProjectionType", 1, 1},
         {u"Reapproximation", 0, 1}, {u"Split", 0, 1},            {u"TrimReference", 0, 1},
         {u"Extrapolation", 0, 1},   {u"DeviationSurface", 3, 2}, {u"Position", 14, 1},
         {u"SwitchDirectionCheck", 0, 1},
-    };
-    for (const auto& row : rows) {
-        HevKrRefPtr<HevKrParBase> found;
-        list->FindChild(W(row.name), found);
-        ASSERT_TRUE(found) << ToUtf8StdString(W(row.name));
-        EXPECT_EQ(found->GetKind(), row.kind) << ToUtf8StdString(W(row.name));
-        EXPECT_EQ(found->GetPersistMode(), row.persist) << ToUtf8StdString(W(row.name));
-    }
+    });
     EXPECT_FALSE(op->HasRequiredInputs());
 }
 
