@@ -273,22 +273,18 @@ TEST_P(ConstructionStream, AStoredFeatureWhoseInputIsGoneFailsItsUpdateAndLosesN
     ASSERT_TRUE(OnlyDefinition()->GetResult() && OnlyDefinition()->GetResult()->GetObject());
 
     // Every input deleted while nobody watched the document.
-    HevKrDocumentEventWatcher::Instance().Stop();
     for (const ON_UUID& id : ids) {
         const CRhinoObject* object = Live(*Doc(), id);
         ASSERT_NE(object, nullptr);
-        ASSERT_TRUE(Doc()->DeleteObject(CRhinoObjRef(object)));
+        ASSERT_TRUE(DeleteUnwatched(*Doc(), object));
     }
-    HevKrDocumentEventWatcher::Instance().Start();
-    Manager().SubscribeToWatcher();
     std::vector<std::uint8_t> file;
     CRhinoDoc* doc = Reopen(*Doc(), file);
     HevKrRefPtr<HevKrFeatureDefinition> definition(OnlyDefinition());
     ASSERT_TRUE(definition);
     ASSERT_TRUE(definition->GetResult() && definition->GetResult()->GetObject());
     const ON_UUID resultId = definition->GetResult()->GetObject()->ModelObjectId();
-    std::size_t objects = 0;
-    for (const CRhinoObject* object : doc->ObjectTable()) objects += (object != nullptr && !object->IsDeleted()) ? 1 : 0;
+    const std::size_t objects = LiveCount(*doc);
 
     Update(definition.Get());
     EXPECT_NE(definition->GetStatus(), 0);
@@ -296,9 +292,7 @@ TEST_P(ConstructionStream, AStoredFeatureWhoseInputIsGoneFailsItsUpdateAndLosesN
     ASSERT_TRUE(definition->GetResult() && definition->GetResult()->GetObject());
     EXPECT_TRUE(definition->GetResult()->GetObject()->ModelObjectId() == resultId);
     EXPECT_LT(WorstError(c, definition.Get(), false), 0.01);
-    std::size_t after = 0;
-    for (const CRhinoObject* object : doc->ObjectTable()) after += (object != nullptr && !object->IsDeleted()) ? 1 : 0;
-    EXPECT_EQ(after, objects);
+    EXPECT_EQ(LiveCount(*doc), objects);
     definition.Reset();
     PlugInStreamTest::ResetStoredManagers();
 }

@@ -170,12 +170,8 @@ TEST_F(ConvertStream, AStoredConversionWhoseSurfaceIsGoneFailsItsUpdateAndLosesN
     const ON_UUID resultId = OnlyDefinition()->GetResult()->GetObject()->ModelObjectId();
 
     // Deleted while nobody watched: the stored reference still names it.
-    HevKrDocumentEventWatcher::Instance().Stop();
-    ASSERT_TRUE(doc->DeleteObject(CRhinoObjRef(surface)));
-    HevKrDocumentEventWatcher::Instance().Start();
-    Manager().SubscribeToWatcher();
-    std::size_t objects = 0;
-    for (const CRhinoObject* object : doc->ObjectTable()) objects += object != nullptr && !object->IsDeleted();
+    ASSERT_TRUE(DeleteUnwatched(*doc, surface));
+    const std::size_t objects = LiveCount(*doc);
 
     Update(OnlyDefinition());
     EXPECT_NE(OnlyDefinition()->GetStatus(), 0);
@@ -183,9 +179,7 @@ TEST_F(ConvertStream, AStoredConversionWhoseSurfaceIsGoneFailsItsUpdateAndLosesN
     // The last result stays as it was.
     ASSERT_TRUE(OnlyDefinition()->GetResult() && OnlyDefinition()->GetResult()->GetObject());
     EXPECT_TRUE(OnlyDefinition()->GetResult()->GetObject()->ModelObjectId() == resultId);
-    std::size_t after = 0;
-    for (const CRhinoObject* object : doc->ObjectTable()) after += object != nullptr && !object->IsDeleted();
-    EXPECT_EQ(after, objects);
+    EXPECT_EQ(LiveCount(*doc), objects);
     PlugInStreamTest::ResetStoredManagers();
 }
 

@@ -265,11 +265,7 @@ TEST_F(FlangeNewStream, AStoredFlangeWhoseCurveIsGoneFailsItsUpdateAndLosesNothi
         }
     }
     ASSERT_NE(stored, nullptr);
-    HevKrDocumentEventWatcher::Instance().Stop();
-    const bool deleted = doc->DeleteObject(CRhinoObjRef(stored));
-    HevKrDocumentEventWatcher::Instance().Start();
-    Manager().SubscribeToWatcher();
-    ASSERT_TRUE(deleted);
+    ASSERT_TRUE(DeleteUnwatched(*doc, stored));
     std::vector<std::uint8_t> file;
     doc = Reopen(*doc, file);
     HevKrRefPtr<HevKrFeatureDefinition> definition(OnlyDefinition());

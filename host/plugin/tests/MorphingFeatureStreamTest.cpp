@@ -162,12 +162,8 @@ TEST_F(MorphingStream, AStoredMorphingWhoseSourceIsGoneFailsItsUpdateAndLosesNot
     ASSERT_TRUE(OnlyDefinition()->GetResult() && OnlyDefinition()->GetResult()->GetObject());
     const ON_UUID resultId = OnlyDefinition()->GetResult()->GetObject()->ModelObjectId();
 
-    HevKrDocumentEventWatcher::Instance().Stop();
-    ASSERT_TRUE(doc->DeleteObject(CRhinoObjRef(source)));
-    HevKrDocumentEventWatcher::Instance().Start();
-    Manager().SubscribeToWatcher();
-    std::size_t objects = 0;
-    for (const CRhinoObject* object : doc->ObjectTable()) objects += object != nullptr && !object->IsDeleted();
+    ASSERT_TRUE(DeleteUnwatched(*doc, source));
+    const std::size_t objects = LiveCount(*doc);
 
     Update(OnlyDefinition());
     EXPECT_NE(OnlyDefinition()->GetStatus(), 0);
@@ -175,9 +171,7 @@ TEST_F(MorphingStream, AStoredMorphingWhoseSourceIsGoneFailsItsUpdateAndLosesNot
     ASSERT_TRUE(OnlyDefinition()->GetResult() && OnlyDefinition()->GetResult()->GetObject());
     EXPECT_TRUE(OnlyDefinition()->GetResult()->GetObject()->ModelObjectId() == resultId);
     EXPECT_LT(MorphStreamOff(OnlyDefinition()->GetResult().Get(), 4.0), 1e-9);
-    std::size_t after = 0;
-    for (const CRhinoObject* object : doc->ObjectTable()) after += object != nullptr && !object->IsDeleted();
-    EXPECT_EQ(after, objects);
+    EXPECT_EQ(LiveCount(*doc), objects);
     PlugInStreamTest::ResetStoredManagers();
 }
 

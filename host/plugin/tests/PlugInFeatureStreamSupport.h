@@ -6,12 +6,14 @@
 
 #include "framework/HevKrErrorMessage.h"
 #include "host/plugin/RynCreators.h"
+#include "model/document/HevKrDocumentEventWatcher.h"
 #include "model/document/HevKrDocumentIO.h"
 #include "model/document/tests/PlugInStreamSupport.h"
 #include "platform/host/document/zh_document_file.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -109,6 +111,24 @@ protected:
         return nullptr;
     }
     static const CRhinoObject* Live(CRhinoDoc* doc, const ON_UUID& id) { return Live(*doc, id); }
+
+    // The number of live (not deleted) objects of the document.
+    static std::size_t LiveCount(CRhinoDoc& doc) {
+        std::size_t n = 0;
+        for (const CRhinoObject* object : doc.ObjectTable()) n += (object != nullptr && !object->IsDeleted()) ? 1 : 0;
+        return n;
+    }
+
+    // Deletes the object while nobody watches the document, so that the
+    // stored references still name it; watched again afterwards. Whether
+    // the object was deleted.
+    static bool DeleteUnwatched(CRhinoDoc& doc, const CRhinoObject* object) {
+        HevKrDocumentEventWatcher::Instance().Stop();
+        const bool deleted = doc.DeleteObject(CRhinoObjRef(object));
+        HevKrDocumentEventWatcher::Instance().Start();
+        Manager().SubscribeToWatcher();
+        return deleted;
+    }
 };
 
 }  // namespace PlugInStreamTest
