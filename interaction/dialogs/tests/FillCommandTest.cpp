@@ -134,31 +134,18 @@ TEST_F(FillCommandTest, AFreshCommandMakesItsOperatorDialogAndTitle) {
     auto factory = std::make_shared<DialogTest::RecordingDialogFactory>(std::set<std::string>{"CmdDlgFill"});
     HevKrRefPtr<HevKrCommand> command = Start(factory);
     ASSERT_TRUE(command);
-    HevKrBuildOperator* op = command->GetBuildOperator();
-    ASSERT_NE(op, nullptr);
-    EXPECT_TRUE(HevKrIsA<RynFillOperator>(op));
-    EXPECT_EQ(command->GetParameterList(), op->GetParameterList());
-    EXPECT_FALSE(command->IsEditMode());
-    HevKrWString title;
-    ASSERT_TRUE(GetNlsText("ZorFillDlgWnd", "Command", title));
-    EXPECT_EQ(command->GetTitle(), title);
-    ASSERT_EQ(factory->requests.size(), 1u);
-    const DialogTest::DialogRequest& request = factory->requests.front();
-    EXPECT_EQ(request.qtName, "CmdDlgFill");
-    EXPECT_EQ(request.name, "ZorFill");
-    EXPECT_EQ(request.messageTable, "ZorFillDlgWnd");
-    EXPECT_EQ(request.iconPath, ":/icons/commands/SurfaceCreation.svg");
-    EXPECT_EQ(request.buttons, 0x67);
-    HevKrUIDialogModel* dialog = DialogOf(command);
+    HevKrUIDialogModel* dialog = FeatureCommandTest::ExpectFreshCommand(
+        command,
+        {u"HevKrXHFill", "ZorFill", "ZorFillDlgWnd", "CmdDlgFill", ":/icons/commands/SurfaceCreation.svg", u"RynFill"},
+        *factory);
     ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(HevKrIsA<RynFillOperator>(command->GetBuildOperator()));
+    EXPECT_FALSE(command->IsEditMode());
     EXPECT_NE(dynamic_cast<RynUIFillCtrl*>(dialog->GetController()), nullptr);
     EXPECT_EQ(dialog->GetController()->GetMessageGroup(), HevKrString("ZorFillDlgWnd"));
-    EXPECT_EQ(dialog->GetGroup()->GetName(), HevKrWString(u"RynFill"));
-    EXPECT_EQ(dialog->GetGroup()->GetLinkedList(), op->GetParameterList());
     HevKrWString typeName;
     std::string key;
     EXPECT_TRUE(command->GetFeatureTypeNames(typeName, key));
-    EXPECT_EQ(typeName, HevKrWString(u"HevKrXHFill"));
     EXPECT_EQ(key, "HevKrFill");
     End();
 }

@@ -124,30 +124,11 @@ TEST_F(TrimCrvUntrimCommandTest, AFreshCommandMakesItsOperatorDialogAndTitle) {
         auto factory = std::make_shared<DialogTest::RecordingDialogFactory>(std::set<std::string>{c.qtName});
         HevKrRefPtr<HevKrCommand> command = Start(c, factory);
         ASSERT_TRUE(command);
-        HevKrBuildOperator* op = command->GetBuildOperator();
-        ASSERT_NE(op, nullptr);
-        EXPECT_TRUE(c.isOperator(op));
-        EXPECT_EQ(op->GetFeatureType(), HevKrWString(c.featureType));
-        EXPECT_EQ(command->GetParameterList(), op->GetParameterList());
-        HevKrWString title;
-        ASSERT_TRUE(GetNlsText(c.messageTable, "Command", title));
-        EXPECT_EQ(command->GetTitle(), title);
-        ASSERT_EQ(factory->requests.size(), 1u);
-        const DialogTest::DialogRequest& request = factory->requests.front();
-        EXPECT_EQ(request.qtName, c.qtName);
-        EXPECT_EQ(request.name, c.dialogName);
-        EXPECT_EQ(request.messageTable, c.messageTable);
-        EXPECT_EQ(request.iconPath, c.icon);
-        EXPECT_EQ(request.buttons, 0x67);
-        HevKrUIDialogModel* dialog = DialogOf(command);
+        HevKrUIDialogModel* dialog = FeatureCommandTest::ExpectFreshCommand(
+            command, {c.featureType, c.dialogName, c.messageTable, c.qtName, c.icon, c.groupName}, *factory);
         ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(c.isOperator(command->GetBuildOperator()));
         EXPECT_TRUE(c.isController(dialog->GetController()));
-        EXPECT_EQ(dialog->GetGroup()->GetName(), HevKrWString(c.groupName));
-        EXPECT_EQ(dialog->GetGroup()->GetLinkedList(), op->GetParameterList());
-        HevKrWString typeName;
-        std::string key;
-        EXPECT_TRUE(command->GetFeatureTypeNames(typeName, key));
-        EXPECT_EQ(typeName, HevKrWString(c.featureType));
         End(c);
     }
 }
