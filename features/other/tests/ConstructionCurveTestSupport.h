@@ -7,6 +7,7 @@
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrParList.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrMessageFile.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
@@ -113,5 +114,24 @@ inline std::vector<std::string> PostedKeys() {
 }
 
 inline std::filesystem::path MessagesFolder() { return orvane_test::NlsFolder(); }
+
+// A message key of a table.
+struct MessageKey {
+    const char* table;
+    const char* key;
+};
+
+// Every key has a text of more than 10 characters in English and in German.
+inline void ExpectTextsInBothLanguages(const std::vector<MessageKey>& keys) {
+    for (const char* language : {"english", "german"}) {
+        SetNlsFolder(MessagesFolder() / language);
+        for (const MessageKey& m : keys) {
+            HevKrWString text;
+            const bool found = GetNlsText(m.table, m.key, text);
+            EXPECT_TRUE(found) << language << " " << m.key;
+            if (found) EXPECT_GT(text.GetLength(), 10) << language << " " << m.key;
+        }
+    }
+}
 
 }  // namespace construction_curves

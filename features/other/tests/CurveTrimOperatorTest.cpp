@@ -96,12 +96,6 @@ double Dist(const ON_3dPoint& a, double x, double y, double z) { return a.Distan
 // The x range a piece of the x axis covers.
 std::pair<double, double> Span(const Piece& p) { return {std::min(p.start.x, p.end.x), std::max(p.start.x, p.end.x)}; }
 
-std::filesystem::path MessagesFolder() {
-    const char* data = std::getenv("ORVANE_TEST_DATA");
-    const std::filesystem::path tests =
-        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::path(__FILE__).parent_path();
-    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles";
-}
 
 using construction_curves::Posted;
 
@@ -644,12 +638,7 @@ TEST_F(CurveTrimTest, TheKeptPieceReplacesTheCurveOnlyInFreeformMode) {
 // ------------------------------------------------------------ messages, template
 
 TEST(CurveTrimMessages, TheFailureHasATextInBothLanguages) {
-    for (const char* language : {"english", "german"}) {
-        SetNlsFolder(MessagesFolder() / language);
-        HevKrWString text;
-        ASSERT_TRUE(GetNlsText("ZorTrimCrvDlgWnd", "CheckInput", text)) << language;
-        EXPECT_GT(text.GetLength(), 10) << language;
-    }
+    construction_curves::ExpectTextsInBothLanguages({{"ZorTrimCrvDlgWnd", "CheckInput"}});
 }
 
 TEST(CurveTrimTemplate, TheListHoldsTheParametersWithTheirClasses) {

@@ -350,15 +350,12 @@ TEST_F(FilletCurveTest, ADegenerateArcChordAnswersThreeWithFilletImpossible) {
 }
 
 TEST(FilletCurveMessages, EveryKeyHasATextInBothLanguages) {
-    for (const char* language : {"english", "german"}) {
-        SetNlsFolder(MessagesFolder() / language);
-        for (const char* key :
-             {"CurvesAreCollinear", "CurvesNotPlanar", "RadiusTooSmall", "FilletImpossible", "RadiusTooBig"}) {
-            HevKrWString text;
-            ASSERT_TRUE(GetNlsText(RynFilletCurveOperator::kMessageTable, key, text)) << language << " " << key;
-            EXPECT_GT(text.GetLength(), 10) << language << " " << key;
-        }
-    }
+    const char* table = RynFilletCurveOperator::kMessageTable;
+    construction_curves::ExpectTextsInBothLanguages({{table, "CurvesAreCollinear"},
+                                                     {table, "CurvesNotPlanar"},
+                                                     {table, "RadiusTooSmall"},
+                                                     {table, "FilletImpossible"},
+                                                     {table, "RadiusTooBig"}});
 }
 
 TEST(FilletCurveTemplate, TheListHoldsTheParametersWithTheirKindsAndDefaults) {

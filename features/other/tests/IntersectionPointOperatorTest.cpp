@@ -193,27 +193,10 @@ TEST_F(IntersectionPointTest, MissingWrongAndMissedInputsLeaveNoPoint) {
 
 namespace intersection_point_test {
 
-std::filesystem::path MessagesFolder() {
-    const char* data = std::getenv("ORVANE_TEST_DATA");
-    const std::filesystem::path tests =
-        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::path(__FILE__).parent_path();
-    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles";
-}
 
 TEST(IntersectionMessages, BothFailuresHaveATextInBothLanguages) {
-    const struct {
-        const char* table;
-        const char* key;
-    } messages[] = {{"ZorIntersectionDlgWnd", "SurfacesNotIntersecting"},
-                    {"ZorIntersectionPointDlgWnd", "CurvesDoNotIntersect"}};
-    for (const char* language : {"english", "german"}) {
-        SetNlsFolder(MessagesFolder() / language);
-        for (const auto& m : messages) {
-            HevKrWString text;
-            ASSERT_TRUE(GetNlsText(m.table, m.key, text)) << language << " " << m.key;
-            EXPECT_GT(text.GetLength(), 10) << language << " " << m.key;
-        }
-    }
+    construction_curves::ExpectTextsInBothLanguages({{"ZorIntersectionDlgWnd", "SurfacesNotIntersecting"},
+                                                     {"ZorIntersectionPointDlgWnd", "CurvesDoNotIntersect"}});
 }
 
 }  // namespace intersection_point_test

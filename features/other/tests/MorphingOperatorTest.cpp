@@ -5,6 +5,7 @@
 // global closest point on surfaces made for the check, radii are measured by
 // the ball that rests on one support and must touch the other.
 #include "features/other/RynMorphingOperator.h"
+#include "features/other/tests/ConstructionCurveTestSupport.h"
 #include "testing/KrxTestCurves.h"
 
 #include "features/surface/RynFilletOperator.h"
@@ -155,12 +156,6 @@ bool HasArea(const std::vector<double>& areas, double area) {
     return false;
 }
 
-std::filesystem::path MessagesFolder() {
-    const char* data = std::getenv("ORVANE_TEST_DATA");
-    const std::filesystem::path tests =
-        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::path(__FILE__).parent_path();
-    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles";
-}
 
 // The keys of the messages the queue showed at once.
 class ShownMessages : public HevKrEventSubscriber {
@@ -680,14 +675,8 @@ TEST_F(MorphingFilletTest, AFilletThatCannotBeRebuiltWarnsExceptInTheUpdate) {
 // ------------------------------------------------------------ messages, template
 
 TEST(MorphingMessages, EveryKeyHasATextInBothLanguages) {
-    for (const char* language : {"english", "german"}) {
-        SetNlsFolder(MessagesFolder() / language);
-        for (const char* key : {"MorphingError", "FilletWarning"}) {
-            HevKrWString text;
-            ASSERT_TRUE(GetNlsText("ZorMorphingDlgWnd", key, text)) << language << " " << key;
-            EXPECT_GT(text.GetLength(), 10) << language << " " << key;
-        }
-    }
+    construction_curves::ExpectTextsInBothLanguages(
+        {{"ZorMorphingDlgWnd", "MorphingError"}, {"ZorMorphingDlgWnd", "FilletWarning"}});
 }
 
 TEST(MorphingTemplate, TheListHoldsTheMorphingsParameters) {

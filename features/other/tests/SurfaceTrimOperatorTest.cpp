@@ -5,6 +5,7 @@
 // classifier) on the border's conversion of each piece, never from the
 // kernel; failures must leave no result and the inputs shown.
 #include "features/other/RynTrimOperator.h"
+#include "features/other/tests/ConstructionCurveTestSupport.h"
 
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrParList.h"
@@ -116,12 +117,6 @@ bool Inside(const PeerPiece& peer, double x, double y, double z) {
     return false;
 }
 
-std::filesystem::path MessagesFolder() {
-    const char* data = std::getenv("ORVANE_TEST_DATA");
-    const std::filesystem::path tests =
-        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::path(__FILE__).parent_path();
-    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles";
-}
 
 bool Posted(const char* id) {
     std::vector<HevKrRefPtr<HevKrErrorMessage>> all;
@@ -595,12 +590,7 @@ TEST_F(SurfaceTrimTest, TheResultReplacesTheInputsOnlyInFreeformModeAndNotOverAF
 // ------------------------------------------------------------ messages, template
 
 TEST(SurfaceTrimMessages, TheFailureHasATextInBothLanguages) {
-    for (const char* language : {"english", "german"}) {
-        SetNlsFolder(MessagesFolder() / language);
-        HevKrWString text;
-        ASSERT_TRUE(GetNlsText("ZorTrimDlgWnd", "TrimOperationFailed", text)) << language;
-        EXPECT_GT(text.GetLength(), 10) << language;
-    }
+    construction_curves::ExpectTextsInBothLanguages({{"ZorTrimDlgWnd", "TrimOperationFailed"}});
 }
 
 TEST(SurfaceTrimTemplate, TheListHoldsTheTrimsParametersWithTheirClasses) {
