@@ -8,6 +8,7 @@
 #include "framework/HevKrString.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
+#include "model/features/HevKrBuildOperator.h"
 #include "model/parameters/HevKrFeatureInput.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,14 @@
 #include <vector>
 
 namespace operator_test_support {
+
+// Gives the operator a new list of its template; that list.
+inline HevKrRefPtr<HevKrParList> WithOwnList(HevKrBuildOperator& op) {
+    HevKrRefPtr<HevKrParList> list;
+    op.CreateParameterList(list);
+    op.SetParameterList(list);
+    return list;
+}
 
 template <class Op>
 class OperatorTest : public StandInDocumentTest {
@@ -30,9 +39,7 @@ protected:
     void Fresh() {
         HevKrErrorMsgHandler::Instance()->ClearMessages();
         op = HevKrMakeRef<Op>();
-        HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
+        WithOwnList(*op);
     }
 
     HevKrFeatureInput* Input(const char16_t* name) { return HevKrFindFeatureInput(op->GetParameterList(), name); }
