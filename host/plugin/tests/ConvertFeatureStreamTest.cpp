@@ -112,20 +112,13 @@ TEST_F(ConvertStream, TheStoredConversionComesBackAndFollowsItsSurfaceInOneUndoS
     ASSERT_NE(surface, nullptr);
     const ON_UUID surfaceId = surface->ModelObjectId();
     ASSERT_TRUE(StoreConvert(surface));
-    const std::string stored = PlugInStreamTest::DumpList(OnlyDefinition()->GetParameterList());
 
     // Opened: the creator made the operator again with every stored value.
     std::vector<std::uint8_t> file;
-    doc = Reopen(*doc, file);
-    HevKrRefPtr<HevKrFeatureDefinition> definition(OnlyDefinition());
+    HevKrRefPtr<HevKrFeatureDefinition> definition = ReopenStored(doc, file, u"HevKrConvert");
     ASSERT_TRUE(definition);
-    EXPECT_TRUE(definition->GetTypeName() == HevKrWString(u"HevKrConvert"));
     ASSERT_TRUE(HevKrIsA<RynConvertOperator>(definition->GetOperator().Get()));
-    EXPECT_EQ(PlugInStreamTest::DumpList(definition->GetParameterList()), stored);
     EXPECT_EQ(definition->GetParameterList()->GetInt(HevKrWString(u"OrderU")), 5);
-    std::vector<std::uint8_t> again;
-    ASSERT_TRUE(zh::WriteDocumentBytes(*doc, again));
-    EXPECT_TRUE(again == file);
 
     // Built by the update: the four patches of the surface.
     Update(definition.Get());

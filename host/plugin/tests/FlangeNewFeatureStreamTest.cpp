@@ -132,20 +132,13 @@ TEST_F(FlangeNewStream, AStoredNewFlangeComesBackAndItsUpdateBuildsTheStrip) {
     const CRhinoObject* edge = doc->AddCurveObject(ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(100, 0, 0)));
     ASSERT_TRUE(plate != nullptr && edge != nullptr);
     ASSERT_TRUE(StoreFlangeNew(edge, plate));
-    const std::string stored = PlugInStreamTest::DumpList(OnlyDefinition()->GetParameterList());
 
     // Opened: the creator made the new flange's operator again, with every
     // stored value and reference; saving again gives the same bytes.
     std::vector<std::uint8_t> file;
-    doc = Reopen(*doc, file);
-    HevKrRefPtr<HevKrFeatureDefinition> definition(OnlyDefinition());
+    HevKrRefPtr<HevKrFeatureDefinition> definition = ReopenStored(doc, file, u"HevKrFlangeNew");
     ASSERT_TRUE(definition);
-    EXPECT_TRUE(definition->GetTypeName() == HevKrWString(u"HevKrFlangeNew"));
     ASSERT_TRUE(HevKrIsA<RynFlangeNewOperator>(definition->GetOperator().Get()));
-    EXPECT_EQ(PlugInStreamTest::DumpList(definition->GetParameterList()), stored);
-    std::vector<std::uint8_t> again;
-    ASSERT_TRUE(zh::WriteDocumentBytes(*doc, again));
-    EXPECT_TRUE(again == file);
 
     // The update builds the strip through the edge perpendicular to the
     // plate, 20 wide: in y = 0, over x in [0, 100], z from 0 to 20.
@@ -174,6 +167,7 @@ TEST_F(FlangeNewStream, AStoredNewFlangeComesBackAndItsUpdateBuildsTheStrip) {
     ASSERT_TRUE(HevKrIsA<RynFlangeNewOperator>(definition->GetOperator().Get()));
     EXPECT_EQ(PlugInStreamTest::DumpList(definition->GetParameterList()), built);
     ASSERT_TRUE(definition->GetResult() && definition->GetResult()->GetObject());
+    std::vector<std::uint8_t> again;
     ASSERT_TRUE(zh::WriteDocumentBytes(*doc, again));
     EXPECT_TRUE(again == file);
 

@@ -108,19 +108,12 @@ TEST_F(MorphingStream, TheStoredMorphingComesBackAndFollowsItsTargetInOneUndoSte
     ASSERT_TRUE(source != nullptr && target != nullptr && geometry != nullptr);
     const ON_UUID targetId = target->ModelObjectId();
     ASSERT_TRUE(StoreMorphing(geometry, source, target));
-    const std::string stored = PlugInStreamTest::DumpList(OnlyDefinition()->GetParameterList());
 
     std::vector<std::uint8_t> file;
-    doc = Reopen(*doc, file);
-    HevKrRefPtr<HevKrFeatureDefinition> definition(OnlyDefinition());
+    HevKrRefPtr<HevKrFeatureDefinition> definition = ReopenStored(doc, file, u"HevKrMorphing");
     ASSERT_TRUE(definition);
-    EXPECT_TRUE(definition->GetTypeName() == HevKrWString(u"HevKrMorphing"));
     ASSERT_TRUE(HevKrIsA<RynMorphingOperator>(definition->GetOperator().Get()));
-    EXPECT_EQ(PlugInStreamTest::DumpList(definition->GetParameterList()), stored);
     EXPECT_EQ(definition->GetParameterList()->GetInt(HevKrWString(u"MorphingDirection")), 3);
-    std::vector<std::uint8_t> again;
-    ASSERT_TRUE(zh::WriteDocumentBytes(*doc, again));
-    EXPECT_TRUE(again == file);
 
     // Built by the update: the geometry 4 higher, as the target is.
     Update(definition.Get());

@@ -103,6 +103,29 @@ protected:
         return opened;
     }
 
+    // Saves the document with its only feature and opens it (doc becomes
+    // the opened document, file its bytes): the feature read back, of the
+    // type, with the values stored; a save of the opened document gives the
+    // same bytes. Null after a failure.
+    static HevKrRefPtr<HevKrFeatureDefinition> ReopenStored(CRhinoDoc*& doc, std::vector<std::uint8_t>& file,
+                                                            const HevKrWString& type) {
+        HevKrRefPtr<HevKrFeatureDefinition> none;
+        HevKrFeatureDefinition* original = OnlyDefinition();
+        EXPECT_NE(original, nullptr);
+        if (original == nullptr) return none;
+        const std::string stored = DumpList(original->GetParameterList());
+        doc = Reopen(*doc, file);
+        HevKrRefPtr<HevKrFeatureDefinition> definition(OnlyDefinition());
+        EXPECT_TRUE(definition);
+        if (!definition) return none;
+        EXPECT_TRUE(definition->GetTypeName() == type);
+        EXPECT_EQ(DumpList(definition->GetParameterList()), stored);
+        std::vector<std::uint8_t> again;
+        EXPECT_TRUE(zh::WriteDocumentBytes(*doc, again));
+        EXPECT_TRUE(again == file);
+        return definition;
+    }
+
     // The live (not deleted) object of the document with the id.
     static const CRhinoObject* Live(CRhinoDoc& doc, const ON_UUID& id) {
         for (const CRhinoObject* object : doc.ObjectTable()) {
