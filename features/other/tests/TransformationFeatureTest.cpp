@@ -8,6 +8,7 @@
 // from a saved model with equal values).
 #include "features/other/RynTransformationOperator.h"
 #include "features/other/tests/FeatureDocumentSupport.h"
+#include "operators/base/tests/OperatorTestSupport.h"
 
 #include "framework/HevKrParList.h"
 #include "model/document/HevKrCPlanesManager.h"
@@ -62,16 +63,7 @@ ON_NurbsCurve Cubic() {
 
 // P = O1 + a x1 + b y1 + c n1 goes to O2 + s (a x2 + b y2 + c n2).
 ON_3dPoint ClosedForm(const KrxMatPlane& from, const KrxMatPlane& to, double s, const ON_3dPoint& p) {
-    Krx3DPoint o1, o2;
-    Krx3DVector x1, y1, n1, x2, y2, n2;
-    from.GetOrigin(o1);
-    from.GetAxes(x1, y1);
-    from.GetNormal(n1);
-    to.GetOrigin(o2);
-    to.GetAxes(x2, y2);
-    to.GetNormal(n2);
-    const Krx3DVector w = Krx3DPoint(p.x, p.y, p.z) - o1;
-    const Krx3DPoint q = o2 + (x2 * w.Dot(x1) + y2 * w.Dot(y1) + n2 * w.Dot(n1)) * s;
+    const Krx3DPoint q = OperatorTest::PlaneMapClosedForm(from, to, s, Krx3DPoint(p.x, p.y, p.z));
     return ON_3dPoint(q[0], q[1], q[2]);
 }
 
