@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "features/other/RynJoinOperator.h"
+#include "features/other/tests/ConstructionCurveTestSupport.h"
 #include "features/other/RynTrimCrvOperator.h"
 #include "features/other/tests/FeatureDocumentSupport.h"
 #include "model/document/HevKrDocumentIO.h"
@@ -52,14 +53,8 @@ std::vector<int> ModesOf(HevKrBuildOperator* op) {
 
 const CRhinoObject* CfdFindLive(CRhinoDoc* doc, const ON_UUID& id) { return CRhinoObject::FromId(doc->RuntimeSerialNumber(), id); }
 
-ON_NurbsSurface CfdSquare(double x0, double a) {
-    ON_NurbsSurface s(3, false, 2, 2, 2, 2);
-    for (int dir = 0; dir < 2; ++dir)
-        for (int k = 0; k < 2; ++k) s.SetKnot(dir, k, static_cast<double>(k));
-    for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j) s.SetCV(i, j, ON_3dPoint(x0 + a * i, a * j, 0.0));
-    return s;
-}
+// The square [x0, x0 + a] x [0, a] at z = 0.
+ON_NurbsSurface CfdSquare(double x0, double a) { return construction_curves::PlanePatch(x0, x0 + a, 0.0, a); }
 
 CRhinoObject* CfdAddSquare(CRhinoDoc& doc, double x0, double a) {
     ON_Brep brep;

@@ -5,6 +5,7 @@
 // update builds the result (a curve's length, a body's area by
 // OpenCASCADE on the border's conversion).
 #include "features/other/RynJoinOperator.h"
+#include "features/other/tests/ConstructionCurveTestSupport.h"
 #include "features/other/RynTrimCrvOperator.h"
 #include "host/plugin/RynCreators.h"
 #include "host/plugin/tests/PlugInFeatureStreamSupport.h"
@@ -26,14 +27,8 @@
 
 namespace {
 
-ON_NurbsSurface CfsSquare(double x0, double a) {
-    ON_NurbsSurface s(3, false, 2, 2, 2, 2);
-    for (int dir = 0; dir < 2; ++dir)
-        for (int k = 0; k < 2; ++k) s.SetKnot(dir, k, static_cast<double>(k));
-    for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j) s.SetCV(i, j, ON_3dPoint(x0 + a * i, a * j, 0.0));
-    return s;
-}
+// The square [x0, x0 + a] x [0, a] at z = 0.
+ON_NurbsSurface CfsSquare(double x0, double a) { return construction_curves::PlanePatch(x0, x0 + a, 0.0, a); }
 
 const CRhinoObject* CfsAddSquare(CRhinoDoc& doc, double x0, double a) {
     ON_Brep brep;
