@@ -13,6 +13,7 @@
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "topology/HevKrTopBody.h"
 #include "testing/OrvaneMessageLines.h"
+#include "testing/breps/OrvaneTestBreps.h"
 #include "topology/HevKrTopEdge.h"
 
 #include <cmath>
@@ -63,6 +64,22 @@ inline ON_NurbsSurface PlanePatch(double x0, double x1, double y0, double y1) {
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j) s.SetCV(i, j, ON_3dPoint(i == 0 ? x0 : x1, j == 0 ? y0 : y1, 0.0));
     return s;
+}
+
+// A plane of 100 x 100 trimmed to its part x <= 60 with a round hole of
+// radius 10 at (30, 50): the face covers 6000 - 100 pi of the 10000.
+inline OrvaneTestBreps::Twins TrimmedPlane() {
+    OrvaneTestBreps::Description d;
+    d.name = "trimmed plane";
+    OrvaneTestBreps::Face f;
+    f.surface = OrvaneTestBreps::Bilinear({0, 0, 0}, {100, 0, 0}, {0, 100, 0});
+    f.loops.push_back(OrvaneTestBreps::DomainLoop(0.0, 0.0, 0.6, 1.0));
+    OrvaneTestBreps::Loop hole;
+    hole.outer = false;
+    hole.trims.push_back(OrvaneTestBreps::Circle2d(0.3, 0.5, 0.1, true));
+    f.loops.push_back(hole);
+    d.faces.push_back(f);
+    return OrvaneTestBreps::Build(d);
 }
 
 inline HevKrTopBody* AsBody(const HevKrRefPtr<HevKrTopObject>& object) {

@@ -3,6 +3,7 @@
 // border's conversion): validity by BRepCheck_Analyzer, areas by BRepGProp,
 // free edges by counting each edge's faces; curves by their host geometry.
 #include "features/other/RynJoinOperator.h"
+#include "features/other/tests/ConstructionCurveTestSupport.h"
 #include "features/other/tests/OperatorTestFixture.h"
 #include "features/other/RynUntrimOperator.h"
 
@@ -90,21 +91,7 @@ Peer PeerOf(const HevKrRefPtr<HevKrTopObject>& object) {
 }
 Peer PeerOf(const CRhinoObject* object) { return object != nullptr ? PeerOf(ON_Brep::Cast(object->Geometry())) : Peer(); }
 
-// A plane of 100 x 100 trimmed to its part x <= 60 with a round hole of
-// radius 10 at (30, 50): the face covers 6000 - 100 pi of the 10000.
-OrvaneTestBreps::Twins TrimmedPlane() {
-    OrvaneTestBreps::Description d;
-    d.name = "trimmed plane";
-    OrvaneTestBreps::Face f;
-    f.surface = OrvaneTestBreps::Bilinear({0, 0, 0}, {100, 0, 0}, {0, 100, 0});
-    f.loops.push_back(OrvaneTestBreps::DomainLoop(0.0, 0.0, 0.6, 1.0));
-    OrvaneTestBreps::Loop hole;
-    hole.outer = false;
-    hole.trims.push_back(OrvaneTestBreps::Circle2d(0.3, 0.5, 0.1, true));
-    f.loops.push_back(hole);
-    d.faces.push_back(f);
-    return OrvaneTestBreps::Build(d);
-}
+using construction_curves::TrimmedPlane;
 const double kTrimmedArea = 6000.0 - 100.0 * kPi;
 
 // A creator of join operators, for the feature of a test.

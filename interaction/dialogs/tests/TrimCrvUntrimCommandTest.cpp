@@ -17,6 +17,7 @@
 
 #include "features/other/RynTrimCrvOperator.h"
 #include "features/other/RynUntrimOperator.h"
+#include "features/other/tests/ConstructionCurveTestSupport.h"
 #include "interaction/commands/HevKrUiDlgHeadless.h"
 #include "interaction/commands/tests/CommandFixture.h"
 #include "interaction/dialogs/tests/FeatureCommandTestSupport.h"
@@ -219,16 +220,7 @@ TEST_F(TrimCrvUntrimCommandTest, OkOverCurvesThatDoNotMeetLeavesNoFeatureAndTheC
 TEST_F(TrimCrvUntrimCommandTest, PickAndOkUntrimThePlateIntoItsWholeSurfaceInOneUndoStep) {
     const TcuCase untrim = TcuCases().back();
     // A plane of 100 x 100 trimmed to x <= 60 with a hole.
-    OrvaneTestBreps::Description d;
-    OrvaneTestBreps::Face f;
-    f.surface = OrvaneTestBreps::Bilinear({0, 0, 0}, {100, 0, 0}, {0, 100, 0});
-    f.loops.push_back(OrvaneTestBreps::DomainLoop(0.0, 0.0, 0.6, 1.0));
-    OrvaneTestBreps::Loop hole;
-    hole.outer = false;
-    hole.trims.push_back(OrvaneTestBreps::Circle2d(0.3, 0.5, 0.1, true));
-    f.loops.push_back(hole);
-    d.faces.push_back(f);
-    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
+    OrvaneTestBreps::Twins twins = construction_curves::TrimmedPlane();
     CRhinoObject* plate = Doc()->AddBrepObject(*twins.brep);
     ASSERT_NE(plate, nullptr);
     const ON_UUID id = plate->ModelObjectId();
