@@ -6,6 +6,7 @@
 #include "features/other/RynBoundaryOperator.h"
 #include "features/other/RynFillOperator.h"
 #include "features/other/tests/FeatureDocumentSupport.h"
+#include "features/other/tests/OperatorTestFixture.h"
 
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxWire.h"
@@ -67,14 +68,7 @@ HevKrRefPtr<HevKrTopObject> ResultTop(const HevKrFeatureDefinition& definition) 
 }
 
 Handle(Geom_BSplineSurface) ResultSurface(const HevKrFeatureDefinition& definition) {
-    HevKrRefPtr<HevKrTopObject> top = ResultTop(definition);
-    const auto* body = dynamic_cast<const HevKrTopBody*>(top.Get());
-    if (body == nullptr) return Handle(Geom_BSplineSurface)();
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    body->GetFaces(faces);
-    if (faces.size() != 1) return Handle(Geom_BSplineSurface)();
-    HevKrRefPtr<KrxNurbsDiPar> surface;
-    faces.front()->GetSurface(surface, true);
+    const HevKrRefPtr<KrxNurbsDiPar> surface = operator_test_support::SingleFaceSurface(ResultTop(definition).Get());
     return surface ? OrvaneOcctTwins::SurfaceTwin(*surface) : Handle(Geom_BSplineSurface)();
 }
 

@@ -10,6 +10,9 @@
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrBuildOperator.h"
 #include "model/parameters/HevKrFeatureInput.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +53,19 @@ protected:
 
     HevKrRefPtr<Op> op;
 };
+
+// The whole surface of the object's single face; empty when the object is
+// no body of exactly one face.
+inline HevKrRefPtr<KrxNurbsDiPar> SingleFaceSurface(const HevKrTopObject* object) {
+    const auto* body = dynamic_cast<const HevKrTopBody*>(object);
+    if (body == nullptr) return HevKrRefPtr<KrxNurbsDiPar>();
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    body->GetFaces(faces);
+    if (faces.size() != 1) return HevKrRefPtr<KrxNurbsDiPar>();
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    faces.front()->GetSurface(surface, true);
+    return surface;
+}
 
 // A parameter an operator's template holds: its name, kind and persist mode.
 struct TemplateRow {
