@@ -4,6 +4,7 @@
 // (the creator making the operator of the stored type), and saved once more
 // to the same bytes.
 #include "features/other/RynBoundaryOperator.h"
+#include "features/other/tests/OcctTestCurves.h"
 #include "features/other/RynFillOperator.h"
 #include "features/other/tests/FeatureDocumentSupport.h"
 #include "features/other/tests/OperatorTestFixture.h"
@@ -109,20 +110,14 @@ double LargestDistanceOfNearestSide(const Handle(Geom_BSplineSurface)& s, const 
 }
 
 Handle(Geom_BSplineCurve) Cubic(const gp_Pnt& a, const gp_Pnt& b, double lift) {
-    TColgp_Array1OfPnt poles(1, 4);
+    std::vector<gp_Pnt> poles;
     for (int i = 0; i < 4; ++i) {
         const double t = i / 3.0;
         gp_Pnt p(a.XYZ() * (1 - t) + b.XYZ() * t);
         if (i == 1 || i == 2) p.SetZ(p.Z() + lift);
-        poles.SetValue(i + 1, p);
+        poles.push_back(p);
     }
-    TColStd_Array1OfReal knots(1, 2);
-    knots.SetValue(1, 0.0);
-    knots.SetValue(2, 1.0);
-    TColStd_Array1OfInteger mults(1, 2);
-    mults.SetValue(1, 4);
-    mults.SetValue(2, 4);
-    return new Geom_BSplineCurve(poles, knots, mults, 3);
+    return occt_test_curves::BezierSpan(poles);
 }
 
 class FillDocumentTest : public FeatureTreeTest::FeatureTreeFixture {
