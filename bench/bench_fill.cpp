@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "bench/BenchTiming.h"
 #include "operators/segments/tests/HFillPeers.h"
 
 namespace {
@@ -46,19 +47,6 @@ BENCHMARK(BM_ConstrainedFillingG0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillG1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeFillingG1)->Unit(benchmark::kMillisecond);
 
-template <class F>
-double Seconds(F f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    int runs = 0;
-    double elapsed = 0.0;
-    do {
-        f();
-        ++runs;
-        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    } while (elapsed < 0.5 && runs < 50);
-    return elapsed / runs;
-}
-
 void Report(const char* name, double seconds, const Handle(Geom_Surface) & surface) {
     const HFillPeers::Deviations d = HFillPeers::Measure(Hole(), surface);
     std::printf("  %-34s %9.3f ms   G0 %.3e   G1 %.3e rad\n", name, 1000.0 * seconds, d.position, d.angle);
@@ -71,10 +59,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\nFour-sided fill of the dome hole (tolerances 0.001, 0.1 deg; 45 samples per side):\n");
-    const double tFill0 = Seconds([] { RunFill(0); });
-    const double tCf = Seconds([] { HFillPeers::ConstrainedFilling(Hole()); });
-    const double tFill1 = Seconds([] { RunFill(1); });
-    const double tMf = Seconds([] { HFillPeers::MakeFilling(Hole()); });
+    const double tFill0 = BenchTiming::SecondsOverHalfASecond([] { RunFill(0); });
+    const double tCf = BenchTiming::SecondsOverHalfASecond([] { HFillPeers::ConstrainedFilling(Hole()); });
+    const double tFill1 = BenchTiming::SecondsOverHalfASecond([] { RunFill(1); });
+    const double tMf = BenchTiming::SecondsOverHalfASecond([] { HFillPeers::MakeFilling(Hole()); });
     Report("fill, continuity 0", tFill0, OrvaneOcctTwins::SurfaceTwin(*RunFill(0)));
     Report("GeomFill_ConstrainedFilling", tCf, HFillPeers::ConstrainedFilling(Hole()));
     Report("fill, continuity 1", tFill1, OrvaneOcctTwins::SurfaceTwin(*RunFill(1)));

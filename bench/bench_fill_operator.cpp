@@ -27,6 +27,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "features/other/RynFillOperator.h"
 #include "framework/HevKrConfig.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
@@ -196,18 +197,6 @@ BENCHMARK(BM_MakeFillingFreeEdges)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillTangentToCarrier)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeFillingTangentToFace)->Unit(benchmark::kMillisecond);
 
-double Seconds(const std::function<void()>& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    int runs = 0;
-    double elapsed = 0.0;
-    do {
-        f();
-        ++runs;
-        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    } while (elapsed < 0.5 && runs < 50);
-    return elapsed / runs;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -219,8 +208,8 @@ int main(int argc, char** argv) {
     for (const bool onCarrier : {false, true}) {
         const auto bodies = SideBodies(onCarrier);
         const int continuity = onCarrier ? 1 : 0;
-        const double tFill = Seconds([&] { RunFill(bodies, continuity, Config()); });
-        const double tPeer = Seconds([&] { RunFilling(onCarrier); });
+        const double tFill = BenchTiming::SecondsOverHalfASecond([&] { RunFill(bodies, continuity, Config()); });
+        const double tPeer = BenchTiming::SecondsOverHalfASecond([&] { RunFilling(onCarrier); });
         std::printf("  %-22s fill %8.2f ms, deviation %.2e | plate filling %8.2f ms, deviation %.2e | ratio %.2f "
                     "(goal <= 1)\n",
                     onCarrier ? "tangent (G1)" : "position (free curves)", 1e3 * tFill,

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/surfaces/HevKrSrfFromCurvesTopOperator.h"
 #include "testing/OrvaneOcctTwins.h"
@@ -93,22 +94,15 @@ void BM_OcctThruSections(benchmark::State& state) {
 }
 BENCHMARK(BM_OcctThruSections)->Unit(benchmark::kMicrosecond);
 
-template <class F>
-double Seconds(F&& f, int runs) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; ++i) f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / runs;
-}
-
 void Summary() {
     constexpr int kRuns = 200;
-    const double ours = Seconds(
+    const double ours = BenchTiming::SecondsPerRun(
         [] {
             HevKrRefPtr<HevKrTopObject> r;
             OurLoft(r);
         },
         kRuns);
-    const double theirs = Seconds([] { TheirLoft(); }, kRuns);
+    const double theirs = BenchTiming::SecondsPerRun([] { TheirLoft(); }, kRuns);
     HevKrRefPtr<HevKrTopObject> result;
     auto op = OurLoft(result);
     Handle(Geom_Surface) a = op->GetPatches().empty() ? nullptr : OrvaneOcctTwins::SurfaceTwin(*op->GetPatches()[0]);

@@ -23,6 +23,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/BenchProjectionPeer.h"
+#include "bench/BenchTiming.h"
 #include "features/other/RynProjectionOperator.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrParValueAccess.h"
@@ -31,6 +33,7 @@
 #include "platform/host/brep/rhino_brep_queries.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "operators/profile/tests/TracingTestSupport.h"
 #include "testing/breps/OrvaneTestBreps.h"
 #include "topology/HevKrJournal.h"
 #include "topology/HevKrTopBody.h"
@@ -38,34 +41,11 @@
 
 namespace {
 
-double Height(double x, double y) { return 0.02 * x * x - 0.015 * y * y + 0.01 * x * y; }
+using TracingTest::Height;
 
 // The smooth surface z = Height(x, y) over [0, 20]^2 cut into 4 x 4
 // biquadratic faces (exact: the height has degree 2 in x and in y).
-OrvaneTestBreps::Twins FourByFour() {
-    using namespace OrvaneTestBreps;
-    Description d;
-    d.name = "4x4 faces";
-    Loop loop;
-    loop.trims = {Line2d(0, 0, 1, 0), Line2d(1, 0, 1, 1), Line2d(1, 1, 0, 1), Line2d(0, 1, 0, 0)};
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            const double x0 = 5.0 * i, x1 = x0 + 5.0, y0 = 5.0 * j, y1 = y0 + 5.0;
-            // Blossoms of 1, x and x^2 on [x0, x1] give the Bezier poles.
-            const double X1[3] = {x0, 0.5 * (x0 + x1), x1}, X2[3] = {x0 * x0, x0 * x1, x1 * x1};
-            const double Y1[3] = {y0, 0.5 * (y0 + y1), y1}, Y2[3] = {y0 * y0, y0 * y1, y1 * y1};
-            Surface s;
-            s.degreeU = s.degreeV = 2;
-            s.countU = s.countV = 3;
-            s.knotsU = s.knotsV = {0, 0, 0, 1, 1, 1};
-            for (int a = 0; a < 3; ++a)
-                for (int b = 0; b < 3; ++b)
-                    s.poles.push_back({X1[a], Y1[b], 0.02 * X2[a] - 0.015 * Y2[b] + 0.01 * X1[a] * Y1[b]});
-            d.faces.push_back(Face{s, {loop}});
-        }
-    }
-    return Build(d);
-}
+OrvaneTestBreps::Twins FourByFour() { return TracingTest::Grid(4, "4x4 faces"); }
 
 // An S through the faces, above the surface.
 std::vector<ON_3dPoint> Control() {
@@ -115,19 +95,7 @@ int OurBuild() { return Shared().op->Execute(0); }
 
 std::vector<std::vector<gp_Pnt>> TheirProjection(int samples) {
     Scene& in = Shared();
-    BRepProj_Projection projection(in.occtEdge, in.twins.shape, gp_Dir(0, 0, -1));
-    std::vector<std::vector<gp_Pnt>> out;
-    for (; projection.More(); projection.Next()) {
-        for (TopExp_Explorer ex(projection.Current(), TopAbs_EDGE); ex.More(); ex.Next()) {
-            double a = 0, b = 0;
-            Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(ex.Current()), a, b);
-            if (c.IsNull()) continue;
-            std::vector<gp_Pnt> pts;
-            for (int i = 0; i <= samples; ++i) pts.push_back(c->Value(a + (b - a) * i / samples));
-            out.push_back(pts);
-        }
-    }
-    return out;
+    return BenchProjectionPeer::Project(in.occtEdge, in.twins.shape, gp_Dir(0, 0, -1), samples);
 }
 
 void BM_ProjectionFeatureBuild(benchmark::State& state) {
@@ -140,25 +108,12 @@ void BM_OcctBRepProjProjection(benchmark::State& state) {
 }
 BENCHMARK(BM_OcctBRepProjProjection)->Unit(benchmark::kMillisecond);
 
-template <class F>
-double Seconds(F&& f, int runs) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; ++i) f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / runs;
-}
-
-double FromBody(double x, double y, double z) {
-    ON_3dPoint foot;
-    ON_COMPONENT_INDEX ci;
-    double s = 0, t = 0;
-    if (!RhinoBrepClosestPoint(*Shared().twins.brep, ON_3dPoint(x, y, z), &ci, &s, &t, &foot, 0.0)) return -1.0;
-    return foot.DistanceTo(ON_3dPoint(x, y, z));
-}
+double FromBody(double x, double y, double z) { return BenchProjectionPeer::FromBrep(*Shared().twins.brep, x, y, z); }
 
 void Summary() {
     constexpr int kRuns = 20;
-    const double ours = Seconds([] { OurBuild(); }, kRuns);
-    const double theirs = Seconds([] { TheirProjection(1); }, kRuns);
+    const double ours = BenchTiming::SecondsPerRun([] { OurBuild(); }, kRuns);
+    const double theirs = BenchTiming::SecondsPerRun([] { TheirProjection(1); }, kRuns);
     const int answer = OurBuild();
     double worstOurs = 0.0;
     int edges = 0;

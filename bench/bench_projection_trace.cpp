@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/BenchProjectionPeer.h"
+#include "bench/BenchTiming.h"
 #include "framework/HevKrConfig.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/profile/HevKrTopProjectCurveTracing.h"
@@ -74,19 +76,7 @@ std::vector<HevKrRefPtr<KrxCurve>> OurTrace(bool normal) {
 
 std::vector<std::vector<gp_Pnt>> TheirProjection(int samples) {
     Inputs& in = Shared();
-    BRepProj_Projection projection(in.occtEdge, in.twins.shape, gp_Dir(0, 0, -1));
-    std::vector<std::vector<gp_Pnt>> out;
-    for (; projection.More(); projection.Next()) {
-        for (TopExp_Explorer ex(projection.Current(), TopAbs_EDGE); ex.More(); ex.Next()) {
-            double a = 0, b = 0;
-            Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(ex.Current()), a, b);
-            if (c.IsNull()) continue;
-            std::vector<gp_Pnt> pts;
-            for (int i = 0; i <= samples; ++i) pts.push_back(c->Value(a + (b - a) * i / samples));
-            out.push_back(pts);
-        }
-    }
-    return out;
+    return BenchProjectionPeer::Project(in.occtEdge, in.twins.shape, gp_Dir(0, 0, -1), samples);
 }
 
 void BM_OurDirectionalTrace(benchmark::State& state) {
@@ -104,26 +94,13 @@ void BM_OcctBRepProjProjection(benchmark::State& state) {
 }
 BENCHMARK(BM_OcctBRepProjProjection)->Unit(benchmark::kMillisecond);
 
-template <class F>
-double Seconds(F&& f, int runs) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; ++i) f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / runs;
-}
-
-double FromBody(double x, double y, double z) {
-    ON_3dPoint foot;
-    ON_COMPONENT_INDEX ci;
-    double s = 0, t = 0;
-    if (!RhinoBrepClosestPoint(*Shared().twins.brep, ON_3dPoint(x, y, z), &ci, &s, &t, &foot, 0.0)) return -1.0;
-    return foot.DistanceTo(ON_3dPoint(x, y, z));
-}
+double FromBody(double x, double y, double z) { return BenchProjectionPeer::FromBrep(*Shared().twins.brep, x, y, z); }
 
 void Summary() {
     constexpr int kRuns = 20;
-    const double ours = Seconds([] { OurTrace(false); }, kRuns);
-    const double oursNormal = Seconds([] { OurTrace(true); }, kRuns);
-    const double theirs = Seconds([] { TheirProjection(1); }, kRuns);
+    const double ours = BenchTiming::SecondsPerRun([] { OurTrace(false); }, kRuns);
+    const double oursNormal = BenchTiming::SecondsPerRun([] { OurTrace(true); }, kRuns);
+    const double theirs = BenchTiming::SecondsPerRun([] { TheirProjection(1); }, kRuns);
     const auto largestOurs = [](const std::vector<HevKrRefPtr<KrxCurve>>& curves) {
         double worst = 0.0;
         for (const auto& c : curves) {

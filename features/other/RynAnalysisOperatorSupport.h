@@ -18,6 +18,7 @@
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "operators/base/HevKrTopSymmetryOperator.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
@@ -103,6 +104,17 @@ inline bool InputHolds(const HevKrParList* list, const HevKrFeatureInfo* object)
 }
 
 // One result of the operator per object of its "Input".
+// The object mirrored at the plane, as the mirrored half of a display
+// traces it; empty when there is nothing to mirror or no body comes out.
+inline HevKrRefPtr<HevKrTopBody> MirroredBody(const HevKrRefPtr<HevKrTopObject>& object, const KrxMatPlane& plane) {
+    HevKrTopSymmetryParameter mirror;
+    mirror.m_input = object;
+    mirror.m_plane = plane;
+    HevKrTopSymmetryOperator symmetry;
+    if (symmetry.Run(mirror) >= HevKrTopSymmetryParameter::kNothingToMirror) return HevKrRefPtr<HevKrTopBody>();
+    return HevKrRefPtr<HevKrTopBody>(dynamic_cast<HevKrTopBody*>(mirror.m_result.Get()));
+}
+
 template <class Operator>
 void AddInputResults(Operator& op) {
     if (HevKrFeatureInput* input = HevKrFindFeatureInput(op.GetParameterList(), u"Input")) {

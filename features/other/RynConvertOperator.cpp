@@ -20,12 +20,6 @@ constexpr double kConvertFittingWeight = 10.0;
 constexpr int kConvertLowestOrder = 2;
 constexpr int kConvertHighestOrder = 16;
 
-bool ConvertTransactionFailed(const HevKrParList* list) {
-    if (list == nullptr) return false;
-    const int state = list->GetInt(HevKrWString(u"TransactionSuccess"));
-    return state == 3 || state == 4;
-}
-
 bool ConvertUsableOrder(int order) { return order >= kConvertLowestOrder && order <= kConvertHighestOrder; }
 
 }  // namespace
@@ -151,14 +145,14 @@ bool RynConvertOperator::PrepareTrim() {
     const HevKrParList* list = GetParameterList();
     const HevKrFeatureInput* input = FindInput();
     if (list == nullptr || input == nullptr) return false;
-    return RynInputDisplayDiffers(input, !ConvertTransactionFailed(list));
+    return RynInputDisplayDiffers(input, !RynTransactionFailed(list));
 }
 
 void RynConvertOperator::ApplyTrim(int option) {
     const HevKrParList* list = GetParameterList();
     if (list == nullptr) return;
     const bool replacing = option != 0;
-    const bool hide = !(ConvertTransactionFailed(list) || (RemovesInput() && replacing));
+    const bool hide = !(RynTransactionFailed(list) || (RemovesInput() && replacing));
     if (HevKrFeatureInput* input = FindInput()) {
         input->SetHighlighted(hide, true);
         ApplyInputVisibility(input);
@@ -171,12 +165,7 @@ bool RynConvertOperator::RemovesInput() {
     const HevKrParList* list = GetParameterList();
     if (list == nullptr || list->GetInt(HevKrWString(u"CreateFeature")) != 2) return false;
     const HevKrFeatureInput* input = FindInput();
-    if (input == nullptr) return true;
-    const HevKrFeatureManager& manager = HevKrFeatureManager::Instance();
-    for (const HevKrRefPtr<HevKrFeatureInfo>& info : input->GetFeatureInfos(false, false)) {
-        if (info && manager.FindFeature(info.Get()) != nullptr) return false;
-    }
-    return true;
+    return !RynAnyFeatureResult(input);
 }
 
 void RynConvertOperator::ReplaceInputObjects() {

@@ -184,28 +184,23 @@ bool RynCrvOffsetOperator::UpdateFromReferencePoints(double& offset1, double& of
     Krx3DPoint v1, v2, f1, f2;
     const bool has1 = vertexOf(r1, v1);
     const bool has2 = vertexOf(r2, v2);
-    if (has1) {
-        if (m_offset) offset1 = m_offset->MeasureOffset(curve, support, v1, f1);
-        if (r2) {
-            HevKrParValueAccess(list, CoW(u"OffsetPos1Tool")).SetPoint(f1);
+    // The offset at one reference point; with both points set, its foot on
+    // the curve becomes that end's tool position and parameter, otherwise
+    // a copied offset holds at the other end too.
+    auto measureEnd = [&](Krx3DPoint& vertex, Krx3DPoint& foot, bool otherSet, const char16_t* toolKey,
+                          const char16_t* parameterKey, double& own, double& other) {
+        if (m_offset) own = m_offset->MeasureOffset(curve, support, vertex, foot);
+        if (otherSet) {
+            HevKrParValueAccess(list, CoW(toolKey)).SetPoint(foot);
             double position = 0.0;
-            GetRelativePositionOnWire(f1, curve, position);
-            list->SetDouble(CoW(u"StartParameter"), position);
+            GetRelativePositionOnWire(foot, curve, position);
+            list->SetDouble(CoW(parameterKey), position);
         } else if (copy) {
-            offset2 = offset1;
+            other = own;
         }
-    }
-    if (has2) {
-        if (m_offset) offset2 = m_offset->MeasureOffset(curve, support, v2, f2);
-        if (r1) {
-            HevKrParValueAccess(list, CoW(u"OffsetPos2Tool")).SetPoint(f2);
-            double position = 0.0;
-            GetRelativePositionOnWire(f2, curve, position);
-            list->SetDouble(CoW(u"EndParameter"), position);
-        } else if (copy) {
-            offset1 = offset2;
-        }
-    }
+    };
+    if (has1) measureEnd(v1, f1, bool(r2), u"OffsetPos1Tool", u"StartParameter", offset1, offset2);
+    if (has2) measureEnd(v2, f2, bool(r1), u"OffsetPos2Tool", u"EndParameter", offset2, offset1);
     if (!support) {
         const Krx3DVector u = (t2 - t1).Length() > 0.001 ? t2 - t1 : Krx3DVector(1, 0, 0);
         const Krx3DPoint& p = has1 ? v1 : v2;

@@ -171,14 +171,8 @@ HevKrAnalysisOperator::ResultRef RynReflectionsOperator::CreateResult(const HevK
     // are traced, not mirrored). Those lines are shown, never made document
     // curves.
     if (GetSymmetryMode() != 0) {
-        HevKrTopSymmetryParameter mirror;
-        mirror.m_input = top;
-        mirror.m_plane = GetSymmetryPlane();
-        HevKrTopSymmetryOperator symmetry;
-        if (symmetry.Run(mirror) < HevKrTopSymmetryParameter::kNothingToMirror) {
-            if (auto* mirrored = dynamic_cast<HevKrTopBody*>(mirror.m_result.Get())) {
-                TraceBodyReflections(HevKrRefPtr<HevKrTopBody>(mirrored), functional.Get(), tolerance, lines);
-            }
+        if (HevKrRefPtr<HevKrTopBody> mirrored = RynAnalysisSupport::MirroredBody(top, GetSymmetryPlane())) {
+            TraceBodyReflections(mirrored, functional.Get(), tolerance, lines);
         }
     }
 

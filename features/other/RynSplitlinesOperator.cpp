@@ -152,15 +152,8 @@ HevKrAnalysisOperator::ResultRef RynSplitlinesOperator::CreateResult(const HevKr
     // with the same functional; those lines are shown, never made document
     // curves.
     if (GetSymmetryMode() != 0) {
-        HevKrTopSymmetryParameter mirror;
-        mirror.m_input = top;
-        mirror.m_plane = GetSymmetryPlane();
-        HevKrTopSymmetryOperator symmetry;
-        if (symmetry.Run(mirror) < HevKrTopSymmetryParameter::kNothingToMirror) {
-            if (auto* mirrored = dynamic_cast<HevKrTopBody*>(mirror.m_result.Get())) {
-                TraceBodySplitLines(HevKrRefPtr<HevKrTopBody>(mirrored), functional.Get(), tolerance,
-                                    kSplitTraceOrder, lines);
-            }
+        if (HevKrRefPtr<HevKrTopBody> mirrored = RynAnalysisSupport::MirroredBody(top, GetSymmetryPlane())) {
+            TraceBodySplitLines(mirrored, functional.Get(), tolerance, kSplitTraceOrder, lines);
         }
     }
 

@@ -55,20 +55,6 @@ HevKrRefPtr<KrxWire> TcWireOf(const HevKrRefPtr<HevKrTopObject>& object) {
     return wire;
 }
 
-bool TcTransactionFailed(const HevKrParList* list) {
-    if (list == nullptr) return false;
-    const int state = list->GetInt(HevKrWString(u"TransactionSuccess"));
-    return state == 3 || state == 4;
-}
-
-bool TcInputDisplayDiffers(const HevKrFeatureInput* input, bool hide) {
-    if (input == nullptr || (!hide && !input->IsHighlighted())) return false;
-    for (const HevKrRefPtr<HevKrFeatureInfo>& info : input->GetFeatureInfos(false, false)) {
-        if (info && info->IsVisible() == hide) return true;
-    }
-    return false;
-}
-
 bool TcFinite(const Krx3DPoint& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
 // The distance of a point from the wire; infinite when nothing answers.
@@ -493,13 +479,7 @@ void RynTrimCrvOperator::ExtendCurveEnds(HevKrRefPtr<HevKrTopObject>& object, do
 // ------------------------------------------------------------ replacing
 
 bool RynTrimCrvOperator::AnyFeatureResult(const char16_t* name) const {
-    const HevKrFeatureInput* input = FindInput(name);
-    if (input == nullptr) return false;
-    const HevKrFeatureManager& manager = HevKrFeatureManager::Instance();
-    for (const HevKrRefPtr<HevKrFeatureInfo>& info : input->GetFeatureInfos(false, false)) {
-        if (info && manager.FindFeature(info.Get()) != nullptr) return true;
-    }
-    return false;
+    return RynAnyFeatureResult(FindInput(name));
 }
 
 bool RynTrimCrvOperator::RemovesInput() {
@@ -514,24 +494,12 @@ void RynTrimCrvOperator::ReplaceInputObjects() {
     if (!RemovesInput()) return;
     ReplaceInputGeometry(HevKrWString(u"TrimCrvInputCrv"), m_trimmedInputs);
     ReplaceInputGeometry(HevKrWString(u"TrimCrvReference"), m_trimmedReferences);
-    for (const HevKrRefPtr<HevKrTopObject>& piece : m_splitOff) {
-        HevKrRefPtr<HevKrFeatureInfo> made;
-        CreateFreeform(made, piece, false);
-    }
+    RynCreateFreeforms(*this, m_splitOff);
 }
 
 void RynTrimCrvOperator::ReplaceInputGeometry(const HevKrWString& inputName, const ObjectList& results) {
     if (results.empty()) return;
-    HevKrFeatureInput* input = FindInput(inputName.GetData());
-    if (input == nullptr) return;
-    input->SetHighlighted(false);
-    ApplyInputVisibility(input);
-    const InfoList infos = input->GetFeatureInfos(false, false);
-    HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
-    if (!document) return;
-    for (std::size_t i = 0; i < infos.size() && i < results.size(); ++i) {
-        if (infos[i] && results[i]) document->ReplaceResultGeometry(infos[i].Get(), results[i].Get());
-    }
+    RynReplaceInputGeometry(*this, FindInput(inputName.GetData()), results);
 }
 
 // ------------------------------------------------------------ input display
@@ -539,16 +507,16 @@ void RynTrimCrvOperator::ReplaceInputGeometry(const HevKrWString& inputName, con
 bool RynTrimCrvOperator::PrepareTrim() {
     const HevKrParList* list = GetParameterList();
     if (list == nullptr) return false;
-    const bool hide = !TcTransactionFailed(list);
-    if (TcInputDisplayDiffers(FindInput(u"TrimCrvInputCrv"), hide)) return true;
-    return TcInputDisplayDiffers(FindInput(u"TrimCrvReference"), hide && Flag(u"TrimCrvTrimReference"));
+    const bool hide = !RynTransactionFailed(list);
+    if (RynInputDisplayDiffers(FindInput(u"TrimCrvInputCrv"), hide)) return true;
+    return RynInputDisplayDiffers(FindInput(u"TrimCrvReference"), hide && Flag(u"TrimCrvTrimReference"));
 }
 
 void RynTrimCrvOperator::ApplyTrim(int option) {
     const HevKrParList* list = GetParameterList();
     if (list == nullptr) return;
     const bool replacing = option != 0;
-    const bool hide = !(TcTransactionFailed(list) || (RemovesInput() && replacing));
+    const bool hide = !(RynTransactionFailed(list) || (RemovesInput() && replacing));
     if (HevKrFeatureInput* curve = FindInput(u"TrimCrvInputCrv")) {
         curve->SetHighlighted(hide, true);
         ApplyInputVisibility(curve);

@@ -40,12 +40,6 @@ HevKrTopBody* AsBody(const HevKrRefPtr<HevKrTopObject>& object) {
     return dynamic_cast<HevKrTopBody*>(object.Get());
 }
 
-bool TransactionFailed(const HevKrParList* list) {
-    if (list == nullptr) return false;
-    const int state = list->GetInt(HevKrWString(u"TransactionSuccess"));
-    return state == 3 || state == 4;
-}
-
 // Messages keep their key by pointer: the record's key is posted as the
 // literal of the same text (the trim operator sets only these).
 void PostTrimError(const HevKrString& key) {
@@ -58,14 +52,6 @@ void PostTrimError(const HevKrString& key) {
 }
 
 }  // namespace
-
-bool RynInputDisplayDiffers(const HevKrFeatureInput* input, bool hide) {
-    if (input == nullptr || (!hide && !input->IsHighlighted())) return false;
-    for (const HevKrRefPtr<HevKrFeatureInfo>& info : input->GetFeatureInfos(false, false)) {
-        if (info && info->IsVisible() == hide) return true;
-    }
-    return false;
-}
 
 RynTrimOperator::RynTrimOperator() {
     HevKrRefPtr<HevKrParList> unused;
@@ -380,13 +366,7 @@ void RynTrimOperator::CreateIsoCurve() {
 }
 
 bool RynTrimOperator::AnyFeatureResult(const char16_t* name) const {
-    const HevKrFeatureInput* input = FindInput(name);
-    if (input == nullptr) return false;
-    const HevKrFeatureManager& manager = HevKrFeatureManager::Instance();
-    for (const HevKrRefPtr<HevKrFeatureInfo>& info : input->GetFeatureInfos(false, false)) {
-        if (info && manager.FindFeature(info.Get()) != nullptr) return true;
-    }
-    return false;
+    return RynAnyFeatureResult(FindInput(name));
 }
 
 bool RynTrimOperator::RemovesInput() {
@@ -401,24 +381,12 @@ void RynTrimOperator::ReplaceInputObjects() {
     if (!RemovesInput()) return;
     ReplaceInputGeometry(HevKrWString(u"Surface"), m_trimmedSurfaces);
     ReplaceInputGeometry(HevKrWString(u"Reference"), m_trimmedReferences);
-    for (const HevKrRefPtr<HevKrTopObject>& piece : m_splitOff) {
-        HevKrRefPtr<HevKrFeatureInfo> made;
-        CreateFreeform(made, piece, false);
-    }
+    RynCreateFreeforms(*this, m_splitOff);
 }
 
 void RynTrimOperator::ReplaceInputGeometry(const HevKrWString& inputName, const ObjectList& results) {
     if (results.empty()) return;
-    HevKrFeatureInput* input = FindInput(inputName.GetData());
-    if (input == nullptr) return;
-    input->SetHighlighted(false);
-    ApplyInputVisibility(input);
-    const InfoList infos = input->GetFeatureInfos(false, false);
-    HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
-    if (!document) return;
-    for (std::size_t i = 0; i < infos.size() && i < results.size(); ++i) {
-        if (infos[i] && results[i]) document->ReplaceResultGeometry(infos[i].Get(), results[i].Get());
-    }
+    RynReplaceInputGeometry(*this, FindInput(inputName.GetData()), results);
 }
 
 // ------------------------------------------------------------ input display
@@ -426,7 +394,7 @@ void RynTrimOperator::ReplaceInputGeometry(const HevKrWString& inputName, const 
 bool RynTrimOperator::PrepareTrim() {
     const HevKrParList* list = GetParameterList();
     if (list == nullptr) return false;
-    const bool hide = !TransactionFailed(list);
+    const bool hide = !RynTransactionFailed(list);
     const HevKrFeatureInput* surface = FindInput(u"Surface");
     if (surface != nullptr && RynInputDisplayDiffers(surface, hide)) return true;
     const HevKrFeatureInput* reference = FindInput(u"Reference");
@@ -438,7 +406,7 @@ void RynTrimOperator::ApplyTrim(int option) {
     const HevKrParList* list = GetParameterList();
     if (list == nullptr) return;
     const bool replacing = option != 0;
-    const bool hide = !(TransactionFailed(list) || (RemovesInput() && replacing));
+    const bool hide = !(RynTransactionFailed(list) || (RemovesInput() && replacing));
     if (HevKrFeatureInput* surface = FindInput(u"Surface")) {
         surface->SetHighlighted(hide, true);
         ApplyInputVisibility(surface);

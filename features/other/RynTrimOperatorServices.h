@@ -9,13 +9,34 @@
 
 #include "framework/HevKrBaseUnknown.h"
 
+#include <vector>
+
+class HevKrBuildOperator;
 class HevKrFeatureInput;
+class HevKrParList;
 class HevKrTopObject;
 
 // Whether giving the input's objects the display (hidden when hide) would
 // change what is shown: a visible object to hide, or one this input hid to
 // show again. The operators whose result stands in for their input ask it.
 bool RynInputDisplayDiffers(const HevKrFeatureInput* input, bool hide);
+
+// Whether the list's last build failed ("TransactionSuccess" 3 or 4): the
+// inputs are shown again then. False without a list.
+bool RynTransactionFailed(const HevKrParList* list);
+
+// Whether any item of the input is a feature's result; false without input.
+bool RynAnyFeatureResult(const HevKrFeatureInput* input);
+
+// Writes the results over the input's objects, item by item, after the
+// input stops hiding them; nothing without results or input, or without a
+// current document.
+void RynReplaceInputGeometry(HevKrBuildOperator& op, HevKrFeatureInput* input,
+                             const std::vector<HevKrRefPtr<HevKrTopObject>>& results);
+
+// Makes every piece a freeform object of the document (under the
+// operator's undo record).
+void RynCreateFreeforms(HevKrBuildOperator& op, const std::vector<HevKrRefPtr<HevKrTopObject>>& pieces);
 
 class RynTrimOperatorServices {
 public:

@@ -8,6 +8,7 @@
 #include "features/other/RynFilletCurveOperator.h"
 #include "features/other/RynProjectionOperator.h"
 #include "features/other/tests/ConstructionCurveTestSupport.h"
+#include "features/other/tests/FeatureDocumentSupport.h"
 
 #include "model/document/HevKrDocumentIO.h"
 #include "model/document/HevKrFeatureCreator.h"
@@ -33,52 +34,18 @@ namespace construction_curve_document_test {
 
 using namespace construction_curves;
 
-// An operator that remembers the modes it was built with.
-template <class Op>
-class Recording : public Op {
-public:
-    int Execute(int mode) override {
-        modes.push_back(mode);
-        return Op::Execute(mode);
-    }
-    std::vector<int> modes;
-};
+using feature_document_support::FindLive;
+using feature_document_support::Recording;
+using feature_document_support::RowCreator;
 
 // The rows of the plug-in's creator for the three features.
-class CurveCreator : public HevKrFeatureCreator {
-public:
-    HevKrRefPtr<HevKrBuildOperator> CreateOperator(const HevKrWString& typeName) override {
-        HevKrRefPtr<HevKrBuildOperator> op;
-        const int code = GetTypeCode(typeName);
-        if (code == 7) op = HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<Recording<RynFilletCurveOperator>>());
-        if (code == 15) op = HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<Recording<RynCrvOffsetOperator>>());
-        if (code == 17) op = HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<Recording<RynProjectionOperator>>());
-        if (!op) return op;
-        HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
-        made.push_back(op);
-        return op;
-    }
-    int GetTypeCode(const HevKrWString& typeName) override {
-        if (typeName == W(u"HevKrFilletCurve")) return 7;
-        if (typeName == W(u"RynXCrvOffset")) return 15;
-        if (typeName == W(u"HevKrXProjection")) return 17;
-        return 0;
-    }
-    HevKrWString GetCommandName(const HevKrWString& typeName) override {
-        const int code = GetTypeCode(typeName);
-        return code == 7 ? W(u"ZorFilletCurve") : code == 15 ? W(u"ZorCrvOffset") : code == 17 ? W(u"ZorProjection")
-                                                                                               : HevKrWString();
-    }
-    HevKrWString GetModelingCommandName() override { return W(u"ZorModelingCmd"); }
-    HevKrWString GetTypeName(int code) override {
-        return code == 7 ? W(u"HevKrFilletCurve") : code == 15 ? W(u"RynXCrvOffset") : code == 17 ? W(u"HevKrXProjection")
-                                                                                                 : HevKrWString();
-    }
-    int GetFlag(const HevKrWString& typeName) override { return GetTypeCode(typeName) != 0 ? 1 : 0; }
-    std::vector<HevKrRefPtr<HevKrBuildOperator>> made;
-};
+HevKrRefPtr<RowCreator> MakeCurveCreator() {
+    using feature_document_support::MakeRecording;
+    return HevKrMakeRef<RowCreator>(std::vector<feature_document_support::CreatorRow>{
+        {u"HevKrFilletCurve", 7, u"ZorFilletCurve", MakeRecording<RynFilletCurveOperator>()},
+        {u"RynXCrvOffset", 15, u"ZorCrvOffset", MakeRecording<RynCrvOffsetOperator>()},
+        {u"HevKrXProjection", 17, u"ZorProjection", MakeRecording<RynProjectionOperator>()}});
+}
 
 std::vector<int>& ModesOf(HevKrBuildOperator* op) {
     static std::vector<int> none;
@@ -86,14 +53,6 @@ std::vector<int>& ModesOf(HevKrBuildOperator* op) {
     if (auto* b = dynamic_cast<Recording<RynCrvOffsetOperator>*>(op)) return b->modes;
     if (auto* c = dynamic_cast<Recording<RynProjectionOperator>*>(op)) return c->modes;
     return none;
-}
-
-const CRhinoObject* FindLive(CRhinoDoc* doc, const ON_UUID& id) {
-    CRhinoObjectIterator it(*doc, CRhinoObjectIterator::normal_objects);
-    for (const CRhinoObject* object = it.First(); object != nullptr; object = it.Next()) {
-        if (object->ModelObjectId() == id) return object;
-    }
-    return nullptr;
 }
 
 // The samples of the definition's result object.
@@ -196,7 +155,7 @@ class ConstructionCurveDocumentTest : public FeatureTreeTest::FeatureTreeFixture
 protected:
     void SetUp() override {
         FeatureTreeTest::FeatureTreeFixture::SetUp();
-        m_creator = HevKrMakeRef<CurveCreator>();
+        m_creator = MakeCurveCreator();
         Manager().SetFeatureCreator(m_creator);
     }
     void TearDown() override {
@@ -204,7 +163,7 @@ protected:
         FeatureTreeTest::FeatureTreeFixture::TearDown();
     }
 
-    HevKrRefPtr<CurveCreator> m_creator;
+    HevKrRefPtr<RowCreator> m_creator;
 };
 
 TEST_F(ConstructionCurveDocumentTest, EachFeatureIsOneUndoStepFollowsAMovedInputAndComesBackEditable) {
@@ -221,18 +180,9 @@ TEST_F(ConstructionCurveDocumentTest, EachFeatureIsOneUndoStepFollowsAMovedInput
         op->SetJournal(HevKrMakeRef<HevKrJournal>());
         std::vector<const CRhinoObject*> inputs;
         c.setUp(*op, inputs, *doc);
-        const int steps = doc->UndoRecordCount();
-        const unsigned int record = doc->BeginUndoRecordEx(u"Construction");
-        ASSERT_EQ(op->Execute(0), 0);
-        HevKrRefPtr<HevKrFeatureInfo> result;
-        ASSERT_TRUE(HevKrPartDocument::GetCurrent()->SaveResult(op->GetResult().Get(), result, 0, W(u"Curve")));
-        auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
-        definition->Init(op, result, W(u"Curve"), W(c.type));
-        ASSERT_TRUE(Manager().AddFeature(definition.Get()));
-        definition->SetCreationSerial(definition->GetResult().Get());
-        FeatureTreeTest::FinishAsCommand(*definition);
-        doc->EndUndoRecord(record);
-        EXPECT_EQ(doc->UndoRecordCount(), steps + 1);
+        HevKrRefPtr<HevKrFeatureDefinition> definition =
+            feature_document_support::BuildAsCommand(*doc, op, c.type, u"Curve", u"Curve", u"Construction");
+        ASSERT_TRUE(definition);
         c.check(ResultSamples(*definition), false);
         const ON_UUID resultId = definition->GetResult()->GetObject()->ModelObjectId();
 
@@ -269,26 +219,10 @@ TEST_F(ConstructionCurveDocumentTest, EachFeatureIsOneUndoStepFollowsAMovedInput
         // Saved and opened again: the creator makes the operator, the values
         // are equal, a second save gives the same bytes, and an update
         // builds the moved result again.
-        const std::string stored = PlugInStreamTest::DumpList(definition->GetParameterList());
-        std::vector<std::uint8_t> file;
-        ASSERT_TRUE(zh::WriteDocumentBytes(*doc, file));
-        definition.Reset();
         op.Reset();
-        m_creator->made.clear();
-        PlugInStreamTest::ResetStoredManagers();
-        CRhinoDoc* reopened = zh::App::NewDocument();
-        zh::DocumentFileReport report;
-        ASSERT_TRUE(zh::ReadDocumentBytes(*reopened, file.data(), file.size(), report));
-        EXPECT_TRUE(report.messages.empty());
-        ASSERT_EQ(Manager().GetDefinitions().size(), 1u);
-        HevKrRefPtr<HevKrFeatureDefinition> back = Manager().GetDefinitions().front();
-        EXPECT_TRUE(back->GetTypeName() == W(c.type));
-        ASSERT_EQ(m_creator->made.size(), 1u);
-        EXPECT_EQ(back->GetOperator().Get(), m_creator->made.front().Get());
-        EXPECT_EQ(PlugInStreamTest::DumpList(back->GetParameterList()), stored);
-        std::vector<std::uint8_t> again;
-        ASSERT_TRUE(zh::WriteDocumentBytes(*reopened, again));
-        EXPECT_TRUE(again == file);
+        HevKrRefPtr<HevKrFeatureDefinition> back =
+            feature_document_support::SaveAndReopen(*doc, definition, *m_creator, c.type);
+        ASSERT_TRUE(back);
         back->GetOperator()->SetJournal(HevKrMakeRef<HevKrJournal>());
         back->SetStatus(1);
         Manager().UpdateFeature(back.Get());

@@ -7,11 +7,13 @@
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrParList.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrMessageFile.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "topology/HevKrTopBody.h"
 #include "testing/OrvaneMessageLines.h"
+#include "testing/breps/OrvaneTestBreps.h"
 #include "topology/HevKrTopEdge.h"
 
 #include <cmath>
@@ -64,6 +66,22 @@ inline ON_NurbsSurface PlanePatch(double x0, double x1, double y0, double y1) {
     return s;
 }
 
+// A plane of 100 x 100 trimmed to its part x <= 60 with a round hole of
+// radius 10 at (30, 50): the face covers 6000 - 100 pi of the 10000.
+inline OrvaneTestBreps::Twins TrimmedPlane() {
+    OrvaneTestBreps::Description d;
+    d.name = "trimmed plane";
+    OrvaneTestBreps::Face f;
+    f.surface = OrvaneTestBreps::Bilinear({0, 0, 0}, {100, 0, 0}, {0, 100, 0});
+    f.loops.push_back(OrvaneTestBreps::DomainLoop(0.0, 0.0, 0.6, 1.0));
+    OrvaneTestBreps::Loop hole;
+    hole.outer = false;
+    hole.trims.push_back(OrvaneTestBreps::Circle2d(0.3, 0.5, 0.1, true));
+    f.loops.push_back(hole);
+    d.faces.push_back(f);
+    return OrvaneTestBreps::Build(d);
+}
+
 inline HevKrTopBody* AsBody(const HevKrRefPtr<HevKrTopObject>& object) {
     return dynamic_cast<HevKrTopBody*>(object.Get());
 }
@@ -113,5 +131,24 @@ inline std::vector<std::string> PostedKeys() {
 }
 
 inline std::filesystem::path MessagesFolder() { return orvane_test::NlsFolder(); }
+
+// A message key of a table.
+struct MessageKey {
+    const char* table;
+    const char* key;
+};
+
+// Every key has a text of more than 10 characters in English and in German.
+inline void ExpectTextsInBothLanguages(const std::vector<MessageKey>& keys) {
+    for (const char* language : {"english", "german"}) {
+        SetNlsFolder(MessagesFolder() / language);
+        for (const MessageKey& m : keys) {
+            HevKrWString text;
+            const bool found = GetNlsText(m.table, m.key, text);
+            EXPECT_TRUE(found) << language << " " << m.key;
+            if (found) EXPECT_GT(text.GetLength(), 10) << language << " " << m.key;
+        }
+    }
+}
 
 }  // namespace construction_curves

@@ -3,6 +3,7 @@
 // point object against their closed forms; lines from picked points and
 // along the direction plane; construction planes added once per plane.
 #include "features/other/RynLineCreationOperator.h"
+#include "features/other/tests/OperatorTestFixture.h"
 #include "features/other/RynPlaneCreationOperator.h"
 #include "features/other/RynPointCreationOperator.h"
 
@@ -100,9 +101,7 @@ TEST_F(ConstructionElementsTest, PointsOnACurveFollowTheTypeAndTheDistance) {
     };
     for (const Row& row : rows) {
         RynPointCreationOperator op;
-        HevKrRefPtr<HevKrParList> list;
-        op.CreateParameterList(list);
-        op.SetParameterList(list);
+        HevKrRefPtr<HevKrParList> list = operator_test_support::WithOwnList(op);
         Pick(op, u"Input", line, Krx3DPoint(3, 1, 0));
         list->SetInt(W(u"Type"), row.type);
         list->SetBool(W(u"Distance"), row.distance);
@@ -168,9 +167,7 @@ TEST_F(ConstructionElementsTest, ADistanceOnAnArcIsMeasuredAlongTheArc) {
     const CRhinoObject* arc =
         Doc()->AddCurveObject(ON_ArcCurve(ON_Arc(ON_Circle(ON_3dPoint(0, 0, 0), 10.0), 0.5 * ON_PI)));
     RynPointCreationOperator op;
-    HevKrRefPtr<HevKrParList> list;
-    op.CreateParameterList(list);
-    op.SetParameterList(list);
+    HevKrRefPtr<HevKrParList> list = operator_test_support::WithOwnList(op);
     Pick(op, u"Input", arc, Krx3DPoint(7, 7, 0));
     list->SetInt(W(u"Type"), 2);
     list->SetBool(W(u"Distance"), true);
@@ -206,9 +203,7 @@ TEST_F(ConstructionElementsTest, PointsOnASurfaceAMeshAndAPointObject) {
     };
     for (const Row& row : rows) {
         RynPointCreationOperator op;
-        HevKrRefPtr<HevKrParList> list;
-        op.CreateParameterList(list);
-        op.SetParameterList(list);
+        HevKrRefPtr<HevKrParList> list = operator_test_support::WithOwnList(op);
         Pick(op, u"Input", row.object, row.pick);
         list->SetInt(W(u"Type"), row.type);
         list->SetBool(W(u"VMax"), row.vMax);
@@ -219,9 +214,7 @@ TEST_F(ConstructionElementsTest, PointsOnASurfaceAMeshAndAPointObject) {
     }
     // The middle of the patch lies on it.
     RynPointCreationOperator op;
-    HevKrRefPtr<HevKrParList> list;
-    op.CreateParameterList(list);
-    op.SetParameterList(list);
+    HevKrRefPtr<HevKrParList> list = operator_test_support::WithOwnList(op);
     Pick(op, u"Input", patch, Krx3DPoint(30, 20, 0));
     list->SetInt(W(u"Type"), 3);
     ASSERT_EQ(op.Execute(0), 0);
@@ -236,9 +229,7 @@ TEST_F(ConstructionElementsTest, PointsOnASurfaceAMeshAndAPointObject) {
 
 TEST_F(ConstructionElementsTest, WithoutInputThePointIsTypedAndBadValuesGiveNone) {
     RynPointCreationOperator op;
-    HevKrRefPtr<HevKrParList> list;
-    op.CreateParameterList(list);
-    op.SetParameterList(list);
+    HevKrRefPtr<HevKrParList> list = operator_test_support::WithOwnList(op);
     EXPECT_TRUE(op.HasRequiredInputs());
     list->SetDouble(W(u"CoordinateX"), 7);
     list->SetDouble(W(u"CoordinateY"), 8);
@@ -284,9 +275,7 @@ TEST_F(ConstructionElementsTest, LinesFromPointsAndAlongTheDirectionPlane) {
     {
         // One point: along the plane's normal (0, 0, 1) by 100.
         RynLineCreationOperator op;
-        HevKrRefPtr<HevKrParList> list;
-        op.CreateParameterList(list);
-        op.SetParameterList(list);
+        HevKrRefPtr<HevKrParList> list = operator_test_support::WithOwnList(op);
         EXPECT_FALSE(op.HasRequiredInputs());
         EXPECT_EQ(op.Execute(0), 3);
         EXPECT_FALSE(op.GetResult());
@@ -306,9 +295,7 @@ TEST_F(ConstructionElementsTest, LinesFromPointsAndAlongTheDirectionPlane) {
     {
         // Two points: their direction and distance, both written back.
         RynLineCreationOperator op;
-        HevKrRefPtr<HevKrParList> list;
-        op.CreateParameterList(list);
-        op.SetParameterList(list);
+        HevKrRefPtr<HevKrParList> list = operator_test_support::WithOwnList(op);
         Pick(op, u"SelectionPoint1", a, Krx3DPoint(0, 0, 0));
         Pick(op, u"SelectionPoint2", b, Krx3DPoint(0, 0, 0));
         ASSERT_EQ(op.Execute(0), 0);
@@ -334,9 +321,7 @@ TEST_F(ConstructionElementsTest, LinesFromPointsAndAlongTheDirectionPlane) {
     {
         // A curve picked as start gives its pick point.
         RynLineCreationOperator op;
-        HevKrRefPtr<HevKrParList> list;
-        op.CreateParameterList(list);
-        op.SetParameterList(list);
+        HevKrRefPtr<HevKrParList> list = operator_test_support::WithOwnList(op);
         Pick(op, u"SelectionPoint1", curve, Krx3DPoint(5, 10, 0));
         list->SetDouble(W(u"LineLength"), 2.0);
         ASSERT_EQ(op.Execute(0), 0);
@@ -349,9 +334,7 @@ TEST_F(ConstructionElementsTest, LinesFromPointsAndAlongTheDirectionPlane) {
         // A surface picked as start gives its pick point too.
         const CRhinoObject* patch = AddPatch();
         RynLineCreationOperator op;
-        HevKrRefPtr<HevKrParList> list;
-        op.CreateParameterList(list);
-        op.SetParameterList(list);
+        HevKrRefPtr<HevKrParList> list = operator_test_support::WithOwnList(op);
         Pick(op, u"SelectionPoint1", patch, Krx3DPoint(20, 30, 0));
         list->SetDouble(W(u"LineLength"), 4.0);
         ASSERT_EQ(op.Execute(0), 0);
@@ -364,9 +347,7 @@ TEST_F(ConstructionElementsTest, LinesFromPointsAndAlongTheDirectionPlane) {
     EXPECT_FALSE(RynLineCreationOperator::GetInputPoint(nullptr, p));
     {
         RynLineCreationOperator op;
-        HevKrRefPtr<HevKrParList> list;
-        op.CreateParameterList(list);
-        op.SetParameterList(list);
+        HevKrRefPtr<HevKrParList> list = operator_test_support::WithOwnList(op);
         EXPECT_FALSE(RynLineCreationOperator::GetInputPoint(HevKrFindFeatureInput(list.Get(), u"SelectionPoint2"), p));
         Pick(op, u"SelectionPoint2", a, Krx3DPoint(0, 0, 0));
         ASSERT_TRUE(RynLineCreationOperator::GetInputPoint(HevKrFindFeatureInput(list.Get(), u"SelectionPoint2"), p));
@@ -392,9 +373,7 @@ TEST_F(ConstructionElementsTest, LinesThatCannotBeMadeAnswerThreeAndKeepTheValue
     };
     for (const Row& row : rows) {
         RynLineCreationOperator op;
-        HevKrRefPtr<HevKrParList> list;
-        op.CreateParameterList(list);
-        op.SetParameterList(list);
+        HevKrRefPtr<HevKrParList> list = operator_test_support::WithOwnList(op);
         Pick(op, u"SelectionPoint1", a, Krx3DPoint(0, 0, 0));
         if (row.second) Pick(op, u"SelectionPoint2", same, Krx3DPoint(0, 0, 0));
         list->SetDouble(W(u"LineLength"), row.length);
@@ -425,9 +404,7 @@ TEST_F(ConstructionElementsTest, APlaneIsAddedOnceForTheSamePlane) {
     const int before = count();
 
     RynPlaneCreationOperator op;
-    HevKrRefPtr<HevKrParList> list;
-    op.CreateParameterList(list);
-    op.SetParameterList(list);
+    HevKrRefPtr<HevKrParList> list = operator_test_support::WithOwnList(op);
     EXPECT_TRUE(op.SkipsLocalUndo());
     // Without a picked position nothing is added.
     EXPECT_FALSE(op.HasRequiredInputs());

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "features/other/RynJoinOperator.h"
+#include "features/other/tests/ConstructionCurveTestSupport.h"
 #include "features/other/RynTrimCrvOperator.h"
+#include "features/other/tests/FeatureDocumentSupport.h"
 #include "model/document/HevKrDocumentIO.h"
 #include "model/document/HevKrFeatureCreator.h"
 #include "model/document/tests/FeatureTreeSupport.h"
@@ -31,61 +33,17 @@
 
 namespace {
 
-// Wraps an operator so that the test sees the build modes.
-template <class Base>
-class Recording : public Base {
-public:
-    template <class... Args>
-    explicit Recording(Args... args) : Base(args...) {}
-    int Execute(int mode) override {
-        modes.push_back(mode);
-        return Base::Execute(mode);
-    }
-    std::vector<int> modes;
-};
+using feature_document_support::Recording;
+using feature_document_support::RowCreator;
 
 // The rows of the plug-in's creator for the three types.
-class ConstructionCreator : public HevKrFeatureCreator {
-public:
-    HevKrRefPtr<HevKrBuildOperator> CreateOperator(const HevKrWString& typeName) override {
-        HevKrRefPtr<HevKrBuildOperator> op;
-        switch (GetTypeCode(typeName)) {
-            case 19:
-                op = HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<Recording<RynTrimCrvOperator>>());
-                break;
-            case 20:
-                op = HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<Recording<RynJoinOperator>>(0));
-                break;
-            case 21:
-                op = HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<Recording<RynJoinOperator>>(1));
-                break;
-            default:
-                return op;
-        }
-        HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
-        made.push_back(op);
-        return op;
-    }
-    int GetTypeCode(const HevKrWString& typeName) override {
-        if (typeName == HevKrWString(u"HevKrTrimCrv")) return 19;
-        if (typeName == HevKrWString(u"HevKrJoin")) return 20;
-        if (typeName == HevKrWString(u"HevKrCurveJoin")) return 21;
-        return 0;
-    }
-    HevKrWString GetCommandName(const HevKrWString& typeName) override {
-        return GetTypeCode(typeName) != 0 ? HevKrWString(u"ZorTrimCrv") : HevKrWString();
-    }
-    HevKrWString GetModelingCommandName() override { return HevKrWString(u"ZorModelingCmd"); }
-    HevKrWString GetTypeName(int code) override {
-        return code == 19 ? HevKrWString(u"HevKrTrimCrv")
-                          : code == 20 ? HevKrWString(u"HevKrJoin")
-                                       : code == 21 ? HevKrWString(u"HevKrCurveJoin") : HevKrWString();
-    }
-    int GetFlag(const HevKrWString& typeName) override { return GetTypeCode(typeName) != 0 ? 1 : 0; }
-    std::vector<HevKrRefPtr<HevKrBuildOperator>> made;
-};
+HevKrRefPtr<RowCreator> MakeConstructionCreator() {
+    using feature_document_support::MakeRecording;
+    return HevKrMakeRef<RowCreator>(std::vector<feature_document_support::CreatorRow>{
+        {u"HevKrTrimCrv", 19, u"ZorTrimCrv", MakeRecording<RynTrimCrvOperator>()},
+        {u"HevKrJoin", 20, u"ZorTrimCrv", MakeRecording<RynJoinOperator>(0)},
+        {u"HevKrCurveJoin", 21, u"ZorTrimCrv", MakeRecording<RynJoinOperator>(1)}});
+}
 
 std::vector<int> ModesOf(HevKrBuildOperator* op) {
     if (auto* a = dynamic_cast<Recording<RynTrimCrvOperator>*>(op)) return a->modes;
@@ -95,14 +53,8 @@ std::vector<int> ModesOf(HevKrBuildOperator* op) {
 
 const CRhinoObject* CfdFindLive(CRhinoDoc* doc, const ON_UUID& id) { return CRhinoObject::FromId(doc->RuntimeSerialNumber(), id); }
 
-ON_NurbsSurface CfdSquare(double x0, double a) {
-    ON_NurbsSurface s(3, false, 2, 2, 2, 2);
-    for (int dir = 0; dir < 2; ++dir)
-        for (int k = 0; k < 2; ++k) s.SetKnot(dir, k, static_cast<double>(k));
-    for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j) s.SetCV(i, j, ON_3dPoint(x0 + a * i, a * j, 0.0));
-    return s;
-}
+// The square [x0, x0 + a] x [0, a] at z = 0.
+ON_NurbsSurface CfdSquare(double x0, double a) { return construction_curves::PlanePatch(x0, x0 + a, 0.0, a); }
 
 CRhinoObject* CfdAddSquare(CRhinoDoc& doc, double x0, double a) {
     ON_Brep brep;
@@ -132,14 +84,14 @@ class ConstructionFeatureDocumentTest : public FeatureTreeTest::FeatureTreeFixtu
 protected:
     void SetUp() override {
         FeatureTreeTest::FeatureTreeFixture::SetUp();
-        m_creator = HevKrMakeRef<ConstructionCreator>();
+        m_creator = MakeConstructionCreator();
         Manager().SetFeatureCreator(m_creator);
     }
     void TearDown() override {
         m_creator.Reset();
         FeatureTreeTest::FeatureTreeFixture::TearDown();
     }
-    HevKrRefPtr<ConstructionCreator> m_creator;
+    HevKrRefPtr<RowCreator> m_creator;
 };
 
 struct Case {
@@ -209,18 +161,9 @@ TEST_F(ConstructionFeatureDocumentTest, EachFeatureIsOneUndoStepFollowsAMovedInp
         op->SetJournal(HevKrMakeRef<HevKrJournal>());
 
         // Built as a command builds it: one undo record.
-        const int steps = d->UndoRecordCount();
-        const unsigned int record = d->BeginUndoRecordEx(u"Construction");
-        ASSERT_EQ(op->Execute(0), 0);
-        HevKrRefPtr<HevKrFeatureInfo> result;
-        ASSERT_TRUE(HevKrPartDocument::GetCurrent()->SaveResult(op->GetResult().Get(), result, 0, HevKrWString(u"Construction")));
-        auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
-        definition->Init(op, result, HevKrWString(u"Construction"), HevKrWString(c.type));
-        ASSERT_TRUE(Manager().AddFeature(definition.Get()));
-        definition->SetCreationSerial(definition->GetResult().Get());
-        FeatureTreeTest::FinishAsCommand(*definition);
-        d->EndUndoRecord(record);
-        EXPECT_EQ(d->UndoRecordCount(), steps + 1);
+        HevKrRefPtr<HevKrFeatureDefinition> definition = feature_document_support::BuildAsCommand(
+            *d, op, c.type, u"Construction", u"Construction", u"Construction");
+        ASSERT_TRUE(definition);
         const ON_UUID resultId = definition->GetResult()->GetObject()->ModelObjectId();
         EXPECT_NEAR(CfdMeasure(CfdFindLive(d, resultId)), c.before, 1e-3 * c.before);
         ASSERT_TRUE(d->Undo());
@@ -252,27 +195,11 @@ TEST_F(ConstructionFeatureDocumentTest, EachFeatureIsOneUndoStepFollowsAMovedInp
         // Saved and opened again: the creator makes the operator of the
         // type, the values are equal, a second save gives the same bytes.
         ASSERT_TRUE(HevKrDocumentHooks::Register());
-        const std::string stored = PlugInStreamTest::DumpList(definition->GetParameterList());
-        std::vector<std::uint8_t> file;
-        ASSERT_TRUE(zh::WriteDocumentBytes(*d, file));
-        definition.Reset();
         op.Reset();
-        m_creator->made.clear();
-        PlugInStreamTest::ResetStoredManagers();
-        CRhinoDoc* doc = zh::App::NewDocument();
-        zh::DocumentFileReport report;
-        ASSERT_TRUE(zh::ReadDocumentBytes(*doc, file.data(), file.size(), report));
-        EXPECT_TRUE(report.messages.empty());
-        ASSERT_EQ(Manager().GetDefinitions().size(), 1u);
-        HevKrRefPtr<HevKrFeatureDefinition> reopened = Manager().GetDefinitions().front();
-        EXPECT_TRUE(reopened->GetTypeName() == HevKrWString(c.type));
-        ASSERT_EQ(m_creator->made.size(), 1u);
-        EXPECT_EQ(reopened->GetOperator().Get(), m_creator->made.front().Get());
+        HevKrRefPtr<HevKrFeatureDefinition> reopened =
+            feature_document_support::SaveAndReopen(*d, definition, *m_creator, c.type);
+        ASSERT_TRUE(reopened);
         EXPECT_EQ(reopened->GetOperator()->GetFeatureType(), HevKrWString(c.type));
-        EXPECT_EQ(PlugInStreamTest::DumpList(reopened->GetParameterList()), stored);
-        std::vector<std::uint8_t> again;
-        ASSERT_TRUE(zh::WriteDocumentBytes(*doc, again));
-        EXPECT_TRUE(again == file);
         // And it builds again from what was stored.
         reopened->SetStatus(1);
         Manager().UpdateFeature(reopened.Get());

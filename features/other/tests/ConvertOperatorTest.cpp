@@ -4,6 +4,8 @@
 // point on samples of the result; validity comes from OpenCASCADE on the
 // border's conversion of the result, never from the kernel.
 #include "features/other/RynConvertOperator.h"
+#include "features/other/tests/OperatorTestFixture.h"
+#include "testing/KrxTestCurves.h"
 
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrParList.h"
@@ -47,15 +49,8 @@ namespace convert_operator_test {
 
 HevKrWString W(const char16_t* text) { return HevKrWString(text); }
 
-KrxKnotVector UniformKnots(int order, int spans) {
-    std::vector<double> knots;
-    std::vector<int> multiplicities;
-    for (int k = 0; k <= spans; ++k) {
-        knots.push_back(static_cast<double>(k) / spans);
-        multiplicities.push_back(k == 0 || k == spans ? order : 1);
-    }
-    return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), multiplicities.data());
-}
+// A clamped uniform knot vector of the order with the given spans on [0, 1].
+KrxKnotVector UniformKnots(int order, int spans) { return KrxTestCurves::UniformKnots(order, spans + order - 1); }
 
 // Control points over the Greville abscissae at the height of a wave: a
 // smooth surface with no closed form of its own.
@@ -483,22 +478,11 @@ TEST(ConvertTemplate, TheListHoldsTheConversionsParametersWithTheirDefaults) {
     ASSERT_TRUE(list);
     EXPECT_EQ(op->GetFeatureType(), W(u"HevKrConvert"));
     EXPECT_STREQ(op->GetTypeDescriptor()->name, "RynConvertOperator");
-    const struct {
-        const char16_t* name;
-        int kind;
-        int persist;
-    } rows[] = {
+    operator_test_support::ExpectTemplateRows(*list, {
         {u"Input", 25, 1},    {u"Type", 1, 1},      {u"OrderU", 1, 1},          {u"OrderV", 1, 1},
         {u"Tolerance", 3, 1}, {u"MaxOrder", 1, 1},  {u"Smoothing", 0, 1},       {u"SmoothingFactor", 3, 1},
         {u"Chordal", 0, 1},   {u"Deviation", 3, 2},
-    };
-    for (const auto& row : rows) {
-        HevKrRefPtr<HevKrParBase> found;
-        list->FindChild(W(row.name), found);
-        ASSERT_TRUE(found) << ToUtf8StdString(W(row.name));
-        EXPECT_EQ(found->GetKind(), row.kind) << ToUtf8StdString(W(row.name));
-        EXPECT_EQ(found->GetPersistMode(), row.persist) << ToUtf8StdString(W(row.name));
-    }
+    });
     EXPECT_EQ(list->GetInt(W(u"Type")), 0);
     EXPECT_EQ(list->GetInt(W(u"OrderU")), 6);
     EXPECT_EQ(list->GetInt(W(u"OrderV")), 6);

@@ -7,6 +7,7 @@
 #include "features/other/RynCrvOffsetOperator.h"
 #include "features/other/tests/ConstructionCurveTestSupport.h"
 
+#include "features/other/tests/OperatorTestFixture.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "topology/HevKrJournal.h"
@@ -20,27 +21,17 @@ namespace crv_offset_test {
 
 using namespace construction_curves;
 
-class CrvOffsetTest : public StandInDocumentTest {
+class CrvOffsetTest : public operator_test_support::OperatorTest<RynCrvOffsetOperator> {
 protected:
     void SetUp() override {
-        StandInDocumentTest::SetUp();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        op = HevKrMakeRef<RynCrvOffsetOperator>();
-        HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
+        OperatorTest::SetUp();
         op->SetJournal(HevKrMakeRef<HevKrJournal>());
         line = AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(100, 0, 0));
         SetInput(u"InputCurve", line);
         List().SetDouble(W(u"OffsetValue1"), 5.0);
         List().SetDouble(W(u"OffsetValue2"), 10.0);
     }
-    void TearDown() override { op.Reset(); }
 
-    HevKrFeatureInput* Input(const char16_t* name) { return HevKrFindFeatureInput(op->GetParameterList(), name); }
-    void SetInput(const char16_t* name, const CRhinoObject* object) {
-        Input(name)->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
-    }
     void SetDirection(double x, double y, double z) {
         HevKrParValueAccess(op->GetParameterList(), W(u"InputDirection")).SetAxis(Krx3DPoint(0, 0, 0),
                                                                                   Krx3DVector(x, y, z));
@@ -70,7 +61,6 @@ protected:
         EXPECT_GT(last, 1.0 - 1e-3);
     }
 
-    HevKrRefPtr<RynCrvOffsetOperator> op;
     CRhinoObject* line = nullptr;
 };
 
@@ -308,11 +298,7 @@ TEST(CrvOffsetTemplate, TheListHoldsTheParametersWithTheirClasses) {
     op->CreateParameterList(list);
     ASSERT_TRUE(list);
     EXPECT_EQ(op->GetFeatureType(), W(u"RynXCrvOffset"));
-    const struct {
-        const char16_t* name;
-        int kind;
-        int persist;
-    } rows[] = {
+    operator_test_support::ExpectTemplateRows(*list, {
         {u"InputCurve", 25, 1},    {u"Support", 25, 1},       {u"ReferencePoint1", 25, 1},
         {u"ReferencePoint2", 25, 1}, {u"OffsetValue1", 3, 1},   {u"OffsetValue2", 3, 1},
         {u"StartParameter", 3, 1}, {u"EndParameter", 3, 1},   {u"OffsetPos1Tool", 12, 1},
@@ -322,14 +308,7 @@ TEST(CrvOffsetTemplate, TheListHoldsTheParametersWithTheirClasses) {
         {u"ApproxOrder", 1, 1},    {u"ApproxTolerance", 3, 1}, {u"MinimumWidth", 3, 1},
         {u"Extrapolation", 0, 1},  {u"LawType", 1, 1},        {u"InputDirection", 10, 1},
         {u"SurfaceNormal", 0, 1},
-    };
-    for (const auto& row : rows) {
-        HevKrRefPtr<HevKrParBase> found;
-        list->FindChild(W(row.name), found);
-        ASSERT_TRUE(found) << ToUtf8StdString(W(row.name));
-        EXPECT_EQ(found->GetKind(), row.kind) << ToUtf8StdString(W(row.name));
-        EXPECT_EQ(found->GetPersistMode(), row.persist) << ToUtf8StdString(W(row.name));
-    }
+    });
     EXPECT_EQ(list->GetInt(W(u"LawType")), 1);
     EXPECT_EQ(list->GetInt(W(u"ApproxOrder")), 6);
     EXPECT_FALSE(op->HasRequiredInputs());

@@ -4,6 +4,7 @@
 // the extrusion along the direction plane's normal against the closed form
 // of the ruled surface, and the inputs that give no curve.
 #include "features/other/RynCurveCreationOperator.h"
+#include "features/other/tests/OperatorTestFixture.h"
 
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrParList.h"
@@ -78,12 +79,7 @@ HevKrRefPtr<KrxNurbsMonoForm> ResultCurve(RynCurveCreationOperator& op) {
 HevKrRefPtr<KrxNurbsDiPar> ResultSurface(RynCurveCreationOperator& op) {
     auto* body = dynamic_cast<HevKrTopBody*>(op.GetResult().Get());
     if (body == nullptr || body->GetDimensionKind() != 2) return HevKrRefPtr<KrxNurbsDiPar>();
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    body->GetFaces(faces);
-    if (faces.size() != 1) return HevKrRefPtr<KrxNurbsDiPar>();
-    HevKrRefPtr<KrxNurbsDiPar> surface;
-    faces.front()->GetSurface(surface, true);
-    return surface;
+    return operator_test_support::SingleFaceSurface(body);
 }
 
 bool Posted(const char* id) {

@@ -13,6 +13,8 @@
 #include "model/document/HevKrCPlanesManager.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrMessageFile.h"
+#include "features/other/tests/ConstructionCurveTestSupport.h"
+#include "features/other/tests/OperatorTestFixture.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrBRepAccess.h"
@@ -94,40 +96,14 @@ double Dist(const ON_3dPoint& a, double x, double y, double z) { return a.Distan
 // The x range a piece of the x axis covers.
 std::pair<double, double> Span(const Piece& p) { return {std::min(p.start.x, p.end.x), std::max(p.start.x, p.end.x)}; }
 
-std::filesystem::path MessagesFolder() {
-    const char* data = std::getenv("ORVANE_TEST_DATA");
-    const std::filesystem::path tests =
-        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::path(__FILE__).parent_path();
-    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles";
-}
 
-bool Posted(const char* id) {
-    std::vector<HevKrRefPtr<HevKrErrorMessage>> all;
-    HevKrErrorMsgHandler::Instance()->CollectMessages(0, all);
-    for (const auto& message : all) {
-        if (message->GetId() != nullptr && std::string(message->GetId()) == id) return true;
-    }
-    return false;
-}
+using construction_curves::Posted;
 
-class CurveTrimTest : public StandInDocumentTest {
+class CurveTrimTest : public operator_test_support::OperatorTest<RynTrimCrvOperator> {
 protected:
     void SetUp() override {
-        StandInDocumentTest::SetUp();
-        Fresh();
+        OperatorTest::SetUp();
         line = AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(10, 0, 0));
-    }
-    void TearDown() override { op.Reset(); }
-    void Fresh() {
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        op = HevKrMakeRef<RynTrimCrvOperator>();
-        HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
-    }
-    HevKrFeatureInput* Input(const char16_t* name) { return HevKrFindFeatureInput(op->GetParameterList(), name); }
-    void SetInput(const char16_t* name, const CRhinoObject* object) {
-        Input(name)->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
     }
     void SetPlaneReference(int index) {
         auto item = HevKrMakeRef<HevKrBRepAccess>();
@@ -148,7 +124,6 @@ protected:
     Piece Kept() { return op->GetTrimmedInputs().size() == 1 ? Sample(op->GetTrimmedInputs().front()) : Piece(); }
     static bool Visible(const CRhinoObject* object) { return HevKrFeatureInfo::FromObject(object)->IsVisible(); }
 
-    HevKrRefPtr<RynTrimCrvOperator> op;
     CRhinoObject* line = nullptr;
 };
 
@@ -663,12 +638,7 @@ TEST_F(CurveTrimTest, TheKeptPieceReplacesTheCurveOnlyInFreeformMode) {
 // ------------------------------------------------------------ messages, template
 
 TEST(CurveTrimMessages, TheFailureHasATextInBothLanguages) {
-    for (const char* language : {"english", "german"}) {
-        SetNlsFolder(MessagesFolder() / language);
-        HevKrWString text;
-        ASSERT_TRUE(GetNlsText("ZorTrimCrvDlgWnd", "CheckInput", text)) << language;
-        EXPECT_GT(text.GetLength(), 10) << language;
-    }
+    construction_curves::ExpectTextsInBothLanguages({{"ZorTrimCrvDlgWnd", "CheckInput"}});
 }
 
 TEST(CurveTrimTemplate, TheListHoldsTheParametersWithTheirClasses) {
@@ -677,23 +647,12 @@ TEST(CurveTrimTemplate, TheListHoldsTheParametersWithTheirClasses) {
     op->CreateParameterList(list);
     ASSERT_TRUE(list);
     EXPECT_EQ(op->GetFeatureType(), W(u"HevKrTrimCrv"));
-    const struct {
-        const char16_t* name;
-        int kind;
-        int persist;
-    } rows[] = {
+    operator_test_support::ExpectTemplateRows(*list, {
         {u"TrimCrvInputCrv", 25, 1},        {u"TrimCrvReference", 25, 1},      {u"TrimCrvInvertInput", 0, 1},
         {u"TrimCrvInvertReference", 0, 1}, {u"TrimCrvTrimReference", 0, 1},   {u"TrimCrvSplit", 0, 1},
         {u"TrimCrvExtrapolate", 0, 1},     {u"TrimCrvMinimumDistance", 0, 1}, {u"InvertInputByPickPos", 0, 2},
         {u"InvertReferenceByPickPos", 0, 2}, {u"PickPosInput", 7, 0},         {u"PickPosReference", 7, 0},
-    };
-    for (const auto& row : rows) {
-        HevKrRefPtr<HevKrParBase> found;
-        list->FindChild(W(row.name), found);
-        ASSERT_TRUE(found) << ToUtf8StdString(W(row.name));
-        EXPECT_EQ(found->GetKind(), row.kind) << ToUtf8StdString(W(row.name));
-        EXPECT_EQ(found->GetPersistMode(), row.persist) << ToUtf8StdString(W(row.name));
-    }
+    });
     Krx3DPoint pick;
     HevKrParValueAccess(list.Get(), W(u"PickPosInput")).GetPoint(pick);
     EXPECT_FALSE(pick.IsDefined());

@@ -4,7 +4,10 @@
 // (the creator making the operator of the stored type), and saved once more
 // to the same bytes.
 #include "features/other/RynBoundaryOperator.h"
+#include "features/other/tests/OcctTestCurves.h"
 #include "features/other/RynFillOperator.h"
+#include "features/other/tests/FeatureDocumentSupport.h"
+#include "features/other/tests/OperatorTestFixture.h"
 
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxWire.h"
@@ -44,59 +47,17 @@
 
 namespace fill_document_test {
 
-// Counts the modes each build ran in.
-template <class Base>
-class Recording : public Base {
-public:
-    int Execute(int mode) override {
-        modes.push_back(mode);
-        return Base::Execute(mode);
-    }
-    std::vector<int> modes;
-};
+using feature_document_support::FindLive;
+using feature_document_support::Recording;
+using feature_document_support::RowCreator;
 
 // The plug-in creator's rows of the two types: "HevKrXHFill" 11 and
 // "HevKrXBoundary" 23.
-class Creator : public HevKrFeatureCreator {
-public:
-    HevKrRefPtr<HevKrBuildOperator> CreateOperator(const HevKrWString& typeName) override {
-        HevKrRefPtr<HevKrBuildOperator> op;
-        if (GetTypeCode(typeName) == 11) op = HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<Recording<RynFillOperator>>());
-        if (GetTypeCode(typeName) == 23)
-            op = HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<Recording<RynBoundaryOperator>>());
-        if (!op) return op;
-        HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
-        made.push_back(op);
-        return op;
-    }
-    int GetTypeCode(const HevKrWString& typeName) override {
-        if (typeName == HevKrWString(u"HevKrXHFill")) return 11;
-        if (typeName == HevKrWString(u"HevKrXBoundary")) return 23;
-        return 0;
-    }
-    HevKrWString GetCommandName(const HevKrWString& typeName) override {
-        if (GetTypeCode(typeName) == 11) return HevKrWString(u"ZorFill");
-        if (GetTypeCode(typeName) == 23) return HevKrWString(u"ZorBoundary");
-        return HevKrWString();
-    }
-    HevKrWString GetModelingCommandName() override { return HevKrWString(u"ZorModelingCmd"); }
-    HevKrWString GetTypeName(int code) override {
-        if (code == 11) return HevKrWString(u"HevKrXHFill");
-        if (code == 23) return HevKrWString(u"HevKrXBoundary");
-        return HevKrWString();
-    }
-    int GetFlag(const HevKrWString& typeName) override { return GetTypeCode(typeName) != 0 ? 1 : 0; }
-    std::vector<HevKrRefPtr<HevKrBuildOperator>> made;
-};
-
-const CRhinoObject* FindLive(CRhinoDoc* doc, const ON_UUID& id) {
-    CRhinoObjectIterator it(*doc, CRhinoObjectIterator::normal_objects);
-    for (const CRhinoObject* object = it.First(); object != nullptr; object = it.Next()) {
-        if (object->ModelObjectId() == id) return object;
-    }
-    return nullptr;
+HevKrRefPtr<RowCreator> MakeFillCreator() {
+    using feature_document_support::MakeRecording;
+    return HevKrMakeRef<RowCreator>(std::vector<feature_document_support::CreatorRow>{
+        {u"HevKrXHFill", 11, u"ZorFill", MakeRecording<RynFillOperator>()},
+        {u"HevKrXBoundary", 23, u"ZorBoundary", MakeRecording<RynBoundaryOperator>()}});
 }
 
 HevKrRefPtr<HevKrTopObject> ResultTop(const HevKrFeatureDefinition& definition) {
@@ -108,14 +69,7 @@ HevKrRefPtr<HevKrTopObject> ResultTop(const HevKrFeatureDefinition& definition) 
 }
 
 Handle(Geom_BSplineSurface) ResultSurface(const HevKrFeatureDefinition& definition) {
-    HevKrRefPtr<HevKrTopObject> top = ResultTop(definition);
-    const auto* body = dynamic_cast<const HevKrTopBody*>(top.Get());
-    if (body == nullptr) return Handle(Geom_BSplineSurface)();
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    body->GetFaces(faces);
-    if (faces.size() != 1) return Handle(Geom_BSplineSurface)();
-    HevKrRefPtr<KrxNurbsDiPar> surface;
-    faces.front()->GetSurface(surface, true);
+    const HevKrRefPtr<KrxNurbsDiPar> surface = operator_test_support::SingleFaceSurface(ResultTop(definition).Get());
     return surface ? OrvaneOcctTwins::SurfaceTwin(*surface) : Handle(Geom_BSplineSurface)();
 }
 
@@ -156,27 +110,21 @@ double LargestDistanceOfNearestSide(const Handle(Geom_BSplineSurface)& s, const 
 }
 
 Handle(Geom_BSplineCurve) Cubic(const gp_Pnt& a, const gp_Pnt& b, double lift) {
-    TColgp_Array1OfPnt poles(1, 4);
+    std::vector<gp_Pnt> poles;
     for (int i = 0; i < 4; ++i) {
         const double t = i / 3.0;
         gp_Pnt p(a.XYZ() * (1 - t) + b.XYZ() * t);
         if (i == 1 || i == 2) p.SetZ(p.Z() + lift);
-        poles.SetValue(i + 1, p);
+        poles.push_back(p);
     }
-    TColStd_Array1OfReal knots(1, 2);
-    knots.SetValue(1, 0.0);
-    knots.SetValue(2, 1.0);
-    TColStd_Array1OfInteger mults(1, 2);
-    mults.SetValue(1, 4);
-    mults.SetValue(2, 4);
-    return new Geom_BSplineCurve(poles, knots, mults, 3);
+    return occt_test_curves::BezierSpan(poles);
 }
 
 class FillDocumentTest : public FeatureTreeTest::FeatureTreeFixture {
 protected:
     void SetUp() override {
         FeatureTreeTest::FeatureTreeFixture::SetUp();
-        m_creator = HevKrMakeRef<Creator>();
+        m_creator = MakeFillCreator();
         Manager().SetFeatureCreator(m_creator);
     }
     void TearDown() override {
@@ -196,17 +144,8 @@ protected:
         ASSERT_TRUE(op);
         fill(*op->GetParameterList());
         op->SetJournal(HevKrMakeRef<HevKrJournal>());
-        const unsigned int record = Doc()->BeginUndoRecordEx(u"Build");
-        ASSERT_EQ(op->Execute(0), 0);
-        HevKrRefPtr<HevKrFeatureInfo> result;
-        ASSERT_TRUE(HevKrPartDocument::GetCurrent()->SaveResult(op->GetResult().Get(), result, 0, HevKrWString(type)));
-        ASSERT_TRUE(result);
-        m_definition = HevKrMakeRef<HevKrFeatureDefinition>();
-        m_definition->Init(op, result, HevKrWString(u"Built"), HevKrWString(type));
-        ASSERT_TRUE(Manager().AddFeature(m_definition.Get()));
-        m_definition->SetCreationSerial(m_definition->GetResult().Get());
-        FeatureTreeTest::FinishAsCommand(*m_definition);
-        Doc()->EndUndoRecord(record);
+        m_definition = feature_document_support::BuildAsCommand(*Doc(), op, type, u"Built", type, u"Build");
+        ASSERT_TRUE(m_definition);
     }
     template <class Op>
     std::vector<int>& Modes(const HevKrRefPtr<HevKrFeatureDefinition>& d) {
@@ -237,32 +176,12 @@ protected:
     }
     // Saved and opened again: the creator makes the operator, the values
     // are equal, a second save gives the same bytes; the reopened feature.
-    HevKrRefPtr<HevKrFeatureDefinition> SaveAndReopen(const wchar_t* type) {
+    HevKrRefPtr<HevKrFeatureDefinition> SaveAndReopen(const char16_t* type) {
         EXPECT_TRUE(HevKrDocumentHooks::Register());
-        const std::string stored = PlugInStreamTest::DumpList(m_definition->GetParameterList());
-        std::vector<std::uint8_t> file;
-        EXPECT_TRUE(zh::WriteDocumentBytes(*Doc(), file));
-        m_definition.Reset();
-        m_creator->made.clear();
-        PlugInStreamTest::ResetStoredManagers();
-        CRhinoDoc* doc = zh::App::NewDocument();
-        zh::DocumentFileReport report;
-        EXPECT_TRUE(zh::ReadDocumentBytes(*doc, file.data(), file.size(), report));
-        EXPECT_TRUE(report.messages.empty());
-        EXPECT_EQ(Manager().GetDefinitions().size(), 1u);
-        if (Manager().GetDefinitions().size() != 1) return HevKrRefPtr<HevKrFeatureDefinition>();
-        HevKrRefPtr<HevKrFeatureDefinition> definition = Manager().GetDefinitions().front();
-        EXPECT_EQ(definition->GetTypeName().ToStdWString(), std::u16string(type, type + std::wcslen(type)));
-        EXPECT_EQ(m_creator->made.size(), 1u);
-        if (!m_creator->made.empty()) EXPECT_EQ(definition->GetOperator().Get(), m_creator->made.front().Get());
-        EXPECT_EQ(PlugInStreamTest::DumpList(definition->GetParameterList()), stored);
-        std::vector<std::uint8_t> again;
-        EXPECT_TRUE(zh::WriteDocumentBytes(*doc, again));
-        EXPECT_TRUE(again == file);
-        return definition;
+        return feature_document_support::SaveAndReopen(*Doc(), m_definition, *m_creator, type);
     }
 
-    HevKrRefPtr<Creator> m_creator;
+    HevKrRefPtr<RowCreator> m_creator;
     HevKrRefPtr<HevKrFeatureDefinition> m_definition;
 };
 
@@ -300,7 +219,7 @@ TEST_F(FillDocumentTest, TheFillIsOneUndoStepFollowsAMovedCurveAndComesBackEdita
     ASSERT_FALSE(moved.IsNull());
     EXPECT_LE(LargestDistanceOfNearestSide(moved, lifted), 0.01);
 
-    HevKrRefPtr<HevKrFeatureDefinition> reopened = SaveAndReopen(L"HevKrXHFill");
+    HevKrRefPtr<HevKrFeatureDefinition> reopened = SaveAndReopen(u"HevKrXHFill");
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->GetParameterList()->GetInt(HevKrWString(u"Continuity2")), 1);
     // Editable: a tighter tolerance and an update in mode 3.
@@ -372,7 +291,7 @@ TEST_F(FillDocumentTest, TheBoundaryFollowsAMovedFaceAndComesBackEditable) {
     EXPECT_NEAR(zMin, 7.0, 1e-9);
     EXPECT_NEAR(zMax, 7.0, 1e-9);
 
-    HevKrRefPtr<HevKrFeatureDefinition> reopened = SaveAndReopen(L"HevKrXBoundary");
+    HevKrRefPtr<HevKrFeatureDefinition> reopened = SaveAndReopen(u"HevKrXBoundary");
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->GetParameterList()->GetInt(HevKrWString(u"Propagation")), 1);
     reopened->SetStatus(1);

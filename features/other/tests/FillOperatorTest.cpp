@@ -5,6 +5,7 @@
 // kernel's global closest point on the input curves, normals by OpenCASCADE
 // on the twins of the fill and of the neighbours.
 #include "features/other/RynFillOperator.h"
+#include "features/other/tests/OcctTestCurves.h"
 
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrParList.h"
@@ -416,17 +417,8 @@ TEST_F(FillTest, BadLoopsAndTolerancesGiveThePartsAnswerAndLoseNothing) {
         // A curve from the first side's end back to its start, bowed up:
         // two curves touching at both ends, no four sides to make of them.
         const gp_Pnt a = curves[0]->EndPoint(), b = curves[0]->StartPoint();
-        TColgp_Array1OfPnt poles(1, 3);
-        poles.SetValue(1, a);
-        poles.SetValue(2, gp_Pnt(0.5 * (a.XYZ() + b.XYZ()) + gp_XYZ(0, 0, 6)));
-        poles.SetValue(3, b);
-        TColStd_Array1OfReal knots(1, 2);
-        knots.SetValue(1, 0.0);
-        knots.SetValue(2, 1.0);
-        TColStd_Array1OfInteger mults(1, 2);
-        mults.SetValue(1, 3);
-        mults.SetValue(2, 3);
-        objects.push_back(AddCurve(new Geom_BSplineCurve(poles, knots, mults, 2)));
+        objects.push_back(
+            AddCurve(occt_test_curves::BezierSpan({a, gp_Pnt(0.5 * (a.XYZ() + b.XYZ()) + gp_XYZ(0, 0, 6)), b})));
     }
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Row rows[] = {
@@ -482,16 +474,7 @@ TEST_F(FillTest, ThreeSidesAreClosedByALineAcrossTheOpenEnds) {
     ASSERT_EQ(op->Execute(0), 0) << Posted();
     const gp_Pnt a = curves[2]->EndPoint(), b = curves[0]->StartPoint();
     Handle(Geom_BSplineCurve) line = Handle(Geom_BSplineCurve)::DownCast(curves[3]->Copy());
-    TColgp_Array1OfPnt poles(1, 2);
-    poles.SetValue(1, a);
-    poles.SetValue(2, b);
-    TColStd_Array1OfReal knots(1, 2);
-    knots.SetValue(1, 0.0);
-    knots.SetValue(2, 1.0);
-    TColStd_Array1OfInteger mults(1, 2);
-    mults.SetValue(1, 2);
-    mults.SetValue(2, 2);
-    Handle(Geom_BSplineCurve) closing = new Geom_BSplineCurve(poles, knots, mults, 1);
+    Handle(Geom_BSplineCurve) closing = occt_test_curves::BezierSpan({a, b});
     EXPECT_LE(BoundaryDeviation({curves[0], curves[1], curves[2], closing}), 0.01);
 }
 

@@ -10,6 +10,7 @@
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/queries/KrxNormalProjOnCrv.h"
 #include "model/document/HevKrMessageFile.h"
+#include "features/other/tests/OperatorTestFixture.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "topology/HevKrJournal.h"
@@ -23,25 +24,15 @@ namespace fillet_curve_test {
 
 using namespace construction_curves;
 
-class FilletCurveTest : public StandInDocumentTest {
+class FilletCurveTest : public operator_test_support::OperatorTest<RynFilletCurveOperator> {
 protected:
     void SetUp() override {
-        StandInDocumentTest::SetUp();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        op = HevKrMakeRef<RynFilletCurveOperator>();
-        HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
+        OperatorTest::SetUp();
         op->SetJournal(HevKrMakeRef<HevKrJournal>());
         SetSide(u"Offset1", 0, 1, 0);
         SetSide(u"Offset2", 1, 0, 0);
     }
-    void TearDown() override { op.Reset(); }
 
-    HevKrFeatureInput* Input(const char16_t* name) { return HevKrFindFeatureInput(op->GetParameterList(), name); }
-    void SetInput(const char16_t* name, const CRhinoObject* object) {
-        Input(name)->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
-    }
     void SetSide(const char16_t* name, double x, double y, double z) {
         HevKrParValueAccess(op->GetParameterList(), W(name)).SetAxis(Krx3DPoint(0, 0, 0), Krx3DVector(x, y, z));
     }
@@ -62,8 +53,6 @@ protected:
         edges.front()->GetKernelCurve(curve, true);
         return HevKrRefPtr<KrxNurbsMonoForm>(dynamic_cast<KrxNurbsMonoForm*>(curve.Get()));
     }
-
-    HevKrRefPtr<RynFilletCurveOperator> op;
 };
 
 TEST_F(FilletCurveTest, EachContinuityStartsAndEndsWhereTheCircleOfItsRadiusTouchesBothLines) {
@@ -361,15 +350,12 @@ TEST_F(FilletCurveTest, ADegenerateArcChordAnswersThreeWithFilletImpossible) {
 }
 
 TEST(FilletCurveMessages, EveryKeyHasATextInBothLanguages) {
-    for (const char* language : {"english", "german"}) {
-        SetNlsFolder(MessagesFolder() / language);
-        for (const char* key :
-             {"CurvesAreCollinear", "CurvesNotPlanar", "RadiusTooSmall", "FilletImpossible", "RadiusTooBig"}) {
-            HevKrWString text;
-            ASSERT_TRUE(GetNlsText(RynFilletCurveOperator::kMessageTable, key, text)) << language << " " << key;
-            EXPECT_GT(text.GetLength(), 10) << language << " " << key;
-        }
-    }
+    const char* table = RynFilletCurveOperator::kMessageTable;
+    construction_curves::ExpectTextsInBothLanguages({{table, "CurvesAreCollinear"},
+                                                     {table, "CurvesNotPlanar"},
+                                                     {table, "RadiusTooSmall"},
+                                                     {table, "FilletImpossible"},
+                                                     {table, "RadiusTooBig"}});
 }
 
 TEST(FilletCurveTemplate, TheListHoldsTheParametersWithTheirKindsAndDefaults) {

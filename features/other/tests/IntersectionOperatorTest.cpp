@@ -5,6 +5,8 @@
 // "Order"; missing, deleted and refused inputs leave nothing built.
 #include "features/other/RynIntersectionOperator.h"
 #include "features/other/tests/ConstructionShapes.h"
+#include "features/other/tests/ConstructionCurveTestSupport.h"
+#include "features/other/tests/OperatorTestFixture.h"
 #include "model/document/tests/StandInDocument.h"
 
 #include "framework/HevKrErrorMessage.h"
@@ -41,32 +43,11 @@ using namespace construction_shapes;
 
 HevKrWString W(const char16_t* text) { return HevKrWString(text); }
 
-bool Posted(const char* id) {
-    std::vector<HevKrRefPtr<HevKrErrorMessage>> all;
-    HevKrErrorMsgHandler::Instance()->CollectMessages(0, all);
-    for (const auto& message : all) {
-        if (message->GetId() != nullptr && std::string(message->GetId()) == id) return true;
-    }
-    return false;
-}
+using construction_curves::Posted;
 
 // n samples on every edge of a body, both ends included.
 std::vector<Krx3DPoint> Samples(const HevKrRefPtr<HevKrTopObject>& object, int n = 60) {
-    std::vector<Krx3DPoint> out;
-    auto* body = object ? dynamic_cast<HevKrTopBody*>(object.Get()) : nullptr;
-    if (body == nullptr) return out;
-    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
-    body->GetEdges(edges);
-    for (const auto& edge : edges) {
-        double t0 = 0.0, t1 = 0.0;
-        edge->GetDomain(t0, t1);
-        for (int k = 0; k <= n; ++k) {
-            Krx3DPoint p;
-            edge->Evaluate(t0 + (t1 - t0) * k / n, p);
-            out.push_back(p);
-        }
-    }
-    return out;
+    return construction_curves::Samples(object, n);
 }
 
 // The OpenCASCADE face of the twin of the object's (single) surface.
@@ -84,22 +65,9 @@ double DistanceToShape(const Krx3DPoint& p, const TopoDS_Shape& shape) {
     return extrema.IsDone() ? extrema.Value() : 1e300;
 }
 
-class IntersectionTest : public StandInDocumentTest {
+class IntersectionTest : public operator_test_support::OperatorTest<RynIntersectionOperator> {
 protected:
-    void SetUp() override {
-        StandInDocumentTest::SetUp();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        op = HevKrMakeRef<RynIntersectionOperator>();
-        HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
-    }
-    void TearDown() override { op.Reset(); }
 
-    HevKrFeatureInput* Input(const char16_t* name) { return HevKrFindFeatureInput(op->GetParameterList(), name); }
-    void SetInput(const char16_t* name, const CRhinoObject* object) {
-        Input(name)->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
-    }
     HevKrParList* List() { return op->GetParameterList(); }
 
     // The largest distance of the result's samples from the OpenCASCADE
@@ -124,8 +92,6 @@ protected:
         EXPECT_GT(peerSamples, 0);
         return worst;
     }
-
-    HevKrRefPtr<RynIntersectionOperator> op;
 };
 
 TEST_F(IntersectionTest, TheTemplateHoldsTheInputsTheOrderAndTheDeviation) {

@@ -5,6 +5,8 @@
 // kinds leave no point.
 #include "features/other/RynIntersectionPointOperator.h"
 #include "features/other/tests/ConstructionShapes.h"
+#include "features/other/tests/ConstructionCurveTestSupport.h"
+#include "features/other/tests/OperatorTestFixture.h"
 #include "model/document/tests/StandInDocument.h"
 
 #include "framework/HevKrErrorMessage.h"
@@ -27,31 +29,11 @@ using namespace construction_shapes;
 
 HevKrWString W(const char16_t* text) { return HevKrWString(text); }
 
-bool Posted(const char* id) {
-    std::vector<HevKrRefPtr<HevKrErrorMessage>> all;
-    HevKrErrorMsgHandler::Instance()->CollectMessages(0, all);
-    for (const auto& message : all) {
-        if (message->GetId() != nullptr && std::string(message->GetId()) == id) return true;
-    }
-    return false;
-}
+using construction_curves::Posted;
 
-class IntersectionPointTest : public StandInDocumentTest {
+class IntersectionPointTest : public operator_test_support::OperatorTest<RynIntersectionPointOperator> {
 protected:
-    void SetUp() override {
-        StandInDocumentTest::SetUp();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        op = HevKrMakeRef<RynIntersectionPointOperator>();
-        HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
-    }
-    void TearDown() override { op.Reset(); }
 
-    HevKrFeatureInput* Input(const char16_t* name) { return HevKrFindFeatureInput(op->GetParameterList(), name); }
-    void SetInput(const char16_t* name, const CRhinoObject* object) {
-        Input(name)->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
-    }
     // The item of the curve picked at a point.
     void PickCurve(const CRhinoObject* object, const Krx3DPoint& pick) {
         auto item = HevKrMakeRef<HevKrBRepAccess>();
@@ -73,8 +55,6 @@ protected:
         vertex->GetPoint(point);
         return true;
     }
-
-    HevKrRefPtr<RynIntersectionPointOperator> op;
 };
 
 TEST_F(IntersectionPointTest, TheTemplateAndTheRequiredInputs) {
@@ -213,27 +193,10 @@ TEST_F(IntersectionPointTest, MissingWrongAndMissedInputsLeaveNoPoint) {
 
 namespace intersection_point_test {
 
-std::filesystem::path MessagesFolder() {
-    const char* data = std::getenv("ORVANE_TEST_DATA");
-    const std::filesystem::path tests =
-        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::path(__FILE__).parent_path();
-    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles";
-}
 
 TEST(IntersectionMessages, BothFailuresHaveATextInBothLanguages) {
-    const struct {
-        const char* table;
-        const char* key;
-    } messages[] = {{"ZorIntersectionDlgWnd", "SurfacesNotIntersecting"},
-                    {"ZorIntersectionPointDlgWnd", "CurvesDoNotIntersect"}};
-    for (const char* language : {"english", "german"}) {
-        SetNlsFolder(MessagesFolder() / language);
-        for (const auto& m : messages) {
-            HevKrWString text;
-            ASSERT_TRUE(GetNlsText(m.table, m.key, text)) << language << " " << m.key;
-            EXPECT_GT(text.GetLength(), 10) << language << " " << m.key;
-        }
-    }
+    construction_curves::ExpectTextsInBothLanguages({{"ZorIntersectionDlgWnd", "SurfacesNotIntersecting"},
+                                                     {"ZorIntersectionPointDlgWnd", "CurvesDoNotIntersect"}});
 }
 
 }  // namespace intersection_point_test

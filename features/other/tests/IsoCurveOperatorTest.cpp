@@ -4,6 +4,8 @@
 // position is snapped onto the surface and kept in "Position".
 #include "features/other/RynIsoCurveOperator.h"
 #include "features/other/tests/ConstructionShapes.h"
+#include "features/other/tests/ConstructionCurveTestSupport.h"
+#include "features/other/tests/OperatorTestFixture.h"
 #include "model/document/tests/StandInDocument.h"
 
 #include "framework/HevKrParList.h"
@@ -27,21 +29,7 @@ using namespace construction_shapes;
 HevKrWString W(const char16_t* text) { return HevKrWString(text); }
 
 std::vector<Krx3DPoint> Samples(const HevKrRefPtr<HevKrTopObject>& object, int n = 80) {
-    std::vector<Krx3DPoint> out;
-    auto* body = object ? dynamic_cast<HevKrTopBody*>(object.Get()) : nullptr;
-    if (body == nullptr) return out;
-    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
-    body->GetEdges(edges);
-    for (const auto& edge : edges) {
-        double t0 = 0.0, t1 = 0.0;
-        edge->GetDomain(t0, t1);
-        for (int k = 0; k <= n; ++k) {
-            Krx3DPoint p;
-            edge->Evaluate(t0 + (t1 - t0) * k / n, p);
-            out.push_back(p);
-        }
-    }
-    return out;
+    return construction_curves::Samples(object, n);
 }
 
 double SegmentDistance(const Krx3DPoint& p, const Krx3DPoint& a, const Krx3DPoint& b) {
@@ -51,21 +39,9 @@ double SegmentDistance(const Krx3DPoint& p, const Krx3DPoint& a, const Krx3DPoin
     return p.DistanceTo(a + ab * t);
 }
 
-class IsoCurveTest : public StandInDocumentTest {
+class IsoCurveTest : public operator_test_support::OperatorTest<RynIsoCurveOperator> {
 protected:
-    void SetUp() override {
-        StandInDocumentTest::SetUp();
-        op = HevKrMakeRef<RynIsoCurveOperator>();
-        HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
-    }
-    void TearDown() override { op.Reset(); }
 
-    HevKrFeatureInput* Input(const char16_t* name) { return HevKrFindFeatureInput(op->GetParameterList(), name); }
-    void SetInput(const char16_t* name, const CRhinoObject* object) {
-        Input(name)->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
-    }
     HevKrParList* List() { return op->GetParameterList(); }
     void SetPosition(const Krx3DPoint& origin) {
         HevKrParValueAccess access(List(), W(u"Position"));
@@ -79,8 +55,6 @@ protected:
         Krx3DPoint ignored;
         access.GetPointAndDirection(ignored, x);
     }
-
-    HevKrRefPtr<RynIsoCurveOperator> op;
 };
 
 TEST_F(IsoCurveTest, TheTemplateAndTheRequiredInput) {

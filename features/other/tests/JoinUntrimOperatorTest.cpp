@@ -3,6 +3,8 @@
 // border's conversion): validity by BRepCheck_Analyzer, areas by BRepGProp,
 // free edges by counting each edge's faces; curves by their host geometry.
 #include "features/other/RynJoinOperator.h"
+#include "features/other/tests/ConstructionCurveTestSupport.h"
+#include "features/other/tests/OperatorTestFixture.h"
 #include "features/other/RynUntrimOperator.h"
 
 #include "framework/HevKrParList.h"
@@ -89,21 +91,7 @@ Peer PeerOf(const HevKrRefPtr<HevKrTopObject>& object) {
 }
 Peer PeerOf(const CRhinoObject* object) { return object != nullptr ? PeerOf(ON_Brep::Cast(object->Geometry())) : Peer(); }
 
-// A plane of 100 x 100 trimmed to its part x <= 60 with a round hole of
-// radius 10 at (30, 50): the face covers 6000 - 100 pi of the 10000.
-OrvaneTestBreps::Twins TrimmedPlane() {
-    OrvaneTestBreps::Description d;
-    d.name = "trimmed plane";
-    OrvaneTestBreps::Face f;
-    f.surface = OrvaneTestBreps::Bilinear({0, 0, 0}, {100, 0, 0}, {0, 100, 0});
-    f.loops.push_back(OrvaneTestBreps::DomainLoop(0.0, 0.0, 0.6, 1.0));
-    OrvaneTestBreps::Loop hole;
-    hole.outer = false;
-    hole.trims.push_back(OrvaneTestBreps::Circle2d(0.3, 0.5, 0.1, true));
-    f.loops.push_back(hole);
-    d.faces.push_back(f);
-    return OrvaneTestBreps::Build(d);
-}
+using construction_curves::TrimmedPlane;
 const double kTrimmedArea = 6000.0 - 100.0 * kPi;
 
 // A creator of join operators, for the feature of a test.
@@ -509,23 +497,13 @@ TEST_F(JoinUntrimTest, ThreeDisassembledObjectsMakeOneUndoRecord) {
 }
 
 TEST(JoinUntrimTemplates, TheListsHoldTheirParametersWithTheirClasses) {
-    struct Row {
-        const char16_t* name;
-        int kind;
-        int persist;
-    };
+    using Row = operator_test_support::TemplateRow;
     auto check = [](HevKrBuildOperator& op, const char16_t* type, const std::vector<Row>& rows) {
         HevKrRefPtr<HevKrParList> list;
         op.CreateParameterList(list);
         ASSERT_TRUE(list);
         EXPECT_EQ(op.GetFeatureType(), W(type));
-        for (const Row& row : rows) {
-            HevKrRefPtr<HevKrParBase> found;
-            list->FindChild(W(row.name), found);
-            ASSERT_TRUE(found) << ToUtf8StdString(W(row.name));
-            EXPECT_EQ(found->GetKind(), row.kind) << ToUtf8StdString(W(row.name));
-            EXPECT_EQ(found->GetPersistMode(), row.persist) << ToUtf8StdString(W(row.name));
-        }
+        operator_test_support::ExpectTemplateRows(*list, rows);
         EXPECT_FALSE(op.HasRequiredInputs());
     };
     const std::vector<Row> join = {{u"Surfaces", 25, 1}, {u"Curves", 25, 1}, {u"ConnectTolerance", 3, 1},

@@ -5,6 +5,8 @@
 // global closest point on surfaces made for the check, radii are measured by
 // the ball that rests on one support and must touch the other.
 #include "features/other/RynMorphingOperator.h"
+#include "features/other/tests/ConstructionCurveTestSupport.h"
+#include "testing/KrxTestCurves.h"
 
 #include "features/surface/RynFilletOperator.h"
 #include "framework/HevKrErrorMessage.h"
@@ -50,15 +52,8 @@ namespace morphing_operator_test {
 
 HevKrWString W(const char16_t* text) { return HevKrWString(text); }
 
-KrxKnotVector UniformKnots(int order, int spans) {
-    std::vector<double> knots;
-    std::vector<int> multiplicities;
-    for (int k = 0; k <= spans; ++k) {
-        knots.push_back(static_cast<double>(k) / spans);
-        multiplicities.push_back(k == 0 || k == spans ? order : 1);
-    }
-    return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), multiplicities.data());
-}
+// A clamped uniform knot vector of the order with the given spans on [0, 1].
+KrxKnotVector UniformKnots(int order, int spans) { return KrxTestCurves::UniformKnots(order, spans + order - 1); }
 
 double Wave(double x, double y) { return 3.0 * std::sin(0.12 * x) * std::cos(0.09 * y) + 0.002 * x * y; }
 
@@ -161,12 +156,6 @@ bool HasArea(const std::vector<double>& areas, double area) {
     return false;
 }
 
-std::filesystem::path MessagesFolder() {
-    const char* data = std::getenv("ORVANE_TEST_DATA");
-    const std::filesystem::path tests =
-        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::path(__FILE__).parent_path();
-    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles";
-}
 
 // The keys of the messages the queue showed at once.
 class ShownMessages : public HevKrEventSubscriber {
@@ -686,14 +675,8 @@ TEST_F(MorphingFilletTest, AFilletThatCannotBeRebuiltWarnsExceptInTheUpdate) {
 // ------------------------------------------------------------ messages, template
 
 TEST(MorphingMessages, EveryKeyHasATextInBothLanguages) {
-    for (const char* language : {"english", "german"}) {
-        SetNlsFolder(MessagesFolder() / language);
-        for (const char* key : {"MorphingError", "FilletWarning"}) {
-            HevKrWString text;
-            ASSERT_TRUE(GetNlsText("ZorMorphingDlgWnd", key, text)) << language << " " << key;
-            EXPECT_GT(text.GetLength(), 10) << language << " " << key;
-        }
-    }
+    construction_curves::ExpectTextsInBothLanguages(
+        {{"ZorMorphingDlgWnd", "MorphingError"}, {"ZorMorphingDlgWnd", "FilletWarning"}});
 }
 
 TEST(MorphingTemplate, TheListHoldsTheMorphingsParameters) {

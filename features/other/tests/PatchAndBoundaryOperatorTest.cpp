@@ -3,6 +3,7 @@
 // OpenCASCADE on the twin), the boundary's length measured on the twins of
 // its curves.
 #include "features/other/RynBoundaryOperator.h"
+#include "features/other/tests/OperatorTestFixture.h"
 #include "features/other/RynSurfaceCreationOperator.h"
 
 #include "framework/HevKrParList.h"
@@ -51,13 +52,7 @@ protected:
         for (std::size_t i = 0; i < points.size(); ++i) Input(name)->SetItemPickPoint(points[i], static_cast<int>(i));
     }
     Handle(Geom_BSplineSurface) Patch() {
-        const auto* body = dynamic_cast<const HevKrTopBody*>(op->GetResult().Get());
-        if (body == nullptr) return Handle(Geom_BSplineSurface)();
-        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-        body->GetFaces(faces);
-        if (faces.size() != 1) return Handle(Geom_BSplineSurface)();
-        HevKrRefPtr<KrxNurbsDiPar> surface;
-        faces.front()->GetSurface(surface, true);
+        const HevKrRefPtr<KrxNurbsDiPar> surface = operator_test_support::SingleFaceSurface(op->GetResult().Get());
         return surface ? OrvaneOcctTwins::SurfaceTwin(*surface) : Handle(Geom_BSplineSurface)();
     }
     // The corners in the order (u0, v0), (u1, v0), (u1, v1), (u0, v1).

@@ -5,6 +5,7 @@
 // classifier) on the border's conversion of each piece, never from the
 // kernel; failures must leave no result and the inputs shown.
 #include "features/other/RynTrimOperator.h"
+#include "features/other/tests/ConstructionCurveTestSupport.h"
 
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrParList.h"
@@ -14,6 +15,7 @@
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrFeatureManager.h"
 #include "model/document/HevKrMessageFile.h"
+#include "features/other/tests/OperatorTestFixture.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/features/HevKrParValueAccess.h"
@@ -115,12 +117,6 @@ bool Inside(const PeerPiece& peer, double x, double y, double z) {
     return false;
 }
 
-std::filesystem::path MessagesFolder() {
-    const char* data = std::getenv("ORVANE_TEST_DATA");
-    const std::filesystem::path tests =
-        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::path(__FILE__).parent_path();
-    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles";
-}
 
 bool Posted(const char* id) {
     std::vector<HevKrRefPtr<HevKrErrorMessage>> all;
@@ -131,27 +127,17 @@ bool Posted(const char* id) {
     return false;
 }
 
-class SurfaceTrimTest : public StandInDocumentTest {
+class SurfaceTrimTest : public operator_test_support::OperatorTest<RynTrimOperator> {
 protected:
     void SetUp() override {
-        StandInDocumentTest::SetUp();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        op = HevKrMakeRef<RynTrimOperator>();
-        HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
+        OperatorTest::SetUp();
         plate = AddSurface(Patch(ON_3dPoint(0, 0, 0), ON_3dVector(100, 0, 0), ON_3dVector(0, 100, 0)));
     }
-    void TearDown() override { op.Reset(); }
 
     CRhinoObject* AddSurface(const ON_NurbsSurface& surface) {
         ON_Brep brep;
         brep.NewFace(surface);
         return Doc()->AddBrepObject(brep);
-    }
-    HevKrFeatureInput* Input(const char16_t* name) { return HevKrFindFeatureInput(op->GetParameterList(), name); }
-    void SetInput(const char16_t* name, const CRhinoObject* object) {
-        Input(name)->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
     }
     void SetBool(const char16_t* name, bool value) { op->GetParameterList()->SetBool(W(name), value); }
     void SetPosition(const Krx3DPoint& origin, const Krx3DDirection& x) {
@@ -170,7 +156,6 @@ protected:
     }
     static bool Visible(const CRhinoObject* object) { return HevKrFeatureInfo::FromObject(object)->IsVisible(); }
 
-    HevKrRefPtr<RynTrimOperator> op;
     CRhinoObject* plate = nullptr;
 };
 
@@ -605,12 +590,7 @@ TEST_F(SurfaceTrimTest, TheResultReplacesTheInputsOnlyInFreeformModeAndNotOverAF
 // ------------------------------------------------------------ messages, template
 
 TEST(SurfaceTrimMessages, TheFailureHasATextInBothLanguages) {
-    for (const char* language : {"english", "german"}) {
-        SetNlsFolder(MessagesFolder() / language);
-        HevKrWString text;
-        ASSERT_TRUE(GetNlsText("ZorTrimDlgWnd", "TrimOperationFailed", text)) << language;
-        EXPECT_GT(text.GetLength(), 10) << language;
-    }
+    construction_curves::ExpectTextsInBothLanguages({{"ZorTrimDlgWnd", "TrimOperationFailed"}});
 }
 
 TEST(SurfaceTrimTemplate, TheListHoldsTheTrimsParametersWithTheirClasses) {
@@ -619,24 +599,13 @@ TEST(SurfaceTrimTemplate, TheListHoldsTheTrimsParametersWithTheirClasses) {
     op->CreateParameterList(list);
     ASSERT_TRUE(list);
     EXPECT_EQ(op->GetFeatureType(), W(u"HevKrTrim"));
-    const struct {
-        const char16_t* name;
-        int kind;
-        int persist;
-    } rows[] = {
+    operator_test_support::ExpectTemplateRows(*list, {
         {u"Surface", 25, 1},        {u"Reference", 25, 1},       {u"OtherSide", 0, 1},
         {u"OtherSideReference", 0, 1}, {u"ProjectCurve", 0, 1},  {u"ProjectionType", 1, 1},
         {u"Reapproximation", 0, 1}, {u"Split", 0, 1},            {u"TrimReference", 0, 1},
         {u"Extrapolation", 0, 1},   {u"DeviationSurface", 3, 2}, {u"Position", 14, 1},
         {u"SwitchDirectionCheck", 0, 1},
-    };
-    for (const auto& row : rows) {
-        HevKrRefPtr<HevKrParBase> found;
-        list->FindChild(W(row.name), found);
-        ASSERT_TRUE(found) << ToUtf8StdString(W(row.name));
-        EXPECT_EQ(found->GetKind(), row.kind) << ToUtf8StdString(W(row.name));
-        EXPECT_EQ(found->GetPersistMode(), row.persist) << ToUtf8StdString(W(row.name));
-    }
+    });
     EXPECT_FALSE(op->HasRequiredInputs());
 }
 

@@ -7,6 +7,8 @@
 // document (one undo step, rebuilt in mode 3 when an input moves, recreated
 // from a saved model with equal values).
 #include "features/other/RynTransformationOperator.h"
+#include "features/other/tests/FeatureDocumentSupport.h"
+#include "operators/base/tests/OperatorTestSupport.h"
 
 #include "framework/HevKrParList.h"
 #include "model/document/HevKrCPlanesManager.h"
@@ -61,16 +63,7 @@ ON_NurbsCurve Cubic() {
 
 // P = O1 + a x1 + b y1 + c n1 goes to O2 + s (a x2 + b y2 + c n2).
 ON_3dPoint ClosedForm(const KrxMatPlane& from, const KrxMatPlane& to, double s, const ON_3dPoint& p) {
-    Krx3DPoint o1, o2;
-    Krx3DVector x1, y1, n1, x2, y2, n2;
-    from.GetOrigin(o1);
-    from.GetAxes(x1, y1);
-    from.GetNormal(n1);
-    to.GetOrigin(o2);
-    to.GetAxes(x2, y2);
-    to.GetNormal(n2);
-    const Krx3DVector w = Krx3DPoint(p.x, p.y, p.z) - o1;
-    const Krx3DPoint q = o2 + (x2 * w.Dot(x1) + y2 * w.Dot(y1) + n2 * w.Dot(n1)) * s;
+    const Krx3DPoint q = OperatorTest::PlaneMapClosedForm(from, to, s, Krx3DPoint(p.x, p.y, p.z));
     return ON_3dPoint(q[0], q[1], q[2]);
 }
 
@@ -105,44 +98,24 @@ std::vector<ON_3dPoint> PointsOf(const HevKrRefPtr<HevKrTopObject>& object) {
     return PointsOf(o.Get());
 }
 
-// A creator for these tests: the transformation row, code 22.
-class TransformationCreator : public HevKrFeatureCreator {
-public:
-    HevKrRefPtr<HevKrBuildOperator> CreateOperator(const HevKrWString& typeName) override {
-        if (GetTypeCode(typeName) == 0) return HevKrRefPtr<HevKrBuildOperator>();
-        auto op = HevKrMakeRef<ModeLog>();
-        HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
-        made.push_back(op);
-        return HevKrRefPtr<HevKrBuildOperator>(op);
-    }
-    int GetTypeCode(const HevKrWString& typeName) override { return typeName == W(u"HevKrTransformation") ? 22 : 0; }
-    HevKrWString GetCommandName(const HevKrWString& t) override {
-        return GetTypeCode(t) != 0 ? W(u"ZorTransformation") : HevKrWString();
-    }
-    HevKrWString GetModelingCommandName() override { return W(u"ZorModelingCmd"); }
-    HevKrWString GetTypeName(int code) override { return code == 22 ? W(u"HevKrTransformation") : HevKrWString(); }
-    int GetFlag(const HevKrWString& t) override { return GetTypeCode(t) != 0 ? 1 : 0; }
+using feature_document_support::FindLive;
+using feature_document_support::RowCreator;
+using ModeLog = feature_document_support::Recording<RynTransformationOperator>;
 
-    class ModeLog : public RynTransformationOperator {
-    public:
-        int Execute(int mode) override {
-            modes.push_back(mode);
-            return RynTransformationOperator::Execute(mode);
-        }
-        std::vector<int> modes;
-    };
-    std::vector<HevKrRefPtr<ModeLog>> made;
-};
+// A creator for these tests: the transformation row, code 22.
+HevKrRefPtr<RowCreator> MakeTransformationCreator() {
+    return HevKrMakeRef<RowCreator>(std::vector<feature_document_support::CreatorRow>{
+        {u"HevKrTransformation", 22, u"ZorTransformation",
+         feature_document_support::MakeRecording<RynTransformationOperator>()}});
+}
 
 class TransformationFeatureTest : public FeatureTreeTest::FeatureTreeFixture {
 protected:
     void SetUp() override {
         FeatureTreeTest::FeatureTreeFixture::SetUp();
-        creator = HevKrMakeRef<TransformationCreator>();
+        creator = MakeTransformationCreator();
         Manager().SetFeatureCreator(creator);
-        op = HevKrMakeRef<TransformationCreator::ModeLog>();
+        op = HevKrMakeRef<ModeLog>();
         HevKrRefPtr<HevKrParList> list;
         op->CreateParameterList(list);
         op->SetParameterList(list);
@@ -199,8 +172,8 @@ protected:
         }
     }
 
-    HevKrRefPtr<TransformationCreator> creator;
-    HevKrRefPtr<TransformationCreator::ModeLog> op;
+    HevKrRefPtr<RowCreator> creator;
+    HevKrRefPtr<ModeLog> op;
     HevKrRefPtr<HevKrFeatureDefinition> definition;
 };
 
@@ -417,25 +390,12 @@ TEST_F(TransformationFeatureTest, TheFeatureIsOneUndoStepFollowsAMovedInputAndCo
     List()->SetDouble(W(u"Distance"), 30.0);
     List()->SetBool(W(u"Scale"), true);
     List()->SetDouble(W(u"ScaleFactor"), 1.5);
-    const int steps = Doc()->UndoRecordCount();
-    const unsigned int record = Doc()->BeginUndoRecordEx(u"Transformation");
-    ASSERT_EQ(op->Execute(0), 0);
-    HevKrRefPtr<HevKrFeatureInfo> result;
-    ASSERT_TRUE(HevKrPartDocument::GetCurrent()->SaveResult(op->GetResult().Get(), result, 0, W(u"Transformation")));
-    definition = HevKrMakeRef<HevKrFeatureDefinition>();
-    definition->Init(HevKrRefPtr<HevKrBuildOperator>(op), result, W(u"Transformation"), W(u"HevKrTransformation"));
-    ASSERT_TRUE(Manager().AddFeature(definition.Get()));
-    definition->SetCreationSerial(definition->GetResult().Get());
-    FeatureTreeTest::FinishAsCommand(*definition);
-    Doc()->EndUndoRecord(record);
-    EXPECT_EQ(Doc()->UndoRecordCount(), steps + 1);
+    definition = feature_document_support::BuildAsCommand(*Doc(), HevKrRefPtr<HevKrBuildOperator>(op),
+                                                          u"HevKrTransformation", u"Transformation",
+                                                          u"Transformation", u"Transformation");
+    ASSERT_TRUE(definition);
     const ON_UUID resultId = definition->GetResult()->GetObject()->ModelObjectId();
-    auto live = [&](const ON_UUID& id) -> const CRhinoObject* {
-        CRhinoObjectIterator it(*Doc(), CRhinoObjectIterator::normal_objects);
-        for (const CRhinoObject* o = it.First(); o != nullptr; o = it.Next())
-            if (o->ModelObjectId() == id) return o;
-        return nullptr;
-    };
+    auto live = [&](const ON_UUID& id) { return FindLive(Doc(), id); };
     const KrxMatPlane from;
     KrxMatPlane to;
     to.SetOrigin(Krx3DPoint(0, 0, 30));
@@ -450,7 +410,7 @@ TEST_F(TransformationFeatureTest, TheFeatureIsOneUndoStepFollowsAMovedInputAndCo
     ASSERT_NE(live(resultId), nullptr);
     ASSERT_EQ(Manager().GetDefinitions().size(), 1u);
     definition = Manager().GetDefinitions().front();
-    auto* built = dynamic_cast<TransformationCreator::ModeLog*>(definition->GetOperator().Get());
+    auto* built = dynamic_cast<ModeLog*>(definition->GetOperator().Get());
     ASSERT_NE(built, nullptr);
 
     // The input moved by 10 along x: the update rebuilds in mode 3 into the
@@ -480,25 +440,9 @@ TEST_F(TransformationFeatureTest, TheFeatureIsOneUndoStepFollowsAMovedInputAndCo
     // Saved and opened again: the creator makes the operator, the values are
     // equal, and a second save gives the same bytes.
     ASSERT_TRUE(HevKrDocumentHooks::Register());
-    const std::string stored = PlugInStreamTest::DumpList(definition->GetParameterList());
-    std::vector<std::uint8_t> file;
-    ASSERT_TRUE(zh::WriteDocumentBytes(*Doc(), file));
-    definition.Reset();
     op.Reset();
-    creator->made.clear();
-    PlugInStreamTest::ResetStoredManagers();
-    CRhinoDoc* doc = zh::App::NewDocument();
-    zh::DocumentFileReport report;
-    ASSERT_TRUE(zh::ReadDocumentBytes(*doc, file.data(), file.size(), report));
-    EXPECT_TRUE(report.messages.empty());
-    ASSERT_EQ(Manager().GetDefinitions().size(), 1u);
-    definition = Manager().GetDefinitions().front();
-    ASSERT_EQ(creator->made.size(), 1u);
-    EXPECT_EQ(definition->GetOperator().Get(), creator->made.front().Get());
-    EXPECT_EQ(PlugInStreamTest::DumpList(definition->GetParameterList()), stored);
-    std::vector<std::uint8_t> again;
-    ASSERT_TRUE(zh::WriteDocumentBytes(*doc, again));
-    EXPECT_TRUE(again == file);
+    definition = feature_document_support::SaveAndReopen(*Doc(), definition, *creator, u"HevKrTransformation");
+    ASSERT_TRUE(definition);
     HevKrDocumentHooks::Unregister();
     definition.Reset();
     PlugInStreamTest::ResetStoredManagers();

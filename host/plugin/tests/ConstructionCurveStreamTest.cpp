@@ -8,7 +8,7 @@
 #include "features/other/RynProjectionOperator.h"
 #include "features/other/tests/ConstructionCurveTestSupport.h"
 #include "host/plugin/RynCreators.h"
-#include "model/document/tests/PlugInStreamSupport.h"
+#include "host/plugin/tests/PlugInFeatureStreamSupport.h"
 #include "model/features/HevKrParValueAccess.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +23,8 @@ namespace construction_curve_stream_test {
 using construction_curves::Distance;
 using construction_curves::W;
 
-class ConstructionCurveStream : public PlugInStreamTest::StreamFixture {
+class ConstructionCurveStream : public PlugInStreamTest::PlugInFeatureFixture {
 protected:
-    void SetUp() override {
-        StreamFixture::SetUp();
-        Manager().SetFeatureCreator(HevKrMakeRef<RynFeatureCreator>());
-    }
 
     // A feature of the type made by the plug-in's creator, set up by fill.
     HevKrFeatureDefinition* Make(const char16_t* type, int code, const std::function<void(HevKrParList&)>& fill) {
@@ -45,13 +41,6 @@ protected:
         return definition.Get();
     }
 
-    static HevKrFeatureDefinition* Find(const char16_t* type) {
-        for (const auto& d : Manager().GetDefinitions()) {
-            if (d && d->GetTypeName() == W(type)) return d.Get();
-        }
-        return nullptr;
-    }
-
     static std::vector<Krx3DPoint> ResultSamples(HevKrFeatureDefinition* definition) {
         if (!definition->GetResult() || !definition->GetResult()->GetObject()) return {};
         HevKrRefPtr<HevKrTopObject> topology;
@@ -63,20 +52,9 @@ protected:
     // the same bytes again; then the update builds. The definition read.
     template <class Op>
     HevKrFeatureDefinition* RoundTrip(const char16_t* type) {
-        const std::string stored = PlugInStreamTest::DumpList(Find(type)->GetParameterList());
-        bool ok = false;
-        const std::vector<std::uint8_t> bytes = WriteBlock(&ok);
-        EXPECT_TRUE(ok);
-        ResetManagers();
-        EXPECT_TRUE(Manager().GetDefinitions().empty());
-        bool read = false;
-        ReadBlock(bytes, &read);
-        EXPECT_TRUE(read);
-        HevKrFeatureDefinition* definition = Find(type);
+        HevKrFeatureDefinition* definition = ReadBackStored(type);
         if (definition == nullptr) return nullptr;
         EXPECT_NE(dynamic_cast<Op*>(definition->GetOperator().Get()), nullptr);
-        EXPECT_EQ(PlugInStreamTest::DumpList(definition->GetParameterList()), stored);
-        EXPECT_EQ(WriteBlock(), bytes);
         HevKrErrorMsgHandler::Instance()->ClearMessages();
         definition->GetOperator()->SetJournal(HevKrMakeRef<HevKrJournal>());
         definition->SetStatus(1);

@@ -14,7 +14,7 @@
 #include "host/plugin/RynCreators.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/HevKrDocumentIO.h"
-#include "model/document/tests/PlugInStreamSupport.h"
+#include "host/plugin/tests/PlugInFeatureStreamSupport.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
@@ -173,18 +173,15 @@ std::vector<FeatureCase> Cases() {
     return cases;
 }
 
-class ConstructionStream : public PlugInStreamTest::StreamFixture, public testing::WithParamInterface<int> {
+class ConstructionStream : public PlugInStreamTest::PlugInDocumentFixture, public testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
-        StreamFixture::SetUp();
-        Manager().SetFeatureCreator(HevKrMakeRef<RynFeatureCreator>());
+        PlugInDocumentFixture::SetUp();
         m_previous = HevKrInstallFaceSampleDeviation();
-        ASSERT_TRUE(HevKrDocumentHooks::Register());
     }
     void TearDown() override {
-        HevKrDocumentHooks::Unregister();
         InstallFaceDeviationMaker(m_previous);
-        StreamFixture::TearDown();
+        PlugInDocumentFixture::TearDown();
     }
 
     HevKrRefPtr<HevKrFeatureDefinition> Store(const FeatureCase& c, std::vector<ON_UUID>& ids) {
@@ -199,30 +196,6 @@ protected:
         return definition;
     }
 
-    static HevKrFeatureDefinition* OnlyDefinition() {
-        const auto& definitions = Manager().GetDefinitions();
-        return definitions.size() == 1 ? definitions.front().Get() : nullptr;
-    }
-    static void Update(HevKrFeatureDefinition* definition) {
-        definition->SetStatus(1);
-        Manager().UpdateFeature(definition);
-    }
-    static CRhinoDoc* Reopen(CRhinoDoc& doc, std::vector<std::uint8_t>& file) {
-        file.clear();
-        EXPECT_TRUE(zh::WriteDocumentBytes(doc, file));
-        PlugInStreamTest::ResetStoredManagers();
-        CRhinoDoc* opened = zh::App::NewDocument();
-        zh::DocumentFileReport report;
-        EXPECT_TRUE(zh::ReadDocumentBytes(*opened, file.data(), file.size(), report));
-        EXPECT_TRUE(report.messages.empty());
-        return opened;
-    }
-    static const CRhinoObject* Live(CRhinoDoc& doc, const ON_UUID& id) {
-        for (const CRhinoObject* object : doc.ObjectTable()) {
-            if (object != nullptr && !object->IsDeleted() && object->ModelObjectId() == id) return object;
-        }
-        return nullptr;
-    }
     static double WorstError(const FeatureCase& c, const HevKrFeatureDefinition* definition, bool moved) {
         const std::vector<Krx3DPoint> points = ResultSamples(definition->GetResult().Get());
         EXPECT_FALSE(points.empty());
@@ -242,23 +215,17 @@ TEST_P(ConstructionStream, TheStoredFeatureComesBackBuildsAndFollowsItsMovedInpu
     Update(OnlyDefinition());
     ASSERT_EQ(OnlyDefinition()->GetStatus(), 0);
     EXPECT_LT(WorstError(c, OnlyDefinition(), false), 0.01);
-    const std::string stored = PlugInStreamTest::DumpList(OnlyDefinition()->GetParameterList());
 
     // Saved and opened: the creator made the operator again with every
     // stored value and reference; a save gives the same bytes.
     std::vector<std::uint8_t> file;
-    CRhinoDoc* doc = Reopen(*Doc(), file);
-    HevKrRefPtr<HevKrFeatureDefinition> definition(OnlyDefinition());
+    CRhinoDoc* doc = Doc();
+    HevKrRefPtr<HevKrFeatureDefinition> definition = ReopenStored(doc, file, HevKrWString(c.type));
     ASSERT_TRUE(definition);
-    EXPECT_TRUE(definition->GetTypeName() == HevKrWString(c.type));
     RynFeatureCreator creator;
     const HevKrRefPtr<HevKrBuildOperator> fresh = creator.CreateOperator(HevKrWString(c.type));
     ASSERT_TRUE(fresh);
     EXPECT_TRUE(definition->GetOperator()->GetTypeDescriptor() == fresh->GetTypeDescriptor());
-    EXPECT_EQ(PlugInStreamTest::DumpList(definition->GetParameterList()), stored);
-    std::vector<std::uint8_t> again;
-    ASSERT_TRUE(zh::WriteDocumentBytes(*doc, again));
-    EXPECT_TRUE(again == file);
 
     // Rebuilt from the stored values: the same closed form.
     Update(definition.Get());
@@ -300,22 +267,18 @@ TEST_P(ConstructionStream, AStoredFeatureWhoseInputIsGoneFailsItsUpdateAndLosesN
     ASSERT_TRUE(OnlyDefinition()->GetResult() && OnlyDefinition()->GetResult()->GetObject());
 
     // Every input deleted while nobody watched the document.
-    HevKrDocumentEventWatcher::Instance().Stop();
     for (const ON_UUID& id : ids) {
         const CRhinoObject* object = Live(*Doc(), id);
         ASSERT_NE(object, nullptr);
-        ASSERT_TRUE(Doc()->DeleteObject(CRhinoObjRef(object)));
+        ASSERT_TRUE(DeleteUnwatched(*Doc(), object));
     }
-    HevKrDocumentEventWatcher::Instance().Start();
-    Manager().SubscribeToWatcher();
     std::vector<std::uint8_t> file;
     CRhinoDoc* doc = Reopen(*Doc(), file);
     HevKrRefPtr<HevKrFeatureDefinition> definition(OnlyDefinition());
     ASSERT_TRUE(definition);
     ASSERT_TRUE(definition->GetResult() && definition->GetResult()->GetObject());
     const ON_UUID resultId = definition->GetResult()->GetObject()->ModelObjectId();
-    std::size_t objects = 0;
-    for (const CRhinoObject* object : doc->ObjectTable()) objects += (object != nullptr && !object->IsDeleted()) ? 1 : 0;
+    const std::size_t objects = LiveCount(*doc);
 
     Update(definition.Get());
     EXPECT_NE(definition->GetStatus(), 0);
@@ -323,9 +286,7 @@ TEST_P(ConstructionStream, AStoredFeatureWhoseInputIsGoneFailsItsUpdateAndLosesN
     ASSERT_TRUE(definition->GetResult() && definition->GetResult()->GetObject());
     EXPECT_TRUE(definition->GetResult()->GetObject()->ModelObjectId() == resultId);
     EXPECT_LT(WorstError(c, definition.Get(), false), 0.01);
-    std::size_t after = 0;
-    for (const CRhinoObject* object : doc->ObjectTable()) after += (object != nullptr && !object->IsDeleted()) ? 1 : 0;
-    EXPECT_EQ(after, objects);
+    EXPECT_EQ(LiveCount(*doc), objects);
     definition.Reset();
     PlugInStreamTest::ResetStoredManagers();
 }

@@ -9,7 +9,7 @@
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/HevKrDocumentIO.h"
-#include "model/document/tests/PlugInStreamSupport.h"
+#include "host/plugin/tests/PlugInFeatureStreamSupport.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "platform/host/document/zh_document_file.h"
 #include "topology/HevKrONConversions.h"
@@ -83,20 +83,8 @@ ConvertStreamMeasure ConvertStreamMeasureResult(const HevKrFeatureInfo* result, 
     return m;
 }
 
-class ConvertStream : public PlugInStreamTest::StreamFixture {
+class ConvertStream : public PlugInStreamTest::PlugInDocumentFixture {
 protected:
-    void SetUp() override {
-        StreamFixture::SetUp();
-        Manager().SetFeatureCreator(HevKrMakeRef<RynFeatureCreator>());
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        ASSERT_TRUE(HevKrDocumentHooks::Register());
-    }
-    void TearDown() override {
-        HevKrDocumentHooks::Unregister();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        StreamFixture::TearDown();
-    }
-
     // A stored conversion of the surface into its patches, made by the
     // feature manager through the plug-in's creator.
     HevKrRefPtr<HevKrFeatureDefinition> StoreConvert(const CRhinoObject* surface) {
@@ -116,33 +104,6 @@ protected:
         return definition;
     }
 
-    static HevKrFeatureDefinition* OnlyDefinition() {
-        const auto& definitions = Manager().GetDefinitions();
-        return definitions.size() == 1 ? definitions.front().Get() : nullptr;
-    }
-
-    static void Update(HevKrFeatureDefinition* definition) {
-        definition->SetStatus(1);
-        Manager().UpdateFeature(definition);
-    }
-
-    static CRhinoDoc* Reopen(CRhinoDoc& doc, std::vector<std::uint8_t>& file) {
-        file.clear();
-        EXPECT_TRUE(zh::WriteDocumentBytes(doc, file));
-        PlugInStreamTest::ResetStoredManagers();
-        CRhinoDoc* opened = zh::App::NewDocument();
-        zh::DocumentFileReport report;
-        EXPECT_TRUE(zh::ReadDocumentBytes(*opened, file.data(), file.size(), report));
-        EXPECT_TRUE(report.messages.empty());
-        return opened;
-    }
-
-    static const CRhinoObject* Live(CRhinoDoc* doc, const ON_UUID& id) {
-        for (const CRhinoObject* object : doc->ObjectTable()) {
-            if (object != nullptr && !object->IsDeleted() && object->ModelObjectId() == id) return object;
-        }
-        return nullptr;
-    }
 };
 
 TEST_F(ConvertStream, TheStoredConversionComesBackAndFollowsItsSurfaceInOneUndoStep) {
@@ -151,20 +112,13 @@ TEST_F(ConvertStream, TheStoredConversionComesBackAndFollowsItsSurfaceInOneUndoS
     ASSERT_NE(surface, nullptr);
     const ON_UUID surfaceId = surface->ModelObjectId();
     ASSERT_TRUE(StoreConvert(surface));
-    const std::string stored = PlugInStreamTest::DumpList(OnlyDefinition()->GetParameterList());
 
     // Opened: the creator made the operator again with every stored value.
     std::vector<std::uint8_t> file;
-    doc = Reopen(*doc, file);
-    HevKrRefPtr<HevKrFeatureDefinition> definition(OnlyDefinition());
+    HevKrRefPtr<HevKrFeatureDefinition> definition = ReopenStored(doc, file, u"HevKrConvert");
     ASSERT_TRUE(definition);
-    EXPECT_TRUE(definition->GetTypeName() == HevKrWString(u"HevKrConvert"));
     ASSERT_TRUE(HevKrIsA<RynConvertOperator>(definition->GetOperator().Get()));
-    EXPECT_EQ(PlugInStreamTest::DumpList(definition->GetParameterList()), stored);
     EXPECT_EQ(definition->GetParameterList()->GetInt(HevKrWString(u"OrderU")), 5);
-    std::vector<std::uint8_t> again;
-    ASSERT_TRUE(zh::WriteDocumentBytes(*doc, again));
-    EXPECT_TRUE(again == file);
 
     // Built by the update: the four patches of the surface.
     Update(definition.Get());
@@ -209,12 +163,8 @@ TEST_F(ConvertStream, AStoredConversionWhoseSurfaceIsGoneFailsItsUpdateAndLosesN
     const ON_UUID resultId = OnlyDefinition()->GetResult()->GetObject()->ModelObjectId();
 
     // Deleted while nobody watched: the stored reference still names it.
-    HevKrDocumentEventWatcher::Instance().Stop();
-    ASSERT_TRUE(doc->DeleteObject(CRhinoObjRef(surface)));
-    HevKrDocumentEventWatcher::Instance().Start();
-    Manager().SubscribeToWatcher();
-    std::size_t objects = 0;
-    for (const CRhinoObject* object : doc->ObjectTable()) objects += object != nullptr && !object->IsDeleted();
+    ASSERT_TRUE(DeleteUnwatched(*doc, surface));
+    const std::size_t objects = LiveCount(*doc);
 
     Update(OnlyDefinition());
     EXPECT_NE(OnlyDefinition()->GetStatus(), 0);
@@ -222,9 +172,7 @@ TEST_F(ConvertStream, AStoredConversionWhoseSurfaceIsGoneFailsItsUpdateAndLosesN
     // The last result stays as it was.
     ASSERT_TRUE(OnlyDefinition()->GetResult() && OnlyDefinition()->GetResult()->GetObject());
     EXPECT_TRUE(OnlyDefinition()->GetResult()->GetObject()->ModelObjectId() == resultId);
-    std::size_t after = 0;
-    for (const CRhinoObject* object : doc->ObjectTable()) after += object != nullptr && !object->IsDeleted();
-    EXPECT_EQ(after, objects);
+    EXPECT_EQ(LiveCount(*doc), objects);
     PlugInStreamTest::ResetStoredManagers();
 }
 

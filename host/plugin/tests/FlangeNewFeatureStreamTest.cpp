@@ -9,7 +9,7 @@
 #include "host/plugin/RynCreators.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/HevKrDocumentIO.h"
-#include "model/document/tests/PlugInStreamSupport.h"
+#include "host/plugin/tests/PlugInFeatureStreamSupport.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParArray.h"
 #include "platform/host/document/zh_document_file.h"
@@ -75,20 +75,8 @@ bool FlangeNewPosted(const char* id) {
     return false;
 }
 
-class FlangeNewStream : public PlugInStreamTest::StreamFixture {
+class FlangeNewStream : public PlugInStreamTest::PlugInDocumentFixture {
 protected:
-    void SetUp() override {
-        StreamFixture::SetUp();
-        Manager().SetFeatureCreator(HevKrMakeRef<RynFeatureCreator>());
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        ASSERT_TRUE(HevKrDocumentHooks::Register());
-    }
-    void TearDown() override {
-        HevKrDocumentHooks::Unregister();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        StreamFixture::TearDown();
-    }
-
     // The plate x in [0, 100], y in [0, 60] at height z.
     static const CRhinoObject* AddPlate(CRhinoDoc& doc, double z) {
         ON_PlaneSurface plane(ON_Plane(ON_3dPoint(0, 0, z), ON_3dVector(0, 0, 1)));
@@ -136,29 +124,6 @@ protected:
         return definition;
     }
 
-    static HevKrFeatureDefinition* OnlyDefinition() {
-        const auto& definitions = Manager().GetDefinitions();
-        return definitions.size() == 1 ? definitions.front().Get() : nullptr;
-    }
-
-    // Builds the definition as the feature tree's update does.
-    static void Update(HevKrFeatureDefinition* definition) {
-        definition->SetStatus(1);
-        Manager().UpdateFeature(definition);
-    }
-
-    // Saves the document and opens the bytes in a new one; the managers are
-    // emptied first, as a closed document leaves them.
-    static CRhinoDoc* Reopen(CRhinoDoc& doc, std::vector<std::uint8_t>& file) {
-        file.clear();
-        EXPECT_TRUE(zh::WriteDocumentBytes(doc, file));
-        PlugInStreamTest::ResetStoredManagers();
-        CRhinoDoc* opened = zh::App::NewDocument();
-        zh::DocumentFileReport report;
-        EXPECT_TRUE(zh::ReadDocumentBytes(*opened, file.data(), file.size(), report));
-        EXPECT_TRUE(report.messages.empty());
-        return opened;
-    }
 };
 
 TEST_F(FlangeNewStream, AStoredNewFlangeComesBackAndItsUpdateBuildsTheStrip) {
@@ -167,20 +132,13 @@ TEST_F(FlangeNewStream, AStoredNewFlangeComesBackAndItsUpdateBuildsTheStrip) {
     const CRhinoObject* edge = doc->AddCurveObject(ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(100, 0, 0)));
     ASSERT_TRUE(plate != nullptr && edge != nullptr);
     ASSERT_TRUE(StoreFlangeNew(edge, plate));
-    const std::string stored = PlugInStreamTest::DumpList(OnlyDefinition()->GetParameterList());
 
     // Opened: the creator made the new flange's operator again, with every
     // stored value and reference; saving again gives the same bytes.
     std::vector<std::uint8_t> file;
-    doc = Reopen(*doc, file);
-    HevKrRefPtr<HevKrFeatureDefinition> definition(OnlyDefinition());
+    HevKrRefPtr<HevKrFeatureDefinition> definition = ReopenStored(doc, file, u"HevKrFlangeNew");
     ASSERT_TRUE(definition);
-    EXPECT_TRUE(definition->GetTypeName() == HevKrWString(u"HevKrFlangeNew"));
     ASSERT_TRUE(HevKrIsA<RynFlangeNewOperator>(definition->GetOperator().Get()));
-    EXPECT_EQ(PlugInStreamTest::DumpList(definition->GetParameterList()), stored);
-    std::vector<std::uint8_t> again;
-    ASSERT_TRUE(zh::WriteDocumentBytes(*doc, again));
-    EXPECT_TRUE(again == file);
 
     // The update builds the strip through the edge perpendicular to the
     // plate, 20 wide: in y = 0, over x in [0, 100], z from 0 to 20.
@@ -209,6 +167,7 @@ TEST_F(FlangeNewStream, AStoredNewFlangeComesBackAndItsUpdateBuildsTheStrip) {
     ASSERT_TRUE(HevKrIsA<RynFlangeNewOperator>(definition->GetOperator().Get()));
     EXPECT_EQ(PlugInStreamTest::DumpList(definition->GetParameterList()), built);
     ASSERT_TRUE(definition->GetResult() && definition->GetResult()->GetObject());
+    std::vector<std::uint8_t> again;
     ASSERT_TRUE(zh::WriteDocumentBytes(*doc, again));
     EXPECT_TRUE(again == file);
 
@@ -300,11 +259,7 @@ TEST_F(FlangeNewStream, AStoredFlangeWhoseCurveIsGoneFailsItsUpdateAndLosesNothi
         }
     }
     ASSERT_NE(stored, nullptr);
-    HevKrDocumentEventWatcher::Instance().Stop();
-    const bool deleted = doc->DeleteObject(CRhinoObjRef(stored));
-    HevKrDocumentEventWatcher::Instance().Start();
-    Manager().SubscribeToWatcher();
-    ASSERT_TRUE(deleted);
+    ASSERT_TRUE(DeleteUnwatched(*doc, stored));
     std::vector<std::uint8_t> file;
     doc = Reopen(*doc, file);
     HevKrRefPtr<HevKrFeatureDefinition> definition(OnlyDefinition());

@@ -9,7 +9,7 @@
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/HevKrDocumentIO.h"
-#include "model/document/tests/PlugInStreamSupport.h"
+#include "host/plugin/tests/PlugInFeatureStreamSupport.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "platform/host/document/zh_document_file.h"
 #include "topology/HevKrONConversions.h"
@@ -78,20 +78,8 @@ double MorphStreamOff(const HevKrFeatureInfo* result, double height) {
     return worst;
 }
 
-class MorphingStream : public PlugInStreamTest::StreamFixture {
+class MorphingStream : public PlugInStreamTest::PlugInDocumentFixture {
 protected:
-    void SetUp() override {
-        StreamFixture::SetUp();
-        Manager().SetFeatureCreator(HevKrMakeRef<RynFeatureCreator>());
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        ASSERT_TRUE(HevKrDocumentHooks::Register());
-    }
-    void TearDown() override {
-        HevKrDocumentHooks::Unregister();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        StreamFixture::TearDown();
-    }
-
     // A stored morphing of the geometry from the source onto the target.
     HevKrRefPtr<HevKrFeatureDefinition> StoreMorphing(const CRhinoObject* geometry, const CRhinoObject* source,
                                                       const CRhinoObject* target) {
@@ -110,33 +98,6 @@ protected:
         EXPECT_TRUE(Manager().AddFeature(definition.Get()));
         return definition;
     }
-    static HevKrFeatureDefinition* OnlyDefinition() {
-        const auto& definitions = Manager().GetDefinitions();
-        return definitions.size() == 1 ? definitions.front().Get() : nullptr;
-    }
-
-    static void Update(HevKrFeatureDefinition* definition) {
-        definition->SetStatus(1);
-        Manager().UpdateFeature(definition);
-    }
-
-    static CRhinoDoc* Reopen(CRhinoDoc& doc, std::vector<std::uint8_t>& file) {
-        file.clear();
-        EXPECT_TRUE(zh::WriteDocumentBytes(doc, file));
-        PlugInStreamTest::ResetStoredManagers();
-        CRhinoDoc* opened = zh::App::NewDocument();
-        zh::DocumentFileReport report;
-        EXPECT_TRUE(zh::ReadDocumentBytes(*opened, file.data(), file.size(), report));
-        EXPECT_TRUE(report.messages.empty());
-        return opened;
-    }
-
-    static const CRhinoObject* Live(CRhinoDoc* doc, const ON_UUID& id) {
-        for (const CRhinoObject* object : doc->ObjectTable()) {
-            if (object != nullptr && !object->IsDeleted() && object->ModelObjectId() == id) return object;
-        }
-        return nullptr;
-    }
 };
 
 TEST_F(MorphingStream, TheStoredMorphingComesBackAndFollowsItsTargetInOneUndoStep) {
@@ -147,19 +108,12 @@ TEST_F(MorphingStream, TheStoredMorphingComesBackAndFollowsItsTargetInOneUndoSte
     ASSERT_TRUE(source != nullptr && target != nullptr && geometry != nullptr);
     const ON_UUID targetId = target->ModelObjectId();
     ASSERT_TRUE(StoreMorphing(geometry, source, target));
-    const std::string stored = PlugInStreamTest::DumpList(OnlyDefinition()->GetParameterList());
 
     std::vector<std::uint8_t> file;
-    doc = Reopen(*doc, file);
-    HevKrRefPtr<HevKrFeatureDefinition> definition(OnlyDefinition());
+    HevKrRefPtr<HevKrFeatureDefinition> definition = ReopenStored(doc, file, u"HevKrMorphing");
     ASSERT_TRUE(definition);
-    EXPECT_TRUE(definition->GetTypeName() == HevKrWString(u"HevKrMorphing"));
     ASSERT_TRUE(HevKrIsA<RynMorphingOperator>(definition->GetOperator().Get()));
-    EXPECT_EQ(PlugInStreamTest::DumpList(definition->GetParameterList()), stored);
     EXPECT_EQ(definition->GetParameterList()->GetInt(HevKrWString(u"MorphingDirection")), 3);
-    std::vector<std::uint8_t> again;
-    ASSERT_TRUE(zh::WriteDocumentBytes(*doc, again));
-    EXPECT_TRUE(again == file);
 
     // Built by the update: the geometry 4 higher, as the target is.
     Update(definition.Get());
@@ -201,12 +155,8 @@ TEST_F(MorphingStream, AStoredMorphingWhoseSourceIsGoneFailsItsUpdateAndLosesNot
     ASSERT_TRUE(OnlyDefinition()->GetResult() && OnlyDefinition()->GetResult()->GetObject());
     const ON_UUID resultId = OnlyDefinition()->GetResult()->GetObject()->ModelObjectId();
 
-    HevKrDocumentEventWatcher::Instance().Stop();
-    ASSERT_TRUE(doc->DeleteObject(CRhinoObjRef(source)));
-    HevKrDocumentEventWatcher::Instance().Start();
-    Manager().SubscribeToWatcher();
-    std::size_t objects = 0;
-    for (const CRhinoObject* object : doc->ObjectTable()) objects += object != nullptr && !object->IsDeleted();
+    ASSERT_TRUE(DeleteUnwatched(*doc, source));
+    const std::size_t objects = LiveCount(*doc);
 
     Update(OnlyDefinition());
     EXPECT_NE(OnlyDefinition()->GetStatus(), 0);
@@ -214,9 +164,7 @@ TEST_F(MorphingStream, AStoredMorphingWhoseSourceIsGoneFailsItsUpdateAndLosesNot
     ASSERT_TRUE(OnlyDefinition()->GetResult() && OnlyDefinition()->GetResult()->GetObject());
     EXPECT_TRUE(OnlyDefinition()->GetResult()->GetObject()->ModelObjectId() == resultId);
     EXPECT_LT(MorphStreamOff(OnlyDefinition()->GetResult().Get(), 4.0), 1e-9);
-    std::size_t after = 0;
-    for (const CRhinoObject* object : doc->ObjectTable()) after += object != nullptr && !object->IsDeleted();
-    EXPECT_EQ(after, objects);
+    EXPECT_EQ(LiveCount(*doc), objects);
     PlugInStreamTest::ResetStoredManagers();
 }
 

@@ -6,7 +6,7 @@
 // input's).
 #include "features/other/RynTransformationOperator.h"
 #include "host/plugin/RynCreators.h"
-#include "model/document/tests/PlugInStreamSupport.h"
+#include "host/plugin/tests/PlugInFeatureStreamSupport.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "topology/HevKrONObjectBridges.h"
@@ -31,11 +31,10 @@ double Area(const ON_Brep* brep) {
     return props.Mass();
 }
 
-class TransformationStream : public PlugInStreamTest::StreamFixture {
+class TransformationStream : public PlugInStreamTest::PlugInFeatureFixture {
 protected:
     void SetUp() override {
-        StreamFixture::SetUp();
-        Manager().SetFeatureCreator(HevKrMakeRef<RynFeatureCreator>());
+        PlugInFeatureFixture::SetUp();
         ON_NurbsSurface s(3, false, 3, 2, 3, 2);
         for (int k = 0; k < 4; ++k) s.SetKnot(0, k, k < 2 ? 0.0 : 1.0);
         for (int k = 0; k < 2; ++k) s.SetKnot(1, k, static_cast<double>(k));
@@ -66,34 +65,15 @@ protected:
         return definition.Get();
     }
 
-    static HevKrFeatureDefinition* Find() {
-        for (const auto& d : Manager().GetDefinitions()) {
-            if (d && d->GetTypeName() == HevKrWString(u"HevKrTransformation")) return d.Get();
-        }
-        return nullptr;
-    }
-
     const CRhinoObject* m_surface = nullptr;
     double m_area = 0.0;
 };
 
 TEST_F(TransformationStream, TheStoredTransformationComesBackAndTheUpdateBuildsIt) {
     ASSERT_NE(MakeTransformation(), nullptr);
-    const std::string stored = PlugInStreamTest::DumpList(Find()->GetParameterList());
-    ASSERT_FALSE(stored.empty());
-    bool ok = false;
-    const std::vector<std::uint8_t> bytes = WriteBlock(&ok);
-    ASSERT_TRUE(ok);
-    ResetManagers();
-    ASSERT_TRUE(Manager().GetDefinitions().empty());
-    bool read = false;
-    ReadBlock(bytes, &read);
-    ASSERT_TRUE(read);
-    HevKrFeatureDefinition* feature = Find();
+    HevKrFeatureDefinition* feature = ReadBackStored(u"HevKrTransformation");
     ASSERT_NE(feature, nullptr);
     ASSERT_NE(dynamic_cast<RynTransformationOperator*>(feature->GetOperator().Get()), nullptr);
-    EXPECT_EQ(PlugInStreamTest::DumpList(feature->GetParameterList()), stored);
-    EXPECT_EQ(WriteBlock(), bytes);
 
     feature->SetStatus(1);
     Manager().UpdateFeature(feature);

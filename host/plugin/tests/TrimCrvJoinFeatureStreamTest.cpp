@@ -5,9 +5,10 @@
 // update builds the result (a curve's length, a body's area by
 // OpenCASCADE on the border's conversion).
 #include "features/other/RynJoinOperator.h"
+#include "features/other/tests/ConstructionCurveTestSupport.h"
 #include "features/other/RynTrimCrvOperator.h"
 #include "host/plugin/RynCreators.h"
-#include "model/document/tests/PlugInStreamSupport.h"
+#include "host/plugin/tests/PlugInFeatureStreamSupport.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
@@ -26,14 +27,8 @@
 
 namespace {
 
-ON_NurbsSurface CfsSquare(double x0, double a) {
-    ON_NurbsSurface s(3, false, 2, 2, 2, 2);
-    for (int dir = 0; dir < 2; ++dir)
-        for (int k = 0; k < 2; ++k) s.SetKnot(dir, k, static_cast<double>(k));
-    for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j) s.SetCV(i, j, ON_3dPoint(x0 + a * i, a * j, 0.0));
-    return s;
-}
+// The square [x0, x0 + a] x [0, a] at z = 0.
+ON_NurbsSurface CfsSquare(double x0, double a) { return construction_curves::PlanePatch(x0, x0 + a, 0.0, a); }
 
 const CRhinoObject* CfsAddSquare(CRhinoDoc& doc, double x0, double a) {
     ON_Brep brep;
@@ -43,18 +38,8 @@ const CRhinoObject* CfsAddSquare(CRhinoDoc& doc, double x0, double a) {
 
 HevKrRefPtr<HevKrFeatureInfo> CfsRef(const CRhinoObject* object) { return HevKrFeatureInfo::FromObject(object); }
 
-class TrimCrvJoinStream : public PlugInStreamTest::StreamFixture {
+class TrimCrvJoinStream : public PlugInStreamTest::PlugInFeatureFixture {
 protected:
-    void SetUp() override {
-        StreamFixture::SetUp();
-        Manager().SetFeatureCreator(HevKrMakeRef<RynFeatureCreator>());
-    }
-    static HevKrFeatureDefinition* Find(const char16_t* type) {
-        for (const auto& d : Manager().GetDefinitions()) {
-            if (d && d->GetTypeName() == HevKrWString(type)) return d.Get();
-        }
-        return nullptr;
-    }
     static double Measure(HevKrFeatureDefinition* definition) {
         if (!definition->GetResult() || !definition->GetResult()->GetObject()) return -1.0;
         const ON_Geometry* geometry = definition->GetResult()->GetObject()->Geometry();
@@ -126,21 +111,9 @@ TEST_F(TrimCrvJoinStream, EachStoredFeatureComesBackWithItsValuesAndTheUpdateBui
         ASSERT_TRUE(Manager().AddFeature(definition.Get()));
         FeatureTreeTest::FinishAsCommand(*definition);
 
-        const std::string stored = PlugInStreamTest::DumpList(Find(row.type)->GetParameterList());
-        ASSERT_FALSE(stored.empty());
-        bool ok = false;
-        const std::vector<std::uint8_t> bytes = WriteBlock(&ok);
-        ASSERT_TRUE(ok);
-        ResetManagers();
-        ASSERT_TRUE(Manager().GetDefinitions().empty());
-        bool read = false;
-        ReadBlock(bytes, &read);
-        ASSERT_TRUE(read);
-        HevKrFeatureDefinition* back = Find(row.type);
+        HevKrFeatureDefinition* back = ReadBackStored(row.type);
         ASSERT_NE(back, nullptr);
         EXPECT_TRUE(row.isOperator(back->GetOperator().Get()));
-        EXPECT_EQ(PlugInStreamTest::DumpList(back->GetParameterList()), stored);
-        EXPECT_EQ(WriteBlock(), bytes);
 
         back->SetStatus(1);
         Manager().UpdateFeature(back);

@@ -5,7 +5,7 @@
 // (its area by OpenCASCADE on the border's conversion of the result).
 #include "features/other/RynTrimOperator.h"
 #include "host/plugin/RynCreators.h"
-#include "model/document/tests/PlugInStreamSupport.h"
+#include "host/plugin/tests/PlugInFeatureStreamSupport.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "topology/HevKrONObjectBridges.h"
@@ -22,11 +22,10 @@
 
 namespace {
 
-class TrimStream : public PlugInStreamTest::StreamFixture {
+class TrimStream : public PlugInStreamTest::PlugInFeatureFixture {
 protected:
     void SetUp() override {
-        StreamFixture::SetUp();
-        Manager().SetFeatureCreator(HevKrMakeRef<RynFeatureCreator>());
+        PlugInFeatureFixture::SetUp();
         ON_NurbsSurface s(3, false, 2, 2, 2, 2);
         for (int dir = 0; dir < 2; ++dir)
             for (int k = 0; k < 2; ++k) s.SetKnot(dir, k, static_cast<double>(k));
@@ -55,13 +54,6 @@ protected:
         return definition.Get();
     }
 
-    static HevKrFeatureDefinition* FindTrim() {
-        for (const auto& d : Manager().GetDefinitions()) {
-            if (d && d->GetTypeName() == HevKrWString(u"HevKrTrim")) return d.Get();
-        }
-        return nullptr;
-    }
-
     static double ResultArea(HevKrFeatureDefinition* trim) {
         if (!trim->GetResult() || !trim->GetResult()->GetObject()) return -1.0;
         HevKrRefPtr<HevKrTopObject> topology;
@@ -80,21 +72,9 @@ protected:
 
 TEST_F(TrimStream, TheStoredTrimComesBackAndTheUpdateBuildsIt) {
     ASSERT_NE(MakeTrim(), nullptr);
-    const std::string stored = PlugInStreamTest::DumpList(FindTrim()->GetParameterList());
-    ASSERT_FALSE(stored.empty());
-    bool ok = false;
-    const std::vector<std::uint8_t> bytes = WriteBlock(&ok);
-    ASSERT_TRUE(ok);
-    ResetManagers();
-    ASSERT_TRUE(Manager().GetDefinitions().empty());
-    bool read = false;
-    ReadBlock(bytes, &read);
-    ASSERT_TRUE(read);
-    HevKrFeatureDefinition* trim = FindTrim();
+    HevKrFeatureDefinition* trim = ReadBackStored(u"HevKrTrim");
     ASSERT_NE(trim, nullptr);
     ASSERT_NE(dynamic_cast<RynTrimOperator*>(trim->GetOperator().Get()), nullptr);
-    EXPECT_EQ(PlugInStreamTest::DumpList(trim->GetParameterList()), stored);
-    EXPECT_EQ(WriteBlock(), bytes);
 
     HevKrErrorMsgHandler::Instance()->ClearMessages();
     trim->SetStatus(1);

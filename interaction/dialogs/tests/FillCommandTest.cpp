@@ -19,6 +19,7 @@
 #include "framework/HevKrParUIValue.h"
 #include "interaction/commands/HevKrUiDlgHeadless.h"
 #include "interaction/commands/tests/CommandFixture.h"
+#include "interaction/dialogs/tests/FeatureCommandTestSupport.h"
 #include "interaction/controllers/RynUIFillCtrl.h"
 #include "interaction/dialogs/RynFillCmd.h"
 #include "interaction/dialogs/tests/RecordingDialogFactory.h"
@@ -35,12 +36,6 @@
 
 namespace {
 
-std::filesystem::path FillCmdMessages(const char* language) {
-    const char* data = std::getenv("ORVANE_TEST_DATA");
-    const std::filesystem::path tests =
-        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::current_path();
-    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles" / language;
-}
 
 class FillCreator : public HevKrFeatureCreator {
 public:
@@ -72,11 +67,11 @@ public:
     std::vector<std::string> ids;
 };
 
-class FillCommandTest : public CommandTest::CommandFixture {
+class FillCommandTest : public FeatureCommandTest::Fixture {
 protected:
     void SetUp() override {
-        CommandFixture::SetUp();
-        SetNlsFolder(FillCmdMessages("english"));
+        Fixture::SetUp();
+        SetNlsFolder(FeatureCommandTest::Messages("english"));
         HevKrFeatureManager::Instance().SetFeatureCreator(HevKrMakeRef<FillCreator>());
         HevKrErrorMsgHandler::Instance()->ClearMessages();
         m_shown = HevKrMakeRef<ShownIds>();
@@ -90,26 +85,13 @@ protected:
     void TearDown() override {
         if (m_creation) m_creation->SetInt(m_creationBefore);
         m_shown->UnsubscribeAll();
-        HevKrCommandStarter::Instance().SetEditedDefinition(HevKrRefPtr<HevKrFeatureDefinition>());
         HevKrErrorMsgHandler::Instance()->ClearMessages();
-        CommandFixture::TearDown();
+        Fixture::TearDown();
     }
     HevKrRefPtr<HevKrCommand> Start(std::shared_ptr<HevKrUiDlgFactory> factory) {
-        HevKrRefPtr<HevKrCommand> made;
-        auto creator = std::make_unique<CommandTest::StubCreator>(u"RynFill", [&made, factory] {
-            made = HevKrRefPtr<HevKrCommand>(HevKrMakeRef<RynFillCmd>(factory).Get());
-            return made;
-        });
-        EXPECT_TRUE(HevKrCommandStarter::Instance().Start(std::move(creator)));
-        return made;
+        return StartNamed(u"RynFill", [factory] { return HevKrRefPtr<HevKrCommand>(HevKrMakeRef<RynFillCmd>(factory).Get()); });
     }
-    void End() {
-        HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"RynFill"), true);
-        zh::App::RunIdle();
-    }
-    static HevKrUIDialogModel* DialogOf(const HevKrRefPtr<HevKrCommand>& command) {
-        return command ? dynamic_cast<HevKrUIDialogModel*>(command->GetDialog()) : nullptr;
-    }
+    static void End() { EndNamed(u"RynFill"); }
     // The curves picked into the dialog's "Curves", one after another.
     static void Pick(HevKrUIDialogModel* dialog, const std::vector<const CRhinoObject*>& objects) {
         HevKrParUI* group = dialog->GetGroup();
@@ -152,31 +134,18 @@ TEST_F(FillCommandTest, AFreshCommandMakesItsOperatorDialogAndTitle) {
     auto factory = std::make_shared<DialogTest::RecordingDialogFactory>(std::set<std::string>{"CmdDlgFill"});
     HevKrRefPtr<HevKrCommand> command = Start(factory);
     ASSERT_TRUE(command);
-    HevKrBuildOperator* op = command->GetBuildOperator();
-    ASSERT_NE(op, nullptr);
-    EXPECT_TRUE(HevKrIsA<RynFillOperator>(op));
-    EXPECT_EQ(command->GetParameterList(), op->GetParameterList());
-    EXPECT_FALSE(command->IsEditMode());
-    HevKrWString title;
-    ASSERT_TRUE(GetNlsText("ZorFillDlgWnd", "Command", title));
-    EXPECT_EQ(command->GetTitle(), title);
-    ASSERT_EQ(factory->requests.size(), 1u);
-    const DialogTest::DialogRequest& request = factory->requests.front();
-    EXPECT_EQ(request.qtName, "CmdDlgFill");
-    EXPECT_EQ(request.name, "ZorFill");
-    EXPECT_EQ(request.messageTable, "ZorFillDlgWnd");
-    EXPECT_EQ(request.iconPath, ":/icons/commands/SurfaceCreation.svg");
-    EXPECT_EQ(request.buttons, 0x67);
-    HevKrUIDialogModel* dialog = DialogOf(command);
+    HevKrUIDialogModel* dialog = FeatureCommandTest::ExpectFreshCommand(
+        command,
+        {u"HevKrXHFill", "ZorFill", "ZorFillDlgWnd", "CmdDlgFill", ":/icons/commands/SurfaceCreation.svg", u"RynFill"},
+        *factory);
     ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(HevKrIsA<RynFillOperator>(command->GetBuildOperator()));
+    EXPECT_FALSE(command->IsEditMode());
     EXPECT_NE(dynamic_cast<RynUIFillCtrl*>(dialog->GetController()), nullptr);
     EXPECT_EQ(dialog->GetController()->GetMessageGroup(), HevKrString("ZorFillDlgWnd"));
-    EXPECT_EQ(dialog->GetGroup()->GetName(), HevKrWString(u"RynFill"));
-    EXPECT_EQ(dialog->GetGroup()->GetLinkedList(), op->GetParameterList());
     HevKrWString typeName;
     std::string key;
     EXPECT_TRUE(command->GetFeatureTypeNames(typeName, key));
-    EXPECT_EQ(typeName, HevKrWString(u"HevKrXHFill"));
     EXPECT_EQ(key, "HevKrFill");
     End();
 }
@@ -276,7 +245,7 @@ TEST_F(FillCommandTest, OkOverAnOpenLoopCreatesNothingAndSaysWhy) {
 
 TEST_F(FillCommandTest, TheCommandTitleExistsInEnglishAndGerman) {
     for (const char* language : {"english", "german"}) {
-        SetNlsFolder(FillCmdMessages(language));
+        SetNlsFolder(FeatureCommandTest::Messages(language));
         HevKrWString title;
         EXPECT_TRUE(GetNlsText("ZorFillDlgWnd", "Command", title)) << language;
         EXPECT_GT(title.GetLength(), 0) << language;

@@ -17,6 +17,7 @@
 #include "host/services/HevKrUIHostServices.h"
 #include "interaction/commands/tests/CommandFixture.h"
 #include "interaction/commands/tests/DialogTestSupport.h"
+#include "interaction/dialogs/tests/FeatureCommandTestSupport.h"
 #include "interaction/controllers/RynUIModelingCmdCtrl.h"
 #include "interaction/dialogs/RynModelingCmdCmd.h"
 #include "interaction/dialogs/RynModelingCmdDlg.h"
@@ -31,12 +32,7 @@
 namespace ModelingDialogTest {
 
 // The shipped message tables of that language ("english", "german").
-inline std::filesystem::path Messages(const char* language) {
-    const char* data = std::getenv("ORVANE_TEST_DATA");
-    const std::filesystem::path tests =
-        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::current_path();
-    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles" / language;
-}
+using FeatureCommandTest::Messages;
 
 // The document's Top view (parallel, looking along z); null when none.
 inline CRhinoView* TopView(CRhinoDoc& doc) {

@@ -17,8 +17,10 @@
 
 #include "features/other/RynTrimCrvOperator.h"
 #include "features/other/RynUntrimOperator.h"
+#include "features/other/tests/ConstructionCurveTestSupport.h"
 #include "interaction/commands/HevKrUiDlgHeadless.h"
 #include "interaction/commands/tests/CommandFixture.h"
+#include "interaction/dialogs/tests/FeatureCommandTestSupport.h"
 #include "interaction/controllers/RynUITrimCrvCtrl.h"
 #include "interaction/controllers/RynUIUntrimCtrl.h"
 #include "interaction/dialogs/RynTrimCrvCmd.h"
@@ -38,12 +40,6 @@
 
 namespace {
 
-std::filesystem::path TcuMessages(const char* language) {
-    const char* data = std::getenv("ORVANE_TEST_DATA");
-    const std::filesystem::path tests =
-        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::current_path();
-    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles" / language;
-}
 
 // The curve trim's row of the plug-in's creator.
 class TcuCreator : public HevKrFeatureCreator {
@@ -92,35 +88,12 @@ std::vector<TcuCase> TcuCases() {
     };
 }
 
-class TrimCrvUntrimCommandTest : public CommandTest::CommandFixture {
+class TrimCrvUntrimCommandTest : public FeatureCommandTest::Fixture {
 protected:
     void SetUp() override {
-        CommandFixture::SetUp();
-        SetNlsFolder(TcuMessages("english"));
+        Fixture::SetUp();
+        SetNlsFolder(FeatureCommandTest::Messages("english"));
         HevKrFeatureManager::Instance().SetFeatureCreator(HevKrMakeRef<TcuCreator>());
-    }
-    void TearDown() override {
-        HevKrCommandStarter::Instance().SetEditedDefinition(HevKrRefPtr<HevKrFeatureDefinition>());
-        CommandFixture::TearDown();
-    }
-    HevKrRefPtr<HevKrCommand> Start(const TcuCase& c, std::shared_ptr<HevKrUiDlgFactory> factory) {
-        HevKrRefPtr<HevKrCommand> made;
-        auto creator = std::make_unique<CommandTest::StubCreator>(c.commandName, [&made, &c, factory] {
-            made = c.make(factory);
-            return made;
-        });
-        EXPECT_TRUE(HevKrCommandStarter::Instance().Start(std::move(creator)));
-        return made;
-    }
-    void End(const TcuCase& c) {
-        HevKrCommandStarter::Instance().EndCommand(HevKrWString(c.commandName), true);
-        zh::App::RunIdle();
-    }
-    static HevKrUIDialogModel* DialogOf(const HevKrRefPtr<HevKrCommand>& command) {
-        return command ? dynamic_cast<HevKrUIDialogModel*>(command->GetDialog()) : nullptr;
-    }
-    static HevKrUiDlgHeadless* WindowOf(HevKrUIDialogModel* dialog) {
-        return dialog != nullptr ? dynamic_cast<HevKrUiDlgHeadless*>(dialog->GetPresenter()->GetInterface()) : nullptr;
     }
     // A pick into the group's selection: the object with the place it was
     // picked at, then the group's change, as the selection does.
@@ -152,30 +125,11 @@ TEST_F(TrimCrvUntrimCommandTest, AFreshCommandMakesItsOperatorDialogAndTitle) {
         auto factory = std::make_shared<DialogTest::RecordingDialogFactory>(std::set<std::string>{c.qtName});
         HevKrRefPtr<HevKrCommand> command = Start(c, factory);
         ASSERT_TRUE(command);
-        HevKrBuildOperator* op = command->GetBuildOperator();
-        ASSERT_NE(op, nullptr);
-        EXPECT_TRUE(c.isOperator(op));
-        EXPECT_EQ(op->GetFeatureType(), HevKrWString(c.featureType));
-        EXPECT_EQ(command->GetParameterList(), op->GetParameterList());
-        HevKrWString title;
-        ASSERT_TRUE(GetNlsText(c.messageTable, "Command", title));
-        EXPECT_EQ(command->GetTitle(), title);
-        ASSERT_EQ(factory->requests.size(), 1u);
-        const DialogTest::DialogRequest& request = factory->requests.front();
-        EXPECT_EQ(request.qtName, c.qtName);
-        EXPECT_EQ(request.name, c.dialogName);
-        EXPECT_EQ(request.messageTable, c.messageTable);
-        EXPECT_EQ(request.iconPath, c.icon);
-        EXPECT_EQ(request.buttons, 0x67);
-        HevKrUIDialogModel* dialog = DialogOf(command);
+        HevKrUIDialogModel* dialog = FeatureCommandTest::ExpectFreshCommand(
+            command, {c.featureType, c.dialogName, c.messageTable, c.qtName, c.icon, c.groupName}, *factory);
         ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(c.isOperator(command->GetBuildOperator()));
         EXPECT_TRUE(c.isController(dialog->GetController()));
-        EXPECT_EQ(dialog->GetGroup()->GetName(), HevKrWString(c.groupName));
-        EXPECT_EQ(dialog->GetGroup()->GetLinkedList(), op->GetParameterList());
-        HevKrWString typeName;
-        std::string key;
-        EXPECT_TRUE(command->GetFeatureTypeNames(typeName, key));
-        EXPECT_EQ(typeName, HevKrWString(c.featureType));
         End(c);
     }
 }
@@ -266,16 +220,7 @@ TEST_F(TrimCrvUntrimCommandTest, OkOverCurvesThatDoNotMeetLeavesNoFeatureAndTheC
 TEST_F(TrimCrvUntrimCommandTest, PickAndOkUntrimThePlateIntoItsWholeSurfaceInOneUndoStep) {
     const TcuCase untrim = TcuCases().back();
     // A plane of 100 x 100 trimmed to x <= 60 with a hole.
-    OrvaneTestBreps::Description d;
-    OrvaneTestBreps::Face f;
-    f.surface = OrvaneTestBreps::Bilinear({0, 0, 0}, {100, 0, 0}, {0, 100, 0});
-    f.loops.push_back(OrvaneTestBreps::DomainLoop(0.0, 0.0, 0.6, 1.0));
-    OrvaneTestBreps::Loop hole;
-    hole.outer = false;
-    hole.trims.push_back(OrvaneTestBreps::Circle2d(0.3, 0.5, 0.1, true));
-    f.loops.push_back(hole);
-    d.faces.push_back(f);
-    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
+    OrvaneTestBreps::Twins twins = construction_curves::TrimmedPlane();
     CRhinoObject* plate = Doc()->AddBrepObject(*twins.brep);
     ASSERT_NE(plate, nullptr);
     const ON_UUID id = plate->ModelObjectId();
@@ -322,7 +267,7 @@ TEST_F(TrimCrvUntrimCommandTest, PickAndOkUntrimThePlateIntoItsWholeSurfaceInOne
 
 TEST_F(TrimCrvUntrimCommandTest, TheCommandTitlesExistInEnglishAndGerman) {
     for (const char* language : {"english", "german"}) {
-        SetNlsFolder(TcuMessages(language));
+        SetNlsFolder(FeatureCommandTest::Messages(language));
         for (const char* table : {"ZorTrimCrvDlgWnd", "ZorUntrimDlgWnd"}) {
             HevKrWString title;
             EXPECT_TRUE(GetNlsText(table, "Command", title)) << language << " " << table;

@@ -16,6 +16,7 @@
 
 #include "interaction/commands/HevKrUiDlgHeadless.h"
 #include "interaction/commands/tests/CommandFixture.h"
+#include "interaction/dialogs/tests/FeatureCommandTestSupport.h"
 #include "interaction/controllers/RynUIExtrapolationCtrl.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
@@ -35,12 +36,6 @@
 
 namespace {
 
-std::filesystem::path TrimCmdMessages(const char* language) {
-    const char* data = std::getenv("ORVANE_TEST_DATA");
-    const std::filesystem::path tests =
-        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::current_path();
-    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles" / language;
-}
 
 // Makes the stand-ins of the two types, with their own lists.
 class StandInCreator : public HevKrFeatureCreator {
@@ -95,32 +90,12 @@ std::vector<CommandCase> Cases() {
     };
 }
 
-class TrimExtrapolationCommandTest : public CommandTest::CommandFixture {
+class TrimExtrapolationCommandTest : public FeatureCommandTest::Fixture {
 protected:
     void SetUp() override {
-        CommandFixture::SetUp();
-        SetNlsFolder(TrimCmdMessages("english"));
+        Fixture::SetUp();
+        SetNlsFolder(FeatureCommandTest::Messages("english"));
         HevKrFeatureManager::Instance().SetFeatureCreator(HevKrMakeRef<StandInCreator>());
-    }
-    void TearDown() override {
-        HevKrCommandStarter::Instance().SetEditedDefinition(HevKrRefPtr<HevKrFeatureDefinition>());
-        CommandFixture::TearDown();
-    }
-    HevKrRefPtr<HevKrCommand> Start(const CommandCase& c, std::shared_ptr<HevKrUiDlgFactory> factory) {
-        HevKrRefPtr<HevKrCommand> made;
-        auto creator = std::make_unique<CommandTest::StubCreator>(c.commandName, [&made, &c, factory] {
-            made = c.make(factory);
-            return made;
-        });
-        EXPECT_TRUE(HevKrCommandStarter::Instance().Start(std::move(creator)));
-        return made;
-    }
-    void End(const CommandCase& c) {
-        HevKrCommandStarter::Instance().EndCommand(HevKrWString(c.commandName), true);
-        zh::App::RunIdle();
-    }
-    static HevKrUIDialogModel* DialogOf(const HevKrRefPtr<HevKrCommand>& command) {
-        return command ? dynamic_cast<HevKrUIDialogModel*>(command->GetDialog()) : nullptr;
     }
 };
 
@@ -130,32 +105,15 @@ TEST_F(TrimExtrapolationCommandTest, AFreshCommandMakesItsOperatorDialogAndTitle
         auto factory = std::make_shared<DialogTest::RecordingDialogFactory>(std::set<std::string>{c.qtName});
         HevKrRefPtr<HevKrCommand> command = Start(c, factory);
         ASSERT_TRUE(command);
-        HevKrBuildOperator* op = command->GetBuildOperator();
-        ASSERT_NE(op, nullptr) << "the installed creator makes the operator";
-        EXPECT_EQ(op->GetFeatureType(), HevKrWString(c.featureType));
-        ASSERT_NE(command->GetParameterList(), nullptr);
-        EXPECT_EQ(command->GetParameterList(), op->GetParameterList());
-        EXPECT_FALSE(command->IsEditMode());
-        HevKrWString title;
-        ASSERT_TRUE(GetNlsText(c.messageTable, "Command", title));
-        EXPECT_EQ(command->GetTitle(), title);
-        ASSERT_EQ(factory->requests.size(), 1u);
-        const DialogTest::DialogRequest& request = factory->requests.front();
-        EXPECT_EQ(request.qtName, c.qtName);
-        EXPECT_EQ(request.name, c.dialogName);
-        EXPECT_EQ(request.messageTable, c.messageTable);
-        EXPECT_EQ(request.iconPath, c.icon);
-        EXPECT_EQ(request.buttons, 0x67);
-        HevKrUIDialogModel* dialog = DialogOf(command);
+        HevKrUIDialogModel* dialog = FeatureCommandTest::ExpectFreshCommand(
+            command, {c.featureType, c.dialogName, c.messageTable, c.qtName, c.icon, c.groupName}, *factory);
         ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(command->IsEditMode());
         EXPECT_TRUE(c.isController(dialog->GetController()));
         EXPECT_EQ(dialog->GetController()->GetMessageGroup(), HevKrString(c.messageTable));
-        EXPECT_EQ(dialog->GetGroup()->GetName(), HevKrWString(c.groupName));
-        EXPECT_EQ(dialog->GetGroup()->GetLinkedList(), op->GetParameterList());
         HevKrWString typeName;
         std::string key;
         EXPECT_TRUE(command->GetFeatureTypeNames(typeName, key));
-        EXPECT_EQ(typeName, HevKrWString(c.featureType));
         EXPECT_EQ(HevKrWString(std::u16string(key.begin(), key.end()).c_str()), HevKrWString(c.featureType));
         End(c);
     }
@@ -280,7 +238,7 @@ TEST_F(TrimExtrapolationCommandTest, OkAfterAFailedTrimBuildLetsTheOperatorShowT
 
 TEST_F(TrimExtrapolationCommandTest, TheCommandTitlesExistInEnglishAndGerman) {
     for (const char* language : {"english", "german"}) {
-        SetNlsFolder(TrimCmdMessages(language));
+        SetNlsFolder(FeatureCommandTest::Messages(language));
         for (const char* table : {"ZorTrimDlgWnd", "ZorExtrapolationDlgWnd"}) {
             HevKrWString title;
             EXPECT_TRUE(GetNlsText(table, "Command", title)) << language << " " << table;

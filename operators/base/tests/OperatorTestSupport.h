@@ -1,7 +1,9 @@
 // Small bodies for the operator tests: line and curve bodies, one-face
-// planar breps, and access to what a result body holds.
+// planar breps, access to what a result body holds, and the closed form of
+// the map from one plane to another.
 #pragma once
 
+#include "kernel/primitives/KrxMatPlane.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopBodyImpl.h"
 #include "topology/HevKrTopWireImpl.h"
@@ -50,6 +52,22 @@ inline const ON_Brep* BrepOf(const HevKrTopObject* object) {
 inline const HevKrTopBodyImpl* ImplOf(const HevKrTopObject* object) {
     const auto* body = dynamic_cast<const HevKrTopBody*>(object);
     return body != nullptr ? body->GetBodyImpl() : nullptr;
+}
+
+// The map in plane coordinates: P = O1 + a x1 + b y1 + c n1 goes to
+// O2 + s (a x2 + b y2 + c n2).
+inline Krx3DPoint PlaneMapClosedForm(const KrxMatPlane& from, const KrxMatPlane& to, double s, const Krx3DPoint& p) {
+    Krx3DPoint o1;
+    Krx3DPoint o2;
+    Krx3DVector x1, y1, n1, x2, y2, n2;
+    from.GetOrigin(o1);
+    from.GetAxes(x1, y1);
+    from.GetNormal(n1);
+    to.GetOrigin(o2);
+    to.GetAxes(x2, y2);
+    to.GetNormal(n2);
+    const Krx3DVector w = p - o1;
+    return o2 + (x2 * w.Dot(x1) + y2 * w.Dot(y1) + n2 * w.Dot(n1)) * s;
 }
 
 }  // namespace OperatorTest

@@ -20,21 +20,7 @@ namespace {
 
 using OperatorTest::BodyOver;
 
-// The map in plane coordinates: P = O1 + a x1 + b y1 + c n1 goes to
-// O2 + s (a x2 + b y2 + c n2).
-Krx3DPoint ClosedForm(const KrxMatPlane& from, const KrxMatPlane& to, double s, const Krx3DPoint& p) {
-    Krx3DPoint o1;
-    Krx3DPoint o2;
-    Krx3DVector x1, y1, n1, x2, y2, n2;
-    from.GetOrigin(o1);
-    from.GetAxes(x1, y1);
-    from.GetNormal(n1);
-    to.GetOrigin(o2);
-    to.GetAxes(x2, y2);
-    to.GetNormal(n2);
-    const Krx3DVector w = p - o1;
-    return o2 + (x2 * w.Dot(x1) + y2 * w.Dot(y1) + n2 * w.Dot(n1)) * s;
-}
+using OperatorTest::PlaneMapClosedForm;
 
 Krx3DPoint K(const ON_3dPoint& p) { return Krx3DPoint(p.x, p.y, p.z); }
 
@@ -136,7 +122,7 @@ TEST(TransformationOperator, PlaneToPlaneAndScaleAboutTheTargetOriginMatchTheClo
             // Mesh vertices are single precision.
             const bool mesh = ON_Mesh::Cast(OperatorTest::ImplOf(input.Get())->GetONObject().Get()) != nullptr;
             for (std::size_t k = 0; k < after.size(); ++k) {
-                const Krx3DPoint want = ClosedForm(Source(), Target(), c.expected, before[k]);
+                const Krx3DPoint want = PlaneMapClosedForm(Source(), Target(), c.expected, before[k]);
                 const double scale = std::max(1.0, std::fabs(c.expected)) * (mesh ? 1e-5 : 1e-12) * 100.0;
                 EXPECT_LT(after[k].DistanceTo(want), scale) << c.factor << " " << k;
             }

@@ -13,15 +13,17 @@ namespace TracingTest {
 
 inline double Height(double x, double y) { return 0.02 * x * x - 0.015 * y * y + 0.01 * x * y; }
 
-inline OrvaneTestBreps::Twins TwoByTwo() {
+// The surface over [0, 20] x [0, 20] cut into n x n such patches.
+inline OrvaneTestBreps::Twins Grid(int n, const char* name) {
     using namespace OrvaneTestBreps;
     Description d;
-    d.name = "2x2 faces";
+    d.name = name;
     Loop loop;
     loop.trims = {Line2d(0, 0, 1, 0), Line2d(1, 0, 1, 1), Line2d(1, 1, 0, 1), Line2d(0, 1, 0, 0)};
-    for (int i = 0; i < 2; ++i) {
-        for (int j = 0; j < 2; ++j) {
-            const double x0 = 10.0 * i, x1 = x0 + 10.0, y0 = 10.0 * j, y1 = y0 + 10.0;
+    const double step = 20.0 / n;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const double x0 = step * i, x1 = x0 + step, y0 = step * j, y1 = y0 + step;
             // Blossoms of 1, x and x^2 on [x0, x1] give the Bezier poles.
             const double X1[3] = {x0, 0.5 * (x0 + x1), x1}, X2[3] = {x0 * x0, x0 * x1, x1 * x1};
             const double Y1[3] = {y0, 0.5 * (y0 + y1), y1}, Y2[3] = {y0 * y0, y0 * y1, y1 * y1};
@@ -37,5 +39,7 @@ inline OrvaneTestBreps::Twins TwoByTwo() {
     }
     return Build(d);
 }
+
+inline OrvaneTestBreps::Twins TwoByTwo() { return Grid(2, "2x2 faces"); }
 
 }  // namespace TracingTest

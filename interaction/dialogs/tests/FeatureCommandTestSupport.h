@@ -1,0 +1,119 @@
+// Test support of the feature commands started as the host starts them:
+// the shipped message tables, and a command fixture that starts a command
+// of a table row through the command starter, ends it, and finds its
+// dialog and headless window.
+#pragma once
+
+#include "interaction/commands/HevKrUIDialogModel.h"
+#include "interaction/commands/HevKrUiDlgHeadless.h"
+#include "interaction/commands/tests/CommandFixture.h"
+#include "interaction/dialogs/tests/RecordingDialogFactory.h"
+#include "model/document/HevKrMessageFile.h"
+#include "model/features/HevKrFeatureDefinition.h"
+#include "model/parameters/HevKrParUI.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace FeatureCommandTest {
+
+// The shipped message tables of that language ("english", "german").
+inline std::filesystem::path Messages(const char* language) {
+    const char* data = std::getenv("ORVANE_TEST_DATA");
+    const std::filesystem::path tests =
+        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::current_path();
+    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles" / language;
+}
+
+class Fixture : public CommandTest::CommandFixture {
+protected:
+    void TearDown() override {
+        HevKrCommandStarter::Instance().SetEditedDefinition(HevKrRefPtr<HevKrFeatureDefinition>());
+        CommandFixture::TearDown();
+    }
+
+    // Starts the command make gives under the name; the command made.
+    HevKrRefPtr<HevKrCommand> StartNamed(const char16_t* name, const std::function<HevKrRefPtr<HevKrCommand>()>& make) {
+        HevKrRefPtr<HevKrCommand> made;
+        auto creator = std::make_unique<CommandTest::StubCreator>(name, [&made, make] {
+            made = make();
+            return made;
+        });
+        EXPECT_TRUE(HevKrCommandStarter::Instance().Start(std::move(creator)));
+        return made;
+    }
+    // Ends the command of the name (as OK does) and runs what it queued.
+    static void EndNamed(const char16_t* name) {
+        HevKrCommandStarter::Instance().EndCommand(HevKrWString(name), true);
+        zh::App::RunIdle();
+    }
+    // The same for the command of a table row (its commandName and make).
+    template <class Case>
+    HevKrRefPtr<HevKrCommand> Start(const Case& c, std::shared_ptr<HevKrUiDlgFactory> factory) {
+        return StartNamed(c.commandName, [&c, factory] { return c.make(factory); });
+    }
+    template <class Case>
+    static void End(const Case& c) {
+        EndNamed(c.commandName);
+    }
+
+    static HevKrUIDialogModel* DialogOf(const HevKrRefPtr<HevKrCommand>& command) {
+        return command ? dynamic_cast<HevKrUIDialogModel*>(command->GetDialog()) : nullptr;
+    }
+    static HevKrUiDlgHeadless* WindowOf(HevKrUIDialogModel* dialog) {
+        return dialog != nullptr ? dynamic_cast<HevKrUiDlgHeadless*>(dialog->GetPresenter()->GetInterface()) : nullptr;
+    }
+};
+
+// What a fresh command of a feature type is to make.
+struct FreshCommand {
+    const char16_t* featureType;
+    const char* dialogName;
+    const char* messageTable;
+    const char* qtName;
+    const char* icon;
+    const char16_t* groupName;
+};
+
+// What a fresh command made: an operator of the type whose list is the
+// command's, the title of the message table, one dialog asked of the
+// factory (its names, icon and buttons), and that dialog's group linked to
+// the operator's list; the command names the type. The dialog; null after
+// a failure.
+inline HevKrUIDialogModel* ExpectFreshCommand(const HevKrRefPtr<HevKrCommand>& command, const FreshCommand& expected,
+                                              const DialogTest::RecordingDialogFactory& factory) {
+    HevKrBuildOperator* op = command->GetBuildOperator();
+    EXPECT_NE(op, nullptr) << "the installed creator makes the operator";
+    if (op == nullptr) return nullptr;
+    EXPECT_EQ(op->GetFeatureType(), HevKrWString(expected.featureType));
+    EXPECT_NE(command->GetParameterList(), nullptr);
+    EXPECT_EQ(command->GetParameterList(), op->GetParameterList());
+    HevKrWString title;
+    EXPECT_TRUE(GetNlsText(expected.messageTable, "Command", title));
+    EXPECT_EQ(command->GetTitle(), title);
+    EXPECT_EQ(factory.requests.size(), 1u);
+    if (factory.requests.size() != 1) return nullptr;
+    const DialogTest::DialogRequest& request = factory.requests.front();
+    EXPECT_EQ(request.qtName, expected.qtName);
+    EXPECT_EQ(request.name, expected.dialogName);
+    EXPECT_EQ(request.messageTable, expected.messageTable);
+    EXPECT_EQ(request.iconPath, expected.icon);
+    EXPECT_EQ(request.buttons, 0x67);
+    auto* dialog = dynamic_cast<HevKrUIDialogModel*>(command->GetDialog());
+    EXPECT_NE(dialog, nullptr);
+    if (dialog == nullptr) return nullptr;
+    EXPECT_EQ(dialog->GetGroup()->GetName(), HevKrWString(expected.groupName));
+    EXPECT_EQ(dialog->GetGroup()->GetLinkedList(), op->GetParameterList());
+    HevKrWString typeName;
+    std::string key;
+    EXPECT_TRUE(command->GetFeatureTypeNames(typeName, key));
+    EXPECT_EQ(typeName, HevKrWString(expected.featureType));
+    return dialog;
+}
+
+}  // namespace FeatureCommandTest
