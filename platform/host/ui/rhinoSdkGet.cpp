@@ -244,6 +244,17 @@ CRhinoGet::Take CRhinoGet::TakeToken(const zh::InputItem& item, std::string& why
     return TakeItem(item, why);
 }
 
+namespace {
+
+// The buttons that run the command's work (Cancel and Close end it without).
+bool IsRunButton(const std::string& name)
+{
+    ON_wString w(name.c_str());
+    return w.CompareNoCase(u"OK") == 0 || w.CompareNoCase(u"Apply") == 0 || w.CompareNoCase(u"Preview") == 0;
+}
+
+}  // namespace
+
 CRhinoGet::result CRhinoGet::Wait()
 {
     m_answered_option = -1;
@@ -277,6 +288,16 @@ CRhinoGet::result CRhinoGet::Wait()
             zh::LogInput(item, "a prompt waits; no idle time now");
             continue;
         case zh::InputKind::Dialog:
+            // OK, Apply or Preview while picks wait for Enter would end or run
+            // the command without them, silently: refused, so the macro says
+            // where its Enter is missing.
+            if (UntakenPicks() > 0 && IsRunButton(item.name)) {
+                zh::LogInput(item, "the selection holds " + std::to_string(UntakenPicks()) +
+                                       " picks not taken yet; give enter before the button");
+                continue;
+            }
+            zh::DeliverDialogItem(item);
+            continue;
         case zh::InputKind::Set:
         case zh::InputKind::Box:
             zh::DeliverDialogItem(item);

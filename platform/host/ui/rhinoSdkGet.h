@@ -103,6 +103,10 @@ protected:
     virtual Take TakeItem(const zh::InputItem& item, std::string& why);
     // An "enter"; the default ends with nothing when nothing is accepted.
     virtual Take TakeEnter(std::string& why);
+    // Picks the getter holds that the command has not taken yet (they are
+    // handed over when the getter ends); a dialog button pressed meanwhile
+    // would end the command without them.
+    virtual int UntakenPicks() const { return 0; }
     void SetResult(result r) { m_result = r; }
 
 private:
@@ -226,6 +230,7 @@ public:
 protected:
     Take TakeItem(const zh::InputItem& item, std::string& why) override;
     Take TakeEnter(std::string& why) override;
+    int UntakenPicks() const override { return ObjectCount(); }
 
 private:
     struct Picked {

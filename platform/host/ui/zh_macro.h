@@ -26,6 +26,8 @@
 //     key <virtual-key number or one letter or digit>
 //     mouse <down|move|up|dbl> <left|right|middle> x y [+shift] [+ctrl] [+alt]
 //     dialog <OK|Apply|Preview|Cancel|Close>
+//                              OK, Apply and Preview are refused while a
+//                              selection holds picks that wait for enter
 //     answer <OK|Yes|No|Cancel|Retry|Ignore>
 //                              the button that answers the message box or
 //                              question shown while the item is next; a box

@@ -295,6 +295,28 @@ TEST_F(Getters, DialogItemsReachTheInnermostDialogWhileAGetterWaits)
     zh::UnregisterDialogTarget(&outer);
 }
 
+TEST_F(Getters, RunButtonsWaitForTheEnterThatHandsOverThePicks)
+{
+    // OK, Apply and Preview while picks wait for Enter are refused with the
+    // reason; Cancel still reaches the dialog, and after Enter OK does too.
+    RecordingDialog dialog;
+    zh::RegisterDialogTarget(&dialog);
+    CRhinoGetObject go;
+    Queue("pick Rail\ndialog OK\ndialog preview\ndialog Cancel\nenter");
+    ASSERT_EQ(go.GetObjects(1, 0), CRhinoGet::object);
+    EXPECT_EQ(go.ObjectCount(), 1);
+    EXPECT_EQ(dialog.items, (std::vector<std::string>{"Cancel"}));
+    EXPECT_TRUE(LogHas("test:2: dialog OK: the selection holds 1 picks not taken yet; give enter before the button"));
+    EXPECT_TRUE(LogHas("test:3: dialog Preview: the selection holds 1 picks not taken yet"));
+    // With nothing picked yet a button goes through (the dialog decides).
+    CRhinoGetObject empty;
+    empty.EnablePreSelect(false);
+    Queue("dialog OK\npick Pin\nenter");
+    ASSERT_EQ(empty.GetObjects(1, 0), CRhinoGet::object);
+    EXPECT_EQ(dialog.items, (std::vector<std::string>{"Cancel", "OK"}));
+    zh::UnregisterDialogTarget(&dialog);
+}
+
 TEST_F(Getters, IntegerAndToggleOptions)
 {
     CRhinoGetOption go;
