@@ -84,35 +84,21 @@ ZarRun ZarRunTheMacro(const QString& folder)
     const auto host = zorhost_test::ZwrStartHost(
         zorhost_test::ZwrRunOptions(folder, "adapter.zh3dm", ZH_ADAPTER_REOPEN_MACRO), run.exitCode);
     if (!host) return run;
-    std::map<std::string, std::string> stored, beforeSave;
-    std::function<void(CRhinoDoc&)> pending;
-    zorhost_test::ZmrListen(pending, [&](CRhinoDoc* doc, const zh::InputItem&, const std::string& what) {
-        if (what == "screenshot adapter-stored") {
-            stored = orvane_test::ObjectBytes(*doc);
-            if (stored.size() != 4 || !ZarAdded(*doc).empty())
+    zorhost_test::ZmrPlayUpdateAndReopen(
+        *host, run, "adapter-updated",
+        [&](CRhinoDoc& doc, const std::string& what) {
+            if (what != "screenshot adapter-stored") return;
+            const std::map<std::string, std::string> stored = orvane_test::ObjectBytes(doc);
+            if (stored.size() != 4 || !ZarAdded(doc).empty())
                 run.faults.push_back("the stored model holds " + std::to_string(stored.size()) +
                                      " objects, not the planes and the rounds alone");
-        } else if (what == "!ZorUpdateAll") {
-            pending = [&](CRhinoDoc& d) {
-                run.updated = true;
-                if (ZarLiveCount(d) != 5) run.faults.push_back("the update left " + std::to_string(ZarLiveCount(d)) + " objects");
-                ZarCheckAdapter(d, "after the update", run);
-            };
-        } else if (what.rfind("!_SaveAs", 0) == 0) {
-            beforeSave = orvane_test::ObjectBytes(*doc);
-        } else if (what.rfind("!_Open adapter-updated", 0) == 0) {
-            pending = [&](CRhinoDoc& d) {
-                run.reopened = true;
-                if (orvane_test::ObjectBytes(d) != beforeSave)
-                    run.faults.push_back("the reopened objects' ids or bytes differ from the saved ones");
-                ZarCheckAdapter(d, "after the reopen", run);
-            };
-        }
-    });
-    run.exitCode = host->Exec();
-    zorhost_test::ZmrStopListening(pending);
-    if (!run.updated) run.faults.push_back("the update did not run");
-    if (!run.reopened) run.faults.push_back("the macro did not reopen the model");
+        },
+        [&](CRhinoDoc& d) {
+            if (ZarLiveCount(d) != 5)
+                run.faults.push_back("the update left " + std::to_string(ZarLiveCount(d)) + " objects");
+            ZarCheckAdapter(d, "after the update", run);
+        },
+        [&](CRhinoDoc& d) { ZarCheckAdapter(d, "after the reopen", run); });
     host->Shutdown();
     return run;
 }

@@ -68,34 +68,20 @@ ZcuRun ZcuRunTheMacro(const QString& folder)
     int count = 0;
     orvane_demo::ConstructionFeatureTiles(&count);
     int stored = -1;
-    std::map<std::string, std::string> beforeSave;
-    std::function<void(CRhinoDoc&)> pending;
-    zorhost_test::ZmrListen(pending, [&](CRhinoDoc* doc, const zh::InputItem&, const std::string& what) {
-        if (what == "!ZorUpdateAll") {
+    zorhost_test::ZmrPlayUpdateAndReopen(
+        *host, run, "construction-features-updated",
+        [&](CRhinoDoc& doc, const std::string& what) {
+            if (what != "!ZorUpdateAll") return;
             // Before the update: the named inputs alone.
-            stored = ZcuLiveCount(*doc);
-            if (!orvane_e2e::CfmResults(*doc).empty()) run.faults.push_back("the stored model holds a result");
-            pending = [&](CRhinoDoc& d) {
-                run.updated = true;
-                if (ZcuLiveCount(d) != stored + count)
-                    run.faults.push_back("the update left " + std::to_string(ZcuLiveCount(d)) + " objects");
-                ZcuCheck(d, "after the update", run);
-            };
-        } else if (what.rfind("!_SaveAs", 0) == 0) {
-            beforeSave = orvane_test::ObjectBytes(*doc);
-        } else if (what.rfind("!_Open construction-features-updated", 0) == 0) {
-            pending = [&](CRhinoDoc& d) {
-                run.reopened = true;
-                if (orvane_test::ObjectBytes(d) != beforeSave)
-                    run.faults.push_back("the reopened objects' ids or bytes differ from the saved ones");
-                ZcuCheck(d, "after the reopen", run);
-            };
-        }
-    });
-    run.exitCode = host->Exec();
-    zorhost_test::ZmrStopListening(pending);
-    if (!run.updated) run.faults.push_back("the update did not run");
-    if (!run.reopened) run.faults.push_back("the macro did not reopen the model");
+            stored = ZcuLiveCount(doc);
+            if (!orvane_e2e::CfmResults(doc).empty()) run.faults.push_back("the stored model holds a result");
+        },
+        [&](CRhinoDoc& d) {
+            if (ZcuLiveCount(d) != stored + count)
+                run.faults.push_back("the update left " + std::to_string(ZcuLiveCount(d)) + " objects");
+            ZcuCheck(d, "after the update", run);
+        },
+        [&](CRhinoDoc& d) { ZcuCheck(d, "after the reopen", run); });
     host->Shutdown();
     return run;
 }

@@ -70,15 +70,6 @@ struct ZftRun {
     bool untrimmed = false, reopened = false, edited = false, undone = false;
 };
 
-std::vector<QWidget*> ZftShownCommandDialogs()
-{
-    std::vector<QWidget*> shown;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->objectName().startsWith(QStringLiteral("CmdDlg"))) shown.push_back(w);
-    }
-    return shown;
-}
-
 const CRhinoObject* ZftNamed(const CRhinoDoc& doc, const char16_t* name)
 {
     for (const CRhinoObject* o : doc.ObjectTable()) {
@@ -124,13 +115,10 @@ ZftRun ZftRunTheMacro(const QString& folder)
         zorhost_test::ZwrRunOptions(folder, "construction.zh3dm", (folder + "/run.zhm").toStdString());
     // After the reopen the run double-clicks the fill where the view shows
     // it (found then, on the reopened document), then the edit's items.
-    {
-        std::ifstream in(ZH_FILL_TRIMCRV_UNTRIM_MACRO, std::ios::binary);
-        std::string script(std::istreambuf_iterator<char>(in), {});
-        script += "\n# The edit of the reopened fill, after the run's double click on it.\nidle\n"
-                  "set Continuity1=1\ndialog OK\n!_Undo\n";
-        std::ofstream(options.script, std::ios::binary) << script;
-    }
+    zorhost_test::ZmrWriteScriptWithTail(
+        ZH_FILL_TRIMCRV_UNTRIM_MACRO, options.script,
+        "\n# The edit of the reopened fill, after the run's double click on it.\nidle\n"
+        "set Continuity1=1\ndialog OK\n!_Undo\n");
     const std::unique_ptr<zorhost::Host> host = zorhost_test::ZwrStartHost(options, run.exitCode);
     if (!host) return run;
     if (!host->Window() || !zorhost_test::ZwrSwitchDoubleClickEditingOn(*host->Window()))
@@ -149,7 +137,7 @@ ZftRun ZftRunTheMacro(const QString& folder)
         if (what == "pick \"FillSide4\"" || what == "pick \"CrossB\" at 174.9,227.34,0" ||
             what == "pick \"HolePlate\" face 0") {
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            const std::vector<QWidget*> dialogs = ZftShownCommandDialogs();
+            const std::vector<QWidget*> dialogs = zorhost_test::ZmrShownCommandDialogs();
             const std::string shown = dialogs.empty() ? std::string() : dialogs.front()->objectName().toStdString();
             run.figures += "after " + what + ": " + (shown.empty() ? "no command dialog" : shown) + "\n";
             run.pickedDialogs.push_back(shown);
@@ -157,7 +145,7 @@ ZftRun ZftRunTheMacro(const QString& folder)
         if (item.kind == zh::InputKind::Screenshot) {
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             ZftShot shot{item.name, std::string()};
-            const std::vector<QWidget*> dialogs = ZftShownCommandDialogs();
+            const std::vector<QWidget*> dialogs = zorhost_test::ZmrShownCommandDialogs();
             if (!dialogs.empty()) shot.dialog = dialogs.front()->objectName().toStdString();
             run.figures += "screenshot " + item.name + (shot.dialog.empty() ? "" : " with " + shot.dialog) + "\n";
             run.shots.push_back(shot);
@@ -183,13 +171,7 @@ ZftRun ZftRunTheMacro(const QString& folder)
             doc->UnselectAll();
             beforeEdit = orvane_test::ObjectBytes(*doc);
             editSteps = doc->UndoRecordCount();
-            const std::string at = std::to_string(x) + " " + std::to_string(y);
-            const zh::MacroParseResult click =
-                zh::ParseMacro("mouse dbl left " + at + "\nmouse up left " + at + "\n", "dbl");
-            for (const zh::InputItem& c : click.items) {
-                zh::RunTopLevelItem(c);
-                zh::App::RunIdle();
-            }
+            zorhost_test::ZmrDoubleClickAt(x, y);
             run.edited = true;
             return;
         }
@@ -213,34 +195,14 @@ ZftRun ZftRunTheMacro(const QString& folder)
             after = orvane_test::ObjectBytes(*doc);
             if (after == before) run.faults.push_back(item.name + ": the command changed no object");
         } else if (what == "!_Undo") {
-            pending = [&, line = item.line](CRhinoDoc& d) {
-                if (orvane_test::ObjectBytes(d) != before)
-                    run.faults.push_back("the undo of line " + std::to_string(line) +
-                                         " does not give back every object's bytes");
-            };
+            pending = zorhost_test::ZmrUndoCheck(before, item.line, run.faults);
         } else if (what == "!_Redo") {
-            pending = [&, line = item.line](CRhinoDoc& d) {
-                if (orvane_test::ObjectBytes(d) != after)
-                    run.faults.push_back("the redo of line " + std::to_string(line) +
-                                         " does not bring the ids and bytes back");
-                before = after;
-            };
+            pending = zorhost_test::ZmrRedoCheck(before, after, item.line, run.faults);
         } else if (what.rfind("!_SaveAs", 0) == 0) {
             beforeSave = orvane_test::ObjectBytes(*doc);
         } else if (what == std::string("!_Open ") + kZftSaved) {
-            pending = [&, serial = doc->RuntimeSerialNumber()](CRhinoDoc& d) {
-                run.reopened = d.RuntimeSerialNumber() != serial;
-                if (!run.reopened) run.faults.push_back("the model was not opened as a new document");
-                if (orvane_test::ObjectBytes(d) != beforeSave)
-                    run.faults.push_back("the reopened objects' ids or bytes differ from the saved ones");
-                ZftCheckUntrim(d, "after the reopen", run);
-                std::vector<std::uint8_t> again;
-                std::ifstream in(kZftSaved, std::ios::binary);
-                const std::string file((std::istreambuf_iterator<char>(in)), {});
-                if (!zh::WriteDocumentBytes(d, again) || file.empty() ||
-                    std::string(again.begin(), again.end()) != file)
-                    run.faults.push_back("save, open and save again do not give the same bytes");
-            };
+            pending = zorhost_test::ZmrReopenCheck(*doc, beforeSave, kZftSaved, run.reopened, run.faults,
+                                                   [&](CRhinoDoc& d) { ZftCheckUntrim(d, "after the reopen", run); });
         }
     });
     const std::size_t logged = zh::InputLog().size();

@@ -193,13 +193,7 @@ ZfbRun ZfbRunTheMacro(const QString& folder)
             }
             doc->UnselectAll();
             beforeEdit = orvane_test::ObjectBytes(*doc);
-            const std::string at = std::to_string(x) + " " + std::to_string(y);
-            const zh::MacroParseResult click =
-                zh::ParseMacro("mouse dbl left " + at + "\nmouse up left " + at + "\n", "dbl");
-            for (const zh::InputItem& c : click.items) {
-                zh::RunTopLevelItem(c);
-                zh::App::RunIdle();
-            }
+            zorhost_test::ZmrDoubleClickAt(x, y);
             run.edited = zorhost_test::ZwrShownDialog("CmdDlgFlange") != nullptr;
             if (!run.edited) run.faults.push_back("the double click started no flange dialog");
         } else if (run.edited && !run.undone && what == "!_Undo") {

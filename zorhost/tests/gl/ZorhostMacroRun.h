@@ -10,9 +10,13 @@
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <string>
@@ -22,7 +26,9 @@
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
 #include "platform/host/document/rhinoSdkView.h"
+#include "platform/host/document/zh_document_file.h"
 #include "platform/host/ui/zh_input.h"
+#include "platform/host/ui/zh_macro.h"
 #include "testing/OrvaneDocumentBytes.h"
 #include "zorhost/Host.h"
 
@@ -146,6 +152,130 @@ Run ZmrWriteAndPlay(const QString& folder, const char* model, const char* flag, 
     Run run = runTheMacro(folder);
     QDir::setCurrent(before);
     return run;
+}
+
+// The command dialogs showing now.
+inline std::vector<QWidget*> ZmrShownCommandDialogs()
+{
+    std::vector<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->objectName().startsWith(QStringLiteral("CmdDlg"))) shown.push_back(w);
+    }
+    return shown;
+}
+
+// Writes the macro file `macro` with `tail` after it into `script`, for a
+// run that does more after the macro's own items.
+inline void ZmrWriteScriptWithTail(const char* macro, const std::string& script, const char* tail)
+{
+    std::ifstream in(macro, std::ios::binary);
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    text += tail;
+    std::ofstream(script, std::ios::binary) << text;
+}
+
+// A double click of the left button at the view's pixel, as a person makes
+// it, each item run at the top level with the idle work after it.
+inline void ZmrDoubleClickAt(int x, int y)
+{
+    const std::string at = std::to_string(x) + " " + std::to_string(y);
+    const zh::MacroParseResult click = zh::ParseMacro("mouse dbl left " + at + "\nmouse up left " + at + "\n", "dbl");
+    for (const zh::InputItem& c : click.items) {
+        zh::RunTopLevelItem(c);
+        zh::App::RunIdle();
+    }
+}
+
+// Whether writing the document again gives the bytes of the saved file.
+inline bool ZmrWritesTheSavedBytes(CRhinoDoc& doc, const char* saved)
+{
+    std::vector<std::uint8_t> again;
+    std::ifstream in(saved, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), {});
+    return zh::WriteDocumentBytes(doc, again) && !file.empty() && std::string(again.begin(), again.end()) == file;
+}
+
+// The check after the undo of the macro's line `line`: every object's
+// bytes as `before` holds them.
+inline std::function<void(CRhinoDoc&)> ZmrUndoCheck(const std::map<std::string, std::string>& before, int line,
+                                                    std::vector<std::string>& faults)
+{
+    return [&before, line, &faults](CRhinoDoc& d) {
+        if (orvane_test::ObjectBytes(d) != before)
+            faults.push_back("the undo of line " + std::to_string(line) + " does not give back every object's bytes");
+    };
+}
+
+// The check after the redo of the macro's line `line`: every object's
+// bytes as `after` holds them; then they are what the next undo gives back.
+inline std::function<void(CRhinoDoc&)> ZmrRedoCheck(std::map<std::string, std::string>& before,
+                                                    const std::map<std::string, std::string>& after, int line,
+                                                    std::vector<std::string>& faults)
+{
+    return [&before, &after, line, &faults](CRhinoDoc& d) {
+        if (orvane_test::ObjectBytes(d) != after)
+            faults.push_back("the redo of line " + std::to_string(line) + " does not bring the ids and bytes back");
+        before = after;
+    };
+}
+
+// The check after the open of the saved file `saved` from the document
+// `doc`: a new document (`reopened` tells) with the ids and bytes of
+// `beforeSave`, judged by `also` (when given), that writes the saved file's
+// bytes again.
+inline std::function<void(CRhinoDoc&)> ZmrReopenCheck(const CRhinoDoc& doc,
+                                                      const std::map<std::string, std::string>& beforeSave,
+                                                      const char* saved, bool& reopened,
+                                                      std::vector<std::string>& faults,
+                                                      std::function<void(CRhinoDoc&)> also = nullptr)
+{
+    return [&beforeSave, saved, &reopened, &faults, also, serial = doc.RuntimeSerialNumber()](CRhinoDoc& d) {
+        reopened = d.RuntimeSerialNumber() != serial;
+        if (!reopened) faults.push_back("the model was not opened as a new document");
+        if (orvane_test::ObjectBytes(d) != beforeSave)
+            faults.push_back("the reopened objects' ids or bytes differ from the saved ones");
+        if (also) also(d);
+        if (!ZmrWritesTheSavedBytes(d, saved)) faults.push_back("save, open and save again do not give the same bytes");
+    };
+}
+
+// Plays the started host's macro that builds the stored features by
+// "!ZorUpdateAll", saves the model and reopens it as `reopenedModel` (the
+// start of the open's line). `onItem` (when given) hears every item first;
+// `afterUpdate` and `afterReopen` judge the document once the update and
+// the reopen have run. The reopened objects must have the ids and bytes of
+// the save. Sets the run's `updated`, `reopened` and `exitCode`; what fails
+// goes into its `faults`.
+template <class Run>
+void ZmrPlayUpdateAndReopen(zorhost::Host& host, Run& run, const std::string& reopenedModel,
+                            const std::function<void(CRhinoDoc&, const std::string&)>& onItem,
+                            const std::function<void(CRhinoDoc&)>& afterUpdate,
+                            const std::function<void(CRhinoDoc&)>& afterReopen)
+{
+    std::map<std::string, std::string> beforeSave;
+    std::function<void(CRhinoDoc&)> pending;
+    ZmrListen(pending, [&](CRhinoDoc* doc, const zh::InputItem&, const std::string& what) {
+        if (onItem) onItem(*doc, what);
+        if (what == "!ZorUpdateAll") {
+            pending = [&](CRhinoDoc& d) {
+                run.updated = true;
+                afterUpdate(d);
+            };
+        } else if (what.rfind("!_SaveAs", 0) == 0) {
+            beforeSave = orvane_test::ObjectBytes(*doc);
+        } else if (what.rfind("!_Open " + reopenedModel, 0) == 0) {
+            pending = [&](CRhinoDoc& d) {
+                run.reopened = true;
+                if (orvane_test::ObjectBytes(d) != beforeSave)
+                    run.faults.push_back("the reopened objects' ids or bytes differ from the saved ones");
+                afterReopen(d);
+            };
+        }
+    });
+    run.exitCode = host.Exec();
+    ZmrStopListening(pending);
+    if (!run.updated) run.faults.push_back("the update did not run");
+    if (!run.reopened) run.faults.push_back("the macro did not reopen the model");
 }
 
 }  // namespace zorhost_test

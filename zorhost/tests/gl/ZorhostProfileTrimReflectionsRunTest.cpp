@@ -78,16 +78,6 @@ struct ZptRun {
     bool trimmed = false, reopened = false, edited = false, undone = false;
 };
 
-// The command dialogs showing now.
-std::vector<QWidget*> ZptShownCommandDialogs()
-{
-    std::vector<QWidget*> shown;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->objectName().startsWith(QStringLiteral("CmdDlg"))) shown.push_back(w);
-    }
-    return shown;
-}
-
 // The trim's body: the live object named after the feature (the plate is
 // kept hidden as its input); its one face of area 6000.
 void ZptCheckTrimArea(const CRhinoDoc& doc, const std::string& when, ZptRun& run)
@@ -145,13 +135,10 @@ ZptRun ZptRunTheMacro(const QString& folder)
         zorhost_test::ZwrRunOptions(folder, "analysis-patches.zh3dm", (folder + "/run.zhm").toStdString());
     // After the reopen the run double-clicks the pipe where the view shows
     // it (found then, on the reopened document), then the edit's items.
-    {
-        std::ifstream in(ZH_PROFILE_TRIM_REFLECTIONS_MACRO, std::ios::binary);
-        std::string script(std::istreambuf_iterator<char>(in), {});
-        script += "\n# The edit of the reopened pipe, after the run's double click on it.\nidle\n"
-                  "set ProfileRadiusB=8\ndialog OK\n!_Undo\n";
-        std::ofstream(options.script, std::ios::binary) << script;
-    }
+    zorhost_test::ZmrWriteScriptWithTail(
+        ZH_PROFILE_TRIM_REFLECTIONS_MACRO, options.script,
+        "\n# The edit of the reopened pipe, after the run's double click on it.\nidle\n"
+        "set ProfileRadiusB=8\ndialog OK\n!_Undo\n");
     const std::unique_ptr<zorhost::Host> host = zorhost_test::ZwrStartHost(options, run.exitCode);
     if (!host) return run;
     if (!host->Window() || !zorhost_test::ZwrSwitchDoubleClickEditingOn(*host->Window()))
@@ -169,7 +156,7 @@ ZptRun ZptRunTheMacro(const QString& folder)
         if (item.kind == zh::InputKind::Screenshot) {
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             ZptShot shot{item.name, std::string()};
-            const std::vector<QWidget*> dialogs = ZptShownCommandDialogs();
+            const std::vector<QWidget*> dialogs = zorhost_test::ZmrShownCommandDialogs();
             if (dialogs.size() > 1) run.faults.push_back("at " + item.name + " more than one command dialog shows");
             if (!dialogs.empty()) {
                 shot.dialog = dialogs.front()->objectName().toStdString();
@@ -199,13 +186,7 @@ ZptRun ZptRunTheMacro(const QString& folder)
             }
             doc->UnselectAll();
             beforeEdit = orvane_test::ObjectBytes(*doc);
-            const std::string at = std::to_string(x) + " " + std::to_string(y);
-            const zh::MacroParseResult click =
-                zh::ParseMacro("mouse dbl left " + at + "\nmouse up left " + at + "\n", "dbl");
-            for (const zh::InputItem& c : click.items) {
-                zh::RunTopLevelItem(c);
-                zh::App::RunIdle();
-            }
+            zorhost_test::ZmrDoubleClickAt(x, y);
             run.edited = true;
             return;
         }
@@ -248,34 +229,15 @@ ZptRun ZptRunTheMacro(const QString& folder)
                 if (!orvane_test::ObjectBytes(d).empty()) run.faults.push_back("one undo leaves imported objects");
             };
         } else if (what == "!_Undo") {
-            pending = [&, line = item.line](CRhinoDoc& d) {
-                if (orvane_test::ObjectBytes(d) != before)
-                    run.faults.push_back("the undo of line " + std::to_string(line) +
-                                         " does not give back every object's bytes");
-            };
+            pending = zorhost_test::ZmrUndoCheck(before, item.line, run.faults);
         } else if (what == "!_Redo") {
-            pending = [&, line = item.line](CRhinoDoc& d) {
-                if (orvane_test::ObjectBytes(d) != after)
-                    run.faults.push_back("the redo of line " + std::to_string(line) + " does not bring the ids and bytes back");
-                before = after;
-            };
+            pending = zorhost_test::ZmrRedoCheck(before, after, item.line, run.faults);
         } else if (what == "screenshot construction-reflections") {
             if (orvane_test::ObjectBytes(*doc) != before) run.faults.push_back("the reflection analysis changed the objects");
         } else if (what.rfind("!_SaveAs", 0) == 0) {
             beforeSave = orvane_test::ObjectBytes(*doc);
         } else if (what == std::string("!_Open ") + kZptSaved) {
-            pending = [&, serial = doc->RuntimeSerialNumber()](CRhinoDoc& d) {
-                run.reopened = d.RuntimeSerialNumber() != serial;
-                if (!run.reopened) run.faults.push_back("the model was not opened as a new document");
-                if (orvane_test::ObjectBytes(d) != beforeSave)
-                    run.faults.push_back("the reopened objects' ids or bytes differ from the saved ones");
-                std::vector<std::uint8_t> again;
-                std::ifstream in(kZptSaved, std::ios::binary);
-                const std::string file((std::istreambuf_iterator<char>(in)), {});
-                if (!zh::WriteDocumentBytes(d, again) || file.empty() ||
-                    std::string(again.begin(), again.end()) != file)
-                    run.faults.push_back("save, open and save again do not give the same bytes");
-            };
+            pending = zorhost_test::ZmrReopenCheck(*doc, beforeSave, kZptSaved, run.reopened, run.faults);
         }
     });
     const std::size_t logged = zh::InputLog().size();

@@ -169,12 +169,7 @@ ZtrRun ZtrRunTheMacro(const QString& folder)
                 return;
             }
             beforeEdit = orvane_test::ObjectBytes(*doc);
-            const std::string at = std::to_string(x) + " " + std::to_string(y);
-            const zh::MacroParseResult click = zh::ParseMacro("mouse dbl left " + at + "\nmouse up left " + at + "\n", "dbl");
-            for (const zh::InputItem& c : click.items) {
-                zh::RunTopLevelItem(c);
-                zh::App::RunIdle();
-            }
+            zorhost_test::ZmrDoubleClickAt(x, y);
             run.edited = zorhost_test::ZwrShownDialog("CmdDlgFillet") != nullptr;
             if (!run.edited) run.faults.push_back("the double click started no fillet dialog");
         } else if (run.edited && !run.undone && what == "!_Undo") {
