@@ -35,6 +35,7 @@
 #include "platform/host/ui/zh_macro.h"
 #include "testing/OrvaneDocumentBytes.h"
 #include "testing/e2e/E2eAdapterFill.h"
+#include "testing/e2e/E2eFeatureDefinitions.h"
 #include "testing/e2e/E2eFilletRun.h"
 #include "testing/e2e/E2eGolden.h"
 #include "testing/e2e/E2eRun.h"
@@ -43,32 +44,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using orvane_e2e::E2eDefinitionsOfType;
 using orvane_e2e::E2eFinish;
 using orvane_e2e::E2eLiveObjects;
 using orvane_e2e::E2eLogSince;
 using orvane_e2e::E2ePlay;
 using orvane_e2e::E2eReadFile;
 using orvane_e2e::E2eReport;
+using orvane_e2e::E2eResultObject;
 using orvane_e2e::E2eToolsPlugIn;
-
-// The feature manager's definitions of the type.
-std::vector<HevKrFeatureDefinition*> AdrDefinitions(const char16_t* type)
-{
-    std::vector<HevKrFeatureDefinition*> out;
-    for (const auto& d : HevKrFeatureManager::Instance().GetDefinitions()) {
-        if (d && d->GetTypeName() == HevKrWString(type)) out.push_back(d.Get());
-    }
-    return out;
-}
 
 // The one adapter definition, recreated as the adapter operator with its
 // stored tolerances; null (a fault) otherwise.
 HevKrFeatureDefinition* AdrAdapter(const std::string& when, E2eReport& report)
 {
-    const std::vector<HevKrFeatureDefinition*> adapters = AdrDefinitions(u"HevKrAdapter");
+    const std::vector<HevKrFeatureDefinition*> adapters = E2eDefinitionsOfType(u"HevKrAdapter");
     report.Check(HevKrFeatureManager::Instance().GetDefinitions().size() == 3,
                  when + ": " + std::to_string(HevKrFeatureManager::Instance().GetDefinitions().size()) + " definitions");
-    report.Check(AdrDefinitions(u"HevKrXFillet").size() == 2, when + ": not two fillet definitions");
+    report.Check(E2eDefinitionsOfType(u"HevKrXFillet").size() == 2, when + ": not two fillet definitions");
     report.Check(adapters.size() == 1, when + ": " + std::to_string(adapters.size()) + " adapter definitions");
     if (adapters.size() != 1) return nullptr;
     HevKrFeatureDefinition* d = adapters[0];
@@ -95,17 +88,12 @@ std::string AdrQueued()
     return queued;
 }
 
-const CRhinoObject* AdrResult(HevKrFeatureDefinition* d)
-{
-    return d && d->GetResult() ? d->GetResult()->GetObject() : nullptr;
-}
-
 // The built adapter: status 0, a valid body whose fill meets its neighbours.
 void AdrCheckBuilt(HevKrFeatureDefinition* d, const std::string& when, E2eReport& report, std::string& figures)
 {
     if (!d) return;
     report.Check(d->GetStatus() == 0, when + ": the adapter's status is " + std::to_string(d->GetStatus()));
-    const CRhinoObject* result = AdrResult(d);
+    const CRhinoObject* result = E2eResultObject(d);
     const ON_Brep* body = result ? ON_Brep::Cast(result->Geometry()) : nullptr;
     report.Check(body && body->IsValid(), when + ": the adapter has no valid result body");
     if (!body) return;
@@ -160,16 +148,16 @@ const CRhinoObject* AdrNamed(const CRhinoDoc& doc, const char* name)
                 report.Check(AdrNamed(*d, name) != nullptr, std::string("the stored model holds no ") + name);
             HevKrFeatureDefinition* adapter = AdrAdapter("after the open", report);
             report.Check(adapter && adapter->GetStatus() == 1, "the stored adapter is not waiting for its update");
-            report.Check(AdrResult(adapter) == nullptr, "the stored adapter has a result before it was built");
+            report.Check(E2eResultObject(adapter) == nullptr, "the stored adapter has a result before it was built");
         } else if (what == "!ZorUpdateAll") {
             report.Check(d == opened, "the update changed the document");
             report.Check(d->UndoRecordCount() == steps + 1,
                          "the update left " + std::to_string(d->UndoRecordCount() - steps) + " undo steps");
             HevKrFeatureDefinition* adapter = AdrAdapter("after the update", report);
             AdrCheckBuilt(adapter, "after the update", report, figures);
-            for (HevKrFeatureDefinition* fillet : AdrDefinitions(u"HevKrXFillet"))
+            for (HevKrFeatureDefinition* fillet : E2eDefinitionsOfType(u"HevKrXFillet"))
                 report.Check(fillet->GetStatus() == 0, "a fillet is not up to date after the update");
-            if (const CRhinoObject* result = AdrResult(adapter))
+            if (const CRhinoObject* result = E2eResultObject(adapter))
                 resultId = orvane_test::IdText(result->ModelObjectId());
             if (HevKrParList* list = adapter ? adapter->GetParameterList() : nullptr) {
                 filletTrim = list->GetInt(HevKrWString(u"AdapterFilletTrimDone"));
@@ -194,20 +182,14 @@ const CRhinoObject* AdrNamed(const CRhinoDoc& doc, const char* name)
     report.Check(orvane_test::ObjectBytes(*reopened) == beforeSave, "the reopened objects' ids or bytes differ");
     HevKrFeatureDefinition* adapter = AdrAdapter("after the reopen", report);
     AdrCheckBuilt(adapter, "after the reopen", report, figures);
-    const CRhinoObject* result = AdrResult(adapter);
+    const CRhinoObject* result = E2eResultObject(adapter);
     report.Check(result && orvane_test::IdText(result->ModelObjectId()) == resultId, "the adapter's result id changed");
     if (HevKrParList* list = adapter ? adapter->GetParameterList() : nullptr) {
         report.Check(list->GetInt(HevKrWString(u"AdapterFilletTrimDone")) == filletTrim &&
                          list->GetInt(HevKrWString(u"AdapterSuppTrimDone")) == supportTrim,
                      "the trim reports read back otherwise than the update left them");
     }
-    {
-        std::vector<std::uint8_t> again;
-        report.Check(zh::WriteDocumentBytes(*reopened, again), "the reopened document does not write");
-        const std::string file = E2eReadFile(fs::current_path() / "adapter-updated.zh3dm");
-        report.Check(!file.empty() && std::string(again.begin(), again.end()) == file,
-                     "save, open and save again do not give the same bytes");
-    }
+    orvane_e2e::E2eCheckWritesTheSavedFile(*reopened, fs::current_path() / "adapter-updated.zh3dm", report);
 
     // A stored adapter whose wall is gone: deleted while nobody watched the
     // document, so that the stored reference still names it, and the file
@@ -227,12 +209,12 @@ const CRhinoObject* AdrNamed(const CRhinoDoc& doc, const char* name)
         report.Check(E2ePlay("!_SaveAs adapter-no-wall.zh3dm\n!_Open adapter-no-wall.zh3dm\n", "no-wall.zhm", nullptr),
                      "the save and reopen without the wall logged:\n" + E2eLogSince(from));
         CRhinoDoc* last = RhinoApp().ActiveDoc();
-        HevKrFeatureDefinition* d = AdrDefinitions(u"HevKrAdapter").size() == 1 ? AdrDefinitions(u"HevKrAdapter")[0]
-                                                                                 : nullptr;
-        report.Check(last && AdrResult(d), "no stored adapter without the wall");
-        if (last && AdrResult(d)) {
+        const std::vector<HevKrFeatureDefinition*> adapters = E2eDefinitionsOfType(u"HevKrAdapter");
+        HevKrFeatureDefinition* d = adapters.size() == 1 ? adapters[0] : nullptr;
+        report.Check(last && E2eResultObject(d), "no stored adapter without the wall");
+        if (last && E2eResultObject(d)) {
             report.Check(AdrNamed(*last, "Wall") == nullptr, "the wall came back");
-            const ON_UUID kept = AdrResult(d)->ModelObjectId();
+            const ON_UUID kept = E2eResultObject(d)->ModelObjectId();
             const std::map<std::string, std::string> before = orvane_test::ObjectBytes(*last);
             HevKrErrorMsgHandler::Instance()->ClearMessages();
             d->SetStatus(1);
@@ -241,7 +223,7 @@ const CRhinoObject* AdrNamed(const CRhinoDoc& doc, const char* name)
             report.Check(queued.find("[InconsistentData]") != std::string::npos,
                          "the update without the wall posted no InconsistentData: " + queued);
             report.Check(d->GetStatus() != 0, "the update without the wall answers status 0");
-            report.Check(AdrResult(d) && AdrResult(d)->ModelObjectId() == kept,
+            report.Check(E2eResultObject(d) && E2eResultObject(d)->ModelObjectId() == kept,
                          "the earlier result is gone after the failed update");
             report.Check(orvane_test::ObjectBytes(*last) == before, "the failed update changed the document");
         }

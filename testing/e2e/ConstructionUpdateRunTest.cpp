@@ -35,6 +35,7 @@
 #include "platform/host/ui/zh_macro.h"
 #include "testing/OrvaneDocumentBytes.h"
 #include "testing/e2e/E2eConstructionFeatures.h"
+#include "testing/e2e/E2eFeatureDefinitions.h"
 #include "testing/e2e/E2eFilletRun.h"
 #include "testing/e2e/E2eGolden.h"
 #include "testing/e2e/E2eRun.h"
@@ -50,6 +51,7 @@ using orvane_e2e::E2eLogSince;
 using orvane_e2e::E2ePlay;
 using orvane_e2e::E2eReadFile;
 using orvane_e2e::E2eReport;
+using orvane_e2e::E2eResultObject;
 using orvane_e2e::E2eToolsPlugIn;
 
 std::vector<orvane_demo::ConstructionFeatureTile> CurTiles()
@@ -65,11 +67,6 @@ HevKrFeatureDefinition* CurDefinition(const orvane_demo::ConstructionFeatureTile
         if (d && d->GetTypeName() == HevKrWString(t.type)) return d.Get();
     }
     return nullptr;
-}
-
-const CRhinoObject* CurResult(HevKrFeatureDefinition* d)
-{
-    return d && d->GetResult() ? d->GetResult()->GetObject() : nullptr;
 }
 
 std::string CurQueued()
@@ -103,11 +100,12 @@ void CurCheckDefinitions(const CRhinoDoc& doc, bool built, const std::string& wh
         if (built) {
             report.Check(d->GetStatus() == 0, at + ": status " + std::to_string(d->GetStatus()));
             const auto found = results.find(t.name);
-            report.Check(found != results.end() && found->second.size() == 1 && found->second.front() == CurResult(d),
+            report.Check(found != results.end() && found->second.size() == 1 &&
+                             found->second.front() == E2eResultObject(d),
                          at + ": the result is not the one object of its tile");
         } else {
             report.Check(d->GetStatus() == 1, at + " is not waiting for its update");
-            report.Check(CurResult(d) == nullptr, at + " has a result before it was built");
+            report.Check(E2eResultObject(d) == nullptr, at + " has a result before it was built");
         }
     }
 }
@@ -219,13 +217,8 @@ void CurCheckResults(const CRhinoDoc& doc, const std::string& when, E2eReport& r
     report.Check(orvane_test::ObjectBytes(*reopened) == beforeSave, "the reopened objects' ids or bytes differ");
     CurCheckDefinitions(*reopened, true, "after the reopen", report);
     CurCheckResults(*reopened, "after the reopen", report, figures);
-    {
-        std::vector<std::uint8_t> again;
-        report.Check(zh::WriteDocumentBytes(*reopened, again), "the reopened document does not write");
-        const std::string file = E2eReadFile(fs::current_path() / "construction-features-updated.zh3dm");
-        report.Check(!file.empty() && std::string(again.begin(), again.end()) == file,
-                     "save, open and save again do not give the same bytes");
-    }
+    orvane_e2e::E2eCheckWritesTheSavedFile(*reopened, fs::current_path() / "construction-features-updated.zh3dm",
+                                           report);
     std::fprintf(stderr, "%s", figures.c_str());
     orvane_e2e::E2eCheckTextGoldens({"construction-features-updated"}, fs::current_path() / "shots", ORVANE_E2E_GOLDEN_DIR,
                                     orvane_e2e::E2eOutFolder(), report);

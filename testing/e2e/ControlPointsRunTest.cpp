@@ -250,13 +250,7 @@ void CprCheckPanel(const ON_Brep& original, const ON_Brep& edited, const std::st
     CprCheckMove(originalNets[1], CprNet(*reopened, u"Panel"), kCprDrags[1], dragged[1], "after the reopen", report,
                  figures);
     report.Check(HevKrFeatureManager::Instance().GetDefinitions().empty(), "the reopened model has a feature definition");
-    {
-        std::vector<std::uint8_t> again;
-        report.Check(zh::WriteDocumentBytes(*reopened, again), "the reopened document does not write");
-        const std::string file = E2eReadFile(fs::current_path() / "control-points.zh3dm");
-        report.Check(!file.empty() && std::string(again.begin(), again.end()) == file,
-                     "save, open and save again do not give the same bytes");
-    }
+    orvane_e2e::E2eCheckWritesTheSavedFile(*reopened, fs::current_path() / "control-points.zh3dm", report);
     std::fprintf(stderr, "%s", figures.c_str());
     orvane_e2e::E2eCheckTextGoldens({"control-points-net", "control-points-dragged", "control-points-edited"}, fs::current_path() / "shots", ORVANE_E2E_GOLDEN_DIR,
                                     orvane_e2e::E2eOutFolder(), report);

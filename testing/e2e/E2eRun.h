@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -221,6 +222,16 @@ inline void E2eCheckReopened(unsigned int openedSerial, const std::map<std::stri
                          o->Attributes().Name().ToUtf8() + " is not valid after the reopen");
         }
     }
+}
+
+// The reopened document writes the bytes of the saved file again.
+inline void E2eCheckWritesTheSavedFile(CRhinoDoc& reopened, const std::filesystem::path& saved, E2eReport& report)
+{
+    std::vector<std::uint8_t> again;
+    report.Check(zh::WriteDocumentBytes(reopened, again), "the reopened document does not write");
+    const std::string file = E2eReadFile(saved);
+    report.Check(!file.empty() && std::string(again.begin(), again.end()) == file,
+                 "save, open and save again do not give the same bytes");
 }
 
 // Each command, typed by its name, answers failure and prints one text, the

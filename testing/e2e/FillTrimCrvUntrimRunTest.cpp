@@ -54,6 +54,7 @@
 #include "testing/OrvaneDocumentBytes.h"
 #include "testing/demo/OrvaneConstructionModel.h"
 #include "testing/e2e/E2eFacingPixel.h"
+#include "testing/e2e/E2eFeatureDefinitions.h"
 #include "testing/e2e/E2eFilletRun.h"
 #include "testing/e2e/E2eGolden.h"
 #include "testing/e2e/E2eOcctFaceArea.h"
@@ -66,52 +67,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using orvane_e2e::E2eDefinitionsOf;
 using orvane_e2e::E2eFinish;
+using orvane_e2e::E2eInputNames;
 using orvane_e2e::E2eLogSince;
+using orvane_e2e::E2eOneUpToDate;
 using orvane_e2e::E2ePlay;
 using orvane_e2e::E2eReport;
+using orvane_e2e::E2eResultObject;
 using CL = orvane_demo::ConstructionLayout;
-
-// The definitions whose operator is of the class.
-template <class Operator>
-std::vector<HevKrFeatureDefinition*> FtuDefinitions()
-{
-    std::vector<HevKrFeatureDefinition*> out;
-    for (const auto& d : HevKrFeatureManager::Instance().GetDefinitions()) {
-        if (d && dynamic_cast<Operator*>(d->GetOperator().Get())) out.push_back(d.Get());
-    }
-    return out;
-}
 
 // The one definition of the class, of status 0; null (a fault) otherwise.
 template <class Operator>
 HevKrFeatureDefinition* FtuOnly(const std::string& what, const std::string& when, E2eReport& report)
 {
-    const std::vector<HevKrFeatureDefinition*> found = FtuDefinitions<Operator>();
-    report.Check(found.size() == 1, when + ": " + std::to_string(found.size()) + " " + what + " definitions");
-    if (found.size() != 1) return nullptr;
-    report.Check(found[0]->GetStatus() == 0,
-                 when + ": the " + what + " status is " + std::to_string(found[0]->GetStatus()));
-    return found[0];
-}
-
-std::string FtuInputNames(HevKrFeatureDefinition& d, const char16_t* input)
-{
-    std::string out;
-    HevKrParList* list = d.GetParameterList();
-    auto* in = list ? dynamic_cast<HevKrFeatureInput*>(list->FindParameter(HevKrWString(input)).Get()) : nullptr;
-    if (!in) return "(no input)";
-    for (const HevKrRefPtr<HevKrBRepAccess>& item : in->GetItems()) {
-        const HevKrFeatureInfo* info = item ? item->GetFeatureInfo() : nullptr;
-        const CRhinoObject* o = info ? info->GetObject() : nullptr;
-        out += "[" + (o ? o->Attributes().Name().ToUtf8() : std::string("?")) + "]";
-    }
-    return out;
-}
-
-const CRhinoObject* FtuResultObject(HevKrFeatureDefinition* d)
-{
-    return d && d->GetResult() ? d->GetResult()->GetObject() : nullptr;
+    return E2eOneUpToDate(E2eDefinitionsOf<Operator>(), what, when, report);
 }
 
 const CRhinoObject* FtuNamed(const CRhinoDoc& doc, const char16_t* name)
@@ -150,7 +120,7 @@ std::string FtuRead(HevKrFeatureDefinition* d, const FtuValues& names)
         std::snprintf(text, sizeof text, "%.17g", list->GetDouble(HevKrWString(n)));
         out += " " + zh::Utf16ToUtf8(n) + "=" + text;
     }
-    for (const char16_t* n : names.inputs) out += " " + zh::Utf16ToUtf8(n) + "=" + FtuInputNames(*d, n);
+    for (const char16_t* n : names.inputs) out += " " + zh::Utf16ToUtf8(n) + "=" + E2eInputNames(*d, n);
     return out;
 }
 
@@ -202,16 +172,16 @@ void FtuCheckTrim(const std::string& when, E2eReport& report, std::string& figur
 {
     HevKrFeatureDefinition* d = FtuOnly<RynTrimOperator>("trim", when, report);
     if (!d) return;
-    report.Check(FtuInputNames(*d, u"Surface") == "[Plate]", when + ": the trim's surface is " +
-                                                                 FtuInputNames(*d, u"Surface"));
-    report.Check(FtuInputNames(*d, u"Reference") == "[CutCurve]", when + ": the trim's reference is " +
-                                                                      FtuInputNames(*d, u"Reference"));
+    report.Check(E2eInputNames(*d, u"Surface") == "[Plate]", when + ": the trim's surface is " +
+                                                             E2eInputNames(*d, u"Surface"));
+    report.Check(E2eInputNames(*d, u"Reference") == "[CutCurve]", when + ": the trim's reference is " +
+                                                                  E2eInputNames(*d, u"Reference"));
     HevKrParList* list = d->GetParameterList();
     report.Check(list && list->GetBool(HevKrWString(u"Reapproximation")), when + ": the trim does not rebuild");
     report.Check(!FtuPosted("ApproximationFailed") && !FtuPosted("TrimOperationFailed"),
                  when + ": the trim posted that it failed");
     const double deviation = list ? list->GetDouble(HevKrWString(u"DeviationSurface")) : 0.0;
-    const CRhinoObject* o = FtuResultObject(d);
+    const CRhinoObject* o = E2eResultObject(d);
     const ON_Brep* body = o ? ON_Brep::Cast(o->Geometry()) : nullptr;
     report.Check(body && body->IsValid() && body->m_F.Count() == 1, when + ": the trim has no valid one-face result");
     if (!body || body->m_F.Count() != 1) return;
@@ -253,13 +223,13 @@ void FtuCheckFill(const CRhinoDoc& doc, int continuity1, const std::string& when
 {
     HevKrFeatureDefinition* d = FtuOnly<RynFillOperator>("fill", when, report);
     if (!d) return;
-    report.Check(FtuInputNames(*d, u"Curves") == "[FillSide1][FillSide2][FillSide3][FillSide4]",
-                 when + ": the fill's curves are " + FtuInputNames(*d, u"Curves"));
+    report.Check(E2eInputNames(*d, u"Curves") == "[FillSide1][FillSide2][FillSide3][FillSide4]",
+                 when + ": the fill's curves are " + E2eInputNames(*d, u"Curves"));
     HevKrParList* list = d->GetParameterList();
     report.Check(list && list->GetInt(HevKrWString(u"Continuity1")) == continuity1,
                  when + ": Continuity1 is not " + std::to_string(continuity1));
     const double tolerance = list ? list->GetDouble(HevKrWString(u"Tolerance")) : 0.0;
-    const CRhinoObject* o = FtuResultObject(d);
+    const CRhinoObject* o = E2eResultObject(d);
     const ON_Brep* body = o ? ON_Brep::Cast(o->Geometry()) : nullptr;
     report.Check(body && body->IsValid() && body->m_F.Count() == 1, when + ": the fill has no valid one-face result");
     if (!body) return;
@@ -336,11 +306,11 @@ void FtuCheckTrimCrv(const ON_Curve& crossA, const ON_Curve& crossB,
 {
     HevKrFeatureDefinition* d = FtuOnly<RynTrimCrvOperator>("curve trim", when, report);
     if (!d) return;
-    report.Check(FtuInputNames(*d, u"TrimCrvInputCrv") == "[CrossA]" &&
-                     FtuInputNames(*d, u"TrimCrvReference") == "[CrossB]",
-                 when + ": the curve trim's inputs are " + FtuInputNames(*d, u"TrimCrvInputCrv") +
-                     FtuInputNames(*d, u"TrimCrvReference"));
-    const CRhinoObject* o = FtuResultObject(d);
+    report.Check(E2eInputNames(*d, u"TrimCrvInputCrv") == "[CrossA]" &&
+                     E2eInputNames(*d, u"TrimCrvReference") == "[CrossB]",
+                 when + ": the curve trim's inputs are " + E2eInputNames(*d, u"TrimCrvInputCrv") +
+                     E2eInputNames(*d, u"TrimCrvReference"));
+    const CRhinoObject* o = E2eResultObject(d);
     const ON_Curve* kept = o ? ON_Curve::Cast(o->Geometry()) : nullptr;
     report.Check(kept != nullptr && kept->IsValid(), when + ": the curve trim's result is no valid curve");
     if (!kept) return;
@@ -410,8 +380,8 @@ HevKrRefPtr<HevKrCommand> FtuRunningWith(const char16_t* parameter)
 void FtuEditTheFill(CRhinoDoc& doc, E2eReport& report, std::string& figures)
 {
     doc.UnselectAll();
-    const std::vector<HevKrFeatureDefinition*> found = FtuDefinitions<RynFillOperator>();
-    const CRhinoObject* fill = found.size() == 1 ? FtuResultObject(found[0]) : nullptr;
+    const std::vector<HevKrFeatureDefinition*> found = E2eDefinitionsOf<RynFillOperator>();
+    const CRhinoObject* fill = found.size() == 1 ? E2eResultObject(found[0]) : nullptr;
     const ON_Brep* brep = fill ? ON_Brep::Cast(fill->Geometry()) : nullptr;
     int x = 0, y = 0;
     bool seen = false;
@@ -446,7 +416,7 @@ void FtuEditTheFill(CRhinoDoc& doc, E2eReport& report, std::string& figures)
                  "the edit left " + std::to_string(doc.UndoRecordCount() - steps) + " undo steps");
     report.Check(E2ePlay("!_Undo\n", "fill-edit.zhm", nullptr), "the undo of the edit logged");
     report.Check(orvane_test::ObjectBytes(doc) == beforeEdit, "one undo does not give back the bytes before the edit");
-    const std::vector<HevKrFeatureDefinition*> back = FtuDefinitions<RynFillOperator>();
+    const std::vector<HevKrFeatureDefinition*> back = E2eDefinitionsOf<RynFillOperator>();
     report.Check(back.size() == 1 && back[0]->GetParameterList()->GetInt(HevKrWString(u"Continuity1")) == 0,
                  "one undo does not give back Continuity1 0");
 }
@@ -511,10 +481,10 @@ void FtuEditTheFill(CRhinoDoc& doc, E2eReport& report, std::string& figures)
         } else if (what == "!_Undo") {
             report.Check(orvane_test::ObjectBytes(*d) == before,
                          "one undo of the " + step + " does not give back every object's bytes");
-            if (step == "trim") report.Check(FtuDefinitions<RynTrimOperator>().empty(), "the undo leaves the trim");
-            if (step == "fill") report.Check(FtuDefinitions<RynFillOperator>().empty(), "the undo leaves the fill");
+            if (step == "trim") report.Check(E2eDefinitionsOf<RynTrimOperator>().empty(), "the undo leaves the trim");
+            if (step == "fill") report.Check(E2eDefinitionsOf<RynFillOperator>().empty(), "the undo leaves the fill");
             if (step == "trimcrv")
-                report.Check(FtuDefinitions<RynTrimCrvOperator>().empty(), "the undo leaves the curve trim");
+                report.Check(E2eDefinitionsOf<RynTrimCrvOperator>().empty(), "the undo leaves the curve trim");
             if (step == "untrim") FtuCheckUntrim(*d, false, "after the undo of the untrim", report, figures);
         } else if (what == "!_Redo") {
             report.Check(orvane_test::ObjectBytes(*d) == after,
@@ -552,13 +522,7 @@ void FtuEditTheFill(CRhinoDoc& doc, E2eReport& report, std::string& figures)
     FtuCheckFill(*reopened, 0, "after the reopen", report, figures);
     FtuCheckTrimCrv(*crossA, *crossB, crossing, "after the reopen", report, figures);
     FtuCheckUntrim(*reopened, true, "after the reopen", report, figures);
-    {
-        std::vector<std::uint8_t> again;
-        report.Check(zh::WriteDocumentBytes(*reopened, again), "the reopened document does not write");
-        const std::string file = orvane_e2e::E2eReadFile(fs::current_path() / "construction-filled.zh3dm");
-        report.Check(!file.empty() && std::string(again.begin(), again.end()) == file,
-                     "save, open and save again do not give the same bytes");
-    }
+    orvane_e2e::E2eCheckWritesTheSavedFile(*reopened, fs::current_path() / "construction-filled.zh3dm", report);
     if (report.text.empty()) FtuEditTheFill(*reopened, report, figures);
     std::fprintf(stderr, "%s", figures.c_str());
     orvane_e2e::E2eCheckTextGoldens({"plate-cut-by-curve", "fill-four-sides", "crossing-curves-trimmed",

@@ -40,6 +40,7 @@
 #include "testing/OrvaneDocumentBytes.h"
 #include "testing/e2e/E2eBlendCurveEnds.h"
 #include "testing/e2e/E2eFacingPixel.h"
+#include "testing/e2e/E2eFeatureDefinitions.h"
 #include "testing/e2e/E2eFilletRun.h"
 #include "testing/e2e/E2eFlangeStrip.h"
 #include "testing/e2e/E2eGolden.h"
@@ -49,55 +50,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using orvane_e2e::E2eDefinitionsOfType;
 using orvane_e2e::E2eFinish;
+using orvane_e2e::E2eInputNames;
 using orvane_e2e::E2eLiveObjects;
 using orvane_e2e::E2eLogSince;
 using orvane_e2e::E2ePlay;
 using orvane_e2e::E2eReadFile;
 using orvane_e2e::E2eReport;
+using orvane_e2e::E2eResultObject;
 using orvane_e2e::E2eToolsPlugIn;
-
-// The feature manager's definitions of the type.
-std::vector<HevKrFeatureDefinition*> FbcDefinitions(const char16_t* type)
-{
-    std::vector<HevKrFeatureDefinition*> out;
-    for (const auto& d : HevKrFeatureManager::Instance().GetDefinitions()) {
-        if (d && d->GetTypeName() == HevKrWString(type)) out.push_back(d.Get());
-    }
-    return out;
-}
-
-// The names of the objects the input's items reference.
-std::string FbcInputNames(HevKrFeatureDefinition& d, const char16_t* input)
-{
-    std::string out;
-    HevKrParList* list = d.GetParameterList();
-    auto* in = list ? dynamic_cast<HevKrFeatureInput*>(list->FindParameter(HevKrWString(input)).Get()) : nullptr;
-    if (!in) return "(no input)";
-    for (const HevKrRefPtr<HevKrBRepAccess>& item : in->GetItems()) {
-        const HevKrFeatureInfo* info = item ? item->GetFeatureInfo() : nullptr;
-        const CRhinoObject* o = info ? info->GetObject() : nullptr;
-        out += "[" + (o ? o->Attributes().Name().ToUtf8() : std::string("?")) + "]";
-    }
-    return out;
-}
-
-const CRhinoObject* FbcResult(HevKrFeatureDefinition* d)
-{
-    return d && d->GetResult() ? d->GetResult()->GetObject() : nullptr;
-}
 
 // The one blend-curve definition: status 0, "BlendCrvInput1" CurveA,
 // "BlendCrvInput2" CurveB, continuity 2 at both ends; its result a curve
 // joining the lines' ends as the closed form says.
 HevKrFeatureDefinition* FbcCheckBlendCurve(const std::string& when, E2eReport& report, std::string& figures)
 {
-    const std::vector<HevKrFeatureDefinition*> blends = FbcDefinitions(u"HevKrXBlendCrv");
+    const std::vector<HevKrFeatureDefinition*> blends = E2eDefinitionsOfType(u"HevKrXBlendCrv");
     report.Check(blends.size() == 1, when + ": " + std::to_string(blends.size()) + " blend-curve definitions");
     if (blends.size() != 1) return nullptr;
     HevKrFeatureDefinition* d = blends[0];
     report.Check(d->GetStatus() == 0, when + ": the blend curve's status is " + std::to_string(d->GetStatus()));
-    const std::string first = FbcInputNames(*d, u"BlendCrvInput1"), second = FbcInputNames(*d, u"BlendCrvInput2");
+    const std::string first = E2eInputNames(*d, u"BlendCrvInput1"), second = E2eInputNames(*d, u"BlendCrvInput2");
     report.Check(first == "[CurveA]", when + ": BlendCrvInput1 holds " + first);
     report.Check(second == "[CurveB]", when + ": BlendCrvInput2 holds " + second);
     if (HevKrParList* list = d->GetParameterList()) {
@@ -106,7 +80,7 @@ HevKrFeatureDefinition* FbcCheckBlendCurve(const std::string& when, E2eReport& r
                          when + ": " + zh::Utf16ToUtf8(c) + " " + std::to_string(list->GetInt(HevKrWString(c))));
         }
     }
-    const CRhinoObject* result = FbcResult(d);
+    const CRhinoObject* result = E2eResultObject(d);
     const ON_Curve* curve = result ? ON_Curve::Cast(result->Geometry()) : nullptr;
     report.Check(curve && curve->IsValid(), when + ": the blend curve has no valid result curve");
     if (curve) {
@@ -139,13 +113,13 @@ std::map<std::string, double> FbcFlangeValues(HevKrFeatureDefinition* d)
 HevKrFeatureDefinition* FbcCheckFlange(double length, const std::string& when, E2eReport& report,
                                        std::string& figures, bool upToDate = true)
 {
-    const std::vector<HevKrFeatureDefinition*> flanges = FbcDefinitions(u"HevKrFlange");
+    const std::vector<HevKrFeatureDefinition*> flanges = E2eDefinitionsOfType(u"HevKrFlange");
     report.Check(flanges.size() == 1, when + ": " + std::to_string(flanges.size()) + " flange definitions");
     if (flanges.size() != 1) return nullptr;
     HevKrFeatureDefinition* d = flanges[0];
     if (upToDate) report.Check(d->GetStatus() == 0, when + ": the flange's status is " + std::to_string(d->GetStatus()));
-    const std::string curve = FbcInputNames(*d, u"FlangeCurve"), support = FbcInputNames(*d, u"SupportSurface"),
-                      target = FbcInputNames(*d, u"TargetSurface");
+    const std::string curve = E2eInputNames(*d, u"FlangeCurve"), support = E2eInputNames(*d, u"SupportSurface"),
+                      target = E2eInputNames(*d, u"TargetSurface");
     report.Check(curve == "[Plate]", when + ": FlangeCurve holds " + curve);
     report.Check(support == "[Plate]", when + ": SupportSurface holds " + support);
     report.Check(target.empty(), when + ": TargetSurface holds " + target);
@@ -167,7 +141,7 @@ HevKrFeatureDefinition* FbcCheckFlange(double length, const std::string& when, E
                          std::fabs(list->GetDouble(HevKrWString(u"NormalTolerance")) - orvane_e2e::kFlsNormal) <= 1e-12,
                      when + ": the flange's tolerances are not a new flange's");
     }
-    const CRhinoObject* result = FbcResult(d);
+    const CRhinoObject* result = E2eResultObject(d);
     const ON_Brep* body = result ? ON_Brep::Cast(result->Geometry()) : nullptr;
     report.Check(body && body->IsValid(), when + ": the flange has no valid result body");
     if (body) {
@@ -210,8 +184,8 @@ bool FbcFlangePixel(const CRhinoView& view, const CRhinoObject& flange, int& x, 
 void FbcEditByDoubleClick(CRhinoDoc& doc, E2eReport& report, std::string& figures)
 {
     doc.UnselectAll();
-    const std::vector<HevKrFeatureDefinition*> flanges = FbcDefinitions(u"HevKrFlange");
-    const CRhinoObject* flange = flanges.size() == 1 ? FbcResult(flanges[0]) : nullptr;
+    const std::vector<HevKrFeatureDefinition*> flanges = E2eDefinitionsOfType(u"HevKrFlange");
+    const CRhinoObject* flange = flanges.size() == 1 ? E2eResultObject(flanges[0]) : nullptr;
     int x = 0, y = 0;
     report.Check(flange && FbcFlangePixel(*doc.ActiveView(), *flange, x, y), "no pixel of the view shows the flange");
     if (!report.text.empty()) return;
@@ -261,10 +235,10 @@ void FbcMoveThePlate(CRhinoDoc& doc, E2eReport& report, std::string& figures)
     zh::App::RunIdle();
     const size_t from = zh::InputLog().size();
     report.Check(E2ePlay("!ZorUpdateAll\n", "move.zhm", nullptr), "the update logged:\n" + E2eLogSince(from));
-    const std::vector<HevKrFeatureDefinition*> flanges = FbcDefinitions(u"HevKrFlange");
+    const std::vector<HevKrFeatureDefinition*> flanges = E2eDefinitionsOfType(u"HevKrFlange");
     HevKrFeatureDefinition* d = flanges.size() == 1 ? flanges[0] : nullptr;
     report.Check(d && d->GetStatus() == 0, "the flange is not up to date after the plate moved");
-    const CRhinoObject* result = FbcResult(d);
+    const CRhinoObject* result = E2eResultObject(d);
     const ON_Brep* body = result ? ON_Brep::Cast(result->Geometry()) : nullptr;
     report.Check(body && body->IsValid(), "the flange has no valid result after the plate moved");
     if (!body) return;
@@ -310,7 +284,7 @@ void FbcMoveThePlate(CRhinoDoc& doc, E2eReport& report, std::string& figures)
                          "the blend curve left " + std::to_string(afterBlend.size()) + " objects");
             report.Check(steps == stepsBefore + 2,
                          "the blend curve left " + std::to_string(steps - stepsBefore - 1) + " undo steps");
-            if (const CRhinoObject* r = FbcResult(FbcCheckBlendCurve("after OK", report, figures)))
+            if (const CRhinoObject* r = E2eResultObject(FbcCheckBlendCurve("after OK", report, figures)))
                 blendId = orvane_test::IdText(r->ModelObjectId());
             // The plate, the lines and the flange stay as they were.
             for (const auto& [id, bytes] : afterFlange) {
@@ -327,7 +301,7 @@ void FbcMoveThePlate(CRhinoDoc& doc, E2eReport& report, std::string& figures)
             FbcCheckFlange(20.0, "after the redo", report, figures);
         } else if (what.rfind("!_SaveAs", 0) == 0) {
             beforeSave = orvane_test::ObjectBytes(*d);
-            const std::vector<HevKrFeatureDefinition*> flanges = FbcDefinitions(u"HevKrFlange");
+            const std::vector<HevKrFeatureDefinition*> flanges = E2eDefinitionsOfType(u"HevKrFlange");
             savedFlange = FbcFlangeValues(flanges.size() == 1 ? flanges[0] : nullptr);
         } else if (what.rfind("!_Open", 0) == 0) {
             reopened = d;
@@ -349,15 +323,9 @@ void FbcMoveThePlate(CRhinoDoc& doc, E2eReport& report, std::string& figures)
         report.Check(deviation >= 0.0 && std::round(deviation * 1e5) / 1e5 == deviation,
                      "ResultDeviation " + std::to_string(deviation) + " is not kept to five decimals");
     }
-    const CRhinoObject* blend = FbcResult(FbcCheckBlendCurve("after the reopen", report, figures));
+    const CRhinoObject* blend = E2eResultObject(FbcCheckBlendCurve("after the reopen", report, figures));
     report.Check(blend && orvane_test::IdText(blend->ModelObjectId()) == blendId, "the blend curve's id changed");
-    {
-        std::vector<std::uint8_t> again;
-        report.Check(zh::WriteDocumentBytes(*reopened, again), "the reopened document does not write");
-        const std::string file = E2eReadFile(fs::current_path() / "flange-blendcurve.zh3dm");
-        report.Check(!file.empty() && std::string(again.begin(), again.end()) == file,
-                     "save, open and save again do not give the same bytes");
-    }
+    orvane_e2e::E2eCheckWritesTheSavedFile(*reopened, fs::current_path() / "flange-blendcurve.zh3dm", report);
     if (report.text.empty()) FbcEditByDoubleClick(*reopened, report, figures);
     if (report.text.empty()) FbcMoveThePlate(*reopened, report, figures);
     std::fprintf(stderr, "%s", figures.c_str());

@@ -70,6 +70,7 @@
 #include "platform/host/ui/zh_macro.h"
 #include "testing/OrvaneDocumentBytes.h"
 #include "testing/e2e/E2eAnalysesRun.h"
+#include "testing/e2e/E2eFeatureDefinitions.h"
 #include "testing/e2e/E2eFilletRun.h"
 #include "testing/e2e/E2eGolden.h"
 #include "testing/e2e/E2eOcctFaceArea.h"
@@ -81,46 +82,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using orvane_e2e::E2eDefinitionsOfType;
 using orvane_e2e::E2eFinish;
+using orvane_e2e::E2eInputNames;
 using orvane_e2e::E2eLogSince;
+using orvane_e2e::E2eOneUpToDate;
 using orvane_e2e::E2ePlay;
 using orvane_e2e::E2eReport;
-
-// The feature manager's definitions of the type.
-std::vector<HevKrFeatureDefinition*> PtrDefinitions(const char16_t* type)
-{
-    std::vector<HevKrFeatureDefinition*> out;
-    for (const auto& d : HevKrFeatureManager::Instance().GetDefinitions()) {
-        if (d && d->GetTypeName() == HevKrWString(type)) out.push_back(d.Get());
-    }
-    return out;
-}
 
 // The one definition of the type, of status 0; null (a fault) otherwise.
 HevKrFeatureDefinition* PtrOnly(const char16_t* type, const std::string& when, E2eReport& report)
 {
-    const std::vector<HevKrFeatureDefinition*> found = PtrDefinitions(type);
-    const std::string name = zh::Utf16ToUtf8(type);
-    report.Check(found.size() == 1, when + ": " + std::to_string(found.size()) + " " + name + " definitions");
-    if (found.size() != 1) return nullptr;
-    report.Check(found[0]->GetStatus() == 0, when + ": the " + name + " status is " +
-                                                 std::to_string(found[0]->GetStatus()));
-    return found[0];
-}
-
-// The names of the objects the input's items reference.
-std::string PtrInputNames(HevKrFeatureDefinition& d, const char16_t* input)
-{
-    std::string out;
-    HevKrParList* list = d.GetParameterList();
-    auto* in = list ? dynamic_cast<HevKrFeatureInput*>(list->FindParameter(HevKrWString(input)).Get()) : nullptr;
-    if (!in) return "(no input)";
-    for (const HevKrRefPtr<HevKrBRepAccess>& item : in->GetItems()) {
-        const HevKrFeatureInfo* info = item ? item->GetFeatureInfo() : nullptr;
-        const CRhinoObject* o = info ? info->GetObject() : nullptr;
-        out += "[" + (o ? o->Attributes().Name().ToUtf8() : std::string("?")) + "]";
-    }
-    return out;
+    return E2eOneUpToDate(E2eDefinitionsOfType(type), zh::Utf16ToUtf8(type), when, report);
 }
 
 const ON_Brep* PtrResultBrep(HevKrFeatureDefinition* d)
@@ -159,7 +132,7 @@ std::map<std::string, std::string> PtrRead(HevKrParList* list, HevKrFeatureDefin
         std::snprintf(text, sizeof text, "%.17g", list->GetDouble(HevKrWString(n)));
         out[zh::Utf16ToUtf8(n)] = text;
     }
-    for (const char16_t* n : names.inputs) out[zh::Utf16ToUtf8(n)] = d ? PtrInputNames(*d, n) : "?";
+    for (const char16_t* n : names.inputs) out[zh::Utf16ToUtf8(n)] = d ? E2eInputNames(*d, n) : "?";
     return out;
 }
 
@@ -233,15 +206,15 @@ PtrKinds PtrCount(const CRhinoDoc& doc)
 void PtrCheckPipe(double radius, const std::string& when, E2eReport& report, std::string& figures,
                   bool upToDate = true)
 {
-    const std::vector<HevKrFeatureDefinition*> found = PtrDefinitions(u"HevKrXProfile");
+    const std::vector<HevKrFeatureDefinition*> found = E2eDefinitionsOfType(u"HevKrXProfile");
     report.Check(found.size() == 1, when + ": " + std::to_string(found.size()) + " profile definitions");
     if (found.size() != 1) return;
     HevKrFeatureDefinition* d = found[0];
     if (upToDate) report.Check(d->GetStatus() == 0, when + ": the profile's status is " + std::to_string(d->GetStatus()));
-    report.Check(PtrInputNames(*d, u"GuideInput") == "[SpineStraight]", when + ": the guide is " +
-                                                                            PtrInputNames(*d, u"GuideInput"));
-    report.Check(PtrInputNames(*d, u"ProfileInput").empty(), when + ": the profile is " +
-                                                                  PtrInputNames(*d, u"ProfileInput"));
+    report.Check(E2eInputNames(*d, u"GuideInput") == "[SpineStraight]", when + ": the guide is " +
+                                                                        E2eInputNames(*d, u"GuideInput"));
+    report.Check(E2eInputNames(*d, u"ProfileInput").empty(), when + ": the profile is " +
+                                                             E2eInputNames(*d, u"ProfileInput"));
     HevKrParList* list = d->GetParameterList();
     report.Check(list && list->GetDouble(HevKrWString(u"ProfileRadiusB")) == radius,
                  when + ": ProfileRadiusB is not " + std::to_string(radius));
@@ -283,7 +256,7 @@ HevKrRefPtr<HevKrCommand> PtrRunningProfile()
 void PtrEditThePipe(CRhinoDoc& doc, E2eReport& report, std::string& figures)
 {
     doc.UnselectAll();
-    const std::vector<HevKrFeatureDefinition*> found = PtrDefinitions(u"HevKrXProfile");
+    const std::vector<HevKrFeatureDefinition*> found = E2eDefinitionsOfType(u"HevKrXProfile");
     const CRhinoObject* pipe =
         found.size() == 1 && found[0]->GetResult() ? found[0]->GetResult()->GetObject() : nullptr;
     const ON_Brep* brep = pipe ? ON_Brep::Cast(pipe->Geometry()) : nullptr;
@@ -334,10 +307,10 @@ void PtrCheckTrim(const std::string& when, E2eReport& report, std::string& figur
 {
     HevKrFeatureDefinition* d = PtrOnly(u"HevKrTrim", when, report);
     if (!d) return;
-    report.Check(PtrInputNames(*d, u"Surface") == "[Plate]", when + ": the trim's surface is " +
-                                                                 PtrInputNames(*d, u"Surface"));
-    report.Check(PtrInputNames(*d, u"Reference") == "[Cutter]", when + ": the trim's reference is " +
-                                                                    PtrInputNames(*d, u"Reference"));
+    report.Check(E2eInputNames(*d, u"Surface") == "[Plate]", when + ": the trim's surface is " +
+                                                             E2eInputNames(*d, u"Surface"));
+    report.Check(E2eInputNames(*d, u"Reference") == "[Cutter]", when + ": the trim's reference is " +
+                                                                E2eInputNames(*d, u"Reference"));
     const ON_Brep* body = PtrResultBrep(d);
     report.Check(body && body->IsValid() && body->m_F.Count() == 1, when + ": the trim has no valid one-face result");
     if (!body || body->m_F.Count() != 1) return;
@@ -366,8 +339,8 @@ void PtrCheckExtrapolation(CRhinoDoc& doc, const std::string& when, E2eReport& r
 {
     HevKrFeatureDefinition* d = PtrOnly(u"HevKrXExtrapolation", when, report);
     if (!d) return;
-    report.Check(PtrInputNames(*d, u"InputSurface") == "[Bicubic]", when + ": the extrapolation's input is " +
-                                                                        PtrInputNames(*d, u"InputSurface"));
+    report.Check(E2eInputNames(*d, u"InputSurface") == "[Bicubic]", when + ": the extrapolation's input is " +
+                                                                    E2eInputNames(*d, u"InputSurface"));
     HevKrParList* list = d->GetParameterList();
     report.Check(list && list->GetDouble(HevKrWString(u"FactorMaxU")) == 1.5, when + ": FactorMaxU is not 1.5");
     const CRhinoObject* result = d->GetResult() ? d->GetResult()->GetObject() : nullptr;
@@ -425,7 +398,7 @@ void PtrCheckReflections(CRhinoDoc& doc, const std::string& when, E2eReport& rep
     report.Check(list->GetInt(u"Number") == 5 && list->GetInt(u"PlaneType") == 2,
                  when + ": the analysis holds Number " + std::to_string(list->GetInt(u"Number")) + ", PlaneType " +
                      std::to_string(list->GetInt(u"PlaneType")));
-    const std::vector<HevKrFeatureDefinition*> grown = PtrDefinitions(u"HevKrXExtrapolation");
+    const std::vector<HevKrFeatureDefinition*> grown = E2eDefinitionsOfType(u"HevKrXExtrapolation");
     const CRhinoObject* mirror =
         grown.size() == 1 && grown[0]->GetResult() ? grown[0]->GetResult()->GetObject() : nullptr;
     const Handle(Geom_BSplineSurface) twin =
@@ -530,7 +503,7 @@ void PtrCheckReflections(CRhinoDoc& doc, const std::string& when, E2eReport& rep
         } else if (what == "!_Undo" && opened) {
             report.Check(orvane_test::ObjectBytes(*d) == before,
                          "one undo of the " + feature + " does not give back every object's bytes");
-            report.Check(PtrDefinitions(feature == "profile" ? u"HevKrXProfile"
+            report.Check(E2eDefinitionsOfType(feature == "profile" ? u"HevKrXProfile"
                                         : feature == "trim"  ? u"HevKrTrim"
                                                              : u"HevKrXExtrapolation")
                              .empty(),
@@ -609,13 +582,7 @@ void PtrCheckReflections(CRhinoDoc& doc, const std::string& when, E2eReport& rep
     PtrCheckTrim("after the reopen", report, figures);
     PtrCheckExtrapolation(*reopened, "after the reopen", report, figures);
     PtrCheckReflections(*reopened, "after the reopen", report, figures);
-    {
-        std::vector<std::uint8_t> again;
-        report.Check(zh::WriteDocumentBytes(*reopened, again), "the reopened document does not write");
-        const std::string file = orvane_e2e::E2eReadFile(fs::current_path() / "construction-featured.zh3dm");
-        report.Check(!file.empty() && std::string(again.begin(), again.end()) == file,
-                     "save, open and save again do not give the same bytes");
-    }
+    orvane_e2e::E2eCheckWritesTheSavedFile(*reopened, fs::current_path() / "construction-featured.zh3dm", report);
 
     // A factor beyond the dialog's range on the extrapolated patch: refused
     // with a message naming the item, nothing else logged; the cancelled
