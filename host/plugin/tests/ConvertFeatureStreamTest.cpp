@@ -131,19 +131,7 @@ TEST_F(ConvertStream, TheStoredConversionComesBackAndFollowsItsSurfaceInOneUndoS
     // The surface replaced by its copy 10 higher, in one undo record: the
     // tree's update builds the patches of the moved surface, as one undo
     // step of its own.
-    ASSERT_NE(Live(doc, surfaceId), nullptr);
-    Manager().SetAutomaticUpdate(false);
-    {
-        const unsigned int record = doc->BeginUndoRecordEx(u"Move");
-        ASSERT_NE(doc->ReplaceObject(CRhinoObjRef(Live(doc, surfaceId)), ConvertStreamBrep(10.0)), nullptr);
-        doc->EndUndoRecord(record);
-    }
-    zh::App::RunIdle();
-    EXPECT_NE(definition->GetStatus(), 0);
-    const int records = doc->UndoRecordCount();
-    Manager().UpdateFeatures(true, 3);
-    EXPECT_EQ(doc->UndoRecordCount(), records + 1);
-    EXPECT_EQ(definition->GetStatus(), 0);
+    ASSERT_NO_FATAL_FAILURE(ReplaceAndUpdate(doc, surfaceId, ConvertStreamBrep(10.0), definition.Get()));
     m = ConvertStreamMeasureResult(definition->GetResult().Get(), 10.0);
     EXPECT_EQ(m.faces, 4);
     EXPECT_LT(m.worst, 1e-9);
@@ -157,22 +145,9 @@ TEST_F(ConvertStream, AStoredConversionWhoseSurfaceIsGoneFailsItsUpdateAndLosesN
     const CRhinoObject* surface = doc->AddBrepObject(ConvertStreamBrep(0.0));
     ASSERT_NE(surface, nullptr);
     ASSERT_TRUE(StoreConvert(surface));
-    Update(OnlyDefinition());
-    ASSERT_EQ(OnlyDefinition()->GetStatus(), 0);
-    ASSERT_TRUE(OnlyDefinition()->GetResult() && OnlyDefinition()->GetResult()->GetObject());
-    const ON_UUID resultId = OnlyDefinition()->GetResult()->GetObject()->ModelObjectId();
-
-    // Deleted while nobody watched: the stored reference still names it.
-    ASSERT_TRUE(DeleteUnwatched(*doc, surface));
-    const std::size_t objects = LiveCount(*doc);
-
-    Update(OnlyDefinition());
-    EXPECT_NE(OnlyDefinition()->GetStatus(), 0);
-    EXPECT_EQ(Manager().GetFeatureCount(), 1);
-    // The last result stays as it was.
-    ASSERT_TRUE(OnlyDefinition()->GetResult() && OnlyDefinition()->GetResult()->GetObject());
-    EXPECT_TRUE(OnlyDefinition()->GetResult()->GetObject()->ModelObjectId() == resultId);
-    EXPECT_EQ(LiveCount(*doc), objects);
+    // Deleted while nobody watched: the stored reference still names it;
+    // the failed update keeps the last result as it was.
+    ASSERT_NO_FATAL_FAILURE(CheckUpdateWithoutInputKeepsResult(*doc, surface));
     PlugInStreamTest::ResetStoredManagers();
 }
 

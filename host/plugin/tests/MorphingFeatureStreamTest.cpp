@@ -122,20 +122,8 @@ TEST_F(MorphingStream, TheStoredMorphingComesBackAndFollowsItsTargetInOneUndoSte
 
     // The target replaced by the source 9 higher, in one undo record: the
     // tree's update follows, as one undo step of its own.
-    ASSERT_NE(Live(doc, targetId), nullptr);
-    Manager().SetAutomaticUpdate(false);
-    {
-        const unsigned int record = doc->BeginUndoRecordEx(u"Move");
-        ASSERT_NE(doc->ReplaceObject(CRhinoObjRef(Live(doc, targetId)), MorphStreamBrep(*MorphStreamSource(9.0))),
-                  nullptr);
-        doc->EndUndoRecord(record);
-    }
-    zh::App::RunIdle();
-    EXPECT_NE(definition->GetStatus(), 0);
-    const int records = doc->UndoRecordCount();
-    Manager().UpdateFeatures(true, 3);
-    EXPECT_EQ(doc->UndoRecordCount(), records + 1);
-    EXPECT_EQ(definition->GetStatus(), 0);
+    ASSERT_NO_FATAL_FAILURE(
+        ReplaceAndUpdate(doc, targetId, MorphStreamBrep(*MorphStreamSource(9.0)), definition.Get()));
     EXPECT_LT(MorphStreamOff(definition->GetResult().Get(), 9.0), 1e-9);
     // An update posts no warning.
     EXPECT_EQ(HevKrErrorMsgHandler::Instance()->GetMessageCount(), 0);
@@ -150,21 +138,8 @@ TEST_F(MorphingStream, AStoredMorphingWhoseSourceIsGoneFailsItsUpdateAndLosesNot
     const CRhinoObject* target = doc->AddBrepObject(MorphStreamBrep(*MorphStreamSource(4.0)));
     const CRhinoObject* geometry = doc->AddBrepObject(MorphStreamBrep(*MorphStreamGeometry()));
     ASSERT_TRUE(StoreMorphing(geometry, source, target));
-    Update(OnlyDefinition());
-    ASSERT_EQ(OnlyDefinition()->GetStatus(), 0);
-    ASSERT_TRUE(OnlyDefinition()->GetResult() && OnlyDefinition()->GetResult()->GetObject());
-    const ON_UUID resultId = OnlyDefinition()->GetResult()->GetObject()->ModelObjectId();
-
-    ASSERT_TRUE(DeleteUnwatched(*doc, source));
-    const std::size_t objects = LiveCount(*doc);
-
-    Update(OnlyDefinition());
-    EXPECT_NE(OnlyDefinition()->GetStatus(), 0);
-    EXPECT_EQ(Manager().GetFeatureCount(), 1);
-    ASSERT_TRUE(OnlyDefinition()->GetResult() && OnlyDefinition()->GetResult()->GetObject());
-    EXPECT_TRUE(OnlyDefinition()->GetResult()->GetObject()->ModelObjectId() == resultId);
+    ASSERT_NO_FATAL_FAILURE(CheckUpdateWithoutInputKeepsResult(*doc, source));
     EXPECT_LT(MorphStreamOff(OnlyDefinition()->GetResult().Get(), 4.0), 1e-9);
-    EXPECT_EQ(LiveCount(*doc), objects);
     PlugInStreamTest::ResetStoredManagers();
 }
 

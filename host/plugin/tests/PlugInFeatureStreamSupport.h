@@ -152,6 +152,48 @@ protected:
         Manager().SubscribeToWatcher();
         return deleted;
     }
+
+    // Replaces the live object of the id by the brep in one undo record,
+    // with the automatic update off, and lets the idle run: the definition
+    // is then out of date. The tree's update (mode 3) builds it again, as
+    // one undo step of its own; the automatic update stays off.
+    static void ReplaceAndUpdate(CRhinoDoc* doc, const ON_UUID& id, const ON_Brep& brep,
+                                 HevKrFeatureDefinition* definition) {
+        ASSERT_NE(Live(doc, id), nullptr);
+        Manager().SetAutomaticUpdate(false);
+        {
+            const unsigned int record = doc->BeginUndoRecordEx(u"Move");
+            ASSERT_NE(doc->ReplaceObject(CRhinoObjRef(Live(doc, id)), brep), nullptr);
+            doc->EndUndoRecord(record);
+        }
+        zh::App::RunIdle();
+        EXPECT_NE(definition->GetStatus(), 0);
+        const int records = doc->UndoRecordCount();
+        Manager().UpdateFeatures(true, 3);
+        EXPECT_EQ(doc->UndoRecordCount(), records + 1);
+        EXPECT_EQ(definition->GetStatus(), 0);
+    }
+
+    // Builds the only definition, deletes its input while nobody watches
+    // (the stored reference still names it) and updates again: the update
+    // fails, the feature stays, its last result is the one built before and
+    // the document holds as many objects.
+    static void CheckUpdateWithoutInputKeepsResult(CRhinoDoc& doc, const CRhinoObject* input) {
+        Update(OnlyDefinition());
+        ASSERT_EQ(OnlyDefinition()->GetStatus(), 0);
+        ASSERT_TRUE(OnlyDefinition()->GetResult() && OnlyDefinition()->GetResult()->GetObject());
+        const ON_UUID resultId = OnlyDefinition()->GetResult()->GetObject()->ModelObjectId();
+
+        ASSERT_TRUE(DeleteUnwatched(doc, input));
+        const std::size_t objects = LiveCount(doc);
+
+        Update(OnlyDefinition());
+        EXPECT_NE(OnlyDefinition()->GetStatus(), 0);
+        EXPECT_EQ(Manager().GetFeatureCount(), 1);
+        ASSERT_TRUE(OnlyDefinition()->GetResult() && OnlyDefinition()->GetResult()->GetObject());
+        EXPECT_TRUE(OnlyDefinition()->GetResult()->GetObject()->ModelObjectId() == resultId);
+        EXPECT_EQ(LiveCount(doc), objects);
+    }
 };
 
 }  // namespace PlugInStreamTest
