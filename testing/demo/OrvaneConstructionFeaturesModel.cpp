@@ -112,27 +112,6 @@ void Frame(HevKrParList& list, const char16_t* name, const Krx3DVector& n, const
     if (access.IsValid()) access.GetValue()->SetDoubles(9, numbers);
 }
 
-// The upper half of the cylinder of the radius about the x axis, x in
-// [0, length]: u along the axis, v over the top from -y to +y.
-ON_NurbsSurface HalfCylinderAboutX(double radius, double length)
-{
-    ON_NurbsSurface s(3, true, 2, 3, 2, 5);
-    s.SetKnot(0, 0, 0.0);
-    s.SetKnot(0, 1, 1.0);
-    const double v[6] = {0, 0, 1, 1, 2, 2};
-    for (int k = 0; k < 6; ++k) s.SetKnot(1, k, v[k]);
-    const double h = std::sqrt(0.5);
-    const double ring[5][3] = {{-radius, 0, 1}, {-radius, radius, h}, {0, radius, 1}, {radius, radius, h},
-                               {radius, 0, 1}};
-    for (int i = 0; i < 2; ++i) {
-        for (int j = 0; j < 5; ++j) {
-            const double w = ring[j][2];
-            s.SetCV(i, j, ON_4dPoint(length * i * w, ring[j][0] * w, ring[j][1] * w, w));
-        }
-    }
-    return s;
-}
-
 // The clamped bicubic of the spans over [0, width] x [0, depth], its control
 // points at the Greville abscissae on the wave lifted by z.
 ON_NurbsSurface WavyBicubic(int spansU, int spansV, double x0, double width, double y0, double depth, double z)
@@ -209,7 +188,8 @@ bool FillInputs(CRhinoDoc& doc, int layer, const ConstructionFeatureTile& t, Hev
         HevKrParValueAccess(&list, W(u"InputDirection")).SetAxis(tile.KrxAt(0, 0, 0), Krx3DVector(0, 1, 0));
     } else if (name == "Projection") {
         Reference(list, u"InputCurve", {tile.Line("Line", ON_3dPoint(50, -15, 50), ON_3dPoint(50, 15, 50))});
-        Reference(list, u"Support", {tile.Surface("Cylinder", HalfCylinderAboutX(L::kProjectionRadius, 100.0))});
+        Reference(list, u"Support",
+                  {tile.Surface("Cylinder", construction_shapes::HalfCylinder(L::kProjectionRadius, 100.0))});
         list.SetBool(W(u"Normal"), false);
         list.SetBool(W(u"Nearest"), false);
         list.SetInt(W(u"Order"), 8);

@@ -4,6 +4,7 @@
 // query on the body, apart from the operators.
 #pragma once
 
+#include "features/other/tests/ConstructionShapes.h"
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrParList.h"
 #include "model/document/HevKrFeatureInfo.h"
@@ -35,26 +36,7 @@ inline ON_NurbsCurve Bezier(const std::vector<ON_3dPoint>& points) {
     return c;
 }
 
-// The upper half of the cylinder of the radius about the x axis, from x = 0
-// to x = length: u along the axis (linear), v over the top from -y to +y
-// (rational quadratic, one span per quarter).
-inline ON_NurbsSurface HalfCylinder(double radius, double length) {
-    ON_NurbsSurface s(3, true, 2, 3, 2, 5);
-    s.SetKnot(0, 0, 0.0);
-    s.SetKnot(0, 1, 1.0);
-    const double v[6] = {0, 0, 1, 1, 2, 2};
-    for (int k = 0; k < 6; ++k) s.SetKnot(1, k, v[k]);
-    const double h = std::sqrt(0.5);
-    const double ring[5][3] = {{-radius, 0, 1}, {-radius, radius, h}, {0, radius, 1}, {radius, radius, h},
-                               {radius, 0, 1}};
-    for (int i = 0; i < 2; ++i) {
-        for (int j = 0; j < 5; ++j) {
-            const double w = ring[j][2];
-            s.SetCV(i, j, ON_4dPoint(length * i * w, ring[j][0] * w, ring[j][1] * w, w));
-        }
-    }
-    return s;
-}
+using construction_shapes::HalfCylinder;
 
 // The plane patch over [x0, x1] x [y0, y1] at z = 0.
 inline ON_NurbsSurface PlanePatch(double x0, double x1, double y0, double y1) {

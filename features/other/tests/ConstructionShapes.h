@@ -1,7 +1,8 @@
 // Exact surfaces for the construction operators' tests, as host NURBS
 // surfaces: surfaces of revolution about the z axis (cylinder, sphere,
-// torus; rational quadratic around, one span per quarter), planes and a
-// wavy bicubic patch, and the host objects holding them.
+// torus; rational quadratic around, one span per quarter), planes, a
+// wavy bicubic patch, the upper half of a cylinder about the x axis, and
+// the host objects holding them.
 #pragma once
 
 #include "platform/host/brep/opennurbs_brep.h"
@@ -109,6 +110,27 @@ inline ON_NurbsSurface WavyBicubic(double lift = 0.0) {
         for (int j = 0; j < 4; ++j)
             surface.SetCV(i, j, ON_3dPoint(100.0 * i / 3.0, 80.0 * j / 3.0, lift + heights[i][j]));
     return surface;
+}
+
+// The upper half of the cylinder of the radius about the x axis, from x = 0
+// to x = length: u along the axis (linear), v over the top from -y to +y
+// (rational quadratic, one span per quarter).
+inline ON_NurbsSurface HalfCylinder(double radius, double length) {
+    ON_NurbsSurface s(3, true, 2, 3, 2, 5);
+    s.SetKnot(0, 0, 0.0);
+    s.SetKnot(0, 1, 1.0);
+    const double v[6] = {0, 0, 1, 1, 2, 2};
+    for (int k = 0; k < 6; ++k) s.SetKnot(1, k, v[k]);
+    const double h = std::sqrt(0.5);
+    const double ring[5][3] = {{-radius, 0, 1}, {-radius, radius, h}, {0, radius, 1}, {radius, radius, h},
+                               {radius, 0, 1}};
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 5; ++j) {
+            const double w = ring[j][2];
+            s.SetCV(i, j, ON_4dPoint(length * i * w, ring[j][0] * w, ring[j][1] * w, w));
+        }
+    }
+    return s;
 }
 
 inline CRhinoObject* AddSurface(CRhinoDoc& doc, const ON_NurbsSurface& surface) {
