@@ -114,18 +114,7 @@ const CRhinoObject* AdrNamed(const CRhinoDoc& doc, const char* name)
 {
     E2eReport report;
     E2eToolsPlugIn plugIn;
-    const fs::path work = orvane_e2e::E2eFreshFolder("orvane-adapter-reopen-");
-    {
-        QProcess writer;
-        writer.start(ORVANE_WRITE_DEMO, {"--adapter", QString::fromStdString((work / "adapter.zh3dm").string())});
-        report.Check(writer.waitForFinished(120000) && writer.exitCode() == 0, "the model writer failed");
-    }
-    if (!report.text.empty()) E2eFinish(report);
-    orvane_e2e::E2eLoadPlugIn(plugIn, report);
-    orvane_e2e::E2eParametricFeaturesWithDoubleClick(report);
-    zh::SetScreenshotFolder((work / "shots").string());
-    if (!report.text.empty()) E2eFinish(report);
-    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    orvane_e2e::E2eStartForStoredModel(plugIn, report, "orvane-adapter-reopen-", "--adapter", "adapter.zh3dm");
 
     std::map<std::string, std::string> stored, beforeSave;
     std::string figures, resultId;
@@ -173,9 +162,7 @@ const CRhinoObject* AdrNamed(const CRhinoDoc& doc, const char* name)
             reopened = d;
         }
     });
-    report.Check(clean, "the macro logged messages:\n" + E2eLogSince(logStart));
-    report.Check(reopened != nullptr && reopened != opened, "no reopened document");
-    if (!reopened || reopened == opened) E2eFinish(report);
+    orvane_e2e::E2eCheckPlayedAndReopened(clean, logStart, opened, reopened, report);
 
     // The reopened adapter: as saved, built, with its result and its trim
     // reports; a second save writes the file's bytes again.

@@ -157,19 +157,8 @@ void CurCheckResults(const CRhinoDoc& doc, const std::string& when, E2eReport& r
 {
     E2eReport report;
     E2eToolsPlugIn plugIn;
-    const fs::path work = orvane_e2e::E2eFreshFolder("orvane-construction-update-");
-    {
-        QProcess writer;
-        writer.start(ORVANE_WRITE_DEMO,
-                     {"--construction-features", QString::fromStdString((work / "construction-features.zh3dm").string())});
-        report.Check(writer.waitForFinished(120000) && writer.exitCode() == 0, "the model writer failed");
-    }
-    if (!report.text.empty()) E2eFinish(report);
-    orvane_e2e::E2eLoadPlugIn(plugIn, report);
-    orvane_e2e::E2eParametricFeaturesWithDoubleClick(report);
-    zh::SetScreenshotFolder((work / "shots").string());
-    if (!report.text.empty()) E2eFinish(report);
-    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    orvane_e2e::E2eStartForStoredModel(plugIn, report, "orvane-construction-update-", "--construction-features",
+                                       "construction-features.zh3dm");
 
     std::map<std::string, std::string> beforeSave;
     std::string figures;
@@ -208,9 +197,7 @@ void CurCheckResults(const CRhinoDoc& doc, const std::string& when, E2eReport& r
             reopened = d;
         }
     });
-    report.Check(clean, "the macro logged messages:\n" + E2eLogSince(logStart));
-    report.Check(reopened != nullptr && reopened != opened, "no reopened document");
-    if (!reopened || reopened == opened) E2eFinish(report);
+    orvane_e2e::E2eCheckPlayedAndReopened(clean, logStart, opened, reopened, report);
 
     // The reopened features: as saved, built, with their results; a second
     // save writes the file's bytes again.

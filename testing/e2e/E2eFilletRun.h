@@ -1,8 +1,8 @@
 // What the fillet's end-to-end runs share: the one fillet definition, the
 // ids of the messages the plug-in publishes, the options of a designer who
-// edits features by a double click, the double click that starts an edit,
-// the fillet command an edit started and the folder a failed comparison
-// writes its actual text into.
+// edits features by a double click, the start of a run on a stored model,
+// the double click that starts an edit, the fillet command an edit started
+// and the folder a failed comparison writes its actual text into.
 #pragma once
 
 #include <algorithm>
@@ -89,6 +89,28 @@ inline void E2eParametricFeaturesWithDoubleClick(E2eReport& report)
         HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"CadSystemUiEnableEditFeatureDoubleClick"));
     report.Check(static_cast<bool>(editing), "no double-click editing option");
     if (editing) editing->SetBool(true);
+}
+
+// The start of a child whose macro opens the stored model itself: a fresh
+// folder <temp>/<name><pid> with the model file written there by the
+// writer's flag, the plug-in loaded with parametric features edited by a
+// double click, screenshots into shots/ and no message queued. A failure
+// finishes the child.
+inline void E2eStartForStoredModel(ZorPlugIn& plugIn, E2eReport& report, const std::string& name, const char* flag,
+                                   const char* modelFile)
+{
+    const std::filesystem::path work = E2eFreshFolder(name);
+    {
+        QProcess writer;
+        writer.start(ORVANE_WRITE_DEMO, {flag, QString::fromStdString((work / modelFile).string())});
+        report.Check(writer.waitForFinished(120000) && writer.exitCode() == 0, "the model writer failed");
+    }
+    if (!report.text.empty()) E2eFinish(report);
+    E2eLoadPlugIn(plugIn, report);
+    E2eParametricFeaturesWithDoubleClick(report);
+    zh::SetScreenshotFolder((work / "shots").string());
+    if (!report.text.empty()) E2eFinish(report);
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
 }
 
 // A double click at the view's pixel (x, y), as a person makes it: the

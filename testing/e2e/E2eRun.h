@@ -262,6 +262,17 @@ inline void E2eCheckCommandsSay(const std::vector<std::pair<const char16_t*, con
     std::_Exit(0);
 }
 
+// After the macro's play: it logged nothing from `logStart` on (`clean`
+// says whether), and it reopened the model as another document than the
+// one it opened. Without that reopen the child finishes.
+inline void E2eCheckPlayedAndReopened(bool clean, std::size_t logStart, const CRhinoDoc* opened,
+                                      const CRhinoDoc* reopened, E2eReport& report)
+{
+    report.Check(clean, "the macro logged messages:\n" + E2eLogSince(logStart));
+    report.Check(reopened != nullptr && reopened != opened, "no reopened document");
+    if (!reopened || reopened == opened) E2eFinish(report);
+}
+
 // A child that loads the plug-in and checks that each command, typed by its
 // name, answers failure and prints the text it is paired with.
 [[noreturn]] inline void E2eCommandsSayChild(const std::vector<std::pair<const char16_t*, const char16_t*>>& commands)

@@ -501,9 +501,7 @@ void FtuEditTheFill(CRhinoDoc& doc, E2eReport& report, std::string& figures)
             reopened = d;
         }
     });
-    report.Check(clean, "the macro logged messages:\n" + E2eLogSince(logStart));
-    report.Check(reopened != nullptr && reopened != opened, "no reopened document");
-    if (!reopened || reopened == opened) E2eFinish(report);
+    orvane_e2e::E2eCheckPlayedAndReopened(clean, logStart, opened, reopened, report);
 
     // The reopened document: as saved, the features made again by the
     // plug-in's feature creator with their saved values; a second save

@@ -307,9 +307,7 @@ void FbcMoveThePlate(CRhinoDoc& doc, E2eReport& report, std::string& figures)
             reopened = d;
         }
     });
-    report.Check(clean, "the macro logged messages:\n" + E2eLogSince(logStart));
-    report.Check(reopened != nullptr && reopened != opened, "no reopened document");
-    if (!reopened || reopened == opened) E2eFinish(report);
+    orvane_e2e::E2eCheckPlayedAndReopened(clean, logStart, opened, reopened, report);
 
     // The reopened document: as saved, the flange and the blend curve as
     // stored ("ResultDeviation" kept to five decimals), and a second save

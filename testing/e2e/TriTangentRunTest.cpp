@@ -213,9 +213,7 @@ const CRhinoObject* RibNamed(const CRhinoDoc& doc, const char* name)
             reopened = d;
         }
     });
-    report.Check(clean, "the macro logged messages:\n" + E2eLogSince(logStart));
-    report.Check(reopened != nullptr && reopened != opened, "no reopened document");
-    if (!reopened || reopened == opened) E2eFinish(report);
+    orvane_e2e::E2eCheckPlayedAndReopened(clean, logStart, opened, reopened, report);
 
     // The reopened full round: as saved, and editable by a double click.
     report.Check(orvane_test::ObjectBytes(*reopened) == beforeSave, "the reopened objects' ids or bytes differ");
