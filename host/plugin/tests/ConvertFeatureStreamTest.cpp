@@ -88,22 +88,14 @@ protected:
     // A stored conversion of the surface into its patches, made by the
     // feature manager through the plug-in's creator.
     HevKrRefPtr<HevKrFeatureDefinition> StoreConvert(const CRhinoObject* surface) {
-        HevKrRefPtr<HevKrFeatureDefinition> definition(Manager().CreateFeatureDefinition(
-            HevKrRefPtr<HevKrFeatureInfo>(), HevKrWString(u"Convert.1"), HevKrWString(u"HevKrConvert")));
-        EXPECT_TRUE(definition);
-        if (!definition) return definition;
-        HevKrBuildOperator* op = definition->GetOperator().Get();
-        EXPECT_TRUE(HevKrIsA<RynConvertOperator>(op));
-        HevKrParList* list = op->GetParameterList();
-        HevKrFindFeatureInput(list, u"Input")->SetFeatureInfos({Ref(surface)});
-        list->SetInt(HevKrWString(u"Type"), 2);
-        list->SetInt(HevKrWString(u"OrderU"), 5);
-        list->SetDouble(HevKrWString(u"Tolerance"), 0.02);
-        list->SetBool(HevKrWString(u"Chordal"), true);
-        EXPECT_TRUE(Manager().AddFeature(definition.Get()));
-        return definition;
+        return StoreFeature<RynConvertOperator>(u"Convert.1", u"HevKrConvert", [&](HevKrParList& list) {
+            HevKrFindFeatureInput(&list, u"Input")->SetFeatureInfos({Ref(surface)});
+            list.SetInt(HevKrWString(u"Type"), 2);
+            list.SetInt(HevKrWString(u"OrderU"), 5);
+            list.SetDouble(HevKrWString(u"Tolerance"), 0.02);
+            list.SetBool(HevKrWString(u"Chordal"), true);
+        });
     }
-
 };
 
 TEST_F(ConvertStream, TheStoredConversionComesBackAndFollowsItsSurfaceInOneUndoStep) {

@@ -83,20 +83,13 @@ protected:
     // A stored morphing of the geometry from the source onto the target.
     HevKrRefPtr<HevKrFeatureDefinition> StoreMorphing(const CRhinoObject* geometry, const CRhinoObject* source,
                                                       const CRhinoObject* target) {
-        HevKrRefPtr<HevKrFeatureDefinition> definition(Manager().CreateFeatureDefinition(
-            HevKrRefPtr<HevKrFeatureInfo>(), HevKrWString(u"Morphing.1"), HevKrWString(u"HevKrMorphing")));
-        EXPECT_TRUE(definition);
-        if (!definition) return definition;
-        HevKrBuildOperator* op = definition->GetOperator().Get();
-        EXPECT_TRUE(HevKrIsA<RynMorphingOperator>(op));
-        HevKrParList* list = op->GetParameterList();
-        HevKrFindFeatureInput(list, u"Geometry")->SetFeatureInfos({Ref(geometry)});
-        HevKrFindFeatureInput(list, u"AnaGeometry")->SetFeatureInfos({Ref(source)});
-        HevKrFindFeatureInput(list, u"RefGeometry")->SetFeatureInfos({Ref(target)});
-        list->SetInt(HevKrWString(u"MorphingDirection"), 3);
-        list->SetBool(HevKrWString(u"KeepRadii"), true);
-        EXPECT_TRUE(Manager().AddFeature(definition.Get()));
-        return definition;
+        return StoreFeature<RynMorphingOperator>(u"Morphing.1", u"HevKrMorphing", [&](HevKrParList& list) {
+            HevKrFindFeatureInput(&list, u"Geometry")->SetFeatureInfos({Ref(geometry)});
+            HevKrFindFeatureInput(&list, u"AnaGeometry")->SetFeatureInfos({Ref(source)});
+            HevKrFindFeatureInput(&list, u"RefGeometry")->SetFeatureInfos({Ref(target)});
+            list.SetInt(HevKrWString(u"MorphingDirection"), 3);
+            list.SetBool(HevKrWString(u"KeepRadii"), true);
+        });
     }
 };
 

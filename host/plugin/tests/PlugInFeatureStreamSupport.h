@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,25 @@ protected:
         HevKrDocumentEventWatcher::Instance().Start();
         Manager().SubscribeToWatcher();
         return deleted;
+    }
+
+    // Stores a feature of the type under the name as a document keeps it:
+    // the definition the feature manager makes through the plug-in's
+    // creator, its operator of the class, the values `fill` sets in the
+    // operator's list, added to the manager without a result yet. Null
+    // after a failure.
+    template <class Operator>
+    static HevKrRefPtr<HevKrFeatureDefinition> StoreFeature(const char16_t* name, const char16_t* type,
+                                                            const std::function<void(HevKrParList&)>& fill) {
+        HevKrRefPtr<HevKrFeatureDefinition> definition(Manager().CreateFeatureDefinition(
+            HevKrRefPtr<HevKrFeatureInfo>(), HevKrWString(name), HevKrWString(type)));
+        EXPECT_TRUE(definition);
+        if (!definition) return definition;
+        HevKrBuildOperator* op = definition->GetOperator().Get();
+        EXPECT_TRUE(HevKrIsA<Operator>(op));
+        fill(*op->GetParameterList());
+        EXPECT_TRUE(Manager().AddFeature(definition.Get()));
+        return definition;
     }
 
     // Replaces the live object of the id by the brep in one undo record,
