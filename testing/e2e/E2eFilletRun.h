@@ -113,14 +113,21 @@ inline void E2eStartForStoredModel(ZorPlugIn& plugIn, E2eReport& report, const s
     HevKrErrorMsgHandler::Instance()->ClearMessages();
 }
 
+// A double click at the view's pixel (x, y), as a person makes it, played
+// as the macro `source`: the click logs nothing.
+inline void E2eDoubleClickAt(int x, int y, const std::string& source, E2eReport& report)
+{
+    const std::string at = std::to_string(x) + " " + std::to_string(y);
+    const std::size_t from = zh::InputLog().size();
+    report.Check(E2ePlay("mouse dbl left " + at + "\nmouse up left " + at + "\n", source, nullptr),
+                 "the double click logged:\n" + E2eLogSince(from));
+}
+
 // A double click at the view's pixel (x, y), as a person makes it: the
 // click logs nothing and starts the edit of a fillet.
 inline void E2eDoubleClickStartsAnEdit(int x, int y, E2eReport& report)
 {
-    const std::string at = std::to_string(x) + " " + std::to_string(y);
-    const std::size_t from = zh::InputLog().size();
-    report.Check(E2ePlay("mouse dbl left " + at + "\nmouse up left " + at + "\n", "dbl.zhm", nullptr),
-                 "the double click logged:\n" + E2eLogSince(from));
+    E2eDoubleClickAt(x, y, "dbl.zhm", report);
     const HevKrRefPtr<RynFilletCmd> command = E2eRunningFillet();
     report.Check(command && command->IsEditMode(), "the double click started no fillet edit");
 }

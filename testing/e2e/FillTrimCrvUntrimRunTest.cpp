@@ -396,18 +396,15 @@ void FtuEditTheFill(CRhinoDoc& doc, E2eReport& report, std::string& figures)
     }
     report.Check(seen, "no pixel of the view shows the reopened fill");
     if (!seen) return;
-    const std::string at = std::to_string(x) + " " + std::to_string(y);
     const std::map<std::string, std::string> beforeEdit = orvane_test::ObjectBytes(doc);
     const int steps = doc.UndoRecordCount();
-    size_t from = zh::InputLog().size();
-    report.Check(E2ePlay("mouse dbl left " + at + "\nmouse up left " + at + "\n", "fill-edit.zhm", nullptr),
-                 "the double click logged:\n" + E2eLogSince(from));
+    orvane_e2e::E2eDoubleClickAt(x, y, "fill-edit.zhm", report);
     HevKrRefPtr<HevKrCommand> command = FtuRunningWith(u"Continuity1");
     report.Check(static_cast<bool>(command), "the double click on the fill started no fill edit");
     if (!command) return;
     report.Check(command->GetParameterList()->GetInt(HevKrWString(u"Continuity1")) == 0,
                  "the edit does not show Continuity1 0");
-    from = zh::InputLog().size();
+    size_t from = zh::InputLog().size();
     report.Check(E2ePlay("set Continuity1=1\ndialog OK\n", "fill-edit.zhm", nullptr),
                  "the edit logged:\n" + E2eLogSince(from));
     report.Check(!FtuRunningWith(u"Continuity1"), "the fill command still runs after OK");

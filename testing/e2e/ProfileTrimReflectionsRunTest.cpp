@@ -277,9 +277,7 @@ void PtrEditThePipe(CRhinoDoc& doc, E2eReport& report, std::string& figures)
     const std::string at = std::to_string(x) + " " + std::to_string(y);
     const std::map<std::string, std::string> beforeEdit = orvane_test::ObjectBytes(doc);
     const int steps = doc.UndoRecordCount();
-    size_t from = zh::InputLog().size();
-    report.Check(E2ePlay("mouse dbl left " + at + "\nmouse up left " + at + "\n", "pipe-edit.zhm", nullptr),
-                 "the double click logged:\n" + E2eLogSince(from));
+    orvane_e2e::E2eDoubleClickAt(x, y, "pipe-edit.zhm", report);
     HevKrRefPtr<HevKrCommand> command = PtrRunningProfile();
     std::string runningNames;
     for (const HevKrWString& n : HevKrCommandStarter::Instance().GetRunningNames())
@@ -289,7 +287,7 @@ void PtrEditThePipe(CRhinoDoc& doc, E2eReport& report, std::string& figures)
     if (!command) return;
     HevKrParList* shown = command->GetParameterList();
     report.Check(shown && shown->GetDouble(HevKrWString(u"ProfileRadiusB")) == 5.0, "the edit does not show radius 5");
-    from = zh::InputLog().size();
+    size_t from = zh::InputLog().size();
     report.Check(E2ePlay("set ProfileRadiusB=8\ndialog OK\n", "pipe-edit.zhm", nullptr),
                  "the edit logged:\n" + E2eLogSince(from));
     report.Check(!PtrRunningProfile(), "the profile command still runs after OK");
