@@ -79,15 +79,6 @@ HevKrFeatureDefinition* AdrAdapter(const std::string& when, E2eReport& report)
     return d;
 }
 
-// The ids of the messages queued in the plug-in's message handler.
-std::string AdrQueued()
-{
-    std::string queued;
-    for (int i = 0; i < HevKrErrorMsgHandler::Instance()->GetMessageCount(); ++i)
-        queued += "[" + std::string(HevKrErrorMsgHandler::Instance()->GetMessage(i)->GetId()) + "]";
-    return queued;
-}
-
 // The built adapter: status 0, a valid body whose fill meets its neighbours.
 void AdrCheckBuilt(HevKrFeatureDefinition* d, const std::string& when, E2eReport& report, std::string& figures)
 {
@@ -139,9 +130,7 @@ const CRhinoObject* AdrNamed(const CRhinoDoc& doc, const char* name)
             report.Check(adapter && adapter->GetStatus() == 1, "the stored adapter is not waiting for its update");
             report.Check(E2eResultObject(adapter) == nullptr, "the stored adapter has a result before it was built");
         } else if (what == "!ZorUpdateAll") {
-            report.Check(d == opened, "the update changed the document");
-            report.Check(d->UndoRecordCount() == steps + 1,
-                         "the update left " + std::to_string(d->UndoRecordCount() - steps) + " undo steps");
+            orvane_e2e::E2eCheckUpdateInOneStep(*d, opened, steps, report);
             HevKrFeatureDefinition* adapter = AdrAdapter("after the update", report);
             AdrCheckBuilt(adapter, "after the update", report, figures);
             for (HevKrFeatureDefinition* fillet : E2eDefinitionsOfType(u"HevKrXFillet"))
@@ -152,7 +141,7 @@ const CRhinoObject* AdrNamed(const CRhinoDoc& doc, const char* name)
                 filletTrim = list->GetInt(HevKrWString(u"AdapterFilletTrimDone"));
                 supportTrim = list->GetInt(HevKrWString(u"AdapterSuppTrimDone"));
             }
-            const std::string queued = AdrQueued();
+            const std::string queued = orvane_e2e::E2eQueuedMessageIds();
             report.Check(queued.find("[InconsistentData]") == std::string::npos &&
                              queued.find("[InternalError]") == std::string::npos,
                          "the update posted an error: " + queued);
@@ -206,7 +195,7 @@ const CRhinoObject* AdrNamed(const CRhinoDoc& doc, const char* name)
             HevKrErrorMsgHandler::Instance()->ClearMessages();
             d->SetStatus(1);
             HevKrFeatureManager::Instance().UpdateFeature(d);
-            const std::string queued = AdrQueued();
+            const std::string queued = orvane_e2e::E2eQueuedMessageIds();
             report.Check(queued.find("[InconsistentData]") != std::string::npos,
                          "the update without the wall posted no InconsistentData: " + queued);
             report.Check(d->GetStatus() != 0, "the update without the wall answers status 0");

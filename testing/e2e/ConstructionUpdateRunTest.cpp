@@ -69,14 +69,6 @@ HevKrFeatureDefinition* CurDefinition(const orvane_demo::ConstructionFeatureTile
     return nullptr;
 }
 
-std::string CurQueued()
-{
-    std::string queued;
-    for (int i = 0; i < HevKrErrorMsgHandler::Instance()->GetMessageCount(); ++i)
-        queued += "[" + std::string(HevKrErrorMsgHandler::Instance()->GetMessage(i)->GetId()) + "]";
-    return queued;
-}
-
 // Every stored feature: its type and code the creator's, recreated as the
 // creator's operator for that type; built (status 0, its result the one
 // object of its tile) or waiting for its first update.
@@ -181,14 +173,12 @@ void CurCheckResults(const CRhinoDoc& doc, const std::string& when, E2eReport& r
                 report.Check(orvane_e2e::CfmIsInput(*o), "the stored model holds an object that is no input");
             CurCheckDefinitions(*d, false, "after the open", report);
         } else if (what == "!ZorUpdateAll") {
-            report.Check(d == opened, "the update changed the document");
-            report.Check(d->UndoRecordCount() == steps + 1,
-                         "the update left " + std::to_string(d->UndoRecordCount() - steps) + " undo steps");
+            orvane_e2e::E2eCheckUpdateInOneStep(*d, opened, steps, report);
             report.Check(E2eLiveObjects(*d).size() == storedObjects + CurTiles().size(),
                          "the update left " + std::to_string(E2eLiveObjects(*d).size()) + " objects");
             CurCheckDefinitions(*d, true, "after the update", report);
             CurCheckResults(*d, "after the update", report, figures);
-            const std::string queued = CurQueued();
+            const std::string queued = orvane_e2e::E2eQueuedMessageIds();
             report.Check(queued.find("Error") == std::string::npos && queued.find("Inconsistent") == std::string::npos,
                          "the update posted an error: " + queued);
         } else if (what.rfind("!_SaveAs", 0) == 0) {

@@ -1,8 +1,9 @@
 // What the fillet's end-to-end runs share: the one fillet definition, the
 // ids of the messages the plug-in publishes, the options of a designer who
-// edits features by a double click, the start of a run on a stored model,
-// the double click that starts an edit, the fillet command an edit started
-// and the folder a failed comparison writes its actual text into.
+// edits features by a double click, the queued messages, the start of a
+// run on a stored model and the check of its update, the double click that
+// starts an edit, the fillet command an edit started and the folder a
+// failed comparison writes its actual text into.
 #pragma once
 
 #include <algorithm>
@@ -89,6 +90,25 @@ inline void E2eParametricFeaturesWithDoubleClick(E2eReport& report)
         HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"CadSystemUiEnableEditFeatureDoubleClick"));
     report.Check(static_cast<bool>(editing), "no double-click editing option");
     if (editing) editing->SetBool(true);
+}
+
+// The ids of the messages queued in the plug-in's message handler, "[id]"
+// each, in their order.
+inline std::string E2eQueuedMessageIds()
+{
+    std::string queued;
+    for (int i = 0; i < HevKrErrorMsgHandler::Instance()->GetMessageCount(); ++i)
+        queued += "[" + std::string(HevKrErrorMsgHandler::Instance()->GetMessage(i)->GetId()) + "]";
+    return queued;
+}
+
+// The update of the stored features ran in the document the macro opened,
+// as one undo step after the `steps` the document had.
+inline void E2eCheckUpdateInOneStep(const CRhinoDoc& doc, const CRhinoDoc* opened, int steps, E2eReport& report)
+{
+    report.Check(&doc == opened, "the update changed the document");
+    report.Check(doc.UndoRecordCount() == steps + 1,
+                 "the update left " + std::to_string(doc.UndoRecordCount() - steps) + " undo steps");
 }
 
 // The start of a child whose macro opens the stored model itself: a fresh
