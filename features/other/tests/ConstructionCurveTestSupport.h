@@ -128,7 +128,9 @@ inline void ExpectTextsInBothLanguages(const std::vector<MessageKey>& keys) {
             HevKrWString text;
             const bool found = GetNlsText(m.table, m.key, text);
             EXPECT_TRUE(found) << language << " " << m.key;
-            if (found) EXPECT_GT(text.GetLength(), 10) << language << " " << m.key;
+            if (found) {
+                EXPECT_GT(text.GetLength(), 10) << language << " " << m.key;
+            }
         }
     }
 }
