@@ -168,8 +168,12 @@ protected:
         const unsigned int record = Doc()->BeginUndoRecordEx(u"Move");
         const auto* curve = ON_Curve::Cast(&geometry);
         const auto* brep = ON_Brep::Cast(&geometry);
-        if (curve != nullptr) ASSERT_NE(Doc()->ReplaceObject(CRhinoObjRef(live), *curve), nullptr);
-        if (brep != nullptr) ASSERT_NE(Doc()->ReplaceObject(CRhinoObjRef(live), *brep), nullptr);
+        if (curve != nullptr) {
+            ASSERT_NE(Doc()->ReplaceObject(CRhinoObjRef(live), *curve), nullptr);
+        }
+        if (brep != nullptr) {
+            ASSERT_NE(Doc()->ReplaceObject(CRhinoObjRef(live), *brep), nullptr);
+        }
         Doc()->EndUndoRecord(record);
         zh::App::RunIdle();
         if (m_definition->GetStatus() != 0) Manager().UpdateFeatures(true, 3);
