@@ -255,6 +255,12 @@ bool IsRunButton(const std::string& name)
 
 }  // namespace
 
+int& CRhinoGet::ExhaustedInARow()
+{
+    static int count = 0;
+    return count;
+}
+
 CRhinoGet::result CRhinoGet::Wait()
 {
     m_answered_option = -1;
@@ -274,8 +280,21 @@ CRhinoGet::result CRhinoGet::Wait()
             const std::string prompt = CommandPrompt().ToUtf8();
             zh::LogInput((where.empty() ? std::string() : where + ": ") +
                          "no more input while the prompt \"" + prompt.substr(0, 80) + "\" waits; cancelled");
+            // A command that answers the cancelled prompt by asking again
+            // would find no input again, and again, without end: when input
+            // runs out twice with nothing read between, its dialog is
+            // cancelled too. (Once, the command stays open for whoever
+            // drives it next.)
+            if (++ExhaustedInARow() >= 2 && zh::InnermostDialogTarget()) {
+                zh::InputItem cancelItem;
+                cancelItem.kind = zh::InputKind::Dialog;
+                cancelItem.name = "Cancel";
+                cancelItem.source = "script";
+                zh::DeliverDialogItem(cancelItem);
+            }
             return m_result = cancel;
         }
+        ExhaustedInARow() = 0;
         std::string why;
         Take t = Take::Refused;
         switch (item.kind) {

@@ -317,6 +317,27 @@ TEST_F(Getters, RunButtonsWaitForTheEnterThatHandsOverThePicks)
     zh::UnregisterDialogTarget(&dialog);
 }
 
+TEST_F(Getters, InputRunningOutCancelsThePromptAndTheOpenDialog)
+{
+    // A command that asks again whenever its prompt is cancelled must still
+    // end when the macro has nothing more: the first time input runs out the
+    // dialog stays open, the second time in a row it gets Cancel; an item
+    // read between starts the count anew.
+    RecordingDialog dialog;
+    zh::RegisterDialogTarget(&dialog);
+    CRhinoGetPoint gp;
+    EXPECT_EQ(gp.GetPoint(), CRhinoGet::cancel);
+    EXPECT_TRUE(dialog.items.empty());
+    EXPECT_EQ(gp.GetPoint(), CRhinoGet::cancel);
+    EXPECT_EQ(dialog.items, (std::vector<std::string>{"Cancel"}));
+    Queue("point 1,2,3");
+    EXPECT_EQ(gp.GetPoint(), CRhinoGet::point);
+    EXPECT_EQ(gp.GetPoint(), CRhinoGet::cancel);
+    EXPECT_EQ(dialog.items, (std::vector<std::string>{"Cancel"}));
+    EXPECT_TRUE(LogHas("no more input while the prompt"));
+    zh::UnregisterDialogTarget(&dialog);
+}
+
 TEST_F(Getters, IntegerAndToggleOptions)
 {
     CRhinoGetOption go;
