@@ -255,12 +255,6 @@ bool IsRunButton(const std::string& name)
 
 }  // namespace
 
-int& CRhinoGet::ExhaustedInARow()
-{
-    static int count = 0;
-    return count;
-}
-
 CRhinoGet::result CRhinoGet::Wait()
 {
     m_answered_option = -1;
@@ -285,7 +279,8 @@ CRhinoGet::result CRhinoGet::Wait()
             // runs out twice with nothing read between, its dialog is
             // cancelled too. (Once, the command stays open for whoever
             // drives it next.)
-            if (++ExhaustedInARow() >= 2 && zh::InnermostDialogTarget()) {
+            zh::DialogTarget* dialog = zh::InnermostDialogTarget();
+            if (dialog && ++dialog->exhaustedInARow >= 2) {
                 zh::InputItem cancelItem;
                 cancelItem.kind = zh::InputKind::Dialog;
                 cancelItem.name = "Cancel";
@@ -294,7 +289,7 @@ CRhinoGet::result CRhinoGet::Wait()
             }
             return m_result = cancel;
         }
-        ExhaustedInARow() = 0;
+        if (zh::DialogTarget* dialog = zh::InnermostDialogTarget()) dialog->exhaustedInARow = 0;
         std::string why;
         Take t = Take::Refused;
         switch (item.kind) {

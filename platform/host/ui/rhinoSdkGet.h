@@ -107,9 +107,6 @@ protected:
     // handed over when the getter ends); a dialog button pressed meanwhile
     // would end the command without them.
     virtual int UntakenPicks() const { return 0; }
-    // How often in a row input ran out while a prompt waited, with no item
-    // read between (shared by all getters: a command may ask anew).
-    static int& ExhaustedInARow();
     void SetResult(result r) { m_result = r; }
 
 private:

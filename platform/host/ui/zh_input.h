@@ -100,6 +100,9 @@ class DialogTarget {
 public:
     virtual ~DialogTarget();
     virtual bool OnDialogItem(const InputItem& item) = 0;
+    // How often in a row input ran out while a prompt of this dialog's
+    // command waited, with no item read between.
+    int exhaustedInARow = 0;
 };
 // Targets stack: the last registered is the innermost. Unregistering removes
 // the target wherever it is.
