@@ -6,6 +6,7 @@
 #include "host/plugin/ZorStartupServices.h"
 #include "host/plugin/ZorToolLauncher.h"
 #include "interaction/commands/HevKrCommandStarter.h"
+#include "interaction/dialogs/RynAnalysisManagerCmd.h"
 #include "interaction/dialogs/RynBlendCmd.h"
 #include "interaction/dialogs/RynBlendCrvCmd.h"
 #include "interaction/dialogs/RynConnectCheckerCmd.h"
@@ -91,6 +92,7 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"Fill", MakerOf<RynFillCmd>(u"Fill"));
     offer(u"TrimCrv", MakerOf<RynTrimCrvCmd>(u"TrimCrv"));
     offer(u"Untrim", MakerOf<RynUntrimCmd>(u"Untrim"));
+    offer(u"AnalysisManager", MakerOf<RynAnalysisManagerCmd>(u"AnalysisManager"));
     return offered;
 }
 

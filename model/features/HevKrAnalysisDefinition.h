@@ -101,6 +101,10 @@ class HevKrAnalysisDefinition : public HevKrEventSubscriber {
     // Only the flag, without notification and without touching the
     // operator: the document reader restores it before the operator's list.
     void RestoreVisibleFlag(bool visible) { m_visible = visible; }
+    // Set on an analysis that a "hide all" of the analysis manager hid, so
+    // that the next "show all" shows exactly those again.
+    bool IsRememberedHidden() const { return m_rememberedHidden; }
+    void SetRememberedHidden(bool on) { m_rememberedHidden = on; }
 
     // ---- colour
 
@@ -136,6 +140,7 @@ private:
     HevKrWString m_name;
     HevKrWString m_typeName;
     bool m_visible = true;
+    bool m_rememberedHidden = false;
     std::int32_t m_serialNumber = 0;
     HevKrRefPtr<HevKrAnalysisOperator> m_operator;
     std::vector<HevKrAnalysisSerialWatcher*> m_serialWatchers;

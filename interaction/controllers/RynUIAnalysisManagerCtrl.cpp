@@ -1,0 +1,222 @@
+#include "interaction/controllers/RynUIAnalysisManagerCtrl.h"
+
+#include <iterator>
+
+#include "features/other/RynAnalysisManagerOperator.h"
+#include "framework/HevKrParUIValue.h"
+#include "model/document/HevKrAnalysisManager.h"
+#include "model/features/HevKrSelectionRequest.h"
+#include "model/parameters/HevKrParUI.h"
+
+namespace anman_ctrl {
+
+HevKrWString AnManCtrlText(const char16_t* text) { return HevKrWString(text); }
+
+const char16_t* const kAnManLinkedNames[] = {
+    u"ExplicitObject",    u"WorkingObject",  u"ObjectNameList", u"ObjectColorList",
+    u"ObjectVisibleList", u"ObjectTypeList", u"ListModification", u"SameType",
+};
+
+const char16_t* const kAnManActionNames[] = {u"EditObject", u"ShowHideAll", u"DeleteObject"};
+
+// The framework prefix every analysis type name begins with.
+constexpr int kAnManTypePrefixLength = 5;
+
+}  // namespace anman_ctrl
+
+using namespace anman_ctrl;
+
+const std::vector<const char16_t*>& RynUIAnalysisManagerCtrl::GetLinkedNames() {
+    static const std::vector<const char16_t*> names(std::begin(kAnManLinkedNames), std::end(kAnManLinkedNames));
+    return names;
+}
+
+const std::vector<const char16_t*>& RynUIAnalysisManagerCtrl::GetActionNames() {
+    static const std::vector<const char16_t*> names(std::begin(kAnManActionNames), std::end(kAnManActionNames));
+    return names;
+}
+
+HevKrWString RynUIAnalysisManagerCtrl::ShownTypeName(const HevKrWString& typeName) {
+    const int length = typeName.GetLength();
+    if (length <= kAnManTypePrefixLength) return HevKrWString();
+    return HevKrWString(typeName.GetData() + kAnManTypePrefixLength);
+}
+
+RynUIAnalysisManagerCtrl::RynUIAnalysisManagerCtrl(HevKrParList* operatorList) {
+    GroupCell() = HevKrMakeRef<HevKrParUI>(u"RynAnalysisManager", 18, 26, true);
+    HevKrParUI* group = Group();
+    for (const char16_t* name : kAnManLinkedNames) {
+        LinkParameter(operatorList, AnManCtrlText(name));
+    }
+    for (const char16_t* name : kAnManActionNames) {
+        auto value = HevKrMakeRef<HevKrParUIValue>(AnManCtrlText(name), 0, true);
+        value->SetBool(false);
+        group->AddParameter(value);
+    }
+    // The same-type switch is remembered between runs.
+    if (HevKrParUIValue* sameType = Value(u"SameType")) {
+        sameType->SetDisplayHint(2);
+    }
+    InitDialogParameters(operatorList);
+    Subscribe(&HevKrAnalysisManager::Instance(), HevKrAnalysisManagerEvent(),
+              &RynUIAnalysisManagerCtrl::OnAnalysisManagerEvent, 0);
+    group->storeSettings = true;
+}
+
+RynUIAnalysisManagerCtrl::~RynUIAnalysisManagerCtrl() = default;
+
+RynAnalysisManagerOperator* RynUIAnalysisManagerCtrl::Operator() const {
+    return dynamic_cast<RynAnalysisManagerOperator*>(GetBuildOperator());
+}
+
+HevKrParUIValue* RynUIAnalysisManagerCtrl::Value(const char16_t* name) const {
+    return Group() != nullptr ? dynamic_cast<HevKrParUIValue*>(Group()->FindParameter(AnManCtrlText(name)).Get()) : nullptr;
+}
+
+int RynUIAnalysisManagerCtrl::GetRow(const char16_t* name) const {
+    HevKrParUIValue* value = Value(name);
+    return value != nullptr ? value->GetInt() : -1;
+}
+
+// ---------------------------------------------------------------- manager list protocol
+
+void RynUIAnalysisManagerCtrl::ListKeepRowBelow(const char16_t* rowName, int rowCount) {
+    HevKrParUIValue* row = Value(rowName);
+    if (row != nullptr && row->GetInt() >= rowCount) {
+        row->SetInt(-1);
+    }
+}
+
+void RynUIAnalysisManagerCtrl::ListPublishRefill(const char16_t* nameList, const char16_t* toggle) {
+    if (HevKrParUIValue* names = Value(nameList)) {
+        names->SetModifiedFlag(true);
+        names->PublishModify();
+    }
+    if (HevKrParUIValue* flip = Value(toggle)) {
+        flip->SetBool(!flip->GetBool());
+        flip->PublishModify();
+    }
+}
+
+void RynUIAnalysisManagerCtrl::ListEnableRowActions(const std::vector<const char16_t*>& actions) {
+    const bool row = GetRow(u"ExplicitObject") >= 0;
+    for (const char16_t* name : actions) {
+        if (HevKrParUIValue* value = Value(name)) {
+            value->SetEnabled(row, false);
+        }
+    }
+    if (Group() != nullptr) {
+        Group()->PublishAttributeChanges();
+    }
+}
+
+// ---------------------------------------------------------------- lists
+
+void RynUIAnalysisManagerCtrl::RefreshLists() {
+    RynAnalysisManagerOperator* op = Operator();
+    if (op == nullptr || Group() == nullptr) {
+        return;
+    }
+    HevKrRefPtr<HevKrParUI> hold(Group());
+    const std::vector<RynAnalysisManagerEntry> entries = op->GetEntries();
+    std::vector<HevKrWString> names;
+    std::vector<HevKrWString> types;
+    std::vector<std::int32_t> colors;
+    std::vector<bool> visible;
+    names.reserve(entries.size());
+    types.reserve(entries.size());
+    colors.reserve(entries.size());
+    visible.reserve(entries.size());
+    for (const RynAnalysisManagerEntry& entry : entries) {
+        names.push_back(entry.name);
+        types.push_back(ShownTypeName(entry.typeName));
+        colors.push_back(static_cast<std::int32_t>(entry.color));
+        visible.push_back(entry.visible);
+    }
+    const int count = static_cast<int>(entries.size());
+    ListKeepRowBelow(u"ExplicitObject", count);
+    ListKeepRowBelow(u"WorkingObject", count);
+    if (HevKrParUIValue* v = Value(u"ObjectNameList")) v->SetWStrings(names);
+    if (HevKrParUIValue* v = Value(u"ObjectTypeList")) v->SetWStrings(types);
+    if (HevKrParUIValue* v = Value(u"ObjectColorList")) v->SetInts(colors);
+    if (HevKrParUIValue* v = Value(u"ObjectVisibleList")) v->SetBools(visible);
+    ListPublishRefill(u"ObjectNameList", u"ListModification");
+}
+
+void RynUIAnalysisManagerCtrl::UpdateActionStates() { ListEnableRowActions({u"EditObject", u"DeleteObject"}); }
+
+void RynUIAnalysisManagerCtrl::OnAnalysisManagerEvent(HevKrAnalysisManagerEvent&, HevKrEventSender&, int) {
+    RefreshLists();
+}
+
+// ---------------------------------------------------------------- changes
+
+void RynUIAnalysisManagerCtrl::OnParameterChanged(bool changed, int idOrCode) {
+    HevKrParUI* group = Group();
+    if (group == nullptr) {
+        return;
+    }
+    HevKrRefPtr<HevKrParUI> hold(group);
+    if (idOrCode == -1) {
+        group->SetOkEnabled(true, false);
+        RefreshLists();
+        UpdateActionStates();
+        if (GetSelectionRequest() != nullptr) {
+            GetSelectionRequest()->EndSelection();
+        }
+        return;
+    }
+    if (idOrCode < 0 || !changed) {
+        return;
+    }
+    HevKrRefPtr<HevKrParBase> parameter;
+    group->FindById(idOrCode, parameter, -1);
+    if (!parameter) {
+        return;
+    }
+    HandleCommonParameter(changed, parameter.Get());
+    RynAnalysisManagerOperator* op = Operator();
+    if (op == nullptr) {
+        return;
+    }
+    HevKrRefPtr<HevKrBuildOperator> holdOp(op);
+    const HevKrWString& name = parameter->GetName();
+    if (name == AnManCtrlText(u"ExplicitObject") || name == AnManCtrlText(u"WorkingObject")) {
+        UpdateActionStates();
+    } else if (name == AnManCtrlText(u"EditObject")) {
+        if (HevKrAnalysisDefinition* definition = op->GetExplicitAnalysis()) {
+            HevKrRefPtr<HevKrAnalysisDefinition> keep(definition);
+            HevKrAnalysisManager::Instance().EditAnalysis(definition);
+        }
+        MarkOKOnFeatureEdit();
+    } else if (name == AnManCtrlText(u"ShowHideAll")) {
+        op->ToggleAllVisibility();
+        RefreshLists();
+    } else if (name == AnManCtrlText(u"DeleteObject")) {
+        if (AskQuestion("DeleteAnalysisQuestion", 0, 0, false) != 3) {
+            return;
+        }
+        if (op->DeleteExplicit()) {
+            if (HevKrParUIValue* v = Value(u"ExplicitObject")) v->SetInt(-1);
+            if (HevKrParUIValue* v = Value(u"WorkingObject")) v->SetInt(-1);
+            RefreshLists();
+            UpdateActionStates();
+        }
+    } else if (name == AnManCtrlText(u"ObjectNameList")) {
+        // A rename from the name column acts on the selected row.
+        const int row = GetRow(u"ExplicitObject");
+        HevKrParUIValue* names = Value(u"ObjectNameList");
+        if (names != nullptr && row >= 0 && row < static_cast<int>(names->GetWStrings().size()) &&
+            op->RenameExplicit(names->GetWStrings()[static_cast<std::size_t>(row)])) {
+            RefreshLists();
+        }
+    } else if (name == AnManCtrlText(u"ObjectColorList")) {
+        if (op->ApplyColor()) {
+            RefreshLists();
+        }
+    } else if (name == AnManCtrlText(u"ObjectVisibleList")) {
+        if (op->ToggleVisibility()) {
+            RefreshLists();
+        }
+    }
+}
