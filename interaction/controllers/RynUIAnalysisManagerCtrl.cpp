@@ -146,7 +146,9 @@ void RynUIAnalysisManagerCtrl::RefreshLists() {
 void RynUIAnalysisManagerCtrl::UpdateActionStates() { ListEnableRowActions({u"EditObject", u"DeleteObject"}); }
 
 void RynUIAnalysisManagerCtrl::OnAnalysisManagerEvent(HevKrAnalysisManagerEvent&, HevKrEventSender&, int) {
-    RefreshLists();
+    if (!m_ownAction) {
+        RefreshLists();
+    }
 }
 
 // ---------------------------------------------------------------- changes
@@ -180,6 +182,12 @@ void RynUIAnalysisManagerCtrl::OnParameterChanged(bool changed, int idOrCode) {
         return;
     }
     HevKrRefPtr<HevKrBuildOperator> holdOp(op);
+    struct OwnAction {
+        bool& flag;
+        bool before;
+        explicit OwnAction(bool& f) : flag(f), before(f) { flag = true; }
+        ~OwnAction() { flag = before; }
+    };
     const HevKrWString& name = parameter->GetName();
     if (name == AnManCtrlText(u"ExplicitObject") || name == AnManCtrlText(u"WorkingObject")) {
         UpdateActionStates();
@@ -190,13 +198,21 @@ void RynUIAnalysisManagerCtrl::OnParameterChanged(bool changed, int idOrCode) {
         }
         MarkOKOnFeatureEdit();
     } else if (name == AnManCtrlText(u"ShowHideAll")) {
-        op->ToggleAllVisibility();
+        {
+            OwnAction own(m_ownAction);
+            op->ToggleAllVisibility();
+        }
         RefreshLists();
     } else if (name == AnManCtrlText(u"DeleteObject")) {
         if (AskQuestion("DeleteAnalysisQuestion", 0, 0, false) != 3) {
             return;
         }
-        if (op->DeleteExplicit()) {
+        bool deleted = false;
+        {
+            OwnAction own(m_ownAction);
+            deleted = op->DeleteExplicit();
+        }
+        if (deleted) {
             if (HevKrParUIValue* v = Value(u"ExplicitObject")) v->SetInt(-1);
             if (HevKrParUIValue* v = Value(u"WorkingObject")) v->SetInt(-1);
             RefreshLists();
@@ -211,11 +227,21 @@ void RynUIAnalysisManagerCtrl::OnParameterChanged(bool changed, int idOrCode) {
             RefreshLists();
         }
     } else if (name == AnManCtrlText(u"ObjectColorList")) {
-        if (op->ApplyColor()) {
+        bool set = false;
+        {
+            OwnAction own(m_ownAction);
+            set = op->ApplyColor();
+        }
+        if (set) {
             RefreshLists();
         }
     } else if (name == AnManCtrlText(u"ObjectVisibleList")) {
-        if (op->ToggleVisibility()) {
+        bool set = false;
+        {
+            OwnAction own(m_ownAction);
+            set = op->ToggleVisibility();
+        }
+        if (set) {
             RefreshLists();
         }
     }

@@ -49,4 +49,9 @@ private:
     // published at once.
     void ListEnableRowActions(const std::vector<const char16_t*>& actions);
     // ---- end of the manager list protocol ----
+
+    // While the controller's own action runs, the manager's events (one per
+    // analysis shown, hidden or recoloured) do not refill the table: the
+    // action refills it once when it is done.
+    bool m_ownAction = false;
 };

@@ -11,6 +11,7 @@
 #include "features/other/RynAnalysisManagerOperator.h"
 #include "features/other/tests/AnalysisManagerTestSupport.h"
 #include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrEventsPar.h"
 #include "framework/HevKrParUIValue.h"
 #include "interaction/commands/HevKrUIDialogModel.h"
 #include "interaction/commands/HevKrUiDlgHeadless.h"
@@ -218,6 +219,31 @@ TEST_F(AnalysisManagerControllerTest, ShowHideAllThreeTimesKeepsTheHiddenOneHidd
         EXPECT_FALSE(hidden->IsVisible());
         EXPECT_EQ(Visible(), (std::vector<bool>{expected, false}));
     }
+}
+
+// Each analysis shown or hidden sends its own manager event; the action
+// refills the table once, after all of them.
+TEST_F(AnalysisManagerControllerTest, OneActionRefillsTheTableOnce) {
+    for (const char16_t* name : {u"A", u"B", u"C", u"D"}) AddAnalysis(name, Kind::Section);
+    Make();
+    int refills = 0;
+    bool last = Toggle();
+    struct Counter : HevKrEventSubscriber {
+        void On(HevKrEventParUIValue::ValueChanged&, HevKrEventSender&, int) { ++*count; }
+        int* count = nullptr;
+    } counter;
+    counter.count = &refills;
+    counter.Subscribe(Value(u"ListModification"), HevKrEventParUIValue::ValueChanged(), &Counter::On, 0);
+    Press(u"ShowHideAll");
+    EXPECT_EQ(Visible(), (std::vector<bool>(4, false)));
+    EXPECT_NE(Toggle(), last);
+    EXPECT_EQ(refills, 1);
+    refills = 0;
+    Value(u"SameType")->SetBool(true);
+    Post(u"SameType");
+    EditColor(0, 0xFF102030u);
+    EXPECT_EQ(refills, 1);
+    counter.UnsubscribeAll();
 }
 
 TEST_F(AnalysisManagerControllerTest, DeleteAskedYesRemovesTheRowAnsweredNoKeepsIt) {
