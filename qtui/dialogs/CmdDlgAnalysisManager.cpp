@@ -91,19 +91,21 @@ CmdDlgAnalysisManager::CmdDlgAnalysisManager(const HevKrUiDlgDescription* descri
                                                        cmdDlgFormIcon(":/icons/general/hide.svg"), this);
     auto* colorDelegate = new ColumnDelegateColor(this);
 
+    // A missing table parameter is reported but leaves the table usable: its
+    // column stays empty, or the refresh, row or selection link is off.
     // 2. The table over the four list parameters; the name column is the
     // activation column (a double click edits the analysis).
     m_model = new ParUiTableModel(this);
-    ParUiTableModel::Column& names = m_model->addColumn(find.value(u"ObjectNameList", K::Any, {f.treeView}));
+    ParUiTableModel::Column& names = m_model->addColumn(find.value(u"ObjectNameList", K::Any, {}));
     names.title = tr("Analysis");
     names.togglesEdit = true;
     // The type column shows the type as text and takes no edits.
-    ParUiTableModel::Column& types = m_model->addColumn(find.value(u"ObjectTypeList", K::Any, {f.treeView}));
+    ParUiTableModel::Column& types = m_model->addColumn(find.value(u"ObjectTypeList", K::Any, {}));
     types.title = tr("Type");
     types.editable = false;
-    ParUiTableModel::Column& colors = m_model->addColumn(find.value(u"ObjectColorList", K::IntVector, {f.treeView}));
+    ParUiTableModel::Column& colors = m_model->addColumn(find.value(u"ObjectColorList", K::IntVector, {}));
     colors.title = tr("Color");
-    ParUiTableModel::Column& visible = m_model->addColumn(find.value(u"ObjectVisibleList", K::Any, {f.treeView}));
+    ParUiTableModel::Column& visible = m_model->addColumn(find.value(u"ObjectVisibleList", K::Any, {}));
     visible.title = tr("Visible");
 
     // 3. Columns 1 to 3 get their delegates; the names keep the view's.
@@ -111,10 +113,10 @@ CmdDlgAnalysisManager::CmdDlgAnalysisManager(const HevKrUiDlgDescription* descri
     f.treeView->setItemDelegateForColumn(3, visibleDelegate);
 
     // 4. Refresh, the edited row, the selected row and the edit toggle.
-    m_model->watchListModification(find.value(u"ListModification", K::Bool, {f.treeView}));
-    m_model->setWorkingRowParameter(find.value(u"WorkingObject", K::Int, {f.treeView}));
-    m_model->setSingleRowSelection(find.value(u"ExplicitObject", K::Int, {f.treeView}));
-    m_model->setEditParameter(find.value(u"EditObject", K::Bool, {f.treeView}));
+    m_model->watchListModification(find.value(u"ListModification", K::Bool, {}));
+    m_model->setWorkingRowParameter(find.value(u"WorkingObject", K::Int, {}));
+    m_model->setSingleRowSelection(find.value(u"ExplicitObject", K::Int, {}));
+    m_model->setEditParameter(find.value(u"EditObject", K::Bool, {}));
     m_model->attachToView(f.treeView);
 
     // 5. The header: the name column stretches, the others keep 25 pixels.
