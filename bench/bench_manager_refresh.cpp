@@ -100,9 +100,32 @@ void BM_AnalysisManagerRefresh(benchmark::State& state)
     HevKrAnalysisManager::Instance().Clear();
 }
 
+// "ShowHideAll" through the controller: every analysis hidden (or shown
+// again) and the table refilled once.
+void BM_AnalysisManagerShowHideAll(benchmark::State& state)
+{
+    FillAnalyses(static_cast<int>(state.range(0)));
+    auto op = HevKrMakeRef<RynAnalysisManagerOperator>();
+    HevKrRefPtr<HevKrParList> list;
+    op->CreateParameterList(list);
+    op->SetParameterList(list);
+    {
+        auto control = HevKrMakeRef<RynUIAnalysisManagerCtrl>(list.Get());
+        control->SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(op.Get()));
+        HevKrParUI* group = control->GetParameterList().Get();
+        control->RefreshLists();
+        const int id = group->FindParameter(HevKrWString(u"ShowHideAll"))->GetFirstId();
+        for (auto _ : state) control->OnParameterChanged(true, id);
+        control->ReleaseParameterList();
+    }
+    state.SetComplexityN(state.range(0));
+    HevKrAnalysisManager::Instance().Clear();
+}
+
 }  // namespace
 
-BENCHMARK(BM_AnalysisManagerEntries)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_AnalysisManagerShowHideAll)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_AnalysisManagerEntries)->Arg(100)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_AnalysisManagerRefresh)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
 BENCHMARK_MAIN();
