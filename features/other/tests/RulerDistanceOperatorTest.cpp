@@ -151,6 +151,29 @@ TEST_F(DistanceOperatorTest, APointOnTheSelectionReturnsItself) {
     }
 }
 
+// With two objects in the second selection the nearer one's foot wins.
+TEST_F(DistanceOperatorTest, OfSeveralSelectedObjectsTheNearestFootWins) {
+    const auto plane = [this](double z) {
+        ON_PlaneSurface* surface = new ON_PlaneSurface(ON_Plane(ON_3dPoint(0, 0, z), ON_3dVector(1, 0, 0),
+                                                                ON_3dVector(0, 1, 0)));
+        surface->SetExtents(0, ON_Interval(-5, 5), true);
+        surface->SetExtents(1, ON_Interval(-5, 5), true);
+        ON_Surface* s = surface;
+        std::unique_ptr<ON_Brep> brep(ON_Brep::Create(s));
+        return Doc()->AddBrepObject(*brep);
+    };
+    CRhinoObject* low = plane(0.0);
+    CRhinoObject* high = plane(10.0);
+    Input(u"Input2")->SetFeatureInfos({HevKrFeatureInfo::FromObject(low), HevKrFeatureInfo::FromObject(high)});
+    for (double z : {2.0, 8.0}) {
+        Krx3DPoint q;
+        op->ClosestPointOnSecondInput(Krx3DPoint(1, 2, z), q);
+        EXPECT_NEAR(q[0], 1.0, 1e-9) << z;
+        EXPECT_NEAR(q[1], 2.0, 1e-9) << z;
+        EXPECT_NEAR(q[2], z < 5.0 ? 0.0 : 10.0, 1e-9) << z;
+    }
+}
+
 TEST_F(DistanceOperatorTest, WithoutSecondSelectionThePointStays) {
     Krx3DPoint q(7, 8, 9);
     op->ClosestPointOnSecondInput(Krx3DPoint(0, 0, 0), q);

@@ -225,6 +225,14 @@ TEST_F(QtAnalysisManagerDialogTest, TheTableFollowsTheAnalysesAndWritesTheUsersA
     EXPECT_EQ(analysis_manager_test::ColorOf(*section), HevKrColor(0, 0, 255));
     EXPECT_EQ(static_cast<std::uint32_t>(view->model()->index(0, 2).data().toInt()), 0xFF0000FFu);
 
+    // An in-place edit of the selected name renames its analysis.
+    Value(u"ExplicitObject")->SetInt(0);
+    Value(u"ExplicitObject")->PublishModify();
+    view->model()->setData(view->model()->index(0, 0), QStringLiteral("Front"));
+    EXPECT_EQ(section->GetName(), AnManDlgW(u"Front"));
+    EXPECT_EQ(Value(u"WorkingObject")->GetInt(), 0);
+    EXPECT_EQ(view->model()->index(0, 0).data().toString(), "Front");
+
     // Hide/Show hides what is shown.
     QTest::mouseClick(qt->findChild<QWidget*>("pushButtonShowHide"), Qt::LeftButton);
     EXPECT_FALSE(section->IsVisible());
