@@ -103,8 +103,8 @@ TEST_F(FilletStream, FilletFeaturesComeBackWithTheirParameters) {
 }
 
 TEST_F(FilletStream, AnUnknownTypeLosesItsRecordAlone) {
-    // A symmetry feature (not made by this build) stored before a fillet.
-    MakeStreamFeature(3, AddBox(), nullptr, u"HevKrSymmetry");
+    // A feature of a type this build does not know stored before a fillet.
+    MakeStreamFeature(3, AddBox(), nullptr, u"HevKrRetiredFeature");
     MakeFillet(u"HevKrXFillet", 4);
     const std::string fillet = PlugInStreamTest::DumpList(Manager().GetDefinitions()[1]->GetParameterList());
     const std::vector<std::uint8_t> bytes = WriteBlock();
