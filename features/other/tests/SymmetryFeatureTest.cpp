@@ -17,6 +17,7 @@
 #include "model/document/tests/FeatureTreeSupport.h"
 #include "model/parameters/HevKrBRepAccess.h"
 #include "operators/base/HevKrTopSymmetryOperator.h"
+#include "testing/OrvaneMessageLines.h"
 #include "testing/OrvaneOcctTwins.h"
 #include "testing/breps/OrvaneTestBreps.h"
 #include "topology/HevKrJournal.h"
@@ -314,6 +315,19 @@ TEST_F(SymmetryOperatorTest, AnObjectThatCannotBeMirroredIsNoResult) {
     EXPECT_EQ(op->Execute(0), 3);
     EXPECT_FALSE(op->GetResult());
     EXPECT_EQ(Posted(), "");
+}
+
+TEST(SymmetryMessages, EveryPostedKeyHasOneTextInBothLanguages) {
+    const auto english =
+        orvane_test::ReadMessageLines(orvane_test::NlsFolder() / "english" / "ZorSymmetryDlgWnd.ZorNls");
+    const auto german = orvane_test::ReadMessageLines(orvane_test::NlsFolder() / "german" / "ZorSymmetryDlgWnd.ZorNls");
+    for (const char* key :
+         {"PlaneLost", "AbsoluteToleranceNotMet", "AngleToleranceNotMet", "SelectSurface", "SelectPlane", "Command"}) {
+        ASSERT_EQ(english.count(key), 1u) << key;
+        ASSERT_EQ(german.count(key), 1u) << key;
+        EXPECT_FALSE(english.find(key)->second.empty()) << key;
+        EXPECT_NE(english.find(key)->second, german.find(key)->second) << key;
+    }
 }
 
 // ---- the feature in a document ----
