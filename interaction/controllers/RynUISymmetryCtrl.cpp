@@ -33,7 +33,7 @@ const std::vector<RynLookedUpName>& RynUISymmetryCtrl::GetLookedUpNames() {
 }
 
 RynUISymmetryCtrl::RynUISymmetryCtrl(HevKrParList* operatorList) {
-    GroupCell() = HevKrMakeRef<HevKrParUI>(u"RynSymmetry", 7, 26, true);
+    GroupCell() = HevKrMakeRef<HevKrParUI>(u"RynSymmetry", 11, 26, true);
     HevKrParUI* group = Group();
     for (const char16_t* name : kSymmetryLinked) {
         LinkParameter(operatorList, SymW(name));
