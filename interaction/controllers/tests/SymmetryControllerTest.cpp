@@ -146,4 +146,13 @@ TEST_F(SymmetryControllerTest, APlaneShownForTheCommandIsHiddenAtOkButNotAtApply
     }
 }
 
+TEST_F(SymmetryControllerTest, TheReferencedPlaneTakesItsCurrentNameAtTheStart) {
+    const int index = NamedPlane(3.0, true);
+    HevKrFindFeatureInput(m_list.Get(), u"Plane")->SetBRepAccess(PlaneItem(index).Get());
+    HevKrCPlanesManagerImpl::Instance().Rename(index, SymT(u"Mirror"));
+    Make();
+    ASSERT_EQ(Input(u"Plane")->GetBRepAccessCount(), 1);
+    EXPECT_TRUE(Input(u"Plane")->GetBRepAccess(0)->GetName() == SymT(u"Mirror"));
+}
+
 }  // namespace
