@@ -224,6 +224,13 @@ TEST_F(SymmetryCommandTest, TheGroupHoldsTheInputsAsTheControllerSetsThemUp) {
     EXPECT_EQ(plane->GetAllowedTypes().size(), 1u);
     EXPECT_FALSE(plane->GetSelectionFlag());
     EXPECT_TRUE(plane->IsPointSelection());
+    // The plane's type and offset are remembered between runs, nothing else.
+    EXPECT_TRUE(dialog->GetGroup()->storeSettings);
+    for (const char16_t* name : {u"PlaneType", u"PlaneOffset"}) {
+        auto* value = dynamic_cast<HevKrParUIValue*>(dialog->GetGroup()->FindParameter(HevKrWString(name)).Get());
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->GetDisplayHint(), 2);
+    }
     End();
 }
 
