@@ -24,6 +24,7 @@
 #include "features/other/RynProjectionOperator.h"
 #include "features/other/RynSectionOperator.h"
 #include "features/other/RynSplitlinesOperator.h"
+#include "features/other/RynSymmetryOperator.h"
 #include "features/other/RynTrimCrvOperator.h"
 #include "features/other/RynTrimOperator.h"
 #include "features/other/RynTransformationOperator.h"
@@ -166,6 +167,8 @@ HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynLineCreationOperator>());
         case 27:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynArcCreationOperator>());
+        case 8:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynSymmetryOperator>());
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }

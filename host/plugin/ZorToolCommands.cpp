@@ -24,6 +24,7 @@
 #include "interaction/dialogs/RynReflectionsCmd.h"
 #include "interaction/dialogs/RynSectionCmd.h"
 #include "interaction/dialogs/RynSplitlinesCmd.h"
+#include "interaction/dialogs/RynSymmetryCmd.h"
 #include "interaction/dialogs/RynTopologyCmd.h"
 #include "interaction/dialogs/RynTrimCmd.h"
 #include "interaction/dialogs/RynTrimCrvCmd.h"
@@ -93,6 +94,7 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"TrimCrv", MakerOf<RynTrimCrvCmd>(u"TrimCrv"));
     offer(u"Untrim", MakerOf<RynUntrimCmd>(u"Untrim"));
     offer(u"AnalysisManager", MakerOf<RynAnalysisManagerCmd>(u"AnalysisManager"));
+    offer(u"Symmetry", MakerOf<RynSymmetryCmd>(u"Symmetry"));
     return offered;
 }
 

@@ -107,7 +107,7 @@ TEST(TypeTables, OperatorsNotInThisBuildAreNull) {
     RynFeatureCreator features;
     RynAnalysisCreator analyses;
     // The codes whose operators are built; every other row answers null.
-    const std::set<int> built = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
+    const std::set<int> built = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
     for (int code = 1; code <= 30; ++code) {
         const HevKrWString name = features.GetTypeName(code);
         HevKrRefPtr<HevKrBuildOperator> op = features.CreateOperator(name);

@@ -102,14 +102,25 @@ TEST_F(FilletStream, FilletFeaturesComeBackWithTheirParameters) {
     EXPECT_EQ(WriteBlock(), bytes);
 }
 
+// The plug-in's creator that also takes features of a type it cannot make
+// (as a later release would write them).
+class CreatorWithRetiredType : public RynFeatureCreator {
+public:
+    int GetFlag(const HevKrWString& typeName) override {
+        return typeName == HevKrWString(u"HevKrRetiredFeature") ? 1 : RynFeatureCreator::GetFlag(typeName);
+    }
+};
+
 TEST_F(FilletStream, AnUnknownTypeLosesItsRecordAlone) {
-    // A symmetry feature (not made by this build) stored before a fillet.
-    MakeStreamFeature(3, AddBox(), nullptr, u"HevKrSymmetry");
+    // A feature of a type this build does not know stored before a fillet.
+    Manager().SetFeatureCreator(HevKrMakeRef<CreatorWithRetiredType>());
+    MakeStreamFeature(3, AddBox(), nullptr, u"HevKrRetiredFeature");
     MakeFillet(u"HevKrXFillet", 4);
     const std::string fillet = PlugInStreamTest::DumpList(Manager().GetDefinitions()[1]->GetParameterList());
     const std::vector<std::uint8_t> bytes = WriteBlock();
 
     ResetManagers();
+    Manager().SetFeatureCreator(HevKrMakeRef<RynFeatureCreator>());
     bool read = true;
     const std::vector<HevKrDocumentIO::Report> reports = ReadBlock(bytes, &read);
     EXPECT_FALSE(read);

@@ -3,7 +3,7 @@
 // analyses ("Section", "DynSection", "Deviation", "Curvature",
 // "ConnectChecker", "Topology", "Splitlines", "Inflections", "Reflections"),
 // the features "Trim", "Extrapolation" and "Profile", the exchange
-// commands "ImportEDF" and "ExportEDF" and the fill "Fill" are offered to the tool launcher and
+// commands "ImportEDF" and "ExportEDF", the fill "Fill" and the symmetry "Symmetry" are offered to the tool launcher and
 // start their command objects through the starter; every other tool stays "not available" and starts nothing.
 #include <gtest/gtest.h>
 
@@ -32,6 +32,7 @@
 #include "interaction/dialogs/RynReflectionsCmd.h"
 #include "interaction/dialogs/RynSectionCmd.h"
 #include "interaction/dialogs/RynSplitlinesCmd.h"
+#include "interaction/dialogs/RynSymmetryCmd.h"
 #include "interaction/dialogs/RynTopologyCmd.h"
 #include "interaction/dialogs/RynTrimCmd.h"
 #include "interaction/dialogs/RynTrimCrvCmd.h"
@@ -50,7 +51,7 @@ const char16_t* const kToolNames[] = {u"Fillet",     u"EdgeFillet", u"Highlights
                                       u"ConnectChecker", u"Topology", u"Splitlines", u"Inflections",
                                       u"Trim", u"Reflections", u"Extrapolation", u"Profile",
                                       u"ImportEDF", u"ExportEDF", u"Fill", u"TrimCrv", u"Untrim",
-                                      u"AnalysisManager"};
+                                      u"AnalysisManager", u"Symmetry"};
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
 protected:
@@ -100,6 +101,7 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"TrimCrv", [](const HevKrCommand* c) { return HevKrIsA<RynTrimCrvCmd>(c); }},
         {u"Untrim", [](const HevKrCommand* c) { return HevKrIsA<RynUntrimCmd>(c); }},
         {u"AnalysisManager", [](const HevKrCommand* c) { return HevKrIsA<RynAnalysisManagerCmd>(c); }},
+        {u"Symmetry", [](const HevKrCommand* c) { return HevKrIsA<RynSymmetryCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
@@ -159,6 +161,7 @@ TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
         {u"ZorUntrim", u"Untrim", [](const HevKrCommand* c) { return HevKrIsA<RynUntrimCmd>(c); }},
         {u"ZorAnalysisManager", u"AnalysisManager",
          [](const HevKrCommand* c) { return HevKrIsA<RynAnalysisManagerCmd>(c); }},
+        {u"ZorSymmetry", u"Symmetry", [](const HevKrCommand* c) { return HevKrIsA<RynSymmetryCmd>(c); }},
     };
     for (const auto& c : commands) {
         zh::App::ClearPrintedTexts();
