@@ -6,6 +6,10 @@
 #include "interaction/controllers/tests/OptionsControllerTestSupport.h"
 
 #include <cmath>
+#include <iterator>
+
+#include "model/document/HevKrDisplayManagerAttributes.h"
+#include "platform/host/display/rhinoSdkDisplayAttrsMgr.h"
 
 namespace {
 
@@ -278,6 +282,34 @@ TEST_F(OptionsControllerTest, OperatorTemplateAndItsAngles) {
     }
     EXPECT_NEAR(list->GetDouble(W(u"ToleranceG1")) * 180.0 / M_PI, 0.5, 1e-12);
     EXPECT_NEAR(list->GetDouble(W(u"ToleranceG3")) * 180.0 / M_PI, 1.0, 1e-12);
+}
+
+TEST_F(OptionsControllerTest, TheDialogShowsTheHostsBackgroundColours) {
+    // The two display modes exist in the host before the display services
+    // start, with backgrounds of their own.
+    const std::pair<ON_UUID, ON_Color> modes[] = {
+        {HevKrDisplayManagerAttributes::GetWireframeModeId(), ON_Color(10, 20, 30)},
+        {HevKrDisplayManagerAttributes::GetShadedModeId(), ON_Color(40, 50, 60)},
+    };
+    for (const auto& [id, colour] : modes) {
+        // The host's profile may hold them already.
+        DisplayAttrsMgrListDesc* desc = CRhinoDisplayAttrsMgr::FindDisplayAttrsDesc(id);
+        if (desc == nullptr) {
+            desc = CRhinoDisplayAttrsMgr::AppendNewEntry();
+        }
+        ASSERT_NE(desc, nullptr);
+        desc->m_pAttrs->SetUuid(id);
+        desc->m_pAttrs->m_SolidColor = colour;
+    }
+    HevKrDisplayManagerAttributes::GetInstance();
+    Make();
+    EXPECT_EQ(Global(u"GlobalColorBackgroundWireFrame")->GetInts(), (std::vector<std::int32_t>{10, 20, 30}));
+    EXPECT_EQ(Global(u"GlobalColorBackgroundShading")->GetInts(), (std::vector<std::int32_t>{40, 50, 60}));
+    EXPECT_EQ(Value(u"ColorBackgroundShading")->GetInts(), (std::vector<std::int32_t>{40, 50, 60}));
+    EXPECT_EQ(Value(u"UIColorValues")->GetIntAt(0), 10 * 65536 + 20 * 256 + 30);
+    EXPECT_FALSE(Value(u"UIColorResetList")->GetBoolAt(0));
+    // Colours without a host counterpart keep theirs.
+    EXPECT_EQ(Global(u"GlobalColorControlPoints")->GetInts(), (std::vector<std::int32_t>{220, 220, 220}));
 }
 
 }  // namespace
