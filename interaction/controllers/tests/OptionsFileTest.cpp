@@ -229,6 +229,23 @@ TEST_F(OptionsFileTest, AFileWithOnlyThePointToleranceChangesThatAlone) {
     EXPECT_EQ(Group()->GetString(W(u"FunctionKeyCommandF1")), "help/orvaneHelpWindow");
 }
 
+TEST_F(OptionsFileTest, AFileReplacedAfterAnExportIsReadAsItIsNow) {
+    Global(u"GumballSize")->SetDouble(40.0);
+    Make();
+    const fs::path file = m_dir / "reused.orvane";
+    Export(file);
+    SetDouble(u"GumballSize", 50.0);
+    // The same file, rewritten outside with one option.
+    Write(file, "ToleranceG0=\"0.004\"\r\n");
+    Import(file);
+    EXPECT_EQ(Global(u"PointTolerance")->GetDouble(), 0.004);
+    EXPECT_EQ(Global(u"GumballSize")->GetDouble(), 50.0);
+    // And an emptied file now holds nothing.
+    Write(file, "");
+    Import(file);
+    EXPECT_EQ(Posted(), (std::vector<std::string>{"InvalidFileImport/2"}));
+}
+
 TEST_F(OptionsFileTest, AnEmptyOrUnreadableFilePostsAWarningAndChangesNothing) {
     Make();
     const std::map<std::string, std::string> before = Snapshot();
