@@ -289,6 +289,46 @@ TEST_F(OptionsPagesTest, RestoreDefaultsOnTheColourTabResetsAllTwentySixColours)
     }
 }
 
+TEST_F(OptionsPagesTest, RestoreDefaultsOnTheRadialAndKeyboardTabsRestoresThatTabOnly) {
+    Make();
+    const std::vector<std::string> menu2 = Global(u"RadialMenuCommands2")->GetStdStrings();
+    const std::vector<std::string> ctrl = Global(u"KeyboardCommandsModifierCtrl")->GetStdStrings();
+    auto editAll = [this] {
+        SetInt(u"RadialMenuNumber", 2);
+        SetInt(u"RadialMenuNumberElements", 4);
+        SetDouble(u"RadialMenuDrawDelay", 7.0);
+        SetInt(u"FunctionKeyModifier", 2);
+        SetKey("F9", "ctrl/nine");
+        SetDouble(u"GumballSize", 44.0);
+    };
+    std::vector<std::u16string> asked;
+    DialogTest::ScopedUser ok(1, &asked);
+    // Tab 2: the menus and the menu options; the keys stay.
+    editAll();
+    SetInt(u"OptionsCategory", 2);
+    Press(u"RestoreDefaults");
+    EXPECT_EQ(Global(u"RadialMenuCommands2")->GetStdStrings(), menu2);
+    EXPECT_EQ(Value(u"RadialMenuCommands")->GetStdStrings(), menu2);
+    EXPECT_EQ(Group()->GetInt(W(u"RadialMenuNumberElements")), 8);
+    EXPECT_EQ(Global(u"RadialMenuDrawDelay")->GetDouble(), 2.0);
+    EXPECT_TRUE(Global(u"RadialMenuOnFly")->GetBool());
+    EXPECT_NE(Global(u"KeyboardCommandsModifierCtrl")->GetStdStrings(), ctrl);
+    EXPECT_EQ(Global(u"GumballSize")->GetDouble(), 44.0);
+    // Tab 3: the key lists, shown again; the menus stay.
+    editAll();
+    SetInt(u"OptionsCategory", 3);
+    Press(u"RestoreDefaults");
+    EXPECT_EQ(Global(u"KeyboardCommandsModifierCtrl")->GetStdStrings(), ctrl);
+    EXPECT_EQ(Key("F9"), "");
+    EXPECT_EQ(Global(u"RadialMenuCommands2")->GetStdStrings().size(), 4u);
+    EXPECT_EQ(Global(u"GumballSize")->GetDouble(), 44.0);
+    // A tab without options restores nothing.
+    SetInt(u"OptionsCategory", 5);
+    Press(u"RestoreDefaults");
+    EXPECT_EQ(Global(u"GumballSize")->GetDouble(), 44.0);
+    EXPECT_EQ(asked.size(), 3u);
+}
+
 TEST_F(OptionsPagesTest, DragActionsAreOnExactlyOnTheRadialAndKeyboardPages) {
     Make();
     EXPECT_FALSE(DragEnabled());
