@@ -337,10 +337,16 @@ TEST_F(OptionsPagesTest, DragActionsAreOnExactlyOnTheRadialAndKeyboardPages) {
         SetInt(u"OptionsCategory", tab);
         EXPECT_EQ(DragEnabled(), on) << tab;
     }
+    const std::size_t listeners = Global(u"GumballSize")->GetListenerEntries().size();
     m_dialog->Disconnect();
     m_dialog.Reset();
     m_control.Reset();
     EXPECT_FALSE(DragEnabled());
+    // The synchronisers went with the controller: the options no longer
+    // speak to them.
+    EXPECT_LT(Global(u"GumballSize")->GetListenerEntries().size(), listeners);
+    Global(u"GumballSize")->SetDouble(31.0);
+    Global(u"GlobalColorCurves")->SetInts({7, 7, 7});
 }
 
 TEST_F(OptionsPagesTest, TheWorkbenchValueFollowsTheRunningWorkbench) {
