@@ -359,6 +359,20 @@ TEST_F(OptionsPagesTest, TheWorkbenchValueFollowsTheRunningWorkbench) {
     running->SetBool(false);
 }
 
+TEST_F(OptionsPagesTest, TheParametricOptionsAreShownOnlyWithParametricWork) {
+    HevKrRefPtr<HevKrParValue> parametric = HevKrUiController::GetInstance().GetValue(W(u"ParametricEnabled"));
+    for (bool on : {false, true}) {
+        parametric->SetBool(on);
+        Make();
+        EXPECT_EQ(Value(u"ParametricOptionsCtrl")->IsVisible(), on);
+        // Read once, not followed.
+        parametric->SetBool(!on);
+        EXPECT_EQ(Value(u"ParametricOptionsCtrl")->IsVisible(), on);
+        TearDown();
+    }
+    parametric->SetBool(true);
+}
+
 TEST_F(OptionsPagesTest, TheOfferedCommandsAreSortedByCaptionWithoutGroups) {
     HevKrUiCommandList& registry = HevKrUiCommandList::GetInstance();
     registry.AddCommand("ViewController/zoomAll", HevKrMakeRef<HevKrUiCommand>("Zoom All"));
