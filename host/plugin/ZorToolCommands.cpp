@@ -29,6 +29,7 @@
 #include "interaction/dialogs/RynTrimCmd.h"
 #include "interaction/dialogs/RynTrimCrvCmd.h"
 #include "interaction/dialogs/RynUntrimCmd.h"
+#include "interaction/dialogs/RynOptionsCmd.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrFeatureDefinition.h"
 
@@ -95,6 +96,7 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"Untrim", MakerOf<RynUntrimCmd>(u"Untrim"));
     offer(u"AnalysisManager", MakerOf<RynAnalysisManagerCmd>(u"AnalysisManager"));
     offer(u"Symmetry", MakerOf<RynSymmetryCmd>(u"Symmetry"));
+    offer(u"Options", MakerOf<RynOptionsCmd>(u"Options"));
     return offered;
 }
 

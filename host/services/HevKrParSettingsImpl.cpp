@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "framework/HevKrNumberText.h"
@@ -58,6 +59,36 @@ std::set<std::string>& UnreadPaths() {
     return paths;
 }
 
+// The size and modification time of a file as its cached table last saw
+// it: a file replaced since (by another program, or by the user between two
+// imports of one options file) is read again instead of answering what it
+// held before.
+struct FileStamp {
+    std::uintmax_t size = 0;
+    fs::file_time_type time{};
+    bool operator==(const FileStamp& other) const { return size == other.size && time == other.time; }
+};
+
+std::map<std::string, FileStamp>& SeenStamps() {
+    static std::map<std::string, FileStamp> stamps;
+    return stamps;
+}
+
+bool StampOf(const fs::path& path, FileStamp& stamp) {
+    std::error_code ec;
+    stamp.size = fs::file_size(path, ec);
+    if (ec) return false;
+    stamp.time = fs::last_write_time(path, ec);
+    return !ec;
+}
+
+void RememberStamp(const fs::path& path) {
+    FileStamp stamp;
+    if (StampOf(path, stamp)) {
+        SeenStamps()[path.string()] = stamp;
+    }
+}
+
 HevKrNlsTable& CachedTable(const fs::path& path) {
     std::error_code ec;
     const bool readable = fs::is_regular_file(path, ec);
@@ -72,6 +103,17 @@ HevKrNlsTable& CachedTable(const fs::path& path) {
             fresh[entry.first] = entry.second;
         }
         table.swap(fresh);
+        RememberStamp(path);
+    } else {
+        FileStamp now;
+        const auto seen = SeenStamps().find(key);
+        if (StampOf(path, now) && seen != SeenStamps().end() && !(seen->second == now)) {
+            HevKrNlsTable fresh = LoadNlsFile(path);
+            table.swap(fresh);
+        }
+        if (seen == SeenStamps().end() || !(seen->second == now)) {
+            SeenStamps()[key] = now;
+        }
     }
     return table;
 }
@@ -308,6 +350,9 @@ bool HevKrParSettingsImpl::Commit(const std::string& text) {
         table.erase(kEscapesKey);
         for (const auto& entry : m_written) {
             table[entry.first] = entry.second;
+        }
+        if (ok) {
+            RememberStamp(m_path);
         }
     }
     return ok;

@@ -35,13 +35,14 @@ class HevKrParSettings : public HevKrBaseUnknown {
     virtual bool ReadFlagged(const HevKrWString& path) { return (void)path, false; }
     virtual bool WriteFlagged(const HevKrWString& path) { return (void)path, false; }
     // The same under the names of the options dialog: Import and Export
-    // take only the values with the export mark.
+    // take only the values with the export mark; Export answers false when
+    // the file could not be written.
     bool Read() { return ReadAll(); }
     bool ReadFrom(const HevKrWString& path) { return ReadAll(path); }
     bool Import(const HevKrWString& path) { return ReadFlagged(path); }
     void Write() { WriteAll(); }
     void WriteTo(const HevKrWString& path) { WriteAll(path); }
-    void Export(const HevKrWString& path) { WriteFlagged(path); }
+    bool Export(const HevKrWString& path) { return WriteFlagged(path); }
     // One read or write of a list at its own settings file through settings
     // made for the call; false without settings.
     static bool ReadOnce(HevKrParList* list) {

@@ -38,6 +38,7 @@
 #include "interaction/dialogs/RynTrimCrvCmd.h"
 #include "interaction/dialogs/RynUntrimCmd.h"
 #include "interaction/dialogs/RynAnalysisManagerCmd.h"
+#include "interaction/dialogs/RynOptionsCmd.h"
 #include "model/document/HevKrHostUtilities.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
@@ -51,7 +52,7 @@ const char16_t* const kToolNames[] = {u"Fillet",     u"EdgeFillet", u"Highlights
                                       u"ConnectChecker", u"Topology", u"Splitlines", u"Inflections",
                                       u"Trim", u"Reflections", u"Extrapolation", u"Profile",
                                       u"ImportEDF", u"ExportEDF", u"Fill", u"TrimCrv", u"Untrim",
-                                      u"AnalysisManager", u"Symmetry"};
+                                      u"AnalysisManager", u"Symmetry", u"Options"};
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
 protected:
@@ -102,6 +103,7 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"Untrim", [](const HevKrCommand* c) { return HevKrIsA<RynUntrimCmd>(c); }},
         {u"AnalysisManager", [](const HevKrCommand* c) { return HevKrIsA<RynAnalysisManagerCmd>(c); }},
         {u"Symmetry", [](const HevKrCommand* c) { return HevKrIsA<RynSymmetryCmd>(c); }},
+        {u"Options", [](const HevKrCommand* c) { return HevKrIsA<RynOptionsCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
@@ -162,6 +164,7 @@ TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
         {u"ZorAnalysisManager", u"AnalysisManager",
          [](const HevKrCommand* c) { return HevKrIsA<RynAnalysisManagerCmd>(c); }},
         {u"ZorSymmetry", u"Symmetry", [](const HevKrCommand* c) { return HevKrIsA<RynSymmetryCmd>(c); }},
+        {u"ZorOptions", u"Options", [](const HevKrCommand* c) { return HevKrIsA<RynOptionsCmd>(c); }},
     };
     for (const auto& c : commands) {
         zh::App::ClearPrintedTexts();

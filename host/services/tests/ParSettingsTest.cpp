@@ -224,6 +224,36 @@ TEST_F(ParSettings, WrittenValuesAreSeenWithoutTheFile) {
     EXPECT_EQ(g.radius->GetDouble(), 8.5);
 }
 
+TEST_F(ParSettings, AFileReplacedSinceItWasReadOrWrittenIsReadAgain) {
+    Group g;
+    const fs::path path = Fresh("replaced");
+    Write(path, "Radius=\"1\"\r\n");
+    HevKrParSettingsImpl settings(g.list);
+    settings.SetPath(path);
+    EXPECT_TRUE(settings.ReadAll());
+    EXPECT_EQ(g.radius->GetDouble(), 1.0);
+    // Replaced by another program.
+    Write(path, "Radius=\"2.5\"\r\nCounts=\"4|\"\r\n");
+    EXPECT_TRUE(settings.ReadAll());
+    EXPECT_EQ(g.radius->GetDouble(), 2.5);
+    EXPECT_EQ(g.counts->GetInts(), (std::vector<std::int32_t>{4}));
+    // Written here, then replaced by a file with one value only: the values
+    // written here are no longer in the file.
+    g.radius->SetDouble(8.5);
+    ASSERT_TRUE(settings.WriteAll());
+    Write(path, "Names=\"\"x\"\"\r\n");
+    g.radius->SetDouble(0.0);
+    EXPECT_TRUE(settings.ReadAll());
+    EXPECT_EQ(g.radius->GetDouble(), 0.0);
+    EXPECT_EQ(g.names->GetStdStrings(), (std::vector<std::string>{"x"}));
+    // Written and read again untouched: what was written.
+    g.radius->SetDouble(6.0);
+    ASSERT_TRUE(settings.WriteAll());
+    g.radius->SetDouble(0.0);
+    EXPECT_TRUE(settings.ReadAll());
+    EXPECT_EQ(g.radius->GetDouble(), 6.0);
+}
+
 TEST_F(ParSettings, AFileThatAppearsLaterIsRead) {
     Group g;
     const fs::path path = Fresh("later");
