@@ -27,6 +27,8 @@
 #include "interaction/dialogs/RynTrimCmd.h"
 #include "interaction/dialogs/RynTrimCrvCmd.h"
 #include "interaction/dialogs/RynUntrimCmd.h"
+#include "interaction/dialogs/RynDisplayListsCmd.h"
+#include "interaction/dialogs/RynViewsCmd.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrFeatureDefinition.h"
 
@@ -91,6 +93,8 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"Fill", MakerOf<RynFillCmd>(u"Fill"));
     offer(u"TrimCrv", MakerOf<RynTrimCrvCmd>(u"TrimCrv"));
     offer(u"Untrim", MakerOf<RynUntrimCmd>(u"Untrim"));
+    offer(u"DisplayLists", MakerOf<RynDisplayListsCmd>(u"DisplayLists"));
+    offer(u"Views", MakerOf<RynViewsCmd>(u"Views"));
     return offered;
 }
 
