@@ -222,6 +222,23 @@ TEST_F(DisplayListsControllerTest, RenamingFromTheNameColumnRefillsEvenForTheSam
     EXPECT_EQ(m_op->GetEntryCache()[0].name, HevKrWString(u"List.1"));
 }
 
+// Empty and repeated names are kept as typed (lists are told apart by id);
+// the next new list still takes the first number no list is named with.
+TEST_F(DisplayListsControllerTest, EmptyAndRepeatedNamesAreKeptAndNewNamesStillFindAFreeNumber) {
+    MakeLists();
+    Press(u"NewObject");
+    Press(u"NewObject");
+    Row(1);
+    RenameRow(1, u"List.1");
+    EXPECT_EQ(Names(), (std::vector<std::u16string>{u"List.1", u"List.1"}));
+    Row(0);
+    RenameRow(0, u"");
+    EXPECT_EQ(Names(), (std::vector<std::u16string>{u"", u"List.1"}));
+    Press(u"NewObject");
+    EXPECT_EQ(Names(), (std::vector<std::u16string>{u"", u"List.1", u"List.2"}));
+    EXPECT_EQ(Lists().GetListCount(), 3);
+}
+
 TEST_F(DisplayListsControllerTest, UntickingAListHidesOnlyTheObjectsNoOtherShownListHolds) {
     CRhinoObject* shared = AddSegment(0);
     CRhinoObject* own = AddSegment(1);
