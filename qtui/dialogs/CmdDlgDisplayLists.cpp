@@ -1,11 +1,14 @@
 #include "qtui/dialogs/CmdDlgDisplayLists.h"
 
 #include <QCoreApplication>
+
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <algorithm>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
 #include "qtui/dialogs/CmdDlgManagerVisibleDelegate.h"
@@ -102,7 +105,7 @@ CmdDlgDisplayLists::CmdDlgDisplayLists(const HevKrUiDlgDescription* description,
     shown->setIcon(0, QIcon(QStringLiteral(":/icons/general/hide.svg")));
 
     m_model = new ParUiTableModel(this);
-    if (HevKrParUIValue* list = find.value(u"ObjectNameList", CmdDlgKind::Text, {f.treeView})) {
+    if (HevKrParUIValue* list = find.value(u"ObjectNameList", CmdDlgKind::Any, {f.treeView})) {
         ParUiTableModel::Column& column = m_model->addColumn(list);
         column.title = tr("List");
         column.togglesEdit = true;
@@ -122,6 +125,8 @@ CmdDlgDisplayLists::CmdDlgDisplayLists(const HevKrUiDlgDescription* description,
     QHeaderView* header = f.treeView->header();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The narrow columns must not be held wider by the style's minimum.
+    header->setMinimumSectionSize(std::min(header->minimumSectionSize(), 25));
     for (int section = 1; section < header->count(); ++section) {
         header->setSectionResizeMode(section, QHeaderView::Fixed);
         header->resizeSection(section, 25);

@@ -78,7 +78,7 @@ CmdDlgViews::CmdDlgViews(const HevKrUiDlgDescription* description, HevKrUiDlgPre
     CmdDlgParameterLookup find(objectName(), description);
     CmdDlgViewsForm& f = *m_form;
     m_model = new ParUiTableModel(this);
-    if (HevKrParUIValue* list = find.value(u"ObjectNameList", CmdDlgKind::Text, {f.treeView})) {
+    if (HevKrParUIValue* list = find.value(u"ObjectNameList", CmdDlgKind::Any, {f.treeView})) {
         ParUiTableModel::Column& column = m_model->addColumn(list);
         column.title = QCoreApplication::translate("CmdDlgViews", "View");
         column.togglesEdit = true;

@@ -52,7 +52,6 @@ DialogTable DisplayListsTable()
     return {"CmdDlgDisplayLists",
             u"RynDisplayLists",
             {{u"CurrentDisplyListIndex", nullptr, Need::Int},
-             {u"ObjectNameList", "treeView", Need::Text},
              {u"ListModification", nullptr, Need::Bool},
              {u"WorkingObject", nullptr, Need::Int},
              {u"ExplicitObject", nullptr, Need::Int},
@@ -71,8 +70,7 @@ DialogTable ViewsTable()
 {
     return {"CmdDlgViews",
             u"RynViews",
-            {{u"ObjectNameList", "treeView", Need::Text},
-             {u"ListModification", nullptr, Need::Bool},
+            {{u"ListModification", nullptr, Need::Bool},
              {u"WorkingObject", nullptr, Need::Int},
              {u"ExplicitObject", nullptr, Need::Int},
              {u"ApplyObject", nullptr, Need::Bool},
@@ -130,9 +128,18 @@ protected:
     {
         return dynamic_cast<HevKrParUIValue*>(Group()->FindParameter(HevKrWString(name)).Get());
     }
-    static void ExpectResolves(const DialogTable& table, HevKrParUI* group, const QWidget* qt)
+    // The table's rows, and its column lists with the kinds the columns
+    // show: the names as wide texts, the shown boxes as bools.
+    static void ExpectResolves(const DialogTable& table, HevKrParUI* group, const QWidget* qt,
+                               const std::vector<std::pair<const char16_t*, int>>& columns)
     {
         ASSERT_NE(group, nullptr);
+        for (const auto& [name, kind] : columns) {
+            HevKrRefPtr<HevKrParUIValue> value;
+            group->FindUIValue(HevKrWString(name), value);
+            ASSERT_TRUE(value) << CmdDlgBindings::Utf8(name);
+            EXPECT_EQ(value->GetKind(), kind) << CmdDlgBindings::Utf8(name);
+        }
         ASSERT_NE(qt, nullptr);
         EXPECT_EQ(qt->objectName().toStdString(), table.dialog);
         EXPECT_EQ(CmdDlgBindings::Utf8(group->GetName()), CmdDlgBindings::Utf8(table.group));
@@ -174,7 +181,8 @@ TEST_F(ManagerListDialogsTest, TheDisplayListsFormHoldsTheTableAndTheButtonGrid)
 {
     auto* qt = Open<RynDisplayListsCmd, CmdDlgDisplayLists>(u"DisplayLists");
     ASSERT_NE(qt, nullptr) << "the full registry holds \"CmdDlgDisplayLists\"";
-    ExpectResolves(DisplayListsTable(), Group(), qt);
+    ExpectResolves(DisplayListsTable(), Group(), qt,
+                   {{u"ObjectNameList", HevKrParKindWStrings}, {u"ObjectVisibleList", HevKrParKindBools}});
     auto* content = Child<QWidget>(qt, "CmdDlgDisplayLists");
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->windowTitle(), "Form");
@@ -212,7 +220,7 @@ TEST_F(ManagerListDialogsTest, TheDisplayListsFormHoldsTheTableAndTheButtonGrid)
         EXPECT_EQ(qobject_cast<ZorUiQt::ZorCheckButton*>(button) != nullptr, check);
         EXPECT_EQ(qobject_cast<ZorUiQt::ZorPushButton*>(button) != nullptr, !check);
     }
-    EXPECT_EQ(qt->findChildren<QAbstractButton*>().size(), 8);
+    EXPECT_EQ(content->findChildren<QAbstractButton*>().size(), 8);
     // No lists: the header only.
     QAbstractItemModel* model = tree->model();
     ASSERT_NE(model, nullptr);
@@ -235,7 +243,7 @@ TEST_F(ManagerListDialogsTest, TheViewsFormHoldsTheTableAndTwoButtonRows)
 {
     auto* qt = Open<RynViewsCmd, CmdDlgViews>(u"Views");
     ASSERT_NE(qt, nullptr) << "the full registry holds \"CmdDlgViews\"";
-    ExpectResolves(ViewsTable(), Group(), qt);
+    ExpectResolves(ViewsTable(), Group(), qt, {{u"ObjectNameList", HevKrParKindWStrings}});
     auto* content = Child<QWidget>(qt, "CmdDlgViews");
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->windowTitle(), "Form");
@@ -296,7 +304,9 @@ TEST_F(ManagerListDialogsTest, ADoubleClickAppliesTheClickedView)
     qt->show();
     QCoreApplication::processEvents();
     const QRect cell = tree->visualRect(tree->model()->index(0, 0));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_TRUE(cell.isValid());
     ASSERT_GE(order.size(), 2u);
     EXPECT_EQ(order.front(), "WorkingObject");
     EXPECT_EQ(order.back(), "ApplyObject");
