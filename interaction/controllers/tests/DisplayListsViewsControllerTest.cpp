@@ -268,6 +268,12 @@ TEST_F(DisplayListsControllerTest, MoveStartsThePickAndTheFinishedPickMovesIntoT
     Press(u"MoveObjects");
     auto* move = dynamic_cast<HevKrParUISelInfo*>(Find(u"MoveSelection"));
     EXPECT_EQ(m_control->GetSelectionRequest()->GetCurrentInput(), move) << "the button starts the pick";
+    // A second press restarts the same pick; any other action ends it.
+    Press(u"MoveObjects");
+    EXPECT_EQ(m_control->GetSelectionRequest()->GetCurrentInput(), move);
+    Press(u"SaveObject");
+    EXPECT_EQ(m_control->GetSelectionRequest()->GetCurrentInput(), nullptr);
+    Press(u"MoveObjects");
     Pick(u"MoveSelection", {object});
     EXPECT_TRUE(Lists().ListContainsObject(IdAt(1), *Ref(object)));
     EXPECT_FALSE(Lists().ListContainsObject(IdAt(0), *Ref(object)));
