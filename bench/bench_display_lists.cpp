@@ -49,7 +49,7 @@ void BM_ShowDisplayList(benchmark::State& state) {
     manager.ClearLists();
 }
 
-BENCHMARK(BM_ShowDisplayList)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_ShowDisplayList)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace
 
