@@ -30,6 +30,8 @@
 #include "interaction/dialogs/RynTrimCrvCmd.h"
 #include "interaction/dialogs/RynUntrimCmd.h"
 #include "interaction/dialogs/RynOptionsCmd.h"
+#include "interaction/dialogs/RynDisplayListsCmd.h"
+#include "interaction/dialogs/RynViewsCmd.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrFeatureDefinition.h"
 
@@ -97,6 +99,8 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"AnalysisManager", MakerOf<RynAnalysisManagerCmd>(u"AnalysisManager"));
     offer(u"Symmetry", MakerOf<RynSymmetryCmd>(u"Symmetry"));
     offer(u"Options", MakerOf<RynOptionsCmd>(u"Options"));
+    offer(u"DisplayLists", MakerOf<RynDisplayListsCmd>(u"DisplayLists"));
+    offer(u"Views", MakerOf<RynViewsCmd>(u"Views"));
     return offered;
 }
 

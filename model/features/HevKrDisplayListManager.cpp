@@ -9,8 +9,22 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 
 namespace {
+
+// The runtime serial numbers of the objects the lists hold, compared as
+// ContainsObject compares them; one pass over the lists instead of one scan
+// of every list per document object.
+std::unordered_set<int> SerialsOfLists(const std::vector<const HevKrDisplayList*>& lists) {
+    std::unordered_set<int> serials;
+    for (const HevKrDisplayList* list : lists) {
+        for (const HevKrRefPtr<HevKrFeatureInfo>& info : list->GetStoredOperator().GetVisibleObjects()) {
+            if (info) serials.insert(info->GetRuntimeSerialNumber());
+        }
+    }
+    return serials;
+}
 
 // Hides the object by its own attribute as well: an object on a hidden layer
 // counts as hidden already, and would otherwise come back when its layer is
@@ -285,11 +299,11 @@ void HevKrDisplayListManager::ApplyVisibleLists(bool withLayers) {
             }
         }
     }
+    std::vector<const HevKrDisplayList*> shownLists;
+    for (const HevKrRefPtr<HevKrDisplayList>& list : visibleLists) shownLists.push_back(list.Get());
+    const std::unordered_set<int> shownObjects = SerialsOfLists(shownLists);
     for (const HevKrRefPtr<HevKrFeatureInfo>& object : HevKrCollectDocumentObjects(false)) {
-        const bool visible = std::any_of(visibleLists.begin(), visibleLists.end(),
-                                         [&object](const HevKrRefPtr<HevKrDisplayList>& list) {
-                                             return list->ContainsObject(*object);
-                                         });
+        const bool visible = shownObjects.count(object->GetRuntimeSerialNumber()) != 0;
         if (visible) {
             object->SetVisible(true);
         } else {
@@ -313,15 +327,22 @@ void HevKrDisplayListManager::ApplyListVisibility(int id) {
             }
         }
     }
+    const std::unordered_set<int> ownObjects = SerialsOfLists({list.Get()});
+    std::vector<const HevKrDisplayList*> otherShown;
+    for (const HevKrRefPtr<HevKrDisplayList>& other : m_lists) {
+        if (other.Get() != list.Get() && other->IsVisible()) otherShown.push_back(other.Get());
+    }
+    const std::unordered_set<int> otherObjects = shown ? std::unordered_set<int>() : SerialsOfLists(otherShown);
     for (const HevKrRefPtr<HevKrFeatureInfo>& object : HevKrCollectDocumentObjects(false)) {
-        if (!list->ContainsObject(*object)) {
+        const int serial = object->GetRuntimeSerialNumber();
+        if (ownObjects.count(serial) == 0) {
             continue;
         }
         if (shown) {
             if (!object->IsVisible()) {
                 object->SetVisible(true);
             }
-        } else if (object->IsNotHidden() && !InOtherList(list.Get(), *object, true)) {
+        } else if (object->IsNotHidden() && otherObjects.count(serial) == 0) {
             HideObject(*object);
         }
     }

@@ -39,6 +39,8 @@
 #include "interaction/dialogs/RynUntrimCmd.h"
 #include "interaction/dialogs/RynAnalysisManagerCmd.h"
 #include "interaction/dialogs/RynOptionsCmd.h"
+#include "interaction/dialogs/RynDisplayListsCmd.h"
+#include "interaction/dialogs/RynViewsCmd.h"
 #include "model/document/HevKrHostUtilities.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
@@ -52,7 +54,7 @@ const char16_t* const kToolNames[] = {u"Fillet",     u"EdgeFillet", u"Highlights
                                       u"ConnectChecker", u"Topology", u"Splitlines", u"Inflections",
                                       u"Trim", u"Reflections", u"Extrapolation", u"Profile",
                                       u"ImportEDF", u"ExportEDF", u"Fill", u"TrimCrv", u"Untrim",
-                                      u"AnalysisManager", u"Symmetry", u"Options"};
+                                      u"AnalysisManager", u"Symmetry", u"Options", u"DisplayLists", u"Views"};
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
 protected:
@@ -104,6 +106,8 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"AnalysisManager", [](const HevKrCommand* c) { return HevKrIsA<RynAnalysisManagerCmd>(c); }},
         {u"Symmetry", [](const HevKrCommand* c) { return HevKrIsA<RynSymmetryCmd>(c); }},
         {u"Options", [](const HevKrCommand* c) { return HevKrIsA<RynOptionsCmd>(c); }},
+        {u"DisplayLists", [](const HevKrCommand* c) { return HevKrIsA<RynDisplayListsCmd>(c); }},
+        {u"Views", [](const HevKrCommand* c) { return HevKrIsA<RynViewsCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
@@ -165,6 +169,9 @@ TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
          [](const HevKrCommand* c) { return HevKrIsA<RynAnalysisManagerCmd>(c); }},
         {u"ZorSymmetry", u"Symmetry", [](const HevKrCommand* c) { return HevKrIsA<RynSymmetryCmd>(c); }},
         {u"ZorOptions", u"Options", [](const HevKrCommand* c) { return HevKrIsA<RynOptionsCmd>(c); }},
+        {u"ZorDisplayLists", u"DisplayLists",
+         [](const HevKrCommand* c) { return HevKrIsA<RynDisplayListsCmd>(c); }},
+        {u"ZorViews", u"Views", [](const HevKrCommand* c) { return HevKrIsA<RynViewsCmd>(c); }},
     };
     for (const auto& c : commands) {
         zh::App::ClearPrintedTexts();
