@@ -18,6 +18,7 @@
 #include "interaction/dialogs/RynFilletCmd.h"
 #include "interaction/dialogs/RynHighlightsCmd.h"
 #include "interaction/dialogs/RynInflectionsCmd.h"
+#include "interaction/dialogs/RynMaterialEditorCmd.h"
 #include "interaction/dialogs/RynModelingCmdCmd.h"
 #include "interaction/dialogs/RynProfileCmd.h"
 #include "interaction/dialogs/RynReflectionsCmd.h"
@@ -91,6 +92,7 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"Fill", MakerOf<RynFillCmd>(u"Fill"));
     offer(u"TrimCrv", MakerOf<RynTrimCrvCmd>(u"TrimCrv"));
     offer(u"Untrim", MakerOf<RynUntrimCmd>(u"Untrim"));
+    offer(u"MaterialEditor", MakerOf<RynMaterialEditorCmd>(u"MaterialEditor"));
     return offered;
 }
 

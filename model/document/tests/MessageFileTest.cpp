@@ -402,7 +402,8 @@ TEST(MessageFile, RepositoryLanguagesDefineTheSameKeysAndPlaceholders) {
          {"ZorFeatureNLS", "HevKrFeatureNLS", "ZorTrimDlgWnd", "ZorProjectionDlgWnd", "ZorBlendDlgWnd",
           "ZorFlangeDlgWnd", "ZorMatchingDlgWnd", "ZorSectionDlgWnd", "ZorDynSectionDlgWnd", "ZorDeviationDlgWnd",
           "ZorCurvatureDlgWnd", "ZorConnectCheckerDlgWnd", "ZorTopologyDlgWnd", "ZorSplitlinesDlgWnd",
-          "ZorInflectionsDlgWnd", "ZorReflectionsDlgWnd", "ZorHighlightsDlgWnd"}) {
+          "ZorInflectionsDlgWnd", "ZorReflectionsDlgWnd", "ZorHighlightsDlgWnd",
+          "ZorMaterialEditorDlgWnd"}) {
         const std::string file = std::string(group) + ".ZorNls";
         const HevKrNlsTable english = LoadNlsFile(RepositoryMessages() / "english" / file);
         const HevKrNlsTable german = LoadNlsFile(RepositoryMessages() / "german" / file);
