@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -525,6 +527,44 @@ TEST_F(MaterialEditorControllerTest, AnUnreadableProfileFolderGivesNoFolders) {
     SetFileDialogFactory(new RecordingFileDialogFactory(record));
     EXPECT_NO_THROW(Flip(u"AddExtMaterial"));
     EXPECT_EQ(record.made, 1);
+}
+
+// An assigned material belongs to the model: it comes back with the
+// document file, and save, open, save gives the same bytes.
+TEST_F(MaterialEditorControllerTest, AnAssignedMaterialSurvivesSaveAndReopen) {
+    ASSERT_TRUE(m_op->AddExternalMaterial(WriteFile("Satin.rmtl", kSatin)));
+    m_control->RefreshMaterials();
+    const CRhinoObject* box = AddBox();
+    const ON_UUID id = box->ModelObjectId();
+    SelectRow(RowOf(u"Satin"));
+    Fill(u"SelectMaterialReference", {box});
+    Change(u"SelectMaterialReference");
+    m_dialog->Disconnect();
+
+    const std::filesystem::path first = m_dir / "first.zh3dm";
+    const std::filesystem::path second = m_dir / "second.zh3dm";
+    std::string error;
+    ASSERT_TRUE(zh::App::SaveDocumentFile(WideOf(first), &error)) << error;
+    CRhinoDoc* reopened = zh::App::OpenDocumentFile(WideOf(first));
+    ASSERT_NE(reopened, nullptr);
+    HevKrMaterialManager::Instance().Reload();
+    const CRhinoObject* back = nullptr;
+    for (const CRhinoObject* o : reopened->ObjectTable()) {
+        if (o->ModelObjectId() == id) back = o;
+    }
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Attributes().MaterialSource(), ON::material_from_object);
+    const int index = back->Attributes().m_material_index;
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(reopened->MaterialTable()[index].Name(), ON_wString(u"Satin"));
+    const std::vector<std::u16string> names = DocumentNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), u"Satin"), names.end());
+    ASSERT_TRUE(zh::App::SaveDocumentFile(WideOf(second), &error)) << error;
+    const auto bytes = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(bytes(first), bytes(second));
 }
 
 // ---------------------------------------------------------------- preview
