@@ -239,7 +239,10 @@ void RynUIMaterialEditorCtrl::RefreshMaterials() {
     const int current = op->GetCurrentMaterialIndex();
     RefreshMaterialNames(true);
     if (m_explicit) {
-        m_explicit->SetInt(current);
+        // Without a document the manager still names its last current
+        // entry, but the list is empty: no row is selected then.
+        const int rows = m_names ? static_cast<int>(m_names->GetWStrings().size()) : 0;
+        m_explicit->SetInt(current >= 0 && current < rows ? current : -1);
         m_explicit->PublishAttributeChanges();
     }
     ListUpdateEnabled();

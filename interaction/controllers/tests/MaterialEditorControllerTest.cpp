@@ -479,6 +479,24 @@ TEST_F(MaterialEditorControllerTest, AddingAMaterialFileMakesItCurrentACancelCha
     EXPECT_EQ(Group()->GetInt(MatW(u"ExplicitObject")), static_cast<int>(before.size()));
 }
 
+// A file that is empty, cut short or no material adds nothing: the list
+// the dialog shows stays as it was.
+TEST_F(MaterialEditorControllerTest, AnUnreadableMaterialFileAddsNothing) {
+    FileDialogRecord record;
+    SetFileDialogFactory(new RecordingFileDialogFactory(record));
+    const std::vector<std::u16string> before = ShownNames();
+    const int tableCount = Doc()->MaterialTable().MaterialCount();
+    for (const auto& [file, text] : {std::pair<const char*, std::string>{"empty.rmtl", ""},
+                                     {"truncated.rmtl", std::string(kSatin).substr(0, 30)},
+                                     {"garbage.rmtl", "not a material\n\x01\x02\xff\n"}}) {
+        SCOPED_TRACE(file);
+        record.answer = WriteFile(file, text).ToStdWString();
+        Flip(u"AddExtMaterial");
+        EXPECT_EQ(ShownNames(), before);
+        EXPECT_EQ(Doc()->MaterialTable().MaterialCount(), tableCount);
+    }
+}
+
 // Without a host document nothing is added and nothing becomes current.
 TEST_F(MaterialEditorControllerTest, WithoutADocumentAddingAnswersFailureAndChangesNothing) {
     const HevKrWString path = WriteFile("Satin.rmtl", kSatin);
@@ -492,6 +510,14 @@ TEST_F(MaterialEditorControllerTest, WithoutADocumentAddingAnswersFailureAndChan
     m_op->ReplaceBySelection();
     m_op->DeleteCurrentMaterial();
     EXPECT_EQ(HevKrMaterialManager::Instance().GetCurrentIndex(), 1);
+    // The list is empty then, no row selected, only adding enabled.
+    m_control->RefreshMaterials();
+    EXPECT_TRUE(ShownNames().empty());
+    EXPECT_EQ(Group()->GetInt(MatW(u"ExplicitObject")), -1);
+    for (const char16_t* action : {u"AssignMaterial", u"ReplaceMaterial", u"DeleteMaterial"}) {
+        EXPECT_FALSE(Value(action)->IsEnabled()) << MatN(action);
+    }
+    EXPECT_TRUE(Value(u"AddExtMaterial")->IsEnabled());
 }
 
 // A controller attached to another operator does nothing and reports
