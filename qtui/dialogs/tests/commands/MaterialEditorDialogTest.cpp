@@ -14,6 +14,7 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -244,6 +245,15 @@ TEST_F(QtMaterialEditorDialogTest, AnEmptyListShowsTheHeaderOnlyAndKeepsTheButto
                                "pushButtonDeleteMaterial"})
         EXPECT_TRUE(Child<QPushButton>(button)->isEnabled()) << button;
     EXPECT_TRUE(ZorUiQt::unboundBindings(m_qt).isEmpty());
+}
+
+// The list's header layout is kept with the dialog's settings.
+TEST_F(QtMaterialEditorDialogTest, TheHeaderStateIsStoredUnderTheTreeViewsName)
+{
+    QSettings().remove(QStringLiteral("dialogs/CmdDlgMaterialEditor/treeViewMaterials_state"));
+    m_qt->SetVisible(true);
+    m_qt->SetVisible(false);
+    EXPECT_TRUE(QSettings().contains(QStringLiteral("dialogs/CmdDlgMaterialEditor/treeViewMaterials_state")));
 }
 
 // Without a group every name is missing: each is reported once and its
