@@ -19,6 +19,7 @@
 #include "interaction/dialogs/RynFilletCmd.h"
 #include "interaction/dialogs/RynHighlightsCmd.h"
 #include "interaction/dialogs/RynInflectionsCmd.h"
+#include "interaction/dialogs/RynMaterialEditorCmd.h"
 #include "interaction/dialogs/RynModelingCmdCmd.h"
 #include "interaction/dialogs/RynProfileCmd.h"
 #include "interaction/dialogs/RynReflectionsCmd.h"
@@ -101,6 +102,7 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"Options", MakerOf<RynOptionsCmd>(u"Options"));
     offer(u"DisplayLists", MakerOf<RynDisplayListsCmd>(u"DisplayLists"));
     offer(u"Views", MakerOf<RynViewsCmd>(u"Views"));
+    offer(u"MaterialEditor", MakerOf<RynMaterialEditorCmd>(u"MaterialEditor"));
     return offered;
 }
 

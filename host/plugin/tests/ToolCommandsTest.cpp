@@ -4,6 +4,7 @@
 // "ConnectChecker", "Topology", "Splitlines", "Inflections", "Reflections"),
 // the features "Trim", "Extrapolation" and "Profile", the exchange
 // commands "ImportEDF" and "ExportEDF", the fill "Fill" and the symmetry "Symmetry" are offered to the tool launcher and
+// commands "ImportEDF" and "ExportEDF", the fill "Fill" and the material editor "MaterialEditor" are offered to the tool launcher and
 // start their command objects through the starter; every other tool stays "not available" and starts nothing.
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include "interaction/dialogs/RynEDFCmd.h"
 #include "interaction/dialogs/RynHighlightsCmd.h"
 #include "interaction/dialogs/RynInflectionsCmd.h"
+#include "interaction/dialogs/RynMaterialEditorCmd.h"
 #include "interaction/dialogs/RynModelingCmdCmd.h"
 #include "interaction/dialogs/RynProfileCmd.h"
 #include "interaction/dialogs/RynReflectionsCmd.h"
@@ -54,7 +56,7 @@ const char16_t* const kToolNames[] = {u"Fillet",     u"EdgeFillet", u"Highlights
                                       u"ConnectChecker", u"Topology", u"Splitlines", u"Inflections",
                                       u"Trim", u"Reflections", u"Extrapolation", u"Profile",
                                       u"ImportEDF", u"ExportEDF", u"Fill", u"TrimCrv", u"Untrim",
-                                      u"AnalysisManager", u"Symmetry", u"Options", u"DisplayLists", u"Views"};
+                                      u"AnalysisManager", u"Symmetry", u"Options", u"DisplayLists", u"Views", u"MaterialEditor"};
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
 protected:
@@ -108,6 +110,7 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"Options", [](const HevKrCommand* c) { return HevKrIsA<RynOptionsCmd>(c); }},
         {u"DisplayLists", [](const HevKrCommand* c) { return HevKrIsA<RynDisplayListsCmd>(c); }},
         {u"Views", [](const HevKrCommand* c) { return HevKrIsA<RynViewsCmd>(c); }},
+        {u"MaterialEditor", [](const HevKrCommand* c) { return HevKrIsA<RynMaterialEditorCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
@@ -172,6 +175,8 @@ TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
         {u"ZorDisplayLists", u"DisplayLists",
          [](const HevKrCommand* c) { return HevKrIsA<RynDisplayListsCmd>(c); }},
         {u"ZorViews", u"Views", [](const HevKrCommand* c) { return HevKrIsA<RynViewsCmd>(c); }},
+        {u"ZorMaterialEditor", u"MaterialEditor",
+         [](const HevKrCommand* c) { return HevKrIsA<RynMaterialEditorCmd>(c); }},
     };
     for (const auto& c : commands) {
         zh::App::ClearPrintedTexts();

@@ -403,7 +403,7 @@ TEST(MessageFile, RepositoryLanguagesDefineTheSameKeysAndPlaceholders) {
           "ZorFlangeDlgWnd", "ZorMatchingDlgWnd", "ZorSectionDlgWnd", "ZorDynSectionDlgWnd", "ZorDeviationDlgWnd",
           "ZorCurvatureDlgWnd", "ZorConnectCheckerDlgWnd", "ZorTopologyDlgWnd", "ZorSplitlinesDlgWnd",
           "ZorInflectionsDlgWnd", "ZorReflectionsDlgWnd", "ZorHighlightsDlgWnd",
-          "ZorAnalysisManagerDlgWnd", "ZorDisplayListsDlgWnd", "ZorViewsDlgWnd"}) {
+          "ZorAnalysisManagerDlgWnd", "ZorDisplayListsDlgWnd", "ZorViewsDlgWnd", "ZorMaterialEditorDlgWnd"}) {
         const std::string file = std::string(group) + ".ZorNls";
         const HevKrNlsTable english = LoadNlsFile(RepositoryMessages() / "english" / file);
         const HevKrNlsTable german = LoadNlsFile(RepositoryMessages() / "german" / file);

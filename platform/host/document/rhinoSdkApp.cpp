@@ -336,6 +336,16 @@ struct AppAccess {
         return app.m_doc.get();
     }
 
+    static void CloseDocument()
+    {
+        CRhinoApp& app = RhinoApp();
+        if (app.m_doc) {
+            CRhinoDoc& old = *app.m_doc;
+            zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnCloseDocument(old); });
+        }
+        app.m_doc.reset();
+    }
+
     static void SetPath(CRhinoDoc& doc, const std::u16string& path)
     {
         doc.m_path_name = ON_wString(path.c_str());
@@ -348,6 +358,11 @@ namespace zh {
 CRhinoDoc* App::NewDocument()
 {
     return AppAccess::NewDocument();
+}
+
+void App::CloseDocument()
+{
+    AppAccess::CloseDocument();
 }
 
 const std::vector<std::u16string>& App::PrintedTexts()

@@ -23,7 +23,8 @@ public:
     CRhinoApp& operator=(const CRhinoApp&) = delete;
     ~CRhinoApp();
 
-    // The open document (one exists from the first call on).
+    // The open document (one exists from the first call on, until
+    // zh::App::CloseDocument leaves the host without one).
     CRhinoDoc* ActiveDoc() const { return m_doc.get(); }
     // The active view of the open document.
     CRhinoView* ActiveView() const;
@@ -85,6 +86,10 @@ public:
     // and opens a new, empty one with a new serial and the standard views
     // (OnNewDocument); answers it. Tests start from here.
     static CRhinoDoc* NewDocument();
+    // Closes the open document as NewDocument does and opens none: the host
+    // between documents, when ActiveDoc answers null until the next
+    // NewDocument or open.
+    static void CloseDocument();
     // Opens a document: a new one as above, then reader (may be empty) adds
     // its objects outside any undo record, then the path and model name are
     // set, the modified flag cleared and OnEndOpenDocument fires. Answers the
