@@ -5,6 +5,7 @@
 #include "framework/HevKrException.h"
 #include "framework/HevKrParList.h"
 #include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/KrxMatPlane.h"
