@@ -8,6 +8,7 @@
 #include "interaction/commands/HevKrCommandStarter.h"
 #include "interaction/dialogs/RynBlendCmd.h"
 #include "interaction/dialogs/RynBlendCrvCmd.h"
+#include "interaction/dialogs/RynCPlanesCmd.h"
 #include "interaction/dialogs/RynConnectCheckerCmd.h"
 #include "interaction/dialogs/RynCurvatureCmd.h"
 #include "interaction/dialogs/RynDeviationCmd.h"
@@ -91,6 +92,7 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"Fill", MakerOf<RynFillCmd>(u"Fill"));
     offer(u"TrimCrv", MakerOf<RynTrimCrvCmd>(u"TrimCrv"));
     offer(u"Untrim", MakerOf<RynUntrimCmd>(u"Untrim"));
+    offer(u"CPlanes", MakerOf<RynCPlanesCmd>(u"CPlanes"));
     return offered;
 }
 

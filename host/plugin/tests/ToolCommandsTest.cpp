@@ -36,6 +36,7 @@
 #include "interaction/dialogs/RynTrimCmd.h"
 #include "interaction/dialogs/RynTrimCrvCmd.h"
 #include "interaction/dialogs/RynUntrimCmd.h"
+#include "interaction/dialogs/RynCPlanesCmd.h"
 #include "model/document/HevKrHostUtilities.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
@@ -48,7 +49,8 @@ const char16_t* const kToolNames[] = {u"Fillet",     u"EdgeFillet", u"Highlights
                                       u"Section",    u"DynSection", u"Deviation",   u"Curvature",
                                       u"ConnectChecker", u"Topology", u"Splitlines", u"Inflections",
                                       u"Trim", u"Reflections", u"Extrapolation", u"Profile",
-                                      u"ImportEDF", u"ExportEDF", u"Fill", u"TrimCrv", u"Untrim"};
+                                      u"ImportEDF", u"ExportEDF", u"Fill", u"TrimCrv", u"Untrim",
+                                      u"CPlanes"};
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
 protected:
@@ -97,6 +99,7 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"Fill", [](const HevKrCommand* c) { return HevKrIsA<RynFillCmd>(c); }},
         {u"TrimCrv", [](const HevKrCommand* c) { return HevKrIsA<RynTrimCrvCmd>(c); }},
         {u"Untrim", [](const HevKrCommand* c) { return HevKrIsA<RynUntrimCmd>(c); }},
+        {u"CPlanes", [](const HevKrCommand* c) { return HevKrIsA<RynCPlanesCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
@@ -154,6 +157,7 @@ TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
         {u"ZorFill", u"Fill", [](const HevKrCommand* c) { return HevKrIsA<RynFillCmd>(c); }},
         {u"ZorTrimCrv", u"TrimCrv", [](const HevKrCommand* c) { return HevKrIsA<RynTrimCrvCmd>(c); }},
         {u"ZorUntrim", u"Untrim", [](const HevKrCommand* c) { return HevKrIsA<RynUntrimCmd>(c); }},
+        {u"ZorCPlanes", u"CPlanes", [](const HevKrCommand* c) { return HevKrIsA<RynCPlanesCmd>(c); }},
     };
     for (const auto& c : commands) {
         zh::App::ClearPrintedTexts();
