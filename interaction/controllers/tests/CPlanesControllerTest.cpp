@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +28,7 @@
 #include "model/parameters/HevKrParUI.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
+#include "platform/host/document/zh_document_file.h"
 
 namespace {
 
@@ -469,6 +473,53 @@ TEST_F(CPlanesControllerTest, WithoutItsOperatorTheControllerChangesNothing) {
     SelectRow(1);
     EXPECT_EQ(Doc()->Properties().NamedConstructionPlaneCount(), 1);
     EXPECT_EQ(Manager().GetCurrentIndex(), 3);
+}
+
+// What the dialog changed belongs to the model: the renamed, moved and
+// copied named planes come back from a save and reopen of the document file,
+// and saving the reopened document gives the same bytes.
+TEST_F(CPlanesControllerTest, EditedPlanesSurviveASaveAndReopen) {
+    Make(2, 3);
+    std::vector<HevKrWString> names = Names();
+    names[3] = W(u"Renamed");
+    Value(u"PlaneNameList")->SetWStrings(names);
+    Change(u"PlaneNameList");
+    Press(u"EditObject");
+    {
+        HevKrParValueAccess access(Group(), W(u"Direction"));
+        access.SetPlane(KrxMatPlane(Krx3DPoint(5, 6, 7), Krx3DVector(1, 0, 0), Krx3DVector(0, 0, 1)));
+    }
+    Change(u"Direction");
+    Press(u"CopyPlane", 2);
+    Press(u"DeletePlane", 4);
+    ASSERT_EQ(Doc()->Properties().NamedConstructionPlaneCount(), 2);
+    const auto bytes = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("cplanes-roundtrip-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path first = folder / "first.zh3dm";
+    const std::filesystem::path second = folder / "second.zh3dm";
+    std::string error;
+    ASSERT_TRUE(zh::App::SaveDocumentFile(ON_wString(first.string().c_str()).Str(), &error)) << error;
+    zh::DocumentFileReport report;
+    m_dialog->Disconnect();
+    m_dialog.Reset();
+    m_control.Reset();
+    CRhinoDoc* reopened = zh::App::OpenDocumentFile(ON_wString(first.string().c_str()).Str(), &report);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_FALSE(report.refused);
+    const CRhinoDocProperties& planes = reopened->Properties();
+    ASSERT_EQ(planes.NamedConstructionPlaneCount(), 2);
+    EXPECT_EQ(std::u16string(planes.NamedConstructionPlane(0)->m_name.Array()), u"Renamed");
+    EXPECT_NEAR(planes.NamedConstructionPlane(0)->m_plane.origin.DistanceTo(ON_3dPoint(5, 6, 7)), 0.0, 1e-12);
+    EXPECT_NEAR((planes.NamedConstructionPlane(0)->m_plane.zaxis - ON_3dVector(0, -1, 0)).Length(), 0.0, 1e-12);
+    EXPECT_EQ(std::u16string(planes.NamedConstructionPlane(1)->m_name.Array()), u"Z = 0");
+    ASSERT_TRUE(zh::App::SaveDocumentFile(ON_wString(second.string().c_str()).Str(), &error)) << error;
+    EXPECT_EQ(bytes(first), bytes(second));
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
