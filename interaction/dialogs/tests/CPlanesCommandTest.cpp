@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "features/other/RynCPlanesOperator.h"
+#include "host/services/HevKrCurrentViewImpl.h"
+#include "interaction/tools/HevKrUIFacades.h"
+#include "platform/host/document/rhinoSdkApp.h"
 #include "interaction/commands/HevKrAnalysisCommand.h"
 #include "interaction/commands/tests/CommandFixture.h"
 #include "interaction/controllers/RynUICPlanesCtrl.h"
@@ -176,6 +179,69 @@ TEST_F(CPlanesCommandTest, ClosingMakesNoAnalysisAndGivesThePlanesDrawingBack) {
     ASSERT_TRUE(second);
     EXPECT_NE(second->GetBuildOperator(), first.Get());
     EXPECT_TRUE(Press(*second, HevKrUiDlgButton::Close));
+}
+
+// A pick in a work plane's own menu acts on that plane: "Hide" on its row,
+// "SetView" turns the active view onto it, "Delete" of a view plane does
+// nothing.
+TEST_F(CPlanesCommandTest, AWorkPlanesMenuActsOnItsOwnPlane) {
+    HevKrCurrentView::SetServices(
+        {[]() -> std::shared_ptr<HevKrCurrentViewHost> { return HevKrCurrentViewImpl::GetShared(true); },
+         [] { HevKrCurrentViewImpl::ReleaseShared(); }, nullptr, nullptr});
+    AddNamed(10);
+    AddNamed(20);
+    const HevKrRefPtr<RynCPlanesCmd> command = Start();
+    ASSERT_TRUE(command);
+    auto* dialog = dynamic_cast<RynCPlanesDlg*>(command->GetDialog());
+    ASSERT_NE(dialog, nullptr);
+    HevKrUIArray* array = dialog->GetWorkPlaneArray();
+    ASSERT_EQ(array->GetItemCount(), 5);
+    const auto pick = [&](int item, const char* key) {
+        auto* tool = dynamic_cast<HevKrUI3DWorkPlaneTool*>(array->GetItem(item));
+        ASSERT_NE(tool, nullptr);
+        HevKrRefPtr<HevKrUIContextMenu> menu;
+        tool->GetContextMenu(menu, HevKrString());
+        ASSERT_TRUE(menu);
+        ASSERT_GE(menu->GetFrameCount(), 1);
+        for (const auto& entry : menu->GetFrame(0)->GetEntries()) {
+            if (std::string(entry->name.GetData()) == key) {
+                auto* toggle = dynamic_cast<HevKrUIContextMenuToggle*>(entry->element.Get());
+                ASSERT_NE(toggle, nullptr);
+                EXPECT_TRUE(toggle->Flip());
+                return;
+            }
+        }
+        ADD_FAILURE() << "no entry " << key;
+    };
+    HevKrCPlanesManagerImpl& manager = HevKrCPlanesManagerImpl::Instance();
+    // "Show/Hide" shows every plane first.
+    {
+        HevKrRefPtr<HevKrParUI> group(dialog->GetGroup());
+        HevKrRefPtr<HevKrParBase> showAll = group->FindParameter(CpCmdW(u"ShowHideAll"));
+        ASSERT_TRUE(showAll);
+        group->SetBool(CpCmdW(u"ShowHideAll"), true);
+        group->PostUIChange(showAll.Get(), 0, 0, 0, false);
+    }
+    ASSERT_EQ(manager.GetVisibilities(), std::vector<bool>(5, true));
+    pick(4, "Hide");
+    EXPECT_EQ(manager.GetVisibilities(), (std::vector<bool>{true, true, true, true, false}));
+    pick(1, "Delete");
+    EXPECT_EQ(Doc()->Properties().NamedConstructionPlaneCount(), 2);
+    pick(3, "SetView");
+    CRhinoView* view = RhinoApp().ActiveView();
+    ASSERT_NE(view, nullptr);
+    const ON_Viewport& vp = view->ActiveViewport().VP();
+    double l, r, b, t, n, f;
+    ASSERT_TRUE(vp.GetFrustum(&l, &r, &b, &t, &n, &f));
+    ON_3dVector direction = vp.CameraDirection();
+    ASSERT_TRUE(direction.Unitize());
+    const ON_3dPoint middle = vp.CameraLocation() + direction * (0.5 * (n + f));
+    EXPECT_NEAR(middle.DistanceTo(ON_3dPoint(10, 1, 2)), 0.0, 1e-9);
+    pick(4, "Delete");
+    EXPECT_EQ(Doc()->Properties().NamedConstructionPlaneCount(), 1);
+    EXPECT_EQ(array->GetItemCount(), 4);
+    EXPECT_TRUE(Press(*command, HevKrUiDlgButton::Close));
+    HevKrCurrentView::SetServices({});
 }
 
 }  // namespace
