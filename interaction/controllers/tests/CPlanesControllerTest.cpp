@@ -59,6 +59,9 @@ protected:
         m_control.Reset();
         m_dialog.Reset();
         HevKrCurrentView::SetServices({});
+        // The manager is the process's: leave its drawing on, as a closed
+        // dialog does.
+        Manager().SetShowPlanes(true);
         zh::App::RunIdle();
     }
     static HevKrCPlanesManagerImpl& Manager() { return HevKrCPlanesManagerImpl::Instance(); }
