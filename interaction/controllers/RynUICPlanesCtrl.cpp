@@ -62,6 +62,15 @@ RynUICPlanesCtrl::RynUICPlanesCtrl(HevKrParList* operatorList) {
         group->AddParameter(value);
     }
     InitDialogParameters(operatorList);
+    for (const std::vector<const char16_t*>* names : {&GetLinkedNames(), &GetActionNames()}) {
+        for (const char16_t* name : *names) {
+            HevKrRefPtr<HevKrParBase> found;
+            group->FindChild(CpCtlW(name), found);
+            if (auto* value = dynamic_cast<HevKrParUIValue*>(found.Get())) {
+                m_values.emplace_back(name, HevKrRefPtr<HevKrParUIValue>(value));
+            }
+        }
+    }
     group->storeSettings = true;
 }
 
@@ -69,6 +78,7 @@ RynUICPlanesCtrl::~RynUICPlanesCtrl() {
     if (m_subscribed) {
         Unsubscribe(&HevKrCPlanesManagerImpl::Instance());
     }
+    m_values.clear();
 }
 
 RynCPlanesOperator* RynUICPlanesCtrl::GetOperator() const {
@@ -77,6 +87,11 @@ RynCPlanesOperator* RynUICPlanesCtrl::GetOperator() const {
 }
 
 HevKrParUIValue* RynUICPlanesCtrl::Value(const char16_t* name) const {
+    for (const auto& cached : m_values) {
+        if (cached.first == name) {
+            return cached.second.Get();
+        }
+    }
     HevKrParUI* group = Group();
     if (group == nullptr) {
         return nullptr;

@@ -14,6 +14,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "interaction/commands/HevKrUIControl.h"
@@ -67,6 +69,9 @@ private:
     void ListSetRowActionsEnabled(const std::vector<const char16_t*>& actions, bool enabled);
     static bool ListRowIsValid(int row, int count) { return row >= 0 && row < count; }
 
+    // The group's values the controller works with, looked up once after the
+    // group is complete and held for the controller's life.
+    std::vector<std::pair<std::u16string, HevKrRefPtr<HevKrParUIValue>>> m_values;
     std::vector<std::uint8_t> m_savedVisibility;
     int m_editedPlane = -1;
     int m_standardPlaneCount = 0;
