@@ -9,6 +9,7 @@
 #include "interaction/dialogs/RynAnalysisManagerCmd.h"
 #include "interaction/dialogs/RynBlendCmd.h"
 #include "interaction/dialogs/RynBlendCrvCmd.h"
+#include "interaction/dialogs/RynCPlanesCmd.h"
 #include "interaction/dialogs/RynConnectCheckerCmd.h"
 #include "interaction/dialogs/RynCurvatureCmd.h"
 #include "interaction/dialogs/RynDeviationCmd.h"
@@ -103,6 +104,7 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"DisplayLists", MakerOf<RynDisplayListsCmd>(u"DisplayLists"));
     offer(u"Views", MakerOf<RynViewsCmd>(u"Views"));
     offer(u"MaterialEditor", MakerOf<RynMaterialEditorCmd>(u"MaterialEditor"));
+    offer(u"CPlanes", MakerOf<RynCPlanesCmd>(u"CPlanes"));
     return offered;
 }
 

@@ -43,6 +43,7 @@
 #include "interaction/dialogs/RynOptionsCmd.h"
 #include "interaction/dialogs/RynDisplayListsCmd.h"
 #include "interaction/dialogs/RynViewsCmd.h"
+#include "interaction/dialogs/RynCPlanesCmd.h"
 #include "model/document/HevKrHostUtilities.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
@@ -56,7 +57,7 @@ const char16_t* const kToolNames[] = {u"Fillet",     u"EdgeFillet", u"Highlights
                                       u"ConnectChecker", u"Topology", u"Splitlines", u"Inflections",
                                       u"Trim", u"Reflections", u"Extrapolation", u"Profile",
                                       u"ImportEDF", u"ExportEDF", u"Fill", u"TrimCrv", u"Untrim",
-                                      u"AnalysisManager", u"Symmetry", u"Options", u"DisplayLists", u"Views", u"MaterialEditor"};
+                                      u"AnalysisManager", u"Symmetry", u"Options", u"DisplayLists", u"Views", u"MaterialEditor", u"CPlanes"};
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
 protected:
@@ -111,6 +112,7 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"DisplayLists", [](const HevKrCommand* c) { return HevKrIsA<RynDisplayListsCmd>(c); }},
         {u"Views", [](const HevKrCommand* c) { return HevKrIsA<RynViewsCmd>(c); }},
         {u"MaterialEditor", [](const HevKrCommand* c) { return HevKrIsA<RynMaterialEditorCmd>(c); }},
+        {u"CPlanes", [](const HevKrCommand* c) { return HevKrIsA<RynCPlanesCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
@@ -177,6 +179,7 @@ TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
         {u"ZorViews", u"Views", [](const HevKrCommand* c) { return HevKrIsA<RynViewsCmd>(c); }},
         {u"ZorMaterialEditor", u"MaterialEditor",
          [](const HevKrCommand* c) { return HevKrIsA<RynMaterialEditorCmd>(c); }},
+        {u"ZorCPlanes", u"CPlanes", [](const HevKrCommand* c) { return HevKrIsA<RynCPlanesCmd>(c); }},
     };
     for (const auto& c : commands) {
         zh::App::ClearPrintedTexts();
