@@ -24,6 +24,7 @@
 #include "qtui/widgets/ZorParameterHelp.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "qtui/dialogs/tests/CmdDlgAnalysisDialogChecks.h"
 
 namespace {
 
@@ -75,13 +76,7 @@ const std::vector<std::pair<const char*, int>>& CoordinateButtons()
     return buttons;
 }
 
-class RecordingHelp : public ZorUiQt::ParameterHelpService {
-public:
-    QStringList shown;
-    bool hasAnchor(const QString&, const QString&) const override { return false; }
-    QString anchorText(const QString&, const QString&) const override { return QString(); }
-    void showHelp(const QString& topic, const QString& anchor) override { shown << topic + "#" + anchor; }
-};
+using CmdDlgAnalysisChecks::RecordingHelp;
 
 class QtControlPointsLiteDialogTest : public QtDialogCommandTest::QtModelingDialogFixture {
 protected:

@@ -34,6 +34,7 @@
 #include "qtui/widgets/ZorParameterHelp.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "qtui/dialogs/tests/CmdDlgAnalysisDialogChecks.h"
 
 namespace {
 
@@ -58,13 +59,7 @@ public:
     void ZoomToBox(const Krx3DBox&) override {}
 };
 
-class RecordingHelp : public ZorUiQt::ParameterHelpService {
-public:
-    QStringList shown;
-    bool hasAnchor(const QString&, const QString&) const override { return false; }
-    QString anchorText(const QString&, const QString&) const override { return QString(); }
-    void showHelp(const QString& topic, const QString& anchor) override { shown << topic + "#" + anchor; }
-};
+using CmdDlgAnalysisChecks::RecordingHelp;
 
 // The five integer pairs: parameter, spin box, slider.
 struct IntegerPair {
