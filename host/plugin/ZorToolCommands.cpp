@@ -14,6 +14,7 @@
 #include "interaction/dialogs/RynExtrapolationCmd.h"
 #include "interaction/dialogs/RynEDFCmd.h"
 #include "interaction/dialogs/RynFlangeCmd.h"
+#include "interaction/dialogs/RynFeatureManagerCmd.h"
 #include "interaction/dialogs/RynFillCmd.h"
 #include "interaction/dialogs/RynFilletCmd.h"
 #include "interaction/dialogs/RynHighlightsCmd.h"
@@ -91,6 +92,7 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"Fill", MakerOf<RynFillCmd>(u"Fill"));
     offer(u"TrimCrv", MakerOf<RynTrimCrvCmd>(u"TrimCrv"));
     offer(u"Untrim", MakerOf<RynUntrimCmd>(u"Untrim"));
+    offer(u"FeatureManager", MakerOf<RynFeatureManagerCmd>(u"FeatureManager"));
     return offered;
 }
 

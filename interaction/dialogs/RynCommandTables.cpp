@@ -4,8 +4,10 @@
 
 namespace {
 
-const char* const kBuiltCommands[] = {"RynFilletCmdBase", "RynFilletCmd", "RynEdgeFilletCmd", "RynHighlightsCmd", "RynBlendCmd", "RynBlendCrvCmd", "RynFlangeCmd", "RynModelingCmdCmd", "RynMatchingCmd", "RynSectionCmd", "RynDynSectionCmd", "RynDeviationCmd", "RynCurvatureCmd", "RynConnectCheckerCmd", "RynTopologyCmd", "RynSplitlinesCmd", "RynInflectionsCmd", "RynTrimCmd", "RynReflectionsCmd", "RynExtrapolationCmd", "RynImportEDFCmd", "RynExportEDFCmd", "RynProfileCmd", "RynFillCmd", "RynTrimCrvCmd", "RynUntrimCmd"};
-const char* const kBuiltDialogs[] = {"RynFilletDlg", "RynEdgeFilletDlg", "RynHighlightsDlg", "RynBlendDlg", "RynBlendCrvDlg", "RynFlangeDlg", "RynModelingCmdDlg", "RynSectionDlg", "RynDynSectionDlg", "RynDeviationDlg", "RynCurvatureDlg", "RynConnectCheckerDlg", "RynTopologyDlg", "RynSplitlinesDlg", "RynInflectionsDlg", "RynTrimDlg", "RynReflectionsDlg", "RynExtrapolationDlg", "RynImportEDFDlg", "RynExportEDFDlg", "RynProfileDlg", "RynFillDlg", "RynTrimCrvDlg", "RynUntrimDlg"};
+const char* const kBuiltCommands[] = {"RynFilletCmdBase", "RynFilletCmd", "RynEdgeFilletCmd", "RynHighlightsCmd", "RynBlendCmd", "RynBlendCrvCmd", "RynFlangeCmd", "RynModelingCmdCmd", "RynMatchingCmd", "RynSectionCmd", "RynDynSectionCmd", "RynDeviationCmd", "RynCurvatureCmd", "RynConnectCheckerCmd", "RynTopologyCmd", "RynSplitlinesCmd", "RynInflectionsCmd", "RynTrimCmd", "RynReflectionsCmd", "RynExtrapolationCmd", "RynImportEDFCmd", "RynExportEDFCmd", "RynProfileCmd", "RynFillCmd", "RynTrimCrvCmd", "RynUntrimCmd",
+                                    "RynFeatureManagerCmd"};
+const char* const kBuiltDialogs[] = {"RynFilletDlg", "RynEdgeFilletDlg", "RynHighlightsDlg", "RynBlendDlg", "RynBlendCrvDlg", "RynFlangeDlg", "RynModelingCmdDlg", "RynSectionDlg", "RynDynSectionDlg", "RynDeviationDlg", "RynCurvatureDlg", "RynConnectCheckerDlg", "RynTopologyDlg", "RynSplitlinesDlg", "RynInflectionsDlg", "RynTrimDlg", "RynReflectionsDlg", "RynExtrapolationDlg", "RynImportEDFDlg", "RynExportEDFDlg", "RynProfileDlg", "RynFillDlg", "RynTrimCrvDlg", "RynUntrimDlg",
+                                   "RynFeatureManagerDlg"};
 
 }  // namespace
 

@@ -3,7 +3,8 @@
 // analyses ("Section", "DynSection", "Deviation", "Curvature",
 // "ConnectChecker", "Topology", "Splitlines", "Inflections", "Reflections"),
 // the features "Trim", "Extrapolation" and "Profile", the exchange
-// commands "ImportEDF" and "ExportEDF" and the fill "Fill" are offered to the tool launcher and
+// commands "ImportEDF" and "ExportEDF", the fill "Fill" and the explorer
+// "FeatureManager" are offered to the tool launcher and
 // start their command objects through the starter; every other tool stays "not available" and starts nothing.
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "interaction/dialogs/RynDeviationCmd.h"
 #include "interaction/dialogs/RynExtrapolationCmd.h"
 #include "interaction/dialogs/RynCommandTables.h"
+#include "interaction/dialogs/RynFeatureManagerCmd.h"
 #include "interaction/dialogs/RynFillCmd.h"
 #include "interaction/dialogs/RynFilletCmd.h"
 #include "interaction/dialogs/RynFlangeCmd.h"
@@ -48,7 +50,8 @@ const char16_t* const kToolNames[] = {u"Fillet",     u"EdgeFillet", u"Highlights
                                       u"Section",    u"DynSection", u"Deviation",   u"Curvature",
                                       u"ConnectChecker", u"Topology", u"Splitlines", u"Inflections",
                                       u"Trim", u"Reflections", u"Extrapolation", u"Profile",
-                                      u"ImportEDF", u"ExportEDF", u"Fill", u"TrimCrv", u"Untrim"};
+                                      u"ImportEDF", u"ExportEDF", u"Fill", u"TrimCrv", u"Untrim",
+                                      u"FeatureManager"};
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
 protected:
@@ -97,6 +100,7 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"Fill", [](const HevKrCommand* c) { return HevKrIsA<RynFillCmd>(c); }},
         {u"TrimCrv", [](const HevKrCommand* c) { return HevKrIsA<RynTrimCrvCmd>(c); }},
         {u"Untrim", [](const HevKrCommand* c) { return HevKrIsA<RynUntrimCmd>(c); }},
+        {u"FeatureManager", [](const HevKrCommand* c) { return HevKrIsA<RynFeatureManagerCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
@@ -154,6 +158,8 @@ TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
         {u"ZorFill", u"Fill", [](const HevKrCommand* c) { return HevKrIsA<RynFillCmd>(c); }},
         {u"ZorTrimCrv", u"TrimCrv", [](const HevKrCommand* c) { return HevKrIsA<RynTrimCrvCmd>(c); }},
         {u"ZorUntrim", u"Untrim", [](const HevKrCommand* c) { return HevKrIsA<RynUntrimCmd>(c); }},
+        {u"ZorFeatureManager", u"FeatureManager",
+         [](const HevKrCommand* c) { return HevKrIsA<RynFeatureManagerCmd>(c); }},
     };
     for (const auto& c : commands) {
         zh::App::ClearPrintedTexts();

@@ -313,7 +313,8 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                                      "RynCurvatureCmd", "RynConnectCheckerCmd", "RynTopologyCmd", "RynSplitlinesCmd",
                                      "RynInflectionsCmd", "RynTrimCmd", "RynReflectionsCmd",
                                      "RynExtrapolationCmd", "RynImportEDFCmd", "RynExportEDFCmd",
-                                     "RynProfileCmd", "RynFillCmd", "RynTrimCrvCmd", "RynUntrimCmd"}));
+                                     "RynProfileCmd", "RynFillCmd", "RynTrimCrvCmd", "RynUntrimCmd",
+                                     "RynFeatureManagerCmd"}));
     std::set<std::string> dialogs;
     for (const RynDialogDefinitionRow& row : RynDialogDefinitionTable()) {
         if (RynIsDialogDefinitionAvailable(row.className)) {
@@ -326,7 +327,8 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                                               "RynConnectCheckerDlg", "RynTopologyDlg", "RynSplitlinesDlg",
                                               "RynInflectionsDlg", "RynTrimDlg", "RynReflectionsDlg",
                                               "RynExtrapolationDlg", "RynImportEDFDlg", "RynExportEDFDlg",
-                                              "RynProfileDlg", "RynFillDlg", "RynTrimCrvDlg", "RynUntrimDlg"}));
+                                              "RynProfileDlg", "RynFillDlg", "RynTrimCrvDlg", "RynUntrimDlg",
+                                              "RynFeatureManagerDlg"}));
 }
 
 }  // namespace
