@@ -431,6 +431,8 @@ CmdDlgExplorer::CmdDlgExplorer(const HevKrUiDlgDescription* description, HevKrUi
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         QHeaderView* header = view->header();
         header->setStretchLastSection(false);
+        // The marker columns are narrower than the style's smallest section.
+        header->setMinimumSectionSize(20);
         header->setSectionResizeMode(0, QHeaderView::Stretch);
         for (const auto& [section, width] : {std::pair<int, int>{1, 30}, {2, 30}, {3, 30}, {4, 40}}) {
             header->setSectionResizeMode(section, QHeaderView::Fixed);
@@ -489,6 +491,7 @@ CmdDlgExplorer::CmdDlgExplorer(const HevKrUiDlgDescription* description, HevKrUi
         model->attachToView(view);
         QHeaderView* header = view->header();
         header->setStretchLastSection(false);
+        header->setMinimumSectionSize(20);
         header->setSectionResizeMode(0, QHeaderView::Stretch);
         for (int section : {1, 2}) {
             header->setSectionResizeMode(section, QHeaderView::Fixed);
